@@ -17,8 +17,6 @@ namespace compiled_hub_test {
 
 namespace {
 
-constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step; +12 title-menu cursor
-constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kFadeTile = 0x80098A70;
 constexpr uint32_t kPlayer = 0x800B51B0;    // +20 position, +86 heading
 constexpr uint32_t kPadStart = 0x0008, kPadDown = 0x0040, kPadCross = 0x4000;
@@ -155,24 +153,13 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
   // ---- Restart: the title menu's load screen, then continue ----
   TearDown();
   SetUp();
-  enum { title, loading, playing, done } next = title;
+  enum { loading, playing, done } next = loading;
   std::vector<uint16_t> room_after;
   int player[4] = {0, 0, 0, 1};
-  uint32_t wait = 0, played = 0;
-  status = run({"--vblanks", "6000", "--card1", card}, [&](uint32_t f) -> uint32_t {
-    const bool calm = peek16(kFadeWord) == 0;
+  uint32_t played = 0;
+  // The title menu's second item (load), then the load screen.
+  status = run({"--vblanks", "6000", "--card1", card}, title_menu(1, [&](uint32_t f) -> uint32_t {
     switch (next) {
-      case title:
-        // Start on the press-start screen, down to the title menu's second
-        // item (load) and cross.
-        if (peek8(kModeRecord) == 2 && peek8(kModeRecord + 1) == 3 && calm && !wait) {
-          wait = 1;
-          return kPadStart;
-        }
-        if (peek8(kModeRecord) != 4 || peek8(kModeRecord + 1) != 3 || !calm || f % 2) return 0;
-        if (peek8(kModeRecord + 12) < 1) return kPadDown;
-        next = loading;
-        return kPadCross;
       case loading:
         if (peek8(kCardWork + 4) == 3) next = playing;
         return card_screen(f, false);
@@ -188,7 +175,7 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
         return 0;
     }
     return 0;
-  });
+  }));
   ASSERT_EQ(status, 0) << err_;
   ASSERT_EQ(next, done) << err_;
   // Continued in room 1 at the hub's place for stage 0, and the room is

@@ -14,7 +14,11 @@ class HubPlayerTest : public EndToEndTest {
   static constexpr uint32_t kCardWork = 0x80098910;    // +4 mode, +5 state, +6 step
   static constexpr uint32_t kWindows = 0x800BB6B8;     // 196 bytes each; +0 flags, +113 answer
   static constexpr uint32_t kHubMenu = 0x801DC208;     // the hub's step, state and sub-state bytes
-  static constexpr uint32_t kHubUp = 0x0010, kHubDown = 0x0040, kHubCross = 0x4000;
+  static constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step; +12 title-menu cursor
+  static constexpr uint32_t kFadeWord = 0x80098A72;
+  static constexpr uint32_t kHubStart = 0x0008, kHubUp = 0x0010, kHubDown = 0x0040, kHubCross = 0x4000;
+
+  static bool calm() { return peek16(kFadeWord) == 0; }
 
   static uint32_t sub() { return peek8(kGameStatus); }
   static uint32_t step() { return peek8(kGameStatus + 1); }
@@ -25,6 +29,30 @@ class HubPlayerTest : public EndToEndTest {
   static bool menu_waits() { return (peek32(kWindows) & 0x81400800) == 0x81000800; }
   static uint32_t hub_step() { return peek8(kHubMenu); }
   static uint32_t hub_state() { return peek8(kHubMenu + 1); }
+
+  // From the press-start screen through the title menu's item `item`
+  // (moved to with down), then `then` on every frame after.
+  static frame_script title_menu(uint32_t item, frame_script then) {
+    return [item, then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
+      const uint32_t mode = peek8(kModeRecord), mode_step = peek8(kModeRecord + 1);
+      switch (phase) {
+        case 0:
+          if (mode == 2 && mode_step == 3 && calm()) {
+            phase = 1;
+            return kHubStart;
+          }
+          return 0;
+        case 1:
+          if (mode != 4 || mode_step != 3 || !calm() || frame % 2) return 0;
+          if (peek8(kModeRecord + 12) < item) return kHubDown;
+          phase = 2;
+          wait = frame;
+          return kHubCross;
+        default:
+          return then(frame - wait);
+      }
+    };
+  }
 
   // The card screen as a player answers it: cross on every other frame
   // (card slot 1, save slot 1, yes, past the result), until `done` says

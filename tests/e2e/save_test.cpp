@@ -15,8 +15,6 @@ namespace save_test {
 
 using e2e::frame_script;
 
-constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step; +12 title-menu cursor
-constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kFadeTile = 0x80098A70;    // the fade's rectangle is drawn while not 0
 constexpr uint32_t kSlotRecords = 0x800BAF38; // 384 bytes each; +0x109 status
 constexpr uint32_t kSceFlags = 0x800BE378;
@@ -92,33 +90,8 @@ std::vector<uint16_t> glyph_colours(const std::string& text) {
 
 class SaveRunTest : public e2e::HubPlayerTest {
  protected:
-  static bool calm() { return peek16(kFadeWord) == 0; }
   static bool hub_flag() {
     return peek8(kSceFlags + synthetic::kHubFlag / 8) & (0x80 >> (synthetic::kHubFlag % 8));
-  }
-
-  // From the press-start screen through the title menu's item `item`
-  // (moved to with down), then `then` on every frame after.
-  static frame_script title_menu(uint32_t item, frame_script then) {
-    return [item, then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
-      const uint32_t mode = peek8(kModeRecord), mode_step = peek8(kModeRecord + 1);
-      switch (phase) {
-        case 0:
-          if (mode == 2 && mode_step == 3 && calm()) {
-            phase = 1;
-            return kPadStart;
-          }
-          return 0;
-        case 1:
-          if (mode != 4 || mode_step != 3 || !calm() || frame % 2) return 0;
-          if (peek8(kModeRecord + 12) < item) return kPadDown;
-          phase = 2;
-          wait = frame;
-          return kPadCross;
-        default:
-          return then(frame - wait);
-      }
-    };
   }
 
   std::string card_path() { return home_.file("card1.mcd"); }
