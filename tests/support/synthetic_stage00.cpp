@@ -296,6 +296,8 @@ constexpr uint32_t kCellDrawerModes = 4;
 constexpr int32_t kCellClutX = 320, kCellClutY = 500, kCellClutWidth = kWallCellClutWidth;
 constexpr uint32_t kCellClutId = uint32_t(kCellClutY) << 6 | uint32_t(kCellClutX) >> 4;
 constexpr uint32_t kTexturePage29 = 29;
+// The room floor's colour tables (the flat squares' near, middle and far).
+constexpr uint32_t kFloorClutId = uint32_t(kRoomClutY) << 6 | uint32_t(kRoomClutX) >> 4;
 
 // The flat-square model set's texture entry 0 and environment record of
 // the stand-in's room (synthetic_room.cpp), which the rooms share.
@@ -450,7 +452,8 @@ game_file room_file() {
   maps.put32(kCellData + 8, kCellGroups);
   memory_image cells(kMapCells, 2 * kCellBytes);
   const std::vector<uint8_t> cell_cluts =
-      put_wall_cell(maps, cells, kStage00CellX, kStage00CellZ, kCellClutId, kStage00CellColour);
+      put_wall_cell(maps, cells, kStage00CellX, kStage00CellZ, kCellClutId, kStage00CellColour,
+                    kFloorClutId);
   // The gunner's resource entry: its model set; every animation one held
   // frame record (event byte 1, its footstep frame) showing one pose.
   memory_image resources(kStageResources, kResourceBytes);

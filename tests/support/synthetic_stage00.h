@@ -95,7 +95,8 @@ constexpr uint16_t kStage00BlastColour = 0x7FE0;
 // two-sided upright quad of 512 x 512 on the square's near edge (z
 // kStage00CellFrontZ), from the floor up to y -512, textured with the
 // room's texture cell through colour tables of its own: every texel
-// kStage00CellColour whatever the depth band.
+// kStage00CellColour whatever the depth band; under it the square's floor,
+// in the room's colours by depth as the flat squares around it.
 constexpr int16_t kStage00CellX = 2816, kStage00CellZ = -6400;
 constexpr int16_t kStage00CellFrontZ = -6144;
 constexpr uint16_t kStage00CellColour = 0x7C1F;

@@ -59,8 +59,9 @@ constexpr int16_t kStage01FarEdgeZ = -512;
 // start place's column, four ahead, holds cell number 1, whose model is one
 // two-sided upright quad of 512 x 512 on the square's near edge (z
 // kStage01CellFrontZ), from the floor up to y -512, every texel
-// kStage01CellColour whatever the depth band. It has no collision: the
-// player walks by it.
+// kStage01CellColour whatever the depth band, and the square's floor under
+// it in the room's colours by depth. It has no collision: the player walks
+// by it.
 constexpr int16_t kStage01CellX = -2304, kStage01CellZ = 256;
 constexpr int16_t kStage01CellFrontZ = 512;
 constexpr uint16_t kStage01CellColour = 0x4A5F;
