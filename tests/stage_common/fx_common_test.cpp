@@ -56,7 +56,7 @@ class FxCommonTest : public port_test::OverlayTest {
     poke8(kWork, 1);
     poke8(kWork + 3, subtype);
     put_words(kWork + 8, {0x00AA9900, variant});
-    put_words(kWork + 20, {0x12345678, 0x11223344});
+    put_words(kWork + 20, {0x12345678, 0x11223344, 0x9ABCDEF0, 0x0FEDCBA9});
     poke32(kWork + 36, 0x55556666);  // size 0x6666, extra 0x5555
     poke32(kMask72, 0x80000000);
   }
@@ -150,11 +150,13 @@ TEST_P(FxCommonCopyTest, TheSetUpBySubtype) {
 // set-up runs again next frame.
 TEST_P(FxCommonCopyTest, AnUnknownSubtypeOnlyBecomesDrawn) {
   spawn(5, 0);
+  const std::vector<uint8_t> before = bytes(kWork, 72);
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek32(kWork + 8), 0x00AA9900u);
   EXPECT_EQ(words(kWork + 20, 5),
-            (std::vector<uint32_t>{0x12345678, 0x11223344, 0, 0, 0x55556666}));
+            (std::vector<uint32_t>{0x12345678, 0x11223344, 0x9ABCDEF0, 0x0FEDCBA9, 0x55556666}));
+  EXPECT_TRUE(writes_only(kWork, before, {{0, 1, 0x03}}));
 }
 
 // Each animation frame by frame from its set-up: the drawn size and colour

@@ -172,6 +172,7 @@ TEST_P(PickupTest, TheFramesShadowAndLiftedVolume) {
 // The float: rising 2 a frame while its timer runs, then bobbing on the
 // sine table around where it stopped, tilting upright and turning.
 TEST_P(PickupTest, TheFloatRisesThenBobs) {
+  poke8(kWork + 12, 0x09);  // placed facing eighth 1: heading 512
   call(kInit, kWork);
   call(kFloat, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -193,7 +194,7 @@ TEST_P(PickupTest, TheFloatRisesThenBobs) {
   EXPECT_EQ(peek16(kWork + 78), uint32_t(uint16_t(-306)));
   EXPECT_EQ(y(), -306);
   EXPECT_EQ(peek16(kWork + 192), 1u);
-  expect_svector(kWork + 84, 1008, 32, 16);
+  expect_svector(kWork + 84, 1008, 512 + 32, 16);
   EXPECT_EQ(peek_s32(kWork + 32), 16 << 12);
   const struct {
     uint32_t phase;
@@ -255,6 +256,9 @@ TEST_P(PickupTest, TheTouchNeedsHeightAndReach) {
 }
 
 TEST_P(PickupTest, TheTakeReleasesAndSetsItsFlagOnce) {
+  // As the touch leaves it: routine 4 with a fresh step.
+  poke8(kWork + 9, 4);
+  poke16(kWork + 10, 0);
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek32(kPending268), 0x80000000u);
@@ -271,6 +275,7 @@ TEST_P(PickupTest, TheTakeReleasesAndSetsItsFlagOnce) {
 // 32 from 1024, and carries the attack volume; the 33rd floor frame
 // (spin 0) asks for a restart.
 TEST_P(PickupTest, TheBounceSpinsDownOnTheFloor) {
+  poke8(kWork + 12, 0x0B);  // placed facing eighth 3: heading 1536
   call(kInit, kWork);
   poke8(kWork + 9, 2);
   put_words(kWork + 68, {uint32_t(512) | uint32_t(uint16_t(-256)) << 16, uint32_t(uint16_t(-128))});
@@ -281,7 +286,7 @@ TEST_P(PickupTest, TheBounceSpinsDownOnTheFloor) {
   EXPECT_EQ(peek_s32(kWork + 28), 576 * 256);
   EXPECT_EQ(peek16(kWork + 102), 1024u) << "no floor yet";
   EXPECT_EQ(peek16(kWork + 188), 0u);
-  uint32_t heading = 0;
+  uint32_t heading = 1536;
   for (int32_t frame = 1; frame <= 33; ++frame) {
     SCOPED_TRACE(frame);
     const int32_t spin = peek_s16(kWork + 102);
@@ -297,7 +302,7 @@ TEST_P(PickupTest, TheBounceSpinsDownOnTheFloor) {
       EXPECT_EQ(peek_s16(kWork + 72), -48);
     }
   }
-  EXPECT_EQ(heading, 512u);
+  EXPECT_EQ(heading, 2048u) << "the floor frames turn it by four turns and an eighth";
 }
 
 // The hop rises 50, 46, 42 ... units a frame and ends on the floor with a
