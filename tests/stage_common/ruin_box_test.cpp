@@ -224,6 +224,12 @@ TEST_P(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
 // hands over, waits for window 0, closes and lets everything go.
 TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
+  // Starting an animation copies its first record's control byte into
+  // +167: the lid's first record goes on to the next (bit 7 clear).
+  answer_import("func_800322A8", [this](const port_test::import_call& c) {
+    poke8(c.args[0] + 167, 0x01);
+    return 0u;
+  });
   box(0, 3, 2, 9);
   poke8(kWork, 1);
   call(cp.chest, kWork);
@@ -267,7 +273,10 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 9u);
   EXPECT_EQ(sounds().back(), 260u);
-  call(cp.chest, kWork);  // the lid has closed (+167 still 0x80)
+  call(cp.chest, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 9u) << "the lid still closes";
+  poke8(kWork + 167, 0x80);
+  call(cp.chest, kWork);  // the lid has closed
   call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kExamine), 0u);
