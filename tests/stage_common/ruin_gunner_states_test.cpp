@@ -35,8 +35,11 @@ class RuinGunnerStatesTest : public St00Test, public testing::WithParamInterface
     poke8(cp.tumble_bounces + 1, 5);
   }
   // The gunner in a sub-state, standing on the ground at y -40 with the
-  // frame's start copies taken.
+  // frame's start copies taken: variant 0 as its set-up left it, and last
+  // frame's hit word cleared by the main routine.
   void gunner(uint32_t sub, uint32_t flags) {
+    poke16(kWork + 814, 0);
+    poke32(kHitWord, 0);
     poke8(kWork + 8, 1);
     poke8(kSub, sub);
     poke16(kStep, 0);
@@ -208,7 +211,8 @@ TEST_P(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
 // turning by at most 32 a frame, then finishes with its cool-down.
 TEST_P(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
   gunner(10, 0x1E);
-  heading_to = 2000;
+  poke16(kFacing, 100);
+  heading_to = 2100;
   for (int frame = 1; frame <= 45; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
     call(cp.close_attack, kWork);
@@ -217,7 +221,7 @@ TEST_P(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
   EXPECT_EQ(peek16(kCloseCool), 45u);
   EXPECT_EQ(peek8(kAnim), 4u);
   EXPECT_EQ(peek16(kPower), 12u) << "kept until the next sub-state";
-  EXPECT_EQ(peek16(kFacing), 45u * 32);
+  EXPECT_EQ(peek16(kFacing), 100u + 45 * 32);
   const auto turns = calls_of("func_80031BEC");
   EXPECT_EQ(turns.back().args[3], 32u);
   EXPECT_EQ(moves(), std::vector<uint32_t>(45, 52));

@@ -33,13 +33,23 @@ class RuinGunnerTest : public St00Test, public testing::WithParamInterface<gunne
     put_row(0, {4, 40, 12, 6, 50, -2});
     put_row(1, {5, 30, 14, 7, 60, 3});
   }
+  // The gunner in a sub-state as its set-up and the frames before left it:
+  // placed on the ground (neither airborne, scripted nor dormant, variant
+  // 0), standing at y -40 with the frame's start copies taken, and last
+  // frame's hit word cleared by the main routine.
   void gunner(uint32_t sub, uint32_t flags, int32_t hp) {
+    poke8(kWork + 3, 0);
     poke8(kWork + 8, 1);
     poke8(kSub, sub);
     poke16(kStep, 0);
     poke16(kFlagsW, flags);
     poke16(kHp, uint32_t(hp));
     poke16(kColour, 0x4210);
+    poke16(kVariant, 0);
+    poke32(kHitWord, 0);
+    put_svector(kWork + 20, 300, -40, 500);
+    put_svector(kWork + 44, 300, -40, 500);
+    ground = -40;
   }
 
   const gunner_copy& cp;
@@ -384,7 +394,14 @@ TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
 TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   put_words(cp.modes, {cp.init, cp.act});
   poke32(cp.subs, kStubState);
-  poke8(kWork + 8, 0);
+  // A fresh work as the placement leaves it: mode 0, a gunner placed on the
+  // ground (+3 0: not scripted, not airborne) of variant 0 (+12 bit 0x10
+  // clear).
+  as_allocated(kWork, true);
+  poke8(kWork, 1);
+  poke8(kWork + 2, kClass);
+  poke8(kWork + 3, 0);
+  poke8(kWork + 12, 0);
   poke8(kWork + 15, 0x82);  // level 2 (bit 7 not counted)
   poke16(kWork + 26, 1600);
   ground = -12;

@@ -60,6 +60,9 @@ class RuinLeaperTest : public St00Test, public testing::WithParamInterface<leape
 TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
   put_words(cp.modes, {cp.init, cp.act});
   poke32(cp.subs + 4 * 4, cp.leap);
+  // A fresh work as its allocator hands it out (mode 0), placed hidden.
+  as_allocated(kWork, true);
+  poke8(kWork + 2, kClass);
   poke8(kWork + 3, 1);
   poke16(kWork + 26, kHiddenFlag);
   poke8(kWork, 3);
