@@ -54,9 +54,13 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
  protected:
   KickableTest() : St00Test(GetParam().module), cp(GetParam()) {
     const uint32_t kFrames = cp.frames;
+    // The Kickable as its creator leaves it: a work as the allocator hands
+    // it out (state 0, counters and subtype bits clear), alive, class 6.
     poke32(kMask268, 0x80000000);
+    as_allocated(kKick, true);
     poke8(kKick, 1);
     poke8(kKick + 1, 96);
+    poke8(kKick + 2, 6);
     // Frame table: frame f has u = 0x10 + f, v = 0x20 + f; the second set
     // 0x80 higher.
     for (uint32_t f = 0; f < 12; ++f) {
@@ -201,6 +205,8 @@ TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
 // from 15; the 31st call shatters it into a spark.
 TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
   poke8(kKick + 8, 3);
+  poke8(kKick + 13, 0);  // as the landing leaves it
+  poke32(kKick + 156, 0);  // no hit: the flight cleared the hit word
   poke32(kColourW, 0x2C808080);
   std::vector<int> bright;
   int calls = 0;
@@ -261,6 +267,9 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
 
 TEST_P(KickableTest, FlightLandsAfter150Frames) {
   poke8(kKick + 8, 1);
+  // Nothing met: the launch cleared the hit word and the contact result.
+  poke32(kKick + 156, 0);
+  poke16(kKick + 124, 0);
   poke8(kKick + 12, 148);
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 1u);
