@@ -148,6 +148,9 @@ class TalkActorTest : public port_test::OverlayTest {
                              "func_8002C8CC", "func_800322A8"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
     load(&q5_st1b::kModule);
+    // The actor's work as its allocator hands it out (state 0, the hold
+    // byte +13 clear), its model bound by the scene.
+    as_allocated(kWork, true);
     poke32(kWork + 136, kModel);
     poke8(kWork + 9, 1);
     // One list for both sets: a cue for cut (1, 0) frame 0 to script 0.
