@@ -134,7 +134,19 @@ TEST_P(FxCommonCopyTest, TheSetUpBySubtype) {
     SCOPED_TRACE(testing::Message() << "subtype " << c.subtype << " variant " << c.variant);
     spawn(c.subtype, c.variant);
     poke16(kWork + 34, 0x7777);
+    const std::vector<uint8_t> before = bytes(kWork, 72);
     call(kInit, kWork);
+    // Nothing beyond the sprite, the size, the step and the state bytes
+    // (kept fields hold the spawner's values).
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{0, 1, c.flags},
+                             {8, 4, c.states},
+                             {12, 1, c.variant_after},
+                             {20, 4, c.texture},
+                             {24, 4, c.colour},
+                             {34, 2, c.uv},
+                             {36, 2, c.size},
+                             {38, 2, c.extra}}));
     EXPECT_EQ(peek32(kWork + 20), c.texture);
     EXPECT_EQ(colour(), c.colour);
     EXPECT_EQ(peek16(kWork + 34), c.uv);

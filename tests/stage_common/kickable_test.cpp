@@ -81,7 +81,19 @@ TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   poke16(kKick + 100, 0);
   poke32(kKick + 156, 32);
   poke32(kKick + 160, 16);
+  const std::vector<uint8_t> before = bytes(kKick, 268);
   call(cp.launch, kKick);
+  // The whole work: what the launch writes and nothing else.
+  EXPECT_TRUE(writes_only(
+      kKick, before,
+      {{0, 1, 0x03},          {8, 1, 1},          {10, 2, 0},          {12, 1, 0},
+       {14, 2, 0},            {20, 2, 100},       {22, 2, 0xFFC0},     {24, 2, 200},
+       {44, 2, 100},          {46, 2, 0xFFC0},    {48, 2, 328},        {52, 4, 0x00640000},
+       {56, 4, 0xFFC00000},   {60, 4, 0x01480000}, {68, 2, 0},         {70, 2, 0xF000},
+       {72, 2, 0xE000},       {76, 4, 0x02000000}, {80, 2, 0},         {116, 1, 1},
+       {120, 4, 0},           {124, 2, 0},        {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+       {144, 2, 100},         {146, 2, 0xFFB0},   {148, 2, 200},       {150, 1, 0x10},
+       {151, 1, 0x20},        {152, 2, 32},       {156, 4, 0}}));
   EXPECT_EQ(peek_s16(kKick + 68), 0);
   EXPECT_EQ(peek_s16(kKick + 72), -8192);
   EXPECT_EQ(peek_s16(kKick + 70), -4096);

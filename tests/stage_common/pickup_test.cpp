@@ -98,7 +98,17 @@ TEST_P(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
   fill(kWork + 68, 8, 0x55);
   poke32(kWork + 188, 0xFFFFFFFF);
   put_words(kWork + 192, {0xFFFFFFFF});
+  const std::vector<uint8_t> before = bytes(kWork, 268);
   call(kInit, kWork);
+  // Every byte the start writes, and nothing else of the work.
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x07},       {8, 4, 0x00000101}, {16, 4, 0},
+                           {68, 4, 0},         {72, 4, 0},         {84, 2, 1024},
+                           {86, 2, 1536},      {88, 2, 0},         {90, 2, 0},
+                           {100, 4, 0},        {110, 2, 1024},     {112, 4, 0},
+                           {116, 4, 0},        {120, 4, kBody},    {172, 4, 0xFED40000},
+                           {176, 4, 0x1F4},    {180, 4, 0x808080}, {188, 2, 0},
+                           {192, 2, 0},        {194, 2, 0}}));
   EXPECT_EQ(peek8(kWork), 0x07u);
   expect_svector(kWork + 84, 1024, 3 * 512, 0);
   EXPECT_EQ(peek16(kWork + 90), 0u);

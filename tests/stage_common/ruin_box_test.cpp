@@ -204,7 +204,19 @@ TEST_P(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
   put_svector(kWork + 20, 100, 0, 200);
   poke16(kWork + 86, 0);
   ground = -30;
+  const std::vector<uint8_t> before = bytes(kWork, 960);
   call(cp.init, kWork);
+  // The whole work: what the set-up writes and nothing else.
+  EXPECT_TRUE(writes_only(
+      kWork, before,
+      {{0, 1, 0x07},          {9, 1, 0},          {16, 4, cp.record16}, {22, 2, 0xFFE2},
+       {32, 4, 0xFFE20000},   {68, 4, 10},        {72, 2, 0},           {84, 2, 0},
+       {88, 2, 0},            {100, 2, 64},       {110, 2, 6},          {116, 1, 0},
+       {120, 4, cp.record120}, {176, 2, 6},       {178, 2, 6},          {344, 2, 512},
+       {346, 2, 512},         {348, 2, 512},      {350, 2, 0x4210},     {776, 4, 0},
+       {780, 2, 0},           {782, 2, 0x0888},   {784, 2, 100},        {786, 2, 0xFF9A},
+       {788, 2, 248},         {790, 2, 0},        {792, 2, 0xFFD0},     {794, 2, 0xFFB8},
+       {796, 2, 0},           {798, 2, 72}}));
   EXPECT_EQ(peek_s16(kWork + 22), -30);
   EXPECT_EQ(peek_s32(kWork + 32), -30 * 65536);
   expect_svector(kWork + 784, 100, -30 - 72, 200 + 48);
