@@ -388,6 +388,56 @@ TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
   EXPECT_EQ(peek16(kFlagsW), 0x0Fu);
 }
 
+// The set-up over the whole work, placed on the ground (variant 0, level
+// 2) and placed airborne and scripted (variant 1, level 0): what it writes
+// and nothing else.
+TEST_P(RuinGunnerTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  // Starting an animation stores its number in +172.
+  answer_import("func_800322A8", [this](const port_test::import_call& c) {
+    poke8(c.args[0] + 172, c.args[1]);
+    return 0u;
+  });
+  const struct {
+    const char* what;
+    uint32_t placed, params, level;
+    uint32_t states, y, anim, flags, timer_variant, hp;
+  } cases[] = {
+      {"on the ground", 0x00, 0x00, 0x82, 0x00000001, 0xFFF4, 0, 0x0E, 0x00000000, 4 * 3 * 16},
+      {"airborne, scripted", 0x60, 0x10, 0x00, 0x00000801, 0xFFBC, 12, 0x00, 0x00010000,
+       5 * 1 * 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill_pattern(kWork + 8, 960 - 8);
+    as_allocated(kWork, true);
+    poke8(kWork + 2, kClass);
+    poke8(kWork + 3, c.placed);
+    poke8(kWork + 12, c.params);
+    poke8(kWork + 15, c.level);
+    put_svector(kWork + 20, 300, -100, 500);
+    poke16(kWork + 26, 1600);
+    ground = -12;
+    import_calls.clear();
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(cp.init, kWork);
+    const auto starts = calls_of("func_800322A8");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].args[0], kWork);
+    EXPECT_EQ(starts[0].args[1], c.anim);
+    EXPECT_EQ(starts[0].args[2], 0u);
+    EXPECT_TRUE(writes_only(
+        kWork, before,
+        {{0, 1, 0x03},        {8, 4, c.states},   {16, 4, 0},          {22, 2, c.y},
+         {32, 4, c.y << 16},  {68, 4, 0},         {72, 4, 0},          {84, 2, 0},
+         {88, 2, 0},          {100, 4, 0},        {110, 2, c.hp},      {120, 4, cp.body},
+         {172, 1, c.anim},    {176, 2, c.hp},     {178, 2, c.hp},      {344, 2, 512},
+         {346, 2, 512},       {348, 2, 512},      {350, 2, 0x4210},    {808, 2, c.flags},
+         {812, 4, c.timer_variant}, {816, 4, 0},  {828, 4, 0},         {832, 4, 0},
+         {860, 4, 0},         {864, 2, 4},        {866, 2, 1600},      {872, 4, 0},
+         {876, 4, 0},         {880, 4, 0}}));
+  }
+}
+
 // The main routine and the set-up run the gunner's first frame: hit points
 // from the row and the level, idle on the ground; the body volume carries
 // 0x04880000 plus the contact power.
