@@ -20,14 +20,14 @@ struct leaper_copy {
   const char* name;
   const port::module_def* module;
   uint32_t main, init, act, idle, leap, choose, damage;
-  uint32_t modes, subs, weights;
+  uint32_t modes, subs, weights, body;
 };
 
 const leaper_copy kCopies[] = {
     {"Stage00", &q5_st00::kModule, 0x80104864, 0x80104A08, 0x80104BE4, 0x80104DE8, 0x80105740,
-     0x80105D10, 0x80105DEC, 0x8011BF2C, 0x8011BF38, 0x8011BF5C},
+     0x80105D10, 0x80105DEC, 0x8011BF2C, 0x8011BF38, 0x8011BF5C, 0x8011BF50},
     {"Stage09", &q5_st09::kModule, 0x8010870C, 0x801088B0, 0x80108A8C, 0x80108C90, 0x801095E8,
-     0x80109BB8, 0x80109C94, 0x8011DF88, 0x8011DF94, 0x8011DFB8},
+     0x80109BB8, 0x80109C94, 0x8011DF88, 0x8011DF94, 0x8011DFB8, 0x8011DFAC},
 };
 
 constexpr uint32_t kStubState = 0x801E0100;
@@ -130,6 +130,57 @@ TEST_P(RuinLeaperTest, TheStartByPlacement) {
     EXPECT_EQ(peek8(kStep), c.step);
     EXPECT_EQ(peek_s16(kWork + 22), c.step == 255 ? 100 : -5);
     EXPECT_EQ(peek16(kWork + 102), 0u) << "the turn step lies in the cleared word +100";
+  }
+}
+
+// The set-up over the whole work, by placement: what it writes and
+// nothing else (the row's hit points without a factor; the hidden start
+// keeps its height and is neither drawn, damageable nor a volume).
+TEST_P(RuinLeaperTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  // Starting an animation stores its number in +172.
+  answer_import("func_800322A8", [this](const port_test::import_call& c) {
+    poke8(c.args[0] + 172, c.args[1]);
+    return 0u;
+  });
+  const struct {
+    uint32_t placed;
+    bool flag_set;
+    uint32_t drawn, states, flags;
+    bool grounded;
+  } cases[] = {{0, false, 0x03, 0x00000001, 0x0E, true},
+               {1, true, 0x03, 0x00000101, 0x0E, true},
+               {2, false, 0x03, 0x00000101, 0x0E, true},
+               {1, false, 0x01, 0x00FF0401, 0x48, false}};  // the leap's entry, step 255
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.placed << " " << c.flag_set);
+    fill_pattern(kWork + 8, 960 - 8);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    poke8(kWork + 2, kClass);
+    poke8(kWork + 3, c.placed);
+    put_svector(kWork + 20, 300, -100, 500);
+    poke16(kWork + 26, kHiddenFlag);
+    set_flag(kHiddenFlag, c.flag_set);
+    ground = -12;
+    import_calls.clear();
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(cp.init, kWork);
+    std::vector<field_value> fields = {
+        {0, 1, c.drawn},     {8, 4, c.states},   {16, 4, 0},       {26, 2, 0},
+        {84, 2, 0},          {88, 2, 0},         {100, 4, 0},      {110, 2, 30},
+        {120, 4, cp.body},   {172, 1, 0},        {176, 2, 30},     {178, 2, 30},
+        {344, 2, 512},       {346, 2, 512},      {348, 2, 512},    {350, 2, 0x4210},
+        {840, 2, c.flags},   {844, 4, 0},        {848, 4, 0},      {860, 4, 0},
+        {864, 4, 0},         {892, 2, kHiddenFlag}, {894, 2, 4}};
+    if (c.grounded) {
+      fields.push_back({22, 2, 0xFFF4});
+      fields.push_back({32, 4, 0xFFF40000});
+    }
+    EXPECT_TRUE(writes_only(kWork, before, fields));
+    const auto starts = calls_of("func_800322A8");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].args[0], kWork);
+    EXPECT_EQ(starts[0].args[1], 0u);
   }
 }
 
