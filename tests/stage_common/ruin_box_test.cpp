@@ -217,6 +217,15 @@ TEST_P(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
        {780, 2, 0},           {782, 2, 0x0888},   {784, 2, 100},        {786, 2, 0xFF9A},
        {788, 2, 248},         {790, 2, 0},        {792, 2, 0xFFD0},     {794, 2, 0xFFB8},
        {796, 2, 0},           {798, 2, 72}}));
+  const auto binds = calls_of("func_8002F9C4");
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].args[0], kWork);
+  EXPECT_EQ(binds[0].args[1], 0u);
+  const auto targets = calls_of("func_80036478");
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(targets[0].args[0], kWork + 808);
+  EXPECT_EQ(targets[0].args[1], 0u);
+  EXPECT_EQ(targets[0].args[2], uint32_t(-96));
   EXPECT_EQ(peek_s16(kWork + 22), -30);
   EXPECT_EQ(peek_s32(kWork + 32), -30 * 65536);
   expect_svector(kWork + 784, 100, -30 - 72, 200 + 48);

@@ -234,7 +234,22 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   gunner(5, 0x0E);
   poke16(kFacing, 0);  // rsin 0, rcos 4096
   put_words(kWork + 28, {100u << 16, uint32_t(-40) << 16, 200u << 16});
+  poke8(kAnimFrame, 0);
+  const std::vector<uint8_t> before = bytes(kWork, 960);
   call(cp.last_rush, kWork);
+  // The first frame over the whole work: the set-up of the rush and the
+  // first standing frame of step 1 (its map contact kept in +880).
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{10, 1, 1},
+                           {68, 2, 0},
+                           {70, 2, 32},
+                           {72, 2, 0xFFE0},
+                           {78, 2, 16},
+                           {172, 1, 4},
+                           {808, 2, 0x06},
+                           {812, 2, 114},
+                           {816, 2, 12},
+                           {880, 4, 0}}));
   EXPECT_EQ(peek8(kAnim), 4u);
   EXPECT_EQ(peek16(kFlagsW), 0x06u) << "no longer reactive";
   EXPECT_EQ(peek16(kPower), 12u);
