@@ -341,8 +341,24 @@ TEST_P(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   gunner(4, 0x0E);
   poke32(kMask268, 0xFFFFFFFF);
   poke32(kShot, 0x12345678);
+  // The first frame over the whole work: the shot's set-up, then the
+  // first frame backing off (a move of -112, the ground step).
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  call(cp.shoot, kWork);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{10, 1, 1},
+                           {22, 2, 0xFFD8},
+                           {32, 4, 0xFFD80000},
+                           {172, 1, 21},
+                           {812, 2, 12},
+                           {816, 2, 0}}));
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], uint32_t(-112));
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], 0u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{177});
   int finished_at = 0;
-  for (int frame = 1; frame <= 60 && finished_at == 0; ++frame) {
+  for (int frame = 2; frame <= 60 && finished_at == 0; ++frame) {
     call(cp.shoot, kWork);
     if (peek16(kFlagsW) & 1) finished_at = frame;
   }
