@@ -184,7 +184,12 @@ TEST_P(PickupTest, TheFramesShadowAndLiftedVolume) {
 TEST_P(PickupTest, TheFloatRisesThenBobs) {
   poke8(kWork + 12, 0x09);  // placed facing eighth 1: heading 512
   call(kInit, kWork);
+  const std::vector<uint8_t> before = bytes(kWork, 268);
   call(kFloat, kWork);
+  // The first frame over the whole work: the rise's step, timer, lift and
+  // amplitude word (the start cleared +70), and nothing else.
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x07}, {10, 1, 1}, {22, 2, 0xFED2}, {32, 4, 0}, {192, 2, 59}}));
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 192), 59u);
   EXPECT_EQ(y(), -302);
