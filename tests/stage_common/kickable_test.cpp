@@ -283,7 +283,26 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
   poke32(kKick + 156, 0);
   poke16(kKick + 124, 0);
   poke8(kKick + 12, 148);
+  // In flight at (100, -64, 200), frame 2, moving 1 unit along x and 3
+  // along z, its rise just spent.
+  put_svector(kKick + 20, 100, -64, 200);
+  poke16(kKick + 26, 0x1234);
+  put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+  put_svector(kKick + 68, 256, -512, 768);
+  put_svector(kKick + 76, 0, 512, 0);
+  poke8(kKick + 15, 2);
+  const std::vector<uint8_t> before = bytes(kKick, 268);
   call(cp.flight, kKick);
+  // The frame over the whole work: previous copies, the velocity step and
+  // the position, the counter, the sprite.
+  EXPECT_TRUE(writes_only(
+      kKick, before,
+      {{12, 1, 149},        {20, 2, 101},        {22, 2, 0xFFC0},     {24, 2, 203},
+       {28, 4, 101u << 16}, {32, 4, 0xFFC00000}, {36, 4, 203u << 16}, {44, 2, 100},
+       {46, 2, 0xFFC0},     {48, 2, 200},        {50, 2, 0x1234},     {52, 4, 100u << 16},
+       {56, 4, 0xFFC00000}, {60, 4, 200u << 16}, {64, 4, 0x13572468}, {70, 2, 0},
+       {118, 1, 0},         {140, 4, 0x2C808080}, {144, 2, 101},      {146, 2, 0xFFB0},
+       {148, 2, 203},       {150, 1, 0x12},      {151, 1, 0x22},      {156, 4, 0}}));
   EXPECT_EQ(peek8(kKick + 8), 1u);
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 1u);
