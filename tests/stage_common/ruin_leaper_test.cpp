@@ -96,7 +96,20 @@ TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
     leaper(4, 255, 0x48);
     poke8(kWork, 1);
     poke16(kRandomW, a.random);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
     call(cp.leap, kWork);
+    // Over the whole work: the leap's start on the random arc and its
+    // first move (no contact).
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{0, 1, 0x03},
+                             {10, 1, 1},
+                             {68, 2, uint32_t(a.forward)},
+                             {70, 2, uint32_t(a.rise + a.gravity) & 0xFFFF},
+                             {78, 2, uint32_t(a.gravity)},
+                             {172, 1, 4},
+                             {840, 2, 0x06},
+                             {844, 4, 15},
+                             {848, 2, 0}}));
     EXPECT_EQ(peek8(kWork), 3u) << "drawn from now on";
     EXPECT_EQ(peek16(kFlagsW), 0x06u) << "damageable and a volume, not reactive";
     EXPECT_EQ(peek8(kStep), 1u);
