@@ -104,7 +104,23 @@ TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
     poke16(kHitKind, c.point_kind);
     poke8(kWork + 3, 0x40);
     heading_to = c.heading;
+    const std::vector<uint8_t> before = bytes(kWork, 960);
     EXPECT_EQ(call(cp.damage, kWork), 1u) << "the entry returns 1";
+    {
+      // Over the whole work: only the reaction's fields.
+      const bool switched = c.sub_after != c.sub;
+      std::vector<field_value> fields = {{9, 1, c.sub_after},
+                                         {86, 2, c.facing_after},
+                                         {110, 2, uint32_t(c.hp_after) & 0xFFFF},
+                                         {808, 2, c.flags_after},
+                                         {818, 2, uint32_t(c.accumulator_after) & 0xFFFF},
+                                         {350, 2, c.flash ? 0x7FFFu : 0x4210u},
+                                         {3, 1, c.flash ? 0u : 0x40u},
+                                         {10, 2, switched ? 0u : 0x0303u}};
+      if (c.flash) fields.push_back({178, 2, uint32_t(c.hp)});
+      if (c.sub_after == 7 || c.sub_after == 8) fields.push_back({876, 2, c.heading});
+      EXPECT_TRUE(writes_only(kWork, before, fields));
+    }
     EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     EXPECT_EQ(peek8(kSub), c.sub_after);
     EXPECT_EQ(peek_s16(kHp), c.hp_after);
