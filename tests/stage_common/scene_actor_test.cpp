@@ -89,7 +89,15 @@ TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
     import_calls.clear();
     address_calls.clear();
     if (by_parts) {
+      const std::vector<uint8_t> before = bytes(kWork, 1444);
       call(GetParam().setup, kWork);
+      // The set-up over the whole work: scale, colour and the state byte.
+      EXPECT_TRUE(writes_only(kWork, before,
+                              {{8, 1, 1},
+                               {344, 2, 512},
+                               {346, 2, 512},
+                               {348, 2, 512},
+                               {350, 2, 0x4210}}));
       EXPECT_EQ(behaviour_calls(), 0u);
       EXPECT_EQ(peek32(kCuePtrA), kCuesA);
       EXPECT_EQ(peek32(kCuePtrB), kCuesB);
@@ -265,7 +273,15 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
         poke8(kWork + 0, 1);
         poke8(kWork + 8, 0);
         poke16(kWork + 344, 0x1111);
+        const std::vector<uint8_t> before = bytes(kWork, 1444);
         call(t.init, kWork);
+        EXPECT_TRUE(writes_only(kWork, before,
+                                {{0, 1, 0x03},
+                                 {8, 1, 1},
+                                 {344, 2, 512},
+                                 {346, 2, 512},
+                                 {348, 2, 512},
+                                 {350, 2, 0x4210}}));
         EXPECT_EQ(peek32(t.cues), want_a);
         EXPECT_EQ(peek32(t.cues + 4), want_b);
         EXPECT_EQ(peek8(kWork + 0), 3u);
