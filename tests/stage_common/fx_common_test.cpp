@@ -234,10 +234,19 @@ TEST_P(FxCommonCopyTest, EachAnimationRunsItsFramesThenEnds) {
     call(kInit, kWork);
     for (size_t i = 0; i < c.frames.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "call " << i + 1);
+      const std::vector<uint8_t> before = bytes(kWork, 72);
       call(c.entry, kWork);
       ASSERT_FALSE(released());
       EXPECT_EQ(size(), c.frames[i].size);
       EXPECT_EQ(colour(), c.frames[i].colour);
+      // Nothing but the colour, the size and the animation's own counters
+      // (sub-state +9, timer +11) and, on the growth's first call, its step.
+      EXPECT_TRUE(writes_only(kWork, before,
+                              {{9, 1, peek8(kWork + 9)},
+                               {11, 1, peek8(kWork + 11)},
+                               {24, 4, c.frames[i].colour},
+                               {36, 2, uint32_t(c.frames[i].size)},
+                               {38, 2, peek16(kWork + 38)}}));
     }
     if (c.released_on == 0) {
       EXPECT_EQ(peek8(kWork + 9), 2u) << "the spot rests";
