@@ -74,8 +74,9 @@ class PickupTest : public port_test::OverlayTest,
     poke32(kMask268, 0x80000000);
     poke8(kWork, 1);
     poke8(kWork + 1, 96);
-    put_words(kWork + 20, {uint32_t(uint16_t(-300)) << 16, 500});
-    put_words(kWork + 28, {0, uint32_t(-300) << 16, 500u << 16});
+    // Placed at (700, -300, 500), the player far away.
+    put_words(kWork + 20, {700u | uint32_t(uint16_t(-300)) << 16, 500});
+    put_words(kWork + 28, {700u << 16, uint32_t(-300) << 16, 500u << 16});
     player_at(5000, 0, 5000);
   }
   void player_at(int32_t x, int32_t y, int32_t z) {
@@ -106,7 +107,7 @@ TEST_P(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
                            {68, 4, 0},         {72, 4, 0},         {84, 2, 1024},
                            {86, 2, 1536},      {88, 2, 0},         {90, 2, 0},
                            {100, 4, 0},        {110, 2, 1024},     {112, 4, 0},
-                           {116, 4, 0},        {120, 4, kBody},    {172, 4, 0xFED40000},
+                           {116, 4, 0},        {120, 4, kBody},    {172, 4, 0xFED402BC},
                            {176, 4, 0x1F4},    {180, 4, 0x808080}, {188, 2, 0},
                            {192, 2, 0},        {194, 2, 0}}));
   EXPECT_EQ(peek8(kWork), 0x07u);
@@ -254,7 +255,7 @@ TEST_P(PickupTest, TheTouchNeedsHeightAndReach) {
     poke8(kWork + 10, c.step);
     poke8(kWork + 11, 9);
     const int32_t at = y();
-    player_at(c.dx, at + c.dy, 500 + c.dz);
+    player_at(700 + c.dx, at + c.dy, 500 + c.dz);
     const size_t sounds = calls_of("Sound_call").size();
     call(kFloat, kWork);
     const auto s = calls_of("Sound_call");
@@ -266,7 +267,7 @@ TEST_P(PickupTest, TheTouchNeedsHeightAndReach) {
     } else {
       EXPECT_EQ(peek8(kWork + 9), 1u);
     }
-    put_words(kWork + 20, {uint32_t(uint16_t(-300)) << 16, 500});
+    put_words(kWork + 20, {700u | uint32_t(uint16_t(-300)) << 16, 500});
   }
 }
 
@@ -298,7 +299,7 @@ TEST_P(PickupTest, TheBounceSpinsDownOnTheFloor) {
   call(kBounce, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u);
   expect_svector(kWork + 68, 576, -224, -112);
-  EXPECT_EQ(peek_s32(kWork + 28), 576 * 256);
+  EXPECT_EQ(peek_s32(kWork + 28), (700 << 16) + 576 * 256);
   EXPECT_EQ(peek16(kWork + 102), 1024u) << "no floor yet";
   EXPECT_EQ(peek16(kWork + 188), 0u);
   uint32_t heading = 1536;
