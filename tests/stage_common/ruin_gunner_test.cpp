@@ -69,35 +69,36 @@ struct damage_case {
   uint32_t sub_after;
   int32_t hp_after, accumulator_after;
   uint32_t flags_after;
-  uint32_t facing_after;  // the facing starts at 0
+  uint32_t facing_after;  // the facing starts at 1000
   bool flash;
 };
 
-// The facing starts at 0: an attacker at heading 200 lies ahead (knocked
-// back, facing it), one at 3000 behind (tumbling forward, its back to it).
+// The facing starts at 1000: an attacker at heading 1200 lies ahead
+// (knocked back, facing it), one at 4000 behind (tumbling forward, its back
+// to it).
 TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
   const damage_case cases[] = {
-      {"no kind bits", 0x00000030, 0, 0, 0, 2, 0x0E, 100, 0, 163, 2, 100, 0, 0x0E, 0, false},
-      {"no damage", 0x38000000, 0, 0, 0, 2, 0x0E, 100, 0, 0, 2, 100, 0, 0x0E, 0, false},
-      {"light hit flinches", 0x08000005, 0, 0, 0, 2, 0x0E, 100, 10, 160, 6, 95, 15, 0x0E, 0, true},
-      {"variant 1 keeps its sub-state", 0x08000005, 0, 0, 1, 2, 0x0E, 100, 10, 160, 2, 95, 15, 0x0E, 0, true},
-      {"heavy hit below the limit", 0x28000005, 1, 200, 0, 2, 0x0E, 100, 0, 162, 7, 95, 0, 0x0E, 200, true},
-      {"full accumulator", 0x08000006, 1, 3000, 0, 2, 0x0E, 100, 34, 162, 8, 94, 0, 0x0E, 3000 ^ 0x800, true},
-      {"direction ahead tumbles", 0x28000001, 0, 200, 0, 2, 0x0E, 100, 0, 162, 8, 99, 0, 0x0E, 200, true},
-      {"direction behind knocks back", 0x28000001, 0, 3000, 0, 2, 0x0E, 100, 0, 162, 7, 99, 0, 0x0E, 3000 ^ 0x800, true},
-      {"killed facing the attacker", 0x08000064, 1, 200, 0, 2, 0x0E, 100, 0, 162, 7, 0, 0, 0x4C, 200, true},
-      {"killed with its back to it", 0x08000064, 1, 3000, 0, 2, 0x0E, 100, 0, 162, 8, 0, 0, 0x4C, 3000 ^ 0x800, true},
-      {"killed in the last rush", 0x08000064, 1, 200, 0, 5, 0x0E, 100, 0, 160, 5, 0, 40, 0x4C, 0, true},
-      {"not reactive, light", 0x08000005, 0, 0, 0, 2, 0x06, 100, 0, 160, 2, 95, 0, 0x06, 0, true},
-      {"not reactive, heavy", 0x28000005, 0, 0, 0, 2, 0x06, 100, 0, 162, 2, 95, 0, 0x06, 0, true},
-      {"not reactive in the rush", 0x28000005, 0, 0, 0, 5, 0x06, 100, 0, 160, 5, 95, 0, 0x06, 0, true},
+      {"no kind bits", 0x00000030, 0, 0, 0, 2, 0x0E, 100, 0, 163, 2, 100, 0, 0x0E, 1000, false},
+      {"no damage", 0x38000000, 0, 0, 0, 2, 0x0E, 100, 0, 0, 2, 100, 0, 0x0E, 1000, false},
+      {"light hit flinches", 0x08000005, 0, 0, 0, 2, 0x0E, 100, 10, 160, 6, 95, 15, 0x0E, 1000, true},
+      {"variant 1 keeps its sub-state", 0x08000005, 0, 0, 1, 2, 0x0E, 100, 10, 160, 2, 95, 15, 0x0E, 1000, true},
+      {"heavy hit below the limit", 0x28000005, 1, 1200, 0, 2, 0x0E, 100, 0, 162, 7, 95, 0, 0x0E, 1200, true},
+      {"full accumulator", 0x08000006, 1, 4000, 0, 2, 0x0E, 100, 34, 162, 8, 94, 0, 0x0E, 4000 ^ 0x800, true},
+      {"direction ahead tumbles", 0x28000001, 0, 1200, 0, 2, 0x0E, 100, 0, 162, 8, 99, 0, 0x0E, 1200, true},
+      {"direction behind knocks back", 0x28000001, 0, 4000, 0, 2, 0x0E, 100, 0, 162, 7, 99, 0, 0x0E, 4000 ^ 0x800, true},
+      {"killed facing the attacker", 0x08000064, 1, 1200, 0, 2, 0x0E, 100, 0, 162, 7, 0, 0, 0x4C, 1200, true},
+      {"killed with its back to it", 0x08000064, 1, 4000, 0, 2, 0x0E, 100, 0, 162, 8, 0, 0, 0x4C, 4000 ^ 0x800, true},
+      {"killed in the last rush", 0x08000064, 1, 1200, 0, 5, 0x0E, 100, 0, 160, 5, 0, 40, 0x4C, 1000, true},
+      {"not reactive, light", 0x08000005, 0, 0, 0, 2, 0x06, 100, 0, 160, 2, 95, 0, 0x06, 1000, true},
+      {"not reactive, heavy", 0x28000005, 0, 0, 0, 2, 0x06, 100, 0, 162, 2, 95, 0, 0x06, 1000, true},
+      {"not reactive in the rush", 0x28000005, 0, 0, 0, 5, 0x06, 100, 0, 160, 5, 95, 0, 0x06, 1000, true},
   };
   for (const damage_case& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     gunner(c.sub, c.flags, c.hp);
     poke16(kStep, 0x0303);
-    poke16(kFacing, 0);
+    poke16(kFacing, 1000);
     poke16(kVariant, c.variant);
     poke16(kAccum, uint32_t(c.accumulator));
     poke32(kHitWord, c.hit);
