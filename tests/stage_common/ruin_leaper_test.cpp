@@ -206,7 +206,7 @@ struct leaper_hit {
   uint32_t facing_after;
 };
 
-// The facing starts at 0; row: stagger limit 20.
+// The facing starts at 1000; row: stagger limit 20.
 TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
   std::vector<std::vector<uint8_t>> origins;
   answer_import("func_80031198", [&](const port_test::import_call& c) {
@@ -214,14 +214,14 @@ TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
     return heading_to;
   });
   const leaper_hit cases[] = {
-      {"no kind bits", 0x00000005, 0x0E, 1, 0, 0, 0, 163, 1, 0x0E, 30, 0, 0},
-      {"light", 0x08000005, 0x0E, 1, 0, 0, 10, 160, 1, 0x0E, 25, 15, 0},
-      {"light, not reactive", 0x08000005, 0x06, 1, 0, 0, 0, 160, 1, 0x06, 25, 0, 0},
-      {"heavy, not reactive", 0x28000005, 0x06, 1, 0, 0, 0, 162, 1, 0x06, 25, 0, 0},
-      {"full accumulator", 0x08000005, 0x0E, 1, 1, 200, 15, 162, 4, 0x0E, 25, 0, 200},
-      {"heavy, attacker behind", 0x28000001, 0x0E, 1, 1, 3000, 0, 162, 4, 0x0E, 29, 0, 3000 ^ 0x800},
+      {"no kind bits", 0x00000005, 0x0E, 1, 0, 0, 0, 163, 1, 0x0E, 30, 0, 1000},
+      {"light", 0x08000005, 0x0E, 1, 0, 0, 10, 160, 1, 0x0E, 25, 15, 1000},
+      {"light, not reactive", 0x08000005, 0x06, 1, 0, 0, 0, 160, 1, 0x06, 25, 0, 1000},
+      {"heavy, not reactive", 0x28000005, 0x06, 1, 0, 0, 0, 162, 1, 0x06, 25, 0, 1000},
+      {"full accumulator", 0x08000005, 0x0E, 1, 1, 1200, 15, 162, 4, 0x0E, 25, 0, 1200},
+      {"heavy, attacker behind", 0x28000001, 0x0E, 1, 1, 4000, 0, 162, 4, 0x0E, 29, 0, 4000 ^ 0x800},
       {"heavy, a direction", 0x28000001, 0x0E, 2, 0, 1500, 0, 162, 4, 0x0E, 29, 0, 1500},
-      {"killed", 0x0800001E, 0x0E, 2, 1, 200, 0, 162, 4, 0x8C, 0, 0, 200},
+      {"killed", 0x0800001E, 0x0E, 2, 1, 1200, 0, 162, 4, 0x8C, 0, 0, 1200},
   };
   for (const leaper_hit& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,7 +229,7 @@ TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
     origins.clear();
     leaper(c.sub, 0x0202, c.flags);
     poke16(kHp, 30);
-    poke16(kFacing, 0);
+    poke16(kFacing, 1000);
     poke16(kColour, 0x4210);
     poke16(kAccum, uint32_t(c.accumulator));
     poke32(kHitWord, c.hit);
