@@ -318,21 +318,32 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
 TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
   poke32(cp.states + 4 * 3, kStubState);
   poke8(kKick + 8, 3);
-  put_svector(kKick + 144, 1, 2, 3);
+  put_svector(kKick + 144, 301, -82, 503);
   poke8(kKick + 15, 5);
+  // The volume's position record as the registration reads it: the sprite
+  // position and a zero halfword.
+  std::vector<uint32_t> record;
+  answer_import("func_800341BC", [&](const port_test::import_call& c) {
+    record = words(c.args[0], 2);
+    return 1u;
+  });
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 0u);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].args[0], kKick);
+  EXPECT_EQ(record, (std::vector<uint32_t>{301u | 0xFFAEu << 16, 503u}));
   auto volumes = calls_of("func_800341BC");
   ASSERT_EQ(volumes.size(), 1u);
   EXPECT_EQ(volumes[0].args[1], 32u);
+  EXPECT_EQ(volumes[0].args[2], 0u);
   EXPECT_EQ(volumes[0].args[3], 0x8000u);
   EXPECT_EQ(volumes[0].args[4], 96u);
   EXPECT_EQ(volumes[0].args[5], kKick + 156);
   EXPECT_EQ(volumes[0].args[6], 0x08000000u);
+  EXPECT_EQ(volumes[0].args[7], 0u);
   EXPECT_EQ(volumes[0].args[8], 128u);
-  EXPECT_EQ(count_of("func_80051BAC"), 1u);
+  ASSERT_EQ(count_of("func_80051BAC"), 1u);
+  EXPECT_EQ(calls_of("func_80051BAC")[0].args[0], kKick);
   poke8(kKick + 10, 1);
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 1u);
@@ -342,7 +353,10 @@ TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
   EXPECT_EQ(peek8(kKick + 15), 1u);
   EXPECT_EQ(count_of("func_800341BC"), 2u);
   EXPECT_EQ(count_of("func_8002C8CC"), 3u);
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[0], kKick);
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 60u);
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[2], 512u);
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[3], 0u);
 }
 
 // Rest and vanish take the second set's frame; vanish shows the Kickable
