@@ -169,11 +169,15 @@ TEST_P(PickupTest, TheFramesShadowAndLiftedVolume) {
     ASSERT_EQ(v.size(), volumes + (c.volume ? 1 : 0));
     if (c.volume) {
       EXPECT_EQ(lifted_y, -332);
+      EXPECT_EQ(v.back().args[0], kWork + 20);
       EXPECT_EQ(v.back().args[1], 32u);
+      EXPECT_EQ(v.back().args[2], 0u);
       EXPECT_EQ(v.back().args[3], 0x8000u);
       EXPECT_EQ(v.back().args[4], 96u);
       EXPECT_EQ(v.back().args[5], kWork + 196);
       EXPECT_EQ(v.back().args[6], 0x04880000u);
+      EXPECT_EQ(v.back().args[7], 0u);
+      EXPECT_EQ(v.back().args[8], 128u);
       EXPECT_EQ(peek_s32(kWork + 32), -300 * 65536);
     }
     EXPECT_EQ(y(), -300);
