@@ -124,6 +124,18 @@ TEST_P(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
   EXPECT_EQ(peek32(kWork + 192), 0u);
   EXPECT_EQ(peek32(kWork + 8), 0x00000101u);
   EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  // The model matrix at +140 from the angles at +84, then scaled.
+  const auto rotations = calls_of("RotMatrixYXZ");
+  ASSERT_EQ(rotations.size(), 1u);
+  EXPECT_EQ(rotations[0].args[0], kWork + 84);
+  EXPECT_EQ(rotations[0].args[1], kWork + 140);
+  const auto scales = calls_of("ScaleMatrix");
+  ASSERT_EQ(scales.size(), 1u);
+  EXPECT_EQ(scales[0].args[0], kWork + 140);
+  const auto binds = calls_of("func_8002F9C4");
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].args[0], kWork);
+  EXPECT_EQ(binds[0].args[1], 0u);
 }
 
 // The frame: previous copies, a random word, the state's routine, the
