@@ -431,7 +431,28 @@ TEST_P(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   put_words(kWork + 28, {100 << 16, uint32_t(-10 * 65536), 200 << 16, 0x1234});
   put_words(kWork + 52, {100 << 16, uint32_t(-10 * 65536), 200 << 16, 0x1234});
   poke16(kWork + 86, 777);
+  poke16(kWork + 26, 0x4321);
+  poke16(kWork + 50, 0x4321);
+  // The shot's slot as its allocator will hand it out, to see every byte
+  // the shot's set-up writes.
+  as_allocated(kWork268, true);
+  const std::vector<uint8_t> shot_before = bytes(kWork268, 268);
+  const std::vector<uint8_t> box_before = bytes(kWork, 960);
   EXPECT_EQ(call(cp.gun_shot, kWork), 1u);
+  EXPECT_TRUE(writes_only(kWork268, shot_before,
+                          {{0, 1, 3},
+                           {2, 2, 6},
+                           {20, 2, 107},
+                           {22, 2, 0xFFBA},
+                           {24, 2, 200},
+                           {26, 2, 0x4321},
+                           {28, 4, 107u << 16},
+                           {32, 4, 0xFFBA0000},
+                           {36, 4, 200u << 16},
+                           {100, 2, 777},
+                           {156, 4, 32},
+                           {160, 4, 16}}));
+  EXPECT_TRUE(writes_only(kWork, box_before, {})) << "the box is put back whole";
   const auto moves = calls_of("func_8002FEA4");
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].args[1], 110u);
