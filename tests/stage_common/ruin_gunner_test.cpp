@@ -524,7 +524,20 @@ TEST_P(RuinGunnerTest, TheFireRoutinePlacesTheShot) {
     poke32(kWork + 32, 0xFF380000);  // y -200
     poke32(kWork + 36, 0x00560000);
     poke32(kShot, 0x12345678);
+    as_allocated(kWork268, true);  // as the allocator will hand it out
+    const std::vector<uint8_t> shot_before = bytes(kWork268, 268);
     call(cp.fire, kWork);
+    // The shot's whole work: what the fire routine writes and nothing else.
+    std::vector<field_value> fields = {
+        {0, 1, 1},           {2, 1, c.cls},       {3, 1, c.subtype},
+        {20, 2, 0x123},      {22, 2, uint32_t(-200 - c.lift) & 0xFFFF}, {24, 2, 0x56},
+        {28, 4, 0x01230000}, {32, 4, uint32_t(-200 - c.lift) << 16},   {36, 4, 0x00560000},
+        {100, 2, 0x0A31}};
+    if (c.variant == 0) {
+      fields.push_back({156, 4, 32});
+      fields.push_back({160, 4, 16});
+    }
+    EXPECT_TRUE(writes_only(kWork268, shot_before, fields));
     EXPECT_EQ(peek32(kShot), kWork268);
     EXPECT_EQ(peek8(kWork268), 1u);
     EXPECT_EQ(peek8(kWork268 + 2), c.cls);
