@@ -71,6 +71,7 @@ TEST_F(ShapesTest, EachCopyDispatchesByItsByteThroughItsTable) {
 TEST_F(ShapesTest, ARoutineThatChangesItsOwnByteRunsNoSecondRoutine) {
   const uint32_t work = kPool80.work(3);
   load(&q5_st0e::kModule);
+  as_allocated(work, false);  // a fresh work: mode 0
   put_words(0x80110624, {kRoutineA, kRoutineB, kRoutineC});
   by_address = [this, work](const port_test::address_call&) {
     poke8(work + 8, 1);

@@ -56,7 +56,7 @@ class FxCommonTest : public port_test::OverlayTest {
     poke8(kWork, 1);
     poke8(kWork + 3, subtype);
     put_words(kWork + 8, {0x00AA9900, variant});
-    put_words(kWork + 20, {0x12345678, 0x11223344});
+    put_words(kWork + 20, {0x12345678, 0x11223344, 0x9ABCDEF0, 0x0FEDCBA9});
     poke32(kWork + 36, 0x55556666);  // size 0x6666, extra 0x5555
     poke32(kMask72, 0x80000000);
   }
@@ -134,7 +134,19 @@ TEST_P(FxCommonCopyTest, TheSetUpBySubtype) {
     SCOPED_TRACE(testing::Message() << "subtype " << c.subtype << " variant " << c.variant);
     spawn(c.subtype, c.variant);
     poke16(kWork + 34, 0x7777);
+    const std::vector<uint8_t> before = bytes(kWork, 72);
     call(kInit, kWork);
+    // Nothing beyond the sprite, the size, the step and the state bytes
+    // (kept fields hold the spawner's values).
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{0, 1, c.flags},
+                             {8, 4, c.states},
+                             {12, 1, c.variant_after},
+                             {20, 4, c.texture},
+                             {24, 4, c.colour},
+                             {34, 2, c.uv},
+                             {36, 2, c.size},
+                             {38, 2, c.extra}}));
     EXPECT_EQ(peek32(kWork + 20), c.texture);
     EXPECT_EQ(colour(), c.colour);
     EXPECT_EQ(peek16(kWork + 34), c.uv);
@@ -150,11 +162,13 @@ TEST_P(FxCommonCopyTest, TheSetUpBySubtype) {
 // set-up runs again next frame.
 TEST_P(FxCommonCopyTest, AnUnknownSubtypeOnlyBecomesDrawn) {
   spawn(5, 0);
+  const std::vector<uint8_t> before = bytes(kWork, 72);
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek32(kWork + 8), 0x00AA9900u);
   EXPECT_EQ(words(kWork + 20, 5),
-            (std::vector<uint32_t>{0x12345678, 0x11223344, 0, 0, 0x55556666}));
+            (std::vector<uint32_t>{0x12345678, 0x11223344, 0x9ABCDEF0, 0x0FEDCBA9, 0x55556666}));
+  EXPECT_TRUE(writes_only(kWork, before, {{0, 1, 0x03}}));
 }
 
 // Each animation frame by frame from its set-up: the drawn size and colour
@@ -220,10 +234,19 @@ TEST_P(FxCommonCopyTest, EachAnimationRunsItsFramesThenEnds) {
     call(kInit, kWork);
     for (size_t i = 0; i < c.frames.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "call " << i + 1);
+      const std::vector<uint8_t> before = bytes(kWork, 72);
       call(c.entry, kWork);
       ASSERT_FALSE(released());
       EXPECT_EQ(size(), c.frames[i].size);
       EXPECT_EQ(colour(), c.frames[i].colour);
+      // Nothing but the colour, the size and the animation's own counters
+      // (sub-state +9, timer +11) and, on the growth's first call, its step.
+      EXPECT_TRUE(writes_only(kWork, before,
+                              {{9, 1, peek8(kWork + 9)},
+                               {11, 1, peek8(kWork + 11)},
+                               {24, 4, c.frames[i].colour},
+                               {36, 2, uint32_t(c.frames[i].size)},
+                               {38, 2, peek16(kWork + 38)}}));
     }
     if (c.released_on == 0) {
       EXPECT_EQ(peek8(kWork + 9), 2u) << "the spot rests";

@@ -54,9 +54,13 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
  protected:
   KickableTest() : St00Test(GetParam().module), cp(GetParam()) {
     const uint32_t kFrames = cp.frames;
+    // The Kickable as its creator leaves it: a work as the allocator hands
+    // it out (state 0, counters and subtype bits clear), alive, class 6.
     poke32(kMask268, 0x80000000);
+    as_allocated(kKick, true);
     poke8(kKick, 1);
     poke8(kKick + 1, 96);
+    poke8(kKick + 2, 6);
     // Frame table: frame f has u = 0x10 + f, v = 0x20 + f; the second set
     // 0x80 higher.
     for (uint32_t f = 0; f < 12; ++f) {
@@ -77,7 +81,19 @@ TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   poke16(kKick + 100, 0);
   poke32(kKick + 156, 32);
   poke32(kKick + 160, 16);
+  const std::vector<uint8_t> before = bytes(kKick, 268);
   call(cp.launch, kKick);
+  // The whole work: what the launch writes and nothing else.
+  EXPECT_TRUE(writes_only(
+      kKick, before,
+      {{0, 1, 0x03},          {8, 1, 1},          {10, 2, 0},          {12, 1, 0},
+       {14, 2, 0},            {20, 2, 100},       {22, 2, 0xFFC0},     {24, 2, 200},
+       {44, 2, 100},          {46, 2, 0xFFC0},    {48, 2, 328},        {52, 4, 0x00640000},
+       {56, 4, 0xFFC00000},   {60, 4, 0x01480000}, {68, 2, 0},         {70, 2, 0xF000},
+       {72, 2, 0xE000},       {76, 4, 0x02000000}, {80, 2, 0},         {116, 1, 1},
+       {120, 4, 0},           {124, 2, 0},        {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+       {144, 2, 100},         {146, 2, 0xFFB0},   {148, 2, 200},       {150, 1, 0x10},
+       {151, 1, 0x20},        {152, 2, 32},       {156, 4, 0}}));
   EXPECT_EQ(peek_s16(kKick + 68), 0);
   EXPECT_EQ(peek_s16(kKick + 72), -8192);
   EXPECT_EQ(peek_s16(kKick + 70), -4096);
@@ -201,6 +217,8 @@ TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
 // from 15; the 31st call shatters it into a spark.
 TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
   poke8(kKick + 8, 3);
+  poke8(kKick + 13, 0);  // as the landing leaves it
+  poke32(kKick + 156, 0);  // no hit: the flight cleared the hit word
   poke32(kColourW, 0x2C808080);
   std::vector<int> bright;
   int calls = 0;
@@ -261,8 +279,30 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
 
 TEST_P(KickableTest, FlightLandsAfter150Frames) {
   poke8(kKick + 8, 1);
+  // Nothing met: the launch cleared the hit word and the contact result.
+  poke32(kKick + 156, 0);
+  poke16(kKick + 124, 0);
   poke8(kKick + 12, 148);
+  // In flight at (100, -64, 200), frame 2, moving 1 unit along x and 3
+  // along z, its rise just spent.
+  put_svector(kKick + 20, 100, -64, 200);
+  poke16(kKick + 26, 0x1234);
+  put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+  put_svector(kKick + 68, 256, -512, 768);
+  put_svector(kKick + 76, 0, 512, 0);
+  poke8(kKick + 15, 2);
+  const std::vector<uint8_t> before = bytes(kKick, 268);
   call(cp.flight, kKick);
+  // The frame over the whole work: previous copies, the velocity step and
+  // the position, the counter, the sprite.
+  EXPECT_TRUE(writes_only(
+      kKick, before,
+      {{12, 1, 149},        {20, 2, 101},        {22, 2, 0xFFC0},     {24, 2, 203},
+       {28, 4, 101u << 16}, {32, 4, 0xFFC00000}, {36, 4, 203u << 16}, {44, 2, 100},
+       {46, 2, 0xFFC0},     {48, 2, 200},        {50, 2, 0x1234},     {52, 4, 100u << 16},
+       {56, 4, 0xFFC00000}, {60, 4, 200u << 16}, {64, 4, 0x13572468}, {70, 2, 0},
+       {118, 1, 0},         {140, 4, 0x2C808080}, {144, 2, 101},      {146, 2, 0xFFB0},
+       {148, 2, 203},       {150, 1, 0x12},      {151, 1, 0x22},      {156, 4, 0}}));
   EXPECT_EQ(peek8(kKick + 8), 1u);
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 1u);
@@ -278,21 +318,32 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
 TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
   poke32(cp.states + 4 * 3, kStubState);
   poke8(kKick + 8, 3);
-  put_svector(kKick + 144, 1, 2, 3);
+  put_svector(kKick + 144, 301, -82, 503);
   poke8(kKick + 15, 5);
+  // The volume's position record as the registration reads it: the sprite
+  // position and a zero halfword.
+  std::vector<uint32_t> record;
+  answer_import("func_800341BC", [&](const port_test::import_call& c) {
+    record = words(c.args[0], 2);
+    return 1u;
+  });
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 0u);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].args[0], kKick);
+  EXPECT_EQ(record, (std::vector<uint32_t>{301u | 0xFFAEu << 16, 503u}));
   auto volumes = calls_of("func_800341BC");
   ASSERT_EQ(volumes.size(), 1u);
   EXPECT_EQ(volumes[0].args[1], 32u);
+  EXPECT_EQ(volumes[0].args[2], 0u);
   EXPECT_EQ(volumes[0].args[3], 0x8000u);
   EXPECT_EQ(volumes[0].args[4], 96u);
   EXPECT_EQ(volumes[0].args[5], kKick + 156);
   EXPECT_EQ(volumes[0].args[6], 0x08000000u);
+  EXPECT_EQ(volumes[0].args[7], 0u);
   EXPECT_EQ(volumes[0].args[8], 128u);
-  EXPECT_EQ(count_of("func_80051BAC"), 1u);
+  ASSERT_EQ(count_of("func_80051BAC"), 1u);
+  EXPECT_EQ(calls_of("func_80051BAC")[0].args[0], kKick);
   poke8(kKick + 10, 1);
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 1u);
@@ -302,7 +353,10 @@ TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
   EXPECT_EQ(peek8(kKick + 15), 1u);
   EXPECT_EQ(count_of("func_800341BC"), 2u);
   EXPECT_EQ(count_of("func_8002C8CC"), 3u);
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[0], kKick);
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 60u);
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[2], 512u);
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[3], 0u);
 }
 
 // Rest and vanish take the second set's frame; vanish shows the Kickable

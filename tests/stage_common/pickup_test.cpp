@@ -74,8 +74,9 @@ class PickupTest : public port_test::OverlayTest,
     poke32(kMask268, 0x80000000);
     poke8(kWork, 1);
     poke8(kWork + 1, 96);
-    put_words(kWork + 20, {uint32_t(uint16_t(-300)) << 16, 500});
-    put_words(kWork + 28, {0, uint32_t(-300) << 16, 500u << 16});
+    // Placed at (700, -300, 500), the player far away.
+    put_words(kWork + 20, {700u | uint32_t(uint16_t(-300)) << 16, 500});
+    put_words(kWork + 28, {700u << 16, uint32_t(-300) << 16, 500u << 16});
     player_at(5000, 0, 5000);
   }
   void player_at(int32_t x, int32_t y, int32_t z) {
@@ -98,7 +99,17 @@ TEST_P(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
   fill(kWork + 68, 8, 0x55);
   poke32(kWork + 188, 0xFFFFFFFF);
   put_words(kWork + 192, {0xFFFFFFFF});
+  const std::vector<uint8_t> before = bytes(kWork, 268);
   call(kInit, kWork);
+  // Every byte the start writes, and nothing else of the work.
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x07},       {8, 4, 0x00000101}, {16, 4, 0},
+                           {68, 4, 0},         {72, 4, 0},         {84, 2, 1024},
+                           {86, 2, 1536},      {88, 2, 0},         {90, 2, 0},
+                           {100, 4, 0},        {110, 2, 1024},     {112, 4, 0},
+                           {116, 4, 0},        {120, 4, kBody},    {172, 4, 0xFED402BC},
+                           {176, 4, 0x1F4},    {180, 4, 0x808080}, {188, 2, 0},
+                           {192, 2, 0},        {194, 2, 0}}));
   EXPECT_EQ(peek8(kWork), 0x07u);
   expect_svector(kWork + 84, 1024, 3 * 512, 0);
   EXPECT_EQ(peek16(kWork + 90), 0u);
@@ -113,6 +124,18 @@ TEST_P(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
   EXPECT_EQ(peek32(kWork + 192), 0u);
   EXPECT_EQ(peek32(kWork + 8), 0x00000101u);
   EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  // The model matrix at +140 from the angles at +84, then scaled.
+  const auto rotations = calls_of("RotMatrixYXZ");
+  ASSERT_EQ(rotations.size(), 1u);
+  EXPECT_EQ(rotations[0].args[0], kWork + 84);
+  EXPECT_EQ(rotations[0].args[1], kWork + 140);
+  const auto scales = calls_of("ScaleMatrix");
+  ASSERT_EQ(scales.size(), 1u);
+  EXPECT_EQ(scales[0].args[0], kWork + 140);
+  const auto binds = calls_of("func_8002F9C4");
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].args[0], kWork);
+  EXPECT_EQ(binds[0].args[1], 0u);
 }
 
 // The frame: previous copies, a random word, the state's routine, the
@@ -158,11 +181,15 @@ TEST_P(PickupTest, TheFramesShadowAndLiftedVolume) {
     ASSERT_EQ(v.size(), volumes + (c.volume ? 1 : 0));
     if (c.volume) {
       EXPECT_EQ(lifted_y, -332);
+      EXPECT_EQ(v.back().args[0], kWork + 20);
       EXPECT_EQ(v.back().args[1], 32u);
+      EXPECT_EQ(v.back().args[2], 0u);
       EXPECT_EQ(v.back().args[3], 0x8000u);
       EXPECT_EQ(v.back().args[4], 96u);
       EXPECT_EQ(v.back().args[5], kWork + 196);
       EXPECT_EQ(v.back().args[6], 0x04880000u);
+      EXPECT_EQ(v.back().args[7], 0u);
+      EXPECT_EQ(v.back().args[8], 128u);
       EXPECT_EQ(peek_s32(kWork + 32), -300 * 65536);
     }
     EXPECT_EQ(y(), -300);
@@ -172,8 +199,14 @@ TEST_P(PickupTest, TheFramesShadowAndLiftedVolume) {
 // The float: rising 2 a frame while its timer runs, then bobbing on the
 // sine table around where it stopped, tilting upright and turning.
 TEST_P(PickupTest, TheFloatRisesThenBobs) {
+  poke8(kWork + 12, 0x09);  // placed facing eighth 1: heading 512
   call(kInit, kWork);
+  const std::vector<uint8_t> before = bytes(kWork, 268);
   call(kFloat, kWork);
+  // The first frame over the whole work: the rise's step, timer, lift and
+  // amplitude word (the start cleared +70), and nothing else.
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x07}, {10, 1, 1}, {22, 2, 0xFED2}, {32, 4, 0}, {192, 2, 59}}));
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 192), 59u);
   EXPECT_EQ(y(), -302);
@@ -193,7 +226,7 @@ TEST_P(PickupTest, TheFloatRisesThenBobs) {
   EXPECT_EQ(peek16(kWork + 78), uint32_t(uint16_t(-306)));
   EXPECT_EQ(y(), -306);
   EXPECT_EQ(peek16(kWork + 192), 1u);
-  expect_svector(kWork + 84, 1008, 32, 16);
+  expect_svector(kWork + 84, 1008, 512 + 32, 16);
   EXPECT_EQ(peek_s32(kWork + 32), 16 << 12);
   const struct {
     uint32_t phase;
@@ -238,7 +271,7 @@ TEST_P(PickupTest, TheTouchNeedsHeightAndReach) {
     poke8(kWork + 10, c.step);
     poke8(kWork + 11, 9);
     const int32_t at = y();
-    player_at(c.dx, at + c.dy, 500 + c.dz);
+    player_at(700 + c.dx, at + c.dy, 500 + c.dz);
     const size_t sounds = calls_of("Sound_call").size();
     call(kFloat, kWork);
     const auto s = calls_of("Sound_call");
@@ -250,11 +283,14 @@ TEST_P(PickupTest, TheTouchNeedsHeightAndReach) {
     } else {
       EXPECT_EQ(peek8(kWork + 9), 1u);
     }
-    put_words(kWork + 20, {uint32_t(uint16_t(-300)) << 16, 500});
+    put_words(kWork + 20, {700u | uint32_t(uint16_t(-300)) << 16, 500});
   }
 }
 
 TEST_P(PickupTest, TheTakeReleasesAndSetsItsFlagOnce) {
+  // As the touch leaves it: routine 4 with a fresh step.
+  poke8(kWork + 9, 4);
+  poke16(kWork + 10, 0);
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek32(kPending268), 0x80000000u);
@@ -271,6 +307,7 @@ TEST_P(PickupTest, TheTakeReleasesAndSetsItsFlagOnce) {
 // 32 from 1024, and carries the attack volume; the 33rd floor frame
 // (spin 0) asks for a restart.
 TEST_P(PickupTest, TheBounceSpinsDownOnTheFloor) {
+  poke8(kWork + 12, 0x0B);  // placed facing eighth 3: heading 1536
   call(kInit, kWork);
   poke8(kWork + 9, 2);
   put_words(kWork + 68, {uint32_t(512) | uint32_t(uint16_t(-256)) << 16, uint32_t(uint16_t(-128))});
@@ -278,10 +315,10 @@ TEST_P(PickupTest, TheBounceSpinsDownOnTheFloor) {
   call(kBounce, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u);
   expect_svector(kWork + 68, 576, -224, -112);
-  EXPECT_EQ(peek_s32(kWork + 28), 576 * 256);
+  EXPECT_EQ(peek_s32(kWork + 28), (700 << 16) + 576 * 256);
   EXPECT_EQ(peek16(kWork + 102), 1024u) << "no floor yet";
   EXPECT_EQ(peek16(kWork + 188), 0u);
-  uint32_t heading = 0;
+  uint32_t heading = 1536;
   for (int32_t frame = 1; frame <= 33; ++frame) {
     SCOPED_TRACE(frame);
     const int32_t spin = peek_s16(kWork + 102);
@@ -297,7 +334,7 @@ TEST_P(PickupTest, TheBounceSpinsDownOnTheFloor) {
       EXPECT_EQ(peek_s16(kWork + 72), -48);
     }
   }
-  EXPECT_EQ(heading, 512u);
+  EXPECT_EQ(heading, 2048u) << "the floor frames turn it by four turns and an eighth";
 }
 
 // The hop rises 50, 46, 42 ... units a frame and ends on the floor with a

@@ -200,30 +200,68 @@ TEST_P(RuinBoxTest, TheOffsetPointTurnsWithTheFacing) {
   expect_svector(kOut, -30, 5, -7);
 }
 
+// Facing 0 and a quarter turn: the offset point lies 48 units behind the
+// box (the offset turned by the facing plus a half turn) and 72 up.
 TEST_P(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
-  put_svector(kWork + 20, 100, 0, 200);
-  poke16(kWork + 86, 0);
-  ground = -30;
-  call(cp.init, kWork);
-  EXPECT_EQ(peek_s16(kWork + 22), -30);
-  EXPECT_EQ(peek_s32(kWork + 32), -30 * 65536);
-  expect_svector(kWork + 784, 100, -30 - 72, 200 + 48);
-  EXPECT_EQ(peek16(kWork + 790), 0u);
-  EXPECT_EQ(peek16(kWork + 798), 72u);
-  EXPECT_EQ(peek32(kWork + 780), 0x08880000u);
-  EXPECT_EQ(peek32(kWork + 776), 0u);
-  EXPECT_EQ(peek32(kWork + 16), cp.record16);
-  EXPECT_EQ(peek32(kWork + 120), cp.record120);
-  EXPECT_EQ(peek32(kWork + 68), 10u);
-  EXPECT_EQ(peek16(kWork + 100), 64u);
-  for (uint32_t hp : {110u, 176u, 178u}) EXPECT_EQ(peek16(kWork + hp), 6u);
-  EXPECT_EQ(peek8(kWork) & 6, 6u);
+  const struct {
+    uint32_t facing, turn;
+    int32_t point_x, point_z;
+  } cases[] = {{0, 2048, 100, 248}, {1024, 3072, 148, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    import_calls.clear();
+    put_svector(kWork + 20, 100, 0, 200);
+    poke16(kWork + 86, c.facing);
+    ground = -30;
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(cp.init, kWork);
+    // The whole work: what the set-up writes and nothing else.
+    EXPECT_TRUE(writes_only(
+        kWork, before,
+        {{0, 1, 0x07},          {9, 1, 0},          {16, 4, cp.record16}, {22, 2, 0xFFE2},
+         {32, 4, 0xFFE20000},   {68, 4, 10},        {72, 2, 0},           {84, 2, 0},
+         {88, 2, 0},            {100, 2, 64},       {110, 2, 6},          {116, 1, 0},
+         {120, 4, cp.record120}, {176, 2, 6},       {178, 2, 6},          {344, 2, 512},
+         {346, 2, 512},         {348, 2, 512},      {350, 2, 0x4210},     {776, 4, 0},
+         {780, 2, 0},           {782, 2, 0x0888},   {784, 2, uint32_t(c.point_x)},
+         {786, 2, 0xFF9A},      {788, 2, uint32_t(c.point_z)}, {790, 2, 0},
+         {792, 2, 0xFFD0},      {794, 2, 0xFFB8},   {796, 2, 0},          {798, 2, 72}}));
+    EXPECT_EQ(turn, c.turn);
+    const auto binds = calls_of("func_8002F9C4");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].args[0], kWork);
+    EXPECT_EQ(binds[0].args[1], 0u);
+    const auto targets = calls_of("func_80036478");
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].args[0], kWork + 808);
+    EXPECT_EQ(targets[0].args[1], 0u);
+    EXPECT_EQ(targets[0].args[2], uint32_t(-96));
+    EXPECT_EQ(peek_s16(kWork + 22), -30);
+    EXPECT_EQ(peek_s32(kWork + 32), -30 * 65536);
+    expect_svector(kWork + 784, c.point_x, -30 - 72, c.point_z);
+    EXPECT_EQ(peek16(kWork + 790), 0u);
+    EXPECT_EQ(peek16(kWork + 798), 72u);
+    EXPECT_EQ(peek32(kWork + 780), 0x08880000u);
+    EXPECT_EQ(peek32(kWork + 776), 0u);
+    EXPECT_EQ(peek32(kWork + 16), cp.record16);
+    EXPECT_EQ(peek32(kWork + 120), cp.record120);
+    EXPECT_EQ(peek32(kWork + 68), 10u);
+    EXPECT_EQ(peek16(kWork + 100), 64u);
+    for (uint32_t hp : {110u, 176u, 178u}) EXPECT_EQ(peek16(kWork + hp), 6u);
+    EXPECT_EQ(peek8(kWork) & 6, 6u);
+  }
 }
 
 // An examination: the box holds the player, freezes the others, opens,
 // hands over, waits for window 0, closes and lets everything go.
 TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
+  // Starting an animation copies its first record's control byte into
+  // +167: the lid's first record goes on to the next (bit 7 clear).
+  answer_import("func_800322A8", [this](const port_test::import_call& c) {
+    poke8(c.args[0] + 167, 0x01);
+    return 0u;
+  });
   box(0, 3, 2, 9);
   poke8(kWork, 1);
   call(cp.chest, kWork);
@@ -267,7 +305,10 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 9u);
   EXPECT_EQ(sounds().back(), 260u);
-  call(cp.chest, kWork);  // the lid has closed (+167 still 0x80)
+  call(cp.chest, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 9u) << "the lid still closes";
+  poke8(kWork + 167, 0x80);
+  call(cp.chest, kWork);  // the lid has closed
   call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kExamine), 0u);
@@ -390,7 +431,28 @@ TEST_P(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   put_words(kWork + 28, {100 << 16, uint32_t(-10 * 65536), 200 << 16, 0x1234});
   put_words(kWork + 52, {100 << 16, uint32_t(-10 * 65536), 200 << 16, 0x1234});
   poke16(kWork + 86, 777);
+  poke16(kWork + 26, 0x4321);
+  poke16(kWork + 50, 0x4321);
+  // The shot's slot as its allocator will hand it out, to see every byte
+  // the shot's set-up writes.
+  as_allocated(kWork268, true);
+  const std::vector<uint8_t> shot_before = bytes(kWork268, 268);
+  const std::vector<uint8_t> box_before = bytes(kWork, 960);
   EXPECT_EQ(call(cp.gun_shot, kWork), 1u);
+  EXPECT_TRUE(writes_only(kWork268, shot_before,
+                          {{0, 1, 3},
+                           {2, 2, 6},
+                           {20, 2, 107},
+                           {22, 2, 0xFFBA},
+                           {24, 2, 200},
+                           {26, 2, 0x4321},
+                           {28, 4, 107u << 16},
+                           {32, 4, 0xFFBA0000},
+                           {36, 4, 200u << 16},
+                           {100, 2, 777},
+                           {156, 4, 32},
+                           {160, 4, 16}}));
+  EXPECT_TRUE(writes_only(kWork, box_before, {})) << "the box is put back whole";
   const auto moves = calls_of("func_8002FEA4");
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].args[1], 110u);

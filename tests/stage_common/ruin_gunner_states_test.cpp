@@ -35,8 +35,11 @@ class RuinGunnerStatesTest : public St00Test, public testing::WithParamInterface
     poke8(cp.tumble_bounces + 1, 5);
   }
   // The gunner in a sub-state, standing on the ground at y -40 with the
-  // frame's start copies taken.
+  // frame's start copies taken: variant 0 as its set-up left it, and last
+  // frame's hit word cleared by the main routine.
   void gunner(uint32_t sub, uint32_t flags) {
+    poke16(kWork + 814, 0);
+    poke32(kHitWord, 0);
     poke8(kWork + 8, 1);
     poke8(kSub, sub);
     poke16(kStep, 0);
@@ -208,7 +211,8 @@ TEST_P(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
 // turning by at most 32 a frame, then finishes with its cool-down.
 TEST_P(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
   gunner(10, 0x1E);
-  heading_to = 2000;
+  poke16(kFacing, 100);
+  heading_to = 2100;
   for (int frame = 1; frame <= 45; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
     call(cp.close_attack, kWork);
@@ -217,7 +221,7 @@ TEST_P(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
   EXPECT_EQ(peek16(kCloseCool), 45u);
   EXPECT_EQ(peek8(kAnim), 4u);
   EXPECT_EQ(peek16(kPower), 12u) << "kept until the next sub-state";
-  EXPECT_EQ(peek16(kFacing), 45u * 32);
+  EXPECT_EQ(peek16(kFacing), 100u + 45 * 32);
   const auto turns = calls_of("func_80031BEC");
   EXPECT_EQ(turns.back().args[3], 32u);
   EXPECT_EQ(moves(), std::vector<uint32_t>(45, 52));
@@ -230,7 +234,22 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   gunner(5, 0x0E);
   poke16(kFacing, 0);  // rsin 0, rcos 4096
   put_words(kWork + 28, {100u << 16, uint32_t(-40) << 16, 200u << 16});
+  poke8(kAnimFrame, 0);
+  const std::vector<uint8_t> before = bytes(kWork, 960);
   call(cp.last_rush, kWork);
+  // The first frame over the whole work: the set-up of the rush and the
+  // first standing frame of step 1 (its map contact kept in +880).
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{10, 1, 1},
+                           {68, 2, 0},
+                           {70, 2, 32},
+                           {72, 2, 0xFFE0},
+                           {78, 2, 16},
+                           {172, 1, 4},
+                           {808, 2, 0x06},
+                           {812, 2, 114},
+                           {816, 2, 12},
+                           {880, 4, 0}}));
   EXPECT_EQ(peek8(kAnim), 4u);
   EXPECT_EQ(peek16(kFlagsW), 0x06u) << "no longer reactive";
   EXPECT_EQ(peek16(kPower), 12u);
@@ -322,8 +341,24 @@ TEST_P(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   gunner(4, 0x0E);
   poke32(kMask268, 0xFFFFFFFF);
   poke32(kShot, 0x12345678);
+  // The first frame over the whole work: the shot's set-up, then the
+  // first frame backing off (a move of -112, the ground step).
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  call(cp.shoot, kWork);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{10, 1, 1},
+                           {22, 2, 0xFFD8},
+                           {32, 4, 0xFFD80000},
+                           {172, 1, 21},
+                           {812, 2, 12},
+                           {816, 2, 0}}));
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], uint32_t(-112));
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], 0u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{177});
   int finished_at = 0;
-  for (int frame = 1; frame <= 60 && finished_at == 0; ++frame) {
+  for (int frame = 2; frame <= 60 && finished_at == 0; ++frame) {
     call(cp.shoot, kWork);
     if (peek16(kFlagsW) & 1) finished_at = frame;
   }

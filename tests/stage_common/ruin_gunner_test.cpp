@@ -33,13 +33,23 @@ class RuinGunnerTest : public St00Test, public testing::WithParamInterface<gunne
     put_row(0, {4, 40, 12, 6, 50, -2});
     put_row(1, {5, 30, 14, 7, 60, 3});
   }
+  // The gunner in a sub-state as its set-up and the frames before left it:
+  // placed on the ground (neither airborne, scripted nor dormant, variant
+  // 0), standing at y -40 with the frame's start copies taken, and last
+  // frame's hit word cleared by the main routine.
   void gunner(uint32_t sub, uint32_t flags, int32_t hp) {
+    poke8(kWork + 3, 0);
     poke8(kWork + 8, 1);
     poke8(kSub, sub);
     poke16(kStep, 0);
     poke16(kFlagsW, flags);
     poke16(kHp, uint32_t(hp));
     poke16(kColour, 0x4210);
+    poke16(kVariant, 0);
+    poke32(kHitWord, 0);
+    put_svector(kWork + 20, 300, -40, 500);
+    put_svector(kWork + 44, 300, -40, 500);
+    ground = -40;
   }
 
   const gunner_copy& cp;
@@ -59,42 +69,59 @@ struct damage_case {
   uint32_t sub_after;
   int32_t hp_after, accumulator_after;
   uint32_t flags_after;
-  uint32_t facing_after;  // the facing starts at 0
+  uint32_t facing_after;  // the facing starts at 1000
   bool flash;
 };
 
-// The facing starts at 0: an attacker at heading 200 lies ahead (knocked
-// back, facing it), one at 3000 behind (tumbling forward, its back to it).
+// The facing starts at 1000: an attacker at heading 1200 lies ahead
+// (knocked back, facing it), one at 4000 behind (tumbling forward, its back
+// to it).
 TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
   const damage_case cases[] = {
-      {"no kind bits", 0x00000030, 0, 0, 0, 2, 0x0E, 100, 0, 163, 2, 100, 0, 0x0E, 0, false},
-      {"no damage", 0x38000000, 0, 0, 0, 2, 0x0E, 100, 0, 0, 2, 100, 0, 0x0E, 0, false},
-      {"light hit flinches", 0x08000005, 0, 0, 0, 2, 0x0E, 100, 10, 160, 6, 95, 15, 0x0E, 0, true},
-      {"variant 1 keeps its sub-state", 0x08000005, 0, 0, 1, 2, 0x0E, 100, 10, 160, 2, 95, 15, 0x0E, 0, true},
-      {"heavy hit below the limit", 0x28000005, 1, 200, 0, 2, 0x0E, 100, 0, 162, 7, 95, 0, 0x0E, 200, true},
-      {"full accumulator", 0x08000006, 1, 3000, 0, 2, 0x0E, 100, 34, 162, 8, 94, 0, 0x0E, 3000 ^ 0x800, true},
-      {"direction ahead tumbles", 0x28000001, 0, 200, 0, 2, 0x0E, 100, 0, 162, 8, 99, 0, 0x0E, 200, true},
-      {"direction behind knocks back", 0x28000001, 0, 3000, 0, 2, 0x0E, 100, 0, 162, 7, 99, 0, 0x0E, 3000 ^ 0x800, true},
-      {"killed facing the attacker", 0x08000064, 1, 200, 0, 2, 0x0E, 100, 0, 162, 7, 0, 0, 0x4C, 200, true},
-      {"killed with its back to it", 0x08000064, 1, 3000, 0, 2, 0x0E, 100, 0, 162, 8, 0, 0, 0x4C, 3000 ^ 0x800, true},
-      {"killed in the last rush", 0x08000064, 1, 200, 0, 5, 0x0E, 100, 0, 160, 5, 0, 40, 0x4C, 0, true},
-      {"not reactive, light", 0x08000005, 0, 0, 0, 2, 0x06, 100, 0, 160, 2, 95, 0, 0x06, 0, true},
-      {"not reactive, heavy", 0x28000005, 0, 0, 0, 2, 0x06, 100, 0, 162, 2, 95, 0, 0x06, 0, true},
-      {"not reactive in the rush", 0x28000005, 0, 0, 0, 5, 0x06, 100, 0, 160, 5, 95, 0, 0x06, 0, true},
+      {"no kind bits", 0x00000030, 0, 0, 0, 2, 0x0E, 100, 0, 163, 2, 100, 0, 0x0E, 1000, false},
+      {"no damage", 0x38000000, 0, 0, 0, 2, 0x0E, 100, 0, 0, 2, 100, 0, 0x0E, 1000, false},
+      {"light hit flinches", 0x08000005, 0, 0, 0, 2, 0x0E, 100, 10, 160, 6, 95, 15, 0x0E, 1000, true},
+      {"variant 1 keeps its sub-state", 0x08000005, 0, 0, 1, 2, 0x0E, 100, 10, 160, 2, 95, 15, 0x0E, 1000, true},
+      {"heavy hit below the limit", 0x28000005, 1, 1200, 0, 2, 0x0E, 100, 0, 162, 7, 95, 0, 0x0E, 1200, true},
+      {"full accumulator", 0x08000006, 1, 4000, 0, 2, 0x0E, 100, 34, 162, 8, 94, 0, 0x0E, 4000 ^ 0x800, true},
+      {"direction ahead tumbles", 0x28000001, 0, 1200, 0, 2, 0x0E, 100, 0, 162, 8, 99, 0, 0x0E, 1200, true},
+      {"direction behind knocks back", 0x28000001, 0, 4000, 0, 2, 0x0E, 100, 0, 162, 7, 99, 0, 0x0E, 4000 ^ 0x800, true},
+      {"killed facing the attacker", 0x08000064, 1, 1200, 0, 2, 0x0E, 100, 0, 162, 7, 0, 0, 0x4C, 1200, true},
+      {"killed with its back to it", 0x08000064, 1, 4000, 0, 2, 0x0E, 100, 0, 162, 8, 0, 0, 0x4C, 4000 ^ 0x800, true},
+      {"killed in the last rush", 0x08000064, 1, 1200, 0, 5, 0x0E, 100, 0, 160, 5, 0, 40, 0x4C, 1000, true},
+      {"not reactive, light", 0x08000005, 0, 0, 0, 2, 0x06, 100, 0, 160, 2, 95, 0, 0x06, 1000, true},
+      {"not reactive, heavy", 0x28000005, 0, 0, 0, 2, 0x06, 100, 0, 162, 2, 95, 0, 0x06, 1000, true},
+      {"not reactive in the rush", 0x28000005, 0, 0, 0, 5, 0x06, 100, 0, 160, 5, 95, 0, 0x06, 1000, true},
   };
   for (const damage_case& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     gunner(c.sub, c.flags, c.hp);
     poke16(kStep, 0x0303);
-    poke16(kFacing, 0);
+    poke16(kFacing, 1000);
     poke16(kVariant, c.variant);
     poke16(kAccum, uint32_t(c.accumulator));
     poke32(kHitWord, c.hit);
     poke16(kHitKind, c.point_kind);
     poke8(kWork + 3, 0x40);
     heading_to = c.heading;
+    const std::vector<uint8_t> before = bytes(kWork, 960);
     EXPECT_EQ(call(cp.damage, kWork), 1u) << "the entry returns 1";
+    {
+      // Over the whole work: only the reaction's fields.
+      const bool switched = c.sub_after != c.sub;
+      std::vector<field_value> fields = {{9, 1, c.sub_after},
+                                         {86, 2, c.facing_after},
+                                         {110, 2, uint32_t(c.hp_after) & 0xFFFF},
+                                         {808, 2, c.flags_after},
+                                         {818, 2, uint32_t(c.accumulator_after) & 0xFFFF},
+                                         {350, 2, c.flash ? 0x7FFFu : 0x4210u},
+                                         {3, 1, c.flash ? 0u : 0x40u},
+                                         {10, 2, switched ? 0u : 0x0303u}};
+      if (c.flash) fields.push_back({178, 2, uint32_t(c.hp)});
+      if (c.sub_after == 7 || c.sub_after == 8) fields.push_back({876, 2, c.heading});
+      EXPECT_TRUE(writes_only(kWork, before, fields));
+    }
     EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     EXPECT_EQ(peek8(kSub), c.sub_after);
     EXPECT_EQ(peek_s16(kHp), c.hp_after);
@@ -378,13 +405,70 @@ TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
   EXPECT_EQ(peek16(kFlagsW), 0x0Fu);
 }
 
+// The set-up over the whole work, placed on the ground (variant 0, level
+// 2) and placed airborne and scripted (variant 1, level 0): what it writes
+// and nothing else.
+TEST_P(RuinGunnerTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  // Starting an animation stores its number in +172.
+  answer_import("func_800322A8", [this](const port_test::import_call& c) {
+    poke8(c.args[0] + 172, c.args[1]);
+    return 0u;
+  });
+  const struct {
+    const char* what;
+    uint32_t placed, params, level;
+    uint32_t states, y, anim, flags, timer_variant, hp;
+  } cases[] = {
+      {"on the ground", 0x00, 0x00, 0x82, 0x00000001, 0xFFF4, 0, 0x0E, 0x00000000, 4 * 3 * 16},
+      {"airborne, scripted", 0x60, 0x10, 0x00, 0x00000801, 0xFFBC, 12, 0x00, 0x00010000,
+       5 * 1 * 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill_pattern(kWork + 8, 960 - 8);
+    as_allocated(kWork, true);
+    poke8(kWork + 2, kClass);
+    poke8(kWork + 3, c.placed);
+    poke8(kWork + 12, c.params);
+    poke8(kWork + 15, c.level);
+    put_svector(kWork + 20, 300, -100, 500);
+    poke16(kWork + 26, 1600);
+    ground = -12;
+    import_calls.clear();
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(cp.init, kWork);
+    const auto starts = calls_of("func_800322A8");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].args[0], kWork);
+    EXPECT_EQ(starts[0].args[1], c.anim);
+    EXPECT_EQ(starts[0].args[2], 0u);
+    EXPECT_TRUE(writes_only(
+        kWork, before,
+        {{0, 1, 0x03},        {8, 4, c.states},   {16, 4, 0},          {22, 2, c.y},
+         {32, 4, c.y << 16},  {68, 4, 0},         {72, 4, 0},          {84, 2, 0},
+         {88, 2, 0},          {100, 4, 0},        {110, 2, c.hp},      {120, 4, cp.body},
+         {172, 1, c.anim},    {176, 2, c.hp},     {178, 2, c.hp},      {344, 2, 512},
+         {346, 2, 512},       {348, 2, 512},      {350, 2, 0x4210},    {808, 2, c.flags},
+         {812, 4, c.timer_variant}, {816, 4, 0},  {828, 4, 0},         {832, 4, 0},
+         {860, 4, 0},         {864, 2, 4},        {866, 2, 1600},      {872, 4, 0},
+         {876, 4, 0},         {880, 4, 0}}));
+  }
+}
+
 // The main routine and the set-up run the gunner's first frame: hit points
 // from the row and the level, idle on the ground; the body volume carries
 // 0x04880000 plus the contact power.
 TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   put_words(cp.modes, {cp.init, cp.act});
   poke32(cp.subs, kStubState);
-  poke8(kWork + 8, 0);
+  // A fresh work as the placement leaves it: mode 0, a gunner placed on the
+  // ground (+3 0: not scripted, not airborne) of variant 0 (+12 bit 0x10
+  // clear).
+  as_allocated(kWork, true);
+  poke8(kWork, 1);
+  poke8(kWork + 2, kClass);
+  poke8(kWork + 3, 0);
+  poke8(kWork + 12, 0);
   poke8(kWork + 15, 0x82);  // level 2 (bit 7 not counted)
   poke16(kWork + 26, 1600);
   ground = -12;
@@ -440,7 +524,20 @@ TEST_P(RuinGunnerTest, TheFireRoutinePlacesTheShot) {
     poke32(kWork + 32, 0xFF380000);  // y -200
     poke32(kWork + 36, 0x00560000);
     poke32(kShot, 0x12345678);
+    as_allocated(kWork268, true);  // as the allocator will hand it out
+    const std::vector<uint8_t> shot_before = bytes(kWork268, 268);
     call(cp.fire, kWork);
+    // The shot's whole work: what the fire routine writes and nothing else.
+    std::vector<field_value> fields = {
+        {0, 1, 1},           {2, 1, c.cls},       {3, 1, c.subtype},
+        {20, 2, 0x123},      {22, 2, uint32_t(-200 - c.lift) & 0xFFFF}, {24, 2, 0x56},
+        {28, 4, 0x01230000}, {32, 4, uint32_t(-200 - c.lift) << 16},   {36, 4, 0x00560000},
+        {100, 2, 0x0A31}};
+    if (c.variant == 0) {
+      fields.push_back({156, 4, 32});
+      fields.push_back({160, 4, 16});
+    }
+    EXPECT_TRUE(writes_only(kWork268, shot_before, fields));
     EXPECT_EQ(peek32(kShot), kWork268);
     EXPECT_EQ(peek8(kWork268), 1u);
     EXPECT_EQ(peek8(kWork268 + 2), c.cls);

@@ -20,14 +20,14 @@ struct leaper_copy {
   const char* name;
   const port::module_def* module;
   uint32_t main, init, act, idle, leap, choose, damage;
-  uint32_t modes, subs, weights;
+  uint32_t modes, subs, weights, body;
 };
 
 const leaper_copy kCopies[] = {
     {"Stage00", &q5_st00::kModule, 0x80104864, 0x80104A08, 0x80104BE4, 0x80104DE8, 0x80105740,
-     0x80105D10, 0x80105DEC, 0x8011BF2C, 0x8011BF38, 0x8011BF5C},
+     0x80105D10, 0x80105DEC, 0x8011BF2C, 0x8011BF38, 0x8011BF5C, 0x8011BF50},
     {"Stage09", &q5_st09::kModule, 0x8010870C, 0x801088B0, 0x80108A8C, 0x80108C90, 0x801095E8,
-     0x80109BB8, 0x80109C94, 0x8011DF88, 0x8011DF94, 0x8011DFB8},
+     0x80109BB8, 0x80109C94, 0x8011DF88, 0x8011DF94, 0x8011DFB8, 0x8011DFAC},
 };
 
 constexpr uint32_t kStubState = 0x801E0100;
@@ -60,6 +60,9 @@ class RuinLeaperTest : public St00Test, public testing::WithParamInterface<leape
 TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
   put_words(cp.modes, {cp.init, cp.act});
   poke32(cp.subs + 4 * 4, cp.leap);
+  // A fresh work as its allocator hands it out (mode 0), placed hidden.
+  as_allocated(kWork, true);
+  poke8(kWork + 2, kClass);
   poke8(kWork + 3, 1);
   poke16(kWork + 26, kHiddenFlag);
   poke8(kWork, 3);
@@ -93,7 +96,20 @@ TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
     leaper(4, 255, 0x48);
     poke8(kWork, 1);
     poke16(kRandomW, a.random);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
     call(cp.leap, kWork);
+    // Over the whole work: the leap's start on the random arc and its
+    // first move (no contact).
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{0, 1, 0x03},
+                             {10, 1, 1},
+                             {68, 2, uint32_t(a.forward)},
+                             {70, 2, uint32_t(a.rise + a.gravity) & 0xFFFF},
+                             {78, 2, uint32_t(a.gravity)},
+                             {172, 1, 4},
+                             {840, 2, 0x06},
+                             {844, 4, 15},
+                             {848, 2, 0}}));
     EXPECT_EQ(peek8(kWork), 3u) << "drawn from now on";
     EXPECT_EQ(peek16(kFlagsW), 0x06u) << "damageable and a volume, not reactive";
     EXPECT_EQ(peek8(kStep), 1u);
@@ -130,6 +146,57 @@ TEST_P(RuinLeaperTest, TheStartByPlacement) {
   }
 }
 
+// The set-up over the whole work, by placement: what it writes and
+// nothing else (the row's hit points without a factor; the hidden start
+// keeps its height and is neither drawn, damageable nor a volume).
+TEST_P(RuinLeaperTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  // Starting an animation stores its number in +172.
+  answer_import("func_800322A8", [this](const port_test::import_call& c) {
+    poke8(c.args[0] + 172, c.args[1]);
+    return 0u;
+  });
+  const struct {
+    uint32_t placed;
+    bool flag_set;
+    uint32_t drawn, states, flags;
+    bool grounded;
+  } cases[] = {{0, false, 0x03, 0x00000001, 0x0E, true},
+               {1, true, 0x03, 0x00000101, 0x0E, true},
+               {2, false, 0x03, 0x00000101, 0x0E, true},
+               {1, false, 0x01, 0x00FF0401, 0x48, false}};  // the leap's entry, step 255
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.placed << " " << c.flag_set);
+    fill_pattern(kWork + 8, 960 - 8);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    poke8(kWork + 2, kClass);
+    poke8(kWork + 3, c.placed);
+    put_svector(kWork + 20, 300, -100, 500);
+    poke16(kWork + 26, kHiddenFlag);
+    set_flag(kHiddenFlag, c.flag_set);
+    ground = -12;
+    import_calls.clear();
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(cp.init, kWork);
+    std::vector<field_value> fields = {
+        {0, 1, c.drawn},     {8, 4, c.states},   {16, 4, 0},       {26, 2, 0},
+        {84, 2, 0},          {88, 2, 0},         {100, 4, 0},      {110, 2, 30},
+        {120, 4, cp.body},   {172, 1, 0},        {176, 2, 30},     {178, 2, 30},
+        {344, 2, 512},       {346, 2, 512},      {348, 2, 512},    {350, 2, 0x4210},
+        {840, 2, c.flags},   {844, 4, 0},        {848, 4, 0},      {860, 4, 0},
+        {864, 4, 0},         {892, 2, kHiddenFlag}, {894, 2, 4}};
+    if (c.grounded) {
+      fields.push_back({22, 2, 0xFFF4});
+      fields.push_back({32, 4, 0xFFF40000});
+    }
+    EXPECT_TRUE(writes_only(kWork, before, fields));
+    const auto starts = calls_of("func_800322A8");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].args[0], kWork);
+    EXPECT_EQ(starts[0].args[1], 0u);
+  }
+}
+
 struct leaper_hit {
   const char* what;
   uint32_t hit, flags, sub, kind, heading;
@@ -139,7 +206,7 @@ struct leaper_hit {
   uint32_t facing_after;
 };
 
-// The facing starts at 0; row: stagger limit 20.
+// The facing starts at 1000; row: stagger limit 20.
 TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
   std::vector<std::vector<uint8_t>> origins;
   answer_import("func_80031198", [&](const port_test::import_call& c) {
@@ -147,14 +214,14 @@ TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
     return heading_to;
   });
   const leaper_hit cases[] = {
-      {"no kind bits", 0x00000005, 0x0E, 1, 0, 0, 0, 163, 1, 0x0E, 30, 0, 0},
-      {"light", 0x08000005, 0x0E, 1, 0, 0, 10, 160, 1, 0x0E, 25, 15, 0},
-      {"light, not reactive", 0x08000005, 0x06, 1, 0, 0, 0, 160, 1, 0x06, 25, 0, 0},
-      {"heavy, not reactive", 0x28000005, 0x06, 1, 0, 0, 0, 162, 1, 0x06, 25, 0, 0},
-      {"full accumulator", 0x08000005, 0x0E, 1, 1, 200, 15, 162, 4, 0x0E, 25, 0, 200},
-      {"heavy, attacker behind", 0x28000001, 0x0E, 1, 1, 3000, 0, 162, 4, 0x0E, 29, 0, 3000 ^ 0x800},
+      {"no kind bits", 0x00000005, 0x0E, 1, 0, 0, 0, 163, 1, 0x0E, 30, 0, 1000},
+      {"light", 0x08000005, 0x0E, 1, 0, 0, 10, 160, 1, 0x0E, 25, 15, 1000},
+      {"light, not reactive", 0x08000005, 0x06, 1, 0, 0, 0, 160, 1, 0x06, 25, 0, 1000},
+      {"heavy, not reactive", 0x28000005, 0x06, 1, 0, 0, 0, 162, 1, 0x06, 25, 0, 1000},
+      {"full accumulator", 0x08000005, 0x0E, 1, 1, 1200, 15, 162, 4, 0x0E, 25, 0, 1200},
+      {"heavy, attacker behind", 0x28000001, 0x0E, 1, 1, 4000, 0, 162, 4, 0x0E, 29, 0, 4000 ^ 0x800},
       {"heavy, a direction", 0x28000001, 0x0E, 2, 0, 1500, 0, 162, 4, 0x0E, 29, 0, 1500},
-      {"killed", 0x0800001E, 0x0E, 2, 1, 200, 0, 162, 4, 0x8C, 0, 0, 200},
+      {"killed", 0x0800001E, 0x0E, 2, 1, 1200, 0, 162, 4, 0x8C, 0, 0, 1200},
   };
   for (const leaper_hit& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,7 +229,7 @@ TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
     origins.clear();
     leaper(c.sub, 0x0202, c.flags);
     poke16(kHp, 30);
-    poke16(kFacing, 0);
+    poke16(kFacing, 1000);
     poke16(kColour, 0x4210);
     poke16(kAccum, uint32_t(c.accumulator));
     poke32(kHitWord, c.hit);

@@ -89,7 +89,15 @@ TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
     import_calls.clear();
     address_calls.clear();
     if (by_parts) {
+      const std::vector<uint8_t> before = bytes(kWork, 1444);
       call(GetParam().setup, kWork);
+      // The set-up over the whole work: scale, colour and the state byte.
+      EXPECT_TRUE(writes_only(kWork, before,
+                              {{8, 1, 1},
+                               {344, 2, 512},
+                               {346, 2, 512},
+                               {348, 2, 512},
+                               {350, 2, 0x4210}}));
       EXPECT_EQ(behaviour_calls(), 0u);
       EXPECT_EQ(peek32(kCuePtrA), kCuesA);
       EXPECT_EQ(peek32(kCuePtrB), kCuesB);
@@ -148,6 +156,9 @@ class TalkActorTest : public port_test::OverlayTest {
                              "func_8002C8CC", "func_800322A8"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
     load(&q5_st1b::kModule);
+    // The actor's work as its allocator hands it out (state 0, the hold
+    // byte +13 clear), its model bound by the scene.
+    as_allocated(kWork, true);
     poke32(kWork + 136, kModel);
     poke8(kWork + 9, 1);
     // One list for both sets: a cue for cut (1, 0) frame 0 to script 0.
@@ -262,7 +273,15 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
         poke8(kWork + 0, 1);
         poke8(kWork + 8, 0);
         poke16(kWork + 344, 0x1111);
+        const std::vector<uint8_t> before = bytes(kWork, 1444);
         call(t.init, kWork);
+        EXPECT_TRUE(writes_only(kWork, before,
+                                {{0, 1, 0x03},
+                                 {8, 1, 1},
+                                 {344, 2, 512},
+                                 {346, 2, 512},
+                                 {348, 2, 512},
+                                 {350, 2, 0x4210}}));
         EXPECT_EQ(peek32(t.cues), want_a);
         EXPECT_EQ(peek32(t.cues + 4), want_b);
         EXPECT_EQ(peek8(kWork + 0), 3u);

@@ -14,47 +14,7 @@ class StageLibraryTest : public port_test::OverlayTest {
  protected:
   explicit StageLibraryTest(std::vector<const port::module_def*> overlays,
                             const port::module_def* main = &kapu::kModule)
-      : OverlayTest(std::move(overlays), main) {
-    fill_pools_with_pattern();
-  }
-
-  // The object pools as a stage finds them after its works were used and
-  // released: every slot free (masks 0, flags byte +0 = 0, the slot id in
-  // +1), every other byte what the last work left, here the kit's pattern.
-  // The allocators clear only the header words they set, so a set-up
-  // routine that leaves a field unwritten shows the pattern in it.
-  void fill_pools_with_pattern() {
-    struct pool {
-      uint32_t base, records, size, first_id;
-    };
-    static constexpr pool kPools[] = {
-        {0x8009F108, 16, 960, 32},  {0x800C3580, 4, 1444, 64},  {0x8009CF88, 32, 268, 96},
-        {0x800BFB20, 16, 268, 16},  {0x800A3B40, 64, 72, 128},  {0x800A2D08, 16, 36, 192},
-        {0x800BF118, 32, 80, 224},
-    };
-    for (const pool& p : kPools) {
-      fill_pattern(p.base, p.records * p.size);
-      for (uint32_t n = 0; n < p.records; ++n) {
-        poke8(p.base + p.size * n, 0);
-        poke8(p.base + p.size * n + 1, p.first_id + n);
-      }
-    }
-  }
-
-  // A pool work as its allocator hands it out: class and subtype 0, run
-  // flags 3, bytes +4, +5, +7 and the words +8, +12, +16 cleared, and for
-  // the 960-, 1444- and 268-byte pools also the words +116 and +120; the
-  // rest keeps what the slot held. For tests that seed a work in a pool
-  // slot without allocating it.
-  void as_allocated(uint32_t work, bool large) {
-    poke16(work + 2, 0);
-    poke32(work + 4, 0x00030000);
-    for (uint32_t at : {8u, 12u, 16u}) poke32(work + at, 0);
-    if (large) {
-      poke32(work + 116, 0);
-      poke32(work + 120, 0);
-    }
-  }
+      : OverlayTest(std::move(overlays), main) {}
 
   // Flag n is bit 0x80 >> (n & 7) of byte n / 8 of the flag bytes.
   static constexpr uint32_t kFlags = 0x800BE378;

@@ -152,6 +152,7 @@ TEST_F(StateDispatchTest, TheTwoLevelFormTakesTheSubtypesTableThenTheState) {
 
 TEST_F(StateDispatchTest, ARoutineThatSetsTheStateRunsTheNewOneOnTheNextCallOnly) {
   load(&q5_shl0c::kModule);
+  as_allocated(kShotWork, true);  // a fresh shot: state 0
   poke32(0x800D90EC, kRoutine);
   poke32(0x800D90EC + 4, kOtherRoutine);
   by_address = [this](const port_test::address_call&) {

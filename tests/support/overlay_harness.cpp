@@ -62,6 +62,35 @@ OverlayTest::OverlayTest(std::vector<const port::module_def*> overlays,
   previous_context_ = port_context_get();
   port_set_context(ctx());
   rebind();
+  fill_pools_with_pattern();
+}
+
+void OverlayTest::fill_pools_with_pattern() {
+  struct pool {
+    uint32_t base, records, size, first_id;
+  };
+  static constexpr pool kPools[] = {
+      {0x8009F108, 16, 960, 32},  {0x800C3580, 4, 1444, 64},  {0x8009CF88, 32, 268, 96},
+      {0x800BFB20, 16, 268, 16},  {0x800A3B40, 64, 72, 128},  {0x800A2D08, 16, 36, 192},
+      {0x800BF118, 32, 80, 224},
+  };
+  for (const pool& p : kPools) {
+    fill_pattern(p.base, p.records * p.size);
+    for (uint32_t n = 0; n < p.records; ++n) {
+      poke8(p.base + p.size * n, 0);
+      poke8(p.base + p.size * n + 1, uint8_t(p.first_id + n));
+    }
+  }
+}
+
+void OverlayTest::as_allocated(uint32_t work, bool large) {
+  poke16(work + 2, 0);
+  poke32(work + 4, 0x00030000);
+  for (uint32_t at : {8u, 12u, 16u}) poke32(work + at, 0);
+  if (large) {
+    poke32(work + 116, 0);
+    poke32(work + 120, 0);
+  }
 }
 
 OverlayTest::~OverlayTest() {
@@ -115,6 +144,10 @@ uint32_t OverlayTest::call_by_address(uint32_t address, std::initializer_list<ui
 
 void OverlayTest::load_image(const port::module_def* module,
                              const std::array<uint32_t, 16>& words) {
+  // A module the fixture did not install has no rows: the calls would run
+  // without its code.
+  EXPECT_TRUE(std::find(modules_.begin(), modules_.end(), module) != modules_.end())
+      << module->name << " is loaded but not among the fixture's modules";
   for (uint32_t i = 0; i < words.size(); ++i) poke32(module->load_address + 4 * i, words[i]);
   overlay_set_check(overlay_index(module->name), overlay_check_value(words.data()));
 }

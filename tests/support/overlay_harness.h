@@ -62,6 +62,20 @@ class OverlayTest : public GameTest {
   // test changed PORT_OVERLAY_NATIVE); the rows forget their check values.
   void rebind();
 
+  // The object pools as a stage finds them after its works were used and
+  // released: every slot free (masks 0, flags byte +0 = 0, the slot id in
+  // +1), every other byte what the last work left, here the kit's pattern.
+  // The allocators clear only the header words they set, so a set-up
+  // routine that leaves a field unwritten shows the pattern in it. Every
+  // test starts with the pools so.
+  void fill_pools_with_pattern();
+  // A pool work as its allocator hands it out: class and subtype 0, run
+  // flags 3, bytes +4, +5, +7 and the words +8, +12, +16 cleared, and for
+  // the 960-, 1444- and 268-byte pools also the words +116 and +120; the
+  // rest keeps what the slot held. For tests that seed a work in a pool
+  // slot without allocating it.
+  void as_allocated(uint32_t work, bool large);
+
  public:
   // The test's answer to an overlay's call into the main module.
   int answer_overlay_import(uint32_t address, const char* name, const port_args* args,
