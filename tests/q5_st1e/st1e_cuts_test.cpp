@@ -31,6 +31,7 @@ class St1eCutsTest : public port_test::OverlayTest {
     answer_import("func_80031734", [this](const port_test::import_call&) {
       const uint32_t w = next_prop < 11 && next_prop != 5 ? kProps + 80 * next_prop : 0;
       ++next_prop;
+      if (w != 0) as_allocated(w, false);
       return w;
     });
   }
@@ -59,17 +60,27 @@ TEST_F(St1eCutsTest, AShortRecordNeverReachesALaterFrame) {
 // every 80-byte work is released.
 TEST_F(St1eCutsTest, TheRoomTwoCutCreatesThePropsAndReleasesThemOnFrame189) {
   poke8(slot(3), 3);
+  // The props' works as the allocator hands them out; the sixth, which
+  // the pool cannot give, keeps what its slot held.
+  std::vector<std::vector<uint8_t>> fresh;
+  for (uint32_t k = 0; k < 11; ++k) {
+    if (k != 5) as_allocated(kProps + 80 * k, false);
+    fresh.push_back(bytes(kProps + 80 * k, 80));
+  }
   at(0x801007B8, 0);
   EXPECT_EQ(peek8(kRequest + 23), 2u);
   EXPECT_EQ(words(slot(0) + 28, 3), (std::vector<uint32_t>{0xEC780000, 0xF98E0000, 0}));
   EXPECT_EQ(peek8(slot(0)) & 2, 2u);
   EXPECT_EQ(peek8(slot(3)), 1u);
   for (uint32_t k = 0; k < 11; ++k) {
-    if (k == 5) continue;
-    EXPECT_EQ(peek16(kProps + 80 * k + 2), 42u + 256 * k) << k;
-    EXPECT_EQ(peek8(kProps + 80 * k + 6) & 0x20, 0x20u);
+    SCOPED_TRACE(k);
+    if (k == 5) {
+      EXPECT_EQ(bytes(kProps + 80 * k, 80), fresh[k]);
+      continue;
+    }
+    // Flags 1, class 42 subtype k, kept through room switches.
+    EXPECT_TRUE(writes_only(kProps + 80 * k, fresh[k], {{0, 1, 1}, {2, 2, 42 + 256 * k}, {6, 1, 0x23}}));
   }
-  EXPECT_EQ(peek16(kProps + 80 * 5 + 2), 0u);
   EXPECT_TRUE(releases.empty());
   poke16(slot(0) + 9, 0x0301);
   at(0x801007B8, 189);
