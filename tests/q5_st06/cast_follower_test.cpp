@@ -29,7 +29,7 @@ class St06CastFollowerTest : public port_test::OverlayTest {
     for (const char* quiet : {"func_8002F9C4", "ScaleMatrix"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 268, 0);
-    fill(kMember, 960, 0);
+    as_allocated(kMember, true);
     put_words(kStates, {kInit, kFollow, kShake});
     put_words(kMember + 20, {0x00140064, 0x0000FF9C, 0x00640000, 0x00140000, 0xFF9C0000, 0x77});
     poke32(kCast0, kMember);
