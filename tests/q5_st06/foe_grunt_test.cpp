@@ -200,7 +200,6 @@ TEST_F(St06FoeGruntTest, TheLyingBodySmokesOnlyUntilItsThirdExplosion) {
     poke16(kGrunt + 844, 2);
     poke16(kGrunt + 892, blasts);
     poke32(kWork72Mask, 0);
-    fill(kWork72, 72 * 4, 0);
     EXPECT_EQ(call(kDown, kGrunt), 0u);
     EXPECT_EQ(s16(844), 3);
     if (blasts == 3) {
