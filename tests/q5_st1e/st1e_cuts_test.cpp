@@ -23,7 +23,10 @@ class St1eCutsTest : public port_test::OverlayTest {
  protected:
   St1eCutsTest() : OverlayTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
-    for (uint32_t k = 0; k < 12; ++k) poke32(kEvent + 36 + 4 * k, slot(k));
+    for (uint32_t k = 0; k < 12; ++k) {
+      fill_pattern(slot(k), 0x400);  // what the works held before
+      poke32(kEvent + 36 + 4 * k, slot(k));
+    }
     answer_import("Obj_work_flag_change", [this](const port_test::import_call& c) {
       releases.push_back(c.args[0] << 8 | c.args[1]);
       return 0u;
@@ -91,14 +94,15 @@ TEST_F(St1eCutsTest, TheRoomTwoCutCreatesThePropsAndReleasesThemOnFrame189) {
 // The room-5 cut shrinks slot 0 to scale 32 and shows it; the cut back in
 // room 3 restores 512 without showing it.
 TEST_F(St1eCutsTest, TheShrinkAndTheRestoreOfSlotZero) {
+  const uint32_t colour = peek16(slot(0) + 350);  // the scale's neighbour stays
   at(0x80100D84, 0);
   EXPECT_EQ(peek8(kRequest + 23), 5u);
-  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x00200020, 0x00000020}));
+  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x00200020, colour << 16 | 0x0020}));
   EXPECT_EQ(peek_s16(slot(0) + 86), 3500);
   EXPECT_EQ(peek8(slot(0)) & 2, 2u);
   poke8(slot(0), 0);
   at(0x80100E60, 0);
-  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x02000200, 0x00000200}));
+  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x02000200, colour << 16 | 0x0200}));
   EXPECT_EQ(words(slot(0) + 28, 3), (std::vector<uint32_t>{0, 0xFEA20000, 0x0FA00000}));
   EXPECT_EQ(peek8(slot(0)), 0u) << "not shown";
 }
