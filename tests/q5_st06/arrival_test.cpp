@@ -19,7 +19,9 @@ constexpr uint32_t kPool960 = 0x8009F108;
 constexpr uint32_t kLooking = 0x8012BA00;
 constexpr uint32_t kRequest = 0x800C356C;
 constexpr uint32_t kCamEye = 0x800BC740, kCamAngles = 0x800BC770;
-constexpr uint32_t kNewCast = 0x80180000, kFar1 = 0x80180400, kFar2 = 0x80180600;
+// Works the scripted allocators hand out, in their pools' slots.
+constexpr uint32_t kNewCast = kPool960 + 960 * 9;
+constexpr uint32_t kFar1 = 0x8009CF88 + 268 * 3, kFar2 = 0x8009CF88 + 268 * 5;
 
 class St06ArrivalTest : public st06_fixture::St06Test {
  protected:
@@ -29,16 +31,19 @@ class St06ArrivalTest : public st06_fixture::St06Test {
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_ ? 1u : 0u; });
-    answer_import("func_80031418", [this](const port_test::import_call&) { return new_cast_; });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      if (new_cast_ != 0) as_allocated(new_cast_, true);
+      return new_cast_;
+    });
     std::vector<uint32_t>* far = &far_;
-    answer_import("func_80031518", [far](const port_test::import_call&) {
+    answer_import("func_80031518", [this, far](const port_test::import_call&) {
       if (far->empty()) return 0u;
       const uint32_t w = far->front();
       far->erase(far->begin());
+      as_allocated(w, true);
       return w;
     });
     put_words(0x801245F0, {0x80106AAC, 0x80106B98, 0x80107418});
-    fill(kPool960, 16 * 960, 0);
     poke32(0x80098A58, 0);
     poke16(0x80098A72, 0);
   }
@@ -115,7 +120,7 @@ TEST_F(St06ArrivalTest, RidesToRoom00AndMakesTheNewCast) {
   call(kDriver, kEventState);
   EXPECT_EQ(peek32(kCastSlots), kNewCast);
   expect_svector(kNewCast + 20, 706, -769, 2000);
-  EXPECT_EQ(bytes(kNewCast, 5), (std::vector<uint8_t>{1, 0, 5, 0, 5}));
+  EXPECT_EQ(bytes(kNewCast, 5), (std::vector<uint8_t>{1, 41, 5, 0, 5}));  // slot 9's id kept
   EXPECT_EQ(peek16(kNewCast + 86), 2048u);
   EXPECT_EQ(words(kCamEye, 3), (std::vector<uint32_t>{706u << 16, uint32_t(-901) << 16, 2288u << 16}));
   EXPECT_EQ(words(kCamAngles, 3), (std::vector<uint32_t>{2048u << 16, 0, uint32_t(-32) << 16}));

@@ -31,7 +31,7 @@ class St06AskerTest : public walker_test::WalkerTest {
     load(&q5_st06::kModule);
     for (const char* quiet : {"MojiTaskExec2", "func_8001F158", "func_80031198"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     poke8(kEventActive, 1);
     poke8(kCut, 0);
     poke32(kMoji, 0);

@@ -29,7 +29,7 @@ class St06BeastActionsTest : public st06_fixture::St06Test {
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80037BB4", [this](const port_test::import_call&) { return attr; });
     answer_import("func_80031418", [this](const port_test::import_call&) { return spit; });
-    poke16(kWork + 1088, 0x0026);
+    seed_beast(kWork, 96);
   }
   uint32_t turn = 0, dist = 0, attr = 0, spit = kSpitObj;
 };
@@ -253,17 +253,21 @@ TEST_F(St06BeastActionsTest, VolleySkipsAMissingProjectile) {
   std::vector<uint32_t> works = {0x8009CF88, 0, 0x8009CF88 + 268 * 2, 0x8009CF88 + 268 * 3,
                                  0x8009CF88 + 268 * 4, 0x8009CF88 + 268 * 5};
   size_t next = 0;
-  answer_import("func_80031518", [&](const port_test::import_call&) { return works[next++]; });
+  answer_import("func_80031518", [&](const port_test::import_call&) {
+    if (works[next] != 0) as_allocated(works[next], true);
+    return works[next++];
+  });
   put_words(0x801258D4, {0x03020100, 0x00000504});
   put_words(0x801258C8, {0x00200010, 0x00400030, 0x00600050});
   poke16(kWork + 86, 100);
+  poke16(kWork + 84, 0xFF0);  // pitched: the shots' pitch adds it, wrapped
   call(kVolleySpawn, kWork);
   EXPECT_EQ(next, 6u);
   EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 5u);
   EXPECT_EQ(peek16(0x8009CF88 + 268 * 5 + 2), 0x0300u);
   EXPECT_EQ(peek32(0x8009CF88 + 268 * 5 + 184), 0x800B5558u);
   EXPECT_EQ(peek16(kWork + 1146), 100u + 1024 + 2048);  // the last shot's yaw
-  EXPECT_EQ(peek16(kWork + 1144), 0x60u);
+  EXPECT_EQ(peek16(kWork + 1144), 0x050u);  // (0x60 + 0xFF0) & 0xFFF
 }
 
 // The idle stands in animation 0 once; the volley turns to the player,

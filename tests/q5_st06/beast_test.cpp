@@ -25,6 +25,7 @@ class St06BeastTest : public st06_fixture::St06Test {
     poke32(0x8009884C, kClassTable);
     poke32(kClassTable + 4 * 40, kClassRow);
     put_words(kClassRow + 8, {0x00020C03});  // life 3 x 32, stagger 12, limbs 2
+    seed_beast(kWork, 96);
     poke8(kWork + 2, 40);
     poke8(kWork + 1, 21);
     put_words(0x80125884, {kInit, kFrame});
@@ -197,6 +198,7 @@ TEST_F(St06BeastTest, WallAheadOnlyForDamageableCellsAndNotDuringLockout) {
 }
 
 TEST_F(St06BeastTest, SetUpStartsInTheApproachAndRunsItsFirstFrame) {
+  fresh_work(kWork, 1444, true);
   poke8(kWork + 12, 0xFE);
   call(kInit, kWork);
   EXPECT_EQ(peek32(kWork + 8), 0x00000601u);

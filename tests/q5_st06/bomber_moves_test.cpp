@@ -23,9 +23,13 @@ class St06BomberMovesTest : public st06_fixture::St06Test {
   St06BomberMovesTest() {
     record({"func_8002FEA4", "Sound_call2", "Swing_Camera2", "func_80031618"});
     answer_import("func_80030418", [this](const port_test::import_call&) { return side; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return bomb; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (bomb != 0) as_allocated(bomb, true);
+      return bomb;
+    });
     answer_import("func_80031198", [](const port_test::import_call&) { return 1234u; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
+    seed_bomber(kWork, 1, 0, 48);
     poke32(kWork + 868, kRouteRec);
     put_words(kRouteRec, {0xFF9CFC18, 0, 0xFF3807D0, 0});  // end 0 (-1000, -100), end 1 (2000, -200)
     for (uint32_t i = 0; i < 8; ++i) poke16(kRouteRec + 16 + 8 * i, uint16_t(100 * i));
@@ -72,6 +76,9 @@ TEST_F(St06BomberMovesTest, AttackRunReleasesOnlyInRangeOutsideScenesWithoutHold
 
 TEST_F(St06BomberMovesTest, ProjectileLeavesFromTheFirstPartPoint) {
   put_words(kWork + 384, {0x00C80064, 0x0000FFCE});  // x 100, y 200, z -50
+  // A dirty slot handed out as is: the projectile's own clearing of +8..+15
+  // shows.
+  answer_import("func_80031518", [this](const port_test::import_call&) { return bomb; });
   fill(kBomb, 268, 0xAA);
   poke8(kWork + 11, 1);
   poke32(kWork + 864, 10);
@@ -135,6 +142,7 @@ TEST_F(St06BomberMovesTest, EmptyPassRacesLandsForCargoAndClimbsBack) {
   poke8(kWork + 874, 0);
   poke16(kWork + 814, 0x0003);
   poke8(kWork + 12, 0);
+  poke8(kWork + 172, 10);  // as the attack run before the choice left it
   route_step(0);
   EXPECT_EQ(peek8(kWork + 11), 6u);
   EXPECT_EQ(peek8(kWork + 875), 3u);
@@ -222,14 +230,16 @@ TEST_F(St06BomberMovesTest, TwoDropPointsInARowAreNeverEqual) {
 }
 
 TEST_F(St06BomberMovesTest, FallKeepsItsForwardSpeedUntilWellIntoTheGround) {
-  poke16(kWork + 68, 512);
+  // As the route's race left it: forward 768, no vertical speed.
+  poke16(kWork + 68, 768);
+  poke16(kWork + 70, 0);
   call(kShotDown, kWork);
   EXPECT_EQ(peek8(kWork + 172), 9u);
   EXPECT_EQ(count("func_80031618"), 1u);
   poke16(kWork + 22, 320);
   poke32(kWork + 8, 0x01000301);
   call(kShotDown, kWork);
-  EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{512});
+  EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{768});
   EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{24});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke16(kWork + 22, 321);

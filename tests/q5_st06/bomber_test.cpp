@@ -32,6 +32,7 @@ class St06BomberTest : public st06_fixture::St06Test {
     poke32(kClassTable + 4 * 35, kClassRec);
     poke8(kClassRec + 8, 3);
     poke8(kClassRec + 10, 9);
+    seed_bomber(kWork, 0, 0, 48);
     poke8(kWork + 2, 35);
     poke16(kWork + 110, 100);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002CA10",
@@ -41,8 +42,14 @@ class St06BomberTest : public st06_fixture::St06Test {
     answer_import("func_80048E6C", [this](const port_test::import_call&) {
       return uint32_t(ground);
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return spark; });
-    answer_import("func_80031418", [this](const port_test::import_call&) { return left; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (spark != 0) as_allocated(spark, false);
+      return spark;
+    });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      if (left != 0) as_allocated(left, true);
+      return left;
+    });
   }
   void frame() { call(kMain, kWork); }
   uint32_t flags() { return peek16(kWork + 812); }
@@ -55,6 +62,7 @@ class St06BomberTest : public st06_fixture::St06Test {
 };
 
 TEST_F(St06BomberTest, StartUpTakesItsRouteRecordSideAndHitPoints) {
+  fresh_work(kWork, 960, true);
   poke8(kWork + 3, 2);
   poke8(kWork + 12, 0);
   poke32(kWork + 8, 0xFFFFFF00);
@@ -211,6 +219,9 @@ TEST_F(St06BomberTest, WreckSparksThenLeavesItsObjectAndBurstsEachFrame) {
   // The last of each frame's sparks: +384, +416, +424, +432.
   EXPECT_EQ(spark_x, (std::vector<int32_t>{16, 5, 6, 7}));
   EXPECT_EQ(peek8(kWork + 9), 2u);
+  // A dirty slot handed out as is: the wreck's own clearing of +8..+15
+  // shows.
+  answer_import("func_80031418", [this](const port_test::import_call&) { return left; });
   fill(kLeft, 64, 0xAA);
   call(kWreck, kWork);
   EXPECT_EQ(peek16(kLeft + 2), 0x0100u);

@@ -28,7 +28,7 @@ class St06BystanderTest : public walker_test::WalkerTest {
     load(&q5_st06::kModule);
     for (const char* quiet : {"MojiTaskExec2", "func_8001F158", "func_80031198"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     poke8(kEventActive, 1);
     poke8(kTextFlags, 0);
   }
@@ -75,7 +75,7 @@ TEST_F(St06BystanderTest, TheEventFormHandsOverWithoutAnEvent) {
   for (uint8_t step : {0, 27}) {
     SCOPED_TRACE(int(step));
     import_calls.clear();
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     poke8(kEventActive, step == 0 ? 0 : 1);
     put_words(kWork + 8, {0x01020300u | step, 0x05060708});
     call(kEvent, kWork);

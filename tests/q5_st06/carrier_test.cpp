@@ -39,8 +39,8 @@ class St06CarrierTest : public walker_test::WalkerTest {
       for (uint32_t i = 0; i < 3; ++i) poke16(c.args[1] + 2 * i, peek32(c.args[0] + 4 * i) >> 16);
       return 0u;
     });
-    fill(kWork, 960, 0);
-    fill(kOther, 960, 0);
+    as_allocated(kWork, true);
+    as_allocated(kOther, true);
     poke32(kCast0, kOther);
     poke32(kCast1, kOther);
   }
@@ -55,7 +55,7 @@ class St06CarrierTest : public walker_test::WalkerTest {
 TEST_F(St06CarrierTest, TheCarriedSetUpStartsTheBounceOn255) {
   for (uint8_t mode : {255, 254}) {
     SCOPED_TRACE(int(mode));
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     put_words(kWork + 8, {0x07070700, 0x0A0B0C00u | mode});
     call(kCarriedInit, kWork);
     EXPECT_EQ(peek32(kWork + 8), mode == 255 ? 6u : 0x07070701u);
@@ -119,7 +119,7 @@ TEST_F(St06CarrierTest, TheBounceLandsThreeTimesAndSetsItsFlagsAfter30Frames) {
   EXPECT_EQ(peek8(kWork + 11), 0u);
   EXPECT_EQ(flag_frames, (std::vector<int>{30, 32, 34, 36, 38, 40}));
   // Landing early: no flags at all.
-  fill(kWork, 960, 0);
+  as_allocated(kWork, true);
   poke8(kWork + 8, 6);
   int flags = 0;
   for (int f = 0; f < 60; ++f) {
@@ -163,12 +163,20 @@ TEST_F(St06CarrierTest, TheCarrierSwoopsAndLiftsSlot1WithoutLag) {
 TEST_F(St06CarrierTest, AnEmptyCastSlotIsNeverUsed) {
   poke32(kCast0, 0);
   poke32(kCast1, 0);
-  put_words(kWork + 20, {0x00050005, 0x5, 5u << 16, 5u << 16, 5u << 16});
-  for (uint32_t entry : {kHang, kShake, kLift}) {
-    SCOPED_TRACE(testing::Message() << std::hex << entry);
+  // The carrier as the dive left it: stopped, braking -64, climbing 48.
+  poke32(kWork + 68, 0);
+  poke16(kWork + 76, uint16_t(-64));
+  poke32(kWork + 78, 48);
+  const struct {
+    uint32_t entry, xy;
+  } rows[] = {{kHang, 0x00050005}, {kShake, 0x00050005},
+              {kLift, 0x00020005}};  // the lift rises by its own speed: 5 - 3
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.entry);
     import_calls.clear();
-    call(entry, kWork);
-    EXPECT_EQ(peek32(kWork + 20), 0x00050005u);
+    put_words(kWork + 20, {0x00050005, 0x5, 5u << 16, 5u << 16, 5u << 16});
+    call(r.entry, kWork);
+    EXPECT_EQ(peek32(kWork + 20), r.xy);
     EXPECT_TRUE(called("func_80032488"));
   }
 }

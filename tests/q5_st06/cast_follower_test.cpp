@@ -12,7 +12,7 @@
 
 namespace cast_follower_test {
 
-constexpr uint32_t kWork = 0x80170000;  // a 268-byte work
+constexpr uint32_t kWork = 0x8009CF88 + 268 * 4;  // slot 4 of the 268-byte pool
 constexpr uint32_t kMember = 0x8009F108;
 constexpr uint32_t kCast0 = 0x800C4C6C;
 constexpr uint32_t kDispatch = 0x8011F2B0;
@@ -28,8 +28,8 @@ class St06CastFollowerTest : public port_test::OverlayTest {
     load(&q5_st06::kModule);
     for (const char* quiet : {"func_8002F9C4", "ScaleMatrix"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 268, 0);
-    fill(kMember, 960, 0);
+    as_allocated(kWork, true);
+    as_allocated(kMember, true);
     put_words(kStates, {kInit, kFollow, kShake});
     put_words(kMember + 20, {0x00140064, 0x0000FF9C, 0x00640000, 0x00140000, 0xFF9C0000, 0x77});
     poke32(kCast0, kMember);

@@ -34,11 +34,10 @@ class St06ChainTest : public st06_fixture::St06Test {
 
   // A chain at (1000, -50, 2000) shooting along +z, in state `state`.
   void chain(uint32_t state, uint32_t steps) {
-    fill(kChain, 960, 0);
+    as_allocated(kChain, true);
     poke32(kWork960Mask, 0x80000000);
     poke32(kWork960Pending, 0);
     poke32(kLinkMask, 0);
-    fill(kLinks, 268 * 32, 0);
     poke8(kChain, 7);
     poke8(kChain + 1, 0x11);
     poke8(kChain + 8, state);
@@ -47,6 +46,8 @@ class St06ChainTest : public st06_fixture::St06Test {
     put_svector(kChain + 712, 1000, -50, 2000);
     put_svector(kChain + 68, 0, 0, 4096);
     put_svector(kChain + 84, 10, 20, 30);
+    fill(kChain + 720, 16, 0);  // hit word, flag word, link mask, length: the set-up clears them
+    poke8(kChain + 167, 0);     // the animation's control byte: no hold frame
   }
   void frame() { call(kDispatch, kChain); }
   uint32_t state() { return peek8(kChain + 8); }

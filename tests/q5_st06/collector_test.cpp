@@ -45,8 +45,11 @@ class St06CollectorTest : public walker_test::WalkerTest {
     answer_import("func_8004327C", [this](const port_test::import_call& c) {
       return int32_t(c.args[0]) + money < 0 ? 0xFFFFFFFFu : 0u;
     });
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     poke8(kWork + 8, 3);
+    poke16(kWork + 100, 128);  // the turn limit the talk start set
+    poke16(kWork + 86, 700);   // facing the heading kept for it
+    poke16(kHeading, 700);
     poke32(kMoji, 0);
     // Funds 0-3 at their goals; 4 and 5 at goal bytes 0.
     for (int i = 0; i < 4; ++i) poke32(kCounters[i], kGoals[i]);
@@ -239,6 +242,7 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
   poke8(kWork + 8, 4);
   poke8(kWork + 11, 1);
   poke8(kWork + 9, 7);
+  poke16(kWork + 94, 700);  // the home heading the set-up kept: already facing it
   poke8(walker_test::kPlayer, 0x01);
   call(kTurnBack, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -36,7 +36,7 @@ class St06CrossRoomTest : public st06_fixture::St06Test {
       return w;
     });
     for (uint32_t n = 0; n < 6; ++n) {
-      fill(kCastWorks + 0x400 * n, 0x60, 0);
+      fill_pattern(kCastWorks + 0x400 * n, 0x400);
       poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
     }
     poke16(kFade, 0);

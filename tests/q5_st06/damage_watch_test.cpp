@@ -205,7 +205,11 @@ class St06SmokeColumnTest : public st06_fixture::St06Test {
     poke32(0x8012B950, 0x8012F400);
     poke32(0x8012B94C, 0x8012F500);
   }
+  // A column as the damage watch makes it: a fresh 72-byte work of class
+  // 12, subtype 0, switched on.
   void column(uint32_t w, uint8_t e) {
+    as_allocated(w, false);
+    poke8(w + 2, 12);
     poke8(w + 9, e);
     poke8(w + 10, 0);
     poke8(w + 13, 0);

@@ -34,7 +34,7 @@ class St06FaceCastTest : public port_test::OverlayTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rcos", [](const port_test::import_call& c) { return c.args[0] == 0 ? 4096u : uint32_t(-2048); });
     answer_import("rsin", [](const port_test::import_call& c) { return c.args[0] == 0 ? 0u : 1024u; });
-    fill(kWork, 1444, 0);
+    as_allocated(kWork, true);
     for (uint32_t p = 0; p < 27; ++p) {
       const uint32_t a = kScriptArea + 0x40 * p;
       poke32(kScriptsA + 4 * p, a);

@@ -39,7 +39,7 @@ class St06FaceRoom5Test : public st06_fixture::St06Test {
     });
     put_words(0x801239E8, {0x8010374C, 0x80103904, 0x80103998});
     for (uint32_t n = 0; n < 3; ++n) {
-      fill(kCastWorks + 0x400 * n, 0x60, 0);
+      fill_pattern(kCastWorks + 0x400 * n, 0x400);
       poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
     }
     poke16(kFade, 0);

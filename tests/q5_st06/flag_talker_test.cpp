@@ -33,7 +33,7 @@ class St06FlagTalkerTest : public walker_test::WalkerTest {
     for (const char* quiet : {"Sce_flag_on", "Sound_call", "func_80032304", "func_8003346C", "func_8002FFC4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     for (uint32_t i = 0; i < 4; ++i) poke32(kBehaviours + 4 * i, kRoutine + 0x10 * i);
     poke32(kTalkTarget, 0);
   }
@@ -54,7 +54,7 @@ TEST_F(St06FlagTalkerTest, TheStartUpPreparesAndRunsTheFirstFrame) {
   for (uint8_t subtype : {0, 4}) {
     SCOPED_TRACE(int(subtype));
     reset();
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     poke8(kWork + 0, 1);
     poke8(kWork + 3, subtype);
     put_svector(kWork + 20, 10, 20, 30);

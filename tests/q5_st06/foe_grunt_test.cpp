@@ -72,7 +72,7 @@ class St06FoeGruntTest : public st06_fixture::St06Test {
   // A live grunt of class 7 at (1000, 0, 2000) facing 1000 in the given
   // behaviour, 20 hit points.
   void grunt(uint32_t behaviour, uint32_t flags) {
-    fill(kGrunt, 960, 0);
+    as_allocated(kGrunt, true);
     poke32(kWork960Mask, 0x80000000);
     poke32(kWork960Pending, 0);
     put_words(kGrunt, {0x00070003, 0, 0x00000001 | behaviour << 8});
@@ -179,10 +179,11 @@ TEST_F(St06FoeGruntTest, TheBodySettlesOnAZeroFrameByte) {
     SCOPED_TRACE(testing::Message() << "frame byte " << frame_byte);
     grunt(3, kFalling);
     poke8(kGrunt + 10, 3);
+    poke8(kGrunt + 172, 4);  // the throw's animation
     poke8(kGrunt + 164, frame_byte);
     EXPECT_EQ(call(kDown, kGrunt), 0u);
     EXPECT_EQ(u8(10), frame_byte == 0 ? 4u : 3u);
-    EXPECT_EQ(u8(172), frame_byte == 0 ? 5u : 0u);
+    EXPECT_EQ(u8(172), frame_byte == 0 ? 5u : 4u);
     EXPECT_EQ(peek16(kGrunt + 350), 0x190Cu);
   }
 }
@@ -199,7 +200,6 @@ TEST_F(St06FoeGruntTest, TheLyingBodySmokesOnlyUntilItsThirdExplosion) {
     poke16(kGrunt + 844, 2);
     poke16(kGrunt + 892, blasts);
     poke32(kWork72Mask, 0);
-    fill(kWork72, 72 * 4, 0);
     EXPECT_EQ(call(kDown, kGrunt), 0u);
     EXPECT_EQ(s16(844), 3);
     if (blasts == 3) {

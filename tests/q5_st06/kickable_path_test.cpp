@@ -20,6 +20,9 @@ class St06KickableTest : public st06_fixture::St06Test {
     record({"Sound_call2", "func_8004AC8C", "func_80030150", "func_800318D8"});
     answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
     answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+    // A fresh 268-byte work; in flight the launch has cleared the hit word.
+    as_allocated(kWork, true);
+    poke32(kWork + 156, 0);
   }
   uint32_t contact = 0;
 };
@@ -62,6 +65,8 @@ class St06PathModelTest : public st06_fixture::St06Test {
   St06PathModelTest() {
     record({"func_8002FEA4"});
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    as_allocated(kWork, true);
+    as_allocated(kOther, true);
     poke16(0x1F800002, 1);  // no effect frame
     for (uint32_t n = 0; n < 11; ++n) {
       poke16(0x8012B6F4 + 8 * n, uint16_t(5000));
@@ -102,9 +107,10 @@ TEST_F(St06PathModelTest, SpeedsRiseTo818OrFromRestAndFallNearAPoint) {
 TEST_F(St06PathModelTest, TurnsBanksAndDriftsByTheStep) {
   poke8(kWork + 10, 1);
   poke16(kWork + 196, 1);
+  poke16(kWork + 86, 3840);  // the heading its creator gave it
   turn = 32;
   for (int i = 0; i < 64; ++i) call(0x8011E36C, kWork);
-  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  EXPECT_EQ(peek16(kWork + 86), 1792u);  // (3840 + 64 x 32) & 0xFFF
   EXPECT_EQ(peek16(kWork + 88), 16u);
   EXPECT_EQ(peek_s16(kWork + 72), 128);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[3], 128u);

@@ -42,7 +42,7 @@ class St06LoiterersTest : public walker_test::WalkerTest {
       const int32_t lim = int32_t(c.args[3]);
       return uint32_t(d > lim ? lim : d < -lim ? -lim : d);
     });
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
   }
   int32_t facing = 0;
 };
@@ -52,7 +52,7 @@ class St06LoiterersTest : public walker_test::WalkerTest {
 TEST_F(St06LoiterersTest, AnimationZeroStartsOnTheFirstFrame) {
   for (const copy_case& c : kCopies) {
     SCOPED_TRACE(testing::Message() << std::hex << c.main);
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     import_calls.clear();
     ground = -30;
     poke8(kWork + 3, 1);
@@ -88,7 +88,7 @@ TEST_F(St06LoiterersTest, TheTalkTurnsInEightOrNineFramesAndHoldsThePlayer) {
   for (const copy_case& c : kCopies) {
     for (const auto& a : cases) {
       SCOPED_TRACE(testing::Message() << std::hex << c.talk << std::dec << " angle " << a.angle);
-      fill(kWork, 960, 0);
+      as_allocated(kWork, true);
       import_calls.clear();
       poke8(kWork + 8, 1);
       poke16(kWork + 86, 100);
@@ -138,7 +138,9 @@ TEST_F(St06LoiterersTest, TheTalkTurnsInEightOrNineFramesAndHoldsThePlayer) {
 TEST_F(St06LoiterersTest, TheTurnWaitsForTheCamera) {
   const copy_case& c = kCopies[0];
   poke8(kWork + 8, 2);
-  facing = 0;
+  poke16(kWork + 86, 1500);
+  poke16(kWork + 100, 64);  // the turn limit the talk start set
+  facing = 1500;
   camera_moving = 1;
   call(c.talk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);

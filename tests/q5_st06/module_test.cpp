@@ -71,8 +71,6 @@ namespace module_test {
 TEST_F(St06Test, RunnersTakeStageClassesFromTheStageTablesOnly) {
   call(0x801004B4);
   constexpr uint32_t kPool268 = 0x8009CF88, kPool72 = 0x800A3B40;
-  fill(kPool268, 32 * 268, 0);
-  fill(kPool72, 64 * 72, 0);
   poke32(0x80121D4C + 4 * 3, 0x801E0300);  // stage class 3 of the 268-byte pool
   poke32(0x80089820 + 4 * 130, 0x801E1300);  // the game's class 130
   poke32(0x80121E0C + 4 * 3, 0x801E0400);  // stage class 3 of the 72-byte pool

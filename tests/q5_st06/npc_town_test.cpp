@@ -25,6 +25,7 @@ constexpr uint32_t kAfterWalk = 0x80124FE4;
 constexpr uint32_t kPlayerX = 0x800B51C4, kPlayerZ = 0x800B51C8;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kBehaviour = 0x801E0100;
+constexpr int16_t kNpcX = 1200, kNpcZ = -2300;  // where the NPC stands
 
 class St06NpcTownTest : public port_test::OverlayTest {
  protected:
@@ -42,15 +43,18 @@ class St06NpcTownTest : public port_test::OverlayTest {
     for (const char* quiet : {"func_80048E6C", "func_80032488", "func_800322A8", "func_8002C8CC",
                               "func_80051B68", "func_8002FEA4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     poke8(kWork + 0, 1);
+    poke16(kWork + 20, uint16_t(kNpcX));
+    poke16(kWork + 24, uint16_t(kNpcZ));
     poke16(kWork + 872, 5000);
     poke32(kTalkTarget, 0);
     for (uint32_t i = 0; i < 9; ++i) poke32(kBehaviours + 4 * i, kBehaviour + 0x10 * i);
   }
+  // The player at (x, z) from the NPC.
   void put_player(int32_t x, int32_t z) {
-    poke16(kPlayerX, uint32_t(x));
-    poke16(kPlayerZ, uint32_t(z));
+    poke16(kPlayerX, uint32_t(kNpcX + x));
+    poke16(kPlayerZ, uint32_t(kNpcZ + z));
   }
   std::vector<uint32_t> routines() const {
     std::vector<uint32_t> out;

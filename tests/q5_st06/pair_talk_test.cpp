@@ -38,7 +38,7 @@ class St06EventsTest : public st06_fixture::St06Test {
     });
     put_words(kScriptRec, {0x00010003, 0x801E0100});
     put_words(kScriptEnd, {0x0000FFFF, 0x801E0200});
-    for (uint32_t n = 0; n < 2; ++n) fill(kCastWorks + 0x400 * n, 0x100, 0);
+    for (uint32_t n = 0; n < 2; ++n) fill_pattern(kCastWorks + 0x400 * n, 0x400);
     poke16(kFade, 0);
     poke32(kMojiMask, 0);
   }

@@ -30,7 +30,7 @@ class St06PassersTest : public walker_test::WalkerTest {
     load(&q5_st06::kModule);
     for (const char* quiet : {"MojiTaskExec2", "Sound_call", "Sound_call2", "func_8001F158", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     poke16(kFade, 0);
     poke8(kTextFlags, 0);
     poke8(kSubCut, 0);
@@ -51,7 +51,7 @@ class St06PassersTest : public walker_test::WalkerTest {
 
 TEST_F(St06PassersTest, TheSetUpsDifferInTheirCollisionRecord) {
   for (auto [entry, record] : {std::pair{kInit, 0x80125470u}, std::pair{kInit2, 0x80125458u}}) {
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     ground = -12;
     put_words(kWork + 8, {0x05050500});
     call(entry, kWork);
@@ -141,6 +141,7 @@ TEST_F(St06PassersTest, TheFirstWalksEndCanJumpInTheSameFrame) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
   poke8(kWork + 12, 1);
+  poke8(kWork + 166, 0);  // not a footstep frame
   answer_import("func_8001F158", [this](const port_test::import_call&) {
     poke8(kSubCut, 2);
     return 0u;

@@ -25,7 +25,7 @@ class St06PuppetTest : public walker_test::WalkerTest {
  protected:
   St06PuppetTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     put_words(kStates, {kInit, kStep, kPose, kPose});
     poke32(0x80125568, kMain);
   }

@@ -37,10 +37,13 @@ class St06RammerMovesTest : public st06_fixture::St06Test {
       probes.push_back({peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)});
       return uint32_t(heights[probes.size() - 1]);
     });
-    answer_import("func_80031618", [](const port_test::import_call&) { return kSpark; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      as_allocated(kSpark, false);
+      return kSpark;
+    });
     answer_import("rsin", [](const port_test::import_call&) { return 1024u; });
     answer_import("rcos", [](const port_test::import_call&) { return uint32_t(-2048); });
-    poke8(kWork + 3, 0);
+    seed_rammer(kWork, 0, 80);
     poke16(kWork + 812, 0x5E);
     // The last frame's place, where a stop puts the machine back.
     put_words(kWork + 44, {0x00320001, 0x00000003});  // x 1, y 50, z 3

@@ -32,6 +32,7 @@ class St06RammerTest : public st06_fixture::St06Test {
     poke32(kClassTable + 4 * 32, kClassRec);
     poke8(kClassRec + 8, 5);    // hit point base
     poke8(kClassRec + 10, 7);   // target power
+    as_allocated(kWork, true);  // as the 960-byte pool hands it out; start() sets it up
     poke8(kWork + 2, 32);
     poke8(kWork + 1, 19);
     record({"func_8002F9C4", "func_800322A8", "func_80032304", "func_80032538",
@@ -42,7 +43,10 @@ class St06RammerTest : public st06_fixture::St06Test {
     answer_import("func_80048E6C", [this](const port_test::import_call&) {
       return uint32_t(ground);
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return spark; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (spark != 0) as_allocated(spark, false);
+      return spark;
+    });
   }
 
   void frame() { call(kMain, kWork); }
@@ -277,6 +281,7 @@ TEST_F(St06RammerTest, WreckWithoutAFreeEffectWorkSkipsTheSpark) {
 TEST_F(St06RammerTest, CrashFallWrecksOnTheGroundWithoutSnapOrSound) {
   start(0x02);
   poke8(kWork + 9, 2);
+  poke16(kWork + 70, 0);  // as the ride under the carrier left it
   poke16(kWork + 22, 100);
   ground = 300;
   frame();

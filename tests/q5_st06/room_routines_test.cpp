@@ -40,7 +40,8 @@ class St06RoomRoutinesTest : public st06_fixture::St06Test {
     poke32(0x1F800058, kTable960);
     for (uint32_t n = 0; n < 8; ++n) {
       const uint32_t w = kSlotWorks + 0x400 * n;
-      fill(w, 16, 0);
+      fill_pattern(w, 0x400);
+      as_allocated(w, true);
       poke8(w + 1, 0x20);
       poke8(w + 2, n);
       poke32(kSlots + 4 * n, w);
@@ -111,7 +112,8 @@ TEST_F(St06RoomRoutinesTest, Group0RoomReadiesSlots3And4ThenWaitsForFlag1541) {
   fill(w4 + 8, 8, 0x77);
   poke8(kRoomStep, 1);
   call(kRoutine, kRoomWork);
-  EXPECT_EQ(bytes(w3 + 3, 13), (std::vector<uint8_t>{1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  // +3 and +4 written, +6 the run flags as allocated, +8..+15 cleared.
+  EXPECT_EQ(bytes(w3 + 3, 13), (std::vector<uint8_t>{1, 3, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(bytes(w4 + 3, 2), (std::vector<uint8_t>{0, 3}));
   EXPECT_EQ(words(w4 + 8, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(peek8(kRoomStep), 2u);

@@ -13,7 +13,7 @@
 
 namespace route_pieces_test {
 
-constexpr uint32_t kPart = 0x80170000;  // a 268-byte work
+constexpr uint32_t kPart = 0x8009CF88 + 268 * 9;  // slot 9 of the 268-byte pool
 constexpr uint32_t kDispatch = 0x8011F504;
 constexpr uint32_t kRelease = 0x8011F968, kRelease2 = 0x80120890;
 constexpr uint32_t kStrike = 0x80120368;
@@ -30,7 +30,7 @@ class St06RoutePiecesTest : public port_test::OverlayTest {
                               "ScaleMatrix", "func_80051B68", "func_8002C8CC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80049C24", [this](const port_test::import_call&) { return hit; });
-    fill(kPart, 268, 0);
+    as_allocated(kPart, true);
   }
   std::vector<uint32_t> args(const char* name, size_t i = 0) const {
     std::vector<uint32_t> out;

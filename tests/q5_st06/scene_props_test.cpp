@@ -19,6 +19,9 @@ constexpr uint32_t kPropDispatch = 0x80118CE4, kPropInit = 0x80118D20, kPropStep
 class St06ScenePropsTest : public st06_fixture::St06Test {
  protected:
   St06ScenePropsTest() {
+    // Both works as their pools hand them out: state 0, the set-up first.
+    as_allocated(kWork, true);
+    as_allocated(kProp, false);
     put_words(0x8012587C, {kInit, kScript});
     put_words(0x801258DC, {kPropInit, kPropStep});
     record({"func_8002FEA4", "func_80032488", "func_800322A8", "func_8002C8CC",

@@ -20,10 +20,14 @@ constexpr uint32_t kMain = 0x8011E75C, kHover = 0x8011E7E8, kApproach = 0x8011EA
 class St06SkyTargetTest : public st06_fixture::St06Test {
  protected:
   St06SkyTargetTest() {
+    as_allocated(kWork, true);  // as the 268-byte pool hands it out
     put_words(0x8012B7CC, {kHover, kApproach, kCircle});
     record({"Sound_call2", "func_8001E3F0", "func_800341BC", "func_8002C8CC", "func_8002F9C4",
             "ScaleMatrix", "RotMatrixY", "RotMatrixZ", "func_80030058", "func_80030150"});
-    answer_import("func_80031618", [this](const port_test::import_call&) { return fx; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (fx != 0) as_allocated(fx, false);
+      return fx;
+    });
     answer_import("rand", [](const port_test::import_call&) { return 0x0305u; });
     answer_import("rsin", [](const port_test::import_call&) { return 0u; });
     answer_import("rcos", [](const port_test::import_call&) { return 4096u; });

@@ -128,6 +128,7 @@ class St06WaypointMoverTest : public st06_fixture::St06Test {
     poke16(0x8012B91E, 128);
     poke16(0x8012B920, 900);  // waypoint 1: z limit 900, last
     poke16(0x8012B922, 0);
+    as_allocated(kWork, true);  // as the 268-byte pool hands it out
     poke8(kWork, 1);
     poke16(kWork + 68, 64);
     poke16(kWork + 86, 1024);

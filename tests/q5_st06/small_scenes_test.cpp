@@ -33,6 +33,8 @@ class St06SmallScenesTest : public st06_fixture::St06Test {
       if (!spawns_) return 0;
       const uint32_t slot = peek8(c.args[0]);
       const uint32_t w = kWorks + 0x400 * slot;
+      fill_pattern(w, 0x400);
+      as_allocated(w, true);
       poke32(kCastSlots + 4 * slot, w);
       poke8(w + 6, 0x21);
       return w;

@@ -30,8 +30,14 @@ class St06SmokePuffsTest : public st06_fixture::St06Test {
     });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       ++taken;
-      return pool_free ? kParticle : 0u;
+      if (!pool_free) return 0u;
+      as_allocated(kParticle, false);
+      return kParticle;
     });
+    // The emitter as its creator makes it: a fresh 72-byte work (mode and
+    // counter 0), flags 1, class 11, a byte to pass on, at (100, 200, 300).
+    as_allocated(kEmitter, false);
+    poke8(kEmitter, 1);
     poke8(kEmitter + 2, 11);
     poke8(kEmitter + 12, 0x5A);
     poke16(kEmitter + 28, 100);

@@ -55,7 +55,8 @@ class St06GroupsTest : public st06_fixture::St06Test {
   // A work of the given kind byte (+1) and class, in routine 1.
   uint32_t work(uint32_t i, uint32_t kind, uint32_t cls) {
     const uint32_t w = kWorks + 0x400 * i;
-    fill(w, 16, 0);
+    fill_pattern(w, 0x400);
+    as_allocated(w, true);
     poke8(w + 1, kind);
     poke8(w + 2, cls);
     poke8(w + 4, 1);

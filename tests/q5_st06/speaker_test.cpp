@@ -28,7 +28,7 @@ class St06SpeakerTest : public walker_test::WalkerTest {
  protected:
   St06SpeakerTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     poke32(0x8012547C, 0x8011448C);
     put_words(kStates, {kWaitCut, kPlay, kPlay});
     put_words(kRecs, {0x00000305, 0x00020607, 0x00000009});

@@ -56,6 +56,59 @@ class St06Test : public port_test::OverlayTest {
         if (c.name == n) out.push_back(n);
     return out;
   }
+  // A work as its pool hands it out over a slot full of the pattern, with
+  // the flags, slot id, class and subtype its creator gave it kept: for
+  // the tests of a set-up, so that nothing another seed wrote is mistaken
+  // for the set-up's work.
+  void fresh_work(uint32_t work, uint32_t size, bool large) {
+    const std::vector<uint8_t> head = bytes(work, 4);
+    fill_pattern(work, size);
+    as_allocated(work, large);
+    for (uint32_t i = 0; i < 4; ++i) poke8(work + i, head[i]);
+  }
+  // The beast's 1444-byte work as the pool hands it out and its set-up
+  // leaves it: angles 0, normal scale and colour, hit words, counters,
+  // velocity, contacts, spit, wall and pause words clear, flags 0x0026,
+  // the shape record, state bytes 1, 6, 0, 0 and a life of `life`.
+  void seed_beast(uint32_t work, int16_t life) {
+    as_allocated(work, true);
+    put_fields(work, {{100, 4, 0}, {84, 2, 0}, {88, 2, 0}, {344, 2, 512}, {346, 2, 512},
+                      {348, 2, 512}, {350, 2, 0x4210}, {1112, 4, 0}, {1116, 4, 0},
+                      {1092, 4, 0}, {1096, 4, 0}, {1088, 2, 0x0026}, {68, 4, 0}, {72, 4, 0},
+                      {1208, 4, 0}, {1200, 4, 0}, {1204, 4, 0}, {1184, 4, 0}, {1188, 4, 0},
+                      {1224, 4, 0}, {1216, 4, 0}, {1100, 4, 0}, {120, 4, 0x801258AC},
+                      {16, 4, 0}, {8, 4, 0x00000601}, {110, 2, uint16_t(life)},
+                      {176, 2, uint16_t(life)}, {178, 2, uint16_t(life)}});
+  }
+  // The flying machine's 960-byte work as the pool hands it out and its
+  // start-up leaves it: angles 0, hit word, timers and the copies clear,
+  // flags 94, normal scale and colour, drop points 0, route side `side`,
+  // its subtype's route record, hit points `hp`, state 1, behaviour,
+  // release byte and step 0, animation 4.
+  void seed_bomber(uint32_t work, uint8_t subtype, uint8_t side, int16_t hp) {
+    as_allocated(work, true);
+    put_fields(work, {{3, 1, subtype}, {100, 4, 0}, {84, 2, 0}, {88, 2, 0}, {852, 4, 0},
+                      {832, 4, 0}, {836, 4, 0}, {816, 4, 0}, {820, 4, 0}, {812, 2, 94},
+                      {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {875, 1, 0}, {876, 1, 0},
+                      {874, 1, side}, {868, 4, 0x80125278 + 80u * subtype},
+                      {120, 4, 0x8012526C}, {110, 2, uint16_t(hp)}, {176, 2, uint16_t(hp)},
+                      {178, 2, uint16_t(hp)}, {8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, 0},
+                      {172, 1, 4}, {350, 2, 0x4210}});
+    poke32(work + 808, 0);  // no cargo: its creator clears the link
+  }
+  // The ramming machine's 960-byte work as the pool hands it out and its
+  // start-up leaves it: angles 0, hit word, timers and copies clear, flags
+  // 94, normal scale and colour, +864 and +866 0, its map-collision record,
+  // hit points `hp`, state 1, behaviour and steps 0.
+  void seed_rammer(uint32_t work, uint8_t subtype, int16_t hp) {
+    as_allocated(work, true);
+    put_fields(work, {{3, 1, subtype}, {100, 4, 0}, {84, 2, 0}, {88, 2, 0}, {852, 4, 0},
+                      {832, 4, 0}, {836, 4, 0}, {816, 4, 0}, {820, 4, 0}, {812, 2, 94},
+                      {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {864, 2, 0}, {866, 2, 0},
+                      {120, 4, 0x80125240}, {110, 2, uint16_t(hp)}, {176, 2, uint16_t(hp)},
+                      {178, 2, uint16_t(hp)}, {8, 4, 1}, {350, 2, 0x4210}});
+    poke32(work + 808, 0);  // no carrier: its creator clears the link
+  }
   // Records the named imports and answers them with 0.
   void record(std::initializer_list<const char*> names) {
     for (const char* n : names) answer_import(n, [](const port_test::import_call&) { return 0u; });

@@ -29,7 +29,7 @@ class St06TownCharactersTest : public walker_test::WalkerTest {
  protected:
   St06TownCharactersTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048DAC", [this](const port_test::import_call&) { return off_grid; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 100u; });

@@ -55,7 +55,7 @@ class St06TownspeopleTest : public walker_test::WalkerTest {
   void seed() {
     import_calls.clear();
     address_calls.clear();
-    fill(kWork, 960, 0);
+    as_allocated(kWork, true);
     put_svector(kWork + 20, 100, -40, 300);
     poke16(kWork + 86, 0);
     poke16(kWork + 94, 0);

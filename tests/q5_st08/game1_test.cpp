@@ -19,7 +19,8 @@ constexpr uint32_t kPrizes = 0x80113208;
 constexpr uint32_t kRank = 0x80118510;
 constexpr uint32_t kRun = 0x801018CC;
 constexpr uint32_t kAttempt = 0x80101604;
-constexpr uint32_t kTarget = 0x800A4000;
+// Slot 3 of the 960-byte pool (slot id 35), as its allocator hands it out.
+constexpr uint32_t kTarget = 0x8009F108 + 3 * 960;
 
 class St08Game1Test : public st08_fixture::St08Test {
  protected:
@@ -30,7 +31,10 @@ class St08Game1Test : public st08_fixture::St08Test {
             "func_80017C30", "func_80039820", "func_80031518", "func_80031734"});
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8001A0A8", [](const port_test::import_call&) { return 1u; });
-    answer_import("func_80031418", [this](const port_test::import_call&) { return target_; });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      if (target_ != 0) as_allocated(target_, true);
+      return target_;
+    });
     fill(kEv, 0xA8, 0);
     poke8(kEv, 1);
     window(false);
@@ -45,6 +49,8 @@ class St08Game1Test : public st08_fixture::St08Test {
 
 TEST_F(St08Game1Test, AttemptLasts900FramesWithLateTargetsAt300And600) {
   target_ = kTarget;
+  as_allocated(kTarget, true);
+  const std::vector<uint8_t> fresh = bytes(kTarget, 960);
   poke8(kEv + 4, 5);
   std::vector<uint32_t> at;
   for (uint32_t i = 1; i <= 900; ++i) {
@@ -56,8 +62,9 @@ TEST_F(St08Game1Test, AttemptLasts900FramesWithLateTargetsAt300And600) {
   EXPECT_EQ(at, (std::vector<uint32_t>{300, 600}));
   EXPECT_EQ(peek8(kEv + 4), 6u);
   EXPECT_EQ(peek32(kEv + 12), 900u);
-  EXPECT_EQ(bytes(kTarget, 3), (std::vector<uint8_t>{1, 0, 8}));
-  EXPECT_EQ(peek8(kTarget + 8), 2u);
+  // Flags +0 = 1, class +2 = 8, state +8 = 2; the slot id and the rest stay.
+  EXPECT_TRUE(writes_only(kTarget, fresh, {{0, 1, 1}, {2, 1, 8}, {8, 1, 2}}));
+  EXPECT_EQ(peek8(kTarget + 1), 35u);
 }
 
 // Buttons: left 0x0010, right 0x0020, dash 0x0100, fire 0x0400 / 0x0800;

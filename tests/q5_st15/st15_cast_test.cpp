@@ -34,6 +34,10 @@ class St15CastTest : public port_test::OverlayTest {
       poke16(c.args[1], 0x1234);
       return c.args[1];
     });
+    // The cast's works come from the 960-byte pool: what the allocator
+    // clears (state, step, counter, hold, spin) starts at 0, the rest keeps
+    // what the slot held.
+    as_allocated(kWork, true);
     poke32(kWork + 152, kFrameRec);
   }
   std::vector<uint32_t> args_of(const std::string& name, size_t i) const {

@@ -29,9 +29,16 @@ class St16CastTest : public port_test::OverlayTest {
       answer_import(n, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       const uint32_t a = next_fx;
-      if (next_fx != 0) next_fx += 72;
+      if (next_fx != 0) {
+        as_allocated(a, false);
+        next_fx += 72;
+      }
       return a;
     });
+    // The cast's works come from the 960-byte pool: state, steps, the
+    // hover's base height and the craft's timer start at 0 as the
+    // allocator leaves them; the rest keeps what the slot held.
+    as_allocated(kWork, true);
   }
   std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
     std::vector<uint32_t> out;
@@ -166,6 +173,9 @@ TEST_F(St16CastTest, FiguresChangeOnTheirFrame) {
 // pairs 70, 64 and 32 calls apart, parked 40 calls later with the jets
 // released.
 TEST_F(St16CastTest, TheCraftTakesOffAndParks) {
+  // What the craft's set-up leaves: both angles and the bank 0, heading 2048.
+  poke32(kWork + 84, 0);
+  poke16(kWork + 88, 0);
   poke16(kWork + 86, 2048);
   int calls = 0;
   while (peek8(kWork + 10) < 7 && calls < 1000) {

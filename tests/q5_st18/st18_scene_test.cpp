@@ -28,8 +28,16 @@ class St18SceneTest : public port_test::OverlayTest {
                           "RotMatrix", "MulMatrix", "Close_EVE_WORK", "func_8002DC84",
                           "func_8002DE04", "func_8002D320", "func_8002D404"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return alloc72; });
-    answer_import("func_800316BC", [this](const port_test::import_call&) { return allocEve; });
+    // The scripted allocators hand out their works as the pools' allocators
+    // do: the header cleared, the rest what the slot held.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (alloc72 != 0) as_allocated(alloc72, false);
+      return alloc72;
+    });
+    answer_import("func_800316BC", [this](const port_test::import_call&) {
+      if (allocEve != 0) as_allocated(allocEve, false);
+      return allocEve;
+    });
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return sheet; });
     answer_import("rand", [](const port_test::import_call&) { return 0x1235u; });
     answer_import("rsin", [](const port_test::import_call& c) { return c.args[0] == 1024 ? 4096u : 0u; });
@@ -37,7 +45,17 @@ class St18SceneTest : public port_test::OverlayTest {
       for (uint32_t i = 0; i < 3; ++i) poke32(c.args[2] + 4 * i, peek32(c.args[1] + 4 * i));
       return 0u;
     });
+    as_allocated(kWork, true);  // the actor's work as the 960-byte pool hands it out
     poke32(kWork + 152, kFrameRec);
+  }
+  // A spark emitter as its spawn leaves it: flags 1, class 14, the
+  // subtype, kept over room changes, byte +12 = 0, at (x, y, z) with base
+  // radius r.
+  void seed_emitter(uint32_t w, uint8_t subtype, int16_t x, int16_t y, int16_t z, int16_t r) {
+    as_allocated(w, false);
+    put_fields(w, {{0, 1, 1}, {2, 1, 14}, {3, 1, subtype}, {6, 1, 0x23}, {12, 1, 0},
+                   {28, 2, uint16_t(x)}, {30, 2, uint16_t(y)}, {32, 2, uint16_t(z)},
+                   {40, 2, uint16_t(r)}});
   }
   std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
     std::vector<uint32_t> out;
@@ -87,9 +105,9 @@ TEST_F(St18SceneTest, TheHeadClearsTheWeaponAndStartsEvent48Once) {
 TEST_F(St18SceneTest, TheEmitterReleasesASparkEveryFifthCall) {
   poke32(0x80102178, 0x801005D0);
   poke32(0x80102178 + 4, 0x801005E8);
-  poke8(kEmitter + 3, 7);
-  poke16(kEmitter + 30, 0xFF00);  // y -256
-  poke16(kEmitter + 40, 300);
+  seed_emitter(kEmitter, 7, 1234, -256, -567, 300);
+  as_allocated(kSpark, false);
+  const std::vector<uint8_t> fresh = bytes(kSpark, 72);
   call(0x801006C0, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 13), 5u);
   EXPECT_EQ(peek8(kEmitter + 8), 1u);
@@ -97,13 +115,12 @@ TEST_F(St18SceneTest, TheEmitterReleasesASparkEveryFifthCall) {
   EXPECT_TRUE(calls_of("func_80031618").empty());
   call(0x801006C0, kEmitter);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
-  EXPECT_EQ(peek8(kSpark + 2), 14u);
-  EXPECT_EQ(peek8(kSpark + 12), 1u);
-  EXPECT_EQ(peek8(kSpark + 3), 7u);
-  EXPECT_EQ(peek32(kSpark + 40), kEmitter);
-  EXPECT_EQ(peek16(kSpark + 62), 0x235u);
-  EXPECT_EQ(peek32(kSpark + 64), 300u << 16);
-  EXPECT_EQ(peek32(kSpark + 48), 0xFF000000u);
+  // Flags 1, class 14, the emitter's subtype, kept over room changes, a
+  // spark (+12 = 1), its parent, a random direction, radius and height.
+  EXPECT_TRUE(writes_only(kSpark, fresh,
+                          {{0, 1, 1}, {2, 1, 14}, {3, 1, 7}, {6, 1, 0x23}, {12, 1, 1},
+                           {40, 4, kEmitter}, {62, 2, 0x235}, {64, 4, 300u << 16},
+                           {48, 4, 0xFF000000u}}));
   EXPECT_EQ(peek8(kEmitter + 13), 5u);
   alloc72 = 0;
   for (int i = 0; i < 5; ++i) call(0x801006C0, kEmitter);
@@ -115,11 +132,12 @@ TEST_F(St18SceneTest, TheEmitterReleasesASparkEveryFifthCall) {
 // more; the drawn position drops the fraction; an animation of 0 frames
 // stays on frame 0.
 TEST_F(St18SceneTest, TheSparkFliesOut16FramesThenRises) {
-  poke32(kSpark + 40, kEmitter);
-  poke16(kEmitter + 28, 10);
-  poke16(kEmitter + 32, 20);
-  poke32(kSpark + 64, 100 << 16);
-  poke32(kSpark + 48, 0);
+  seed_emitter(kEmitter, 0, 10, 0, 20, 100);
+  // The spark as its emitter made it, and its first state started it.
+  as_allocated(kSpark, false);
+  put_fields(kSpark, {{0, 1, 0x23}, {2, 1, 14}, {6, 1, 0x23}, {8, 1, 1}, {12, 1, 1},
+                      {13, 1, 0}, {14, 1, 0}, {40, 4, kEmitter}, {60, 2, 0},
+                      {64, 4, 100 << 16}, {48, 4, 0}});
   for (int n = 1; n <= 16; ++n) {
     EXPECT_EQ(peek8(kSpark + 10), 0u) << n;
     call(0x80100318, kSpark);
@@ -129,8 +147,10 @@ TEST_F(St18SceneTest, TheSparkFliesOut16FramesThenRises) {
   EXPECT_EQ(peek32(kSpark + 44), 10u << 16);
   EXPECT_EQ(int32_t(peek32(kSpark + 48)), -16 * 0x280000);
   EXPECT_EQ(peek16(kSpark + 60), 16u * 128);
-  for (int n = 17; n <= 32; ++n) call(0x80100318, kSpark);
+  for (int n = 17; n <= 31; ++n) call(0x80100318, kSpark);
   EXPECT_EQ(peek8(kSpark + 8), 1u);
+  call(0x80100318, kSpark);
+  EXPECT_EQ(peek8(kSpark + 8), 2u);  // the next state frees it
   EXPECT_EQ(int32_t(peek32(kSpark + 48)), -32 * 0x280000);
   EXPECT_EQ(peek32(kSpark + 44), 10u << 16);
 
@@ -280,6 +300,8 @@ TEST_F(St18SceneTest, ATexturePatchWithoutASheetChangesNothing) {
 // pool full, then rises one unit a call; the hover jumps to about -1000 on
 // its second call.
 TEST_F(St18SceneTest, TheRiseAndTheHover) {
+  as_allocated(kSpark, false);
+  const std::vector<uint8_t> fresh = bytes(kSpark, 72);
   for (uint32_t pool : {kSpark, 0u}) {
     SCOPED_TRACE(pool);
     import_calls.clear();
@@ -293,9 +315,10 @@ TEST_F(St18SceneTest, TheRiseAndTheHover) {
     EXPECT_EQ(peek32(kWork + 32), 0xFF000000u - 0x20000u);
     EXPECT_EQ(calls_of("func_80031618").size(), 1u);
     if (pool != 0) {
-      EXPECT_EQ(words(kSpark + 28, 2), (std::vector<uint32_t>{0x00000064, 0x000000C8}));
-      EXPECT_EQ(peek16(kSpark + 40), 500u);
-      EXPECT_EQ(peek8(kSpark + 2), 14u);
+      // The emitter at the foot (100, 0, 200), radius 500, subtype 0.
+      EXPECT_TRUE(writes_only(kSpark, fresh,
+                              {{0, 1, 1}, {2, 1, 14}, {3, 1, 0}, {6, 1, 0x23}, {12, 1, 0},
+                               {28, 2, 100}, {30, 2, 0}, {32, 2, 200}, {40, 2, 500}}));
     }
   }
   poke8(kWork + 10, 0);
@@ -333,7 +356,8 @@ TEST_F(St18SceneTest, ASparkStartsAndStepsInOneCall) {
   poke32(0x80102128, 0x80101A38);
   put_words(0x80102164, {0x80171000, 0x80171000, 0x80171000, 0x80171000});
   put_words(0x80102174, {0x04040404});
-  poke8(kSpark, 1);
+  as_allocated(kSpark, false);
+  put_fields(kSpark, {{0, 1, 1}, {2, 1, 14}, {6, 1, 0x23}, {12, 1, 1}, {40, 4, kEmitter}});
   poke8(kSpark + 13, 9);
   call(0x80100298, kSpark);
   EXPECT_EQ(peek8(kSpark), 0x23u);

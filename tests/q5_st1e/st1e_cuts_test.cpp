@@ -23,7 +23,10 @@ class St1eCutsTest : public port_test::OverlayTest {
  protected:
   St1eCutsTest() : OverlayTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
-    for (uint32_t k = 0; k < 12; ++k) poke32(kEvent + 36 + 4 * k, slot(k));
+    for (uint32_t k = 0; k < 12; ++k) {
+      fill_pattern(slot(k), 0x400);  // what the works held before
+      poke32(kEvent + 36 + 4 * k, slot(k));
+    }
     answer_import("Obj_work_flag_change", [this](const port_test::import_call& c) {
       releases.push_back(c.args[0] << 8 | c.args[1]);
       return 0u;
@@ -31,6 +34,7 @@ class St1eCutsTest : public port_test::OverlayTest {
     answer_import("func_80031734", [this](const port_test::import_call&) {
       const uint32_t w = next_prop < 11 && next_prop != 5 ? kProps + 80 * next_prop : 0;
       ++next_prop;
+      if (w != 0) as_allocated(w, false);
       return w;
     });
   }
@@ -59,17 +63,27 @@ TEST_F(St1eCutsTest, AShortRecordNeverReachesALaterFrame) {
 // every 80-byte work is released.
 TEST_F(St1eCutsTest, TheRoomTwoCutCreatesThePropsAndReleasesThemOnFrame189) {
   poke8(slot(3), 3);
+  // The props' works as the allocator hands them out; the sixth, which
+  // the pool cannot give, keeps what its slot held.
+  std::vector<std::vector<uint8_t>> fresh;
+  for (uint32_t k = 0; k < 11; ++k) {
+    if (k != 5) as_allocated(kProps + 80 * k, false);
+    fresh.push_back(bytes(kProps + 80 * k, 80));
+  }
   at(0x801007B8, 0);
   EXPECT_EQ(peek8(kRequest + 23), 2u);
   EXPECT_EQ(words(slot(0) + 28, 3), (std::vector<uint32_t>{0xEC780000, 0xF98E0000, 0}));
   EXPECT_EQ(peek8(slot(0)) & 2, 2u);
   EXPECT_EQ(peek8(slot(3)), 1u);
   for (uint32_t k = 0; k < 11; ++k) {
-    if (k == 5) continue;
-    EXPECT_EQ(peek16(kProps + 80 * k + 2), 42u + 256 * k) << k;
-    EXPECT_EQ(peek8(kProps + 80 * k + 6) & 0x20, 0x20u);
+    SCOPED_TRACE(k);
+    if (k == 5) {
+      EXPECT_EQ(bytes(kProps + 80 * k, 80), fresh[k]);
+      continue;
+    }
+    // Flags 1, class 42 subtype k, kept through room switches.
+    EXPECT_TRUE(writes_only(kProps + 80 * k, fresh[k], {{0, 1, 1}, {2, 2, 42 + 256 * k}, {6, 1, 0x23}}));
   }
-  EXPECT_EQ(peek16(kProps + 80 * 5 + 2), 0u);
   EXPECT_TRUE(releases.empty());
   poke16(slot(0) + 9, 0x0301);
   at(0x801007B8, 189);
@@ -80,14 +94,15 @@ TEST_F(St1eCutsTest, TheRoomTwoCutCreatesThePropsAndReleasesThemOnFrame189) {
 // The room-5 cut shrinks slot 0 to scale 32 and shows it; the cut back in
 // room 3 restores 512 without showing it.
 TEST_F(St1eCutsTest, TheShrinkAndTheRestoreOfSlotZero) {
+  const uint32_t colour = peek16(slot(0) + 350);  // the scale's neighbour stays
   at(0x80100D84, 0);
   EXPECT_EQ(peek8(kRequest + 23), 5u);
-  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x00200020, 0x00000020}));
+  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x00200020, colour << 16 | 0x0020}));
   EXPECT_EQ(peek_s16(slot(0) + 86), 3500);
   EXPECT_EQ(peek8(slot(0)) & 2, 2u);
   poke8(slot(0), 0);
   at(0x80100E60, 0);
-  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x02000200, 0x00000200}));
+  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x02000200, colour << 16 | 0x0200}));
   EXPECT_EQ(words(slot(0) + 28, 3), (std::vector<uint32_t>{0, 0xFEA20000, 0x0FA00000}));
   EXPECT_EQ(peek8(slot(0)), 0u) << "not shown";
 }

@@ -38,26 +38,35 @@ TEST_F(St1eLibraryTest, TheSpawnerMakesFiveModelsFromTheStagesIds) {
   uint32_t n = 0;
   answer_import("func_800316BC", [&](const port_test::import_call&) {
     const uint32_t i = n++;
-    return i == 2 ? 0u : kModelWorks + 36 * i;
+    if (i == 2) return 0u;
+    as_allocated(kModelWorks + 36 * i, false);
+    return kModelWorks + 36 * i;
   });
   answer_import("func_8003AC24", [](const port_test::import_call& c) { return 0x80170000 + c.args[0]; });
   answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
   poke8(0x800C1B60, 0x1E);
   put_words(0x80105BB8, {1, 2, 3, 4, 5, 11, 12, 13, 14, 15});
   poke8(kSpawner + 6, 0x21);
+  // Each work as the allocator hands it out; the one the pool cannot give
+  // keeps what its slot held.
+  std::vector<std::vector<uint8_t>> fresh;
+  for (uint32_t i = 0; i < 5; ++i) {
+    if (i != 2) as_allocated(kModelWorks + 36 * i, false);
+    fresh.push_back(bytes(kModelWorks + 36 * i, 36));
+  }
   call(kSpawn, kSpawner);
   for (uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const uint32_t w = kModelWorks + 36 * i;
     if (i == 2) {
-      EXPECT_EQ(peek16(w + 2), 0u);
+      EXPECT_EQ(bytes(w, 36), fresh[i]);
       continue;
     }
-    EXPECT_EQ(peek16(w + 2), 6u + 256 * i);
-    EXPECT_EQ(peek8(w), 1u);
-    EXPECT_EQ(peek8(w + 15), 1u);
-    EXPECT_EQ(peek32(w + 28), 0x80170000u + 11 + i);
-    EXPECT_EQ(peek8(w + 6) & 0x20, 0x20u);
+    // Active, class 6 subtype i, kept over room switches, counters 0, an
+    // animator, on its model's data.
+    EXPECT_TRUE(writes_only(w, fresh[i],
+                            {{0, 1, 1}, {2, 2, 6 + 256 * i}, {6, 1, 0x23}, {12, 2, 0},
+                             {15, 1, 1}, {28, 4, 0x80170000 + 11 + i}}));
   }
   ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
   EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kSpawner);
