@@ -23,8 +23,6 @@ constexpr uint32_t kPadStart = 0x0008, kPadDown = 0x0040, kPadCross = 0x4000;
 
 class CompiledHubTest : public HubPlayerTest {
  protected:
-  static void SetUpTestSuite() { set_up_disc({.compiled_stage00 = true}); }
-
   // Room 1 as compiled_stage_test.cpp sees it after a fresh entry, with
   // the gunner idle on its place: map cell 1's wall (its middle and its
   // corners' insides), the far floor beside it, the near floor, the

@@ -26,10 +26,7 @@ constexpr uint32_t kPlayerWork = 0x800B51B0;  // player 0: flags +0, position +2
 constexpr uint32_t kEventActive = 0x800C4C48;
 constexpr uint32_t kScenarioFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
 
-class CompiledStageTest : public EndToEndTest {
- protected:
-  static void SetUpTestSuite() { set_up_disc({.compiled_stage00 = true}); }
-};
+class CompiledStageTest : public EndToEndTest {};
 
 std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
   return std::to_string(sub) + "/" + std::to_string(step) + " r" + std::to_string(room) +

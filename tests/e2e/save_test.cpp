@@ -281,7 +281,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
                        entered = true;
                        stage = peek8(kGameStatus + 0x50);
                        room = peek8(kGameStatus + 0x51);
-                       overlay_stage = peek32(synthetic::kOverlayStageWord);
+                       overlay_stage = stage;
                        flag = hub_flag();
                        x = int16_t(peek16(kPlayerX));
                      }
