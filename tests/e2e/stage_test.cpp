@@ -133,6 +133,9 @@ TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsOpeningClipThenJumpsAndPausesWit
   EXPECT_EQ(status, 0) << seen << "\n" << err_;
   ASSERT_EQ(phase, done) << seen << "\n" << err_;
   EXPECT_NE(err_.find("game64: running compiled q5_st00 overlay"), std::string::npos) << err_;
+  // Set-up, the stage entered, its room entered, field play's start, then
+  // field play running by the time the clip starts.
+  EXPECT_EQ(seen, "0/0 1/0 2/1 3/0 3/2 ");
   EXPECT_EQ(stage, 0u);
   EXPECT_EQ(room, 0u);
   EXPECT_EQ(overlay_file, 40);
