@@ -1,7 +1,8 @@
 // A new game from the title menu: the in-game loop sets the game up, loads
 // stage 0 from the disc and runs it as the compiled module; its opening
-// scene plays the audio file's clip; in room 1 the player jumps and lands,
-// and the pause menu and the mod panel open over field play.
+// scene plays the audio file's clip; in room 1 the player walks back off
+// a ledge and lands, and the pause menu and the mod panel open over field
+// play.
 #include "port/core/console/vblank.h"
 #include "port/devices/pads.h"
 #include "port/frontend/mods_panel.h"
@@ -20,8 +21,8 @@ constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kEnvHold = 0x80098A8C;     // while not 0 the root loop puts no environments
 constexpr uint32_t kAudioStatus = 0x80098B42;  // 0 while a clip plays
 constexpr uint32_t kAudioMark = 0x800988D0;    // 2 while a clip is watched
-constexpr uint32_t kPlayerWork = 0x800B51B0;   // player 0: +9 state, +10 sub-state, +22 y
-constexpr uint32_t kStand = 0, kJump = 7, kLanding = 8, kLandingSub = 6;
+constexpr uint32_t kPlayerWork = 0x800B51B0;   // player 0: +9 state, +10 sub-state, +22 y, +24 z
+constexpr uint32_t kStand = 0, kWalk = 2, kFall = 7, kLanding = 8, kLandingSub = 6;
 
 class StageRunTest : public EndToEndTest {};
 
@@ -37,16 +38,18 @@ class StageRunTest : public EndToEndTest {};
 //   plays in the mix (silence in play before it, the title's sounds having
 //   died away; the clip's square wave after), and at its end sector the
 //   drive's watch stops it;
-// - in room 1, Circle jumps: the player leaves the floor (the ground of
-//   its flat square, y -1) in the jump state, rises and falls back, lands
-//   on the floor in the landing (state 8, sub-state 6) and stands again;
-//   the fall is silent once the jump's own sound has died away, and the
-//   landing is heard from the frame it lands;
+// - in room 1, Down held walks the player back (toward higher z) 32 units
+//   a frame on the floor (the ground of its flat squares, y -1); past the
+//   pit's edge behind it (z -3072) it falls, lands on the pit's floor (y
+//   256) in the landing (state 8, sub-state 6) and stands there once Down
+//   is let go; the walk and the fall are silent, the landing is heard from
+//   the frame it lands (all before the gunner first walks: its footsteps
+//   would be heard too);
 // - then START opens the pause menu over its moving backdrop (to the
 //   screen's corners), and in a modded run the mods key opens the mod
 //   panel over it, listing the mods.
-TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsOpeningClipThenJumpsAndPausesWithTheModPanel) {
-  enum { entering, playing, jumping, paused, panel, done } phase = entering;
+TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsClipWalksOffALedgeAndPausesWithTheModPanel) {
+  enum { entering, playing, walking_back, paused, panel, done } phase = entering;
   std::vector<std::string> path;
   uint32_t stage = 0xFF, room = 0xFF, loads = 0, env_hold = 0xFF;
   int32_t overlay_file = 0, room_file = 0;
@@ -56,8 +59,9 @@ TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsOpeningClipThenJumpsAndPausesWit
   struct sample {
     int y;
     uint32_t state, sub, blank;
+    int z = 0;
   };
-  std::vector<sample> jump;
+  std::vector<sample> walk;
   std::vector<uint16_t> backdrop;
   bool panel_open = false, panel_lists_mods = false;
   const std::string wav = home_.file("run.wav");
@@ -91,19 +95,21 @@ TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsOpeningClipThenJumpsAndPausesWit
                          return 0;
                        case playing:
                          if (f < since + 10) return 0;
-                         phase = jumping;
+                         phase = walking_back;
                          since = f;
-                         return kPadCircle;
-                       case jumping: {
+                         return kPadDown;
+                       case walking_back: {
                          const sample now = {int16_t(peek16(kPlayerWork + 22)), peek8(kPlayerWork + 9),
-                                             peek8(kPlayerWork + 10), vblank_count()};
-                         jump.push_back(now);
-                         if (now.state == kStand && jump.size() > 1 && jump[jump.size() - 2].state != kStand) {
+                                             peek8(kPlayerWork + 10), vblank_count(),
+                                             int16_t(peek16(kPlayerWork + 24))};
+                         walk.push_back(now);
+                         if (f > since + 200) close_window();
+                         const bool landed = now.y == synthetic::kStage00PitFloor;
+                         if (landed && now.state == kStand) {
                            phase = paused;
                            return kPadStart;
                          }
-                         if (f > since + 120) close_window();
-                         return f < since + 4 ? kPadCircle : 0;
+                         return landed ? 0 : kPadDown;
                        }
                        case paused:
                          if (sub != 4 || step != 2 || peek16(kFadeWord) != 0) return 0;
@@ -154,32 +160,33 @@ TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsOpeningClipThenJumpsAndPausesWit
   ASSERT_GT(recorded.size(), 44u + 4u * 735u * (clip_blank + 60));
   EXPECT_EQ(wav_peak(recorded, 735u * field_blank, 735u * quiet_blank), 0);
   EXPECT_GT(wav_peak(recorded, 735u * quiet_blank, 735u * (clip_blank + 60)), 1000);
-  // The jump: up from the floor and back onto it, in the landing first.
-  size_t rise = 0, apex = 0, landing = 0;
-  for (size_t i = 1; i < jump.size(); ++i) {
-    if (!rise && jump[i].state == kJump) rise = i;
-    if (rise && !landing && jump[i].y < jump[apex].y) apex = i;
-    if (!landing && jump[i].state == kLanding) landing = i;
+  // The walk back off the pit's edge.
+  ASSERT_FALSE(walk.empty());
+  size_t walked = 0, fall = 0, landed = 0;
+  for (size_t i = 1; i < walk.size(); ++i) {
+    const sample &a = walk[i - 1], &b = walk[i];
+    if (!fall && a.state == kWalk && b.state == kWalk) {
+      ++walked;
+      EXPECT_EQ(b.z - a.z, 32) << "walk frame " << i;
+      EXPECT_EQ(b.y, -1) << "walk frame " << i;
+    }
+    if (!fall && b.state == kFall) fall = i;
+    if (!landed && b.state == kLanding) landed = i;
   }
-  ASSERT_NE(rise, 0u);
-  ASSERT_NE(landing, 0u);
-  EXPECT_EQ(jump[rise - 1].y, -1);
-  EXPECT_LT(jump[apex].y, -100);
-  EXPECT_GT(landing, apex + 1);
-  for (size_t i = apex + 1; i < landing; ++i) {
-    EXPECT_EQ(jump[i].state, kJump) << "frame " << i;
-    EXPECT_GE(jump[i].y, jump[i - 1].y) << "falling, frame " << i;
-  }
-  EXPECT_EQ(jump[landing].y, -1);
-  EXPECT_EQ(jump[landing].sub, kLandingSub);
-  EXPECT_EQ(jump.back().state, kStand);
-  EXPECT_EQ(jump.back().y, -1);
-  // The fall is silent from a few frames past the apex; the landing is
-  // heard from the frame it lands (the blanks after the frame before).
-  const uint32_t fall_blank = jump[apex + 2].blank, landed_blank = jump[landing - 1].blank;
-  ASSERT_LT(fall_blank, landed_blank);
-  EXPECT_EQ(wav_peak(recorded, 735u * fall_blank, 735u * landed_blank), 0);
-  EXPECT_GT(wav_peak(recorded, 735u * landed_blank, 735u * (landed_blank + 8)), 1000);
+  // From z -4833 to the edge takes 55 frames of walking.
+  EXPECT_GE(walked, 50u);
+  ASSERT_NE(fall, 0u);
+  ASSERT_NE(landed, 0u);
+  EXPECT_GT(walk[fall].z, synthetic::kStage00PitZ);
+  EXPECT_LE(walk[fall - 1].z, synthetic::kStage00PitZ);
+  for (size_t i = fall + 1; i < landed; ++i) EXPECT_GE(walk[i].y, walk[i - 1].y) << "falling, frame " << i;
+  EXPECT_EQ(walk[landed].y, synthetic::kStage00PitFloor);
+  EXPECT_EQ(walk[landed].sub, kLandingSub);
+  EXPECT_EQ(walk.back().state, kStand);
+  EXPECT_EQ(walk.back().y, synthetic::kStage00PitFloor);
+  const uint32_t walk_blank = walk.front().blank, pit_blank = walk[landed - 1].blank;
+  EXPECT_EQ(wav_peak(recorded, 735u * walk_blank, 735u * pit_blank), 0);
+  EXPECT_GT(wav_peak(recorded, 735u * pit_blank, 735u * (pit_blank + 8)), 1000);
   // The pause menu's backdrop covers the screen to its corners; the mod
   // panel over it.
   EXPECT_EQ(backdrop, std::vector<uint16_t>(4, synthetic::kMenuBackdropColour));

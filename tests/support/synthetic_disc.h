@@ -93,6 +93,12 @@ constexpr uint32_t kOverlayBase = 0x80100000;
 // (stage 0's colours; stage 1 has its own).
 constexpr uint16_t kRoomNearColour = 0x2686, kRoomMiddleColour = 0x1CF5, kRoomFarColour = 0x6144;
 
+// Stage 0's room 1 also holds a pit behind the player's start: from world
+// z kStage00PitZ toward higher z, over the room's whole width, the floor
+// drops from the flat squares' ground (y -1) to a level floor at y
+// kStage00PitFloor, which is not drawn.
+constexpr int16_t kStage00PitZ = -3072, kStage00PitFloor = 256;
+
 // The hub: stage 0's hub door (synthetic_menu.h) sets scenario flag
 // kHubFlag and enters in-game sub-mode 5, which loads the menu overlay (file 206) at
 // 0x801D8000, run by the compiled menu module (synthetic_menu.h says what
