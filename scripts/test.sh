@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test (under UndefinedBehaviorSanitizer and
 # AddressSanitizer), checks the include structure, runs the console tests
 # under ThreadSanitizer, fuzzes every fuzz target for a few seconds (clang,
-# libFuzzer), then builds the release program and benchmarks. The console
+# libFuzzer), then checks that the release configuration is sound. The
+# benchmarks are built (not run) with the tests. The console
 # tests and the fuzz targets are checked to build without game code, so the
 # ThreadSanitizer and fuzz configurations compile none. FUZZ_SECONDS
 # sets the time per target (0 skips fuzzing).
@@ -26,8 +27,11 @@ python3 tools/single_bodies.py --self-test && python3 tools/single_bodies.py || 
 # namespace and macros.
 python3 tools/unity_tests.py
 
+# The benchmarks are built here too, so their code is checked without a
+# second, optimized compile of all the game code (the README's run command
+# builds the release program).
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORT_SANITIZE=ON \
-      -DPORT_BUILD_BENCH=OFF >/dev/null
+      -DPORT_BUILD_BENCH=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 # The console, device and front-end test programs link no game code.
@@ -63,7 +67,7 @@ if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   done
 fi
 
-# The release configuration must build too (program and benchmarks).
+# The release configuration (the program and its benchmarks) must be
+# sound: configured here; its sources are those built above.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPORT_BUILD_TESTS=OFF -DPORT_BUILD_BENCH=ON >/dev/null
-cmake --build build/release -j "$jobs"

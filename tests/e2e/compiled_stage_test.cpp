@@ -1,12 +1,25 @@
 // A new game on the disc whose stage 0 is the compiled stage module: the
 // program selects it by the words the stage load put at the overlay's
 // place, its opening scene plays in room 0 and hands over to room 1, where
-// field play shows the room.
+// field play shows the room, its gunner acts and dies to the player's shot,
+// its passage leads back to room 0 and its examined exit on to the
+// compiled stage 1.
+//
+// Each run plays several behaviours one after another from the same new
+// game (stretches of the run), so that the game is entered once for all of
+// them; each stretch keeps its own observations and checks. A run fires
+// the basic arm once only (the synthetic player has no animations, so the
+// arm's shot sequence never ends), so the shot that kills the gunner and
+// the shot that flies ahead from the room's start take one run each; the
+// kill needs the gunner idle on its place, so its 300 frames of acting
+// play in the other run.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "port/core/console/vblank.h"
+#include "port/devices/gpu.h"
 #include "port/devices/pads.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/synthetic_disc.h"
@@ -25,8 +38,84 @@ constexpr uint32_t kFadeTile = 0x80098A70;    // the fade's rectangle is drawn w
 constexpr uint32_t kPlayerWork = 0x800B51B0;  // player 0: flags +0, position +20
 constexpr uint32_t kEventActive = 0x800C4C48;
 constexpr uint32_t kScenarioFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
+constexpr int kWidth = 320, kHeight = 240;
 
-class CompiledStageTest : public EndToEndTest {};
+// One behaviour's stretch of a run: called on each of its frames, it
+// returns pad 1's buttons and sets `done` once it has seen what it watches
+// (its buttons still count for that frame; the next stretch starts on the
+// frame after).
+using stretch = std::function<uint32_t(bool& done)>;
+
+class CompiledStageTest : public EndToEndTest {
+ protected:
+  // The behaviours the runs watch, each with its observations and checks.
+  struct room1_entry;
+  struct sideways_walk;
+  struct gunner_drawn;
+  struct gunner_kill;
+  struct still_scene;
+  struct pause_on_black;
+  struct stage1_exit;
+  struct gunner_acts;
+  struct passage;
+  struct shot_flight;
+
+  // The stretches one after another; the window closes once the last is
+  // done.
+  static frame_script in_turn(std::vector<stretch> parts) {
+    return [parts = std::move(parts), i = size_t(0)](uint32_t) mutable -> uint32_t {
+      if (i >= parts.size()) return 0;
+      bool done = false;
+      const uint32_t pad = parts[i](done);
+      if (done && ++i == parts.size()) close_window();
+      return pad;
+    };
+  }
+  // Stretches that watch the same frames: each until it is done, their
+  // buttons together; done once all are.
+  static stretch together(std::vector<stretch> parts) {
+    const size_t count = parts.size();
+    return [parts = std::move(parts), finished = std::vector<bool>(count)](bool& done) mutable {
+      uint32_t pad = 0;
+      done = true;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        if (!finished[i]) {
+          bool part_done = false;
+          pad |= parts[i](part_done);
+          finished[i] = part_done;
+        }
+        done = done && finished[i];
+      }
+      return pad;
+    };
+  }
+  template <typename Watch>
+  static stretch of(Watch& watch) {
+    return [&watch](bool& done) { return watch.frame(done); };
+  }
+
+  // Field play with no fade running and no fade rectangle drawn.
+  static bool calm_play() {
+    return peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 && peek16(kFadeWord) == 0 &&
+           peek16(kFadeTile) == 0;
+  }
+  static std::vector<uint16_t> picture() {
+    std::vector<uint16_t> p;
+    p.reserve(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) p.push_back(shown(x, y));
+    return p;
+  }
+  // The first place where two pictures differ, for the failure message.
+  static std::string first_difference(const std::vector<uint16_t>& a,
+                                      const std::vector<uint16_t>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      if (a[i] != b[i])
+        return "(" + std::to_string(i % kWidth) + ", " + std::to_string(i / kWidth) +
+               "): " + std::to_string(a[i]) + " then " + std::to_string(b[i]);
+    return "none";
+  }
+};
 
 std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
   return std::to_string(sub) + "/" + std::to_string(step) + " r" + std::to_string(room) +
@@ -49,102 +138,675 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // posed by its animation's one frame, which turns the body a quarter turn:
 // it shows wider than deep, in the player's colour in columns 141-177,
 // rows 212-231 (its top face and near side, the camera behind and above
-// it), the near floor all around it. Walking sideways (Left, toward
-// higher x) turns the player's root a quarter turn back toward the walk,
-// undoing the pose's turn, and the camera follows at a greater distance:
-// once it has settled the box shows narrow, smaller and higher up, in
-// columns 151-167, rows 181-194, and its first place shows the floor.
-TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
+// it), the near floor all around it.
+struct CompiledStageTest::room1_entry {
   std::vector<uint16_t> wall, beside;
   std::vector<std::string> path;
   uint32_t room0_flags = 0xFF, room1_flags = 0, room1_mode = 0xFF, settled = 0;
   bool scene_flagged = false;
   int player[3] = {1, 1, 1};
-  std::vector<uint16_t> sky, far, middle, near, body, around, walked_body, walked_around;
+  std::vector<uint16_t> sky, far, middle, near, body, around;
+  static constexpr int kColumns[] = {8, 60, 260, 312};  // clear of the wall
+
+  uint32_t frame(bool& done) {
+    const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
+    const uint32_t room = peek8(kGameStatus + 0x51);
+    const std::string at = place(sub, step, room, peek8(kEventActive));
+    if (path.empty() || path.back() != at) path.push_back(at);
+    if (sub == 3 && room == 0 && peek8(kEventActive)) {
+      room0_flags = peek8(kPlayerWork) & 3;
+      scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
+    }
+    if (sub != 3 || step != 2 || room != 1 || peek16(kFadeWord) != 0 || peek16(kFadeTile) != 0 ||
+        ++settled < 30)
+      return 0;
+    room1_flags = peek8(kPlayerWork) & 3;
+    room1_mode = peek8(kPlayerWork + 8);
+    // The cell's wall: its middle and its corners' insides
+    // (pixels where the dither adds nothing), beside it the
+    // far floor.
+    for (auto [x, y] : {std::pair{161, 60}, std::pair{113, 28}, std::pair{209, 28},
+                        std::pair{113, 124}, std::pair{209, 124}})
+      wall.push_back(shown(x, y));
+    beside = {shown(101, 116), shown(221, 116)};
+    for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
+    for (int x : kColumns) {
+      sky.push_back(shown(x, 12));
+      far.push_back(shown(x, 115));
+      middle.push_back(shown(x, 140));
+      for (int y : {190, 215}) near.push_back(shown(x, y));
+    }
+    for (auto [x, y] : {std::pair{144, 214}, std::pair{174, 214}, std::pair{160, 222},
+                        std::pair{143, 229}, std::pair{175, 229}})
+      body.push_back(shown(x, y));
+    for (auto [x, y] :
+         {std::pair{160, 210}, std::pair{160, 233}, std::pair{139, 222}, std::pair{179, 222}})
+      around.push_back(shown(x, y));
+    done = true;
+    return 0;
+  }
+
+  void check(const std::string& err) {
+    std::string seen;
+    for (const std::string& s : path) seen += s + ", ";
+    EXPECT_NE(err.find("game64: running compiled q5_st00 overlay"), std::string::npos) << err;
+    ASSERT_FALSE(near.empty()) << seen << "\n" << err;
+    // Set-up, stage and room 0 entered, field play with the scene running
+    // as an event, its fade-out and the room change, then room 1's play.
+    EXPECT_EQ(seen,
+              "0/0 r0, 1/0 r0, 2/1 r0, 3/0 r0, 3/0 r0 e, 3/2 r0 e, 3/3 r0, 3/5 r0, 3/6 r0, "
+              "2/0 r0, 2/0 r1, 3/0 r1, 3/1 r1, 3/2 r1, ");
+    EXPECT_EQ(room0_flags, 0u);
+    EXPECT_TRUE(scene_flagged);
+    EXPECT_EQ(room1_flags, 3u);
+    EXPECT_EQ(room1_mode, 1u);  // normal play
+    EXPECT_EQ(player[0], 2822);
+    EXPECT_EQ(player[1], -1);
+    EXPECT_EQ(player[2], -4833);
+    EXPECT_EQ(sky, std::vector<uint16_t>(4, 0));
+    EXPECT_EQ(wall, std::vector<uint16_t>(5, synthetic::kStage00CellColour));
+    EXPECT_EQ(beside, std::vector<uint16_t>(2, synthetic::kRoomFarColour));
+    EXPECT_EQ(far, std::vector<uint16_t>(4, synthetic::kRoomFarColour));
+    EXPECT_EQ(middle, std::vector<uint16_t>(4, synthetic::kRoomMiddleColour));
+    EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
+    EXPECT_EQ(body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
+    EXPECT_EQ(around, std::vector<uint16_t>(4, synthetic::kRoomNearColour));
+  }
+};
+
+// Walking sideways from room 1's start place (Left, toward higher x) turns
+// the player's root a quarter turn back toward the walk, undoing the
+// pose's turn, and the camera follows at a greater distance: once it has
+// settled the box shows narrow, smaller and higher up, in columns 151-167,
+// rows 181-194, and its first place shows the floor.
+struct CompiledStageTest::sideways_walk {
+  std::vector<uint16_t> walked_body, walked_around;
   uint32_t walked = 0;
-  int walked_to[2] = {0, 0};
-  constexpr int kColumns[] = {8, 60, 260, 312};  // clear of the wall
-  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
-                     const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
-                     const uint32_t room = peek8(kGameStatus + 0x51);
-                     const std::string at = place(sub, step, room, peek8(kEventActive));
-                     if (path.empty() || path.back() != at) path.push_back(at);
-                     if (sub == 3 && room == 0 && peek8(kEventActive)) {
-                       room0_flags = peek8(kPlayerWork) & 3;
-                       scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
-                     }
-                     if (!near.empty()) {
-                       // Left walks the player sideways; after 40 frames
-                       // of the walk the camera has settled behind it.
-                       if (++walked < 40) return kPadLeft;
-                       walked_to[0] = int16_t(peek16(kPlayerWork + 20));
-                       walked_to[1] = int16_t(peek16(kPlayerWork + 24));
-                       for (auto [x, y] : {std::pair{155, 183}, std::pair{164, 183}, std::pair{160, 188},
-                                           std::pair{153, 193}, std::pair{165, 193}})
-                         walked_body.push_back(shown(x, y));
-                       for (auto [x, y] : {std::pair{160, 179}, std::pair{160, 196}, std::pair{149, 188},
-                                           std::pair{169, 188}, std::pair{143, 222}})
-                         walked_around.push_back(shown(x, y));
-                       close_window();
-                       return 0;
-                     }
-                     if (sub != 3 || step != 2 || room != 1 || peek16(kFadeWord) != 0 ||
-                         peek16(kFadeTile) != 0 || ++settled < 30)
-                       return 0;
-                     room1_flags = peek8(kPlayerWork) & 3;
-                     room1_mode = peek8(kPlayerWork + 8);
-                     // The cell's wall: its middle and its corners' insides
-                     // (pixels where the dither adds nothing), beside it the
-                     // far floor.
-                     for (auto [x, y] : {std::pair{161, 60}, std::pair{113, 28}, std::pair{209, 28},
-                                         std::pair{113, 124}, std::pair{209, 124}})
-                       wall.push_back(shown(x, y));
-                     beside = {shown(101, 116), shown(221, 116)};
-                     for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
-                     for (int x : kColumns) {
-                       sky.push_back(shown(x, 12));
-                       far.push_back(shown(x, 115));
-                       middle.push_back(shown(x, 140));
-                       for (int y : {190, 215}) near.push_back(shown(x, y));
-                     }
-                     for (auto [x, y] : {std::pair{144, 214}, std::pair{174, 214}, std::pair{160, 222},
-                                         std::pair{143, 229}, std::pair{175, 229}})
-                       body.push_back(shown(x, y));
-                     for (auto [x, y] : {std::pair{160, 210}, std::pair{160, 233}, std::pair{139, 222},
-                                         std::pair{179, 222}})
-                       around.push_back(shown(x, y));
-                     return 0;
-                   }));
-  std::string seen;
-  for (const std::string& s : path) seen += s + ", ";
-  EXPECT_EQ(status, 0) << seen << "\n" << err_;
-  EXPECT_NE(err_.find("game64: running compiled q5_st00 overlay"), std::string::npos) << err_;
-  ASSERT_FALSE(near.empty()) << seen << "\n" << err_;
-  // Set-up, stage and room 0 entered, field play with the scene running
-  // as an event, its fade-out and the room change, then room 1's play.
-  EXPECT_EQ(seen,
-            "0/0 r0, 1/0 r0, 2/1 r0, 3/0 r0, 3/0 r0 e, 3/2 r0 e, 3/3 r0, 3/5 r0, 3/6 r0, "
-            "2/0 r0, 2/0 r1, 3/0 r1, 3/1 r1, 3/2 r1, ");
-  EXPECT_EQ(room0_flags, 0u);
-  EXPECT_TRUE(scene_flagged);
-  EXPECT_EQ(room1_flags, 3u);
-  EXPECT_EQ(room1_mode, 1u);  // normal play
-  EXPECT_EQ(player[0], 2822);
-  EXPECT_EQ(player[1], -1);
-  EXPECT_EQ(player[2], -4833);
-  EXPECT_EQ(sky, std::vector<uint16_t>(4, 0));
-  EXPECT_EQ(wall, std::vector<uint16_t>(5, synthetic::kStage00CellColour));
-  EXPECT_EQ(beside, std::vector<uint16_t>(2, synthetic::kRoomFarColour));
-  EXPECT_EQ(far, std::vector<uint16_t>(4, synthetic::kRoomFarColour));
-  EXPECT_EQ(middle, std::vector<uint16_t>(4, synthetic::kRoomMiddleColour));
-  EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
-  EXPECT_EQ(body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
-  EXPECT_EQ(around, std::vector<uint16_t>(4, synthetic::kRoomNearColour));
-  EXPECT_GT(walked_to[0], 2822);
-  EXPECT_EQ(walked_to[1], -4833);
-  EXPECT_EQ(walked_body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
-  EXPECT_EQ(walked_around, std::vector<uint16_t>(5, synthetic::kRoomNearColour));
-}
+  int from[2] = {0, 0}, walked_to[2] = {0, 0};
+
+  uint32_t frame(bool& done) {
+    if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+    if (!walked) {
+      from[0] = int16_t(peek16(kPlayerWork + 20));
+      from[1] = int16_t(peek16(kPlayerWork + 24));
+    }
+    // Left walks the player sideways; after 40 frames of the walk the
+    // camera has settled behind it.
+    if (++walked < 40) return kPadLeft;
+    walked_to[0] = int16_t(peek16(kPlayerWork + 20));
+    walked_to[1] = int16_t(peek16(kPlayerWork + 24));
+    for (auto [x, y] : {std::pair{155, 183}, std::pair{164, 183}, std::pair{160, 188},
+                        std::pair{153, 193}, std::pair{165, 193}})
+      walked_body.push_back(shown(x, y));
+    for (auto [x, y] : {std::pair{160, 179}, std::pair{160, 196}, std::pair{149, 188},
+                        std::pair{169, 188}, std::pair{143, 222}})
+      walked_around.push_back(shown(x, y));
+    done = true;
+    return 0;
+  }
+
+  void check(const std::string& err) {
+    ASSERT_EQ(walked, 40u) << err;
+    EXPECT_EQ(from[0], 2822);
+    EXPECT_EQ(from[1], -4833);
+    EXPECT_GT(walked_to[0], 2822);
+    EXPECT_EQ(walked_to[1], -4833);
+    EXPECT_EQ(walked_body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
+    EXPECT_EQ(walked_around, std::vector<uint16_t>(5, synthetic::kRoomNearColour));
+  }
+};
+
+// The gunner is drawn with the model its set-up binds: while it stands
+// idle on its place the box of its one part shows in the gunner's colour
+// from its top (row 42) down to its foot on the floor (row 134) in columns
+// 21-39 (left of the cell: the camera looks toward lower z), with nothing
+// of it beside it: the sky to either side at its middle, the middle floor
+// at its foot.
+struct CompiledStageTest::gunner_drawn {
+  static constexpr uint32_t kWorks960 = 0x8009F108;
+  static constexpr uint32_t kGunnerColour = 0x03E0, kSky = 0;
+  uint32_t frames = 0, sub_state = 0xFF;
+  int at[2] = {0, 0};
+  std::vector<uint16_t> body, aside, foot;
+
+  uint32_t frame(bool& done) {
+    if (!synthetic::stage00_room1_in_play(peek8, peek16) || ++frames < 10) return 0;
+    for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
+      if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) {
+        sub_state = peek8(w + 9);
+        at[0] = int16_t(peek16(w + 20));
+        at[1] = int16_t(peek16(w + 24));
+      }
+    for (auto [x, y] : {std::pair{30, 42}, std::pair{30, 90}, std::pair{30, 134},
+                        std::pair{21, 100}, std::pair{39, 100}})
+      body.push_back(shown(x, y));
+    aside = {shown(14, 90), shown(46, 90), shown(30, 30)};
+    foot = {shown(14, 130), shown(46, 130), shown(30, 142)};
+    done = true;
+    return 0;
+  }
+
+  void check(const std::string& err) {
+    ASSERT_FALSE(body.empty()) << err;
+    EXPECT_EQ(sub_state, 0u);  // still idle: where it was placed
+    EXPECT_EQ(at[0], 3334);
+    EXPECT_EQ(at[1], -5857);
+    EXPECT_EQ(body, std::vector<uint16_t>(5, kGunnerColour));
+    EXPECT_EQ(aside, std::vector<uint16_t>(3, kSky));
+    EXPECT_EQ(foot, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
+  }
+};
+
+// The player strafes (Left) to the gunner's line, steps forward once and
+// fires at it: the gunner, standing idle straight ahead near the screen's
+// middle, is the shot's target, so the shot homes on the point its body
+// registers and strikes it. The hit takes the shot's attack of 32, all of
+// the gunner's 32 hit points; a killing hit always throws it, and coming
+// from behind it (it faces away from the player) it tumbles forward away
+// from the shot (sub-state 8); the shot ends in an impact flash (class
+// 0x82) where it struck. After its death delay the gunner is gone and its
+// death blast (class 0x80, subtype 0x41) stands where it fell: a cube in
+// the blast's colour that grows over the gunner's place, fills the middle
+// of the screen at its largest and shrinks away. The shot's flight is
+// silent once its start sound has died away; the hit, death and blast
+// requests are heard in the mix from the frame of the hit.
+struct CompiledStageTest::gunner_kill {
+  static constexpr uint32_t kPlayer = 0x800B51B0;
+  static constexpr uint32_t kWorks960 = 0x8009F108;
+  static constexpr uint32_t kShots = 0x800BFB20;
+  static constexpr uint32_t kEffects72 = 0x800A3B40;
+  static constexpr uint32_t kFlashClass = 0x82, kBlastClass = 0x80, kBlastSubtype = 0x41;
+  static constexpr uint16_t kBlastColour = 0x7FE0;
+  uint32_t frames = 0, shot = 0, after = 0, gunner = 0, flash = 0, blast = 0;
+  int shot_last[3] = {0, 0, 0}, flash_at[3] = {0, 0, 0}, fell_at[3] = {0, 0, 0};
+  int blast_at[3] = {0, 0, 0};
+  uint32_t hit_points = 0xFFFF, sub_state = 0, blast_subtype = 0, largest = 0;
+  bool strafed = false, gunner_gone = false, blast_gone = false;
+  std::vector<uint16_t> at_largest, after_blast;
+  std::vector<uint32_t> blanks;  // by frame of play
+  uint32_t shot_frame = 0, hit_frame = 0;
+  std::string wav;  // the run's recording
+
+  uint32_t frame(bool& done) {
+    if (!synthetic::stage00_room1_in_play(peek8, peek16) && !frames) return 0;
+    ++frames;
+    blanks.push_back(vblank_count());
+    for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960 && !gunner; w += 960)
+      if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
+    if (!shot)
+      for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
+        if (peek8(w) & 1) shot = w;
+    if (shot && !shot_frame) shot_frame = frames;
+    if (shot && (peek8(shot) & 1) && !flash)
+      for (int i = 0; i < 3; ++i) shot_last[i] = int16_t(peek16(shot + 20 + 2 * i));
+    if (gunner && !(peek8(gunner) & 1)) gunner_gone = true;
+    uint32_t seen_flash = 0, seen_blast = 0;
+    for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72) {
+      if (!(peek8(w) & 1)) continue;
+      if (peek8(w + 2) == kFlashClass) seen_flash = w;
+      if (peek8(w + 2) == kBlastClass) seen_blast = w;
+    }
+    if (seen_flash && !flash) {
+      flash = seen_flash;
+      hit_frame = frames;
+      for (int i = 0; i < 3; ++i) flash_at[i] = int16_t(peek16(seen_flash + 28 + 2 * i));
+      hit_points = peek16(gunner + 110);
+      sub_state = peek8(gunner + 9);
+    }
+    if (seen_blast && !blast) {
+      blast = seen_blast;
+      blast_subtype = peek8(seen_blast + 3);
+      for (int i = 0; i < 3; ++i) {
+        blast_at[i] = int16_t(peek16(seen_blast + 56 + 2 * i));
+        fell_at[i] = int16_t(peek16(gunner + 20 + 2 * i));  // its last place
+      }
+    }
+    if (seen_blast) {
+      const uint32_t size = peek16(seen_blast + 62);
+      // The picture shows last frame's size: sample one
+      // frame after the largest.
+      if (size < largest && at_largest.empty())
+        at_largest = {shown(150, 110), shown(150, 140), shown(110, 110), shown(190, 110)};
+      largest = std::max(largest, size);
+    }
+    if (blast && !seen_blast && !blast_gone) {
+      blast_gone = true;
+      after = 1000;
+    }
+    if (blast_gone && ++after > 1002) {
+      after_blast = {shown(150, 110), shown(150, 140)};
+      done = true;
+      return 0;
+    }
+    if (frames > 600) close_window();
+    // Strafe until two frames short of the gunner's x (the
+    // step lands on it), one forward step ends the walk.
+    if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
+      return kPadLeft;
+    strafed = true;
+    if (after < 1000) ++after;
+    if (after < 3) return kPadUp;
+    return after > 15 && after < 19 ? kPadTriangle : 0;
+  }
+
+  void check(const std::string& err) {
+    ASSERT_NE(gunner, 0u) << err;
+    ASSERT_NE(shot, 0u) << err;
+    ASSERT_NE(flash, 0u) << err;
+    EXPECT_EQ(hit_points, 0u);
+    EXPECT_EQ(sub_state, 8u);
+    // The flash stands where the shot was last seen (it moves on one step
+    // in the frame it strikes), at the gunner's near side.
+    EXPECT_NEAR(flash_at[0], shot_last[0], 24);
+    EXPECT_EQ(flash_at[1], shot_last[1]);
+    EXPECT_NEAR(flash_at[2], shot_last[2], 24);
+    EXPECT_GT(flash_at[2], synthetic::kStage00GunnerZ);
+    EXPECT_TRUE(gunner_gone);
+    EXPECT_LT(fell_at[2], synthetic::kStage00GunnerZ);  // thrown away from the player
+    ASSERT_NE(blast, 0u);
+    EXPECT_EQ(blast_subtype, kBlastSubtype);
+    EXPECT_EQ(blast_at[0], fell_at[0]);
+    EXPECT_EQ(blast_at[1], fell_at[1]);
+    EXPECT_EQ(blast_at[2], fell_at[2]);
+    EXPECT_GT(largest, 3000u);
+    EXPECT_EQ(at_largest, std::vector<uint16_t>(4, kBlastColour));
+    EXPECT_TRUE(blast_gone);
+    EXPECT_EQ(after_blast.size(), 2u);
+    for (uint16_t px : after_blast) EXPECT_NE(px, kBlastColour);
+    // 735 samples a blank.
+    ASSERT_GT(hit_frame, shot_frame + 20);
+    ASSERT_GT(blanks.size(), size_t(hit_frame + 12));
+    const std::string recorded = port_test::read_file(wav);
+    auto peak = [&](uint32_t from, uint32_t to) {
+      return wav_peak(recorded, 735u * blanks[from - 1], 735u * blanks[to - 1]);
+    };
+    EXPECT_EQ(peak(shot_frame + 8, hit_frame - 4), 0);
+    EXPECT_GT(peak(hit_frame - 2, hit_frame + 10), 1000);
+  }
+};
+
+// Once the gunner's blast has gone the room is still (nothing in it
+// moves, the camera has settled behind the standing player): over 60
+// frames every displayed picture equals the one before, though the display
+// alternates between the buffer at VRAM y 0 and the one at y 256; the
+// bottom left of the picture, where the colour tables would show through,
+// shows the nearest squares in both.
+struct CompiledStageTest::still_scene {
+  uint32_t rest = 0;
+  std::vector<std::vector<uint16_t>> pictures;
+  std::vector<int> buffers;
+  std::vector<uint16_t> bottom_left;
+
+  uint32_t frame(bool& done) {
+    if (++rest < 30) return 0;
+    pictures.push_back(picture());
+    buffers.push_back(gpu_get_display().y);
+    bottom_left.push_back(shown(100, 232));
+    done = pictures.size() == 60;
+    return 0;
+  }
+
+  void check(const std::string& err) {
+    ASSERT_EQ(pictures.size(), 60u) << err;
+    for (size_t i = 1; i < pictures.size(); ++i)
+      EXPECT_TRUE(pictures[i] == pictures[i - 1]) << "frame " << i << " differs first at "
+                                                  << first_difference(pictures[i - 1], pictures[i]);
+    EXPECT_NE(buffers[0], buffers[1]);
+    EXPECT_EQ(buffers[0], buffers[2]);
+    EXPECT_EQ(bottom_left, std::vector<uint16_t>(60, synthetic::kRoomNearColour));
+  }
+};
+
+// The pause menu paints its grey backdrop over the whole screen, its title
+// "MENU" in the top left window (glyph k's block from x 17 + 12k, y 17 to
+// 26, each glyph in its own colour of the font); back in field play both
+// buffers show the room again with nothing above its horizon left of the
+// wall: each frame starts from the black background the drawing
+// environment asks for.
+struct CompiledStageTest::pause_on_black {
+  enum { playing, paused, resumed, over } phase = playing;
+  uint32_t frames = 0, since = 0, paused_at = 0;
+  std::vector<uint16_t> paused_sky, title, sky, near;
+
+  uint32_t frame(bool& done) {
+    ++frames;
+    const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
+    switch (phase) {
+      case playing:
+        if (!calm_play()) return 0;
+        if (!since) since = frames;
+        if (frames < since + 5) return 0;
+        phase = paused;
+        return kPadStart;
+      case paused:
+        if (sub != 4 || step != 2 || peek16(kFadeWord) != 0) return 0;
+        // Some frames on: the title typed, a glyph a frame.
+        if (!paused_at) paused_at = frames;
+        if (frames < paused_at + 6) return 0;
+        for (int x : {8, 160, 312}) paused_sky.push_back(shown(x, 60));
+        for (int x : {20, 32, 44, 56}) title.push_back(shown(x, 21));
+        phase = resumed;
+        since = 0;
+        return kPadStart;
+      case resumed:
+        if (!calm_play()) return 0;
+        if (!since) since = frames;
+        // Two frames: one from each buffer.
+        if (frames >= since + 2) {
+          for (int x : {8, 60, 160}) sky.push_back(shown(x, 60));
+          for (int x : {8, 100, 312}) near.push_back(shown(x, 190));
+        }
+        if (frames == since + 3) {
+          phase = over;
+          done = true;
+        }
+        return 0;
+      case over:
+        return 0;
+    }
+    return 0;
+  }
+
+  void check(const std::string& err) {
+    ASSERT_EQ(phase, over) << err;
+    EXPECT_EQ(paused_sky, std::vector<uint16_t>(3, synthetic::kMenuBackdropColour));
+    std::vector<uint16_t> menu;
+    for (char ch : std::string("MENU")) menu.push_back(synthetic::font_colour(uint8_t(ch)));
+    EXPECT_EQ(title, menu);
+    EXPECT_EQ(sky, std::vector<uint16_t>(6, 0));
+    EXPECT_EQ(near, std::vector<uint16_t>(6, synthetic::kRoomNearColour));
+  }
+};
+
+// Beside the passage, the next square before the wall is an examined exit
+// (code 8) to stage 1: the player strafes (Left) and walks up into it, then
+// Cross (its examine button) asks for the stage change with fades. The
+// stage entry loads stage 1's overlay (file 42) and its room (file 43), and
+// the program runs it as the compiled q5_st01: its frame routine calls the
+// room's empty routine, so field play goes on there with the player placed
+// at the exit's target, facing toward lower z. The picture shows stage 1's
+// level floor in its own colours (near at the bottom, middle above, far
+// up to the grid's edge 2823 units ahead) and the sky above the edge.
+// Walking forward (Up) brings the edge nearer: the player's z falls, and
+// rows that showed the far floor show the sky. The player's one-frame
+// start motion ends at once, so from the walk's second frame the walk
+// cycle runs and lets the camera draw back from its free eye, 10 units a
+// frame from 512 to 768; it holds there for a second after the player
+// stops, then closes in again to 512.
+//
+// Map cell 1's wall stands on the square ahead beside the player's column,
+// on the right of the picture, between the sky and the far floor; after the
+// walk it reaches the top of the picture and past the right edge.
+//
+// The room's band, placed at room start, runs its set-up and then its
+// frame state, which moves the picture up one row every three frames: the
+// picture's coloured stripe (its rows 0 to 31) shows on screen rows
+// 32 - r to 63 - r while the band's top row is r, in columns 32 to 286,
+// its colour added to what lies beneath. At r = -100 (the camera 512
+// behind the player again) it lies over the floor and the wall (middle
+// floor plus the band's colour: 0x0E6B + 0x3102 channel by channel with
+// the texel's bit 15 is 0xBF6D; near floor 0x2A1C + 0x3102 is 0xDB1E; the
+// wall 0x4A5F + 0x3102 is 0xFB5F, its red held at 31); 40 rows and 120
+// frames later, at r = -60, over the sky, where it shows the band's
+// colour alone.
+//
+// Then Cross makes the room's routine start the stage's event 71: the
+// compiled event routine holds the player, reads the event's sound, fades
+// in its script, whose drifting model drifts down and left and goes, and
+// plays it to its end record, fades out and ends the event, advancing the
+// game mode.
+struct CompiledStageTest::stage1_exit {
+  static constexpr uint32_t kPlayer = 0x800B51B0;
+  // Stage +0x50, room +0x51, files +0x68, +0x6A.
+  static constexpr uint32_t kGameStatus = 0x800C1B10;
+  static constexpr uint32_t kChangeRequest = 0x800C356C, kTargetStage = 0x800C356E;
+  static constexpr uint32_t kEventWorks = 0x800A2D08;  // 16 works of 36 bytes
+  static constexpr uint32_t kWalkFrames = 40;
+  static constexpr uint16_t kMiddleAndBand = 0xBF6D, kNearAndBand = 0xDB1E, kWallAndBand = 0xFB5F;
+  uint32_t n = 0, after = 0, requested = 0, target = 0xFF;
+  uint32_t stage = 0xFF, room = 0xFF, in_stage1 = 0, band = 0, band_state = 0xFF;
+  int32_t overlay_file = 0, room_file = 0;
+  int at_exit[3] = {0, 0, 0}, entered[3] = {0, 0, 0}, walked[3] = {0, 0, 0};
+  bool strafed = false;
+  std::vector<uint16_t> sky, far, middle, near, edge_before, edge_after, wall_before, wall_after;
+  // The floor of map cell 1's square where it shows beside the wall's foot.
+  std::vector<uint16_t> cell_floor_at_exit, cell_floor_before, cell_floor_after;
+  struct band_view {
+    int top_row;
+    uint32_t frame = 0;
+    std::vector<uint16_t> px;
+  };
+  band_view over_floor{-100, 0, {}}, over_sky{-60, 0, {}};
+  static constexpr uint32_t kEventState = 0x800C4C48;  // active, number; step +4, cut +8
+  // The player's hold byte while an event holds it.
+  static constexpr uint32_t kHoldByte = 1097, kHeld = 255;
+  int script_started[3] = {0, 0, 0}, script_ended[3] = {0, 0, 0};
+  uint32_t event_from = 0, held_in_script = 0, script_start = 0, script_end = 0, event_over = 0;
+  uint32_t mode_before = 0, mode_after = 0;
+  std::vector<uint32_t> event_steps, band_at_end;
+  uint32_t drift_work = 0, drift_last = 0;
+  std::vector<std::vector<int>> drift_path;  // behaviour, sub-state, x, y, heading, frame
+  static void player_at(int* p) {
+    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+  }
+
+  uint32_t frame(bool& done) {
+    if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+    ++n;
+    if (n > 1800) close_window();
+    if (!requested && peek8(kChangeRequest)) {
+      requested = peek8(kChangeRequest);
+      target = peek8(kTargetStage);
+      player_at(at_exit);
+    }
+    if (requested && peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 &&
+        peek8(kGameStatus + 0x50) == 1 && peek16(kFadeWord) == 0)
+      ++in_stage1;
+    if (in_stage1 == 30) {
+      stage = peek8(kGameStatus + 0x50);
+      room = peek8(kGameStatus + 0x51);
+      overlay_file = int16_t(peek16(kGameStatus + 0x68));
+      room_file = int16_t(peek16(kGameStatus + 0x6A));
+      player_at(entered);
+      mode_before = peek8(kModeRecord);
+      sky = {shown(8, 12), shown(160, 12), shown(312, 100)};
+      far = {shown(8, 120), shown(312, 120)};
+      middle = {shown(60, 140), shown(260, 170)};
+      near = {shown(8, 215), shown(312, 215), shown(160, 200)};
+      // The grid's edge: the sky above row 113, the far
+      // floor down to row 130, the middle floor from 131.
+      edge_before = {shown(160, 112), shown(160, 113), shown(160, 125), shown(160, 130),
+                     shown(160, 131)};
+      // Map cell 1's wall, right of the middle: inside it,
+      // then the sky above and to either side.
+      wall_before = {shown(212, 40), shown(248, 80), shown(280, 116),
+                     shown(248, 28), shown(196, 80), shown(300, 80)};
+      cell_floor_before = {shown(200, 118)};
+    }
+    if (in_stage1 > 30 && in_stage1 <= 30 + kWalkFrames) return kPadUp;
+    if (in_stage1 == 30 + kWalkFrames + 30) {
+      player_at(walked);
+      // The edge's rows of the first picture, then the
+      // grid's edge, the far squares and the middle ones.
+      edge_after = {shown(160, 113), shown(160, 124), shown(160, 125), shown(160, 134),
+                    shown(160, 135)};
+      // The wall from the picture's top to its right edge,
+      // then where its left part stood, and beside its
+      // left edge.
+      wall_after = {shown(268, 8),  shown(300, 100), shown(312, 150), shown(242, 60),
+                    shown(212, 40), shown(228, 100), shown(234, 60)};
+      cell_floor_after = {shown(230, 140)};
+    }
+    if (in_stage1 && !band)
+      for (uint32_t w = kEventWorks; w < kEventWorks + 16 * 36; w += 36)
+        if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage01BandClass) band = w;
+    // The band's view on a frame that drew with its current
+    // top row (its frame divider past the step).
+    if (band && in_stage1 > 30 + kWalkFrames + 30 && peek8(band + 11) == 2) {
+      band_state = peek8(band + 8);
+      const int top = int16_t(peek16(band + 26));
+      if (top == over_floor.top_row && over_floor.px.empty()) {
+        over_floor.frame = n;
+        over_floor.px = {shown(100, 131), shown(100, 132), shown(100, 150),
+                         shown(32, 140),  shown(286, 140), shown(31, 140),
+                         shown(288, 140), shown(100, 163), shown(100, 164)};
+      }
+      if (top == over_sky.top_row && over_sky.px.empty()) {
+        over_sky.frame = n;
+        over_sky.px = {shown(100, 91),  shown(100, 92),  shown(200, 110),
+                       shown(100, 123), shown(100, 124), shown(20, 100)};
+        event_from = n;
+      }
+    }
+    // Cross hands the room over to the stage's event.
+    if (event_from) {
+      const uint32_t active = peek8(kEventState), step = peek8(kEventState + 4);
+      if (active && peek8(kEventState + 1) == synthetic::kStage01Event) {
+        if (event_steps.empty() || event_steps.back() != step) event_steps.push_back(step);
+        if (step == 5 && peek8(kPlayer + kHoldByte) == kHeld) ++held_in_script;
+        if (peek8(kEventState + 8) == 0xFF && !script_end) {
+          script_end = n;
+          player_at(script_ended);
+        }
+        if (step == 5 && !script_start) {
+          script_start = n;
+          player_at(script_started);
+        }
+        // The drifting model in cast slot 0: its behaviour,
+        // sub-state and place by frame of the script.
+        const uint32_t drift = peek32(kEventState + 36);
+        if (script_start && drift && (peek8(drift) & 1)) {
+          drift_work = drift;
+          const std::vector<int> now = {int(peek8(drift + 9)), int(peek8(drift + 10)),
+                                        int16_t(peek16(drift + 20)), int16_t(peek16(drift + 22)),
+                                        int(peek16(drift + 86))};
+          if (drift_path.empty() || drift_path.back()[1] != now[1]) {
+            drift_path.push_back(now);
+            drift_path.back().push_back(int(n - script_start));
+          }
+          drift_last = n;
+        }
+      }
+      if (!event_steps.empty() && !active && !event_over) {
+        event_over = n;
+        mode_after = peek8(kModeRecord);
+        band_at_end = {peek8(band) & 1, peek8(band + 2)};
+        done = true;
+      }
+      if (n > event_from + 900) close_window();
+      // Up while the script plays: the held player stays.
+      if (script_start && !script_end) return kPadUp;
+      return n < event_from + 3 ? kPadCross : 0;
+    }
+    if (requested) return 0;
+    if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
+      return kPadLeft;
+    strafed = true;
+    ++after;
+    if (int16_t(peek16(kPlayer + 24)) > -5950 && after < 100) return kPadUp;
+    if (after == 105) cell_floor_at_exit = {shown(249, 160), shown(254, 168)};
+    return after > 110 && after < 114 ? kPadCross : 0;
+  }
+
+  void check(const std::string& err) {
+    EXPECT_NE(err.find("game64: running compiled q5_st01 overlay"), std::string::npos) << err;
+    EXPECT_EQ(requested, 2u);  // the change with fades
+    EXPECT_EQ(target, 1u);
+    EXPECT_GE(at_exit[0], 3072);  // inside the exit's square
+    EXPECT_LT(at_exit[0], 3584);
+    EXPECT_GT(at_exit[2], -6144);
+    EXPECT_LE(at_exit[2], -5888);
+    EXPECT_EQ(stage, 1u);
+    EXPECT_EQ(room, 0u);
+    EXPECT_EQ(overlay_file, 42);
+    EXPECT_EQ(room_file, 43);
+    EXPECT_EQ(entered[0], -1786);
+    EXPECT_EQ(entered[1], -1);
+    EXPECT_EQ(entered[2], 2311);
+    EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
+    EXPECT_EQ(far, std::vector<uint16_t>(2, synthetic::kStage01FarColour));
+    EXPECT_EQ(middle, std::vector<uint16_t>(2, synthetic::kStage01MiddleColour));
+    EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kStage01NearColour));
+    EXPECT_EQ(edge_before, (std::vector<uint16_t>{
+                               0, synthetic::kStage01FarColour, synthetic::kStage01FarColour,
+                               synthetic::kStage01FarColour, synthetic::kStage01MiddleColour}));
+    // Straight ahead, forty frames at 32 units: 1280 nearer the edge. The
+    // camera has drawn back to 768 behind the player (the eye at z 1797,
+    // 1025 nearer the edge than at the start, at height 207): the edge has
+    // come down to row 125, the sky above it; the last row of squares (z -512
+    // to 0, about 2060 deep) still shows the far colour, down to row 134, and
+    // the middle floor starts at row 135.
+    EXPECT_EQ(walked[0], -1786);
+    EXPECT_EQ(walked[1], -1);
+    EXPECT_EQ(walked[2], 1031);
+    EXPECT_EQ(edge_after, (std::vector<uint16_t>{0, 0, synthetic::kStage01FarColour,
+                                                 synthetic::kStage01FarColour,
+                                                 synthetic::kStage01MiddleColour}));
+    EXPECT_EQ(wall_before,
+              (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
+                                     synthetic::kStage01CellColour, 0, 0, 0}));
+    // Nearer (its front 1285 ahead of the eye instead of 2310), the wall has
+    // grown to the top of the picture and past its right edge, down to row
+    // 151, and moved right: its left edge, x -2048, 262 left of the eye's
+    // column, stands at column 238 or 239, so where its left part stood the
+    // sky shows.
+    EXPECT_EQ(wall_after,
+              (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
+                                     synthetic::kStage01CellColour, synthetic::kStage01CellColour,
+                                     0, 0, 0}));
+    // Map cell 1's model draws the floor of its square under the wall, in
+    // the room's colour tables by depth: beside the wall's foot, where the
+    // square reaches out past the wall's edge toward the middle of the
+    // picture, the floor shows and no black wedge. In stage 0's room 1,
+    // standing in the examined exit before the wall, the square's left
+    // part in the middle colour; in stage 1 in the far colour at first,
+    // in the middle colour after the walk.
+    EXPECT_EQ(cell_floor_at_exit, std::vector<uint16_t>(2, synthetic::kRoomMiddleColour));
+    EXPECT_EQ(cell_floor_before, std::vector<uint16_t>{synthetic::kStage01FarColour});
+    EXPECT_EQ(cell_floor_after, std::vector<uint16_t>{synthetic::kStage01MiddleColour});
+    ASSERT_NE(band, 0u);
+    EXPECT_EQ(band_state, 1u);  // its frame state
+    EXPECT_EQ(over_sky.frame - over_floor.frame, 120u);
+    const uint16_t middle_floor = synthetic::kStage01MiddleColour,
+                   near_floor = synthetic::kStage01NearColour;
+    const uint16_t wall = synthetic::kStage01CellColour;
+    EXPECT_EQ(over_floor.px,
+              (std::vector<uint16_t>{middle_floor, kMiddleAndBand, kMiddleAndBand, kMiddleAndBand,
+                                     kWallAndBand, middle_floor, wall, kNearAndBand, near_floor}));
+    EXPECT_EQ(over_sky.px, (std::vector<uint16_t>{0, synthetic::kStage01BandColour,
+                                                  synthetic::kStage01BandColour,
+                                                  synthetic::kStage01BandColour, 0, 0}));
+    // The event's steps after its first frame (whose hold succeeds at once:
+    // the player stands quiet): the sound read, the wait for the drive to
+    // read and five frames, the fade and the script set-up, the script, the
+    // end fade, up to its end, which advances the game mode. The script's
+    // record of 140 frames plays its first frame in the set-up's call, so the
+    // end record is reached 139 frames after, the event's 140th frame in its
+    // script step; all the while the player is held and Up moves it nowhere.
+    EXPECT_EQ(event_steps, (std::vector<uint32_t>{1, 2, 3, 4, 5, 10}));
+    EXPECT_EQ(script_end - script_start, 139u);
+    EXPECT_EQ(held_in_script, 140u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(script_ended[i], script_started[i]) << i;
+    EXPECT_EQ(script_started[0], walked[0]);
+    EXPECT_EQ(script_started[2], walked[2]);
+    EXPECT_NE(event_over, 0u);
+    EXPECT_EQ(mode_after, mode_before + 1);
+    // The event's drifting model, spawned into cast slot 0 by the script's
+    // set-up and sent drifting (behaviour 1) by the backdrop step's first
+    // frame: turned to heading 1024, one unit left every 4 frames and one
+    // down every 5 from (-270, 200) until y 220 on the script's 100th frame
+    // (x -295); already left of x -290, it waits from its next left step (x
+    // -296, frame 104) and is released 30 frames later, before the script's
+    // end.
+    ASSERT_NE(drift_work, 0u);
+    EXPECT_EQ(drift_path, (std::vector<std::vector<int>>{{1, 1, -270, 200, 1024, 0},
+                                                         {1, 2, -295, 220, 1024, 100},
+                                                         {1, 3, -296, 220, 1024, 104}}));
+    EXPECT_EQ(drift_last - script_start, 133u);
+    // The event's end frees the stage's works but not the band.
+    EXPECT_EQ(band_at_end, (std::vector<uint32_t>{1, synthetic::kStage01BandClass}));
+  }
+};
 
 // Room 1's gunner, a ruin enemy of the stage library, runs as the compiled
 // module's: placed from the room's list, its set-up binds its model and
@@ -153,94 +815,132 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
 // (every frame of its held step frame) are sound requests that the frame's
 // sound step plays: silence while it stands, the bank's waveform in the
 // recorded mix once it walks.
-TEST_F(CompiledStageTest, Room1sGunnerActsWalksAndIsHeard) {
-  constexpr uint32_t kWorks960 = 0x8009F108;  // 16 works of 960 bytes
-  constexpr uint32_t kWalk = 2;
+struct CompiledStageTest::gunner_acts {
+  static constexpr uint32_t kWorks960 = 0x8009F108;  // 16 works of 960 bytes
+  static constexpr uint32_t kWalk = 2;
   uint32_t gunner = 0, frames = 0, start = 0, found_blank = 0, walk_blank = 0;
   std::vector<uint32_t> sub_states;
   int placed[2] = {0, 0}, last[2] = {0, 0};
   uint32_t mode = 0xFF, max_hit_points = 0;
-  const std::string wav = home_.file("run.wav");
-  int status = run({"--vblanks", "8000", "--wav", wav}, new_game([&](uint32_t) -> uint32_t {
-                     if (!gunner && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
-                     if (!gunner) {
-                       for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
-                         if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
-                       if (!gunner) return 0;
-                       start = frames;
-                       found_blank = vblank_count();
-                     }
-                     if (frames == start) {
-                       placed[0] = int16_t(peek16(gunner + 20));
-                       placed[1] = int16_t(peek16(gunner + 24));
-                     }
-                     const uint32_t sub = peek8(gunner + 9);
-                     if (sub_states.empty() || sub_states.back() != sub) sub_states.push_back(sub);
-                     if (sub == kWalk && !walk_blank) walk_blank = vblank_count();
-                     mode = peek8(gunner + 8);
-                     max_hit_points = peek16(gunner + 176);
-                     last[0] = int16_t(peek16(gunner + 20));
-                     last[1] = int16_t(peek16(gunner + 24));
-                     if (++frames >= start + 300) close_window();
-                     return 0;
-                   }));
-  EXPECT_EQ(status, 0) << err_;
-  ASSERT_NE(gunner, 0u) << err_;
-  EXPECT_EQ(placed[0], synthetic::kStage00GunnerX);
-  EXPECT_EQ(placed[1], synthetic::kStage00GunnerZ);
-  EXPECT_EQ(mode, 1u);
-  // Hit points: the class record's unit 2 x (level 0 + 1) x 16.
-  EXPECT_EQ(max_hit_points, 32u);
-  // It starts idle (sub-state 0) and its choice sends it walking.
-  ASSERT_FALSE(sub_states.empty());
-  EXPECT_EQ(sub_states.front(), 0u);
-  ASSERT_NE(walk_blank, 0u);
-  EXPECT_TRUE(last[0] != placed[0] || last[1] != placed[1])
-      << "still at " << last[0] << ", " << last[1];
-  const std::string recorded = port_test::read_file(wav);
-  ASSERT_GT(recorded.size(), 44u + 4u * 735u * (walk_blank + 60));
-  EXPECT_EQ(wav_peak(recorded, 735u * found_blank, 735u * walk_blank), 0);
-  EXPECT_GT(wav_peak(recorded, 735u * walk_blank, 735u * (walk_blank + 60)), 1000);
-}
+  std::string wav;  // the run's recording
 
-// The gunner is drawn with the model its set-up binds: while it stands
-// idle on its place the box of its one part shows in the gunner's colour
-// from its top (row 42) down to its foot on the floor (row 134) in columns
-// 21-39 (left of the cell: the camera looks toward lower z), with nothing
-// of it beside it: the sky to either side at its middle, the middle floor
-// at its foot.
-TEST_F(CompiledStageTest, Room1sGunnerIsDrawnWithItsModelOnItsPlace) {
-  constexpr uint32_t kWorks960 = 0x8009F108;
-  constexpr uint32_t kGunnerColour = 0x03E0, kSky = 0;
-  uint32_t frames = 0, sub_state = 0xFF;
-  int at[2] = {0, 0};
-  std::vector<uint16_t> body, aside, foot;
-  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
-                     if (!synthetic::stage00_room1_in_play(peek8, peek16) || ++frames < 10)
-                       return 0;
-                     for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
-                       if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) {
-                         sub_state = peek8(w + 9);
-                         at[0] = int16_t(peek16(w + 20));
-                         at[1] = int16_t(peek16(w + 24));
-                       }
-                     for (auto [x, y] : {std::pair{30, 42}, std::pair{30, 90}, std::pair{30, 134},
-                                         std::pair{21, 100}, std::pair{39, 100}})
-                       body.push_back(shown(x, y));
-                     aside = {shown(14, 90), shown(46, 90), shown(30, 30)};
-                     foot = {shown(14, 130), shown(46, 130), shown(30, 142)};
-                     close_window();
-                     return 0;
-                   }));
-  EXPECT_EQ(status, 0) << err_;
-  ASSERT_FALSE(body.empty()) << err_;
-  EXPECT_EQ(sub_state, 0u);  // still idle: where it was placed
-  EXPECT_EQ(at[0], 3334);
-  EXPECT_EQ(at[1], -5857);
-  EXPECT_EQ(body, std::vector<uint16_t>(5, kGunnerColour));
-  EXPECT_EQ(aside, std::vector<uint16_t>(3, kSky));
-  EXPECT_EQ(foot, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
-}
+  uint32_t frame(bool& done) {
+    if (!gunner && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+    if (!gunner) {
+      for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
+        if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
+      if (!gunner) return 0;
+      start = frames;
+      found_blank = vblank_count();
+    }
+    if (frames == start) {
+      placed[0] = int16_t(peek16(gunner + 20));
+      placed[1] = int16_t(peek16(gunner + 24));
+    }
+    const uint32_t sub = peek8(gunner + 9);
+    if (sub_states.empty() || sub_states.back() != sub) sub_states.push_back(sub);
+    if (sub == kWalk && !walk_blank) walk_blank = vblank_count();
+    mode = peek8(gunner + 8);
+    max_hit_points = peek16(gunner + 176);
+    last[0] = int16_t(peek16(gunner + 20));
+    last[1] = int16_t(peek16(gunner + 24));
+    if (++frames >= start + 300) done = true;
+    return 0;
+  }
+
+  void check(const std::string& err) {
+    ASSERT_NE(gunner, 0u) << err;
+    EXPECT_EQ(placed[0], synthetic::kStage00GunnerX);
+    EXPECT_EQ(placed[1], synthetic::kStage00GunnerZ);
+    EXPECT_EQ(mode, 1u);
+    // Hit points: the class record's unit 2 x (level 0 + 1) x 16.
+    EXPECT_EQ(max_hit_points, 32u);
+    // It starts idle (sub-state 0) and its choice sends it walking.
+    ASSERT_FALSE(sub_states.empty());
+    EXPECT_EQ(sub_states.front(), 0u);
+    ASSERT_NE(walk_blank, 0u);
+    EXPECT_TRUE(last[0] != placed[0] || last[1] != placed[1])
+        << "still at " << last[0] << ", " << last[1];
+    const std::string recorded = port_test::read_file(wav);
+    ASSERT_GT(recorded.size(), 44u + 4u * 735u * (walk_blank + 60));
+    EXPECT_EQ(wav_peak(recorded, 735u * found_blank, 735u * walk_blank), 0);
+    EXPECT_GT(wav_peak(recorded, 735u * walk_blank, 735u * (walk_blank + 60)), 1000);
+  }
+};
+
+// Room 1's passage: the square before the cell's wall is an event region
+// of code 1 (a walk-through passage inside the stage) whose exit record
+// leads to room 0 with the player kept where it stands. Walking up to the
+// wall, the player enters the region (z -6144 to -5888) and the room
+// changes to room 0 at once, without fades and without leaving field play;
+// room 0's start hides the player and flags the opening scene, which plays
+// again and changes back to room 1 with its fade-out, the player at the
+// scene's exit place once more. In room 0, close before the wall, the
+// wall's quad fills the middle of the picture; back in room 1 it shows as
+// at the first entry.
+struct CompiledStageTest::passage {
+  static constexpr uint32_t kPlayer = 0x800B51B0;
+  static constexpr uint32_t kGameStatus = 0x800C1B10;
+  static constexpr uint32_t kRoomByte = 0x800C1B61;
+  static constexpr uint32_t kChangeRequest = 0x800C356C;
+  static constexpr uint32_t kEventActive = 0x800C4C48;
+  uint32_t n = 0, room0_frames = 0, back_frames = 0;
+  std::vector<std::string> path;
+  int entered[3] = {0, 0, 0}, in_room0[3] = {0, 0, 0}, back[3] = {0, 0, 0};
+  uint32_t requested = 0, hidden = 0xFF, shown_back = 0;
+  std::vector<uint16_t> room0_px, back_px;
+
+  uint32_t frame(bool& done) {
+    if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+    ++n;
+    const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
+    const uint32_t room = peek8(kRoomByte);
+    const std::string at = place(sub, step, room, peek8(kEventActive));
+    if (path.empty() || path.back() != at) path.push_back(at);
+    if (!requested && peek8(kChangeRequest)) {
+      requested = peek8(kChangeRequest);
+      for (int i = 0; i < 3; ++i) entered[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+    }
+    if (room == 0 && ++room0_frames == 10) {
+      for (int i = 0; i < 3; ++i) in_room0[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+      hidden = peek8(kPlayer) & 3;
+      room0_px = {shown(160, 60), shown(100, 120), shown(220, 120)};
+    }
+    if (room0_frames && room == 1 && synthetic::stage00_room1_in_play(peek8, peek16) &&
+        ++back_frames == 30) {
+      for (int i = 0; i < 3; ++i) back[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+      shown_back = peek8(kPlayer) & 3;
+      back_px = {shown(161, 60), shown(113, 28), shown(209, 124)};
+      done = true;
+    }
+    if (n > 600) close_window();
+    return requested ? 0 : kPadUp;
+  }
+
+  void check(const std::string& err) {
+    std::string seen;
+    for (const std::string& s : path) seen += s + ", ";
+    EXPECT_EQ(requested, 255u);
+    EXPECT_EQ(entered[0], 2822);
+    EXPECT_GT(entered[2], -6144);
+    EXPECT_LE(entered[2], -5888);
+    // Field play throughout the change to room 0; the scene's fade-out and
+    // room change bring it back.
+    EXPECT_EQ(seen,
+              "3/2 r1, 3/2 r0, 3/2 r0 e, 3/3 r0, 3/5 r0, 3/6 r0, 2/0 r0, 3/0 r1, 3/1 r1, "
+              "3/2 r1, ");
+    EXPECT_EQ(in_room0[0], entered[0]);
+    EXPECT_EQ(in_room0[1], entered[1]);
+    EXPECT_EQ(in_room0[2], entered[2]);
+    EXPECT_EQ(hidden, 0u);
+    EXPECT_EQ(room0_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
+    EXPECT_EQ(back[0], 2822);
+    EXPECT_EQ(back[1], -1);
+    EXPECT_EQ(back[2], -4833);
+    EXPECT_EQ(shown_back, 3u);
+    EXPECT_EQ(back_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
+  }
+};
 
 // Triangle fires the basic arm (weapon 1, unlimited energy): its shot
 // starts at the player's place and flies straight ahead (toward lower z,
@@ -248,57 +948,132 @@ TEST_F(CompiledStageTest, Room1sGunnerIsDrawnWithItsModelOnItsPlace) {
 // shot's colour centred on the screen's middle column, rising up the
 // screen as it goes away; on the frame its age reaches its lifetime of 60
 // it is gone, without an impact flash.
-TEST_F(CompiledStageTest, TriangleFiresTheBasicShotWhichFliesAheadDrawn) {
-  constexpr uint32_t kShots = 0x800BFB20;     // 16 works of 268 bytes
-  constexpr uint32_t kEffects72 = 0x800A3B40;  // 64 works of 72 bytes
-  constexpr uint32_t kFlashClass = 0x82;
-  constexpr uint32_t kShotColour = 0x001F;
+struct CompiledStageTest::shot_flight {
+  static constexpr uint32_t kShots = 0x800BFB20;      // 16 works of 268 bytes
+  static constexpr uint32_t kEffects72 = 0x800A3B40;  // 64 works of 72 bytes
+  static constexpr uint32_t kFlashClass = 0x82;
+  static constexpr uint32_t kShotColour = 0x001F;
   uint32_t frames = 0, shot = 0, last_age = 0, flashes = 0;
   bool gone = false;
   int near_at[3] = {0, 0, 0}, far_at[3] = {0, 0, 0};
   std::vector<uint16_t> near_px, far_px;
-  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
-                     if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
-                     ++frames;
-                     for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)
-                       if ((peek8(w) & 1) && peek8(w + 2) == kFlashClass) ++flashes;
-                     if (shot && !(peek8(shot) & 1)) {
-                       gone = true;
-                       close_window();
-                       return 0;
-                     }
-                     if (!shot)
-                       for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
-                         if (peek8(w) & 1) shot = w;
-                     if (shot) {
-                       last_age = peek8(shot + 11);
-                       auto at = [&](int* p) {
-                         for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(shot + 20 + 2 * i));
-                       };
-                       if (last_age == 5 && near_px.empty()) {
-                         at(near_at);
-                         near_px = {shown(160, 207), shown(156, 207), shown(164, 207)};
-                       }
-                       if (last_age == 25 && far_px.empty()) {
-                         at(far_at);
-                         far_px = {shown(160, 156), shown(160, 207)};
-                       }
-                     }
-                     if (frames > 400) close_window();
-                     return frames >= 20 && frames < 23 ? kPadTriangle : 0;
-                   }));
+
+  uint32_t frame(bool& done) {
+    if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+    ++frames;
+    for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)
+      if ((peek8(w) & 1) && peek8(w + 2) == kFlashClass) ++flashes;
+    if (shot && !(peek8(shot) & 1)) {
+      gone = true;
+      done = true;
+      return 0;
+    }
+    if (!shot)
+      for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
+        if (peek8(w) & 1) shot = w;
+    if (shot) {
+      last_age = peek8(shot + 11);
+      auto at = [&](int* p) {
+        for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(shot + 20 + 2 * i));
+      };
+      if (last_age == 5 && near_px.empty()) {
+        at(near_at);
+        near_px = {shown(160, 207), shown(156, 207), shown(164, 207)};
+      }
+      if (last_age == 25 && far_px.empty()) {
+        at(far_at);
+        far_px = {shown(160, 156), shown(160, 207)};
+      }
+    }
+    if (frames > 400) close_window();
+    return frames >= 20 && frames < 23 ? kPadTriangle : 0;
+  }
+
+  void check(const std::string& err) {
+    ASSERT_NE(shot, 0u) << err;
+    EXPECT_EQ(near_at[0], 2822);
+    EXPECT_EQ(near_at[1], -1);
+    EXPECT_EQ(near_at[2], -4833 - 5 * 24);
+    EXPECT_EQ(far_at[0], 2822);
+    EXPECT_EQ(far_at[2], -4833 - 25 * 24);
+    EXPECT_EQ(near_px, std::vector<uint16_t>(3, kShotColour));
+    EXPECT_EQ(far_px, (std::vector<uint16_t>{kShotColour, synthetic::kRoomNearColour}));
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(last_age, 60u);
+    EXPECT_EQ(flashes, 0u);
+  }
+};
+
+// A new game into room 1 (the room, the player and the gunner drawn), the
+// basic shot's kill of the gunner, the still room after
+// its blast, the pause menu and back, and the examined exit into stage 1
+// with its event: one run.
+TEST_F(CompiledStageTest, ANewGamePlaysRoom1WhereTheShotKillsTheGunnerAndTheExitLeadsToStage1) {
+  room1_entry entry;
+  gunner_drawn drawn;
+  gunner_kill kill;
+  still_scene still;
+  pause_on_black pause;
+  stage1_exit exit;
+  kill.wav = home_.file("run.wav");
+  int status = run({"--vblanks", "16000", "--wav", kill.wav},
+                   new_game(in_turn({together({of(entry), of(drawn)}), of(kill), of(still),
+                                     of(pause), of(exit)})));
   EXPECT_EQ(status, 0) << err_;
-  ASSERT_NE(shot, 0u) << err_;
-  EXPECT_EQ(near_at[0], 2822);
-  EXPECT_EQ(near_at[1], -1);
-  EXPECT_EQ(near_at[2], -4833 - 5 * 24);
-  EXPECT_EQ(far_at[0], 2822);
-  EXPECT_EQ(far_at[2], -4833 - 25 * 24);
-  EXPECT_EQ(near_px, std::vector<uint16_t>(3, kShotColour));
-  EXPECT_EQ(far_px, (std::vector<uint16_t>{kShotColour, synthetic::kRoomNearColour}));
-  EXPECT_TRUE(gone);
-  EXPECT_EQ(last_age, 60u);
-  EXPECT_EQ(flashes, 0u);
+  {
+    SCOPED_TRACE("room 1 entered through the compiled stage 0 and drawn");
+    entry.check(err_);
+  }
+  {
+    SCOPED_TRACE("the gunner drawn idle on its place");
+    drawn.check(err_);
+  }
+  {
+    SCOPED_TRACE("the basic shot kills the gunner, its blast drawn");
+    kill.check(err_);
+  }
+  {
+    SCOPED_TRACE("a still scene shows the same picture from both buffers");
+    still.check(err_);
+  }
+  {
+    SCOPED_TRACE("after the pause menu the room shows on black again");
+    pause.check(err_);
+  }
+  {
+    SCOPED_TRACE("the examined exit leads to the compiled stage 1 and its event");
+    exit.check(err_);
+  }
+}
+
+// Room 1's gunner acting over 300 frames, then the passage to room 0 and
+// back, then from the room's start place the basic shot's flight and a
+// walk sideways: one run.
+TEST_F(CompiledStageTest, Room1sGunnerActsThenThePassageLeadsBackAndTheShotFliesAhead) {
+  gunner_acts acts;
+  passage way;
+  shot_flight flight;
+  sideways_walk walk;
+  acts.wav = home_.file("run.wav");
+  int status = run({"--vblanks", "12000", "--wav", acts.wav},
+                   new_game(in_turn({of(acts), of(way), of(flight), of(walk)})));
+  EXPECT_EQ(status, 0) << err_;
+  {
+    SCOPED_TRACE("the gunner acts, walks and is heard");
+    acts.check(err_);
+  }
+  {
+    SCOPED_TRACE("the passage changes to room 0 and the scene brings the player back");
+    way.check(err_);
+  }
+  {
+    SCOPED_TRACE("Triangle fires the basic shot, which flies ahead drawn");
+    flight.check(err_);
+  }
+  {
+    SCOPED_TRACE("walking sideways turns the player and the camera follows");
+    walk.check(err_);
+  }
 }
 
 // Walking back (Down) ends in the back walk's stop animation, and the
@@ -342,7 +1117,8 @@ TEST_F(CompiledStageTest, ABackWalkEndsInStandingAndTriangleFiresAfterIt) {
                        if (frames > 160 || (shot_frame && frames > shot_frame + 5)) close_window();
                        uint32_t pad = 0;
                        if (frames >= 10 && frames < 40) pad |= kPadDown;
-                       if (frames >= c.triangle_from && frames < c.triangle_from + 3) pad |= kPadTriangle;
+                       if (frames >= c.triangle_from && frames < c.triangle_from + 3)
+                         pad |= kPadTriangle;
                        return pad;
                      }));
     EXPECT_EQ(status, 0) << err_;
@@ -358,468 +1134,6 @@ TEST_F(CompiledStageTest, ABackWalkEndsInStandingAndTriangleFiresAfterIt) {
       EXPECT_GT(shot_frame, c.triangle_from);  // held over until the walk's stop ended
     }
   }
-}
-
-// The player strafes (Left) to the gunner's line, steps forward once and
-// fires at it: the gunner, standing idle straight ahead near the screen's
-// middle, is the shot's target, so the shot homes on the point its body
-// registers and strikes it. The hit takes the shot's attack of 32, all of
-// the gunner's 32 hit points; a killing hit always throws it, and coming
-// from behind it (it faces away from the player) it tumbles forward away
-// from the shot (sub-state 8); the shot ends in an impact flash (class
-// 0x82) where it struck. After its death delay the gunner is gone and its
-// death blast (class 0x80, subtype 0x41) stands where it fell: a cube in
-// the blast's colour that grows over the gunner's place, fills the middle
-// of the screen at its largest and shrinks away. The shot's flight is
-// silent once its start sound has died away; the hit, death and blast
-// requests are heard in the mix from the frame of the hit.
-TEST_F(CompiledStageTest, TheBasicShotKillsTheGunnerAndItsDeathBlastIsDrawn) {
-  constexpr uint32_t kPlayer = 0x800B51B0;
-  constexpr uint32_t kWorks960 = 0x8009F108;
-  constexpr uint32_t kShots = 0x800BFB20;
-  constexpr uint32_t kEffects72 = 0x800A3B40;
-  constexpr uint32_t kFlashClass = 0x82, kBlastClass = 0x80, kBlastSubtype = 0x41;
-  constexpr uint16_t kBlastColour = 0x7FE0;
-  uint32_t frames = 0, shot = 0, after = 0, gunner = 0, flash = 0, blast = 0;
-  int shot_last[3] = {0, 0, 0}, flash_at[3] = {0, 0, 0}, fell_at[3] = {0, 0, 0};
-  int blast_at[3] = {0, 0, 0};
-  uint32_t hit_points = 0xFFFF, sub_state = 0, blast_subtype = 0, largest = 0;
-  bool strafed = false, gunner_gone = false, blast_gone = false;
-  std::vector<uint16_t> at_largest, after_blast;
-  std::vector<uint32_t> blanks;  // by frame of play
-  uint32_t shot_frame = 0, hit_frame = 0;
-  const std::string wav = home_.file("run.wav");
-  int status = run({"--vblanks", "6000", "--wav", wav}, new_game([&](uint32_t) -> uint32_t {
-                     if (!synthetic::stage00_room1_in_play(peek8, peek16) && !frames) return 0;
-                     ++frames;
-                     blanks.push_back(vblank_count());
-                     for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960 && !gunner; w += 960)
-                       if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
-                     if (!shot)
-                       for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
-                         if (peek8(w) & 1) shot = w;
-                     if (shot && !shot_frame) shot_frame = frames;
-                     if (shot && (peek8(shot) & 1) && !flash)
-                       for (int i = 0; i < 3; ++i) shot_last[i] = int16_t(peek16(shot + 20 + 2 * i));
-                     if (gunner && !(peek8(gunner) & 1)) gunner_gone = true;
-                     uint32_t seen_flash = 0, seen_blast = 0;
-                     for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72) {
-                       if (!(peek8(w) & 1)) continue;
-                       if (peek8(w + 2) == kFlashClass) seen_flash = w;
-                       if (peek8(w + 2) == kBlastClass) seen_blast = w;
-                     }
-                     if (seen_flash && !flash) {
-                       flash = seen_flash;
-                       hit_frame = frames;
-                       for (int i = 0; i < 3; ++i) flash_at[i] = int16_t(peek16(seen_flash + 28 + 2 * i));
-                       hit_points = peek16(gunner + 110);
-                       sub_state = peek8(gunner + 9);
-                     }
-                     if (seen_blast && !blast) {
-                       blast = seen_blast;
-                       blast_subtype = peek8(seen_blast + 3);
-                       for (int i = 0; i < 3; ++i) {
-                         blast_at[i] = int16_t(peek16(seen_blast + 56 + 2 * i));
-                         fell_at[i] = int16_t(peek16(gunner + 20 + 2 * i));  // its last place
-                       }
-                     }
-                     if (seen_blast) {
-                       const uint32_t size = peek16(seen_blast + 62);
-                       // The picture shows last frame's size: sample one
-                       // frame after the largest.
-                       if (size < largest && at_largest.empty())
-                         at_largest = {shown(150, 110), shown(150, 140), shown(110, 110), shown(190, 110)};
-                       largest = std::max(largest, size);
-                     }
-                     if (blast && !seen_blast && !blast_gone) {
-                       blast_gone = true;
-                       after = 1000;
-                     }
-                     if (blast_gone && ++after > 1002) {
-                       after_blast = {shown(150, 110), shown(150, 140)};
-                       close_window();
-                       return 0;
-                     }
-                     if (frames > 600) close_window();
-                     // Strafe until two frames short of the gunner's x (the
-                     // step lands on it), one forward step ends the walk.
-                     if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
-                       return kPadLeft;
-                     strafed = true;
-                     if (after < 1000) ++after;
-                     if (after < 3) return kPadUp;
-                     return after > 15 && after < 19 ? kPadTriangle : 0;
-                   }));
-  EXPECT_EQ(status, 0) << err_;
-  ASSERT_NE(gunner, 0u) << err_;
-  ASSERT_NE(shot, 0u) << err_;
-  ASSERT_NE(flash, 0u) << err_;
-  EXPECT_EQ(hit_points, 0u);
-  EXPECT_EQ(sub_state, 8u);
-  // The flash stands where the shot was last seen (it moves on one step
-  // in the frame it strikes), at the gunner's near side.
-  EXPECT_NEAR(flash_at[0], shot_last[0], 24);
-  EXPECT_EQ(flash_at[1], shot_last[1]);
-  EXPECT_NEAR(flash_at[2], shot_last[2], 24);
-  EXPECT_GT(flash_at[2], synthetic::kStage00GunnerZ);
-  EXPECT_TRUE(gunner_gone);
-  EXPECT_LT(fell_at[2], synthetic::kStage00GunnerZ);  // thrown away from the player
-  ASSERT_NE(blast, 0u);
-  EXPECT_EQ(blast_subtype, kBlastSubtype);
-  EXPECT_EQ(blast_at[0], fell_at[0]);
-  EXPECT_EQ(blast_at[1], fell_at[1]);
-  EXPECT_EQ(blast_at[2], fell_at[2]);
-  EXPECT_GT(largest, 3000u);
-  EXPECT_EQ(at_largest, std::vector<uint16_t>(4, kBlastColour));
-  EXPECT_TRUE(blast_gone);
-  EXPECT_EQ(after_blast.size(), 2u);
-  for (uint16_t px : after_blast) EXPECT_NE(px, kBlastColour);
-  // 735 samples a blank.
-  ASSERT_GT(hit_frame, shot_frame + 20);
-  ASSERT_GT(blanks.size(), size_t(hit_frame + 12));
-  const std::string recorded = port_test::read_file(wav);
-  auto peak = [&](uint32_t from, uint32_t to) {
-    return wav_peak(recorded, 735u * blanks[from - 1], 735u * blanks[to - 1]);
-  };
-  EXPECT_EQ(peak(shot_frame + 8, hit_frame - 4), 0);
-  EXPECT_GT(peak(hit_frame - 2, hit_frame + 10), 1000);
-}
-
-// Room 1's passage: the square before the cell's wall is an event region
-// of code 1 (a walk-through passage inside the stage) whose exit record
-// leads to room 0 with the player kept where it stands. Walking up to the
-// wall, the player enters the region (z -6144 to -5888) and the room
-// changes to room 0 at once, without fades and without leaving field play;
-// room 0's start hides the player and flags the opening scene, which plays
-// again and changes back to room 1 with its fade-out, the player at the
-// scene's exit place once more. In room 0, close before the wall, the
-// wall's quad fills the middle of the picture; back in room 1 it shows as
-// at the first entry.
-TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBringsThePlayerBack) {
-  constexpr uint32_t kPlayer = 0x800B51B0;
-  constexpr uint32_t kGameStatus = 0x800C1B10;
-  constexpr uint32_t kRoomByte = 0x800C1B61;
-  constexpr uint32_t kChangeRequest = 0x800C356C;
-  constexpr uint32_t kEventActive = 0x800C4C48;
-  uint32_t n = 0, room0_frames = 0, back_frames = 0;
-  std::vector<std::string> path;
-  int entered[3] = {0, 0, 0}, in_room0[3] = {0, 0, 0}, back[3] = {0, 0, 0};
-  uint32_t requested = 0, hidden = 0xFF, shown_back = 0;
-  std::vector<uint16_t> room0_px, back_px;
-  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
-                     if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
-                     ++n;
-                     const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
-                     const uint32_t room = peek8(kRoomByte);
-                     const std::string at = place(sub, step, room, peek8(kEventActive));
-                     if (path.empty() || path.back() != at) path.push_back(at);
-                     if (!requested && peek8(kChangeRequest)) {
-                       requested = peek8(kChangeRequest);
-                       for (int i = 0; i < 3; ++i) entered[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-                     }
-                     if (room == 0 && ++room0_frames == 10) {
-                       for (int i = 0; i < 3; ++i) in_room0[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-                       hidden = peek8(kPlayer) & 3;
-                       room0_px = {shown(160, 60), shown(100, 120), shown(220, 120)};
-                     }
-                     if (room0_frames && room == 1 && synthetic::stage00_room1_in_play(peek8, peek16) &&
-                         ++back_frames == 30) {
-                       for (int i = 0; i < 3; ++i) back[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-                       shown_back = peek8(kPlayer) & 3;
-                       back_px = {shown(161, 60), shown(113, 28), shown(209, 124)};
-                       close_window();
-                     }
-                     if (n > 600) close_window();
-                     return requested ? 0 : kPadUp;
-                   }));
-  std::string seen;
-  for (const std::string& s : path) seen += s + ", ";
-  EXPECT_EQ(status, 0) << seen << "\n" << err_;
-  EXPECT_EQ(requested, 255u);
-  EXPECT_EQ(entered[0], 2822);
-  EXPECT_GT(entered[2], -6144);
-  EXPECT_LE(entered[2], -5888);
-  // Field play throughout the change to room 0; the scene's fade-out and
-  // room change bring it back.
-  EXPECT_EQ(seen, "3/2 r1, 3/2 r0, 3/2 r0 e, 3/3 r0, 3/5 r0, 3/6 r0, 2/0 r0, 3/0 r1, 3/1 r1, "
-                  "3/2 r1, ");
-  EXPECT_EQ(in_room0[0], entered[0]);
-  EXPECT_EQ(in_room0[1], entered[1]);
-  EXPECT_EQ(in_room0[2], entered[2]);
-  EXPECT_EQ(hidden, 0u);
-  EXPECT_EQ(room0_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
-  EXPECT_EQ(back[0], 2822);
-  EXPECT_EQ(back[1], -1);
-  EXPECT_EQ(back[2], -4833);
-  EXPECT_EQ(shown_back, 3u);
-  EXPECT_EQ(back_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
-}
-
-// Beside the passage, the next square before the wall is an examined exit
-// (code 8) to stage 1: the player strafes (Left) and walks up into it, then
-// Cross (its examine button) asks for the stage change with fades. The
-// stage entry loads stage 1's overlay (file 42) and its room (file 43), and
-// the program runs it as the compiled q5_st01: its frame routine calls the
-// room's empty routine, so field play goes on there with the player placed
-// at the exit's target, facing toward lower z. The picture shows stage 1's
-// level floor in its own colours (near at the bottom, middle above, far
-// up to the grid's edge 2823 units ahead) and the sky above the edge.
-// Walking forward (Up) brings the edge nearer: the player's z falls, and
-// rows that showed the far floor show the sky. The player's one-frame
-// start motion ends at once, so from the walk's second frame the walk
-// cycle runs and lets the camera draw back from its free eye, 10 units a
-// frame from 512 to 768; it holds there for a second after the player
-// stops, then closes in again to 512.
-//
-// Map cell 1's wall stands on the square ahead beside the player's column,
-// on the right of the picture, between the sky and the far floor; after the
-// walk it reaches the top of the picture and past the right edge.
-//
-// The room's band, placed at room start, runs its set-up and then its
-// frame state, which moves the picture up one row every three frames: the
-// picture's coloured stripe (its rows 0 to 31) shows on screen rows
-// 32 - r to 63 - r while the band's top row is r, in columns 32 to 286,
-// its colour added to what lies beneath. At r = -100 (the camera 512
-// behind the player again) it lies over the floor and the wall (middle
-// floor plus the band's colour: 0x0E6B + 0x3102 channel by channel with
-// the texel's bit 15 is 0xBF6D; near floor 0x2A1C + 0x3102 is 0xDB1E; the
-// wall 0x4A5F + 0x3102 is 0xFB5F, its red held at 31); 40 rows and 120
-// frames later, at r = -60, over the sky, where it shows the band's
-// colour alone.
-//
-// Then Cross makes the room's routine start the stage's event 71: the
-// compiled event routine holds the player, reads the event's sound, fades
-// in its script, whose drifting model drifts down and left and goes, and
-// plays it to its end record, fades out and ends the event, advancing the
-// game mode.
-TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompiledModule) {
-  constexpr uint32_t kPlayer = 0x800B51B0;
-  constexpr uint32_t kGameStatus = 0x800C1B10;  // stage +0x50, room +0x51, files +0x68, +0x6A
-  constexpr uint32_t kChangeRequest = 0x800C356C, kTargetStage = 0x800C356E;
-  constexpr uint32_t kEventWorks = 0x800A2D08;  // 16 works of 36 bytes
-  constexpr uint32_t kWalkFrames = 40;
-  constexpr uint16_t kMiddleAndBand = 0xBF6D, kNearAndBand = 0xDB1E, kWallAndBand = 0xFB5F;
-  uint32_t n = 0, after = 0, requested = 0, target = 0xFF;
-  uint32_t stage = 0xFF, room = 0xFF, in_stage1 = 0, band = 0, band_state = 0xFF;
-  int32_t overlay_file = 0, room_file = 0;
-  int at_exit[3] = {0, 0, 0}, entered[3] = {0, 0, 0}, walked[3] = {0, 0, 0};
-  bool strafed = false;
-  std::vector<uint16_t> sky, far, middle, near, edge_before, edge_after, wall_before, wall_after;
-  struct band_view {
-    int top_row;
-    uint32_t frame = 0;
-    std::vector<uint16_t> px;
-  };
-  band_view over_floor{-100, 0, {}}, over_sky{-60, 0, {}};
-  constexpr uint32_t kEventState = 0x800C4C48;  // active, number; step +4, cut +8
-  constexpr uint32_t kHoldByte = 1097, kHeld = 255;  // the player's hold byte while an event holds it
-  int script_started[3] = {0, 0, 0}, script_ended[3] = {0, 0, 0};
-  uint32_t event_from = 0, held_in_script = 0, script_start = 0, script_end = 0, event_over = 0;
-  uint32_t mode_before = 0, mode_after = 0;
-  std::vector<uint32_t> event_steps, band_at_end;
-  uint32_t drift_work = 0, drift_last = 0;
-  std::vector<std::vector<int>> drift_path;  // behaviour, sub-state, x, y, heading, frame
-  auto player_at = [](int* p) {
-    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-  };
-  int status = run({"--vblanks", "9000"}, new_game([&](uint32_t) -> uint32_t {
-                     if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
-                     ++n;
-                     if (n > 1800) close_window();
-                     if (!requested && peek8(kChangeRequest)) {
-                       requested = peek8(kChangeRequest);
-                       target = peek8(kTargetStage);
-                       player_at(at_exit);
-                     }
-                     if (requested && peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 &&
-                         peek8(kGameStatus + 0x50) == 1 && peek16(kFadeWord) == 0)
-                       ++in_stage1;
-                     if (in_stage1 == 30) {
-                       stage = peek8(kGameStatus + 0x50);
-                       room = peek8(kGameStatus + 0x51);
-                       overlay_file = int16_t(peek16(kGameStatus + 0x68));
-                       room_file = int16_t(peek16(kGameStatus + 0x6A));
-                       player_at(entered);
-                       mode_before = peek8(kModeRecord);
-                       sky = {shown(8, 12), shown(160, 12), shown(312, 100)};
-                       far = {shown(8, 120), shown(312, 120)};
-                       middle = {shown(60, 140), shown(260, 170)};
-                       near = {shown(8, 215), shown(312, 215), shown(160, 200)};
-                       // The grid's edge: the sky above row 113, the far
-                       // floor down to row 130, the middle floor from 131.
-                       edge_before = {shown(160, 112), shown(160, 113), shown(160, 125),
-                                      shown(160, 130), shown(160, 131)};
-                       // Map cell 1's wall, right of the middle: inside it,
-                       // then the sky above and to either side.
-                       wall_before = {shown(212, 40), shown(248, 80), shown(280, 116),
-                                      shown(248, 28), shown(196, 80), shown(300, 80)};
-                     }
-                     if (in_stage1 > 30 && in_stage1 <= 30 + kWalkFrames) return kPadUp;
-                     if (in_stage1 == 30 + kWalkFrames + 30) {
-                       player_at(walked);
-                       // The edge's rows of the first picture, then the
-                       // grid's edge, the far squares and the middle ones.
-                       edge_after = {shown(160, 113), shown(160, 124), shown(160, 125),
-                                     shown(160, 134), shown(160, 135)};
-                       // The wall from the picture's top to its right edge,
-                       // then where its left part stood, and beside its
-                       // left edge.
-                       wall_after = {shown(268, 8),   shown(300, 100), shown(312, 150), shown(242, 60),
-                                     shown(212, 40), shown(228, 100), shown(234, 60)};
-                     }
-                     if (in_stage1 && !band)
-                       for (uint32_t w = kEventWorks; w < kEventWorks + 16 * 36; w += 36)
-                         if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage01BandClass) band = w;
-                     // The band's view on a frame that drew with its current
-                     // top row (its frame divider past the step).
-                     if (band && in_stage1 > 30 + kWalkFrames + 30 && peek8(band + 11) == 2) {
-                       band_state = peek8(band + 8);
-                       const int top = int16_t(peek16(band + 26));
-                       if (top == over_floor.top_row && over_floor.px.empty()) {
-                         over_floor.frame = n;
-                         over_floor.px = {shown(100, 131), shown(100, 132), shown(100, 150),
-                                          shown(32, 140),  shown(286, 140), shown(31, 140),
-                                          shown(288, 140), shown(100, 163), shown(100, 164)};
-                       }
-                       if (top == over_sky.top_row && over_sky.px.empty()) {
-                         over_sky.frame = n;
-                         over_sky.px = {shown(100, 91), shown(100, 92), shown(200, 110),
-                                        shown(100, 123), shown(100, 124), shown(20, 100)};
-                         event_from = n;
-                       }
-                     }
-                     // Cross hands the room over to the stage's event.
-                     if (event_from) {
-                       const uint32_t active = peek8(kEventState), step = peek8(kEventState + 4);
-                       if (active && peek8(kEventState + 1) == synthetic::kStage01Event) {
-                         if (event_steps.empty() || event_steps.back() != step) event_steps.push_back(step);
-                         if (step == 5 && peek8(kPlayer + kHoldByte) == kHeld) ++held_in_script;
-                         if (peek8(kEventState + 8) == 0xFF && !script_end) {
-                           script_end = n;
-                           player_at(script_ended);
-                         }
-                         if (step == 5 && !script_start) {
-                           script_start = n;
-                           player_at(script_started);
-                         }
-                         // The drifting model in cast slot 0: its behaviour,
-                         // sub-state and place by frame of the script.
-                         const uint32_t drift = peek32(kEventState + 36);
-                         if (script_start && drift && (peek8(drift) & 1)) {
-                           drift_work = drift;
-                           const std::vector<int> now = {int(peek8(drift + 9)), int(peek8(drift + 10)),
-                                                         int16_t(peek16(drift + 20)),
-                                                         int16_t(peek16(drift + 22)),
-                                                         int(peek16(drift + 86))};
-                           if (drift_path.empty() || drift_path.back()[1] != now[1]) {
-                             drift_path.push_back(now);
-                             drift_path.back().push_back(int(n - script_start));
-                           }
-                           drift_last = n;
-                         }
-                       }
-                       if (!event_steps.empty() && !active && !event_over) {
-                         event_over = n;
-                         mode_after = peek8(kModeRecord);
-                         band_at_end = {peek8(band) & 1, peek8(band + 2)};
-                         close_window();
-                       }
-                       if (n > event_from + 900) close_window();
-                       // Up while the script plays: the held player stays.
-                       if (script_start && !script_end) return kPadUp;
-                       return n < event_from + 3 ? kPadCross : 0;
-                     }
-                     if (requested) return 0;
-                     if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
-                       return kPadLeft;
-                     strafed = true;
-                     ++after;
-                     if (int16_t(peek16(kPlayer + 24)) > -5950 && after < 100) return kPadUp;
-                     return after > 110 && after < 114 ? kPadCross : 0;
-                   }));
-  EXPECT_EQ(status, 0) << err_;
-  EXPECT_NE(err_.find("game64: running compiled q5_st01 overlay"), std::string::npos) << err_;
-  EXPECT_EQ(requested, 2u);  // the change with fades
-  EXPECT_EQ(target, 1u);
-  EXPECT_GE(at_exit[0], 3072);  // inside the exit's square
-  EXPECT_LT(at_exit[0], 3584);
-  EXPECT_GT(at_exit[2], -6144);
-  EXPECT_LE(at_exit[2], -5888);
-  EXPECT_EQ(stage, 1u);
-  EXPECT_EQ(room, 0u);
-  EXPECT_EQ(overlay_file, 42);
-  EXPECT_EQ(room_file, 43);
-  EXPECT_EQ(entered[0], -1786);
-  EXPECT_EQ(entered[1], -1);
-  EXPECT_EQ(entered[2], 2311);
-  EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
-  EXPECT_EQ(far, std::vector<uint16_t>(2, synthetic::kStage01FarColour));
-  EXPECT_EQ(middle, std::vector<uint16_t>(2, synthetic::kStage01MiddleColour));
-  EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kStage01NearColour));
-  EXPECT_EQ(edge_before, (std::vector<uint16_t>{0, synthetic::kStage01FarColour, synthetic::kStage01FarColour,
-                                                synthetic::kStage01FarColour,
-                                                synthetic::kStage01MiddleColour}));
-  // Straight ahead, forty frames at 32 units: 1280 nearer the edge. The
-  // camera has drawn back to 768 behind the player (the eye at z 1797,
-  // 1025 nearer the edge than at the start, at height 207): the edge has
-  // come down to row 125, the sky above it; the last row of squares (z -512
-  // to 0, about 2060 deep) still shows the far colour, down to row 134, and
-  // the middle floor starts at row 135.
-  EXPECT_EQ(walked[0], -1786);
-  EXPECT_EQ(walked[1], -1);
-  EXPECT_EQ(walked[2], 1031);
-  EXPECT_EQ(edge_after, (std::vector<uint16_t>{0, 0, synthetic::kStage01FarColour,
-                                               synthetic::kStage01FarColour,
-                                               synthetic::kStage01MiddleColour}));
-  EXPECT_EQ(wall_before, (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
-                                                synthetic::kStage01CellColour, 0, 0, 0}));
-  // Nearer (its front 1285 ahead of the eye instead of 2310), the wall has
-  // grown to the top of the picture and past its right edge, down to row
-  // 151, and moved right: its left edge, x -2048, 262 left of the eye's
-  // column, stands at column 238 or 239, so where its left part stood the
-  // sky shows.
-  EXPECT_EQ(wall_after, (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
-                                               synthetic::kStage01CellColour,
-                                               synthetic::kStage01CellColour, 0, 0, 0}));
-  ASSERT_NE(band, 0u);
-  EXPECT_EQ(band_state, 1u);  // its frame state
-  EXPECT_EQ(over_sky.frame - over_floor.frame, 120u);
-  const uint16_t middle_floor = synthetic::kStage01MiddleColour, near_floor = synthetic::kStage01NearColour;
-  const uint16_t wall = synthetic::kStage01CellColour;
-  EXPECT_EQ(over_floor.px, (std::vector<uint16_t>{middle_floor, kMiddleAndBand, kMiddleAndBand,
-                                                  kMiddleAndBand, kWallAndBand, middle_floor, wall,
-                                                  kNearAndBand, near_floor}));
-  EXPECT_EQ(over_sky.px, (std::vector<uint16_t>{0, synthetic::kStage01BandColour, synthetic::kStage01BandColour,
-                                                synthetic::kStage01BandColour, 0, 0}));
-  // The event's steps after its first frame (whose hold succeeds at once:
-  // the player stands quiet): the sound read, the wait for the drive to
-  // read and five frames, the fade and the script set-up, the script, the
-  // end fade, up to its end, which advances the game mode. The script's
-  // record of 140 frames plays its first frame in the set-up's call, so the
-  // end record is reached 139 frames after, the event's 140th frame in its
-  // script step; all the while the player is held and Up moves it nowhere.
-  EXPECT_EQ(event_steps, (std::vector<uint32_t>{1, 2, 3, 4, 5, 10}));
-  EXPECT_EQ(script_end - script_start, 139u);
-  EXPECT_EQ(held_in_script, 140u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(script_ended[i], script_started[i]) << i;
-  EXPECT_EQ(script_started[0], walked[0]);
-  EXPECT_EQ(script_started[2], walked[2]);
-  EXPECT_NE(event_over, 0u);
-  EXPECT_EQ(mode_after, mode_before + 1);
-  // The event's drifting model, spawned into cast slot 0 by the script's
-  // set-up and sent drifting (behaviour 1) by the backdrop step's first
-  // frame: turned to heading 1024, one unit left every 4 frames and one
-  // down every 5 from (-270, 200) until y 220 on the script's 100th frame
-  // (x -295); already left of x -290, it waits from its next left step (x
-  // -296, frame 104) and is released 30 frames later, before the script's
-  // end.
-  ASSERT_NE(drift_work, 0u);
-  EXPECT_EQ(drift_path, (std::vector<std::vector<int>>{{1, 1, -270, 200, 1024, 0},
-                                                       {1, 2, -295, 220, 1024, 100},
-                                                       {1, 3, -296, 220, 1024, 104}}));
-  EXPECT_EQ(drift_last - script_start, 133u);
-  // The event's end frees the stage's works but not the band.
-  EXPECT_EQ(band_at_end, (std::vector<uint32_t>{1, synthetic::kStage01BandClass}));
 }
 
 // The power shot (special weapon 3), given as a player gets it in a
@@ -840,7 +1154,7 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   constexpr uint32_t kMenuScreen = 0x800A38F0;
   constexpr uint32_t kLoadedWeaponFile = 0x800C1B84;
   constexpr uint32_t kPowerShotEnergy = 0x800B56A4 + 8 * 3 + 6;
-  constexpr uint32_t kShots = 0x800BFB20;       // 16 works of 268 bytes
+  constexpr uint32_t kShots = 0x800BFB20;      // 16 works of 268 bytes
   constexpr uint32_t kEffects72 = 0x800A3B40;  // 64 works of 72 bytes
   constexpr uint32_t kBurstClass = 0x80;
   constexpr uint16_t kBallColour = 0x7C00;
@@ -857,7 +1171,8 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   const std::vector<uint32_t> presses = {kPadDown, kPadDown, kPadDown, kPadDown, kPadCross,
                                          kPadDown, kPadDown, kPadDown, kPadDown, kPadCross};
   int status = run(
-      {"--vblanks", "9000", "--mods", "weapon_switch,unlock_all"}, new_game([&](uint32_t) -> uint32_t {
+      {"--vblanks", "9000", "--mods", "weapon_switch,unlock_all"},
+      new_game([&](uint32_t) -> uint32_t {
         switch (phase) {
           case playing:
             // A second and a half of play: the unlock mod's pass has run.
@@ -949,8 +1264,9 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   EXPECT_EQ(last_age, 13u);
   EXPECT_EQ(bursts, 0u);
   EXPECT_EQ(early, std::vector<uint16_t>(3, kBallColour));
-  EXPECT_EQ(early_around, (std::vector<uint16_t>{synthetic::kRoomNearColour, synthetic::kRoomNearColour,
-                                                 synthetic::kRoomMiddleColour}));
+  EXPECT_EQ(early_around,
+            (std::vector<uint16_t>{synthetic::kRoomNearColour, synthetic::kRoomNearColour,
+                                   synthetic::kRoomMiddleColour}));
   EXPECT_EQ(late, std::vector<uint16_t>(3, kBallColour));
   EXPECT_EQ(late_around,
             (std::vector<uint16_t>{synthetic::kRoomMiddleColour, synthetic::kRoomMiddleColour,

@@ -40,6 +40,11 @@ constexpr uint32_t kBufferEnvPtr = 0x80098934;
 
 constexpr uint32_t kUp = 0x0010, kDown = 0x0040, kTriangle = 0x1000, kCross = 0x4000;
 
+std::vector<std::string> with_calls(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 class MenuWeaponsTest : public port_test::OverlayTest {
  protected:
   MenuWeaponsTest() : OverlayTest({&q5_sup::kModule}) {
@@ -72,6 +77,21 @@ class MenuWeaponsTest : public port_test::OverlayTest {
   void pads(uint32_t held, uint32_t pressed) {
     poke16(kHeld, held);
     poke16(kPressed, pressed);
+  }
+  // The calls since the last clear that say what the player reads: texts
+  // opened (window, bank, message), windows closed and the message
+  // parameters, each with its arguments, in order.
+  std::vector<std::string> text_calls() {
+    std::vector<std::string> calls;
+    for (const port_test::import_call& i : import_calls) {
+      if (i.name == "MojiTaskExec")
+        calls.push_back(i.name + "(" + std::to_string(i.args[0]) + ", " + std::to_string(i.args[1]) +
+                        ", " + std::to_string(i.args[2]) + ")");
+      else if (i.name == "func_80053AA4" || i.name == "func_8005C224" || i.name == "func_8005C24C")
+        calls.push_back(i.name + "(" + std::to_string(i.args[0]) + ")");
+    }
+    import_calls.clear();
+    return calls;
   }
   std::vector<std::string> take_log() {
     std::vector<std::string> out;
@@ -317,6 +337,238 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   EXPECT_EQ(peek_s16(kActorBHeading), 100);
   call(kEquip);
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
+}
+
+// The shop's wheel input on a pattern-filled work area: each case seeds
+// the wheel's fields and the pads, and expects the fields the input
+// writes (every other byte of the work area keeps its pattern), the calls
+// it makes with their arguments, in order, and no sound and nothing
+// equipped. Entry k holds weapon 13 - k, so an entry read as a weapon id
+// (or the reverse) shows; weapon 7 (entry 6) has kind 0 at level 2, whose
+// price is 37 tenths, and every other level, kind and row differs.
+TEST_F(MenuWeaponsTest, TheShopWheelMovesChoosesAndBacksOut) {
+  constexpr uint32_t kWork = 0x801DC208, kWorkBytes = 0xA4;
+  constexpr uint32_t kAngles = 0x801DC290, kAnimRequest = 0x801DC29C;
+  constexpr uint32_t kBank = 0x801E4000;
+  constexpr uint32_t kEquipBytes = 0x800B5320;  // in use, out, equipped, ...
+  constexpr uint32_t kStart = 0x0008;
+  for (uint32_t k = 0; k < 13; ++k) poke16(kWeaponList + 2 * k, 13 - k);
+  for (uint32_t w : {7u, 8u, 1u, 13u}) own(w);  // entries 6, 5, 12 and 0
+  for (uint32_t w = 1; w <= 13; ++w)
+    for (uint32_t kind = 0; kind < 5; ++kind) poke8(kWeaponRecs + 8 * w + kind, 3);
+  for (uint32_t kind = 1; kind < 5; ++kind) poke8(kWeaponRecs + 8 * 7 + kind, 1);
+  poke8(kWeaponRecs + 8 * 7, 2);
+  for (uint32_t i = 0; i < 20; ++i) poke16(kPriceTable + 40 * 6 + 2 * i, 100 + i);
+  poke16(kPriceTable + 40 * 6 + 2 * 2, 37);  // entry 6, kind 0, level 2
+  poke16(kPriceTable + 40 * 7 + 2 * 2, 55);  // the row of entry 7 (or of weapon 7)
+
+  using F = port_test::GameTest::field_value;
+  auto at = [](uint32_t field) { return field - kWork; };
+  const uint32_t counter = at(kCounter), selection = at(kSelection), direction = at(kDirection),
+                 result = at(kResult), step = at(kSubSubState), anim = at(kAnimRequest);
+  const std::vector<F> angles_cleared = {{at(kAngles), 2, 0}, {at(kAngles) + 2, 2, 0},
+                                         {at(kAngles) + 4, 2, 0}};
+  auto with = [](std::vector<F> a, const std::vector<F>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::string text = "MojiTaskExec(0, " + std::to_string(kBank) + ", ";
+  const std::vector<std::string> question = {"func_80053AA4(0)", "func_8005C24C(6)", text + "131)"};
+  const std::vector<std::string> chosen = {"func_80053AA4(0)", "func_8005C224(370)", text + "153)"};
+  struct wheel_case {
+    const char* what;
+    uint32_t counter, selection, direction, step, held, pressed;
+    std::vector<F> writes;
+    std::vector<std::string> calls;
+  };
+  const wheel_case cases[] = {
+      {"the wheel still turns: nothing", 0xFFF0, 5, 1, 4, kDown, kCross | kTriangle, {}, {}},
+      {"down onto an owned weapon", 0, 5, 0, 4, kDown, 0,
+       with({{selection, 4, 6}, {counter, 2, 16}, {direction, 2, 0}}, angles_cleared), question},
+      {"up from entry 0 wraps to entry 12", 0, 0, 0, 4, kUp, 0,
+       with({{selection, 4, 12}, {counter, 2, 0xFFF0}, {direction, 2, 0}}, angles_cleared),
+       {"func_80053AA4(0)", "func_8005C24C(12)", text + "131)"}},
+      {"down from entry 12 wraps onto entry 0", 0, 12, 0, 4, kDown, 0,
+       with({{selection, 4, 0}, {counter, 2, 16}, {direction, 2, 0}}, angles_cleared),
+       {"func_80053AA4(0)", "func_8005C24C(0)", text + "131)"}},
+      {"onto a weapon not owned: turns on, the direction kept, buttons ignored", 0, 3, 0, 4,
+       kDown, kCross | kTriangle, {{selection, 4, 4}, {counter, 2, 16}, {direction, 2, 1}}, {}},
+      {"the kept direction turns on by itself onto an owned weapon", 0, 7, 0xFFFF, 4, 0, 0,
+       with({{selection, 4, 6}, {counter, 2, 0xFFF0}, {direction, 2, 0}}, angles_cleared),
+       question},
+      {"at rest on an owned weapon, nothing pressed", 0, 6, 0, 4, 0, 0, {{selection, 4, 6}}, {}},
+      {"triangle backs out", 0, 6, 0, 4, 0, kTriangle,
+       {{selection, 4, 6}, {result, 2, 2}, {step, 1, 5}}, {"func_80053AA4(0)", "func_80053AA4(1)"}},
+      {"cross chooses: kind 0's price at the weapon's level", 0, 6, 0, 4, 0, kCross,
+       {{selection, 4, 6}, {result, 2, 1}, {anim, 2, 8}}, chosen},
+      {"start chooses as cross does", 0, 6, 0, 4, 0, kStart,
+       {{selection, 4, 6}, {result, 2, 1}, {anim, 2, 8}}, chosen},
+      {"triangle and cross together: triangle first, then the choice", 0, 6, 0, 7, 0,
+       kTriangle | kCross, {{selection, 4, 6}, {result, 2, 1}, {step, 1, 8}, {anim, 2, 8}},
+       with_calls({"func_80053AA4(0)", "func_80053AA4(1)"}, chosen)},
+      {"a move and a choice in one frame: the new entry's price", 0, 5, 0, 4, kDown, kCross,
+       with({{selection, 4, 6}, {counter, 2, 16}, {direction, 2, 0}, {result, 2, 1}, {anim, 2, 8}},
+            angles_cleared),
+       with_calls(question, chosen)},
+  };
+  for (const wheel_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill_pattern(kWork, kWorkBytes);
+    put_fields(kWork, {{counter, 2, c.counter}, {selection, 4, c.selection},
+                       {direction, 2, c.direction}, {step, 1, c.step}});
+    const std::vector<uint8_t> before = bytes(kWork, kWorkBytes);
+    fill_pattern(kEquipBytes, 4);
+    pads(c.held, c.pressed);
+    empty_sound_queue();
+    import_calls.clear();
+    call(kShopInput);
+    EXPECT_TRUE(writes_only(kWork, before, c.writes));
+    std::vector<std::string> others;
+    for (const port_test::import_call& i : import_calls)
+      if (i.name != "Sce_flag_test" && i.name != "MojiTaskExec" && i.name != "func_80053AA4" &&
+          i.name != "func_8005C224" && i.name != "func_8005C24C")
+        others.push_back(i.name);
+    EXPECT_TRUE(others.empty()) << testing::PrintToString(others);
+    EXPECT_EQ(text_calls(), c.calls);
+    EXPECT_TRUE(queued_sound_ids().empty()) << "no sound";
+    EXPECT_TRUE(pattern_except(kEquipBytes, 4, {})) << "nothing equipped";
+  }
+}
+
+// The shop's frames around its wheel: the tween to the panel with actor B
+// turning, the panel's set-up and slide ending in the shop's question
+// (message 131 over the list 130, the selection as its parameter); on the
+// wheel window 3 shows message 2 every frame; cross chooses and opens the
+// kind list (message 132, cursor 0, shown again once); triangle on the
+// kind list goes back to the wheel and its question; triangle on the
+// wheel closes window 3, turns the view back and hands back to the weapon
+// question.
+TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
+  constexpr uint32_t kActorBHeading = 0x801EE800 + 86;
+  constexpr uint32_t kStepWord = 0x801DC208;
+  constexpr uint32_t kAnimRequest = 0x801DC29C;
+  constexpr uint32_t kEquipped = kPlayer + 370;
+  auto text = [](uint32_t window, uint32_t message) {
+    return "MojiTaskExec(" + std::to_string(window) + ", " + std::to_string(0x801E4000) + ", " +
+           std::to_string(message) + ")";
+  };
+  const std::vector<std::string> question = {"func_8005C24C(6)", text(0, 131), text(1, 130)};
+  own(7);                                      // entry 6
+  poke8(kEquipped, 7);
+  poke16(0x801DC0A4 + 2 * 7, 6);               // weapon 7's wheel entry
+  poke8(kWeaponRecs + 8 * 7, 1);               // kind 0 at level 1
+  poke16(kPriceTable + 40 * 6 + 2 * 1, 42);
+  poke16(kActorBHeading, 200);
+  poke32(kStepWord, 0x00030503);               // the weapon branch's sub-state 3, the shop at 0
+  poke16(kKindCursor, 3);
+  pads(0, 0);
+
+  call(kShop);
+  for (int i = 0; i < 16; ++i) call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 2u);
+  EXPECT_EQ(peek_s16(kActorBHeading), 200 + 16 * 36);
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 3u);
+  EXPECT_EQ(peek_s16(0x801DC26C), -208);
+  EXPECT_EQ(peek32(kSelection), 6u) << "the panel starts on the equipped weapon";
+  text_calls();
+  for (int i = 0; i < 15; ++i) call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 3u);
+  EXPECT_TRUE(text_calls().empty());
+  poke16(kResult, 5);
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 4u);
+  EXPECT_EQ(text_calls(), question);
+  EXPECT_EQ(peek16(kAnimRequest), 8u);
+  EXPECT_EQ(peek16(kResult), 0u);
+  EXPECT_EQ(peek_s16(kCounter), 0) << "the wheel at rest as the panel is in place";
+
+  // The wheel: cross chooses the weapon, and the kind list opens.
+  pads(0, kCross);
+  call(kShop);
+  EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_8005C224(420)",
+                                                    text(0, 153), text(1, 132)}));
+  EXPECT_EQ(peek8(kSubSubState), 5u);
+  EXPECT_EQ(peek16(kResult), 0u);
+  EXPECT_EQ(peek16(kKindCursor), 0u);
+  EXPECT_EQ(peek16(kRefresh), 1u);
+  // The kind list's first frame shows kind 0's price once.
+  pads(0, 0);
+  call(kShop);
+  EXPECT_EQ(text_calls(), (std::vector<std::string>{"func_80053AA4(0)", "func_8005C224(420)", text(0, 153)}));
+  EXPECT_EQ(peek16(kRefresh), 0u);
+  call(kShop);
+  EXPECT_TRUE(text_calls().empty());
+  // Triangle: back to the wheel and its question.
+  poke16(kAnimRequest, 0);
+  pads(0, kTriangle);
+  call(kShop);
+  std::vector<std::string> back = {"func_80053AA4(0)"};
+  back.insert(back.end(), question.begin(), question.end());
+  EXPECT_EQ(text_calls(), back);
+  EXPECT_EQ(peek8(kSubSubState), 4u);
+  EXPECT_EQ(peek16(kResult), 0u);
+  EXPECT_EQ(peek16(kAnimRequest), 8u);
+  // Triangle on the wheel leaves the shop in the same frame.
+  call(kShop);
+  EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_80053AA4(1)"}));
+  EXPECT_EQ(peek8(kSubSubState), 10u);
+  EXPECT_EQ(peek16(kResult), 0u);
+  pads(0, 0);
+  call(kShop);
+  EXPECT_EQ(text_calls(), std::vector<std::string>{"func_80053AA4(3)"});
+  EXPECT_EQ(peek8(kSubSubState), 11u);
+  for (int i = 0; i < 16; ++i) call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 12u);
+  EXPECT_EQ(peek_s16(kActorBHeading), 200);
+  call(kShop);
+  EXPECT_EQ(peek32(kStepWord), 0x0503u);
+}
+
+// The kind list's confirmation, once the price message waits for a
+// button: money enough goes to the confirmation (the price kept), too
+// little to its message; either way the list window closes. After too
+// little money the kind list opens again once window 0 has closed.
+TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittle) {
+  auto text = [](uint32_t window, uint32_t message) {
+    return "MojiTaskExec(" + std::to_string(window) + ", " + std::to_string(0x801E4000) + ", " +
+           std::to_string(message) + ")";
+  };
+  own(7);  // entry 6
+  poke8(kWeaponRecs + 8 * 7 + 2, 2);           // kind 2 at level 2
+  poke16(kPriceTable + 40 * 6 + 16 + 2 * 2, 31);
+  const struct {
+    uint32_t money, step;
+    std::string message;
+  } cases[] = {{310, 7, text(0, 134)}, {309, 6, text(0, 133)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.money);
+    poke32(kSelection, 6);
+    poke16(kKindCursor, 2);
+    poke16(kRefresh, 0);
+    poke16(kResult, 0);
+    poke32(kPrice, 0);
+    poke8(kSubSubState, 5);
+    poke32(kMoney, c.money);
+    poke32(kTextStatus, 0x88020000);  // window 0's price message waits for a button
+    pads(0, kCross);
+    text_calls();
+    call(kShop);
+    EXPECT_EQ(peek8(kSubSubState), c.step);
+    EXPECT_EQ(peek16(kResult), 0u);
+    EXPECT_EQ(peek32(kPrice), c.step == 7 ? 310u : 0u);
+    EXPECT_EQ(text_calls(), (std::vector<std::string>{"func_80053AA4(0)", c.message, "func_80053AA4(1)"}));
+  }
+  pads(0, 0);
+  poke32(kTextStatus, 0x88000000);
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 6u) << "window 0 still open";
+  poke32(kTextStatus, 0);
+  text_calls();
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 5u);
+  EXPECT_EQ(peek16(kRefresh), 1u);
+  EXPECT_EQ(text_calls(), std::vector<std::string>{text(1, 132)});
 }
 
 }  // namespace menu_weapons_test

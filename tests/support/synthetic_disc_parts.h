@@ -209,7 +209,9 @@ mips_asm::code hub_check(uint32_t at, uint32_t buttons);
 // (bits 0-23, bit 31 clear: the mode's first drawer); the model, one
 // two-sided quad 128 high on the cell's near edge textured with the whole
 // 32 x 32 texture cell of page 29 through the colour tables `clut_id`
-// names; and its row (x, z, the model's strength, the data) in the map
+// names, and the floor of the cell's square, one quad facing up in the
+// same cell through the room floor's colour tables `floor_clut_id`; and
+// its row (x, z, the model's strength, the data) in the map
 // cell table. The caller writes the data record's group words. Returns the
 // cell's three colour tables (kWallCellClutWidth entries), colour 1 of
 // each `colour`.
@@ -217,7 +219,7 @@ constexpr uint32_t kWallCellData = 0x80164600;  // Map_cell_data, 48 bytes
 constexpr uint16_t kWallCellNumber = 1;
 constexpr uint32_t kWallCellClutWidth = 48;
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,
-                                   uint32_t clut_id, uint16_t colour);
+                                   uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id);
 
 // The compiled stage 0 (synthetic_stage00.cpp): its overlay and room
 // files and the power shot's module, and the executable's entries that

@@ -78,31 +78,46 @@ std::vector<uint8_t> room_cluts() {
 }
 
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,
-                                   uint32_t clut_id, uint16_t colour) {
+                                   uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id) {
   constexpr uint32_t kCellBytes = 12;
   constexpr uint16_t kStrength = 100;
   constexpr uint32_t kDrawEntries = 24;                 // six words
   constexpr uint32_t kModel = kWallCellData + 0x60;     // list form
-  constexpr uint32_t kUVs = kWallCellData + 0x80;       // one 8-byte entry
-  constexpr uint32_t kQuads = kWallCellData + 0x90;     // one 16-byte quad
+  constexpr uint32_t kUVs = kWallCellData + 0x80;       // 8 bytes a quad: the wall, the floor
+  constexpr uint32_t kQuads = kWallCellData + 0x90;     // 16 bytes a quad: the wall, the floor
   constexpr uint32_t kOffsetShift = 2;                  // offset bytes x 4
   constexpr uint32_t kTwoSided = 1u << 30, kNeutral = 0x808080;
   constexpr uint32_t kPage = 29;
+  constexpr uint32_t kWallTexture = 0, kFloorTexture = 1;  // texture word by group
   for (uint32_t e = 0; e < 6; ++e) maps.put32(kWallCellData + kDrawEntries + 4 * e, kModel & 0xFFFFFF);
-  maps.put8(kModel, 1);      // one texture word
-  maps.put8(kModel + 1, 1);  // one group
+  maps.put8(kModel, 2);      // two texture words: the wall's, the floor's
+  maps.put8(kModel + 1, 2);  // two groups: the wall, the floor under it
   maps.put16(kModel + 2, kStrength);
   maps.put32(kModel + 4, clut_id << 16 | kPage);
-  maps.put32(kModel + 8, kOffsetShift << 28 | (kUVs & 0xFFFFFF));
-  maps.put32(kModel + 12, 1u << 24 | (kQuads & 0xFFFFFF));
-  maps.put_words(kUVs, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
+  maps.put32(kModel + 8, floor_clut_id << 16 | kPage);
+  for (uint32_t g = 0; g < 2; ++g) {
+    const uint32_t texture = g ? kFloorTexture : kWallTexture;
+    maps.put32(kModel + 12 + 8 * g, kOffsetShift << 28 | texture << 24 | ((kUVs + 8 * g) & 0xFFFFFF));
+    maps.put32(kModel + 16 + 8 * g, 1u << 24 | ((kQuads + 16 * g) & 0xFFFFFF));
+    maps.put_words(kUVs + 8 * g, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
+  }
   maps.put32(kQuads, kTwoSided | kNeutral);
-  // Corners (x, height above the floor, z) in offset bytes: top left, top
-  // right, bottom left, bottom right as seen from the player's place, on
-  // the near edge.
-  const int corners[4][3] = {{64, 128, 64}, {-64, 128, 64}, {64, 0, 64}, {-64, 0, 64}};
+  // The wall's corners (x, height above the floor, z) in offset bytes: top
+  // left, top right, bottom left, bottom right as seen from the player's
+  // place, on the near edge.
+  const int wall[4][3] = {{64, 128, 64}, {-64, 128, 64}, {64, 0, 64}, {-64, 0, 64}};
+  // The floor of the cell's square, facing up as the room's flat squares
+  // do, in the room's texture cell through the floor's colour tables (the
+  // depth picks the band's table as it does for the squares around it):
+  // the square is the cell's, so without it the floor behind the wall's
+  // foot would stay empty.
+  const int floor[4][3] = {{-64, 0, -64}, {-64, 0, 64}, {64, 0, -64}, {64, 0, 64}};
+  maps.put32(kQuads + 16, kNeutral);
   for (uint32_t k = 0; k < 4; ++k)
-    for (uint32_t a = 0; a < 3; ++a) maps.put8(kQuads + 4 + 3 * k + a, uint8_t(corners[k][a]));
+    for (uint32_t a = 0; a < 3; ++a) {
+      maps.put8(kQuads + 4 + 3 * k + a, uint8_t(wall[k][a]));
+      maps.put8(kQuads + 16 + 4 + 3 * k + a, uint8_t(floor[k][a]));
+    }
   const uint32_t cell = kMapCells + kCellBytes * kWallCellNumber;
   cells.put16(cell, uint16_t(x));
   cells.put16(cell + 2, 0);

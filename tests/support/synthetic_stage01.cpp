@@ -224,7 +224,8 @@ game_file room_file() {
   maps.put32(kCellData + kCellCollisionGroups, kCellGroups);
   memory_image cells(kMapCells, 2 * kCellBytes);
   const std::vector<uint8_t> cell_cluts =
-      put_wall_cell(maps, cells, kStage01CellX, kStage01CellZ, kCellClutId, kStage01CellColour);
+      put_wall_cell(maps, cells, kStage01CellX, kStage01CellZ, kCellClutId, kStage01CellColour,
+                    kClutId);
   // Three tables of 16 side by side, colour 1 of each the floor's colour at
   // its depth.
   std::vector<uint8_t> cluts(kClutWidth * 2, 0);

@@ -1,6 +1,5 @@
-// The synthetic disc's compiled stage 1 (write_disc with
-// disc_options::compiled_stage00, whose stage 0 exit leads here): what its
-// overlay and room files hold, for tests to check what a player sees.
+// The synthetic disc's compiled stage 1 (stage 0's exit leads here): what
+// its overlay and room files hold, for tests to check what a player sees.
 //
 // The overlay file (file 42) puts at 0x80100000 an image of the overlay:
 // its code range is `break` words (the compiled q5_st01 serves every
@@ -59,8 +58,9 @@ constexpr int16_t kStage01FarEdgeZ = -512;
 // start place's column, four ahead, holds cell number 1, whose model is one
 // two-sided upright quad of 512 x 512 on the square's near edge (z
 // kStage01CellFrontZ), from the floor up to y -512, every texel
-// kStage01CellColour whatever the depth band. It has no collision: the
-// player walks by it.
+// kStage01CellColour whatever the depth band, and the square's floor under
+// it in the room's colours by depth. It has no collision: the player walks
+// by it.
 constexpr int16_t kStage01CellX = -2304, kStage01CellZ = 256;
 constexpr int16_t kStage01CellFrontZ = 512;
 constexpr uint16_t kStage01CellColour = 0x4A5F;
