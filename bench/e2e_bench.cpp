@@ -1,15 +1,18 @@
 // The program end to end on the synthetic disc: start pressed on the title
-// screen, a new game from the title menu, then 300 game frames of field
-// play in the first stage's first room (its overlay's code on the
-// interpreter, the player, HUD, pools, camera and draw passes) through the
-// real start-up with SDL's dummy video and audio drivers, the real CD image,
-// GPU, SPU and pads, and the clock on fake time so that no frame waits for
-// real. Once at the default window (960 x 720) and once at scale 1
+// screen, a new game from the title menu, the compiled stage 0's opening
+// scene in room 0, then 300 game frames of field play in its room 1 (the
+// stage's own code, its floor, map cell and gunner walking about, the
+// player, HUD, pools, camera and draw passes) through the real start-up with
+// SDL's dummy video and audio drivers, the real CD image, GPU, SPU and pads,
+// and the clock on fake time so that no frame waits for real; timed from
+// the first frame of field play there, after the opening scene. Then the
+// same in the compiled stage 1's room 0 (its floor, map cell and band
+// scrolling), reached as a player does: from room 1 walk left to the
+// gunner's line, up to the square beside the wall and examine it (Cross);
+// timed from the first frame of field play in stage 1 once its fade-in has
+// ended. Each once at the default window (960 x 720) and once at scale 1
 // (320 x 240), so that the window library's stretch shows apart from the
-// host's own work. The same again in the compiled stage 0's room 1 (the
-// disc written with its compiled stage 0: the stage's own code, its map
-// cell and its gunner walking about), timed from the first frame of field
-// play there, after the opening scene.
+// host's own work.
 //
 // Reports per game frame of field play the game thread's processor time
 // (read at the first and last frame only), its elapsed time, and the
@@ -54,9 +57,9 @@
 #include "port/frontend/mods.h"
 #include "port/frontend/mods_panel.h"
 #include "port/frontend/sdl_video.h"
-#include "tests/support/synthetic_stage00.h"
 #include "port/frontend/video.h"
 #include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_stage00.h"
 
 namespace {
 
@@ -159,16 +162,36 @@ uint64_t timed_interpreter(uint32_t address, const uint32_t* args8) {
 }
 
 // Guest memory the seam reads: the title's mode and step, the fade word,
-// the in-game sub-mode and step.
+// the in-game status (sub-mode, step; the stage at +0x50) and player 0's
+// place.
 constexpr uint32_t kModeRecord = 0x80098AA8;
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kGameStatus = 0x800C1B10;
+constexpr uint32_t kPlayerX = 0x800B51B0 + 20, kPlayerZ = 0x800B51B0 + 24;
 uint8_t guest8(uint32_t a) { return *guest_ptr(a); }
 uint16_t guest16(uint32_t a) { return uint16_t(guest8(a) | guest8(a + 1) << 8); }
 
-// The room timed: the stand-in stage's first room (false) or the compiled
-// stage 0's room 1 (true).
-bool g_compiled_room = false;
+// The room timed: stage 0's room 1 (false) or stage 1's room 0 (true).
+bool g_stage1 = false;
+
+// Field play in stage 1 with no fade running.
+bool stage1_in_play() {
+  return guest8(kGameStatus) == 3 && guest8(kGameStatus + 1) == 2 && guest8(kGameStatus + 0x50) == 1 &&
+         guest16(kFadeWord) == 0;
+}
+
+// From room 1's start to stage 1, as a player walks it: left until past
+// the gunner's line, up to the square beside the wall (z above -5950), a
+// pause, then Cross on it; nothing more once the stage is left.
+uint32_t g_walk = 0;
+uint16_t walk_to_stage1() {
+  constexpr int kGunnerLine = synthetic::kStage00GunnerX - 64, kBesideWall = -5950;
+  if (guest8(kGameStatus + 0x50) != 0) return 0;
+  if (g_walk == 0 && int16_t(guest16(kPlayerX)) < kGunnerLine) return kPadLeft;
+  ++g_walk;
+  if (int16_t(guest16(kPlayerZ)) > kBesideWall && g_walk < 100) return kPadUp;
+  return g_walk > 110 && g_walk < 114 ? kPadCross : 0;
+}
 
 // Pad 1 as a player handles the title: start on the press-start screen,
 // cross on the menu's first item (new game).
@@ -180,16 +203,16 @@ uint16_t title_buttons() {
   return 0;
 }
 
-// The frame end's input poll: the title's buttons until field play runs;
-// then times 300 frames and closes the window after the last.
+// The frame end's input poll: the title's buttons until field play runs in
+// room 1; then times 300 frames and closes the window after the last.
 int frame_seam() {
   pad_record pads[2];
   pad_record_reset(&pads[0]);
   pad_record_reset(&pads[1]);
   pads[1].connected = 0;
-  const bool playing = g_compiled_room ? synthetic::stage00_room1_in_play(guest8, guest16)
-                                       : guest8(kGameStatus) == 3 && guest8(kGameStatus + 1) == 2;
-  if (!playing && g_frame == 0) pads[0].buttons = title_buttons();
+  const bool in_room1 = synthetic::stage00_room1_in_play(guest8, guest16);
+  const bool playing = g_stage1 ? stage1_in_play() : in_room1;
+  if (!playing && g_frame == 0) pads[0].buttons = g_stage1 && (in_room1 || g_walk) ? walk_to_stage1() : title_buttons();
   pad_store_records(pad_live_records(), pads);
   if (!playing && g_frame == 0) return 1;
   ++g_frame;
@@ -242,12 +265,12 @@ struct stopped {};
 [[noreturn]] void stop_run(int) { throw stopped{}; }
 
 // Arguments: the window's scale (0: the program's default), and the room
-// (0: the stand-in stage's first room, 1: the compiled stage 0's room 1).
-void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
+// (0: stage 0's room 1, 1: stage 1's room 0).
+void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const int scale = int(state.range(0));
-  g_compiled_room = state.range(1) == 1;
+  g_stage1 = state.range(1) == 1;
   const fs::path root = fs::temp_directory_path() / ("bolto-bench-" + std::to_string(getpid()));
   fs::create_directories(root / "disc");
   fs::create_directories(root / "home" / "bolto-skyrift");
@@ -255,9 +278,7 @@ void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
   config << "[audio]\nmute = true\n";
   if (scale > 0) config << "[video]\nscale = " << scale << "\n";
   config.close();
-  synthetic::disc_options options;
-  options.compiled_stage00 = g_compiled_room;
-  std::string error = synthetic::write_disc((root / "disc").string(), options);
+  std::string error = synthetic::write_disc((root / "disc").string());
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
     fs::remove_all(root);
@@ -287,6 +308,7 @@ void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
     port_interp_set_runner(timed_interpreter);
     frame_end_device_services().input_poll_events = frame_seam;
     g_frame = 0;
+    g_walk = 0;
     g_split = {};
 
     const std::string disc = (root / "disc").string();
@@ -324,7 +346,7 @@ void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
 
 // One run is a whole start-up, the title and 300 frames of play, then the
 // program's state is cleared for the next.
-BENCHMARK(BM_SyntheticDiscFirstRoomFrames)
+BENCHMARK(BM_SyntheticDiscRoomFrames)
     ->ArgNames({"scale", "room"})
     ->Args({0, 0})
     ->Args({1, 0})

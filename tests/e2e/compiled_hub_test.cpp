@@ -110,8 +110,6 @@ std::vector<uint16_t> glyph_colours(const std::string& text) {
 
 class CompiledHubTest : public HubPlayerTest {
  protected:
-  static void SetUpTestSuite() { set_up_disc({.compiled_stage00 = true}); }
-
   static bool hub_flag() {
     return peek8(kSceFlags + synthetic::kHubFlag / 8) & (0x80 >> (synthetic::kHubFlag % 8));
   }

@@ -48,8 +48,6 @@ using stretch = std::function<uint32_t(bool& done)>;
 
 class CompiledStageTest : public EndToEndTest {
  protected:
-  static void SetUpTestSuite() { set_up_disc({.compiled_stage00 = true}); }
-
   // The behaviours the runs watch, each with its observations and checks.
   struct room1_entry;
   struct sideways_walk;

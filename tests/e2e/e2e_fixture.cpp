@@ -53,12 +53,10 @@ int scripted_pads() {
 
 }  // namespace
 
-void EndToEndTest::SetUpTestSuite() { set_up_disc({}); }
-
-void EndToEndTest::set_up_disc(const synthetic::disc_options& options) {
+void EndToEndTest::SetUpTestSuite() {
   g_disc = std::make_unique<port_test::temp_dir>();
   std::filesystem::create_directories(g_disc->file("disc"));
-  std::string error = synthetic::write_disc(g_disc->file("disc"), options);
+  std::string error = synthetic::write_disc(g_disc->file("disc"));
   ASSERT_EQ(error, "");
 }
 

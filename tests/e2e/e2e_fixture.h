@@ -33,11 +33,9 @@ int wav_peak(const std::string& wav, size_t first, size_t end);
 
 class EndToEndTest : public clock_test::ClockTest {
  protected:
-  // The suite's disc: the default one; a suite on another disc calls
-  // set_up_disc from its own SetUpTestSuite.
+  // The suite's disc, written once for the suite.
   static void SetUpTestSuite();
   static void TearDownTestSuite();
-  static void set_up_disc(const synthetic::disc_options& options);
   void SetUp() override;
   void TearDown() override;
 

@@ -1,7 +1,7 @@
-// Pieces of the synthetic disc that the end-to-end pictures rest on, each
+// Pieces of the synthetic disc that the end-to-end runs rest on, each
 // where it lives: the executable's drawing-environment packet builder (run
-// on the interpreter, as PutDrawEnv runs it), the stages' room files and
-// the place of the window font's colour table.
+// on the interpreter, as PutDrawEnv runs it), the overlay files' first
+// words and the place of the window font's colour table.
 #include <cstring>
 #include <vector>
 
@@ -80,34 +80,44 @@ TEST_F(SyntheticDiscTest, TheDrawEnvironmentBuilderFillsTheClipRectangleWhenAske
   }
 }
 
-// Both stages have a first room with its map data, texture cell and colour
-// tables: stage 1's room file is not empty, so a game continued in stage 1
-// has a room to draw.
-TEST(SyntheticDiscFiles, EachStagesFirstRoomFileHoldsTheRoom) {
+// Start-up picks the compiled module of an overlay by a check value over
+// the first sixteen words the load put at the overlay's place, so each
+// overlay file of the disc starts with a raw chunk to its load address
+// whose first sixteen words are its own: the two stages' overlays, the
+// power shot's module and the menu overlay.
+TEST(SyntheticDiscFiles, EachOverlayFileLoadsWordsOfItsOwnAtItsPlace) {
   const std::vector<synthetic::build::game_file> files = synthetic::build::game_files();
-  auto file = [&](uint32_t number) -> const std::vector<uint8_t>* {
-    for (const synthetic::build::game_file& f : files)
-      if (f.number == number) return &f.bytes;
-    return nullptr;
+  struct overlay {
+    uint32_t file, base;
   };
-  const std::vector<uint8_t>* first = file(41);
-  const std::vector<uint8_t>* second = file(43);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  // A raw chunk (type 0) to the room's map data at 0x80194000, then more.
-  const uint8_t raw_to_map[] = {0, 0, 0, 0};
-  EXPECT_EQ(memcmp(second->data(), raw_to_map, 4), 0);
-  EXPECT_EQ(uint32_t((*second)[12]) | uint32_t((*second)[13]) << 8 | uint32_t((*second)[14]) << 16 |
-                uint32_t((*second)[15]) << 24,
-            0x80194000u);
-  EXPECT_GT(second->size(), 2048u * 3);
-  EXPECT_EQ(*second, *first);
+  const overlay overlays[] = {{40, 0x80100000}, {42, 0x80100000}, {70, 0x800D8800}, {206, 0x801D8000}};
+  auto le = [](const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+  };
+  std::vector<std::vector<uint8_t>> heads;
+  for (const overlay& o : overlays) {
+    SCOPED_TRACE("file " + std::to_string(o.file));
+    const synthetic::build::game_file* found = nullptr;
+    for (const synthetic::build::game_file& f : files)
+      if (f.number == o.file) found = &f;
+    ASSERT_NE(found, nullptr);
+    ASSERT_GE(found->bytes.size(), 2u * 2048);
+    EXPECT_EQ(le(found->bytes, 0), 0u) << "a raw chunk";
+    EXPECT_GE(le(found->bytes, 4), 64u) << "its size";
+    EXPECT_EQ(le(found->bytes, 12), o.base) << "its destination";
+    heads.emplace_back(found->bytes.begin() + 2048, found->bytes.begin() + 2048 + 64);
+    EXPECT_NE(heads.back(), std::vector<uint8_t>(64, 0));
+  }
+  for (size_t i = 0; i < heads.size(); ++i)
+    for (size_t k = i + 1; k < heads.size(); ++k)
+      EXPECT_NE(heads[i], heads[k]) << "files " << overlays[i].file << " and " << overlays[k].file;
 }
 
 // The window font's colour table (the text file's one-line image) stays in
-// VRAM for the whole run, so no file of either disc may put an image over
-// it: on the compiled-stage disc the map cell's colour tables once lay
-// there, and every glyph drawn after the stage's load showed blank.
+// VRAM for the whole run, so no file of the disc may put an image over it:
+// the map cell's colour tables once lay there, and every glyph drawn after
+// the stage's load showed blank.
 TEST(SyntheticDiscFiles, NoFilePutsAnImageOverTheFontsColourTable) {
   struct rect {
     int x, y, w, h;
@@ -135,21 +145,17 @@ TEST(SyntheticDiscFiles, NoFilePutsAnImageOverTheFontsColourTable) {
     }
     return found;
   };
-  for (bool compiled : {false, true}) {
-    SCOPED_TRACE(compiled ? "compiled stage 0" : "stand-in stage 0");
-    const std::vector<synthetic::build::game_file> files =
-        synthetic::build::game_files({.compiled_stage00 = compiled});
-    std::vector<rect> font;
-    for (const synthetic::build::game_file& f : files)
-      if (f.number == synthetic::kFileText && !f.xa) font = images(f.bytes);
-    ASSERT_EQ(font.size(), 1u);
-    EXPECT_EQ(font[0].h, 1);
-    for (const synthetic::build::game_file& f : files) {
-      if (f.number == synthetic::kFileText || f.xa) continue;
-      for (const rect& r : images(f.bytes))
-        EXPECT_FALSE(r.meets(font[0])) << "file " << f.number << " at (" << r.x << ", " << r.y
-                                       << ") " << r.w << " x " << r.h;
-    }
+  const std::vector<synthetic::build::game_file> files = synthetic::build::game_files();
+  std::vector<rect> font;
+  for (const synthetic::build::game_file& f : files)
+    if (f.number == synthetic::kFileText && !f.xa) font = images(f.bytes);
+  ASSERT_EQ(font.size(), 1u);
+  EXPECT_EQ(font[0].h, 1);
+  for (const synthetic::build::game_file& f : files) {
+    if (f.number == synthetic::kFileText || f.xa) continue;
+    for (const rect& r : images(f.bytes))
+      EXPECT_FALSE(r.meets(font[0])) << "file " << f.number << " at (" << r.x << ", " << r.y
+                                     << ") " << r.w << " x " << r.h;
   }
 }
 

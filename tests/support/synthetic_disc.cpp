@@ -84,17 +84,14 @@ void add_tables(memory_image& image) {
   image.put_words(kSubModes, {0x80015634, 0x80015734, 0x80015840, 0x800158F0, 0x80015FE8,
                               0x80016160, 0x800164B4, 0x80016528, 0x8001663C, 0x80016798,
                               0x800169AC});
-  // Stages 0 and 1: their overlay and first room's files; the routines
-  // are the overlay's.
+  // Stages 0 and 1: their overlay and first room's files (their routines
+  // are the compiled modules', named by add_stage00_tables).
   for (uint32_t stage = 0; stage < 2; ++stage) {
     const uint32_t list = kStageFileIds + 16 * stage;
     image.fill32(list, list + 16, 0xFFFFFFFF);
     image.put16(list, kFileStageOverlay + 2 * stage);
     image.put16(list + 2, kFileStageOverlay + 2 * stage + 1);
     image.put32(kStageFileLists + 4 * stage, list);
-    image.put32(kStageSetups + 4 * stage, kOverlayStageSetup);
-    image.put32(kRoomSetups + 4 * stage, kOverlayRoomSetup);
-    image.put32(kStageEventChecks + 4 * stage, kOverlayEventCheck);
     image.put32(kStageHooks + 4 * stage, kGameModeNop);  // runs before the overlay is in
   }
   // Logos: every kind draws through the sprite drawer from an empty list.
@@ -105,8 +102,8 @@ void add_tables(memory_image& image) {
   image.put_words(kMenuStates, {0x8005EC80, 0x8005ECE0, 0x8005ED9C, 0x8005F210, 0x800600CC,
                                 0x80060618, 0x80060B00, 0x80060C70, 0x80060DB8});
   image.put_words(kHudRoutines, {0x8005C75C, 0x8005C858, 0x8005C860, 0x8005C8A4, 0x8005C9B4});
-  // The player: set up (mode 0) it waits for the stage's reset into normal
-  // play (mode 1); the ground states 0-6 and the jump and fall states 7-8
+  // The player: its mode routines (add_stage00_tables makes the set-up
+  // mode, 0, put it into normal play); the ground states 0-6 and the jump and fall states 7-8
   // with their control and action routines, the others without control.
   image.put_words(kPlayerModes, {kGameModeNop, 0x8003C88C, 0x80041AB0, 0x80041B8C});
   const uint32_t kControlNone = 0x8003FFA8;
@@ -192,17 +189,15 @@ void add_tables(memory_image& image) {
   image.put_words(kClutRects, {240u << 16 | 0, 16u << 16 | 256, 496u << 16 | 0, 16u << 16 | 256});
 }
 
-memory_image build_main(const std::vector<game_file>& files, const disc_options& options) {
+memory_image build_main(const std::vector<game_file>& files) {
   memory_image image(kTextBase, uint32_t(kMainExeBytes - kExeHeaderBytes));
   image.fill32(kTextBase, kCodeEnd, brk(1));
   add_library(image);
   add_tables(image);
   add_room_tables(image);
   add_card_screens(image);
-  if (options.compiled_stage00) {
-    add_stage00_tables(image);
-    add_player_tables(image);
-  }
+  add_stage00_tables(image);
+  add_player_tables(image);
   lay_out(image, files);
   return image;
 }
@@ -271,7 +266,7 @@ void write_at(std::fstream& f, int64_t offset, const std::vector<uint8_t>& bytes
   f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string make_iso(const fs::path& work, const disc_options& options, std::vector<uint8_t>* out) {
+std::string make_iso(const fs::path& work, std::vector<uint8_t>* out) {
   fs::path staging = work / "iso";
   fs::create_directories(staging);
   cd_fixture::write_bytes((staging / "SYSTEM.CNF").string(),
@@ -282,7 +277,7 @@ std::string make_iso(const fs::path& work, const disc_options& options, std::vec
                             return std::vector<uint8_t>(t.begin(), t.end());
                           }());
   cd_fixture::write_bytes((staging / "SLZX_871.42").string(), boot_executable());
-  cd_fixture::write_bytes((staging / "KAPU_VEX.EXE").string(), main_executable(options));
+  cd_fixture::write_bytes((staging / "KAPU_VEX.EXE").string(), main_executable());
   std::string iso = (work / "track1.iso").string();
   cd_fixture::tool_run r =
       cd_fixture::run_tool({"genisoimage", "-quiet", "-V", "BOLTO", "-o", iso, staging.string()});
@@ -296,27 +291,25 @@ std::string make_iso(const fs::path& work, const disc_options& options, std::vec
 uint16_t logo_colour(int u, int v) { return block_colour(logo_index(u, v), kLogoSeed); }
 uint16_t backdrop_colour(int u, int v) { return block_colour(backdrop_index(u, v), kBackdropSeed); }
 
-memory_image main_executable_image(const disc_options& options) {
-  return build_main(game_files(options), options);
-}
+memory_image main_executable_image() { return build_main(game_files()); }
 
-std::vector<uint8_t> main_executable(const disc_options& options) {
-  return psx_exe(main_executable_image(options), 0x80011C90, kMainExeBytes);
+std::vector<uint8_t> main_executable() {
+  return psx_exe(main_executable_image(), 0x80011C90, kMainExeBytes);
 }
 
 std::vector<uint8_t> boot_executable() { return psx_exe(build_boot(), kBootEntry, kBootExeBytes); }
 
-std::string write_disc(const std::string& folder, const disc_options& options) {
+std::string write_disc(const std::string& folder) {
   fs::path dir(folder);
   fs::path work = dir / ".build";
   fs::create_directories(work);
   std::vector<uint8_t> iso;
-  std::string error = make_iso(work, options, &iso);
+  std::string error = make_iso(work, &iso);
   fs::remove_all(work);
   if (!error.empty()) return error;
   if (iso.size() / kSector > kDataFirstSector) return "the file system runs into the data files";
 
-  const std::vector<game_file> files = game_files(options);
+  const std::vector<game_file> files = game_files();
   std::vector<std::pair<uint32_t, const game_file*>> placed;
   {
     memory_image tables(kDiscFiles, kDiscFileBytes * 256);

@@ -72,41 +72,35 @@ constexpr uint32_t kFileStageOverlay = 40;
 constexpr uint32_t kFilePlayer = 50;      // the player's two files: 50 and 51
 // The audio file: kXaSectors interleaved-audio sectors (file 1, channel
 // kXaChannel, 4-bit mono at 37,800 Hz: a square wave of full-scale steps);
-// its one clip (packed id 0: group 0, index 0, clip 0) plays from its first
-// sector up to sector kXaClipEnd.
+// its one clip plays from its first sector up to sector kXaClipEnd. The
+// clip tables name it as clip 0 of group 0 and as clips 1-3 and 30 of group
+// 2, index 0: stage 0's opening scene reads clip 3 as its sound, stage 1's
+// event clip 30.
 constexpr uint32_t kFileXa = 60;
 constexpr uint32_t kXaSectors = 16;
 constexpr uint8_t kXaChannel = 1;
 constexpr uint32_t kXaClipEnd = 12;
 
-// The stage overlay (loaded at 0x80100000, run on the interpreter): its
-// stage and room set-up routines and its event check count their calls;
-// the event check also puts the player into normal play once the room is
-// entered, and is the stage's exit to stage 1 while pad 1 holds L2.
+// Stage n's overlay file loads at the overlay window: the compiled q5_st00
+// and q5_st01 run them (synthetic_stage00.h and synthetic_stage01.h say
+// what their files hold).
 constexpr uint32_t kOverlayBase = 0x80100000;
-constexpr uint32_t kOverlayStageSetup = 0x80100000;
-constexpr uint32_t kOverlayRoomSetup = 0x80100040;
-constexpr uint32_t kOverlayEventCheck = 0x80100080;  // once per field frame
-// Counts of the calls: +0 stage set-ups, +4 room set-ups, +8 event checks,
-// +12 clips queued: the event check queues the audio file's clip once,
-// when pad 1 holds both L1 and R1.
-constexpr uint32_t kOverlayMarks = 0x80100180;
-constexpr uint32_t kOverlayStageWord = 0x80100190;  // the overlay's stage number
 
-// The overlay's room: flat squares without ceilings over world x and z
-// -4096 to 4095: a raised floor where the player starts (square value
-// kRoomRaisedSquare) and, past a ledge at world x -1024 toward lower x, the
-// floor below it (kRoomLowSquare).
-constexpr uint16_t kRoomRaisedSquare = 0x8100, kRoomLowSquare = 0x8000;
-constexpr int kRoomLedgeX = -1024;
-// Every square shows one quadrilateral of one texture colour, drawn raw;
+// Both stages' floors are flat squares of one texture colour, drawn raw;
 // the room's depth table picks its colour table by the square's view
 // depth: kRoomNearColour below 1024 (the squares drawn after the
-// selection), kRoomMiddleColour below 2048, kRoomFarColour from there.
+// selection), kRoomMiddleColour below 2048, kRoomFarColour from there
+// (stage 0's colours; stage 1 has its own).
 constexpr uint16_t kRoomNearColour = 0x2686, kRoomMiddleColour = 0x1CF5, kRoomFarColour = 0x6144;
 
-// The hub: R2 held in field play sets scenario flag kHubFlag and enters
-// in-game sub-mode 5, which loads the menu overlay (file 206) at
+// Stage 0's room 1 also holds a pit behind the player's start: from world
+// z kStage00PitZ toward higher z, over the room's whole width, the floor
+// drops from the flat squares' ground (y -1) to a level floor at y
+// kStage00PitFloor, which is not drawn.
+constexpr int16_t kStage00PitZ = -3072, kStage00PitFloor = 256;
+
+// The hub: stage 0's hub door (synthetic_menu.h) sets scenario flag
+// kHubFlag and enters in-game sub-mode 5, which loads the menu overlay (file 206) at
 // 0x801D8000, run by the compiled menu module (synthetic_menu.h says what
 // the file holds). The field files reloaded after the hub: file 23.
 constexpr uint32_t kHubFlag = 300;
@@ -166,26 +160,13 @@ constexpr uint16_t kMenuHighlightColour = 0x001F;
 // The pause menu's moving backdrop, one colour.
 constexpr uint16_t kMenuBackdropColour = 0x4210;
 
-// What the disc holds in stage 0. By default stage 0 is the stand-in
-// overlay above, run on the interpreter. With `compiled_stage00` stage 0
-// is the compiled q5_st00 (synthetic_stage00.h says what its files hold):
-// a new game enters it through the real selection (start-up takes the
-// check value from the overlay file's first words), its opening scene
-// plays in room 0 and changes to room 1, where the player is placed and
-// field play runs; its examined exit leads to stage 1, the compiled
-// q5_st01 (synthetic_stage01.h). A frame benchmark that wants the compiled room writes
-// the disc with this option and plays until the room change is done.
-struct disc_options {
-  bool compiled_stage00 = false;
-};
-
 // The main executable's image and file, and the boot executable's file.
-memory_image main_executable_image(const disc_options& options = {});
-std::vector<uint8_t> main_executable(const disc_options& options = {});
+memory_image main_executable_image();
+std::vector<uint8_t> main_executable();
 std::vector<uint8_t> boot_executable();
 
 // Writes the disc (cue sheet and both tracks) into `folder`, which must
 // exist. "" when it is written, else what went wrong.
-std::string write_disc(const std::string& folder, const disc_options& options = {});
+std::string write_disc(const std::string& folder);
 
 }  // namespace synthetic

@@ -93,11 +93,7 @@ constexpr uint32_t kGameStartStep = 0x8001326C;
 constexpr uint32_t kGameEntry = 0x800133D8;
 constexpr uint32_t kGameModeNop = 0x80013418;
 constexpr uint32_t kPl00StateReset = 0x8003C7B0;
-constexpr uint32_t kPlayerWork = 0x800B51B0;
-constexpr uint32_t kPlayerMode = 8;  // byte of the player work
 constexpr uint32_t kPad1Held = 0x800C0C26;
-constexpr uint32_t kStageChangeReq = 0x800C3558;
-constexpr uint32_t kPadL2 = 0x0100;
 constexpr uint32_t kEnvHold = 0x80098A8C;
 constexpr uint32_t kModeScenePrepare = 0x800135DC;
 constexpr uint32_t kDemoPlayStart = 0x80013578;
@@ -114,43 +110,26 @@ constexpr uint32_t kPrimBuffers[4] = {0x801A0000, 0x801B0000, 0x801A0000, 0x801B
 // system).
 constexpr uint32_t kDataFirstSector = 1000;
 
-// The stage overlay's room set-up body and its room's grid (16 x 16
-// squares from square 56 in x and z).
-constexpr uint32_t kOverlayBytes = 0x600;
-constexpr uint32_t kOverlayRoomBody = kOverlayBase + 0x200;
-constexpr uint32_t kOverlayClipCheck = kOverlayBase + 0x480;
-constexpr uint32_t kQueueClip = 0x8001D58C;  // func_8001D58C (packed id)
-constexpr uint16_t kPadL1R1 = 0x0C00;
-constexpr uint32_t kOverlayRoomGrid = kOverlayBase + 0x280;
-constexpr uint32_t kRoomGridX = 56, kRoomGridZ = 56, kRoomGridSize = 16;
-constexpr uint32_t kRoomLowSquares = 6;  // squares 0-5 in x: world x below -1024
-constexpr uint32_t kScratchpad = 0x1F800000;
+// The map cell table the rooms' cells are loaded to (12-byte records).
 constexpr uint32_t kMapCells = 0x8015C000;
 
-// The first stage's room (synthetic_room.cpp): its map data at the default
-// flat-square model set (the set, its model, the room's flat texture table
-// and environment record), texture cell 0 of page 29 and the room's colour
-// tables in VRAM; the room set-up ends by handing the environment over.
+// The flat-square room of both stages (synthetic_room.cpp): its map data at
+// the default flat-square model set (the set, its model, the room's flat
+// texture table and environment record), texture cell 0 of page 29 and
+// stage 0's colour tables in VRAM.
 constexpr uint32_t kRoomMapData = 0x80194000;
 constexpr uint32_t kRoomMapBytes = 0x300;
 constexpr uint32_t kRoomTextures = kRoomMapData + 0x100;   // 32 x 8 bytes
 constexpr uint32_t kRoomEnvRecord = kRoomMapData + 0x200;  // 40 bytes
 constexpr int32_t kRoomTextureX = 832, kRoomTextureY = 256, kRoomTextureWidth = 8;
 constexpr int32_t kRoomClutX = 256, kRoomClutY = 500, kRoomClutWidth = 48;
-constexpr uint32_t kOverlayRoomEnv = kOverlayBase + 0x500;
-constexpr uint32_t kOverlayRoomStart = kOverlayRoomEnv + 0x18;  // first in the event check
-constexpr uint32_t kOverlayRoomStarted = kOverlayBase + 0x194;   // word: the fade-in started
-constexpr uint32_t kRoomEnvApply = 0x800371A0;  // func_800371A0 (textures, environment)
 constexpr uint32_t kFarLimits = 0x80097C78;     // 3 words, then 3 more
 std::vector<uint8_t> room_map_data();
 std::vector<uint8_t> room_texture();
 std::vector<uint8_t> room_cluts();
-void add_room_environment(memory_image& overlay);
 void add_room_tables(memory_image& image);
 
-// The stage overlay's hub check (R2 held: the hub), and where the text
-// system's data file puts the card screens' messages.
-constexpr uint32_t kOverlayHubCheck = kOverlayBase + 0x1A0;
+// Where the text system's data file puts the card screens' messages.
 constexpr uint32_t kTextData = 0x801C0000;
 
 // ---- The game's data files ----
@@ -204,7 +183,7 @@ class combined {
 std::vector<uint8_t> xa_groups();
 
 // Every data file of the disc, by file number.
-std::vector<game_file> game_files(const disc_options& options = {});
+std::vector<game_file> game_files();
 
 // Places the files from kDataFirstSector on and writes the file table;
 // the sector of each file.
@@ -217,14 +196,13 @@ void add_library(memory_image& image);
 
 // The save and load path: the card screens' tables, texts and the save
 // sealer in the executable; the text system's file, the menu overlay's
-// stand-in, the field file; the stage overlay's hub check.
+// file, the field file; the hub door's check (overlay code run on the
+// interpreter).
 void add_card_screens(memory_image& image);
 game_file text_file();
 game_file menu_overlay_file();
 game_file field_file();
-void add_hub_check(memory_image& overlay);
 mips_asm::code hub_check(uint32_t at, uint32_t buttons);
-std::vector<uint8_t> hub_actor_resources();
 
 // Map cell 1 as both compiled stages' rooms hold it (synthetic_room.cpp):
 // its data record at kWallCellData, whose six draw entries name one model
@@ -244,10 +222,13 @@ std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int1
                                    uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id);
 
 // The compiled stage 0 (synthetic_stage00.cpp): its overlay and room
-// files in place of the stand-in's, and the executable's entries that lead
-// into the compiled module.
+// files and the power shot's module, and the executable's entries that
+// lead into the compiled module.
 std::vector<game_file> stage00_files();
 void add_stage00_tables(memory_image& image);
+// Stage 0's room file with the pit of its room 1 added
+// (synthetic_stage00_extra.cpp).
+game_file with_pit(game_file room);
 
 // The compiled stage 1 (synthetic_stage01.cpp), which stage 0's examined
 // exit leads to: its overlay and room files, and the executable's entries

@@ -151,101 +151,6 @@ game_file end_only_file(uint32_t number) {
   return {number, w.bytes()};
 }
 
-// Stage n's overlay: set-up routines that count their calls in the
-// overlay's own words, and the stage's number.
-game_file stage_overlay_file(uint32_t stage) {
-  memory_image code_image(kOverlayBase, kOverlayBytes);
-  {
-    // The stage set-up counts itself and lets the root loop put the two
-    // display and drawing environments (the hold byte 0; its address's
-    // low half is negative as an offset, so the upper half is one more).
-    code c(kOverlayStageSetup);
-    c << lui(t0, kOverlayBase >> 16) << lw(t1, int32_t(kOverlayMarks - kOverlayBase), t0)
-      << addiu(t1, t1, 1) << sw(t1, int32_t(kOverlayMarks - kOverlayBase), t0)
-      << lui(t2, (kEnvHold + 0x8000) >> 16) << jr(ra) << sb(zero, int32_t(kEnvHold & 0xFFFF), t2);
-    if (c.here() > kOverlayRoomSetup) throw std::length_error("synthetic overlay: set-up too long");
-    code_image.put(c);
-  }
-  {
-    // The room set-up counts itself and makes the room's grid the current
-    // one (its block in the scratchpad, with the cell table's address).
-    code c(kOverlayRoomSetup);
-    c << j(kOverlayRoomBody) << nop;
-    code_image.put(c);
-    code b(kOverlayRoomBody);
-    const uint32_t x1 = kRoomGridX + kRoomGridSize, z1 = kRoomGridZ + kRoomGridSize;
-    b << lui(t0, kOverlayBase >> 16) << lw(t1, int32_t(kOverlayMarks + 4 - kOverlayBase), t0)
-      << addiu(t1, t1, 1) << sw(t1, int32_t(kOverlayMarks + 4 - kOverlayBase), t0)
-      << lui(t0, kScratchpad >> 16) << li(t1, kRoomGridX | kRoomGridZ << 8 | x1 << 16 | z1 << 24)
-      << sw(t1, 0x40, t0) << li(t1, kRoomGridSize | kRoomGridSize << 16) << sw(t1, 0x44, t0)
-      << li(t1, kOverlayRoomGrid) << sw(t1, 0x48, t0) << li(t1, kMapCells) << sw(t1, 0x4C, t0)
-      << j(kOverlayRoomEnv) << nop;
-    code_image.put(b);
-    add_room_environment(code_image);
-    for (uint32_t z = 0; z < kRoomGridSize; ++z)
-      for (uint32_t x = 0; x < kRoomGridSize; ++x)
-        code_image.put16(kOverlayRoomGrid + 2 * (x + kRoomGridSize * z),
-                         x < kRoomLowSquares ? kRoomLowSquare : kRoomRaisedSquare);
-  }
-  {
-    // The event check counts itself and runs the room's start and the
-    // clip check; while pad 1 holds L2 and no change is requested it asks
-    // for stage 1, room 0 (the stage's exit, without fades); while the player waits in its set-up mode (mode byte 0) it
-    // puts it into normal play.
-    const int32_t mark = int32_t(kOverlayMarks + 8 - kOverlayBase);
-    const int32_t held = int32_t(kPad1Held & 0xFFFF), req = int32_t(kStageChangeReq & 0xFFFF);
-    code c(kOverlayEventCheck);
-    c << addiu(sp, sp, -24) << sw(ra, 16, sp) << lui(t0, kOverlayBase >> 16) << lw(t1, mark, t0)
-      << addiu(t1, t1, 1) << sw(t1, mark, t0) << jal(kOverlayRoomStart) << nop
-      << lui(t2, kStageChangeReq >> 16)
-      << lhu(t3, held, t2) << andi(t3, t3, kPadL2) << beq(t3, zero, 17) << nop
-      << lbu(t4, req + 20, t2) << bne(t4, zero, 14) << nop << sh(zero, req + 8, t2)
-      << sh(zero, req + 10, t2) << sh(zero, req + 12, t2) << sh(zero, req + 18, t2)
-      << sb(zero, req + 21, t2) << addiu(t5, zero, 1) << sb(t5, req + 22, t2)
-      << sb(zero, req + 23, t2) << addiu(t5, zero, 0xFF) << sb(t5, req + 24, t2)
-      << sb(t5, req + 25, t2) << addiu(t5, zero, 2) << sb(t5, req + 20, t2)
-      // normal play
-      << lui(t2, kPlayerWork >> 16) << lbu(t3, int32_t((kPlayerWork & 0xFFFF) + kPlayerMode), t2)
-      << bne(t3, zero, 4) << nop << lui(a0, kPlayerWork >> 16) << jal(kPl00StateReset)
-      << ori(a0, a0, kPlayerWork & 0xFFFF)
-      // end
-      << lw(ra, 16, sp) << jr(ra) << addiu(sp, sp, 24);
-    if (c.here() > kOverlayMarks) throw std::length_error("synthetic overlay: event check too long");
-    code_image.put(c);
-  }
-  {
-    // The clip check: both L1 and R1 held queue the audio file's clip,
-    // once; otherwise it goes on to the hub check.
-    const int32_t queued = int32_t(kOverlayMarks + 12 - kOverlayBase);
-    code c(kOverlayClipCheck);
-    c << lui(t2, kPad1Held >> 16) << lhu(t3, int32_t(kPad1Held & 0xFFFF), t2)
-      << andi(t3, t3, kPadL1R1) << addiu(t4, zero, kPadL1R1);
-    c.to(bne(t3, t4, 0), "done") << lui(t0, kOverlayBase >> 16) << lw(t1, queued, t0);
-    c.to(bne(t1, zero, 0), "done") << addiu(t1, t1, 1) << sw(t1, queued, t0) << j(kQueueClip)
-                                   << move(a0, zero);
-    c.label("done") << j(kOverlayHubCheck) << nop;
-    code_image.put(c);
-  }
-  add_hub_check(code_image);
-  code_image.put32(kOverlayStageWord, stage);
-  chunk_writer w;
-  w.raw(kOverlayBase, code_image.bytes());
-  w.end();
-  return {kFileStageOverlay + 2 * stage, w.bytes()};
-}
-
-// Stage n's first room (both stages have the same one): its map data, the
-// resource table of the hub's actors, its texture cell and colour tables.
-game_file room_file(uint32_t stage) {
-  chunk_writer w;
-  w.raw(kRoomMapData, room_map_data());
-  w.raw(kStageResources, hub_actor_resources());
-  w.header({kChunkSmallImage, 0, 0, kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32}, room_texture());
-  w.header({kChunkSmallImage, 0, 0, kRoomClutX, kRoomClutY, kRoomClutWidth, 1}, room_cluts());
-  w.end();
-  return {kFileStageOverlay + 2 * stage + 1, w.bytes()};
-}
-
 }  // namespace
 
 // 4-bit units without filter or shift: every byte's low nibble +7 (units
@@ -282,26 +187,15 @@ std::vector<uint16_t> clut_of(int seed) {
 }
 
 
-std::vector<game_file> game_files(const disc_options& options) {
-  std::vector<game_file> stage0 = {stage_overlay_file(0), room_file(0)};
-  std::vector<game_file> stage1 = {stage_overlay_file(1), room_file(1)};
-  if (options.compiled_stage00) {
-    stage0 = stage00_files();
-    stage1 = stage01_files();
-  }
-  std::vector<game_file> files = {title_file(),
-          common_start_file(),
-          text_file(),
-          stage0[0],
-          stage0[1],
-          stage1[0],
-          stage1[1],
-          options.compiled_stage00 ? player_file() : end_only_file(kFilePlayer),
-          end_only_file(kFilePlayer + 1),
-          xa_file(),
-          field_file(),
-          menu_overlay_file()};
-  // The compiled stage's disc also holds a weapon module.
+std::vector<game_file> game_files() {
+  std::vector<game_file> stage0 = stage00_files();
+  const std::vector<game_file> stage1 = stage01_files();
+  stage0[1] = with_pit(stage0[1]);
+  std::vector<game_file> files = {title_file(), common_start_file(), text_file(),
+                                  stage0[0],    stage0[1],           stage1[0],
+                                  stage1[1],    player_file(),       end_only_file(kFilePlayer + 1),
+                                  xa_file(),    field_file(),        menu_overlay_file()};
+  // Then the power shot's module (stage 0's third file).
   files.insert(files.end(), stage0.begin() + 2, stage0.end());
   return files;
 }

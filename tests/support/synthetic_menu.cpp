@@ -556,29 +556,6 @@ game_file menu_overlay_file() {
   return raw_file(kFileMenuOverlay, {{kMenuOverlayBase, image.bytes()}, {hub::kBank, hub_bank()}});
 }
 
-// The stand-in stage's resource table: the hub's two actors, bound to a
-// model without parts whose every animation holds one frame of an empty
-// pose.
-std::vector<uint8_t> hub_actor_resources() {
-  constexpr uint32_t kModelSet = kStageResources + 0x40, kPoseBlock = kStageResources + 0xC0;
-  constexpr uint32_t kPoseList = kStageResources + 0x100, kMotions = kStageResources + 0x140;
-  constexpr uint32_t kFrame = kStageResources + 0x180, kPose = kStageResources + 0x200;
-  constexpr uint32_t kAnimations = 16, kKind960 = 0x20;
-  memory_image r(kStageResources, 0x280);
-  r.put32(kStageResources, 2);
-  for (uint32_t k = 0; k < 2; ++k)
-    r.put_words(kStageResources + 4 + 16 * k,
-                {kKind960 | uint32_t(k ? kHubActorBClass : kHubActorAClass) << 8, kModelSet,
-                 kPoseBlock, kMotions});
-  for (uint32_t n = 0; n < kAnimations; ++n) {
-    r.put32(kPoseBlock + 4 + 4 * n, kPoseList);
-    r.put32(kMotions + 4 * n, kFrame);
-  }
-  r.put32(kPoseList, kPose);
-  r.put_bytes(kFrame, {0, 1, 0, 0xFF});  // pose 0, one tick, held
-  return r.bytes();
-}
-
 // The field files the hub's end reloads (none on this disc).
 game_file field_file() {
   std::vector<uint8_t> end(kSector, 0);
@@ -601,15 +578,6 @@ code hub_check(uint32_t at, uint32_t buttons) {
     << ori(t3, t3, kFlagBit) << sb(t3, 0, t2);
   c.label("done") << jr(ra) << nop;
   return c;
-}
-
-// The stand-in stage's hub check (called at the end of the clip check): R2
-// held in field play enters the hub.
-void add_hub_check(memory_image& overlay) {
-  constexpr uint32_t kPadR2 = 0x0200;
-  const code c = hub_check(kOverlayHubCheck, kPadR2);
-  if (c.here() > kOverlayRoomBody) throw std::length_error("synthetic overlay: hub check too long");
-  overlay.put(c);
 }
 
 }  // namespace synthetic::build

@@ -36,19 +36,19 @@ namespace synthetic {
 constexpr card_window kHubWindow = {24, 104, 8, 4};
 constexpr uint32_t kHubAskMessage = 1, kHubSaveMessage = 143, kHubLeaveMessage = 28;
 
-// Where the hub puts the player, by stage (stage 0: the compiled stage's
-// room 1 exit place; stage 1: on the stand-in room's raised floor),
-// facing (4096ths of a turn).
+// Where the hub puts the player, by stage (stage 0: room 1's exit place;
+// stage 1: room 0's start place, the target of stage 0's exit), facing
+// (4096ths of a turn).
 struct hub_place {
   int16_t x, y, z, facing;
 };
-constexpr hub_place kHubPlaces[2] = {{2822, -1, -4833, 0}, {-300, -129, 0, 0}};
+constexpr hub_place kHubPlaces[2] = {{2822, -1, -4833, 0}, {-1786, -1, 2311, 0}};
 
-// The hub's two actors are 960-byte works of these classes: each stage's
-// room file binds them to a model of its resource table.
+// The hub's two actors are 960-byte works of these classes: stage 0's
+// room file binds them to the gunner's model.
 constexpr uint8_t kHubActorAClass = 0x11, kHubActorBClass = 5;
 
-// On the compiled-stage disc stage 0's room 1 holds the hub's door: a
+// Stage 0's room 1 holds the hub's door: a
 // 72-byte work that enters the hub (sets scenario flag kHubFlag, in-game
 // sub-mode 5) while pad 1 holds both L2 and R2 in field play.
 constexpr uint32_t kHubDoorButtons = 0x0300;

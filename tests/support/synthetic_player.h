@@ -1,5 +1,5 @@
-// The synthetic disc's player model (disc_options::compiled_stage00): what
-// the game reads to pose and draw player 0.
+// The synthetic disc's player model: what the game reads to pose and draw
+// player 0.
 //
 // The executable gets the player's drawing scale (an eighth) and its part
 // tables: every model variant draws one part, part 0 (the body), from one

@@ -1,9 +1,7 @@
-// The first stage's room: the map data its file loads (the default
-// flat-square model set with its one model, the room's flat texture table
-// and environment record), the texture cell and colour tables it sends to
-// VRAM, and the overlay code that hands the environment to the game and
-// fades the room in.
-#include <stdexcept>
+// The stages' flat-square room: the map data their room files load (the
+// default flat-square model set with its one model, the room's flat texture
+// table and environment record), the texture cell and colour tables they
+// send to VRAM.
 
 #include "tests/support/synthetic_disc_parts.h"
 
@@ -34,11 +32,6 @@ constexpr uint32_t kEnvFogNear = 36, kEnvMapMode = 38;
 constexpr uint16_t kRoomFogNear = 8000;
 constexpr uint8_t kMapModeView = 0;
 constexpr uint32_t kQuadSplitTable = 0x80097C90;  // 32 bytes
-constexpr uint32_t kFadeStart = 0x80017C30;  // func_80017C30 (type)
-constexpr uint32_t kFadeWord = 0x80098A72;   // i16, 0 while no fade runs
-constexpr uint32_t kStatusStep = 0x800C1B11;  // the game status's step byte
-constexpr int32_t kFieldWorldStep = 2;
-constexpr int32_t kFadeInType = 1;
 
 void put32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
@@ -82,32 +75,6 @@ std::vector<uint8_t> room_cluts() {
     c[2 * entry + 1] = uint8_t(colour >> 8);
   }
   return c;
-}
-
-void add_room_environment(memory_image& overlay) {
-  // The room set-up's last step: func_800371A0(textures, environment),
-  // which returns to the set-up's caller.
-  code c(kOverlayRoomEnv);
-  c << li(a0, kRoomTextures) << li(a1, kRoomEnvRecord) << j(kRoomEnvApply) << nop;
-  // The room's start, run first by the event check: once field play runs
-  // the world (its step 2) and no fade runs any more (a new game enters
-  // the first stage black, with no fade-in of its own), it fades the
-  // picture in, once; then the clip check.
-  if (c.here() != kOverlayRoomStart) throw std::logic_error("synthetic overlay: room start misplaced");
-  const int32_t started = int32_t(kOverlayRoomStarted - kOverlayBase);
-  c << lui(t0, kOverlayBase >> 16) << lw(t1, started, t0);
-  c.to(bne(t1, zero, 0), "done") << lui(t2, kStatusStep >> 16)
-                                 << lbu(t3, int32_t(kStatusStep & 0xFFFF), t2)
-                                 << addiu(t4, zero, kFieldWorldStep);
-  c.to(bne(t3, t4, 0), "done") << lui(t2, (kFadeWord + 0x8000) >> 16)
-                               << lh(t3, int32_t(kFadeWord & 0xFFFF), t2);
-  c.to(bne(t3, zero, 0), "done") << addiu(t1, zero, 1) << sw(t1, started, t0)
-                                 << addiu(sp, sp, -24) << sw(ra, 16, sp) << jal(kFadeStart)
-                                 << addiu(a0, zero, kFadeInType) << lw(ra, 16, sp)
-                                 << addiu(sp, sp, 24);
-  c.label("done") << j(kOverlayClipCheck) << nop;
-  if (c.here() > kOverlayBase + kOverlayBytes) throw std::length_error("synthetic overlay: room code too long");
-  overlay.put(c);
 }
 
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,

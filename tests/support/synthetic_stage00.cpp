@@ -33,8 +33,7 @@ constexpr uint32_t kWork72Release = 0x80031988;
 // list, one made by the opening scene), overlay code run on the
 // interpreter (past the module's last entry): it lets the root loop put
 // the display and drawing environments of each frame again (system
-// start-up holds them; the stand-in overlay's stage set-up does the same)
-// and releases the work.
+// start-up holds them) and releases the work.
 constexpr uint32_t kMarkerRoutine = 0x80119F00;
 
 // The 72-byte works' class table (one routine per class).
@@ -300,7 +299,7 @@ constexpr uint32_t kTexturePage29 = 29;
 constexpr uint32_t kFloorClutId = uint32_t(kRoomClutY) << 6 | uint32_t(kRoomClutX) >> 4;
 
 // The flat-square model set's texture entry 0 and environment record of
-// the stand-in's room (synthetic_room.cpp), which the rooms share.
+// the stages' room (synthetic_room.cpp), which the rooms share.
 constexpr uint32_t kRoomTexturesOffset = 0x100;
 constexpr uint32_t kRoomEnvOffset = 0x200;
 
@@ -595,8 +594,7 @@ void add_stage00_tables(memory_image& image) {
   image.put32(kRoomSetups, kStageRoomInit);
   image.put32(kStageEventChecks, kEventTrigger);
   image.put32(kEventRoutines + 4 * kStage00OpeningEvent, kOpeningEvent);
-  // The player's set-up mode puts it into normal play at once (the stand-in
-  // overlay's event check does that for its stage).
+  // The player's set-up mode puts it into normal play at once.
   image.put32(kPlayerModes, kPl00StateReset);
   for (uint32_t set : kClassData960) image.put32(set + 4 * kGunnerClass, kGunnerClassRecord);
   // Burst code 0: the gunner drops no pickups.

@@ -1,6 +1,5 @@
-// The synthetic disc's compiled stage 0 (write_disc with
-// disc_options::compiled_stage00): what its overlay and room files hold, for
-// tests to check what a player sees.
+// The synthetic disc's compiled stage 0: what its overlay and room files
+// hold, for tests to check what a player sees.
 //
 // The overlay file (file 40) puts at 0x80100000 an image of the overlay's
 // size: its code range is `break` words (the compiled q5_st00 serves every
@@ -32,10 +31,9 @@
 // File 70 is the power shot's module (special weapon 3, the compiled
 // q5_shl03), loaded into the weapon slot once the weapon is equipped.
 //
-// A frame benchmark of the compiled room: write the disc with
-// disc_options{.compiled_stage00 = true}, start a new game as the
-// end-to-end tests do (START on the press-start screen, CROSS on the title
-// menu's first item) and time the frames from the first one for which
+// A frame benchmark of the compiled room: write the disc, start a new game
+// as the end-to-end tests do (START on the press-start screen, CROSS on the
+// title menu's first item) and time the frames from the first one for which
 // stage00_room1_in_play() holds (after the opening scene, its fade-out and
 // the room change); there the floor, map cell 1 and the gunner are drawn
 // and run each frame.

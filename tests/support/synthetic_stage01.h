@@ -1,6 +1,5 @@
-// The synthetic disc's compiled stage 1 (write_disc with
-// disc_options::compiled_stage00, whose stage 0 exit leads here): what its
-// overlay and room files hold, for tests to check what a player sees.
+// The synthetic disc's compiled stage 1 (stage 0's exit leads here): what
+// its overlay and room files hold, for tests to check what a player sees.
 //
 // The overlay file (file 42) puts at 0x80100000 an image of the overlay:
 // its code range is `break` words (the compiled q5_st01 serves every
