@@ -51,10 +51,9 @@ class LoadScreenTest : public HubPlayerTest {
 // The windows clip their glyphs to the buffer being drawn, so the texts
 // show on both buffers only while the root loop puts each buffer's
 // environments (the hold byte clear), as the game has it by the time its
-// title runs. A disc that keeps the hold set on the title side (the
-// synthetic disc until it clears it) draws both buffers' frames into the
-// one on screen and loses the texts of every other frame: the test then
-// says so and skips.
+// title runs. With the hold kept set on the title side, both buffers'
+// frames are drawn into the one on screen and the texts of every other
+// frame are lost.
 TEST_F(LoadScreenTest, TheTextsShowOnEveryFrameAndRetypeAGlyphAFrameAfterAStateChange) {
   enum { asking, steady, reading, done } phase = asking;
   std::vector<std::vector<uint16_t>> titles, questions;
@@ -99,7 +98,7 @@ TEST_F(LoadScreenTest, TheTextsShowOnEveryFrameAndRetypeAGlyphAFrameAfterAStateC
                    }));
   ASSERT_EQ(status, 0) << err_;
   ASSERT_EQ(phase, done) << err_;
-  if (hold != 0) GTEST_SKIP() << "the disc keeps the environment hold set on the title side";
+  EXPECT_EQ(hold, 0u) << "the environment hold is still set on the title side";
   EXPECT_EQ(titles, std::vector<std::vector<uint16_t>>(12, colours("LOAD")));
   EXPECT_EQ(questions, std::vector<std::vector<uint16_t>>(12, colours("LOAD")));
   // The old title stays whole until the new windows show; from then on

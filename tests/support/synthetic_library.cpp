@@ -466,6 +466,16 @@ void add_library(memory_image& image) {
                            {multu(t2, t9), mflo(t2), addu(v0, t2, t4), jr(ra),
                             addiu(v0, v0, -150)}}));
 
+  // The first game mode. The game's plays stage 1's opening before the
+  // title, and that room's start-up clears the environment hold that
+  // system start-up set, so from then on the root loop puts both buffers'
+  // environments every frame (the title's windows clip their texts to the
+  // buffer drawn). This disc has no opening: its first mode clears the
+  // hold and goes on as the title's scene preparation.
+  image.put32(kModeHandlers,
+              a.place({lui(t0, (kEnvHold + 0x8000) >> 16), sb(zero, int32_t(kEnvHold & 0xFFFF), t0),
+                       j(kModeScenePrepare), nop}));
+
   add_geometry(image);
 }
 
