@@ -442,6 +442,61 @@ TEST_F(St00CastTest, CuesMatchTheTimelineExactlyAndOneAtATime) {
   }
 }
 
+// Each cast's cue sync on its own channels: a cue due now starts its
+// script on channel A's parts, channel B's ended list stays; cast 1's
+// sync and cast 3's.
+TEST_F(St00CastTest, EachCastsSyncTakesItsOwnCues) {
+  struct sync_row {
+    const char* name;
+    uint32_t sync;
+    channel_vars a, b;
+  };
+  const sync_row rows[] = {
+      {"cast 1", kCast1Sync, kCast1A, kCast1B},
+      {"cast 3", 0x8010E818, {0x80122490, 0x80122494, 0x801224A0, 0x8011C784},
+       {0x80122498, 0x8012249C, 0x801224A4, 0x8011C790}},
+  };
+  for (const sync_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    put_script(r.a, 2, kScripts, {{11, 0}});
+    put_script(r.b, 0, kScripts + 0x40, {{9, 0}});
+    poke32(r.b.script, kScripts + 0x40);
+    put_cues(r.a.cue, kCueLists, {{0x0302, 17, 2}});
+    put_cues(r.b.cue, kCueLists + 0x100, {});
+    timeline(0x0302, 17);
+    import_calls.clear();
+    call(r.sync, kWork);
+    EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsA, 11}}));
+    EXPECT_EQ(peek32(r.a.script), kScripts);
+    EXPECT_EQ(peek32(r.a.cue), kCueLists + 6);
+    EXPECT_EQ(peek32(r.b.cue), kCueLists + 0x100u);
+  }
+}
+
+// Cast 1's set-up by its own entry over a pattern-filled work: drawn,
+// bound, scaled, facing 2213, animation 0 from its first frame, both cue
+// lists set and the state counted on; nothing else of the work changes.
+TEST_F(St00CastTest, Cast1SetUpByItsOwnEntry) {
+  fill_pattern(kWork, 400);
+  put_fields(kWork, {{0, 1, 0x41}, {8, 1, 0}});
+  const std::vector<uint8_t> before = bytes(kWork, 400);
+  poke32(kCast1A.cue, 0x5A5A5A5A);
+  poke32(kCast1B.cue, 0x5A5A5A5A);
+  import_calls.clear();
+  call(0x8010C930, kWork);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x43}, {8, 1, 1}, {86, 2, 2213}, {120, 4, 0}, {152, 4, kAnimFrames},
+                           {344, 2, 512}, {346, 2, 512}, {348, 2, 512}}));
+  EXPECT_EQ(peek32(kCast1A.cue), 0x8011C338u);
+  EXPECT_EQ(peek32(kCast1B.cue), 0x8011C3A4u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  const auto starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{starts[0].args[0], starts[0].args[1], starts[0].args[2]}),
+            (std::vector<uint32_t>{kWork, 0, 0}));
+}
+
 // A frame-0 cue is taken only while the frame counter still reads 0.
 TEST_F(St00CastTest, FrameZeroCueNeedsTheCounterAtZero) {
   put_script(kCast1B, 3, kScripts, {{4, 0}});

@@ -187,6 +187,30 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   EXPECT_EQ(peek8(p + 8), 1u);
 }
 
+// The rows' emitter by its own entry: a burst on its frames 0 and 4, its
+// state and +13 counted on from frame 4 on, then it leaves.
+TEST_F(St00FxTest, RowsEmitterBurstsOnItsFramesZeroAndFour) {
+  put_words(0x8011CDCC, {0x02020140, 0});
+  put_words(kEmitter + 28, {0x00640000 | uint16_t(-300), 2500});
+  poke8(kEmitter + 8, 1);
+  poke8(kEmitter + 13, 0x20);
+  std::vector<uint32_t> made_by_frame, state, count13;
+  for (int f = 0; f < 6; ++f) {
+    call(0x801175C4, kEmitter);
+    made_by_frame.push_back(made);
+    state.push_back(peek8(kEmitter + 8));
+    count13.push_back(peek8(kEmitter + 13));
+  }
+  EXPECT_EQ(made_by_frame, (std::vector<uint32_t>{24, 24, 24, 24, 48, 48}));
+  EXPECT_EQ(state, (std::vector<uint32_t>{1, 1, 1, 1, 2, 3}));
+  EXPECT_EQ(count13, (std::vector<uint32_t>{0x20, 0x20, 0x20, 0x20, 0x21, 0x22}));
+  EXPECT_EQ(peek8(kEmitter + 9), 6u);
+  // The first particle from the emitter at (-300, 100, 2500), no jitter.
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(particle(0) + 28), peek_s16(particle(0) + 30),
+                                  peek_s16(particle(0) + 32)}),
+            (std::vector<int32_t>{-300 + 768 - 1119, 100, 2500 - 71}));
+}
+
 // A stream emitter: 15 still puffs from its position with 0..3 jitter, then
 // two moving puffs a frame for 15 frames at a rising speed, and it ends on
 // frame 30 even with the pool full.

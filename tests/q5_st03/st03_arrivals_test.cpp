@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -129,6 +130,65 @@ TEST_F(St03ArrivalsTest, DepartureTurnsThenReleases) {
   poke8(kWork, 0);
   call(kDeparture, kEv);
   EXPECT_EQ(peek8(kEv + 4), 2u);
+}
+
+// The departure's end by its own entry. Sub-step 0 after a skip places
+// the player at (-2834, -1, -21129) facing 2048, shown, with its placement
+// bit, releases the event's work and hands the camera back; without the
+// skip it only moves on. Sub-step 1 releases the player and ends the
+// event; later sub-steps do nothing.
+TEST_F(St03ArrivalsTest, TheDepartureEndPlacesThePlayerOnlyAfterASkip) {
+  struct end_case {
+    const char* what;
+    uint8_t sub, skipped;
+    std::vector<std::string> calls;
+    uint8_t sub_after, active_after;
+    bool placed;
+  };
+  const end_case cases[] = {
+      {"skipped", 0, 1, {"func_80031824", "func_80039820"}, 1, 1, true},
+      {"run to its end", 0, 0, {}, 1, 1, false},
+      {"release", 1, 1, {"func_80042314", "func_8001D974"}, 1, 0, false},
+      {"over", 2, 1, {}, 2, 1, false},
+  };
+  for (const end_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill_pattern(kPlayer + 1064, 32);
+    poke8(kPlayer, 0x41);
+    poke8(kPlayer + 189, 0x21);
+    poke8(0x800A395C, 0x5A);
+    poke8(0x8011CA90, c.skipped);
+    poke32(kCast0, kWork);
+    poke8(kEv, 1);
+    poke8(kEv + 4, 2);
+    poke8(kEv + 5, c.sub);
+    const std::vector<uint8_t> block_before = bytes(kPlayer + 1064, 32);
+    call(0x80104778, kEv);
+    std::vector<std::string> names;
+    for (const port_test::import_call& i : import_calls) names.push_back(i.name);
+    EXPECT_EQ(names, c.calls);
+    for (const port_test::import_call& i : import_calls) {
+      if (i.name == "func_80031824") EXPECT_EQ(i.args[0], kWork);
+      if (i.name == "func_80042314") EXPECT_EQ(i.args[0], kPlayer);
+    }
+    EXPECT_EQ(peek8(kEv + 5), c.sub_after);
+    EXPECT_EQ(peek8(kEv), c.active_after);
+    EXPECT_EQ(peek8(kEv + 4), 2u);
+    if (c.placed) {
+      EXPECT_TRUE(writes_only(kPlayer + 1064, block_before,
+                              {{0, 4, uint32_t(-2834) << 16}, {4, 4, 0xFFFF0000},
+                               {8, 4, uint32_t(-21129) << 16}, {16, 4, 0xFFFFF4EE},
+                               {20, 2, uint16_t(-21129)}, {24, 4, 0x08000000}, {28, 2, 0}}));
+      EXPECT_EQ(peek8(kPlayer), 0x43u);
+      EXPECT_EQ(peek8(kPlayer + 189), 0x31u);
+      EXPECT_EQ(peek8(0x800A395C), 1u);
+    } else {
+      EXPECT_EQ(bytes(kPlayer + 1064, 32), block_before);
+      EXPECT_EQ(peek8(kPlayer + 189), 0x21u);
+      EXPECT_EQ(peek8(0x800A395C), 0x5Au);
+    }
+  }
 }
 
 }  // namespace st03_arrivals_test

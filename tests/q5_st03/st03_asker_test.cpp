@@ -101,4 +101,30 @@ TEST_F(St03AskerTest, TheAnswerDecides) {
   }
 }
 
+// The figure's set-up at its own entry over what the last work left, at a
+// place off the origin: turn step, rotation, drawn bit, model, scale and
+// colour, set on the ground (-7) with its ground-query record, animation 3
+// from frame 0 and sub-step 0; nothing else of the work changes.
+TEST_F(St03AskerTest, TheSetUpByItsOwnEntry) {
+  fill_pattern(kWork, 960);
+  put_fields(kWork, {{0, 1, 0x41}, {20, 2, 900}, {22, 2, 77}, {24, 2, uint16_t(-1300)}});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  import_calls.clear();
+  call(0x8010E300, kWork);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x43}, {10, 1, 0}, {16, 4, 0x8011716C}, {22, 2, uint16_t(-7)},
+                           {32, 4, uint32_t(-7) << 16}, {84, 2, 0}, {88, 2, 0}, {100, 2, 128},
+                           {110, 2, 0}, {120, 4, 0}, {176, 4, 0}, {344, 2, 512}, {346, 2, 512},
+                           {348, 2, 512}, {350, 2, 0x4210}}));
+  std::vector<std::string> names;
+  for (const port_test::import_call& c : import_calls) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"func_8002F9C4", "func_80048E6C", "func_800322A8"}));
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  EXPECT_EQ(calls_of("func_80048E6C")[0].args[0], kWork);
+  const port_test::import_call anim = calls_of("func_800322A8")[0];
+  EXPECT_EQ((std::vector<uint32_t>{anim.args[0], anim.args[1], anim.args[2]}),
+            (std::vector<uint32_t>{kWork, 3, 0}));
+}
+
 }  // namespace st03_asker_test

@@ -373,4 +373,36 @@ TEST_F(St03ModelsTest, TheHoversFrame) {
   }
 }
 
+// The hover's step at its own entry: the behaviour of +9 from its table,
+// the position copied home (+172), only with bit 1 of +188 one hit volume
+// at the position; then the flag word +188..+191 is cleared.
+TEST_F(St03ModelsTest, TheHoverStepRunsItsBehaviourAndOffersItsVolume) {
+  for (const uint8_t hit : {0x02, 0xFD}) {
+    SCOPED_TRACE(int(hit));
+    fill_pattern(kWork, 268);
+    put_fields(kWork, {{1, 1, 0x44}, {9, 1, 3}, {188, 1, hit}});
+    poke32(kHoverBehaviours + 12, kBehaviour);
+    const std::vector<uint8_t> before = bytes(kWork, 268);
+    import_calls.clear();
+    address_calls.clear();
+    call(0x8011006C, kWork);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kBehaviour});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    std::vector<field_value> writes = {{188, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) writes.push_back({172 + i, 1, before[20 + i]});
+    const auto volumes = calls_of("func_800341BC");
+    if (hit & 2) {
+      ASSERT_EQ(volumes.size(), 1u);
+      const port_test::import_call& v = volumes[0];
+      EXPECT_EQ((std::vector<uint32_t>{v.args[0], v.args[1], v.args[2], v.args[3], v.args[4],
+                                       v.args[5], v.args[6], v.args[7], v.args[8]}),
+                (std::vector<uint32_t>{kWork + 20, 0x30, 0, 0x8000, 0x44, kWork + 188, 0x0500000A,
+                                       0, 0x80}));
+    } else {
+      EXPECT_TRUE(volumes.empty());
+    }
+    EXPECT_TRUE(writes_only(kWork, before, writes));
+  }
+}
+
 }  // namespace st03_models_test

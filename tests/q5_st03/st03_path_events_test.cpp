@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -125,6 +126,110 @@ TEST_F(St03PathEventsTest, TheFirstSetUpPointsAtItsPathAndScript) {
   EXPECT_EQ(peek32(kPlayer + 1032), 0x5A5A5A5Au);
   EXPECT_EQ(peek32(kPlayer + 1040), 0x5A5A5A5Au);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty()) << "the first event spawns nothing";
+}
+
+// The second event's set-up at its own entry: the event camera reset, its
+// path and script, its two works spawned (the first not kept across a
+// room change), the player in state 3 sub-state 0 with +1036 cleared; the
+// player's other bytes and the works' other flags kept.
+TEST_F(St03PathEventsTest, TheSecondSetUpSpawnsItsTwoWorks) {
+  fill_pattern(kPlayer, 1100);
+  const std::vector<uint8_t> player = bytes(kPlayer, 1100);
+  poke8(kWork0 + 6, 0xFF);
+  poke8(kWork1 + 6, 0xFF);
+  std::vector<uint32_t> spawned = {kWork0, kWork1};
+  answer_import("func_8001EAE8", [&](const port_test::import_call&) {
+    const uint32_t w = spawned.front();
+    spawned.erase(spawned.begin());
+    return w;
+  });
+  call(0x80104F1C, kEv);
+  std::vector<std::string> names;
+  for (const port_test::import_call& c : import_calls) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"func_8001E6C0", "func_8001EAE8", "func_8001EAE8"}));
+  const auto reset = calls_of("func_8001E6C0");
+  EXPECT_EQ((std::vector<uint32_t>{reset[0].args[0], reset[0].args[1], reset[0].args[2]}),
+            (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x801167E8, 0x801167FC}));
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80116794u);
+  EXPECT_EQ(peek32(kEv + 164), 0x80116810u);
+  EXPECT_EQ(peek8(kWork0 + 6), 0xDFu);
+  EXPECT_EQ(peek8(kWork1 + 6), 0xFFu);
+  EXPECT_TRUE(writes_only(kPlayer, player, {{8, 1, 3}, {9, 1, 0}, {1036, 4, 0}}));
+}
+
+// The second event's player routine by sub-step: the placement, the turn
+// to slot 1's work and on to the first message on sub-cut 1, the window
+// waits, the turn to slot 0's work on sub-cut 5, message 184 on sub-cut 6.
+TEST_F(St03PathEventsTest, TheSecondEventsPlayerTurnsAndTalks) {
+  struct talk_case {
+    const char* what;
+    uint8_t sub, sub_cut;
+    bool window_open;
+    uint8_t sub_after;
+    std::vector<std::string> calls;
+    uint32_t turned_to;  // the turn's target point, 0 for none
+    uint32_t message;
+  };
+  const talk_case cases[] = {
+      {"turn to slot 1, sub-cut 0", 1, 0, false, 2, {"func_80031BEC"}, kWork1 + 20, 0},
+      {"turn to slot 1, then message 179", 1, 1, false, 3, {"func_80031BEC", "MojiTaskExec2"},
+       kWork1 + 20, 179},
+      {"waiting for sub-cut 1", 2, 2, false, 2, {}, 0, 0},
+      {"message 179", 2, 1, false, 3, {"MojiTaskExec2"}, 0, 179},
+      {"window open", 3, 1, true, 3, {}, 0, 0},
+      {"window closed", 3, 1, false, 4, {"func_8001F158"}, 0, 0},
+      {"waiting for sub-cut 5", 4, 4, false, 4, {}, 0, 0},
+      {"turn to slot 0", 4, 5, false, 5, {"func_80031BEC"}, kWork0 + 20, 0},
+      {"message 184", 5, 6, false, 6, {"MojiTaskExec2"}, 0, 184},
+      {"last window open", 6, 6, true, 6, {}, 0, 0},
+      {"last window closed", 6, 6, false, 7, {"func_8001F158"}, 0, 0},
+      {"done", 7, 6, false, 7, {}, 0, 0},
+  };
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 0x123u; });
+  for (const char* quiet : {"MojiTaskExec2", "func_8001F158"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  for (const talk_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke8(kPlayer + 13, c.sub);
+    poke8(0x800C4C51, c.sub_cut);
+    poke8(0x80098A5B, c.window_open ? 0x08 : 0xF7);
+    poke16(kPlayer + 86, 0x321);
+    poke16(kPlayer + 1090, 0xF80);
+    call(0x80104D04, kPlayer);
+    EXPECT_EQ(peek8(kPlayer + 13), c.sub_after);
+    std::vector<std::string> names;
+    for (const port_test::import_call& i : import_calls) names.push_back(i.name);
+    EXPECT_EQ(names, c.calls);
+    if (c.turned_to) {
+      const port_test::import_call t = calls_of("func_80031BEC")[0];
+      EXPECT_EQ((std::vector<uint32_t>{t.args[0], t.args[1], t.args[2], t.args[3]}),
+                (std::vector<uint32_t>{kPlayer + 20, c.turned_to, 0x321, 2048}));
+      EXPECT_EQ(peek16(kPlayer + 1090), (0xF80u + 0x123u) & 0xFFF);
+    } else {
+      EXPECT_EQ(peek16(kPlayer + 1090), 0xF80u);
+    }
+    if (c.message) {
+      const port_test::import_call m = calls_of("MojiTaskExec2")[0];
+      EXPECT_EQ(m.args[0], 0u);
+      EXPECT_EQ(m.args[1], c.message);
+    }
+  }
+}
+
+// Sub-step 0 places the player's scripted block at (5879, -1, 20122)
+// facing 3100 and moves on; the player's other bytes are kept.
+TEST_F(St03PathEventsTest, TheSecondEventsPlayerIsPlacedFirst) {
+  fill_pattern(kPlayer, 1100);
+  poke8(kPlayer + 13, 0);
+  const std::vector<uint8_t> before = bytes(kPlayer, 1100);
+  call(0x80104D04, kPlayer);
+  EXPECT_TRUE(writes_only(kPlayer, before,
+                          {{13, 1, 1}, {388, 4, 0}, {1064, 4, 5879u << 16}, {1068, 4, 0xFFFF0000},
+                           {1072, 4, 20122u << 16}, {1080, 4, 0xFFFF16F7}, {1084, 2, 20122},
+                           {1088, 4, 0x0C1C0000}, {1092, 2, 0}, {1096, 1, 48}}));
+  EXPECT_TRUE(import_calls.empty());
 }
 
 }  // namespace st03_path_events_test

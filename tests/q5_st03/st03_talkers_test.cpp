@@ -106,23 +106,31 @@ TEST_F(St03TalkersTest, Talker3StepsOnFrames7And23) {
 
 // Talker 1 answers only in step 1, pauses five frames, then turns.
 TEST_F(St03TalkersTest, Talker1PausesThenTurns) {
-  call(kTalker1, kWork);
-  EXPECT_EQ(step(), 1u);
-  EXPECT_EQ(peek32(kWork + 16), 0x801170ACu);
-  poke32(kTalkTarget, kWork);
-  call(kTalker1, kWork);
-  EXPECT_EQ(step(), 2u);
-  EXPECT_EQ(peek32(kTalkTarget), 0u);
-  EXPECT_EQ(peek8(kRoomStep), 4u);
-  for (int f = 0; f < 5; ++f) call(kTalker1, kWork);
-  EXPECT_TRUE(calls_of("func_80031BEC").empty()) << "the pause";
-  turn = 0;
-  call(kTalker1, kWork);
-  EXPECT_EQ(step(), 3u);
-  poke32(kTalkTarget, kWork);
-  call(kTalker1, kWork);
-  EXPECT_EQ(messages(), std::vector<uint32_t>{13});
-  EXPECT_EQ(peek32(kTalkTarget), kWork) << "not answered while speaking";
+  // The class routine, and the talker's own step at its entry.
+  for (uint32_t entry : {kTalker1, 0x8010AFC0u}) {
+    SCOPED_TRACE(entry);
+    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    poke32(kTalkTarget, 0);
+    poke8(kRoomStep, 0);
+    import_calls.clear();
+    call(entry, kWork);
+    EXPECT_EQ(step(), 1u);
+    EXPECT_EQ(peek32(kWork + 16), 0x801170ACu);
+    poke32(kTalkTarget, kWork);
+    call(entry, kWork);
+    EXPECT_EQ(step(), 2u);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(peek8(kRoomStep), 4u);
+    for (int f = 0; f < 5; ++f) call(entry, kWork);
+    EXPECT_TRUE(calls_of("func_80031BEC").empty()) << "the pause";
+    turn = 0;
+    call(entry, kWork);
+    EXPECT_EQ(step(), 3u);
+    poke32(kTalkTarget, kWork);
+    call(entry, kWork);
+    EXPECT_EQ(messages(), std::vector<uint32_t>{13});
+    EXPECT_EQ(peek32(kTalkTarget), kWork) << "not answered while speaking";
+  }
 }
 
 // Talker 2's turns are single full turns summed in 16 bits.

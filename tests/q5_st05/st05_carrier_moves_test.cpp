@@ -253,6 +253,61 @@ TEST_F(St05CarrierMoveTest, StartAndBrakeRunTheirFrames) {
   EXPECT_TRUE(moves.empty());
 }
 
+// Both brakes: the set-up frame asks for animation 5, clears the hit
+// volume and sets (backward) or clears (forward) flag bit 8, then brakes by
+// +76 a frame, moving by the speed or its negation, until the speed is at
+// most half the cruising speed; then animation 6, speed 0 and ten frames
+// stopped before flag bit 0.
+TEST_F(St05CarrierMoveTest, EachBrakeStopsInItsOwnDirection) {
+  struct brake_row {
+    const char* name;
+    uint32_t entry;
+    uint32_t flags_before, bit8_after;
+    int32_t sign;
+  };
+  const brake_row rows[] = {{"forward", kBrake, 0x0100, 0, 1},
+                            {"backward", 0x80114CA0, 0x0000, 0x100, -1}};
+  for (const brake_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    place(300, -700);
+    poke8(c + 3, 1);  // cruising speed 10
+    poke16(c + 10, 0);
+    poke16(c + 776, r.flags_before);
+    poke16(c + 68, 9);
+    poke16(c + 76, 2);
+    poke32(c + 784, 0x5A5A5A5A);
+    poke8(c + 172, 0x33);
+    moves.clear();
+    import_calls.clear();
+    call(r.entry, c);
+    EXPECT_EQ(peek8(c + 172), 5u);
+    EXPECT_EQ(peek8(c + 10), 1u);
+    EXPECT_EQ(peek16(c + 784), 0u);
+    EXPECT_EQ(peek16(c + 786), 0x5A5Au) << "the countdown beside it stays";
+    EXPECT_EQ(peek16(c + 776), r.bit8_after);
+    EXPECT_EQ(peek16(c + 68), 7u);
+    ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+    const port_test::import_call move = calls_of("func_8002FEA4")[0];
+    EXPECT_EQ((std::vector<uint32_t>{move.args[0], move.args[1], move.args[2], move.args[3]}),
+              (std::vector<uint32_t>{c, uint32_t(r.sign * 7), 0, 0}));
+    call(r.entry, c);
+    EXPECT_EQ(moves, (std::vector<int32_t>{r.sign * 7, r.sign * 5}));
+    call(r.entry, c);  // 5 is half of 10: stopped
+    EXPECT_EQ(moves.size(), 2u);
+    EXPECT_EQ(peek8(c + 172), 6u);
+    EXPECT_EQ(peek8(c + 10), 2u);
+    EXPECT_EQ(peek16(c + 68), 0u);
+    int frames = 0;
+    while (!(peek16(c + 776) & 1) && frames < 30) {
+      call(r.entry, c);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(peek16(c + 776), r.bit8_after | 1);
+    EXPECT_EQ(moves.size(), 2u);
+  }
+}
+
 // Idling lasts 61 frames; the wait for the player keeps the gunner alert
 // until the player is far; the wait for a pass ends when the gunner's part
 // ends or its carrier is gone.

@@ -243,6 +243,34 @@ TEST_F(GateRaceTest, MarkersAndAFullPool) {
   EXPECT_EQ(calls_of("func_80031518").size(), 3u);
 }
 
+// One marker by its own entry over a pattern-filled 268-byte work: class
+// 31, shown, its width code, the scene's slot id, its index, at (x, -1, z),
+// turned a quarter only for a width code below 4 with orientation 0; no
+// other byte of the work changes. A full pool makes nothing.
+TEST_F(GateRaceTest, EachMarkerByItsOwnEntry) {
+  struct marker_case {
+    uint32_t width, orientation, index;
+    uint32_t heading;
+  };
+  const marker_case cases[] = {{3, 0, 5, 1024}, {2, 1, 7, 0}, {4, 0, 0, 0}, {0, 0, 9, 1024}};
+  for (const marker_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "/" << c.orientation);
+    fill_pattern(kMarker, 268);
+    as_allocated(kMarker, true);
+    const std::vector<uint8_t> before = bytes(kMarker, 268);
+    markers = {kMarker};
+    call(kMarkerSpawn, kWork, uint32_t(-1500), 2700u, c.width, c.orientation, c.index);
+    EXPECT_TRUE(writes_only(kMarker, before,
+                            {{0, 1, 1}, {2, 1, 31}, {3, 1, c.width}, {12, 1, 0}, {14, 1, 224},
+                             {15, 1, c.index}, {20, 2, uint16_t(-1500)}, {22, 2, 0xFFFF},
+                             {24, 2, 2700}, {86, 2, c.heading}}));
+  }
+  markers.clear();
+  fill_pattern(kMarker, 268);
+  call(kMarkerSpawn, kWork, 10u, 20u, 3u, 0u, 1u);
+  EXPECT_TRUE(pattern_except(kMarker, 268, {}));
+}
+
 // The offer: the answer picks the course, 0xFF declines into the leave
 // state, which asks for stage 08, room 02 and frees the work once faded.
 TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {

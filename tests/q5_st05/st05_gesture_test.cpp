@@ -108,4 +108,60 @@ TEST_F(St05GestureTest, TheSeventeenthGestureSignalsAndTheReleaseBitFrees) {
   EXPECT_EQ(peek16(kWork + 872), 0u);
 }
 
+// Each sub-state routine by its own entry, over a pattern-filled work: the
+// animation it asks for in +172, its step +10, the behaviour +9 it hands
+// on to and flag 1567; an animation has ended with bit 7 of +167, the
+// message cue is bit 0x20 of 0x80098A5A. Nothing else of the work changes.
+TEST_F(St05GestureTest, EachSubStateRoutineByItsOwnEntry) {
+  struct sub_case {
+    const char* what;
+    uint32_t entry;
+    uint8_t step;
+    bool ended, cue;
+    uint8_t anim_after, step_after, behaviour_after;
+    bool flag_after;
+  };
+  const sub_case cases[] = {
+      {"idle: stands", kIdle, 0, false, false, 0, 1, 3, false},
+      {"idle: later nothing", kIdle, 1, true, true, 0x5C, 1, 3, false},
+      {"19: starts", kAnim19, 0, true, false, 19, 1, 3, false},
+      {"19: playing", kAnim19, 1, false, false, 0x5C, 1, 3, false},
+      {"19: ended, on to facing", kAnim19, 1, true, false, 0x5C, 0, 4, false},
+      {"17: starts", kAnim17, 0, true, false, 17, 1, 3, false},
+      {"17: ended, flag", kAnim17, 1, true, false, 0, 2, 3, true},
+      {"17: done", kAnim17, 2, true, false, 0x5C, 2, 3, false},
+      {"18: starts", kAnim18, 0, true, false, 18, 1, 3, false},
+      {"18: playing", kAnim18, 1, false, false, 0x5C, 1, 3, false},
+      {"18: ended, no flag", kAnim18, 1, true, false, 0, 2, 3, false},
+      {"18: done", kAnim18, 2, true, true, 0x5C, 2, 3, false},
+      {"talk: stands, then the cue at once", kTalk, 0, false, true, 8, 2, 3, false},
+      {"talk: stands, no cue", kTalk, 0, false, false, 0, 1, 3, false},
+      {"talk: gesture playing", kTalk, 2, false, true, 0x5C, 2, 3, false},
+      {"talk: gesture played", kTalk, 2, true, false, 0, 1, 3, false},
+      {"talk: 3 nothing", kTalk, 3, true, true, 0x5C, 3, 3, false},
+  };
+  for (const sub_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_flag(1567, false);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{9, 1, 3}, {10, 1, c.step}, {11, 1, 0x21}, {172, 1, 0x5C},
+                       {167, 1, c.ended ? 0x80u : 0x00u}});
+    poke8(0x80098A5A, c.cue ? 0x20 : 0xDF);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    import_calls.clear();
+    call(c.entry, kWork);
+    std::vector<field_value> writes = {{9, 1, c.behaviour_after}, {10, 1, c.step_after},
+                                       {172, 1, c.anim_after}};
+    if (c.entry == kAnim19 && c.step_after == 0) writes.push_back({11, 1, 0});
+    EXPECT_TRUE(writes_only(kWork, before, writes));
+    EXPECT_EQ(flag(1567), c.flag_after);
+    std::vector<uint32_t> flags_on;
+    for (const port_test::import_call& f : import_calls) {
+      EXPECT_EQ(f.name, "Sce_flag_on");
+      flags_on.push_back(f.args[0]);
+    }
+    EXPECT_EQ(flags_on, c.flag_after ? std::vector<uint32_t>{1567} : std::vector<uint32_t>{});
+  }
+}
+
 }  // namespace st05_gesture_test

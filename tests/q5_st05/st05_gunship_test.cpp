@@ -415,6 +415,56 @@ TEST_F(GunshipTest, TheAttackRunEndsInATurn) {
   }
 }
 
+// The turn phase: its first frame sets a 64..95 frame timer; it flies on
+// at 192 each frame; on the course it ends facing the player or when the
+// timer is out (turn flags off); off the course it drops the attack
+// record, and with the timer out holds the course check for 32 frames.
+TEST_F(GunshipTest, TheTurnEndsFacingThePlayerOrOnItsTimer) {
+  struct turn_case {
+    const char* what;
+    uint8_t step;
+    uint32_t flags;
+    int32_t timer;
+    int32_t to_player;  // relative to the heading
+    uint32_t flags_after;
+    int32_t timer_after;
+    uint32_t hold_after;
+    bool attack_off;
+  };
+  const turn_case cases[] = {
+      {"first frame", 0, 0x0048, 0x7777, 500, 0x0048, 83, 0x5A5A, false},
+      {"turning", 1, 0x0048, 20, 500, 0x0048, 19, 0x5A5A, false},
+      {"facing", 1, 0x0048, 20, 50, 0x0009, 19, 0x5A5A, false},
+      {"timer out", 1, 0x0068, 0, -500, 0x0009, -1, 0x5A5A, false},
+      {"off the course", 1, 0x0040, 5, 50, 0x0040, 4, 0x5A5A, true},
+      {"off the course, timer out", 1, 0x0160, 0, 500, 0x0119, -1, 32, true},
+  };
+  place(1200, -300, -2500);
+  poke16(kWork + 86, 1000);
+  for (const turn_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke8(kWork + 10, c.step);
+    poke16(kWork + 810, 0x1234);  // (0x34 & 31) | 64 = 84
+    poke16(kWork + 812, uint32_t(c.timer));
+    poke16(kWork + 814, 0x5A5A);
+    set_flags(c.flags);
+    to_player = uint32_t(1000 + c.to_player);
+    call(kTurn, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    EXPECT_EQ(flags(), c.flags_after);
+    EXPECT_EQ(peek_s16(kWork + 812), c.timer_after);
+    EXPECT_EQ(peek16(kWork + 814), c.hold_after);
+    ASSERT_EQ(count("func_8002FEA4"), 1u);
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 192u);
+    EXPECT_EQ(count("func_80036470"), c.attack_off ? 1u : 0u);
+    if (c.attack_off) EXPECT_EQ(calls_of("func_80036470")[0].args[0], kWork + 848);
+    EXPECT_EQ(count("func_8003648C"), c.attack_off ? 0u : 1u);
+    EXPECT_EQ(peek16(kWork + 86), 1000u) << "the bank turns it, not this phase";
+  }
+}
+
 // The crash off the course for 120 frames explodes in the air.
 TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
   place(10000, -1000, -1000);  // every probe lies east and north of the course

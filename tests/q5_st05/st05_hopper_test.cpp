@@ -355,4 +355,34 @@ TEST_F(HopperSceneTest, FlagSixteenOhOneAfterTheWindowCloses) {
   EXPECT_EQ(peek8(kActionFlags), 0x01u);
 }
 
+// The scene state advances the animation, then calls its step routine
+// (0x801318D8 by +9) with the work; with the stage's message step in the
+// table, its eighth tick opens message 4.
+TEST_F(HopperSceneTest, TheSceneStateTicksThenRunsItsStep) {
+  constexpr uint32_t kSteps = 0x801318D8;
+  for (uint32_t step : {0u, 3u, 6u}) {
+    SCOPED_TRACE(step);
+    import_calls.clear();
+    address_calls.clear();
+    poke32(kSteps + 4 * step, 0x801E0900 + 16 * step);
+    state(4, step);
+    call(kScene, kWork);
+    ASSERT_EQ(calls_of("func_80032488").size(), 1u);
+    EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    ASSERT_EQ(called(), std::vector<uint32_t>{0x801E0900 + 16 * step});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(peek8(kWork + 8), 4u);
+    EXPECT_EQ(peek8(kWork + 9), step);
+  }
+  poke32(kSteps + 4 * 2, kMessage);
+  state(4, 2);
+  poke8(kWork + 15, 7);
+  import_calls.clear();
+  call(kScene, kWork);
+  ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 4u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+}
+
 }  // namespace st05_hopper_test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -552,6 +553,37 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   call(kRelease, kLead);
   EXPECT_EQ(calls_of("func_80052528")[0].args[0], kLead);
   EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kLead);
+}
+
+// The stopped state by its own entry: the draw entry, then the hit volume
+// 80 above the runner with its attack word, and the hit word cleared;
+// nothing else of the work changes.
+TEST_F(RunnerTest, TheStoppedStateOnlyDrawsAndOffersItsVolume) {
+  fill_pattern(kLead, 268);
+  put_fields(kLead, {{1, 1, 0x67}, {8, 1, 2}, {20, 2, 900}, {22, 2, uint16_t(-30)},
+                     {24, 2, uint16_t(-1700)}});
+  const std::vector<uint8_t> before = bytes(kLead, 268);
+  std::vector<uint8_t> volume;
+  answer_import("func_800341BC", [&](const port_test::import_call& c) {
+    volume = bytes(c.args[0], 8);
+    return 0u;
+  });
+  call(kDraw, kLead);
+  EXPECT_TRUE(writes_only(kLead, before, {{188, 4, 0}}));
+  std::vector<std::string> order;
+  for (const port_test::import_call& c : import_calls) order.push_back(c.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"func_80051B68", "func_800341BC"}));
+  const port_test::import_call draw = calls_of("func_80051B68")[0];
+  EXPECT_EQ((std::vector<uint32_t>{draw.args[0], draw.args[1], draw.args[2], draw.args[3]}),
+            (std::vector<uint32_t>{kLead, 1, 0xFFFFFFFF, 0}));
+  const port_test::import_call hit = calls_of("func_800341BC")[0];
+  EXPECT_EQ((std::vector<uint32_t>{hit.args[1], hit.args[2], hit.args[3], hit.args[4],
+                                   hit.args[5], hit.args[6], hit.args[7], hit.args[8]}),
+            (std::vector<uint32_t>{128, 0, 0x8000, 0x67, kLead + 188, 0x08880000, 0, 128}));
+  std::vector<uint8_t> expected(before.begin() + 20, before.begin() + 28);
+  expected[2] = uint8_t(-110);
+  expected[3] = 0xFF;
+  EXPECT_EQ(volume, expected) << "the position with y - 80";
 }
 
 }  // namespace st05_runner_test

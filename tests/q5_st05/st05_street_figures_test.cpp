@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -392,6 +393,86 @@ TEST_F(St05StreetFigureTest, TheIdleTalkBehaviourGesturesOnTheTextCue) {
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0x11u);
   EXPECT_TRUE(import_calls.empty());
+}
+
+// The set-up by its own entry over what the last figure left, at a place
+// off the origin: shown, bound, scale and colour, the point 16 units ahead
+// asked for from its position and heading, the fields it clears, state 1,
+// animation 0 started, and the main routine on the same tick (the
+// previous position and rotation copied, the random word, behaviour 0's
+// animation 0 started again as it differs from the one left in +173, the
+// shadow). Nothing else of the work changes.
+TEST_F(St05StreetFigureTest, TheBystandersSetUpByItsOwnEntry) {
+  fill_pattern(kWork, 960);
+  put_fields(kWork, {{0, 1, 0x40}, {8, 1, 0}, {20, 2, 1200}, {22, 2, uint16_t(-40)},
+                     {24, 2, uint16_t(-3100)}, {28, 4, 1200u << 16 | 0x8000},
+                     {32, 4, uint32_t(-40) << 16}, {36, 4, uint32_t(-3100) << 16 | 0x4000},
+                     {86, 2, 0x30C}, {172, 1, 0x2D}, {872, 2, 0x5A00}});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  random = 0x1234;
+  std::vector<uint8_t> ahead_vector;
+  answer_import("func_8002FFC4", [&](const port_test::import_call& c) {
+    ahead_vector = bytes(c.args[1], 16);
+    return 0u;
+  });
+  call(kBystanderInit, kWork);
+
+  std::vector<field_value> writes = {
+      {0, 1, 0x42},        {8, 4, 1},           {16, 4, 0},          {68, 4, 0},
+      {72, 4, 0},          {84, 2, 0},          {88, 2, 0},          {110, 2, 128},
+      {120, 4, 0x8013184C}, {172, 1, 0},        {173, 1, 0x2D},      {176, 4, 0x00800080},
+      {344, 2, 512},       {346, 2, 512},       {348, 2, 512},       {350, 2, 0x4210},
+      {872, 2, 0},         {874, 2, 0x1234},    {876, 4, 0},
+  };
+  writes[1].value = 1 | 1u << 16;  // state 1, behaviour 0, sub-state 1 (the idle ran), +11 0
+  auto copy = [&](uint32_t to, uint32_t from, uint32_t count, const std::vector<uint8_t>& src) {
+    for (uint32_t i = 0; i < count; ++i) writes.push_back({to + i, 1, src[from + i]});
+  };
+  copy(884, 20, 8, before);  // the point ahead: the position, as the stand-in leaves it
+  copy(44, 20, 8, before);   // previous position and 16.16 position
+  copy(52, 28, 8, before);
+  copy(60, 36, 8, before);
+  std::vector<uint8_t> rotation = before;
+  rotation[84] = rotation[85] = rotation[88] = rotation[89] = 0;
+  copy(92, 84, 8, rotation);
+  EXPECT_TRUE(writes_only(kWork, before, writes));
+
+  EXPECT_EQ(ahead_vector, std::vector<uint8_t>(before.begin() + 28, before.begin() + 44));
+  const auto ahead = calls_of("func_8002FFC4");
+  ASSERT_EQ(ahead.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{ahead[0].args[0], ahead[0].args[2], ahead[0].args[3],
+                                   ahead[0].args[4], ahead[0].args[5]}),
+            (std::vector<uint32_t>{kWork + 884, 0x30C, 256, 0, 0}));
+  std::vector<std::string> order;
+  for (const port_test::import_call& c : import_calls) order.push_back(c.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"func_8002F9C4", "func_8002FFC4", "func_800322A8",
+                                             "rand", "func_800322A8", "func_8002C8CC"}));
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  for (const port_test::import_call& c : calls_of("func_800322A8"))
+    EXPECT_EQ((std::vector<uint32_t>{c.args[0], c.args[1], c.args[2]}),
+              (std::vector<uint32_t>{kWork, 0, 0}));
+  const auto shadow = calls_of("func_8002C8CC")[0];
+  EXPECT_EQ((std::vector<uint32_t>{shadow.args[0], shadow.args[1], shadow.args[2], shadow.args[3]}),
+            (std::vector<uint32_t>{kWork, 48, 512, 0}));
+}
+
+// The talker's message by its own entry: 74 once flag 1657 is set, else
+// 72 while flag 1350 is set, else 70; the flags are only read.
+TEST_F(St05StreetFigureTest, TheTalkersMessageFollowsTheFlags) {
+  struct message_case {
+    bool f1657, f1350;
+    uint32_t message;
+  };
+  const message_case cases[] = {{true, true, 74}, {true, false, 74}, {false, true, 72},
+                                {false, false, 70}};
+  for (const message_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    set_flag(1657, c.f1657);
+    set_flag(1350, c.f1350);
+    const std::vector<uint8_t> flags = bytes(kFlags, 512);
+    EXPECT_EQ(call(0x80117300), c.message);
+    EXPECT_EQ(bytes(kFlags, 512), flags);
+  }
 }
 
 }  // namespace st05_street_figures_test

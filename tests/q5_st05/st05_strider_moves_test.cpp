@@ -50,6 +50,53 @@ TEST_F(StriderMoveTest, FootDustSkipsAFootWithoutAWork) {
   EXPECT_EQ(peek_s16(kFx + 144 + 28), 12);
 }
 
+// The shell's flash by its own entry, at the given work's place: flag 0 a
+// class-132 subtype-1 flash with +12 = 32, else class 131 subtype 3; only
+// the fields it names are written over what the work held; no free work,
+// nothing.
+TEST_F(StriderMoveTest, TheShellFlashByItsFlag) {
+  struct flash_case {
+    uint32_t flag;
+    std::vector<field_value> writes;
+  };
+  const flash_case cases[] = {
+      {0, {{0, 1, 1}, {2, 1, 132}, {3, 1, 1}, {4, 1, 0}, {12, 1, 32}}},
+      {1, {{0, 1, 1}, {2, 1, 131}, {3, 1, 3}, {4, 1, 0}}},
+      {7, {{0, 1, 1}, {2, 1, 131}, {3, 1, 3}, {4, 1, 0}}},
+  };
+  put_svector(kShell + 20, 1500, -260, -2300);
+  for (const flash_case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    fill_pattern(kFx, 72);
+    const std::vector<uint8_t> before = bytes(kFx, 72);
+    fx = {kFx};
+    call(kShellFlash, kShell, c.flag);
+    std::vector<field_value> writes = c.writes;
+    writes.push_back({28, 2, 1500});
+    writes.push_back({30, 2, uint16_t(-260)});
+    writes.push_back({32, 2, uint16_t(-2300)});
+    EXPECT_TRUE(writes_only(kFx, before, writes));
+  }
+  fx.clear();
+  fill_pattern(kFx, 72);
+  call(kShellFlash, kShell, 0u);
+  EXPECT_TRUE(pattern_except(kFx, 72, {}));
+}
+
+// The start delay counts +1092 down to 0, then hands on to behaviour 1.
+TEST_F(StriderMoveTest, TheStartDelayCountsDownThenThinks) {
+  poke16(kWork + 1092, 2);
+  poke8(kWork + 9, 0);
+  std::vector<uint32_t> timer, behaviour;
+  for (int i = 0; i < 4; ++i) {
+    call(kWait, kWork);
+    timer.push_back(peek16(kWork + 1092));
+    behaviour.push_back(peek8(kWork + 9));
+  }
+  EXPECT_EQ(timer, (std::vector<uint32_t>{1, 0, 0, 0}));
+  EXPECT_EQ(behaviour, (std::vector<uint32_t>{0, 0, 1, 1}));
+}
+
 // The shell's spread by pattern and random word: -16..+15, -64..+63, none
 // for a lobbed shell; speed and sound by kind.
 TEST_F(StriderMoveTest, ShellSpreadAndSpeedByPattern) {

@@ -52,7 +52,7 @@ class St06CrossRoomTest : public st06_fixture::St06Test {
 };
 
 TEST_F(St06CrossRoomTest, ScriptCallerStopsAtCut255AndRunsTheRecordsRoutineOtherwise) {
-  for (uint32_t caller : {0x80105CE0u, 0x8010687Cu, 0x80107B54u, 0x80108170u}) {
+  for (uint32_t caller : {0x80105CE0u, 0x8010687Cu, 0x80107B54u, 0x80108170u, 0x801033F8u}) {
     SCOPED_TRACE(testing::Message() << std::hex << caller);
     address_calls.clear();
     poke8(kEventState + 8, 255);

@@ -12,6 +12,7 @@
 namespace st07_block_puppet_test {
 
 constexpr uint32_t kMain = 0x8010384C;
+constexpr uint32_t kBlockStart = 0x80103A24, kBlockStep = 0x80103A6C;
 constexpr uint32_t kWork = 0x80140000;
 constexpr uint32_t kBlock = kWork + 1248;
 constexpr uint32_t kResource = 0x80150000;
@@ -93,6 +94,31 @@ TEST_F(St07BlockPuppetTest, HoldAndRestartCodesOfTheByteScripts) {
   EXPECT_EQ(frame(), (std::vector<std::string>{"B2"}));
   EXPECT_EQ(peek8(kBlock + 8), 4u) << "channel A's cell every frame";
   EXPECT_EQ(bytes(kBlock + 8, 6), (std::vector<uint8_t>{4, 4, 0, 2, 2, 1}));
+}
+
+// The block's start and step by their own entries, on a block of its own
+// over what the last scripts left: the start writes the pair's scripts,
+// the cells 0, the shown cells 0xFF and the indices 0, and nothing else;
+// the first step applies both scripts' cells to the given work's model.
+TEST_F(St07BlockPuppetTest, TheBlocksStartAndStepRunByTheirOwnEntries) {
+  constexpr uint32_t kOther = 0x80160000;
+  fill_pattern(kOther, 32);
+  const std::vector<uint8_t> before = bytes(kOther, 32);
+  script(3, {7, 8, 127});
+  script(4, {11, 126});
+  pair(2, 3, 4);
+  call(kBlockStart, 0x5A5A5A5Au, kOther + 8, 2u);
+  EXPECT_TRUE(writes_only(kOther, before,
+                          {{8, 4, kScripts + 48}, {12, 4, kScripts + 64}, {16, 1, 0},
+                           {17, 1, 0xFF}, {18, 1, 0}, {19, 1, 0}, {20, 1, 0xFF}, {21, 1, 0}}));
+  cells.clear();
+  call(kBlockStep, kWork, kOther + 8);
+  EXPECT_EQ(cells, (std::vector<std::string>{"A8", "B11"}));
+  EXPECT_EQ(bytes(kOther + 16, 6), (std::vector<uint8_t>{8, 8, 1, 11, 11, 0}));
+  cells.clear();
+  call(kBlockStep, kWork, kOther + 8);
+  EXPECT_EQ(cells, (std::vector<std::string>{"A7"}));
+  EXPECT_EQ(bytes(kOther + 16, 6), (std::vector<uint8_t>{7, 7, 0, 11, 11, 0}));
 }
 
 // In cut 4, sub-cut 2 starts pair 2 at step frame 1 and pair 1 at 50;

@@ -160,4 +160,66 @@ TEST_F(St07CueActorTest, TheHoldKeepsTheFaceMoving) {
   EXPECT_EQ(ticks, 1);
 }
 
+// Each actor's main by its own entry, on its own state table, channel
+// variables, parts and grid: the state routine of byte +9 with the work,
+// the position conversion, the animation tick, then the cue check, whose
+// cue due in this frame shows its script's first cell.
+TEST_F(St07CueActorTest, EachActorsMainRunsItsStateThenItsCues) {
+  struct actor_row {
+    const char* name;
+    uint32_t main, states, script_a, script_b, cue_a, table_a, parts_a;
+    uint32_t cell_w, cell_h, columns;
+  };
+  const actor_row rows[] = {
+      {"actor 1", kMain1, 0x801068E8, 0x80108C10, 0x80108C18, 0x80108C20, 0x80106720, 0x0010000F,
+       51, 55, 5},
+      {"actor 2", 0x80104320, 0x80106BCC, 0x80108C28, 0x80108C30, 0x80108C38, 0x80106A38,
+       0x00110010, 42, 64, 6},
+  };
+  std::vector<std::vector<uint32_t>> shown_calls;
+  answer_import("func_8002D320", [&](const port_test::import_call& c) {
+    shown_calls.push_back({c.args[0], c.args[1], c.args[2]});
+    return 0u;
+  });
+  constexpr uint32_t kCues = 0x80170200, kEnd = 0x80170300;
+  for (const actor_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    import_calls.clear();
+    address_calls.clear();
+    shown_calls.clear();
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 3);
+    poke8(kWork + 12, 0);
+    poke32(r.states + 12, 0x80160040);
+    poke16(kCuts, 0x0204);
+    poke32(kCutFrame, 17);
+    put_words(kCues, {0x00110204, 0x00FF0002});  // cut 4 sub-cut 2, frame 17, script 2
+    poke16(kEnd, 0x00FF);
+    poke32(r.cue_a, kCues);
+    poke32(r.cue_a + 4, kEnd);
+    poke32(r.table_a + 8, kScripts);
+    put_words(kScripts, {rec(9, 0)});
+    poke32(r.script_b, kIdle);
+    call(r.main, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x80160040u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    std::vector<std::string> order;
+    for (const port_test::import_call& c : import_calls) order.push_back(c.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"func_80030150", "func_80032488", "func_8002D404",
+                                               "func_8002D320"}));
+    EXPECT_EQ(calls_of("func_80030150")[0].args[0], kWork + 28);
+    EXPECT_EQ(calls_of("func_80030150")[0].args[1], kWork + 20);
+    EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    const port_test::import_call cell = calls_of("func_8002D404")[0];
+    EXPECT_EQ((std::vector<uint32_t>{cell.args[0], cell.args[1], cell.args[2], cell.args[3]}),
+              (std::vector<uint32_t>{9, r.cell_w, r.cell_h, r.columns}));
+    EXPECT_EQ(shown_calls,
+              (std::vector<std::vector<uint32_t>>{
+                  {kResource, r.parts_a, 9u << 16 | r.cell_w << 8 | (r.cell_h + r.columns)}}));
+    EXPECT_EQ(peek32(r.cue_a), kCues + 6);
+    EXPECT_EQ(peek32(r.script_a), kScripts);
+  }
+}
+
 }  // namespace st07_cue_actors_test

@@ -13,6 +13,7 @@
 namespace st07_kind_puppets_test {
 
 constexpr uint32_t kMain = 0x8010205C;
+constexpr uint32_t kInit = 0x8010212C;
 constexpr uint32_t kStill = 0x801021DC;
 constexpr uint32_t kShadowed = 0x80102238;
 constexpr uint32_t kDriftA = 0x801022B8;
@@ -65,6 +66,38 @@ class St07KindPuppetTest : public port_test::OverlayTest {
   int32_t ground = 0;
   std::vector<std::string> log;
 };
+
+// The set-up by its own entry over what the last figure left: upright,
+// drawn, bound to model 0, scaled and shaded by its bytes, set on the
+// ground (y + g in both y fields), its animation not yet started; the
+// heading, the state and the rest of the work keep what they held.
+TEST_F(St07KindPuppetTest, TheSetUpByItsOwnEntryWritesOnlyItsFields) {
+  struct look_case {
+    uint8_t size, shade;
+    uint16_t scale, colour;
+  };
+  for (const look_case& c : {look_case{1, 2, 1024, 0x4210}, look_case{3, 1, 512, 0x318C}}) {
+    SCOPED_TRACE(testing::Message() << int(c.size) << "/" << int(c.shade));
+    log.clear();
+    fill_pattern(kWork, 400);
+    put_fields(kWork, {{0, 1, 0x51}, {8, 1, 0}, {14, 1, c.size}, {15, 1, c.shade},
+                       {20, 2, 700}, {22, 2, uint16_t(-120)}, {24, 2, 950}, {86, 2, 1536}});
+    const std::vector<uint8_t> before = bytes(kWork, 400);
+    ground = 45;
+    call(kInit, kWork);
+    EXPECT_EQ(log, (std::vector<std::string>{"bind 0", "ground"}));
+    ASSERT_EQ(calls_of("func_80048E6C").size(), 1u);
+    EXPECT_EQ(calls_of("func_80048E6C")[0].args[0], kWork);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    import_calls.clear();
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{0, 1, 0x53}, {9, 1, 0}, {22, 2, uint16_t(-75)},
+                             {32, 4, uint32_t(-75) << 16}, {84, 2, 0}, {88, 2, 0},
+                             {120, 4, 0}, {344, 2, c.scale}, {346, 2, c.scale},
+                             {348, 2, c.scale}, {350, 2, c.colour}}));
+  }
+}
 
 // The first frame sets the figure up (upright, drawn, bound, scaled and
 // shaded, set on the ground) and later frames do not; every frame keeps

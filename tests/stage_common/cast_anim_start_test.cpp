@@ -42,6 +42,8 @@ const member kMembers[] = {
     {&q5_st18::kModule, 0x8010179C, 4},  {&q5_st18::kModule, 0x801017E8, 5},
     {&q5_st18::kModule, 0x80101834, 6},  {&q5_st18::kModule, 0x80101880, 7},
     {&q5_st18::kModule, 0x801018CC, 8},
+    {&q5_st07::kModule, 0x80103698, 4},  {&q5_st07::kModule, 0x801040C0, 4},
+    {&q5_st07::kModule, 0x80104288, 5},  {&q5_st07::kModule, 0x801042D4, 6},
 };
 
 class CastAnimStartTest : public port_test::OverlayTest {

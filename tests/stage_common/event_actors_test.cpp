@@ -174,51 +174,62 @@ TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
 }
 
 // The resting actor: hold, pose, first message and sound, life refilled at
-// the pose's end, second message, and the release once the camera is back.
+// the pose's end, second message, and the release once the camera is back;
+// on each stage's copy.
 TEST_F(EventActorsTest, TheRestingActorsSequence) {
-  load(&q5_st13::kModule);
-  fill(kActor, 40, 0);
-  poke32(0x8008CE04, 0x80123456);
-  poke32(0x8008CE3C, 0x80123478);
-  poke16(kPlayer + 176, 96);
-  call(kSt13.rest_run, kActor);
-  EXPECT_EQ(peek8(kActor + 9), 1u);
-  EXPECT_EQ(peek8(kPlayer + 8), 3u);
-  call(kSt13.rest_run, kActor);
-  EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
-  poke8(kWindowTop, 0x08);
-  call(kSt13.rest_run, kActor);
-  EXPECT_TRUE(calls_of("MojiTaskExec").empty());
-  poke8(kWindowTop, 0x00);
-  call(kSt13.rest_run, kActor);
-  EXPECT_EQ(peek8(kPlayer + 1096), 0x36u);
-  ASSERT_EQ(calls_of("MojiTaskExec").size(), 1u);
-  EXPECT_EQ(calls_of("MojiTaskExec")[0].args[1], 0x80123456u);
-  EXPECT_EQ(calls_of("MojiTaskExec")[0].args[2], 0xFFFFFFFFu);
-  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 319u);
-  call(kSt13.rest_run, kActor);
-  EXPECT_TRUE(calls_of("func_80043340").empty());
-  poke8(kPlayer + 167, 0x80);
-  call(kSt13.rest_run, kActor);
-  ASSERT_EQ(calls_of("func_80043340").size(), 1u);
-  EXPECT_EQ(calls_of("func_80043340")[0].args[0], 96u);
-  call(kSt13.rest_run, kActor);
-  EXPECT_EQ(calls_of("MojiTaskExec")[1].args[1], 0x80123478u);
-  EXPECT_EQ(peek8(kPlayer + 1096), 0x35u);
-  call(kSt13.rest_run, kActor);
-  EXPECT_EQ(peek8(kActor + 9), 6u);
-  camera_moving = 1;
-  call(kSt13.rest_run, kActor);
-  EXPECT_EQ(peek8(kActor + 9), 6u);
-  camera_moving = 0;
-  poke32(kPlayer + 388, kActor);
-  poke8(kPlayer, 0x01);
-  poke8(kFlags + 1548 / 8, 0xFF);
-  call(kSt13.rest_run, kActor);
-  EXPECT_EQ(peek32(kPlayer + 388), 0u);
-  EXPECT_EQ(peek8(kPlayer), 0x03u);
-  EXPECT_EQ(peek16(kActor + 8), 1u);
-  EXPECT_FALSE(flag(1548));
+  for (const actor_copy* c : {&kSt13, &kSt03, &kSt1b}) {
+    SCOPED_TRACE(c->module->name);
+    load(c->module);
+    import_calls.clear();
+    camera_moving = 0;
+    fill(kActor, 40, 0);
+    fill(kPlayer, 8, 0);
+    poke8(kPlayer + 8, 0);
+    poke8(kPlayer + 167, 0);
+    poke8(kPlayer + 1096, 0);
+    poke32(kPlayer + 388, 0);
+    poke32(0x8008CE04, 0x80123456);
+    poke32(0x8008CE3C, 0x80123478);
+    poke16(kPlayer + 176, 96);
+    call(c->rest_run, kActor);
+    EXPECT_EQ(peek8(kActor + 9), 1u);
+    EXPECT_EQ(peek8(kPlayer + 8), 3u);
+    call(c->rest_run, kActor);
+    EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
+    poke8(kWindowTop, 0x08);
+    call(c->rest_run, kActor);
+    EXPECT_TRUE(calls_of("MojiTaskExec").empty());
+    poke8(kWindowTop, 0x00);
+    call(c->rest_run, kActor);
+    EXPECT_EQ(peek8(kPlayer + 1096), 0x36u);
+    ASSERT_EQ(calls_of("MojiTaskExec").size(), 1u);
+    EXPECT_EQ(calls_of("MojiTaskExec")[0].args[1], 0x80123456u);
+    EXPECT_EQ(calls_of("MojiTaskExec")[0].args[2], 0xFFFFFFFFu);
+    EXPECT_EQ(calls_of("Sound_call")[0].args[0], 319u);
+    call(c->rest_run, kActor);
+    EXPECT_TRUE(calls_of("func_80043340").empty());
+    poke8(kPlayer + 167, 0x80);
+    call(c->rest_run, kActor);
+    ASSERT_EQ(calls_of("func_80043340").size(), 1u);
+    EXPECT_EQ(calls_of("func_80043340")[0].args[0], 96u);
+    call(c->rest_run, kActor);
+    EXPECT_EQ(calls_of("MojiTaskExec")[1].args[1], 0x80123478u);
+    EXPECT_EQ(peek8(kPlayer + 1096), 0x35u);
+    call(c->rest_run, kActor);
+    EXPECT_EQ(peek8(kActor + 9), 6u);
+    camera_moving = 1;
+    call(c->rest_run, kActor);
+    EXPECT_EQ(peek8(kActor + 9), 6u);
+    camera_moving = 0;
+    poke32(kPlayer + 388, kActor);
+    poke8(kPlayer, 0x01);
+    poke8(kFlags + 1548 / 8, 0xFF);
+    call(c->rest_run, kActor);
+    EXPECT_EQ(peek32(kPlayer + 388), 0u);
+    EXPECT_EQ(peek8(kPlayer), 0x03u);
+    EXPECT_EQ(peek16(kActor + 8), 1u);
+    EXPECT_FALSE(flag(1548));
+  }
 }
 
 // The set-up needs both data blocks and writes no cell; each channel

@@ -1,8 +1,9 @@
-// The attached sprite effects and the spiralling spark, on stage 00's and
-// stage 16's copies: the top routine, the texture word by stage, the glow's
-// growth and its sparks, the flame's frames, the jet's two puffs, the
-// puff's colours and growth, the spark's spiral into its glow until its
-// radius falls below 0, and each set-up and step by its own entry.
+// The attached sprite effects and the spiralling spark, on stage 00's,
+// stage 16's and stage 02's copies: the top routine, the texture word by
+// stage, the glow's growth and its sparks, the flame's frames, the jet's
+// two puffs, the puff's colours and growth, the spark's spiral into its
+// glow until its radius falls below 0, and each set-up and step by its own
+// entry.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -34,6 +35,9 @@ const attach_copy kCopies[] = {
     {"st16", &q5_st16::kModule, 0x80102C98, 0x801026CC, 0x801028C8, 0x80102BEC, 0x80102C58,
      0x801022C0, 0x80102404, 0x8010244C, 0x801024B8, 0x80102730, 0x80102788, 0x8010291C,
      0x8010299C, 0x801029F8, 0x80103CB0, 0x80103C70, 0x80103C80, 0x80103C90},
+    {"st02", &q5_st02::kModule, 0x80105298, 0x80104CCC, 0x80104EC8, 0x801051EC, 0x80105258,
+     0x801048C0, 0x80104A04, 0x80104A4C, 0x80104AB8, 0x80104D30, 0x80104D88, 0x80104F1C,
+     0x80104F9C, 0x80104FF8, 0x80107B04, 0x80107AC4, 0x80107AD4, 0x80107AE4},
 };
 std::string copy_name(const testing::TestParamInfo<attach_copy>& i) { return i.param.stage; }
 

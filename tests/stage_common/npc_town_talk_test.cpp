@@ -227,6 +227,39 @@ TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
   EXPECT_EQ(peek16(kWork + 86), 100u);
 }
 
+// Behaviour 5's own open and turn steps, through its dispatcher: the talk
+// is asked for with the saved motion and heading and an eighth of the
+// turn; at a cue the person turns and gestures (motion 8, the next step);
+// when the talk is over, step 3, ready to talk again, motion 0.
+TEST_P(NpcTownTalkTest, TheSecondFormOpensTurnsAndEndsItsListening) {
+  talker(40, 0x01, 5);
+  turn = 16;
+  EXPECT_EQ(call(kTalk5, kWork), 0u);
+  EXPECT_EQ(talk_step(), 1u);
+  EXPECT_EQ(requested_message(), 9u);
+  const port_test::call_words request = calls_of("func_80063BC8").at(0).args;
+  EXPECT_EQ(request[0], kWork + 20);
+  EXPECT_EQ(peek8(kWork + 842), 1u);
+  EXPECT_EQ(peek16(kWork + 844), 100u);
+  EXPECT_EQ(peek16(kWork + 846), 2u);
+  EXPECT_EQ(anim(), 0u);
+  poke8(kTalkActive, 1);
+  poke8(kTextFlags, 0x20);
+  poke16(kWork + 86, 300);
+  EXPECT_EQ(call(kTalk5, kWork), 0u);
+  EXPECT_EQ(talk_step(), 2u);
+  EXPECT_EQ(anim(), 8u);
+  EXPECT_EQ(peek16(kWork + 86), 316u);
+  poke8(kWork + 843, 1);
+  poke8(kTextFlags, 0);
+  poke8(kTalkActive, 0);
+  EXPECT_EQ(call(kTalk5, kWork), 0u);
+  EXPECT_EQ(talk_step(), 3u);
+  EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
+  EXPECT_EQ(anim(), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 332u);
+}
+
 TEST_P(NpcTownTalkTest, Class52AnswersFromTheSideWithTheNextMessageAndAHeadTurn) {
   struct {
     int32_t px, pz;

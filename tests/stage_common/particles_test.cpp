@@ -1,5 +1,5 @@
-// Particles in q5_st00 and the copies of q5_st03, q5_st0a, q5_st0b, q5_st17
-// and q5_st19, each on its own tables: the emitter's set-up and pre-run, its steps and
+// Particles in q5_st00 and the copies of q5_st02, q5_st03, q5_st0a, q5_st0b,
+// q5_st17 and q5_st19, each on its own tables: the emitter's set-up and pre-run, its steps and
 // the order of its random words, the particles' life, growth, rise and
 // grey, the class routine; the spawner class routine's two instances and
 // the fading sprites' spawner and fade.
@@ -48,6 +48,10 @@ const particle_copy kCopies[] = {
     // another routine), the spawner class routine nor the fading sprites.
     {"q5_st17", &q5_st17::kModule, 0x8010526C, 0x801052F8, 0x8010532C, 0x8010534C, 0x80105388,
      0x801054D0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8011B0AC, 0},
+    // Stage 02's puffs: its burst spawner is this emitter spawner; neither
+    // the spawner class routine nor the fading sprites.
+    {"q5_st02", &q5_st02::kModule, 0x80104184, 0x80104210, 0x80104244, 0x80104264, 0x801042A0,
+     0x801043E8, 0x80104448, 0, 0, 0, 0, 0, 0, 0, 0, 0x80107AB8, 0},
 };
 
 constexpr uint32_t kWork72 = 0x800A3B40;  // the 72-byte pool
@@ -59,7 +63,7 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
  protected:
   ParticlesTest()
       : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st17::kModule,
-                     &q5_st19::kModule, &q5_st03::kModule}),
+                     &q5_st19::kModule, &q5_st03::kModule, &q5_st02::kModule}),
         copy(GetParam()),
         kStep(copy.step),
         kStart(copy.start),

@@ -68,7 +68,8 @@ class RuinTest : public port_test::OverlayTest {
  protected:
   RuinTest()
       : OverlayTest({&q5_st00::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st13::kModule,
-                     &q5_st14::kModule, &q5_st16::kModule, &q5_st1a::kModule, &q5_st1d::kModule}) {
+                     &q5_st14::kModule, &q5_st16::kModule, &q5_st1a::kModule, &q5_st1d::kModule,
+                     &q5_st02::kModule}) {
     empty_sound_queue();
     for (const char* name :
          {"RotMatrixYXZ", "RotMatrixY", "ScaleMatrix", "func_8002F9C4", "func_800341BC",

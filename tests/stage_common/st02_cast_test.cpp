@@ -11,8 +11,6 @@
 
 namespace st02_cast_test {
 
-constexpr uint32_t kUvStartA = 0x801029F4;
-constexpr uint32_t kUvSync = 0x80102C44;
 constexpr uint32_t kRiseCount27 = 0x80102E1C;
 constexpr uint32_t kWaitKey28 = 0x80103818;
 constexpr uint32_t kPartnerCue = 0x80103850;
@@ -23,10 +21,21 @@ constexpr uint32_t kCast3Idle = 0x80103F5C;
 constexpr uint32_t kCast3Act = 0x80103FEC;
 constexpr uint32_t kCast1MainUv = 0x80103360;
 
-// Cast 1's channel A: record pointer, counter, cue pointer, script table.
-constexpr uint32_t kRecA = 0x8010A5F8, kCountA = 0x8010A5FC, kCueA = 0x8010A608;
-constexpr uint32_t kScriptsA = 0x801075F0;
-constexpr uint32_t kRecB = 0x8010A600, kCueB = 0x8010A60C;
+// A cast's pair of channels: its start of channel A, its step and its
+// sync; channel A's record pointer, counter, cue pointer and script table;
+// channel B's record and cue pointers; the grid its cells are cut from.
+struct channels {
+  const char* name;
+  uint32_t start_a, step, sync;
+  uint32_t rec_a, count_a, cue_a, scripts_a, rec_b, cue_b;
+  uint32_t cell_w, cell_h, columns;
+};
+const channels kCasts[] = {
+    {"cast 1", 0x801029F4, 0x80102ADC, 0x80102C44, 0x8010A5F8, 0x8010A5FC, 0x8010A608, 0x801075F0,
+     0x8010A600, 0x8010A60C, 42, 51, 6},
+    {"cast 2", 0x801033A4, 0x8010348C, 0x801035F4, 0x8010A610, 0x8010A614, 0x8010A620, 0x8010781C,
+     0x8010A618, 0x8010A624, 51, 55, 5},
+};
 constexpr uint32_t kScript = 0x80180000;
 constexpr uint32_t kCues = 0x80180100;
 constexpr uint32_t kHold = 0x80180200;  // a held record for channel B
@@ -53,11 +62,17 @@ class St02CastTest : public stage_test::StageLibraryTest {
     by_address = [](const port_test::address_call&) { return 0u; };
   }
   void key(uint32_t k) { poke8(kFrameRec, k); }
-  // Cells shown on channel A (part 16 from 17) since the last clear.
-  std::vector<uint32_t> cells_a() const {
+  // Cells shown on channel A (part 16 from 17) of the work's model since
+  // the last clear, each cut from the cast's grid.
+  std::vector<uint32_t> cells_a(const channels& ch) const {
     std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of("func_8002D320"))
+    for (const port_test::import_call& c : calls_of("func_8002D320")) {
+      EXPECT_EQ(c.args[0], kModel);
       if (c.args[1] == 0x00110010) out.push_back(c.args[2]);
+    }
+    for (const port_test::import_call& c : calls_of("func_8002D404"))
+      EXPECT_EQ((std::vector<uint32_t>{c.args[1], c.args[2], c.args[3]}),
+                (std::vector<uint32_t>{ch.cell_w, ch.cell_h, ch.columns}));
     return out;
   }
   std::vector<uint32_t> anims() const {
@@ -66,9 +81,10 @@ class St02CastTest : public stage_test::StageLibraryTest {
     return out;
   }
   // Script `n` of channel A: records {cell, frames}.
-  void put_script(uint32_t n, std::initializer_list<std::pair<uint8_t, int16_t>> recs) {
+  void put_script(const channels& ch, uint32_t n,
+                  std::initializer_list<std::pair<uint8_t, int16_t>> recs) {
     const uint32_t at = kScript + 0x40 * n;
-    poke32(kScriptsA + 4 * n, at);
+    poke32(ch.scripts_a + 4 * n, at);
     uint32_t i = 0;
     for (const auto& [cell, frames] : recs) {
       poke8(at + 4 * i, cell);
@@ -76,15 +92,15 @@ class St02CastTest : public stage_test::StageLibraryTest {
       ++i;
     }
   }
-  // Runs `frames` channel steps (through the sync, no cue due) and returns
-  // the cells shown.
-  std::vector<uint32_t> run(int frames) {
+  // Runs `frames` channel steps through `entry` (the sync with no cue due,
+  // or the step) and returns the cells shown.
+  std::vector<uint32_t> run(const channels& ch, uint32_t entry, int frames) {
     import_calls.clear();
-    poke32(kCueA, kCues + 0x50);
-    poke32(kCueB, kCues + 0x50);
+    poke32(ch.cue_a, kCues + 0x50);
+    poke32(ch.cue_b, kCues + 0x50);
     poke8(kCues + 0x50, 255);
-    for (int i = 0; i < frames; ++i) call(kUvSync, kWork);
-    return cells_a();
+    for (int i = 0; i < frames; ++i) call(entry, kWork);
+    return cells_a(ch);
   }
 };
 
@@ -98,49 +114,58 @@ struct channel_case {
 
 // A started script shows its first cell at once; each record for its
 // frames; 0 frames holds; a jump back restarts the count on the record it
-// lands on without showing it and shows the record after it.
+// lands on without showing it and shows the record after it. Each cast's
+// channels, through the sync and through the step alone.
 TEST_F(St02CastTest, ChannelsShowCellsForTheirFramesHoldAndJumpBack) {
-  poke32(kRecB, kHold);
-  put_words(kHold, {0x00000009});  // channel B held on cell 9
   const channel_case cases[] = {
       {"counts", {{1, 2}, {2, 3}, {3, 0}}, 6, {1}, {2, 3}},
       {"a count of 1 gives way on the next step", {{1, 1}, {2, 0}}, 1, {1}, {2}},
       {"frames 0 holds the first cell", {{4, 0}, {5, 1}}, 10, {4}, {}},
       {"a jump back", {{1, 2}, {2, 1}, {3, -2}, {6, 0}}, 7, {1}, {2, 3, 2, 3}},
   };
-  for (const channel_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    put_script(0, c.script);
-    import_calls.clear();
-    call(kUvStartA, kWork, 0u);
-    EXPECT_EQ(cells_a(), c.started);
-    EXPECT_EQ(peek16(kCountA), 0u);
-    EXPECT_EQ(run(c.frames), c.shown);
-    EXPECT_EQ(peek32(kRecB), kHold);
-  }
+  for (const channels& ch : kCasts)
+    for (const bool through_sync : {true, false})
+      for (const channel_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << ch.name << (through_sync ? " sync " : " step ") << c.what);
+        poke32(ch.rec_b, kHold);
+        put_words(kHold, {0x00000009});  // channel B held on cell 9
+        put_script(ch, 2, c.script);
+        poke16(ch.count_a, 0x5A5A);
+        import_calls.clear();
+        call(ch.start_a, kWork, 2u);
+        EXPECT_EQ(cells_a(ch), c.started);
+        EXPECT_EQ(peek16(ch.count_a), 0u);
+        EXPECT_EQ(run(ch, through_sync ? ch.sync : ch.step, c.frames), c.shown);
+        EXPECT_EQ(peek32(ch.rec_b), kHold);
+      }
 }
 
 // A cue is taken on its exact cut, sub-cut and frame, one a frame; its
 // script's first cell shows and the step of the same frame follows.
 TEST_F(St02CastTest, CuesStartScriptsOnTheirExactFrame) {
-  put_script(0, {{1, 1}, {2, 0}});
-  put_script(1, {{7, 5}, {8, 0}});
-  // Cut 2, sub-cut 3, frame 10: script 1; then the same frame: script 0.
-  put_words(kCues, {0x000A0302, 0x03020001, 0x0000000A, 0x000000FF});
-  poke32(kCueA, kCues);
-  poke32(kRecB, kHold);
-  put_words(kHold, {0});
-  poke16(0x800C4C50, 0x0302);
-  for (const auto& [frame, cells, next_cue] :
-       {std::tuple{9u, std::vector<uint32_t>{}, kCues},
-        std::tuple{10u, std::vector<uint32_t>{7}, kCues + 6},
-        std::tuple{10u, std::vector<uint32_t>{1, 2}, kCues + 12},
-        std::tuple{10u, std::vector<uint32_t>{}, kCues + 12}}) {
-    import_calls.clear();
-    poke32(0x800C4C64, frame);
-    call(kUvSync, kWork);
-    EXPECT_EQ(cells_a(), cells) << frame;
-    EXPECT_EQ(peek32(kCueA), next_cue);
+  for (const channels& ch : kCasts) {
+    SCOPED_TRACE(ch.name);
+    put_script(ch, 0, {{1, 1}, {2, 0}});
+    put_script(ch, 1, {{7, 5}, {8, 0}});
+    // Cut 2, sub-cut 3, frame 10: script 1; then the same frame: script 0.
+    put_words(kCues, {0x000A0302, 0x03020001, 0x0000000A, 0x000000FF});
+    poke32(ch.cue_a, kCues);
+    poke32(ch.cue_b, kCues + 0x50);
+    poke8(kCues + 0x50, 255);
+    poke32(ch.rec_b, kHold);
+    put_words(kHold, {0});
+    poke16(0x800C4C50, 0x0302);
+    for (const auto& [frame, cells, next_cue] :
+         {std::tuple{9u, std::vector<uint32_t>{}, kCues},
+          std::tuple{10u, std::vector<uint32_t>{7}, kCues + 6},
+          std::tuple{10u, std::vector<uint32_t>{1, 2}, kCues + 12},
+          std::tuple{10u, std::vector<uint32_t>{}, kCues + 12}}) {
+      import_calls.clear();
+      poke32(0x800C4C64, frame);
+      call(ch.sync, kWork);
+      EXPECT_EQ(cells_a(ch), cells) << frame;
+      EXPECT_EQ(peek32(ch.cue_a), next_cue);
+    }
   }
 }
 

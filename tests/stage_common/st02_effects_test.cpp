@@ -13,6 +13,8 @@ namespace st02_effects_test {
 
 constexpr uint32_t kFlareMain = 0x80104870;
 constexpr uint32_t kFlareDraw = 0x8010469C;
+constexpr uint32_t kFlareInit = 0x80104550;
+constexpr uint32_t kSpriteAdd = 0x8010592C;
 constexpr uint32_t kGlowStep = 0x80104AB8;
 constexpr uint32_t kPuffStep = 0x80104F1C;
 constexpr uint32_t kSmokeRise = 0x80105380;
@@ -81,6 +83,76 @@ TEST_F(St02EffectsTest, FlareElementsLieOnTheLineThroughTheCentre) {
   call(kFlareMain, kFx);
   call(kFlareDraw, kFx);
   EXPECT_EQ(quads(), 0u);
+}
+
+// The set-up by its own entry writes the eight elements' records over
+// whatever the last flare left, turns records 8 and 9 off (their other
+// bytes kept), advances the state and draws nothing.
+TEST_F(St02EffectsTest, TheFlareSetUpWritesItsEightElementsAndTurnsTheLastTwoOff) {
+  fill_pattern(kRecords, 80);
+  const std::vector<uint8_t> before = bytes(kRecords, 80);
+  poke8(kFx + 8, 0);
+  poke8(kFx + 13, 1);
+  call(kFlareInit, kFx);
+  EXPECT_EQ(peek8(kFx + 8), 1u);
+  EXPECT_EQ(quads(), 0u);
+  // active, cell, f (i16), s, red, green, blue
+  const struct {
+    uint8_t cell;
+    int16_t f;
+    uint8_t s, r, g, b;
+  } elements[] = {{2, 80, 40, 0x40, 0x20, 0x20},  {1, 30, 8, 0x38, 0x28, 0x28},
+                  {1, -20, 4, 0x10, 0x10, 0x10},  {2, -30, 8, 0x38, 0x38, 0x38},
+                  {1, -50, 10, 0x40, 0x40, 0x40}, {2, -100, 18, 0x30, 0x20, 0x20},
+                  {1, -130, 26, 0x10, 0x10, 0x10}, {2, -150, 36, 0x28, 0x28, 0x28}};
+  for (uint32_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const auto& e = elements[i];
+    const uint32_t r = kRecords + 8 * i;
+    EXPECT_EQ(bytes(r, 8), (std::vector<uint8_t>{1, e.cell, uint8_t(e.f), uint8_t(uint16_t(e.f) >> 8),
+                                                 e.s, e.r, e.g, e.b}));
+  }
+  std::vector<uint8_t> last(before.begin() + 64, before.end());
+  last[0] = 0;
+  last[8] = 0;
+  EXPECT_EQ(bytes(kRecords + 64, 16), last);
+}
+
+// One screen sprite: a grey quad of 32 x 32 texels of cell k centred on
+// (x, y) with the record's height and width, linked in front of entry 2.
+TEST_F(St02EffectsTest, AScreenSpriteIsOneQuadCentredOnItsPoint) {
+  constexpr uint32_t kRec = 0x80180000;
+  fill_pattern(kRec, 12);
+  poke8(kRec, 3);
+  poke16(kRec + 4, 150);
+  poke16(kRec + 6, uint16_t(-7));
+  poke16(kRec + 8, 21);   // height
+  poke16(kRec + 10, 33);  // width
+  fill_pattern(kPrims, 40);
+  poke32(kEnvRec + 120, 0x5A123456);
+  call(kSpriteAdd, kRec);
+  ASSERT_EQ(quads(), 1u);
+  EXPECT_EQ(peek32(kPrims) & 0xFF000000, 0x09000000u);
+  EXPECT_EQ(peek32(kPrims) & 0xFFFFFF, 0x123456u);
+  EXPECT_EQ(peek32(kEnvRec + 120), 0x5A000000u | (kPrims & 0xFFFFFF));
+  EXPECT_EQ(peek32(kPrims + 4), 0x2E202020u);
+  // x0 = 150 - 16, y0 = -7 - 10; x1 = x0 + 33, y1 = y0 + 21.
+  const int16_t x0 = 134, x1 = 167, y0 = -17, y1 = 4;
+  const struct {
+    uint32_t at;
+    int16_t x, y;
+    uint8_t u, v;
+  } vertices[] = {{8, x0, y0, 128, 0}, {16, x1, y0, 159, 0}, {24, x0, y1, 128, 31},
+                  {32, x1, y1, 159, 31}};
+  for (const auto& v : vertices) {
+    SCOPED_TRACE(v.at);
+    EXPECT_EQ(peek_s16(kPrims + v.at), v.x);
+    EXPECT_EQ(peek_s16(kPrims + v.at + 2), v.y);
+    EXPECT_EQ(peek8(kPrims + v.at + 4), v.u);
+    EXPECT_EQ(peek8(kPrims + v.at + 5), v.v);
+  }
+  EXPECT_EQ(peek16(kPrims + 14), 0x3C48u);
+  EXPECT_EQ(peek16(kPrims + 22), 0x002Eu);
 }
 
 // The glow grows for 101 frames to size 145 and stays; a spark is asked for

@@ -129,4 +129,25 @@ TEST_F(St04MusicZoneTest, TheZoneWatchStartsItsSceneOnceTheCompanionIsInside) {
   EXPECT_EQ(peek8(kWork + 9), 1u);
 }
 
+// The box test by its own entry: inside with every bound included, out by
+// one unit past any face (signed comparisons), on a box off the origin.
+TEST_F(St04MusicZoneTest, TheZoneTestIncludesItsBoundsOnEveryAxis) {
+  put_halves(0x80111D40, {-200, 40, 3000});   // maximum
+  put_halves(0x80111D48, {-900, -60, 2500});  // minimum
+  struct box_case {
+    int x, y, z;
+    uint32_t inside;
+  };
+  const box_case cases[] = {
+      {-500, 0, 2700, 1},  {-900, -60, 2500, 1}, {-200, 40, 3000, 1}, {-901, 0, 2700, 0},
+      {-199, 0, 2700, 0},  {-500, -61, 2700, 0}, {-500, 41, 2700, 0}, {-500, 0, 2499, 0},
+      {-500, 0, 3001, 0},  {500, 0, 2700, 0},
+  };
+  for (const box_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
+    put_svector(kCompanion + 20, c.x, c.y, c.z);
+    EXPECT_EQ(call(0x8010A484, kCompanion), c.inside);
+  }
+}
+
 }  // namespace st04_music_zone_test

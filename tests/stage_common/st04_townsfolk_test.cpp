@@ -276,4 +276,77 @@ TEST_F(St04TownsfolkTest, TheTalkCheckTakesUpTheTalkOnlyForItsWork) {
   }
 }
 
+// The wander by its own entry, looking and walking to its side by +840
+// bit 6: 39 frames looking (the head turning 11 a frame) after the
+// heading snaps to a sixteenth, a quarter turn and a walk at 38 for
+// 32..128 frames by the random word, 40 frames looking back and the
+// heading turned on; a wall ends the walk early and picks the weight row.
+TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
+  struct wander_case {
+    const char* what;
+    bool left, wall;
+    uint32_t back_anim, heading_walk, head_walk, row_after, heading_done;
+    int32_t look_step;
+  };
+  const wander_case cases[] = {
+      {"right", false, false, 18, 0xD00, 429, 0, 0x100, 11},
+      {"left", true, false, 19, 0x500, 3667, 0, 0x100, -11},
+      {"right into a wall", false, true, 18, 0xD00, 429, 2, 0x100, 11},
+      {"left into a wall", true, true, 19, 0x500, 3667, 1, 0x100, -11},
+  };
+  uint32_t contact = 0;
+  answer_import("func_8004B414", [&](const port_test::import_call&) { return contact; });
+  for (const wander_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    contact = 0;
+    put_fields(kWork, {{10, 1, 0}, {840, 2, c.left ? 0x40u : 0u}, {86, 2, 0x123},
+                       {902, 2, 100}, {842, 2, 0x5A02}, {900, 2, 3}, {848, 2, 0x77}});
+    call(0x80106F90, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    EXPECT_EQ(peek16(kWork + 848), 0u);
+    EXPECT_EQ(peek16(kWork + 844), 38u);
+    EXPECT_EQ(anim_wanted(), c.left ? 18u : 19u);
+    EXPECT_EQ(peek16(kWork + 86), 0x100u);
+    EXPECT_EQ(peek_s16(kWork + 902), 100 + c.look_step);
+    int frames = 1;
+    while (peek8(kWork + 10) == 1 && frames < 100) {
+      call(0x80106F90, kWork);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 40);
+    EXPECT_EQ(anim_wanted(), 20u);
+    EXPECT_EQ(peek16(kWork + 68), 38u);
+    EXPECT_EQ(peek16(kWork + 902), c.head_walk);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_walk);
+    EXPECT_EQ(peek16(kWork + 844), 95u) << "96 frames by the random word, one walked";
+    ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+    const port_test::import_call move = calls_of("func_8002FEA4")[0];
+    EXPECT_EQ((std::vector<uint32_t>{move.args[0], move.args[1], move.args[2], move.args[3]}),
+              (std::vector<uint32_t>{kWork, 38, 0, 0}));
+    frames = 0;
+    if (c.wall) contact = 0x400;
+    while (peek8(kWork + 10) == 2 && frames < 200) {
+      call(0x80106F90, kWork);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.wall ? 1 : 96);
+    EXPECT_EQ(peek16(kWork + 844), 39u);
+    EXPECT_EQ(peek16(kWork + 900), c.row_after);
+    EXPECT_EQ(anim_wanted(), c.back_anim);
+    contact = 0;
+    const int32_t head = peek_s16(kWork + 902);
+    frames = 0;
+    while (!(peek16(kWork + 840) & 1) && frames < 100) {
+      call(0x80106F90, kWork);
+      ++frames;
+      if (frames == 39) EXPECT_EQ(peek_s16(kWork + 902), head - 39 * c.look_step);
+    }
+    EXPECT_EQ(frames, 40);
+    EXPECT_EQ(anim_wanted(), 0u);
+    EXPECT_EQ(peek16(kWork + 902), 0u);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_done);
+  }
+}
+
 }  // namespace st04_townsfolk_test

@@ -114,6 +114,7 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st13::kModule, 0x80113C58, 8, 0x801189D4},
       {&q5_st0e::kModule, 0x8010BC64, 3, 0x801106A0},
       {&q5_st13::kModule, 0x801059E4, 3, 0x80117720},
+      {&q5_st02::kModule, 0x801040D8, 9, 0x80107AAC},   // cast 3's behaviours
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);

@@ -48,6 +48,7 @@ TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAf
       {&q5_st06::kModule, 0x80115ABC, 0x80125580, 8, 12, 11},  // Obj_state_main_anim2
       {&q5_st0f::kModule, 0x80103984, 0x801060F4, 8, 48, 10},  // the hall's talker
       {&q5_st0f::kModule, 0x80103E70, 0x8010612C, 3, 48, 9},   // the hall's story figure
+      {&q5_st04::kModule, 0x801060E8, 0x8010CA2C, 3, 48, 9},   // the scene's lead
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);

@@ -1,6 +1,6 @@
-// The walking figures' shared routines on each stage's copies (03, 08, 10,
-// 12, 13 and 1B; a case of a routine a stage does not carry is skipped):
-// turn steps from contact, the fall and landing, the talk starts, the move
+// The walking figures' shared routines on each stage's copies (03, 04, 05,
+// 06, 08, 10, 12, 13 and 1B; a case of a routine a stage does not carry is
+// skipped): turn steps from contact, the fall and landing, the talk starts, the move
 // that releases a walker off the map, the tip-over and the rise-away.
 #include <ostream>
 
@@ -48,6 +48,9 @@ const walker_copy kCopies[] = {
     {"Stage1B", &q5_st1b::kModule, 0x80105A84, 0x80105C1C, 0x80113E64, 0x80105DC0, 0x80105E30,
      0x80105FC4, 0x80107114, 0x80113E74, 0x80107FA4, 0x80108424, 0x801084A0, 0x80113E84,
      0x80108558},
+    // Stages 05 and 06 hold only the facing talk start.
+    {"Stage05", &q5_st05::kModule, 0, 0, 0, 0, 0, 0, 0x801171D0, 0x80137F68, 0, 0, 0, 0, 0},
+    {"Stage06", &q5_st06::kModule, 0, 0, 0, 0, 0, 0, 0x80112A60, 0x8012BA60, 0, 0, 0, 0, 0},
 };
 
 class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker_copy> {
