@@ -114,6 +114,14 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st13::kModule, 0x80113C58, 8, 0x801189D4},
       {&q5_st0e::kModule, 0x8010BC64, 3, 0x801106A0},
       {&q5_st13::kModule, 0x801059E4, 3, 0x80117720},
+      // Stage 08's second scene's steps and crossing target's sub-states,
+      // stage 0A's aftermath scene's steps, stage 0E's lift objects by +3
+      // and its curtain's states.
+      {&q5_st08::kModule, 0x80102B58, 4, 0x8011330C},
+      {&q5_st08::kModule, 0x801066D8, 9, 0x80113AC4},
+      {&q5_st0a::kModule, 0x80101178, 4, 0x801154C0},
+      {&q5_st0e::kModule, 0x80109D74, 3, 0x80110604},
+      {&q5_st0e::kModule, 0x8010BF78, 8, 0x801106C4},
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
