@@ -35,7 +35,7 @@ class StateDispatchTest : public port_test::OverlayTest {
                      &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule,
                      &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
-                     &q5_st1d::kModule}) {
+                     &q5_st1d::kModule, &q5_st0b::kModule}) {
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
   }
 
@@ -218,7 +218,8 @@ TEST_F(StateDispatchTest, SaveposKeepsThePositionBeforeTheStateRoutineMovesIt) {
     const port::module_def* module;
     uint32_t entry, states;
   } rows[] = {{&q5_st03::kModule, 0x8010C4C4, 0x801170CC},
-              {&q5_st1d::kModule, 0x8010F918, 0x80114EFC}};
+              {&q5_st1d::kModule, 0x8010F918, 0x80114EFC},
+              {&q5_st0b::kModule, 0x8010F498, 0x8011B634}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.module->name);
     load(r.module);
