@@ -48,6 +48,10 @@ const walker_copy kCopies[] = {
     {"Stage1B", &q5_st1b::kModule, 0x80105A84, 0x80105C1C, 0x80113E64, 0x80105DC0, 0x80105E30,
      0x80105FC4, 0x80107114, 0x80113E74, 0x80107FA4, 0x80108424, 0x801084A0, 0x80113E84,
      0x80108558},
+    // Stage 0F's hall talker and story talker: the roaming walker's talk
+    // start only, each on its own talk point.
+    {"Stage0F", &q5_st0f::kModule, 0, 0x80103CD8, 0x801061A0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"Stage0FStory", &q5_st0f::kModule, 0, 0x80104490, 0x801061B0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker_copy> {
