@@ -41,7 +41,7 @@ class StageFrameworkTest : public stage_test::StageLibraryTest {
       : StageLibraryTest({&q5_st01::kModule, &q5_st02::kModule, &q5_st04::kModule,
                      &q5_st05::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
                      &q5_st0f::kModule, &q5_st10::kModule, &q5_st12::kModule, &q5_st15::kModule,
-                     &q5_st1b::kModule, &q5_st1c::kModule, &q5_st0b::kModule}) {}
+                     &q5_st1b::kModule, &q5_st1c::kModule, &q5_st0b::kModule, &q5_st0d::kModule}) {}
 
 
 
@@ -218,6 +218,7 @@ TEST_F(StageFrameworkTest, TheRoomEventSetUpsSetTheFlagPairsAndRearmTheMarker) {
   } cases[] = {
       {&q5_st0f::kModule, 0x80100210, 0x801058F8, 0x80105900},
       {&q5_st0c::kModule, 0x80100DE8, 0x8010CB98, 0x8010CBA0},
+      {&q5_st0d::kModule, 0x80100358, 0x8010C7D8, 0x8010C7E0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.module->name);
