@@ -468,4 +468,83 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
   EXPECT_EQ(peek32(kBoss + 1216), 0u);
 }
 
+// The aim check at its own row: targeted, the outside-the-cone flag 0x0080
+// is cleared without asking; otherwise the cone test from the foe's
+// 16.16 position along its aim, half-width 1024, against the player's
+// 16.16 position and heading, any facing (2048); outside it, the flag is
+// set and the body turns half a turn.
+TEST_F(St0aBossTest, TheAimCheckFlagsAPlayerOutsideTheConeAndTurnsTheBody) {
+  const struct {
+    const char* what;
+    bool targeted;
+    uint32_t inside, flags_after, turn_after;
+  } cases[] = {{"targeted", true, 0, 0x1C0C, 0x1ABC},
+               {"inside the cone", false, 1, 0x1C0C, 0x1ABC},
+               {"outside the cone", false, 0, 0x1C8C, 0x02BC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fighting(0x1C8C);
+    poke16(kBoss + 1154, 0x1ABC);
+    poke16(kBoss + 1156, 0x0345);
+    poke16(0x800B5206, 0x0678);
+    poke8(kLockOn, c.targeted ? 1 : 0);
+    poke32(kLockWork, kBoss);
+    const uint32_t inside = c.inside;
+    answer_import("func_80031DCC", [inside](const port_test::import_call&) { return inside; });
+    const std::vector<uint8_t> before = bytes(kBoss, 1444);
+    call(0x8010E8A0, kBoss);
+    EXPECT_TRUE(writes_only(kBoss, before, {{1088, 2, c.flags_after}, {1154, 2, c.turn_after}}));
+    const auto cone = calls_of("func_80031DCC");
+    if (c.targeted) {
+      EXPECT_TRUE(cone.empty());
+      continue;
+    }
+    ASSERT_EQ(cone.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(cone[0].args.w, cone[0].args.w + 6),
+              (std::vector<uint32_t>{kBoss + 28, 0x0345, 1024, 0x800B51CC, 0x0678, 2048}));
+  }
+}
+
+// The bay at its own row: for each of the three models, the polygon entry
+// and the two 8-byte edge entries looked up by their packed ids in the
+// foe's model resource (+136); opening moves both edges by -88 and the
+// polygon's bytes +5 and +7 by +4, closing undoes it exactly.
+TEST_F(St0aBossTest, TheBayStepMovesEachModelsEdgesAndPolygonOneStep) {
+  constexpr uint32_t kResource = 0x80182000, kEntries = 0x80183000;
+  poke32(kBoss + 136, kResource);
+  // Model k's polygon at kEntries + 0x40 k, its edges 0x10 and 0x20 past it.
+  answer_import("func_8002D22C", [](const port_test::import_call& c) {
+    return kEntries + 0x40 * (c.args[1] >> 24);
+  });
+  answer_import("func_8002D2DC", [](const port_test::import_call& c) {
+    return kEntries + 0x40 * (c.args[1] >> 24) + ((c.args[1] & 0xFF) == 4 ? 0x10 : 0x20);
+  });
+  fill_pattern(kEntries, 0xC0);
+  const std::vector<uint8_t> closed = bytes(kEntries, 0xC0);
+  call(0x8010E9C8, kBoss, 0u);
+  std::vector<port_test::GameTest::field_value> opened;
+  for (uint32_t k = 0; k < 3; ++k) {
+    const uint32_t poly = 0x40 * k;
+    auto half = [&](uint32_t at) { return uint32_t(closed[at] | closed[at + 1] << 8); };
+    opened.push_back({poly + 5, 1, uint32_t(closed[poly + 5] + 4) & 0xFF});
+    opened.push_back({poly + 7, 1, uint32_t(closed[poly + 7] + 4) & 0xFF});
+    opened.push_back({poly + 0x12, 2, (half(poly + 0x12) - 88) & 0xFFFF});
+    opened.push_back({poly + 0x22, 2, (half(poly + 0x22) - 88) & 0xFFFF});
+  }
+  EXPECT_TRUE(writes_only(kEntries, closed, opened));
+  EXPECT_EQ(peek32(kBoss + 1140), kEntries + 0x80);
+  EXPECT_EQ(peek32(kBoss + 1144), kEntries + 0x90);
+  EXPECT_EQ(peek32(kBoss + 1148), kEntries + 0xA0);
+  std::vector<std::vector<uint32_t>> looked;
+  for (const auto& c : import_calls)
+    if (c.name == "func_8002D22C" || c.name == "func_8002D2DC") looked.push_back({c.args[0], c.args[1]});
+  EXPECT_EQ(looked, (std::vector<std::vector<uint32_t>>{
+                        {kResource, 0x00010E01}, {kResource, 0x00010E04}, {kResource, 0x00010E05},
+                        {kResource, 0x01010E01}, {kResource, 0x01010E04}, {kResource, 0x01010E05},
+                        {kResource, 0x02010E01}, {kResource, 0x02010E04}, {kResource, 0x02010E05}}));
+  call(0x8010E9C8, kBoss, 1u);
+  EXPECT_EQ(bytes(kEntries, 0xC0), closed);
+}
+
 }  // namespace foe_boss_test

@@ -115,6 +115,34 @@ TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
   EXPECT_EQ(peek8(kWork + 8), 8u);
 }
 
+// The ribbon row on its own, on a pattern-filled block: the ribbon's
+// address at +20 (0 with the pool full) and six anchors at +24 from the
+// actor's position (its fourth halfword carried along) plus the rows; the
+// rest of the block untouched.
+TEST_F(St0aCastTest, TheRibbonRowSetsTheRibbonAndItsSixAnchors) {
+  for (const uint32_t pool : {kRibbon, 0u}) {
+    SCOPED_TRACE(pool);
+    free960 = pool;
+    fill_pattern(kBlock, 96);
+    put_svector(kWork + 20, -1234, 56, 789);
+    poke16(kWork + 26, 0x7E5A);
+    for (uint32_t k = 0; k < 6; ++k)
+      put_svector(kRibbonRows + 8 * k, 10 * int32_t(k) + 1, -3 * int32_t(k), 7 - int32_t(k));
+    const std::vector<uint8_t> before = bytes(kBlock, 96);
+    call(0x8010FBD0, kWork, kBlock);
+    std::vector<port_test::GameTest::field_value> fields{{20, 4, pool}};
+    for (uint32_t k = 0; k < 6; ++k) {
+      const uint32_t a = 24 + 8 * k;
+      fields.push_back({a, 2, uint32_t(-1234 + 10 * int32_t(k) + 1) & 0xFFFF});
+      fields.push_back({a + 2, 2, uint32_t(56 - 3 * int32_t(k)) & 0xFFFF});
+      fields.push_back({a + 4, 2, uint32_t(789 + 7 - int32_t(k)) & 0xFFFF});
+      fields.push_back({a + 6, 2, 0x7E5A});
+    }
+    EXPECT_TRUE(writes_only(kBlock, before, fields));
+    if (pool != 0) EXPECT_EQ(peek8(kRibbon + 12), 63u);
+  }
+}
+
 // State 13 of the first actor compares the record frame whatever the cut;
 // state 1 waits for cut 2 at frame 45 and misses it at another cut.
 TEST_F(St0aCastTest, TheFirstActorsWaitsByCutAndFrame) {

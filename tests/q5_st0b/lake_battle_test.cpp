@@ -424,4 +424,68 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   EXPECT_EQ(step(), 0u);
 }
 
+// The two spawners at their own rows, on works as the pools hand them out
+// (the header cleared, every other byte what the slot held): every field
+// they set, the previous-frame copies of what they placed, and the word
+// that names the work; a full pool leaves everything alone.
+TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
+  auto as_allocated = [this](uint32_t work, uint32_t bytes) {
+    fill_pattern(work, bytes);
+    poke16(work + 2, 0);
+    put_words(work + 4, {0x00030000, 0, 0, 0});
+    put_words(work + 116, {0, 0});
+  };
+  auto half = [](const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t(b[at] | b[at + 1] << 8);
+  };
+  auto word = [](const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+  };
+  const struct {
+    uint32_t variant;
+    int32_t x, z;
+    uint32_t heading, subtype, run_flags;
+  } cases[] = {{0, 12800, 1024, 1024, 1, 0x03}, {2, 2560, -8192, 1536, 2, 0x23}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    as_allocated(kCarrier, 268);
+    poke8(kCarrier + 1, 0x61);
+    poke32(0x80120364, 0x5A5A5A5A);
+    poke8(kEvent + 3, c.variant);
+    const std::vector<uint8_t> before = bytes(kCarrier, 268);
+    call(0x80117938, kEvent);
+    const uint32_t x = uint32_t(c.x) & 0xFFFF, z = uint32_t(c.z) & 0xFFFF;
+    EXPECT_TRUE(writes_only(
+        kCarrier, before,
+        {{0, 1, 1}, {2, 1, 18}, {3, 1, c.subtype}, {6, 1, c.run_flags}, {20, 2, x},
+         {22, 2, 0xFFFF}, {24, 2, z}, {28, 4, x << 16}, {32, 4, 0xFFFF0000}, {36, 4, z << 16},
+         {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, c.heading}, {88, 2, 0},
+         {44, 4, 0xFFFF0000 | x}, {48, 4, half(before, 26) << 16 | z}, {52, 4, x << 16},
+         {56, 4, 0xFFFF0000}, {60, 4, z << 16}, {64, 4, word(before, 40)},
+         {92, 4, c.heading << 16}, {96, 4, half(before, 90) << 16}}));
+    EXPECT_EQ(peek32(0x80120364), kCarrier);
+  }
+
+  as_allocated(kFoe, 1444);
+  poke32(0x80120368, 0x5A5A5A5A);
+  const std::vector<uint8_t> before = bytes(kFoe, 1444);
+  call(0x80117A74, kEvent);
+  EXPECT_TRUE(writes_only(kFoe, before,
+                          {{0, 1, 1}, {2, 1, 12}, {3, 1, 0}, {4, 1, 1}, {12, 1, 0x61}, {15, 1, 1},
+                           {20, 2, 0xFE00}, {22, 2, 0xFFFF}, {24, 2, 0xEA00},
+                           {28, 4, 0xFE000000}, {32, 4, 0xFFFF0000}, {36, 4, 0xEA000000},
+                           {86, 2, 3072}}));
+  EXPECT_EQ(peek32(0x80120368), kFoe);
+
+  // Full pools: nothing placed, nothing named.
+  answer_import("func_80031518", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
+  poke32(0x80120364, 0x5A5A5A5A);
+  poke32(0x80120368, 0x5A5A5A5A);
+  call(0x80117938, kEvent);
+  call(0x80117A74, kEvent);
+  EXPECT_EQ(peek32(0x80120364), 0x5A5A5A5Au);
+  EXPECT_EQ(peek32(0x80120368), 0x5A5A5A5Au);
+}
+
 }  // namespace lake_battle_test

@@ -393,4 +393,56 @@ TEST_F(LakeFoeMovesTest, ScriptedFormHoldsItsAnimationAndDriftsOnlyTheDrawnPosit
   EXPECT_EQ(peek16(kBody + 0x14), 12u);
 }
 
+// One missile at its own row, on each side: placed at part 2's record,
+// moved by the launch offsets (the side one negated for side 0), its matrix
+// from the tilt and the body's heading scaled by 512, and the launch sound
+// at the body.
+TEST_F(LakeFoeMovesTest, AMissileLeavesPart2ByTheLaunchOffsetsOnItsSide) {
+  put_halves(kBody + 0x190, {-1234, -77, 3456, 0x2BAD});
+  poke16(kBody + 0x56, 0x0ABC);
+  put_halves(0x8011ABE4, {3, -5, 7});
+  for (const uint32_t side : {0u, 1u}) {
+    SCOPED_TRACE(side);
+    import_calls.clear();
+    fill_pattern(kShot, 268);
+    put_words(kShot + 4, {0x00030000, 0, 0, 0});
+    fill_pattern(kBody + 0x3C8, 20);
+    call(0x80106B08, kBody, side);
+    EXPECT_EQ(peek8(kShot), 1u);
+    EXPECT_EQ(peek16(kShot + 2), 0x0400u);
+    EXPECT_EQ(peek32(kShot + 0xB8), 0x800B5558u);
+    EXPECT_EQ(words(kShot + 0x14, 2), words(kBody + 0x190, 2));
+    EXPECT_EQ(words(kShot + 0x1C, 3),
+              (std::vector<uint32_t>{uint32_t(-1234) << 16, uint32_t(-77) << 16, 3456u << 16}));
+    const auto moves = calls_of("func_8002FFC4");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(moves[0].args.w, moves[0].args.w + 6),
+              (std::vector<uint32_t>{kShot + 20, kShot + 28, 0x0ABC, 48, uint32_t(-80),
+                                     side == 0 ? uint32_t(-112) : 112u}));
+    EXPECT_EQ(peek16(kBody + 0x3C8), 3072u);
+    EXPECT_EQ(peek16(kBody + 0x3CA), 0x0ABCu);
+    EXPECT_EQ(peek16(kBody + 0x3CC), 0u);
+    EXPECT_EQ(words(kBody + 0x3D0, 3), (std::vector<uint32_t>{512, 512, 512}));
+    const auto rot = calls_of("RotMatrixYXZ");
+    ASSERT_EQ(rot.size(), 1u);
+    EXPECT_EQ(rot[0].args[0], kBody + 0x3C8);
+    EXPECT_EQ(rot[0].args[1], kShot + 0x8C);
+    const auto scale = calls_of("ScaleMatrix");
+    ASSERT_EQ(scale.size(), 1u);
+    EXPECT_EQ(scale[0].args[0], kShot + 0x8C);
+    EXPECT_EQ(scale[0].args[1], kBody + 0x3D0);
+    EXPECT_EQ(import_order({"func_8002FFC4", "RotMatrixYXZ", "ScaleMatrix", "Sound_call2"}),
+              (std::vector<std::string>{"func_8002FFC4", "RotMatrixYXZ", "ScaleMatrix",
+                                        "Sound_call2"}));
+    EXPECT_EQ(args_of("Sound_call2", 0), std::vector<uint32_t>{324});
+    EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kBody + 20});
+  }
+  // No work for it: nothing moves and nothing sounds.
+  import_calls.clear();
+  shot_answer = 0;
+  call(0x80106B08, kBody, 1u);
+  EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+  EXPECT_TRUE(calls_of("Sound_call2").empty());
+}
+
 }  // namespace lake_foe_moves_test

@@ -171,4 +171,74 @@ TEST_F(SeekerOrbTest, EndTestAndLifeInOneFrameBurstTwice) {
   EXPECT_EQ(peek8(kOrb), 0u);
 }
 
+// The three helpers called at their own rows. Registration: the orb's
+// position, radius 100, its slot id, its hit word and the kind word of its
+// class record (class 32 -> record 0x80170100, byte +9 = 6).
+TEST_F(SeekerOrbTest, TheRegistrationRowPassesTheOrbsSlotHitWordAndKind) {
+  call(0x801131F0, kOrb);
+  const auto reg = calls_of("func_800341BC");
+  ASSERT_EQ(reg.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>(reg[0].args.w, reg[0].args.w + 9),
+            (std::vector<uint32_t>{kOrb + 20, 100, 0, 0x8000, 0x63, kOrb + 196, 0x04000006, 0, 0}));
+}
+
+// The burst: two 72-byte effect works (class 16, subtypes 0 and 1, flags
+// 5, +12 cleared, the orb's position at +56), then eight burst sprites of
+// subtype 1 at the orb's position; a work the pool cannot give is skipped.
+TEST_F(SeekerOrbTest, TheBurstRowPlacesTwoEffectsAndEightSprites) {
+  constexpr uint32_t kFx0 = 0x800A3B40 + 72 * 5, kFx1 = 0x800A3B40 + 72 * 9;
+  put_halves(kOrb + 20, {-1234, 567, 2345, 0x7ABC});
+  fill_pattern(kFx0, 72);
+  fill_pattern(kFx1, 72);
+  const std::vector<uint8_t> before1 = bytes(kFx1, 72);
+  size_t asked = 0;
+  answer_import("func_80031618", [&asked](const port_test::import_call&) {
+    ++asked;
+    return asked == 1 ? kFx0 : asked == 2 ? kFx1 : 0u;
+  });
+  call(0x8011325C, kOrb);
+  EXPECT_EQ(asked, kPerBurst);
+  for (const auto& [work, subtype] : {std::pair{kFx0, 0u}, std::pair{kFx1, 1u}}) {
+    SCOPED_TRACE(subtype);
+    EXPECT_EQ(peek8(work), 5u);
+    EXPECT_EQ(peek16(work + 2), 0x0010u | subtype << 8);
+    EXPECT_EQ(peek8(work + 12), 0u);
+    EXPECT_EQ(words(work + 56, 2), words(kOrb + 20, 2));
+  }
+  EXPECT_TRUE(writes_only(kFx1, before1,
+                          {{0, 1, 5}, {2, 2, 0x0110}, {12, 1, 0}, {56, 4, peek32(kOrb + 20)},
+                           {60, 4, peek32(kOrb + 24)}}));
+}
+
+// The trail row on its own: five sprites, one per trail slot and cell,
+// a sprite the frame cannot give skipped.
+TEST_F(SeekerOrbTest, TheTrailRowDrawsOneSpritePerSlot) {
+  for (uint32_t k = 0; k < 5; ++k) {
+    put_halves(kOrb + 204 + 8 * k, {int(100 * k + 11), int(-7 - int(k)), int(3000 + k), 0x55});
+    poke8(0x8011BC4E + 2 * k, uint8_t(0x20 * k + 1));
+    poke8(0x8011BC4F + 2 * k, uint8_t(0x40 + k));
+  }
+  uint32_t n = 0;
+  answer_import("func_8002D464", [this, &n](const port_test::import_call&) {
+    const uint32_t p = n == 2 ? 0u : kPrims + 40 * n;
+    ++n;
+    return p;
+  });
+  fill_pattern(kPrims, 40 * 5);
+  call(0x80113324, kOrb);
+  EXPECT_EQ(n, 5u);
+  for (uint32_t k : {0u, 1u, 3u, 4u}) {
+    SCOPED_TRACE(k);
+    const uint32_t p = kPrims + 40 * k, u = 0x20 * k + 1, v = 0x40 + k;
+    EXPECT_EQ(peek32(p + 4), 0x2E808080u);
+    EXPECT_EQ(peek32(p + 8), peek32(kOrb + 204 + 8 * k));
+    EXPECT_EQ(peek32(p + 12), (v << 8 | u) | 0x3DC8u << 16);
+    EXPECT_EQ(peek32(p + 16), peek32(kOrb + 208 + 8 * k));
+    EXPECT_EQ(peek32(p + 20), (v << 8 | (u + 31)) | 0x2Au << 16);
+    EXPECT_EQ(peek32(p + 24), 100u);
+    EXPECT_EQ(peek32(p + 28), ((v + 31) << 8) | u);
+    EXPECT_EQ(peek32(p + 36), ((v + 31) << 8) | (u + 31));
+  }
+}
+
 }  // namespace seeker_orb_test

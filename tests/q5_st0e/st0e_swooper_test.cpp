@@ -235,6 +235,61 @@ TEST_F(SwooperTest, DeathFallEndsAtTheFirstContactWithOrWithoutAnEffectWork) {
   }
 }
 
+// The damage routine by its own row, on a pattern-filled nest: a hit word
+// with no damage in its low 24 bits changes nothing; a blow below the
+// threshold (32) adds its low 16 bits to the sum, flashes white and sounds
+// 160; reaching it bursts: effect, the kind's burst, sparks, sound 343 and
+// mode 2.
+TEST_F(SwooperTest, TheNestsDamageRowSumsFlashesAndBursts) {
+  const struct {
+    const char* what;
+    uint32_t hit;
+    std::vector<port_test::GameTest::field_value> writes;  // for the cases that do not burst
+    std::vector<uint32_t> sounds;
+    bool bursts;
+  } cases[] = {
+      {"no damage", 0x38000000, {}, {}, false},
+      {"below the threshold", 0x0801000B, {{110, 2, 31}, {180, 4, 0xFFFFFF}}, {160}, false},
+      {"reaching it", 0x0800000C, {}, {160, 343}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill_pattern(kNestA, 268);
+    poke8(kNestA, 3);
+    poke8(kNestA + 2, kNestClass);
+    put_svector(kNestA + 20, -300, 40, 900);
+    poke16(kNestA + 110, 20);
+    poke32(kNestA + 232, c.hit);
+    poke16(kLiveCount, 8);
+    effect = kEffect;
+    const std::vector<uint8_t> before = bytes(kNestA, 268);
+    call(0x80108820, kNestA);
+    std::vector<uint32_t> sounds;
+    for (const auto& snd : calls_of("Sound_call2")) {
+      EXPECT_EQ(snd.args[1], kNestA + 20);
+      sounds.push_back(snd.args[0]);
+    }
+    EXPECT_EQ(sounds, c.sounds);
+    if (!c.bursts) {
+      EXPECT_TRUE(writes_only(kNestA, before, c.writes));
+      EXPECT_TRUE(calls_of("func_80047148").empty());
+      continue;
+    }
+    EXPECT_EQ(peek16(kNestA + 110), 32u);
+    EXPECT_EQ(peek32(kNestA + 180), 0xFFFFFFu);
+    EXPECT_EQ(peek16(kNestA + 8), 2u) << "mode 2, sub-state 0";
+    EXPECT_EQ(peek8(kNestA + 10), 0u);
+    EXPECT_EQ(peek8(kEffect), 5u);
+    EXPECT_EQ(peek16(kEffect + 2), 128u);
+    expect_svector(kEffect + 56, -300, 40, 900);
+    const auto burst = calls_of("func_80047148");
+    ASSERT_EQ(burst.size(), 1u);
+    EXPECT_EQ(burst[0].args[0], kNestA);
+    EXPECT_EQ(burst[0].args[1], kNestA + 20);
+  }
+}
+
 TEST_F(SwooperTest, NestBurstsWhenTheSumReachesItsThresholdExactly) {
   const struct {
     uint32_t sum, hit, mode;

@@ -459,6 +459,54 @@ TEST_P(BoatCopiesTest, TheFloaterSetsUpItsWaveAndItsWakes) {
   EXPECT_EQ(peek8(kWork + 8), 2u);
 }
 
+// The carrier's set-up: subtype 1 takes the copy's first route, any other
+// its second; speed 256, the accumulators from the speed, side and
+// heading, the first record's move prepared at once (its frames in +4),
+// its two-row smoke work kept in the block, the state moved on.
+TEST_P(BoatCopiesTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork) {
+  const struct {
+    const char* name;
+    uint32_t init, first_route, second_route;
+  } carriers[] = {{"q5_st0b", 0x80111E90, 0x8011B788, 0x8011B9EC},
+                  {"q5_st0d", 0x801042D0, 0x8010D7D0, 0x8010DA34}};
+  uint32_t init = 0, first = 0, second = 0;
+  for (const auto& k : carriers)
+    if (std::string(k.name) == GetParam().name) init = k.init, first = k.first_route, second = k.second_route;
+  ASSERT_NE(init, 0u);
+  constexpr uint32_t kRowsWork = 0x8009F108 + 960 * 9;
+  answer_import("func_80031418", [](const port_test::import_call&) { return kRowsWork; });
+  answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+  // Each route's first record: move kind 0 to (300, 0), heading 0, its frames.
+  put_words(first, {300u << 16, 0, 11});
+  put_words(second, {300u << 16, 0, 22});
+  const struct {
+    uint8_t subtype;
+    uint32_t route, frames;
+  } cases[] = {{1, first, 11}, {0, second, 22}, {3, second, 22}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.subtype));
+    import_calls.clear();
+    fill(kExt, 64, 0x5E);
+    poke8(kWork, 1);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 0);
+    poke16(kWork + 86, 1000);
+    call(init, kWork, kExt);
+    EXPECT_EQ(peek8(kWork) & 6, 6u);
+    EXPECT_EQ(peek32(kExt + 44), c.route);
+    EXPECT_EQ(peek16(kExt + 4), c.frames);
+    EXPECT_EQ(peek16(kWork + 68), 256u);
+    EXPECT_EQ(peek32(kExt + 16), 0x1000000u);
+    EXPECT_EQ(peek32(kExt + 40), kRowsWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 9), 0u);
+    EXPECT_EQ(words(kWork + 188, 2), (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(words(kWork + 196, 2), (std::vector<uint32_t>{0, 0}));
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(args(calls_of("func_8002F9C4")[0], 2), (std::vector<uint32_t>{kWork, 0}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Copies, BoatCopiesTest, testing::ValuesIn(kBoatCopies),
                          [](const testing::TestParamInfo<boat_copy>& i) { return std::string(i.param.name); });
 

@@ -26,7 +26,7 @@ class CastUvTest : public port_test::OverlayTest {
  protected:
   CastUvTest()
       : OverlayTest({&q5_st06::kModule, &q5_st0a::kModule, &q5_st0d::kModule, &q5_st13::kModule,
-                     &q5_st16::kModule, &q5_st17::kModule}) {
+                     &q5_st16::kModule, &q5_st17::kModule, &q5_st0b::kModule}) {
     answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
     poke32(kActor + 136, kModel);
   }
@@ -148,25 +148,39 @@ TEST_F(CastUvTest, TheChannelsStepIndependently) {
 // The halfword form: the start (the entry that takes the work first) puts
 // both channels at entry 0 of script n with nothing shown; 0x3FFF holds
 // and 0x7FFF restarts.
+// Stage 06's pair and stage 0B's two 42 x 64 pairs (its third and fourth
+// face actors), each start on its own two script tables.
 TEST_F(CastUvTest, TheHalfwordFormStartsAndStepsBothChannels) {
-  load(&q5_st06::kModule);
-  const uint32_t block = kActor + 1152;
-  put_words(0x801257A4 + 8, {kScriptA});
-  put_words(0x80125810 + 8, {kScriptB});
-  put_words(kScriptA, {0x00040003, 0x00003FFF});
-  put_words(kScriptB, {0x7FFF0006});
-  fill(block, 20, 0x5A);
-  call(0x80116A8C, 0xDEAD, block, 2);
-  EXPECT_EQ(words(block, 5), (std::vector<uint32_t>{0xFFFF0000, 0x00000000, 0x0000FFFF,
-                                                    kScriptA, kScriptB}));
-  import_calls.clear();
-  for (int i = 0; i < 3; ++i) {
-    call(0x80116AD4, kActor, block);
-    EXPECT_EQ(peek16(block + 2), 4u);
-    EXPECT_EQ(peek16(block + 8), 6u);
+  const struct {
+    const char* name;
+    const port::module_def* module;
+    uint32_t start, table_a, table_b, step;
+  } copies[] = {
+      {"q5_st06", &q5_st06::kModule, 0x80116A8C, 0x801257A4, 0x80125810, 0x80116AD4},
+      {"q5_st0b third", &q5_st0b::kModule, 0x80103BC8, 0x8011A8D0, 0x8011A904, 0x80103C10},
+      {"q5_st0b fourth", &q5_st0b::kModule, 0x80104404, 0x8011AA90, 0x8011AAC0, 0x8010444C},
+  };
+  for (const auto& cp : copies) {
+    SCOPED_TRACE(cp.name);
+    load(cp.module);
+    const uint32_t block = kActor + 1152;
+    put_words(cp.table_a + 8, {kScriptA});
+    put_words(cp.table_b + 8, {kScriptB});
+    put_words(kScriptA, {0x00040003, 0x00003FFF});
+    put_words(kScriptB, {0x7FFF0006});
+    fill(block, 20, 0x5A);
+    call(cp.start, 0xDEAD, block, 2);
+    EXPECT_EQ(words(block, 5), (std::vector<uint32_t>{0xFFFF0000, 0x00000000, 0x0000FFFF,
+                                                      kScriptA, kScriptB}));
+    import_calls.clear();
+    for (int i = 0; i < 3; ++i) {
+      call(cp.step, kActor, block);
+      EXPECT_EQ(peek16(block + 2), 4u);
+      EXPECT_EQ(peek16(block + 8), 6u);
+    }
+    // Cell 4 of 42 x 64 in 6 columns: u 168; cell 6: row 1, v 64.
+    EXPECT_EQ(edits(), (std::vector<std::vector<uint32_t>>{{kPairA, 0x00A800A8}, {kPairB, 0x40004000}}));
   }
-  // Cell 4 of 42 x 64 in 6 columns: u 168; cell 6: row 1, v 64.
-  EXPECT_EQ(edits(), (std::vector<std::vector<uint32_t>>{{kPairA, 0x00A800A8}, {kPairB, 0x40004000}}));
 }
 
 // The player's face steps store both cells in the player work on every

@@ -141,6 +141,10 @@ TEST_F(ShapesTest, EachReleaseGivesTheWorkBackToItsPool) {
       {&q5_st14::kModule, 0x801035E4, kPool80},
       {&q5_st14::kModule, 0x801037E8, kPool80},
       {&q5_st14::kModule, 0x80103D84, kPool80},
+      // Stage 08's talker and its grid movers' two releases.
+      {&q5_st08::kModule, 0x8010857C, kPool960},
+      {&q5_st08::kModule, 0x80109B1C, kPool268},
+      {&q5_st08::kModule, 0x8010A8F0, kPool268},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
@@ -169,7 +173,8 @@ TEST_F(ShapesTest, TheEmptyRowsDoNothing) {
     uint32_t entry;
   } cases[] = {{&q5_st0e::kModule, 0x8010B49C}, {&q5_st0e::kModule, 0x8010B6C8},
                {&q5_st13::kModule, 0x8010710C}, {&q5_st13::kModule, 0x80107338},
-               {&q5_st14::kModule, 0x801035DC}, {&q5_st14::kModule, 0x80103808}};
+               {&q5_st14::kModule, 0x801035DC}, {&q5_st14::kModule, 0x80103808},
+               {&q5_st0e::kModule, 0x8010B1A0}};
   const uint32_t work = kPool80.work(4);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);

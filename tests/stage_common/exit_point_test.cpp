@@ -1,10 +1,12 @@
-// The lake's exit point in q5_st0b (its set-up also in q5_st0d): the
+// The lake's exit point in q5_st0b and the harbour's in q5_st0d: the
 // set-up's model table by stage, the talk noticed only for this work, the
 // request on the fifth call without a fade, the arrival fade by exit
 // index, a refusal that lets the player go and waits again, the fade out
 // with the required flag set, and an empty destination.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -52,6 +54,37 @@ class ExitPointTest : public stage_test::StageLibraryTest {
   bool ended() const { return !calls_of("func_800318D8").empty(); }
 };
 
+// A copy of the exit point's frame and its four tables by exit index.
+struct exit_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t run, messages, flags_set, destinations, required;
+};
+void PrintTo(const exit_copy& c, std::ostream* os) { *os << c.name; }
+const exit_copy kExitCopies[] = {
+    {"q5_st0b", &q5_st0b::kModule, kRun, kMessages, kFlagsSet, kDestinations, kRequired},
+    {"q5_st0d", &q5_st0d::kModule, 0x80104C9C, 0x8010DC14, 0x8010DC28, 0x8010DC60, 0x8010DC74},
+};
+
+// The frame's cases on each copy, its tables seeded as the fixture seeds
+// stage 0B's.
+class ExitPointRunTest : public ExitPointTest, public testing::WithParamInterface<exit_copy> {
+ protected:
+  ExitPointRunTest()
+      : run_at(GetParam().run),
+        messages(GetParam().messages),
+        flags_set(GetParam().flags_set),
+        destinations(GetParam().destinations),
+        required(GetParam().required) {
+    load(GetParam().module);
+    put_words(messages, {kNone, kNone, kNone, kNone, kNone});
+    put_words(flags_set, {kNone, kNone, kNone, kNone, kNone});
+    put_words(destinations, {kDest, kDest, kDest, kDest, kDest});
+    put_words(required, {kNone, kNone, kNone, kNone, kNone});
+  }
+  const uint32_t run_at, messages, flags_set, destinations, required;
+};
+
 // Set-up: shown, bound from the stage's model table, grey, floating at its
 // height, sub-state 0, state + 1.
 TEST_F(ExitPointTest, SetUpBindsTheModelByStage) {
@@ -93,7 +126,7 @@ TEST_F(ExitPointTest, SetUpBindsTheModelByStage) {
 // Without message or required flag: nothing until the talk names this
 // work; then the request is written on the fifth call, with no fade out,
 // and the work ends; index 4 arrives unfaded, the others with fade 2.
-TEST_F(ExitPointTest, TheFifthCallWritesTheRequest) {
+TEST_P(ExitPointRunTest, TheFifthCallWritesTheRequest) {
   for (int32_t index : {1, 4}) {
     SCOPED_TRACE(index);
     import_calls.clear();
@@ -102,17 +135,17 @@ TEST_F(ExitPointTest, TheFifthCallWritesTheRequest) {
     exit(index);
     poke8(kPlayerAction, 0x01);
     poke32(kTalkTarget, 0x801E7000);
-    call(kRun, kWork);
+    call(run_at, kWork);
     EXPECT_EQ(peek8(kWork + 9), 0u) << "another work's talk";
     EXPECT_EQ(peek32(kTalkTarget), 0x801E7000u);
     talk();
-    call(kRun, kWork);
+    call(run_at, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(kPlayerAction), 0x41u) << "held";
-    for (int n = 2; n <= 4; ++n) call(kRun, kWork);
+    for (int n = 2; n <= 4; ++n) call(run_at, kWork);
     EXPECT_EQ(peek8(kPlayerAction), 0x01u) << "let go";
     EXPECT_EQ(peek8(kRequest + 12), 0xAAu) << "nothing yet after four calls";
-    call(kRun, kWork);
+    call(run_at, kWork);
     EXPECT_EQ(words(kRequest, 4),
               (std::vector<uint32_t>{0xFF380064, 0xAAAA012C, 0x0400AAAA, 0x020D0003}));
     EXPECT_EQ(peek8(kRequest + 16), index == 4 ? 255u : 2u) << "arrival fade";
@@ -129,28 +162,28 @@ TEST_F(ExitPointTest, TheFifthCallWritesTheRequest) {
 // A required flag that is clear: the message shown and waited for, then
 // the player let go without a fade, no flag set, the request untouched,
 // and the exit point waits to be talked to again.
-TEST_F(ExitPointTest, ARefusedExitWaitsAgain) {
+TEST_P(ExitPointRunTest, ARefusedExitWaitsAgain) {
   exit(2);
-  put_words(kMessages + 8, {77});
-  put_words(kFlagsSet + 8, {1500});
-  put_words(kRequired + 8, {1501});
+  put_words(messages + 8, {77});
+  put_words(flags_set + 8, {1500});
+  put_words(required + 8, {1501});
   set_flag(1500, false);
   set_flag(1501, false);
   talk();
-  call(kRun, kWork);
-  call(kRun, kWork);
+  call(run_at, kWork);
+  call(run_at, kWork);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 77u);
   poke8(kTextFlags, 0x08);
-  call(kRun, kWork);
+  call(run_at, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u) << "the message is still open";
   poke8(kTextFlags, 0xF7);
-  call(kRun, kWork);
+  call(run_at, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek8(kWork + 14), 0u);
-  call(kRun, kWork);
-  call(kRun, kWork);
+  call(run_at, kWork);
+  call(run_at, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 14), 1u);
   EXPECT_FALSE(flag(1500));
@@ -162,36 +195,41 @@ TEST_F(ExitPointTest, ARefusedExitWaitsAgain) {
 // With the required flag set the screen fades (type 10) and the exit waits
 // for the fade; then the flag is set and the request written. An empty
 // destination still sets the flag and ends the work, requesting nothing.
-TEST_F(ExitPointTest, ARequiredFlagFadesOutAndAnEmptyDestinationStillEnds) {
+TEST_P(ExitPointRunTest, ARequiredFlagFadesOutAndAnEmptyDestinationStillEnds) {
   for (bool destination : {true, false}) {
     SCOPED_TRACE(destination);
     import_calls.clear();
     fill(kRequest, 18, 0xAA);
     poke8(kWork + 9, 0);
     exit(0);
-    put_words(kFlagsSet, {1500});
-    put_words(kRequired, {1501});
-    put_words(kDestinations, {destination ? kDest : kNone});
+    put_words(flags_set, {1500});
+    put_words(required, {1501});
+    put_words(destinations, {destination ? kDest : kNone});
     set_flag(1500, false);
     set_flag(1501, true);
     talk();
-    call(kRun, kWork);
-    call(kRun, kWork);
-    call(kRun, kWork);
+    call(run_at, kWork);
+    call(run_at, kWork);
+    call(run_at, kWork);
     ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
     EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
     poke16(kFadeRunning, 1);
-    call(kRun, kWork);
+    call(run_at, kWork);
     EXPECT_EQ(peek8(kWork + 9), 3u) << "the fade runs";
     poke16(kFadeRunning, 0);
-    call(kRun, kWork);
-    call(kRun, kWork);
+    call(run_at, kWork);
+    call(run_at, kWork);
     EXPECT_FALSE(ended());
-    call(kRun, kWork);
+    call(run_at, kWork);
     EXPECT_TRUE(flag(1500));
     EXPECT_TRUE(ended());
     EXPECT_EQ(peek8(kRequest + 12), destination ? 3u : 0xAAu);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, ExitPointRunTest, testing::ValuesIn(kExitCopies),
+                         [](const testing::TestParamInfo<exit_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace exit_point_test

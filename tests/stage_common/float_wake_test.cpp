@@ -181,8 +181,10 @@ TEST_F(FloatTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
     uint32_t expected;
   };
   const turn_case cases[] = {{4090, 16, 0, 10}, {5, -16, 0, 4085}, {100, 16, -3, 116}};
+  for (const float_copy& c : kFloats)
   for (const turn_case& t : cases) {
-    SCOPED_TRACE(t.heading);
+    SCOPED_TRACE(testing::Message() << c.module->name << " " << t.heading);
+    load(c.module);
     fill(kWork, 900, 0);
     poke16(kWork + 86, uint32_t(t.heading));
     poke16(kWork + 22, 700);
@@ -190,7 +192,7 @@ TEST_F(FloatTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
     poke16(kWork + 840 + 4, uint32_t(t.period));
     poke16(kWork + 840 + 6, uint32_t(t.turn));
     poke16(kWork + 840 + 8, 5);
-    call(kFloats[0].move, kWork, kWork + 840);
+    call(c.move, kWork, kWork + 840);
     EXPECT_EQ(peek16(kWork + 86), t.expected);
     EXPECT_EQ(peek16(kWork + 22), 700u);
     EXPECT_EQ(peek32(kWork + 32), 0x02BC8000u);
@@ -202,6 +204,9 @@ TEST_F(FloatTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
 // frames, entry 1 three); the height is base + entry * amplitude >> 12,
 // rounded down, its fraction cleared; the phase wraps from 199 to 0.
 TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
+  for (const float_copy& c : kFloats) {
+  SCOPED_TRACE(c.module->name);
+  load(c.module);
   for (uint32_t i = 0; i < 64; ++i) poke16(kWave + 2 * i, i);
   poke16(kWave + 2 * 63, uint32_t(-100));
   fill(kWork, 900, 0);
@@ -211,7 +216,7 @@ TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
   poke16(kWork + 840 + 10, 300);
   std::vector<uint32_t> heights;
   for (int frame = 0; frame < 8; ++frame) {
-    call(kFloats[0].move, kWork, kWork + 840);
+    call(c.move, kWork, kWork + 840);
     heights.push_back(peek16(kWork + 22));
   }
   EXPECT_EQ(heights, (std::vector<uint32_t>{300, 300, 300, 300, 301, 301, 301, 302}));
@@ -220,10 +225,11 @@ TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
 
   poke16(kWork + 840 + 2, 50);
   poke16(kWork + 840 + 8, 199);
-  call(kFloats[0].move, kWork, kWork + 840);
+  call(c.move, kWork, kWork + 840);
   EXPECT_EQ(peek_s16(kWork + 22), 298) << "300 + (-100 * 50 >> 12): -5000 / 4096 rounded down";
   EXPECT_EQ(peek32(kWork + 32), 298u << 16);
   EXPECT_EQ(peek16(kWork + 840 + 8), 0u);
+  }
 }
 
 // Set-up clears the ramp and the emitters and sets the state word to 1.

@@ -644,6 +644,78 @@ TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
   }
 }
 
+// The struck check and the start of a hop by their own rows, on a
+// pattern-filled work off the origin: a blow to the body (bits 0x38 of
+// +251) turns the floater away from the contact point (the turn's answer
+// taken as it is, or reversed when it carries 0x10000) and starts the
+// tumble; tumbling already or only touched, nothing changes. The hop
+// pitches up, moves, sounds and takes the class's attack power.
+TEST_P(FloaterTest, TheStruckCheckAndTheHopStartByTheirOwnRows) {
+  using field = port_test::GameTest::field_value;
+  const struct {
+    const char* name;
+    uint32_t bounce;
+  } bounces[] = {{"Stage09", 0x8011656C}, {"Stage0E", 0x801067E8}, {"Stage13", 0x80103FAC}};
+  uint32_t bounce = 0;
+  for (const auto& b : bounces)
+    if (std::string(b.name) == cp.name) bounce = b.bounce;
+  ASSERT_NE(bounce, 0u);
+  const struct {
+    const char* what;
+    uint32_t routine, blow;
+    std::vector<field> before, after;
+    std::vector<std::vector<uint32_t>> moves;  // forward, vertical, side
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {"struck, the blow ahead", cp.hit, 0x0345, {{9, 1, 2}, {251, 1, 0x08}, {72, 2, 0x0022}},
+       {{264, 2, 0}, {86, 2, 0x0345}, {212, 2, 8}, {78, 2, 128}, {68, 2, 128},
+        {70, 2, uint32_t(-640) & 0xFFFF}, {116, 1, 1}, {9, 1, 6}, {10, 1, 0}},
+       {{128, uint32_t(-768), 0x22}}, {}},
+      {"struck, the blow behind", cp.hit, 0x10345, {{9, 1, 3}, {251, 1, 0x30}, {72, 2, 0x0022}},
+       {{264, 2, 0}, {86, 2, 0x0B45}, {212, 2, 8}, {78, 2, 128}, {68, 2, 128},
+        {70, 2, uint32_t(-640) & 0xFFFF}, {116, 1, 1}, {9, 1, 6}, {10, 1, 0}},
+       {{128, uint32_t(-768), 0x22}}, {}},
+      {"struck while tumbling", cp.hit, 0x0345, {{9, 1, 6}, {251, 1, 0x08}}, {}, {}, {}},
+      {"touched, not struck", cp.hit, 0x0345, {{9, 1, 2}, {251, 1, 0x07}}, {}, {}, {}},
+      {"the hop", bounce, 0, {{9, 1, 0}, {72, 2, 0x0011}},
+       {{84, 2, 3712}, {68, 2, 384}, {70, 2, uint32_t(-512 + 80) & 0xFFFF}, {78, 2, 80},
+        {116, 1, 1}, {264, 2, kHopPower}, {9, 1, 5}, {10, 1, 0}},
+       {{384, uint32_t(-512), 0x11}}, {348}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    fill_pattern(work + 3, 268 - 3);
+    poke16(work + 20, uint32_t(-1234));
+    poke16(work + 22, 56);
+    poke16(work + 24, 789);
+    poke16(work + 86, 0x0123);
+    put_fields(work, c.before);
+    blow = c.blow;
+    const std::vector<uint8_t> before = bytes(work, 268);
+    call(c.routine, work);
+    EXPECT_TRUE(writes_only(work, before, c.after));
+    std::vector<std::vector<uint32_t>> got;
+    for (const auto& mv : calls_of("func_8002FEA4")) {
+      EXPECT_EQ(mv.args[0], work);
+      got.push_back({mv.args[1], mv.args[2], mv.args[3]});
+    }
+    EXPECT_EQ(got, c.moves);
+    std::vector<uint32_t> sounds;
+    for (const auto& s : calls_of("Sound_call2")) {
+      EXPECT_EQ(s.args[1], work + 20);
+      sounds.push_back(s.args[0]);
+    }
+    EXPECT_EQ(sounds, c.sounds);
+    if (c.routine == cp.hit && !c.after.empty()) {
+      const auto turns = calls_of("func_80031F84");
+      ASSERT_EQ(turns.size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
+                (std::vector<uint32_t>{work + 20, work + 256, 0x0123, 0}));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStage, FloaterTest, testing::ValuesIn(kCopies),
                          [](const testing::TestParamInfo<floater_copy>& i) {
                            return std::string(i.param.name);

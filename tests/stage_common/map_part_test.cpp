@@ -23,6 +23,14 @@ constexpr uint32_t kRun = 0x80119A5C, kSpawn = 0x8011A09C;
 constexpr uint32_t kModeSets[2][6] = {
     {0x80119374, 0x80119390, 0x80119404, 0x801194C8, 0x801195F4, 0x80119694},
     {0x80119D50, 0x80119D6C, 0x80119DE0, 0x80119EA4, 0x80119FD0, 0x8011A070}};
+// The copies of the six modes with the class routine and mode table that
+// run them: q5_st09's two compiled sets, q5_st0e's and q5_st13's.
+struct mode_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t run, modes;
+  uint32_t routines[6];
+};
 constexpr uint32_t kRestoreThird = 0x80118B04;
 constexpr uint32_t kRooms = 0x8011E7C4, kOffsets = 0x8011E904, kModes = 0x8011E914;
 constexpr uint32_t kSites = 0x807C14CC;
@@ -272,25 +280,39 @@ TEST_F(MapPartTest, TheWallSpawnerLaysTwoPiecesPerMatchingEntry) {
 // armed narrowing 4096 .. 256, hidden with the alternate data, back when
 // 1969 is cleared, widening 256 .. 4096, the cell restored, waiting again.
 TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
-  for (const auto& set : kModeSets) {
-    SCOPED_TRACE(set[0]);
+  const mode_copy copies[] = {
+      {"q5_st09 first set", &q5_st09::kModule, kRun, kModes,
+       {kModeSets[0][0], kModeSets[0][1], kModeSets[0][2], kModeSets[0][3], kModeSets[0][4],
+        kModeSets[0][5]}},
+      {"q5_st09 second set", &q5_st09::kModule, kRun, kModes,
+       {kModeSets[1][0], kModeSets[1][1], kModeSets[1][2], kModeSets[1][3], kModeSets[1][4],
+        kModeSets[1][5]}},
+      {"q5_st0e", &q5_st0e::kModule, 0x8010CE08, 0x80110B24,
+       {0x8010D0FC, 0x8010D118, 0x8010D18C, 0x8010D250, 0x8010D37C, 0x8010D41C}},
+      {"q5_st13", &q5_st13::kModule, 0x80108530, 0x80117C94,
+       {0x80108824, 0x80108840, 0x801088B4, 0x80108978, 0x80108AA4, 0x80108B44}},
+  };
+  for (const mode_copy& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    const uint32_t* set = copy.routines;
+    load(copy.module);
     fill(kFlags, 256, 0);
     forget_calls();
-    for (uint32_t k = 0; k < 6; ++k) poke32(kModes + 4 * k, set[k]);
+    for (uint32_t k = 0; k < 6; ++k) poke32(copy.modes + 4 * k, set[k]);
     put_part(0, 1);
     set_flag(1968);
-    call(kRun, part);
+    call(copy.run, part);
     EXPECT_EQ(peek8(part + 8), 1u);
     EXPECT_EQ(peek8(part) & 2, 2u);
-    call(kRun, part);  // 1969 clear: waits
+    call(copy.run, part);  // 1969 clear: waits
     EXPECT_EQ(peek8(part + 8), 1u);
     set_flag(1969);
-    call(kRun, part);
+    call(copy.run, part);
     EXPECT_EQ(peek8(part + 8), 2u);
     EXPECT_TRUE(flag(1970));
     std::vector<int32_t> scales;
     for (int i = 0; i < 16; ++i) {
-      call(kRun, part);
+      call(copy.run, part);
       scales.push_back(x_scale());
     }
     std::vector<int32_t> narrowing;
@@ -300,16 +322,16 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     EXPECT_EQ(peek8(part) & 2, 0u);
     EXPECT_FALSE(flag(1970));
     EXPECT_EQ(cell5_data(), kData7);
-    call(kRun, part);  // the lock: waits while 1969 is set
+    call(copy.run, part);  // the lock: waits while 1969 is set
     EXPECT_EQ(peek8(part + 8), 3u);
     set_flag(1969, false);
-    call(kRun, part);
+    call(copy.run, part);
     EXPECT_EQ(peek8(part + 8), 4u);
     EXPECT_EQ(x_scale(), 0);
     EXPECT_TRUE(flag(1970));
     scales.clear();
     for (int i = 0; i < 16; ++i) {
-      call(kRun, part);
+      call(copy.run, part);
       scales.push_back(x_scale());
     }
     std::vector<int32_t> widening;
@@ -317,7 +339,7 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     EXPECT_EQ(scales, widening);
     EXPECT_EQ(peek8(part + 8), 5u);
     EXPECT_FALSE(flag(1970));
-    call(kRun, part);
+    call(copy.run, part);
     EXPECT_EQ(peek8(part + 8), 0u);
     EXPECT_EQ(cell5_data(), 0x0A000000 | (kData5 & 0xFFFFFF));
     EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{261, part + 56}, {262, part + 56}}));
@@ -382,6 +404,8 @@ class MapPartSeeThroughTest : public matrix_standins::WithMatrices<MapPartTest> 
   }
 };
 
+// The same on q5_st0e's and q5_st13's class routines, each through its own
+// mode table and site records.
 TEST_F(MapPartSeeThroughTest, ThePartDimsOnlyWhileThePlayerIsBehindIt) {
   const struct {
     const char* what;
@@ -399,21 +423,36 @@ TEST_F(MapPartSeeThroughTest, ThePartDimsOnlyWhileThePlayerIsBehindIt) {
       {"seen edge-on", 1, 100, 2000, false, 0x00808080},
       {"under the lock", 0, 100, 2000, true, 0x00808080},
   };
-  put_part(1);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    set_flag(1968, c.lock);
-    poke8(part + 12, c.quarters);
-    put_svector(kPlayerPos, c.px, 0, c.pz);
-    poke32(part + 64, c.colour ^ 0x02C4C4C4);
-    call(kRun, part);
-    EXPECT_EQ(peek32(part + 64), c.colour);
+  const struct {
+    const char* name;
+    const port::module_def* module;
+    uint32_t run, modes, sites;
+  } copies[] = {
+      {"q5_st09", &q5_st09::kModule, kRun, kModes, kSites},
+      {"q5_st0e", &q5_st0e::kModule, 0x8010CE08, 0x80110B24, 0x80860734},
+      {"q5_st13", &q5_st13::kModule, 0x80108530, 0x80117C94, 0x8090073C},
+  };
+  for (const auto& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    load(copy.module);
+    for (uint32_t k = 0; k < 6; ++k) poke32(copy.modes + 4 * k, kRoutineA);
+    forget_calls();
+    put_part(1);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      set_flag(1968, c.lock);
+      poke8(part + 12, c.quarters);
+      put_svector(kPlayerPos, c.px, 0, c.pz);
+      poke32(part + 64, c.colour ^ 0x02C4C4C4);
+      call(copy.run, part);
+      EXPECT_EQ(peek32(part + 64), c.colour);
+    }
+    // Sixteen blocks a frame out of the lock, each through its own record.
+    const auto runs = args_of("port_asm_run", 1);
+    ASSERT_EQ(runs.size(), 7u * 16);
+    for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], copy.sites + 16 * k);
+    EXPECT_EQ(called(), std::vector<uint32_t>(8, kRoutineA));
   }
-  // Sixteen blocks a frame out of the lock, each through its own record.
-  const auto runs = args_of("port_asm_run", 1);
-  ASSERT_EQ(runs.size(), 7u * 16);
-  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], kSites + 16 * k);
-  EXPECT_EQ(called(), std::vector<uint32_t>(8, kRoutineA));
 }
 
 // A wall piece at z 1000: its far end 256 along x turned half a turn past

@@ -1,4 +1,5 @@
-// The common talking character's frame, run on every stage's copy: the
+// The common talking character's frame, run on every stage's copy (stage
+// 08's frame routines too): the
 // nearness square, the start-up by class and placement, the switch into
 // talking and the frame's animation, shadow and contact entry.
 #include "tests/stage_common/npc_copies.h"
@@ -13,9 +14,35 @@ using namespace walker_test;
 using npc_copies::kNpcCopies;
 using npc_copies::npc_copy;
 
+// Stage 08's townspeople: only the frame's routines of the set (start-up,
+// frame, nearness square, talk check) and the tables they read.
+const npc_copy kSt08Frame{&q5_st08::kModule,
+                          {{"Npc_init", {0x80102BD0}},
+                           {"Npc_main", {0x80102D90}},
+                           {"Npc_player_near", {0x801054FC}},
+                           {"Npc_talk_check", {0x80105354}}},
+                          0x80113880, 0x80113318, 0x80113868,
+                          0, 0, 0, 0, 0, 0,
+                          0, {0, 0, 0, 0}, {0, 0, 0, 0, 0},
+                          false};
+
+// Every copy of the set, then stage 08's frame.
+std::vector<const npc_copy*> frame_copies() {
+  std::vector<const npc_copy*> out;
+  for (const npc_copy& c : kNpcCopies) out.push_back(&c);
+  out.push_back(&kSt08Frame);
+  return out;
+}
+
+std::vector<const port::module_def*> frame_modules() {
+  std::vector<const port::module_def*> out = npc_copies::npc_modules();
+  out.push_back(&q5_st08::kModule);
+  return out;
+}
+
 class NpcTest : public WalkerTest {
  protected:
-  NpcTest() : WalkerTest(npc_copies::npc_modules()) {}
+  NpcTest() : WalkerTest(frame_modules()) {}
 
   // Loads the copy and names its rows for the case.
   void use(const npc_copy& c) {
@@ -53,7 +80,8 @@ class NpcTest : public WalkerTest {
 // The square is half-open: an offset of +half from its centre counts, -half
 // does not, on x and on z; differences wrap at 16 bits.
 TEST_F(NpcTest, ThePlayerIsNearInsideAHalfOpenSquare) {
-  for (const npc_copy& c : kNpcCopies) {
+  for (const npc_copy* cp : frame_copies()) {
+    const npc_copy& c = *cp;
     SCOPED_TRACE(c.module->name);
     use(c);
     struct {
@@ -95,7 +123,8 @@ TEST_F(NpcTest, ThePlayerIsNearInsideAHalfOpenSquare) {
 // behaviour from the placement, home point and heading, animation 0, then
 // the first frame.
 TEST_F(NpcTest, TheStartUpSizesTheFigureByClassAndRunsItsFirstFrame) {
-  for (const npc_copy& c : kNpcCopies) {
+  for (const npc_copy* cp : frame_copies()) {
+    const npc_copy& c = *cp;
     SCOPED_TRACE(c.module->name);
     use(c);
     struct {
@@ -150,7 +179,8 @@ TEST_F(NpcTest, TheStartUpSizesTheFigureByClassAndRunsItsFirstFrame) {
 }
 
 TEST_F(NpcTest, AFigureWithoutSubtypeBindsItsModelWithoutOne) {
-  for (const npc_copy& c : kNpcCopies) {
+  for (const npc_copy* cp : frame_copies()) {
+    const npc_copy& c = *cp;
     SCOPED_TRACE(c.module->name);
     use(c);
     seed_figure(5);
@@ -163,7 +193,8 @@ TEST_F(NpcTest, AFigureWithoutSubtypeBindsItsModelWithoutOne) {
 
 // Beyond the activation range the frame does nothing at all.
 TEST_F(NpcTest, AFigureFarFromThePlayerStandsStill) {
-  for (const npc_copy& c : kNpcCopies) {
+  for (const npc_copy* cp : frame_copies()) {
+    const npc_copy& c = *cp;
     SCOPED_TRACE(c.module->name);
     use(c);
     seed_figure(5);
@@ -180,7 +211,8 @@ TEST_F(NpcTest, AFigureFarFromThePlayerStandsStill) {
 // The addressed figure takes its class's talk behaviour at step 0, stops
 // being addressable and talks; its sub-state stays.
 TEST_F(NpcTest, TheTalkBehaviourFollowsTheClass) {
-  for (const npc_copy& c : kNpcCopies) {
+  for (const npc_copy* cp : frame_copies()) {
+    const npc_copy& c = *cp;
     SCOPED_TRACE(c.module->name);
     use(c);
     struct {
@@ -204,7 +236,8 @@ TEST_F(NpcTest, TheTalkBehaviourFollowsTheClass) {
 }
 
 TEST_F(NpcTest, OnlyTheAddressedAndAddressableFigureTalks) {
-  for (const npc_copy& c : kNpcCopies) {
+  for (const npc_copy* cp : frame_copies()) {
+    const npc_copy& c = *cp;
     SCOPED_TRACE(c.module->name);
     use(c);
     // Another work addressed: nothing changes.
@@ -226,7 +259,8 @@ TEST_F(NpcTest, OnlyTheAddressedAndAddressableFigureTalks) {
 // The behaviours only write +172: the same number continues the
 // animation, a new one restarts it in the same frame.
 TEST_F(NpcTest, AnEqualAnimationContinuesAndANewOneRestarts) {
-  for (const npc_copy& c : kNpcCopies) {
+  for (const npc_copy* cp : frame_copies()) {
+    const npc_copy& c = *cp;
     SCOPED_TRACE(c.module->name);
     use(c);
     for (uint32_t wanted : {3u, 4u}) {
@@ -257,7 +291,8 @@ TEST_F(NpcTest, AnEqualAnimationContinuesAndANewOneRestarts) {
 // the ground (unless placement bit 5), the shadow of the class's row while
 // drawn, and the contact entry (kind 1 addressable, 3 not).
 TEST_F(NpcTest, TheFrameFollowsTheGroundDropsTheClassShadowAndEntersTheContactList) {
-  for (const npc_copy& c : kNpcCopies) {
+  for (const npc_copy* cp : frame_copies()) {
+    const npc_copy& c = *cp;
     SCOPED_TRACE(c.module->name);
     use(c);
     struct {

@@ -190,6 +190,39 @@ TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   expect_restored(1, 1);
 }
 
+// The second form (behaviour 5) through its own table: its start asks for
+// the talk and saves the animation and facing; its wait takes the gesture
+// animation at a cue and moves to the form's next step, and once the talk
+// is over goes to step 3 with the talking bit cleared.
+TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
+  talker(40, 0x01, 5);
+  turn = 16;
+  EXPECT_EQ(call(kTalk5, kWork), 0u);
+  EXPECT_EQ(talk_step(), 1u);
+  const std::vector<port_test::import_call> asked = calls_of("func_80063BC8");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{asked[0].args[0], asked[0].args[1], asked[0].args[2], asked[0].args[3]}),
+            (std::vector<uint32_t>{kWork + 20, 0, 0, 9}));
+  EXPECT_EQ(peek8(kWork + 842), 1u);
+  EXPECT_EQ(peek16(kWork + 844), 100u);
+  EXPECT_EQ(peek16(kWork + 846), 2u) << "an eighth of the turn";
+  EXPECT_EQ(anim(), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  // A cue while the text shows it: the gesture and the next step.
+  poke8(kTalkActive, 1);
+  poke8(kTextFlags, 0x20);
+  EXPECT_EQ(call(kTalk5, kWork), 0u);
+  EXPECT_EQ(talk_step(), 2u);
+  EXPECT_EQ(anim(), 8u);
+  // Listening again when the talk is over: step 3, no longer talking.
+  poke8(kWork + 843, 1);
+  poke8(kTextFlags, 0);
+  poke8(kTalkActive, 0);
+  EXPECT_EQ(call(kTalk5, kWork), 0u);
+  EXPECT_EQ(talk_step(), 3u);
+  EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
+}
+
 TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
   struct {
     uint8_t flags;

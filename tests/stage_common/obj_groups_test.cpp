@@ -1,6 +1,6 @@
 // Stage 03's object groups: a group's objects created into their slots, one
 // slot released, the room handlers once a visit, the particle burst and the
-// player's scripted action with its positions rounded.
+// player's scripted action with its positions rounded (also stage 0B's).
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -37,7 +37,7 @@ uint32_t work_at(uint32_t i) { return kWorks + 960 * i; }
 
 class GroupsTest : public stage_test::StageLibraryTest {
  protected:
-  GroupsTest() : StageLibraryTest({&q5_st03::kModule}) {
+  GroupsTest() : StageLibraryTest({&q5_st03::kModule, &q5_st0b::kModule}) {
     load(&q5_st03::kModule);
     // The spawner: record r makes works_by_record[r] (0: the pool is full)
     // and enters it in the cast table as the console does.
@@ -249,11 +249,16 @@ TEST_F(GroupsTest, AParticleBurstPreRunsItsEmitter) {
 // The scripted action of the player's byte +12 runs first (each copy on its
 // own table), then both 16.16 vectors are rounded: (v + 0x8000) >> 16.
 TEST_F(GroupsTest, PositionSyncRoundsAfterTheAction) {
+  // Stage 03's two copies and stage 0B's (the exit scene's player routines).
   struct {
+    const port::module_def* module;
     uint32_t entry, table;
-  } copies[] = {{kPosSync, 0x80116790}, {kPosSync2, 0x80116860}};
+  } copies[] = {{&q5_st03::kModule, kPosSync, 0x80116790},
+                {&q5_st03::kModule, kPosSync2, 0x80116860},
+                {&q5_st0b::kModule, 0x80118854, 0x80120314}};
   for (const auto& copy : copies) {
     SCOPED_TRACE(copy.entry);
+    load(copy.module);
     address_calls.clear();
     fill(kPlayer, 1100, 0);
     poke8(kPlayer + 12, 3);

@@ -400,8 +400,18 @@ TEST_P(ObjPlaceCopyTest, TheStartClearsItsStagesFlagAndWatchesAtOnce) {
 }
 
 // The highest free 80-byte slot is started; the event work is released
-// whether or not one was free.
-TEST_F(ObjPlaceSt00Test, TheEventStartsTheHighestFree80ByteSlot) {
+// whether or not one was free. Every stage's copy of the event routine.
+TEST_P(ObjPlaceCopyTest, TheEventStartsTheHighestFree80ByteSlot) {
+  const struct {
+    const char* name;
+    uint32_t entry;
+  } starts[] = {{"q5_st00", kEveStart},  {"q5_st09", 0x8011A440}, {"q5_st0e", 0x8010ED68},
+                {"q5_st13", 0x80115268}, {"q5_st14", 0x80113338}, {"q5_st1a", 0x8012C2EC},
+                {"q5_st1d", 0x80112F64}};
+  uint32_t entry = 0;
+  for (const auto& st : starts)
+    if (std::string(st.name) == GetParam().name) entry = st.entry;
+  ASSERT_NE(entry, 0u);
   const struct {
     uint32_t mask;
     int32_t slot;  // -1: none
@@ -413,7 +423,7 @@ TEST_F(ObjPlaceSt00Test, TheEventStartsTheHighestFree80ByteSlot) {
     poke32(kMaskEve, 0x80000000);
     poke8(kEve, 1);
     if (c.slot >= 0) poke8(kWork80 + 80 * uint32_t(c.slot) + 2, 9);
-    call(kEveStart, kEve);
+    call(entry, kEve);
     EXPECT_EQ(peek8(kEve), 0u);
     if (c.slot < 0) {
       EXPECT_EQ(peek32(kMask80), 0xFFFFFFFFu);

@@ -1,6 +1,6 @@
 // The fixture of the ruins families' tests: the overlays that hold their
-// copies installed (q5_st00, q5_st09, q5_st0e, q5_st13, q5_st14, q5_st1a,
-// q5_st1d), the game status, flags, pools and player at their real
+// copies installed (q5_st00, q5_st08, q5_st09, q5_st0e, q5_st13, q5_st14,
+// q5_st1a, q5_st1d), the game status, flags, pools and player at their real
 // addresses, and the main
 // executable's routines the families call answered and recorded where they
 // would reach data no test seeds (model binding, hit list, draw list, text
@@ -69,7 +69,7 @@ class RuinTest : public port_test::OverlayTest {
   RuinTest()
       : OverlayTest({&q5_st00::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st1a::kModule, &q5_st1d::kModule,
-                     &q5_st02::kModule}) {
+                     &q5_st02::kModule, &q5_st08::kModule}) {
     empty_sound_queue();
     for (const char* name :
          {"RotMatrixYXZ", "RotMatrixY", "ScaleMatrix", "func_8002F9C4", "func_800341BC",

@@ -41,7 +41,7 @@ class StageFrameworkTest : public stage_test::StageLibraryTest {
       : StageLibraryTest({&q5_st01::kModule, &q5_st02::kModule, &q5_st04::kModule,
                      &q5_st05::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
                      &q5_st0f::kModule, &q5_st10::kModule, &q5_st12::kModule, &q5_st15::kModule,
-                     &q5_st1b::kModule, &q5_st1c::kModule}) {}
+                     &q5_st1b::kModule, &q5_st1c::kModule, &q5_st0b::kModule, &q5_st0d::kModule}) {}
 
 
 
@@ -218,6 +218,7 @@ TEST_F(StageFrameworkTest, TheRoomEventSetUpsSetTheFlagPairsAndRearmTheMarker) {
   } cases[] = {
       {&q5_st0f::kModule, 0x80100210, 0x801058F8, 0x80105900},
       {&q5_st0c::kModule, 0x80100DE8, 0x8010CB98, 0x8010CBA0},
+      {&q5_st0d::kModule, 0x80100358, 0x8010C7D8, 0x8010C7E0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.module->name);
@@ -257,18 +258,24 @@ TEST_F(StageFrameworkTest, TheFadeWaitStepsCameraAndTimersAndMovesOnWithoutAFade
       {255, 0, {}, 6},
       {255, 1, {}, 5},
   };
+  // Stage 08's copy and stage 0B's (its third scene's state 2).
+  const struct {
+    const port::module_def* module;
+    uint32_t entry;
+  } copies[] = {{&q5_st08::kModule, 0x80102158}, {&q5_st0b::kModule, 0x801024DC}};
   note({"func_8001EC0C", "func_8001F070"});
+  for (const auto& cp : copies)
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "state " << c.state << " fade " << c.fade);
+    SCOPED_TRACE(testing::Message() << cp.module->name << " state " << c.state << " fade " << c.fade);
     order.clear();
     address_calls.clear();
-    load(&q5_st08::kModule);
+    load(cp.module);
     poke8(kDirector + 4, 5);
     poke8(kDirector + 8, c.state);
     poke32(kDirector + 164, kRoutineList);
     put_words(kRoutineList, {0, kRoutine});
     poke16(kFadeRunning, c.fade);
-    EXPECT_EQ(call(0x80102158, kDirector), 0u);
+    EXPECT_EQ(call(cp.entry, kDirector), 0u);
     EXPECT_EQ(called(), c.calls);
     EXPECT_EQ(peek8(kDirector + 4), c.routine_after);
     EXPECT_EQ(order, (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));

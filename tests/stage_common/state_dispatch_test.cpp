@@ -35,7 +35,7 @@ class StateDispatchTest : public port_test::OverlayTest {
                      &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule,
                      &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
-                     &q5_st1d::kModule}) {
+                     &q5_st1d::kModule, &q5_st0b::kModule}) {
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
   }
 
@@ -115,6 +115,14 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st0e::kModule, 0x8010BC64, 3, 0x801106A0},
       {&q5_st13::kModule, 0x801059E4, 3, 0x80117720},
       {&q5_st02::kModule, 0x801040D8, 9, 0x80107AAC},   // cast 3's behaviours
+      // Stage 08's second scene's steps and crossing target's sub-states,
+      // stage 0A's aftermath scene's steps, stage 0E's lift objects by +3
+      // and its curtain's states.
+      {&q5_st08::kModule, 0x80102B58, 4, 0x8011330C},
+      {&q5_st08::kModule, 0x801066D8, 9, 0x80113AC4},
+      {&q5_st0a::kModule, 0x80101178, 4, 0x801154C0},
+      {&q5_st0e::kModule, 0x80109D74, 3, 0x80110604},
+      {&q5_st0e::kModule, 0x8010BF78, 8, 0x801106C4},
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
@@ -212,7 +220,8 @@ TEST_F(StateDispatchTest, SaveposKeepsThePositionBeforeTheStateRoutineMovesIt) {
     const port::module_def* module;
     uint32_t entry, states;
   } rows[] = {{&q5_st03::kModule, 0x8010C4C4, 0x801170CC},
-              {&q5_st1d::kModule, 0x8010F918, 0x80114EFC}};
+              {&q5_st1d::kModule, 0x8010F918, 0x80114EFC},
+              {&q5_st0b::kModule, 0x8010F498, 0x8011B634}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.module->name);
     load(r.module);

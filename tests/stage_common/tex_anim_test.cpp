@@ -1,7 +1,7 @@
 // The texture animators: the strip slider of q5_st05 and q5_st09 (look-up,
 // release without data, the u slide and its wrap) and the VRAM block rotator
-// of q5_st09, q5_st0e, q5_st11 and q5_st14 (its start where the copy has its
-// own, moves by phase and mode, their links into the drawing record's
+// of q5_st09, q5_st0e, q5_st11 and q5_st14 (its start,
+// moves by phase and mode, their links into the drawing record's
 // ordering-table entry, the phase step by direction, the scenario flag).
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct rotator_copy {
 const rotator_copy kRotators[] = {
     {"q5_st09", &q5_st09::kModule, 0x801174C4, 0x801174E0, 0x8011E3E0},
     {"q5_st14", &q5_st14::kModule, 0x8011284C, 0x80112868, 0x801161B0},
-    {"q5_st0e", &q5_st0e::kModule, 0, 0x8010E424, 0x80110C1C},  // its start is another routine's
+    {"q5_st0e", &q5_st0e::kModule, 0x8010E408, 0x8010E424, 0x80110C1C},
     {"q5_st11", &q5_st11::kModule, 0x8010908C, 0x801090A8, 0x8010E230},
 };
 constexpr uint32_t kWork = 0x80190000;
@@ -147,7 +147,6 @@ TEST_F(TexAnimTest, TheSliderMovesEveryUOnAndWrapsEvery64Frames) {
 
 TEST_F(TexAnimTest, TheRotatorStartsAtPhase0Falling) {
   for (const rotator_copy& r : kRotators) {
-    if (r.init == 0) continue;
     SCOPED_TRACE(r.name);
     load(r.module);
     put_words(kWork + 8, {0xFFFFFF00});

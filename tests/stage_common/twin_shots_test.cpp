@@ -1,9 +1,11 @@
-// Stage 05's twin shots and facing test: the two shots' launch points and
-// speeds, the firing sound with a short pool, and the unwrapped window of
-// the facing test.
+// The twin shots and facing test, on stage 05's and stage 0B's copies: the
+// two shots' launch points and speeds, the firing sound with a short pool,
+// and the unwrapped window of the facing test.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -11,16 +13,29 @@
 
 namespace twin_shots_test {
 
-constexpr uint32_t kFire = 0x8011986C;
-constexpr uint32_t kFacing = 0x80119D90;
+// A copy's two rows: the shots and the facing test.
+struct shots_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t fire, facing;
+};
+void PrintTo(const shots_copy& c, std::ostream* os) { *os << c.name; }
+const shots_copy kCopies[] = {
+    {"q5_st05", &q5_st05::kModule, 0x8011986C, 0x80119D90},
+    {"q5_st0b", &q5_st0b::kModule, 0x8010D6AC, 0x8010DB7C},
+};
 constexpr uint32_t kObj = 0x8009F108;
 constexpr uint32_t kShotA = 0x8009CF88;
 constexpr uint32_t kShotB = 0x8009D094;
 
-class TwinShotsTest : public stage_test::StageLibraryTest {
+class TwinShotsTest : public stage_test::StageLibraryTest,
+                      public testing::WithParamInterface<shots_copy> {
  protected:
-  TwinShotsTest() : StageLibraryTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  TwinShotsTest()
+      : StageLibraryTest({&q5_st05::kModule, &q5_st0b::kModule}),
+        kFire(GetParam().fire),
+        kFacing(GetParam().facing) {
+    load(GetParam().module);
     answer_import("func_80031518", [this](const port_test::import_call&) {
       const uint32_t v = works.empty() ? 0 : works.front();
       if (!works.empty()) works.pop_front();
@@ -51,13 +66,14 @@ class TwinShotsTest : public stage_test::StageLibraryTest {
     fill(kShotB, 268, 0xBB);
   }
 
+  const uint32_t kFire, kFacing;
   std::deque<uint32_t> works;
 };
 
 // Both shots: alive, class 1, routine 0, +15 36, launched 200 ahead, 400
 // below and 72 to each side of the object, flying 96 x 256 along x, 0 along
 // z (-0.5 rounds up) and 0x6000 downwards; the sound at the second.
-TEST_F(TwinShotsTest, TwoShotsLeaveAheadAndBelowOnEitherSide) {
+TEST_P(TwinShotsTest, TwoShotsLeaveAheadAndBelowOnEitherSide) {
   works = {kShotA, kShotB};
   call(kFire, kObj);
   const struct {
@@ -98,7 +114,7 @@ TEST_F(TwinShotsTest, TwoShotsLeaveAheadAndBelowOnEitherSide) {
 
 // A short pool: the sound plays at the one shot made (on either side);
 // with none, no sound.
-TEST_F(TwinShotsTest, AShortPoolGivesFewerShotsAndTheSoundAtTheLastOne) {
+TEST_P(TwinShotsTest, AShortPoolGivesFewerShotsAndTheSoundAtTheLastOne) {
   const struct {
     uint32_t first, second, sound_at;
     int32_t x;
@@ -124,7 +140,7 @@ TEST_F(TwinShotsTest, AShortPoolGivesFewerShotsAndTheSoundAtTheLastOne) {
 // The facing against the heading to the player (from the object's 16.16
 // position to the player's): within 79 either side is 1, 80 is 0, and the
 // difference is not wrapped (4090 against 10 is far).
-TEST_F(TwinShotsTest, TheFacingTestDoesNotWrap) {
+TEST_P(TwinShotsTest, TheFacingTestDoesNotWrap) {
   uint32_t heading = 0;
   answer_import("func_800310CC", [&heading](const port_test::import_call&) { return heading; });
   const struct {
@@ -143,5 +159,10 @@ TEST_F(TwinShotsTest, TheFacingTestDoesNotWrap) {
     EXPECT_EQ(h[0].args[1], 0x800B51CCu);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, TwinShotsTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shots_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace twin_shots_test

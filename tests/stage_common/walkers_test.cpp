@@ -51,6 +51,10 @@ const walker_copy kCopies[] = {
     // Stages 05 and 06 hold only the facing talk start.
     {"Stage05", &q5_st05::kModule, 0, 0, 0, 0, 0, 0, 0x801171D0, 0x80137F68, 0, 0, 0, 0, 0},
     {"Stage06", &q5_st06::kModule, 0, 0, 0, 0, 0, 0, 0x80112A60, 0x8012BA60, 0, 0, 0, 0, 0},
+    // Stage 0F's hall talker and story talker: the roaming walker's talk
+    // start only, each on its own talk point.
+    {"Stage0F", &q5_st0f::kModule, 0, 0x80103CD8, 0x801061A0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"Stage0FStory", &q5_st0f::kModule, 0, 0x80104490, 0x801061B0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker_copy> {
