@@ -3,7 +3,8 @@
 // run through the copy's talk dispatchers with its talk step tables seeded
 // with its real step addresses: the plain talk with its flags, gesture and
 // turn back, class 52 in front and from the side, class 17 under the event
-// camera, class 73's bow, and a talk outside field play.
+// camera, class 73's bow, the second form's start and listening, and a talk
+// outside field play.
 #include <ostream>
 
 #include "tests/stage_common/walker_fixture.h"
@@ -422,6 +423,53 @@ TEST_P(NpcTownTalkTest, NoRequestIsQueuedOutsideFieldPlay) {
     }
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 3u) << "over at once";
+  }
+}
+
+// The second form (behaviour 5) starts and listens with the plain talk's
+// steps: the start saves animation and heading, stands, takes an eighth of
+// the turn as its rate and asks for message +12; listening turns by that
+// rate, gestures at the text's cue and, once the talk is over, takes step
+// 3 (past the form's three steps: the game's table is what it is).
+TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensAsThePlainTalk) {
+  talker(40, 0x01, 5);
+  turn = 16;
+  std::vector<uint8_t> before = bytes(kWork, 960);
+  EXPECT_EQ(call(kTalk5, kWork), 0u);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{172, 1, 0}, {842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}}));
+  ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+  const port_test::call_words rate = calls_of("func_80031BEC")[0].args;
+  EXPECT_EQ((std::vector<uint32_t>{rate[0], rate[1], rate[2], rate[3]}),
+            (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 100, 2048}));
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  const port_test::call_words request = calls_of("func_80063BC8")[0].args;
+  EXPECT_EQ((std::vector<uint32_t>{request[0], request[1], request[2], request[3]}),
+            (std::vector<uint32_t>{kWork + 20, 0, 0, 9}));
+
+  struct {
+    const char* what;
+    uint8_t active, text;
+    uint32_t step, anim, heading, flags840;
+  } frames[] = {
+      {"listening", 1, 0x00, 1, 0, 116, 4},
+      {"the text's cue", 1, 0x20, 2, 8, 132, 4},
+      {"the talk over", 0, 0x00, 3, 0, 148, 0},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.what);
+    import_calls.clear();
+    poke8(kWork + 843, 1);
+    poke8(kTalkActive, f.active);
+    poke8(kTextFlags, f.text);
+    before = bytes(kWork, 960);
+    EXPECT_EQ(call(kTalk5, kWork), 0u);
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{86, 2, f.heading}, {843, 1, f.step}, {172, 1, f.anim},
+                             {840, 2, f.flags840}}));
+    ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 2u) << "turns by the saved rate";
+    EXPECT_FALSE(called("func_80063BC8"));
   }
 }
 
