@@ -192,8 +192,8 @@ void add_tables(memory_image& image) {
 memory_image build_main(const std::vector<game_file>& files) {
   memory_image image(kTextBase, uint32_t(kMainExeBytes - kExeHeaderBytes));
   image.fill32(kTextBase, kCodeEnd, brk(1));
+  add_library(image);
   add_tables(image);
-  add_library(image);  // after the tables: it puts the first mode's handler
   add_room_tables(image);
   add_card_screens(image);
   add_stage00_tables(image);

@@ -466,15 +466,15 @@ void add_library(memory_image& image) {
                            {multu(t2, t9), mflo(t2), addu(v0, t2, t4), jr(ra),
                             addiu(v0, v0, -150)}}));
 
-  // The first game mode. The game's plays stage 1's opening before the
-  // title, and that room's start-up clears the environment hold that
-  // system start-up set, so from then on the root loop puts both buffers'
-  // environments every frame (the title's windows clip their texts to the
-  // buffer drawn). This disc has no opening: its first mode clears the
-  // hold and goes on as the title's scene preparation.
-  image.put32(kModeHandlers,
-              a.place({lui(t0, (kEnvHold + 0x8000) >> 16), sb(zero, int32_t(kEnvHold & 0xFFFF), t0),
-                       j(kModeScenePrepare), nop}));
+  // func_80077748 (0), which system start-up calls right after it sets the
+  // environment hold. On the game's disc the hold is cleared by stage 1's
+  // opening, which plays before the title; this disc has no opening, so
+  // its stand-in clears the hold, leaving what the opening would: the root
+  // loop puts both buffers' environments every frame, and the title's
+  // windows (which clip their texts to the buffer drawn) show them on
+  // every frame.
+  a.serve(0x80077748, {lui(t0, (kEnvHold + 0x8000) >> 16), sb(zero, int32_t(kEnvHold & 0xFFFF), t0),
+                       jr(ra), move(v0, zero)});
 
   add_geometry(image);
 }
