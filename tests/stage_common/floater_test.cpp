@@ -693,8 +693,8 @@ TEST_P(FloaterTest, TheBlowAndTheHopStartWriteOnlyTheirFields) {
       EXPECT_EQ((std::vector<uint32_t>{mv[0].args[0], mv[0].args[1], mv[0].args[2], mv[0].args[3]}),
                 (std::vector<uint32_t>{work, c.move[0], c.move[1], side}));
     }
-    EXPECT_EQ(sounds(), c.sound ? std::vector<std::vector<uint32_t>>{{348, work + 20}}
-                                : std::vector<std::vector<uint32_t>>{});
+    const std::vector<std::vector<uint32_t>> hop_sound = {{348, work + 20}};
+    EXPECT_EQ(sounds(), c.sound ? hop_sound : std::vector<std::vector<uint32_t>>{});
   }
 }
 
