@@ -250,10 +250,11 @@ TEST_F(St17BossShotTest, TheHitRowEndsTheShotAndRegistersItsVolume) {
     EXPECT_EQ(peek32(kShot + 188), 0u);
     const auto v = calls_of("func_800341BC");
     ASSERT_EQ(v.size(), c.volume ? 1u : 0u);
-    if (c.volume)
+    if (c.volume) {
       EXPECT_EQ((std::vector<uint32_t>(v[0].args.w, v[0].args.w + 9)),
                 (std::vector<uint32_t>{kShot + 20, 64, 0, 0x8000, 17, kShot + 188, 0x04000123, 0,
                                        c.hit_flag ? 128u : 0u}));
+    }
   }
 }
 

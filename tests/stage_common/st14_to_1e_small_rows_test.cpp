@@ -42,6 +42,7 @@ const idle_rows kIdleRows[] = {
      {0x8010021C, 0x80100224, 0x80100CE4, 0x80100CEC, 0x80100CF4, 0x80100D68, 0x80100D70, 0x80100E5C,
       0x80100F34}},
     {"q5_st1e", &q5_st1e::kModule, {0x80103D34}},
+    {"q5_st19", &q5_st19::kModule, {0x801073C4}},
 };
 
 class St14To1eSmallRowsTest : public stage_test::StageLibraryTest {
