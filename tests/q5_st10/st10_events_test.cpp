@@ -159,4 +159,37 @@ TEST_F(St10SceneTest, ScriptEndEndsTheSceneInTheSameFrame) {
   EXPECT_EQ(peek8(kEventState), 0u);
 }
 
+// The scene's set-up on its own: the event camera at the origin, the
+// camera path and script, both records spawned in order with their works
+// kept to this room, the player scripted (state 3, sub-state 0, word +12
+// cleared); a record without a free work is passed over.
+TEST_F(St10SceneTest, TheSetUpSpawnsBothRecordsAndScriptsThePlayer) {
+  constexpr uint32_t kSecond = kSlotObject + 0x400;
+  for (const bool second_free : {true, false}) {
+    SCOPED_TRACE(second_free ? "both spawned" : "second without a work");
+    import_calls.clear();
+    answer_import("func_8001EAE8", [second_free](const port_test::import_call& c) {
+      if (c.args[0] == 0x801101A0) return kSlotObject;
+      return second_free ? kSecond : 0u;
+    });
+    poke8(kSlotObject + 6, 0xFF);
+    poke8(kSecond + 6, 0xFF);
+    fill_pattern(kPlayer, 16);
+    poke32(0x800BC7F0, 0x5EED5EED);
+    poke32(kEventState + 164, 0x5EED5EED);
+    const std::vector<uint8_t> player = bytes(kPlayer, 16);
+    call(0x801010C8, kEventState);
+    const auto camera = calls_of("func_8001E6C0");
+    ASSERT_EQ(camera.size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{camera[0].args[0], camera[0].args[1], camera[0].args[2]}),
+              (std::vector<uint32_t>{0, 0, 0}));
+    EXPECT_EQ(peek32(0x800BC7F0), 0x80110174u);
+    EXPECT_EQ(peek32(kEventState + 164), 0x801101C8u);
+    EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x801101A0, 0x801101B4}));
+    EXPECT_EQ(peek8(kSlotObject + 6), 0xDFu);
+    EXPECT_EQ(peek8(kSecond + 6), second_free ? 0xDFu : 0xFFu);
+    EXPECT_TRUE(writes_only(kPlayer, player, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}}));
+  }
+}
+
 }  // namespace st10_events_test

@@ -73,4 +73,25 @@ TEST_F(St10RoomsTest, MarkerOneShotsActOncePerEntry) {
   }
 }
 
+// The one-shot spawners: on the first frame of a room visit (byte +4 still 0)
+// each spawns its own group and counts the byte up; later frames do nothing.
+TEST_F(St10RoomsTest, OneShotSpawnersSpawnTheirGroupOnTheFirstFrameOnly) {
+  const struct {
+    uint32_t entry, group;
+  } cases[] = {{0x80100840, 0x8011005C}, {0x80100894, 0x80110084}, {0x801008E8, 0x80110054}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    fill_pattern(kRoomWork, 16);
+    poke8(kRoomStep, 0);
+    const std::vector<uint8_t> before = bytes(kRoomWork, 16);
+    EXPECT_EQ(call(c.entry, kRoomWork), 0u);
+    EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{c.group});
+    EXPECT_TRUE(writes_only(kRoomWork, before, {{4, 1, 1}}));
+    call(c.entry, kRoomWork);
+    EXPECT_EQ(calls_of("func_8001DF10").size(), 1u);
+    EXPECT_EQ(peek8(kRoomStep), 1u);
+  }
+}
+
 }  // namespace st10_rooms_test

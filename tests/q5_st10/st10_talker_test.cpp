@@ -157,6 +157,32 @@ TEST_F(St10TalkerTest, InitSetsScaleHomePointAndStandsFacingAtOnce) {
   EXPECT_TRUE(calls_of("func_80051B68").empty());  // flags bit 0 clear: not drawn
 }
 
+// The class routine runs the state's routine from the class's state table
+// (+8) with the work; the release row gives the work back to the 960-byte
+// pool and touches nothing of it.
+TEST_F(St10TalkerTest, TheClassRoutineRunsTheStateAndTheReleaseFreesTheWork) {
+  constexpr uint32_t kStates = 0x8011465C, kElsewhere = 0x801E0100;
+  fill_pattern(kWork, 960);
+  put_words(kStates, {kElsewhere, kElsewhere + 0x40, kElsewhere + 0x80});
+  by_address = [](const port_test::address_call&) { return 0x600Du; };
+  for (uint32_t state : {0u, 2u}) {
+    SCOPED_TRACE(state);
+    address_calls.clear();
+    poke8(kWork + 8, state);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    EXPECT_EQ(call(0x80104D48, kWork), 0x600Du);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kElsewhere + 0x40 * state);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(bytes(kWork, 960), before);
+  }
+  record({"func_80031824"});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  call(0x80105068, kWork);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(bytes(kWork, 960), before);
+}
+
 class St10EmitterTest : public st10_fixture::St10Test {
  protected:
   St10EmitterTest() {
@@ -224,6 +250,46 @@ TEST_F(St10EmitterTest, EffectAndVolumeStandAboveTheCurrentPosition) {
   EXPECT_EQ(volume_y, std::vector<int16_t>{-280});
   EXPECT_EQ(peek32(kWork + 188), 0u);
   EXPECT_EQ(int16_t(peek16(kWork + 22)), -200);  // its own position untouched
+}
+
+// The puff on its own: a countdown above 0 only counts down; at 0 it fills
+// a free 72-byte work as the class 11, subtype 3 effect 80 above and 40
+// behind the object and waits 8 frames; with the pool full nothing changes.
+TEST_F(St10EmitterTest, ThePuffCountsDownOrReleasesOneEffectAboveTheObject) {
+  constexpr uint32_t kFx = 0x800A3B40 + 72 * 9;
+  const struct {
+    const char* what;
+    uint32_t countdown;
+    bool free_work;
+    uint32_t countdown_after;
+    bool released;
+  } cases[] = {
+      {"counting", 5, true, 4, false},
+      {"last wait", 1, true, 0, false},
+      {"released", 0, true, 8, true},
+      {"pool full", 0, false, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill_pattern(kWork, 200);
+    put_svector(kWork + 20, 150, -230, 410);
+    poke8(kWork + 12, c.countdown);
+    fill_pattern(kFx, 72);
+    pool.clear();
+    if (c.free_work) pool.push_back(kFx);
+    const std::vector<uint8_t> before = bytes(kWork, 200);
+    call(0x8010AE98, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {{12, 1, c.countdown_after}}));
+    EXPECT_EQ(calls_of("func_80031618").size(), c.countdown == 0 ? 1u : 0u);
+    if (c.released) {
+      EXPECT_TRUE(pattern_except(kFx, 72, {{0, 1, 1}, {2, 1, 11}, {3, 1, 3}, {9, 1, 4},
+                                           {12, 4, 0x08140000}, {28, 2, 150},
+                                           {30, 2, uint32_t(-310) & 0xFFFF}, {32, 2, 370}}));
+    } else {
+      EXPECT_TRUE(pattern_except(kFx, 72, {}));
+    }
+  }
 }
 
 // The set-up: rotation and speeds cleared, turn limit 64, the place copied

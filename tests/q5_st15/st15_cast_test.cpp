@@ -88,23 +88,72 @@ TEST_F(St15CastTest, ChainedAnimationsWaitForTheirMarker) {
   }
 }
 
-// Actor C's class routine sets up once, then runs its behaviour; held (+13)
-// it neither moves nor animates, though the behaviour still runs.
+// Actors C's and D's class routines set up once, then run the behaviour
+// of their own tables; held (+13) they neither move nor animate, though the
+// behaviour still runs.
 TEST_F(St15CastTest, TheHoldFreezesPositionAndAnimationOnly) {
-  poke32(0x80102EAC, 0x80101A20);  // behaviour 0: animation 16
-  poke8(kWork + 13, 1);
-  call(kRunC, kWork);
+  const struct {
+    const char* actor;
+    uint32_t run, behaviours;
+  } actors[] = {{"C", kRunC, 0x80102EAC}, {"D", 0x80101DB4, 0x80102EBC}};
+  for (const auto& a : actors) {
+    SCOPED_TRACE(a.actor);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke32(kWork + 152, kFrameRec);
+    for (const auto& o : actors) poke32(o.behaviours, 0x801E0100);
+    poke32(a.behaviours, 0x80101A20);  // behaviour 0: animation 16
+    poke8(kWork + 13, 1);
+    call(a.run, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+    EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{16}));
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    EXPECT_TRUE(calls_of("func_80030150").empty());
+    EXPECT_TRUE(calls_of("func_80032488").empty());
+    poke8(kWork + 13, 0);
+    call(a.run, kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+    EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+// Actor B's class routine: the walker's set-up once (model, size 512,
+// colour 0x4210, both cue pointers on the list 0x80102E04, animation 0,
+// state 1), then in every call the behaviour of its table by +9, the
+// position and the animation tick.
+TEST_F(St15CastTest, TheWalkersClassRoutineSetsUpOnceThenRunsItsBehaviour) {
+  constexpr uint32_t kBehaviour = 0x801E0100;
+  fill(kWork, 960, 0);
+  poke32(kWork + 152, kFrameRec);
+  poke8(kWork + 9, 2);
+  put_words(0x80102E88, {0x801E0000, 0x801E0040, kBehaviour});
+  put_words(0x8010851C, {0x5EED5EED, 0x5EED5EED});
+  call(0x8010198C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
-  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{16}));
-  EXPECT_EQ(peek8(kWork + 10), 1u);
-  EXPECT_TRUE(calls_of("func_80030150").empty());
-  EXPECT_TRUE(calls_of("func_80032488").empty());
-  poke8(kWork + 13, 0);
-  call(kRunC, kWork);
-  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  // The channel runner, after the behaviour, steps both pointers on from
+  // the list's start by one cue.
+  const std::vector<uint32_t> cues = words(0x8010851C, 2);
+  EXPECT_EQ(cues[0], cues[1]);
+  EXPECT_GT(cues[0], 0x80102E04u);
+  EXPECT_LE(cues[0], 0x80102E04u + 8);
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(args_of("func_8002F9C4", 0), (std::vector<uint32_t>{kWork}));
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kBehaviour);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
   EXPECT_EQ(calls_of("func_80030150").size(), 1u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  put_words(0x8010851C, {0x5EED5EED, 0x5EED5EED});
+  call(0x8010198C, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_GE(peek32(0x8010851C), 0x5EED5EEDu) << "set up once: the list is not restarted";
+  EXPECT_GE(peek32(0x80108520), 0x5EED5EEDu);
+  EXPECT_EQ(address_calls.size(), 2u);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
 }
 
 // The float: the phase counts on and is read signed (x 32 into rsin), y is

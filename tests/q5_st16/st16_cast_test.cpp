@@ -221,6 +221,23 @@ TEST_F(St16CastTest, AFullPoolLeavesNothingToRelease) {
   EXPECT_EQ(bytes(0x80000000, 16), low);
 }
 
+// The engine effect on its own: a 72-byte work at the offset from the
+// parent, of class 6 and the kind given, shown; its address returned, or 0
+// with the pool full and nothing written.
+TEST_F(St16CastTest, TheEngineEffectTakesItsOffsetParentAndKind) {
+  constexpr uint32_t kParent = 0x8009F4C8;
+  fill_pattern(kFx, 72);
+  EXPECT_EQ(call(0x80102CF4, kParent, uint32_t(-330), 10, 580, 5), kFx);
+  EXPECT_TRUE(pattern_except(kFx, 72, {{0, 1, 1}, {2, 1, 6}, {3, 1, 5}, {13, 1, 0},
+                                       {40, 4, kParent}, {44, 2, uint32_t(-330) & 0xFFFF},
+                                       {46, 2, 10}, {48, 2, 580}}));
+  next_fx = 0;
+  fill_pattern(kFx, 72);
+  EXPECT_EQ(call(0x80102CF4, kParent, 330, 10, 580, 5), 0u);
+  EXPECT_TRUE(pattern_except(kFx, 72, {}));
+  EXPECT_EQ(calls_of("func_80031618").size(), 2u);
+}
+
 // With selector 7 and flag 33 the jet pair starts no fade.
 TEST_F(St16CastTest, TheSpecialExitTakesOffWithoutAFade) {
   poke8(0x800C1B62, 7);

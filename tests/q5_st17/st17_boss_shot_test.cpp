@@ -211,6 +211,53 @@ TEST_F(St17BossShotTest, EndsByTimeMapOrHit) {
   EXPECT_EQ(v[0].args[8], 128u);
 }
 
+// The end checks at their own row: an ending hit kind ends the shot without
+// a volume; the straight and dive shots end past their end x by their
+// direction (2 never), the homing shot never there; the map ends any; the
+// hit word is cleared in every case; the volume carries the attack value.
+TEST_F(St17BossShotTest, TheHitRowEndsTheShotAndRegistersItsVolume) {
+  const struct {
+    const char* what;
+    uint32_t subtype, direction;
+    int x;
+    uint32_t received, map, hit_flag;
+    bool ends, volume;
+  } cases[] = {
+      {"ending kind 0x02", 0, 1, 0, 0x02000000, 0, 1, true, false},
+      {"ending kind 0x08", 1, 0, 0, 0x08000000, 0, 1, true, false},
+      {"+x, past", 0, 1, 6001, 0x04000000, 0, 1, true, true},
+      {"+x, at the end", 0, 1, 6000, 0, 0, 0, false, true},
+      {"-x, past", 1, 0, 5999, 0, 0, 1, true, true},
+      {"-x, short of it", 1, 0, 6001, 0, 0, 1, false, true},
+      {"direction 2", 0, 2, 9000, 0, 0, 1, false, true},
+      {"homing", 2, 1, 9000, 0, 0, 1, false, true},
+      {"map", 2, 1, 0, 0, 1, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke8(kShot + 3, c.subtype);
+    poke8(kShot + 12, c.direction);
+    poke8(kShot + 14, c.hit_flag);
+    put_halves(kShot + 20, {c.x, -700, 300});
+    poke32(kShot + 188, c.received);
+    poke8(kSub, 0x80);
+    poke16(kSub + 10, 6000);
+    poke16(kSub + 12, 0x0123);
+    map_hit = c.map;
+    call(0x80112748, kShot, kSub);
+    EXPECT_EQ(peek8(kSub), c.ends ? 0x81u : 0x80u);
+    EXPECT_EQ(peek32(kShot + 188), 0u);
+    const auto v = calls_of("func_800341BC");
+    ASSERT_EQ(v.size(), c.volume ? 1u : 0u);
+    if (c.volume) {
+      EXPECT_EQ((std::vector<uint32_t>(v[0].args.w, v[0].args.w + 9)),
+                (std::vector<uint32_t>{kShot + 20, 64, 0, 0x8000, 17, kShot + 188, 0x04000123, 0,
+                                       c.hit_flag ? 128u : 0u}));
+    }
+  }
+}
+
 // The burst: the common effect at the shot, then the shot is freed.
 TEST_F(St17BossShotTest, BurstThenFree) {
   put_halves(kShot + 20, {11, 22, 33, 44});

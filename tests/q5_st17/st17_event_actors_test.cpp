@@ -135,6 +135,67 @@ TEST_F(St17EventActorsTest, FlyerMainRunsItsStateAndCopiesNinePoints) {
   EXPECT_EQ(args_of("func_800322A8", 2), std::vector<uint32_t>{6});
 }
 
+// The flyer's ribbon points at their own row: points j = 0..8 (+1092 + 8j)
+// copied from model parts j + 1 (+392 + 8j), nothing else of the work
+// written.
+TEST_F(St17EventActorsTest, FlyerPointsCopyModelParts1To9) {
+  fill_pattern(kWork, 1444);
+  for (uint32_t j = 0; j < 10; ++j) put_halves(kWork + 384 + 8 * j, {int(j) - 5, 10 * int(j) + 3, -100 * int(j), 7});
+  std::vector<uint8_t> after = bytes(kWork, 1444);
+  for (uint32_t i = 0; i < 72; ++i) after[1092 + i] = after[392 + i];
+  call(0x8010C30C, kWork, kWork + 1088);
+  EXPECT_EQ(bytes(kWork, 1444), after);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// The pose step: the animation advanced and posed, then the part matrices,
+// whose result it returns.
+TEST_F(St17EventActorsTest, PoseStepAdvancesThenBuildsThePartMatrices) {
+  answer_import("func_800334C4", [](const port_test::import_call&) { return 0x3344u; });
+  EXPECT_EQ(call(0x8010F5D0, kWork), 0x3344u);
+  EXPECT_EQ(import_order({"func_80032538", "func_800334C4"}),
+            (std::vector<std::string>{"func_80032538", "func_800334C4"}));
+  EXPECT_EQ(args_of("func_80032538"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(args_of("func_800334C4"), std::vector<uint32_t>{kWork});
+}
+
+// The ribbon actor's points: the matrix of the actor's angles at unit
+// scale applied to the 18 model points, each then moved by the actor's
+// position into b + 8 + 8k.
+TEST_F(St17EventActorsTest, RibbonActorPointsAreTheTurnedModelPointsAtThePosition) {
+  uint32_t matrix = 0;
+  answer_import("RotMatrixYXZ", [&matrix](const port_test::import_call& c) {
+    matrix = c.args[1];
+    return 0u;
+  });
+  answer_import("ScaleMatrix", [this, &matrix](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], matrix);
+    EXPECT_EQ(words(c.args[1], 3), (std::vector<uint32_t>{4096, 4096, 4096}));
+    return 0u;
+  });
+  // The stand-in turns every point a quarter about y: (x, y, z) -> (z, y, -x).
+  answer_import("ApplyMatrixSV", [this, &matrix](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], matrix);
+    put_halves(c.args[2], {peek_s16(c.args[1] + 4), peek_s16(c.args[1] + 2), -peek_s16(c.args[1])});
+    return 0u;
+  });
+  for (uint32_t k = 0; k < 18; ++k)
+    put_halves(0x8011BEE8 + 8 * k, {int(k) + 1, -10 * int(k), 100 + int(k), 0});
+  put_halves(kWork + 20, {1000, -2000, 3000});
+  put_halves(kWork + 84, {11, 22, 33});
+  fill_pattern(kRibbon, 160);
+  call(0x8010F600, kWork, kRibbon);
+  ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kWork + 84);
+  ASSERT_EQ(calls_of("ApplyMatrixSV").size(), 18u);
+  for (uint32_t k = 0; k < 18; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(calls_of("ApplyMatrixSV")[k].args[1], 0x8011BEE8 + 8 * k);
+    expect_svector(kRibbon + 8 + 8 * k, 1000 + 100 + int(k), -2000 - 10 * int(k), 3000 - int(k) - 1);
+  }
+  EXPECT_TRUE(pattern_except(kRibbon, 8, {}));
+}
+
 TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
   call(kFaller, kWork);
   EXPECT_EQ(peek32(0x800C4CE8), kRibbon);

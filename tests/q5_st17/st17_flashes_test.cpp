@@ -223,6 +223,31 @@ TEST_F(St17FlashesTest, JointFlashSitsAtItsJointAndWaitsTenFramesAJoint) {
   }
 }
 
+// The screen flash at its own row: level n adds a grey of n x 32 (low
+// byte) over the whole picture, under its draw mode, in entry 29.
+TEST_F(St17FlashesTest, TheScreenFlashRowDrawsTheGreyOfItsLevel) {
+  const struct {
+    uint32_t level, grey;
+  } cases[] = {{1, 32}, {3, 96}, {4, 128}, {9, 32}};
+  poke32(kBufferEnv, kEnv);
+  poke32(kEnv + 116, 0x00ABCDEF);
+  poke32(kPrimNext, kPrimArea);
+  for (uint32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(cases[k].level);
+    fill_pattern(kWork, 72);
+    call(0x80114250, cases[k].level);
+    const uint32_t p = kPrimArea + 80 * k;
+    EXPECT_EQ(peek32(kPrimNext), p + 80);
+    EXPECT_EQ(peek8(p + 4), cases[k].grey);
+    EXPECT_EQ(peek8(p + 5), cases[k].grey);
+    EXPECT_EQ(peek8(p + 6), cases[k].grey);
+    EXPECT_EQ(peek8(p + 7), 0x62u);
+    EXPECT_EQ(peek32(p + 12), 0x00F00140u);
+    EXPECT_EQ(peek32(kEnv + 116) & 0xFFFFFF, (p + 40) & 0xFFFFFF);
+    EXPECT_TRUE(pattern_except(kWork, 72, {}));
+  }
+}
+
 // Four frames of screen flash at levels 4, 3, 2, 1: an added grey tile over
 // the whole picture under a draw mode, 80 bytes of primitives a frame, both
 // in entry 29 of the ordering table; the burst sprite shows from the last.

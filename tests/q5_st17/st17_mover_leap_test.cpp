@@ -150,4 +150,58 @@ TEST_F(St17MoverLeapTest, EmittersFollowTheirAnchorsInTheWreck) {
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
 }
 
+// The explosion step at its own row: the same move and emitters under
+// their anchors as in the wreck, without the wreck's animation tick.
+TEST_F(St17MoverLeapTest, TheExplosionStepMovesAndKeepsTheEmittersUnderTheirParts) {
+  poke16(kWork + 1252, 5);
+  put_halves(kAnchors, {0x1403, 0x0001, 0, 0});  // emitter 0: part 3, drop 20
+  put_halves(kWork + 384 + 24, {70, -600, 90});
+  poke32(kWork + 1284, kEmitter);
+  call(0x8010B7A4, kWork);
+  EXPECT_EQ(peek_s16(kEmitter + 28), 70);
+  EXPECT_EQ(peek_s16(kEmitter + 30), -620);
+  EXPECT_EQ(peek_s16(kEmitter + 32), 90);
+  EXPECT_EQ(peek16(kWork + 1252), 4u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+}
+
+// The spark pair at its own row: a countdown above 0 only counts down; at 0
+// two sparks of patterns k and k + 4, the count k + 1 (mod 4), the gap 2
+// and sound 425. One spark at its own row: the pattern's height under part
+// 5 and the frame's random rise.
+TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
+  put_halves(kSparkHeights, {10, 20, 30, 40});
+  put_halves(kSparkRises, {-77, -77, -77, -77, -77, -77, -77, -77});
+  put_halves(kWork + 424, {11, -500, 33});
+  poke16(kWork + 1254, 3);
+  poke16(kWork + 1252, 1);
+  call(0x8010BC00, kWork);
+  EXPECT_EQ(peek16(kWork + 1252), 0u);
+  EXPECT_EQ(sparks_given, 0u);
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  call(0x8010BC00, kWork);
+  EXPECT_EQ(sparks_given, 2u);
+  EXPECT_EQ(peek16(kWork + 1254), 0u) << "3 + 1, mod 4";
+  EXPECT_EQ(peek16(kWork + 1252), 2u);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{425});
+  EXPECT_EQ(peek_s16(kSparks + 22), -540) << "pattern 3: height 40";
+  EXPECT_EQ(peek_s16(kSparks + 268 + 22), -540) << "pattern 7: height 7 & 3 = 3";
+
+  import_calls.clear();
+  call(0x8010BC84, kWork, 1);
+  EXPECT_EQ(sparks_given, 3u);
+  const uint32_t spark = kSparks + 2 * 268;
+  EXPECT_EQ(peek8(spark), 3u);
+  EXPECT_EQ(peek16(spark + 2), 1u);
+  EXPECT_EQ(peek_s16(spark + 20), 11);
+  EXPECT_EQ(peek_s16(spark + 22), -520);
+  EXPECT_EQ(peek_s16(spark + 24), 33);
+  EXPECT_EQ(peek_s16(spark + 70), -77);
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  sparks_left = 0;
+  call(0x8010BC84, kWork, 1);
+  EXPECT_EQ(sparks_given, 3u) << "a full pool throws nothing";
+}
+
 }  // namespace st17_mover_leap_test

@@ -230,6 +230,32 @@ TEST_F(St17MoverTest, DropLeavesFromPart10TurnedAtRandom) {
   EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{0x80170000 + 140});
 }
 
+// The drop at its own row: the same dropped object from part 10, and with
+// the 268-byte pool full nothing is made.
+TEST_F(St17MoverTest, TheDropRowMakesOneObjectOrNoneWithAFullPool) {
+  shot268 = 0x80170000;
+  fill_pattern(0x80170000, 268);
+  put_halves(kWork + 464, {100, -300, 500});
+  rands = {0x1234, 0x5678};
+  call(0x8010BE04, kWork);
+  EXPECT_EQ(peek32(0x80170000 + 184), 0x800B5558u);
+  EXPECT_EQ(peek8(0x80170000), 1u);
+  EXPECT_EQ(peek16(0x80170002), 0x0600u);
+  EXPECT_EQ(std::vector<int16_t>({s16(peek16(0x80170014)), s16(peek16(0x80170016)),
+                                  s16(peek16(0x80170018))}),
+            (std::vector<int16_t>{100, -556, 500}));
+  EXPECT_EQ(peek32(0x8017001C), 100u << 16);
+  EXPECT_EQ(peek32(0x80170020), uint32_t(-556) << 16);
+  EXPECT_EQ(peek32(0x80170024), 500u << 16);
+  EXPECT_EQ(args_of("RotMatrixYXZ", 1), std::vector<uint32_t>{0x80170000 + 140});
+  EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{0x80170000 + 140});
+  EXPECT_TRUE(calls_of("Sound_call").empty()) << "the circle sounds the drop, not the row";
+  import_calls.clear();
+  shot268 = 0;
+  call(0x8010BE04, kWork);
+  EXPECT_TRUE(calls_of("RotMatrixYXZ").empty());
+}
+
 // The mode timer at 0: a random word with low bits 0 leaves; the next one
 // picks the swoop (odd) or the attack run (even).
 TEST_F(St17MoverTest, LeavingPicksTheSwoopOrTheAttackRun) {

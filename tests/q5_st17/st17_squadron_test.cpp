@@ -556,4 +556,69 @@ TEST_F(St17SquadronTest, DiveEndsAtTheHomePointOnTheOtherSide) {
   }
 }
 
+// The two dive scripts called on their own, frame by frame over their 138
+// frames: the accelerations (+794, +796, +798) and the firing flag 0x08 at
+// each frame follow the script's table, mirrored by the side of x (x <= 0
+// counts as left only at frame 73); the 139th call stops the accelerations,
+// resets the count, asks for the warp home (0x40) and moves the step on.
+TEST_F(St17SquadronTest, EachDiveScriptFollowsItsTimetable) {
+  struct mark {
+    int frame;
+    int16_t ax, ay, az;
+    bool firing;
+  };
+  // For x < 0; x > 0 negates ax and ay; x = 0 negates ay, and ax but at
+  // frame 73 (x <= 0 there).
+  const std::vector<mark> script_a = {{0, 0, 0, -4, false},  {21, 0, 0, 0, false},
+                                      {48, 0, 0, 4, true},   {49, 4, 0, 4, true},
+                                      {65, 0, 0, 4, true},   {73, 4, 0, 4, true},
+                                      {89, 0, 0, 4, true},   {90, 0, 1, 0, false},
+                                      {106, 0, 0, 0, false}, {117, 0, 0, -4, false},
+                                      {122, 0, -1, -4, false}};
+  const std::vector<mark> script_b = {{0, 0, 0, -3, false},  {32, 0, 0, 0, false},
+                                      {37, 0, 0, 3, true},   {49, 4, 0, 3, true},
+                                      {65, 0, 0, 3, true},   {73, 4, 0, 3, true},
+                                      {89, 0, 0, 3, true},   {90, 0, 1, 3, true},
+                                      {101, 0, 1, 0, false}, {106, 0, 0, -3, false},
+                                      {122, 0, -1, -3, false}};
+  const struct {
+    const char* what;
+    uint32_t entry;
+    const std::vector<mark>& marks;
+    int x;
+  } cases[] = {{"A, left", 0x80104BBC, script_a, -100}, {"A, right", 0x80104BBC, script_a, 100},
+               {"A, x = 0", 0x80104BBC, script_a, 0},   {"B, left", 0x80104D78, script_b, -100},
+               {"B, right", 0x80104D78, script_b, 100}, {"B, x = 0", 0x80104D78, script_b, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pos(c.x, -2000, 3000);
+    put_halves(kWork + 794, {77, 77, 77});
+    poke16(kCraftFlags, 0x0100);
+    poke16(kCount, 0);
+    poke8(kWork + 11, 1);
+    size_t next = 0;
+    mark now{-1, 77, 77, 77, false};
+    for (int frame = 0; frame < 138; ++frame) {
+      if (next < c.marks.size() && c.marks[next].frame == frame) now = c.marks[next++];
+      call(c.entry, kWork, kCtrl);
+      SCOPED_TRACE(frame);
+      const int side_x = c.x < 0 || (c.x == 0 && now.frame == 73) ? 1 : -1;
+      const int side_y = c.x < 0 ? 1 : -1;
+      ASSERT_EQ(s16(peek16(kCount)), frame + 1);
+      ASSERT_EQ(s16(peek16(kWork + 794)), int16_t(side_x * now.ax));
+      ASSERT_EQ(s16(peek16(kWork + 796)), int16_t(side_y * now.ay));
+      ASSERT_EQ(s16(peek16(kWork + 798)), now.az);
+      ASSERT_EQ(peek16(kCraftFlags), now.firing ? 0x0108u : 0x0100u);
+      ASSERT_EQ(step(), 1u);
+    }
+    call(c.entry, kWork, kCtrl);
+    EXPECT_EQ(words(kWork + 794, 1), std::vector<uint32_t>{0});
+    EXPECT_EQ(peek16(kWork + 798), 0u);
+    EXPECT_EQ(peek16(kCount), 0u);
+    EXPECT_EQ(peek16(kCraftFlags), 0x0140u);
+    EXPECT_EQ(step(), 2u);
+    EXPECT_EQ(position(), (std::vector<int16_t>{int16_t(c.x), -2000, 3000})) << "the script moves nothing";
+  }
+}
+
 }  // namespace st17_squadron_test

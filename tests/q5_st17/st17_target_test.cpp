@@ -119,22 +119,34 @@ TEST_F(St17TargetTest, TheEnergyRunsOutAndTheMarkSilencesLiveTargets) {
   EXPECT_EQ(peek16(kEnergy), 50u);
 }
 
+// The run checks the hits (energy 100 -> 98), then registers the three hit
+// points; the registering row alone takes no energy. Either way each point's
+// hit word is cleared after its volume is asked for.
 TEST_F(St17TargetTest, TheRunChecksThenRegistersTheThreeHitPoints) {
-  poke16(kExt + 4, 1);
-  hits(0x08000002, 0xAA, 0);
-  call(kHitRun, kTarget, kExt);
-  EXPECT_EQ(peek16(kEnergy), 98u);
-  const auto volumes = calls_of("func_800341BC");
-  ASSERT_EQ(volumes.size(), 3u);
-  for (uint32_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(volumes[i].args[0], kExt + 36 + 8 * i);
-    EXPECT_EQ(volumes[i].args[1], 320u);
-    EXPECT_EQ(volumes[i].args[4], 0x21u);
-    EXPECT_EQ(volumes[i].args[5], kExt + 60 + 8 * i);
-    EXPECT_EQ(volumes[i].args[6], 0x2000000u);
-    EXPECT_EQ(volumes[i].args[8], 128u);
-    EXPECT_EQ(peek32(kExt + 60 + 8 * i), 0u);
+  const struct {
+    const char* what;
+    uint32_t entry, energy_after;
+  } cases[] = {{"run", kHitRun, 98}, {"register only", kHitRegister, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke16(kEnergy, 100);
+    poke16(kExt + 4, 1);
+    hits(0x08000002, 0xAA, 0);
+    call(c.entry, kTarget, kExt);
+    EXPECT_EQ(peek16(kEnergy), c.energy_after);
+    const auto volumes = calls_of("func_800341BC");
+    ASSERT_EQ(volumes.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(volumes[i].args[0], kExt + 36 + 8 * i);
+      EXPECT_EQ(volumes[i].args[1], 320u);
+      EXPECT_EQ(volumes[i].args[4], 0x21u);
+      EXPECT_EQ(volumes[i].args[5], kExt + 60 + 8 * i);
+      EXPECT_EQ(volumes[i].args[6], 0x2000000u);
+      EXPECT_EQ(volumes[i].args[8], 128u);
+      EXPECT_EQ(peek32(kExt + 60 + 8 * i), 0u);
+    }
   }
 }
 

@@ -56,28 +56,43 @@ class St17UvanimTest : public St17Test {
   std::vector<uint32_t> frames;
 };
 
+// The parent's run, and the spawn at its own row, make the same five
+// animators and close the parent.
 TEST_F(St17UvanimTest, ParentSpawnsFiveAnimatorsAndLeaves) {
   put_words(0x8011C5A4, {10, 11, 12, 13, 14});
-  poke8(kParent + 6, 0x20);
-  free_works[2] = 0;  // the third cannot be allocated
-  call(kRun, kParent);
-  for (uint32_t k : {0u, 1u, 3u}) {
-    SCOPED_TRACE(k);
-    const uint32_t w = kChild + 0x40 * k;
-    EXPECT_EQ(peek16(w + 2), 6u + 256 * k);
-    EXPECT_EQ(peek8(w), 1u);
-    EXPECT_EQ(peek8(w + 15), 1u);
-    EXPECT_EQ(peek8(w + 6) & 0x20, 0x20u);
-    EXPECT_EQ(peek32(w + 28), 0x80160000u + 10 + k);
+  for (const uint32_t entry : {0x8011475Cu, kRun}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    import_calls.clear();
+    fill_pattern(kChild, 0x200);
+    fill(kParent, 36, 0);
+    poke8(kParent + 6, 0x20);
+    free_works = {kChild, 0, kChild + 0x80, kChild + 0xC0, kChild + 0x100};
+    call(entry, kParent);
+    for (uint32_t k : {0u, 2u, 3u}) {
+      SCOPED_TRACE(k);
+      const uint32_t w = kChild + 0x40 * k;
+      EXPECT_EQ(peek16(w + 2), 6u + 256 * k);
+      EXPECT_EQ(peek8(w), 1u);
+      EXPECT_EQ(peek8(w + 15), 1u);
+      EXPECT_EQ(peek8(w + 6) & 0x20, 0x20u);
+      EXPECT_EQ(peek32(w + 28), 0x80160000u + 10 + k);
+    }
+    EXPECT_EQ(peek32(kChild + 0x100 + 28), 0x80160000u + 14) << "the fifth takes the fifth id";
+    EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kParent});
   }
-  EXPECT_EQ(peek32(kChild + 0x100 + 28), 0x80160000u + 14) << "the fifth takes the fifth id";
-  EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kParent});
   // A child runs its step routine by its animator number.
   put_words(0x8011C60C, {0x80170000, 0x80170100, 0x80170200, 0x80170300, 0x80170400});
   call(kRun, kChild + 0xC0);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80170300});
   call(kRelease, kChild);
   EXPECT_EQ(args_of("Close_EVE_WORK").back(), kChild);
+  // Without the parent's keep bit the children are not kept either.
+  import_calls.clear();
+  fill(kChild, 0x200, 0);
+  poke8(kParent + 6, 0x00);
+  free_works = {kChild};
+  call(0x8011475C, kParent);
+  EXPECT_EQ(peek8(kChild + 6) & 0x20, 0u);
 }
 
 TEST_F(St17UvanimTest, StripCyclesEvery32FramesThroughTheWrap) {

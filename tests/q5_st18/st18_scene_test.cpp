@@ -185,6 +185,41 @@ TEST_F(St18SceneTest, TheGlowClimbsTo15AndFallsBack) {
   EXPECT_EQ(peek8(kWork + 14), 2u);
 }
 
+// The glow and float actors' class routines: the set-up on the first call
+// only (model bound, size 512, state 1), then in every call the main, whose
+// behaviour comes from the actor's own table.
+TEST_F(St18SceneTest, EachClassRoutineSetsUpOnceThenRunsItsMain) {
+  for (const char* n : {"func_80032538", "func_800334C4"})
+    answer_import(n, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* actor;
+    uint32_t run, behaviours;
+  } actors[] = {{"glow", 0x801012D8, 0x801024A8}, {"float", 0x80101BC4, 0x801027E8}};
+  constexpr uint32_t kBehaviour = 0x801E0100;
+  for (const auto& a : actors) {
+    SCOPED_TRACE(a.actor);
+    import_calls.clear();
+    address_calls.clear();
+    fill(kWork, 960, 0);
+    poke32(kWork + 152, kFrameRec);
+    for (const auto& o : actors) poke32(o.behaviours, 0x801E0400);
+    poke32(a.behaviours, kBehaviour);
+    call(a.run, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+    EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kWork});
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kBehaviour);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    poke32(kWork + 344, 0x5EED5EED);
+    call(a.run, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 344), 0x5EED5EEDu) << "set up once";
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(address_calls.size(), 2u);
+  }
+}
+
 // The slot-3 cue: behaviour 5 with animation 21 from marker 27, behaviour
 // 2 below marker 5, behaviour 1 above 33; an empty slot 3 is skipped.
 TEST_F(St18SceneTest, GlowCuesSlot3OnItsMarkers) {

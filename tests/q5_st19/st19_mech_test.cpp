@@ -83,6 +83,29 @@ class St19MechTest : public st19_fixture::St19Test {
   std::vector<uint32_t> distances;
 };
 
+// ---- the map collision step --------------------------------------------------
+
+// No map contact: nothing more; a contact h: the work put back out of the
+// map, then the contact answered with range 0x8000.
+TEST_F(St19MechTest, TheMapStepPushesOutOnlyOnAContact) {
+  for (const uint32_t contact : {0u, 0x801C0040u}) {
+    SCOPED_TRACE(contact);
+    import_calls.clear();
+    answer_import("func_80049C24", [contact](const port_test::import_call&) { return contact; });
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(0x80107040, kWork);
+    EXPECT_EQ(args_of("func_80049C24"), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(args_of("func_80037BB4"), contact ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
+    const auto answer = calls_of("func_80037738");
+    ASSERT_EQ(answer.size(), contact ? 1u : 0u);
+    if (contact) {
+      EXPECT_EQ(answer[0].args[0], contact);
+      EXPECT_EQ(answer[0].args[1], 0x8000u);
+    }
+    EXPECT_EQ(bytes(kWork, 960), before);
+  }
+}
+
 // ---- set-up ----------------------------------------------------------------
 
 TEST_F(St19MechTest, SetUpReadsTheClassRecordAndMountsTheTurret) {

@@ -228,6 +228,29 @@ TEST_F(St19SceneTest, TheRoomSwitchPlacesThePlayerFromTheModulesTable) {
   }
 }
 
+// The finish's object at its own row: a 960-byte work of class 65 at
+// (-1000, -1, -2460) facing 1024, its other header fields cleared; with the
+// pool full nothing is written.
+TEST_F(St19SceneTest, TheFinishPlacesItsObjectOrNothingWithThePoolFull) {
+  constexpr uint32_t kObj = 0x8009F108 + 960 * 5;
+  for (const bool free : {true, false}) {
+    SCOPED_TRACE(free ? "free" : "full");
+    fill_pattern(kObj, 960);
+    answer_import("func_80031418", [free](const port_test::import_call&) { return free ? kObj : 0u; });
+    call(0x80111D50);
+    if (free) {
+      EXPECT_TRUE(pattern_except(kObj, 960,
+                                 {{0, 1, 1}, {2, 1, 65}, {3, 1, 0}, {4, 1, 0}, {12, 4, 0},
+                                  {20, 2, uint32_t(-1000) & 0xFFFF}, {22, 2, 0xFFFF},
+                                  {24, 2, uint32_t(-2460) & 0xFFFF}, {28, 4, uint32_t(-1000) << 16},
+                                  {32, 4, uint32_t(-1) << 16}, {36, 4, uint32_t(-2460) << 16},
+                                  {86, 2, 1024}}));
+    } else {
+      EXPECT_TRUE(pattern_except(kObj, 960, {}));
+    }
+  }
+}
+
 // A pair whose first work the pool refuses still gets its second; the
 // refused slot holds 0.
 TEST_F(St19SceneTest, APairSpawnTriesTheSecondWorkAfterARefusal) {

@@ -137,6 +137,27 @@ TEST_F(St1aGlowTest, GlowRowsListNineSpritesAndSkipThoseAFullListRefuses) {
   EXPECT_EQ(state(), 2u);
 }
 
+// The rows' drawer at its own row: nine sprites at the drawn y, the work
+// itself left as it was (the sink's counter and state are the sink's).
+TEST_F(St1aGlowTest, TheRowsDrawerListsNineSpritesAndLeavesTheWork) {
+  fill(kList, 40 * 9, 0);
+  poke8(kWork + 8, 2);
+  poke16(kWork + 40, 64);
+  const std::vector<uint8_t> work = bytes(kWork, 72);
+  const int32_t y = peek_s16(kWork + 30);
+  call(0x80129714, kWork);
+  ASSERT_EQ(handed, 9u);
+  for (uint32_t k = 0; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(peek32(kList + 40 * k + 4), 0x2E202020u);
+    EXPECT_EQ(peek_s16(kList + 40 * k + 10), y);
+  }
+  EXPECT_EQ(peek32(kList + 8), uint32_t(uint16_t(-200)) | uint32_t(uint16_t(y)) << 16);
+  EXPECT_EQ(peek_s16(kList + 40 * 8 + 8), 200);
+  EXPECT_EQ(bytes(kWork, 72), work);
+  EXPECT_TRUE(releases().empty());
+}
+
 // The spawner's +13 is the prop's subtype: 3 takes offset row 0, 8 row 5.
 // The puff shows cell 0 twice, then cells 1 to 7, and asks for its release
 // after the eighth step.

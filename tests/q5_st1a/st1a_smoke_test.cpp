@@ -259,24 +259,27 @@ TEST_F(St1aPieceTest, APieceFliesTurnsAndLinksItsPacket) {
 }
 
 // y 272 is still drawn; y 273 finishes the piece without drawing, and the
-// next call releases it. x 353 also finishes it.
+// next call releases it. x 353 also finishes it. Through the class routine
+// and through the piece's own step row alike.
 TEST_F(St1aPieceTest, TheScreensEdgesFinishAPiece) {
   const struct {
     int32_t x, y;
     bool drawn;
   } cases[] = {{100, 272, true}, {100, 273, false}, {352, 100, true}, {353, 100, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-    import_calls.clear();
-    poke32(kPrimNext, kArea0 + 0x100);
-    poke8(kPiece + 8, 0);
-    put_svector(kPiece + 28, c.x, c.y, 0);
-    call(kMain, kPiece);
-    EXPECT_EQ(peek32(kPrimNext), kArea0 + 0x100 + (c.drawn ? 40 : 0));
-    EXPECT_EQ(peek8(kPiece + 8), c.drawn ? 0u : 1u);
-    if (!c.drawn) {
-      call(kMain, kPiece);
-      EXPECT_EQ(releases(), std::vector<uint32_t>{kPiece});
+  for (const uint32_t entry : {kMain, kPieceStep}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << entry << std::dec << ": " << c.x << ", " << c.y);
+      import_calls.clear();
+      poke32(kPrimNext, kArea0 + 0x100);
+      poke8(kPiece + 8, 0);
+      put_svector(kPiece + 28, c.x, c.y, 0);
+      call(entry, kPiece);
+      EXPECT_EQ(peek32(kPrimNext), kArea0 + 0x100 + (c.drawn ? 40 : 0));
+      EXPECT_EQ(peek8(kPiece + 8), c.drawn ? 0u : 1u);
+      if (!c.drawn) {
+        call(entry, kPiece);
+        EXPECT_EQ(releases(), std::vector<uint32_t>{kPiece});
+      }
     }
   }
 }

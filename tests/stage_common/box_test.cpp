@@ -564,8 +564,8 @@ TEST_F(BoxTest, TheHitClearingDispatchClearsTheHitWordAfterTheStateRoutine) {
 // ---- the later stages' copies ------------------------------------------------------
 
 // The copies of stages 04, 05, 08, 10, 19 and the harbour (0D), each on its
-// own tables and talk records (stage 10 has no Box2, and only the harbour an
-// effect work release: 0).
+// own tables and talk records (only the harbour has an effect work release:
+// 0 elsewhere).
 struct box_rows_copy {
   const char* name;
   const port::module_def* module;
@@ -585,8 +585,10 @@ const box_rows_copy kRowCopies[] = {
      0x80112458, 0x80112464, 0x80112470, 0x8011247C, 0x8011248C, 0x8011249C, 0x80109FD4,
      0x8011244C},
     {"q5_st10", &q5_st10::kModule, 0x8010CC4C, 0x8010CCFC, 0x8010CDCC, 0x8010CE48, 0x8010CE84,
-     0x8010CF28, 0x8010D108, 0x8010D2AC, 0x8010D384, 0x8010D410, 0x8010D608, 0, 0, 0, 0, 0, 0, 0,
-     0, 0x80114958, 0x80114964, 0x80114970, 0x8011497C, 0, 0, 0x8010CC10, 0x8011494C},
+     0x8010CF28, 0x8010D108, 0x8010D2AC, 0x8010D384, 0x8010D410, 0x8010D608, 0x8010D690,
+     0x8010D758, 0x8010D818, 0x8010D8BC, 0x8010D8FC, 0x8010DAE8, 0x8010DB64, 0,
+     0x80114958, 0x80114964, 0x80114970, 0x8011497C, 0x8011498C, 0x8011499C, 0x8010CC10,
+     0x8011494C},
     {"q5_st04", &q5_st04::kModule, 0x8010901C, 0x801090CC, 0x8010919C, 0x80109218, 0x80109254,
      0x801092F8, 0x801094D8, 0x8010967C, 0x80109754, 0x801097E0, 0x801099D8, 0x80109A60,
      0x80109B28, 0x80109BE8, 0x80109C8C, 0x80109CCC, 0x80109EB8, 0x80109F34, 0,

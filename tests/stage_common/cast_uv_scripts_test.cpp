@@ -30,7 +30,8 @@ constexpr uint32_t kModel = 0x801EB000;
 
 class CastUvScriptsTest : public port_test::OverlayTest {
  protected:
-  CastUvScriptsTest() : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule}) {
+  CastUvScriptsTest()
+      : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule, &q5_st19::kModule}) {
     load(&q5_st0b::kModule);
     answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
     for (const char* quiet : {"func_8002D320", "func_80032488", "func_800322A8", "func_8002F9C4"})
@@ -119,29 +120,47 @@ TEST_F(CastUvScriptsTest, TheHalfwordActorHoldsItsAnimationNotItsScripts) {
 
 // Global byte scripts, examined one ahead: [3, 4, 127] shows 4, 3, 4, 3
 // with the index 1, 0, 1, 0; [3, 126] shows 3 with the index at 0; the
-// cells go to the work's bytes +360 and +361.
+// cells go to the work's bytes +360 and +361. Stage 17's global step (its
+// channels started by the start routine), its face step over the second
+// block, and stage 19's global step.
 TEST_F(CastUvScriptsTest, GlobalScriptsLookOneAhead) {
-  load(&q5_st17::kModule);
-  poke32(kGlobalA + 8, kScriptA);
-  poke32(kGlobalB + 8, kScriptB);
-  put_words(kScriptA, {0x007F0403});
-  put_words(kScriptB, {0x00007E03});
-  fill(kGlobalCells, 16, 0xEE);
-  call(kGlobalStart, 2);
-  EXPECT_EQ(bytes(kGlobalCells, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(words(kGlobalCells + 8, 2), (std::vector<uint32_t>{kScriptA, kScriptB}));
-  std::vector<uint32_t> a, index, b;
-  for (int frame = 0; frame < 4; ++frame) {
-    call(kGlobalStep, kWork);
-    a.push_back(peek8(kWork + 360));
-    index.push_back(peek8(kGlobalCells + 2));
-    b.push_back(peek8(kWork + 361));
+  const struct {
+    const char* what;
+    const port::module_def* module;
+    uint32_t step, scripts, channels;
+    bool started;
+  } copies[] = {{"q5_st17 global", &q5_st17::kModule, kGlobalStep, kGlobalCells + 8, kGlobalCells, true},
+                {"q5_st17 faces", &q5_st17::kModule, 0x80118BB4, 0x80122B78, 0x80122B80, false},
+                {"q5_st19 global", &q5_st19::kModule, 0x80111C6C, 0x8011F4C0, 0x8011F4B8, false}};
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.what);
+    load(c.module);
+    put_words(kScriptA, {0x007F0403});
+    put_words(kScriptB, {0x00007E03});
+    fill(c.channels, 6, 0xEE);
+    if (c.started) {
+      poke32(kGlobalA + 8, kScriptA);
+      poke32(kGlobalB + 8, kScriptB);
+      call(kGlobalStart, 2);
+      EXPECT_EQ(bytes(kGlobalCells, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+      EXPECT_EQ(words(kGlobalCells + 8, 2), (std::vector<uint32_t>{kScriptA, kScriptB}));
+    } else {
+      fill(c.channels, 6, 0);
+      put_words(c.scripts, {kScriptA, kScriptB});
+    }
+    std::vector<uint32_t> a, index, b;
+    for (int frame = 0; frame < 4; ++frame) {
+      call(c.step, kWork);
+      a.push_back(peek8(kWork + 360));
+      index.push_back(peek8(c.channels + 2));
+      b.push_back(peek8(kWork + 361));
+    }
+    EXPECT_EQ(a, (std::vector<uint32_t>{4, 3, 4, 3}));
+    EXPECT_EQ(index, (std::vector<uint32_t>{1, 0, 1, 0}));
+    EXPECT_EQ(b, (std::vector<uint32_t>{3, 3, 3, 3}));
+    EXPECT_EQ(peek8(c.channels + 5), 0u);
+    EXPECT_EQ(peek8(c.channels + 1), 3u) << "the copy of cell A";
   }
-  EXPECT_EQ(a, (std::vector<uint32_t>{4, 3, 4, 3}));
-  EXPECT_EQ(index, (std::vector<uint32_t>{1, 0, 1, 0}));
-  EXPECT_EQ(b, (std::vector<uint32_t>{3, 3, 3, 3}));
-  EXPECT_EQ(peek8(kGlobalCells + 5), 0u);
-  EXPECT_EQ(peek8(kGlobalCells + 1), 3u) << "the copy of cell A";
 }
 
 // The 1444-byte actor: its state routine gets the event state and its

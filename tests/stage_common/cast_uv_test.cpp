@@ -97,6 +97,7 @@ TEST_F(CastUvTest, TheCellsOffsetFollowsTheVariantsGrid) {
       {&q5_st0d::kModule, 0x8010288C, 13, 0x662A662A},  // 42 x 51, 6 columns
       {&q5_st16::kModule, 0x801014F4, 13, 0x6E996E99},  // 51 x 55, 5 columns
       {&q5_st0d::kModule, 0x801036E0, 7, 0x37663766},   // 51 x 55, 5 columns
+      {&q5_st16::kModule, 0x80101FD4, 13, 0x6E996E99},  // the second cast's copy
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);

@@ -125,7 +125,7 @@ TEST_F(EventActorsTest, AListWhoseFirstMarkerIsZeroLeavesTheSheetAlone) {
 // The checkpoint actor: holds the player, plays to entry 4, prompts, waits
 // for the window, plays the ending to entry 4, releases the player.
 TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
-  for (const actor_copy* c : {&kSt03, &kSt1b}) {
+  for (const actor_copy* c : {&kSt03, &kSt1b, &kSt13}) {
     SCOPED_TRACE(c->module->name);
     import_calls.clear();
     sheet_requests.clear();
@@ -305,7 +305,7 @@ TEST_F(EventActorsTest, Stage1BsCastTakesItsSheetAndPathByKind) {
 // restarts the list, so an entry 1 of 255 shows entry 0 again at every
 // expiry; cell 4 gives cell 0's values.
 TEST_F(EventActorsTest, TheCellChannelsWriteTheirUValues) {
-  for (const actor_copy* c : {&kSt03, &kSt1b}) {
+  for (const actor_copy* c : {&kSt03, &kSt1b, &kSt13}) {
     SCOPED_TRACE(c->module->name);
     import_calls.clear();
     sheet_requests.clear();

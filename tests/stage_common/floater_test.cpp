@@ -30,21 +30,26 @@ struct floater_copy {
   // The actions the frame reaches by direct calls: the notice, the blow,
   // the body volume, the tip forward, the contact, the turn to the player.
   uint32_t notice, hit, attack, pitch_in, contact, face, pick;
+  // The start of a hop.
+  uint32_t bounce;
 };
 
 const floater_copy kCopies[] = {
     {"Stage09", &q5_st09::kModule, 0x80115D78, 0x80115DB4, 0x80115E60, 0x801161E0, 0x80116BB8,
      0x80116374, 0x801163F0, 0x8011661C, 0x801166C4, 0x8011674C, 0x80116800, 0x80116928,
      0x80116AB8, 0x8011E314, 0x8011E320, 0x8011E32C, 0x8011E348, 0x8011E388,
-     0x801160BC, 0x80116104, 0x801162EC, 0x801163B4, 0x801164BC, 0x8011678C, 0x8011600C},
+     0x801160BC, 0x80116104, 0x801162EC, 0x801163B4, 0x801164BC, 0x8011678C, 0x8011600C,
+     0x8011656C},
     {"Stage0E", &q5_st0e::kModule, 0x80105FF4, 0x80106030, 0x801060DC, 0x8010645C, 0x80106E34,
      0x801065F0, 0x8010666C, 0x80106898, 0x80106940, 0x801069C8, 0x80106A7C, 0x80106BA4,
      0x80106D34, 0x801103FC, 0x80110408, 0x80110414, 0x80110430, 0x80110470,
-     0x80106338, 0x80106380, 0x80106568, 0x80106630, 0x80106738, 0x80106A08, 0x80106288},
+     0x80106338, 0x80106380, 0x80106568, 0x80106630, 0x80106738, 0x80106A08, 0x80106288,
+     0x801067E8},
     {"Stage13", &q5_st13::kModule, 0x801037B8, 0x801037F4, 0x801038A0, 0x80103C20, 0x801045F8,
      0x80103DB4, 0x80103E30, 0x8010405C, 0x80104104, 0x8010418C, 0x80104240, 0x80104368,
      0x801044F8, 0x801175AC, 0x801175B8, 0x801175C4, 0x801175E0, 0x80117620,
-     0x80103AFC, 0x80103B44, 0x80103D2C, 0x80103DF4, 0x80103EFC, 0x801041CC, 0x80103A4C},
+     0x80103AFC, 0x80103B44, 0x80103D2C, 0x80103DF4, 0x80103EFC, 0x801041CC, 0x80103A4C,
+     0x80103FAC},
 };
 
 // A class table and record of the 268-byte pool, in memory no test uses.
@@ -713,6 +718,55 @@ TEST_P(FloaterTest, TheStruckCheckAndTheHopStartByTheirOwnRows) {
       EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
                 (std::vector<uint32_t>{work + 20, work + 256, 0x0123, 0}));
     }
+  }
+}
+
+// The blow and the hop's start called on their own over a patterned work:
+// each writes its speeds, heading or pitch, timer, airborne byte, power and
+// sub-state (step 0) and nothing else, moves once with the first speeds and
+// leaves the vertical speed one gravity step on. A work already struck, or
+// a hit word of no attack kind, is left alone.
+TEST_P(FloaterTest, TheBlowAndTheHopStartWriteOnlyTheirFields) {
+  using F = field_value;
+  const struct {
+    const char* what;
+    uint32_t entry;
+    std::vector<F> before, after;
+    std::vector<uint32_t> move;  // forward, vertical
+    bool sound;
+  } cases[] = {
+      {"blow", cp.hit, {{9, 1, 0}, {86, 2, 0x0300}, {248, 4, 0x08000005}},
+       {{264, 2, 0}, {86, 2, 0x0923}, {212, 2, 8}, {78, 2, 128}, {68, 2, 128},
+        {70, 2, uint32_t(-640) & 0xFFFF}, {116, 1, 1}, {9, 1, 6}, {10, 1, 0}},
+       {128, uint32_t(-768)}, false},
+      {"blow while struck", cp.hit, {{9, 1, 6}, {248, 4, 0x08000005}}, {}, {}, false},
+      {"touch, no attack", cp.hit, {{9, 1, 0}, {248, 4, 0x07C70005}}, {}, {}, false},
+      {"hop", cp.bounce, {{9, 1, 0}},
+       {{84, 2, 3712}, {68, 2, 384}, {70, 2, uint32_t(-432) & 0xFFFF}, {78, 2, 80}, {116, 1, 1},
+        {264, 2, kHopPower}, {9, 1, 5}, {10, 1, 0}},
+       {384, uint32_t(-512)}, true},
+  };
+  blow = 0x10123;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    fill_pattern(work, 268);
+    put_fields(work, {{0, 1, 3}, {1, 1, 0x62}, {2, 1, kFloaterClass}, {3, 1, 0}});
+    put_fields(work, c.before);
+    const std::vector<uint8_t> before = bytes(work, 268);
+    const uint32_t side = uint32_t(peek_s16(work + 72));  // the pattern's, sign-extended
+    call(c.entry, work);
+    EXPECT_TRUE(writes_only(work, before, c.after));
+    const auto mv = calls_of("func_8002FEA4");
+    if (c.move.empty()) {
+      EXPECT_TRUE(mv.empty());
+    } else {
+      ASSERT_EQ(mv.size(), 1u);
+      EXPECT_EQ((std::vector<uint32_t>{mv[0].args[0], mv[0].args[1], mv[0].args[2], mv[0].args[3]}),
+                (std::vector<uint32_t>{work, c.move[0], c.move[1], side}));
+    }
+    const std::vector<std::vector<uint32_t>> hop_sound = {{348, work + 20}};
+    EXPECT_EQ(sounds(), c.sound ? hop_sound : std::vector<std::vector<uint32_t>>{});
   }
 }
 

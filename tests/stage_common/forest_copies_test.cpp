@@ -33,17 +33,21 @@ struct forest_copy {
   uint32_t flag_init;
   // The field shooter's act mode and its behaviour table.
   uint32_t shooter_act, shooter_behaviours;
+  // The straight shot's class routine and its state table.
+  uint32_t straight_main, straight_states;
 };
 
 const forest_copy kCopies[] = {
     {"stage10", &q5_st10::kModule, 0x8010274C, 0x80102948, 0x80103674, 0x80103FA8, 0x80114464,
      0x801144D0, 0x80114520, 0x801145B8, 0x801145F8, 0x80114618, 0x80107A7C, 0x80107BA8,
      0x801146D8, 0x8010A664, 0x8010A700, 0x801148C0, 0x801148A8, 0x801148B4, 0x8010EB28,
-     0x8010EB64, 0x8010EDF4, 0x8010EE58, 0x80114A80, 0x8010B79C, 0x80106308, 0x801146B0},
+     0x8010EB64, 0x8010EDF4, 0x8010EE58, 0x80114A80, 0x8010B79C, 0x80106308, 0x801146B0,
+     0x8010AF4C, 0x801148E0},
     {"stage11", &q5_st11::kModule, 0x80101A08, 0x80101C04, 0x80102930, 0x80103264, 0x8010A1FC,
      0x8010A268, 0x8010A2B8, 0x8010A350, 0x8010A390, 0x8010A3B0, 0x80106694, 0x801067C0,
      0x8010A450, 0x80107104, 0x801071A0, 0x8010A478, 0x8010A460, 0x8010A46C, 0x80107EBC,
-     0x80107EF8, 0x80108188, 0x801081EC, 0x8010E138, 0x801083D0, 0x80104F20, 0x8010A428},
+     0x80107EF8, 0x80108188, 0x801081EC, 0x8010E138, 0x801083D0, 0x80104F20, 0x8010A428,
+     0x801076A8, 0x8010A490},
 };
 
 constexpr uint32_t kShot = 0x8009CF88;
@@ -362,6 +366,35 @@ TEST_P(ForestCopiesTest, ShooterHitsKillFlashOrKnockBack) {
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(args_of_sound(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     EXPECT_EQ(peek16(kWork + 350), c.sound ? 0x7FFFu : 0x4210u);
+  }
+}
+
+// The straight shot's class routine: the routine of its state (+8) from the
+// copy's table with the shot, then the shot joins the frame's list of
+// moving works, unless its routine released it.
+TEST_P(ForestCopiesTest, StraightShotRunsItsStateThenJoinsTheMoverList) {
+  constexpr uint32_t kMoverList = 0x800BC360;
+  constexpr uint32_t kMoverListEnd = 0x80098898;
+  const forest_copy& p = GetParam();
+  for (const bool released : {false, true}) {
+    SCOPED_TRACE(released ? "released" : "live");
+    address_calls.clear();
+    fill_pattern(kShot, 268);
+    poke8(kShot, 0x03);
+    poke8(kShot + 8, 1);
+    put_words(p.straight_states, {kElsewhere, kElsewhere + 0x40});
+    poke32(kMoverListEnd, kMoverList + 8);
+    poke32(kMoverList + 8, 0x5EED5EED);
+    by_address = [this, released](const port_test::address_call&) {
+      if (released) poke8(kShot, 0);
+      return 0u;
+    };
+    call(p.straight_main, kShot);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kElsewhere + 0x40);
+    EXPECT_EQ(address_calls[0].args[0], kShot);
+    EXPECT_EQ(peek32(kMoverListEnd), released ? kMoverList + 8 : kMoverList + 12);
+    EXPECT_EQ(peek32(kMoverList + 8), released ? 0x5EED5EEDu : kShot);
   }
 }
 

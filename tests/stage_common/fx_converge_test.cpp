@@ -114,16 +114,29 @@ TEST_F(FxConvergeTest, TheClassRoutineRunsTheMode) {
   EXPECT_EQ(lines(), 1u);
 }
 
+// Every copy's running routine: stage 0E's, stage 14's arc sparks and
+// stage 1A's arcs.
 TEST_F(FxConvergeTest, AStreakWaitingNFramesShowsInFrameNPlusOne) {
-  poke8(streak(2) + 2, 3);
-  fly(2, 0, 4, 10, 3, 100);
-  poke8(streak(2) + 2, 3);
-  for (int i = 0; i < 3; ++i) call(kRun0e, kWork);
-  EXPECT_EQ(lines(), 0u);
-  EXPECT_EQ(distance(2), 100);
-  call(kRun0e, kWork);
-  EXPECT_EQ(lines(), 1u);
-  EXPECT_EQ(distance(2), 97);
+  const struct {
+    const port::module_def* module;
+    uint32_t run;
+  } copies[] = {{&q5_st0e::kModule, kRun0e},
+                {&q5_st14::kModule, 0x801059A8},
+                {&q5_st1a::kModule, 0x80128F2C}};
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.module->name);
+    load(c.module);
+    import_calls.clear();
+    for (uint32_t k = 0; k < 4; ++k) poke8(streak(k) + 2, 200);
+    fly(2, 0, 4, 10, 3, 100);
+    poke8(streak(2) + 2, 3);
+    for (int i = 0; i < 3; ++i) call(c.run, kWork);
+    EXPECT_EQ(lines(), 0u);
+    EXPECT_EQ(distance(2), 100);
+    call(c.run, kWork);
+    EXPECT_EQ(lines(), 1u);
+    EXPECT_EQ(distance(2), 97);
+  }
 }
 
 // The line: outer end B then inner end A, the inner colour from the

@@ -1,10 +1,13 @@
-// Stage 0C's field items: the model and sprite set-ups (and a sprite item
-// in a stage without its sprite), the wait with its target and texture
-// column, and the taking sequence with its refused hold, hiding frame,
-// message, turning display and end.
+// The field items on each stage's copy (0C, 10, 11) with its own tables:
+// the model and sprite set-ups (and a sprite item in a stage without its
+// sprite), the wait with its target and texture column, the sprite's
+// column step, and the taking sequence with its refused hold, hiding
+// frame, message, turning display and end.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -12,13 +15,6 @@
 
 namespace item_pickup_test {
 
-constexpr uint32_t kInit = 0x8010B838;
-constexpr uint32_t kWait = 0x8010BAE8;
-constexpr uint32_t kTake = 0x8010BBD4;
-constexpr uint32_t kItemFlags = 0x8010D8B0;
-constexpr uint32_t kSprites = 0x8010D8C0;
-constexpr uint32_t kSizes = 0x8010D8E0;
-constexpr uint32_t kItems = 0x8010D8F0;
 constexpr uint32_t kWork = 0x800BF118;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kTalkTarget = 0x800B5334;
@@ -31,10 +27,39 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
   return std::vector<uint32_t>(c.w, c.w + n);
 }
 
-class ItemPickupTest : public stage_test::StageLibraryTest {
+// A stage's copy of the field items: its four routines and the tables its
+// records point at.
+struct pickup_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, wait, take, sprite_anim;
+  uint32_t item_flags, sprites, sizes, items, record;
+};
+void PrintTo(const pickup_copy& c, std::ostream* os) { *os << c.name; }
+const pickup_copy kCopies[] = {
+    {"q5_st0c", &q5_st0c::kModule, 0x8010B838, 0x8010BAE8, 0x8010BBD4, 0x8010BE64, 0x8010D8B0,
+     0x8010D8C0, 0x8010D8E0, 0x8010D8F0, 0x8010D854},
+    {"q5_st10", &q5_st10::kModule, 0x8010DC1C, 0x8010DECC, 0x8010DFB8, 0x8010E248, 0x80114A10,
+     0x80114A20, 0x80114A40, 0x80114A50, 0x801149B4},
+    {"q5_st11", &q5_st11::kModule, 0x80108A08, 0x80108CB8, 0x80108DA4, 0x80109034, 0x8010E1E0,
+     0x8010E1F0, 0x8010E210, 0x8010E220, 0x8010E184},
+};
+
+class ItemPickupTest : public testing::WithParamInterface<pickup_copy>,
+                       public stage_test::StageLibraryTest {
  protected:
-  ItemPickupTest() : StageLibraryTest({&q5_st0c::kModule}) {
-    load(&q5_st0c::kModule);
+  ItemPickupTest()
+      : StageLibraryTest({GetParam().module}),
+        kInit(GetParam().init),
+        kWait(GetParam().wait),
+        kTake(GetParam().take),
+        kSpriteAnim(GetParam().sprite_anim),
+        kItemFlags(GetParam().item_flags),
+        kSprites(GetParam().sprites),
+        kSizes(GetParam().sizes),
+        kItems(GetParam().items),
+        kRecord(GetParam().record) {
+    load(GetParam().module);
     for (const char* quiet : {"func_8002F9C4", "func_80031A4C", "func_800341BC", "func_80042314",
                               "func_8005C150", "RotMatrixX", "RotMatrixY", "RotMatrixZ"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -81,6 +106,8 @@ class ItemPickupTest : public stage_test::StageLibraryTest {
     return n;
   }
 
+  const uint32_t kInit, kWait, kTake, kSpriteAnim;
+  const uint32_t kItemFlags, kSprites, kSizes, kItems, kRecord;
   std::vector<int32_t> scale_m00;
   std::vector<uint32_t> scales;
   uint32_t hold = 1;
@@ -89,11 +116,11 @@ class ItemPickupTest : public stage_test::StageLibraryTest {
 // A model: shown with bits 6, bound by its kind byte, the identity scaled to
 // 768/4096 and laid a quarter turn about x, grey, the target record
 // cleared, +16 set, mode 1.
-TEST_F(ItemPickupTest, AModelItemIsSetUpSmallAndFlat) {
+TEST_P(ItemPickupTest, AModelItemIsSetUpSmallAndFlat) {
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek32(kWork + 16), 0x8010D854u);
+  EXPECT_EQ(peek32(kWork + 16), kRecord);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
   EXPECT_EQ(peek32(kWork + 72), 0u);
   EXPECT_EQ(peek32(kWork + 76), 0u);
@@ -112,7 +139,7 @@ TEST_F(ItemPickupTest, AModelItemIsSetUpSmallAndFlat) {
 // Sprites take the stage's entry: kinds 1 and 2 the colour table position
 // in the texture word, kind 3 the fixed high bits and its drawn y raised
 // by its width byte; a stage without an entry frees the item at once.
-TEST_F(ItemPickupTest, ASpriteItemTakesItsStagesEntry) {
+TEST_P(ItemPickupTest, ASpriteItemTakesItsStagesEntry) {
   const struct {
     uint32_t kind, stage, texture;
     int32_t drawn_y;
@@ -138,7 +165,7 @@ TEST_F(ItemPickupTest, ASpriteItemTakesItsStagesEntry) {
     EXPECT_EQ(peek8(kWork + 35), c.row);
     EXPECT_EQ(peek16(kWork + 36), c.width);
     EXPECT_EQ(peek16(kWork + 38), c.height);
-    EXPECT_EQ(peek32(kWork + 16), 0x8010D854u);
+    EXPECT_EQ(peek32(kWork + 16), kRecord);
   }
   import_calls.clear();
   poke8(kStage, 0x0D);
@@ -153,7 +180,7 @@ TEST_F(ItemPickupTest, ASpriteItemTakesItsStagesEntry) {
 // The wait: addressed, the mode moves on; a model offers its target at its
 // position, kinds 1 and 2 step their column by the frame counter (0x0D ->
 // 96), kind 3 does neither.
-TEST_F(ItemPickupTest, TheWaitOffersTheTargetAndAnimatesTheSprite) {
+TEST_P(ItemPickupTest, TheWaitOffersTheTargetAndAnimatesTheSprite) {
   poke8(kFrameCounter, 0x0D);
   for (uint32_t kind = 0; kind < 4; ++kind) {
     SCOPED_TRACE(kind);
@@ -195,7 +222,7 @@ TEST_F(ItemPickupTest, TheSpriteColumnStepsEveryFourCounts) {
 // frames and the hiding one, the message once the pose is ready with the
 // model above the player's head, turning 160 units a frame while the text
 // is open, the second wait, then flag, release and the work freed.
-TEST_F(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
+TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
   item(0);
   poke8(kWork + 0, 0x07);
   poke8(kWork + 8, 2);
@@ -281,7 +308,7 @@ TEST_F(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
 // A sprite item skips the turning and the second wait: from the message
 // straight to the flag of its kind once the text has closed; sub-states
 // outside the sequence do nothing.
-TEST_F(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
+TEST_P(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
   item(2);
   poke8(kWork + 0, 0x2B);
   poke8(kWork + 8, 2);
@@ -312,5 +339,28 @@ TEST_F(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
     EXPECT_EQ(peek8(kWork + 9), step);
   }
 }
+
+// The sprite's texture column alone: 32 x ((counter >> 2) & 3), nothing
+// else of the work changes and nothing is called.
+TEST_P(ItemPickupTest, TheSpriteAnimationStepsTheColumnEveryFourCounts) {
+  const struct {
+    uint32_t counter, column;
+  } cases[] = {{0x03, 0}, {0x04, 32}, {0x0B, 64}, {0x0D, 96}, {0xF3, 0}, {0x17, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counter);
+    import_calls.clear();
+    fill_pattern(kWork, 80);
+    poke8(kFrameCounter, c.counter);
+    call(kSpriteAnim, kWork);
+    EXPECT_TRUE(pattern_except(kWork, 80, {{34, 1, c.column}}));
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, ItemPickupTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<pickup_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace item_pickup_test

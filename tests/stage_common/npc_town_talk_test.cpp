@@ -224,6 +224,34 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
   EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
 }
 
+// The second talk form's first two steps: the start saves the pose, asks
+// for the person's message and moves to the face step, which turns the
+// person toward the player while the request runs (no cue: no gesture).
+TEST_P(NpcTownTalkTest, TheSecondFormStartsThenFacesThePlayerWhileTheRequestRuns) {
+  talker(40, 0x01, 5);
+  turn = 16;
+  EXPECT_EQ(call(kTalk5, kWork), 0u);
+  EXPECT_EQ(talk_step(), 1u);
+  EXPECT_EQ(requested_message(), 9u);
+  const port_test::call_words request = calls_of("func_80063BC8").at(0).args;
+  EXPECT_EQ(request[0], kWork + 20);
+  EXPECT_EQ(request[2], 0u) << "window 0";
+  EXPECT_EQ(peek8(kWork + 842), 1u);
+  EXPECT_EQ(peek16(kWork + 844), 100u);
+  EXPECT_EQ(anim(), 0u);
+  poke8(kTalkActive, 1);
+  poke8(kTextFlags, 0);
+  for (int frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(call(kTalk5, kWork), 0u);
+    EXPECT_EQ(talk_step(), 1u);
+    EXPECT_EQ(anim(), 0u);
+    EXPECT_EQ(peek16(kWork + 86), uint32_t(100 + 16 * frame));
+  }
+  EXPECT_EQ(calls_of("func_80063BC8").size(), 1u) << "asked once";
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+}
+
 TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
   struct {
     uint8_t flags;

@@ -403,12 +403,15 @@ TEST_P(ParticleRowsTest, SpritesDrawEachStyle) {
   struct style_case {
     uint32_t routine, life, uv0, uv1, uv2, uv3;
   };
-  const style_case cases[] = {
+  std::vector<style_case> cases = {
       {kDrawCell, 64, 0x3D480040, 0x004E005F, 0x1F40, 0x1F5F},
       {kDrawAnim, 64, 0x3D480060, 0x004E007F, 0x1F60, 0x1F7F},
       {kDrawAnimAdd, 64, 0x3D480060, 0x002E007F, 0x1F60, 0x1F7F},
       {kDrawAnim, 3, 0x3D480020, 0x004E003F, 0x1F20, 0x1F3F},
   };
+  // Stage 17 carries the plain drawer a second time, among its trails' rows.
+  if (GetParam().module == &q5_st17::kModule)
+    cases.push_back({0x80106848, 64, 0x3D480040, 0x004E005F, 0x1F40, 0x1F5F});
   for (const style_case& s : cases) {
     SCOPED_TRACE(s.routine);
     fill(kPrim, 40, 0);

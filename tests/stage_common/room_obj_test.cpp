@@ -274,29 +274,37 @@ TEST_F(RoomObjTest, TheGatedSpawnerClears1548BeforeEach960ByteSpawn) {
 // The gated spawner takes its first record without the end test; the plain
 // one stops at an empty list.
 TEST_F(RoomObjTest, OnlyThePlainSpawnerTestsTheFirstRecordForTheEnd) {
-  place first = r80(9);
-  first.flags = kEnd;
-  put_list(kList, {first});
-  load(&q5_st14::kModule);
-  call(0x80104314, 0, kList);
-  EXPECT_TRUE(spawned(kPool80).empty());
-  const uint32_t work = control();
-  call(0x80104058, work, kList);
-  EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{9});
+  for (const copy_case& c : {kSt0E, kSt13, kSt14}) {
+    SCOPED_TRACE(c.module->name);
+    for (const pool* p : {&kPool80, &kPool960, &kPool268}) poke32(p->mask, 0);
+    place first = r80(9);
+    first.flags = kEnd;
+    put_list(kList, {first});
+    load(c.module);
+    call(c.plain_spawn, 0, kList);
+    EXPECT_TRUE(spawned(kPool80).empty());
+    const uint32_t work = control();
+    call(c.gated_spawn, work, kList);
+    EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{9});
+  }
 }
 
 // The plain spawner: 80- and 960-byte records only; a full pool skips its
 // record and the list goes on.
 TEST_F(RoomObjTest, ThePlainSpawnerTakes80And960ByteRecordsOnly) {
-  poke32(kPool80.mask, 0xFFFFFFFF & ~slot_bit(0) & ~slot_bit(1));
-  put_list(kList, {r80(1), r268(2), rkind(3, 0xE1), rkind(4, 0x40), r960(5), r80(6), r80(7),
-                   r960(8)});
-  load(&q5_st0e::kModule);
-  call(0x8010CC24, 0x12345678, kList);
-  EXPECT_EQ(peek8(kPool80.work(0) + 3), 1u);
-  EXPECT_EQ(peek8(kPool80.work(1) + 3), 6u);  // 7 found the pool full
-  EXPECT_EQ(spawned(kPool960, 16), (std::vector<uint32_t>{5, 8}));
-  EXPECT_EQ(peek32(kPool268.mask), 0u);
+  for (const copy_case& c : {kSt0E, kSt13, kSt14}) {
+    SCOPED_TRACE(c.module->name);
+    for (const pool* p : {&kPool960, &kPool268}) poke32(p->mask, 0);
+    poke32(kPool80.mask, 0xFFFFFFFF & ~slot_bit(0) & ~slot_bit(1));
+    put_list(kList, {r80(1), r268(2), rkind(3, 0xE1), rkind(4, 0x40), r960(5), r80(6), r80(7),
+                     r960(8)});
+    load(c.module);
+    call(c.plain_spawn, 0x12345678, kList);
+    EXPECT_EQ(peek8(kPool80.work(0) + 3), 1u);
+    EXPECT_EQ(peek8(kPool80.work(1) + 3), 6u);  // 7 found the pool full
+    EXPECT_EQ(spawned(kPool960, 16), (std::vector<uint32_t>{5, 8}));
+    EXPECT_EQ(peek32(kPool268.mask), 0u);
+  }
 }
 
 // What a spawned work takes from its record: an 80-byte work its position

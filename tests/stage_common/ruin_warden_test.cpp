@@ -378,6 +378,23 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   EXPECT_EQ(peek8(w + 9), 5u);
 }
 
+// The rest pair: the lunge on step 0 (it moves), the spin on any other step
+// (it turns by its spin, here -32, and moves no more).
+TEST_P(WardenTest, TheRestPairRunsTheLungeOnStep0AndTheSpinAfter) {
+  at(5, 0);
+  poke8(w + 167, 0);
+  poke16(w + 86, 0x10);
+  poke16(w + 1306, uint32_t(-32));
+  call(cp.rest_pair, w);
+  EXPECT_EQ(moves().size(), 1u);
+  EXPECT_EQ(peek8(w + 10), 0u);
+  EXPECT_EQ(peek16(w + 86), 0x10u);
+  at(5, 1);
+  call(cp.rest_pair, w);
+  EXPECT_EQ(peek16(w + 86), 0xFF0u);
+  EXPECT_EQ(moves().size(), 1u);
+}
+
 TEST_P(WardenTest, OffScreenItNeverAttacksAndTheWalkTimerSlowsItOutsideItsArea) {
   at(1, 1);
   poke16(w + 1304, 25);
@@ -540,6 +557,11 @@ TEST_P(WardenTest, SettersAndTheAimWriteTheirFields) {
       {"aim, the hop's end", &warden_copy::aim, {{86, 2, 0x0234}, {167, 1, 0x80}, {9, 1, 4}, {10, 1, 0}},
        {{10, 1, 1}}, {{0, 5, 0}}, 0, true},
       {"idle sub-state", &warden_copy::nop, {}, {}, {}, 0, false},
+      {"aim wait, animation running", &warden_copy::aim_wait, {{167, 1, 0}, {1302, 2, 0x1234}}, {},
+       {}, 0, false},
+      {"aim wait, last frame: back to the walk", &warden_copy::aim_wait,
+       {{167, 1, 0x80}, {1302, 2, 0x1234}},
+       {{78, 2, 0}, {68, 4, 512}, {9, 2, 1}, {1300, 2, 60}, {1302, 2, 0}}, {{0, 15, 0}}, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

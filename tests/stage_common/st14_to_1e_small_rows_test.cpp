@@ -42,6 +42,7 @@ const idle_rows kIdleRows[] = {
      {0x8010021C, 0x80100224, 0x80100CE4, 0x80100CEC, 0x80100CF4, 0x80100D68, 0x80100D70, 0x80100E5C,
       0x80100F34}},
     {"q5_st1e", &q5_st1e::kModule, {0x80103D34}},
+    {"q5_st19", &q5_st19::kModule, {0x801073C4}},
 };
 
 class St14To1eSmallRowsTest : public stage_test::StageLibraryTest {
@@ -49,7 +50,7 @@ class St14To1eSmallRowsTest : public stage_test::StageLibraryTest {
   St14To1eSmallRowsTest()
       : StageLibraryTest({&q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
                           &q5_st18::kModule, &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule, &q5_st1d::kModule,
-                          &q5_st1e::kModule}) {}
+                          &q5_st1e::kModule, &q5_st13::kModule}) {}
 };
 
 constexpr uint32_t kWork = 0x801A2000;
@@ -169,7 +170,8 @@ TEST_F(St14To1eSmallRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself
     uint32_t entry;
   } rows[] = {{"q5_st14", &q5_st14::kModule, 0x80113338},
               {"q5_st1a", &q5_st1a::kModule, 0x8012C2EC},
-              {"q5_st1d", &q5_st1d::kModule, 0x80112F64}};
+              {"q5_st1d", &q5_st1d::kModule, 0x80112F64},
+              {"q5_st13", &q5_st13::kModule, 0x80115268}};
   constexpr uint32_t kEve = 0x801A3000, kClaimed = 0x800BF118 + 80 * 20;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

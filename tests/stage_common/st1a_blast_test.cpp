@@ -181,14 +181,41 @@ TEST_F(St1aBlastTest, TheSkimLaysCloudsUntilTheGroundRises) {
   EXPECT_TRUE(calls_of("func_800341BC").empty());
 }
 
+// The contact volume at its own row: the same volume as the set-up's, at
+// the position, then the hit record (+196) cleared; nothing else written.
+TEST_F(St1aBlastTest, TheHitVolumeRowRegistersAndClearsTheRecord) {
+  fill_pattern(blast + 2, 266);
+  put_svector(blast + 20, -40, -700, 1234);
+  poke32(blast + 196, 0x08000011);
+  std::vector<uint8_t> after = bytes(blast, 268);
+  for (uint32_t i = 0; i < 4; ++i) after[196 + i] = 0;
+  const uint32_t slot = peek8(blast + 1);
+  call(0x80122000, blast);
+  EXPECT_EQ(args_of("func_800341BC", 9),
+            (std::vector<std::vector<uint32_t>>{
+                {blast + 20, 64, 0, 0xA000, slot, blast + 196, 0x04000040, 0, 128}}));
+  EXPECT_EQ(bytes(blast, 268), after);
+}
+
+// The blast's spark and the missile's (one body, two rows): a common
+// effect at the work's position, nothing of the work changed; none with the
+// pool full.
 TEST_F(St1aBlastTest, TheSparkIsACommonEffectAtThePosition) {
-  put_svector(blast + 20, 1, 2, 3);
-  call(kSpark, blast);
-  EXPECT_EQ(peek16(kFx + 2), 0x0280u);
-  EXPECT_EQ(peek8(kFx), 5u);
-  expect_svector(kFx + 56, 1, 2, 3);
-  fx = 0;
-  call(kSpark, blast);
+  for (const uint32_t entry : {kSpark, 0x80122C5Cu}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    fx = kFx;
+    put_svector(blast + 20, 1, -2, 3);
+    const std::vector<uint8_t> work = bytes(blast, 268);
+    call(entry, blast);
+    EXPECT_EQ(peek16(kFx + 2), 0x0280u);
+    EXPECT_EQ(peek8(kFx), 5u);
+    expect_svector(kFx + 56, 1, -2, 3);
+    EXPECT_EQ(bytes(blast, 268), work);
+    fx = 0;
+    fill(kFx, 72, 0x3C);
+    call(entry, blast);
+    EXPECT_EQ(bytes(kFx, 72), std::vector<uint8_t>(72, 0x3C));
+  }
 }
 
 }  // namespace st1a_blast_test

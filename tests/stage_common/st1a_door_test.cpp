@@ -147,45 +147,59 @@ TEST_F(St1aDoorTest, SetUpShowsTheDoorAndPlacesItsSecondLeaf) {
 
 // Examined: the message once window 0 is free, the player held; a negative
 // answer frees him and waits again; with the flag the 32-frame opening.
+// Doors 1 and 2 (door 92's row is reached by the run table's entry 2 only):
+// each asks on its own request bit with its own message and opens only
+// with its own flag set by the answer.
 TEST_F(St1aDoorTest, TheExaminedDoorAsksAndOpensOnlyWithItsFlag) {
-  place(1);
-  call(kSetups[1], door);
-  call(kRuns[1], door);
-  EXPECT_EQ(peek8(door + 9), 0u);
-  poke8(kRequests, 0x02);
-  call(kRuns[1], door);
-  poke32(kMojiMask, kWindow0Open);
-  call(kRuns[1], door);
-  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
-  poke32(kMojiMask, 0);
-  call(kRuns[1], door);
-  EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 15}}));
-  EXPECT_EQ(peek8(kRequests), 0u);
-  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
-  // The negative answer: flag 91 still clear.
-  call(kRuns[1], door);
-  EXPECT_EQ(peek8(door + 9), 0u);
-  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
-  // Again, with the flag set by the answer.
-  poke8(kRequests, 0x02);
-  call(kRuns[1], door);
-  call(kRuns[1], door);
-  set_flag(91);
-  call(kRuns[1], door);
-  EXPECT_EQ(peek8(door + 9), 3u);
-  forget_calls();
-  int frames = 0;
-  while (peek8(door + 8) == 1 && frames < 40) {
-    call(kRuns[1], door);
-    ++frames;
-    if (frames == 1) { EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261})); }
+  const struct {
+    uint32_t subtype, request, message, flag;
+  } doors[] = {{1, 0x02, 15, 91}, {2, 0x04, 17, 92}};
+  for (const auto& d : doors) {
+    SCOPED_TRACE(d.flag);
+    forget_calls();
+    set_flag(d.flag, false);
+    poke8(kRequests, 0);
+    poke32(kMojiMask, 0);
+    poke8(kPlActionFlags, 0);
+    place(d.subtype);
+    call(kSetups[d.subtype], door);
+    call(kRuns[d.subtype], door);
+    EXPECT_EQ(peek8(door + 9), 0u);
+    poke8(kRequests, d.request);
+    call(kRuns[d.subtype], door);
+    poke32(kMojiMask, kWindow0Open);
+    call(kRuns[d.subtype], door);
+    EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+    poke32(kMojiMask, 0);
+    call(kRuns[d.subtype], door);
+    EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, d.message}}));
+    EXPECT_EQ(peek8(kRequests), 0u);
+    EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
+    // The negative answer: the flag still clear.
+    call(kRuns[d.subtype], door);
+    EXPECT_EQ(peek8(door + 9), 0u);
+    EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
+    // Again, with the flag set by the answer.
+    poke8(kRequests, d.request);
+    call(kRuns[d.subtype], door);
+    call(kRuns[d.subtype], door);
+    set_flag(d.flag);
+    call(kRuns[d.subtype], door);
+    EXPECT_EQ(peek8(door + 9), 3u);
+    forget_calls();
+    int frames = 0;
+    while (peek8(door + 8) == 1 && frames < 40) {
+      call(kRuns[d.subtype], door);
+      ++frames;
+      if (frames == 1) { EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261})); }
+    }
+    EXPECT_EQ(frames, 32);
+    EXPECT_EQ(peek8(door + 14), 0u);
+    EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261, 389}));
+    EXPECT_EQ(swaps().size(), 2u);
+    EXPECT_EQ(peek8(door + 8), 2u);
+    EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
   }
-  EXPECT_EQ(frames, 32);
-  EXPECT_EQ(peek8(door + 14), 0u);
-  EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261, 389}));
-  EXPECT_EQ(swaps().size(), 2u);
-  EXPECT_EQ(peek8(door + 8), 2u);
-  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
 }
 
 // Door 3: opens on its request, stays open while the player's z is within

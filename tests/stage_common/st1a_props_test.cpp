@@ -68,6 +68,32 @@ TEST_F(St1aPropsTest, TheRisingPanelWaitsForItsExactCueAndRisesIn8Frames) {
   EXPECT_EQ(peek8(work + 9), 2u);
 }
 
+// The panel's matrix at its own row: the identity at +24 with no
+// translation, scaled by {4096, 4096, 4096}, turned about y by +12 x 64;
+// nothing outside the matrix written.
+TEST_F(St1aPropsTest, ThePanelMatrixRowRebuildsTheTurnedIdentity) {
+  fill_pattern(work, 80);
+  poke8(work + 12, 5);
+  const std::vector<uint8_t> before = bytes(work, 80);
+  std::vector<uint32_t> scale;
+  answer_import("ScaleMatrix", [this, &scale](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], work + 24);
+    scale = words(c.args[1], 3);
+    return 0u;
+  });
+  call(0x8012642C, work);
+  EXPECT_EQ(scale, (std::vector<uint32_t>{4096, 4096, 4096}));
+  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{320, work + 24}}));
+  const int32_t identity[9] = {4096, 0, 0, 0, 4096, 0, 0, 0, 4096};
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(peek_s16(work + 24 + 2 * i), identity[i]) << i;
+  EXPECT_EQ(words(work + 44, 3), (std::vector<uint32_t>{0, 0, 0}));
+  const std::vector<uint8_t> after = bytes(work, 80);
+  for (uint32_t i = 0; i < 80; ++i)
+    if (i < 24 || i >= 56) {
+      EXPECT_EQ(after[i], before[i]) << "byte " << i;
+    }
+}
+
 TEST_F(St1aPropsTest, TheSinkingPanelStopsAfterTheStepFrom248) {
   poke8(work + 3, 1);
   call(kPanelMain, work);

@@ -35,7 +35,7 @@ class StateDispatchTest : public port_test::OverlayTest {
                      &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule,
                      &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
-                     &q5_st1d::kModule, &q5_st0b::kModule}) {
+                     &q5_st1d::kModule, &q5_st0b::kModule, &q5_st11::kModule}) {
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
   }
 
@@ -123,6 +123,11 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st0a::kModule, 0x80101178, 4, 0x801154C0},
       {&q5_st0e::kModule, 0x80109D74, 3, 0x80110604},
       {&q5_st0e::kModule, 0x8010BF78, 8, 0x801106C4},
+      // Stage 10's projectile, stage 11's strip animator, stage 13's trio
+      // fight steps (by +9).
+      {&q5_st10::kModule, 0x80109A6C, 8, 0x8011489C},
+      {&q5_st11::kModule, 0x80109050, 8, 0x8010E26C},
+      {&q5_st13::kModule, 0x80114CF0, 9, 0x80118C60},
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
@@ -221,7 +226,8 @@ TEST_F(StateDispatchTest, SaveposKeepsThePositionBeforeTheStateRoutineMovesIt) {
     uint32_t entry, states;
   } rows[] = {{&q5_st03::kModule, 0x8010C4C4, 0x801170CC},
               {&q5_st1d::kModule, 0x8010F918, 0x80114EFC},
-              {&q5_st0b::kModule, 0x8010F498, 0x8011B634}};
+              {&q5_st0b::kModule, 0x8010F498, 0x8011B634},
+              {&q5_st10::kModule, 0x8010AC08, 0x801148CC}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.module->name);
     load(r.module);
@@ -446,6 +452,7 @@ TEST_F(StateDispatchTest, TheEmptyRoutinesLeaveTheWorkAlone) {
       {&q5_st0e::kModule, 0x80108574}, {&q5_st0e::kModule, 0x8010859C},
       {&q5_st0e::kModule, 0x801085A4}, {&q5_st0e::kModule, 0x801085AC},
       {&q5_st13::kModule, 0x80106E10}, {&q5_st13::kModule, 0x80107134},
+      {&q5_st10::kModule, 0x8010093C},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);

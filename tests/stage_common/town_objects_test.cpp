@@ -22,7 +22,8 @@ constexpr uint32_t kFlyerLeash = 0x80115D04;
 class TownObjectsTest : public port_test::OverlayTest {
  protected:
   TownObjectsTest()
-      : OverlayTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st0f::kModule, &q5_st10::kModule}) {
+      : OverlayTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st0f::kModule, &q5_st10::kModule,
+                     &q5_st12::kModule, &q5_st1b::kModule}) {
     for (const char* r : {"func_8002C8CC", "func_80032488", "func_8002F9C4", "func_800322A8"})
       answer_import(r, [](const port_test::import_call&) { return 0u; });
     by_address = [](const port_test::address_call&) { return 0u; };
@@ -121,9 +122,16 @@ TEST_F(TownObjectsTest, TheFlyerStartsAHundredUnitsAboveTheGroundWithItsHomeWher
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
 }
 
-// Leash 3 (384 units); back home within 256.
+// Leash 3 (384 units); back home within 256. A leash byte of 128 or more
+// reads as negative and never starts the return. Every copy: stage 06's,
+// stage 12's and stage 1B's, each over its own move step and randomiser.
 TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
-  load(&q5_st06::kModule);
+  const struct {
+    const port::module_def* module;
+    uint32_t leash;
+  } copies[] = {{&q5_st06::kModule, kFlyerLeash},
+                {&q5_st12::kModule, 0x80105460},
+                {&q5_st1b::kModule, 0x8010748C}};
   struct {
     uint32_t mode, leash, distance;
     uint32_t mode_after;
@@ -132,11 +140,13 @@ TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
       {0, 3, 383, 0, true, false},   {0, 3, 384, 1, false, false},
       {0, 0, 60000, 0, true, false}, {1, 3, 256, 1, false, true},
       {1, 3, 255, 0, true, true},    {2, 3, 255, 2, false, false},
-      {5, 0, 9999, 5, false, false},
+      {5, 0, 9999, 5, false, false}, {0, 200, 60000, 0, true, false},
   };
+  for (const auto& copy : copies)
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " leash " << c.leash << " distance "
-                                    << c.distance);
+    SCOPED_TRACE(testing::Message() << copy.module->name << " mode " << c.mode << " leash "
+                                    << c.leash << " distance " << c.distance);
+    load(copy.module);
     fill(kWork, 960, 0);
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.mode);
@@ -154,7 +164,7 @@ TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
     import_calls.clear();
     address_calls.clear();
-    EXPECT_EQ(call(kFlyerLeash, kWork), 0u);
+    EXPECT_EQ(call(copy.leash, kWork), 0u);
     EXPECT_EQ(peek32(kWork + 848), c.distance >> 7);
     EXPECT_EQ(peek8(kWork + 9), c.mode_after);
     EXPECT_EQ(peek8(kWork + 8), 1u);

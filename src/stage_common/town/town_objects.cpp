@@ -114,8 +114,9 @@ uint32_t Town_flyer_leash(module_instance* m, const town_flyer& c, uint32_t work
     }
     case kModeFree: {
       // QUIRK: a free flyer draws new random speeds every frame; a leash
-      // of 0 keeps it free for good.
-      const uint32_t leash = w.get(kFlyerLeash);
+      // of 0 keeps it free for good, and so does one of 128 or more, which
+      // the game reads as a negative byte and compares unsigned.
+      const uint32_t leash = uint32_t(int32_t(int8_t(w.get(kFlyerLeash))));
       if (leash != 0 && (d >> kHomeShift) >= leash) {
         w.set(kFlyerMode, kModeReturning);
         call_address(m, c.move_step, work);
