@@ -42,7 +42,7 @@ constexpr uint32_t kCutObjectRemoved = 2;
 
 // Sub-state n, step 0, for the actor of cast slot 0.
 // MENDED: the console wrote through an empty cast slot into low memory; an
-// empty slot (0) is skipped here (ACueThroughAnEmptyCastSlotWritesNothing).
+// empty slot (0) is skipped here (CastDirectorTest.ACueThroughAnEmptyCastSlotWritesNothing).
 void cue_actor(module_instance* m, uint32_t actor, uint32_t sub_state) {
   if (actor == 0) return;
   guest_rec a{m, actor};

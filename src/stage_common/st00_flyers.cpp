@@ -115,7 +115,8 @@ uint32_t St00_circler_step(module_instance* m, uint32_t work) {
         int16_t(w.get(kCircleBase) + ((w.get(kCircleAmplitude) * s) >> kFixedShift)));
   const int16_t period = w.get(kCirclePeriod);
   // MENDED: with a period of 0 the phase stays 0 instead of trapping (see
-  // the set-up).
+  // the set-up; St00FlyersTest.CirclerEdgeRecords, "period 0 keeps the phase
+  // and the base").
   w.set(kCirclePhase, int16_t(period == 0 ? 0 : port::rem_s(phase + 1, period)));
   func_80032488(m, work);
   return 0;

@@ -122,8 +122,7 @@ uint32_t St00_zone_runner_run(module_instance* m, const zone_tables& c, uint32_t
   w.set(kZoneRunnerCellX, int16_t(port::load_s16(m, kPlayerX) >> kCellShift));
   w.set(kZoneRunnerCellZ, int16_t(port::load_s16(m, kPlayerZ) >> kCellShift));
   // MENDED: the console walks the list of a room whose word is 0 from
-  // address 0; here such a room has no zones (St00ZonesTest.
-  // ARoomWithoutAListRunsNoScript).
+  // address 0; here such a room has no zones (St00ZonesTest.ARoomWithoutAListRunsNoScript).
   if (list == 0) return 0;
   each_record(m, list, [&](uint32_t r) {
     const int32_t kind = guest_rec{m, r}.get(kZoneKind);

@@ -377,7 +377,7 @@ uint32_t St14_boss_leap_land(module_instance* m, const st14_boss_tables& c, uint
   }
   // MENDED: with no effect work (+1396 = 0) the console read the flags byte
   // at guest address 0; a missing effect counts as ended here
-  // (St14BossTest, LandingWithoutAnEffectWorkEndsOnTheAnimation).
+  // (St14BossTest.LandingWithoutAnEffectWorkEndsOnTheAnimation).
   const uint32_t fx = w.get(kSbLandingFx);
   const bool fx_over = fx == 0 || guest_rec{m, fx}.get(kapu::kObjFlags) == 0;
   if (fx_over && anim_ended(w)) St14_boss_walk_start(m, work);

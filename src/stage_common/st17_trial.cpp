@@ -131,7 +131,8 @@ void spawn_vehicle(module_instance* m, uint32_t trial, uint32_t params) {
 
 void spawn_counter(module_instance* m) {
   const uint32_t counter = func_80031418(m);
-  store_u32(m, kTrialCounter, counter);  // MENDED: 0 when the pool is full (as the vehicle)
+  // MENDED: 0 when the pool is full, as the vehicle (St17TrialTest.FullPoolsLeaveZeroGlobals).
+  store_u32(m, kTrialCounter, counter);
   if (counter == 0) return;
   guest_rec c{m, counter};
   store_u32(m, counter + kapu::kObjPos, 0xF4000000);
@@ -151,7 +152,8 @@ void spawn_counter(module_instance* m) {
 
 void spawn_adversary(module_instance* m, uint32_t trial, uint32_t variant) {
   const uint32_t adversary = func_80031498(m);
-  store_u32(m, kTrialAdversary, adversary);  // MENDED: 0 when the pool is full (as the vehicle)
+  // MENDED: 0 when the pool is full, as the vehicle (St17TrialTest.FullPoolsLeaveZeroGlobals).
+  store_u32(m, kTrialAdversary, adversary);
   if (adversary == 0) return;
   const adversary_form& f = kAdversaries[variant - 1];
   guest_rec a{m, adversary};

@@ -176,7 +176,8 @@ uint32_t St17_trial_targets_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   for (uint32_t k = 0; k < kTrialTargetCount; ++k) {
     const uint32_t t = func_80031418(m);
-    // MENDED: 0 for a target that could not be allocated (see target_left).
+    // MENDED: 0 for a target that could not be allocated (see target_left;
+    // St17TrialRunTest.MissingTargetsCountAsHit).
     store_u32(m, kTrialTargets + 4 * k, t);
     if (t == 0) continue;
     guest_rec r{m, t};

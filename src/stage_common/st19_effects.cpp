@@ -137,7 +137,7 @@ uint32_t St19_plume_draw(module_instance* m, uint32_t work) {
     const uint32_t p = func_8002D464(m);
     // MENDED: the console wrote the puff through whatever the full
     // primitive list gave back (0, low memory); a puff without a primitive
-    // is skipped here (PlumeSkipsAPuffWithoutAPrimitive).
+    // is skipped here (St19EffectsTest.PlumeSkipsAPuffWithoutAPrimitive).
     if (p == 0) continue;
     store_u32(m, p + 36, kPuffUv3);
     store_u32(m, p + 20, kPuffTpage);

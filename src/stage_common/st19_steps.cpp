@@ -311,7 +311,8 @@ uint32_t St19_step_cast_b9(module_instance* m, uint32_t ev) {
   if (t == 610) {
     const uint32_t w = cast_work(m, ev, 1);
     // MENDED: the console released whatever slot 1 held, an empty slot
-    // too; an empty slot is left alone (StepsLeaveEmptyCastSlotsAlone).
+    // too; an empty slot is left alone
+    // (St19SceneTest.StepsLeaveEmptyCastSlotsAlone).
     if (w != 0) func_8003187C(m, w);
   }
   return 0;
@@ -423,7 +424,8 @@ uint32_t St19_step_shake_walk(module_instance* m, uint32_t ev) {
     for (uint32_t k : {2u, 3u}) {
       const uint32_t w = cast_work(m, ev, k);
       // MENDED: the console released whatever the slot held, an empty slot
-      // too; an empty slot is left alone (StepsLeaveEmptyCastSlotsAlone).
+      // too; an empty slot is left alone
+      // (St19SceneTest.StepsLeaveEmptyCastSlotsAlone).
       if (w != 0) func_80031824(m, w);
     }
     pose_half_set(m, kAxisZ, -3330);
