@@ -64,6 +64,7 @@ void end_jets(module_instance* m, const craft_tables& c) {
 
 }  // namespace
 
+// The circling flyer's frame: its set-up in mode 0, then the circling step.
 uint32_t St00_circler_main(module_instance* m, const circler_tables& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kWorkMode) == 0) return St00_circler_init(m, c, work);
@@ -139,12 +140,14 @@ uint32_t Fx_attach_spawn(module_instance* m, uint32_t parent, uint32_t x, uint32
   return e;
 }
 
+// The craft's frame: its set-up in mode 0, then its behaviour and animation.
 uint32_t St00_craft_main(module_instance* m, const craft_tables& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kWorkMode) == 0) return St00_craft_init(m, work);
   return Obj_state9_move_anim(m, c.sub_states, work);
 }
 
+// The craft's set-up.
 uint32_t St00_craft_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -170,6 +173,7 @@ uint32_t St00_craft_carry(module_instance* m, const craft_tables& c, uint32_t wo
   return 0;
 }
 
+// The craft waits its set time before moving on.
 uint32_t St00_craft_wait_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -214,6 +218,7 @@ uint32_t St00_craft_hover(module_instance* m, const craft_tables& c, uint32_t wo
   return 0;
 }
 
+// The craft flies off.
 uint32_t St00_craft_fly_off(module_instance* m, uint32_t work) {
   fn_frame f(m);
   turn(guest_rec{m, work}, kFlyOffTurn);
@@ -221,6 +226,7 @@ uint32_t St00_craft_fly_off(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Brings the craft's short position up to date from its fine one.
 uint32_t St00_craft_pos_sync(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);

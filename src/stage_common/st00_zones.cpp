@@ -184,6 +184,8 @@ uint32_t St00_zone_seek(module_instance* m, const zone_seek& c, uint32_t runner,
   return 0;
 }
 
+// A message zone: inside it, shows its message and sets flags 1560 and 1547; when closed sets flag
+// 1561.
 uint32_t St00_zone_msg_1561(module_instance* m, uint32_t runner, uint32_t record) {
   fn_frame f(m);
   if (flag(m, kFlagMessagesOff) || flag(m, kFlag1561)) return 0;
@@ -201,6 +203,8 @@ uint32_t St00_zone_msg_1561(module_instance* m, uint32_t runner, uint32_t record
   return 0;
 }
 
+// The examine zone: once flag 1550 is set shows its message with the player frozen; when closed
+// sets flag 1565.
 uint32_t St00_zone_msg_examine(module_instance* m, uint32_t, uint32_t record) {
   fn_frame f(m);
   if (flag(m, kFlagMessagesOff) || flag(m, kFlagExamineDone)) return 0;

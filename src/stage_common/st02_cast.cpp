@@ -212,6 +212,7 @@ uint32_t St02_cast1_init(module_instance* m, const st02_cast1& c, uint32_t work)
   return 0;
 }
 
+// Cast 1's frame: set-up in state 0, then its behaviour and animation.
 uint32_t St02_cast1_main(module_instance* m, const st02_cast1& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) == 0) return St02_cast1_init(m, c, work);
@@ -226,6 +227,8 @@ uint32_t St02_cast1_main_uv(module_instance* m, const st02_cast1& c, uint32_t wo
   return St02_cast_uv_sync(m, c.channels, work);
 }
 
+// Cast 2's set-up: model, scale and colour, and the stage's two effect routines named; then its
+// next state.
 uint32_t St02_cast2_init(module_instance* m, const st02_cast2& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -304,6 +307,7 @@ uint32_t St02_cast2_prop_follow(module_instance* m, const st02_cast2& c, uint32_
   return 0;
 }
 
+// Cast 3's set-up: model, scale and colour; then its next state.
 uint32_t St02_cast3_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -313,12 +317,14 @@ uint32_t St02_cast3_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Cast 3's frame: set-up in state 0, then its behaviour from the stage's table.
 uint32_t St02_cast3_main(module_instance* m, const st02_cast3& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) == 0) return St02_cast3_init(m, work);
   return run_state(m, c.behaviours, work, kapu::kObjBehaviour.offset);
 }
 
+// Cast 3's frame for subtype 0 only; other subtypes do nothing.
 uint32_t St02_cast3_main_first(module_instance* m, const st02_cast3& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjSubtype) != 0) return 0;
@@ -364,6 +370,7 @@ uint32_t St02_cast3_act(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Cast 3 starts animation 3, then ticks it; its position is brought up to date first.
 uint32_t St02_cast3_anim3(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

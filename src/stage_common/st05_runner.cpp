@@ -236,6 +236,7 @@ uint32_t St05_runner_draw(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The runner sets off (behaviour 1).
 uint32_t St05_runner_go(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kBehaviour, 1);

@@ -185,10 +185,12 @@ uint32_t launch_step(module_instance* m, uint32_t work, launch kind) {
 
 }  // namespace
 
+// The boss sends out one minion that stays linked to it.
 uint32_t Foe_boss_launch_minion(module_instance* m, uint32_t work) {
   return launch_step(m, work, launch::minion);
 }
 
+// The boss scatters four flyers behind it in random directions.
 uint32_t Foe_boss_launch_scatter(module_instance* m, uint32_t work) {
   return launch_step(m, work, launch::scatter);
 }

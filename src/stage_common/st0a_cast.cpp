@@ -91,6 +91,7 @@ actor make(module_instance* m, uint32_t work, uint32_t ev, uint32_t block) {
 
 }  // namespace
 
+// A scene actor's frame: its subtype's script plays its part by the event's timeline.
 uint32_t St0a_cast_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -240,6 +241,7 @@ uint32_t St0a_cast_a_script(module_instance* m, uint32_t work, uint32_t ev, uint
   return 0;
 }
 
+// The second scene actor's script.
 uint32_t St0a_cast_b_script(module_instance* m, uint32_t work, uint32_t ev, uint32_t block) {
   fn_frame f(m);
   const actor a = make(m, work, ev, block);

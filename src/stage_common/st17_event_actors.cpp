@@ -68,6 +68,7 @@ void move(module_instance* m, guest_rec& w) {
 
 // ---- the trail flyer ------------------------------------------------------------
 
+// The trail flyer's frame.
 uint32_t St17_trail_flyer_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -84,12 +85,14 @@ uint32_t St17_trail_flyer_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The trail flyer's ribbon follows its model's parts.
 uint32_t St17_trail_flyer_points(module_instance* m, uint32_t work, uint32_t) {
   fn_frame f(m);
   for (uint32_t j = 0; j < kFlyerPointCount; ++j) copy8(m, work + kPartPoints + 8 * j, work + kFlyerPoints + 8 * j);
   return 0;
 }
 
+// The trail flyer's set-up.
 uint32_t St17_trail_flyer_init(module_instance* m, uint32_t work, uint32_t, uint32_t slot) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -110,6 +113,7 @@ uint32_t St17_trail_flyer_init(module_instance* m, uint32_t work, uint32_t, uint
   return 0;
 }
 
+// The trail flyer waits for its cue.
 uint32_t St17_trail_flyer_wait(module_instance* m, uint32_t work, uint32_t ev, uint32_t slot) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -138,6 +142,7 @@ uint32_t St17_trail_flyer_wait(module_instance* m, uint32_t work, uint32_t ev, u
   return 0;
 }
 
+// The trail flyer flies.
 uint32_t St17_trail_flyer_fly(module_instance* m, uint32_t work, uint32_t ev) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -182,6 +187,7 @@ uint32_t St17_trail_flyer_fly(module_instance* m, uint32_t work, uint32_t ev) {
 
 // ---- the falling prop -------------------------------------------------------------
 
+// The faller's frame: model, animation and part matrices.
 uint32_t St17_faller_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kFallerFrameBytes);
   guest_rec w{m, work};

@@ -192,6 +192,7 @@ void place_player(module_instance* m) {
 
 }  // namespace
 
+// The trial's director.
 uint32_t St17_trial_ctrl(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -214,6 +215,7 @@ uint32_t St17_trial_ctrl(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Spawns the trial's vehicle and opponents.
 uint32_t St17_trial_cast_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t params = vehicle_params(m);
@@ -229,6 +231,7 @@ uint32_t St17_trial_cast_spawn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Places the trial's cast and the player, then the trial starts.
 uint32_t St17_trial_place(module_instance* m, uint32_t work) {
   fn_frame f(m);
   St17_trial_cast_spawn(m, work);
@@ -237,6 +240,7 @@ uint32_t St17_trial_place(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The trial's set-up, taking over the player in stages.
 uint32_t St17_trial_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -269,6 +273,7 @@ uint32_t St17_trial_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The last message and the end of the stage.
 uint32_t St17_finale_message(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -138,6 +138,7 @@ uint32_t St19_box_near(module_instance* m, uint32_t a, uint32_t b, uint32_t c, u
   return near_points(m, a, b, int16_t(c), int16_t(d)) ? 1 : 0;
 }
 
+// The sentry's set-up, then its first frame.
 uint32_t St19_sentry_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -67,6 +67,7 @@ void segment(module_instance* m, uint32_t work, uint32_t frame, uint32_t index) 
 
 }  // namespace
 
+// The beam's set-up (state 0).
 uint32_t St1a_beam_init(module_instance* m, const st1a_beam_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -81,6 +82,7 @@ uint32_t St1a_beam_init(module_instance* m, const st1a_beam_tables& c, uint32_t 
   return St1a_beam_hit_segments(m, work);
 }
 
+// The beam's frame (state 1).
 uint32_t St1a_beam_main(module_instance* m, const st1a_beam_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -88,6 +88,7 @@ bool shrink_step(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The door's frame: its state routine, then its matrix.
 uint32_t St1a_door_main(module_instance* m, const st1a_door_tables& c, uint32_t work) {
   fn_frame f(m);
   call_address(m, load_u32(m, c.states + 4 * guest_rec{m, work}.get(kapu::kObjState)), work, 0, 0);

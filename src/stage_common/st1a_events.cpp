@@ -60,6 +60,7 @@ bool inside(module_instance* m, uint32_t frame, uint32_t rect) {
 
 }  // namespace
 
+// The quake event: message 1, the camera quake and message 29.
 uint32_t St1a_event_quake(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -61,6 +61,7 @@ void to_launch_point(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The missile's set-up (state 0).
 uint32_t St1a_missile_init(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -109,6 +110,7 @@ uint32_t St1a_missile_init(module_instance* m, const st1a_missile_tables& c, uin
   return 0;
 }
 
+// The missile charges (state 1).
 uint32_t St1a_missile_charge(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -141,6 +143,7 @@ uint32_t St1a_missile_charge(module_instance* m, const st1a_missile_tables& c, u
   return St1a_missile_matrix(m, work);
 }
 
+// The missile's matrix from its spin, heading and scale.
 uint32_t St1a_missile_matrix(module_instance* m, uint32_t work) {
   fn_frame f(m, 32);
   guest_rec w{m, work};

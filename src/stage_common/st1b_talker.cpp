@@ -77,6 +77,7 @@ void end_if_talk_over(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The talker's frame.
 uint32_t St1b_talker_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -87,6 +88,7 @@ uint32_t St1b_talker_main(module_instance* m, uint32_t work) {
                        func_8002D404(m, 0, kFaceCellW, kFaceCellH, kFaceCellsPerRow));
 }
 
+// The talker's set-up: it may be addressed, idle.
 uint32_t St1b_talker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -112,6 +114,7 @@ uint32_t St1b_talker_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker's run (state 1).
 uint32_t St1b_talker_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

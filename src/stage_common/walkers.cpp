@@ -186,6 +186,7 @@ uint32_t Walker_turn_step_set(module_instance* m, uint32_t work, uint32_t contac
   return 0;
 }
 
+// Returns 1 when a conversation with this work starts this frame.
 uint32_t Npc_talk_start(module_instance* m, const talk_point& c, uint32_t work) {
   fn_frame f(m);
   return talk_camera_start(m, c.point, work, false);
