@@ -329,19 +329,33 @@ uint32_t St06_talk2_line09(module_instance* m, uint32_t) {
   if (from(m, 51)) advance_when_closed(m);
   return 0;
 }
+// The visitor says line 10 as in the first conversation's line 6, with its talk animation 18.
 uint32_t St06_talk2_line10(module_instance* m, uint32_t) { return line_before_walk(m, kShoutAnim, 10); }
+// The visitor walks off as in the first conversation; the stage changes to room 4.
 uint32_t St06_talk2_walk_away(module_instance* m, uint32_t) { return walk_away(m, kRoom04); }
+// The group scene's set-up, as in the first conversation.
 uint32_t St06_talk2_group_setup(module_instance* m, uint32_t) { return group_setup(m); }
+// The group gathers, as in the first conversation.
 uint32_t St06_talk2_group_gather(module_instance* m, uint32_t) { return group_gather(m); }
+// Cast 1 says line 55, as in the first conversation.
 uint32_t St06_talk2_line55(module_instance* m, uint32_t) { return spoken(m, {1, 55, 31, 51}); }
+// Cast 0 says line 56, as in the first conversation.
 uint32_t St06_talk2_line56(module_instance* m, uint32_t) { return shown_then_spoken(m, false, {0, 56, 16, 32}); }
+// Cast 2 says line 65, timed as the first conversation's line 57.
 uint32_t St06_talk2_line65(module_instance* m, uint32_t) { return shown_then_spoken(m, true, {2, 65, 16, 32}); }
+// Cast 1 says line 66, timed as the first conversation's line 58.
 uint32_t St06_talk2_line66(module_instance* m, uint32_t) { return spoken(m, {1, 66, 16, 32}); }
+// Cast 2 says line 67, timed as the first conversation's line 59.
 uint32_t St06_talk2_line67(module_instance* m, uint32_t) { return spoken(m, {2, 67, 16, 32}); }
+// Line 60 with its sounds and turns, as in the first conversation.
 uint32_t St06_talk2_line60(module_instance* m, uint32_t) { return line60(m); }
+// Cast 3 walks in saying line 61, as in the first conversation.
 uint32_t St06_talk2_line61(module_instance* m, uint32_t) { return line61(m); }
+// Cast 2 says line 62, as in the first conversation.
 uint32_t St06_talk2_line62(module_instance* m, uint32_t) { return spoken(m, {2, 62, 16, 32}); }
+// Cast 1 says line 63 and lets the player go, as in the first conversation.
 uint32_t St06_talk2_line63(module_instance* m, uint32_t) { return line63(m); }
+// Cast 2 says line 64, as in the first conversation.
 uint32_t St06_talk2_line64(module_instance* m, uint32_t) { return spoken(m, {2, 64, 16, 32}); }
 /// Moves the script on at once.
 uint32_t St06_talk2_next(module_instance* m, uint32_t) {

@@ -241,6 +241,7 @@ uint32_t St06_room_group2(module_instance* m, uint32_t work) {
 uint32_t St06_room_pair_or_event26(module_instance* m, uint32_t work) {
   return pair_or_event26(m, work);
 }
+// The room's pair or event 26, as the routine before it, at an address of its own.
 uint32_t St06_room_pair_or_event26b(module_instance* m, uint32_t work) {
   return pair_or_event26(m, work);
 }

@@ -49,6 +49,7 @@ uint32_t Cast_uv_script8_start_b_entry(module_instance* m, const cast_uv8_table&
   return Cast_uv_script8_start_b(m, c, block, b);
 }
 
+// Poses the model from its current frame and rebuilds its part matrices.
 uint32_t Obj_pose_refresh(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80033A28(m, work);

@@ -123,6 +123,7 @@ uint32_t St00_circler_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Spawns an effect attached to a parent work.
 uint32_t Fx_attach_spawn(module_instance* m, uint32_t parent, uint32_t x, uint32_t y, uint32_t z,
                          uint32_t kind) {
   fn_frame f(m);

@@ -131,6 +131,7 @@ uint32_t St00_zone_runner_run(module_instance* m, const zone_tables& c, uint32_t
   return 0;
 }
 
+// True when the runner's player cell lies in the zone's rectangle.
 uint32_t St00_zone_test(module_instance* m, uint32_t runner, uint32_t record) {
   fn_frame f(m);
   guest_rec w{m, runner}, z{m, record};
@@ -139,6 +140,7 @@ uint32_t St00_zone_test(module_instance* m, uint32_t runner, uint32_t record) {
   return dx < z.get(kZoneWidth) && dz < z.get(kZoneDepth) ? 1 : 0;
 }
 
+// A message zone: shows its message once when the player enters, unless its flag is done.
 uint32_t St00_zone_msg(module_instance* m, const zone_msg& c, uint32_t runner, uint32_t record) {
   fn_frame f(m);
   if (flag(m, kFlagMessagesOff) || flag(m, c.done_flag)) return 0;
@@ -174,6 +176,7 @@ uint32_t St00_zone_msg(module_instance* m, const zone_msg& c, uint32_t runner, u
   return 0;
 }
 
+// A file zone: starts its file's load when the player enters.
 uint32_t St00_zone_seek(module_instance* m, const zone_seek& c, uint32_t runner, uint32_t record) {
   fn_frame f(m);
   if (flag(m, c.gate_flag)) return 0;

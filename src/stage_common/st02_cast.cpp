@@ -131,16 +131,19 @@ void next_state(guest_rec& w) { w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjS
 
 }  // namespace
 
+// Starts cast 1's face channel A.
 uint32_t St02_cast_uv_start_a(module_instance* m, const cast_uv_channel_set& c, uint32_t work,
                               uint32_t script) {
   return start(m, c, c.a, work, script);
 }
 
+// Starts cast 1's face channel B.
 uint32_t St02_cast_uv_start_b(module_instance* m, const cast_uv_channel_set& c, uint32_t work,
                               uint32_t script) {
   return start(m, c, c.b, work, script);
 }
 
+// Steps both of cast 1's face channels.
 uint32_t St02_cast_uv_step(module_instance* m, const cast_uv_channel_set& c, uint32_t work) {
   fn_frame f(m);
   step(m, c, c.a, work);

@@ -327,6 +327,7 @@ uint32_t St0a_arrival_talk(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The platform's step: the riders stand on it.
 uint32_t St0a_platform_step(module_instance* m, const st0a_aftermath& c, uint32_t up) {
   fn_frame f(m);
   const int32_t h = port::load_s16(m, c.height);
@@ -365,6 +366,7 @@ uint32_t St0a_platform_step(module_instance* m, const st0a_aftermath& c, uint32_
   return arrived;
 }
 
+// Shades the screen.
 uint32_t St0a_screen_shade(module_instance* m, const st0a_aftermath& c, uint32_t mode) {
   fn_frame f(m);
   const uint32_t n = port::load_u8(m, c.shade);

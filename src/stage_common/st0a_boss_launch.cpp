@@ -195,6 +195,7 @@ uint32_t Foe_boss_launch_scatter(module_instance* m, uint32_t work) {
   return launch_step(m, work, launch::scatter);
 }
 
+// The launch bay opens (0) or closes (1) by one step.
 uint32_t Foe_boss_bay_step(module_instance* m, uint32_t work, uint32_t dir) {
   fn_frame f(m);
   guest_rec w{m, work};

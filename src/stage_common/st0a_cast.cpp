@@ -106,6 +106,7 @@ uint32_t St0a_cast_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Starts both face channels of the cast.
 uint32_t St0a_cast_uv_start(module_instance* m, uint32_t work, uint32_t block, uint32_t n) {
   fn_frame f(m);
   guest_rec b{m, block};

@@ -271,12 +271,14 @@ uint32_t Foe_boss_minion_free(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A blow on the minion: its damage, then 1.
 uint32_t Foe_boss_minion_hit_call(module_instance* m, uint32_t work) {
   fn_frame f(m);
   minion_damage(m, work);
   return 1;
 }
 
+// Starts animation 0 once.
 uint32_t Step_anim0_once(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

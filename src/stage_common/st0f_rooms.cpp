@@ -44,6 +44,7 @@ void set_marker(module_instance* m, uint32_t room_work, uint32_t v) {
 
 }  // namespace
 
+// The room's set-up on every entry.
 uint32_t Stage_room_init(module_instance* m) {
   fn_frame f(m);
   room_map_grid(m);
@@ -53,6 +54,7 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
+// A room hook that spawns its map part's group.
 uint32_t Map_part_trigger6(module_instance* m, const spawn_group& c, uint32_t room_work) {
   fn_frame f(m);
   if (marker(m, room_work) > kMarkerActorPlaced) return 0;
@@ -67,6 +69,7 @@ uint32_t Map_part_done_mark(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// A room routine that does nothing.
 uint32_t Room_routine_none(module_instance*, uint32_t) { return 0; }
 
 uint32_t Room_event_spawn1(module_instance* m, uint32_t room_work) {
@@ -107,6 +110,7 @@ uint32_t Room_event_spawn2(module_instance* m, uint32_t room_work) {
 
 namespace stage_common {
 
+// Sets flag 511 so the room's event routines run.
 uint32_t Room_event_routines_on(module_instance* m, uint32_t) {
   fn_frame f(m);
   Sce_flag_on(m, st0f::kFlagEventRoutines);

@@ -302,6 +302,7 @@ uint32_t event_cut2(module_instance* m) { return guest_rec{m, kapu::kEventState}
 
 }  // namespace
 
+// The ribbon actor's frame.
 uint32_t St17_ribbon_actor_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);
@@ -312,6 +313,7 @@ uint32_t St17_ribbon_actor_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The ribbon follows the actor's points.
 uint32_t St17_ribbon_actor_points(module_instance* m, uint32_t work, uint32_t b) {
   fn_frame f(m, kActorFrameBytes);
   const uint32_t matrix = f.local(kActorMatrix);
@@ -327,6 +329,7 @@ uint32_t St17_ribbon_actor_points(module_instance* m, uint32_t work, uint32_t b)
   return 0;
 }
 
+// The ribbon actor's set-up.
 uint32_t St17_ribbon_actor_init(module_instance* m, uint32_t work, uint32_t b) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -344,6 +347,7 @@ uint32_t St17_ribbon_actor_init(module_instance* m, uint32_t work, uint32_t b) {
   return 0;
 }
 
+// The ribbon actor waits for its cut.
 uint32_t St17_ribbon_actor_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80032488(m, work);
@@ -351,6 +355,7 @@ uint32_t St17_ribbon_actor_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The ribbon actor descends.
 uint32_t St17_ribbon_actor_descend(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -371,6 +376,7 @@ uint32_t St17_ribbon_actor_descend(module_instance* m, uint32_t work) {
   return St17_anim_pose_step(m, work);
 }
 
+// Advances the animation and poses the model with its part matrices.
 uint32_t St17_anim_pose_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80032538(m, work);
@@ -395,6 +401,7 @@ void add_bank(guest_rec& w, int32_t d) { w.set(kTilt, uint32_t(w.get(kTilt) + d)
 
 }  // namespace
 
+// The cut actor's frame.
 uint32_t St17_cut_actor_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   call_address(m, load_u32(m, kCutActorRoutines + 4 * guest_rec{m, work}.get(kapu::kObjBehaviour)),
@@ -434,6 +441,7 @@ uint32_t St17_cut_actor_start(module_instance* m, uint32_t work) {
   return func_800322A8(m, work, 0, 0);
 }
 
+// The cut actor's moves in cut 0.
 uint32_t St17_cut_actor_cut0_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -447,6 +455,7 @@ uint32_t St17_cut_actor_cut0_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The cut actor's moves in cut 9: banking, then a fast run along x.
 uint32_t St17_cut_actor_cut9_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -459,6 +468,7 @@ uint32_t St17_cut_actor_cut9_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The cut actor's moves in cut 10.
 uint32_t St17_cut_actor_cut10_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -476,6 +486,7 @@ uint32_t St17_cut_actor_cut10_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The sliding actor's frame.
 uint32_t St17_slide_actor_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -497,6 +508,7 @@ uint32_t St17_slide_actor_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The fly-by's step.
 uint32_t St17_flyby_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -524,6 +536,7 @@ constexpr int32_t kBrake = 8;
 
 }  // namespace
 
+// The slider's frame: model, animation and part matrices.
 uint32_t St17_slider_main(module_instance* m, uint32_t work, uint32_t) {
   fn_frame f(m);
   guest_rec w{m, work};

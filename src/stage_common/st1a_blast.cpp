@@ -262,6 +262,7 @@ uint32_t St1a_blast_hit_volume(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Spawns a spark.
 uint32_t St1a_blast_spark_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);

@@ -97,6 +97,7 @@ uint32_t St1a_door_main(module_instance* m, const st1a_door_tables& c, uint32_t 
   return 0;
 }
 
+// Rebuilds the door's matrix, then its fade test.
 uint32_t St1a_door_matrix(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -110,6 +111,7 @@ uint32_t St1a_door_matrix(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The door's fade test.
 uint32_t St1a_door_fade_test(module_instance* m, const st1a_door_tables& c, uint32_t work) {
   fn_frame f(m, kRotTileSeeFrameBytes);
   guest_rec w{m, work};
@@ -121,6 +123,7 @@ uint32_t St1a_door_fade_test(module_instance* m, const st1a_door_tables& c, uint
   return colour;
 }
 
+// Shows a door piece with its model.
 uint32_t St1a_door_show(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -132,6 +135,7 @@ uint32_t St1a_door_show(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Creates the door's second leaf.
 uint32_t St1a_door_leaf_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t leaf = func_80031734(m);
@@ -165,6 +169,7 @@ uint32_t St1a_door_setup(module_instance* m, const st1a_door_def& c, uint32_t wo
   return 0;
 }
 
+// The second leaf's set-up.
 uint32_t St1a_door_leaf_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -177,6 +182,7 @@ uint32_t St1a_door_leaf_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The plain door's set-up.
 uint32_t St1a_door_plain_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -223,6 +229,7 @@ uint32_t St1a_door_examine_run(module_instance* m, const st1a_door_def& c, uint3
   return 0;
 }
 
+// The door that closes again behind the player.
 uint32_t St1a_door_reclose_run(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -260,6 +267,7 @@ uint32_t St1a_door_reclose_run(module_instance* m, const st1a_door_def& c, uint3
   return 0;
 }
 
+// The door of flag 86.
 uint32_t St1a_door86_run(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -295,6 +303,7 @@ uint32_t St1a_door86_run(module_instance* m, const st1a_door_def& c, uint32_t wo
   return 0;
 }
 
+// The second leaf follows the first.
 uint32_t St1a_door_leaf_follow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work}, door{m, w.get(kLink)};
@@ -305,6 +314,7 @@ uint32_t St1a_door_leaf_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The plain door.
 uint32_t St1a_door_plain_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

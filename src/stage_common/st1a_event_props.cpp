@@ -268,6 +268,7 @@ uint32_t St1a_event_prop_squash_fx(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The mounted prop's frame: shown on its first, then its behaviour.
 uint32_t St1a_mount_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kMountFrame);
   guest_rec w{m, work};
@@ -318,6 +319,7 @@ uint32_t St1a_mount_prop_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A plain model prop's frame.
 uint32_t St1a_model_prop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

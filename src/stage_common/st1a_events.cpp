@@ -116,6 +116,7 @@ uint32_t St1a_event_quake(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The quake event's swing, with its sound.
 uint32_t St1a_event_quake_swing(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -140,6 +141,7 @@ uint32_t St1a_event_quake_swing(module_instance* m, uint32_t work) {
   return result;
 }
 
+// Sets flag 53 once the player leaves its area.
 uint32_t St1a_event_area_flag(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   const bool flag = Sce_flag_test(m, kFlagAreaGate) != 0;
@@ -151,6 +153,7 @@ uint32_t St1a_event_area_flag(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Shows message 27 in its area.
 uint32_t St1a_event_message27(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};

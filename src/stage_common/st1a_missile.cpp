@@ -227,6 +227,7 @@ void release(module_instance* m, uint32_t work) { func_800318D8(m, work); }
 
 }  // namespace
 
+// The missile flies.
 uint32_t St1a_missile_fly(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m, kFlyFrame);
   for (uint32_t k = 0; k < kFlyFrame; k += 4) store_u32(m, f.local(k), 0);
@@ -278,6 +279,7 @@ uint32_t St1a_missile_fly(module_instance* m, const st1a_missile_tables& c, uint
   return 0;
 }
 
+// Registers the missile's hit volume.
 uint32_t St1a_missile_hit_volume(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -288,6 +290,7 @@ uint32_t St1a_missile_hit_volume(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The missile's burst, then the work is released.
 uint32_t St1a_missile_burst(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -322,6 +325,7 @@ uint32_t St1a_missile_burst(module_instance* m, const st1a_missile_tables& c, ui
   return 0;
 }
 
+// The flash fades out, then is released.
 uint32_t St1a_flash_fade(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -334,6 +338,7 @@ uint32_t St1a_flash_fade(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The puff grows until it is released.
 uint32_t St1a_puff_grow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -343,6 +348,7 @@ uint32_t St1a_puff_grow(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The fog fades its colour and distance over its frames.
 uint32_t St1a_fog_fade(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
