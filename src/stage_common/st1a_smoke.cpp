@@ -186,7 +186,7 @@ uint32_t St1a_particle_step(module_instance* m, uint32_t particle) {
 // MENDED: the console took the piece's 40 bytes of primitive memory without
 // a test and wrote past the frame's area once it was used up; a piece that
 // no longer fits is now not drawn that frame and keeps flying
-// (St1aSmokeTest.APieceThatNoLongerFitsIsNotDrawn).
+// (St1aPieceTest.APieceThatNoLongerFitsIsNotDrawn).
 uint32_t St1a_screen_sprite_step(module_instance* m, uint32_t piece) {
   fn_frame f(m);
   guest_rec s{m, piece};

@@ -97,7 +97,7 @@ uint32_t Grid_mover_group_spawn(module_instance* m, const grid_mover_tables& c, 
       // with whatever slot byte and list word an earlier group left there,
       // so group control and release would drive or free another object's
       // work; it now gets slot 0xFF and list word 0, which group control
-      // skips (StageFrameworkTest.AMemberTheFullPoolCannotGiveIsMarkedMissing).
+      // skips (GridGroupTest.AMemberTheFullPoolCannotGiveIsMarkedMissing).
       w.set(kGridCtrlSlot.nth(i, 1), kGridCtrlNoSlot);
       store_u32(m, c.members + 4 * i, kNoMember);
       continue;
