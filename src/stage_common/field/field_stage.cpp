@@ -56,6 +56,7 @@ uint32_t grid_group(uint32_t stage, int32_t e) {
 
 }  // namespace
 
+// The stage's room set-up on entering a room.
 uint32_t Stage_room_init3(module_instance* m, const field_room_start& c) {
   fn_frame f(m);
   room_setup(m, c.room, room_weapons::allowed);
@@ -63,10 +64,12 @@ uint32_t Stage_room_init3(module_instance* m, const field_room_start& c) {
   return 0;
 }
 
+// Patches the stage's map cell at its fixed point.
 uint32_t Stage_map_cell_patch(module_instance* m) {
   return Stage_map_cell_patch_at(m, {kPatchX, kPatchY, kPatchZ});
 }
 
+// Patches the map cell under the point given.
 uint32_t Stage_map_cell_patch_at(module_instance* m, const cell_patch_point& c) {
   fn_frame f(m, kapu::kSvectorSize);
   guest_rec point{m, f.local(0)};
