@@ -63,6 +63,7 @@ uint32_t Map_part_trigger6(module_instance* m, const spawn_group& c, uint32_t ro
   return 0;
 }
 
+// A room hook that only marks the room done; nothing is spawned.
 uint32_t Map_part_done_mark(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (marker(m, room_work) <= kMarkerActorPlaced) set_marker(m, room_work, kapu::kRoomHookDone);
@@ -72,6 +73,7 @@ uint32_t Map_part_done_mark(module_instance* m, uint32_t room_work) {
 // A room routine that does nothing.
 uint32_t Room_routine_none(module_instance*, uint32_t) { return 0; }
 
+// Places the first story actor when its flags allow, then hands over to the room's events.
 uint32_t Room_event_spawn1(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (marker(m, room_work) == 0 && Sce_flag_test(m, kFlagA1) && Sce_flag_test(m, kFlagA2) &&
@@ -82,6 +84,7 @@ uint32_t Room_event_spawn1(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Places the second story actor once a visit and starts its talk when due.
 uint32_t Room_event_spawn2(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   const uint32_t mk = marker(m, room_work);
