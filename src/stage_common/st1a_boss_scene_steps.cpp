@@ -280,7 +280,7 @@ uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The face cues on the player held still.
+// The player runs again; face cues at frames 0 and 15.
 uint32_t St1a_event_step_80104238(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -297,7 +297,7 @@ uint32_t St1a_event_step_80104238(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// Room 2 and the emitters dim, then are released at frame 64.
+// Room 2 and a spawn; the two emitters die down and are released at frame 64.
 uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
@@ -317,7 +317,7 @@ uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// Room 11 with cast 0 placed, the player hidden.
+// Room 11: the player hidden, a spawn, and cast 0 placed rising.
 uint32_t St1a_event_step_80104378(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(guest_rec{m, ev}) != 0) return 0;
@@ -369,7 +369,7 @@ uint32_t St1a_event_step_8010441C(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// Room 11: cast 0 placed and moving.
+// Room 11: cast 0 placed rising; it stops at frame 80 and moves off at 110.
 uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -395,7 +395,7 @@ uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// Cast 0 placed and rising slowly.
+// Cast 0 placed sinking slowly until frame 30.
 uint32_t St1a_event_step_80104740(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
@@ -454,7 +454,7 @@ uint32_t St1a_event_step_801048F8(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// Room 2 with the player placed and the screen shaded.
+// Room 2: cast 0 hidden, the player placed with face cues, the screen shaded.
 uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
