@@ -265,31 +265,59 @@ constexpr uint8_t kRoom01 = 1, kRoom04 = 4;
 
 // ---- the first set ----------------------------------------------------------
 
+// The first conversation's opening line (message 53), held until the fade ends; entered with the
+// counter at 0 it moves on at once.
 uint32_t St06_talk1_line01(module_instance* m, uint32_t) { return opening(m, 1, 53, false); }
+// Line 5 opens at frame 31 with the player's animation 45 at 41; the scene moves on from frame 52.
 uint32_t St06_talk1_line05(module_instance* m, uint32_t) { return timed_line(m, 5); }
+// The visitor (cast 0) is spawned at frame 30, facing +z, and the scene moves on.
 uint32_t St06_talk1_cast_enter(module_instance* m, uint32_t) { return cast_enter(m); }
+// The visitor walks up to the player; once the line closes both are placed face to face.
 uint32_t St06_talk1_cast_approach(module_instance* m, uint32_t) { return cast_approach(m); }
+// The visitor says line 6; once it closes the player and the visitor are placed for the walk.
 uint32_t St06_talk1_line06(module_instance* m, uint32_t) { return line_before_walk(m, kTalkAnim, 6); }
+// The visitor walks off while the player steps along z; at frame 150 the stage changes to room 1.
 uint32_t St06_talk1_walk_away(module_instance* m, uint32_t) { return walk_away(m, kRoom01); }
+// The group scene's set-up: the player and four cast members placed and spawned; it never moves on
+// itself.
 uint32_t St06_talk1_group_setup(module_instance* m, uint32_t) { return group_setup(m); }
+// The group gathers once cast 1 is ready; at frame 61 the scene moves on and the player and visitor
+// are let go.
 uint32_t St06_talk1_group_gather(module_instance* m, uint32_t) { return group_gather(m); }
+// Cast 1 says line 55; the scene moves on once it closes.
 uint32_t St06_talk1_line55(module_instance* m, uint32_t) { return spoken(m, {1, 55, 31, 51}); }
+// Cast 0 is shown and says line 56; the scene moves on once it closes.
 uint32_t St06_talk1_line56(module_instance* m, uint32_t) { return shown_then_spoken(m, false, {0, 56, 16, 32}); }
+// The player is shown and cast 2 says line 57; the scene moves on once it closes.
 uint32_t St06_talk1_line57(module_instance* m, uint32_t) { return shown_then_spoken(m, true, {2, 57, 16, 32}); }
+// Cast 1 says line 58; the scene moves on once it closes.
 uint32_t St06_talk1_line58(module_instance* m, uint32_t) { return spoken(m, {1, 58, 16, 32}); }
+// Cast 2 says line 59; the scene moves on once it closes.
 uint32_t St06_talk1_line59(module_instance* m, uint32_t) { return spoken(m, {2, 59, 16, 32}); }
+// Line 60 with its two sounds: cast 3 speaks while the player and the visitor turn toward each
+// other.
 uint32_t St06_talk1_line60(module_instance* m, uint32_t) { return line60(m); }
+// Cast 3 walks in saying line 61, stops at frame 86, and the scene moves on once it closes.
 uint32_t St06_talk1_line61(module_instance* m, uint32_t) { return line61(m); }
+// Cast 2 says line 62; the scene moves on once it closes.
 uint32_t St06_talk1_line62(module_instance* m, uint32_t) { return spoken(m, {2, 62, 16, 32}); }
+// Cast 1 says line 63; once it closes the player is let go and the scene moves on.
 uint32_t St06_talk1_line63(module_instance* m, uint32_t) { return line63(m); }
+// Cast 2 says line 64; the scene moves on once it closes.
 uint32_t St06_talk1_line64(module_instance* m, uint32_t) { return spoken(m, {2, 64, 16, 32}); }
 
 // ---- the second set ---------------------------------------------------------
 
+// The second conversation's opening line (message 130); entered with the counter at 0 it moves on
+// at once.
 uint32_t St06_talk2_line02(module_instance* m, uint32_t) { return opening(m, 2, 130, true); }
+// Line 7 timed like the first conversation's line 5.
 uint32_t St06_talk2_line07(module_instance* m, uint32_t) { return timed_line(m, 7); }
+// The visitor enters as in the first conversation.
 uint32_t St06_talk2_cast_enter(module_instance* m, uint32_t) { return cast_enter(m); }
+// The visitor walks up to the player as in the first conversation.
 uint32_t St06_talk2_cast_approach(module_instance* m, uint32_t) { return cast_approach(m); }
+// Cast 0 says line 8; the scene moves on once it closes.
 uint32_t St06_talk2_line08(module_instance* m, uint32_t) { return spoken(m, {0, 8, 31, 51}); }
 /// The player starts its talking motion, then the line opens.
 uint32_t St06_talk2_line09(module_instance* m, uint32_t) {
@@ -301,19 +329,33 @@ uint32_t St06_talk2_line09(module_instance* m, uint32_t) {
   if (from(m, 51)) advance_when_closed(m);
   return 0;
 }
+// The visitor says line 10 as in the first conversation's line 6, with its talk animation 18.
 uint32_t St06_talk2_line10(module_instance* m, uint32_t) { return line_before_walk(m, kShoutAnim, 10); }
+// The visitor walks off as in the first conversation; the stage changes to room 4.
 uint32_t St06_talk2_walk_away(module_instance* m, uint32_t) { return walk_away(m, kRoom04); }
+// The group scene's set-up, as in the first conversation.
 uint32_t St06_talk2_group_setup(module_instance* m, uint32_t) { return group_setup(m); }
+// The group gathers, as in the first conversation.
 uint32_t St06_talk2_group_gather(module_instance* m, uint32_t) { return group_gather(m); }
+// Cast 1 says line 55, as in the first conversation.
 uint32_t St06_talk2_line55(module_instance* m, uint32_t) { return spoken(m, {1, 55, 31, 51}); }
+// Cast 0 says line 56, as in the first conversation.
 uint32_t St06_talk2_line56(module_instance* m, uint32_t) { return shown_then_spoken(m, false, {0, 56, 16, 32}); }
+// Cast 2 says line 65, timed as the first conversation's line 57.
 uint32_t St06_talk2_line65(module_instance* m, uint32_t) { return shown_then_spoken(m, true, {2, 65, 16, 32}); }
+// Cast 1 says line 66, timed as the first conversation's line 58.
 uint32_t St06_talk2_line66(module_instance* m, uint32_t) { return spoken(m, {1, 66, 16, 32}); }
+// Cast 2 says line 67, timed as the first conversation's line 59.
 uint32_t St06_talk2_line67(module_instance* m, uint32_t) { return spoken(m, {2, 67, 16, 32}); }
+// Line 60 with its sounds and turns, as in the first conversation.
 uint32_t St06_talk2_line60(module_instance* m, uint32_t) { return line60(m); }
+// Cast 3 walks in saying line 61, as in the first conversation.
 uint32_t St06_talk2_line61(module_instance* m, uint32_t) { return line61(m); }
+// Cast 2 says line 62, as in the first conversation.
 uint32_t St06_talk2_line62(module_instance* m, uint32_t) { return spoken(m, {2, 62, 16, 32}); }
+// Cast 1 says line 63 and lets the player go, as in the first conversation.
 uint32_t St06_talk2_line63(module_instance* m, uint32_t) { return line63(m); }
+// Cast 2 says line 64, as in the first conversation.
 uint32_t St06_talk2_line64(module_instance* m, uint32_t) { return spoken(m, {2, 64, 16, 32}); }
 /// Moves the script on at once.
 uint32_t St06_talk2_next(module_instance* m, uint32_t) {

@@ -148,6 +148,8 @@ uint32_t St06_face_event_end(module_instance* m, uint32_t e) {
   return 0;
 }
 
+// The face scene's first cut: the backdrop off, cast 0 freed and respawned, room 3 entered; cast 1
+// takes sequence 1 next frame.
 uint32_t St06_face_event_step_room03(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 0)) {
@@ -160,6 +162,7 @@ uint32_t St06_face_event_step_room03(module_instance* m, uint32_t) {
   return 0;
 }
 
+// Cast 1 takes sequence 2, then 3 and 4, on the scene's timer.
 uint32_t St06_face_event_step_seq02(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (at(m, 0)) {
@@ -172,6 +175,7 @@ uint32_t St06_face_event_step_seq02(module_instance* m, uint32_t e) {
   return 0;
 }
 
+// Cast 1 takes sequence 5; its hold is let go at frame 30.
 uint32_t St06_face_event_step_seq05(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 0)) sequence(m, 5);
@@ -179,6 +183,7 @@ uint32_t St06_face_event_step_seq05(module_instance* m, uint32_t) {
   return 0;
 }
 
+// Cast 1 takes sequences 6 and 7, 30 frames apart.
 uint32_t St06_face_event_step_seq06(module_instance* m, uint32_t) {
   fn_frame f(m);
   release_then(m, 0, 6);
@@ -186,6 +191,7 @@ uint32_t St06_face_event_step_seq06(module_instance* m, uint32_t) {
   return 0;
 }
 
+// A new cast member and the four moving backdrops; cast 1 takes sequence 8.
 uint32_t St06_face_event_step_seq08(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (!at(m, 0)) return 0;
@@ -195,6 +201,7 @@ uint32_t St06_face_event_step_seq08(module_instance* m, uint32_t) {
   return 0;
 }
 
+// Cast 2 freed and the backdrops off; cast 1 held, then sequences 9, 10 and 11 on the timer.
 uint32_t St06_face_event_step_seq09(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 0)) {
@@ -209,18 +216,21 @@ uint32_t St06_face_event_step_seq09(module_instance* m, uint32_t) {
   return 0;
 }
 
+// Cast 1 takes sequence 12.
 uint32_t St06_face_event_step_seq12(module_instance* m, uint32_t) {
   fn_frame f(m);
   release_then(m, 0, 12);
   return 0;
 }
 
+// Cast 1 takes sequence 13.
 uint32_t St06_face_event_step_seq13(module_instance* m, uint32_t) {
   fn_frame f(m);
   release_then(m, 0, 13);
   return 0;
 }
 
+// Cast 1 takes sequences 14 to 17 at frames 0, 360, 400 and 480.
 uint32_t St06_face_event_step_seq14(module_instance* m, uint32_t) {
   fn_frame f(m);
   release_then(m, 0, 14);
@@ -230,6 +240,7 @@ uint32_t St06_face_event_step_seq14(module_instance* m, uint32_t) {
   return 0;
 }
 
+// Cast 1 takes sequence 18 at frame 80.
 uint32_t St06_face_event_step_seq18(module_instance* m, uint32_t) {
   fn_frame f(m);
   release_then(m, 80, 18);

@@ -274,6 +274,7 @@ uint32_t St06_projectile_glow_draw(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shot's flight sound (324) at its position.
 uint32_t Projectile_sound_324(module_instance* m, uint32_t work) {
   fn_frame f(m);
   Sound_call2(m, kSoundPlain, work + kapu::kObjPos);
@@ -303,6 +304,7 @@ uint32_t St06_projectile_timer_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shot's end: a burst effect where it stands.
 uint32_t St06_projectile_end_fx(module_instance* m, uint32_t work) {
   fn_frame f(m);
   St06_fx_spawn_80_42(m, work);

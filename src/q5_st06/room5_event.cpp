@@ -162,18 +162,21 @@ uint32_t St06_room5_step_cd_read(module_instance* m, uint32_t e) {
   return 0;
 }
 
+// Lets the player skip the room-5 scene from its third frame.
 uint32_t St06_room5_step_unblock(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (at(m, 2)) clear_bits(guest_rec{m, e}, kSkip, 0x80);
   return 0;
 }
 
+// Places the room-5 figure (cast 0) far off, facing away.
 uint32_t St06_room5_step_place_far(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 0)) place_xy_facing_z(m, cast(m, 0), -1760, -1600, 3968, 8400);
   return 0;
 }
 
+// Shows the player and places the room-5 figure near, facing +z.
 uint32_t St06_room5_step_place_near(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (!at(m, 0)) return 0;
@@ -182,6 +185,7 @@ uint32_t St06_room5_step_place_near(module_instance* m, uint32_t) {
   return 0;
 }
 
+// The room-5 figure acts (state 2) and settles back at frame 89.
 uint32_t St06_room5_step_cast0(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 0)) state(m, cast(m, 0), 2);
@@ -189,6 +193,7 @@ uint32_t St06_room5_step_cast0(module_instance* m, uint32_t) {
   return 0;
 }
 
+// Casts 1 and 2 act in turn on the scene's timer.
 uint32_t St06_room5_step_casts(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 15)) state(m, cast(m, 2), 2);
@@ -201,6 +206,7 @@ uint32_t St06_room5_step_casts(module_instance* m, uint32_t) {
   return 0;
 }
 
+// The room-5 scene's end: the figures settle and the screen fades out at frame 59.
 uint32_t St06_room5_step_fade(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 0)) {

@@ -241,6 +241,7 @@ uint32_t St06_room_group2(module_instance* m, uint32_t work) {
 uint32_t St06_room_pair_or_event26(module_instance* m, uint32_t work) {
   return pair_or_event26(m, work);
 }
+// The room's pair or event 26, as the routine before it, at an address of its own.
 uint32_t St06_room_pair_or_event26b(module_instance* m, uint32_t work) {
   return pair_or_event26(m, work);
 }
@@ -255,9 +256,13 @@ uint32_t St06_room_group3(module_instance* m, uint32_t work) {
   });
 }
 
+// Room group 4: slot 5 when map cell P1 holds 75, else slot 1; then slot 3 unless cell P3 holds 75.
 uint32_t St06_room_group4(module_instance* m, uint32_t work) { return group_wake_5_or_1(m, work, 4); }
+// Room group 5, as group 4.
 uint32_t St06_room_group5(module_instance* m, uint32_t work) { return group_wake_5_or_1(m, work, 5); }
+// Room group 6, as group 4.
 uint32_t St06_room_group6(module_instance* m, uint32_t work) { return group_wake_5_or_1(m, work, 6); }
+// Room group 7, as group 4.
 uint32_t St06_room_group7(module_instance* m, uint32_t work) { return group_wake_5_or_1(m, work, 7); }
 
 /// On entry: the gates of flag 566, and the flag tour's event 89 when one

@@ -161,12 +161,18 @@ uint32_t St06_smoke_class(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A smoke emitter's frame, puff kind.
 uint32_t St06_smoke_puff_emit(module_instance* m, uint32_t work) { return emit(m, kPuff, work); }
+// A smoke emitter's frame, cloud kind.
 uint32_t St06_smoke_cloud_emit(module_instance* m, uint32_t work) { return emit(m, kCloud, work); }
+// A smoke emitter's frame, plume kind.
 uint32_t St06_smoke_plume_emit(module_instance* m, uint32_t work) { return emit(m, kPlume, work); }
+// A smoke emitter's frame, rise kind.
 uint32_t St06_smoke_rise_emit(module_instance* m, uint32_t work) { return emit(m, kRise, work); }
 
+// One smoke particle's frame, puff kind.
 uint32_t St06_smoke_puff_step(module_instance* m, uint32_t work) { return drift_up(m, work, 3); }
+// One smoke particle's frame, cloud kind.
 uint32_t St06_smoke_cloud_step(module_instance* m, uint32_t work) { return drift_up(m, work, 6); }
 
 /// Climbs 10 to 17 units a frame.

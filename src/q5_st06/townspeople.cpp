@@ -142,12 +142,14 @@ uint32_t St06_talker_main(module_instance* m, const talker_set& c, uint32_t work
   return 0;
 }
 
+// A townsperson's walking routine: the state routine by +8 from the walking table.
 uint32_t St06_talker_move_dispatch(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m);
   call_by(m, c.move_states, guest_rec{m, work}.get(kObjState), work);
   return 0;
 }
 
+// A townsperson's talking routine: the state routine by +8 from the talking table.
 uint32_t St06_talker_talk_dispatch(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m);
   call_by(m, c.talk_states, guest_rec{m, work}.get(kObjState), work);

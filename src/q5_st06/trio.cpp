@@ -198,7 +198,8 @@ uint32_t St06_trio_place(module_instance* m, uint32_t work) {
   store_u16(m, kSlotMask, 0);
   for (uint32_t i = 0; i < kSlotCount; ++i) {
     const uint32_t a = slot(m, i);
-    if (a == 0) continue;  // MENDED: see St06_trio_spawn
+    // MENDED: see St06_trio_spawn (St06TrioTest.AnUnfilledSlotIsNeverArmedOrWritten).
+    if (a == 0) continue;
     arm(m, i, true);
     guest_rec w{m, a};
     const uint32_t rec = kPlaceTable + kRecordSize * i;

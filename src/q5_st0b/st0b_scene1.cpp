@@ -170,6 +170,7 @@ uint32_t St0b_scene1_tint_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Cast 0 starts behaviour 2 and its hold byte is cleared.
 uint32_t St0b_scene1_release_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -190,6 +191,7 @@ uint32_t St0b_scene1_release_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Casts 0, 1 and 2 leave the scene and the room changes.
 uint32_t St0b_scene1_cast_free_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -223,6 +225,7 @@ uint32_t St0b_scene1_effects_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Spawns the five figures of the next shot.
 uint32_t St0b_scene1_spawn5_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -254,6 +257,7 @@ uint32_t St0b_scene1_cast_reset_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Cast 1's hold byte is cleared.
 uint32_t St0b_scene1_release1_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -261,6 +265,7 @@ uint32_t St0b_scene1_release1_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Casts 0 and 1 start their next behaviours (5 and 4).
 uint32_t St0b_scene1_states_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -271,6 +276,7 @@ uint32_t St0b_scene1_states_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Cast 0 takes behaviours 6, 7 and 8 at frames 0, 80 and 260.
 uint32_t St0b_scene1_cast0_state_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -281,6 +287,7 @@ uint32_t St0b_scene1_cast0_state_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Cast 1 starts behaviour 5.
 uint32_t St0b_scene1_cast1_state_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};

@@ -42,6 +42,7 @@ void end_state(module_instance* m, guest_rec& ev, uint32_t fade) {
 
 }  // namespace
 
+// The second lake scene's set-up (state 0).
 uint32_t St0b_scene2_setup(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -126,6 +127,7 @@ uint32_t St0b_scene2_run(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// The second lake scene's end (state 2).
 uint32_t St0b_scene2_finish(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};

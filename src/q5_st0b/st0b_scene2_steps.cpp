@@ -167,21 +167,25 @@ uint32_t start_on_first_frame(module_instance* m, uint32_t event, uint32_t k, ui
 
 }  // namespace
 
+// Cast 1 starts behaviour 2 with its hold byte cleared.
 uint32_t St0b_scene2_cast1_start_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   return start_on_first_frame(m, event, 1, 2);
 }
 
+// Cast 6 starts behaviour 2 with its hold byte cleared.
 uint32_t St0b_scene2_cast6_start_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   return start_on_first_frame(m, event, 6, 2);
 }
 
+// Cast 0 starts behaviour 3 with its hold byte cleared.
 uint32_t St0b_scene2_cast0_state3_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   return start_on_first_frame(m, event, 0, 3);
 }
 
+// Cast 0 starts behaviour 4 with its hold byte cleared.
 uint32_t St0b_scene2_cast0_state4_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   return start_on_first_frame(m, event, 0, 4);
@@ -256,6 +260,7 @@ uint32_t St0b_scene2_part2_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Cast 0's hold byte is cleared.
 uint32_t St0b_scene2_spawn_release_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -264,6 +269,7 @@ uint32_t St0b_scene2_spawn_release_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Cast 0's hold byte counts up once more.
 uint32_t St0b_scene2_hold_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -271,6 +277,7 @@ uint32_t St0b_scene2_hold_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Casts 0 and 1 leave, three new ones are spawned and the stage changes to room 5.
 uint32_t St0b_scene2_room5_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -283,6 +290,7 @@ uint32_t St0b_scene2_room5_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Casts 6, 5 and 0 leave, two new ones are spawned and the stage changes to room 1.
 uint32_t St0b_scene2_room1_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -297,6 +305,7 @@ uint32_t St0b_scene2_room1_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Cast 0 takes behaviour 7 and its hold byte counts up.
 uint32_t St0b_scene2_cast_states_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
@@ -308,6 +317,7 @@ uint32_t St0b_scene2_cast_states_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Casts 0 and 1 leave, the seven figures of room 5 are spawned and the stage changes to room 5.
 uint32_t St0b_scene2_room5_group_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};

@@ -38,6 +38,7 @@ constexpr uint32_t kEventFlag = 31;
 
 }  // namespace
 
+// The third lake scene's set-up (state 0).
 uint32_t St0b_scene3_setup(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};

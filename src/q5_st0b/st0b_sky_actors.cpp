@@ -129,18 +129,21 @@ uint32_t Sky_actor_cue_222(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A sky figure's cue: in cut 2 it starts moving at event frame 100 and stops at 380.
 uint32_t Sky_actor_cue_100_380(module_instance* m, uint32_t work) {
   fn_frame f(m);
   cue(m, work, 100, 380);
   return 0;
 }
 
+// A sky figure's cue: in cut 2 it starts moving at event frame 100 and stops at 280.
 uint32_t Sky_actor_cue_100_280(module_instance* m, uint32_t work) {
   fn_frame f(m);
   cue(m, work, 100, 280);
   return 0;
 }
 
+// A sky figure's cue: in cut 2 it starts moving at event frame 30 and stops at 140.
 uint32_t Sky_actor_cue_30_140(module_instance* m, uint32_t work) {
   fn_frame f(m);
   cue(m, work, 30, 140);

@@ -210,7 +210,7 @@ void scene_step(module_instance* m, guest_rec& e) {
       port::store_u16(m, kapu::kScriptedHeld, 0);
       const uint32_t a = route_actor(m);
       // MENDED: without a route actor the console wrote its flags at
-      // address 0; the scene goes on without it (St0cSceneTest,
+      // address 0; the scene goes on without it (St0cSceneTest.
       // AFullPoolLeavesTheRouteActorOut).
       if (a != 0) {
         guest_rec w{m, a};
@@ -230,7 +230,8 @@ void scene_step(module_instance* m, guest_rec& e) {
     case 9: {
       if (window_open(m)) break;
       const uint32_t a = route_actor(m);
-      if (a != 0) guest_rec{m, a}.set(kHold, 0);  // MENDED: as in step 7
+      // MENDED: as in step 7 (St0cSceneTest.AFullPoolLeavesTheRouteActorOut).
+      if (a != 0) guest_rec{m, a}.set(kHold, 0);
       Sound_call2(m, kSoundStart, a + kapu::kObjPos);
       e.set(kStep, 10);
       func_8001F158(m);
@@ -321,7 +322,7 @@ uint32_t St0c_route_scene_skip(module_instance* m, uint32_t event) {
   const uint32_t a = route_actor(m);
   // MENDED: without a route actor (its pool was full) the console wrote
   // the skip's fields at address 0; only the player is placed
-  // (St0cSceneTest, AFullPoolLeavesTheRouteActorOut).
+  // (St0cSceneTest.AFullPoolLeavesTheRouteActorOut).
   if (a != 0) {
     guest_rec w{m, a};
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kShownBits);

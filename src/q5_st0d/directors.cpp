@@ -92,7 +92,7 @@ void camera_and_timeline(module_instance* m) {
 uint32_t cast(guest_rec& e, uint32_t n) { return e.get(field<uint32_t>{kapu::kEvCast + 4 * n}); }
 
 // MENDED: a cast slot left empty by a failed spawn is skipped; the console
-// wrote the work's fields at guest address 0 (St0dRoomsTest,
+// wrote the work's fields at guest address 0 (St0dRoomsTest.
 // EmptyCastSlotsAreSkipped).
 void place(module_instance* m, uint32_t w, int16_t x, int16_t y, int16_t z, int16_t heading) {
   if (w == 0) return;

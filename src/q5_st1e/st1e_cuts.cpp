@@ -94,7 +94,7 @@ void act(module_instance* m, uint32_t e, const action& a) {
   }
   const uint32_t w = load_u32(m, e + kapu::kEvCast + 4 * a.slot);
   // MENDED: the console wrote through an empty cast slot (address 0); an
-  // empty slot is left alone here (ACutLeavesAnEmptyCastSlotAlone).
+  // empty slot is left alone here (St1eCutsTest.ACutLeavesAnEmptyCastSlotAlone).
   if (w == 0) return;
   guest_rec r{m, w};
   switch (a.what) {

@@ -143,7 +143,7 @@ uint32_t St1e_event_ending(module_instance* m, uint32_t e) {
       if (fade_running(m)) return 0;
       // MENDED: the console cleared the bit through an empty cast slot 0
       // too, writing at address 0; an empty slot is skipped here
-      // (EventEndingSkipsAnEmptyCastSlot).
+      // (St1eEventTest.EventEndingSkipsAnEmptyCastSlot).
       if (const uint32_t cast0 = port::load_u32(m, e + kCutSlot0); cast0 != 0) {
         guest_rec c{m, cast0};
         c.set(kObjFlags, c.get(kObjFlags) & ~kDrawBit);
@@ -163,7 +163,8 @@ uint32_t St1e_event_ending(module_instance* m, uint32_t e) {
       // MENDED: the console started fade 2 and moved on to the wait for the
       // crawl even when the 72-byte pool was full, so the wait never ended.
       // Here the step stays and takes a work again on later frames; fade 2
-      // starts once the crawl is made (EventEndingRetriesTheCrawlUntilAWorkIsFree).
+      // starts once the crawl is made
+      // (St1eEventTest.EventEndingRetriesTheCrawlUntilAWorkIsFree).
       if (!start_crawl(m)) return 0;
       func_80017C30(m, kFadeOut);
       break;

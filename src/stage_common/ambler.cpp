@@ -310,7 +310,7 @@ uint32_t Ambler_walk(module_instance* m, const ambler_tables& c, uint32_t work) 
       // MENDED: the console raised the step here even when the contact
       // turn had just set step 20, giving step 21, which no step handles:
       // the Ambler froze until a talk or a blow. The turn keeps its step
-      // (AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn).
+      // (AmblerTest.AContactTurnInTheFrameTheWalkEndsKeepsTheTurn).
       if (w.get(kObjBehaviour) != kStepTurn) w.set(kObjBehaviour, kStepStop);
       w.set(kAmblerTimer, (rand(m) & 31) + 1);
       return 0;

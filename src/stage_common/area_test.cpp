@@ -16,6 +16,7 @@ uint32_t cell_offset(module_instance* m, uint32_t position, int32_t first) {
 
 }  // namespace
 
+// Returns 1 when the player's map cell lies in the area record's rectangle.
 uint32_t Pl00_in_area_rect(module_instance* m, uint32_t record) {
   fn_frame f(m);
   guest_rec r{m, record};

@@ -42,7 +42,7 @@ constexpr uint32_t kCutObjectRemoved = 2;
 
 // Sub-state n, step 0, for the actor of cast slot 0.
 // MENDED: the console wrote through an empty cast slot into low memory; an
-// empty slot (0) is skipped here (ACueThroughAnEmptyCastSlotWritesNothing).
+// empty slot (0) is skipped here (CastDirectorTest.ACueThroughAnEmptyCastSlotWritesNothing).
 void cue_actor(module_instance* m, uint32_t actor, uint32_t sub_state) {
   if (actor == 0) return;
   guest_rec a{m, actor};
@@ -91,6 +91,8 @@ bool entering(module_instance* m, uint32_t work, uint32_t anim) {
 
 }  // namespace
 
+// The face-actor scene's set-up: the player held and hidden, the actors spawned and the first cut
+// started.
 uint32_t Cast_room_director(module_instance* m, const cast_room_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec d{m, work};
@@ -149,6 +151,7 @@ uint32_t Cast_room_director(module_instance* m, const cast_room_tables& c, uint3
   return 0;
 }
 
+// The first cut's cues for the face actor, once a frame.
 uint32_t Cast_room_cut1_cues(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec d{m, work};
@@ -167,6 +170,7 @@ uint32_t Cast_room_cut1_cues(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The second cut's cue: at frame 30 the face actor turns to its fourth pose.
 uint32_t Cast_room_cut2_cues(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec d{m, work};
@@ -174,6 +178,7 @@ uint32_t Cast_room_cut2_cues(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The face actor's frame: its pose routine, the animation unless held, and the face channels.
 uint32_t Cast_face_actor_main(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   run_state(m, c.sub_states, work, kWorkSubState.offset);
@@ -226,6 +231,7 @@ uint32_t Cast_face_actor_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The face actor's pose 16 (sub-state 2).
 uint32_t Cast_face_actor_pose16(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   entering(m, work, 16);
@@ -233,6 +239,7 @@ uint32_t Cast_face_actor_pose16(module_instance* m, const face_actor_tables& c, 
   return 0;
 }
 
+// The face actor's pose 17 (sub-state 3).
 uint32_t Cast_face_actor_pose17(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   if (entering(m, work, 17)) {
@@ -251,12 +258,14 @@ uint32_t Cast_face_actor_pose17(module_instance* m, const face_actor_tables& c, 
   return 0;
 }
 
+// The face actor's pose 18 (sub-state 4).
 uint32_t Cast_face_actor_pose18(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   if (entering(m, work, 18)) face_pair(m, c, work, 5);
   return 0;
 }
 
+// The face actor's pose 20 (sub-state 5), chosen by the stage's scene cue.
 uint32_t Cast_face_actor_pose20(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

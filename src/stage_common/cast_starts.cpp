@@ -17,6 +17,7 @@ void start_once(module_instance* m, uint32_t n, uint32_t work) {
 
 }  // namespace
 
+// Starts animation n once and steps on.
 uint32_t Obj_anim_start_once(module_instance* m, const anim_number& c, uint32_t work) {
   fn_frame f(m);
   start_once(m, c.n, work);

@@ -118,6 +118,7 @@ uint32_t Cast_uv_script16_start(module_instance* m, const cast_uv_script16_table
   return 0;
 }
 
+// The face-cell script start reached by address, which passes the actor's work first.
 uint32_t Cast_uv_script16_start_work(module_instance* m, const cast_uv_script16_tables& c,
                                      uint32_t a, uint32_t b, uint32_t n) {
   (void)a;

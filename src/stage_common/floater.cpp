@@ -231,6 +231,7 @@ uint32_t Floater_notice_check(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The floater's contact: a wall stops it (1), a bounce makes it hop (-1), else 0.
 uint32_t Floater_contact(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t bits = guest_rec{m, work}.get(kFloaterContact);
@@ -245,6 +246,7 @@ uint32_t Floater_contact(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The floater at a wall: it bounces off.
 uint32_t Floater_wall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -254,6 +256,7 @@ uint32_t Floater_wall(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The floater hops: pitched up, a small forward and upward speed, with its sound.
 uint32_t Floater_bounce(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

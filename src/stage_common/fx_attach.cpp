@@ -211,6 +211,7 @@ uint32_t Fx_attach_puff_run(module_instance* m, const fx_attach_tables& c, uint3
   return 0;
 }
 
+// The attached glow's set-up: a translucent sprite lifted above its owner, textured for the stage.
 uint32_t Fx_attach_glow_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -248,6 +249,7 @@ uint32_t Fx_attach_glow_step(module_instance* m, const fx_attach_tables& c, uint
   return 0;
 }
 
+// The attached flame's set-up: a translucent sprite on its owner, textured for the stage.
 uint32_t Fx_attach_flame_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -69,6 +69,7 @@ void place(module_instance* m, uint32_t point, const int32_t centre[3], int32_t 
 
 }  // namespace
 
+// The converging streaks' set-up: mode 1 and the four streaks started.
 uint32_t Fx_converge_setup(module_instance* m, const fx_converge_tables& c, uint32_t work) {
   fn_frame f(m);
   for (uint32_t b = 13; b <= 15; ++b) store_u8(m, work + b, 0);
@@ -77,6 +78,7 @@ uint32_t Fx_converge_setup(module_instance* m, const fx_converge_tables& c, uint
   return 0;
 }
 
+// The converging streaks' frame.
 uint32_t Fx_converge_run(module_instance* m, const fx_converge_tables& c, uint32_t work) {
   fn_frame f(m, kRunFrame);
   const uint32_t anchor = func_80036294(m, uint32_t(guest_rec{m, work}.get(kConvergeAnchor)));
@@ -113,6 +115,7 @@ uint32_t Fx_converge_run(module_instance* m, const fx_converge_tables& c, uint32
   return 0;
 }
 
+// Adds one streak from point A to point B at the given intensity.
 uint32_t Fx_converge_line_add(module_instance* m, uint32_t work, uint32_t inner, uint32_t outer,
                               uint32_t intensity) {
   fn_frame f(m);

@@ -93,6 +93,7 @@ uint32_t room_models(module_instance* m, const map_part_tables& c) {
 
 }  // namespace
 
+// Spawns the map-part objects of the current room from the copy's room list.
 uint32_t Map_part_obj_spawn(module_instance* m, const map_part_tables& c) {
   fn_frame f(m);
   map_part_spawn_pairs(m, c, {kClass, kOffsetRowSize, false});
@@ -131,6 +132,7 @@ void map_part_spawn_pairs(module_instance* m, const map_part_tables& c, const ma
   }
 }
 
+// Shows the rotating tile and steps its state on.
 uint32_t Rot_tile_show(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -139,6 +141,7 @@ uint32_t Rot_tile_show(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The rotating tile waits for flag 1969 and the player on its cell, then starts its turn.
 uint32_t Rot_tile_wait_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -151,6 +154,7 @@ uint32_t Rot_tile_wait_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The rotating tile widens (mode 4).
 uint32_t Rot_tile_widen(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -165,6 +169,7 @@ uint32_t Rot_tile_widen(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Puts the tile's map cell back as it was and returns to its wait.
 uint32_t Rot_tile_cell_restore(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

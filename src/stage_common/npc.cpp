@@ -246,11 +246,13 @@ uint32_t Npc_gesture_anim(module_instance* m, uint32_t cls) {
   return npc_gesture_anim(m, cls);
 }
 
+// The townsperson's standing animation test: 1 for kind 17, else 0.
 uint32_t Npc_stand_anim(module_instance* m, uint32_t cls) {
   fn_frame f(m);
   return stand_anim_of(cls);
 }
 
+// The townsperson's walking animation test: 0 for kinds 57, 76 and 77, else 1.
 uint32_t Npc_walk_anim(module_instance* m, uint32_t cls) {
   fn_frame f(m);
   return walk_anim_of(cls);

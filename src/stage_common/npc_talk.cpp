@@ -307,6 +307,7 @@ uint32_t Npc_talk_cam_end(module_instance* m, uint32_t work) {
 
 // ---- behaviour 8: pose animations 8 and 9 -------------------------------------
 
+// The talker turns to the player and opens its message: the talk pose starts.
 uint32_t Npc_talk_pose_begin(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -319,6 +320,7 @@ uint32_t Npc_talk_pose_begin(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker keeps facing the player while the talk runs, then takes its after-talk pose.
 uint32_t Npc_talk_pose_listen(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -4,6 +4,7 @@
 
 namespace stage_common {
 
+// Clears every link to the 268-byte work, then releases it.
 uint32_t Obj_work268_unlink_release(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80052528(m, work);

@@ -4,6 +4,7 @@
 
 namespace stage_common {
 
+// Clears the room routines' step word.
 uint32_t Room_step_clear(module_instance* m) {
   fn_frame f(m);
   guest_rec{m, kapu::kRoomHookWork}.set(kapu::kRoomHookStepWord, 0);

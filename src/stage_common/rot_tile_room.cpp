@@ -13,7 +13,7 @@ constexpr uint32_t kLockEvent = 0;
 
 // Starts event 0 while the tiles' lock is set (every frame the hook runs
 // until the event has ended).
-uint32_t Rot_tile_room_hook(module_instance* m, uint32_t /*room_work*/) {
+uint32_t Rot_tile_room_hook(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (Sce_flag_test(m, kFlagLock)) func_8001DDE4(m, kLockEvent);
   return 0;

@@ -142,6 +142,7 @@ uint32_t Ruin_breakable_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A blow on the breakable: its damage, then 1.
 uint32_t Ruin_breakable_hit(module_instance* m, uint32_t work) {
   fn_frame f(m);
   Ruin_breakable_damage(m, work);

@@ -442,6 +442,7 @@ uint32_t Ruin_climber_choose(module_instance* m, const ruin_climber_tables& c, u
 
 // ---- idles, crawl, chase and return ---------------------------------------------
 
+// The climber idles on the floor until woken by a blow or its scenario flag.
 uint32_t Ruin_climber_floor_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -469,6 +470,8 @@ uint32_t Ruin_climber_floor_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The climber swivels on the ceiling, 10 slow frames or 5 fast ones a turn, and drops when the
+// player comes near.
 uint32_t Ruin_climber_swivel(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -507,6 +510,8 @@ uint32_t Ruin_climber_swivel(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The climber crawls the ceiling for 90 frames, turning about at walls and ledges; it drops when
+// the player comes near.
 uint32_t Ruin_climber_crawl(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -535,6 +540,7 @@ uint32_t Ruin_climber_crawl(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The climber walks at the player firing volleys of shots, and drops on it when close.
 uint32_t Ruin_climber_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -592,6 +598,7 @@ uint32_t Ruin_climber_chase(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The climber turns to face the player in sixteen steps.
 uint32_t Ruin_climber_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -657,6 +664,7 @@ uint32_t Ruin_climber_return(module_instance* m, const ruin_climber_tables& c, u
 
 // ---- drops, leaps, hops and knock-backs ------------------------------------------
 
+// The climber drops from the ceiling onto the floor with its body attack armed.
 uint32_t Ruin_climber_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -713,6 +721,7 @@ uint32_t Ruin_climber_drop(module_instance* m, uint32_t work) {
   }
 }
 
+// The climber leaps up to the ceiling.
 uint32_t Ruin_climber_leap_up(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -765,6 +774,7 @@ uint32_t Ruin_climber_leap_up(module_instance* m, uint32_t work) {
   }
 }
 
+// The climber's knock-back on the floor: it reels and gets up, or dies with no hit points left.
 uint32_t Ruin_climber_knock_floor(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -802,6 +812,7 @@ uint32_t Ruin_climber_knock_floor(module_instance* m, uint32_t work) {
   }
 }
 
+// The climber's knock-back off the ceiling: it falls to the floor, then gets up or dies on landing.
 uint32_t Ruin_climber_knock_ceiling(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -841,6 +852,7 @@ uint32_t Ruin_climber_knock_ceiling(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The climber's knock-back in a hop: it falls, then gets up.
 uint32_t Ruin_climber_knock_hop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -880,6 +892,7 @@ uint32_t Ruin_climber_knock_hop(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The climber hops at the player.
 uint32_t Ruin_climber_hop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

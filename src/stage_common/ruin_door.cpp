@@ -62,7 +62,7 @@ void door_cell_data(module_instance* m, const door_cell& d, uint32_t point, uint
   // MENDED: outside room 2's grid the lookup answers 0, the "no cell"
   // answer, and the console still stored the data through that null record
   // (into the first bytes of memory); here nothing is swapped
-  // (DoorTest.APointOutsideTheGridSwapsNothing).
+  // (DoorTestCopy.APointOutsideTheGridSwapsNothing).
   if (cell != kNoCell) func_8003AC9C(m, cell, id);
 }
 

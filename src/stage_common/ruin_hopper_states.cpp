@@ -77,6 +77,7 @@ void set_moving(guest_rec w, uint32_t sub, uint32_t anim, uint32_t speeds) {
 
 }  // namespace
 
+// The hopper idles (animation 0) for 256 frames.
 uint32_t Ruin_hopper_idle_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -86,6 +87,7 @@ uint32_t Ruin_hopper_idle_set(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The hopper walks forward for 64 frames.
 uint32_t Ruin_hopper_walk_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -94,6 +96,7 @@ uint32_t Ruin_hopper_walk_set(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The hopper turns about.
 uint32_t Ruin_hopper_turn_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -103,6 +106,7 @@ uint32_t Ruin_hopper_turn_set(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The hopper backs off for 12 frames.
 uint32_t Ruin_hopper_back_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

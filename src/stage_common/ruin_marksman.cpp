@@ -76,6 +76,7 @@ void death_effect(module_instance* m, uint32_t work, uint32_t part, uint32_t var
 
 }  // namespace
 
+// The marksman's set-up: model, hit receiver and its first animation.
 uint32_t Ruin_marksman_init(module_instance* m, const ruin_marksman_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -111,6 +112,7 @@ uint32_t Ruin_marksman_init(module_instance* m, const ruin_marksman_tables& c, u
   return 0;
 }
 
+// The marksman's frame: detection, damage, knock-back or death, then its behaviour.
 uint32_t Ruin_marksman_main(module_instance* m, const ruin_marksman_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -182,6 +184,7 @@ uint32_t Ruin_marksman_main(module_instance* m, const ruin_marksman_tables& c, u
   return 0;
 }
 
+// The marksman waits until it sees the player.
 uint32_t Ruin_marksman_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -217,6 +220,7 @@ uint32_t Ruin_marksman_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The marksman turns to face the player.
 uint32_t Ruin_marksman_face_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -233,6 +237,7 @@ uint32_t Ruin_marksman_face_player(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The marksman's death: its last animation, then the work is freed.
 uint32_t Ruin_marksman_death(module_instance* m, const ruin_marksman_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -136,6 +136,7 @@ void volleys(module_instance* m, const ruin_marksman_tables& c, uint32_t work) {
 
 }  // namespace
 
+// The marksman's attack: fires its pattern while it sees the player, else returns to its watch.
 uint32_t Ruin_marksman_attack(module_instance* m, const ruin_marksman_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -207,6 +208,7 @@ uint32_t Ruin_marksman_attack(module_instance* m, const ruin_marksman_tables& c,
   return 0;
 }
 
+// The marksman's second attack chooser.
 uint32_t Ruin_marksman_pick_b(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (!picking(m, work)) return 0;
@@ -214,6 +216,7 @@ uint32_t Ruin_marksman_pick_b(module_instance* m, uint32_t work) {
   return (r & 15) < 5 ? pick(m, work, kAimed, kAnimAimed) : pick(m, work, kRapid, kAnimRapidStart);
 }
 
+// The marksman's third attack chooser.
 uint32_t Ruin_marksman_pick_c(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (!picking(m, work)) return 0;
@@ -223,6 +226,7 @@ uint32_t Ruin_marksman_pick_c(module_instance* m, uint32_t work) {
   return pick(m, work, kVolleys, kAnimVolleyStart);
 }
 
+// Fires one aimed shot.
 uint32_t Ruin_marksman_fire(module_instance* m, const ruin_marksman_tables& c, uint32_t work,
                             uint32_t mode) {
   fn_frame f(m);

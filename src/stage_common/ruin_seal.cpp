@@ -102,7 +102,7 @@ uint32_t Ruin_seal_init(module_instance* m, uint32_t work) {
   // MENDED: with the 80-byte pool full the console leaves +72 as the slot's
   // last occupant left it, and the opening then puts whatever work that
   // names into release; the seal keeps 0 and ends no companion
-  // (SealTest.AFullPoolLeavesNoCompanionToEnd).
+  // (SealTestCopy.AFullPoolLeavesNoCompanionToEnd).
   w.set(kSealCompanion, companion);
   Ruin_seal_ask(m, work);
   return 0;

@@ -162,6 +162,7 @@ uint32_t Ruin_shield_attack(module_instance* m, const ruin_shield_tables& c, uin
   return 0;
 }
 
+// The shield bearer readies its attack and sets how long it lasts.
 uint32_t Ruin_shield_attack_ready(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -173,6 +174,7 @@ uint32_t Ruin_shield_attack_ready(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// At its animation's end the shield bearer checks how far it must turn to face the player.
 uint32_t Ruin_shield_attack_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -184,6 +186,7 @@ uint32_t Ruin_shield_attack_check(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer turns toward the player while it attacks, with its swing sound.
 uint32_t Ruin_shield_attack_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -221,6 +224,7 @@ uint32_t Ruin_shield_fire(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer's follow-through after the attack.
 uint32_t Ruin_shield_attack_after(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -252,6 +256,7 @@ uint32_t Ruin_shield_guard(module_instance* m, const ruin_shield_tables& c, uint
   return 0;
 }
 
+// The shield bearer raises its guard.
 uint32_t Ruin_shield_guard_raise(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -262,6 +267,7 @@ uint32_t Ruin_shield_guard_raise(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer holds its guard for its count, then lowers it.
 uint32_t Ruin_shield_guard_hold(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -275,6 +281,7 @@ uint32_t Ruin_shield_guard_hold(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer lowers its guard and goes back to mode 1.
 uint32_t Ruin_shield_guard_lower(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -310,6 +317,7 @@ uint32_t Ruin_shield_knock_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer is knocked flying, slowing as it goes.
 uint32_t Ruin_shield_knock_fly(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -348,6 +356,7 @@ uint32_t Ruin_shield_knock_land(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer recovers from the knock, sliding to a stop.
 uint32_t Ruin_shield_knock_recover(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -376,6 +385,7 @@ uint32_t Ruin_shield_walk(module_instance* m, const ruin_shield_tables& c, uint3
   return 0;
 }
 
+// The shield bearer starts walking, turned toward its home point.
 uint32_t Ruin_shield_walk_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -386,6 +396,7 @@ uint32_t Ruin_shield_walk_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer plans its walk home.
 uint32_t Ruin_shield_walk_plan(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -397,6 +408,7 @@ uint32_t Ruin_shield_walk_plan(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer walks a step.
 uint32_t Ruin_shield_walk_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -412,6 +424,7 @@ uint32_t Ruin_shield_walk_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The shield bearer's walk ends; back to mode 2.
 uint32_t Ruin_shield_walk_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -339,6 +339,7 @@ uint32_t Ruin_walker_dormant_v(module_instance* m, const ruin_walker_values& v, 
   return 0;
 }
 
+// The walker lies dormant until the player comes close, then drops in.
 uint32_t Ruin_walker_dormant(module_instance* m, uint32_t work) {
   return Ruin_walker_dormant_v(m, kRuinWalkerValues, work);
 }

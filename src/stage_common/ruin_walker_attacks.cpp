@@ -60,6 +60,7 @@ uint32_t Ruin_walker_charge(module_instance* m, const ruin_walker_family& c, uin
   return 0;
 }
 
+// The walker's charge starts: 90 frames to charge.
 uint32_t Ruin_walker_charge_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -94,6 +95,7 @@ uint32_t Ruin_walker_charge_aim_v(module_instance* m, const ruin_walker_values& 
   return 0;
 }
 
+// The walker aims its charge, turning toward the player.
 uint32_t Ruin_walker_charge_aim(module_instance* m, uint32_t work) {
   return Ruin_walker_charge_aim_v(m, kRuinWalkerValues, work);
 }
@@ -134,6 +136,7 @@ uint32_t Ruin_walker_charge_run_v(module_instance* m, const ruin_walker_values& 
   return 0;
 }
 
+// The walker's charge run.
 uint32_t Ruin_walker_charge_run(module_instance* m, uint32_t work) {
   return Ruin_walker_charge_run_v(m, kRuinWalkerValues, work);
 }
@@ -165,6 +168,7 @@ uint32_t Ruin_walker_turn_back_v(module_instance* m, const ruin_walker_values& v
   return 0;
 }
 
+// At a wall the walker turns about, else it walks on.
 uint32_t Ruin_walker_turn_back(module_instance* m, uint32_t work) {
   return Ruin_walker_turn_back_v(m, kRuinWalkerValues, work);
 }
@@ -183,6 +187,7 @@ uint32_t Ruin_walker_charge_wait_v(module_instance* m, const ruin_walker_values&
   return 0;
 }
 
+// The walker waits out its count, then walks; no routine of the family selects it.
 uint32_t Ruin_walker_charge_wait(module_instance* m, uint32_t work) {
   return Ruin_walker_charge_wait_v(m, kRuinWalkerValues, work);
 }
@@ -213,6 +218,7 @@ uint32_t Ruin_walker_lunge_v(module_instance* m, const ruin_walker_values& v, ui
   return 0;
 }
 
+// The walker lunges at the player.
 uint32_t Ruin_walker_lunge(module_instance* m, uint32_t work) {
   return Ruin_walker_lunge_v(m, kRuinWalkerValues, work);
 }
@@ -239,6 +245,7 @@ uint32_t Ruin_walker_strike_aim(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The walker winds up its strike.
 uint32_t Ruin_walker_strike_wind(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -294,6 +301,7 @@ uint32_t Ruin_walker_strike_appear(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The walker faces the player after its strike.
 uint32_t Ruin_walker_strike_face(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

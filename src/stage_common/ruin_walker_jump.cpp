@@ -108,6 +108,7 @@ uint32_t Ruin_walker_jump_start_v(module_instance* m, const ruin_walker_values& 
   return 0;
 }
 
+// The walker jumps, with its sound.
 uint32_t Ruin_walker_jump_start(module_instance* m, uint32_t work) {
   return Ruin_walker_jump_start_v(m, kRuinWalkerValues, work);
 }
@@ -138,6 +139,7 @@ uint32_t Ruin_walker_jump_land_v(module_instance* m, const ruin_walker_values& v
   return 0;
 }
 
+// The walker lands and walks on.
 uint32_t Ruin_walker_jump_land(module_instance* m, uint32_t work) {
   return Ruin_walker_jump_land_v(m, kRuinWalkerValues, work);
 }
@@ -187,6 +189,7 @@ uint32_t Ruin_walker_knockback_v(module_instance* m, const ruin_walker_values& v
   return 0;
 }
 
+// The walker is knocked back.
 uint32_t Ruin_walker_knockback(module_instance* m, uint32_t work) {
   return Ruin_walker_knockback_v(m, kRuinWalkerValues, work);
 }
@@ -218,6 +221,7 @@ uint32_t Ruin_walker_withdraw(module_instance* m, const ruin_walker_family& c, u
   return 0;
 }
 
+// The walker starts to withdraw.
 uint32_t Ruin_walker_withdraw_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -231,6 +235,7 @@ uint32_t Ruin_walker_withdraw_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The withdrawing walker makes a quarter turn.
 uint32_t Ruin_walker_withdraw_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -240,6 +245,7 @@ uint32_t Ruin_walker_withdraw_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The walker runs off at the speed of its values.
 uint32_t Ruin_walker_withdraw_go_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -252,6 +258,7 @@ uint32_t Ruin_walker_withdraw_go_v(module_instance* m, const ruin_walker_values&
   return 0;
 }
 
+// The walker runs off at 480.
 uint32_t Ruin_walker_withdraw_go(module_instance* m, uint32_t work) {
   return Ruin_walker_withdraw_go_v(m, kRuinWalkerValues, work);
 }
@@ -270,6 +277,7 @@ uint32_t Ruin_walker_withdraw_run_v(module_instance* m, const ruin_walker_values
   return 0;
 }
 
+// The walker runs while unblocked and near the player, then turns back.
 uint32_t Ruin_walker_withdraw_run(module_instance* m, uint32_t work) {
   return Ruin_walker_withdraw_run_v(m, kRuinWalkerValues, work);
 }
@@ -289,6 +297,7 @@ uint32_t Ruin_walker_withdraw_return_v(module_instance* m, const ruin_walker_val
   return 0;
 }
 
+// The walker turns back and walks on.
 uint32_t Ruin_walker_withdraw_return(module_instance* m, uint32_t work) {
   return Ruin_walker_withdraw_return_v(m, kRuinWalkerValues, work);
 }

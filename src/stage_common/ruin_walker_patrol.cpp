@@ -61,6 +61,7 @@ uint32_t Ruin_walker_walk_v(module_instance* m, const ruin_walker_values& v, uin
   return 0;
 }
 
+// The walker walks, turning back at walls.
 uint32_t Ruin_walker_walk(module_instance* m, uint32_t work) {
   return Ruin_walker_walk_v(m, kRuinWalkerValues, work);
 }
@@ -102,6 +103,7 @@ uint32_t Ruin_walker_pause_v(module_instance* m, const ruin_walker_values& v, ui
   return 0;
 }
 
+// The walker pauses, then walks on for 120 frames.
 uint32_t Ruin_walker_pause(module_instance* m, uint32_t work) {
   return Ruin_walker_pause_v(m, kRuinWalkerValues, work);
 }
@@ -144,6 +146,7 @@ uint32_t Ruin_walker_turn_to_v(module_instance* m, const ruin_walker_values& v, 
   return 0;
 }
 
+// The walker turns to its target heading, then walks on.
 uint32_t Ruin_walker_turn_to(module_instance* m, uint32_t work) {
   return Ruin_walker_turn_to_v(m, kRuinWalkerValues, work);
 }

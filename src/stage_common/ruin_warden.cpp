@@ -157,6 +157,7 @@ void knock_back(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+// The warden's set-up: model, hit receiver, collision record, hit points, asleep.
 uint32_t Ruin_warden_init(module_instance* m, const ruin_warden_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -187,6 +188,7 @@ uint32_t Ruin_warden_init(module_instance* m, const ruin_warden_tables& c, uint3
   return 0;
 }
 
+// The warden's frame: damage, sight, its sub-state, ground and body volume.
 uint32_t Ruin_warden_main(module_instance* m, const ruin_warden_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -203,6 +205,7 @@ uint32_t Ruin_warden_main(module_instance* m, const ruin_warden_tables& c, uint3
   return 0;
 }
 
+// The warden takes a blow: hit points and sound, knocked down when enough has built up.
 uint32_t Ruin_warden_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -230,6 +233,7 @@ uint32_t Ruin_warden_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden moves with the map and stands on the ground.
 uint32_t Ruin_warden_ground(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -247,6 +251,7 @@ uint32_t Ruin_warden_ground(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Registers the warden's body volume.
 uint32_t Ruin_warden_body_register(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -259,6 +264,7 @@ uint32_t Ruin_warden_body_register(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The sleeping warden wakes when hurt, or when open to blows with the player in its area.
 uint32_t Ruin_warden_wake(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -272,6 +278,7 @@ uint32_t Ruin_warden_wake(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden's animation runs to its end, then it walks.
 uint32_t Ruin_warden_anim_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -284,6 +291,7 @@ uint32_t Ruin_warden_anim_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden falls to the ground, then gets up or dies.
 uint32_t Ruin_warden_fall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -313,6 +321,7 @@ uint32_t Ruin_warden_fall(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden gets up.
 uint32_t Ruin_warden_getup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -325,6 +334,7 @@ uint32_t Ruin_warden_getup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden turns a quarter at the end of getting up, then walks.
 uint32_t Ruin_warden_getup_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -339,6 +349,7 @@ uint32_t Ruin_warden_getup_end(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden starts walking.
 uint32_t Ruin_warden_walk_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   enter(m, work, kWardenWalking, kAnimWalk, kWalkSpeed);
@@ -346,6 +357,7 @@ uint32_t Ruin_warden_walk_set(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden walks anew.
 uint32_t Ruin_warden_walk_reset(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kWardenCooldown, 0);
@@ -353,18 +365,21 @@ uint32_t Ruin_warden_walk_reset(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden slows down for 120 frames.
 uint32_t Ruin_warden_slow_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   enter(m, work, kWardenSlowing, kAnimSlow, kSlowSpeed);
   return 0;
 }
 
+// The warden hops to shoot.
 uint32_t Ruin_warden_shoot_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   enter(m, work, kWardenShooting, kAnimHop, 0);
   return 0;
 }
 
+// The warden lunges at the player, with its sound.
 uint32_t Ruin_warden_attack_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -379,6 +394,7 @@ uint32_t Ruin_warden_attack_set(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden starts its walk.
 uint32_t Ruin_warden_walk_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -392,6 +408,7 @@ uint32_t Ruin_warden_walk_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden chases the player, choosing to attack, stop or slow.
 uint32_t Ruin_warden_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -438,6 +455,7 @@ uint32_t Ruin_warden_chase(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Starts animation n unless it is already running, then ticks it.
 uint32_t Ruin_warden_anim_switch(module_instance* m, uint32_t work, uint32_t n) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -452,6 +470,7 @@ uint32_t Ruin_warden_anim_switch(module_instance* m, uint32_t work, uint32_t n) 
   return 0;
 }
 
+// The warden walks slowly toward the player, then shoots or walks once it is in sight.
 uint32_t Ruin_warden_slow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -473,6 +492,7 @@ uint32_t Ruin_warden_slow(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden aims and fires a shot.
 uint32_t Ruin_warden_shoot(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -495,6 +515,7 @@ uint32_t Ruin_warden_shoot(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden turns to aim at the player.
 uint32_t Ruin_warden_aim(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -515,6 +536,7 @@ uint32_t Ruin_warden_aim(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden lunges with its body volume armed.
 uint32_t Ruin_warden_lunge(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -530,6 +552,7 @@ uint32_t Ruin_warden_lunge(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The warden spins after its lunge, then walks.
 uint32_t Ruin_warden_lunge_spin(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

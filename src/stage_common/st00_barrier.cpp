@@ -327,6 +327,7 @@ uint32_t St00_generator_topple(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The generator pauses for its countdown, then moves on.
 uint32_t St00_generator_pause(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (count_down(m, work) == 1) next_state(m, work);
@@ -385,6 +386,7 @@ uint32_t St00_barrier_field_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The barrier field fades out over its countdown, then the field is gone.
 uint32_t St00_barrier_field_fade(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint8_t c = count_down(m, work);

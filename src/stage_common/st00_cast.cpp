@@ -218,6 +218,7 @@ uint32_t St00_cast_face_start_a(module_instance* m, const cast_channels& c, uint
   return 0;
 }
 
+// Starts face channel B of the cast with script n.
 uint32_t St00_cast_face_start_b(module_instance* m, const cast_channels& c, uint32_t work,
                                 uint32_t n) {
   fn_frame f(m);
@@ -315,6 +316,7 @@ uint32_t St00_cast1_anim30_slot1(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The cast's animation 23 with its part cells, then the next step.
 uint32_t St00_cast_anim23_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

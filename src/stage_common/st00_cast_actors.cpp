@@ -108,6 +108,7 @@ void fade_in(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+// Brings the cast's short position up to date from its fine one.
 uint32_t St00_cast_pos_update(module_instance* m, uint32_t work) {
   fn_frame f(m);
   pos_update(m, work);
@@ -133,6 +134,7 @@ uint32_t St00_cast_mark_walk(module_instance* m, const cast_mark_walk& c, uint32
   return 0;
 }
 
+// The cast's sub-state routine, then its position update.
 uint32_t St00_cast_dispatch_pos(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
   Obj_substate_dispatch(m, c, work);
@@ -227,6 +229,7 @@ uint32_t St00_cast2_backstep_anim24(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The cast starts animation 25, updates its position and steps on.
 uint32_t St00_cast2_anim25(module_instance* m, uint32_t work) {
   fn_frame f(m);
   cast_start(m, work, kAnim25);
@@ -272,6 +275,7 @@ uint32_t St00_cast3_main(module_instance* m, const st00_cast_faced& c, uint32_t 
   return 0;
 }
 
+// Runs the cast member's set-up.
 uint32_t St00_cast3_run(module_instance* m, const st00_cast_faced& c, uint32_t work) {
   fn_frame f(m);
   run_state9(m, c.states, work);
@@ -281,6 +285,7 @@ uint32_t St00_cast3_run(module_instance* m, const st00_cast_faced& c, uint32_t w
   return 0;
 }
 
+// The cast member's set-up: model, scale and its first state.
 uint32_t St00_cast3_init(module_instance* m, const st00_cast_faced& c, uint32_t work) {
   fn_frame f(m);
   set_drawn(m, work);
@@ -304,6 +309,7 @@ uint32_t St00_cast3_slide_z_sound145(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Cast 4's frame routine.
 uint32_t St00_cast4_main(module_instance* m, const st00_cast_plain& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) != 0) St00_cast4_run(m, c, work);
@@ -339,6 +345,7 @@ uint32_t St00_cast4_init(module_instance* m, const st00_cast_plain&, uint32_t wo
   return 0;
 }
 
+// Cast 5's frame routine.
 uint32_t St00_cast5_main(module_instance* m, const st00_cast_plain& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) != 0) St00_cast5_run(m, c, work);
@@ -356,6 +363,7 @@ uint32_t St00_cast5_run(module_instance* m, const st00_cast_plain& c, uint32_t w
   return 0;
 }
 
+// Cast 5's set-up.
 uint32_t St00_cast5_init(module_instance* m, const st00_cast_plain&, uint32_t work) {
   fn_frame f(m);
   set_drawn(m, work);

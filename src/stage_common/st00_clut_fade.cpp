@@ -48,6 +48,7 @@ uint32_t Clut_fade_step(module_instance* m, const clut_fade_tables& c, uint32_t 
   return 0;
 }
 
+// The palette fade's frame that rewinds its source when it ends.
 uint32_t Clut_fade_run_rewind(module_instance* m, const clut_fade_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -62,6 +63,7 @@ uint32_t Clut_fade_run_rewind(module_instance* m, const clut_fade_tables& c, uin
   return Clut_fade_step(m, c, work);
 }
 
+// One frame of a palette animation: its next step when due, then the fade.
 uint32_t Clut_anim_frame(module_instance* m, const clut_fade_tables& c, uint32_t work) {
   fn_frame f(m);
   count_and_step(m, work);

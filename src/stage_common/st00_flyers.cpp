@@ -64,6 +64,7 @@ void end_jets(module_instance* m, const craft_tables& c) {
 
 }  // namespace
 
+// The circling flyer's frame: its set-up in mode 0, then the circling step.
 uint32_t St00_circler_main(module_instance* m, const circler_tables& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kWorkMode) == 0) return St00_circler_init(m, c, work);
@@ -115,12 +116,14 @@ uint32_t St00_circler_step(module_instance* m, uint32_t work) {
         int16_t(w.get(kCircleBase) + ((w.get(kCircleAmplitude) * s) >> kFixedShift)));
   const int16_t period = w.get(kCirclePeriod);
   // MENDED: with a period of 0 the phase stays 0 instead of trapping (see
-  // the set-up).
+  // the set-up; St00FlyersTest.CirclerEdgeRecords, "period 0 keeps the phase
+  // and the base").
   w.set(kCirclePhase, int16_t(period == 0 ? 0 : port::rem_s(phase + 1, period)));
   func_80032488(m, work);
   return 0;
 }
 
+// Spawns an effect attached to a parent work.
 uint32_t Fx_attach_spawn(module_instance* m, uint32_t parent, uint32_t x, uint32_t y, uint32_t z,
                          uint32_t kind) {
   fn_frame f(m);
@@ -138,12 +141,14 @@ uint32_t Fx_attach_spawn(module_instance* m, uint32_t parent, uint32_t x, uint32
   return e;
 }
 
+// The craft's frame: its set-up in mode 0, then its behaviour and animation.
 uint32_t St00_craft_main(module_instance* m, const craft_tables& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kWorkMode) == 0) return St00_craft_init(m, work);
   return Obj_state9_move_anim(m, c.sub_states, work);
 }
 
+// The craft's set-up.
 uint32_t St00_craft_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -169,6 +174,7 @@ uint32_t St00_craft_carry(module_instance* m, const craft_tables& c, uint32_t wo
   return 0;
 }
 
+// The craft waits its set time before moving on.
 uint32_t St00_craft_wait_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -213,6 +219,7 @@ uint32_t St00_craft_hover(module_instance* m, const craft_tables& c, uint32_t wo
   return 0;
 }
 
+// The craft flies off.
 uint32_t St00_craft_fly_off(module_instance* m, uint32_t work) {
   fn_frame f(m);
   turn(guest_rec{m, work}, kFlyOffTurn);
@@ -220,6 +227,7 @@ uint32_t St00_craft_fly_off(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Brings the craft's short position up to date from its fine one.
 uint32_t St00_craft_pos_sync(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);

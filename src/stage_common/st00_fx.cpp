@@ -317,6 +317,7 @@ uint32_t St00_fx_rows_burst(module_instance* m, const st00_fx_keys& c, uint32_t 
   return 0;
 }
 
+// The effect stream's frame: emits while off, steps its pieces while on.
 uint32_t St00_fx_stream_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kChild) != 0) return St00_fx_stream_step(m, work);

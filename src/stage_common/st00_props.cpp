@@ -201,6 +201,7 @@ uint32_t St00_prop_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The spinning prop's frame: its step, then its matrix turned by its angle.
 uint32_t St00_prop_spin(module_instance* m, const st00_prop_steps& c, uint32_t work) {
   fn_frame f(m);
   run_state(m, c.steps, work, kObjSubState.offset);
@@ -209,6 +210,7 @@ uint32_t St00_prop_spin(module_instance* m, const st00_prop_steps& c, uint32_t w
   return 0;
 }
 
+// The spin starts from angle 0.
 uint32_t St00_prop_spin_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kAcc, 0);
@@ -216,6 +218,7 @@ uint32_t St00_prop_spin_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The spin turns one frame's worth.
 uint32_t St00_prop_spin_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -303,6 +306,7 @@ uint32_t St00_prop_sink(module_instance* m, const st00_prop_steps& c, uint32_t w
   return 0;
 }
 
+// The sink starts from the prop's height.
 uint32_t St00_prop_sink_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -311,6 +315,7 @@ uint32_t St00_prop_sink_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The prop sinks one frame's worth.
 uint32_t St00_prop_sink_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -318,6 +323,7 @@ uint32_t St00_prop_sink_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The prop's matrix back to no turn.
 uint32_t St00_prop_matrix_reset(module_instance* m, uint32_t work) {
   fn_frame f(m);
   identity(m, work);
@@ -374,6 +380,7 @@ uint32_t St00_prop_lift(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The prop's lowering starts: 18 frames from its height.
 uint32_t St00_prop_lower_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -394,12 +401,14 @@ uint32_t St00_prop_lower(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The prop settles, shaking up and down for its count.
 uint32_t St00_prop_settle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   settle(m, work);
   return 0;
 }
 
+// The slide starts from the prop's z.
 uint32_t St00_prop_slide_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -408,6 +417,7 @@ uint32_t St00_prop_slide_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The prop slides 2.5 units a frame along z, without end.
 uint32_t St00_prop_slide(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -416,6 +426,7 @@ uint32_t St00_prop_slide(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The drop starts: 18 frames from height 0.
 uint32_t St00_prop_drop_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -442,6 +453,7 @@ uint32_t St00_prop_drop(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The camera rises back to its place.
 uint32_t St00_prop_view_restore(module_instance* m, uint32_t work) {
   fn_frame f(m);
   jolt(m, -kJolt);
@@ -461,6 +473,7 @@ uint32_t St00_prop_look_reset(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The texture animation starts from its first cell.
 uint32_t St00_prop_uv_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kTickAndTile, 0);
@@ -588,6 +601,7 @@ uint32_t St00_prop_dust_spawn_b(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The scaling prop's frame: set-up in state 0, then its run.
 uint32_t St00_scale_prop_main(module_instance* m, const st00_scale_prop& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kSetUp) == 0) St00_scale_prop_init(m, c, work);
@@ -646,6 +660,7 @@ uint32_t St00_scale_prop_shrink(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The scaling prop grows until it reaches 100, then stops.
 uint32_t St00_scale_prop_grow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -108,6 +108,7 @@ uint32_t St00_rise_block_rise(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The rising block waits for its flag, then sinks with a sound and sets flag 1546.
 uint32_t St00_rise_block_wait_sink(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (Sce_flag_test(m, kFlagSink) == 0) return 0;

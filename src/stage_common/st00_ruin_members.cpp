@@ -43,6 +43,7 @@ constexpr uint32_t kHitClassShift = 4;
 
 }  // namespace
 
+// A giant's part: set up under its giant.
 uint32_t Ruin_giant_part_init(module_instance* m, const giant_part_setup& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -68,6 +69,7 @@ uint32_t Ruin_giant_part_init(module_instance* m, const giant_part_setup& c, uin
   return Ruin_giant_part_main(m, c.tables, work);
 }
 
+// A blow on a giant's part: its hit points fall.
 uint32_t Ruin_giant_part_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -91,6 +93,7 @@ uint32_t Ruin_giant_part_damage(module_instance* m, uint32_t work) {
   return kPartDamageResult;
 }
 
+// Puts the tile's map cell back as it was.
 uint32_t Rot_tile_restore(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -100,6 +103,7 @@ uint32_t Rot_tile_restore(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The breakable's frame: its colour, its damage and its hit volume.
 uint32_t Ruin_breakable_main(module_instance* m, const breakable_frame_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

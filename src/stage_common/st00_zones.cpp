@@ -122,8 +122,7 @@ uint32_t St00_zone_runner_run(module_instance* m, const zone_tables& c, uint32_t
   w.set(kZoneRunnerCellX, int16_t(port::load_s16(m, kPlayerX) >> kCellShift));
   w.set(kZoneRunnerCellZ, int16_t(port::load_s16(m, kPlayerZ) >> kCellShift));
   // MENDED: the console walks the list of a room whose word is 0 from
-  // address 0; here such a room has no zones (St00ZonesTest.
-  // ARoomWithoutAListRunsNoScript).
+  // address 0; here such a room has no zones (St00ZonesTest.ARoomWithoutAListRunsNoScript).
   if (list == 0) return 0;
   each_record(m, list, [&](uint32_t r) {
     const int32_t kind = guest_rec{m, r}.get(kZoneKind);
@@ -132,6 +131,7 @@ uint32_t St00_zone_runner_run(module_instance* m, const zone_tables& c, uint32_t
   return 0;
 }
 
+// True when the runner's player cell lies in the zone's rectangle.
 uint32_t St00_zone_test(module_instance* m, uint32_t runner, uint32_t record) {
   fn_frame f(m);
   guest_rec w{m, runner}, z{m, record};
@@ -140,6 +140,7 @@ uint32_t St00_zone_test(module_instance* m, uint32_t runner, uint32_t record) {
   return dx < z.get(kZoneWidth) && dz < z.get(kZoneDepth) ? 1 : 0;
 }
 
+// A message zone: shows its message once when the player enters, unless its flag is done.
 uint32_t St00_zone_msg(module_instance* m, const zone_msg& c, uint32_t runner, uint32_t record) {
   fn_frame f(m);
   if (flag(m, kFlagMessagesOff) || flag(m, c.done_flag)) return 0;
@@ -175,6 +176,7 @@ uint32_t St00_zone_msg(module_instance* m, const zone_msg& c, uint32_t runner, u
   return 0;
 }
 
+// A file zone: starts its file's load when the player enters.
 uint32_t St00_zone_seek(module_instance* m, const zone_seek& c, uint32_t runner, uint32_t record) {
   fn_frame f(m);
   if (flag(m, c.gate_flag)) return 0;
@@ -185,6 +187,8 @@ uint32_t St00_zone_seek(module_instance* m, const zone_seek& c, uint32_t runner,
   return 0;
 }
 
+// A message zone: inside it, shows its message and sets flags 1560 and 1547; when closed sets flag
+// 1561.
 uint32_t St00_zone_msg_1561(module_instance* m, uint32_t runner, uint32_t record) {
   fn_frame f(m);
   if (flag(m, kFlagMessagesOff) || flag(m, kFlag1561)) return 0;
@@ -202,6 +206,8 @@ uint32_t St00_zone_msg_1561(module_instance* m, uint32_t runner, uint32_t record
   return 0;
 }
 
+// The examine zone: once flag 1550 is set shows its message with the player frozen; when closed
+// sets flag 1565.
 uint32_t St00_zone_msg_examine(module_instance* m, uint32_t, uint32_t record) {
   fn_frame f(m);
   if (flag(m, kFlagMessagesOff) || flag(m, kFlagExamineDone)) return 0;

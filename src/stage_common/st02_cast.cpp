@@ -131,16 +131,19 @@ void next_state(guest_rec& w) { w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjS
 
 }  // namespace
 
+// Starts cast 1's face channel A.
 uint32_t St02_cast_uv_start_a(module_instance* m, const cast_uv_channel_set& c, uint32_t work,
                               uint32_t script) {
   return start(m, c, c.a, work, script);
 }
 
+// Starts cast 1's face channel B.
 uint32_t St02_cast_uv_start_b(module_instance* m, const cast_uv_channel_set& c, uint32_t work,
                               uint32_t script) {
   return start(m, c, c.b, work, script);
 }
 
+// Steps both of cast 1's face channels.
 uint32_t St02_cast_uv_step(module_instance* m, const cast_uv_channel_set& c, uint32_t work) {
   fn_frame f(m);
   step(m, c, c.a, work);
@@ -212,6 +215,7 @@ uint32_t St02_cast1_init(module_instance* m, const st02_cast1& c, uint32_t work)
   return 0;
 }
 
+// Cast 1's frame: set-up in state 0, then its behaviour and animation.
 uint32_t St02_cast1_main(module_instance* m, const st02_cast1& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) == 0) return St02_cast1_init(m, c, work);
@@ -226,6 +230,8 @@ uint32_t St02_cast1_main_uv(module_instance* m, const st02_cast1& c, uint32_t wo
   return St02_cast_uv_sync(m, c.channels, work);
 }
 
+// Cast 2's set-up: model, scale and colour, and the stage's two effect routines named; then its
+// next state.
 uint32_t St02_cast2_init(module_instance* m, const st02_cast2& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -304,6 +310,7 @@ uint32_t St02_cast2_prop_follow(module_instance* m, const st02_cast2& c, uint32_
   return 0;
 }
 
+// Cast 3's set-up: model, scale and colour; then its next state.
 uint32_t St02_cast3_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -313,12 +320,14 @@ uint32_t St02_cast3_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Cast 3's frame: set-up in state 0, then its behaviour from the stage's table.
 uint32_t St02_cast3_main(module_instance* m, const st02_cast3& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) == 0) return St02_cast3_init(m, work);
   return run_state(m, c.behaviours, work, kapu::kObjBehaviour.offset);
 }
 
+// Cast 3's frame for subtype 0 only; other subtypes do nothing.
 uint32_t St02_cast3_main_first(module_instance* m, const st02_cast3& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjSubtype) != 0) return 0;
@@ -364,6 +373,7 @@ uint32_t St02_cast3_act(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Cast 3 starts animation 3, then ticks it; its position is brought up to date first.
 uint32_t St02_cast3_anim3(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -342,6 +342,7 @@ uint32_t St02_screen_sprite_add(module_instance* m, uint32_t record) {
   return 0;
 }
 
+// Spawns a screen sparkle effect (class 7, subtype 3) at a screen point.
 uint32_t St02_screen_sparkles_spawn(module_instance* m, uint32_t x, uint32_t y, uint32_t v) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);

@@ -338,6 +338,7 @@ uint32_t St02_model_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A posed model's frame: position, animation and part matrices.
 uint32_t St02_model_pose_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   refresh_position(m, work);
@@ -345,6 +346,7 @@ uint32_t St02_model_pose_step(module_instance* m, uint32_t work) {
   return func_800334C4(m, work);
 }
 
+// The sliding turn's start: its fine position and a 180-frame count.
 uint32_t St02_slide_turn_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -371,6 +373,7 @@ uint32_t St02_slide_turn_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The sliding turn's frame: its sub-state routine, the angles and the position.
 uint32_t St02_slide_turn_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_substate(m, kSlideTurnSteps, work);
@@ -380,6 +383,7 @@ uint32_t St02_slide_turn_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Moves a work to its next sub-state.
 uint32_t St02_substate_advance(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -395,6 +399,7 @@ uint32_t Obj_z_drift_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The z drift's frame: its sub-state routine and the position.
 uint32_t St02_z_drift_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_substate(m, kZDriftSteps, work);
@@ -402,6 +407,7 @@ uint32_t St02_z_drift_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The forward turn's start: a 75-frame count, level and facing 0.
 uint32_t St02_forward_turn_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -423,6 +429,7 @@ uint32_t St02_forward_turn_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The forward turn's frame: its sub-state routine, then a step of 256 along its heading.
 uint32_t St02_forward_turn_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_substate(m, kForwardTurnSteps, work);
@@ -430,6 +437,7 @@ uint32_t St02_forward_turn_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The banking turn's start: its fine position and a one-frame count.
 uint32_t St02_bank_turn_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -441,6 +449,7 @@ uint32_t St02_bank_turn_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The banking turn waits out its count, then 45 more frames in its next sub-state.
 uint32_t St02_bank_turn_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -458,6 +467,8 @@ uint32_t St02_bank_turn_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The banking turn's frame: its sub-state routine, angles and position, with a trail of effects
+// every fourth frame.
 uint32_t St02_bank_turn_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_substate(m, kBankTurnSteps, work);
@@ -468,6 +479,7 @@ uint32_t St02_bank_turn_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The dive's start: its fine position and the count at 0.
 uint32_t St02_dive_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -514,6 +526,8 @@ uint32_t St02_dive_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The dive's frame: its sub-state routine with a trail of effects every fourth frame, then angles
+// and position.
 uint32_t St02_dive_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_substate(m, kDiveSteps, work);
@@ -540,6 +554,7 @@ uint32_t St02_bob_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The bobbing model's behaviour, animation and part matrices.
 uint32_t St02_bob_behaviour_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_state(m, kBobBehaviours, work, kapu::kObjBehaviour.offset);
@@ -548,12 +563,14 @@ uint32_t St02_bob_behaviour_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The bobbing model's frame: set-up in state 0, then its behaviour.
 uint32_t St02_bob_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) == 0) return St02_model_init(m, work);
   return St02_bob_behaviour_step(m, work);
 }
 
+// The variant model's set-up: level, scale and colour, then its first step.
 uint32_t St02_variant_model_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -577,6 +594,7 @@ uint32_t St02_variant_model_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The variant model's frame: its state routine, position, animation and part matrices.
 uint32_t St02_variant_model_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_state(m, kVariantStates, work, kapu::kObjState.offset);
@@ -613,6 +631,7 @@ uint32_t St02_obj80_spawn_rotated(module_instance* m, uint32_t work, uint32_t x,
   return 0;
 }
 
+// Releases the 72-byte work.
 uint32_t Obj_work72_release_state(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return func_80031988(m, work);

@@ -230,6 +230,8 @@ uint32_t St02_effect_attach(module_instance* m, uint32_t work, uint32_t x, uint3
   return fx;
 }
 
+// The opening shot: the grey-tinted backdrop; cast 3 appears at frame 191 and the tint lifts at
+// 349.
 uint32_t St02_step_01(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -284,6 +286,7 @@ uint32_t St02_step_02(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The descent: the tint off, the falling backdrops on and cast 3's attached effect.
 uint32_t St02_step_03(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -300,6 +303,7 @@ uint32_t St02_step_03(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 1: the stage's effects released, casts 0, 1, 2 and 4 shown, the scrolling backdrop on.
 uint32_t St02_step_04(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -318,6 +322,7 @@ uint32_t St02_step_04(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 takes behaviour 0 at its place.
 uint32_t St02_step_05(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -329,6 +334,7 @@ uint32_t St02_step_05(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 placed facing 0 with behaviour 1, cast 1 behaviour 3; cast 0 behaviour 2 at frame 108.
 uint32_t St02_step_06(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -340,6 +346,7 @@ uint32_t St02_step_06(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 1 behaviour 0; cast 0 behaviour 3 at frame 50.
 uint32_t St02_step_07(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -348,6 +355,7 @@ uint32_t St02_step_07(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 1 behaviours 3 and 4 at frames 30 and 180.
 uint32_t St02_step_08(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -356,6 +364,8 @@ uint32_t St02_step_08(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 held with behaviour 5, cast 1 behaviour 3, the backdrop stopped; cast 0 let go at frame
+// 79.
 uint32_t St02_step_09(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -369,12 +379,14 @@ uint32_t St02_step_09(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The backdrop scrolls left.
 uint32_t St02_step_10(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) rec_step_x(m, 0, -80);
   return 0;
 }
 
+// Cast 1 behaviour 5 and the backdrop scrolls right.
 uint32_t St02_step_11(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -383,6 +395,7 @@ uint32_t St02_step_11(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 0: the falling backdrop with cast 3 alone and its trail of effects.
 uint32_t St02_step_12(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -404,6 +417,7 @@ uint32_t St02_step_12(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 1 under a dark tint: cast 2 shown, cast 3 hidden, two smoke bursts.
 uint32_t St02_step_13(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -418,6 +432,7 @@ uint32_t St02_step_13(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 0 again: the tint off, cast 3 with its attached effect and trail.
 uint32_t St02_step_14(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -436,6 +451,7 @@ uint32_t St02_step_14(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 1: casts 0, 1 and 4 shown, cast 1 in behaviour 6 with its flag byte set until frame 200.
 uint32_t St02_step_15(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -458,6 +474,7 @@ uint32_t St02_step_15(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 behaviour 6, turned a quarter.
 uint32_t St02_step_16(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -466,6 +483,7 @@ uint32_t St02_step_16(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Backdrops 0, 1, 2 and 7 off, backdrop 3 on.
 uint32_t St02_step_17(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -474,6 +492,7 @@ uint32_t St02_step_17(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 hidden, cast 1 behaviour 2, the plain backdrops back; cast 3's trail.
 uint32_t St02_step_18(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -487,6 +506,7 @@ uint32_t St02_step_18(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 0: cast 3 alone before a backdrop that rises ever faster, with its trail.
 uint32_t St02_step_19(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -505,6 +525,7 @@ uint32_t St02_step_19(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 3 behaviour 3 and the backdrop slowed, with its trail.
 uint32_t St02_step_20(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -515,6 +536,7 @@ uint32_t St02_step_20(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 3 behaviour 0 and the backdrop swung aside from frame 115, with its trail.
 uint32_t St02_step_21(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -532,6 +554,7 @@ uint32_t St02_step_21(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The backdrop keeps swinging aside, with cast 3's trail.
 uint32_t St02_step_22(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   rec_step_x_add(m, 6, 22);
@@ -539,12 +562,14 @@ uint32_t St02_step_22(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 3's trail.
 uint32_t St02_step_23(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   trail(m, ev);
   return 0;
 }
 
+// Room 1: cast 2 shown, three smoke bursts, under a dark tint each frame.
 uint32_t St02_step_24(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -559,6 +584,7 @@ uint32_t St02_step_24(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Casts 0, 1 and 4 shown, the backdrop scrolls left, the tint off each frame.
 uint32_t St02_step_25(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -572,12 +598,14 @@ uint32_t St02_step_25(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 placed facing 0 with behaviour 7.
 uint32_t St02_step_26(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) place(m, ev, 0, -2368, -97, -414, 7, 0);
   return 0;
 }
 
+// Two backdrop layers rise in; the screen shakes from frame 40.
 uint32_t St02_step_27(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -594,6 +622,7 @@ uint32_t St02_step_27(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The two rising layers are taken off.
 uint32_t St02_step_28(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (guest_rec{m, ev}.get(kapu::kEvTimer) != 0) return 0;
@@ -634,6 +663,7 @@ uint32_t St02_step_29(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 2: cast 3 placed far off with behaviour 5, the effects released.
 uint32_t St02_step_30(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -647,6 +677,7 @@ uint32_t St02_step_30(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 1: casts 0 and 1 take behaviour 8 and are shown, the screen shakes.
 uint32_t St02_step_31(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -660,6 +691,7 @@ uint32_t St02_step_31(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Casts 0 and 1 take behaviour 9 and the shaking stops.
 uint32_t St02_step_32(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -669,6 +701,7 @@ uint32_t St02_step_32(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 1 hidden, two large smoke bursts and room 3; the effects released at frame 59.
 uint32_t St02_step_33(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -682,6 +715,7 @@ uint32_t St02_step_33(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 1: cast 2 placed and shown with three small smoke bursts, under a dark tint each frame.
 uint32_t St02_step_34(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {

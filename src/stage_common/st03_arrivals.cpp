@@ -97,6 +97,7 @@ void skip_to_end(module_instance* m, guest_rec& e, uint32_t flag_byte) {
 
 }  // namespace
 
+// The arrival event's set-up (routine 0).
 uint32_t St03_arrival_init(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (!hold_player(m)) return 0;
@@ -128,6 +129,7 @@ uint32_t St03_arrival_init(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The arrival event's frame (routine 1).
 uint32_t St03_arrival_main(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -188,6 +190,7 @@ uint32_t St03_arrival_main(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The arrival event's end (routine 2).
 uint32_t St03_arrival_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -223,6 +226,7 @@ uint32_t St03_arrival_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The departure event's set-up (routine 0).
 uint32_t St03_departure_init(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (!hold_player(m)) return 0;
@@ -247,6 +251,7 @@ uint32_t St03_departure_init(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The departure event's frame (routine 1).
 uint32_t St03_departure_main(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -295,6 +300,7 @@ uint32_t St03_departure_main(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The departure event's end (routine 2).
 uint32_t St03_departure_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

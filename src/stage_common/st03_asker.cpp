@@ -32,6 +32,7 @@ bool camera_turning(module_instance* m) { return func_8003A13C(m) != 0; }
 
 }  // namespace
 
+// The asker's set-up: model, scale, colour and standing on the ground.
 uint32_t St03_asker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -54,6 +55,7 @@ uint32_t St03_asker_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The asker's sequence: one state routine of its frame.
 uint32_t St03_asker_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

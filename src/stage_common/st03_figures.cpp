@@ -63,6 +63,7 @@ void clear8(module_instance* m, uint32_t at) {
 
 }  // namespace
 
+// The watcher's set-up: placed, then its next state.
 uint32_t St03_watcher_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -121,6 +122,7 @@ uint32_t St03_figure_steer(module_instance* m, uint32_t work) {
   return func_8002C8CC(m, work, kShadowSize, kShadowScale, 0);
 }
 
+// The second steered figure's frame: its set-up and its run.
 uint32_t St03_figure2_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

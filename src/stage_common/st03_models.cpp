@@ -121,6 +121,7 @@ void next_bob_phase(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// A hovering model's frame.
 uint32_t St03_hover_main(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -267,6 +268,7 @@ uint32_t St03_hover_rise(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talk prop's frame.
 uint32_t St03_talk_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   model_frame(m, work, kPropStates, rotation::yxz, f.local(0));
@@ -275,6 +277,7 @@ uint32_t St03_talk_prop_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talk prop's set-up, then its first frame as a plain prop.
 uint32_t St03_talk_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};

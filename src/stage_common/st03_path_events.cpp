@@ -62,6 +62,7 @@ int32_t turn(module_instance* m, uint32_t p, uint32_t point, uint32_t limit) {
 
 }  // namespace
 
+// The first path event's set-up: the event's script and the player held in place.
 uint32_t St03_path_event1_setup(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   setup_common(m, ev, kKeys1, kScript1);
@@ -71,6 +72,7 @@ uint32_t St03_path_event1_setup(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The second path event's set-up: the event's script and its figure, not kept across rooms.
 uint32_t St03_path_event2_setup(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   setup_common(m, ev, kKeys2, kScript2);
@@ -85,6 +87,7 @@ uint32_t St03_path_event2_setup(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// A path event's frame: holds the player, runs its set-up, then follows the script to its end.
 uint32_t St03_path_event_main(module_instance* m, const path_event& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

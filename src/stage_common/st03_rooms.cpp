@@ -279,6 +279,7 @@ uint32_t St03_room_actor_flags_on(module_instance* m, uint32_t room_work) {
   return St03_room_actor_flags_on2(m, room_work);
 }
 
+// The room's actor flags on (second form).
 uint32_t St03_room_actor_flags_on2(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (guest_rec{m, room_work}.get(kStep) == 0 && flag(m, kFlagActorsReady))
@@ -287,6 +288,7 @@ uint32_t St03_room_actor_flags_on2(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Sets flag 511, so the room goes straight to its progress routine.
 uint32_t Sce_flag_on_511(module_instance* m) {
   fn_frame f(m);
   Sce_flag_on(m, kFlagHandOver);
@@ -329,6 +331,8 @@ uint32_t Phase_objects_set(module_instance* m, const phase_objects& c) {
   return 0;
 }
 
+// The stage's group spawn: cycles the phase kept in two scenario flags and spawns that phase's
+// objects.
 uint32_t St03_phase_objects_set(module_instance* m) {
   return Phase_objects_set(m, kSt03PhaseObjects);
 }

@@ -65,6 +65,7 @@ constexpr uint8_t kMemberEffect = 0x40;
 
 }  // namespace
 
+// Event 8's first scene: on entering the first room with its flags clear.
 uint32_t St03_event8_scene0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -166,6 +167,7 @@ uint32_t St03_event8_scene0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Event 8's second scene: when the player enters the room's trigger box.
 uint32_t St03_event8_scene1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -257,6 +259,7 @@ uint32_t St03_event8_scene1(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Event 8's third scene, after the second, when flag 1540 is set.
 uint32_t St03_event8_scene2(module_instance* m, uint32_t ev) {
   constexpr uint32_t kPoint = 0;  // x, y, z words
   fn_frame f(m, 16);

@@ -83,6 +83,7 @@ void scene4_finish(module_instance* m) {
 
 }  // namespace
 
+// Event 8's fourth scene: flag 23 set and group 12 activated.
 uint32_t St03_event8_scene3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -168,6 +169,7 @@ uint32_t St03_event8_scene3(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Event 8's fifth scene, in the second room after the fourth.
 uint32_t St03_event8_scene4(module_instance* m, uint32_t ev) {
   constexpr uint32_t kPoint = 0;
   fn_frame f(m, 16);

@@ -89,6 +89,7 @@ bool sub_cut_is(module_instance* m, uint8_t c) { return sub_cut(m) == c; }
 
 }  // namespace
 
+// A talker's frame: its sequence, shadow and animation.
 uint32_t St03_talker_main(module_instance* m, const talker_kind& c, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);
@@ -102,6 +103,7 @@ uint32_t St03_talker_main(module_instance* m, const talker_kind& c, uint32_t wor
   return 0;
 }
 
+// A talker's set-up: turn speed, model, scale and colour, standing on the ground.
 uint32_t St03_talker_init(module_instance* m, const talker_kind& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -123,6 +125,7 @@ uint32_t St03_talker_init(module_instance* m, const talker_kind& c, uint32_t wor
   return 0;
 }
 
+// Talker 1's sequence.
 uint32_t St03_talker1_step(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w = rec(m, work);
@@ -184,6 +187,7 @@ uint32_t St03_talker1_step(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, kNoContactPoint, 0);
 }
 
+// Talker 2's sequence.
 uint32_t St03_talker2_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w = rec(m, work);
@@ -233,6 +237,7 @@ uint32_t St03_talker2_step(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, kNoContactPoint, 0);
 }
 
+// Talker 3's sequence.
 uint32_t St03_talker3_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w = rec(m, work);
@@ -299,6 +304,7 @@ uint32_t St03_talker3_step(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, kNoContactPoint, 0);
 }
 
+// Talker 3's footstep sound (268) on frames 7 and 23 of its walk.
 uint32_t St03_talker3_step_sound(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint8_t key = guest_rec{m, work}.get(kFrameKey);

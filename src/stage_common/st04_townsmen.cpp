@@ -117,18 +117,21 @@ void talk_line(module_instance* m, guest_rec& w, uint32_t flags, uint32_t messag
 
 }  // namespace
 
+// A townsman's set-up.
 uint32_t St04_townsman_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   townsman_setup(m, work, kTownsmanData);
   return 0;
 }
 
+// A scene townsman's set-up.
 uint32_t St04_scene_actor_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   townsman_setup(m, work, kSceneActorData);
   return 0;
 }
 
+// A scene cast member's set-up: turn speed, model, scale and colour.
 uint32_t St04_scene_cast_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   townsman_setup(m, work, kNoData);

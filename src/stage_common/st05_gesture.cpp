@@ -150,6 +150,7 @@ uint32_t St05_gesture_anim17_flag(module_instance* m, uint32_t work) {
   return one_shot(m, work, 17, kSignal1567);
 }
 
+// Plays gesture animation 18 once, then rests.
 uint32_t St05_gesture_anim18(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return one_shot(m, work, 18, 0);

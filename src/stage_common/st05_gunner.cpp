@@ -206,7 +206,8 @@ uint32_t St05_gunner_remove(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80031824(m, work);
   const uint32_t crew = guest_rec{m, work}.get(kGunCrew);
-  // MENDED: see the start-up; a gunner without a crew releases only itself.
+  // MENDED: see the start-up; a gunner without a crew releases only itself
+  // (St05CarrierTest.AGunnerWithoutACrewNeverTouchesAddressZero).
   if (crew != 0) func_80031824(m, crew);
   return 0;
 }

@@ -260,6 +260,7 @@ void smoke(module_instance* m, uint32_t work, uint32_t cycle) {
 
 }  // namespace
 
+// The leaper's behaviour, chosen by its behaviour byte.
 uint32_t St05_leaper_dispatch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_state(m, kStates, work, kapu::kObjState.offset);
@@ -348,8 +349,11 @@ uint32_t St05_leaper_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The leaper hops forward.
 uint32_t St05_leaper_hop_forward(module_instance* m, uint32_t work) { return hop(m, work, kForward); }
+// The leaper hops back.
 uint32_t St05_leaper_hop_back(module_instance* m, uint32_t work) { return hop(m, work, kBack); }
+// The leaper's high leap.
 uint32_t St05_leaper_high_leap(module_instance* m, uint32_t work) { return hop(m, work, kHighLeap); }
 
 // Behaviour 3: thrown, two bounces, at rest when the animation comes round,

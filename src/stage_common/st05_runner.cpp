@@ -124,6 +124,7 @@ void take_hit(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
+// The work's matrix from its angles and scale.
 uint32_t St05_matrix_set(module_instance* m, uint32_t work, uint32_t scale) {
   fn_frame f(m, 16);
   RotMatrixYXZ(m, work + kapu::kObjAngles, work + kMatrix);
@@ -236,6 +237,7 @@ uint32_t St05_runner_draw(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The runner sets off (behaviour 1).
 uint32_t St05_runner_go(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kBehaviour, 1);

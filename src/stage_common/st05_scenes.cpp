@@ -73,6 +73,7 @@ uint32_t St05_task_start(module_instance* m, uint32_t k, uint32_t routine) {
   return 0;
 }
 
+// Stops the stage's task k.
 uint32_t St05_task_stop(module_instance* m, uint32_t k) {
   fn_frame f(m);
   guest_rec{m, task(k)}.set(kTaskActive, 0);

@@ -41,6 +41,7 @@ void fall_step(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
+// The strider's scene state, with its footsteps' dust.
 uint32_t St05_strider_scene(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -466,6 +466,7 @@ uint32_t St05_twopart_step_tint_watch(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 3: cast 2 starts over and the tint is off.
 uint32_t St05_twopart_step_to_room3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -477,6 +478,7 @@ uint32_t St05_twopart_step_to_room3(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 1 under the tint: casts 4, 5 and 6 take step 2.
 uint32_t St05_twopart_step_to_room1_tint(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -486,6 +488,7 @@ uint32_t St05_twopart_step_to_room1_tint(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 3: casts 4, 5 and 6 take state 2, cast 2 step 1, the tint off.
 uint32_t St05_twopart_step_to_room3_group(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -496,6 +499,7 @@ uint32_t St05_twopart_step_to_room3_group(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 2 takes step 2 of behaviour 0.
 uint32_t St05_twopart_step_cast2_step2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -505,18 +509,21 @@ uint32_t St05_twopart_step_cast2_step2(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 2 takes step 3.
 uint32_t St05_twopart_step_cast2_step3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) cast_rec(m, ev, 2).set(kObjStepWord, 3);
   return 0;
 }
 
+// Cast 2 takes step 4.
 uint32_t St05_twopart_step_cast2_step4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) cast_rec(m, ev, 2).set(kObjStepWord, 4);
   return 0;
 }
 
+// Room 1: cast 2 hidden and cast 0 takes behaviour 1.
 uint32_t St05_twopart_step_to_room1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -529,6 +536,7 @@ uint32_t St05_twopart_step_to_room1(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 takes behaviour 4 at frame 25.
 uint32_t St05_twopart_step_cast0_sub4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 25) cast_rec(m, ev, 0).set(kapu::kObjBehaviour, 4);
@@ -565,6 +573,7 @@ uint32_t St05_twopart_step_tint_rise(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The tint off and cast 0 takes behaviour 5; the player's face back to rest.
 uint32_t St05_twopart_step_tint_off(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -616,6 +625,7 @@ uint32_t St05_twopart_step_launch(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Hides the player and keeps its scripted place.
 uint32_t St05_twopart_step_hide_player(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -631,6 +641,7 @@ uint32_t St05_twopart_step_hide_player(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Places cast 2 at its start point, still.
 uint32_t St05_twopart_step_cast2_place(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -712,6 +723,7 @@ uint32_t St05_player_lip_sync(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 2 held; at frame 290 it is released and cast 3 goes on.
 uint32_t St05_twopart_step_cast2_release(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -727,6 +739,7 @@ uint32_t St05_twopart_step_cast2_release(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The player's face cells back to rest.
 uint32_t St05_player_face_reset(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   (void)ev;

@@ -440,6 +440,7 @@ uint32_t St05_step_talk(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Ends the talk: the player let go and cast 0 moves on.
 uint32_t St05_step_talk_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (guest_rec{m, ev}.get(kapu::kEvStepCount) != 0) return 0;

@@ -99,7 +99,7 @@ uint32_t St07_block_puppet_main(module_instance* m, uint32_t work) {
 // Starts script pair `pair` on both channels of the block, from their
 // first bytes, the next step applying their cells. QUIRK: the pair number
 // indexes the tables unchecked.
-uint32_t St07_cell_block_start(module_instance* m, uint32_t /*work*/, uint32_t block, uint32_t pair) {
+uint32_t St07_cell_block_start(module_instance* m, uint32_t, uint32_t block, uint32_t pair) {
   fn_frame f(m);
   for (uint32_t k = 0; k < 2; ++k) {
     guest_rec ch{m, block + kBlockChannels + kBlockChannelBytes * k};

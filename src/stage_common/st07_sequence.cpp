@@ -273,7 +273,7 @@ uint32_t St07_seq_end(module_instance* m, uint32_t ev) {
 }
 
 // Step: switches layers 2, 4, 5 and 6 off on its 223rd call; counts every call.
-uint32_t St07_seq_layer_timer(module_instance* m, uint32_t /*ev*/) {
+uint32_t St07_seq_layer_timer(module_instance* m, uint32_t) {
   fn_frame f(m);
   const uint32_t n = load_u32(m, kLayerTimer);
   if (n == kLayerTimerOff) layers_set(m, {2, 4, 5, 6}, kLayerOff);
@@ -282,7 +282,7 @@ uint32_t St07_seq_layer_timer(module_instance* m, uint32_t /*ev*/) {
 }
 
 // Step: on its first frame layer 0 off, layers 1, 3 and 7 shown.
-uint32_t St07_seq_layers_on(module_instance* m, uint32_t /*ev*/) {
+uint32_t St07_seq_layers_on(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (step_frames(m) != kStepFirst) return 0;
   layers_set(m, {0}, kLayerOff);
@@ -292,7 +292,7 @@ uint32_t St07_seq_layers_on(module_instance* m, uint32_t /*ev*/) {
 
 // Step: layers 3 and 7 off at first; a row of four smoke emitters at
 // frame 130.
-uint32_t St07_seq_fx_row(module_instance* m, uint32_t /*ev*/) {
+uint32_t St07_seq_fx_row(module_instance* m, uint32_t) {
   fn_frame f(m);
   const int32_t t = step_frames(m);
   if (t == kStepFirst) layers_set(m, {3, 7}, kLayerOff);

@@ -150,6 +150,7 @@ uint32_t St07_loop_puppet_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The puppet's set-up, then its behaviour and animation.
 uint32_t St07_state_puppet_init2(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
   st07_puppet_setup(m, work);

@@ -22,6 +22,7 @@ constexpr uint32_t kLiftRising = 0, kLiftSinking = 1;
 
 }  // namespace
 
+// The lifting cells' set-up.
 uint32_t St09_cell_lift_init(module_instance* m, const st09_cell_lift_tables& c, uint32_t work) {
   fn_frame f(m);
   for (uint32_t k = 0; k < kLiftCells; ++k) {
@@ -37,6 +38,7 @@ uint32_t St09_cell_lift_init(module_instance* m, const st09_cell_lift_tables& c,
   return 0;
 }
 
+// The lifting cells wait for the player.
 uint32_t St09_cell_lift_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -45,6 +47,7 @@ uint32_t St09_cell_lift_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The lifting cells move, every frame from then on.
 uint32_t St09_cell_lift_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   for (uint32_t k = 0; k < kLiftCells; ++k) {

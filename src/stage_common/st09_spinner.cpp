@@ -66,6 +66,7 @@ void pose(module_instance* m, uint32_t work, uint32_t scale) {
 
 }  // namespace
 
+// The spinner's frame: its mode routine, then its hit word cleared.
 uint32_t St09_spinner_top(module_instance* m, const st09_spinner_tables& c, uint32_t work) {
   fn_frame f(m);
   run_state(m, c.modes, work, kapu::kObjState.offset);
@@ -73,6 +74,7 @@ uint32_t St09_spinner_top(module_instance* m, const st09_spinner_tables& c, uint
   return 0;
 }
 
+// The spinner's set-up (mode 0).
 uint32_t St09_spinner_init(module_instance* m, const st09_spinner_tables& c, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -100,6 +102,7 @@ uint32_t St09_spinner_init(module_instance* m, const st09_spinner_tables& c, uin
   return St09_spinner_main(m, c, work);
 }
 
+// The spinner's run (mode 1).
 uint32_t St09_spinner_main(module_instance* m, const st09_spinner_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -12,10 +12,12 @@ constexpr uint32_t kHalfTurn = 2048;
 
 }  // namespace
 
+// The wall's fade, and for the spawner the map-part objects first.
 uint32_t St09_wall_fade(module_instance* m, const map_part_tables& c, uint32_t work) {
   return map_part_frame(m, c, {St09_wall_spawn, kHalfTurn, kHalfTurn, kReach}, work);
 }
 
+// Spawns the wall's map-part objects.
 uint32_t St09_wall_spawn(module_instance* m, const map_part_tables& c) {
   fn_frame f(m);
   map_part_spawn_pairs(m, c, {kWallClass, kOffsetsPerTurn, true});

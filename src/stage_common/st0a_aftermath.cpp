@@ -92,6 +92,7 @@ void player_motion(module_instance* m, uint32_t motion) {
 
 }  // namespace
 
+// The aftermath scene's set-up (step 0).
 uint32_t St0a_aftermath_setup(module_instance* m, const st0a_aftermath& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -159,6 +160,7 @@ uint32_t St0a_aftermath_play(module_instance* m, const st0a_aftermath& c, uint32
   return 0;
 }
 
+// The aftermath scene's end (step 2).
 uint32_t St0a_aftermath_finish(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -191,6 +193,7 @@ uint32_t St0a_aftermath_finish(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Lets the player skip the scene once no fade runs.
 uint32_t St0a_skip_unlock(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -203,6 +206,7 @@ uint32_t St0a_skip_unlock(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The platform ride.
 uint32_t St0a_platform_ride(module_instance* m, const st0a_aftermath& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -248,6 +252,7 @@ uint32_t St0a_platform_ride(module_instance* m, const st0a_aftermath& c, uint32_
   return 0;
 }
 
+// The platforms swap: the old cast freed and the new one spawned.
 uint32_t St0a_platform_swap(module_instance* m, const st0a_aftermath& c, uint32_t ev) {
   fn_frame f(m);
   if (record_frame(m, ev) == 0) {
@@ -265,6 +270,7 @@ uint32_t St0a_platform_swap(module_instance* m, const st0a_aftermath& c, uint32_
   return 0;
 }
 
+// The player appears: the last cast freed and the player shown and moving.
 uint32_t St0a_player_reveal(module_instance* m, const st0a_aftermath& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev}, p{m, kapu::kPl00Work};
@@ -284,6 +290,7 @@ uint32_t St0a_player_reveal(module_instance* m, const st0a_aftermath& c, uint32_
   return 0;
 }
 
+// The player's motion set to 48.
 uint32_t St0a_player_motion48(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (record_frame(m, ev) != 0) return 0;
@@ -292,6 +299,7 @@ uint32_t St0a_player_motion48(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The arrival talk: message 40 at frame 30 and the talk's steps.
 uint32_t St0a_arrival_talk(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev}, p{m, kapu::kPl00Work};
@@ -319,6 +327,7 @@ uint32_t St0a_arrival_talk(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The platform's step: the riders stand on it.
 uint32_t St0a_platform_step(module_instance* m, const st0a_aftermath& c, uint32_t up) {
   fn_frame f(m);
   const int32_t h = port::load_s16(m, c.height);
@@ -357,6 +366,7 @@ uint32_t St0a_platform_step(module_instance* m, const st0a_aftermath& c, uint32_
   return arrived;
 }
 
+// Shades the screen.
 uint32_t St0a_screen_shade(module_instance* m, const st0a_aftermath& c, uint32_t mode) {
   fn_frame f(m);
   const uint32_t n = port::load_u8(m, c.shade);

@@ -177,6 +177,7 @@ uint32_t St0a_arena_watch(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Watches for the arena's exit.
 uint32_t St0a_exit_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -222,6 +223,7 @@ uint32_t St0a_exit_watch(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The arena prop: a plain model placed by its matrix, with a shadow for subtype 0.
 uint32_t St0a_prop_model(module_instance* m, const prop_model& c, uint32_t work) {
   fn_frame f(m, kVectorBytes);
   const uint32_t scale = f.local(0);

@@ -43,6 +43,7 @@ uint32_t burst(module_instance* m, const foe_boss_tables& c, uint32_t work, uint
 
 }  // namespace
 
+// A blow on the boss's weak spot.
 uint32_t Foe_boss_weak_hit(module_instance* m, const foe_boss_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

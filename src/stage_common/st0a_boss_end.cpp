@@ -137,12 +137,14 @@ void explode(module_instance* m, const foe_boss_tables& c, guest_rec& w, uint32_
 
 }  // namespace
 
+// The boss collapses: three animations with sound and camera swing, then the end request.
 uint32_t Foe_boss_collapse(module_instance* m, uint32_t work) {
   fn_frame f(m);
   fall_steps(m, work, true);
   return 0;
 }
 
+// The boss stumbles: the collapse's steps without sounds or damage.
 uint32_t Foe_boss_stumble(module_instance* m, uint32_t work) {
   fn_frame f(m);
   fall_steps(m, work, false);

@@ -139,6 +139,7 @@ uint32_t Foe_boss_side_swipe(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The boss idles in animation 10; it never chooses a new behaviour itself.
 uint32_t Foe_boss_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kapu::kObjAnimNumber, kIdleAnim);

@@ -185,14 +185,17 @@ uint32_t launch_step(module_instance* m, uint32_t work, launch kind) {
 
 }  // namespace
 
+// The boss sends out one minion that stays linked to it.
 uint32_t Foe_boss_launch_minion(module_instance* m, uint32_t work) {
   return launch_step(m, work, launch::minion);
 }
 
+// The boss scatters four flyers behind it in random directions.
 uint32_t Foe_boss_launch_scatter(module_instance* m, uint32_t work) {
   return launch_step(m, work, launch::scatter);
 }
 
+// The launch bay opens (0) or closes (1) by one step.
 uint32_t Foe_boss_bay_step(module_instance* m, uint32_t work, uint32_t dir) {
   fn_frame f(m);
   guest_rec w{m, work};

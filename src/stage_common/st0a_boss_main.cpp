@@ -199,6 +199,7 @@ void messages(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The boss's frame: its watch, behaviour change, damage to body and weak spot.
 uint32_t Foe_boss_main(module_instance* m, const foe_boss_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -72,6 +72,7 @@ uint32_t boss_attack_choice(module_instance* m, uint32_t work) {
   return std::abs(t) < int32_t(kHighTurn) ? kChoiceHigh : 0;
 }
 
+// The boss waits and chooses its next behaviour from where the player stands.
 uint32_t Foe_boss_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

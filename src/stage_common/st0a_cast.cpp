@@ -91,6 +91,7 @@ actor make(module_instance* m, uint32_t work, uint32_t ev, uint32_t block) {
 
 }  // namespace
 
+// A scene actor's frame: its subtype's script plays its part by the event's timeline.
 uint32_t St0a_cast_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -105,6 +106,7 @@ uint32_t St0a_cast_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Starts both face channels of the cast.
 uint32_t St0a_cast_uv_start(module_instance* m, uint32_t work, uint32_t block, uint32_t n) {
   fn_frame f(m);
   guest_rec b{m, block};
@@ -240,6 +242,7 @@ uint32_t St0a_cast_a_script(module_instance* m, uint32_t work, uint32_t ev, uint
   return 0;
 }
 
+// The second scene actor's script.
 uint32_t St0a_cast_b_script(module_instance* m, uint32_t work, uint32_t ev, uint32_t block) {
   fn_frame f(m);
   const actor a = make(m, work, ev, block);

@@ -122,6 +122,7 @@ void entry(const cue& c, uint32_t n) {
 
 }  // namespace
 
+// The cued creature's frame.
 uint32_t St0a_cue_creature_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -135,6 +136,7 @@ uint32_t St0a_cue_creature_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The creature comes into view in animation 25 and holds it until its cue.
 uint32_t St0a_cue_creature_hold(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -154,6 +156,7 @@ uint32_t St0a_cue_creature_hold(module_instance* m, uint32_t work, uint32_t ev, 
   return 0;
 }
 
+// The creature comes into view in animation 9 and walks while its cue lasts.
 uint32_t St0a_cue_creature_walk(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -182,6 +185,7 @@ uint32_t St0a_cue_steps(module_instance* m, const cue_steps& s, uint32_t work, u
   return 0;
 }
 
+// The creature comes into view (animation 16) and waits for cue 4.
 uint32_t St0a_cue_appear_wait(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -195,6 +199,7 @@ uint32_t St0a_cue_appear_wait(module_instance* m, uint32_t work, uint32_t ev, ui
   return 0;
 }
 
+// The creature runs turning and drops twice, to height -52 and then -1.
 uint32_t St0a_cue_double_drop(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -237,6 +242,7 @@ uint32_t St0a_cue_double_drop(module_instance* m, uint32_t work, uint32_t ev, ui
   }
 }
 
+// The creature runs, turns and signals handshake 1.
 uint32_t St0a_cue_run_signal(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -268,6 +274,7 @@ uint32_t St0a_cue_run_signal(module_instance* m, uint32_t work, uint32_t ev, uin
   }
 }
 
+// The creature pauses in animation 18 until the timer reaches 57.
 uint32_t St0a_cue_pause(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -285,6 +292,7 @@ uint32_t St0a_cue_pause(module_instance* m, uint32_t work, uint32_t ev, uint32_t
   return 0;
 }
 
+// The creature backs off turning, signals handshake 2 and backs off until handshake 3.
 uint32_t St0a_cue_back_wait(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -307,6 +315,7 @@ uint32_t St0a_cue_back_wait(module_instance* m, uint32_t work, uint32_t ev, uint
   return 0;
 }
 
+// The creature dashes aside, turns and rises out of height -52; it ends in animation 22.
 uint32_t St0a_cue_dash_rise(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -371,6 +380,7 @@ uint32_t St0a_cue_dash_rise(module_instance* m, uint32_t work, uint32_t ev, uint
   }
 }
 
+// The creature comes into view spinning until cue 3 faces it to 3072, then waits for cue 4.
 uint32_t St0a_cue_spin_wait(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -401,6 +411,7 @@ uint32_t St0a_cue_spin_wait(module_instance* m, uint32_t work, uint32_t ev, uint
   return 0;
 }
 
+// The double drop again, with straight and curving runs.
 uint32_t St0a_cue_double_drop2(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -442,6 +453,7 @@ uint32_t St0a_cue_double_drop2(module_instance* m, uint32_t work, uint32_t ev, u
   }
 }
 
+// The creature wanders: a short run, two animations, a pause, a spin and a walk.
 uint32_t St0a_cue_wander(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);
@@ -505,6 +517,7 @@ uint32_t St0a_cue_wander(module_instance* m, uint32_t work, uint32_t ev, uint32_
   }
 }
 
+// The creature rises out of height -52, turns and walks; it ends facing 3072 in animation 23.
 uint32_t St0a_cue_rise_settle(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer) {
   fn_frame f(m);
   const cue c = make(m, work, ev, timer);

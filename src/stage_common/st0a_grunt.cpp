@@ -5,6 +5,7 @@
 
 namespace stage_common {
 
+// The grunt's frame: its state routine, then its hit word cleared.
 uint32_t Foe_grunt_top(module_instance* m, const foe_grunt_entries& c, uint32_t work) {
   fn_frame f(m);
   run_state(m, c.states, work, kapu::kObjState.offset);
@@ -12,6 +13,7 @@ uint32_t Foe_grunt_top(module_instance* m, const foe_grunt_entries& c, uint32_t 
   return 0;
 }
 
+// A blow on the grunt: its damage, then 1.
 uint32_t Foe_grunt_hit(module_instance* m, const foe_grunt_entries& c, uint32_t work) {
   fn_frame f(m);
   Foe_grunt_damage(m, c.grunt, work);

@@ -188,6 +188,7 @@ void minion_damage(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+// The minion's frame: its mode routine, then its hit word cleared so a hit counts for one frame.
 uint32_t Foe_boss_minion_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -196,6 +197,7 @@ uint32_t Foe_boss_minion_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The minion's set-up, then its first frame.
 uint32_t Foe_boss_minion_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -229,6 +231,7 @@ uint32_t Foe_boss_minion_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The minion's frame routine (mode 1).
 uint32_t Foe_boss_minion_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -261,18 +264,21 @@ uint32_t Foe_boss_minion_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Frees the minion's work (mode 2).
 uint32_t Foe_boss_minion_free(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80031824(m, work);
   return 0;
 }
 
+// A blow on the minion: its damage, then 1.
 uint32_t Foe_boss_minion_hit_call(module_instance* m, uint32_t work) {
   fn_frame f(m);
   minion_damage(m, work);
   return 1;
 }
 
+// Starts animation 0 once.
 uint32_t Step_anim0_once(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -355,6 +361,7 @@ uint32_t Foe_boss_minion_throw(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The minion recoils from a hit (sub-state 1).
 uint32_t Foe_boss_minion_recoil(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -84,6 +84,7 @@ void st0a_player_script(module_instance* m, int16_t x, int16_t y, int16_t z, uin
   player_flags_or(m, kSnapPose);
 }
 
+// One frame of a scene actor.
 uint32_t St0a_scene_actor(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -133,6 +134,7 @@ uint32_t St0a_scene_actor(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The intro scene's set-up (step 0).
 uint32_t St0a_intro_setup(module_instance* m, const st0a_intro& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -176,6 +178,7 @@ uint32_t St0a_intro_setup(module_instance* m, const st0a_intro& c, uint32_t ev) 
   return 0;
 }
 
+// The intro scene's play (step 1).
 uint32_t St0a_intro_play(module_instance* m, const st0a_intro& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -257,18 +260,21 @@ void pose_cast1(module_instance* m, uint32_t ev, int16_t x, int16_t y, bool keep
 }
 }  // namespace
 
+// Places cast 1 at its first pose on the record's first frame.
 uint32_t St0a_cast1_pose_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   pose_cast1(m, ev, -5048, 0, true, 6584, 1280);
   return 0;
 }
 
+// Places cast 1 at its second pose on the record's first frame.
 uint32_t St0a_cast1_pose_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   pose_cast1(m, ev, -5120, 0, true, 6656, 1280);
   return 0;
 }
 
+// Places cast 1 at its third pose on the record's first frame.
 uint32_t St0a_cast1_pose_c(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   pose_cast1(m, ev, -5120, -740, false, 6656, 2304);

@@ -144,6 +144,7 @@ void burst_and_release(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+// The seeker's frame: it shoots off rising, hovers turning to the player, dashes at it and falls.
 uint32_t St0a_seeker_main(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};
@@ -158,6 +159,7 @@ uint32_t St0a_seeker_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seeker's move step.
 uint32_t St0a_seeker_move(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -172,6 +174,7 @@ uint32_t St0a_seeker_move(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Registers the seeker's hit volume.
 uint32_t St0a_seeker_hit(module_instance* m, uint32_t work) {
   fn_frame f(m);
   volume(m, work);
@@ -190,6 +193,7 @@ uint32_t St0a_seeker_burst(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seeker's set-up (state 0).
 uint32_t St0a_seeker_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};
@@ -223,6 +227,7 @@ uint32_t St0a_seeker_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seeker rises (state 1).
 uint32_t St0a_seeker_rise(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -235,6 +240,7 @@ uint32_t St0a_seeker_rise(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seeker hovers, turning toward the player (state 2).
 uint32_t St0a_seeker_hover(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -273,6 +279,7 @@ uint32_t St0a_seeker_dash(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seeker falls (state 4).
 uint32_t St0a_seeker_fall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -154,6 +154,7 @@ uint32_t explosion(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
+// The gunship's frame.
 uint32_t Gunship_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -197,6 +198,7 @@ uint32_t Gunship_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The gunship's set-up (mode 0).
 uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -232,6 +234,7 @@ uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
+// The gunship's action (mode 1).
 uint32_t Gunship_act(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -147,6 +147,7 @@ uint32_t Lake_battle_start(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// Releases the event work.
 uint32_t Eve_work_release(module_instance* m, uint32_t event) {
   fn_frame f(m);
   return Close_EVE_WORK(m, event);
@@ -249,6 +250,7 @@ uint32_t Lake_battle_enemy_spawn(module_instance* m, uint32_t event, uint32_t cl
   return 0;
 }
 
+// When the lake battle's gauge is empty, the battle moves to its end (sub-state 5).
 uint32_t Lake_battle_gauge_check(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (port::load_s16(m, kapu::kRideLife) != 0) return 0;

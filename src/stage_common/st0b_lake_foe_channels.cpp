@@ -100,6 +100,7 @@ void rear_follow(module_instance* m, const guest_rec& w, uint32_t obj) {
 
 }  // namespace
 
+// The channel moves to its next state.
 uint32_t Lake_foe_channel_next(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -158,6 +159,7 @@ uint32_t Lake_foe_turret_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The volley moves to its next shot.
 uint32_t Lake_foe_volley_next(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -198,6 +200,7 @@ uint32_t Lake_foe_volley_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Fires one missile.
 uint32_t Lake_foe_missile_fire(module_instance* m, uint32_t work, uint32_t side) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -314,6 +317,7 @@ void scene_setup(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
+// The lake foe's scene frame.
 uint32_t Lake_foe_scene_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -323,6 +327,7 @@ uint32_t Lake_foe_scene_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The lake foe's scene set-up.
 uint32_t Lake_foe_scene_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -112,9 +112,13 @@ uint32_t lake_foe_damage_body(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The lake foe loses parts 4 and 3.
 uint32_t Lake_foe_part_lost_a(module_instance* m, uint32_t work) { return outer_lost(m, work, 4, {4, 3}); }
+// The lake foe loses parts 6 and 5.
 uint32_t Lake_foe_part_lost_b(module_instance* m, uint32_t work) { return outer_lost(m, work, 6, {6, 5}); }
+// The lake foe loses part 8.
 uint32_t Lake_foe_part_lost_c(module_instance* m, uint32_t work) { return outer_lost(m, work, 8, {8}); }
+// The lake foe loses part 7.
 uint32_t Lake_foe_part_lost_d(module_instance* m, uint32_t work) { return outer_lost(m, work, 7, {7}); }
 
 // The core lost: the explosion at the core, which is no longer drawn.

@@ -179,6 +179,7 @@ void text_windows(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
+// The lake foe's fight frame.
 uint32_t Lake_foe_fight_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -56,6 +56,7 @@ void set_flags(const guest_rec& w, uint32_t v) { w.set(kFlags, v); }
 
 }  // namespace
 
+// The lake swimmer's frame.
 uint32_t Lake_swimmer_main(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -148,6 +149,7 @@ uint32_t Lake_swimmer_init(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
+// The swimmer's colour: one word for subtype 0, the three body parts for the others.
 uint32_t Lake_swimmer_colour_set(module_instance* m, uint32_t work, uint32_t colour) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -176,6 +176,7 @@ uint32_t Lake_swimmer_watch(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
+// The lake swimmer's attack.
 uint32_t Lake_swimmer_attack(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -53,6 +53,7 @@ uint32_t Stage_room_init(module_instance* m) {
 
 }  // namespace st0b
 
+// Clears the room's event spawn groups and its event word.
 uint32_t St0b_room_event_reset(module_instance* m) {
   fn_frame f(m);
   func_8001DEE4(m);
@@ -86,6 +87,7 @@ uint32_t St0b_room_events_33_38(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Starts event 35 once flag 29 is set.
 uint32_t St0b_room_event_35(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};

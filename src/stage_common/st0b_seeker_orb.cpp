@@ -75,6 +75,7 @@ void burst_and_release(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+// The seeking orb's frame.
 uint32_t Seeker_orb_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -84,6 +85,7 @@ uint32_t Seeker_orb_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seeking orb's set-up (state 0).
 uint32_t Seeker_orb_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -172,6 +174,7 @@ uint32_t Seeker_orb_end_test(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Registers the orb's hit volume (radius 100).
 uint32_t Seeker_orb_register(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -182,6 +185,7 @@ uint32_t Seeker_orb_register(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Keeps the orb's previous position for the burst.
 uint32_t Seeker_orb_burst(module_instance* m, uint32_t work) {
   fn_frame f(m);
   for (uint32_t cls : kWaterClasses) {
@@ -197,6 +201,7 @@ uint32_t Seeker_orb_burst(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Draws the orb's trail of five sprites; a sprite with no primitive left is skipped.
 uint32_t Seeker_orb_trail_draw(module_instance* m, uint32_t work) {
   fn_frame f(m);
   for (uint32_t k = 0; k < kTrailSlots; ++k) {

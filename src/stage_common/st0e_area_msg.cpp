@@ -152,6 +152,7 @@ uint32_t Area_msg_cond_flags(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// An area message condition that always holds.
 uint32_t Area_msg_cond_true(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return 1;

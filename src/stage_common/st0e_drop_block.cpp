@@ -71,6 +71,7 @@ void break_up(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The dropping block's frame.
 uint32_t Drop_block_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);

@@ -51,6 +51,7 @@ void sprite_pos(guest_rec& w, int32_t x, int32_t y, int32_t z) {
 
 }  // namespace
 
+// A ruin piece's frame: its previous position kept, then its mode routine.
 uint32_t Ruin_piece_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);

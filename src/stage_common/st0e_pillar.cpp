@@ -101,6 +101,7 @@ void prop_matrix(module_instance* m, uint32_t work, uint32_t scale) {
   ScaleMatrix(m, work + kPropMatrix, scale);
 }
 
+// A ruin prop's frame.
 uint32_t Ruin_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
@@ -219,6 +220,7 @@ uint32_t Ruin_pillar_rock(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The fallen pillar keeps its state machine running and nothing more.
 uint32_t Ruin_pillar_fallen_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   Obj_state_dispatch(m, kPillarStates, work);

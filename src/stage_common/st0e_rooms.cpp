@@ -35,6 +35,7 @@ void set_state(module_instance* m, uint32_t room_work, uint32_t s) {
 
 }  // namespace
 
+// The room's set-up on every entry.
 uint32_t Stage_room_init(module_instance* m) {
   fn_frame f(m);
   room_map_grid(m);
@@ -50,12 +51,14 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
+// Clears the room routines' step word.
 uint32_t Room_routine_reset(module_instance* m) {
   fn_frame f(m);
   guest_rec{m, kapu::kRoomHookWork}.set(kapu::kRoomHookStepWord, 0);
   return 0;
 }
 
+// Watches the room's flags after a room change.
 uint32_t St0e_room_watch(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (Sce_flag_test(m, kFlagExitScene)) {
@@ -95,6 +98,7 @@ uint32_t St0e_room_watch(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Starts event 0 once flag 1968 is set.
 uint32_t Room_exit_watch(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (Sce_flag_test(m, kFlagExitScene)) func_8001DDE4(m, kEventExit);

@@ -52,6 +52,7 @@ void send_off_slot1(module_instance* m, guest_rec& e) {
 
 }  // namespace
 
+// The face-actor scene plays its script.
 uint32_t Cast_room_play(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
@@ -75,6 +76,7 @@ uint32_t Cast_room_play(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// The face-actor scene's end.
 uint32_t Cast_room_end(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
@@ -113,6 +115,7 @@ uint32_t Cast_room_end(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// A script step that holds the face actor on its cue.
 uint32_t Cast_face_cue_hold(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};

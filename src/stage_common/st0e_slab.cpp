@@ -60,6 +60,7 @@ uint32_t Ruin_slab_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A ruin slab's frame: its previous angles kept, then its sub-state routine.
 uint32_t Ruin_slab_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);

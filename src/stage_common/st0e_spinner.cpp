@@ -29,6 +29,7 @@ constexpr uint32_t kFrameBytes = 16;
 
 }  // namespace
 
+// The spinner's frame: its previous position and angles kept, then its mode routine.
 uint32_t St0e_spinner_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

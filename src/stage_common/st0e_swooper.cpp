@@ -350,6 +350,7 @@ uint32_t Ruin_swooper_death(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The swooper starts rising, with a random swoop speed.
 uint32_t Ruin_swooper_rise_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -363,6 +364,7 @@ uint32_t Ruin_swooper_rise_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The swooper starts hovering.
 uint32_t Ruin_swooper_hover_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -373,6 +375,7 @@ uint32_t Ruin_swooper_hover_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The swooper starts its swoop.
 uint32_t Ruin_swooper_swoop_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -386,6 +389,7 @@ uint32_t Ruin_swooper_swoop_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Keeps the swooper below the ceiling (y -812).
 uint32_t Ruin_swooper_ceiling(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -393,6 +397,7 @@ uint32_t Ruin_swooper_ceiling(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Keeps the swooper above the floor (y -512).
 uint32_t Ruin_swooper_floor(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

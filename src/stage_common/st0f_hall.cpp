@@ -229,24 +229,28 @@ void run_cycle(module_instance* m, uint32_t work, const talk_cycle& c) {
 
 }  // namespace
 
+// The hall talker's set-up.
 uint32_t Hall_talker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   set_up(m, work, false);
   return 0;
 }
 
+// The hall storyteller's set-up.
 uint32_t Hall_story_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   set_up(m, work, true);
   return 0;
 }
 
+// The hall talker speaks its chosen message.
 uint32_t Hall_talker_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_cycle(m, work, kTalkerCycle);
   return 0;
 }
 
+// Chooses the hall talker's message by the story's flags.
 uint32_t Hall_talker_msg_pick(module_instance* m) {
   fn_frame f(m);
   if (Sce_flag_test(m, kFlagStep529)) return 10;
@@ -258,24 +262,28 @@ uint32_t Hall_talker_msg_pick(module_instance* m) {
   return 5;
 }
 
+// The storyteller talks.
 uint32_t Hall_story_talk_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_cycle(m, work, kStoryTalkCycle);
   return 0;
 }
 
+// The storyteller's introduction, then it waits for the player.
 uint32_t Hall_story_intro_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_cycle(m, work, kStoryIntroCycle);
   return 0;
 }
 
+// The storyteller's call, then it waits for the player.
 uint32_t Hall_story_call_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_cycle(m, work, kStoryCallCycle);
   return 0;
 }
 
+// Chooses the storyteller's message.
 uint32_t Hall_story_msg_pick(module_instance* m) {
   fn_frame f(m);
   if (!Sce_flag_test(m, kFlagFirstTalk)) {
@@ -316,11 +324,13 @@ uint32_t Hall_story_msg_pick(module_instance* m) {
   return 1;
 }
 
+// A storyteller's condition, reached only by address.
 uint32_t Hall_story_cond1(module_instance* m) {
   fn_frame f(m);
   return Sce_flag_test(m, kFlagProgress) && map_state_open(m, 6, 288) ? 1 : 0;
 }
 
+// A storyteller's condition, reached only by address.
 uint32_t Hall_story_cond2(module_instance* m) {
   fn_frame f(m);
   return Sce_flag_test(m, kFlagEntrance) && map_state_open(m, 5, 38) ? 1 : 0;

@@ -44,6 +44,7 @@ void set_marker(module_instance* m, uint32_t room_work, uint32_t v) {
 
 }  // namespace
 
+// The room's set-up on every entry.
 uint32_t Stage_room_init(module_instance* m) {
   fn_frame f(m);
   room_map_grid(m);
@@ -53,6 +54,7 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
+// A room hook that spawns its map part's group.
 uint32_t Map_part_trigger6(module_instance* m, const spawn_group& c, uint32_t room_work) {
   fn_frame f(m);
   if (marker(m, room_work) > kMarkerActorPlaced) return 0;
@@ -61,14 +63,17 @@ uint32_t Map_part_trigger6(module_instance* m, const spawn_group& c, uint32_t ro
   return 0;
 }
 
+// A room hook that only marks the room done; nothing is spawned.
 uint32_t Map_part_done_mark(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (marker(m, room_work) <= kMarkerActorPlaced) set_marker(m, room_work, kapu::kRoomHookDone);
   return 0;
 }
 
+// A room routine that does nothing.
 uint32_t Room_routine_none(module_instance*, uint32_t) { return 0; }
 
+// Places the first story actor when its flags allow, then hands over to the room's events.
 uint32_t Room_event_spawn1(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (marker(m, room_work) == 0 && Sce_flag_test(m, kFlagA1) && Sce_flag_test(m, kFlagA2) &&
@@ -79,6 +84,7 @@ uint32_t Room_event_spawn1(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Places the second story actor once a visit and starts its talk when due.
 uint32_t Room_event_spawn2(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   const uint32_t mk = marker(m, room_work);
@@ -107,6 +113,7 @@ uint32_t Room_event_spawn2(module_instance* m, uint32_t room_work) {
 
 namespace stage_common {
 
+// Sets flag 511 so the room's event routines run.
 uint32_t Room_event_routines_on(module_instance* m, uint32_t) {
   fn_frame f(m);
   Sce_flag_on(m, st0f::kFlagEventRoutines);

@@ -54,6 +54,7 @@ void scaled_matrix(module_instance* m, fn_frame& f, uint32_t work) {
 
 }  // namespace
 
+// The emitter's set-up (state 0).
 uint32_t St10_emitter_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -73,6 +74,7 @@ uint32_t St10_emitter_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The emitter's frame (state 1).
 uint32_t St10_emitter_main(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -91,6 +93,7 @@ uint32_t St10_emitter_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The emitter releases a puff.
 uint32_t St10_emitter_puff(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

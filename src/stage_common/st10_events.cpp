@@ -107,6 +107,7 @@ void spawn_room_object(module_instance* m, uint32_t record) {
 
 }  // namespace
 
+// Spawns cast 1 at the room's start.
 uint32_t St10_room_cast_spawn1(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (guest_rec{m, room_work}.get(kapu::kRoomHookStep) == 0 && Sce_flag_test(m, kFlagStoryOpen) &&
@@ -116,6 +117,7 @@ uint32_t St10_room_cast_spawn1(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Spawns cast 3 at the room's start.
 uint32_t St10_room_cast_spawn3(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (Sce_flag_test(m, kFlagProgress))
@@ -124,6 +126,7 @@ uint32_t St10_room_cast_spawn3(module_instance* m, uint32_t) {
   return 0;
 }
 
+// The pose event: starts, counts, then waits for the animation.
 uint32_t St10_pose_event(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
@@ -173,8 +176,10 @@ uint32_t St10_pose_event(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// A script step that does nothing.
 uint32_t St10_step_none(module_instance*, uint32_t) { return 0; }
 
+// The player's part of the two-object scene.
 uint32_t St10_scene_player(module_instance* m, uint32_t pl) {
   fn_frame f(m);
   guest_rec p{m, pl};
@@ -234,6 +239,7 @@ uint32_t St10_scene_player(module_instance* m, uint32_t pl) {
   return 0;
 }
 
+// The scene's set-up, called by the director.
 uint32_t St10_scene_setup(module_instance* m, uint32_t event) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);
@@ -247,6 +253,7 @@ uint32_t St10_scene_setup(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// The scene's director.
 uint32_t St10_scene_director(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};

@@ -56,6 +56,7 @@ void story_block(module_instance* m, uint32_t block, uint32_t cell_data) {
 
 }  // namespace
 
+// The stage's room set-up.
 uint32_t St10_room_init(module_instance* m) {
   fn_frame f(m);
   room_grid_setup(m, kRooms);
@@ -85,6 +86,7 @@ uint32_t St10_room_event_init(module_instance* m) {
   return 0;
 }
 
+// Starts event 99 when its conditions hold.
 uint32_t St10_event99_trigger(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};

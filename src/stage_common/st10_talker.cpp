@@ -103,6 +103,7 @@ void talk_check(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+// The talker's set-up, then its first frame.
 uint32_t St10_talker_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -131,6 +132,7 @@ uint32_t St10_talker_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker's frame.
 uint32_t St10_talker_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -157,6 +159,7 @@ uint32_t St10_talker_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker stays home (behaviour 0).
 uint32_t St10_talker_home(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -173,6 +176,7 @@ uint32_t St10_talker_home(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker attends the player (behaviour 1).
 uint32_t St10_talker_attend(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -18,6 +18,7 @@ constexpr uint32_t kSecondActorRecord = 0x8010E1CC;
 
 }  // namespace
 
+// Swaps the room's group, spawning it and stepping on as a map-part trigger.
 uint32_t St11_group_swap_trigger(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -28,6 +29,7 @@ uint32_t St11_group_swap_trigger(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// The room's cast set-up: here only flag 511 is set.
 uint32_t St11_room_cast_setup(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (guest_rec{m, kapu::kRoomHookWork}.get(kapu::kRoomHookStep) == 0) {

@@ -146,7 +146,7 @@ uint32_t Glow_emitter_step(module_instance* m, uint32_t work) {
     const uint32_t sprite = func_80031618(m);
     // MENDED: the console set the sprite up through the 0 of a full pool,
     // writing into low memory; with no free work no sprite is thrown
-    // (GlowTest.AFullPoolThrowsNoSprite).
+    // (St12GateTest.AFullPoolThrowsNoSprite).
     if (sprite != 0) {
       guest_rec s{m, sprite};
       s.set(kapu::kObjFlags, kAliveShown);

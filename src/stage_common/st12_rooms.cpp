@@ -122,6 +122,7 @@ void patch_cells(module_instance* m, uint32_t points, uint32_t ids, int32_t room
 
 }  // namespace
 
+// The room's set-up: its background model list.
 uint32_t St12_room_init(module_instance* m) {
   fn_frame f(m);
   room_grid_setup(m, kRooms);
@@ -132,6 +133,7 @@ uint32_t St12_room_init(module_instance* m) {
   return 0;
 }
 
+// Starts event 51 when its flags allow.
 uint32_t St12_event51_trigger(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -166,6 +168,7 @@ uint32_t St12_map_patch_group(module_instance* m, const spawn_group& c, uint32_t
   return 0;
 }
 
+// The room's cast: spawned or not by the flags and the room event.
 uint32_t St12_cast_setup(module_instance* m, uint32_t) {
   fn_frame f(m);
   const bool event51_due = Sce_flag_test(m, kFlagGateOpen) &&
@@ -176,12 +179,14 @@ uint32_t St12_cast_setup(module_instance* m, uint32_t) {
   return 0;
 }
 
+// Asks for a change of room within the stage.
 uint32_t St12_room_change(module_instance* m, uint32_t room) {
   fn_frame f(m);
   room_change(m, room);
   return 0;
 }
 
+// A sequence step in room 1.
 uint32_t St12_seq_step_room1(module_instance* m, uint32_t event) {
   fn_frame f(m);
   const int32_t t = step_frame(m, event);
@@ -202,6 +207,7 @@ uint32_t St12_seq_step_room1(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// A sequence step in room 2.
 uint32_t St12_seq_step_room2(module_instance* m, uint32_t event) {
   fn_frame f(m);
   const int32_t t = step_frame(m, event);
@@ -214,6 +220,7 @@ uint32_t St12_seq_step_room2(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// A sequence step in room 3.
 uint32_t St12_seq_step_room3(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (step_frame(m, event) != 0) return 0;
@@ -227,6 +234,7 @@ uint32_t St12_seq_step_room3(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// A sequence step in room 0: four map cells switched.
 uint32_t St12_seq_step_room0(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (step_frame(m, event) != 0) return 0;
@@ -236,6 +244,7 @@ uint32_t St12_seq_step_room0(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// A sequence step in room 4.
 uint32_t St12_seq_step_room4(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (step_frame(m, event) != 0) return 0;
@@ -244,6 +253,7 @@ uint32_t St12_seq_step_room4(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// A sequence step for cast 9.
 uint32_t St12_seq_step_cast9(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (step_frame(m, event) != kCast9WorkFrame) return 0;
@@ -252,6 +262,7 @@ uint32_t St12_seq_step_cast9(module_instance* m, uint32_t event) {
   return 0;
 }
 
+// The opening sequence's set-up: its twelve cast actors.
 uint32_t St12_seq_setup(module_instance* m, uint32_t event) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);

@@ -122,6 +122,7 @@ void leap_move(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+// The boss starts walking.
 uint32_t St14_boss_walk_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -134,6 +135,7 @@ uint32_t St14_boss_walk_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The boss starts its lunge (animation 2).
 uint32_t St14_boss_lunge_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -143,6 +145,7 @@ uint32_t St14_boss_lunge_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The boss starts its spin (animation 3) for 57 frames.
 uint32_t St14_boss_spin_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -152,6 +155,7 @@ uint32_t St14_boss_spin_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The boss starts its leap home (animation 6), guarded.
 uint32_t St14_boss_leap_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -179,6 +183,7 @@ uint32_t St14_boss_hurt_check(module_instance* m, uint32_t work) {
   return 1;
 }
 
+// The boss turns toward its home point, at most 128 a frame.
 uint32_t St14_boss_face_home(module_instance* m, uint32_t work) {
   fn_frame f(m);
   turn_to(m, work, work + kSbHome, kTurnHome);
@@ -377,7 +382,7 @@ uint32_t St14_boss_leap_land(module_instance* m, const st14_boss_tables& c, uint
   }
   // MENDED: with no effect work (+1396 = 0) the console read the flags byte
   // at guest address 0; a missing effect counts as ended here
-  // (St14BossTest, LandingWithoutAnEffectWorkEndsOnTheAnimation).
+  // (St14BossTest.LandingWithoutAnEffectWorkEndsOnTheAnimation).
   const uint32_t fx = w.get(kSbLandingFx);
   const bool fx_over = fx == 0 || guest_rec{m, fx}.get(kapu::kObjFlags) == 0;
   if (fx_over && anim_ended(w)) St14_boss_walk_start(m, work);

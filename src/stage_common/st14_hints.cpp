@@ -183,6 +183,7 @@ uint32_t St14_hint_area_test(module_instance* m, uint32_t work, uint32_t place) 
   return room == port::load_u8(m, kRoomByte) ? 1 : 0;
 }
 
+// A hint's test: the player in its area.
 uint32_t St14_hint_test_area(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return in_own_place(m, work);
@@ -197,6 +198,7 @@ uint32_t St14_hint_test_area_set94(module_instance* m, uint32_t work) {
   return 1;
 }
 
+// A hint's test: in its area and flag 93 set.
 uint32_t St14_hint_test_area_set93(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (in_own_place(m, work) == 0) return 0;
@@ -204,6 +206,7 @@ uint32_t St14_hint_test_area_set93(module_instance* m, uint32_t work) {
   return 1;
 }
 
+// A hint's test: in its area and flag 110 set.
 uint32_t St14_hint_test_area_set110(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (in_own_place(m, work) == 0) return 0;
@@ -211,12 +214,14 @@ uint32_t St14_hint_test_area_set110(module_instance* m, uint32_t work) {
   return 1;
 }
 
+// A hint's test: in its area and flag 1313 clear.
 uint32_t St14_hint_test_area_no1313(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (in_own_place(m, work) == 0) return 0;
   return Sce_flag_test(m, kFlag1313) == 0 ? 1 : 0;
 }
 
+// A hint's test by flag 1329.
 uint32_t St14_hint_test_flags1329(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (!any_flag(m, kFlagsDone01)) return 0;
@@ -224,6 +229,7 @@ uint32_t St14_hint_test_flags1329(module_instance* m, uint32_t work) {
   return 1;
 }
 
+// A hint's test by flag 1321.
 uint32_t St14_hint_test_flag1321(module_instance* m, uint32_t work) {
   fn_frame f(m);
   (void)work;

@@ -88,7 +88,7 @@ void restore_camera(module_instance* m) {
 }
 
 // MENDED: the console released the cast slot's work without testing it; an
-// empty slot (0) is skipped (St14ScenesTest, EmptyCastSlotsAreSkipped).
+// empty slot (0) is skipped (St14ScenesTest.EmptyCastSlotsAreSkipped).
 void release_actor(module_instance* m, guest_rec& e) {
   const uint32_t actor = e.get(kDirActor);
   if (actor != 0) func_8003187C(m, actor);
@@ -115,7 +115,8 @@ uint32_t St14_face_scene_play(module_instance* m, uint32_t ev) {
       leave = (flags & kMemberStays) != 0;
     }
     fade = kFadeSkipped;
-    // MENDED: an empty cast slot is skipped (EmptyCastSlotsAreSkipped).
+    // MENDED: an empty cast slot is skipped
+    // (St14ScenesTest.EmptyCastSlotsAreSkipped).
     const uint32_t member = e.get(kDirCutObject);
     if (leave && member != 0) guest_rec{m, member}.set(kMemberLeave, kMemberLeaves);
   }
@@ -256,7 +257,7 @@ uint32_t St14_boss_intro_cue_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const uint32_t actor = e.get(kDirActor);
-  if (actor == 0) return 0;  // MENDED: an empty cast slot (EmptyCastSlotsAreSkipped)
+  if (actor == 0) return 0;  // MENDED: an empty cast slot (St14ScenesTest.EmptyCastSlotsAreSkipped)
   guest_rec a{m, actor};
   switch (e.get(kDirFrame)) {
     case kCueSink:
@@ -279,7 +280,7 @@ uint32_t St14_boss_intro_cue_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const uint32_t actor = e.get(kDirActor);
-  if (actor == 0) return 0;  // MENDED: an empty cast slot (EmptyCastSlotsAreSkipped)
+  if (actor == 0) return 0;  // MENDED: an empty cast slot (St14ScenesTest.EmptyCastSlotsAreSkipped)
   guest_rec a{m, actor};
   switch (e.get(kDirFrame)) {
     case kCueRise:

@@ -59,6 +59,7 @@ void behave_move(module_instance* m, uint32_t table, uint32_t work) {
 
 namespace calls {
 
+// A scene actor's frame.
 uint32_t Scene_actor_run(module_instance* m, const actor_run_calls& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) == 0) call_address(m, c.setup, work);

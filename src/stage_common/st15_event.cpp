@@ -203,6 +203,7 @@ uint32_t St15_script_a2(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene A's third script step.
 uint32_t St15_script_a3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = script_frame(m, ev);
@@ -214,6 +215,7 @@ uint32_t St15_script_a3(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene A's fourth script step.
 uint32_t St15_script_a4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = script_frame(m, ev);
@@ -271,6 +273,7 @@ uint32_t St15_script_a7(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene A's eighth script step.
 uint32_t St15_script_a8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (script_frame(m, ev) == 0) behave(m, ev, 1, 2);

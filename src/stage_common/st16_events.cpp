@@ -214,6 +214,7 @@ uint32_t St16_room_change(module_instance* m, uint32_t room) {
   return 0;
 }
 
+// Scene A's first step: cast 1 hidden, cast 0 in its first behaviour.
 uint32_t St16_script_a1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame(m, ev) != 0) return 0;
@@ -222,6 +223,7 @@ uint32_t St16_script_a1(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene A: room 1, cast 0 off and cast 1 shown in its first behaviour.
 uint32_t St16_script_a2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame(m, ev) != 0) return 0;
@@ -232,6 +234,7 @@ uint32_t St16_script_a2(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene A: cast 1 takes its second behaviour at frame 8.
 uint32_t St16_script_a3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame(m, ev) != 8) return 0;
@@ -240,6 +243,7 @@ uint32_t St16_script_a3(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene A: back to room 0, cast 1 off, cast 2 hidden and cast 0 on.
 uint32_t St16_script_a4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame(m, ev) != 0) return 0;
@@ -263,6 +267,7 @@ uint32_t St16_script_a5(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene B's first step: cast 0 on in its first behaviour.
 uint32_t St16_script_b1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame(m, ev) != 0) return 0;
@@ -271,6 +276,7 @@ uint32_t St16_script_b1(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene B: room 1, cast 0 off and cast 1 shown.
 uint32_t St16_script_b2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame(m, ev) != 0) return 0;
@@ -280,6 +286,7 @@ uint32_t St16_script_b2(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene B: room 2, cast 0 on in its second behaviour, casts 1 and 2 hidden, the player at rest.
 uint32_t St16_script_b3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame(m, ev) != 0) return 0;
@@ -292,6 +299,8 @@ uint32_t St16_script_b3(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Scene B's end, once per event: a fade to room 0, or for selector 7 with flag 33 the script ends
+// at once.
 uint32_t St16_script_b4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

@@ -183,6 +183,7 @@ void script13(module_instance* m, uint32_t work, uint32_t n) {
 
 // ---- the mains around routine tables ----------------------------------------
 
+// A cast actor's frame by its state: previous position kept, then its routine.
 uint32_t Cast_actor_state8_main(module_instance* m, const cast_actor_grid_tables& c,
                                 uint32_t work) {
   fn_frame f(m);
@@ -195,6 +196,7 @@ uint32_t Cast_actor_state8_main(module_instance* m, const cast_actor_grid_tables
   return 0;
 }
 
+// A cast actor's frame by its behaviour, with its animation.
 uint32_t Cast_actor_state9_main(module_instance* m, const cast_actor_grid_tables& c,
                                 uint32_t work) {
   fn_frame f(m);
@@ -834,10 +836,15 @@ constexpr cue13 kCuesF[] = {{1, 11},   {430, 11}, {50, 12},  {165, 12}, {480, 12
 // Actor 13's scene routines, one per scene version: an entry step on the
 // first call, then cues on the step timer.
 uint32_t St17_cast13_cue_a(module_instance* m, uint32_t work) { return cues13(m, work, kCuesA); }
+// Actor 13's second cue.
 uint32_t St17_cast13_cue_b(module_instance* m, uint32_t work) { return cues13(m, work, kCuesB); }
+// Actor 13's third cue.
 uint32_t St17_cast13_cue_c(module_instance* m, uint32_t work) { return cues13(m, work, kCuesC); }
+// Actor 13's fourth cue.
 uint32_t St17_cast13_cue_d(module_instance* m, uint32_t work) { return cues13(m, work, kCuesD); }
+// Actor 13's fifth cue.
 uint32_t St17_cast13_cue_e(module_instance* m, uint32_t work) { return cues13(m, work, kCuesE); }
+// Actor 13's sixth cue.
 uint32_t St17_cast13_cue_f(module_instance* m, uint32_t work) { return cues13(m, work, kCuesF); }
 
 }  // namespace stage_common

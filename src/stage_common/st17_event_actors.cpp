@@ -68,6 +68,7 @@ void move(module_instance* m, guest_rec& w) {
 
 // ---- the trail flyer ------------------------------------------------------------
 
+// The trail flyer's frame.
 uint32_t St17_trail_flyer_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -84,12 +85,14 @@ uint32_t St17_trail_flyer_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The trail flyer's ribbon follows its model's parts.
 uint32_t St17_trail_flyer_points(module_instance* m, uint32_t work, uint32_t) {
   fn_frame f(m);
   for (uint32_t j = 0; j < kFlyerPointCount; ++j) copy8(m, work + kPartPoints + 8 * j, work + kFlyerPoints + 8 * j);
   return 0;
 }
 
+// The trail flyer's set-up.
 uint32_t St17_trail_flyer_init(module_instance* m, uint32_t work, uint32_t, uint32_t slot) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -110,6 +113,7 @@ uint32_t St17_trail_flyer_init(module_instance* m, uint32_t work, uint32_t, uint
   return 0;
 }
 
+// The trail flyer waits for its cue.
 uint32_t St17_trail_flyer_wait(module_instance* m, uint32_t work, uint32_t ev, uint32_t slot) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -138,6 +142,7 @@ uint32_t St17_trail_flyer_wait(module_instance* m, uint32_t work, uint32_t ev, u
   return 0;
 }
 
+// The trail flyer flies.
 uint32_t St17_trail_flyer_fly(module_instance* m, uint32_t work, uint32_t ev) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -182,6 +187,7 @@ uint32_t St17_trail_flyer_fly(module_instance* m, uint32_t work, uint32_t ev) {
 
 // ---- the falling prop -------------------------------------------------------------
 
+// The faller's frame: model, animation and part matrices.
 uint32_t St17_faller_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kFallerFrameBytes);
   guest_rec w{m, work};
@@ -296,6 +302,7 @@ uint32_t event_cut2(module_instance* m) { return guest_rec{m, kapu::kEventState}
 
 }  // namespace
 
+// The ribbon actor's frame.
 uint32_t St17_ribbon_actor_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);
@@ -306,6 +313,7 @@ uint32_t St17_ribbon_actor_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The ribbon follows the actor's points.
 uint32_t St17_ribbon_actor_points(module_instance* m, uint32_t work, uint32_t b) {
   fn_frame f(m, kActorFrameBytes);
   const uint32_t matrix = f.local(kActorMatrix);
@@ -321,6 +329,7 @@ uint32_t St17_ribbon_actor_points(module_instance* m, uint32_t work, uint32_t b)
   return 0;
 }
 
+// The ribbon actor's set-up.
 uint32_t St17_ribbon_actor_init(module_instance* m, uint32_t work, uint32_t b) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -338,6 +347,7 @@ uint32_t St17_ribbon_actor_init(module_instance* m, uint32_t work, uint32_t b) {
   return 0;
 }
 
+// The ribbon actor waits for its cut.
 uint32_t St17_ribbon_actor_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80032488(m, work);
@@ -345,6 +355,7 @@ uint32_t St17_ribbon_actor_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The ribbon actor descends.
 uint32_t St17_ribbon_actor_descend(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -365,6 +376,7 @@ uint32_t St17_ribbon_actor_descend(module_instance* m, uint32_t work) {
   return St17_anim_pose_step(m, work);
 }
 
+// Advances the animation and poses the model with its part matrices.
 uint32_t St17_anim_pose_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80032538(m, work);
@@ -389,6 +401,7 @@ void add_bank(guest_rec& w, int32_t d) { w.set(kTilt, uint32_t(w.get(kTilt) + d)
 
 }  // namespace
 
+// The cut actor's frame.
 uint32_t St17_cut_actor_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   call_address(m, load_u32(m, kCutActorRoutines + 4 * guest_rec{m, work}.get(kapu::kObjBehaviour)),
@@ -428,6 +441,7 @@ uint32_t St17_cut_actor_start(module_instance* m, uint32_t work) {
   return func_800322A8(m, work, 0, 0);
 }
 
+// The cut actor's moves in cut 0.
 uint32_t St17_cut_actor_cut0_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -441,6 +455,7 @@ uint32_t St17_cut_actor_cut0_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The cut actor's moves in cut 9: banking, then a fast run along x.
 uint32_t St17_cut_actor_cut9_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -453,6 +468,7 @@ uint32_t St17_cut_actor_cut9_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The cut actor's moves in cut 10.
 uint32_t St17_cut_actor_cut10_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -470,6 +486,7 @@ uint32_t St17_cut_actor_cut10_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The sliding actor's frame.
 uint32_t St17_slide_actor_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -491,6 +508,7 @@ uint32_t St17_slide_actor_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The fly-by's step.
 uint32_t St17_flyby_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -518,6 +536,7 @@ constexpr int32_t kBrake = 8;
 
 }  // namespace
 
+// The slider's frame: model, animation and part matrices.
 uint32_t St17_slider_main(module_instance* m, uint32_t work, uint32_t) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -98,6 +98,7 @@ void face_start(module_instance* m, uint32_t a, uint32_t b) {
 
 }  // namespace
 
+// Asks for a change of room within stage 0x17.
 uint32_t St17_seq4_room_change(module_instance* m, uint32_t room) {
   fn_frame f(m);
   guest_rec r{m, kapu::kStageChangeReq};
@@ -136,6 +137,7 @@ bool subtract_tile(module_instance* m, uint32_t r, uint32_t g, uint32_t b) {
 
 }  // namespace st17
 
+// Draws the flickering tint.
 uint32_t St17_tint_flicker_draw(module_instance* m) {
   fn_frame f(m);
   const uint32_t frame = load_u16(m, kFrameCounter);
@@ -145,6 +147,7 @@ uint32_t St17_tint_flicker_draw(module_instance* m) {
   return 0;
 }
 
+// The exit scene's record: room 0.
 uint32_t St17_seq4_rec_room0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t n = guest_rec{m, ev}.get(kEvRecordFrames);
@@ -163,6 +166,7 @@ uint32_t St17_seq4_rec_room0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The exit scene's record: the second burst.
 uint32_t St17_seq4_rec_burst2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t n = guest_rec{m, ev}.get(kEvRecordFrames);
@@ -177,6 +181,7 @@ uint32_t St17_seq4_rec_burst2(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The exit scene's record: the third burst.
 uint32_t St17_seq4_rec_burst3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t n = guest_rec{m, ev}.get(kEvRecordFrames);
@@ -193,6 +198,7 @@ uint32_t St17_seq4_rec_burst3(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The exit scene's record: room 3.
 uint32_t St17_seq4_rec_room3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -235,6 +241,7 @@ uint32_t St17_seq4_rec_room3(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The exit scene's record: the ride.
 uint32_t St17_seq4_rec_ride(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -288,6 +295,7 @@ uint32_t St17_seq4_rec_ride(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The exit scene's record: the face cues.
 uint32_t St17_seq4_rec_face_cues(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t n = guest_rec{m, ev}.get(kEvRecordFrames);

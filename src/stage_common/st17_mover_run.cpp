@@ -135,6 +135,7 @@ uint32_t St17_mover_run_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The mover's second turn (sub-state 3).
 uint32_t St17_mover_run_turn2(module_instance* m, uint32_t work) {
   fn_frame f(m);
   half_turn(m, work, false);

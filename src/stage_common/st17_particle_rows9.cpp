@@ -186,6 +186,7 @@ uint32_t St17_ribbon9_spawn(module_instance* m, uint32_t owner, uint32_t subtype
   return work;
 }
 
+// Sets which ribbon rows are shown.
 uint32_t St17_ribbon9_mask_set(module_instance* m, uint32_t work, uint32_t mask) {
   fn_frame f(m);
   guest_rec{m, work + kBlock}.set(kDrawMask, uint16_t(mask & kAllRows));
@@ -222,6 +223,7 @@ uint32_t St17_particle_rows_run7(module_instance* m, uint32_t work, uint32_t blo
   return uint32_t(next_frame(m, block));
 }
 
+// Moves one particle of a row and draws it when its row is shown.
 uint32_t St17_particle_member_call(module_instance* m, uint32_t block, uint32_t row,
                                    uint32_t member) {
   fn_frame f(m);

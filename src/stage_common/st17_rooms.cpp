@@ -32,6 +32,7 @@ uint32_t Stage_room_init(module_instance* m) {
 
 }  // namespace st17
 
+// Chains the room's events.
 uint32_t St17_room_event_chain(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};

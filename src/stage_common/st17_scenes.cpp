@@ -199,6 +199,7 @@ void release_and_load(module_instance* m, guest_rec& e, bool before_load) {
 
 }  // namespace
 
+// Poses a backdrop record from the pose table.
 uint32_t St17_bg_pose_set(module_instance* m, uint32_t i, uint32_t b) {
   fn_frame f(m);
   const uint32_t entry = kSeq1PoseTable + 8 * i;
@@ -215,6 +216,7 @@ uint32_t St17_bg_pose_set(module_instance* m, uint32_t i, uint32_t b) {
 
 // ---- the moving-background scene -------------------------------------------------
 
+// The first sequence's opening.
 uint32_t St17_seq1_open(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -274,6 +276,7 @@ uint32_t St17_seq1_open(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The first sequence's script.
 uint32_t St17_seq1_script(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -293,6 +296,7 @@ uint32_t St17_seq1_script(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The first sequence's close.
 uint32_t St17_seq1_close(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -344,6 +348,7 @@ uint32_t St17_seq1_close(module_instance* m, uint32_t ev) {
 
 // ---- the carried-player scene --------------------------------------------------
 
+// The second sequence's opening.
 uint32_t St17_seq2_open(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -385,6 +390,7 @@ uint32_t St17_seq2_open(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The second sequence's script.
 uint32_t St17_seq2_script(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -430,6 +436,7 @@ uint32_t St17_seq2_script(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The second sequence's close.
 uint32_t St17_seq2_close(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -507,6 +514,7 @@ void request_room3(module_instance* m) {
 
 }  // namespace
 
+// The third sequence's opening.
 uint32_t St17_seq3_open(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -551,6 +559,7 @@ uint32_t St17_seq3_open(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The third sequence's script.
 uint32_t St17_seq3_script(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -597,6 +606,7 @@ uint32_t St17_seq3_script(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The third sequence's close.
 uint32_t St17_seq3_close(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -633,6 +643,7 @@ uint32_t St17_seq3_close(module_instance* m, uint32_t ev) {
 
 // ---- the stage-exit scene --------------------------------------------------------
 
+// The stage-exit scene's opening: the player's weapon kept and the scene set up.
 uint32_t St17_seq4_open(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -672,6 +683,7 @@ uint32_t St17_seq4_open(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The stage-exit scene's script.
 uint32_t St17_seq4_script(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -705,6 +717,7 @@ uint32_t St17_seq4_script(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The stage-exit scene's leaving: the change of stage.
 uint32_t St17_seq4_leave(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

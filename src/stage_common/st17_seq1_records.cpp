@@ -105,6 +105,7 @@ void player_shown(module_instance* m, bool shown) {
 
 }  // namespace
 
+// Asks for a change of room within stage 0x17.
 uint32_t St17_seq1_room_change(module_instance* m, uint32_t, uint32_t n) {
   fn_frame f(m);
   guest_rec r{m, kapu::kStageChangeReq};
@@ -140,6 +141,7 @@ uint32_t St17_seq1_rec_cues(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The first sequence's face cues.
 uint32_t St17_seq1_rec_face_cues(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   switch (frame_of(m, ev)) {
@@ -182,6 +184,7 @@ uint32_t St17_seq1_rec_face_cues(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 2: backdrop 0 off, the player hidden, a spawn.
 uint32_t St17_seq1_rec_room2a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -192,6 +195,7 @@ uint32_t St17_seq1_rec_room2a(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 1 takes mode 2 and its hold counts up.
 uint32_t St17_seq1_rec_cast1_mode2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -200,6 +204,7 @@ uint32_t St17_seq1_rec_cast1_mode2(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 3: backdrop 1 posed and on, cast 0 freed, a spawn.
 uint32_t St17_seq1_rec_room3a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -210,6 +215,7 @@ uint32_t St17_seq1_rec_room3a(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 2: cast 1 hidden, a spawn.
 uint32_t St17_seq1_rec_room2b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -219,6 +225,7 @@ uint32_t St17_seq1_rec_room2b(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 3: cast 0 freed, cast 1 shown.
 uint32_t St17_seq1_rec_room3b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -228,6 +235,7 @@ uint32_t St17_seq1_rec_room3b(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The backdrops swap, cast 1 freed and a spawn.
 uint32_t St17_seq1_rec_bg_swap(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -238,6 +246,7 @@ uint32_t St17_seq1_rec_bg_swap(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The screen shakes.
 uint32_t St17_seq1_rec_shake(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -265,6 +274,7 @@ uint32_t St17_seq1_rec_shake(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 3 again.
 uint32_t St17_seq1_rec_room3c(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -277,6 +287,7 @@ uint32_t St17_seq1_rec_room3c(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 2: backdrops off, cast 0 freed, a spawn.
 uint32_t St17_seq1_rec_room2c(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -288,6 +299,7 @@ uint32_t St17_seq1_rec_room2c(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 3 with two posed backdrops, cast 0 freed.
 uint32_t St17_seq1_rec_room3d(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -299,6 +311,7 @@ uint32_t St17_seq1_rec_room3d(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Two backdrop layers posed, cast 1 freed.
 uint32_t St17_seq1_rec_layers_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t n = frame_of(m, ev);
@@ -313,6 +326,7 @@ uint32_t St17_seq1_rec_layers_a(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Backdrops off and cast 0 takes mode 5.
 uint32_t St17_seq1_rec_cast0_mode5(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -322,6 +336,7 @@ uint32_t St17_seq1_rec_cast0_mode5(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Two backdrop layers posed, a spawn.
 uint32_t St17_seq1_rec_layers_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t n = frame_of(m, ev);
@@ -336,6 +351,7 @@ uint32_t St17_seq1_rec_layers_b(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Backdrops off, cast 1 takes mode 4 and cast 0 is freed.
 uint32_t St17_seq1_rec_cast1_mode4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -346,6 +362,7 @@ uint32_t St17_seq1_rec_cast1_mode4(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 2 with its group of five spawned.
 uint32_t St17_seq1_rec_room2_group(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -356,6 +373,7 @@ uint32_t St17_seq1_rec_room2_group(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The finale: casts 1 to 4 freed and cast 0 takes mode 6.
 uint32_t St17_seq1_rec_finale(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;

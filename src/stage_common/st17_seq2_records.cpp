@@ -112,6 +112,7 @@ bool fading(module_instance* m) { return port::load_u16(m, kapu::kFadeRunning) !
 
 }  // namespace
 
+// Asks for a change of room within stage 0x17.
 uint32_t St17_seq2_room_change_here(module_instance* m, uint32_t, uint32_t n) {
   fn_frame f(m);
   guest_rec r{m, kapu::kStageChangeReq};
@@ -126,6 +127,7 @@ uint32_t St17_seq2_room_change_here(module_instance* m, uint32_t, uint32_t n) {
   return 0;
 }
 
+// Draws the dimming overlay.
 uint32_t St17_dim_overlay_draw(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -136,6 +138,7 @@ uint32_t St17_dim_overlay_draw(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 and cast 1 start at frame 1.
 uint32_t St17_seq2_rec_cast_start(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 1) return 0;
@@ -144,6 +147,7 @@ uint32_t St17_seq2_rec_cast_start(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The dimming starts.
 uint32_t St17_seq2_rec_dim_start(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -176,6 +180,7 @@ uint32_t St17_seq2_rec_dim_start(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The second sequence's face cues.
 uint32_t St17_seq2_rec_face_cues(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   switch (frame_of(m, ev)) {
@@ -229,10 +234,12 @@ uint32_t St17_seq2_rec_room1_spawning(module_instance* m, uint32_t ev, uint32_t 
 
 }  // namespace
 
+// Room 1.
 uint32_t St17_seq2_rec_room1(module_instance* m, uint32_t ev) {
   return St17_seq2_rec_room1_spawning(m, ev, kSpawnRoom1A, kSpawnRoom1B);
 }
 
+// The next part of the scene is loaded.
 uint32_t St17_seq2_rec_load(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -282,6 +289,7 @@ uint32_t St17_seq2_rec_load(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 2, and skipping is possible again.
 uint32_t St17_seq2_rec_room2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 1) return 0;
@@ -298,10 +306,12 @@ uint32_t St17_seq2_rec_room2(module_instance* m, uint32_t ev) {
 
 // ---- the room-hopping scene's records ---------------------------------------------
 
+// The third sequence's record: room 1.
 uint32_t St17_seq3_rec_room1(module_instance* m, uint32_t ev) {
   return St17_seq2_rec_room1_spawning(m, ev, kSeq3SpawnRoom1A, kSeq3SpawnRoom1B);
 }
 
+// The third sequence's record: room 3.
 uint32_t St17_seq3_rec_room3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -315,12 +325,14 @@ uint32_t St17_seq3_rec_room3(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 moves to its next behaviour.
 uint32_t St17_rec_cast0_next(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) cast_step(m, ev, 0);
   return 0;
 }
 
+// The third sequence's record: the load of the next part.
 uint32_t St17_seq3_rec_load(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -369,6 +381,7 @@ uint32_t St17_seq3_rec_load(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The third sequence's record: the finish.
 uint32_t St17_seq3_rec_finish(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -382,6 +395,7 @@ uint32_t St17_seq3_rec_finish(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The third sequence's record: room 0.
 uint32_t St17_seq3_rec_room0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
@@ -391,6 +405,7 @@ uint32_t St17_seq3_rec_room0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The third sequence's record: room 3 again.
 uint32_t St17_seq3_rec_room3b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -406,12 +421,14 @@ uint32_t St17_seq3_rec_room3b(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Frees cast 5.
 uint32_t St17_seq2_rec_free_cast5(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0 && cast(m, ev, 5) != 0) func_8003187C(m, cast(m, ev, 5));
   return 0;
 }
 
+// A fade at frame 340.
 uint32_t St17_seq2_rec_fade_at_340(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

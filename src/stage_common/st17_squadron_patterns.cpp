@@ -522,6 +522,7 @@ uint32_t St17_squadron_dive_script_a(module_instance* m, uint32_t work, uint32_t
   return dive_script(m, work, kDiveScriptA, std::size(kDiveScriptA));
 }
 
+// The squadron's second dive script.
 uint32_t St17_squadron_dive_script_b(module_instance* m, uint32_t work, uint32_t ctrl) {
   fn_frame f(m);
   (void)ctrl;

@@ -131,7 +131,8 @@ void spawn_vehicle(module_instance* m, uint32_t trial, uint32_t params) {
 
 void spawn_counter(module_instance* m) {
   const uint32_t counter = func_80031418(m);
-  store_u32(m, kTrialCounter, counter);  // MENDED: 0 when the pool is full (as the vehicle)
+  // MENDED: 0 when the pool is full, as the vehicle (St17TrialTest.FullPoolsLeaveZeroGlobals).
+  store_u32(m, kTrialCounter, counter);
   if (counter == 0) return;
   guest_rec c{m, counter};
   store_u32(m, counter + kapu::kObjPos, 0xF4000000);
@@ -151,7 +152,8 @@ void spawn_counter(module_instance* m) {
 
 void spawn_adversary(module_instance* m, uint32_t trial, uint32_t variant) {
   const uint32_t adversary = func_80031498(m);
-  store_u32(m, kTrialAdversary, adversary);  // MENDED: 0 when the pool is full (as the vehicle)
+  // MENDED: 0 when the pool is full, as the vehicle (St17TrialTest.FullPoolsLeaveZeroGlobals).
+  store_u32(m, kTrialAdversary, adversary);
   if (adversary == 0) return;
   const adversary_form& f = kAdversaries[variant - 1];
   guest_rec a{m, adversary};
@@ -190,6 +192,7 @@ void place_player(module_instance* m) {
 
 }  // namespace
 
+// The trial's director.
 uint32_t St17_trial_ctrl(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -212,6 +215,7 @@ uint32_t St17_trial_ctrl(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Spawns the trial's vehicle and opponents.
 uint32_t St17_trial_cast_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t params = vehicle_params(m);
@@ -227,6 +231,7 @@ uint32_t St17_trial_cast_spawn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Places the trial's cast and the player, then the trial starts.
 uint32_t St17_trial_place(module_instance* m, uint32_t work) {
   fn_frame f(m);
   St17_trial_cast_spawn(m, work);
@@ -235,6 +240,7 @@ uint32_t St17_trial_place(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The trial's set-up, taking over the player in stages.
 uint32_t St17_trial_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -267,6 +273,7 @@ uint32_t St17_trial_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The last message and the end of the stage.
 uint32_t St17_finale_message(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -172,11 +172,13 @@ bool target_left(module_instance* m, uint32_t work, uint32_t k) {
 
 // ---- the target trial --------------------------------------------------------
 
+// Spawns the trial's five targets.
 uint32_t St17_trial_targets_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   for (uint32_t k = 0; k < kTrialTargetCount; ++k) {
     const uint32_t t = func_80031418(m);
-    // MENDED: 0 for a target that could not be allocated (see target_left).
+    // MENDED: 0 for a target that could not be allocated (see target_left;
+    // St17TrialRunTest.MissingTargetsCountAsHit).
     store_u32(m, kTrialTargets + 4 * k, t);
     if (t == 0) continue;
     guest_rec r{m, t};
@@ -201,6 +203,7 @@ uint32_t St17_trial_targets_spawn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The first trial's introduction.
 uint32_t St17_trial1_intro(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -273,6 +276,7 @@ uint32_t St17_trial1_intro(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Regroups the targets; 1 when none is left.
 uint32_t St17_trial_targets_regroup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -301,6 +305,8 @@ uint32_t St17_trial_targets_regroup(module_instance* m, uint32_t work) {
 
 // ---- the gauge -----------------------------------------------------------------
 
+// Each frame while the trial is open: when the hit mask changes and every target is hit, the
+// outcome is decided.
 uint32_t St17_trial_gauge_warn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -331,6 +337,7 @@ uint32_t St17_trial_gauge_warn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The gauge test: 1 or 0.
 uint32_t St17_trial_gauge_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (load_s16(m, kRideLife) <= 0) return 0;
@@ -340,6 +347,7 @@ uint32_t St17_trial_gauge_check(module_instance* m, uint32_t work) {
 
 // ---- the three trials ------------------------------------------------------------
 
+// The first trial's run.
 uint32_t St17_trial1_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -398,6 +406,7 @@ uint32_t St17_trial1_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The second trial's run.
 uint32_t St17_trial2_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -453,6 +462,7 @@ uint32_t St17_trial2_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The third trial's run.
 uint32_t St17_trial3_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -89,6 +89,7 @@ void shift_cells(module_instance* m, int32_t d) {
 
 }  // namespace
 
+// The texture animator's frame: its kind's routine once spawned, else it spawns the five.
 uint32_t St17_uvanim_run(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec r{m, w};
@@ -96,6 +97,7 @@ uint32_t St17_uvanim_run(module_instance* m, uint32_t w) {
   return St17_uvanim_spawn(m, w);
 }
 
+// Spawns the five texture animators.
 uint32_t St17_uvanim_spawn(module_instance* m, uint32_t parent) {
   fn_frame f(m);
   const bool keep = (guest_rec{m, parent}.get(kapu::kObjRunFlags) & kKeepAcrossRooms) != 0;
@@ -114,6 +116,7 @@ uint32_t St17_uvanim_spawn(module_instance* m, uint32_t parent) {
   return 0;
 }
 
+// Scrolls a strip of 64-pixel cells, a step every 8 frames.
 uint32_t St17_uvanim_strip64(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec r{m, w};
@@ -124,6 +127,7 @@ uint32_t St17_uvanim_strip64(module_instance* m, uint32_t w) {
   return 0;
 }
 
+// Texture animator 1: 48-pixel cells.
 uint32_t St17_uvanim_cells48a(module_instance* m, uint32_t w) {
   fn_frame f(m);
   const uint32_t b = (48 * sequence_step(m, w, kCells1, 14, kCells1)) & 0xFF;
@@ -131,6 +135,7 @@ uint32_t St17_uvanim_cells48a(module_instance* m, uint32_t w) {
   return 0;
 }
 
+// Texture animator 2: 48-pixel cells.
 uint32_t St17_uvanim_cells48b(module_instance* m, uint32_t w) {
   fn_frame f(m);
   const uint32_t b = (48 * sequence_step(m, w, kCells2, 5, kCells1)) & 0xFF;
@@ -138,6 +143,7 @@ uint32_t St17_uvanim_cells48b(module_instance* m, uint32_t w) {
   return 0;
 }
 
+// Texture animator 3: 48-pixel cells.
 uint32_t St17_uvanim_cells48c(module_instance* m, uint32_t w) {
   fn_frame f(m);
   const uint32_t b = (48 * sequence_step(m, w, kCells3, 9, kCells1)) & 0xFF;
@@ -145,6 +151,7 @@ uint32_t St17_uvanim_cells48c(module_instance* m, uint32_t w) {
   return 0;
 }
 
+// Texture animator 4: 40-pixel cells from a grid of six columns.
 uint32_t St17_uvanim_grid40(module_instance* m, uint32_t w) {
   fn_frame f(m, kFrameBytes);
   const uint32_t c = sequence_step(m, w, kCells4, 12, kCells4);
@@ -161,12 +168,14 @@ uint32_t St17_uvanim_grid40(module_instance* m, uint32_t w) {
   return 0;
 }
 
+// Releases the event work.
 uint32_t St17_eve_release(module_instance* m, uint32_t w) {
   fn_frame f(m);
   Close_EVE_WORK(m, w);
   return 0;
 }
 
+// The map stream's frame.
 uint32_t St17_map_stream(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec r{m, w};
@@ -189,6 +198,7 @@ uint32_t St17_map_stream(module_instance* m, uint32_t w) {
   return 0;
 }
 
+// The map stream's end: the moved cells put back and the work released.
 uint32_t St17_map_stream_end(module_instance* m, uint32_t w) {
   fn_frame f(m);
   shift_cells(m, -port::load_s16(m, kStreamOffset));

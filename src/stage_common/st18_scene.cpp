@@ -154,6 +154,7 @@ uint32_t St18_spark_main(module_instance* m, const st18_sparks& c, uint32_t work
   return call_address(m, load_u32(m, table + 4 * w.get(kapu::kObjState)), work);
 }
 
+// Arms the spark emitter for 5 frames.
 uint32_t St18_spark_emitter_arm(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -185,6 +186,7 @@ uint32_t St18_spark_emitter_emit(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Releases the spark's work.
 uint32_t St18_spark_free(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80031988(m, work);

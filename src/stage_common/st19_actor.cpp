@@ -62,6 +62,7 @@ uint32_t St19_actor_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The actor stands high and is posed.
 uint32_t St19_actor_pose_high(module_instance* m, const st19_actor_heights& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -69,6 +70,7 @@ uint32_t St19_actor_pose_high(module_instance* m, const st19_actor_heights& c, u
   return 0;
 }
 
+// The actor stands low and is posed.
 uint32_t St19_actor_pose_low(module_instance* m, const st19_actor_heights& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -76,6 +78,7 @@ uint32_t St19_actor_pose_low(module_instance* m, const st19_actor_heights& c, ui
   return 0;
 }
 
+// The actor stops posing.
 uint32_t St19_actor_hold(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -85,6 +88,7 @@ uint32_t St19_actor_hold(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Places the actor at its start.
 uint32_t St19_actor_place(module_instance* m, const st19_actor_heights& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -98,6 +102,7 @@ uint32_t St19_actor_place(module_instance* m, const st19_actor_heights& c, uint3
   return 0;
 }
 
+// The actor plays animation 9.
 uint32_t St19_actor_anim9(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

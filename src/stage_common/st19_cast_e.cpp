@@ -101,6 +101,7 @@ uint32_t St19_cast_face_main(module_instance* m, const st19_face_cast& c, uint32
   return 0;
 }
 
+// Cast C's frame.
 uint32_t St19_castC_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -135,6 +136,7 @@ uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint3
   return 0;
 }
 
+// Cast B plays animations 10 and 11.
 uint32_t St19_castB_anim10_11(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

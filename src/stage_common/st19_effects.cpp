@@ -85,6 +85,7 @@ int32_t rec_s8(module_instance* m, uint32_t rec, uint32_t at) { return load_s8(m
 
 }  // namespace
 
+// The plume's set-up: sixteen puffs that rise, widen, sway and fade.
 uint32_t St19_plume_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -111,6 +112,7 @@ uint32_t St19_plume_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The plume's frame: its puffs drawn until the cut ends it.
 uint32_t St19_plume_show(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -137,7 +139,7 @@ uint32_t St19_plume_draw(module_instance* m, uint32_t work) {
     const uint32_t p = func_8002D464(m);
     // MENDED: the console wrote the puff through whatever the full
     // primitive list gave back (0, low memory); a puff without a primitive
-    // is skipped here (PlumeSkipsAPuffWithoutAPrimitive).
+    // is skipped here (St19EffectsTest.PlumeSkipsAPuffWithoutAPrimitive).
     if (p == 0) continue;
     store_u32(m, p + 36, kPuffUv3);
     store_u32(m, p + 20, kPuffTpage);
@@ -153,6 +155,7 @@ uint32_t St19_plume_draw(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The scene prop's set-up: placed, turned and scaled from its table.
 uint32_t St19_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);  // the scale vector's three words and its pad
   guest_rec w{m, work};
@@ -178,6 +181,7 @@ uint32_t St19_prop_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The scene prop waits for its cut.
 uint32_t St19_prop_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -187,6 +191,7 @@ uint32_t St19_prop_wait(module_instance* m, uint32_t work) {
   return w.get(kapu::kObjFlags);
 }
 
+// The scene prop's end.
 uint32_t St19_prop_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -194,6 +199,7 @@ uint32_t St19_prop_end(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The drift emitter's frame: a particle every eighth frame while on.
 uint32_t St19_drift_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -232,6 +238,7 @@ uint32_t St19_drift_emit(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A drift particle's frame: it rises with jitter, grows and fades.
 uint32_t St19_drift_part(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -104,6 +104,8 @@ void run_timing(module_instance* m) {
 
 }  // namespace
 
+// The event's set-up: the scene cleared, the first cast spawned, the player held and the scene's
+// load started.
 uint32_t St19_event_setup(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -160,6 +162,7 @@ uint32_t St19_event_setup(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Runs the event's script: the current step's routine every frame.
 uint32_t St19_event_play(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -178,6 +181,7 @@ uint32_t St19_event_play(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The event's end: the player given back and moved into room 0.
 uint32_t St19_event_finish(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -234,6 +238,7 @@ uint32_t St19_event_finish(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Spawns the end object.
 uint32_t St19_finish_obj_spawn(module_instance* m) {
   fn_frame f(m);
   const uint32_t work = func_80031418(m);
@@ -254,6 +259,7 @@ uint32_t St19_finish_obj_spawn(module_instance* m) {
   return 0;
 }
 
+// Reloads the scene while the step runs.
 uint32_t St19_step_scene_reload(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

@@ -133,6 +133,7 @@ void finish(module_instance* m, guest_rec& e) {
 
 }  // namespace
 
+// The second event's run.
 uint32_t St19_event2_run(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -188,6 +189,7 @@ uint32_t St19_event2_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The second event's scene set-up.
 uint32_t St19_event2_scene_setup(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

@@ -200,6 +200,7 @@ void puff_at(module_instance* m, uint32_t work) {
 
 }  // namespace st19_mech
 
+// The walking machine's frame.
 uint32_t St19_mech_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -277,6 +278,7 @@ uint32_t St19_mech_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The walking machine walks and fights (mode 1).
 uint32_t St19_mech_active(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -301,12 +303,14 @@ uint32_t St19_mech_active(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Releases the walking machine's work.
 uint32_t St19_mech_free(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80031824(m, work);
   return 0;
 }
 
+// The walking machine's contact with the map.
 uint32_t St19_mech_map_hit(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t h = func_80049C24(m, work);
@@ -317,6 +321,7 @@ uint32_t St19_mech_map_hit(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The walking machine's death throes: damage, its sub-state, animation and part matrices.
 uint32_t St19_mech_dying(module_instance* m, uint32_t work) {
   fn_frame f(m);
   St19_mech_damage(m, work);

@@ -119,6 +119,7 @@ uint32_t St19_mech_gun_aim(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Fires the current gun or skips a destroyed one, then switches guns.
 uint32_t St19_mech_gun_fire(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -145,6 +146,7 @@ uint32_t St19_mech_gun_fire(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine's debris burst at the end of its animation.
 uint32_t St19_mech_debris_burst(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -157,6 +159,7 @@ uint32_t St19_mech_debris_burst(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine's debris timer, with its sound.
 uint32_t St19_mech_debris_timer(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -94,6 +94,7 @@ uint32_t St19_mech_node_pick(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine walks to its target node.
 uint32_t St19_mech_node_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -117,6 +118,7 @@ uint32_t St19_mech_node_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine's animation frame and its footsteps.
 uint32_t St19_mech_frame_anim(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -133,6 +135,7 @@ uint32_t St19_mech_frame_anim(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine turns to its target node.
 uint32_t St19_mech_node_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -170,6 +173,7 @@ uint32_t St19_mech_node_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine's step cycle.
 uint32_t St19_mech_step_cycle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -179,6 +183,7 @@ uint32_t St19_mech_step_cycle(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine's step back to its first.
 uint32_t St19_mech_step_reset(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

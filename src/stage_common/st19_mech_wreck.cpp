@@ -26,6 +26,7 @@ void next_step(guest_rec& w) { w.set(kapu::kObjBehaviour, w.get(kapu::kObjBehavi
 
 }  // namespace
 
+// The machine's death starts, with its sound.
 uint32_t St19_mech_death_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -36,6 +37,7 @@ uint32_t St19_mech_death_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine waits to recoil.
 uint32_t St19_mech_recoil_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -46,6 +48,7 @@ uint32_t St19_mech_recoil_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The machine recoils, sliding back.
 uint32_t St19_mech_recoil(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

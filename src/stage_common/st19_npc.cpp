@@ -141,6 +141,7 @@ bool anim_held(guest_rec& w) { return (w.get(kapu::kObjAnimControl) & kAnimHeld)
 
 }  // namespace
 
+// The townsperson waits out its timer.
 uint32_t St19_npc_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -41,6 +41,7 @@ void end_slots(module_instance* m, guest_rec& w, std::span<const uint32_t> slots
 
 }  // namespace
 
+// Spawns the room's list, then ends slots 10 and 11.
 uint32_t St19_room_spawn_end2(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -90,6 +91,7 @@ uint32_t St19_room_finale(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Starts event 65 once, with flag 52.
 uint32_t St19_room_event65(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -100,6 +102,7 @@ uint32_t St19_room_event65(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Spawns the room's list by flag 82.
 uint32_t St19_room_spawn_by_flag(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -110,6 +113,7 @@ uint32_t St19_room_spawn_by_flag(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Spawns the room's list, then ends its slots by flag 82.
 uint32_t St19_room_spawn_end_by_flag(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};

@@ -42,8 +42,8 @@ inline uint32_t cast_work(module_instance* m, uint32_t ev, uint32_t k) {
 // byte).
 // MENDED: the console wrote through the slot without a test; a spawn that
 // failed leaves the slot at 0 and the write landed in low memory. A slot
-// at 0 is left alone (StepsLeaveEmptyCastSlotsAlone,
-// CuesLeaveEmptyCastSlotsAlone).
+// at 0 is left alone (St19SceneTest.StepsLeaveEmptyCastSlotsAlone,
+// St19Event2Test.CuesLeaveEmptyCastSlotsAlone).
 inline void cast_to(module_instance* m, uint32_t ev, uint32_t k, uint32_t state) {
   const uint32_t w = cast_work(m, ev, k);
   if (w != 0) guest_rec{m, w}.set(kCastStateWord, state);

@@ -133,11 +133,13 @@ bool st19_box_near(int32_t ax, int32_t az, int32_t bx, int32_t bz, int32_t c, in
   return uint16_t(az - bz + d) < 2 * d;
 }
 
+// 1 when two points lie within the half-sizes given of each other on x and z.
 uint32_t St19_box_near(module_instance* m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   fn_frame f(m);
   return near_points(m, a, b, int16_t(c), int16_t(d)) ? 1 : 0;
 }
 
+// The sentry's set-up, then its first frame.
 uint32_t St19_sentry_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -287,6 +289,7 @@ uint32_t St19_sentry_script_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The sentry's frame (mode 2).
 uint32_t St19_sentry_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -313,12 +316,14 @@ uint32_t St19_sentry_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Frees the sentry's work.
 uint32_t St19_sentry_free(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80031824(m, work);
   return 0;
 }
 
+// The sentry watches the player and switches scripts.
 uint32_t St19_sentry_sense(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -354,6 +359,7 @@ uint32_t St19_sentry_sense(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Keeps the sentry out of the blocking box.
 uint32_t St19_sentry_block_box(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

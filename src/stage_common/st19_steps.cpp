@@ -82,6 +82,7 @@ void spark(module_instance* m, int32_t z) {
 
 // ---- shared routines ----------------------------------------------------------------
 
+// An immediate change of room within the stage.
 uint32_t St19_room_switch(module_instance* m, uint32_t n, uint32_t room) {
   fn_frame f(m);
   guest_rec place{m, kRoomSwitchTable + kRoomSwitchBytes * n};
@@ -98,6 +99,7 @@ uint32_t St19_room_switch(module_instance* m, uint32_t n, uint32_t room) {
   return 0;
 }
 
+// Spawns a pair of face effects.
 uint32_t St19_pair_spawn(module_instance* m, uint32_t a) {
   fn_frame f(m);
   for (uint32_t k = 0; k < 2; ++k) {
@@ -146,6 +148,7 @@ uint32_t St19_step_player_enter(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The walk with its face cues.
 uint32_t St19_step_walk_faces(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -162,6 +165,7 @@ uint32_t St19_step_walk_faces(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cues 5 to 8 with footsteps.
 uint32_t St19_step_faces_5_8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -182,6 +186,7 @@ uint32_t St19_step_faces_5_8(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Casts 2 and 3 start, a spawn at frame 58.
 uint32_t St19_step_cast_spawn(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -198,6 +203,7 @@ uint32_t St19_step_cast_spawn(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 takes behaviour 2.
 uint32_t St19_step_cast_b2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -207,6 +213,7 @@ uint32_t St19_step_cast_b2(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cue 10.
 uint32_t St19_step_face_10(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -217,6 +224,7 @@ uint32_t St19_step_face_10(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cues 10 to 12.
 uint32_t St19_step_faces_10_12(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -245,11 +253,13 @@ uint32_t place_and_cue(module_instance* m, uint32_t ev, uint32_t behaviour) {
 }
 }  // namespace
 
+// Cast 0 takes behaviour 4.
 uint32_t St19_step_cast_b4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   return place_and_cue(m, ev, 4);
 }
 
+// Face cue 14.
 uint32_t St19_step_face_14(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -260,6 +270,7 @@ uint32_t St19_step_face_14(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cues 15 to 17.
 uint32_t St19_step_faces_15_17(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -275,11 +286,13 @@ uint32_t St19_step_faces_15_17(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 takes behaviour 6.
 uint32_t St19_step_cast_b6(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   return place_and_cue(m, ev, 6);
 }
 
+// Face cues 17 and 18.
 uint32_t St19_step_faces_17_18(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -294,11 +307,13 @@ uint32_t St19_step_faces_17_18(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 takes behaviour 8.
 uint32_t St19_step_cast_b8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   return place_and_cue(m, ev, 8);
 }
 
+// Cast 0 takes behaviour 9 and is released at frame 610.
 uint32_t St19_step_cast_b9(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -311,12 +326,14 @@ uint32_t St19_step_cast_b9(module_instance* m, uint32_t ev) {
   if (t == 610) {
     const uint32_t w = cast_work(m, ev, 1);
     // MENDED: the console released whatever slot 1 held, an empty slot
-    // too; an empty slot is left alone (StepsLeaveEmptyCastSlotsAlone).
+    // too; an empty slot is left alone
+    // (St19SceneTest.StepsLeaveEmptyCastSlotsAlone).
     if (w != 0) func_8003187C(m, w);
   }
   return 0;
 }
 
+// Cast 0 takes behaviour 10.
 uint32_t St19_step_cast_b10(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -329,6 +346,7 @@ uint32_t St19_step_cast_b10(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 takes behaviours 11 and 12.
 uint32_t St19_step_cast_b11_12(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -337,6 +355,7 @@ uint32_t St19_step_cast_b11_12(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cues 20 to 25.
 uint32_t St19_step_faces_20_25(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -350,6 +369,7 @@ uint32_t St19_step_faces_20_25(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 takes behaviour 13.
 uint32_t St19_step_cast_b13(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) cast_to(m, ev, 0, 13);
@@ -373,6 +393,7 @@ uint32_t St19_step_shake_start(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 0 with casts 2 and 3 hidden; the screen shakes.
 uint32_t St19_step_shake_room0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
@@ -384,6 +405,7 @@ uint32_t St19_step_shake_room0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 1 with its face cues; the screen shakes.
 uint32_t St19_step_shake_room1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -400,6 +422,7 @@ uint32_t St19_step_shake_room1(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Casts 2 and 3 shown; the screen shakes.
 uint32_t St19_step_shake_cast_show(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
@@ -423,7 +446,8 @@ uint32_t St19_step_shake_walk(module_instance* m, uint32_t ev) {
     for (uint32_t k : {2u, 3u}) {
       const uint32_t w = cast_work(m, ev, k);
       // MENDED: the console released whatever the slot held, an empty slot
-      // too; an empty slot is left alone (StepsLeaveEmptyCastSlotsAlone).
+      // too; an empty slot is left alone
+      // (St19SceneTest.StepsLeaveEmptyCastSlotsAlone).
       if (w != 0) func_80031824(m, w);
     }
     pose_half_set(m, kAxisZ, -3330);
@@ -438,6 +462,7 @@ uint32_t St19_step_shake_walk(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// A pair of effects; casts 2 and 3 take behaviour 5.
 uint32_t St19_step_pair1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 1) {

@@ -152,6 +152,7 @@ void register_volumes(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The turret's frame.
 uint32_t St19_turret_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -165,6 +166,7 @@ uint32_t St19_turret_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The turret's set-up: model, scale and colour.
 uint32_t St19_turret_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -195,6 +197,7 @@ uint32_t St19_turret_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The turret's active mode.
 uint32_t St19_turret_active(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -213,6 +216,7 @@ uint32_t St19_turret_active(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Releases the turret's work.
 uint32_t St19_turret_free(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80031824(m, work);
@@ -247,6 +251,7 @@ uint32_t St19_turret_arm_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The wrecked turret: arm damage, its wreck step and the smoke points.
 uint32_t St19_turret_wreck(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -257,6 +262,7 @@ uint32_t St19_turret_wreck(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The wrecked turret topples.
 uint32_t St19_turret_topple(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -268,6 +274,7 @@ uint32_t St19_turret_topple(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The wrecked turret drops.
 uint32_t St19_turret_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -279,6 +286,7 @@ uint32_t St19_turret_drop(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The wrecked turret falls.
 uint32_t St19_turret_fall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

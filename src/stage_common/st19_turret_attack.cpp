@@ -108,6 +108,7 @@ int32_t turn_to(module_instance* m, uint32_t work, uint32_t point, uint32_t step
 
 }  // namespace st19_turret
 
+// The turret charges a shot.
 uint32_t St19_turret_charge_shot(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -183,6 +184,7 @@ uint32_t St19_turret_charge_shot(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The turret's guns come to rest.
 uint32_t St19_turret_guns_rest(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -202,6 +204,7 @@ uint32_t St19_turret_guns_rest(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The turret faces the carrier.
 uint32_t St19_turret_face_carrier(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -218,6 +221,7 @@ uint32_t St19_turret_face_carrier(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The turret waits to fire a volley.
 uint32_t St19_turret_volley_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -231,6 +235,7 @@ uint32_t St19_turret_volley_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The turret's volley.
 uint32_t St19_turret_volley(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -253,6 +258,7 @@ uint32_t St19_turret_volley(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The turret follows its carrier.
 uint32_t St19_turret_follow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

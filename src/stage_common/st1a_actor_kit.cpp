@@ -122,11 +122,13 @@ void timed_channel(module_instance* m, const cast_uv_grid& c, uint32_t work, uin
 
 }  // namespace
 
+// Starts timed face channel A with script n.
 uint32_t St1a_uv_timed_start_a(module_instance* m, const cast_uv8_table& c, uint32_t block,
                                uint32_t n) {
   return timed_start(m, c.table, block + kTimedScriptA, block + kTimedChannelA, n);
 }
 
+// Starts timed face channel B with script n.
 uint32_t St1a_uv_timed_start_b(module_instance* m, const cast_uv8_table& c, uint32_t block,
                                uint32_t n) {
   return timed_start(m, c.table, block + kTimedScriptB, block + kTimedChannelB, n);

@@ -67,6 +67,7 @@ void segment(module_instance* m, uint32_t work, uint32_t frame, uint32_t index) 
 
 }  // namespace
 
+// The beam's set-up (state 0).
 uint32_t St1a_beam_init(module_instance* m, const st1a_beam_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -81,6 +82,7 @@ uint32_t St1a_beam_init(module_instance* m, const st1a_beam_tables& c, uint32_t 
   return St1a_beam_hit_segments(m, work);
 }
 
+// The beam's frame (state 1).
 uint32_t St1a_beam_main(module_instance* m, const st1a_beam_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -96,6 +98,7 @@ uint32_t St1a_beam_main(module_instance* m, const st1a_beam_tables& c, uint32_t 
   return St1a_beam_hit_segments(m, work);
 }
 
+// Aims the beam from its owner.
 uint32_t St1a_beam_aim(module_instance* m, uint32_t work) {
   fn_frame f(m, kAimFrame);
   guest_rec w{m, work};
@@ -143,6 +146,7 @@ uint32_t St1a_beam_aim(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Registers the beam's hit segments.
 uint32_t St1a_beam_hit_segments(module_instance* m, uint32_t work) {
   fn_frame f(m, kSegmentFrame);
   const int32_t n = guest_rec{m, work}.get(kLength);
@@ -167,6 +171,7 @@ uint32_t St1a_beam_hit_segments(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Clips the beam at walls; the clipped length or 0.
 uint32_t St1a_beam_wall_clip(module_instance* m, const st1a_beam_tables& c, uint32_t work) {
   fn_frame f(m, kSegmentFrame);
   const int32_t n = guest_rec{m, work}.get(kLength);
@@ -188,6 +193,7 @@ uint32_t St1a_beam_wall_clip(module_instance* m, const st1a_beam_tables& c, uint
   return 0;
 }
 
+// Tests the beam's touches.
 uint32_t St1a_beam_touch_test(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const int32_t n = guest_rec{m, work}.get(kLength);

@@ -110,6 +110,7 @@ int32_t level(module_instance* m) { return int8_t(guest_rec{m, kapu::kGameStatus
 
 }  // namespace
 
+// The blast's set-up (state 0).
 uint32_t St1a_blast_init(module_instance* m, const st1a_blast_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -155,6 +156,7 @@ uint32_t St1a_blast_init(module_instance* m, const st1a_blast_tables& c, uint32_
   return 0;
 }
 
+// The blast rises or drops (state 1).
 uint32_t St1a_blast_move(module_instance* m, const st1a_blast_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -206,6 +208,7 @@ uint32_t St1a_blast_move(module_instance* m, const st1a_blast_tables& c, uint32_
   return 0;
 }
 
+// The blast fades (state 2).
 uint32_t St1a_blast_fade(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -224,6 +227,7 @@ uint32_t St1a_blast_fade(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The blast skims along (state 3).
 uint32_t St1a_blast_skim(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -249,6 +253,7 @@ uint32_t St1a_blast_skim(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Registers the blast's hit volume (radius 64) for one frame.
 uint32_t St1a_blast_hit_volume(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_800341BC(m, work + kapu::kObjPos, kVolumeSize, 0, kHitKind, guest_rec{m, work}.get(kapu::kObjSlotId),
@@ -257,6 +262,7 @@ uint32_t St1a_blast_hit_volume(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Spawns a spark.
 uint32_t St1a_blast_spark_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);

@@ -220,6 +220,7 @@ uint32_t St1a_boss_hit(module_instance* m, uint32_t work, uint32_t attack) {
   return 0;
 }
 
+// 1 when the point lies inside the arena.
 uint32_t St1a_arena_point_inside(module_instance* m, uint32_t point) {
   fn_frame f(m);
   const int32_t x = point_x(m, point), dz = point_dz(m, point);
@@ -229,6 +230,7 @@ uint32_t St1a_arena_point_inside(module_instance* m, uint32_t point) {
          dz <= kHalfWidth;
 }
 
+// 1 when the point lies inside the arena's outer bounds.
 uint32_t St1a_arena_point_inside_outer(module_instance* m, uint32_t point) {
   fn_frame f(m);
   const int32_t x = point_x(m, point), dz = point_dz(m, point);
@@ -237,6 +239,7 @@ uint32_t St1a_arena_point_inside_outer(module_instance* m, uint32_t point) {
          x - dz > -kOuterDiamond && x - dz < kOuterDiamond;
 }
 
+// 1 when the point lies near the arena's centre.
 uint32_t St1a_arena_point_near_centre(module_instance* m, uint32_t point) {
   fn_frame f(m);
   const int32_t x = point_x(m, point), dz = point_dz(m, point);

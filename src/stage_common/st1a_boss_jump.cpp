@@ -117,6 +117,7 @@ void fly(module_instance* m, guest_rec w) {
 
 }  // namespace
 
+// The boss jumps.
 uint32_t St1a_boss_jump(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};

@@ -134,6 +134,7 @@ void restart(guest_rec& w, uint32_t sub_state, uint32_t clear) {
 
 }  // namespace
 
+// The boss part's set-up.
 uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -160,6 +161,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   return 0;
 }
 
+// The boss part's frame.
 uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -238,6 +240,7 @@ void scatter(module_instance* m, guest_rec& e, field<int16_t> f) {
 
 }  // namespace
 
+// The boss part drops.
 uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -312,6 +315,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The boss part dips.
 uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -362,6 +366,7 @@ void thrust_move(module_instance* m, guest_rec& w, guest_rec& owner) {
 
 }  // namespace
 
+// The boss part thrusts forward.
 uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

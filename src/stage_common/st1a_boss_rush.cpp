@@ -92,6 +92,7 @@ void boss_end(guest_rec w) {
   w.set(kapu::kObjSubState, 0);
 }
 
+// The boss rushes.
 uint32_t St1a_boss_rush(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};

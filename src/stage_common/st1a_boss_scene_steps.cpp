@@ -153,12 +153,14 @@ void screen_piece(module_instance* m, int32_t x, int32_t y, uint32_t variant, in
 // cast slots (0 + offset, into low RAM); an empty slot is left alone here
 // (St1aBossSceneStepsTest.EmptyCastSlotsAreLeftAlone).
 
+// Darkens the whole screen by the level given.
 uint32_t St1a_screen_shade_draw(module_instance* m, uint32_t level) {
   fn_frame f(m);
   scene_grey_tile(m, level, kPageSubtract, kTileBytes, kDrawModeBytes);
   return 0;
 }
 
+// The boss scene's sparks, then its fade, load and the next part.
 uint32_t St1a_event_step_80103CB8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -208,6 +210,7 @@ uint32_t St1a_event_step_80103CB8(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The boss scene's opening: the player placed, three emitters and the timed screen pieces.
 uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev) {
   fn_frame f(m, kVectorFrameBytes);
   guest_rec e{m, ev};
@@ -277,6 +280,7 @@ uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The player runs again; face cues at frames 0 and 15.
 uint32_t St1a_event_step_80104238(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -293,6 +297,7 @@ uint32_t St1a_event_step_80104238(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 2 and a spawn; the two emitters die down and are released at frame 64.
 uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
@@ -312,6 +317,7 @@ uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 11: the player hidden, a spawn, and cast 0 placed rising.
 uint32_t St1a_event_step_80104378(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(guest_rec{m, ev}) != 0) return 0;
@@ -325,6 +331,7 @@ uint32_t St1a_event_step_80104378(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The player walks forward 10 units a frame with the face cues.
 uint32_t St1a_event_step_8010441C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -362,6 +369,7 @@ uint32_t St1a_event_step_8010441C(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 11: cast 0 placed rising; it stops at frame 80 and moves off at 110.
 uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -387,6 +395,7 @@ uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 placed sinking slowly until frame 30.
 uint32_t St1a_event_step_80104740(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
@@ -407,6 +416,7 @@ uint32_t St1a_event_step_80104740(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The casts released, then the two map cells slide apart.
 uint32_t St1a_event_step_801047D0(module_instance* m, uint32_t ev) {
   fn_frame f(m, kVectorFrameBytes);
   guest_rec e{m, ev};
@@ -429,6 +439,7 @@ uint32_t St1a_event_step_801047D0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 moves off at frame 150.
 uint32_t St1a_event_step_801048F8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -443,6 +454,7 @@ uint32_t St1a_event_step_801048F8(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 2: cast 0 hidden, the player placed with face cues, the screen shaded.
 uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
@@ -460,6 +472,7 @@ uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 11 with cast 0 placed; the two map cells slide together.
 uint32_t St1a_event_step_80104A80(module_instance* m, uint32_t ev) {
   fn_frame f(m, kVectorFrameBytes);
   if (step_timer(guest_rec{m, ev}) == 0) {

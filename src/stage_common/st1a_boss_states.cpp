@@ -77,6 +77,7 @@ void set_height(module_instance* m, guest_rec w, int32_t y) {
 
 }  // namespace
 
+// Spawns the boss; its work or 0 when the pool is full.
 uint32_t St1a_boss_spawn(module_instance* m) {
   fn_frame f(m);
   const uint32_t work = func_80031498(m);

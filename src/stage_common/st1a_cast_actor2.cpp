@@ -165,6 +165,7 @@ void walk(module_instance* m, uint32_t work, int32_t speed) {
 
 }  // namespace
 
+// Actor 2's frame by form and state.
 uint32_t St1a_cast2_dispatch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t form = load_u32(m, kForms + 4 * guest_rec{m, work}.get(kapu::kObjSubtype));
@@ -177,6 +178,7 @@ uint32_t St1a_cast2_player_face_step(module_instance* m, uint32_t block) {
   return Cast_uv_global_step(m, {block + kFaceScripts, block + kFaceChannels}, kapu::kPl00Work);
 }
 
+// Actor 2's set-up for the first scene.
 uint32_t St1a_cast2_scene1_init(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   const cast_actor a{m, work, es, block, &kFaces};
@@ -211,6 +213,7 @@ uint32_t St1a_cast2_scene1_init(module_instance* m, uint32_t work, uint32_t es, 
   return 0;
 }
 
+// Actor 2's run in the first scene.
 uint32_t St1a_cast2_scene1_run(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   save_frame_start(m, work);
@@ -242,6 +245,7 @@ uint32_t St1a_cast2_scene1_run(module_instance* m, uint32_t work, uint32_t es, u
   return 0;
 }
 
+// Actor 2's set-up for the second scene.
 uint32_t St1a_cast2_scene2_init(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   const cast_actor a{m, work, es, block, &kFaces};
@@ -260,6 +264,7 @@ uint32_t St1a_cast2_scene2_init(module_instance* m, uint32_t work, uint32_t es, 
   return 0;
 }
 
+// Actor 2's run in the second scene.
 uint32_t St1a_cast2_scene2_run(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   save_frame_start(m, work);

@@ -348,6 +348,7 @@ uint32_t St1a_cast1_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Actor 4's frame.
 uint32_t St1a_cast4_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t block = work + kBlock1248;
@@ -356,6 +357,7 @@ uint32_t St1a_cast4_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Actor 5's frame.
 uint32_t St1a_cast5_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t block = work + kBlock1248;
@@ -366,6 +368,7 @@ uint32_t St1a_cast5_main(module_instance* m, uint32_t work) {
 
 // ---- actor 1 ---------------------------------------------------------------------------
 
+// Actor 1's set-up: drawn, model bound, animation 1 from its start.
 uint32_t St1a_cast1_init(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   scene_model_setup(m, work);
@@ -379,12 +382,14 @@ uint32_t St1a_cast1_init(module_instance* m, uint32_t work, uint32_t es, uint32_
   return 0;
 }
 
+// Actor 1's run: the routine of its step.
 uint32_t St1a_cast1_step_call(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   const uint32_t routine = load_u32(m, kCast1Steps + 4 * guest_rec{m, work}.get(kStep));
   return call_address(m, routine, work, es, block);
 }
 
+// Actor 1's step 0.
 uint32_t St1a_cast1_step0(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   hold_pose(m, work);
@@ -392,6 +397,7 @@ uint32_t St1a_cast1_step0(module_instance* m, uint32_t work, uint32_t es, uint32
   return 0;
 }
 
+// Actor 1's step 1.
 uint32_t St1a_cast1_step1(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   hold_pose(m, work);
@@ -411,6 +417,7 @@ uint32_t St1a_cast1_step2(module_instance* m, uint32_t work, uint32_t es, uint32
   return 0;
 }
 
+// Actor 1's step 3.
 uint32_t St1a_cast1_step3(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   if (sub_of(m, work) == 0) cues(cast1_sub(m, work, es, block), kC1Step3Sub0);
@@ -418,12 +425,14 @@ uint32_t St1a_cast1_step3(module_instance* m, uint32_t work, uint32_t es, uint32
   return 0;
 }
 
+// Actor 1's step 4.
 uint32_t St1a_cast1_step4(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   cues(cast1(m, work, es, block), kC1Step4);
   return 0;
 }
 
+// Actor 1's step 5.
 uint32_t St1a_cast1_step5(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   if (sub_of(m, work) == 0) {
@@ -435,6 +444,7 @@ uint32_t St1a_cast1_step5(module_instance* m, uint32_t work, uint32_t es, uint32
   return 0;
 }
 
+// Actor 1's step 6.
 uint32_t St1a_cast1_step6(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   const cast_actor sub = cast1_sub(m, work, es, block);
@@ -451,6 +461,7 @@ uint32_t St1a_cast1_step6(module_instance* m, uint32_t work, uint32_t es, uint32
   return 0;
 }
 
+// Actor 1's step 7: nothing.
 uint32_t St1a_cast1_step7(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   (void)m, (void)work, (void)es, (void)block;
   return 0;
@@ -458,6 +469,7 @@ uint32_t St1a_cast1_step7(module_instance* m, uint32_t work, uint32_t es, uint32
 
 // ---- actor 3 ---------------------------------------------------------------------------
 
+// Actor 3's set-up: drawn, model bound, scale and colour.
 uint32_t St1a_cast3_init(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   const cast_actor a{m, work, kEventState, block, &kCast3Faces};
@@ -502,12 +514,14 @@ uint32_t St1a_cast3_main(module_instance* m, uint32_t work) {
 
 // ---- actor 4 ---------------------------------------------------------------------------
 
+// Actor 4's set-up: drawn, model bound, scale and colour.
 uint32_t St1a_cast4_init(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   cast45_init({m, work, es, block, &kCast4Faces});
   return 0;
 }
 
+// Actor 4's choreography.
 uint32_t St1a_cast4_run(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   const cast_actor a{m, work, es, block, &kCast4Faces};
@@ -553,12 +567,14 @@ uint32_t St1a_cast4_run(module_instance* m, uint32_t work, uint32_t es, uint32_t
 
 // ---- actor 5 ---------------------------------------------------------------------------
 
+// Actor 5's set-up: drawn, model bound, scale and colour.
 uint32_t St1a_cast5_init(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   cast45_init({m, work, es, block, &kCast5Faces});
   return 0;
 }
 
+// Actor 5's choreography.
 uint32_t St1a_cast5_run(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   const cast_actor a{m, work, es, block, &kCast5Faces};

@@ -160,12 +160,14 @@ void fade_in(const cast_actor& a) {
 
 // ---- cut-scripted cast -------------------------------------------------------------------
 
+// The cut cast's frame: its form's routine by subtype.
 uint32_t St1a_cut_cast_top(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t form = load_u32(m, kForms + 4 * guest_rec{m, work}.get(kapu::kObjSubtype));
   return call_address(m, form, work, work + kBlock);
 }
 
+// Form A's mode routine, then its face channels.
 uint32_t St1a_cut_cast_a_modes(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   (void)block;
@@ -173,6 +175,7 @@ uint32_t St1a_cut_cast_a_modes(module_instance* m, uint32_t work, uint32_t block
   return call_address(m, routine, work, work + kBlock);
 }
 
+// Form B's mode routine, then its face channels.
 uint32_t St1a_cut_cast_b_modes(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   const uint32_t routine = load_u32(m, kFormBModes + 4 * guest_rec{m, work}.get(kMode));
@@ -180,12 +183,14 @@ uint32_t St1a_cut_cast_b_modes(module_instance* m, uint32_t work, uint32_t block
   return St1a_cut_cast_face_step(m, kFaceGrid, work, block);
 }
 
+// The cut cast's model set-up.
 uint32_t St1a_cut_cast_model(module_instance* m, uint32_t work) {
   fn_frame f(m);
   scene_model_setup(m, work);
   return 0;
 }
 
+// Form A's set-up.
 uint32_t St1a_cut_cast_a_init(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   St1a_cut_cast_model(m, work);
@@ -207,6 +212,7 @@ uint32_t St1a_cut_cast_a_main(module_instance* m, uint32_t work, uint32_t block)
   return 0;
 }
 
+// Form B's set-up.
 uint32_t St1a_cut_cast_b_init(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   St1a_cut_cast_model(m, work);
@@ -218,6 +224,7 @@ uint32_t St1a_cut_cast_b_init(module_instance* m, uint32_t work, uint32_t block)
   return 0;
 }
 
+// Form B's run.
 uint32_t St1a_cut_cast_b_main(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   if (port::load_u8(m, kEventState + kSceneByte) == 1) {
@@ -230,6 +237,7 @@ uint32_t St1a_cut_cast_b_main(module_instance* m, uint32_t work, uint32_t block)
   return 0;
 }
 
+// Form A in cut 1.
 uint32_t St1a_cut_cast_cut1(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   if (step_of(m, work) == 0) {
@@ -259,6 +267,7 @@ uint32_t St1a_cut_cast_cut2(module_instance* m, uint32_t work, uint32_t block) {
   return 0;
 }
 
+// Form A in cut 3: its animations and face cues.
 uint32_t St1a_cut_cast_cut3(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   switch (step_of(m, work)) {
@@ -283,6 +292,7 @@ uint32_t St1a_cut_cast_cut3(module_instance* m, uint32_t work, uint32_t block) {
   return 0;
 }
 
+// Form A in cut 4: its animations and face cues.
 uint32_t St1a_cut_cast_cut4(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   switch (step_of(m, work)) {
@@ -301,6 +311,7 @@ uint32_t St1a_cut_cast_cut4(module_instance* m, uint32_t work, uint32_t block) {
   return 0;
 }
 
+// Form A in cut 5: its face cues.
 uint32_t St1a_cut_cast_cut5(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   advance(m, work);
@@ -314,6 +325,7 @@ uint32_t St1a_cut_cast_cut5(module_instance* m, uint32_t work, uint32_t block) {
   return 0;
 }
 
+// Form A in cut 6: its face cues.
 uint32_t St1a_cut_cast_cut6(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   advance(m, work);
@@ -327,6 +339,7 @@ uint32_t St1a_cut_cast_cut6(module_instance* m, uint32_t work, uint32_t block) {
   return 0;
 }
 
+// Form A in cut 7.
 uint32_t St1a_cut_cast_cut7(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   (void)block;
@@ -334,6 +347,7 @@ uint32_t St1a_cut_cast_cut7(module_instance* m, uint32_t work, uint32_t block) {
   return 0;
 }
 
+// Form A in cut 8.
 uint32_t St1a_cut_cast_cut8(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   if (step_of(m, work) == 0) {
@@ -354,6 +368,7 @@ uint32_t St1a_cut_cast_cut8(module_instance* m, uint32_t work, uint32_t block) {
 
 // ---- scripted scene actor -----------------------------------------------------------------
 
+// The scene actor's frame.
 uint32_t St1a_scene_actor_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t block = work + kBlock;
@@ -393,6 +408,7 @@ uint32_t St1a_scene_actor_init(module_instance* m, uint32_t work, uint32_t es, u
   return 0;
 }
 
+// The scene actor plays its script.
 uint32_t St1a_scene_actor_script(module_instance* m, uint32_t work, uint32_t es,
                                  uint32_t block) {
   fn_frame f(m);

@@ -88,6 +88,7 @@ bool shrink_step(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The door's frame: its state routine, then its matrix.
 uint32_t St1a_door_main(module_instance* m, const st1a_door_tables& c, uint32_t work) {
   fn_frame f(m);
   call_address(m, load_u32(m, c.states + 4 * guest_rec{m, work}.get(kapu::kObjState)), work, 0, 0);
@@ -96,6 +97,7 @@ uint32_t St1a_door_main(module_instance* m, const st1a_door_tables& c, uint32_t 
   return 0;
 }
 
+// Rebuilds the door's matrix, then its fade test.
 uint32_t St1a_door_matrix(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -109,6 +111,7 @@ uint32_t St1a_door_matrix(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The door's fade test.
 uint32_t St1a_door_fade_test(module_instance* m, const st1a_door_tables& c, uint32_t work) {
   fn_frame f(m, kRotTileSeeFrameBytes);
   guest_rec w{m, work};
@@ -120,6 +123,7 @@ uint32_t St1a_door_fade_test(module_instance* m, const st1a_door_tables& c, uint
   return colour;
 }
 
+// Shows a door piece with its model.
 uint32_t St1a_door_show(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -131,6 +135,7 @@ uint32_t St1a_door_show(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Creates the door's second leaf.
 uint32_t St1a_door_leaf_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t leaf = func_80031734(m);
@@ -164,6 +169,7 @@ uint32_t St1a_door_setup(module_instance* m, const st1a_door_def& c, uint32_t wo
   return 0;
 }
 
+// The second leaf's set-up.
 uint32_t St1a_door_leaf_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -176,6 +182,7 @@ uint32_t St1a_door_leaf_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The plain door's set-up.
 uint32_t St1a_door_plain_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -222,6 +229,7 @@ uint32_t St1a_door_examine_run(module_instance* m, const st1a_door_def& c, uint3
   return 0;
 }
 
+// The door that closes again behind the player.
 uint32_t St1a_door_reclose_run(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -259,6 +267,7 @@ uint32_t St1a_door_reclose_run(module_instance* m, const st1a_door_def& c, uint3
   return 0;
 }
 
+// The door of flag 86.
 uint32_t St1a_door86_run(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -294,6 +303,7 @@ uint32_t St1a_door86_run(module_instance* m, const st1a_door_def& c, uint32_t wo
   return 0;
 }
 
+// The second leaf follows the first.
 uint32_t St1a_door_leaf_follow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work}, door{m, w.get(kLink)};
@@ -304,6 +314,7 @@ uint32_t St1a_door_leaf_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The plain door.
 uint32_t St1a_door_plain_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

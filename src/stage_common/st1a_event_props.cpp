@@ -120,6 +120,7 @@ void show_model(module_instance* m, guest_rec w) {
 
 }  // namespace
 
+// The event prop's frame.
 uint32_t St1a_event_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   call_address(m, load_u32(m, kPropStates + 4 * guest_rec{m, work}.get(kObjState)), work,
@@ -128,6 +129,7 @@ uint32_t St1a_event_prop_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The event prop's set-up (state 0).
 uint32_t St1a_event_prop_init(module_instance* m, uint32_t work, uint32_t, uint32_t) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -141,12 +143,14 @@ uint32_t St1a_event_prop_init(module_instance* m, uint32_t work, uint32_t, uint3
   return 0;
 }
 
+// The event prop's act: the routine of its subtype.
 uint32_t St1a_event_prop_act(module_instance* m, uint32_t work, uint32_t event, uint32_t record) {
   fn_frame f(m);
   return call_address(m, load_u32(m, kPropBehaviours + 4 * guest_rec{m, work}.get(kObjSubtype)),
                       work, event, record);
 }
 
+// Rebuilds the event prop's matrix.
 uint32_t St1a_event_prop_matrix(module_instance* m, uint32_t work, uint32_t record) {
   fn_frame f(m, 16);
   guest_rec w{m, work}, r{m, record};
@@ -163,18 +167,21 @@ uint32_t St1a_event_prop_matrix(module_instance* m, uint32_t work, uint32_t reco
   return 0;
 }
 
+// The event prop swings forward.
 uint32_t St1a_event_prop_swing_pos(module_instance* m, uint32_t work, uint32_t event, uint32_t record) {
   fn_frame f(m);
   swing(m, work, event, record, 1);
   return 0;
 }
 
+// The event prop swings back.
 uint32_t St1a_event_prop_swing_neg(module_instance* m, uint32_t work, uint32_t event, uint32_t record) {
   fn_frame f(m);
   swing(m, work, event, record, -1);
   return 0;
 }
 
+// The event prop glows, then tips over.
 uint32_t St1a_event_prop_tip(module_instance* m, uint32_t work, uint32_t event, uint32_t record) {
   fn_frame f(m);
   guest_rec w{m, work}, ev{m, event};
@@ -191,6 +198,7 @@ uint32_t St1a_event_prop_tip(module_instance* m, uint32_t work, uint32_t event, 
   return 0;
 }
 
+// Draws the prop's glow: one camera-facing square this frame.
 uint32_t St1a_event_prop_glow(module_instance* m, uint32_t work, uint32_t event) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -247,6 +255,7 @@ uint32_t St1a_event_prop_squash(module_instance* m, const st1a_squash_start& c, 
   return 0;
 }
 
+// Spawns the squash effect.
 uint32_t St1a_event_prop_squash_fx(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t puff = func_80031618(m);
@@ -259,6 +268,7 @@ uint32_t St1a_event_prop_squash_fx(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The mounted prop's frame: shown on its first, then its behaviour.
 uint32_t St1a_mount_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kMountFrame);
   guest_rec w{m, work};
@@ -309,6 +319,7 @@ uint32_t St1a_mount_prop_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A plain model prop's frame.
 uint32_t St1a_model_prop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

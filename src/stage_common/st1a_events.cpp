@@ -60,6 +60,7 @@ bool inside(module_instance* m, uint32_t frame, uint32_t rect) {
 
 }  // namespace
 
+// The quake event: message 1, the camera quake and message 29.
 uint32_t St1a_event_quake(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -115,6 +116,7 @@ uint32_t St1a_event_quake(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The quake event's swing, with its sound.
 uint32_t St1a_event_quake_swing(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -139,6 +141,7 @@ uint32_t St1a_event_quake_swing(module_instance* m, uint32_t work) {
   return result;
 }
 
+// Sets flag 53 once the player leaves its area.
 uint32_t St1a_event_area_flag(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   const bool flag = Sce_flag_test(m, kFlagAreaGate) != 0;
@@ -150,6 +153,7 @@ uint32_t St1a_event_area_flag(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Shows message 27 in its area.
 uint32_t St1a_event_message27(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};

@@ -69,6 +69,7 @@ uint32_t variant_record(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+// A figure's frame: its set-up from its variant's record, then its behaviour.
 uint32_t St1a_figure_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -104,6 +105,7 @@ uint32_t St1a_figure_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A posed model's frame: its set-up, then its pose.
 uint32_t St1a_posed_model_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -101,6 +101,7 @@ uint32_t spawn_companion(module_instance* m, uint32_t work, uint32_t class_subty
 
 }  // namespace
 
+// The gate's frame: its state routine, then its matrix.
 uint32_t St1a_gate_main(module_instance* m, const st1a_gate_tables& c, uint32_t work) {
   fn_frame f(m);
   call_address(m, load_u32(m, c.states + 4 * guest_rec{m, work}.get(kapu::kObjState)), work, 0, 0);
@@ -108,6 +109,7 @@ uint32_t St1a_gate_main(module_instance* m, const st1a_gate_tables& c, uint32_t 
   return 0;
 }
 
+// Rebuilds the gate's matrix.
 uint32_t St1a_gate_matrix(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -122,6 +124,7 @@ uint32_t St1a_gate_matrix(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Shows a gate piece with its model.
 uint32_t St1a_gate_show(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -133,18 +136,21 @@ uint32_t St1a_gate_show(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Creates the gate's second leaf.
 uint32_t St1a_gate_leaf_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   spawn_companion(m, work, kLeafClassSubtype, kLeafReach);
   return 0;
 }
 
+// Creates the seal's ring.
 uint32_t St1a_seal_ring_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   spawn_companion(m, work, kRingClassSubtype, 0);
   return 0;
 }
 
+// The one-way gate's set-up.
 uint32_t St1a_gate_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -155,6 +161,7 @@ uint32_t St1a_gate_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The gate's second leaf's set-up.
 uint32_t St1a_gate_leaf_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   St1a_gate_show(m, work);
@@ -162,6 +169,7 @@ uint32_t St1a_gate_leaf_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seal's set-up.
 uint32_t St1a_seal_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -191,6 +199,7 @@ uint32_t St1a_seal_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seal ring's set-up.
 uint32_t St1a_seal_ring_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -204,6 +213,7 @@ uint32_t St1a_seal_ring_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A plain leaf's set-up.
 uint32_t St1a_gate_plain_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -213,6 +223,8 @@ uint32_t St1a_gate_plain_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The one-way gate: once asked, it opens with its sounds, walks the player through and shuts
+// behind; flag 87 then keeps it shut.
 uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work}, p{m, kapu::kPl00Work};
@@ -308,6 +320,7 @@ uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint3
   return 0;
 }
 
+// The second leaf follows the first.
 uint32_t St1a_gate_leaf_follow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work}, gate{m, w.get(kLink)};
@@ -317,6 +330,7 @@ uint32_t St1a_gate_leaf_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seal turns, a full turn in 512 frames.
 uint32_t St1a_seal_spin(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -324,6 +338,7 @@ uint32_t St1a_seal_spin(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The seal's ring turns with the seal.
 uint32_t St1a_seal_ring_follow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -164,6 +164,7 @@ void release(module_instance* m, uint32_t w, pool p) {
 
 }  // namespace
 
+// The gate event's beginning.
 uint32_t St1a_gate_event_begin(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -215,6 +216,7 @@ uint32_t St1a_gate_event_begin(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The gate event's run.
 uint32_t St1a_gate_event_run(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -237,6 +239,7 @@ uint32_t St1a_gate_event_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The gate event's end.
 uint32_t St1a_gate_event_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -277,6 +280,7 @@ uint32_t St1a_gate_event_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The gate scene's room change for the room given.
 uint32_t St1a_event_room_change(module_instance* m, uint32_t room) {
   fn_frame f(m);
   guest_rec p{m, kPl00Work};
@@ -293,6 +297,7 @@ uint32_t St1a_event_room_change(module_instance* m, uint32_t room) {
   return 0;
 }
 
+// One frame of the full-screen tint; 1 when a ramp has ended.
 uint32_t St1a_screen_tint_step(module_instance* m, uint32_t type) {
   fn_frame f(m);
   const uint32_t t = port::load_u8(m, kTintCounter);
@@ -322,6 +327,7 @@ uint32_t St1a_screen_tint_step(module_instance* m, uint32_t type) {
   return done;
 }
 
+// Waits for the opening fade, then face A 13 and the next record at frame 120.
 uint32_t St1a_event_step_801056D4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -346,6 +352,7 @@ uint32_t St1a_event_step_801056D4(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Hides the player and cast 0, a spawn and the backdrop; the room changes.
 uint32_t St1a_event_step_8010579C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
@@ -359,6 +366,7 @@ uint32_t St1a_event_step_8010579C(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Nine figures spawned and the screen darkens.
 uint32_t St1a_event_step_80105818(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -374,12 +382,14 @@ uint32_t St1a_event_step_80105818(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The screen stays dark.
 uint32_t St1a_event_step_801058F8(module_instance* m, uint32_t) {
   fn_frame f(m);
   St1a_screen_tint_step(m, kDarkHold);
   return 0;
 }
 
+// The nine figures hidden, a spawn and the room changes.
 uint32_t St1a_event_step_80105918(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -390,6 +400,7 @@ uint32_t St1a_event_step_80105918(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The player and cast 0 shown; the room changes to 0x0F.
 uint32_t St1a_event_step_8010599C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -400,6 +411,7 @@ uint32_t St1a_event_step_8010599C(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The player placed for the scene.
 uint32_t St1a_event_step_80105A10(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
@@ -416,18 +428,21 @@ uint32_t St1a_event_step_80105A10(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Hides the player.
 uint32_t St1a_event_step_80105BB0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) show(m, kPl00Work, false);
   return 0;
 }
 
+// Shows the player.
 uint32_t St1a_event_step_80105BE0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) show(m, kPl00Work, true);
   return 0;
 }
 
+// The player's animations and face cues.
 uint32_t St1a_event_step_80105C10(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev),
@@ -437,6 +452,7 @@ uint32_t St1a_event_step_80105C10(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// More animations and face cues.
 uint32_t St1a_event_step_80105D30(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev),
@@ -445,6 +461,7 @@ uint32_t St1a_event_step_80105D30(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The player and cast 12 hidden, cast 1 shown with the backdrop.
 uint32_t St1a_event_step_80105DD8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
@@ -459,6 +476,7 @@ uint32_t St1a_event_step_80105DD8(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The nine figures shown and the screen lightens.
 uint32_t St1a_event_step_80105E70(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) show_casts(m, ev, 2, 10, true);
@@ -466,12 +484,14 @@ uint32_t St1a_event_step_80105E70(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The screen lightens.
 uint32_t St1a_event_step_80105F18(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   ramp(m, ev, kLighten);
   return 0;
 }
 
+// The figures hidden, cast 11 shown and the room changes.
 uint32_t St1a_event_step_80105F88(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -482,6 +502,7 @@ uint32_t St1a_event_step_80105F88(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The new cast and the load of the next part of the scene.
 uint32_t St1a_event_step_80106018(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -537,6 +558,7 @@ uint32_t St1a_event_step_80106018(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Skipping allowed again, cast 1 released and the player placed.
 uint32_t St1a_event_step_80106278(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -556,6 +578,7 @@ uint32_t St1a_event_step_80106278(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cues and the player's animation.
 uint32_t St1a_event_step_80106400(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev),
@@ -563,12 +586,14 @@ uint32_t St1a_event_step_80106400(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Hides the player.
 uint32_t St1a_event_step_801064A8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) show(m, kPl00Work, false);
   return 0;
 }
 
+// Shows the player with its face cues.
 uint32_t St1a_event_step_801064D8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
@@ -578,6 +603,7 @@ uint32_t St1a_event_step_801064D8(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cues and the player's animation.
 uint32_t St1a_event_step_8010658C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev),
@@ -585,6 +611,7 @@ uint32_t St1a_event_step_8010658C(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Hides the player and cast 0, two spawns and the room changes.
 uint32_t St1a_event_step_80106628(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -596,6 +623,7 @@ uint32_t St1a_event_step_80106628(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Casts 1 and 2 hidden, the player placed with its face cues.
 uint32_t St1a_event_step_801066A0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
@@ -614,6 +642,7 @@ uint32_t St1a_event_step_801066A0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The player and cast 0 hidden, casts 1 and 2 shown; room 0x10.
 uint32_t St1a_event_step_8010693C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -624,6 +653,7 @@ uint32_t St1a_event_step_8010693C(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Casts 1 and 2 released and the player shown.
 uint32_t St1a_event_step_801069CC(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
@@ -643,12 +673,14 @@ uint32_t St1a_event_step_801069CC(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cues and the player's animation.
 uint32_t St1a_event_step_80106AFC(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev), {{1, kA, 9}, {1, kB, 9}, {1, kAnim, 128}, {20, kAnim, 140}});
   return 0;
 }
 
+// The player hidden, cast 0 placed.
 uint32_t St1a_event_step_80106B50(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -657,6 +689,7 @@ uint32_t St1a_event_step_80106B50(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The walk toward the room's low z.
 uint32_t St1a_event_step_80106BC8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -676,6 +709,7 @@ uint32_t St1a_event_step_80106BC8(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The final walk and fade-out.
 uint32_t St1a_event_step_80106E1C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

@@ -153,6 +153,7 @@ void fade(module_instance* m, uint32_t work, place_fn place) {
 
 }  // namespace
 
+// The squash puff's set-up.
 uint32_t St1a_squash_puff_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -170,6 +171,7 @@ uint32_t St1a_squash_puff_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The squash puff plays its eight cells, then ends.
 uint32_t St1a_squash_puff_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -180,6 +182,7 @@ uint32_t St1a_squash_puff_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The glow rows' set-up, each with its delay.
 uint32_t St1a_glow_rows_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -191,6 +194,7 @@ uint32_t St1a_glow_rows_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The glow rows wait out their delay.
 uint32_t St1a_glow_rows_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -200,6 +204,7 @@ uint32_t St1a_glow_rows_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The glow rows sink.
 uint32_t St1a_glow_rows_sink(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -213,6 +218,7 @@ uint32_t St1a_glow_rows_sink(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Draws a row of nine glow sprites.
 uint32_t St1a_glow_rows_draw(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -234,6 +240,7 @@ uint32_t St1a_glow_rows_draw(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The step glow's set-up.
 uint32_t St1a_step_glow_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -252,6 +259,7 @@ uint32_t St1a_step_glow_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The step glow loops its eight cells.
 uint32_t St1a_step_glow_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -265,6 +273,7 @@ uint32_t St1a_step_glow_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The attached glow's set-up.
 uint32_t St1a_attached_glow_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -280,18 +289,21 @@ uint32_t St1a_attached_glow_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The attached glow follows its parent.
 uint32_t St1a_attached_glow_follow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   follow(m, work, St1a_attached_glow_place, kCellCount);
   return 0;
 }
 
+// The attached glow fades.
 uint32_t St1a_attached_glow_fade(module_instance* m, uint32_t work) {
   fn_frame f(m);
   fade(m, work, St1a_attached_glow_place);
   return 0;
 }
 
+// Places the attached glow on its parent.
 uint32_t St1a_attached_glow_place(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -307,6 +319,7 @@ uint32_t St1a_attached_glow_place(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The cast glow's set-up.
 uint32_t St1a_cast_glow_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -329,12 +342,14 @@ uint32_t St1a_cast_glow_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The cast glow fades.
 uint32_t St1a_cast_glow_fade(module_instance* m, uint32_t work) {
   fn_frame f(m);
   fade(m, work, St1a_cast_glow_place);
   return 0;
 }
 
+// Places the cast glow on its cast.
 uint32_t St1a_cast_glow_place(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

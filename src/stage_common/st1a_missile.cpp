@@ -61,6 +61,7 @@ void to_launch_point(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The missile's set-up (state 0).
 uint32_t St1a_missile_init(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -109,6 +110,7 @@ uint32_t St1a_missile_init(module_instance* m, const st1a_missile_tables& c, uin
   return 0;
 }
 
+// The missile charges (state 1).
 uint32_t St1a_missile_charge(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -141,6 +143,7 @@ uint32_t St1a_missile_charge(module_instance* m, const st1a_missile_tables& c, u
   return St1a_missile_matrix(m, work);
 }
 
+// The missile's matrix from its spin, heading and scale.
 uint32_t St1a_missile_matrix(module_instance* m, uint32_t work) {
   fn_frame f(m, 32);
   guest_rec w{m, work};
@@ -224,6 +227,7 @@ void release(module_instance* m, uint32_t work) { func_800318D8(m, work); }
 
 }  // namespace
 
+// The missile flies.
 uint32_t St1a_missile_fly(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m, kFlyFrame);
   for (uint32_t k = 0; k < kFlyFrame; k += 4) store_u32(m, f.local(k), 0);
@@ -275,6 +279,7 @@ uint32_t St1a_missile_fly(module_instance* m, const st1a_missile_tables& c, uint
   return 0;
 }
 
+// Registers the missile's hit volume.
 uint32_t St1a_missile_hit_volume(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -285,6 +290,7 @@ uint32_t St1a_missile_hit_volume(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The missile's burst, then the work is released.
 uint32_t St1a_missile_burst(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -319,6 +325,7 @@ uint32_t St1a_missile_burst(module_instance* m, const st1a_missile_tables& c, ui
   return 0;
 }
 
+// The flash fades out, then is released.
 uint32_t St1a_flash_fade(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -331,6 +338,7 @@ uint32_t St1a_flash_fade(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The puff grows until it is released.
 uint32_t St1a_puff_grow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -340,6 +348,7 @@ uint32_t St1a_puff_grow(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The fog fades its colour and distance over its frames.
 uint32_t St1a_fog_fade(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -62,6 +62,7 @@ bool cue(module_instance* m, uint32_t event, uint32_t cut, uint32_t frame) {
 
 }  // namespace
 
+// The panel's frame: its state routine, then its matrix.
 uint32_t St1a_panel_main(module_instance* m, const st1a_panel_tables& c, uint32_t work) {
   fn_frame f(m);
   call_address(m, load_u32(m, c.states + 4 * guest_rec{m, work}.get(kapu::kObjState)), work,
@@ -70,6 +71,7 @@ uint32_t St1a_panel_main(module_instance* m, const st1a_panel_tables& c, uint32_
   return 0;
 }
 
+// The panel's set-up (state 0).
 uint32_t St1a_panel_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -80,6 +82,7 @@ uint32_t St1a_panel_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The panel runs its subtype's routine (state 1).
 uint32_t St1a_panel_run(module_instance* m, const st1a_panel_tables& c, uint32_t work, uint32_t event,
                         uint32_t extra) {
   fn_frame f(m);
@@ -87,6 +90,7 @@ uint32_t St1a_panel_run(module_instance* m, const st1a_panel_tables& c, uint32_t
                       work, event, extra);
 }
 
+// The panel rises.
 uint32_t St1a_panel_rise(module_instance* m, uint32_t work, uint32_t event) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -100,6 +104,7 @@ uint32_t St1a_panel_rise(module_instance* m, uint32_t work, uint32_t event) {
   return 0;
 }
 
+// The panel sinks.
 uint32_t St1a_panel_sink(module_instance* m, uint32_t work, uint32_t event) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -113,6 +118,7 @@ uint32_t St1a_panel_sink(module_instance* m, uint32_t work, uint32_t event) {
   return 0;
 }
 
+// Rebuilds the panel's matrix.
 uint32_t St1a_panel_matrix(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   kapu::matrix_set_identity(m, work + kMatrix);
@@ -122,6 +128,7 @@ uint32_t St1a_panel_matrix(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The static prop's frame.
 uint32_t St1a_static_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kPropFrame);
   guest_rec w{m, work};
@@ -142,6 +149,7 @@ uint32_t St1a_static_prop_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The lowering prop's frame.
 uint32_t St1a_lowering_prop_main(module_instance* m, const st1a_lowering_tables& c, uint32_t work) {
   fn_frame f(m, 16);
   for (uint32_t k = 0; k < 16; k += 4) store_u32(m, f.local(kLocalVec) + k, load_u32(m, c.scale + k));
@@ -158,6 +166,7 @@ uint32_t St1a_lowering_prop_main(module_instance* m, const st1a_lowering_tables&
   return 0;
 }
 
+// The lowering prop's set-up (state 0).
 uint32_t St1a_lowering_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -170,12 +179,14 @@ uint32_t St1a_lowering_prop_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The lowering prop runs its sub-state (state 1).
 uint32_t St1a_lowering_prop_run(module_instance* m, const st1a_lowering_tables& c, uint32_t work) {
   fn_frame f(m);
   return call_address(m, load_u32(m, c.sub_states + 4 * guest_rec{m, work}.get(kWorkSubState)), work,
                       kapu::kEventState, 0);
 }
 
+// The lowering prop descends.
 uint32_t St1a_lowering_prop_descend(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -193,6 +204,7 @@ uint32_t St1a_lowering_prop_descend(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The lowering prop climbs back.
 uint32_t St1a_lowering_prop_ascend(module_instance* m, uint32_t work, uint32_t event) {
   fn_frame f(m);
   guest_rec w{m, work};

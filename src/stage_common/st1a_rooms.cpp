@@ -89,6 +89,7 @@ uint32_t Stage_room_work_clear(module_instance* m) {
   return 0;
 }
 
+// Starts event 0 when its flag is set.
 uint32_t Stage_room_event0_test(module_instance* m, uint32_t) {
   fn_frame f(m);
   event0_started(m);

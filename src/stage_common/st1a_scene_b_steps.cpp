@@ -116,6 +116,7 @@ int32_t lowered(int32_t v) {
 
 }  // namespace
 
+// Attaches a companion effect of subtype n.
 uint32_t St1a_companion_attach(module_instance* m, uint32_t owner, uint32_t n) {
   fn_frame f(m);
   const uint32_t w = func_80031618(m);
@@ -129,6 +130,7 @@ uint32_t St1a_companion_attach(module_instance* m, uint32_t owner, uint32_t n) {
   return 0;
 }
 
+// Room 14 with backdrop 0 lowered and companion 0.
 uint32_t St1a_step_bg0_lower(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
@@ -146,6 +148,7 @@ uint32_t St1a_step_bg0_lower(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Companion 1 and the glow pulse.
 uint32_t St1a_step_glow_pulse(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
@@ -159,6 +162,7 @@ uint32_t St1a_step_glow_pulse(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The first ramp with companion 2.
 uint32_t St1a_step_ramp_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
@@ -175,6 +179,7 @@ uint32_t St1a_step_ramp_a(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The second ramp with companion 3.
 uint32_t St1a_step_ramp_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
@@ -190,6 +195,7 @@ uint32_t St1a_step_ramp_b(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The third ramp.
 uint32_t St1a_step_ramp_c(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
@@ -204,6 +210,7 @@ uint32_t St1a_step_ramp_c(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 10.
 uint32_t St1a_step_room10(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -213,6 +220,7 @@ uint32_t St1a_step_room10(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 13 with its seven figures.
 uint32_t St1a_step_room13(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -224,6 +232,7 @@ uint32_t St1a_step_room13(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 7 released; a fade at frame 120.
 uint32_t St1a_step_cast7_release(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
@@ -232,6 +241,7 @@ uint32_t St1a_step_cast7_release(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Room 15 with cast 0 shown.
 uint32_t St1a_step_room15(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);

@@ -120,6 +120,7 @@ bool skip_honoured(uint32_t bits) {
 
 }  // namespace
 
+// Event A's start.
 uint32_t St1a_eventA_start(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -157,6 +158,7 @@ uint32_t St1a_eventA_start(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Event A's run.
 uint32_t St1a_eventA_run(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -179,6 +181,7 @@ uint32_t St1a_eventA_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Event A's end.
 uint32_t St1a_eventA_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -213,6 +216,7 @@ uint32_t St1a_eventA_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Event B's start.
 uint32_t St1a_eventB_start(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -247,6 +251,7 @@ uint32_t St1a_eventB_start(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Event B's run.
 uint32_t St1a_eventB_run(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -278,6 +283,7 @@ uint32_t St1a_eventB_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Event B's end.
 uint32_t St1a_eventB_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -322,6 +328,7 @@ uint32_t St1a_eventB_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// 1 when no 1444-byte work is free, else 0.
 uint32_t St1a_class19_place(module_instance* m) {
   fn_frame f(m);
   const uint32_t work = func_80031498(m);
@@ -340,6 +347,7 @@ uint32_t St1a_class19_place(module_instance* m) {
   return 0;
 }
 
+// An immediate room change within the stage, to the place given.
 uint32_t St1a_room_switch(module_instance* m, uint32_t room, uint32_t x, uint32_t y, uint32_t z,
                           uint32_t facing) {
   fn_frame f(m);
@@ -348,6 +356,7 @@ uint32_t St1a_room_switch(module_instance* m, uint32_t room, uint32_t x, uint32_
   return 0;
 }
 
+// The boss event's beginning.
 uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -379,6 +388,7 @@ uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The boss event's run.
 uint32_t St1a_boss_event_run(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -430,6 +440,7 @@ uint32_t St1a_boss_event_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The boss event's end.
 uint32_t St1a_boss_event_end(module_instance* m, uint32_t ev) {
   fn_frame f(m, kPointFrameBytes);
   guest_rec e{m, ev};

@@ -47,6 +47,7 @@ void cast0_step(module_instance* m, uint32_t ev, bool reset) {
 
 }  // namespace
 
+// The face scene's start: two figures and the player placed.
 uint32_t St1a_step_face_start(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = guest_rec{m, ev}.get(kEvStepTimer);
@@ -78,6 +79,7 @@ uint32_t St1a_step_face_start(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Face cues with cast 0.
 uint32_t St1a_step_face_cues_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = guest_rec{m, ev}.get(kEvStepTimer);
@@ -94,6 +96,7 @@ uint32_t St1a_step_face_cues_a(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The player shown with face cues.
 uint32_t St1a_step_face_cues_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = guest_rec{m, ev}.get(kEvStepTimer);

@@ -79,8 +79,10 @@ uint32_t St1a_flash_row_draw(module_instance* m, uint32_t n) {
   return 0;
 }
 
+// Draws flash row n.
 uint32_t St1a_flash_draw(module_instance* m, uint32_t, uint32_t n) { return St1a_flash_row_draw(m, n); }
 
+// Draws a glowing disc on the screen.
 uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_t r,
                              uint32_t level) {
   fn_frame f(m);
@@ -107,6 +109,7 @@ uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_
   return 0;
 }
 
+// Sets 32 effect works.
 uint32_t St1a_step_fx28_set32(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
@@ -117,6 +120,7 @@ uint32_t St1a_step_fx28_set32(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Effect trios on casts 3 to 6, casts 1 and 2 placed.
 uint32_t St1a_step_fx28_trios_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
@@ -128,6 +132,7 @@ uint32_t St1a_step_fx28_trios_a(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Effect trios on casts 14 to 17, with a flash.
 uint32_t St1a_step_fx28_trios_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
@@ -137,6 +142,7 @@ uint32_t St1a_step_fx28_trios_b(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// A single effect on cast 0.
 uint32_t St1a_step_fx28_single0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) fx28(m, kFxSingle, slot_id(m, cast(m, ev, 0)), 0, 0);
@@ -144,6 +150,7 @@ uint32_t St1a_step_fx28_single0(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// A second single effect on cast 0.
 uint32_t St1a_step_fx28_single1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) fx28(m, kFxSingle, slot_id(m, cast(m, ev, 0)), 1, 0);
@@ -151,24 +158,28 @@ uint32_t St1a_step_fx28_single1(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Flash row 0 late in the step.
 uint32_t St1a_step_flash_late(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) > kQuietFrames) St1a_flash_row_draw(m, 0);
   return 0;
 }
 
+// Flash row 1 early in the step.
 uint32_t St1a_step_flash_early(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) <= kEarlyLastFrame) St1a_flash_row_draw(m, 1);
   return 0;
 }
 
+// Flash row 1.
 uint32_t St1a_step_flash1(module_instance* m, uint32_t) {
   fn_frame f(m);
   St1a_flash_row_draw(m, 1);
   return 0;
 }
 
+// Flash row 2.
 uint32_t St1a_step_flash2(module_instance* m, uint32_t) {
   fn_frame f(m);
   St1a_flash_row_draw(m, 2);

@@ -140,6 +140,7 @@ uint32_t St1a_step_stream_a(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The stream step: its sub-steps from the first frame.
 uint32_t St1a_step_stream_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -163,6 +164,7 @@ uint32_t St1a_step_stream_b(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Screen fade 10 at frame 220, skipping blocked.
 uint32_t St1a_step_fade_220(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -173,6 +175,7 @@ uint32_t St1a_step_fade_220(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The third stream step.
 uint32_t St1a_step_stream_c(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -209,6 +212,7 @@ uint32_t St1a_step_stream_c(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// A map cell swapped and ten figures spawned.
 uint32_t St1a_step_cell_swap(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (guest_rec{m, ev}.get(kEvStepTimer) != 0) return 0;
@@ -217,6 +221,7 @@ uint32_t St1a_step_cell_swap(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Map cells shift.
 uint32_t St1a_step_cell_shift(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -254,24 +259,28 @@ uint32_t St1a_step_cell_shift(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Hides the player.
 uint32_t St1a_step_player_hide(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (guest_rec{m, ev}.get(kEvStepTimer) == 0) show(m, kapu::kPl00Work, false);
   return 0;
 }
 
+// Hides casts 4 to 9.
 uint32_t St1a_step_casts_hide(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (guest_rec{m, ev}.get(kEvStepTimer) == 0) hide_casts(m, ev, {4, 5, 6, 7, 8, 9});
   return 0;
 }
 
+// Spawns seven figures on the second frame.
 uint32_t St1a_step_group7(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (guest_rec{m, ev}.get(kEvStepTimer) == kGroup7Frame) spawn_run(m, kGroup7Spawns, kGroup7Count);
   return 0;
 }
 
+// Places cast 0 at its first mark.
 uint32_t St1a_step_cast0_place_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -281,12 +290,14 @@ uint32_t St1a_step_cast0_place_a(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Places cast 0 at its second mark.
 uint32_t St1a_step_cast0_place_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (guest_rec{m, ev}.get(kEvStepTimer) == 0) place_cast(m, ev, kCast0, {0, -1, 512}, 2048);
   return 0;
 }
 
+// Places cast 11 and spawns four figures.
 uint32_t St1a_step_cast11_place(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (guest_rec{m, ev}.get(kEvStepTimer) != 0) return 0;
@@ -295,30 +306,35 @@ uint32_t St1a_step_cast11_place(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Places the pair at their first marks.
 uint32_t St1a_step_pair_place_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   place_pair(m, ev, kPairA);
   return 0;
 }
 
+// Places the pair at their second marks.
 uint32_t St1a_step_pair_place_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   place_pair(m, ev, kPairB);
   return 0;
 }
 
+// Places the pair and hides casts 3 to 6.
 uint32_t St1a_step_pair_place_c(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (place_pair(m, ev, kPairC)) hide_casts(m, ev, {3, 4, 5, 6});
   return 0;
 }
 
+// Places the pair side by side.
 uint32_t St1a_step_pair_place_d(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   place_pair(m, ev, kPairD);
   return 0;
 }
 
+// Cast 11 moves on.
 uint32_t St1a_step_cast11_advance(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const uint32_t w = cast(m, ev, kCast11);
@@ -330,24 +346,28 @@ uint32_t St1a_step_cast11_advance(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Cast 0 back to rest.
 uint32_t St1a_step_cast0_reset(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   cast0_cue(m, ev, {});
   return 0;
 }
 
+// Cast 0's cue at frame 30.
 uint32_t St1a_step_cast0_cue_30(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   cast0_cue(m, ev, {30});
   return 0;
 }
 
+// Cast 0's cues at frames 30 and 40.
 uint32_t St1a_step_cast0_cue_30_40(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   cast0_cue(m, ev, {30, 40});
   return 0;
 }
 
+// Cast 0's cue at frame 120.
 uint32_t St1a_step_cast0_cue_120(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   cast0_cue(m, ev, {120});

@@ -37,6 +37,7 @@ void release_orb(module_instance* m, uint32_t orb) {
 
 }  // namespace
 
+// The sentinel's defeat: it falls to the ground.
 uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -102,7 +102,8 @@ uint32_t sentinel_arm(module_instance* m, uint32_t work, uint32_t side) {
   // work blindly, reading the orb's slot and the spiral's centre from low
   // memory when the third part work had failed, or from past the pool when
   // it was the pool's last entry; such a side has no arm here, so it makes
-  // no orb and draws no spiral (ArmlessSidesMakeNoOrbAndDrawNoSpiral).
+  // no orb and draws no spiral (St1aSentinelOrbsTest.
+  // ArmlessSidesMakeNoOrbAndDrawNoSpiral).
   if (arm == kPoolWork268.base + (kPoolWork268.count - 1) * kPoolWork268.size) return 0;
   return arm + kPoolWork268.size;
 }
@@ -111,7 +112,8 @@ uint32_t sentinel_arm(module_instance* m, uint32_t work, uint32_t side) {
 uint32_t St1a_sentinel_orb_spawn(module_instance* m, uint32_t work, uint32_t side) {
   fn_frame f(m);
   const uint32_t arm = sentinel_arm(m, work, side);
-  // MENDED: see sentinel_arm; an armless side allocates nothing.
+  // MENDED: see sentinel_arm; an armless side allocates nothing
+  // (St1aSentinelOrbsTest.ArmlessSidesMakeNoOrbAndDrawNoSpiral).
   const uint32_t orb = arm == 0 ? 0 : func_80031518(m);
   store_u32(m, work + kSnOrbA.offset + 4 * side, orb);
   if (orb == 0) return 0;
@@ -133,7 +135,8 @@ uint32_t St1a_sentinel_orb_spawn(module_instance* m, uint32_t work, uint32_t sid
 uint32_t St1a_sentinel_gather_draw(module_instance* m, uint32_t work, uint32_t side) {
   fn_frame f(m);
   const uint32_t arm = sentinel_arm(m, work, side);
-  if (arm == 0) return 0;  // MENDED: see sentinel_arm
+  // MENDED: see sentinel_arm (St1aSentinelOrbsTest.ArmlessSidesMakeNoOrbAndDrawNoSpiral).
+  if (arm == 0) return 0;
   const int32_t c = guest_rec{m, work}.get(gather(side));
   const guest_rec a{m, arm};
   for (uint32_t i = 0; i < kGatherRecords; ++i) {

@@ -70,6 +70,7 @@ bool drifts(module_instance* m, guest_rec p) {
 
 }  // namespace
 
+// A particle's frame by its kind.
 uint32_t St1a_particle_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -93,6 +94,7 @@ uint32_t St1a_particle_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Spawns a burst of particles.
 uint32_t St1a_particle_burst_spawn(module_instance* m, uint32_t pos, uint32_t size,
                                    uint32_t growth, uint32_t pre_run, uint32_t rise,
                                    uint32_t keep, uint32_t drift) {
@@ -119,6 +121,7 @@ uint32_t St1a_particle_burst_spawn(module_instance* m, uint32_t pos, uint32_t si
   return work;
 }
 
+// Spawns a screen sprite that moves and falls.
 uint32_t St1a_screen_sprite_spawn(module_instance* m, uint32_t x, uint32_t y, uint32_t cell,
                                   uint32_t speed_x, uint32_t speed_y, uint32_t fall) {
   fn_frame f(m);
@@ -151,6 +154,7 @@ uint32_t Particle_emitter_step2(module_instance* m, uint32_t emitter) {
   return 0;
 }
 
+// A particle's step.
 uint32_t St1a_particle_step(module_instance* m, uint32_t particle) {
   fn_frame f(m);
   guest_rec p{m, particle};
@@ -182,7 +186,7 @@ uint32_t St1a_particle_step(module_instance* m, uint32_t particle) {
 // MENDED: the console took the piece's 40 bytes of primitive memory without
 // a test and wrote past the frame's area once it was used up; a piece that
 // no longer fits is now not drawn that frame and keeps flying
-// (St1aSmokeTest.APieceThatNoLongerFitsIsNotDrawn).
+// (St1aPieceTest.APieceThatNoLongerFitsIsNotDrawn).
 uint32_t St1a_screen_sprite_step(module_instance* m, uint32_t piece) {
   fn_frame f(m);
   guest_rec s{m, piece};

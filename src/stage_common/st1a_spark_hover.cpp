@@ -111,6 +111,7 @@ void hover_faces(module_instance* m, uint32_t block, int32_t b, int32_t a) {
 
 // ---- spark actor -----------------------------------------------------------------------
 
+// The spark actor's frame.
 uint32_t St1a_spark_actor_top(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t block = work + kBlock;
@@ -125,6 +126,7 @@ uint32_t St1a_spark_actor_top(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The spark actor's set-up.
 uint32_t St1a_spark_actor_init(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -145,6 +147,7 @@ uint32_t St1a_spark_actor_init(module_instance* m, uint32_t work, uint32_t es, u
   return 0;
 }
 
+// The spark actor performs.
 uint32_t St1a_spark_actor_perform(module_instance* m, uint32_t work, uint32_t es,
                                   uint32_t block) {
   fn_frame f(m);
@@ -191,6 +194,7 @@ uint32_t St1a_spark_actor_spark(module_instance* m, uint32_t work) {
 
 // ---- hovering actor ---------------------------------------------------------------------
 
+// The hover actor's frame: its mode routine, then its face channels.
 uint32_t St1a_hover_actor_top(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t block = work + kBlock;
@@ -200,6 +204,7 @@ uint32_t St1a_hover_actor_top(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The hover actor's set-up.
 uint32_t St1a_hover_actor_init(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -223,6 +228,7 @@ uint32_t St1a_hover_actor_play(module_instance* m, uint32_t work, uint32_t block
   return 0;
 }
 
+// The hover actor bobs (first form).
 uint32_t St1a_hover_actor_bob_a(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   St1a_hover_actor_bob_step(m, work);
@@ -235,6 +241,7 @@ uint32_t St1a_hover_actor_bob_a(module_instance* m, uint32_t work, uint32_t bloc
   return 0;
 }
 
+// The hover actor bobs (second form).
 uint32_t St1a_hover_actor_bob_b(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   St1a_hover_actor_bob_step(m, work);
@@ -246,6 +253,7 @@ uint32_t St1a_hover_actor_bob_b(module_instance* m, uint32_t work, uint32_t bloc
   return 0;
 }
 
+// The hover actor rises.
 uint32_t St1a_hover_actor_rise(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   if (event_timer(m) == 1) hover_faces(m, block, 5, 1);
@@ -254,6 +262,7 @@ uint32_t St1a_hover_actor_rise(module_instance* m, uint32_t work, uint32_t block
   return 0;
 }
 
+// The hover actor flies (first form).
 uint32_t St1a_hover_actor_fly_a(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   if (event_timer(m) == 1) hover_faces(m, block, 1, 1);
@@ -262,6 +271,7 @@ uint32_t St1a_hover_actor_fly_a(module_instance* m, uint32_t work, uint32_t bloc
   return 0;
 }
 
+// The hover actor flies (second form).
 uint32_t St1a_hover_actor_fly_b(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   (void)block;

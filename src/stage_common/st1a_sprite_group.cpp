@@ -40,6 +40,7 @@ uint32_t uv(uint32_t u, uint32_t v) { return (u & 0xFF) | (v & 0xFF) << 8; }
 
 }  // namespace
 
+// A group of sprites, each moving and resizing at its own speed.
 uint32_t St1a_sprite_group(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

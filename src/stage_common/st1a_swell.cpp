@@ -56,6 +56,7 @@ void end(guest_rec& w) {
 
 }  // namespace
 
+// The swelling cloud's set-up: its speed and acceleration from its kind's row.
 uint32_t St1a_swell_init(module_instance* m, const st1a_swell_tables& c, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};
@@ -84,6 +85,7 @@ uint32_t St1a_swell_init(module_instance* m, const st1a_swell_tables& c, uint32_
   return 0;
 }
 
+// The swelling cloud's frame: its sub-state, then its hit volume.
 uint32_t St1a_swell_run(module_instance* m, const st1a_swell_tables& c, uint32_t work) {
   fn_frame f(m);
   run_state(m, c.substates, work, kSwellSubState.offset);
@@ -98,6 +100,7 @@ uint32_t St1a_swell_run(module_instance* m, const st1a_swell_tables& c, uint32_t
   return 0;
 }
 
+// The swelling cloud grows and shrinks.
 uint32_t St1a_swell_grow(module_instance* m, const st1a_swell_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -202,6 +205,7 @@ void load_cell(module_instance* m, guest_rec& w, uint32_t row) {
 
 }  // namespace
 
+// The cell flash's set-up.
 uint32_t St1a_cell_flash_init(module_instance* m, const st1a_cell_flash_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -216,6 +220,7 @@ uint32_t St1a_cell_flash_init(module_instance* m, const st1a_cell_flash_tables& 
   return 0;
 }
 
+// The cell flash plays its cells.
 uint32_t St1a_cell_flash_step(module_instance* m, const st1a_cell_flash_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -62,6 +62,7 @@ void set_stage(module_instance* m, uint32_t work, uint32_t stage) {
 
 }  // namespace
 
+// The talker's set-up.
 uint32_t St1a_talker_init(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   (void)block;
@@ -121,6 +122,7 @@ uint32_t St1a_talker_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A crowd member's frame: its subtype's cue.
 uint32_t St1a_crowd_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   actor_frame(m, work, [&] {
@@ -131,6 +133,7 @@ uint32_t St1a_crowd_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A crowd member's set-up: model and size.
 uint32_t St1a_crowd_init(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   (void)block;
@@ -170,6 +173,7 @@ uint32_t St1a_crowd_turn_cue(module_instance* m, uint32_t work, uint32_t es, uin
   return 0;
 }
 
+// A crowd member's face cells on its cues.
 uint32_t St1a_crowd_cell_cue(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -213,6 +217,7 @@ uint32_t St1a_crowd_cell_cue(module_instance* m, uint32_t work, uint32_t es, uin
   return 0;
 }
 
+// A crowd member's pose on its cues.
 uint32_t St1a_crowd_pose_cue(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -242,6 +247,7 @@ uint32_t St1a_crowd_pose_cue(module_instance* m, uint32_t work, uint32_t es, uin
   return 0;
 }
 
+// A crowd member's animation on its cues.
 uint32_t St1a_crowd_anim_cue(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -83,55 +83,66 @@ constexpr int32_t kFadeIn = 2, kFadeOut = 10;
 
 }  // namespace
 
+// Cut 1's cues at frames 0, 200 and 351.
 uint32_t St1b_cut_cues_01(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 2, op::routine, 5}, {0, 5, op::hide, 0}, {200, 2, op::next_step, 0},
                      {351, 2, op::routine, 0}, {351, 2, op::y, 0}});
 }
 
+// Cut 2: cast 2 placed.
 uint32_t St1b_cut_cues_02(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 2, op::x, -4030}, {0, 2, op::routine, 1}, {0, 2, op::z, -200}});
 }
 
+// Cut 3's cues at frames 0, 25, 100, 130, 140 and 315.
 uint32_t St1b_cut_cues_03(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 2, op::x, -3950}, {0, 2, op::routine, 2}, {0, 2, op::z, -750},
                      {25, 3, op::cycle, 1}, {100, 3, op::freeze, 0}, {130, 3, op::cycle, 0},
                      {140, 3, op::cycle, 1}, {315, 3, op::cycle, 0}});
 }
 
+// Cut 4: cast 4 placed.
 uint32_t St1b_cut_cues_04(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 4, op::x, -4200}, {0, 4, op::routine, 0}, {0, 4, op::heading, 2700},
                      {0, 4, op::z, -850}});
 }
 
+// Cut 5: casts 3 and 4 move on.
 uint32_t St1b_cut_cues_05(module_instance* m, uint32_t ev) {
   return run(m, ev, {{120, 4, op::routine, 1}, {120, 3, op::routine, 1}});
 }
 
+// Cut 6: casts 1 and 2 placed.
 uint32_t St1b_cut_cues_06(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 1, op::x, -3950}, {0, 1, op::routine, 0}, {0, 1, op::z, -750},
                      {0, 1, op::heading, 800}, {0, 2, op::x, -4000}, {0, 2, op::routine, 2},
                      {0, 2, op::z, -700}, {0, 2, op::heading, 600}});
 }
 
+// Cut 7's cues at frames 0, 15, 34, 60 and 159.
 uint32_t St1b_cut_cues_07(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 3, op::routine, 2}, {15, 3, op::cycle, 1}, {34, 3, op::freeze, 1},
                      {60, 3, op::freeze, 0}, {159, 3, op::cycle, 0}});
 }
 
+// Cut 8's cues at frames 0, 25, 55 and 200.
 uint32_t St1b_cut_cues_08(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 4, op::routine, 2}, {25, 4, op::freeze, 1}, {55, 4, op::freeze, 0},
                      {200, 4, op::routine, 4}});
 }
 
+// Cut 9's cues at frames 0 and 85.
 uint32_t St1b_cut_cues_09(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 3, op::variant, 12}, {0, 3, op::routine, 3}, {0, 3, op::cycle, 1},
                      {0, 3, op::row, 1}, {85, 3, op::cycle, 0}});
 }
 
+// Cut 10: casts 1 and 2 move on.
 uint32_t St1b_cut_cues_10(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 1, op::routine, 1}, {0, 2, op::routine, 3}});
 }
 
+// Cut 11's cues at frames 0, 5, 60 and 65.
 uint32_t St1b_cut_cues_11(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 1, op::x, -3950}, {0, 1, op::routine, 2}, {0, 1, op::z, -800},
                      {0, 1, op::heading, 1300}, {0, 2, op::x, -3900}, {0, 2, op::heading, 600},
@@ -139,12 +150,14 @@ uint32_t St1b_cut_cues_11(module_instance* m, uint32_t ev) {
                      {5, 2, op::routine, 4}, {60, 4, op::freeze, 0}, {65, 3, op::routine, 4}});
 }
 
+// Cut 12's cues at frames 0, 10, 90, 100, 105 and 163.
 uint32_t St1b_cut_cues_12(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 3, op::freeze, 1}, {0, 3, op::routine, 6}, {10, 3, op::cycle, 1},
                      {90, 3, op::cycle, 0}, {100, 3, op::freeze, 0}, {105, 3, op::row, 1},
                      {105, 3, op::cycle, 1}, {163, 3, op::cycle, 0}});
 }
 
+// Cut 13's cues at frames 0, 32, 52, 110 and 175.
 uint32_t St1b_cut_cues_13(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 1, op::routine, 3}, {0, 2, op::freeze, 1}, {0, 2, op::routine, 6},
                      {0, 4, op::freeze, 1}, {0, 4, op::routine, 5}, {32, 2, op::freeze, 0},
@@ -161,10 +174,12 @@ uint32_t St1b_cut_cues_14(module_instance* m, uint32_t ev) {
                      {0, 0, op::routine, 1}, {75, 0, op::next_step, 0}});
 }
 
+// Cut 15's cues at frames 5 and 50.
 uint32_t St1b_cut_cues_15(module_instance* m, uint32_t ev) {
   return run(m, ev, {{5, 3, op::row, 0}, {5, 3, op::cycle, 1}, {50, 3, op::cycle, 0}});
 }
 
+// Cut 16: cast 0 moves on.
 uint32_t St1b_cut_cues_16(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 0, op::next_step, 0}});
 }

@@ -138,6 +138,7 @@ void fade_in_after_wait(module_instance* m, guest_rec& e, uint32_t next) {
 
 }  // namespace
 
+// Fades out, sets flag 557 and leaves for stage 08, room 1.
 uint32_t St1b_exit_to_08(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -161,6 +162,7 @@ uint32_t St1b_exit_to_08(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Holds the player where it stands and sets the camera.
 uint32_t St1b_player_hold_step(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -187,6 +189,7 @@ uint32_t St1b_player_hold_step(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Messages and a camera pan, then the player is taken to room 7.
 uint32_t St1b_room7_transfer_step(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -251,6 +254,7 @@ uint32_t St1b_room7_transfer_step(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// Releases the player and stops a playing voice.
 uint32_t St1b_player_release_step(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   func_80042314(m, kapu::kPl00Work);
@@ -259,6 +263,7 @@ uint32_t St1b_player_release_step(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// The first scene's director.
 uint32_t St1b_scene_director(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -313,6 +318,7 @@ uint32_t St1b_scene_director(module_instance* m, uint32_t ev) {
   }
 }
 
+// The final scene's set-up: its completion record written.
 uint32_t St1b_final_scene_setup(module_instance* m) {
   fn_frame f(m);
   func_8001E068(m);
@@ -329,6 +335,7 @@ uint32_t St1b_final_scene_setup(module_instance* m) {
   return 0;
 }
 
+// The final scene's director.
 uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

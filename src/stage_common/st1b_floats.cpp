@@ -55,6 +55,7 @@ void count(guest_rec& w) { w.set(kCounter, uint32_t(w.get(kCounter) + 1)); }
 
 }  // namespace
 
+// The floating object's frame.
 uint32_t St1b_float_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -72,6 +73,7 @@ uint32_t St1b_float_main(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, uint32_t(-1), 0);
 }
 
+// The floating object's set-up.
 uint32_t St1b_float_init(module_instance* m, uint32_t work, uint32_t base) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -94,6 +96,7 @@ uint32_t St1b_float_init(module_instance* m, uint32_t work, uint32_t base) {
   return 0;
 }
 
+// The floating object bobs.
 uint32_t St1b_float_bob(module_instance* m, uint32_t work, uint32_t base) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -102,6 +105,7 @@ uint32_t St1b_float_bob(module_instance* m, uint32_t work, uint32_t base) {
   return func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);
 }
 
+// A hover bob.
 uint32_t St1b_hover_bob(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -115,6 +119,7 @@ uint32_t St1b_hover_bob(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A scene actor rises.
 uint32_t St1b_rise_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -142,6 +147,7 @@ uint32_t St1b_rise_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Leaves for stage 16.
 uint32_t St1b_exit_to_16(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -86,6 +86,7 @@ void copy8(module_instance* m, uint32_t from, uint32_t to) {
 
 }  // namespace
 
+// The greeter's frame.
 uint32_t St1b_greeter_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -100,6 +101,7 @@ uint32_t St1b_greeter_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The greeter's set-up.
 uint32_t St1b_greeter_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -118,6 +120,7 @@ uint32_t St1b_greeter_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The greeter talks, then hands over.
 uint32_t St1b_greeter_talk(module_instance* m, uint32_t work) {
   fn_frame f(m, 12);
   guest_rec w{m, work};
@@ -181,6 +184,7 @@ uint32_t St1b_greeter_talk(module_instance* m, uint32_t work) {
   }
 }
 
+// The questioner's set-up.
 uint32_t St1b_question_npc_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -198,6 +202,7 @@ uint32_t St1b_question_npc_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The questioner's routine.
 uint32_t St1b_question_npc_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -72,6 +72,7 @@ void entry_done(module_instance* m) { Sce_flag_on(m, kFlagRoomEntryDone); }
 
 }  // namespace
 
+// The room's set-up at every room start.
 uint32_t St1b_room_init(module_instance* m) {
   fn_frame f(m);
   room_grid_setup(m, kRooms);
@@ -95,6 +96,7 @@ uint32_t St1b_room_init(module_instance* m) {
   return Stage_room_event_init3(m, kFlagPairs);
 }
 
+// The room's hook each frame: its entry or frame routine.
 uint32_t St1b_room_hook(module_instance* m) {
   fn_frame f(m);
   const int32_t v = variant(m);
@@ -111,6 +113,7 @@ uint32_t St1b_room_hook(module_instance* m) {
   return 0;
 }
 
+// The room's entry: the flag pairs, or event 84.
 uint32_t St1b_entry_event84(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -134,6 +137,7 @@ uint32_t St1b_entry_event84(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// The room's entry: the flag pairs, then flag 511.
 uint32_t St1b_entry_pairs(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (guest_rec{m, room_work}.get(kRoomHookStep) == 0 && flag(m, kFlagPairsOn)) pairs_on(m);
@@ -141,6 +145,7 @@ uint32_t St1b_entry_pairs(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Places the phase objects while flag 42 is set and flag 585 clear.
 uint32_t St1b_entry_phase_a(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -161,6 +166,7 @@ uint32_t St1b_entry_phase_a(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// The room's entry, second phase: flag 557 cleared.
 uint32_t St1b_entry_phase_b(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (guest_rec{m, room_work}.get(kRoomHookStep) == 0) {
@@ -174,6 +180,7 @@ uint32_t St1b_entry_phase_b(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Events 72 and 73 of the room.
 uint32_t St1b_room_events_72_73(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -203,6 +210,7 @@ uint32_t St1b_room_events_72_73(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Replaces the room's group.
 uint32_t St1b_room_group_replace(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -215,6 +223,7 @@ uint32_t St1b_room_group_replace(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Event 86 of the room.
 uint32_t St1b_room_event86(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -228,6 +237,7 @@ uint32_t St1b_room_event86(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Event 86 of the room, or its group.
 uint32_t St1b_room_event86_or_group(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};

@@ -56,6 +56,7 @@ void start(module_instance* m, guest_rec& w, uint32_t anim, uint32_t next) {
 
 }  // namespace
 
+// A scene actor's frame with its cycling value.
 uint32_t Scene_actor_main_cycle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -77,6 +78,7 @@ uint32_t Scene_actor_main_cycle(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A cast member loops animation 8.
 uint32_t St1b_cast_anim8_loop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -93,6 +95,7 @@ uint32_t St1b_cast_anim8_loop(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A cast member steps back.
 uint32_t St1b_cast_step_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -117,6 +120,7 @@ uint32_t St1b_cast_step_back(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A cast member walks forward.
 uint32_t St1b_cast_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -124,6 +128,7 @@ uint32_t St1b_cast_walk(module_instance* m, uint32_t work) {
   return func_8002FEA4(m, work, kWalkSpeed, 0, 0);
 }
 
+// A cast member's scripted descent and turn.
 uint32_t St1b_cast_descend(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

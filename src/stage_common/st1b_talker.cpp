@@ -77,6 +77,7 @@ void end_if_talk_over(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+// The talker's frame.
 uint32_t St1b_talker_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -87,6 +88,7 @@ uint32_t St1b_talker_main(module_instance* m, uint32_t work) {
                        func_8002D404(m, 0, kFaceCellW, kFaceCellH, kFaceCellsPerRow));
 }
 
+// The talker's set-up: it may be addressed, idle.
 uint32_t St1b_talker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -112,6 +114,7 @@ uint32_t St1b_talker_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker's run (state 1).
 uint32_t St1b_talker_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -133,6 +136,7 @@ uint32_t St1b_talker_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker waits a random time.
 uint32_t St1b_talker_wait_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -142,6 +146,7 @@ uint32_t St1b_talker_wait_set(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker's wait, then a gesture.
 uint32_t St1b_talker_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -155,12 +160,14 @@ uint32_t St1b_talker_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker's talk: its sub-state routine.
 uint32_t St1b_talker_talk_dispatch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   return call_address(m, load_u32(m, kTalkerTalkSteps + 4 * w.get(kTalkStep)), work);
 }
 
+// The talker's talk begins.
 uint32_t St1b_talker_talk_begin(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -174,6 +181,7 @@ uint32_t St1b_talker_talk_begin(module_instance* m, uint32_t work) {
   return func_80063BC8(m, work + kObjPos, 0, 0, w.get(kMessage));
 }
 
+// The talker faces the player.
 uint32_t St1b_talker_talk_face(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -186,6 +194,7 @@ uint32_t St1b_talker_talk_face(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker gestures.
 uint32_t St1b_talker_talk_gesture(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -198,6 +207,7 @@ uint32_t St1b_talker_talk_gesture(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker turns back.
 uint32_t St1b_talker_turn_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -213,6 +223,7 @@ uint32_t St1b_talker_turn_back(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The talker starts talking when the player addresses it.
 uint32_t St1b_talker_talk_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -167,6 +167,7 @@ void copy8(module_instance* m, uint32_t to, uint32_t from) {
 
 }  // namespace
 
+// The museum's room set-up.
 uint32_t St1c_room_init(module_instance* m) {
   fn_frame f(m);
   room_map_grid(m);
@@ -176,6 +177,7 @@ uint32_t St1c_room_init(module_instance* m) {
   return 0;
 }
 
+// The donation rank (0 to 3) from the worth of the items given.
 uint32_t St1c_donation_rank(module_instance* m) {
   fn_frame f(m);
   uint32_t sum = 0;
@@ -186,6 +188,7 @@ uint32_t St1c_donation_rank(module_instance* m) {
   return sum >= kRank1Worth ? 1 : 0;
 }
 
+// Spawns the room's group for the donation rank.
 uint32_t St1c_room_group_spawn(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   const uint32_t rank = St1c_donation_rank(m);
@@ -197,6 +200,7 @@ uint32_t St1c_room_group_spawn(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Spawns the museum's exhibits.
 uint32_t St1c_room_exhibits_spawn(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   const uint32_t rank = St1c_donation_rank(m);
@@ -217,6 +221,7 @@ uint32_t St1c_room_exhibits_spawn(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// The item waiting to be handed over, or 255.
 uint32_t St1c_pending_item(module_instance* m) {
   fn_frame f(m);
   for (uint32_t i = 0; i < kItems; ++i)
@@ -224,6 +229,7 @@ uint32_t St1c_pending_item(module_instance* m) {
   return kNoItem;
 }
 
+// The curator's frame.
 uint32_t St1c_curator_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -233,6 +239,7 @@ uint32_t St1c_curator_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The curator's set-up.
 uint32_t St1c_curator_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -267,6 +274,7 @@ uint32_t St1c_curator_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The curator idles.
 uint32_t St1c_curator_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -316,6 +324,7 @@ uint32_t St1c_curator_greet(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The curator accepts an item.
 uint32_t St1c_curator_accept(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -384,6 +393,7 @@ uint32_t St1c_curator_accept(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// An exhibit's frame.
 uint32_t St1c_exhibit(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kSvectorSize + kapu::kVectorSize);
   guest_rec w{m, work};

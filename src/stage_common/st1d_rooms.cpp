@@ -25,6 +25,7 @@ constexpr uint32_t kWatchWaiting = 1;
 
 }  // namespace
 
+// The room's set-up at every room start.
 uint32_t St1d_room_init(module_instance* m) {
   fn_frame f(m);
   room_setup(m, kSt1dRooms, room_weapons::allowed);

@@ -201,6 +201,7 @@ void stage_change_request(module_instance* m, uint32_t request, uint32_t stage, 
   req.set(kapu::kScrFades, kNoFades);
 }
 
+// Asks for the change to stage 07, to the room given.
 uint32_t Stage_change_to_07(module_instance* m, uint32_t room) {
   fn_frame f(m);
   stage_change_request(m, kapu::kScrRequestRoomChange, kStage07, room);

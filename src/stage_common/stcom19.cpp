@@ -16,6 +16,7 @@ constexpr uint32_t kQuarterShift = 10;
 
 }  // namespace
 
+// The rotating tile's frame.
 uint32_t Rot_tile_gte_run(module_instance* m, const map_part_tables& c, uint32_t work) {
   return map_part_frame(m, c, {Map_part_obj_spawn, kHalfTurn, 0, kFarReach}, work);
 }

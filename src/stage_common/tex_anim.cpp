@@ -109,6 +109,7 @@ uint32_t Tex_strip_slide_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The moving sprite's set-up: its direction and sub-state from 0.
 uint32_t Obj_drawmove_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

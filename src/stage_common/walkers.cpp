@@ -114,6 +114,7 @@ uint32_t Npc_turn_step_set(module_instance* m, uint32_t work, uint32_t flags) {
   return 0;
 }
 
+// Turns the townsperson to the player when a talk with it starts.
 uint32_t Npc_talk_face_start(module_instance* m, const talk_point& c, uint32_t work) {
   fn_frame f(m);
   return talk_camera_start(m, c.point, work, true);
@@ -186,6 +187,7 @@ uint32_t Walker_turn_step_set(module_instance* m, uint32_t work, uint32_t contac
   return 0;
 }
 
+// Returns 1 when a conversation with this work starts this frame.
 uint32_t Npc_talk_start(module_instance* m, const talk_point& c, uint32_t work) {
   fn_frame f(m);
   return talk_camera_start(m, c.point, work, false);

@@ -56,6 +56,7 @@ void end_puff(guest_rec p) { p.set(kapu::kObjState, p.get(kapu::kObjState) + 1);
 
 }  // namespace
 
+// The warden's stream set-up.
 uint32_t Ruin_warden_stream_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec s{m, work};
@@ -101,12 +102,14 @@ uint32_t Ruin_warden_stream_emit(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The stream ends once its puffs are gone.
 uint32_t Ruin_warden_stream_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kStreamAlive) == 0) func_800318D8(m, work);
   return 0;
 }
 
+// A warden puff's set-up.
 uint32_t Ruin_warden_puff_init(module_instance* m, const warden_stream_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec p{m, work};
@@ -128,6 +131,7 @@ uint32_t Ruin_warden_puff_init(module_instance* m, const warden_stream_tables& c
   return 0;
 }
 
+// A warden puff's frame.
 uint32_t Ruin_warden_puff_main(module_instance* m, const warden_stream_tables& c, uint32_t work) {
   fn_frame f(m, kGroundFrame + kapu::kSvectorSize);
   guest_rec p{m, work};
@@ -168,6 +172,7 @@ uint32_t Ruin_warden_puff_main(module_instance* m, const warden_stream_tables& c
   return 0;
 }
 
+// A warden puff's end: its stream counts it off and the work is released.
 uint32_t Ruin_warden_puff_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t stream = func_80036294(m, guest_rec{m, work}.get(kPuffStream));

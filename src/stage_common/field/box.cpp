@@ -184,6 +184,7 @@ void spin_step(module_instance* m, const box_tables& c, uint32_t box) {
 
 }  // namespace
 
+// The box's set-up: its flag kept, model bound and turned, then state 1.
 uint32_t Box_init(module_instance* m, const box_tables& c, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
@@ -211,6 +212,7 @@ uint32_t Box_main(module_instance* m, const box_tables& c, uint32_t box) {
   return 0;
 }
 
+// The box bursts: an effect where it stood, tried again next frame when none is free.
 uint32_t Box_burst(module_instance* m, uint32_t box) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);
@@ -224,6 +226,7 @@ uint32_t Box_burst(module_instance* m, uint32_t box) {
   return 0;
 }
 
+// The closed box waits to be addressed or struck.
 uint32_t Box_wait(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
@@ -244,6 +247,7 @@ uint32_t Box_wait(module_instance* m, uint32_t box) {
   return 0;
 }
 
+// 1 when the box still holds something to give.
 uint32_t Box_has_content(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
@@ -251,6 +255,7 @@ uint32_t Box_has_content(module_instance* m, uint32_t box) {
   return content_left(m, w) ? 1 : 0;
 }
 
+// The box's set-up with a lid as a work of its own.
 uint32_t Box_init_with_lid(module_instance* m, uint32_t box) {
   fn_frame f(m);
   const uint32_t lid = func_80031734(m);
@@ -272,6 +277,7 @@ uint32_t Box_init_with_lid(module_instance* m, uint32_t box) {
   return 0;
 }
 
+// The closed box hands over its content.
 uint32_t Box_open_talk(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
@@ -286,6 +292,7 @@ uint32_t Box_open_talk(module_instance* m, uint32_t box) {
   return 0;
 }
 
+// The closed box makes a quarter turn, a step a frame.
 uint32_t Box_spin(module_instance* m, const box_tables& c, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
@@ -330,12 +337,14 @@ uint32_t Box_spin(module_instance* m, const box_tables& c, uint32_t box) {
   return 0;
 }
 
+// The open box's pose: its wobble and turn.
 uint32_t Box_open_pose(module_instance* m, const box_tables& c, uint32_t box) {
   fn_frame f(m);
   wobble_pose(m, c, box);
   return 0;
 }
 
+// The lid flies off its box and falls.
 uint32_t Box_lid_fly(module_instance* m, const box_tables& c, uint32_t lid) {
   fn_frame f(m);
   guest_rec l{m, lid};
@@ -378,6 +387,7 @@ uint32_t Box_lid_fly(module_instance* m, const box_tables& c, uint32_t lid) {
   return 0;
 }
 
+// The box's set-up with its three parts.
 uint32_t Box_init_parts(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec b{m, box};
@@ -397,6 +407,7 @@ uint32_t Box_init_parts(module_instance* m, uint32_t box) {
   return 0;
 }
 
+// The second box's frame: its state routine and its touch volume.
 uint32_t Box2_main(module_instance* m, const box_tables& c, uint32_t box) {
   fn_frame f(m, kapu::kSvectorSize);
   func_80051B68(m, box, kDrawKind, 0, 0);
@@ -405,6 +416,7 @@ uint32_t Box2_main(module_instance* m, const box_tables& c, uint32_t box) {
   return 0;
 }
 
+// The second box's set-up.
 uint32_t Box2_init(module_instance* m, const box_tables& c, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
@@ -420,6 +432,7 @@ uint32_t Box2_init(module_instance* m, const box_tables& c, uint32_t box) {
   return 0;
 }
 
+// The second box waits to be addressed or struck.
 uint32_t Box2_idle(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
@@ -428,6 +441,7 @@ uint32_t Box2_idle(module_instance* m, uint32_t box) {
   return 0;
 }
 
+// The second box hands over its content.
 uint32_t Box2_open_talk(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
@@ -442,11 +456,13 @@ uint32_t Box2_open_talk(module_instance* m, uint32_t box) {
   return 0;
 }
 
+// 1 when the second box still holds something to give.
 uint32_t Box2_has_content(module_instance* m, uint32_t box) {
   fn_frame f(m);
   return content_left(m, guest_rec{m, box}) ? 1 : 0;
 }
 
+// The work's state routine, then its hit word cleared so a hit counts for one frame.
 uint32_t Obj_state_dispatch_hitclear(module_instance* m, const hitclear_table& c, uint32_t work) {
   fn_frame f(m);
   run_state(m, c.table, work, kBoxState.offset);

@@ -117,7 +117,7 @@ uint32_t cast(module_instance* m, uint32_t event, uint32_t slot) {
 }
 
 // MENDED: the console wrote through an empty cast slot (0) into low memory;
-// an empty slot is skipped here (AnEmptyCastSlotIsSkipped).
+// an empty slot is skipped here (ExitSceneTest.AnEmptyCastSlotIsSkipped).
 void cast_flags(module_instance* m, uint32_t work, bool shown) {
   if (work == 0) return;
   const uint32_t f = port::load_u8(m, work);

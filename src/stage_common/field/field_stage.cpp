@@ -56,6 +56,7 @@ uint32_t grid_group(uint32_t stage, int32_t e) {
 
 }  // namespace
 
+// The stage's room set-up on entering a room.
 uint32_t Stage_room_init3(module_instance* m, const field_room_start& c) {
   fn_frame f(m);
   room_setup(m, c.room, room_weapons::allowed);
@@ -63,10 +64,12 @@ uint32_t Stage_room_init3(module_instance* m, const field_room_start& c) {
   return 0;
 }
 
+// Patches the stage's map cell at its fixed point.
 uint32_t Stage_map_cell_patch(module_instance* m) {
   return Stage_map_cell_patch_at(m, {kPatchX, kPatchY, kPatchZ});
 }
 
+// Patches the map cell under the point given.
 uint32_t Stage_map_cell_patch_at(module_instance* m, const cell_patch_point& c) {
   fn_frame f(m, kapu::kSvectorSize);
   guest_rec point{m, f.local(0)};
@@ -97,7 +100,7 @@ uint32_t Grid_mover_group_spawn(module_instance* m, const grid_mover_tables& c, 
       // with whatever slot byte and list word an earlier group left there,
       // so group control and release would drive or free another object's
       // work; it now gets slot 0xFF and list word 0, which group control
-      // skips (StageFrameworkTest.AMemberTheFullPoolCannotGiveIsMarkedMissing).
+      // skips (GridGroupTest.AMemberTheFullPoolCannotGiveIsMarkedMissing).
       w.set(kGridCtrlSlot.nth(i, 1), kGridCtrlNoSlot);
       store_u32(m, c.members + 4 * i, kNoMember);
       continue;

@@ -266,6 +266,7 @@ void fall_launch(module_instance* m, uint32_t obj) {
 
 }  // namespace
 
+// The grunt's set-up.
 uint32_t Foe_grunt_init(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
@@ -313,6 +314,7 @@ uint32_t Foe_grunt_init(module_instance* m, const foe_grunt_tables& c, uint32_t 
   return Foe_grunt_main(m, c, obj);
 }
 
+// The grunt's frame: damage, its behaviour, ground and hit volume.
 uint32_t Foe_grunt_main(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
@@ -351,6 +353,7 @@ uint32_t Foe_grunt_main(module_instance* m, const foe_grunt_tables& c, uint32_t 
   return 0;
 }
 
+// The grunt takes a blow.
 uint32_t Foe_grunt_damage(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
@@ -390,6 +393,7 @@ uint32_t Foe_grunt_damage(module_instance* m, const foe_grunt_tables& c, uint32_
   return 0;
 }
 
+// The grunt stands until struck or signalled awake.
 uint32_t Foe_grunt_wait(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
@@ -403,6 +407,7 @@ uint32_t Foe_grunt_wait(module_instance* m, uint32_t obj) {
   return 0;
 }
 
+// The grunt crouches, jumps forward, lands and recovers.
 uint32_t Foe_grunt_jump(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
@@ -411,6 +416,7 @@ uint32_t Foe_grunt_jump(module_instance* m, uint32_t obj) {
   return 0;
 }
 
+// The grunt leaps back.
 uint32_t Foe_grunt_leap_back(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
@@ -479,18 +485,21 @@ void fall_step(module_instance* m, const foe_grunt_tables& c, uint32_t obj, cons
 
 }  // namespace
 
+// The grunt is knocked down: it flies, bounces and lies smoking.
 uint32_t Foe_grunt_fall(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
   fn_frame f(m);
   fall_step(m, c, obj, kFieldFall);
   return 0;
 }
 
+// The grunt lies down.
 uint32_t Foe_grunt_down(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
   fn_frame f(m);
   fall_step(m, c, obj, kCityFall);
   return 0;
 }
 
+// The grunt runs away from the player, turning at walls and ledges.
 uint32_t Foe_grunt_flee(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};

@@ -418,6 +418,7 @@ uint32_t Foe_shooter2_step_away(module_instance* m, uint32_t obj, int32_t b, int
   return 0;
 }
 
+// An elevation step of 32 by its own rules; not called by the family.
 uint32_t Foe_shooter2_step_toward(module_instance* m, uint32_t obj, int32_t b, int32_t c) {
   fn_frame f(m);
   b = port::sext16(uint32_t(b));

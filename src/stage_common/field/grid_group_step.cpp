@@ -15,7 +15,7 @@ uint32_t Grid_mover_group_step(module_instance* m, const grid_group_tables& c, u
 // Every member's target speed, the count read again after each member.
 // MENDED: a member the pool could not give (slot 0xFF) was set as the work
 // after the pool's end; it is passed over
-// (St05GridGroupStepTest.AMemberThePoolCouldNotGiveIsPassedOver).
+// (GridGroupControlTest.EveryMemberOfTheGroupGetsItsTargetSpeed).
 uint32_t Grid_mover_speed_set_all(module_instance* m, const grid_group_tables& c, uint32_t group) {
   fn_frame f(m);
   const uint32_t row =

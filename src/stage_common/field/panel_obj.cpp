@@ -44,6 +44,7 @@ void matrix3_identity(module_instance* m, uint32_t matrix) {
   mat.set(kMatrixRow0b, 0);
 }
 
+// The panel's set-up: model bound and turned, its texture set by kind.
 uint32_t Panel_obj_init(module_instance* m, const panel_textures& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

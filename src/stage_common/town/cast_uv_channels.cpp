@@ -34,7 +34,8 @@ void step_channel(module_instance* m, const cast_uv_channel_set& c, const cast_u
   const uint32_t script = load_u32(m, ch.script);
   // MENDED: before its first cue a channel has no script (0); the console
   // stepped a record read at address 0 and could change a cell from it.
-  // Here such a channel changes nothing (AChannelWithoutAScriptChangesNoCell).
+  // Here such a channel changes nothing
+  // (St1eTalkersTest.AChannelWithoutAScriptChangesNoCell).
   if (script == 0) return;
   const int32_t d = guest_rec{m, script}.get(kStepDuration);
   if (d == 0) return;

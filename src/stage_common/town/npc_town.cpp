@@ -130,6 +130,7 @@ npc_scale npc_town_class::start_scale() const {
   }
 }
 
+// The townsperson's set-up: shown, model bound, on the ground.
 uint32_t Npc_town_init(module_instance* m, const npc_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -164,6 +165,7 @@ uint32_t Npc_town_init(module_instance* m, const npc_town_tables& c, uint32_t wo
   return Npc_town_main(m, c, work);
 }
 
+// The townsperson's frame: talk, behaviour, animation and shadow.
 uint32_t Npc_town_main(module_instance* m, const npc_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -196,6 +198,7 @@ uint32_t Npc_town_main(module_instance* m, const npc_town_tables& c, uint32_t wo
   return 0;
 }
 
+// Starts the townsperson's talk when the player addresses it.
 uint32_t Npc_town_talk_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec pl{m, kapu::kPl00Work};
@@ -207,6 +210,7 @@ uint32_t Npc_town_talk_check(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Picks the townsperson's facing sub-state.
 uint32_t Npc_town_facing_substate(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -221,6 +225,7 @@ uint32_t Npc_town_facing_substate(module_instance* m, uint32_t work) {
   }
 }
 
+// The class's walk speed in mode 1, its run speed otherwise.
 uint32_t Npc_town_class_speed(module_instance* m, const npc_town_tables& c, uint32_t work,
                               uint32_t mode) {
   fn_frame f(m);

@@ -99,6 +99,7 @@ bool npc_town_anim_ended(module_instance* m, uint32_t work) {
 
 // ---- idle -------------------------------------------------------------------------------
 
+// The townsperson stands for a random wait.
 uint32_t Npc_town_idle_start(module_instance* m, const npc_idle_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -109,6 +110,7 @@ uint32_t Npc_town_idle_start(module_instance* m, const npc_idle_tables& c, uint3
   return 0;
 }
 
+// The townsperson's wait counts down, then a gesture.
 uint32_t Npc_town_idle_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -119,6 +121,7 @@ uint32_t Npc_town_idle_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The townsperson gestures.
 uint32_t Npc_town_idle_gesture(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -133,12 +136,14 @@ uint32_t Npc_town_idle_gesture(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The gesture ends.
 uint32_t Npc_town_idle_gesture_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (npc_town_anim_ended(m, work)) go(guest_rec{m, work}, 0);
   return 0;
 }
 
+// The townsperson waits out its count.
 uint32_t Npc_town_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (npc_town_count_down(m, work, kNpcStepFrames)) go(guest_rec{m, work}, kStepDecide);
@@ -147,6 +152,7 @@ uint32_t Npc_town_wait(module_instance* m, uint32_t work) {
 
 // ---- pacing --------------------------------------------------------------------------------
 
+// The townsperson starts pacing its leg.
 uint32_t Npc_town_pace_start(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -188,6 +194,7 @@ uint32_t Npc_town_pace_decide(module_instance* m, const npc_walk_tables& c, uint
   return 0;
 }
 
+// The townsperson walks its leg.
 uint32_t Npc_town_pace_walk(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -208,6 +215,7 @@ uint32_t Npc_town_pace_walk(module_instance* m, const npc_walk_tables& c, uint32
   return 0;
 }
 
+// The townsperson turns back at the end of its leg.
 uint32_t Npc_town_pace_turn_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -221,6 +229,7 @@ uint32_t Npc_town_pace_turn_back(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The townsperson turns to look.
 uint32_t Npc_town_pace_turn_look(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -234,6 +243,7 @@ uint32_t Npc_town_pace_turn_look(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The townsperson looks about, then gestures.
 uint32_t Npc_town_pace_look_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -244,6 +254,7 @@ uint32_t Npc_town_pace_look_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The look ends and the next leg is set up.
 uint32_t Npc_town_pace_look_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -263,6 +274,7 @@ uint32_t Npc_town_pace_look_end(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The townsperson turns onto its next leg.
 uint32_t Npc_town_pace_turn_leg(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -279,6 +291,7 @@ uint32_t Npc_town_pace_turn_leg(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The townsperson waits while the player blocks its way.
 uint32_t Npc_town_pace_blocked(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -295,6 +308,7 @@ uint32_t Npc_town_pace_blocked(module_instance* m, const npc_walk_tables& c, uin
   return 0;
 }
 
+// The gesture ends and the townsperson walks on.
 uint32_t Npc_town_pace_gesture_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -306,6 +320,7 @@ uint32_t Npc_town_pace_gesture_end(module_instance* m, uint32_t work) {
 
 // ---- shuttle -------------------------------------------------------------------------------
 
+// The townsperson starts shuttling.
 uint32_t Npc_town_shuttle_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -349,6 +364,7 @@ uint32_t Npc_town_shuttle_decide(module_instance* m, const npc_walk_tables& c, u
   return 0;
 }
 
+// The townsperson walks its leg straight.
 uint32_t Npc_town_shuttle_walk(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -378,6 +394,7 @@ uint32_t Npc_town_shuttle_walk(module_instance* m, const npc_walk_tables& c, uin
   return 0;
 }
 
+// The townsperson walks its U-turn arc.
 uint32_t Npc_town_shuttle_uturn(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -406,6 +423,7 @@ uint32_t Npc_town_shuttle_uturn(module_instance* m, const npc_walk_tables& c, ui
   return 0;
 }
 
+// The townsperson turns about.
 uint32_t Npc_town_shuttle_turn_about(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -420,6 +438,7 @@ uint32_t Npc_town_shuttle_turn_about(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The townsperson waits while the player blocks its way, then turns about.
 uint32_t Npc_town_shuttle_blocked(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -437,6 +456,7 @@ uint32_t Npc_town_shuttle_blocked(module_instance* m, const npc_walk_tables& c, 
 
 // ---- wander ------------------------------------------------------------------------------
 
+// The townsperson starts wandering in its area.
 uint32_t Npc_town_wander_start(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -487,6 +507,7 @@ uint32_t Npc_town_wander_decide(module_instance* m, const npc_walk_tables& c, ui
   return 0;
 }
 
+// The townsperson wanders, bouncing off the area's edges.
 uint32_t Npc_town_wander_walk(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -525,6 +546,7 @@ uint32_t Npc_town_wander_walk(module_instance* m, const npc_walk_tables& c, uint
   return 0;
 }
 
+// The townsperson circles, stopping when the player is ahead.
 uint32_t Npc_town_wander_circle(module_instance* m, const npc_walk_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -539,6 +561,7 @@ uint32_t Npc_town_wander_circle(module_instance* m, const npc_walk_tables& c, ui
   return 0;
 }
 
+// The townsperson turns to its heading, then goes on.
 uint32_t Npc_town_wander_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -548,6 +571,7 @@ uint32_t Npc_town_wander_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The townsperson turns about when blocked.
 uint32_t Npc_town_wander_blocked(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

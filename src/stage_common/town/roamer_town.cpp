@@ -109,6 +109,7 @@ void turn_on_contact(module_instance* m, uint32_t work, uint32_t contact) {
 
 }  // namespace
 
+// The roamer's frame: its subtype's routine and drop shadow.
 uint32_t Roamer_town_main(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);
@@ -119,6 +120,7 @@ uint32_t Roamer_town_main(module_instance* m, const roamer_town_tables& c, uint3
   return 0;
 }
 
+// The roamer's frame by its state, without a shadow.
 uint32_t Roamer_town_main2(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);
@@ -126,6 +128,7 @@ uint32_t Roamer_town_main2(module_instance* m, const roamer_town_tables& c, uint
   return 0;
 }
 
+// The roamer's set-up.
 uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -160,6 +163,7 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   return 0;
 }
 
+// The roaming walker's states.
 uint32_t Roamer_town_roam(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m, 4);
   guest_rec w{m, work};
@@ -268,6 +272,7 @@ uint32_t Roamer_town_roam(module_instance* m, const roamer_town_tables& c, uint3
   return 0;
 }
 
+// The roamer watches how far the player is.
 uint32_t Roamer_town_watch_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -289,6 +294,7 @@ uint32_t Roamer_town_watch_player(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The roamer turns at random now and then.
 uint32_t Roamer_town_rand_turn(module_instance* m, uint32_t work, uint32_t contact) {
   fn_frame f(m);
   if (contact == 0) return 0;
@@ -303,6 +309,7 @@ uint32_t Roamer_town_rand_turn(module_instance* m, uint32_t work, uint32_t conta
   return 0;
 }
 
+// Sets the roamer's two ground parts.
 uint32_t Roamer_town_ground_parts(module_instance* m, uint32_t work, uint32_t flag) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -311,12 +318,14 @@ uint32_t Roamer_town_ground_parts(module_instance* m, uint32_t work, uint32_t fl
   return 0;
 }
 
+// Sets the roamer's flight part.
 uint32_t Roamer_town_flight_part(module_instance* m, uint32_t work, uint32_t flag) {
   fn_frame f(m);
   guest_rec{m, work}.set(kRoamPartFlight, flag ? 0 : kPartOn);
   return 0;
 }
 
+// The talking roamer: it faces the player and says message 42.
 uint32_t Roamer_town_talker(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -360,6 +369,7 @@ uint32_t Roamer_town_talker(module_instance* m, const roamer_town_tables& c, uin
   return 0;
 }
 
+// The roamer takes flight.
 uint32_t Roamer_town_flight_start(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

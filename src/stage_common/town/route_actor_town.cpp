@@ -173,6 +173,7 @@ bool talk_target_is(module_instance* m, uint32_t work) { return load_u32(m, kapu
 
 }  // namespace
 
+// The route actor's frame.
 uint32_t Route_actor_town_frame(module_instance* m, const route_actor_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -185,6 +186,7 @@ uint32_t Route_actor_town_frame(module_instance* m, const route_actor_town_table
   return 0;
 }
 
+// The route actor's set-up.
 uint32_t Route_actor_town_init(module_instance* m, const route_actor_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -213,6 +215,7 @@ uint32_t Route_actor_town_init(module_instance* m, const route_actor_town_tables
   return Route_actor_town_main(m, c, work);
 }
 
+// The route actor's run.
 uint32_t Route_actor_town_main(module_instance* m, const route_actor_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -251,6 +254,7 @@ uint32_t Route_actor_town_main(module_instance* m, const route_actor_town_tables
   return 0;
 }
 
+// The ride: a fade and the stage change after the talk.
 uint32_t Route_actor_town_ride(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (window0_open(m)) return 0;
@@ -286,6 +290,7 @@ uint32_t Route_actor_town_ride(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Clears the link bits of the parts that are gone.
 uint32_t Route_actor_town_link_mask(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -297,6 +302,7 @@ uint32_t Route_actor_town_link_mask(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Aims the route actor at its waypoint.
 uint32_t Route_actor_town_aim_waypoint(module_instance* m, const route_actor_town_tables& c,
                                        uint32_t work) {
   fn_frame f(m);
@@ -310,6 +316,7 @@ uint32_t Route_actor_town_aim_waypoint(module_instance* m, const route_actor_tow
   return 0;
 }
 
+// The route actor drives until it passes its waypoint.
 uint32_t Route_actor_town_drive(module_instance* m, const route_actor_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -338,6 +345,7 @@ uint32_t Route_actor_town_drive(module_instance* m, const route_actor_town_table
   return 0;
 }
 
+// The route actor turns toward its next waypoint.
 uint32_t Route_actor_town_turn(module_instance* m, const route_actor_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -370,6 +378,7 @@ uint32_t Route_actor_town_turn(module_instance* m, const route_actor_town_tables
   return 0;
 }
 
+// The route actor runs its route with its linked parts.
 uint32_t Route_actor_town_run(module_instance* m, const route_actor_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -466,6 +475,7 @@ uint32_t Route_actor_town_run(module_instance* m, const route_actor_town_tables&
   return 0;
 }
 
+// The route actor backs up toward the last waypoint.
 uint32_t Route_actor_town_reverse(module_instance* m, const route_actor_town_tables& c,
                                   uint32_t work) {
   fn_frame f(m);
@@ -495,6 +505,7 @@ uint32_t Route_actor_town_reverse(module_instance* m, const route_actor_town_tab
 
 // ---- the parked form -----------------------------------------------------------------------
 
+// The parked route actor's set-up.
 uint32_t Route_actor_town_parked_init(module_instance* m, const route_actor_town_tables& c,
                                       uint32_t work) {
   fn_frame f(m);
@@ -515,6 +526,7 @@ uint32_t Route_actor_town_parked_init(module_instance* m, const route_actor_town
   return 0;
 }
 
+// The parked route actor waits to be boarded.
 uint32_t Route_actor_town_board_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -551,6 +563,7 @@ uint32_t Route_actor_town_board_check(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The parked route actor talks.
 uint32_t Route_actor_town_parked_talk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -34,18 +34,21 @@ void scene_actor_init(module_instance* m, uint32_t work, bool anim) {
 
 }  // namespace
 
+// A scene actor's set-up with animation 0.
 uint32_t Scene_actor_init_anim(module_instance* m, uint32_t work) {
   fn_frame f(m);
   scene_actor_init(m, work, true);
   return 0;
 }
 
+// A scene actor's set-up without an animation.
 uint32_t Scene_actor_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   scene_actor_init(m, work, false);
   return 0;
 }
 
+// A talking actor's set-up with its face cue lists.
 uint32_t Talk_actor_init(module_instance* m, const talk_actor_cues& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -60,6 +63,7 @@ uint32_t Talk_actor_init(module_instance* m, const talk_actor_cues& c, uint32_t 
   return 0;
 }
 
+// A scene actor's set-up, called by the class routines.
 uint32_t Scene_actor_setup(module_instance* m, const scene_actor& c, uint32_t work) {
   fn_frame f(m);
   func_8002F9C4(m, work, 0);
@@ -78,10 +82,12 @@ uint32_t Cast_actor_main(module_instance* m, const cast_actor_main& c, uint32_t 
   return call_address(m, c.sync, work);
 }
 
+// A scene actor's frame, called by the class routines.
 uint32_t Scene_actor_main(module_instance* m, const scene_actor& c, uint32_t work) {
   return Cast_actor_main(m, c.main, work);
 }
 
+// A scene actor's frame.
 uint32_t Scene_actor_run(module_instance* m, const scene_actor& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kapu::kObjState) == 0) Scene_actor_setup(m, c, work);

@@ -17,6 +17,7 @@ void run_steps(module_instance* m, const talk_actor_steps& c, uint32_t work) {
 
 }  // namespace
 
+// A scene actor's frame: its first step on its first frame, then its main routine.
 uint32_t Scene_actor_run_steps(module_instance* m, const talk_actor_steps& c, uint32_t work) {
   fn_frame f(m);
   run_steps(m, c, work);

@@ -122,6 +122,7 @@ uint32_t Orbit_prop_main(module_instance* m, uint32_t work) {
   return Obj_matrix_scaled(m, work, kEighth);
 }
 
+// The panel waits for flag 1969 to fold.
 uint32_t Panel_fold_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -132,6 +133,7 @@ uint32_t Panel_fold_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// The panel waits for flag 1969 to clear to unfold.
 uint32_t Panel_unfold_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -142,6 +144,7 @@ uint32_t Panel_unfold_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// One folding frame.
 uint32_t Panel_fold_step(module_instance* m, const fold_steps& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -155,6 +158,7 @@ uint32_t Panel_fold_step(module_instance* m, const fold_steps& c, uint32_t work)
   return 0;
 }
 
+// One unfolding frame.
 uint32_t Panel_unfold_step(module_instance* m, const fold_steps& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

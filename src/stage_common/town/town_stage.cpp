@@ -37,6 +37,7 @@ uint32_t Stage_room_event_init3(module_instance* m, const room_event_tables& c) 
   return 0;
 }
 
+// A one-shot room hook: spawns its group and marks itself done.
 uint32_t Map_part_trigger4(module_instance* m, const spawn_group& c, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -46,6 +47,7 @@ uint32_t Map_part_trigger4(module_instance* m, const spawn_group& c, uint32_t ro
   return 0;
 }
 
+// A one-shot room hook that only marks itself done.
 uint32_t Map_part_trigger5(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
@@ -53,6 +55,7 @@ uint32_t Map_part_trigger5(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// The behaviour routine, then unless held the position and the animation.
 uint32_t Obj_state9_move_anim2(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
   run_state(m, c.table, work, kapu::kObjBehaviour.offset);
@@ -61,6 +64,7 @@ uint32_t Obj_state9_move_anim2(module_instance* m, const state_table& c, uint32_
   return func_80032488(m, work);
 }
 
+// The event scene's set-up: the camera point, the script and its seven spawns.
 uint32_t Event_scene_setup7(module_instance* m, const scene_setup7& c) {
   fn_frame f(m);
   func_8001E6C0(m, kSceneOrigin, kSceneOrigin, kSceneOrigin);
