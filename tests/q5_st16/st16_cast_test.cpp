@@ -228,7 +228,10 @@ TEST_F(St16CastTest, TheEngineEffectTakesItsOffsetParentAndKind) {
   constexpr uint32_t kParent = 0x8009F4C8;
   fill_pattern(kFx, 72);
   EXPECT_EQ(call(0x80102CF4, kParent, uint32_t(-330), 10, 580, 5), kFx);
-  EXPECT_TRUE(pattern_except(kFx, 72, {{0, 1, 1}, {2, 1, 6}, {3, 1, 5}, {13, 1, 0},
+  // The header as the pool hands the work out (run flags 3, +8..+19
+  // cleared), then what the effect writes.
+  EXPECT_TRUE(pattern_except(kFx, 72, {{0, 1, 1}, {2, 1, 6}, {3, 1, 5}, {4, 4, 0x00030000},
+                                       {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
                                        {40, 4, kParent}, {44, 2, uint32_t(-330) & 0xFFFF},
                                        {46, 2, 10}, {48, 2, 580}}));
   next_fx = 0;

@@ -202,22 +202,6 @@ TEST_P(ItemPickupTest, TheWaitOffersTheTargetAndAnimatesTheSprite) {
   }
 }
 
-// The sprite's column by its own row: 0, 32, 64, 96 in turn every four
-// counts of the frame counter, nothing else of the work touched.
-TEST_F(ItemPickupTest, TheSpriteColumnStepsEveryFourCounts) {
-  const struct {
-    uint32_t counter, column;
-  } cases[] = {{0x00, 0}, {0x03, 0}, {0x04, 32}, {0x0B, 64}, {0x0D, 96}, {0x10, 0}, {0xFF, 96}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.counter);
-    fill_pattern(kWork, 80);
-    const std::vector<uint8_t> before = bytes(kWork, 80);
-    poke8(kFrameCounter, c.counter);
-    call(0x8010BE64, kWork);
-    EXPECT_TRUE(writes_only(kWork, before, {{34, 1, c.column}}));
-  }
-}
-
 // The taking of a model: a refused hold retried, the pose, 17 counting
 // frames and the hiding one, the message once the pose is ready with the
 // model above the player's head, turning 160 units a frame while the text
@@ -345,7 +329,8 @@ TEST_P(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
 TEST_P(ItemPickupTest, TheSpriteAnimationStepsTheColumnEveryFourCounts) {
   const struct {
     uint32_t counter, column;
-  } cases[] = {{0x03, 0}, {0x04, 32}, {0x0B, 64}, {0x0D, 96}, {0xF3, 0}, {0x17, 32}};
+  } cases[] = {{0x00, 0},  {0x03, 0},  {0x04, 32}, {0x0B, 64}, {0x0D, 96},
+               {0x10, 0},  {0xF3, 0},  {0x17, 32}, {0xFF, 96}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.counter);
     import_calls.clear();
