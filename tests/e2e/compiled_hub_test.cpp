@@ -102,11 +102,6 @@ uint16_t dim(char c) {
   auto channel = [&](int shift) { return uint16_t(((v >> shift & 31) * 80 >> 7) << shift); };
   return uint16_t(channel(0) | channel(5) | channel(10));
 }
-std::vector<uint16_t> glyph_colours(const std::string& text) {
-  std::vector<uint16_t> c;
-  for (char ch : text) c.push_back(font(ch));
-  return c;
-}
 
 class CompiledHubTest : public HubPlayerTest {
  protected:

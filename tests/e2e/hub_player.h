@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/synthetic_disc.h"
 
 namespace e2e {
 
@@ -17,6 +20,13 @@ class HubPlayerTest : public EndToEndTest {
   static constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step; +12 title-menu cursor
   static constexpr uint32_t kFadeWord = 0x80098A72;
   static constexpr uint32_t kHubStart = 0x0008, kHubUp = 0x0010, kHubDown = 0x0040, kHubCross = 0x4000;
+
+  // The colours the synthetic font draws a text's glyphs in, one a glyph.
+  static std::vector<uint16_t> glyph_colours(const std::string& text) {
+    std::vector<uint16_t> c;
+    for (char ch : text) c.push_back(synthetic::font_colour(uint8_t(ch)));
+    return c;
+  }
 
   static bool calm() { return peek16(kFadeWord) == 0; }
 

@@ -20,11 +20,6 @@ constexpr uint32_t kCardMode = 0x80098910 + 4;  // 2 while the load screen runs
 constexpr uint32_t kLoadScreen = 2;
 constexpr uint32_t kAskSlot = 0, kScan = 1;    // the card screen's states
 
-std::vector<uint16_t> colours(const std::string& text) {
-  std::vector<uint16_t> c;
-  for (char ch : text) c.push_back(synthetic::font_colour(uint8_t(ch)));
-  return c;
-}
 
 class LoadScreenTest : public HubPlayerTest {
  protected:
@@ -67,7 +62,7 @@ TEST_F(LoadScreenTest, TheTextsShowOnEveryFrameAndRetypeAGlyphAFrameAfterAStateC
                      switch (phase) {
                        case asking:
                          if (asked && calm() && peek16(kFadeTile) == 0 &&
-                             glyphs_at(16) == colours("LOAD")) {
+                             glyphs_at(16) == glyph_colours("LOAD")) {
                            hold = peek8(kEnvHold);
                            phase = steady;
                          }
@@ -80,7 +75,7 @@ TEST_F(LoadScreenTest, TheTextsShowOnEveryFrameAndRetypeAGlyphAFrameAfterAStateC
                          return kHubCross;
                        case reading: {
                          if (card_state() != kScan) return 0;
-                         const std::vector<uint16_t> g = glyphs_at(16), load = colours("LOAD");
+                         const std::vector<uint16_t> g = glyphs_at(16), load = glyph_colours("LOAD");
                          edges.push_back(shown(50, 11));
                          int n = 0;
                          while (n < 4 && g[size_t(n)] == load[size_t(n)]) ++n;
@@ -99,8 +94,8 @@ TEST_F(LoadScreenTest, TheTextsShowOnEveryFrameAndRetypeAGlyphAFrameAfterAStateC
   ASSERT_EQ(status, 0) << err_;
   ASSERT_EQ(phase, done) << err_;
   EXPECT_EQ(hold, 0u) << "the environment hold is still set on the title side";
-  EXPECT_EQ(titles, std::vector<std::vector<uint16_t>>(12, colours("LOAD")));
-  EXPECT_EQ(questions, std::vector<std::vector<uint16_t>>(12, colours("LOAD")));
+  EXPECT_EQ(titles, std::vector<std::vector<uint16_t>>(12, glyph_colours("LOAD")));
+  EXPECT_EQ(questions, std::vector<std::vector<uint16_t>>(12, glyph_colours("LOAD")));
   // The old title stays whole until the new windows show; from then on
   // the frame is there and the glyphs come one a frame.
   const size_t change = size_t(std::find(typed.begin(), typed.end(), 0) - typed.begin());
