@@ -4,11 +4,15 @@
 Rooms of port/, from the bottom up; a file may include its own room and the
 rooms below it, never a room above. Game code under src/ may include from
 port/ only the game-facing header (a module's description file, module.cpp,
-also the runtime room). The graph of files must have no circle.
+and the overlays' shared description, src/overlay_module.h and .inc, also
+the runtime room). The graph of files must have no circle.
 Exit status 1 with one line per fault."""
 import os
 import re
 import sys
+
+# The overlays' shared description, included by their module.cpp files.
+DESCRIPTION_FILES = {"src/overlay_module.h", "src/overlay_module.inc"}
 
 ROOMS = [
     "port/core/base",
@@ -61,8 +65,8 @@ def main(root):
                 if b > a:
                     faults.append(f"{p}: room {ROOMS[a]} includes {inc} of the room above, {ROOMS[b]}")
             elif p.startswith("src/") and inc.startswith("port/"):
-                allowed = inc == GAME_HEADER or (
-                    os.path.basename(p) == "module.cpp" and inc.startswith("port/core/runtime/"))
+                describes = os.path.basename(p) == "module.cpp" or p in DESCRIPTION_FILES
+                allowed = inc == GAME_HEADER or (describes and inc.startswith("port/core/runtime/"))
                 if not allowed:
                     faults.append(f"{p}: game code includes {inc} (only {GAME_HEADER})")
     # Circles among files.

@@ -1,38 +1,16 @@
-// The special-weapon module of weapon 4, the drill, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-#include "src/q5_shl04/imports.h"
-
-void port_module_files__q5_shl04(port::fn_registry& r);
+// The special-weapon module of weapon 4, the drill: the weapon's works and
+// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
+// in src/q5_shl04/, beside its rows of the stage library's bodies.
+#include "src/overlay_module.inc"
 
 namespace q5_shl04 {
-
-// The module's import stubs (declared in imports.h), each carrying this
-// module's own name string.
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_shl04/imports.inc"
-#undef PORT_IMPORT
-
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x800D8800;  // the special weapons' slot
 constexpr uint32_t kRegion = 0x80520000;
 
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_shl04/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_shl04"};
-
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_shl04", kLoadAddress, kRegion, port_module_files__q5_shl04, kImportRows, kFolders);
+constinit const port::module_def kModule = PORT_OVERLAY_MODULE(kLoadAddress, kRegion);
 
 }  // namespace q5_shl04
-
-PORT_GAME_FILE(module)

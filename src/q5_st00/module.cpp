@@ -1,9 +1,9 @@
-// The stage 00 overlay, the opening ruin, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
+// The stage 00 overlay, the opening ruin, loaded at the stages' slot
+// 0x80100000. Its code lives in src/q5_st00/ and the stage library's st00_*
+// files in src/stage_common/.
+#define PORT_OVERLAY_MORE_FOLDERS , "q5_st00_1216C"
+#include "src/overlay_module.inc"
 
-void port_module_files__q5_st00(port::fn_registry& r);
 void port_module_sites__q5_st00(port::asm_site_list& l);
 
 namespace q5_st00 {
@@ -16,19 +16,6 @@ constexpr uint32_t kRegion = 0x806A0000;
 constexpr uint32_t kSiteRecords = 0x806A0748;
 constexpr uint32_t kSiteRecordsEnd = 0x806A0848;
 constexpr uint32_t kSiteTexts = kRegion;
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st00/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st00/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st00", "q5_st00_1216C"};
 
 // The common effect's size bytes (two sets of three, by kind), then its
 // three GPU command words (command 0x2E with a colour, picked by a byte 0 to
@@ -43,21 +30,13 @@ const port::data_segment kSegments[] = {
     {kEffectData, kEffectDataBytes, sizeof kEffectDataBytes},
 };
 
-constexpr port::module_def with_sites(port::module_def d) {
-  d.register_sites = port_module_sites__q5_st00;
-  d.site_area = {kSiteRecords, kSiteRecordsEnd, kSiteTexts};
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals past the module's data and site records.
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kSiteRecordsEnd;
-  return d;
-}
-
 }  // namespace
 
-constinit const port::module_def kModule = with_sites(port::overlay_module(
-    "q5_st00", kLoadAddress, kRegion, port_module_files__q5_st00, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::segments<kSegments>,
+                        overlay::sites<port_module_sites__q5_st00, kSiteRecords, kSiteRecordsEnd,
+                                       kSiteTexts>,
+                        overlay::layout_at<kSiteRecordsEnd>);
 
 }  // namespace q5_st00
-
-PORT_GAME_FILE(module)

@@ -1,28 +1,13 @@
-// The stage 03 overlay, a forest and airship area, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-
-void port_module_files__q5_st03(port::fn_registry& r);
+// The stage 03 overlay, a forest and airship area, loaded at the stages' slot
+// 0x80100000. Its code lives in src/q5_st03/ and the stage library's st03_*
+// files in src/stage_common/.
+#include "src/overlay_module.inc"
 
 namespace q5_st03 {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x80700000;
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st03/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st03/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st03"};
 
 // The model panels' texture coordinates: eight rows of four UV words, one
 // word per variant, each two (u, v) byte pairs.
@@ -37,23 +22,11 @@ constexpr uint8_t kUvTableBytes[] = {
     0xE8, 0xB8, 0xFF, 0xB8, 0xE8, 0xE8, 0xFF, 0xE8, 0xB8, 0xA8, 0xCF, 0xA8, 0xE8, 0x88, 0xFF, 0x88,  // row 6
     0xE8, 0xCF, 0xFF, 0xCF, 0xE8, 0xFF, 0xFF, 0xFF, 0xB8, 0xBF, 0xCF, 0xBF, 0xE8, 0x9F, 0xFF, 0x9F,  // row 7
 };
-const port::data_segment kSegments[] = {
-    {kUvTable, kUvTableBytes, sizeof kUvTableBytes},
-};
-
-constexpr port::module_def with_data(port::module_def d) {
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals past the module's data.
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kUvTable + sizeof kUvTableBytes;
-  return d;
-}
 
 }  // namespace
 
-constinit const port::module_def kModule = with_data(port::overlay_module(
-    "q5_st03", kLoadAddress, kRegion, port_module_files__q5_st03, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::block<kUvTable, kUvTableBytes>);
 
 }  // namespace q5_st03
-
-PORT_GAME_FILE(module)

@@ -1,28 +1,13 @@
-// The stage 05 overlay, the city streets, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-
-void port_module_files__q5_st05(port::fn_registry& r);
+// The stage 05 overlay, the city streets, loaded at the stages' slot
+// 0x80100000. Its code lives in src/q5_st05/ and the stage library's st05_*
+// files in src/stage_common/.
+#include "src/overlay_module.inc"
 
 namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x80740000;
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st05/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st05/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st05"};
 
 // The module's own data at the base of its region: the player's mouth cells
 // of two lip-sync cuts, the leaper's starting animation by subtype, and 128
@@ -46,23 +31,10 @@ constexpr uint8_t kDataBytes[] = {
     0xe8, 0xcf, 0xff, 0xcf, 0xe8, 0xff, 0xff, 0xff, 0xb8, 0xbf, 0xcf, 0xbf, 0xe8, 0x9f, 0xff, 0x9f,
 };
 static_assert(sizeof kDataBytes == 176);
-const port::data_segment kSegments[] = {
-    {kData, kDataBytes, sizeof kDataBytes},
-};
-
-constexpr port::module_def with_data(port::module_def d) {
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals past the module's data.
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kData + sizeof kDataBytes;
-  return d;
-}
 
 }  // namespace
 
-constinit const port::module_def kModule = with_data(port::overlay_module(
-    "q5_st05", kLoadAddress, kRegion, port_module_files__q5_st05, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion, overlay::block<kData, kDataBytes>);
 
 }  // namespace q5_st05
-
-PORT_GAME_FILE(module)

@@ -197,41 +197,28 @@ constexpr face_seq kSeq18{18, 15, -1, 0, {}};
 
 }  // namespace
 
-#define FACE_SEQ_NAME(nn) constexpr auto St06_face_cast_seq##nn = St06_face_cast_seq;
-FACE_SEQ_NAME(01)
-FACE_SEQ_NAME(02)
-FACE_SEQ_NAME(03)
-FACE_SEQ_NAME(04)
-FACE_SEQ_NAME(05)
-FACE_SEQ_NAME(06)
-FACE_SEQ_NAME(07)
-FACE_SEQ_NAME(08)
-FACE_SEQ_NAME(09)
-FACE_SEQ_NAME(10)
-FACE_SEQ_NAME(11)
-FACE_SEQ_NAME(12)
-FACE_SEQ_NAME(13)
-FACE_SEQ_NAME(14)
-FACE_SEQ_NAME(15)
-FACE_SEQ_NAME(16)
-FACE_SEQ_NAME(17)
-FACE_SEQ_NAME(18)
-#undef FACE_SEQ_NAME
-
 }  // namespace q5_st06
 
 using namespace q5_st06;
 
-#define FACE_SEQ(address, nn) PORT_LIB_FN(address, St06_face_cast_seq##nn, kSeq##nn)
-
 PORT_GAME_FILE(face_cast,
     PORT_FN(0x80115F34, St06_face_cast_main),
     PORT_FN(0x80115FA8, St06_face_cast_init),
-    FACE_SEQ(0x80116048, 01), FACE_SEQ(0x801160B4, 02), FACE_SEQ(0x8011611C, 03),
-    FACE_SEQ(0x8011620C, 04), FACE_SEQ(0x80116294, 05), FACE_SEQ(0x80116304, 06),
-    FACE_SEQ(0x80116394, 07), FACE_SEQ(0x80116424, 08), FACE_SEQ(0x80116488, 09),
-    FACE_SEQ(0x80116520, 10), FACE_SEQ(0x80116570, 11), FACE_SEQ(0x8011661C, 12),
-    FACE_SEQ(0x80116760, 13), FACE_SEQ(0x8011680C, 14), FACE_SEQ(0x801168E0, 15),
-    FACE_SEQ(0x8011692C, 16), FACE_SEQ(0x80116994, 17), FACE_SEQ(0x80116A40, 18))
-
-#undef FACE_SEQ
+    PORT_LIB_ROW(0x80116048, St06_face_cast_seq01, St06_face_cast_seq, kSeq01),
+    PORT_LIB_ROW(0x801160B4, St06_face_cast_seq02, St06_face_cast_seq, kSeq02),
+    PORT_LIB_ROW(0x8011611C, St06_face_cast_seq03, St06_face_cast_seq, kSeq03),
+    PORT_LIB_ROW(0x8011620C, St06_face_cast_seq04, St06_face_cast_seq, kSeq04),
+    PORT_LIB_ROW(0x80116294, St06_face_cast_seq05, St06_face_cast_seq, kSeq05),
+    PORT_LIB_ROW(0x80116304, St06_face_cast_seq06, St06_face_cast_seq, kSeq06),
+    PORT_LIB_ROW(0x80116394, St06_face_cast_seq07, St06_face_cast_seq, kSeq07),
+    PORT_LIB_ROW(0x80116424, St06_face_cast_seq08, St06_face_cast_seq, kSeq08),
+    PORT_LIB_ROW(0x80116488, St06_face_cast_seq09, St06_face_cast_seq, kSeq09),
+    PORT_LIB_ROW(0x80116520, St06_face_cast_seq10, St06_face_cast_seq, kSeq10),
+    PORT_LIB_ROW(0x80116570, St06_face_cast_seq11, St06_face_cast_seq, kSeq11),
+    PORT_LIB_ROW(0x8011661C, St06_face_cast_seq12, St06_face_cast_seq, kSeq12),
+    PORT_LIB_ROW(0x80116760, St06_face_cast_seq13, St06_face_cast_seq, kSeq13),
+    PORT_LIB_ROW(0x8011680C, St06_face_cast_seq14, St06_face_cast_seq, kSeq14),
+    PORT_LIB_ROW(0x801168E0, St06_face_cast_seq15, St06_face_cast_seq, kSeq15),
+    PORT_LIB_ROW(0x8011692C, St06_face_cast_seq16, St06_face_cast_seq, kSeq16),
+    PORT_LIB_ROW(0x80116994, St06_face_cast_seq17, St06_face_cast_seq, kSeq17),
+    PORT_LIB_ROW(0x80116A40, St06_face_cast_seq18, St06_face_cast_seq, kSeq18))

@@ -263,39 +263,39 @@ constexpr talker_set kSet3{0x80125438, 0x80125418, 0x80125424, 0x80125440, 0x801
 
 }  // namespace
 
-// Sets 2 and 3 keep their own names over the same routines.
-#define TALKER_NAMES(set)                                        \
-  constexpr auto set##_main = St06_talker_main;                  \
-  constexpr auto set##_move_dispatch = St06_talker_move_dispatch; \
-  constexpr auto set##_talk_dispatch = St06_talker_talk_dispatch; \
-  constexpr auto set##_init = St06_talker_init;                  \
-  constexpr auto set##_wait = St06_talker_wait;                  \
-  constexpr auto set##_move = St06_talker_move;                  \
-  constexpr auto set##_talk_init = St06_talker_talk_init;        \
-  constexpr auto set##_turn_to = St06_talker_turn_to;            \
-  constexpr auto set##_talk_wait = St06_talker_talk_wait;        \
-  constexpr auto set##_turn_back = St06_talker_turn_back;
-TALKER_NAMES(St06_talker2)
-TALKER_NAMES(St06_talker3)
-#undef TALKER_NAMES
-
 }  // namespace q5_st06
 
 using namespace q5_st06;
 
-#define TALKER_SET(n, set, main, move_d, talk_d, init, wait, move, talk_init, turn_to, talk_wait, back) \
-  PORT_LIB_FN(main, n##_main, set), PORT_LIB_FN(move_d, n##_move_dispatch, set),                        \
-      PORT_LIB_FN(talk_d, n##_talk_dispatch, set), PORT_LIB_FN(init, n##_init, set),                    \
-      PORT_LIB_FN(wait, n##_wait, set), PORT_FN(move, n##_move),                                        \
-      PORT_LIB_FN(talk_init, n##_talk_init, set), PORT_LIB_FN(turn_to, n##_turn_to, set),               \
-      PORT_FN(talk_wait, n##_talk_wait), PORT_FN(back, n##_turn_back)
-
+// Sets 2 and 3 keep their own names over the same routines.
 PORT_GAME_FILE(townspeople,
-    TALKER_SET(St06_talker, kSet1, 0x8010D9D4, 0x8010DA68, 0x8010DAA4, 0x8010DAE0, 0x8010DBF4,
-               0x8010DD0C, 0x8010DD70, 0x8010DE88, 0x8010DF30, 0x8010DF94),
-    TALKER_SET(St06_talker2, kSet2, 0x80112B90, 0x80112C24, 0x80112C60, 0x80112C9C, 0x80112DB8,
-               0x80112ED0, 0x80112F34, 0x8011304C, 0x801130F4, 0x80113158),
-    TALKER_SET(St06_talker3, kSet3, 0x80113678, 0x8011370C, 0x80113748, 0x80113784, 0x801138A0,
-               0x801139B8, 0x80113A1C, 0x80113B34, 0x80113BDC, 0x80113C40))
-
-#undef TALKER_SET
+    PORT_LIB_FN(0x8010D9D4, St06_talker_main, kSet1),
+    PORT_LIB_FN(0x8010DA68, St06_talker_move_dispatch, kSet1),
+    PORT_LIB_FN(0x8010DAA4, St06_talker_talk_dispatch, kSet1),
+    PORT_LIB_FN(0x8010DAE0, St06_talker_init, kSet1),
+    PORT_LIB_FN(0x8010DBF4, St06_talker_wait, kSet1),
+    PORT_FN(0x8010DD0C, St06_talker_move),
+    PORT_LIB_FN(0x8010DD70, St06_talker_talk_init, kSet1),
+    PORT_LIB_FN(0x8010DE88, St06_talker_turn_to, kSet1),
+    PORT_FN(0x8010DF30, St06_talker_talk_wait),
+    PORT_FN(0x8010DF94, St06_talker_turn_back),
+    PORT_LIB_ROW(0x80112B90, St06_talker2_main, St06_talker_main, kSet2),
+    PORT_LIB_ROW(0x80112C24, St06_talker2_move_dispatch, St06_talker_move_dispatch, kSet2),
+    PORT_LIB_ROW(0x80112C60, St06_talker2_talk_dispatch, St06_talker_talk_dispatch, kSet2),
+    PORT_LIB_ROW(0x80112C9C, St06_talker2_init, St06_talker_init, kSet2),
+    PORT_LIB_ROW(0x80112DB8, St06_talker2_wait, St06_talker_wait, kSet2),
+    PORT_ROW(0x80112ED0, St06_talker2_move, St06_talker_move),
+    PORT_LIB_ROW(0x80112F34, St06_talker2_talk_init, St06_talker_talk_init, kSet2),
+    PORT_LIB_ROW(0x8011304C, St06_talker2_turn_to, St06_talker_turn_to, kSet2),
+    PORT_ROW(0x801130F4, St06_talker2_talk_wait, St06_talker_talk_wait),
+    PORT_ROW(0x80113158, St06_talker2_turn_back, St06_talker_turn_back),
+    PORT_LIB_ROW(0x80113678, St06_talker3_main, St06_talker_main, kSet3),
+    PORT_LIB_ROW(0x8011370C, St06_talker3_move_dispatch, St06_talker_move_dispatch, kSet3),
+    PORT_LIB_ROW(0x80113748, St06_talker3_talk_dispatch, St06_talker_talk_dispatch, kSet3),
+    PORT_LIB_ROW(0x80113784, St06_talker3_init, St06_talker_init, kSet3),
+    PORT_LIB_ROW(0x801138A0, St06_talker3_wait, St06_talker_wait, kSet3),
+    PORT_ROW(0x801139B8, St06_talker3_move, St06_talker_move),
+    PORT_LIB_ROW(0x80113A1C, St06_talker3_talk_init, St06_talker_talk_init, kSet3),
+    PORT_LIB_ROW(0x80113B34, St06_talker3_turn_to, St06_talker_turn_to, kSet3),
+    PORT_ROW(0x80113BDC, St06_talker3_talk_wait, St06_talker_talk_wait),
+    PORT_ROW(0x80113C40, St06_talker3_turn_back, St06_talker_turn_back))

@@ -1,34 +1,12 @@
-// The stage 08 overlay, downtown, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include <cstdint>
-
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-#include "src/q5_st08/imports.h"
-
-void port_module_files__q5_st08(port::fn_registry& r);
+// The stage 08 overlay, downtown, loaded at the stages' slot 0x80100000. Its
+// code lives in src/q5_st08/.
+#include "src/overlay_module.inc"
 
 namespace q5_st08 {
-
-// The module's import stubs (declared in imports.h), each carrying this
-// module's own name string.
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st08/imports.inc"
-#undef PORT_IMPORT
-
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x807A0000;
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st08/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st08"};
 
 // The module's own data at the base of its region: the shutters' texture
 // words, eight rows of one word per variant (0..3), each word two (u, v)
@@ -53,23 +31,11 @@ constexpr uint8_t kShutterUvBytes[] = {
     0xE8, 0xCF, 0xFF, 0xCF, 0xE8, 0xFF, 0xFF, 0xFF, 0xB8, 0xBF, 0xCF, 0xBF, 0xE8, 0x9F, 0xFF, 0x9F,
 };
 static_assert(sizeof kShutterUvBytes == 128);
-const port::data_segment kSegments[] = {
-    {kShutterUv, kShutterUvBytes, sizeof kShutterUvBytes},
-};
-
-constexpr port::module_def with_data(port::module_def d) {
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals past the module's data.
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kShutterUv + sizeof kShutterUvBytes;
-  return d;
-}
 
 }  // namespace
 
-constinit const port::module_def kModule = with_data(port::overlay_module(
-    "q5_st08", kLoadAddress, kRegion, port_module_files__q5_st08, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::block<kShutterUv, kShutterUvBytes>);
 
 }  // namespace q5_st08
-
-PORT_GAME_FILE(module)

@@ -1,28 +1,13 @@
-// The stage 0A overlay, a field area, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-
-void port_module_files__q5_st0a(port::fn_registry& r);
+// The stage 0A overlay, a field area, loaded at the stages' slot 0x80100000.
+// Its code lives in src/q5_st0a/ and the stage library's st0a_* files in
+// src/stage_common/.
+#include "src/overlay_module.inc"
 
 namespace q5_st0a {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x807E0000;
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st0a/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st0a/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st0a"};
 
 // The private data block at the region's start: the common effect's size
 // bytes (two lists, from +0 and from +3), its three GPU command words
@@ -35,24 +20,11 @@ constexpr uint8_t kDataBytes[] = {
     0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00,  // 512, 512
     0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 512, 0
 };
-constexpr uint32_t kDataEnd = kRegion + sizeof kDataBytes;
-const port::data_segment kSegments[] = {
-    {kRegion, kDataBytes, sizeof kDataBytes},
-};
-
-constexpr port::module_def with_data(port::module_def d) {
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals past the module's data.
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kDataEnd;
-  return d;
-}
 
 }  // namespace
 
-constinit const port::module_def kModule = with_data(port::overlay_module(
-    "q5_st0a", kLoadAddress, kRegion, port_module_files__q5_st0a, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::block<kRegion, kDataBytes>);
 
 }  // namespace q5_st0a
-
-PORT_GAME_FILE(module)

@@ -1,28 +1,13 @@
-// The stage 0B overlay, a lake area, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-
-void port_module_files__q5_st0b(port::fn_registry& r);
+// The stage 0B overlay, a lake area, loaded at the stages' slot 0x80100000. Its
+// code lives in src/q5_st0b/ and the stage library's st0b_* files in
+// src/stage_common/.
+#include "src/overlay_module.inc"
 
 namespace q5_st0b {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x80800000;
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st0b/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st0b/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st0b"};
 
 // Little-endian bytes of halfwords and words, for the data segment below.
 #define H16(v) uint8_t(uint16_t(v) & 0xFF), uint8_t(uint16_t(v) >> 8)
@@ -56,21 +41,13 @@ const port::data_segment kSegments[] = {
 // The stack pointer's first value and the layout globals as the overlay
 // was built: past the data, at the region's base, the memory's end.
 constexpr uint32_t kStackTop = kRegion + 0x60;
-
-constexpr port::module_def with_data(port::module_def d) {
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  const uint32_t globals[kModuleGlobals] = {kStackTop, kRegion,   kDataEnd, kStackTop,
-                                            kStackTop, kRegion,   kStackTop, port::kMainMemorySize};
-  for (int i = 0; i < kModuleGlobals; ++i) d.globals[i] = globals[i];
-  return d;
-}
+constexpr uint32_t kLayout[] = {kStackTop, kRegion,   kDataEnd, kStackTop,
+                                kStackTop, kRegion,   kStackTop};
 
 }  // namespace
 
-constinit const port::module_def kModule = with_data(port::overlay_module(
-    "q5_st0b", kLoadAddress, kRegion, port_module_files__q5_st0b, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::segments<kSegments>, overlay::layout<kLayout>);
 
 }  // namespace q5_st0b
-
-PORT_GAME_FILE(module)

@@ -1,13 +1,11 @@
-// The stage 0E overlay, underground ruins, second part, as a compiled module:
-// where it loads, its region, its imports and its source folders.
+// The stage 0E overlay, underground ruins, second part, loaded at the stages'
+// slot 0x80100000. Its code lives in src/q5_st0e/ and the stage library's
+// st0e_* files in src/stage_common/.
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
+#include "src/overlay_module.inc"
 
-void port_module_files__q5_st0e(port::fn_registry& r);
 void port_module_sites__q5_st0e(port::asm_site_list& l);
 
 namespace q5_st0e {
@@ -39,35 +37,13 @@ constexpr uint32_t kSiteTexts = kPieceFlags + sizeof kPieceFlagNumbers;
 // records.
 constexpr uint32_t kStackBase = (kSiteRecordsEnd + 15) & ~15u;
 
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st0e/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st0e/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st0e"};
-
-constexpr port::module_def with_sites(port::module_def d) {
-  d.register_sites = port_module_sites__q5_st0e;
-  d.site_area = {kSiteRecords, kSiteRecordsEnd, kSiteTexts};
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals: the stack pointer, then the static data's end.
-  d.globals[0] = kStackBase;
-  for (int i = 1; i < kModuleGlobals - 1; ++i) d.globals[i] = kSiteRecordsEnd;
-  return d;
-}
-
 }  // namespace
 
-constinit const port::module_def kModule = with_sites(port::overlay_module(
-    "q5_st0e", kLoadAddress, kRegion, port_module_files__q5_st0e, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::segments<kSegments>,
+                        overlay::sites<port_module_sites__q5_st0e, kSiteRecords, kSiteRecordsEnd,
+                                       kSiteTexts>,
+                        overlay::layout_at<kSiteRecordsEnd>, overlay::stack_at<kStackBase>);
 
 }  // namespace q5_st0e
-
-PORT_GAME_FILE(module)

@@ -41,5 +41,4 @@ PORT_GAME_FILE(foe_grunt_copies,
     PORT_FN(0x80100CAC, Foe_grunt_leap_back),
     PORT_LIB_FN(0x80100EA4, Foe_grunt_death, kGrunt),
     PORT_FN(0x80101218, Foe_grunt_walk_away),
-    ::port::fn_entry{0x8010139C, "Foe_grunt_damage",
-                     &::port::lib_fn_entry<Foe_grunt_damage_entry, kGrunt>})
+    PORT_LIB_ROW(0x8010139C, Foe_grunt_damage, Foe_grunt_damage_entry, kGrunt))

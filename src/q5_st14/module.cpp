@@ -1,9 +1,8 @@
-// The stage 14 overlay, ruins, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
+// The stage 14 overlay, ruins, loaded at the stages' slot 0x80100000. Its code
+// lives in src/q5_st14/ and the stage library's st14_* files in
+// src/stage_common/.
+#include "src/overlay_module.inc"
 
-void port_module_files__q5_st14(port::fn_registry& r);
 void port_module_sites__q5_st14(port::asm_site_list& l);
 
 namespace q5_st14 {
@@ -29,34 +28,13 @@ constexpr uint32_t kSiteRecords = 0x8092073C;
 constexpr uint32_t kSiteRecordsEnd = 0x8092083C;
 constexpr uint32_t kSiteTexts = kEffectData + sizeof kEffectDataBytes;
 
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st14/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st14/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st14"};
-
-constexpr port::module_def with_sites(port::module_def d) {
-  d.register_sites = port_module_sites__q5_st14;
-  d.site_area = {kSiteRecords, kSiteRecordsEnd, kSiteTexts};
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals past the module's data and site records.
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kSiteRecordsEnd;
-  return d;
-}
-
 }  // namespace
 
-constinit const port::module_def kModule = with_sites(port::overlay_module(
-    "q5_st14", kLoadAddress, kRegion, port_module_files__q5_st14, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::segments<kSegments>,
+                        overlay::sites<port_module_sites__q5_st14, kSiteRecords, kSiteRecordsEnd,
+                                       kSiteTexts>,
+                        overlay::layout_at<kSiteRecordsEnd>);
 
 }  // namespace q5_st14
-
-PORT_GAME_FILE(module)

@@ -1,32 +1,17 @@
-// The stage 17 overlay as a compiled module:
-// where it loads, its region, its data, its imports and its source folders.
+// The stage 17 overlay, a stage of long state machines and face-cell casts,
+// loaded at the stages' slot 0x80100000. Its code lives in src/q5_st17/ and the
+// stage library's st17_* files in src/stage_common/.
 #include <array>
-#include <cstdint>
 
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
 #include "src/stage_common/st17_data.h"
 
-void port_module_files__q5_st17(port::fn_registry& r);
+#include "src/overlay_module.inc"
 
 namespace q5_st17 {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = stage_common::st17::kRegion;
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st17/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st17/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st17"};
 
 // The stage's private block at the region's start, written before any
 // routine runs; the layout globals lie past it.
@@ -37,18 +22,10 @@ const port::data_segment kSegments[] = {
     {kRegion, kDataBytes.data(), stage_common::st17::kDataSize},
 };
 
-constexpr port::module_def with_data(port::module_def d) {
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kDataEnd;
-  return d;
-}
-
 }  // namespace
 
-constinit const port::module_def kModule = with_data(port::overlay_module(
-    "q5_st17", kLoadAddress, kRegion, port_module_files__q5_st17, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::segments<kSegments>, overlay::layout_at<kDataEnd>);
 
 }  // namespace q5_st17
-
-PORT_GAME_FILE(module)

@@ -1,9 +1,7 @@
-// The stage 18 overlay as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-
-void port_module_files__q5_st18(port::fn_registry& r);
+// The stage 18 overlay, a sequence stage: scripted events, room changes and
+// exits, its event cast, loaded at the stages' slot 0x80100000. Its code lives
+// in src/q5_st18/ and the stage library's st18_* files in src/stage_common/.
+#include "src/overlay_module.inc"
 
 namespace q5_st18 {
 namespace {
@@ -11,24 +9,8 @@ namespace {
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x809A0000;
 
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st18/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st18/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st18"};
-
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_st18", kLoadAddress, kRegion, port_module_files__q5_st18, kImportRows, kFolders);
+constinit const port::module_def kModule = PORT_OVERLAY_MODULE(kLoadAddress, kRegion);
 
 }  // namespace q5_st18
-
-PORT_GAME_FILE(module)

@@ -1,31 +1,15 @@
-// The stage 19 overlay, the old city factory, as a compiled module:
-// where it loads, its region, its imports and its source folders.
+// The stage 19 overlay, the old city factory, loaded at the stages' slot
+// 0x80100000. Its code lives in src/q5_st19/ and the stage library's st19_*
+// files in src/stage_common/.
 #include <array>
-#include <cstdint>
 
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-
-void port_module_files__q5_st19(port::fn_registry& r);
+#include "src/overlay_module.inc"
 
 namespace q5_st19 {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x809C0000;  // 0x806A0000 + 0x20000 per stage
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st19/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st19/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st19"};
 
 // The module's data segment at the start of its region, 200 bytes, only
 // read by the stage's routines.
@@ -73,24 +57,11 @@ constexpr std::array<uint8_t, kDataSize> kDataBytes = data_bytes();
 static_assert(sizeof kFxSizes + sizeof kFxColours + sizeof kRoomSwitchPlaces +
                   sizeof kCastEAnims + sizeof kCellPanelUvs == kDataSize);
 
-constexpr uint32_t kDataEnd = kRegion + kDataSize;
-const port::data_segment kSegments[] = {
-    {kRegion, kDataBytes.data(), kDataSize},
-};
-
-constexpr port::module_def with_data(port::module_def d) {
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals past the module's data.
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kDataEnd;
-  return d;
-}
 
 }  // namespace
 
-constinit const port::module_def kModule = with_data(port::overlay_module(
-    "q5_st19", kLoadAddress, kRegion, port_module_files__q5_st19, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::block<kRegion, kDataBytes>);
 
 }  // namespace q5_st19
-
-PORT_GAME_FILE(module)

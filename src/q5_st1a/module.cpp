@@ -1,9 +1,9 @@
-// The stage 1A overlay, the main gate ruins, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
+// The stage 1A overlay, the main gate ruins, loaded at the stages' slot
+// 0x80100000. Its code lives in src/q5_st1a/ and the stage library's st1a_*
+// files in src/stage_common/.
+#define PORT_OVERLAY_MORE_FOLDERS , "q5_st1a_26224"
+#include "src/overlay_module.inc"
 
-void port_module_files__q5_st1a(port::fn_registry& r);
 void port_module_sites__q5_st1a(port::asm_site_list& l);
 
 namespace q5_st1a {
@@ -33,32 +33,12 @@ constexpr uint32_t kSiteRecordsEnd = 0x809E0F1C;
 constexpr uint32_t kSiteTexts = kRegion;
 static_assert(kSiteRecords == 0x809E0D1C);
 
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st1a/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st1a/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st1a", "q5_st1a_26224"};
-
-constexpr port::module_def with_sites(port::module_def d) {
-  d.register_sites = port_module_sites__q5_st1a;
-  d.site_area = {kSiteRecords, kSiteRecordsEnd, kSiteTexts};
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  return d;
-}
-
 }  // namespace
 
-constinit const port::module_def kModule = with_sites(port::overlay_module(
-    "q5_st1a", kLoadAddress, kRegion, port_module_files__q5_st1a, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::segments<kSegments>,
+                        overlay::sites<port_module_sites__q5_st1a, kSiteRecords, kSiteRecordsEnd,
+                                       kSiteTexts>);
 
 }  // namespace q5_st1a
-
-PORT_GAME_FILE(module)

@@ -96,7 +96,7 @@ PORT_GAME_FILE(npc_copies,
     PORT_LIB_FN(0x80109954, Npc_idle_start, kIdleTables),
     PORT_FN(0x801099C4, Npc_idle_wait),
     // The library names this body Npc_idle_gesture_end.
-    ::port::fn_entry{0x80109A38, "Npc_idle_anim_end", &::port::game_fn_entry<Npc_idle_gesture_end>},
+    PORT_ROW(0x80109A38, Npc_idle_anim_end, Npc_idle_gesture_end),
     PORT_FN(0x80109AA0, Npc_anim_end_reset),
     PORT_LIB_FN(0x80109ABC, Obj_substate_dispatch, kWalkSubstates),
     PORT_LIB_FN(0x80109AF8, Npc_walk_start, kWalkTables),

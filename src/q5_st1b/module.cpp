@@ -1,13 +1,9 @@
-// The stage 1B overlay, the forest, second visit, as a compiled module:
-// where it loads, its region, its data segment, its imports and its source
-// folders.
-#include <cstdint>
-
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
+// The stage 1B overlay, the forest, second visit, loaded at the stages' slot
+// 0x80100000. Its code lives in src/q5_st1b/ and the stage library's st1b_*
+// files in src/stage_common/.
 #include "src/stage_common/town/town_data_segment.h"
 
-void port_module_files__q5_st1b(port::fn_registry& r);
+#include "src/overlay_module.inc"
 
 namespace q5_st1b {
 namespace {
@@ -15,39 +11,10 @@ namespace {
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x80A00000;
 
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st1b/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st1b/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st1b"};
-
-// The module's data segment at the start of its region.
-constexpr const uint8_t (&kDataBytes)[144] = stage_common::kTownDataBytes;
-constexpr uint32_t kDataEnd = kRegion + sizeof kDataBytes;
-const port::data_segment kSegments[] = {
-    {kRegion, kDataBytes, sizeof kDataBytes},
-};
-
-constexpr port::module_def with_data(port::module_def d) {
-  d.segments = kSegments;
-  d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals past the module's data.
-  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kDataEnd;
-  return d;
-}
-
 }  // namespace
 
-constinit const port::module_def kModule = with_data(port::overlay_module(
-    "q5_st1b", kLoadAddress, kRegion, port_module_files__q5_st1b, kImportRows, kFolders));
+constinit const port::module_def kModule =
+    PORT_OVERLAY_MODULE(kLoadAddress, kRegion,
+                        overlay::block<kRegion, stage_common::kTownDataBytes>);
 
 }  // namespace q5_st1b
-
-PORT_GAME_FILE(module)

@@ -1,9 +1,7 @@
-// The stage 1C overlay, the museum, as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-
-void port_module_files__q5_st1c(port::fn_registry& r);
+// The stage 1C overlay, the museum, loaded at the stages' slot 0x80100000. Its
+// code lives in src/q5_st1c/ and the stage library's st1c_* files in
+// src/stage_common/.
+#include "src/overlay_module.inc"
 
 namespace q5_st1c {
 namespace {
@@ -11,24 +9,8 @@ namespace {
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x80A20000;
 
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st1c/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st1c/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st1c"};
-
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_st1c", kLoadAddress, kRegion, port_module_files__q5_st1c, kImportRows, kFolders);
+constinit const port::module_def kModule = PORT_OVERLAY_MODULE(kLoadAddress, kRegion);
 
 }  // namespace q5_st1c
-
-PORT_GAME_FILE(module)

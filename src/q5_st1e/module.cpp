@@ -1,9 +1,7 @@
-// The stage 1E overlay as a compiled module:
-// where it loads, its region, its imports and its source folders.
-#include "port/core/runtime/module.h"
-#include "src/overlay_modules.h"
-
-void port_module_files__q5_st1e(port::fn_registry& r);
+// The stage 1E overlay, an event stage on the town stages' room framework,
+// sharing stage 02's palette animation and sprite sequencers, loaded at the
+// stages' slot 0x80100000. Its code lives in src/q5_st1e/.
+#include "src/overlay_module.inc"
 
 namespace q5_st1e {
 namespace {
@@ -11,24 +9,8 @@ namespace {
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x80A60000;
 
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st1e/imports.inc"
-#undef PORT_IMPORT
-
-const port::import_stub_info kImportRows[] = {
-    {},  // stands in for an empty list
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-#include "src/q5_st1e/imports.inc"
-#undef PORT_IMPORT
-};
-
-const char* const kFolders[] = {"q5_st1e"};
-
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_st1e", kLoadAddress, kRegion, port_module_files__q5_st1e, kImportRows, kFolders);
+constinit const port::module_def kModule = PORT_OVERLAY_MODULE(kLoadAddress, kRegion);
 
 }  // namespace q5_st1e
-
-PORT_GAME_FILE(module)

@@ -129,6 +129,14 @@ uint32_t lib_fn_entry(module_instance* m, const uint32_t* a) {
 //   PORT_LIB_FN(0x800D8804, Obj_state_dispatch, kShieldStates)
 #define PORT_LIB_FN(address, body, copy) \
   ::port::fn_entry{(address), #body, &::port::lib_fn_entry<body, copy>}
+// The same two rows for a routine the game names otherwise than the body it
+// runs (one body serving several routines, each keeping its own name):
+//   PORT_ROW(0x80105850, Npc_idle_wait, Npc_idle_gesture_start)
+//   PORT_LIB_ROW(0x801059DC, Npc_patrol_choose, Npc_action_pick, kActionTables)
+#define PORT_ROW(address, name, fn) \
+  ::port::fn_entry{(address), #name, &::port::game_fn_entry<fn>}
+#define PORT_LIB_ROW(address, name, body, copy) \
+  ::port::fn_entry{(address), #name, &::port::lib_fn_entry<body, copy>}
 #define PORT_HOOK_BODY(address, fn) \
   ::port::fn_entry{(address), #fn, &::port::game_fn_entry<fn>, nullptr, true}
 #define PORT_CAT4_(a, b, c, d) a##b##c##d
