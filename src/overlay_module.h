@@ -13,9 +13,6 @@
 
 namespace overlay {
 
-// The steps a module's description may take past the common one, each a
-// function from the description to the description.
-
 // The module's data segments.
 template <const auto& Segments>
 constexpr port::module_def segments(port::module_def d) {

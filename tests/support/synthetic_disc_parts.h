@@ -226,9 +226,6 @@ std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int1
 // lead into the compiled module.
 std::vector<game_file> stage00_files();
 void add_stage00_tables(memory_image& image);
-// Stage 0's room file with the pit of its room 1 added
-// (synthetic_stage00_extra.cpp).
-game_file with_pit(game_file room);
 
 // The compiled stage 1 (synthetic_stage01.cpp), which stage 0's examined
 // exit leads to: its overlay and room files, and the executable's entries

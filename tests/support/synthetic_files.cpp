@@ -188,9 +188,8 @@ std::vector<uint16_t> clut_of(int seed) {
 
 
 std::vector<game_file> game_files() {
-  std::vector<game_file> stage0 = stage00_files();
+  const std::vector<game_file> stage0 = stage00_files();
   const std::vector<game_file> stage1 = stage01_files();
-  stage0[1] = with_pit(stage0[1]);
   std::vector<game_file> files = {title_file(), common_start_file(), text_file(),
                                   stage0[0],    stage0[1],           stage1[0],
                                   stage1[1],    player_file(),       end_only_file(kFilePlayer + 1),

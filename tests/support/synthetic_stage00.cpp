@@ -416,6 +416,64 @@ game_file overlay_file() {
   return {kFileStageOverlay, c.end()};
 }
 
+// The pit behind the player's start in room 1: from world z kStage00PitZ
+// to the grid's far side (toward higher z), every column holds map cell 2,
+// whose one group spans the pit with one level polygon (its floor,
+// kStage00PitFloor) and whose model draws nothing.
+constexpr uint16_t kPitCell = 2;
+// The pit cell's data, group list, polygon and model, in a free stretch of
+// the stage's map data.
+constexpr uint32_t kPitData = 0x80165000;         // Map_cell_data, 48 bytes
+constexpr uint32_t kPitGroups = kPitData + 0x40;  // one group, then the end
+constexpr uint32_t kPitPoly = kPitData + 0x60;    // one Map_poly
+constexpr uint32_t kPitModel = kPitData + 0x70;   // list form, one group of no quads
+constexpr uint32_t kPitBytes = 0x90;
+constexpr uint16_t kPitStrength = 100;
+constexpr int16_t kPitBottom = 1024;  // the solid under the pit's floor reaches down to here
+constexpr uint16_t kLevelSlab = 0;    // polygon type: level; footprint: the box
+
+// Puts the pit's squares into the grid and its cell record; returns the
+// cell's data.
+memory_image put_pit(memory_image& maps, memory_image& cells) {
+  const uint32_t first_row = uint32_t((kStage00PitZ + 32768) / 512) - kGridZ;
+  static_assert(uint32_t((kStage00PitZ + 32768) / 512) - kGridZ < kGridSize,
+                "the pit lies inside room 1's grid");
+  const uint32_t rows = kGridSize - first_row;
+  const int32_t x0 = int32_t(kGridX) * 512 - 32768, x1 = int32_t(kGridX + kGridSize) * 512 - 32768;
+  const int32_t z0 = kStage00PitZ, z1 = int32_t(kGridZ + kGridSize) * 512 - 32768;
+  const int16_t ox = int16_t((x0 + x1) / 2), oz = int16_t((z0 + z1) / 2);
+  for (uint32_t i = 0; i < kGridSize * rows; ++i)
+    maps.put16(kGrid + 2 * (kGridSize * first_row + i), kPitCell);
+
+  const uint32_t cell = kMapCells + kCellBytes * kPitCell;
+  cells.put16(cell, uint16_t(ox));
+  cells.put16(cell + 2, 0);
+  cells.put16(cell + 4, uint16_t(oz));
+  cells.put16(cell + 6, kPitStrength);
+  cells.put32(cell + 8, kPitData);
+
+  memory_image data(kPitData, kPitBytes);
+  data.put32(kPitData + 4, kPitGroups);  // intact
+  data.put32(kPitData + 8, kPitGroups);  // broken
+  // Draw entries: the model's address (bits 0-23; bit 31 clear: the
+  // drawing mode's first drawer).
+  for (uint32_t e = 0; e < 6; ++e) data.put32(kPitData + 24 + 4 * e, kPitModel & 0xFFFFFF);
+  data.put16(kPitGroups, uint16_t(x0 - ox));
+  data.put16(kPitGroups + 2, uint16_t(x1 - ox));
+  data.put16(kPitGroups + 4, uint16_t(z0 - oz));
+  data.put16(kPitGroups + 6, uint16_t(z1 - oz));
+  data.put_words(kPitGroups + 8, {kPitPoly, 1});
+  data.put16(kPitPoly, uint16_t(kStage00PitFloor));
+  data.put16(kPitPoly + 2, uint16_t(kPitBottom));
+  data.put16(kPitPoly + 4, kLevelSlab);
+  data.put8(kPitModel, 1);      // one texture word
+  data.put8(kPitModel + 1, 1);  // one group
+  data.put16(kPitModel + 2, kPitStrength);
+  data.put32(kPitModel + 4, kFloorClutId << 16 | kTexturePage29);
+  data.put_words(kPitModel + 8, {kPitModel + 0x10, kPitModel + 0x18});  // no quads
+  return data;
+}
+
 game_file room_file() {
   memory_image maps(kRoomMaps, 0x800);
   for (uint32_t r = 0; r < kRooms; ++r) {
@@ -449,10 +507,11 @@ game_file room_file() {
   maps.put16(kCellEventEntry + 2, uint16_t(kExitHigh));
   maps.put_bytes(kCellEventEntry + 4, {0, kPassageCode, 0, 0});
   maps.put32(kCellData + 8, kCellGroups);
-  memory_image cells(kMapCells, 2 * kCellBytes);
+  memory_image cells(kMapCells, 3 * kCellBytes);
   const std::vector<uint8_t> cell_cluts =
       put_wall_cell(maps, cells, kStage00CellX, kStage00CellZ, kCellClutId, kStage00CellColour,
                     kFloorClutId);
+  const memory_image pit = put_pit(maps, cells);
   // The gunner's resource entry: its model set; every animation one held
   // frame record (event byte 1, its footstep frame) showing one pose.
   memory_image resources(kStageResources, kResourceBytes);
@@ -525,6 +584,7 @@ game_file room_file() {
   c.raw(kRoomMapData, room_map_data());
   c.raw(kRoomMaps, maps.bytes());
   c.raw(kMapCells, cells.bytes());
+  c.raw(kPitData, pit.bytes());
   c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
   c.small_image(kGunnerClutX, kGunnerClutY, kGunnerClutWidth, 1, gunner_cluts);
   std::vector<uint8_t> blast_cluts(kBlastClutWidth * 2, 0);
