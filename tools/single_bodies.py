@@ -32,6 +32,8 @@ from collections import defaultdict
 # Each stage names its own room start-up so; the code differs by stage.
 PER_STAGE_NAMES = {
     "Stage_room_init": "each stage's own room start-up, on the stage's own rooms",
+    "Room_exit_watch": "each stage's own watch for its exit (stage 0E a flag, stage 13 its triggers)",
+    "Burst_sprites_spawn": "each stage's ring spawner: the library's burst body on the stage's own tables",
 }
 
 DEFINITION = re.compile(

@@ -4,8 +4,8 @@
 // routine shapes.
 #include "src/stage_common/cast_starts.h"
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st00_cast.h"
-#include "src/stage_common/st00_cast_actors.h"
+#include "src/q5_st00/st00_cast.h"
+#include "src/q5_st00/st00_cast_actors.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

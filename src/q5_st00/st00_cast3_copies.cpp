@@ -2,8 +2,8 @@
 // its two texture-cell channels (jump records taken as they are entered),
 // and the routines of its state tables as rows of the cast's shapes.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st00_cast.h"
-#include "src/stage_common/st00_cast_actors.h"
+#include "src/q5_st00/st00_cast.h"
+#include "src/q5_st00/st00_cast_actors.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

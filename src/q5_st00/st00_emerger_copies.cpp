@@ -1,6 +1,6 @@
 // q5_st00's emerging creature.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st00_emerger.h"
+#include "src/q5_st00/st00_emerger.h"
 
 namespace q5_st00 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st00's event scenes: the opening, the giant's defeat and the closing
 // over the one event routine, and their scripts' one-cue and empty steps.
-#include "src/stage_common/st00_events.h"
+#include "src/q5_st00/st00_events.h"
 
 namespace q5_st00 {
 namespace {

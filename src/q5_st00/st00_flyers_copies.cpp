@@ -1,6 +1,6 @@
 // q5_st00's circling flyer and event craft.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st00_flyers.h"
+#include "src/q5_st00/st00_flyers.h"
 
 namespace q5_st00 {
 namespace {

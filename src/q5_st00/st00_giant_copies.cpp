@@ -1,6 +1,6 @@
 // q5_st00's own routines of the ruin giant: its set-up and the approach,
 // rush, stagger, arena patrol and trigger wait sub-states.
-#include "src/stage_common/st00_giant.h"
+#include "src/q5_st00/st00_giant.h"
 
 namespace q5_st00 {
 namespace {

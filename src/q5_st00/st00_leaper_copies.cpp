@@ -1,6 +1,6 @@
 // q5_st00's own sub-states of the ruin leaper: wander, chase, wary and the
 // leap attack.
-#include "src/stage_common/st00_leaper.h"
+#include "src/q5_st00/st00_leaper.h"
 
 using namespace stage_common;
 

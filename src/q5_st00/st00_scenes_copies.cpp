@@ -2,7 +2,7 @@
 // script steps with several cues, as cue lists (frame, what, cast slot,
 // field, value).
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/st00_scenes.h"
+#include "src/q5_st00/st00_scenes.h"
 
 namespace q5_st00 {
 namespace {

@@ -3,7 +3,7 @@
 // steers, the behaviours' steps and empty steps, cast 3's behaviour
 // dispatcher and the last two animation starts.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st02_cast.h"
+#include "src/q5_st02/st02_cast.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/cast_anim.h"
 #include "src/stage_common/town/town_stage.h"

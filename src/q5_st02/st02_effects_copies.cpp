@@ -3,7 +3,7 @@
 // screen sparkles, the falling model and its state dispatcher.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/fx_attach.h"
-#include "src/stage_common/st02_effects.h"
+#include "src/q5_st02/st02_effects.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st02 {

@@ -1,7 +1,7 @@
 // q5_st02's event script steps, their empty steps and the class-7 effect
 // spawners.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st02_steps.h"
+#include "src/q5_st02/st02_steps.h"
 
 using namespace stage_common;
 

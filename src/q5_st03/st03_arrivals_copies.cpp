@@ -1,5 +1,5 @@
 // q5_st03's arrival and departure events and their routine dispatchers.
-#include "src/stage_common/st03_arrivals.h"
+#include "src/q5_st03/st03_arrivals.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st03 {

@@ -1,5 +1,5 @@
 // q5_st03's asking figure.
-#include "src/stage_common/st03_asker.h"
+#include "src/q5_st03/st03_asker.h"
 
 using namespace stage_common::st03;
 

@@ -1,7 +1,7 @@
 // q5_st03's cast: the four kinds of talking figure, each with its state
 // dispatcher, start-up, frame and release.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st03_cast.h"
+#include "src/q5_st03/st03_cast.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st03 {

@@ -2,7 +2,7 @@
 // name, with the other kinds' copies of the standing and gesturing steps
 // (type 2's are the talking actors' own).
 #include "src/stage_common/field/actor_pieces.h"
-#include "src/stage_common/st03_cast_moves.h"
+#include "src/q5_st03/st03_cast_moves.h"
 
 namespace q5_st03 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st03's watcher and steered figures, with the dispatchers compiled
 // beside them.
-#include "src/stage_common/st03_figures.h"
+#include "src/q5_st03/st03_figures.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st03 {

@@ -3,7 +3,7 @@
 // routines among them.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/obj_hit_check.h"
-#include "src/stage_common/st03_models.h"
+#include "src/q5_st03/st03_models.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st03 {

@@ -1,7 +1,7 @@
 // q5_st03's camera-path events: the set-ups, the event routines over each
 // event's cut call and position sync, and the player's scene routines.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st03_path_events.h"
+#include "src/q5_st03/st03_path_events.h"
 
 namespace q5_st03 {
 namespace {

@@ -1,5 +1,5 @@
 // q5_st03's event 8 scenes.
-#include "src/stage_common/st03_scenes.h"
+#include "src/q5_st03/st03_scenes.h"
 
 using namespace stage_common::st03;
 

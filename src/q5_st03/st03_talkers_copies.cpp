@@ -1,5 +1,5 @@
 // q5_st03's three scripted talkers: frame, sequence and start-up each.
-#include "src/stage_common/st03_talkers.h"
+#include "src/q5_st03/st03_talkers.h"
 
 using namespace stage_common::st03;
 

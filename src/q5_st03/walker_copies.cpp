@@ -1,7 +1,7 @@
 // q5_st03's copies of the walking figures' shared routines: the roaming
 // walker's move, turn, talk-facing, tip-over and rise-away, and the walker
 // step and talk-start routines.
-#include "src/stage_common/st03_asker.h"
+#include "src/q5_st03/st03_asker.h"
 #include "src/stage_common/walkers.h"
 
 namespace q5_st03 {

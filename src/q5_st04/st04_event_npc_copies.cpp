@@ -1,7 +1,7 @@
 // q5_st04's event townsman: his class dispatcher, set-up, frame, release,
 // behaviours and talk check.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st04_event_npc.h"
+#include "src/q5_st04/st04_event_npc.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st04 {

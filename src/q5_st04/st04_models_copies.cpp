@@ -1,7 +1,7 @@
 // q5_st04's model objects: the kick prop and the model parts' set-up with
 // their dispatcher, the cruiser's release and the empty routines.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st04_models.h"
+#include "src/q5_st04/st04_models.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st04 {

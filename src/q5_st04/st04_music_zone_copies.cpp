@@ -1,5 +1,5 @@
 // q5_st04's music object and zone watch with their dispatchers.
-#include "src/stage_common/st04_music_zone.h"
+#include "src/q5_st04/st04_music_zone.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st04 {

@@ -3,7 +3,7 @@
 // script, the held pose and the event camera step.
 #include "src/stage_common/event_camera_step.h"
 #include "src/stage_common/st03_rooms.h"
-#include "src/stage_common/st04_rooms.h"
+#include "src/q5_st04/st04_rooms.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st04's approach scene cast: the two actors' object mains, routines
 // and set-ups.
-#include "src/stage_common/st04_scene_cast.h"
-#include "src/stage_common/st04_townsmen.h"
+#include "src/q5_st04/st04_scene_cast.h"
+#include "src/q5_st04/st04_townsmen.h"
 #include "src/stage_common/town/town_objects.h"
 
 namespace q5_st04 {

@@ -1,7 +1,7 @@
 // q5_st04's townsfolk: the family's class, state and behaviour routines,
 // its pick, talk check and damage step, and the release of its work.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st04_townsfolk.h"
+#include "src/q5_st04/st04_townsfolk.h"
 
 using namespace stage_common;
 

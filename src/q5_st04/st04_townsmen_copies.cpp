@@ -1,7 +1,7 @@
 // q5_st04's talking townsman and the approach scene's townsman, with the
 // scene townsman's object main and the talk start on the stage's talk
 // point.
-#include "src/stage_common/st04_townsmen.h"
+#include "src/q5_st04/st04_townsmen.h"
 #include "src/stage_common/town/town_objects.h"
 #include "src/stage_common/walkers.h"
 

@@ -1,7 +1,7 @@
 // q5_st04's leaving walker: its class dispatcher, set-up, frame, release
 // and walk.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st04_walker.h"
+#include "src/q5_st04/st04_walker.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st04 {

@@ -1,7 +1,7 @@
 // q5_st05's street machine: the carrier with its route, states, damage,
 // driving, reversing, turns and waits, and the gunner riding on it with its
 // behaviours.
-#include "src/stage_common/st05_carrier.h"
+#include "src/q5_st05/st05_carrier.h"
 #include "src/stage_common/st05_stage.h"
 
 namespace q5_st05 {

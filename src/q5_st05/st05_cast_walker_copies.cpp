@@ -1,5 +1,5 @@
 // q5_st05's cast walker: its frame, set-up and move.
-#include "src/stage_common/st05_cast_walker.h"
+#include "src/q5_st05/st05_cast_walker.h"
 
 namespace q5_st05 {
 namespace {

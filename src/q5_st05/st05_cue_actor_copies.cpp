@@ -1,7 +1,7 @@
 // q5_st05's cue-list scene actor: its frame, set-up, run, release, two cue
 // lists and mouth step.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st05_cue_actor.h"
+#include "src/q5_st05/st05_cue_actor.h"
 
 namespace q5_st05 {
 namespace {

@@ -1,5 +1,5 @@
 // q5_st05's exits to stages 08 and 0F and its scripted event with its steps.
-#include "src/stage_common/st05_exits.h"
+#include "src/q5_st05/st05_exits.h"
 
 namespace q5_st05 {
 namespace {

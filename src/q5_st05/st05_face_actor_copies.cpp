@@ -1,6 +1,6 @@
 // q5_st05's face-channel scene actor: its frame, face-channel start and
 // step, eight states and three effect placers.
-#include "src/stage_common/st05_face_actor.h"
+#include "src/q5_st05/st05_face_actor.h"
 
 using namespace stage_common::st05;
 

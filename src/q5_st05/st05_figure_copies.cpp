@@ -1,6 +1,6 @@
 // q5_st05's event figure: its class routine over the figure's states and
 // its appear, act and leave states.
-#include "src/stage_common/st05_figure.h"
+#include "src/q5_st05/st05_figure.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

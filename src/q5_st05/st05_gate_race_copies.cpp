@@ -1,7 +1,7 @@
 // q5_st05's gate race: the scene work's frame, states and play phases,
 // the markers, the gate check and the ranking, the six results, and the
 // dispatcher of its results.
-#include "src/stage_common/st05_gate_race.h"
+#include "src/q5_st05/st05_gate_race.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

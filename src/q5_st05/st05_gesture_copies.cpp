@@ -1,7 +1,7 @@
 // q5_st05's gesture actor: its class routine over the actor's states, the
 // set-up and frame, and its six behaviours (two of them the talkers').
 #include "src/stage_common/field/actor_pieces.h"
-#include "src/stage_common/st05_gesture.h"
+#include "src/q5_st05/st05_gesture.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

@@ -1,7 +1,7 @@
 // q5_st05's gunship: its frame, set-up, flight state with its per-frame
 // parts (damage, hold and course, gun, turn and bank, height), the course
 // test and its four flight phases.
-#include "src/stage_common/st05_gunship.h"
+#include "src/q5_st05/st05_gunship.h"
 
 using namespace stage_common::st05;
 

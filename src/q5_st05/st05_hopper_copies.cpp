@@ -1,6 +1,6 @@
 // q5_st05's hopping actor: its tick, set-up, idle actions, hop, talk, the
 // fixed point and walk off, and its scene's steps.
-#include "src/stage_common/st05_hopper.h"
+#include "src/q5_st05/st05_hopper.h"
 
 using namespace stage_common::st05;
 

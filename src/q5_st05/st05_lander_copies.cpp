@@ -1,5 +1,5 @@
 // q5_st05's lander: its frame and its five states.
-#include "src/stage_common/st05_lander.h"
+#include "src/q5_st05/st05_lander.h"
 
 namespace q5_st05 {
 namespace {

@@ -2,7 +2,7 @@
 // behaviours (the field grunt's wait, the hops, the dying throw, the flight
 // and the high leap).
 #include "src/stage_common/field/foe_grunt.h"
-#include "src/stage_common/st05_leaper.h"
+#include "src/q5_st05/st05_leaper.h"
 
 namespace q5_st05 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st05's paired townsperson: its frame, set-up, idle steps, scripted
 // sequence, walk away, pose and conversation.
-#include "src/stage_common/st05_pair_talker.h"
+#include "src/q5_st05/st05_pair_talker.h"
 
 using namespace stage_common::st05;
 

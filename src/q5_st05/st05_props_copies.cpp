@@ -2,7 +2,7 @@
 // player double, the pop-up item and the puppet walker, with the
 // dispatchers and release of their tables.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st05_props.h"
+#include "src/q5_st05/st05_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

@@ -2,8 +2,8 @@
 // set-up, running and stopped states, route behaviours, effects, release,
 // and the lead runner's stop sequence and player chain.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/obj_unlink_release.h"
-#include "src/stage_common/st05_runner.h"
+#include "src/q5_st05/obj_unlink_release.h"
+#include "src/q5_st05/st05_runner.h"
 
 namespace q5_st05 {
 namespace {

@@ -1,7 +1,7 @@
 // q5_st05's scene dispatcher (both compiled forms), its script tasks'
 // start, stop and reset, the notice scene, the conversation scene with its
 // eight cue routines, and the townsfolk scene with its four.
-#include "src/stage_common/st05_scenes.h"
+#include "src/q5_st05/st05_scenes.h"
 
 namespace q5_st05 {
 namespace {

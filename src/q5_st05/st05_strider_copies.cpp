@@ -2,7 +2,7 @@
 // release, shared actions, behaviours, planner, hit volumes and damage.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st05_stage.h"
-#include "src/stage_common/st05_strider.h"
+#include "src/q5_st05/st05_strider.h"
 
 namespace q5_st05 {
 namespace {

@@ -2,7 +2,7 @@
 // the bystander and the head-turning watcher with their behaviours.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/actor_pieces.h"
-#include "src/stage_common/st05_talker.h"
+#include "src/q5_st05/st05_talker.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

@@ -1,5 +1,5 @@
 // q5_st05's timed charge: its set-up, count, event and the pair check.
-#include "src/stage_common/st05_timed_charge.h"
+#include "src/q5_st05/st05_timed_charge.h"
 
 using namespace stage_common::st05;
 

@@ -1,6 +1,6 @@
 // q5_st05's two-part scene: its event routine, set-ups, end, tint and room
 // change request, and its scripts' steps.
-#include "src/stage_common/st05_twopart.h"
+#include "src/q5_st05/st05_twopart.h"
 
 namespace q5_st05 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st05's scripted walk scene: its states, part 1's steps, the
 // expression channels and part 2's script steps.
-#include "src/stage_common/st05_walk.h"
+#include "src/q5_st05/st05_walk.h"
 
 namespace q5_st05 {
 namespace {

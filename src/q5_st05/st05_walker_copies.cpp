@@ -1,6 +1,6 @@
 // q5_st05's walking townspeople: their class routine over the stage's
 // states, the set-up and frame, and the four behaviours.
-#include "src/stage_common/st05_walker.h"
+#include "src/q5_st05/st05_walker.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

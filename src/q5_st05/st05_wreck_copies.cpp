@@ -1,7 +1,7 @@
 // q5_st05's tumbling wreck, drive-by loop, animation-17 state and the
 // release beside them.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st05_wreck.h"
+#include "src/q5_st05/st05_wreck.h"
 
 namespace q5_st05 {
 namespace {

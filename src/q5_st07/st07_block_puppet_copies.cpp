@@ -1,6 +1,6 @@
 // q5_st07's block puppet, its face block routines and the dispatcher
 // before them.
-#include "src/stage_common/st07_block_puppet.h"
+#include "src/q5_st07/st07_block_puppet.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st07 {

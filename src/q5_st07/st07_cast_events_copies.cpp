@@ -2,7 +2,7 @@
 // step routine as its list of cues over the cast.
 #include <cstddef>
 
-#include "src/stage_common/st07_cast_events.h"
+#include "src/q5_st07/st07_cast_events.h"
 
 namespace q5_st07 {
 namespace {

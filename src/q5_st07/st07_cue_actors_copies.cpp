@@ -1,7 +1,7 @@
 // q5_st07's two face-texture actors and their release routines.
 #include "src/q5_st07/st07_cue_channels.h"
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st07_cue_actors.h"
+#include "src/q5_st07/st07_cue_actors.h"
 
 namespace q5_st07 {
 namespace {

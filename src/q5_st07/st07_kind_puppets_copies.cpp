@@ -1,5 +1,5 @@
 // q5_st07's kind puppets: the main routine, its set-up and the eight kinds.
-#include "src/stage_common/st07_kind_puppets.h"
+#include "src/q5_st07/st07_kind_puppets.h"
 
 using namespace stage_common;
 

@@ -1,5 +1,5 @@
 // q5_st07's sequence event: its three routines and its scripts' steps.
-#include "src/stage_common/st07_sequence.h"
+#include "src/q5_st07/st07_sequence.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st07's smoke puffs and wisps: the two class routines, the emitters,
 // the pieces and their release routines.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st07_smoke.h"
+#include "src/q5_st07/st07_smoke.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st07's swaying and spinning prop: its main routine and motions (the
 // still motion is the empty routine).
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st07_spinner.h"
+#include "src/q5_st07/st07_spinner.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st07's state puppets: their set-ups, frames and pose states, the
 // dispatchers on their tables and the release routines between them.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st07_state_puppets.h"
+#include "src/q5_st07/st07_state_puppets.h"
 
 namespace q5_st07 {
 namespace {

@@ -1,5 +1,5 @@
 // q5_st09's burrower: its frame, modes, choice, damage and ten sub-states.
-#include "src/stage_common/burrower.h"
+#include "src/q5_st09/burrower.h"
 
 namespace q5_st09 {
 namespace {

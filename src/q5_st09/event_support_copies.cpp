@@ -1,7 +1,7 @@
 // q5_st09's copies of the stage library's event support routines, and its
 // rescue episode's room routine, scene and group routines.
 #include "src/stage_common/event_support.h"
-#include "src/stage_common/rescue_event.h"
+#include "src/q5_st09/rescue_event.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st09 {

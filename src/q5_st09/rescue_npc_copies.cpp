@@ -1,7 +1,7 @@
 // q5_st09's character waiting for rescue: its set-up, frame, release and
 // its three sub-states.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/rescue_npc.h"
+#include "src/q5_st09/rescue_npc.h"
 
 namespace q5_st09 {
 namespace {

@@ -2,7 +2,7 @@
 // release, damage, its own movement sub-states and the sub-states it shares
 // with the stage library.
 #include "src/stage_common/ruin_giant.h"
-#include "src/stage_common/st09_giant.h"
+#include "src/q5_st09/st09_giant.h"
 
 namespace q5_st09 {
 namespace {

@@ -3,7 +3,7 @@
 // stage's walk, chase, watch and leap attack.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_leaper.h"
-#include "src/stage_common/st09_leaper.h"
+#include "src/q5_st09/st09_leaper.h"
 
 namespace q5_st09 {
 namespace {

@@ -1,5 +1,5 @@
 // q5_st09's moving floor cells: set-up, wait and run.
-#include "src/stage_common/st09_cell_lift.h"
+#include "src/q5_st09/st09_cell_lift.h"
 
 namespace q5_st09 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st09's spinning shuttle: top, set-up, frame, release and the shuttle.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st09_spinner.h"
+#include "src/q5_st09/st09_spinner.h"
 
 namespace q5_st09 {
 namespace {

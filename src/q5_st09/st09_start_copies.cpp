@@ -1,8 +1,8 @@
 // q5_st09's start-up: the room set-up, the room-entry marks, the
 // rotating-tile rooms' hook and the scene camera's frame step.
-#include "src/stage_common/event_cut.h"
+#include "src/q5_st09/event_cut.h"
 #include "src/stage_common/rot_tile_room.h"
-#include "src/stage_common/st09_start.h"
+#include "src/q5_st09/st09_start.h"
 
 namespace q5_st09 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st0a's copy of the texture-cell script step.
 #include "src/stage_common/cast_uv.h"
-#include "src/stage_common/st0a_cast.h"
+#include "src/q5_st0a/st0a_cast.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st0a's large foe: its frame entry, set-up, main routine, teardown,
 // damage, watching, throwing and swing, and the held works.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0a_boss.h"
+#include "src/q5_st0a/st0a_boss.h"
 
 namespace q5_st0a {
 namespace {

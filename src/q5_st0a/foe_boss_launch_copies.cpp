@@ -1,5 +1,5 @@
 // q5_st0a's launches of the large foe and the bay's step.
-#include "src/stage_common/st0a_launches.h"
+#include "src/q5_st0a/st0a_launches.h"
 
 using namespace stage_common;
 

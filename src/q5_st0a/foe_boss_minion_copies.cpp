@@ -1,6 +1,6 @@
 // q5_st0a's minion of the large foe: its frame entry, modes, sub-states
 // and the damage entry.
-#include "src/stage_common/st0a_launches.h"
+#include "src/q5_st0a/st0a_launches.h"
 
 using namespace stage_common;
 

@@ -1,6 +1,6 @@
 // q5_st0a's copy of the stage library's field grunt, and the state
 // dispatcher that heads the field NPC set.
-#include "src/stage_common/st0a_grunt.h"
+#include "src/q5_st0a/st0a_grunt.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st0a {

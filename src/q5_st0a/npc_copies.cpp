@@ -3,7 +3,7 @@
 // dispatcher that heads the set (0x80104A18) is bound with the grunt.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/npc.h"
-#include "src/stage_common/st0a_grunt.h"
+#include "src/q5_st0a/st0a_grunt.h"
 
 namespace q5_st0a {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st0a's after-fight scene: its scene routine, steps, record routines,
 // the platform's step and the screen shade.
-#include "src/stage_common/st0a_scenes.h"
+#include "src/q5_st0a/st0a_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st0a {

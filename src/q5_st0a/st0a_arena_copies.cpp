@@ -1,7 +1,7 @@
 // q5_st0a's spine: the room event set-up, the arena's room routine, the
 // empty room routines, the arena and exit watches and the prop model.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0a_arena.h"
+#include "src/q5_st0a/st0a_arena.h"
 
 namespace q5_st0a {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st0a's scene pair: the class routine, the two scripts, the face
 // scripts' start and the ribbon.
-#include "src/stage_common/st0a_cast.h"
+#include "src/q5_st0a/st0a_cast.h"
 
 using namespace stage_common;
 

@@ -1,5 +1,5 @@
 // q5_st0a's climb-away actor.
-#include "src/stage_common/st0a_climb_away.h"
+#include "src/q5_st0a/st0a_climb_away.h"
 
 using namespace stage_common;
 

@@ -1,6 +1,6 @@
 // q5_st0a's cue creatures: the main routine, the four type routines and
 // the ten step sequences.
-#include "src/stage_common/st0a_cue.h"
+#include "src/q5_st0a/st0a_cue.h"
 
 namespace q5_st0a {
 namespace {

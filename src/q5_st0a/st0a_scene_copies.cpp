@@ -1,7 +1,7 @@
 // q5_st0a's event scenes: the fight opening's scene routine, its steps and
 // record routines, and the scene actor.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0a_scenes.h"
+#include "src/q5_st0a/st0a_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st0a {

@@ -1,6 +1,6 @@
 // q5_st0a's seekers: the class routine, the move, hit and burst entries
 // and the five states.
-#include "src/stage_common/st0a_launches.h"
+#include "src/q5_st0a/st0a_launches.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st0b's copy of the burst sprites: the ring and arc spawners and the
 // rising-and-fading sprite of effect class 17.
 #include "src/stage_common/fx_common.h"
-#include "src/stage_common/st0b_burst.h"
+#include "src/q5_st0b/st0b_burst.h"
 
 namespace q5_st0b {
 namespace {

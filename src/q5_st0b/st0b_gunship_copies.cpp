@@ -1,7 +1,7 @@
 // q5_st0b's gunship: its frame, modes, hits, gun, banking, altitude and
 // behaviours, and its copy of the facing test.
 #include "src/stage_common/field/twin_shots.h"
-#include "src/stage_common/st0b_gunship.h"
+#include "src/q5_st0b/st0b_gunship.h"
 
 namespace q5_st0b {
 namespace {

@@ -1,7 +1,7 @@
 // q5_st0b's lake foe: start-up, class routine, frame routines, behaviours
 // and splashes, weapon channels, damage and part loss, removal, and the
 // scripted form for scenes.
-#include "src/stage_common/st0b_lake_foe.h"
+#include "src/q5_st0b/st0b_lake_foe.h"
 
 namespace q5_st0b {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st0b's lake swimmer: its frame, modes, swimming, hits and behaviours.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0b_lake_swimmer.h"
+#include "src/q5_st0b/st0b_lake_swimmer.h"
 
 namespace q5_st0b {
 namespace {

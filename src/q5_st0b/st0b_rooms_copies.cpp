@@ -1,5 +1,5 @@
 // q5_st0b's room set-up, event reset and room routines.
-#include "src/stage_common/st0b_rooms.h"
+#include "src/q5_st0b/st0b_rooms.h"
 
 namespace q5_st0b {
 namespace {

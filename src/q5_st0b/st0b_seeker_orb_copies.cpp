@@ -1,5 +1,5 @@
 // q5_st0b's seeker orb.
-#include "src/stage_common/st0b_seeker_orb.h"
+#include "src/q5_st0b/st0b_seeker_orb.h"
 
 namespace q5_st0b {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st0b's water splash: its state dispatcher, steps and releases.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0b_water_splash.h"
+#include "src/q5_st0b/st0b_water_splash.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st0b {

@@ -2,7 +2,7 @@
 // rising-and-fading sprite of effect class 17, with its release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/fx_common.h"
-#include "src/stage_common/st0e_burst.h"
+#include "src/q5_st0e/st0e_burst.h"
 
 namespace q5_st0e {
 namespace {

@@ -5,7 +5,7 @@
 #include "src/stage_common/ruin_plate.h"
 #include "src/stage_common/ruin_seal.h"
 #include "src/stage_common/ruin_spinner.h"
-#include "src/stage_common/st0e_burst.h"
+#include "src/q5_st0e/st0e_burst.h"
 
 namespace q5_st0e {
 namespace {

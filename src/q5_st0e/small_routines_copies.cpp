@@ -3,7 +3,7 @@
 // of its floaters.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/obj_hit_check.h"
-#include "src/stage_common/st0e_pillar.h"
+#include "src/q5_st0e/st0e_pillar.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/tex_anim.h"
 

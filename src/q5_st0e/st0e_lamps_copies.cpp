@@ -1,7 +1,7 @@
 // q5_st0e's switch lamps and shimmering curtains of the three-switch
 // puzzle.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0e_lamp.h"
+#include "src/q5_st0e/st0e_lamp.h"
 
 using namespace stage_common;
 using namespace stage_common::st0e;

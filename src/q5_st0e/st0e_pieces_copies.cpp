@@ -1,7 +1,7 @@
 // q5_st0e's pick-up pieces and the drop block that leaves the third.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0e_drop_block.h"
-#include "src/stage_common/st0e_piece.h"
+#include "src/q5_st0e/st0e_drop_block.h"
+#include "src/q5_st0e/st0e_piece.h"
 
 using namespace stage_common;
 using namespace stage_common::st0e;

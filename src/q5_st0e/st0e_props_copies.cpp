@@ -1,9 +1,9 @@
 // q5_st0e's ruin props: the pillar that falls, the slab that tips and the
 // spinner that turns under its flag.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0e_pillar.h"
-#include "src/stage_common/st0e_slab.h"
-#include "src/stage_common/st0e_spinner.h"
+#include "src/q5_st0e/st0e_pillar.h"
+#include "src/q5_st0e/st0e_slab.h"
+#include "src/q5_st0e/st0e_spinner.h"
 
 using namespace stage_common;
 using namespace stage_common::st0e;

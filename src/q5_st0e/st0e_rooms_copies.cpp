@@ -1,7 +1,7 @@
 // q5_st0e's start-up and rooms: the room set-up, the room routines and the
 // release and empty states of the stage's objects.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0e_rooms.h"
+#include "src/q5_st0e/st0e_rooms.h"
 
 using namespace stage_common;
 using namespace stage_common::st0e;

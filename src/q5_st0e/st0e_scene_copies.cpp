@@ -1,7 +1,7 @@
 // q5_st0e's face-actor scene: its state dispatcher, the cut, the close and
 // the script step that holds the actor.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0e_scene.h"
+#include "src/q5_st0e/st0e_scene.h"
 #include "src/stage_common/state_dispatch.h"
 
 using namespace stage_common;

@@ -1,7 +1,7 @@
 // q5_st0e's swooping creatures and the nest that releases them.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0e_nest.h"
-#include "src/stage_common/st0e_swooper.h"
+#include "src/q5_st0e/st0e_nest.h"
+#include "src/q5_st0e/st0e_swooper.h"
 
 using namespace stage_common;
 using namespace stage_common::st0e;

@@ -1,6 +1,6 @@
 // q5_st0f's talking actors of the city hall: their main routines, talk
 // starts, routines, set-ups and message choosers.
-#include "src/stage_common/st0f_hall.h"
+#include "src/q5_st0f/st0f_hall.h"
 #include "src/stage_common/town/town_objects.h"
 #include "src/stage_common/walkers.h"
 

@@ -2,7 +2,7 @@
 // the event and script routines, the player's part and the director.
 #include "src/stage_common/event_camera_step.h"
 #include "src/stage_common/field/obj_groups.h"
-#include "src/stage_common/st10_events.h"
+#include "src/q5_st10/st10_events.h"
 #include "src/stage_common/state_dispatch.h"
 
 using namespace stage_common;

@@ -3,7 +3,7 @@
 // that count the room step up.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/field_stage.h"
-#include "src/stage_common/st10_start.h"
+#include "src/q5_st10/st10_start.h"
 #include "src/stage_common/stage_start.h"
 
 using namespace stage_common;

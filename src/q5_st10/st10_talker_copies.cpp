@@ -1,7 +1,7 @@
 // q5_st10's own event talker and emitting model object.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st10_emitter.h"
-#include "src/stage_common/st10_talker.h"
+#include "src/q5_st10/st10_emitter.h"
+#include "src/q5_st10/st10_talker.h"
 #include "src/stage_common/state_dispatch.h"
 
 using namespace stage_common;

@@ -1,7 +1,7 @@
 // q5_st11's room start-up, its room-event start, its one-shot spawners and
 // its own room routines.
 #include "src/stage_common/field/field_stage.h"
-#include "src/stage_common/st11_rooms.h"
+#include "src/q5_st11/st11_rooms.h"
 
 using namespace stage_common;
 using namespace stage_common::st11;

@@ -3,7 +3,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/panel_obj.h"
 #include "src/stage_common/st07_rooms.h"
-#include "src/stage_common/st12_gate.h"
+#include "src/q5_st12/st12_gate.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/town_props.h"
 

@@ -2,7 +2,7 @@
 // room-entry spawns, the hand-over flag and the four-phase objects.
 #include "src/stage_common/st03_rooms.h"
 #include "src/stage_common/st07_rooms.h"
-#include "src/stage_common/st13_rooms.h"
+#include "src/q5_st13/st13_rooms.h"
 #include "src/stage_common/stage_start.h"
 
 namespace q5_st13 {

@@ -2,7 +2,7 @@
 // kind dispatcher and empty routines.
 #include "src/stage_common/st07_rooms.h"
 #include "src/stage_common/state_dispatch.h"
-#include "src/stage_common/zone_msg.h"
+#include "src/q5_st13/zone_msg.h"
 
 namespace q5_st13 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st14's boss: its class routine, states, damage, ground and hit
 // volumes, and its behaviours with the leap home's steps.
-#include "src/stage_common/st14_boss.h"
+#include "src/q5_st14/st14_boss.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st14 {

@@ -1,6 +1,6 @@
 // q5_st14's edge burst: its state dispatcher, set-up, frame and release.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st14_edge_burst.h"
+#include "src/q5_st14/st14_edge_burst.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st14 {

@@ -1,6 +1,6 @@
 // q5_st14's ledge jumper: its frame, modes, actions, damage, hit volume,
 // choice of the next action, shot and its two effect spawns.
-#include "src/stage_common/st14_ledge_jumper.h"
+#include "src/q5_st14/st14_ledge_jumper.h"
 
 using namespace stage_common;
 

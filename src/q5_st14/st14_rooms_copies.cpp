@@ -1,7 +1,7 @@
 // q5_st14's start-up and room routines: the room set-up, the lift rooms'
 // exit watch, the plain exit watch and the progress room.
 #include "src/stage_common/rot_tile_room.h"
-#include "src/stage_common/st14_rooms.h"
+#include "src/q5_st14/st14_rooms.h"
 
 namespace q5_st14 {
 namespace {

@@ -2,7 +2,7 @@
 // routine table dispatcher, director, play, end, cues and the boss's
 // spawn, and the intro actor's sub-states.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st14_scenes.h"
+#include "src/q5_st14/st14_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st14 {

@@ -3,9 +3,9 @@
 // dispatchers, release, place test and seven tests.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st0e_area_msg.h"
-#include "src/stage_common/st14_hints.h"
-#include "src/stage_common/st14_talk_model.h"
-#include "src/stage_common/st14_wave.h"
+#include "src/q5_st14/st14_hints.h"
+#include "src/q5_st14/st14_talk_model.h"
+#include "src/q5_st14/st14_wave.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st14 {

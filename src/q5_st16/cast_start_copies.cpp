@@ -1,5 +1,5 @@
 // q5_st16's copies of the animation starts and scene spawns.
-#include "src/stage_common/st16_cast.h"
+#include "src/q5_st16/st16_cast.h"
 
 namespace q5_st16 {
 namespace {

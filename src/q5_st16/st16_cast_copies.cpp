@@ -2,7 +2,7 @@
 // channel starts, the figures and the craft.
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st16_cast.h"
+#include "src/q5_st16/st16_cast.h"
 
 namespace q5_st16 {
 namespace {

@@ -2,7 +2,7 @@
 // room changes and script routines.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st15_event.h"
-#include "src/stage_common/st16_events.h"
+#include "src/q5_st16/st16_events.h"
 
 namespace q5_st16 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st17's copies of the face-cell starts and the player's face-cell step.
 #include "src/stage_common/cast_uv.h"
-#include "src/stage_common/st17_faces.h"
+#include "src/q5_st17/st17_faces.h"
 
 namespace q5_st17 {
 namespace {

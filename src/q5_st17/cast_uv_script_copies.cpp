@@ -1,7 +1,7 @@
 // q5_st17's copies of the two global byte cell scripts that feed the
 // player's cell bytes.
 #include "src/stage_common/field/cast_uv_scripts.h"
-#include "src/stage_common/st17_faces.h"
+#include "src/q5_st17/st17_faces.h"
 
 using namespace stage_common;
 

@@ -3,7 +3,7 @@
 // stage library's st17_* files in src/stage_common/.
 #include <array>
 
-#include "src/stage_common/st17_data.h"
+#include "src/q5_st17/st17_data.h"
 
 #include "src/overlay_module.inc"
 

@@ -2,7 +2,7 @@
 // and opening phase, its flights between the firing stations, and its
 // parts' colours, damage, regrowth, hit volumes and announcements, and its
 // volleys and final phase.
-#include "src/stage_common/st17_boss.h"
+#include "src/q5_st17/st17_boss.h"
 
 using namespace stage_common;
 

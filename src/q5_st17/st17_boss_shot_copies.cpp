@@ -1,5 +1,5 @@
 // q5_st17's boss shots: class routine, states and the three flights.
-#include "src/stage_common/st17_boss_shot.h"
+#include "src/q5_st17/st17_boss_shot.h"
 
 using namespace stage_common;
 

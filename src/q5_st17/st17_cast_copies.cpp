@@ -1,7 +1,7 @@
 // q5_st17's event-scene cast: the thirteen actors, their face channels'
 // starts and steps on each actor's tables and face, and the two mains over
 // routine tables.
-#include "src/stage_common/st17_cast.h"
+#include "src/q5_st17/st17_cast.h"
 
 namespace q5_st17 {
 namespace {

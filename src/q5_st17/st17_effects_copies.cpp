@@ -2,7 +2,7 @@
 // stage's particle states) and its two scripted effects.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/st0a_families.h"
-#include "src/stage_common/st17_effects.h"
+#include "src/q5_st17/st17_effects.h"
 
 namespace q5_st17 {
 namespace {

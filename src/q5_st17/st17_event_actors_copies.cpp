@@ -1,6 +1,6 @@
 // q5_st17's event actors: the trail flyer, the falling prop, the ribbon
 // actor, the actors the event's cut and timer move, and the slider.
-#include "src/stage_common/st17_event_actors.h"
+#include "src/q5_st17/st17_event_actors.h"
 
 namespace q5_st17 {
 namespace {

@@ -1,7 +1,7 @@
 // q5_st17's own small effects: the smoke puff, the four blast emitters, the
 // joint flash with its screen flash, and the spark burst with its state
 // dispatcher.
-#include "src/stage_common/st17_flashes.h"
+#include "src/q5_st17/st17_flashes.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {

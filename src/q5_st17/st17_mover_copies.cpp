@@ -1,7 +1,7 @@
 // q5_st17's circling flyer: its class and state routines, the circle with
 // its drops, the excursions' starts and home, the death, and the attack
 // run with its shots.
-#include "src/stage_common/st17_mover.h"
+#include "src/q5_st17/st17_mover.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {

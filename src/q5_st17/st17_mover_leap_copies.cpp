@@ -1,6 +1,6 @@
 // q5_st17's circling flyer, second share: the leap's seven steps with the
 // sparks, the dying, the explosions and the wreck.
-#include "src/stage_common/st17_mover_leap.h"
+#include "src/q5_st17/st17_mover_leap.h"
 
 using namespace stage_common;
 

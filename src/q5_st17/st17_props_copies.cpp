@@ -1,8 +1,8 @@
 // q5_st17's scene props and minor actors: the scripted props, the timeline
 // props with their sparks, the swaying actor, the timed event actor with
 // its dispatcher, the effect owner and the slide-back actor.
-#include "src/stage_common/st17_actors.h"
-#include "src/stage_common/st17_props.h"
+#include "src/q5_st17/st17_actors.h"
+#include "src/q5_st17/st17_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {

@@ -1,6 +1,6 @@
 // q5_st17's squadron: the craft's frame, modes, damage and crash, its
 // attack phase with the shot pairs, and its four flight patterns.
-#include "src/stage_common/st17_squadron.h"
+#include "src/q5_st17/st17_squadron.h"
 
 using namespace stage_common;
 

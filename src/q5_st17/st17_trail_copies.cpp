@@ -1,8 +1,8 @@
 // q5_st17's particle-row spawners, the nine-row trail with its runners,
 // particle motions and draws, and the smoking hit target.
 #include "src/stage_common/field/particle_rows.h"
-#include "src/stage_common/st17_particle_rows9.h"
-#include "src/stage_common/st17_target.h"
+#include "src/q5_st17/st17_particle_rows9.h"
+#include "src/q5_st17/st17_target.h"
 
 namespace q5_st17 {
 namespace {

@@ -1,7 +1,7 @@
 // q5_st17's riding trials: the trial work's dispatchers, its director, its
 // set-up routines, the three trials with their targets and gauge, and the
 // finale.
-#include "src/stage_common/st17_trial.h"
+#include "src/q5_st17/st17_trial.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {

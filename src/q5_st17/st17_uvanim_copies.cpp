@@ -1,6 +1,6 @@
 // q5_st17's texture animators and the streaming map with their dispatcher.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st17_uvanim.h"
+#include "src/q5_st17/st17_uvanim.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {

@@ -1,6 +1,6 @@
 // q5_st18's two texture-cell channel sets: the glow actor's on a 42 x 51
 // grid, the second actor's on a 51 x 55 grid.
-#include "src/stage_common/st18_scene.h"
+#include "src/q5_st18/st18_scene.h"
 #include "src/stage_common/town/cast_uv_channels.h"
 
 namespace q5_st18 {

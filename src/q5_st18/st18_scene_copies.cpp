@@ -3,7 +3,7 @@
 // and the texture patch.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st15_event.h"
-#include "src/stage_common/st18_scene.h"
+#include "src/q5_st18/st18_scene.h"
 #include "src/stage_common/town/scene_actor.h"
 
 namespace q5_st18 {

@@ -2,7 +2,7 @@
 // sources and glow works.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/particles.h"
-#include "src/stage_common/st19_mech.h"
+#include "src/q5_st19/st19_mech.h"
 
 namespace q5_st19 {
 namespace {

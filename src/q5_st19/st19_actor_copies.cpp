@@ -1,5 +1,5 @@
 // q5_st19's two event-scene actors: their frame routines and behaviours.
-#include "src/stage_common/st19_actor.h"
+#include "src/q5_st19/st19_actor.h"
 
 namespace q5_st19 {
 namespace {

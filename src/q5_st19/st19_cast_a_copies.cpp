@@ -3,7 +3,7 @@
 // its walk; its face script start and step.
 #include <iterator>
 
-#include "src/stage_common/st19_cast_a.h"
+#include "src/q5_st19/st19_cast_a.h"
 
 namespace q5_st19 {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "src/stage_common/cast_uv8_start.h"
-#include "src/stage_common/st19_cast_e.h"
+#include "src/q5_st19/st19_cast_e.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st19 {

@@ -1,6 +1,6 @@
 // q5_st19's third cast actor, without face channels: its main routine,
 // its states (rows of the shape it shares with the fifth) and dispatcher.
-#include "src/stage_common/st19_cast_e.h"
+#include "src/q5_st19/st19_cast_e.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st19 {

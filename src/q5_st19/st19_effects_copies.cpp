@@ -1,7 +1,7 @@
 // q5_st19's effect works: plume sources, props and drifting particles,
 // their state dispatcher and the 72-byte pool's free wrappers.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st19_effects.h"
+#include "src/q5_st19/st19_effects.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st19 {

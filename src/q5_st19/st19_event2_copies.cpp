@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "src/stage_common/cast_uv.h"
-#include "src/stage_common/st19_scene.h"
+#include "src/q5_st19/st19_scene.h"
 
 namespace q5_st19 {
 namespace {

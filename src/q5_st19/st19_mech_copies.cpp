@@ -1,7 +1,7 @@
 // q5_st19's walking gun machine: its frame, modes and damage, its guns and
 // debris, its walk graph and its collapse; and the stage's smoke emitter
 // spawner it starts.
-#include "src/stage_common/st19_mech.h"
+#include "src/q5_st19/st19_mech.h"
 
 using namespace stage_common;
 

@@ -1,5 +1,5 @@
 // q5_st19's scripted character: its behaviours and their timeline.
-#include "src/stage_common/st19_npc.h"
+#include "src/q5_st19/st19_npc.h"
 
 namespace q5_st19 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st19's own room handlers: spawn lists and ended slots, the first-visit
 // event and the finale after the walking machine's wreck.
-#include "src/stage_common/st19_room_handlers.h"
+#include "src/q5_st19/st19_room_handlers.h"
 
 using namespace stage_common;
 

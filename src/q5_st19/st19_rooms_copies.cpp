@@ -1,7 +1,7 @@
 // q5_st19's room set-up, room event init and room routines.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/field_stage.h"
-#include "src/stage_common/st19_rooms.h"
+#include "src/q5_st19/st19_rooms.h"
 
 namespace q5_st19 {
 namespace {

@@ -2,7 +2,7 @@
 // step, the step routines, the room switch, the effect pair and the two
 // global face channels.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st19_scene.h"
+#include "src/q5_st19/st19_scene.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st19 {

@@ -1,7 +1,7 @@
 // q5_st19's scripted sentry: its mode dispatcher, set-up, script
 // interpreter, frame step, sensing and blocking box, and the stage's
 // point-near-point test.
-#include "src/stage_common/st19_sentry.h"
+#include "src/q5_st19/st19_sentry.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st19 {

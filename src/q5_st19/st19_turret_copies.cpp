@@ -2,7 +2,7 @@
 // its charged shots, volleys and tracking; and the empty ends of the
 // turret's and the walking machine's step tables.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st19_turret.h"
+#include "src/q5_st19/st19_turret.h"
 
 using namespace stage_common;
 

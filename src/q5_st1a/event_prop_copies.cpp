@@ -1,5 +1,5 @@
 // q5_st1a's scripted props, its mounted prop and its static model prop.
-#include "src/stage_common/st1a_event_props.h"
+#include "src/q5_st1a/st1a_event_props.h"
 
 namespace q5_st1a {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st1a's boss beam: its class routine over the state table and its
 // routines.
-#include "src/stage_common/st1a_beam.h"
+#include "src/q5_st1a/st1a_beam.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

@@ -1,6 +1,6 @@
 // q5_st1a's blasts: the class routine over the state table, the states and
 // the overlay data they read.
-#include "src/stage_common/st1a_blast.h"
+#include "src/q5_st1a/st1a_blast.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

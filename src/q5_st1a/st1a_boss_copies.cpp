@@ -1,7 +1,7 @@
 // q5_st1a's arena boss: its class routine, start-up, frame, target points
 // and damage, its opening, choice, charged slam, death and defeat, its
 // height steps and overhead drops; the arena tests both bosses use.
-#include "src/stage_common/st1a_boss.h"
+#include "src/q5_st1a/st1a_boss.h"
 
 using namespace stage_common::st1a_boss;
 

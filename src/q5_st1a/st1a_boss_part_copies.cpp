@@ -2,7 +2,7 @@
 // set-up, frame and sub-states, and its tables.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_giant_part.h"
-#include "src/stage_common/st1a_boss_part.h"
+#include "src/q5_st1a/st1a_boss_part.h"
 
 namespace q5_st1a {
 namespace {

@@ -2,7 +2,7 @@
 // phase dispatchers of the boss and gate events.
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1a_scenes.h"
+#include "src/q5_st1a/st1a_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

@@ -1,7 +1,7 @@
 // q5_st1a's gate event: its phases, the scene's room change and tint, its
 // scene steps and the empty routines beside them.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1a_scenes.h"
+#include "src/q5_st1a/st1a_scenes.h"
 
 using namespace stage_common;
 

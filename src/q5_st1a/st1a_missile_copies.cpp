@@ -1,7 +1,7 @@
 // q5_st1a's missile class: the class routine over its state table, the
 // set-up by subtype, the charge and the matrix.
-#include "src/stage_common/st1a_blast.h"
-#include "src/stage_common/st1a_missile.h"
+#include "src/q5_st1a/st1a_blast.h"
+#include "src/q5_st1a/st1a_missile.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

@@ -1,7 +1,7 @@
 // q5_st1a's room set-up, room routines and change of room, and the empty
 // routines its room tables may name.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1a_rooms.h"
+#include "src/q5_st1a/st1a_rooms.h"
 
 using namespace stage_common;
 

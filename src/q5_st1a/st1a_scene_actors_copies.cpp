@@ -2,7 +2,7 @@
 // actors, figures, posed model and puppet, the five cast actors with their
 // face channels, the cut-scripted cast and the scripted scene actor.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1a_scene_actors.h"
+#include "src/q5_st1a/st1a_scene_actors.h"
 
 namespace q5_st1a {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st1a's scripted scenes: events A and B and the boss event with their
 // phase dispatchers, and the class-19 placement and room switch they use.
-#include "src/stage_common/st1a_scenes.h"
+#include "src/q5_st1a/st1a_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

@@ -2,7 +2,7 @@
 // scene steps, and the face-cue steps of events A and B with their face
 // channel routines.
 #include "src/stage_common/cast_uv.h"
-#include "src/stage_common/st1a_scenes.h"
+#include "src/q5_st1a/st1a_scenes.h"
 
 namespace q5_st1a {
 namespace {

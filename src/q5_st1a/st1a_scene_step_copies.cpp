@@ -1,7 +1,7 @@
 // q5_st1a's scene steps of events A and B (streams, map cell, spawns, cast
 // marks and cues) and the empty routines their scripts may name.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1a_scenes.h"
+#include "src/q5_st1a/st1a_scenes.h"
 
 using namespace stage_common;
 

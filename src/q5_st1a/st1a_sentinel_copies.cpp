@@ -1,6 +1,6 @@
 // q5_st1a's sentinel boss: its top routine, start-up, frame, release,
 // damage and action pick; its hover, charge, warp, orb volleys, centre warp, leap and defeat.
-#include "src/stage_common/st1a_sentinel.h"
+#include "src/q5_st1a/st1a_sentinel.h"
 
 using namespace stage_common::st1a_sentinel;
 

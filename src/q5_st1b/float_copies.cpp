@@ -1,7 +1,7 @@
 // q5_st1b's floating object, the second form of its scene actor and the
 // exit to stage 0x16.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1b_floats.h"
+#include "src/q5_st1b/st1b_floats.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/scene_actor.h"
 #include "src/stage_common/town/town_stage.h"

@@ -2,7 +2,7 @@
 // main step, the two kinds' move-and-animate copies, the class routines
 // with a shadow, and the animation routines their tables name.
 #include "src/stage_common/cast_starts.h"
-#include "src/stage_common/st1b_scene_actors.h"
+#include "src/q5_st1b/st1b_scene_actors.h"
 #include "src/stage_common/town/cast_anim.h"
 #include "src/stage_common/town/scene_actor.h"
 #include "src/stage_common/town/talk_actor_shadow.h"

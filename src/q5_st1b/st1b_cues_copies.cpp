@@ -1,5 +1,5 @@
 // q5_st1b's sixteen cut routines of its scripted scenes.
-#include "src/stage_common/st1b_cues.h"
+#include "src/q5_st1b/st1b_cues.h"
 
 using namespace stage_common;
 

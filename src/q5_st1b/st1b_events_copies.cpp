@@ -2,7 +2,7 @@
 // the exit to stage 08, scene 1 and the final scene, with the cut runners
 // of their scripts.
 #include "src/stage_common/event_support.h"
-#include "src/stage_common/st1b_events.h"
+#include "src/q5_st1b/st1b_events.h"
 #include "src/stage_common/town/town_stage.h"
 
 namespace q5_st1b {

@@ -2,7 +2,7 @@
 // one-shot spawn triggers and empty routines among them.
 #include "src/stage_common/st03_rooms.h"
 #include "src/stage_common/st07_rooms.h"
-#include "src/stage_common/st1b_rooms.h"
+#include "src/q5_st1b/st1b_rooms.h"
 #include "src/stage_common/stage_start.h"
 #include "src/stage_common/town/town_stage.h"
 

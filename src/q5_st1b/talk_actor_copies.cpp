@@ -2,7 +2,7 @@
 // class routine of its scene actors that start animation 0, and the cast
 // routines the actors' behaviour tables name.
 #include "src/stage_common/cast_starts.h"
-#include "src/stage_common/st1b_scene_actors.h"
+#include "src/q5_st1b/st1b_scene_actors.h"
 #include "src/stage_common/town/cast_anim.h"
 #include "src/stage_common/town/scene_actor.h"
 #include "src/stage_common/town/talk_actor_shadow.h"

@@ -1,6 +1,6 @@
 // q5_st1b's standing talker and the library routines among its steps.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1b_talker.h"
+#include "src/q5_st1b/st1b_talker.h"
 #include "src/stage_common/town/npc_town_moves.h"
 #include "src/stage_common/town/town_stage.h"
 

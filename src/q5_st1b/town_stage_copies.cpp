@@ -1,5 +1,5 @@
 // q5_st1b's copies of the stage library's town stage framework.
-#include "src/stage_common/st1b_events.h"
+#include "src/q5_st1b/st1b_events.h"
 #include "src/stage_common/town/town_stage.h"
 
 using namespace stage_common;

@@ -2,7 +2,7 @@
 // museum's rank, the curator and the exhibits.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/room_step.h"
-#include "src/stage_common/st1c_museum.h"
+#include "src/q5_st1c/st1c_museum.h"
 #include "src/stage_common/town/town_stage.h"
 
 namespace q5_st1c {

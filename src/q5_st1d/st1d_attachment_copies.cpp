@@ -1,7 +1,7 @@
 // q5_st1d's holder of the street carrier and its two guarded attachments:
 // their frame routines, modes, sub-states and releases.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1d_attachment.h"
+#include "src/q5_st1d/st1d_attachment.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1d {

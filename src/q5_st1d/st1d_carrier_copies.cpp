@@ -1,6 +1,6 @@
 // q5_st1d's street carrier: its frame, modes, route, troop drop, stagger
 // and death.
-#include "src/stage_common/st1d_carrier.h"
+#include "src/q5_st1d/st1d_carrier.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st1d's cell models and doors: the two classes' frame routines and
 // spawners, the doors' states and the release of their works.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1d_doors.h"
+#include "src/q5_st1d/st1d_doors.h"
 
 using namespace stage_common;
 

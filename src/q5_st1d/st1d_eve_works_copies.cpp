@@ -3,7 +3,7 @@
 // work.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/obj_place.h"
-#include "src/stage_common/st1d_eve_works.h"
+#include "src/q5_st1d/st1d_eve_works.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1d {

@@ -2,7 +2,7 @@
 // watches of rooms 0 to 2 and the room tables' empty routines.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/room_step.h"
-#include "src/stage_common/st1d_rooms.h"
+#include "src/q5_st1d/st1d_rooms.h"
 
 namespace q5_st1d {
 namespace {

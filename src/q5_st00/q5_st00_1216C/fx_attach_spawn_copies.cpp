@@ -1,5 +1,5 @@
 // q5_st00's spawner of attached sprite effects.
-#include "src/stage_common/st00_flyers.h"
+#include "src/q5_st00/st00_flyers.h"
 
 using namespace stage_common;
 

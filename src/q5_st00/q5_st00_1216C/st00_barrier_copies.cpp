@@ -1,7 +1,7 @@
 // q5_st00's energy barrier and generators: their state dispatcher and the
 // routines of its table (the two advance rows are the common one's copies).
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st00_barrier.h"
+#include "src/q5_st00/st00_barrier.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

@@ -1,7 +1,7 @@
 // q5_st00's palette works: the 72-byte fade work (set-up, running state
 // with subtype 1's rewind, plain frame, its slot writer and script step)
 // and the event-work palette animation on its own tables.
-#include "src/stage_common/st00_clut_fade.h"
+#include "src/q5_st00/st00_clut_fade.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

@@ -4,7 +4,7 @@
 // empty routine.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/particles.h"
-#include "src/stage_common/st00_fx.h"
+#include "src/q5_st00/st00_fx.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

@@ -2,7 +2,7 @@
 // the subtypes' state and step dispatchers with their tables, and every
 // routine those tables name.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st00_props.h"
+#include "src/q5_st00/st00_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

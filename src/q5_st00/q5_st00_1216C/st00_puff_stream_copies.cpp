@@ -1,5 +1,5 @@
 // q5_st00's spawner of the closing scene's puff-stream emitters.
-#include "src/stage_common/st00_scenes.h"
+#include "src/q5_st00/st00_scenes.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st00's rising block and floor switch: their state dispatcher and the
 // routines of its table (the advance row is the common one's copy).
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st00_rise_block.h"
+#include "src/q5_st00/st00_rise_block.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

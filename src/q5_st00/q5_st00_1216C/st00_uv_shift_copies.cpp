@@ -1,5 +1,5 @@
 // q5_st00's texture shift: its state dispatcher and two states.
-#include "src/stage_common/st00_uv_shift.h"
+#include "src/q5_st00/st00_uv_shift.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

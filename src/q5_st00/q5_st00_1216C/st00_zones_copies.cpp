@@ -1,6 +1,6 @@
 // q5_st00's trigger zones: the zone runner's states, the zone test and the
 // eighteen zone scripts.
-#include "src/stage_common/st00_zones.h"
+#include "src/q5_st00/st00_zones.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

@@ -1,7 +1,7 @@
 // q5_st09's fading wall pieces: the class routine with its see-through
 // test and its sixteen inline GTE blocks, and the spawner.
 #include "src/stage_common/rot_tile_sites.h"
-#include "src/stage_common/st09_wall.h"
+#include "src/q5_st09/st09_wall.h"
 
 namespace q5_st09 {
 namespace {

@@ -4,7 +4,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/rot_tile.h"
 #include "src/stage_common/rot_tile_sites.h"
-#include "src/stage_common/st1a_door.h"
+#include "src/q5_st1a/st1a_door.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

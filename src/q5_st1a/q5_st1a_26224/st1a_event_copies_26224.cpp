@@ -3,7 +3,7 @@
 // object start.
 #include "src/stage_common/obj_place.h"
 #include "src/stage_common/st0b_lake_battle.h"
-#include "src/stage_common/st1a_events.h"
+#include "src/q5_st1a/st1a_events.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

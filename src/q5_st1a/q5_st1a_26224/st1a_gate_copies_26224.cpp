@@ -1,7 +1,7 @@
 // q5_st1a's one-way gate, seal and plain leaf: their frame, set-ups and
 // running routines by subtype.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1a_gate.h"
+#include "src/q5_st1a/st1a_gate.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

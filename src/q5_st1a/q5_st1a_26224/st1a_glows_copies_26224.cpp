@@ -3,7 +3,7 @@
 // over its state table (the subtype dispatcher and the puff's dispatcher
 // are rows of ruin_family_copies_26224.cpp), with their releases.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1a_glows.h"
+#include "src/q5_st1a/st1a_glows.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

@@ -1,5 +1,5 @@
 // q5_st1a's event-moved panels, lowering prop and static prop.
-#include "src/stage_common/st1a_props.h"
+#include "src/q5_st1a/st1a_props.h"
 
 namespace q5_st1a {
 namespace {

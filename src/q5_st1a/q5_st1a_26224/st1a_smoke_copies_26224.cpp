@@ -1,5 +1,5 @@
 // q5_st1a's smoke emitters, smoke particles and screen pieces (class 33).
-#include "src/stage_common/st1a_smoke.h"
+#include "src/q5_st1a/st1a_smoke.h"
 
 using namespace stage_common;
 

@@ -1,5 +1,5 @@
 // q5_st1a's scripted sprite groups (class 32).
-#include "src/stage_common/st1a_sprite_group.h"
+#include "src/q5_st1a/st1a_sprite_group.h"
 
 using namespace stage_common;
 

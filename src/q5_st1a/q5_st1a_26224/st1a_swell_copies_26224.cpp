@@ -1,7 +1,7 @@
 // q5_st1a's swelling clouds (class 29) and cell-list flashes (class 30):
 // their class routines, states and tables.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st1a_swell.h"
+#include "src/q5_st1a/st1a_swell.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {

@@ -1,0 +1,75 @@
+#include "src/q5_st00/st00_clut_fade.h"
+
+#include <cstdint>
+
+#include "src/kapu_vex.exe/main/fades.h"
+#include "src/stage_common/imports.h"
+
+namespace stage_common {
+namespace {
+
+constexpr field<uint8_t> kSubtype{3};
+constexpr field<uint8_t> kState{8};
+constexpr field<int8_t> kSteps{12};
+constexpr field<int8_t> kStep{13};
+constexpr field<uint32_t> kFrom{20}, kTo{24}, kFirstEntry{28}, kEntry{32};
+constexpr field<uint8_t> kEntryColumn{0};
+
+constexpr field<uint16_t> kSlotFirst{0};
+constexpr field<int16_t> kSlotBlend{2};
+constexpr uint32_t kSlotBytes = 4, kSlotColours = 16;
+
+// Subtype 1 starts over at an entry of column 0x70 and runs the plain
+// frame from then on.
+constexpr uint8_t kRewinds = 1, kRewindColumn = 0x70, kPlainFrame = 2;
+
+// Counts the fade's step; past its count the script steps (its end
+// releases the work, which still writes its slot this frame).
+void count_and_step(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  w.set(kStep, int8_t(w.get(kStep) + 1));
+  // QUIRK: signed bytes: a fade of 128 steps or more ends on its first frame.
+  if (w.get(kSteps) < w.get(kStep) && Clut_anim_step(m, work) != 0) func_80031988(m, work);
+}
+
+}  // namespace
+
+// The slot's 16 colours: blended from +20 to +24 at the step, or (a copy
+// slot) copied from +20 on the frame of a script step.
+uint32_t Clut_fade_step(module_instance* m, const clut_fade_tables& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work}, slot{m, c.slots + kSlotBytes * w.get(kSubtype)};
+  const uint32_t dest = kapu::kClutWork + 2 * slot.get(kSlotFirst);
+  if (slot.get(kSlotBlend) != 0) {
+    clut_blend(m, w.get(kFrom), w.get(kTo), dest, kSlotColours, w.get(kStep), w.get(kSteps));
+  } else if (w.get(kStep) == 0) {
+    func_800176DC(m, w.get(kFrom), dest, 1);
+  }
+  return 0;
+}
+
+// The palette fade's frame that rewinds its source when it ends.
+uint32_t Clut_fade_run_rewind(module_instance* m, const clut_fade_tables& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const uint32_t entry = w.get(kEntry);
+  count_and_step(m, work);
+  if (w.get(kSubtype) == kRewinds && guest_rec{m, entry}.get(kEntryColumn) == kRewindColumn) {
+    const uint32_t script = load_u32(m, c.scripts + 4 * kRewinds);
+    w.set(kFirstEntry, script);
+    w.set(kEntry, script);
+    w.set(kState, kPlainFrame);
+  }
+  return Clut_fade_step(m, c, work);
+}
+
+// One frame of a palette animation: its next step when due, then the fade.
+uint32_t Clut_anim_frame(module_instance* m, const clut_fade_tables& c, uint32_t work) {
+  fn_frame f(m);
+  count_and_step(m, work);
+  return Clut_fade_step(m, c, work);
+}
+
+}  // namespace stage_common
+
+PORT_GAME_FILE(st00_clut_fade)

@@ -1,0 +1,327 @@
+#include "src/q5_st00/st00_scenes.h"
+
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_camera.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
+#include "src/stage_common/event_support.h"
+#include "src/stage_common/imports.h"
+
+namespace stage_common {
+namespace {
+
+constexpr uint32_t kShakeOn = 1;
+constexpr int32_t kShakeStep = 0x20000;  // 2.0 a frame
+constexpr uint32_t kShakeBit = 2;        // of the frame counter
+constexpr uint32_t kEyeY = kapu::kEventCamera + kapu::kEcEye + 4;
+
+// The 72-byte work's fields the scenes set.
+constexpr field<int16_t> kW72X{kapu::kFxSprPos};
+constexpr field<int16_t> kW72Y{kapu::kFxSprPos + 2};
+constexpr field<int16_t> kW72Z{kapu::kFxSprPos + 4};
+constexpr field<int32_t> kStreamX{40};
+constexpr field<int32_t> kStreamY{44};
+constexpr field<int32_t> kStreamZ{48};
+constexpr field<int16_t> kStreamPitch{56};
+constexpr field<int16_t> kStreamYaw{58};
+constexpr uint32_t kStreamClass = 9;
+constexpr uint8_t kActive = 1;
+// The common effect's puff (class 0x83, subtype 0) as one halfword.
+constexpr uint32_t kPuffClassSubtype = kapu::kFxClassPuff;
+
+// The cast works' colour word and the opening's glow in cast slot 16.
+constexpr field<uint32_t> kColourWord{64};
+constexpr uint32_t kNeutralColour = 0x808080;
+constexpr uint32_t kLightColour = 0x02808080;
+constexpr uint32_t kSlotLit = 1, kSlotLight = 15, kSlotDark = 3, kSlotGlow = 16;
+constexpr scene_work72 kGlow{0, -404, 3584, 2, 0, 0, 2, 0};
+
+// The defeat: the giant's mode byte (the first work of the 1444-byte pool),
+// the event's halfword +10 it clears, and the bursts' five words.
+constexpr uint32_t kGiantMode = kapu::kPoolWork1444.base + kapu::kObjState.offset;
+constexpr uint32_t kGiantDefeated = 2;
+constexpr field<uint16_t> kEvHalf10{10};
+constexpr uint32_t kBurstSize = 1, kBurstGrowth = 1, kBurstCount = 0, kBurstKeep = 0;
+constexpr int32_t kBurstWord = -2;
+constexpr uint32_t kSlotGiant = 1;
+
+// The opening's puffs around cast slot 0: on frames 0 to 30, and the frame
+// the shake stops.
+constexpr int32_t kPuffLastFrame = 30, kShakeOffFrame = 6;
+
+uint32_t cast_slot(module_instance* m, uint32_t ev, uint32_t n) {
+  return load_u32(m, ev + kapu::kEvCast + 4 * n);
+}
+
+void set_slot_colour(module_instance* m, uint32_t ev, uint32_t slot, uint32_t colour) {
+  const uint32_t w = cast_slot(m, ev, slot);
+  if (w != 0) guest_rec{m, w}.set(kColourWord, colour);
+}
+
+// A 72-byte work as the cue gives it; 0 when the pool is full.
+uint32_t make_work72(module_instance* m, const scene_work72& s) {
+  const uint32_t w = func_80031618(m);
+  if (w == 0) return 0;
+  guest_rec r{m, w};
+  r.set(kW72X, s.x);
+  r.set(kW72Y, s.y);
+  r.set(kW72Z, s.z);
+  r.set(kapu::kFxParam0, s.b12);
+  r.set(kapu::kFxParam1, s.b13);
+  r.set(kapu::kFxParam2, s.b14);
+  r.set(kapu::kObjClass, s.cls);
+  if (s.subtype != kKeepSubtype) r.set(kapu::kObjSubtype, uint32_t(s.subtype));
+  r.set(kapu::kObjFlags, kActive);
+  return w;
+}
+
+void make_eve_work(module_instance* m, uint32_t kind) {
+  const uint32_t w = func_800316BC(m);
+  if (w == 0) return;
+  guest_rec r{m, w};
+  r.set(kapu::kObjFlags, kActive);
+  r.set(kapu::kObjRoutine, 0);
+  store_u8(m, w + kapu::kObjRoutine.offset + 1, 0);
+  r.set(kapu::kObjClass, kind >> 8);
+  r.set(kapu::kObjSubtype, kind & 0xFF);
+}
+
+void act(module_instance* m, const scene_cue& q, uint32_t ev) {
+  switch (q.kind) {
+    case cue_kind::var_byte:
+      store_u8(m, q.at, uint32_t(q.value));
+      return;
+    case cue_kind::work72:
+      make_work72(m, *q.fx);
+      return;
+    case cue_kind::eve_work:
+      make_eve_work(m, uint32_t(q.value));
+      return;
+    case cue_kind::release:
+      for (int32_t i = 0; i < q.value; ++i) {
+        const uint32_t w = load_u32(m, q.at + 4 * uint32_t(i));
+        if (w != 0) func_80031988(m, w);
+      }
+      return;
+    case cue_kind::flag_change:
+      Obj_work_flag_change(m, q.at, uint32_t(q.value));
+      return;
+    default:
+      break;
+  }
+  const uint32_t w = cast_slot(m, ev, q.slot);
+  // MENDED: the console wrote through an empty slot's 0 (into the bottom of
+  // memory); an empty slot is skipped (St00ScenesTest.CuesSkipEmptySlots).
+  if (w == 0) return;
+  guest_rec r{m, w};
+  const uint32_t v = uint32_t(q.value);
+  switch (q.kind) {
+    case cue_kind::state:
+      r.set(kapu::kObjBehaviour, v);
+      r.set(kapu::kObjSubState, 0);
+      break;
+    case cue_kind::state_only:
+      r.set(kapu::kObjBehaviour, v);
+      break;
+    case cue_kind::step_only:
+      r.set(kapu::kObjSubState, v);
+      break;
+    case cue_kind::byte:
+      store_u8(m, w + q.at, v);
+      break;
+    case cue_kind::half:
+      port::store_u16(m, w + q.at, v);
+      break;
+    case cue_kind::word:
+      store_u32(m, w + q.at, v);
+      break;
+    case cue_kind::word_add:
+      store_u32(m, w + q.at, load_u32(m, w + q.at) + v);
+      break;
+    case cue_kind::flags_set:
+      r.set(kapu::kObjFlags, r.get(kapu::kObjFlags) | v);
+      break;
+    case cue_kind::flags_clear:
+      r.set(kapu::kObjFlags, r.get(kapu::kObjFlags) & ~v);
+      break;
+    default:
+      break;
+  }
+}
+
+void start_camera(module_instance* m, uint32_t path) {
+  func_8001E6C0(m, 0, 0, 0);
+  store_u32(m, kapu::kEventCameraList, path);
+}
+
+void spawn_all(module_instance* m, const scene_setup& c) {
+  for (uint32_t i = 0; i < c.count; ++i) func_8001EAE8(m, c.spawns + 20 * i);
+}
+
+// One burst's i16 point on the stack, its work kept in burst word `k`.
+void burst(module_instance* m, const defeat_bursts& c, uint32_t k, int32_t x, int32_t y,
+           int32_t z) {
+  fn_frame f(m, 8);
+  const uint32_t v = f.local(0);
+  port::store_u16(m, v, uint32_t(x));
+  port::store_u16(m, v + 2, uint32_t(y));
+  port::store_u16(m, v + 4, uint32_t(z));
+  store_u32(m, kSt00BurstWords + 4 * k,
+            call_address(m, c.spawn, v, kBurstSize, kBurstGrowth, kBurstCount,
+                         uint32_t(kBurstWord), kBurstKeep));
+}
+
+}  // namespace
+
+// A script step's cues: each one whose frame is the step frame, in order.
+uint32_t St00_step_cues(module_instance* m, const scene_cues& c, uint32_t ev) {
+  fn_frame f(m);
+  const int32_t frame = guest_rec{m, ev}.get(kapu::kEvStepCount);
+  for (uint32_t i = 0; i < c.count; ++i)
+    if (c.cues[i].frame == frame) act(m, c.cues[i], ev);
+  return 0;
+}
+
+// The opening's set-up: the camera on its path, the scene's first record,
+// the fifteen modelled cast members in full colour, the lights' colours,
+// the glow as cast slot 16, the tint off and the script.
+uint32_t St00_opening_setup(module_instance* m, const scene_setup& c, uint32_t ev) {
+  fn_frame f(m);
+  start_camera(m, c.camera_path);
+  func_8001EAE8(m, c.first_spawn);
+  for (uint32_t i = 0; i < c.count; ++i) {
+    const uint32_t w = func_8001EAE8(m, c.spawns + 20 * i);
+    if (w == 0) continue;
+    func_8002F9C4(m, w, c.subtypes + i);
+    guest_rec{m, w}.set(kColourWord, kNeutralColour);
+  }
+  set_slot_colour(m, ev, kSlotLit, kNeutralColour);
+  set_slot_colour(m, ev, kSlotLight, kLightColour);
+  set_slot_colour(m, ev, kSlotDark, 0);
+  store_u32(m, ev + kapu::kEvCast + 4 * kSlotGlow, make_work72(m, kGlow));
+  store_u8(m, kSt00TintOn, 0);
+  guest_rec{m, ev}.set(kapu::kEvScript, c.script);
+  return 0;
+}
+
+// The shake moves the event camera's eye 2.0 up and down every two frames;
+// then the script's current step.
+uint32_t St00_opening_step_call(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  if (port::load_u8(m, kSt00CamShake) == kShakeOn) {
+    const bool up = (port::load_u16(m, kapu::kFrameCounter) & kShakeBit) != 0;
+    store_u32(m, kEyeY, uint32_t(int32_t(load_u32(m, kEyeY)) + (up ? kShakeStep : -kShakeStep)));
+  }
+  return Event_step_call(m, ev);
+}
+
+// Two puffs a frame scattered about cast slot 0 on step frames 0 to 30;
+// the shake stops at frame 6.
+uint32_t St00_opening_step_o(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  const int32_t frame = guest_rec{m, ev}.get(kapu::kEvStepCount);
+  if (frame == kShakeOffFrame) store_u8(m, kSt00CamShake, 0);
+  if (frame > kPuffLastFrame) return 0;
+  const uint32_t actor = cast_slot(m, ev, 0);
+  for (int k = 0; k < 2; ++k) {
+    const uint32_t w = func_80031618(m);
+    if (w == 0) {
+      if (k == 0) continue;
+      return 0;
+    }
+    guest_rec r{m, w}, a{m, actor};
+    r.set(kapu::kObjClassSubtype, kPuffClassSubtype);
+    r.set(kapu::kObjFlags, kActive);
+    r.set(kW72X, a.get(kapu::kObjPosX) + int32_t(rand(m) & 63) - 31);
+    r.set(kW72Y, a.get(kapu::kObjPosY) + int32_t(rand(m) & 31) - 15);
+    r.set(kW72Z, a.get(kapu::kObjPosZ) + int32_t(rand(m) & 63) - 31);
+  }
+  return 0;
+}
+
+// The defeat's set-up: the player stopped and hidden, the camera on its
+// path, the giant's mode 2, the two cast records, the script with the
+// countdown and the event's +10 cleared.
+uint32_t St00_defeat_setup(module_instance* m, const scene_setup& c, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec pl{m, kapu::kPl00Work}, e{m, ev};
+  pl.set(kapu::kObjFlags, pl.get(kapu::kObjFlags) & ~3u);
+  start_camera(m, c.camera_path);
+  store_u8(m, kGiantMode, kGiantDefeated);
+  spawn_all(m, c);
+  e.set(kapu::kEvScript, c.script);
+  e.set(kapu::kEvTimer, 0);
+  e.set(kEvHalf10, 0);
+  return 0;
+}
+
+// Slot 1 into state 3, then the five bursts about the giant (one fixed),
+// placed from slot 1's position as it stands at each call.
+uint32_t St00_defeat_step_b(module_instance* m, const defeat_bursts& c, uint32_t ev) {
+  fn_frame f(m);
+  const int32_t frame = guest_rec{m, ev}.get(kapu::kEvStepCount);
+  const uint32_t giant = cast_slot(m, ev, kSlotGiant);
+  guest_rec g{m, giant};
+  const int32_t x = g.get(kapu::kObjPosX), y = g.get(kapu::kObjPosY), z = g.get(kapu::kObjPosZ);
+  if (frame == 0 && giant != 0) {
+    g.set(kapu::kObjBehaviour, 3);
+    g.set(kapu::kObjSubState, 0);
+  }
+  if (frame == 230) {
+    burst(m, c, 0, x - 64, y - 372, z + 88);
+    burst(m, c, 4, -350, -550, -900);
+  }
+  if (frame == 240) burst(m, c, 1, x + 126, y - 384, z + 40);
+  if (frame == 245) burst(m, c, 2, x + 56, y - 232, z + 120);
+  if (frame == 260) burst(m, c, 3, x - 40, y - 296, z + 196);
+  return 0;
+}
+
+// The closing's set-up: the camera on its path, its cast records, its script.
+uint32_t St00_closing_setup(module_instance* m, const scene_setup& c, uint32_t ev) {
+  fn_frame f(m);
+  start_camera(m, c.camera_path);
+  spawn_all(m, c);
+  guest_rec{m, ev}.set(kapu::kEvScript, c.script);
+  return 0;
+}
+
+// The two puff streams of the closing, both at pitch 592.
+uint32_t St00_closing_step_l(module_instance* m, uint32_t ev) {
+  fn_frame f(m, 8);
+  if (guest_rec{m, ev}.get(kapu::kEvStepCount) != 0) return 0;
+  const uint32_t v = f.local(0);
+  auto stream = [&](int32_t x, int32_t y, int32_t z, int32_t yaw) {
+    port::store_u16(m, v, uint32_t(x));
+    port::store_u16(m, v + 2, uint32_t(y));
+    port::store_u16(m, v + 4, uint32_t(z));
+    St00_fx9_spawn(m, v, 592, yaw);
+  };
+  stream(608, -7536, -240, 80);
+  stream(464, -7536, -176, 2272);
+  return 0;
+}
+
+// A puff-stream emitter at the i16 point `v`, aimed by pitch and yaw.
+uint32_t St00_fx9_spawn(module_instance* m, uint32_t v, int32_t pitch, int32_t yaw) {
+  fn_frame f(m);
+  const uint32_t w = func_80031618(m);
+  if (w == 0) return 0;
+  guest_rec r{m, w}, p{m, v};
+  r.set(kapu::kFxParam2, 0);
+  r.set(kapu::kFxParam0, kStreamClass);
+  r.set(kapu::kFxParam1, 0);
+  r.set(kapu::kObjClass, kStreamClass);
+  r.set(kapu::kObjFlags, kActive);
+  r.set(kStreamX, int32_t(uint32_t(p.get(kapu::kSvX)) << 16));
+  r.set(kStreamY, int32_t(uint32_t(p.get(kapu::kSvY)) << 16));
+  r.set(kStreamZ, int32_t(uint32_t(p.get(kapu::kSvZ)) << 16));
+  r.set(kStreamYaw, yaw);
+  r.set(kStreamPitch, pitch);
+  return 0;
+}
+
+}  // namespace stage_common
+
+PORT_GAME_FILE(st00_scenes)

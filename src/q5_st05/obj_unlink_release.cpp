@@ -1,0 +1,16 @@
+#include "src/q5_st05/obj_unlink_release.h"
+
+#include "src/stage_common/imports.h"
+
+namespace stage_common {
+
+// Clears every link to the 268-byte work, then releases it.
+uint32_t Obj_work268_unlink_release(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  func_80052528(m, work);
+  return func_800318D8(m, work);
+}
+
+}  // namespace stage_common
+
+PORT_GAME_FILE(obj_unlink_release)

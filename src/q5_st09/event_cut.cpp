@@ -1,0 +1,18 @@
+#include "src/q5_st09/event_cut.h"
+
+#include "src/stage_common/imports.h"
+
+namespace stage_common {
+
+// Plays the event camera's key-frame path one frame, then steps the event
+// timers and the cut.
+uint32_t Event_cut_step(module_instance* m) {
+  fn_frame f(m);
+  func_8001EC0C(m);
+  func_8001F070(m);
+  return 0;
+}
+
+}  // namespace stage_common
+
+PORT_GAME_FILE(event_cut)

@@ -1,0 +1,25 @@
+// Stage 0A's own entries into the field grunt.
+#include "src/q5_st0a/st0a_grunt.h"
+
+#include "src/stage_common/state_dispatch.h"
+
+namespace stage_common {
+
+// The grunt's frame: its state routine, then its hit word cleared.
+uint32_t Foe_grunt_top(module_instance* m, const foe_grunt_entries& c, uint32_t work) {
+  fn_frame f(m);
+  run_state(m, c.states, work, kapu::kObjState.offset);
+  guest_rec{m, work}.set(kGruntHit, 0);
+  return 0;
+}
+
+// A blow on the grunt: its damage, then 1.
+uint32_t Foe_grunt_hit(module_instance* m, const foe_grunt_entries& c, uint32_t work) {
+  fn_frame f(m);
+  Foe_grunt_damage(m, c.grunt, work);
+  return 1;
+}
+
+}  // namespace stage_common
+
+PORT_GAME_FILE(st0a_grunt)

@@ -1,0 +1,404 @@
+#include "src/q5_st16/st16_cast.h"
+
+#include <utility>
+
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/stage_common/cast_uv.h"
+#include "src/stage_common/imports.h"
+
+namespace stage_common {
+namespace {
+
+constexpr uint64_t kNormalPart = 0x4210020002000200;  // scale 0x200 each way, colour 0x4210
+constexpr uint8_t kDrawn = kapu::kObjFlagDrawn;
+constexpr field<uint32_t> kWord16{16};
+constexpr field<uint32_t> kWord120{120};
+constexpr field<uint32_t> kAnglesXY{84};
+
+void normal_part(guest_rec& w) {
+  w.set(field<uint32_t>{kapu::kObjScale}, uint32_t(kNormalPart));
+  w.set(field<uint32_t>{kapu::kObjScale + 4}, uint32_t(kNormalPart >> 32));
+}
+
+void call_table(module_instance* m, uint32_t table, uint32_t index, uint32_t work) {
+  call_address(m, load_u32(m, table + 4 * index), work);
+}
+
+uint32_t cut(module_instance* m) { return port::load_u8(m, kapu::kEventState + kapu::kEvCut0.offset); }
+uint32_t sub_cut(module_instance* m) { return port::load_u8(m, kapu::kEventCut1Byte); }
+
+// The hovering actor.
+constexpr field<int16_t> kBase{14};
+constexpr int16_t kBobLow = -800, kBobHigh = -780;
+constexpr int16_t kClimbStart = -1100, kClimbStep = 6, kClimbFade = -4800, kClimbEnd = -6000;
+constexpr uint32_t kFadeClimb = 11;
+constexpr int16_t kPassX = 1000, kPassHeight = -1250, kPassZ = 2800, kPassStep = 8, kPassEnd = -300;
+
+// The talking actors' face block and counter.
+constexpr uint32_t kFaceBlock = 1248;
+constexpr field<int16_t> kCueCount{0};
+constexpr uint32_t kTalkCut = 1;
+constexpr cast_uv_grid kFaceGrid{126, 51, 55, 5};
+constexpr field<uint16_t> kAnimPair{172};
+constexpr uint16_t kAnimFresh = 0xFF00;
+
+// Figures.
+constexpr field<uint8_t> kVariant{12};
+constexpr field<int16_t> kAngleZ{88};
+constexpr int16_t kFigureTilt = 180;
+
+// The craft.
+constexpr field<int16_t> kTimer{12};
+constexpr field<int16_t> kTilt{84};
+constexpr field<int16_t> kBank{88};
+constexpr field<uint32_t> kPosXY{20};
+constexpr int16_t kCraftHeading = 2048, kTurnStep = 4, kTurnEnd = 3138, kTiltEnd = -30;
+constexpr int16_t kBankStep = 16;
+constexpr uint32_t kClimbForward = 2304, kClimbUp = uint32_t(-250);
+constexpr uint32_t kParkXY = 0xF894ED54;  // x -4780, y -1900
+constexpr int16_t kParkZ = 280, kSinkStep = 3;
+constexpr int16_t kFxX = 330, kFxY = 10, kFxZ = 580;
+constexpr uint8_t kFxRelease = 2;
+constexpr uint8_t kFxClass = 6;
+constexpr uint32_t kFadeOut = 11;
+constexpr uint32_t kSelectorSpecial = 7, kFlagSpecial = 33;
+
+// A timer test: counts down and tells when it went from 1 to 0.
+bool timer_out(guest_rec& w) {
+  const int16_t t = int16_t(w.get(kTimer) - 1);
+  w.set(kTimer, t);
+  return t == 0;
+}
+
+void attach_pair(module_instance* m, const st16_craft& c, uint32_t work, uint32_t kind) {
+  store_u32(m, c.fx_left, St16_craft_fx_attach(m, work, kFxX, kFxY, kFxZ, kind));
+  store_u32(m, c.fx_right, St16_craft_fx_attach(m, work, uint32_t(-kFxX), kFxY, kFxZ, kind));
+}
+
+// MENDED: an effect the full pool never gave (0) is skipped here; the
+// console wrote mode 2 near address 0 (St16CastTest.AFullPoolLeavesNothingToRelease).
+void release_pair(module_instance* m, const st16_craft& c) {
+  for (uint32_t word : {c.fx_left, c.fx_right}) {
+    const uint32_t fx = load_u32(m, word);
+    if (fx != 0) store_u8(m, fx + kapu::kObjState.offset, kFxRelease);
+  }
+}
+
+}  // namespace
+
+// The hovering actor: set up on its first frame, moved in state 2, always
+// shown in animation 0's first pose.
+uint32_t St16_hover_main(module_instance* m, const state_table& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  switch (w.get(kapu::kObjState)) {
+    case 0:
+      w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
+      func_8002F9C4(m, work, 0);
+      w.set(kWord120, 0);
+      normal_part(w);
+      w.set(kWord16, 0);
+      w.set(kapu::kObjState, 1);
+      break;
+    case 2:
+      w.set(kapu::kObjPosY, w.get(kBase));
+      call_table(m, c.table, w.get(kapu::kObjBehaviour), work);
+      break;
+    default:
+      break;
+  }
+  return func_800322A8(m, work, 0, 0);
+}
+
+// Bob between -800 and -780; climb from -1100 with fade 11 at -4800 until
+// below -5999; or glide from (1000, -1250, 2800) along -z to -300.
+uint32_t St16_hover_move(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  auto base = [&w](int32_t d) {
+    const int16_t b = int16_t(w.get(kBase) + d);
+    w.set(kBase, b);
+    return b;
+  };
+  auto step = [&w](uint32_t s) { w.set(kapu::kObjSubState, s); };
+  switch (w.get(kapu::kObjSubState)) {
+    case 0:
+      step(base(-1) <= kBobLow ? 1 : 0);
+      break;
+    case 1:
+      step(base(1) >= kBobHigh ? 0 : 1);
+      break;
+    case 2:
+      w.set(kBase, kClimbStart);
+      step(3);
+      break;
+    case 3:
+      if (base(-kClimbStep) <= kClimbFade) {
+        func_80017C30(m, kFadeClimb);
+        step(4);
+      }
+      break;
+    case 4:
+      if (base(-kClimbStep) <= kClimbEnd) step(7);
+      break;
+    case 5:
+      w.set(kapu::kObjPosX, kPassX);
+      w.set(kBase, kPassHeight);
+      w.set(kapu::kObjPosZ, kPassZ);
+      step(6);
+      break;
+    case 6: {
+      const int16_t z = int16_t(w.get(kapu::kObjPosZ) - kPassStep);
+      w.set(kapu::kObjPosZ, z);
+      if (z <= kPassEnd) step(7);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+// A talking actor: previous values kept, set up on its first frame, its
+// sub-state routine, then in cut 1 its face cues and one face step.
+uint32_t St16_talker_main(module_instance* m, const st16_talker& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  for (auto [from, to] : {std::pair{20u, 44u}, std::pair{28u, 52u}, std::pair{84u, 92u}}) {
+    store_u32(m, work + to, load_u32(m, work + from));
+    store_u32(m, work + to + 4, load_u32(m, work + from + 4));
+  }
+  store_u8(m, work + 173, port::load_u8(m, work + 172));
+  store_u32(m, work + 60, load_u32(m, work + 36));
+  store_u32(m, work + 64, load_u32(m, work + 40));
+  const uint32_t block = work + kFaceBlock;
+  if (w.get(kapu::kObjState) == 0) {
+    func_8002F9C4(m, work, 0);
+    w.set(kAnimPair, kAnimFresh);
+    w.set(kWord120, 0);
+    normal_part(w);
+    store_u32(m, block, 0);
+    Cast_uv_script8_start_a(m, cast_uv8_table{c.start_a}, block, 0);
+    Cast_uv_script8_start_b(m, cast_uv8_table{c.start_b}, block, 0);
+    w.set(kapu::kObjState, 1);
+  }
+  call_table(m, c.substates, w.get(kapu::kObjBehaviour), work);
+  if (cut(m) != kTalkCut) return 0;
+  guest_rec b{m, block};
+  const int32_t k = b.get(kCueCount);
+  const bool marked = port::load_u8(m, kapu::kEventScoreByte) != 0;
+  for (uint32_t i = 0; i < c.cue_count; ++i) {
+    const talk_cue& q = c.cues[i];
+    if (q.sub_cut != sub_cut(m) || q.count != k) continue;
+    const uint32_t script = marked && q.marked_script != kNoMark ? q.marked_script : q.script;
+    if (q.channel_b) Cast_uv_script8_start_b(m, cast_uv8_table{q.table}, block, script);
+    else Cast_uv_script8_start_a(m, cast_uv8_table{q.table}, block, script);
+  }
+  Cast_uv_script8_step(m, kFaceGrid, work, block);
+  b.set(kCueCount, int16_t(k + 1));
+  return 0;
+}
+
+// Animation 1 started once, then posed in place without advancing.
+uint32_t St16_anim1_hold(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (w.get(kapu::kObjSubState) == 0) {
+    func_800322A8(m, work, 1, 0);
+    w.set(kapu::kObjSubState, 1);
+  }
+  return Obj_pose_refresh(m, work);
+}
+
+// A figure: its state, then position, posed animation and matrices.
+uint32_t St16_figure_main(module_instance* m, const st16_figure& c, uint32_t work) {
+  fn_frame f(m);
+  call_table(m, c.states, guest_rec{m, work}.get(kapu::kObjState), work);
+  func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);
+  func_80032538(m, work);
+  return func_800334C4(m, work);
+}
+
+// Start-up: cleared angles, normal size, active and drawn, the variant rule
+// applied once, then angle z 180.
+uint32_t St16_figure_init(module_instance* m, const st16_figure& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  w.set(kWord120, 0);
+  w.set(kAnglesXY, 0);
+  w.set(kAngleZ, 0);
+  normal_part(w);
+  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | 3);
+  w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
+  St16_figure_switch(m, c, work);
+  w.set(kAngleZ, kFigureTilt);
+  return 0;
+}
+
+// Until the change: variant 0 in animation 0 outside cut 1; at cut 1,
+// sub-cut 1 (on the figure's frame) variant 1 with animation 1, once.
+uint32_t St16_figure_switch(module_instance* m, const st16_figure& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (w.get(kapu::kObjBehaviour) != 0) return 0;
+  if (cut(m) != 1) {
+    w.set(kVariant, 0);
+    func_8002F9C4(m, work, work + kVariant.offset);
+    func_800322A8(m, work, 0, 0);
+    return 0;
+  }
+  if (sub_cut(m) != 1) return 0;
+  if (c.change_frame != kAnyFrame && port::load_s32(m, kapu::kEventStepCount) != c.change_frame) return 0;
+  w.set(kVariant, 1);
+  func_8002F9C4(m, work, work + kVariant.offset);
+  func_800322A8(m, work, 1, 0);
+  w.set(kAngleZ, 0);
+  w.set(kapu::kObjBehaviour, w.get(kapu::kObjBehaviour) + 1);
+  return 0;
+}
+
+uint32_t St16_figure_free(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  func_80031824(m, work);
+  return 0;
+}
+
+// The craft: set up facing 2048 in animation 0, its sub-state, a tick.
+uint32_t St16_craft_main(module_instance* m, const st16_craft& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (w.get(kapu::kObjState) == 0) {
+    w.set(kWord120, 0);
+    w.set(kAnglesXY, 0);
+    w.set(kWord16, 0);
+    w.set(kBank, 0);
+    normal_part(w);
+    w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
+    func_8002F9C4(m, work, 0);
+    func_800322A8(m, work, 0, 0);
+    w.set(kapu::kObjHeading, kCraftHeading);
+    w.set(kapu::kObjState, 1);
+  }
+  call_table(m, c.substates, w.get(kapu::kObjBehaviour), work);
+  return func_80032488(m, work);
+}
+
+// Animation 1; in cut 1 it plays at double pace in sub-cut 1 and holds its
+// pose in the others.
+uint32_t St16_craft_anim1(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (w.get(kapu::kObjSubState) == 0) {
+    func_800322A8(m, work, 1, 0);
+    w.set(kapu::kObjSubState, 1);
+  }
+  if (cut(m) != 1) return 0;
+  if (sub_cut(m) == 1) return func_80032488(m, work);
+  return Obj_pose_refresh(m, work);
+}
+
+// Turn, tilt, glow, flame, jet with the climb-out, parked out of view.
+uint32_t St16_craft_takeoff(module_instance* m, const st16_craft& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  auto step = [&w](uint32_t s) { w.set(kapu::kObjSubState, s); };
+  auto turn = [&w]() {
+    const int16_t h = int16_t(w.get(kapu::kObjHeading) + kTurnStep);
+    w.set(kapu::kObjHeading, h);
+    return h;
+  };
+  switch (w.get(kapu::kObjSubState)) {
+    case 0:
+      if (turn() >= kTurnEnd) step(1);
+      break;
+    case 1: {
+      const int16_t t = int16_t(w.get(kTilt) - 1);
+      w.set(kTilt, t);
+      turn();
+      if (t <= kTiltEnd) step(2);
+      break;
+    }
+    case 2:
+      w.set(kTimer, 70);
+      step(3);
+      break;
+    case 3:
+      if (!timer_out(w)) break;
+      w.set(kTimer, 64);
+      attach_pair(m, c, work, 0);
+      step(4);
+      break;
+    case 4:
+      if (!timer_out(w)) break;
+      release_pair(m, c);
+      attach_pair(m, c, work, 1);
+      w.set(kTimer, 32);
+      step(5);
+      break;
+    case 5:
+      if (!timer_out(w)) break;
+      w.set(kTimer, 40);
+      release_pair(m, c);
+      attach_pair(m, c, work, 2);
+      if (!(port::load_u8(m, kapu::kRoomSubIndex) == kSelectorSpecial && Sce_flag_test(m, kFlagSpecial) != 0))
+        func_80017C30(m, kFadeOut);
+      step(6);
+      break;
+    case 6:
+      w.set(kBank, int16_t(w.get(kBank) - kBankStep));
+      func_8002FEA4(m, work, kClimbForward, kClimbUp, 0);
+      if (!timer_out(w)) break;
+      release_pair(m, c);
+      w.set(kapu::kObjPosZ, kParkZ);
+      w.set(kPosXY, kParkXY);
+      step(7);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// From the parking point high above, sinking 3 units a call.
+uint32_t St16_craft_return(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  switch (w.get(kapu::kObjSubState)) {
+    case 0:
+      w.set(kAnglesXY, 0);
+      w.set(kPosXY, kParkXY);
+      w.set(kapu::kObjSubState, 1);
+      w.set(kapu::kObjPosZ, kParkZ);
+      break;
+    case 1:
+      w.set(kapu::kObjPosY, int16_t(w.get(kapu::kObjPosY) + kSinkStep));
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// An engine effect of the kind at the offset from the parent; 0 when the
+// 72-byte pool is full.
+uint32_t St16_craft_fx_attach(module_instance* m, uint32_t parent, uint32_t x, uint32_t y, uint32_t z,
+                              uint32_t kind) {
+  fn_frame f(m);
+  const uint32_t fx = func_80031618(m);
+  if (fx == 0) return 0;
+  guest_rec w{m, fx};
+  w.set(field<int16_t>{48}, int16_t(z));
+  w.set(field<int16_t>{46}, int16_t(y));
+  w.set(field<int16_t>{44}, int16_t(x));
+  w.set(field<uint32_t>{40}, parent);
+  w.set(field<uint8_t>{13}, 0);
+  w.set(kapu::kObjSubtype, kind);
+  w.set(kapu::kObjClass, kFxClass);
+  w.set(kapu::kObjFlags, 1);
+  return fx;
+}
+
+}  // namespace stage_common
+
+PORT_GAME_FILE(st16_cast)
