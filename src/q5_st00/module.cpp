@@ -1,6 +1,6 @@
 // The stage 00 overlay, the opening ruin, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st00/ and the stage library's st00_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st00/, beside its rows of the stage
+// library's bodies.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st00_1216C"
 #include "src/overlay_module.inc"
 

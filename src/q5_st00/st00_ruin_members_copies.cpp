@@ -1,6 +1,6 @@
 // q5_st00's own members of the giant part family: its set-up, damage step,
 // release and empty rest.
-#include "src/stage_common/st00_ruin_members.h"
+#include "src/stage_common/ruin_members.h"
 
 namespace q5_st00 {
 namespace {

@@ -1,6 +1,6 @@
 // q5_st00's start-up: the room set-up of its five rooms, the scene
 // trigger, and the 960-byte work's self-release.
-#include "src/stage_common/st00_start.h"
+#include "src/stage_common/ruin_start.h"
 
 namespace q5_st00 {
 namespace {

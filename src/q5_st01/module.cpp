@@ -1,6 +1,6 @@
 // The stage 01 overlay, a town stage where the first demonstration plays, on
 // the town stages' room framework, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st01/.
+// code lives in src/q5_st01/, beside its rows of the stage library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st01 {

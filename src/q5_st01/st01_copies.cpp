@@ -2,7 +2,7 @@
 // backdrop step, the drifting model, the band and the empty routines; the
 // band's state dispatcher.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st01.h"
+#include "src/stage_common/scripted_room_stage.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st01 {

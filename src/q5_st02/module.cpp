@@ -1,7 +1,7 @@
 // The stage 02 overlay, a town stage whose colour tables animate and whose
 // sprites run on sequencers (shared with stage 1E), loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st02/ and the stage library's st02_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st02/, beside its rows of the stage
+// library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st02 {

@@ -9,7 +9,7 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/scene_steps.h"
-#include "src/stage_common/st02_start.h"
+#include "src/stage_common/event_stage_start.h"
 #include "src/q5_st02/st02_steps.h"
 #include "src/stage_common/state_dispatch.h"
 

@@ -3,7 +3,7 @@
 // particle family), the empty steps, releases and the puffs' dispatcher.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/particles.h"
-#include "src/stage_common/st00_start.h"
+#include "src/stage_common/ruin_start.h"
 #include "src/q5_st02/st02_event.h"
 #include "src/stage_common/state_dispatch.h"
 

@@ -1,6 +1,6 @@
 // q5_st02's start-up routines: the event flag's setter, the frame routine
 // that starts the stage's event, the immediate room switch and the tint.
-#include "src/stage_common/st02_start.h"
+#include "src/stage_common/event_stage_start.h"
 
 using namespace stage_common;
 

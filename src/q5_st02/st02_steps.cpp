@@ -7,9 +7,9 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/particles.h"
-#include "src/stage_common/st01.h"
+#include "src/stage_common/scripted_room_stage.h"
 #include "src/q5_st02/st02_event.h"
-#include "src/stage_common/st02_start.h"
+#include "src/stage_common/event_stage_start.h"
 
 namespace stage_common {
 

@@ -2,7 +2,7 @@
 // texture-animation work's start-up and the event camera step.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/event_camera_step.h"
-#include "src/stage_common/st03_eve_anim.h"
+#include "src/stage_common/eve_tex_anim.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st03 {

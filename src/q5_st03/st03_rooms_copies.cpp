@@ -3,8 +3,8 @@
 // hand-over routines, the emitters and the phase objects.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/obj_groups.h"
-#include "src/stage_common/st03_rooms.h"
-#include "src/stage_common/st04_start.h"
+#include "src/stage_common/room_progress.h"
+#include "src/stage_common/group_trigger_start.h"
 
 namespace q5_st03 {
 namespace {

@@ -1,4 +1,4 @@
-#include "src/stage_common/st03_start.h"
+#include "src/q5_st03/st03_start.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"

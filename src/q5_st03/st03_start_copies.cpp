@@ -1,6 +1,6 @@
 // q5_st03's room start-up: the room's set-up, the room routines' start and
 // the stop of the previous visit's emitters.
-#include "src/stage_common/st03_start.h"
+#include "src/q5_st03/st03_start.h"
 
 using namespace stage_common;
 

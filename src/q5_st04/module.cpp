@@ -1,6 +1,6 @@
-// The stage 04 overlay, the market town, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st04/ and the stage library's st04_* files in
-// src/stage_common/.
+// The stage 04 overlay, the market town, loaded at the stages' slot
+// 0x80100000. Its code lives in src/q5_st04/, beside its rows of the stage
+// library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st04 {

@@ -2,7 +2,7 @@
 // rooms and the approach scene, the flag-511 hand-overs, the stepped
 // script, the held pose and the event camera step.
 #include "src/stage_common/event_camera_step.h"
-#include "src/stage_common/st03_rooms.h"
+#include "src/stage_common/room_progress.h"
 #include "src/q5_st04/st04_rooms.h"
 
 using namespace stage_common;

@@ -3,7 +3,7 @@
 // and the one-shot group triggers of the rooms.
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/field/obj_groups.h"
-#include "src/stage_common/st04_start.h"
+#include "src/stage_common/group_trigger_start.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st04 {

@@ -4,7 +4,7 @@
 // bodies, its roaming, pursuit, attack, reaction and dying states and its
 // pop-up states.
 #include "src/stage_common/field/foe_large.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/q5_st05/st05_stage.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

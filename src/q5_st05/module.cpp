@@ -1,6 +1,6 @@
 // The stage 05 overlay, the city streets, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st05/ and the stage library's st05_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st05/, beside its rows of the stage
+// library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st05 {

@@ -2,7 +2,7 @@
 // driving, reversing, turns and waits, and the gunner riding on it with its
 // behaviours.
 #include "src/q5_st05/st05_carrier.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/q5_st05/st05_stage.h"
 
 namespace q5_st05 {
 namespace {

@@ -4,7 +4,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/event_camera_step.h"
 #include "src/stage_common/field/box.h"
-#include "src/stage_common/st05_hinge.h"
+#include "src/stage_common/hinge_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

@@ -3,7 +3,7 @@
 // and hinge routines, their dispatchers and release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/shrink_panel.h"
-#include "src/stage_common/st05_hinge.h"
+#include "src/stage_common/hinge_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

@@ -14,7 +14,7 @@
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_scenes.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/q5_st05/st05_stage.h"
 
 namespace stage_common::st05 {
 

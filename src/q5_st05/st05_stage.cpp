@@ -1,4 +1,4 @@
-#include "src/stage_common/st05_stage.h"
+#include "src/q5_st05/st05_stage.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"

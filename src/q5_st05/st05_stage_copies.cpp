@@ -3,7 +3,7 @@
 // (empty routines, self-releases, entries that run a body and report 1).
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/foe_grunt.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/q5_st05/st05_stage.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st05 {

@@ -1,7 +1,7 @@
 // q5_st05's four-legged strider: its frame, set-up, fight and scene states,
 // release, shared actions, behaviours, planner, hit volumes and damage.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/q5_st05/st05_stage.h"
 #include "src/q5_st05/st05_strider.h"
 
 namespace q5_st05 {

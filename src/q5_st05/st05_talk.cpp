@@ -9,7 +9,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/q5_st05/st05_stage.h"
 
 namespace stage_common::st05 {
 namespace {

@@ -1,5 +1,5 @@
 // q5_st05's talk scene: its event routine, set-up, actors and script steps.
-#include "src/stage_common/st05_stage.h"
+#include "src/q5_st05/st05_stage.h"
 #include "src/q5_st05/st05_talk.h"
 
 namespace q5_st05 {

@@ -3,7 +3,7 @@
 // the city's own fall.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/foe_grunt.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/stage_common/obj_call_ret1.h"
 
 namespace q5_st06 {
 namespace {

@@ -1,5 +1,6 @@
 // The stage 06 overlay, the city hall square, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st06/.
+// 0x80100000. Its code lives in src/q5_st06/, beside its rows of the stage
+// library's bodies.
 #include "src/stage_common/town/town_data_segment.h"
 
 #include "src/overlay_module.inc"

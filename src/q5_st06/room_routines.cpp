@@ -9,7 +9,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/imports.h"
 #include "src/q5_st06/spawn_groups.h"
-#include "src/stage_common/st03_rooms.h"
+#include "src/stage_common/room_progress.h"
 
 namespace q5_st06 {
 

@@ -1,7 +1,6 @@
 // The stage 07 overlay, an event stage where the second demonstration plays,
 // its rooms run by phase tables, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st07/ and the stage library's st07_* files in
-// src/stage_common/.
+// code lives in src/q5_st07/, beside its rows of the stage library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st07 {

@@ -1,6 +1,6 @@
 // q5_st07's start-up and room control: the room set-up, the room routines,
 // the sequence event's handler and the room change.
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/event_room_start.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st07 {

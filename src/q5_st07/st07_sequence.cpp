@@ -10,7 +10,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/event_room_start.h"
 
 namespace stage_common {
 namespace {

@@ -1,5 +1,5 @@
 // The stage 08 overlay, downtown, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st08/.
+// code lives in src/q5_st08/, beside its rows of the stage library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st08 {

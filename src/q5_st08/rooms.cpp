@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "src/q5_st08/st08.h"
-#include "src/stage_common/st03_rooms.h"
+#include "src/stage_common/room_progress.h"
 #include "src/stage_common/stage_start.h"
 
 namespace q5_st08 {

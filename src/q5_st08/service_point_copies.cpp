@@ -1,7 +1,7 @@
 // q5_st08's service points and their sub-state dispatcher, on stage 08's
 // tables.
 #include "src/stage_common/field/service_point.h"
-#include "src/stage_common/st05_hinge.h"
+#include "src/stage_common/hinge_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st08 {

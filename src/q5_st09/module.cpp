@@ -1,6 +1,6 @@
 // The stage 09 overlay, underground ruins, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st09/ and the stage library's st09_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st09/, beside its rows of the stage
+// library's bodies.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st09_18308"
 #include "src/overlay_module.inc"
 

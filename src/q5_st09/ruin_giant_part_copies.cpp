@@ -1,7 +1,7 @@
 // q5_st09's copy of the ruin giant's parts: top, set-up, frame, release,
 // empty rest, the four sub-states and the damage step.
 #include "src/stage_common/ruin_giant_part.h"
-#include "src/stage_common/st00_ruin_members.h"
+#include "src/stage_common/ruin_members.h"
 
 namespace q5_st09 {
 namespace {

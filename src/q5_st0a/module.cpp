@@ -1,6 +1,6 @@
 // The stage 0A overlay, a field area, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st0a/ and the stage library's st0a_* files in
-// src/stage_common/.
+// Its code lives in src/q5_st0a/, beside its rows of the stage library's
+// bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st0a {

@@ -1,6 +1,6 @@
 // q5_st0a's copies of the shared object families: the Kickable, the bolt,
 // the thrown object and the particle emitter with its particles.
-#include "src/stage_common/field/st0a_families.h"
+#include "src/stage_common/field/field_family_names.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st0a {

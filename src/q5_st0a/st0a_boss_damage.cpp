@@ -1,5 +1,5 @@
 // The large foe's damage: the weak spot's six segments and the body.
-#include "src/stage_common/field/st0a_families.h"
+#include "src/stage_common/field/field_family_names.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_boss.h"
 

@@ -1,6 +1,6 @@
-// The stage 0B overlay, a lake area, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st0b/ and the stage library's st0b_* files in
-// src/stage_common/.
+// The stage 0B overlay, a lake area, loaded at the stages' slot 0x80100000.
+// Its code lives in src/q5_st0b/, beside its rows of the stage library's
+// bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st0b {

@@ -1,5 +1,5 @@
 // q5_st0b's lake battle event: start-up, shared routines and scripts.
-#include "src/stage_common/st0b_lake_battle.h"
+#include "src/stage_common/lake_battle.h"
 
 namespace q5_st0b {
 namespace {

@@ -10,7 +10,7 @@
 #include "src/kapu_vex.exe/main/ingame.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st0b_lake_battle.h"
+#include "src/stage_common/lake_battle.h"
 
 namespace stage_common {
 namespace {

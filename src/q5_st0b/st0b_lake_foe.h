@@ -7,7 +7,7 @@
 
 #include "src/stage_common/field/actor_pieces.h"
 #include "src/stage_common/prelude.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/stage_common/obj_call_ret1.h"
 
 namespace stage_common {
 

@@ -5,7 +5,7 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/field/exit_scene.h"
 #include "src/stage_common/field/obj_groups.h"
-#include "src/stage_common/st03_rooms.h"
+#include "src/stage_common/room_progress.h"
 
 namespace q5_st0c {
 namespace {

@@ -1,5 +1,6 @@
 // The stage 0C overlay, a northern forest, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st0c/.
+// 0x80100000. Its code lives in src/q5_st0c/, beside its rows of the stage
+// library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st0c {

@@ -1,5 +1,6 @@
-// The stage 0D overlay, the harbour, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st0d/.
+// The stage 0D overlay, the harbour, loaded at the stages' slot 0x80100000.
+// Its code lives in src/q5_st0d/, beside its rows of the stage library's
+// bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st0d {

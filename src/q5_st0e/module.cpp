@@ -1,6 +1,6 @@
 // The stage 0E overlay, underground ruins, second part, loaded at the stages'
-// slot 0x80100000. Its code lives in src/q5_st0e/ and the stage library's
-// st0e_* files in src/stage_common/.
+// slot 0x80100000. Its code lives in src/q5_st0e/, beside its rows of the
+// stage library's bodies.
 #include <array>
 #include <cstddef>
 

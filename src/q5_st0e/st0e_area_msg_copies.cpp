@@ -1,5 +1,5 @@
 // q5_st0e's area messages of room state 3.
-#include "src/stage_common/st0e_area_msg.h"
+#include "src/stage_common/area_msg.h"
 
 #include "src/stage_common/enemy_conventions.h"
 

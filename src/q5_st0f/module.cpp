@@ -1,6 +1,6 @@
 // The stage 0F overlay, the city hall buildings, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st0f/ and the stage library's st0f_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st0f/, beside its rows of the stage
+// library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st0f {

@@ -1,6 +1,6 @@
 // q5_st0f's start-up and rooms: the room set-up, the room hook and the
 // room routines the stage data names by address.
-#include "src/stage_common/st0f_rooms.h"
+#include "src/stage_common/hall_rooms.h"
 #include "src/stage_common/town/town_stage.h"
 
 using namespace stage_common;

@@ -2,7 +2,7 @@
 // clears the received hit, its states, release and damage entry.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/foe_grunt.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/stage_common/obj_call_ret1.h"
 #include "src/stage_common/field_objects.h"
 
 namespace q5_st10 {

@@ -1,6 +1,6 @@
 // The stage 10 overlay, huts in a forest, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st10/ and the stage library's st10_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st10/, beside its rows of the stage
+// library's bodies.
 #include "src/stage_common/forest_data_segment.h"
 
 #include "src/overlay_module.inc"

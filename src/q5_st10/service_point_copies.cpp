@@ -1,7 +1,7 @@
 // q5_st10's copy of the service point, its sub-state dispatcher and the
 // stage 05 flag routine it carries.
 #include "src/stage_common/field/service_point.h"
-#include "src/stage_common/st05_hinge.h"
+#include "src/stage_common/hinge_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st10 {

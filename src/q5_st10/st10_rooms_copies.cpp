@@ -1,6 +1,6 @@
 // q5_st10's room routines of this share: the marker one-shot, the two
 // room-start spawners and the two hand-overs to the room-event routines.
-#include "src/stage_common/st0f_rooms.h"
+#include "src/stage_common/hall_rooms.h"
 #include "src/q5_st10/st10_events.h"
 #include "src/stage_common/town/town_stage.h"
 

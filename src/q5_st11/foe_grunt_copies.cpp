@@ -4,7 +4,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/foe_grunt.h"
 #include "src/stage_common/field_objects.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/stage_common/obj_call_ret1.h"
 
 namespace q5_st11 {
 namespace {

@@ -1,6 +1,6 @@
 // The stage 11 overlay, a river forest, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st11/ and the stage library's st11_* files in
-// src/stage_common/.
+// Its code lives in src/q5_st11/, beside its rows of the stage library's
+// bodies.
 #include "src/stage_common/forest_data_segment.h"
 
 #include "src/overlay_module.inc"

@@ -2,7 +2,7 @@
 // set-up, its empty routines and its 72-byte release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/panel_obj.h"
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/event_room_start.h"
 #include "src/q5_st12/st12_gate.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/town_props.h"

@@ -1,6 +1,6 @@
 // The stage 12 overlay, the main gate, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st12/ and the stage library's st12_* files in
-// src/stage_common/.
+// Its code lives in src/q5_st12/, beside its rows of the stage library's
+// bodies.
 #include "src/stage_common/town/town_data_segment.h"
 
 #include "src/overlay_module.inc"

@@ -2,7 +2,7 @@
 // set-up and script steps.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/room_step.h"
-#include "src/stage_common/st12_rooms.h"
+#include "src/stage_common/gate_rooms.h"
 #include "src/stage_common/town/town_stage.h"
 
 using namespace stage_common;

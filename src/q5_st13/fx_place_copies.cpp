@@ -2,7 +2,7 @@
 // shadowed state-3 main and the event casts' dispatch and start-up.
 #include "src/stage_common/fx_common.h"
 #include "src/stage_common/obj_place.h"
-#include "src/stage_common/st03_eve_anim.h"
+#include "src/stage_common/eve_tex_anim.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st13 {

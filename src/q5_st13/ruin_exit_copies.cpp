@@ -1,6 +1,6 @@
 // q5_st13's exit scene to the main gate, its set-up and script steps.
 #include "src/stage_common/ruin_exit.h"
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/event_room_start.h"
 
 namespace q5_st13 {
 namespace {

@@ -1,7 +1,7 @@
 // q5_st13's room start-up and room routines: its own, and its copies of the
 // room-entry spawns, the hand-over flag and the four-phase objects.
-#include "src/stage_common/st03_rooms.h"
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/room_progress.h"
+#include "src/stage_common/event_room_start.h"
 #include "src/q5_st13/st13_rooms.h"
 #include "src/stage_common/stage_start.h"
 

@@ -1,6 +1,6 @@
 // q5_st13's zone-message object and its four handlers, and the gimmicks'
 // kind dispatcher and empty routines.
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/event_room_start.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/q5_st13/zone_msg.h"
 

@@ -1,6 +1,5 @@
 // The stage 14 overlay, ruins, loaded at the stages' slot 0x80100000. Its code
-// lives in src/q5_st14/ and the stage library's st14_* files in
-// src/stage_common/.
+// lives in src/q5_st14/, beside its rows of the stage library's bodies.
 #include "src/overlay_module.inc"
 
 void port_module_sites__q5_st14(port::asm_site_list& l);

@@ -2,7 +2,7 @@
 // expanding wave with its dispatcher, and the area hints with their
 // dispatchers, release, place test and seven tests.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st0e_area_msg.h"
+#include "src/stage_common/area_msg.h"
 #include "src/q5_st14/st14_hints.h"
 #include "src/q5_st14/st14_talk_model.h"
 #include "src/q5_st14/st14_wave.h"

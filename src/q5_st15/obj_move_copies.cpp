@@ -1,5 +1,5 @@
 // q5_st15's step of a work 16 units along its heading.
-#include "src/stage_common/st15_cast.h"
+#include "src/stage_common/sequence_cast.h"
 
 using namespace stage_common;
 

@@ -1,7 +1,7 @@
 // q5_st15's event cast: actors B to F's set-ups, mains and class routines,
 // and their own behaviours.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st15_cast.h"
+#include "src/stage_common/sequence_cast.h"
 #include "src/stage_common/town/scene_actor.h"
 
 namespace q5_st15 {

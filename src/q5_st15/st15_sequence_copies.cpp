@@ -1,7 +1,7 @@
 // q5_st15's sequence: the room routine, the event, its room change, the
 // script routines and the play-time screen.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st15_event.h"
+#include "src/stage_common/sequence_event.h"
 
 namespace q5_st15 {
 namespace {

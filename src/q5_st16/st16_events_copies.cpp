@@ -1,7 +1,7 @@
 // q5_st16's events: the room routines, the two events with their scenes,
 // room changes and script routines.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st15_event.h"
+#include "src/stage_common/sequence_event.h"
 #include "src/q5_st16/st16_events.h"
 
 namespace q5_st16 {

@@ -1,6 +1,6 @@
 // The stage 17 overlay, a stage of long state machines and face-cell casts,
-// loaded at the stages' slot 0x80100000. Its code lives in src/q5_st17/ and the
-// stage library's st17_* files in src/stage_common/.
+// loaded at the stages' slot 0x80100000. Its code lives in src/q5_st17/,
+// beside its rows of the stage library's bodies.
 #include <array>
 
 #include "src/q5_st17/st17_data.h"

@@ -1,7 +1,7 @@
 // q5_st17's smoke particles (the library's emitter and particles on the
 // stage's particle states) and its two scripted effects.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/field/st0a_families.h"
+#include "src/stage_common/field/field_family_names.h"
 #include "src/q5_st17/st17_effects.h"
 
 namespace q5_st17 {

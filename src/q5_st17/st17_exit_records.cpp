@@ -10,7 +10,7 @@
 #include "src/q5_st17/st17_effects.h"
 #include "src/q5_st17/st17_faces.h"
 #include "src/q5_st17/st17_scenes.h"
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/gate_scene_kit.h"
 
 namespace stage_common {
 

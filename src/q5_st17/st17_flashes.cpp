@@ -4,7 +4,7 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st02_start.h"
+#include "src/stage_common/event_stage_start.h"
 
 namespace stage_common {
 namespace {

@@ -6,7 +6,7 @@
 #include "src/stage_common/field/charged_shot.h"
 #include "src/stage_common/field/lake_calls.h"
 #include "src/stage_common/field/projectile.h"
-#include "src/stage_common/field/st0a_families.h"
+#include "src/stage_common/field/field_family_names.h"
 #include "src/stage_common/sprite_shots.h"
 #include "src/stage_common/state_dispatch.h"
 

@@ -1,6 +1,6 @@
 // The stage 18 overlay, a sequence stage: scripted events, room changes and
 // exits, its event cast, loaded at the stages' slot 0x80100000. Its code lives
-// in src/q5_st18/ and the stage library's st18_* files in src/stage_common/.
+// in src/q5_st18/, beside its rows of the stage library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st18 {

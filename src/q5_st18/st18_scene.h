@@ -5,7 +5,7 @@
 
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/prelude.h"
-#include "src/stage_common/st15_cast.h"
+#include "src/stage_common/sequence_cast.h"
 #include "src/stage_common/town/cast_uv_channels.h"
 
 namespace stage_common {

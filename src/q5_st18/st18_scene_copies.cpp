@@ -2,7 +2,7 @@
 // emitter, the three scene actors and their behaviours, the turning model
 // and the texture patch.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/st15_event.h"
+#include "src/stage_common/sequence_event.h"
 #include "src/q5_st18/st18_scene.h"
 #include "src/stage_common/town/scene_actor.h"
 

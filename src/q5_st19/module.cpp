@@ -1,6 +1,6 @@
 // The stage 19 overlay, the old city factory, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st19/ and the stage library's st19_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st19/, beside its rows of the stage
+// library's bodies.
 #include <array>
 
 #include "src/overlay_module.inc"

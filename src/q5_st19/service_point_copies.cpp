@@ -1,6 +1,6 @@
 // q5_st19's service points and their mode dispatcher, on stage 19's tables.
 #include "src/stage_common/field/service_point.h"
-#include "src/stage_common/st05_hinge.h"
+#include "src/stage_common/hinge_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st19 {

@@ -1,6 +1,6 @@
 // The stage 1A overlay, the main gate ruins, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st1a/ and the stage library's st1a_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st1a/, beside its rows of the stage
+// library's bodies.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st1a_26224"
 #include "src/overlay_module.inc"
 

@@ -4,7 +4,7 @@
 
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
 
 namespace stage_common {

@@ -7,7 +7,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
 
 namespace stage_common {

@@ -4,7 +4,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/panel_obj.h"
 #include "src/stage_common/flyer_tint_vectors.h"
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/event_room_start.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/town_objects.h"
 #include "src/stage_common/town/town_props.h"

@@ -1,6 +1,6 @@
 // The stage 1B overlay, the forest, second visit, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st1b/ and the stage library's st1b_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st1b/, beside its rows of the stage
+// library's bodies.
 #include "src/stage_common/town/town_data_segment.h"
 
 #include "src/overlay_module.inc"

@@ -5,7 +5,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st03_rooms.h"
+#include "src/stage_common/room_progress.h"
 #include "src/stage_common/stage_start.h"
 #include "src/stage_common/town/town_stage.h"
 

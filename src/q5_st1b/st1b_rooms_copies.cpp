@@ -1,7 +1,7 @@
 // q5_st1b's room start-up, stage routine and room routines, with the
 // one-shot spawn triggers and empty routines among them.
-#include "src/stage_common/st03_rooms.h"
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/room_progress.h"
+#include "src/stage_common/event_room_start.h"
 #include "src/q5_st1b/st1b_rooms.h"
 #include "src/stage_common/stage_start.h"
 #include "src/stage_common/town/town_stage.h"

@@ -4,7 +4,7 @@
 // actors.
 #include "src/stage_common/event_actors.h"
 #include "src/stage_common/event_support.h"
-#include "src/stage_common/st03_eve_anim.h"
+#include "src/stage_common/eve_tex_anim.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1b {

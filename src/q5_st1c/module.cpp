@@ -1,6 +1,5 @@
 // The stage 1C overlay, the museum, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st1c/ and the stage library's st1c_* files in
-// src/stage_common/.
+// code lives in src/q5_st1c/, beside its rows of the stage library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st1c {

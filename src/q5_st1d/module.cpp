@@ -1,6 +1,6 @@
 // The stage 1D overlay, uptown under night attack, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st1d/ and the stage library's st1d_*
-// files in src/stage_common/.
+// 0x80100000. Its code lives in src/q5_st1d/, beside its rows of the stage
+// library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st1d {

@@ -3,7 +3,7 @@
 // stage's own serpent; its release and death.
 #include "src/stage_common/serpent.h"
 #include "src/stage_common/serpent_base_end.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/stage_common/obj_call_ret1.h"
 
 namespace q5_st1d {
 namespace {

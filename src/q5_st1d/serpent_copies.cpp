@@ -4,7 +4,7 @@
 #include "src/stage_common/serpent.h"
 #include "src/stage_common/serpent_body.h"
 #include "src/stage_common/serpent_steps.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/stage_common/obj_call_ret1.h"
 
 namespace q5_st1d {
 namespace {

@@ -1,6 +1,7 @@
 // The stage 1E overlay, an event stage on the town stages' room framework,
 // sharing stage 02's palette animation and sprite sequencers, loaded at the
-// stages' slot 0x80100000. Its code lives in src/q5_st1e/.
+// stages' slot 0x80100000. Its code lives in src/q5_st1e/, beside its rows of
+// the stage library's bodies.
 #include "src/overlay_module.inc"
 
 namespace q5_st1e {

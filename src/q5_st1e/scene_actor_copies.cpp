@@ -1,7 +1,7 @@
 // q5_st1e's plain scene actor on the stage library's routines (its class
 // routine, its running routine), the one-animation behaviours of its scene
 // actors and the release of a 960-byte work.
-#include "src/stage_common/st00_start.h"
+#include "src/stage_common/ruin_start.h"
 #include "src/stage_common/town/cast_anim.h"
 #include "src/stage_common/town/talk_actor_shadow.h"
 #include "src/stage_common/town/town_stage.h"

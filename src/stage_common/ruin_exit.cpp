@@ -7,7 +7,7 @@
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st12_rooms.h"
+#include "src/stage_common/gate_rooms.h"
 
 namespace stage_common::ruin_exit {
 namespace {

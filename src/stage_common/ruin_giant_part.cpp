@@ -2,7 +2,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/st00_ruin_members.h"
+#include "src/stage_common/ruin_members.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {

@@ -1,6 +1,6 @@
 // q5_st00's own members of the turning tile and breakable block families:
 // the tile's cell restore, the block's frame, its release and empty rest.
-#include "src/stage_common/st00_ruin_members.h"
+#include "src/stage_common/ruin_members.h"
 
 namespace q5_st00 {
 namespace {

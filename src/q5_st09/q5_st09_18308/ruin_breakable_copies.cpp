@@ -1,7 +1,7 @@
 // q5_st09's copy of the breakable ruin block, its frame on the stage's own
 // tables among them.
 #include "src/stage_common/ruin_breakable.h"
-#include "src/stage_common/st00_ruin_members.h"
+#include "src/stage_common/ruin_members.h"
 
 namespace q5_st09 {
 namespace {

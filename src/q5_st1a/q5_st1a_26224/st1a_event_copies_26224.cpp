@@ -2,7 +2,7 @@
 // the quake, the area flag, message 27, the three hints and the 80-byte
 // object start.
 #include "src/stage_common/obj_place.h"
-#include "src/stage_common/st0b_lake_battle.h"
+#include "src/stage_common/lake_battle.h"
 #include "src/q5_st1a/st1a_events.h"
 #include "src/stage_common/state_dispatch.h"
 

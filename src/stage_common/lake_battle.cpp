@@ -1,4 +1,4 @@
-#include "src/stage_common/st0b_lake_battle.h"
+#include "src/stage_common/lake_battle.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"

@@ -4,15 +4,9 @@
 // previous visit's emitters stopped).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/stage_common/room_progress.h"
 
 namespace stage_common {
-
-// The four emitter works the stage's rooms place, and the word that says
-// they were placed in the current visit.
-constexpr uint32_t kSt03Emitters = 0x8011CA70;
-constexpr uint32_t kSt03EmitterCount = 4;
-constexpr uint32_t kSt03EmittersPlaced = 0x801152E0;
 
 namespace st03 {
 

@@ -1,4 +1,4 @@
-#include "src/stage_common/st0e_area_msg.h"
+#include "src/stage_common/area_msg.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"

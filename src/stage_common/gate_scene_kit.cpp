@@ -1,4 +1,4 @@
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/gate_scene_kit.h"
 
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/stage_common/imports.h"

@@ -1,4 +1,4 @@
-#include "src/stage_common/st12_rooms.h"
+#include "src/stage_common/gate_rooms.h"
 
 #include <iterator>
 #include <span>

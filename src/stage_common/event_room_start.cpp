@@ -1,4 +1,4 @@
-#include "src/stage_common/st07_rooms.h"
+#include "src/stage_common/event_room_start.h"
 
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/game_modes.h"

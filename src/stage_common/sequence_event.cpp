@@ -1,4 +1,4 @@
-#include "src/stage_common/st15_event.h"
+#include "src/stage_common/sequence_event.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"

@@ -1,4 +1,4 @@
-#include "src/stage_common/st05_hinge.h"
+#include "src/stage_common/hinge_props.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/geom_types.h"

@@ -1,4 +1,4 @@
-#include "src/stage_common/st04_start.h"
+#include "src/stage_common/group_trigger_start.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"

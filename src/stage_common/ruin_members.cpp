@@ -1,4 +1,4 @@
-#include "src/stage_common/st00_ruin_members.h"
+#include "src/stage_common/ruin_members.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"

@@ -1,5 +1,4 @@
-// The city streets' (stage 05's) frame and rooms: the entry that runs a
-// body without an entry of its own and reports 1, the room start-up with
+// The city streets' (stage 05's) frame and rooms: the room start-up with
 // its story-dependent weapons and map cells, the presence of the event
 // actors by room event, the per-frame room hook over its two handler
 // tables, the one-shot group triggers and the room handlers that start the
@@ -7,26 +6,8 @@
 #pragma once
 
 #include "src/stage_common/field/obj_groups.h"
+#include "src/stage_common/obj_call_ret1.h"
 #include "src/stage_common/stage_start.h"
-
-namespace stage_common {
-
-// A body reached through an entry of its own that returns 1 (the body's
-// result is dropped).
-template <uint32_t (*Body)(module_instance*, uint32_t)>
-uint32_t Obj_call_body_ret1(module_instance* m, uint32_t work) {
-  fn_frame f(m);
-  Body(m, work);
-  return 1;
-}
-template <typename R, uint32_t (*Body)(module_instance*, const R&, uint32_t)>
-uint32_t Obj_call_lib_body_ret1(module_instance* m, const R& c, uint32_t work) {
-  fn_frame f(m);
-  Body(m, c, work);
-  return 1;
-}
-
-}  // namespace stage_common
 
 namespace stage_common::st05 {
 

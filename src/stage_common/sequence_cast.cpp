@@ -1,4 +1,4 @@
-#include "src/stage_common/st15_cast.h"
+#include "src/stage_common/sequence_cast.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"

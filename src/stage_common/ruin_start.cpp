@@ -1,4 +1,4 @@
-#include "src/stage_common/st00_start.h"
+#include "src/stage_common/ruin_start.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"

@@ -1,4 +1,4 @@
-#include "src/stage_common/st03_rooms.h"
+#include "src/stage_common/room_progress.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -7,7 +7,6 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/particles.h"
-#include "src/stage_common/st03_start.h"
 
 namespace stage_common {
 

@@ -1,4 +1,4 @@
-#include "src/stage_common/st02_start.h"
+#include "src/stage_common/event_stage_start.h"
 
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/event_state.h"

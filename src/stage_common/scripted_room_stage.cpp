@@ -1,4 +1,4 @@
-#include "src/stage_common/st01.h"
+#include "src/stage_common/scripted_room_stage.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"

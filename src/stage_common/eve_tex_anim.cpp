@@ -1,4 +1,4 @@
-#include "src/stage_common/st03_eve_anim.h"
+#include "src/stage_common/eve_tex_anim.h"
 
 #include <cstdint>
 

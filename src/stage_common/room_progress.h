@@ -9,6 +9,12 @@
 
 namespace stage_common {
 
+// The four emitter works the stage's rooms place, and the word that says
+// they were placed in the current visit.
+constexpr uint32_t kSt03Emitters = 0x8011CA70;
+constexpr uint32_t kSt03EmitterCount = 4;
+constexpr uint32_t kSt03EmittersPlaced = 0x801152E0;
+
 uint32_t St03_group17_trigger(module_instance* m, uint32_t room_work);
 uint32_t St03_room_event8_a(module_instance* m, uint32_t room_work);
 uint32_t St03_room_event8_b(module_instance* m, uint32_t room_work);
