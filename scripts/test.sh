@@ -20,9 +20,12 @@ python3 tools/check_rooms.py
 # One name per console byte across src/: an address named in two files
 # needs its reason written where it is defined.
 shared=$(python3 tools/shared_addresses.py) || { echo "$shared"; exit 1; }
-# One body per game routine: a routine several modules carry is a library
-# body with a row per module (the check's own fixtures first).
-python3 tools/single_bodies.py --self-test && python3 tools/single_bodies.py || exit 1
+# Every stage at home: a stage's own code in its folder, the stage library
+# only what two modules or more use, and one body per game routine (a
+# routine several modules carry is a library body with a row per module);
+# the checks' own fixtures first.
+python3 tools/single_bodies.py --self-test && python3 tools/check_homes.py --self-test &&
+  python3 tools/check_homes.py || exit 1
 # Test files share translation units (unity build): each keeps to its own
 # namespace and macros.
 python3 tools/unity_tests.py
