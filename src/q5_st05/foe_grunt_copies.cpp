@@ -1,4 +1,5 @@
-// q5_st05's copy of the stage library's field grunt.
+// q5_st05's copy of the stage library's field grunt, and the grunt's wait
+// among the hopping enemy's behaviours.
 #include "src/stage_common/field/foe_grunt.h"
 
 namespace q5_st05 {
@@ -22,4 +23,5 @@ PORT_GAME_FILE(foe_grunt_copies,
     PORT_FN(0x8010ACFC, Foe_grunt_jump),
     PORT_FN(0x8010AECC, Foe_grunt_leap_back),
     PORT_LIB_FN(0x8010B0C4, Foe_grunt_fall, kGrunt),
-    PORT_FN(0x8010B438, Foe_grunt_flee))
+    PORT_FN(0x8010B438, Foe_grunt_flee),
+    PORT_FN(0x8010C664, Foe_grunt_wait))

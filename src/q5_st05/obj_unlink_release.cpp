@@ -13,4 +13,7 @@ uint32_t Obj_work268_unlink_release(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(obj_unlink_release)
+using namespace stage_common;
+
+PORT_GAME_FILE(obj_unlink_release,
+    PORT_FN(0x80125C54, Obj_work268_unlink_release))

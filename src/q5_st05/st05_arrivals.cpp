@@ -295,4 +295,10 @@ uint32_t St05_cue_arrival2(module_instance* m, uint32_t task) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_arrivals)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_arrivals,
+    PORT_FN(0x80103E68, St05_cue_player_walk),
+    PORT_FN(0x80104000, St05_cue_arrival0),
+    PORT_FN(0x80104250, St05_cue_arrival1),
+    PORT_FN(0x801044F4, St05_cue_arrival2))

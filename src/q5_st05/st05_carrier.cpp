@@ -250,4 +250,8 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_carrier)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_carrier,
+    PORT_FN(0x801137AC, St05_carrier_main),
+    PORT_FN(0x801139EC, St05_carrier_init))

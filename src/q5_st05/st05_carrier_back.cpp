@@ -122,4 +122,9 @@ uint32_t St05_carrier_back_run(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_carrier_back)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_carrier_back,
+    PORT_FN(0x8011472C, St05_carrier_back),
+    PORT_FN(0x80115430, St05_carrier_back_run),
+    PORT_FN(0x801157E4, St05_carrier_back_run))

@@ -5,6 +5,7 @@
 
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/obj_call_ret1.h"
 #include "src/q5_st05/st05_carrier.h"
 
 namespace stage_common::st05 {
@@ -119,4 +120,21 @@ uint32_t St05_carrier_damage_alarm(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_carrier_damage)
+namespace q5_st05 {
+namespace {
+
+using namespace stage_common::st05;
+using stage_common::Obj_call_body_ret1;
+
+// The damage handlers have entries of their own that report 1.
+constexpr auto St05_carrier_damage_ret1 = Obj_call_body_ret1<St05_carrier_damage>;
+constexpr auto St05_carrier_damage_alarm_ret1 = Obj_call_body_ret1<St05_carrier_damage_alarm>;
+
+}  // namespace
+}  // namespace q5_st05
+
+using namespace q5_st05;
+
+PORT_GAME_FILE(st05_carrier_damage,
+    PORT_FN(0x80116254, St05_carrier_damage_ret1),
+    PORT_FN(0x80116380, St05_carrier_damage_alarm_ret1))

@@ -91,4 +91,10 @@ uint32_t St05_carrier_drive_stop(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_carrier_drive)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_carrier_drive,
+    PORT_FN(0x801146EC, St05_carrier_drive),
+    PORT_FN(0x80114DB8, St05_carrier_drive_bump),
+    PORT_FN(0x80114FF4, St05_carrier_drive_plain),
+    PORT_FN(0x801151E8, St05_carrier_drive_stop))

@@ -150,4 +150,9 @@ uint32_t St05_carrier_reverse_route(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_carrier_nav)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_carrier_nav,
+    PORT_FN(0x80115E98, St05_carrier_pick_exit),
+    PORT_FN(0x801160F8, St05_carrier_side_exit),
+    PORT_FN(0x80116528, St05_carrier_reverse_route))

@@ -162,4 +162,10 @@ uint32_t St05_carrier_remove(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_carrier_states)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_carrier_states,
+    PORT_FN(0x80113E6C, St05_carrier_act),
+    PORT_FN(0x801143D8, St05_carrier_act_parked),
+    PORT_FN(0x801144D4, St05_carrier_act_alarm),
+    PORT_FN(0x801145D0, St05_carrier_remove))

@@ -193,4 +193,11 @@ uint32_t St05_carrier_back_brake(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_carrier_turns)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_carrier_turns,
+    PORT_FN(0x8011476C, St05_carrier_turn),
+    PORT_FN(0x8011493C, St05_carrier_back_turn),
+    PORT_FN(0x80114AE0, St05_carrier_start),
+    PORT_FN(0x80114B8C, St05_carrier_brake),
+    PORT_FN(0x80114CA0, St05_carrier_back_brake))

@@ -139,4 +139,10 @@ uint32_t St05_carrier_destroyed(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_carrier_waits)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_carrier_waits,
+    PORT_FN(0x8011466C, St05_carrier_idle),
+    PORT_FN(0x80115B98, St05_carrier_wait_player),
+    PORT_FN(0x80115CA4, St05_carrier_destroyed),
+    PORT_FN(0x80115DD8, St05_carrier_wait_pass))

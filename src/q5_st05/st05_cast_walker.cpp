@@ -118,4 +118,9 @@ uint32_t St05_cast_walker_move(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_cast_walker)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_cast_walker,
+    PORT_FN(0x80110850, St05_cast_walker_main),
+    PORT_FN(0x80110970, St05_cast_walker_init),
+    PORT_FN(0x80110A00, St05_cast_walker_move))

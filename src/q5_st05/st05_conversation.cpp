@@ -462,4 +462,11 @@ uint32_t St05_cue_speaker2(module_instance* m, uint32_t task) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_conversation)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_conversation,
+    PORT_FN(0x80103B10, St05_scene_conversation),
+    PORT_FN(0x80104774, St05_cue_player),
+    PORT_FN(0x80104BD0, St05_cue_speaker0),
+    PORT_FN(0x80104E08, St05_cue_speaker1),
+    PORT_FN(0x80104FFC, St05_cue_speaker2))

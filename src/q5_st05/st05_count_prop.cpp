@@ -226,4 +226,13 @@ uint32_t St05_player_double_step_dispatch(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_count_prop)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_count_prop,
+    PORT_FN(0x80124E88, St05_count_prop_init),
+    PORT_FN(0x80124F9C, St05_count_prop_idle),
+    PORT_FN(0x80125124, St05_count_prop_launch),
+    PORT_FN(0x801251FC, St05_count_prop_fly),
+    PORT_FN(0x80125400, St05_player_double_init),
+    PORT_FN(0x8012551C, St05_player_double_follow),
+    PORT_FN(0x8012563C, St05_player_double_step_dispatch))

@@ -305,4 +305,12 @@ uint32_t St05_cue_actor_mouth(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_cue_actor)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_cue_actor,
+    PORT_FN(0x8011E92C, St05_cue_actor_main),
+    PORT_FN(0x8011EB14, St05_cue_actor_init),
+    PORT_FN(0x8011EBAC, St05_cue_actor_run),
+    PORT_FN(0x8011EC1C, St05_cue_actor_cues_a),
+    PORT_FN(0x8011EFF8, St05_cue_actor_cues_b),
+    PORT_FN(0x8011F5A0, St05_cue_actor_mouth))

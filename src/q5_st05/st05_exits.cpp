@@ -380,4 +380,15 @@ uint32_t St05_step_wait_window(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_exits)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_exits,
+    PORT_FN(0x801060D4, St05_exit_event_08),
+    PORT_FN(0x80106564, St05_exit_event_0f),
+    PORT_FN(0x80106670, St05_step_msg120),
+    PORT_FN(0x801066D4, St05_step_place_player),
+    PORT_FN(0x801067A0, St05_step_skip_on),
+    PORT_FN(0x801067D0, St05_step_msg121),
+    PORT_FN(0x80106840, St05_step_wait_window),
+    PORT_FN(0x801068A4, St05_scripted_event_setup),
+    PORT_FN(0x80106934, St05_scripted_event))

@@ -120,4 +120,9 @@ uint32_t St05_event_figure_leave(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_figure)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_figure,
+    PORT_FN(0x8010B8B0, St05_event_figure_appear),
+    PORT_FN(0x8010B9E4, St05_event_figure_act),
+    PORT_FN(0x8010BAD0, St05_event_figure_leave))

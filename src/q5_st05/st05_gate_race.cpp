@@ -436,4 +436,18 @@ uint32_t St05_obj80_release_classes(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gate_race)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gate_race,
+    PORT_FN(0x8012B484, St05_gate_marker_spawn),
+    PORT_FN(0x8012B544, St05_gate_markers_place),
+    PORT_FN(0x8012B680, St05_gate_race_player_start),
+    PORT_FN(0x8012B788, St05_gate_cross_check),
+    PORT_FN(0x8012BA14, St05_gate_race_rank),
+    PORT_FN(0x8012BB3C, St05_obj80_release_classes),
+    PORT_FN(0x8012BBF8, St05_gate_race_intro),
+    PORT_FN(0x8012BD2C, St05_gate_race_ask),
+    PORT_FN(0x8012BF74, St05_gate_race_run),
+    PORT_FN(0x8012C9EC, St05_gate_race_play),
+    PORT_FN(0x8012CA40, St05_gate_race_leave),
+    PORT_FN(0x8012CBA8, St05_gate_race_main))

@@ -163,4 +163,14 @@ uint32_t St05_gate_race_reward_param(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gate_results)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gate_results,
+    PORT_FN(0x8012B8FC, St05_gate_race_again),
+    PORT_FN(0x8012B948, St05_gate_race_reward_param),
+    PORT_FN(0x8012C1F4, St05_gate_race_wrong_gate),
+    PORT_FN(0x8012C29C, St05_gate_race_time_up),
+    PORT_FN(0x8012C344, St05_gate_race_finish),
+    PORT_FN(0x8012C4F4, St05_gate_race_finish_clear),
+    PORT_FN(0x8012C6A0, St05_gate_race_record),
+    PORT_FN(0x8012C830, St05_gate_race_record_clear))

@@ -193,4 +193,12 @@ uint32_t St05_gesture_face_player(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gesture)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gesture,
+    PORT_FN(0x8010FE4C, St05_gesture_actor_init),
+    PORT_FN(0x8010FF58, St05_gesture_actor_main),
+    PORT_FN(0x801100FC, St05_gesture_anim19),
+    PORT_FN(0x80110154, St05_gesture_anim17_flag),
+    PORT_FN(0x801101C0, St05_gesture_anim18),
+    PORT_FN(0x80110214, St05_gesture_face_player))

@@ -214,4 +214,9 @@ uint32_t St05_gunner_remove(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gunner)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gunner,
+    PORT_FN(0x80111898, St05_gunner_main),
+    PORT_FN(0x80111CEC, St05_gunner_init),
+    PORT_FN(0x80112230, St05_gunner_remove))

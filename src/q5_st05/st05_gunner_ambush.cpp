@@ -118,4 +118,8 @@ uint32_t St05_gunner_signal(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gunner_ambush)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gunner_ambush,
+    PORT_FN(0x801134E0, St05_gunner_wake),
+    PORT_FN(0x8011366C, St05_gunner_signal))

@@ -240,4 +240,11 @@ uint32_t St05_gunner_die(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gunner_control)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gunner_control,
+    PORT_FN(0x80111F80, St05_gunner_act),
+    PORT_FN(0x8011214C, St05_gunner_act_return),
+    PORT_FN(0x80112264, St05_gunner_idle0),
+    PORT_FN(0x80112284, St05_gunner_idle),
+    PORT_FN(0x80112444, St05_gunner_die))

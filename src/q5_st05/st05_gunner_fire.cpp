@@ -244,4 +244,8 @@ uint32_t St05_gunner_fire(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gunner_fire)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gunner_fire,
+    PORT_FN(0x801126CC, St05_gunner_volley),
+    PORT_FN(0x80112B58, St05_gunner_fire))

@@ -139,4 +139,8 @@ uint32_t St05_gunner_catch(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gunner_pass)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gunner_pass,
+    PORT_FN(0x80113100, St05_gunner_catch),
+    PORT_FN(0x801132AC, St05_gunner_pass))

@@ -397,4 +397,15 @@ uint32_t St05_gunship_height(module_instance* m, uint32_t work, uint32_t ext) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gunship)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gunship,
+    PORT_FN(0x80118DE0, St05_gunship_main),
+    PORT_FN(0x80118FF8, St05_gunship_init),
+    PORT_FN(0x80119188, St05_gunship_fly),
+    PORT_FN(0x801193C8, St05_gunship_damage),
+    PORT_FN(0x8011948C, St05_gunship_hold_course),
+    PORT_FN(0x8011953C, St05_course_test),
+    PORT_FN(0x80119718, St05_gunship_gun),
+    PORT_FN(0x80119A90, St05_gunship_turn_bank),
+    PORT_FN(0x80119BE0, St05_gunship_height))

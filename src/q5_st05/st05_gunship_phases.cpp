@@ -323,4 +323,10 @@ uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_gunship_phases)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_gunship_phases,
+    PORT_FN(0x80119E3C, St05_gunship_wait),
+    PORT_FN(0x80119EE8, St05_gunship_attack_run),
+    PORT_FN(0x8011A094, St05_gunship_turn),
+    PORT_FN(0x8011A194, St05_gunship_crash))

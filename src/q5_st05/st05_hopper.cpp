@@ -301,4 +301,13 @@ uint32_t St05_hopper_walk_off(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_hopper)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_hopper,
+    PORT_FN(0x801178EC, St05_hopper_main),
+    PORT_FN(0x801179D4, St05_hopper_init),
+    PORT_FN(0x80117AD8, St05_hopper_idle),
+    PORT_FN(0x80117CFC, St05_hopper_hop),
+    PORT_FN(0x80117DFC, St05_hopper_talk),
+    PORT_FN(0x80118748, St05_hopper_place),
+    PORT_FN(0x801187DC, St05_hopper_walk_off))

@@ -239,4 +239,14 @@ uint32_t St05_hopper_scene_close(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_hopper_scene)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_hopper_scene,
+    PORT_FN(0x80117FC4, St05_hopper_jingle),
+    PORT_FN(0x80118090, St05_hopper_scene_open),
+    PORT_FN(0x8011822C, St05_hopper_push_back),
+    PORT_FN(0x801183FC, St05_hopper_scene_message),
+    PORT_FN(0x80118460, St05_hopper_perform),
+    PORT_FN(0x80118640, St05_hopper_scene_flag),
+    PORT_FN(0x80118684, St05_hopper_scene_close),
+    PORT_FN(0x801186FC, St05_hopper_scene))

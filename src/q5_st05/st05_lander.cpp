@@ -172,4 +172,12 @@ uint32_t St05_lander_rise(module_instance* m, uint32_t work, uint32_t, uint32_t 
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_lander)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_lander,
+    PORT_FN(0x801103D8, St05_lander_main),
+    PORT_FN(0x8011049C, St05_lander_init),
+    PORT_FN(0x80110550, St05_lander_descend),
+    PORT_FN(0x8011061C, St05_lander_open),
+    PORT_FN(0x8011070C, St05_lander_close),
+    PORT_FN(0x801107D8, St05_lander_rise))

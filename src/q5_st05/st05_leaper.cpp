@@ -440,4 +440,14 @@ uint32_t St05_leaper_flee(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_leaper)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_leaper,
+    PORT_FN(0x8010C1A8, St05_leaper_dispatch),
+    PORT_FN(0x8010C1F4, St05_leaper_init),
+    PORT_FN(0x8010C37C, St05_leaper_main),
+    PORT_FN(0x8010C6D0, St05_leaper_hop_forward),
+    PORT_FN(0x8010C8A0, St05_leaper_hop_back),
+    PORT_FN(0x8010CA98, St05_leaper_death),
+    PORT_FN(0x8010CE38, St05_leaper_flee),
+    PORT_FN(0x8010CFC4, St05_leaper_high_leap))

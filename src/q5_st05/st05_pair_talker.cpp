@@ -329,4 +329,13 @@ uint32_t St05_pair_talker_pose(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_pair_talker)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_pair_talker,
+    PORT_FN(0x8011DDF8, St05_pair_talker_main),
+    PORT_FN(0x8011DE74, St05_pair_talker_init),
+    PORT_FN(0x8011DFD4, St05_pair_talker_idle),
+    PORT_FN(0x8011E334, St05_pair_talker_sequence),
+    PORT_FN(0x8011E490, St05_pair_talker_walk_off),
+    PORT_FN(0x8011E704, St05_pair_talker_pose),
+    PORT_FN(0x8011E750, St05_pair_talker_talk))

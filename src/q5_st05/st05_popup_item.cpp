@@ -251,4 +251,14 @@ uint32_t St05_puppet_walk(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_popup_item)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_popup_item,
+    PORT_FN(0x8011A7E8, St05_puppet_main),
+    PORT_FN(0x8011A87C, St05_puppet_init),
+    PORT_FN(0x8011A988, St05_puppet_walk),
+    PORT_FN(0x8012B0B4, St05_popup_item_init),
+    PORT_FN(0x8012B15C, St05_popup_item_fly),
+    PORT_FN(0x8012B298, St05_popup_item_wait),
+    PORT_FN(0x8012B314, St05_popup_item_take),
+    PORT_FN(0x8012B44C, St05_popup_item_scale))

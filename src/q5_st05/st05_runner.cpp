@@ -316,4 +316,16 @@ uint32_t St05_runner_puff(module_instance* m, uint32_t work, uint32_t flag) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_runner)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_runner,
+    PORT_FN(0x80124E28, St05_matrix_set),
+    PORT_FN(0x80125678, St05_runner_main),
+    PORT_FN(0x80125724, St05_runner_init),
+    PORT_FN(0x80125880, St05_runner_run),
+    PORT_FN(0x80125C8C, St05_runner_draw),
+    PORT_FN(0x80125D5C, St05_runner_go),
+    PORT_FN(0x80125D68, St05_runner_drive),
+    PORT_FN(0x80125E58, St05_runner_turn),
+    PORT_FN(0x80125F34, St05_runner_at_waypoint),
+    PORT_FN(0x801267B0, St05_runner_puff))

@@ -277,4 +277,15 @@ uint32_t St05_runner_player_release(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_runner_stop)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_runner_stop,
+    PORT_FN(0x80125FF8, St05_runner_step_dispatch),
+    PORT_FN(0x8012603C, St05_runner_brake),
+    PORT_FN(0x801260D0, St05_runner_bump_wait),
+    PORT_FN(0x80126160, St05_runner_crash),
+    PORT_FN(0x80126440, St05_runner_wreck_wait),
+    PORT_FN(0x8012649C, St05_runner_player_release),
+    PORT_FN(0x80126508, St05_runner_player_hold),
+    PORT_FN(0x8012656C, St05_runner_player_dodge),
+    PORT_FN(0x801266F0, St05_runner_camera_set))

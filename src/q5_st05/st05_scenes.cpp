@@ -124,4 +124,12 @@ uint32_t St05_scene_notice(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_scenes)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_scenes,
+    PORT_FN(0x801038C4, St05_scene_notice),
+    PORT_FN(0x80103A58, St05_scene_dispatch),
+    PORT_FN(0x80105220, St05_scene_dispatch),
+    PORT_FN(0x8010602C, St05_task_start),
+    PORT_FN(0x80106074, St05_task_stop),
+    PORT_FN(0x80106098, St05_task_reset_all))

@@ -206,4 +206,9 @@ uint32_t St05_strider_fight(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_strider)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_strider,
+    PORT_FN(0x8011A9EC, St05_strider_main),
+    PORT_FN(0x8011ADB4, St05_strider_init),
+    PORT_FN(0x8011AFA0, St05_strider_fight))

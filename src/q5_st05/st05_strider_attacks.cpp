@@ -223,4 +223,11 @@ uint32_t St05_strider_bomb_lob(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_strider_attacks)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_strider_attacks,
+    PORT_FN(0x8011BCF4, St05_strider_volley),
+    PORT_FN(0x8011BF0C, St05_strider_ground_wave),
+    PORT_FN(0x8011C09C, St05_strider_bombard),
+    PORT_FN(0x8011CC64, St05_strider_wave_segment),
+    PORT_FN(0x8011CE1C, St05_strider_bomb_lob))

@@ -3,6 +3,7 @@
 // the stagger and the two damage phases.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/obj_call_ret1.h"
 #include "src/q5_st05/st05_strider.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -127,4 +128,22 @@ uint32_t St05_strider_damage(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_strider_damage)
+namespace q5_st05 {
+namespace {
+
+using namespace stage_common::st05;
+using stage_common::Obj_call_body_ret1;
+
+// The hit volumes and the damage handler have entries of their own that
+// report 1; the strider's own routines call the bodies directly.
+constexpr auto St05_strider_hit_volumes_ret1 = Obj_call_body_ret1<St05_strider_hit_volumes>;
+constexpr auto St05_strider_damage_ret1 = Obj_call_body_ret1<St05_strider_damage>;
+
+}  // namespace
+}  // namespace q5_st05
+
+using namespace q5_st05;
+
+PORT_GAME_FILE(st05_strider_damage,
+    PORT_FN(0x8011D830, St05_strider_hit_volumes_ret1),
+    PORT_FN(0x8011DA0C, St05_strider_damage_ret1))

@@ -146,4 +146,8 @@ uint32_t St05_strider_death(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_strider_fall)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_strider_fall,
+    PORT_FN(0x8011C5D8, St05_strider_stagger),
+    PORT_FN(0x8011C720, St05_strider_death))

@@ -458,4 +458,13 @@ uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_strider_moves)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_strider_moves,
+    PORT_FN(0x8011B534, St05_strider_walk),
+    PORT_FN(0x8011B8F8, St05_strider_jump),
+    PORT_FN(0x8011C198, St05_strider_spin_attack),
+    PORT_FN(0x8011C9B0, St05_strider_fire_shell),
+    PORT_FN(0x8011CF8C, St05_strider_foot_dust),
+    PORT_FN(0x8011D044, St05_strider_shell_flash),
+    PORT_FN(0x8011D0E8, St05_strider_face_player))

@@ -239,4 +239,11 @@ uint32_t St05_strider_plan(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_strider_plan)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_strider_plan,
+    PORT_FN(0x8011B3CC, St05_strider_wait),
+    PORT_FN(0x8011B3FC, St05_strider_think),
+    PORT_FN(0x8011D1E0, St05_strider_plan),
+    PORT_FN(0x8011D580, St05_strider_pick_point),
+    PORT_FN(0x8011D6F8, St05_strider_pick_attack))

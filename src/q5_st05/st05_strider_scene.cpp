@@ -114,4 +114,7 @@ uint32_t St05_strider_scene(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_strider_scene)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_strider_scene,
+    PORT_FN(0x8011B0B4, St05_strider_scene))

@@ -441,4 +441,18 @@ uint32_t St05_watcher_track(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_talker)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_talker,
+    PORT_FN(0x80116A2C, St05_watcher_init),
+    PORT_FN(0x80116B70, St05_watcher_main),
+    PORT_FN(0x80116DA4, St05_watcher_track),
+    PORT_FN(0x80116E8C, St05_talker_main),
+    PORT_FN(0x80116F7C, St05_talker_talk),
+    PORT_FN(0x80117130, St05_talker_init),
+    PORT_FN(0x80117300, St05_talker_message),
+    PORT_FN(0x80117380, St05_bystander_init),
+    PORT_FN(0x80117490, St05_bystander_main),
+    PORT_FN(0x80117608, St05_bystander_fidget),
+    PORT_FN(0x801176C0, St05_bystander_turn_to_mark),
+    PORT_FN(0x8011777C, St05_bystander_walk_to_mark))

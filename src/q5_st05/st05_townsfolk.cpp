@@ -264,4 +264,11 @@ uint32_t St05_cue_walker3(module_instance* m, uint32_t task) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_townsfolk)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_townsfolk,
+    PORT_FN(0x801052D8, St05_scene_townsfolk),
+    PORT_FN(0x8010573C, St05_cue_walker0),
+    PORT_FN(0x8010582C, St05_cue_walker1),
+    PORT_FN(0x80105944, St05_cue_walker2),
+    PORT_FN(0x80105AA8, St05_cue_walker3))

@@ -484,4 +484,18 @@ uint32_t St05_cast0_advance(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_walk)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_walk,
+    PORT_FN(0x80102AA8, St05_walk_scene_setup),
+    PORT_FN(0x80102BDC, St05_walk_scene_play),
+    PORT_FN(0x80102E3C, St05_walk_scene_end),
+    PORT_FN(0x8010301C, St05_walk_scene_player_steps),
+    PORT_FN(0x801032A0, St05_walk_scene_cast_steps),
+    PORT_FN(0x80103560, St05_step_talk),
+    PORT_FN(0x80103610, St05_step_talk_end),
+    PORT_FN(0x80103660, St05_step_fx_clear),
+    PORT_FN(0x801036C8, St05_step_cast_signal),
+    PORT_FN(0x80103744, St05_cast0_advance),
+    PORT_FN(0x80103768, St05_expr_start),
+    PORT_FN(0x801037CC, St05_expr_step))

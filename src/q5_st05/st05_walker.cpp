@@ -235,4 +235,12 @@ uint32_t St05_walker_walk(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_walker)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_walker,
+    PORT_FN(0x8010BBFC, St05_walker_init),
+    PORT_FN(0x8010BD0C, St05_walker_main),
+    PORT_FN(0x8010BE64, St05_walker_idle),
+    PORT_FN(0x8010BF3C, St05_walker_gesture),
+    PORT_FN(0x8010BFA4, St05_walker_startle),
+    PORT_FN(0x8010BFF8, St05_walker_walk))

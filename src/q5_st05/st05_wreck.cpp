@@ -178,4 +178,9 @@ uint32_t St05_anim17_state(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st05
 
-PORT_GAME_FILE(st05_wreck)
+using namespace stage_common::st05;
+
+PORT_GAME_FILE(st05_wreck,
+    PORT_FN(0x801188C0, St05_wreck_tumble),
+    PORT_FN(0x80118BD0, St05_drive_by_loop),
+    PORT_FN(0x80118D1C, St05_anim17_state))
