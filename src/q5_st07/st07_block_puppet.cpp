@@ -124,4 +124,9 @@ uint32_t St07_cell_block_step(module_instance* m, uint32_t work, uint32_t block)
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st07_block_puppet)
+using namespace stage_common;
+
+PORT_GAME_FILE(st07_block_puppet,
+    PORT_FN(0x8010384C, St07_block_puppet_main),
+    PORT_FN(0x80103A24, St07_cell_block_start),
+    PORT_FN(0x80103A6C, St07_cell_block_step))

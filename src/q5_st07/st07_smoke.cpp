@@ -284,4 +284,16 @@ uint32_t St07_wisp_class(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st07_smoke)
+using namespace stage_common;
+
+PORT_GAME_FILE(st07_smoke,
+    PORT_FN(0x801046A0, St07_smoke_class),
+    PORT_FN(0x8010470C, St07_smoke_puff_emit),
+    PORT_FN(0x801047E0, St07_smoke_puff_step),
+    PORT_FN(0x80104904, St07_smoke_fade_emit),
+    PORT_FN(0x801049F4, St07_smoke_fade_step),
+    PORT_FN(0x80104AB4, St07_wisp_init),
+    PORT_FN(0x80104B34, St07_wisp_step),
+    PORT_FN(0x80104CF4, St07_wisp_emit_init),
+    PORT_FN(0x80104D34, St07_wisp_emit),
+    PORT_FN(0x80104E10, St07_wisp_class))

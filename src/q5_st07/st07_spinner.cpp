@@ -141,4 +141,9 @@ uint32_t St07_spinner_spin(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st07_spinner)
+using namespace stage_common;
+
+PORT_GAME_FILE(st07_spinner,
+    PORT_FN(0x801043F8, St07_spinner_sway),
+    PORT_FN(0x80104520, St07_spinner_spin),
+    PORT_FN(0x8010453C, St07_spinner_main))

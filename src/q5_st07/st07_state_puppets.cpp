@@ -174,4 +174,16 @@ uint32_t St07_ground_puppet_anim0(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st07_state_puppets)
+using namespace stage_common;
+using namespace q5_st07;
+
+PORT_GAME_FILE(st07_state_puppets,
+    PORT_FN(0x801026F8, St07_state_puppet_init),
+    PORT_FN(0x801027F8, St07_puppet_anim2_pose),
+    PORT_FN(0x80102854, St07_puppet_anim3_pose),
+    PORT_FN(0x80102A24, St07_state_puppet_main),
+    PORT_FN(0x80102B28, St07_loop_puppet_main),
+    PORT_LIB_FN(0x80102C18, St07_state_puppet_init2, kPuppet2States),
+    PORT_FN(0x80102D84, St07_ground_puppet_anim19),
+    PORT_FN(0x80102EA8, St07_ground_puppet_anim0),
+    PORT_LIB_FN(0x80102FCC, St07_state_puppet_init3, kPuppet3States))

@@ -28,3 +28,11 @@ uint32_t St07_ground_puppet_anim19(module_instance* m, uint32_t work);
 uint32_t St07_ground_puppet_anim0(module_instance* m, uint32_t work);
 
 }  // namespace stage_common
+
+namespace q5_st07 {
+
+// The second and third puppets' state routines by +9.
+inline constexpr stage_common::state_table kPuppet2States{0x801066D4};
+inline constexpr stage_common::state_table kPuppet3States{0x801066E4};
+
+}  // namespace q5_st07

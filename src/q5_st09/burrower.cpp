@@ -330,4 +330,12 @@ uint32_t St09_burrower_damage(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(burrower)
+using namespace stage_common;
+using namespace q5_st09;
+
+PORT_GAME_FILE(burrower,
+    PORT_LIB_FN(0x80105658, St09_burrower_main, kBurrower),
+    PORT_LIB_FN(0x80105870, St09_burrower_init, kBurrower),
+    PORT_LIB_FN(0x801059D4, St09_burrower_act, kBurrower),
+    PORT_LIB_FN(0x80106C44, St09_burrower_choose, kBurrower),
+    PORT_FN(0x80106D1C, St09_burrower_damage))

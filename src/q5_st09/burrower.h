@@ -93,3 +93,13 @@ uint32_t St09_burrower_pop(module_instance* m, uint32_t work);
 uint32_t St09_burrower_face(module_instance* m, uint32_t work);
 
 }  // namespace stage_common
+
+namespace q5_st09 {
+
+// Modes (+8), sub-states (+9), the animation table, the choice weights, the
+// group records, and the sink's and rise's table frames (steps, scales).
+inline constexpr stage_common::burrower_tables kBurrower{
+    0x8011DEB0, 0x8011DEBC, 0x8011DEE4, 0x8011DF08, 0x8011E948,
+    0x8011DEF8, 0x8011DEF0, 0x8011DF04, 0x8011DEFC};
+
+}  // namespace q5_st09

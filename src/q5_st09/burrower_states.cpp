@@ -482,4 +482,17 @@ uint32_t St09_burrower_face(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(burrower_states)
+using namespace stage_common;
+using namespace q5_st09;
+
+PORT_GAME_FILE(burrower_states,
+    PORT_LIB_FN(0x80105D40, St09_burrower_sink, kBurrower),
+    PORT_LIB_FN(0x80105F58, St09_burrower_rise, kBurrower),
+    PORT_FN(0x80106238, St09_burrower_walk),
+    PORT_FN(0x801063A4, St09_burrower_flinch),
+    PORT_FN(0x80106424, St09_burrower_knockback),
+    PORT_FN(0x80106550, St09_burrower_rush),
+    PORT_FN(0x801067E4, St09_burrower_leap),
+    PORT_FN(0x80106904, St09_burrower_chase),
+    PORT_FN(0x80106AFC, St09_burrower_pop),
+    PORT_FN(0x80106B78, St09_burrower_face))

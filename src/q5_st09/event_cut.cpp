@@ -15,4 +15,7 @@ uint32_t Event_cut_step(module_instance* m) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(event_cut)
+using namespace stage_common;
+
+PORT_GAME_FILE(event_cut,
+    PORT_FN(0x80100AF8, Event_cut_step))

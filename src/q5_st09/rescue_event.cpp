@@ -258,4 +258,22 @@ uint32_t St09_group_slot_call(module_instance* m, const group_slots& c, uint32_t
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(rescue_event)
+namespace q5_st09 {
+namespace {
+
+using namespace stage_common;
+
+// The rescue episode: the group, the character's spawn record, the scene's
+// first script step and its camera path.
+constexpr rescue_event_tables kRescue{kGroupSlots, 0x8011DD68, 0x8011DD7C, 0x8011DD8C};
+
+}  // namespace
+}  // namespace q5_st09
+
+using namespace q5_st09;
+
+PORT_GAME_FILE(rescue_event,
+    PORT_LIB_FN(0x80100670, St09_rescue_room_hook, kRescue),
+    PORT_LIB_FN(0x80100788, St09_rescue_scene, kRescue),
+    PORT_LIB_FN(0x80100B20, St09_rescue_group_spawn, kRescue),
+    PORT_LIB_FN(0x80100D14, St09_group_slot_call, kGroupSlots))

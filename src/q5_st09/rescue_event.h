@@ -25,3 +25,10 @@ uint32_t St09_rescue_group_spawn(module_instance* m, const rescue_event_tables& 
 uint32_t St09_group_slot_call(module_instance* m, const group_slots& c, uint32_t slot);
 
 }  // namespace stage_common
+
+namespace q5_st09 {
+
+// The group slot table: its membership mask and the members' works.
+inline constexpr stage_common::group_slots kGroupSlots{0x8011DD60, 0x8011EA60};
+
+}  // namespace q5_st09

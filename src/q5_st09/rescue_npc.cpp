@@ -376,4 +376,24 @@ uint32_t St09_rescue_npc_leave(module_instance* m, const rescue_npc_tables& c, u
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(rescue_npc)
+namespace q5_st09 {
+namespace {
+
+using namespace stage_common;
+
+// The sub-state table (+9), collision record, the record kept in +16, the
+// area's cell bytes, the dust offsets and the dust's scratch point.
+constexpr rescue_npc_tables kRescueNpc{0x8011DF40, 0x8011DF4C, 0x8011DF58,
+                                       0x8011DF64, 0x8011DF68, 0x8011E968};
+
+}  // namespace
+}  // namespace q5_st09
+
+using namespace q5_st09;
+
+PORT_GAME_FILE(rescue_npc,
+    PORT_LIB_FN(0x80107D28, St09_rescue_npc_init, kRescueNpc),
+    PORT_LIB_FN(0x80107E54, St09_rescue_npc_main, kRescueNpc),
+    PORT_LIB_FN(0x801080B8, St09_rescue_npc_wait, kRescueNpc),
+    PORT_FN(0x80108384, St09_rescue_npc_talk),
+    PORT_LIB_FN(0x80108430, St09_rescue_npc_leave, kRescueNpc))

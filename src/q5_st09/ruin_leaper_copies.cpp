@@ -1,6 +1,5 @@
 // q5_st09's copy of the ruin leaper's shared routines: its frame, modes,
-// idle, knock-back, choice and damage on this stage's tables, and this
-// stage's walk, chase, watch and leap attack.
+// idle, knock-back, choice and damage on this stage's tables.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_leaper.h"
 #include "src/q5_st09/st09_leaper.h"
@@ -27,10 +26,6 @@ PORT_GAME_FILE(ruin_leaper_copies,
     PORT_LIB_FN(0x80108A8C, Ruin_leaper_act, kLeaper),
     PORT_FN(0x80108C70, Obj_work960_release),
     PORT_FN(0x80108C90, Ruin_leaper_idle),
-    PORT_FN(0x80108D0C, St09_leaper_walk),
-    PORT_FN(0x80108F90, St09_leaper_chase),
-    PORT_FN(0x80109260, St09_leaper_watch),
     PORT_FN(0x801095E8, Ruin_leaper_leap),
-    PORT_FN(0x8010981C, St09_leaper_leap),
     PORT_LIB_FN(0x80109BB8, Ruin_leaper_choose, kLeaper),
     PORT_FN(0x80109C94, Ruin_leaper_damage))

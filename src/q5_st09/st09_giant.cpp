@@ -123,4 +123,18 @@ uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st09_giant)
+namespace q5_st09 {
+namespace {
+
+using namespace stage_common;
+
+// The giant's collision record.
+constexpr st09_giant_tables kGiantSetUp{0x8011E1A4};
+
+}  // namespace
+}  // namespace q5_st09
+
+using namespace q5_st09;
+
+PORT_GAME_FILE(st09_giant,
+    PORT_LIB_FN(0x8010FD88, St09_giant_init, kGiantSetUp))

@@ -297,4 +297,25 @@ uint32_t Ruin_giant_area_wait(module_instance* m, const st09_giant_entrance& c, 
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st09_giant_moves)
+namespace q5_st09 {
+namespace {
+
+using namespace stage_common;
+
+// The route, walk and arena rectangles and the charge's dust distances.
+constexpr st09_giant_moves kGiantMoves{0x8011E1B4, 0x8011E1C0, 0x8011E22C, 0x8011E24C};
+
+// The entrance's two trigger rectangles and the route each starts.
+constexpr st09_giant_entrance kGiantEntrance{0x8011E238, 0x8011E244, 0x8011E1C8, 0x8011E1F8};
+
+}  // namespace
+}  // namespace q5_st09
+
+using namespace q5_st09;
+
+PORT_GAME_FILE(st09_giant_moves,
+    PORT_FN(0x8011047C, St09_giant_walk),
+    PORT_LIB_FN(0x801106F0, St09_giant_arena_walk, kGiantMoves),
+    PORT_LIB_FN(0x801109A4, St09_giant_charge, kGiantMoves),
+    PORT_FN(0x80111508, St09_giant_knockback),
+    PORT_LIB_FN(0x801127A4, Ruin_giant_area_wait, kGiantEntrance))

@@ -315,4 +315,10 @@ uint32_t St09_leaper_leap(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st09_leaper)
+using namespace stage_common;
+
+PORT_GAME_FILE(st09_leaper,
+    PORT_FN(0x80108D0C, St09_leaper_walk),
+    PORT_FN(0x80108F90, St09_leaper_chase),
+    PORT_FN(0x80109260, St09_leaper_watch),
+    PORT_FN(0x8010981C, St09_leaper_leap))

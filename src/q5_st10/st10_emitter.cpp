@@ -119,4 +119,10 @@ uint32_t St10_emitter_puff(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st10
 
-PORT_GAME_FILE(st10_emitter)
+using namespace stage_common;
+using namespace stage_common::st10;
+
+PORT_GAME_FILE(st10_emitter,
+    PORT_FN(0x8010ACA4, St10_emitter_init),
+    PORT_FN(0x8010AD74, St10_emitter_main),
+    PORT_FN(0x8010AE98, St10_emitter_puff))

@@ -303,4 +303,14 @@ uint32_t St10_scene_director(module_instance* m, uint32_t event) {
 
 }  // namespace stage_common::st10
 
-PORT_GAME_FILE(st10_events)
+using namespace stage_common;
+using namespace stage_common::st10;
+
+PORT_GAME_FILE(st10_events,
+    PORT_FN(0x80100ADC, St10_room_cast_spawn1),
+    PORT_FN(0x80100B38, St10_room_cast_spawn3),
+    PORT_FN(0x80100C10, St10_pose_event),
+    PORT_FN(0x80100E60, St10_step_none),
+    PORT_FN(0x80100E68, St10_scene_player),
+    PORT_FN(0x801010C8, St10_scene_setup),
+    PORT_FN(0x801011B8, St10_scene_director))

@@ -111,4 +111,10 @@ uint32_t St10_event99_trigger(module_instance* m, uint32_t room_work) {
 
 }  // namespace stage_common::st10
 
-PORT_GAME_FILE(st10_start)
+using namespace stage_common;
+using namespace stage_common::st10;
+
+PORT_GAME_FILE(st10_start,
+    PORT_FN(0x80100354, St10_room_init),
+    PORT_FN(0x801006B0, St10_room_event_init),
+    PORT_FN(0x8010079C, St10_event99_trigger))

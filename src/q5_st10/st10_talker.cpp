@@ -219,4 +219,23 @@ uint32_t St10_talker_talk(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st10
 
-PORT_GAME_FILE(st10_talker)
+using namespace stage_common;
+using namespace stage_common::st10;
+
+namespace q5_st10 {
+namespace {
+
+// The stage's name for the talker's talk check.
+constexpr auto St10_talker_check = St10_talker_talk;
+
+}  // namespace
+}  // namespace q5_st10
+
+using namespace q5_st10;
+
+PORT_GAME_FILE(st10_talker,
+    PORT_FN(0x80104D84, St10_talker_init),
+    PORT_FN(0x80104EC4, St10_talker_main),
+    PORT_FN(0x80105088, St10_talker_home),
+    PORT_FN(0x801051A0, St10_talker_attend),
+    PORT_FN(0x80105360, St10_talker_check))

@@ -245,4 +245,13 @@ uint32_t St14_boss_end(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_boss)
+using namespace stage_common;
+using namespace q5_st14;
+
+PORT_GAME_FILE(st14_boss,
+    PORT_LIB_FN(0x8010EA18, St14_boss_init, kBoss),
+    PORT_LIB_FN(0x8010EB70, St14_boss_run, kBoss),
+    PORT_FN(0x8010ED0C, St14_boss_damage),
+    PORT_LIB_FN(0x8010EE98, St14_boss_hit_volumes, kBoss),
+    PORT_FN(0x8010EFF8, St14_boss_ground),
+    PORT_FN(0x8010F9F8, St14_boss_end))

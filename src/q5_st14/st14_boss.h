@@ -84,3 +84,13 @@ uint32_t St14_boss_face_home(module_instance* m, uint32_t work);
 uint32_t st14_boss_record(module_instance* m, uint32_t work);
 
 }  // namespace stage_common
+
+namespace q5_st14 {
+
+// States, collision record, behaviours, distance thresholds, volume parts
+// and radii, leap steps, landing shake reaches and intervals.
+inline constexpr stage_common::st14_boss_tables kBoss{
+    0x80115DB0, 0x80115DBC, 0x80115DC8, 0x80115DE4, 0x80115DFC,
+    0x80115E04, 0x80115E10, 0x80115E20, 0x80115E28};
+
+}  // namespace q5_st14

@@ -391,4 +391,23 @@ uint32_t St14_boss_leap_land(module_instance* m, const st14_boss_tables& c, uint
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_boss_moves)
+using namespace stage_common;
+using namespace q5_st14;
+
+PORT_GAME_FILE(st14_boss_moves,
+    PORT_FN(0x8010F0F0, St14_boss_walk_first),
+    PORT_FN(0x8010F110, St14_boss_walk),
+    PORT_FN(0x8010F268, St14_boss_lunge),
+    PORT_FN(0x8010F424, St14_boss_spin),
+    PORT_FN(0x8010F4C4, St14_boss_stagger),
+    PORT_FN(0x8010F4F4, St14_boss_die),
+    PORT_FN(0x8010F5E8, St14_boss_leap_crouch),
+    PORT_FN(0x8010F660, St14_boss_leap_rise),
+    PORT_FN(0x8010F6C8, St14_boss_leap_fall),
+    PORT_LIB_FN(0x8010F7BC, St14_boss_leap_land, kBoss),
+    PORT_FN(0x8010F888, St14_boss_walk_start),
+    PORT_FN(0x8010F8B8, St14_boss_lunge_start),
+    PORT_FN(0x8010F8E4, St14_boss_spin_start),
+    PORT_FN(0x8010F900, St14_boss_leap_start),
+    PORT_FN(0x8010F934, St14_boss_hurt_check),
+    PORT_FN(0x8010F9AC, St14_boss_face_home))

@@ -173,4 +173,8 @@ uint32_t St14_edge_burst_run(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_edge_burst)
+using namespace stage_common;
+
+PORT_GAME_FILE(st14_edge_burst,
+    PORT_FN(0x801053F0, St14_edge_burst_init),
+    PORT_FN(0x80105578, St14_edge_burst_run))

@@ -239,4 +239,17 @@ uint32_t St14_hint_test_flag1321(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_hints)
+using namespace stage_common;
+
+PORT_GAME_FILE(st14_hints,
+    PORT_FN(0x80112C3C, St14_hint_init),
+    PORT_FN(0x80112DCC, St14_hint_scan),
+    PORT_FN(0x80112ECC, St14_hint_show),
+    PORT_FN(0x80113084, St14_hint_area_test),
+    PORT_FN(0x80113110, St14_hint_test_area),
+    PORT_FN(0x80113148, St14_hint_test_area_set94),
+    PORT_FN(0x801131A4, St14_hint_test_area_set93),
+    PORT_FN(0x801131F0, St14_hint_test_area_set110),
+    PORT_FN(0x8011323C, St14_hint_test_area_no1313),
+    PORT_FN(0x80113290, St14_hint_test_flags1329),
+    PORT_FN(0x801132F4, St14_hint_test_flag1321))

@@ -85,4 +85,11 @@ uint32_t St14_intro_actor_path(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_intro_actor)
+using namespace stage_common;
+
+PORT_GAME_FILE(st14_intro_actor,
+    PORT_FN(0x8010E800, St14_intro_actor_pose),
+    PORT_FN(0x8010E8A0, St14_intro_actor_rise),
+    PORT_FN(0x8010E8C8, St14_intro_actor_anim1),
+    PORT_FN(0x8010E934, St14_intro_actor_sink),
+    PORT_FN(0x8010E95C, St14_intro_actor_path))

@@ -343,4 +343,16 @@ uint32_t St14_edge_fx_spawn(module_instance* m, uint32_t work, uint32_t code) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_ledge_jumper)
+using namespace stage_common;
+
+PORT_GAME_FILE(st14_ledge_jumper,
+    PORT_FN(0x8010C5D4, St14_ledge_jumper_main),
+    PORT_FN(0x8010C70C, St14_ledge_jumper_init),
+    PORT_FN(0x8010C830, St14_ledge_jumper_act),
+    PORT_FN(0x8010C9CC, St14_ledge_jumper_death),
+    PORT_FN(0x8010CAA4, St14_ledge_jumper_stand),
+    PORT_FN(0x8010D890, St14_fx_80_42_at),
+    PORT_FN(0x8010D984, St14_edge_fx_spawn),
+    PORT_FN(0x8010DB28, St14_ledge_jumper_pick),
+    PORT_FN(0x8010DDD0, St14_ledge_jumper_hit_volume),
+    PORT_FN(0x8010DEF8, St14_ledge_jumper_damage))

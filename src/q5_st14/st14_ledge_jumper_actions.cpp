@@ -531,4 +531,17 @@ uint32_t St14_ledge_jumper_fire(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_ledge_jumper_actions)
+using namespace stage_common;
+
+PORT_GAME_FILE(st14_ledge_jumper_actions,
+    PORT_FN(0x8010CAAC, St14_ledge_jumper_watch),
+    PORT_FN(0x8010CB98, St14_ledge_jumper_patrol),
+    PORT_FN(0x8010CDB0, St14_ledge_jumper_drop),
+    PORT_FN(0x8010D1E4, St14_ledge_jumper_climb),
+    PORT_FN(0x8010D374, St14_ledge_jumper_hop),
+    PORT_FN(0x8010D6C0, St14_ledge_jumper_volley),
+    PORT_FN(0x8010D7D8, St14_ledge_jumper_strike),
+    PORT_FN(0x8010D834, St14_ledge_jumper_recoil),
+    PORT_FN(0x8010D8FC, St14_ledge_jumper_fire),
+    PORT_FN(0x8010DA30, St14_ledge_jumper_face_player),
+    PORT_FN(0x8010DCCC, St14_ledge_jumper_blocked))

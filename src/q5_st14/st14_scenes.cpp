@@ -326,4 +326,27 @@ uint32_t St14_boss_spawn(module_instance* m) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_scenes)
+namespace q5_st14 {
+namespace {
+
+using namespace stage_common;
+
+// The actor's spawn record, the two camera paths and script lists, and
+// the scene's file.
+constexpr st14_intro_tables kIntro{0x80115250, 0x80115264, 0x801152B4,
+                                   0x801153E4, 0x801153F4, 0x2000001B};
+
+}  // namespace
+}  // namespace q5_st14
+
+using namespace q5_st14;
+
+PORT_GAME_FILE(st14_scenes,
+    PORT_FN(0x8010098C, St14_face_scene_play),
+    PORT_FN(0x80100A54, St14_face_scene_end),
+    PORT_LIB_FN(0x80100D00, St14_boss_intro_director, kIntro),
+    PORT_FN(0x80100EF0, St14_boss_intro_play),
+    PORT_FN(0x80100F7C, St14_boss_intro_end),
+    PORT_FN(0x80101024, St14_boss_intro_cue_b),
+    PORT_FN(0x801010A8, St14_boss_intro_cue_a),
+    PORT_FN(0x801010F4, St14_boss_spawn))

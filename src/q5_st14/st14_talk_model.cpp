@@ -131,4 +131,10 @@ uint32_t St14_talk_model_talk(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_talk_model)
+using namespace stage_common;
+
+PORT_GAME_FILE(st14_talk_model,
+    PORT_FN(0x80111C7C, St14_talk_model_main),
+    PORT_FN(0x80111D48, St14_talk_model_init),
+    PORT_FN(0x80111E10, St14_talk_model_wait),
+    PORT_FN(0x80111E7C, St14_talk_model_talk))

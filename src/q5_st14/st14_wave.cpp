@@ -161,4 +161,9 @@ uint32_t St14_wave_hit_add(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st14_wave)
+using namespace stage_common;
+
+PORT_GAME_FILE(st14_wave,
+    PORT_FN(0x80111FF4, St14_wave_init),
+    PORT_FN(0x801121D0, St14_wave_run),
+    PORT_FN(0x801123AC, St14_wave_hit_add))

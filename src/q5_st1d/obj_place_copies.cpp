@@ -1,5 +1,5 @@
 // q5_st1d's copy of the placement by area: the control's dispatcher and
-// its three modes.
+// its three modes, and the event routine that starts an 80-byte work.
 #include "src/stage_common/obj_place.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -22,4 +22,5 @@ PORT_GAME_FILE(obj_place_copies,
     PORT_LIB_FN(0x80110870, Obj_state_dispatch, kPlaceModes),
     PORT_LIB_FN(0x801108AC, Obj_place_ctrl, kPlace),
     PORT_LIB_FN(0x801109A4, Obj_place_area_check, kPlace),
-    PORT_LIB_FN(0x80110E64, Obj_place_list, kPlace))
+    PORT_LIB_FN(0x80110E64, Obj_place_list, kPlace),
+    PORT_FN(0x80112F64, Eve_obj80_start))

@@ -433,4 +433,16 @@ uint32_t St1d_attachment_holder_act(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1d_attachment)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1d_attachment,
+    PORT_FN(0x8010AD08, St1d_attachment_main),
+    PORT_FN(0x8010ADCC, St1d_attachment_init),
+    PORT_FN(0x8010AF10, St1d_attachment_act),
+    PORT_FN(0x8010B5D4, St1d_attachment_pose),
+    PORT_FN(0x8010B6F8, St1d_attachment_anim5_start),
+    PORT_FN(0x8010B75C, St1d_attachment_anim_wait),
+    PORT_FN(0x8010B77C, St1d_attachment_wreck),
+    PORT_FN(0x8010CD64, St1d_attachment_holder_main),
+    PORT_FN(0x8010CDE4, St1d_attachment_holder_init),
+    PORT_FN(0x8010CF78, St1d_attachment_holder_act))

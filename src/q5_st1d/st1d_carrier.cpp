@@ -537,4 +537,16 @@ uint32_t St1d_carrier_node_snap(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1d_carrier)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1d_carrier,
+    PORT_FN(0x8010068C, St1d_carrier_main),
+    PORT_FN(0x80100720, St1d_carrier_init),
+    PORT_FN(0x80100920, St1d_carrier_act),
+    PORT_FN(0x80100E38, St1d_carrier_free),
+    PORT_FN(0x80100E58, St1d_carrier_cruise),
+    PORT_FN(0x8010101C, St1d_carrier_drive),
+    PORT_FN(0x80101904, St1d_carrier_turn),
+    PORT_FN(0x80102D5C, St1d_carrier_corner_snap),
+    PORT_FN(0x80102E10, St1d_carrier_arc_step),
+    PORT_FN(0x80102EC0, St1d_carrier_node_snap))

@@ -381,4 +381,17 @@ uint32_t St1d_carrier_death(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1d_carrier_drop)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1d_carrier_drop,
+    PORT_FN(0x80101DFC, St1d_carrier_drop_pick),
+    PORT_FN(0x80101F08, St1d_carrier_drop_open),
+    PORT_FN(0x80102070, St1d_carrier_drop_spawn),
+    PORT_FN(0x8010253C, St1d_carrier_drop_close),
+    PORT_FN(0x80102614, St1d_carrier_drop_end),
+    PORT_FN(0x801027AC, St1d_carrier_stagger_open),
+    PORT_FN(0x80102864, St1d_carrier_stagger_speed_up),
+    PORT_FN(0x801029F4, St1d_carrier_stagger_run),
+    PORT_FN(0x80102A84, St1d_carrier_stagger_end),
+    PORT_FN(0x80102B08, St1d_carrier_stagger_start),
+    PORT_FN(0x80102B54, St1d_carrier_death))

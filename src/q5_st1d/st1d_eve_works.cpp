@@ -137,4 +137,9 @@ uint32_t St1d_eve_music(module_instance* m, uint32_t eve) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1d_eve_works)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1d_eve_works,
+    PORT_FN(0x80112BB0, St1d_eve_warn),
+    PORT_FN(0x80112D3C, St1d_eve_tally),
+    PORT_FN(0x80112ED0, St1d_eve_music))

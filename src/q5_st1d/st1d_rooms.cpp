@@ -59,4 +59,28 @@ uint32_t St1d_room_clear_watch(module_instance* m, const room_clear_flags& c, ui
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1d_rooms)
+namespace q5_st1d {
+namespace {
+
+using namespace stage_common;
+
+// Each room's done flag, and the flag its clear object sets.
+constexpr room_clear_flags kRoom0Flags{102, 1558};
+constexpr room_clear_flags kRoom1Flags{103, 1559};
+constexpr room_clear_flags kRoom2Flags{104, 1560};
+
+// This stage's names.
+constexpr auto St1d_room_clear_watch0 = St1d_room_clear_watch;
+constexpr auto St1d_room_clear_watch1 = St1d_room_clear_watch;
+constexpr auto St1d_room_clear_watch2 = St1d_room_clear_watch;
+
+}  // namespace
+}  // namespace q5_st1d
+
+using namespace q5_st1d;
+
+PORT_GAME_FILE(st1d_rooms,
+    PORT_FN(0x801002F8, St1d_room_init),
+    PORT_LIB_FN(0x801004C4, St1d_room_clear_watch0, kRoom0Flags),
+    PORT_LIB_FN(0x80100554, St1d_room_clear_watch1, kRoom1Flags),
+    PORT_LIB_FN(0x801005E4, St1d_room_clear_watch2, kRoom2Flags))

@@ -1,5 +1,5 @@
-// q5_st07's start-up and room control: the room set-up, the room routines,
-// the sequence event's handler and the room change.
+// q5_st07's copies of the event rooms' start-up and room control: the room
+// set-up, the room routines, the sequence event's handler and the room change.
 #include "src/stage_common/event_room_start.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -17,7 +17,7 @@ constexpr state_table kSequenceRoutines{0x80105B80};
 
 using namespace q5_st07;
 
-PORT_GAME_FILE(st07_rooms_copies,
+PORT_GAME_FILE(event_room_start_copies,
     PORT_FN(0x801000B0, st07::Stage_room_init),
     PORT_FN(0x80100270, St07_room_event10_start),
     PORT_FN(0x801002CC, St07_room_event_start),

@@ -1,11 +1,9 @@
-// q5_st10's room routines of this share: the marker one-shot, the two
-// room-start spawners and the two hand-overs to the room-event routines.
+// q5_st10's copies of the stage library's hall room routines: the marker
+// one-shot and the two hand-overs to the room-event routines.
 #include "src/stage_common/hall_rooms.h"
-#include "src/q5_st10/st10_events.h"
 #include "src/stage_common/town/town_stage.h"
 
 using namespace stage_common;
-using namespace stage_common::st10;
 
 namespace q5_st10 {
 namespace {
@@ -18,9 +16,7 @@ constexpr auto Map_part_done_mark2 = Map_part_trigger5;
 
 using namespace q5_st10;
 
-PORT_GAME_FILE(st10_rooms_copies,
+PORT_GAME_FILE(hall_rooms_copies,
     PORT_FN(0x80100A28, Map_part_done_mark2),
-    PORT_FN(0x80100ADC, St10_room_cast_spawn1),
-    PORT_FN(0x80100B38, St10_room_cast_spawn3),
     PORT_FN(0x80100B94, Room_event_routines_on),
     PORT_FN(0x80100BB4, Room_event_routines_on))
