@@ -22,22 +22,5 @@ using namespace q5_st17;
 
 PORT_GAME_FILE(st17_mover_copies,
     PORT_LIB_FN(0x8010A4F4, Obj_state_dispatch, kMoverStates),
-    PORT_FN(0x8010A530, St17_mover_init),
-    PORT_FN(0x8010A6D0, St17_mover_main),
-    PORT_FN(0x8010A7E4, St17_mover_damage),
-    PORT_FN(0x8010A884, St17_mover_hit_register),
-    PORT_FN(0x8010A9CC, St17_mover_circle),
     PORT_LIB_FN(0x8010AB3C, Obj_substate_dispatch, kRunSteps),
-    PORT_FN(0x8010AB78, St17_mover_run_out),
-    PORT_FN(0x8010AC6C, St17_mover_run_turn),
-    PORT_FN(0x8010AE0C, St17_mover_run_attack),
-    PORT_FN(0x8010AF08, St17_mover_run_turn2),
-    PORT_FN(0x8010B094, St17_mover_run_back),
-    PORT_LIB_FN(0x8010B0F4, Obj_substate_dispatch, kSwoopSteps),
-    PORT_FN(0x8010B520, St17_mover_home_reset),
-    PORT_FN(0x8010B58C, St17_mover_run_start),
-    PORT_FN(0x8010B5DC, St17_mover_swoop_start),
-    PORT_FN(0x8010B68C, St17_mover_die),
-    PORT_FN(0x8010B968, St17_mover_fire_check),
-    PORT_FN(0x8010BA40, St17_mover_shot_spawn),
-    PORT_FN(0x8010BE04, St17_mover_drop))
+    PORT_LIB_FN(0x8010B0F4, Obj_substate_dispatch, kSwoopSteps))
