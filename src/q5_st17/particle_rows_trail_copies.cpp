@@ -1,14 +1,11 @@
-// q5_st17's particle-row spawners, the nine-row trail with its runners,
-// particle motions and draws, and the smoking hit target.
+// q5_st17's other copies of the particle rows: the ribbons' row spawners
+// and the nine-row trail's draws.
 #include "src/stage_common/field/particle_rows.h"
-#include "src/q5_st17/st17_particle_rows9.h"
-#include "src/q5_st17/st17_target.h"
 
 namespace q5_st17 {
 namespace {
 
 using namespace stage_common;
-using namespace stage_common::st17;
 
 constexpr auto St17_ribbon_cells_spawn = Particle_rows_spawn2;
 constexpr auto St17_ribbon6_spawn = Particle_rows_spawn;
@@ -25,7 +22,7 @@ constexpr particle_rows_tables kTrailCells{0, 0, 0, 0x8011B534};
 
 using namespace q5_st17;
 
-PORT_GAME_FILE(st17_trail_copies,
+PORT_GAME_FILE(particle_rows_trail_copies,
     PORT_FN(0x80101A14, St17_ribbon_cells_spawn),
     PORT_FN(0x80101B58, St17_ribbon6_spawn),
     PORT_FN(0x80106848, Particle_rows_draw),
