@@ -2,7 +2,6 @@
 // actor and the sub-state dispatcher.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/cast_uv_scripts.h"
-#include "src/q5_st17/st17_rooms.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {

@@ -4,7 +4,6 @@
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st17/st17_faces.h"
-#include "src/q5_st17/st17_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {

@@ -1,7 +1,6 @@
 // q5_st17's texture animators, the library's part: the streaming map's
 // dispatcher and a routine-table filler.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st17/st17_uvanim.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {
