@@ -74,3 +74,13 @@ uint32_t St16_craft_fx_attach(module_instance* m, uint32_t parent, uint32_t x, u
                               uint32_t kind);
 
 }  // namespace stage_common
+
+namespace q5_st16 {
+
+// Talking actor 1: channel A and B script tables.
+inline constexpr uint32_t kT1A = 0x80103B8C, kT1B = 0x80103B9C;
+// Talking actor 2: tables A1, A2, B1, B2.
+inline constexpr uint32_t kT2A1 = 0x80103C3C, kT2A2 = 0x80103C44, kT2B1 = 0x80103C4C,
+                          kT2B2 = 0x80103C54;
+
+}  // namespace q5_st16

@@ -248,4 +248,13 @@ uint32_t St17_slide_back_main(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st17
 
-PORT_GAME_FILE(st17_actors)
+using namespace stage_common;
+using namespace stage_common::st17;
+
+PORT_GAME_FILE(st17_actors,
+    PORT_FN(0x80102D3C, St17_sway_actor_main),
+    PORT_FN(0x80103014, St17_cut_actor_init),
+    PORT_FN(0x80103084, St17_cut_actor_step),
+    PORT_FN(0x80104F38, St17_fx6_owner_main),
+    PORT_FN(0x80104F98, St17_fx6_owner_start),
+    PORT_FN(0x801050C8, St17_slide_back_main))

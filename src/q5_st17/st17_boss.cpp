@@ -528,4 +528,16 @@ uint32_t St17_boss_path56_script(module_instance* m, uint32_t work, uint32_t ext
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_boss)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_boss,
+    PORT_FN(0x8010C6A0, St17_boss_kind_dispatch),
+    PORT_FN(0x8010C880, St17_boss_main),
+    PORT_FN(0x8010C994, St17_boss_init),
+    PORT_FN(0x8010CC54, St17_boss_fight),
+    PORT_FN(0x8010CE88, St17_boss_exit),
+    PORT_FN(0x8010D04C, St17_boss_intro),
+    PORT_FN(0x8010D2CC, St17_boss_path13),
+    PORT_FN(0x8010D534, St17_boss_path_run),
+    PORT_FN(0x8010E7F8, St17_boss_path24_script),
+    PORT_FN(0x8010E924, St17_boss_path56_script))

@@ -195,4 +195,9 @@ uint32_t St17_boss_pods_spawn(module_instance* m, uint32_t work, uint32_t ext) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_boss_final)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_boss_final,
+    PORT_FN(0x8010DA94, St17_boss_final),
+    PORT_FN(0x8010EA58, St17_boss_final_entrance),
+    PORT_FN(0x8010F0D8, St17_boss_pods_spawn))

@@ -345,4 +345,11 @@ uint32_t St17_boss_announce(module_instance* m, uint32_t work, uint32_t ext) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_boss_parts)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_boss_parts,
+    PORT_FN(0x8010DD10, St17_boss_damage),
+    PORT_FN(0x8010E164, St17_boss_parts_update),
+    PORT_FN(0x8010E514, St17_boss_hit_volumes),
+    PORT_FN(0x8010E660, St17_boss_announce),
+    PORT_FN(0x8010EBC0, St17_boss_part_colours))

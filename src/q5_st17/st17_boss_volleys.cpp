@@ -224,4 +224,11 @@ uint32_t St17_boss_homing_shot_fire(module_instance* m, uint32_t work, uint32_t 
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_boss_volleys)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_boss_volleys,
+    PORT_FN(0x8010D6EC, St17_boss_volley),
+    PORT_FN(0x8010D908, St17_boss_homing_volley),
+    PORT_FN(0x8010ECD4, St17_boss_volley_outcome),
+    PORT_FN(0x8010EE0C, St17_boss_shot_fire),
+    PORT_FN(0x8010EFC8, St17_boss_homing_shot_fire))

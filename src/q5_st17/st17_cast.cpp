@@ -849,4 +849,53 @@ uint32_t St17_cast13_cue_f(module_instance* m, uint32_t work) { return cues13(m,
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_cast)
+namespace q5_st17 {
+namespace {
+
+using namespace stage_common;
+
+// Actor 4's routines (set-up, cues) and face; actor 10's (set-up, scene)
+// and face; actor 13's (set-up and its scene versions) and face.
+constexpr cast_actor_grid_tables kCast4Main{0x8011B648, kSt17Face1Half};
+constexpr cast_actor_grid_tables kCast10Main{0x8011B844, kSt17Face3};
+constexpr cast_actor_grid_tables kCast13Main{0x8011BAF4, kSt17Face3Half};
+
+}  // namespace
+}  // namespace q5_st17
+
+using namespace q5_st17;
+
+PORT_GAME_FILE(st17_cast,
+    PORT_FN(0x80106B70, St17_cast1_main),
+    PORT_FN(0x8010702C, St17_cast2_main),
+    PORT_LIB_FN(0x80107478, St17_cast3_uv_start_a, kSt17Cast3Face),
+    PORT_LIB_FN(0x80107498, St17_cast3_uv_start_b, kSt17Cast3Face),
+    PORT_LIB_FN(0x801074B8, St17_cast3_uv_step, kSt17Cast3Face),
+    PORT_FN(0x8010761C, St17_cast3_main),
+    PORT_LIB_FN(0x8010787C, Cast_actor_state9_main, kCast4Main),
+    PORT_FN(0x801078F0, St17_cast4_init),
+    PORT_FN(0x80107970, St17_cast4_cues),
+    PORT_FN(0x80107C38, St17_cast5_main),
+    PORT_FN(0x80108040, St17_cast6_main),
+    PORT_LIB_FN(0x801084C4, St17_cast7_uv_start_a, kSt17Cast7Face),
+    PORT_LIB_FN(0x801084E4, St17_cast7_uv_start_b, kSt17Cast7Face),
+    PORT_LIB_FN(0x80108504, St17_cast7_uv_step, kSt17Cast7Face),
+    PORT_FN(0x80108668, St17_cast7_main),
+    PORT_FN(0x80108864, St17_cast8_main),
+    PORT_FN(0x80108998, St17_cast9_main),
+    PORT_LIB_FN(0x80108A28, Cast_actor_state8_main, kCast10Main),
+    PORT_FN(0x80108B28, St17_cast10_init),
+    PORT_FN(0x80108BD4, St17_cast10_run),
+    PORT_FN(0x80109334, St17_cast11_main),
+    PORT_LIB_FN(0x801098B4, St17_cast12_uv_start_a, kSt17Cast12Face),
+    PORT_LIB_FN(0x801098D4, St17_cast12_uv_start_b, kSt17Cast12Face),
+    PORT_LIB_FN(0x801098F4, St17_cast12_uv_step, kSt17Cast12Face),
+    PORT_FN(0x80109A58, St17_cast12_main),
+    PORT_LIB_FN(0x80109CA4, Cast_actor_state9_main, kCast13Main),
+    PORT_FN(0x80109D18, St17_cast13_init),
+    PORT_FN(0x80109E5C, St17_cast13_cue_a),
+    PORT_FN(0x80109F28, St17_cast13_cue_b),
+    PORT_FN(0x80109FD4, St17_cast13_cue_c),
+    PORT_FN(0x8010A04C, St17_cast13_cue_d),
+    PORT_FN(0x8010A168, St17_cast13_cue_e),
+    PORT_FN(0x8010A1B4, St17_cast13_cue_f))

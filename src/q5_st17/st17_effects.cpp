@@ -148,4 +148,8 @@ uint32_t St17_path_model_run(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_effects)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_effects,
+    PORT_FN(0x80105638, St17_sprite_burst_run),
+    PORT_FN(0x80105830, St17_path_model_run))

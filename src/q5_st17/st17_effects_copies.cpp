@@ -1,5 +1,5 @@
-// q5_st17's smoke particles (the library's emitter and particles on the
-// stage's particle states) and its two scripted effects.
+// q5_st17's smoke particles: the library's emitter and particles on the
+// stage's particle states.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/field_family_names.h"
 #include "src/q5_st17/st17_effects.h"
@@ -28,6 +28,4 @@ PORT_GAME_FILE(st17_effects_copies,
     PORT_LIB_FN(0x8010534C, Obj_state_dispatch, kParticleStates),
     PORT_LIB_FN(0x80105388, Particle_emitter_step, kSt17Particles),
     PORT_LIB_FN(0x801054D0, Particle_emitter_main, kSt17Particles),
-    PORT_LIB_FN(0x80105530, Particle_burst_spawn, kSt17Particles),
-    PORT_FN(0x80105638, St17_sprite_burst_run),
-    PORT_FN(0x80105830, St17_path_model_run))
+    PORT_LIB_FN(0x80105530, Particle_burst_spawn, kSt17Particles))

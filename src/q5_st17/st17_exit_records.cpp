@@ -326,4 +326,14 @@ uint32_t St17_seq4_rec_face_cues(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_exit_records)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_exit_records,
+    PORT_FN(0x80119A14, St17_seq4_room_change),
+    PORT_FN(0x80119A78, St17_tint_flicker_draw),
+    PORT_FN(0x80119BDC, St17_seq4_rec_room0),
+    PORT_FN(0x80119D28, St17_seq4_rec_burst2),
+    PORT_FN(0x80119DE8, St17_seq4_rec_burst3),
+    PORT_FN(0x80119EB8, St17_seq4_rec_room3),
+    PORT_FN(0x8011A030, St17_seq4_rec_ride),
+    PORT_FN(0x8011A210, St17_seq4_rec_face_cues))

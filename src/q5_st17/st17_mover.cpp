@@ -328,4 +328,16 @@ uint32_t St17_mover_home_reset(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_mover)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_mover,
+    PORT_FN(0x8010A530, St17_mover_init),
+    PORT_FN(0x8010A6D0, St17_mover_main),
+    PORT_FN(0x8010A7E4, St17_mover_damage),
+    PORT_FN(0x8010A884, St17_mover_hit_register),
+    PORT_FN(0x8010A9CC, St17_mover_circle),
+    PORT_FN(0x8010B520, St17_mover_home_reset),
+    PORT_FN(0x8010B58C, St17_mover_run_start),
+    PORT_FN(0x8010B5DC, St17_mover_swoop_start),
+    PORT_FN(0x8010B68C, St17_mover_die),
+    PORT_FN(0x8010BE04, St17_mover_drop))

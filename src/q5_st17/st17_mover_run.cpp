@@ -230,4 +230,13 @@ uint32_t St17_mover_shot_spawn(module_instance* m, uint32_t work, uint32_t muzzl
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_mover_run)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_mover_run,
+    PORT_FN(0x8010AB78, St17_mover_run_out),
+    PORT_FN(0x8010AC6C, St17_mover_run_turn),
+    PORT_FN(0x8010AE0C, St17_mover_run_attack),
+    PORT_FN(0x8010AF08, St17_mover_run_turn2),
+    PORT_FN(0x8010B094, St17_mover_run_back),
+    PORT_FN(0x8010B968, St17_mover_fire_check),
+    PORT_FN(0x8010BA40, St17_mover_shot_spawn))

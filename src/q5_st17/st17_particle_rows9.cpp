@@ -262,4 +262,30 @@ uint32_t St17_particle_move_f(module_instance* m, uint32_t block, uint32_t parti
 
 }  // namespace stage_common::st17
 
-PORT_GAME_FILE(st17_particle_rows9)
+namespace q5_st17 {
+namespace {
+
+using namespace stage_common;
+using namespace stage_common::st17;
+
+constexpr auto St17_particle_rows_run9b = St17_particle_rows_run9;
+
+}  // namespace
+}  // namespace q5_st17
+
+using namespace q5_st17;
+
+PORT_GAME_FILE(st17_particle_rows9,
+    PORT_FN(0x80105A0C, St17_ribbon9_spawn),
+    PORT_FN(0x80105CF8, St17_ribbon9_mask_set),
+    PORT_FN(0x80105D40, St17_particle_rows_run3),
+    PORT_FN(0x80105EC8, St17_particle_rows_run9),
+    PORT_FN(0x80105F90, St17_particle_rows_run9b),
+    PORT_FN(0x80106058, St17_particle_rows_run7),
+    PORT_FN(0x80106120, St17_particle_member_call),
+    PORT_FN(0x801061CC, St17_particle_move_a),
+    PORT_FN(0x801062CC, St17_particle_move_b),
+    PORT_FN(0x801063D8, St17_particle_move_c),
+    PORT_FN(0x801064E4, St17_particle_move_d),
+    PORT_FN(0x80106618, St17_particle_move_e),
+    PORT_FN(0x80106760, St17_particle_move_f))

@@ -475,4 +475,21 @@ uint32_t St17_scene_move_c(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st17
 
-PORT_GAME_FILE(st17_props)
+using namespace stage_common;
+using namespace stage_common::st17;
+
+PORT_GAME_FILE(st17_props,
+    PORT_FN(0x80100978, St17_walker_step),
+    PORT_FN(0x80100F10, St17_drift_prop_main),
+    PORT_FN(0x80101130, St17_drift_prop2_main),
+    PORT_FN(0x8010130C, St17_carrier_main),
+    PORT_FN(0x8010147C, St17_scene_prop_main),
+    PORT_FN(0x80101534, St17_scene_prop_init),
+    PORT_FN(0x80101630, St17_scene_bob_turn),
+    PORT_FN(0x801016B4, St17_scene_bob_wobble),
+    PORT_FN(0x801017A0, St17_scene_move_a),
+    PORT_FN(0x80101808, St17_scene_move_b),
+    PORT_FN(0x80101870, St17_scene_approach),
+    PORT_FN(0x801018BC, St17_scene_move_c),
+    PORT_FN(0x80101990, St17_sparks_spawn),
+    PORT_FN(0x80102B28, St17_spinner_main))

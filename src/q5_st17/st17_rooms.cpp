@@ -47,4 +47,8 @@ uint32_t St17_room_event_chain(module_instance* m, uint32_t room_work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_rooms)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_rooms,
+    PORT_FN(0x8010059C, st17::Stage_room_init),
+    PORT_FN(0x80100778, St17_room_event_chain))

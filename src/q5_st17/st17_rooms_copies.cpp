@@ -1,8 +1,7 @@
-// q5_st17's head: its room set-up, the empty room routines, the event chain,
-// the model actor and the sub-state dispatcher.
+// q5_st17's head, the library's part: the empty room routines, the model
+// actor and the sub-state dispatcher.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/cast_uv_scripts.h"
-#include "src/q5_st17/st17_rooms.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st17 {
@@ -21,11 +20,9 @@ constexpr state_table kHeadSubStates{0x8011AEE4};
 using namespace q5_st17;
 
 PORT_GAME_FILE(st17_rooms_copies,
-    PORT_FN(0x8010059C, st17::Stage_room_init),
     PORT_FN(0x80100704, Obj_nop),
     PORT_FN(0x80100760, Obj_nop),
     PORT_FN(0x80100768, Obj_nop),
     PORT_FN(0x80100770, Obj_nop),
-    PORT_FN(0x80100778, St17_room_event_chain),
     PORT_FN(0x80100828, Anim_actor_main),
     PORT_LIB_FN(0x8010093C, Obj_state9_dispatch, kHeadSubStates))

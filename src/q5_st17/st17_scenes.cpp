@@ -762,4 +762,19 @@ uint32_t St17_seq4_leave(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_scenes)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_scenes,
+    PORT_FN(0x80116B04, St17_seq1_open),
+    PORT_FN(0x80116D94, St17_seq1_script),
+    PORT_FN(0x80116E28, St17_seq1_close),
+    PORT_FN(0x80117BEC, St17_bg_pose_set),
+    PORT_FN(0x80117CEC, St17_seq2_open),
+    PORT_FN(0x80117EFC, St17_seq2_script),
+    PORT_FN(0x801180B4, St17_seq2_close),
+    PORT_FN(0x80118CD0, St17_seq3_open),
+    PORT_FN(0x80118EC0, St17_seq3_script),
+    PORT_FN(0x80119068, St17_seq3_close),
+    PORT_FN(0x8011A2FC, St17_seq4_open),
+    PORT_FN(0x8011A44C, St17_seq4_script),
+    PORT_FN(0x8011A574, St17_seq4_leave))

@@ -385,4 +385,25 @@ uint32_t St17_seq1_rec_finale(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_seq1_records)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_seq1_records,
+    PORT_FN(0x80117058, St17_seq1_rec_cues),
+    PORT_FN(0x801170D4, St17_seq1_rec_face_cues),
+    PORT_FN(0x80117264, St17_seq1_rec_room2a),
+    PORT_FN(0x801172C0, St17_seq1_rec_cast1_mode2),
+    PORT_FN(0x801172F4, St17_seq1_rec_room3a),
+    PORT_FN(0x80117370, St17_seq1_rec_room2b),
+    PORT_FN(0x801173C4, St17_seq1_rec_room3b),
+    PORT_FN(0x80117420, St17_seq1_rec_bg_swap),
+    PORT_FN(0x8011748C, St17_seq1_rec_shake),
+    PORT_FN(0x801175B4, St17_seq1_rec_room3c),
+    PORT_FN(0x80117648, St17_seq1_rec_room2c),
+    PORT_FN(0x801176A8, St17_seq1_rec_room3d),
+    PORT_FN(0x80117740, St17_seq1_rec_layers_a),
+    PORT_FN(0x801177F0, St17_seq1_rec_cast0_mode5),
+    PORT_FN(0x80117830, St17_seq1_rec_layers_b),
+    PORT_FN(0x801178EC, St17_seq1_rec_cast1_mode4),
+    PORT_FN(0x80117948, St17_seq1_rec_room2_group),
+    PORT_FN(0x801179C0, St17_seq1_rec_finale),
+    PORT_FN(0x80117A40, St17_seq1_room_change))

@@ -438,4 +438,35 @@ uint32_t St17_seq2_rec_fade_at_340(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_seq2_records)
+namespace q5_st17 {
+namespace {
+
+using namespace stage_common;
+
+// The room-hopping scene's room change is the carried scene's.
+constexpr auto St17_seq3_room_change_here = St17_seq2_room_change_here;
+
+}  // namespace
+}  // namespace q5_st17
+
+using namespace q5_st17;
+
+PORT_GAME_FILE(st17_seq2_records,
+    PORT_FN(0x80118310, St17_seq2_rec_cast_start),
+    PORT_FN(0x80118340, St17_seq2_rec_dim_start),
+    PORT_FN(0x801184CC, St17_seq2_rec_face_cues),
+    PORT_FN(0x80118578, St17_seq2_rec_room1),
+    PORT_FN(0x8011865C, St17_seq2_rec_load),
+    PORT_FN(0x80118818, St17_seq2_rec_room2),
+    PORT_FN(0x801188F8, St17_seq2_rec_free_cast5),
+    PORT_FN(0x8011892C, St17_seq2_rec_fade_at_340),
+    PORT_FN(0x8011896C, St17_seq2_room_change_here),
+    PORT_FN(0x801189F0, St17_dim_overlay_draw),
+    PORT_FN(0x801192C4, St17_seq3_rec_room1),
+    PORT_FN(0x80119398, St17_seq3_rec_room3),
+    PORT_FN(0x80119444, St17_rec_cast0_next),
+    PORT_FN(0x80119474, St17_seq3_rec_load),
+    PORT_FN(0x8011961C, St17_seq3_rec_finish),
+    PORT_FN(0x801196A8, St17_seq3_rec_room0),
+    PORT_FN(0x80119778, St17_seq3_rec_room3b),
+    PORT_FN(0x80119838, St17_seq3_room_change_here))

@@ -420,4 +420,15 @@ uint32_t St17_squadron_muzzle_flash(module_instance* m, uint32_t pos) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_squadron)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_squadron,
+    PORT_FN(0x80103108, St17_squadron_main),
+    PORT_FN(0x801033E4, St17_squadron_init),
+    PORT_FN(0x80103520, St17_squadron_act),
+    PORT_FN(0x801036B4, St17_squadron_release),
+    PORT_FN(0x801036EC, St17_squadron_attack),
+    PORT_FN(0x801037B4, St17_squadron_crash),
+    PORT_FN(0x8010483C, St17_squadron_damage),
+    PORT_FN(0x80104900, St17_squadron_fire_pair),
+    PORT_FN(0x80104B34, St17_squadron_muzzle_flash))

@@ -531,4 +531,12 @@ uint32_t St17_squadron_dive_script_b(module_instance* m, uint32_t work, uint32_t
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_squadron_patterns)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_squadron_patterns,
+    PORT_FN(0x801039E0, St17_squadron_entry),
+    PORT_FN(0x80103E6C, St17_squadron_spiral),
+    PORT_FN(0x8010421C, St17_squadron_weave),
+    PORT_FN(0x80104498, St17_squadron_dive),
+    PORT_FN(0x80104BBC, St17_squadron_dive_script_a),
+    PORT_FN(0x80104D78, St17_squadron_dive_script_b))

@@ -160,4 +160,12 @@ uint32_t St17_target_hit_register(module_instance* m, uint32_t work, uint32_t ex
 
 }  // namespace stage_common::st17
 
-PORT_GAME_FILE(st17_target)
+using namespace stage_common;
+using namespace stage_common::st17;
+
+PORT_GAME_FILE(st17_target,
+    PORT_FN(0x80100ACC, St17_target_main),
+    PORT_FN(0x80100BD0, St17_target_init),
+    PORT_FN(0x80100CEC, St17_target_hit_run),
+    PORT_FN(0x80100D2C, St17_target_hit_check),
+    PORT_FN(0x80100E5C, St17_target_hit_register))

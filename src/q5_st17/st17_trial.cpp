@@ -302,4 +302,23 @@ uint32_t St17_finale_message(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_trial)
+namespace q5_st17 {
+namespace {
+
+using namespace stage_common;
+
+// The second place routine is the same code as the first.
+constexpr auto St17_trial_place2 = St17_trial_place;
+
+}  // namespace
+}  // namespace q5_st17
+
+using namespace q5_st17;
+
+PORT_GAME_FILE(st17_trial,
+    PORT_FN(0x80114DD0, St17_trial_ctrl),
+    PORT_FN(0x80114F00, St17_finale_message),
+    PORT_FN(0x80115034, St17_trial_setup),
+    PORT_FN(0x80115274, St17_trial_place),
+    PORT_FN(0x801153D0, St17_trial_place2),
+    PORT_FN(0x80115C24, St17_trial_cast_spawn))

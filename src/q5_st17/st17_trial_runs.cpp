@@ -505,4 +505,14 @@ uint32_t St17_trial3_run(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_trial_runs)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_trial_runs,
+    PORT_FN(0x8011552C, St17_trial1_run),
+    PORT_FN(0x80115780, St17_trial2_run),
+    PORT_FN(0x80115A24, St17_trial3_run),
+    PORT_FN(0x8011606C, St17_trial_targets_spawn),
+    PORT_FN(0x801161C8, St17_trial1_intro),
+    PORT_FN(0x80116510, St17_trial_gauge_warn),
+    PORT_FN(0x801166C8, St17_trial_targets_regroup),
+    PORT_FN(0x80116900, St17_trial_gauge_check))

@@ -209,4 +209,16 @@ uint32_t St17_map_stream_end(module_instance* m, uint32_t w) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st17_uvanim)
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_uvanim,
+    PORT_FN(0x8011475C, St17_uvanim_spawn),
+    PORT_FN(0x80114854, St17_uvanim_strip64),
+    PORT_FN(0x801148E0, St17_uvanim_cells48a),
+    PORT_FN(0x801149C0, St17_uvanim_cells48b),
+    PORT_FN(0x80114AA0, St17_uvanim_cells48c),
+    PORT_FN(0x80114B80, St17_uvanim_grid40),
+    PORT_FN(0x80114D38, St17_uvanim_run),
+    PORT_FN(0x80115014, St17_eve_release),
+    PORT_FN(0x8011696C, St17_map_stream),
+    PORT_FN(0x80116A64, St17_map_stream_end))

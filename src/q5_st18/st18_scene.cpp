@@ -514,4 +514,48 @@ uint32_t St18_tex_patch_step(module_instance* m, const st18_patch& c, uint32_t w
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st18_scene)
+namespace q5_st18 {
+namespace {
+
+using namespace stage_common;
+
+// Emitter states, spark states, motions, sprite frame lists and counts.
+constexpr st18_sparks kSparks{0x80102178, 0x80102184, 0x80102128, 0x80102164, 0x80102174};
+
+// The glow actor: behaviours, channel sync, cue pointers and lists, and
+// the slot-3 marker tables of behaviours 1, 2 and 5.
+constexpr st18_glow_actor kGlow{0x801024A8, 0x801009A0, 0x801078C4, 0x801078C8, 0x801023C8,
+                                0x80102418, 0x8010214C, 0x801021C8, 0x8010219E};
+
+// The floating actor's behaviours.
+constexpr state_table kFloatBehaviours{0x801027E8};
+
+constexpr st18_patch kPatch{0x801027F4};
+
+}  // namespace
+}  // namespace q5_st18
+
+using namespace q5_st18;
+
+PORT_GAME_FILE(st18_scene,
+    PORT_LIB_FN(0x80100298, St18_spark_init, kSparks),
+    PORT_FN(0x80100318, St18_spark_fly),
+    PORT_LIB_FN(0x801004C8, St18_spark_step, kSparks),
+    PORT_FN(0x801005B0, St18_spark_free),
+    PORT_FN(0x801005D0, St18_spark_emitter_arm),
+    PORT_FN(0x801005E8, St18_spark_emitter_emit),
+    PORT_FN(0x801006A0, St18_spark_emitter_free),
+    PORT_LIB_FN(0x801006C0, St18_spark_main, kSparks),
+    PORT_FN(0x8010072C, St18_spark_emitter_spawn),
+    PORT_LIB_FN(0x80100AE8, St18_glow_actor_setup, kGlow),
+    PORT_FN(0x80100D70, St18_cast_anim22_place),
+    PORT_FN(0x80100EFC, St18_walk_turn_a),
+    PORT_FN(0x80101014, St18_walk_turn_b),
+    PORT_LIB_FN(0x801010FC, St18_glow_actor_main, kGlow),
+    PORT_FN(0x801019CC, St18_float_actor_setup),
+    PORT_FN(0x80101A40, St18_rise_sparks),
+    PORT_FN(0x80101AE4, St18_hover_bob),
+    PORT_LIB_FN(0x80101B60, St18_float_actor_main, kFloatBehaviours),
+    PORT_FN(0x80101C08, St18_model_turn),
+    PORT_LIB_FN(0x80101CE8, St18_tex_patch_step, kPatch),
+    PORT_FN(0x80101D94, St18_tex_patch_spawn))
