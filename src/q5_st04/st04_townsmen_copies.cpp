@@ -1,6 +1,5 @@
-// q5_st04's talking townsman and the approach scene's townsman, with the
-// scene townsman's object main and the talk start on the stage's talk
-// point.
+// q5_st04's copies for the townsmen: the scene townsman's object main and
+// the talk start on the stage's talk point.
 #include "src/q5_st04/st04_townsmen.h"
 #include "src/stage_common/town/town_objects.h"
 #include "src/stage_common/walkers.h"
@@ -10,8 +9,6 @@ namespace {
 
 using namespace stage_common;
 
-// The talk point the event camera looks at.
-constexpr talk_point kTalkPoint{0x80111D50};
 // The scene townsman's routines by subtype (+3); shadow 48; the gate +9.
 constexpr obj_main_anim kSceneActorMain{0x8010C9CC, 3, 48, 9};
 
@@ -21,10 +18,5 @@ constexpr obj_main_anim kSceneActorMain{0x8010C9CC, 3, 48, 9};
 using namespace q5_st04;
 
 PORT_GAME_FILE(st04_townsmen_copies,
-    PORT_LIB_FN(0x8010506C, St04_townsman_main, kTalkPoint),
-    PORT_FN(0x801051EC, St04_townsman_init),
     PORT_LIB_FN(0x8010528C, Npc_talk_face_start2, kTalkPoint),
-    PORT_FN(0x801053BC, St04_townsman_message),
-    PORT_LIB_FN(0x80105B18, Obj_state3_main_anim, kSceneActorMain),
-    PORT_FN(0x80105C08, St04_scene_actor_main),
-    PORT_FN(0x80106048, St04_scene_actor_init))
+    PORT_LIB_FN(0x80105B18, Obj_state3_main_anim, kSceneActorMain))

@@ -1,7 +1,6 @@
-// q5_st04's leaving walker: its class dispatcher, set-up, frame, release
-// and walk.
+// q5_st04's copies for the leaving walker: its class dispatcher and
+// release.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st04/st04_walker.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st04 {
@@ -19,7 +18,4 @@ using namespace q5_st04;
 
 PORT_GAME_FILE(st04_walker_copies,
     PORT_LIB_FN(0x80104B6C, Obj_state_dispatch2, kWalkerStates),
-    PORT_FN(0x80104BA8, St04_walker_init),
-    PORT_FN(0x80104CB8, St04_walker_main),
-    PORT_FN(0x80104E08, Obj_work960_release),
-    PORT_FN(0x80104E28, St04_walker_leave))
+    PORT_FN(0x80104E08, Obj_work960_release))
