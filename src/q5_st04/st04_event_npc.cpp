@@ -201,4 +201,11 @@ uint32_t St04_event_npc_talk_check(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st04_event_npc)
+using namespace stage_common;
+
+PORT_GAME_FILE(st04_event_npc,
+    PORT_FN(0x801054B0, St04_event_npc_init),
+    PORT_FN(0x801055F0, St04_event_npc_main),
+    PORT_FN(0x801057B4, St04_event_npc_turn_home),
+    PORT_FN(0x801058CC, St04_event_npc_face_player),
+    PORT_FN(0x80105A8C, St04_event_npc_talk_check))

@@ -243,4 +243,12 @@ uint32_t St04_model_part_init(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st04_models)
+using namespace stage_common;
+
+PORT_GAME_FILE(st04_models,
+    PORT_FN(0x801083E4, St04_kick_prop_main),
+    PORT_FN(0x8010849C, St04_kick_prop_init),
+    PORT_FN(0x801085EC, St04_kick_prop_step),
+    PORT_FN(0x80108794, St04_kick_prop_bounce),
+    PORT_FN(0x801088BC, St04_kick_prop_move),
+    PORT_FN(0x801089F4, St04_model_part_init))

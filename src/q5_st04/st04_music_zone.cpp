@@ -235,4 +235,12 @@ uint32_t St04_zone_test(module_instance* m, uint32_t companion) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st04_music_zone)
+using namespace stage_common;
+
+PORT_GAME_FILE(st04_music_zone,
+    PORT_FN(0x80109FE8, St04_music_pick),
+    PORT_FN(0x8010A044, St04_music_play),
+    PORT_FN(0x8010A284, St04_zone_watch_init),
+    PORT_FN(0x8010A2D4, St04_zone_watch),
+    PORT_FN(0x8010A32C, St04_zone_scene),
+    PORT_FN(0x8010A484, St04_zone_test))

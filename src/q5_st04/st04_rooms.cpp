@@ -260,4 +260,11 @@ uint32_t St04_event_held_pose(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st04_rooms)
+using namespace stage_common;
+
+PORT_GAME_FILE(st04_rooms,
+    PORT_FN(0x80100594, St04_room_groups_scene),
+    PORT_FN(0x80100890, St04_room_groups_pick),
+    PORT_FN(0x80101AC4, St04_event_flags_on_511),
+    PORT_FN(0x80101B80, St04_event_script_run),
+    PORT_FN(0x80101C1C, St04_event_held_pose))

@@ -259,4 +259,8 @@ uint32_t St04_scene_partner(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st04_scene_cast)
+using namespace stage_common;
+
+PORT_GAME_FILE(st04_scene_cast,
+    PORT_FN(0x801061D8, St04_scene_lead),
+    PORT_FN(0x80107990, St04_scene_partner))

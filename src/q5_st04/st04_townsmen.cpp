@@ -324,4 +324,13 @@ uint32_t St04_scene_actor_main(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st04_townsmen)
+using namespace stage_common;
+
+PORT_GAME_FILE(st04_townsmen,
+    PORT_LIB_FN(0x8010506C, St04_townsman_main, kTalkPoint),
+    PORT_FN(0x801051EC, St04_townsman_init),
+    PORT_FN(0x801053BC, St04_townsman_message),
+    PORT_FN(0x80105C08, St04_scene_actor_main),
+    PORT_FN(0x80106048, St04_scene_actor_init),
+    PORT_FN(0x80106568, St04_scene_cast_init),
+    PORT_FN(0x80107C24, St04_scene_cast_init))

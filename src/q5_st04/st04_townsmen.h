@@ -8,6 +8,9 @@
 
 namespace stage_common {
 
+// The talk point the event camera looks at.
+inline constexpr talk_point kTalkPoint{0x80111D50};
+
 uint32_t St04_townsman_main(module_instance* m, const talk_point& c, uint32_t work);
 uint32_t St04_townsman_init(module_instance* m, uint32_t work);
 uint32_t St04_townsman_message(module_instance* m, uint32_t work);

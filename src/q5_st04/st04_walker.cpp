@@ -133,4 +133,9 @@ uint32_t St04_walker_leave(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st04_walker)
+using namespace stage_common;
+
+PORT_GAME_FILE(st04_walker,
+    PORT_FN(0x80104BA8, St04_walker_init),
+    PORT_FN(0x80104CB8, St04_walker_main),
+    PORT_FN(0x80104E28, St04_walker_leave))

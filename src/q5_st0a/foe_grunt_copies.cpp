@@ -8,11 +8,6 @@ namespace {
 
 using namespace stage_common;
 
-// The states, then the behaviours (wait, jump, leap back, fall, flee), the
-// animation table, the smoke clock, the smoke joints' four rows and the
-// debris joints.
-constexpr foe_grunt_entries kGrunt{
-    0x801158F4, {0x80115900, 0x80115914, 0x80115920, 0x80115924, 0x80115934}};
 // The field NPC set's states.
 constexpr state_table kNpcStates{0x80115EF0};
 
@@ -22,7 +17,6 @@ constexpr state_table kNpcStates{0x80115EF0};
 using namespace q5_st0a;
 
 PORT_GAME_FILE(foe_grunt_copies,
-    PORT_LIB_FN(0x80101DA8, Foe_grunt_top, kGrunt),
     PORT_LIB_FN(0x80101DF4, Foe_grunt_init, kGrunt.grunt),
     PORT_LIB_FN(0x80101F80, Foe_grunt_main, kGrunt.grunt),
     PORT_FN(0x80102204, Obj_free_self),
@@ -31,5 +25,4 @@ PORT_GAME_FILE(foe_grunt_copies,
     PORT_FN(0x80102460, Foe_grunt_leap_back),
     PORT_LIB_FN(0x80102658, Foe_grunt_fall, kGrunt.grunt),
     PORT_FN(0x801029CC, Foe_grunt_flee),
-    PORT_LIB_FN(0x80102B50, Foe_grunt_hit, kGrunt),
     PORT_LIB_FN(0x80104A18, Obj_state_dispatch, kNpcStates))

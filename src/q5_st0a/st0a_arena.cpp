@@ -243,6 +243,21 @@ uint32_t St0a_prop_model(module_instance* m, const prop_model& c, uint32_t work)
   return 0;
 }
 
+namespace {
+
+// The arena's spawn group; the watches are class 13, subtype 0 and 1.
+constexpr arena_events kArena{0x80114EB8, 13, 269};
+// The prop model's scale vector in the private data.
+constexpr prop_model kProp{0x807E0014};
+
+}  // namespace
+
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_arena)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_arena,
+    PORT_LIB_FN(0x8010058C, St0a_arena_events, kArena),
+    PORT_FN(0x80114268, St0a_arena_watch),
+    PORT_FN(0x801143F8, St0a_exit_watch),
+    PORT_LIB_FN(0x80114580, St0a_prop_model, kProp))

@@ -183,4 +183,12 @@ uint32_t Foe_boss_held_spawn(module_instance* m, uint32_t work, uint32_t part) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_boss)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_boss,
+    PORT_LIB_FN(0x8010BE60, Foe_boss_run, kBoss),
+    PORT_LIB_FN(0x8010BECC, Foe_boss_init, kBoss),
+    PORT_FN(0x8010CB1C, Foe_boss_free),
+    PORT_FN(0x8010ED90, Foe_boss_held_follow),
+    PORT_FN(0x8010EE60, Foe_boss_held_spawn),
+    PORT_FN(0x8010F0D4, Foe_boss_free))

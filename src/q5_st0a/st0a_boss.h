@@ -29,6 +29,12 @@ struct foe_boss_tables {
   uint32_t explosions;
 };
 
+// The modes, the behaviours, the circle centre, the six segment offsets,
+// the weak spot's two particle-burst records, the stage's particles and
+// the defeat's explosion rows.
+inline constexpr foe_boss_tables kBoss{0x80116208, 0x80116218, 0x80116248, 0x80116260,
+                                       0x801161F8, 0x80116200, {{0x80116574}}, 0x80116290};
+
 // ---- Foe_boss_work ---------------------------------------------------------------
 
 constexpr field<uint8_t> kBossMode = kapu::kObjState;        // 0 set-up, 1 main

@@ -125,4 +125,8 @@ uint32_t Foe_boss_body_hit(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_boss_damage)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_boss_damage,
+    PORT_FN(0x8010EBE8, Foe_boss_body_hit),
+    PORT_LIB_FN(0x8010EF3C, Foe_boss_weak_hit, kBoss))

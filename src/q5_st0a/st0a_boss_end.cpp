@@ -273,4 +273,10 @@ uint32_t Foe_boss_defeat(module_instance* m, const foe_boss_tables& c, uint32_t 
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_boss_end)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_boss_end,
+    PORT_FN(0x8010DAA8, Foe_boss_collapse),
+    PORT_FN(0x8010DC08, Foe_boss_stumble),
+    PORT_LIB_FN(0x8010E254, Foe_boss_defeat, kBoss),
+    PORT_FN(0x8010E590, Foe_boss_throw_pair))

@@ -148,4 +148,10 @@ uint32_t Foe_boss_idle(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_boss_fight)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_boss_fight,
+    PORT_LIB_FN(0x8010DD20, Foe_boss_circle, kBoss),
+    PORT_FN(0x8010E164, Foe_boss_side_swipe),
+    PORT_FN(0x8010E584, Foe_boss_idle),
+    PORT_FN(0x8010EB40, Foe_boss_spawn))

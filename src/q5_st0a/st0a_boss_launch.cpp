@@ -217,4 +217,9 @@ uint32_t Foe_boss_bay_step(module_instance* m, uint32_t work, uint32_t dir) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_boss_launch)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_boss_launch,
+    PORT_FN(0x8010D2F4, Foe_boss_launch_minion),
+    PORT_FN(0x8010D6C0, Foe_boss_launch_scatter),
+    PORT_FN(0x8010E9C8, Foe_boss_bay_step))

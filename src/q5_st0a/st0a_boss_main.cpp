@@ -283,4 +283,8 @@ uint32_t Foe_boss_face_check(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_boss_main)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_boss_main,
+    PORT_LIB_FN(0x8010C0A0, Foe_boss_main, kBoss),
+    PORT_FN(0x8010E8A0, Foe_boss_face_check))

@@ -227,4 +227,10 @@ uint32_t Foe_boss_swing(module_instance* m, const foe_boss_tables& c, uint32_t w
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_boss_moves)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_boss_moves,
+    PORT_FN(0x8010CBBC, Foe_boss_watch),
+    PORT_FN(0x8010CE0C, Foe_boss_throw),
+    PORT_LIB_FN(0x8010CFE8, Foe_boss_swing, kBoss),
+    PORT_FN(0x8010E95C, Foe_boss_pick_launch))

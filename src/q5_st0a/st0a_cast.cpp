@@ -302,4 +302,11 @@ uint32_t St0a_cast_b_script(module_instance* m, uint32_t work, uint32_t ev, uint
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_cast)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_cast,
+    PORT_FN(0x8010F0F4, St0a_cast_main),
+    PORT_FN(0x8010F1F0, St0a_cast_a_script),
+    PORT_FN(0x8010F774, St0a_cast_b_script),
+    PORT_FN(0x8010FA0C, St0a_cast_uv_start),
+    PORT_FN(0x8010FBD0, St0a_cast_ribbon_attach))

@@ -74,4 +74,7 @@ uint32_t St0a_climb_away_actor(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_climb_away)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_climb_away,
+    PORT_FN(0x80107428, St0a_climb_away_actor))

@@ -22,4 +22,8 @@ uint32_t Foe_grunt_hit(module_instance* m, const foe_grunt_entries& c, uint32_t 
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_grunt)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_grunt,
+    PORT_LIB_FN(0x80101DA8, Foe_grunt_top, kGrunt),
+    PORT_LIB_FN(0x80102B50, Foe_grunt_hit, kGrunt))

@@ -13,6 +13,12 @@ struct foe_grunt_entries {
   foe_grunt_tables grunt;
 };
 
+// The states, then the behaviours (wait, jump, leap back, fall, flee), the
+// animation table, the smoke clock, the smoke joints' four rows and the
+// debris joints.
+inline constexpr foe_grunt_entries kGrunt{
+    0x801158F4, {0x80115900, 0x80115914, 0x80115920, 0x80115924, 0x80115934}};
+
 // Runs the state's routine, then clears the hit word, so a hit counts for
 // one frame.
 uint32_t Foe_grunt_top(module_instance* m, const foe_grunt_entries& c, uint32_t work);

@@ -332,6 +332,24 @@ uint32_t St0a_player_walk_in(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+namespace {
+
+// The fight opening's set-up's camera path and script, the scene's, the
+// first spawn records and the second set.
+constexpr st0a_intro kIntro{0x80114FE8, 0x80115034, 0x80115044, 0x80115470, 0x80114F5C, 0x80114F84};
+
+}  // namespace
+
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_scenes)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_scenes,
+    PORT_LIB_FN(0x80100860, St0a_intro_setup, kIntro),
+    PORT_LIB_FN(0x80100A7C, St0a_intro_play, kIntro),
+    PORT_FN(0x80100B98, St0a_intro_finish),
+    PORT_FN(0x80100DE8, St0a_cast1_pose_a),
+    PORT_FN(0x80100E34, St0a_cast1_pose_b),
+    PORT_FN(0x80100E80, St0a_cast1_pose_c),
+    PORT_FN(0x80100EF0, St0a_player_walk_in),
+    PORT_FN(0x8010BCC0, St0a_scene_actor))

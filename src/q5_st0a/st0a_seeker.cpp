@@ -296,4 +296,15 @@ uint32_t St0a_seeker_fall(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0a_seeker)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0a_seeker,
+    PORT_FN(0x8011105C, St0a_seeker_main),
+    PORT_FN(0x80111118, St0a_seeker_init),
+    PORT_FN(0x801112C0, St0a_seeker_rise),
+    PORT_FN(0x801113CC, St0a_seeker_hover),
+    PORT_FN(0x801114D0, St0a_seeker_dash),
+    PORT_FN(0x80111680, St0a_seeker_fall),
+    PORT_FN(0x80111788, St0a_seeker_move),
+    PORT_FN(0x80111864, St0a_seeker_hit),
+    PORT_FN(0x801118B4, St0a_seeker_burst))

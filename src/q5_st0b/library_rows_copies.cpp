@@ -36,6 +36,9 @@ constexpr state_table kSprite6States{0x8011BE94};
 constexpr state_table kClutWorkStates{0x8011C164};
 constexpr state_table kBattleStates{0x8011C16C};
 constexpr state_table kStripStates{0x8011C404};
+// The water splash's states: init, ring, release, column, hold, fade,
+// release.
+constexpr state_table kSplashStates{0x8011BD50};
 // The +9 tables of the lake battle's sub-states and of the two ramps.
 constexpr state_table kBattleSubstates{0x8011C178};
 constexpr state_table kRampAStates{0x8011C40C};
@@ -56,11 +59,14 @@ PORT_GAME_FILE(library_rows_copies,
     PORT_FN(0x801026E4, Event_step_next_cut),
     PORT_FN(0x80103238, Obj_routine_empty),
     PORT_FN(0x80103BC0, Obj_routine_empty),
+    PORT_FN(0x801053E4, Obj_anim0_step_start),
     PORT_FN(0x80107298, Obj_routine_empty),
+    PORT_FN(0x8010CC38, Obj_work960_release),  // the lake swimmer's mode 2
     PORT_LIB_FN(0x8010CC58, Obj_state_dispatch, kPropModes),
     PORT_FN(0x8010CEA0, Obj_work960_release),
     PORT_FN(0x8010CEC0, Obj_anim0_step_start),
     PORT_FN(0x8010D6AC, Obj_fire_twin_shots),
+    PORT_FN(0x8010DB7C, Obj_facing_player),
     PORT_FN(0x8010E34C, Obj_work960_release),
     PORT_LIB_FN(0x8010E8A0, Obj_state_dispatch, kSkyStates),
     PORT_FN(0x8010F0FC, Obj_nop),
@@ -69,6 +75,9 @@ PORT_GAME_FILE(library_rows_copies,
     PORT_FN(0x8010F1B4, Fx_spawn_80_42_call),
     PORT_FN(0x8010F1D4, Fx_spawn_80_42_call2),
     PORT_LIB_FN(0x801116E0, Obj_state_dispatch, kFollowerStates),
+    PORT_LIB_FN(0x801147FC, Obj_state_dispatch, kSplashStates),
+    PORT_FN(0x80114B24, Obj_work72_release),
+    PORT_FN(0x80114E3C, Obj_work72_release),
     PORT_FN(0x80115048, Obj_work72_release),
     PORT_LIB_FN(0x801154F4, Obj_state_dispatch, kKeyedFxStates),
     PORT_FN(0x80115760, Obj_work72_release),

@@ -521,4 +521,16 @@ uint32_t Gunship_wreck(module_instance* m, uint32_t work, uint32_t ext) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_gunship)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_gunship,
+    PORT_FN(0x8010CEE0, Gunship_main),
+    PORT_FN(0x8010D118, Gunship_init),
+    PORT_FN(0x8010D288, Gunship_act),
+    PORT_FN(0x8010D494, Gunship_damage),
+    PORT_FN(0x8010D558, Gunship_gun),
+    PORT_FN(0x8010D8D0, Gunship_bank),
+    PORT_FN(0x8010DA20, Gunship_altitude),
+    PORT_FN(0x8010DC28, Gunship_cruise),
+    PORT_FN(0x8010DDD8, Gunship_line_up),
+    PORT_FN(0x8010DEF4, Gunship_wreck))

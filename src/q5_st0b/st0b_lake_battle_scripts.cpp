@@ -509,4 +509,12 @@ uint32_t Lake_battle_lost(module_instance* m, uint32_t event) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_lake_battle_scripts)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_lake_battle_scripts,
+    PORT_FN(0x80116A88, Lake_battle_waves),
+    PORT_FN(0x801170A8, Lake_battle_won),
+    PORT_FN(0x80117220, Lake_battle_approach),
+    PORT_FN(0x80117300, Lake_battle_encounter),
+    PORT_FN(0x8011754C, Lake_battle_foe_fight),
+    PORT_FN(0x80117830, Lake_battle_lost))

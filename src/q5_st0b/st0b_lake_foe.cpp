@@ -158,4 +158,10 @@ uint32_t Lake_foe_remove(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_lake_foe)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_lake_foe,
+    PORT_FN(0x80104598, Lake_foe_class_main),
+    PORT_FN(0x801045F8, Lake_foe_start),
+    PORT_FN(0x801053B0, Lake_foe_remove),
+    PORT_FN(0x801070B0, Lake_foe_remove2))

@@ -364,4 +364,17 @@ uint32_t Lake_foe_scene_start2(module_instance* m, uint32_t work, uint32_t ribbo
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_lake_foe_channels)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_lake_foe_channels,
+    PORT_FN(0x80105DC8, Lake_foe_channel_next),
+    PORT_FN(0x80105DF4, Lake_foe_turret_step),
+    PORT_FN(0x801060E0, Lake_foe_volley_next),
+    PORT_FN(0x801060F8, Lake_foe_volley_step),
+    PORT_FN(0x80106228, Lake_foe_phase_next),
+    PORT_FN(0x80106278, Lake_foe_rear_step),
+    PORT_FN(0x80106B08, Lake_foe_missile_fire),
+    PORT_FN(0x801070D0, Lake_foe_scene_main),
+    PORT_FN(0x80107130, Lake_foe_scene_start),
+    PORT_FN(0x801071A0, Lake_foe_scene_drift),
+    PORT_FN(0x801071D0, Lake_foe_scene_start2))

@@ -133,4 +133,12 @@ uint32_t Lake_foe_core_lost(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_lake_foe_damage)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_lake_foe_damage,
+    PORT_FN(0x80106550, Lake_foe_damage),
+    PORT_FN(0x80106838, Lake_foe_part_lost_a),
+    PORT_FN(0x801068C8, Lake_foe_part_lost_b),
+    PORT_FN(0x80106958, Lake_foe_part_lost_c),
+    PORT_FN(0x801069E4, Lake_foe_part_lost_d),
+    PORT_FN(0x80106A70, Lake_foe_core_lost))

@@ -262,4 +262,9 @@ uint32_t Lake_foe_wake_tick(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_lake_foe_frame)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_lake_foe_frame,
+    PORT_FN(0x801048FC, Lake_foe_fight_main),
+    PORT_FN(0x80105118, Lake_foe_entry_main),
+    PORT_FN(0x80106E4C, Lake_foe_wake_tick))

@@ -360,4 +360,12 @@ uint32_t Lake_foe_splash_ahead(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_lake_foe_moves)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_lake_foe_moves,
+    PORT_FN(0x80105404, Lake_foe_watch),
+    PORT_FN(0x8010552C, Lake_foe_strike),
+    PORT_FN(0x80105790, Lake_foe_chase),
+    PORT_FN(0x801058E4, Lake_foe_entrance),
+    PORT_FN(0x80106C90, Lake_foe_splash_at_player),
+    PORT_FN(0x80106F6C, Lake_foe_splash_ahead))

@@ -340,4 +340,13 @@ uint32_t Lake_swimmer_bob(module_instance* m, uint32_t work, uint32_t ext) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_lake_swimmer)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_lake_swimmer,
+    PORT_FN(0x8010B4BC, Lake_swimmer_main),
+    PORT_FN(0x8010B6D8, Lake_swimmer_init),
+    PORT_FN(0x8010B8D4, Lake_swimmer_colour_set),
+    PORT_FN(0x8010B914, Lake_swimmer_act),
+    PORT_FN(0x8010BAFC, Lake_swimmer_damage),
+    PORT_FN(0x8010BBA0, Lake_swimmer_swim),
+    PORT_FN(0x8010BE88, Lake_swimmer_bob))

@@ -396,4 +396,13 @@ uint32_t Lake_swimmer_die(module_instance* m, uint32_t work, uint32_t ext) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_lake_swimmer_moves)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_lake_swimmer_moves,
+    PORT_FN(0x8010BED8, Lake_swimmer_emerge),
+    PORT_FN(0x8010C060, Lake_swimmer_watch),
+    PORT_FN(0x8010C1EC, Lake_swimmer_attack),
+    PORT_FN(0x8010C264, Lake_swimmer_volley),
+    PORT_FN(0x8010C3B0, Lake_swimmer_spit),
+    PORT_FN(0x8010C69C, Lake_swimmer_leave),
+    PORT_FN(0x8010C8C0, Lake_swimmer_die))

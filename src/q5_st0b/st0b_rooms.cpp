@@ -127,4 +127,11 @@ uint32_t St0b_room_event_39(module_instance* m, uint32_t room_work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_rooms)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_rooms,
+    PORT_FN(0x801003E4, st0b::Stage_room_init),
+    PORT_FN(0x80100570, St0b_room_event_reset),
+    PORT_FN(0x801005EC, St0b_room_events_33_38),
+    PORT_FN(0x8010069C, St0b_room_event_35),
+    PORT_FN(0x801006F0, St0b_room_event_39))

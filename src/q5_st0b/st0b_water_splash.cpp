@@ -209,4 +209,11 @@ uint32_t Water_splash_fade_step(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st0b_water_splash)
+using namespace stage_common;
+
+PORT_GAME_FILE(st0b_water_splash,
+    PORT_FN(0x80114838, Water_splash_init),
+    PORT_FN(0x80114A14, Water_splash_ring_step),
+    PORT_FN(0x80114B44, Water_splash_column_step),
+    PORT_FN(0x80114C94, Water_splash_hold_step),
+    PORT_FN(0x80114DAC, Water_splash_fade_step))

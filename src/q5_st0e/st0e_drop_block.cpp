@@ -189,4 +189,10 @@ uint32_t Drop_block_free(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_drop_block)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_drop_block,
+    PORT_FN(0x80102064, Drop_block_main),
+    PORT_FN(0x80102104, Drop_block_init),
+    PORT_FN(0x801021D4, Drop_block_run),
+    PORT_FN(0x80102518, Drop_block_free))

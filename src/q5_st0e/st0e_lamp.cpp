@@ -260,4 +260,12 @@ uint32_t Shimmer_curtain_main(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_lamp)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_lamp,
+    PORT_FN(0x8010BCDC, Switch_lamp_init),
+    PORT_FN(0x8010BD90, Switch_lamp_main),
+    PORT_FN(0x8010BE24, Switch_lamp_blink),
+    PORT_FN(0x8010BF34, Switch_lamp_lit),
+    PORT_FN(0x8010BFB4, Shimmer_curtain_init),
+    PORT_FN(0x8010C1C0, Shimmer_curtain_main))

@@ -194,4 +194,12 @@ uint32_t Ruin_nest_sparks(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_nest)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_nest,
+    PORT_FN(0x80108610, Ruin_nest_init),
+    PORT_FN(0x80108694, Ruin_nest_run),
+    PORT_FN(0x80108820, Ruin_nest_damage),
+    PORT_FN(0x80108980, Ruin_nest_spawn_timer),
+    PORT_FN(0x80108A44, Ruin_nest_spawn),
+    PORT_FN(0x80108AE4, Ruin_nest_sparks))

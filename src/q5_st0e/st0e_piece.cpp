@@ -145,4 +145,9 @@ uint32_t Ruin_piece_run(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_piece)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_piece,
+    PORT_FN(0x80108CB4, Ruin_piece_main),
+    PORT_FN(0x80108D30, Ruin_piece_init),
+    PORT_FN(0x80108E00, Ruin_piece_run))

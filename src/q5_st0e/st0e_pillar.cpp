@@ -229,4 +229,12 @@ uint32_t Ruin_pillar_fallen_main(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_pillar)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_pillar,
+    PORT_FN(0x80107BB4, Ruin_prop_main),
+    PORT_FN(0x80107C94, Ruin_pillar_init),
+    PORT_FN(0x80107DE0, Ruin_pillar_run),
+    PORT_FN(0x801080AC, Ruin_pillar_fall),
+    PORT_FN(0x801081AC, Ruin_pillar_rock),
+    PORT_FN(0x801085B4, Ruin_pillar_fallen_main))

@@ -107,4 +107,14 @@ uint32_t Room_exit_watch(module_instance* m, uint32_t) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_rooms)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_rooms,
+    PORT_FN(0x80100174, Stage_room_init),
+    PORT_FN(0x8010030C, Room_routine_reset),
+    PORT_FN(0x80100370, St0e_room_watch),
+    PORT_FN(0x80100474, Room_exit_watch),
+    PORT_FN(0x801004A4, Room_exit_watch),
+    PORT_FN(0x801004D4, Room_exit_watch),
+    PORT_FN(0x80100504, Room_exit_watch),
+    PORT_FN(0x80100534, Room_exit_watch))

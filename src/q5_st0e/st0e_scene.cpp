@@ -136,4 +136,9 @@ uint32_t Cast_face_cue_hold(module_instance* m, uint32_t event) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_scene)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_scene,
+    PORT_FN(0x801007A8, Cast_room_play),
+    PORT_FN(0x80100870, Cast_room_end),
+    PORT_FN(0x80100AE8, Cast_face_cue_hold))

@@ -103,4 +103,11 @@ uint32_t Ruin_slab_tip(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_slab)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_slab,
+    PORT_FN(0x801082D8, Ruin_slab_main),
+    PORT_FN(0x8010834C, Ruin_slab_init),
+    PORT_FN(0x801083EC, Ruin_slab_run),
+    PORT_FN(0x80108448, Ruin_slab_wait),
+    PORT_FN(0x80108540, Ruin_slab_tip))

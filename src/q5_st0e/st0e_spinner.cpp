@@ -84,4 +84,9 @@ uint32_t St0e_spinner_run(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_spinner)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_spinner,
+    PORT_FN(0x801077E8, St0e_spinner_main),
+    PORT_FN(0x801078A8, St0e_spinner_init),
+    PORT_FN(0x801079BC, St0e_spinner_run))

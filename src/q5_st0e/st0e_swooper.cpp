@@ -415,4 +415,26 @@ uint32_t Ruin_swooper_free(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st0e
 
-PORT_GAME_FILE(st0e_swooper)
+using namespace stage_common::st0e;
+
+PORT_GAME_FILE(st0e_swooper,
+    PORT_FN(0x80104DF8, Ruin_swooper_init),
+    PORT_FN(0x80104F10, Ruin_swooper_act),
+    PORT_FN(0x801050A0, Ruin_swooper_damage),
+    PORT_FN(0x80105148, Ruin_swooper_contact),
+    PORT_FN(0x801051B0, Ruin_swooper_hit_volume),
+    PORT_FN(0x80105228, Ruin_swooper_attack_start),
+    PORT_FN(0x801052EC, Ruin_swooper_rise),
+    PORT_FN(0x80105344, Ruin_swooper_hover),
+    PORT_FN(0x801053AC, Ruin_swooper_swoop),
+    PORT_FN(0x80105414, Ruin_swooper_dive_step),
+    PORT_FN(0x80105490, Ruin_swooper_swoop_end),
+    PORT_FN(0x801054F0, Ruin_swooper_attack),
+    PORT_FN(0x80105580, Ruin_swooper_attack_end),
+    PORT_FN(0x801055F8, Ruin_swooper_death),
+    PORT_FN(0x801056B8, Ruin_swooper_rise_start),
+    PORT_FN(0x8010571C, Ruin_swooper_hover_start),
+    PORT_FN(0x80105738, Ruin_swooper_swoop_start),
+    PORT_FN(0x8010576C, Ruin_swooper_ceiling),
+    PORT_FN(0x80105798, Ruin_swooper_floor),
+    PORT_FN(0x801057C4, Ruin_swooper_free))

@@ -1,4 +1,5 @@
-// q5_st0b's lake battle event: start-up, shared routines and scripts.
+// q5_st0b's copies of the stage library's lake battle event: start-up, shared
+// routines and scripts.
 #include "src/stage_common/lake_battle.h"
 
 namespace q5_st0b {
@@ -11,15 +12,9 @@ using namespace stage_common;
 
 using namespace q5_st0b;
 
-PORT_GAME_FILE(st0b_lake_battle_copies,
+PORT_GAME_FILE(lake_battle_copies,
     PORT_FN(0x80116728, Lake_battle_start),
     PORT_FN(0x80116A68, Eve_work_release),
-    PORT_FN(0x80116A88, Lake_battle_waves),
-    PORT_FN(0x801170A8, Lake_battle_won),
-    PORT_FN(0x80117220, Lake_battle_approach),
-    PORT_FN(0x80117300, Lake_battle_encounter),
-    PORT_FN(0x8011754C, Lake_battle_foe_fight),
-    PORT_FN(0x80117830, Lake_battle_lost),
     PORT_FN(0x80117938, Lake_carrier_spawn),
     PORT_FN(0x80117A74, Lake_foe_spawn),
     PORT_FN(0x80117B14, Lake_battle_mark_passed),

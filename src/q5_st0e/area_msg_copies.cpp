@@ -1,4 +1,5 @@
-// q5_st0e's area messages of room state 3.
+// q5_st0e's copies of the stage library's area messages: those of room
+// state 3.
 #include "src/stage_common/area_msg.h"
 
 #include "src/stage_common/enemy_conventions.h"
@@ -16,7 +17,7 @@ constexpr auto Area_msg_free = Obj_release<Close_EVE_WORK>;
 
 using namespace q5_st0e;
 
-PORT_GAME_FILE(st0e_area_msg_copies,
+PORT_GAME_FILE(area_msg_copies,
     PORT_FN(0x8010E7F8, Area_msg_init),
     PORT_FN(0x8010E880, Area_msg_free),
     PORT_FN(0x8010E8A0, Area_msg_check),
