@@ -1,5 +1,5 @@
-// q5_st1a's boss parts: the top routine over the mode table, the part's
-// set-up, frame and sub-states, and its tables.
+// q5_st1a's copies of the stage library's routines beside its boss parts:
+// the top routine over the mode table, the empty routine and the release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_giant_part.h"
 #include "src/q5_st1a/st1a_boss_part.h"

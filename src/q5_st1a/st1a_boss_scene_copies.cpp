@@ -1,5 +1,6 @@
-// q5_st1a's boss event scene steps and screen shade, the face channels and
-// phase dispatchers of the boss and gate events.
+// q5_st1a's copies of the stage library's routines beside its boss and gate
+// events: their face channels, the gate event's phase dispatchers and an
+// empty routine.
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"

@@ -1,6 +1,7 @@
-// q5_st1a's event-scene actors: talker and crowd, spark and hovering
-// actors, figures, posed model and puppet, the five cast actors with their
-// face channels, the cut-scripted cast and the scripted scene actor.
+// q5_st1a's copies of the stage library's face channel routines of its
+// event-scene actors: the byte-script channels of the spark actor, cast
+// actors 2 to 5 and the scripted scene actor, and the scene actor's empty
+// routine.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st1a/st1a_scene_actors.h"
 

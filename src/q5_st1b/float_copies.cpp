@@ -1,5 +1,6 @@
-// q5_st1b's floating object, the second form of its scene actor and the
-// exit to stage 0x16.
+// q5_st1b's copies of the stage library's routines beside its floating
+// object: its move-and-animate copy, the second form of its scene actor and
+// the release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/scene_actor.h"

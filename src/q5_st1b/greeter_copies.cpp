@@ -1,5 +1,6 @@
-// q5_st1b's greeter and question NPC, with the shared routines they run on:
-// the release, the state main with a shadow and the facing talk start.
+// q5_st1b's copies of the stage library's routines its greeter and question
+// NPC run on: the release, the state main with a shadow and the facing talk
+// start.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st1b/st1b_people.h"
 #include "src/stage_common/town/town_objects.h"

@@ -1,6 +1,6 @@
-// q5_st1b's three kinds of scene actor: their set-ups, the cycling kind's
-// main step, the two kinds' move-and-animate copies, the class routines
-// with a shadow, and the animation routines their tables name.
+// q5_st1b's three kinds of scene actor: their set-ups, the two kinds'
+// move-and-animate copies, the class routines with a shadow, and the
+// animation routines their tables name.
 #include "src/stage_common/cast_starts.h"
 #include "src/stage_common/town/cast_anim.h"
 #include "src/stage_common/town/scene_actor.h"

@@ -1,6 +1,5 @@
-// q5_st1b's events: the carry to room 7 by its dispatcher's three steps,
-// the exit to stage 08, scene 1 and the final scene, with the cut runners
-// of their scripts.
+// q5_st1b's copies of the stage library's routines beside its events: the
+// dispatcher of the carry to room 7 and the cut runners of their scripts.
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/town/town_stage.h"
 

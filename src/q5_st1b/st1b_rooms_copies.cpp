@@ -1,5 +1,6 @@
-// q5_st1b's room start-up, stage routine and room routines, with the
-// one-shot spawn triggers and empty routines among them.
+// q5_st1b's copies of the stage library's room routines: the flag pairs'
+// event start, the one-shot spawn triggers, the phase objects, the end of
+// the room entry and the empty routines among them.
 #include "src/stage_common/room_progress.h"
 #include "src/stage_common/event_room_start.h"
 #include "src/stage_common/stage_start.h"

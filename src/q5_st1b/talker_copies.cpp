@@ -1,4 +1,5 @@
-// q5_st1b's standing talker and the library routines among its steps.
+// q5_st1b's copies of the library routines among its standing talker's
+// steps.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/town/npc_town_moves.h"
 #include "src/stage_common/town/town_stage.h"

@@ -1,5 +1,6 @@
-// q5_st1c's own routines: the room start-up, the rooms' spawns by the
-// museum's rank, the curator and the exhibits.
+// q5_st1c's copies of the stage library's routines beside its museum: the
+// clear of the room event word, the curator's behaviour dispatcher and the
+// release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/room_step.h"
 #include "src/stage_common/town/town_stage.h"

@@ -1,6 +1,6 @@
-// q5_st1a's event scripts: the dispatchers over their tables, the release,
-// the quake, the area flag, message 27, the three hints and the 80-byte
-// object start.
+// q5_st1a's copies of the stage library's routines beside its event scripts:
+// the dispatchers over their tables, the release and the 80-byte object
+// start.
 #include "src/stage_common/obj_place.h"
 #include "src/stage_common/lake_battle.h"
 #include "src/stage_common/state_dispatch.h"

@@ -1,5 +1,6 @@
-// q5_st1a's one-way gate, seal and plain leaf: their frame, set-ups and
-// running routines by subtype.
+// q5_st1a's copies of the stage library's routines beside its one-way gate,
+// seal and plain leaf: the set-up and running dispatches by subtype, the
+// empty routine and the release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 

@@ -1,7 +1,8 @@
-// q5_st1a's class-28 sprite effects: the squash puff, the glow rows, the
-// step glow, the attached and the cast glow, each behind its dispatcher
-// over its state table (the subtype dispatcher and the puff's dispatcher
-// are rows of ruin_family_copies_26224.cpp), with their releases.
+// q5_st1a's copies of the stage library's routines beside its class-28
+// sprite effects: the dispatchers of the glow rows, the step glow, the
+// attached and the cast glow over their state tables (the subtype dispatcher
+// and the puff's dispatcher are rows of ruin_family_copies_26224.cpp), with
+// their releases.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 

@@ -1,5 +1,6 @@
-// q5_st1a's swelling clouds (class 29) and cell-list flashes (class 30):
-// their class routines, states and tables.
+// q5_st1a's copies of the stage library's routines beside its swelling
+// clouds (class 29) and cell-list flashes (class 30): their class routines
+// over their states, the empty routines and the releases.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 

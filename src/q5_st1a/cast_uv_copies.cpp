@@ -1,6 +1,5 @@
-// q5_st1a's screen flash, glow disc and class-28 effect steps, event B's
-// scene steps, and the face-cue steps of events A and B with their face
-// channel routines.
+// q5_st1a's copies of the stage library's face channel routines: the player
+// face channels that the face-cue steps of events A and B start and step.
 #include "src/stage_common/cast_uv.h"
 
 namespace q5_st1a {
@@ -17,7 +16,7 @@ constexpr cast_uv_face_block kEventFaces{0x80139708, 0x80139700};
 
 using namespace q5_st1a;
 
-PORT_GAME_FILE(st1a_scene_fx_copies,
+PORT_GAME_FILE(cast_uv_copies,
     PORT_LIB_FN(0x80102438, Cast_uv_player_start_a, kEventFaceA),
     PORT_LIB_FN(0x80102470, Cast_uv_player_start_a, kEventFaceB),
     PORT_LIB_FN(0x801024A8, Cast_uv_player_step, kEventFaces))
