@@ -147,4 +147,26 @@ uint32_t St1a_uv_timed_step(module_instance* m, const cast_uv_grid& c, uint32_t 
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_actor_kit)
+namespace q5_st1a {
+namespace {
+
+using namespace stage_common;
+
+// Timed face channels: the hovering actor's and the cut-scripted cast's.
+constexpr cast_uv8_table kHoverTimedA{0x80132164};
+constexpr cast_uv8_table kHoverTimedB{0x801321B8};
+constexpr cast_uv8_table kCutTimedA{0x80132B2C};
+constexpr cast_uv8_table kCutTimedB{0x80132BAC};
+
+}  // namespace
+}  // namespace q5_st1a
+
+using namespace q5_st1a;
+
+PORT_GAME_FILE(st1a_actor_kit,
+    PORT_LIB_FN(0x80111F40, St1a_uv_timed_start_a, kHoverTimedA),
+    PORT_LIB_FN(0x80111F60, St1a_uv_timed_start_b, kHoverTimedB),
+    PORT_LIB_FN(0x80111F80, St1a_uv_timed_step_62x58, kSparkGrid),
+    PORT_LIB_FN(0x80117910, St1a_cut_cast_face_start_a, kCutTimedA),
+    PORT_LIB_FN(0x80117930, St1a_cut_cast_face_start_b, kCutTimedB),
+    PORT_LIB_FN(0x80117950, St1a_cut_cast_face_step, kSceneGrid))

@@ -205,4 +205,22 @@ uint32_t St1a_beam_touch_test(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_beam)
+namespace q5_st1a {
+namespace {
+
+using namespace stage_common;
+
+constexpr st1a_beam_tables kBeam{0x801330D0};
+
+}  // namespace
+}  // namespace q5_st1a
+
+using namespace q5_st1a;
+
+PORT_GAME_FILE(st1a_beam,
+    PORT_LIB_FN(0x80121028, St1a_beam_init, kBeam),
+    PORT_LIB_FN(0x801210B8, St1a_beam_main, kBeam),
+    PORT_FN(0x80121164, St1a_beam_aim),
+    PORT_FN(0x80121418, St1a_beam_hit_segments),
+    PORT_LIB_FN(0x80121710, St1a_beam_wall_clip, kBeam),
+    PORT_FN(0x801218D0, St1a_beam_touch_test))

@@ -278,4 +278,26 @@ uint32_t St1a_blast_spark_spawn(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_blast)
+namespace q5_st1a {
+namespace {
+
+using namespace stage_common;
+
+constexpr st1a_blast_tables kBlast{0x801330E4, 0x801330F0, 0x801330F4,
+                                   0x801330F8, 0x80133100, 0x80133108};
+
+constexpr auto St1a_spark_spawn = St1a_blast_spark_spawn;
+
+}  // namespace
+}  // namespace q5_st1a
+
+using namespace q5_st1a;
+
+PORT_GAME_FILE(st1a_blast,
+    PORT_LIB_FN(0x80121968, St1a_blast_init, kBlast),
+    PORT_LIB_FN(0x80121C14, St1a_blast_move, kBlast),
+    PORT_FN(0x80121ED4, St1a_blast_fade),
+    PORT_FN(0x80122000, St1a_blast_hit_volume),
+    PORT_FN(0x80122064, St1a_blast_spark_spawn),
+    PORT_FN(0x801220D0, St1a_blast_skim),
+    PORT_FN(0x80122C5C, St1a_spark_spawn))

@@ -250,4 +250,14 @@ uint32_t St1a_arena_point_near_centre(module_instance* m, uint32_t point) {
 }  // namespace st1a_boss
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_boss)
+using namespace stage_common::st1a_boss;
+
+PORT_GAME_FILE(st1a_boss,
+    PORT_FN(0x8011C5C4, St1a_boss_top),
+    PORT_FN(0x8011C620, St1a_boss_init),
+    PORT_FN(0x8011C790, St1a_boss_main),
+    PORT_FN(0x8011E9E8, St1a_arena_point_inside),
+    PORT_FN(0x8011EA54, St1a_arena_point_inside_outer),
+    PORT_FN(0x8011EAC0, St1a_arena_point_near_centre),
+    PORT_FN(0x8011EAFC, St1a_boss_hit),
+    PORT_FN(0x8011ED6C, St1a_boss_damage))

@@ -192,4 +192,7 @@ uint32_t St1a_boss_jump(module_instance* m, uint32_t work) {
 }  // namespace st1a_boss
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_boss_jump)
+using namespace stage_common::st1a_boss;
+
+PORT_GAME_FILE(st1a_boss_jump,
+    PORT_FN(0x8011D240, St1a_boss_jump))

@@ -425,4 +425,21 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_boss_part)
+namespace q5_st1a {
+namespace {
+
+using namespace stage_common;
+
+constexpr st1a_boss_part_tables kParts{kSubStates, kCollision};
+
+}  // namespace
+}  // namespace q5_st1a
+
+using namespace q5_st1a;
+
+PORT_GAME_FILE(st1a_boss_part,
+    PORT_LIB_FN(0x801231A0, St1a_boss_part_init, kParts),
+    PORT_LIB_FN(0x80123260, St1a_boss_part_main, kParts),
+    PORT_FN(0x801236A4, St1a_boss_part_drop),
+    PORT_FN(0x80123A64, St1a_boss_part_dip),
+    PORT_FN(0x80123C00, St1a_boss_part_thrust))

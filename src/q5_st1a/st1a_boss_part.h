@@ -26,3 +26,11 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work);
 uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work);
 
 }  // namespace stage_common
+
+namespace q5_st1a {
+
+// The parts' mode table, sub-state table and collision record, which the top
+// routine and the part's own routines read.
+inline constexpr uint32_t kModes = 0x80133170, kSubStates = 0x8013317C, kCollision = 0x8013318C;
+
+}  // namespace q5_st1a

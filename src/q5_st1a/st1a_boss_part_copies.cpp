@@ -1,5 +1,5 @@
-// q5_st1a's boss parts: the top routine over the mode table, the part's
-// set-up, frame and sub-states, and its tables.
+// q5_st1a's copies of the stage library's routines beside its boss parts:
+// the top routine over the mode table, the empty routine and the release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_giant_part.h"
 #include "src/q5_st1a/st1a_boss_part.h"
@@ -9,9 +9,7 @@ namespace {
 
 using namespace stage_common;
 
-constexpr uint32_t kModes = 0x80133170, kSubStates = 0x8013317C, kCollision = 0x8013318C;
 constexpr giant_part_tables kTop{kModes, kSubStates, 0, 0};
-constexpr st1a_boss_part_tables kParts{kSubStates, kCollision};
 
 constexpr auto Obj_free_self = Obj_work268_release;
 
@@ -22,10 +20,5 @@ using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_boss_part_copies,
     PORT_LIB_FN(0x80123154, Ruin_giant_part_top, kTop),
-    PORT_LIB_FN(0x801231A0, St1a_boss_part_init, kParts),
-    PORT_LIB_FN(0x80123260, St1a_boss_part_main, kParts),
     PORT_FN(0x8012367C, Obj_free_self),
-    PORT_FN(0x8012369C, Obj_nop),
-    PORT_FN(0x801236A4, St1a_boss_part_drop),
-    PORT_FN(0x80123A64, St1a_boss_part_dip),
-    PORT_FN(0x80123C00, St1a_boss_part_thrust))
+    PORT_FN(0x8012369C, Obj_nop))

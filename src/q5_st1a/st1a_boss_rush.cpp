@@ -174,4 +174,7 @@ uint32_t St1a_boss_rush(module_instance* m, uint32_t work) {
 }  // namespace st1a_boss
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_boss_rush)
+using namespace stage_common::st1a_boss;
+
+PORT_GAME_FILE(st1a_boss_rush,
+    PORT_FN(0x8011CE4C, St1a_boss_rush))

@@ -1,8 +1,8 @@
-// q5_st1a's boss event scene steps and screen shade, the face channels and
-// phase dispatchers of the boss and gate events.
+// q5_st1a's copies of the stage library's routines beside its boss and gate
+// events: their face channels, the gate event's phase dispatchers and an
+// empty routine.
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st1a/st1a_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st1a {
@@ -30,20 +30,7 @@ PORT_GAME_FILE(st1a_boss_scene_copies,
     PORT_LIB_FN(0x801039DC, Cast_uv_player_start_a, kBossFaceA),
     PORT_LIB_FN(0x80103A14, Cast_uv_player_start_a, kBossFaceB),
     PORT_LIB_FN(0x80103A4C, Cast_uv_player_step, kBossFaces),
-    PORT_FN(0x80103B9C, St1a_screen_shade_draw),
-    PORT_FN(0x80103CB8, St1a_event_step_80103CB8),
-    PORT_FN(0x80103ECC, St1a_event_step_80103ECC),
-    PORT_FN(0x80104238, St1a_event_step_80104238),
-    PORT_FN(0x801042B0, St1a_event_step_801042B0),
     PORT_FN(0x80104370, Obj_nop),
-    PORT_FN(0x80104378, St1a_event_step_80104378),
-    PORT_FN(0x8010441C, St1a_event_step_8010441C),
-    PORT_FN(0x80104630, St1a_event_step_80104630),
-    PORT_FN(0x80104740, St1a_event_step_80104740),
-    PORT_FN(0x801047D0, St1a_event_step_801047D0),
-    PORT_FN(0x801048F8, St1a_event_step_801048F8),
-    PORT_FN(0x8010493C, St1a_event_step_8010493C),
-    PORT_FN(0x80104A80, St1a_event_step_80104A80),
     PORT_LIB_FN(0x80105200, Obj_state4_dispatch, kGatePhasesA),
     PORT_LIB_FN(0x8010523C, Obj_state4_dispatch, kGatePhasesB),
     PORT_LIB_FN(0x80106FBC, Cast_uv_face_start, kGateFaceA),

@@ -492,4 +492,19 @@ uint32_t St1a_event_step_80104A80(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_boss_scene_steps)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_boss_scene_steps,
+    PORT_FN(0x80103B9C, St1a_screen_shade_draw),
+    PORT_FN(0x80103CB8, St1a_event_step_80103CB8),
+    PORT_FN(0x80103ECC, St1a_event_step_80103ECC),
+    PORT_FN(0x80104238, St1a_event_step_80104238),
+    PORT_FN(0x801042B0, St1a_event_step_801042B0),
+    PORT_FN(0x80104378, St1a_event_step_80104378),
+    PORT_FN(0x8010441C, St1a_event_step_8010441C),
+    PORT_FN(0x80104630, St1a_event_step_80104630),
+    PORT_FN(0x80104740, St1a_event_step_80104740),
+    PORT_FN(0x801047D0, St1a_event_step_801047D0),
+    PORT_FN(0x801048F8, St1a_event_step_801048F8),
+    PORT_FN(0x8010493C, St1a_event_step_8010493C),
+    PORT_FN(0x80104A80, St1a_event_step_80104A80))

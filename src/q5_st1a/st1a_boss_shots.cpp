@@ -155,4 +155,8 @@ uint32_t St1a_boss_held_shot(module_instance* m, uint32_t work) {
 }  // namespace st1a_boss
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_boss_shots)
+using namespace stage_common::st1a_boss;
+
+PORT_GAME_FILE(st1a_boss_shots,
+    PORT_FN(0x8011DA38, St1a_boss_ground_shots),
+    PORT_FN(0x8011DCD8, St1a_boss_held_shot))

@@ -242,4 +242,8 @@ uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
 }  // namespace st1a_boss
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_boss_slam)
+using namespace stage_common::st1a_boss;
+
+PORT_GAME_FILE(st1a_boss_slam,
+    PORT_FN(0x8011DE9C, St1a_boss_charge_slam),
+    PORT_FN(0x8011F208, St1a_boss_drop_spawn))

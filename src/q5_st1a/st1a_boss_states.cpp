@@ -236,4 +236,13 @@ uint32_t St1a_boss_sink(module_instance* m, uint32_t work, uint32_t dy) {
 }  // namespace st1a_boss
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_boss_states)
+using namespace stage_common::st1a_boss;
+
+PORT_GAME_FILE(st1a_boss_states,
+    PORT_FN(0x8011C870, St1a_boss_defeated),
+    PORT_FN(0x8011CAB4, St1a_boss_appear),
+    PORT_FN(0x8011CB80, St1a_boss_choose),
+    PORT_FN(0x8011E9D0, St1a_boss_die),
+    PORT_FN(0x8011F150, St1a_boss_rise),
+    PORT_FN(0x8011F1AC, St1a_boss_sink),
+    PORT_FN(0x8011F27C, St1a_boss_spawn))

@@ -301,4 +301,12 @@ uint32_t St1a_cast2_scene2_run(module_instance* m, uint32_t work, uint32_t es, u
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_cast_actor2)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_cast_actor2,
+    PORT_FN(0x8011318C, St1a_cast2_dispatch),
+    PORT_FN(0x801131DC, St1a_cast2_scene1_init),
+    PORT_FN(0x80113460, St1a_cast2_scene1_run),
+    PORT_FN(0x80113E04, St1a_cast2_scene2_init),
+    PORT_FN(0x80113EE8, St1a_cast2_scene2_run),
+    PORT_FN(0x80114610, St1a_cast2_player_face_step))

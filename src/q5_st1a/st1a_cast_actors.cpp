@@ -625,4 +625,27 @@ uint32_t St1a_cast5_run(module_instance* m, uint32_t work, uint32_t es, uint32_t
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_cast_actors)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_cast_actors,
+    PORT_FN(0x801125F8, St1a_cast1_main),
+    PORT_FN(0x8011277C, St1a_cast1_init),
+    PORT_FN(0x80112818, St1a_cast1_step_call),
+    PORT_FN(0x80112854, St1a_cast1_step0),
+    PORT_FN(0x80112954, St1a_cast1_step1),
+    PORT_FN(0x80112AA0, St1a_cast1_step2),
+    PORT_FN(0x80112C98, St1a_cast1_step3),
+    PORT_FN(0x80112D7C, St1a_cast1_step4),
+    PORT_FN(0x80112DF0, St1a_cast1_step5),
+    PORT_FN(0x80112F48, St1a_cast1_step6),
+    PORT_FN(0x801130A0, St1a_cast1_step7),
+    PORT_FN(0x801130A8, St1a_cast1_face_start),
+    PORT_FN(0x801130D0, St1a_cast1_face_step),
+    PORT_FN(0x801146D8, St1a_cast3_main),
+    PORT_FN(0x80114A7C, St1a_cast3_init),
+    PORT_FN(0x80114CB8, St1a_cast4_main),
+    PORT_FN(0x80114DD8, St1a_cast4_init),
+    PORT_FN(0x80114E90, St1a_cast4_run),
+    PORT_FN(0x80115970, St1a_cast5_main),
+    PORT_FN(0x80115A90, St1a_cast5_init),
+    PORT_FN(0x80115B48, St1a_cast5_run))

@@ -441,4 +441,25 @@ uint32_t St1a_scene_actor_script(module_instance* m, uint32_t work, uint32_t es,
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_cut_cast)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_cut_cast,
+    PORT_FN(0x80117AB4, St1a_cut_cast_model),
+    PORT_FN(0x80117B0C, St1a_cut_cast_a_init),
+    PORT_FN(0x80117B58, St1a_cut_cast_cut1),
+    PORT_FN(0x80117BCC, St1a_cut_cast_cut2),
+    PORT_FN(0x80117C8C, St1a_cut_cast_cut3),
+    PORT_FN(0x80117D98, St1a_cut_cast_cut4),
+    PORT_FN(0x80117E8C, St1a_cut_cast_cut5),
+    PORT_FN(0x80117F2C, St1a_cut_cast_cut6),
+    PORT_FN(0x8011801C, St1a_cut_cast_cut7),
+    PORT_FN(0x8011803C, St1a_cut_cast_cut8),
+    PORT_FN(0x80118138, St1a_cut_cast_a_main),
+    PORT_FN(0x80118234, St1a_cut_cast_a_modes),
+    PORT_FN(0x80118270, St1a_cut_cast_b_init),
+    PORT_FN(0x801182DC, St1a_cut_cast_b_main),
+    PORT_FN(0x801183A4, St1a_cut_cast_b_modes),
+    PORT_FN(0x80118404, St1a_cut_cast_top),
+    PORT_FN(0x80118440, St1a_scene_actor_main),
+    PORT_FN(0x80118560, St1a_scene_actor_init),
+    PORT_FN(0x80118638, St1a_scene_actor_script))

@@ -153,4 +153,9 @@ uint32_t St1a_puppet_main(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_figures)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_figures,
+    PORT_FN(0x8010FDE0, St1a_figure_main),
+    PORT_FN(0x80111E44, St1a_posed_model_main),
+    PORT_FN(0x8011F3E0, St1a_puppet_main))

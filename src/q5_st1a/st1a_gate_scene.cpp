@@ -736,4 +736,40 @@ uint32_t St1a_event_step_80106E1C(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_gate_scene)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_gate_scene,
+    PORT_FN(0x80105278, St1a_gate_event_begin),
+    PORT_FN(0x80105488, St1a_gate_event_run),
+    PORT_FN(0x80105598, St1a_gate_event_end),
+    PORT_FN(0x801056D4, St1a_event_step_801056D4),
+    PORT_FN(0x8010579C, St1a_event_step_8010579C),
+    PORT_FN(0x80105818, St1a_event_step_80105818),
+    PORT_FN(0x801058F8, St1a_event_step_801058F8),
+    PORT_FN(0x80105918, St1a_event_step_80105918),
+    PORT_FN(0x8010599C, St1a_event_step_8010599C),
+    PORT_FN(0x80105A10, St1a_event_step_80105A10),
+    PORT_FN(0x80105BB0, St1a_event_step_80105BB0),
+    PORT_FN(0x80105BE0, St1a_event_step_80105BE0),
+    PORT_FN(0x80105C10, St1a_event_step_80105C10),
+    PORT_FN(0x80105D30, St1a_event_step_80105D30),
+    PORT_FN(0x80105DD8, St1a_event_step_80105DD8),
+    PORT_FN(0x80105E70, St1a_event_step_80105E70),
+    PORT_FN(0x80105F18, St1a_event_step_80105F18),
+    PORT_FN(0x80105F88, St1a_event_step_80105F88),
+    PORT_FN(0x80106018, St1a_event_step_80106018),
+    PORT_FN(0x80106278, St1a_event_step_80106278),
+    PORT_FN(0x80106400, St1a_event_step_80106400),
+    PORT_FN(0x801064A8, St1a_event_step_801064A8),
+    PORT_FN(0x801064D8, St1a_event_step_801064D8),
+    PORT_FN(0x8010658C, St1a_event_step_8010658C),
+    PORT_FN(0x80106628, St1a_event_step_80106628),
+    PORT_FN(0x801066A0, St1a_event_step_801066A0),
+    PORT_FN(0x8010693C, St1a_event_step_8010693C),
+    PORT_FN(0x801069CC, St1a_event_step_801069CC),
+    PORT_FN(0x80106AFC, St1a_event_step_80106AFC),
+    PORT_FN(0x80106B50, St1a_event_step_80106B50),
+    PORT_FN(0x80106BC8, St1a_event_step_80106BC8),
+    PORT_FN(0x80106E1C, St1a_event_step_80106E1C),
+    PORT_FN(0x80106F38, St1a_event_room_change),
+    PORT_FN(0x80107110, St1a_screen_tint_step))

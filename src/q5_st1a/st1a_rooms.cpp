@@ -210,4 +210,15 @@ uint32_t Stage_change_to_1A(module_instance* m, uint32_t room) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_rooms)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_rooms,
+    PORT_FN(0x80100768, St1a_room_init),
+    PORT_FN(0x8010097C, Stage_room_work_clear),
+    PORT_FN(0x801009E0, St1a_room_counter_wait),
+    PORT_FN(0x80100A80, St1a_room_cell_watch),
+    PORT_FN(0x80100B70, St1a_room_group_watch),
+    PORT_FN(0x80100C24, Stage_room_event0_test),
+    PORT_FN(0x80100C5C, Stage_room_event0_test),
+    PORT_FN(0x80100CD4, St1a_room_flag88_watch),
+    PORT_FN(0x80102590, Stage_change_to_1A))

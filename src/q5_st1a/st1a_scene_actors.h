@@ -116,3 +116,12 @@ uint32_t St1a_scene_actor_script(module_instance* m, uint32_t work, uint32_t es,
                                  uint32_t block);
 
 }  // namespace stage_common
+
+namespace q5_st1a {
+
+// The face grids of the spark actor's and the scene actor's byte scripts,
+// which their timed channels share.
+inline constexpr stage_common::cast_uv_grid kSparkGrid{126, 62, 58, 4, 0x00050004, 0x00070006};
+inline constexpr stage_common::cast_uv_grid kSceneGrid{126, 62, 58, 4, 0x000E000D, 0x0010000F};
+
+}  // namespace q5_st1a

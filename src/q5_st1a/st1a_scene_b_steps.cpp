@@ -266,4 +266,16 @@ uint32_t St1a_step_room15(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_scene_b_steps)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_scene_b_steps,
+    PORT_FN(0x8010282C, St1a_companion_attach),
+    PORT_FN(0x80102CC8, St1a_step_bg0_lower),
+    PORT_FN(0x80102DD8, St1a_step_glow_pulse),
+    PORT_FN(0x80102E8C, St1a_step_ramp_a),
+    PORT_FN(0x80102F20, St1a_step_ramp_b),
+    PORT_FN(0x80102FEC, St1a_step_ramp_c),
+    PORT_FN(0x801030A8, St1a_step_room10),
+    PORT_FN(0x801030EC, St1a_step_room13),
+    PORT_FN(0x8010317C, St1a_step_cast7_release),
+    PORT_FN(0x801031C8, St1a_step_room15))

@@ -489,4 +489,17 @@ uint32_t St1a_boss_event_end(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_scene_events)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_scene_events,
+    PORT_FN(0x80100DFC, St1a_eventA_start),
+    PORT_FN(0x80100FC4, St1a_eventA_run),
+    PORT_FN(0x801010E8, St1a_eventA_end),
+    PORT_FN(0x80103448, St1a_eventB_start),
+    PORT_FN(0x8010358C, St1a_eventB_run),
+    PORT_FN(0x801036F4, St1a_eventB_end),
+    PORT_FN(0x80103B34, St1a_room_switch),
+    PORT_FN(0x80104BAC, St1a_boss_event_begin),
+    PORT_FN(0x80104CE8, St1a_boss_event_run),
+    PORT_FN(0x80104EC8, St1a_boss_event_end),
+    PORT_FN(0x8011BC80, St1a_class19_place))

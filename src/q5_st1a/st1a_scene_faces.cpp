@@ -119,4 +119,9 @@ uint32_t St1a_step_face_cues_b(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_scene_faces)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_scene_faces,
+    PORT_FN(0x80102A9C, St1a_step_face_start),
+    PORT_FN(0x80102C14, St1a_step_face_cues_a),
+    PORT_FN(0x80103330, St1a_step_face_cues_b))

@@ -188,4 +188,17 @@ uint32_t St1a_step_flash2(module_instance* m, uint32_t) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_scene_fx)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_scene_fx,
+    PORT_FN(0x801014A4, St1a_step_fx28_set32),
+    PORT_FN(0x80101954, St1a_step_fx28_trios_b),
+    PORT_FN(0x80101A8C, St1a_step_flash_late),
+    PORT_FN(0x80101AC0, St1a_step_fx28_single0),
+    PORT_FN(0x80101B38, St1a_step_flash1),
+    PORT_FN(0x80101B58, St1a_step_flash2),
+    PORT_FN(0x80101B78, St1a_step_fx28_single1),
+    PORT_FN(0x80101E54, St1a_step_fx28_trios_a),
+    PORT_FN(0x80101FFC, St1a_step_flash_early),
+    PORT_FN(0x801022DC, St1a_flash_draw),
+    PORT_FN(0x801025F4, St1a_glow_disc_draw))

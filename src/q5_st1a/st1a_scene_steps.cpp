@@ -376,4 +376,27 @@ uint32_t St1a_step_cast0_cue_120(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_scene_steps)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_scene_steps,
+    PORT_FN(0x80101304, St1a_step_stream_a),
+    PORT_FN(0x801013DC, St1a_step_cell_swap),
+    PORT_FN(0x80101464, St1a_step_player_hide),
+    PORT_FN(0x8010158C, St1a_step_casts_hide),
+    PORT_FN(0x8010160C, St1a_step_cell_shift),
+    PORT_FN(0x8010182C, St1a_step_cast0_place_a),
+    PORT_FN(0x8010189C, St1a_step_cast11_place),
+    PORT_FN(0x80101BF0, St1a_step_cast11_advance),
+    PORT_FN(0x80101C14, St1a_step_stream_b),
+    PORT_FN(0x80101D40, St1a_step_group7),
+    PORT_FN(0x80101DC0, St1a_step_pair_place_a),
+    PORT_FN(0x80102030, St1a_step_pair_place_b),
+    PORT_FN(0x801020C4, St1a_step_pair_place_c),
+    PORT_FN(0x801021A8, St1a_step_cast0_place_b),
+    PORT_FN(0x801021FC, St1a_step_pair_place_d),
+    PORT_FN(0x80102290, St1a_step_fade_220),
+    PORT_FN(0x8010288C, St1a_step_stream_c),
+    PORT_FN(0x801029E8, St1a_step_cast0_cue_30_40),
+    PORT_FN(0x80102A50, St1a_step_cast0_cue_120),
+    PORT_FN(0x80102CA4, St1a_step_cast0_reset),
+    PORT_FN(0x801033FC, St1a_step_cast0_cue_30))

@@ -391,4 +391,12 @@ uint32_t St1a_sentinel_free(module_instance* m, uint32_t work) {
 }  // namespace st1a_sentinel
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_sentinel)
+using namespace stage_common::st1a_sentinel;
+
+PORT_GAME_FILE(st1a_sentinel,
+    PORT_FN(0x8011925C, St1a_sentinel_top),
+    PORT_FN(0x80119320, St1a_sentinel_init),
+    PORT_FN(0x80119714, St1a_sentinel_main),
+    PORT_FN(0x80119AF8, St1a_sentinel_free),
+    PORT_FN(0x8011C080, St1a_sentinel_pick),
+    PORT_FN(0x8011C260, St1a_sentinel_damage))

@@ -176,4 +176,7 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
 }  // namespace st1a_sentinel
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_sentinel_centre_warp)
+using namespace stage_common::st1a_sentinel;
+
+PORT_GAME_FILE(st1a_sentinel_centre_warp,
+    PORT_FN(0x8011A8A8, St1a_sentinel_centre_warp))

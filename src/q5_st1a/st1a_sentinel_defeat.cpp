@@ -84,4 +84,7 @@ uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work) {
 }  // namespace st1a_sentinel
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_sentinel_defeat)
+using namespace stage_common::st1a_sentinel;
+
+PORT_GAME_FILE(st1a_sentinel_defeat,
+    PORT_FN(0x8011BA74, St1a_sentinel_defeat))

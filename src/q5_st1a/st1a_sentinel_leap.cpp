@@ -164,4 +164,7 @@ uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work) {
 }  // namespace st1a_sentinel
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_sentinel_leap)
+using namespace stage_common::st1a_sentinel;
+
+PORT_GAME_FILE(st1a_sentinel_leap,
+    PORT_FN(0x8011B000, St1a_sentinel_leap))

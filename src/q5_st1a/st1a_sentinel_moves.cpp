@@ -284,4 +284,9 @@ uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work) {
 }  // namespace st1a_sentinel
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_sentinel_moves)
+using namespace stage_common::st1a_sentinel;
+
+PORT_GAME_FILE(st1a_sentinel_moves,
+    PORT_FN(0x80119B18, St1a_sentinel_hover),
+    PORT_FN(0x80119CA0, St1a_sentinel_charge),
+    PORT_FN(0x8011A080, St1a_sentinel_warp))

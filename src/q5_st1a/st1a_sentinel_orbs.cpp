@@ -339,4 +339,10 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
 }  // namespace st1a_sentinel
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_sentinel_orbs)
+using namespace stage_common::st1a_sentinel;
+
+PORT_GAME_FILE(st1a_sentinel_orbs,
+    PORT_FN(0x8011A488, St1a_sentinel_spin_orbs),
+    PORT_FN(0x8011B4B4, St1a_sentinel_aimed_orbs),
+    PORT_FN(0x8011BD08, St1a_sentinel_orb_spawn),
+    PORT_FN(0x8011BDD8, St1a_sentinel_gather_draw))

@@ -295,4 +295,19 @@ uint32_t St1a_hover_actor_bob_step(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_spark_hover)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_spark_hover,
+    PORT_FN(0x8011146C, St1a_spark_actor_top),
+    PORT_FN(0x801115A0, St1a_spark_actor_init),
+    PORT_FN(0x80111658, St1a_spark_actor_perform),
+    PORT_FN(0x80111D88, St1a_spark_actor_spark),
+    PORT_FN(0x801120E4, St1a_hover_actor_bob_step),
+    PORT_FN(0x80112134, St1a_hover_actor_init),
+    PORT_FN(0x801121AC, St1a_hover_actor_bob_a),
+    PORT_FN(0x80112284, St1a_hover_actor_bob_b),
+    PORT_FN(0x801123AC, St1a_hover_actor_rise),
+    PORT_FN(0x80112420, St1a_hover_actor_fly_a),
+    PORT_FN(0x80112494, St1a_hover_actor_fly_b),
+    PORT_FN(0x801124D0, St1a_hover_actor_play),
+    PORT_FN(0x8011259C, St1a_hover_actor_top))

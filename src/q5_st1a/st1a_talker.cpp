@@ -305,4 +305,16 @@ uint32_t St1a_crowd_cell_flicker(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_talker)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_talker,
+    PORT_FN(0x8010BF50, St1a_talker_main),
+    PORT_FN(0x8010C1C8, St1a_talker_init),
+    PORT_FN(0x8010C254, St1a_talker_cell_flap),
+    PORT_FN(0x8010C2B0, St1a_crowd_main),
+    PORT_FN(0x8010C3CC, St1a_crowd_init),
+    PORT_FN(0x8010C484, St1a_crowd_turn_cue),
+    PORT_FN(0x8010C530, St1a_crowd_cell_cue),
+    PORT_FN(0x8010C688, St1a_crowd_pose_cue),
+    PORT_FN(0x8010C784, St1a_crowd_anim_cue),
+    PORT_FN(0x8010C8A0, St1a_crowd_cell_flicker))

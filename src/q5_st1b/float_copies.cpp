@@ -1,7 +1,7 @@
-// q5_st1b's floating object, the second form of its scene actor and the
-// exit to stage 0x16.
+// q5_st1b's copies of the stage library's routines beside its floating
+// object: its move-and-animate copy, the second form of its scene actor and
+// the release.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st1b/st1b_floats.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/scene_actor.h"
 #include "src/stage_common/town/town_stage.h"
@@ -24,13 +24,7 @@ constexpr auto Scene_actor_run_anim = Scene_actor_run2;
 using namespace q5_st1b;
 
 PORT_GAME_FILE(float_copies,
-    PORT_FN(0x80104EF4, St1b_float_main),
-    PORT_FN(0x80104FE4, St1b_float_init),
-    PORT_FN(0x80105078, St1b_float_bob),
     PORT_FN(0x801050E8, Obj_work960_release),
     PORT_FN(0x80105108, Scene_actor_init_anim),
-    PORT_FN(0x80105178, St1b_hover_bob),
-    PORT_FN(0x801051F4, St1b_rise_step),
     PORT_LIB_FN(0x80105290, Obj_state9_move_anim2, kHover),
-    PORT_LIB_FN(0x801052F8, Scene_actor_run_anim, kHoverRun),
-    PORT_FN(0x8010C3EC, St1b_exit_to_16))
+    PORT_LIB_FN(0x801052F8, Scene_actor_run_anim, kHoverRun))

@@ -1,5 +1,6 @@
-// q5_st1b's greeter and question NPC, with the shared routines they run on:
-// the release, the state main with a shadow and the facing talk start.
+// q5_st1b's copies of the stage library's routines its greeter and question
+// NPC run on: the release, the state main with a shadow and the facing talk
+// start.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st1b/st1b_people.h"
 #include "src/stage_common/town/town_objects.h"
@@ -22,11 +23,6 @@ constexpr auto Obj_state_main_shadow_anim = Obj_state_main_anim;
 using namespace q5_st1b;
 
 PORT_GAME_FILE(greeter_copies,
-    PORT_FN(0x80106604, St1b_greeter_main),
-    PORT_FN(0x801066F4, St1b_greeter_init),
-    PORT_FN(0x80106810, St1b_greeter_talk),
     PORT_FN(0x80106A34, Obj_work960_release),
     PORT_LIB_FN(0x80106E14, Obj_state_main_shadow_anim, kQuestionMain),
-    PORT_FN(0x80106F04, St1b_question_npc_main),
-    PORT_FN(0x8010706C, St1b_question_npc_init),
     PORT_LIB_FN(0x80107114, Npc_talk_face_start2, kSt1bQuestionTalkPoint))

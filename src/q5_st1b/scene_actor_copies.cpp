@@ -1,8 +1,7 @@
-// q5_st1b's three kinds of scene actor: their set-ups, the cycling kind's
-// main step, the two kinds' move-and-animate copies, the class routines
-// with a shadow, and the animation routines their tables name.
+// q5_st1b's three kinds of scene actor: their set-ups, the two kinds'
+// move-and-animate copies, the class routines with a shadow, and the
+// animation routines their tables name.
 #include "src/stage_common/cast_starts.h"
-#include "src/q5_st1b/st1b_scene_actors.h"
 #include "src/stage_common/town/cast_anim.h"
 #include "src/stage_common/town/scene_actor.h"
 #include "src/stage_common/town/talk_actor_shadow.h"
@@ -44,7 +43,6 @@ using namespace q5_st1b;
 PORT_GAME_FILE(scene_actor_copies,
     PORT_FN(0x8010603C, Scene_actor_init_anim),
     PORT_LIB_FN(0x801060AC, Cast_anim_start2_1, kAnim1),
-    PORT_FN(0x801060F8, St1b_cast_anim8_loop),
     PORT_LIB_FN(0x8010617C, Obj_state9_move_anim2, kKind1),
     PORT_FN(0x80106228, Scene_actor_init),
     PORT_LIB_FN(0x80106284, Cast_anim_start2_21, kAnim21),
@@ -55,7 +53,6 @@ PORT_GAME_FILE(scene_actor_copies,
     PORT_LIB_FN(0x80106400, Cast_anim_start2_29, kAnim29),
     PORT_LIB_FN(0x8010644C, Cast_anim_start2_26, kAnim26),
     PORT_LIB_FN(0x80106498, Cast_anim_start2_27, kAnim27),
-    PORT_FN(0x801064E4, Scene_actor_main_cycle),
     PORT_LIB_FN(0x801065AC, Scene_actor_run_shadow, kKind2Run),
     PORT_FN(0x80106A54, Scene_actor_init),
     PORT_LIB_FN(0x80106AB0, Cast_anim_start2_20, kAnim20),
@@ -63,7 +60,6 @@ PORT_GAME_FILE(scene_actor_copies,
     PORT_LIB_FN(0x80106B48, Cast_anim_start2_22, kAnim22),
     PORT_LIB_FN(0x80106B94, Cast_anim_start2_23, kAnim23),
     PORT_LIB_FN(0x80106BE0, Cast_anim_start2_26, kAnim26),
-    PORT_FN(0x80106C2C, St1b_cast_step_back),
     PORT_LIB_FN(0x80106D08, Cast_anim_start2_25, kAnim25),
     PORT_LIB_FN(0x80106D54, Obj_state9_move_anim2, kKind3),
     PORT_LIB_FN(0x80106DBC, Scene_actor_run_shadow, kKind3Run))

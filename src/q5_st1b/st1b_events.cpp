@@ -388,4 +388,13 @@ uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1b_events)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1b_events,
+    PORT_FN(0x8010026C, St1b_exit_to_08),
+    PORT_FN(0x80100378, St1b_player_hold_step),
+    PORT_FN(0x801004B4, St1b_room7_transfer_step),
+    PORT_FN(0x80100724, St1b_player_release_step),
+    PORT_FN(0x80101CB0, St1b_scene_director),
+    PORT_FN(0x801021BC, St1b_final_scene_setup),
+    PORT_FN(0x801022D4, St1b_final_scene_director))

@@ -1,8 +1,6 @@
-// q5_st1b's events: the carry to room 7 by its dispatcher's three steps,
-// the exit to stage 08, scene 1 and the final scene, with the cut runners
-// of their scripts.
+// q5_st1b's copies of the stage library's routines beside its events: the
+// dispatcher of the carry to room 7 and the cut runners of their scripts.
 #include "src/stage_common/event_support.h"
-#include "src/q5_st1b/st1b_events.h"
 #include "src/stage_common/town/town_stage.h"
 
 namespace q5_st1b {
@@ -23,13 +21,6 @@ using namespace q5_st1b;
 
 PORT_GAME_FILE(st1b_events_copies,
     PORT_FN(0x8010022C, Event_step_call2),
-    PORT_FN(0x8010026C, St1b_exit_to_08),
-    PORT_FN(0x80100378, St1b_player_hold_step),
-    PORT_FN(0x801004B4, St1b_room7_transfer_step),
-    PORT_FN(0x80100724, St1b_player_release_step),
     PORT_LIB_FN(0x8010076C, Obj_state4_dispatch2, kCarrySteps),
     PORT_FN(0x80101C70, Event_step_call2),
-    PORT_FN(0x80101CB0, St1b_scene_director),
-    PORT_FN(0x801021BC, St1b_final_scene_setup),
-    PORT_FN(0x80102294, Event_step_call2),
-    PORT_FN(0x801022D4, St1b_final_scene_director))
+    PORT_FN(0x80102294, Event_step_call2))

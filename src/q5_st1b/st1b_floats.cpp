@@ -186,4 +186,12 @@ uint32_t St1b_exit_to_16(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1b_floats)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1b_floats,
+    PORT_FN(0x80104EF4, St1b_float_main),
+    PORT_FN(0x80104FE4, St1b_float_init),
+    PORT_FN(0x80105078, St1b_float_bob),
+    PORT_FN(0x80105178, St1b_hover_bob),
+    PORT_FN(0x801051F4, St1b_rise_step),
+    PORT_FN(0x8010C3EC, St1b_exit_to_16))

@@ -248,4 +248,11 @@ uint32_t St1b_question_npc_main(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1b_people)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1b_people,
+    PORT_FN(0x80106604, St1b_greeter_main),
+    PORT_FN(0x801066F4, St1b_greeter_init),
+    PORT_FN(0x80106810, St1b_greeter_talk),
+    PORT_FN(0x80106F04, St1b_question_npc_main),
+    PORT_FN(0x8010706C, St1b_question_npc_init))

@@ -254,4 +254,17 @@ uint32_t St1b_room_event86_or_group(module_instance* m, uint32_t room_work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1b_rooms)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1b_rooms,
+    PORT_FN(0x80100818, St1b_room_init),
+    PORT_FN(0x80100A6C, St1b_room_hook),
+    PORT_FN(0x80100B84, St1b_room_events_72_73),
+    PORT_FN(0x80100C68, St1b_room_group_replace),
+    PORT_FN(0x80100CFC, St1b_room_event86),
+    PORT_FN(0x80100E64, St1b_room_event86_or_group),
+    PORT_FN(0x80101250, St1b_entry_event84),
+    PORT_FN(0x80101340, St1b_entry_pairs),
+    PORT_FN(0x801013A0, St1b_entry_pairs),
+    PORT_FN(0x80101400, St1b_entry_phase_a),
+    PORT_FN(0x801014E4, St1b_entry_phase_b))

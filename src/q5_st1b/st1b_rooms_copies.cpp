@@ -1,8 +1,8 @@
-// q5_st1b's room start-up, stage routine and room routines, with the
-// one-shot spawn triggers and empty routines among them.
+// q5_st1b's copies of the stage library's room routines: the flag pairs'
+// event start, the one-shot spawn triggers, the phase objects, the end of
+// the room entry and the empty routines among them.
 #include "src/stage_common/room_progress.h"
 #include "src/stage_common/event_room_start.h"
-#include "src/q5_st1b/st1b_rooms.h"
 #include "src/stage_common/stage_start.h"
 #include "src/stage_common/town/town_stage.h"
 
@@ -35,23 +35,17 @@ using namespace q5_st1b;
 PORT_GAME_FILE(st1b_rooms_copies,
     PORT_FN(0x8010021C, Stage_nop),
     PORT_FN(0x80100224, Stage_nop),
-    PORT_FN(0x80100818, St1b_room_init),
     PORT_LIB_FN(0x80100A20, Stage_room_event_init3, kFlagPairs),
-    PORT_FN(0x80100A6C, St1b_room_hook),
     PORT_LIB_FN(0x80100B30, Map_part_trigger4, kGroup138),
-    PORT_FN(0x80100B84, St1b_room_events_72_73),
-    PORT_FN(0x80100C68, St1b_room_group_replace),
     PORT_FN(0x80100CE4, Stage_nop),
     PORT_FN(0x80100CEC, Stage_nop),
     PORT_FN(0x80100CF4, Stage_nop),
-    PORT_FN(0x80100CFC, St1b_room_event86),
     PORT_FN(0x80100D68, Stage_nop),
     PORT_FN(0x80100D70, Stage_nop),
     PORT_LIB_FN(0x80100D78, Map_part_trigger2, kGroupC0),
     PORT_LIB_FN(0x80100DC4, Map_part_trigger2, kGroupE0),
     PORT_LIB_FN(0x80100E10, Map_part_trigger2, kGroup100),
     PORT_FN(0x80100E5C, Stage_nop),
-    PORT_FN(0x80100E64, St1b_room_event86_or_group),
     PORT_LIB_FN(0x80100EE8, Map_part_trigger2, kGroup128),
     PORT_FN(0x80100F34, Stage_nop),
     PORT_LIB_FN(0x80100F3C, Map_part_trigger2, kGroupC8),
@@ -65,10 +59,5 @@ PORT_GAME_FILE(st1b_rooms_copies,
     PORT_LIB_FN(0x8010116C, Map_part_trigger2, kGroupD8),
     PORT_LIB_FN(0x801011B8, Map_part_trigger2, kGroupF8),
     PORT_LIB_FN(0x80101204, Map_part_trigger2, kGroup118),
-    PORT_FN(0x80101250, St1b_entry_event84),
-    PORT_FN(0x80101340, St1b_entry_pairs),
-    PORT_FN(0x801013A0, St1b_entry_pairs),
-    PORT_FN(0x80101400, St1b_entry_phase_a),
-    PORT_FN(0x801014E4, St1b_entry_phase_b),
     PORT_FN(0x8010155C, Room_entry_done),
     PORT_LIB_FN(0x8010157C, St1b_phase_objects_set, kPhaseObjects))

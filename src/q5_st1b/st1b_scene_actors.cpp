@@ -172,4 +172,11 @@ uint32_t St1b_cast_descend(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1b_scene_actors)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1b_scene_actors,
+    PORT_FN(0x801060F8, St1b_cast_anim8_loop),
+    PORT_FN(0x801064E4, Scene_actor_main_cycle),
+    PORT_FN(0x80106C2C, St1b_cast_step_back),
+    PORT_FN(0x80109844, St1b_cast_walk),
+    PORT_FN(0x80109988, St1b_cast_descend))

@@ -236,4 +236,17 @@ uint32_t St1b_talker_talk_check(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1b_talker)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1b_talker,
+    PORT_FN(0x80108D94, St1b_talker_main),
+    PORT_FN(0x80108E2C, St1b_talker_init),
+    PORT_FN(0x80108EDC, St1b_talker_run),
+    PORT_FN(0x80109084, St1b_talker_wait_set),
+    PORT_FN(0x801090D0, St1b_talker_wait),
+    PORT_FN(0x80109120, St1b_talker_talk_dispatch),
+    PORT_FN(0x8010915C, St1b_talker_talk_begin),
+    PORT_FN(0x80109228, St1b_talker_talk_face),
+    PORT_FN(0x801092C8, St1b_talker_talk_gesture),
+    PORT_FN(0x80109358, St1b_talker_turn_back),
+    PORT_FN(0x801093EC, St1b_talker_talk_check))

@@ -2,7 +2,6 @@
 // class routine of its scene actors that start animation 0, and the cast
 // routines the actors' behaviour tables name.
 #include "src/stage_common/cast_starts.h"
-#include "src/q5_st1b/st1b_scene_actors.h"
 #include "src/stage_common/town/cast_anim.h"
 #include "src/stage_common/town/scene_actor.h"
 #include "src/stage_common/town/talk_actor_shadow.h"
@@ -56,9 +55,7 @@ PORT_GAME_FILE(talk_actor_copies,
     PORT_LIB_FN(0x80108D3C, Talk_actor_run_shadow, kStepsA),
     PORT_LIB_FN(0x80109748, Talk_actor_init, kCuesB),
     PORT_LIB_FN(0x801097F8, Cast_anim_start2_1, kAnim1),
-    PORT_FN(0x80109844, St1b_cast_walk),
     PORT_LIB_FN(0x801098F0, Cast_anim_start2_4, kAnim4),
     PORT_LIB_FN(0x8010993C, Cast_anim_start2_5, kAnim5),
-    PORT_FN(0x80109988, St1b_cast_descend),
     PORT_LIB_FN(0x80109B14, Talk_actor_main, kOnSet2),
     PORT_LIB_FN(0x80109B84, Talk_actor_run_shadow2, kStepsB))

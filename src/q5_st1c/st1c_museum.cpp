@@ -434,4 +434,17 @@ uint32_t St1c_exhibit(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1c_museum)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1c_museum,
+    PORT_FN(0x8010008C, St1c_room_init),
+    PORT_FN(0x80100234, St1c_room_group_spawn),
+    PORT_FN(0x801002B0, St1c_room_exhibits_spawn),
+    PORT_FN(0x80100360, St1c_donation_rank),
+    PORT_FN(0x80102DF8, St1c_pending_item),
+    PORT_FN(0x80102E3C, St1c_curator_init),
+    PORT_FN(0x80102F50, St1c_curator_idle),
+    PORT_FN(0x80102FD0, St1c_curator_greet),
+    PORT_FN(0x80103178, St1c_curator_accept),
+    PORT_FN(0x8010345C, St1c_curator_main),
+    PORT_FN(0x801034C8, St1c_exhibit))

@@ -82,4 +82,7 @@ uint32_t St1a_sprite_group(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_sprite_group)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_sprite_group,
+    PORT_FN(0x8012A984, St1a_sprite_group))

@@ -348,4 +348,30 @@ uint32_t St1a_seal_ring_follow(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_gate)
+namespace q5_st1a {
+namespace {
+
+using namespace stage_common;
+
+constexpr st1a_gate_tables kGate{0x8013366C, 0x801336A8, 0x801336B0};
+
+}  // namespace
+}  // namespace q5_st1a
+
+using namespace q5_st1a;
+
+PORT_GAME_FILE(st1a_gate,
+    PORT_LIB_FN(0x801277C4, St1a_gate_main, kGate),
+    PORT_FN(0x80127850, St1a_gate_setup),
+    PORT_FN(0x8012788C, St1a_gate_leaf_setup),
+    PORT_FN(0x801278C0, St1a_seal_setup),
+    PORT_FN(0x801279E8, St1a_seal_ring_setup),
+    PORT_FN(0x80127A68, St1a_gate_plain_setup),
+    PORT_LIB_FN(0x80127AE4, St1a_gate_pass_run, kGate),
+    PORT_FN(0x80127EA4, St1a_gate_leaf_follow),
+    PORT_FN(0x80127EE8, St1a_seal_spin),
+    PORT_FN(0x80127F00, St1a_seal_ring_follow),
+    PORT_FN(0x80127F3C, St1a_gate_matrix),
+    PORT_FN(0x8012800C, St1a_gate_show),
+    PORT_FN(0x8012806C, St1a_gate_leaf_spawn),
+    PORT_FN(0x801280DC, St1a_seal_ring_spawn))

@@ -220,4 +220,29 @@ uint32_t St1a_event_hint(module_instance* m, const st1a_hint& c, uint32_t work) 
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_events)
+namespace q5_st1a {
+namespace {
+
+using namespace stage_common;
+
+constexpr st1a_hint kHint6{0x0101EAFB, 0x08, 6};
+constexpr st1a_hint kHint8{0x0101FA01, 0x10, 8};
+constexpr st1a_hint kHint7{0x010124FB, 0x20, 7};
+
+constexpr auto St1a_event_hint6 = St1a_event_hint;
+constexpr auto St1a_event_hint8 = St1a_event_hint;
+constexpr auto St1a_event_hint7 = St1a_event_hint;
+
+}  // namespace
+}  // namespace q5_st1a
+
+using namespace q5_st1a;
+
+PORT_GAME_FILE(st1a_events,
+    PORT_FN(0x8012B97C, St1a_event_quake),
+    PORT_FN(0x8012BB54, St1a_event_area_flag),
+    PORT_FN(0x8012BBEC, St1a_event_message27),
+    PORT_LIB_FN(0x8012BD4C, St1a_event_hint6, kHint6),
+    PORT_LIB_FN(0x8012BEC4, St1a_event_hint8, kHint8),
+    PORT_LIB_FN(0x8012C03C, St1a_event_hint7, kHint7),
+    PORT_FN(0x8012C228, St1a_event_quake_swing))

@@ -238,4 +238,23 @@ uint32_t St1a_cell_flash_step(module_instance* m, const st1a_cell_flash_tables& 
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_swell)
+namespace q5_st1a {
+namespace {
+
+using namespace stage_common;
+
+constexpr st1a_swell_tables kSwell{0x80138E10, 0x80138E80, 0x80138EA0, 0x80138EC0,
+                                   0x80138EE0, 0x80138EF4, 0x801397DC};
+constexpr st1a_cell_flash_tables kFlash{0x80138F00, 0x80138F18};
+
+}  // namespace
+}  // namespace q5_st1a
+
+using namespace q5_st1a;
+
+PORT_GAME_FILE(st1a_swell,
+    PORT_LIB_FN(0x8012A118, St1a_swell_init, kSwell),
+    PORT_LIB_FN(0x8012A270, St1a_swell_run, kSwell),
+    PORT_LIB_FN(0x8012A374, St1a_swell_grow, kSwell),
+    PORT_LIB_FN(0x8012A730, St1a_cell_flash_init, kFlash),
+    PORT_LIB_FN(0x8012A824, St1a_cell_flash_step, kFlash))

@@ -377,4 +377,22 @@ uint32_t St1a_cast_glow_place(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st1a_glows)
+using namespace stage_common;
+
+PORT_GAME_FILE(st1a_glows,
+    PORT_FN(0x8012941C, St1a_squash_puff_init),
+    PORT_FN(0x80129544, St1a_squash_puff_step),
+    PORT_FN(0x801295FC, St1a_glow_rows_init),
+    PORT_FN(0x80129648, St1a_glow_rows_wait),
+    PORT_FN(0x80129670, St1a_glow_rows_sink),
+    PORT_FN(0x80129714, St1a_glow_rows_draw),
+    PORT_FN(0x8012984C, St1a_step_glow_init),
+    PORT_FN(0x80129990, St1a_step_glow_step),
+    PORT_FN(0x80129A60, St1a_attached_glow_init),
+    PORT_FN(0x80129AE0, St1a_attached_glow_follow),
+    PORT_FN(0x80129B7C, St1a_attached_glow_fade),
+    PORT_FN(0x80129BD8, St1a_attached_glow_place),
+    PORT_FN(0x80129D64, St1a_cast_glow_init),
+    PORT_FN(0x80129DCC, St1a_cast_glow_follow),
+    PORT_FN(0x80129E68, St1a_cast_glow_fade),
+    PORT_FN(0x80129EC4, St1a_cast_glow_place))

@@ -1,0 +1,43 @@
+// q5_st1a's copies of the stage library's empty routine: those its room
+// tables, its gate event and the scene scripts of events A and B may name.
+#include "src/stage_common/enemy_conventions.h"
+
+using namespace stage_common;
+
+PORT_GAME_FILE(enemy_conventions_copies,
+    PORT_FN(0x80100C54, Obj_nop),
+    PORT_FN(0x80100C8C, Obj_nop),
+    PORT_FN(0x80100C94, Obj_nop),
+    PORT_FN(0x80100C9C, Obj_nop),
+    PORT_FN(0x80100CBC, Obj_nop),
+    PORT_FN(0x80100CC4, Obj_nop),
+    PORT_FN(0x80100CCC, Obj_nop),
+    PORT_FN(0x80100DB8, Obj_nop),
+    PORT_FN(0x801013D4, Obj_nop),
+    PORT_FN(0x80101494, Obj_nop),
+    PORT_FN(0x8010149C, Obj_nop),
+    PORT_FN(0x801015E4, Obj_nop),
+    PORT_FN(0x801015EC, Obj_nop),
+    PORT_FN(0x801015F4, Obj_nop),
+    PORT_FN(0x801015FC, Obj_nop),
+    PORT_FN(0x80101604, Obj_nop),
+    PORT_FN(0x801017F4, Obj_nop),
+    PORT_FN(0x801017FC, Obj_nop),
+    PORT_FN(0x80101804, Obj_nop),
+    PORT_FN(0x8010180C, Obj_nop),
+    PORT_FN(0x80101814, Obj_nop),
+    PORT_FN(0x8010181C, Obj_nop),
+    PORT_FN(0x80101824, Obj_nop),
+    PORT_FN(0x80101884, Obj_nop),
+    PORT_FN(0x8010188C, Obj_nop),
+    PORT_FN(0x80101894, Obj_nop),
+    PORT_FN(0x8010194C, Obj_nop),
+    PORT_FN(0x80101DB8, Obj_nop),
+    PORT_FN(0x80102198, Obj_nop),
+    PORT_FN(0x801021A0, Obj_nop),
+    PORT_FN(0x80102288, Obj_nop),
+    PORT_FN(0x8010578C, Obj_nop),
+    PORT_FN(0x80105794, Obj_nop),
+    PORT_FN(0x80105BA8, Obj_nop),
+    PORT_FN(0x80106010, Obj_nop),
+    PORT_FN(0x80106620, Obj_nop))
