@@ -11,7 +11,7 @@
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
 
-namespace st14_to_1e_small_rows_test {
+namespace small_rows_test {
 
 struct idle_rows {
   const char* name;
@@ -192,4 +192,4 @@ TEST_F(St14To1eSmallRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself
   }
 }
 
-}  // namespace st14_to_1e_small_rows_test
+}  // namespace small_rows_test

@@ -10,7 +10,7 @@
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
 
-namespace st10_st0c_scene_rows_test {
+namespace scene_helper_rows_test {
 
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRoutine = 0x801E0700;  // no loaded overlay holds it
@@ -64,4 +64,4 @@ TEST_F(SceneRowsTest, Stage10sCameraStepPlaysTheCameraThenTheTimersAndPassesThei
             (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
 }
 
-}  // namespace st10_st0c_scene_rows_test
+}  // namespace scene_helper_rows_test
