@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_events_test {
 
@@ -53,7 +53,7 @@ const scene kScenes[] = {
     {"closing", kClosing, 1, true, false, 0x20000002, 30, true, 0x80101888, 0x8011BA4C, 7},
 };
 
-class St00EventsTest : public stage_test::StageLibraryTest {
+class St00EventsTest : public port_test::StageLibraryTest {
  protected:
   St00EventsTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_start_test {
 
@@ -32,7 +32,7 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kPresence = 0x8009888C;
 constexpr uint32_t kWeaponByte = 0x800B55FE;
 
-class St00StartTest : public stage_test::StageLibraryTest {
+class St00StartTest : public port_test::StageLibraryTest {
  protected:
   St00StartTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st01_rows_test {
 
@@ -17,9 +17,10 @@ constexpr uint32_t kCameraPaths = 0x800BC7F0;
 constexpr uint32_t kWork = 0x8009F108 + 960 * 3;
 constexpr uint32_t kStepRoutine = 0x801E0200;  // a routine no loaded module holds
 
-class St01RowsTest : public port_test::StageOverlayTest {
+class St01RowsTest : public port_test::StageLibraryTest {
  protected:
-  St01RowsTest() : StageOverlayTest(&q5_st01::kModule) {
+  St01RowsTest() : StageLibraryTest({&q5_st01::kModule}) {
+    load(&q5_st01::kModule);
     by_address = [](const port_test::address_call&) { return 0x1234u; };
     record({"func_8001E6C0", "func_8001EAE8"});
     fill_pattern(kEvent, 168);

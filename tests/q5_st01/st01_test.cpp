@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st01_test {
 
@@ -50,7 +50,7 @@ constexpr uint32_t kPrims = 0x801A0000;
 constexpr uint32_t kStep = 0x801E0100;   // a routine the overlay does not hold
 constexpr uint32_t kRoutine = 0x801E0200;
 
-class St01Test : public stage_test::StageLibraryTest {
+class St01Test : public port_test::StageLibraryTest {
  protected:
   St01Test() : StageLibraryTest({&q5_st01::kModule}) {
     load(&q5_st01::kModule);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_cast_steps_test {
 
@@ -21,9 +21,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St02CastStepsTest : public port_test::StageOverlayTest {
+class St02CastStepsTest : public port_test::StageLibraryTest {
  protected:
-  St02CastStepsTest() : StageOverlayTest(&q5_st02::kModule) {
+  St02CastStepsTest() : StageLibraryTest({&q5_st02::kModule}) {
+    load(&q5_st02::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     record({"func_800322A8"});
   }

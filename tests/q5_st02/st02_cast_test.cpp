@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_cast_test {
 
@@ -47,7 +47,7 @@ constexpr uint32_t kFrameRec = 0x80181000;
 constexpr uint32_t kModel = 0x80182000;
 constexpr uint32_t kCastSlot4 = 0x800C4C7C;
 
-class St02CastTest : public stage_test::StageLibraryTest {
+class St02CastTest : public port_test::StageLibraryTest {
  protected:
   St02CastTest() : StageLibraryTest({&q5_st02::kModule}) {
     load(&q5_st02::kModule);

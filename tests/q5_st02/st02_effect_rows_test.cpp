@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_effect_rows_test {
 
@@ -22,9 +22,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St02EffectRowsTest : public port_test::StageOverlayTest {
+class St02EffectRowsTest : public port_test::StageLibraryTest {
  protected:
-  St02EffectRowsTest() : StageOverlayTest(&q5_st02::kModule) {
+  St02EffectRowsTest() : StageLibraryTest({&q5_st02::kModule}) {
+    load(&q5_st02::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     record({"func_80031988"}, 0x5A);
     answer_import("rand", [this](const port_test::import_call&) {

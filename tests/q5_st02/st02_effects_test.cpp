@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_effects_test {
 
@@ -31,7 +31,7 @@ constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kParent = 0x8009F108;
 constexpr uint32_t kModel = 0x800BF118;
 
-class St02EffectsTest : public stage_test::StageLibraryTest {
+class St02EffectsTest : public port_test::StageLibraryTest {
  protected:
   St02EffectsTest() : StageLibraryTest({&q5_st02::kModule}) {
     load(&q5_st02::kModule);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_event_test {
 
@@ -44,7 +44,7 @@ constexpr uint32_t kEmitter = kPuff + 72;
 constexpr uint32_t kDrop = 0x800BF118;  // an 80-byte work
 constexpr uint32_t kEve = 0x800A2D08;   // the event works
 
-class St02EventTest : public stage_test::StageLibraryTest {
+class St02EventTest : public port_test::StageLibraryTest {
  protected:
   St02EventTest() : StageLibraryTest({&q5_st02::kModule}) {
     load(&q5_st02::kModule);

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_library_rows_test {
 
 constexpr uint32_t kWork = 0x8009F108 + 960 * 6;
 constexpr uint32_t kRoutine = 0x801E0500;  // a routine no loaded module holds
 
-class St02LibraryRowsTest : public port_test::StageOverlayTest {
+class St02LibraryRowsTest : public port_test::StageLibraryTest {
  protected:
-  St02LibraryRowsTest() : StageOverlayTest(&q5_st02::kModule) {
+  St02LibraryRowsTest() : StageLibraryTest({&q5_st02::kModule}) {
+    load(&q5_st02::kModule);
     by_address = [](const port_test::address_call&) { return 0x4321u; };
     record({"func_80031824"}, 0x77);
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_model_families_test {
 
@@ -44,9 +44,10 @@ struct W {
   uint32_t v;
 };
 
-class St02ModelFamiliesTest : public port_test::StageOverlayTest {
+class St02ModelFamiliesTest : public port_test::StageLibraryTest {
  protected:
-  St02ModelFamiliesTest() : StageOverlayTest(&q5_st02::kModule) {
+  St02ModelFamiliesTest() : StageLibraryTest({&q5_st02::kModule}) {
+    load(&q5_st02::kModule);
     record({"func_80030150", "func_80032538", "func_8002F9C4", "func_800322A8", "func_8002FEA4",
             "RotMatrixY", "ApplyMatrixSV", "rand", "func_80031618"});
     record({"func_800334C4"}, 0x77);

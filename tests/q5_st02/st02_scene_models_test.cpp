@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_scene_models_test {
 
@@ -15,7 +15,7 @@ constexpr uint32_t kEveMain = 0x801066E4;
 constexpr uint32_t kEve = 0x800A2D08;  // the event works, 36 bytes each
 constexpr uint32_t kStageByte = 0x800C1B60;
 
-class St02SceneModelsTest : public stage_test::StageLibraryTest {
+class St02SceneModelsTest : public port_test::StageLibraryTest {
  protected:
   St02SceneModelsTest() : StageLibraryTest({&q5_st02::kModule}) {
     load(&q5_st02::kModule);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_script_steps_test {
 
@@ -88,9 +88,10 @@ constexpr Area kAreas[] = {{kCast, 5 * kCastBytes},
                            {kGlobals, kGlobalsBytes},
                            {kRequest, kRequestBytes}};
 
-class St02ScriptStepsTest : public port_test::StageOverlayTest {
+class St02ScriptStepsTest : public port_test::StageLibraryTest {
  protected:
-  St02ScriptStepsTest() : StageOverlayTest(&q5_st02::kModule) {
+  St02ScriptStepsTest() : StageLibraryTest({&q5_st02::kModule}) {
+    load(&q5_st02::kModule);
     record({"Obj_work_flag_change"});
     by_address = [](const port_test::address_call&) { return 0u; };
     answer_import("func_80031618", [this](const port_test::import_call&) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_start_test {
 
@@ -23,7 +23,7 @@ constexpr uint32_t kCurEnv = 0x80098934;
 constexpr uint32_t kEnvRec = 0x801C0000;
 constexpr uint32_t kPrims = 0x801A0000;
 
-class St02StartTest : public stage_test::StageLibraryTest {
+class St02StartTest : public port_test::StageLibraryTest {
  protected:
   St02StartTest() : StageLibraryTest({&q5_st02::kModule}) {
     load(&q5_st02::kModule);

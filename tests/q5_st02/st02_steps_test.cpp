@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st02_steps_test {
 
@@ -29,7 +29,7 @@ constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kCast = 0x8009F108;  // cast n at kCast + 960 n
 constexpr uint32_t kPuffState = 0x801E0100;
 
-class St02StepsTest : public stage_test::StageLibraryTest {
+class St02StepsTest : public port_test::StageLibraryTest {
  protected:
   St02StepsTest() : StageLibraryTest({&q5_st02::kModule}) {
     load(&q5_st02::kModule);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace cruiser_test {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kPoints = 0x80117274, kPuffSets = 0x801172CC;
 constexpr uint32_t kLastIndex = 0x8011CB28;
 constexpr uint32_t kFrameByte = 0x1F800002;
 
-class CruiserTest : public stage_test::StageLibraryTest {
+class CruiserTest : public port_test::StageLibraryTest {
  protected:
   CruiserTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

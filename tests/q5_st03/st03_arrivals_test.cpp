@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_arrivals_test {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kPad = 0x800C0F96;
 constexpr uint32_t kWork = 0x8009F108 + 960 * 3;
 constexpr uint32_t kWindowByte = 0x80098A5B;
 
-class St03ArrivalsTest : public stage_test::StageLibraryTest {
+class St03ArrivalsTest : public port_test::StageLibraryTest {
  protected:
   St03ArrivalsTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_asker_test {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kAnswer = 0x80098A58, kWindowByte = 0x80098A5B;
 constexpr uint32_t kRoomStep = 0x800989FC;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 
-class St03AskerTest : public stage_test::StageLibraryTest {
+class St03AskerTest : public port_test::StageLibraryTest {
  protected:
   St03AskerTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

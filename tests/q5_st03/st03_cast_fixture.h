@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_cast_fixture {
 
@@ -20,7 +20,7 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kCueByte = 0x80098A5A;
 constexpr uint32_t kPlayerPos = 0x800B51C4;
 
-class CastTest : public stage_test::StageLibraryTest {
+class CastTest : public port_test::StageLibraryTest {
  protected:
   CastTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_figures_test {
 
@@ -15,7 +15,7 @@ constexpr uint32_t kSteer = 0x8010B858, kFigure2 = 0x8010CB4C;
 constexpr uint32_t kPlayerZ = 0x800B51C8;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 
-class St03FiguresTest : public stage_test::StageLibraryTest {
+class St03FiguresTest : public port_test::StageLibraryTest {
  protected:
   St03FiguresTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_members_test {
 
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kRoutine = 0x80180000;
 
-class St03MembersTest : public stage_test::StageLibraryTest {
+class St03MembersTest : public port_test::StageLibraryTest {
  protected:
   St03MembersTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

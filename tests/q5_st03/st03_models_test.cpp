@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_models_test {
 
@@ -18,7 +18,7 @@ constexpr uint32_t kTalk = 0x80112240, kPartInit = 0x801132F8;
 constexpr uint32_t kHoverBehaviours = 0x801171F0;
 constexpr uint32_t kBehaviour = 0x80180000;
 
-class St03ModelsTest : public stage_test::StageLibraryTest {
+class St03ModelsTest : public port_test::StageLibraryTest {
  protected:
   St03ModelsTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_path_events_test {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kCameraMode = 0x800A395C;
 constexpr uint32_t kScript = 0x80190000;
 constexpr uint32_t kWork0 = 0x800A0000, kWork1 = 0x800A0400;
 
-class St03PathEventsTest : public stage_test::StageLibraryTest {
+class St03PathEventsTest : public port_test::StageLibraryTest {
  protected:
   St03PathEventsTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_rooms_test {
 
@@ -35,7 +35,7 @@ constexpr uint32_t kMask = 0x8011536C;
 constexpr uint32_t kStageLoads = 0x800C1B72;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St03RoomsTest : public stage_test::StageLibraryTest {
+class St03RoomsTest : public port_test::StageLibraryTest {
  protected:
   St03RoomsTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_scenes_test {
 
@@ -23,7 +23,7 @@ constexpr uint32_t kCutRoutine = 0x80190100;
 
 uint32_t member(uint32_t s) { return 0x800A0000 + 0x400 * s; }
 
-class St03ScenesTest : public stage_test::StageLibraryTest {
+class St03ScenesTest : public port_test::StageLibraryTest {
  protected:
   St03ScenesTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

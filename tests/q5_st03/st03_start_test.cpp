@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_start_test {
 
@@ -27,7 +27,7 @@ constexpr uint32_t kMarker = 0x801152E0;
 constexpr uint32_t kEmitters = 0x8011CA70;
 constexpr uint32_t kWork72 = 0x800A3B40;
 
-class St03StartTest : public stage_test::StageLibraryTest {
+class St03StartTest : public port_test::StageLibraryTest {
  protected:
   St03StartTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st03_talkers_test {
 
@@ -15,7 +15,7 @@ constexpr uint32_t kTalker1 = 0x8010AEEC, kTalker2 = 0x8010B370, kTalker3 = 0x80
 constexpr uint32_t kTalkTarget = 0x800B5334, kRoomStep = 0x800989FC;
 constexpr uint32_t kWindowByte = 0x80098A5B, kSubCut = 0x800C4C51;
 
-class St03TalkersTest : public stage_test::StageLibraryTest {
+class St03TalkersTest : public port_test::StageLibraryTest {
  protected:
   St03TalkersTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_box_test {
 
@@ -21,7 +21,7 @@ constexpr uint32_t kTurnPose = 0x80109754;
 constexpr uint32_t kBox2Main = 0x80109B28;
 constexpr uint32_t kBox2Break = 0x80109EB8;
 
-class St04BoxTest : public stage_test::StageLibraryTest {
+class St04BoxTest : public port_test::StageLibraryTest {
  protected:
   St04BoxTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

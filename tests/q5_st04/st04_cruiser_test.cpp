@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_cruiser_test {
 
@@ -16,7 +16,7 @@ constexpr uint32_t kLastIndex = 0x80111D88;
 constexpr uint32_t kIsKind17 = 0x80104A24, kIsNotKind57_76_77 = 0x80104A34;
 constexpr uint32_t kFrameByte = 0x1F800002;
 
-class St04CruiserTest : public stage_test::StageLibraryTest {
+class St04CruiserTest : public port_test::StageLibraryTest {
  protected:
   St04CruiserTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

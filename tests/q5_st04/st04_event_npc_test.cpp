@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_event_npc_test {
 
@@ -14,7 +14,7 @@ constexpr uint32_t kTalkCheck = 0x80105A8C;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 
-class St04EventNpcTest : public stage_test::StageLibraryTest {
+class St04EventNpcTest : public port_test::StageLibraryTest {
  protected:
   St04EventNpcTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

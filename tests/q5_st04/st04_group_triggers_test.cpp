@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_group_triggers_test {
 
@@ -24,9 +24,10 @@ constexpr uint32_t kSlotRoutine = 0x801E0300;
 // The record of group g names slot (g * 7 + 3) % 32.
 uint32_t slot_of(uint32_t g) { return (g * 7 + 3) % 32; }
 
-class St04GroupTriggersTest : public port_test::StageOverlayTest {
+class St04GroupTriggersTest : public port_test::StageLibraryTest {
  protected:
-  St04GroupTriggersTest() : StageOverlayTest(&q5_st04::kModule) {
+  St04GroupTriggersTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     for (uint32_t g = 0; g < 58; ++g) {
       put_words(kGroupTable + 8 * g, {1, kRecords + 20 * g});

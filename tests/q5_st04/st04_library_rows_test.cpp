@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_library_rows_test {
 
 constexpr uint32_t kWork = 0x8009F108 + 960 * 5;
 constexpr uint32_t kRoutine = 0x801E0500;  // a routine no loaded module holds
 
-class St04LibraryRowsTest : public port_test::StageOverlayTest {
+class St04LibraryRowsTest : public port_test::StageLibraryTest {
  protected:
-  St04LibraryRowsTest() : StageOverlayTest(&q5_st04::kModule) {
+  St04LibraryRowsTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
     by_address = [](const port_test::address_call&) { return 0x4321u; };
     record({"func_80031824", "func_800318D8"}, 0x77);
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_models_test {
 
@@ -18,7 +18,7 @@ constexpr uint32_t kProp = 0x8009CF88;  // a 268-byte work
 constexpr uint32_t kPart = 0x800BF118;  // an 80-byte work
 constexpr uint32_t kPolygons = 0x80190000;
 
-class St04ModelsTest : public stage_test::StageLibraryTest {
+class St04ModelsTest : public port_test::StageLibraryTest {
  protected:
   St04ModelsTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

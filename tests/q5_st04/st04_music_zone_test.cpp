@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_music_zone_test {
 
@@ -21,7 +21,7 @@ constexpr uint32_t kMask = 0x80098A58;
 constexpr uint32_t kFade = 0x80098788;
 constexpr uint32_t kVolume = 0x800AD146;
 
-class St04MusicZoneTest : public stage_test::StageLibraryTest {
+class St04MusicZoneTest : public port_test::StageLibraryTest {
  protected:
   St04MusicZoneTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

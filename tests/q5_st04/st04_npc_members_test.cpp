@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_npc_members_test {
 
 constexpr uint32_t kTalkPose = 0x80104984;
 constexpr uint32_t kRelease = 0x80102514;
 
-class St04NpcMembersTest : public stage_test::StageLibraryTest {
+class St04NpcMembersTest : public port_test::StageLibraryTest {
  protected:
   St04NpcMembersTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

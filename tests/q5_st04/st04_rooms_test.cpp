@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_rooms_test {
 
@@ -31,7 +31,7 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kEvent = 0x800C4C48;
 constexpr uint32_t kCameraPath = 0x800BC7F0;
 
-class St04RoomsTest : public stage_test::StageLibraryTest {
+class St04RoomsTest : public port_test::StageLibraryTest {
  protected:
   St04RoomsTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_scene_cast_test {
 
@@ -15,7 +15,7 @@ constexpr uint32_t kPartner = 0x80107990;
 constexpr uint32_t kA = 0x8009F108, kB = 0x8009F108 + 960;
 constexpr uint32_t kPlayer = 0x800B51B0;
 
-class St04SceneCastTest : public stage_test::StageLibraryTest {
+class St04SceneCastTest : public port_test::StageLibraryTest {
  protected:
   St04SceneCastTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_setups_test {
 
@@ -21,9 +21,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St04SetupsTest : public port_test::StageOverlayTest {
+class St04SetupsTest : public port_test::StageLibraryTest {
  protected:
-  St04SetupsTest() : StageOverlayTest(&q5_st04::kModule) {
+  St04SetupsTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     record({"func_8002F9C4", "func_800322A8", "func_8004B414", "RotMatrixYXZ", "ScaleMatrix",
             "func_800341BC", "func_8002C8CC", "func_8002FFC4"});

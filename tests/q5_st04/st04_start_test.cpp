@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_start_test {
 
@@ -31,7 +31,7 @@ constexpr uint32_t kWork = 0x8009F108;  // 960-byte works, slot ids 32..
 constexpr uint32_t kClassTable = 0x80181000;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class St04StartTest : public stage_test::StageLibraryTest {
+class St04StartTest : public port_test::StageLibraryTest {
  protected:
   St04StartTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

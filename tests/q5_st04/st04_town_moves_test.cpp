@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_town_moves_test {
 
@@ -22,9 +22,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St04TownMovesTest : public port_test::StageOverlayTest {
+class St04TownMovesTest : public port_test::StageLibraryTest {
  protected:
-  St04TownMovesTest() : StageOverlayTest(&q5_st04::kModule) {
+  St04TownMovesTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     answer_import("func_80031D5C", [this](const port_test::import_call&) { return uint32_t(turn); });
     record({"func_8002FEA4", "rand", "RotMatrixY"});

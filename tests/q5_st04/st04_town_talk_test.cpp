@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_town_talk_test {
 
@@ -22,9 +22,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St04TownTalkTest : public port_test::StageOverlayTest {
+class St04TownTalkTest : public port_test::StageLibraryTest {
  protected:
-  St04TownTalkTest() : StageOverlayTest(&q5_st04::kModule) {
+  St04TownTalkTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return uint32_t(turn); });
     answer_import("func_80031D5C", [this](const port_test::import_call&) { return uint32_t(back); });

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_townsfolk_test {
 
@@ -30,7 +30,7 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kPlayerActions = 0x800B526D;
 constexpr uint32_t kCamera = 0x800A3958;
 
-class St04TownsfolkTest : public stage_test::StageLibraryTest {
+class St04TownsfolkTest : public port_test::StageLibraryTest {
  protected:
   St04TownsfolkTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

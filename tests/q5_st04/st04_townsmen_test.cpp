@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_townsmen_test {
 
@@ -18,7 +18,7 @@ constexpr uint32_t kProgress = 0x800C1B62;
 constexpr uint32_t kTalkReq = 0x800987B0;
 constexpr uint32_t kPlayer = 0x800B51B0;
 
-class St04TownsmenTest : public stage_test::StageLibraryTest {
+class St04TownsmenTest : public port_test::StageLibraryTest {
  protected:
   St04TownsmenTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st04_walker_test {
 
@@ -13,7 +13,7 @@ constexpr uint32_t kInit = 0x80104BA8;
 constexpr uint32_t kMain = 0x80104CB8;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St04WalkerTest : public stage_test::StageLibraryTest {
+class St04WalkerTest : public port_test::StageLibraryTest {
  protected:
   St04WalkerTest() : StageLibraryTest({&q5_st04::kModule}) {
     load(&q5_st04::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_cast_walker_test {
 
@@ -15,7 +15,7 @@ constexpr uint32_t kMain = 0x80110850;
 constexpr uint32_t kStates = 0x80131358;
 constexpr uint32_t kWork = 0x800A0000;  // a 1444-byte work
 
-class St05CastWalkerTest : public stage_test::StageLibraryTest {
+class St05CastWalkerTest : public port_test::StageLibraryTest {
  protected:
   St05CastWalkerTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

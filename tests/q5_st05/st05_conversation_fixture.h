@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_conversation_fixture {
 
@@ -47,7 +47,7 @@ constexpr uint32_t kScriptRoutine = 0x801E0100;  // the test's script step
 inline uint32_t task(uint32_t k) { return kTasks + 12 * k; }
 inline uint32_t slot(uint32_t k) { return kSlotWork0 + 960 * k; }
 
-class ConversationTest : public stage_test::StageLibraryTest {
+class ConversationTest : public port_test::StageLibraryTest {
  protected:
   ConversationTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_cue_actor_test {
 
@@ -27,7 +27,7 @@ constexpr uint32_t kModel = 0x80090000;
 constexpr uint32_t kSeqData = 0x80090100;  // sequence n at + 0x20 n
 constexpr uint32_t kRecorder = 0x801E0000;
 
-class St05CueActorTest : public stage_test::StageLibraryTest {
+class St05CueActorTest : public port_test::StageLibraryTest {
  protected:
   St05CueActorTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_events_test {
 
@@ -25,7 +25,7 @@ constexpr uint32_t kReq = 0x800C3558;
 constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kMoji = 0x80098A58;
 
-class St05EventsTest : public stage_test::StageLibraryTest {
+class St05EventsTest : public port_test::StageLibraryTest {
  protected:
   St05EventsTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_face_actor_test {
 
@@ -34,7 +34,7 @@ constexpr uint32_t kEyeData = 0x80090100;
 constexpr uint32_t kMouthData = 0x80090200;
 constexpr uint32_t kFx = 0x800A3B40;
 
-class St05FaceActorTest : public stage_test::StageLibraryTest {
+class St05FaceActorTest : public port_test::StageLibraryTest {
  protected:
   St05FaceActorTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

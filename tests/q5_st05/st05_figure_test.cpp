@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_figure_test {
 
@@ -16,7 +16,7 @@ constexpr uint32_t kStates = 0x80130AF0;
 constexpr uint32_t kEventSignal = 0x800C4C4F;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St05FigureTest : public stage_test::StageLibraryTest {
+class St05FigureTest : public port_test::StageLibraryTest {
  protected:
   St05FigureTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_fixture {
 
@@ -45,7 +45,7 @@ constexpr uint32_t kVolleyTurn = 0x80138024;
 constexpr uint32_t kPassCooldown = 0x80138080;
 constexpr int32_t kGround = -40;
 
-class St05CarrierTest : public stage_test::StageLibraryTest {
+class St05CarrierTest : public port_test::StageLibraryTest {
  protected:
   St05CarrierTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

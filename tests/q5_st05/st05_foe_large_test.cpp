@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_foe_large_test {
 
@@ -41,7 +41,7 @@ constexpr uint32_t kClassRecord = 0x80090100;
 constexpr uint32_t kRoutine = 0x801E0100;  // the test's recorder routine
 constexpr int32_t kGround = 600;
 
-class St05FoeLargeTest : public stage_test::StageLibraryTest {
+class St05FoeLargeTest : public port_test::StageLibraryTest {
  protected:
   St05FoeLargeTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

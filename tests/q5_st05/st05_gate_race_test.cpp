@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_gate_race_test {
 
@@ -53,7 +53,7 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kRequest = 0x800C3558;
 
-class GateRaceTest : public stage_test::StageLibraryTest {
+class GateRaceTest : public port_test::StageLibraryTest {
  protected:
   GateRaceTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_gunship_test {
 
@@ -42,7 +42,7 @@ constexpr uint32_t kClassTable = 0x80090000;
 constexpr uint32_t kClassRecord = 0x80090100;
 constexpr uint32_t kClass = 7;
 
-class GunshipTest : public stage_test::StageLibraryTest {
+class GunshipTest : public port_test::StageLibraryTest {
  protected:
   GunshipTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

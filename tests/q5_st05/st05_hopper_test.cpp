@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_hopper_test {
 
@@ -39,7 +39,7 @@ constexpr uint32_t kPlayerMode = 0x800B55F8;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kEventState = 0x800C4C48;
 
-class HopperTest : public stage_test::StageLibraryTest {
+class HopperTest : public port_test::StageLibraryTest {
  protected:
   HopperTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

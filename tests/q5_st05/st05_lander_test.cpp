@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_lander_test {
 
@@ -18,7 +18,7 @@ constexpr uint32_t kWork = 0x800A0000;  // a 1444-byte work
 constexpr uint32_t kMotion = kWork + 840;
 constexpr int32_t kGround = 2000;
 
-class St05LanderTest : public stage_test::StageLibraryTest {
+class St05LanderTest : public port_test::StageLibraryTest {
  protected:
   St05LanderTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

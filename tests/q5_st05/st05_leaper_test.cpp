@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_leaper_test {
 
@@ -35,7 +35,7 @@ constexpr uint32_t kClassTableWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x80090000;
 constexpr uint32_t kClassRecord = 0x80090100;
 
-class St05LeaperTest : public stage_test::StageLibraryTest {
+class St05LeaperTest : public port_test::StageLibraryTest {
  protected:
   St05LeaperTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

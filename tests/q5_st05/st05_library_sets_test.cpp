@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_library_sets_test {
 
@@ -18,7 +18,7 @@ constexpr uint32_t kSmall = 0x800BF118;  // an 80-byte work
 constexpr uint32_t kEve = 0x800A2D08;    // an EVE_WORK
 constexpr uint32_t kRoutine = 0x801E0000;
 
-class St05LibrarySetsTest : public stage_test::StageLibraryTest {
+class St05LibrarySetsTest : public port_test::StageLibraryTest {
  protected:
   St05LibrarySetsTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_pair_talker_test {
 
@@ -30,7 +30,7 @@ constexpr uint32_t kHopper = 0x800C3B24;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kMojiMask = 0x80098A58;
 
-class PairTalkerTest : public stage_test::StageLibraryTest {
+class PairTalkerTest : public port_test::StageLibraryTest {
  protected:
   PairTalkerTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

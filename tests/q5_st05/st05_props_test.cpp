@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_props_test {
 
@@ -30,7 +30,7 @@ constexpr uint32_t kWork = 0x8009CF88;
 constexpr uint32_t kCounter = 0x8009F108;
 constexpr uint32_t kItem = 0x800BF118;
 
-class St05PropsTest : public stage_test::StageLibraryTest {
+class St05PropsTest : public port_test::StageLibraryTest {
  protected:
   St05PropsTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_roamer_test {
 
@@ -27,7 +27,7 @@ constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class St05RoamerTest : public stage_test::StageLibraryTest {
+class St05RoamerTest : public port_test::StageLibraryTest {
  protected:
   St05RoamerTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

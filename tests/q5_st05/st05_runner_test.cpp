@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_runner_test {
 
@@ -52,7 +52,7 @@ constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kMojiMask = 0x80098A58;
 
-class RunnerTest : public stage_test::StageLibraryTest {
+class RunnerTest : public port_test::StageLibraryTest {
  protected:
   RunnerTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_scenes_test {
 
@@ -40,7 +40,7 @@ constexpr uint32_t kCameraMode = 0x800A395C;
 
 uint32_t task(uint32_t k) { return kTasks + 12 * k; }
 
-class St05ScenesTest : public stage_test::StageLibraryTest {
+class St05ScenesTest : public port_test::StageLibraryTest {
  protected:
   St05ScenesTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

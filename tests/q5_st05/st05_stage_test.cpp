@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_stage_test {
 
@@ -41,7 +41,7 @@ constexpr uint32_t kWorks960 = 0x8009F108;
 constexpr uint32_t kWorks1444 = 0x800C3580;
 constexpr uint32_t kWorks80 = 0x800BF118;
 
-class St05StageTest : public stage_test::StageLibraryTest {
+class St05StageTest : public port_test::StageLibraryTest {
  protected:
   St05StageTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_street_figures_test {
 
@@ -40,7 +40,7 @@ constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St05StreetFigureTest : public stage_test::StageLibraryTest {
+class St05StreetFigureTest : public port_test::StageLibraryTest {
  protected:
   St05StreetFigureTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

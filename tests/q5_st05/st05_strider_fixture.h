@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_strider_fixture {
 
@@ -60,7 +60,7 @@ constexpr uint32_t kBehaviourStub = 0x801E0000;  // the test's behaviour routine
 constexpr uint32_t kFx = 0x800A3B40;             // 72-byte works handed out in turn
 constexpr uint32_t kShell = 0x8009CF88;          // a 268-byte work
 
-class StriderTest : public stage_test::StageLibraryTest {
+class StriderTest : public port_test::StageLibraryTest {
  protected:
   StriderTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_timed_charge_test {
 
@@ -21,7 +21,7 @@ constexpr uint32_t kWork = 0x800BF118;
 constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 
-class TimedChargeTest : public stage_test::StageLibraryTest {
+class TimedChargeTest : public port_test::StageLibraryTest {
  protected:
   TimedChargeTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_twopart_test {
 
@@ -24,7 +24,7 @@ constexpr uint32_t kMusicFade = 0x80098788;
 constexpr uint32_t kTiles = 0x80137DC0;
 constexpr uint32_t kShake = 0x80137DF8;
 
-class St05TwoPartTest : public stage_test::StageLibraryTest {
+class St05TwoPartTest : public port_test::StageLibraryTest {
  protected:
   St05TwoPartTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_walk_test {
 
@@ -26,7 +26,7 @@ constexpr uint32_t kCast1 = 0x8009F108 + 960;
 constexpr uint32_t kPad = 0x800C0F96;
 constexpr uint32_t kExpr = 0x80137E00;
 
-class St05WalkTest : public stage_test::StageLibraryTest {
+class St05WalkTest : public port_test::StageLibraryTest {
  protected:
   St05WalkTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_walker_test {
 
@@ -25,7 +25,7 @@ constexpr uint32_t kBehaviours = 0x80130B08;
 constexpr uint32_t kDestinations = 0x80130B24;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St05WalkerTest : public stage_test::StageLibraryTest {
+class St05WalkerTest : public port_test::StageLibraryTest {
  protected:
   St05WalkerTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st05_wreck_test {
 
@@ -20,7 +20,7 @@ constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kDust = 0x800A3B40;
 
-class St05WreckTest : public stage_test::StageLibraryTest {
+class St05WreckTest : public port_test::StageLibraryTest {
  protected:
   St05WreckTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace asker_test {
 
-using walker_test::kPlayer;
-using walker_test::kTalkTarget;
-using walker_test::kWork;
+using port_test::walker::kPlayer;
+using port_test::walker::kTalkTarget;
+using port_test::walker::kWork;
 
 constexpr uint32_t kMain = 0x801124BC;
 constexpr uint32_t kScene = 0x801125AC;
@@ -25,7 +25,7 @@ constexpr uint32_t kFieldStep = 0x800C1B11;
 constexpr uint32_t kMoji = 0x80098A58;
 constexpr uint32_t kPlayerAction = 0x800B526D;
 
-class St06AskerTest : public walker_test::WalkerTest {
+class St06AskerTest : public port_test::WalkerTest {
  protected:
   St06AskerTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace bystander_test {
 
-using walker_test::kPlayer;
-using walker_test::kTalkTarget;
-using walker_test::kWork;
+using port_test::walker::kPlayer;
+using port_test::walker::kTalkTarget;
+using port_test::walker::kWork;
 
 constexpr uint32_t kEvent = 0x8010D2E8;
 constexpr uint32_t kTalk = 0x8010D680;
@@ -22,7 +22,7 @@ constexpr uint32_t kTimer = 0x800C4C64;
 constexpr uint32_t kTextFlags = 0x80098A5B;
 constexpr uint32_t kPlayerAction = 0x800B526D;
 
-class St06BystanderTest : public walker_test::WalkerTest {
+class St06BystanderTest : public port_test::WalkerTest {
  protected:
   St06BystanderTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);

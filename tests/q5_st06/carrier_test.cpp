@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace carrier_test {
 
-using walker_test::kWork;
+using port_test::walker::kWork;
 
 constexpr uint32_t kOther = kWork + 960;
 constexpr uint32_t kCast0 = 0x800C4C6C, kCast1 = 0x800C4C70;
@@ -28,7 +28,7 @@ constexpr uint32_t kTurn = 0x80115670;
 constexpr uint32_t kLift = 0x8011569C;
 constexpr uint32_t kAnimStep1 = 0x80115248, kAnimStep2 = 0x801155C8;
 
-class St06CarrierTest : public walker_test::WalkerTest {
+class St06CarrierTest : public port_test::WalkerTest {
  protected:
   St06CarrierTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace collector_test {
 
-using walker_test::kWork;
+using port_test::walker::kWork;
 
 constexpr uint32_t kMain = 0x8010E048;
 constexpr uint32_t kAsk = 0x8010E34C;
@@ -30,7 +30,7 @@ constexpr uint32_t kCounters[] = {0x800C1B38, 0x800C1B3C, 0x800C1B40, 0x800C1B44
 constexpr uint32_t kGoals[] = {500, 200, 250, 200};
 constexpr uint32_t kGoalByte4 = 0x800C1B77, kGoalByte5 = 0x800C1B76;
 
-class St06CollectorTest : public walker_test::WalkerTest {
+class St06CollectorTest : public port_test::WalkerTest {
  protected:
   St06CollectorTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
@@ -243,22 +243,22 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
   poke8(kWork + 11, 1);
   poke8(kWork + 9, 7);
   poke16(kWork + 94, 700);  // the home heading the set-up kept: already facing it
-  poke8(walker_test::kPlayer, 0x01);
+  poke8(port_test::walker::kPlayer, 0x01);
   call(kTurnBack, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
   EXPECT_EQ(peek8(kWork + 9), 7u);
-  EXPECT_EQ(peek8(walker_test::kPlayer), 0x03u);
+  EXPECT_EQ(peek8(port_test::walker::kPlayer), 0x03u);
   EXPECT_EQ(args("Sce_flag_off"), (std::vector<uint32_t>{573, 574, 575, 576, 577, 578}));
 
   for (uint8_t talking : {1, 0}) {
     import_calls.clear();
     poke8(kWork + 3, 0x92);
     poke8(kWork + 11, talking);
-    poke32(kRoutines + 8, walker_test::kRoutine);
+    poke32(kRoutines + 8, port_test::walker::kRoutine);
     address_calls.clear();
     call(kMain, kWork);
-    EXPECT_EQ(routines(), std::vector<uint32_t>{walker_test::kRoutine});
+    EXPECT_EQ(routines(), std::vector<uint32_t>{port_test::walker::kRoutine});
     EXPECT_EQ(args("func_80051B68", 1), std::vector<uint32_t>{talking ? 3u : 1u});
   }
 }
@@ -298,14 +298,14 @@ TEST_F(St06CollectorTest, TheSetUpDispatchAndWaitUseTheCollectorsTables) {
   });
   poke8(kWork + 8, 1);
   poke16(kHeading, 0x5A5A);
-  poke32(walker_test::kTalkTarget, kWork + 960);
+  poke32(port_test::walker::kTalkTarget, kWork + 960);
   call(0x8010E11C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "another work addressed";
   EXPECT_EQ(peek16(kHeading), 0x5A5Au);
-  poke32(walker_test::kTalkTarget, kWork);
+  poke32(port_test::walker::kTalkTarget, kWork);
   call(0x8010E11C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
-  EXPECT_EQ(peek32(walker_test::kTalkTarget), 0u);
+  EXPECT_EQ(peek32(port_test::walker::kTalkTarget), 0u);
   EXPECT_EQ(peek16(kHeading), 3000u);
 }
 

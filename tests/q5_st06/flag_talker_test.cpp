@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace flag_talker_test {
 
-using walker_test::kTalkTarget;
-using walker_test::kWork;
+using port_test::walker::kTalkTarget;
+using port_test::walker::kWork;
 
 constexpr uint32_t kDispatch = 0x80111EA8;
 constexpr uint32_t kInit = 0x80111EE4;
@@ -26,7 +26,7 @@ constexpr uint32_t kWaypoints = 0x8012539C;
 constexpr uint32_t kRadii = 0x801253B4;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class St06FlagTalkerTest : public walker_test::WalkerTest {
+class St06FlagTalkerTest : public port_test::WalkerTest {
  protected:
   St06FlagTalkerTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace loiterers_test {
 
-using walker_test::kPlayer;
-using walker_test::kTalkTarget;
-using walker_test::kWork;
+using port_test::walker::kPlayer;
+using port_test::walker::kTalkTarget;
+using port_test::walker::kWork;
 
 constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kTextFlags = 0x80098A5B;
@@ -28,7 +28,7 @@ const copy_case kCopies[] = {
     {0x8011320C, 0x80113310, 0x8011335C, 0x801134B8, 0x80113548, 0x80125404, 0x8012540C, 0x8012BA78, 80, 19},
 };
 
-class St06LoiterersTest : public walker_test::WalkerTest {
+class St06LoiterersTest : public port_test::WalkerTest {
  protected:
   St06LoiterersTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);

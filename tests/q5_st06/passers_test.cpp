@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace passers_test {
 
-using walker_test::kWork;
+using port_test::walker::kWork;
 
 constexpr uint32_t kPasserMain = 0x801140FC;
 constexpr uint32_t kInit = 0x801141EC, kRun = 0x801142A8;
@@ -24,7 +24,7 @@ constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kTextFlags = 0x80098A5B;
 constexpr uint32_t kSubCut = 0x800C4C51;
 
-class St06PassersTest : public walker_test::WalkerTest {
+class St06PassersTest : public port_test::WalkerTest {
  protected:
   St06PassersTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
@@ -155,11 +155,11 @@ TEST_F(St06PassersTest, TheFirstWalksEndCanJumpInTheSameFrame) {
 // The model object's frame on the silent passer's table: state routine,
 // shadow, and the animation latch.
 TEST_F(St06PassersTest, TheModelObjectsFrameRunsThePassersState) {
-  poke32(0x80125464 + 4, walker_test::kRoutine);
+  poke32(0x80125464 + 4, port_test::walker::kRoutine);
   poke8(kWork + 0, 2);
   poke8(kWork + 8, 1);
   call(kPasserMain, kWork);
-  EXPECT_EQ(routines(), std::vector<uint32_t>{walker_test::kRoutine});
+  EXPECT_EQ(routines(), std::vector<uint32_t>{port_test::walker::kRoutine});
   EXPECT_FALSE(called("func_80032488"));
   EXPECT_EQ(peek8(kWork + 10), 1u);
   call(kPasserMain, kWork);

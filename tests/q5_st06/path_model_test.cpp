@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace path_model_test {
 
 constexpr uint32_t kWork = 0x8009D100;
 
-class St06PathModelStepsTest : public port_test::StageOverlayTest {
+class St06PathModelStepsTest : public port_test::StageLibraryTest {
  protected:
-  St06PathModelStepsTest() : StageOverlayTest(&q5_st06::kModule) {
+  St06PathModelStepsTest() : StageLibraryTest({&q5_st06::kModule}) {
+    load(&q5_st06::kModule);
     for (const char* quiet : {"func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix", "func_80051B68"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace puppet_test {
 
-using walker_test::kWork;
+using port_test::walker::kWork;
 
 constexpr uint32_t kType = 0x80115764;
 constexpr uint32_t kPose = 0x801157A0;
@@ -21,7 +21,7 @@ constexpr uint32_t kStep = 0x80115A58;
 constexpr uint32_t kStates = 0x8012556C;
 constexpr uint32_t kStepFrames = 0x800C4C58;
 
-class St06PuppetTest : public walker_test::WalkerTest {
+class St06PuppetTest : public port_test::WalkerTest {
  protected:
   St06PuppetTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace speaker_test {
 
-using walker_test::kWork;
+using port_test::walker::kWork;
 
 constexpr uint32_t kType = 0x80114450;
 constexpr uint32_t kWaitCut = 0x801144DC;
@@ -24,7 +24,7 @@ constexpr uint32_t kCues = 0x801254C8;
 constexpr uint32_t kSubCut = 0x800C4C51;
 constexpr uint32_t kStepFrames = 0x800C4C58;
 
-class St06SpeakerTest : public walker_test::WalkerTest {
+class St06SpeakerTest : public port_test::WalkerTest {
  protected:
   St06SpeakerTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);

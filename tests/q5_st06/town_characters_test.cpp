@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace town_characters_test {
 
-using walker_test::kTalkTarget;
-using walker_test::kWork;
+using port_test::walker::kTalkTarget;
+using port_test::walker::kWork;
 
 constexpr uint32_t kTurnStepSet = 0x8010CC40;
 constexpr uint32_t kTalkFaceStart = 0x8010CDD8;
@@ -25,7 +25,7 @@ constexpr uint32_t kTalkFaceStart2 = 0x8010D8A4;
 constexpr uint32_t kSubtypeTable = 0x80125184;
 constexpr uint32_t kOut = 0x80090000;
 
-class St06TownCharactersTest : public walker_test::WalkerTest {
+class St06TownCharactersTest : public port_test::WalkerTest {
  protected:
   St06TownCharactersTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
@@ -154,9 +154,9 @@ TEST_F(St06TownCharactersTest, TheTalkingCharactersFrameRunsItsSubtypeRoutine) {
     poke8(kWork + 9, gate);
     put_svector(kWork + 20, 11, 22, 33);
     poke16(kWork + 86, 1234);
-    poke32(kSubtypeTable + 4, walker_test::kRoutine);
+    poke32(kSubtypeTable + 4, port_test::walker::kRoutine);
     call(kSubtypeMain, kWork);
-    EXPECT_EQ(routines(), (std::vector<uint32_t>{walker_test::kRoutine}));
+    EXPECT_EQ(routines(), (std::vector<uint32_t>{port_test::walker::kRoutine}));
     EXPECT_EQ(peek_s16(kWork + 44), 11);
     EXPECT_EQ(peek_s16(kWork + 48), 33);
     EXPECT_EQ(peek16(kWork + 94), 1234u);

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace townspeople_test {
 
-using walker_test::kPlayer;
-using walker_test::kPlayerX;
-using walker_test::kSubMode;
-using walker_test::kTalkActive;
-using walker_test::kTalkTarget;
-using walker_test::kWork;
+using port_test::walker::kPlayer;
+using port_test::walker::kPlayerX;
+using port_test::walker::kSubMode;
+using port_test::walker::kTalkActive;
+using port_test::walker::kTalkTarget;
+using port_test::walker::kWork;
 
 constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kRoutineA = 0x801E0100, kRoutineB = 0x801E0200;
@@ -42,7 +42,7 @@ const set_case kSets[] = {
      471, 1},
 };
 
-class St06TownspeopleTest : public walker_test::WalkerTest {
+class St06TownspeopleTest : public port_test::WalkerTest {
  protected:
   St06TownspeopleTest() : WalkerTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st09_enemy_rows_test {
 
@@ -21,9 +21,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St09EnemyRowsTest : public port_test::StageOverlayTest {
+class St09EnemyRowsTest : public port_test::StageLibraryTest {
  protected:
-  St09EnemyRowsTest() : StageOverlayTest(&q5_st09::kModule) {
+  St09EnemyRowsTest() : StageLibraryTest({&q5_st09::kModule}) {
+    load(&q5_st09::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     record({"func_80031824", "func_80031988", "func_8003187C", "func_800318D8", "func_800322A8"});
   }

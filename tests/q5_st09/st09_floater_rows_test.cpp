@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st09_floater_rows_test {
 
@@ -24,9 +24,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St09FloaterRowsTest : public port_test::StageOverlayTest {
+class St09FloaterRowsTest : public port_test::StageLibraryTest {
  protected:
-  St09FloaterRowsTest() : StageOverlayTest(&q5_st09::kModule) {
+  St09FloaterRowsTest() : StageLibraryTest({&q5_st09::kModule}) {
+    load(&q5_st09::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     record({"func_8002FEA4", "Sound_call2"});
     answer_import("func_80031F84", [this](const port_test::import_call&) { return blow; });

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st09_fx_common_test {
 
@@ -21,9 +21,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St09FxCommonTest : public port_test::StageOverlayTest {
+class St09FxCommonTest : public port_test::StageLibraryTest {
  protected:
-  St09FxCommonTest() : StageOverlayTest(&q5_st09::kModule) {
+  St09FxCommonTest() : StageLibraryTest({&q5_st09::kModule}) {
+    load(&q5_st09::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     record({"func_80031988"});
   }

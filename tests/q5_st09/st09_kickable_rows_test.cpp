@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st09_kickable_rows_test {
 
@@ -21,9 +21,10 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class St09KickableRowsTest : public port_test::StageOverlayTest {
+class St09KickableRowsTest : public port_test::StageLibraryTest {
  protected:
-  St09KickableRowsTest() : StageOverlayTest(&q5_st09::kModule) {
+  St09KickableRowsTest() : StageLibraryTest({&q5_st09::kModule}) {
+    load(&q5_st09::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     record({"func_80030150", "func_800318D8", "func_80031618"});
     for (uint32_t i = 0; i < 48; ++i) poke8(kFrames + i, 0x10 + i);

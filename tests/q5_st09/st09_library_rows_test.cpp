@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st09_library_rows_test {
 
 constexpr uint32_t kWork = 0x8009F108 + 960 * 8;
 
-class St09LibraryRowsTest : public port_test::StageOverlayTest {
+class St09LibraryRowsTest : public port_test::StageLibraryTest {
  protected:
-  St09LibraryRowsTest() : StageOverlayTest(&q5_st09::kModule) {
+  St09LibraryRowsTest() : StageLibraryTest({&q5_st09::kModule}) {
+    load(&q5_st09::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     record({"func_80031824", "func_800318D8", "func_80031A4C"}, 0x66);
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st09_start_test {
 
@@ -32,7 +32,7 @@ constexpr uint32_t kGrid = 0x1F800040;
 constexpr uint32_t kWeaponByte = 0x800B55FE;
 constexpr uint32_t kRoomWork = 0x800989F8;
 
-class St09StartTest : public stage_test::StageLibraryTest {
+class St09StartTest : public port_test::StageLibraryTest {
  protected:
   St09StartTest() : StageLibraryTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);

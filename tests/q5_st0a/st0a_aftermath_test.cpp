@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_aftermath_test {
 
@@ -40,7 +40,7 @@ constexpr uint32_t kRiderA = 0x8009F108;
 constexpr uint32_t kRiderB = 0x8009F4C8;
 constexpr uint32_t kPlatform = 0x800BF118;
 
-class St0aAftermathTest : public stage_test::StageLibraryTest {
+class St0aAftermathTest : public port_test::StageLibraryTest {
  protected:
   St0aAftermathTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_arena_test {
 
@@ -32,7 +32,7 @@ constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kEve = 0x800A2D08;
 constexpr uint32_t kProp = 0x800BF118;
 
-class St0aArenaTest : public stage_test::StageLibraryTest {
+class St0aArenaTest : public port_test::StageLibraryTest {
  protected:
   St0aArenaTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);

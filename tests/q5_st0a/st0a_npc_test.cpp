@@ -2,11 +2,12 @@
 // the wait quarter by byte +14, the patrol choice quarter by byte +13, the
 // box tables' upper half for class 42, a second rand for every timer; the
 // standing and walking animations by class.
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace st0a_npc_test {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 constexpr uint32_t kWaitStart = 0x80104E2C;
 constexpr uint32_t kPatrolChoose = 0x80105028;

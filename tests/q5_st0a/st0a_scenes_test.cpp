@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_scenes_test {
 
@@ -38,7 +38,7 @@ constexpr uint32_t kCast3 = 0x8009F4C8;
 constexpr uint32_t kRecordRoutine = 0x801E0100;
 constexpr uint32_t kScript = 0x80180000;
 
-class St0aScenesTest : public stage_test::StageLibraryTest {
+class St0aScenesTest : public port_test::StageLibraryTest {
  protected:
   St0aScenesTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);

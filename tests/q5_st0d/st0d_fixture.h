@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0d_fixture {
 
@@ -23,9 +23,9 @@ constexpr uint32_t kRoomEventByte = 0x800C1B62;
 constexpr uint32_t kEventState = 0x800C4C48;
 constexpr uint32_t kCastSlots = kEventState + 36;
 
-class St0dTest : public port_test::StageOverlayTest {
+class St0dTest : public port_test::StageLibraryTest {
  protected:
-  St0dTest() : StageOverlayTest(&q5_st0d::kModule) {}
+  St0dTest() : StageLibraryTest({&q5_st0d::kModule}) { load(&q5_st0d::kModule); }
 };
 
 }  // namespace st0d_fixture

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0e_fixture {
 
@@ -15,9 +15,9 @@ constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
 constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kEventState = port_test::kStageEventState;
 
-class St0eTest : public port_test::StageOverlayTest {
+class St0eTest : public port_test::StageLibraryTest {
  protected:
-  St0eTest() : StageOverlayTest(&q5_st0e::kModule) {}
+  St0eTest() : StageLibraryTest({&q5_st0e::kModule}) { load(&q5_st0e::kModule); }
 };
 
 }  // namespace st0e_fixture

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0f_fixture {
 
@@ -15,9 +15,9 @@ constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
 constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kEventState = port_test::kStageEventState;
 
-class St0fTest : public port_test::StageOverlayTest {
+class St0fTest : public port_test::StageLibraryTest {
  protected:
-  St0fTest() : StageOverlayTest(&q5_st0f::kModule) {}
+  St0fTest() : StageLibraryTest({&q5_st0f::kModule}) { load(&q5_st0f::kModule); }
 };
 
 }  // namespace st0f_fixture

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st10_box_pickup_test {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kItem = 0x800BF168;
 constexpr uint32_t kStage = 0x800C1B60;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class St10BoxPickupTest : public stage_test::StageLibraryTest {
+class St10BoxPickupTest : public port_test::StageLibraryTest {
  protected:
   St10BoxPickupTest() : StageLibraryTest({&q5_st10::kModule}) {
     load(&q5_st10::kModule);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st10_fixture {
 
@@ -15,9 +15,9 @@ constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
 constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kEventState = port_test::kStageEventState;
 
-class St10Test : public port_test::StageOverlayTest {
+class St10Test : public port_test::StageLibraryTest {
  protected:
-  St10Test() : StageOverlayTest(&q5_st10::kModule) {}
+  St10Test() : StageLibraryTest({&q5_st10::kModule}) { load(&q5_st10::kModule); }
 };
 
 }  // namespace st10_fixture

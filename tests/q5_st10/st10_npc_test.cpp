@@ -3,11 +3,12 @@
 // the wander tables' upper half for kind 42; the standing and walking
 // animations by kind; the short talk set's step 3 calls the word after its
 // three-word table.
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace st10_npc_test {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 constexpr uint32_t kIdleStart = 0x8010274C;
 constexpr uint32_t kPaceChoose = 0x80102948;

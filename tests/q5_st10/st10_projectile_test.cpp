@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st10_projectile_test {
 
@@ -19,7 +19,7 @@ constexpr uint32_t kWork = 0x8009CF88;
 constexpr uint32_t kTarget = 0x80090000;
 constexpr uint32_t kFrameRoutine = 0x801E0020;
 
-class St10ProjectileTest : public stage_test::StageLibraryTest {
+class St10ProjectileTest : public port_test::StageLibraryTest {
  protected:
   St10ProjectileTest() : StageLibraryTest({&q5_st10::kModule}) {
     load(&q5_st10::kModule);

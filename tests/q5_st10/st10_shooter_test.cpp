@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st10_shooter_test {
 
@@ -19,7 +19,7 @@ constexpr uint32_t kShot = 0x8009CF88;
 constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kElsewhere = 0x801E0000;
 
-class St10ShooterTest : public stage_test::StageLibraryTest {
+class St10ShooterTest : public port_test::StageLibraryTest {
  protected:
   St10ShooterTest() : StageLibraryTest({&q5_st10::kModule}) {
     load(&q5_st10::kModule);
@@ -95,7 +95,7 @@ constexpr uint32_t kShooterBehaviours = 0x801146B0;
 constexpr uint32_t kClassTable = 0x80700000;
 constexpr uint32_t kClassRecord = 0x80700100;
 
-class St10FirstShooterTest : public stage_test::StageLibraryTest {
+class St10FirstShooterTest : public port_test::StageLibraryTest {
  protected:
   St10FirstShooterTest() : StageLibraryTest({&q5_st10::kModule}) {
     load(&q5_st10::kModule);

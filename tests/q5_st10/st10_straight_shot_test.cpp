@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st10_straight_shot_test {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kFxSpawn = 0x8010B660;
 constexpr uint32_t kShot = 0x800BFB20;
 constexpr uint32_t kEffect = 0x800A3B40;
 
-class St10StraightShotTest : public stage_test::StageLibraryTest {
+class St10StraightShotTest : public port_test::StageLibraryTest {
  protected:
   St10StraightShotTest() : StageLibraryTest({&q5_st10::kModule}) {
     load(&q5_st10::kModule);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st12_flyer_test {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kWork = 0x80150000;
 constexpr int16_t kGround = 500;
 
-class St12FlyerTest : public stage_test::StageLibraryTest {
+class St12FlyerTest : public port_test::StageLibraryTest {
  protected:
   St12FlyerTest() : StageLibraryTest({&q5_st12::kModule}) {
     load(&q5_st12::kModule);

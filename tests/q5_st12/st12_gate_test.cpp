@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st12_gate_test {
 
@@ -16,7 +16,7 @@ constexpr uint32_t kMoverMove = 0x801018E8, kMoverMain = 0x801019EC;
 constexpr uint32_t kWork = 0x80150000;
 constexpr uint32_t kSprite = 0x80150100;
 
-class St12GateTest : public stage_test::StageLibraryTest {
+class St12GateTest : public port_test::StageLibraryTest {
  protected:
   St12GateTest() : StageLibraryTest({&q5_st12::kModule}) {
     load(&q5_st12::kModule);

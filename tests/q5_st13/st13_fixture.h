@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st13_fixture {
 
-class St13Test : public stage_test::StageLibraryTest {
+class St13Test : public port_test::StageLibraryTest {
  protected:
   St13Test() : StageLibraryTest({&q5_st13::kModule}) { load(&q5_st13::kModule); }
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st13_module_test {
 
@@ -19,7 +19,7 @@ constexpr uint32_t kWork = 0x800A3B40;  // slot 0 of the 72-byte pool
 constexpr uint32_t kMask72 = 0x80098838;
 constexpr uint32_t kEveWork = 0x80150000;
 
-class St13ModuleTest : public stage_test::StageLibraryTest {
+class St13ModuleTest : public port_test::StageLibraryTest {
  protected:
   St13ModuleTest() : StageLibraryTest({&q5_st13::kModule}) { load(&q5_st13::kModule); }
 

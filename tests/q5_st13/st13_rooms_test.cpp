@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st13_rooms_test {
 
@@ -32,7 +32,7 @@ constexpr uint32_t kWeaponAllowed = 0x800B55FE;
 constexpr uint32_t kLiftWords = 0x800C1CA4;  // four halfwords
 constexpr uint32_t kGrid = 0x1F800040;
 
-class St13RoomsTest : public stage_test::StageLibraryTest {
+class St13RoomsTest : public port_test::StageLibraryTest {
  protected:
   St13RoomsTest() : StageLibraryTest({&q5_st13::kModule}) {
     load(&q5_st13::kModule);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st14_fixture {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kRoomStep = kRoomWork + 4;
 constexpr uint32_t kRoomByte = 0x800C1B61;
 constexpr uint32_t kRoomPhaseByte = 0x800C1B62;
 
-class St14Test : public stage_test::StageLibraryTest {
+class St14Test : public port_test::StageLibraryTest {
  protected:
   St14Test() : StageLibraryTest({&q5_st14::kModule}) { load(&q5_st14::kModule); }
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st16_rows_test {
 
@@ -20,9 +20,10 @@ constexpr uint32_t kBlock = 0x801F2000;           // a face block
 constexpr uint32_t kCut = 0x800C4C50, kSubCut = 0x800C4C51, kCutFrame = 0x800C4C58;
 constexpr uint32_t kStateRoutine = 0x801E0100;  // a routine no module holds
 
-class St16RowsTest : public port_test::StageOverlayTest {
+class St16RowsTest : public port_test::StageLibraryTest {
  protected:
-  St16RowsTest() : StageOverlayTest(&q5_st16::kModule) {
+  St16RowsTest() : StageLibraryTest({&q5_st16::kModule}) {
+    load(&q5_st16::kModule);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80030150", "func_80032538",
             "func_800334C4", "func_80031824"});
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st17_fixture {
 
@@ -20,9 +20,9 @@ constexpr uint32_t kRoomStep = kRoomWork + 4;
 constexpr uint32_t kRoomByte = 0x800C1B61;
 constexpr uint32_t kRoomEventByte = 0x800C1B62;
 
-class St17Test : public port_test::StageOverlayTest {
+class St17Test : public port_test::StageLibraryTest {
  protected:
-  St17Test() : StageOverlayTest(&q5_st17::kModule) {}
+  St17Test() : StageLibraryTest({&q5_st17::kModule}) { load(&q5_st17::kModule); }
 };
 
 }  // namespace st17_fixture

@@ -3,11 +3,12 @@
 // the pace's meeting rule, the box walk's two edges, and the talks: a
 // player straight ahead, a talk outside field play, the camera talk across
 // a sub-screen.
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace st19_npc_set_test {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 constexpr uint32_t kStateDispatch = 0x80100E74;
 constexpr uint32_t kMain = 0x80101070;

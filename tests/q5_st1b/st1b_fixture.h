@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1b_fixture {
 
@@ -15,9 +15,9 @@ constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
 constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kEventState = port_test::kStageEventState;
 
-class St1bTest : public port_test::StageOverlayTest {
+class St1bTest : public port_test::StageLibraryTest {
  protected:
-  St1bTest() : StageOverlayTest(&q5_st1b::kModule) {}
+  St1bTest() : StageLibraryTest({&q5_st1b::kModule}) { load(&q5_st1b::kModule); }
 };
 
 }  // namespace st1b_fixture

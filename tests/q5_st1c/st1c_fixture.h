@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1c_fixture {
 
@@ -14,9 +14,9 @@ constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
 constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
 constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
 
-class St1cTest : public port_test::StageOverlayTest {
+class St1cTest : public port_test::StageLibraryTest {
  protected:
-  St1cTest() : StageOverlayTest(&q5_st1c::kModule) {}
+  St1cTest() : StageLibraryTest({&q5_st1c::kModule}) { load(&q5_st1c::kModule); }
 };
 
 }  // namespace st1c_fixture

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1d_fixture {
 
@@ -13,9 +13,9 @@ constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
 constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
 constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
 
-class St1dTest : public port_test::StageOverlayTest {
+class St1dTest : public port_test::StageLibraryTest {
  protected:
-  St1dTest() : StageOverlayTest(&q5_st1d::kModule) {}
+  St1dTest() : StageLibraryTest({&q5_st1d::kModule}) { load(&q5_st1d::kModule); }
 };
 
 }  // namespace st1d_fixture

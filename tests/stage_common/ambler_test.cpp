@@ -6,13 +6,14 @@
 // their own tables.
 #include <ostream>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace ambler_test {
 
 namespace {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 constexpr uint32_t kWindowWord = 0x80098A58;
 constexpr uint32_t kStageByte = 0x800C1B60;

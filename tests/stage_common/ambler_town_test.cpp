@@ -3,11 +3,12 @@
 // the start-up by subtype on the copy's tables, the talk zone, the wander
 // radius, the walk time on the ground, the pose, the push, the leaving talk
 // at the main gate and the scene start.
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace ambler_town_test {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 constexpr uint32_t kMain = 0x80105690;
 constexpr uint32_t kInit = 0x801057F4;

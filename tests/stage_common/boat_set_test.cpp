@@ -9,7 +9,7 @@
 
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace boat_set_test {
 
@@ -325,9 +325,10 @@ const boat_copy kBoatCopies[] = {
 };
 
 class BoatCopiesTest : public testing::WithParamInterface<boat_copy>,
-                       public port_test::StageOverlayTest {
+                       public port_test::StageLibraryTest {
  protected:
-  BoatCopiesTest() : StageOverlayTest(GetParam().module) {
+  BoatCopiesTest() : StageLibraryTest({GetParam().module}) {
+    load(GetParam().module);
     for (const char* quiet : {"RotMatrixYXZ", "ScaleMatrix", "func_80051B68", "func_800341BC",
                               "func_8002F9C4", "func_8002F9EC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace box_test {
 
@@ -72,7 +71,7 @@ std::ostream& operator<<(std::ostream& os, const rotation& r) {
   return os << r.axis << "(" << r.angle << ", 0x" << std::hex << r.matrix << std::dec << ")";
 }
 
-class BoxTest : public stage_test::StageLibraryTest {
+class BoxTest : public port_test::StageLibraryTest {
  protected:
   BoxTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);
@@ -612,10 +611,10 @@ const box_rows_copy kRowCopies[] = {
 };
 
 class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
-                    public port_test::StageOverlayTest {
+                    public port_test::StageLibraryTest {
  protected:
   BoxRowsTest()
-      : StageOverlayTest(GetParam().module),
+      : StageLibraryTest({GetParam().module}),
         kBoxInit(GetParam().box_init),
         kBoxMain(GetParam().box_main),
         kBoxVanish(GetParam().box_vanish),
@@ -641,6 +640,7 @@ class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
         kTilt(GetParam().tilt),
         kBox2States(GetParam().box2_states),
         kBox2Record(GetParam().box2_record) {
+    load(GetParam().module);
     empty_sound_queue();
     for (const char* r : {"RotMatrixX", "RotMatrixY", "RotMatrixZ"})
       answer_import(r, [this](const port_test::import_call& c) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace charged_shot_test {
 
@@ -45,7 +45,7 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
   return std::vector<uint32_t>(c.w, c.w + n);
 }
 
-class ChargedShotTest : public stage_test::StageLibraryTest,
+class ChargedShotTest : public port_test::StageLibraryTest,
                         public testing::WithParamInterface<shot_copy> {
  protected:
   ChargedShotTest()

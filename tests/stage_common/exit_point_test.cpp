@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace exit_point_test {
 
@@ -31,7 +31,7 @@ constexpr uint32_t kFadeRunning = 0x80098A72;
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kRequest = 0x800C3560;  // x .. the leaving fade at +17
 
-class ExitPointTest : public stage_test::StageLibraryTest {
+class ExitPointTest : public port_test::StageLibraryTest {
  protected:
   ExitPointTest() : StageLibraryTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
     load(&q5_st0b::kModule);

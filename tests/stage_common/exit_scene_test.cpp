@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace exit_scene_test {
 
@@ -44,7 +44,7 @@ constexpr uint32_t kCast0 = 0x801E8000, kCast1 = 0x801E8100, kCast2 = 0x801E8200
 constexpr uint32_t kEffect = 0x801E8400;
 constexpr uint32_t kProp = 0x801E8600;
 
-class ExitSceneTest : public stage_test::StageLibraryTest {
+class ExitSceneTest : public port_test::StageLibraryTest {
  protected:
   ExitSceneTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);

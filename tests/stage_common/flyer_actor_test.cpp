@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace flyer_actor_test {
 
@@ -59,7 +59,7 @@ constexpr uint32_t kActorModes = 0x80117168;
 constexpr uint32_t kCue = 0x80098A5A;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class FlyerFixture : public stage_test::StageLibraryTest {
+class FlyerFixture : public port_test::StageLibraryTest {
  protected:
   explicit FlyerFixture(const flyer_copy& copy) : StageLibraryTest({copy.module}), cp(copy) {
     load(cp.module);
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(EachStage, FlyerTest, testing::ValuesIn(kCopies),
 // grid the flyer is released and keeps its height. The drift counts the
 // timer +844 down, turns the heading by +102 and, at 0, sets state 3 with
 // sub-state 0 before the step. The release hands the work back.
-class FlightTest : public stage_test::StageLibraryTest {
+class FlightTest : public port_test::StageLibraryTest {
  protected:
   FlightTest()
       : StageLibraryTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st06::kModule,

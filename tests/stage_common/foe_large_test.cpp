@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace foe_large_test {
 
@@ -49,7 +49,7 @@ constexpr uint32_t kRelayObject = 0x80138094;
 constexpr uint32_t kRelayWorks = 0x801380A0;
 constexpr int32_t kGround = 1000;
 
-class FoeLargeTest : public stage_test::StageLibraryTest,
+class FoeLargeTest : public port_test::StageLibraryTest,
                      public testing::WithParamInterface<large_copy> {
  protected:
   FoeLargeTest()

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace foe_shooter_test {
 
@@ -41,7 +41,7 @@ constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kClassTable = 0x80700000;
 constexpr uint32_t kClassRecord = 0x80700100;
 
-class FoeShooterFixture : public stage_test::StageLibraryTest {
+class FoeShooterFixture : public port_test::StageLibraryTest {
  protected:
   explicit FoeShooterFixture(const shooter_copy& copy)
       : StageLibraryTest({copy.module}), cp(copy) {
@@ -542,7 +542,7 @@ TEST_F(Stage0AFoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
 // Each stage's copy of the set-up and the frame runs on that stage's
 // tables: the motion record kept at +120, the mode routine by +8; the
 // frame keeps last frame's place and clears the hit word.
-class FoeShooterCopiesTest : public stage_test::StageLibraryTest {
+class FoeShooterCopiesTest : public port_test::StageLibraryTest {
  protected:
   FoeShooterCopiesTest()
       : StageLibraryTest(

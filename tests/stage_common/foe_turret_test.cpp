@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace foe_turret_test {
 
@@ -44,7 +44,7 @@ constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kClassTable = 0x80700000;
 constexpr uint32_t kClassRecord = 0x80700100;
 
-class FoeTurretTest : public stage_test::StageLibraryTest,
+class FoeTurretTest : public port_test::StageLibraryTest,
                       public testing::WithParamInterface<turret_copy> {
  protected:
   FoeTurretTest()

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace forest_copies_test {
 
-using walker_test::kWork;
+using port_test::walker::kWork;
 
 struct forest_copy {
   const char* name;
@@ -54,7 +54,7 @@ constexpr uint32_t kShot = 0x8009CF88;
 constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kElsewhere = 0x801E0000;
 
-class ForestCopiesTest : public walker_test::WalkerTest,
+class ForestCopiesTest : public port_test::WalkerTest,
                          public testing::WithParamInterface<forest_copy> {
  protected:
   ForestCopiesTest() : WalkerTest({&q5_st10::kModule, &q5_st11::kModule}) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace grid_group_test {
 
@@ -40,7 +40,7 @@ constexpr uint32_t kB = 0x8009CF88 + 268;      // slot 1
 constexpr uint32_t kPastPool = 0x8009CF88 + 268 * 255;
 
 class GridGroupControlTest : public testing::WithParamInterface<group_copy>,
-                             public stage_test::StageLibraryTest {
+                             public port_test::StageLibraryTest {
  protected:
   GridGroupControlTest()
       : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}),

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace grid_route_test {
 
@@ -40,7 +40,7 @@ constexpr uint32_t kStarts = 0x80700400;
 constexpr uint32_t kSequence = 0x80700500;
 
 class GridRouteTest : public testing::WithParamInterface<route_copy>,
-                      public stage_test::StageLibraryTest {
+                      public port_test::StageLibraryTest {
  protected:
   GridRouteTest()
       : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}),
@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Copies, GridRouteTest, testing::ValuesIn(kCopies), copy
 // A member's set-up in each stage's copy: its group's three tables from
 // that stage's lists, placed at its start record's cell and direction on
 // the ground, every other field it owns cleared, its model bound; state 1.
-class GridMoverInitTest : public stage_test::StageLibraryTest {
+class GridMoverInitTest : public port_test::StageLibraryTest {
  protected:
   GridMoverInitTest()
       : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace item_pickup_test {
 
@@ -46,7 +46,7 @@ const pickup_copy kCopies[] = {
 };
 
 class ItemPickupTest : public testing::WithParamInterface<pickup_copy>,
-                       public stage_test::StageLibraryTest {
+                       public port_test::StageLibraryTest {
  protected:
   ItemPickupTest()
       : StageLibraryTest({GetParam().module}),

@@ -8,7 +8,7 @@
 
 #include "src/overlay_modules.h"
 #include "tests/stage_common/npc_copies.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace npc_action_test {
 
@@ -36,7 +36,7 @@ std::vector<form> all_forms() {
 }
 const std::vector<form> kForms = all_forms();
 
-class NpcActionTest : public stage_test::StageLibraryTest {
+class NpcActionTest : public port_test::StageLibraryTest {
  protected:
   NpcActionTest() : StageLibraryTest(modules()) {
     answer_import("rand", [this](const port_test::import_call&) {

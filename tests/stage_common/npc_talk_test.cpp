@@ -3,13 +3,14 @@
 // exceptions, the fixed-facing talk's front and side, the camera talk's
 // hold and release, and the pose talk.
 #include "tests/stage_common/npc_copies.h"
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace npc_talk_test {
 
 namespace {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 using npc_copies::kNpcCopies;
 using npc_copies::npc_copy;

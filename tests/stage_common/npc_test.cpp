@@ -3,13 +3,14 @@
 // nearness square, the start-up by class and placement, the switch into
 // talking and the frame's animation, shadow and contact entry.
 #include "tests/stage_common/npc_copies.h"
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace npc_test {
 
 namespace {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 using npc_copies::kNpcCopies;
 using npc_copies::npc_copy;

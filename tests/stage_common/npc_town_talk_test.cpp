@@ -7,11 +7,12 @@
 // outside field play.
 #include <ostream>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace npc_town_talk_test {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 constexpr uint32_t kTextFlags = 0x80098A5A;
 constexpr uint32_t kTalkMessage = 0x800987B5;

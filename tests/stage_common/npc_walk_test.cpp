@@ -3,13 +3,14 @@
 // choices: timers, leg ends, stops for the player, the home point, the
 // loop's sense and the wander rectangle.
 #include "tests/stage_common/npc_copies.h"
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace npc_walk_test {
 
 namespace {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 using npc_copies::kNpcCopies;
 using npc_copies::npc_copy;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace obj_groups_test {
 
@@ -35,7 +35,7 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 
 uint32_t work_at(uint32_t i) { return kWorks + 960 * i; }
 
-class GroupsTest : public stage_test::StageLibraryTest {
+class GroupsTest : public port_test::StageLibraryTest {
  protected:
   GroupsTest() : StageLibraryTest({&q5_st03::kModule, &q5_st0b::kModule}) {
     load(&q5_st03::kModule);

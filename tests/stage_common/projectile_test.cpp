@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace projectile_test {
 
@@ -53,7 +53,7 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
   return std::vector<uint32_t>(c.w, c.w + n);
 }
 
-class ProjectileTest : public stage_test::StageLibraryTest,
+class ProjectileTest : public port_test::StageLibraryTest,
                        public testing::WithParamInterface<projectile_copy> {
  protected:
   ProjectileTest()

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace roamer_test {
 
@@ -58,7 +58,7 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kWindowByte = 0x80098A5B;
 constexpr uint32_t kGround = 1000;
 
-class RoamerFixture : public stage_test::StageLibraryTest {
+class RoamerFixture : public port_test::StageLibraryTest {
  protected:
   explicit RoamerFixture(const roamer_copy& copy)
       : StageLibraryTest({copy.module}), cp(copy) {
@@ -598,7 +598,7 @@ TEST_F(Stage0CRoamerTest, TheFallStepTheTurnStepAndTheReleasesByTheirEntries) {
 // Each stage's copy of the frame routine starts a fresh roamer on that
 // stage's collision record: drawn, its model bound, on the ground under
 // it, animation 1 from frame 0, then walking.
-class RoamerCopiesTest : public stage_test::StageLibraryTest {
+class RoamerCopiesTest : public port_test::StageLibraryTest {
  protected:
   RoamerCopiesTest()
       : StageLibraryTest({&q5_st03::kModule, &q5_st08::kModule, &q5_st0a::kModule,

@@ -5,11 +5,12 @@
 #include <ostream>
 #include <utility>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace roamer_town_test {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 // One stage's copy: its routines and its tables (subtype routines, state
 // routines, animations).

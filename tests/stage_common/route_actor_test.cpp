@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace route_actor_test {
 
@@ -58,7 +58,7 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kWindowByte = 0x80098A5B;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class RouteActorTest : public stage_test::StageLibraryTest,
+class RouteActorTest : public port_test::StageLibraryTest,
                        public testing::WithParamInterface<route_copy> {
  protected:
   RouteActorTest() : StageLibraryTest({GetParam().module}) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace ruin_exit_test {
 
@@ -28,7 +28,7 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kScript = 0x80150000;
 constexpr uint32_t kStepRoutine = 0x801E0100;
 
-class RuinExitTest : public stage_test::StageLibraryTest {
+class RuinExitTest : public port_test::StageLibraryTest {
  protected:
   RuinExitTest() : StageLibraryTest({&q5_st12::kModule, &q5_st13::kModule}) {
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });

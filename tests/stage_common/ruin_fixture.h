@@ -1,7 +1,8 @@
 // The fixture of the ruins families' tests: the overlays that hold their
 // copies installed (q5_st00, q5_st08, q5_st09, q5_st0e, q5_st13, q5_st14,
-// q5_st1a, q5_st1d), the game status, flags, pools and player at their real
-// addresses, and the main
+// q5_st1a, q5_st1d), or one stage's own module for that stage's own
+// routines (its tests in its own folder, which links that module alone), the
+// game status, flags, pools and player at their real addresses, and the main
 // executable's routines the families call answered and recorded where they
 // would reach data no test seeds (model binding, hit list, draw list, text
 // windows, fades, the player's hold, map queries, the geometry library).
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -66,10 +68,14 @@ constexpr uint32_t kRoutineC = 0x801E0300;
 
 class RuinTest : public port_test::OverlayTest {
  protected:
+  // Every overlay that carries a ruins family.
   RuinTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st13::kModule,
-                     &q5_st14::kModule, &q5_st16::kModule, &q5_st1a::kModule, &q5_st1d::kModule,
-                     &q5_st02::kModule, &q5_st08::kModule}) {
+      : RuinTest({&q5_st00::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st13::kModule,
+                  &q5_st14::kModule, &q5_st16::kModule, &q5_st1a::kModule, &q5_st1d::kModule,
+                  &q5_st02::kModule, &q5_st08::kModule}) {}
+  // The given overlays only: one stage's own tests install that stage's module.
+  explicit RuinTest(std::vector<const port::module_def*> modules)
+      : OverlayTest(std::move(modules)) {
     empty_sound_queue();
     for (const char* name :
          {"RotMatrixYXZ", "RotMatrixY", "ScaleMatrix", "func_8002F9C4", "func_800341BC",

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace ruin_shield_test {
 
@@ -455,10 +455,11 @@ struct F {
 };
 using Fs = std::vector<F>;
 
-class RuinShieldStepsTest : public port_test::StageOverlayTest,
+class RuinShieldStepsTest : public port_test::StageLibraryTest,
                             public testing::WithParamInterface<shield_copy> {
  protected:
-  RuinShieldStepsTest() : StageOverlayTest(GetParam().module), cp(GetParam()) {
+  RuinShieldStepsTest() : StageLibraryTest({GetParam().module}), cp(GetParam()) {
+    load(GetParam().module);
     by_address = [](const port_test::address_call&) { return 0u; };
     poke32(kClassWord, kClassTable);
     poke32(kClassTable + 4 * kStepsClass, kClassRecord);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace service_point_test {
 
@@ -60,7 +60,7 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
 }
 
 class ServicePointTest : public testing::WithParamInterface<point_copy>,
-                         public stage_test::StageLibraryTest {
+                         public port_test::StageLibraryTest {
  protected:
   ServicePointTest()
       : StageLibraryTest({GetParam().module}),
@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Copies, ServicePointTest, testing::ValuesIn(kCopies),
 
 // Stage 08's copy of the visit opens with an effect placed by stage 08's
 // table of offsets by facing (stage 05's, at its own address, says 20).
-class ServicePointSt08Test : public stage_test::StageLibraryTest {
+class ServicePointSt08Test : public port_test::StageLibraryTest {
  protected:
   ServicePointSt08Test() : StageLibraryTest({&q5_st08::kModule}) {
     load(&q5_st08::kModule);

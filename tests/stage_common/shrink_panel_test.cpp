@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace shrink_panel_test {
 
@@ -55,7 +55,7 @@ const panel_copy kCopies[] = {
      0x8010E168, 0x80108394, 0x8010E14C, 0x801083D0, {0x801089AC, 0x801089B4}},
 };
 
-class ShrinkPanelTest : public stage_test::StageLibraryTest,
+class ShrinkPanelTest : public port_test::StageLibraryTest,
                         public testing::WithParamInterface<panel_copy> {
  protected:
   ShrinkPanelTest()

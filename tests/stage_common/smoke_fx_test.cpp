@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace smoke_fx_test {
 
@@ -42,7 +42,7 @@ constexpr uint32_t kEmitter = 0x800A3B40;
 constexpr uint32_t kParticle = 0x800A3B88;
 
 class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
-                    public stage_test::StageLibraryTest {
+                    public port_test::StageLibraryTest {
  protected:
   SmokeFxTest()
       : StageLibraryTest({&q5_st05::kModule, &q5_st08::kModule, &q5_st0b::kModule,

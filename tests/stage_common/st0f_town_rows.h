@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/stage_common/matrix_standins.h"
-#include "tests/support/stage_overlay_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0f_town_rows {
 
@@ -304,10 +304,11 @@ inline const std::vector<town_case>& town_cases() {
   return c;
 }
 
-class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageOverlayTest> {
+class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibraryTest> {
  protected:
   TownRowsTest(const port::module_def* module, const town_rows& rows)
-      : WithMatrices(module), rows_(rows) {
+      : WithMatrices(std::vector<const port::module_def*>{module}), rows_(rows) {
+    load(module);
     record({"func_8002FEA4"});
     // The difference target - heading, wrapped to -2048..2047, limited to
     // the rate either way.

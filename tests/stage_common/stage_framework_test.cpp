@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace stage_framework_test {
 
@@ -35,7 +35,7 @@ constexpr uint32_t kRoutineList = 0x801E1000;
 constexpr uint32_t kDirector = 0x800A2D08;
 constexpr uint32_t kWork = 0x8009FC48;
 
-class StageFrameworkTest : public stage_test::StageLibraryTest {
+class StageFrameworkTest : public port_test::StageLibraryTest {
  protected:
   StageFrameworkTest()
       : StageLibraryTest({&q5_st01::kModule, &q5_st02::kModule, &q5_st04::kModule,

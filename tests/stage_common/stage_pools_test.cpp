@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace stage_pools_test {
 namespace {
 
-class StagePoolsTest : public stage_test::StageLibraryTest {
+class StagePoolsTest : public port_test::StageLibraryTest {
  protected:
   StagePoolsTest() : StageLibraryTest({&q5_st05::kModule}) {}
 };

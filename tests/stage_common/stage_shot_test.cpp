@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace stage_shot_test {
 
@@ -46,7 +46,7 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
 }
 
 class StageShotTest : public testing::WithParamInterface<shot_copy>,
-                      public stage_test::StageLibraryTest {
+                      public port_test::StageLibraryTest {
  protected:
   StageShotTest()
       : StageLibraryTest({GetParam().module}),

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace twin_shots_test {
 
@@ -28,7 +28,7 @@ constexpr uint32_t kObj = 0x8009F108;
 constexpr uint32_t kShotA = 0x8009CF88;
 constexpr uint32_t kShotB = 0x8009D094;
 
-class TwinShotsTest : public stage_test::StageLibraryTest,
+class TwinShotsTest : public port_test::StageLibraryTest,
                       public testing::WithParamInterface<shots_copy> {
  protected:
   TwinShotsTest()

@@ -4,13 +4,14 @@
 // that releases a walker off the map, the tip-over and the rise-away.
 #include <ostream>
 
-#include "tests/stage_common/walker_fixture.h"
+#include "tests/support/walker_fixture.h"
 
 namespace walkers_test {
 
 namespace {
 
-using namespace walker_test;
+using namespace port_test::walker;
+using port_test::WalkerTest;
 
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kPlayerAction = 0x800B526D;

@@ -11,7 +11,7 @@
 #include "port/core/binding/port_asm.h"
 #include "port/core/console/gte.h"
 #include "tests/stage_common/matrix_standins.h"
-#include "tests/stage_common/st1a_fixture.h"
+#include "tests/q5_st1a/st1a_fixture.h"
 
 namespace st1a_door_test {
 

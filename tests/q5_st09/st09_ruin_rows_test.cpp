@@ -13,7 +13,7 @@ using namespace ruin_test;
 
 class St09RuinRowsTest : public RuinTest {
  protected:
-  St09RuinRowsTest() {
+  St09RuinRowsTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     work = take(kPool960, 3, 0x23);
     poke8(work, 1);

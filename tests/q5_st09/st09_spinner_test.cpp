@@ -18,7 +18,7 @@ constexpr uint32_t kHitTop = 191;
 
 class St09SpinnerTest : public RuinTest {
  protected:
-  St09SpinnerTest() {
+  St09SpinnerTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     s = take(kPool268, 4, 100);
     put_words(kModes, {kInit, 0x80115A0C, 0x80115BD0});

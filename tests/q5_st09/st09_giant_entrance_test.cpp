@@ -25,7 +25,7 @@ constexpr uint32_t kHitPoints = 110, kColour = 180, kHitWord = 208;
 
 class St09GiantEntranceTest : public RuinTest {
  protected:
-  St09GiantEntranceTest() {
+  St09GiantEntranceTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     g = take(kPool1444, 0, 0x40);
     // A: x 1000..1499, z 2000..2499; B: x 1400..1899, same rows.

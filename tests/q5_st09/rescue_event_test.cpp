@@ -35,7 +35,7 @@ constexpr uint32_t kClassRoutines = 0x801E8100;
 
 class RescueEventTest : public RuinTest {
  protected:
-  RescueEventTest() {
+  RescueEventTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     npc = take(kPool960, 2, 0x22);
     poke8(npc + 2, 19);

@@ -22,7 +22,7 @@ constexpr uint32_t kSub = 9, kStep = 10, kPlanned = 13, kFlags = 1248, kTimer = 
 
 class St09GiantMovesTest : public RuinTest {
  protected:
-  St09GiantMovesTest() {
+  St09GiantMovesTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     g = take(kPool1444, 1, 0x41);
     poke8(g, 3);

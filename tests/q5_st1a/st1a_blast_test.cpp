@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tests/stage_common/st1a_fixture.h"
+#include "tests/q5_st1a/st1a_fixture.h"
 
 namespace st1a_blast_test {
 

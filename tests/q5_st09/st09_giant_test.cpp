@@ -25,7 +25,7 @@ constexpr uint32_t kClass = 3;
 
 class St09GiantTest : public RuinTest {
  protected:
-  St09GiantTest() {
+  St09GiantTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     giant = take(kPool1444, 1, 0x41);
     poke8(giant, 1);

@@ -13,7 +13,7 @@ using namespace ruin_test;
 
 class St13RuinRowsTest : public RuinTest {
  protected:
-  St13RuinRowsTest() {
+  St13RuinRowsTest() : RuinTest({&q5_st13::kModule}) {
     load(&q5_st13::kModule);
     work = take(kPool960, 3, 0x23);
     poke8(work, 1);

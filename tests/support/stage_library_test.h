@@ -1,16 +1,33 @@
-// The stage library's tests on OverlayTest: scenario flags as the flag
-// bytes hold them, and the console addresses called by address.
+// The stage tests' base: the overlays a test installs on OverlayTest, with
+// the scenario flags as the flag bytes hold them, the calls by address and
+// the calls into the main module read back by name, and where the stage
+// code's room and event records lie. A test of one stage installs its one
+// module and loads it first thing; a test of a library family's copies
+// installs each stage that carries one and loads the copy it runs:
+//
+//     class St0fTest : public port_test::StageLibraryTest {
+//      protected:
+//       St0fTest() : StageLibraryTest({&q5_st0f::kModule}) { load(&q5_st0f::kModule); }
+//     };
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "tests/support/overlay_harness.h"
 
-namespace stage_test {
+namespace port_test {
 
-class StageLibraryTest : public port_test::OverlayTest {
+// Where the stage code's records lie.
+constexpr uint32_t kStageRoomWork = 0x800989F8;
+constexpr uint32_t kStageRoomStep = kStageRoomWork + 4;
+constexpr uint32_t kStageRoomByte = 0x800C1B61;
+constexpr uint32_t kStageRoomEventByte = 0x800C1B62;
+constexpr uint32_t kStageEventState = 0x800C4C48;
+
+class StageLibraryTest : public OverlayTest {
  protected:
   explicit StageLibraryTest(std::vector<const port::module_def*> overlays,
                             const port::module_def* main = &kapu::kModule)
@@ -35,28 +52,27 @@ class StageLibraryTest : public port_test::OverlayTest {
 
   std::vector<uint32_t> called() const {
     std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
+    for (const address_call& c : address_calls) out.push_back(c.address);
     return out;
   }
   // Word `i` of each recorded call of the named import, in order.
   std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
     std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
+    for (const import_call& c : calls_of(name)) out.push_back(c.args[i]);
     return out;
   }
   // The names of the recorded imports among `names`, in call order.
   std::vector<std::string> import_order(const std::vector<std::string>& names) const {
     std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls)
+    for (const import_call& c : import_calls)
       for (const std::string& n : names)
         if (c.name == n) out.push_back(n);
     return out;
   }
   // Records the named imports and answers them with `value`.
   void record(std::initializer_list<const char*> names, uint32_t value = 0) {
-    for (const char* n : names)
-      answer_import(n, [value](const port_test::import_call&) { return value; });
+    for (const char* n : names) answer_import(n, [value](const import_call&) { return value; });
   }
 };
 
-}  // namespace stage_test
+}  // namespace port_test

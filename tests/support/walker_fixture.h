@@ -15,7 +15,10 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
-namespace walker_test {
+namespace port_test {
+
+// The walking figures' records, and the state routine the tables name.
+namespace walker {
 
 constexpr uint32_t kWork = 0x8009F108;     // slot 0 of the 960-byte pool
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -27,7 +30,9 @@ constexpr uint32_t kTalkActive = 0x800987B0;  // the talk request's active byte
 // State routines of tables: stage-window addresses no loaded overlay holds.
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class WalkerTest : public port_test::OverlayTest {
+}  // namespace walker
+
+class WalkerTest : public OverlayTest {
  protected:
   explicit WalkerTest(std::vector<const port::module_def*> modules)
       : OverlayTest(std::move(modules)) {
@@ -72,8 +77,8 @@ class WalkerTest : public port_test::OverlayTest {
     return out;
   }
   void put_player(int32_t x, int32_t z) {
-    poke16(kPlayerX, uint32_t(x));
-    poke16(kPlayerZ, uint32_t(z));
+    poke16(walker::kPlayerX, uint32_t(x));
+    poke16(walker::kPlayerZ, uint32_t(z));
   }
 
   std::deque<uint32_t> rand_values;
@@ -83,4 +88,4 @@ class WalkerTest : public port_test::OverlayTest {
   uint32_t camera_moving = 0;
 };
 
-}  // namespace walker_test
+}  // namespace port_test

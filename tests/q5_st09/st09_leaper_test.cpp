@@ -27,7 +27,7 @@ constexpr uint32_t kSub = 9, kStep = 10, kFlags = 840, kTimer = 844, kCount = 84
 
 class St09LeaperTest : public RuinTest {
  protected:
-  St09LeaperTest() {
+  St09LeaperTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     w = take(kPool960, 3, 0x23);
     poke8(w, 3);

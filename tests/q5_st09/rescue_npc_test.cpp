@@ -27,7 +27,7 @@ constexpr uint32_t kMessageBase = 40;
 
 class RescueNpcTest : public RuinTest {
  protected:
-  RescueNpcTest() {
+  RescueNpcTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     npc = take(kPool960, 2, 0x22);
     poke8(npc, 3);

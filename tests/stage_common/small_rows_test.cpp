@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
-namespace st14_to_1e_small_rows_test {
+namespace small_rows_test {
 
 struct idle_rows {
   const char* name;
@@ -45,7 +45,7 @@ const idle_rows kIdleRows[] = {
     {"q5_st19", &q5_st19::kModule, {0x801073C4}},
 };
 
-class St14To1eSmallRowsTest : public stage_test::StageLibraryTest {
+class St14To1eSmallRowsTest : public port_test::StageLibraryTest {
  protected:
   St14To1eSmallRowsTest()
       : StageLibraryTest({&q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
@@ -192,4 +192,4 @@ TEST_F(St14To1eSmallRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself
   }
 }
 
-}  // namespace st14_to_1e_small_rows_test
+}  // namespace small_rows_test

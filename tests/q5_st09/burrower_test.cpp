@@ -32,7 +32,7 @@ constexpr uint32_t kSub = 9, kStep = 10, kHp = 110, kFlags = 840, kMeter = 850, 
 
 class BurrowerTest : public RuinTest {
  protected:
-  BurrowerTest() {
+  BurrowerTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     a = take(kPool960, 3, 0x23);
     b = take(kPool960, 4, 0x24);

@@ -29,7 +29,7 @@ constexpr uint32_t kSub = 9, kStep = 10, kFlags = 840, kTimer = 844;
 
 class BurrowerStatesTest : public RuinTest {
  protected:
-  BurrowerStatesTest() {
+  BurrowerStatesTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     w = take(kPool960, 3, 0x23);
     poke8(w, 3);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
 namespace zone_msg_test {
 
@@ -22,7 +22,7 @@ constexpr uint32_t kEventActive = 0x800C4C48;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kMask1444 = 0x80098B20;
 
-class ZoneMsgTest : public stage_test::StageLibraryTest {
+class ZoneMsgTest : public port_test::StageLibraryTest {
  protected:
   ZoneMsgTest() : StageLibraryTest({&q5_st13::kModule}) {
     load(&q5_st13::kModule);

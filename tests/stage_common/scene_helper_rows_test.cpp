@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/stage_library_test.h"
+#include "tests/support/stage_library_test.h"
 
-namespace st10_st0c_scene_rows_test {
+namespace scene_helper_rows_test {
 
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRoutine = 0x801E0700;  // no loaded overlay holds it
 
-class SceneRowsTest : public stage_test::StageLibraryTest {
+class SceneRowsTest : public port_test::StageLibraryTest {
  protected:
   SceneRowsTest() : StageLibraryTest({&q5_st10::kModule, &q5_st0c::kModule}) {}
 };
@@ -64,4 +64,4 @@ TEST_F(SceneRowsTest, Stage10sCameraStepPlaysTheCameraThenTheTimersAndPassesThei
             (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
 }
 
-}  // namespace st10_st0c_scene_rows_test
+}  // namespace scene_helper_rows_test

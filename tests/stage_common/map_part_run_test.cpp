@@ -12,7 +12,7 @@
 #include "tests/stage_common/matrix_standins.h"
 #include "tests/stage_common/ruin_fixture.h"
 
-namespace st14_tile_run_test {
+namespace map_part_run_test {
 
 using namespace ruin_test;
 
@@ -93,4 +93,4 @@ TEST_F(St14TileRunTest, TheTileDimsOnlyWhileThePlayerIsBehindIt) {
   }
 }
 
-}  // namespace st14_tile_run_test
+}  // namespace map_part_run_test

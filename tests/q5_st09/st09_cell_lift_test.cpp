@@ -17,7 +17,7 @@ constexpr uint32_t kWork = 0x80190000;
 
 class St09CellLiftTest : public RuinTest {
  protected:
-  St09CellLiftTest() {
+  St09CellLiftTest() : RuinTest({&q5_st09::kModule}) {
     load(&q5_st09::kModule);
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
       if (c.args[0] == kPlX) return player_cell;
