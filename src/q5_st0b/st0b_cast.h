@@ -21,6 +21,15 @@ struct face_member {
   stage_common::cast_uv_grid grid;
 };
 
+// The members' texture grids and script tables A and B (by pair), which
+// their records and the stage's rows of the library's script steps share.
+inline constexpr stage_common::cast_uv_grid kGrid51x55{0x3FFF, 51, 55, 5, 0x0010000F, 0x00120011};
+inline constexpr stage_common::cast_uv_grid kGrid42x64{0x3FFF, 42, 64, 6};
+inline constexpr stage_common::cast_uv_script16_tables kCast1Scripts{0x8011A520, 0x8011A548};
+inline constexpr stage_common::cast_uv_script16_tables kCast2Scripts{0x8011A6E4, 0x8011A720};
+inline constexpr stage_common::cast_uv_script16_tables kCast3Scripts{0x8011A8D0, 0x8011A904};
+inline constexpr stage_common::cast_uv_script16_tables kCast4Scripts{0x8011AA90, 0x8011AAC0};
+
 constexpr int32_t kNoPair = -1;
 constexpr int32_t kAnyCut = -1;
 
