@@ -1,7 +1,6 @@
-// q5_st19's twin-arm turret: the empty ends of the turret's and the walking
-// machine's step tables.
+// q5_st19's copies of the empty object routine: the last steps of the
+// turret's and the walking machine's wreck tables.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st19/st19_turret.h"
 
 using namespace stage_common;
 
@@ -17,6 +16,6 @@ constexpr auto St19_mech_rest = Obj_nop;
 
 using namespace q5_st19;
 
-PORT_GAME_FILE(st19_turret_copies,
+PORT_GAME_FILE(enemy_conventions_copies,
     PORT_FN(0x8010514C, St19_turret_rest),
     PORT_FN(0x801073C4, St19_mech_rest))
