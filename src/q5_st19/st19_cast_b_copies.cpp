@@ -1,7 +1,5 @@
 // q5_st19's second cast actor (byte face channels on the 51 x 55 grid): its
 // dispatcher and face channel starts and step.
-#include <iterator>
-
 #include "src/stage_common/cast_uv8_start.h"
 #include "src/q5_st19/st19_cast_e.h"
 #include "src/stage_common/state_dispatch.h"

@@ -1,7 +1,5 @@
 // q5_st19's fifth cast actor: its empty and pose-refresh states, its
 // dispatcher and its face channel starts and step.
-#include <iterator>
-
 #include "src/stage_common/cast_uv8_start.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st19/st19_cast_e.h"
