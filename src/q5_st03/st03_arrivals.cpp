@@ -330,4 +330,12 @@ uint32_t St03_departure_end(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_arrivals)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_arrivals,
+    PORT_FN(0x80103DC4, St03_arrival_init),
+    PORT_FN(0x80103EBC, St03_arrival_main),
+    PORT_FN(0x801041C8, St03_arrival_end),
+    PORT_FN(0x80104364, St03_departure_init),
+    PORT_FN(0x801044A4, St03_departure_main),
+    PORT_FN(0x80104778, St03_departure_end))

@@ -98,4 +98,8 @@ uint32_t St03_asker_step(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_asker)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_asker,
+    PORT_FN(0x8010E198, St03_asker_step),
+    PORT_FN(0x8010E300, St03_asker_init))

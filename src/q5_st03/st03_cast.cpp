@@ -124,6 +124,31 @@ uint32_t St03_cast_main(module_instance* m, const cast_kind& c, uint32_t work) {
   return func_80051B68(m, work, c.solid_kind, kNoContactPoint, 0);
 }
 
+namespace {
+
+// Behaviours, size, model key, collision record, data record, scratch
+// vector, first behaviour, solid kind, reset rule.
+constexpr cast_kind kCast1{0x8011706C, 471, false, 0x80117084, 0x80117090, 0x8011CA98,
+                           cast_first::by_variant, 1, true};
+constexpr cast_kind kCast2{0x801170EC, 538, true, 0x801170F8, 0, 0x8011CAB8,
+                           cast_first::zero, 3, true};
+constexpr cast_kind kCast3{0x80117110, 512, false, 0x80117128, 0x80117134, 0x8011CAC8,
+                           cast_first::five_if_variant, 3, false};
+constexpr cast_kind kCast4{0x8011714C, 471, true, 0x8011715C, 0, 0x8011CAD8,
+                           cast_first::three, 3, true};
+
+}  // namespace
+
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_cast)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_cast,
+    PORT_LIB_FN(0x8010A5D0, St03_cast_init, kCast1),
+    PORT_LIB_FN(0x8010A788, St03_cast_main, kCast1),
+    PORT_LIB_FN(0x8010C6A8, St03_cast_init, kCast2),
+    PORT_LIB_FN(0x8010C7E8, St03_cast_main, kCast2),
+    PORT_LIB_FN(0x8010D130, St03_cast_init, kCast3),
+    PORT_LIB_FN(0x8010D268, St03_cast_main, kCast3),
+    PORT_LIB_FN(0x8010D9A4, St03_cast_init, kCast4),
+    PORT_LIB_FN(0x8010DAE8, St03_cast_main, kCast4))

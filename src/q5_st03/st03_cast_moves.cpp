@@ -456,6 +456,27 @@ uint32_t St03_cast_face_walk_link(module_instance* m, uint32_t work) {
   return 0;
 }
 
+namespace {
+
+// The walks to link +12: type 2's and type 3's speed and footstep sound.
+constexpr cast_walk kWalk44{44, 266};
+constexpr cast_walk kWalk48{48, 269};
+
+}  // namespace
+
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_cast_moves)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_cast_moves,
+    PORT_FN(0x8010A9A8, St03_cast_cue_pose),
+    PORT_FN(0x8010AA28, St03_cast_cue_turn),
+    PORT_FN(0x8010AB8C, St03_cast_cue_run),
+    PORT_FN(0x8010ACFC, St03_cast_talk_idle),
+    PORT_LIB_FN(0x8010C974, St03_cast_walk_to_link, kWalk44),
+    PORT_FN(0x8010D404, St03_cast_face_link),
+    PORT_FN(0x8010D4C0, St03_cast_face_player),
+    PORT_LIB_FN(0x8010D5EC, St03_cast_walk_to_link, kWalk48),
+    PORT_FN(0x8010D7C4, St03_cast_talk),
+    PORT_FN(0x8010DC74, St03_cast_walk_to_spot),
+    PORT_FN(0x8010DE18, St03_cast_face_walk_link))

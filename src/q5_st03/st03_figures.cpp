@@ -154,4 +154,10 @@ uint32_t St03_figure2_main(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_figures)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_figures,
+    PORT_FN(0x8010B6D0, St03_watcher_init),
+    PORT_FN(0x8010B7DC, St03_watcher_wait),
+    PORT_FN(0x8010B858, St03_figure_steer),
+    PORT_FN(0x8010CB4C, St03_figure2_main))

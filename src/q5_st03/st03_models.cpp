@@ -344,4 +344,16 @@ uint32_t St03_model_part_init(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_models)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_models,
+    PORT_FN(0x8010FE24, St03_hover_main),
+    PORT_FN(0x8010FF4C, St03_hover_init),
+    PORT_FN(0x8011006C, St03_hover_step),
+    PORT_FN(0x80110148, St03_hover_bob),
+    PORT_FN(0x80110284, St03_hover_travel),
+    PORT_FN(0x801103F0, St03_hover_rise),
+    PORT_FN(0x80111F98, St03_talk_prop_main),
+    PORT_FN(0x80112098, St03_talk_prop_init),
+    PORT_FN(0x80112240, St03_talk_prop_talk),
+    PORT_FN(0x801132F8, St03_model_part_init))

@@ -242,6 +242,21 @@ uint32_t St03_path_event2_talk(module_instance* m, uint32_t player) {
   return 0;
 }
 
+namespace {
+
+constexpr path_event kPathEvent1{0x80104AD4, 0x80104B40, 0x80104A74, false};
+constexpr path_event kPathEvent2{0x80104F1C, 0x80104FB4, 0x80104EBC, true};
+
+}  // namespace
+
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_path_events)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_path_events,
+    PORT_FN(0x801048E0, St03_path_event1_walk),
+    PORT_FN(0x80104AD4, St03_path_event1_setup),
+    PORT_LIB_FN(0x80104B80, St03_path_event_main, kPathEvent1),
+    PORT_FN(0x80104D04, St03_path_event2_talk),
+    PORT_FN(0x80104F1C, St03_path_event2_setup),
+    PORT_LIB_FN(0x80104FF4, St03_path_event_main, kPathEvent2))

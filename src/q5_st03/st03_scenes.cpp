@@ -409,4 +409,9 @@ uint32_t St03_event8_scene2(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_scenes)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_scenes,
+    PORT_FN(0x80101D54, St03_event8_scene0),
+    PORT_FN(0x80102224, St03_event8_scene1),
+    PORT_FN(0x8010263C, St03_event8_scene2))

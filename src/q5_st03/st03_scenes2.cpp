@@ -343,4 +343,8 @@ uint32_t St03_event8_scene4(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_scenes2)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_scenes2,
+    PORT_FN(0x80102DBC, St03_event8_scene4),
+    PORT_FN(0x80103578, St03_event8_scene3))

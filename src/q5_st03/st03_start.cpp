@@ -140,4 +140,9 @@ uint32_t St03_emitters_stop(module_instance* m) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st03_start)
+using namespace stage_common;
+
+PORT_GAME_FILE(st03_start,
+    PORT_FN(0x80100524, st03::Stage_room_init),
+    PORT_FN(0x801007B4, St03_room_event_init),
+    PORT_FN(0x80101B2C, St03_emitters_stop))

@@ -314,4 +314,16 @@ uint32_t St03_talker3_step_sound(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st03
 
-PORT_GAME_FILE(st03_talkers)
+using namespace stage_common::st03;
+
+PORT_GAME_FILE(st03_talkers,
+    PORT_LIB_FN(0x8010AEEC, St03_talker_main, kSt03Talker1),
+    PORT_FN(0x8010AFC0, St03_talker1_step),
+    PORT_LIB_FN(0x8010B2CC, St03_talker_init, kSt03Talker1),
+    PORT_LIB_FN(0x8010B370, St03_talker_main, kSt03Talker2),
+    PORT_FN(0x8010B444, St03_talker2_step),
+    PORT_LIB_FN(0x8010B63C, St03_talker_init, kSt03Talker2),
+    PORT_LIB_FN(0x8010CC94, St03_talker_main, kSt03Talker3),
+    PORT_FN(0x8010CD68, St03_talker3_step),
+    PORT_LIB_FN(0x8010D020, St03_talker_init, kSt03Talker3),
+    PORT_FN(0x8010D0B4, St03_talker3_step_sound))

@@ -338,4 +338,16 @@ uint32_t Hall_story_cond2(module_instance* m) {
 
 }  // namespace stage_common::st0f
 
-PORT_GAME_FILE(st0f_hall)
+using namespace stage_common::st0f;
+
+PORT_GAME_FILE(st0f_hall,
+    PORT_FN(0x80103A74, Hall_talker_run),
+    PORT_FN(0x80103C28, Hall_talker_init),
+    PORT_FN(0x80103E08, Hall_talker_msg_pick),
+    PORT_FN(0x80103F60, Hall_story_talk_run),
+    PORT_FN(0x801040E0, Hall_story_intro_run),
+    PORT_FN(0x80104264, Hall_story_call_run),
+    PORT_FN(0x801043CC, Hall_story_init),
+    PORT_FN(0x801045C0, Hall_story_msg_pick),
+    PORT_FN(0x80104798, Hall_story_cond1),
+    PORT_FN(0x801047D8, Hall_story_cond2))

@@ -1,11 +1,9 @@
-// q5_st0f's talking actors of the city hall: their main routines, talk
-// starts, routines, set-ups and message choosers.
-#include "src/q5_st0f/st0f_hall.h"
+// q5_st0f's talking actors of the city hall: their main routines and talk
+// starts.
 #include "src/stage_common/town/town_objects.h"
 #include "src/stage_common/walkers.h"
 
 using namespace stage_common;
-using namespace stage_common::st0f;
 
 namespace q5_st0f {
 namespace {
@@ -29,16 +27,6 @@ using namespace q5_st0f;
 
 PORT_GAME_FILE(st0f_hall_copies,
     PORT_LIB_FN(0x80103984, Obj_state_main_shadow_anim, kTalkerMain),
-    PORT_FN(0x80103A74, Hall_talker_run),
-    PORT_FN(0x80103C28, Hall_talker_init),
     PORT_LIB_FN(0x80103CD8, Npc_talk_face_start, kTalkerPoint),
-    PORT_FN(0x80103E08, Hall_talker_msg_pick),
     PORT_LIB_FN(0x80103E70, Obj_state3_main_shadow_anim, kStoryMain),
-    PORT_FN(0x80103F60, Hall_story_talk_run),
-    PORT_FN(0x801040E0, Hall_story_intro_run),
-    PORT_FN(0x80104264, Hall_story_call_run),
-    PORT_FN(0x801043CC, Hall_story_init),
-    PORT_LIB_FN(0x80104490, Npc_talk_face_start, kStoryPoint),
-    PORT_FN(0x801045C0, Hall_story_msg_pick),
-    PORT_FN(0x80104798, Hall_story_cond1),
-    PORT_FN(0x801047D8, Hall_story_cond2))
+    PORT_LIB_FN(0x80104490, Npc_talk_face_start, kStoryPoint))

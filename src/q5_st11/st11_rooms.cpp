@@ -43,4 +43,8 @@ uint32_t St11_room_cast_setup(module_instance* m, uint32_t) {
 
 }  // namespace stage_common::st11
 
-PORT_GAME_FILE(st11_rooms)
+using namespace stage_common::st11;
+
+PORT_GAME_FILE(st11_rooms,
+    PORT_FN(0x801003C4, St11_group_swap_trigger),
+    PORT_FN(0x80100578, St11_room_cast_setup))

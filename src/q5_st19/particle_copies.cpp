@@ -1,5 +1,5 @@
-// q5_st19's copies of the particle emitter and particles and of the glow
-// sources and glow works.
+// q5_st19's copies of the particle emitter and particles, of the smoke
+// spawner the walking machine starts, and of the glow sources and glow works.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/particles.h"
 #include "src/q5_st19/st19_mech.h"
@@ -37,6 +37,7 @@ PORT_GAME_FILE(particle_copies,
     PORT_LIB_FN(0x8010E7B8, Obj_state_dispatch, kParticleStates),
     PORT_LIB_FN(0x8010E7F4, Particle_emitter_step, kSt19Particles),
     PORT_LIB_FN(0x8010E93C, Particle_emitter_run, kSt19Particles),
+    PORT_LIB_FN(0x8010E99C, Particle_burst_spawn2, kSt19Particles),
     PORT_LIB_FN(0x8010EAA4, Particle_glow_run, kGlows),
     PORT_FN(0x8010EB10, Particle_glow_emit),
     PORT_LIB_FN(0x8010EC34, Particle_glow_fade, kGlowSteps),

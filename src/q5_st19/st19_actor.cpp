@@ -117,4 +117,31 @@ uint32_t St19_actor_anim9(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_actor)
+namespace q5_st19 {
+namespace {
+
+using namespace stage_common;
+
+// Their heights: posed high, posed low, at their place.
+constexpr st19_actor_heights kActorAHeights{-130, 70, -20};
+constexpr st19_actor_heights kActorBHeights{-80, 0, 0};
+
+}  // namespace
+}  // namespace q5_st19
+
+using namespace stage_common;
+using namespace q5_st19;
+
+PORT_GAME_FILE(st19_actor,
+    PORT_FN(0x8010522C, St19_actor_setup),
+    PORT_LIB_FN(0x801052E8, St19_actor_pose_high, kActorAHeights),
+    PORT_LIB_FN(0x8010533C, St19_actor_pose_low, kActorAHeights),
+    PORT_FN(0x80105390, St19_actor_hold),
+    PORT_LIB_FN(0x801053B8, St19_actor_place, kActorAHeights),
+    PORT_FN(0x80105408, St19_actor_anim9),
+    PORT_FN(0x801074A4, St19_actor_setup),
+    PORT_LIB_FN(0x80107560, St19_actor_pose_high, kActorBHeights),
+    PORT_LIB_FN(0x801075B4, St19_actor_pose_low, kActorBHeights),
+    PORT_FN(0x80107608, St19_actor_hold),
+    PORT_LIB_FN(0x80107630, St19_actor_place, kActorBHeights),
+    PORT_FN(0x8010767C, St19_actor_anim9))

@@ -196,4 +196,176 @@ uint32_t St19_castE_anim17_19(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_cast_e)
+namespace q5_st19 {
+namespace {
+
+using namespace stage_common;
+
+// What casts B, C and E's rows share: the kept value, the pose kinds and
+// the empty face cue.
+constexpr int32_t K = kSt19CastKeep;
+constexpr st19_pose kNone = st19_pose::none, kHeld = st19_pose::held,
+                    kPlayed = st19_pose::played;
+constexpr int32_t X = kSt19NoScript;
+
+}  // namespace
+}  // namespace q5_st19
+
+namespace q5_st19::cast_b {
+namespace {
+
+using namespace stage_common;
+
+// States: {x, y, z, heading, animation, steps 0-1, step 2, later steps, walk}.
+constexpr st19_cast_pose kPose1{K, K, K, -1536, 1, kHeld, kHeld, kHeld, 0};
+constexpr st19_cast_pose kAnim2{-90, -35, 340, -448, 2, kHeld, kPlayed, kNone, 0};
+constexpr st19_cast_pose kAnim3{-30, -1, 290, -512, 3, kPlayed, kNone, kNone, 0};
+constexpr st19_cast_pose kAnim4{-30, -1, 290, -960, 4, kPlayed, kNone, kNone, 0};
+constexpr st19_cast_pose kAnim5{-30, -1, 290, 1024, 5, kPlayed, kNone, kNone, 0};
+constexpr st19_cast_pose kAnim6Walk{-30, -1, 290, K, 6, kPlayed, kNone, kNone, 2};
+constexpr st19_cast_pose kWalkOn{-1200, K, K, K, K, kPlayed, kNone, kNone, 1};
+constexpr st19_cast_pose kAnim7{K, K, K, K, 7, kPlayed, kNone, kNone, 0};
+constexpr st19_cast_pose kAnim8{K, K, K, K, 8, kPlayed, kNone, kNone, 0};
+constexpr st19_cast_pose kAnim9{K, K, K, K, 9, kPlayed, kNone, kNone, 0};
+
+// Face cues: {cut, frame, script A, script B}.
+constexpr st19_face_cue kFaceCues[] = {
+    {0, 1, 0, 0},    {7, 1, 1, X},    {7, 20, 2, 1},   {9, 1, 3, X},    {9, 24, 4, X},
+    {9, 32, 12, X},  {11, 1, 5, 3},   {11, 20, 5, X},  {11, 50, 5, X},  {12, 1, 5, 3},
+    {12, 50, 5, X},  {12, 140, 7, X}, {14, 1, 8, 4},   {14, 10, 9, 5},  {16, 10, 10, 2},
+    {16, 41, 10, 2}, {16, 50, 10, X}, {16, 70, 10, 7}, {17, 1, 11, 6},
+};
+constexpr st19_face_cast kCast{kSt19CastBStates, kSt19CastBScriptsA, kSt19CastBScriptsB, 0,
+                               kFaceCues, std::size(kFaceCues), kSt19CastBGrid};
+
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St19_castB_pose1 = St19_cast_pose_state;
+constexpr auto St19_castB_anim2 = St19_cast_pose_state;
+constexpr auto St19_castB_anim3 = St19_cast_pose_state;
+constexpr auto St19_castB_anim4 = St19_cast_pose_state;
+constexpr auto St19_castB_anim5 = St19_cast_pose_state;
+constexpr auto St19_castB_anim6_walk = St19_cast_pose_state;
+constexpr auto St19_castB_walk_on = St19_cast_pose_state;
+constexpr auto St19_castB_anim7 = St19_cast_pose_state;
+constexpr auto St19_castB_anim8 = St19_cast_pose_state;
+constexpr auto St19_castB_anim9 = St19_cast_pose_state;
+constexpr auto St19_castB_main = St19_cast_face_main;
+
+}  // namespace
+}  // namespace q5_st19::cast_b
+
+namespace q5_st19::cast_c {
+namespace {
+
+using namespace stage_common;
+
+// States: {x, y, z, heading, animation, steps 0-1, step 2, later steps, walk}.
+constexpr st19_cast_pose kPose1{K, K, K, -1536, 1, kHeld, kHeld, kHeld, 0};
+constexpr st19_cast_pose kAnim2{-80, -1, 600, -768, 2, kHeld, kPlayed, kNone, 0};
+constexpr st19_cast_pose kAnim3Walk{-80, -1, 600, 1152, 3, kPlayed, kNone, kNone, 2};
+constexpr st19_cast_pose kWalkOn{-1300, K, K, K, K, kPlayed, kNone, kNone, 1};
+constexpr st19_cast_pose kAnim4{-1650, -10, 650, K, 4, kHeld, kPlayed, kNone, 0};
+constexpr st19_cast_pose kAnim5{-2550, K, 390, 512, 5, kHeld, kPlayed, kNone, 0};
+
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St19_castC_pose1 = St19_cast_pose_state;
+constexpr auto St19_castC_anim2 = St19_cast_pose_state;
+constexpr auto St19_castC_anim3_walk = St19_cast_pose_state;
+constexpr auto St19_castC_walk_on = St19_cast_pose_state;
+constexpr auto St19_castC_anim4 = St19_cast_pose_state;
+constexpr auto St19_castC_anim5 = St19_cast_pose_state;
+
+}  // namespace
+}  // namespace q5_st19::cast_c
+
+namespace q5_st19::cast_e {
+namespace {
+
+using namespace stage_common;
+
+// States: {x, y, z, heading, animation, steps 0-1, step 2, later steps, walk}.
+constexpr st19_cast_pose kPose1{K, K, K, -896, 1, kHeld, kHeld, kHeld, 0};
+constexpr st19_cast_pose kAnim2{K, K, K, K, 2, kPlayed, kPlayed, kPlayed, 0};
+constexpr st19_cast_pose kAnim3{K, K, K, -1024, 3, kPlayed, kPlayed, kPlayed, 0};
+constexpr st19_cast_pose kAnim4{K, K, K, K, 4, kPlayed, kPlayed, kPlayed, 0};
+constexpr st19_cast_pose kAnim11{K, K, K, -512, 11, kHeld, kPlayed, kNone, 0};
+constexpr st19_cast_pose kAnim12{K, K, K, K, 12, kHeld, kPlayed, kNone, 0};
+constexpr st19_cast_pose kAnim13{K, K, K, -768, 13, kHeld, kPlayed, kNone, 0};
+constexpr st19_cast_pose kAnim14{K, K, K, -768, 14, kPlayed, kNone, kNone, 0};
+constexpr st19_cast_pose kAnim15Walk{K, K, K, 1152, 15, kPlayed, kNone, kNone, 2};
+constexpr st19_cast_pose kWalkOn{-1250, K, K, K, K, kPlayed, kNone, kNone, 1};
+constexpr st19_cast_pose kAnim16{K, K, K, K, 16, kPlayed, kNone, kNone, 0};
+
+// Face cues: {cut, frame, script A, script B}.
+constexpr st19_face_cue kFaceCues[] = {
+    {0, 1, 0, X},     {0, 50, X, 0},    {0, 70, X, 0},    {0, 90, X, 0},    {0, 110, X, 0},
+    {0, 130, X, 0},   {0, 150, X, 0},   {0, 210, X, 0},   {0, 230, X, 0},   {0, 250, X, 0},
+    {1, 1, X, 0},     {1, 10, X, 0},    {1, 30, 2, 1},    {3, 1, 3, 2},     {4, 1, 3, 2},
+    {4, 10, X, 3},    {4, 20, 4, 4},    {6, 1, 5, X},     {6, 20, X, 6},    {6, 60, X, 17},
+    {6, 90, X, 17},   {6, 200, X, 18},  {6, 280, X, 18},  {6, 325, X, 19},  {6, 390, X, 20},
+    {7, 1, 3, X},     {7, 5, X, 2},     {8, 1, 6, X},     {8, 5, X, 7},     {8, 20, X, 8},
+    {8, 70, X, 21},   {8, 170, X, 22},  {8, 250, X, 23},  {8, 300, X, 23},  {8, 380, X, 24},
+    {9, 1, 7, 9},     {9, 10, X, 10},   {9, 32, 8, 12},   {9, 50, 9, 13},   {15, 1, 7, 12},
+    {15, 40, 10, 14}, {15, 70, X, 14},  {15, 110, X, 26}, {17, 1, 11, 15},  {17, 230, X, 5},
+};
+// Channel B starts on script 27.
+constexpr st19_face_cast kCast{kSt19CastEStates, kSt19CastEScriptsA, kSt19CastEScriptsB, 27,
+                               kFaceCues, std::size(kFaceCues), kSt19CastEGrid};
+
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St19_castE_pose1 = St19_cast_pose_state;
+constexpr auto St19_castE_anim2 = St19_cast_pose_state;
+constexpr auto St19_castE_anim3 = St19_cast_pose_state;
+constexpr auto St19_castE_anim4 = St19_cast_pose_state;
+constexpr auto St19_castE_anim11 = St19_cast_pose_state;
+constexpr auto St19_castE_anim12 = St19_cast_pose_state;
+constexpr auto St19_castE_anim13 = St19_cast_pose_state;
+constexpr auto St19_castE_anim14 = St19_cast_pose_state;
+constexpr auto St19_castE_anim15_walk = St19_cast_pose_state;
+constexpr auto St19_castE_walk_on = St19_cast_pose_state;
+constexpr auto St19_castE_anim16 = St19_cast_pose_state;
+constexpr auto St19_castE_main = St19_cast_face_main;
+
+}  // namespace
+}  // namespace q5_st19::cast_e
+
+using namespace stage_common;
+using namespace q5_st19;
+using namespace q5_st19::cast_b;
+using namespace q5_st19::cast_c;
+using namespace q5_st19::cast_e;
+
+PORT_GAME_FILE(st19_cast_e,
+    PORT_LIB_FN(0x80113B78, St19_castB_pose1, cast_b::kPose1),
+    PORT_LIB_FN(0x80113C30, St19_castB_anim2, cast_b::kAnim2),
+    PORT_LIB_FN(0x80113CEC, St19_castB_anim3, cast_b::kAnim3),
+    PORT_LIB_FN(0x80113D78, St19_castB_anim4, cast_b::kAnim4),
+    PORT_LIB_FN(0x80113E04, St19_castB_anim5, cast_b::kAnim5),
+    PORT_LIB_FN(0x80113E90, St19_castB_anim6_walk, cast_b::kAnim6Walk),
+    PORT_LIB_FN(0x80113F24, St19_castB_walk_on, cast_b::kWalkOn),
+    PORT_LIB_FN(0x80113FA0, St19_castB_anim7, cast_b::kAnim7),
+    PORT_LIB_FN(0x8011400C, St19_castB_anim8, cast_b::kAnim8),
+    PORT_LIB_FN(0x80114078, St19_castB_anim9, cast_b::kAnim9),
+    PORT_FN(0x801140E4, St19_castB_anim10_11),
+    PORT_LIB_FN(0x801141F4, St19_castB_main, cast_b::kCast),
+    PORT_LIB_FN(0x80114800, St19_castC_pose1, cast_c::kPose1),
+    PORT_LIB_FN(0x80114864, St19_castC_anim2, cast_c::kAnim2),
+    PORT_LIB_FN(0x80114920, St19_castC_anim3_walk, cast_c::kAnim3Walk),
+    PORT_LIB_FN(0x801149BC, St19_castC_walk_on, cast_c::kWalkOn),
+    PORT_LIB_FN(0x80114A38, St19_castC_anim4, cast_c::kAnim4),
+    PORT_LIB_FN(0x80114AEC, St19_castC_anim5, cast_c::kAnim5),
+    PORT_FN(0x80114BDC, St19_castC_main),
+    PORT_LIB_FN(0x80115154, St19_castE_pose1, cast_e::kPose1),
+    PORT_LIB_FN(0x8011520C, St19_castE_anim2, cast_e::kAnim2),
+    PORT_LIB_FN(0x80115260, St19_castE_anim3, cast_e::kAnim3),
+    PORT_LIB_FN(0x801152BC, St19_castE_anim4, cast_e::kAnim4),
+    PORT_FN(0x80115328, St19_castE_anim_by_step),
+    PORT_LIB_FN(0x801153DC, St19_castE_anim11, cast_e::kAnim11),
+    PORT_LIB_FN(0x80115480, St19_castE_anim12, cast_e::kAnim12),
+    PORT_LIB_FN(0x8011551C, St19_castE_anim13, cast_e::kAnim13),
+    PORT_LIB_FN(0x801155C0, St19_castE_anim14, cast_e::kAnim14),
+    PORT_LIB_FN(0x80115634, St19_castE_anim15_walk, cast_e::kAnim15Walk),
+    PORT_LIB_FN(0x801156B8, St19_castE_walk_on, cast_e::kWalkOn),
+    PORT_LIB_FN(0x80115764, St19_castE_anim16, cast_e::kAnim16),
+    PORT_FN(0x801157D0, St19_castE_anim17_19),
+    PORT_LIB_FN(0x801158C4, St19_castE_main, cast_e::kCast))

@@ -12,8 +12,16 @@
 
 namespace stage_common {
 
-// Casts C and E's state tables.
+// Casts B, C and E's state tables.
+inline constexpr uint32_t kSt19CastBStates = 0x80119D20;
 inline constexpr uint32_t kSt19CastCStates = 0x80119D50;
+inline constexpr uint32_t kSt19CastEStates = 0x8011A3A8;
+
+// Cast B's byte face block: scripts holding on 126, 51 x 55 cells in 5
+// columns, on parts 15/16 and 17/18.
+inline constexpr cast_uv_grid kSt19CastBGrid{126, 51, 55, 5, 0x0010000F, 0x00120011};
+inline constexpr cast_uv8_table kSt19CastBScriptsA{0x80119CCC};
+inline constexpr cast_uv8_table kSt19CastBScriptsB{0x80119D00};
 
 // Cast E's byte face block: holding on 126, 42 x 64 cells in 6 columns.
 inline constexpr cast_uv_grid kSt19CastEGrid{126, 42, 64, 6};

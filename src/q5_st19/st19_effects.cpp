@@ -258,4 +258,16 @@ uint32_t St19_drift_part(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_effects)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_effects,
+    PORT_FN(0x8010FB3C, St19_plume_init),
+    PORT_FN(0x8010FBF4, St19_plume_wait),
+    PORT_FN(0x8010FC58, St19_plume_show),
+    PORT_FN(0x8010FCD4, St19_plume_draw),
+    PORT_FN(0x8010FEC4, St19_prop_init),
+    PORT_FN(0x8010FFB0, St19_prop_wait),
+    PORT_FN(0x8010FFF8, St19_prop_end),
+    PORT_FN(0x80110040, St19_drift_run),
+    PORT_FN(0x801100AC, St19_drift_emit),
+    PORT_FN(0x80110220, St19_drift_part))

@@ -1,5 +1,5 @@
-// q5_st19's effect works: plume sources, props and drifting particles,
-// their state dispatcher and the 72-byte pool's free wrappers.
+// q5_st19's effect works: their state dispatcher and the 72-byte pool's
+// free wrappers.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st19/st19_effects.h"
 #include "src/stage_common/state_dispatch.h"
@@ -21,16 +21,6 @@ constexpr auto Obj_free_wrapper = Obj_work72_release;
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_effects_copies,
-    PORT_FN(0x8010FB3C, St19_plume_init),
-    PORT_FN(0x8010FBF4, St19_plume_wait),
-    PORT_FN(0x8010FC58, St19_plume_show),
-    PORT_FN(0x8010FCD4, St19_plume_draw),
     PORT_LIB_FN(0x8010FE88, Obj_state_dispatch, kEffectStates),
-    PORT_FN(0x8010FEC4, St19_prop_init),
-    PORT_FN(0x8010FFB0, St19_prop_wait),
-    PORT_FN(0x8010FFF8, St19_prop_end),
-    PORT_FN(0x80110040, St19_drift_run),
-    PORT_FN(0x801100AC, St19_drift_emit),
     PORT_FN(0x80110200, Obj_free_wrapper),
-    PORT_FN(0x80110220, St19_drift_part),
     PORT_FN(0x80110380, Obj_free_wrapper))

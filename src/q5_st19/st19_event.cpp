@@ -313,4 +313,11 @@ uint32_t St19_step_scene_reload(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_event)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_event,
+    PORT_FN(0x801103DC, St19_event_setup),
+    PORT_FN(0x80110630, St19_event_play),
+    PORT_FN(0x801106C4, St19_event_finish),
+    PORT_FN(0x801117A8, St19_step_scene_reload),
+    PORT_FN(0x80111D50, St19_finish_obj_spawn))

@@ -394,4 +394,13 @@ uint32_t St19_mech_damage(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_mech)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_mech,
+    PORT_FN(0x80105474, St19_mech_main),
+    PORT_FN(0x8010556C, St19_mech_init),
+    PORT_FN(0x80105818, St19_mech_active),
+    PORT_FN(0x80105E10, St19_mech_free),
+    PORT_FN(0x80106CF4, St19_mech_damage),
+    PORT_FN(0x80107040, St19_mech_map_hit),
+    PORT_FN(0x80107090, St19_mech_dying))

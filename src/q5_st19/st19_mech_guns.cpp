@@ -177,4 +177,10 @@ uint32_t St19_mech_debris_timer(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_mech_guns)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_mech_guns,
+    PORT_FN(0x80105E30, St19_mech_gun_aim),
+    PORT_FN(0x8010601C, St19_mech_gun_fire),
+    PORT_FN(0x801064A0, St19_mech_debris_burst),
+    PORT_FN(0x80106ADC, St19_mech_debris_timer))

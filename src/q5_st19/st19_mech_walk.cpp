@@ -193,4 +193,12 @@ uint32_t St19_mech_step_reset(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_mech_walk)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_mech_walk,
+    PORT_FN(0x80106238, St19_mech_node_pick),
+    PORT_FN(0x801066C0, St19_mech_node_walk),
+    PORT_FN(0x801067D0, St19_mech_frame_anim),
+    PORT_FN(0x80106860, St19_mech_node_turn),
+    PORT_FN(0x80106A8C, St19_mech_step_cycle),
+    PORT_FN(0x80106AC0, St19_mech_step_reset))

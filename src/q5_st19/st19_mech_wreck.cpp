@@ -99,4 +99,10 @@ uint32_t St19_mech_wreck(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_mech_wreck)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_mech_wreck,
+    PORT_FN(0x801070FC, St19_mech_death_start),
+    PORT_FN(0x8010714C, St19_mech_recoil_wait),
+    PORT_FN(0x80107178, St19_mech_recoil),
+    PORT_FN(0x8010720C, St19_mech_wreck))

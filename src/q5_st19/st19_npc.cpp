@@ -332,4 +332,15 @@ uint32_t St19_npc_timeline_step(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_npc)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_npc,
+    PORT_FN(0x80108044, St19_npc_wait),
+    PORT_FN(0x8010806C, St19_npc_animate),
+    PORT_FN(0x801080C0, St19_npc_walk_to),
+    PORT_FN(0x80108270, St19_npc_walk_timed),
+    PORT_FN(0x80108374, St19_npc_hop_back),
+    PORT_FN(0x801085A4, St19_npc_leap),
+    PORT_FN(0x801086F0, St19_npc_face_player),
+    PORT_FN(0x80108750, St19_npc_chase),
+    PORT_FN(0x80108D18, St19_npc_timeline_step))

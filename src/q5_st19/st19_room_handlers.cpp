@@ -127,4 +127,11 @@ uint32_t St19_room_spawn_end_by_flag(module_instance* m, uint32_t room_work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_room_handlers)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_room_handlers,
+    PORT_FN(0x80100AD0, St19_room_spawn_end2),
+    PORT_FN(0x80100B2C, St19_room_finale),
+    PORT_FN(0x80100C6C, St19_room_event65),
+    PORT_FN(0x80100CD0, St19_room_spawn_by_flag),
+    PORT_FN(0x80100D34, St19_room_spawn_end_by_flag))

@@ -91,4 +91,9 @@ uint32_t St19_room_flag_event65(module_instance* m, uint32_t room_work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_rooms)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_rooms,
+    PORT_FN(0x801005CC, st19::Stage_room_init),
+    PORT_FN(0x80100820, St19_room_fade_event66),
+    PORT_FN(0x801008F0, St19_room_flag_event65))

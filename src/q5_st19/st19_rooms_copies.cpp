@@ -1,4 +1,4 @@
-// q5_st19's room set-up, room event init and room routines.
+// q5_st19's room event init and its empty room routine.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/field_stage.h"
 #include "src/q5_st19/st19_rooms.h"
@@ -14,8 +14,5 @@ using namespace stage_common;
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_rooms_copies,
-    PORT_FN(0x801005CC, st19::Stage_room_init),
     PORT_LIB_FN(0x80100780, Stage_room_event_init2, kSt19RoomEvents),
-    PORT_FN(0x80100820, St19_room_fade_event66),
-    PORT_FN(0x801008F0, St19_room_flag_event65),
     PORT_FN(0x8010094C, Obj_nop))

@@ -380,4 +380,13 @@ uint32_t St19_sentry_block_box(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_sentry)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_sentry,
+    PORT_FN(0x80107724, St19_sentry_init),
+    PORT_FN(0x80107898, St19_sentry_script_run),
+    PORT_FN(0x80107DD4, St19_sentry_step),
+    PORT_FN(0x80108018, St19_sentry_free),
+    PORT_FN(0x8010896C, St19_sentry_sense),
+    PORT_FN(0x80108CAC, St19_box_near),
+    PORT_FN(0x80108DB4, St19_sentry_block_box))

@@ -494,4 +494,33 @@ uint32_t St19_step_shake_end(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_steps)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_steps,
+    PORT_FN(0x801108C8, St19_step_player_enter),
+    PORT_FN(0x801109C0, St19_step_walk_faces),
+    PORT_FN(0x80110AC0, St19_step_faces_5_8),
+    PORT_FN(0x80110BD0, St19_step_cast_spawn),
+    PORT_FN(0x80110C88, St19_step_cast_b2),
+    PORT_FN(0x80110CCC, St19_step_face_10),
+    PORT_FN(0x80110D14, St19_step_faces_10_12),
+    PORT_FN(0x80110DAC, St19_step_cast_b4),
+    PORT_FN(0x80110DF0, St19_step_face_14),
+    PORT_FN(0x80110E44, St19_step_faces_15_17),
+    PORT_FN(0x80110F00, St19_step_cast_b6),
+    PORT_FN(0x80110F44, St19_step_faces_17_18),
+    PORT_FN(0x80110FE0, St19_step_cast_b8),
+    PORT_FN(0x80111024, St19_step_cast_b9),
+    PORT_FN(0x801110B4, St19_step_cast_b10),
+    PORT_FN(0x80111144, St19_step_cast_b11_12),
+    PORT_FN(0x8011119C, St19_step_faces_20_25),
+    PORT_FN(0x8011122C, St19_step_cast_b13),
+    PORT_FN(0x8011125C, St19_step_shake_start),
+    PORT_FN(0x801113C4, St19_step_shake_room0),
+    PORT_FN(0x80111458, St19_step_shake_room1),
+    PORT_FN(0x80111564, St19_step_shake_cast_show),
+    PORT_FN(0x80111634, St19_step_shake_walk),
+    PORT_FN(0x801119DC, St19_step_pair1),
+    PORT_FN(0x80111A78, St19_step_shake_end),
+    PORT_FN(0x80111B1C, St19_room_switch),
+    PORT_FN(0x80111DE4, St19_pair_spawn))

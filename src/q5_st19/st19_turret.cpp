@@ -327,4 +327,16 @@ uint32_t St19_turret_burn(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_turret)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_turret,
+    PORT_FN(0x80103884, St19_turret_main),
+    PORT_FN(0x801039B8, St19_turret_init),
+    PORT_FN(0x80103B3C, St19_turret_active),
+    PORT_FN(0x80104104, St19_turret_free),
+    PORT_FN(0x80104B80, St19_turret_arm_damage),
+    PORT_FN(0x80104D38, St19_turret_wreck),
+    PORT_FN(0x80104E94, St19_turret_topple),
+    PORT_FN(0x80104F04, St19_turret_drop),
+    PORT_FN(0x80104F34, St19_turret_fall),
+    PORT_FN(0x80104FE8, St19_turret_burn))

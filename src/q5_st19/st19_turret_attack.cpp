@@ -293,4 +293,12 @@ uint32_t St19_turret_follow(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st19_turret_attack)
+using namespace stage_common;
+
+PORT_GAME_FILE(st19_turret_attack,
+    PORT_FN(0x80104124, St19_turret_charge_shot),
+    PORT_FN(0x801044B4, St19_turret_guns_rest),
+    PORT_FN(0x80104548, St19_turret_face_carrier),
+    PORT_FN(0x8010464C, St19_turret_volley_wait),
+    PORT_FN(0x801046A0, St19_turret_volley),
+    PORT_FN(0x80104954, St19_turret_follow))

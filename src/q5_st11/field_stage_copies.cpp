@@ -1,10 +1,7 @@
-// q5_st11's room start-up, its room-event start, its one-shot spawners and
-// its own room routines.
+// q5_st11's room start-up, its room-event start and its one-shot spawners.
 #include "src/stage_common/field/field_stage.h"
-#include "src/q5_st11/st11_rooms.h"
 
 using namespace stage_common;
-using namespace stage_common::st11;
 
 namespace q5_st11 {
 namespace {
@@ -28,13 +25,11 @@ constexpr spawn_group kGroupE{0x80109BAC};
 
 using namespace q5_st11;
 
-PORT_GAME_FILE(st11_rooms_copies,
+PORT_GAME_FILE(field_stage_copies,
     PORT_LIB_FN(0x8010011C, Stage_room_init3, kRoomStart),
     PORT_LIB_FN(0x80100284, Stage_room_event_init2, kRoomEvents),
     PORT_LIB_FN(0x80100370, Map_part_trigger3, kGroupA),
-    PORT_FN(0x801003C4, St11_group_swap_trigger),
     PORT_LIB_FN(0x80100428, Map_part_trigger3, kGroupB),
     PORT_LIB_FN(0x8010047C, Map_part_trigger3, kGroupC),
     PORT_LIB_FN(0x801004D0, Map_part_trigger3, kGroupD),
-    PORT_LIB_FN(0x80100524, Map_part_trigger3, kGroupE),
-    PORT_FN(0x80100578, St11_room_cast_setup))
+    PORT_LIB_FN(0x80100524, Map_part_trigger3, kGroupE))
