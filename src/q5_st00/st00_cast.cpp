@@ -5,9 +5,6 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
-#include "src/stage_common/cast_starts.h"
-#include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st00/st00_cast_actors.h"
 
 namespace stage_common {
 namespace {

@@ -2,8 +2,6 @@
 // (animation starts, step dispatchers and empty steps).
 #include "src/stage_common/cast_starts.h"
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st00/st00_cast.h"
-#include "src/q5_st00/st00_cast_actors.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

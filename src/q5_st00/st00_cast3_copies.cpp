@@ -1,8 +1,6 @@
 // q5_st00's third event cast actor: the common rows of its state tables
 // (a step dispatcher and an empty step).
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st00/st00_cast.h"
-#include "src/q5_st00/st00_cast_actors.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

@@ -4,10 +4,6 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/cast_starts.h"
-#include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st00/st00_cast.h"
-#include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
 namespace {

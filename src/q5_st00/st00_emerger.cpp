@@ -3,7 +3,6 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
-#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {

@@ -5,7 +5,6 @@
 #include "src/stage_common/fx_attach.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_enemy.h"
-#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {

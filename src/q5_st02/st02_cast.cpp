@@ -5,8 +5,6 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/town_stage.h"
-#include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/town/cast_anim.h"
 
 namespace stage_common {
 

@@ -3,7 +3,6 @@
 // dispatcher.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/fx_attach.h"
-#include "src/q5_st02/st02_effects.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st02 {

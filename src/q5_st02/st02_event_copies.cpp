@@ -4,7 +4,6 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/particles.h"
 #include "src/stage_common/ruin_start.h"
-#include "src/q5_st02/st02_event.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st02 {

@@ -3,7 +3,6 @@
 // 80-byte work claim.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/obj_place.h"
-#include "src/q5_st13/st13_events.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st13 {

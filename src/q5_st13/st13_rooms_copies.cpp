@@ -2,7 +2,6 @@
 // hand-over flag, the four-phase objects and an empty routine.
 #include "src/stage_common/room_progress.h"
 #include "src/stage_common/event_room_start.h"
-#include "src/q5_st13/st13_rooms.h"
 #include "src/stage_common/stage_start.h"
 
 namespace q5_st13 {

@@ -5,8 +5,6 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/event_room_start.h"
-#include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
 namespace {

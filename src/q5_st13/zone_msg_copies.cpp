@@ -1,7 +1,6 @@
 // q5_st13's gimmicks: their kind dispatcher and empty routines.
 #include "src/stage_common/event_room_start.h"
 #include "src/stage_common/state_dispatch.h"
-#include "src/q5_st13/zone_msg.h"
 
 namespace q5_st13 {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
 namespace {

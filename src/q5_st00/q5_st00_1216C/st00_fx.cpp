@@ -4,9 +4,6 @@
 
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/particles.h"
-#include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
 namespace {

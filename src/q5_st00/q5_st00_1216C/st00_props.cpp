@@ -9,7 +9,6 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
-#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {

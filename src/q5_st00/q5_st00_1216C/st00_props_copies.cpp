@@ -1,7 +1,6 @@
 // q5_st00's event props: the subtypes' state and step dispatchers with
 // their tables, and the empty steps those tables name.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st00/st00_props.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

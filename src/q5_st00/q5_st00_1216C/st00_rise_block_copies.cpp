@@ -1,7 +1,6 @@
 // q5_st00's rising block and floor switch: the common rows they use (their
 // state dispatcher, the release and an empty step).
 #include "src/stage_common/enemy_conventions.h"
-#include "src/q5_st00/st00_rise_block.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st00 {

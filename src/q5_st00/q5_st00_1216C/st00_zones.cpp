@@ -6,7 +6,6 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
 namespace {
