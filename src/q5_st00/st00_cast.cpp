@@ -358,16 +358,20 @@ using namespace stage_common;
 // Work offsets the shapes act on.
 constexpr uint32_t kX = 28, kY = 32, kZ = 36;
 constexpr uint32_t kHold = 12, kCount = 13, kAnimSet = 14;
+
+// The first cast actor: its channels, its set-up record and its steps.
 constexpr cast_channels kChannels{
     {0x80122460, 0x80122464, 0x80122470, 0x8011C2A8, 0x00110010},
     {0x80122468, 0x8012246C, 0x80122474, 0x8011C2E0, 0x00130012},
     channel_form::jump_next_frame};
 constexpr st00_cast1 kCast1{0x8011C4DC, kChannels, 0x8011C338, 0x8011C3A4, 2213};
+
 constexpr cast_mark start(int32_t anim) { return {kEveryCall, kNoByte, 0, anim, true}; }
 constexpr cast_mark wait(int32_t marker) { return {marker, kNoByte, 0, kNoAnim, true}; }
 constexpr cast_slide slide_wait(uint32_t axis, int32_t d, int32_t marker) {
   return {axis, d, 0, 0, marker, false};
 }
+
 constexpr cast_mark kAnim16{kEveryCall, kAnimSet, 0, 16, true};
 constexpr cast_mark kWait61 = wait(61);
 constexpr cast_mark kAnim17{kEveryCall, kAnimSet, 1, 17, true};
@@ -399,14 +403,20 @@ constexpr cast_slide kSlideZWait40 = slide_wait(kZ, -0x208000, 40);
 constexpr cast_slide kSlideZWait60 = slide_wait(kZ, -0x140000, 60);
 constexpr cast_mark kWait63 = wait(63);
 constexpr cast_mark kAnim32 = start(32);
+
+// The second cast actor's steps.
 constexpr cast_dispatch_sound kSteps144{0x8011C6EC, 6, 22, 144};
 constexpr cast_mark kAnim19{kEveryCall, kNoByte, 0, 19, true};
 constexpr cast_mark kAnim26Hold{kEveryCall, kHold, 44, 26, true};
 constexpr cast_mark kWait15{15, kNoByte, 0, kNoAnim, true};
 constexpr cast_slide kSlideY48{kY, 0x300000, 0, 0, kEveryCall, false};
+
+// The third cast actor's steps.
 constexpr cast_mark kCast3Anim16{kEveryCall, kNoByte, 0, 16, true};
 constexpr cast_mark kWait24{24, kNoByte, 0, kNoAnim, true};
 constexpr cast_slide kSlideZWait14{kZ, 0x50000, 0, 0, 14, false};
+
+// The fourth and fifth cast actors' steps.
 constexpr cast_mark kCast45Anim16{kEveryCall, kNoByte, 0, 16, true};
 constexpr cast_mark kAnim18{kEveryCall, kNoByte, 0, 18, true};
 constexpr cast_mark kWait119Anim20{119, kNoByte, 0, 20, true};

@@ -401,7 +401,9 @@ namespace {
 
 using namespace stage_common;
 
+// The second cast actor: its set-up record and its steps.
 constexpr st00_cast_faced kCast2{0x8011C72C, kCast2Channels, 0x8011C630, 0x8011C684};
+
 constexpr cast_mark kNoMark{kEveryCall, kNoByte, 0, kNoAnim, false};
 constexpr anim_number kPosAnim2{2}, kPosAnim18{18};
 constexpr cast_mark_walk kWalk80{kNoMark, 80, false};
@@ -409,11 +411,15 @@ constexpr cast_mark_walk kWait5Anim0{{5, kNoByte, 0, 0, true}, 0, true};
 constexpr state_table kSteps2{0x8011C700};
 constexpr cast_mark_walk kBackstepWait26{{26, kNoByte, 0, kNoAnim, true}, -23, false};
 constexpr state_table kSteps4{0x8011C718};
+
+// The third cast actor.
 constexpr st00_cast_faced kCast3{0x8011C7DC, kCast3Channels, 0x8011C798, 0x8011C7B0};
 // 5.0 a call; marker 54 turns about with animation 17.
 constexpr cast_slide_turn kSlideTurn54{0x50000, 54, 17, 2048};
 // 32.0 a call; marker 28 starts the run, animation 1.
 constexpr cast_slide_turn kSlideWait28Anim1{0x200000, 28, 1, 0};
+
+// The fourth and fifth cast actors.
 constexpr st00_cast_plain kCast4{0x8011C7FC};
 constexpr st00_cast_plain kCast5{0x8011C80C};
 constexpr cast_mark_walk kWalk23Wait18{{18, kNoByte, 0, 17, true}, 23, false};

@@ -204,6 +204,7 @@ constexpr uint32_t kDefeatStepCall = 0x80102018;
 constexpr uint32_t kClosingSetup = 0x80101888;
 constexpr uint32_t kClosingStepCall = 0x8010190C;
 constexpr uint32_t kNoFade = 255;
+
 // The opening: fade wait, the player hidden in the hold, 55 frames then the
 // fade-in; it ends at sub-cut 19, frame 44, into room 1.
 constexpr st00_scene kOpening{
@@ -214,6 +215,7 @@ constexpr st00_scene kOpening{
     .end_sub_cut = 19, .end_frame = 44, .refills_life = false, .draws_tint = true,
     .stage = 0, .room = 1, .x = 2822, .y = -1, .z = -4833, .arrival_fade = 2,
     .flag = 1540, .release = scene_release::shown_first};
+
 // The giant's defeat: the hold clears the popups and keeps the player's
 // flags, no fade-in; set-up, end test and play in one call; the life
 // refilled; into room 4.
@@ -225,6 +227,7 @@ constexpr st00_scene kDefeat{
     .end_sub_cut = 0, .end_frame = 0, .refills_life = true, .draws_tint = false,
     .stage = 0, .room = 4, .x = 0, .y = 0, .z = 0, .arrival_fade = kNoFade,
     .flag = 1542, .release = scene_release::shown_last};
+
 // The closing: as the opening up to its set-up; ends at the script's end
 // into stage 02, room 0, the player's flags kept.
 constexpr st00_scene kClosing{
@@ -235,6 +238,7 @@ constexpr st00_scene kClosing{
     .end_sub_cut = 0, .end_frame = 0, .refills_life = false, .draws_tint = false,
     .stage = 2, .room = 0, .x = 0, .y = 0, .z = 0, .arrival_fade = kNoFade,
     .flag = 1541, .release = scene_release::released};
+
 // The one-cue steps: frame, cast slot, state.
 constexpr step_cue kOpeningC{30, 0, 2};
 constexpr step_cue kOpeningD{0, 0, 0};

@@ -330,12 +330,14 @@ namespace {
 using namespace stage_common;
 
 using k = cue_kind;
+
 // Cast work fields the cues write.
 constexpr uint32_t kFlags = 0, kX = 28, kY = 32, kZ = 36, kShade = 56, kColourWord = 64;
 constexpr uint32_t kHeading = 86, kColour = 350, kB11 = 11, kB12 = 12, kSwitch296 = 296;
 constexpr int32_t kNeutral = 0x808080, kNeutral15 = 0x4210, kDrawn = 2;
 // The first event work of the pool: its subtype.
 constexpr uint32_t kFirstEveSubtype = kapu::kPoolEveWork.base + kapu::kObjSubtype.offset;
+
 constexpr scene_cue cue(int32_t frame, cue_kind kind, uint8_t slot, uint32_t at, int32_t value) {
   return {frame, kind, slot, at, value, nullptr};
 }
@@ -348,10 +350,12 @@ constexpr scene_cue var(int32_t frame, uint32_t at, int32_t value) {
 constexpr scene_cue work72(int32_t frame, const scene_work72& fx) {
   return {frame, k::work72, 0, 0, 0, &fx};
 }
+
 constexpr scene_setup kOpeningSetup{0x8011AF4C, 0x8011B2E8, 0x8011AE0C, 0x8011AE20, 15, 0x8011B378};
 constexpr scene_setup kDefeatSetup{0x8011BB3C, 0x8011BE44, 0, 0x8011BB14, 2, 0};
 constexpr scene_setup kClosingSetup{0x8011B4B4, 0x8011BA4C, 0, 0x8011B388, 14, 0};
 constexpr defeat_bursts kBursts{0x80116D60};
+
 constexpr scene_cue kOpeningA[] = {
     var(0, kSt00TintOn, 1), var(0, kSt00TintRed, 64), var(0, kSt00TintGreen, 64),
     var(0, kSt00TintBlue, 64), var(0, kSt00TintMode, 2), cue(0, k::half, 0, kColour, kNeutral15),
@@ -380,6 +384,7 @@ constexpr scene_cue kOpeningL[] = {
     cue(0, k::half, 0, kHeading, 0), state(1, 4, 1), state(13, 5, 1), state(25, 6, 1),
     state(68, 3, 3)};
 constexpr scene_cue kOpeningN[] = {state(0, 0, 12), cue(0, k::word_add, 0, kZ, 0xC80000)};
+
 constexpr scene_cue kDefeatC[] = {cue(35, k::byte, 1, kSwitch296, 12)};
 constexpr scene_work72 kDefeatFlash{-256, -728, -880, 5, 0, 2, 5, kKeepSubtype};
 constexpr scene_cue kDefeatE[] = {
@@ -387,6 +392,7 @@ constexpr scene_cue kDefeatE[] = {
     work72(60, kDefeatFlash)};
 constexpr scene_cue kDefeatF[] = {
     state(0, 1, 2), cue(0, k::byte, 1, kSwitch296, 13), cue(0, k::flag_change, 0, 64, 128)};
+
 constexpr scene_cue kClosingA[] = {
     cue(0, k::half, 0, kColour, 0x2108), cue(330, k::byte, 3, kB12, 1),
     cue(330, k::byte, 2, kB12, 1), state(430, 0, 1), cue(440, k::byte, 0, kB11, 1),
@@ -409,6 +415,7 @@ constexpr scene_cue kClosingN[] = {
     state(60, 0, 11), cue(60, k::flags_set, 4, kFlags, kDrawn), cue(60, k::state_only, 4, 0, 1)};
 constexpr scene_cue kClosingO[] = {cue(0, k::word, 1, kZ, int32_t(0xFE400000))};
 constexpr scene_cue kClosingQ[] = {state(0, 1, 0), cue(0, k::step_only, 4, 0, 2)};
+
 constexpr scene_cues kStepOpeningA = cue_list(kOpeningA), kStepOpeningB = cue_list(kOpeningB),
                      kStepOpeningE = cue_list(kOpeningE), kStepOpeningF = cue_list(kOpeningF),
                      kStepOpeningG = cue_list(kOpeningG), kStepOpeningH = cue_list(kOpeningH),

@@ -394,6 +394,7 @@ namespace q5_st02 {
 namespace {
 
 using namespace stage_common;
+
 using enum cast_step_until;
 
 // Cast 1: channels on a 42 x 51 grid of 6 columns (parts 16 from 17, 18

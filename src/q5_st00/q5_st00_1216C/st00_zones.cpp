@@ -393,8 +393,10 @@ using namespace stage_common;
 constexpr zone_tables kZones{0x8011CB24, 0x8011CC9C};
 // The weapon modules' file ids by answer + 1 and the choice's start delay.
 constexpr zone_weapon_tables kWeaponChoice{0x8011CCC0, 0x8011CCE0};
+
 constexpr zone_seek kSeekStart{1552, 0};  // St00_zone_seek_start
 constexpr zone_seek kSeek1557{1557, 10};  // St00_zone_seek_1557
+
 constexpr zone_msg kMsg1552{1552, 5, true};
 constexpr zone_msg kMsg1554{1554, 6, false};
 constexpr zone_msg kMsg1555{1555, -1, false};
