@@ -20,12 +20,6 @@ constexpr uint32_t kEyeY = kapu::kEventCamera + kapu::kEcEye + 4;
 constexpr field<int16_t> kW72X{kapu::kFxSprPos};
 constexpr field<int16_t> kW72Y{kapu::kFxSprPos + 2};
 constexpr field<int16_t> kW72Z{kapu::kFxSprPos + 4};
-constexpr field<int32_t> kStreamX{40};
-constexpr field<int32_t> kStreamY{44};
-constexpr field<int32_t> kStreamZ{48};
-constexpr field<int16_t> kStreamPitch{56};
-constexpr field<int16_t> kStreamYaw{58};
-constexpr uint32_t kStreamClass = 9;
 constexpr uint8_t kActive = 1;
 // The common effect's puff (class 0x83, subtype 0) as one halfword.
 constexpr uint32_t kPuffClassSubtype = kapu::kFxClassPuff;
@@ -300,25 +294,6 @@ uint32_t St00_closing_step_l(module_instance* m, uint32_t ev) {
   };
   stream(608, -7536, -240, 80);
   stream(464, -7536, -176, 2272);
-  return 0;
-}
-
-// A puff-stream emitter at the i16 point `v`, aimed by pitch and yaw.
-uint32_t St00_fx9_spawn(module_instance* m, uint32_t v, int32_t pitch, int32_t yaw) {
-  fn_frame f(m);
-  const uint32_t w = func_80031618(m);
-  if (w == 0) return 0;
-  guest_rec r{m, w}, p{m, v};
-  r.set(kapu::kFxParam2, 0);
-  r.set(kapu::kFxParam0, kStreamClass);
-  r.set(kapu::kFxParam1, 0);
-  r.set(kapu::kObjClass, kStreamClass);
-  r.set(kapu::kObjFlags, kActive);
-  r.set(kStreamX, int32_t(uint32_t(p.get(kapu::kSvX)) << 16));
-  r.set(kStreamY, int32_t(uint32_t(p.get(kapu::kSvY)) << 16));
-  r.set(kStreamZ, int32_t(uint32_t(p.get(kapu::kSvZ)) << 16));
-  r.set(kStreamYaw, yaw);
-  r.set(kStreamPitch, pitch);
   return 0;
 }
 
