@@ -15,4 +15,5 @@ constexpr step_pair kCastAnim23{0x8010CF0C, 0x8010CF60};
 using namespace q5_st00;
 
 PORT_GAME_FILE(enemy_conventions_copies,
+    PORT_FN(0x80104524, Obj_nop),  // the circling flyer's empty step
     PORT_LIB_FN(0x8010CFF8, Step_pair_select, kCastAnim23))

@@ -6,5 +6,6 @@ using namespace stage_common;
 
 PORT_GAME_FILE(enemy_release_copies,
     PORT_FN(0x80104DC8, Obj_work960_release),   // the leaper
+    PORT_FN(0x801066B8, Obj_work960_release),   // the emerging creature
     PORT_FN(0x80107384, Obj_work960_release),   // the boxes
     PORT_FN(0x8010ACE8, Obj_work1444_release))  // the climber

@@ -350,4 +350,143 @@ uint32_t St00_cast_anim23_wait(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_cast)
+namespace q5_st00 {
+namespace {
+
+using namespace stage_common;
+
+// Work offsets the shapes act on.
+constexpr uint32_t kX = 28, kY = 32, kZ = 36;
+constexpr uint32_t kHold = 12, kCount = 13, kAnimSet = 14;
+
+// The first cast actor: its channels, its set-up record and its steps.
+constexpr cast_channels kChannels{
+    {0x80122460, 0x80122464, 0x80122470, 0x8011C2A8, 0x00110010},
+    {0x80122468, 0x8012246C, 0x80122474, 0x8011C2E0, 0x00130012},
+    channel_form::jump_next_frame};
+constexpr st00_cast1 kCast1{0x8011C4DC, kChannels, 0x8011C338, 0x8011C3A4, 2213};
+
+constexpr cast_mark start(int32_t anim) { return {kEveryCall, kNoByte, 0, anim, true}; }
+constexpr cast_mark wait(int32_t marker) { return {marker, kNoByte, 0, kNoAnim, true}; }
+constexpr cast_slide slide_wait(uint32_t axis, int32_t d, int32_t marker) {
+  return {axis, d, 0, 0, marker, false};
+}
+
+constexpr cast_mark kAnim16{kEveryCall, kAnimSet, 0, 16, true};
+constexpr cast_mark kWait61 = wait(61);
+constexpr cast_mark kAnim17{kEveryCall, kAnimSet, 1, 17, true};
+constexpr cast_mark kWait23Hold{23, kHold, 30, kNoAnim, true};
+constexpr cast_countdown kHold12{kHold, 0, kNoSlot, kNoAnim};
+constexpr cast_slide kSlideZWait44 = slide_wait(kZ, 0x15D17, 44);
+constexpr cast_mark kWait61Anim18{61, kAnimSet, 2, 18, true};
+constexpr cast_mark kWait32Hold{32, kCount, 30, kNoAnim, true};
+constexpr cast_countdown kHold13Anim19{kCount, 0, 3, 19};
+constexpr cast_mark kWait45Anim20{45, kNoByte, 0, 20, true};
+constexpr cast_slide kSlideZWait59 = slide_wait(kZ, 0x30000, 59);
+constexpr cast_mark kAnim21 = start(21);
+constexpr cast_dispatch_sound kSound144{0x8011C474, 22, 2, 144};
+constexpr cast_mark kAnim48 = start(48);
+constexpr cast_mark kWait38Anim34{38, kCount, 47, 34, true};
+constexpr cast_countdown kHold13SlideX{kCount, -0x1B3BE, kNoSlot, kNoAnim};
+constexpr cast_mark kAnim26 = start(26);
+constexpr cast_slide kSlideZWait21 = slide_wait(kZ, -0x72492, 21);
+constexpr cast_mark kAnim28 = start(28);
+constexpr cast_mark kWait9 = wait(9);
+constexpr cast_slide kSlideXWait32{kX, -0x28000, 0, 0, 32, true};
+constexpr cast_mark kAnim29 = start(29);
+constexpr cast_mark kWait8 = wait(8);
+constexpr cast_slide kSlideZWait13 = slide_wait(kZ, -0x90000, 13);
+constexpr cast_slide kSlideZYWait38{kZ, -0x90000, kY, 0x73333, 38, false};
+constexpr cast_dispatch_sound kSound145{0x8011C4BC, 3, 11, 145};
+constexpr cast_mark kAnim31 = start(31);
+constexpr cast_slide kSlideZWait40 = slide_wait(kZ, -0x208000, 40);
+constexpr cast_slide kSlideZWait60 = slide_wait(kZ, -0x140000, 60);
+constexpr cast_mark kWait63 = wait(63);
+constexpr cast_mark kAnim32 = start(32);
+
+// The second cast actor's steps.
+constexpr cast_dispatch_sound kSteps144{0x8011C6EC, 6, 22, 144};
+constexpr cast_mark kAnim19{kEveryCall, kNoByte, 0, 19, true};
+constexpr cast_mark kAnim26Hold{kEveryCall, kHold, 44, 26, true};
+constexpr cast_mark kWait15{15, kNoByte, 0, kNoAnim, true};
+constexpr cast_slide kSlideY48{kY, 0x300000, 0, 0, kEveryCall, false};
+
+// The third cast actor's steps.
+constexpr cast_mark kCast3Anim16{kEveryCall, kNoByte, 0, 16, true};
+constexpr cast_mark kWait24{24, kNoByte, 0, kNoAnim, true};
+constexpr cast_slide kSlideZWait14{kZ, 0x50000, 0, 0, 14, false};
+
+// The fourth and fifth cast actors' steps.
+constexpr cast_mark kCast45Anim16{kEveryCall, kNoByte, 0, 16, true};
+constexpr cast_mark kAnim18{kEveryCall, kNoByte, 0, 18, true};
+constexpr cast_mark kWait119Anim20{119, kNoByte, 0, 20, true};
+
+}  // namespace
+}  // namespace q5_st00
+
+using namespace q5_st00;
+
+PORT_GAME_FILE(st00_cast,
+    PORT_LIB_FN(0x8010C5D0, St00_cast_face_start_a, kChannels),
+    PORT_LIB_FN(0x8010C644, St00_cast_face_start_b, kChannels),
+    PORT_LIB_FN(0x8010C6B8, St00_cast_face_step, kChannels),
+    PORT_LIB_FN(0x8010C820, St00_cast_face_sync, kChannels),
+    PORT_LIB_FN(0x8010C930, St00_cast1_init, kCast1),
+    PORT_LIB_FN(0x8010CA18, St00_cast_mark, kAnim16),
+    PORT_FN(0x8010CA64, St00_cast1_cue_slot3),
+    PORT_LIB_FN(0x8010CACC, St00_cast_wait, kWait61),
+    PORT_LIB_FN(0x8010CAFC, St00_cast_mark, kAnim17),
+    PORT_LIB_FN(0x8010CB4C, St00_cast_mark, kWait23Hold),
+    PORT_LIB_FN(0x8010CB7C, St00_cast_countdown, kHold12),
+    PORT_LIB_FN(0x8010CBB0, St00_cast_slide, kSlideZWait44),
+    PORT_LIB_FN(0x8010CBF4, St00_cast_mark, kWait61Anim18),
+    PORT_LIB_FN(0x8010CC58, St00_cast_mark, kWait32Hold),
+    PORT_LIB_FN(0x8010CC88, St00_cast_countdown, kHold13Anim19),
+    PORT_LIB_FN(0x8010CD04, St00_cast_wait_start, kWait45Anim20),
+    PORT_LIB_FN(0x8010CD60, St00_cast_slide, kSlideZWait59),
+    PORT_LIB_FN(0x8010CDE4, St00_cast_start, kAnim21),
+    PORT_LIB_FN(0x8010CE40, St00_cast_dispatch_sound, kSound144),
+    PORT_FN(0x8010CF0C, St00_cast_anim23_start),
+    PORT_FN(0x8010CF60, St00_cast_anim23_wait),
+    PORT_FN(0x8010D038, St00_cast1_anim25_once_slot1),
+    PORT_LIB_FN(0x8010D09C, St00_cast_start, kAnim48),
+    PORT_LIB_FN(0x8010D0E4, St00_cast_mark, kWait38Anim34),
+    PORT_LIB_FN(0x8010D144, St00_cast_countdown, kHold13SlideX),
+    PORT_LIB_FN(0x8010D1C8, St00_cast_start, kAnim26),
+    PORT_LIB_FN(0x8010D210, St00_cast_slide, kSlideZWait21),
+    PORT_LIB_FN(0x8010D2EC, St00_cast_start, kAnim28),
+    PORT_LIB_FN(0x8010D334, St00_cast_wait, kWait9),
+    PORT_LIB_FN(0x8010D364, St00_cast_slide, kSlideXWait32),
+    PORT_LIB_FN(0x8010D3E8, St00_cast_start, kAnim29),
+    PORT_LIB_FN(0x8010D430, St00_cast_wait, kWait8),
+    PORT_LIB_FN(0x8010D460, St00_cast_slide, kSlideZWait13),
+    PORT_LIB_FN(0x8010D4A0, St00_cast_slide, kSlideZYWait38),
+    PORT_FN(0x8010D538, St00_cast1_anim30_slot1),
+    PORT_LIB_FN(0x8010D5A4, St00_cast_dispatch_sound, kSound145),
+    PORT_LIB_FN(0x8010D61C, St00_cast_start, kAnim31),
+    PORT_LIB_FN(0x8010D664, St00_cast_slide, kSlideZWait40),
+    PORT_LIB_FN(0x8010D6A8, St00_cast_slide, kSlideZWait60),
+    PORT_LIB_FN(0x8010D6E8, St00_cast_wait, kWait63),
+    PORT_LIB_FN(0x8010D718, St00_cast_start, kAnim32),
+    PORT_LIB_FN(0x8010D7A4, St00_cast1_run, kCast1),
+    PORT_LIB_FN(0x8010D824, St00_cast1_main, kCast1),
+    PORT_LIB_FN(0x8010D8C0, St00_cast_face_start_a, kCast2Channels),
+    PORT_LIB_FN(0x8010D934, St00_cast_face_start_b, kCast2Channels),
+    PORT_LIB_FN(0x8010D9A8, St00_cast_face_step, kCast2Channels),
+    PORT_LIB_FN(0x8010DAE0, St00_cast_face_sync, kCast2Channels),
+    PORT_LIB_FN(0x8010DD2C, St00_cast_dispatch_sound, kSteps144),
+    PORT_LIB_FN(0x8010DEA4, St00_cast_start, kAnim19),
+    PORT_LIB_FN(0x8010E29C, St00_cast_mark, kAnim26Hold),
+    PORT_LIB_FN(0x8010E2E8, St00_cast_countdown, kHold12),
+    PORT_LIB_FN(0x8010E31C, St00_cast_wait, kWait15),
+    PORT_LIB_FN(0x8010E394, St00_cast_slide, kSlideY48),
+    PORT_LIB_FN(0x8010E5F8, St00_cast_face_start_a, kCast3Channels),
+    PORT_LIB_FN(0x8010E66C, St00_cast_face_start_b, kCast3Channels),
+    PORT_LIB_FN(0x8010E6E0, St00_cast_face_step, kCast3Channels),
+    PORT_LIB_FN(0x8010E818, St00_cast_face_sync, kCast3Channels),
+    PORT_LIB_FN(0x8010E9C4, St00_cast_start, kCast3Anim16),
+    PORT_LIB_FN(0x8010EA04, St00_cast_wait, kWait24),
+    PORT_LIB_FN(0x8010EAA0, St00_cast_slide, kSlideZWait14),
+    PORT_LIB_FN(0x8010EDD4, St00_cast_start, kCast45Anim16),
+    PORT_LIB_FN(0x8010EEE0, St00_cast_start, kAnim18),
+    PORT_LIB_FN(0x8010EF20, St00_cast_wait_start, kWait119Anim20))

@@ -119,4 +119,15 @@ uint32_t St00_cast1_anim30_slot1(module_instance* m, uint32_t work);
 uint32_t St00_cast_anim23_start(module_instance* m, uint32_t work);
 uint32_t St00_cast_anim23_wait(module_instance* m, uint32_t work);
 
+// The second and third cast actors' texture-cell channels, each taken by
+// their set-up and by the face rows of their state tables.
+inline constexpr cast_channels kCast2Channels{
+    {0x80122478, 0x8012247C, 0x80122488, 0x8011C5CC, 0x00110010},
+    {0x80122480, 0x80122484, 0x8012248C, 0x8011C5F4, 0x00130012},
+    channel_form::jump_at_once};
+inline constexpr cast_channels kCast3Channels{
+    {0x80122490, 0x80122494, 0x801224A0, 0x8011C784, 0x00110010},
+    {0x80122498, 0x8012249C, 0x801224A4, 0x8011C790, 0x00130012},
+    channel_form::jump_at_once};
+
 }  // namespace stage_common

@@ -396,4 +396,73 @@ uint32_t St00_cast5_play(module_instance* m, const anim_number& c, uint32_t work
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_cast_actors)
+namespace q5_st00 {
+namespace {
+
+using namespace stage_common;
+
+// The second cast actor: its set-up record and its steps.
+constexpr st00_cast_faced kCast2{0x8011C72C, kCast2Channels, 0x8011C630, 0x8011C684};
+
+constexpr cast_mark kNoMark{kEveryCall, kNoByte, 0, kNoAnim, false};
+constexpr anim_number kPosAnim2{2}, kPosAnim18{18};
+constexpr cast_mark_walk kWalk80{kNoMark, 80, false};
+constexpr cast_mark_walk kWait5Anim0{{5, kNoByte, 0, 0, true}, 0, true};
+constexpr state_table kSteps2{0x8011C700};
+constexpr cast_mark_walk kBackstepWait26{{26, kNoByte, 0, kNoAnim, true}, -23, false};
+constexpr state_table kSteps4{0x8011C718};
+
+// The third cast actor.
+constexpr st00_cast_faced kCast3{0x8011C7DC, kCast3Channels, 0x8011C798, 0x8011C7B0};
+// 5.0 a call; marker 54 turns about with animation 17.
+constexpr cast_slide_turn kSlideTurn54{0x50000, 54, 17, 2048};
+// 32.0 a call; marker 28 starts the run, animation 1.
+constexpr cast_slide_turn kSlideWait28Anim1{0x200000, 28, 1, 0};
+
+// The fourth and fifth cast actors.
+constexpr st00_cast_plain kCast4{0x8011C7FC};
+constexpr st00_cast_plain kCast5{0x8011C80C};
+constexpr cast_mark_walk kWalk23Wait18{{18, kNoByte, 0, 17, true}, 23, false};
+constexpr cast_mark_walk kWalk23{kNoMark, 23, false};
+constexpr anim_number kPlay0{0}, kPlay21{21}, kPlay22{22};
+
+}  // namespace
+}  // namespace q5_st00
+
+using namespace q5_st00;
+
+PORT_GAME_FILE(st00_cast_actors,
+    PORT_LIB_FN(0x8010DBF0, St00_cast2_init, kCast2),
+    PORT_FN(0x8010DC84, St00_cast_pos_update),
+    PORT_LIB_FN(0x8010DCAC, St00_cast_pos_start, kPosAnim2),
+    PORT_LIB_FN(0x8010DD04, St00_cast_walk, kWalk80),
+    PORT_LIB_FN(0x8010DDA4, St00_cast_pos_start, kPosAnim18),
+    PORT_LIB_FN(0x8010DDFC, St00_cast_mark_walk, kWait5Anim0),
+    PORT_FN(0x8010DEEC, St00_cast2_wait89_anim20),
+    PORT_LIB_FN(0x8010DF5C, St00_cast_dispatch_pos, kSteps2),
+    PORT_FN(0x8010E0AC, St00_cast2_backstep_anim24),
+    PORT_FN(0x8010E144, St00_cast2_anim25),
+    PORT_LIB_FN(0x8010E198, St00_cast_mark_walk, kBackstepWait26),
+    PORT_FN(0x8010E1E4, St00_cast_pos_update),
+    PORT_FN(0x8010E34C, St00_cast2_slide_z_wait26),
+    PORT_LIB_FN(0x8010E3A8, St00_cast_dispatch_pos, kSteps4),
+    PORT_FN(0x8010E3FC, St00_cast2_place_anim27),
+    PORT_LIB_FN(0x8010E474, St00_cast2_run, kCast2),
+    PORT_LIB_FN(0x8010E500, St00_cast2_main, kCast2),
+    PORT_LIB_FN(0x8010E928, St00_cast3_init, kCast3),
+    PORT_LIB_FN(0x8010EA34, St00_cast_slide_turn, kSlideTurn54),
+    PORT_LIB_FN(0x8010EAE0, St00_cast_slide_turn, kSlideWait28Anim1),
+    PORT_FN(0x8010EB44, St00_cast3_slide_z_sound145),
+    PORT_LIB_FN(0x8010EBE4, St00_cast3_run, kCast3),
+    PORT_LIB_FN(0x8010EC54, St00_cast3_main, kCast3),
+    PORT_LIB_FN(0x8010ECF0, St00_cast4_init, kCast4),
+    PORT_LIB_FN(0x8010EE14, St00_cast_mark_walk, kWalk23Wait18),
+    PORT_LIB_FN(0x8010EE7C, St00_cast_walk, kWalk23),
+    PORT_LIB_FN(0x8010F004, St00_cast4_run, kCast4),
+    PORT_LIB_FN(0x8010F074, St00_cast4_main, kCast4),
+    PORT_LIB_FN(0x8010F0B4, St00_cast5_init, kCast5),
+    PORT_LIB_FN(0x8010F140, St00_cast5_play, kPlay0),
+    PORT_LIB_FN(0x8010F1A0, St00_cast5_play, kPlay21),
+    PORT_LIB_FN(0x8010F200, St00_cast5_play, kPlay22),
+    PORT_LIB_FN(0x8010F2AC, St00_cast5_run, kCast5),
+    PORT_LIB_FN(0x8010F314, St00_cast5_main, kCast5))

@@ -35,7 +35,6 @@ constexpr int16_t kHoverTurn = 3, kFlyOffTurn = 12;
 constexpr int32_t kFlyOffForward = 2304, kFlyOffUp = -250;
 constexpr int32_t kJetSide = 330, kJetHeight = 10, kJetBack = 580, kFlareBack = 520;
 constexpr uint32_t kJetKind = 0, kSteadyJetKind = 1, kFlareKind = 2;
-constexpr uint32_t kFxClassAttached = 6;
 constexpr uint32_t kFxEnd = 2;  // mode byte +8
 constexpr uint32_t kCraftCast = 0;
 
@@ -121,24 +120,6 @@ uint32_t St00_circler_step(module_instance* m, uint32_t work) {
   w.set(kCirclePhase, int16_t(period == 0 ? 0 : port::rem_s(phase + 1, period)));
   func_80032488(m, work);
   return 0;
-}
-
-// Spawns an effect attached to a parent work.
-uint32_t Fx_attach_spawn(module_instance* m, uint32_t parent, uint32_t x, uint32_t y, uint32_t z,
-                         uint32_t kind) {
-  fn_frame f(m);
-  const uint32_t e = func_80031618(m);
-  if (e == 0) return 0;
-  guest_rec fx{m, e};
-  fx.set(kapu::kSvZ.within(kFxOffset), int16_t(z));
-  fx.set(kapu::kSvX.within(kFxOffset), int16_t(x));
-  fx.set(kFxParent, parent);
-  fx.set(kFxDetached, 0);
-  fx.set(kapu::kObjSubtype, kind);
-  fx.set(kapu::kObjClass, kFxClassAttached);
-  fx.set(kapu::kObjFlags, 1);
-  fx.set(kapu::kSvY.within(kFxOffset), int16_t(y));
-  return e;
 }
 
 // The craft's frame: its set-up in mode 0, then its behaviour and animation.
@@ -236,4 +217,30 @@ uint32_t St00_craft_pos_sync(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_flyers)
+namespace q5_st00 {
+namespace {
+
+using namespace stage_common;
+
+// The flyers' parameter records by variant.
+constexpr circler_tables kCircler{0x8011BF60};
+// The craft's sub-states, its steps and the two kept jets.
+constexpr craft_tables kCraft{{0x8011BF24}, 0x8011BF10, 0x80122450};
+
+}  // namespace
+}  // namespace q5_st00
+
+using namespace q5_st00;
+
+PORT_GAME_FILE(st00_flyers,
+    PORT_LIB_FN(0x80104474, St00_craft_main, kCraft),
+    PORT_FN(0x801044B4, St00_craft_init),
+    PORT_FN(0x8010452C, St00_craft_wait_set),
+    PORT_LIB_FN(0x80104544, St00_craft_rise, kCraft),
+    PORT_LIB_FN(0x801045EC, St00_craft_hover, kCraft),
+    PORT_FN(0x80104730, St00_craft_fly_off),
+    PORT_FN(0x80104764, St00_craft_pos_sync),
+    PORT_LIB_FN(0x8010478C, St00_craft_carry, kCraft),
+    PORT_LIB_FN(0x8010602C, St00_circler_main, kCircler),
+    PORT_LIB_FN(0x8010606C, St00_circler_init, kCircler),
+    PORT_FN(0x80106218, St00_circler_step))

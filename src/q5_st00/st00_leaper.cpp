@@ -298,4 +298,10 @@ uint32_t Ruin_leaper_leap_attack(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_leaper)
+using namespace stage_common;
+
+PORT_GAME_FILE(st00_leaper,
+    PORT_FN(0x80104E64, Ruin_leaper_wander),
+    PORT_FN(0x801050E8, Ruin_leaper_chase),
+    PORT_FN(0x801053B8, Ruin_leaper_wary),
+    PORT_FN(0x80105974, Ruin_leaper_leap_attack))

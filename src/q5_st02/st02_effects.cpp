@@ -397,4 +397,17 @@ uint32_t St02_falling_model(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st02_effects)
+using namespace stage_common;
+
+PORT_GAME_FILE(st02_effects,
+    PORT_FN(0x80104550, St02_lens_flare_init),
+    PORT_FN(0x8010469C, St02_lens_flare_draw),
+    PORT_FN(0x80104870, St02_lens_flare_main),
+    PORT_FN(0x801052F4, St02_fx_attach_spawn),
+    PORT_FN(0x80105380, St02_effect_smoke_rise),
+    PORT_FN(0x80105464, St02_effect_puff_rise),
+    PORT_FN(0x8010554C, St02_effect_follow),
+    PORT_FN(0x80105618, St02_screen_sparkles),
+    PORT_FN(0x8010592C, St02_screen_sprite_add),
+    PORT_FN(0x80105A48, St02_screen_sparkles_spawn),
+    PORT_FN(0x80105AB8, St02_falling_model))

@@ -1,9 +1,8 @@
-// q5_st02's effects: the lens flare, the attached sprite effects and their
-// spark fall, the attached effect's spawner, the class-7 sprite kinds, the
-// screen sparkles, the falling model and its state dispatcher.
+// q5_st02's effects: the attached sprite effects' common rows on the
+// stage's own tables, an empty step and the falling model's state
+// dispatcher.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/fx_attach.h"
-#include "src/q5_st02/st02_effects.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st02 {
@@ -22,9 +21,6 @@ constexpr state_table kModelStates{0x80107E1C};
 using namespace q5_st02;
 
 PORT_GAME_FILE(st02_effects_copies,
-    PORT_FN(0x80104550, St02_lens_flare_init),
-    PORT_FN(0x8010469C, St02_lens_flare_draw),
-    PORT_FN(0x80104870, St02_lens_flare_main),
     PORT_FN(0x801048C0, Fx_spark_spiral),
     PORT_FN(0x80104A04, Fx_show_then_step),
     PORT_FN(0x80104A4C, Fx_attach_glow_init),
@@ -40,12 +36,4 @@ PORT_GAME_FILE(st02_effects_copies,
     PORT_FN(0x80105250, Obj_nop),
     PORT_LIB_FN(0x80105258, Fx_attach_puff_run, kFxAttach),
     PORT_LIB_FN(0x80105298, Fx_attach_top, kFxAttach),
-    PORT_FN(0x801052F4, St02_fx_attach_spawn),
-    PORT_FN(0x80105380, St02_effect_smoke_rise),
-    PORT_FN(0x80105464, St02_effect_puff_rise),
-    PORT_FN(0x8010554C, St02_effect_follow),
-    PORT_FN(0x80105618, St02_screen_sparkles),
-    PORT_FN(0x8010592C, St02_screen_sprite_add),
-    PORT_FN(0x80105A48, St02_screen_sparkles_spawn),
-    PORT_FN(0x80105AB8, St02_falling_model),
     PORT_LIB_FN(0x80105D20, Obj_state_dispatch, kModelStates))

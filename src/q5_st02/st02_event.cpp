@@ -639,4 +639,35 @@ uint32_t Obj_work72_release_state(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st02_event)
+using namespace stage_common;
+
+PORT_GAME_FILE(st02_event,
+    PORT_FN(0x80101B2C, St02_event_setup),
+    PORT_FN(0x80101CC0, St02_event_main),
+    PORT_FN(0x80101FD8, St02_model_init),
+    PORT_FN(0x80102040, St02_model_pose_step),
+    PORT_FN(0x80102080, St02_slide_turn_init),
+    PORT_FN(0x801020B0, St02_slide_turn_step),
+    PORT_FN(0x801021D8, St02_slide_turn_main),
+    PORT_FN(0x80102244, St02_substate_advance),
+    PORT_FN(0x80102258, Obj_z_drift_step),
+    PORT_FN(0x80102278, St02_z_drift_main),
+    PORT_FN(0x801022CC, St02_forward_turn_init),
+    PORT_FN(0x801022F0, St02_forward_turn_step),
+    PORT_FN(0x80102338, St02_forward_turn_main),
+    PORT_FN(0x80102394, St02_bank_turn_init),
+    PORT_FN(0x801023C0, St02_bank_turn_wait),
+    PORT_FN(0x801023F4, St02_bank_turn_step),
+    PORT_FN(0x80102458, St02_bank_turn_main),
+    PORT_FN(0x80102514, St02_dive_init),
+    PORT_FN(0x80102538, St02_dive_drop),
+    PORT_FN(0x8010262C, St02_dive_run),
+    PORT_FN(0x801026E8, St02_dive_main),
+    PORT_FN(0x801027A8, St02_bob_step),
+    PORT_FN(0x80102830, St02_bob_behaviour_step),
+    PORT_FN(0x80102888, St02_bob_main),
+    PORT_FN(0x801028C8, St02_variant_model_init),
+    PORT_FN(0x80102914, St02_variant_model_step),
+    PORT_FN(0x80102990, St02_variant_model_main),
+    PORT_FN(0x80104244, Obj_work72_release_state),
+    PORT_FN(0x80105C28, St02_obj80_spawn_rotated))

@@ -733,4 +733,42 @@ uint32_t St02_step_34(module_instance* m, uint32_t ev) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st02_steps)
+using namespace stage_common;
+
+PORT_GAME_FILE(st02_steps,
+    PORT_FN(0x80100450, St02_step_01),
+    PORT_FN(0x80100524, St02_step_02),
+    PORT_FN(0x80100694, St02_step_03),
+    PORT_FN(0x80100728, St02_step_04),
+    PORT_FN(0x80100830, St02_step_05),
+    PORT_FN(0x80100874, St02_step_06),
+    PORT_FN(0x801008D8, St02_step_07),
+    PORT_FN(0x80100914, St02_step_08),
+    PORT_FN(0x80100970, St02_step_09),
+    PORT_FN(0x801009D4, St02_step_10),
+    PORT_FN(0x801009F4, St02_step_11),
+    PORT_FN(0x80100A28, St02_step_12),
+    PORT_FN(0x80100B6C, St02_step_13),
+    PORT_FN(0x80100C90, St02_step_14),
+    PORT_FN(0x80100D78, St02_step_15),
+    PORT_FN(0x80100E74, St02_step_16),
+    PORT_FN(0x80100EA4, St02_step_17),
+    PORT_FN(0x80100EE4, St02_step_18),
+    PORT_FN(0x80100F88, St02_step_19),
+    PORT_FN(0x801010D4, St02_step_20),
+    PORT_FN(0x80101154, St02_step_21),
+    PORT_FN(0x80101240, St02_step_22),
+    PORT_FN(0x801012A0, St02_step_23),
+    PORT_FN(0x801012E8, St02_step_24),
+    PORT_FN(0x80101420, St02_step_25),
+    PORT_FN(0x801014BC, St02_step_26),
+    PORT_FN(0x80101500, St02_step_27),
+    PORT_FN(0x80101588, St02_step_28),
+    PORT_FN(0x801015B0, St02_step_29),
+    PORT_FN(0x8010176C, St02_step_30),
+    PORT_FN(0x80101800, St02_step_31),
+    PORT_FN(0x8010189C, St02_step_32),
+    PORT_FN(0x801018DC, St02_step_33),
+    PORT_FN(0x801019DC, St02_step_34),
+    PORT_FN(0x80105724, St02_effect_spawn),
+    PORT_FN(0x80105884, St02_effect_attach))

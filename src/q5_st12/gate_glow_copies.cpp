@@ -1,5 +1,5 @@
-// q5_st12's gate mover and glow sprites, its shutters' dispatcher and
-// set-up, its empty routines and its 72-byte release.
+// q5_st12's shutters (the panel family on its own tables) with their
+// dispatcher, its empty routines and its 72-byte release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/panel_obj.h"
 #include "src/stage_common/event_room_start.h"
@@ -17,7 +17,6 @@ constexpr state_table kShutterStates{0x80108B68};
 constexpr panel_textures kShutterTextures{0x808E0010};
 // The v steps of the four polygon entries.
 constexpr fold_steps kShutterSteps{0x80108B84};
-
 constexpr auto Shutter_init = Panel_obj_init2;
 constexpr auto Shutter_wait_flag_on = Panel_fold_wait;
 constexpr auto Shutter_shrink = Panel_fold_step;
@@ -33,9 +32,6 @@ using namespace q5_st12;
 using namespace stage_common::st12;
 
 PORT_GAME_FILE(gate_glow_copies,
-    PORT_FN(0x80101034, Glow_main),
-    PORT_FN(0x801010A0, Glow_emitter_step),
-    PORT_FN(0x801011C4, Glow_fade_step),
     PORT_FN(0x80101298, Obj_free72),
     PORT_LIB_FN(0x801012B8, Obj_state_dispatch2, kShutterStates),
     PORT_LIB_FN(0x801012F4, Shutter_init, kShutterTextures),
@@ -46,6 +42,4 @@ PORT_GAME_FILE(gate_glow_copies,
     PORT_FN(0x801018D0, Stage_nop),
     PORT_FN(0x801018D8, Stage_nop),
     PORT_FN(0x801018E0, Stage_nop),
-    PORT_FN(0x801018E8, Gate_mover_move),
-    PORT_FN(0x801019E4, Stage_nop),
-    PORT_FN(0x801019EC, Gate_mover_main))
+    PORT_FN(0x801019E4, Stage_nop))

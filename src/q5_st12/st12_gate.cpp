@@ -190,4 +190,12 @@ uint32_t Glow_fade_step(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st12
 
-PORT_GAME_FILE(st12_gate)
+using namespace stage_common;
+using namespace stage_common::st12;
+
+PORT_GAME_FILE(st12_gate,
+    PORT_FN(0x80101034, Glow_main),
+    PORT_FN(0x801010A0, Glow_emitter_step),
+    PORT_FN(0x801011C4, Glow_fade_step),
+    PORT_FN(0x801018E8, Gate_mover_move),
+    PORT_FN(0x801019EC, Gate_mover_main))

@@ -254,4 +254,19 @@ uint32_t St13_event_exit(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common::st13
 
-PORT_GAME_FILE(st13_events)
+using stage_common::st13::St13_event_exit;
+using stage_common::st13::St13_trio_fight_end;
+using stage_common::st13::St13_trio_fight_init;
+using stage_common::st13::St13_trio_fight_start;
+using stage_common::st13::St13_trio_fight_wait;
+using stage_common::st13::St13_trio_fight_watch;
+using stage_common::st13::St13_trio_fight_won;
+
+PORT_GAME_FILE(st13_events,
+    PORT_FN(0x80114BC8, St13_trio_fight_init),
+    PORT_FN(0x80114D2C, St13_trio_fight_wait),
+    PORT_FN(0x80114E98, St13_trio_fight_start),
+    PORT_FN(0x80114F98, St13_trio_fight_watch),
+    PORT_FN(0x80115060, St13_trio_fight_won),
+    PORT_FN(0x801150B0, St13_trio_fight_end),
+    PORT_FN(0x801150F4, St13_event_exit))

@@ -1,9 +1,8 @@
-// q5_st13's event works: the three guardians' fight with its state and
-// sub-state dispatchers and release, the exit to stage 0x16, the palette
-// animation's dispatcher and the 80-byte work claim.
+// q5_st13's event works: the three guardians' fight's state and sub-state
+// dispatchers and release, the palette animation's dispatcher and the
+// 80-byte work claim.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/obj_place.h"
-#include "src/q5_st13/st13_events.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st13 {
@@ -16,31 +15,16 @@ using namespace stage_common;
 constexpr state_table kTrioFightStates{0x80118C48};
 constexpr state_table kTrioFightSteps{0x80118C60};
 constexpr state_table kPaletteStates{0x801189D4};
-
 constexpr auto St13_trio_fight_release = Obj_release<Close_EVE_WORK>;
 
 }  // namespace
 }  // namespace q5_st13
 
 using namespace q5_st13;
-using stage_common::st13::St13_event_exit;
-using stage_common::st13::St13_trio_fight_end;
-using stage_common::st13::St13_trio_fight_init;
-using stage_common::st13::St13_trio_fight_start;
-using stage_common::st13::St13_trio_fight_wait;
-using stage_common::st13::St13_trio_fight_watch;
-using stage_common::st13::St13_trio_fight_won;
 
 PORT_GAME_FILE(st13_events_copies,
     PORT_LIB_FN(0x80113C58, Obj_state_dispatch, kPaletteStates),
     PORT_LIB_FN(0x80114B8C, Obj_state_dispatch, kTrioFightStates),
-    PORT_FN(0x80114BC8, St13_trio_fight_init),
     PORT_LIB_FN(0x80114CF0, Obj_state9_dispatch, kTrioFightSteps),
-    PORT_FN(0x80114D2C, St13_trio_fight_wait),
-    PORT_FN(0x80114E98, St13_trio_fight_start),
-    PORT_FN(0x80114F98, St13_trio_fight_watch),
-    PORT_FN(0x80115060, St13_trio_fight_won),
-    PORT_FN(0x801150B0, St13_trio_fight_end),
     PORT_FN(0x801150D4, St13_trio_fight_release),
-    PORT_FN(0x801150F4, St13_event_exit),
     PORT_FN(0x80115268, Eve_obj80_start))

@@ -171,4 +171,19 @@ uint32_t St13_placed_flags_clear(module_instance* m) {
 
 }  // namespace stage_common::st13
 
-PORT_GAME_FILE(st13_rooms)
+using stage_common::st13::Room_exit_watch;
+using stage_common::st13::St13_map_part_trigger_reset;
+using stage_common::st13::St13_placed_flags_clear;
+using stage_common::st13::St13_room_flag_steps;
+using stage_common::st13::St13_room_lift_reset;
+using stage_common::st13::St13_room_pair3_set;
+using stage_common::st13::Stage_room_init;
+
+PORT_GAME_FILE(st13_rooms,
+    PORT_FN(0x80100350, Stage_room_init),
+    PORT_FN(0x801005BC, St13_room_lift_reset),
+    PORT_FN(0x80100664, St13_room_pair3_set),
+    PORT_FN(0x801006DC, St13_room_flag_steps),
+    PORT_FN(0x801007D0, Room_exit_watch),
+    PORT_FN(0x80100854, St13_map_part_trigger_reset),
+    PORT_FN(0x80100988, St13_placed_flags_clear))

@@ -1,8 +1,7 @@
-// q5_st13's room start-up and room routines: its own, and its copies of the
-// room-entry spawns, the hand-over flag and the four-phase objects.
+// q5_st13's room routines of the stage library: the room-entry spawns, the
+// hand-over flag, the four-phase objects and an empty routine.
 #include "src/stage_common/room_progress.h"
 #include "src/stage_common/event_room_start.h"
-#include "src/q5_st13/st13_rooms.h"
 #include "src/stage_common/stage_start.h"
 
 namespace q5_st13 {
@@ -15,7 +14,6 @@ constexpr room_entry_spawns kPhaseStart{0x8011738C, 0x801009C8};
 // The phase counts (room 13's after the others'), the other rooms' records
 // and room 13's.
 constexpr phase_objects kPhaseObjects{0x801174F8, 0x801173A0, 0x80117440, 13};
-
 constexpr auto Stage_nop = St07_nop;
 constexpr auto St13_room_phase_start = Room_entry_spawn_check;
 constexpr auto St13_room_phase_resume = Room_entry_spawn_if_set;
@@ -26,24 +24,10 @@ constexpr auto St13_phase_objects_set = Phase_objects_set;
 }  // namespace q5_st13
 
 using namespace q5_st13;
-using stage_common::st13::Room_exit_watch;
-using stage_common::st13::St13_map_part_trigger_reset;
-using stage_common::st13::St13_placed_flags_clear;
-using stage_common::st13::St13_room_flag_steps;
-using stage_common::st13::St13_room_lift_reset;
-using stage_common::st13::St13_room_pair3_set;
-using stage_common::st13::Stage_room_init;
 
 PORT_GAME_FILE(st13_rooms_copies,
-    PORT_FN(0x80100350, Stage_room_init),
-    PORT_FN(0x801005BC, St13_room_lift_reset),
-    PORT_FN(0x80100664, St13_room_pair3_set),
-    PORT_FN(0x801006DC, St13_room_flag_steps),
-    PORT_FN(0x801007D0, Room_exit_watch),
     PORT_FN(0x80100800, Stage_nop),
-    PORT_FN(0x80100854, St13_map_part_trigger_reset),
     PORT_LIB_FN(0x801008A8, St13_room_phase_start, kPhaseStart),
     PORT_LIB_FN(0x80100920, St13_room_phase_resume, kPhaseStart),
     PORT_FN(0x80100968, Room_flag511_set),
-    PORT_FN(0x80100988, St13_placed_flags_clear),
     PORT_LIB_FN(0x801009C8, St13_phase_objects_set, kPhaseObjects))

@@ -190,4 +190,23 @@ uint32_t Zone_msg_large_foes_gone(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(zone_msg)
+namespace q5_st13 {
+namespace {
+
+using namespace stage_common;
+
+// The zone lists by room and the handlers by zone kind.
+constexpr zone_msg_tables kZones{0x801177FC, 0x80117828};
+
+}  // namespace
+}  // namespace q5_st13
+
+using namespace q5_st13;
+
+PORT_GAME_FILE(zone_msg,
+    PORT_LIB_FN(0x801078D4, Zone_msg_watch, kZones),
+    PORT_FN(0x801079DC, Zone_msg_once),
+    PORT_FN(0x80107A38, Zone_msg_landing),
+    PORT_FN(0x80107B1C, Zone_msg_hold),
+    PORT_FN(0x80107C48, Zone_msg_large_foes_gone),
+    PORT_LIB_FN(0x80107D40, Zone_msg_run, kZones))

@@ -1,6 +1,5 @@
-// q5_st00's palette works: the 72-byte fade work (set-up, running state
-// with subtype 1's rewind, plain frame, its slot writer and script step)
-// and the event-work palette animation on its own tables.
+// q5_st00's palette works: the palette animation's common routines on the
+// fade work's and the event work's own tables, and their state dispatchers.
 #include "src/q5_st00/st00_clut_fade.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -9,7 +8,6 @@ namespace {
 
 using namespace stage_common;
 
-constexpr clut_fade_tables kFade{0x8011CF28, 0x8011CF38};
 // The fade work's set-up reads the same scripts; it frees a 72-byte work.
 constexpr clut_anim_tables kFadeSetUp{0x8011CF28, 0x8011CF38, clut_work_pool::work72};
 constexpr state_table kFadeStates{0x8011CF48};
@@ -24,9 +22,6 @@ using namespace q5_st00;
 PORT_GAME_FILE(st00_clut_fade_copies,
     PORT_LIB_FN(0x80119398, Obj_state_dispatch, kFadeStates),
     PORT_LIB_FN(0x801193D4, Clut_anim_work, kFadeSetUp),
-    PORT_LIB_FN(0x80119470, Clut_fade_run_rewind, kFade),
-    PORT_LIB_FN(0x80119518, Clut_anim_frame, kFade),
-    PORT_LIB_FN(0x80119580, Clut_fade_step, kFade),
     PORT_FN(0x8011974C, Clut_anim_step),
     PORT_LIB_FN(0x80119800, Obj_state_dispatch, kEvePaletteStates),
     PORT_LIB_FN(0x8011983C, Clut_anim_eve_work, kEvePalette),

@@ -10,6 +10,8 @@ using namespace stage_common;
 constexpr state_table kRiderStates{0x8011CA10};
 // The event props' routines by subtype.
 constexpr state_table kPropSubtypes{0x8011CAC0};
+// The texture shift's states by +8: set-up, step.
+constexpr state_table kUvShiftStates{0x8011CE74};
 
 }  // namespace
 }  // namespace q5_st00
@@ -22,4 +24,5 @@ PORT_GAME_FILE(state_dispatch_copies_1216C,
     PORT_FN(0x80115E34, Obj_state_next),
     PORT_FN(0x80116A54, Obj_state_next),
     PORT_FN(0x80116A68, Obj_state_next),
-    PORT_FN(0x801182AC, Obj_state_next))
+    PORT_FN(0x801182AC, Obj_state_next),
+    PORT_LIB_FN(0x80118FB8, Obj_state_dispatch, kUvShiftStates))

@@ -163,4 +163,13 @@ uint32_t St00_floor_switch_press(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_rise_block)
+using namespace stage_common;
+
+PORT_GAME_FILE(st00_rise_block,
+    PORT_FN(0x80115A88, St00_rise_block_init),
+    PORT_FN(0x80115B64, St00_rise_block_wait_rise),
+    PORT_FN(0x80115BD8, St00_rise_block_rise),
+    PORT_FN(0x80115C4C, St00_rise_block_wait_sink),
+    PORT_FN(0x80115CA4, St00_rise_block_sink),
+    PORT_FN(0x80115D38, St00_floor_switch_wait),
+    PORT_FN(0x80115DF4, St00_floor_switch_press))

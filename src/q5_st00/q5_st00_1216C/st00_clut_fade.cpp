@@ -72,4 +72,19 @@ uint32_t Clut_anim_frame(module_instance* m, const clut_fade_tables& c, uint32_t
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_clut_fade)
+namespace q5_st00 {
+namespace {
+
+using namespace stage_common;
+
+constexpr clut_fade_tables kFade{0x8011CF28, 0x8011CF38};
+
+}  // namespace
+}  // namespace q5_st00
+
+using namespace q5_st00;
+
+PORT_GAME_FILE(st00_clut_fade,
+    PORT_LIB_FN(0x80119470, Clut_fade_run_rewind, kFade),
+    PORT_LIB_FN(0x80119518, Clut_anim_frame, kFade),
+    PORT_LIB_FN(0x80119580, Clut_fade_step, kFade))

@@ -420,4 +420,30 @@ uint32_t St00_fx_stream_step(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_fx)
+namespace q5_st00 {
+namespace {
+
+using namespace stage_common;
+
+constexpr st00_fx_tints kTints{0x8011CD74};
+constexpr st00_fx_frames kFallFrames{0x8011CDA8};
+constexpr st00_fx_keys kRowKeys{0x8011CDCC};
+
+}  // namespace
+}  // namespace q5_st00
+
+using namespace q5_st00;
+
+PORT_GAME_FILE(st00_fx,
+    PORT_FN(0x80116ED4, St00_fx_flicker_emit),
+    PORT_LIB_FN(0x80117094, St00_fx_grow_emit, kTints),
+    PORT_LIB_FN(0x801171CC, St00_fx_flicker_grow_step, kTints),
+    PORT_LIB_FN(0x80117368, St00_fx_fall_emit, kFallFrames),
+    PORT_LIB_FN(0x801174CC, St00_fx_fall_step, kFallFrames),
+    PORT_LIB_FN(0x801175C4, St00_fx_rows_emit, kRowKeys),
+    PORT_LIB_FN(0x80117640, St00_fx_rows_step, kRowKeys),
+    PORT_LIB_FN(0x80117740, St00_fx_rows_burst, kRowKeys),
+    PORT_FN(0x80118648, St00_fx_stream_spawn),
+    PORT_FN(0x80118814, St00_fx_stream_step),
+    PORT_FN(0x80118960, St00_fx_stream_emit),
+    PORT_FN(0x80118AA0, St00_fx_stream_run))

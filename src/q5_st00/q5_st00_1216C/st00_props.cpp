@@ -675,4 +675,64 @@ uint32_t St00_scale_prop_grow(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_props)
+namespace q5_st00 {
+namespace {
+
+using namespace stage_common;
+
+constexpr st00_prop kProps{0x8011CAC0};
+constexpr st00_scale_prop kScaleProp{0x8011C940, 0x8011C94C};
+// Steps of the spinner and the sinker.
+constexpr st00_prop_steps kSpinSteps{0x8011CA08}, kSinkSteps{0x8011CA20};
+constexpr st00_prop_heights kRiseHeights{0x8011C9FC};
+constexpr st00_prop_tiles kUvTiles{0x8011CA94};
+
+}  // namespace
+}  // namespace q5_st00
+
+using namespace q5_st00;
+
+PORT_GAME_FILE(st00_props,
+    PORT_LIB_FN(0x80112994, St00_scale_prop_main, kScaleProp),
+    PORT_LIB_FN(0x801129D4, St00_scale_prop_init, kScaleProp),
+    PORT_FN(0x80112AB4, St00_scale_prop_idle),
+    PORT_FN(0x80112AC0, St00_scale_prop_shrink),
+    PORT_FN(0x80112AF4, St00_scale_prop_grow),
+    PORT_LIB_FN(0x80112B28, St00_scale_prop_run, kScaleProp),
+    PORT_LIB_FN(0x80112B9C, St00_prop_main, kProps),
+    PORT_FN(0x80112BDC, St00_prop_init),
+    PORT_FN(0x80112C70, St00_prop_spin_start),
+    PORT_FN(0x80112C84, St00_prop_spin_step),
+    PORT_LIB_FN(0x80112C9C, St00_prop_spin, kSpinSteps),
+    PORT_FN(0x80112D14, St00_prop_follow_offset),
+    PORT_FN(0x80112E80, St00_prop_follow_mid),
+    PORT_FN(0x80112F70, St00_prop_follow_joint),
+    PORT_FN(0x80113054, St00_prop_vibrate),
+    PORT_FN(0x8011308C, St00_prop_sink_start),
+    PORT_FN(0x801130A8, St00_prop_sink_step),
+    PORT_LIB_FN(0x801130C0, St00_prop_sink, kSinkSteps),
+    PORT_FN(0x8011316C, St00_prop_matrix_reset),
+    PORT_FN(0x80113194, St00_prop_rise_start),
+    PORT_LIB_FN(0x801131D8, St00_prop_rise_follow, kRiseHeights),
+    PORT_FN(0x801132BC, St00_prop_lift_start),
+    PORT_FN(0x801132EC, St00_prop_lift),
+    PORT_FN(0x80113390, St00_prop_lower_start),
+    PORT_FN(0x801133B4, St00_prop_lower),
+    PORT_FN(0x8011344C, St00_prop_settle),
+    PORT_FN(0x80113528, St00_prop_slide_start),
+    PORT_FN(0x80113544, St00_prop_slide),
+    PORT_FN(0x801135E4, St00_prop_drop_start),
+    PORT_FN(0x80113600, St00_prop_drop),
+    PORT_FN(0x801136A4, St00_prop_view_restore),
+    PORT_FN(0x801136D0, St00_prop_settle_b),
+    PORT_FN(0x801137A4, St00_prop_look_reset),
+    PORT_FN(0x80113804, St00_prop_uv_start),
+    PORT_LIB_FN(0x8011381C, St00_prop_uv_anim, kUvTiles),
+    PORT_FN(0x80113A6C, St00_prop_push),
+    PORT_FN(0x80113B00, St00_prop_view_restore_b),
+    PORT_FN(0x80113B2C, St00_prop_push_back),
+    PORT_FN(0x80113BF0, St00_prop_follow_slot),
+    PORT_FN(0x80113C30, St00_prop_impact_spawn),
+    PORT_FN(0x80113C98, St00_prop_debris_spawn),
+    PORT_FN(0x80113D64, St00_prop_dust_spawn_b),
+    PORT_FN(0x80113E10, St00_prop_dust_spawn))

@@ -398,4 +398,13 @@ uint32_t St00_barrier_field_fade(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_barrier)
+using namespace stage_common;
+
+PORT_GAME_FILE(st00_barrier,
+    PORT_FN(0x80115EAC, St00_barrier_init),
+    PORT_FN(0x801161D4, St00_generator_run),
+    PORT_FN(0x801164A8, St00_generator_topple),
+    PORT_FN(0x80116658, St00_generator_pause),
+    PORT_FN(0x8011668C, St00_generator_blast),
+    PORT_FN(0x80116750, St00_barrier_field_run),
+    PORT_FN(0x80116A08, St00_barrier_field_fade))

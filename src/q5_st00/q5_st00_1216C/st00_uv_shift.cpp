@@ -107,4 +107,8 @@ uint32_t St00_uv_shift_step(module_instance* m, uint32_t work) {
 
 }  // namespace stage_common
 
-PORT_GAME_FILE(st00_uv_shift)
+using namespace stage_common;
+
+PORT_GAME_FILE(st00_uv_shift,
+    PORT_FN(0x80118FF4, St00_uv_shift_init),
+    PORT_FN(0x8011917C, St00_uv_shift_step))
