@@ -1,6 +1,7 @@
 // q5_st03's room and scenario handlers: the one-shot group triggers, the
 // room routines of events 8, 28, 96 and 97, the departure cast's spawn, the
 // hand-over routines, the emitters and the phase objects.
+#include "src/q5_st03/st03_scene_kit.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/room_progress.h"
@@ -11,9 +12,8 @@ namespace {
 
 using namespace stage_common;
 
-// The group mask and the slots' works; the group table.
-constexpr group_slots kSlots{0x8011536C, 0x8011CB30};
-constexpr obj_groups kGroups{kSlots, 0x80116578};
+// The stage's groups (the scenes' own).
+using stage_common::st03::kGroups;
 // The groups the one-shot triggers activate.
 constexpr room_group kGroup19{kGroups, 19};
 constexpr room_group kGroup21{kGroups, 21};

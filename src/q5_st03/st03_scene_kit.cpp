@@ -29,8 +29,6 @@ constexpr uint8_t kWindow0Open = 0x08;  // in the mask's top byte
 constexpr uint32_t kWindow0 = 0;
 constexpr field<uint32_t> kRecordRoutine{4};
 
-constexpr group_slots kSlots{0x8011536C, 0x8011CB30};
-constexpr obj_groups kGroups{kSlots, 0x80116578};
 
 constexpr uint32_t kSkipSound = 264;
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "src/stage_common/field/obj_groups.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/prelude.h"
@@ -93,5 +94,10 @@ void group_slots_call_all(module_instance* m);
 // common part of every skip.
 bool skip_pressed(module_instance* m);
 void skip_sequence(module_instance* m);
+
+// The stage's group mask and slots' works, and its group table: the scenes
+// and the rooms' one-shot group triggers share them.
+inline constexpr group_slots kSlots{0x8011536C, 0x8011CB30};
+inline constexpr obj_groups kGroups{kSlots, 0x80116578};
 
 }  // namespace stage_common::st03

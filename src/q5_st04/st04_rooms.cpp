@@ -18,9 +18,7 @@ using port::store_u16;
 
 namespace {
 
-// The stage's groups.
-constexpr group_slots kSlots{0x8010AFBC, 0x80111D98};
-constexpr obj_groups kGroups{kSlots, 0x8010C010};
+using st04::kGroups;
 
 constexpr field<uint8_t> kStep = kapu::kRoomHookStep;
 constexpr field<uint8_t> kArrivedOther{5};  // the player came in not in pose 1

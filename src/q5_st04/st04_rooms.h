@@ -3,6 +3,7 @@
 // hand-over, the stepped event script and the held-pose scene.
 #pragma once
 
+#include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
@@ -14,3 +15,12 @@ uint32_t St04_event_script_run(module_instance* m, uint32_t ev);
 uint32_t St04_event_held_pose(module_instance* m, uint32_t ev);
 
 }  // namespace stage_common
+
+namespace stage_common::st04 {
+
+// The stage's group mask and slots' works, and its group table: the rooms
+// and their one-shot group triggers share them.
+inline constexpr group_slots kSlots{0x8010AFBC, 0x80111D98};
+inline constexpr obj_groups kGroups{kSlots, 0x8010C010};
+
+}  // namespace stage_common::st04

@@ -1,6 +1,7 @@
 // q5_st04's start-up and object groups: the room's set-up, the room
 // routines' start, the group activation, the release of one slot or all,
 // and the one-shot group triggers of the rooms.
+#include "src/q5_st04/st04_rooms.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/group_trigger_start.h"
@@ -11,9 +12,9 @@ namespace {
 
 using namespace stage_common;
 
-// The group mask and the slots' works; the group table.
-constexpr group_slots kSlots{0x8010AFBC, 0x80111D98};
-constexpr obj_groups kGroups{kSlots, 0x8010C010};
+// The stage's groups (the rooms' own).
+using stage_common::st04::kGroups;
+using stage_common::st04::kSlots;
 // The groups the plain one-shot triggers activate.
 constexpr room_group kGroup8{kGroups, 8};
 constexpr room_group kGroup9{kGroups, 9};

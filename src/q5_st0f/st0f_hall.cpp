@@ -12,9 +12,7 @@
 namespace stage_common::st0f {
 namespace {
 
-// The talkers' talk camera points and class data.
-constexpr talk_point kTalkerPoint{0x801061A0};
-constexpr talk_point kStoryPoint{0x801061B0};
+// The talkers' class data.
 constexpr uint32_t kTalkerClassData = 0x801060F8;
 constexpr uint32_t kStoryClassData = 0x80106138;
 

@@ -4,6 +4,7 @@
 // its one-off greeting and the call it makes by itself.
 #pragma once
 
+#include "src/stage_common/walkers.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common::st0f {
@@ -25,5 +26,10 @@ uint32_t Hall_story_msg_pick(module_instance* m);
 // Flag 30 with map state (6, 288) at 3; flag 39 with map state (5, 38) at 3.
 uint32_t Hall_story_cond1(module_instance* m);
 uint32_t Hall_story_cond2(module_instance* m);
+
+// The talk camera points of the hall's talkers and its story actor: the
+// talkers' routines and the rows of the library's talk start share them.
+inline constexpr talk_point kTalkerPoint{0x801061A0};
+inline constexpr talk_point kStoryPoint{0x801061B0};
 
 }  // namespace stage_common::st0f

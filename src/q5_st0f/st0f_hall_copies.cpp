@@ -1,5 +1,6 @@
 // q5_st0f's talking actors of the city hall: their main routines and talk
 // starts.
+#include "src/q5_st0f/st0f_hall.h"
 #include "src/stage_common/town/town_objects.h"
 #include "src/stage_common/walkers.h"
 
@@ -13,8 +14,8 @@ namespace {
 constexpr obj_main_anim kTalkerMain{0x801060F4, 8, 48, 10};
 constexpr obj_main_anim kStoryMain{0x8010612C, 3, 48, 9};
 // The talk camera points.
-constexpr talk_point kTalkerPoint{0x801061A0};
-constexpr talk_point kStoryPoint{0x801061B0};
+using stage_common::st0f::kTalkerPoint;
+using stage_common::st0f::kStoryPoint;
 
 // The stage's names for the library's main routines.
 constexpr auto Obj_state_main_shadow_anim = Obj_state_main_anim;

@@ -56,8 +56,6 @@ enum pose_step : uint32_t { kPoseStart = 0, kPoseCount = 1, kPoseAnimWait = 2 };
 
 constexpr uint32_t kSceneCamera = 0x80110174;
 constexpr uint32_t kSceneScript = 0x801101C8;
-// The player's scene routines by +12 (0: St10_scene_player).
-constexpr action_table kPlayerRoutines{0x801101E0};
 constexpr uint32_t kSceneSpawns[] = {0x801101A0, 0x801101B4};
 constexpr field<uint8_t> kDirectorStep{4};
 constexpr field<uint32_t> kCastSlot0{kapu::kEvCast};

@@ -2,6 +2,7 @@
 // scene.
 #pragma once
 
+#include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common::st10 {
@@ -25,5 +26,9 @@ uint32_t St10_step_none(module_instance* m, uint32_t event);
 uint32_t St10_scene_player(module_instance* m, uint32_t player);
 uint32_t St10_scene_setup(module_instance* m, uint32_t event);
 uint32_t St10_scene_director(module_instance* m, uint32_t event);
+
+// The player's scene routines by +12 (0: St10_scene_player): the scene's
+// routines and the row of the library's position sync share them.
+inline constexpr action_table kPlayerRoutines{0x801101E0};
 
 }  // namespace stage_common::st10

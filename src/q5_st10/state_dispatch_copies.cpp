@@ -2,6 +2,7 @@
 // object routines: the posed event's and the talker's dispatchers, the scene
 // player's routines with the position sync, the talker's release, and the
 // event camera's step under the stage's name.
+#include "src/q5_st10/st10_events.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/event_camera_step.h"
@@ -19,7 +20,7 @@ constexpr auto Obj_release_self = Obj_work960_release;
 
 // The posed event's one state by +4; the scene player's routines by +12.
 constexpr state_table kPoseStates{0x80110138};
-constexpr action_table kPlayerRoutines{0x801101E0};
+using stage_common::st10::kPlayerRoutines;
 // The stage's name for the camera-and-timers script routine.
 constexpr auto Event_camera_timer_step = Event_camera_step;
 

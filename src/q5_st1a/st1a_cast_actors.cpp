@@ -24,11 +24,12 @@ constexpr cast_faces kCast4Faces{{0x801327F8}, {0x8013282C}};
 constexpr uint32_t kCast5States = 0x80132870;
 constexpr cast_faces kCast5Faces{{0x80132A58}, {0x80132A98}};
 
-// Face grids: actor 1's one channel on parts 7/8; actors 3, 4 and 5.
+// Face grids: actor 1's one channel on parts 7/8; actors 3, 4 and 5 (the
+// stage's, shared with its rows of the library's script steps).
 constexpr cast_uv_grid kCast1Grid{126, 45, 60, 5, 0x00080007, 0};
-constexpr cast_uv_grid kCast3Grid{126, 51, 55, 5};
-constexpr cast_uv_grid kCast4Grid{126, 51, 55, 5, 0x0010000F, 0x00120011};
-constexpr cast_uv_grid kCast5Grid{126, 42, 64, 6};
+using q5_st1a::kCast3Grid;
+using q5_st1a::kCast4Grid;
+using q5_st1a::kCast5Grid;
 
 constexpr uint32_t kBlock840 = 840;    // actor 1
 constexpr uint32_t kBlock1248 = 1248;  // actors 2 to 5

@@ -123,5 +123,10 @@ namespace q5_st1a {
 // which their timed channels share.
 inline constexpr stage_common::cast_uv_grid kSparkGrid{126, 62, 58, 4, 0x00050004, 0x00070006};
 inline constexpr stage_common::cast_uv_grid kSceneGrid{126, 62, 58, 4, 0x000E000D, 0x0010000F};
+// The face grids of cast actors 3, 4 and 5, which their frames and the
+// stage's rows of the library's script steps share.
+inline constexpr stage_common::cast_uv_grid kCast3Grid{126, 51, 55, 5};
+inline constexpr stage_common::cast_uv_grid kCast4Grid{126, 51, 55, 5, 0x0010000F, 0x00120011};
+inline constexpr stage_common::cast_uv_grid kCast5Grid{126, 42, 64, 6};
 
 }  // namespace q5_st1a

@@ -25,9 +25,6 @@ constexpr cast_uv8_table kCast5FacesB{0x80132A98};
 constexpr cast_uv8_table kSceneFacesA{0x80132D38};
 constexpr cast_uv8_table kSceneFacesB{0x80132D64};
 constexpr cast_uv_grid kCast2Grid{126, 42, 51, 6};
-constexpr cast_uv_grid kCast3Grid{126, 51, 55, 5};
-constexpr cast_uv_grid kCast4Grid{126, 51, 55, 5, 0x0010000F, 0x00120011};
-constexpr cast_uv_grid kCast5Grid{126, 42, 64, 6};
 
 constexpr auto St1a_scene_actor_idle = Obj_nop;
 

@@ -12,14 +12,16 @@
 namespace stage_common {
 namespace {
 
+using st1b::kFlagPairs;
+using st1b::kPhaseObjects;
+
 using kapu::kFlagRoomEntryDone;
 using kapu::kRoomHookStep;
 using kapu::kRoomHookWork;
 
-// The room start-up's tables and the room event set-up's flag pairs.
+// The room start-up's tables.
 constexpr room_init_tables kRooms{0x8010C8C4, 0x8010CB18, 0x8010CD7C,
                                   0x8010D108, 0x8010CF08, 0x8010CDA0};
-constexpr room_event_tables kFlagPairs{0x8010DAA0, 0x8010DAA8};
 // The entry routines by room; per variant, the per-frame routines by room.
 constexpr uint32_t kEntryRoutines = 0x8010D950;
 constexpr uint32_t kFrameRoutines = 0x8010D204;
@@ -36,9 +38,6 @@ constexpr uint32_t kEvent86Group = 0x8010D920;
 constexpr uint32_t kEvent84Record = 0x8010D974;
 constexpr uint32_t kPhaseStartRecord = 0x8010D988;
 constexpr uint32_t kPhaseARecord = 0x8010DA8C;
-// The phase objects: the counts by phase (room 8's after the others'), the
-// records of the other rooms and of room 8.
-constexpr phase_objects kPhaseObjects{0x8010DB08, 0x8010D99C, 0x8010DA3C, 8};
 
 // Scenario flags.
 constexpr uint32_t kFlagEvent86Due = 33, kFlagEvent86Done = 51;

@@ -5,6 +5,8 @@
 // that start events 72, 73 and 86 or spawn the rooms' groups.
 #pragma once
 
+#include "src/stage_common/town/town_stage.h"
+#include "src/stage_common/room_progress.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
@@ -30,3 +32,14 @@ uint32_t St1b_room_event86(module_instance* m, uint32_t room_work);
 uint32_t St1b_room_event86_or_group(module_instance* m, uint32_t room_work);
 
 }  // namespace stage_common
+
+namespace stage_common::st1b {
+
+// The flag-pair list and its settings by variant (the room event set-up's),
+// and the phase objects: the counts by phase (room 8's after the others'),
+// the records of the other rooms and of room 8. The rooms' routines and the
+// rows of the library's set-ups share them.
+inline constexpr room_event_tables kFlagPairs{0x8010DAA0, 0x8010DAA8};
+inline constexpr phase_objects kPhaseObjects{0x8010DB08, 0x8010D99C, 0x8010DA3C, 8};
+
+}  // namespace stage_common::st1b

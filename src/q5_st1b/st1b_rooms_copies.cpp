@@ -1,6 +1,7 @@
 // q5_st1b's copies of the stage library's room routines: the flag pairs'
 // event start, the one-shot spawn triggers, the phase objects, the end of
 // the room entry and the empty routines among them.
+#include "src/q5_st1b/st1b_rooms.h"
 #include "src/stage_common/room_progress.h"
 #include "src/stage_common/event_room_start.h"
 #include "src/stage_common/stage_start.h"
@@ -11,11 +12,9 @@ namespace {
 
 using namespace stage_common;
 
-// The flag-pair list and its settings by variant.
-constexpr room_event_tables kFlagPairs{0x8010DAA0, 0x8010DAA8};
-// The phase objects: the counts by phase (room 8's after the others'), the
-// records of the other rooms and of room 8.
-constexpr phase_objects kPhaseObjects{0x8010DB08, 0x8010D99C, 0x8010DA3C, 8};
+// The rooms' flag pairs and phase objects.
+using stage_common::st1b::kFlagPairs;
+using stage_common::st1b::kPhaseObjects;
 // The spawn descriptors of the one-shot triggers.
 constexpr spawn_group kGroupC0{0x8010D8C0}, kGroupC8{0x8010D8C8}, kGroupD0{0x8010D8D0},
     kGroupD8{0x8010D8D8}, kGroupE0{0x8010D8E0}, kGroupE8{0x8010D8E8}, kGroupF0{0x8010D8F0},
