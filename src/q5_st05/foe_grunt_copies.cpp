@@ -1,5 +1,7 @@
-// q5_st05's copy of the stage library's field grunt, and the grunt's wait
-// among the hopping enemy's behaviours.
+// q5_st05's copies of the stage library's field grunt (its two copies'
+// damage entries among them), and the grunt's wait among the hopping
+// enemy's behaviours.
+#include "src/stage_common/obj_call_ret1.h"
 #include "src/stage_common/field/foe_grunt.h"
 
 namespace q5_st05 {
@@ -10,6 +12,12 @@ using namespace stage_common;
 // The behaviours (wait, jump, leap back, fall, flee), the animation table,
 // the smoke clock, the smoke joints' four rows and the debris joints.
 constexpr foe_grunt_tables kGrunt{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130AEC};
+// The grunt's second copy reads its debris joints from its own bytes.
+constexpr foe_grunt_tables kGrunt2{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130B88};
+
+// The entries of the damage body, which report 1.
+constexpr auto Foe_grunt_damage_ret1 =
+    Obj_call_lib_body_ret1<foe_grunt_tables, stage_common::Foe_grunt_damage>;
 
 }  // namespace
 }  // namespace q5_st05
@@ -24,4 +32,6 @@ PORT_GAME_FILE(foe_grunt_copies,
     PORT_FN(0x8010AECC, Foe_grunt_leap_back),
     PORT_LIB_FN(0x8010B0C4, Foe_grunt_fall, kGrunt),
     PORT_FN(0x8010B438, Foe_grunt_flee),
-    PORT_FN(0x8010C664, Foe_grunt_wait))
+    PORT_LIB_FN(0x8010B5BC, Foe_grunt_damage_ret1, kGrunt),
+    PORT_FN(0x8010C664, Foe_grunt_wait),
+    PORT_LIB_FN(0x8010D1A8, Foe_grunt_damage_ret1, kGrunt2))

@@ -12,7 +12,6 @@ namespace {
 
 using namespace stage_common::st05;
 using stage_common::foe_grunt_tables;
-using stage_common::Obj_call_lib_body_ret1;
 using stage_common::Obj_group_activate;
 using stage_common::Obj_group_slot_call;
 using stage_common::Obj_nop;
@@ -31,13 +30,6 @@ constexpr room_group kRoomGroup27{kGroups, 27};
 // The walk scene's states: set-up, play, end.
 constexpr state_table kWalkSceneStates{0x8012EF08};
 
-// The field grunt's tables, for the entries of its damage body; the
-// grunt's second copy reads its debris joints from its own bytes.
-constexpr foe_grunt_tables kGrunt{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130AEC};
-constexpr foe_grunt_tables kGrunt2{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130B88};
-
-constexpr auto Foe_grunt_damage_ret1 =
-    Obj_call_lib_body_ret1<foe_grunt_tables, stage_common::Foe_grunt_damage>;
 
 }  // namespace
 }  // namespace q5_st05
@@ -63,9 +55,7 @@ PORT_GAME_FILE(st05_stage_copies,
     PORT_LIB_FN(0x801077D8, Room_group_start, kRoomGroup26),
     PORT_LIB_FN(0x8010790C, Room_group_start, kRoomGroup27),
     PORT_FN(0x8010AC70, Obj_work960_release),
-    PORT_LIB_FN(0x8010B5BC, Foe_grunt_damage_ret1, kGrunt),
     PORT_FN(0x8010BE44, Obj_work960_release),
     PORT_FN(0x8010C644, Obj_work960_release),
-    PORT_LIB_FN(0x8010D1A8, Foe_grunt_damage_ret1, kGrunt2),
     PORT_FN(0x801100BC, Obj_work960_release),
     PORT_FN(0x80110B78, Obj_work1444_release))

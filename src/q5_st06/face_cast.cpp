@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "src/q5_st06/face_cast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/imports.h"
@@ -39,8 +40,6 @@ constexpr uint32_t kSequences = 0x801255A0;
 constexpr uint32_t kCircleAngle = 0x8012BA98;
 using kapu::kEventStepCount;  // the frames the step has run
 constexpr uint32_t kBlock = 1248;  // the face's two cell channels
-constexpr stage_common::cast_uv_script16_tables kScripts{0x801257A4, 0x80125810};
-constexpr stage_common::cast_uv_grid kGrid42x64{0x3FFF, 42, 64, 6};
 
 constexpr field<uint8_t> kSequence = kapu::kObjBehaviour;
 constexpr field<uint8_t> kStarted = kapu::kObjSubState;

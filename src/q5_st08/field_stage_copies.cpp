@@ -1,14 +1,11 @@
 // q5_st08's copies of the stage library's field stage framework.
+#include "src/q5_st08/st08.h"
 #include "src/stage_common/field/field_stage.h"
 
 namespace q5_st08 {
 namespace {
 
 using namespace stage_common;
-
-// The map cell relinked before two spawn groups: the one under (6400, 0,
-// 768).
-constexpr cell_patch_point kCellPatch{6400, 0, 768};
 
 // The routine under the name this stage's tables give it.
 constexpr auto Room_step_close = Map_part_trigger6;

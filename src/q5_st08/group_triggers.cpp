@@ -22,8 +22,6 @@ namespace {
 constexpr uint32_t kFlagGroupDone = 55;
 constexpr uint32_t kStepFirst = 0, kStepWatch = 1;
 
-// The map cell relinked by the last two triggers.
-constexpr stage_common::cell_patch_point kCellPatch{6400, 0, 768};
 
 constexpr group_trigger kGroupF80{0x80112F80, 2, 3, false};
 constexpr group_trigger kGroupF88{0x80112F88, 5, 6, false};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "src/stage_common/field/field_stage.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -107,5 +108,9 @@ inline void record_take(module_instance* m, uint32_t to, uint32_t from) {
 // A stage-change request with fades (stage 08's five-word form).
 uint32_t St08_stage_change(module_instance* m, uint32_t stage, uint32_t room, uint32_t x,
                            uint32_t y, uint32_t z);
+
+// The map cell relinked before two spawn groups: the one under (6400, 0,
+// 768); the group triggers and the row of the library's cell patch share it.
+inline constexpr stage_common::cell_patch_point kCellPatch{6400, 0, 768};
 
 }  // namespace q5_st08

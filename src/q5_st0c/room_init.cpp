@@ -3,6 +3,7 @@
 // then exits, placed objects and lighting, and the room's flags.
 #include <cstdint>
 
+#include "src/q5_st0c/room_events.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st0c/imports.h"
@@ -17,8 +18,6 @@ namespace {
 // indexes into the 8-byte light records, 40-byte environment records.
 constexpr stage_common::room_init_tables kRooms{0x8010C3A4, 0x8010C468, 0x8010C4D8,
                                                 0x8010C788, 0x8010C588, 0x8010C4E8};
-// The room flag list and the variants' 8-byte flag records.
-constexpr stage_common::room_event_tables kRoomEvents{0x8010CB98, 0x8010CBA0};
 
 // The stage-data byte a variant rewrites: 3 for the variants below 7 (and
 // the negative ones), 27 from 7 on; the ordinary variant keeps it.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "src/q5_st0d/cast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st0d/imports.h"
@@ -55,13 +56,9 @@ constexpr field<uint8_t> kCellA{12}, kShownA{13}, kIndexA{14};
 
 constexpr uint8_t kHoldCode = 126, kRestartCode = 127;
 
-// State tables and script tables.
+// State tables (the script tables are in cast.h).
 constexpr uint32_t kCast2Subtypes = 0x8010D5D8;
 constexpr uint32_t kCast2aStates = 0x8010D5E0;
-constexpr stage_common::cast_uv8_table kCast1A{0x8010D570}, kCast1B{0x8010D5A8};
-constexpr stage_common::cast_uv8_table kCast2A{0x8010D714}, kCast2B{0x8010D748};
-constexpr stage_common::cast_uv8_table kCast3A{0x8010D7B8};
-constexpr stage_common::cast_uv_grid kGrid51x55b{63, 51, 55, 5};
 
 // Actor 3's cell: part 11 takes part 12's coordinates moved to the cell
 // (cells 31 by 33, 8 to a row).

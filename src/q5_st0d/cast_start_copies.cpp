@@ -1,22 +1,10 @@
 // q5_st0d's copies of the cast's channel starters: channel A and B of the
 // first actor, of the second pair, and channel A of the third, each against
 // its own script table, entered with (work, block, script number).
+#include "src/q5_st0d/cast.h"
 #include "src/stage_common/cast_uv8_start.h"
 
-namespace q5_st0d {
-namespace {
-
 using namespace stage_common;
-
-// The script tables: actor 1's channels A and B, actors 2a/2b's A and B,
-// actor 3's A.
-constexpr cast_uv8_table kCast1A{0x8010D570}, kCast1B{0x8010D5A8};
-constexpr cast_uv8_table kCast2A{0x8010D714}, kCast2B{0x8010D748};
-constexpr cast_uv8_table kCast3A{0x8010D7B8};
-
-}  // namespace
-}  // namespace q5_st0d
-
 using namespace q5_st0d;
 
 PORT_GAME_FILE(cast_start_copies,

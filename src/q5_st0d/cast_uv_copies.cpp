@@ -1,4 +1,5 @@
 // q5_st0d's copies of the texture-cell script steps.
+#include "src/q5_st0d/cast.h"
 #include "src/stage_common/cast_uv.h"
 
 namespace q5_st0d {
@@ -6,10 +7,9 @@ namespace {
 
 using namespace stage_common;
 
-// Byte scripts holding on 126 over 42 x 51 cells in 6 columns, and holding
-// on 63 over 51 x 55 cells in 5 columns.
+// Byte scripts holding on 126 over 42 x 51 cells in 6 columns (actor 3's
+// grid is the cast's own).
 constexpr cast_uv_grid kGrid42x51{126, 42, 51, 6};
-constexpr cast_uv_grid kGrid51x55b{63, 51, 55, 5};
 
 }  // namespace
 }  // namespace q5_st0d

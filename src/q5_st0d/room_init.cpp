@@ -3,6 +3,7 @@
 // routines' steps, then the room's flags.
 #include <cstdint>
 
+#include "src/q5_st0d/room_events.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st0d/imports.h"
@@ -17,8 +18,6 @@ namespace {
 // indexes into the 8-byte light records, 40-byte environment records.
 constexpr stage_common::room_init_tables kRooms{0x8010BFA4, 0x8010C0D4, 0x8010C1DC,
                                                 0x8010C2F4, 0x8010C2E4, 0x8010C1F4};
-// The room flag list and the variants' 8-byte flag records.
-constexpr stage_common::room_event_tables kRoomEvents{0x8010C7D8, 0x8010C7E0};
 
 }  // namespace
 

@@ -15,4 +15,5 @@ constexpr cast_uv_grid kGrid51x55{126, 51, 55, 5};
 using namespace q5_st16;
 
 PORT_GAME_FILE(cast_uv_copies,
-    PORT_LIB_FN(0x801014F4, Cast_uv_script8_step_51x55, kGrid51x55))
+    PORT_LIB_FN(0x801014F4, Cast_uv_script8_step_51x55, kGrid51x55),
+    PORT_LIB_FN(0x80101FD4, Cast_uv_script8_step_51x55, kGrid51x55))

@@ -13,7 +13,6 @@ constexpr cast_uv8_table kT1ATable{kT1A}, kT1BTable{kT1B};
 constexpr cast_uv8_table kT2A1Table{kT2A1}, kT2B1Table{kT2B1}, kT2A2Table{kT2A2}, kT2B2Table{kT2B2};
 constexpr state_table kTalker1Substates{0x80103BAC};
 constexpr state_table kTalker2Substates{0x80103C5C};
-constexpr cast_uv_grid kGrid51x55{126, 51, 55, 5};
 
 }  // namespace
 }  // namespace q5_st16
@@ -33,5 +32,4 @@ PORT_GAME_FILE(st16_cast_copies,
     PORT_LIB_FN(0x80101F34, Cast_uv_script8_start_a_entry, kT2A1Table),
     PORT_LIB_FN(0x80101F5C, Cast_uv_script8_start_b_entry, kT2B1Table),
     PORT_LIB_FN(0x80101F84, Cast_uv_script8_start_a_entry, kT2A2Table),
-    PORT_LIB_FN(0x80101FAC, Cast_uv_script8_start_b_entry, kT2B2Table),
-    PORT_LIB_FN(0x80101FD4, Cast_uv_script8_step_51x55, kGrid51x55))
+    PORT_LIB_FN(0x80101FAC, Cast_uv_script8_start_b_entry, kT2B2Table))
