@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/st0f_town_rows.h"
+#include "tests/stage_common/town_rows.h"
 
 namespace st0f_town_rows_test {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/q5_st13/st13_fixture.h"
-#include "tests/stage_common/st1d_clut_anim.h"
+#include "tests/stage_common/clut_anim_checks.h"
 
 namespace st13_clut_test {
 

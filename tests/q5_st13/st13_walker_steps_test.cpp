@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/q5_st13/st13_fixture.h"
-#include "tests/stage_common/st1d_walker_steps.h"
+#include "tests/stage_common/ruin_walker_steps.h"
 
 namespace st13_walker_steps_test {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/q5_st1d/st1d_fixture.h"
-#include "tests/stage_common/st1d_clut_anim.h"
+#include "tests/stage_common/clut_anim_checks.h"
 
 namespace st1d_clut_test {
 

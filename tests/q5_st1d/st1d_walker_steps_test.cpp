@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/q5_st1d/st1d_fixture.h"
-#include "tests/stage_common/st1d_walker_steps.h"
+#include "tests/stage_common/ruin_walker_steps.h"
 
 namespace st1d_walker_steps_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/stage_common/st00_fixture.h"
+#include "tests/stage_common/object_services_fixture.h"
 
 namespace kickable_test {
 

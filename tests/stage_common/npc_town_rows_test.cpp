@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/stage_common/st0f_town_rows.h"
+#include "tests/stage_common/town_rows.h"
 
 namespace npc_town_rows_test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/stage_common/ruin_gunner_copies.h"
-#include "tests/stage_common/st00_fixture.h"
+#include "tests/stage_common/object_services_fixture.h"
 
 namespace ruin_gunner_test {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tests/stage_common/st00_fixture.h"
+#include "tests/stage_common/object_services_fixture.h"
 
 namespace ruin_leaper_test {
 
