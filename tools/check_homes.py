@@ -158,19 +158,11 @@ CASES = [
 ]
 
 
-def write_tree(root, files):
-    for rel, text in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-
-
 def self_test():
     failed = 0
     for title, extra, expected in CASES:
         with tempfile.TemporaryDirectory() as root:
-            write_tree(root, {**FIXTURE, **extra})
+            single_bodies.write_tree(root, {**FIXTURE, **extra})
             got = [f for f, _ in misplaced(root)]
             if got != expected:
                 print(f"self-test: {title}: expected {expected}, got {got}")
