@@ -76,8 +76,8 @@ void change_to_room01(module_instance* m) {
 
 }  // namespace
 
-/// The event routine: the state routine for +4, then every active event
-/// actor.
+// The event routine: the state routine for +4, then every active event
+// actor.
 uint32_t St06_event_work_main(module_instance* m, uint32_t e) {
   fn_frame f(m);
   port::call_address(m, load_u32(m, kStateRoutines + 4 * guest_rec{m, e}.get(kEvStep)), e);
@@ -88,7 +88,7 @@ uint32_t St06_event_work_main(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The event's opening state routine.
+// The event's opening state routine.
 uint32_t St06_actor_event(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -142,8 +142,8 @@ uint32_t St06_actor_event(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Poses the player at its spot, then on flag 1543 waits 32 calls and turns
-/// it by 48 a call for 15 calls.
+// Poses the player at its spot, then on flag 1543 waits 32 calls and turns
+// it by 48 a call for 15 calls.
 uint32_t St06_actor_event_player(module_instance* m, uint32_t rec) {
   fn_frame f(m);
   guest_rec r{m, rec};
@@ -191,8 +191,8 @@ uint32_t St06_actor_event_player(module_instance* m, uint32_t rec) {
   return 0;
 }
 
-/// Drives the figure of group slot 3 through its turns on flag 1544 and its
-/// line; flag 1540 once the line is read.
+// Drives the figure of group slot 3 through its turns on flag 1544 and its
+// line; flag 1540 once the line is read.
 uint32_t St06_actor_event_cast3(module_instance* m, uint32_t rec) {
   fn_frame f(m);
   guest_rec r{m, rec};
@@ -238,8 +238,8 @@ uint32_t St06_actor_event_cast3(module_instance* m, uint32_t rec) {
   return 0;
 }
 
-/// Waits 599 calls, then sends the figure of group slot 4 on; takes flag
-/// 1545 back once it has turned.
+// Waits 599 calls, then sends the figure of group slot 4 on; takes flag
+// 1545 back once it has turned.
 uint32_t St06_actor_event_cast4(module_instance* m, uint32_t rec) {
   fn_frame f(m);
   guest_rec r{m, rec};
@@ -264,7 +264,7 @@ uint32_t St06_actor_event_cast4(module_instance* m, uint32_t rec) {
   return 0;
 }
 
-/// Starts record i with routine j of the table, from step 0.
+// Starts record i with routine j of the table, from step 0.
 uint32_t St06_event_actor_start(module_instance* m, uint32_t i, uint32_t j) {
   fn_frame f(m);
   guest_rec r = actor(m, i);
@@ -275,14 +275,14 @@ uint32_t St06_event_actor_start(module_instance* m, uint32_t i, uint32_t j) {
   return 0;
 }
 
-/// Stops record i.
+// Stops record i.
 uint32_t St06_event_actor_stop(module_instance* m, uint32_t i) {
   fn_frame f(m);
   actor(m, i).set(kActorFlags, 0);
   return 0;
 }
 
-/// Clears every record (numbering it) and the byte after them.
+// Clears every record (numbering it) and the byte after them.
 uint32_t St06_event_actors_clear(module_instance* m) {
   fn_frame f(m);
   for (uint32_t i = 0; i < kActorCount; ++i) {

@@ -285,8 +285,8 @@ void talk_step(module_instance* m, uint32_t e) {
 
 }  // namespace
 
-/// Waits for the player, finds the room's class-5 character for cast 0,
-/// marks the mission's start and goes on to the dialogue.
+// Waits for the player, finds the room's class-5 character for cast 0,
+// marks the mission's start and goes on to the dialogue.
 uint32_t St06_arrival_start(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (func_80042238(m, kPl00Work) == 0) return 0;
@@ -314,7 +314,7 @@ uint32_t St06_arrival_start(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The dialogue in two rooms, one step a frame, then the skip.
+// The dialogue in two rooms, one step a frame, then the skip.
 uint32_t St06_arrival_talk(module_instance* m, uint32_t e) {
   fn_frame f(m);
   talk_step(m, e);
@@ -328,8 +328,8 @@ uint32_t St06_arrival_talk(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Asks for room 00 at the arrival point, then lets the player go as the
-/// change begins.
+// Asks for room 00 at the arrival point, then lets the player go as the
+// change begins.
 uint32_t St06_arrival_leave(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);

@@ -72,7 +72,7 @@ void hand_over(guest_rec& w) {
 
 }  // namespace
 
-/// The set-up: heading 300, turn limit 128, on the ground, animation 0.
+// The set-up: heading 300, turn limit 128, on the ground, animation 0.
 uint32_t St06_asker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -99,8 +99,8 @@ uint32_t St06_asker_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The scene form: its part in the running event; handed over to the talk
-/// form whenever no event runs.
+// The scene form: its part in the running event; handed over to the talk
+// form whenever no event runs.
 uint32_t St06_asker_scene(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -176,7 +176,7 @@ uint32_t St06_asker_scene(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The talk form: says its message when the player addresses it.
+// The talk form: says its message when the player addresses it.
 uint32_t St06_asker_talk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -35,7 +35,7 @@ void build(module_instance* m, uint32_t work, int16_t z, uint32_t rotation) {
 
 }  // namespace
 
-/// State 0: drawn, its model bound, stretched along z.
+// State 0: drawn, its model bound, stretched along z.
 uint32_t St06_attached_part_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 32);
   guest_rec w{m, work};
@@ -46,8 +46,8 @@ uint32_t St06_attached_part_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: a uniform matrix while the parent selects it; released once
-/// its bit leaves the parent's mask.
+// State 1: a uniform matrix while the parent selects it; released once
+// its bit leaves the parent's mask.
 uint32_t St06_attached_part_step(module_instance* m, uint32_t work) {
   fn_frame f(m, 32);
   guest_rec w{m, work}, parent{m, w.get(kParent)};

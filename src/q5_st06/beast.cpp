@@ -105,8 +105,8 @@ void register_limb(module_instance* m, uint32_t work, uint32_t part, uint32_t po
 
 }  // namespace
 
-/// The beast's class routine: its set-up or frame, then the received hit
-/// words cleared for the next frame's hit list.
+// The beast's class routine: its set-up or frame, then the received hit
+// words cleared for the next frame's hit list.
 uint32_t St06_beast_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -117,8 +117,8 @@ uint32_t St06_beast_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Set-up: model, flags, hit record, home cell, life from the class row,
-/// the first animation, then the first frame at once.
+// Set-up: model, flags, hit record, home cell, life from the class row,
+// the first animation, then the first frame at once.
 uint32_t St06_beast_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -159,8 +159,8 @@ uint32_t St06_beast_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The beast's frame: hits, the homing check, the action, the next action,
-/// timers, animation, velocity, shadow, hit volumes and map collision.
+// The beast's frame: hits, the homing check, the action, the next action,
+// timers, animation, velocity, shadow, hit volumes and map collision.
 uint32_t St06_beast_frame(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -218,21 +218,21 @@ uint32_t St06_beast_frame(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Releases the beast's work.
+// Releases the beast's work.
 uint32_t St06_beast_release(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_8003187C(m, work);
   return 0;
 }
 
-/// The damage handler's entry; returns 1.
+// The damage handler's entry; returns 1.
 uint32_t St06_beast_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   take_damage(m, work);
   return 1;
 }
 
-/// 1 when the beast's map cell lies outside the arena rectangle.
+// 1 when the beast's map cell lies outside the arena rectangle.
 uint32_t St06_beast_outside_arena(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const guest_rec w{m, work};
@@ -243,7 +243,7 @@ uint32_t St06_beast_outside_arena(module_instance* m, uint32_t work) {
   return inside ? 0 : 1;
 }
 
-/// 1 when a damageable wall lies within 2048 units ahead.
+// 1 when a damageable wall lies within 2048 units ahead.
 uint32_t St06_beast_wall_ahead(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

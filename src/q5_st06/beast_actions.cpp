@@ -134,7 +134,7 @@ void common_fx(module_instance* m, uint32_t fx, uint16_t word12, uint32_t point)
 
 }  // namespace
 
-/// Action 0: stands in animation 0.
+// Action 0: stands in animation 0.
 uint32_t St06_beast_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -145,8 +145,8 @@ uint32_t St06_beast_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Action 1: winds up, flies onto the player along the wave, lands with
-/// both limbs striking and settles; a wall met in flight leads to the ram.
+// Action 1: winds up, flies onto the player along the wave, lands with
+// both limbs striking and settles; a wall met in flight leads to the ram.
 uint32_t St06_beast_leap(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -219,8 +219,8 @@ uint32_t St06_beast_leap(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Action 2: turns to the player and spits a class-46 object from its
-/// mouth, then waits for the object's signal.
+// Action 2: turns to the player and spits a class-46 object from its
+// mouth, then waits for the object's signal.
 uint32_t St06_beast_spit(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -280,8 +280,8 @@ uint32_t St06_beast_spit(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Action 3: turns to the player, rears and fires six projectiles, three
-/// to each side.
+// Action 3: turns to the player, rears and fires six projectiles, three
+// to each side.
 uint32_t St06_beast_volley(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -319,9 +319,9 @@ uint32_t St06_beast_volley(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The volley: six projectiles from the model parts the stage lists, at
-/// right angles to the facing, pitched by the stage's offsets; a shot
-/// without a free work is skipped.
+// The volley: six projectiles from the model parts the stage lists, at
+// right angles to the facing, pitched by the stage's offsets; a shot
+// without a free work is skipped.
 uint32_t St06_beast_volley_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -351,8 +351,8 @@ uint32_t St06_beast_volley_spawn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Action 4: the death fall: drifts to a stop and drops until it lands,
-/// raising dust.
+// Action 4: the death fall: drifts to a stop and drops until it lands,
+// raising dust.
 uint32_t St06_beast_fall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -385,8 +385,8 @@ uint32_t St06_beast_fall(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Action 5: rams the damageable wall ahead on its cue frames, then
-/// settles and recovers toward the player.
+// Action 5: rams the damageable wall ahead on its cue frames, then
+// settles and recovers toward the player.
 uint32_t St06_beast_ram(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -434,8 +434,8 @@ uint32_t St06_beast_ram(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The dust of a ram's strike at the striking limb (part 5 on cue 1, else
-/// part 10).
+// The dust of a ram's strike at the striking limb (part 5 on cue 1, else
+// part 10).
 uint32_t St06_beast_impact_fx(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);
@@ -445,9 +445,9 @@ uint32_t St06_beast_impact_fx(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Action 6: heads for the player (or home) along the wave and chooses the
-/// next action: a volley at random, the leap when near, after a hit the
-/// leap, a spit or a volley by distance, and the ram at a wall.
+// Action 6: heads for the player (or home) along the wave and chooses the
+// next action: a volley at random, the leap when near, after a hit the
+// leap, a spit or a volley by distance, and the ram at a wall.
 uint32_t St06_beast_approach(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -83,8 +83,8 @@ void fly(module_instance* m, guest_rec& w, int16_t speed) {
 
 }  // namespace
 
-/// The flying machine's frame: its state, its animation, its target volume
-/// and its shadow.
+// The flying machine's frame: its state, its animation, its target volume
+// and its shadow.
 uint32_t St06_bomber_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -102,8 +102,8 @@ uint32_t St06_bomber_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 0: binds the model, draws its route side, takes its route record
-/// and hit points, and starts flying (or its scripted course).
+// State 0: binds the model, draws its route side, takes its route record
+// and hit points, and starts flying (or its scripted course).
 uint32_t St06_bomber_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -140,8 +140,8 @@ uint32_t St06_bomber_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: takes hits, runs its behaviour, keeps its height and chooses
-/// when the behaviour has finished.
+// State 1: takes hits, runs its behaviour, keeps its height and chooses
+// when the behaviour has finished.
 uint32_t St06_bomber_active(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -162,8 +162,8 @@ uint32_t St06_bomber_active(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The attack run when the group director asks for an attack, else the
-/// route flight when it asks for one; nothing once shot down.
+// The attack run when the group director asks for an attack, else the
+// route flight when it asks for one; nothing once shot down.
 uint32_t St06_bomber_choose(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -183,7 +183,7 @@ uint32_t St06_bomber_choose(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 0: asks for a choice.
+// Behaviour 0: asks for a choice.
 uint32_t St06_bomber_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -191,8 +191,8 @@ uint32_t St06_bomber_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Settles the machine between -1616 and -1584, 16 a frame, and lifts it
-/// out of the ground.
+// Settles the machine between -1616 and -1584, 16 a frame, and lifts it
+// out of the ground.
 uint32_t St06_bomber_cruise_height(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -205,8 +205,8 @@ uint32_t St06_bomber_cruise_height(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Near the player: sinks 16 a frame toward the ground but not below the
-/// player's height, and climbs out of the ground over steps.
+// Near the player: sinks 16 a frame toward the ground but not below the
+// player's height, and climbs out of the ground over steps.
 uint32_t St06_bomber_follow_height(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -218,15 +218,15 @@ uint32_t St06_bomber_follow_height(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Registers the body as a target; the same volume as the ramming
-/// machine's.
+// Registers the body as a target; the same volume as the ramming
+// machine's.
 uint32_t St06_bomber_target(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return St06_rammer_target(m, work);
 }
 
-/// Applies a shot's hit word; at no hit points left the machine is shot
-/// down (behaviour 3) and tells the group director.
+// Applies a shot's hit word; at no hit points left the machine is shot
+// down (behaviour 3) and tells the group director.
 uint32_t St06_bomber_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -241,8 +241,8 @@ uint32_t St06_bomber_damage(module_instance* m, uint32_t work) {
   return 1;
 }
 
-/// State 2: sparks across the body, then leaves the stage's class-0 object
-/// and bursts; repeated each frame until the group director ends it.
+// State 2: sparks across the body, then leaves the stage's class-0 object
+// and bursts; repeated each frame until the group director ends it.
 uint32_t St06_bomber_wreck(module_instance* m, uint32_t work) {
   fn_frame f(m, kPointBytes);
   guest_rec w{m, work};
@@ -295,8 +295,8 @@ uint32_t St06_bomber_wreck(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 3: the scripted flight of a scene, by mode +13: a wide circle, or
-/// a straight glide shown and hidden on the frame counter.
+// State 3: the scripted flight of a scene, by mode +13: a wide circle, or
+// a straight glide shown and hidden on the frame counter.
 uint32_t St06_bomber_scripted(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -96,9 +96,9 @@ void say(module_instance* m, uint32_t work, uint32_t sound) {
 
 }  // namespace
 
-/// Behaviour 1: raises its wings, then flies at the player weaving to keep
-/// it ahead, releasing a projectile every 24 to 39 frames when close; ends
-/// when the group director asks for the route.
+// Behaviour 1: raises its wings, then flies at the player weaving to keep
+// it ahead, releasing a projectile every 24 to 39 frames when close; ends
+// when the group director asks for the route.
 uint32_t St06_bomber_attack_run(module_instance* m, uint32_t work) {
   fn_frame f(m, kSideBoxBytes + kSideOutBytes);
   guest_rec w{m, work};
@@ -139,8 +139,8 @@ uint32_t St06_bomber_attack_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Releases one projectile from the first part point; none when no
-/// 268-byte work is free.
+// Releases one projectile from the first part point; none when no
+// 268-byte work is free.
 uint32_t St06_bomber_drop_bomb(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t b = func_80031518(m);
@@ -163,9 +163,9 @@ uint32_t St06_bomber_drop_bomb(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 2: the route flight between the route's two end points:
-/// carrying a ramming machine to a drop point and releasing it, or flying
-/// empty to the far end to land for one and climbing back.
+// Behaviour 2: the route flight between the route's two end points:
+// carrying a ramming machine to a drop point and releasing it, or flying
+// empty to the far end to land for one and climbing back.
 uint32_t St06_bomber_route(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -281,8 +281,8 @@ uint32_t St06_bomber_route(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 3: shot down: a spark, then it falls, keeping its forward
-/// speed, until it is well into the ground, where the wreck begins.
+// Behaviour 3: shot down: a spark, then it falls, keeping its forward
+// speed, until it is well into the ground, where the wreck begins.
 uint32_t St06_bomber_shot_down(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -92,7 +92,7 @@ void hand_over(guest_rec& w) {
 
 }  // namespace
 
-/// The set-up: heading -200, turn limit 128, on the ground, animation 0.
+// The set-up: heading -200, turn limit 128, on the ground, animation 0.
 uint32_t St06_bystander_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -119,7 +119,7 @@ uint32_t St06_bystander_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The talk form: says line 72 when the player addresses it.
+// The talk form: says line 72 when the player addresses it.
 uint32_t St06_bystander_talk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -152,8 +152,8 @@ uint32_t St06_bystander_talk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The event form: its part in the event; handed over to class 20 when no
-/// event runs or its part is over.
+// The event form: its part in the event; handed over to class 20 when no
+// event runs or its part is over.
 uint32_t St06_bystander_event(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -84,15 +84,15 @@ void hang_below(module_instance* m, uint32_t holder, uint32_t work) {
 
 }  // namespace
 
-/// A state that only steps the animation.
+// A state that only steps the animation.
 uint32_t Obj_anim_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80032488(m, work);
   return 0;
 }
 
-/// The carried figure's frame: shadow, state, and its part cell cycling
-/// 1 to 4, a step every third frame.
+// The carried figure's frame: shadow, state, and its part cell cycling
+// 1 to 4, a step every third frame.
 uint32_t St06_carried_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -107,8 +107,8 @@ uint32_t St06_carried_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 0: the model and animation 16; a spawn byte of 255 goes straight
-/// to the bounce.
+// State 0: the model and animation 16; a spawn byte of 255 goes straight
+// to the bounce.
 uint32_t St06_carried_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -134,7 +134,7 @@ uint32_t St06_carried_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: walks 46 frames along its heading.
+// State 1: walks 46 frames along its heading.
 uint32_t St06_carried_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -146,7 +146,7 @@ uint32_t St06_carried_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 3: rises 64 units a frame.
+// State 3: rises 64 units a frame.
 uint32_t St06_carried_rise(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -160,7 +160,7 @@ uint32_t St06_carried_rise(module_instance* m, uint32_t work) {
 // the work at address 0 when the slot was empty; an empty slot leaves it
 // where it is (St06CarrierTest.AnEmptyCastSlotIsNeverUsed).
 
-/// State 4: hangs 38 units below cast slot 0's work.
+// State 4: hangs 38 units below cast slot 0's work.
 uint32_t St06_carried_hang(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t c = load_u32(m, kEventCastSlots);
@@ -172,8 +172,8 @@ uint32_t St06_carried_hang(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 5: beneath cast slot 0's work, 8 units to one side, then the
-/// other, at the height it had.
+// State 5: beneath cast slot 0's work, 8 units to one side, then the
+// other, at the height it had.
 uint32_t St06_carried_shake(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -190,8 +190,8 @@ uint32_t St06_carried_shake(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 6: falls and bounces three times, each lower; while it bounces,
-/// flags 1600 and 81 follow after 30 frames.
+// State 6: falls and bounces three times, each lower; while it bounces,
+// flags 1600 and 81 follow after 30 frames.
 uint32_t St06_carried_bounce(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -228,7 +228,7 @@ uint32_t St06_carried_bounce(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The carrier's frame: its colour, then its state.
+// The carrier's frame: its colour, then its state.
 uint32_t St06_carrier_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kapu::kObjColour, kColour);
@@ -236,7 +236,7 @@ uint32_t St06_carrier_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 0: heading 3072, the dive's speeds, animation 0.
+// State 0: heading 3072, the dive's speeds, animation 0.
 uint32_t St06_carrier_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -259,7 +259,7 @@ uint32_t St06_carrier_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 2: the swoop, slowing to a stop at its lowest point.
+// State 2: the swoop, slowing to a stop at its lowest point.
 uint32_t St06_carrier_dive(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -273,7 +273,7 @@ uint32_t St06_carrier_dive(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 3: on to the lift next frame.
+// State 3: on to the lift next frame.
 uint32_t St06_carrier_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -283,8 +283,8 @@ uint32_t St06_carrier_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 4: flies on and up ever faster, holding cast slot 1's work 38
-/// units below (placed after its own move, so without lag).
+// State 4: flies on and up ever faster, holding cast slot 1's work 38
+// units below (placed after its own move, so without lag).
 uint32_t St06_carrier_lift(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -43,8 +43,8 @@ void take_position(module_instance* m, uint32_t member, uint32_t work) {
 
 }  // namespace
 
-/// State 0: at the cast member's place, the model bound, its matrix the
-/// scale vector's (built once).
+// State 0: at the cast member's place, the model bound, its matrix the
+// scale vector's (built once).
 uint32_t St06_cast_follower_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -67,7 +67,7 @@ uint32_t St06_cast_follower_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Follows the cast member, drawn where it stands, unrotated.
+// Follows the cast member, drawn where it stands, unrotated.
 uint32_t St06_cast_follower_follow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t member = load_u32(m, kEventCastSlots);
@@ -78,7 +78,7 @@ uint32_t St06_cast_follower_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Follows the cast member, drawn 8 units to one side, then the other.
+// Follows the cast member, drawn 8 units to one side, then the other.
 uint32_t St06_cast_follower_shake(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

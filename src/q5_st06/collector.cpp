@@ -185,8 +185,8 @@ bool talk_step(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
-/// Marks every open fund (flags 573 to 578); 1 when any is open. It never
-/// clears a flag.
+// Marks every open fund (flags 573 to 578); 1 when any is open. It never
+// clears a flag.
 uint32_t St06_fund_check(module_instance* m) {
   fn_frame f(m);
   uint32_t any = 0;
@@ -198,8 +198,8 @@ uint32_t St06_fund_check(module_instance* m) {
   return any;
 }
 
-/// State 2: turns to the player, then asks the opening question that fits
-/// the open funds and the flags.
+// State 2: turns to the player, then asks the opening question that fits
+// the open funds and the flags.
 uint32_t St06_collector_ask(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -229,8 +229,8 @@ uint32_t St06_collector_ask(module_instance* m, const talker_set& c, uint32_t wo
   return 0;
 }
 
-/// State 3: the conversation's step once no window runs, then the
-/// animation.
+// State 3: the conversation's step once no window runs, then the
+// animation.
 uint32_t St06_collector_talk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -238,7 +238,7 @@ uint32_t St06_collector_talk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 4: turns back home, lets the player go and clears the fund flags.
+// State 4: turns back home, lets the player go and clears the fund flags.
 uint32_t St06_collector_turn_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -163,9 +163,9 @@ void skip_ending_second_room(module_instance* m) {
 
 }  // namespace
 
-/// Points the key-frame camera at the origin, picks the camera path and
-/// script by flag 1577 (the second also sets flag 737 of its group),
-/// clears the scene's own bytes and marks the scene started.
+// Points the key-frame camera at the origin, picks the camera path and
+// script by flag 1577 (the second also sets flag 737 of its group),
+// clears the scene's own bytes and marks the scene started.
 uint32_t St06_cross_room_setup(module_instance* m, uint32_t e) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);
@@ -185,7 +185,7 @@ uint32_t St06_cross_room_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The scene's event routine, one step a frame.
+// The scene's event routine, one step a frame.
 uint32_t St06_cross_room_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec ev{m, e};

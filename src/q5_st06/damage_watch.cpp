@@ -71,8 +71,8 @@ void request(module_instance* m, uint32_t scene) {
 
 }  // namespace
 
-/// State 0: the helper works, the six columns off and the cells' hit
-/// points; straight to idle once the structure's story is over.
+// State 0: the helper works, the six columns off and the cells' hit
+// points; straight to idle once the structure's story is over.
 uint32_t St06_damage_watch_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -116,8 +116,8 @@ uint32_t St06_damage_watch_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: smoke by the frame's drop; the scenes by flags while no event
-/// runs; after the closing scene, the ruin flag and the end.
+// State 1: smoke by the frame's drop; the scenes by flags while no event
+// runs; after the closing scene, the ruin flag and the end.
 uint32_t St06_damage_watch_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -161,7 +161,7 @@ uint32_t St06_damage_watch_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The lowest hit point that fell since the last frame (187 when none).
+// The lowest hit point that fell since the last frame (187 when none).
 uint32_t St06_damage_watch_drop(module_instance* m) {
   fn_frame f(m);
   int32_t low = kNoDrop;
@@ -174,8 +174,8 @@ uint32_t St06_damage_watch_drop(module_instance* m) {
   return uint32_t(low);
 }
 
-/// Switches the columns on down to the threshold `h` has passed; at 0 the
-/// last one too, and all take their lowered base.
+// Switches the columns on down to the threshold `h` has passed; at 0 the
+// last one too, and all take their lowered base.
 uint32_t St06_damage_watch_smoke(module_instance* m, uint32_t value) {
   fn_frame f(m);
   const int32_t h = int32_t(value);
@@ -193,7 +193,7 @@ uint32_t St06_damage_watch_smoke(module_instance* m, uint32_t value) {
   return 0;
 }
 
-/// Frees the six columns and the watch.
+// Frees the six columns and the watch.
 uint32_t St06_damage_watch_release(module_instance* m, uint32_t work) {
   fn_frame f(m);
   for (uint32_t k = 0; k < kColumnCount; ++k)

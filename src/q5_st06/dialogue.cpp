@@ -319,7 +319,7 @@ uint32_t St06_talk2_cast_enter(module_instance* m, uint32_t) { return cast_enter
 uint32_t St06_talk2_cast_approach(module_instance* m, uint32_t) { return cast_approach(m); }
 // Cast 0 says line 8; the scene moves on once it closes.
 uint32_t St06_talk2_line08(module_instance* m, uint32_t) { return spoken(m, {0, 8, 31, 51}); }
-/// The player starts its talking motion, then the line opens.
+// The player starts its talking motion, then the line opens.
 uint32_t St06_talk2_line09(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 31)) {
@@ -357,7 +357,7 @@ uint32_t St06_talk2_line62(module_instance* m, uint32_t) { return spoken(m, {2, 
 uint32_t St06_talk2_line63(module_instance* m, uint32_t) { return line63(m); }
 // Cast 2 says line 64, as in the first conversation.
 uint32_t St06_talk2_line64(module_instance* m, uint32_t) { return spoken(m, {2, 64, 16, 32}); }
-/// Moves the script on at once.
+// Moves the script on at once.
 uint32_t St06_talk2_next(module_instance* m, uint32_t) {
   fn_frame f(m);
   advance(m);

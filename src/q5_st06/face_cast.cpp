@@ -113,8 +113,8 @@ void circle_step(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
-/// Every frame: the selected sequence, the body animation unless held,
-/// and both face channels (stepped while held too).
+// Every frame: the selected sequence, the body animation unless held,
+// and both face channels (stepped while held too).
 uint32_t St06_face_cast_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -125,8 +125,8 @@ uint32_t St06_face_cast_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sequence 0: standing in animation 1 with pair 0, held, sequence 1
-/// marked as started.
+// Sequence 0: standing in animation 1 with pair 0, held, sequence 1
+// marked as started.
 uint32_t St06_face_cast_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -147,8 +147,8 @@ uint32_t St06_face_cast_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// A sequence: its start when just selected, then its cues on the event
-/// step's frame counter.
+// A sequence: its start when just selected, then its cues on the event
+// step's frame counter.
 uint32_t St06_face_cast_seq(module_instance* m, const face_seq& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

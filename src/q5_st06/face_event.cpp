@@ -64,8 +64,8 @@ void release_then(module_instance* m, uint32_t t, uint8_t n) {
 
 }  // namespace
 
-/// Loads the event: the loading camera and script, cast 0, background 0,
-/// the fade, data file 98 and the CD stream; records a skip held meanwhile.
+// Loads the event: the loading camera and script, cast 0, background 0,
+// the fade, data file 98 and the CD stream; records a skip held meanwhile.
 uint32_t St06_face_event_load(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -104,7 +104,7 @@ uint32_t St06_face_event_load(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Plays the script until it runs out or is skipped, then fades out.
+// Plays the script until it runs out or is skipped, then fades out.
 uint32_t St06_face_event_play(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -123,8 +123,8 @@ uint32_t St06_face_event_play(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// After the fade: frees the stage's works, gives the camera back and
-/// changes to room 02 through the full stage change; then ends.
+// After the fade: frees the stage's works, gives the camera back and
+// changes to room 02 through the full stage change; then ends.
 uint32_t St06_face_event_end(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -247,8 +247,8 @@ uint32_t St06_face_event_step_seq18(module_instance* m, uint32_t) {
   return 0;
 }
 
-/// Requests the switch to `room` of stage 06 at once, at the origin facing
-/// 0, without fades.
+// Requests the switch to `room` of stage 06 at once, at the origin facing
+// 0, without fades.
 uint32_t St06_stage_change_to(module_instance* m, uint32_t room) {
   fn_frame f(m);
   guest_rec r{m, kStageChangeReq};

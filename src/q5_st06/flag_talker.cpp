@@ -82,8 +82,8 @@ void talk_test(module_instance* m, uint32_t work) {
 
 }  // namespace
 
-/// State 0: the model, scale and records, the point 256 ahead, hit points
-/// 128; sub-state 0 for subtype 0 (else 1), then the first frame at once.
+// State 0: the model, scale and records, the point 256 ahead, hit points
+// 128; sub-state 0 for subtype 0 (else 1), then the first frame at once.
 uint32_t St06_flag_talker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -117,9 +117,9 @@ uint32_t St06_flag_talker_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: the talk test while addressable, the behaviour of +9, a reset
-/// asked for, the animation, the turned upper part, the draw entry and
-/// shadow.
+// State 1: the talk test while addressable, the behaviour of +9, a reset
+// asked for, the animation, the turned upper part, the draw entry and
+// shadow.
 uint32_t St06_flag_talker_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -148,8 +148,8 @@ uint32_t St06_flag_talker_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Turns the upper part toward the fixed point, 32 a frame; flag 1545 when
-/// it faces it.
+// Turns the upper part toward the fixed point, 32 a frame; flag 1545 when
+// it faces it.
 uint32_t St06_flag_talker_turn_to_point(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -178,8 +178,8 @@ uint32_t St06_flag_talker_turn_to_point(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Walks to waypoint +13 with footsteps; flag 1544 on the first frame
-/// within its radius (the position is not snapped).
+// Walks to waypoint +13 with footsteps; flag 1544 on the first frame
+// within its radius (the position is not snapped).
 uint32_t St06_flag_talker_walk_to(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -218,7 +218,7 @@ uint32_t St06_flag_talker_walk_to(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Flag 1541 when the player addresses the figure; always 1.
+// Flag 1541 when the player addresses the figure; always 1.
 uint32_t St06_flag_talker_talk_flag(module_instance* m, uint32_t work) {
   fn_frame f(m);
   talk_test(m, work);

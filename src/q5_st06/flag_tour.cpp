@@ -68,8 +68,8 @@ void fade_out_and_advance(module_instance* m, uint32_t e) {
 
 }  // namespace
 
-/// The tour's start: its first script, the room's objects stopped, the
-/// first place and the flags found.
+// The tour's start: its first script, the room's objects stopped, the
+// first place and the flags found.
 uint32_t St06_flag_tour_setup(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
@@ -84,7 +84,7 @@ uint32_t St06_flag_tour_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The tour's event routine.
+// The tour's event routine.
 uint32_t St06_flag_tour_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
@@ -147,15 +147,15 @@ uint32_t St06_flag_tour_scene(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The first place whose flag is set: 0, 1 or 2 for 579, 580, 581; -1 for
-/// none.
+// The first place whose flag is set: 0, 1 or 2 for 579, 580, 581; -1 for
+// none.
 uint32_t St06_flag_tour_index(module_instance* m) {
   fn_frame f(m);
   const uint32_t i = place_index(m);
   return i == kNoPlace ? 0xFFFFFFFF : i;
 }
 
-/// Notes which of the three flags are set.
+// Notes which of the three flags are set.
 uint32_t St06_flag_tour_bits(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
@@ -164,7 +164,7 @@ uint32_t St06_flag_tour_bits(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// One brightness step for each flag noted at the start.
+// One brightness step for each flag noted at the start.
 uint32_t St06_flag_tour_brighten(module_instance* m, uint32_t e) {
   fn_frame f(m);
   const uint8_t found = ev(m, e).get(kFound);
@@ -173,8 +173,8 @@ uint32_t St06_flag_tour_brighten(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Sets the place up once no fade runs: its cast member, the player, its
-/// camera path, and a fade in.
+// Sets the place up once no fade runs: its cast member, the player, its
+// camera path, and a fade in.
 uint32_t St06_flag_tour_place(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (fading(m)) return 0;
@@ -189,7 +189,7 @@ uint32_t St06_flag_tour_place(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Allows the skip once the fade-in is over.
+// Allows the skip once the fade-in is over.
 uint32_t St06_flag_tour_fade_wait(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (fading(m)) return 0;
@@ -198,7 +198,7 @@ uint32_t St06_flag_tour_fade_wait(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Message 73 (the visit's flag cleared); fades out once it is read.
+// Message 73 (the visit's flag cleared); fades out once it is read.
 uint32_t St06_flag_tour_say73(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
@@ -210,8 +210,8 @@ uint32_t St06_flag_tour_say73(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Message 74 with the cast member talking; 60 frames later the script
-/// moves on.
+// Message 74 with the cast member talking; 60 frames later the script
+// moves on.
 uint32_t St06_flag_tour_say74(module_instance* m, uint32_t e) {
   fn_frame f(m);
   const int32_t t = ev(m, e).get(kEvStepFrames);
@@ -223,15 +223,15 @@ uint32_t St06_flag_tour_say74(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Moves on once the text is read and frame 181 has passed.
+// Moves on once the text is read and frame 181 has passed.
 uint32_t St06_flag_tour_text_wait(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (!window0_open(m) && ev(m, e).get(kEvStepFrames) > 181) advance(m);
   return 0;
 }
 
-/// Message 75 while a flag is left (else the tour ends); fades out once it
-/// is read.
+// Message 75 while a flag is left (else the tour ends); fades out once it
+// is read.
 uint32_t St06_flag_tour_say75(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
@@ -250,8 +250,8 @@ uint32_t St06_flag_tour_say75(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Once no fade runs: the next place whose flag is set, set up with the
-/// script of further visits from its start.
+// Once no fade runs: the next place whose flag is set, set up with the
+// script of further visits from its start.
 uint32_t St06_flag_tour_next(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (fading(m)) return 0;

@@ -25,8 +25,8 @@ constexpr uint8_t kLineDelay = 10;
 
 }  // namespace
 
-/// The camera path and script, the four cast members and the player held
-/// in the scripted state.
+// The camera path and script, the four cast members and the player held
+// in the scripted state.
 uint32_t St06_four_cast_setup(module_instance* m, uint32_t e) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);
@@ -37,7 +37,7 @@ uint32_t St06_four_cast_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The scene's event routine.
+// The scene's event routine.
 uint32_t St06_four_cast_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -75,8 +75,8 @@ uint32_t St06_four_cast_scene(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The player's place and its one line on sub-cut 1; ten frames after the
-/// window closes, the script moves on.
+// The player's place and its one line on sub-cut 1; ten frames after the
+// window closes, the script moves on.
 uint32_t St06_four_cast_player_steps(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec p{m, w};
@@ -115,8 +115,8 @@ uint32_t St06_four_cast_player_steps(module_instance* m, uint32_t w) {
   return 0;
 }
 
-/// A cast object's frame: its state routine (+8), then its word +860
-/// cleared.
+// A cast object's frame: its state routine (+8), then its word +860
+// cleared.
 uint32_t St06_cast_state_main(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec o{m, w};

@@ -27,7 +27,7 @@ constexpr uint8_t kMotionIdle = 0, kMotionGesture = 8;
 
 }  // namespace
 
-/// Back to the idle motion on the first call.
+// Back to the idle motion on the first call.
 uint32_t St06_gesture_reset(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -38,8 +38,8 @@ uint32_t St06_gesture_reset(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Idle until the text asks for a gesture; gestures until a hold or jump
-/// frame, then idles again.
+// Idle until the text asks for a gesture; gestures until a hold or jump
+// frame, then idles again.
 uint32_t St06_gesture_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

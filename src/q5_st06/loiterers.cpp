@@ -66,9 +66,9 @@ constexpr uint8_t kSetUp = 0, kListen = 1, kTurnTo = 2, kTalk = 3, kCameraBack =
 
 uint32_t St06_loiterer_init(module_instance* m, const loiterer_copy& c, uint32_t work);
 
-/// Every frame: the previous position, the subtype's routine, the
-/// animation asked for (started when it changed, else stepped) and the
-/// shadow.
+// Every frame: the previous position, the subtype's routine, the
+// animation asked for (started when it changed, else stepped) and the
+// shadow.
 uint32_t St06_loiterer_main(module_instance* m, const loiterer_copy& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -85,7 +85,7 @@ uint32_t St06_loiterer_main(module_instance* m, const loiterer_copy& c, uint32_t
   return 0;
 }
 
-/// The standing subtype: set up once.
+// The standing subtype: set up once.
 uint32_t St06_loiterer_init_once(module_instance* m, const loiterer_copy& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -95,7 +95,7 @@ uint32_t St06_loiterer_init_once(module_instance* m, const loiterer_copy& c, uin
   return 0;
 }
 
-/// The set-up: the model on the ground, animation 0 asked for.
+// The set-up: the model on the ground, animation 0 asked for.
 uint32_t St06_loiterer_init(module_instance* m, const loiterer_copy& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -116,9 +116,9 @@ uint32_t St06_loiterer_init(module_instance* m, const loiterer_copy& c, uint32_t
   return 0;
 }
 
-/// Takes up the player's talk: the player held, the camera on the talk
-/// point, a turn limit of an eighth of the angle to the player; 1 when the
-/// player addressed this work.
+// Takes up the player's talk: the player held, the camera on the talk
+// point, a turn limit of an eighth of the angle to the player; 1 when the
+// player addressed this work.
 uint32_t St06_loiterer_talk_start(module_instance* m, const loiterer_copy& c, uint32_t work) {
   fn_frame f(m);
   if (load_u32(m, kapu::kPl0ExamineTarget) != work) return 0;
@@ -136,8 +136,8 @@ uint32_t St06_loiterer_talk_start(module_instance* m, const loiterer_copy& c, ui
   return 1;
 }
 
-/// The talking subtype: set up, wait to be addressed, turn to the player,
-/// say the message, give the camera back and let the player go.
+// The talking subtype: set up, wait to be addressed, turn to the player,
+// say the message, give the camera back and let the player go.
 uint32_t St06_loiterer_talk(module_instance* m, const loiterer_copy& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -134,7 +134,7 @@ void main_step(module_instance* m, uint32_t e) {
 
 }  // namespace
 
-/// The event routine: the start-up while +4 is 0, then the conversation.
+// The event routine: the start-up while +4 is 0, then the conversation.
 uint32_t St06_pair_talk_event(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (ev(m, e).get(kEvStep) == 0) St06_pair_talk_start(m, e);
@@ -142,9 +142,9 @@ uint32_t St06_pair_talk_event(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Spawns the pair and waits until the player can be held; then places
-/// the player and goes on to the conversation. Plays the camera and the
-/// timers every frame.
+// Spawns the pair and waits until the player can be held; then places
+// the player and goes on to the conversation. Plays the camera and the
+// timers every frame.
 uint32_t St06_pair_talk_start(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
@@ -174,8 +174,8 @@ uint32_t St06_pair_talk_start(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// One step of the conversation, then the speaker's animation on the text
-/// cue and the skip.
+// One step of the conversation, then the speaker's animation on the text
+// cue and the skip.
 uint32_t St06_pair_talk_main(module_instance* m, uint32_t e) {
   fn_frame f(m);
   main_step(m, e);

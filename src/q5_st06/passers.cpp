@@ -83,7 +83,7 @@ bool count_down(guest_rec& w) {
 
 }  // namespace
 
-/// State 0 of both passers: model, size, on the ground, animation 2.
+// State 0 of both passers: model, size, on the ground, animation 2.
 uint32_t St06_passer_init(module_instance* m, const passer_copy& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -110,7 +110,7 @@ uint32_t St06_passer_init(module_instance* m, const passer_copy& c, uint32_t wor
   return 0;
 }
 
-/// The silent passer's steps, then the frame's move.
+// The silent passer's steps, then the frame's move.
 uint32_t St06_passer_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -149,7 +149,7 @@ uint32_t St06_passer_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The talking passer's steps, then the frame's move.
+// The talking passer's steps, then the frame's move.
 uint32_t St06_passer2_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -118,8 +118,8 @@ void set_velocity(module_instance* m, const guest_rec& w, int32_t speed) {
 
 }  // namespace
 
-/// State 0: direction from the matrix, speeds, model, position copies and
-/// the trail at the launch point; the hit volume and the launch routine.
+// State 0: direction from the matrix, speeds, model, position copies and
+// the trail at the launch point; the hit volume and the launch routine.
 uint32_t St06_projectile_launch(module_instance* m, uint32_t work) {
   fn_frame f(m, 24);
   guest_rec w{m, work};
@@ -169,9 +169,9 @@ uint32_t St06_projectile_launch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: ends on the map, on a matching hit or at the end of its life;
-/// else keeps the trail, turns toward the target, speeds up, moves and
-/// draws.
+// State 1: ends on the map, on a matching hit or at the end of its life;
+// else keeps the trail, turns toward the target, speeds up, moves and
+// draws.
 uint32_t St06_projectile_fly(module_instance* m, uint32_t work) {
   fn_frame f(m, 24);
   guest_rec w{m, work};
@@ -239,8 +239,8 @@ uint32_t St06_projectile_fly(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The frame's hit volume at the position; the received-hit word is
-/// cleared after registering.
+// The frame's hit volume at the position; the received-hit word is
+// cleared after registering.
 uint32_t St06_projectile_hit_register(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work}, k{m, kind_of(m, work)};
@@ -251,7 +251,7 @@ uint32_t St06_projectile_hit_register(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The four glow sprites on the trail positions.
+// The four glow sprites on the trail positions.
 uint32_t St06_projectile_glow_draw(module_instance* m, uint32_t work) {
   fn_frame f(m);
   for (uint32_t s = 0; s < kTrailSlots; ++s) {
@@ -281,7 +281,7 @@ uint32_t Projectile_sound_324(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Starts the ten-frame timer with the launch sound.
+// Starts the ten-frame timer with the launch sound.
 uint32_t St06_projectile_timer_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kTimer, kTimerFrames);
@@ -289,7 +289,7 @@ uint32_t St06_projectile_timer_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Counts the timer down; its last count plays the second sound.
+// Counts the timer down; its last count plays the second sound.
 uint32_t St06_projectile_timer_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -311,7 +311,7 @@ uint32_t St06_projectile_end_fx(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// An effect work of class 0x80, type 0x42 at the work's position.
+// An effect work of class 0x80, type 0x42 at the work's position.
 uint32_t St06_fx_spawn_80_42(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);

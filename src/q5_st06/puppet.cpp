@@ -47,8 +47,8 @@ void set_scale(guest_rec& w, uint32_t s) {
 
 }  // namespace
 
-/// Every frame: the colour, the shadow, the state's routine and the draw
-/// entry (type 3 when +9 asks for it).
+// Every frame: the colour, the shadow, the state's routine and the draw
+// entry (type 3 when +9 asks for it).
 uint32_t St06_puppet_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -59,8 +59,8 @@ uint32_t St06_puppet_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The double-size pose: set up in state 0; every call the mouth follows
-/// the event step's frames and the animation steps.
+// The double-size pose: set up in state 0; every call the mouth follows
+// the event step's frames and the animation steps.
 uint32_t St06_puppet_pose(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -78,7 +78,7 @@ uint32_t St06_puppet_pose(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The steered form's set-up: standing, normal size, animation +14.
+// The steered form's set-up: standing, normal size, animation +14.
 uint32_t St06_puppet_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -113,8 +113,8 @@ uint32_t St06_puppet_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Steered: on along the heading at +68 (0 too); a request restarts
-/// animation +14, else the animation steps.
+// Steered: on along the heading at +68 (0 too); a request restarts
+// animation +14, else the animation steps.
 uint32_t St06_puppet_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -147,8 +147,8 @@ void rammer::take_hit(module_instance* m, uint32_t work) {
   }
 }
 
-/// The ramming machine's frame: its state, then animation and wheels, its
-/// target volume and its shadow.
+// The ramming machine's frame: its state, then animation and wheels, its
+// target volume and its shadow.
 uint32_t St06_rammer_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -162,8 +162,8 @@ uint32_t St06_rammer_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 0: binds the model, sets hit points from the class and picks the
-/// first state from the spawn flags (carried, scripted course or active).
+// State 0: binds the model, sets hit points from the class and picks the
+// first state from the spawn flags (carried, scripted course or active).
 uint32_t St06_rammer_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -196,8 +196,8 @@ uint32_t St06_rammer_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: takes hits, runs the current behaviour, chooses the next one
-/// when it has finished, and enters the draw list.
+// State 1: takes hits, runs the current behaviour, chooses the next one
+// when it has finished, and enters the draw list.
 uint32_t St06_rammer_active(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -214,8 +214,8 @@ uint32_t St06_rammer_active(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 2: four sparks across the body over 15 frames, then the class's
-/// burst; marks the wreck over for the group director.
+// State 2: four sparks across the body over 15 frames, then the class's
+// burst; marks the wreck over for the group director.
 uint32_t St06_rammer_wreck(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -243,8 +243,8 @@ uint32_t St06_rammer_wreck(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 3: the scripted course of a scene, by mode +13: standing, driving
-/// out and back in a half turn, riding with its carrier, or hidden.
+// State 3: the scripted course of a scene, by mode +13: standing, driving
+// out and back in a half turn, riding with its carrier, or hidden.
 uint32_t St06_rammer_scripted(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -293,8 +293,8 @@ uint32_t St06_rammer_scripted(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 4: carried, released or falling (sub-state +9, written by the
-/// group director); hits count here too.
+// State 4: carried, released or falling (sub-state +9, written by the
+// group director); hits count here too.
 uint32_t St06_rammer_drop_state(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -304,8 +304,8 @@ uint32_t St06_rammer_drop_state(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Carried: keeps to the carrier's place, heading and speed and offers no
-/// target.
+// Carried: keeps to the carrier's place, heading and speed and offers no
+// target.
 uint32_t St06_rammer_ride(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -324,9 +324,9 @@ uint32_t St06_rammer_ride(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Released: floats five frames, falls to the ground, lands with a shake
-/// and a thud, and sets off (or takes up its scripted course) once the
-/// landing has played.
+// Released: floats five frames, falls to the ground, lands with a shake
+// and a thud, and sets off (or takes up its scripted course) once the
+// landing has played.
 uint32_t St06_rammer_drop_land(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -373,7 +373,7 @@ uint32_t St06_rammer_drop_land(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The carrier is lost: falls and is wrecked where it hits the ground.
+// The carrier is lost: falls and is wrecked where it hits the ground.
 uint32_t St06_rammer_crash_fall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -389,7 +389,7 @@ uint32_t St06_rammer_crash_fall(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// One spark effect at `point`; none when no effect work is free.
+// One spark effect at `point`; none when no effect work is free.
 uint32_t St06_spark_spawn(module_instance* m, uint32_t point) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);
@@ -404,8 +404,8 @@ uint32_t St06_spark_spawn(module_instance* m, uint32_t point) {
   return 0;
 }
 
-/// Offers the body at the first part point as a target of the class's
-/// power; a hit lands in the hit word +832.
+// Offers the body at the first part point as a target of the class's
+// power; a hit lands in the hit word +832.
 uint32_t St06_rammer_target(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -418,8 +418,8 @@ uint32_t St06_rammer_target(module_instance* m, uint32_t work) {
   return 1;
 }
 
-/// Applies a shot's hit word: a flash, the loss and a sound; at no hit
-/// points left the machine goes to pieces and takes no more hits.
+// Applies a shot's hit word: a flash, the loss and a sound; at no hit
+// points left the machine goes to pieces and takes no more hits.
 uint32_t St06_rammer_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

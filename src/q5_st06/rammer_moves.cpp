@@ -129,8 +129,8 @@ uint32_t ground_at(module_instance* m, uint32_t probe, uint32_t work, int32_t x,
 
 }  // namespace
 
-/// Behaviour 0: waits out its timer, then settles on the ground and keeps
-/// to level ground from now on.
+// Behaviour 0: waits out its timer, then settles on the ground and keeps
+// to level ground from now on.
 uint32_t St06_rammer_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -146,9 +146,9 @@ uint32_t St06_rammer_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 1: drives on with its steering and engine sound until its
-/// timer runs out, it meets a map cell or wall, leaves the drivable area or
-/// would step off level ground.
+// Behaviour 1: drives on with its steering and engine sound until its
+// timer runs out, it meets a map cell or wall, leaves the drivable area or
+// would step off level ground.
 uint32_t St06_rammer_drive(module_instance* m, uint32_t work) {
   fn_frame f(m, kProbeBytes);
   guest_rec w{m, work};
@@ -192,8 +192,8 @@ uint32_t St06_rammer_drive(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 2: turns on the spot with its steering until its timer runs
-/// out.
+// Behaviour 2: turns on the spot with its steering until its timer runs
+// out.
 uint32_t St06_rammer_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -209,9 +209,9 @@ uint32_t St06_rammer_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 3: strikes the map cell ahead on the animation's strike
-/// frames; a strong cell is struck again (its ninth strike asks for the
-/// charge), a weak one once.
+// Behaviour 3: strikes the map cell ahead on the animation's strike
+// frames; a strong cell is struck again (its ninth strike asks for the
+// charge), a weak one once.
 uint32_t St06_rammer_pound(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -267,8 +267,8 @@ uint32_t St06_rammer_pound(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 4: backs up, winds up, charges the cell ahead, rebounds from
-/// it with a shake and recovers.
+// Behaviour 4: backs up, winds up, charges the cell ahead, rebounds from
+// it with a shake and recovers.
 uint32_t St06_rammer_charge(module_instance* m, uint32_t work) {
   fn_frame f(m, kProbeBytes);
   guest_rec w{m, work};
@@ -356,7 +356,7 @@ uint32_t St06_rammer_charge(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 5: turns away from a wall until its timer runs out.
+// Behaviour 5: turns away from a wall until its timer runs out.
 uint32_t St06_rammer_back_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -372,8 +372,8 @@ uint32_t St06_rammer_back_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Behaviour 6: turns toward its fixed point on the square, at most 16 a
-/// frame, and finishes once it faces it.
+// Behaviour 6: turns toward its fixed point on the square, at most 16 a
+// frame, and finishes once it faces it.
 uint32_t St06_rammer_face_point(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -392,8 +392,8 @@ uint32_t St06_rammer_face_point(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Chooses the behaviour after the one that has finished, from the flags
-/// it left, the kind and the random word.
+// Chooses the behaviour after the one that has finished, from the flags
+// it left, the kind and the random word.
 uint32_t St06_rammer_choose(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -47,7 +47,7 @@ void place_xy_facing_z(module_instance* m, uint32_t w, int32_t x, int32_t y, int
 
 }  // namespace
 
-/// The event routine, one state a frame.
+// The event routine, one state a frame.
 uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -122,8 +122,8 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The camera at the origin with the event's path, the script, the skip
-/// bytes cleared and the stage's works freed.
+// The camera at the origin with the event's path, the script, the skip
+// bytes cleared and the stage's works freed.
 uint32_t St06_room5_event_setup(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -134,9 +134,9 @@ uint32_t St06_room5_event_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Plays sound 10 once the music is quiet, queues the second stream after
-/// frame 100 once the CD queue is empty, and moves the script on once the
-/// drive reads.
+// Plays sound 10 once the music is quiet, queues the second stream after
+// frame 100 once the CD queue is empty, and moves the script on once the
+// drive reads.
 uint32_t St06_room5_step_cd_read(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};

@@ -43,7 +43,7 @@ int32_t variant(module_instance* m) { return port::load_s8(m, kapu::kRoomSubInde
 
 }  // namespace
 
-/// Sets up the room just entered (room byte, variant byte, both signed).
+// Sets up the room just entered (room byte, variant byte, both signed).
 uint32_t Stage_room_init(module_instance* m) {
   fn_frame f(m);
   stage_common::room_grid_setup(m, kRooms);
@@ -54,9 +54,9 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
-/// Ends the event spawn groups, sets the gate flags of the variant (and in
-/// the ordinary variant those of scenario flag 1, else flag 2) and clears
-/// the room routine's step.
+// Ends the event spawn groups, sets the gate flags of the variant (and in
+// the ordinary variant those of scenario flag 1, else flag 2) and clears
+// the room routine's step.
 uint32_t St06_room_event_init(module_instance* m) {
   fn_frame f(m);
   func_8001DEE4(m);

@@ -124,8 +124,8 @@ uint32_t group_wake_5_or_1(module_instance* m, uint32_t work, uint32_t group) {
 
 }  // namespace
 
-/// Group 0 and its flag talker's event 13 on a first visit; event 98 once
-/// flag 2 is set; group 1 from then on.
+// Group 0 and its flag talker's event 13 on a first visit; event 98 once
+// flag 2 is set; group 1 from then on.
 uint32_t St06_room_group0_event13(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -160,7 +160,7 @@ uint32_t St06_room_group0_event13(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Unless flag 44: the pair on later visits, event 11 on the first.
+// Unless flag 44: the pair on later visits, event 11 on the first.
 uint32_t St06_room_pair_or_event11(module_instance* m, uint32_t work) {
   return once(m, work, [m] {
     if (flag(m, kFlagLater)) return;
@@ -173,9 +173,9 @@ uint32_t St06_room_pair_or_event11(module_instance* m, uint32_t work) {
   });
 }
 
-/// Events 15 to 19 of the square's attack: event 15 with its event work,
-/// event 16 again while flag 1569 holds, event 17 once the carried object
-/// has landed (unless event 18 ran), then event 19.
+// Events 15 to 19 of the square's attack: event 15 with its event work,
+// event 16 again while flag 1569 holds, event 17 once the carried object
+// has landed (unless event 18 ran), then event 19.
 uint32_t St06_room_events15_19(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -220,7 +220,7 @@ uint32_t St06_room_events15_19(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Event 18 once.
+// Event 18 once.
 uint32_t St06_room_event18(module_instance* m, uint32_t work) {
   return once(m, work, [m] {
     if (flag(m, kFlagEvent18)) return;
@@ -229,7 +229,7 @@ uint32_t St06_room_event18(module_instance* m, uint32_t work) {
   });
 }
 
-/// Group 2; slot 3 when point 1 is taken, else slot 2.
+// Group 2; slot 3 when point 1 is taken, else slot 2.
 uint32_t St06_room_group2(module_instance* m, uint32_t work) {
   return once(m, work, [m] {
     St06_group_spawn(m, 2);
@@ -237,7 +237,7 @@ uint32_t St06_room_group2(module_instance* m, uint32_t work) {
   });
 }
 
-/// The pair, or event 26 once flag 16 is set, or the later pair.
+// The pair, or event 26 once flag 16 is set, or the later pair.
 uint32_t St06_room_pair_or_event26(module_instance* m, uint32_t work) {
   return pair_or_event26(m, work);
 }
@@ -246,8 +246,8 @@ uint32_t St06_room_pair_or_event26b(module_instance* m, uint32_t work) {
   return pair_or_event26(m, work);
 }
 
-/// Group 3; slot 3 when point 1 is taken, else slot 2; then slot 5 unless
-/// point 2 is taken.
+// Group 3; slot 3 when point 1 is taken, else slot 2; then slot 5 unless
+// point 2 is taken.
 uint32_t St06_room_group3(module_instance* m, uint32_t work) {
   return once(m, work, [m] {
     St06_group_spawn(m, 3);
@@ -265,8 +265,8 @@ uint32_t St06_room_group6(module_instance* m, uint32_t work) { return group_wake
 // Room group 7, as group 4.
 uint32_t St06_room_group7(module_instance* m, uint32_t work) { return group_wake_5_or_1(m, work, 7); }
 
-/// On entry: the gates of flag 566, and the flag tour's event 89 when one
-/// of its flags is set (variants up to 10); the room goes into scene mode.
+// On entry: the gates of flag 566, and the flag tour's event 89 when one
+// of its flags is set (variants up to 10); the room goes into scene mode.
 uint32_t St06_room_event89_scene_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kStep) == 0) {
@@ -279,7 +279,7 @@ uint32_t St06_room_event89_scene_on(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The single actor from variant 2 on; the room goes into scene mode.
+// The single actor from variant 2 on; the room goes into scene mode.
 uint32_t St06_room_object_scene_on(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (variant(m) >= kSingleFirstVariant) St06_obj_spawn(m, kSingleRecord);

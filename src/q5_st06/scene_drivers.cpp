@@ -12,8 +12,8 @@ constexpr uint8_t kDepartureFade = 10;
 
 }  // namespace
 
-/// Requests the change to room 00 of stage 06 with the player arriving at
-/// (x, y, z) facing `facing` (the low halfwords).
+// Requests the change to room 00 of stage 06 with the player arriving at
+// (x, y, z) facing `facing` (the low halfwords).
 uint32_t St06_room00_request(module_instance* m, uint32_t x, uint32_t y, uint32_t z, uint32_t facing) {
   fn_frame f(m);
   guest_rec r{m, kStageChangeReq};

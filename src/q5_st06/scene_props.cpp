@@ -59,8 +59,8 @@ void forward(module_instance* m, uint32_t work, int32_t v) {
 
 }  // namespace
 
-/// The hovering object's frame: its set-up or motion script, its animation
-/// and, while it is low, its shadow.
+// The hovering object's frame: its set-up or motion script, its animation
+// and, while it is low, its shadow.
 uint32_t St06_flight_cast_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -74,8 +74,8 @@ uint32_t St06_flight_cast_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Set-up: the model, animation 0 on the next frame, and its rest height
-/// on the ground.
+// Set-up: the model, animation 0 on the next frame, and its rest height
+// on the ground.
 uint32_t St06_flight_cast_init(module_instance* m, uint32_t work, uint32_t, uint32_t) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -97,9 +97,9 @@ uint32_t St06_flight_cast_init(module_instance* m, uint32_t work, uint32_t, uint
   return 0;
 }
 
-/// The motion script: it holds still, bobs, rises, waits, flies off
-/// gathering speed, climbs away high up, and later comes down to -1200, on
-/// the event's sub-cut and step frame.
+// The motion script: it holds still, bobs, rises, waits, flies off
+// gathering speed, climbs away high up, and later comes down to -1200, on
+// the event's sub-cut and step frame.
 uint32_t St06_flight_cast_script(module_instance* m, uint32_t work, uint32_t e, uint32_t) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -175,7 +175,7 @@ uint32_t St06_flight_cast_script(module_instance* m, uint32_t work, uint32_t e, 
   return 0;
 }
 
-/// Set-up of the flowing prop: identity scale, drawn, model bound.
+// Set-up of the flowing prop: identity scale, drawn, model bound.
 uint32_t St06_flow_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -193,8 +193,8 @@ uint32_t St06_flow_prop_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Shifts the texture of 32 polygons across by 4 a frame, back by 28 once
-/// the first has reached 160.
+// Shifts the texture of 32 polygons across by 4 a frame, back by 28 once
+// the first has reached 160.
 uint32_t St06_flow_prop_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

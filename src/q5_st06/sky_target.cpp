@@ -130,7 +130,7 @@ void trail_point(module_instance* m, uint32_t work, uint32_t frame, int32_t& x, 
 
 }  // namespace
 
-/// The sky target's frame: its state, then its hit volume.
+// The sky target's frame: its state, then its hit volume.
 uint32_t St06_sky_target_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -142,8 +142,8 @@ uint32_t St06_sky_target_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 0: set up at its hover point, then bobs there until the event is
-/// over; takes no damage meanwhile.
+// State 0: set up at its hover point, then bobs there until the event is
+// over; takes no damage meanwhile.
 uint32_t St06_sky_target_hover(module_instance* m, uint32_t work, uint32_t rec) {
   fn_frame f(m);
   guest_rec w{m, work}, r{m, rec};
@@ -182,8 +182,8 @@ uint32_t St06_sky_target_hover(module_instance* m, uint32_t work, uint32_t rec) 
   return 0;
 }
 
-/// State 1: the set course: straight on, a quarter circle, straight again
-/// into the circle.
+// State 1: the set course: straight on, a quarter circle, straight again
+// into the circle.
 uint32_t St06_sky_target_approach(module_instance* m, uint32_t work, uint32_t rec) {
   fn_frame f(m);
   guest_rec w{m, work}, r{m, rec};
@@ -229,7 +229,7 @@ uint32_t St06_sky_target_approach(module_instance* m, uint32_t work, uint32_t re
   return 0;
 }
 
-/// State 2: circles the square for good.
+// State 2: circles the square for good.
 uint32_t St06_sky_target_circle(module_instance* m, uint32_t work, uint32_t rec) {
   fn_frame f(m);
   guest_rec w{m, work}, r{m, rec};
@@ -242,8 +242,8 @@ uint32_t St06_sky_target_circle(module_instance* m, uint32_t work, uint32_t rec)
   return 0;
 }
 
-/// Takes a shot's damage (a flash and a sound; destroyed, it brightens the
-/// screen), then smokes for 21 frames and burns from then on.
+// Takes a shot's damage (a flash and a sound; destroyed, it brightens the
+// screen), then smokes for 21 frames and burns from then on.
 uint32_t St06_sky_target_damage(module_instance* m, uint32_t work, uint32_t rec) {
   fn_frame f(m, kPointFrame);
   guest_rec w{m, work}, r{m, rec};
@@ -302,8 +302,8 @@ uint32_t St06_sky_target_damage(module_instance* m, uint32_t work, uint32_t rec)
   return 0;
 }
 
-/// The model matrix: one eighth scale, the heading, and the wobble of a
-/// damaged target.
+// The model matrix: one eighth scale, the heading, and the wobble of a
+// damaged target.
 uint32_t St06_sky_target_matrix(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

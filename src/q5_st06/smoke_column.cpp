@@ -52,8 +52,8 @@ void scatter(module_instance* m, uint32_t p, uint32_t base, int32_t y) {
 
 }  // namespace
 
-/// The build routine while the column is being set up (+13 = 0), the run
-/// routine afterwards, by subtype.
+// The build routine while the column is being set up (+13 = 0), the run
+// routine afterwards, by subtype.
 uint32_t St06_smoke_column_class(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -63,8 +63,8 @@ uint32_t St06_smoke_column_class(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Once switched on: sixteen points stacked 40 apart above the base,
-/// scattered below it in x and z.
+// Once switched on: sixteen points stacked 40 apart above the base,
+// scattered below it in x and z.
 uint32_t St06_smoke_column_build(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -80,8 +80,8 @@ uint32_t St06_smoke_column_build(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Every frame while on: drifts and draws the sixteen points by age, and
-/// every 32 frames puts the oldest back at the base.
+// Every frame while on: drifts and draws the sixteen points by age, and
+// every 32 frames puts the oldest back at the base.
 uint32_t St06_smoke_column_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -152,7 +152,7 @@ uint32_t drift_back(module_instance* m, uint32_t work, uint32_t drift, uint32_t 
 
 }  // namespace
 
-/// The emitter routine of the work's kind in mode 0, the particle's after.
+// The emitter routine of the work's kind in mode 0, the particle's after.
 uint32_t St06_smoke_class(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -175,13 +175,13 @@ uint32_t St06_smoke_puff_step(module_instance* m, uint32_t work) { return drift_
 // One smoke particle's frame, cloud kind.
 uint32_t St06_smoke_cloud_step(module_instance* m, uint32_t work) { return drift_up(m, work, 6); }
 
-/// Climbs 10 to 17 units a frame.
+// Climbs 10 to 17 units a frame.
 uint32_t St06_smoke_plume_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return drift_back(m, work, 7, 7, 10);
 }
 
-/// Climbs by its own climb (+15) and 0 to 3 units.
+// Climbs by its own climb (+15) and 0 to 3 units.
 uint32_t St06_smoke_rise_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return drift_back(m, work, 3, 3, guest_rec{m, work}.get(kSwitch));

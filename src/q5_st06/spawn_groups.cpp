@@ -69,8 +69,8 @@ uint32_t spawn_actor(module_instance* m, uint32_t record, uint32_t subtype) {
 
 }  // namespace
 
-/// Spawns group `group` and files each member made in its cast index's
-/// slot. A member the spawner could not make keeps its slot as it was.
+// Spawns group `group` and files each member made in its cast index's
+// slot. A member the spawner could not make keeps its slot as it was.
 uint32_t St06_group_spawn(module_instance* m, uint32_t group) {
   fn_frame f(m);
   guest_rec g{m, kGroups + kGroupRecBytes * group};
@@ -91,16 +91,16 @@ uint32_t St06_group_spawn(module_instance* m, uint32_t group) {
   return 0;
 }
 
-/// Calls every occupied slot, lowest first.
+// Calls every occupied slot, lowest first.
 uint32_t St06_group_slots_call_all(module_instance* m) {
   fn_frame f(m);
   for (uint32_t n = 0; load_u32(m, kGroupSlotMask) != 0; ++n) St06_group_slot_call(m, n);
   return 0;
 }
 
-/// Runs the slot's work once in state 2 through the stage's class tables
-/// (960-byte and 268-byte works; any other kind is not run) and gives the
-/// slot up.
+// Runs the slot's work once in state 2 through the stage's class tables
+// (960-byte and 268-byte works; any other kind is not run) and gives the
+// slot up.
 uint32_t St06_group_slot_call(module_instance* m, uint32_t slot) {
   fn_frame f(m);
   const uint32_t bit = slot_bit(slot);
@@ -120,8 +120,8 @@ uint32_t St06_group_slot_call(module_instance* m, uint32_t slot) {
   return 0;
 }
 
-/// Makes the two pair actors from two consecutive spawn records; a work
-/// the pool could not give leaves 0 in its pair word.
+// Makes the two pair actors from two consecutive spawn records; a work
+// the pool could not give leaves 0 in its pair word.
 uint32_t St06_pair_spawn(module_instance* m, uint32_t records) {
   fn_frame f(m);
   store_u32(m, kPairWork0, spawn_actor(m, records, kPairSubtype));
@@ -129,15 +129,15 @@ uint32_t St06_pair_spawn(module_instance* m, uint32_t records) {
   return 0;
 }
 
-/// Makes one 960-byte actor from a spawn record (its subtype from the
-/// record); nothing keeps it.
+// Makes one 960-byte actor from a spawn record (its subtype from the
+// record); nothing keeps it.
 uint32_t St06_obj_spawn(module_instance* m, uint32_t record) {
   fn_frame f(m);
   spawn_actor(m, record, guest_rec{m, record}.get(kapu::kSpawnSubtype));
   return 0;
 }
 
-/// Releases the pair actors (a word of 0 is skipped).
+// Releases the pair actors (a word of 0 is skipped).
 uint32_t St06_pair_free(module_instance* m) {
   fn_frame f(m);
   for (uint32_t word : {kPairWork0, kPairWork1}) {

@@ -66,7 +66,7 @@ void next_state(guest_rec& w) {
 
 }  // namespace
 
-/// Every frame: the state's routine, then the mouth.
+// Every frame: the state's routine, then the mouth.
 uint32_t St06_speaker_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   stage_common::run_state(m, kStates, work, kObjState.offset);
@@ -74,8 +74,8 @@ uint32_t St06_speaker_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The mouth: each cue met on its sub-cut and step frame toggles talking;
-/// while talking the mouth changes every 4 frames, else it rests.
+// The mouth: each cue met on its sub-cut and step frame toggles talking;
+// while talking the mouth changes every 4 frames, else it rests.
 uint32_t St06_speaker_mouth(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -100,8 +100,8 @@ uint32_t St06_speaker_mouth(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Set up on the ground and talking; animates until the sub-cut is 1
-/// (tested from the second call on).
+// Set up on the ground and talking; animates until the sub-cut is 1
+// (tested from the second call on).
 uint32_t St06_speaker_wait_cut(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -130,8 +130,8 @@ uint32_t St06_speaker_wait_cut(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Plays the record's animation once; after its hold frames on the hold
-/// frame, the next state.
+// Plays the record's animation once; after its hold frames on the hold
+// frame, the next state.
 uint32_t St06_speaker_play(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -156,7 +156,7 @@ uint32_t St06_speaker_play(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Plays the record's animation and keeps animating.
+// Plays the record's animation and keeps animating.
 uint32_t St06_speaker_loop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

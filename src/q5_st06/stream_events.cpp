@@ -84,9 +84,9 @@ constexpr uint32_t kPopupColour = 0x00305880;
 
 }  // namespace
 
-/// Holds the player at the start pose, spawns the actor, switches to the
-/// scripted pad and starts the stream; the main script once the drive
-/// reads.
+// Holds the player at the start pose, spawns the actor, switches to the
+// scripted pad and starts the stream; the main script once the drive
+// reads.
 uint32_t St06_stream_event1_start(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -130,7 +130,7 @@ uint32_t St06_stream_event1_start(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Runs the main script; its end, or a skip, leads to the ending.
+// Runs the main script; its end, or a skip, leads to the ending.
 uint32_t St06_stream_event1_play(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -150,9 +150,9 @@ uint32_t St06_stream_event1_play(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// A skip first poses the player at the end pose; then the stream stops,
-/// the actor and the player are released, and after the music fade a line
-/// and a sound.
+// A skip first poses the player at the end pose; then the stream stops,
+// the actor and the player are released, and after the music fade a line
+// and a sound.
 uint32_t St06_stream_event1_end(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -192,14 +192,14 @@ uint32_t St06_stream_event1_end(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// A script step that only plays the camera path.
+// A script step that only plays the camera path.
 uint32_t St06_script_camera_step(module_instance* m, uint32_t) {
   fn_frame f(m);
   func_8001EC0C(m);
   return 0;
 }
 
-/// Holds the +292 button on the scripted pad from frame 305 of its record.
+// Holds the +292 button on the scripted pad from frame 305 of its record.
 uint32_t St06_script_pad_late(module_instance* m, uint32_t) {
   fn_frame f(m);
   scripted_pad(m, 0);
@@ -208,8 +208,8 @@ uint32_t St06_script_pad_late(module_instance* m, uint32_t) {
   return 0;
 }
 
-/// Places the player at its walk start, then walks it: the +292 button for
-/// frames 0 to 119, with the +298 button for frames 105 to 117.
+// Places the player at its walk start, then walks it: the +292 button for
+// frames 0 to 119, with the +298 button for frames 105 to 117.
 uint32_t St06_script_player_walk(module_instance* m, uint32_t) {
   fn_frame f(m);
   const int32_t t = int32_t(step_frames(m));
@@ -231,7 +231,7 @@ uint32_t St06_script_player_walk(module_instance* m, uint32_t) {
   return 0;
 }
 
-/// Once the player is held, picks the variant by the scenario flags.
+// Once the player is held, picks the variant by the scenario flags.
 uint32_t St06_stream_event2_select(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (func_80042238(m, kPl00Work) == 0) return 0;
@@ -253,8 +253,8 @@ uint32_t St06_stream_event2_select(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Starts the variant's stream; once the drive reads, its camera path and
-/// script with the player held and hidden.
+// Starts the variant's stream; once the drive reads, its camera path and
+// script with the player held and hidden.
 uint32_t St06_stream_event2_load(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -275,7 +275,7 @@ uint32_t St06_stream_event2_load(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Plays until the script runs out or the player skips.
+// Plays until the script runs out or the player skips.
 uint32_t St06_stream_event2_play(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -288,7 +288,7 @@ uint32_t St06_stream_event2_play(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Stops the stream and gives the player and the camera back.
+// Stops the stream and gives the player and the camera back.
 uint32_t St06_stream_event2_end(module_instance* m, uint32_t e) {
   fn_frame f(m);
   end_common(m);
@@ -300,8 +300,8 @@ uint32_t St06_stream_event2_end(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The long variant's start: clears the actors, poses and hides the
-/// player, spawns the actor, blocks skipping and loads data file 96.
+// The long variant's start: clears the actors, poses and hides the
+// player, spawns the actor, blocks skipping and loads data file 96.
 uint32_t St06_stream_event2_alt_start(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -325,7 +325,7 @@ uint32_t St06_stream_event2_alt_start(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// Runs the long variant's script; a skip press is only remembered.
+// Runs the long variant's script; a skip press is only remembered.
 uint32_t St06_stream_event2_alt_play(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -343,8 +343,8 @@ uint32_t St06_stream_event2_alt_play(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The long variant's end: the actor left where a skip press puts it, the
-/// camera back, and the actor replaced by its class-13 work.
+// The long variant's end: the actor left where a skip press puts it, the
+// camera back, and the actor replaced by its class-13 work.
 uint32_t St06_stream_event2_alt_end(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -366,8 +366,8 @@ uint32_t St06_stream_event2_alt_end(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// A class-13 1444-byte work in the place of `w`, with no life and a HUD
-/// popup; 1 when the pool has none free.
+// A class-13 1444-byte work in the place of `w`, with no life and a HUD
+// popup; 1 when the pool has none free.
 uint32_t St06_work1444_replace(module_instance* m, uint32_t w) {
   fn_frame f(m);
   const uint32_t n = func_80031498(m);

@@ -72,8 +72,8 @@ void start_idle(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
-/// The talker's set-up: drawn, model 0, standing, home heading kept, out of
-/// any talk.
+// The talker's set-up: drawn, model 0, standing, home heading kept, out of
+// any talk.
 uint32_t St06_talker_b_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -99,8 +99,8 @@ uint32_t St06_talker_b_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The walking form's set-up: as the talker's, with the form's record and
-/// its talk state left as it is.
+// The walking form's set-up: as the talker's, with the form's record and
+// its talk state left as it is.
 uint32_t St06_talker_b_init2(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -124,8 +124,8 @@ uint32_t St06_talker_b_init2(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Turns to the player; facing and with the camera settled, asks for its
-/// line (the message byte is signed) and talks.
+// Turns to the player; facing and with the camera settled, asks for its
+// line (the message byte is signed) and talks.
 uint32_t St06_talker_b_face(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -137,8 +137,8 @@ uint32_t St06_talker_b_face(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The animated prop: set up on its first frame (model 0 of the second
-/// resource table), then keeps its previous place and animates.
+// The animated prop: set up on its first frame (model 0 of the second
+// resource table), then keeps its previous place and animates.
 uint32_t St06_talker_b_prop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -36,8 +36,8 @@ constexpr stage_common::obj_main_anim kSubtypeMain{0x80125184, 3, 48, 9};
 // The talking character's frame is the town object main on its table.
 constexpr auto Npc_subtype_main = stage_common::Obj_state3_main_anim;
 
-/// Falls over: faster down by 4 a frame, the tilt growing by 32 up to a
-/// quarter turn; the model posed.
+// Falls over: faster down by 4 a frame, the tilt growing by 32 up to a
+// quarter turn; the model posed.
 uint32_t Npc_topple_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -51,8 +51,8 @@ uint32_t Npc_topple_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Flies off upward ever faster; released the first frame it is more than
-/// 2000 above the ground (the frame still runs).
+// Flies off upward ever faster; released the first frame it is more than
+// 2000 above the ground (the frame still runs).
 uint32_t Npc_fly_off_step(module_instance* m, uint32_t work) {
   fn_frame f(m, 4);
   guest_rec w{m, work};

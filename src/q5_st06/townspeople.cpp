@@ -128,8 +128,8 @@ void talker_release_player(module_instance* m) {
   store_u8(m, kapu::kPl0Flags, load_u8(m, kapu::kPl0Flags) | kObjFlagDrawn);
 }
 
-/// Every frame: the colour, the shadow, the kind's routine by subtype and
-/// the draw-list entry (its talking mode while in a conversation).
+// Every frame: the colour, the shadow, the kind's routine by subtype and
+// the draw-list entry (its talking mode while in a conversation).
 uint32_t St06_talker_main(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -156,7 +156,7 @@ uint32_t St06_talker_talk_dispatch(module_instance* m, const talker_set& c, uint
   return 0;
 }
 
-/// The moving kind's set-up: the model, standing still, out of any talk.
+// The moving kind's set-up: the model, standing still, out of any talk.
 uint32_t St06_talker_init(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -166,7 +166,7 @@ uint32_t St06_talker_init(module_instance* m, const talker_set& c, uint32_t work
   return 0;
 }
 
-/// The moving kind walks on along its heading.
+// The moving kind walks on along its heading.
 uint32_t St06_talker_move(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -175,7 +175,7 @@ uint32_t St06_talker_move(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The talking kind's set-up: the model and its talk zone.
+// The talking kind's set-up: the model and its talk zone.
 uint32_t St06_talker_talk_init(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -184,8 +184,8 @@ uint32_t St06_talker_talk_init(module_instance* m, const talker_set& c, uint32_t
   return 0;
 }
 
-/// Idles until the player addresses it; then holds the player, puts the
-/// talk camera on it and starts turning toward the player.
+// Idles until the player addresses it; then holds the player, puts the
+// talk camera on it and starts turning toward the player.
 uint32_t St06_talker_wait(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -208,8 +208,8 @@ uint32_t St06_talker_wait(module_instance* m, const talker_set& c, uint32_t work
   return 0;
 }
 
-/// Turns to the player; facing and with the camera settled, asks for its
-/// line and talks.
+// Turns to the player; facing and with the camera settled, asks for its
+// line and talks.
 uint32_t St06_talker_turn_to(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -221,8 +221,8 @@ uint32_t St06_talker_turn_to(module_instance* m, const talker_set& c, uint32_t w
   return 0;
 }
 
-/// Talks until the talk request ends; then the camera goes back to the
-/// player.
+// Talks until the talk request ends; then the camera goes back to the
+// player.
 uint32_t St06_talker_talk_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -236,7 +236,7 @@ uint32_t St06_talker_talk_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Turns back to the heading it was placed with, then lets the player go.
+// Turns back to the heading it was placed with, then lets the player go.
 uint32_t St06_talker_turn_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -41,7 +41,7 @@ void pan_entry(module_instance* m, uint32_t sheet, uint32_t entry, uint32_t coun
 
 }  // namespace
 
-/// State 0: finds the sheet and starts the count.
+// State 0: finds the sheet and starts the count.
 uint32_t St06_uv_pan_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -51,8 +51,8 @@ uint32_t St06_uv_pan_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: one texel right a frame up to 0xA0, then 31 back, decided by
-/// frame 0 of the first entry and applied to all twelve frames.
+// State 1: one texel right a frame up to 0xA0, then 31 back, decided by
+// frame 0 of the first entry and applied to all twelve frames.
 uint32_t St06_uv_pan_run(module_instance* m, uint32_t work) {
   fn_frame f(m, 24);
   const uint32_t sheet = guest_rec{m, work}.get(kSheet);

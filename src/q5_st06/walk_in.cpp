@@ -29,8 +29,8 @@ void spawn_unkept(module_instance* m, uint32_t record) {
 
 }  // namespace
 
-/// The camera path and script, the two objects (not kept across rooms)
-/// and the player held in the scripted state.
+// The camera path and script, the two objects (not kept across rooms)
+// and the player held in the scripted state.
 uint32_t St06_walk_in_setup(module_instance* m, uint32_t e) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);
@@ -42,7 +42,7 @@ uint32_t St06_walk_in_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The scene's event routine.
+// The scene's event routine.
 uint32_t St06_walk_in_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
@@ -84,8 +84,8 @@ uint32_t St06_walk_in_scene(module_instance* m, uint32_t e) {
   return 0;
 }
 
-/// The player's walk: from sub-cut 1, 60 frames of 5 units along +z, then a
-/// turn to 1792; to 2048 at sub-cut 5.
+// The player's walk: from sub-cut 1, 60 frames of 5 units along +z, then a
+// turn to 1792; to 2048 at sub-cut 5.
 uint32_t St06_walk_in_player_steps(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec p{m, w};
@@ -124,8 +124,8 @@ uint32_t St06_walk_in_player_steps(module_instance* m, uint32_t w) {
   return 0;
 }
 
-/// On its record's first frame, the player's scripted start at (0, 0,
-/// -450) facing 2048.
+// On its record's first frame, the player's scripted start at (0, 0,
+// -450) facing 2048.
 uint32_t St06_walk_in_player_place(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (guest_rec{m, e}.get(kEvStepFrames) != 0) return 0;

@@ -32,8 +32,8 @@ constexpr int16_t kAlongX = 1024, kAlongZ = 2048;
 
 }  // namespace
 
-/// State 0 sets the model up; state 1 turns, checks the waypoint, moves,
-/// follows the ground and builds the matrix.
+// State 0 sets the model up; state 1 turns, checks the waypoint, moves,
+// follows the ground and builds the matrix.
 uint32_t St06_waypoint_mover(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -41,8 +41,8 @@ void pose_spun(module_instance* m, uint32_t work, uint32_t root, int32_t angle) 
 
 }  // namespace
 
-/// The ball's volume, 30 above its position, with its hit record at
-/// base + 8; the record's hit word cleared.
+// The ball's volume, 30 above its position, with its hit record at
+// base + 8; the record's hit word cleared.
 uint32_t St08_bonus_ball_hit_register(module_instance* m, uint32_t work, uint32_t base) {
   fn_frame f(m);
   register_volume(m, work, kVolumeRise, kVolumeSize, base + kHitRecordOffset, kOwnerBall,
@@ -50,7 +50,7 @@ uint32_t St08_bonus_ball_hit_register(module_instance* m, uint32_t work, uint32_
   return 0;
 }
 
-/// Set-up: at the entry point, heading 1024, its model and first animation.
+// Set-up: at the entry point, heading 1024, its model and first animation.
 uint32_t St08_bonus_ball_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -68,8 +68,8 @@ uint32_t St08_bonus_ball_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Rolls in to x = 0 and waits; the player's attack kicks it away from the
-/// player with the bonus set and makes the next ordinary ball.
+// Rolls in to x = 0 and waits; the player's attack kicks it away from the
+// player with the bonus set and makes the next ordinary ball.
 uint32_t St08_bonus_ball_approach(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -97,8 +97,8 @@ uint32_t St08_bonus_ball_approach(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The flight: straight on at the kick speeds, spinning; past the far line
-/// or on touching something it bounces (no volume in that frame).
+// The flight: straight on at the kick speeds, spinning; past the far line
+// or on touching something it bounces (no volume in that frame).
 uint32_t St08_bonus_ball_fly(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -118,8 +118,8 @@ uint32_t St08_bonus_ball_fly(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// After the bounce: rises and drifts aside, tumbling, until it is out of
-/// sight (y -600 or above), then goes.
+// After the bounce: rises and drifts aside, tumbling, until it is out of
+// sight (y -600 or above), then goes.
 uint32_t St08_bonus_ball_leave(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

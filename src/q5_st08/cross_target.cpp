@@ -30,8 +30,8 @@ constexpr int32_t kVolumeRise = 20;
 
 }  // namespace
 
-/// Set-up: the side by a random bit (odd: from x 700 heading 1024 moving
-/// -30, even: from -700 heading 3072 moving 30), its model, scale, post.
+// Set-up: the side by a random bit (odd: from x 700 heading 1024 moving
+// -30, even: from -700 heading 3072 moving 30), its model, scale, post.
 uint32_t St08_cross_target_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -56,9 +56,9 @@ uint32_t St08_cross_target_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Each frame: while the game runs it moves, blinks, goes past the far side
-/// (without a volume in that frame), wobbles and scores; it always registers
-/// its volume otherwise.
+// Each frame: while the game runs it moves, blinks, goes past the far side
+// (without a volume in that frame), wobbles and scores; it always registers
+// its volume otherwise.
 uint32_t St08_cross_target_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -75,8 +75,8 @@ void angles_from_base(module_instance* m, uint32_t work) {
 
 }  // namespace
 
-/// The gallery objects' class routine: gone once the game is over, else the
-/// routine of the object's kind.
+// The gallery objects' class routine: gone once the game is over, else the
+// routine of the object's kind.
 uint32_t St08_gallery_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (phase(m) == kPhaseOver) {
@@ -86,9 +86,9 @@ uint32_t St08_gallery_main(module_instance* m, uint32_t work) {
   return stage_common::run_state(m, kKindTable, work, kapu::kObjState.offset);
 }
 
-/// The loop target's set-up: its model, scale and place on the track by
-/// subtype (the scoring target at the right end of the far straight, the
-/// penalty target in its middle), its post and a clear hit word.
+// The loop target's set-up: its model, scale and place on the track by
+// subtype (the scoring target at the right end of the far straight, the
+// penalty target in its middle), its post and a clear hit word.
 uint32_t St08_loop_target_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -111,9 +111,9 @@ uint32_t St08_loop_target_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The loop target each frame: while the game runs it moves along its track,
-/// wobbles and takes score hits; in any phase it registers its volume and
-/// animates.
+// The loop target each frame: while the game runs it moves along its track,
+// wobbles and takes score hits; in any phase it registers its volume and
+// animates.
 uint32_t St08_loop_target_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -133,14 +133,14 @@ void message(module_instance* m, uint32_t window, uint32_t n) { MojiTaskExec2(m,
 
 }  // namespace
 
-/// The event handler of the first score game.
+// The event handler of the first score game.
 uint32_t St08_game1_event(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   St08_game1_run(m, ev);
   return 0;
 }
 
-/// Places the player at (x, y, z) facing `facing` (the placed state).
+// Places the player at (x, y, z) facing `facing` (the placed state).
 uint32_t St08_player_place(module_instance* m, uint32_t x, uint32_t y, uint32_t z,
                            uint32_t facing) {
   guest_rec p{m, kPl00Work};
@@ -160,8 +160,8 @@ uint32_t St08_player_place(module_instance* m, uint32_t x, uint32_t y, uint32_t 
   return 0;
 }
 
-/// Enters a score into the three-entry table (higher wins, a tie ranks
-/// above the old entry); its rank, or 3 when it is below all three.
+// Enters a score into the three-entry table (higher wins, a tie ranks
+// above the old entry); its rank, or 3 when it is below all three.
 uint32_t St08_record_insert(module_instance* m, uint32_t table, uint32_t score) {
   const uint32_t e1 = table + kRecordBytes, e2 = table + 2 * kRecordBytes;
   if (score >= load_u32(m, table)) {
@@ -182,8 +182,8 @@ uint32_t St08_record_insert(module_instance* m, uint32_t table, uint32_t score) 
   return kNotRanked;
 }
 
-/// Requests the held change to stage 08 room 02 at (x, y, z) facing
-/// `facing`, fades 2 and 10.
+// Requests the held change to stage 08 room 02 at (x, y, z) facing
+// `facing`, fades 2 and 10.
 uint32_t St08_stage_change_held(module_instance* m, uint32_t x, uint32_t y, uint32_t z,
                                 uint32_t facing) {
   stage_change_request(m, {kRequestHeld, kStage08, kRoom02, int16_t(x), int16_t(y), int16_t(z),
@@ -191,8 +191,8 @@ uint32_t St08_stage_change_held(module_instance* m, uint32_t x, uint32_t y, uint
   return 0;
 }
 
-/// Makes the game's targets, bonus work and lane marker and places the
-/// player at the start.
+// Makes the game's targets, bonus work and lane marker and places the
+// player at the start.
 uint32_t St08_game1_setup(module_instance* m) {
   fn_frame f(m);
   alloc(m, func_80031418, kTargetClass, 0);
@@ -208,8 +208,8 @@ uint32_t St08_game1_setup(module_instance* m) {
   return 0;
 }
 
-/// One frame of an attempt: the count to 900, a target at 300 and 600, the
-/// pad kept to the lane's buttons and the lane's sides.
+// One frame of an attempt: the count to 900, a target at 300 and 600, the
+// pad kept to the lane's buttons and the lane's sides.
 uint32_t St08_game1_attempt_step(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -232,8 +232,8 @@ uint32_t St08_game1_attempt_step(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-/// The prize message's parameter: the level's word, at the top level that
-/// word plus twice the square of the score's excess over the need.
+// The prize message's parameter: the level's word, at the top level that
+// word plus twice the square of the score's excess over the need.
 uint32_t St08_game1_prize_set(module_instance* m) {
   fn_frame f(m);
   const uint32_t v = load_u32(m, kLevel);
@@ -300,7 +300,7 @@ void rate(module_instance* m, guest_rec& e) {
 
 }  // namespace
 
-/// One frame of the first score game, by its step.
+// One frame of the first score game, by its step.
 uint32_t St08_game1_run(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

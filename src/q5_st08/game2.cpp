@@ -139,8 +139,8 @@ void marker_start(module_instance* m, uint32_t work) {
 
 }  // namespace
 
-/// Spawns the level's wave of targets at their points with a random height,
-/// speed and drift direction.
+// Spawns the level's wave of targets at their points with a random height,
+// speed and drift direction.
 uint32_t St08_game2_wave_spawn(module_instance* m, uint32_t director) {
   fn_frame f(m);
   const uint32_t v = level(m);
@@ -171,8 +171,8 @@ uint32_t St08_game2_wave_spawn(module_instance* m, uint32_t director) {
   return 0;
 }
 
-/// 1 when the time is up or no target that counts is left in the 268-byte
-/// pool, else 0.
+// 1 when the time is up or no target that counts is left in the 268-byte
+// pool, else 0.
 uint32_t St08_game2_check(module_instance* m, uint32_t director) {
   fn_frame f(m);
   if (guest_rec{m, director}.get(kTime) >= limit(m)) return 1;
@@ -185,8 +185,8 @@ uint32_t St08_game2_check(module_instance* m, uint32_t director) {
   return 1;
 }
 
-/// Enters a time into the three-entry table (lower wins, a tie ranks above
-/// the old entry); its rank, or 3 when it is above all three.
+// Enters a time into the three-entry table (lower wins, a tie ranks above
+// the old entry); its rank, or 3 when it is above all three.
 uint32_t St08_record_insert_low(module_instance* m, uint32_t table, uint32_t time) {
   const uint32_t e1 = table + kRecordBytes, e2 = table + 2 * kRecordBytes;
   if (time <= load_u32(m, table)) {
@@ -207,8 +207,8 @@ uint32_t St08_record_insert_low(module_instance* m, uint32_t table, uint32_t tim
   return kNotRanked;
 }
 
-/// The prize message's parameter: the level's word, at the top level the
-/// base plus the square of the quarter-rounded time's margin / 15.
+// The prize message's parameter: the level's word, at the top level the
+// base plus the square of the quarter-rounded time's margin / 15.
 uint32_t St08_game2_prize_set(module_instance* m, uint32_t director) {
   fn_frame f(m);
   const uint32_t v = level(m);
@@ -222,8 +222,8 @@ uint32_t St08_game2_prize_set(module_instance* m, uint32_t director) {
   return 0;
 }
 
-/// Director state 0: holds the player, spawns the wave and places the
-/// player, then starts the music and the game's first message.
+// Director state 0: holds the player, spawns the wave and places the
+// player, then starts the music and the game's first message.
 uint32_t St08_game2_start(module_instance* m, uint32_t director) {
   fn_frame f(m);
   guest_rec w{m, director};
@@ -286,8 +286,8 @@ void rate(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
-/// Director state 1: the attempts, their rating and the play-again
-/// question, by sub-state.
+// Director state 1: the attempts, their rating and the play-again
+// question, by sub-state.
 uint32_t St08_game2_run(module_instance* m, uint32_t director) {
   fn_frame f(m);
   guest_rec w{m, director};
@@ -377,8 +377,8 @@ uint32_t St08_game2_run(module_instance* m, uint32_t director) {
   return 0;
 }
 
-/// Director state 2: the farewell, the held exit to room 02, then the room
-/// change let go and the director freed.
+// Director state 2: the farewell, the held exit to room 02, then the room
+// change let go and the director freed.
 uint32_t St08_game2_leave(module_instance* m, uint32_t director) {
   fn_frame f(m);
   guest_rec w{m, director};
@@ -408,8 +408,8 @@ uint32_t St08_game2_leave(module_instance* m, uint32_t director) {
   return 0;
 }
 
-/// A flat marker under the followed work: freed with it, turned with its
-/// heading and scaled taller for a subtype other than 0.
+// A flat marker under the followed work: freed with it, turned with its
+// heading and scaled taller for a subtype other than 0.
 uint32_t St08_marker_follow(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kSvectorSize + kapu::kVectorSize);
   guest_rec w{m, work};
@@ -430,8 +430,8 @@ uint32_t St08_marker_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The first game's fixed marker at (0, -1, 512); freed when the first
-/// game retries (it makes a new one).
+// The first game's fixed marker at (0, -1, 512); freed when the first
+// game retries (it makes a new one).
 uint32_t St08_marker_fixed(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kSvectorSize + kapu::kVectorSize);
   if (load_u8(m, kEventState + kEvStep.offset) == kRetryStep) {
@@ -449,8 +449,8 @@ uint32_t St08_marker_fixed(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The still prop's start-up: shown, its model, turned by its quarter
-/// turns, its hit words clear.
+// The still prop's start-up: shown, its model, turned by its quarter
+// turns, its hit words clear.
 uint32_t St08_post_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -466,8 +466,8 @@ uint32_t St08_post_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The still prop each frame: drawn, never kept as the talk target, its
-/// hit volume registered.
+// The still prop each frame: drawn, never kept as the talk target, its
+// hit volume registered.
 uint32_t St08_post_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80051B68(m, work, kDrawKind, 0, 0);

@@ -31,9 +31,9 @@ constexpr group_trigger kGroupFA8{0x80112FA8, 5, 6, true};
 
 }  // namespace
 
-/// Room routine: spawns the trigger's group on the first frame (ending its
-/// two slots' works when flag 55 is already set), then watches flags 549
-/// and 55.
+// Room routine: spawns the trigger's group on the first frame (ending its
+// two slots' works when flag 55 is already set), then watches flags 549
+// and 55.
 uint32_t St08_group_trigger(module_instance* m, const group_trigger& c, uint32_t room_work) {
   fn_frame f(m);
   const uint32_t step = room_step(m, room_work);

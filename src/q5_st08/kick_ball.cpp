@@ -55,15 +55,15 @@ void next_ball(module_instance* m, int32_t kicks) {
 
 }  // namespace
 
-/// The ball's volume at its position, with its hit word at +188; the hit
-/// word cleared.
+// The ball's volume at its position, with its hit word at +188; the hit
+// word cleared.
 uint32_t St08_ball_hit_register(module_instance* m, uint32_t work) {
   fn_frame f(m);
   register_volume(m, work, 0, kVolumeSize, work + kHitWord.offset, kOwnerBall, kAskContact);
   return 0;
 }
 
-/// Set-up: at the entry point, grey, its model by class, its matrix.
+// Set-up: at the entry point, grey, its model by class, its matrix.
 uint32_t St08_ball_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -80,9 +80,9 @@ uint32_t St08_ball_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Rolls in to x = 0 turning, and waits; the player's attack kicks it away
-/// from the player, counts the kick, clears the bonus and makes the next
-/// ball.
+// Rolls in to x = 0 turning, and waits; the player's attack kicks it away
+// from the player, counts the kick, clears the bonus and makes the next
+// ball.
 uint32_t St08_ball_approach(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -107,10 +107,10 @@ uint32_t St08_ball_approach(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The flight: straight on at the kick speeds, spinning; past the far line
-/// or on touching something it bounces, without a volume in that frame.
-/// QUIRK: a ball kicked toward -z never reaches the far line; it rises
-/// until it touches something or the game ends.
+// The flight: straight on at the kick speeds, spinning; past the far line
+// or on touching something it bounces, without a volume in that frame.
+// QUIRK: a ball kicked toward -z never reaches the far line; it rises
+// until it touches something or the game ends.
 uint32_t St08_ball_fly(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -130,8 +130,8 @@ uint32_t St08_ball_fly(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// After the bounce: rises and drifts aside until y is -600 or above, then
-/// goes.
+// After the bounce: rises and drifts aside until y is -600 or above, then
+// goes.
 uint32_t St08_ball_leave(module_instance* m, uint32_t work) {
   fn_frame f(m);
   stage_common::save_previous_position(m, work);
@@ -144,7 +144,7 @@ uint32_t St08_ball_leave(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The ball's class routine: gone once the game is over, else its state.
+// The ball's class routine: gone once the game is over, else its state.
 uint32_t St08_ball_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (phase(m) == kPhaseOver) {

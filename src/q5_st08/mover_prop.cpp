@@ -38,7 +38,7 @@ void pose(module_instance* m, uint32_t work) {
 
 }  // namespace
 
-/// The model's class routine: its state, its matrix and a draw-list entry.
+// The model's class routine: its state, its matrix and a draw-list entry.
 uint32_t St08_mover_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   stage_common::save_previous_position(m, work);
@@ -48,8 +48,8 @@ uint32_t St08_mover_prop_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Set-up: the grid movers' model of its subtype (bound under class 4),
-/// then class 47, heading (+12 & 7) x 512, its collision record.
+// Set-up: the grid movers' model of its subtype (bound under class 4),
+// then class 47, heading (+12 & 7) x 512, its collision record.
 uint32_t St08_mover_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

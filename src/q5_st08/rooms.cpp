@@ -116,9 +116,9 @@ void watch_group_flags(module_instance* m, uint32_t room_work) {
   }
 }
 
-/// Sets up the room just entered: background, map grid, the room's own
-/// state, exits, placements, lighting, no minimap number, then the room
-/// events.
+// Sets up the room just entered: background, map grid, the room's own
+// state, exits, placements, lighting, no minimap number, then the room
+// events.
 uint32_t Stage_room_init(module_instance* m) {
   fn_frame f(m);
   stage_common::room_grid_setup(m, kRooms);
@@ -139,9 +139,9 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
-/// Clears the event spawn groups and the exit requests, sets the gate
-/// flags of the phase, clears pair 4 once flag 55 is set and the room
-/// routine's step.
+// Clears the event spawn groups and the exit requests, sets the gate
+// flags of the phase, clears pair 4 once flag 55 is set and the room
+// routine's step.
 uint32_t St08_room_event_init(module_instance* m) {
   fn_frame f(m);
   func_8001DEE4(m);
@@ -154,8 +154,8 @@ uint32_t St08_room_event_init(module_instance* m) {
   return 0;
 }
 
-/// Requests a change to the stage and room at (x, y, z), facing 0, with
-/// fade-out 2 and fade-in 10.
+// Requests a change to the stage and room at (x, y, z), facing 0, with
+// fade-out 2 and fade-in 10.
 uint32_t St08_stage_change(module_instance* m, uint32_t stage, uint32_t room, uint32_t x,
                            uint32_t y, uint32_t z) {
   stage_change_request(m, {kapu::kScrRequestWithFades, stage, room, int32_t(x), int32_t(y),
@@ -176,7 +176,7 @@ void stage_change_request(module_instance* m, const stage_change_args& a) {
   req.set(kapu::kScrFades, a.fades);
 }
 
-/// Room routine: watches flags 549 and 55 from the second frame on.
+// Room routine: watches flags 549 and 55 from the second frame on.
 uint32_t St08_room_flag_wait(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   const uint32_t step = room_step(m, room_work);
@@ -185,10 +185,10 @@ uint32_t St08_room_flag_wait(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Room routine: spawns the exits' group, then, while text window 0 is
-/// closed, requests the exit its flag asks for (room 03, room 04 or stage
-/// 05) and clears the two room exits' flags; flag 1543 follows bit 1 of
-/// the player's outfit bits every frame.
+// Room routine: spawns the exits' group, then, while text window 0 is
+// closed, requests the exit its flag asks for (room 03, room 04 or stage
+// 05) and clears the two room exits' flags; flag 1543 follows bit 1 of
+// the player's outfit bits every frame.
 uint32_t St08_exit_watch(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   const uint32_t step = room_step(m, room_work);
@@ -217,8 +217,8 @@ uint32_t St08_exit_watch(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Room routine: starts the event of the first set flag of the event-start
-/// table; with none set, event 81 once per room visit.
+// Room routine: starts the event of the first set flag of the event-start
+// table; with none set, event 81 once per room visit.
 uint32_t St08_event_table_start(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (table_event_started(m)) return 0;
@@ -230,8 +230,8 @@ uint32_t St08_event_table_start(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Room routine: the event-start table as above; with no flag set, one
-/// 80-byte work of class 51 once per room visit.
+// Room routine: the event-start table as above; with no flag set, one
+// 80-byte work of class 51 once per room visit.
 uint32_t St08_event_table_start2(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (table_event_started(m)) return 0;
@@ -248,7 +248,7 @@ uint32_t St08_event_table_start2(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Room entry: flag 559 follows flag 558 on the first frame.
+// Room entry: flag 559 follows flag 558 on the first frame.
 uint32_t St08_room_flag559(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (room_step(m, room_work) == kStepFirst && flag_set(m, kFlag558) && !flag_set(m, kFlag559))
@@ -257,9 +257,9 @@ uint32_t St08_room_flag559(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Room entry: before phase 8 flag 557 is cleared; event 85 starts while
-/// 557 is set without 558; the cast of flags 558 + 559 and of event 85's
-/// end (before flag 563) are placed; flag 2022 on.
+// Room entry: before phase 8 flag 557 is cleared; event 85 starts while
+// 557 is set without 558; the cast of flags 558 + 559 and of event 85's
+// end (before flag 563) are placed; flag 2022 on.
 uint32_t St08_room_event85_setup(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (room_step(m, room_work) == kStepFirst) {
@@ -273,9 +273,9 @@ uint32_t St08_room_event85_setup(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Room entry: once flag 563 is set, the cast of the room (the first
-/// visit's with brightness step 11, or the later one after flag 564) and
-/// two more members.
+// Room entry: once flag 563 is set, the cast of the room (the first
+// visit's with brightness step 11, or the later one after flag 564) and
+// two more members.
 uint32_t St08_room_cast_setup(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (room_step(m, room_work) == kStepFirst && flag_set(m, kFlag563)) {

@@ -29,9 +29,9 @@ constexpr field<uint32_t> kEntryRoutine{4};
 
 }  // namespace
 
-/// Scene step 0: spawns the scene object, points the camera and starts the
-/// key-frame path and the script; then holds the player and takes the
-/// first cut (the spawn is not repeated while the hold waits).
+// Scene step 0: spawns the scene object, points the camera and starts the
+// key-frame path and the script; then holds the player and takes the
+// first cut (the spawn is not repeated while the hold waits).
 uint32_t St08_scene1_init(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -63,8 +63,8 @@ uint32_t St08_scene1_init(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-/// Scene step: runs the current cut's routine; START (when allowed) fades
-/// out and steps on by one; the end of the script steps on by two.
+// Scene step: runs the current cut's routine; START (when allowed) fades
+// out and steps on by one; the end of the script steps on by two.
 uint32_t St08_scene1_script_step(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -85,8 +85,8 @@ uint32_t St08_scene1_script_step(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-/// Scene end: after the fade, the view and camera back to the player, then
-/// the change to room 01 with the player shown and flag 558 set.
+// Scene end: after the fade, the view and camera back to the player, then
+// the change to room 01 with the player shown and flag 558 set.
 uint32_t St08_scene1_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -117,7 +117,7 @@ uint32_t St08_scene1_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-/// Script entry: fades out, then takes the next entry once the fade ends.
+// Script entry: fades out, then takes the next entry once the fade ends.
 uint32_t St08_script_fade_cut(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -131,7 +131,7 @@ uint32_t St08_script_fade_cut(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-/// Script entry without action.
+// Script entry without action.
 uint32_t St08_script_nop(module_instance*, uint32_t) { return 0; }
 
 }  // namespace q5_st08

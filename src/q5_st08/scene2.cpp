@@ -137,8 +137,8 @@ bool waited(guest_rec& e) {
 
 }  // namespace
 
-/// Scene step 0: holds the player in its scene state with the target point
-/// at its own place, and clears the skip byte.
+// Scene step 0: holds the player in its scene state with the target point
+// at its own place, and clears the skip byte.
 uint32_t St08_scene2_init(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (func_80042238(m, kPl00Work) == 0) return 0;
@@ -161,8 +161,8 @@ uint32_t St08_scene2_init(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-/// Scene step 1: the fourteen timed sub-steps; START (when allowed) skips
-/// to the end, returning the camera when it is still on the character.
+// Scene step 1: the fourteen timed sub-steps; START (when allowed) skips
+// to the end, returning the camera when it is still on the character.
 uint32_t St08_scene2_run(module_instance* m, uint32_t ev) {
   fn_frame f(m, 8);
   guest_rec e{m, ev};
@@ -314,9 +314,9 @@ uint32_t St08_scene2_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-/// Scene step 2: after a skip the player's place and the cast still in the
-/// scene removed; then the story flags, the player released and the event
-/// ended.
+// Scene step 2: after a skip the player's place and the cast still in the
+// scene removed; then the story flags, the player released and the event
+// ended.
 uint32_t St08_scene2_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

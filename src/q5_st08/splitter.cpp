@@ -107,8 +107,8 @@ bool split(module_instance* m, uint32_t work, uint32_t owner) {
 
 }  // namespace
 
-/// The model matrix: drawn at the position, turned by the angles and scaled
-/// by the size's scale.
+// The model matrix: drawn at the position, turned by the angles and scaled
+// by the size's scale.
 uint32_t St08_splitter_matrix(module_instance* m, uint32_t work) {
   fn_frame f(m, 8 + kapu::kVectorSize);
   const uint32_t scales = f.local(0), scale = f.local(8);
@@ -126,8 +126,8 @@ uint32_t St08_splitter_matrix(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The piece's volume, 120 less 30 a size, with its hit word at +188; the
-/// hit word cleared.
+// The piece's volume, 120 less 30 a size, with its hit word at +188; the
+// hit word cleared.
 uint32_t St08_splitter_hit_register(module_instance* m, uint32_t work) {
   fn_frame f(m);
   register_volume(m, work, 0, uint32_t(120 - 30 * size_of(m, work)), work + kHitWord.offset,
@@ -135,9 +135,9 @@ uint32_t St08_splitter_hit_register(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The second half of a split: a new piece of the parent's variant, size
-/// and owner at its place, flying off a quarter turn from `heading` at a
-/// fresh speed. A full pool makes none.
+// The second half of a split: a new piece of the parent's variant, size
+// and owner at its place, flying off a quarter turn from `heading` at a
+// fresh speed. A full pool makes none.
 uint32_t St08_splitter_split(module_instance* m, uint32_t parent, uint32_t heading) {
   fn_frame f(m);
   const uint32_t piece = func_80031518(m);
@@ -157,8 +157,8 @@ uint32_t St08_splitter_split(module_instance* m, uint32_t parent, uint32_t headi
   return 0;
 }
 
-/// Set-up: grey, falling, heading 1024, the size's collision record and
-/// matrix, the variant's model at rest, its volume.
+// Set-up: grey, falling, heading 1024, the size's collision record and
+// matrix, the variant's model at rest, its volume.
 uint32_t St08_splitter_init(module_instance* m, uint32_t work, uint32_t owner) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -185,10 +185,10 @@ uint32_t St08_splitter_init(module_instance* m, uint32_t work, uint32_t owner) {
   return 0;
 }
 
-/// Each frame: the model's animation, the reaction to the frame's hits
-/// (first match: the player's attack pushes hard, the player's body pushes,
-/// a strike splits, a touch bounces off), gravity, spin, the move and map
-/// collision, matrix, volume and shadow.
+// Each frame: the model's animation, the reaction to the frame's hits
+// (first match: the player's attack pushes hard, the player's body pushes,
+// a strike splits, a touch bounces off), gravity, spin, the move and map
+// collision, matrix, volume and shadow.
 uint32_t St08_splitter_move(module_instance* m, uint32_t work, uint32_t owner) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -230,7 +230,7 @@ uint32_t St08_splitter_move(module_instance* m, uint32_t work, uint32_t owner) {
   return 0;
 }
 
-/// The pieces' class routine: the state routine with the owner's work.
+// The pieces' class routine: the state routine with the owner's work.
 uint32_t St08_splitter_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t owner = func_80036294(m, guest_rec{m, work}.get(kOwnerSlot));

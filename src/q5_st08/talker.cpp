@@ -71,8 +71,8 @@ bool camera_moving(module_instance* m) { return func_8003A13C(m) == 1; }
 
 }  // namespace
 
-/// The first 960-byte work of class 80. QUIRK: none gives the address just
-/// past the pool, which the callers read as a work.
+// The first 960-byte work of class 80. QUIRK: none gives the address just
+// past the pool, which the callers read as a work.
 uint32_t St08_partner_find(module_instance* m) {
   fn_frame f(m);
   for (uint32_t i = 0; i < kapu::kPoolWork960.count; ++i) {
@@ -82,8 +82,8 @@ uint32_t St08_partner_find(module_instance* m) {
   return kPoolEnd;
 }
 
-/// Set-up: shown, its model by class, scale and colour, the idle list from
-/// its first pair.
+// Set-up: shown, its model by class, scale and colour, the idle list from
+// its first pair.
 uint32_t St08_talker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -115,8 +115,8 @@ uint32_t St08_talker_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Idle: answers the player's address by the flags, else steps the idle
-/// list (a pair of n frames lasts n + 1 frames) and draws.
+// Idle: answers the player's address by the flags, else steps the idle
+// list (a pair of n frames lasts n + 1 frames) and draws.
 uint32_t St08_talker_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -146,9 +146,9 @@ uint32_t St08_talker_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The conversation: the camera to the partner with the player and the
-/// talker hidden, talk request 20, the camera back, then idle again from
-/// the list's first pair.
+// The conversation: the camera to the partner with the player and the
+// talker hidden, talk request 20, the camera back, then idle again from
+// the list's first pair.
 uint32_t St08_talker_talk(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kVectorSize);
   guest_rec w{m, work};
@@ -189,8 +189,8 @@ uint32_t St08_talker_talk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// In event 87: moves at the speed the script gives, on the ground, and
-/// starts the animation the script requests.
+// In event 87: moves at the speed the script gives, on the ground, and
+// starts the animation the script requests.
 uint32_t St08_talker_cast(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -210,7 +210,7 @@ uint32_t St08_talker_cast(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The talker's class routine: its state, then its shadow while shown.
+// The talker's class routine: its state, then its shadow while shown.
 uint32_t St08_talker_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   stage_common::run_state(m, kStates, work, kapu::kObjState.offset);

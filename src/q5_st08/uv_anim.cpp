@@ -81,14 +81,14 @@ uint32_t quads(module_instance* m, const animator& a, uint32_t work, uint32_t re
 
 }  // namespace
 
-/// The strip's set-up: its data block, the channels at record 0.
+// The strip's set-up: its data block, the channels at record 0.
 uint32_t St08_uv_strip_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return setup(m, kStrip, work);
 }
 
-/// The strip each frame: a channel whose record ends moves its quad's u to
-/// the new cell (cell x 48 + base, modulo 256); v stays.
+// The strip each frame: a channel whose record ends moves its quad's u to
+// the new cell (cell x 48 + base, modulo 256); v stays.
 uint32_t St08_uv_strip_run(module_instance* m, uint32_t work) {
   fn_frame f(m, kSpriteRecordBytes + kQuadBytes);
   const uint32_t record = f.local(0), quad = f.local(kSpriteRecordBytes);
@@ -106,14 +106,14 @@ uint32_t St08_uv_strip_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The grid's set-up: its data block, the channels at record 0.
+// The grid's set-up: its data block, the channels at record 0.
 uint32_t St08_uv_grid_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return setup(m, kGrid, work);
 }
 
-/// The grid each frame: a channel whose record ends moves its quad to the
-/// new cell's column (cell mod 4) and row (cell div 4), modulo 256.
+// The grid each frame: a channel whose record ends moves its quad to the
+// new cell's column (cell mod 4) and row (cell div 4), modulo 256.
 uint32_t St08_uv_grid_run(module_instance* m, uint32_t work) {
   fn_frame f(m, kSpriteRecordBytes + kQuadBytes);
   const uint32_t record = f.local(0), quad = f.local(kSpriteRecordBytes);

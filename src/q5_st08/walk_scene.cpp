@@ -87,22 +87,22 @@ void actor_init(module_instance* m, uint32_t work, const actor_start& c) {
 
 }  // namespace
 
-/// The message walker's start-up (animation 2, its model by subtype).
+// The message walker's start-up (animation 2, its model by subtype).
 uint32_t St08_message_walker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   actor_init(m, work, kWalkerStart);
   return 0;
 }
 
-/// The meeting actor's start-up (animation 0, the default model).
+// The meeting actor's start-up (animation 0, the default model).
 uint32_t St08_talk_walk_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   actor_init(m, work, kMeetingStart);
   return 0;
 }
 
-/// The message walker: its start-up, then forward at 144 every frame,
-/// showing message 3 on the first frame without a screen fade.
+// The message walker: its start-up, then forward at 144 every frame,
+// showing message 3 on the first frame without a screen fade.
 uint32_t St08_message_walker(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -127,9 +127,9 @@ uint32_t St08_message_walker(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The meeting actor: camera, hold, placing, turning both to each other,
-/// message 42, a 40-frame walk, message 43 from the actor's eye, then the
-/// player released and flag 564 set.
+// The meeting actor: camera, hold, placing, turning both to each other,
+// message 42, a 40-frame walk, message 43 from the actor's eye, then the
+// player released and flag 564 set.
 uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

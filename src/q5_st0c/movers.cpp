@@ -28,7 +28,7 @@ bool step(guest_rec& w, int16_t d, int16_t c, int16_t end) {
 
 }  // namespace
 
-/// Rises 2 a frame; the step moves on once the counter reaches -100.
+// Rises 2 a frame; the step moves on once the counter reaches -100.
 uint32_t St0c_mover_rise(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   guest_rec w{m, work};
@@ -36,7 +36,7 @@ uint32_t St0c_mover_rise(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Comes back 2 a frame; the step returns to 0 once the counter reaches 0.
+// Comes back 2 a frame; the step returns to 0 once the counter reaches 0.
 uint32_t St0c_mover_return(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   guest_rec w{m, work};
@@ -44,7 +44,7 @@ uint32_t St0c_mover_return(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sinks 2 a frame; the step moves on once the counter reaches 100.
+// Sinks 2 a frame; the step moves on once the counter reaches 100.
 uint32_t St0c_mover_sink(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   guest_rec w{m, work};

@@ -30,7 +30,7 @@ constexpr uint32_t kMinimapNone = 0;
 
 }  // namespace
 
-/// Sets up the room just entered (room byte, variant byte, both signed).
+// Sets up the room just entered (room byte, variant byte, both signed).
 uint32_t Stage_room_init(module_instance* m) {
   port::fn_frame f(m);
   stage_common::room_grid_setup(m, kRooms);

@@ -256,8 +256,8 @@ void scene_step(module_instance* m, guest_rec& e) {
 
 }  // namespace
 
-/// The opening scene, once a frame: its step, the camera path and event
-/// timers, and a skip (from step 2 on) to the skip routine.
+// The opening scene, once a frame: its step, the camera path and event
+// timers, and a skip (from step 2 on) to the skip routine.
 uint32_t St0c_route_scene(module_instance* m, uint32_t event) {
   port::fn_frame f(m, 24);
   guest_rec e{m, event};
@@ -273,8 +273,8 @@ uint32_t St0c_route_scene(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// After a no: the fade, the request back to stage 03 room 01, and the
-/// event's end once the main module has taken the request.
+// After a no: the fade, the request back to stage 03 room 01, and the
+// event's end once the main module has taken the request.
 uint32_t St0c_route_return(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e{m, event};
@@ -314,8 +314,8 @@ uint32_t St0c_route_return(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// After a skip: the player at the ride's start, the route actor running
-/// from waypoint 2, the pool's works running; the event ends.
+// After a skip: the player at the ride's start, the route actor running
+// from waypoint 2, the pool's works running; the event ends.
 uint32_t St0c_route_scene_skip(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   place_player_for_ride(m);

@@ -57,7 +57,7 @@ constexpr trigger_group kGroupB48{0x8010CB48}, kGroupB50{0x8010CB50}, kGroupB58{
 
 }  // namespace
 
-/// Once per visit: spawns the trigger's group and opens map cell 413.
+// Once per visit: spawns the trigger's group and opens map cell 413.
 uint32_t St0c_group_trigger(module_instance* m, const trigger_group& c, uint32_t room_work) {
   port::fn_frame f(m);
   guest_rec w{m, room_work};
@@ -68,8 +68,8 @@ uint32_t St0c_group_trigger(module_instance* m, const trigger_group& c, uint32_t
   return 0;
 }
 
-/// Once per visit: spawns the swap object (kept to this room) and gives the
-/// map cell under (2816, 0, 2304) the cell data of id 0xE0100.
+// Once per visit: spawns the swap object (kept to this room) and gives the
+// map cell under (2816, 0, 2304) the cell data of id 0xE0100.
 uint32_t St0c_cell_swap_trigger(module_instance* m, uint32_t room_work) {
   port::fn_frame f(m, 8);
   guest_rec w{m, room_work};
@@ -89,8 +89,8 @@ uint32_t St0c_cell_swap_trigger(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Starts event 30 unless the route actor has already touched the map
-/// (flag 48); once it has, opens cell 413 and applies room-flag record 4.
+// Starts event 30 unless the route actor has already touched the map
+// (flag 48); once it has, opens cell 413 and applies room-flag record 4.
 uint32_t St0c_event30_trigger(module_instance* m, uint32_t room_work) {
   port::fn_frame f(m);
   guest_rec w{m, room_work};
@@ -111,16 +111,16 @@ uint32_t St0c_event30_trigger(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Starts event 24 while scenario flag 40 is set.
+// Starts event 24 while scenario flag 40 is set.
 uint32_t St0c_event24_check(module_instance* m) {
   port::fn_frame f(m);
   if (Sce_flag_test(m, kFlagEvent24) != 0) func_8001DDE4(m, kEvent24);
   return 0;
 }
 
-/// On the room's first frame, while flag 539 is set and 554 clear, spawns
-/// the cast member into the event cast; always sets flag 511, which turns
-/// the room hook to the room's flag-511 routine from this frame on.
+// On the room's first frame, while flag 539 is set and 554 clear, spawns
+// the cast member into the event cast; always sets flag 511, which turns
+// the room hook to the room's flag-511 routine from this frame on.
 uint32_t St0c_cast_spawn_once(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   if (port::load_u8(m, kapu::kRoomHookWork + kapu::kRoomHookStep.offset) == 0 &&
@@ -130,8 +130,8 @@ uint32_t St0c_cast_spawn_once(module_instance* m, uint32_t) {
   return 0;
 }
 
-/// The exit scene's area: the camera at rest, the pools' works freed, the
-/// scene's camera path and script, its ten objects, the player scripted.
+// The exit scene's area: the camera at rest, the pools' works freed, the
+// scene's camera path and script, its ten objects, the player scripted.
 uint32_t St0c_area_objects_setup(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);

@@ -136,7 +136,7 @@ void animate(module_instance* m, uint32_t work, uint32_t start) {
 
 // ---- actor 1 ------------------------------------------------------------
 
-/// Actor 1's set-up: animation 16 forced, channels at scripts 0.
+// Actor 1's set-up: animation 16 forced, channels at scripts 0.
 uint32_t St0d_cast1_init(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast1A, &kCast1B);
@@ -152,8 +152,8 @@ uint32_t St0d_cast1_init(module_instance* m, uint32_t work, uint32_t event, uint
   return 0;
 }
 
-/// Actor 1 in the scene's first cut: held until director A plays, then
-/// rises, walks and poses on its cues, and walks off at cut 1.
+// Actor 1 in the scene's first cut: held until director A plays, then
+// rises, walks and poses on its cues, and walks off at cut 1.
 uint32_t St0d_cast1_cut0(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast1A, &kCast1B);
@@ -213,7 +213,7 @@ uint32_t St0d_cast1_cut0(module_instance* m, uint32_t work, uint32_t event, uint
   return 0;
 }
 
-/// Actor 1 in the scene's second cut: its poses and cells on cues.
+// Actor 1 in the scene's second cut: its poses and cells on cues.
 uint32_t St0d_cast1_cut1(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast1A, &kCast1B);
@@ -249,8 +249,8 @@ uint32_t St0d_cast1_cut1(module_instance* m, uint32_t work, uint32_t event, uint
 
 // ---- actors 2a and 2b -----------------------------------------------------
 
-/// Actors 2a and 2b: history, the subtype's routine, the channels on the
-/// 51 x 55 grid, the animation.
+// Actors 2a and 2b: history, the subtype's routine, the channels on the
+// 51 x 55 grid, the animation.
 uint32_t St0d_cast2_main(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   keep_history(m, work);
@@ -263,7 +263,7 @@ uint32_t St0d_cast2_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Actor 2a's state routine by its state byte.
+// Actor 2a's state routine by its state byte.
 uint32_t St0d_cast2a_call(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   port::call_address(m, port::load_u32(m, kCast2aStates + 4 * guest_rec{m, work}.get(kState)),
@@ -271,7 +271,7 @@ uint32_t St0d_cast2a_call(module_instance* m, uint32_t work, uint32_t event, uin
   return 0;
 }
 
-/// Actor 2a's set-up: its model points' colours, animation 1 forced.
+// Actor 2a's set-up: its model points' colours, animation 1 forced.
 uint32_t St0d_cast2a_init(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast2A, &kCast2B);
@@ -289,8 +289,8 @@ uint32_t St0d_cast2a_init(module_instance* m, uint32_t work, uint32_t event, uin
   return 0;
 }
 
-/// Actor 2a in the first cut: held until director A plays, its cells and
-/// poses on cues, then its walk-off, hidden, until cut 1 shows it again.
+// Actor 2a in the first cut: held until director A plays, its cells and
+// poses on cues, then its walk-off, hidden, until cut 1 shows it again.
 uint32_t St0d_cast2a_cut0(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast2A, &kCast2B);
@@ -364,8 +364,8 @@ uint32_t St0d_cast2a_cut0(module_instance* m, uint32_t work, uint32_t event, uin
   return 0;
 }
 
-/// Actor 2a in the second cut: a slow back-step, a 38-frame walk, poses
-/// and cells on cues.
+// Actor 2a in the second cut: a slow back-step, a 38-frame walk, poses
+// and cells on cues.
 uint32_t St0d_cast2a_cut1(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast2A, &kCast2B);
@@ -443,8 +443,8 @@ uint32_t St0d_cast2a_cut1(module_instance* m, uint32_t work, uint32_t event, uin
   return 0;
 }
 
-/// Actor 2b: set up, play animation 1 to its end, then 2; its cells by the
-/// clock alone in every state.
+// Actor 2b: set up, play animation 1 to its end, then 2; its cells by the
+// clock alone in every state.
 uint32_t St0d_cast2b_routine(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast2A, &kCast2B);
@@ -479,8 +479,8 @@ uint32_t St0d_cast2b_routine(module_instance* m, uint32_t work, uint32_t event, 
 
 // ---- actor 3 ----------------------------------------------------------------
 
-/// Actor 3's one channel: the next script byte (126 holds, 127 restarts),
-/// part 11 moved to a new cell.
+// Actor 3's one channel: the next script byte (126 holds, 127 restarts),
+// part 11 moved to a new cell.
 uint32_t St0d_cast3_uv_step(module_instance* m, uint32_t work, uint32_t block) {
   port::fn_frame f(m);
   guest_rec b{m, block};
@@ -500,8 +500,8 @@ uint32_t St0d_cast3_uv_step(module_instance* m, uint32_t work, uint32_t block) {
   return 0;
 }
 
-/// Actor 3 by its state: set up, walks in turning, steps aside, poses and
-/// cells on cues, and rests once its last animation has ended.
+// Actor 3 by its state: set up, walks in turning, steps aside, poses and
+// cells on cues, and rests once its last animation has ended.
 uint32_t St0d_cast3_routine(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m, 32);
   actor x(m, work, event, block, &kCast3A, &kCast3A);
@@ -566,8 +566,8 @@ uint32_t St0d_cast3_routine(module_instance* m, uint32_t work, uint32_t event, u
   return 0;
 }
 
-/// Actor 3's class routine: history, its routine, its channel, the
-/// animation (new ones from their first record).
+// Actor 3's class routine: history, its routine, its channel, the
+// animation (new ones from their first record).
 uint32_t St0d_cast3_main(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   keep_history(m, work);

@@ -153,8 +153,8 @@ void next_state(guest_rec& e) {
 
 // ---- director A ---------------------------------------------------------
 
-/// A's start: the camera, script and first cast, the music faded; once the
-/// player is held, hidden and scripted, the scene's file queued.
+// A's start: the camera, script and first cast, the music faded; once the
+// player is held, hidden and scripted, the scene's file queued.
 uint32_t St0d_scene_a_start(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -179,8 +179,8 @@ uint32_t St0d_scene_a_start(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// A's play: from the first frame the drive reads, the script's cuts; a
-/// skip (no fade, no block) asks for room 0 with fade 8 and ends the play.
+// A's play: from the first frame the drive reads, the script's cuts; a
+// skip (no fade, no block) asks for room 0 with fade 8 and ends the play.
 uint32_t St0d_scene_a_play(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -211,8 +211,8 @@ uint32_t St0d_scene_a_play(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// A's close: the stage's works freed, then, once the game loop has faded
-/// out (request 2), the player and camera back and the change let go.
+// A's close: the stage's works freed, then, once the game loop has faded
+// out (request 2), the player and camera back and the change let go.
 uint32_t St0d_scene_a_close(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -241,7 +241,7 @@ uint32_t St0d_scene_a_close(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: casts 0 and 1 placed, then at once to room 2.
+// Cue: casts 0 and 1 placed, then at once to room 2.
 uint32_t St0d_cut_cast_warp(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -252,7 +252,7 @@ uint32_t St0d_cut_cast_warp(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: cast 0 placed and a cast member spawned; at frame 90 another.
+// Cue: cast 0 placed and a cast member spawned; at frame 90 another.
 uint32_t St0d_cut_cast_enter(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -264,7 +264,7 @@ uint32_t St0d_cut_cast_enter(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: cast 4's work freed.
+// Cue: cast 4's work freed.
 uint32_t St0d_cut_release(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -272,7 +272,7 @@ uint32_t St0d_cut_release(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: at frame 30 skipping blocked and fade 10.
+// Cue: at frame 30 skipping blocked and fade 10.
 uint32_t St0d_cut_fade_out(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -283,7 +283,7 @@ uint32_t St0d_cut_fade_out(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: a cast member and fade 2; skipping allowed again once no fade runs.
+// Cue: a cast member and fade 2; skipping allowed again once no fade runs.
 uint32_t St0d_cut_fade_in(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -295,7 +295,7 @@ uint32_t St0d_cut_fade_in(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: casts 0 to 2 placed and cast 3 freed; at frame 130 cast 1 moved.
+// Cue: casts 0 to 2 placed and cast 3 freed; at frame 130 cast 1 moved.
 uint32_t St0d_cut_cast_place(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -309,7 +309,7 @@ uint32_t St0d_cut_cast_place(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: cast 1 hidden, cast 2 turned.
+// Cue: cast 1 hidden, cast 2 turned.
 uint32_t St0d_cut_hide_a(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -319,7 +319,7 @@ uint32_t St0d_cut_hide_a(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: cast 1 shown, cast 2 hidden.
+// Cue: cast 1 shown, cast 2 hidden.
 uint32_t St0d_cut_hide_b(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -329,7 +329,7 @@ uint32_t St0d_cut_hide_b(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: cast 1 hidden; at frame 60 the handshake change to room 0.
+// Cue: cast 1 hidden; at frame 60 the handshake change to room 0.
 uint32_t St0d_cut_leave(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -338,8 +338,8 @@ uint32_t St0d_cut_leave(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// A change of the kind's request and fades (kinds 0-2; others keep the
-/// three bytes) to the room of the harbour at (1800, -129, -40).
+// A change of the kind's request and fades (kinds 0-2; others keep the
+// three bytes) to the room of the harbour at (1800, -129, -40).
 uint32_t St0d_change_req_kind(module_instance* m, uint32_t kind, uint32_t room) {
   port::fn_frame f(m);
   constexpr uint8_t kRequests[3] = {kRequestNow, kRequestHandshake, kRequestHandshake};
@@ -363,8 +363,8 @@ uint32_t St0d_change_req_kind(module_instance* m, uint32_t kind, uint32_t room) 
 
 // ---- director B ---------------------------------------------------------
 
-/// B's start: the music faded, the player held, the works freed and the
-/// carrier spawned in room 5, the player on board, the ride's files read.
+// B's start: the music faded, the player held, the works freed and the
+// carrier spawned in room 5, the player on board, the ride's files read.
 uint32_t St0d_scene_b_start(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -449,8 +449,8 @@ uint32_t St0d_scene_b_start(module_instance* m, uint32_t event) {
   }
 }
 
-/// B's play: the script's cuts; a skip (while not blocked) fades 8 and ends
-/// the play.
+// B's play: the script's cuts; a skip (while not blocked) fades 8 and ends
+// the play.
 uint32_t St0d_scene_b_play(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -469,9 +469,9 @@ uint32_t St0d_scene_b_play(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// B's close: works freed (and, after a skip, the view distance level),
-/// the fades waited out, the player and camera back, then the change to
-/// stage 0B room 2 and the event's end.
+// B's close: works freed (and, after a skip, the view distance level),
+// the fades waited out, the player and camera back, then the change to
+// stage 0B room 2 and the event's end.
 uint32_t St0d_scene_b_close(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -503,8 +503,8 @@ uint32_t St0d_scene_b_close(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// Cue: the player hidden, casts 2 and 3 freed, the boarding cast member,
-/// at once to room 3.
+// Cue: the player hidden, casts 2 and 3 freed, the boarding cast member,
+// at once to room 3.
 uint32_t St0d_cut_board(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   guest_rec e = ev(m, event);
@@ -544,22 +544,22 @@ void sail(module_instance* m, uint32_t event, bool free_slot1, int32_t fade_fram
 
 }  // namespace
 
-/// Cue: the sail, with cast 1 freed and the fade at frame 254.
+// Cue: the sail, with cast 1 freed and the fade at frame 254.
 uint32_t St0d_cut_sail(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   sail(m, event, true, 254);
   return 0;
 }
 
-/// Cue: the short sail, cast 1 kept and the fade at frame 221.
+// Cue: the short sail, cast 1 kept and the fade at frame 221.
 uint32_t St0d_cut_sail_short(module_instance* m, uint32_t event) {
   port::fn_frame f(m);
   sail(m, event, false, 221);
   return 0;
 }
 
-/// An immediate change (no fades) to the room of the harbour at the
-/// carrier's place.
+// An immediate change (no fades) to the room of the harbour at the
+// carrier's place.
 uint32_t St0d_change_req_now(module_instance* m, uint32_t room) {
   port::fn_frame f(m);
   set_request(m, kRequestNow, kHarbour, room, kCarrierPos, 0, kNoFade, kNoFade);

@@ -87,8 +87,8 @@ bool window_open(module_instance* m) {
 
 }  // namespace
 
-/// The circling model: set up on its first frame on the circle's far point,
-/// then a step of its angle and heading a frame; its matrix rebuilt.
+// The circling model: set up on its first frame on the circle's far point,
+// then a step of its angle and heading a frame; its matrix rebuilt.
 uint32_t St0d_orbit_model(module_instance* m, uint32_t work) {
   port::fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -127,11 +127,11 @@ uint32_t St0d_orbit_model(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Returns at once.
+// Returns at once.
 uint32_t St0d_empty_routine(module_instance*) { return 0; }
 
-/// The talking actor's set-up: shown, bound, on the ground, animation 0,
-/// its talk block from the tables by its index.
+// The talking actor's set-up: shown, bound, on the ground, animation 0,
+// its talk block from the tables by its index.
 uint32_t St0d_talk_actor_init(module_instance* m, uint32_t work, uint32_t block) {
   port::fn_frame f(m);
   guest_rec w{m, work}, b{m, block};
@@ -160,9 +160,9 @@ uint32_t St0d_talk_actor_init(module_instance* m, uint32_t work, uint32_t block)
   return 0;
 }
 
-/// The talk: addressed, it turns to the player under the event camera,
-/// shows its message, handles its mode (fade, flag), gives the player back
-/// and sets its flag, then takes its exit, leaves, or waits again.
+// The talk: addressed, it turns to the player under the event camera,
+// shows its message, handles its mode (fade, flag), gives the player back
+// and sets its flag, then takes its exit, leaves, or waits again.
 uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block) {
   port::fn_frame f(m, 16);
   guest_rec w{m, work}, b{m, block}, p{m, kapu::kPl00Work};
@@ -265,8 +265,8 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
   return 0;
 }
 
-/// The talking actor each frame: history, set-up or talk, drawn with its
-/// shadow, animated.
+// The talking actor each frame: history, set-up or talk, drawn with its
+// shadow, animated.
 uint32_t St0d_talk_actor_main(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   keep_history(m, work);

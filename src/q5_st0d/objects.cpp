@@ -53,9 +53,9 @@ void look_512(guest_rec& w) {
 
 }  // namespace
 
-/// The floating actor's set-up: drawn, its model bound, scale and colour,
-/// and its motion from the placement bytes (signed): speed, amplitude and
-/// period times 10, turn per frame, the base height.
+// The floating actor's set-up: drawn, its model bound, scale and colour,
+// and its motion from the placement bytes (signed): speed, amplitude and
+// period times 10, turn per frame, the base height.
 uint32_t St0d_float_setup(module_instance* m, uint32_t work, uint32_t block) {
   port::fn_frame f(m);
   guest_rec w{m, work}, b{m, block};
@@ -72,8 +72,8 @@ uint32_t St0d_float_setup(module_instance* m, uint32_t work, uint32_t block) {
   return 0;
 }
 
-/// The pad-moved model's start-up: drawn, bound, at (-1200, ground, -237)
-/// facing 3072, scale 512, animation 0.
+// The pad-moved model's start-up: drawn, bound, at (-1200, ground, -237)
+// facing 3072, scale 512, animation 0.
 uint32_t St0d_pad_model_init(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   guest_rec w{m, work};
@@ -102,8 +102,8 @@ uint32_t St0d_pad_model_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The pad-moved model each frame: a press of 0x2000 starts its next
-/// animation (of four); otherwise the held buttons move it 10 a frame.
+// The pad-moved model each frame: a press of 0x2000 starts its next
+// animation (of four); otherwise the held buttons move it 10 a frame.
 uint32_t St0d_pad_model_main(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   guest_rec w{m, work};

@@ -21,7 +21,7 @@ constexpr stage_common::room_init_tables kRooms{0x8010BFA4, 0x8010C0D4, 0x8010C1
 
 }  // namespace
 
-/// Sets up the room just entered (room byte signed).
+// Sets up the room just entered (room byte signed).
 uint32_t Stage_room_init(module_instance* m) {
   port::fn_frame f(m);
   stage_common::room_setup(m, kRooms, stage_common::room_weapons::cleared);

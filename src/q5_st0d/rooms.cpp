@@ -83,7 +83,7 @@ void spawn_flags(module_instance* m) {
 
 }  // namespace
 
-/// Once per visit (byte A): the room's spawn list and the map part swap.
+// Once per visit (byte A): the room's spawn list and the map part swap.
 uint32_t St0d_room_spawn_swap(module_instance* m, const room_spawn& c, uint32_t room_work) {
   port::fn_frame f(m);
   guest_rec w{m, room_work};
@@ -94,8 +94,8 @@ uint32_t St0d_room_spawn_swap(module_instance* m, const room_spawn& c, uint32_t 
   return 0;
 }
 
-/// Once per visit (byte B): the room's spawn list, and room flags 2017 and
-/// 2019 unless the progress flags 49 and 50 keep them.
+// Once per visit (byte B): the room's spawn list, and room flags 2017 and
+// 2019 unless the progress flags 49 and 50 keep them.
 uint32_t St0d_room_spawn_flags(module_instance* m, const room_spawn& c, uint32_t room_work) {
   port::fn_frame f(m);
   guest_rec w{m, room_work};
@@ -106,7 +106,7 @@ uint32_t St0d_room_spawn_flags(module_instance* m, const room_spawn& c, uint32_t
   return 0;
 }
 
-/// Once per visit (byte B): the room's spawn list.
+// Once per visit (byte B): the room's spawn list.
 uint32_t St0d_room_spawn(module_instance* m, const room_spawn& c, uint32_t room_work) {
   port::fn_frame f(m);
   guest_rec w{m, room_work};
@@ -116,8 +116,8 @@ uint32_t St0d_room_spawn(module_instance* m, const room_spawn& c, uint32_t room_
   return 0;
 }
 
-/// The room with the exit: spawns and the plain map part, then, once flag
-/// 1542 is set and window 0 closed, the change to room 4.
+// The room with the exit: spawns and the plain map part, then, once flag
+// 1542 is set and window 0 closed, the change to room 4.
 uint32_t St0d_room_exit_wait(module_instance* m, uint32_t room_work) {
   port::fn_frame f(m);
   guest_rec w{m, room_work};
@@ -140,7 +140,7 @@ uint32_t St0d_room_exit_wait(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// The first visit of the harbour: flag 17, event 32, flag 746 of its group.
+// The first visit of the harbour: flag 17, event 32, flag 746 of its group.
 uint32_t St0d_room_first_visit(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   if (Sce_flag_test(m, kFlagFirstVisit) != 0) return 0;
@@ -150,8 +150,8 @@ uint32_t St0d_room_first_visit(module_instance* m, uint32_t) {
   return 0;
 }
 
-/// Spawns and the swapped map part with its object, then event 34 once
-/// flag 1541 is set, once per visit.
+// Spawns and the swapped map part with its object, then event 34 once
+// flag 1541 is set, once per visit.
 uint32_t St0d_room_event_wait(module_instance* m, uint32_t room_work) {
   port::fn_frame f(m);
   guest_rec w{m, room_work};
@@ -172,8 +172,8 @@ uint32_t St0d_room_event_wait(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Gives the map part under (256, 0, 0) its model: with kinds 2 and 3 the
-/// swapped one and the swap object, else the plain one.
+// Gives the map part under (256, 0, 0) its model: with kinds 2 and 3 the
+// swapped one and the swap object, else the plain one.
 uint32_t St0d_map_part_swap(module_instance* m, uint32_t kind) {
   port::fn_frame f(m, 8);
   const uint32_t point = f.local(0);
@@ -207,7 +207,7 @@ uint32_t St0d_map_part_swap(module_instance* m, uint32_t kind) {
   return 0;
 }
 
-/// A change with fades to the room of the stage, at the origin facing 0.
+// A change with fades to the room of the stage, at the origin facing 0.
 uint32_t St0d_change_req(module_instance* m, uint32_t stage, uint32_t room) {
   port::fn_frame f(m);
   guest_rec q{m, kapu::kStageChangeReq};
@@ -224,7 +224,7 @@ uint32_t St0d_change_req(module_instance* m, uint32_t stage, uint32_t room) {
   return 0;
 }
 
-/// The player carried: scripted state, the carry position and rotation.
+// The player carried: scripted state, the carry position and rotation.
 uint32_t St0d_player_place(module_instance* m) {
   port::fn_frame f(m);
   guest_rec p{m, kapu::kPl00Work};
@@ -240,8 +240,8 @@ uint32_t St0d_player_place(module_instance* m) {
   return 0;
 }
 
-/// The carried arrival: the player held, fade 9, the class-85 work, the
-/// player placed and the camera set, fade 1, then rest.
+// The carried arrival: the player held, fade 9, the class-85 work, the
+// player placed and the camera set, fade 1, then rest.
 uint32_t St0d_room_arrival(module_instance* m, uint32_t room_work) {
   port::fn_frame f(m);
   guest_rec w{m, room_work};

@@ -59,8 +59,8 @@ constexpr uint32_t kLongBrightFrom = 225, kShortBrightFrom = 63, kShortDimTo = 3
 
 }  // namespace
 
-/// Sets the mover up (model, colour), then each frame rebuilds its matrix
-/// from its tilt and its subtype's heading and runs its sub-state.
+// Sets the mover up (model, colour), then each frame rebuilds its matrix
+// from its tilt and its subtype's heading and runs its sub-state.
 uint32_t Gate_mover_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   port::clear_bytes(m, f.local(0), kFrameBytes);
@@ -91,9 +91,9 @@ uint32_t Gate_mover_main(module_instance* m, uint32_t work) {
   }
 }
 
-/// The mover's moves by step: the tilt down to below -899, the rise above
-/// 879, the sink below 150, the slides below -149 and to 150; each ends in
-/// step 2.
+// The mover's moves by step: the tilt down to below -899, the rise above
+// 879, the sink below 150, the slides below -149 and to 150; each ends in
+// step 2.
 uint32_t Gate_mover_move(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -128,7 +128,7 @@ uint32_t Gate_mover_move(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// A sprite runs its state's routine, an emitter its subtype's.
+// A sprite runs its state's routine, an emitter its subtype's.
 uint32_t Glow_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -137,7 +137,7 @@ uint32_t Glow_main(module_instance* m, uint32_t work) {
   return call_address(m, routine, work);
 }
 
-/// Throws a sprite every 16 frames and releases itself from frame 16 on.
+// Throws a sprite every 16 frames and releases itself from frame 16 on.
 uint32_t Glow_emitter_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -168,8 +168,8 @@ uint32_t Glow_emitter_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// A sprite brightens from black, holds, and (short ones) dims back; its
-/// state moves on when its life ends.
+// A sprite brightens from black, holds, and (short ones) dims back; its
+// state moves on when its life ends.
 uint32_t Glow_fade_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

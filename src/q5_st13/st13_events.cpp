@@ -110,9 +110,9 @@ void hold_player_here(module_instance* m) {
 
 }  // namespace
 
-/// State 0: with the fight already won, goes straight to the release; else
-/// creates the three guardians at their places, raises the fight's flag
-/// pair and enters state 1.
+// State 0: with the fight already won, goes straight to the release; else
+// creates the three guardians at their places, raises the fight's flag
+// pair and enters state 1.
 uint32_t St13_trio_fight_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -128,9 +128,9 @@ uint32_t St13_trio_fight_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 0: waits for the player on the arena's floor, free, with no
-/// music fade running and accepting the hold; then holds it, plays the
-/// start sound, raises the running flag, shows message 20.
+// Sub-state 0: waits for the player on the arena's floor, free, with no
+// music fade running and accepting the hold; then holds it, plays the
+// start sound, raises the running flag, shows message 20.
 uint32_t St13_trio_fight_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (load_u16(m, kapu::kPl0PosY) < kPlayerLowest) return 0;
@@ -146,8 +146,8 @@ uint32_t St13_trio_fight_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 1: once message 20 is closed, frees the player, starts the
-/// guardians and shows their three life gauges.
+// Sub-state 1: once message 20 is closed, frees the player, starts the
+// guardians and shows their three life gauges.
 uint32_t St13_trio_fight_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (window0_open(m)) return 0;
@@ -169,9 +169,9 @@ uint32_t St13_trio_fight_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 2: once all three lives are exactly 0 and no music fade runs,
-/// fades the music out, lowers the running flag, raises the won flag,
-/// shows message 21 and removes the gauges.
+// Sub-state 2: once all three lives are exactly 0 and no music fade runs,
+// fades the music out, lowers the running flag, raises the won flag,
+// shows message 21 and removes the gauges.
 uint32_t St13_trio_fight_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   // MENDED: a guardian never created (its word 0) counts as beaten instead
@@ -193,7 +193,7 @@ uint32_t St13_trio_fight_watch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 3: once the victory's music fade has ended, the won sound.
+// Sub-state 3: once the victory's music fade has ended, the won sound.
 uint32_t St13_trio_fight_won(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (music_fading(m)) return 0;
@@ -202,7 +202,7 @@ uint32_t St13_trio_fight_won(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 4: once message 21 is closed, the release state.
+// Sub-state 4: once message 21 is closed, the release state.
 uint32_t St13_trio_fight_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (window0_open(m)) return 0;
@@ -210,10 +210,10 @@ uint32_t St13_trio_fight_end(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The exit: waits for its variant's flag (then keeps the player out of
-/// the menus), for the message window, for both fades it starts, then
-/// requests stage 0x16 (room 2 for variant 0, room 0 for the others) and
-/// closes its work.
+// The exit: waits for its variant's flag (then keeps the player out of
+// the menus), for the message window, for both fades it starts, then
+// requests stage 0x16 (room 2 for variant 0, room 0 for the others) and
+// closes its work.
 uint32_t St13_event_exit(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

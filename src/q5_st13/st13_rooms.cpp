@@ -58,9 +58,9 @@ bool exit_started(module_instance* m) {
 
 }  // namespace
 
-/// Sets up the room just entered: map grid, the special weapon (and the
-/// lift state's flag) by room, exits, placements, lights and fog, the
-/// minimap, the room events of the progress, and the room routine's step.
+// Sets up the room just entered: map grid, the special weapon (and the
+// lift state's flag) by room, exits, placements, lights and fog, the
+// minimap, the room events of the progress, and the room routine's step.
 uint32_t Stage_room_init(module_instance* m) {
   fn_frame f(m);
   room_map_grid(m);
@@ -79,9 +79,9 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
-/// Step 0: clears the lift's arrival mark, and on the first lift room since
-/// the state was dropped the three lift heights too; step 1 watches the
-/// exit.
+// Step 0: clears the lift's arrival mark, and on the first lift room since
+// the state was dropped the three lift heights too; step 1 watches the
+// exit.
 uint32_t St13_room_lift_reset(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   const uint8_t s = step(m, room_work);
@@ -100,8 +100,8 @@ uint32_t St13_room_lift_reset(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Watches the exit; at step 0, once flag 76 is clear, sets pair 3 and is
-/// done.
+// Watches the exit; at step 0, once flag 76 is clear, sets pair 3 and is
+// done.
 uint32_t St13_room_pair3_set(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (exit_started(m)) return 0;
@@ -112,8 +112,8 @@ uint32_t St13_room_pair3_set(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Watches the exit; unless the exit sequence has run (flag 33), sets pair
-/// 2, clears it once flag 76 is set, then starts event 56 once flag 68 is.
+// Watches the exit; unless the exit sequence has run (flag 33), sets pair
+// 2, clears it once flag 76 is set, then starts event 56 once flag 68 is.
 uint32_t St13_room_flag_steps(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (exit_started(m)) return 0;
@@ -144,15 +144,15 @@ uint32_t St13_room_flag_steps(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Starts the exit event once an exit trigger has fired.
+// Starts the exit event once an exit trigger has fired.
 uint32_t Room_exit_watch(module_instance* m, uint32_t) {
   fn_frame f(m);
   exit_started(m);
   return 0;
 }
 
-/// Once per visit: spawns the reset group and clears the placed objects'
-/// flags.
+// Once per visit: spawns the reset group and clears the placed objects'
+// flags.
 uint32_t St13_map_part_trigger_reset(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (step(m, room_work) != 0) return 0;
@@ -162,7 +162,7 @@ uint32_t St13_map_part_trigger_reset(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-/// Clears the placed objects' flags 1569 to 1594.
+// Clears the placed objects' flags 1569 to 1594.
 uint32_t St13_placed_flags_clear(module_instance* m) {
   fn_frame f(m);
   for (uint32_t n = kFirstPlacedFlag; n <= kLastPlacedFlag; ++n) Sce_flag_off(m, n);

@@ -60,9 +60,9 @@ uint32_t large_foes(module_instance* m) { return load_u32(m, kapu::kPoolWork1444
 
 }  // namespace
 
-/// Watches the room's zones: the first that holds the player is entered
-/// (its index kept, its kind as the sub-state, state 1). A room without
-/// zones releases the work.
+// Watches the room's zones: the first that holds the player is entered
+// (its index kept, its kind as the sub-state, state 1). A room without
+// zones releases the work.
 uint32_t Zone_msg_watch(module_instance* m, const zone_msg_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -91,7 +91,7 @@ uint32_t Zone_msg_watch(module_instance* m, const zone_msg_tables& c, uint32_t w
   }
 }
 
-/// Runs the entered zone kind's handler with the work and its zone.
+// Runs the entered zone kind's handler with the work and its zone.
 uint32_t Zone_msg_run(module_instance* m, const zone_msg_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -99,8 +99,8 @@ uint32_t Zone_msg_run(module_instance* m, const zone_msg_tables& c, uint32_t wor
   return call_address(m, load_u32(m, c.handlers + 4 * w.get(kSub)), work, zone, 0);
 }
 
-/// The one-shot hint (message 7) unless gated or shown; back to state 0
-/// with the sub-state kept.
+// The one-shot hint (message 7) unless gated or shown; back to state 0
+// with the sub-state kept.
 uint32_t Zone_msg_once(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (!flag(m, kFlagGate) && !flag(m, kFlagHintShown)) {
@@ -111,7 +111,7 @@ uint32_t Zone_msg_once(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Message 9 once the player, airborne in the zone, lands low enough.
+// Message 9 once the player, airborne in the zone, lands low enough.
 uint32_t Zone_msg_landing(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -135,8 +135,8 @@ uint32_t Zone_msg_landing(module_instance* m, uint32_t work) {
   }
 }
 
-/// After any event, holds the player for message 11 and releases it when
-/// the window closes.
+// After any event, holds the player for message 11 and releases it when
+// the window closes.
 uint32_t Zone_msg_hold(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -165,7 +165,7 @@ uint32_t Zone_msg_hold(module_instance* m, uint32_t work) {
   }
 }
 
-/// Message 16 once the 1444-byte works, seen alive, are all gone.
+// Message 16 once the 1444-byte works, seen alive, are all gone.
 uint32_t Zone_msg_large_foes_gone(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

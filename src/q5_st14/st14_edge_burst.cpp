@@ -129,8 +129,8 @@ uint32_t St14_edge_burst_spawn(module_instance* m, uint32_t subtype, uint32_t op
   return fx;
 }
 
-/// State 0: the burst's speeds from its subtype's rows, its model bound,
-/// its matrix at size 0 (unseen this frame), full colour; then state 1.
+// State 0: the burst's speeds from its subtype's rows, its model bound,
+// its matrix at size 0 (unseen this frame), full colour; then state 1.
 uint32_t St14_edge_burst_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   guest_rec w{m, work};
@@ -154,10 +154,10 @@ uint32_t St14_edge_burst_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1, one frame: the ring's growth (both kinds), then the ring fades
-/// until its speed turns negative, or the column stretches, turns (sending
-/// its ring once its speed reaches exactly 0), collapses and fades; the
-/// work goes back to its pool at the end.
+// State 1, one frame: the ring's growth (both kinds), then the ring fades
+// until its speed turns negative, or the column stretches, turns (sending
+// its ring once its speed reaches exactly 0), collapses and fades; the
+// work goes back to its pool at the end.
 uint32_t St14_edge_burst_run(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   guest_rec w{m, work};

@@ -83,8 +83,8 @@ void set_player_held(module_instance* m, bool held) {
 
 }  // namespace
 
-/// State 0: flag 94 ends the hints at once; otherwise the story flags mark
-/// their places done, and the work runs unless that completes the mask.
+// State 0: flag 94 ends the hints at once; otherwise the story flags mark
+// their places done, and the work runs unless that completes the mask.
 uint32_t St14_hint_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -106,8 +106,8 @@ uint32_t St14_hint_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 0: takes the player's cell and asks the tests in index order;
-/// the first that answers for a hint not yet done goes to its showing.
+// Sub-state 0: takes the player's cell and asks the tests in index order;
+// the first that answers for a hint not yet done goes to its showing.
 uint32_t St14_hint_scan(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -127,9 +127,9 @@ uint32_t St14_hint_scan(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 1: waits for window 0 to close, checks the player is still in
-/// the place, opens the hint's message in window 4 (holding the player for
-/// hints 3 and 6), marks it done and waits for the window to close.
+// Sub-state 1: waits for window 0 to close, checks the player is still in
+// the place, opens the hint's message in window 4 (holding the player for
+// hints 3 and 6), marks it done and waits for the window to close.
 uint32_t St14_hint_show(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -169,9 +169,9 @@ uint32_t St14_hint_show(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// 1 when the work's cell (low bytes, signed) lies in the place's cells
-/// x0 <= x < x0 + width, z0 <= z < z0 + depth, and in its room unless the
-/// place is for any room.
+// 1 when the work's cell (low bytes, signed) lies in the place's cells
+// x0 <= x < x0 + width, z0 <= z < z0 + depth, and in its room unless the
+// place is for any room.
 uint32_t St14_hint_area_test(module_instance* m, uint32_t work, uint32_t place) {
   fn_frame f(m);
   guest_rec w{m, work}, p{m, place};

@@ -84,9 +84,9 @@ int32_t edge_code(int32_t p, int32_t x) {
 
 }  // namespace
 
-/// Every frame: the colour and the frame-start copies, a new random word,
-/// the mode's routine, the animation (started anew when it changed, else
-/// advanced or held on its frame), and the hit volume.
+// Every frame: the colour and the frame-start copies, a new random word,
+// the mode's routine, the animation (started anew when it changed, else
+// advanced or held on its frame), and the hit volume.
 uint32_t St14_ledge_jumper_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -108,8 +108,8 @@ uint32_t St14_ledge_jumper_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Mode 0: model, flags, the sight record, the collision record, the HP of
-/// its class; then patrolling (mode 1, sub-state 1) with animation 1.
+// Mode 0: model, flags, the sight record, the collision record, the HP of
+// its class; then patrolling (mode 1, sub-state 1) with animation 1.
 uint32_t St14_ledge_jumper_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -145,9 +145,9 @@ uint32_t St14_ledge_jumper_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Mode 1: the sight test, the damage step, the action of the sub-state,
-/// an edge burst where an edge line was crossed, the choice of the next
-/// action when one ended, the decay of the damage sum; the hit word cleared.
+// Mode 1: the sight test, the damage step, the action of the sub-state,
+// an edge burst where an edge line was crossed, the choice of the next
+// action when one ended, the decay of the damage sum; the hit word cleared.
 uint32_t St14_ledge_jumper_act(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -170,8 +170,8 @@ uint32_t St14_ledge_jumper_act(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Mode 2: stops, falls with growing speed to the floor, bursts at four of
-/// its parts and goes back to its pool.
+// Mode 2: stops, falls with growing speed to the floor, bursts at four of
+// its parts and goes back to its pool.
 uint32_t St14_ledge_jumper_death(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -198,15 +198,15 @@ uint32_t St14_ledge_jumper_death(module_instance* m, uint32_t work) {
   }
 }
 
-/// Mode 3: holds animation 0.
+// Mode 3: holds animation 0.
 uint32_t St14_ledge_jumper_stand(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec{m, work}.set(kapu::kObjAnimNumber, 0);
   return 0;
 }
 
-/// The next action once one has ended: the recoil when the damage sum
-/// reached its threshold; else by the action that ended.
+// The next action once one has ended: the recoil when the damage sum
+// reached its threshold; else by the action that ended.
 uint32_t St14_ledge_jumper_pick(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -259,8 +259,8 @@ uint32_t St14_ledge_jumper_pick(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The frame's hit volume: at its body with the class's normal power, or
-/// at its head with the strike's power while a strike is under way.
+// The frame's hit volume: at its body with the class's normal power, or
+// at its head with the strike's power while a strike is under way.
 uint32_t St14_ledge_jumper_hit_volume(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -276,9 +276,9 @@ uint32_t St14_ledge_jumper_hit_volume(module_instance* m, uint32_t work) {
   return 1;
 }
 
-/// A hit with damage and a kind: flash, sound 160, the HP lowered; at 0 or
-/// below on the lower floor the death (mode 2), elsewhere the HP held at 1;
-/// while attacking the damage adds up toward a recoil.
+// A hit with damage and a kind: flash, sound 160, the HP lowered; at 0 or
+// below on the lower floor the death (mode 2), elsewhere the HP held at 1;
+// while attacking the damage adds up toward a recoil.
 uint32_t St14_ledge_jumper_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -312,7 +312,7 @@ uint32_t St14_ledge_jumper_damage(module_instance* m, uint32_t work) {
   return 1;
 }
 
-/// The common effect 0x80/0x42 at the point, when a 72-byte work is free.
+// The common effect 0x80/0x42 at the point, when a 72-byte work is free.
 uint32_t St14_fx_80_42_at(module_instance* m, uint32_t point) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);
@@ -324,8 +324,8 @@ uint32_t St14_fx_80_42_at(module_instance* m, uint32_t point) {
   return 0;
 }
 
-/// The edge burst for the code: at the edge x = 0 (codes 2, 3) or -1024
-/// (codes 0, 1), 128 above the jumper, at its z.
+// The edge burst for the code: at the edge x = 0 (codes 2, 3) or -1024
+// (codes 0, 1), 128 above the jumper, at its z.
 uint32_t St14_edge_fx_spawn(module_instance* m, uint32_t work, uint32_t code) {
   fn_frame f(m);
   const uint32_t fx = func_80031618(m);

@@ -92,8 +92,8 @@ bool in_band(int32_t x) {
 
 }  // namespace
 
-/// Turns by `step` toward the player unless the player lies ahead inside
-/// the cone; the test's flags.
+// Turns by `step` toward the player unless the player lies ahead inside
+// the cone; the test's flags.
 uint32_t St14_ledge_jumper_face_player(module_instance* m, uint32_t work, uint32_t cone,
                                        uint32_t step) {
   fn_frame f(m, 8 + kapu::kVectorSize);
@@ -113,8 +113,8 @@ uint32_t St14_ledge_jumper_face_player(module_instance* m, uint32_t work, uint32
   return flags;
 }
 
-/// Sub-state 0: faces the player for 30 frames, then ends, noting whether
-/// its sight reached the player (and whether it faces the player).
+// Sub-state 0: faces the player for 30 frames, then ends, noting whether
+// its sight reached the player (and whether it faces the player).
 uint32_t St14_ledge_jumper_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t r = St14_ledge_jumper_face_player(m, work, kCone, kWatchTurn);
@@ -142,10 +142,10 @@ uint32_t St14_ledge_jumper_watch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 1: walks its ledge, straight or turning for 30 to 89 frames a
-/// leg, now and then stopping to turn about; a step off its band or onto
-/// another height stops it and turns it about. It ends when its sight
-/// reaches the player.
+// Sub-state 1: walks its ledge, straight or turning for 30 to 89 frames a
+// leg, now and then stopping to turn about; a step off its band or onto
+// another height stops it and turns it about. It ends when its sight
+// reaches the player.
 uint32_t St14_ledge_jumper_patrol(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -206,8 +206,8 @@ uint32_t St14_ledge_jumper_patrol(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// 1 when the ground 256 ahead along z differs in height from the ground
-/// underfoot, or when the jumper stands outside its ledge's band.
+// 1 when the ground 256 ahead along z differs in height from the ground
+// underfoot, or when the jumper stands outside its ledge's band.
 uint32_t St14_ledge_jumper_blocked(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};
@@ -223,9 +223,9 @@ uint32_t St14_ledge_jumper_blocked(module_instance* m, uint32_t work) {
   return in_band(w.get(kapu::kObjPosX)) ? 0 : 1;
 }
 
-/// Sub-state 2: turns (a run-up away from the floor first when it stands
-/// near it), runs to the ledge's edge, jumps and falls onto the floor's
-/// middle, and slides to a stop.
+// Sub-state 2: turns (a run-up away from the floor first when it stands
+// near it), runs to the ledge's edge, jumps and falls onto the floor's
+// middle, and slides to a stop.
 uint32_t St14_ledge_jumper_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -336,8 +336,8 @@ uint32_t St14_ledge_jumper_drop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 3: crouches, leaps forward and up for 16 frames, lands on the
-/// ledge and walks on; its sight goes back to looking.
+// Sub-state 3: crouches, leaps forward and up for 16 frames, lands on the
+// ledge and walks on; its sight goes back to looking.
 uint32_t St14_ledge_jumper_climb(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -388,9 +388,9 @@ uint32_t St14_ledge_jumper_climb(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 4: a 30-frame hop in place turning toward the player, or to
-/// the floor's middle turning toward a ledge; the height is set back to the
-/// start's at the landing.
+// Sub-state 4: a 30-frame hop in place turning toward the player, or to
+// the floor's middle turning toward a ledge; the height is set back to the
+// start's at the landing.
 uint32_t St14_ledge_jumper_hop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -449,8 +449,8 @@ uint32_t St14_ledge_jumper_hop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Sub-state 5: draws, then for 60 frames faces the player and fires a
-/// shot every 16th frame (three in all), then lowers its arm.
+// Sub-state 5: draws, then for 60 frames faces the player and fires a
+// shot every 16th frame (three in all), then lowers its arm.
 uint32_t St14_ledge_jumper_volley(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -499,21 +499,21 @@ uint32_t play_once(module_instance* m, uint32_t work, uint32_t anim) {
 }
 }  // namespace
 
-/// Sub-state 6: the strike (animation 3); its hit volume sits at the head
-/// meanwhile.
+// Sub-state 6: the strike (animation 3); its hit volume sits at the head
+// meanwhile.
 uint32_t St14_ledge_jumper_strike(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return play_once(m, work, 3);
 }
 
-/// Sub-state 7: the recoil (animation 4).
+// Sub-state 7: the recoil (animation 4).
 uint32_t St14_ledge_jumper_recoil(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return play_once(m, work, 4);
 }
 
-/// One shot (class 40 of the 268-byte works) from its arm along its
-/// pitch and heading; sound 403 also when no work was free.
+// One shot (class 40 of the 268-byte works) from its arm along its
+// pitch and heading; sound 403 also when no work was free.
 uint32_t St14_ledge_jumper_fire(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t shot = func_80031518(m);

@@ -42,8 +42,8 @@ enum : uint8_t { kHold, kHoldPose, kTalking, kCameraBack };
 
 }  // namespace
 
-/// Per frame: keeps the previous position and angles, runs the state, and
-/// casts the shadow while the work is drawn.
+// Per frame: keeps the previous position and angles, runs the state, and
+// casts the shadow while the work is drawn.
 uint32_t St14_talk_model_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
@@ -57,8 +57,8 @@ uint32_t St14_talk_model_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 0: faces half a turn, keeps its home, is drawn at 512/4096 of its
-/// size, binds its subtype's model and names the stage's record.
+// State 0: faces half a turn, keeps its home, is drawn at 512/4096 of its
+// size, binds its subtype's model and names the stage's record.
 uint32_t St14_talk_model_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work}, scale{m, f.local(0)};
@@ -79,8 +79,8 @@ uint32_t St14_talk_model_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1: the first time the player addresses it (flag still clear) it
-/// sets the flag and starts the talk; it is drawn in every case.
+// State 1: the first time the player addresses it (flag still clear) it
+// sets the flag and starts the talk; it is drawn in every case.
 uint32_t St14_talk_model_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -92,8 +92,8 @@ uint32_t St14_talk_model_wait(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, 0xFFFFFFFFu, 0);
 }
 
-/// State 2: holds the player and asks for the talk, sets the player's hold
-/// pose, waits for the talk and then for the camera, and lets the player go.
+// State 2: holds the player and asks for the talk, sets the player's hold
+// pose, waits for the talk and then for the camera, and lets the player go.
 uint32_t St14_talk_model_talk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work}, pl{m, kPl00Work};

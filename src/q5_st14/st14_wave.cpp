@@ -61,9 +61,9 @@ void shape(module_instance* m, uint32_t frame, uint32_t work, int32_t sxz, int32
 
 }  // namespace
 
-/// State 0: names the collision record, shapes the model at its start
-/// size, takes its velocity from the heading (50 units a frame at most),
-/// makes one step, binds the model and registers its first volume.
+// State 0: names the collision record, shapes the model at its start
+// size, takes its velocity from the heading (50 units a frame at most),
+// makes one step, binds the model and registers its first volume.
 uint32_t St14_wave_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   guest_rec w{m, work};
@@ -100,9 +100,9 @@ uint32_t St14_wave_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 1, one frame: ends on a hit, a map contact or the 64th frame;
-/// fades from frame 48 on, widens by 32 a frame, flies on its velocity and
-/// carries its volume up to frame 59.
+// State 1, one frame: ends on a hit, a map contact or the 64th frame;
+// fades from frame 48 on, widens by 32 a frame, flies on its velocity and
+// carries its volume up to frame 59.
 uint32_t St14_wave_run(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   guest_rec w{m, work};
@@ -146,8 +146,8 @@ uint32_t St14_wave_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Registers the attack volume at the wave's position, 64 + 3 a frame in
-/// size, and clears the hit record.
+// Registers the attack volume at the wave's position, 64 + 3 a frame in
+// size, and clears the hit record.
 uint32_t St14_wave_hit_add(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

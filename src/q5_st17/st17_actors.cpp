@@ -94,8 +94,8 @@ void sway_step(module_instance* m, guest_rec& w, uint32_t i) {
 
 }  // namespace
 
-/// Sways by the table for two laps of 68 entries and one of 103, then plays
-/// animation 8 and swaps to its second model at the frame marked 8.
+// Sways by the table for two laps of 68 entries and one of 103, then plays
+// animation 8 and swaps to its second model at the frame marked 8.
 uint32_t St17_sway_actor_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -149,7 +149,7 @@ uint32_t St17_sway_actor_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The timed event actor's set-up: its model and animation 1.
+// The timed event actor's set-up: its model and animation 1.
 uint32_t St17_cut_actor_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -161,7 +161,7 @@ uint32_t St17_cut_actor_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Animation 2 at event frames 20 and 80, 3 at 100; ticks every frame.
+// Animation 2 at event frames 20 and 80, 3 at 100; ticks every frame.
 uint32_t St17_cut_actor_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const int32_t t = port::load_s32(m, kEventStepCount);
@@ -174,7 +174,7 @@ uint32_t St17_cut_actor_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The effect owner's routine by +9, then its animation once started.
+// The effect owner's routine by +9, then its animation once started.
 uint32_t St17_fx6_owner_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -183,8 +183,8 @@ uint32_t St17_fx6_owner_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// First call: its model, animation 0 and six effects numbered 1, 1, 2,
-/// 2, 3, 3; every call counts the frames the event timer shows 15.
+// First call: its model, animation 0 and six effects numbered 1, 1, 2,
+// 2, 3, 3; every call counts the frames the event timer shows 15.
 uint32_t St17_fx6_owner_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -209,8 +209,8 @@ uint32_t St17_fx6_owner_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Slides back along -z at the speed of its index until it passes its
-/// point (7680 + 944 per index), then slows by 8 a frame to a stop.
+// Slides back along -z at the speed of its index until it passes its
+// point (7680 + 944 per index), then slows by 8 a frame to a stop.
 uint32_t St17_slide_back_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -145,9 +145,9 @@ uint32_t move(module_instance* m, const motion& k, uint32_t block, uint32_t part
 
 }  // namespace
 
-/// Takes a 1444-byte work for a trail of subtype t: its kind, draw routine
-/// and colour by t, all rows drawn, every row at counter 7 with its eight
-/// particles idle on the row's point.
+// Takes a 1444-byte work for a trail of subtype t: its kind, draw routine
+// and colour by t, all rows drawn, every row at counter 7 with its eight
+// particles idle on the row's point.
 uint32_t St17_ribbon9_spawn(module_instance* m, uint32_t owner, uint32_t subtype, uint32_t points) {
   fn_frame f(m);
   const uint32_t work = func_80031498(m);
@@ -193,8 +193,8 @@ uint32_t St17_ribbon9_mask_set(module_instance* m, uint32_t work, uint32_t mask)
   return 0;
 }
 
-/// Rows 0 to 8 take kinds 0, 1, 2 in turn; a row runs only while its
-/// kind's bit of byte +12 is set. The frame counter always counts.
+// Rows 0 to 8 take kinds 0, 1, 2 in turn; a row runs only while its
+// kind's bit of byte +12 is set. The frame counter always counts.
 uint32_t St17_particle_rows_run3(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   for (uint32_t row = 0; row < kNineRows; ++row) {
@@ -206,7 +206,7 @@ uint32_t St17_particle_rows_run3(module_instance* m, uint32_t work, uint32_t blo
   return 0;
 }
 
-/// All nine rows on the block's kind.
+// All nine rows on the block's kind.
 uint32_t St17_particle_rows_run9(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   (void)work;
@@ -215,7 +215,7 @@ uint32_t St17_particle_rows_run9(module_instance* m, uint32_t work, uint32_t blo
   return 0;
 }
 
-/// Rows 0 to 6 on the block's kind; the new frame counter.
+// Rows 0 to 6 on the block's kind; the new frame counter.
 uint32_t St17_particle_rows_run7(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   (void)work;
@@ -235,27 +235,27 @@ uint32_t St17_particle_member_call(module_instance* m, uint32_t block, uint32_t 
   return 0;
 }
 
-/// Rises for its first frames and drifts along +z.
+// Rises for its first frames and drifts along +z.
 uint32_t St17_particle_move_a(module_instance* m, uint32_t block, uint32_t particle) {
   return move(m, kMoveA, block, particle);
 }
-/// Rises, drifting to -x and +z.
+// Rises, drifting to -x and +z.
 uint32_t St17_particle_move_b(module_instance* m, uint32_t block, uint32_t particle) {
   return move(m, kMoveB, block, particle);
 }
-/// Rises, drifting to +x and +z.
+// Rises, drifting to +x and +z.
 uint32_t St17_particle_move_c(module_instance* m, uint32_t block, uint32_t particle) {
   return move(m, kMoveC, block, particle);
 }
-/// Starts scattered about its origin and streams fast along +z.
+// Starts scattered about its origin and streams fast along +z.
 uint32_t St17_particle_move_d(module_instance* m, uint32_t block, uint32_t particle) {
   return move(m, kMoveD, block, particle);
 }
-/// Rises slowly along +z; spent at its death after frame 180.
+// Rises slowly along +z; spent at its death after frame 180.
 uint32_t St17_particle_move_e(module_instance* m, uint32_t block, uint32_t particle) {
   return move(m, kMoveE, block, particle);
 }
-/// Small, rises slowly along +z and grows fast.
+// Small, rises slowly along +z and grows fast.
 uint32_t St17_particle_move_f(module_instance* m, uint32_t block, uint32_t particle) {
   return move(m, kMoveF, block, particle);
 }

@@ -79,8 +79,8 @@ constexpr uint32_t kApproachXY = 0xF8300000;  // x 0, y -2000
 
 }  // namespace
 
-/// Steps one way each frame by its direction byte +12 (set by the scene):
-/// 1 +x, 2 -6 z, 3 +2 z; sets itself up on its first frame.
+// Steps one way each frame by its direction byte +12 (set by the scene):
+// 1 +x, 2 -6 z, 3 +2 z; sets itself up on its first frame.
 uint32_t St17_walker_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -102,8 +102,8 @@ uint32_t St17_walker_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Waits, slides along x by 12 a frame (state 2) or spins away,
-/// accelerating to -810 on both axes (state 4); states are set by the scene.
+// Waits, slides along x by 12 a frame (state 2) or spins away,
+// accelerating to -810 on both axes (state 4); states are set by the scene.
 uint32_t St17_drift_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -153,8 +153,8 @@ uint32_t St17_drift_prop_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Animates in place, moves sideways (state 2) or turns away accelerating
-/// (state 3); states are set by the scene.
+// Animates in place, moves sideways (state 2) or turns away accelerating
+// (state 3); states are set by the scene.
 uint32_t St17_drift_prop2_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -202,8 +202,8 @@ uint32_t St17_drift_prop2_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Moves along -x by 5 a frame and takes the event actor of cast slot 2
-/// with it (state 1), or only animates (state 2).
+// Moves along -x by 5 a frame and takes the event actor of cast slot 2
+// with it (state 1), or only animates (state 2).
 uint32_t St17_carrier_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -241,9 +241,9 @@ uint32_t St17_carrier_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Turns by the scene's signal: each state holds or turns its angle and
-/// goes on when the signal byte names the next state; state 5 swaps to
-/// the second model.
+// Turns by the scene's signal: each state holds or turns its angle and
+// goes on when the signal byte names the next state; state 5 swaps to
+// the second model.
 uint32_t St17_spinner_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -311,8 +311,8 @@ uint32_t St17_spinner_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// The timeline prop's frame: its routine by +9, then the old place kept
-/// and the model posed.
+// The timeline prop's frame: its routine by +9, then the old place kept
+// and the model posed.
 uint32_t St17_scene_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   call_address(m, load_u32(m, kSceneRoutines + 4 * guest_rec{m, work}.get(kapu::kObjBehaviour)),
@@ -325,8 +325,8 @@ uint32_t St17_scene_prop_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Set-up by the current cut: its angle, its sparks and its routine, high
-/// above the scene's centre, with its subtype's model.
+// Set-up by the current cut: its angle, its sparks and its routine, high
+// above the scene's centre, with its subtype's model.
 uint32_t St17_scene_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -360,8 +360,8 @@ uint32_t St17_scene_prop_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// 24 sparks (72-byte works of class 26, subtype 1) numbered 0 to 23 for
-/// the owner; a full pool skips a number.
+// 24 sparks (72-byte works of class 26, subtype 1) numbered 0 to 23 for
+// the owner; a full pool skips a number.
 uint32_t St17_sparks_spawn(module_instance* m, uint32_t owner) {
   fn_frame f(m);
   const uint8_t slot = guest_rec{m, owner}.get(kapu::kObjSlotId);
@@ -377,7 +377,7 @@ uint32_t St17_sparks_spawn(module_instance* m, uint32_t owner) {
   return 0;
 }
 
-/// Bobs on the wave; turns with the step's frames while +12 is set.
+// Bobs on the wave; turns with the step's frames while +12 is set.
 uint32_t St17_scene_bob_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -386,8 +386,8 @@ uint32_t St17_scene_bob_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Bobs on the wave; wobbles between the step's frames 10-25, 40-60 and
-/// 70-90.
+// Bobs on the wave; wobbles between the step's frames 10-25, 40-60 and
+// 70-90.
 uint32_t St17_scene_bob_wobble(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -400,7 +400,7 @@ uint32_t St17_scene_bob_wobble(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Turns back, then turns and moves along +x, then speeds up.
+// Turns back, then turns and moves along +x, then speeds up.
 uint32_t St17_scene_move_a(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -416,7 +416,7 @@ uint32_t St17_scene_move_a(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Moves along +x, slows while turning, then leaves along -z.
+// Moves along +x, slows while turning, then leaves along -z.
 uint32_t St17_scene_move_b(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -432,7 +432,7 @@ uint32_t St17_scene_move_b(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Placed on its first call; then comes nearer by 32 a frame.
+// Placed on its first call; then comes nearer by 32 a frame.
 uint32_t St17_scene_approach(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -449,8 +449,8 @@ uint32_t St17_scene_approach(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Placed on its first call; bobs, turns, then turns back moving along
-/// -x, then leaves along -x.
+// Placed on its first call; bobs, turns, then turns back moving along
+// -x, then leaves along -x.
 uint32_t St17_scene_move_c(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -53,8 +53,8 @@ void put_point(module_instance* m, uint32_t at, int16_t x, int16_t y, int16_t z)
 
 }  // namespace
 
-/// Per frame: keeps the previous place, a fresh random number, the state,
-/// the animation (tick or start at +12) and the draw-list entry.
+// Per frame: keeps the previous place, a fresh random number, the state,
+// the animation (tick or start at +12) and the draw-list entry.
 uint32_t St17_target_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -74,9 +74,9 @@ uint32_t St17_target_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// State 0: drawn with its model, damageable, the emitter's three points
-/// beside it at z 512 and the three hit points 200 above its y, the hit
-/// records clear, and a three-row emitter on the points.
+// State 0: drawn with its model, damageable, the emitter's three points
+// beside it at z 512 and the three hit points 200 above its y, the hit
+// records clear, and a three-row emitter on the points.
 uint32_t St17_target_init(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work}, e{m, ext};
@@ -102,7 +102,7 @@ uint32_t St17_target_init(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-/// State 1: last frame's hits, then this frame's hit points.
+// State 1: last frame's hits, then this frame's hit points.
 uint32_t St17_target_hit_run(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   St17_target_hit_check(m, work, ext);
@@ -110,9 +110,9 @@ uint32_t St17_target_hit_run(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-/// The first counting hit word of the last record, then the middle, then
-/// the first: its damage off the energy with a camera swing and sound 160;
-/// a spent target only sounds 163.
+// The first counting hit word of the last record, then the middle, then
+// the first: its damage off the energy with a camera swing and sound 160;
+// a spent target only sounds 163.
 uint32_t St17_target_hit_check(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec e{m, ext};
@@ -144,8 +144,8 @@ uint32_t St17_target_hit_check(module_instance* m, uint32_t work, uint32_t ext) 
   return 0;
 }
 
-/// The three hit points of this frame, each with its record, hit words
-/// cleared for the collision pass.
+// The three hit points of this frame, each with its record, hit words
+// cleared for the collision pass.
 uint32_t St17_target_hit_register(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   const uint32_t owner = guest_rec{m, work}.get(kapu::kObjSlotId);

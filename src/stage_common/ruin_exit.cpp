@@ -117,9 +117,9 @@ void request(module_instance* m, uint32_t stage, uint32_t room, int32_t x, int32
 
 }  // namespace
 
-/// The ruins' exit scene, one frame: hold, file, pause, fade-in, scene
-/// (ended or skipped with fade-out and flag 33), then the change to stage
-/// 0x12 room 0 with the weapon given back.
+// The ruins' exit scene, one frame: hold, file, pause, fade-in, scene
+// (ended or skipped with fade-out and flag 33), then the change to stage
+// 0x12 room 0 with the weapon given back.
 uint32_t St13_exit_sequence(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
@@ -171,7 +171,7 @@ uint32_t St13_exit_sequence(module_instance* m, uint32_t event) {
   }
 }
 
-/// The scene's camera at the origin, its camera path and its script.
+// The scene's camera at the origin, its camera path and its script.
 uint32_t St13_exit_scene_set(module_instance* m, uint32_t event) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);
@@ -180,8 +180,8 @@ uint32_t St13_exit_scene_set(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// On the step's first frame, stores the player's weapon bytes away and
-/// clears them.
+// On the step's first frame, stores the player's weapon bytes away and
+// clears them.
 uint32_t St13_weapon_stow_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (guest_rec{m, event}.get(kapu::kEvStepCount) != 1) return 0;
@@ -193,8 +193,8 @@ uint32_t St13_weapon_stow_step(module_instance* m, uint32_t event) {
   return 0;
 }
 
-/// On the step's first frame restarts both face-cell channels; every frame
-/// steps them into the player's cells.
+// On the step's first frame restarts both face-cell channels; every frame
+// steps them into the player's cells.
 uint32_t St13_player_cells_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (guest_rec{m, event}.get(kapu::kEvStepCount) == 1) {
@@ -209,9 +209,9 @@ uint32_t St13_player_cells_step(module_instance* m, uint32_t event) {
   return Cast_uv_player_step2(m, kRuinFace);
 }
 
-/// The main gate's exit scene, one frame: hold (the player hidden), music
-/// off and the voice file, pause, fade-in with the scene's set-up, the
-/// scene until its end or a skip, then the hand-over to stage 0x13 room 2.
+// The main gate's exit scene, one frame: hold (the player hidden), music
+// off and the voice file, pause, fade-in with the scene's set-up, the
+// scene until its end or a skip, then the hand-over to stage 0x13 room 2.
 uint32_t St12_exit_sequence(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
