@@ -365,7 +365,7 @@ uint32_t Swing_Camera2(module_instance* m, int32_t amount, uint32_t near, uint32
   uint32_t l = SquareRoot0(m, sq(dy) + sq(dx) + sq(dz));
   if (far < l) return 0;
   // MENDED: with near equal to far the console divided by zero; the lift
-  // is left as it was (SwingCameraTest.NearEqualToFarLeavesTheLift).
+  // is left as it was (CameraTest.SwingWithNearEqualToFarLeavesTheLift).
   if (far == near) return 0;
   cam(m).set(kCamLift, div_u(uint32_t(amount) * (far - l), far - near));
   return 0;

@@ -97,7 +97,7 @@ void show_saved(module_instance* m, uint32_t line, uint32_t stage, uint32_t text
   // MENDED: the game copied a file's stage name and time without looking
   // at them, so a file that was not a save put stray bytes, read as script
   // commands, into the list. Such a file shows as damaged here; its status
-  // and the choices stay as they were (CardScreensTest.UnverifiedBytesShowAsDamaged).
+  // and the choices stay as they were (CardScreensTest.DamagedSlotAndUnverifiedBytes).
   if (!shows_as_saved(m, stage, text)) {
     copy(m, name_line(m, line), kDamagedName, kNameLineBytes);
     copy(m, time_line(m, line), kEmptyTime, kPlayTimeTextBytes);
