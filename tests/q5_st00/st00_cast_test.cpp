@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_cast_test {
 
@@ -40,9 +40,9 @@ constexpr uint32_t kPartsA = 0x00110010, kPartsB = 0x00130012;
 constexpr uint32_t kScripts = 0x80120000;
 constexpr uint32_t kCueLists = 0x80120800;
 
-class St00CastTest : public port_test::OverlayTest {
+class St00CastTest : public port_test::StageLibraryTest {
  protected:
-  St00CastTest() : OverlayTest({&q5_st00::kModule}) {
+  St00CastTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     fill(kWork, 400, 0);
     poke32(kWork + 136, kModel);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_clut_fade_test {
 
@@ -20,9 +20,9 @@ constexpr uint32_t kSetUp = 0x801193D4, kRun = 0x80119470, kFrame = 0x80119518;
 constexpr uint32_t kRowA = kClut + 512, kRowB = kClut + 512 + 32;
 constexpr uint32_t kDest = kClut + 2 * 0x300;
 
-class St00ClutFadeTest : public port_test::OverlayTest {
+class St00ClutFadeTest : public port_test::StageLibraryTest {
  protected:
-  St00ClutFadeTest() : OverlayTest({&q5_st00::kModule}) {
+  St00ClutFadeTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     fill(kWork, 72, 0);
     for (uint32_t i = 0; i < 16; ++i) {

@@ -87,11 +87,6 @@ class St00EventsTest : public port_test::StageLibraryTest {
   }
   void run(const scene& s) { call(s.entry, kEvent); }
   uint32_t step() { return peek8(kEvent + 4); }
-  std::vector<uint32_t> args_of(const char* name) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[0]);
-    return out;
-  }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const port_test::import_call& c : import_calls) out.push_back(c.name);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_flyers_test {
 
@@ -22,9 +22,9 @@ constexpr uint32_t kCast0 = 0x800C4C6C;
 constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
 constexpr uint32_t kFx = 0x800A3B40;  // 72-byte work n at kFx + 72 n
 
-class St00FlyersTest : public port_test::OverlayTest {
+class St00FlyersTest : public port_test::StageLibraryTest {
  protected:
-  St00FlyersTest() : OverlayTest({&q5_st00::kModule}) {
+  St00FlyersTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     fill(kWork, 1444, 0);
     poke8(kWork, 1);
@@ -43,7 +43,7 @@ class St00FlyersTest : public port_test::OverlayTest {
       return e;
     });
   }
-  void record(uint32_t variant, std::vector<int32_t> v) {
+  void put_record(uint32_t variant, std::vector<int32_t> v) {
     for (uint32_t i = 0; i < v.size(); ++i) poke16(kRecords + 16 * variant + 2 * i, uint32_t(v[i]));
   }
   static uint32_t fx(uint32_t n) { return kFx + 72 * n; }
@@ -54,7 +54,7 @@ class St00FlyersTest : public port_test::OverlayTest {
 };
 
 TEST_F(St00FlyersTest, ACirclerStartsFromItsRecordAndSwingsItsWholeUnitHeight) {
-  record(2, {100, -400, 300, 1024, 64, 8, 40, 3});
+  put_record(2, {100, -400, 300, 1024, 64, 8, 40, 3});
   // The set-up by the main's state 0 and by its own address alike.
   for (const uint32_t entry : {0x8010606Cu, kCirclerMain}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
@@ -106,7 +106,7 @@ TEST_F(St00FlyersTest, CirclerEdgeRecords) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    record(0, c.rec);
+    put_record(0, c.rec);
     poke8(kWork + 8, 0);
     call(kCirclerMain, kWork);
     EXPECT_EQ(peek_s16(kWork + 484), c.step);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_fx_test {
 
@@ -15,9 +15,9 @@ constexpr uint32_t kEmitter = 0x801E8000;
 constexpr uint32_t kPool = 0x801E9000;  // particles 0x48 apart
 constexpr uint32_t kTints = 0x8011CD74;
 
-class St00FxTest : public port_test::OverlayTest {
+class St00FxTest : public port_test::StageLibraryTest {
  protected:
-  St00FxTest() : OverlayTest({&q5_st00::kModule}) {
+  St00FxTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     fill(kEmitter, 72, 0);
     fill(kPool, 0x48 * 64, 0);
@@ -45,12 +45,6 @@ class St00FxTest : public port_test::OverlayTest {
     });
   }
   uint32_t particle(uint32_t n) const { return kPool + 0x48 * n; }
-  void put_halves_at(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
 
   std::deque<uint32_t> rands;
   uint32_t free_works = 64;
@@ -343,7 +337,7 @@ TEST_F(St00FxTest, SpawnerDispatchersByKindOrState) {
 // its position in 16.16; none when the pool is full.
 TEST_F(St00FxTest, PuffStreamEmitterAtAPoint) {
   constexpr uint32_t kVec = 0x801EF000;
-  put_halves_at(kVec, {-300, 45, 1234});
+  put_halves(kVec, {-300, 45, 1234});
   fill(kPool, 72, 0x77);
   call(0x8011877C, kVec, 592, 2272);
   ASSERT_EQ(made, 1u);

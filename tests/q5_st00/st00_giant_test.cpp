@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_giant_test {
 
@@ -26,9 +26,9 @@ constexpr uint32_t kStartBox = 0x8011C0B4, kWalkBox = 0x8011C0C0, kArenaBox = 0x
 constexpr uint32_t kFx0 = 0x800A3B40 + 72 * 3, kFx1 = 0x800A3B40 + 72 * 4,
                    kFx2 = 0x800A3B40 + 72 * 5;
 
-class St00GiantTest : public port_test::OverlayTest {
+class St00GiantTest : public port_test::StageLibraryTest {
  protected:
-  St00GiantTest() : OverlayTest({&q5_st00::kModule}) {
+  St00GiantTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     poke32(k1444Mask, 0x40000000);
     fill(kGiant, 1444, 0);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_gimmicks_test {
 
@@ -23,9 +23,9 @@ constexpr uint32_t kOwnRecord = 0x80150000, kNewRecord = 0x80151000;
 constexpr uint32_t kHitRecord0 = 0x80122620, kHitRecord1 = 0x80122630;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 
-class St00GimmicksTest : public port_test::OverlayTest {
+class St00GimmicksTest : public port_test::StageLibraryTest {
  protected:
-  St00GimmicksTest() : OverlayTest({&q5_st00::kModule}) {
+  St00GimmicksTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     fill(kWork, 80, 0);
     poke32(kCellWord, kOwnRecord);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_props_test {
 
@@ -23,9 +23,9 @@ constexpr uint32_t kCastTable = 0x800C4C6C;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kCameraY = 0x800BC744;
 
-class St00PropsTest : public port_test::OverlayTest {
+class St00PropsTest : public port_test::StageLibraryTest {
  protected:
-  St00PropsTest() : OverlayTest({&q5_st00::kModule}) {
+  St00PropsTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     fill(kWork, 72, 0);
     fill(kFx, 72, 0xEE);
@@ -45,12 +45,6 @@ class St00PropsTest : public port_test::OverlayTest {
   }
 
   int32_t y() { return peek_s16(kWork + 58); }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
   int32_t z() { return peek_s16(kWork + 60); }
   uint32_t step() { return peek8(kWork + 10); }
   void frame(uint32_t n) { poke16(kFrameCounter, n); }

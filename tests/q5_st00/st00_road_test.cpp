@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_road_test {
 
@@ -16,19 +16,18 @@ constexpr uint32_t kRoomInit = 0x8010038C;
 constexpr uint32_t kTrigger = 0x80100598;
 constexpr uint32_t kOpening = 0x801010C4;
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kCast0 = 0x800C4C6C;
 constexpr uint32_t kTriggers = 0x8011ADF8;
 constexpr uint32_t kScript = 0x8011B2E8;
 constexpr uint32_t kFade = 0x80098A72;
-constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kActor = 0x801E8000;
 
-class St00RoadTest : public port_test::OverlayTest {
+class St00RoadTest : public port_test::StageLibraryTest {
  protected:
-  St00RoadTest() : OverlayTest({&q5_st00::kModule}) {
+  St00RoadTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     // The room's own services and the scene's sound file, camera path and
     // cast spawns answer quietly; the player's hold is granted at once and
@@ -46,7 +45,6 @@ class St00RoadTest : public port_test::OverlayTest {
       return 0u;
     });
   }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   std::vector<uint32_t> fades;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_ruin_members_test {
 
@@ -31,9 +31,9 @@ constexpr pool kPool1444{0x800C3580, 1444, 0x80098B20, 0x80098B64};
 constexpr pool kPool268{0x8009CF88, 268, 0x800987CC, 0x80098808};
 constexpr pool kPool80{0x800BF118, 80, 0x800989CC, 0x80098A4C};
 
-class St00RuinMembersTest : public port_test::OverlayTest {
+class St00RuinMembersTest : public port_test::StageLibraryTest {
  protected:
-  St00RuinMembersTest() : OverlayTest({&q5_st00::kModule}) {
+  St00RuinMembersTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     empty_sound_queue();
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
@@ -53,11 +53,6 @@ class St00RuinMembersTest : public port_test::OverlayTest {
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
     for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
-    return out;
-  }
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : address_calls) out.push_back(c.address);
     return out;
   }
 };

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_scenes_test {
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kCastTable = 0x800C4C6C;
 constexpr uint32_t kCastWorks = 0x801E0000;  // slot n's work at + 0x400 n
 constexpr uint32_t kWorkBytes = 0x180;
@@ -28,9 +28,9 @@ constexpr uint32_t kBurstWords = 0x8012243C;
 
 uint32_t slot_work(uint32_t n) { return kCastWorks + 0x400 * n; }
 
-class St00ScenesTest : public port_test::OverlayTest {
+class St00ScenesTest : public port_test::StageLibraryTest {
  protected:
-  St00ScenesTest() : OverlayTest({&q5_st00::kModule}) {
+  St00ScenesTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     fill(kEvent, 168, 0);
     poke8(kEvent, 1);
@@ -66,11 +66,6 @@ class St00ScenesTest : public port_test::OverlayTest {
     return out;
   }
   void at_frame(int32_t f) { poke32(kEvent + 16, uint32_t(f)); }
-  std::vector<uint32_t> args_of(const char* name, uint32_t k) const {
-    std::vector<uint32_t> out;
-    for (const auto& c : calls_of(name)) out.push_back(c.args[k]);
-    return out;
-  }
   std::vector<uint8_t> cast_bytes() {
     std::vector<uint8_t> all;
     for (uint32_t n = 0; n < 17; ++n) {

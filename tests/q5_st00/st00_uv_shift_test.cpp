@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_uv_shift_test {
 
@@ -16,9 +16,9 @@ constexpr uint32_t kData = 0x80130000;     // blocks, their records and textures
 constexpr uint32_t kFrames = 0x80138000;   // one frame table per sheet, 0x100 apart
 constexpr uint32_t kSlots = 0x80122640;
 
-class St00UvShiftTest : public port_test::OverlayTest {
+class St00UvShiftTest : public port_test::StageLibraryTest {
  protected:
-  St00UvShiftTest() : OverlayTest({&q5_st00::kModule}) {
+  St00UvShiftTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     fill(kWork, 36, 0);
     put_words(0x8011CE7C, {10, 11, 12});

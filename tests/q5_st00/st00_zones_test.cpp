@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_zones_test {
 
@@ -26,8 +26,7 @@ constexpr uint32_t kRunnerStates = 0x8011CB18, kScripts = 0x8011CB24, kRooms = 0
 constexpr uint32_t kRunner = 0x800BF118 + 80 * 3;
 constexpr uint32_t kLists = 0x80170000;
 constexpr uint32_t kRecord = 0x80170400;
-constexpr uint32_t kFlags = 0x800BE378;
-constexpr uint32_t kRoom = 0x800C1B61;
+constexpr uint32_t kRoom = port_test::kStageRoomByte;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kHoldByte = 0x800B526D;
 constexpr uint32_t kMoji = 0x80098A58;
@@ -35,9 +34,9 @@ constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kWeaponInUse = 0x800B5320;
 constexpr uint32_t kRoutineA = 0x801E0100, kRoutineB = 0x801E0200;
 
-class St00ZonesTest : public port_test::OverlayTest {
+class St00ZonesTest : public port_test::StageLibraryTest {
  protected:
-  St00ZonesTest() : OverlayTest({&q5_st00::kModule}) {
+  St00ZonesTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
     for (const char* quiet : {"MojiTaskExec2", "Obj_work_flag_change", "func_8001D648",
                               "func_80017C30", "Cd_read_comb", "Cd_read_sync"})
@@ -46,15 +45,10 @@ class St00ZonesTest : public port_test::OverlayTest {
     fill(kFlags + 1536 / 8, 8, 0);
     fill(kRunner, 80, 0);
     poke8(kRunner, 1);
-    record(kRecord, 0, 9, 4, 6, 2, 3);
+    put_record(kRecord, 0, 9, 4, 6, 2, 3);
   }
-  void set_flag(uint32_t n, bool on = true) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
-  void record(uint32_t at, uint32_t kind, uint32_t message, int32_t x0, int32_t z0, uint32_t w,
-              uint32_t d) {
+  void put_record(uint32_t at, uint32_t kind, uint32_t message, int32_t x0, int32_t z0,
+                  uint32_t w, uint32_t d) {
     fill(at, 16, 0);
     poke8(at, kind);
     poke8(at + 1, message);
@@ -101,7 +95,7 @@ TEST_F(St00ZonesTest, TheRunnersStartClearsEveryRecordOfEveryListedRoom) {
   // past the end is not touched.
   const uint32_t a = kLists, b = kLists + 0x100, past = kLists + 0x200;
   for (uint32_t r : {a, a + 16, b, past}) {
-    record(r, 1, 0, 0, 0, 1, 1);
+    put_record(r, 1, 0, 0, 0, 1, 1);
     poke32(r + 8, 0x01020304);
   }
   poke8(a + 32, 0xFF);
@@ -121,8 +115,8 @@ TEST_F(St00ZonesTest, TheRunnersStartClearsEveryRecordOfEveryListedRoom) {
 
 TEST_F(St00ZonesTest, TheRunnersFrameFindsThePlayersCellAndRunsTheRoomsScriptsInOrder) {
   put_words(kScripts, {kRoutineA, kRoutineB});
-  record(kLists, 1, 0, 0, 0, 1, 1);
-  record(kLists + 16, 0, 0, 0, 0, 1, 1);
+  put_record(kLists, 1, 0, 0, 0, 1, 1);
+  put_record(kLists + 16, 0, 0, 0, 0, 1, 1);
   poke8(kLists + 32, 0xFF);
   put_words(kRooms, {0, kLists});
   poke8(kRoom, 1);
@@ -160,7 +154,7 @@ TEST_F(St00ZonesTest, TheZoneTestCoversTheRectanglesCellsOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.z << " in " << c.x0 << "," << c.z0);
-    record(kRecord, 0, 0, c.x0, c.z0, c.w, c.d);
+    put_record(kRecord, 0, 0, c.x0, c.z0, c.w, c.d);
     cell(c.x, c.z);
     EXPECT_EQ(call(kTest, kRunner, kRecord) != 0, c.inside != 0);
   }

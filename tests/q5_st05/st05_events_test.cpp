@@ -51,11 +51,6 @@ class St05EventsTest : public port_test::StageLibraryTest {
     poke8(kCast0, 1);
     poke8(kCast1, 1);
   }
-  std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[arg]);
-    return out;
-  }
   uint32_t state() { return peek8(kEv + 4); }
   void at(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
   // A script of one record naming `step` at cut 0.

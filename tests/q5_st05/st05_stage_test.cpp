@@ -78,11 +78,6 @@ class St05StageTest : public port_test::StageLibraryTest {
       if (works[i] != 0) poke8(works[i] + 6, 0xFF);
     }
   }
-  std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[arg]);
-    return out;
-  }
   void set_step(uint32_t step) { poke8(kHookRec + 4, step); }
   uint32_t step() { return peek8(kHookRec + 4); }
 

@@ -45,11 +45,6 @@ class TimedChargeTest : public port_test::StageLibraryTest {
     });
     for (uint32_t n : {1397u, 1398u, 1648u, 1649u, 1650u, 517u, 518u}) set_flag(n, false);
   }
-  std::vector<uint32_t> args_of(const char* name, size_t word) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[word]);
-    return out;
-  }
   std::deque<uint32_t> fx = {kFx};
 };
 

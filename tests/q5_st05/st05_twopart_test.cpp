@@ -46,11 +46,6 @@ class St05TwoPartTest : public port_test::StageLibraryTest {
     poke32(kEv + 40, kCast1);
     for (uint32_t cast : {kCast0, kCast1, kCast2}) as_allocated(cast, true);
   }
-  std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[arg]);
-    return out;
-  }
   uint32_t step() { return peek8(kEv + 4); }
   void at(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
 

@@ -46,11 +46,6 @@ class St05WalkTest : public port_test::StageLibraryTest {
     poke32(kEv + 40, kCast1);
     for (uint32_t cast : {kCast0, kCast1}) as_allocated(cast, true);
   }
-  std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[arg]);
-    return out;
-  }
   void state(uint32_t s, uint32_t sub) {
     poke8(kEv + 4, s);
     poke8(kEv + 5, sub);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace cast_follower_test {
 
@@ -22,9 +22,9 @@ constexpr uint32_t kShake = 0x8011F454;
 constexpr uint32_t kStates = 0x8012B82C;
 constexpr uint32_t kScale = 0x8012B838;
 
-class St06CastFollowerTest : public port_test::OverlayTest {
+class St06CastFollowerTest : public port_test::StageLibraryTest {
  protected:
-  St06CastFollowerTest() : OverlayTest({&q5_st06::kModule}) {
+  St06CastFollowerTest() : StageLibraryTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
     for (const char* quiet : {"func_8002F9C4", "ScaleMatrix"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

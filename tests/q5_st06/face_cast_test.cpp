@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace face_cast_test {
 
@@ -26,9 +26,9 @@ constexpr uint32_t kSeqAddr[19] = {0,          0x80116048, 0x801160B4, 0x8011611
                                    0x80116520, 0x80116570, 0x8011661C, 0x80116760, 0x8011680C,
                                    0x801168E0, 0x8011692C, 0x80116994, 0x80116A40};
 
-class St06FaceCastTest : public port_test::OverlayTest {
+class St06FaceCastTest : public port_test::StageLibraryTest {
  protected:
-  St06FaceCastTest() : OverlayTest({&q5_st06::kModule}) {
+  St06FaceCastTest() : StageLibraryTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002D404", "func_8002D320"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

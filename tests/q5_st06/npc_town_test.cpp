@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace npc_town_test {
 
@@ -27,9 +27,9 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kBehaviour = 0x801E0100;
 constexpr int16_t kNpcX = 1200, kNpcZ = -2300;  // where the NPC stands
 
-class St06NpcTownTest : public port_test::OverlayTest {
+class St06NpcTownTest : public port_test::StageLibraryTest {
  protected:
-  St06NpcTownTest() : OverlayTest({&q5_st06::kModule}) {
+  St06NpcTownTest() : StageLibraryTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t r = draws.empty() ? 0u : draws.front();
@@ -56,11 +56,6 @@ class St06NpcTownTest : public port_test::OverlayTest {
     poke16(kPlayerX, uint32_t(kNpcX + x));
     poke16(kPlayerZ, uint32_t(kNpcZ + z));
   }
-  std::vector<uint32_t> routines() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
   std::deque<uint32_t> draws;
 };
 
@@ -77,7 +72,7 @@ TEST_F(St06NpcTownTest, TheActivationTestIsABox) {
     import_calls.clear();
     put_player(c.px, c.pz);
     call(kMain, kWork);
-    EXPECT_EQ(routines(), c.runs ? std::vector<uint32_t>{kBehaviour} : std::vector<uint32_t>{});
+    EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{kBehaviour} : std::vector<uint32_t>{});
     EXPECT_EQ(calls_of("func_80051B68").size(), c.runs ? 1u : 0u);
   }
 }
@@ -101,7 +96,7 @@ TEST_F(St06NpcTownTest, TheTalkCheckSwitchesBehaviourAndDrawType) {
     poke32(kTalkTarget, c.addressed ? kWork : 0);
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-    EXPECT_EQ(routines(), std::vector<uint32_t>{kBehaviour + 0x10 * c.behaviour});
+    EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour + 0x10 * c.behaviour});
     EXPECT_EQ(peek16(kWork + 840), c.addressed ? 4u : 2u);
     ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
     EXPECT_EQ(calls_of("func_80051B68")[0].args[1], c.draw);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace route_pieces_test {
 
@@ -22,25 +22,15 @@ constexpr uint32_t kKinds = 0x8012B848;
 constexpr uint32_t kStates2 = 0x8012B874;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class St06RoutePiecesTest : public port_test::OverlayTest {
+class St06RoutePiecesTest : public port_test::StageLibraryTest {
  protected:
-  St06RoutePiecesTest() : OverlayTest({&q5_st06::kModule}) {
+  St06RoutePiecesTest() : StageLibraryTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
     for (const char* quiet : {"func_800318D8", "func_80037738", "Sce_flag_on", "Sound_call2", "RotMatrixYXZ",
                               "ScaleMatrix", "func_80051B68", "func_8002C8CC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80049C24", [this](const port_test::import_call&) { return hit; });
     as_allocated(kPart, true);
-  }
-  std::vector<uint32_t> args(const char* name, size_t i = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
-  std::vector<uint32_t> routines() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
   }
   uint32_t hit = 0;
 };
@@ -49,26 +39,26 @@ TEST_F(St06RoutePiecesTest, TheClassRoutineAndReleasesServeThePart) {
   poke8(kPart + 3, 1);
   poke32(kKinds + 4, kRoutine);
   call(kDispatch, kPart);
-  EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   call(kRelease, kPart);
   call(kRelease2, kPart);
-  EXPECT_EQ(args("func_800318D8"), (std::vector<uint32_t>{kPart, kPart}));
+  EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kPart, kPart}));
 }
 
 // A strike damages the struck cell and records flags 48 and 796 with its
 // sound; no contact changes nothing.
 TEST_F(St06RoutePiecesTest, AStrikeBreaksTheMapOnlyOnContact) {
   call(kStrike, kPart);
-  EXPECT_TRUE(args("func_80037738").empty());
-  EXPECT_TRUE(args("Sce_flag_on").empty());
-  EXPECT_TRUE(args("Sound_call2").empty());
+  EXPECT_TRUE(args_of("func_80037738").empty());
+  EXPECT_TRUE(args_of("Sce_flag_on").empty());
+  EXPECT_TRUE(args_of("Sound_call2").empty());
   hit = 0x80123456;
   call(kStrike, kPart);
-  EXPECT_EQ(args("func_80037738"), std::vector<uint32_t>{0x80123456});
-  EXPECT_EQ(args("func_80037738", 1), std::vector<uint32_t>{0x8000});
-  EXPECT_EQ(args("Sce_flag_on"), (std::vector<uint32_t>{48, 796}));
-  EXPECT_EQ(args("Sound_call2"), std::vector<uint32_t>{383});
-  EXPECT_EQ(args("Sound_call2", 1), std::vector<uint32_t>{kPart + 20});
+  EXPECT_EQ(args_of("func_80037738"), std::vector<uint32_t>{0x80123456});
+  EXPECT_EQ(args_of("func_80037738", 1), std::vector<uint32_t>{0x8000});
+  EXPECT_EQ(args_of("Sce_flag_on"), (std::vector<uint32_t>{48, 796}));
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{383});
+  EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kPart + 20});
 }
 
 // The second kind's frame: its state, the draw entry on bit 0 (word
@@ -86,10 +76,10 @@ TEST_F(St06RoutePiecesTest, TheSecondKindsFrameDrawsAndShadowsByItsFlags) {
     poke8(kPart + 0, c.flags);
     put_words(kPart + 20, {0x00020001, 0x3});
     call(kPartMain2, kPart);
-    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(words(kPart + 172, 2), (std::vector<uint32_t>{0x00020001, 0x3}));
-    EXPECT_EQ(args("func_80051B68", 3), c.drawn ? std::vector<uint32_t>{0x20000008} : std::vector<uint32_t>{});
-    EXPECT_EQ(args("func_8002C8CC", 1), c.shadow ? std::vector<uint32_t>{260} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_80051B68", 3), c.drawn ? std::vector<uint32_t>{0x20000008} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_8002C8CC", 1), c.shadow ? std::vector<uint32_t>{260} : std::vector<uint32_t>{});
   }
 }
 

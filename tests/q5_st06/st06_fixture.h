@@ -1,61 +1,35 @@
-// What the city hall square's tests share: the q5_st06 module loaded on a
-// synthetic image, scenario flags read and written where the game keeps
-// them, and the calls that leave the module read back by address or name.
+// What the city hall square's tests share: the stage-test base with the
+// q5_st06 module loaded on a synthetic image, runs of scenario flags
+// cleared, and the works of the beast and the two machines seeded as their
+// pools hand them out and their set-ups leave them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
-#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st06_fixture {
 
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
-constexpr uint32_t kRoomWork = 0x800989F8;
-constexpr uint32_t kRoomStep = kRoomWork + 4;
-constexpr uint32_t kRoomByte = 0x800C1B61;
-constexpr uint32_t kVariantByte = 0x800C1B62;
-constexpr uint32_t kEventState = 0x800C4C48;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kVariantByte = port_test::kStageRoomEventByte;
+constexpr uint32_t kEventState = port_test::kStageEventState;
 constexpr uint32_t kCastSlots = kEventState + 36;
 
-class St06Test : public port_test::OverlayTest {
+class St06Test : public port_test::StageLibraryTest {
  protected:
-  St06Test() : OverlayTest({&q5_st06::kModule}) { load(&q5_st06::kModule); }
+  St06Test() : StageLibraryTest({&q5_st06::kModule}) { load(&q5_st06::kModule); }
 
-  void set_flag(uint32_t n, bool on = true) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
+  // Flags `first` to `last` cleared.
   void clear_flags(uint32_t first, uint32_t last) {
     for (uint32_t n = first; n <= last; ++n) set_flag(n, false);
   }
 
-  // The addresses called by address, in order.
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
-  // Word `i` of each recorded call of the named import, in order.
-  std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
-  // The names of the recorded imports among `names`, in call order.
-  std::vector<std::string> import_order(const std::vector<std::string>& names) const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls)
-      for (const std::string& n : names)
-        if (c.name == n) out.push_back(n);
-    return out;
-  }
   // A work as its pool hands it out over a slot full of the pattern, with
   // the flags, slot id, class and subtype its creator gave it kept: for
   // the tests of a set-up, so that nothing another seed wrote is mistaken
@@ -108,10 +82,6 @@ class St06Test : public port_test::OverlayTest {
                       {120, 4, 0x80125240}, {110, 2, uint16_t(hp)}, {176, 2, uint16_t(hp)},
                       {178, 2, uint16_t(hp)}, {8, 4, 1}, {350, 2, 0x4210}});
     poke32(work + 808, 0);  // no carrier: its creator clears the link
-  }
-  // Records the named imports and answers them with 0.
-  void record(std::initializer_list<const char*> names) {
-    for (const char* n : names) answer_import(n, [](const port_test::import_call&) { return 0u; });
   }
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_block_puppet_test {
 
@@ -20,9 +20,9 @@ constexpr uint32_t kPairsA = 0x80106944, kPairsB = 0x80106950;
 constexpr uint32_t kScripts = 0x80170000;  // script i at kScripts + 16 i
 constexpr uint32_t kCut = 0x800C4C50, kSubCut = 0x800C4C51, kStepFrames = 0x800C4C58;
 
-class St07BlockPuppetTest : public port_test::OverlayTest {
+class St07BlockPuppetTest : public port_test::StageLibraryTest {
  protected:
-  St07BlockPuppetTest() : OverlayTest({&q5_st07::kModule}) {
+  St07BlockPuppetTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80048E6C"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });

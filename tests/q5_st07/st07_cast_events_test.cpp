@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_cast_events_test {
 
@@ -19,7 +19,7 @@ constexpr uint32_t kARoom6 = 0x80100F8C;
 constexpr uint32_t kACut7 = 0x801012A0;
 constexpr uint32_t kBCut6 = 0x80101AFC;
 
-constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kEv = port_test::kStageEventState;
 constexpr uint32_t kStepFrames = 0x800C4C58;
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kRequest = 0x800C3558;
@@ -27,9 +27,9 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRecord = 0x80170000;
 constexpr uint32_t kCast = 0x80140000;  // cast k at kCast + 0x400 k
 
-class St07CastEventTest : public port_test::OverlayTest {
+class St07CastEventTest : public port_test::StageLibraryTest {
  protected:
-  St07CastEventTest() : OverlayTest({&q5_st07::kModule}) {
+  St07CastEventTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     for (const char* name : {"func_8001D58C", "func_8001E6C0", "func_8001EAE8", "func_8001EC0C",
                              "func_8001F070", "func_8001D494", "func_80042314", "Sce_flag_on"})

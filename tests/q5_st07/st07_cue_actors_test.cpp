@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_cue_actors_test {
 
@@ -16,7 +16,7 @@ constexpr uint32_t kInit1 = 0x80103460;
 constexpr uint32_t kMain1 = 0x8010377C;
 constexpr uint32_t kInit2 = 0x80103EDC;
 
-constexpr uint32_t kPhase = 0x800C1B62;
+constexpr uint32_t kPhase = port_test::kStageRoomEventByte;
 constexpr uint32_t kCuts = 0x800C4C50;
 constexpr uint32_t kCutFrame = 0x800C4C64;
 constexpr uint32_t kWork = 0x80140000;
@@ -31,9 +31,9 @@ constexpr uint32_t kStates1 = 0x801068E8;
 constexpr uint32_t kScripts = 0x80170000;  // the test's scripts
 constexpr uint32_t kIdle = 0x80170100;     // a record held for good
 
-class St07CueActorTest : public port_test::OverlayTest {
+class St07CueActorTest : public port_test::StageLibraryTest {
  protected:
-  St07CueActorTest() : OverlayTest({&q5_st07::kModule}) {
+  St07CueActorTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80030150"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });

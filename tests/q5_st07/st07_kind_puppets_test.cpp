@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_kind_puppets_test {
 
@@ -27,9 +27,9 @@ constexpr uint32_t kKindTable = 0x8010663C;
 constexpr uint32_t kStepFrames = 0x800C4C58;
 constexpr uint32_t kWork = 0x80140000;
 
-class St07KindPuppetTest : public port_test::OverlayTest {
+class St07KindPuppetTest : public port_test::StageLibraryTest {
  protected:
-  St07KindPuppetTest() : OverlayTest({&q5_st07::kModule}) {
+  St07KindPuppetTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     answer_import("func_800322A8", [this](const port_test::import_call& c) {
       log.push_back("anim " + std::to_string(c.args[1]));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_rooms_test {
 
@@ -21,17 +21,17 @@ constexpr uint32_t kSequenceHandler = 0x80100330;
 constexpr uint32_t kNop = 0x80100CCC;
 constexpr uint32_t kRoomChange = 0x80100CD4;
 
-constexpr uint32_t kRoomWork = 0x800989F8;
-constexpr uint32_t kStep = 0x800989FC;
-constexpr uint32_t kRoom = 0x800C1B61;
-constexpr uint32_t kPhase = 0x800C1B62;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kStep = port_test::kStageRoomStep;
+constexpr uint32_t kRoom = port_test::kStageRoomByte;
+constexpr uint32_t kPhase = port_test::kStageRoomEventByte;
 constexpr uint32_t kStartFlags = 0x800C1B92;
 constexpr uint32_t kRequest = 0x800C3558;
-constexpr uint32_t kEventState = 0x800C4C48;
+constexpr uint32_t kEventState = port_test::kStageEventState;
 
-class St07RoomsTest : public port_test::OverlayTest {
+class St07RoomsTest : public port_test::StageLibraryTest {
  protected:
-  St07RoomsTest() : OverlayTest({&q5_st07::kModule}) {
+  St07RoomsTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     for (const char* name : {"func_8001DDE4", "func_80022FD4", "func_8002EA50", "func_800371A0",
                              "func_8005DC10"})

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_sequence_test {
 
@@ -20,7 +20,7 @@ constexpr uint32_t kFxRow = 0x8010086C;
 constexpr uint32_t kToRoom1 = 0x80100944;
 constexpr uint32_t kToRoom2 = 0x801009B8;
 
-constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kEv = port_test::kStageEventState;
 constexpr uint32_t kStepFrames = 0x800C4C58;
 constexpr uint32_t kPadPressed = 0x800C0C2A;
 constexpr uint32_t kFadeWord = 0x80098A72;
@@ -30,9 +30,9 @@ constexpr uint32_t kRecord = 0x80170000;  // the test's script record
 constexpr uint32_t kStepRoutine = 0x80160000;
 constexpr uint32_t kPool72 = 0x800A3B40;
 
-class St07SequenceTest : public port_test::OverlayTest {
+class St07SequenceTest : public port_test::StageLibraryTest {
  protected:
-  St07SequenceTest() : OverlayTest({&q5_st07::kModule}) {
+  St07SequenceTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     for (const char* name : {"func_8001E6C0", "func_8001D58C", "func_8001F1DC", "func_8001EC0C",
                              "func_8001F070", "Obj_work_flag_change", "func_8003697C", "func_8001D494",

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_smoke_test {
 
@@ -27,9 +27,9 @@ constexpr uint32_t kCut = 0x800C4C50, kStepFrames = 0x800C4C58;
 constexpr uint32_t kEmitter = 0x800A3B40;
 constexpr uint32_t kPiece = 0x800A3B88;
 
-class St07SmokeTest : public port_test::OverlayTest {
+class St07SmokeTest : public port_test::StageLibraryTest {
  protected:
-  St07SmokeTest() : OverlayTest({&q5_st07::kModule}) {
+  St07SmokeTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     answer_import("func_80031618", [this](const port_test::import_call&) {
       ++allocations;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_spinner_test {
 
@@ -17,9 +17,9 @@ constexpr uint32_t kSpin = 0x80104520;
 constexpr uint32_t kMotions = 0x80106C08;
 constexpr uint32_t kWork = 0x800BF118;
 
-class St07SpinnerTest : public port_test::OverlayTest {
+class St07SpinnerTest : public port_test::StageLibraryTest {
  protected:
-  St07SpinnerTest() : OverlayTest({&q5_st07::kModule}) {
+  St07SpinnerTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     answer_import("func_8002F9C4", [this](const port_test::import_call& c) {
       bound_subtype = peek8(c.args[1]);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st07_state_puppets_test {
 
@@ -23,9 +23,9 @@ constexpr uint32_t kInit3 = 0x80102FCC;
 constexpr uint32_t kNineStates = 0x801066A0;
 constexpr uint32_t kWork = 0x80140000;
 
-class St07StatePuppetTest : public port_test::OverlayTest {
+class St07StatePuppetTest : public port_test::StageLibraryTest {
  protected:
-  St07StatePuppetTest() : OverlayTest({&q5_st07::kModule}) {
+  St07StatePuppetTest() : StageLibraryTest({&q5_st07::kModule}) {
     load(&q5_st07::kModule);
     answer_import("func_800322A8", [this](const port_test::import_call& c) {
       log.push_back("anim " + std::to_string(c.args[1]));

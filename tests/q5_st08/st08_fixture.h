@@ -1,36 +1,29 @@
-// What downtown's tests share: the q5_st08 module loaded on a synthetic
-// image, scenario flags read and written where the game keeps them, and
-// the calls that leave the module read back by address or name.
+// What downtown's tests share: the stage-test base with the q5_st08
+// module loaded on a synthetic image, lists of scenario flags cleared, the
+// text window opened or closed, and calls by address with words past the
+// fourth.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
-#include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st08_fixture {
 
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
-constexpr uint32_t kRoomWork = 0x800989F8;
-constexpr uint32_t kRoomStep = kRoomWork + 4;
-constexpr uint32_t kRoomByte = 0x800C1B61;
-constexpr uint32_t kPhaseByte = 0x800C1B62;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kPhaseByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kTextFlags = 0x80098A5B;  // bit 3: text window 0 open
 
-class St08Test : public port_test::OverlayTest {
+class St08Test : public port_test::StageLibraryTest {
  protected:
-  St08Test() : OverlayTest({&q5_st08::kModule}) { load(&q5_st08::kModule); }
+  St08Test() : StageLibraryTest({&q5_st08::kModule}) { load(&q5_st08::kModule); }
 
-  void set_flag(uint32_t n, bool on = true) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
   void clear_flags(std::initializer_list<uint32_t> ns) {
     for (uint32_t n : ns) set_flag(n, false);
   }
@@ -45,31 +38,6 @@ class St08Test : public port_test::OverlayTest {
     args.w[0] = a0, args.w[1] = a1, args.w[2] = a2, args.w[3] = a3, args.w[4] = a4;
     return checked_call(address, {a0, a1, a2, a3, a4},
                         [&] { return port::main_call_by_address(m(), address, &args); });
-  }
-
-  // The addresses called by address, in order.
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
-  // Word `i` of each recorded call of the named import, in order.
-  std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
-  // The names of the recorded imports among `names`, in call order.
-  std::vector<std::string> import_order(const std::vector<std::string>& names) const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls)
-      for (const std::string& n : names)
-        if (c.name == n) out.push_back(n);
-    return out;
-  }
-  // Records the named imports and answers them with 0.
-  void record(std::initializer_list<const char*> names) {
-    for (const char* n : names) answer_import(n, [](const port_test::import_call&) { return 0u; });
   }
 };
 

@@ -9,7 +9,7 @@
 
 #include "port/core/binding/overlays.h"
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st09_module_test {
 
@@ -19,9 +19,9 @@ constexpr uint32_t kFxInit = 0x80116C14, kFxFadeGrow = 0x80117040;
 constexpr uint32_t kWork = 0x800A3B40;  // slot 0 of the 72-byte pool
 constexpr uint32_t kMask72 = 0x80098838;
 
-class St09ModuleTest : public port_test::OverlayTest {
+class St09ModuleTest : public port_test::StageLibraryTest {
  protected:
-  St09ModuleTest() : OverlayTest({&q5_st09::kModule}) { load(&q5_st09::kModule); }
+  St09ModuleTest() : StageLibraryTest({&q5_st09::kModule}) { load(&q5_st09::kModule); }
 
   std::string text_at(uint32_t a) {
     std::string s;

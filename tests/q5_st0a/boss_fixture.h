@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_boss_fixture {
 
@@ -41,9 +41,9 @@ constexpr uint32_t kLockOn = 0x800B5226;
 constexpr uint32_t kLockWork = 0x800B5270;
 constexpr uint32_t kPlayerY = 0x800B51C6;
 
-class BossTest : public port_test::OverlayTest {
+class BossTest : public port_test::StageLibraryTest {
  protected:
-  BossTest() : OverlayTest({&q5_st0a::kModule}) {
+  BossTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     for (const char* quiet :
          {"func_8002F9C4", "func_800322A8", "func_80032304", "func_80032538", "func_8003346C",

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace shared_families_test {
 
@@ -36,9 +36,9 @@ constexpr uint32_t kPlayerY = 0x800B559A;
 constexpr uint32_t kPlayerFacing = 0x800B5206;
 constexpr uint32_t kStageByte = 0x800C1B60;
 
-class St0aFamiliesTest : public port_test::OverlayTest {
+class St0aFamiliesTest : public port_test::StageLibraryTest {
  protected:
-  St0aFamiliesTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aFamiliesTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     poke8(kStageByte, 0x0A);
     for (const char* quiet : {"func_800341BC", "func_80051BAC", "func_8002C8CC", "Sound_call2",

@@ -52,11 +52,6 @@ class St0aArenaTest : public port_test::StageLibraryTest {
       return full ? 0u : kEve;
     });
   }
-  std::vector<uint32_t> args_of(const char* name, size_t word = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[word]);
-    return out;
-  }
   void watch_at(uint32_t state) {
     fill(kEve, 36, 0);
     poke8(kEve, 1);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_cast_test {
 
@@ -22,14 +22,14 @@ constexpr uint32_t kRibbonRows = 0x801163A4;
 
 constexpr uint32_t kWork = 0x800C3580;
 constexpr uint32_t kBlock = kWork + 1152;
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kRibbon = 0x8009F108;
 // A routine no module holds: recorded and answered.
 constexpr uint32_t kElsewhere = 0x801E0100;
 
-class St0aCastTest : public port_test::OverlayTest {
+class St0aCastTest : public port_test::StageLibraryTest {
  protected:
-  St0aCastTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aCastTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
                               "func_8002FEA4", "func_80031824"})

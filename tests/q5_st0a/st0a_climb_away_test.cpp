@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_climb_away_test {
 
@@ -16,9 +16,9 @@ constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kCut = 0x800C4C51;
 constexpr uint32_t kCutFrames = 0x800C4C58;
 
-class St0aClimbAwayTest : public port_test::OverlayTest {
+class St0aClimbAwayTest : public port_test::StageLibraryTest {
  protected:
-  St0aClimbAwayTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aClimbAwayTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     for (const char* quiet : {"func_8002F9EC", "func_800322A8", "func_80032488", "func_8002FEA4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_cue_test {
 
@@ -26,11 +26,11 @@ constexpr uint32_t kStepTableA = 0x80115948;
 
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kTimer = kWork + 840;
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 
-class St0aCueTest : public port_test::OverlayTest {
+class St0aCueTest : public port_test::StageLibraryTest {
  protected:
-  St0aCueTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aCueTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
                               "func_8002FEA4"})

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_flyer_shot_test {
 
@@ -25,9 +25,9 @@ constexpr uint32_t kFlyer = 0x8009F108;
 constexpr uint32_t kShot = 0x8009CF88;
 constexpr uint32_t kElsewhere = 0x801E0100;
 
-class St0aFlyerShotTest : public port_test::OverlayTest {
+class St0aFlyerShotTest : public port_test::StageLibraryTest {
  protected:
-  St0aFlyerShotTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aFlyerShotTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     for (const char* quiet : {"func_8002FEA4", "func_80031824", "func_80048DAC", "func_800341BC",
                               "func_80037738", "func_8002CA10", "func_80049C24", "func_8002C8CC",

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_fx_common_test {
 
@@ -19,9 +19,9 @@ constexpr uint32_t kSubtypes = 0x80116594;
 constexpr uint32_t kWork = 0x800A3B40;
 constexpr uint32_t kElsewhere = 0x801E0100;
 
-class St0aFxCommonTest : public port_test::OverlayTest {
+class St0aFxCommonTest : public port_test::StageLibraryTest {
  protected:
-  St0aFxCommonTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aFxCommonTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     fill(kWork, 72, 0);
     poke8(kWork, 1);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_grunt_test {
 
@@ -19,9 +19,9 @@ constexpr uint32_t kNpcStates = 0x80115EF0;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kElsewhere = 0x801E0100;
 
-class St0aGruntTest : public port_test::OverlayTest {
+class St0aGruntTest : public port_test::StageLibraryTest {
  protected:
-  St0aGruntTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aGruntTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     for (const char* quiet : {"Sound_call2", "func_80031824", "func_80031618"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

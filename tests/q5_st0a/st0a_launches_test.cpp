@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_launches_test {
 
@@ -50,9 +50,9 @@ constexpr uint32_t kFrameClock = 0x1F800002;
 // A state routine no module holds: recorded and answered.
 constexpr uint32_t kElsewhere = 0x801E0100;
 
-class St0aLaunchTest : public port_test::OverlayTest {
+class St0aLaunchTest : public port_test::StageLibraryTest {
  protected:
-  St0aLaunchTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aLaunchTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     for (const char* quiet :
          {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_8002CA10",

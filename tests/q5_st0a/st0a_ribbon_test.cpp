@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_ribbon_test {
 
@@ -15,9 +15,9 @@ constexpr uint32_t kOwner = 0x800C3580;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kPoints = 0x80182000;
 
-class St0aRibbonTest : public port_test::OverlayTest {
+class St0aRibbonTest : public port_test::StageLibraryTest {
  protected:
-  St0aRibbonTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aRibbonTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031418", [](const port_test::import_call&) { return kWork; });

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0a_roamer_test {
 
@@ -17,9 +17,9 @@ constexpr uint32_t kStates = 0x80116130;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kElsewhere = 0x801E0100;
 
-class St0aRoamerTest : public port_test::OverlayTest {
+class St0aRoamerTest : public port_test::StageLibraryTest {
  protected:
-  St0aRoamerTest() : OverlayTest({&q5_st0a::kModule}) {
+  St0aRoamerTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_8002C8CC", "func_80048E6C", "func_800322A8",
                               "func_80032488"})

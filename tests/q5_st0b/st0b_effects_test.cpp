@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0b_effects_test {
 
 constexpr uint32_t kWork = 0x800A4000;
 constexpr uint32_t kSprites = 0x800A6000;  // where the sprite list hands out records
 
-class St0bEffectsTest : public port_test::OverlayTest {
+class St0bEffectsTest : public port_test::StageLibraryTest {
  protected:
-  St0bEffectsTest() : OverlayTest({&q5_st0b::kModule}) {
+  St0bEffectsTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     fill(kWork, 72, 0);
     fill(kSprites, 0x200, 0);

@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0b_face_cast_test {
 
 constexpr uint32_t kWork = 0x800A4000;  // a 1444-byte work
 constexpr uint32_t kBlock = kWork + 1248;
 constexpr uint32_t kModel = 0x800A8000;
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 // Scripts in the overlay's data window.
 constexpr uint32_t kScriptArea = 0x8011F000;
 
-class St0bFaceCastTest : public port_test::OverlayTest {
+class St0bFaceCastTest : public port_test::StageLibraryTest {
  protected:
-  St0bFaceCastTest() : OverlayTest({&q5_st0b::kModule}) {
+  St0bFaceCastTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_8002F9EC", "func_800322A8", "func_80032488",
                               "func_8002D320"})

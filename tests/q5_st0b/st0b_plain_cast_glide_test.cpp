@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0b_plain_cast_glide_test {
 
 constexpr uint32_t kWork = 0x800A4000;    // the member
 constexpr uint32_t kActor = 0x800A5000;   // the actor in cast slot 0
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kSlot0 = 0x800C4C6C;
 constexpr uint32_t kSpeed = 0x8012034C;
 constexpr uint32_t kFadeRunning = 0x80098A72;
 
-class St0bPlainCastTest : public port_test::OverlayTest {
+class St0bPlainCastTest : public port_test::StageLibraryTest {
  protected:
-  St0bPlainCastTest() : OverlayTest({&q5_st0b::kModule}) {
+  St0bPlainCastTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0b_props_test {
 
 constexpr uint32_t kWork = 0x8009FC48;  // a 960-byte work
 
-class St0bPropsTest : public port_test::OverlayTest {
+class St0bPropsTest : public port_test::StageLibraryTest {
  protected:
-  St0bPropsTest() : OverlayTest({&q5_st0b::kModule}) {
+  St0bPropsTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     fill(kWork, 960, 0);
     // The ramps' sub-state tables as the overlay's data holds them.

@@ -9,26 +9,21 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0b_roster_test {
 
 // A 960-byte work and the event state.
 constexpr uint32_t kWork = 0x8009FC48;
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 // A routine no module holds: recorded and answered.
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class St0bRosterTest : public port_test::OverlayTest {
+class St0bRosterTest : public port_test::StageLibraryTest {
  protected:
-  St0bRosterTest() : OverlayTest({&q5_st0b::kModule}) {
+  St0bRosterTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
-  }
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
   }
 };
 

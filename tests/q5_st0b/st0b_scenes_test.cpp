@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0b_scenes_test {
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kSlots = 0x800C4C6C;
 constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -24,9 +24,9 @@ constexpr uint32_t kCameraY = 0x800BC7D4;
 constexpr uint32_t kCastWorks = 0x800A0000;
 constexpr uint32_t kFx = 0x800AC000;  // 72-byte works, 0x48 apart
 
-class St0bScenesTest : public port_test::OverlayTest {
+class St0bScenesTest : public port_test::StageLibraryTest {
  protected:
-  St0bScenesTest() : OverlayTest({&q5_st0b::kModule}) {
+  St0bScenesTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     for (const char* quiet :
          {"func_8001E6C0", "Obj_work_flag_change", "func_80017C30", "Cd_read_comb",
@@ -59,11 +59,6 @@ class St0bScenesTest : public port_test::OverlayTest {
     // The prim buffer for the screen tint.
     poke32(0x1F800070, 0x800B8000);
     poke32(0x80098934, 0x800B9000);
-  }
-  std::vector<uint32_t> args_of(const std::string& name, size_t arg = 0) const {
-    std::vector<uint32_t> out;
-    for (const auto& c : calls_of(name)) out.push_back(c.args[arg]);
-    return out;
   }
   void step(uint32_t entry, int32_t frame) {
     poke32(kEvent + 16, uint32_t(frame));

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st0b_sky_follower_floater_test {
 
 constexpr uint32_t kWork = 0x800A4000;
 constexpr uint32_t kActor = 0x800A5000;
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kSlot0 = 0x800C4C6C;
 constexpr uint32_t kWaveTable = 0x800BBCF8;
 constexpr uint32_t kAltitudes = 0x80800040;
@@ -22,9 +22,9 @@ constexpr uint32_t kMain = 0x8010E36C;
 constexpr uint32_t kCue222 = 0x8010E5F0, kCue100_380 = 0x8010E698, kCue100_280 = 0x8010E72C,
                    kCue30_140 = 0x8010E7C0;
 
-class St0bSkyTest : public port_test::OverlayTest {
+class St0bSkyTest : public port_test::StageLibraryTest {
  protected:
-  St0bSkyTest() : OverlayTest({&q5_st0b::kModule}) {
+  St0bSkyTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "ScaleMatrix"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -1,26 +1,22 @@
-// What the northern forest's tests share: the q5_st0c module loaded on a
-// synthetic image, scenario flags read and written where the game keeps
-// them, and the calls that leave the module read back by address or name.
+// What the northern forest's tests share: the stage-test base with the
+// q5_st0c module loaded on a synthetic image, and the room and event
+// records under the stage's names.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <vector>
 
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
 
 namespace st0c_fixture {
 
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
-constexpr uint32_t kRoomWork = 0x800989F8;
-constexpr uint32_t kRoomStep = kRoomWork + 4;
-constexpr uint32_t kRoomByte = 0x800C1B61;
-constexpr uint32_t kRoomEventByte = 0x800C1B62;
-constexpr uint32_t kEventState = 0x800C4C48;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
+constexpr uint32_t kEventState = port_test::kStageEventState;
 constexpr uint32_t kCastSlots = kEventState + 36;
 
 class St0cTest : public port_test::StageLibraryTest {

@@ -52,12 +52,6 @@ class St0dBoatRowsTest : public st0d_fixture::St0dTest {
     poke32(kExt + 44, at);
     poke16(kExt + 4, 0);
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
   uint32_t distance = 1000;
 };
 
