@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st10_library_test {
 
@@ -27,9 +27,9 @@ constexpr uint32_t kShot = 0x8009CF88;
 constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kElsewhere = 0x801E0100;
 
-class St10LibraryTest : public port_test::OverlayTest {
+class St10LibraryTest : public port_test::StageLibraryTest {
  protected:
-  St10LibraryTest() : OverlayTest({&q5_st10::kModule}) {
+  St10LibraryTest() : StageLibraryTest({&q5_st10::kModule}) {
     load(&q5_st10::kModule);
     for (const char* quiet : {"func_8002FEA4", "func_80031824", "func_800341BC", "func_80037738",
                               "func_8002CA10", "func_80049C24", "func_8002C8CC", "func_80032488",

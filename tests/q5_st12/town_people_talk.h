@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace town_people_talk {
 
@@ -35,10 +35,10 @@ struct talk_copy {
 };
 inline void PrintTo(const talk_copy& c, std::ostream* os) { *os << c.stage; }
 
-class TownPeopleTalk : public port_test::OverlayTest,
+class TownPeopleTalk : public port_test::StageLibraryTest,
                        public testing::WithParamInterface<talk_copy> {
  protected:
-  TownPeopleTalk() : OverlayTest({GetParam().module}) {
+  TownPeopleTalk() : StageLibraryTest({GetParam().module}) {
     load(GetParam().module);
     // The full turn toward the player (rate 2048) is -800: the rate is 100;
     // a limited turn answers `turn`.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace town_roamer_rows {
 
@@ -36,10 +36,10 @@ struct roamer_copy {
 };
 inline void PrintTo(const roamer_copy& c, std::ostream* os) { *os << c.stage; }
 
-class TownRoamerRows : public port_test::OverlayTest,
+class TownRoamerRows : public port_test::StageLibraryTest,
                        public testing::WithParamInterface<roamer_copy> {
  protected:
-  TownRoamerRows() : OverlayTest({GetParam().module}) {
+  TownRoamerRows() : StageLibraryTest({GetParam().module}) {
     load(GetParam().module);
     for (const char* quiet : {"func_8002C8CC", "func_8002F9C4", "func_800322A8", "Sound_call2"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

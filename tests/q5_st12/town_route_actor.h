@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace town_route_actor {
 
@@ -30,10 +30,10 @@ struct route_copy {
 };
 inline void PrintTo(const route_copy& c, std::ostream* os) { *os << c.stage; }
 
-class TownRouteActor : public port_test::OverlayTest,
+class TownRouteActor : public port_test::StageLibraryTest,
                        public testing::WithParamInterface<route_copy> {
  protected:
-  TownRouteActor() : OverlayTest({GetParam().module}) {
+  TownRouteActor() : StageLibraryTest({GetParam().module}) {
     load(GetParam().module);
     for (const char* quiet : {"func_8002F9C4", "func_8002FEA4", "RotMatrixYXZ", "Sound_call2",
                               "func_800318D8", "func_80037738", "Sce_flag_on"})

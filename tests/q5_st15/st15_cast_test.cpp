@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st15_cast_test {
 
@@ -22,9 +21,9 @@ constexpr uint32_t kSetupE = 0x80101DF8;
 constexpr uint32_t kRunE = 0x80101FA4;
 constexpr uint32_t kFrameRec = 0x80170000;
 
-class St15CastTest : public port_test::OverlayTest {
+class St15CastTest : public port_test::StageLibraryTest {
  protected:
-  St15CastTest() : OverlayTest({&q5_st15::kModule}) {
+  St15CastTest() : StageLibraryTest({&q5_st15::kModule}) {
     load(&q5_st15::kModule);
     for (const char* n : {"func_8002F9C4", "func_800322A8", "func_80030150", "func_80032488",
                           "func_8002FEA4", "MulMatrix"})
@@ -39,11 +38,6 @@ class St15CastTest : public port_test::OverlayTest {
     // what the slot held.
     as_allocated(kWork, true);
     poke32(kWork + 152, kFrameRec);
-  }
-  std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
   }
 };
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st15_rows_test {
 
 using std::vector;
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kCast = 0x80140000;
 constexpr uint32_t kRequest = 0x800C356C, kStage = 0x800C356E, kRoom = 0x800C356F;
 constexpr int kKeep = INT_MIN;
@@ -42,9 +42,9 @@ const script_case kScripts[] = {
     {"a8 at 5", 0x801007B8, 5, kKeep, {{}, {}, {}, {}, {}, {}}},
 };
 
-class St15RowsTest : public port_test::OverlayTest {
+class St15RowsTest : public port_test::StageLibraryTest {
  protected:
-  St15RowsTest() : OverlayTest({&q5_st15::kModule}) {
+  St15RowsTest() : StageLibraryTest({&q5_st15::kModule}) {
     load(&q5_st15::kModule);
     for (const char* n : {"func_8002F9C4", "func_800322A8"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });

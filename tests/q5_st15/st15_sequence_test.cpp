@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st15_sequence_test {
 
@@ -26,10 +26,10 @@ constexpr uint32_t kCast0Set4 = 0x80100534;
 constexpr uint32_t kTimeShow = 0x801008BC;
 constexpr uint32_t kEventA = 0x80100B34;
 
-constexpr uint32_t kRoomWork = 0x800989F8;
-constexpr uint32_t kStepWord = 0x800989FC;
-constexpr uint32_t kRoom = 0x800C1B61;
-constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kStepWord = port_test::kStageRoomStep;
+constexpr uint32_t kRoom = port_test::kStageRoomByte;
+constexpr uint32_t kEv = port_test::kStageEventState;
 constexpr uint32_t kEvStep = kEv + 4;
 constexpr uint32_t kEvSub = kEv + 5;
 constexpr uint32_t kEvCut = kEv + 8;
@@ -51,9 +51,9 @@ const char* const kRecorded[] = {
     "func_80039820", "func_80042238", "func_80042314", "MojiTaskExec", "MojiTaskKill",
     "func_8005DC10", "func_80067B7C"};
 
-class St15SeqTest : public port_test::OverlayTest {
+class St15SeqTest : public port_test::StageLibraryTest {
  protected:
-  St15SeqTest() : OverlayTest({&q5_st15::kModule}) {
+  St15SeqTest() : StageLibraryTest({&q5_st15::kModule}) {
     load(&q5_st15::kModule);
     for (const char* n : kRecorded)
       answer_import(n, [this, n](const port_test::import_call&) {
@@ -75,11 +75,6 @@ class St15SeqTest : public port_test::OverlayTest {
   }
   static uint32_t work(uint32_t s) { return kPool960 + 960 * s; }
   bool shown(uint32_t s) { return (peek8(work(s)) & 2) != 0; }
-  std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const port_test::import_call& c : import_calls) out.push_back(c.name);

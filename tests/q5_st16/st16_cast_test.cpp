@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st16_cast_test {
 
@@ -19,9 +18,9 @@ constexpr uint32_t kCut = 0x800C4C50;
 constexpr uint32_t kSubCut = 0x800C4C51;
 constexpr uint32_t kFx = 0x800A3B40;
 
-class St16CastTest : public port_test::OverlayTest {
+class St16CastTest : public port_test::StageLibraryTest {
  protected:
-  St16CastTest() : OverlayTest({&q5_st16::kModule}) {
+  St16CastTest() : StageLibraryTest({&q5_st16::kModule}) {
     load(&q5_st16::kModule);
     for (const char* n : {"func_80017C30", "func_8002F9C4", "func_800322A8", "func_80032488",
                           "func_8002FEA4", "func_80030150", "func_80032538", "func_800334C4",
@@ -39,11 +38,6 @@ class St16CastTest : public port_test::OverlayTest {
     // hover's base height and the craft's timer start at 0 as the
     // allocator leaves them; the rest keeps what the slot held.
     as_allocated(kWork, true);
-  }
-  std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
   }
   int16_t base() { return int16_t(peek16(kWork + 14)); }
   uint32_t next_fx = kFx;

@@ -3,17 +3,16 @@
 
 #include <cstdint>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st16_events_test {
 
 constexpr uint32_t kEventA = 0x801006A8;
 constexpr uint32_t kEventB = 0x80100C84;
-constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kEv = port_test::kStageEventState;
 constexpr uint32_t kEvStep = kEv + 4;
 constexpr uint32_t kEvOnce = kEv + 5;
 constexpr uint32_t kEvMark = kEv + 10;
@@ -21,14 +20,13 @@ constexpr uint32_t kEvFrame = kEv + 16;
 constexpr uint32_t kEvCast = kEv + 36;
 constexpr uint32_t kEvScript = kEv + 164;
 constexpr uint32_t kFade = 0x80098A72;
-constexpr uint32_t kSelector = 0x800C1B62;
-constexpr uint32_t kFlags = 0x800BE378;
+constexpr uint32_t kSelector = port_test::kStageRoomEventByte;
 constexpr uint32_t kPool960 = 0x8009F108;
 constexpr uint32_t kScriptRec = 0x80170000;
 
-class St16EventTest : public port_test::OverlayTest {
+class St16EventTest : public port_test::StageLibraryTest {
  protected:
-  St16EventTest() : OverlayTest({&q5_st16::kModule}) {
+  St16EventTest() : StageLibraryTest({&q5_st16::kModule}) {
     load(&q5_st16::kModule);
     for (const char* n : {"func_8001DDE4", "func_8001E6C0", "func_8001B33C", "func_8001D58C",
                           "func_80017C30", "func_8001EAE8", "func_8001EC0C", "func_8001F070",
@@ -41,18 +39,13 @@ class St16EventTest : public port_test::OverlayTest {
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     poke32(kEvScript, kScriptRec);
   }
-  void set_flag33() { poke8(kFlags + 4, peek8(kFlags + 4) | 0x40); }
+  void set_flag33() { set_flag(33); }
   static uint32_t work(uint32_t s) { return kPool960 + 960 * s; }
   void cast() {
     for (uint32_t s = 0; s < 3; ++s) {
       poke32(kEvCast + 4 * s, work(s));
       poke8(work(s), 0x40);
     }
-  }
-  std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
   }
   uint32_t skip = 0, random = 0;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st18_actor_rows_test {
 
@@ -17,23 +17,15 @@ using std::vector;
 constexpr uint32_t kWork = 0x801A2000;
 constexpr uint32_t kFx = 0x800A3B40;
 
-class St18ActorRowsTest : public port_test::OverlayTest {
+class St18ActorRowsTest : public port_test::StageLibraryTest {
  protected:
-  St18ActorRowsTest() : OverlayTest({&q5_st18::kModule}) {
+  St18ActorRowsTest() : StageLibraryTest({&q5_st18::kModule}) {
     load(&q5_st18::kModule);
     for (const char* n : {"func_80031988", "func_80031618", "func_8002F9C4", "func_80032538", "func_800334C4"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
   }
   static uint8_t pat(uint32_t i) { return uint8_t(0x4F + 67 * i); }
-  // The names of the recorded imports among `names`, in call order.
-  vector<std::string> import_order(const vector<std::string>& names) const {
-    vector<std::string> out;
-    for (const port_test::import_call& c : import_calls)
-      for (const std::string& n : names)
-        if (c.name == n) out.push_back(n);
-    return out;
-  }
 };
 
 TEST_F(St18ActorRowsTest, SparkAndEmitterReleaseTheirOwnWork) {

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st18_scene_test {
 
@@ -19,9 +18,9 @@ constexpr uint32_t kEve = 0x800A2D08;
 constexpr uint32_t kFrameRec = 0x80170000;
 constexpr uint32_t kSlot3Work = 0x8009F108 + 960 * 3;
 
-class St18SceneTest : public port_test::OverlayTest {
+class St18SceneTest : public port_test::StageLibraryTest {
  protected:
-  St18SceneTest() : OverlayTest({&q5_st18::kModule}) {
+  St18SceneTest() : StageLibraryTest({&q5_st18::kModule}) {
     load(&q5_st18::kModule);
     for (const char* n : {"func_8001DDE4", "func_8002F9C4", "func_800322A8", "func_80030150",
                           "func_80032488", "func_8002FEA4", "func_80031988", "RotMatrixY",
@@ -56,11 +55,6 @@ class St18SceneTest : public port_test::OverlayTest {
     put_fields(w, {{0, 1, 1}, {2, 1, 14}, {3, 1, subtype}, {6, 1, 0x23}, {12, 1, 0},
                    {28, 2, uint16_t(x)}, {30, 2, uint16_t(y)}, {32, 2, uint16_t(z)},
                    {40, 2, uint16_t(r)}});
-  }
-  std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
   }
   uint32_t alloc72 = kSpark, allocEve = kEve, sheet = 0x80180000;
 };

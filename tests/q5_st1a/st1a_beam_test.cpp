@@ -209,7 +209,7 @@ TEST_F(St1aBeamTest, TheBeamGrowsBrightensAndEndsOnRequest) {
   EXPECT_EQ(peek32(beam + 120), kCollision);
   EXPECT_EQ(words(beam + 204, 16), std::vector<uint32_t>(16, 0));
   EXPECT_TRUE(segments.empty());
-  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{beam, 0}}));
+  EXPECT_EQ(leading_args("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{beam, 0}}));
   std::vector<int32_t> lengths;
   for (int i = 0; i < 9; ++i) {
     call(kClass, beam);
@@ -234,7 +234,7 @@ TEST_F(St1aBeamTest, TheBeamGrowsBrightensAndEndsOnRequest) {
   forget_calls();
   poke8(beam + 14, 1);
   call(kClass, beam);
-  EXPECT_EQ(args_of("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{beam}}));
+  EXPECT_EQ(leading_args("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{beam}}));
   EXPECT_TRUE(calls_of("func_80036294").empty());
 }
 

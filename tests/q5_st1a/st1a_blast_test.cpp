@@ -54,15 +54,15 @@ TEST_F(St1aBlastTest, SetUpBindsTheModelSpinsAndRegisters) {
   EXPECT_EQ(peek8(blast + 8), 1u);
   EXPECT_EQ(peek8(blast + 2), 50u);
   EXPECT_EQ(peek8(blast) & 6, 6u);
-  EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{blast, 0x80133108}));
+  EXPECT_EQ(leading_args("func_8002F9C4", 2)[0], (std::vector<uint32_t>{blast, 0x80133108}));
   EXPECT_EQ(peek_s16(blast + 70), -100);
   EXPECT_EQ(peek_s16(blast + 78), -10);
   EXPECT_EQ(peek_s32(blast + 32), -20 * 65536);
   EXPECT_EQ(peek32(blast + 180), 0x02808080u);
   EXPECT_EQ(peek8(blast + 9), 3u);
-  EXPECT_EQ(args_of("RotMatrixY", 2)[0], (std::vector<uint32_t>{768, blast + 140}));
+  EXPECT_EQ(leading_args("RotMatrixY", 2)[0], (std::vector<uint32_t>{768, blast + 140}));
   EXPECT_EQ(peek16(blast + 140), 512u);
-  EXPECT_EQ(args_of("func_800341BC", 9)[0],
+  EXPECT_EQ(leading_args("func_800341BC", 9)[0],
             (std::vector<uint32_t>{blast + 20, 64, 0, 0xA000, 70, blast + 196, 0x04000040, 0, 128}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(St1aBlastTest, TheDropFollowsThePlayerThenLandsAtZero) {
   call(kMove, blast);
   EXPECT_EQ(peek8(blast + 8), 2u);
   EXPECT_EQ(peek8(blast + 10), 8u);
-  EXPECT_EQ(args_of("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{505, blast + 20}}));
+  EXPECT_EQ(leading_args("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{505, blast + 20}}));
   EXPECT_EQ(peek8(kFx), 5u);
   EXPECT_EQ(peek8(kFx + 2), 29u);
   EXPECT_EQ(peek8(kFx + 3), 2u);
@@ -142,7 +142,7 @@ TEST_F(St1aBlastTest, TheFadeDimsByScaleAndReleasesOnItsEighthFrame) {
   EXPECT_EQ(colours, (std::vector<uint32_t>{0x02808080, 0x02707070, 0x02606060, 0x02505050,
                                             0x02404040, 0x02303030, 0x02202020, 0x02101010,
                                             0x02000000}));
-  EXPECT_EQ(args_of("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{blast}}));
+  EXPECT_EQ(leading_args("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{blast}}));
   EXPECT_EQ(peek_s16(blast + 174), 100 - 9 * 128);
 }
 
@@ -174,7 +174,7 @@ TEST_F(St1aBlastTest, TheSkimLaysCloudsUntilTheGroundRises) {
     expect_svector(kFx + 56, 612, -2, -56);
     ground = -18;
     call(kClass, blast);
-    EXPECT_EQ(args_of("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{blast}}));
+    EXPECT_EQ(leading_args("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{blast}}));
     expect_svector(blast + 20, 612, -2, -56);
     answer_import("func_80048EA4", [](const port_test::import_call&) { return 0u; });
   }
@@ -191,7 +191,7 @@ TEST_F(St1aBlastTest, TheHitVolumeRowRegistersAndClearsTheRecord) {
   for (uint32_t i = 0; i < 4; ++i) after[196 + i] = 0;
   const uint32_t slot = peek8(blast + 1);
   call(0x80122000, blast);
-  EXPECT_EQ(args_of("func_800341BC", 9),
+  EXPECT_EQ(leading_args("func_800341BC", 9),
             (std::vector<std::vector<uint32_t>>{
                 {blast + 20, 64, 0, 0xA000, slot, blast + 196, 0x04000040, 0, 128}}));
   EXPECT_EQ(bytes(blast, 268), after);

@@ -197,11 +197,11 @@ TEST_F(St1aBossPartTest, LandingShakesOnceAndSounds480OnlyWithItsEffect) {
     EXPECT_EQ(peek8(kOwner + 15) & 0x20, 0x20u);
     EXPECT_EQ(calls_of("Sound_call2").size(), c.effect ? 1u : 0u);
     if (c.effect) {
-      EXPECT_EQ(args_of("Swing_Camera2", 4)[0], (std::vector<uint32_t>{16, 1024, 8192, part + 20}));
+      EXPECT_EQ(leading_args("Swing_Camera2", 4)[0], (std::vector<uint32_t>{16, 1024, 8192, part + 20}));
       EXPECT_EQ(peek16(kFx2 + 2), 0x0680u);
       EXPECT_EQ(peek8(kFx2 + 15), 2u);
       expect_svector(kFx2 + 56, 7, -40, 9);
-      EXPECT_EQ(args_of("Sound_call2", 2)[0], (std::vector<uint32_t>{480, part + 20}));
+      EXPECT_EQ(leading_args("Sound_call2", 2)[0], (std::vector<uint32_t>{480, part + 20}));
     }
   }
 }
@@ -279,9 +279,9 @@ TEST_F(St1aBossPartTest, TheThrustFliesDistanceOver112ThenFades) {
     }
     EXPECT_EQ(moves, c.moves_before_fade);
     EXPECT_EQ(peek32(part + 180), 0x2E505050u);
-    EXPECT_EQ(args_of("func_8002FFC4", 6)[0],
+    EXPECT_EQ(leading_args("func_8002FFC4", 6)[0],
               (std::vector<uint32_t>{part + 20, part + 28, 1024, 96 << 4, 0, 0}));
-    EXPECT_EQ(args_of("Sound_call2", 2)[0], (std::vector<uint32_t>{474, part + 20}));
+    EXPECT_EQ(leading_args("Sound_call2", 2)[0], (std::vector<uint32_t>{474, part + 20}));
   }
 }
 
@@ -299,7 +299,7 @@ TEST_F(St1aBossPartTest, TheThrustVanishesAndReturnsOnBit2) {
   EXPECT_EQ(peek32(part + 180), 0x2E000000u);
   EXPECT_EQ(peek8(part) & 2, 0u);
   EXPECT_EQ(peek8(kOwner + 12), 2u);
-  EXPECT_EQ(args_of("Sound_call2", 2).back(), (std::vector<uint32_t>{475, part + 20}));
+  EXPECT_EQ(leading_args("Sound_call2", 2).back(), (std::vector<uint32_t>{475, part + 20}));
   call(kThrust, part);
   EXPECT_EQ(peek8(part + 10), 3u);
   poke8(kOwner + 14, 4);

@@ -56,10 +56,10 @@ class St1aDoorTest : public St1aTest {
     put_svector(door + 56, 1000, 0, 1280);
   }
   // The swaps (cell, key) made since the last forget_calls.
-  std::vector<std::vector<uint32_t>> swaps() const { return args_of("func_8003AC9C", 2); }
+  std::vector<std::vector<uint32_t>> swaps() const { return leading_args("func_8003AC9C", 2); }
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
-    for (const auto& a : args_of("Sound_call", 1)) out.push_back(a[0]);
+    for (const auto& a : leading_args("Sound_call", 1)) out.push_back(a[0]);
     return out;
   }
   uint32_t door = 0, leaf_slot = 0, leaf = 0;
@@ -172,7 +172,7 @@ TEST_F(St1aDoorTest, TheExaminedDoorAsksAndOpensOnlyWithItsFlag) {
     EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
     poke32(kMojiMask, 0);
     call(kRuns[d.subtype], door);
-    EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, d.message}}));
+    EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, d.message}}));
     EXPECT_EQ(peek8(kRequests), 0u);
     EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
     // The negative answer: the flag still clear.
@@ -243,7 +243,7 @@ TEST_F(St1aDoorTest, Door4OpensOnTheQuakeSignal) {
   call(kRuns[4], door);
   call(kRuns[4], door);
   call(kRuns[4], door);
-  EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 19}}));
+  EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 19}}));
   EXPECT_EQ(peek8(door + 9), 0u);
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
   poke16(kQuakeSignal, 1);
@@ -254,7 +254,7 @@ TEST_F(St1aDoorTest, Door4OpensOnTheQuakeSignal) {
   EXPECT_EQ(peek8(door + 8), 2u);
   EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{(kPointsA + 32) & 0xFFF, 0x10060100},
                                                           {(kPointsB + 32) & 0xFFF, 0x10060102}}));
-  EXPECT_EQ(args_of("MojiTaskExec2", 2).size(), 1u);
+  EXPECT_EQ(leading_args("MojiTaskExec2", 2).size(), 1u);
 }
 
 TEST_F(St1aDoorTest, ThePlainDoorShrinksOnItsCue) {
@@ -293,7 +293,7 @@ TEST_F(St1aDoorTest, TheMatrixScalesTheWidthAndTurnsTheSecondLeaf) {
   });
   call(kMatrix, door);
   EXPECT_EQ(scale, (std::vector<int32_t>{2048, 4096, 4096}));
-  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{2048, door + 24}}));
+  EXPECT_EQ(leading_args("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{2048, door + 24}}));
 }
 
 // The see-through test on the real runner and engine: an identity camera
@@ -339,7 +339,7 @@ TEST_F(St1aDoorFadeTest, TheDoorDarkensOnlyWithThePlayerBehindItOnScreen) {
     EXPECT_EQ(call(kFade, door), c.colour);
     EXPECT_EQ(peek32(door + 64), c.colour);
   }
-  const auto runs = args_of("port_asm_run", 1);
+  const auto runs = leading_args("port_asm_run", 1);
   ASSERT_EQ(runs.size(), 16u * 8);
   for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], 0x809E0D1C + 16 * k);
 }

@@ -72,7 +72,7 @@ TEST_F(St1aEventsTest, TheQuakeWaitsForTheTriggerAndReleasesOnANo) {
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   poke32(kMojiMask, 0);
   call(kQuake, work);
-  EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 1}}));
+  EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 1}}));
   EXPECT_EQ(peek8(kVisit), 0u);
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
   call(kQuake, work);
@@ -91,7 +91,7 @@ TEST_F(St1aEventsTest, TheQuakeRunsNinetyCallsThenSignalsDoor4) {
   // A swing that dies out within its frame.
   answer_import("Swing_Camera2", [](const port_test::import_call&) { return 0u; });
   call(kQuake, work);
-  EXPECT_EQ(args_of("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{520, 0, 0}}));
+  EXPECT_EQ(leading_args("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{520, 0, 0}}));
   EXPECT_EQ(step(), 4u);
   int frames = 0;
   while (step() == 4 && frames < 200) {
@@ -100,12 +100,12 @@ TEST_F(St1aEventsTest, TheQuakeRunsNinetyCallsThenSignalsDoor4) {
   }
   EXPECT_EQ(frames, 92);  // swings on the even calls 0 .. 90, the end on call 91
   EXPECT_EQ(calls_of("Swing_Camera2").size(), 46u);
-  EXPECT_EQ(args_of("Swing_Camera2", 4)[0], (std::vector<uint32_t>{4, 512, 1024, 0x800B51C4}));
+  EXPECT_EQ(leading_args("Swing_Camera2", 4)[0], (std::vector<uint32_t>{4, 512, 1024, 0x800B51C4}));
   EXPECT_EQ(peek32(work + 28), 92u);
-  EXPECT_EQ(args_of("Sound_call", 1).back(), (std::vector<uint32_t>{521}));
+  EXPECT_EQ(leading_args("Sound_call", 1).back(), (std::vector<uint32_t>{521}));
   call(kQuake, work);
   EXPECT_EQ(peek16(kQuakeSignal), 1u);
-  EXPECT_EQ(args_of("MojiTaskExec2", 2).back(), (std::vector<uint32_t>{0, 29}));
+  EXPECT_EQ(leading_args("MojiTaskExec2", 2).back(), (std::vector<uint32_t>{0, 29}));
   poke32(kMojiMask, kWindow0Open);
   call(kQuake, work);
   EXPECT_EQ(state(), 0u);
@@ -172,7 +172,7 @@ TEST_F(St1aEventsTest, Message27ShowsOnceAndHoldsThePlayer) {
   call(kMessage27, work);
   call(kMessage27, work);
   call(kMessage27, work);
-  EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 27}}));
+  EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 27}}));
   EXPECT_TRUE(flag(109));
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
   call(kMessage27, work);
@@ -206,7 +206,7 @@ TEST_F(St1aEventsTest, HintsShowOncePerVisitInWindow4) {
     poke32(kMojiMask, 0);
     call(c.routine, work);
     call(c.routine, work);
-    EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{4, c.message}}));
+    EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{4, c.message}}));
     EXPECT_EQ(peek8(kVisit), c.bit);
     EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
     call(c.routine, work);
@@ -224,7 +224,7 @@ TEST_F(St1aEventsTest, AFinishedScriptIsReleased) {
   put_words(kStates, {kQuake, kRelease});
   poke8(work + 8, 1);
   call(kStateDispatch, work);
-  EXPECT_EQ(args_of("Close_EVE_WORK", 1), (std::vector<std::vector<uint32_t>>{{work}}));
+  EXPECT_EQ(leading_args("Close_EVE_WORK", 1), (std::vector<std::vector<uint32_t>>{{work}}));
 }
 
 }  // namespace st1a_events_test

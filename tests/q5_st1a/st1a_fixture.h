@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1a_test {
 
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kWindow0Open = 0x08000000;
 constexpr uint32_t kLevelByte = 0x800C1B6B;
@@ -37,9 +36,9 @@ constexpr uint32_t slot_bit(uint32_t n) { return 0x80000000u >> n; }
 // A routine address no loaded module holds: its calls are recorded.
 constexpr uint32_t kRoutineA = 0x801E0100;
 
-class St1aTest : public port_test::OverlayTest {
+class St1aTest : public port_test::StageLibraryTest {
  protected:
-  St1aTest() : OverlayTest({&q5_st1a::kModule}) {
+  St1aTest() : StageLibraryTest({&q5_st1a::kModule}) {
     load(&q5_st1a::kModule);
     empty_sound_queue();
     for (const char* name : {"RotMatrixY", "ScaleMatrix", "func_8002F9C4", "func_800341BC",
@@ -47,12 +46,6 @@ class St1aTest : public port_test::OverlayTest {
                              "func_8003AC9C", "func_80048C60"})
       answer_import(name, [](const port_test::import_call&) { return 1u; });
   }
-
-  void set_flag(uint32_t n, bool on = true) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   // Slot n of a pool taken, its work cleared but for its slot id.
   uint32_t take(const pool& p, uint32_t n, uint32_t slot_id = 0) {
@@ -66,19 +59,14 @@ class St1aTest : public port_test::OverlayTest {
     return (peek32(p.pending + 4 * (n / 32)) & slot_bit(n % 32)) != 0 && peek8(p.work(n)) == 0;
   }
 
-  // The arguments of each recorded call of an import, `words` of each.
-  std::vector<std::vector<uint32_t>> args_of(const std::string& name, uint32_t words) const {
+  // The first `words` arguments of each recorded call of an import.
+  std::vector<std::vector<uint32_t>> leading_args(const std::string& name, uint32_t words) const {
     std::vector<std::vector<uint32_t>> out;
     for (const port_test::import_call& c : calls_of(name)) {
       std::vector<uint32_t> a;
       for (uint32_t i = 0; i < words; ++i) a.push_back(c.args[i]);
       out.push_back(a);
     }
-    return out;
-  }
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
     return out;
   }
   void forget_calls() {

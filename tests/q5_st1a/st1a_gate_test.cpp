@@ -40,7 +40,7 @@ class St1aGateTest : public St1aTest {
     poke8(kPlActionFlags, 0);
     put_svector(gate + 56, 100, 0, 500);
   }
-  std::vector<std::vector<uint32_t>> swaps() const { return args_of("func_8003AC9C", 2); }
+  std::vector<std::vector<uint32_t>> swaps() const { return leading_args("func_8003AC9C", 2); }
   uint32_t sub() { return peek8(gate + 9); }
   // The gate set up and run to its open leaf (sub-state 5 done).
   void open_with_facing(int16_t facing) {
@@ -113,7 +113,7 @@ TEST_F(St1aGateTest, FacingThroughWalksAtOnceAndTheWalkEndsAt769) {
   EXPECT_EQ(peek8(kPlActionFlags) & 0x20, 0x20u);
   EXPECT_EQ(peek16(kScripted), 0u);
   for (int i = 0; i < 32; ++i) call(kPassRun, gate);
-  EXPECT_EQ(args_of("Sound_call", 1), (std::vector<std::vector<uint32_t>>{{261}, {389}}));
+  EXPECT_EQ(leading_args("Sound_call", 1), (std::vector<std::vector<uint32_t>>{{261}, {389}}));
   EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{kPointA & 0xFFF, 0x10060400},
                                                           {kPointB & 0xFFF, 0x10060500}}));
   EXPECT_EQ(sub(), 8u);
@@ -123,7 +123,7 @@ TEST_F(St1aGateTest, FacingThroughWalksAtOnceAndTheWalkEndsAt769) {
   call(kPassRun, gate);
   EXPECT_EQ(sub(), 9u);
   EXPECT_EQ(peek16(kScripted), 0x0040u);
-  EXPECT_EQ(args_of("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
+  EXPECT_EQ(leading_args("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
   poke16(kPlZ, 769);
   call(kPassRun, gate);
   EXPECT_EQ(sub(), 10u);
@@ -222,12 +222,12 @@ TEST_F(St1aGateTest, TheSealSpinsWithItsRingAndParticles) {
   forget_calls();
   call(kMatrix, seal);
   EXPECT_EQ(scale, (std::vector<int32_t>{1536, 1536, 1536}));
-  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{2, seal + 24}}));
+  EXPECT_EQ(leading_args("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{2, seal + 24}}));
   poke8(gate + 14, 8);
   poke8(gate + 13, 1);
   call(kMatrix, gate);
   EXPECT_EQ(scale, (std::vector<int32_t>{1024, 4096, 4096}));
-  EXPECT_EQ(args_of("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, gate + 24}));
+  EXPECT_EQ(leading_args("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, gate + 24}));
 }
 
 }  // namespace st1a_gate_test

@@ -81,7 +81,7 @@ TEST_F(St1aMissileFlightTest, AContactFrameStillPuffsHomesAndRegisters) {
   EXPECT_EQ(peek_s16(missile + 72), 4096 * 64 / 16);
   expect_svector(missile + 20, 10, -100, 20 + 64);
   EXPECT_EQ(peek16(missile + 110), 74u);
-  EXPECT_EQ(args_of("func_800341BC", 9)[0],
+  EXPECT_EQ(leading_args("func_800341BC", 9)[0],
             (std::vector<uint32_t>{missile + 20, 100, 0, 0xA000, 33, missile + 196, 0x040A0040, 0, 128}));
   // A contact of 0x7FFF without a touch on record does not end the flight.
   poke8(missile + 8, 5);
@@ -195,7 +195,7 @@ TEST_F(St1aMissileFlightTest, FlashPuffAndFogRunTheirFrames) {
     put_svector(missile + 44, 0, 150, 9);
     poke16(missile + 50, 1000);
     for (int i = 0; i < 3; ++i) call(routine, missile);
-    EXPECT_EQ(args_of("func_80036A88", 4),
+    EXPECT_EQ(leading_args("func_80036A88", 4),
               (std::vector<std::vector<uint32_t>>{{0, 150, 9, 1000}, {50, 100, 4, 2000}, {100, 50, 0, 3000}}));
     EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
   }

@@ -58,7 +58,7 @@ TEST_F(St1aMissileTest, SetUpSortsTheSubtypes) {
     EXPECT_EQ(peek8(missile + 8), c.state);
     EXPECT_EQ(calls_of("Sound_call2").size(), c.state == 1 ? 1u : 0u);
   }
-  EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{missile, missile + 3}));
+  EXPECT_EQ(leading_args("func_8002F9C4", 2)[0], (std::vector<uint32_t>{missile, missile + 3}));
   EXPECT_EQ(peek32(missile + 120), kCollision);
   expect_svector(missile + 20, 100, -300, 50);
   expect_svector(missile + 44, 100, -300, 50);
@@ -66,7 +66,7 @@ TEST_F(St1aMissileTest, SetUpSortsTheSubtypes) {
   EXPECT_EQ(peek16(missile + 178), 0u);
   EXPECT_EQ(peek16(missile + 68), 0u);
   EXPECT_EQ(peek16(missile + 72), 0u);
-  EXPECT_EQ(args_of("Sound_call2", 2)[0], (std::vector<uint32_t>{500, missile + 20}));
+  EXPECT_EQ(leading_args("Sound_call2", 2)[0], (std::vector<uint32_t>{500, missile + 20}));
   // The effects' own starts.
   poke8(missile + 3, 0xFE);
   poke8(missile + 8, 0);
@@ -83,7 +83,7 @@ TEST_F(St1aMissileTest, SetUpSortsTheSubtypes) {
   poke8(missile + 8, 0);
   forget_calls();
   call(kInit, missile);
-  EXPECT_EQ(args_of("func_80036B00", 1), (std::vector<std::vector<uint32_t>>{{missile + 44}}));
+  EXPECT_EQ(leading_args("func_80036B00", 1), (std::vector<std::vector<uint32_t>>{{missile + 44}}));
 }
 
 // 16 a frame while the counter is below 30: 464 after 29 frames and still
@@ -113,7 +113,7 @@ TEST_F(St1aMissileTest, ALaunchInTheFirstFrameFliesAtScale16) {
   EXPECT_EQ(peek8(missile + 8), 5u);
   EXPECT_EQ(peek8(missile + 10), 0u);
   EXPECT_EQ(peek8(missile + 12), 0u);
-  EXPECT_EQ(args_of("Sound_call2", 2).back(), (std::vector<uint32_t>{501, missile + 20}));
+  EXPECT_EQ(leading_args("Sound_call2", 2).back(), (std::vector<uint32_t>{501, missile + 20}));
   const auto normal = calls_of("VectorNormalS");
   ASSERT_EQ(normal.size(), 1u);
   EXPECT_EQ(words(normal[0].args[0], 3), (std::vector<uint32_t>{0, 0, 900}));

@@ -49,7 +49,7 @@ TEST_F(St1aPropsTest, TheRisingPanelWaitsForItsExactCueAndRisesIn8Frames) {
   EXPECT_EQ(y(), 256);
   EXPECT_EQ(peek8(work) & 6, 6u);
   EXPECT_EQ(peek32(work + 64), 0x00808080u);
-  EXPECT_EQ(args_of("RotMatrixY", 2).back(), (std::vector<uint32_t>{1024, work + 24}));
+  EXPECT_EQ(leading_args("RotMatrixY", 2).back(), (std::vector<uint32_t>{1024, work + 24}));
   for (auto [cut, steps] : {std::pair{25u, 4u}, std::pair{24u, 5u}, std::pair{25u, 6u}}) {
     event(cut, steps);
     call(kPanelMain, work);
@@ -83,7 +83,7 @@ TEST_F(St1aPropsTest, ThePanelMatrixRowRebuildsTheTurnedIdentity) {
   });
   call(0x8012642C, work);
   EXPECT_EQ(scale, (std::vector<uint32_t>{4096, 4096, 4096}));
-  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{320, work + 24}}));
+  EXPECT_EQ(leading_args("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{320, work + 24}}));
   const int32_t identity[9] = {4096, 0, 0, 0, 4096, 0, 0, 0, 4096};
   for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(peek_s16(work + 24 + 2 * i), identity[i]) << i;
   EXPECT_EQ(words(work + 44, 3), (std::vector<uint32_t>{0, 0, 0}));
@@ -131,7 +131,7 @@ TEST_F(St1aPropsTest, TheLoweringPropDescends436AndWaits) {
   EXPECT_EQ(peek8(work + 2), 59u);
   EXPECT_EQ(y(), 1004);
   EXPECT_EQ(scale, (std::vector<int32_t>{0x2000, 0x2000, 0x2000}));
-  EXPECT_EQ(args_of("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, work + 24}));
+  EXPECT_EQ(leading_args("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, work + 24}));
   // A cue during the descent is not seen.
   event(15, 600);
   for (int i = 0; i < 119; ++i) call(kLowerMain, work);
@@ -174,7 +174,7 @@ TEST_F(St1aPropsTest, TheStaticPropStandsAndStateTwoIsLeftAlone) {
   EXPECT_EQ(peek8(work + 8), 1u);
   EXPECT_EQ(peek8(work) & 6, 6u);
   EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
-  EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{work, work + 3}));
+  EXPECT_EQ(leading_args("func_8002F9C4", 2)[0], (std::vector<uint32_t>{work, work + 3}));
   poke8(work + 8, 2);
   forget_calls();
   call(kStaticMain, work);

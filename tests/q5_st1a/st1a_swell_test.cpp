@@ -99,7 +99,7 @@ TEST_F(St1aSwellTest, SetUpTakesTheKindsRowAndBindsTheVariant) {
   speed_row(2, 3, 77, 5);  // kind 3, row -1 = kind 2, row 3
   call(kInit, cloud);
   EXPECT_EQ(peek_s16(cloud + 68), 77);
-  EXPECT_EQ(args_of("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{161, cloud + 56}}));
+  EXPECT_EQ(leading_args("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{161, cloud + 56}}));
 }
 
 // The run: the sub-state, then the volume at the position, half the scale,
@@ -118,7 +118,7 @@ TEST_F(St1aSwellTest, TheHitVolumeFollowsTheScaleAndTheLevel) {
     state(-7, 0, 0);
     poke8(cloud + 9, 1);  // holding still
     call(kClass, cloud);
-    const auto hits = args_of("func_800341BC", 9);
+    const auto hits = leading_args("func_800341BC", 9);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0], (std::vector<uint32_t>{cloud + 56, uint32_t(-3), 0, 0xA000, 37, kHitRecord,
                                               c.attack, 0, 128}));
@@ -248,7 +248,7 @@ TEST_F(St1aSwellTest, TheMatrixCarriesTheScaleAndTurns) {
   EXPECT_EQ(words(cloud + 24, 8),
             (std::vector<uint32_t>{1024, 0, 1024, 0, 1024, 0, 0, 0}));
   EXPECT_EQ(peek8(cloud + 11), 5u);
-  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{640, cloud + 24}}));
+  EXPECT_EQ(leading_args("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{640, cloud + 24}}));
 }
 
 // The flash.

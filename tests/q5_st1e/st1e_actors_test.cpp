@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_actors_test {
 
@@ -30,9 +30,9 @@ constexpr uint32_t kNop = 0x80101B54;
 constexpr uint32_t kWork = 0x80140000;
 constexpr uint32_t kProp = 0x800BF118;
 
-class St1eActorsTest : public port_test::OverlayTest {
+class St1eActorsTest : public port_test::StageLibraryTest {
  protected:
-  St1eActorsTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eActorsTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80032538",
                              "func_800334C4", "func_80030150", "ScaleMatrix", "func_8002CA10"})

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_crawl_test {
 
@@ -39,9 +39,9 @@ void PrintTo(const packet& p, std::ostream* os) {
       << " colour " << std::hex << p.colour;
 }
 
-class St1eCrawlTest : public port_test::OverlayTest {
+class St1eCrawlTest : public port_test::StageLibraryTest {
  protected:
-  St1eCrawlTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eCrawlTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
     poke32(0x80098934, kRecord);

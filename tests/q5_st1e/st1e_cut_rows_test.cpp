@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_cut_rows_test {
 
 using std::vector;
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kCounter = kEvent + 16;
 constexpr uint32_t kRequest = 0x800C356C, kStage = 0x800C356E, kRoom = 0x800C356F;
 constexpr uint32_t kCast = 0x80140000;
@@ -72,9 +72,9 @@ const cut_case kCases[] = {
     {"place 1, talk at 5", 0x80100C64, 5, -1, {}},
 };
 
-class St1eCutRowsTest : public port_test::OverlayTest {
+class St1eCutRowsTest : public port_test::StageLibraryTest {
  protected:
-  St1eCutRowsTest() : OverlayTest({&q5_st1e::kModule}) { load(&q5_st1e::kModule); }
+  St1eCutRowsTest() : StageLibraryTest({&q5_st1e::kModule}) { load(&q5_st1e::kModule); }
 };
 
 TEST_F(St1eCutRowsTest, EachCutWritesWhatItNamesOnItsFrameAndNothingElse) {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_cuts_test {
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kCounter = kEvent + 16;
 constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kCast = 0x80140000;  // slot k's work at kCast + 0x400 k
@@ -19,9 +19,9 @@ constexpr uint32_t kProps = 0x800BF118;
 
 uint32_t slot(uint32_t k) { return kCast + 0x400 * k; }
 
-class St1eCutsTest : public port_test::OverlayTest {
+class St1eCutsTest : public port_test::StageLibraryTest {
  protected:
-  St1eCutsTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eCutsTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     for (uint32_t k = 0; k < 12; ++k) {
       fill_pattern(slot(k), 0x400);  // what the works held before

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_event_test {
 
@@ -18,7 +18,7 @@ constexpr uint32_t kChangeTo1E = 0x8010033C;
 constexpr uint32_t kEnding = 0x80100ED4;
 constexpr uint32_t kEventMain = 0x80101158;
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kPlayerFlags = 0x800B51B0;
 constexpr uint32_t kBgModel0 = 0x800BBA90;
@@ -26,16 +26,16 @@ constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kVolumeFade = 0x80098788;
 constexpr uint32_t kVolumeStep = 0x80098840;
 constexpr uint32_t kCdVolume = 0x800AD146;
-constexpr uint32_t kRoomWork = 0x800989F8;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
 constexpr uint32_t kScriptRecord = 0x80120000;  // the current script record
 constexpr uint32_t kCutRoutine = 0x801E3000;
 constexpr uint32_t kEventWork = 0x800A2D08;
 constexpr uint32_t kCrawlWork = 0x800C0000;
 constexpr uint32_t kCast0 = 0x80140000;
 
-class St1eEventTest : public port_test::OverlayTest {
+class St1eEventTest : public port_test::StageLibraryTest {
  protected:
-  St1eEventTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eEventTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     for (const char* name :
          {"func_8001DDE4", "func_8001D58C", "func_8001E6C0", "func_8001F20C", "func_8001EAE8",

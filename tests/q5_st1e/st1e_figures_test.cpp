@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_figures_test {
 
@@ -26,9 +26,9 @@ constexpr uint32_t kWork = 0x80140000;
 constexpr uint32_t kMover = 0x800C0000;
 constexpr uint32_t kCentre = 0x80150000;
 
-class St1eFiguresTest : public port_test::OverlayTest {
+class St1eFiguresTest : public port_test::StageLibraryTest {
  protected:
-  St1eFiguresTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eFiguresTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80030150",
                              "func_8002C8CC", "ScaleMatrix", "func_8002FEA4"})

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_library_test {
 
@@ -15,9 +15,9 @@ constexpr uint32_t kSpawn = 0x80103760;
 constexpr uint32_t kSpawner = 0x800A2D08;
 constexpr uint32_t kModelWorks = 0x800A2D2C;  // the next event works, 36 bytes apart
 
-class St1eLibraryTest : public port_test::OverlayTest {
+class St1eLibraryTest : public port_test::StageLibraryTest {
  protected:
-  St1eLibraryTest() : OverlayTest({&q5_st1e::kModule}) { load(&q5_st1e::kModule); }
+  St1eLibraryTest() : StageLibraryTest({&q5_st1e::kModule}) { load(&q5_st1e::kModule); }
 };
 
 // The palette works run the routine of their state from the stage's state

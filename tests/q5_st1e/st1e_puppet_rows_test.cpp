@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_puppet_rows_test {
 
@@ -17,9 +17,9 @@ using std::vector;
 constexpr uint32_t kWork = 0x80143000;
 constexpr uint32_t kEntries[] = {0x80101350, 0x801013FC, 0x801014A8, 0x80101554, 0x801016EC, 0x80101798};
 
-class St1ePuppetRowsTest : public port_test::OverlayTest {
+class St1ePuppetRowsTest : public port_test::StageLibraryTest {
  protected:
-  St1ePuppetRowsTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1ePuppetRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     for (const char* n : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_room_test {
 
@@ -23,21 +23,22 @@ constexpr uint32_t kLightIndex = 0x801043B8;
 constexpr uint32_t kRoutineTables = 0x8010440C;
 constexpr uint32_t kRoomMapRecs = 0x80164004;
 
-constexpr uint32_t kRoomByte = 0x800C1B61;
-constexpr uint32_t kSelector = 0x800C1B62;
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kSelector = port_test::kStageRoomEventByte;
 constexpr uint32_t kRequestFlag = 0x800C356D;
 constexpr uint32_t kWeaponAllowed = 0x800B55FE;
-constexpr uint32_t kRoomWork = 0x800989F8;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
 constexpr uint32_t kGrid = 0x1F800040;
 
-class St1eRoomTest : public port_test::OverlayTest {
+class St1eRoomTest : public port_test::StageLibraryTest {
  protected:
-  St1eRoomTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eRoomTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     for (const char* name : {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
   }
-  std::vector<uint32_t> args_of(const char* name, size_t n) {
+  // The first `n` words of the one recorded call of the named import.
+  std::vector<uint32_t> first_call_args(const char* name, size_t n) {
     const std::vector<port_test::import_call> calls = calls_of(name);
     EXPECT_EQ(calls.size(), 1u) << name;
     if (calls.empty()) return {};
@@ -61,7 +62,7 @@ TEST_F(St1eRoomTest, RoomFiveTakesTheSixthEntryOfEveryTable) {
   }
   put_words(kRoomMapRecs + 8 * 5, {0x0C0A14FA, 0x80170000});  // x0 250, z0 20, width 10, depth 12
   call(kRoomInit);
-  EXPECT_EQ(args_of("func_80022FD4", 1), std::vector<uint32_t>{0x80190005});
+  EXPECT_EQ(first_call_args("func_80022FD4", 1), std::vector<uint32_t>{0x80190005});
   EXPECT_EQ(peek16(kGrid + 4), 10u);
   EXPECT_EQ(peek16(kGrid + 6), 12u);
   EXPECT_EQ(words(kGrid, 1), std::vector<uint32_t>{0x200414FA}) << "x0 250, z0 20, ends 4 and 32";
@@ -71,9 +72,9 @@ TEST_F(St1eRoomTest, RoomFiveTakesTheSixthEntryOfEveryTable) {
   EXPECT_EQ(peek32(kGrid + 12), 0x8015C000u);
   EXPECT_EQ(peek32(kGrid + 16), 0x80192005u);
   EXPECT_EQ(peek8(kWeaponAllowed), 0u);
-  EXPECT_EQ(args_of("func_8002EA50", 2), (std::vector<uint32_t>{0x80191005, 0xFFFFFFFF}));
-  EXPECT_EQ(args_of("func_800371A0", 2), (std::vector<uint32_t>{kLights + 8 * 6, kEnvironments + 200}));
-  EXPECT_EQ(args_of("func_8005DC10", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(first_call_args("func_8002EA50", 2), (std::vector<uint32_t>{0x80191005, 0xFFFFFFFF}));
+  EXPECT_EQ(first_call_args("func_800371A0", 2), (std::vector<uint32_t>{kLights + 8 * 6, kEnvironments + 200}));
+  EXPECT_EQ(first_call_args("func_8005DC10", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(peek32(kRoomWork + 4), 0u);
 }
 

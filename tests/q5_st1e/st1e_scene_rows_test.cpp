@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_scene_rows_test {
 
 using std::vector;
 
 constexpr uint32_t kWork = 0x80144000;
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 
-class St1eSceneRowsTest : public port_test::OverlayTest {
+class St1eSceneRowsTest : public port_test::StageLibraryTest {
  protected:
-  St1eSceneRowsTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eSceneRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     for (const char* n : {"func_800322A8", "func_80031824"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_talker_rows_test {
 
@@ -68,9 +68,9 @@ const talk_case kCases[] = {
     {"anim 4 to 3, step 1 on pose 44", kAnim4To3, 1, 44, {3, 35}, 2, kKeep, 0, 0, true},
 };
 
-class St1eTalkerRowsTest : public port_test::OverlayTest {
+class St1eTalkerRowsTest : public port_test::StageLibraryTest {
  protected:
-  St1eTalkerRowsTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eTalkerRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80032304", [](const port_test::import_call&) { return 0u; });

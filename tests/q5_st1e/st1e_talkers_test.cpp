@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st1e_talkers_test {
 
@@ -31,9 +31,9 @@ constexpr uint32_t kModel = 0x80160000;
 constexpr uint32_t kFrameRecord = 0x80150000;
 constexpr uint32_t kScript = 0x80152000;
 
-class St1eTalkersTest : public port_test::OverlayTest {
+class St1eTalkersTest : public port_test::StageLibraryTest {
  protected:
-  St1eTalkersTest() : OverlayTest({&q5_st1e::kModule}) {
+  St1eTalkersTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
     for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80032304", "func_80032488",
                              "func_80030150", "func_8002C8CC", "func_8002D320"})
