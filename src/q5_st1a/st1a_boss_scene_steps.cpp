@@ -161,7 +161,7 @@ uint32_t St1a_screen_shade_draw(module_instance* m, uint32_t level) {
 }
 
 // The boss scene's sparks, then its fade, load and the next part.
-uint32_t St1a_event_step_80103CB8(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_sparks(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   switch (e.get(kEvSubStep)) {
@@ -211,7 +211,7 @@ uint32_t St1a_event_step_80103CB8(module_instance* m, uint32_t ev) {
 }
 
 // The boss scene's opening: the player placed, three emitters and the timed screen pieces.
-uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_opening(module_instance* m, uint32_t ev) {
   fn_frame f(m, kVectorFrameBytes);
   guest_rec e{m, ev};
   const uint32_t v = f.local(0);
@@ -281,7 +281,7 @@ uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev) {
 }
 
 // The player runs again; face cues at frames 0 and 15.
-uint32_t St1a_event_step_80104238(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_player_runs(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = step_timer(e);
@@ -298,7 +298,7 @@ uint32_t St1a_event_step_80104238(module_instance* m, uint32_t ev) {
 }
 
 // Room 2 and a spawn; the two emitters die down and are released at frame 64.
-uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_emitters_out(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
   if (t == 0) {
@@ -318,7 +318,7 @@ uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev) {
 }
 
 // Room 11: the player hidden, a spawn, and cast 0 placed rising.
-uint32_t St1a_event_step_80104378(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_room11(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(guest_rec{m, ev}) != 0) return 0;
   const uint32_t c0 = cast(m, ev, 0);
@@ -332,7 +332,7 @@ uint32_t St1a_event_step_80104378(module_instance* m, uint32_t ev) {
 }
 
 // The player walks forward 10 units a frame with the face cues.
-uint32_t St1a_event_step_8010441C(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_player_walk(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = step_timer(e);
@@ -370,7 +370,7 @@ uint32_t St1a_event_step_8010441C(module_instance* m, uint32_t ev) {
 }
 
 // Room 11: cast 0 placed rising; it stops at frame 80 and moves off at 110.
-uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_cast0_rise(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = step_timer(e);
@@ -396,7 +396,7 @@ uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev) {
 }
 
 // Cast 0 placed sinking slowly until frame 30.
-uint32_t St1a_event_step_80104740(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_cast0_sink(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
   const uint32_t c0 = cast(m, ev, 0);
@@ -417,7 +417,7 @@ uint32_t St1a_event_step_80104740(module_instance* m, uint32_t ev) {
 }
 
 // The casts released, then the two map cells slide apart.
-uint32_t St1a_event_step_801047D0(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_cells_apart(module_instance* m, uint32_t ev) {
   fn_frame f(m, kVectorFrameBytes);
   guest_rec e{m, ev};
   switch (e.get(kEvSubStep)) {
@@ -440,7 +440,7 @@ uint32_t St1a_event_step_801047D0(module_instance* m, uint32_t ev) {
 }
 
 // Cast 0 moves off at frame 150.
-uint32_t St1a_event_step_801048F8(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_cast0_off(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = step_timer(e);
@@ -455,7 +455,7 @@ uint32_t St1a_event_step_801048F8(module_instance* m, uint32_t ev) {
 }
 
 // Room 2: cast 0 hidden, the player placed with face cues, the screen shaded.
-uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_shaded(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
   if (t == 0) {
@@ -473,7 +473,7 @@ uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev) {
 }
 
 // Room 11 with cast 0 placed; the two map cells slide together.
-uint32_t St1a_event_step_80104A80(module_instance* m, uint32_t ev) {
+uint32_t St1a_boss_scene_cells_together(module_instance* m, uint32_t ev) {
   fn_frame f(m, kVectorFrameBytes);
   if (step_timer(guest_rec{m, ev}) == 0) {
     const uint32_t c0 = cast(m, ev, 0);
@@ -496,15 +496,15 @@ using namespace stage_common;
 
 PORT_GAME_FILE(st1a_boss_scene_steps,
     PORT_FN(0x80103B9C, St1a_screen_shade_draw),
-    PORT_FN(0x80103CB8, St1a_event_step_80103CB8),
-    PORT_FN(0x80103ECC, St1a_event_step_80103ECC),
-    PORT_FN(0x80104238, St1a_event_step_80104238),
-    PORT_FN(0x801042B0, St1a_event_step_801042B0),
-    PORT_FN(0x80104378, St1a_event_step_80104378),
-    PORT_FN(0x8010441C, St1a_event_step_8010441C),
-    PORT_FN(0x80104630, St1a_event_step_80104630),
-    PORT_FN(0x80104740, St1a_event_step_80104740),
-    PORT_FN(0x801047D0, St1a_event_step_801047D0),
-    PORT_FN(0x801048F8, St1a_event_step_801048F8),
-    PORT_FN(0x8010493C, St1a_event_step_8010493C),
-    PORT_FN(0x80104A80, St1a_event_step_80104A80))
+    PORT_ROW(0x80103CB8, St1a_event_step_80103CB8, St1a_boss_scene_sparks),
+    PORT_ROW(0x80103ECC, St1a_event_step_80103ECC, St1a_boss_scene_opening),
+    PORT_ROW(0x80104238, St1a_event_step_80104238, St1a_boss_scene_player_runs),
+    PORT_ROW(0x801042B0, St1a_event_step_801042B0, St1a_boss_scene_emitters_out),
+    PORT_ROW(0x80104378, St1a_event_step_80104378, St1a_boss_scene_room11),
+    PORT_ROW(0x8010441C, St1a_event_step_8010441C, St1a_boss_scene_player_walk),
+    PORT_ROW(0x80104630, St1a_event_step_80104630, St1a_boss_scene_cast0_rise),
+    PORT_ROW(0x80104740, St1a_event_step_80104740, St1a_boss_scene_cast0_sink),
+    PORT_ROW(0x801047D0, St1a_event_step_801047D0, St1a_boss_scene_cells_apart),
+    PORT_ROW(0x801048F8, St1a_event_step_801048F8, St1a_boss_scene_cast0_off),
+    PORT_ROW(0x8010493C, St1a_event_step_8010493C, St1a_boss_scene_shaded),
+    PORT_ROW(0x80104A80, St1a_event_step_80104A80, St1a_boss_scene_cells_together))

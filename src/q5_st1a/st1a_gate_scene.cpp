@@ -328,7 +328,7 @@ uint32_t St1a_screen_tint_step(module_instance* m, uint32_t type) {
 }
 
 // Waits for the opening fade, then face A 13 and the next record at frame 120.
-uint32_t St1a_event_step_801056D4(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_opening(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = e.get(kEvStepTimer);
@@ -353,7 +353,7 @@ uint32_t St1a_event_step_801056D4(module_instance* m, uint32_t ev) {
 }
 
 // Hides the player and cast 0, a spawn and the backdrop; the room changes.
-uint32_t St1a_event_step_8010579C(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_backdrop_bright(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
     show(m, kPl00Work, false);
@@ -367,7 +367,7 @@ uint32_t St1a_event_step_8010579C(module_instance* m, uint32_t ev) {
 }
 
 // Nine figures spawned and the screen darkens.
-uint32_t St1a_event_step_80105818(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_figures_darken(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   if (e.get(kEvStepTimer) == 0) {
@@ -383,14 +383,14 @@ uint32_t St1a_event_step_80105818(module_instance* m, uint32_t ev) {
 }
 
 // The screen stays dark.
-uint32_t St1a_event_step_801058F8(module_instance* m, uint32_t) {
+uint32_t St1a_gate_scene_dark_hold(module_instance* m, uint32_t) {
   fn_frame f(m);
   St1a_screen_tint_step(m, kDarkHold);
   return 0;
 }
 
 // The nine figures hidden, a spawn and the room changes.
-uint32_t St1a_event_step_80105918(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_figures_hide(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
   show_casts(m, ev, 2, 10, false);
@@ -401,7 +401,7 @@ uint32_t St1a_event_step_80105918(module_instance* m, uint32_t ev) {
 }
 
 // The player and cast 0 shown; the room changes to 0x0F.
-uint32_t St1a_event_step_8010599C(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_player_return(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
   show_cast(m, ev, 11, false);
@@ -412,7 +412,7 @@ uint32_t St1a_event_step_8010599C(module_instance* m, uint32_t ev) {
 }
 
 // The player placed for the scene.
-uint32_t St1a_event_step_80105A10(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_player_place(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
   if (t == 0) {
@@ -429,21 +429,21 @@ uint32_t St1a_event_step_80105A10(module_instance* m, uint32_t ev) {
 }
 
 // Hides the player.
-uint32_t St1a_event_step_80105BB0(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_player_hide_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) show(m, kPl00Work, false);
   return 0;
 }
 
 // Shows the player.
-uint32_t St1a_event_step_80105BE0(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_player_show(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) show(m, kPl00Work, true);
   return 0;
 }
 
 // The player's animations and face cues.
-uint32_t St1a_event_step_80105C10(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_cues_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev),
            {{0, kA, 0}, {0, kB, 0}, {0, kAnim, 130}, {50, kAnim, 131}, {50, kA, 14}, {50, kB, 12},
@@ -453,7 +453,7 @@ uint32_t St1a_event_step_80105C10(module_instance* m, uint32_t ev) {
 }
 
 // More animations and face cues.
-uint32_t St1a_event_step_80105D30(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_cues_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev),
            {{50, kAnim, 133}, {50, kA, 22}, {50, kB, 14}, {120, kAnim, 134}, {120, kA, 23},
@@ -462,7 +462,7 @@ uint32_t St1a_event_step_80105D30(module_instance* m, uint32_t ev) {
 }
 
 // The player and cast 12 hidden, cast 1 shown with the backdrop.
-uint32_t St1a_event_step_80105DD8(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_backdrop_cast1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
     player_anim(m, kOpeningAnim);
@@ -477,7 +477,7 @@ uint32_t St1a_event_step_80105DD8(module_instance* m, uint32_t ev) {
 }
 
 // The nine figures shown and the screen lightens.
-uint32_t St1a_event_step_80105E70(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_figures_lighten(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) show_casts(m, ev, 2, 10, true);
   ramp(m, ev, kLighten);
@@ -485,14 +485,14 @@ uint32_t St1a_event_step_80105E70(module_instance* m, uint32_t ev) {
 }
 
 // The screen lightens.
-uint32_t St1a_event_step_80105F18(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_lighten(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   ramp(m, ev, kLighten);
   return 0;
 }
 
 // The figures hidden, cast 11 shown and the room changes.
-uint32_t St1a_event_step_80105F88(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_cast11_return(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
   show_casts(m, ev, 1, 10, false);
@@ -503,7 +503,7 @@ uint32_t St1a_event_step_80105F88(module_instance* m, uint32_t ev) {
 }
 
 // The new cast and the load of the next part of the scene.
-uint32_t St1a_event_step_80106018(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_second_part(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = e.get(kEvStepTimer);
@@ -559,7 +559,7 @@ uint32_t St1a_event_step_80106018(module_instance* m, uint32_t ev) {
 }
 
 // Skipping allowed again, cast 1 released and the player placed.
-uint32_t St1a_event_step_80106278(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_second_part_start(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = e.get(kEvStepTimer);
@@ -579,7 +579,7 @@ uint32_t St1a_event_step_80106278(module_instance* m, uint32_t ev) {
 }
 
 // Face cues and the player's animation.
-uint32_t St1a_event_step_80106400(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_cues_c(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev),
            {{0, kA, 4}, {0, kB, 4}, {30, kA, 16}, {45, kB, 15}, {70, kAnim, 136}, {95, kB, 4}});
@@ -587,14 +587,14 @@ uint32_t St1a_event_step_80106400(module_instance* m, uint32_t ev) {
 }
 
 // Hides the player.
-uint32_t St1a_event_step_801064A8(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_player_hide_b(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) show(m, kPl00Work, false);
   return 0;
 }
 
 // Shows the player with its face cues.
-uint32_t St1a_event_step_801064D8(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_player_show_cues(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
   if (t == 0) show(m, kPl00Work, true);
@@ -604,7 +604,7 @@ uint32_t St1a_event_step_801064D8(module_instance* m, uint32_t ev) {
 }
 
 // Face cues and the player's animation.
-uint32_t St1a_event_step_8010658C(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_cues_d(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev),
            {{0, kA, 5}, {0, kB, 5}, {15, kAnim, 138}, {15, kA, 18}, {20, kA, 12}, {20, kB, 6}});
@@ -612,7 +612,7 @@ uint32_t St1a_event_step_8010658C(module_instance* m, uint32_t ev) {
 }
 
 // Hides the player and cast 0, two spawns and the room changes.
-uint32_t St1a_event_step_80106628(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_two_spawns(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
   show(m, kPl00Work, false);
@@ -624,7 +624,7 @@ uint32_t St1a_event_step_80106628(module_instance* m, uint32_t ev) {
 }
 
 // Casts 1 and 2 hidden, the player placed with its face cues.
-uint32_t St1a_event_step_801066A0(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_pair_hide(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
   if (t == 0) {
@@ -643,7 +643,7 @@ uint32_t St1a_event_step_801066A0(module_instance* m, uint32_t ev) {
 }
 
 // The player and cast 0 hidden, casts 1 and 2 shown; room 0x10.
-uint32_t St1a_event_step_8010693C(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_pair_show(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
   show(m, kPl00Work, false);
@@ -654,7 +654,7 @@ uint32_t St1a_event_step_8010693C(module_instance* m, uint32_t ev) {
 }
 
 // Casts 1 and 2 released and the player shown.
-uint32_t St1a_event_step_801069CC(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_pair_release(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
   if (t == 0) {
@@ -674,14 +674,14 @@ uint32_t St1a_event_step_801069CC(module_instance* m, uint32_t ev) {
 }
 
 // Face cues and the player's animation.
-uint32_t St1a_event_step_80106AFC(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_cues_e(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   run_cues(m, step_timer(m, ev), {{1, kA, 9}, {1, kB, 9}, {1, kAnim, 128}, {20, kAnim, 140}});
   return 0;
 }
 
 // The player hidden, cast 0 placed.
-uint32_t St1a_event_step_80106B50(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_cast0_place(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
   show(m, kPl00Work, false);
@@ -690,7 +690,7 @@ uint32_t St1a_event_step_80106B50(module_instance* m, uint32_t ev) {
 }
 
 // The walk toward the room's low z.
-uint32_t St1a_event_step_80106BC8(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_walk(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = e.get(kEvStepTimer);
@@ -710,7 +710,7 @@ uint32_t St1a_event_step_80106BC8(module_instance* m, uint32_t ev) {
 }
 
 // The final walk and fade-out.
-uint32_t St1a_event_step_80106E1C(module_instance* m, uint32_t ev) {
+uint32_t St1a_gate_scene_final_walk(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = e.get(kEvStepTimer);
@@ -742,34 +742,34 @@ PORT_GAME_FILE(st1a_gate_scene,
     PORT_FN(0x80105278, St1a_gate_event_begin),
     PORT_FN(0x80105488, St1a_gate_event_run),
     PORT_FN(0x80105598, St1a_gate_event_end),
-    PORT_FN(0x801056D4, St1a_event_step_801056D4),
-    PORT_FN(0x8010579C, St1a_event_step_8010579C),
-    PORT_FN(0x80105818, St1a_event_step_80105818),
-    PORT_FN(0x801058F8, St1a_event_step_801058F8),
-    PORT_FN(0x80105918, St1a_event_step_80105918),
-    PORT_FN(0x8010599C, St1a_event_step_8010599C),
-    PORT_FN(0x80105A10, St1a_event_step_80105A10),
-    PORT_FN(0x80105BB0, St1a_event_step_80105BB0),
-    PORT_FN(0x80105BE0, St1a_event_step_80105BE0),
-    PORT_FN(0x80105C10, St1a_event_step_80105C10),
-    PORT_FN(0x80105D30, St1a_event_step_80105D30),
-    PORT_FN(0x80105DD8, St1a_event_step_80105DD8),
-    PORT_FN(0x80105E70, St1a_event_step_80105E70),
-    PORT_FN(0x80105F18, St1a_event_step_80105F18),
-    PORT_FN(0x80105F88, St1a_event_step_80105F88),
-    PORT_FN(0x80106018, St1a_event_step_80106018),
-    PORT_FN(0x80106278, St1a_event_step_80106278),
-    PORT_FN(0x80106400, St1a_event_step_80106400),
-    PORT_FN(0x801064A8, St1a_event_step_801064A8),
-    PORT_FN(0x801064D8, St1a_event_step_801064D8),
-    PORT_FN(0x8010658C, St1a_event_step_8010658C),
-    PORT_FN(0x80106628, St1a_event_step_80106628),
-    PORT_FN(0x801066A0, St1a_event_step_801066A0),
-    PORT_FN(0x8010693C, St1a_event_step_8010693C),
-    PORT_FN(0x801069CC, St1a_event_step_801069CC),
-    PORT_FN(0x80106AFC, St1a_event_step_80106AFC),
-    PORT_FN(0x80106B50, St1a_event_step_80106B50),
-    PORT_FN(0x80106BC8, St1a_event_step_80106BC8),
-    PORT_FN(0x80106E1C, St1a_event_step_80106E1C),
+    PORT_ROW(0x801056D4, St1a_event_step_801056D4, St1a_gate_scene_opening),
+    PORT_ROW(0x8010579C, St1a_event_step_8010579C, St1a_gate_scene_backdrop_bright),
+    PORT_ROW(0x80105818, St1a_event_step_80105818, St1a_gate_scene_figures_darken),
+    PORT_ROW(0x801058F8, St1a_event_step_801058F8, St1a_gate_scene_dark_hold),
+    PORT_ROW(0x80105918, St1a_event_step_80105918, St1a_gate_scene_figures_hide),
+    PORT_ROW(0x8010599C, St1a_event_step_8010599C, St1a_gate_scene_player_return),
+    PORT_ROW(0x80105A10, St1a_event_step_80105A10, St1a_gate_scene_player_place),
+    PORT_ROW(0x80105BB0, St1a_event_step_80105BB0, St1a_gate_scene_player_hide_a),
+    PORT_ROW(0x80105BE0, St1a_event_step_80105BE0, St1a_gate_scene_player_show),
+    PORT_ROW(0x80105C10, St1a_event_step_80105C10, St1a_gate_scene_cues_a),
+    PORT_ROW(0x80105D30, St1a_event_step_80105D30, St1a_gate_scene_cues_b),
+    PORT_ROW(0x80105DD8, St1a_event_step_80105DD8, St1a_gate_scene_backdrop_cast1),
+    PORT_ROW(0x80105E70, St1a_event_step_80105E70, St1a_gate_scene_figures_lighten),
+    PORT_ROW(0x80105F18, St1a_event_step_80105F18, St1a_gate_scene_lighten),
+    PORT_ROW(0x80105F88, St1a_event_step_80105F88, St1a_gate_scene_cast11_return),
+    PORT_ROW(0x80106018, St1a_event_step_80106018, St1a_gate_scene_second_part),
+    PORT_ROW(0x80106278, St1a_event_step_80106278, St1a_gate_scene_second_part_start),
+    PORT_ROW(0x80106400, St1a_event_step_80106400, St1a_gate_scene_cues_c),
+    PORT_ROW(0x801064A8, St1a_event_step_801064A8, St1a_gate_scene_player_hide_b),
+    PORT_ROW(0x801064D8, St1a_event_step_801064D8, St1a_gate_scene_player_show_cues),
+    PORT_ROW(0x8010658C, St1a_event_step_8010658C, St1a_gate_scene_cues_d),
+    PORT_ROW(0x80106628, St1a_event_step_80106628, St1a_gate_scene_two_spawns),
+    PORT_ROW(0x801066A0, St1a_event_step_801066A0, St1a_gate_scene_pair_hide),
+    PORT_ROW(0x8010693C, St1a_event_step_8010693C, St1a_gate_scene_pair_show),
+    PORT_ROW(0x801069CC, St1a_event_step_801069CC, St1a_gate_scene_pair_release),
+    PORT_ROW(0x80106AFC, St1a_event_step_80106AFC, St1a_gate_scene_cues_e),
+    PORT_ROW(0x80106B50, St1a_event_step_80106B50, St1a_gate_scene_cast0_place),
+    PORT_ROW(0x80106BC8, St1a_event_step_80106BC8, St1a_gate_scene_walk),
+    PORT_ROW(0x80106E1C, St1a_event_step_80106E1C, St1a_gate_scene_final_walk),
     PORT_FN(0x80106F38, St1a_event_room_change),
     PORT_FN(0x80107110, St1a_screen_tint_step))

@@ -85,7 +85,7 @@ void actor_b_talks(module_instance* m) { store_u16(m, kAnimRequest, kActorBTalkA
 
 // Start-up: clears the weapon panel's records and the menu's work, so the
 // step machine starts at step 0 with every counter at 0.
-uint32_t func_801D8130(module_instance* m) {
+uint32_t Menu_overlay_start(module_instance* m) {
   fn_frame f(m);
   func_800177CC(m, kPanelRecords, kPanelLastWord);
   func_800177CC(m, kMenuWork, kMenuWorkLastWord);
@@ -95,7 +95,7 @@ uint32_t func_801D8130(module_instance* m) {
 // One frame: runs the routine of the step byte and hands back the return
 // halfword (0 go on, positive leave, 2 leave for stage 0x18, negative: a new
 // stage was loaded).
-uint32_t func_801D816C(module_instance* m) {
+uint32_t Menu_overlay_frame(module_instance* m) {
   fn_frame f(m);
   // QUIRK: the step byte indexes the seven routines without a range check.
   call_address(m, load_u32(m, kStepTable + 4 * load_u8(m, kStep)), 0, 0, 0);
@@ -240,8 +240,8 @@ uint32_t Menu_draw(module_instance* m) {
 using namespace q5_sup;
 
 PORT_GAME_FILE(menu_core,
-    PORT_FN(0x801D8130, func_801D8130),
-    PORT_FN(0x801D816C, func_801D816C),
+    PORT_ROW(0x801D8130, func_801D8130, Menu_overlay_start),
+    PORT_ROW(0x801D816C, func_801D816C, Menu_overlay_frame),
     PORT_FN(0x801D81B0, Menu_step_open),
     PORT_FN(0x801D82DC, Menu_step_ask),
     PORT_FN(0x801D8390, Menu_step_leave),
