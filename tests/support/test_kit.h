@@ -34,6 +34,10 @@ class test_module {
   explicit test_module(std::vector<port::fn_entry> entries, const char* name = "test",
                        uint32_t memory_pages = port::kMainMemoryPages,
                        const uint32_t* excluded = nullptr, size_t excluded_count = 0);
+  // The table's rows go with the module.
+  ~test_module() { def_.table.clear(); }
+  test_module(const test_module&) = delete;
+  test_module& operator=(const test_module&) = delete;
   const port::module_def* def() const { return &def_; }
 
  private:
