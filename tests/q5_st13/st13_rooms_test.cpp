@@ -44,11 +44,6 @@ class St13RoomsTest : public port_test::StageLibraryTest {
     poke32(kRoomWork + 4, 0);
   }
   uint32_t step() { return peek8(kRoomWork + 4); }
-  std::vector<uint32_t> args_of(const char* name, int i = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
 };
 
 // Rooms 0 to 9 allow the special weapon and keep flag 1602; rooms 10 to 13

@@ -28,12 +28,6 @@ class St17BossSpawnRowsTest : public st17_fixture::St17Test {
     }
     put_halves(kBoss + 20, {-1000, 300, 2500});
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
 };
 
 TEST_F(St17BossSpawnRowsTest, HomingShotStandsInItsColumnAndAimsAtThePlayer) {

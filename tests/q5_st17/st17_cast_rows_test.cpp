@@ -48,12 +48,6 @@ class St17CastRowsTest : public st17_fixture::St17Test {
   uint32_t pat32(uint32_t i) const {
     return pat(i) | uint32_t(pat(i + 1)) << 8 | uint32_t(pat(i + 2)) << 16 | uint32_t(pat(i + 3)) << 24;
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
   void tables(std::initializer_list<uint32_t> ts) {
     for (uint32_t t : ts)
       for (uint32_t k = 0; k < 16; ++k) poke32(t + 4 * k, script(k));

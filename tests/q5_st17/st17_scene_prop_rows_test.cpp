@@ -76,12 +76,6 @@ class St17ScenePropRowsTest : public st17_fixture::St17Test {
   static void put(vector<uint8_t>& e, const poke& p) {
     for (uint32_t b = 0; b < p.bytes; ++b) e[p.offset + b] = uint8_t(p.value >> (8 * b));
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
 };
 
 TEST_F(St17ScenePropRowsTest, EachMotionWritesItsPlaceAndAngleByTheTimeline) {

@@ -111,12 +111,6 @@ class St19CastStatesTest : public st19_fixture::St19Test {
     record({"func_800322A8", "func_80032488", "func_80033A28", "func_8003346C"});
   }
   static uint8_t pat(uint32_t i) { return uint8_t(0x2D + 71 * i); }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
 };
 
 TEST_F(St19CastStatesTest, EachStateRoutinePlacesStartsStepsAndPlaysOrHolds) {
@@ -173,12 +167,6 @@ class St19CastFacesTest : public st19_fixture::St19Test {
     answer_import("func_8002D404", [](const port_test::import_call& c) { return c.args[0] + 0x100; });
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, uint8_t(0x61 + 13 * i));
     poke32(kWork + 136, kModel);
-  }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
   }
   vector<vector<uint32_t>> shown() const {
     vector<vector<uint32_t>> out;

@@ -114,12 +114,6 @@ class St19SceneStepsTest : public st19_fixture::St19Test {
     poke32(kScriptWords - 4, 0);
     poke32(kCastSlots, kCastWork);
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
   void step(uint32_t entry, int32_t t) {
     poke32(kT, uint32_t(t));
     call(entry, kEventState);

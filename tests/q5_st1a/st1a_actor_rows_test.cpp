@@ -41,12 +41,6 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   uint32_t pat32(uint32_t i) const {
     return pat(i) | uint32_t(pat(i + 1)) << 8 | uint32_t(pat(i + 2)) << 16 | uint32_t(pat(i + 3)) << 24;
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
   // Word n of `table` names script n, at `base` + 64 n.
   void seed_table(uint32_t table, uint32_t count, uint32_t base) {
     for (uint32_t n = 0; n < count; ++n) poke32(table + 4 * n, base + 64 * n);

@@ -57,12 +57,6 @@ class St1aEventPropTest : public Base {
     poke32(kEventFrame, uint32_t(frame));
   }
   void run(uint32_t entry) { call(entry, kProp, kEvent, kRecord); }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
   uint32_t step() { return peek8(kProp + 9); }
   int32_t angle_y() { return peek_s16(kRecord + 4); }
   int32_t angle_z() { return peek_s16(kRecord + 6); }

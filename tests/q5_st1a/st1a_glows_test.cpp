@@ -59,12 +59,6 @@ class St1aGlowTest : public Base {
   }
   uint32_t state() { return peek8(kWork + 8); }
   std::vector<uint32_t> releases() { return args_of("func_80031988"); }
-  void put_halves(uint32_t a, std::initializer_list<int32_t> halves) {
-    for (int32_t h : halves) {
-      poke16(a, uint32_t(h));
-      a += 2;
-    }
-  }
 
   uint32_t handed = 0, list_room = 256, random = 0;
 };

@@ -50,12 +50,6 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
     for (uint32_t k = 0; k < 5; ++k)
       put_halves(kSparkOffsets + 8 * k, {int(10 * (k + 1)), int(-5 * int(k)), int(k)});
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
 };
 
 TEST_F(St1aTalkerSparkTest, TalkerFlapsFromItsFirstFrameUntilFrame30OfCut14) {
