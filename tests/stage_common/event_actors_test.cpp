@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace event_actors_test {
 
@@ -38,9 +38,9 @@ const actor_copy kSt1b{&q5_st1b::kModule, 0x80113CAC, 0x80113CFC, 0x80113BFC, 0x
                        0x80113E24, 0x80113E38, 0x80113E40, 0x8010B9DC, 0x8010C244,
                        0x8010BB34, 0x8010BEBC, 0x8010BFA8};
 
-class EventActorsTest : public port_test::OverlayTest {
+class EventActorsTest : public port_test::StageLibraryTest {
  protected:
-  EventActorsTest() : OverlayTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule}) {
+  EventActorsTest() : StageLibraryTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule}) {
     // The sheet record: its frame records are kSheetFrames.
     answer_import("func_8002DC84", [this](const port_test::import_call& c) {
       fill(c.args[0], 16, 0);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace event_support_test {
 
@@ -25,14 +25,15 @@ constexpr uint32_t kSubMode = 0x800C1B10;
 constexpr uint32_t kTalkActive = 0x800987B0;
 constexpr uint32_t kKind17Spawns = 0x800C1B88;
 
-class EventSupportTest : public port_test::OverlayTest {
+class EventSupportTest : public port_test::StageLibraryTest {
  protected:
   EventSupportTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule, &q5_st03::kModule, &q5_st05::kModule,
-                     &q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule, &q5_st09::kModule,
-                     &q5_st0b::kModule, &q5_st0c::kModule, &q5_st10::kModule, &q5_st12::kModule,
-                     &q5_st13::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st19::kModule,
-                     &q5_st1b::kModule}) {}
+      : StageLibraryTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule,
+                          &q5_st03::kModule, &q5_st05::kModule, &q5_st06::kModule,
+                          &q5_st07::kModule, &q5_st08::kModule, &q5_st09::kModule,
+                          &q5_st0b::kModule, &q5_st0c::kModule, &q5_st10::kModule,
+                          &q5_st12::kModule, &q5_st13::kModule, &q5_st15::kModule,
+                          &q5_st16::kModule, &q5_st19::kModule, &q5_st1b::kModule}) {}
 
   void set_flag(uint32_t n, bool on) {
     const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);

@@ -13,7 +13,7 @@
 #include "src/overlay_modules.h"
 #include "src/stage_common/town/npc_town.h"
 #include "tests/stage_common/matrix_standins.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace npc_town_test {
 
@@ -51,7 +51,7 @@ constexpr uint32_t kBehaviour = 0x801E0100;
 
 // The nearness test runs compiled on the player's seeded position; the
 // geometry it asks for its point ahead is the matrix stand-ins'.
-class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest>,
+class NpcTownTest : public matrix_standins::WithMatrices<port_test::StageLibraryTest>,
                     public testing::WithParamInterface<core_copy> {
  protected:
   NpcTownTest()

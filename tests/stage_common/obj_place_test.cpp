@@ -11,7 +11,7 @@
 
 #include "port/core/binding/overlays.h"
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace obj_place_test {
 
@@ -71,10 +71,10 @@ struct place_rec {
   uint32_t flag;
 };
 
-class ObjPlaceTest : public port_test::OverlayTest {
+class ObjPlaceTest : public port_test::StageLibraryTest {
  protected:
   explicit ObjPlaceTest(const place_copy& copy)
-      : OverlayTest({copy.module}),
+      : StageLibraryTest({copy.module}),
         kDispatch(copy.dispatch),
         kCtrl(copy.ctrl),
         kCheck(copy.check),

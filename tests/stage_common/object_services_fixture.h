@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_test {
 
@@ -43,7 +43,7 @@ struct class_row {
   int8_t target_kind;
 };
 
-class St00Test : public port_test::OverlayTest {
+class St00Test : public port_test::StageLibraryTest {
  protected:
   // Another stage's module in place of q5_st00, for the families whose
   // copies share these services.
@@ -53,7 +53,7 @@ class St00Test : public port_test::OverlayTest {
   // another is named).
   explicit St00Test(std::vector<const port::module_def*> modules,
                     const port::module_def* loaded = &q5_st00::kModule)
-      : OverlayTest(std::move(modules)) {
+      : StageLibraryTest(std::move(modules)) {
     load(loaded);
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);

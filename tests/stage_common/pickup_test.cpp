@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace pickup_test {
 
@@ -38,11 +38,11 @@ constexpr uint32_t kPlayerPos = 0x800B51C4;
 constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kStateRoutine = 0x801E0000;  // a routine no loaded overlay holds
 
-class PickupTest : public port_test::OverlayTest,
+class PickupTest : public port_test::StageLibraryTest,
                    public testing::WithParamInterface<pickup_copy> {
  protected:
   PickupTest()
-      : OverlayTest({GetParam().module}),
+      : StageLibraryTest({GetParam().module}),
         cp(GetParam()),
         kMain(cp.main),
         kInit(cp.init),

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace ripples_test {
 
@@ -25,9 +25,9 @@ const ripple_copy kCopies[] = {
     {&q5_st0d::kModule, 0x8010B6E8, 0x8010BB48},
 };
 
-class RipplesTest : public port_test::OverlayTest {
+class RipplesTest : public port_test::StageLibraryTest {
  protected:
-  RipplesTest() : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
+  RipplesTest() : StageLibraryTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
     // Quarter turns only: sin and cos of 0, 1024, 2048, 3072.
     answer_import("rsin", [](const port_test::import_call& c) {
       static const std::map<uint32_t, int32_t> s{{0, 0}, {1024, 4096}, {2048, 0}, {3072, -4096}};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace stage_start_test {
 
@@ -30,17 +30,20 @@ constexpr uint32_t kEntryRoutine = 0x801E0100;
 constexpr uint32_t kPhaseRoutine = 0x801E0200;
 constexpr uint32_t kRoomRoutines = 0x801E1000;
 
-class StageStartTest : public port_test::OverlayTest {
+class StageStartTest : public port_test::StageLibraryTest {
  protected:
   StageStartTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule, &q5_st03::kModule,
-                     &q5_st04::kModule, &q5_st05::kModule, &q5_st06::kModule, &q5_st07::kModule,
-                     &q5_st08::kModule, &q5_st09::kModule, &q5_st0a::kModule, &q5_st0b::kModule,
-                     &q5_st0c::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st0f::kModule,
-                     &q5_st10::kModule, &q5_st11::kModule, &q5_st12::kModule, &q5_st13::kModule,
-                     &q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
-                     &q5_st18::kModule, &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule,
-                     &q5_st1c::kModule, &q5_st1d::kModule, &q5_st1e::kModule}) {}
+      : StageLibraryTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule,
+                          &q5_st03::kModule, &q5_st04::kModule, &q5_st05::kModule,
+                          &q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule,
+                          &q5_st09::kModule, &q5_st0a::kModule, &q5_st0b::kModule,
+                          &q5_st0c::kModule, &q5_st0d::kModule, &q5_st0e::kModule,
+                          &q5_st0f::kModule, &q5_st10::kModule, &q5_st11::kModule,
+                          &q5_st12::kModule, &q5_st13::kModule, &q5_st14::kModule,
+                          &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
+                          &q5_st18::kModule, &q5_st19::kModule, &q5_st1a::kModule,
+                          &q5_st1b::kModule, &q5_st1c::kModule, &q5_st1d::kModule,
+                          &q5_st1e::kModule}) {}
 
   void set_flag(uint32_t n, bool on) {
     const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);

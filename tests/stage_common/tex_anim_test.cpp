@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace tex_anim_test {
 
@@ -41,11 +41,11 @@ struct move_rec {
   bool operator==(const move_rec&) const = default;
 };
 
-class TexAnimTest : public port_test::OverlayTest {
+class TexAnimTest : public port_test::StageLibraryTest {
  protected:
   TexAnimTest()
-      : OverlayTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st11::kModule,
-                     &q5_st14::kModule}) {
+      : StageLibraryTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st0e::kModule,
+                          &q5_st11::kModule, &q5_st14::kModule}) {
     fill(kWork, 64, 0);
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return item; });
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });

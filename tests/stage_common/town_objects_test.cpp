@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace town_objects_test {
 
@@ -19,11 +19,11 @@ constexpr uint32_t kPolygons = 0x801C0000;
 constexpr uint32_t kFlyerInit = 0x80115BAC;
 constexpr uint32_t kFlyerLeash = 0x80115D04;
 
-class TownObjectsTest : public port_test::OverlayTest {
+class TownObjectsTest : public port_test::StageLibraryTest {
  protected:
   TownObjectsTest()
-      : OverlayTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st0f::kModule, &q5_st10::kModule,
-                     &q5_st12::kModule, &q5_st1b::kModule}) {
+      : StageLibraryTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st0f::kModule,
+                          &q5_st10::kModule, &q5_st12::kModule, &q5_st1b::kModule}) {
     for (const char* r : {"func_8002C8CC", "func_80032488", "func_8002F9C4", "func_800322A8"})
       answer_import(r, [](const port_test::import_call&) { return 0u; });
     by_address = [](const port_test::address_call&) { return 0u; };
