@@ -48,11 +48,6 @@ class FlyerTintVectorsTest : public port_test::StageLibraryTest {
     answer_import("func_80048DAC", [this](const port_test::import_call&) { return off_grid; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 1000u; });
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
-    return out;
-  }
 
   std::deque<uint32_t> rand_values;
   uint32_t off_grid = 0;
