@@ -21,7 +21,6 @@ constexpr uint32_t kList = 0x801E4000;
 constexpr uint32_t kResourceA = 0x801E8000;
 constexpr uint32_t kResourceB = 0x801E9000;
 constexpr uint32_t kWindowTop = 0x80098A5B;
-constexpr uint32_t kFlags = 0x800BE378;
 
 struct actor_copy {
   const port::module_def* module;
@@ -66,7 +65,6 @@ class EventActorsTest : public port_test::StageLibraryTest {
     for (uint32_t k = 0; k < 8; ++k) poke32(c.frames + 8 * k, 0x10101010u * (k + 1));
     fill(kSheetFrames, 8, 0xEE);
   }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   std::vector<std::vector<uint32_t>> sheet_requests;
   uint32_t camera_moving = 0;

@@ -30,12 +30,6 @@ class NpcRangeTest : public port_test::StageLibraryTest {
                               "func_80051B68", "func_80030058", "func_80048E6C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
   // A townsperson of `kind` at (kX, kY, kZ) facing 0x321 in a work full of
   // a pattern, set up.
   void person(const npc_copy& c, uint8_t kind, uint8_t placement) {

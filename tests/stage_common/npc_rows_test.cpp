@@ -145,12 +145,6 @@ class NpcRowsTest : public port_test::StageLibraryTest {
     for (uint32_t i = 0; i < 32; ++i) poke8(c.roam_choice + i, mine ? 1 : 0xEE);
     for (uint32_t i = 0; i < 16; ++i) poke8(c.roam_choice + 64 + i, mine ? 200 + i : 0xEE);
   }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
   std::vector<uint32_t> args_of_release() const {
     std::vector<uint32_t> out;
     for (const auto& c : calls_of("func_80031824")) out.push_back(c.args[0]);

@@ -34,7 +34,6 @@ constexpr uint32_t kClass = 3;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kPlayerPos = 0x800B51C4;
 constexpr uint32_t kPlayerFacing = 0x800B5206;
-constexpr uint32_t kFlags = 0x800BE378;
 
 // One class row: hit points, stagger limit, contact power, landing power,
 // shot cool-down and target kind.

@@ -16,12 +16,11 @@ namespace {
 constexpr uint32_t kClassTableWords = 0x1F800058;  // six words
 constexpr uint32_t kWeaponInUse = 0x800B5320;
 constexpr uint32_t kWeaponAllowed = 0x800B55FE;
-constexpr uint32_t kRoomWork = 0x800989F8;
-constexpr uint32_t kRoomStep = kRoomWork + 4;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
 constexpr uint32_t kStageByte = 0x800C1B60;
-constexpr uint32_t kRoomByte = 0x800C1B61;
-constexpr uint32_t kPhaseByte = 0x800C1B62;
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kPhaseByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kGrid = 0x1F800040;
 constexpr uint32_t kChangeRequest = 0x800C3558;
 
@@ -48,13 +47,6 @@ class StageStartTest : public port_test::StageLibraryTest {
   void set_flag(uint32_t n, bool on) {
     const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
-
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
   }
 };
 

@@ -41,12 +41,6 @@ class StateDispatchTest : public port_test::StageLibraryTest {
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
   }
 
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
-
   // The work's position fields (+20..+43) and angles (+84..+91) as
   // counting bytes from `base`; saved_position reads the previous-frame
   // copies (+44..+67, +92..+99) in the same order.

@@ -30,7 +30,6 @@ const rotator_copy kRotators[] = {
 constexpr uint32_t kWork = 0x80190000;
 constexpr uint32_t kItem = 0x80190100, kRecA = 0x80190200, kRecB = 0x80190300;
 constexpr uint32_t kBlockA = 0x80190400, kBlockB = 0x80190500;
-constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kPrimNext = 0x1F800070, kPrims = 0x80191000;
 constexpr uint32_t kBufferEnvWord = 0x80098934, kBufferEnv = 0x80192000;
 constexpr uint32_t kEntry = kBufferEnv + 136;
