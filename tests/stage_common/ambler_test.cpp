@@ -19,7 +19,6 @@ constexpr uint32_t kWindowWord = 0x80098A58;
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kPlayerAction = 0x800B526D;
-constexpr uint32_t kFlags = 0x800BE378;
 
 // One stage's copy of the ambler: its routines and its tables (states,
 // sizes, the word stored at +120 and the one at +16, the talk point).
@@ -92,7 +91,6 @@ class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
     return out;
   }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   const ambler_copy& cp;
   const uint32_t kMain, kInit, kWalk, kWait, kTalk, kKnockBack, kAppear, kBlockCheck, kStates,

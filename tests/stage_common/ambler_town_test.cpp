@@ -22,7 +22,6 @@ constexpr uint32_t kStates = 0x801093B4;
 constexpr uint32_t kSizes = 0x801093EC;
 constexpr uint32_t kWindowWord = 0x80098A58;
 constexpr uint32_t kStageByte = 0x800C1B60;
-constexpr uint32_t kFlags = 0x800BE378;
 
 class AmblerTownTest : public WalkerTest {
  protected:
@@ -54,7 +53,6 @@ class AmblerTownTest : public WalkerTest {
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
     return out;
   }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   uint32_t distance = 1000;
   uint32_t home_distance = 0;

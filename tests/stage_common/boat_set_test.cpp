@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
 #include "tests/support/stage_library_test.h"
 
 namespace boat_set_test {
@@ -32,9 +31,9 @@ constexpr uint32_t kWave = 0x800BBCF8;
 constexpr uint32_t kEventFrame = 0x800C4C58;
 constexpr uint32_t kHp = 0x800C1B6C, kHpMax = 0x800C1B6E, kLock = 0x800C1C84;
 
-class BoatSetTest : public port_test::OverlayTest {
+class BoatSetTest : public port_test::StageLibraryTest {
  protected:
-  BoatSetTest() : OverlayTest({&q5_st0b::kModule}) {
+  BoatSetTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     answer_import("func_80030374", [this](const port_test::import_call&) { return distance; });
     for (const char* quiet : {"func_8002FEA4", "Swing_Camera2", "func_800341BC"})

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace cast_anim_start_test {
 
@@ -46,11 +46,11 @@ const member kMembers[] = {
     {&q5_st07::kModule, 0x80104288, 5},  {&q5_st07::kModule, 0x801042D4, 6},
 };
 
-class CastAnimStartTest : public port_test::OverlayTest {
+class CastAnimStartTest : public port_test::StageLibraryTest {
  protected:
   CastAnimStartTest()
-      : OverlayTest({&q5_st02::kModule, &q5_st07::kModule, &q5_st15::kModule, &q5_st18::kModule,
-                     &q5_st1b::kModule, &q5_st1e::kModule}) {
+      : StageLibraryTest({&q5_st02::kModule, &q5_st07::kModule, &q5_st15::kModule,
+                          &q5_st18::kModule, &q5_st1b::kModule, &q5_st1e::kModule}) {
     answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
   }
 };

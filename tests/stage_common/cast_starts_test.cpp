@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace cast_starts_test {
 
@@ -15,12 +15,12 @@ namespace {
 constexpr uint32_t kWork = 0x8009F108;  // a 960-byte work
 constexpr uint32_t kRecord = 0x801E0400;
 
-class CastStartsTest : public port_test::OverlayTest {
+class CastStartsTest : public port_test::StageLibraryTest {
  protected:
   CastStartsTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st07::kModule, &q5_st0b::kModule, &q5_st15::kModule,
-                     &q5_st16::kModule, &q5_st17::kModule, &q5_st18::kModule, &q5_st19::kModule,
-                     &q5_st1a::kModule}) {
+      : StageLibraryTest({&q5_st00::kModule, &q5_st07::kModule, &q5_st0b::kModule,
+                          &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
+                          &q5_st18::kModule, &q5_st19::kModule, &q5_st1a::kModule}) {
     answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80032488", [](const port_test::import_call&) { return 0x7Au; });
     answer_import("func_8001EAE8", [](const port_test::import_call&) { return 0x800A0000u; });

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace cast_uv_channels_test {
 
@@ -50,11 +50,11 @@ struct cue_rec {
   uint16_t frame, script;
 };
 
-class CastUvChannelsTest : public port_test::OverlayTest {
+class CastUvChannelsTest : public port_test::StageLibraryTest {
  protected:
   CastUvChannelsTest()
-      : OverlayTest({&q5_st07::kModule, &q5_st15::kModule, &q5_st18::kModule, &q5_st1b::kModule,
-                     &q5_st1e::kModule}) {
+      : StageLibraryTest({&q5_st07::kModule, &q5_st15::kModule, &q5_st18::kModule,
+                          &q5_st1b::kModule, &q5_st1e::kModule}) {
     answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
     poke32(kWork + 136, kModel);
     poke8(kEndCue, 255);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace cast_uv_scripts_test {
 
@@ -28,10 +28,11 @@ constexpr uint32_t kBlock = kWork + 1248;
 constexpr uint32_t kScriptA = 0x801EA000, kScriptB = 0x801EA100;
 constexpr uint32_t kModel = 0x801EB000;
 
-class CastUvScriptsTest : public port_test::OverlayTest {
+class CastUvScriptsTest : public port_test::StageLibraryTest {
  protected:
   CastUvScriptsTest()
-      : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule, &q5_st19::kModule}) {
+      : StageLibraryTest({&q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule,
+                          &q5_st19::kModule}) {
     load(&q5_st0b::kModule);
     answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
     for (const char* quiet : {"func_8002D320", "func_80032488", "func_800322A8", "func_8002F9C4"})

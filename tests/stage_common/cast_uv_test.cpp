@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace cast_uv_test {
 
@@ -22,11 +22,12 @@ constexpr uint32_t kPlayerCells = 0x800B5318;
 constexpr uint32_t kPairA = 0x00110010;
 constexpr uint32_t kPairB = 0x00130012;
 
-class CastUvTest : public port_test::OverlayTest {
+class CastUvTest : public port_test::StageLibraryTest {
  protected:
   CastUvTest()
-      : OverlayTest({&q5_st06::kModule, &q5_st0a::kModule, &q5_st0d::kModule, &q5_st13::kModule,
-                     &q5_st16::kModule, &q5_st17::kModule, &q5_st0b::kModule}) {
+      : StageLibraryTest({&q5_st06::kModule, &q5_st0a::kModule, &q5_st0d::kModule,
+                          &q5_st13::kModule, &q5_st16::kModule, &q5_st17::kModule,
+                          &q5_st0b::kModule}) {
     answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
     poke32(kActor + 136, kModel);
   }

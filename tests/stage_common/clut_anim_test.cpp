@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace clut_anim_test {
 
@@ -41,13 +41,14 @@ const clut_copy kCopies[] = {
     {&q5_st00::kModule, 0x8011983C, 0x8011D10C, 0x80119B34, 0x801198D8, 0x80119940, 0x8011D178},
 };
 
-class ClutAnimTest : public port_test::OverlayTest {
+class ClutAnimTest : public port_test::StageLibraryTest {
  protected:
   ClutAnimTest()
-      : OverlayTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st07::kModule, &q5_st08::kModule,
-                     &q5_st0b::kModule, &q5_st0d::kModule, &q5_st13::kModule, &q5_st14::kModule,
-                     &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule, &q5_st1a::kModule,
-                     &q5_st1d::kModule, &q5_st00::kModule}) {
+      : StageLibraryTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st07::kModule,
+                          &q5_st08::kModule, &q5_st0b::kModule, &q5_st0d::kModule,
+                          &q5_st13::kModule, &q5_st14::kModule, &q5_st15::kModule,
+                          &q5_st16::kModule, &q5_st17::kModule, &q5_st1a::kModule,
+                          &q5_st1d::kModule, &q5_st00::kModule}) {
     answer_import("func_800176DC", [](const port_test::import_call&) { return 0u; });
   }
 

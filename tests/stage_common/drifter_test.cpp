@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace drifter_test {
 
@@ -46,10 +46,11 @@ constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kRoutine = 0x801E0100;
 constexpr uint32_t kPlayerY16 = 0x800B51D0;
 
-class DrifterTest : public port_test::OverlayTest, public testing::WithParamInterface<drifter_copy> {
+class DrifterTest : public port_test::StageLibraryTest,
+                    public testing::WithParamInterface<drifter_copy> {
  protected:
   DrifterTest()
-      : OverlayTest({GetParam().module}), cp(GetParam()) {
+      : StageLibraryTest({GetParam().module}), cp(GetParam()) {
     load(cp.module);
     fill(kWork, 268, 0);
     poke8(kWork + 1, 0x60);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace enemy_shot_test {
 
@@ -42,10 +42,11 @@ constexpr uint32_t kMask72 = 0x80098838;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kPlayerHitY = 0x800B559A;
 
-class EnemyShotTest : public port_test::OverlayTest, public testing::WithParamInterface<shot_copy> {
+class EnemyShotTest : public port_test::StageLibraryTest,
+                      public testing::WithParamInterface<shot_copy> {
  protected:
   EnemyShotTest()
-      : OverlayTest({GetParam().module}),
+      : StageLibraryTest({GetParam().module}),
         kInit(GetParam().init),
         kFly(GetParam().fly),
         kFacing(GetParam().facing),

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace event_actors_test {
 
@@ -21,7 +21,6 @@ constexpr uint32_t kList = 0x801E4000;
 constexpr uint32_t kResourceA = 0x801E8000;
 constexpr uint32_t kResourceB = 0x801E9000;
 constexpr uint32_t kWindowTop = 0x80098A5B;
-constexpr uint32_t kFlags = 0x800BE378;
 
 struct actor_copy {
   const port::module_def* module;
@@ -38,9 +37,9 @@ const actor_copy kSt1b{&q5_st1b::kModule, 0x80113CAC, 0x80113CFC, 0x80113BFC, 0x
                        0x80113E24, 0x80113E38, 0x80113E40, 0x8010B9DC, 0x8010C244,
                        0x8010BB34, 0x8010BEBC, 0x8010BFA8};
 
-class EventActorsTest : public port_test::OverlayTest {
+class EventActorsTest : public port_test::StageLibraryTest {
  protected:
-  EventActorsTest() : OverlayTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule}) {
+  EventActorsTest() : StageLibraryTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule}) {
     // The sheet record: its frame records are kSheetFrames.
     answer_import("func_8002DC84", [this](const port_test::import_call& c) {
       fill(c.args[0], 16, 0);
@@ -66,7 +65,6 @@ class EventActorsTest : public port_test::OverlayTest {
     for (uint32_t k = 0; k < 8; ++k) poke32(c.frames + 8 * k, 0x10101010u * (k + 1));
     fill(kSheetFrames, 8, 0xEE);
   }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   std::vector<std::vector<uint32_t>> sheet_requests;
   uint32_t camera_moving = 0;

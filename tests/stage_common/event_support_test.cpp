@@ -6,43 +6,37 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace event_support_test {
 
 namespace {
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kStepRecord = 0x801E2000;
 constexpr uint32_t kRoutine = 0x801E0100;
 constexpr uint32_t kOtherRoutine = 0x801E0200;
 constexpr uint32_t kWork960 = 0x8009F108 + 960;  // slot id 0x21
 constexpr uint32_t kWork268 = 0x8009CF88;        // slot id 0x60
 constexpr uint32_t kWork80 = 0x800BF118;         // slot id 0xE0
-constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kSubMode = 0x800C1B10;
 constexpr uint32_t kTalkActive = 0x800987B0;
 constexpr uint32_t kKind17Spawns = 0x800C1B88;
 
-class EventSupportTest : public port_test::OverlayTest {
+class EventSupportTest : public port_test::StageLibraryTest {
  protected:
   EventSupportTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule, &q5_st03::kModule, &q5_st05::kModule,
-                     &q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule, &q5_st09::kModule,
-                     &q5_st0b::kModule, &q5_st0c::kModule, &q5_st10::kModule, &q5_st12::kModule,
-                     &q5_st13::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st19::kModule,
-                     &q5_st1b::kModule}) {}
+      : StageLibraryTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule,
+                          &q5_st03::kModule, &q5_st05::kModule, &q5_st06::kModule,
+                          &q5_st07::kModule, &q5_st08::kModule, &q5_st09::kModule,
+                          &q5_st0b::kModule, &q5_st0c::kModule, &q5_st10::kModule,
+                          &q5_st12::kModule, &q5_st13::kModule, &q5_st15::kModule,
+                          &q5_st16::kModule, &q5_st19::kModule, &q5_st1b::kModule}) {}
 
   void set_flag(uint32_t n, bool on) {
     const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
   }
 };
 

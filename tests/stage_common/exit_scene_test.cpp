@@ -34,7 +34,7 @@ constexpr uint32_t kPropKinds = 0x8011C42C;
 constexpr uint32_t kScript = 0x80120324;
 constexpr uint32_t kScriptStep = 0x8011F000;  // a script routine not built here
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kStageByte = 0x800C1B60;

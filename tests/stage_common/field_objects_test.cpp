@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace field_objects_test {
 
@@ -32,9 +32,9 @@ const mover_copy kMoverCopies[] = {
     {"08", &q5_st08::kModule, 0x8010A418, 0x8010FB38},
 };
 
-class FieldObjectsTest : public port_test::OverlayTest {
+class FieldObjectsTest : public port_test::StageLibraryTest {
  protected:
-  FieldObjectsTest() : OverlayTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}) {
+  FieldObjectsTest() : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}) {
     load(&q5_st05::kModule);
   }
 };

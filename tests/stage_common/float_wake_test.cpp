@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace float_wake_test {
 
@@ -50,10 +50,10 @@ const wake_copy kWakes[] = {
      0x8010B9B8, 0x801124A8, 0x801124B0, 0x801124B8, 0x801124C0},
 };
 
-class FloatWakeBase : public port_test::OverlayTest {
+class FloatWakeBase : public port_test::StageLibraryTest {
  protected:
   explicit FloatWakeBase(const port::module_def* module)
-      : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
+      : StageLibraryTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
     load(module);
     // Sine and cosine exact at the quarter turns, 2048 elsewhere.
     answer_import("rsin", [](const port_test::import_call& c) {

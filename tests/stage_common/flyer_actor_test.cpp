@@ -76,11 +76,6 @@ class FlyerFixture : public port_test::StageLibraryTest {
     answer_import("func_800302E4", [this](const port_test::import_call&) { return distance; });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 40u; });
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
-    return out;
-  }
 
   const flyer_copy& cp;
   std::deque<uint32_t> rand_values;

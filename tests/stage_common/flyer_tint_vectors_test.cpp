@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace flyer_tint_vectors_test {
 
@@ -29,14 +29,15 @@ struct row {
   uint32_t entry;
 };
 
-class FlyerTintVectorsTest : public port_test::OverlayTest {
+class FlyerTintVectorsTest : public port_test::StageLibraryTest {
  protected:
   FlyerTintVectorsTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st03::kModule, &q5_st05::kModule, &q5_st06::kModule,
-                     &q5_st08::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st0c::kModule,
-                     &q5_st10::kModule, &q5_st12::kModule, &q5_st17::kModule, &q5_st19::kModule,
-                     &q5_st1b::kModule, &q5_shl03::kModule, &q5_shl05::kModule,
-                     &q5_shl06::kModule, &q5_shl0c::kModule, &q5_shl0d::kModule}) {
+      : StageLibraryTest({&q5_st00::kModule, &q5_st03::kModule, &q5_st05::kModule,
+                          &q5_st06::kModule, &q5_st08::kModule, &q5_st0a::kModule,
+                          &q5_st0b::kModule, &q5_st0c::kModule, &q5_st10::kModule,
+                          &q5_st12::kModule, &q5_st17::kModule, &q5_st19::kModule,
+                          &q5_st1b::kModule, &q5_shl03::kModule, &q5_shl05::kModule,
+                          &q5_shl06::kModule, &q5_shl0c::kModule, &q5_shl0d::kModule}) {
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rand_values.empty() ? 0 : rand_values.front();
       if (!rand_values.empty()) rand_values.pop_front();
@@ -46,11 +47,6 @@ class FlyerTintVectorsTest : public port_test::OverlayTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048DAC", [this](const port_test::import_call&) { return off_grid; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 1000u; });
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
-    return out;
   }
 
   std::deque<uint32_t> rand_values;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace foe_grunt_test {
 
@@ -77,10 +77,10 @@ std::ostream& operator<<(std::ostream& os, const move& m) {
   return os << "(" << m.speed << ", " << m.vertical << ")";
 }
 
-class FoeGruntTest : public port_test::OverlayTest,
+class FoeGruntTest : public port_test::StageLibraryTest,
                      public testing::WithParamInterface<grunt_copy> {
  protected:
-  FoeGruntTest() : OverlayTest({GetParam().module}), row(GetParam()) {
+  FoeGruntTest() : StageLibraryTest({GetParam().module}), row(GetParam()) {
     load(row.module);
     empty_sound_queue();
     poke32(kClassRecords, kClassTable);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace fx_burst_test {
 
@@ -37,10 +37,10 @@ constexpr uint32_t kPrim = 0x80182000;
 constexpr uint32_t kReleaser = 0x801E0000;  // the overlay's state 3
 
 class FxBurstTest : public testing::WithParamInterface<burst_copy>,
-                    public port_test::OverlayTest {
+                    public port_test::StageLibraryTest {
  protected:
   FxBurstTest()
-      : OverlayTest({&q5_st0b::kModule, &q5_st0e::kModule}),
+      : StageLibraryTest({&q5_st0b::kModule, &q5_st0e::kModule}),
         copy(GetParam()),
         kMain(copy.main),
         kStart(copy.start),

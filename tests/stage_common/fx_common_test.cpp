@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace fx_common_test {
 
@@ -31,12 +31,12 @@ constexpr uint32_t kColours0b = 0x80800050;
 constexpr uint32_t kWork = 0x800A3B40;  // slot 0 of the 72-byte pool
 constexpr uint32_t kMask72 = 0x80098838;
 
-class FxCommonTest : public port_test::OverlayTest {
+class FxCommonTest : public port_test::StageLibraryTest {
  protected:
   FxCommonTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st11::kModule,
-                     &q5_st13::kModule, &q5_st14::kModule, &q5_st19::kModule,
-                     &q5_st1a::kModule}) {
+      : StageLibraryTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule,
+                          &q5_st11::kModule, &q5_st13::kModule, &q5_st14::kModule,
+                          &q5_st19::kModule, &q5_st1a::kModule}) {
     load(&q5_st00::kModule);
     poke8(kStartSizes, 32);
     poke8(kStartSizes + 1, 32);

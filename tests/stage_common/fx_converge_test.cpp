@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace fx_converge_test {
 
@@ -22,10 +22,10 @@ constexpr uint32_t kPrim = 0x80190000;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr int16_t kCx = 1000, kCy = -200, kCz = 3000;
 
-class FxConvergeTest : public port_test::OverlayTest {
+class FxConvergeTest : public port_test::StageLibraryTest {
  protected:
   FxConvergeTest()
-      : OverlayTest({&q5_st0e::kModule, &q5_st14::kModule, &q5_st1a::kModule}) {
+      : StageLibraryTest({&q5_st0e::kModule, &q5_st14::kModule, &q5_st1a::kModule}) {
     load(&q5_st0e::kModule);
     answer_import("rand", [this](const port_test::import_call&) {
       if (randoms.empty()) return 0u;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
+#include "tests/support/stage_library_test.h"
 
 namespace hop_back_test {
 
@@ -137,9 +138,9 @@ TEST_F(HopBackTest, EachCopyReadsItsOwnHopTable) {
   }
 }
 
-class PlayerAreaTest : public port_test::OverlayTest {
+class PlayerAreaTest : public port_test::StageLibraryTest {
  protected:
-  PlayerAreaTest() : OverlayTest({&q5_st14::kModule, &q5_st1a::kModule}) {}
+  PlayerAreaTest() : StageLibraryTest({&q5_st14::kModule, &q5_st1a::kModule}) {}
 };
 
 TEST_F(PlayerAreaTest, ThePlayersCellInsideTheRectangle) {

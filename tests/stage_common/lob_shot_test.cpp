@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace lob_shot_test {
 
@@ -57,10 +57,11 @@ constexpr uint32_t kMask268 = 0x800987CC;
 constexpr uint32_t kMask72 = 0x80098838;
 constexpr uint32_t kWork72 = 0x800A3B40;
 
-class LobShotTest : public testing::WithParamInterface<lob_copy>, public port_test::OverlayTest {
+class LobShotTest : public testing::WithParamInterface<lob_copy>,
+                    public port_test::StageLibraryTest {
  protected:
   LobShotTest()
-      : OverlayTest({GetParam().module}),
+      : StageLibraryTest({GetParam().module}),
         kInit(GetParam().init),
         kFly(GetParam().fly),
         kBurst(GetParam().burst),

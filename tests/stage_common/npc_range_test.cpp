@@ -11,7 +11,7 @@
 
 #include "src/overlay_modules.h"
 #include "tests/stage_common/npc_copies.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace npc_range_test {
 
@@ -23,18 +23,12 @@ constexpr int kX = 1300, kY = -40, kZ = -2600;
 using npc_copies::kNpcCopies;
 using npc_copies::npc_copy;
 
-class NpcRangeTest : public port_test::OverlayTest {
+class NpcRangeTest : public port_test::StageLibraryTest {
  protected:
-  NpcRangeTest() : OverlayTest(npc_copies::npc_modules()) {
+  NpcRangeTest() : StageLibraryTest(npc_copies::npc_modules()) {
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
                               "func_80051B68", "func_80030058", "func_80048E6C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-  }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
   }
   // A townsperson of `kind` at (kX, kY, kZ) facing 0x321 in a work full of
   // a pattern, set up.

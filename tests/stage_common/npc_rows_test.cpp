@@ -15,7 +15,7 @@
 
 #include "src/overlay_modules.h"
 #include "tests/stage_common/npc_copies.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace npc_rows_test {
 
@@ -79,9 +79,9 @@ struct step {
   std::vector<made> calls;
 };
 
-class NpcRowsTest : public port_test::OverlayTest {
+class NpcRowsTest : public port_test::StageLibraryTest {
  protected:
-  NpcRowsTest() : OverlayTest(npc_copies::npc_modules()) {
+  NpcRowsTest() : StageLibraryTest(npc_copies::npc_modules()) {
     for (const char* quiet : {"func_8002FEA4", "func_80063BC8", "func_80039E18", "MojiTaskKill", "MojiTaskExec2",
                               "func_80039FAC", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -144,12 +144,6 @@ class NpcRowsTest : public port_test::OverlayTest {
       for (uint32_t i = 0; i < 16; ++i) poke8(c.wander_choice + 16 + 16 * t + i, mine ? 140 + 20 * t + i : 0xEE);
     for (uint32_t i = 0; i < 32; ++i) poke8(c.roam_choice + i, mine ? 1 : 0xEE);
     for (uint32_t i = 0; i < 16; ++i) poke8(c.roam_choice + 64 + i, mine ? 200 + i : 0xEE);
-  }
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
   }
   std::vector<uint32_t> args_of_release() const {
     std::vector<uint32_t> out;

@@ -10,7 +10,7 @@
 
 #include "src/overlay_modules.h"
 #include "tests/stage_common/matrix_standins.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace npc_town_moves_test {
 
@@ -39,7 +39,7 @@ const steps kStepTables[] = {
 
 // The walks ask the overlay's compiled nearness test, which reads the
 // player's seeded position; its point ahead comes from the matrix stand-ins.
-class NpcTownMovesTest : public matrix_standins::WithMatrices<port_test::OverlayTest> {
+class NpcTownMovesTest : public matrix_standins::WithMatrices<port_test::StageLibraryTest> {
  protected:
   NpcTownMovesTest()
       : WithMatrices(std::vector<const port::module_def*>{&q5_st04::kModule, &q5_st06::kModule,

@@ -13,7 +13,7 @@
 #include "src/overlay_modules.h"
 #include "src/stage_common/town/npc_town.h"
 #include "tests/stage_common/matrix_standins.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace npc_town_test {
 
@@ -51,7 +51,7 @@ constexpr uint32_t kBehaviour = 0x801E0100;
 
 // The nearness test runs compiled on the player's seeded position; the
 // geometry it asks for its point ahead is the matrix stand-ins'.
-class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest>,
+class NpcTownTest : public matrix_standins::WithMatrices<port_test::StageLibraryTest>,
                     public testing::WithParamInterface<core_copy> {
  protected:
   NpcTownTest()
@@ -77,20 +77,14 @@ class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest>
       order.push_back(c.name);
       return 300u;
     });
+    // The behaviours run by address, as called() lists them (the nearness
+    // test runs compiled and is not among them).
     behaviour = [this](const port_test::address_call&) {
       order.push_back("behaviour");
       return 0u;
     };
     by_address = [this](const port_test::address_call& a) { return behaviour(a); };
     load(cp.module);
-  }
-
-  // The routines called by address (the nearness test runs compiled and
-  // is not among them).
-  std::vector<uint32_t> routines_called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& a : address_calls) out.push_back(a.address);
-    return out;
   }
 
   // A person at (1000, 50, -2000) facing 512, with the player on it; a
@@ -170,7 +164,7 @@ TEST_P(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
     const std::vector<port_test::import_call> anims = calls_of("func_800322A8");
     EXPECT_EQ(anims[0].args[1], 0u);
     EXPECT_EQ(anims[0].args[2], 0u);
-    EXPECT_TRUE(routines_called().empty()) << "the first frame stopped at the nearness test";
+    EXPECT_TRUE(called().empty()) << "the first frame stopped at the nearness test";
     // The first frame runs on the new activation square: the player on its
     // edge lets the behaviour run, one unit beyond it does not.
     for (int32_t beyond : {0, 1}) {
@@ -180,7 +174,7 @@ TEST_P(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
       poke8(kWork + 3, c.subtype);
       player_at(1000 + int32_t(c.activation) + beyond, -2000);
       EXPECT_EQ(call(kInit, kWork), 0u);
-      EXPECT_EQ(routines_called().size(), beyond ? 0u : 1u) << "the behaviour ran";
+      EXPECT_EQ(called().size(), beyond ? 0u : 1u) << "the behaviour ran";
     }
   }
 }
@@ -210,7 +204,7 @@ TEST_P(NpcTownTest, APersonRunsOnlyWhileThePlayerIsInsideItsActivationSquare) {
     player_at(1000 + c.dx, -2000 + c.dz);
     poke16(kWork + 350, 0x1234);
     EXPECT_EQ(call(kMain, kWork), 0u);
-    EXPECT_EQ(routines_called().size(), c.runs ? 1u : 0u);
+    EXPECT_EQ(called().size(), c.runs ? 1u : 0u);
     EXPECT_EQ(peek16(kWork + 350), c.runs ? 0x4210u : 0x1234u);
     if (!c.runs) {
       EXPECT_EQ(order, std::vector<std::string>{}) << "no animation, shadow or draw entry";
@@ -370,8 +364,8 @@ TEST_P(NpcTownTest, TheFrameChecksTheTalkTargetOnlyWhileReadyToTalk) {
     poke32(kTalkTarget, kWork);
     poke32(kBehaviours + 4 * 6, kBehaviour + 0x600);
     EXPECT_EQ(call(kMain, kWork), 0u);
-    ASSERT_EQ(routines_called().size(), 1u);
-    EXPECT_EQ(routines_called()[0], talk_flags == 2 ? kBehaviour + 0x600 : kBehaviour)
+    ASSERT_EQ(called().size(), 1u);
+    EXPECT_EQ(called()[0], talk_flags == 2 ? kBehaviour + 0x600 : kBehaviour)
         << "the talk behaviour runs in the frame of the check";
   }
 }

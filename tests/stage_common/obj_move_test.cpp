@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace obj_move_test {
 
-class ObjMoveTest : public port_test::OverlayTest {
+class ObjMoveTest : public port_test::StageLibraryTest {
  protected:
-  ObjMoveTest() : OverlayTest({&q5_st15::kModule, &q5_st1e::kModule}) {}
+  ObjMoveTest() : StageLibraryTest({&q5_st15::kModule, &q5_st1e::kModule}) {}
 };
 
 TEST_F(ObjMoveTest, EachCopyStepsTheWork256AlongItsHeading) {

@@ -11,7 +11,7 @@
 
 #include "port/core/binding/overlays.h"
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace obj_place_test {
 
@@ -44,10 +44,9 @@ constexpr uint32_t kEveStart = 0x80119BE8;  // q5_st00's
 
 // Main-program state.
 constexpr uint32_t kStageByte = 0x800C1B60;
-constexpr uint32_t kRoomByte = 0x800C1B61;
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
 constexpr uint32_t kPlayerX = 0x800B51C4;
 constexpr uint32_t kPlayerZ = 0x800B51C8;
-constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kMask960 = 0x800987E8, kMask1444 = 0x80098B20, kMask268 = 0x800987CC,
                    kMask80 = 0x800989CC, kMaskEve = 0x800987EC;
 constexpr uint32_t kWork960 = 0x8009F108, kWork1444 = 0x800C3580, kWork268 = 0x8009CF88,
@@ -71,10 +70,10 @@ struct place_rec {
   uint32_t flag;
 };
 
-class ObjPlaceTest : public port_test::OverlayTest {
+class ObjPlaceTest : public port_test::StageLibraryTest {
  protected:
   explicit ObjPlaceTest(const place_copy& copy)
-      : OverlayTest({copy.module}),
+      : StageLibraryTest({copy.module}),
         kDispatch(copy.dispatch),
         kCtrl(copy.ctrl),
         kCheck(copy.check),
@@ -136,7 +135,6 @@ class ObjPlaceTest : public port_test::OverlayTest {
     const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
   }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
   // The active list's entries {index, slot id} up to its end.
   std::vector<std::pair<uint32_t, uint32_t>> active() {
     std::vector<std::pair<uint32_t, uint32_t>> out;
@@ -149,11 +147,6 @@ class ObjPlaceTest : public port_test::OverlayTest {
     poke8(kCtrlWork + 8, 1);
     put_words(kCtrlWork + 20, {kAreas, entered});
     poke16(kCtrlWork + 28, current);
-  }
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
   }
 
   const uint32_t kDispatch, kCtrl, kCheck, kList, kModeTable, kStageTable, kActive, kSaved;

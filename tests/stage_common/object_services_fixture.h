@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace st00_test {
 
@@ -34,7 +34,6 @@ constexpr uint32_t kClass = 3;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kPlayerPos = 0x800B51C4;
 constexpr uint32_t kPlayerFacing = 0x800B5206;
-constexpr uint32_t kFlags = 0x800BE378;
 
 // One class row: hit points, stagger limit, contact power, landing power,
 // shot cool-down and target kind.
@@ -43,7 +42,7 @@ struct class_row {
   int8_t target_kind;
 };
 
-class St00Test : public port_test::OverlayTest {
+class St00Test : public port_test::StageLibraryTest {
  protected:
   // Another stage's module in place of q5_st00, for the families whose
   // copies share these services.
@@ -53,7 +52,7 @@ class St00Test : public port_test::OverlayTest {
   // another is named).
   explicit St00Test(std::vector<const port::module_def*> modules,
                     const port::module_def* loaded = &q5_st00::kModule)
-      : OverlayTest(std::move(modules)) {
+      : StageLibraryTest(std::move(modules)) {
     load(loaded);
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace particle_rows_test {
 
@@ -63,10 +63,11 @@ constexpr uint32_t kRideHp = 0x800C1B6C, kRideHpMax = 0x800C1B6E;
 
 uint32_t particle(uint32_t row, uint32_t member) { return kRec + 20 + 128 * row + 16 * member; }
 
-class ParticleRowsBase : public port_test::OverlayTest {
+class ParticleRowsBase : public port_test::StageLibraryTest {
  protected:
   explicit ParticleRowsBase(const port::module_def* module)
-      : OverlayTest({&q5_st0a::kModule, &q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule}) {
+      : StageLibraryTest({&q5_st0a::kModule, &q5_st0b::kModule, &q5_st0d::kModule,
+                          &q5_st17::kModule}) {
     load(module);
     answer_import("func_80031418", [this](const port_test::import_call&) { return pool; });
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });

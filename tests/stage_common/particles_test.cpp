@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace particles_test {
 
@@ -59,11 +59,12 @@ constexpr uint32_t kMask72 = 0x80098838;
 constexpr uint32_t kPos = 0x80180000;
 
 class ParticlesTest : public testing::WithParamInterface<particle_copy>,
-                      public port_test::OverlayTest {
+                      public port_test::StageLibraryTest {
  protected:
   ParticlesTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st17::kModule,
-                     &q5_st19::kModule, &q5_st03::kModule, &q5_st02::kModule}),
+      : StageLibraryTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule,
+                          &q5_st17::kModule, &q5_st19::kModule, &q5_st03::kModule,
+                          &q5_st02::kModule}),
         copy(GetParam()),
         kStep(copy.step),
         kStart(copy.start),

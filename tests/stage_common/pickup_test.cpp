@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace pickup_test {
 
@@ -35,14 +35,13 @@ constexpr uint32_t kMask268 = 0x800987CC;
 constexpr uint32_t kPending268 = 0x80098808;
 constexpr uint32_t kSine = 0x800BBCF8;
 constexpr uint32_t kPlayerPos = 0x800B51C4;
-constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kStateRoutine = 0x801E0000;  // a routine no loaded overlay holds
 
-class PickupTest : public port_test::OverlayTest,
+class PickupTest : public port_test::StageLibraryTest,
                    public testing::WithParamInterface<pickup_copy> {
  protected:
   PickupTest()
-      : OverlayTest({GetParam().module}),
+      : StageLibraryTest({GetParam().module}),
         cp(GetParam()),
         kMain(cp.main),
         kInit(cp.init),
@@ -82,7 +81,7 @@ class PickupTest : public port_test::OverlayTest,
   void player_at(int32_t x, int32_t y, int32_t z) {
     put_words(kPlayerPos, {uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16, uint32_t(uint16_t(z))});
   }
-  bool taken_flag() { return (peek8(kFlags + 1553 / 8) & (0x80u >> (1553 & 7))) != 0; }
+  bool taken_flag() { return flag(1553); }
   int32_t y() { return peek_s16(kWork + 22); }
 
   const pickup_copy cp;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace ripples_test {
 
@@ -25,9 +25,9 @@ const ripple_copy kCopies[] = {
     {&q5_st0d::kModule, 0x8010B6E8, 0x8010BB48},
 };
 
-class RipplesTest : public port_test::OverlayTest {
+class RipplesTest : public port_test::StageLibraryTest {
  protected:
-  RipplesTest() : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
+  RipplesTest() : StageLibraryTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
     // Quarter turns only: sin and cos of 0, 1024, 2048, 3072.
     answer_import("rsin", [](const port_test::import_call& c) {
       static const std::map<uint32_t, int32_t> s{{0, 0}, {1024, 4096}, {2048, 0}, {3072, -4096}};
@@ -53,7 +53,7 @@ class RipplesTest : public port_test::OverlayTest {
     taken = 0;
   }
   // A record's ten words after its tag.
-  std::vector<uint32_t> record(uint32_t k) { return words(kSprites + 40 * k + 4, 9); }
+  std::vector<uint32_t> sprite_record(uint32_t k) { return words(kSprites + 40 * k + 4, 9); }
   uint32_t taken = 0;
   bool full = false;
 };
@@ -77,8 +77,8 @@ TEST_F(RipplesTest, EachCopysPairSitsAcrossTheHeadingAndAges) {
       start(copy);
       call(copy.pair, kWork, 1024, c.age);
       ASSERT_EQ(taken, 2u);
-      EXPECT_EQ(record(0), sprite(c.x, c.y, 2000 - 100, c.size));
-      EXPECT_EQ(record(1), sprite(c.x, c.y, 2000 + 100, c.size));
+      EXPECT_EQ(sprite_record(0), sprite(c.x, c.y, 2000 - 100, c.size));
+      EXPECT_EQ(sprite_record(1), sprite(c.x, c.y, 2000 + 100, c.size));
     }
   }
 }
@@ -97,7 +97,7 @@ TEST_F(RipplesTest, EachCopysSingleRippleDriftsOnItsHeading) {
       start(copy);
       call(copy.single, kWork, c.heading, c.age);
       ASSERT_EQ(taken, 1u);
-      EXPECT_EQ(record(0), sprite(c.x, c.y, c.z, c.size));
+      EXPECT_EQ(sprite_record(0), sprite(c.x, c.y, c.z, c.size));
       EXPECT_EQ(peek32(kSprites + 40), 0xA5A5A5A5u) << "one record only";
     }
   }

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace room_step_test {
 
-class RoomStepTest : public port_test::OverlayTest {
+class RoomStepTest : public port_test::StageLibraryTest {
  protected:
-  RoomStepTest() : OverlayTest({&q5_st07::kModule, &q5_st1e::kModule}) {}
+  RoomStepTest() : StageLibraryTest({&q5_st07::kModule, &q5_st1e::kModule}) {}
 };
 
 TEST_F(RoomStepTest, EachCopyClearsOnlyTheRoomRoutinesStepWord) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace route_actor_town_test {
 
@@ -47,11 +47,11 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kRequest = 0x800C356C;
 constexpr uint32_t kStageByte = 0x800C1B60;
 
-class RouteActorTownTest : public port_test::OverlayTest,
+class RouteActorTownTest : public port_test::StageLibraryTest,
                            public testing::WithParamInterface<route_copy> {
  protected:
   RouteActorTownTest()
-      : OverlayTest({GetParam().module}),
+      : StageLibraryTest({GetParam().module}),
         cp(GetParam()),
         kFrame(cp.frame),
         kParkedFrame(cp.parked_frame),

@@ -89,7 +89,6 @@ class RuinBoxTest : public St00Test, public testing::WithParamInterface<box_copy
     poke8(kWork + 13, kind);
     poke8(kWork + 14, content);
   }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   const box_copy& cp;
   bool hold = true;

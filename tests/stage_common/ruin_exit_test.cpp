@@ -21,7 +21,7 @@ constexpr uint32_t kSt12Exit = 0x80100D88;
 constexpr uint32_t kSt12StepCall = 0x80100D48;
 constexpr uint32_t kSt12SceneScript = 0x80108AF0;
 
-constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kPlayer = 0x800B51B0;

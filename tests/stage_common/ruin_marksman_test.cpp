@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace ruin_marksman_test {
 
@@ -39,10 +39,10 @@ constexpr uint32_t kFx = 0x800A3B40;  // 72-byte works
 constexpr uint32_t kNoChooser = 0x801E0100;  // recorded, does nothing
 constexpr uint32_t kShot = 0x8009CF88 + 268 * 4;
 
-class RuinMarksmanTest : public port_test::OverlayTest,
+class RuinMarksmanTest : public port_test::StageLibraryTest,
                          public testing::WithParamInterface<marksman_copy> {
  protected:
-  RuinMarksmanTest() : OverlayTest({GetParam().module}), cp(GetParam()) {
+  RuinMarksmanTest() : StageLibraryTest({GetParam().module}), cp(GetParam()) {
     load(cp.module);
     empty_sound_queue();
     for (const char* name : {"func_800322A8", "func_80032488", "func_8002C8CC", "func_800341BC",

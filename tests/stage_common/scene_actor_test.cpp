@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace scene_actor_test {
 
@@ -42,11 +42,11 @@ size_t behaviour_calls(const std::vector<port_test::address_call>& calls) {
   return n;
 }
 
-class SceneActorTest : public port_test::OverlayTest,
+class SceneActorTest : public port_test::StageLibraryTest,
                        public testing::WithParamInterface<scene_copy> {
  protected:
   SceneActorTest()
-      : OverlayTest({GetParam().module}),
+      : StageLibraryTest({GetParam().module}),
         kRun(GetParam().run),
         kCuesA(GetParam().cues_a),
         kCuesB(GetParam().cues_b),
@@ -149,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(EachStage, SceneActorTest, testing::ValuesIn(kCopies),
 
 // The talk actors' two main copies, each on its own behaviour table and
 // channel set.
-class TalkActorTest : public port_test::OverlayTest {
+class TalkActorTest : public port_test::StageLibraryTest {
  protected:
-  TalkActorTest() : OverlayTest({&q5_st1b::kModule}) {
+  TalkActorTest() : StageLibraryTest({&q5_st1b::kModule}) {
     for (const char* name : {"func_8002D320", "func_80030150", "func_80032488", "func_8002F9C4",
                              "func_8002C8CC", "func_800322A8"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });

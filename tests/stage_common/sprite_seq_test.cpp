@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace sprite_seq_test {
 
@@ -33,9 +33,9 @@ constexpr uint32_t kTable = 0x801E8800;  // the frame's entries
 constexpr uint32_t kScript = 0x801E9000;
 constexpr uint32_t kClut = 0x800AD168;
 
-class SpriteSeqTest : public port_test::OverlayTest {
+class SpriteSeqTest : public port_test::StageLibraryTest {
  protected:
-  SpriteSeqTest() : OverlayTest({&q5_st02::kModule, &q5_st1e::kModule}) {
+  SpriteSeqTest() : StageLibraryTest({&q5_st02::kModule, &q5_st1e::kModule}) {
     load(&q5_st02::kModule);
     answer_import("func_8002DC84", [this](const port_test::import_call& c) {
       frames.push_back(c.args[3]);

@@ -16,11 +16,11 @@ namespace stage_framework_test {
 
 namespace {
 
-constexpr uint32_t kRoomWork = 0x800989F8;
-constexpr uint32_t kMarker = kRoomWork + 4;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kMarker = port_test::kStageRoomStep;
 constexpr uint32_t kStageByte = 0x800C1B60;
-constexpr uint32_t kRoomByte = 0x800C1B61;
-constexpr uint32_t kEventByte = 0x800C1B62;
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kEventByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kGrid = 0x1F800040;
 constexpr uint32_t kWeaponPermission = 0x800B55FE;
 constexpr uint32_t kRequestFlag = 0x800C356D;

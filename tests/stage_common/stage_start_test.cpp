@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace stage_start_test {
 
@@ -16,12 +16,11 @@ namespace {
 constexpr uint32_t kClassTableWords = 0x1F800058;  // six words
 constexpr uint32_t kWeaponInUse = 0x800B5320;
 constexpr uint32_t kWeaponAllowed = 0x800B55FE;
-constexpr uint32_t kRoomWork = 0x800989F8;
-constexpr uint32_t kRoomStep = kRoomWork + 4;
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
 constexpr uint32_t kStageByte = 0x800C1B60;
-constexpr uint32_t kRoomByte = 0x800C1B61;
-constexpr uint32_t kPhaseByte = 0x800C1B62;
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kPhaseByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kGrid = 0x1F800040;
 constexpr uint32_t kChangeRequest = 0x800C3558;
 
@@ -30,28 +29,24 @@ constexpr uint32_t kEntryRoutine = 0x801E0100;
 constexpr uint32_t kPhaseRoutine = 0x801E0200;
 constexpr uint32_t kRoomRoutines = 0x801E1000;
 
-class StageStartTest : public port_test::OverlayTest {
+class StageStartTest : public port_test::StageLibraryTest {
  protected:
   StageStartTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule, &q5_st03::kModule,
-                     &q5_st04::kModule, &q5_st05::kModule, &q5_st06::kModule, &q5_st07::kModule,
-                     &q5_st08::kModule, &q5_st09::kModule, &q5_st0a::kModule, &q5_st0b::kModule,
-                     &q5_st0c::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st0f::kModule,
-                     &q5_st10::kModule, &q5_st11::kModule, &q5_st12::kModule, &q5_st13::kModule,
-                     &q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
-                     &q5_st18::kModule, &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule,
-                     &q5_st1c::kModule, &q5_st1d::kModule, &q5_st1e::kModule}) {}
+      : StageLibraryTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule,
+                          &q5_st03::kModule, &q5_st04::kModule, &q5_st05::kModule,
+                          &q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule,
+                          &q5_st09::kModule, &q5_st0a::kModule, &q5_st0b::kModule,
+                          &q5_st0c::kModule, &q5_st0d::kModule, &q5_st0e::kModule,
+                          &q5_st0f::kModule, &q5_st10::kModule, &q5_st11::kModule,
+                          &q5_st12::kModule, &q5_st13::kModule, &q5_st14::kModule,
+                          &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
+                          &q5_st18::kModule, &q5_st19::kModule, &q5_st1a::kModule,
+                          &q5_st1b::kModule, &q5_st1c::kModule, &q5_st1d::kModule,
+                          &q5_st1e::kModule}) {}
 
   void set_flag(uint32_t n, bool on) {
     const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
-
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
   }
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace state_dispatch_test {
 
@@ -26,23 +26,19 @@ constexpr uint32_t kSubtypeTable = 0x801E1000;
 constexpr uint32_t kMoverList = 0x800BC360;
 constexpr uint32_t kMoverListEnd = 0x80098898;
 
-class StateDispatchTest : public port_test::OverlayTest {
+class StateDispatchTest : public port_test::StageLibraryTest {
  protected:
   StateDispatchTest()
-      : OverlayTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
-                     &q5_shl0c::kModule, &q5_st00::kModule, &q5_st02::kModule, &q5_st03::kModule,
-                     &q5_st04::kModule, &q5_st05::kModule, &q5_st06::kModule,
-                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule,
-                     &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
-                     &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
-                     &q5_st1d::kModule, &q5_st0b::kModule, &q5_st11::kModule}) {
+      : StageLibraryTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
+                          &q5_shl0c::kModule, &q5_st00::kModule, &q5_st02::kModule,
+                          &q5_st03::kModule, &q5_st04::kModule, &q5_st05::kModule,
+                          &q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule,
+                          &q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule,
+                          &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule,
+                          &q5_st0e::kModule, &q5_st13::kModule, &q5_st14::kModule,
+                          &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
+                          &q5_st1d::kModule, &q5_st0b::kModule, &q5_st11::kModule}) {
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
-  }
-
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
   }
 
   // The work's position fields (+20..+43) and angles (+84..+91) as

@@ -11,7 +11,7 @@
 
 #include "src/overlay_modules.h"
 #include "src/stage_common/enemy_conventions.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace step_pairs_test {
 
@@ -19,9 +19,9 @@ constexpr uint32_t kEntry = 0x801F1000, kRunning = 0x801F2000;
 constexpr stage_common::step_pair kPair{kEntry, kRunning};
 constexpr uint32_t kWork = 0x8009F108 + 960 * 3;
 
-class StepPairTest : public port_test::OverlayTest {
+class StepPairTest : public port_test::StageLibraryTest {
  protected:
-  StepPairTest() : OverlayTest({&q5_st1a::kModule}) {
+  StepPairTest() : StageLibraryTest({&q5_st1a::kModule}) {
     load(&q5_st1a::kModule);
     // Each paired routine answers its own address plus the step it saw.
     by_address = [this](const port_test::address_call& c) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace tex_anim_test {
 
@@ -30,7 +30,6 @@ const rotator_copy kRotators[] = {
 constexpr uint32_t kWork = 0x80190000;
 constexpr uint32_t kItem = 0x80190100, kRecA = 0x80190200, kRecB = 0x80190300;
 constexpr uint32_t kBlockA = 0x80190400, kBlockB = 0x80190500;
-constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kPrimNext = 0x1F800070, kPrims = 0x80191000;
 constexpr uint32_t kBufferEnvWord = 0x80098934, kBufferEnv = 0x80192000;
 constexpr uint32_t kEntry = kBufferEnv + 136;
@@ -41,11 +40,11 @@ struct move_rec {
   bool operator==(const move_rec&) const = default;
 };
 
-class TexAnimTest : public port_test::OverlayTest {
+class TexAnimTest : public port_test::StageLibraryTest {
  protected:
   TexAnimTest()
-      : OverlayTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st11::kModule,
-                     &q5_st14::kModule}) {
+      : StageLibraryTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st0e::kModule,
+                          &q5_st11::kModule, &q5_st14::kModule}) {
     fill(kWork, 64, 0);
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return item; });
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace town_objects_test {
 
@@ -19,19 +19,14 @@ constexpr uint32_t kPolygons = 0x801C0000;
 constexpr uint32_t kFlyerInit = 0x80115BAC;
 constexpr uint32_t kFlyerLeash = 0x80115D04;
 
-class TownObjectsTest : public port_test::OverlayTest {
+class TownObjectsTest : public port_test::StageLibraryTest {
  protected:
   TownObjectsTest()
-      : OverlayTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st0f::kModule, &q5_st10::kModule,
-                     &q5_st12::kModule, &q5_st1b::kModule}) {
+      : StageLibraryTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st0f::kModule,
+                          &q5_st10::kModule, &q5_st12::kModule, &q5_st1b::kModule}) {
     for (const char* r : {"func_8002C8CC", "func_80032488", "func_8002F9C4", "func_800322A8"})
       answer_import(r, [](const port_test::import_call&) { return 0u; });
     by_address = [](const port_test::address_call&) { return 0u; };
-  }
-  std::vector<uint32_t> routines_called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& a : address_calls) out.push_back(a.address);
-    return out;
   }
 };
 
@@ -65,7 +60,7 @@ TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAf
         import_calls.clear();
         address_calls.clear();
         EXPECT_EQ(call(c.address, kWork), 0u);
-        EXPECT_EQ(routines_called(), std::vector<uint32_t>{kRoutine});
+        EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
         EXPECT_EQ(address_calls[0].args[0], kWork);
         const std::vector<port_test::import_call> shadows = calls_of("func_8002C8CC");
         ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
@@ -169,7 +164,7 @@ TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
     EXPECT_EQ(peek8(kWork + 9), c.mode_after);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek16(kWork + 844) != 0xEEEEu, c.randomised);
-    EXPECT_TRUE(routines_called().empty());
+    EXPECT_TRUE(called().empty());
     EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u) << "moves once";
     const std::vector<port_test::import_call> turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), c.turned ? 1u : 0u);

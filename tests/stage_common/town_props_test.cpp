@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace town_props_test {
 
 constexpr uint32_t kWork = 0x800BF118;  // 80-byte pool, slot 0
 constexpr uint32_t kPolygons = 0x801C0000;
 
-class TownPropsTest : public port_test::OverlayTest {
+class TownPropsTest : public port_test::StageLibraryTest {
  protected:
   TownPropsTest()
-      : OverlayTest({&q5_st04::kModule, &q5_st12::kModule, &q5_st1b::kModule, &q5_st03::kModule}) {
+      : StageLibraryTest({&q5_st04::kModule, &q5_st12::kModule, &q5_st1b::kModule,
+                          &q5_st03::kModule}) {
     for (const char* r : {"func_8002F9C4", "func_8002F9EC", "func_80051B68", "RotMatrixYXZ",
                           "ScaleMatrix", "RotMatrixY"})
       answer_import(r, [](const port_test::import_call&) { return 0u; });

@@ -61,6 +61,12 @@ class StageLibraryTest : public OverlayTest {
     for (const import_call& c : calls_of(name)) out.push_back(c.args[i]);
     return out;
   }
+  // The names of all the recorded imports, in call order.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const import_call& c : import_calls) out.push_back(c.name);
+    return out;
+  }
   // The names of the recorded imports among `names`, in call order.
   std::vector<std::string> import_order(const std::vector<std::string>& names) const {
     std::vector<std::string> out;

@@ -1,8 +1,9 @@
 // Fixture of the walking figures' tests (the talking character, the
-// walkers, the Ambler): a 960-byte work and player 0, the main routines
-// they call answered by small models (a step records its speeds, the
-// ground is a level height, map collision reports a chosen contact, a turn
-// toward a point answers a chosen step), and rand from a list.
+// walkers, the Ambler), on the stage tests' base: a 960-byte work and
+// player 0, the main routines they call answered by small models (a step
+// records its speeds, the ground is a level height, map collision reports a
+// chosen contact, a turn toward a point answers a chosen step), and rand
+// from a list.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace port_test {
 
@@ -32,10 +33,10 @@ constexpr uint32_t kRoutine = 0x801E0100;
 
 }  // namespace walker
 
-class WalkerTest : public OverlayTest {
+class WalkerTest : public StageLibraryTest {
  protected:
   explicit WalkerTest(std::vector<const port::module_def*> modules)
-      : OverlayTest(std::move(modules)) {
+      : StageLibraryTest(std::move(modules)) {
     // Displacement along the heading, 16.16: heading 0 is toward -z, 2048
     // toward +z (exact at those two).
     answer_import("func_80030058", [this](const port_test::import_call& c) {
@@ -64,18 +65,12 @@ class WalkerTest : public OverlayTest {
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
   }
 
-  // The names of the imports called since the last clear, in order.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
-    return out;
-  }
+  // Whether the named import was called; called() without a name is the
+  // base's list of the calls by address, routines() the same list under
+  // the name the walkers' tests use.
+  using StageLibraryTest::called;
   bool called(const std::string& name) const { return !calls_of(name).empty(); }
-  std::vector<uint32_t> routines() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
+  std::vector<uint32_t> routines() const { return called(); }
   void put_player(int32_t x, int32_t z) {
     poke16(walker::kPlayerX, uint32_t(x));
     poke16(walker::kPlayerZ, uint32_t(z));
