@@ -67,12 +67,6 @@ class MapPartTest : public RuinTest {
   void put_bytes(uint32_t a, std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) poke8(a++, b);
   }
-  void put_halves(uint32_t a, std::initializer_list<int32_t> halves) {
-    for (int32_t h : halves) {
-      poke16(a, uint32_t(h));
-      a += 2;
-    }
-  }
   void put_cell(uint32_t n, int32_t x, int32_t y, int32_t z, uint32_t data) {
     put_halves(kCells + 12 * n, {x, y, z, 0});
     poke32(kCells + 12 * n + 8, 0x0A000000 | (data & 0xFFFFFF));

@@ -1,8 +1,10 @@
-// The fixture of the ruins families' tests: the overlays that hold their
-// copies installed (q5_st00, q5_st08, q5_st09, q5_st0e, q5_st13, q5_st14,
-// q5_st1a, q5_st1d), or one stage's own module for that stage's own
-// routines (its tests in its own folder, which links that module alone), the
-// game status, flags, pools and player at their real addresses, and the main
+// The fixture of the ruins families' tests, on the stage tests' base: the
+// overlays that hold their copies installed (q5_st00, q5_st08, q5_st09,
+// q5_st0e, q5_st13, q5_st14, q5_st1a, q5_st1d), or one stage's own module
+// for that stage's own routines (its tests in its own folder, which links
+// that module alone), the game status, pools and player at their real
+// addresses, the scenario flags and calls by address read through the
+// base, the calls' argument words read back several at a time, and the main
 // executable's routines the families call answered and recorded where they
 // would reach data no test seeds (model binding, hit list, draw list, text
 // windows, fades, the player's hold, map queries, the geometry library).
@@ -16,15 +18,14 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace ruin_test {
 
 // Game status, flags, text windows, fades.
 constexpr uint32_t kStageByte = 0x800C1B60;
-constexpr uint32_t kRoomByte = 0x800C1B61;
-constexpr uint32_t kRoomEventByte = 0x800C1B62;
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kWindowBusy = 0x80000000;
 constexpr uint32_t kWindow0Open = 0x08000000;
@@ -66,7 +67,7 @@ constexpr uint32_t kRoutineA = 0x801E0100;
 constexpr uint32_t kRoutineB = 0x801E0200;
 constexpr uint32_t kRoutineC = 0x801E0300;
 
-class RuinTest : public port_test::OverlayTest {
+class RuinTest : public port_test::StageLibraryTest {
  protected:
   // Every overlay that carries a ruins family.
   RuinTest()
@@ -75,7 +76,7 @@ class RuinTest : public port_test::OverlayTest {
                   &q5_st02::kModule, &q5_st08::kModule}) {}
   // The given overlays only: one stage's own tests install that stage's module.
   explicit RuinTest(std::vector<const port::module_def*> modules)
-      : OverlayTest(std::move(modules)) {
+      : StageLibraryTest(std::move(modules)) {
     empty_sound_queue();
     for (const char* name :
          {"RotMatrixYXZ", "RotMatrixY", "ScaleMatrix", "func_8002F9C4", "func_800341BC",
@@ -84,12 +85,6 @@ class RuinTest : public port_test::OverlayTest {
           "func_8001E4C4"})
       answer_import(name, [](const port_test::import_call&) { return 1u; });
   }
-
-  void set_flag(uint32_t n, bool on = true) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   void stage(uint32_t s, uint32_t room = 0) {
     poke8(kStageByte, s);
@@ -108,7 +103,8 @@ class RuinTest : public port_test::OverlayTest {
     return (peek32(p.pending + 4 * (n / 32)) & slot_bit(n % 32)) != 0 && peek8(p.work(n)) == 0;
   }
 
-  // The arguments of each recorded call of an import, `words` of each.
+  // The arguments of each recorded call of an import, `words` of each (the
+  // base's args_of reads one word of each call; this one hides it).
   std::vector<std::vector<uint32_t>> args_of(const std::string& name, uint32_t words) const {
     std::vector<std::vector<uint32_t>> out;
     for (const port_test::import_call& c : calls_of(name)) {
@@ -122,12 +118,6 @@ class RuinTest : public port_test::OverlayTest {
   std::vector<std::vector<uint32_t>> sounds() const { return args_of("Sound_call2", 2); }
   // The (window, message) of each MojiTaskExec2.
   std::vector<std::vector<uint32_t>> messages() const { return args_of("MojiTaskExec2", 2); }
-  // The addresses of the calls that left the modules, in order.
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
   void forget_calls() {
     import_calls.clear();
     address_calls.clear();

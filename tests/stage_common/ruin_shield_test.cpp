@@ -45,7 +45,7 @@ constexpr uint32_t kShieldClass = 6;
 
 constexpr uint32_t kHome = 3, kSub = 9, kX = 20, kY = 22, kZ = 24, kHeading = 86, kHp = 110,
                    kAir = 116, kAnimCtl = 167, kAnim = 172, kPrevHp = 178, kColour = 350,
-                   kFlags = 840, kTimer = 844, kCooldown = 848, kDir = 852, kBodySum = 858,
+                   kWorkFlags = 840, kTimer = 844, kCooldown = 848, kDir = 852, kBodySum = 858,
                    kGuardSum = 862, kBodyHit = 872, kGuardHitWord = 888, kHomeX = 920,
                    kHomeZ = 924;
 
@@ -127,7 +127,7 @@ TEST_P(RuinShieldTest, TheBodyReceiver) {
     poke32(work + kBodyHit, c.hit);
     poke16(work + kBodySum, c.sum);
     poke16(work + kHp, c.hp);
-    poke16(work + kFlags, 0);
+    poke16(work + kWorkFlags, 0);
     poke32(work + kDir, 0);
     poke16(work + kColour, 0x4210);
     blow = c.blow;
@@ -135,7 +135,7 @@ TEST_P(RuinShieldTest, TheBodyReceiver) {
     EXPECT_EQ(peek16(work + kBodySum), c.sum_after);
     EXPECT_EQ(peek16(work + kHp), c.hp_after);
     EXPECT_EQ(peek32(work + kDir), c.dir);
-    EXPECT_EQ(peek16(work + kFlags), c.flags);
+    EXPECT_EQ(peek16(work + kWorkFlags), c.flags);
     EXPECT_EQ(sound_ids(), c.sounds);
     if (c.result != 0) {
       EXPECT_EQ(peek16(work + kPrevHp), c.hp);
@@ -210,7 +210,7 @@ TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
   poke16(work + kHeading, 0);
   poke16(work + 856, 11);
   poke16(work + 860, 12);
-  poke16(work + kFlags, 0x03);
+  poke16(work + kWorkFlags, 0x03);
   poke32(work + kBodyHit, 0x10000005);
   poke32(work + kGuardHitWord, 0x10000005);
   call(cp.main, work);
@@ -227,7 +227,7 @@ TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
   EXPECT_EQ(peek_s16(work + 868), 2000 - 100) << "100 ahead along heading 0";
   EXPECT_EQ(peek32(work + kBodyHit), 0u);
   EXPECT_EQ(peek32(work + kGuardHitWord), 0u);
-  EXPECT_EQ(peek16(work + kFlags), 0x03u) << "not seen";
+  EXPECT_EQ(peek16(work + kWorkFlags), 0x03u) << "not seen";
 }
 
 // A home guard more than 10 from home walks home from its watch; a shot
@@ -305,7 +305,7 @@ TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
   EXPECT_EQ(peek8(work + 8), 6u);
 
   shield(5, 0);
-  poke16(work + kFlags, 0x08);
+  poke16(work + kWorkFlags, 0x08);
   anim_end(false);
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kAnim), 13u);
@@ -418,7 +418,7 @@ TEST_P(RuinShieldTest, TheGuardModeByItsReceivers) {
     poke8(work + kAnim, 0x33);
     poke16(work + kHp, 10);
     poke16(work + kTimer, 0x77);
-    poke16(work + kFlags, 0x0003);
+    poke16(work + kWorkFlags, 0x0003);
     poke16(work + kGuardSum, 30);
     poke16(work + kBodySum, 0);
     poke32(work + kGuardHitWord, c.guard_hit);
@@ -439,7 +439,7 @@ TEST_P(RuinShieldTest, TheGuardModeByItsReceivers) {
     }
     if (c.mode_after == 4) {
       EXPECT_EQ(peek16(work + kTimer), 0u);
-      EXPECT_EQ(peek16(work + kFlags) & 2, 0u);
+      EXPECT_EQ(peek16(work + kWorkFlags) & 2, 0u);
     }
   }
 }

@@ -67,7 +67,7 @@ constexpr uint32_t kWalkerClass = 9;
 constexpr uint32_t kSub = 9, kStepB = 10, kSide = 14, kMark = 15, kSpeed = 68, kVSpeed = 70,
                    kHeading = 86, kRed = 100, kGreen = 101, kBlue = 102, kHp = 110, kAir = 116,
                    kEvent = 166, kCtl = 167, kAnim = 172, kBlocked = 197, kPower = 200,
-                   kFlags = 202, kChaseCount = 203, kColour = 350, kSum = 472, kRandom = 474,
+                   kWorkFlags = 202, kChaseCount = 203, kColour = 350, kSum = 472, kRandom = 474,
                    kQuick = 476, kWindow = 477, kChargeT = 478, kHitWord = 848, kTarget = 896,
                    kRate = 898, kWalkCount = 900, kTimer = 901, kCooldown = 902, kStretch = 917;
 
@@ -174,7 +174,7 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     forget();
     at(c.sub, 0);
     poke16(work + kHp, c.hp);
-    poke8(work + kFlags, c.flags);
+    poke8(work + kWorkFlags, c.flags);
     poke16(work + kSum, c.sum);
     poke8(work + kQuick, 0);
     poke8(work + kWindow, c.window);
@@ -193,7 +193,7 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     if (c.sub_after == 6 && c.step_after < 2) {
       EXPECT_EQ(peek16(work + kSum), 0u);
       EXPECT_EQ(peek16(work + kQuick), 0x1E00u);
-      EXPECT_EQ(peek8(work + kFlags) & 0x12, 0x10u);
+      EXPECT_EQ(peek8(work + kWorkFlags) & 0x12, 0x10u);
       EXPECT_EQ(peek_s16(work + kSpeed), 192);
       EXPECT_EQ(peek_s16(work + kVSpeed), -192);
       EXPECT_EQ(peek16(work + kHeading), (c.blow & 0xFFF) ^ 0x800);
@@ -217,7 +217,7 @@ TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
   }
   EXPECT_EQ(peek8(work + kStepB), 0u);
   EXPECT_EQ(peek8(work + kAnim), 6u);
-  EXPECT_EQ(peek8(work + kFlags) & 0x40, 0x40u);
+  EXPECT_EQ(peek8(work + kWorkFlags) & 0x40, 0x40u);
 }
 
 // The choices without a hit, by the facing test, the distance and the
@@ -253,13 +253,13 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
     facing = c.facing;
     poke32(work + 128, c.dist);
     poke8(work + kCooldown, c.cooldown);
-    poke8(work + kFlags, c.flags);
+    poke8(work + kWorkFlags, c.flags);
     poke16(work + kRate, 99);
     call(cp.main, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kStepB), c.step_after);
     EXPECT_EQ(peek16(work + kRate), c.rate);
-    EXPECT_EQ(peek8(work + kFlags), c.flags_after);
+    EXPECT_EQ(peek8(work + kWorkFlags), c.flags_after);
     if (c.step_after == 5) {
       EXPECT_EQ(peek8(work + kBlue), 0u);
     }
@@ -267,7 +267,7 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
   // Outside the sub-states that decide, nothing is chosen.
   at(2, 0);
   noticed = 1;
-  poke8(work + kFlags, 0);
+  poke8(work + kWorkFlags, 0);
   poke32(work + 128, 0x90000);
   call(cp.main, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
@@ -286,12 +286,12 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     poke8(work + 3, 2);
     poke32(work + 128, c.dist);
     poke16(0x800C1B60, c.stage_room);
-    poke8(work + kFlags, 0);
+    poke8(work + kWorkFlags, 0);
     call(cp.dormant, work);
     EXPECT_EQ(peek8(work + 8), c.wakes ? 1u : 3u);
     if (c.wakes) {
       EXPECT_EQ(peek8(work + kSub), 5u);
-      EXPECT_EQ(peek8(work + kFlags), 0x40u);
+      EXPECT_EQ(peek8(work + kWorkFlags), 0x40u);
     }
     EXPECT_EQ(peek16(work + kColour), 0x8000u) << "the fading kind stays invisible";
   }
@@ -328,7 +328,7 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
   poke8(work, 3);
   poke16(work + kColour, 0x8000);
   poke8(work + kBlue, 0);
-  poke8(work + kFlags, 0x02);
+  poke8(work + kWorkFlags, 0x02);
   poke16(work + kPower, 6);
   put_words(work + 400, {0x00C80064, 0x0000012C});  // part 2 at 100, 200, 300
   put_words(work + 416, {0x00020001, 0x00000003});  // part 4 at 1, 2, 3
@@ -488,7 +488,7 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   EXPECT_EQ(sound_ids(), cp.lunge_sound ? std::vector<uint32_t>{cp.lunge_sound}
                                         : std::vector<uint32_t>{});
   EXPECT_EQ(peek16(work + kPower), 9u);
-  EXPECT_EQ(peek8(work + kFlags) & 2, 2u);
+  EXPECT_EQ(peek8(work + kWorkFlags) & 2, 2u);
 
   poke8(work + kCtl, 0xFF);
   poke8(work + kTimer, 0);
@@ -498,7 +498,7 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   EXPECT_EQ(peek8(work + kSub), 0u);
   EXPECT_EQ(peek8(work + kStepB), 2u) << "the patrol's pause";
   EXPECT_EQ(peek8(work + kCooldown), 60u);
-  EXPECT_EQ(peek8(work + kFlags) & 0x82, 0x80u);
+  EXPECT_EQ(peek8(work + kWorkFlags) & 0x82, 0x80u);
   int frames = 0;
   while (peek8(work + kStepB) == 2 && frames < 300) {
     call(cp.pause, work);
@@ -510,7 +510,7 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   poke8(work + kCtl, 0);
   poke8(work + kStretch, 32);
   poke8(work + kEvent, 0);
-  poke8(work + kFlags, 0x02);
+  poke8(work + kWorkFlags, 0x02);
   std::vector<uint32_t> stretch;
   for (int i = 0; i < 8; ++i) {
     if (i == 2) poke8(work + kEvent, 1);
@@ -520,7 +520,7 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   }
   EXPECT_EQ(stretch, (std::vector<uint32_t>{40, 48, 56, 48, 40, 32, 32, 32}));
   EXPECT_EQ(peek8(work + kStepB), 4u);
-  EXPECT_EQ(peek8(work + kFlags) & 2, 0u);
+  EXPECT_EQ(peek8(work + kWorkFlags) & 2, 0u);
 }
 
 // The jump lands without a leap when the ground comes back before the
@@ -531,7 +531,7 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
 // walker's 0x480000).
 TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   at(5, 0);
-  poke8(work + kFlags, 0);
+  poke8(work + kWorkFlags, 0);
   poke8(work + kEvent, 0);
   poke16(work + 46, 100);
   ground = 110;
@@ -544,15 +544,15 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   at(5, 1);
   poke16(work + kVSpeed, uint32_t(-512));
   poke16(work + 78, 48);
-  poke8(work + kFlags, 0x40);
+  poke8(work + kWorkFlags, 0x40);
   for (int n = 1; n <= 11; ++n) {
     call(cp.jump_fly, work);
-    EXPECT_EQ(peek8(work + kFlags) & 0x40, n < 11 ? 0x40u : 0u) << n;
+    EXPECT_EQ(peek8(work + kWorkFlags) & 0x40, n < 11 ? 0x40u : 0u) << n;
   }
   EXPECT_EQ(peek_s16(work + kVSpeed), 16);
 
   at(6, 0);
-  poke8(work + kFlags, 0x10);
+  poke8(work + kWorkFlags, 0x10);
   poke16(work + 22, 11);
   ground = 10;
   call(cp.knock, work);
@@ -562,19 +562,19 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{9});
-  EXPECT_EQ(peek8(work + kFlags), 0x30u);
+  EXPECT_EQ(peek8(work + kWorkFlags), 0x30u);
 
   for (uint32_t variant : {2u, 0u}) {
     forget();
     poke8(work + 3, variant);
     at(6, 3);
     poke8(work + kCtl, 0xFF);
-    poke8(work + kFlags, 0x30);
+    poke8(work + kWorkFlags, 0x30);
     ground = 0;
     call(cp.knock, work);
     EXPECT_EQ(peek8(work + kSub), variant == 2 ? 8u : 0u);
     EXPECT_EQ(anims(), variant == 2 ? std::vector<uint32_t>{} : std::vector<uint32_t>{1});
-    EXPECT_EQ(peek8(work + kFlags), 0u);
+    EXPECT_EQ(peek8(work + kWorkFlags), 0u);
     EXPECT_EQ(peek8(work + kStretch), 32u);
     EXPECT_EQ(peek_s16(work + kSpeed), cp.walk_speed);
   }

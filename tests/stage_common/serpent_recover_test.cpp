@@ -32,7 +32,7 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kSerpentClass = 7;
 
-constexpr uint32_t kSub = 9, kStep = 10, kFlags = 808, kBite = 816, kEvent = 166, kAnim = 172;
+constexpr uint32_t kSub = 9, kStep = 10, kWorkFlags = 808, kBite = 816, kEvent = 166, kAnim = 172;
 
 class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
  protected:
@@ -69,13 +69,13 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
     forget_calls();
     poke8(work + kSub, sub);
     poke16(work + kStep, 0);
-    poke16(work + kFlags, flags);
+    poke16(work + kWorkFlags, flags);
   }
   // Runs frames until the end request (at most `limit`); the forward speed
   // of each frame's move, 0 on a frame without one.
   std::vector<int32_t> run(uint32_t entry, int limit = 60) {
     std::vector<int32_t> speeds;
-    for (int frame = 0; frame < limit && (peek16(work + kFlags) & 1) == 0; ++frame) {
+    for (int frame = 0; frame < limit && (peek16(work + kWorkFlags) & 1) == 0; ++frame) {
       const size_t before = calls_of("func_8002FEA4").size();
       call(entry, work);
       const auto& moves = calls_of("func_8002FEA4");
@@ -118,7 +118,7 @@ TEST_P(SerpentRecoverTest, EachSequenceMovesItsFramesAndEnds) {
     start(c.sub, 0);
     EXPECT_EQ(run(c.entry), c.speeds);
     EXPECT_EQ(peek8(work + kAnim), c.anim);
-    EXPECT_EQ(peek16(work + kFlags), c.flags_after);
+    EXPECT_EQ(peek16(work + kWorkFlags), c.flags_after);
     EXPECT_EQ(peek8(work + kSub), c.sub);
     EXPECT_EQ(peek16(work + kBite), 0u);
   }
@@ -192,7 +192,7 @@ TEST_P(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
     collisions = {c.collision};
     call(rush_, work);
     EXPECT_EQ(peek8(work + kSub), c.sub);
-    EXPECT_EQ(peek16(work + kFlags), c.flags_after);
+    EXPECT_EQ(peek16(work + kWorkFlags), c.flags_after);
     EXPECT_EQ(peek16(work + kBite), c.bite);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moved ? 1u : 0u);
   }

@@ -26,7 +26,7 @@ const serpent_copy kCopies[] = {
     {"Stage1D", &q5_st1d::kModule, 0x80103920, 0x80104C7C, 0x80114BFC, true},
 };
 
-constexpr uint32_t kSub = 9, kStep = 10, kFlags = 808, kTimer = 812, kShotPause = 860,
+constexpr uint32_t kSub = 9, kStep = 10, kWorkFlags = 808, kTimer = 812, kShotPause = 860,
                    kChoiceDelay = 862, kAnim = 172, kKey = 164, kDist = 128;
 
 class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
@@ -113,7 +113,7 @@ TEST_P(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
     poke8(work + 3, c.subtype);
     poke8(work + kSub, 1);
     poke16(work + kStep, 1);
-    poke16(work + kFlags, 0x0004);
+    poke16(work + kWorkFlags, 0x0004);
     poke16(work + kShotPause, uint32_t(c.shot_pause));
     poke16(work + kChoiceDelay, uint32_t(c.choice_delay));
     poke32(work + kDist, c.close ? 0x1FFFF : 0x20000);
@@ -123,7 +123,7 @@ TEST_P(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
     aim_cone = c.aim_cone;
     call(approach_, work);
     EXPECT_EQ(peek8(work + kSub), c.sub);
-    EXPECT_EQ(peek16(work + kFlags), c.flags);
+    EXPECT_EQ(peek16(work + kWorkFlags), c.flags);
     EXPECT_EQ(peek32(work + 896), kPlayer) << "the target";
     ASSERT_EQ(shots(), c.fired ? 1u : 0u);
     if (c.sub != 1) { EXPECT_EQ(peek16(work + kStep), 0u); }
@@ -247,12 +247,12 @@ TEST_P(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
     forget_calls();
     poke8(work + kSub, 12);
     poke16(work + kStep, 0);
-    poke16(work + kFlags, c.flags);
+    poke16(work + kWorkFlags, c.flags);
     poke16(work + 86, 1000);
     aim_cone = c.aim_cone;
     collisions = {0, 0, 0, 0, 0, 0, 0, 0x1000};  // 5 dash frames, leap frames 1-2, landing on 3
     int frames = 0;
-    for (; frames < 40 && (peek16(work + kFlags) & 1) == 0; ++frames) call(lunge_, work);
+    for (; frames < 40 && (peek16(work + kWorkFlags) & 1) == 0; ++frames) call(lunge_, work);
     const auto moves = args_of("func_8002FEA4", 4);
     ASSERT_EQ(moves.size(), 8u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(moves[i], (std::vector<uint32_t>{work, 512, 0, 0}));
@@ -262,7 +262,7 @@ TEST_P(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{183, 184}));
     EXPECT_EQ(uint32_t(frames), 6 + 3 + c.frames_after_landing);
     EXPECT_EQ(peek16(work + 86), c.heading);
-    EXPECT_EQ(peek16(work + kFlags), c.flags_after);
+    EXPECT_EQ(peek16(work + kWorkFlags), c.flags_after);
     EXPECT_EQ(shots(), c.fired ? 1u : 0u);
     EXPECT_EQ(peek16(work + kTimer) & 0x8000, 0x8000u) << "the timer ran out";
   }

@@ -45,7 +45,7 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kSerpentClass = 7;
 
-constexpr uint32_t kSub = 9, kStep = 10, kHeading = 86, kHp = 110, kAnim = 172, kFlags = 808,
+constexpr uint32_t kSub = 9, kStep = 10, kHeading = 86, kHp = 110, kAnim = 172, kWorkFlags = 808,
                    kRandom = 810, kTimer = 812, kMeter = 818, kHitWord = 828, kAttackerSelf = 842,
                    kDying = 864, kYaw = 868, kOwner = 872, kGlowA = 876, kGlowB = 880,
                    kScratch = 884, kLink = 15;
@@ -137,7 +137,7 @@ TEST_P(SerpentTest, TheHeadYawStaysWithinItsLimits) {
 // table (4 on head contact after 0, 3, 11, 13), the thrashing mode to 2.
 TEST_P(SerpentTest, TheNextSubStatePerMode) {
   by_address = [this](const port_test::address_call&) {
-    poke16(work + kFlags, peek16(work + kFlags) | 1);
+    poke16(work + kWorkFlags, peek16(work + kWorkFlags) | 1);
     return 0u;
   };
   const struct {
@@ -151,12 +151,12 @@ TEST_P(SerpentTest, TheNextSubStatePerMode) {
     for (uint32_t mode : {1u, 4u}) {
       serpent(mode, c.sub, 5);
       poke8(work + 11, 7);
-      poke16(work + kFlags, 0);
+      poke16(work + kWorkFlags, 0);
       contact = c.contact;
       call(mode == 1 ? c_.act : c_.thrash, work);
       EXPECT_EQ(peek8(work + kSub), mode == 1 ? c.act : c.thrash) << mode;
       EXPECT_EQ(peek16(work + kStep), 0u);
-      EXPECT_EQ(peek16(work + kFlags) & 1, 0u);
+      EXPECT_EQ(peek16(work + kWorkFlags) & 1, 0u);
     }
   }
 }
@@ -168,7 +168,7 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   serpent(1, 3);
   poke16(work + kHp, 10);
   poke16(work + kDying, 4);
-  poke16(work + kFlags, 0x0006);
+  poke16(work + kWorkFlags, 0x0006);
   poke32(work + kHitWord, 0x1000000C);
   poke8(work + kAttackerSelf, 1);
   poke16(work + kHeading, 0);
@@ -181,7 +181,7 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   EXPECT_EQ(peek8(work + kSub), 6u) << "the attacker in front";
   EXPECT_EQ(peek16(work + kHeading), 0x100u);
   EXPECT_EQ(peek16(work + kMeter), 0u);
-  EXPECT_EQ(peek16(work + kFlags), 0x0824u) << "dying, armed, hit pending cleared";
+  EXPECT_EQ(peek16(work + kWorkFlags), 0x0824u) << "dying, armed, hit pending cleared";
   EXPECT_EQ(peek_s16(work + kHp), -2);
   EXPECT_EQ(peek16(work + kDying), 3u);
   for (int frame = 2; frame <= 4; ++frame) {
@@ -229,7 +229,7 @@ TEST_P(SerpentTest, TheKnockBackMeter) {
     serpent(1, 3);
     poke16(work + kHp, 64);
     poke16(work + kHeading, 0);
-    poke16(work + kFlags, c.flags);
+    poke16(work + kWorkFlags, c.flags);
     poke16(work + kMeter, c.meter);
     poke32(work + kHitWord, c.hit);
     poke8(work + kAttackerSelf, c.self);
@@ -273,16 +273,16 @@ TEST_P(SerpentTest, TheKnockBackHop) {
     const int32_t sign = routine == c_.knock_back ? -1 : 1;
     forget_calls();
     serpent(1, 6, 0);
-    poke16(work + kFlags, 0x0024);
+    poke16(work + kWorkFlags, 0x0024);
     poke16(work + kHp, 0);
     poke16(work + kHeading, 0x1234);
     collisions = {0x1000, 0x1000, 0, 0, 0, 0x1000, 0, 0, 0, 0, 0, 0, 0x1000};
     int frames = 0;
-    while ((peek16(work + kFlags) & 1) == 0 && frames < 40) {
+    while ((peek16(work + kWorkFlags) & 1) == 0 && frames < 40) {
       call(routine, work);
       ++frames;
     }
-    EXPECT_EQ(peek16(work + kFlags), 0x0001u) << "bite and knock-back cleared";
+    EXPECT_EQ(peek16(work + kWorkFlags), 0x0001u) << "bite and knock-back cleared";
     EXPECT_EQ(peek16(work + kHeading), 0x234u);
     const auto mv = calls_of("func_8002FEA4");
     ASSERT_GE(mv.size(), 4u);
@@ -334,12 +334,12 @@ TEST_P(SerpentTest, TheSimpleSubStatesEndOnTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
     serpent(1, 0, 0);
-    poke16(work + kFlags, 0);
+    poke16(work + kWorkFlags, 0);
     poke16(work + kHeading, 0);
     poke8(glow_a + 9, 7);
     turn = 0;
     int frames = 0;
-    while ((peek16(work + kFlags) & 1) == 0 && frames < 50) {
+    while ((peek16(work + kWorkFlags) & 1) == 0 && frames < 50) {
       call(c.routine, work);
       ++frames;
     }
@@ -434,7 +434,7 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   EXPECT_EQ(peek16(s + 86), 0x80u * 16);
   EXPECT_EQ(peek8(s + 13), 0x27u);
   EXPECT_EQ(peek16(base + 22), 50u);
-  EXPECT_EQ(peek16(base + kFlags), 6u);
+  EXPECT_EQ(peek16(base + kWorkFlags), 6u);
 
   // The serpent's frame routine runs its mode routine from its mode table.
   poke32(c_.serpent_modes + 4 * peek8(s + 8), kRoutineB);
@@ -519,7 +519,7 @@ TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
     poke8(base + kSub, 3);
     poke8(base + kStep, 0x44);
     poke8(base + kStep + 1, 0x55);
-    poke16(base + kFlags, 0x0006);
+    poke16(base + kWorkFlags, 0x0006);
     poke16(base + kHp, c.hp);
     poke16(base + 178, 0x5A5A);
     poke16(base + 350, 0x1234);
@@ -533,7 +533,7 @@ TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
     EXPECT_EQ(peek16(base + 178), c.old_hp);
     EXPECT_EQ(peek8(base + kSub), c.sub);
     EXPECT_EQ(peek16(base + kStep), c.sub == 1 ? 0u : 0x5544u);
-    EXPECT_EQ(peek16(base + kFlags), c.flags);
+    EXPECT_EQ(peek16(base + kWorkFlags), c.flags);
     EXPECT_EQ(peek16(base + 350), c.colour);
     EXPECT_EQ(sound_ids(), c.sounds);
     for (const auto& snd : sounds()) EXPECT_EQ(snd[1], base + 20);
