@@ -42,7 +42,7 @@ class St00ZonesTest : public port_test::StageLibraryTest {
                               "func_80017C30", "Cd_read_comb", "Cd_read_sync"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
-    fill(kFlags + 1536 / 8, 8, 0);
+    fill(kFlagBytes + 1536 / 8, 8, 0);
     fill(kRunner, 80, 0);
     poke8(kRunner, 1);
     put_record(kRecord, 0, 9, 4, 6, 2, 3);
@@ -183,7 +183,7 @@ TEST_F(St00ZonesTest, EachMessageScriptShowsItsMessageAndOnCloseSetsItsFlags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.done);
-    fill(kFlags + 1536 / 8, 8, 0);
+    fill(kFlagBytes + 1536 / 8, 8, 0);
     poke8(kRecord + 8, 0);
     poke8(kHoldByte, 0);
     const bool freezes = c.start.size() > 1;
@@ -232,7 +232,7 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kFlags + 1536 / 8, 8, 0);
+    fill(kFlagBytes + 1536 / 8, 8, 0);
     for (uint32_t f : c.flags) set_flag(f);
     poke8(kRecord + 8, 0);
     poke16(kRecord + 12, 90);
@@ -270,7 +270,7 @@ TEST_F(St00ZonesTest, TheMessageNumberFollowsHeadingOrFlag1563) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kFlags + 1536 / 8, 8, 0);
+    fill(kFlagBytes + 1536 / 8, 8, 0);
     set_flag(1563, c.flag1563);
     poke16(kPlayer + 86, c.heading);
     poke8(kRecord + 8, 0);
@@ -323,7 +323,7 @@ TEST_F(St00ZonesTest, TheSeeksAreQueuedEveryFrameThePlayerStaysInside) {
   } cases[] = {{kSeekStart, 1552, 0}, {kSeek1557, 1557, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    fill(kFlags + 1536 / 8, 8, 0);
+    fill(kFlagBytes + 1536 / 8, 8, 0);
     poke8(kRecord + 8, 0);
     import_calls.clear();
     inside();

@@ -469,9 +469,9 @@ TEST_F(St05StreetFigureTest, TheTalkersMessageFollowsTheFlags) {
     SCOPED_TRACE(c.message);
     set_flag(1657, c.f1657);
     set_flag(1350, c.f1350);
-    const std::vector<uint8_t> flags = bytes(kFlags, 512);
+    const std::vector<uint8_t> flags = bytes(kFlagBytes, 512);
     EXPECT_EQ(call(0x80117300), c.message);
-    EXPECT_EQ(bytes(kFlags, 512), flags);
+    EXPECT_EQ(bytes(kFlagBytes, 512), flags);
   }
 }
 

@@ -192,7 +192,7 @@ TEST_F(St16EventTest, TheExitsWriteTheirRequests) {
   for (const exit_case& c : cases) {
     SCOPED_TRACE(c.what);
     fill(0x800C3558, 28, 0xAA);
-    fill(kFlags, 8, 0);
+    fill(kFlagBytes, 8, 0);
     if (c.flag33) set_flag33();
     poke8(kSelector, c.selector);
     poke8(kEv, 1);

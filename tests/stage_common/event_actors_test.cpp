@@ -160,7 +160,7 @@ TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
     while (peek8(kActor + 9) == 4) call(c->ready_run, kActor);
     EXPECT_EQ(peek8(kActor + 9), 5u);
     poke8(kPlayer, 0x01);
-    poke8(kFlags + 1549 / 8, 0xFF);
+    poke8(kFlagBytes + 1549 / 8, 0xFF);
     call(c->ready_run, kActor);
     EXPECT_EQ(calls_of("func_80042314").size(), 1u);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -221,7 +221,7 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
     camera_moving = 0;
     poke32(kPlayer + 388, kActor);
     poke8(kPlayer, 0x01);
-    poke8(kFlags + 1548 / 8, 0xFF);
+    poke8(kFlagBytes + 1548 / 8, 0xFF);
     call(c->rest_run, kActor);
     EXPECT_EQ(peek32(kPlayer + 388), 0u);
     EXPECT_EQ(peek8(kPlayer), 0x03u);

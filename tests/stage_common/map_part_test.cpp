@@ -290,7 +290,7 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     SCOPED_TRACE(copy.name);
     const uint32_t* set = copy.routines;
     load(copy.module);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     forget_calls();
     for (uint32_t k = 0; k < 6; ++k) poke32(copy.modes + 4 * k, set[k]);
     put_part(0, 1);

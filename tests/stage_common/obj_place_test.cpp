@@ -132,7 +132,7 @@ class ObjPlaceTest : public port_test::StageLibraryTest {
     poke16(kPlayerZ, uint32_t(z));
   }
   void set_flag(uint32_t n, bool on) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
+    const uint32_t a = kFlagBytes + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
   }
   // The active list's entries {index, slot id} up to its end.

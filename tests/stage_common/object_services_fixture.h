@@ -119,7 +119,7 @@ class St00Test : public port_test::StageLibraryTest {
   size_t count_of(const char* name) const { return calls_of(name).size(); }
 
   void set_flag(uint32_t n, bool on) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
+    const uint32_t a = kFlagBytes + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
   }
 

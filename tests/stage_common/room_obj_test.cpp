@@ -93,7 +93,7 @@ TEST_F(RoomObjTest, TheCountedFlagsSwitchOnAsManyFollowUpsAndNeverOff) {
   for (const auto& s : stages) {
     for (const std::vector<uint32_t>& set : which) {
       SCOPED_TRACE(testing::Message() << "stage " << s.stage << ", " << set.size() << " set");
-      fill(kFlags, 256, 0);
+      fill(kFlagBytes, 256, 0);
       set_flag(75);  // stage 13's message shown already
       // A follow-up set before stays set.
       set_flag(s.follow + 2);
@@ -123,7 +123,7 @@ TEST_F(RoomObjTest, TheClosingFlagFreesTheControlAtOnce) {
                {kSt13, 0x13, 1332, 1598, 68}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stage);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     poke32(kPool80.mask, 0);
     poke32(kPool80.pending, 0);
     for (uint32_t i = 0; i < 3; ++i) set_flag(c.counted + i);
@@ -158,7 +158,7 @@ TEST_F(RoomObjTest, Stage13ShowsItsMessageOnceForOneFlag) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     forget_calls();
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     for (uint32_t n : c.set) set_flag(n);
     poke32(kMojiMask, c.mask);
     stage(c.stage);
@@ -232,7 +232,7 @@ TEST_F(RoomObjTest, TheGatedSpawnerLeavesOutGuardedRecordsAndTheRunAfterThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     for (const pool* p : {&kPool80, &kPool268, &kPool960}) poke32(p->mask, 0);
     if (c.pool268_full) poke32(kPool268.mask, 0xFFFFFFFF);
     for (uint32_t n : c.flags) set_flag(n);
@@ -258,7 +258,7 @@ TEST_F(RoomObjTest, TheGatedSpawnerClears1548BeforeEach960ByteSpawn) {
   } cases[] = {{"spawned", false, false}, {"pool full", true, false}, {"skipped", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     poke32(kPool960.mask, c.pool_full ? 0xFFFF0000 : 0);
     set_flag(1548);
     if (c.skipped) set_flag(1002);

@@ -172,7 +172,7 @@ TEST_P(RotTileTest, AnUnarmedOrDoneTileNeverTurns) {
                {"player elsewhere", true, 0, kOtherCell}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     set_up(9);
     set_flag(1969, c.armed);
     if (c.done_flag) set_flag(c.done_flag);
@@ -215,7 +215,7 @@ TEST_P(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
                {11, true, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     set_up(c.n);
     poke8(tile + 8, 5);  // the stage's routine: recorded
     set_flag(1968);

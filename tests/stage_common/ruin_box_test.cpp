@@ -125,7 +125,7 @@ TEST_P(RuinBoxTest, TheTreasureBoxHandsOverItsContent) {
   for (const hand_over_case& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    fill(kFlags + 127, 33, 0);
+    fill(kFlagBytes + 127, 33, 0);
     if (std::string(c.what) == "opened before") set_flag(1032, true);
     poke8(kPlayerPose, 48);
     box(7, c.number, c.kind, c.content);

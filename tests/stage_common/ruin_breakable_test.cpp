@@ -188,7 +188,7 @@ TEST_P(BreakableTest, TheLowNibbleOrdersTheBurstAndTheFlag) {
                {0x03, 1, {"func_80047228"}, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     const uint32_t w = block(2, c.subtype, 1650);
     poke8(w + 9, 1);
     poke16(w + 46, c.random);

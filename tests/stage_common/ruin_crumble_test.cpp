@@ -154,7 +154,7 @@ TEST_P(CrumbleTestCopy, TheCrackedBlockBurstsInThe31stFrame) {
 TEST_P(CrumbleTestCopy, TheBurstSetsFlag1548OnlyForAPlacedByte) {
   for (uint32_t placement : {0u, 3u}) {
     SCOPED_TRACE(placement);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     const uint32_t w = cracked(cp, placement);
     poke8(w + 13, 0);
     call(cp.brk, w);
@@ -176,7 +176,7 @@ TEST_F(CrumbleTest, EachCopyBurstsThroughACompiledSpawner) {
     SCOPED_TRACE(c.copy.module->name);
     forget_calls();
     fill(kPool72.mask, 8, 0);
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     const uint32_t w = cracked(c.copy, 1);
     poke8(w + 13, 0);
     call(c.copy.brk, w);

@@ -38,7 +38,7 @@ class MapTilesTest : public RuinTest {
     poke32(w + 44, kOwnData);
     poke32(w + 48, kOtherData);
     poke32(kCellData, 0x77777777);
-    fill(kFlags + 1968 / 8, 2, 0);
+    fill(kFlagBytes + 1968 / 8, 2, 0);
   }
   // The matrix +24: the x scale on the diagonal, the rest of the identity.
   void expect_matrix(int32_t x_scale) {

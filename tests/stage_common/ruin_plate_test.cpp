@@ -57,13 +57,13 @@ TEST_F(PlateTest, EachPlacementByteHoldsItsFlag) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.copy.module->name << " byte " << c.placement);
     forget_calls();
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     const uint32_t w = plate(c.copy, 4, c.placement);
     call(c.copy.press, w);
     EXPECT_EQ(peek8(w + 11), 128u);
     EXPECT_EQ(peek8(w + 9), 2u);
     EXPECT_EQ(peek32(w + 44), 16u);
-    std::vector<uint8_t> set_flags = bytes(kFlags, 256);
+    std::vector<uint8_t> set_flags = bytes(kFlagBytes, 256);
     if (c.flag < 0) {
       EXPECT_EQ(set_flags, std::vector<uint8_t>(256, 0));
       EXPECT_TRUE(sounds().empty());

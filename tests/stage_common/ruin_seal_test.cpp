@@ -126,7 +126,7 @@ TEST_F(SealTest, TheQuestionOpensOnTheStagesAskingFlagOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.copy.module->name);
     forget_calls();
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     const uint32_t w = seal(c.copy, c.stage);
     poke8(w + 8, 1);
     set_flag(c.other);
@@ -161,7 +161,7 @@ TEST_F(SealTest, ARefusalReturnsToWaitingAndClearsTheAskingFlagBystage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     forget_calls();
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     set_flag(c.asking);
     if (c.opening) set_flag(c.opening);
     poke8(kPlActionFlags, 0x40);
@@ -189,7 +189,7 @@ TEST_F(SealTest, TheOpeningFlattensOver64FramesAndEndsInThe65th) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.copy.module->name);
     forget_calls();
-    fill(kFlags, 256, 0);
+    fill(kFlagBytes, 256, 0);
     set_flag(c.asking);
     set_flag(c.opening);
     poke32(kMojiMask, 0);

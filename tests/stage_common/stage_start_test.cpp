@@ -45,7 +45,7 @@ class StageStartTest : public port_test::StageLibraryTest {
                           &q5_st1e::kModule}) {}
 
   void set_flag(uint32_t n, bool on) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
+    const uint32_t a = kFlagBytes + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
   }
 };

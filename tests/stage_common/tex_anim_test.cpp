@@ -58,7 +58,7 @@ class TexAnimTest : public port_test::StageLibraryTest {
   }
 
   void set_flag(uint32_t n, bool on) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
+    const uint32_t a = kFlagBytes + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
   }
   // A rotator on row 1: big block at (640, 256), small at (704, 320),

@@ -34,13 +34,13 @@ class StageLibraryTest : public OverlayTest {
       : OverlayTest(std::move(overlays), main) {}
 
   // Flag n is bit 0x80 >> (n & 7) of byte n / 8 of the flag bytes.
-  static constexpr uint32_t kFlags = 0x800BE378;
+  static constexpr uint32_t kFlagBytes = 0x800BE378;
 
   void set_flag(uint32_t n, bool on = true) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
+    const uint32_t a = kFlagBytes + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
   }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
+  bool flag(uint32_t n) { return (peek8(kFlagBytes + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   // Halfwords from `a` on.
   void put_halves(uint32_t a, std::initializer_list<int> halves) {
