@@ -58,11 +58,6 @@ class St00CastActorsTest : public port_test::StageLibraryTest {
     for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
     return out;
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& c : import_calls) out.push_back(c.name);
-    return out;
-  }
   std::vector<uint32_t> shadow() const {
     const auto s = calls_of("func_8002C8CC");
     EXPECT_EQ(s.size(), 1u);

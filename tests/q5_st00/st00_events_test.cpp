@@ -87,11 +87,6 @@ class St00EventsTest : public port_test::StageLibraryTest {
   }
   void run(const scene& s) { call(s.entry, kEvent); }
   uint32_t step() { return peek8(kEvent + 4); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
-    return out;
-  }
 
   uint32_t hold = 1, read_done = 1, skip = 0;
   std::vector<uint32_t> seen_active, seen_player;

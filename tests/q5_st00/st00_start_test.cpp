@@ -40,11 +40,6 @@ class St00StartTest : public port_test::StageLibraryTest {
                               "func_8001DDE4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
-    return out;
-  }
 };
 
 // The module's own data: the common effect's six size bytes and its three

@@ -69,11 +69,6 @@ class St01Test : public port_test::StageLibraryTest {
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
   }
 
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
-    return out;
-  }
   uint32_t fades() const { return uint32_t(calls_of("func_80017C30").size()); }
 
   uint32_t hold = 1;

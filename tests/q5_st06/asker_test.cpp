@@ -56,7 +56,7 @@ TEST_F(St06AskerTest, WithNoEventTheSceneFormHandsOverBeforeItsSetUp) {
   EXPECT_FALSE(called("func_8002F9C4"));
   EXPECT_EQ(peek32(kWork + 16), 0u);
   call(kMain, kWork);
-  EXPECT_EQ(routines(), std::vector<uint32_t>{0x801E0100});
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
   // While any event (a talk camera too) is active it stays.
   poke8(kWork + 3, 0);
   poke8(kWork + 8, 9);

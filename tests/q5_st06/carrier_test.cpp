@@ -204,7 +204,7 @@ TEST_F(St06CarrierTest, TheCarriedRisesAndTheCarrierRunsItsState) {
   poke16(kWork + 350, 0x1234);
   call(0x801154E4, kWork);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
-  EXPECT_EQ(routines(), std::vector<uint32_t>{0x801E0300});
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0300});
 }
 
 }  // namespace carrier_test

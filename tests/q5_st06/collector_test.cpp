@@ -63,11 +63,6 @@ class St06CollectorTest : public port_test::WalkerTest {
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
-  std::vector<uint32_t> args(const char* name, size_t i = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
   // One conversation step with answer a.
   void answer(uint8_t a) {
     import_calls.clear();
@@ -85,7 +80,7 @@ class St06CollectorTest : public port_test::WalkerTest {
 // check. Each open fund's flag is set, none cleared.
 TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
   EXPECT_EQ(call(kFundCheck), 0u);
-  EXPECT_TRUE(args("Sce_flag_on").empty());
+  EXPECT_TRUE(args_of("Sce_flag_on").empty());
   struct {
     const char* what;
     uint32_t counter, value;
@@ -98,7 +93,7 @@ TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
     const uint32_t keep = peek32(c.counter);
     poke32(c.counter, c.value);
     EXPECT_EQ(call(kFundCheck), 1u);
-    EXPECT_EQ(args("Sce_flag_on"), std::vector<uint32_t>{c.flag});
+    EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{c.flag});
     poke32(c.counter, keep);
   }
   // A short fund whose record is closed (stage 6 record 517) is not open.
@@ -113,12 +108,12 @@ TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
   poke32(kCounters[5], 100);
   import_calls.clear();
   EXPECT_EQ(call(kFundCheck), 1u);
-  EXPECT_EQ(args("Sce_flag_on"), std::vector<uint32_t>{578});
+  EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{578});
   poke8(kGoalByte4, 3);
   import_calls.clear();
   EXPECT_EQ(call(kFundCheck), 1u);
-  EXPECT_EQ(args("Sce_flag_on"), (std::vector<uint32_t>{577, 578}));
-  EXPECT_TRUE(args("Sce_flag_off").empty());
+  EXPECT_EQ(args_of("Sce_flag_on"), (std::vector<uint32_t>{577, 578}));
+  EXPECT_TRUE(args_of("Sce_flag_off").empty());
 }
 
 // The opening question by the open funds, flags 562 and 563 and the
@@ -192,14 +187,14 @@ TEST_F(St06CollectorTest, TheMenuAndTheAmountPayIntoTheChosenFund) {
     poke32(kCounters[c.fund], c.counter);
     poke8(kWork + 9, 1);
     answer(c.fund);
-    EXPECT_EQ(args("func_8005C224"), std::vector<uint32_t>{c.parameter});
+    EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{c.parameter});
     EXPECT_EQ(messages(), std::vector<uint32_t>{108u + c.fund});
     EXPECT_EQ(peek8(kWork + 9), c.fund + 2u);
     poke32(kEntered, c.entered);
     answer(0);
     EXPECT_EQ(peek32(kCounters[c.fund]), c.counter + c.entered);
     EXPECT_EQ(messages(), c.paid ? std::vector<uint32_t>{115} : std::vector<uint32_t>{});
-    EXPECT_EQ(args("func_80043294"), c.paid ? std::vector<uint32_t>{uint32_t(-int32_t(c.entered))}
+    EXPECT_EQ(args_of("func_80043294"), c.paid ? std::vector<uint32_t>{uint32_t(-int32_t(c.entered))}
                                              : std::vector<uint32_t>{});
     EXPECT_EQ(peek8(kWork + 9), 255u);
   }
@@ -230,9 +225,9 @@ TEST_F(St06CollectorTest, TheFixedPaymentNeeds1500) {
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     const bool paid = c.step == 9 && c.messages == std::vector<uint32_t>{105};
-    EXPECT_EQ(args("func_80043294"), paid ? std::vector<uint32_t>{uint32_t(-1500)} : std::vector<uint32_t>{});
-    EXPECT_EQ(args("Sce_flag_on"), paid ? std::vector<uint32_t>{563} : std::vector<uint32_t>{});
-    if (c.messages == std::vector<uint32_t>{103}) { EXPECT_EQ(args("func_8005C224"), std::vector<uint32_t>{1500}); }
+    EXPECT_EQ(args_of("func_80043294"), paid ? std::vector<uint32_t>{uint32_t(-1500)} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("Sce_flag_on"), paid ? std::vector<uint32_t>{563} : std::vector<uint32_t>{});
+    if (c.messages == std::vector<uint32_t>{103}) { EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{1500}); }
   }
 }
 
@@ -249,7 +244,7 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
   EXPECT_EQ(peek8(kWork + 11), 0u);
   EXPECT_EQ(peek8(kWork + 9), 7u);
   EXPECT_EQ(peek8(port_test::walker::kPlayer), 0x03u);
-  EXPECT_EQ(args("Sce_flag_off"), (std::vector<uint32_t>{573, 574, 575, 576, 577, 578}));
+  EXPECT_EQ(args_of("Sce_flag_off"), (std::vector<uint32_t>{573, 574, 575, 576, 577, 578}));
 
   for (uint8_t talking : {1, 0}) {
     import_calls.clear();
@@ -258,8 +253,8 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
     poke32(kRoutines + 8, port_test::walker::kRoutine);
     address_calls.clear();
     call(kMain, kWork);
-    EXPECT_EQ(routines(), std::vector<uint32_t>{port_test::walker::kRoutine});
-    EXPECT_EQ(args("func_80051B68", 1), std::vector<uint32_t>{talking ? 3u : 1u});
+    EXPECT_EQ(called(), std::vector<uint32_t>{port_test::walker::kRoutine});
+    EXPECT_EQ(args_of("func_80051B68", 1), std::vector<uint32_t>{talking ? 3u : 1u});
   }
 }
 

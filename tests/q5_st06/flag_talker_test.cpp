@@ -87,7 +87,7 @@ TEST_F(St06FlagTalkerTest, TheStartUpPreparesAndRunsTheFirstFrame) {
     EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 6),
               (std::vector<uint32_t>{kWork + 852, 0x8012BA50, 1024, 256, 0, 0}));
     // The first frame ran: the behaviour, the draw entry and the shadow.
-    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine + 0x10 * (subtype ? 1u : 0u)});
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x10 * (subtype ? 1u : 0u)});
     EXPECT_EQ(peek16(kWork + 842), 0x1234u);
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(St06FlagTalkerTest, AResetComesAfterTheBehaviourAndTheAnimationFollowsThe
   poke8(kWork + 173, 7);
   poke16(kWork + 850, 300);
   call(kMain, kWork);
-  EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine + 0x20});
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x20});
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek16(kWork + 10), 0u);
   EXPECT_EQ(peek16(kWork + 840), 2u);
@@ -147,7 +147,7 @@ TEST_F(St06FlagTalkerTest, AResetComesAfterTheBehaviourAndTheAnimationFollowsThe
   reset();
   by_address = [](const port_test::address_call&) { return 0u; };
   call(kMain, kWork);
-  EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_TRUE(calls_of("func_80032304").empty());
   EXPECT_EQ(calls_of("func_80032538").size(), 1u);
 }

@@ -40,13 +40,6 @@ class St06PassersTest : public port_test::WalkerTest {
     for (const port_test::import_call& c : calls_of("func_8002FEA4")) out.push_back(c.args[1]);
     return out;
   }
-  std::vector<std::string> order(const std::vector<std::string>& names) const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls)
-      for (const std::string& n : names)
-        if (c.name == n) out.push_back(n);
-    return out;
-  }
 };
 
 TEST_F(St06PassersTest, TheSetUpsDifferInTheirCollisionRecord) {
@@ -112,7 +105,7 @@ TEST_F(St06PassersTest, TheSilentPasserWaitsForTheFadeThenTheWindow) {
 TEST_F(St06PassersTest, TheTalkingPasserSpeaksAndJumpsInFrame) {
   poke8(kWork + 8, 1);
   call(kRun2, kWork);
-  EXPECT_EQ(order({"MojiTaskExec2", "Sound_call"}), (std::vector<std::string>{"MojiTaskExec2", "Sound_call"}));
+  EXPECT_EQ(import_order({"MojiTaskExec2", "Sound_call"}), (std::vector<std::string>{"MojiTaskExec2", "Sound_call"}));
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 18u);
   EXPECT_EQ(calls_of("Sound_call")[0].args[0], 367u);
   call(kRun2, kWork);
@@ -159,7 +152,7 @@ TEST_F(St06PassersTest, TheModelObjectsFrameRunsThePassersState) {
   poke8(kWork + 0, 2);
   poke8(kWork + 8, 1);
   call(kPasserMain, kWork);
-  EXPECT_EQ(routines(), std::vector<uint32_t>{port_test::walker::kRoutine});
+  EXPECT_EQ(called(), std::vector<uint32_t>{port_test::walker::kRoutine});
   EXPECT_FALSE(called("func_80032488"));
   EXPECT_EQ(peek8(kWork + 10), 1u);
   call(kPasserMain, kWork);

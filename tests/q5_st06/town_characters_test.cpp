@@ -156,7 +156,7 @@ TEST_F(St06TownCharactersTest, TheTalkingCharactersFrameRunsItsSubtypeRoutine) {
     poke16(kWork + 86, 1234);
     poke32(kSubtypeTable + 4, port_test::walker::kRoutine);
     call(kSubtypeMain, kWork);
-    EXPECT_EQ(routines(), (std::vector<uint32_t>{port_test::walker::kRoutine}));
+    EXPECT_EQ(called(), (std::vector<uint32_t>{port_test::walker::kRoutine}));
     EXPECT_EQ(peek_s16(kWork + 44), 11);
     EXPECT_EQ(peek_s16(kWork + 48), 33);
     EXPECT_EQ(peek16(kWork + 94), 1234u);

@@ -125,7 +125,7 @@ TEST_F(St06TownspeopleTest, TheFrameRunsTheKindAndDrawsTalkersInMode3) {
       poke16(kWork + 350, 0x7FFF);
       poke32(s.routines + 4, kRoutineA);
       call(s.main, kWork);
-      EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutineA});
+      EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
       EXPECT_EQ(peek16(kWork + 350), 0x4210u);
       EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
       ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
@@ -139,7 +139,7 @@ TEST_F(St06TownspeopleTest, TheFrameRunsTheKindAndDrawsTalkersInMode3) {
     poke32(s.talk_states + 8, kRoutineB);
     call(s.move_dispatch, kWork);
     call(s.talk_dispatch, kWork);
-    EXPECT_EQ(routines(), (std::vector<uint32_t>{kRoutineA, kRoutineB}));
+    EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutineA, kRoutineB}));
   }
 }
 

@@ -45,7 +45,7 @@ class St09StartTest : public port_test::StageLibraryTest {
                               "func_8001F070"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
-  std::vector<std::string> names() const {
+  std::vector<std::string> names_but_flag_tests() const {
     std::vector<std::string> out;
     for (const port_test::import_call& c : import_calls)
       if (c.name != std::string("Sce_flag_test")) out.push_back(c.name);
@@ -123,7 +123,7 @@ TEST_F(St09StartTest, EachRoomSetsUpItsGridPatchObjectsAndMarks) {
     EXPECT_EQ(calls_of("func_800371A0")[0].args[1], kEnvironments + 40 * c.room);
     ASSERT_EQ(calls_of("func_8005DC10").size(), 1u);
     EXPECT_EQ(calls_of("func_8005DC10")[0].args[0], c.room == 1 ? 0u : 0x40 + c.room);
-    EXPECT_EQ(names(), (std::vector<std::string>{"func_8002EA50", "func_800371A0", "func_8005DC10",
+    EXPECT_EQ(names_but_flag_tests(), (std::vector<std::string>{"func_8002EA50", "func_800371A0", "func_8005DC10",
                                                  "Sce_flag_on"}));
   }
 }
@@ -137,7 +137,7 @@ TEST_F(St09StartTest, TheEventInitOnlyMarksTheRoomEntered) {
   EXPECT_EQ(call(kRoomEventInit), 0u);
   EXPECT_TRUE(flag(22));
   EXPECT_EQ(words(kRoomWork, 3), (std::vector<uint32_t>{0x11223344, 0, 0x55667788}));
-  EXPECT_EQ(names(), std::vector<std::string>{"Sce_flag_on"});
+  EXPECT_EQ(names_but_flag_tests(), std::vector<std::string>{"Sce_flag_on"});
 }
 
 // While flag 1968 is set every frame of the hook asks for event 0; without
@@ -154,7 +154,7 @@ TEST_F(St09StartTest, TheRotatingTileHookRequestsEventZeroWhileLocked) {
 // The camera path's frame, then the timers.
 TEST_F(St09StartTest, TheCutStepPlaysThePathThenTheTimers) {
   EXPECT_EQ(call(kCutStep), 0u);
-  EXPECT_EQ(names(), (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
+  EXPECT_EQ(names_but_flag_tests(), (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
 }
 
 }  // namespace st09_start_test

@@ -28,11 +28,6 @@ class St0cTriggersTest : public st0c_fixture::St0cTest {
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 53 * i));
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& c : import_calls) out.push_back(c.name);
-    return out;
-  }
   uint32_t spawned_ = 0;
 };
 

@@ -43,11 +43,6 @@ class St0dRoomRoutinesTest : public st0d_fixture::St0dTest {
       for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
     return b;
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& c : import_calls) out.push_back(c.name);
-    return out;
-  }
   uint32_t pool_ = kSwapWork;
   std::vector<std::vector<int16_t>> points_;
 };

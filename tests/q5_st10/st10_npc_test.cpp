@@ -123,7 +123,7 @@ TEST_F(St10NpcTest, StartUpScalesByKindAndSetsTheActivationRange) {
     EXPECT_EQ(peek16(kWork + 872), c.half);
     EXPECT_EQ(peek8(kWork + 9), c.placement & 7u);
     EXPECT_EQ(peek32(kWork + 16), 0x80114418u);
-    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }
 }
 

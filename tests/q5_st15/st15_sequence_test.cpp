@@ -75,11 +75,6 @@ class St15SeqTest : public port_test::StageLibraryTest {
   }
   static uint32_t work(uint32_t s) { return kPool960 + 960 * s; }
   bool shown(uint32_t s) { return (peek8(work(s)) & 2) != 0; }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
-    return out;
-  }
   uint32_t hold_answer = 0, cd_answer = 0;
 };
 

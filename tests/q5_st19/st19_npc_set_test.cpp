@@ -65,7 +65,7 @@ TEST_F(St19NpcSetTest, TheFigureIsFrozenBeyondItsRange) {
     poke32(kBehaviours + 8, kRoutine);
     put_player(c.px, c.pz);
     call(kMain, kWork);
-    EXPECT_EQ(routines(), c.runs ? std::vector<uint32_t>{kRoutine} : std::vector<uint32_t>{});
+    EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{kRoutine} : std::vector<uint32_t>{});
     EXPECT_EQ(called("func_80051B68"), c.runs) << "drawn";
     EXPECT_EQ(peek16(kWork + 350), c.runs ? 0x4210u : 0u);
   }
@@ -81,7 +81,7 @@ TEST_F(St19NpcSetTest, TheSetUpRunsTheFirstFrameInTheSameFrame) {
   poke32(kBehaviours + 12, kRoutine);
   put_player(9000, 0);
   call(kStateDispatch, kWork);
-  EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine}) << "the set-up is the module's own";
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine}) << "the set-up is the module's own";
   EXPECT_EQ(peek32(kWork + 16), kTalkBox);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 3u);

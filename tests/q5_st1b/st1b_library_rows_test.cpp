@@ -27,11 +27,6 @@ class St1bLibraryRowsTest : public St1bTest {
     fill(kWork, 1444, 0x5A);
     by_address = [](const port_test::address_call&) { return 0x77u; };
   }
-  std::vector<std::string> import_names() const {
-    std::vector<std::string> out;
-    for (const auto& c : import_calls) out.push_back(c.name);
-    return out;
-  }
 };
 
 // The room events' start ends every spawn group, then sets the flag pairs
@@ -44,7 +39,7 @@ TEST_F(St1bLibraryRowsTest, TheRoomEventsStartSetsTheFlagPairsOfTheVariant) {
     poke8(0x800C1B62, variant);
     poke32(0x800989FC, 0xA5A5C3C3);
     call(0x80100A20);
-    EXPECT_EQ(import_names(), (std::vector<std::string>{"func_8001DEE4", "func_8001E4C4"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"func_8001DEE4", "func_8001E4C4"}));
     EXPECT_EQ(args_of("func_8001E4C4", 0), std::vector<uint32_t>{0x8010DAA0});
     EXPECT_EQ(args_of("func_8001E4C4", 1), std::vector<uint32_t>{0x8010DAA8u + 8u * variant});
     EXPECT_EQ(peek32(0x800989FC), 0u);
@@ -78,7 +73,7 @@ TEST_F(St1bLibraryRowsTest, TheFloatRunsItsBehaviourThenMovesAndAnimates) {
     if (c.held != 0) {
       EXPECT_TRUE(import_calls.empty());
     } else {
-      EXPECT_EQ(import_names(), (std::vector<std::string>{"func_80030150", "func_80032488"}));
+      EXPECT_EQ(names(), (std::vector<std::string>{"func_80030150", "func_80032488"}));
       EXPECT_EQ(args_of("func_80030150", 0), std::vector<uint32_t>{kWork + 28});
       EXPECT_EQ(args_of("func_80030150", 1), std::vector<uint32_t>{kWork + 20});
       EXPECT_EQ(args_of("func_80032488", 0), std::vector<uint32_t>{kWork});
@@ -185,7 +180,7 @@ TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
   fill(kWork, 1444, 0xA5);
   call(0x80106228, kWork);
   EXPECT_EQ(peek8(kWork), 0xA7u);
-  EXPECT_EQ(import_names(), std::vector<std::string>{"func_8002F9C4"});
+  EXPECT_EQ(names(), std::vector<std::string>{"func_8002F9C4"});
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(peek8(kWork + 8), 0xA6u);
@@ -226,7 +221,7 @@ TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
       want.push_back("func_80032488");
     }
     want.push_back("func_8002C8CC");
-    EXPECT_EQ(import_names(), want);
+    EXPECT_EQ(names(), want);
     EXPECT_EQ(peek8(kWork + 8), c.set_up ? 1u : c.state);
     EXPECT_EQ(peek8(kWork + 15), c.step_after);
     EXPECT_EQ(peek8(kWork + 252), c.variant);

@@ -160,7 +160,7 @@ TEST_P(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
     poke32(kWork + 852, 0x22000000);
     poke8(kWork + 172, 6);
     call(kMain, kWork);
-    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(called("func_80032488"), c.tick);
     EXPECT_EQ(peek8(kWork + 11), c.gate ? c.gate : 1u);
     EXPECT_EQ(peek8(kWork + 173), 6u);
@@ -681,7 +681,7 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
     poke8(kWork + 8, 2);
     address_calls.clear();
     call(c.main, kWork);
-    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine + 0x200});
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x200});
 
     // A knock-back blow while walking.
     poke8(kWork + 8, 1);

@@ -173,7 +173,7 @@ TEST_F(NpcTest, TheStartUpSizesTheFigureByClassAndRunsItsFirstFrame) {
       EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
       ASSERT_FALSE(calls_of("func_800322A8").empty());
       EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
-      EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+      EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
       EXPECT_EQ(peek_s16(kWork + 22), 60);
     }
   }
@@ -203,7 +203,7 @@ TEST_F(NpcTest, AFigureFarFromThePlayerStandsStill) {
     poke16(kWork + 848, 9);
     const std::vector<uint8_t> before = bytes(kWork, 960);
     call(main_at, kWork);
-    EXPECT_TRUE(routines().empty());
+    EXPECT_TRUE(called().empty());
     EXPECT_EQ(names(), std::vector<std::string>{"func_80030058"});
     EXPECT_EQ(bytes(kWork, 960), before);
   }

@@ -297,7 +297,7 @@ TEST_P(RoamerTownTest, TheClassRoutinesKeepThePlaceAndRunBySubtypeOrState) {
       for (uint32_t i = 0; i < 8; ++i) want[to + i] = want[from + i];
     call(c.by_subtype ? cp.main : cp.main2, kWork);
     EXPECT_EQ(bytes(kWork, 960), want) << "only the previous place written";
-    ASSERT_EQ(routines(), std::vector<uint32_t>{c.by_subtype ? kRoutine + 0x10 : kRoutine + 0x20});
+    ASSERT_EQ(called(), std::vector<uint32_t>{c.by_subtype ? kRoutine + 0x10 : kRoutine + 0x20});
     EXPECT_EQ(address_calls[0].args[0], kWork);
     const std::vector<port_test::import_call> shadow = calls_of("func_8002C8CC");
     ASSERT_EQ(shadow.size(), c.shadow ? 1u : 0u);

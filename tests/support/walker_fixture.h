@@ -66,11 +66,9 @@ class WalkerTest : public StageLibraryTest {
   }
 
   // Whether the named import was called; called() without a name is the
-  // base's list of the calls by address, routines() the same list under
-  // the name the walkers' tests use.
+  // base's list of the calls by address.
   using StageLibraryTest::called;
   bool called(const std::string& name) const { return !calls_of(name).empty(); }
-  std::vector<uint32_t> routines() const { return called(); }
   void put_player(int32_t x, int32_t z) {
     poke16(walker::kPlayerX, uint32_t(x));
     poke16(walker::kPlayerZ, uint32_t(z));

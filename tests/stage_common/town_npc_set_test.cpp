@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace town_npc_set_test {
 
@@ -89,9 +89,9 @@ const row kRows[] = {
     {C, 0x80101724, probe::choice, 0x801043BC, 0x801043FC, 1, 3},
 };
 
-class TownNpcSetTest : public port_test::OverlayTest {
+class TownNpcSetTest : public port_test::StageLibraryTest {
  protected:
-  TownNpcSetTest() : OverlayTest({&q5_st1b::kModule, &q5_st1c::kModule}) {
+  TownNpcSetTest() : StageLibraryTest({&q5_st1b::kModule, &q5_st1c::kModule}) {
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t r = draws.empty() ? 0u : draws.front();
       if (!draws.empty()) draws.pop_front();
@@ -116,11 +116,6 @@ class TownNpcSetTest : public port_test::OverlayTest {
     address_calls.clear();
     import_calls.clear();
   }
-  std::vector<uint32_t> routines() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
   std::deque<uint32_t> draws;
 };
 
@@ -135,13 +130,13 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
         poke8(kWork + r.offset, 2);
         poke32(r.table + 8, kMarker);
         call(r.address, kWork);
-        EXPECT_EQ(routines(), std::vector<uint32_t>{kMarker});
+        EXPECT_EQ(called(), std::vector<uint32_t>{kMarker});
         break;
       case probe::behaviour:
         poke8(kWork + 9, 3);
         poke32(r.table + 12, kMarker);
         call(r.address, kWork);
-        EXPECT_EQ(routines(), std::vector<uint32_t>{kMarker});
+        EXPECT_EQ(called(), std::vector<uint32_t>{kMarker});
         break;
       case probe::shadow: {
         poke8(kWork + 2, 5);
