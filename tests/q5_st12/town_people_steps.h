@@ -14,7 +14,7 @@
 
 #include "src/overlay_modules.h"
 #include "tests/stage_common/matrix_standins.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_library_test.h"
 
 namespace town_people_steps {
 
@@ -51,7 +51,7 @@ inline void PrintTo(const people_copy& c, std::ostream* os) { *os << c.stage; }
 
 // The nearness test is each overlay's own compiled routine; it reads the
 // player's seeded position, its point ahead comes from the matrix stand-ins.
-class TownPeopleSteps : public matrix_standins::WithMatrices<port_test::OverlayTest>,
+class TownPeopleSteps : public matrix_standins::WithMatrices<port_test::StageLibraryTest>,
                         public testing::WithParamInterface<people_copy> {
  protected:
   TownPeopleSteps() : WithMatrices(std::vector<const port::module_def*>{GetParam().module}) {
