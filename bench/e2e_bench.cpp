@@ -6,11 +6,11 @@
 // SDL's dummy video and audio drivers, the real CD image, GPU, SPU and pads,
 // and the clock on fake time so that no frame waits for real; timed from
 // the first frame of field play there, after the opening scene. Then the
-// same in the compiled stage 1's room 0 (its floor, map cell and band
-// scrolling), reached as a player does: from room 1 walk left to the
+// same in the compiled stage 0x11's room 0 (the tour room: its floor and
+// map cell), reached as a player does: from room 1 walk left to the
 // gunner's line, up to the square beside the wall and examine it (Cross);
-// timed from the first frame of field play in stage 1 once its fade-in has
-// ended. Each once at the default window (960 x 720) and once at scale 1
+// timed from the first frame of field play in stage 0x11 once its fade-in
+// has ended. Each once at the default window (960 x 720) and once at scale 1
 // (320 x 240), so that the window library's stretch shows apart from the
 // host's own work.
 //
@@ -171,20 +171,21 @@ constexpr uint32_t kPlayerX = 0x800B51B0 + 20, kPlayerZ = 0x800B51B0 + 24;
 uint8_t guest8(uint32_t a) { return *guest_ptr(a); }
 uint16_t guest16(uint32_t a) { return uint16_t(guest8(a) | guest8(a + 1) << 8); }
 
-// The room timed: stage 0's room 1 (false) or stage 1's room 0 (true).
-bool g_stage1 = false;
+// The room timed: stage 0's room 1 (false) or stage 0x11's room 0 (true).
+bool g_exit_room = false;
+constexpr uint8_t kExitStage = 0x11;
 
-// Field play in stage 1 with no fade running.
-bool stage1_in_play() {
-  return guest8(kGameStatus) == 3 && guest8(kGameStatus + 1) == 2 && guest8(kGameStatus + 0x50) == 1 &&
-         guest16(kFadeWord) == 0;
+// Field play in stage 0x11 with no fade running.
+bool exit_stage_in_play() {
+  return guest8(kGameStatus) == 3 && guest8(kGameStatus + 1) == 2 &&
+         guest8(kGameStatus + 0x50) == kExitStage && guest16(kFadeWord) == 0;
 }
 
-// From room 1's start to stage 1, as a player walks it: left until past
+// From room 1's start to stage 0x11, as a player walks it: left until past
 // the gunner's line, up to the square beside the wall (z above -5950), a
 // pause, then Cross on it; nothing more once the stage is left.
 uint32_t g_walk = 0;
-uint16_t walk_to_stage1() {
+uint16_t walk_to_exit_stage() {
   constexpr int kGunnerLine = synthetic::kStage00GunnerX - 64, kBesideWall = -5950;
   if (guest8(kGameStatus + 0x50) != 0) return 0;
   if (g_walk == 0 && int16_t(guest16(kPlayerX)) < kGunnerLine) return kPadLeft;
@@ -211,8 +212,8 @@ int frame_seam() {
   pad_record_reset(&pads[1]);
   pads[1].connected = 0;
   const bool in_room1 = synthetic::stage00_room1_in_play(guest8, guest16);
-  const bool playing = g_stage1 ? stage1_in_play() : in_room1;
-  if (!playing && g_frame == 0) pads[0].buttons = g_stage1 && (in_room1 || g_walk) ? walk_to_stage1() : title_buttons();
+  const bool playing = g_exit_room ? exit_stage_in_play() : in_room1;
+  if (!playing && g_frame == 0) pads[0].buttons = g_exit_room && (in_room1 || g_walk) ? walk_to_exit_stage() : title_buttons();
   pad_store_records(pad_live_records(), pads);
   if (!playing && g_frame == 0) return 1;
   ++g_frame;
@@ -265,12 +266,12 @@ struct stopped {};
 [[noreturn]] void stop_run(int) { throw stopped{}; }
 
 // Arguments: the window's scale (0: the program's default), and the room
-// (0: stage 0's room 1, 1: stage 1's room 0).
+// (0: stage 0's room 1, 1: stage 0x11's room 0).
 void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const int scale = int(state.range(0));
-  g_stage1 = state.range(1) == 1;
+  g_exit_room = state.range(1) == 1;
   const fs::path root = fs::temp_directory_path() / ("bolto-bench-" + std::to_string(getpid()));
   fs::create_directories(root / "disc");
   fs::create_directories(root / "home" / "bolto-skyrift");

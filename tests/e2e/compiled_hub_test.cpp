@@ -14,6 +14,7 @@
 #include "tests/e2e/hub_player.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_menu.h"
+#include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage00.h"
 
 namespace e2e {
@@ -34,41 +35,6 @@ constexpr uint32_t kCardBlock = 8192;
 uint32_t word_at(const std::string& b, size_t at) {
   return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
          uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
-// The save block's seal: six regions of words, each with a seed and three
-// checks (rotated sum, odd and even sums of (seed + i) XOR w, each plus
-// seed XOR its constant), three cross words and a final word.
-bool seal_holds(const std::string& block) {
-  struct region {
-    uint32_t first, last, seed;
-  };
-  const region regions[6] = {{0, 91, 0x170},     {96, 107, 0x1B0},    {112, 123, 0x1F0},
-                             {128, 219, 0x370},  {224, 1867, 0x1D30}, {1872, 1975, 0x1EE0}};
-  const uint32_t* k = synthetic::kSealConstants;
-  for (uint32_t r = 0; r < 6; ++r) {
-    const uint32_t seed = word_at(block, regions[r].seed);
-    uint32_t sums[3] = {};
-    for (uint32_t i = regions[r].first; i <= regions[r].last; ++i) {
-      const uint32_t w = word_at(block, 4 * i);
-      sums[0] += w << 16 | w >> 16;
-      sums[(i & 1) ? 1 : 2] += (seed + i) ^ w;
-    }
-    for (uint32_t c = 0; c < 3; ++c)
-      if (word_at(block, regions[r].seed + 4 + 4 * c) != sums[c] + (seed ^ k[3 * r + c]))
-        return false;
-  }
-  auto s = [&](int n) { return word_at(block, regions[n - 1].seed); };
-  auto c = [&](int n, int i) { return word_at(block, regions[n - 1].seed + 4 * i); };
-  const uint32_t x1 =
-      (s(3) ^ (c(3, 1) + c(4, 1))) + (s(1) ^ (c(1, 1) + c(2, 1))) + (s(5) ^ (c(5, 1) + c(6, 1)));
-  const uint32_t x2 =
-      (s(4) ^ (c(3, 2) + c(4, 2))) + (s(2) ^ (c(1, 2) + c(2, 2))) + (s(6) ^ (c(5, 2) + c(6, 2)));
-  const uint32_t x3 =
-      (s(2) ^ (c(3, 3) + c(4, 3))) + (s(1) ^ (c(1, 3) + c(2, 3))) + (s(3) ^ (c(5, 3) + c(6, 3)));
-  if (word_at(block, 0x1EF4) != x1 || word_at(block, 0x1EF8) != x2 || word_at(block, 0x1EFC) != x3)
-    return false;
-  return word_at(block, 0x1EF0) == (x2 ^ k[18]) + ~x1 + (x3 ^ k[19]);
 }
 
 bool flag_set(const std::string& flags, uint32_t n) {
@@ -315,10 +281,10 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
   EXPECT_EQ(hub_x, synthetic::kHubPlaces[0].x) << "the hub's place";
   EXPECT_EQ(int16_t(word_at(block, 0x1C0)), synthetic::kHubPlaces[0].x) << "the player's place";
   EXPECT_TRUE(flag_set(block.substr(0x380, 256), synthetic::kHubFlag)) << "the saved flags";
-  EXPECT_TRUE(seal_holds(block)) << "the save's seal";
+  EXPECT_TRUE(synthetic::seal_holds(block)) << "the save's seal";
   std::string damaged = block;
   damaged[0x400] ^= 1;
-  EXPECT_FALSE(seal_holds(damaged)) << "the seal covers the flags";
+  EXPECT_FALSE(synthetic::seal_holds(damaged)) << "the seal covers the flags";
 
   // ---- Restart: the title menu's load screen, then continue ----
   TearDown();

@@ -3,7 +3,7 @@
 // place, its opening scene plays in room 0 and hands over to room 1, where
 // field play shows the room, its gunner acts and dies to the player's shot,
 // its passage leads back to room 0 and its examined exit on to the
-// compiled stage 1.
+// compiled stage 0x11.
 //
 // Each run plays several behaviours one after another from the same new
 // game (stretches of the run), so that the game is entered once for all of
@@ -24,7 +24,8 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage01.h"
+#include "tests/support/synthetic_stage11.h"
+#include "tests/support/synthetic_stages.h"
 
 namespace e2e {
 namespace compiled_stage_test {
@@ -55,7 +56,7 @@ class CompiledStageTest : public EndToEndTest {
   struct gunner_kill;
   struct still_scene;
   struct pause_on_black;
-  struct stage1_exit;
+  struct stage11_exit;
   struct gunner_acts;
   struct passage;
   struct shot_flight;
@@ -519,75 +520,34 @@ struct CompiledStageTest::pause_on_black {
 };
 
 // Beside the passage, the next square before the wall is an examined exit
-// (code 8) to stage 1: the player strafes (Left) and walks up into it, then
-// Cross (its examine button) asks for the stage change with fades. The
-// stage entry loads stage 1's overlay (file 42) and its room (file 43), and
-// the program runs it as the compiled q5_st01: its frame routine calls the
-// room's empty routine, so field play goes on there with the player placed
-// at the exit's target, facing toward lower z. The picture shows stage 1's
-// level floor in its own colours (near at the bottom, middle above, far
-// up to the grid's edge 2823 units ahead) and the sky above the edge.
-// Walking forward (Up) brings the edge nearer: the player's z falls, and
-// rows that showed the far floor show the sky. The player's one-frame
-// start motion ends at once, so from the walk's second frame the walk
-// cycle runs and lets the camera draw back from its free eye, 10 units a
-// frame from 512 to 768; it holds there for a second after the player
-// stops, then closes in again to 512.
-//
-// Map cell 1's wall stands on the square ahead beside the player's column,
-// on the right of the picture, between the sky and the far floor; after the
-// walk it reaches the top of the picture and past the right edge.
-//
-// The room's band, placed at room start, runs its set-up and then its
-// frame state, which moves the picture up one row every three frames: the
-// picture's coloured stripe (its rows 0 to 31) shows on screen rows
-// 32 - r to 63 - r while the band's top row is r, in columns 32 to 286,
-// its colour added to what lies beneath. At r = -100 (the camera 512
-// behind the player again) it lies over the floor and the wall (middle
-// floor plus the band's colour: 0x0E6B + 0x3102 channel by channel with
-// the texel's bit 15 is 0xBF6D; near floor 0x2A1C + 0x3102 is 0xDB1E; the
-// wall 0x4A5F + 0x3102 is 0xFB5F, its red held at 31); 40 rows and 120
-// frames later, at r = -60, over the sky, where it shows the band's
-// colour alone.
-//
-// Then Cross makes the room's routine start the stage's event 71: the
-// compiled event routine holds the player, reads the event's sound, fades
-// in its script, whose drifting model drifts down and left and goes, and
-// plays it to its end record, fades out and ends the event, advancing the
-// game mode.
-struct CompiledStageTest::stage1_exit {
+// (code 8) to stage 0x11: the player strafes (Left) and walks up into it,
+// then Cross (its examine button) asks for the stage change with fades.
+// The stage entry loads stage 0x11's overlay (file 134) and its room (file
+// 135), and the program runs it as the compiled q5_st11, whose room start
+// and room hook leave the player in field play at the exit's target, the
+// tour place, facing toward lower z: the tour room, in stage 0x11's
+// colours (synthetic_stages.h), with the player before map cell 1's wall.
+struct CompiledStageTest::stage11_exit {
   static constexpr uint32_t kPlayer = 0x800B51B0;
   // Stage +0x50, room +0x51, files +0x68, +0x6A.
   static constexpr uint32_t kGameStatus = 0x800C1B10;
   static constexpr uint32_t kChangeRequest = 0x800C356C, kTargetStage = 0x800C356E;
-  static constexpr uint32_t kEventWorks = 0x800A2D08;  // 16 works of 36 bytes
-  static constexpr uint32_t kWalkFrames = 40;
-  static constexpr uint16_t kMiddleAndBand = 0xBF6D, kNearAndBand = 0xDB1E, kWallAndBand = 0xFB5F;
   uint32_t n = 0, after = 0, requested = 0, target = 0xFF;
-  uint32_t stage = 0xFF, room = 0xFF, in_stage1 = 0, band = 0, band_state = 0xFF;
+  uint32_t stage = 0xFF, room = 0xFF, in_stage = 0;
   int32_t overlay_file = 0, room_file = 0;
-  int at_exit[3] = {0, 0, 0}, entered[3] = {0, 0, 0}, walked[3] = {0, 0, 0};
+  int at_exit[3] = {0, 0, 0}, entered[3] = {0, 0, 0};
   bool strafed = false;
-  std::vector<uint16_t> sky, far, middle, near, edge_before, edge_after, wall_before, wall_after;
+  std::vector<uint16_t> wall, beside, sky, far, middle, near, body;
   // The floor of map cell 1's square where it shows beside the wall's foot.
-  std::vector<uint16_t> cell_floor_at_exit, cell_floor_before, cell_floor_after;
-  struct band_view {
-    int top_row;
-    uint32_t frame = 0;
-    std::vector<uint16_t> px;
-  };
-  band_view over_floor{-100, 0, {}}, over_sky{-60, 0, {}};
-  static constexpr uint32_t kEventState = 0x800C4C48;  // active, number; step +4, cut +8
-  // The player's hold byte while an event holds it.
-  static constexpr uint32_t kHoldByte = 1097, kHeld = 255;
-  int script_started[3] = {0, 0, 0}, script_ended[3] = {0, 0, 0};
-  uint32_t event_from = 0, held_in_script = 0, script_start = 0, script_end = 0, event_over = 0;
-  uint32_t mode_before = 0, mode_after = 0;
-  std::vector<uint32_t> event_steps, band_at_end;
-  uint32_t drift_work = 0, drift_last = 0;
-  std::vector<std::vector<int>> drift_path;  // behaviour, sub-state, x, y, heading, frame
+  std::vector<uint16_t> cell_floor_at_exit;
   static void player_at(int* p) {
     for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+  }
+  template <size_t N>
+  static std::vector<uint16_t> points(const synthetic::screen_point (&at)[N]) {
+    std::vector<uint16_t> v;
+    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
+    return v;
   }
 
   uint32_t frame(bool& done) {
@@ -599,104 +559,21 @@ struct CompiledStageTest::stage1_exit {
       target = peek8(kTargetStage);
       player_at(at_exit);
     }
-    if (requested && peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 &&
-        peek8(kGameStatus + 0x50) == 1 && peek16(kFadeWord) == 0)
-      ++in_stage1;
-    if (in_stage1 == 30) {
+    if (requested && calm_play() && peek8(kGameStatus + 0x50) == synthetic::kStage11 &&
+        ++in_stage == 30) {
       stage = peek8(kGameStatus + 0x50);
       room = peek8(kGameStatus + 0x51);
       overlay_file = int16_t(peek16(kGameStatus + 0x68));
       room_file = int16_t(peek16(kGameStatus + 0x6A));
       player_at(entered);
-      mode_before = peek8(kModeRecord);
-      sky = {shown(8, 12), shown(160, 12), shown(312, 100)};
-      far = {shown(8, 120), shown(312, 120)};
-      middle = {shown(60, 140), shown(260, 170)};
-      near = {shown(8, 215), shown(312, 215), shown(160, 200)};
-      // The grid's edge: the sky above row 113, the far
-      // floor down to row 130, the middle floor from 131.
-      edge_before = {shown(160, 112), shown(160, 113), shown(160, 125), shown(160, 130),
-                     shown(160, 131)};
-      // Map cell 1's wall, right of the middle: inside it,
-      // then the sky above and to either side.
-      wall_before = {shown(212, 40), shown(248, 80), shown(280, 116),
-                     shown(248, 28), shown(196, 80), shown(300, 80)};
-      cell_floor_before = {shown(200, 118)};
-    }
-    if (in_stage1 > 30 && in_stage1 <= 30 + kWalkFrames) return kPadUp;
-    if (in_stage1 == 30 + kWalkFrames + 30) {
-      player_at(walked);
-      // The edge's rows of the first picture, then the
-      // grid's edge, the far squares and the middle ones.
-      edge_after = {shown(160, 113), shown(160, 124), shown(160, 125), shown(160, 134),
-                    shown(160, 135)};
-      // The wall from the picture's top to its right edge,
-      // then where its left part stood, and beside its
-      // left edge.
-      wall_after = {shown(268, 8),  shown(300, 100), shown(312, 150), shown(242, 60),
-                    shown(212, 40), shown(228, 100), shown(234, 60)};
-      cell_floor_after = {shown(230, 140)};
-    }
-    if (in_stage1 && !band)
-      for (uint32_t w = kEventWorks; w < kEventWorks + 16 * 36; w += 36)
-        if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage01BandClass) band = w;
-    // The band's view on a frame that drew with its current
-    // top row (its frame divider past the step).
-    if (band && in_stage1 > 30 + kWalkFrames + 30 && peek8(band + 11) == 2) {
-      band_state = peek8(band + 8);
-      const int top = int16_t(peek16(band + 26));
-      if (top == over_floor.top_row && over_floor.px.empty()) {
-        over_floor.frame = n;
-        over_floor.px = {shown(100, 131), shown(100, 132), shown(100, 150),
-                         shown(32, 140),  shown(286, 140), shown(31, 140),
-                         shown(288, 140), shown(100, 163), shown(100, 164)};
-      }
-      if (top == over_sky.top_row && over_sky.px.empty()) {
-        over_sky.frame = n;
-        over_sky.px = {shown(100, 91),  shown(100, 92),  shown(200, 110),
-                       shown(100, 123), shown(100, 124), shown(20, 100)};
-        event_from = n;
-      }
-    }
-    // Cross hands the room over to the stage's event.
-    if (event_from) {
-      const uint32_t active = peek8(kEventState), step = peek8(kEventState + 4);
-      if (active && peek8(kEventState + 1) == synthetic::kStage01Event) {
-        if (event_steps.empty() || event_steps.back() != step) event_steps.push_back(step);
-        if (step == 5 && peek8(kPlayer + kHoldByte) == kHeld) ++held_in_script;
-        if (peek8(kEventState + 8) == 0xFF && !script_end) {
-          script_end = n;
-          player_at(script_ended);
-        }
-        if (step == 5 && !script_start) {
-          script_start = n;
-          player_at(script_started);
-        }
-        // The drifting model in cast slot 0: its behaviour,
-        // sub-state and place by frame of the script.
-        const uint32_t drift = peek32(kEventState + 36);
-        if (script_start && drift && (peek8(drift) & 1)) {
-          drift_work = drift;
-          const std::vector<int> now = {int(peek8(drift + 9)), int(peek8(drift + 10)),
-                                        int16_t(peek16(drift + 20)), int16_t(peek16(drift + 22)),
-                                        int(peek16(drift + 86))};
-          if (drift_path.empty() || drift_path.back()[1] != now[1]) {
-            drift_path.push_back(now);
-            drift_path.back().push_back(int(n - script_start));
-          }
-          drift_last = n;
-        }
-      }
-      if (!event_steps.empty() && !active && !event_over) {
-        event_over = n;
-        mode_after = peek8(kModeRecord);
-        band_at_end = {peek8(band) & 1, peek8(band + 2)};
-        done = true;
-      }
-      if (n > event_from + 900) close_window();
-      // Up while the script plays: the held player stays.
-      if (script_start && !script_end) return kPadUp;
-      return n < event_from + 3 ? kPadCross : 0;
+      wall = points(synthetic::kTourWall);
+      beside = points(synthetic::kTourBesideWall);
+      sky = points(synthetic::kTourSky);
+      far = points(synthetic::kTourFar);
+      middle = points(synthetic::kTourMiddle);
+      near = points(synthetic::kTourNear);
+      body = points(synthetic::kTourPlayer);
+      done = true;
     }
     if (requested) return 0;
     if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
@@ -709,102 +586,33 @@ struct CompiledStageTest::stage1_exit {
   }
 
   void check(const std::string& err) {
-    EXPECT_NE(err.find("game64: running compiled q5_st01 overlay"), std::string::npos) << err;
+    EXPECT_NE(err.find("game64: running compiled q5_st11 overlay"), std::string::npos) << err;
     EXPECT_EQ(requested, 2u);  // the change with fades
-    EXPECT_EQ(target, 1u);
+    EXPECT_EQ(target, 0x11u);
     EXPECT_GE(at_exit[0], 3072);  // inside the exit's square
     EXPECT_LT(at_exit[0], 3584);
     EXPECT_GT(at_exit[2], -6144);
     EXPECT_LE(at_exit[2], -5888);
-    EXPECT_EQ(stage, 1u);
+    EXPECT_EQ(stage, 0x11u);
     EXPECT_EQ(room, 0u);
-    EXPECT_EQ(overlay_file, 42);
-    EXPECT_EQ(room_file, 43);
-    EXPECT_EQ(entered[0], -1786);
+    EXPECT_EQ(overlay_file, 134);
+    EXPECT_EQ(room_file, 135);
+    EXPECT_EQ(entered[0], 2822);
     EXPECT_EQ(entered[1], -1);
-    EXPECT_EQ(entered[2], 2311);
-    EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
-    EXPECT_EQ(far, std::vector<uint16_t>(2, synthetic::kStage01FarColour));
-    EXPECT_EQ(middle, std::vector<uint16_t>(2, synthetic::kStage01MiddleColour));
-    EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kStage01NearColour));
-    EXPECT_EQ(edge_before, (std::vector<uint16_t>{
-                               0, synthetic::kStage01FarColour, synthetic::kStage01FarColour,
-                               synthetic::kStage01FarColour, synthetic::kStage01MiddleColour}));
-    // Straight ahead, forty frames at 32 units: 1280 nearer the edge. The
-    // camera has drawn back to 768 behind the player (the eye at z 1797,
-    // 1025 nearer the edge than at the start, at height 207): the edge has
-    // come down to row 125, the sky above it; the last row of squares (z -512
-    // to 0, about 2060 deep) still shows the far colour, down to row 134, and
-    // the middle floor starts at row 135.
-    EXPECT_EQ(walked[0], -1786);
-    EXPECT_EQ(walked[1], -1);
-    EXPECT_EQ(walked[2], 1031);
-    EXPECT_EQ(edge_after, (std::vector<uint16_t>{0, 0, synthetic::kStage01FarColour,
-                                                 synthetic::kStage01FarColour,
-                                                 synthetic::kStage01MiddleColour}));
-    EXPECT_EQ(wall_before,
-              (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
-                                     synthetic::kStage01CellColour, 0, 0, 0}));
-    // Nearer (its front 1285 ahead of the eye instead of 2310), the wall has
-    // grown to the top of the picture and past its right edge, down to row
-    // 151, and moved right: its left edge, x -2048, 262 left of the eye's
-    // column, stands at column 238 or 239, so where its left part stood the
-    // sky shows.
-    EXPECT_EQ(wall_after,
-              (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
-                                     synthetic::kStage01CellColour, synthetic::kStage01CellColour,
-                                     0, 0, 0}));
+    EXPECT_EQ(entered[2], -4833);
+    EXPECT_EQ(wall, std::vector<uint16_t>(5, synthetic::kStage11WallColour));
+    EXPECT_EQ(beside, std::vector<uint16_t>(2, synthetic::kStage11FarColour));
+    EXPECT_EQ(sky, std::vector<uint16_t>(2, 0));
+    EXPECT_EQ(far, std::vector<uint16_t>(2, synthetic::kStage11FarColour));
+    EXPECT_EQ(middle, std::vector<uint16_t>(2, synthetic::kStage11MiddleColour));
+    EXPECT_EQ(near, std::vector<uint16_t>(2, synthetic::kStage11NearColour));
+    EXPECT_EQ(body, std::vector<uint16_t>(3, synthetic::kStage00PlayerColour));
     // Map cell 1's model draws the floor of its square under the wall, in
     // the room's colour tables by depth: beside the wall's foot, where the
     // square reaches out past the wall's edge toward the middle of the
-    // picture, the floor shows and no black wedge. In stage 0's room 1,
-    // standing in the examined exit before the wall, the square's left
-    // part in the middle colour; in stage 1 in the far colour at first,
-    // in the middle colour after the walk.
+    // picture, the floor shows and no black wedge. Standing in the examined
+    // exit before the wall, the square's left part in the middle colour.
     EXPECT_EQ(cell_floor_at_exit, std::vector<uint16_t>(2, synthetic::kRoomMiddleColour));
-    EXPECT_EQ(cell_floor_before, std::vector<uint16_t>{synthetic::kStage01FarColour});
-    EXPECT_EQ(cell_floor_after, std::vector<uint16_t>{synthetic::kStage01MiddleColour});
-    ASSERT_NE(band, 0u);
-    EXPECT_EQ(band_state, 1u);  // its frame state
-    EXPECT_EQ(over_sky.frame - over_floor.frame, 120u);
-    const uint16_t middle_floor = synthetic::kStage01MiddleColour,
-                   near_floor = synthetic::kStage01NearColour;
-    const uint16_t wall = synthetic::kStage01CellColour;
-    EXPECT_EQ(over_floor.px,
-              (std::vector<uint16_t>{middle_floor, kMiddleAndBand, kMiddleAndBand, kMiddleAndBand,
-                                     kWallAndBand, middle_floor, wall, kNearAndBand, near_floor}));
-    EXPECT_EQ(over_sky.px, (std::vector<uint16_t>{0, synthetic::kStage01BandColour,
-                                                  synthetic::kStage01BandColour,
-                                                  synthetic::kStage01BandColour, 0, 0}));
-    // The event's steps after its first frame (whose hold succeeds at once:
-    // the player stands quiet): the sound read, the wait for the drive to
-    // read and five frames, the fade and the script set-up, the script, the
-    // end fade, up to its end, which advances the game mode. The script's
-    // record of 140 frames plays its first frame in the set-up's call, so the
-    // end record is reached 139 frames after, the event's 140th frame in its
-    // script step; all the while the player is held and Up moves it nowhere.
-    EXPECT_EQ(event_steps, (std::vector<uint32_t>{1, 2, 3, 4, 5, 10}));
-    EXPECT_EQ(script_end - script_start, 139u);
-    EXPECT_EQ(held_in_script, 140u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(script_ended[i], script_started[i]) << i;
-    EXPECT_EQ(script_started[0], walked[0]);
-    EXPECT_EQ(script_started[2], walked[2]);
-    EXPECT_NE(event_over, 0u);
-    EXPECT_EQ(mode_after, mode_before + 1);
-    // The event's drifting model, spawned into cast slot 0 by the script's
-    // set-up and sent drifting (behaviour 1) by the backdrop step's first
-    // frame: turned to heading 1024, one unit left every 4 frames and one
-    // down every 5 from (-270, 200) until y 220 on the script's 100th frame
-    // (x -295); already left of x -290, it waits from its next left step (x
-    // -296, frame 104) and is released 30 frames later, before the script's
-    // end.
-    ASSERT_NE(drift_work, 0u);
-    EXPECT_EQ(drift_path, (std::vector<std::vector<int>>{{1, 1, -270, 200, 1024, 0},
-                                                         {1, 2, -295, 220, 1024, 100},
-                                                         {1, 3, -296, 220, 1024, 104}}));
-    EXPECT_EQ(drift_last - script_start, 133u);
-    // The event's end frees the stage's works but not the band.
-    EXPECT_EQ(band_at_end, (std::vector<uint32_t>{1, synthetic::kStage01BandClass}));
   }
 };
 
@@ -1006,15 +814,15 @@ struct CompiledStageTest::shot_flight {
 
 // A new game into room 1 (the room, the player and the gunner drawn), the
 // basic shot's kill of the gunner, the still room after
-// its blast, the pause menu and back, and the examined exit into stage 1
-// with its event: one run.
-TEST_F(CompiledStageTest, ANewGamePlaysRoom1WhereTheShotKillsTheGunnerAndTheExitLeadsToStage1) {
+// its blast, the pause menu and back, and the examined exit into stage 0x11
+// and its tour room: one run.
+TEST_F(CompiledStageTest, ANewGamePlaysRoom1WhereTheShotKillsTheGunnerAndTheExitLeadsToStage11) {
   room1_entry entry;
   gunner_drawn drawn;
   gunner_kill kill;
   still_scene still;
   pause_on_black pause;
-  stage1_exit exit;
+  stage11_exit exit;
   kill.wav = home_.file("run.wav");
   int status = run({"--vblanks", "16000", "--wav", kill.wav},
                    new_game(in_turn({together({of(entry), of(drawn)}), of(kill), of(still),
@@ -1041,7 +849,7 @@ TEST_F(CompiledStageTest, ANewGamePlaysRoom1WhereTheShotKillsTheGunnerAndTheExit
     pause.check(err_);
   }
   {
-    SCOPED_TRACE("the examined exit leads to the compiled stage 1 and its event");
+    SCOPED_TRACE("the examined exit leads to the compiled stage 0x11");
     exit.check(err_);
   }
 }

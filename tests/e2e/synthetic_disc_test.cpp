@@ -9,6 +9,7 @@
 #include "port/core/runtime/guest_memory.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_disc_parts.h"
+#include "tests/support/synthetic_stage_kit.h"
 #include "tests/support/test_kit.h"
 
 namespace synthetic_disc_test {
@@ -83,14 +84,17 @@ TEST_F(SyntheticDiscTest, TheDrawEnvironmentBuilderFillsTheClipRectangleWhenAske
 // Start-up picks the compiled module of an overlay by a check value over
 // the first sixteen words the load put at the overlay's place, so each
 // overlay file of the disc starts with a raw chunk to its load address
-// whose first sixteen words are its own: the two stages' overlays, the
-// power shot's module and the menu overlay.
+// whose first sixteen words are its own: the stages' overlays, the power
+// shot's module and the menu overlay.
 TEST(SyntheticDiscFiles, EachOverlayFileLoadsWordsOfItsOwnAtItsPlace) {
   const std::vector<synthetic::build::game_file> files = synthetic::build::game_files();
   struct overlay {
     uint32_t file, base;
   };
-  const overlay overlays[] = {{40, 0x80100000}, {42, 0x80100000}, {70, 0x800D8800}, {206, 0x801D8000}};
+  std::vector<overlay> overlays = {{40, 0x80100000}, {42, 0x80100000}, {70, 0x800D8800}, {206, 0x801D8000}};
+  // Every stage built with the stage kit: its overlay at the stages' slot.
+  for (const synthetic::build::stage_builder& b : synthetic::build::stage_builders())
+    overlays.push_back({synthetic::build::stage_overlay_file(b.stage), 0x80100000});
   auto le = [](const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
            uint32_t(b[at + 3]) << 24;

@@ -10,6 +10,7 @@
 #include "tests/support/cd_fixture.h"
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_player.h"
+#include "tests/support/synthetic_stage_kit.h"
 
 namespace synthetic {
 namespace fs = std::filesystem;
@@ -162,20 +163,8 @@ void add_tables(memory_image& image) {
     image.put32(kSemitonesDown + 4 * uint32_t(i),
                 uint32_t(std::lround(65536.0 * std::pow(2.0, -i / 12.0))));
   }
-  // The title's colour tables, lines 496 (logo) and 498 (backdrop), in the
-  // working image and in the image the root loop sends to VRAM.
-  for (auto [line, seed] : {std::pair{496, kLogoSeed}, std::pair{498, kBackdropSeed}}) {
-    const std::vector<uint16_t> clut = clut_of(seed);
-    for (uint32_t k = 0; k < 256; ++k) {
-      image.put16(kClutWorking + 512 * uint32_t(line - 480) + 2 * k, clut[k]);
-      image.put16(kClutUpload + 512 * uint32_t(line - 480) + 2 * k, clut[k]);
-    }
-  }
-  for (auto [x, colour] : {std::pair{1u, kPromptColour}, std::pair{18u, kMenuColour},
-                           std::pair{34u, kMenuHighlightColour}}) {
-    image.put16(kClutWorking + 512 * 17 + 2 * x, colour);
-    image.put16(kClutUpload + 512 * 17 + 2 * x, colour);
-  }
+  // The title's colour tables come with the title's file (file 20), loaded
+  // at every start of the game loop.
   // The title's objects: motion objects whose scenes have no lists, so
   // each ends in its first frame.
   image.put32(kClassTable960, kTitleClassRoutines);
@@ -198,6 +187,7 @@ memory_image build_main(const std::vector<game_file>& files) {
   add_card_screens(image);
   add_stage00_tables(image);
   add_player_tables(image);
+  for (const stage_builder& b : stage_builders()) b.tables(image);
   lay_out(image, files);
   return image;
 }

@@ -6,6 +6,7 @@
 
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_player.h"
+#include "tests/support/synthetic_stage_kit.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -26,6 +27,10 @@ constexpr int32_t kMenuBackdropX = 880, kMenuBackdropY = 136;
 constexpr int32_t kMenuBackdropClutX = 880, kMenuBackdropClutY = 249;
 
 constexpr uint8_t kKindWork960 = 0x20;
+// The palette buffer's lines (256 colours each); the title's first line,
+// 496, is the buffer's line 16.
+constexpr uint32_t kClutLineBytes = 512;
+constexpr uint32_t kTitleClutLine = 496 - 480;
 
 std::vector<uint8_t> words_le(const std::vector<uint32_t>& words) {
   std::vector<uint8_t> out;
@@ -88,6 +93,25 @@ game_file title_file() {
                                              kStageResources + 0x200, 0});
   resources.resize(0x300, 0);
   w.raw(kStageResources, resources);
+  // The title's colour tables (the logo's line 496, the labels' 497, the
+  // backdrop's 498) into the palette buffer and its upload copy, each time
+  // the title is loaded: a stage may have put tables of its own on those
+  // lines (stage 1's band uses line 496) and marked colours
+  // semi-transparent.
+  std::vector<uint8_t> lines(3 * kClutLineBytes, 0);
+  auto put = [&](uint32_t line, uint32_t entry, uint16_t colour) {
+    lines[kClutLineBytes * line + 2 * entry] = uint8_t(colour);
+    lines[kClutLineBytes * line + 2 * entry + 1] = uint8_t(colour >> 8);
+  };
+  for (auto [line, seed] : {std::pair{0u, kLogoSeed}, std::pair{2u, kBackdropSeed}}) {
+    const std::vector<uint16_t> clut = clut_of(seed);
+    for (uint32_t k = 0; k < 256; ++k) put(line, k, clut[k]);
+  }
+  for (auto [entry, colour] : {std::pair{1u, kPromptColour}, std::pair{18u, kMenuColour},
+                               std::pair{34u, kMenuHighlightColour}})
+    put(1, entry, colour);
+  for (uint32_t buffer : {kClutWorking, kClutUpload})
+    w.raw(buffer + kClutLineBytes * kTitleClutLine, lines);
   w.end();
   return {kFileTitle, w.bytes()};
 }
@@ -196,6 +220,11 @@ std::vector<game_file> game_files() {
                                   xa_file(),    field_file(),        menu_overlay_file()};
   // Then the power shot's module (stage 0's third file).
   files.insert(files.end(), stage0.begin() + 2, stage0.end());
+  // Then the stages built with the stage kit.
+  for (const stage_builder& b : stage_builders()) {
+    const std::vector<game_file> own = b.files();
+    files.insert(files.end(), own.begin(), own.end());
+  }
   return files;
 }
 

@@ -8,7 +8,8 @@
 
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_menu.h"
-#include "tests/support/synthetic_stage01.h"
+#include "tests/support/synthetic_stage11.h"
+#include "tests/support/synthetic_stages.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -278,7 +279,7 @@ constexpr int16_t kExitX0 = -256, kExitX1 = 256, kExitZ0 = 256, kExitZ1 = 512;
 constexpr int16_t kExitLow = -512, kExitHigh = 256;
 constexpr uint8_t kPassageCode = 1;
 // Beside it (the next square toward higher x), an examined exit without
-// facing (code 8) to stage 1's room 0.
+// facing (code 8) to stage 0x11's room 0.
 constexpr uint32_t kCellExitEntry = 0x80164748;
 constexpr int16_t kStageExitX0 = 256, kStageExitX1 = 768;
 constexpr uint8_t kStageExitCode = 8;
@@ -398,17 +399,17 @@ game_file overlay_file() {
       image.put16(kRoom1Exits + 8 + 2 * i, uint16_t(key[i]));
       image.put16(kRoom1Exits + 16 + 2 * i, uint16_t(key[i]));
     }
-    // The examined exit: to stage 1's room 0, the player placed at the
-    // stage's start place, facing toward lower z (heading 0).
+    // The examined exit: to stage 0x11's room 0, the player placed at the
+    // tour place, facing toward lower z (heading 0).
     const uint32_t exit = kRoom1Exits + kExitBytes;
-    image.put8(exit + 6, 1);
+    image.put8(exit + 6, kStage11);
     image.put8(exit + 7, 0);
     image.put16(exit + 8, uint16_t(kStage00CellX + (kStageExitX0 + kStageExitX1) / 2));
     image.put16(exit + 10, uint16_t(key[1]));
     image.put16(exit + 12, uint16_t(key[2]));
-    image.put16(exit + 16, uint16_t(kStage01StartX));
-    image.put16(exit + 18, uint16_t(kStage01StartY));
-    image.put16(exit + 20, uint16_t(kStage01StartZ));
+    image.put16(exit + 16, uint16_t(kTourX));
+    image.put16(exit + 18, uint16_t(kTourY));
+    image.put16(exit + 20, uint16_t(kTourZ));
     image.put16(kRoom1Exits + 2 * kExitBytes, 0xFFFF);
   }
   combined c;

@@ -18,7 +18,7 @@
 // around the exit place. Before cell 1's wall lie two event regions: the
 // square in front of it a walk-through passage to room 0 (the player kept
 // in place, so room 0's scene plays again and brings it back), the square
-// beside it toward higher x an examined exit to stage 1's room 0.
+// beside it toward higher x an examined exit to stage 0x11's room 0.
 //
 // The room file (file 41, both rooms) holds the stage's resource table
 // (the gunner's model set and animations, the death blast's model), the

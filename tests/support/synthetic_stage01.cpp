@@ -3,7 +3,6 @@
 // file of its one room, and the executable's entries into the module.
 #include "tests/support/synthetic_stage01.h"
 
-#include <stdexcept>
 
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_stage00.h"
@@ -39,15 +38,9 @@ constexpr uint32_t kTextureIndexes = 0x80100EF8;
 constexpr uint32_t kRoomRoutines = 0x80100F08;
 // One of the module's empty routines.
 constexpr uint32_t kEmptyRoutine = 0x801002BC;
-// Room 0's routine, overlay code run on the interpreter (past the module's
-// last entry): while pad 1 holds no Cross it does nothing, so the player
-// walks the room; with Cross it starts the stage's event (the game's event
-// start).
-constexpr uint32_t kRoom0Routine = 0x801010A0;
-constexpr uint32_t kRoom0RoutineEnd = 0x80101100;
-constexpr uint32_t kEventStart = 0x8001DDE4;  // func_8001DDE4 (event number)
-constexpr uint32_t kPad1Held = 0x800C0C26;
-constexpr uint16_t kPadCross = 0x4000;
+// Room 0's routine: the module's event start (the fade-in, then event
+// 71 once it has finished).
+constexpr uint32_t kRoom0Routine = 0x8010022C;
 
 // Event 71, the stage's scripted event: its routine in the executable's
 // event table, the spawn record of its drifting model (cast slot 0, a
@@ -169,15 +162,10 @@ game_file overlay_file() {
   image.put32(kTextureIndexes, 0);
   image.put_words(kTextureTables, {kClutId << 16, 0});
   image.put32(kRoomRoutines, kRoom0Routine);
-  {
-    code c(kRoom0Routine);
-    c << lui(t1, (kPad1Held + 0x8000) >> 16) << lhu(t2, int32_t(int16_t(kPad1Held & 0xFFFF)), t1)
-      << andi(t2, t2, kPadCross);
-    c.to(bne(t2, zero, 0), "start") << nop << jr(ra) << nop;
-    c.label("start") << j(kEventStart) << addiu(a0, zero, int32_t(kStage01Event));
-    if (c.here() > kRoom0RoutineEnd) throw std::length_error("synthetic stage 1: room routine too long");
-    image.put(c);
-  }
+  // The demonstration hands the game back to the title, whose scene's
+  // objects (class 0 of the 960-byte works) then run through this stage's
+  // class table: class 0 names the title's routines.
+  image.put32(kClassTable960, kTitleClassRoutines);
   image.put_bytes(kSpawnRecord, std::vector<uint8_t>(kSpawnBytes, 0));
   image.put_bytes(kSpawnRecord, {0, kStage01DriftClass, 0, kPool960, 0});
   image.put16(kSpawnRecord + 12, uint16_t(kStage01DriftX));

@@ -1,5 +1,6 @@
-// The synthetic disc's compiled stage 1 (stage 0's exit leads here): what
-// its overlay and room files hold, for tests to check what a player sees.
+// The synthetic disc's compiled stage 1, the title's first demonstration
+// (the press-start screen's time-out starts it): what its overlay and room
+// files hold, for tests to check what a player sees.
 //
 // The overlay file (file 42) puts at 0x80100000 an image of the overlay:
 // its code range is `break` words (the compiled q5_st01 serves every
@@ -9,13 +10,14 @@
 // background list, placement list, exit word, environment record, texture
 // table and index, its room routine, and event kStage01Event's spawn
 // record, camera path and script. The stage's frame routine calls the room
-// routine every frame; it is the disc's own (run on the interpreter) and
-// does nothing while pad 1 holds no Cross, so the player, placed at the
-// exit's target, keeps control and walks the room. Cross starts the
-// stage's event, which holds the player, reads the event's sound (the
-// audio file's clip), fades and plays its script (the backdrop step for
-// kStage01ScriptFrames frames, then the end), fades out and ends the
-// event, advancing the game mode and restarting the game loop.
+// routine, the module's event start: once the room's fade-in has ended it
+// starts the stage's event, which holds the player, reads the event's
+// sound (the audio file's clip), fades and plays its script (the backdrop
+// step for kStage01ScriptFrames frames, then the end), fades out and ends
+// the event, advancing the game mode (the demonstration's end: the title
+// menu) and restarting the game loop. The title scene's objects then run
+// through the stage's class table of the 960-byte works, whose class 0
+// names the title's routines.
 //
 // The room file (file 43) holds the stage's resource table (the drifting
 // model's entry), room 0's map record and grid, map cell 1's record, data
@@ -44,8 +46,8 @@
 
 namespace synthetic {
 
-// The player's place on entering stage 1 (the target of stage 0's
-// examined exit), facing toward lower z.
+// The stage's start place (the room's grid lies around it), facing
+// toward lower z.
 constexpr int16_t kStage01StartX = -1786, kStage01StartY = -1, kStage01StartZ = 2311;
 
 // The grid: squares x 54..66 and z 63..73 (square of a coordinate c:

@@ -1,0 +1,79 @@
+// Stage 0x11 of the synthetic disc: the overlay file whose tables the
+// compiled q5_st11 reads (its class tables, the room start's lists and
+// records, the room hook's routine tables) and the room file of its one
+// room, the tour room.
+#include "tests/support/synthetic_stage11.h"
+
+#include "tests/support/synthetic_stage_kit.h"
+
+namespace synthetic::build {
+namespace {
+
+constexpr uint32_t kStage = kStage11;
+constexpr uint32_t kTables = 0x8010945C;  // the code range ends where the tables begin
+constexpr uint32_t kImageEnd = 0x8010E400;
+
+// The module's entries: stage start (the class tables), room start, room
+// hook.
+constexpr uint32_t kTableSet = 0x801000B4, kRoomInit = 0x8010011C, kRoomHook = 0x801002D0;
+// The six class tables (960, 1444, 268, 72, event works, 80 bytes) lie
+// from kTables on; every entry is 0, for the room has no actor of the
+// stage.
+// The room start's tables, by room: background list, placement list, exit
+// list, environment record (40 bytes), light record index and the light
+// records (8 bytes).
+constexpr uint32_t kBackgrounds = 0x80109768, kPlacements = 0x801097BC, kExits = 0x80109820;
+constexpr uint32_t kEnvRecords = 0x80109824, kLightIndexes = 0x801098E4, kLights = 0x8010984C;
+// The room hook's tables: the room's routine while flag 511 is clear, and
+// by room-event value a table of routines by room once it is set.
+constexpr uint32_t kRoomRoutines = 0x80109944, kEventRoutineTables = 0x80109904;
+// The room's routine: the stage's cast set-up (with flags 539 and 572 as
+// the save leaves them it places no actor and sets flag 511); then the
+// first map-part trigger, whose spawn group holds no record.
+constexpr uint32_t kCastSetup = 0x80100578, kPartTrigger = 0x80100370;
+constexpr uint32_t kTriggerGroup = 0x80109B8C;
+// The room-event start's flag pairs: none (a 0 byte ends the list).
+constexpr uint32_t kFlagPairs = 0x80109BB4;
+
+// Lists of the disc's own, past the stage's tables.
+constexpr uint32_t kNoBackground = 0x8010E300;  // 11 words 0: layers left as they are
+constexpr uint32_t kRoomPlacement = 0x8010E340;
+constexpr uint32_t kRoomExits = 0x8010E3C0;     // the list's end alone
+constexpr uint32_t kEventRoutines = 0x8010E3E0;  // room-event 0: by room
+constexpr uint16_t kExitListEnd = 0xFFFF;
+
+std::vector<game_file> files() {
+  memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
+  image.put32(kBackgrounds, kNoBackground);
+  image.put32(kPlacements, kRoomPlacement);
+  put_placements(image, kRoomPlacement, {});
+  image.put32(kExits, kRoomExits);
+  image.put16(kRoomExits, kExitListEnd);
+  image.put_bytes(kEnvRecords, tour_env_record());
+  image.put32(kLightIndexes, 0);
+  image.put_bytes(kLights, tour_texture_entry());
+  image.put32(kRoomRoutines, kCastSetup);
+  image.put32(kEventRoutineTables, kEventRoutines);
+  image.put32(kEventRoutines, kPartTrigger);
+  image.put_words(kTriggerGroup, {0, 0});
+  image.put8(kFlagPairs, 0);
+
+  tour_room_file room({kStage11NearColour, kStage11MiddleColour, kStage11FarColour,
+                       kStage11WallColour});
+  room.add_room(0);
+  return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
+}
+
+void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
+
+stage_tour tour() {
+  return {kStage11, 0, "q5_st11", stage_entry::continued,
+          {kStage11NearColour, kStage11MiddleColour, kStage11FarColour, kStage11WallColour},
+          {}, {}};
+}
+
+}  // namespace
+
+extern const stage_builder kStage11Builder = {kStage, files, tables, tour};
+
+}  // namespace synthetic::build
