@@ -72,13 +72,15 @@ struct tour_run {
   int entered[3] = {}, stood[3] = {}, ahead[3] = {}, back[3] = {}, left[3] = {}, right[3] = {};
 };
 
-// The frames of field play, counted from the first calm one: 30 to settle,
-// the picture, standing until frame 140, then 40 frames each of Up, Down,
-// Left and Right.
-constexpr uint32_t kSettle = 30, kStandEnd = 140, kWalk = 40, kPlayEnd = kStandEnd + 4 * kWalk;
+// A continued stage's frames of field play, counted from the first calm
+// one: 30 to settle, the picture, standing until frame 140, then 40 frames
+// each of Up, Down, Left and Right (300 in all). A scripted stage's play
+// is counted from its first frame in the stage's field play, event or not.
+constexpr uint32_t kSettle = 30, kStandEnd = 140, kWalk = 40;
 
-TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndFieldPlayGoesOn) {
+TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndPlayGoesOn) {
   const synthetic::stage_tour& tour = GetParam();
+  const bool field = tour.entry == synthetic::stage_entry::continued;
   synthetic::saved_game game;
   game.stage = tour.stage;
   game.room = tour.room;
@@ -91,6 +93,7 @@ TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndFieldPlayGoesOn) {
 
   tour_run seen;
   bool loaded = false;
+  const uint32_t end = field ? kStandEnd + 4 * kWalk : tour.play_frames;
   const int status = run(
       {"--vblanks", "8000", "--card1", home_.file("card1.mcd")},
       title_menu(1, [&](uint32_t f) -> uint32_t {
@@ -98,11 +101,18 @@ TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndFieldPlayGoesOn) {
           if (peek8(kCardWork + 4) == 3) loaded = true;
           return card_screen(f, false);
         }
-        if (!seen.play && !calm_play()) return 0;
+        const bool in_play = sub() == 3 && step() == 2;
+        if (!seen.play && !(field ? calm_play() : in_play)) return 0;
         const uint32_t n = ++seen.play;
-        if (n == kSettle) {
+        if (n == 1) {
           seen.stage = peek8(kGameStatus + 0x50);
           seen.room = peek8(kGameStatus + 0x51);
+        }
+        if (n == tour.own_frame)
+          for (const auto& [p, colour] : tour.own_points) seen.own.push_back(shown(p.x, p.y));
+        if (n == end) close_window();
+        if (!field) return 0;
+        if (n == kSettle) {
           player_at(seen.entered);
           seen.wall = points(synthetic::kTourWall);
           seen.beside = points(synthetic::kTourBesideWall);
@@ -111,7 +121,6 @@ TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndFieldPlayGoesOn) {
           seen.middle = points(synthetic::kTourMiddle);
           seen.near = points(synthetic::kTourNear);
           seen.body = points(synthetic::kTourPlayer);
-          for (const auto& [p, colour] : tour.own_points) seen.own.push_back(shown(p.x, p.y));
         }
         if (n == kStandEnd) player_at(seen.stood);
         if (n == kStandEnd + kWalk) {
@@ -123,16 +132,13 @@ TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndFieldPlayGoesOn) {
         }
         if (n == kStandEnd + 2 * kWalk) player_at(seen.back);
         if (n == kStandEnd + 3 * kWalk) player_at(seen.left);
-        if (n == kPlayEnd) {
-          player_at(seen.right);
-          close_window();
-        }
+        if (n == end) player_at(seen.right);
         if (n < kStandEnd) return 0;
         const uint32_t walk[4] = {kPadUp, kPadDown, kPadLeft, kPadRight};
-        return n < kPlayEnd ? walk[(n - kStandEnd) / kWalk] : 0;
+        return n < end ? walk[(n - kStandEnd) / kWalk] : 0;
       }));
   ASSERT_EQ(status, 0) << err_;
-  ASSERT_EQ(seen.play, kPlayEnd) << "field play never settled\n" << err_;
+  ASSERT_EQ(seen.play, end) << "the stage's play never began\n" << err_;
   EXPECT_NE(err_.find(std::string("game64: running compiled ") + tour.module + " overlay"),
             std::string::npos)
       << err_;
@@ -145,6 +151,10 @@ TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndFieldPlayGoesOn) {
   EXPECT_EQ(interpreted, "") << "overlay code on the interpreter";
   EXPECT_EQ(seen.stage, tour.stage);
   EXPECT_EQ(seen.room, tour.room);
+  std::vector<uint16_t> own;
+  for (const auto& [p, colour] : tour.own_points) own.push_back(colour);
+  EXPECT_EQ(seen.own, own) << "the stage's own points";
+  if (!field) return;
   EXPECT_EQ(seen.entered[0], synthetic::kTourX);
   EXPECT_EQ(seen.entered[1], synthetic::kTourY);
   EXPECT_EQ(seen.entered[2], synthetic::kTourZ);
@@ -156,9 +166,6 @@ TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndFieldPlayGoesOn) {
   EXPECT_EQ(seen.middle, std::vector<uint16_t>(2, c.middle)) << "the middle floor";
   EXPECT_EQ(seen.near, std::vector<uint16_t>(2, c.near)) << "the near floor";
   EXPECT_EQ(seen.body, std::vector<uint16_t>(3, synthetic::kStage00PlayerColour)) << "the player";
-  std::vector<uint16_t> own;
-  for (const auto& [p, colour] : tour.own_points) own.push_back(colour);
-  EXPECT_EQ(seen.own, own) << "the stage's own points";
   // Standing, the place is kept. Up walks ahead toward lower z at 32 a
   // frame from the second frame on (1248 in 40 frames): 63 short of the
   // wall's front, which now fills the middle of the picture from its top

@@ -55,17 +55,19 @@ constexpr screen_point kTourAheadSky[] = {{20, 60}, {300, 60}};
 constexpr screen_point kTourAheadPlayer[] = {{160, 188}};
 constexpr screen_point kTourAheadNear[] = {{160, 220}};
 
-// How a player meets a stage in the tour.
+// How a player meets a stage in the tour: Continue loads a save made in
+// the stage's tour room, and then
 enum class stage_entry {
-  continued,  // Continue loads a save made in the stage's tour room: field play
+  continued,  // field play in the tour room: the player stands and walks
   scripted,   // the stage plays its scene without player control
 };
 
 // One stage of the tour: the stage and its tour room, its compiled module's
 // name, how it is entered, the colours of its tour room, the scenario flags
-// its save holds (those the stage's start-up wants for plain field play),
-// and the points of its own beyond the standard room's (an actor of the
-// stage, say) with their colours.
+// its save holds (those the stage's start-up wants), the points of its own
+// (an actor of the stage, say) with their colours, seen `own_frame` frames
+// into play (a continued stage's: beside the standard room's points, once
+// the room has settled), and the frames of play the run watches.
 struct stage_tour {
   uint8_t stage, room;
   const char* module;
@@ -73,6 +75,8 @@ struct stage_tour {
   room_colours colours;
   std::vector<uint16_t> flags;
   std::vector<std::pair<screen_point, uint16_t>> own_points;
+  uint32_t own_frame = 30;
+  uint32_t play_frames = 300;
 };
 
 // The stages of the tour, in stage order.
