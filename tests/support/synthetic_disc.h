@@ -67,6 +67,12 @@ std::vector<uint8_t> psx_exe(const memory_image& image, uint32_t pc, int64_t fil
 constexpr uint32_t kFileTitle = 20;       // loaded by the game loop on entry
 constexpr uint32_t kFileCommonStart = 29; // queued by the start-up step
 constexpr uint32_t kFileText = 30;        // the text system's data
+// The game-over picture (loaded by the game-over sequence): 256 x 128
+// texels of 4 bits at VRAM (320, 256), drawn from (32, 56) with the colour
+// table of line 496; texel (u, v) has colour index 1 + u / 64 + 4 * (v /
+// 64), whose colour game_over_colour gives.
+constexpr uint32_t kFileGameOver = 25;
+uint16_t game_over_colour(int u, int v);
 // Stage n's overlay is file 40 + 2n, its first room's file 41 + 2n.
 constexpr uint32_t kFileStageOverlay = 40;
 constexpr uint32_t kFilePlayer = 50;      // the player's two files: 50 and 51

@@ -169,6 +169,28 @@ game_file common_start_file() {
 // The audio file: its sectors are written as interleaved audio.
 game_file xa_file() { return {kFileXa, std::vector<uint8_t>(kXaSectors * kSector, 0), true}; }
 
+// The game-over picture: 4-bit texels two to a byte (the chunk's picture
+// is 128 bytes wide), and its colour table into the palette buffer's line
+// 496 and its upload copy.
+constexpr int kGameOverWidth = 256, kGameOverHeight = 128, kGameOverBlock = 64;
+constexpr int kGameOverSeed = 29;
+uint8_t game_over_index(int u, int v) { return uint8_t(1 + u / kGameOverBlock + 4 * (v / kGameOverBlock)); }
+game_file game_over_file() {
+  chunk_writer w;
+  w.picture(320, 256, kGameOverWidth / 2, kGameOverHeight, [](int x, int y) {
+    return uint8_t(game_over_index(2 * x, y) | game_over_index(2 * x + 1, y) << 4);
+  });
+  std::vector<uint8_t> line(32, 0);
+  for (int k = 1; k < 16; ++k) {
+    const uint16_t c = block_colour(k, kGameOverSeed);
+    line[2 * k] = uint8_t(c);
+    line[2 * k + 1] = uint8_t(c >> 8);
+  }
+  for (uint32_t buffer : {kClutWorking, kClutUpload}) w.raw(buffer + kClutLineBytes * kTitleClutLine, line);
+  w.end();
+  return {kFileGameOver, w.bytes()};
+}
+
 game_file end_only_file(uint32_t number) {
   chunk_writer w;
   w.end();
@@ -214,7 +236,7 @@ std::vector<uint16_t> clut_of(int seed) {
 std::vector<game_file> game_files() {
   const std::vector<game_file> stage0 = stage00_files();
   const std::vector<game_file> stage1 = stage01_files();
-  std::vector<game_file> files = {title_file(), common_start_file(), text_file(),
+  std::vector<game_file> files = {title_file(), game_over_file(), common_start_file(), text_file(),
                                   stage0[0],    stage0[1],           stage1[0],
                                   stage1[1],    player_file(),       end_only_file(kFilePlayer + 1),
                                   xa_file(),    field_file(),        menu_overlay_file()};
@@ -247,3 +269,11 @@ std::vector<std::pair<uint32_t, const game_file*>> lay_out(memory_image& image,
 }
 
 }  // namespace synthetic::build
+
+namespace synthetic {
+
+uint16_t game_over_colour(int u, int v) {
+  return build::block_colour(build::game_over_index(u, v), build::kGameOverSeed);
+}
+
+}  // namespace synthetic
