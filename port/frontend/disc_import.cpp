@@ -68,6 +68,8 @@ const char kTextWrongSize[] =
     "bytes. Pick the .cue file AND both .bin files of the USA disc together.";
 
 const file_dialog_filter kFilters[] = {{"Bolto Skyrift disc", "cue;bin"}};
+// The picker's window says what to pick.
+const char kPickerTitle[] = "Pick the .cue AND the .bin files of Bolto Skyrift (USA) in one go";
 
 char g_folder[kDiscFolderSize];
 
@@ -435,6 +437,11 @@ void clear_request(disc_pick_request* r, int attempt, const char* folder) {
   snprintf(r->folder, sizeof r->folder, "%s", folder);
 }
 
+// The picker's attempts on the folder, each followed by a box when it did
+// not complete the disc. With `keep_ready`, the player picking nothing at
+// the first attempt keeps a disc that was ready.
+int pick_attempts(const char* folder, bool keep_ready);
+
 }  // namespace
 
 disc_import_services disc_import_default_seams() {
@@ -606,6 +613,39 @@ int disc_import_ensure(const char* folder) {
   if (present)
     disc_log("disc import: disc present but executables missing or unverified and extraction "
              "failed; opening the picker");
+  return pick_attempts(folder, false);
+}
+
+int disc_import_pick() {
+  if (!g_folder[0]) return -1;
+  return disc_import_ensure(g_folder);
+}
+
+int disc_import_choose() {
+  if (!g_folder[0]) return -1;
+  // MENDED: with a ready disc the button did nothing a player could see
+  // (the import found the disc complete and returned). It opens the picker:
+  // the files picked replace the disc's, and cancelling keeps it.
+  if (disc_status_ready() != 1) return disc_import_ensure(g_folder);
+  return pick_attempts(g_folder, true);
+}
+
+int disc_import_prepare(void (*progress)()) {
+  if (!g_folder[0]) return 0;
+  int cue = 0, t1 = 0, t2 = 0;
+  disc_folder_scan(g_folder, &cue, &t1, &t2);
+  if (!(cue && t1 && t2) || exes_bound(g_folder)) return 0;
+  disc_log("disc import: preparing the disc in %s", g_folder);
+  exes_set_progress(progress);
+  const int ensured = exes_ensure(g_folder, 0);
+  exes_set_progress(nullptr);
+  return ensured == 0 ? 1 : -1;
+}
+
+namespace {
+
+int pick_attempts(const char* folder, bool keep_ready) {
+  const disc_import_services& s = g_seams;
   static disc_pick_request request;
   std::string last_text;  // the box of the previous attempt
   for (int attempt = 0; attempt < kDiscImportAttempts; ++attempt) {
@@ -621,7 +661,8 @@ int disc_import_ensure(const char* folder) {
     } else {
       disc_log("disc import: opening the file picker — pick the .cue AND the .bin files of "
                "Bolto Skyrift (USA) in one go");
-      s.show_open_dialog(disc_pick_callback, &request, nullptr, kFilters, 1, nullptr, true);
+      s.show_open_dialog(disc_pick_callback, &request, nullptr, kPickerTitle, kFilters, 1, nullptr,
+                         true);
       for (int polls = 0; !request.done.load(std::memory_order_acquire) && polls < kDiscPickPolls;
            ++polls) {
         if (s.pump_events()) s.redraw();
@@ -638,6 +679,12 @@ int disc_import_ensure(const char* folder) {
       s.redraw();
       if (request.done.load(std::memory_order_acquire) && request.result == 0) {
         disc_log("disc import: disc ready in %s", folder);
+        return 0;
+      }
+      // The disc that was ready stays when the player picked nothing.
+      if (keep_ready && attempt == 0 && request.done.load(std::memory_order_acquire) &&
+          request.cancelled && disc_status_ready() == 1) {
+        disc_log("disc import: the disc in %s stays", folder);
         return 0;
       }
       if (timed_out) snprintf(request.reason, sizeof request.reason, "%s", kTextTimedOut);
@@ -669,10 +716,7 @@ int disc_import_ensure(const char* folder) {
   return -1;
 }
 
-int disc_import_pick() {
-  if (!g_folder[0]) return -1;
-  return disc_import_ensure(g_folder);
-}
+}  // namespace
 
 int disc_status_ready() {
   if (!g_folder[0]) return 0;

@@ -54,7 +54,16 @@ const char kRecordVolume[] = "volume_sha1";
 constexpr size_t kRecordMaxBytes = 1024;
 const char kRecordTemp[] = ".extract-disc-record.tmp";
 
+// Sectors read between two progress calls (64 KiB, as one block of a
+// verification).
+constexpr int64_t kProgressEvery = 32;
+
 bool g_size_only_noted = false;
+void (*g_progress)() = nullptr;
+
+void progress_now_and_then(int64_t step) {
+  if (g_progress && step % kProgressEvery == 0) g_progress();
+}
 std::string g_copy_error;  // the system's error of the last failed copy
 
 uint32_t le32(const uint8_t* p) {
@@ -116,6 +125,7 @@ copy_outcome read_out(const iso_image* image, const iso_result& file, int out,
   int64_t remaining = file.length;
   *read = 0;
   for (int64_t k = 0; remaining > 0; ++k) {
+    progress_now_and_then(k);
     if (!iso_read_user(image, int64_t(file.extent) + k, sector)) return copy_outcome::read_error;
     size_t n = remaining < int64_t(kIsoUserBytes) ? size_t(remaining) : kIsoUserBytes;
     if (out >= 0 && !disc_file_write_all(out, sector, n)) return copy_outcome::write_error;
@@ -305,6 +315,7 @@ int exe_verify(const char* folder, const disc_exe& entry, uint8_t digest_out[kSh
   int64_t total = 0;
   bool ok = true;
   for (;;) {
+    progress_now_and_then(0);
     int64_t n = disc_file_read(fd, block.data(), block.size());
     if (n < 0) {
       ok = false;
@@ -597,4 +608,9 @@ int exes_ensure(const char* disc_folder, int force, char* error, size_t error_si
   return 0;
 }
 
-void exes_reset_for_tests() { g_size_only_noted = false; }
+void exes_set_progress(void (*progress)()) { g_progress = progress; }
+
+void exes_reset_for_tests() {
+  g_size_only_noted = false;
+  g_progress = nullptr;
+}

@@ -96,5 +96,9 @@ int exes_extract(const char* track_path, const char* game_folder, char* error, s
 // or written); an extraction's message for the player goes to `error`.
 int exes_ensure(const char* disc_folder, int force, char* error = nullptr, size_t error_size = 0);
 
-// Test support: the size-only notice may be logged again.
+// Called now and then while the executables are read, hashed or copied,
+// so that a caller can keep its window alive meanwhile (null: none).
+void exes_set_progress(void (*progress)());
+
+// Test support: the size-only notice may be logged again; no progress call.
 void exes_reset_for_tests();
