@@ -17,8 +17,13 @@ namespace {
 constexpr uint32_t kSubModePause = 4;
 constexpr uint32_t kPauseStepMenu = 2;
 
-// Layout of the panel on the 40 x 30 text screen.
-constexpr int kBoxX = 3, kBoxY = 3, kBoxW = 34, kBoxH = 25;
+// Layout of the panel on the 40 x 30 text screen. The box reaches a column
+// past the widest line on either side and a row past the last help line.
+// MENDED: a box of 34 columns by 25 rows from (3, 3) ran its frame through
+// the help line "Up/Down choose  Left/Right change" (33 columns, so it
+// began on the box's first column, on the frame's edge) and under the last
+// help line; the box is one column wider on either side and one row taller.
+constexpr int kBoxX = 2, kBoxY = 3, kBoxW = 36, kBoxH = 26;
 constexpr int kDim = 96;
 constexpr int kTitleRow = 4;
 constexpr int kFirstListRow = 6;       // list rows every second screen row
