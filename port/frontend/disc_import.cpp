@@ -52,6 +52,13 @@ const char kTextFolderNotWritten[] =
 const char kTextFolderUnreadable[] =
     "The disc folder %s cannot be read: %s. Give your user access to it, or start the game with "
     "--disc and the folder or the .cue file of your Bolto Skyrift (USA) disc.";
+// The same for a folder the player named with --disc.
+const char kTextNamedFolderUnreadable[] =
+    "The disc folder %s, given with --disc, cannot be read: %s. Check that the path is right, "
+    "that it is a folder (or a .cue file in one) and that your user may read it.";
+const char kTextNoPickerNamed[] =
+    "The file picker could not be used: %s. Install zenity or kdialog, or copy the .cue file and "
+    "both .bin files of your Bolto Skyrift (USA) disc into the folder given with --disc.";
 const char kTextTrackDamaged[] =
     "%s in the disc folder %s is %lld bytes, but Track 1 of Bolto Skyrift (USA) is %lld bytes and "
     "Track 2 is %lld bytes: the file is damaged or was not copied whole. Pick the .cue file AND "
@@ -72,6 +79,10 @@ const file_dialog_filter kFilters[] = {{"Bolto Skyrift disc", "cue;bin"}};
 const char kPickerTitle[] = "Pick the .cue AND the .bin files of Bolto Skyrift (USA) in one go";
 
 char g_folder[kDiscFolderSize];
+bool g_named = false;  // the player named the folder (--disc)
+
+// Whether the player named this folder.
+bool named_by_player(const char* folder) { return g_named && strcmp(folder, g_folder) == 0; }
 
 // The start-up menu's disc status, kept while nothing it depends on changed:
 // the two executables and the record of the disc they came from.
@@ -360,7 +371,11 @@ std::string folder_cause(const char* folder, int exes, const char* exes_why, boo
   std::string error;
   if (!disc_folder_files(folder, &files, &error)) {
     *access = true;
-    snprintf(text, sizeof text, kTextFolderUnreadable, folder, error.c_str());
+    // MENDED: a folder named with --disc that could not be read got the
+    // advice to start the game with --disc. It says what to check instead.
+    snprintf(text, sizeof text,
+             named_by_player(folder) ? kTextNamedFolderUnreadable : kTextFolderUnreadable, folder,
+             error.c_str());
     return text;
   }
   int cue = 0, t1 = 0, t2 = 0;
@@ -450,8 +465,9 @@ disc_import_services disc_import_default_seams() {
 
 disc_import_services& disc_import_seams() { return g_seams; }
 
-void disc_import_set_folder(const char* path) {
+void disc_import_set_folder(const char* path, int named) {
   snprintf(g_folder, sizeof g_folder, "%s", path ? path : "");
+  g_named = named != 0;
 }
 
 const char* disc_import_folder() { return g_folder; }
@@ -480,7 +496,9 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
     // said why (on this thread).
     const char* why = SDL_GetError();
     r->picker_failed = 1;
-    snprintf(r->reason, sizeof r->reason, kTextNoPicker, why && *why ? why : "no reason given");
+    snprintf(r->reason, sizeof r->reason,
+             named_by_player(r->folder) ? kTextNoPickerNamed : kTextNoPicker,
+             why && *why ? why : "no reason given");
     disc_log("disc import: the file picker could not be used: %s", why);
   } else if (!filelist[0]) {
     r->cancelled = 1;
@@ -740,6 +758,7 @@ int disc_status_ready() {
 
 void disc_import_reset_for_tests() {
   g_folder[0] = 0;
+  g_named = false;
   g_status = status_cache{};
   g_seams = disc_import_default_seams();
 }

@@ -71,8 +71,9 @@ disc_import_services& disc_import_seams();
 // The real services.
 disc_import_services disc_import_default_seams();
 
-// Stores the disc folder (up to 1023 characters; null stores "").
-void disc_import_set_folder(const char* path);
+// Stores the disc folder (up to 1023 characters; null stores ""), and
+// whether the player named it (--disc): what its boxes advise follows.
+void disc_import_set_folder(const char* path, int named = 0);
 const char* disc_import_folder();
 // 0 when the folder is complete and verified, -1 when the player quit or
 // gave up.

@@ -62,6 +62,23 @@ struct panel_state {
 };
 
 panel_state g_panel;
+// A vanilla run: the panel key's state last frame, and whether the player
+// was told that the key does nothing here.
+uint8_t g_vanilla_previous_extra = 0;
+bool g_vanilla_told = false;
+
+// MENDED: the mods key in a vanilla run did nothing and said nothing. The
+// first press says why, once a run.
+void tell_key_in_vanilla_run() {
+  const uint8_t extra = mods_pad_raw_extra();
+  const bool pressed =
+      (extra & kPadExtraModsMenu) && !(g_vanilla_previous_extra & kPadExtraModsMenu);
+  g_vanilla_previous_extra = extra;
+  if (!pressed || g_vanilla_told) return;
+  g_vanilla_told = true;
+  port_log("mods: this run is vanilla, so the mods key does nothing (start a modded run for the "
+           "mod panel)");
+}
 // Read by the pad filter inside a blank, which the clock's watchdog may
 // deliver from its own thread.
 std::atomic<int> g_open{0};
@@ -275,7 +292,7 @@ int mods_panel_wrap(const char* text, char (*out)[kWrapWidth + 1]) {
 }
 
 void mods_panel_frame() {
-  if (!mods_active()) return;
+  if (!mods_active()) return tell_key_in_vanilla_run();
   uint16_t buttons = mods_pad_raw_buttons();
   uint8_t extra = mods_pad_raw_extra();
   uint16_t presses = buttons & uint16_t(~g_panel.previous_buttons);
@@ -356,4 +373,6 @@ mods_panel_view mods_panel_state() {
 void mods_panel_reset_for_tests() {
   g_panel = panel_state{};
   g_open = 0;
+  g_vanilla_previous_extra = 0;
+  g_vanilla_told = false;
 }

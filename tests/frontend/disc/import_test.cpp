@@ -865,6 +865,15 @@ TEST_F(ImportTest, AFolderThatCannotBePlayedIsSaidBeforeAnyPicker) {
        "The disc folder @ cannot be read: Too many levels of symbolic links. Give your user access "
        "to it, or start the game with --disc and the folder or the .cue file of your Bolto "
        "Skyrift (USA) disc."},
+      // One the player named with --disc is not answered with --disc.
+      {"a disc folder given with --disc that cannot be read",
+       [this] {
+         fs::create_directory_symlink("disc", disc());
+         disc_import_set_folder(disc().c_str(), 1);
+       },
+       "The disc folder @, given with --disc, cannot be read: Too many levels of symbolic links. "
+       "Check that the path is right, that it is a folder (or a .cue file in one) and that your "
+       "user may read it."},
       {"a game folder that cannot be made",
        [this] {
          place_disc();
@@ -976,6 +985,19 @@ TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
   EXPECT_TRUE(log.has("disc import: the file picker could not be used: neither zenity nor "
                       "kdialog is installed"));
   EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
+
+  // A folder the player named with --disc: the box says where the files go.
+  g.boxes.clear();
+  disc_import_set_folder(disc().c_str(), 1);
+  setenv("PATH", dir_.file("no-helpers").c_str(), 1);
+  const int named = ensure();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(named, -1);
+  EXPECT_EQ(box_texts(),
+            std::vector<std::string>{
+                "The file picker could not be used: neither zenity nor kdialog is installed. "
+                "Install zenity or kdialog, or copy the .cue file and both .bin files of your "
+                "Bolto Skyrift (USA) disc into the folder given with --disc."});
 }
 
 TEST_F(ImportTest, CopiesThatFailAreSkipped) {

@@ -269,11 +269,20 @@ TEST_F(PanelTest, OpensOnlyOverThePauseMenu) {
   EXPECT_EQ(run_frame(0, kPanelButton), "port: mods: panel opened\n");
 }
 
-TEST_F(PanelTest, NothingInAVanillaRun) {
+// In a vanilla run the panel never opens; the first press of its key says
+// why, once a run.
+TEST_F(PanelTest, NothingButALineInAVanillaRun) {
   set_pause_menu();
   run_frame(0);
-  EXPECT_EQ(run_frame(0, kPanelButton), "");
+  EXPECT_EQ(run_frame(0, kPanelButton),
+            "port: mods: this run is vanilla, so the mods key does nothing (start a modded run "
+            "for the mod panel)\n");
   EXPECT_EQ(mods_panel_state().open, 0);
+  EXPECT_EQ(run_frame(0, kPanelButton), "") << "held";
+  EXPECT_EQ(run_frame(0), "");
+  EXPECT_EQ(run_frame(0, kPanelButton), "") << "said once";
+  EXPECT_EQ(mods_panel_state().open, 0);
+  EXPECT_EQ(text_screen_get()->active, 0);
 }
 
 TEST_F(PanelTest, WaysToClose) {
