@@ -959,45 +959,48 @@ TEST_F(ImportTest, TryingAgainAfterACauseLooksAtTheFolderAfresh) {
 }
 
 // Without zenity and kdialog the real dialog cannot run a picker: the box
-// says so and names --disc, once; trying again changes nothing, so the
+// says so and names --disc, once (or, for a folder the player named with
+// --disc, says where the files go); trying again changes nothing, so the
 // import ends.
 TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
   const char* saved = getenv("PATH");
   const std::string path = saved ? saved : "";
   fs::create_directories(dir_.file("no-helpers"));
-  setenv("PATH", dir_.file("no-helpers").c_str(), 1);
-  disc_import_seams() = {file_dialog_show_open, file_dialog_end,
-                         disc_import_default_seams().show_message_box,
-                         [](uint32_t ms) {
-                           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                         },
-                         [] { return 0; }, [] {}};
-  log_capture log;
-  const int result = ensure();
-  setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(box_texts(),
-            std::vector<std::string>{
-                "The file picker could not be used: neither zenity nor kdialog is installed. "
-                "Install zenity or kdialog, or start the game with --disc and the folder or the "
-                ".cue file of your Bolto Skyrift (USA) disc."});
-  EXPECT_EQ(log.count(kOpening), 2);
-  EXPECT_TRUE(log.has("disc import: the file picker could not be used: neither zenity nor "
-                      "kdialog is installed"));
-  EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
-
-  // A folder the player named with --disc: the box says where the files go.
-  g.boxes.clear();
-  disc_import_set_folder(disc().c_str(), 1);
-  setenv("PATH", dir_.file("no-helpers").c_str(), 1);
-  const int named = ensure();
-  setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(named, -1);
-  EXPECT_EQ(box_texts(),
-            std::vector<std::string>{
-                "The file picker could not be used: neither zenity nor kdialog is installed. "
-                "Install zenity or kdialog, or copy the .cue file and both .bin files of your "
-                "Bolto Skyrift (USA) disc into the folder given with --disc."});
+  struct {
+    int named;
+    const char* advice;
+  } cases[] = {
+      {0, "start the game with --disc and the folder or the .cue file of your Bolto Skyrift "
+          "(USA) disc."},
+      {1, "copy the .cue file and both .bin files of your Bolto Skyrift (USA) disc into the "
+          "folder given with --disc."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    g.boxes.clear();
+    disc_import_set_folder(disc().c_str(), c.named);
+    disc_import_seams() = {file_dialog_show_open, file_dialog_end,
+                           disc_import_default_seams().show_message_box,
+                           [](uint32_t ms) {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                           },
+                           [] { return 0; }, [] {}};
+    setenv("PATH", dir_.file("no-helpers").c_str(), 1);
+    log_capture log;
+    const int result = ensure();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(box_texts(),
+              std::vector<std::string>{
+                  std::string("The file picker could not be used: neither zenity nor kdialog is "
+                              "installed. Install zenity or kdialog, or ") +
+                  c.advice});
+    EXPECT_EQ(log.count(kOpening), 2);
+    EXPECT_TRUE(log.has("disc import: the file picker could not be used: neither zenity nor "
+                        "kdialog is installed"));
+    EXPECT_EQ(log.lines().back(),
+              "disc import: nothing changed since the last attempt; giving up");
+  }
 }
 
 TEST_F(ImportTest, CopiesThatFailAreSkipped) {
