@@ -10,6 +10,10 @@
 
 // Opens a file for reading: the descriptor, or -1.
 int disc_file_open_read(const char* path);
+// The same for a file the program wrote itself: anything but a regular file
+// under its name (a folder, a FIFO, a device) is refused without waiting
+// (the error text says it is not a file).
+int disc_file_open_file(const char* path);
 // Creates a new file for writing; fails when anything (a file, a folder, a
 // link, even a dangling one) already bears the name. The descriptor, or -1.
 int disc_file_create_new(const char* path);

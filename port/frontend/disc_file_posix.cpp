@@ -12,6 +12,8 @@
 namespace {
 
 thread_local int t_error = 0;
+// t_error of a name that is something other than a file.
+constexpr int kNotAFile = -1;
 
 int failed() {
   t_error = errno;
@@ -23,6 +25,26 @@ int failed() {
 int disc_file_open_read(const char* path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   return fd < 0 ? failed() : fd;
+}
+
+int disc_file_open_file(const char* path) {
+  // The open itself must not wait: a FIFO's waits for a writer.
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return failed();
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    failed();
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    t_error = kNotAFile;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
 }
 
 int disc_file_create_new(const char* path) {
@@ -135,4 +157,4 @@ int disc_file_make_folder(const char* path) {
   return 0;
 }
 
-const char* disc_file_error() { return strerror(t_error); }
+const char* disc_file_error() { return t_error == kNotAFile ? "not a file" : strerror(t_error); }

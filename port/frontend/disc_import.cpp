@@ -52,6 +52,13 @@ const char kTextFolderNotWritten[] =
 const char kTextFolderUnreadable[] =
     "The disc folder %s cannot be read: %s. Give your user access to it, or start the game with "
     "--disc and the folder or the .cue file of your Bolto Skyrift (USA) disc.";
+// The same for a folder the player named with --disc.
+const char kTextNamedFolderUnreadable[] =
+    "The disc folder %s, given with --disc, cannot be read: %s. Check that the path is right, "
+    "that it is a folder (or a .cue file in one) and that your user may read it.";
+const char kTextNoPickerNamed[] =
+    "The file picker could not be used: %s. Install zenity or kdialog, or copy the .cue file and "
+    "both .bin files of your Bolto Skyrift (USA) disc into the folder given with --disc.";
 const char kTextTrackDamaged[] =
     "%s in the disc folder %s is %lld bytes, but Track 1 of Bolto Skyrift (USA) is %lld bytes and "
     "Track 2 is %lld bytes: the file is damaged or was not copied whole. Pick the .cue file AND "
@@ -68,8 +75,14 @@ const char kTextWrongSize[] =
     "bytes. Pick the .cue file AND both .bin files of the USA disc together.";
 
 const file_dialog_filter kFilters[] = {{"Bolto Skyrift disc", "cue;bin"}};
+// The picker's window says what to pick.
+const char kPickerTitle[] = "Pick the .cue AND the .bin files of Bolto Skyrift (USA) in one go";
 
 char g_folder[kDiscFolderSize];
+bool g_named = false;  // the player named the folder (--disc)
+
+// Whether the player named this folder.
+bool named_by_player(const char* folder) { return g_named && strcmp(folder, g_folder) == 0; }
 
 // The start-up menu's disc status, kept while nothing it depends on changed:
 // the two executables and the record of the disc they came from.
@@ -358,7 +371,11 @@ std::string folder_cause(const char* folder, int exes, const char* exes_why, boo
   std::string error;
   if (!disc_folder_files(folder, &files, &error)) {
     *access = true;
-    snprintf(text, sizeof text, kTextFolderUnreadable, folder, error.c_str());
+    // MENDED: a folder named with --disc that could not be read got the
+    // advice to start the game with --disc. It says what to check instead.
+    snprintf(text, sizeof text,
+             named_by_player(folder) ? kTextNamedFolderUnreadable : kTextFolderUnreadable, folder,
+             error.c_str());
     return text;
   }
   int cue = 0, t1 = 0, t2 = 0;
@@ -435,6 +452,11 @@ void clear_request(disc_pick_request* r, int attempt, const char* folder) {
   snprintf(r->folder, sizeof r->folder, "%s", folder);
 }
 
+// The picker's attempts on the folder, each followed by a box when it did
+// not complete the disc. With `keep_ready`, the player picking nothing at
+// the first attempt keeps a disc that was ready.
+int pick_attempts(const char* folder, bool keep_ready);
+
 }  // namespace
 
 disc_import_services disc_import_default_seams() {
@@ -443,8 +465,9 @@ disc_import_services disc_import_default_seams() {
 
 disc_import_services& disc_import_seams() { return g_seams; }
 
-void disc_import_set_folder(const char* path) {
+void disc_import_set_folder(const char* path, int named) {
   snprintf(g_folder, sizeof g_folder, "%s", path ? path : "");
+  g_named = named != 0;
 }
 
 const char* disc_import_folder() { return g_folder; }
@@ -473,7 +496,9 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
     // said why (on this thread).
     const char* why = SDL_GetError();
     r->picker_failed = 1;
-    snprintf(r->reason, sizeof r->reason, kTextNoPicker, why && *why ? why : "no reason given");
+    snprintf(r->reason, sizeof r->reason,
+             named_by_player(r->folder) ? kTextNoPickerNamed : kTextNoPicker,
+             why && *why ? why : "no reason given");
     disc_log("disc import: the file picker could not be used: %s", why);
   } else if (!filelist[0]) {
     r->cancelled = 1;
@@ -606,6 +631,39 @@ int disc_import_ensure(const char* folder) {
   if (present)
     disc_log("disc import: disc present but executables missing or unverified and extraction "
              "failed; opening the picker");
+  return pick_attempts(folder, false);
+}
+
+int disc_import_pick() {
+  if (!g_folder[0]) return -1;
+  return disc_import_ensure(g_folder);
+}
+
+int disc_import_choose() {
+  if (!g_folder[0]) return -1;
+  // MENDED: with a ready disc the button did nothing a player could see
+  // (the import found the disc complete and returned). It opens the picker:
+  // the files picked replace the disc's, and cancelling keeps it.
+  if (disc_status_ready() != 1) return disc_import_ensure(g_folder);
+  return pick_attempts(g_folder, true);
+}
+
+int disc_import_prepare(void (*progress)()) {
+  if (!g_folder[0]) return 0;
+  int cue = 0, t1 = 0, t2 = 0;
+  disc_folder_scan(g_folder, &cue, &t1, &t2);
+  if (!(cue && t1 && t2) || exes_bound(g_folder)) return 0;
+  disc_log("disc import: preparing the disc in %s", g_folder);
+  exes_set_progress(progress);
+  const int ensured = exes_ensure(g_folder, 0);
+  exes_set_progress(nullptr);
+  return ensured == 0 ? 1 : -1;
+}
+
+namespace {
+
+int pick_attempts(const char* folder, bool keep_ready) {
+  const disc_import_services& s = g_seams;
   static disc_pick_request request;
   std::string last_text;  // the box of the previous attempt
   for (int attempt = 0; attempt < kDiscImportAttempts; ++attempt) {
@@ -621,7 +679,8 @@ int disc_import_ensure(const char* folder) {
     } else {
       disc_log("disc import: opening the file picker — pick the .cue AND the .bin files of "
                "Bolto Skyrift (USA) in one go");
-      s.show_open_dialog(disc_pick_callback, &request, nullptr, kFilters, 1, nullptr, true);
+      s.show_open_dialog(disc_pick_callback, &request, nullptr, kPickerTitle, kFilters, 1, nullptr,
+                         true);
       for (int polls = 0; !request.done.load(std::memory_order_acquire) && polls < kDiscPickPolls;
            ++polls) {
         if (s.pump_events()) s.redraw();
@@ -638,6 +697,12 @@ int disc_import_ensure(const char* folder) {
       s.redraw();
       if (request.done.load(std::memory_order_acquire) && request.result == 0) {
         disc_log("disc import: disc ready in %s", folder);
+        return 0;
+      }
+      // The disc that was ready stays when the player picked nothing.
+      if (keep_ready && attempt == 0 && request.done.load(std::memory_order_acquire) &&
+          request.cancelled && disc_status_ready() == 1) {
+        disc_log("disc import: the disc in %s stays", folder);
         return 0;
       }
       if (timed_out) snprintf(request.reason, sizeof request.reason, "%s", kTextTimedOut);
@@ -669,10 +734,7 @@ int disc_import_ensure(const char* folder) {
   return -1;
 }
 
-int disc_import_pick() {
-  if (!g_folder[0]) return -1;
-  return disc_import_ensure(g_folder);
-}
+}  // namespace
 
 int disc_status_ready() {
   if (!g_folder[0]) return 0;
@@ -696,6 +758,7 @@ int disc_status_ready() {
 
 void disc_import_reset_for_tests() {
   g_folder[0] = 0;
+  g_named = false;
   g_status = status_cache{};
   g_seams = disc_import_default_seams();
 }

@@ -53,7 +53,7 @@ struct disc_box {
 // message box, sleep and event pump. Tests put fakes in.
 struct disc_import_services {
   void (*show_open_dialog)(file_dialog_callback callback, void* userdata, void* window,
-                           const file_dialog_filter* filters, int nfilters,
+                           const char* title, const file_dialog_filter* filters, int nfilters,
                            const char* default_location, bool allow_many);
   // Ends a picker that has not answered and returns after its callback.
   void (*end_dialog)();
@@ -71,14 +71,26 @@ disc_import_services& disc_import_seams();
 // The real services.
 disc_import_services disc_import_default_seams();
 
-// Stores the disc folder (up to 1023 characters; null stores "").
-void disc_import_set_folder(const char* path);
+// Stores the disc folder (up to 1023 characters; null stores ""), and
+// whether the player named it (--disc): what its boxes advise follows.
+void disc_import_set_folder(const char* path, int named = 0);
 const char* disc_import_folder();
 // 0 when the folder is complete and verified, -1 when the player quit or
 // gave up.
 int disc_import_ensure(const char* folder);
 // disc_import_ensure on the stored folder; -1 when none is stored.
 int disc_import_pick();
+// The start screen's "Select disc files": the picker opens whatever the
+// stored folder holds. With a ready disc, cancelling it keeps that disc
+// (0); otherwise as disc_import_ensure. -1 when no folder is stored.
+int disc_import_choose();
+// Before the start screen shows the disc's state: a stored folder that holds
+// the whole disc, whose executables are not (or no longer) the ones
+// extracted from it, has them extracted and bound now. `progress` (may be
+// null) is called now and then meanwhile. 1 when it extracted them, 0 when
+// there was nothing to do, -1 when extraction failed (the import says why
+// when a run starts).
+int disc_import_prepare(void (*progress)());
 // 1 when the stored folder holds the cue sheet and both tracks and both
 // executables verify; 0 otherwise. Reused while the folder and the two
 // executables' size, time and presence are unchanged.

@@ -54,7 +54,16 @@ const char kRecordVolume[] = "volume_sha1";
 constexpr size_t kRecordMaxBytes = 1024;
 const char kRecordTemp[] = ".extract-disc-record.tmp";
 
+// Sectors read between two progress calls (64 KiB, as one block of a
+// verification).
+constexpr int64_t kProgressEvery = 32;
+
 bool g_size_only_noted = false;
+void (*g_progress)() = nullptr;
+
+void progress_now_and_then(int64_t step) {
+  if (g_progress && step % kProgressEvery == 0) g_progress();
+}
 std::string g_copy_error;  // the system's error of the last failed copy
 
 uint32_t le32(const uint8_t* p) {
@@ -105,6 +114,35 @@ std::string in_folder(const char* folder, const char* name) {
 
 enum class copy_outcome { ok, read_error, write_error, mismatch };
 
+// Reads the file's sectors from the image, feeding SHA-1 and, when `out` is
+// a descriptor, writing the same bytes to it; the digest and the bytes
+// read.
+copy_outcome read_out(const iso_image* image, const iso_result& file, int out,
+                      uint8_t digest[kSha1DigestBytes], int64_t* read) {
+  sha1_ctx sha;
+  sha1_init(&sha);
+  uint8_t sector[kIsoUserBytes];
+  int64_t remaining = file.length;
+  *read = 0;
+  for (int64_t k = 0; remaining > 0; ++k) {
+    progress_now_and_then(k);
+    if (!iso_read_user(image, int64_t(file.extent) + k, sector)) return copy_outcome::read_error;
+    size_t n = remaining < int64_t(kIsoUserBytes) ? size_t(remaining) : kIsoUserBytes;
+    if (out >= 0 && !disc_file_write_all(out, sector, n)) return copy_outcome::write_error;
+    sha1_update(&sha, sector, n);
+    remaining -= int64_t(n);
+    *read += int64_t(n);
+  }
+  sha1_final(&sha, digest);
+  return copy_outcome::ok;
+}
+
+// Whether a file of `bytes` bytes with that digest is the entry's.
+bool matches_entry(const disc_exe& entry, int64_t bytes, const uint8_t digest[kSha1DigestBytes]) {
+  return bytes == entry.size &&
+         (!entry.has_digest || memcmp(digest, entry.digest, kSha1DigestBytes) == 0);
+}
+
 // Copies the file's sectors to the temporary, feeding SHA-1 the same bytes,
 // and compares the result with the entry.
 copy_outcome copy_out(const iso_image* image, const iso_result& file, const disc_exe& entry,
@@ -114,25 +152,8 @@ copy_outcome copy_out(const iso_image* image, const iso_result& file, const disc
     g_copy_error = disc_file_error();
     return copy_outcome::write_error;
   }
-  sha1_ctx sha;
-  sha1_init(&sha);
-  uint8_t sector[kIsoUserBytes];
-  int64_t remaining = file.length, written = 0;
-  copy_outcome failure = copy_outcome::ok;
-  for (int64_t k = 0; remaining > 0; ++k) {
-    if (!iso_read_user(image, int64_t(file.extent) + k, sector)) {
-      failure = copy_outcome::read_error;
-      break;
-    }
-    size_t n = remaining < int64_t(kIsoUserBytes) ? size_t(remaining) : kIsoUserBytes;
-    if (!disc_file_write_all(out, sector, n)) {
-      failure = copy_outcome::write_error;
-      break;
-    }
-    sha1_update(&sha, sector, n);
-    remaining -= int64_t(n);
-    written += int64_t(n);
-  }
+  int64_t written = 0;
+  copy_outcome failure = read_out(image, file, out, digest, &written);
   if (disc_file_close(out) != 0 && failure == copy_outcome::ok) failure = copy_outcome::write_error;
   if (failure != copy_outcome::ok) {
     // The error text survives the removal of the temporary.
@@ -141,13 +162,22 @@ copy_outcome copy_out(const iso_image* image, const iso_result& file, const disc
     g_copy_error = why;
     return failure;
   }
-  sha1_final(&sha, digest);
-  if (written != entry.size ||
-      (entry.has_digest && memcmp(digest, entry.digest, kSha1DigestBytes) != 0)) {
+  if (!matches_entry(entry, written, digest)) {
     disc_file_remove(temp.c_str());
     return copy_outcome::mismatch;
   }
   return copy_outcome::ok;
+}
+
+// Looks the executable up from the image's root directory; not found when
+// the primary volume descriptor cannot be read whole or has no root record.
+iso_result find_on_disc(const iso_image* image, const char* name) {
+  iso_result found{};
+  uint8_t pvd[kIsoUserBytes];
+  if (iso_read_user(image, kPvdSector, pvd) && pvd[kPvdRoot + kRecLength] >= kMinRecord)
+    iso_find_file(image, le32(pvd + kPvdRoot + kRecExtent), le32(pvd + kPvdRoot + kRecDataLength),
+                  name, &found, 0);
+  return found;
 }
 
 void hex_of(const uint8_t digest[kSha1DigestBytes], char out[2 * kSha1DigestBytes + 1]) {
@@ -277,7 +307,7 @@ void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, con
 int exe_verify(const char* folder, const disc_exe& entry, uint8_t digest_out[kSha1DigestBytes]) {
   if (!plain_name(entry.name)) return 0;
   std::string path = in_folder(folder, entry.name);
-  int fd = disc_file_open_read(path.c_str());
+  int fd = disc_file_open_file(path.c_str());
   if (fd < 0) return 0;
   sha1_ctx sha;
   sha1_init(&sha);
@@ -285,6 +315,7 @@ int exe_verify(const char* folder, const disc_exe& entry, uint8_t digest_out[kSh
   int64_t total = 0;
   bool ok = true;
   for (;;) {
+    progress_now_and_then(0);
     int64_t n = disc_file_read(fd, block.data(), block.size());
     if (n < 0) {
       ok = false;
@@ -326,7 +357,10 @@ bool disc_record_of_track(const char* track_path, disc_record* out) {
 
 bool disc_record_read(const char* game_folder, disc_record* out) {
   const disc_identity& id = disc_identity_current();
-  int fd = disc_file_open_read(in_folder(game_folder, kDiscRecordName).c_str());
+  // MENDED: a FIFO under the record's name was opened as the record: the
+  // open waited for a writer that never came, and start-up hung until a
+  // signal. Anything but a regular file is no record.
+  int fd = disc_file_open_file(in_folder(game_folder, kDiscRecordName).c_str());
   if (fd < 0) return false;
   std::string text(kRecordMaxBytes, '\0');
   const int64_t n = disc_file_read(fd, text.data(), text.size());
@@ -371,6 +405,23 @@ bool disc_record_read(const char* game_folder, disc_record* out) {
   return true;
 }
 
+bool disc_exe_digests(const char* track_path, uint8_t out[kDiscExeCount][kSha1DigestBytes]) {
+  const disc_identity& id = disc_identity_current();
+  int fd = disc_file_open_read(track_path);
+  if (fd < 0) return false;
+  iso_image image{};
+  bool ok = iso_detect_layout(fd, &image);
+  for (int i = 0; i < kDiscExeCount && ok; ++i) {
+    const iso_result found = find_on_disc(&image, id.exes[i].name);
+    int64_t read = 0;
+    ok = found.found && int64_t(found.length) == id.exes[i].size &&
+         read_out(&image, found, -1, out[i], &read) == copy_outcome::ok &&
+         matches_entry(id.exes[i], read, out[i]);
+  }
+  disc_file_close(fd);
+  return ok;
+}
+
 int exes_bound_to(const char* game_folder, const char* track_path) {
   const disc_identity& id = disc_identity_current();
   disc_record recorded{}, disc{};
@@ -385,6 +436,14 @@ int exes_bound_to(const char* game_folder, const char* track_path) {
         memcmp(digest, recorded.exes[i], kSha1DigestBytes) != 0)
       return 0;
   }
+  // MENDED: a disc in a sibling folder with the same Track 1 size and
+  // volume descriptor but other executables was taken as the one the
+  // installed executables came from, and ran them. The executables its
+  // own file system holds must be the recorded ones too.
+  uint8_t on_disc[kDiscExeCount][kSha1DigestBytes];
+  if (!disc_exe_digests(track_path, on_disc)) return 0;
+  for (int i = 0; i < kDiscExeCount; ++i)
+    if (memcmp(on_disc[i], recorded.exes[i], kSha1DigestBytes) != 0) return 0;
   return 1;
 }
 
@@ -438,11 +497,7 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
     temps[i] = std::string(game_folder) + "/.extract-" + e.name + ".tmp";
     int status = 0;
     char message[kMessageBytes];
-    uint8_t pvd[kIsoUserBytes];
-    iso_result found{};
-    if (iso_read_user(&image, kPvdSector, pvd) && pvd[kPvdRoot + kRecLength] >= kMinRecord)
-      iso_find_file(&image, le32(pvd + kPvdRoot + kRecExtent),
-                    le32(pvd + kPvdRoot + kRecDataLength), e.name, &found, 0);
+    const iso_result found = find_on_disc(&image, e.name);
     if (!found.found) {
       status =
           fail_as(kDiscFault, message, sizeof message,
@@ -553,4 +608,9 @@ int exes_ensure(const char* disc_folder, int force, char* error, size_t error_si
   return 0;
 }
 
-void exes_reset_for_tests() { g_size_only_noted = false; }
+void exes_set_progress(void (*progress)()) { g_progress = progress; }
+
+void exes_reset_for_tests() {
+  g_size_only_noted = false;
+  g_progress = nullptr;
+}

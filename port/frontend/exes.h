@@ -53,9 +53,11 @@ int exes_verified(const char* game_folder);
 // The executables in a game folder belong to the disc they were extracted
 // from: a record beside them (kDiscRecordName) holds that disc's Track 1
 // size, the SHA-1 of its primary volume descriptor and the executables'
-// own SHA-1s, taken at extraction. Discs in sibling folders share one game
-// folder, so executables count as installed only for the disc of their
-// record.
+// SHA-1s as the disc's own file system holds them, taken at extraction.
+// Discs in sibling folders share one game folder, so executables count as
+// installed only for a disc that matches their record in all of these,
+// its executables included, and only while the installed files still have
+// the recorded digests.
 constexpr const char kDiscRecordName[] = "disc-record.txt";
 struct disc_record {
   int64_t track1_size;
@@ -65,12 +67,16 @@ struct disc_record {
 // The Track 1 image's size and volume-descriptor digest; false when it is
 // not a readable disc image.
 bool disc_record_of_track(const char* track_path, disc_record* out);
-// The record in the game folder; false when there is none or it does not
-// read as one.
+// Both executables as the Track 1 image's own file system holds them: their
+// SHA-1s; false when the image cannot be read or either is missing or
+// does not verify.
+bool disc_exe_digests(const char* track_path, uint8_t out[kDiscExeCount][kSha1DigestBytes]);
+// The record in the game folder; false when there is none, it is not a
+// regular file or it does not read as one.
 bool disc_record_read(const char* game_folder, disc_record* out);
 // 1 when both executables in the game folder verify and are the ones
 // extracted from the Track 1 image at `track_path` (its record matches the
-// image and the files); 0 otherwise.
+// image, the executables on it and the files); 0 otherwise.
 int exes_bound_to(const char* game_folder, const char* track_path);
 // exes_bound_to for the disc folder's Track 1 and the game folder beside it;
 // 0 when the folder has no Track 1.
@@ -90,5 +96,9 @@ int exes_extract(const char* track_path, const char* game_folder, char* error, s
 // or written); an extraction's message for the player goes to `error`.
 int exes_ensure(const char* disc_folder, int force, char* error = nullptr, size_t error_size = 0);
 
-// Test support: the size-only notice may be logged again.
+// Called now and then while the executables are read, hashed or copied,
+// so that a caller can keep its window alive meanwhile (null: none).
+void exes_set_progress(void (*progress)());
+
+// Test support: the size-only notice may be logged again; no progress call.
 void exes_reset_for_tests();

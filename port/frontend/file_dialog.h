@@ -12,10 +12,11 @@ struct file_dialog_filter {
 using file_dialog_callback = void (*)(void* userdata, const char* const* filelist, int filter);
 
 // Opens the dialog and returns at once. `window` is the parent (may be
-// null); `default_location` may be null. A dialog still open from an
-// earlier call is waited for first.
+// null); `title` is the dialog window's title, which says what to pick
+// (null: the picker's own); `default_location` may be null. A dialog still
+// open from an earlier call is waited for first.
 void file_dialog_show_open(file_dialog_callback callback, void* userdata, void* window,
-                           const file_dialog_filter* filters, int nfilters,
+                           const char* title, const file_dialog_filter* filters, int nfilters,
                            const char* default_location, bool allow_many);
 
 // Ends a dialog that is still open (its callback then gets null) and

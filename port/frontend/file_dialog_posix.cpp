@@ -49,6 +49,8 @@ struct request {
   file_dialog_callback callback;
   void* userdata;
   std::vector<std::string> names, patterns;  // owned copies of the filters' texts
+  std::string title;
+  bool has_title = false;
   std::string default_location;
   bool has_default = false;
   bool allow_many = false;
@@ -76,6 +78,7 @@ std::string joined(const std::vector<std::string>& parts, const char* sep) {
 
 std::vector<std::string> zenity_args(const request& r) {
   std::vector<std::string> a = {"zenity", "--file-selection"};
+  if (r.has_title) a.push_back("--title=" + r.title);
   if (r.allow_many) {
     a.push_back("--multiple");
     a.push_back("--separator=\n");
@@ -87,7 +90,12 @@ std::vector<std::string> zenity_args(const request& r) {
 }
 
 std::vector<std::string> kdialog_args(const request& r) {
-  std::vector<std::string> a = {"kdialog", "--getopenfilename"};
+  std::vector<std::string> a = {"kdialog"};
+  if (r.has_title) {
+    a.push_back("--title");
+    a.push_back(r.title);
+  }
+  a.push_back("--getopenfilename");
   if (r.allow_many) {
     a.push_back("--multiple");
     a.push_back("--separate-output");
@@ -237,11 +245,13 @@ void run_dialog(request* r) {
 }  // namespace
 
 void file_dialog_show_open(file_dialog_callback callback, void* userdata, void* /*window*/,
-                           const file_dialog_filter* filters, int nfilters,
+                           const char* title, const file_dialog_filter* filters, int nfilters,
                            const char* default_location, bool allow_many) {
   auto* r = new request;
   r->callback = callback;
   r->userdata = userdata;
+  r->has_title = title != nullptr;
+  if (title) r->title = title;
   for (int i = 0; i < nfilters; ++i) {
     r->names.push_back(filters[i].name ? filters[i].name : "");
     r->patterns.push_back(filters[i].pattern ? filters[i].pattern : "*");

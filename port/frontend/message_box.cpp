@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "port/core/console/vblank.h"
 #include "port/frontend/message_text.h"
 #include "port/frontend/video.h"
 
@@ -66,6 +67,11 @@ int message_box_desktop(const SDL_MessageBoxData* data, int* buttonid) {
 
 void message_box_fatal(const char* reason) {
   if (!g_seam.show) return;
+  // MENDED: while the box waited for OK the clock's watchdog kept
+  // delivering blanks and logging every five seconds that the run is not
+  // reproducible. The run is over: the clock stops first (from any
+  // thread, taking no lock), so nothing runs or is said while the box is up.
+  vblank_clock_stop_at_exit();
   const SDL_MessageBoxButtonData ok = {
       SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
   SDL_MessageBoxData box{};

@@ -385,9 +385,11 @@ std::vector<const char*> mods_relaunch_args(const char* const* args) {
 // ---- the pad filter ----
 
 void mods_pad_filter(pad_record* pad) {
-  if (!g_active || !pad) return;
+  if (!pad) return;
+  // Seen in a vanilla run too: the panel tells a press of its key there.
   g_raw_buttons.store(pad->buttons, std::memory_order_relaxed);
   g_raw_extra.store(pad->extra, std::memory_order_relaxed);
+  if (!g_active) return;
   if (mods_panel_is_open()) {
     pad->buttons = 0;
     pad->left_x = pad->left_y = pad->right_x = pad->right_y = kPadStickCentre;

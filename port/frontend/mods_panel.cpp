@@ -17,8 +17,13 @@ namespace {
 constexpr uint32_t kSubModePause = 4;
 constexpr uint32_t kPauseStepMenu = 2;
 
-// Layout of the panel on the 40 x 30 text screen.
-constexpr int kBoxX = 3, kBoxY = 3, kBoxW = 34, kBoxH = 25;
+// Layout of the panel on the 40 x 30 text screen. The box reaches a column
+// past the widest line on either side and a row past the last help line.
+// MENDED: a box of 34 columns by 25 rows from (3, 3) ran its frame through
+// the help line "Up/Down choose  Left/Right change" (33 columns, so it
+// began on the box's first column, on the frame's edge) and under the last
+// help line; the box is one column wider on either side and one row taller.
+constexpr int kBoxX = 2, kBoxY = 3, kBoxW = 36, kBoxH = 26;
 constexpr int kDim = 96;
 constexpr int kTitleRow = 4;
 constexpr int kFirstListRow = 6;       // list rows every second screen row
@@ -57,6 +62,23 @@ struct panel_state {
 };
 
 panel_state g_panel;
+// A vanilla run: the panel key's state last frame, and whether the player
+// was told that the key does nothing here.
+uint8_t g_vanilla_previous_extra = 0;
+bool g_vanilla_told = false;
+
+// MENDED: the mods key in a vanilla run did nothing and said nothing. The
+// first press says why, once a run.
+void tell_key_in_vanilla_run() {
+  const uint8_t extra = mods_pad_raw_extra();
+  const bool pressed =
+      (extra & kPadExtraModsMenu) && !(g_vanilla_previous_extra & kPadExtraModsMenu);
+  g_vanilla_previous_extra = extra;
+  if (!pressed || g_vanilla_told) return;
+  g_vanilla_told = true;
+  port_log("mods: this run is vanilla, so the mods key does nothing (start a modded run for the "
+           "mod panel)");
+}
 // Read by the pad filter inside a blank, which the clock's watchdog may
 // deliver from its own thread.
 std::atomic<int> g_open{0};
@@ -270,7 +292,7 @@ int mods_panel_wrap(const char* text, char (*out)[kWrapWidth + 1]) {
 }
 
 void mods_panel_frame() {
-  if (!mods_active()) return;
+  if (!mods_active()) return tell_key_in_vanilla_run();
   uint16_t buttons = mods_pad_raw_buttons();
   uint8_t extra = mods_pad_raw_extra();
   uint16_t presses = buttons & uint16_t(~g_panel.previous_buttons);
@@ -351,4 +373,6 @@ mods_panel_view mods_panel_state() {
 void mods_panel_reset_for_tests() {
   g_panel = panel_state{};
   g_open = 0;
+  g_vanilla_previous_extra = 0;
+  g_vanilla_told = false;
 }

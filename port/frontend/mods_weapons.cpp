@@ -43,6 +43,7 @@ const char* const kWeaponNames[kWeaponCount] = {
 
 constexpr int kColumn = 4;
 constexpr int kPutAwayColumn = 14;
+constexpr int kRowPitch = 2;  // screen rows from one choosable row to the next
 constexpr int kValueColumn = 27;
 constexpr uint8_t kWhite = 0, kPale = 1, kGold = 2, kSelected = 3, kGreen = 4, kRed = 5;
 constexpr int kRefillOn = 1;
@@ -211,15 +212,22 @@ void weapon_switch_page_draw(mod_record* mod, text_screen* s, int first, int las
   text_screen_print(s, first, kColumn, kGold, "Equipped: %.20s", weapon_name(equipped));
   if (equipped > 0 && peek_s8(kWeaponUsable) > 0 && peek8(kWeaponOut) == 0)
     text_screen_print(s, first + 1, kPutAwayColumn, kPale, "(put away)");
+  // MENDED: the rows a player chooses from stood on consecutive screen
+  // rows, each as high as the font, so they touched and the selection bar
+  // (a row and a line above and below it) covered its neighbours' glyphs.
+  // The refill row and the list's rows stand two screen rows apart, a blank
+  // row on either side of each.
   bool on_refill = focused && g_sw.selection == 0;
   const mod_option* refill = &mod->options[0];
-  text_screen_print(s, first + 2, kColumn, on_refill ? kSelected : kWhite, "%s %-20s",
+  const int refill_row = first + kRowPitch + 1;
+  text_screen_print(s, refill_row, kColumn, on_refill ? kSelected : kWhite, "%s %-20s",
                     on_refill ? ">" : " ", "Refill energy");
-  text_screen_print(s, first + 2, kValueColumn, refill->current == kRefillOn ? kGreen : kRed, "%s",
+  text_screen_print(s, refill_row, kValueColumn, refill->current == kRefillOn ? kGreen : kRed, "%s",
                     refill->values[refill->current]);
 
-  int list_first = first + 4;
-  int visible = std::max(1, last - 1 - list_first + 1);
+  // The list ends a blank row above the message row.
+  int list_first = refill_row + kRowPitch;
+  int visible = std::max(1, (last - kRowPitch - list_first) / kRowPitch + 1);
   if (g_sw.selection > 0) {
     int entry = g_sw.selection - 1;
     if (entry < g_sw.top) g_sw.top = entry;
@@ -228,7 +236,7 @@ void weapon_switch_page_draw(mod_record* mod, text_screen* s, int first, int las
   for (int i = 0; i < visible && g_sw.top + i < n; ++i) {
     int entry = g_sw.top + i;
     int w = list[entry];
-    int row = list_first + i;
+    int row = list_first + kRowPitch * i;
     bool mark = focused && g_sw.selection == entry + 1;
     text_screen_print(s, row, kColumn, mark ? kSelected : kWhite, "%s %c %-14s", mark ? ">" : " ",
                       uint32_t(w) == equipped ? '*' : ' ', weapon_name(uint32_t(w)));

@@ -1,7 +1,9 @@
 #include "port/frontend/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
 
 struct sdl_audio_stream {
@@ -28,9 +30,39 @@ void SDLCALL device_callback(void* userdata, Uint8* buffer, int length) {
   s->left = 0;
 }
 
+// The sound library's error report: (file, line, function, error, format,
+// ...), and the routine that replaces it.
+using library_error_handler = void (*)(const char* file, int line, const char* function, int error,
+                                       const char* format, ...);
+using library_set_handler = int (*)(library_error_handler handler);
+const char kAudioTraceVariable[] = "PORT_AUDIO_TRACE";
+const char kSoundLibrary[] = "libasound.so.2";
+const char kSetHandlerName[] = "snd_lib_error_set_handler";
+
+void drop_library_message(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound library the window library loads (one copy a process, so the
+// handler set here is the one it reports through), kept open for the run.
+void* installed_library_symbol(const char* name) {
+  static void* library = dlopen(kSoundLibrary, RTLD_NOW | RTLD_LOCAL);
+  return library ? dlsym(library, name) : nullptr;
+}
+
 }  // namespace
 
-int sdl_audio_init() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? 0 : -1; }
+void sdl_audio_hush_library(void* (*lookup)(const char* name)) {
+  if (getenv(kAudioTraceVariable)) return;
+  void* found = lookup ? lookup(kSetHandlerName) : nullptr;
+  if (found) reinterpret_cast<library_set_handler>(found)(drop_library_message);
+}
+
+int sdl_audio_init() {
+  // MENDED: without a sound device every start printed the sound library's
+  // probing of the devices, eight lines on standard error, before the
+  // program's own line that it runs silent.
+  sdl_audio_hush_library(installed_library_symbol);
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? 0 : -1;
+}
 void sdl_audio_quit() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 const char* sdl_audio_error() { return SDL_GetError(); }
 

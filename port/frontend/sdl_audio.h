@@ -12,7 +12,13 @@ using sdl_audio_stream_callback = void (*)(void* user, sdl_audio_stream* stream,
                                            int total);
 
 // SDL_InitSubSystem for audio. 0, or -1 (sdl_audio_error() says why).
+// The sound library under the window library (ALSA) is hushed first.
 int sdl_audio_init();
+// The sound library prints its own reports (its probing of the devices,
+// eight lines at every start without a sound device) on standard error:
+// unless PORT_AUDIO_TRACE is set, they are dropped. `lookup` finds the
+// library's routine by name (null when the library is not there).
+void sdl_audio_hush_library(void* (*lookup)(const char* name));
 void sdl_audio_quit();
 const char* sdl_audio_error();
 

@@ -88,10 +88,11 @@ void draw_skyline(start_canvas& c) {
 
 // ---- the left side ----
 
-void draw_disc_badge(start_canvas& c, bool ready) {
+void draw_disc_badge(start_canvas& c, bool ready, bool busy) {
   framed(c, 1280, 30, 268, 50, 25, kFrameBlue, kPanelNavy);
   draw_disc(c, 1312, 55, 8, ready ? start_rgba{104, 230, 151, 255} : start_rgba{255, 112, 96, 255});
-  draw_text(c, ready ? "DISC READY" : "DISC MISSING", 1334, 63, kBold, 21, kWhite, 0);
+  draw_text(c, busy ? "DISC PREPARING" : ready ? "DISC READY" : "DISC MISSING", 1334, 63, kBold, 21,
+            kWhite, 0);
 }
 
 // The title names the platform the program runs on.
@@ -110,13 +111,17 @@ void draw_title(start_canvas& c) {
   draw_text(c, play, 76, 470, kRegular, 25, kPaleText, 0);
 }
 
-void draw_disc_card(start_canvas& c, bool ready, bool button_highlighted) {
+// `note`, when given, says what is being done with the disc in place of
+// its state.
+void draw_disc_card(start_canvas& c, bool ready, const char* note, bool button_highlighted) {
   framed(c, 72, 532, 612, 222, 28, kFrameBlue, kPanelNavy);
   draw_text(c, "GAME DISC", 108, 582, kBold, 19, kAmber, 1.2f);
   draw_text(c, "Bolto Skyrift (USA)", 108, 628, kBold, 32, kWhite, 0);
-  draw_text(c, ready ? "BIN/CUE \xE2\x80\xA2 Ready to play" : "BIN/CUE \xE2\x80\xA2 Select your files",
-            108, 664, kRegular, 22, kPaleText, 0);
-  draw_pill(c, 638, 584, ready ? "READY" : "MISSING", false, ready);
+  char line[128];
+  snprintf(line, sizeof line, "BIN/CUE \xE2\x80\xA2 %s",
+           note ? note : ready ? "Ready to play" : "Select your files");
+  draw_text(c, line, 108, 664, kRegular, 22, kPaleText, 0);
+  draw_pill(c, 638, 584, note ? "WAIT" : ready ? "READY" : "MISSING", false, ready);
 
   const bool hi = button_highlighted;
   framed(c, 108, 682, 228, 48, 24, hi ? start_rgba{255, 226, 140, 255} : kAmber,
@@ -318,9 +323,9 @@ void start_screen_draw_on(start_canvas& c, const start_screen_snapshot& s) {
   draw_stars(c);
   draw_skyline(c);
   draw_text(c, "v27", 54, 58, kBold, 22, kAmber, 0);
-  draw_disc_badge(c, s.disc_ready != 0);
+  draw_disc_badge(c, s.disc_ready != 0, s.disc_note != nullptr);
   draw_title(c);
-  draw_disc_card(c, s.disc_ready != 0, s.page == 0 && s.selection == 2);
+  draw_disc_card(c, s.disc_ready != 0, s.disc_note, s.page == 0 && s.selection == 2);
   if (s.page == 1)
     draw_mods_page(c, s);
   else

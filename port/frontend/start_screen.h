@@ -37,6 +37,9 @@ struct start_screen_snapshot {
   const char* dual_screen;
   int32_t mod_count;   // rows used, at most 16
   start_screen_mod_row mods[kStartModRowsMax];
+  // While the disc is being prepared, what the disc card says instead of
+  // its state (null otherwise).
+  const char* disc_note;
 };
 
 // The platform the program runs on, as the title names it ("Linux",

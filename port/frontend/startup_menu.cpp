@@ -141,7 +141,8 @@ bool same_picture(const start_screen_snapshot& a, const start_screen_snapshot& b
   if (a.page != b.page || a.selection != b.selection || a.disc_ready != b.disc_ready ||
       !same_text(a.touch_overlay, b.touch_overlay) || !same_text(a.fps, b.fps) ||
       !same_text(a.display, b.display) || !same_text(a.smooth, b.smooth) ||
-      !same_text(a.dual_screen, b.dual_screen) || a.mod_count != b.mod_count)
+      !same_text(a.dual_screen, b.dual_screen) || !same_text(a.disc_note, b.disc_note) ||
+      a.mod_count != b.mod_count)
     return false;
   for (int i = 0; i < a.mod_count; ++i) {
     const start_screen_mod_row &x = a.mods[i], &y = b.mods[i];
@@ -151,12 +152,12 @@ bool same_picture(const start_screen_snapshot& a, const start_screen_snapshot& b
   return true;
 }
 
-start_screen_snapshot snapshot_of(const menu_state& m, uint16_t buttons) {
+start_screen_snapshot snapshot_of(const menu_state& m, uint16_t buttons, int disc_ready) {
   start_screen_snapshot s{};
   s.buttons = buttons;
   s.page = m.page;
   s.selection = m.selection;
-  s.disc_ready = g_seams.disc_ready();
+  s.disc_ready = disc_ready;
   s.fps = video_fps_label();
   s.display = video_display_label();
   s.smooth = video_smooth_label();
@@ -169,16 +170,59 @@ start_screen_snapshot snapshot_of(const menu_state& m, uint16_t buttons) {
   return s;
 }
 
+// The start screen while the disc is being readied: the menu as it first
+// shows, with the disc card saying so. Shown once readying has lasted more
+// than a moment, and drawn again when the window asks; the window's events
+// are looked at a display refresh apart, so that closing it still ends the
+// process.
+struct preparing_state {
+  uint64_t started = 0, looked = 0;
+  bool shown = false;
+};
+preparing_state g_preparing;
+
+uint64_t now_of_seams() { return g_seams.now_ms ? g_seams.now_ms() : steady_ms(); }
+
+void preparing_progress() {
+  const uint64_t now = now_of_seams();
+  if (now - g_preparing.started < kStartupMenuPrepareNoticeMs) return;
+  if (g_preparing.shown && now - g_preparing.looked < kStartupMenuIdlePaceMs) return;
+  g_preparing.looked = now;
+  pad_record records[2] = {};
+  if (g_seams.input_poll(records) == 0) {
+    start_screen_hide();
+    text_screen_clear(text_screen_get());
+    port_stop(0, "window closed");
+  }
+  // (The disc's state is not asked: that would read the files being
+  // written.)
+  start_screen_snapshot s = snapshot_of(menu_state{}, 0, 0);
+  s.disc_note = kStartupMenuPrepareNote;
+  start_screen_show(&s);
+  const bool asked = g_seams.redraw_needed && g_seams.redraw_needed();
+  if (!g_preparing.shown || asked) g_seams.present();
+  g_preparing.shown = true;
+}
+
 }  // namespace
 
 startup_menu_services startup_menu_default_seams() {
   return {input_poll_events, present_frame,    sleep_for_ms,
-          disc_status_ready, disc_import_pick, video_take_redraw, steady_ms};
+          disc_status_ready, disc_import_pick, video_take_redraw,
+          steady_ms,         disc_import_prepare, disc_import_choose};
 }
 
 startup_menu_services& startup_menu_seams() { return g_seams; }
 
 void startup_menu_run() {
+  // MENDED: a whole disc given with --disc showed as missing on the first
+  // start (its executables not yet extracted), and as ready only from the
+  // second. It is readied before its state is first drawn.
+  if (g_seams.disc_prepare) {
+    g_preparing = preparing_state{};
+    g_preparing.started = now_of_seams();
+    g_seams.disc_prepare(preparing_progress);
+  }
   menu_state m;
   pad_record records[2] = {};
   // The picture last presented; none before the first.
@@ -242,7 +286,8 @@ void startup_menu_run() {
           }
           break;
         case kRowDisc:
-          if (confirm || (presses & kSideways)) g_seams.disc_pick();
+          if (confirm || (presses & kSideways))
+            g_seams.disc_choose ? g_seams.disc_choose() : g_seams.disc_pick();
           break;
         default:
           if (presses & (kSwitch | kSideways)) change_setting(m.selection);
@@ -250,7 +295,7 @@ void startup_menu_run() {
       }
     }
 
-    const start_screen_snapshot s = snapshot_of(m, buttons);
+    const start_screen_snapshot s = snapshot_of(m, buttons, g_seams.disc_ready());
     start_screen_show(&s);
     const bool asked = g_seams.redraw_needed && g_seams.redraw_needed();
     const bool changed = !presented || !same_picture(s, shown);

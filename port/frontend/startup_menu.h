@@ -22,6 +22,12 @@ struct startup_menu_services {
   int (*redraw_needed)();
   // Milliseconds of a steady clock: the held d-pad's repeat counts time.
   uint64_t (*now_ms)();
+  // Readies a whole disc before its state is first shown (its executables
+  // extracted), calling `progress` now and then; null: nothing to ready.
+  int (*disc_prepare)(void (*progress)());
+  // "Select disc files": the picker, whatever the disc's state (null: as
+  // `disc_pick`).
+  int (*disc_choose)();
 };
 startup_menu_services& startup_menu_seams();
 startup_menu_services startup_menu_default_seams();
@@ -36,7 +42,12 @@ constexpr uint32_t kStartupMenuIdlePaceMs = 16;
 // been held this long, then at this interval.
 constexpr uint64_t kStartupMenuRepeatDelayMs = 400;
 constexpr uint64_t kStartupMenuRepeatIntervalMs = 100;
+// Readying the disc that lasts longer than this shows it on the disc card
+// until it is done.
+constexpr uint64_t kStartupMenuPrepareNoticeMs = 250;
+constexpr const char kStartupMenuPrepareNote[] = "Preparing the disc...";
 
-// Returns once a run starts, with the run kind set. A closed window ends
-// the process with status 0.
+// Readies the disc first (its progress on the disc card when that takes
+// more than a moment), then returns once a run starts, with the run kind
+// set. A closed window ends the process with status 0.
 void startup_menu_run();

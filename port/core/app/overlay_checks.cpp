@@ -199,12 +199,11 @@ uint64_t check_of_bytes(const uint8_t* bytes) {
   return overlay_check_value(words);
 }
 
-bool derive(const exe_range& exe, const char* name, uint64_t* check) {
+bool derive(const exe_range& exe, const char* name, uint64_t* check, uint32_t* load) {
   int32_t file = -1;
-  uint32_t load = 0;
-  if (!cd_has_disc() || !row_file(exe, name, &file, &load)) return false;
+  if (!cd_has_disc() || !row_file(exe, name, &file, load)) return false;
   uint8_t bytes[kCheckBytes];
-  if (!file_bytes(exe, file, load, bytes, kCheckBytes)) return false;
+  if (!file_bytes(exe, file, *load, bytes, kCheckBytes)) return false;
   *check = check_of_bytes(bytes);
   return true;
 }
@@ -233,6 +232,32 @@ void check_second_menu_file(const exe_range& exe) {
            kMenuOverlayFile, kMenuSecondFile, kMenuLoad, desc->end_address, kMenuName);
 }
 
+// Names the overlays whose files put the same 16 words at one load
+// address: a call there runs the first of them, in table order, that
+// serves the called address.
+void log_shared_checks(const uint32_t load[kOverlayCount]) {
+  bool named[kOverlayCount] = {};
+  for (int i = 0; i < kOverlayCount; ++i) {
+    uint64_t check = 0;
+    if (named[i] || !overlay_check_of(i, &check)) continue;
+    std::vector<std::string> alike = {overlay_name(i)};
+    for (int j = i + 1; j < kOverlayCount; ++j) {
+      uint64_t other = 0;
+      if (named[j] || load[j] != load[i] || !overlay_check_of(j, &other) || other != check)
+        continue;
+      named[j] = true;
+      alike.push_back(overlay_name(j));
+    }
+    if (alike.size() < 2) continue;
+    std::string names;
+    for (size_t k = 0; k < alike.size(); ++k)
+      names += (k == 0 ? "" : k + 1 == alike.size() ? " and " : ", ") + alike[k];
+    port_log("game64: the disc's files of %s begin alike at 0x%08X; a call there runs the first "
+             "of them that has the called routine",
+             names.c_str(), load[i]);
+  }
+}
+
 }  // namespace
 
 void overlay_checks_from_disc(const port::psx_header* header) {
@@ -240,10 +265,11 @@ void overlay_checks_from_disc(const port::psx_header* header) {
                 uint32_t(std::min<uint64_t>(uint64_t(header->text_addr) + header->text_size,
                                             UINT32_MAX))};
   std::string unset;
+  uint32_t load[kOverlayCount] = {};
   for (int i = 0; i < kOverlayCount; ++i) {
     const char* name = overlay_name(i);
     uint64_t check = 0;
-    if (derive(exe, name, &check)) {
+    if (derive(exe, name, &check, &load[i])) {
       overlay_set_check(i, check);
     } else {
       overlay_unset_check(i);
@@ -254,4 +280,5 @@ void overlay_checks_from_disc(const port::psx_header* header) {
     port_log("game64: no check value from the disc for %s; their code runs on the interpreter",
              unset.c_str());
   check_second_menu_file(exe);
+  log_shared_checks(load);
 }

@@ -15,5 +15,7 @@
 // the interpreter); one line names all such rows. The menu overlay also comes
 // as a second file (207, the hub of three rooms): when its first 16 words
 // match file 206's but the code up to the row's end differs, the row is
-// unset with a line of its own.
+// unset with a line of its own. Overlays whose files begin alike at one
+// load address (so one check value stands for all of them) are named in a
+// line: a call there runs the first of them that has the called routine.
 void overlay_checks_from_disc(const port::psx_header* header);

@@ -232,7 +232,7 @@ int startup_main(int argc, char** argv) {
   // lie in the game folder beside it, where the import puts them; for the
   // default disc folder that is "%sgame".
   const std::string disc = cl.disc ? disc_location_folder(cl.disc) : std::string(disc_path);
-  if (s.disc_import_set_folder) s.disc_import_set_folder(disc.c_str());
+  if (s.disc_import_set_folder) s.disc_import_set_folder(disc.c_str(), cl.disc ? 1 : 0);
   const std::string game = disc_game_folder(disc.c_str());
   char main_path[kPathSize], boot_path[kPathSize];
   snprintf(main_path, sizeof main_path, "%s/KAPU_VEX.EXE", game.c_str());
@@ -249,7 +249,12 @@ int startup_main(int argc, char** argv) {
 
   settings_set_card_slot_function(s.card_slot_set_path);
   settings_load_cards();
-  if (cl.card1 && s.card_slot_set_path) s.card_slot_set_path(0, cl.card1, 1);
+  if (cl.card1 && s.card_slot_set_path) {
+    // MENDED: a --card1 path in a folder that does not exist was not named,
+    // though the same path in config.ini is.
+    settings_name_missing_card_folder((std::string("--card1 ") + cl.card1).c_str(), cl.card1, 1);
+    s.card_slot_set_path(0, cl.card1, 1);
+  }
 
   int mods = s.mods_init ? s.mods_init(cl.mods) : 0;
   if (mods < 0) return 2;

@@ -57,7 +57,8 @@ struct startup_services {
   const module_def* const* overlay_modules = nullptr;
   size_t overlay_module_count = 0;
 
-  void (*disc_import_set_folder)(const char* folder) = nullptr;
+  // `named`: the player gave the folder (--disc).
+  void (*disc_import_set_folder)(const char* folder, int named) = nullptr;
   void (*import_trace_set)(bool on) = nullptr;
   card_slot_set_path_fn card_slot_set_path = nullptr;
   // 1: the start-up menu must ask; 0: decided; negative: bad selection.

@@ -692,13 +692,11 @@ char* settings_data_path(const char* name) {
   return copy_string(out.c_str());
 }
 
-namespace {
-
 // MENDED: a card path in a folder that does not exist (a mistyped folder, a
 // drive not mounted) gave the slot a blank card, or none, without a word:
 // it is named when the cards are configured, once a path. The data folder
 // itself is made by the first save and is not named.
-void name_missing_card_folder(const char* key, const char* value, const char* path, int create) {
+void settings_name_missing_card_folder(const char* given, const char* path, int create) {
   static std::vector<std::string> named;
   const std::string p = path;
   const size_t slash = p.rfind('/');
@@ -710,8 +708,15 @@ void name_missing_card_folder(const char* key, const char* value, const char* pa
   for (const std::string& n : named)
     if (n == p) return;
   named.push_back(p);
-  port_log("config.ini: [cards] %s = %s is in a folder that does not exist (%s); %s", key, value,
-           folder.c_str(), create ? "the slot starts with a new card" : "slot left empty");
+  port_log("%s is in a folder that does not exist (%s); %s", given, folder.c_str(),
+           create ? "the slot starts with a new card" : "slot left empty");
+}
+
+namespace {
+
+// The line's start for a [cards] key.
+std::string card_key_given(const char* key, const char* value) {
+  return std::string("config.ini: [cards] ") + key + " = " + value;
 }
 
 }  // namespace
@@ -721,7 +726,7 @@ void settings_load_cards() {
   const char* slot1 = settings_get_string("cards", "slot1");
   if (slot1 && *slot1) {
     char* path = settings_data_path(slot1);
-    name_missing_card_folder("slot1", slot1, path, 1);
+    settings_name_missing_card_folder(card_key_given("slot1", slot1).c_str(), path, 1);
     g_card_slot(0, path, 1);
     free(path);
   } else {
@@ -731,7 +736,7 @@ void settings_load_cards() {
   if (slot2 && *slot2) {
     char* path = settings_data_path(slot2);
     const int insert = settings_get_bool("cards", "slot2_insert", 0);
-    name_missing_card_folder("slot2", slot2, path, insert);
+    settings_name_missing_card_folder(card_key_given("slot2", slot2).c_str(), path, insert);
     g_card_slot(1, path, insert);
     free(path);
   } else {

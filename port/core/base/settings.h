@@ -35,6 +35,10 @@ char* settings_data_path(const char* name);
 
 // Configures both memory-card slots from [cards].
 void settings_load_cards();
+// Names a card path whose folder does not exist (other than the data
+// folder), once a path: "<given> is in a folder that does not exist
+// (<folder>); ..." with what follows for a slot that is `create`d or not.
+void settings_name_missing_card_folder(const char* given, const char* path, int create);
 
 namespace port {
 

@@ -209,7 +209,12 @@ int overlay_call(uint32_t address, const port_args* args, uint32_t* result) {
       port::sp_handover hand(&main->globals[0], &r.instance.globals[0]);
       ran = port::module_dispatch(&r.instance, address, args, result);
     }
-    if (!ran) return 0;
+    // MENDED: the first module whose check value matched was the only one
+    // asked, and an address it does not serve went to the interpreter even
+    // when another module of the same check value serves it (two overlay
+    // files that begin alike), so that module's code never ran. Every
+    // module whose check value matches is asked in table order.
+    if (!ran) continue;
     if (g_call_observer) g_call_observer(int(&r - g_rows), address);
     if (!r.announced) {
       port_log("game64: running compiled %s overlay", d->name);

@@ -47,7 +47,9 @@ int fake_base(std::string* out) {
   *out = g_base;
   return 0;
 }
-void fake_disc_folder(const char* f) { note(std::string("disc_import_set_folder ") + f); }
+void fake_disc_folder(const char* f, int named) {
+  note(std::string("disc_import_set_folder ") + f + (named ? " named" : ""));
+}
 void fake_trace(bool on) { note("import_trace_set " + std::to_string(int(on))); }
 void fake_card(int slot, const char* path, int create) {
   note("card_slot_set_path " + std::to_string(slot) + " " + (path ? path : "(none)") + " " +
@@ -254,6 +256,24 @@ class StartupTest : public ::testing::Test {
   port_test::test_module module_;
   std::string err_;
 };
+
+// A card path whose folder does not exist is named at start-up, whether it
+// comes from config.ini or from --card1; the slot starts with a new card.
+TEST_F(StartupTest, CardPathsInFoldersThatDoNotExistAreNamed) {
+  dir_.write(config_file_name(), "[cards]\nslot1 = nowhere/card1.mcd\n");
+  const std::string card = base("gone/card.mcd");
+  ASSERT_EQ(run({"--card1", card.c_str()}), 0);
+  EXPECT_NE(err_.find("port: config.ini: [cards] slot1 = nowhere/card1.mcd is in a folder that "
+                      "does not exist (" + base("bolto-skyrift/nowhere") +
+                      "); the slot starts with a new card\n"),
+            std::string::npos)
+      << err_;
+  EXPECT_NE(err_.find("port: --card1 " + card + " is in a folder that does not exist (" +
+                      base("gone") + "); the slot starts with a new card\n"),
+            std::string::npos)
+      << err_;
+  EXPECT_TRUE(traced("card_slot_set_path 0 " + card + " 1"));
+}
 
 TEST_F(StartupTest, AFullRunCallsEveryStepInOrder) {
   ASSERT_EQ(run({}), 0);
@@ -560,7 +580,8 @@ TEST_F(StartupTest, TheDiscLocationNamesOneFolderAndTheExecutablesLieBesideIt) {
     std::vector<const char*> args;
     for (const std::string& a : c.args) args.push_back(a.c_str());
     ASSERT_EQ(run(args), 0) << err_;
-    EXPECT_EQ(g_trace[0], "disc_import_set_folder " + c.folder);
+    // A folder the player named is told to the import as such.
+    EXPECT_EQ(g_trace[0], "disc_import_set_folder " + c.folder + (c.args.empty() ? "" : " named"));
     EXPECT_TRUE(traced("disc_import_ensure " + c.folder));
     EXPECT_TRUE(traced("cd_image_open " + c.sheet));
     EXPECT_TRUE(traced("boot_run"));

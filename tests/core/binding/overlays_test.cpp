@@ -179,6 +179,49 @@ TEST_F(OverlayTest, WeaponOverlaysSwitchByTheWordsInMemory) {
   EXPECT_EQ(g_interp_calls[0].args[0], 7u);
 }
 
+// Two stage files that begin alike give their modules one check value; each
+// module serves only its own routines, so a call goes to the module that has
+// the called address, whichever comes first in the table.
+constexpr uint32_t kFirstOnly = kStageLoad + 0x40, kSecondOnly = kStageLoad + 0x80;
+uint32_t first_alike(module_instance* m, uint32_t a0) {
+  port::fn_frame f(m);
+  return 0x1000 + a0;
+}
+uint32_t second_alike(module_instance* m, uint32_t a0) {
+  port::fn_frame f(m);
+  return 0x2000 + a0;
+}
+void register_first_alike(port::fn_registry& r) {
+  r.add_file({PORT_FN(kFirstOnly, first_alike)}, "first.cpp");
+}
+void register_second_alike(port::fn_registry& r) {
+  r.add_file({PORT_FN(kSecondOnly, second_alike)}, "second.cpp");
+}
+
+TEST_F(OverlayTest, ModulesThatBeginAlikeEachServeTheirOwnRoutines) {
+  synthetic_overlay first("q5_st01", kStageLoad, kSecondOnly + 4, register_first_alike, 0x0C0C0C00);
+  synthetic_overlay second("q5_st02", kStageLoad, kSecondOnly + 4, register_second_alike, 0x0C0C0C00);
+  ASSERT_EQ(first.desc.check, second.desc.check);
+  overlays_reset_for_tests();
+  ASSERT_TRUE(overlay_install(&first.desc));
+  ASSERT_TRUE(overlay_install(&second.desc));
+  overlays_bind(ctx());
+  load(second);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(port_call_by_address(ctx(), kSecondOnly, 7, 0, 0), 0x2007u);
+  EXPECT_EQ(port_call_by_address(ctx(), kFirstOnly, 8, 0, 0), 0x1008u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: game64: running compiled q5_st02 overlay\n"
+            "port: game64: running compiled q5_st01 overlay\n");
+  EXPECT_TRUE(g_interp_calls.empty());
+
+  // An address neither serves still runs on the interpreter.
+  EXPECT_EQ(port_call_by_address(ctx(), kStageLoad + 0x60, 9, 0, 0), 0x0060u);
+  ASSERT_EQ(g_interp_calls.size(), 1u);
+  EXPECT_EQ(g_interp_calls[0].args[0], 9u);
+}
+
 TEST_F(OverlayTest, AnAddressThatIsNotAnEntryRunsOnTheInterpreter) {
   load(weapon_a_);
   EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry + 4, 1, 0, 0), 0x8814u);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -520,6 +521,103 @@ TEST_F(EnsureTest, WithoutDigestsTheRecordDecidesWhoseExecutablesTheyAre) {
   install(exes_.boot, synthetic_exe(exes_.main.size() + 1, 99));
   EXPECT_EQ(exe_verify(game().c_str(), sizes_only.exes[1]), 0);
   EXPECT_EQ(exe_verify(game().c_str(), sizes_only.exes[0]), 1);
+}
+
+// A disc in a sibling folder shares the game folder. One whose Track 1 has
+// the same size and the same volume descriptor but another main executable
+// (a build without digests checks sizes only) is not the disc the installed
+// executables came from: its own are extracted, and the first disc's again
+// when it is played next.
+TEST_F(EnsureTest, ASiblingDiscWithOtherExecutablesIsExtractedAgain) {
+  disc_identity sizes_only = identity_;
+  for (disc_exe& e : sizes_only.exes) e.has_digest = false;
+  disc_identity_set(&sizes_only);
+  // The sibling's image: the same file system with other bytes in place of
+  // the main executable, so that every directory sector and the volume
+  // descriptor stay as they are.
+  const std::vector<uint8_t> other_main = synthetic_exe(exes_.main.size(), 77);
+  std::vector<uint8_t> iso = root_iso();
+  auto at = std::search(iso.begin(), iso.end(), exes_.main.begin(), exes_.main.end());
+  ASSERT_NE(at, iso.end());
+  std::copy(other_main.begin(), other_main.end(), at);
+  ASSERT_TRUE(std::equal(iso.begin() + 16 * 2048, iso.begin() + 17 * 2048,
+                         root_iso().begin() + 16 * 2048));
+  const std::string sibling = dir_.file("sibling");
+  fs::create_directories(sibling);
+  cd_fixture::write_bytes(sibling + "/t1.bin", wrap(iso, layout::raw_mode2));
+
+  ASSERT_EQ(exes_ensure(disc().c_str(), 0), 0);
+  EXPECT_EQ(exes_bound(disc().c_str()), 1);
+  EXPECT_EQ(exes_bound(sibling.c_str()), 0) << "the sibling's executables differ";
+
+  log_capture log;
+  EXPECT_EQ(exes_ensure(sibling.c_str(), 0), 0);
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"disc import: extracted and verified executables from the disc"});
+  EXPECT_EQ(cd_fixture::read_bytes(game_file(kMain)), other_main);
+  EXPECT_EQ(cd_fixture::read_bytes(game_file(kBoot)), exes_.boot);
+  EXPECT_NE(port_test::read_file(game_file(kRecord)).find("\nKAPU_VEX.EXE " + sha1sum_of(other_main) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(exes_bound(sibling.c_str()), 1);
+  EXPECT_EQ(exes_bound(disc().c_str()), 0);
+
+  log.clear();
+  EXPECT_EQ(exes_ensure(disc().c_str(), 0), 0);
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"disc import: extracted and verified executables from the disc"});
+  expect_installed();
+}
+
+// Anything but a regular file under the record's name counts as no record,
+// and reading it never waits (a FIFO's open would wait for a writer): the
+// executables are extracted again and the record written in its place.
+// Each case runs in a child process that an alarm ends should it wait.
+TEST_F(EnsureTest, ARecordThatIsNoFileCountsAsNone) {
+  ASSERT_EQ(exes_ensure(disc().c_str(), 0), 0);
+  const std::string record = game_file(kRecord);
+  const std::string text = port_test::read_file(record);
+  struct {
+    const char* name;
+    std::function<void()> make;
+    bool replaced;  // extraction puts a record in its place
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(record.c_str(), 0644), 0); }, true},
+      {"a link to a FIFO",
+       [&] {
+         const std::string fifo = dir_.file("fifo");
+         ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+         fs::create_symlink(fifo, record);
+       },
+       true},
+      {"a folder", [&] { fs::create_directories(record + "/inside"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_.file("fifo"));
+    fs::remove_all(record);
+    c.make();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(60);
+      disc_record r{};
+      if (disc_record_read(game().c_str(), &r)) _exit(2);
+      if (exes_bound(disc().c_str()) != 0) _exit(3);
+      const int ensured = exes_ensure(disc().c_str(), 0);
+      _exit(ensured == 0 ? 0 : ensured == -2 ? 4 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child waited until its alarm";
+    if (c.replaced) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record)));
+      EXPECT_EQ(port_test::read_file(record), text);
+    } else {
+      // A folder of that name is the game folder's fault, said as such.
+      EXPECT_EQ(WEXITSTATUS(status), 4);
+    }
+  }
 }
 
 TEST_F(EnsureTest, WhatEnsureLogsWhenItCannotHelp) {

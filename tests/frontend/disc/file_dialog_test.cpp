@@ -85,8 +85,9 @@ class FileDialogTest : public ::testing::Test {
       out.push_back(all.substr(start, end - start));
     return out;
   }
-  void show(outcome* o, const char* default_location = nullptr, bool many = true) {
-    file_dialog_show_open(record, o, nullptr, kDiscFilter, 1, default_location, many);
+  void show(outcome* o, const char* default_location = nullptr, bool many = true,
+            const char* title = nullptr) {
+    file_dialog_show_open(record, o, nullptr, title, kDiscFilter, 1, default_location, many);
   }
 
   port_test::temp_dir dir_;
@@ -157,6 +158,35 @@ TEST_F(FileDialogTest, KdialogStandsInWhenZenityIsMissing) {
   EXPECT_EQ(args(), (std::vector<std::string>{"--getopenfilename", "--multiple",
                                               "--separate-output", ".",
                                               "*.cue *.bin|Bolto Skyrift disc"}));
+}
+
+// The title goes to either picker as the window's title, as one argument
+// whatever it holds.
+TEST_F(FileDialogTest, TheTitleNamesThePickersWindow) {
+  const char kTitle[] = "Pick the .cue AND the .bin files; of \"Bolto\" $(x) in one go";
+  struct {
+    const char* picker;  // the only one on PATH
+    std::vector<std::string> args;
+  } cases[] = {
+      {"zenity",
+       {"--file-selection", std::string("--title=") + kTitle, "--multiple", "--separator=\n",
+        "--file-filter=Bolto Skyrift disc | *.cue *.bin"}},
+      {"kdialog",
+       {"--title", kTitle, "--getopenfilename", "--multiple", "--separate-output", ".",
+        "*.cue *.bin|Bolto Skyrift disc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picker);
+    fs::remove_all(bin());
+    fs::create_directories(bin());
+    picker(c.picker, kListing);
+    setenv("PATH", bin().c_str(), 1);
+    outcome o;
+    show(&o, nullptr, true, kTitle);
+    ASSERT_TRUE(wait_for(&o));
+    EXPECT_EQ(o.files.size(), 3u);
+    EXPECT_EQ(args(), c.args);
+  }
 }
 
 TEST_F(FileDialogTest, WithoutAnyPickerTheAnswerIsNull) {

@@ -21,6 +21,9 @@
 #include "port/frontend/disc_import.h"
 #include "port/frontend/exes.h"
 #include "port/frontend/message_box.h"
+#include "port/devices/pads.h"
+#include "port/frontend/start_screen.h"
+#include "port/frontend/startup_menu.h"
 #include "tests/frontend/disc/disc_fixture.h"
 
 namespace import_test {
@@ -79,16 +82,18 @@ struct fakes {
   pick current;
   int shown = 0, ended = 0, overlaps = 0, sleeps = 0, pumps = 0, bad_sleeps = 0;
   std::vector<std::string> filters;
+  std::vector<std::string> titles;  // of every picker shown
   bool one_filter_many_files_no_parent = true;
   std::function<void()> on_box;  // what the player does while a box is up
   std::vector<int> lost_at;      // pumps (from 1) after which the window's picture was lost
   std::vector<std::string> calls;  // pumps, redraws, the picker's end and boxes, in order
 } g;
 
-void fake_show(file_dialog_callback cb, void* userdata, void* window,
+void fake_show(file_dialog_callback cb, void* userdata, void* window, const char* title,
                const file_dialog_filter* filters, int nfilters, const char* default_location,
                bool allow_many) {
   std::lock_guard<std::mutex> l(g.lock);
+  g.titles.push_back(title ? title : "(none)");
   if (g.picker.joinable()) ++g.overlaps;  // the last one was never ended
   if (window || default_location || !allow_many || nfilters != 1)
     g.one_filter_many_files_no_parent = false;
@@ -182,6 +187,7 @@ class ImportTest : public ::testing::Test {
     g.box_answers.clear();
     g.boxes.clear();
     g.filters.clear();
+    g.titles.clear();
     g.current = {};
     g.answered = g.released = false;
     g.shown = g.ended = g.overlaps = g.sleeps = g.pumps = g.bad_sleeps = 0;
@@ -285,6 +291,9 @@ TEST_F(ImportTest, TheWholeDiscInOnePick) {
   EXPECT_TRUE(log.all_application_info());
   EXPECT_EQ(g.shown, 1);
   EXPECT_EQ(g.filters, std::vector<std::string>{"Bolto Skyrift disc|cue;bin"});
+  // The picker's window says what to pick.
+  EXPECT_EQ(g.titles, std::vector<std::string>{
+                          "Pick the .cue AND the .bin files of Bolto Skyrift (USA) in one go"});
   EXPECT_TRUE(g.one_filter_many_files_no_parent);
   EXPECT_TRUE(g.boxes.empty());
   EXPECT_EQ(g.bad_sleeps, 0);
@@ -308,6 +317,114 @@ TEST_F(ImportTest, AFolderThatIsCompleteNeedsNoPicker) {
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
                              "disc import: executables already installed and verified",
                              "disc import: disc already present in " + disc()}));
+}
+
+// A whole disc given to the program (--disc) whose executables were never
+// extracted shows as ready on the first start: the start screen readies it
+// before it draws the disc's state, and says so while that lasts more than
+// a moment (the menu's clock here moves 300 ms at every look, so readying
+// lasts long enough to be shown).
+TEST_F(ImportTest, AWholeDiscShowsReadyOnTheFirstStart) {
+  place_disc();
+  disc_import_set_folder(disc().c_str());
+  EXPECT_EQ(disc_status_ready(), 0) << "nothing extracted yet";
+  static std::vector<start_screen_snapshot> presented;
+  static uint64_t now;
+  static int polls;
+  presented.clear();
+  now = 0;
+  polls = 0;
+  startup_menu_services menu = startup_menu_default_seams();
+  menu.input_poll = [](pad_record* records) {
+    records[0] = {};
+    records[1] = {};
+    return ++polls <= 40 ? 1 : 0;  // then the window closes
+  };
+  menu.present = [] { presented.push_back(start_screen_current()); };
+  menu.sleep_ms = [](uint32_t) {};
+  menu.redraw_needed = [] { return 0; };
+  menu.now_ms = [] { return now += 300; };
+  startup_menu_seams() = menu;
+  log_capture log;
+  try {
+    startup_menu_run();
+    ADD_FAILURE() << "the menu returned";
+  } catch (const port_test::stop_error& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  startup_menu_seams() = startup_menu_default_seams();
+  start_screen_hide();
+
+  ASSERT_GE(presented.size(), 2u);
+  EXPECT_STREQ(presented.front().disc_note, "Preparing the disc...");
+  EXPECT_EQ(presented.front().disc_ready, 0);
+  const start_screen_snapshot& menu_frame = presented.back();
+  EXPECT_EQ(menu_frame.disc_note, nullptr);
+  EXPECT_EQ(menu_frame.disc_ready, 1);
+  EXPECT_EQ(g.shown, 0) << "no picker";
+  EXPECT_TRUE(g.boxes.empty());
+  expect_whole_disc();
+  EXPECT_TRUE(log.has("disc import: preparing the disc in " + disc()));
+  EXPECT_TRUE(log.has("disc import: extracted and verified executables from the disc"));
+  // Ready now, the next start has nothing to do.
+  EXPECT_EQ(disc_import_prepare(nullptr), 0);
+  EXPECT_EQ(disc_status_ready(), 1);
+}
+
+// Readying leaves alone a folder it cannot help: part of a disc, or a disc
+// whose executables do not verify (the import says why when a run starts).
+TEST_F(ImportTest, ReadyingTakesOnlyAWholeDiscThatVerifies) {
+  disc_import_set_folder(disc().c_str());
+  EXPECT_EQ(disc_import_prepare(nullptr), 0) << "no folder yet";
+  place_disc();
+  fs::remove(in_disc(kTrack2));
+  EXPECT_EQ(disc_import_prepare(nullptr), 0);
+  EXPECT_FALSE(fs::exists(game()));
+  place_disc();
+  disc_identity other = identity_;
+  other.exes[1].digest[0] ^= 1;
+  disc_identity_set(&other);
+  EXPECT_EQ(disc_import_prepare(nullptr), -1);
+  EXPECT_EQ(disc_status_ready(), 0);
+  disc_identity_set(&identity_);
+  EXPECT_EQ(disc_import_prepare(nullptr), 1);
+  EXPECT_EQ(disc_status_ready(), 1);
+}
+
+// "Select disc files" opens the picker even with a ready disc: picking
+// nothing keeps that disc without a box, a whole disc picked replaces it.
+TEST_F(ImportTest, ChoosingWithAReadyDiscOpensThePicker) {
+  place_disc();
+  disc_import_set_folder(disc().c_str());
+  ASSERT_EQ(ensure(), 0);
+  ASSERT_EQ(disc_status_ready(), 1);
+  log_capture log;
+  EXPECT_EQ(disc_import_choose(), 0);
+  EXPECT_EQ(g.shown, 1);
+  EXPECT_TRUE(g.boxes.empty());
+  EXPECT_TRUE(log.has("disc import: the disc in " + disc() + " stays"));
+  expect_whole_disc();
+
+  g.picks = {{pick::cancel, {}}, {pick::files, {cue_, t1_, t2_}}};
+  g.shown = 0;
+  EXPECT_EQ(disc_import_choose(), 0);
+  EXPECT_EQ(g.shown, 1);
+  g.picks = {{pick::files, {cue_, t1_, t2_}}};
+  g.shown = 0;
+  log.clear();
+  EXPECT_EQ(disc_import_choose(), 0);
+  EXPECT_EQ(g.shown, 1);
+  EXPECT_TRUE(log.has("disc import: disc ready in " + disc()));
+  expect_whole_disc();
+  EXPECT_EQ(g.titles.back(), "Pick the .cue AND the .bin files of Bolto Skyrift (USA) in one go");
+
+  // Without a ready disc it is the import as a run's start makes it.
+  fs::remove(in_disc(kTrack2));
+  g.picks = {{pick::files, {t2_}}};
+  g.shown = 0;
+  EXPECT_EQ(disc_import_choose(), 0);
+  EXPECT_EQ(g.shown, 1);
+  expect_whole_disc();
 }
 
 // Discs in sibling folders share one game folder. In a build without the
@@ -748,6 +865,15 @@ TEST_F(ImportTest, AFolderThatCannotBePlayedIsSaidBeforeAnyPicker) {
        "The disc folder @ cannot be read: Too many levels of symbolic links. Give your user access "
        "to it, or start the game with --disc and the folder or the .cue file of your Bolto "
        "Skyrift (USA) disc."},
+      // One the player named with --disc is not answered with --disc.
+      {"a disc folder given with --disc that cannot be read",
+       [this] {
+         fs::create_directory_symlink("disc", disc());
+         disc_import_set_folder(disc().c_str(), 1);
+       },
+       "The disc folder @, given with --disc, cannot be read: Too many levels of symbolic links. "
+       "Check that the path is right, that it is a folder (or a .cue file in one) and that your "
+       "user may read it."},
       {"a game folder that cannot be made",
        [this] {
          place_disc();
@@ -833,32 +959,48 @@ TEST_F(ImportTest, TryingAgainAfterACauseLooksAtTheFolderAfresh) {
 }
 
 // Without zenity and kdialog the real dialog cannot run a picker: the box
-// says so and names --disc, once; trying again changes nothing, so the
+// says so and names --disc, once (or, for a folder the player named with
+// --disc, says where the files go); trying again changes nothing, so the
 // import ends.
 TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
   const char* saved = getenv("PATH");
   const std::string path = saved ? saved : "";
   fs::create_directories(dir_.file("no-helpers"));
-  setenv("PATH", dir_.file("no-helpers").c_str(), 1);
-  disc_import_seams() = {file_dialog_show_open, file_dialog_end,
-                         disc_import_default_seams().show_message_box,
-                         [](uint32_t ms) {
-                           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                         },
-                         [] { return 0; }, [] {}};
-  log_capture log;
-  const int result = ensure();
-  setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(box_texts(),
-            std::vector<std::string>{
-                "The file picker could not be used: neither zenity nor kdialog is installed. "
-                "Install zenity or kdialog, or start the game with --disc and the folder or the "
-                ".cue file of your Bolto Skyrift (USA) disc."});
-  EXPECT_EQ(log.count(kOpening), 2);
-  EXPECT_TRUE(log.has("disc import: the file picker could not be used: neither zenity nor "
-                      "kdialog is installed"));
-  EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
+  struct {
+    int named;
+    const char* advice;
+  } cases[] = {
+      {0, "start the game with --disc and the folder or the .cue file of your Bolto Skyrift "
+          "(USA) disc."},
+      {1, "copy the .cue file and both .bin files of your Bolto Skyrift (USA) disc into the "
+          "folder given with --disc."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    g.boxes.clear();
+    disc_import_set_folder(disc().c_str(), c.named);
+    disc_import_seams() = {file_dialog_show_open, file_dialog_end,
+                           disc_import_default_seams().show_message_box,
+                           [](uint32_t ms) {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                           },
+                           [] { return 0; }, [] {}};
+    setenv("PATH", dir_.file("no-helpers").c_str(), 1);
+    log_capture log;
+    const int result = ensure();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(box_texts(),
+              std::vector<std::string>{
+                  std::string("The file picker could not be used: neither zenity nor kdialog is "
+                              "installed. Install zenity or kdialog, or ") +
+                  c.advice});
+    EXPECT_EQ(log.count(kOpening), 2);
+    EXPECT_TRUE(log.has("disc import: the file picker could not be used: neither zenity nor "
+                        "kdialog is installed"));
+    EXPECT_EQ(log.lines().back(),
+              "disc import: nothing changed since the last attempt; giving up");
+  }
 }
 
 TEST_F(ImportTest, CopiesThatFailAreSkipped) {

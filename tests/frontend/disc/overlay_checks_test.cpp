@@ -234,6 +234,38 @@ TEST_F(OverlayChecksTest, ValuesComeFromTheFilesTheExecutableNames) {
   EXPECT_TRUE(g_interp_calls.empty());
 }
 
+// Files of several overlays that put the same 16 words at one load address
+// give their rows one check value; start-up names them in one line, and
+// rows of another load address with the same words are not among them.
+TEST_F(OverlayChecksTest, OverlaysWhoseFilesBeginAlikeAreNamed) {
+  const std::vector<uint32_t> words = code_words(9);
+  disc_builder d;
+  for (auto [stage, file] : {std::pair{4, 50}, std::pair{7, 51}, std::pair{0x1C, 52}}) {
+    int32_t first = d.begin_file();
+    d.raw(kStageLoad, words, 0, 2048, 2);
+    d.end();
+    stage_file(stage, record_file(file, first, d));
+  }
+  int32_t first = d.begin_file();
+  d.raw(kWeaponLoad, words, 0, 2048, 2);
+  d.end();
+  weapon_file(9, record_file(53, first, d));
+  open_disc(d);
+
+  const std::string err = derive();
+  for (const char* name : {"q5_st04", "q5_st07", "q5_st1c", "q5_shl09"}) {
+    uint64_t v = 0;
+    ASSERT_TRUE(check_of(name, &v)) << name;
+    EXPECT_EQ(v, fnv(words)) << name;
+  }
+  const std::string line =
+      "port: game64: the disc's files of q5_st04, q5_st07 and q5_st1c begin alike at 0x80100000; "
+      "a call there runs the first of them that has the called routine\n";
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find("q5_shl09 "), std::string::npos) << err;
+  EXPECT_EQ(err.find("begin alike at 0x800D8800"), std::string::npos) << err;
+}
+
 // Whatever does not lead to 16 words at the load address leaves the row
 // unset: its compiled overlay is never chosen, even when the words in RAM
 // match the value it was built with.

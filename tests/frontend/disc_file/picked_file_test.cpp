@@ -46,6 +46,8 @@ int disc_file_open_read(const char* path) {
   return fd < 0 ? failed(errno) : fd;
 }
 
+int disc_file_open_file(const char* path) { return disc_file_open_read(path); }
+
 int disc_file_create_new(const char* path) {
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return failed(errno);

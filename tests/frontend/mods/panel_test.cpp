@@ -61,10 +61,10 @@ TEST_F(PanelTest, TheListAtItsFirstRow) {
   const text_screen* s = text_screen_get();
   EXPECT_EQ(s->active, 1);
   EXPECT_EQ(s->dim, 96);
-  EXPECT_EQ(s->box_x, 3);
+  EXPECT_EQ(s->box_x, 2);
   EXPECT_EQ(s->box_y, 3);
-  EXPECT_EQ(s->box_w, 34);
-  EXPECT_EQ(s->box_h, 25);
+  EXPECT_EQ(s->box_w, 36);
+  EXPECT_EQ(s->box_h, 26);
   EXPECT_EQ(text_screen_selected_row(s), 6);
   EXPECT_EQ(colour_at(4, 18), 2);   // title
   EXPECT_EQ(colour_at(6, 6), 3);    // selected title
@@ -155,6 +155,35 @@ TEST_F(PanelTest, TheFastSkatesPage) {
   EXPECT_EQ(mods_panel_state().selection, 0);
 }
 
+// Every text of the panel, on the list and on each mod's page, keeps a
+// column clear of the box's frame on either side and a row above its
+// bottom edge: no text starts on the frame.
+TEST_F(PanelTest, NoTextTouchesTheFrame) {
+  open_panel("weapon_switch,teleport");
+  auto check = [&](const std::string& where) {
+    SCOPED_TRACE(where);
+    const text_screen* s = text_screen_get();
+    for (int r = 0; r < 30; ++r)
+      for (int c = 0; c < 40; ++c) {
+        if (s->chars[r][c] == 0 || s->chars[r][c] == ' ') continue;
+        EXPECT_GT(c, s->box_x) << "row " << r;
+        EXPECT_LT(c, s->box_x + s->box_w - 1) << "row " << r;
+        EXPECT_GT(r, s->box_y) << "column " << c;
+        EXPECT_LT(r, s->box_y + s->box_h - 1) << "column " << c;
+      }
+  };
+  check("the list");
+  for (int mod = 0; mod < 12; ++mod) {
+    press(kPadCross);
+    ASSERT_EQ(mods_panel_state().page, mod);
+    check("page " + std::to_string(mod));
+    press(kPadDown);  // onto a custom page, or an option
+    check("page " + std::to_string(mod) + ", second row");
+    press(kPadTriangle);
+    press(kPadDown);
+  }
+}
+
 // A description's line count decides where the Enabled row goes.
 TEST_F(PanelTest, DescriptionsWrapAtThirtyTwoCharacters) {
   struct {
@@ -240,11 +269,20 @@ TEST_F(PanelTest, OpensOnlyOverThePauseMenu) {
   EXPECT_EQ(run_frame(0, kPanelButton), "port: mods: panel opened\n");
 }
 
-TEST_F(PanelTest, NothingInAVanillaRun) {
+// In a vanilla run the panel never opens; the first press of its key says
+// why, once a run.
+TEST_F(PanelTest, NothingButALineInAVanillaRun) {
   set_pause_menu();
   run_frame(0);
-  EXPECT_EQ(run_frame(0, kPanelButton), "");
+  EXPECT_EQ(run_frame(0, kPanelButton),
+            "port: mods: this run is vanilla, so the mods key does nothing (start a modded run "
+            "for the mod panel)\n");
   EXPECT_EQ(mods_panel_state().open, 0);
+  EXPECT_EQ(run_frame(0, kPanelButton), "") << "held";
+  EXPECT_EQ(run_frame(0), "");
+  EXPECT_EQ(run_frame(0, kPanelButton), "") << "said once";
+  EXPECT_EQ(mods_panel_state().open, 0);
+  EXPECT_EQ(text_screen_get()->active, 0);
 }
 
 TEST_F(PanelTest, WaysToClose) {

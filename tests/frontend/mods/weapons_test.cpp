@@ -88,21 +88,22 @@ TEST_F(WeaponsTest, ThePageListsOwnedWeaponsWithTheirEnergy) {
   start_modded("weapon_switch");
   set_owned();
   poke8(kOut, 0);
+  // The rows a player chooses from (refill and the list) two rows apart.
   EXPECT_EQ(draw(), expected_log({
                         {13, {{4, "Equipped: Roziru Riz"}}},
                         {14, {{14, "(put away)"}}},
-                        {15, {{4, "> Refill energy"}, {27, "Off"}}},
-                        {17, {{4, "    Vuvezo Rav"}}},
-                        {18, {{4, "    Zovedar Azeziv"}, {27, "    30/-1"}}},
-                        {19, {{4, "  * Roziru Riz"}, {27, "   50/107"}}},
+                        {16, {{4, "> Refill energy"}, {27, "Off"}}},
+                        {18, {{4, "    Vuvezo Rav"}}},
+                        {20, {{4, "    Zovedar Azeziv"}, {27, "    30/-1"}}},
+                        {22, {{4, "  * Roziru Riz"}, {27, "   50/107"}}},
                         {24, {{4, "Cross: equip  (* equipped)"}}},
                     }));
   const text_screen* s = text_screen_get();
   EXPECT_EQ(s->colours[13][4], 2);
   EXPECT_EQ(s->colours[14][14], 1);
-  EXPECT_EQ(s->colours[15][4], 3);
-  EXPECT_EQ(s->colours[15][27], 5);
-  EXPECT_EQ(s->colours[19][33], 1);
+  EXPECT_EQ(s->colours[16][4], 3);
+  EXPECT_EQ(s->colours[16][27], 5);
+  EXPECT_EQ(s->colours[22][33], 1);
   EXPECT_EQ(s->colours[24][4], 1);
   // Only weapons at levels 0-3 have a full energy to ask for.
   EXPECT_EQ(g_calls, (std::vector<game_call>{{kWeaponStat1, {kPlayer, 7, 0, 0}}}));
@@ -120,8 +121,8 @@ TEST_F(WeaponsTest, ThePageListsOwnedWeaponsWithTheirEnergy) {
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find("> * Roziru Riz"), std::string::npos) << screen;
-  EXPECT_EQ(text_screen_get()->colours[15][27], 4);
-  EXPECT_EQ(text_screen_get()->colours[19][4], 3);
+  EXPECT_EQ(text_screen_get()->colours[16][27], 4);
+  EXPECT_EQ(text_screen_get()->colours[22][4], 3);
 
   // Only the plain arm.
   port::mods_reset_for_tests();
@@ -131,8 +132,8 @@ TEST_F(WeaponsTest, ThePageListsOwnedWeaponsWithTheirEnergy) {
   poke8(kEquipped, 0);
   EXPECT_EQ(draw(false), expected_log({
                              {13, {{4, "Equipped: Vuvezo Rav"}}},
-                             {15, {{4, "  Refill energy"}, {27, "Off"}}},
-                             {17, {{4, "  * Vuvezo Rav"}}},
+                             {16, {{4, "  Refill energy"}, {27, "Off"}}},
+                             {18, {{4, "  * Vuvezo Rav"}}},
                              {24, {{4, "No special weapons yet"}}},
                          }));
 
@@ -149,18 +150,55 @@ TEST_F(WeaponsTest, TheListScrollsAndHandsTheFocusBack) {
   set_owned();
   for (int w = 2; w <= 13; ++w) flag_on(1216 + w);  // all twelve and the arm: 13 entries
   for (int i = 0; i < 20; ++i) input(kPadDown);
-  std::string screen = draw();
-  // Seven rows of the list: the last seven of the thirteen entries (the
-  // arm, then weapons 2..13), weapons 7..13.
-  EXPECT_NE(screen.find(">   Vediruz Odivo"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("  | " + std::string(4, ' ') + "  * Roziru Riz"), std::string::npos)
+  // Three rows of the list (18, 20, 22): the last three of the thirteen
+  // entries (the arm, then weapons 2..13), weapons 11..13.
+  EXPECT_EQ(draw(), expected_log({
+                        {13, {{4, "Equipped: Roziru Riz"}}},
+                        {16, {{4, "  Refill energy"}, {27, "Off"}}},
+                        {18, {{4, "    Zuzade Zuzo"}, {27, "    0/111"}}},
+                        {20, {{4, "    Vozide Rar"}, {27, "    0/112"}}},
+                        {22, {{4, ">   Vediruz Odivo"}, {27, "    0/113"}}},
+                        {24, {{4, "Cross: equip  (* equipped)"}}},
+                    }));
+  EXPECT_EQ(text_screen_selected_row(text_screen_get()), 22);
+  // Up through the list: it scrolls back one entry at a time.
+  for (int i = 0; i < 3; ++i) input(kPadUp);
+  const std::string screen = draw();
+  EXPECT_NE(screen.find("  | " + std::string(4, ' ') + ">   Razuz Ivurazo"), std::string::npos)
       << screen;
-  EXPECT_EQ(screen.find("Rurere Zidazi"), std::string::npos) << screen;
-  EXPECT_EQ(text_screen_selected_row(text_screen_get()), 23);
-  for (int i = 0; i < 13; ++i) input(kPadUp);
+  EXPECT_EQ(text_screen_selected_row(text_screen_get()), 18);
+  for (int i = 0; i < 10; ++i) input(kPadUp);
   int32_t result = -1;
   input(kPadUp, &result);
   EXPECT_EQ(result, 1);
+}
+
+// Wherever the focus is, the row it marks has a blank row above and below
+// it, so the selection bar (its row and a line on either side) covers no
+// other text; every text of the page stays in the page's rows.
+TEST_F(WeaponsTest, ChoosableRowsStandApart) {
+  start_modded("weapon_switch");
+  set_owned();
+  for (int w = 2; w <= 13; ++w) flag_on(1216 + w);
+  poke8(kOut, 0);
+  auto blank_row = [](int row) {
+    const text_screen* s = text_screen_get();
+    for (int c = 0; c < 40; ++c)
+      if (s->chars[row][c] != 0 && s->chars[row][c] != ' ') return false;
+    return true;
+  };
+  for (int selection = 0; selection <= 13; ++selection) {
+    SCOPED_TRACE(selection);
+    draw();
+    const int row = text_screen_selected_row(text_screen_get());
+    ASSERT_GE(row, kFirst);
+    ASSERT_LE(row, kLast - 2);
+    EXPECT_TRUE(blank_row(row - 1));
+    EXPECT_TRUE(blank_row(row + 1));
+    for (int r = 0; r < 30; ++r)
+      if (r < kFirst || r > kLast) EXPECT_TRUE(blank_row(r)) << "row " << r;
+    input(kPadDown);
+  }
 }
 
 TEST_F(WeaponsTest, CrossOnAWeaponEquipsItOrSaysWhyNot) {

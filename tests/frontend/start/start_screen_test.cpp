@@ -206,22 +206,29 @@ TEST(StartScreenDraw, PillWidthFollowsItsLabel) {
   }
 }
 
+// While the disc is being readied its note stands in the card's line, the
+// badge and the pill say to wait.
 TEST(StartScreenDraw, DiscStatusShowsInBadgeCardAndPill) {
   struct {
     int ready;
+    const char* note;
     const char* badge;
     const char* card;
     const char* pill;
     start_rgba dot, pill_inner;
   } cases[] = {
-      {1, "DISC READY", "BIN/CUE \xE2\x80\xA2 Ready to play", "READY", {104, 230, 151, 255}, {20, 92, 70, 255}},
-      {0, "DISC MISSING", "BIN/CUE \xE2\x80\xA2 Select your files", "MISSING", {255, 112, 96, 255},
-       {24, 58, 104, 255}},
+      {1, nullptr, "DISC READY", "BIN/CUE \xE2\x80\xA2 Ready to play", "READY", {104, 230, 151, 255},
+       {20, 92, 70, 255}},
+      {0, nullptr, "DISC MISSING", "BIN/CUE \xE2\x80\xA2 Select your files", "MISSING",
+       {255, 112, 96, 255}, {24, 58, 104, 255}},
+      {0, "Preparing the disc...", "DISC PREPARING", "BIN/CUE \xE2\x80\xA2 Preparing the disc...",
+       "WAIT", {255, 112, 96, 255}, {24, 58, 104, 255}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.badge);
     start_screen_snapshot s = main_page(0);
     s.disc_ready = c.ready;
+    s.disc_note = c.note;
     const drawn d = draw(s);
     expect_text(d, c.badge, true, 21, 1334, 63, kWhite);
     expect_text(d, c.card, false, 22, 108, 664, kPale);

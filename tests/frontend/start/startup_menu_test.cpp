@@ -356,6 +356,93 @@ TEST_F(StartupMenuTest, DiscRowPicksAndStays) {
   EXPECT_EQ(mods_run_kind(), kRunVanilla);
 }
 
+// "Select disc files" opens the picker whatever the disc's state: the
+// menu asks for the picker itself, not for the disc to be made complete.
+TEST_F(StartupMenuTest, DiscRowAlwaysOpensThePicker) {
+  static int chosen;
+  chosen = 0;
+  startup_menu_seams().disc_choose = [] { return ++chosen, 0; };
+  EXPECT_FALSE(run({0, kDown, 0, kDown, 0, kCross, 0, kCross, 0}));
+  EXPECT_EQ(chosen, 2) << "with the disc ready, each time";
+  EXPECT_EQ(g.picks, 0);
+}
+
+// Before the start screen first shows the disc's state, the menu has the
+// disc readied. Readying that takes more than 250 ms shows the start screen
+// with the disc card saying so, drawn once and again when the window asks,
+// the window's events looked at no oftener than a refresh apart; the first
+// menu frame then shows the disc as it is after the readying.
+TEST_F(StartupMenuTest, TheDiscIsReadiedBeforeItsStateShows) {
+  struct {
+    const char* name;
+    std::vector<uint64_t> steps;  // ms before each progress call
+    std::vector<int> asks;        // per look at the window: it asks for a frame
+    int looks;                    // input polls while readying
+    int shown;                    // frames presented while readying
+  } cases[] = {
+      {"quick", {0, 100, 140}, {}, 0, 0},
+      // Looks at 300 (shown), 350 (asked: shown again), 380, 410 and 810 ms.
+      {"slow", {0, 100, 200, 50, 5, 5, 20, 30, 400}, {0, 1, 0, 0, 0}, 5, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    g.disc_ready = 0;
+    static const std::vector<uint64_t>* steps;
+    static const std::vector<int>* asks;
+    static int looks, ready_seen_while_readying;
+    steps = &c.steps;
+    asks = &c.asks;
+    looks = 0;
+    ready_seen_while_readying = -1;
+    startup_menu_seams().disc_prepare = [](void (*progress)()) {
+      for (uint64_t ms : *steps) {
+        g.now += ms;
+        const int presents = g.presents;
+        progress();
+        if (g.presents != presents) ready_seen_while_readying = g.frames.back().snapshot.disc_ready;
+      }
+      g.disc_ready = 1;
+      return 1;
+    };
+    startup_menu_seams().redraw_needed = [] {
+      const size_t i = size_t(looks++);
+      return i < asks->size() ? (*asks)[i] : 0;
+    };
+    EXPECT_FALSE(run(std::vector<uint16_t>(size_t(c.looks) + 2, 0)));
+    ASSERT_EQ(g.presents, c.shown + 1) << "then the menu's first frame";
+    for (int i = 0; i < c.shown; ++i) {
+      const start_screen_snapshot& s = g.frames[size_t(i)].snapshot;
+      EXPECT_EQ(g.frames[size_t(i)].shown, 1);
+      ASSERT_NE(s.disc_note, nullptr);
+      EXPECT_STREQ(s.disc_note, "Preparing the disc...");
+      EXPECT_EQ(s.selection, 0);
+      EXPECT_EQ(s.page, 0);
+    }
+    if (c.shown) EXPECT_EQ(ready_seen_while_readying, 0);
+    const start_screen_snapshot& first = g.frames[size_t(c.shown)].snapshot;
+    EXPECT_EQ(first.disc_ready, 1);
+    EXPECT_EQ(first.disc_note, nullptr);
+    EXPECT_EQ(g.polls, size_t(c.looks) + 2) << "the window looked at while readying, then the menu";
+  }
+}
+
+// Closing the window while the disc is readied ends the process at once.
+TEST_F(StartupMenuTest, ClosingTheWindowWhileReadyingStops) {
+  startup_menu_seams().disc_prepare = [](void (*progress)()) {
+    for (int i = 0; i < 100; ++i) {
+      g.now += 20;
+      progress();
+    }
+    ADD_FAILURE() << "readying went on after the window closed";
+    return 1;
+  };
+  EXPECT_FALSE(run({}));
+  EXPECT_EQ(start_screen_shown(), 0);
+  EXPECT_EQ(g.presents, 0);
+}
+
 TEST_F(StartupMenuTest, PictureSettingsChangeConfigAndLog) {
   const std::string before = port_test::read_file(path_);
   EXPECT_FALSE(run({0, kUp, 0, kCross, 0, kUp, 0, kRight, 0, kLeft, 0, kStart, 0, kUp, 0, kCircle, 0}));

@@ -13,7 +13,9 @@
 
 #include <SDL.h>
 
+#include "port/core/console/vblank.h"
 #include "port/frontend/message_box.h"
+#include "tests/support/clock_fixture.h"
 
 namespace message_box_test {
 
@@ -97,6 +99,31 @@ INSTANTIATE_TEST_SUITE_P(Ends, MessageBoxDeathTest, testing::Values(0, SIGTERM),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(info.param == 0 ? "Exit" : "Sigterm");
                          });
+
+// The fatal box ends the run: the clock is stopped before the box waits for
+// OK, so that its watchdog neither delivers blanks nor says the run is not
+// reproducible while the player reads the box.
+class FatalBoxClockTest : public clock_test::ClockTest {};
+
+bool g_clock_running_while_up = true;
+std::string g_fatal_text;
+
+void no_blank_work() {}
+
+TEST_F(FatalBoxClockTest, TheClockStopsBeforeTheBoxWaits) {
+  vblank_clock_start(no_blank_work);
+  ASSERT_TRUE(vblank_started());
+  message_box_seam().show = [](const SDL_MessageBoxData* data, int* button) {
+    g_clock_running_while_up = vblank_started();
+    g_fatal_text = data->message;
+    *button = 0;
+    return 0;
+  };
+  message_box_fatal("game64: trap 6 (invalid call by address) at guest 0x80100000");
+  message_box_seam().show = message_box_desktop;
+  EXPECT_FALSE(g_clock_running_while_up);
+  EXPECT_EQ(g_fatal_text, "game64: trap 6 (invalid call by address) at guest 0x80100000");
+}
 
 }  // namespace
 

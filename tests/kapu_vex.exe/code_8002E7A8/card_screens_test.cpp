@@ -309,6 +309,27 @@ TEST_F(CardScreensTest, ScanOfACardWithSavesAndAFullCard) {
   EXPECT_EQ(queued_sound_ids().back(), 130u);
 }
 
+// The reading message stays up for the scan's own pace: 15 frames of
+// delay, then the five save files one after another, each after a card
+// check that waits until 72 blanks after its own first VSync (about six
+// seconds at 60 blanks a second). The card itself answers every call at
+// once.
+TEST_F(CardScreensTest, TheScanWaitsOneCardCheckForEachSaveFile) {
+  insert_ready(0);
+  frame(1);
+  frame(1, kAnswered | 0);
+  frame(1);
+  ASSERT_TRUE(shows(2, kReading));
+  import_calls.clear();
+  int frames = 0;
+  while (handler() == 1 && step() == 1 && frames < 40) {
+    frame(1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 15);
+  EXPECT_EQ(vsyncs(), (std::vector<uint32_t>{0, 72, 0, 72, 0, 72, 0, 72, 0, 72}));
+}
+
 TEST_F(CardScreensTest, DamagedSlotAndUnverifiedBytes) {
   insert_ready(0);
   put_save(0, 0x1F, "00:10:00");      // stage byte past the last stage
