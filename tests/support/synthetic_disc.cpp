@@ -214,8 +214,7 @@ memory_image build_boot() {
   image.fill32(kTextBase, kBootCodeEnd, brk(2));
   // Sound, movie decoder and CD set-up routines with nothing to do here.
   for (uint32_t routine : {0x8001A864u, 0x8001B6E8u, 0x800196FCu, 0x800133ACu, 0x80019868u,
-                           0x80019E90u, 0x8001B7A4u, 0x8001BBCCu, 0x80017CA4u, 0x800199A0u,
-                           0x800198E4u}) {
+                           0x80019E90u, 0x8001B7A4u, 0x8001BBCCu, 0x800199A0u, 0x800198E4u}) {
     code c(routine);
     c << jr(ra) << nop;
     image.put(c);
@@ -231,12 +230,17 @@ memory_image build_boot() {
       << sw(zero, 8, a0) << jr(ra) << nop;
     image.put(c);
   }
-  for (uint32_t routine : {0x80015F38u, 0x80015E80u}) {
-    code c(routine);  // SetDefDispEnv, SetDefDrawEnv: the rectangle
+  {
+    code c(0x80015F38);  // SetDefDispEnv: the rectangle
     c << sh(a1, 0, a0) << sh(a2, 2, a0) << sh(a3, 4, a0) << lw(t0, 16, sp) << sh(t0, 6, a0)
       << jr(ra) << nop;
     image.put(c);
   }
+  // SetDefDrawEnv and the drawing environment's packet builder, the main
+  // executable's: each buffer's drawing area and offset, so the splash is
+  // drawn into the buffer that is shown next.
+  image.put_words(0x80015E80, set_def_draw_env_body());
+  image.put_words(0x80017CA4, draw_env_builder_body());
   image.put16(kBootDisplayWidths, 256);
   image.put16(kBootDisplayWidths + 2, 320);
   // The splash, then the caption and the hand-over (steps start at 2).

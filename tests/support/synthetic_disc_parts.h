@@ -193,6 +193,10 @@ std::vector<std::pair<uint32_t, const game_file*>> lay_out(memory_image& image,
 // The library routines the compiled code reaches through its imports and
 // the interpreter, by their entries.
 void add_library(memory_image& image);
+// The bodies of SetDefDrawEnv and of the drawing environment's packet
+// builder, which both executables carry.
+std::vector<uint32_t> set_def_draw_env_body();
+std::vector<uint32_t> draw_env_builder_body();
 
 // The save and load path: the card screens' tables, texts and the save
 // sealer in the executable; the text system's file, the menu overlay's

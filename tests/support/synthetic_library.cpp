@@ -288,6 +288,46 @@ void add_geometry(memory_image& image) {
 
 }  // namespace
 
+// SetDefDrawEnv (env, x, y, w, h): clip and offset, no texture window,
+// page 0, dithered, no clear.
+std::vector<uint32_t> set_def_draw_env_body() {
+  using namespace mips_asm;
+  return std::vector<uint32_t>{sh(a1, 0, a0), sh(a2, 2, a0), sh(a3, 4, a0), lw(t0, 16, sp),
+                       sh(t0, 6, a0), sh(a1, 8, a0), sh(a2, 10, a0), sw(zero, 12, a0),
+                       sw(zero, 16, a0), sh(zero, 20, a0), addiu(t1, zero, 1), sb(t1, 22, a0),
+                       sb(zero, 23, a0), sb(zero, 24, a0), sb(zero, 25, a0), sb(zero, 26, a0),
+                       sb(zero, 27, a0), jr(ra), move(v0, a0)};
+}
+
+// The drawing environment's packet builder (packet area, env), run by
+// PutDrawEnv: drawing area corners, offset, drawing mode (page, dither,
+// drawing to the display), no texture window; then, when the
+// environment asks for a cleared background, the fill of its clip
+// rectangle in the background colour.
+std::vector<uint32_t> draw_env_builder_body() {
+  using namespace mips_asm;
+  return cat({{lh(t0, 0, a1), lh(t1, 2, a1), andi(t2, t0, 0x3FF), andi(t3, t1, 0x3FF),
+                            sll(t3, t3, 10), or_(t2, t2, t3), lui(t4, 0xE300), or_(t2, t2, t4),
+                            sw(t2, 4, a0), lh(t5, 4, a1), lh(t6, 6, a1), addu(t5, t0, t5),
+                            addiu(t5, t5, -1), addu(t6, t1, t6), addiu(t6, t6, -1),
+                            andi(t5, t5, 0x3FF), andi(t6, t6, 0x3FF), sll(t6, t6, 10),
+                            or_(t5, t5, t6), lui(t4, 0xE400), or_(t5, t5, t4), sw(t5, 8, a0),
+                            lh(t0, 8, a1), lh(t1, 10, a1), andi(t0, t0, 0x7FF),
+                            andi(t1, t1, 0x7FF), sll(t1, t1, 11), or_(t0, t0, t1),
+                            lui(t4, 0xE500), or_(t0, t0, t4), sw(t0, 12, a0), lhu(t0, 20, a1),
+                            andi(t0, t0, 0x9FF), lbu(t1, 22, a1), beq(t1, zero, 2), nop,
+                            ori(t0, t0, 0x200), lbu(t1, 23, a1), beq(t1, zero, 2), nop,
+                            ori(t0, t0, 0x400), lui(t4, 0xE100), or_(t0, t0, t4), sw(t0, 16, a0),
+                            lui(t4, 0xE200), sw(t4, 20, a0), lbu(t1, 24, a1), beq(t1, zero, 25),
+                            nop, lbu(t0, 25, a1), lbu(t2, 26, a1), sll(t2, t2, 8), or_(t0, t0, t2),
+                            lbu(t2, 27, a1), sll(t2, t2, 16), or_(t0, t0, t2), lui(t4, 0x0200),
+                            or_(t0, t0, t4), sw(t0, 24, a0), lhu(t0, 0, a1), lhu(t2, 2, a1),
+                            sll(t2, t2, 16), or_(t0, t0, t2), sw(t0, 28, a0), lhu(t0, 4, a1),
+                            lhu(t2, 6, a1), sll(t2, t2, 16), or_(t0, t0, t2), sw(t0, 32, a0),
+                            lui(t4, 0x0800), sw(t4, 0, a0), jr(ra), move(v0, a0),
+                            lui(t4, 0x0500), sw(t4, 0, a0), jr(ra), move(v0, a0)}});
+}
+
 void add_library(memory_image& image) {
   assembler a(image, kBodies, kVagNext);
   const std::vector<uint32_t> ret0 = {jr(ra), move(v0, zero)};
@@ -324,38 +364,10 @@ void add_library(memory_image& image) {
   a.serve(0x8007FE40, {move(v0, a0), blez(a2, 7), nop, lbu(t0, 0, a1), addiu(a1, a1, 1),
                        sb(t0, 0, a0), addiu(a2, a2, -1), bne(a2, zero, -5), addiu(a0, a0, 1),
                        jr(ra), nop});
-  // SetDefDrawEnv (env, x, y, w, h): clip and offset, no texture window,
-  // page 0, dithered, no clear.
-  a.serve(0x8007C384, {sh(a1, 0, a0), sh(a2, 2, a0), sh(a3, 4, a0), lw(t0, 16, sp),
-                       sh(t0, 6, a0), sh(a1, 8, a0), sh(a2, 10, a0), sw(zero, 12, a0),
-                       sw(zero, 16, a0), sh(zero, 20, a0), addiu(t1, zero, 1), sb(t1, 22, a0),
-                       sb(zero, 23, a0), sb(zero, 24, a0), sb(zero, 25, a0), sb(zero, 26, a0),
-                       sb(zero, 27, a0), jr(ra), move(v0, a0)});
-  // The drawing environment's packet builder (packet area, env), run by
-  // PutDrawEnv: drawing area corners, offset, drawing mode (page, dither,
-  // drawing to the display), no texture window; then, when the
-  // environment asks for a cleared background, the fill of its clip
-  // rectangle in the background colour.
-  a.serve(0x8007E1A8, cat({{lh(t0, 0, a1), lh(t1, 2, a1), andi(t2, t0, 0x3FF), andi(t3, t1, 0x3FF),
-                            sll(t3, t3, 10), or_(t2, t2, t3), lui(t4, 0xE300), or_(t2, t2, t4),
-                            sw(t2, 4, a0), lh(t5, 4, a1), lh(t6, 6, a1), addu(t5, t0, t5),
-                            addiu(t5, t5, -1), addu(t6, t1, t6), addiu(t6, t6, -1),
-                            andi(t5, t5, 0x3FF), andi(t6, t6, 0x3FF), sll(t6, t6, 10),
-                            or_(t5, t5, t6), lui(t4, 0xE400), or_(t5, t5, t4), sw(t5, 8, a0),
-                            lh(t0, 8, a1), lh(t1, 10, a1), andi(t0, t0, 0x7FF),
-                            andi(t1, t1, 0x7FF), sll(t1, t1, 11), or_(t0, t0, t1),
-                            lui(t4, 0xE500), or_(t0, t0, t4), sw(t0, 12, a0), lhu(t0, 20, a1),
-                            andi(t0, t0, 0x9FF), lbu(t1, 22, a1), beq(t1, zero, 2), nop,
-                            ori(t0, t0, 0x200), lbu(t1, 23, a1), beq(t1, zero, 2), nop,
-                            ori(t0, t0, 0x400), lui(t4, 0xE100), or_(t0, t0, t4), sw(t0, 16, a0),
-                            lui(t4, 0xE200), sw(t4, 20, a0), lbu(t1, 24, a1), beq(t1, zero, 25),
-                            nop, lbu(t0, 25, a1), lbu(t2, 26, a1), sll(t2, t2, 8), or_(t0, t0, t2),
-                            lbu(t2, 27, a1), sll(t2, t2, 16), or_(t0, t0, t2), lui(t4, 0x0200),
-                            or_(t0, t0, t4), sw(t0, 24, a0), lhu(t0, 0, a1), lhu(t2, 2, a1),
-                            sll(t2, t2, 16), or_(t0, t0, t2), sw(t0, 28, a0), lhu(t0, 4, a1),
-                            lhu(t2, 6, a1), sll(t2, t2, 16), or_(t0, t0, t2), sw(t0, 32, a0),
-                            lui(t4, 0x0800), sw(t4, 0, a0), jr(ra), move(v0, a0),
-                            lui(t4, 0x0500), sw(t4, 0, a0), jr(ra), move(v0, a0)}}));
+  // SetDefDrawEnv and the drawing environment's packet builder, as the
+  // boot executable has them too.
+  a.serve(0x8007C384, set_def_draw_env_body());
+  a.serve(0x8007E1A8, draw_env_builder_body());
   // SetDefDispEnv (env, x, y, w, h): the display rectangle, 15-bit colour.
   a.serve(0x8007C43C, {sh(a1, 0, a0), sh(a2, 2, a0), sh(a3, 4, a0), lw(t0, 16, sp),
                        sh(t0, 6, a0), sw(zero, 8, a0), sw(zero, 12, a0), sb(zero, 16, a0),

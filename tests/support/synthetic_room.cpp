@@ -139,10 +139,12 @@ void add_room_tables(memory_image& image) {
     image.put_words(table, {3584, 1664, 768});
   // The split of a large quad into a 3 x 3 grid of points (0-3 its
   // corners, 4 and 8 the midpoints of edges 0-1 and 2-3, 5 and 7 of 0-2
-  // and 1-3, 6 the centre): four sub-quads in the GPU's vertex order, and
-  // no filling triangles (each names one point three times).
+  // and 1-3, 6 the centre): four sub-quads in the GPU's vertex order, then
+  // the four filling triangles, each an edge of the whole quad and its
+  // midpoint, which close the cracks a neighbour drawn unsplit would leave
+  // along that edge.
   image.put_bytes(kQuadSplitTable, {0, 4, 5, 6, 4, 1, 6, 7, 5, 6, 2, 8, 6, 7, 8, 3,
-                                    0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0, 0, 0});
+                                    0, 1, 4, 1, 3, 7, 3, 2, 8, 2, 0, 5, 0, 0, 0, 0});
 }
 
 }  // namespace synthetic::build
