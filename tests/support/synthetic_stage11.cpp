@@ -35,23 +35,15 @@ constexpr uint32_t kTriggerGroup = 0x80109B8C;
 // The room-event start's flag pairs: none (a 0 byte ends the list).
 constexpr uint32_t kFlagPairs = 0x80109BB4;
 
-// Lists of the disc's own, past the stage's tables.
-constexpr uint32_t kNoBackground = 0x8010E300;  // 11 words 0: layers left as they are
-constexpr uint32_t kRoomPlacement = 0x8010E340;
-constexpr uint32_t kRoomExits = 0x8010E3C0;     // the list's end alone
-constexpr uint32_t kEventRoutines = 0x8010E3E0;  // room-event 0: by room
-constexpr uint16_t kExitListEnd = 0xFFFF;
+// Lists of the disc's own, past the stage's tables: the tour room's, and
+// the routines by room of room-event 0.
+constexpr uint32_t kOwnRoom = 0x8010E300;
+constexpr uint32_t kEventRoutines = kOwnRoom + 0xE0;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
-  image.put32(kBackgrounds, kNoBackground);
-  image.put32(kPlacements, kRoomPlacement);
-  put_placements(image, kRoomPlacement, {});
-  image.put32(kExits, kRoomExits);
-  image.put16(kRoomExits, kExitListEnd);
-  image.put_bytes(kEnvRecords, tour_env_record());
-  image.put32(kLightIndexes, 0);
-  image.put_bytes(kLights, tour_texture_entry());
+  put_tour_room_tables(image, {kPlacements, kExits, kEnvRecords, kLightIndexes, kLights, kBackgrounds},
+                       0, kOwnRoom);
   image.put32(kRoomRoutines, kCastSetup);
   image.put32(kEventRoutineTables, kEventRoutines);
   image.put32(kEventRoutines, kPartTrigger);

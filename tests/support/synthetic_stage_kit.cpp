@@ -126,6 +126,25 @@ std::vector<uint8_t> tour_texture_entry() {
   return e;
 }
 
+void put_tour_room_tables(memory_image& image, const room_tables& t, uint32_t room, uint32_t own,
+                          const std::vector<placement>& cast) {
+  constexpr uint32_t kBackgroundWords = 11, kMaxCast = 5;
+  constexpr uint16_t kExitListEnd = 0xFFFF;
+  if (cast.size() > kMaxCast) throw std::invalid_argument("five placements a tour room");
+  if (t.backgrounds) {
+    image.fill32(own, own + 4 * kBackgroundWords, 0);
+    image.put32(t.backgrounds + 4 * room, own);
+  }
+  image.put32(t.placements + 4 * room, own + kOwnRoomPlacements);
+  put_placements(image, own + kOwnRoomPlacements, cast);
+  image.put32(t.exits + 4 * room, own + kOwnRoomExits);
+  image.put16(own + kOwnRoomExits, kExitListEnd);
+  image.put_bytes(t.env_records + kRoomEnvBytes * room, tour_env_record());
+  image.put32(t.light_indexes + 4 * room, 0);
+  image.put_bytes(t.lights, tour_texture_entry());
+  if (t.minimaps) image.put32(t.minimaps + 4 * room, 0);
+}
+
 tour_room_file::tour_room_file(const room_colours& colours)
     : colours_(colours),
       maps_(kRoomMaps, 0x800),

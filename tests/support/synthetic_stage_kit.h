@@ -90,6 +90,22 @@ constexpr uint32_t tour_actor_clut(uint32_t k) {
 }
 constexpr uint32_t kTexturePage29 = 29;
 
+// A stage's per-room tables that its room start reads (u32 per room but
+// the environment records, 40 bytes per room; the light records are 8
+// bytes, picked by a u32 index per room); a table the stage has not is 0.
+struct room_tables {
+  uint32_t placements, exits, env_records, light_indexes, lights;
+  uint32_t backgrounds = 0, minimaps = 0;
+};
+// Room r's entries for the tour room: in the stretch `own` (0x100 bytes of
+// the disc's own past the stage's tables) a background list of 11 words 0
+// (own), the placement list of `cast` (own + 0x40, at most five records)
+// and an exit list of its end alone (own + 0xC0); the environment record,
+// light record 0 (the floor's texture entry) and minimap 0.
+constexpr uint32_t kOwnRoomBytes = 0x100, kOwnRoomPlacements = 0x40, kOwnRoomExits = 0xC0;
+void put_tour_room_tables(memory_image& image, const room_tables& tables, uint32_t room,
+                          uint32_t own, const std::vector<placement>& cast = {});
+
 // The stage's room file: its resource table (at kStageResources: an i32
 // count, then 16-byte entries {pool kind, class, subtype, -, model set,
 // pose block, motions}), every room's map record on the one grid of the
