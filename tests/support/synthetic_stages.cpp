@@ -9,10 +9,14 @@ namespace synthetic::build {
 
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
 extern const stage_builder kStage0EBuilder;
+extern const stage_builder kStage0FBuilder;
+extern const stage_builder kStage10Builder;
 extern const stage_builder kStage11Builder;
+extern const stage_builder kStage13Builder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage0EBuilder, kStage11Builder};
+  static const std::vector<stage_builder> builders = {kStage0EBuilder, kStage0FBuilder, kStage10Builder,
+                                                        kStage11Builder, kStage13Builder};
   return builders;
 }
 
