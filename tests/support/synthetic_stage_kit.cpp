@@ -158,9 +158,10 @@ tour_room_file::tour_room_file(const room_colours& colours)
   put_wall_cell(maps_, cells_, kWallX, kWallZ, kTourWallClut, colours.wall, kTourFloorClut);
 }
 
-void tour_room_file::add_room(uint32_t room) {
+void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z) {
   const uint32_t rec = kRoomMapRecords + 8 * room;
-  maps_.put_bytes(rec, {uint8_t(kGridX), uint8_t(kGridZ), kGridSize, kGridSize});
+  const uint32_t grid_x = square_of(x) - kGridSize / 2, grid_z = square_of(z) - kGridSize / 2;
+  maps_.put_bytes(rec, {uint8_t(grid_x), uint8_t(grid_z), kGridSize, kGridSize});
   maps_.put32(rec + 4, kGrid);
 }
 

@@ -114,8 +114,10 @@ void put_tour_room_tables(memory_image& image, const room_tables& tables, uint32
 class tour_room_file {
  public:
   explicit tour_room_file(const room_colours& colours);
-  // Room r's map record (at 0x80164004 + 8r) names the tour grid.
-  void add_room(uint32_t room);
+  // Room r's map record (at 0x80164004 + 8r) names the tour grid, placed
+  // around the tour place or around (x, z) (map cell 1 then stands as far
+  // from that place as the wall from the tour place).
+  void add_room(uint32_t room, int16_t x = kTourX, int16_t z = kTourZ);
   // A box actor's resource entry: a model set of one part (a box of
   // two-sided faces `half_width` x 2 wide and deep and `height` high in
   // model units, standing on its place) in actor colour table k, posed by
@@ -139,7 +141,9 @@ class tour_room_file {
 namespace synthetic::build {
 
 // A stage built with the kit: its files, its entries in the executable and
-// what its tour room shows. synthetic_stages.cpp lists them all.
+// what its tour room shows (none for a stage whose start-up plays a scene
+// that leads on to another stage: it has a run of its own).
+// synthetic_stages.cpp lists them all.
 struct stage_builder {
   uint32_t stage;
   std::vector<game_file> (*files)();
