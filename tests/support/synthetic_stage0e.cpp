@@ -24,20 +24,32 @@ constexpr uint32_t kEnvRecords = 0x8010FE24, kLightIndexes = 0x8010FED4, kLights
 // so it does nothing).
 constexpr uint32_t kPhaseTable = 0x8010FF04, kExitWatch = 0x80100474;
 
-// The tour room's lists, past the stage's tables, and room event 0's
-// routines by room.
+// The 960-byte works' class table names by class a routine list by
+// routine byte. The treasure box (the ruin boxes of the stage library):
+// class 1, whose routine 0 sets the box up and waits, closed, for the
+// player to examine it (it holds a stage message: the placement's
+// parameter bytes are 0).
+constexpr uint32_t kClassTable960 = 0x8010F508;
+constexpr uint8_t kBoxClass = 1;
+constexpr uint32_t kChestMain = 0x8010148C;
+
+// The tour room's lists, past the stage's tables, room event 0's routines
+// by room and the box's routine list.
 constexpr uint32_t kOwnRoom = 0x80111000;
-constexpr uint32_t kPhase0Routines = kOwnRoom + 0xE0;
+constexpr uint32_t kPhase0Routines = kOwnRoom + 0xE0, kBoxRoutines = kOwnRoom + 0xF0;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_tour_room_tables(image, {kPlacements, kExits, kEnvRecords, kLightIndexes, kLights, 0, kMinimaps},
-                       0, kOwnRoom);
+                       0, kOwnRoom, {{kPool960, kBoxClass, 0, kTourActorX, kTourY, kTourActorZ}});
+  image.put32(kClassTable960 + 4 * kBoxClass, kBoxRoutines);
+  image.put32(kBoxRoutines, kChestMain);
   image.put32(kPhaseTable, kPhase0Routines);
   image.put32(kPhase0Routines, kExitWatch);
 
   tour_room_file room({kStage0ENearColour, kStage0EMiddleColour, kStage0EFarColour, kStage0EWallColour});
   room.add_room(0);
+  room.add_box_actor(kPool960, kBoxClass, 0, 0, kStage0EBoxColour);
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 
@@ -46,7 +58,8 @@ void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoo
 stage_tour tour() {
   return {kStage, 0, "q5_st0e", stage_entry::continued,
           {kStage0ENearColour, kStage0EMiddleColour, kStage0EFarColour, kStage0EWallColour},
-          {}, {}};
+          {},
+          {{kTourActor[0], kStage0EBoxColour}, {kTourActor[1], kStage0EBoxColour}}};
 }
 
 }  // namespace
