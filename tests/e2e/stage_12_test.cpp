@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "port/core/binding/interp_hook.h"
-#include "port/core/console/mips_cpu.h"
 #include "port/devices/pads.h"
-#include "tests/e2e/hub_player.h"
+#include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage00.h"
 #include "tests/support/synthetic_stage12.h"
@@ -28,25 +26,9 @@ namespace {
 constexpr uint32_t kPlayer = 0x800B51B0;  // +0 flags, +8 state, +9 sub-state, +20 position
 constexpr uint32_t kEventState = 0x800C4C48;  // +0 active, +1 event, +4 step
 constexpr uint32_t kFlags = 0x800BE378;
-constexpr uint32_t kStageWindow = 0x80100000, kStageWindowEnd = 0x801F0000;
 
-std::vector<uint32_t> g_interpreted;
-uint64_t watching_interpreter(uint32_t address, const uint32_t* args8) {
-  if (address >= kStageWindow && address < kStageWindowEnd) g_interpreted.push_back(address);
-  return mips_cpu(address, args8);
-}
-
-class Stage12Test : public HubPlayerTest {
+class Stage12Test : public OverlayWatchTest {
  protected:
-  void SetUp() override {
-    HubPlayerTest::SetUp();
-    g_interpreted.clear();
-    port_interp_set_runner(watching_interpreter);
-  }
-  void TearDown() override {
-    port_interp_set_runner(nullptr);
-    HubPlayerTest::TearDown();
-  }
   static bool flag(uint32_t n) { return peek8(kFlags + n / 8) & (0x80 >> (n % 8)); }
 };
 
@@ -181,9 +163,9 @@ TEST_F(Stage12Test, TheGateSceneHoldsThePlayerPlaysAndHandsOverToStage13) {
   // the walk's second frame.
   EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3),
             (std::vector<int>{synthetic::kStage12NextX, -1, synthetic::kStage12NextZ + 1248}));
-  std::string interpreted;
-  for (uint32_t a : g_interpreted) interpreted += " " + std::to_string(a);
-  EXPECT_EQ(interpreted, "") << "overlay code on the interpreter";
+  std::string on_interpreter;
+  for (uint32_t a : interpreted()) on_interpreter += " " + std::to_string(a);
+  EXPECT_EQ(on_interpreter, "") << "overlay code on the interpreter";
 }
 
 }  // namespace

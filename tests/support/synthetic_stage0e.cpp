@@ -8,6 +8,9 @@
 namespace synthetic::build {
 namespace {
 
+// The tour room's colours.
+constexpr room_colours kColours = {kStage0ENearColour, kStage0EMiddleColour, kStage0EFarColour,
+                                   kStage0EWallColour};
 constexpr uint32_t kStage = kStage0E;
 constexpr uint32_t kTables = 0x8010F294;  // the minimap words, the first table
 constexpr uint32_t kImageEnd = 0x80111100;
@@ -42,12 +45,11 @@ std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_tour_room_tables(image, {kPlacements, kExits, kEnvRecords, kLightIndexes, kLights, 0, kMinimaps},
                        0, kOwnRoom, {{kPool960, kBoxClass, 0, kTourActorX, kTourY, kTourActorZ}});
-  image.put32(kClassTable960 + 4 * kBoxClass, kBoxRoutines);
-  image.put32(kBoxRoutines, kChestMain);
+  put_class_row(image, kClassTable960, kBoxClass, kBoxRoutines, kChestMain);
   image.put32(kPhaseTable, kPhase0Routines);
   image.put32(kPhase0Routines, kExitWatch);
 
-  tour_room_file room({kStage0ENearColour, kStage0EMiddleColour, kStage0EFarColour, kStage0EWallColour});
+  tour_room_file room(kColours);
   room.add_room(0);
   room.add_box_actor(kPool960, kBoxClass, 0, 0, kStage0EBoxColour);
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
@@ -57,7 +59,7 @@ void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoo
 
 stage_tour tour() {
   return {kStage, 0, "q5_st0e", stage_entry::continued,
-          {kStage0ENearColour, kStage0EMiddleColour, kStage0EFarColour, kStage0EWallColour},
+          kColours,
           {},
           {{kTourActor[0], kStage0EBoxColour}, {kTourActor[1], kStage0EBoxColour}}};
 }

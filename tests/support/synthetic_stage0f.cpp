@@ -9,6 +9,9 @@
 namespace synthetic::build {
 namespace {
 
+// The tour room's colours.
+constexpr room_colours kColours = {kStage0FNearColour, kStage0FMiddleColour, kStage0FFarColour,
+                                   kStage0FWallColour};
 constexpr uint32_t kStage = kStage0F;
 constexpr uint32_t kTables = 0x80104840;  // the class tables begin the stage's tables
 constexpr uint32_t kImageEnd = 0x80106300;
@@ -54,8 +57,7 @@ std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_tour_room_tables(image, {kPlacements, kExits, kEnvRecords, kLightIndexes, kLights}, 0, kOwnRoom,
                        {{kPool960, kNpcKind, 0, kTourActorX, kTourY, kTourActorZ}});
-  image.put32(kClassTable960 + 4 * kNpcKind, kNpcRoutines);
-  image.put32(kNpcRoutines, kNpcEntry);
+  put_class_row(image, kClassTable960, kNpcKind, kNpcRoutines, kNpcEntry);
   image.put_words(kNpcStates, {kNpcInit, kNpcMain});
   image.put32(kNpcBehaviours, kIdleDispatch);
   for (uint32_t i = 0; i < 4; ++i) image.put32(kIdleSubStates + 4 * i, kIdleRoutines[i]);
@@ -64,7 +66,7 @@ std::vector<game_file> files() {
   image.put8(kRoomEventIds, 0);
   image.put32(kRoomRoutines, kRoutineNone);
 
-  tour_room_file room({kStage0FNearColour, kStage0FMiddleColour, kStage0FFarColour, kStage0FWallColour});
+  tour_room_file room(kColours);
   room.add_room(0);
   room.add_box_actor(kPool960, kNpcKind, 0, 0, kStage0FNpcColour);
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
@@ -74,7 +76,7 @@ void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoo
 
 stage_tour tour() {
   return {kStage, 0, "q5_st0f", stage_entry::continued,
-          {kStage0FNearColour, kStage0FMiddleColour, kStage0FFarColour, kStage0FWallColour},
+          kColours,
           {},
           {{kTourActor[0], kStage0FNpcColour}, {kTourActor[1], kStage0FNpcColour}}};
 }

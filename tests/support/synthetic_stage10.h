@@ -9,7 +9,5 @@ namespace synthetic {
 constexpr uint8_t kStage10 = 0x10;
 constexpr uint16_t kStage10NearColour = 0x0E84, kStage10MiddleColour = 0x0A43,
                    kStage10FarColour = 0x0602, kStage10WallColour = 0x29D0;
-// The roamer of the tour room.
-constexpr uint16_t kStage10RoamerColour = 0x03FF;
 
 }  // namespace synthetic

@@ -10,6 +10,9 @@
 namespace synthetic::build {
 namespace {
 
+// The tour room's colours.
+constexpr room_colours kColours = {kStage13NearColour, kStage13MiddleColour, kStage13FarColour,
+                                   kStage13WallColour};
 constexpr uint32_t kStage = kStage13;
 constexpr uint32_t kTables = 0x80115C64;  // the minimap words, the first table
 constexpr uint32_t kImageEnd = 0x80118800;
@@ -48,11 +51,10 @@ std::vector<game_file> files() {
   put_tour_room_tables(image, t, 0, kOwnRoom, {{kPool960, kBoxClass, 0, kTourActorX, kTourY, kTourActorZ}});
   put_tour_room_tables(image, t, kStage12NextRoom, kOwnRoom2);
   for (uint32_t r : {0u, uint32_t(kStage12NextRoom)}) image.put32(kRoomRoutines + 4 * r, kStageNop);
-  image.put32(kClassTable960 + 4 * kBoxClass, kBoxRoutines);
-  image.put32(kBoxRoutines, kChestMain);
+  put_class_row(image, kClassTable960, kBoxClass, kBoxRoutines, kChestMain);
   image.put8(kRoomEvents, 0);
 
-  tour_room_file room({kStage13NearColour, kStage13MiddleColour, kStage13FarColour, kStage13WallColour});
+  tour_room_file room(kColours);
   room.add_room(0);
   room.add_room(kStage12NextRoom, kStage12NextX, kStage12NextZ);
   room.add_box_actor(kPool960, kBoxClass, 0, 0, kStage13BoxColour);
@@ -63,7 +65,7 @@ void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoo
 
 stage_tour tour() {
   return {kStage, 0, "q5_st13", stage_entry::continued,
-          {kStage13NearColour, kStage13MiddleColour, kStage13FarColour, kStage13WallColour},
+          kColours,
           {},
           {{kTourActor[0], kStage13BoxColour}, {kTourActor[1], kStage13BoxColour}}};
 }

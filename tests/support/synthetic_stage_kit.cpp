@@ -126,6 +126,12 @@ std::vector<uint8_t> tour_texture_entry() {
   return e;
 }
 
+void put_class_row(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t list,
+                   uint32_t routine) {
+  image.put32(class_table + 4 * cls, list);
+  image.put32(list, routine);
+}
+
 void put_tour_room_tables(memory_image& image, const room_tables& t, uint32_t room, uint32_t own,
                           const std::vector<placement>& cast) {
   constexpr uint32_t kBackgroundWords = 11, kMaxCast = 5;

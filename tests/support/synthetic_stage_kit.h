@@ -68,6 +68,12 @@ constexpr uint32_t kPlacementBytes = 20;
 // Writes the records from `at` and the list's end after them; the end.
 uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<placement>& list);
 
+// A two-level class row (the 960-byte works' class tables): entry `cls`
+// of the class table names the routine list at `list`, whose routine 0 is
+// `routine`.
+void put_class_row(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t list,
+                   uint32_t routine);
+
 // ---- The tour room ----
 
 // The tour room's environment record (40 bytes) and the texture entry
