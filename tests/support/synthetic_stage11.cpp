@@ -9,6 +9,9 @@
 namespace synthetic::build {
 namespace {
 
+// The tour room's colours.
+constexpr room_colours kColours = {kStage11NearColour, kStage11MiddleColour, kStage11FarColour,
+                                   kStage11WallColour};
 constexpr uint32_t kStage = kStage11;
 constexpr uint32_t kTables = 0x8010945C;  // the code range ends where the tables begin
 constexpr uint32_t kImageEnd = 0x8010E400;
@@ -35,31 +38,22 @@ constexpr uint32_t kTriggerGroup = 0x80109B8C;
 // The room-event start's flag pairs: none (a 0 byte ends the list).
 constexpr uint32_t kFlagPairs = 0x80109BB4;
 
-// Lists of the disc's own, past the stage's tables.
-constexpr uint32_t kNoBackground = 0x8010E300;  // 11 words 0: layers left as they are
-constexpr uint32_t kRoomPlacement = 0x8010E340;
-constexpr uint32_t kRoomExits = 0x8010E3C0;     // the list's end alone
-constexpr uint32_t kEventRoutines = 0x8010E3E0;  // room-event 0: by room
-constexpr uint16_t kExitListEnd = 0xFFFF;
+// Lists of the disc's own, past the stage's tables: the tour room's, and
+// the routines by room of room-event 0.
+constexpr uint32_t kOwnRoom = 0x8010E300;
+constexpr uint32_t kEventRoutines = kOwnRoom + 0xE0;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
-  image.put32(kBackgrounds, kNoBackground);
-  image.put32(kPlacements, kRoomPlacement);
-  put_placements(image, kRoomPlacement, {});
-  image.put32(kExits, kRoomExits);
-  image.put16(kRoomExits, kExitListEnd);
-  image.put_bytes(kEnvRecords, tour_env_record());
-  image.put32(kLightIndexes, 0);
-  image.put_bytes(kLights, tour_texture_entry());
+  put_tour_room_tables(image, {kPlacements, kExits, kEnvRecords, kLightIndexes, kLights, kBackgrounds},
+                       0, kOwnRoom);
   image.put32(kRoomRoutines, kCastSetup);
   image.put32(kEventRoutineTables, kEventRoutines);
   image.put32(kEventRoutines, kPartTrigger);
   image.put_words(kTriggerGroup, {0, 0});
   image.put8(kFlagPairs, 0);
 
-  tour_room_file room({kStage11NearColour, kStage11MiddleColour, kStage11FarColour,
-                       kStage11WallColour});
+  tour_room_file room(kColours);
   room.add_room(0);
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
@@ -68,7 +62,7 @@ void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoo
 
 stage_tour tour() {
   return {kStage11, 0, "q5_st11", stage_entry::continued,
-          {kStage11NearColour, kStage11MiddleColour, kStage11FarColour, kStage11WallColour},
+          kColours,
           {}, {}};
 }
 

@@ -126,6 +126,31 @@ std::vector<uint8_t> tour_texture_entry() {
   return e;
 }
 
+void put_class_row(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t list,
+                   uint32_t routine) {
+  image.put32(class_table + 4 * cls, list);
+  image.put32(list, routine);
+}
+
+void put_tour_room_tables(memory_image& image, const room_tables& t, uint32_t room, uint32_t own,
+                          const std::vector<placement>& cast) {
+  constexpr uint32_t kBackgroundWords = 11, kMaxCast = 5;
+  constexpr uint16_t kExitListEnd = 0xFFFF;
+  if (cast.size() > kMaxCast) throw std::invalid_argument("five placements a tour room");
+  if (t.backgrounds) {
+    image.fill32(own, own + 4 * kBackgroundWords, 0);
+    image.put32(t.backgrounds + 4 * room, own);
+  }
+  image.put32(t.placements + 4 * room, own + kOwnRoomPlacements);
+  put_placements(image, own + kOwnRoomPlacements, cast);
+  image.put32(t.exits + 4 * room, own + kOwnRoomExits);
+  image.put16(own + kOwnRoomExits, kExitListEnd);
+  image.put_bytes(t.env_records + kRoomEnvBytes * room, tour_env_record());
+  image.put32(t.light_indexes + 4 * room, 0);
+  image.put_bytes(t.lights, tour_texture_entry());
+  if (t.minimaps) image.put32(t.minimaps + 4 * room, 0);
+}
+
 tour_room_file::tour_room_file(const room_colours& colours)
     : colours_(colours),
       maps_(kRoomMaps, 0x800),
@@ -139,9 +164,10 @@ tour_room_file::tour_room_file(const room_colours& colours)
   put_wall_cell(maps_, cells_, kWallX, kWallZ, kTourWallClut, colours.wall, kTourFloorClut);
 }
 
-void tour_room_file::add_room(uint32_t room) {
+void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z) {
   const uint32_t rec = kRoomMapRecords + 8 * room;
-  maps_.put_bytes(rec, {uint8_t(kGridX), uint8_t(kGridZ), kGridSize, kGridSize});
+  const uint32_t grid_x = square_of(x) - kGridSize / 2, grid_z = square_of(z) - kGridSize / 2;
+  maps_.put_bytes(rec, {uint8_t(grid_x), uint8_t(grid_z), kGridSize, kGridSize});
   maps_.put32(rec + 4, kGrid);
 }
 

@@ -68,6 +68,12 @@ constexpr uint32_t kPlacementBytes = 20;
 // Writes the records from `at` and the list's end after them; the end.
 uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<placement>& list);
 
+// A two-level class row (the 960-byte works' class tables): entry `cls`
+// of the class table names the routine list at `list`, whose routine 0 is
+// `routine`.
+void put_class_row(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t list,
+                   uint32_t routine);
+
 // ---- The tour room ----
 
 // The tour room's environment record (40 bytes) and the texture entry
@@ -90,6 +96,22 @@ constexpr uint32_t tour_actor_clut(uint32_t k) {
 }
 constexpr uint32_t kTexturePage29 = 29;
 
+// A stage's per-room tables that its room start reads (u32 per room but
+// the environment records, 40 bytes per room; the light records are 8
+// bytes, picked by a u32 index per room); a table the stage has not is 0.
+struct room_tables {
+  uint32_t placements, exits, env_records, light_indexes, lights;
+  uint32_t backgrounds = 0, minimaps = 0;
+};
+// Room r's entries for the tour room: in the stretch `own` (0x100 bytes of
+// the disc's own past the stage's tables) a background list of 11 words 0
+// (own), the placement list of `cast` (own + 0x40, at most five records)
+// and an exit list of its end alone (own + 0xC0); the environment record,
+// light record 0 (the floor's texture entry) and minimap 0.
+constexpr uint32_t kOwnRoomBytes = 0x100, kOwnRoomPlacements = 0x40, kOwnRoomExits = 0xC0;
+void put_tour_room_tables(memory_image& image, const room_tables& tables, uint32_t room,
+                          uint32_t own, const std::vector<placement>& cast = {});
+
 // The stage's room file: its resource table (at kStageResources: an i32
 // count, then 16-byte entries {pool kind, class, subtype, -, model set,
 // pose block, motions}), every room's map record on the one grid of the
@@ -98,8 +120,10 @@ constexpr uint32_t kTexturePage29 = 29;
 class tour_room_file {
  public:
   explicit tour_room_file(const room_colours& colours);
-  // Room r's map record (at 0x80164004 + 8r) names the tour grid.
-  void add_room(uint32_t room);
+  // Room r's map record (at 0x80164004 + 8r) names the tour grid, placed
+  // around the tour place or around (x, z) (map cell 1 then stands as far
+  // from that place as the wall from the tour place).
+  void add_room(uint32_t room, int16_t x = kTourX, int16_t z = kTourZ);
   // A box actor's resource entry: a model set of one part (a box of
   // two-sided faces `half_width` x 2 wide and deep and `height` high in
   // model units, standing on its place) in actor colour table k, posed by
@@ -123,7 +147,9 @@ class tour_room_file {
 namespace synthetic::build {
 
 // A stage built with the kit: its files, its entries in the executable and
-// what its tour room shows. synthetic_stages.cpp lists them all.
+// what its tour room shows (none for a stage whose start-up plays a scene
+// that leads on to another stage: it has a run of its own).
+// synthetic_stages.cpp lists them all.
 struct stage_builder {
   uint32_t stage;
   std::vector<game_file> (*files)();

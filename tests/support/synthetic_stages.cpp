@@ -8,10 +8,16 @@
 namespace synthetic::build {
 
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
+extern const stage_builder kStage0EBuilder;
+extern const stage_builder kStage0FBuilder;
+extern const stage_builder kStage10Builder;
 extern const stage_builder kStage11Builder;
+extern const stage_builder kStage12Builder;
+extern const stage_builder kStage13Builder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage11Builder};
+  static const std::vector<stage_builder> builders = {kStage0EBuilder, kStage0FBuilder, kStage10Builder,
+                                                        kStage11Builder, kStage12Builder, kStage13Builder};
   return builders;
 }
 
@@ -28,7 +34,8 @@ const std::vector<stage_tour>& stage_tours() {
          {kRoomNearColour, kRoomMiddleColour, kRoomFarColour, kStage00CellColour},
          {},
          {{{30, 90}, kStage00GunnerColour}, {{30, 134}, kStage00GunnerColour}}}};
-    for (const build::stage_builder& b : build::stage_builders()) t.push_back(b.tour());
+    for (const build::stage_builder& b : build::stage_builders())
+      if (b.tour) t.push_back(b.tour());
     return t;
   }();
   return tours;

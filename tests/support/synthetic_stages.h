@@ -55,6 +55,13 @@ constexpr screen_point kTourAheadSky[] = {{20, 60}, {300, 60}};
 constexpr screen_point kTourAheadPlayer[] = {{160, 188}};
 constexpr screen_point kTourAheadNear[] = {{160, 220}};
 
+// A stage's actor's place in the tour room (stage 0's gunner's: two
+// squares ahead of the tour place and one to the side, clear of the
+// player's walks), and where a box actor of the kit's standard size
+// standing there shows on entry.
+constexpr int16_t kTourActorX = 3334, kTourActorZ = -5857;
+constexpr screen_point kTourActor[] = {{30, 90}, {30, 134}};
+
 // How a player meets a stage in the tour: Continue loads a save made in
 // the stage's tour room, and then
 enum class stage_entry {
