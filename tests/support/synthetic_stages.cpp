@@ -10,10 +10,14 @@ namespace synthetic::build {
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
 extern const stage_builder kStage09Builder;
 extern const stage_builder kStage0ABuilder;
+extern const stage_builder kStage0BBuilder;
+extern const stage_builder kStage0CBuilder;
+extern const stage_builder kStage0DBuilder;
 extern const stage_builder kStage11Builder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage09Builder, kStage0ABuilder, kStage11Builder};
+  static const std::vector<stage_builder> builders = {kStage09Builder, kStage0ABuilder, kStage0BBuilder,
+                                                       kStage0CBuilder, kStage0DBuilder, kStage11Builder};
   return builders;
 }
 
