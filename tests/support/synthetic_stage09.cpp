@@ -32,7 +32,8 @@ constexpr uint32_t kTileRoomHook = 0x8010071C;
 // data names the gunner's record for it): its main routine, mode table
 // (set-up, act), sub-state table (by +9, in the family's order: idle,
 // face, walk, charge, shoot, jump, stagger, the two knock-backs, chase,
-// approach) and choice weights.
+// approach) and choice weights: all 0, so that every choice is to stand
+// (the gunner stays beside the wall, clear of the player's walks).
 constexpr uint32_t kClassTable960 = 0x8011CCBC;
 constexpr uint8_t kGunnerClass = 1;
 constexpr uint32_t kGunnerMain = 0x80103450;
@@ -49,7 +50,7 @@ std::vector<game_file> files() {
   own = put_room_routine(image, kRoomRoutineLists, own, kTileRoomHook);
   put_family960(image, kClassTable960, kGunnerClass, own, kGunnerMain,
                 {kGunnerModes, kGunnerSubStates});
-  image.put_bytes(kGunnerWeights, {1, 1, 1});
+  image.put_bytes(kGunnerWeights, {0, 0, 0});
   return actor_stage_files(kStage, image, kColours, kGunnerClass, kGunnerColour);
 }
 
