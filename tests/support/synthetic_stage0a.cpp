@@ -43,7 +43,8 @@ std::vector<game_file> files() {
   uint32_t own = put_tour_room_start(image, kRoomStart, kOwn, {actor960(kGruntClass)});
   own = put_room_routine(image, kRoomRoutineLists, own, kEmptyRoomRoutine);
   image.put8(kMapParts, 0);
-  put_family960(image, kClassTable960, kGruntClass, own, kGruntTop, {kGruntStates, kGruntBehaviours});
+  put_family960(image, kClassTable960, kGruntClass, own, kGruntTop,
+                {kGruntStates, kGruntBehaviours});
   return actor_stage_files(kStage, image, kColours, kGruntClass, kGruntColour);
 }
 

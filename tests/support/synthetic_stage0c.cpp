@@ -44,7 +44,8 @@ std::vector<game_file> files() {
   const uint32_t own = put_tour_room_start(image, kRoomStart, kOwn, {actor960(kGruntClass)});
   image.put32(kRoomRoutines, kEmptyRoomRoutine);
   image.put8(kRoomFlags, 0);
-  put_family960(image, kClassTable960, kGruntClass, own, kGruntTop, {kGruntStates, kGruntBehaviours});
+  put_family960(image, kClassTable960, kGruntClass, own, kGruntTop,
+                {kGruntStates, kGruntBehaviours});
   return actor_stage_files(kStage, image, kColours, kGruntClass, kGruntColour);
 }
 

@@ -161,7 +161,9 @@ uint32_t put_standing_npc(memory_image& image, uint32_t class_table, const stand
   return end;
 }
 
-placement actor960(uint8_t cls) { return {.pool = kPool960, .cls = cls, .x = kActorX, .z = kActorZ}; }
+placement actor960(uint8_t cls) {
+  return {.pool = kPool960, .cls = cls, .x = kActorX, .z = kActorZ};
+}
 
 std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
                                          const room_colours& colours, uint8_t cls,

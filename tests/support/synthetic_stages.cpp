@@ -16,8 +16,9 @@ extern const stage_builder kStage0DBuilder;
 extern const stage_builder kStage11Builder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage09Builder, kStage0ABuilder, kStage0BBuilder,
-                                                       kStage0CBuilder, kStage0DBuilder, kStage11Builder};
+  static const std::vector<stage_builder> builders = {
+      kStage09Builder, kStage0ABuilder, kStage0BBuilder, kStage0CBuilder, kStage0DBuilder,
+      kStage11Builder};
   return builders;
 }
 
