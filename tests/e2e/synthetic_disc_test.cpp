@@ -1,7 +1,8 @@
 // Pieces of the synthetic disc that the end-to-end runs rest on, each
 // where it lives: the executable's drawing-environment packet builder (run
 // on the interpreter, as PutDrawEnv runs it), the overlay files' first
-// words and the place of the window font's colour table.
+// words, the place of the window font's colour table and the stages'
+// placement records.
 #include <cstring>
 #include <vector>
 
@@ -161,6 +162,24 @@ TEST(SyntheticDiscFiles, NoFilePutsAnImageOverTheFontsColourTable) {
       EXPECT_FALSE(r.meets(font[0])) << "file " << f.number << " at (" << r.x << ", " << r.y
                                      << ") " << r.w << " x " << r.h;
   }
+}
+
+// A stage's placement records are laid out as the game's placement walk
+// reads them: the routine index at +4, the heading at +7 and the parameter
+// word at +8 (the work's word +12); the kit once put the heading at +8 and
+// the parameter as one byte at +9, so a placed work's heading and
+// parameters were not the record's.
+TEST(SyntheticDiscFiles, PlacementRecordsHoldTheGamesLayout) {
+  synthetic::memory_image image(0x80120000, 0x40);
+  const uint32_t end = synthetic::build::put_placements(
+      image, 0x80120004,
+      {{.pool = 0x20, .cls = 5, .subtype = 2, .x = -300, .y = -1, .z = 4000, .heading16 = 0x40,
+        .parameter = 0x0A0B0C0D, .routine = 0x0301}});
+  EXPECT_EQ(end, 0x80120018u);
+  const std::vector<uint8_t>& b = image.bytes();
+  EXPECT_EQ(std::vector<uint8_t>(b.begin() + 4, b.begin() + 25),
+            (std::vector<uint8_t>{1, 0x20, 5, 2, 0x01, 0x03, 0, 0x40, 0x0D, 0x0C, 0x0B, 0x0A,
+                                  0xD4, 0xFE, 0xFF, 0xFF, 0xA0, 0x0F, 0, 0, 0xFF}));
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ constexpr uint32_t kSetPartTable = 16, kSetSlots = 112, kModelParts = 20;
 constexpr uint32_t kAnimations = 32, kVertexCount = 8, kFaces = 6;
 constexpr uint8_t kFrameTicks = 8, kNoFrameEvent = 0, kFrameHold = 0xFF;
 
+// The talking character's idle wait row (16 bytes, picked at random) and
+// shadow rows (three words by kind: size, corner angle, mode).
+constexpr uint32_t kIdleWaitRow = 16;
+constexpr uint32_t kShadowRowBytes = 12;
+constexpr uint32_t kShadowSize = 48, kShadowAngle = 512;
+
 std::vector<uint8_t> three_tables(uint16_t colour) {
   std::vector<uint8_t> c(size_t(kTourClutWidth) * 2, 0);
   for (uint32_t entry : {1u, 17u, 33u}) {
@@ -101,9 +107,9 @@ uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<plac
   for (const placement& p : list) {
     image.put_bytes(at, std::vector<uint8_t>(kPlacementBytes, 0));
     image.put_bytes(at, {p.flags, p.pool, p.cls, p.subtype});
-    image.put32(at + 4, p.routine);
-    image.put8(at + 8, p.heading16);
-    image.put8(at + 9, p.parameter);
+    image.put16(at + 4, p.routine);
+    image.put8(at + 7, p.heading16);
+    image.put32(at + 8, p.parameter);
     image.put16(at + 12, uint16_t(p.x));
     image.put16(at + 14, uint16_t(p.y));
     image.put16(at + 16, uint16_t(p.z));
@@ -111,6 +117,48 @@ uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<plac
   }
   image.put8(at, 0xFF);
   return at;
+}
+
+uint32_t put_room_routine(memory_image& image, uint32_t lists, uint32_t own, uint32_t routine) {
+  image.put32(lists, own);
+  image.put32(own, routine);
+  return own + 4;
+}
+
+uint32_t put_family960(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t own,
+                       uint32_t top, const std::vector<routine_table>& tables) {
+  put_class_row(image, class_table, cls, own, top);
+  for (const routine_table& t : tables) image.put_words(t.at, t.routines);
+  return own + 4;
+}
+
+uint32_t put_standing_npc(memory_image& image, uint32_t class_table, const standing_npc& npc,
+                          uint8_t kind, uint32_t own) {
+  const uint32_t end = put_family960(image, class_table, kind, own, npc.dispatcher,
+                                     {npc.states, npc.behaviours, npc.stand_substates});
+  image.put_bytes(npc.idle_waits, std::vector<uint8_t>(kIdleWaitRow, kIdleWait));
+  image.put_words(npc.shadows + kShadowRowBytes * kind, {kShadowSize, kShadowAngle, 0});
+  return end;
+}
+
+placement actor960(uint8_t cls) {
+  return {.pool = kPool960, .cls = cls, .x = kTourActorX, .z = kTourActorZ};
+}
+
+std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
+                                         const room_colours& colours, uint8_t cls,
+                                         uint16_t colour) {
+  tour_room_file room(colours);
+  room.add_room(0);
+  room.add_box_actor(kPool960, cls, 0, 0, colour);
+  return {stage_overlay_game_file(stage, image), room.finish(stage_room_file(stage))};
+}
+
+stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
+                            uint16_t colour) {
+  stage_tour t{stage, 0, module, stage_entry::continued, colours, {}, {}};
+  for (const screen_point& p : kTourActor) t.own_points.push_back({p, colour});
+  return t;
 }
 
 std::vector<uint8_t> tour_env_record() {

@@ -54,14 +54,16 @@ void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine);
 // ---- Placement lists ----
 
 // A placement record (20 bytes): flags (bit 0 active; 0xFF ends a list),
-// pool kind, class, subtype, routine, heading / 16, parameter, x, y, z.
+// pool kind, class, subtype, routine index (and byte +5), -, heading / 16,
+// the parameter word (the work's word +12), x, y, z.
 constexpr uint8_t kPoolPlayer = 0x00, kPool960 = 0x20, kPool1444 = 0x40, kPool268 = 0x60,
                   kPool72 = 0x80, kPoolEvent = 0xC0;
 struct placement {
   uint8_t pool, cls, subtype = 0;
   int16_t x = 0, y = 0, z = 0;
-  uint8_t heading16 = 0, parameter = 0;
-  uint32_t routine = 0;
+  uint8_t heading16 = 0;
+  uint32_t parameter = 0;
+  uint16_t routine = 0;
   uint8_t flags = 1;
 };
 constexpr uint32_t kPlacementBytes = 20;
@@ -73,6 +75,58 @@ uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<plac
 // `routine`.
 void put_class_row(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t list,
                    uint32_t routine);
+
+// ---- The tour room's start ----
+
+// A room routine table by progress value (a list of routines by room): at
+// `own` the list of progress 0, naming `routine` for room 0. Returns the
+// end of the list.
+uint32_t put_room_routine(memory_image& image, uint32_t lists, uint32_t own, uint32_t routine);
+
+// A routine table of the stage's data: its address and its routines in
+// order.
+struct routine_table {
+  uint32_t at;
+  std::vector<uint32_t> routines;
+};
+// A library family's class of the 960-byte works: the class table's entry
+// names a routine list (at `own`) whose entry 0 is `top`, and the family's
+// routine tables (modes, states, behaviours, ...). Returns the end of the
+// list.
+uint32_t put_family960(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t own,
+                       uint32_t top, const std::vector<routine_table>& tables);
+
+// The common talking character of a stage, standing on its place
+// (behaviour 0): its copy's class routine (the state dispatcher), state
+// table (set-up, frame), behaviour table (behaviour 0's sub-state
+// dispatcher), behaviour 0's sub-states (set-up, gesture start, gesture
+// end, animation end), idle wait rows and shadow rows by kind.
+struct standing_npc {
+  uint32_t dispatcher;
+  routine_table states, behaviours, stand_substates;
+  uint32_t idle_waits, shadows;
+};
+// Writes the character's tables for kind `kind` (its class; its routine
+// list at `own`), idle waits of kIdleWait frames and the kind's shadow
+// row. Returns the end of what it wrote at `own`.
+constexpr uint8_t kIdleWait = 60;
+uint32_t put_standing_npc(memory_image& image, uint32_t class_table, const standing_npc& npc,
+                          uint8_t kind, uint32_t own);
+
+// ---- A stage's actor in the tour room ----
+
+// A 960-byte work of class `cls` placed at the actors' place
+// (kTourActorX, kTourActorZ).
+placement actor960(uint8_t cls);
+// The files of a stage whose tour room shows one actor: the overlay
+// (`image`) and the tour room with the actor's box (class `cls` of the
+// 960-byte works, colour `colour`).
+std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
+                                         const room_colours& colours, uint8_t cls,
+                                         uint16_t colour);
+// Its tour: continued in room 0, the actor's colour at kTourActor.
+stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
+                            uint16_t colour);
 
 // ---- The tour room ----
 

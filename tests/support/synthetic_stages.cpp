@@ -8,6 +8,11 @@
 namespace synthetic::build {
 
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
+extern const stage_builder kStage09Builder;
+extern const stage_builder kStage0ABuilder;
+extern const stage_builder kStage0BBuilder;
+extern const stage_builder kStage0CBuilder;
+extern const stage_builder kStage0DBuilder;
 extern const stage_builder kStage0EBuilder;
 extern const stage_builder kStage0FBuilder;
 extern const stage_builder kStage10Builder;
@@ -16,8 +21,20 @@ extern const stage_builder kStage12Builder;
 extern const stage_builder kStage13Builder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage0EBuilder, kStage0FBuilder, kStage10Builder,
-                                                        kStage11Builder, kStage12Builder, kStage13Builder};
+  // One builder a line, in stage order.
+  static const std::vector<stage_builder> builders = {
+      kStage09Builder,
+      kStage0ABuilder,
+      kStage0BBuilder,
+      kStage0CBuilder,
+      kStage0DBuilder,
+      kStage0EBuilder,
+      kStage0FBuilder,
+      kStage10Builder,
+      kStage11Builder,
+      kStage12Builder,
+      kStage13Builder,
+  };
   return builders;
 }
 
