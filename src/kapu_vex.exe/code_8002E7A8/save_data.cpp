@@ -137,9 +137,19 @@ struct f_solver {
 
 void seal_with(module_instance* m, const seal_constants& c);
 
+// MENDED: the recovery runs the executable's own sealer, which draws its
+// seeds from the console library's generator, and fills the save buffer;
+// the console's game never does this, so every random draw after the first
+// load or save came out other than on the console, and a test process
+// that ran the game more than once saw its draws depend on which run came
+// first. The whole of main RAM is kept and put back, so the recovery
+// leaves no trace the game can see
+// (SaveDataTest.SealRecoveryLeavesTheGeneratorsStateAsItWas).
+constexpr uint32_t kRamBase = 0x80000000, kRamWords = 0x200000 / 4;
+
 void recover_constants(module_instance* m) {
-  static uint8_t kept[kSaveBlockBytes];
-  for (uint32_t i = 0; i < kSaveBlockBytes; ++i) kept[i] = uint8_t(load_u8(m, kSaveBuffer + i));
+  static uint32_t kept[kRamWords];
+  for (uint32_t i = 0; i < kRamWords; ++i) kept[i] = load_u32(m, kRamBase + 4 * i);
   clear_bytes(m, kSaveBuffer, kSaveBlockBytes);
 
   seal_constants c;
@@ -177,7 +187,7 @@ void recover_constants(module_instance* m) {
     seal_with(m, c);
     accepted = func_80065E08(m) == 0;
   }
-  for (uint32_t i = 0; i < kSaveBlockBytes; ++i) store_u8(m, kSaveBuffer + i, kept[i]);
+  for (uint32_t i = 0; i < kRamWords; ++i) store_u32(m, kRamBase + 4 * i, kept[i]);
 
   c.tried = true;
   c.usable = accepted;

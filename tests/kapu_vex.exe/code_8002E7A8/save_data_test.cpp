@@ -144,6 +144,23 @@ TEST_F(SaveDataTest, SealRecoveredFromTheExecutableIsAcceptedBothWays) {
   EXPECT_EQ(call(kVerify), 0u) << "the executable's own seal is taken";
 }
 
+// The recovery runs the executable's own sealer, whose generator keeps
+// its state in main RAM, as the console library's does: once the recovery
+// is done that state is as it was, so the game's own random draws go on
+// as they would on the console.
+TEST_F(SaveDataTest, SealRecoveryLeavesTheGeneratorsStateAsItWas) {
+  constexpr uint32_t kGeneratorState = 0x8007A004;
+  poke32(kGeneratorState, 0x2468ACE1);
+  answer_import("func_80065384", [this](const port_test::import_call&) {
+    poke32(kGeneratorState, peek32(kGeneratorState) * 1103515245u + 12345u);
+    stand_in_seal(kKnown);
+    return 0u;
+  });
+  fill(kSaveBuffer, 7936, 0x3C);
+  EXPECT_EQ(call(kVerify), 3u) << "an unsealed block";
+  EXPECT_EQ(peek32(kGeneratorState), 0x2468ACE1u);
+}
+
 TEST_F(SaveDataTest, TwoSealsDifferOnlyInTheSealWords) {
   for (uint32_t i = 0; i < 7936; ++i) poke8(kSaveBuffer + i, (i * 7 + 3) & 0xFF);
   call(kSeal);
