@@ -8,7 +8,7 @@
 // the first frame of field play there, after the opening scene. Then the
 // same in the compiled stage 0x11's room 0 (the tour room: its floor and
 // map cell), reached as a player does: from room 1 walk left to the
-// gunner's line, up to the square beside the wall and examine it (Cross);
+// exit square's column, up to its half before the wall and examine it (Cross);
 // timed from the first frame of field play in stage 0x11 once its fade-in
 // has ended. Each once at the default window (960 x 720) and once at scale 1
 // (320 x 240), so that the window library's stretch shows apart from the
@@ -182,13 +182,15 @@ bool exit_stage_in_play() {
 }
 
 // From room 1's start to stage 0x11, as a player walks it: left until past
-// the gunner's line, up to the square beside the wall (z above -5950), a
+// the exit square's column, up to its half before the wall (z above -5950), a
 // pause, then Cross on it; nothing more once the stage is left.
 uint32_t g_walk = 0;
 uint16_t walk_to_exit_stage() {
-  constexpr int kGunnerLine = synthetic::kStage00GunnerX - 64, kBesideWall = -5950;
+  constexpr int kExitColumn =
+      (synthetic::kStage00ExitSquareX0 + synthetic::kStage00ExitSquareX1) / 2 - 64;
+  constexpr int kBesideWall = -5950;
   if (guest8(kGameStatus + 0x50) != 0) return 0;
-  if (g_walk == 0 && int16_t(guest16(kPlayerX)) < kGunnerLine) return kPadLeft;
+  if (g_walk == 0 && int16_t(guest16(kPlayerX)) < kExitColumn) return kPadLeft;
   ++g_walk;
   if (int16_t(guest16(kPlayerZ)) > kBesideWall && g_walk < 100) return kPadUp;
   return g_walk > 110 && g_walk < 114 ? kPadCross : 0;

@@ -85,8 +85,8 @@ class CompiledHubTest : public HubPlayerTest {
     std::vector<uint16_t> p;
     for (auto [x, y] : {std::pair{161, 60}, std::pair{113, 28}, std::pair{209, 124},
                         std::pair{101, 116}, std::pair{221, 116}, std::pair{8, 190},
-                        std::pair{312, 215}, std::pair{30, 90}, std::pair{30, 134},
-                        std::pair{14, 90}, std::pair{8, 140}, std::pair{312, 140}})
+                        std::pair{312, 215}, std::pair{290, 90}, std::pair{290, 134},
+                        std::pair{272, 90}, std::pair{8, 152}, std::pair{312, 152}})
       p.push_back(shown(x, y));
     return p;
   }

@@ -141,7 +141,7 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // rows 212-231 (its top face and near side, the camera behind and above
 // it), the near floor all around it.
 struct CompiledStageTest::room1_entry {
-  std::vector<uint16_t> wall, beside;
+  std::vector<uint16_t> wall, beside, exit_square;
   std::vector<std::string> path;
   uint32_t room0_flags = 0xFF, room1_flags = 0, room1_mode = 0xFF, settled = 0;
   bool scene_flagged = false;
@@ -170,11 +170,12 @@ struct CompiledStageTest::room1_entry {
                         std::pair{113, 124}, std::pair{209, 124}})
       wall.push_back(shown(x, y));
     beside = {shown(101, 116), shown(221, 116)};
+    exit_square = {shown(8, 131), shown(30, 134), shown(60, 140)};
     for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
     for (int x : kColumns) {
       sky.push_back(shown(x, 12));
       far.push_back(shown(x, 115));
-      middle.push_back(shown(x, 140));
+      middle.push_back(shown(x, 152));
       for (int y : {190, 215}) near.push_back(shown(x, y));
     }
     for (auto [x, y] : {std::pair{144, 214}, std::pair{174, 214}, std::pair{160, 222},
@@ -207,6 +208,10 @@ struct CompiledStageTest::room1_entry {
     EXPECT_EQ(sky, std::vector<uint16_t>(4, 0));
     EXPECT_EQ(wall, std::vector<uint16_t>(5, synthetic::kStage00CellColour));
     EXPECT_EQ(beside, std::vector<uint16_t>(2, synthetic::kRoomFarColour));
+    // The examined exit's square, left of the wall's foot (nearer than the
+    // wall), in its own colour from row 130 down to row 145, narrowing
+    // from the picture's left edge.
+    EXPECT_EQ(exit_square, std::vector<uint16_t>(3, synthetic::kStage00ExitColour));
     EXPECT_EQ(far, std::vector<uint16_t>(4, synthetic::kRoomFarColour));
     EXPECT_EQ(middle, std::vector<uint16_t>(4, synthetic::kRoomMiddleColour));
     EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
@@ -259,10 +264,10 @@ struct CompiledStageTest::sideways_walk {
 
 // The gunner is drawn with the model its set-up binds: while it stands
 // idle on its place the box of its one part shows in the gunner's colour
-// from its top (row 42) down to its foot on the floor (row 134) in columns
-// 21-39 (left of the cell: the camera looks toward lower z), with nothing
-// of it beside it: the sky to either side at its middle, the middle floor
-// at its foot.
+// from its top (row 39) down to its foot on the floor (row 137) in columns
+// 278-298 (right of the cell: the camera looks toward lower z), with
+// nothing of it beside it: the sky to either side at its middle, the
+// middle floor at its foot.
 struct CompiledStageTest::gunner_drawn {
   static constexpr uint32_t kWorks960 = 0x8009F108;
   static constexpr uint32_t kGunnerColour = 0x03E0, kSky = 0;
@@ -278,11 +283,11 @@ struct CompiledStageTest::gunner_drawn {
         at[0] = int16_t(peek16(w + 20));
         at[1] = int16_t(peek16(w + 24));
       }
-    for (auto [x, y] : {std::pair{30, 42}, std::pair{30, 90}, std::pair{30, 134},
-                        std::pair{21, 100}, std::pair{39, 100}})
+    for (auto [x, y] : {std::pair{290, 42}, std::pair{290, 90}, std::pair{290, 134},
+                        std::pair{281, 100}, std::pair{296, 100}})
       body.push_back(shown(x, y));
-    aside = {shown(14, 90), shown(46, 90), shown(30, 30)};
-    foot = {shown(14, 130), shown(46, 130), shown(30, 142)};
+    aside = {shown(272, 90), shown(305, 90), shown(290, 30)};
+    foot = {shown(272, 134), shown(305, 134), shown(290, 142)};
     done = true;
     return 0;
   }
@@ -290,7 +295,7 @@ struct CompiledStageTest::gunner_drawn {
   void check(const std::string& err) {
     ASSERT_FALSE(body.empty()) << err;
     EXPECT_EQ(sub_state, 0u);  // still idle: where it was placed
-    EXPECT_EQ(at[0], 3334);
+    EXPECT_EQ(at[0], 2310);
     EXPECT_EQ(at[1], -5857);
     EXPECT_EQ(body, std::vector<uint16_t>(5, kGunnerColour));
     EXPECT_EQ(aside, std::vector<uint16_t>(3, kSky));
@@ -382,8 +387,8 @@ struct CompiledStageTest::gunner_kill {
     if (frames > 600) close_window();
     // Strafe until two frames short of the gunner's x (the
     // step lands on it), one forward step ends the walk.
-    if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
-      return kPadLeft;
+    if (!strafed && int16_t(peek16(kPlayer + 20)) > synthetic::kStage00GunnerX + 64)
+      return kPadRight;
     strafed = true;
     if (after < 1000) ++after;
     if (after < 3) return kPadUp;
@@ -461,9 +466,10 @@ struct CompiledStageTest::still_scene {
 // The pause menu paints its grey backdrop over the whole screen, its title
 // "MENU" in the top left window (glyph k's block from x 17 + 12k, y 17 to
 // 26, each glyph in its own colour of the font); back in field play both
-// buffers show the room again with nothing above its horizon left of the
-// wall: each frame starts from the black background the drawing
-// environment asks for.
+// buffers show the room again with nothing above its horizon right of the
+// wall (the player stands where it killed the gunner, so the wall shows
+// on the picture's left): each frame starts from the black background the
+// drawing environment asks for.
 struct CompiledStageTest::pause_on_black {
   enum { playing, paused, resumed, over } phase = playing;
   uint32_t frames = 0, since = 0, paused_at = 0;
@@ -494,7 +500,7 @@ struct CompiledStageTest::pause_on_black {
         if (!since) since = frames;
         // Two frames: one from each buffer.
         if (frames >= since + 2) {
-          for (int x : {8, 60, 160}) sky.push_back(shown(x, 60));
+          for (int x : {160, 240, 312}) sky.push_back(shown(x, 60));
           for (int x : {8, 100, 312}) near.push_back(shown(x, 190));
         }
         if (frames == since + 3) {
@@ -576,7 +582,11 @@ struct CompiledStageTest::stage11_exit {
       done = true;
     }
     if (requested) return 0;
-    if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
+    // Left into the exit square's column (past its middle less two
+    // steps), then up into its half before the wall.
+    if (!strafed &&
+        int16_t(peek16(kPlayer + 20)) <
+            (synthetic::kStage00ExitSquareX0 + synthetic::kStage00ExitSquareX1) / 2 - 64)
       return kPadLeft;
     strafed = true;
     ++after;

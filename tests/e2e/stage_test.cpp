@@ -44,7 +44,9 @@ class StageRunTest : public EndToEndTest {};
 //   256) in the landing (state 8, sub-state 6) and stands there once Down
 //   is let go; the walk and the fall are silent, the landing is heard from
 //   the frame it lands (all before the gunner first walks: its footsteps
-//   would be heard too);
+//   would be heard too); standing there, the camera below the ledge, the
+//   picture shows the pit's floor down from row 151 and the drop to the
+//   ledge above it up to row 76, each in its colour, the sky beyond;
 // - then START opens the pause menu over its moving backdrop (to the
 //   screen's corners), and in a modded run the mods key opens the mod
 //   panel over it, listing the mods.
@@ -62,7 +64,7 @@ TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsClipWalksOffALedgeAndPausesWithT
     int z = 0;
   };
   std::vector<sample> walk;
-  std::vector<uint16_t> backdrop;
+  std::vector<uint16_t> backdrop, pit;
   bool panel_open = false, panel_lists_mods = false;
   const std::string wav = home_.file("run.wav");
   int status = run({"--vblanks", "6000", "--wav", wav, "--mods", "fast_skates"},
@@ -106,6 +108,11 @@ TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsClipWalksOffALedgeAndPausesWithT
                          if (f > since + 200) close_window();
                          const bool landed = now.y == synthetic::kStage00PitFloor;
                          if (landed && now.state == kStand) {
+                           for (auto [x, y] : {std::pair{160, 220}, std::pair{20, 160},
+                                               std::pair{300, 200}, std::pair{20, 100},
+                                               std::pair{300, 120}, std::pair{160, 148},
+                                               std::pair{20, 40}})
+                             pit.push_back(shown(x, y));
                            phase = paused;
                            return kPadStart;
                          }
@@ -184,6 +191,8 @@ TEST_F(StageRunTest, ANewGameLoadsStage0PlaysItsClipWalksOffALedgeAndPausesWithT
   EXPECT_EQ(walk[landed].sub, kLandingSub);
   EXPECT_EQ(walk.back().state, kStand);
   EXPECT_EQ(walk.back().y, synthetic::kStage00PitFloor);
+  const uint16_t floor = synthetic::kStage00PitColour, drop = synthetic::kStage00PitDropColour;
+  EXPECT_EQ(pit, (std::vector<uint16_t>{floor, floor, floor, drop, drop, drop, 0})) << "the pit";
   const uint32_t walk_blank = walk.front().blank, pit_blank = walk[landed - 1].blank;
   EXPECT_EQ(wav_peak(recorded, 735u * walk_blank, 735u * pit_blank), 0);
   EXPECT_GT(wav_peak(recorded, 735u * pit_blank, 735u * (pit_blank + 8)), 1000);

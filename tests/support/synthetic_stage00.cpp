@@ -296,6 +296,12 @@ constexpr uint32_t kCellDrawerModes = 4;
 constexpr int32_t kCellClutX = 320, kCellClutY = 500, kCellClutWidth = kWallCellClutWidth;
 constexpr uint32_t kCellClutId = uint32_t(kCellClutY) << 6 | uint32_t(kCellClutX) >> 4;
 constexpr uint32_t kTexturePage29 = 29;
+// The examined exit's square: a flat square of texture entry 1 (bits 2-6
+// of its value), whose colour tables (three of 16, colour 1 of each the
+// exit's colour) lie beside the cell's.
+constexpr uint16_t kExitSquare = kStage00Floor | 1 << 2;
+constexpr int32_t kExitClutX = 256, kExitClutY = 501, kExitClutWidth = 48;
+constexpr uint32_t kExitClutId = uint32_t(kExitClutY) << 6 | uint32_t(kExitClutX) >> 4;
 // The room floor's colour tables (the flat squares' near, middle and far).
 constexpr uint32_t kFloorClutId = uint32_t(kRoomClutY) << 6 | uint32_t(kRoomClutX) >> 4;
 
@@ -348,6 +354,9 @@ game_file overlay_file() {
   }
   image.put_bytes(kTextureTables, std::vector<uint8_t>(map.begin() + kRoomTexturesOffset,
                                                        map.begin() + kRoomTexturesOffset + 8));
+  // Texture entry 1, the exit square's: the same cell through the exit's
+  // colour tables.
+  image.put_words(kTextureTables + 8, {kExitClutId << 16, 0});
   // Room 0: the player's record (a new game places the player from it)
   // and the marker work.
   put_place(image, kRoom0Placement, kPoolPlayer, 0, 0, kStage00ExitX, kStage00ExitY, kStage00ExitZ);
@@ -420,18 +429,34 @@ game_file overlay_file() {
 // The pit behind the player's start in room 1: from world z kStage00PitZ
 // to the grid's far side (toward higher z), every column holds map cell 2,
 // whose one group spans the pit with one level polygon (its floor,
-// kStage00PitFloor) and whose model draws nothing.
+// kStage00PitFloor). Its model draws the pit: a floor quad facing up on
+// every square of the pit, in the pit floor's colour, and along the edge
+// the drop from the ledge to the floor, a two-sided upright quad a square,
+// in the drop's colour; both through the room's texture cell.
 constexpr uint16_t kPitCell = 2;
 // The pit cell's data, group list, polygon and model, in a free stretch of
-// the stage's map data.
+// the stage's map data: the model's two texture words and two groups (the
+// floor's, the drop's), their UV lists and quads.
 constexpr uint32_t kPitData = 0x80165000;         // Map_cell_data, 48 bytes
 constexpr uint32_t kPitGroups = kPitData + 0x40;  // one group, then the end
 constexpr uint32_t kPitPoly = kPitData + 0x60;    // one Map_poly
-constexpr uint32_t kPitModel = kPitData + 0x70;   // list form, one group of no quads
-constexpr uint32_t kPitBytes = 0x90;
+constexpr uint32_t kPitModel = kPitData + 0x70;   // list form
+constexpr uint32_t kPitFloorUVs = kPitData + 0x100, kPitDropUVs = kPitData + 0x300;
+constexpr uint32_t kPitFloorQuads = kPitData + 0x400, kPitDropQuads = kPitData + 0x800;
+constexpr uint32_t kPitBytes = 0x900;
+constexpr uint32_t kPitQuadBytes = 16;
 constexpr uint16_t kPitStrength = 100;
 constexpr int16_t kPitBottom = 1024;  // the solid under the pit's floor reaches down to here
 constexpr uint16_t kLevelSlab = 0;    // polygon type: level; footprint: the box
+// The model's vertex bytes count 64 units (offset scale 6): a square is 8.
+constexpr uint32_t kPitOffsetShift = 6;
+constexpr int32_t kPitUnit = 1 << kPitOffsetShift;
+constexpr uint32_t kTwoSidedQuad = 1u << 30, kNeutralColour = 0x808080;
+// The pit's colour tables (three of 16 each, colour 1 of each its colour),
+// on line 501 after the exit square's.
+constexpr int32_t kPitFloorClutX = 304, kPitDropClutX = 352, kPitClutY = 501, kPitClutWidth = 48;
+constexpr uint32_t kPitFloorClutId = uint32_t(kPitClutY) << 6 | uint32_t(kPitFloorClutX) >> 4;
+constexpr uint32_t kPitDropClutId = uint32_t(kPitClutY) << 6 | uint32_t(kPitDropClutX) >> 4;
 
 // Puts the pit's squares into the grid and its cell record; returns the
 // cell's data.
@@ -447,8 +472,10 @@ memory_image put_pit(memory_image& maps, memory_image& cells) {
     maps.put16(kGrid + 2 * (kGridSize * first_row + i), kPitCell);
 
   const uint32_t cell = kMapCells + kCellBytes * kPitCell;
+  // The cell stands on the pit's floor: its model's offsets point up from
+  // there, and its polygon's heights are taken from there.
   cells.put16(cell, uint16_t(ox));
-  cells.put16(cell + 2, 0);
+  cells.put16(cell + 2, uint16_t(kStage00PitFloor));
   cells.put16(cell + 4, uint16_t(oz));
   cells.put16(cell + 6, kPitStrength);
   cells.put32(cell + 8, kPitData);
@@ -464,14 +491,47 @@ memory_image put_pit(memory_image& maps, memory_image& cells) {
   data.put16(kPitGroups + 4, uint16_t(z0 - oz));
   data.put16(kPitGroups + 6, uint16_t(z1 - oz));
   data.put_words(kPitGroups + 8, {kPitPoly, 1});
-  data.put16(kPitPoly, uint16_t(kStage00PitFloor));
-  data.put16(kPitPoly + 2, uint16_t(kPitBottom));
+  data.put16(kPitPoly, 0);
+  data.put16(kPitPoly + 2, uint16_t(kPitBottom - kStage00PitFloor));
   data.put16(kPitPoly + 4, kLevelSlab);
-  data.put8(kPitModel, 1);      // one texture word
-  data.put8(kPitModel + 1, 1);  // one group
+
+  // The model: the floor's and the drop's texture words and groups.
+  const uint32_t floor_quads = kGridSize * rows, drop_quads = kGridSize;
+  data.put8(kPitModel, 2);
+  data.put8(kPitModel + 1, 2);
   data.put16(kPitModel + 2, kPitStrength);
-  data.put32(kPitModel + 4, kFloorClutId << 16 | kTexturePage29);
-  data.put_words(kPitModel + 8, {kPitModel + 0x10, kPitModel + 0x18});  // no quads
+  data.put32(kPitModel + 4, kPitFloorClutId << 16 | kTexturePage29);
+  data.put32(kPitModel + 8, kPitDropClutId << 16 | kTexturePage29);
+  const uint32_t groups[2][3] = {{kPitFloorUVs, floor_quads, kPitFloorQuads},
+                                 {kPitDropUVs, drop_quads, kPitDropQuads}};
+  for (uint32_t g = 0; g < 2; ++g) {
+    data.put32(kPitModel + 12 + 8 * g,
+               kPitOffsetShift << 28 | g << 24 | (groups[g][0] & 0xFFFFFF));
+    data.put32(kPitModel + 16 + 8 * g, groups[g][1] << 24 | (groups[g][2] & 0xFFFFFF));
+    for (uint32_t q = 0; q < groups[g][1]; ++q)
+      data.put_words(groups[g][0] + 8 * q, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
+  }
+  // Vertex bytes (x, height above the pit's floor, z) relative to the
+  // cell's origin, in units of 64; corners in the GPU's order.
+  auto put_quad = [&](uint32_t at, uint32_t header, const int corners[4][3]) {
+    data.put32(at, header);
+    for (uint32_t k = 0; k < 4; ++k)
+      for (uint32_t a = 0; a < 3; ++a) data.put8(at + 4 + 3 * k + a, uint8_t(corners[k][a] / kPitUnit));
+  };
+  const int ledge = kStage00PitFloor + 1, half = 256;  // the ledge's ground at y -1
+  for (uint32_t row = 0; row < rows; ++row)
+    for (uint32_t col = 0; col < kGridSize; ++col) {
+      const int cx = x0 + 512 * int(col) + half - ox, cz = z0 + 512 * int(row) + half - oz;
+      const int c[4][3] = {{cx - half, 0, cz - half}, {cx - half, 0, cz + half},
+                           {cx + half, 0, cz - half}, {cx + half, 0, cz + half}};
+      put_quad(kPitFloorQuads + kPitQuadBytes * (kGridSize * row + col), kNeutralColour, c);
+    }
+  for (uint32_t col = 0; col < kGridSize; ++col) {
+    const int cx = x0 + 512 * int(col) + half - ox, z = z0 - oz;
+    const int c[4][3] = {{cx + half, ledge, z}, {cx - half, ledge, z}, {cx + half, 0, z},
+                         {cx - half, 0, z}};
+    put_quad(kPitDropQuads + kPitQuadBytes * col, kTwoSidedQuad | kNeutralColour, c);
+  }
   return data;
 }
 
@@ -486,6 +546,9 @@ game_file room_file() {
     maps.put32(rec + 4, kGrid);
   }
   for (uint32_t i = 0; i < kGridSize * kGridSize; ++i) maps.put16(kGrid + 2 * i, kStage00Floor);
+  maps.put16(kGrid + 2 * ((square_of(kStage00ExitSquareX0 + 256) - kGridX) +
+                          kGridSize * (square_of(kStage00ExitSquareZ0 + 256) - kGridZ)),
+             kExitSquare);
   const uint32_t cell_square =
       (square_of(kStage00CellX) - kGridX) + kGridSize * (square_of(kStage00CellZ) - kGridZ);
   maps.put16(kGrid + 2 * cell_square, kCellNumber);
@@ -594,6 +657,21 @@ game_file room_file() {
     blast_cluts[2 * entry + 1] = uint8_t(kStage00BlastColour >> 8);
   }
   c.small_image(kBlastClutX, kBlastClutY, kBlastClutWidth, 1, blast_cluts);
+  std::vector<uint8_t> exit_cluts(kExitClutWidth * 2, 0);
+  for (uint32_t entry : {1u, 17u, 33u}) {
+    exit_cluts[2 * entry] = uint8_t(kStage00ExitColour);
+    exit_cluts[2 * entry + 1] = uint8_t(kStage00ExitColour >> 8);
+  }
+  c.small_image(kExitClutX, kExitClutY, kExitClutWidth, 1, exit_cluts);
+  for (auto [x, colour] : {std::pair{kPitFloorClutX, kStage00PitColour},
+                           std::pair{kPitDropClutX, kStage00PitDropColour}}) {
+    std::vector<uint8_t> cluts(kPitClutWidth * 2, 0);
+    for (uint32_t entry : {1u, 17u, 33u}) {
+      cluts[2 * entry] = uint8_t(colour);
+      cluts[2 * entry + 1] = uint8_t(colour >> 8);
+    }
+    c.small_image(x, kPitClutY, kPitClutWidth, 1, cluts);
+  }
   // The shot's cell: every texel colour 1; its colour tables: colour 1 the
   // shot's colour (opaque: bit 15 clear).
   std::vector<uint8_t> shot_cell(kRoomTextureWidth * 32 * 2, 0x11);

@@ -73,10 +73,25 @@ constexpr uint16_t kStage00PlayerColour = 0x03FF;
 // The gunner: a ruin enemy of the stage library (class 1 of the 960-byte
 // works; every animation holds one frame on the footstep frame, so it
 // sounds a footstep every frame it walks) placed in room 1 two squares
-// ahead of the exit place and one to the side. Its model is one part: a
-// box 64 wide and deep and 384 high standing on its place, every texel
-// kStage00GunnerColour whatever the depth band.
-constexpr int16_t kStage00GunnerX = 3334, kStage00GunnerZ = -5857;
+// ahead of the exit place and one to the side, toward lower x (on the
+// picture's right: the camera looks toward lower z), across from the
+// examined exit's square. Its model is one part: a box 64 wide and deep
+// and 384 high standing on its place, every texel kStage00GunnerColour
+// whatever the depth band.
+constexpr int16_t kStage00GunnerX = 2310, kStage00GunnerZ = -5857;
+
+// Room 1's examined exit to stage 0x11: the flat square before the wall's
+// foot toward higher x (on the picture's left), world x 3072 to 3584 and z
+// -6144 to -5632, drawn in a colour of its own whatever the depth band;
+// Cross while standing on its half nearer the wall (z below -5888) leaves.
+constexpr int16_t kStage00ExitSquareX0 = 3072, kStage00ExitSquareX1 = 3584;
+constexpr int16_t kStage00ExitSquareZ0 = -6144, kStage00ExitSquareZ1 = -5632;
+constexpr uint16_t kStage00ExitColour = 0x02FF;
+
+// The pit (synthetic_disc.h: kStage00PitZ, kStage00PitFloor): its floor
+// and the drop from the ledge down to it, each in a colour of its own
+// whatever the depth band.
+constexpr uint16_t kStage00PitColour = 0x4D6B, kStage00PitDropColour = 0x2D4A;
 constexpr uint8_t kStage00GunnerClass = 1;
 constexpr uint16_t kStage00GunnerColour = 0x03E0;
 

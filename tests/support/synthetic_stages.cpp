@@ -45,12 +45,12 @@ namespace synthetic {
 const std::vector<stage_tour>& stage_tours() {
   static const std::vector<stage_tour> tours = [] {
     // Stage 0's room 1 is the tour room's model: the same floor and wall,
-    // and the gunner idle on its place beside the wall.
+    // and the gunner idle on its place right of the wall.
     std::vector<stage_tour> t = {
         {0, 1, "q5_st00", stage_entry::continued,
          {kRoomNearColour, kRoomMiddleColour, kRoomFarColour, kStage00CellColour},
          {},
-         {{{30, 90}, kStage00GunnerColour}, {{30, 134}, kStage00GunnerColour}}}};
+         {{{290, 90}, kStage00GunnerColour}, {{290, 134}, kStage00GunnerColour}}}};
     for (const build::stage_builder& b : build::stage_builders())
       if (b.tour) t.push_back(b.tour());
     return t;

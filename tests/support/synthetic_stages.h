@@ -43,7 +43,7 @@ constexpr screen_point kTourWall[] = {{161, 60}, {113, 28}, {209, 28}, {113, 124
 constexpr screen_point kTourBesideWall[] = {{101, 116}, {221, 116}};
 constexpr screen_point kTourSky[] = {{8, 12}, {312, 12}};
 constexpr screen_point kTourFar[] = {{8, 115}, {312, 115}};
-constexpr screen_point kTourMiddle[] = {{8, 140}, {312, 140}};
+constexpr screen_point kTourMiddle[] = {{8, 152}, {312, 152}};
 constexpr screen_point kTourNear[] = {{8, 190}, {312, 215}};
 constexpr screen_point kTourPlayer[] = {{144, 214}, {174, 214}, {160, 222}};
 // Once the player has walked up to 63 short of the wall's front (z -6081):
