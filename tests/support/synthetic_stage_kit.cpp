@@ -1,5 +1,6 @@
 #include "tests/support/synthetic_stage_kit.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace synthetic::build {
@@ -113,6 +114,57 @@ uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<plac
   return at;
 }
 
+uint32_t put_tour_room_start(memory_image& image, const room_start_tables& t, uint32_t room,
+                             uint32_t own, const std::vector<placement>& placed) {
+  constexpr uint32_t kBackgroundWords = 11;
+  constexpr uint16_t kExitListEnd = 0xFFFF;
+  image.put32(t.backgrounds + 4 * room, own);
+  image.fill32(own, own + 4 * kBackgroundWords, 0);
+  const uint32_t placement_list = own + 4 * kBackgroundWords;
+  image.put32(t.placements + 4 * room, placement_list);
+  const uint32_t exits = put_placements(image, placement_list, placed) + 4;
+  image.put32(t.exits + 4 * room, exits);
+  image.put16(exits, kExitListEnd);
+  image.put32(t.light_indexes + 4 * room, 0);
+  image.put_bytes(t.lights, tour_texture_entry());
+  image.put_bytes(t.env_records + kRoomEnvBytes * room, tour_env_record());
+  return exits + 4;
+}
+
+uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,
+                         const std::vector<spawn_record>& records) {
+  image.put_words(group, {uint32_t(records.size()), at});
+  for (const spawn_record& r : records) {
+    image.put_bytes(at, std::vector<uint8_t>(kSpawnRecordBytes, 0));
+    image.put_bytes(at, {r.slot, r.cls, r.routine, r.pool, r.subtype});
+    image.put32(at + 8, r.parameter);
+    image.put16(at + 12, uint16_t(r.x));
+    image.put16(at + 14, uint16_t(r.y));
+    image.put16(at + 16, uint16_t(r.z));
+    image.put16(at + 18, uint16_t(r.heading));
+    at += kSpawnRecordBytes;
+  }
+  return at;
+}
+
+void put_standing_npc(memory_image& image, const standing_npc& npc) {
+  constexpr uint32_t kShadowRowBytes = 12, kIdleTimerBytes = 64;
+  constexpr uint32_t kShadowSize = 48, kShadowScale = 512;
+  constexpr int16_t kZoneHalf = 128, kZoneLow = -256, kZoneHigh = 256;
+  image.put32(npc.class_table + 4 * npc.cls, npc.routines);
+  image.put32(npc.routines, npc.state_dispatch);
+  image.put_words(npc.states, {npc.init, npc.main});
+  if (npc.release) image.put32(npc.states + 8, npc.release);
+  image.put32(npc.behaviours, npc.idle_dispatch);
+  image.put_words(npc.idle_substates,
+                  {npc.idle_steps[0], npc.idle_steps[1], npc.idle_steps[2], npc.idle_steps[3]});
+  image.put_bytes(npc.idle_timers, std::vector<uint8_t>(kIdleTimerBytes, kNpcIdleFrames));
+  image.put_words(npc.shadow_rows + kShadowRowBytes * npc.cls, {kShadowSize, kShadowScale, 0});
+  // Two x bounds, two z bounds, the lowest and highest height difference.
+  const int16_t zone[] = {-kZoneHalf, kZoneHalf, -kZoneHalf, kZoneHalf, kZoneLow, kZoneHigh};
+  for (uint32_t i = 0; i < 6; ++i) image.put16(npc.talk_zone + 2 * i, uint16_t(zone[i]));
+}
+
 std::vector<uint8_t> tour_env_record() {
   const std::vector<uint8_t> map = room_map_data();
   const uint32_t at = kRoomEnvRecord - kRoomMapData;
@@ -208,6 +260,27 @@ game_file tour_room_file::finish(uint32_t number) {
     c.small_image(kTourActorClutX + kTourClutWidth * int32_t(k), kTourClutY, kTourClutWidth, 1,
                   three_tables(colour));
   return {number, c.end()};
+}
+
+std::vector<game_file> tour_files_with_actor(uint32_t stage, const memory_image& image,
+                                             const room_colours& colours, uint8_t cls,
+                                             uint16_t actor) {
+  tour_room_file room(colours);
+  room.add_room(0);
+  room.add_box_actor(kPool960, cls, 0, 0, actor);
+  return {stage_overlay_game_file(stage, image), room.finish(stage_room_file(stage))};
+}
+
+stage_tour tour_with_actor(uint8_t stage, const room_colours& colours, uint16_t actor) {
+  static const char* const kModules[] = {
+      "q5_st00", "q5_st01", "q5_st02", "q5_st03", "q5_st04", "q5_st05", "q5_st06", "q5_st07",
+      "q5_st08", "q5_st09", "q5_st0a", "q5_st0b", "q5_st0c", "q5_st0d", "q5_st0e", "q5_st0f",
+      "q5_st10", "q5_st11", "q5_st12", "q5_st13", "q5_st14", "q5_st15", "q5_st16", "q5_st17",
+      "q5_st18", "q5_st19", "q5_st1a", "q5_st1b", "q5_st1c", "q5_st1d", "q5_st1e"};
+  if (stage >= std::size(kModules)) throw std::invalid_argument("no such stage");
+  stage_tour t{stage, 0, kModules[stage], stage_entry::continued, colours, {}, {}};
+  for (const screen_point& p : kTourActorPoints) t.own_points.push_back({p, actor});
+  return t;
 }
 
 }  // namespace synthetic::build

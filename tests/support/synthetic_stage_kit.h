@@ -68,6 +68,62 @@ constexpr uint32_t kPlacementBytes = 20;
 // Writes the records from `at` and the list's end after them; the end.
 uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<placement>& list);
 
+// ---- The room start's tables ----
+
+// Where a stage's room start reads, by room: the background list, the
+// placement list, the exit list, the light record index, the light records
+// (8 bytes a record) and the environment record (40 bytes a room).
+struct room_start_tables {
+  uint32_t backgrounds, placements, exits, light_indexes, lights, env_records;
+};
+// Makes room `room` of those tables the tour room: its environment record,
+// light record 0 (the floor's texture entry) and the lists of the disc's
+// own that its words name, from `own` on: 11 background words 0 (the
+// layers left as they are), the placement list `placed`, the exit list's
+// end alone. Returns the end of those lists.
+uint32_t put_tour_room_start(memory_image& image, const room_start_tables& tables, uint32_t room,
+                             uint32_t own, const std::vector<placement>& placed = {});
+
+// ---- Spawn groups ----
+
+// A spawn record (20 bytes) as the event spawner reads it: cast slot,
+// class, routine, pool kind, subtype, the parameter word (the work's +12 to
+// +15), position and heading.
+struct spawn_record {
+  uint8_t slot, cls, routine = 0, pool = kPool960, subtype = 0;
+  uint32_t parameter = 0;
+  int16_t x = 0, y = 0, z = 0, heading = 0;
+};
+constexpr uint32_t kSpawnRecordBytes = 20;
+// A spawn group: its 8-byte record at `group` (the count, then the
+// address of the first record) and its records from `at`; the records' end.
+uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,
+                         const std::vector<spawn_record>& records);
+
+// ---- The stage library's common talking character ----
+
+// A stage's copy of the common talking character (or of the town stages'
+// NPC, whose tables have the same shape) as its tables lead to it,
+// standing (behaviour 0): the class's routine list (at `routines`, the
+// disc's own) names the state dispatcher, whose state table names the
+// start-up, the frame and, where the family has one, the release; the
+// behaviour table's behaviour 0 is the standing behaviour's sub-state
+// dispatcher, its sub-state table the four standing steps. The idle timers
+// (four rows of 16) all wait kNpcIdleFrames, the class's shadow row is a
+// size-48 shadow at scale 512, and the talk zone a square of 128 about the
+// figure.
+struct standing_npc {
+  uint32_t class_table;
+  uint8_t cls;
+  uint32_t routines;
+  uint32_t state_dispatch, states, init, main, release = 0;
+  uint32_t behaviours, idle_dispatch, idle_substates;
+  uint32_t idle_steps[4];
+  uint32_t idle_timers, shadow_rows, talk_zone;
+};
+constexpr uint8_t kNpcIdleFrames = 60;
+void put_standing_npc(memory_image& image, const standing_npc& npc);
+
 // ---- The tour room ----
 
 // The tour room's environment record (40 bytes) and the texture entry
@@ -117,6 +173,23 @@ class tour_room_file {
   uint32_t entries_ = 0, next_ = 0;
   std::vector<std::pair<uint32_t, uint16_t>> actor_cluts_;
 };
+
+// ---- A continued stage with one actor ----
+
+// Where a stage's actor stands in the tour room (where stage 0's gunner
+// stands, two squares ahead of the tour place and one to the side): it
+// shows on entry, clear of the player's walks, and a box of
+// add_box_actor's default size shows at these screen points.
+constexpr int16_t kTourActorX = 3334, kTourActorZ = -5857;
+constexpr screen_point kTourActorPoints[] = {{30, 90}, {30, 134}};
+// The files of a stage whose tour room (room 0) holds one box actor, a
+// 960-byte work of class `cls` in colour `actor`: the overlay file of
+// `image` and the tour room file with the actor's resource entry.
+std::vector<game_file> tour_files_with_actor(uint32_t stage, const memory_image& image,
+                                             const room_colours& colours, uint8_t cls,
+                                             uint16_t actor);
+// The tour of such a stage: continued in room 0, its actor's points.
+stage_tour tour_with_actor(uint8_t stage, const room_colours& colours, uint16_t actor);
 
 }  // namespace synthetic::build
 
