@@ -949,7 +949,7 @@ TEST_F(CompiledStageTest, ABackWalkEndsInStandingAndTriangleFiresAfterIt) {
 // weapon-switch page of the mod panel, opened over the pause menu's top
 // screen, equips it; unpausing loads its module file (file 70) into the
 // weapon slot, where the program runs it as the compiled module. R2 (slot
-// A's fire button) fires it: one shot work of class 3 that spends one of
+// A's fire button) fires it: one shot work of class 0x83 that spends one of
 // its 10 energy, starts at rest at the player's hand and speeds up
 // straight ahead (toward lower z) by 8 units a frame each frame (8, 16,
 // 24 ... units), and is gone on the frame its age passes its life of 12,
@@ -1058,7 +1058,7 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   EXPECT_EQ(loaded, 70u);
   EXPECT_NE(err_.find("game64: running compiled q5_shl03 overlay"), std::string::npos) << err_;
   ASSERT_NE(shot, 0u) << err_;
-  EXPECT_EQ(shot_class, 3u);
+  EXPECT_EQ(shot_class, 0x83u);
   EXPECT_EQ(energy_before, 10);
   EXPECT_EQ(energy_after, 9);
   ASSERT_EQ(flight.size(), 12u);

@@ -87,11 +87,19 @@ void add_stage_entries(memory_image& exe, const stage_entries& e) {
   exe.fill32(list, list + kFileListBytes, 0xFFFFFFFF);
   exe.put16(list, stage_overlay_file(e.stage));
   for (uint32_t r = 0; r < e.rooms; ++r) exe.put16(list + 2 + 2 * r, stage_room_file(e.stage));
-  exe.put32(kStageFileLists + 4 * e.stage, list);
-  exe.put32(kStageSetups + 4 * e.stage, e.table_set);
-  exe.put32(kRoomSetups + 4 * e.stage, e.room_init);
-  exe.put32(kStageEventChecks + 4 * e.stage, e.frame_routine);
-  exe.put32(kStageHooks + 4 * e.stage, kGameModeNop);  // runs before the overlay is in
+  // The per-stage tables lie among other tables of the executable, which
+  // the disc fills first: a stage's entry must find its word free.
+  auto entry = [&](uint32_t table, uint32_t value) {
+    const uint32_t at = table + 4 * e.stage;
+    if (exe.get32(at) != 0 && exe.get32(at) != value)
+      throw std::logic_error("a stage's entry lies on a word another table of the executable holds");
+    exe.put32(at, value);
+  };
+  entry(kStageFileLists, list);
+  entry(kStageSetups, e.table_set);
+  entry(kRoomSetups, e.room_init);
+  entry(kStageEventChecks, e.frame_routine);
+  entry(kStageHooks, kGameModeNop);  // runs before the overlay is in
 }
 
 void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine) {
