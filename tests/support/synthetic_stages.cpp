@@ -10,10 +10,12 @@ namespace synthetic::build {
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
 extern const stage_builder kStage05Builder;
 extern const stage_builder kStage06Builder;
+extern const stage_builder kStage08Builder;
 extern const stage_builder kStage11Builder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage05Builder, kStage06Builder, kStage11Builder};
+  static const std::vector<stage_builder> builders = {kStage05Builder, kStage06Builder, kStage08Builder,
+                                                         kStage11Builder};
   return builders;
 }
 
