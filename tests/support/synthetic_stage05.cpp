@@ -69,10 +69,11 @@ std::vector<game_file> files() {
   put_standing_npc(image, kNpc);
   put_spawn_group(image, kGroups + 8 * kNpcGroup, kNpcSpawns,
                   {{.slot = 0, .cls = kStage05NpcClass, .x = kTourActorX, .z = kTourActorZ}});
-  return tour_files_with_actor(kStage, image, kStage05Colours, kStage05NpcClass, kStage05NpcColour);
+  return tour_files_with_actor(kStage, image, kStage05Colours, kStage05NpcClass, kStage05NpcColour,
+                               tour_room_file::kTourGridRows);  // back to stage 08's exit's place
 }
 
-void tables(memory_image &exe) {
+void tables(memory_image& exe) {
   add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook});
 }
 

@@ -1,6 +1,8 @@
 // Stage 05 of the synthetic disc, the city streets: its room 0 is the tour
 // room (synthetic_stages.h) in colours of its own, and the room's entry
-// handler brings a townsperson to life on the first frame of a visit.
+// handler brings a townsperson to life on the first frame of a visit. The
+// room's floor reaches back behind the tour place to the place where stage
+// 08's exit to the streets arrives, (1062, -1, 9119).
 #pragma once
 
 #include <cstdint>

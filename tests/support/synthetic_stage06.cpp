@@ -78,7 +78,7 @@ std::vector<game_file> files() {
   return tour_files_with_actor(kStage, image, kStage06Colours, kStage06NpcClass, kStage06NpcColour);
 }
 
-void tables(memory_image &exe) {
+void tables(memory_image& exe) {
   add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook});
 }
 

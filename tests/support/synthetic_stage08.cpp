@@ -30,12 +30,14 @@ constexpr uint32_t kEntryRoutines = 0x80113110, kPhaseRoutines = 0x801130D0;
 // is the one-shot trigger that spawns the group of record 0x80112F90.
 constexpr uint32_t kEnterPlain = 0x80101404, kGroupTrigger = 0x80100A48;
 constexpr uint32_t kNpcGroup = 0x80112F90;
+// Phase 1's step routine for room 0: the exit watch, and its spawn group.
+constexpr uint32_t kExitWatch = 0x80100788, kExitWatchGroup = 0x80112F78;
 
 // Lists of the disc's own, past the stage's tables: the room start's, the
-// step routines of phase 0 by room, the townsperson's routine list and
+// step routines of phases 0 and 1 by room, the townsperson's routine list and
 // spawn record.
 constexpr uint32_t kOwnLists = 0x80118800;
-constexpr uint32_t kPhase0Routines = 0x80118900;
+constexpr uint32_t kPhase0Routines = 0x80118900, kPhase1Routines = 0x80118904;
 constexpr uint32_t kNpcRoutines = 0x80118910;
 constexpr uint32_t kNpcSpawns = 0x80118920;
 
@@ -65,13 +67,16 @@ std::vector<game_file> files() {
   image.put32(kEntryRoutines, kEnterPlain);
   image.put32(kPhaseRoutines, kPhase0Routines);
   image.put32(kPhase0Routines, kGroupTrigger);
+  image.put32(kPhaseRoutines + 4 * kStage08ExitPhase, kPhase1Routines);
+  image.put32(kPhase1Routines, kExitWatch);
+  put_spawn_group(image, kExitWatchGroup, 0, {});
   put_standing_npc(image, kNpc);
   put_spawn_group(image, kNpcGroup, kNpcSpawns,
                   {{.slot = 0, .cls = kStage08NpcClass, .x = kTourActorX, .z = kTourActorZ}});
   return tour_files_with_actor(kStage, image, kStage08Colours, kStage08NpcClass, kStage08NpcColour);
 }
 
-void tables(memory_image &exe) {
+void tables(memory_image& exe) {
   add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook});
 }
 

@@ -19,4 +19,9 @@ constexpr room_colours kStage08Colours = {0x298C, 0x154A, 0x5146, 0x4F1D};
 constexpr uint8_t kStage08NpcClass = 20;
 constexpr uint16_t kStage08NpcColour = 0x7E4C;
 
+// In phase kStage08ExitPhase (the save's room sub-index) room 0's step
+// routine is the stage's exit watch instead (its spawn group empty): with
+// scenario flag 1542 set it sends the player to stage 05's room 0.
+constexpr uint8_t kStage08ExitPhase = 1;
+
 }  // namespace synthetic

@@ -28,7 +28,7 @@ constexpr uint32_t kTourFileLists = 0x80024000;
 constexpr uint32_t kRoomMaps = 0x80164000;
 constexpr uint32_t kRoomMapRecords = 0x80164004;  // 8 bytes a room: x0, z0, width, depth, grid
 constexpr uint32_t kGrid = 0x80164100;
-constexpr uint32_t kGridSize = 16;
+constexpr uint32_t kGridSize = tour_room_file::kTourGridSize;
 constexpr uint32_t square_of(int32_t c) { return uint32_t((c + 32512 + 256) / 512); }
 constexpr uint32_t kGridX = square_of(kTourX) - kGridSize / 2;
 constexpr uint32_t kGridZ = square_of(kTourZ) - kGridSize / 2;
@@ -37,6 +37,7 @@ constexpr int16_t kWallX = 2816, kWallZ = -6400;
 constexpr uint32_t kCellBytes = 12;
 constexpr uint32_t kCellEventGroups = 4, kCellCollisionGroups = 8;
 constexpr uint32_t kNoGroups = 0x80164640;  // an empty group list, 16 bytes
+static_assert(kGrid + 2 * kGridSize * tour_room_file::kTourGridRows <= kWallCellData);
 
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
@@ -191,7 +192,7 @@ tour_room_file::tour_room_file(const room_colours& colours)
       maps_(kRoomMaps, 0x800),
       cells_(kMapCells, 2 * kCellBytes),
       resources_(kStageResources, kResourceBytes) {
-  for (uint32_t i = 0; i < kGridSize * kGridSize; ++i) maps_.put16(kGrid + 2 * i, kFlatSquare);
+  for (uint32_t i = 0; i < kGridSize * kTourGridRows; ++i) maps_.put16(kGrid + 2 * i, kFlatSquare);
   const uint32_t cell_square = (square_of(kWallX) - kGridX) + kGridSize * (square_of(kWallZ) - kGridZ);
   maps_.put16(kGrid + 2 * cell_square, kWallCellNumber);
   maps_.put32(kWallCellData + kCellEventGroups, kNoGroups);
@@ -199,9 +200,10 @@ tour_room_file::tour_room_file(const room_colours& colours)
   put_wall_cell(maps_, cells_, kWallX, kWallZ, kTourWallClut, colours.wall, kTourFloorClut);
 }
 
-void tour_room_file::add_room(uint32_t room) {
+void tour_room_file::add_room(uint32_t room, uint32_t rows) {
+  if (rows > kTourGridRows) throw std::invalid_argument("the tour grid's rows");
   const uint32_t rec = kRoomMapRecords + 8 * room;
-  maps_.put_bytes(rec, {uint8_t(kGridX), uint8_t(kGridZ), kGridSize, kGridSize});
+  maps_.put_bytes(rec, {uint8_t(kGridX), uint8_t(kGridZ), kGridSize, uint8_t(rows)});
   maps_.put32(rec + 4, kGrid);
 }
 
@@ -272,9 +274,9 @@ game_file tour_room_file::finish(uint32_t number) {
 
 std::vector<game_file> tour_files_with_actor(uint32_t stage, const memory_image& image,
                                              const room_colours& colours, uint8_t cls,
-                                             uint16_t actor) {
+                                             uint16_t actor, uint32_t rows) {
   tour_room_file room(colours);
-  room.add_room(0);
+  room.add_room(0, rows);
   room.add_box_actor(kPool960, cls, 0, 0, actor);
   return {stage_overlay_game_file(stage, image), room.finish(stage_room_file(stage))};
 }

@@ -154,8 +154,12 @@ constexpr uint32_t kTexturePage29 = 29;
 class tour_room_file {
  public:
   explicit tour_room_file(const room_colours& colours);
-  // Room r's map record (at 0x80164004 + 8r) names the tour grid.
-  void add_room(uint32_t room);
+  // Room r's map record (at 0x80164004 + 8r) names the tour grid: its 16
+  // x 16 squares around the tour place, or with `rows` up to kTourGridRows
+  // the grid reaching that many rows of 512 from its far edge, those past
+  // the sixteenth behind the tour place (toward higher z), up to z 11263.
+  static constexpr uint32_t kTourGridSize = 16, kTourGridRows = 40;
+  void add_room(uint32_t room, uint32_t rows = kTourGridSize);
   // A box actor's resource entry: a model set of one part (a box of
   // two-sided faces `half_width` x 2 wide and deep and `height` high in
   // model units, standing on its place) in actor colour table k, posed by
@@ -182,12 +186,14 @@ class tour_room_file {
 // add_box_actor's default size shows at these screen points.
 constexpr int16_t kTourActorX = 3334, kTourActorZ = -5857;
 constexpr screen_point kTourActorPoints[] = {{30, 90}, {30, 134}};
-// The files of a stage whose tour room (room 0) holds one box actor, a
-// 960-byte work of class `cls` in colour `actor`: the overlay file of
-// `image` and the tour room file with the actor's resource entry.
+// The files of a stage whose tour room (room 0, its grid `rows` deep)
+// holds one box actor, a 960-byte work of class `cls` in colour `actor`:
+// the overlay file of `image` and the tour room file with the actor's
+// resource entry.
 std::vector<game_file> tour_files_with_actor(uint32_t stage, const memory_image& image,
                                              const room_colours& colours, uint8_t cls,
-                                             uint16_t actor);
+                                             uint16_t actor,
+                                             uint32_t rows = tour_room_file::kTourGridSize);
 // The tour of such a stage: continued in room 0, its actor's points.
 stage_tour tour_with_actor(uint8_t stage, const room_colours& colours, uint16_t actor);
 

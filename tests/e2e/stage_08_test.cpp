@@ -1,0 +1,148 @@
+// Downtown's exit to the city streets, as a player meets it: Continue
+// loads a save made in stage 08's room 0 in the phase whose step routine
+// is the stage's exit watch, with scenario flag 1542 raised. The compiled
+// q5_st08 runs the room, its exit watch requests the stage change to stage
+// 05, the game fades out, loads the streets' overlay, which runs as the
+// compiled q5_st05, and its room 0 with the player at the place the exit
+// names; the streets' floor is drawn around the player and field play goes
+// on. Stage 08 is not a stage 05, 06 or 15, so its load marks both stages'
+// cell funds pending; the load of stage 05 pays the streets' (none are
+// due) and clears its mark, and keeps stage 06's.
+#include <string>
+#include <vector>
+
+#include "port/devices/pads.h"
+#include "tests/e2e/hub_player.h"
+#include "tests/e2e/overlay_watch.h"
+#include "tests/support/synthetic_save.h"
+#include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_stage05.h"
+#include "tests/support/synthetic_stage08.h"
+#include "tests/support/synthetic_stages.h"
+
+namespace e2e {
+namespace stage_08_test {
+
+namespace {
+
+constexpr uint32_t kPlayer = 0x800B51B0;  // +20 position, +86 heading
+constexpr uint32_t kSceFlags = 0x800BE378;
+constexpr uint32_t kFundPending = 0x800C1B74;  // stage 05's, then stage 06's
+constexpr uint32_t kExitByte = 0x800C1B88;
+
+class Stage08Test : public HubPlayerTest {
+ protected:
+  static bool flag(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80 >> (n % 8))) != 0; }
+  static void player_at(int* p) {
+    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+  }
+  template <size_t N>
+  static std::vector<uint16_t> points(const synthetic::screen_point (&at)[N]) {
+    std::vector<uint16_t> v;
+    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
+    return v;
+  }
+};
+
+// What the run saw: downtown's first frame of play, then the streets' once
+// the arrival's fade-in has ended, and after a walk ahead.
+struct exit_run {
+  uint32_t downtown_stage = 0xFF, downtown_room = 0xFF;
+  uint32_t stage = 0xFF, room = 0xFF, arrived = 0;
+  bool flag512 = false;
+  uint32_t exit_byte = 0xFF, pending_streets = 0xFF, pending_square = 0xFF, heading = 0xFFFF;
+  int at[3] = {}, walked[3] = {};
+  std::vector<uint16_t> sky, far, middle, near, body;
+};
+
+// Frames of the streets' play, from the first calm one: 30 to settle, the
+// picture, then Up for 40 frames (32 a frame from the second on, 1248).
+constexpr uint32_t kSettle = 30, kWalk = 40;
+
+TEST_F(Stage08Test, TheExitWatchSendsThePlayerToTheStreetsWhoseRoomIsDrawnAroundThePlace) {
+  synthetic::saved_game game;
+  game.stage = synthetic::kStage08;
+  game.room = 0;
+  game.x = synthetic::kTourX;
+  game.y = synthetic::kTourY;
+  game.z = synthetic::kTourZ;
+  game.heading = synthetic::kTourHeading;
+  game.sub_index = synthetic::kStage08ExitPhase;
+  game.flags = {1542};
+  home_.write("card1.mcd", synthetic::card_with_saves({game}));
+
+  overlay_watch watch;
+  exit_run seen;
+  bool loaded = false, downtown = false;
+  const int status = run(
+      {"--vblanks", "8000", "--card1", home_.file("card1.mcd")},
+      title_menu(1, [&](uint32_t f) -> uint32_t {
+        if (!loaded) {
+          if (peek8(kCardWork + 4) == 3) loaded = true;
+          return card_screen(f, false);
+        }
+        const bool in_play = sub() == 3 && step() == 2;
+        if (!downtown && in_play) {
+          downtown = true;
+          seen.downtown_stage = peek8(kGameStatus + 0x50);
+          seen.downtown_room = peek8(kGameStatus + 0x51);
+        }
+        if (!seen.arrived && !(in_play && calm() && peek8(kGameStatus + 0x50) == 5)) return 0;
+        const uint32_t n = ++seen.arrived;
+        if (n == kSettle) {
+          seen.stage = peek8(kGameStatus + 0x50);
+          seen.room = peek8(kGameStatus + 0x51);
+          seen.flag512 = flag(512);
+          seen.exit_byte = peek8(kExitByte);
+          seen.pending_streets = peek8(kFundPending);
+          seen.pending_square = peek8(kFundPending + 1);
+          seen.heading = peek16(kPlayer + 86);
+          player_at(seen.at);
+          seen.sky = points(synthetic::kTourSky);
+          seen.far = points(synthetic::kTourFar);
+          seen.middle = points(synthetic::kTourMiddle);
+          seen.near = points(synthetic::kTourNear);
+          seen.body = points(synthetic::kTourPlayer);
+        }
+        if (n == kSettle + kWalk) {
+          player_at(seen.walked);
+          close_window();
+        }
+        return n >= kSettle && n < kSettle + kWalk ? kPadUp : 0;
+      }));
+  ASSERT_EQ(status, 0) << err_;
+  ASSERT_EQ(seen.arrived, kSettle + kWalk) << "the streets' play never began\n" << err_;
+  const size_t downtown_module = err_.find("game64: running compiled q5_st08 overlay");
+  const size_t streets_module = err_.find("game64: running compiled q5_st05 overlay");
+  EXPECT_NE(downtown_module, std::string::npos) << err_;
+  EXPECT_NE(streets_module, std::string::npos) << err_;
+  EXPECT_LT(downtown_module, streets_module) << "downtown, then the streets";
+  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
+  EXPECT_EQ(seen.downtown_stage, 8u);
+  EXPECT_EQ(seen.downtown_room, 0u);
+  // The exit: stage 05's room 0 at (1062, -1, 9119) facing 0, flag 512
+  // raised and the byte 0x800C1B88 cleared on the way.
+  EXPECT_EQ(seen.stage, 5u);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(std::vector<int>(seen.at, seen.at + 3), (std::vector<int>{1062, -1, 9119}));
+  EXPECT_EQ(seen.heading, 0u);
+  EXPECT_TRUE(seen.flag512);
+  EXPECT_EQ(seen.exit_byte, 0u);
+  EXPECT_EQ(seen.pending_streets, 0u) << "the streets' funds paid on their load";
+  EXPECT_EQ(seen.pending_square, 1u) << "the square's funds still pending";
+  // Far from the wall and the townsperson, the place shows the streets'
+  // floor by depth under the sky, and the player.
+  const synthetic::room_colours& c = synthetic::kStage05Colours;
+  EXPECT_EQ(seen.sky, std::vector<uint16_t>(2, 0)) << "the sky";
+  EXPECT_EQ(seen.far, std::vector<uint16_t>(2, c.far)) << "the far floor";
+  EXPECT_EQ(seen.middle, std::vector<uint16_t>(2, c.middle)) << "the middle floor";
+  EXPECT_EQ(seen.near, std::vector<uint16_t>(2, c.near)) << "the near floor";
+  EXPECT_EQ(seen.body, std::vector<uint16_t>(3, synthetic::kStage00PlayerColour)) << "the player";
+  // Up walks ahead 32 a frame from the walk's second frame on.
+  EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3), (std::vector<int>{1062, -1, 7871}));
+}
+
+}  // namespace
+
+}  // namespace stage_08_test
+}  // namespace e2e
