@@ -540,15 +540,6 @@ struct CompiledStageTest::stage11_exit {
   std::vector<uint16_t> wall, beside, sky, far, middle, near, body;
   // The floor of map cell 1's square where it shows beside the wall's foot.
   std::vector<uint16_t> cell_floor_at_exit;
-  static void player_at(int* p) {
-    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-  }
-  template <size_t N>
-  static std::vector<uint16_t> points(const synthetic::screen_point (&at)[N]) {
-    std::vector<uint16_t> v;
-    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
-    return v;
-  }
 
   uint32_t frame(bool& done) {
     if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;

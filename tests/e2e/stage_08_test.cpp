@@ -25,7 +25,7 @@ namespace stage_08_test {
 
 namespace {
 
-constexpr uint32_t kPlayer = 0x800B51B0;  // +20 position, +86 heading
+constexpr uint32_t kPlayer = 0x800B51B0;  // +86 heading
 constexpr uint32_t kSceFlags = 0x800BE378;
 constexpr uint32_t kFundPending = 0x800C1B74;  // stage 05's, then stage 06's
 constexpr uint32_t kExitByte = 0x800C1B88;
@@ -33,15 +33,6 @@ constexpr uint32_t kExitByte = 0x800C1B88;
 class Stage08Test : public HubPlayerTest {
  protected:
   static bool flag(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80 >> (n % 8))) != 0; }
-  static void player_at(int* p) {
-    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-  }
-  template <size_t N>
-  static std::vector<uint16_t> points(const synthetic::screen_point (&at)[N]) {
-    std::vector<uint16_t> v;
-    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
-    return v;
-  }
 };
 
 // What the run saw: downtown's first frame of play, then the streets' once

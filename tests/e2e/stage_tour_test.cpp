@@ -22,7 +22,6 @@ namespace stage_tour_test {
 
 namespace {
 
-constexpr uint32_t kPlayer = 0x800B51B0;  // +20 position
 constexpr uint32_t kFadeTile = 0x80098A70;
 
 class StageTourTest : public HubPlayerTest,
@@ -30,15 +29,6 @@ class StageTourTest : public HubPlayerTest,
  protected:
   static bool calm_play() {
     return sub() == 3 && step() == 2 && calm() && peek16(kFadeTile) == 0;
-  }
-  static void player_at(int* p) {
-    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-  }
-  template <size_t N>
-  static std::vector<uint16_t> points(const synthetic::screen_point (&at)[N]) {
-    std::vector<uint16_t> v;
-    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
-    return v;
   }
 };
 
