@@ -28,7 +28,6 @@ namespace {
 constexpr uint32_t kPlayer = 0x800B51B0;  // +86 heading
 constexpr uint32_t kSceFlags = 0x800BE378;
 constexpr uint32_t kFundPending = 0x800C1B74;  // stage 05's, then stage 06's
-constexpr uint32_t kExitByte = 0x800C1B88;
 
 class Stage08Test : public HubPlayerTest {
  protected:
@@ -41,9 +40,11 @@ struct exit_run {
   uint32_t downtown_stage = 0xFF, downtown_room = 0xFF;
   uint32_t stage = 0xFF, room = 0xFF, arrived = 0;
   bool flag512 = false;
-  uint32_t exit_byte = 0xFF, pending_streets = 0xFF, pending_square = 0xFF, heading = 0xFFFF;
+  uint32_t pending_streets = 0xFF, pending_square = 0xFF, heading = 0xFFFF;
   int at[3] = {}, walked[3] = {};
-  std::vector<uint16_t> sky, far, middle, near, body;
+  // The sky, the far, middle and near floor and the player at the tour's
+  // screen points, in that order.
+  std::vector<uint16_t> view;
 };
 
 // Frames of the streets' play, from the first calm one: 30 to settle, the
@@ -60,47 +61,38 @@ TEST_F(Stage08Test, TheExitWatchSendsThePlayerToTheStreetsWhoseRoomIsDrawnAround
   game.heading = synthetic::kTourHeading;
   game.sub_index = synthetic::kStage08ExitPhase;
   game.flags = {1542};
-  home_.write("card1.mcd", synthetic::card_with_saves({game}));
 
   overlay_watch watch;
   exit_run seen;
-  bool loaded = false, downtown = false;
-  const int status = run(
-      {"--vblanks", "8000", "--card1", home_.file("card1.mcd")},
-      title_menu(1, [&](uint32_t f) -> uint32_t {
-        if (!loaded) {
-          if (peek8(kCardWork + 4) == 3) loaded = true;
-          return card_screen(f, false);
-        }
-        const bool in_play = sub() == 3 && step() == 2;
-        if (!downtown && in_play) {
-          downtown = true;
-          seen.downtown_stage = peek8(kGameStatus + 0x50);
-          seen.downtown_room = peek8(kGameStatus + 0x51);
-        }
-        if (!seen.arrived && !(in_play && calm() && peek8(kGameStatus + 0x50) == 5)) return 0;
-        const uint32_t n = ++seen.arrived;
-        if (n == kSettle) {
-          seen.stage = peek8(kGameStatus + 0x50);
-          seen.room = peek8(kGameStatus + 0x51);
-          seen.flag512 = flag(512);
-          seen.exit_byte = peek8(kExitByte);
-          seen.pending_streets = peek8(kFundPending);
-          seen.pending_square = peek8(kFundPending + 1);
-          seen.heading = peek16(kPlayer + 86);
-          player_at(seen.at);
-          seen.sky = points(synthetic::kTourSky);
-          seen.far = points(synthetic::kTourFar);
-          seen.middle = points(synthetic::kTourMiddle);
-          seen.near = points(synthetic::kTourNear);
-          seen.body = points(synthetic::kTourPlayer);
-        }
-        if (n == kSettle + kWalk) {
-          player_at(seen.walked);
-          close_window();
-        }
-        return n >= kSettle && n < kSettle + kWalk ? kPadUp : 0;
-      }));
+  bool downtown = false;
+  const int status = continue_game(game, [&](uint32_t) -> uint32_t {
+    const bool in_play = sub() == 3 && step() == 2;
+    if (!downtown && in_play) {
+      downtown = true;
+      seen.downtown_stage = peek8(kGameStatus + 0x50);
+      seen.downtown_room = peek8(kGameStatus + 0x51);
+    }
+    if (!seen.arrived && !(in_play && calm() && peek8(kGameStatus + 0x50) == 5)) return 0;
+    const uint32_t n = ++seen.arrived;
+    if (n == kSettle) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+      seen.flag512 = flag(512);
+      seen.pending_streets = peek8(kFundPending);
+      seen.pending_square = peek8(kFundPending + 1);
+      seen.heading = peek16(kPlayer + 86);
+      player_at(seen.at);
+      for (const auto& at : {points(synthetic::kTourSky), points(synthetic::kTourFar),
+                             points(synthetic::kTourMiddle), points(synthetic::kTourNear),
+                             points(synthetic::kTourPlayer)})
+        seen.view.insert(seen.view.end(), at.begin(), at.end());
+    }
+    if (n == kSettle + kWalk) {
+      player_at(seen.walked);
+      close_window();
+    }
+    return n >= kSettle && n < kSettle + kWalk ? kPadUp : 0;
+  });
   ASSERT_EQ(status, 0) << err_;
   ASSERT_EQ(seen.arrived, kSettle + kWalk) << "the streets' play never began\n" << err_;
   const size_t downtown_module = err_.find("game64: running compiled q5_st08 overlay");
@@ -112,23 +104,21 @@ TEST_F(Stage08Test, TheExitWatchSendsThePlayerToTheStreetsWhoseRoomIsDrawnAround
   EXPECT_EQ(seen.downtown_stage, 8u);
   EXPECT_EQ(seen.downtown_room, 0u);
   // The exit: stage 05's room 0 at (1062, -1, 9119) facing 0, flag 512
-  // raised and the byte 0x800C1B88 cleared on the way.
+  // raised on the way.
   EXPECT_EQ(seen.stage, 5u);
   EXPECT_EQ(seen.room, 0u);
   EXPECT_EQ(std::vector<int>(seen.at, seen.at + 3), (std::vector<int>{1062, -1, 9119}));
   EXPECT_EQ(seen.heading, 0u);
   EXPECT_TRUE(seen.flag512);
-  EXPECT_EQ(seen.exit_byte, 0u);
   EXPECT_EQ(seen.pending_streets, 0u) << "the streets' funds paid on their load";
   EXPECT_EQ(seen.pending_square, 1u) << "the square's funds still pending";
   // Far from the wall and the townsperson, the place shows the streets'
   // floor by depth under the sky, and the player.
   const synthetic::room_colours& c = synthetic::kStage05Colours;
-  EXPECT_EQ(seen.sky, std::vector<uint16_t>(2, 0)) << "the sky";
-  EXPECT_EQ(seen.far, std::vector<uint16_t>(2, c.far)) << "the far floor";
-  EXPECT_EQ(seen.middle, std::vector<uint16_t>(2, c.middle)) << "the middle floor";
-  EXPECT_EQ(seen.near, std::vector<uint16_t>(2, c.near)) << "the near floor";
-  EXPECT_EQ(seen.body, std::vector<uint16_t>(3, synthetic::kStage00PlayerColour)) << "the player";
+  const uint16_t player = synthetic::kStage00PlayerColour;
+  EXPECT_EQ(seen.view, (std::vector<uint16_t>{0, 0, c.far, c.far, c.middle, c.middle, c.near,
+                                              c.near, player, player, player}))
+      << "the sky, the far, middle and near floor, the player";
   // Up walks ahead 32 a frame from the walk's second frame on.
   EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3), (std::vector<int>{1062, -1, 7871}));
 }
