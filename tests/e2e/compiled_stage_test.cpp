@@ -546,15 +546,6 @@ struct CompiledStageTest::stage11_exit {
   std::vector<uint16_t> wall, beside, sky, far, middle, near, body;
   // The floor of map cell 1's square where it shows beside the wall's foot.
   std::vector<uint16_t> cell_floor_at_exit;
-  static void player_at(int* p) {
-    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-  }
-  template <size_t N>
-  static std::vector<uint16_t> points(const synthetic::screen_point (&at)[N]) {
-    std::vector<uint16_t> v;
-    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
-    return v;
-  }
 
   uint32_t frame(bool& done) {
     if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
@@ -959,7 +950,7 @@ TEST_F(CompiledStageTest, ABackWalkEndsInStandingAndTriangleFiresAfterIt) {
 // weapon-switch page of the mod panel, opened over the pause menu's top
 // screen, equips it; unpausing loads its module file (file 70) into the
 // weapon slot, where the program runs it as the compiled module. R2 (slot
-// A's fire button) fires it: one shot work of class 3 that spends one of
+// A's fire button) fires it: one shot work of class 0x83 that spends one of
 // its 10 energy, starts at rest at the player's hand and speeds up
 // straight ahead (toward lower z) by 8 units a frame each frame (8, 16,
 // 24 ... units), and is gone on the frame its age passes its life of 12,
@@ -1068,7 +1059,7 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   EXPECT_EQ(loaded, 70u);
   EXPECT_NE(err_.find("game64: running compiled q5_shl03 overlay"), std::string::npos) << err_;
   ASSERT_NE(shot, 0u) << err_;
-  EXPECT_EQ(shot_class, 3u);
+  EXPECT_EQ(shot_class, 0x83u);
   EXPECT_EQ(energy_before, 10);
   EXPECT_EQ(energy_after, 9);
   ASSERT_EQ(flight.size(), 12u);

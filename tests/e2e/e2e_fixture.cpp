@@ -154,6 +154,11 @@ uint16_t EndToEndTest::shown(int x, int y) {
   return gpu_get_vram()[size_t(d.y + y) * kVramWidth + size_t(d.x + x)];
 }
 
+void EndToEndTest::player_at(int* p) {
+  constexpr uint32_t kPlayerPlace = 0x800B51B0 + 20;  // the first player's work: i16 x, y, z
+  for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayerPlace + 2 * i));
+}
+
 frame_script EndToEndTest::new_game(frame_script then) {
   constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step
   constexpr uint32_t kFadeWord = 0x80098A72;

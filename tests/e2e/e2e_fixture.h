@@ -16,6 +16,7 @@
 
 #include "tests/support/clock_fixture.h"
 #include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_stages.h"
 #include "tests/support/test_kit.h"
 
 namespace e2e {
@@ -50,6 +51,15 @@ class EndToEndTest : public clock_test::ClockTest {
   static uint32_t peek32(uint32_t address);
   // The VRAM pixel at (x, y) of the displayed area.
   static uint16_t shown(int x, int y);
+  // The pixels shown at the screen points `at`, in turn.
+  template <size_t N>
+  static std::vector<uint16_t> points(const synthetic::screen_point (&at)[N]) {
+    std::vector<uint16_t> v;
+    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
+    return v;
+  }
+  // The first player's place: its work's i16 x, y and z into p[0..2].
+  static void player_at(int* p);
 
   // Ends the run as a player closing the window does, at this frame's end.
   static void close_window();

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_save.h"
 
 namespace e2e {
 
@@ -89,6 +90,22 @@ class HubPlayerTest : public EndToEndTest {
       return 0;
     if (frame % 2 || !menu_waits()) return 0;
     return answer(0) < item ? kHubDown : answer(0) > item ? kHubUp : kHubCross;
+  }
+
+  // Continue as a player does: card 1 holds `game` as its one save, the
+  // title menu's load screen loads it; then `then` on every frame after the
+  // load, with the frame's number. The run's stop status.
+  int continue_game(const synthetic::saved_game& game, frame_script then) {
+    home_.write("card1.mcd", synthetic::card_with_saves({game}));
+    bool loaded = false;
+    return run({"--vblanks", "8000", "--card1", home_.file("card1.mcd")},
+               title_menu(1, [then, loaded](uint32_t f) mutable -> uint32_t {
+                 if (!loaded) {
+                   if (peek8(kCardWork + 4) == 3) loaded = true;
+                   return card_screen(f, false);
+                 }
+                 return then(f);
+               }));
   }
 };
 

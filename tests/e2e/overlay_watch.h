@@ -1,42 +1,54 @@
-// The runs that show no overlay code runs on the interpreter: every call
-// the router hands to the interpreter inside an overlay window (the
-// stages' and the weapons') is kept for the run's checks.
+// What a run hands of the overlays' code to the interpreter: while a watch
+// lives, every call the router gives the MIPS interpreter inside the
+// stage or weapon overlay window is recorded, so that a test can say that
+// only the disc's own overlay routines (synthetic::kDiscOwnOverlayRoutines)
+// ran there and the compiled modules served the rest.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "port/core/binding/interp_hook.h"
 #include "port/core/console/mips_cpu.h"
-#include "tests/e2e/hub_player.h"
+#include "tests/support/synthetic_stages.h"
 
 namespace e2e {
 
-class OverlayWatchTest : public HubPlayerTest {
- protected:
-  static constexpr uint32_t kStageWindow = 0x80100000, kStageWindowEnd = 0x801F0000;
-  static constexpr uint32_t kWeaponWindow = 0x800D8800, kWeaponWindowEnd = 0x800F0000;
-
-  void SetUp() override {
-    HubPlayerTest::SetUp();
-    interpreted().clear();
+class overlay_watch {
+ public:
+  overlay_watch() {
+    calls().clear();
     port_interp_set_runner(watching);
   }
-  void TearDown() override {
-    port_interp_set_runner(nullptr);
-    HubPlayerTest::TearDown();
-  }
-  // The overlay addresses run on the interpreter so far.
-  static std::vector<uint32_t>& interpreted() {
-    static std::vector<uint32_t> calls;
-    return calls;
+  ~overlay_watch() { port_interp_set_runner(nullptr); }
+  overlay_watch(const overlay_watch&) = delete;
+  overlay_watch& operator=(const overlay_watch&) = delete;
+
+  // The addresses (in decimal, each after a space) of the calls into an
+  // overlay window other than the disc's own routines; "" when none.
+  static std::string foreign() {
+    std::string s;
+    for (uint32_t a : calls())
+      if (std::find(synthetic::kDiscOwnOverlayRoutines.begin(),
+                    synthetic::kDiscOwnOverlayRoutines.end(),
+                    a) == synthetic::kDiscOwnOverlayRoutines.end())
+        s += " " + std::to_string(a);
+    return s;
   }
 
  private:
+  static constexpr uint32_t kStageWindow = 0x80100000, kStageWindowEnd = 0x801F0000;
+  static constexpr uint32_t kWeaponWindow = 0x800D8800, kWeaponWindowEnd = 0x800F0000;
+  static std::vector<uint32_t>& calls() {
+    static std::vector<uint32_t> c;
+    return c;
+  }
   static uint64_t watching(uint32_t address, const uint32_t* args8) {
     if ((address >= kStageWindow && address < kStageWindowEnd) ||
         (address >= kWeaponWindow && address < kWeaponWindowEnd))
-      interpreted().push_back(address);
+      calls().push_back(address);
     return mips_cpu(address, args8);
   }
 };

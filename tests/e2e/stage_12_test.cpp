@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "port/devices/pads.h"
+#include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage00.h"
@@ -27,7 +28,7 @@ constexpr uint32_t kPlayer = 0x800B51B0;  // +0 flags, +8 state, +9 sub-state, +
 constexpr uint32_t kEventState = 0x800C4C48;  // +0 active, +1 event, +4 step
 constexpr uint32_t kFlags = 0x800BE378;
 
-class Stage12Test : public OverlayWatchTest {
+class Stage12Test : public HubPlayerTest {
  protected:
   static bool flag(uint32_t n) { return peek8(kFlags + n / 8) & (0x80 >> (n % 8)); }
 };
@@ -42,6 +43,7 @@ TEST_F(Stage12Test, TheGateSceneHoldsThePlayerPlaysAndHandsOverToStage13) {
   game.heading = synthetic::kTourHeading;
   game.flags = {synthetic::kStage12SceneFlag};
   home_.write("card1.mcd", synthetic::card_with_saves({game}));
+  overlay_watch watch;
 
   // What the run saw: the scene's frames (the first of the stage's play,
   // and kSceneLook into it), then stage 0x13's field play counted from its
@@ -163,9 +165,7 @@ TEST_F(Stage12Test, TheGateSceneHoldsThePlayerPlaysAndHandsOverToStage13) {
   // the walk's second frame.
   EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3),
             (std::vector<int>{synthetic::kStage12NextX, -1, synthetic::kStage12NextZ + 1248}));
-  std::string on_interpreter;
-  for (uint32_t a : interpreted()) on_interpreter += " " + std::to_string(a);
-  EXPECT_EQ(on_interpreter, "") << "overlay code on the interpreter";
+  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
 }
 
 }  // namespace

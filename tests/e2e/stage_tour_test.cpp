@@ -7,11 +7,11 @@
 // floor in the stage's colours by depth, map cell 1's wall, the player,
 // the stage's own actors) and 300 frames of field play follow: the player
 // stands, then walks ahead, back and to either side.
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "port/devices/pads.h"
+#include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage00.h"
@@ -22,22 +22,13 @@ namespace stage_tour_test {
 
 namespace {
 
-constexpr uint32_t kPlayer = 0x800B51B0;  // +20 position
 constexpr uint32_t kFadeTile = 0x80098A70;
-class StageTourTest : public OverlayWatchTest,
+
+class StageTourTest : public HubPlayerTest,
                       public testing::WithParamInterface<synthetic::stage_tour> {
  protected:
   static bool calm_play() {
     return sub() == 3 && step() == 2 && calm() && peek16(kFadeTile) == 0;
-  }
-  static void player_at(int* p) {
-    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-  }
-  template <size_t N>
-  static std::vector<uint16_t> points(const synthetic::screen_point (&at)[N]) {
-    std::vector<uint16_t> v;
-    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
-    return v;
   }
 };
 
@@ -66,66 +57,53 @@ TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndPlayGoesOn) {
   game.z = synthetic::kTourZ;
   game.heading = synthetic::kTourHeading;
   game.flags = tour.flags;
-  home_.write("card1.mcd", synthetic::card_with_saves({game}));
 
+  overlay_watch watch;
   tour_run seen;
-  bool loaded = false;
   const uint32_t end = field ? kStandEnd + 4 * kWalk : tour.play_frames;
-  const int status = run(
-      {"--vblanks", "8000", "--card1", home_.file("card1.mcd")},
-      title_menu(1, [&](uint32_t f) -> uint32_t {
-        if (!loaded) {
-          if (peek8(kCardWork + 4) == 3) loaded = true;
-          return card_screen(f, false);
-        }
-        const bool in_play = sub() == 3 && step() == 2;
-        if (!seen.play && !(field ? calm_play() : in_play)) return 0;
-        const uint32_t n = ++seen.play;
-        if (n == 1) {
-          seen.stage = peek8(kGameStatus + 0x50);
-          seen.room = peek8(kGameStatus + 0x51);
-        }
-        if (n == tour.own_frame)
-          for (const auto& [p, colour] : tour.own_points) seen.own.push_back(shown(p.x, p.y));
-        if (n == end) close_window();
-        if (!field) return 0;
-        if (n == kSettle) {
-          player_at(seen.entered);
-          seen.wall = points(synthetic::kTourWall);
-          seen.beside = points(synthetic::kTourBesideWall);
-          seen.sky = points(synthetic::kTourSky);
-          seen.far = points(synthetic::kTourFar);
-          seen.middle = points(synthetic::kTourMiddle);
-          seen.near = points(synthetic::kTourNear);
-          seen.body = points(synthetic::kTourPlayer);
-        }
-        if (n == kStandEnd) player_at(seen.stood);
-        if (n == kStandEnd + kWalk) {
-          player_at(seen.ahead);
-          seen.ahead_wall = points(synthetic::kTourAheadWall);
-          seen.ahead_sky = points(synthetic::kTourAheadSky);
-          seen.ahead_body = points(synthetic::kTourAheadPlayer);
-          seen.ahead_near = points(synthetic::kTourAheadNear);
-        }
-        if (n == kStandEnd + 2 * kWalk) player_at(seen.back);
-        if (n == kStandEnd + 3 * kWalk) player_at(seen.left);
-        if (n == end) player_at(seen.right);
-        if (n < kStandEnd) return 0;
-        const uint32_t walk[4] = {kPadUp, kPadDown, kPadLeft, kPadRight};
-        return n < end ? walk[(n - kStandEnd) / kWalk] : 0;
-      }));
+  const int status = continue_game(game, [&](uint32_t) -> uint32_t {
+    const bool in_play = sub() == 3 && step() == 2;
+    if (!seen.play && !(field ? calm_play() : in_play)) return 0;
+    const uint32_t n = ++seen.play;
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+    }
+    if (n == tour.own_frame)
+      for (const auto& [p, colour] : tour.own_points) seen.own.push_back(shown(p.x, p.y));
+    if (n == end) close_window();
+    if (!field) return 0;
+    if (n == kSettle) {
+      player_at(seen.entered);
+      seen.wall = points(synthetic::kTourWall);
+      seen.beside = points(synthetic::kTourBesideWall);
+      seen.sky = points(synthetic::kTourSky);
+      seen.far = points(synthetic::kTourFar);
+      seen.middle = points(synthetic::kTourMiddle);
+      seen.near = points(synthetic::kTourNear);
+      seen.body = points(synthetic::kTourPlayer);
+    }
+    if (n == kStandEnd) player_at(seen.stood);
+    if (n == kStandEnd + kWalk) {
+      player_at(seen.ahead);
+      seen.ahead_wall = points(synthetic::kTourAheadWall);
+      seen.ahead_sky = points(synthetic::kTourAheadSky);
+      seen.ahead_body = points(synthetic::kTourAheadPlayer);
+      seen.ahead_near = points(synthetic::kTourAheadNear);
+    }
+    if (n == kStandEnd + 2 * kWalk) player_at(seen.back);
+    if (n == kStandEnd + 3 * kWalk) player_at(seen.left);
+    if (n == end) player_at(seen.right);
+    if (n < kStandEnd) return 0;
+    const uint32_t walk[4] = {kPadUp, kPadDown, kPadLeft, kPadRight};
+    return n < end ? walk[(n - kStandEnd) / kWalk] : 0;
+  });
   ASSERT_EQ(status, 0) << err_;
   ASSERT_EQ(seen.play, end) << "the stage's play never began\n" << err_;
   EXPECT_NE(err_.find(std::string("game64: running compiled ") + tour.module + " overlay"),
             std::string::npos)
       << err_;
-  std::string on_interpreter;
-  for (uint32_t a : interpreted())
-    if (std::find(synthetic::kDiscOwnOverlayRoutines.begin(),
-                  synthetic::kDiscOwnOverlayRoutines.end(), a) ==
-        synthetic::kDiscOwnOverlayRoutines.end())
-      on_interpreter += " " + std::to_string(a);
-  EXPECT_EQ(on_interpreter, "") << "overlay code on the interpreter";
+  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
   EXPECT_EQ(seen.stage, tour.stage);
   EXPECT_EQ(seen.room, tour.room);
   std::vector<uint16_t> own;

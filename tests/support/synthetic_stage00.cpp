@@ -143,7 +143,11 @@ constexpr uint32_t kHitTypeMatrix = 0x80097D00;  // 8 rows
 constexpr uint32_t kGroupPlayerShot = 2, kGroupEnemy = 4;
 constexpr uint32_t kWeaponInfo = 0x80089A84;  // 12 bytes by weapon id
 constexpr uint32_t kWeaponInfoBytes = 12;
-constexpr uint8_t kBasicShotClass = kBasicArm;  // the shot's class is its weapon's id
+// A player shot's class is its weapon's Weapon_info class, 128 + the
+// weapon's id (the class the game counts against the weapon's shot limit):
+// its class table row lies past the stage hooks, the table's first rows.
+constexpr uint8_t kShotClassFirst = 0x80;
+constexpr uint8_t kBasicShotClass = kShotClassFirst + kBasicArm;
 constexpr uint32_t kClassTable268b = 0x80089820;
 constexpr uint32_t kPlShotMain = 0x800437A8;
 constexpr uint32_t kPlShotStates = 0x8008A0D8;
@@ -193,7 +197,7 @@ constexpr uint32_t kModelRecDraw = 0x8002A160;
 // collision sizes, the ball and burst sizes by level and the state table.
 constexpr uint32_t kWeaponFileIds = 0x80089208;  // i16 by weapon id
 constexpr uint32_t kPowerShot = 3;
-constexpr uint8_t kPowerShotClass = kPowerShot;  // the shot's class is its weapon's id
+constexpr uint8_t kPowerShotClass = kShotClassFirst + kPowerShot;
 constexpr uint32_t kPowerShotMain = 0x800D8804;
 constexpr uint32_t kPowerShotRows = kOwnLists + 0xA40;
 constexpr int16_t kPowerShotAttack = 16, kPowerShotEnergy = 10, kPowerShotLife = 12;

@@ -27,21 +27,29 @@ constexpr uint32_t kSceneWait = 0x801005EC;
 
 // The stage's copy of the talking character, kind 1, standing on its place.
 constexpr uint32_t kClassTable960 = 0x801190DC;
-const standing_npc kNpc = {
-    .dispatcher = 0x801072A0,
-    .states = {0x8011B170, {0x801072DC, 0x8010749C}},
-    .behaviours = {0x8011B17C, {0x80107678}},
-    .stand_substates = {0x8011B1A0, {0x801076B4, 0x80107724, 0x80107798, 0x80107800}},
-    .idle_waits = 0x8011B1B0,
-    .shadows = 0x8011AC14};
 constexpr uint8_t kNpcKind = 1;
+// Its routine list lies in the disc's own stretch past the room's lists.
+constexpr uint32_t kNpcRoutines = kOwn + kOwnRoomBytes + 4;
+const standing_npc kNpc = {.class_table = kClassTable960,
+                           .cls = kNpcKind,
+                           .routines = kNpcRoutines,
+                           .state_dispatch = 0x801072A0,
+                           .states = 0x8011B170,
+                           .init = 0x801072DC,
+                           .main = 0x8010749C,
+                           .behaviours = 0x8011B17C,
+                           .idle_dispatch = 0x80107678,
+                           .idle_substates = 0x8011B1A0,
+                           .idle_steps = {0x801076B4, 0x80107724, 0x80107798, 0x80107800},
+                           .idle_timers = 0x8011B1B0,
+                           .shadow_rows = 0x8011AC14,
+                           .idle_rows = 1};
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_tour_room_tables(image, kRoomStart, 0, kOwn, {actor960(kNpcKind)});
-  uint32_t own = kOwn + kOwnRoomBytes;
-  own = put_room_routine(image, kRoomHandlerLists, own, kSceneWait);
-  put_standing_npc(image, kClassTable960, kNpc, kNpcKind, own);
+  put_room_routine(image, kRoomHandlerLists, kOwn + kOwnRoomBytes, kSceneWait);
+  put_standing_npc(image, kNpc);
   return actor_stage_files(kStage, image, kColours, kNpcKind, kNpcColour);
 }
 

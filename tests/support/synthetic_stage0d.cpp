@@ -31,23 +31,31 @@ constexpr uint32_t kRoomFlags = 0x8010C7D8;
 
 // The townsfolk set, kind 1, standing on its place.
 constexpr uint32_t kClassTable960 = 0x8010BC98;
-const standing_npc kNpc = {
-    .dispatcher = 0x801053CC,
-    .states = {0x8010E1E4, {0x80105408, 0x801055C8}},
-    .behaviours = {0x8010E1F0, {0x801057A4}},
-    .stand_substates = {0x8010E214, {0x801057E0, 0x80105850, 0x801058C4, 0x8010592C}},
-    .idle_waits = 0x8010E224,
-    .shadows = 0x8010DC88};
 constexpr uint8_t kNpcKind = 1;
+// Its routine list lies in the disc's own stretch past the room's lists.
+constexpr uint32_t kNpcRoutines = kOwn + kOwnRoomBytes + 4;
+const standing_npc kNpc = {.class_table = kClassTable960,
+                           .cls = kNpcKind,
+                           .routines = kNpcRoutines,
+                           .state_dispatch = 0x801053CC,
+                           .states = 0x8010E1E4,
+                           .init = 0x80105408,
+                           .main = 0x801055C8,
+                           .behaviours = 0x8010E1F0,
+                           .idle_dispatch = 0x801057A4,
+                           .idle_substates = 0x8010E214,
+                           .idle_steps = {0x801057E0, 0x80105850, 0x801058C4, 0x8010592C},
+                           .idle_timers = 0x8010E224,
+                           .shadow_rows = 0x8010DC88,
+                           .idle_rows = 1};
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_tour_room_tables(image, kRoomStart, 0, kOwn, {actor960(kNpcKind)});
-  uint32_t own = kOwn + kOwnRoomBytes;
-  own = put_room_routine(image, kRoomRoutineLists, own, kRoomSpawn);
+  put_room_routine(image, kRoomRoutineLists, kOwn + kOwnRoomBytes, kRoomSpawn);
   image.put_words(kRoomSpawnList, {0, 0});
   image.put8(kRoomFlags, 0);
-  put_standing_npc(image, kClassTable960, kNpc, kNpcKind, own);
+  put_standing_npc(image, kNpc);
   return actor_stage_files(kStage, image, kColours, kNpcKind, kNpcColour);
 }
 

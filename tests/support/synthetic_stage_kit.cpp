@@ -1,5 +1,6 @@
 #include "tests/support/synthetic_stage_kit.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace synthetic::build {
@@ -27,7 +28,7 @@ constexpr uint32_t kTourFileLists = 0x80024000;
 constexpr uint32_t kRoomMaps = 0x80164000;
 constexpr uint32_t kRoomMapRecords = 0x80164004;  // 8 bytes a room: x0, z0, width, depth, grid
 constexpr uint32_t kGrid = 0x80164100;
-constexpr uint32_t kGridSize = 16;
+constexpr uint32_t kGridSize = tour_room_file::kTourGridSize;
 constexpr uint32_t square_of(int32_t c) { return uint32_t((c + 32512 + 256) / 512); }
 constexpr uint32_t kGridX = square_of(kTourX) - kGridSize / 2;
 constexpr uint32_t kGridZ = square_of(kTourZ) - kGridSize / 2;
@@ -36,6 +37,7 @@ constexpr int16_t kWallX = 2816, kWallZ = -6400;
 constexpr uint32_t kCellBytes = 12;
 constexpr uint32_t kCellEventGroups = 4, kCellCollisionGroups = 8;
 constexpr uint32_t kNoGroups = 0x80164640;  // an empty group list, 16 bytes
+static_assert(kGrid + 2 * kGridSize * tour_room_file::kTourGridRows <= kWallCellData);
 
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
@@ -55,12 +57,6 @@ constexpr uint32_t kPose = 0x2C0;
 constexpr uint32_t kSetPartTable = 16, kSetSlots = 112, kModelParts = 20;
 constexpr uint32_t kAnimations = 32, kVertexCount = 8, kFaces = 6;
 constexpr uint8_t kFrameTicks = 8, kNoFrameEvent = 0, kFrameHold = 0xFF;
-
-// The talking character's idle wait row (16 bytes, picked at random) and
-// shadow rows (three words by kind: size, corner angle, mode).
-constexpr uint32_t kIdleWaitRow = 16;
-constexpr uint32_t kShadowRowBytes = 12;
-constexpr uint32_t kShadowSize = 48, kShadowAngle = 512;
 
 std::vector<uint8_t> three_tables(uint16_t colour) {
   std::vector<uint8_t> c(size_t(kTourClutWidth) * 2, 0);
@@ -92,11 +88,19 @@ void add_stage_entries(memory_image& exe, const stage_entries& e) {
   exe.fill32(list, list + kFileListBytes, 0xFFFFFFFF);
   exe.put16(list, stage_overlay_file(e.stage));
   for (uint32_t r = 0; r < e.rooms; ++r) exe.put16(list + 2 + 2 * r, stage_room_file(e.stage));
-  exe.put32(kStageFileLists + 4 * e.stage, list);
-  exe.put32(kStageSetups + 4 * e.stage, e.table_set);
-  exe.put32(kRoomSetups + 4 * e.stage, e.room_init);
-  exe.put32(kStageEventChecks + 4 * e.stage, e.frame_routine);
-  exe.put32(kStageHooks + 4 * e.stage, kGameModeNop);  // runs before the overlay is in
+  // The per-stage tables lie among other tables of the executable, which
+  // the disc fills first: a stage's entry must find its word free.
+  auto entry = [&](uint32_t table, uint32_t value) {
+    const uint32_t at = table + 4 * e.stage;
+    if (exe.get32(at) != 0 && exe.get32(at) != value)
+      throw std::logic_error("a stage's entry lies on a word another table of the executable holds");
+    exe.put32(at, value);
+  };
+  entry(kStageFileLists, list);
+  entry(kStageSetups, e.table_set);
+  entry(kRoomSetups, e.room_init);
+  entry(kStageEventChecks, e.frame_routine);
+  entry(kStageHooks, kGameModeNop);  // runs before the overlay is in
 }
 
 void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine) {
@@ -132,24 +136,15 @@ uint32_t put_family960(memory_image& image, uint32_t class_table, uint8_t cls, u
   return own + 4;
 }
 
-uint32_t put_standing_npc(memory_image& image, uint32_t class_table, const standing_npc& npc,
-                          uint8_t kind, uint32_t own) {
-  const uint32_t end = put_family960(image, class_table, kind, own, npc.dispatcher,
-                                     {npc.states, npc.behaviours, npc.stand_substates});
-  image.put_bytes(npc.idle_waits, std::vector<uint8_t>(kIdleWaitRow, kIdleWait));
-  image.put_words(npc.shadows + kShadowRowBytes * kind, {kShadowSize, kShadowAngle, 0});
-  return end;
-}
-
 placement actor960(uint8_t cls) {
   return {.pool = kPool960, .cls = cls, .x = kTourActorX, .z = kTourActorZ};
 }
 
 std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
                                          const room_colours& colours, uint8_t cls,
-                                         uint16_t colour) {
+                                         uint16_t colour, uint32_t rows) {
   tour_room_file room(colours);
-  room.add_room(0);
+  room.add_room(0, kTourX, kTourZ, rows);
   room.add_box_actor(kPool960, cls, 0, 0, colour);
   return {stage_overlay_game_file(stage, image), room.finish(stage_room_file(stage))};
 }
@@ -159,6 +154,41 @@ stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colour
   stage_tour t{stage, 0, module, stage_entry::continued, colours, {}, {}};
   for (const screen_point& p : kTourActor) t.own_points.push_back({p, colour});
   return t;
+}
+
+uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,
+                         const std::vector<spawn_record>& records) {
+  image.put_words(group, {uint32_t(records.size()), at});
+  for (const spawn_record& r : records) {
+    image.put_bytes(at, std::vector<uint8_t>(kSpawnRecordBytes, 0));
+    image.put_bytes(at, {r.slot, r.cls, r.routine, r.pool, r.subtype});
+    image.put32(at + 8, r.parameter);
+    image.put16(at + 12, uint16_t(r.x));
+    image.put16(at + 14, uint16_t(r.y));
+    image.put16(at + 16, uint16_t(r.z));
+    image.put16(at + 18, uint16_t(r.heading));
+    at += kSpawnRecordBytes;
+  }
+  return at;
+}
+
+void put_standing_npc(memory_image& image, const standing_npc& npc) {
+  constexpr uint32_t kShadowRowBytes = 12, kIdleRowBytes = 16;
+  constexpr uint32_t kShadowSize = 48, kShadowScale = 512;
+  constexpr int16_t kZoneHalf = 128, kZoneLow = -256, kZoneHigh = 256;
+  image.put32(npc.class_table + 4 * npc.cls, npc.routines);
+  image.put32(npc.routines, npc.state_dispatch);
+  image.put_words(npc.states, {npc.init, npc.main});
+  if (npc.release) image.put32(npc.states + 8, npc.release);
+  image.put32(npc.behaviours, npc.idle_dispatch);
+  image.put_words(npc.idle_substates,
+                  {npc.idle_steps[0], npc.idle_steps[1], npc.idle_steps[2], npc.idle_steps[3]});
+  image.put_bytes(npc.idle_timers, std::vector<uint8_t>(kIdleRowBytes * npc.idle_rows, kNpcIdleFrames));
+  image.put_words(npc.shadow_rows + kShadowRowBytes * npc.cls, {kShadowSize, kShadowScale, 0});
+  // Two x bounds, two z bounds, the lowest and highest height difference.
+  const int16_t zone[] = {-kZoneHalf, kZoneHalf, -kZoneHalf, kZoneHalf, kZoneLow, kZoneHigh};
+  if (npc.talk_zone)
+    for (uint32_t i = 0; i < 6; ++i) image.put16(npc.talk_zone + 2 * i, uint16_t(zone[i]));
 }
 
 std::vector<uint8_t> tour_env_record() {
@@ -204,7 +234,7 @@ tour_room_file::tour_room_file(const room_colours& colours)
       maps_(kRoomMaps, 0x800),
       cells_(kMapCells, 2 * kCellBytes),
       resources_(kStageResources, kResourceBytes) {
-  for (uint32_t i = 0; i < kGridSize * kGridSize; ++i) maps_.put16(kGrid + 2 * i, kFlatSquare);
+  for (uint32_t i = 0; i < kGridSize * kTourGridRows; ++i) maps_.put16(kGrid + 2 * i, kFlatSquare);
   const uint32_t cell_square = (square_of(kWallX) - kGridX) + kGridSize * (square_of(kWallZ) - kGridZ);
   maps_.put16(kGrid + 2 * cell_square, kWallCellNumber);
   maps_.put32(kWallCellData + kCellEventGroups, kNoGroups);
@@ -212,10 +242,11 @@ tour_room_file::tour_room_file(const room_colours& colours)
   put_wall_cell(maps_, cells_, kWallX, kWallZ, kTourWallClut, colours.wall, kTourFloorClut);
 }
 
-void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z) {
+void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z, uint32_t rows) {
+  if (rows > kTourGridRows) throw std::invalid_argument("the tour grid's rows");
   const uint32_t rec = kRoomMapRecords + 8 * room;
   const uint32_t grid_x = square_of(x) - kGridSize / 2, grid_z = square_of(z) - kGridSize / 2;
-  maps_.put_bytes(rec, {uint8_t(grid_x), uint8_t(grid_z), kGridSize, kGridSize});
+  maps_.put_bytes(rec, {uint8_t(grid_x), uint8_t(grid_z), kGridSize, uint8_t(rows)});
   maps_.put32(rec + 4, kGrid);
 }
 

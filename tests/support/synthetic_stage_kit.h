@@ -96,23 +96,6 @@ struct routine_table {
 uint32_t put_family960(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t own,
                        uint32_t top, const std::vector<routine_table>& tables);
 
-// The common talking character of a stage, standing on its place
-// (behaviour 0): its copy's class routine (the state dispatcher), state
-// table (set-up, frame), behaviour table (behaviour 0's sub-state
-// dispatcher), behaviour 0's sub-states (set-up, gesture start, gesture
-// end, animation end), idle wait rows and shadow rows by kind.
-struct standing_npc {
-  uint32_t dispatcher;
-  routine_table states, behaviours, stand_substates;
-  uint32_t idle_waits, shadows;
-};
-// Writes the character's tables for kind `kind` (its class; its routine
-// list at `own`), idle waits of kIdleWait frames and the kind's shadow
-// row. Returns the end of what it wrote at `own`.
-constexpr uint8_t kIdleWait = 60;
-uint32_t put_standing_npc(memory_image& image, uint32_t class_table, const standing_npc& npc,
-                          uint8_t kind, uint32_t own);
-
 // ---- A stage's actor in the tour room ----
 
 // A 960-byte work of class `cls` placed at the actors' place
@@ -121,12 +104,56 @@ placement actor960(uint8_t cls);
 // The files of a stage whose tour room shows one actor: the overlay
 // (`image`) and the tour room with the actor's box (class `cls` of the
 // 960-byte works, colour `colour`).
+// The tour room's grid is `rows` deep (synthetic_stage_kit's tour_room_file).
 std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
                                          const room_colours& colours, uint8_t cls,
-                                         uint16_t colour);
+                                         uint16_t colour, uint32_t rows = 16);
 // Its tour: continued in room 0, the actor's colour at kTourActor.
 stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
                             uint16_t colour);
+
+// ---- Spawn groups ----
+
+// A spawn record (20 bytes) as the event spawner reads it: cast slot,
+// class, routine, pool kind, subtype, the parameter word (the work's +12 to
+// +15), position and heading.
+struct spawn_record {
+  uint8_t slot, cls, routine = 0, pool = kPool960, subtype = 0;
+  uint32_t parameter = 0;
+  int16_t x = 0, y = 0, z = 0, heading = 0;
+};
+constexpr uint32_t kSpawnRecordBytes = 20;
+// A spawn group: its 8-byte record at `group` (the count, then the
+// address of the first record) and its records from `at`; the records' end.
+uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,
+                         const std::vector<spawn_record>& records);
+
+// ---- The stage library's common talking character ----
+
+// A stage's copy of the common talking character (or of the town stages'
+// NPC, whose tables have the same shape) as its tables lead to it,
+// standing (behaviour 0): the class's routine list (at `routines`, the
+// disc's own) names the state dispatcher, whose state table names the
+// start-up, the frame and, where the family has one, the release; the
+// behaviour table's behaviour 0 is the standing behaviour's sub-state
+// dispatcher, its sub-state table the four standing steps. The idle timers
+// (four rows of 16) all wait kNpcIdleFrames, the class's shadow row is a
+// size-48 shadow at scale 512, and the talk zone a square of 128 about the
+// figure.
+// A copy whose tables keep fewer idle rows, or no talk zone, says so
+// (`idle_rows`, `talk_zone` 0).
+struct standing_npc {
+  uint32_t class_table;
+  uint8_t cls;
+  uint32_t routines;
+  uint32_t state_dispatch, states, init, main, release = 0;
+  uint32_t behaviours, idle_dispatch, idle_substates;
+  uint32_t idle_steps[4];
+  uint32_t idle_timers, shadow_rows, talk_zone = 0;
+  uint32_t idle_rows = 4;
+};
+constexpr uint8_t kNpcIdleFrames = 60;
+void put_standing_npc(memory_image& image, const standing_npc& npc);
 
 // ---- The tour room ----
 
@@ -174,10 +201,15 @@ void put_tour_room_tables(memory_image& image, const room_tables& tables, uint32
 class tour_room_file {
  public:
   explicit tour_room_file(const room_colours& colours);
-  // Room r's map record (at 0x80164004 + 8r) names the tour grid, placed
-  // around the tour place or around (x, z) (map cell 1 then stands as far
-  // from that place as the wall from the tour place).
-  void add_room(uint32_t room, int16_t x = kTourX, int16_t z = kTourZ);
+  // Room r's map record (at 0x80164004 + 8r) names the tour grid: its 16
+  // x 16 squares around the tour place or around (x, z) (map cell 1 then
+  // stands as far from that place as the wall from the tour place), or,
+  // with `rows` up to kTourGridRows, the grid reaching that many rows of
+  // 512 from its far edge, those past the sixteenth behind the place
+  // (toward higher z).
+  static constexpr uint32_t kTourGridSize = 16, kTourGridRows = 40;
+  void add_room(uint32_t room, int16_t x = kTourX, int16_t z = kTourZ,
+                uint32_t rows = kTourGridSize);
   // A box actor's resource entry: a model set of one part (a box of
   // two-sided faces `half_width` x 2 wide and deep and `height` high in
   // model units, standing on its place) in actor colour table k, posed by
@@ -195,6 +227,9 @@ class tour_room_file {
   uint32_t entries_ = 0, next_ = 0;
   std::vector<std::pair<uint32_t, uint16_t>> actor_cluts_;
 };
+
+// ---- A continued stage with one actor ----
+
 
 }  // namespace synthetic::build
 

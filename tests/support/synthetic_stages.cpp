@@ -8,6 +8,9 @@
 namespace synthetic::build {
 
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
+extern const stage_builder kStage05Builder;
+extern const stage_builder kStage06Builder;
+extern const stage_builder kStage08Builder;
 extern const stage_builder kStage09Builder;
 extern const stage_builder kStage0ABuilder;
 extern const stage_builder kStage0BBuilder;
@@ -23,6 +26,9 @@ extern const stage_builder kStage13Builder;
 const std::vector<stage_builder>& stage_builders() {
   // One builder a line, in stage order.
   static const std::vector<stage_builder> builders = {
+      kStage05Builder,
+      kStage06Builder,
+      kStage08Builder,
       kStage09Builder,
       kStage0ABuilder,
       kStage0BBuilder,

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -24,6 +25,7 @@ constexpr uint32_t kPlWeaponRecSize = 8;
 constexpr uint32_t kEnergyUnlimited = 0x7FFF;
 // Weapons that never spend energy.
 constexpr uint32_t kFreeWeapons[4] = {4, 7, 12, 13};
+constexpr uint32_t kInfoShotClass = 7;  // Weapon_info: the class of the weapon's shot work
 
 // Shot work fields.
 constexpr port::field<uint8_t> kShotFollows{3};  // 128 while following a target
@@ -183,7 +185,13 @@ uint32_t Pl_shot_spawn(module_instance* m, uint32_t player, int32_t e, uint32_t 
   w.set(kObjFlags, 1);
   uint32_t weapon = s == 1 ? p.get(kPlWeaponSlot1) : p.get(kPlWeaponSlot0);
   guest_rec start{m, player + (s == 1 ? kPlSlot1Start : kPlSlot0Start)};
-  w.set(kObjClass, weapon);
+  // MENDED: the shot's class is its weapon's Weapon_info class byte, the
+  // class the weapon's shot routines stand at in the class table (the shots
+  // of weapon n count against its shot limit as class 128 + n). The weapon
+  // id itself would never count against a limit, and its class table rows
+  // are the stage hooks of stages 5 on, which every stage load calls.
+  w.set(kObjClass, load_u8(m, kWeaponInfo + kWeaponInfoBytes * uint32_t(int32_t(int8_t(weapon))) +
+                                  kInfoShotClass));
   w.set(kObjPosX, start.get(kSvX));
   w.set(kObjPosY, start.get(kSvY));
   w.set(kObjPosZ, start.get(kSvZ));

@@ -22,6 +22,11 @@ constexpr uint32_t kList = 0x800A2F48;
 constexpr uint32_t kRecvMask = 0x80098798;
 constexpr uint32_t kRecvTable = 0x800BE478;
 constexpr uint32_t kRecord = 0x80121230;
+// Weapon_info: 12-byte rows by weapon id, +7 the class of the weapon's shot
+// work; in these fixtures weapon w's shot class is 0xA0 + w.
+constexpr uint32_t kWeaponInfo = 0x80089A84;
+constexpr uint32_t kInfoShotClass = 7;
+constexpr uint32_t kClassOfWeapon0 = 0xA0;
 
 class ShotSpawnTest : public port_test::GameTest {
  protected:
@@ -30,6 +35,7 @@ class ShotSpawnTest : public port_test::GameTest {
     poke16(kPlayer + 86, 1234);
     poke8(kPlayer + 368, 9);  // slot 1
     poke8(kPlayer + 369, 3);  // slot 0
+    for (uint32_t w = 0; w < 16; ++w) poke8(kWeaponInfo + 12 * w + kInfoShotClass, kClassOfWeapon0 + w);
     put_svector(kPlayer + 968, 10, -20, 30);
     put_svector(kPlayer + 992, -1, 2, -3);
     poke32(kRecvMask, 255);
@@ -45,7 +51,7 @@ TEST_F(ShotSpawnTest, ASlotOneShotWithATarget) {
   spawn(5, 1);
   EXPECT_EQ(peek32(kShotMask), 0x80000000u);
   EXPECT_EQ(peek8(kShots), 1u);
-  EXPECT_EQ(peek8(kShots + 2), 9u);
+  EXPECT_EQ(peek8(kShots + 2), 0xA9u) << "weapon 9's shot class";
   EXPECT_EQ(peek8(kShots + 3), 128u);
   EXPECT_EQ(peek8(kShots + 12), 0u);
   EXPECT_EQ(peek8(kShots + 13), 0u);
@@ -60,12 +66,29 @@ TEST_F(ShotSpawnTest, ASlotOneShotWithATarget) {
 
 TEST_F(ShotSpawnTest, ASlotZeroShotWithoutATarget) {
   spawn(-1, 0);
-  EXPECT_EQ(peek8(kShots + 2), 3u);
+  EXPECT_EQ(peek8(kShots + 2), 0xA3u) << "weapon 3's shot class";
   EXPECT_EQ(peek8(kShots + 3), 0u);
   EXPECT_EQ(peek8(kShots + 13), 0u) << "as the allocation left it";
   expect_svector(kShots + 20, -1, 2, -3);
   EXPECT_EQ(peek16(kShots + 26), 0u);
   EXPECT_EQ(peek32(kRecvMask), 255u);
+}
+
+// The class comes from the weapon's row, whatever it holds: the shot limits
+// count a special weapon's shots as class 128 + its id, and the rows of the
+// low classes are the stage hooks'. A weapon id of 128 or more, taken as a
+// signed byte, reads a row before the table.
+TEST_F(ShotSpawnTest, TheShotsClassIsItsWeaponsInfoClass) {
+  struct row { uint32_t weapon, info_row_at, class_byte; };
+  const row rows[] = {{3, kWeaponInfo + 12 * 3, 0x83}, {9, kWeaponInfo + 12 * 9, 0x15},
+                      {0xFF, kWeaponInfo - 12, 0x5A}};
+  for (const row& r : rows) {
+    poke32(kShotMask, 0);
+    poke8(kPlayer + 369, r.weapon);
+    poke8(r.info_row_at + kInfoShotClass, r.class_byte);
+    spawn(-1, 0);
+    EXPECT_EQ(peek8(kShots + 2), r.class_byte) << r.weapon;
+  }
 }
 
 TEST_F(ShotSpawnTest, NoFreeReceiverSlotFiresWithoutFollowing) {
@@ -131,6 +154,7 @@ class ShotTargetTest : public port_test::GameTest {
     poke8(kPlayer, 1);
     poke8(kPlayer + 368, 3);  // slot 1
     poke8(kPlayer + 369, 5);  // slot 0
+    for (uint32_t w = 0; w < 16; ++w) poke8(kWeaponInfo + 12 * w + kInfoShotClass, kClassOfWeapon0 + w);
     poke32(kRecvMask, 255);
     poke8(kRow2, 0x40);  // the player aims at type 1
     window(0, 2000, 100, 220, 60, 180);
@@ -185,7 +209,7 @@ TEST_F(ShotTargetTest, TheCentreWindowOfSlotZero) {
     fire(0x20);
     EXPECT_EQ(target_a(), r.taken ? 0 : -1) << r.what;
     EXPECT_EQ(peek8(kShots + 3), r.taken ? 128u : 0u) << r.what;
-    EXPECT_EQ(peek8(kShots + 2), 5u) << r.what;
+    EXPECT_EQ(peek8(kShots + 2), 0xA5u) << r.what;
   }
 }
 
@@ -221,7 +245,7 @@ TEST_F(ShotTargetTest, SlotOneUsesTheWeaponsWindow) {
   fire(0x30);
   EXPECT_EQ(target_a(), -1);
   EXPECT_EQ(target_b(), 0);
-  EXPECT_EQ(peek8(kShots + 268 + 2), 3u);
+  EXPECT_EQ(peek8(kShots + 268 + 2), 0xA3u);
   EXPECT_EQ(peek8(kShots + 268 + 3), 128u);
 }
 
@@ -233,7 +257,7 @@ TEST_F(ShotTargetTest, WeaponEightInSlotOneTakesItsOwnRow) {
   entry(1, -150, 0, 1000);  // x 10: within row 2's bounds only
   fire(0x10);
   EXPECT_EQ(target_b(), 0) << "nearer the centre";
-  EXPECT_EQ(peek8(kShots + 2), 8u);
+  EXPECT_EQ(peek8(kShots + 2), 0xA8u);
 }
 
 TEST_F(ShotTargetTest, ASegmentIsJudgedByItsMidpointAndFiredAtThroughItsSecondEntry) {
