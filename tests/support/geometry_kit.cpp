@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "port/core/binding/imports.h"
@@ -65,10 +66,11 @@ class matrices {
 
 constexpr uint32_t kTranslation = 20;  // MATRIX: three i32 after the 3 x 3 and a pad
 
-::testing::AssertionResult refuse(const import_call& c, const std::string& why) {
-  return ::testing::AssertionFailure()
-         << "the geometry stand-in refuses " << c.name << "(0x" << std::hex << c.args[0]
-         << ", 0x" << c.args[1] << ", 0x" << c.args[2] << "): " << why;
+std::string refuse(const import_call& c, const std::string& why) {
+  std::ostringstream out;
+  out << "the geometry stand-in refuses " << c.name << "(0x" << std::hex << c.args[0] << ", 0x"
+      << c.args[1] << ", 0x" << c.args[2] << "): " << why;
+  return out.str();
 }
 
 int32_t angle_of(double radians) { return int32_t(std::lround(radians * 2048.0 / M_PI)); }
@@ -151,7 +153,7 @@ void geometry_kit::install(GameTest* t, module_instance* m) {
     rotate_v0(false);
     for (uint32_t i = 0; i < 3; ++i) {
       if (mac(i) != ir(i)) {
-        ADD_FAILURE() << refuse(c, "a result past 16 bits").message();
+        ADD_FAILURE() << refuse(c, "a result past 16 bits");
         break;
       }
       mx.put32(c.args[2] + 4 * i, mac(i));
@@ -185,7 +187,7 @@ void geometry_kit::install(GameTest* t, module_instance* m) {
       for (int j = 0; j < 3; ++j) {
         const int64_t v = (a[i][j] * k[j]) >> 12;
         if (!fits16(v)) {
-          ADD_FAILURE() << refuse(c, "an entry past 16 bits").message();
+          ADD_FAILURE() << refuse(c, "an entry past 16 bits");
           return c.args[0];
         }
         a[i][j] = int32_t(v);
@@ -259,7 +261,7 @@ void geometry_kit::install(GameTest* t, module_instance* m) {
     if (!std::equal(&left[0][0], &left[0][0] + 9, &right[0][0]))
       ADD_FAILURE() << refuse(c, "the matrix is no multiple of the identity, and the product "
                                  "from the left and from the right differ")
-                           .message();
+                           ;
     mx.put(c.args[1], left);
     return c.args[1];
   };
@@ -292,7 +294,7 @@ void geometry_kit::install(GameTest* t, module_instance* m) {
       out[i] = v[i] > 0 ? 4096 : v[i] < 0 ? -4096 : 0;
       nonzero += v[i] != 0;
     }
-    if (nonzero != 1) ADD_FAILURE() << refuse(c, "a vector along no axis").message();
+    if (nonzero != 1) ADD_FAILURE() << refuse(c, "a vector along no axis");
   };
   answer("VectorNormal", [mx, normal](const import_call& c) {
     const int64_t v[3] = {mx.s32(c.args[0]), mx.s32(c.args[0] + 4), mx.s32(c.args[0] + 8)};
