@@ -287,6 +287,14 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
   const uint32_t callee_sp = band - 4 * uint32_t(stack.size());
   for (uint32_t a = band; a < caller_sp; a += 4) poke32(a, kGuardWord);
   fill_stack_pattern(callee_sp);
+  // A call made while another runs (from a scripted answer) has its
+  // callers' frames above the band: they must come back as they were.
+  const uint32_t stack_top = m()->def->globals[0];
+  constexpr uint32_t kCallersFramesMost = 0x10000;  // a task's own stack lies elsewhere
+  const std::vector<uint8_t> callers_frames =
+      caller_sp < stack_top && stack_top - caller_sp <= kCallersFramesMost
+          ? bytes(caller_sp, stack_top - caller_sp)
+          : std::vector<uint8_t>{};
   uint32_t at = callee_sp;
   for (uint32_t w : stack) {
     poke32(at, w);
@@ -341,6 +349,9 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
     EXPECT_EQ(peek32(a), kGuardWord)
         << "the call at 0x" << std::hex << address << " wrote above its frame, at 0x" << a
         << " (" << std::dec << (a - callee_sp) << " bytes above the stack pointer it got)";
+  if (!callers_frames.empty() && bytes(caller_sp, uint32_t(callers_frames.size())) != callers_frames)
+    ADD_FAILURE() << "the call at 0x" << std::hex << address
+                  << " wrote into its callers' frames above 0x" << caller_sp;
   m()->globals[0] = caller_sp;
   EXPECT_EQ(port::this_thread_runtime().depth, 0u) << "call depth after the call";
   const std::vector<uint8_t> low_after = bytes(kNullGuardAt, kNullGuardBytes);
