@@ -121,21 +121,20 @@ void geometry_kit::install(GameTest* t, module_instance* m) {
   const matrices mx(m);
   auto answer = [t](const char* name, import_answer a) { t->answer_import(name, std::move(a)); };
 
-  answer("MulMatrix0", [mx](const import_call& c) {
-    mat3 a, b, o;
-    mx.get(c.args[0], a);
-    mx.get(c.args[1], b);
-    product(a, b, o);
-    mx.put(c.args[2], o);
-    return c.args[2];
+  // out = a x b, the matrices by their addresses.
+  auto multiply = [mx](uint32_t a, uint32_t b, uint32_t out) {
+    mat3 ma, mb, mo;
+    mx.get(a, ma);
+    mx.get(b, mb);
+    product(ma, mb, mo);
+    mx.put(out, mo);
+    return out;
+  };
+  answer("MulMatrix0", [multiply](const import_call& c) {
+    return multiply(c.args[0], c.args[1], c.args[2]);
   });
-  answer("MulMatrix", [mx](const import_call& c) {
-    mat3 a, b, o;
-    mx.get(c.args[0], a);
-    mx.get(c.args[1], b);
-    product(a, b, o);
-    mx.put(c.args[0], o);
-    return c.args[0];
+  answer("MulMatrix", [multiply](const import_call& c) {
+    return multiply(c.args[0], c.args[1], c.args[0]);
   });
   answer("MulMatrix2", [](const import_call& c) {
     port_args args;
@@ -144,13 +143,17 @@ void geometry_kit::install(GameTest* t, module_instance* m) {
     EXPECT_TRUE(import_serve(0, "MulMatrix2", &args, &result)) << "the host serves MulMatrix2";
     return result;
   });
-  answer("ApplyMatrix", [mx](const import_call& c) {
-    gte_kept kept;
+  // The matrix at `mat` times the short vector at `v` on the engine.
+  auto rotate = [mx](uint32_t mat, uint32_t v) {
     mat3 a;
-    mx.get(c.args[0], a);
+    mx.get(mat, a);
     load_rotation(a);
-    load_v0(mx.s16(c.args[1]), mx.s16(c.args[1] + 2), mx.s16(c.args[1] + 4));
+    load_v0(mx.s16(v), mx.s16(v + 2), mx.s16(v + 4));
     rotate_v0(false);
+  };
+  answer("ApplyMatrix", [mx, rotate](const import_call& c) {
+    gte_kept kept;
+    rotate(c.args[0], c.args[1]);
     for (uint32_t i = 0; i < 3; ++i) {
       if (mac(i) != ir(i)) {
         ADD_FAILURE() << refuse(c, "a result past 16 bits");
@@ -160,13 +163,9 @@ void geometry_kit::install(GameTest* t, module_instance* m) {
     }
     return c.args[2];
   });
-  answer("ApplyMatrixSV", [mx](const import_call& c) {
+  answer("ApplyMatrixSV", [mx, rotate](const import_call& c) {
     gte_kept kept;
-    mat3 a;
-    mx.get(c.args[0], a);
-    load_rotation(a);
-    load_v0(mx.s16(c.args[1]), mx.s16(c.args[1] + 2), mx.s16(c.args[1] + 4));
-    rotate_v0(false);
+    rotate(c.args[0], c.args[1]);
     for (uint32_t i = 0; i < 3; ++i) mx.put16(c.args[2] + 2 * i, ir(i));
     return c.args[2];
   });
@@ -203,22 +202,17 @@ void geometry_kit::install(GameTest* t, module_instance* m) {
     mx.put(c.args[1], o);
     return c.args[1];
   });
-  answer("OuterProduct0", [mx](const import_call& c) {
+  // out = (a x b) >> shift for three-i32 vectors.
+  auto outer = [mx](const import_call& c, int shift) {
     const int64_t a[3] = {mx.s32(c.args[0]), mx.s32(c.args[0] + 4), mx.s32(c.args[0] + 8)};
     const int64_t b[3] = {mx.s32(c.args[1]), mx.s32(c.args[1] + 4), mx.s32(c.args[1] + 8)};
-    mx.put32(c.args[2] + 0, int32_t(a[1] * b[2] - a[2] * b[1]));
-    mx.put32(c.args[2] + 4, int32_t(a[2] * b[0] - a[0] * b[2]));
-    mx.put32(c.args[2] + 8, int32_t(a[0] * b[1] - a[1] * b[0]));
+    mx.put32(c.args[2] + 0, int32_t((a[1] * b[2] - a[2] * b[1]) >> shift));
+    mx.put32(c.args[2] + 4, int32_t((a[2] * b[0] - a[0] * b[2]) >> shift));
+    mx.put32(c.args[2] + 8, int32_t((a[0] * b[1] - a[1] * b[0]) >> shift));
     return c.args[2];
-  });
-  answer("OuterProduct12", [mx](const import_call& c) {
-    const int64_t a[3] = {mx.s32(c.args[0]), mx.s32(c.args[0] + 4), mx.s32(c.args[0] + 8)};
-    const int64_t b[3] = {mx.s32(c.args[1]), mx.s32(c.args[1] + 4), mx.s32(c.args[1] + 8)};
-    mx.put32(c.args[2] + 0, int32_t((a[1] * b[2] - a[2] * b[1]) >> 12));
-    mx.put32(c.args[2] + 4, int32_t((a[2] * b[0] - a[0] * b[2]) >> 12));
-    mx.put32(c.args[2] + 8, int32_t((a[0] * b[1] - a[1] * b[0]) >> 12));
-    return c.args[2];
-  });
+  };
+  answer("OuterProduct0", [outer](const import_call& c) { return outer(c, 0); });
+  answer("OuterProduct12", [outer](const import_call& c) { return outer(c, 12); });
   answer("SetRotMatrix", [mx](const import_call& c) {
     mat3 a;
     mx.get(c.args[0], a);
