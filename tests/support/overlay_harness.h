@@ -36,14 +36,21 @@
 //     work): the routine sets up the works it is handed;
 //   - byte +0 of each slot whose release bit the call set (a release clears
 //     it);
-//   - what the case declares with also_writes(address, bytes) or
-//     also_writes_work(address) (the whole slot holding the address), which
-//     hold for every later call of the test until forget_also_writes().
+//   - what the case declares with also_writes(address, bytes),
+//     also_writes_work(address) (the whole slot holding the address) or
+//     also_writes_works_listed(table, words) (the works a table names),
+//     which hold for every later call of the test until
+//     forget_also_writes().
 // Any other pool byte that changed fails the test, naming the pool, slot,
-// offsets and values. The pools start pattern-filled (fill_pools_with_pattern),
-// so a stray store shows whatever it stores. The guest stack above the
-// callee's frame is GameTest's guard band; the stack below it is filled with
-// the pattern before each call.
+// offsets and values and the calls the routine made. The pools start
+// pattern-filled (fill_pools_with_pattern), so a stray store shows whatever
+// it stores; a work seeded for a test lies at the start of a slot of its own
+// pool, so that its neighbours are guarded. The guest stack above the
+// callee's frame is GameTest's guard band (and, for a call made inside
+// another, its callers' frames); the stack below it is filled with the
+// pattern before each call. expect_calls (GameTest) compares the calls the
+// routine makes itself, on_both_patterns runs a case over the pattern and
+// its complement.
 #pragma once
 
 #include <array>
@@ -124,6 +131,8 @@ class OverlayTest : public GameTest {
 
   void before_call(uint32_t address, const std::vector<uint32_t>& words) override;
   void after_call(uint32_t address) override;
+  // The calls made during the current call and their answers, for the
+  // guard's message.
   std::string calls_made_text();
 
  public:
