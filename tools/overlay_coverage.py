@@ -22,10 +22,23 @@ For every row the report says one of:
   cannot tell records apart);
 - never: neither the body nor the entry ran in any test.
 
+With `--lines` it reports the overlay code's line coverage instead: per
+module folder (the stage library's files as one row, `stage_common`), the
+lines inside routines, those a test ran, and the lines left unrun inside
+routines that did run (and how many such routines); then the totals.
+`--rows MODULE:ADDRESS,...` says for each row whether a test called it at
+its own address (the harness's record); `--main NAME,...` whether each main
+executable function ran at all in the overlay tests (and, with
+`--main-tests`, also in the main executable's own tests, which the build
+then builds and runs as well).
+
     tools/overlay_coverage.py [--build build/coverage] [--jobs N]
                               [--modules REGEX] [--no-build] [--list]
+                              [--lines] [--rows LIST] [--main LIST]
+                              [--main-tests]
 
-`--list` prints every routine that is not run, per module folder; without
+`--list` prints every routine that is not run, per module folder (with
+`--lines`: every routine with lines left unrun, and those lines); without
 it, one line per module and the totals. `--no-build` reads the counters of
 the last run again.
 """
@@ -55,21 +68,23 @@ def overlay_modules():
     return re.findall(r"^PORT_OVERLAY\((\w+)\)", text, re.M)
 
 
-def test_targets(build, modules):
+def test_targets(build, modules, main_tests=False):
     out = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"],
                          check=True, capture_output=True, text=True).stdout
     names = set(re.findall(r"^(tests/test_\w+):", out, re.M))
     wanted = {"tests/test_stage_common", "tests/test_overlay_modules"}
     wanted |= {"tests/test_" + m for m in modules}
+    if main_tests:
+        wanted |= {n for n in names if n.startswith("tests/test_kapu_vex_exe")}
     return sorted(n for n in names if n in wanted)
 
 
-def build_and_run(build, jobs, modules):
+def build_and_run(build, jobs, modules, main_tests=False):
     sh(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
         "-DPORT_SANITIZE=OFF", "-DPORT_BUILD_BENCH=OFF",
         "-DCMAKE_C_FLAGS=--coverage", "-DCMAKE_CXX_FLAGS=--coverage",
         "-DCMAKE_EXE_LINKER_FLAGS=--coverage"], stdout=subprocess.DEVNULL)
-    targets = test_targets(build, modules)
+    targets = test_targets(build, modules, main_tests)
     sh(["cmake", "--build", build, "-j", str(jobs), "--target", "function_map", *targets])
     for f in glob.glob(os.path.join(build, "**", "*.gcda"), recursive=True):
         os.remove(f)
@@ -84,7 +99,8 @@ def build_and_run(build, jobs, modules):
 
 
 def function_map(build, module):
-    out = subprocess.run([os.path.join(build, "tools", "function_map"), module],
+    args = [module] if module else []
+    out = subprocess.run([os.path.join(build, "tools", "function_map"), *args],
                          capture_output=True, text=True).stdout
     rows = []
     for line in out.splitlines():
@@ -113,8 +129,8 @@ def rows_of_file(path, cache={}):
     return cache[path]
 
 
-def gcov_functions(gcda_files):
-    """Yields (gcda path, demangled name, count) for every function counted."""
+def gcov_json(gcda_files):
+    """Yields gcov's JSON record of each counter file."""
     with tempfile.TemporaryDirectory() as scratch:
         for i in range(0, len(gcda_files), 200):
             batch = gcda_files[i:i + 200]
@@ -123,11 +139,113 @@ def gcov_functions(gcda_files):
             for gz in glob.glob(os.path.join(scratch, "*.gcov.json.gz")):
                 data = json.load(gzip.open(gz, "rt"))
                 os.remove(gz)
-                source = data.get("data_file", "")
-                for f in data.get("files", []):
-                    for fn in f.get("functions", []):
-                        yield (source, fn.get("demangled_name", fn["name"]),
-                               fn["execution_count"])
+                yield data
+
+
+def gcov_functions(gcda_files, records=None):
+    """Yields (gcda path, demangled name, count) for every function counted."""
+    for data in records if records is not None else gcov_json(gcda_files):
+        source = data.get("data_file", "")
+        for f in data.get("files", []):
+            for fn in f.get("functions", []):
+                yield (source, fn.get("demangled_name", fn["name"]), fn["execution_count"])
+
+
+def source_of(data, path):
+    """A counted file's path relative to the root, or None outside it."""
+    if not os.path.isabs(path):
+        path = os.path.join(data.get("current_working_directory", ""), path)
+    rel = os.path.relpath(os.path.normpath(path), ROOT)
+    return None if rel.startswith("..") else rel
+
+
+def module_of_source(rel):
+    """The overlay module folder (or `stage_common`) a source file belongs to;
+    None for other files and for the import stubs (`imports.inc`), which are
+    no game routines."""
+    m = re.match(r"src/(q5_\w+?|stage_common)/", rel)
+    if not m or os.path.basename(rel) == "imports.inc":
+        return None
+    # A module's second folder (q5_st00/q5_st00_1216C/) is the module's.
+    return m.group(1)
+
+
+def line_coverage(records):
+    """Per source file of the overlay code: {line: count} of the lines inside
+    routines, and {routine: (ran, [its lines])}."""
+    lines = defaultdict(lambda: defaultdict(int))
+    routines = defaultdict(dict)
+    for data in records:
+        for f in data.get("files", []):
+            rel = source_of(data, f.get("file", ""))
+            if not rel or not module_of_source(rel):
+                continue
+            ran = {fn["name"]: fn["execution_count"] for fn in f.get("functions", [])}
+            names = {fn["name"]: fn.get("demangled_name", fn["name"])
+                     for fn in f.get("functions", [])}
+            for ln in f.get("lines", []):
+                fn = ln.get("function_name")
+                if not fn:
+                    continue
+                lines[rel][ln["line_number"]] += ln["count"]
+                key = names.get(fn, fn)
+                got = routines[rel].setdefault(key, [0, set()])
+                got[0] += ran.get(fn, 0)
+                got[1].add(ln["line_number"])
+    return lines, routines
+
+
+def report_lines(records, modules, show):
+    lines, routines = line_coverage(records)
+    per = defaultdict(lambda: [0, 0, 0, 0])  # lines, run, unrun in run routines, such routines
+    listing = defaultdict(list)
+    for rel, counts in lines.items():
+        module = module_of_source(rel)
+        row = per[module]
+        row[0] += len(counts)
+        row[1] += sum(1 for c in counts.values() if c > 0)
+        for name, (ran, own) in sorted(routines[rel].items()):
+            unrun = sorted(n for n in own if counts.get(n, 0) == 0)
+            if not unrun:
+                continue
+            if ran > 0:
+                row[2] += len(unrun)
+                row[3] += 1
+            listing[module].append((rel, name, ran, unrun))
+    wanted = [m for m in modules] + ["stage_common"]
+    total = [0, 0, 0, 0]
+    print(f"{'module':12s} {'lines':>7s} {'run':>7s} {'%':>6s} {'unrun in run routines':>22s}")
+    for module in wanted:
+        row = per.get(module)
+        if not row or not row[0]:
+            continue
+        for k in range(4):
+            total[k] += row[k]
+        print(f"{module:12s} {row[0]:7d} {row[1]:7d} {100.0 * row[1] / row[0]:6.1f} "
+              f"{row[2]:12d} in {row[3]:5d}")
+        if show:
+            for rel, name, ran, unrun in listing[module]:
+                print(f"    {'ran' if ran else 'never'} {rel} {base_name(name)}: "
+                      f"{len(unrun)} lines {compress(unrun)}")
+    n = total[0] or 1
+    print(f"{'all':12s} {total[0]:7d} {total[1]:7d} {100.0 * total[1] / n:6.1f} "
+          f"{total[2]:12d} in {total[3]:5d}")
+
+
+def compress(numbers):
+    """1 2 3 7 9 10 -> 1-3,7,9-10."""
+    out, start, prev = [], None, None
+    for n in numbers:
+        if start is None:
+            start = prev = n
+        elif n == prev + 1:
+            prev = n
+        else:
+            out.append(f"{start}-{prev}" if prev != start else f"{start}")
+            start = prev = n
+    if start is not None:
+        out.append(f"{start}-{prev}" if prev != start else f"{start}")
+    return ",".join(out)
 
 
 def split_top(text):
@@ -248,15 +366,26 @@ def main():
     ap.add_argument("--modules", default=".*")
     ap.add_argument("--no-build", action="store_true")
     ap.add_argument("--list", action="store_true")
+    ap.add_argument("--lines", action="store_true")
+    ap.add_argument("--rows", default="")
+    ap.add_argument("--main", default="")
+    ap.add_argument("--main-tests", action="store_true")
     a = ap.parse_args()
     build = os.path.abspath(a.build)
     modules = [m for m in overlay_modules() if re.fullmatch(a.modules, m)]
     if not shutil.which("gcov"):
         sys.exit("overlay_coverage: gcov is not installed")
     if not a.no_build:
-        build_and_run(build, a.jobs, modules)
+        build_and_run(build, a.jobs, modules, a.main_tests)
 
     objdir = os.path.join(build, "src", "CMakeFiles")
+    if a.rows or a.main:
+        report_named(build, objdir, a.rows, a.main)
+        return
+    if a.lines:
+        gcda = glob.glob(os.path.join(objdir, "game_*.dir", "**", "*.gcda"), recursive=True)
+        report_lines(list(gcov_json(gcda)), modules, a.list)
+        return
     # Counts per object folder (a module's library or the stage library).
     body_counts = defaultdict(int)          # unqualified name -> count, all objects
     module_counts = defaultdict(lambda: defaultdict(int))  # module -> name -> count
@@ -330,6 +459,38 @@ def main():
     print(f"all        {totals['all']:5d} routines  {totals['run']:5d} run "
           f"({100.0 * totals['run'] / n:5.1f}%)  {totals['elsewhere']:5d} only elsewhere  "
           f"{totals['never']:5d} never")
+
+
+def logged_rows(build):
+    logged = set()
+    for f in glob.glob(os.path.join(build, "row_log", "*.txt")):
+        for line in open(f):
+            module, address = line.split()
+            logged.add((module, int(address, 16)))
+    return logged
+
+
+def report_named(build, objdir, rows, mains):
+    """The named rows (MODULE:ADDRESS): called at their own address or not;
+    the named main functions: run or not."""
+    logged = logged_rows(build)
+    for item in filter(None, rows.split(",")):
+        module, address = item.split(":")
+        at = int(address, 16)
+        names = [n for a, n, _ in function_map(build, module) if a == at]
+        state = "called at its address" if (module, at) in logged else "never called at its address"
+        print(f"{module} 0x{at:08X} {names[0] if names else '?'}: {state}")
+    if mains:
+        gcda = glob.glob(os.path.join(objdir, "game_kapu_vex.dir", "**", "*.gcda"),
+                         recursive=True)
+        counts = defaultdict(int)
+        for _, name, count in gcov_functions(gcda):
+            counts[base_name(name.split("(")[0] if "<" not in name.split("(")[0] else name)] += count
+        rows_of = {n: a for a, n, _ in function_map(build, "")}
+        for name in filter(None, mains.split(",")):
+            address = rows_of.get(name)
+            where = f"0x{address:08X}" if address else "(no row)"
+            print(f"{name} {where}: {'run' if counts.get(name, 0) else 'never run'}")
 
 
 if __name__ == "__main__":

@@ -73,6 +73,9 @@ class FrameCycleTest : public port_test::WeaponTest {
 };
 
 TEST_F(FrameCycleTest, ASpawnedBulletStartsHitsAndEndsInTheFramesAfter) {
+  // The pool runner and the hit step reach the live bullet through the pool
+  // and the hit list, not through an argument.
+  also_writes_work(kShot);
   // Frame n: the spawn, aimed at the enemy's entry of that frame.
   enemy_volume(-10);
   call(kSpawn, 0, 0, kPlayer, 0, 1);
@@ -123,6 +126,7 @@ TEST_F(FrameCycleTest, TheRoomChangesResetFreesTheLinkSlots) {
 // of the allocation mask at once) and frees the link slot; a player riding
 // on it drops the link.
 TEST_F(FrameCycleTest, ARoomEntryFreesTheLiveBulletAndItsLinkSlot) {
+  also_writes_work(kShot);  // the room entry stops every live work
   enemy_volume(-10);
   call(kSpawn, 0, 0, kPlayer, 0, 1);
   ASSERT_EQ(peek8(kShot), 1u);

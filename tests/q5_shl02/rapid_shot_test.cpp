@@ -36,6 +36,7 @@ class RapidShotTest : public port_test::WeaponTest {
 // ---- start ------------------------------------------------------------------------------
 
 TEST_F(RapidShotTest, StartPreparesTheBulletAndRegistersItsFirstSegment) {
+  direction = std::array<int32_t, 3>{0, 0, -4096};  // the library's forward vector for the aim
   stats(7, 30);
   poke8(kBasicArm, 1);
   poke32(kLinkMask, 0xC00000FF);  // slots 0 and 1 taken
@@ -280,6 +281,7 @@ TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
 // The state table leads from the start to the flight; each frame ends with
 // the work offered to the solid-object pass.
 TEST_F(RapidShotTest, TheMainEntryRunsStartThenFlightFromTheStateTable) {
+  direction = std::array<int32_t, 3>{0, 0, -4096};  // the library's forward vector for the aim
   map_check(0);
   stats(1, 2);
   run_main_entry(kStateTable, kStart, kFly, 1);

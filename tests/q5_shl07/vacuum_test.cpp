@@ -106,7 +106,11 @@ TEST_F(VacuumTest, PiecesStrictlyInsideTheSphereArePulledOnTheGround) {
       {"a later state", 10, 0, 0, 135, 5, 0, 0},
   };
   uint32_t k = 0;
-  for (const piece_case& c : cases) burst_piece(k++, c.dx, c.dy, c.dz, c.cls, c.state);
+  for (const piece_case& c : cases) {
+    // The pull reaches the pieces through the pool: the pulled ones are its outputs.
+    if (c.moved_x || c.moved_z) also_writes_work(piece(k));
+    burst_piece(k++, c.dx, c.dy, c.dz, c.cls, c.state);
+  }
   call(kPull, kShot);
   k = 0;
   for (const piece_case& c : cases) {
@@ -123,6 +127,7 @@ TEST_F(VacuumTest, PiecesStrictlyInsideTheSphereArePulledOnTheGround) {
 // airborne, the piece's collision record; the corrected point is kept.
 TEST_F(VacuumTest, TheMapCorrectsThePull) {
   burst_piece(3, 50, 0, 0);
+  also_writes_work(piece(3));  // the pulled piece
   corrected_y = 77;
   call(kPull, kShot);
   ASSERT_EQ(corrections.size(), 1u);
@@ -136,6 +141,7 @@ TEST_F(VacuumTest, TheMapCorrectsThePull) {
 // With a pull step of 0 or less the first piece inside is put 140 above
 // the owner, off it by ((rand & 31) - 16) along its line; the scan stops.
 TEST_F(VacuumTest, WithoutAPullStepTheFirstPieceIsLiftedAboveTheOwner) {
+  also_writes_work(piece(4));  // the lifted piece
   for (uint32_t level : {1u, 2u}) {
     SCOPED_TRACE(level);
     poke8(kWeaponRecs + 8 * 7 + 4, level);
@@ -173,6 +179,7 @@ TEST_F(VacuumTest, EachFrameEndsByWeaponEnergyAndFrameLimit) {
       {"past the limit, paid", 5, 7, 6, true, 4, {300}},
       {"put away", 5, 3, 3, true, 5, {}},
   };
+  also_writes_work(piece(0));  // the pulled piece
   for (const end_case& c : cases) {
     SCOPED_TRACE(c.what);
     spawned(kShot, 0, 0, 0, 0);

@@ -70,7 +70,8 @@ class HomingShotTest : public port_test::WeaponTest {
     answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
       if (peek_s16(c.args[1]) == 0 && peek_s16(c.args[1] + 2) == 0 &&
           peek_s16(c.args[1] + 4) == -4096) {
-        put_vector(c.args[2], direction[0], direction[1], direction[2]);
+        const std::array<int32_t, 3> d = direction.value_or(std::array<int32_t, 3>{0, 0, -4096});
+        put_vector(c.args[2], d[0], d[1], d[2]);
         return c.args[2];
       }
       int64_t out[3];

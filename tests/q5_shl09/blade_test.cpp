@@ -57,7 +57,8 @@ class BladeTest : public port_test::WeaponTest {
   BladeTest() : WeaponTest(&q5_shl09::kModule, 9) {
     answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
       const bool up = peek_s16(c.args[1] + 2) == 4096;
-      const std::array<int32_t, 3>& v = up ? axis : direction;
+      const std::array<int32_t, 3> v =
+          up ? axis : direction.value_or(std::array<int32_t, 3>{0, 0, -4096});
       put_vector(c.args[2], v[0], v[1], v[2]);
       return c.args[2];
     });
@@ -193,7 +194,9 @@ TEST_F(BladeTest, TheBladeReachesAlongTheArm) {
     put_svector(kShot + 20, 10, 20, 30);
     call(kPoseAttack, kShot);
     EXPECT_EQ(identity_seen, std::vector<bool>{true});
-    for (uint32_t i = 0; i < 18; i += 2) EXPECT_EQ(peek16(kShot + 140 + i), 0x100 + i);
+    // The arm's matrix, column j scaled by growth factor j.
+    for (uint32_t i = 0; i < 18; i += 2)
+      EXPECT_EQ(peek16(kShot + 140 + i), ((0x100 + i) * uint32_t(c.growth[(i / 2) % 3])) >> 12);
     EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{4096, 4096, 4096}, c.growth}));
     ASSERT_EQ(peek32(kHitCount), 2u);
     expect_svector(kHitList, c.tip_x, c.tip_y, c.tip_z);

@@ -73,6 +73,7 @@ class ShieldTest : public port_test::WeaponTest {
 // Level byte +4 picks the scale and the volumes' size; with scale 4096 the
 // shield stands 160 in front of the muzzle and its volumes 320.
 TEST_F(ShieldTest, StartRaisesTheShieldInFrontOfTheMuzzle) {
+  direction = std::array<int32_t, 3>{0, 0, -4096};  // the library's forward vector for the aim
   struct start_case {
     uint32_t level;
     int32_t scale;

@@ -71,6 +71,7 @@ class LaserTest : public port_test::WeaponTest {
 };
 
 TEST_F(LaserTest, StartAimsTheBeamAndRegistersItsFirstSegment) {
+  direction = std::array<int32_t, 3>{0, 0, -4096};  // the library's forward vector for the aim
   poke8(kWeaponRecs + 8 * 13 + 2, 2);
   poke8(kAimFlag, 1);
   poke32(kAimPitch, 40);

@@ -25,6 +25,7 @@ constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kScript = 0x80121000;
 constexpr uint32_t kScriptStep = 0x8011F000;  // a step routine not built here
 constexpr uint32_t kCast0 = 0x801E8000, kCast1 = 0x801E8100, kCast3 = 0x801E8300;
+constexpr uint32_t kGiantMode = 0x800C3588;  // of the first work of the 1444-byte pool
 
 // Tint words and the drawing's memory.
 constexpr uint32_t kTint = 0x80122428;  // on, red, green, blue, mode
@@ -101,6 +102,8 @@ class St00EventsTest : public port_test::StageLibraryTest {
 TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
   for (const scene& s : kScenes) {
     SCOPED_TRACE(s.name);
+    forget_also_writes();
+    if (s.entry == kDefeat) also_writes(kGiantMode, 1);  // its set-up sets the giant's mode
     import_calls.clear();
     address_calls.clear();
     poke8(kEvent + 4, 0);

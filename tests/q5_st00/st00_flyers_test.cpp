@@ -194,6 +194,7 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   put_words(kJets, {fx(1), 0});  // the second jet found no work
   fill(fx(1), 72, 0);
   free_fx = {fx(2), fx(3), fx(4), fx(5)};
+  for (uint32_t k = 1; k <= 5; ++k) also_writes_work(fx(k));  // the jets of its table
   for (int i = 0; i < 99; ++i) call(kHover, kWork);
   EXPECT_EQ(peek8(fx(1) + 8), 0u);
   call(kHover, kWork);  // 28

@@ -304,6 +304,7 @@ TEST_F(St00ScenesTest, ClosingStepsNAndQChangeOneByteOfSlot4) {
 // Step g: the first event work's subtype on frame 120. Step j: three event
 // works (a failed one skipped), then its slots and the shake.
 TEST_F(St00ScenesTest, OpeningEventWorks) {
+  also_writes(0x800A2D0B, 1);  // the first event work's subtype, set by the opening
   poke8(0x800A2D0B, 9);
   at_frame(120);
   call(0x801009B0, kEvent);
@@ -352,6 +353,7 @@ TEST_F(St00ScenesTest, WorksMadeByCues) {
 // The defeat's set-up: the player hidden and stopped, the camera, the
 // giant's mode 2, its two records, the script and the cleared counters.
 TEST_F(St00ScenesTest, DefeatSetUp) {
+  also_writes(0x800C3588, 1);  // the giant's mode (the first work of the 1444-byte pool)
   poke8(0x800B51B0, 0x87);
   put_words(kEvent + 8, {0xFFFFFFFF, 77});
   call(0x80101F7C, kEvent);

@@ -266,6 +266,7 @@ TEST_F(St01EventTest, TheScriptsEndLeavesOnceTheFadeHasFinished) {
 // background 0 shows at frame 2200, then slides to x -11 in 141 steps, one
 // every 3 frames, and stays.
 TEST_F(St01EventTest, TheBackdropSlidesToMinus11In141Steps) {
+  also_writes_work(kModel);  // the event's cast model, which the step directs
   poke32(kEvent + 36, kModel);
   poke8(kModel, 1);
   poke16(kModel + 8, 0x0000);

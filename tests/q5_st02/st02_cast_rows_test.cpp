@@ -214,6 +214,7 @@ TEST_F(St02CastRowsTest, CastTwoMainRunsEveryPart) {
     }
     put_halves(0x801E0300, {0x0101, 0});  // a held record
     poke32(kCastSlot4, kProp);
+    also_writes_work(kProp);  // the prop of cast slot 4, which it carries
     call(kCast2Main, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek32(0x8010A620), 0x80107868u) << "the cue list as set up, unmoved";

@@ -121,6 +121,7 @@ TEST_F(St02CastStepsTest, EachStepWritesWhatItsFrameCalls) {
 TEST_F(St02CastStepsTest, ThePartnerCueMovesThePartnerOn) {
   fill_pattern(kWork, 960);
   poke32(kWork + 68, kPartner);
+  also_writes_work(kPartner);  // the partner it moves on
   poke8(kPartner + 8, 4);
   poke8(kWork + 10, 0x42);
   poke8(kWork + 12, 2);

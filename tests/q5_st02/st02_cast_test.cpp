@@ -190,6 +190,7 @@ TEST_F(St02CastTest, TheRiseCountsFramesOnKey27) {
 // state each time it reaches 0, also after wrapping.
 TEST_F(St02CastTest, ThePartnerCueBumpsThePartnerAtZeroAndAgainAfterTheWrap) {
   poke32(kWork + 68, kPartner);
+  also_writes_work(kPartner);  // the partner it bumps
   poke8(kPartner + 8, 3);
   poke8(kWork + 12, 2);
   poke8(kWork + 10, 4);
@@ -280,6 +281,7 @@ TEST_F(St02CastTest, ThePropFollowsAnimationAndKey) {
       {9, 18, 0, -318, 0}, {0, 0, 55, 55, 1}, {10, 0, 55, 55, 1},
   };
   poke32(kCastSlot4, kProp);
+  also_writes_work(kProp);  // the prop of cast slot 4, which follows the animation
   for (const prop_case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.anim) << " key " << int(c.key));
     fill(kProp, 96, 0);

@@ -118,6 +118,8 @@ class St02ScriptStepsTest : public port_test::StageLibraryTest {
       pattern(cast(n), kCastBytes, 11 + n);
       poke8(cast(n), drawn ? 0xC7 : 0xC5);
       poke32(kEvent + 36 + 4 * n, cast(n));
+      // The steps direct the cast: each case compares the cast works whole.
+      also_writes_work(cast(n));
     }
     pattern(kBg, 11 * kBgBytes, 29);
     pattern(kGlobals, kGlobalsBytes, 41);

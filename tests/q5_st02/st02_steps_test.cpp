@@ -51,6 +51,9 @@ class St02StepsTest : public port_test::StageLibraryTest {
     fill(kFx, 72, 0);
     poke8(kFx, 1);
     poke32(kScreenFxWord, kFx);
+    // The steps direct the event's cast and the screen effect.
+    for (uint32_t n = 0; n < 5; ++n) also_writes_work(kCast + 960 * n);
+    also_writes_work(kFx);
   }
   void at(uint32_t step, int32_t t) {
     poke32(kEvent + 16, uint32_t(t));

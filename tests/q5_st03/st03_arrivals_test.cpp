@@ -37,6 +37,7 @@ class St03ArrivalsTest : public port_test::StageLibraryTest {
     poke8(kWindowByte, 0);
     poke16(kPlayer + 296, 0x2000);
     poke16(kPlayer + 298, 0x8000);
+    also_writes_work(kWork);  // the walker the arrival spawns and then directs
   }
   uint32_t skip = 0, pool = kWork;
   int16_t block(uint32_t i) { return int16_t(peek16(kPlayer + 1080 + 2 * i)); }

@@ -15,7 +15,8 @@ constexpr uint32_t kEvent1 = 0x80104B80, kEvent2 = 0x80104FF4, kWalk = 0x801048E
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kCameraMode = 0x800A395C;
 constexpr uint32_t kScript = 0x80190000;
-constexpr uint32_t kWork0 = 0x800A0000, kWork1 = 0x800A0400;
+// The event's two cast works: slots 4 and 5 of the 960-byte pool.
+constexpr uint32_t kWork0 = 0x8009F108 + 960 * 4, kWork1 = 0x8009F108 + 960 * 5;
 
 class St03PathEventsTest : public port_test::StageLibraryTest {
  protected:
@@ -70,6 +71,9 @@ TEST_F(St03PathEventsTest, ScriptEndEndsEachEventItsWay) {
 // A skip of the second event releases slot 1's work, puts slot 0's into
 // state 8 and sets flag 1322; the first stops slot 0's work.
 TEST_F(St03PathEventsTest, SkipsByEvent) {
+  // The skips stop the event's cast.
+  also_writes_work(kWork0);
+  also_writes_work(kWork1);
   skip = 1;
   call(kEvent2, kEv);
   EXPECT_EQ(peek8(kEv + 4), 10u);

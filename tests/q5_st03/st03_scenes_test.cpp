@@ -21,7 +21,8 @@ constexpr uint32_t kWindowByte = 0x80098A5B;
 constexpr uint32_t kScript = 0x80190000;  // a script record of the test's
 constexpr uint32_t kCutRoutine = 0x80190100;
 
-uint32_t member(uint32_t s) { return 0x800A0000 + 0x400 * s; }
+// Member s of the groups: slot 3 + s of the 960-byte pool.
+uint32_t member(uint32_t s) { return 0x8009F108 + 960 * (s + 3); }
 
 class St03ScenesTest : public port_test::StageLibraryTest {
  protected:
@@ -51,6 +52,7 @@ class St03ScenesTest : public port_test::StageLibraryTest {
       poke32(kSlots + 4 * s, member(s));
       for (uint32_t a = 0; a < 16; a += 4) poke32(member(s) + a, 0);
       poke8(member(s) + 1, uint8_t(0x40 + s));
+      also_writes_work(member(s));  // the scenes direct the groups' members
     }
     for (uint32_t n : {0u, 3u, 4u, 6u, 10u, 11u, 22u, 23u, 1542u, 1543u, 1545u}) set_flag(n, false);
     poke8(kCameraMode, 7);

@@ -131,6 +131,7 @@ TEST_F(St03StartTest, TheRoomEventInitAppliesTheFlagPairRecords) {
 // A marker of 1 stops the emitters once (the words cleared), 0 touches none;
 // the marker is 0 afterwards.
 TEST_F(St03StartTest, TheRoomEventInitStopsThePreviousVisitsEmitters) {
+  also_writes(kWork72 + 8, 1);  // the listed emitter's state
   for (uint32_t marker : {1u, 0u, 2u}) {
     SCOPED_TRACE(marker);
     fill(kWork72, 72, 0);
@@ -158,6 +159,7 @@ TEST_F(St03StartTest, TheEmittersStopOnlyTheirOwnWorks) {
   poke8(w[2] + 2, 7);    // another object in its place
   put_words(kEmitters, {w[0], w[1], w[2], w[3]});
   fill(0x80000000, 16, 0x5A);
+  also_writes(w[0] + 8, 1);  // the one emitter still its own
   call(kEmittersStop);
   EXPECT_EQ(peek8(w[0] + 8), 2u);
   EXPECT_EQ(peek8(w[1] + 8), 1u);

@@ -152,6 +152,9 @@ TEST_F(St04StartTest, TheRoomHookRunsTheProgressRoutineInTheSameFrame) {
 // Activation: mask cleared first (count 0 too), the keep bit cleared, each
 // slot recorded; a slot call releases one member, another slot nothing.
 TEST_F(St04StartTest, GroupsRecordTheirSlotsAndReleaseMembers) {
+  // The group's members, which the activation and the slot calls run.
+  also_writes_work(kWork + 960 * 4);
+  also_writes_work(kWork + 960 * 5);
   put_group(3, 2, 4);
   put_group(4, 0, 0);
   poke32(kMask, 0x00000001);

@@ -76,6 +76,7 @@ TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
       {0, kOtherGunner, 0, false},
       {kBall, 0, kBall, false},
   };
+  also_writes_work(kOtherGunner);  // the second gunner is told it holds the ball
   for (const ball_case& c : cases) {
     fill(kOtherGunner, 960, 0);
     fill(kBall, 268, 0);

@@ -13,7 +13,7 @@ namespace st05_cast_walker_test {
 
 constexpr uint32_t kMain = 0x80110850;
 constexpr uint32_t kStates = 0x80131358;
-constexpr uint32_t kWork = 0x800A0000;  // a 1444-byte work
+constexpr uint32_t kWork = 0x800C3580;  // a 1444-byte work (slot 0 of its pool)
 
 class St05CastWalkerTest : public port_test::StageLibraryTest {
  protected:

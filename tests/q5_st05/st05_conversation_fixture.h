@@ -62,6 +62,7 @@ class ConversationTest : public port_test::StageLibraryTest {
     for (uint32_t k = 0; k < 6; ++k) {
       fill(slot(k), 960, 0);
       poke32(kSlotTable + 4 * k, slot(k));
+      also_writes_work(slot(k));  // the cues direct the scene's slot works
     }
     // The script: records of the test's step routine, sub-cut 0.
     for (uint32_t r = 0; r < 16; ++r) put_words(kScript + 8 * r, {0x00010000, kScriptRoutine});

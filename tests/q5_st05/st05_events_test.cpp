@@ -48,6 +48,9 @@ class St05EventsTest : public port_test::StageLibraryTest {
                   [](const port_test::import_call& c) { return c.args[0] == 0 ? 4096u : 0u; });
     poke32(0x80138088, kCast0);
     poke32(0x8013808C, kCast1);
+    // The event steps direct the stage's two cast works.
+    also_writes_work(kCast0);
+    also_writes_work(kCast1);
     poke8(kCast0, 1);
     poke8(kCast1, 1);
   }

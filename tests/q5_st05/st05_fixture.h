@@ -132,6 +132,9 @@ class St05CarrierStateTest : public St05CarrierTest {
       poke16(gunner(i) + 20, 100 * i);
       poke8(carrier(i) + 3, i);
       poke32(carrier(i) + 828, gunner(i));
+      // The carriers and gunners signal each other through their slots.
+      also_writes_work(gunner(i));
+      also_writes_work(carrier(i));
     }
     put_words(0x801317C0, {0x02010100, 0x00000200});  // pairs 0-1, 1-2, 0-2
     for (uint32_t b = 0; b < 11; ++b) poke32(kBehaviours + 4 * b, kBehaviour + 16 * b);
@@ -227,6 +230,7 @@ class St05GunnerTest : public St05CarrierStateTest {
          {"func_8002FFC4", "func_80052528", "func_8002FEA4", "func_80036470"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    also_writes_works_listed(kBallWord, 1);  // the ball the gunners throw, drop and catch
   }
   size_t count(uint32_t id) const {
     size_t n = 0;

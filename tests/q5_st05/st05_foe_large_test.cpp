@@ -282,6 +282,7 @@ TEST_F(St05FoeLargeTest, KnockBacksDropTheCarriedObject) {
   struct {
     uint32_t entry, state, direction;
   } cases[] = {{kKnockFwd, 10, 0x0123}, {kKnockBack, 11, 0x0923}};
+  also_writes_work(kObject);  // the carried object, which the knock-back drops
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
     fill(kWork, 960, 0);

@@ -14,7 +14,7 @@ namespace st05_lander_test {
 constexpr uint32_t kMain = 0x801103D8;
 constexpr uint32_t kStates = 0x80131344;
 constexpr uint32_t kEvent = 0x800C4C48;
-constexpr uint32_t kWork = 0x800A0000;  // a 1444-byte work
+constexpr uint32_t kWork = 0x800C3580;  // a 1444-byte work (slot 0 of its pool)
 constexpr uint32_t kMotion = kWork + 840;
 constexpr int32_t kGround = 2000;
 

@@ -292,6 +292,7 @@ TEST_F(St05LibrarySetsTest, TheGroupStepSetsSpeedsAfterThePairChecks) {
   const uint32_t member = 0x8009CF88 + 268 * 5;
   const uint32_t missing = 0x8009CF88 + 268 * 255;
   fill(member, 268, 0);
+  also_writes_work(member);  // the group's member, whose speed it sets
   fill(missing + 216, 8, 0xEE);
   poke8(kWork + 3, 1);
   poke16(0x801376EC + 8, 2);

@@ -252,21 +252,22 @@ TEST_F(St05PropsTest, ThePopUpItemIsPickedUp) {
 // Speed 0 keeps the puppet in place while it plays on; a request restarts
 // even the running animation and clears +13; the colour is forced back.
 TEST_F(St05PropsTest, ThePuppetWalksAtItsSpeedAndServesRequests) {
-  poke16(kWork + 68, 0);
-  call(kPuppetWalk, kWork);
+  constexpr uint32_t kPuppet = kCounter;  // a 960-byte work: its fields reach +351
+  poke16(kPuppet + 68, 0);
+  call(kPuppetWalk, kPuppet);
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 0u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
-  poke8(kWork + 13, 1);
-  poke8(kWork + 14, 0xFE);
-  call(kPuppetWalk, kWork);
+  poke8(kPuppet + 13, 1);
+  poke8(kPuppet + 14, 0xFE);
+  call(kPuppetWalk, kPuppet);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0xFFFFFFFEu);
-  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(peek8(kPuppet + 13), 0u);
   poke32(kPuppetStates, 0x801E0000);
-  poke16(kWork + 350, 0x1234);
-  poke8(kWork + 9, 1);
-  call(kPuppetMain, kWork);
-  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  poke16(kPuppet + 350, 0x1234);
+  poke8(kPuppet + 9, 1);
+  call(kPuppetMain, kPuppet);
+  EXPECT_EQ(peek16(kPuppet + 350), 0x4210u);
   EXPECT_EQ(calls_of("func_80051B68")[0].args[1], 3u);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
 }

@@ -438,6 +438,7 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
     uint32_t hit;
     bool bumps;
   } cases[] = {{0x08000001, false}, {0x04000000, false}, {0xF7000000u | 0x08000000, true}};
+  also_writes_work(kPartner);  // the bump stops the lead's partner (+184)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hit);
     poke8(kLead + 11, 2);

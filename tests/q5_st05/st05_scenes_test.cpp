@@ -59,6 +59,7 @@ class St05ScenesTest : public port_test::StageLibraryTest {
       fill(kTownsperson + 960 * k, 960, 0);
       poke32(kSlotTable + 4 * k, kTownsperson + 960 * k);
     }
+    also_writes_works_listed(kSlotTable, 4);  // the cues direct the scene's townspeople
     poke8(0x80130184, 0xFF);
     put_words(kTaskRoutines, {kRoutineA, kRoutineA, kRoutineA, kRoutineA});
     for (uint32_t n : {1542u, 1543u, 1544u, 1545u, 1550u, 5u}) set_flag(n, false);

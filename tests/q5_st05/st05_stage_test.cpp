@@ -66,6 +66,10 @@ class St05StageTest : public port_test::StageLibraryTest {
       const auto it = works_by_record.find(c.args[0]);
       return it == works_by_record.end() ? 0u : it->second;
     });
+    // The slot calls and group triggers run the works of the slot table and
+    // of the cast.
+    also_writes_works_listed(kSlots, 8);
+    also_writes_works_listed(kCast, 8);
   }
 
   // Group n: records of the given slots, record i making work w[i].

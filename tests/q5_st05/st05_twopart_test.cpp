@@ -45,6 +45,7 @@ class St05TwoPartTest : public port_test::StageLibraryTest {
     answer_import("GetTPage", [](const port_test::import_call&) { return 0x1234u; });
     poke32(kEv + 40, kCast1);
     for (uint32_t cast : {kCast0, kCast1, kCast2}) as_allocated(cast, true);
+    also_writes_works_listed(kEv + 36, 8);  // the steps direct the event's cast
   }
   uint32_t step() { return peek8(kEv + 4); }
   void at(int32_t t) { poke32(kEv + 16, uint32_t(t)); }

@@ -44,6 +44,7 @@ class St05WalkTest : public port_test::StageLibraryTest {
                   [this](const port_test::import_call&) { return uint32_t(ground); });
     poke32(kEv + 36, kCast0);
     poke32(kEv + 40, kCast1);
+    also_writes_works_listed(kEv + 36, 8);  // the walk directs the event's cast
     for (uint32_t cast : {kCast0, kCast1}) as_allocated(cast, true);
   }
   void state(uint32_t s, uint32_t sub) {

@@ -46,6 +46,7 @@ class St06ArrivalTest : public st06_fixture::St06Test {
     put_words(0x801245F0, {0x80106AAC, 0x80106B98, 0x80107418});
     poke32(0x80098A58, 0);
     poke16(0x80098A72, 0);
+    also_writes_works_listed(st06_fixture::kCastSlots, 8);  // the arrival directs the cast
   }
   uint32_t step2() { return peek8(kEventState + 5); }
   void at(uint32_t step, uint32_t step2) {

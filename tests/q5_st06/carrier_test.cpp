@@ -43,6 +43,7 @@ class St06CarrierTest : public port_test::WalkerTest {
     as_allocated(kOther, true);
     poke32(kCast0, kOther);
     poke32(kCast1, kOther);
+    also_writes_works_listed(kCast0, 2);  // the carrier lifts the cast it carries
   }
   std::vector<uint32_t> flags_set() const {
     std::vector<uint32_t> out;

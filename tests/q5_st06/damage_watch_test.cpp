@@ -13,7 +13,8 @@
 
 namespace damage_watch_test {
 
-constexpr uint32_t kWatch = 0x800A2000;
+constexpr uint32_t kWatch = 0x800A2D08;   // an event work (slot 0 of its pool)
+constexpr uint32_t kHelper = 0x800BF118;  // the 80-byte work the init makes
 constexpr uint32_t kInit = 0x8011B00C, kRun = 0x8011B164, kRelease = 0x8011B3E0,
                    kDrop = 0x8011B444;
 constexpr uint32_t kColumns = 0x8012BB20, kLast = 0x8012BB3C;
@@ -31,12 +32,13 @@ class St06DamageWatchTest : public st06_fixture::St06Test {
       return uint32_t(hp[(c.args[0] - 0x80125A80) / 8]);
     });
     answer_import("func_80042208", [this](const port_test::import_call&) { return hold; });
-    answer_import("func_80031734", [](const port_test::import_call&) { return 0x800A2800u; });
+    answer_import("func_80031734", [](const port_test::import_call&) { return kHelper; });
     answer_import("func_80031518", [](const port_test::import_call&) { return 0x8009CF88u; });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       return next_fx < fx_pool.size() ? fx_pool[next_fx++] : 0u;
     });
     for (uint32_t k = 0; k < 6; ++k) fx_pool.push_back(fx(k));
+    also_writes_works_listed(kColumns, 6);  // the watch switches its smoke columns on
     clear_flags(1569, 1577);
     set_flag(1600, false);
   }
@@ -58,8 +60,8 @@ class St06DamageWatchTest : public st06_fixture::St06Test {
 TEST_F(St06DamageWatchTest, InitMakesHelpersAndSixColumnsOff) {
   hp[4] = 90;
   start();
-  EXPECT_EQ(peek32(kWatch + 28), 0x800A2800u);
-  EXPECT_EQ(peek16(0x800A2800 + 2), 19u);
+  EXPECT_EQ(peek32(kWatch + 28), kHelper);
+  EXPECT_EQ(peek16(kHelper + 2), 19u);
   EXPECT_EQ(peek16(0x8009CF88 + 2), 15u);
   const uint8_t phases[] = {6, 4, 2, 0, 0xFE, 0xFC};
   for (uint32_t k = 0; k < 6; ++k) {

@@ -24,6 +24,7 @@ class St06GridGroupTest : public st06_fixture::St06Test {
  protected:
   St06GridGroupTest() {
     record({"func_80031A4C", "func_800318D8"});
+    also_writes_works_listed(kMembers, 16);  // the group steps its members
     answer_import("func_80031518", [this](const port_test::import_call&) {
       if (next >= pool.size()) return 0u;
       return pool[next++];
@@ -37,6 +38,7 @@ class St06GridGroupTest : public st06_fixture::St06Test {
   // A member in slot `slot` going toward -z at (x, z) with speed v.
   void mover(uint32_t slot, uint32_t number, int16_t x, int16_t z, int16_t v, uint16_t target) {
     const uint32_t w = member(slot);
+    also_writes_work(w);  // a member the group steps by its slot number
     for (uint32_t i = 0; i < 268; i += 4) poke32(w + i, 0);
     poke8(w + 13, number);
     poke16(w + 20, uint16_t(x));

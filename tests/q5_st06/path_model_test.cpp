@@ -14,7 +14,7 @@
 
 namespace path_model_test {
 
-constexpr uint32_t kWork = 0x8009D100;
+constexpr uint32_t kWork = 0x8009D094;  // slot 1 of the 268-byte pool
 
 class St06PathModelStepsTest : public port_test::StageLibraryTest {
  protected:

@@ -37,7 +37,7 @@ class St08Test : public port_test::StageLibraryTest {
     port_args args{};
     args.w[0] = a0, args.w[1] = a1, args.w[2] = a2, args.w[3] = a3, args.w[4] = a4;
     return checked_call(address, {a0, a1, a2, a3, a4},
-                        [&] { return port::main_call_by_address(m(), address, &args); });
+                        [&] { return run_by_address(address, &args); });
   }
 };
 

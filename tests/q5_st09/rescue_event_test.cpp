@@ -46,6 +46,9 @@ class RescueEventTest : public RuinTest {
     poke32(kClassRoutines + 4, kRoutineB);
     poke8(kSpawnRecord, 0);
     poke8(kScript, 0xFF);
+    // The scene and the slot call direct the works of the slot table and the cast.
+    also_writes_works_listed(kSlots, 1);
+    also_writes_works_listed(kCast, 8);
     answer_import("func_8001EAE8", [this](const port_test::import_call&) {
       if (spawned != 0) poke32(kCast + 4 * peek8(kSpawnRecord), spawned);
       return spawned;

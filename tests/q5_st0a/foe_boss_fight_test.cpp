@@ -179,6 +179,7 @@ TEST_F(St0aBossFightTest, ThePairedThrowWaitsForBothWorksAndFlipsTheirReadyBit) 
   });
   fill(kHeldA, 268, 0);
   fill(kHeldB, 268, 0);
+  also_writes_works_listed(kBoss + 1216, 2);  // the two held works it throws
   fighting(0);
   poke8(kBoss + 10, 1);
   poke8(kBoss + 167, 0x80);

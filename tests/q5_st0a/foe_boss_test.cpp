@@ -80,6 +80,7 @@ TEST_F(St0aBossTest, TheTeardownEndsTheEmittersAndReleasesTheHeldWorks) {
       {0x8009CF88, 0, 0x800A3B40, 0, {0x8009CF88}},
       {0x8009CF88, 0x8009D094, 0x800A3B40, 0x800A3B88, {0x8009CF88, 0x8009D094}},
   };
+  also_writes_works_listed(kBoss + 1320, 2);  // the emitters it ends
   for (const auto& c : cases) {
     import_calls.clear();
     put_words(kBoss + 1216, {c.held3, c.held8});
@@ -428,6 +429,7 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
     poke32(c.args[2] + 8, 33);
     return 0u;
   });
+  also_writes_works_listed(kBoss + 1216, 2);  // the held works it carries
   for (uint32_t part : {3u, 8u}) {
     SCOPED_TRACE(part);
     const uint32_t slot = kBoss + (part == 3 ? 1216 : 1220), record = kBoss + 384 + 8 * part;

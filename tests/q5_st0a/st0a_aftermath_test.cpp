@@ -55,6 +55,7 @@ class St0aAftermathTest : public port_test::StageLibraryTest {
     poke8(kEv, 1);
     poke8(kEv + 1, 21);
     put_words(kEv + 36, {kFigure, kRiderA, kRiderB, 0, kPlatform, 0, 0});
+    also_writes_works_listed(kEv + 36, 8);  // the scenes direct the event's cast
     poke32(kMojiMask, 0);
     poke8(kMusicFade, 0);
     poke16(kFadeRunning, 0);

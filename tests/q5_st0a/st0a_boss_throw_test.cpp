@@ -38,6 +38,7 @@ class St0aBossThrowTest : public BossTest {
 };
 
 TEST_F(St0aBossThrowTest, WindUpHoldLetGoAndCooldown) {
+  also_writes_works_listed(kBoss + 1216, 1);  // the held work it lets go
   call(kThrow, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 1u);
   EXPECT_EQ(peek8(kBoss + 172), 2u);

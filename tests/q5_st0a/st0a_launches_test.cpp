@@ -76,6 +76,8 @@ class St0aLaunchTest : public port_test::StageLibraryTest {
     fill(kCarried, 268, 0);
     fill(kSeeker, 268, 0);
     fill(kBurst, 72, 0);
+    // The minion throws its load (+868) and signals its boss (+872).
+    also_writes_works_listed(kMinion + 868, 2);
     poke8(kBoss, 1);
     poke8(kBoss + 1, 64);
     poke8(kLockOn, 0);

@@ -53,6 +53,7 @@ class St0aScenesTest : public port_test::StageLibraryTest {
     poke8(kEv, 1);
     poke8(kEv + 1, 20);
     put_words(kEv + 36, {kActorWork, kCast1, kCast2, kCast3});
+    also_writes_works_listed(kEv + 36, 8);  // the scenes direct the event's cast
     poke32(kMojiMask, 0);
     poke8(kMusicFade, 0);
   }

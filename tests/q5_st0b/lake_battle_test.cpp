@@ -355,6 +355,7 @@ TEST_F(LakeBattleTest, EncounterTogglesTheRunBitsThenSetsThem) {
 
 TEST_F(LakeBattleTest, FoeFightWaitsOutsideRoom3WithTheGaugeChecked) {
   poke32(0x80120368, kFoe);
+  also_writes_works_listed(0x80120368, 1);  // the stage's foe, which it cues
   poke8(0x800C1B61, 2);
   poke16(kGauge, 10);
   at(4, 0);

@@ -41,6 +41,7 @@ class LakeFoeTest : public st0b_fixture::St0bTest {
     fill(kBody, 1444, 0);
     fill(kCore, 960, 0);
     fill(kFx, 72, 0);
+    also_writes_work(kCore);  // the body drives its core
     poke8(kBody, 1);
     poke8(kBody + 1, 0x40);
     poke8(kBody + 2, kClass);

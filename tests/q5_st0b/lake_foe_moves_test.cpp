@@ -325,6 +325,7 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   poke32(kBody + 0x450, kCore);
   poke16(kBody + 0x43C, 0);
   aim_answer = 1;
+  also_writes_works_listed(kBody + 0x3E0, 1);  // the object it placed, which it answers
   call(kRearStep, kBody);
   EXPECT_EQ(peek32(kBody + 0x3E0), kShot);
   EXPECT_EQ(peek16(kShot + 2), 2u);

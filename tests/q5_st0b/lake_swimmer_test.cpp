@@ -337,6 +337,7 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
 }
 
 TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
+  also_writes_works_listed(kWork + 780, 3);  // the sink effects it holds and fades
   fx_answer = kFx;
   poke16(kWork + 22, 0);
   call(kDie, kWork, kExt);

@@ -12,7 +12,7 @@
 
 namespace st0b_effects_test {
 
-constexpr uint32_t kWork = 0x800A4000;
+constexpr uint32_t kWork = 0x800A4028;  // slot 17 of the 72-byte pool
 constexpr uint32_t kSprites = 0x800A6000;  // where the sprite list hands out records
 
 class St0bEffectsTest : public port_test::StageLibraryTest {

@@ -12,7 +12,7 @@
 
 namespace st0b_face_cast_test {
 
-constexpr uint32_t kWork = 0x800A4000;  // a 1444-byte work
+constexpr uint32_t kWork = 0x800C3580;  // a 1444-byte work (slot 0 of its pool)
 constexpr uint32_t kBlock = kWork + 1248;
 constexpr uint32_t kModel = 0x800A8000;
 constexpr uint32_t kEvent = port_test::kStageEventState;

@@ -12,7 +12,7 @@
 
 namespace st0b_plain_cast_glide_test {
 
-constexpr uint32_t kWork = 0x800A4000;    // the member
+constexpr uint32_t kWork = 0x800C3580;    // the member (slot 0 of the 1444-byte pool)
 constexpr uint32_t kActor = 0x800A5000;   // the actor in cast slot 0
 constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kSlot0 = 0x800C4C6C;

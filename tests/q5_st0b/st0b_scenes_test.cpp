@@ -20,8 +20,10 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kFadeRunning = 0x80098A72;
 constexpr uint32_t kCameraList = 0x800BC7F0;
 constexpr uint32_t kCameraY = 0x800BC7D4;
-// Cast works handed out by the spawns, slot k's at kCastWorks + 0x600 k.
-constexpr uint32_t kCastWorks = 0x800A0000;
+// Cast works handed out by the spawns, slot k's at kCastWorks + kCastStride k
+// (slots 4 on of the 960-byte pool).
+constexpr uint32_t kCastStride = 960;
+constexpr uint32_t kCastWorks = 0x8009F108 + kCastStride * 4;
 constexpr uint32_t kFx = 0x800AC000;  // 72-byte works, 0x48 apart
 
 class St0bScenesTest : public port_test::StageLibraryTest {
@@ -41,7 +43,7 @@ class St0bScenesTest : public port_test::StageLibraryTest {
     // A spawn fills the slot its record's byte 0 names.
     answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
       const uint32_t k = peek8(c.args[0]);
-      const uint32_t w = kCastWorks + 0x600 * k;
+      const uint32_t w = kCastWorks + kCastStride * k;
       poke32(kSlots + 4 * k, w);
       return w;
     });
@@ -54,7 +56,8 @@ class St0bScenesTest : public port_test::StageLibraryTest {
     poke8(kEvent, 1);
     fill(kRequest, 32, 0);
     fill(kPlayer, 256, 0);
-    fill(kCastWorks, 0x600 * 8, 0);
+    fill(kCastWorks, kCastStride * 8, 0);
+    also_writes_works_listed(kSlots, 8);  // the scenes direct the cast of the slots
     poke16(kFadeRunning, 0);
     // The prim buffer for the screen tint.
     poke32(0x1F800070, 0x800B8000);
@@ -64,8 +67,8 @@ class St0bScenesTest : public port_test::StageLibraryTest {
     poke32(kEvent + 16, uint32_t(frame));
     call(entry, kEvent);
   }
-  void put_slot(uint32_t k) { poke32(kSlots + 4 * k, kCastWorks + 0x600 * k); }
-  uint32_t cast(uint32_t k) { return kCastWorks + 0x600 * k; }
+  void put_slot(uint32_t k) { poke32(kSlots + 4 * k, kCastWorks + kCastStride * k); }
+  uint32_t cast(uint32_t k) { return kCastWorks + kCastStride * k; }
   // The request block: kind, flag, stage, room, fades, position, facing.
   std::vector<int32_t> request() {
     return {int32_t(peek8(kRequest + 20)), int32_t(peek8(kRequest + 21)),
@@ -279,21 +282,21 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     import_calls.clear();
-    fill(kCastWorks, 0x600 * 10, 0x5A);
+    fill(kCastWorks, kCastStride * 10, 0x5A);
     fill(kRequest, 32, 0);
     for (uint32_t i = 0; i < 10; ++i) poke8(0x80119D14 + 20 * i, i);
     for (uint32_t i = 0; i < 5; ++i) poke8(0x801198FC + 20 * i, i);
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
     step(r.entry, r.frame);
-    std::vector<uint8_t> expected = bytes(kCastWorks, 0x600 * 8);
+    std::vector<uint8_t> expected = bytes(kCastWorks, kCastStride * 8);
     std::fill(expected.begin(), expected.end(), 0x5A);
-    for (const cast_byte& b : r.cast) expected[0x600 * b.slot + b.offset] = uint8_t(b.value);
-    EXPECT_EQ(bytes(kCastWorks, 0x600 * 8), expected);
+    for (const cast_byte& b : r.cast) expected[kCastStride * b.slot + b.offset] = uint8_t(b.value);
+    EXPECT_EQ(bytes(kCastWorks, kCastStride * 8), expected);
     std::vector<std::string> frees;
     for (const auto& c : import_calls) {
       if (c.name != "func_8003187C" && c.name != "func_80031824" && c.name != "func_800318D8")
         continue;
-      const uint32_t k = (c.args[0] - kCastWorks) / 0x600;
+      const uint32_t k = (c.args[0] - kCastWorks) / kCastStride;
       EXPECT_EQ(c.args[0], cast(k));
       frees.push_back(c.name + " " + std::to_string(k));
     }
@@ -304,9 +307,9 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
     // The next frame: nothing more.
     import_calls.clear();
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
-    const std::vector<uint8_t> after = bytes(kCastWorks, 0x600 * 8);
+    const std::vector<uint8_t> after = bytes(kCastWorks, kCastStride * 8);
     step(r.entry, r.frame + 1);
-    EXPECT_EQ(bytes(kCastWorks, 0x600 * 8), after);
+    EXPECT_EQ(bytes(kCastWorks, kCastStride * 8), after);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
     EXPECT_TRUE(calls_of("func_8003187C").empty());
   }

@@ -11,7 +11,7 @@
 
 namespace st0b_sky_follower_floater_test {
 
-constexpr uint32_t kWork = 0x800A4000;
+constexpr uint32_t kWork = 0x8009F108;  // slot 0 of the 960-byte pool
 constexpr uint32_t kActor = 0x800A5000;
 constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kSlot0 = 0x800C4C6C;

@@ -86,25 +86,29 @@ TEST_F(St0cFxRowsTest, EachFrameStepWritesItsFieldsOrReleasesTheWork) {
 }
 
 TEST_F(St0cFxRowsTest, TheDispatchersRunTheirOwnTables) {
+  // The last dispatcher clears word +72 after the state: an 80-byte work.
+  constexpr uint32_t kWork80 = 0x800BF118;
   const struct {
-    uint32_t entry, table, selector;
-    bool draws;
-  } rows[] = {{0x8010B580, 0x8010D81C, 9, false},
-              {0x8010B640, 0x8010D82C, 9, false},
-              {0x8010A590, 0x8010D7D0, 8, true},
-              {0x8010B7EC, 0x8010D848, 8, false}};
+    uint32_t entry, table, selector, work;
+    bool draws, clears72;
+  } rows[] = {{0x8010B580, 0x8010D81C, 9, kWork, false, false},
+              {0x8010B640, 0x8010D82C, 9, kWork, false, false},
+              {0x8010A590, 0x8010D7D0, 8, kWork, true, false},
+              {0x8010B7EC, 0x8010D848, 8, kWork80, false, true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.entry);
-    pattern(kWork, 80, 0x52);
-    poke8(kWork + r.selector, 1);
+    pattern(r.work, r.clears72 ? 80 : 72, 0x52);
+    poke8(r.work + r.selector, 1);
     put_words(r.table, {0x801E0000, kRoutine});
     address_calls.clear();
     import_calls.clear();
-    call(r.entry, kWork);
+    const uint32_t word72 = peek32(r.work + 72);
+    call(r.entry, r.work);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
-    EXPECT_EQ(address_calls[0].args[0], kWork);
-    EXPECT_EQ(args_of("func_80051BAC"), r.draws ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
+    EXPECT_EQ(address_calls[0].args[0], r.work);
+    EXPECT_EQ(args_of("func_80051BAC"), r.draws ? std::vector<uint32_t>{r.work} : std::vector<uint32_t>{});
+    if (r.clears72) EXPECT_EQ(peek32(r.work + 72), 0u) << "was 0x" << std::hex << word72;
   }
   // The particles: by state with byte +13 set, by subtype without.
   put_words(0x8010D7D8, {0x801E0000, kRoutine, 0x801E0020, 0x801E0030});

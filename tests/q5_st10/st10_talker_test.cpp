@@ -183,6 +183,9 @@ TEST_F(St10TalkerTest, TheClassRoutineRunsTheStateAndTheReleaseFreesTheWork) {
   EXPECT_EQ(bytes(kWork, 960), before);
 }
 
+// The effect work the pool hands out: slot 5 of the 72-byte pool.
+constexpr uint32_t kEffect = 0x800A3B40 + 72 * 5;
+
 class St10EmitterTest : public st10_fixture::St10Test {
  protected:
   St10EmitterTest() {
@@ -220,7 +223,7 @@ TEST_F(St10EmitterTest, EffectEveryNinthFrameAndLateByTheFramesThePoolWasFull) {
     for (int frame = 1; frame <= 20; ++frame) {
       const bool full = frame >= c.full_from && frame < c.full_from + c.full_frames;
       pool.clear();
-      if (!full) pool.push_back(0x800A0000);
+      if (!full) pool.push_back(kEffect);
       call(0x8010AD74, kWork);
       if (!full && pool.empty()) released.push_back(frame);
     }
@@ -236,16 +239,16 @@ TEST_F(St10EmitterTest, EffectAndVolumeStandAboveTheCurrentPosition) {
   poke8(kWork + 1, 7);
   poke8(kWork + 12, 0);
   poke32(kWork + 188, 0x80000005);
-  pool.push_back(0x800A0000);
+  pool.push_back(kEffect);
   call(0x8010AD74, kWork);
-  EXPECT_EQ(peek8(0x800A0000), 1u);
-  EXPECT_EQ(peek8(0x800A0002), 11u);
-  EXPECT_EQ(peek8(0x800A0003), 3u);
-  EXPECT_EQ(peek8(0x800A0009), 4u);
-  EXPECT_EQ(peek32(0x800A000C), 0x08140000u);
-  EXPECT_EQ(int16_t(peek16(0x800A001C)), 100);
-  EXPECT_EQ(int16_t(peek16(0x800A001E)), -280);
-  EXPECT_EQ(int16_t(peek16(0x800A0020)), 260);
+  EXPECT_EQ(peek8(kEffect), 1u);
+  EXPECT_EQ(peek8(kEffect + 2), 11u);
+  EXPECT_EQ(peek8(kEffect + 3), 3u);
+  EXPECT_EQ(peek8(kEffect + 9), 4u);
+  EXPECT_EQ(peek32(kEffect + 12), 0x08140000u);
+  EXPECT_EQ(int16_t(peek16(kEffect + 28)), 100);
+  EXPECT_EQ(int16_t(peek16(kEffect + 30)), -280);
+  EXPECT_EQ(int16_t(peek16(kEffect + 32)), 260);
   EXPECT_EQ(peek8(kWork + 12), 8u);
   EXPECT_EQ(volume_y, std::vector<int16_t>{-280});
   EXPECT_EQ(peek32(kWork + 188), 0u);

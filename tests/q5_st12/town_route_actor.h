@@ -17,7 +17,7 @@
 
 namespace town_route_actor {
 
-constexpr uint32_t kWork = 0x8009D100;  // a 268-byte work
+constexpr uint32_t kWork = 0x8009D094;  // a 268-byte work (slot 1 of its pool)
 constexpr uint8_t kPattern = 0x4E;
 
 struct route_copy {

@@ -43,6 +43,7 @@ class St13EventsTest : public St13Test {
     answer_import("func_80042238", [this](const port_test::import_call&) { return holds; });
     fill(kEve, 36, 0);
     poke8(kEve, 1);
+    also_writes_works_listed(0x80118D50, 3);  // the fight directs the three guardians it made
     fill(kPool1444, 3 * 1444, 0);
     fill(0x800BE378, 256, 0);
     poke8(kMusicFade, 0);

@@ -42,16 +42,20 @@ TEST_F(St13RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
       {"trail shot states", 0x80102E04, 0x80117590, 8},
       {"warden states", 0x80100B70, 0x80117500, 8},
   };
+  // The climber's fields reach past 960 bytes: it runs in a 1444-byte work.
+  const uint32_t climber = take(kPool1444, 0, 0x40);
+  poke8(climber, 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     forget_calls();
-    poke32(work + 8, 0);
-    poke8(work + c.byte, 2);
+    const uint32_t w = c.entry == 0x80111814 ? climber : work;
+    poke32(w + 8, 0);
+    poke8(w + c.byte, 2);
     poke32(c.table + 8, kRoutineB);
-    call(c.entry, work);
+    call(c.entry, w);
     ASSERT_FALSE(address_calls.empty());
     EXPECT_EQ(address_calls[0].address, kRoutineB);
-    EXPECT_EQ(address_calls[0].args[0], work);
+    EXPECT_EQ(address_calls[0].args[0], w);
   }
 }
 

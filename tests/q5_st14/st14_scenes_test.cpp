@@ -40,6 +40,7 @@ class St14ScenesTest : public St14Test {
     fill(kEv, 168, 0);
     fill(kActor, 1444, 0);
     fill(kMember, 1444, 0);
+    also_writes_works_listed(kEv + 36, 8);  // the scenes direct the event's cast
     poke16(kFade, 0);
     poke8(0x80098788, 0);
   }

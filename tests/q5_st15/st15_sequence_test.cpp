@@ -65,6 +65,7 @@ class St15SeqTest : public port_test::StageLibraryTest {
   }
   // The cast: slot s holds a 960-byte work, behaviour 0xEE at step 0x77.
   void cast(uint32_t slots = 6) {
+    also_writes_works_listed(kEvCast, 8);  // the scripts direct the event's cast
     for (uint32_t s = 0; s < slots; ++s) {
       const uint32_t w = work(s);
       poke32(kEvCast + 4 * s, w);

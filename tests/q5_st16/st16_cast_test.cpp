@@ -167,6 +167,7 @@ TEST_F(St16CastTest, FiguresChangeOnTheirFrame) {
 // pairs 70, 64 and 32 calls apart, parked 40 calls later with the jets
 // released.
 TEST_F(St16CastTest, TheCraftTakesOffAndParks) {
+  also_writes_works_listed(0x8010E054, 2);  // the craft ends its pair of jets
   // What the craft's set-up leaves: both angles and the bank 0, heading 2048.
   poke32(kWork + 84, 0);
   poke16(kWork + 88, 0);

@@ -38,6 +38,7 @@ class St16EventTest : public port_test::StageLibraryTest {
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     poke32(kEvScript, kScriptRec);
+    also_writes_works_listed(kEvCast, 8);  // the scripts drive the event's cast
   }
   void set_flag33() { set_flag(33); }
   static uint32_t work(uint32_t s) { return kPool960 + 960 * s; }

@@ -15,7 +15,8 @@ constexpr uint32_t kDamage = 0x8010DD10, kPartsUpdate = 0x8010E164, kAnnounce = 
                    kColours = 0x8010EBC0;
 constexpr uint32_t kWork = 0x8009A000;
 constexpr uint32_t kExt = kWork + 960;
-constexpr uint32_t kRibbon9 = 0x800A0000, kRibbon6 = 0x800A1000;
+// The ribbons: the nine-row one a 1444-byte work, the six-row one a 960-byte work.
+constexpr uint32_t kRibbon9 = 0x800C3580 + 1444, kRibbon6 = 0x8009F108 + 960 * 4;
 constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kMessages = 0x8011BED0;
@@ -37,6 +38,7 @@ class St17BossPartsTest : public st17_fixture::St17Test {
     poke16(kWork + 110, 288);
     poke32(kExt + 12, kRibbon9);
     poke32(kExt + 16, kRibbon6);
+    also_writes_works_listed(kExt + 12, 2);  // the parts mark their cells in the ribbons
   }
   void hit(uint32_t p, uint32_t word) { poke32(kExt + 208 + 8 * p, word); }
   int hp(uint32_t p) { return peek_s16(kExt + 160 + 2 * p); }

@@ -20,7 +20,8 @@ constexpr uint32_t kWork = 0x8009A000;
 constexpr uint32_t kExt = kWork + 960;
 constexpr uint32_t kPhaseRoutine = 0x801E0000;  // phase i's routine at + 4 i
 constexpr uint32_t kStateRoutine = 0x801E0100;
-constexpr uint32_t kRibbonA = 0x800A0000, kRibbonB = 0x800A1000;
+// The ribbons: the nine-row one a 1444-byte work, the six-row one a 960-byte work.
+constexpr uint32_t kRibbonA = 0x800C3580 + 1444, kRibbonB = 0x8009F108 + 960 * 4;
 
 class St17BossTest : public st17_fixture::St17Test {
  protected:
@@ -41,6 +42,7 @@ class St17BossTest : public st17_fixture::St17Test {
     fill(kWork, 1444, 0);
     fill(kRibbonA, 0x100, 0xAA);  // what the spawns write shows
     fill(kRibbonB, 0x100, 0xAA);
+    also_writes_works_listed(kExt + 12, 2);  // the boss keeps its two ribbons
     for (uint32_t i = 0; i < 11; ++i) poke32(kPhaseTable + 4 * i, kPhaseRoutine + 4 * i);
   }
   std::vector<uint32_t> calls() const {

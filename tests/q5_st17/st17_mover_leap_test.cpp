@@ -141,6 +141,7 @@ TEST_F(St17MoverLeapTest, EmittersFollowTheirAnchorsInTheWreck) {
   put_halves(kAnchors, {0x1403, 0x0001, 0, 0});  // emitter 0: part 3, drop 20
   put_halves(kWork + 384 + 24, {70, -600, 90});
   poke32(kWork + 1284, kEmitter);
+  also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
   call(kWreck, kWork);
   EXPECT_EQ(peek_s16(kEmitter + 28), 70);
   EXPECT_EQ(peek_s16(kEmitter + 30), -620);
@@ -157,6 +158,7 @@ TEST_F(St17MoverLeapTest, TheExplosionStepMovesAndKeepsTheEmittersUnderTheirPart
   put_halves(kAnchors, {0x1403, 0x0001, 0, 0});  // emitter 0: part 3, drop 20
   put_halves(kWork + 384 + 24, {70, -600, 90});
   poke32(kWork + 1284, kEmitter);
+  also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
   call(0x8010B7A4, kWork);
   EXPECT_EQ(peek_s16(kEmitter + 28), 70);
   EXPECT_EQ(peek_s16(kEmitter + 30), -620);

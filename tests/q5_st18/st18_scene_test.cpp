@@ -226,6 +226,7 @@ TEST_F(St18SceneTest, GlowCuesSlot3OnItsMarkers) {
       {2, 0, 5, 0},            {1, 0, 34, 0x8010214C}, {1, 0, 33, 0}, {3, 0, 40, 0},
   };
   for (uint32_t b = 0; b < 6; ++b) poke32(0x801024A8 + 4 * b, 0x80100288);
+  also_writes(kSlot3Work + 12, 2);  // the cue word of the event's cast slot 3
   for (const cue_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.behaviour) + "/" + std::to_string(c.marker));
     poke32(0x800C4C78, kSlot3Work);

@@ -11,7 +11,7 @@
 
 namespace st19_cast_a_test {
 
-constexpr uint32_t kWork = 0x800A2000;
+constexpr uint32_t kWork = 0x800C3580;  // a 1444-byte work (slot 0 of its pool)
 constexpr uint32_t kMain = 0x80113048, kSetup = 0x80113134, kWalkIn = 0x801131F0;
 constexpr uint32_t kAnim4 = 0x8011327C, kAnim11At155 = 0x80113874, kWalkFast = 0x80113930;
 constexpr uint32_t kStates = 0x80119858;

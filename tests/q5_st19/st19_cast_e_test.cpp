@@ -11,7 +11,7 @@
 
 namespace st19_cast_e_test {
 
-constexpr uint32_t kWork = 0x800A4000;
+constexpr uint32_t kWork = 0x800C3580;  // a 1444-byte work (slot 0 of its pool)
 constexpr uint32_t kBlock = kWork + 1248;
 constexpr uint32_t kMain = 0x801158C4;
 constexpr uint32_t kPose1 = 0x80115154, kAnimByStep = 0x80115328, kAnim11 = 0x801153DC;

@@ -13,7 +13,7 @@
 
 namespace st19_npc_test {
 
-constexpr uint32_t kWork = 0x800A0000;
+constexpr uint32_t kWork = 0x8009F108;  // a 960-byte work (slot 0 of its pool)
 constexpr uint32_t kWait = 0x80108044, kAnimate = 0x8010806C, kWalkTo = 0x801080C0;
 constexpr uint32_t kWalkTimed = 0x80108270, kHopBack = 0x80108374, kLeap = 0x801085A4;
 constexpr uint32_t kFacePlayer = 0x801086F0, kChase = 0x80108750, kTimelineStep = 0x80108D18;

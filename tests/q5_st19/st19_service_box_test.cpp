@@ -287,6 +287,7 @@ TEST_F(St19ServiceBoxTest, TheWobbleAndTheLidsLandingFollowTheTurn) {
 
   // A lid past its box's y - 80 closes the box turned by the box's +11.
   constexpr uint32_t kLid = kWork80;
+  also_writes_works_listed(kLid + 68, 1);  // the lid closes its box
   box(1, 2, 7);
   poke8(kPoint + 11, 21);
   fill(kLid, 80, 0);

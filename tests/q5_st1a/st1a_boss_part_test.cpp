@@ -27,6 +27,7 @@ class St1aBossPartTest : public St1aTest {
     fill(kOwner, 1444, 0);
     poke8(kOwner + 1, 7);
     poke32(kOwner + 136, 0x80170000);
+    also_writes_work(kOwner);  // the part signals its owner
     part = take(kPool268, 2, 11);
     poke8(part, 1);
     poke8(part + 2, 0x34);

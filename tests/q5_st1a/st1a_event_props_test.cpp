@@ -39,8 +39,9 @@ class St1aEventPropTest : public Base {
       return 0u;
     });
     answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (!puff_free) return 0u;
       fill(kPuff, 72, 0);
-      return puff_free ? kPuff : 0u;
+      return kPuff;
     });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       return kList + 40 * glows++;

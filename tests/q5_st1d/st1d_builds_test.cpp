@@ -348,6 +348,7 @@ class St1dBaseTest : public St1dBuildsTest {
     fill(kWork, 960, 0);
     fill(kChild, 960, 0);
     put_words(kWork + 884, {kChild, 0x800A3B40, 0x800A3B88, 0x800A3BD0, 0x800A3C18});
+    also_writes_works_listed(kWork + 884, 5);  // the base runs its serpent and glows
   }
 };
 

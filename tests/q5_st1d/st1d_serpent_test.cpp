@@ -49,6 +49,7 @@ class St1dSerpentTest : public st1d_fixture::St1dTest {
     poke32(kWork + 872, kOwner);
     poke32(kWork + 876, kGlowA);
     poke32(kWork + 880, kGlowB);
+    also_writes_works_listed(kWork + 872, 3);  // the serpent moves its owner and glows
     put_halves(kWork + 20, {100, 50, 200});
     put_halves(kWork + 44, {100, 50, 200});
     poke32(kWork + 56, 50u << 16);

@@ -23,7 +23,7 @@ constexpr uint32_t kMoveFwd256 = 0x80101B84;
 constexpr uint32_t kRiseTurn = 0x80101BAC;
 
 constexpr uint32_t kWork = 0x80140000;
-constexpr uint32_t kMover = 0x800C0000;
+constexpr uint32_t kMover = 0x8009CF88 + 268 * 2;  // a work of the 268-byte pool
 constexpr uint32_t kCentre = 0x80150000;
 
 class St1eFiguresTest : public port_test::StageLibraryTest {

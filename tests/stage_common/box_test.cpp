@@ -432,6 +432,7 @@ TEST_F(BoxTest, TheOpenBoxWobblesByItsTurn) {
 // frame it falls below its box's y - 80, closes the box and is released.
 TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
   constexpr uint32_t kLid = kWork80;  // slot 0, the first free
+  also_writes_works_listed(kLid + 68, 1);  // the lid counts down its box's timer
   box(0, 1, 16);
   poke32(kBox + 72, 0x20000001);
   poke8(kBox + 15, 4);
@@ -932,6 +933,7 @@ TEST_P(BoxRowsTest, TheTurnStepsAQuarterTurnByThisStagesTiltTable) {
 
 TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWorks) {
   constexpr uint32_t kLid = kWork80;  // slot 0, the first free
+  also_writes_works_listed(kLid + 68, 1);  // the lid counts down its box's timer
   box(0, 1, 16);
   poke32(kBox + 72, 0x20000001);
   poke8(kBox + 15, 4);

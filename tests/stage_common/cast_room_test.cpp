@@ -226,6 +226,7 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
   const uint32_t gone = take(kPool80, 9);
   poke32(kEvent + 36, actor);
   poke32(kEvent + 40, gone);
+  also_writes_works_listed(kEvent + 36, 2);  // the cut directs the event's cast
   std::vector<std::vector<uint32_t>> sub_states;
   std::vector<uint32_t> steps, removed;
   for (uint32_t f = 0; f < 260; ++f) {

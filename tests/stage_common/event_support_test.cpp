@@ -123,6 +123,8 @@ TEST_F(EventSupportTest, TheGroupPassRunsEveryMemberOnceInSlotOrder) {
     poke32(c.slots + 4 * 5, kWork268);
     poke32(c.slots + 4 * 7, kWork80);
     poke32(c.mask, 0x84000000);
+    forget_also_writes();
+    also_writes_works_listed(c.slots, 8);  // the pass runs the members of the slots
     std::vector<uint32_t> masks_seen;
     const uint32_t mask = c.mask;
     by_address = [this, mask, &masks_seen](const port_test::address_call& a) {

@@ -355,6 +355,14 @@ TEST_P(FoeGruntTest, TheFrameKeepsItsRecordsAndRegistersTheBody) {
   poke8(kGrunt + 172, 5);
   poke16(kGrunt + 350, 0x1234);
   random = 0xABCD;
+  // The frame's own calls, in order: the random word, the behaviour's
+  // routine, the animation, the shadow and the body volume.
+  expect_calls({{"rand"},
+                {0x801E0100u, {kGrunt}},
+                {"func_80032488", {kGrunt}},
+                {"func_8002C8CC", {kGrunt, 48, 512, 0}},
+                {"func_800341BC", {kGrunt + 852, 40, 0, 0x8000, 0x21, kGrunt + 860, 0x4000000,
+                                   0x800000, 128}}});
   EXPECT_EQ(call(row.main, kGrunt), 0u);
   EXPECT_EQ(bytes(kGrunt + 44, 24), bytes(kGrunt + 20, 24));
   EXPECT_EQ(bytes(kGrunt + 92, 8), bytes(kGrunt + 84, 8));

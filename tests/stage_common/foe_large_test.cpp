@@ -88,6 +88,7 @@ class FoeLargeTest : public port_test::StageLibraryTest,
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_80031E60", [this](const port_test::import_call&) { return behind; });
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    also_writes_works_listed(kWork + 896, 1);  // the object it carries and throws
   }
   std::vector<uint32_t> anims() const {
     std::vector<uint32_t> out;
@@ -856,6 +857,9 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
 // losing bit 0x40 of its +15.
 TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
   constexpr uint32_t kEntry = 0x8009F888;
+  // The relay throws the stage's relay object to a partner of the relay table.
+  also_writes_works_listed(kRelayObject, 1);
+  also_writes_works_listed(kRelayWorks, 6);
   poke32(kRelayObject, kObject);
   poke8(kWork + 14, 2);
   poke32(kRelayWorks + 8, kPartner);

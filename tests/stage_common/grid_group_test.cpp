@@ -70,6 +70,7 @@ class GridGroupControlTest : public testing::WithParamInterface<group_copy>,
   // A member running toward -z (directions 0) on column 74, target node 3,
   // its start record's cruise byte 12.
   void member(uint32_t w, uint32_t number) {
+    also_writes_work(w);  // a member the group steps by its slot number
     fill(w, 268, 0);
     poke8(w + 13, number);
     poke8(w + 9, 1);

@@ -51,6 +51,7 @@ constexpr uint32_t kViewMatrix = 0x1F800008;
 class MapPartTest : public RuinTest {
  protected:
   MapPartTest() {
+    turns_are_recorded();
     port_asm_reset_for_tests();
     gte_reset();
     load(&q5_st09::kModule);

@@ -130,6 +130,7 @@ TEST_F(GroupsTest, ASlotCallReleasesItsWorkOnce) {
     uint32_t routine;  // 0: none runs
   } cases[] = {{0x20, 0x801E0100}, {0x60, 0x801E0200}, {0xE0, 0}, {0xA0, 0}};
   const uint32_t w = work_at(1);
+  also_writes_work(w);  // the work of slot 6, which the slot call wakes
   put_words(0x80090000, {0, 0, 0x80090100});              // the 960-byte classes
   put_words(0x80090100, {0, 0, 0, 0x801E0100});           // class 2's routines
   put_words(0x80090200, {0, 0, 0x801E0200});              // the 268-byte classes

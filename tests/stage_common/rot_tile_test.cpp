@@ -58,6 +58,7 @@ class RotTileTest : public RuinTest, public testing::WithParamInterface<tile_cop
         kUnfold(copy.unfold),
         kModes(copy.modes),
         kGlow(copy.glow) {
+    turns_are_recorded();
     port_asm_reset_for_tests();
     gte_reset();
     load(copy.module);

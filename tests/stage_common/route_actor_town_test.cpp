@@ -13,7 +13,7 @@
 
 namespace route_actor_town_test {
 
-constexpr uint32_t kWork = 0x800BF118;
+constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool: its fields reach +242
 // One stage's copy: its routines and its tables.
 struct route_copy {
   const char* name;

@@ -79,7 +79,7 @@ class RuinTest : public port_test::StageLibraryTest {
       : StageLibraryTest(std::move(modules)) {
     empty_sound_queue();
     for (const char* name :
-         {"RotMatrixYXZ", "RotMatrixY", "ScaleMatrix", "func_8002F9C4", "func_800341BC",
+         {"func_8002F9C4", "func_800341BC",
           "func_80051B68", "MojiTaskExec2", "MojiTaskKill", "func_80017C30", "func_80042238",
           "func_80042314", "func_80048EA4", "func_80048D08", "func_8003AC9C", "func_80052528",
           "func_8001E4C4"})
@@ -122,6 +122,13 @@ class RuinTest : public port_test::StageLibraryTest {
     import_calls.clear();
     address_calls.clear();
   }
+  // For the tiles and parts that hand RotMatrixY a matrix of unequal axis
+  // scales: whether the library turns such a matrix from the left or from
+  // the right is not the tests' to state, and nothing the routine does
+  // afterwards reads the result, so the turn is recorded (its angle and
+  // matrix, read back with args_of) and the matrix is left as the routine
+  // built it, for the case to check.
+  void turns_are_recorded() { record({"RotMatrixY"}); }
 };
 
 }  // namespace ruin_test

@@ -86,6 +86,7 @@ class GiantTest : public RuinTest, public testing::WithParamInterface<giant_copy
     poke32(w + 1300, part0);
     poke32(w + 1304, part1);
     poke16(w + 110, 100);
+    also_writes_works_listed(w + 1300, 2);  // the giant signals its two parts
   }
   void at(uint32_t sub, uint32_t step) {
     poke8(w + 9, sub);

@@ -25,6 +25,7 @@ constexpr uint32_t kOwnData = 0x0A123456, kOtherData = 0x0B654321;
 class MapTilesTest : public RuinTest {
  protected:
   MapTilesTest() {
+    turns_are_recorded();
     load(&q5_st1a::kModule);
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
       EXPECT_EQ(c.args[0], kPlX);

@@ -196,6 +196,8 @@ TEST_F(SealTest, TheOpeningFlattensOver64FramesAndEndsInThe65th) {
     poke8(kPlActionFlags, 0x40);
     const uint32_t w = asked(c.copy, c.stage);
     const uint32_t companion = peek32(w + 72);
+    forget_also_writes();
+    also_writes_works_listed(w + 72, 1);  // the seal ends its companion
     call(c.copy.ask, w);
     set_flag(c.asking, false);  // no longer needed
     for (int i = 1; i < 64; ++i) call(c.copy.ask, w);

@@ -42,6 +42,7 @@ class SerpentBaseEndTest : public RuinTest, public testing::WithParamInterface<b
     poke8(serpent, 1);
     poke8(serpent + 8, 1);
     poke32(base + 884, serpent);
+    also_writes_works_listed(base + 884, 5);  // the base's serpent and orbiting glows
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (effects.empty()) return 0u;
       const uint32_t v = effects.front();

@@ -43,6 +43,7 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     poke32(work + 872, owner);
     poke32(work + 876, glow_a);
     poke32(work + 880, glow_b);
+    also_writes_works_listed(work + 872, 3);  // the serpent moves its owner and glows
     poke8(work + kSub, 1);
     poke16(work + 22, 50);
     poke16(work + 46, 50);

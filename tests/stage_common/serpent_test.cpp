@@ -64,6 +64,7 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
     poke32(work + kOwner, base);
     poke32(work + kGlowA, glow_a);
     poke32(work + kGlowB, glow_b);
+    also_writes_works_listed(work + kOwner, 3);  // the serpent moves its base and glows
     poke32(kClassWord, kClassTable);
     poke32(kClassTable + 4 * kSerpentClass, kClassRecord);
     // Hit points 4 x 16, knock-back threshold 20.
@@ -364,6 +365,7 @@ class SerpentBaseTest : public SerpentTest {
     poke8(base + 12, 0xFF);  // record -1
     // The serpent's placement record at index -1.
     put_words(c_.places - 20, {0x04030201, 0x80000605, 0xAABBCCDD, 0x00C80064, 0x0000012C});
+    also_writes_works_listed(base + 884, 5);  // the base runs its serpent and glows
   }
   uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
 };

@@ -11,7 +11,8 @@
 
 namespace town_props_test {
 
-constexpr uint32_t kWork = 0x800BF118;  // 80-byte pool, slot 0
+constexpr uint32_t kWork = 0x800BF118;  // 80-byte pool, slot 0: the panel
+constexpr uint32_t kProp = 0x8009CF88;  // 268-byte pool, slot 0: the props' fields reach +219
 constexpr uint32_t kPolygons = 0x801C0000;
 
 class TownPropsTest : public port_test::StageLibraryTest {
@@ -61,39 +62,39 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
                                       << " speed " << int(c.speed) << " reverse " << c.reverse);
       load(copy.module);
       const uint32_t kOrbit = copy.main;
-      fill(kWork, 220, 0);
-      poke8(kWork + 12, c.bank);
-      poke8(kWork + 13, uint8_t(c.radius));
-      poke8(kWork + 14, uint8_t(c.speed));
-      poke8(kWork + 15, c.reverse);
-      put_svector(kWork + 20, 1000, -40, 2000);
+      fill(kProp, 220, 0);
+      poke8(kProp + 12, c.bank);
+      poke8(kProp + 13, uint8_t(c.radius));
+      poke8(kProp + 14, uint8_t(c.speed));
+      poke8(kProp + 15, c.reverse);
+      put_svector(kProp + 20, 1000, -40, 2000);
       import_calls.clear();
-      EXPECT_EQ(call(kOrbit, kWork), 0u);
+      EXPECT_EQ(call(kOrbit, kProp), 0u);
       const int32_t r = 10 * c.radius;
-      EXPECT_EQ(peek8(kWork + 0), 6u);
-      EXPECT_EQ(peek8(kWork + 8), 1u);
-      EXPECT_EQ(peek16(kWork + 86), c.heading);
-      EXPECT_EQ(peek16(kWork + 210), c.step);
-      EXPECT_EQ(peek_s32(kWork + 216), r);
-      EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+      EXPECT_EQ(peek8(kProp + 0), 6u);
+      EXPECT_EQ(peek8(kProp + 8), 1u);
+      EXPECT_EQ(peek16(kProp + 86), c.heading);
+      EXPECT_EQ(peek16(kProp + 210), c.step);
+      EXPECT_EQ(peek_s32(kProp + 216), r);
+      EXPECT_EQ(peek32(kProp + 180), 0x808080u);
       EXPECT_EQ(calls_of(c.bank ? "func_8002F9EC" : "func_8002F9C4").size(), 1u);
-      expect_svector(kWork + 20, 1000, -40, 2000 - r);
-      expect_svector(kWork + 204, 1000, -40, 2000);
-      EXPECT_EQ(peek_s32(kWork + 36), (2000 - r) << 16);
-      EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+      expect_svector(kProp + 20, 1000, -40, 2000 - r);
+      expect_svector(kProp + 204, 1000, -40, 2000);
+      EXPECT_EQ(peek_s32(kProp + 36), (2000 - r) << 16);
+      EXPECT_EQ(bytes(kProp + 172, 8), bytes(kProp + 20, 8));
       // Two frames of circling.
-      for (uint32_t frame = 1; frame <= 2; ++frame) EXPECT_EQ(call(kOrbit, kWork), 0u);
+      for (uint32_t frame = 1; frame <= 2; ++frame) EXPECT_EQ(call(kOrbit, kProp), 0u);
       const uint32_t angle = (2048 + 2 * c.step) & 0xFFF;
-      EXPECT_EQ(peek16(kWork + 212), angle);
-      EXPECT_EQ(peek16(kWork + 86), (c.heading + 2 * c.step) & 0xFFF);
-      expect_svector(kWork + 20, 1000 + ((sine(angle) * r) >> 12), -40,
+      EXPECT_EQ(peek16(kProp + 212), angle);
+      EXPECT_EQ(peek16(kProp + 86), (c.heading + 2 * c.step) & 0xFFF);
+      expect_svector(kProp + 20, 1000 + ((sine(angle) * r) >> 12), -40,
                      2000 + ((r * sine(angle + 1024)) >> 12));
-      EXPECT_EQ(peek_s32(kWork + 28), int32_t(peek_s16(kWork + 20)) << 16);
-      EXPECT_EQ(peek_s32(kWork + 32), -40 << 16);
-      EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+      EXPECT_EQ(peek_s32(kProp + 28), int32_t(peek_s16(kProp + 20)) << 16);
+      EXPECT_EQ(peek_s32(kProp + 32), -40 << 16);
+      EXPECT_EQ(bytes(kProp + 172, 8), bytes(kProp + 20, 8));
       const std::vector<port_test::import_call> scales = calls_of("ScaleMatrix");
       ASSERT_EQ(scales.size(), 3u);
-      EXPECT_EQ(scales[0].args[0], kWork + 140);
+      EXPECT_EQ(scales[0].args[0], kProp + 140);
     }
   }
 }
@@ -129,44 +130,44 @@ TEST_F(TownPropsTest, TheSmallModelPausesThirtyFramesAndIsDrawnOnlyAfterFlag4) {
       return uint32_t(flag4);
     });
     answer_import("rand", [](const port_test::import_call&) { return 0x2345u; });
-    fill(kWork, 200, 0xEE);
-    poke8(kWork + 0, 1);
-    put_words(kWork + 8, {0});
-    poke8(kWork + 12, 13);
-    put_svector(kWork + 20, 10, 20, 30);
-    EXPECT_EQ(call(kMiniMain, kWork), 0u);
-    EXPECT_EQ(peek16(kWork + 86), 2560u) << "(13 & 7) x 512";
-    EXPECT_EQ(peek32(kWork + 8), 1u) << "state 1, behaviour 0, step 0";
-    EXPECT_EQ(peek8(kWork + 0), 5u);
-    EXPECT_EQ(peek32(kWork + 120), cp.collision);
-    EXPECT_EQ(peek16(kWork + 110), 1024u);
-    EXPECT_EQ(peek32(kWork + 180), 0x808080u);
-    EXPECT_EQ(peek32(kWork + 192), 0u);
-    EXPECT_EQ(peek16(kWork + 190), 0x2345u);
+    fill(kProp, 200, 0xEE);
+    poke8(kProp + 0, 1);
+    put_words(kProp + 8, {0});
+    poke8(kProp + 12, 13);
+    put_svector(kProp + 20, 10, 20, 30);
+    EXPECT_EQ(call(kMiniMain, kProp), 0u);
+    EXPECT_EQ(peek16(kProp + 86), 2560u) << "(13 & 7) x 512";
+    EXPECT_EQ(peek32(kProp + 8), 1u) << "state 1, behaviour 0, step 0";
+    EXPECT_EQ(peek8(kProp + 0), 5u);
+    EXPECT_EQ(peek32(kProp + 120), cp.collision);
+    EXPECT_EQ(peek16(kProp + 110), 1024u);
+    EXPECT_EQ(peek32(kProp + 180), 0x808080u);
+    EXPECT_EQ(peek32(kProp + 192), 0u);
+    EXPECT_EQ(peek16(kProp + 190), 0x2345u);
     const std::vector<port_test::import_call> draws = calls_of("func_80051B68");
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(std::vector<uint32_t>({draws[0].args[1], draws[0].args[2], draws[0].args[3]}),
               (std::vector<uint32_t>{1, 0xFFFFFFFF, 0x01000008}));
 
-    EXPECT_EQ(call(kMiniMain, kWork), 0u);  // the pause's set-up frame
-    EXPECT_EQ(peek8(kWork + 10), 1u);
-    EXPECT_EQ(peek16(kWork + 192), 29u);
+    EXPECT_EQ(call(kMiniMain, kProp), 0u);  // the pause's set-up frame
+    EXPECT_EQ(peek8(kProp + 10), 1u);
+    EXPECT_EQ(peek16(kProp + 192), 29u);
     for (uint32_t frame = 1; frame <= 30; ++frame) {
       SCOPED_TRACE(testing::Message() << "frame " << frame << " after the set-up");
       if (frame == 10) flag4 = true;
-      EXPECT_EQ(call(kMiniMain, kWork), 0u);
-      EXPECT_EQ(peek8(kWork + 0) & 2, frame >= 10 ? 2u : 0u) << "shown once flag 4 is set";
+      EXPECT_EQ(call(kMiniMain, kProp), 0u);
+      EXPECT_EQ(peek8(kProp + 0) & 2, frame >= 10 ? 2u : 0u) << "shown once flag 4 is set";
       if (frame < 30) {
-        EXPECT_EQ(peek8(kWork + 10), 1u);
+        EXPECT_EQ(peek8(kProp + 10), 1u);
       }
     }
-    EXPECT_EQ(peek8(kWork + 9), 0u);
-    EXPECT_EQ(peek8(kWork + 10), 0u) << "the restart served in the frame it was asked";
-    EXPECT_EQ(peek16(kWork + 188) & 1, 0u);
+    EXPECT_EQ(peek8(kProp + 9), 0u);
+    EXPECT_EQ(peek8(kProp + 10), 0u) << "the restart served in the frame it was asked";
+    EXPECT_EQ(peek16(kProp + 188) & 1, 0u);
     flag4 = false;
-    EXPECT_EQ(call(kMiniMain, kWork), 0u);
-    EXPECT_EQ(peek8(kWork + 0) & 2, 2u) << "stays shown";
-    EXPECT_EQ(peek8(kWork + 10), 1u) << "the pause again";
+    EXPECT_EQ(call(kMiniMain, kProp), 0u);
+    EXPECT_EQ(peek8(kProp + 0) & 2, 2u) << "stays shown";
+    EXPECT_EQ(peek8(kProp + 10), 1u) << "the pause again";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 
 #include "port/core/binding/hooks.h"
 #include "port/core/binding/imports.h"
@@ -147,13 +148,28 @@ uint32_t GameTest::serve_import(uint32_t address, const char* name, const uint32
   import_call c{address, name, {}};
   std::copy(args, args + kArgWords, c.args.w);
   import_calls.push_back(c);
+  const size_t logged = made_.size();
+  log_call(c.name, address, args, 0);
   auto it = answers_.find(c.name);
-  if (it == answers_.end() && hookable(address)) return through_hook_table(c);
-  if (it == answers_.end()) {
+  uint32_t result = 0;
+  if (it == answers_.end() && hookable(address)) {
+    result = through_hook_table(c);
+  } else if (it == answers_.end()) {
     ADD_FAILURE() << "unexpected import " << c.name << " (0x" << std::hex << address << ")";
     throw unexpected_import{};
+  } else {
+    result = it->second(c);
   }
-  return it->second(c);
+  set_made_result(logged, result);
+  return result;
+}
+
+void GameTest::log_call(const std::string& name, uint32_t address, const uint32_t* args,
+                        uint32_t result) {
+  if (call_level_ == 0) return;
+  routine_call c{name, address, {}, result, nested_ == 0};
+  std::copy(args, args + kArgWords, c.args.w);
+  made_.push_back(std::move(c));
 }
 
 bool GameTest::hookable(uint32_t address) {
@@ -171,6 +187,7 @@ uint32_t GameTest::through_hook_table(const import_call& c) {
   port_context* before = port_context_get();
   port_set_context(ctx());
   uint32_t result = 0;
+  nested_run inside(this);
   hook_table_call(c.address, &args, &result);
   port_set_context(before);
   return result;
@@ -235,7 +252,10 @@ GameTest::~GameTest() {
 
 int GameTest::answer_address_call(const address_call& c, uint32_t* result) {
   address_calls.push_back(c);
+  const size_t logged = made_.size();
+  log_call("", c.address, c.args.w, 0);
   *result = by_address ? by_address(c) : 0;
+  set_made_result(logged, *result);
   return 1;
 }
 
@@ -254,11 +274,12 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
     ADD_FAILURE() << "no game function at 0x" << std::hex << address;
     return 0;
   }
-  return checked_call(address, stack, [&] { return e->fn(m(), args.w); });
+  return checked_call(address, stack, [&] { return e->fn(m(), args.w); }, words);
 }
 
 uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t> stack,
-                                const std::function<uint32_t()>& run) {
+                                const std::function<uint32_t()>& run,
+                                std::initializer_list<uint32_t> words) {
   // The band between the caller's stack pointer and the callee's, with the
   // stack words below it.
   const uint32_t caller_sp = m()->globals[0];
@@ -266,6 +287,14 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
   const uint32_t callee_sp = band - 4 * uint32_t(stack.size());
   for (uint32_t a = band; a < caller_sp; a += 4) poke32(a, kGuardWord);
   fill_stack_pattern(callee_sp);
+  // A call made while another runs (from a scripted answer) has its
+  // callers' frames above the band: they must come back as they were.
+  const uint32_t stack_top = m()->def->globals[0];
+  constexpr uint32_t kCallersFramesMost = 0x10000;  // a task's own stack lies elsewhere
+  const std::vector<uint8_t> callers_frames =
+      caller_sp < stack_top && stack_top - caller_sp <= kCallersFramesMost
+          ? bytes(caller_sp, stack_top - caller_sp)
+          : std::vector<uint8_t>{};
   uint32_t at = callee_sp;
   for (uint32_t w : stack) {
     poke32(at, w);
@@ -273,20 +302,39 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
   }
   m()->globals[0] = callee_sp;
   const std::vector<uint8_t> low_before = bytes(kNullGuardAt, kNullGuardBytes);
+  // A call made from inside another (a scripted answer that calls a
+  // routine) is checked as part of the outer one.
+  const bool outermost = call_level_ == 0;
+  if (outermost) {
+    made_.clear();
+    std::vector<uint32_t> all(words);
+    all.insert(all.end(), stack.begin(), stack.end());
+    before_call(address, all);
+  }
+  struct level {
+    int& n;
+    explicit level(int& k) : n(k) { ++n; }
+    ~level() { --n; }
+  };
   uint32_t result = 0;
   bool left = false;
-  try {
-    result = run();
-  } catch (const leave_loop&) {
-    if (!expect_leave_) {
+  {
+    level inside(call_level_);
+    try {
+      result = run();
+    } catch (const leave_loop&) {
+      if (!expect_leave_) {
+        m()->globals[0] = caller_sp;
+        expecting_ = false;
+        throw;
+      }
+      left = true;
+      expect_leave_ = false;
+    } catch (...) {
       m()->globals[0] = caller_sp;
+      expecting_ = false;
       throw;
     }
-    left = true;
-    expect_leave_ = false;
-  } catch (...) {
-    m()->globals[0] = caller_sp;
-    throw;
   }
   if (left) result = 0;
   EXPECT_EQ(m()->globals[0], callee_sp) << "guest stack pointer after the call at 0x" << std::hex
@@ -301,6 +349,9 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
     EXPECT_EQ(peek32(a), kGuardWord)
         << "the call at 0x" << std::hex << address << " wrote above its frame, at 0x" << a
         << " (" << std::dec << (a - callee_sp) << " bytes above the stack pointer it got)";
+  if (!callers_frames.empty() && bytes(caller_sp, uint32_t(callers_frames.size())) != callers_frames)
+    ADD_FAILURE() << "the call at 0x" << std::hex << address
+                  << " wrote into its callers' frames above 0x" << caller_sp;
   m()->globals[0] = caller_sp;
   EXPECT_EQ(port::this_thread_runtime().depth, 0u) << "call depth after the call";
   const std::vector<uint8_t> low_after = bytes(kNullGuardAt, kNullGuardBytes);
@@ -312,15 +363,105 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
                   << uint32_t(low_after[i]);
     break;
   }
+  if (outermost) after_call(address);
   return result;
 }
 
+void GameTest::before_call(uint32_t, const std::vector<uint32_t>&) {}
+
+namespace {
+
+std::string describe(const GameTest::routine_call& c, size_t words) {
+  std::ostringstream out;
+  if (c.name.empty()) out << "call by address 0x" << std::hex << c.address;
+  else out << c.name;
+  out << "(" << std::hex;
+  for (size_t i = 0; i < words; ++i) out << (i ? ", 0x" : "0x") << c.args.w[i];
+  out << ")";
+  return out.str();
+}
+
+std::string describe(const expected_call& e) {
+  std::ostringstream out;
+  if (e.name.empty()) out << "call by address 0x" << std::hex << e.address;
+  else out << e.name;
+  out << "(" << std::hex;
+  for (size_t i = 0; i < e.args.size(); ++i) {
+    out << (i ? ", " : "");
+    if (e.args[i].any) out << "*";
+    else out << "0x" << e.args[i].value;
+  }
+  out << ")";
+  return out.str();
+}
+
+bool matches(const expected_call& e, const GameTest::routine_call& c) {
+  if (e.name != c.name) return false;
+  if (e.name.empty() && e.address != c.address) return false;
+  if (e.args.size() > 16) return false;
+  for (size_t i = 0; i < e.args.size(); ++i)
+    if (!e.args[i].any && e.args[i].value != c.args.w[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void GameTest::after_call(uint32_t address) {
+  if (!expecting_) return;
+  expecting_ = false;
+  std::vector<const routine_call*> made;
+  for (const routine_call& c : made_)
+    if (c.own && std::find(unchecked_.begin(), unchecked_.end(), c.name) == unchecked_.end())
+      made.push_back(&c);
+  bool same = made.size() == expected_.size();
+  for (size_t i = 0; same && i < made.size(); ++i) same = matches(expected_[i], *made[i]);
+  if (same) return;
+  std::ostringstream out;
+  out << "the call at 0x" << std::hex << address << " made other calls than the case expects";
+  out << "\n  expected:";
+  for (const expected_call& e : expected_) out << "\n    " << describe(e);
+  out << "\n  made:";
+  for (size_t i = 0; i < made.size(); ++i) {
+    const size_t shown = i < expected_.size() ? std::max<size_t>(expected_[i].args.size(), 1) : 4;
+    const bool ok = i < expected_.size() && matches(expected_[i], *made[i]);
+    out << "\n    " << (ok ? "" : "-> ") << describe(*made[i], shown);
+  }
+  ADD_FAILURE() << out.str();
+}
+
+void GameTest::expect_calls(std::vector<expected_call> calls, std::vector<std::string> unchecked) {
+  for (const expected_call& e : calls)
+    if (e.args.size() > 16) ADD_FAILURE() << describe(e) << ": a call has 16 words";
+  expected_ = std::move(calls);
+  unchecked_ = std::move(unchecked);
+  expecting_ = true;
+}
+
+void GameTest::on_both_patterns(const std::function<void()>& body) {
+  for (const bool inverse : {false, true}) {
+    SCOPED_TRACE(inverse ? "over the complement of the pattern" : "over the pattern");
+    inverse_pattern_ = inverse;
+    refill_pools();
+    import_calls.clear();
+    address_calls.clear();
+    body();
+  }
+  inverse_pattern_ = false;
+}
+
 void GameTest::fill_stack_pattern(uint32_t callee_sp) {
-  static const std::vector<uint8_t> pattern = [] {
-    std::vector<uint8_t> p(kStackPatternBytes);
-    for (uint32_t i = 0; i < kStackPatternBytes; ++i) p[i] = pattern_byte(i);
-    return p;
-  }();
+  static const std::vector<uint8_t> patterns[2] = {
+      [] {
+        std::vector<uint8_t> p(kStackPatternBytes);
+        for (uint32_t i = 0; i < kStackPatternBytes; ++i) p[i] = pattern_byte(i);
+        return p;
+      }(),
+      [] {
+        std::vector<uint8_t> p(kStackPatternBytes);
+        for (uint32_t i = 0; i < kStackPatternBytes; ++i) p[i] = uint8_t(~pattern_byte(i));
+        return p;
+      }()};
+  const std::vector<uint8_t>& pattern = patterns[inverse_pattern_ ? 1 : 0];
   const uint32_t low = callee_sp - kStackPatternBytes;
   if (uint8_t* at = guest_range_ptr(low, kStackPatternBytes)) {
     std::copy(pattern.begin(), pattern.end(), at);
@@ -334,7 +475,7 @@ void GameTest::fill(uint32_t a, uint32_t count, uint8_t value) {
 }
 
 void GameTest::fill_pattern(uint32_t a, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) poke8(a + i, pattern_byte(i));
+  for (uint32_t i = 0; i < count; ++i) poke8(a + i, pattern_at(i));
 }
 
 void GameTest::put_fields(uint32_t a, const std::vector<field_value>& fields) {
@@ -377,7 +518,7 @@ void GameTest::put_fields(uint32_t a, const std::vector<field_value>& fields) {
 ::testing::AssertionResult GameTest::pattern_except(uint32_t a, uint32_t count,
                                                     const std::vector<field_value>& fields) {
   std::vector<uint8_t> pattern(count);
-  for (uint32_t i = 0; i < count; ++i) pattern[i] = pattern_byte(i);
+  for (uint32_t i = 0; i < count; ++i) pattern[i] = pattern_at(i);
   return writes_only(a, pattern, fields);
 }
 

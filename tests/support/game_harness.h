@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/core/runtime/guest_record.h"
@@ -48,6 +49,34 @@ struct unexpected_import {};
 struct address_call {
   uint32_t address;
   call_words args;
+};
+
+// One word of an expected call's arguments: a value, or any_word for a word
+// the case does not state.
+struct expected_word {
+  bool any = false;
+  uint32_t value = 0;
+  expected_word(uint32_t v) : value(v) {}  // NOLINT: literals read as words
+  expected_word(int32_t v) : value(uint32_t(v)) {}  // NOLINT
+  static expected_word anything() {
+    expected_word w(0u);
+    w.any = true;
+    return w;
+  }
+};
+inline const expected_word any_word = expected_word::anything();
+
+// One call a case expects its routine to make: an import (or a compiled
+// main function) by name, or a call by address, with its first argument
+// words (the words past the list are not stated).
+struct expected_call {
+  std::string name;  // empty for a call by address
+  uint32_t address = 0;
+  std::vector<expected_word> args;
+  expected_call(const char* import, std::vector<expected_word> words = {})
+      : name(import), args(std::move(words)) {}
+  expected_call(uint32_t by_address, std::vector<expected_word> words = {})
+      : address(by_address), args(std::move(words)) {}
 };
 
 // One call of a console-library routine (or another routine the module
@@ -89,9 +118,12 @@ class GameTest : public ::testing::Test {
                            std::initializer_list<uint32_t> words);
   // What the calls above share: `run` runs the call at `address` below the
   // guard band with the stack words, and the stack pointer, the stack words,
-  // the band and the call depth are checked afterwards.
+  // the band and the call depth are checked afterwards. `words` are the
+  // call's argument words, for the kit's guards (the stack words count as
+  // arguments too).
   uint32_t checked_call(uint32_t address, std::initializer_list<uint32_t> stack,
-                        const std::function<uint32_t()>& run);
+                        const std::function<uint32_t()>& run,
+                        std::initializer_list<uint32_t> words = {});
   // The same for a function that never returns (a frame loop, a task's
   // endless loop): a scripted answer ends it by throwing leave_loop, and the
   // call still checks the stack pointer, the guard band and the call depth
@@ -113,6 +145,43 @@ class GameTest : public ::testing::Test {
   // sees the pattern instead of a lucky 0.
   static constexpr uint32_t kStackPatternBytes = 4096;
   void fill_stack_pattern(uint32_t callee_sp);
+
+  // The calls a case expects: the calls the next call's routine makes
+  // itself (imports, compiled main functions, calls by address; not the
+  // calls of the main functions or hook bodies it reaches) must be these,
+  // in this order, with these first argument words. A call not listed, a
+  // call missing, another order or another word fails the test. Calls of
+  // the routines named in `unchecked` (rand, a draw call the case does not
+  // state) are left out of the comparison. The expectation holds for the
+  // next call only.
+  //
+  //     expect_calls({{"func_80036478", {kWork + 876, 0, uint32_t(-96)}},
+  //                   {"Sound_call2", {160, any_word}},
+  //                   {0x801E0100u, {kWork}}},
+  //                  {"rand"});
+  //     call(kInit, kWork);
+  void expect_calls(std::vector<expected_call> calls, std::vector<std::string> unchecked = {});
+
+  // Two pools patterns that cannot hide a store: the kit's pattern and its
+  // complement (every bit flipped). `on_both_patterns(body)` runs the case
+  // body twice, first over the pattern, then over the complement: the pools
+  // are filled again before each run (as the fixture filled them), the stack
+  // below each call gets the run's pattern, fill_pattern and pattern_except
+  // use it, and the recorded calls are cleared. A store of a bit the pattern
+  // already holds shows in the other run. The body seeds everything it
+  // reads after the pools are filled.
+  void on_both_patterns(const std::function<void()>& body);
+  // Byte `offset` of the current run's pattern (pattern_byte, or its
+  // complement in the second run of on_both_patterns).
+  uint8_t pattern_at(uint32_t offset) const {
+    return inverse_pattern_ ? uint8_t(~pattern_byte(offset)) : pattern_byte(offset);
+  }
+  uint32_t pattern_word_at(uint32_t offset) const {
+    return uint32_t(pattern_at(offset)) | uint32_t(pattern_at(offset + 1)) << 8 |
+           uint32_t(pattern_at(offset + 2)) << 16 | uint32_t(pattern_at(offset + 3)) << 24;
+  }
+  // The pools as the fixture starts them (OverlayTest's); nothing here.
+  virtual void refill_pools() {}
 
   // A view of the guest record at `address`, for seeding and reading fields
   // through the same named constants the game code uses.
@@ -222,6 +291,40 @@ class GameTest : public ::testing::Test {
 
   // Records one call by address and answers it (the context's fallback).
   int answer_address_call(const address_call& c, uint32_t* result);
+
+  // The calls made during the test's current call, for expect_calls and
+  // the write guard, with their answers: `own` when the routine under test
+  // made it itself (no main function, hook body or other routine reached
+  // through the harness was running).
+  struct routine_call {
+    std::string name;  // empty for a call by address
+    uint32_t address;
+    port_test::call_words args;
+    uint32_t result;
+    bool own;
+  };
+  void log_call(const std::string& name, uint32_t address, const uint32_t* args,
+                uint32_t result);
+  // Counts the routines the harness runs on the routine's behalf (a main
+  // function, a hook body, a routine reached by address): their own calls
+  // are not the routine's.
+  struct nested_run {
+    explicit nested_run(GameTest* t) : t_(t) { ++t_->nested_; }
+    ~nested_run() { --t_->nested_; }
+    nested_run(const nested_run&) = delete;
+    nested_run& operator=(const nested_run&) = delete;
+    GameTest* t_;
+  };
+  bool nested() const { return nested_ > 0; }
+  const std::vector<routine_call>& calls_made() const { return made_; }
+  // The answer of the logged call `i` (when it was logged); the calls from
+  // `i` on forgotten (a call that another step serves after all).
+  void set_made_result(size_t i, uint32_t result) {
+    if (i < made_.size()) made_[i].result = result;
+  }
+  void drop_made_after(size_t i) {
+    if (i < made_.size()) made_.resize(i);
+  }
   // Records one import and answers it. A hookable function without a
   // scripted answer passes through to the hook table.
   uint32_t serve_import(uint32_t address, const char* name, const uint32_t* args);
@@ -230,11 +333,25 @@ class GameTest : public ::testing::Test {
   // The answer a test (or a stand-in) gives the named routine, or null.
   const import_answer* scripted_answer(const std::string& name) const;
 
+ protected:
+  // The kit's guards around one outermost call: before_call runs after the
+  // stack and the call's words are in place, after_call once the call has
+  // returned (not when it ended by a trap or an unanswered import).
+  virtual void before_call(uint32_t address, const std::vector<uint32_t>& words);
+  virtual void after_call(uint32_t address);
+
  private:
   guest_env env_;
   std::map<std::string, import_answer> answers_;
   bool kernel_threads_ = false;
   bool expect_leave_ = false;
+  bool inverse_pattern_ = false;
+  int nested_ = 0;
+  int call_level_ = 0;
+  std::vector<routine_call> made_;
+  bool expecting_ = false;
+  std::vector<expected_call> expected_;
+  std::vector<std::string> unchecked_;
 };
 
 }  // namespace port_test

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -63,24 +65,180 @@ OverlayTest::OverlayTest(std::vector<const port::module_def*> overlays,
   port_set_context(ctx());
   rebind();
   fill_pools_with_pattern();
+  geometry.install(this, m());
 }
 
+namespace {
+
+// The seven object pools: records, allocation and release masks (the
+// 64-record pool keeps a second word of each four bytes on), first slot id.
+struct pool {
+  const char* name;
+  uint32_t base, records, size, alloc, pending, first_id;
+  uint32_t bytes() const { return records * size; }
+  uint32_t mask_words() const { return (records + 31) / 32; }
+};
+constexpr pool kPools[] = {
+    {"960-byte", 0x8009F108, 16, 960, 0x800987E8, 0x8009880C, 32},
+    {"1444-byte", 0x800C3580, 4, 1444, 0x80098B20, 0x80098B64, 64},
+    {"268-byte", 0x8009CF88, 32, 268, 0x800987CC, 0x80098808, 96},
+    {"second 268-byte", 0x800BFB20, 16, 268, 0x800989F0, 0x80098A60, 16},
+    {"72-byte", 0x800A3B40, 64, 72, 0x80098838, 0x800988C8, 128},
+    {"36-byte event", 0x800A2D08, 16, 36, 0x800987EC, 0x80098818, 192},
+    {"80-byte", 0x800BF118, 32, 80, 0x800989CC, 0x80098A4C, 224},
+};
+
+// The pool and slot that hold `address`, or false.
+bool slot_of(uint32_t address, size_t* pool_index, uint32_t* slot) {
+  for (size_t i = 0; i < std::size(kPools); ++i) {
+    const pool& p = kPools[i];
+    if (address - p.base < p.bytes()) {
+      *pool_index = i;
+      *slot = (address - p.base) / p.size;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void OverlayTest::fill_pools_with_pattern() {
-  struct pool {
-    uint32_t base, records, size, first_id;
-  };
-  static constexpr pool kPools[] = {
-      {0x8009F108, 16, 960, 32},  {0x800C3580, 4, 1444, 64},  {0x8009CF88, 32, 268, 96},
-      {0x800BFB20, 16, 268, 16},  {0x800A3B40, 64, 72, 128},  {0x800A2D08, 16, 36, 192},
-      {0x800BF118, 32, 80, 224},
-  };
   for (const pool& p : kPools) {
-    fill_pattern(p.base, p.records * p.size);
+    fill_pattern(p.base, p.bytes());
     for (uint32_t n = 0; n < p.records; ++n) {
       poke8(p.base + p.size * n, 0);
       poke8(p.base + p.size * n + 1, uint8_t(p.first_id + n));
     }
   }
+}
+
+void OverlayTest::also_writes(uint32_t address, uint32_t bytes) {
+  also_writes_.push_back({address, bytes});
+}
+
+void OverlayTest::also_writes_work(uint32_t address) {
+  size_t i;
+  uint32_t slot;
+  if (!slot_of(address, &i, &slot)) {
+    ADD_FAILURE() << "also_writes_work(0x" << std::hex << address << "): no pool slot holds it";
+    return;
+  }
+  also_writes(kPools[i].base + slot * kPools[i].size, kPools[i].size);
+}
+
+void OverlayTest::also_writes_works_listed(uint32_t table, uint32_t count) {
+  also_lists_.push_back({table, count});
+}
+
+void OverlayTest::forget_also_writes() {
+  also_writes_.clear();
+  also_lists_.clear();
+}
+
+void OverlayTest::before_call(uint32_t address, const std::vector<uint32_t>& words) {
+  GameTest::before_call(address, words);
+  call_words_ = words;
+  listed_before_.clear();
+  for (const area& t : also_lists_)
+    for (uint32_t k = 0; k < t.bytes; ++k) listed_before_.push_back(peek32(t.address + 4 * k));
+  uint32_t total = 0;
+  for (const pool& p : kPools) total += p.bytes();
+  pools_before_.resize(total);
+  masks_before_.clear();
+  uint8_t* at = pools_before_.data();
+  for (const pool& p : kPools) {
+    const uint8_t* from = port::mem_at(m(), p.base, p.bytes());
+    std::copy(from, from + p.bytes(), at);
+    at += p.bytes();
+    for (uint32_t k = 0; k < p.mask_words(); ++k) {
+      masks_before_.push_back(peek32(p.alloc + 4 * k));
+      masks_before_.push_back(peek32(p.pending + 4 * k));
+    }
+  }
+}
+
+// The calls made during the call and their answers, for the guard's
+// message (a work the routine was handed shows there).
+std::string OverlayTest::calls_made_text() {
+  std::ostringstream o;
+  if (!calls_made().empty()) o << "\n  the calls it made (and their answers):";
+  for (const routine_call& c : calls_made()) {
+    o << "\n    " << (c.own ? "" : "  ");
+    if (c.name.empty()) o << "by address 0x" << std::hex << c.address;
+    else o << c.name;
+    o << " -> 0x" << std::hex << c.result;
+  }
+  return o.str();
+}
+
+void OverlayTest::after_call(uint32_t address) {
+  GameTest::after_call(address);
+  // The outputs: whole slots, and single areas.
+  std::set<std::pair<size_t, uint32_t>> whole;
+  std::vector<area> parts = also_writes_;
+  auto take = [&](uint32_t word) {
+    size_t i;
+    uint32_t slot;
+    if (slot_of(word, &i, &slot)) whole.emplace(i, slot);
+  };
+  for (uint32_t w : call_words_) take(w);
+  for (uint32_t w : listed_before_) take(w);
+  for (const area& t : also_lists_)
+    for (uint32_t k = 0; k < t.bytes; ++k) take(peek32(t.address + 4 * k));
+  for (const routine_call& c : calls_made()) take(c.result);
+  size_t mask_at = 0;
+  for (size_t i = 0; i < std::size(kPools); ++i) {
+    const pool& p = kPools[i];
+    for (uint32_t k = 0; k < p.mask_words(); ++k) {
+      const uint32_t taken = peek32(p.alloc + 4 * k) & ~masks_before_[mask_at++];
+      const uint32_t released = peek32(p.pending + 4 * k) & ~masks_before_[mask_at++];
+      for (uint32_t b = 0; b < 32 && 32 * k + b < p.records; ++b) {
+        const uint32_t slot = 32 * k + b;
+        if (taken & (0x80000000u >> b)) whole.emplace(i, slot);
+        if (released & (0x80000000u >> b)) parts.push_back({p.base + slot * p.size, 1});
+      }
+    }
+  }
+  auto declared = [&](uint32_t a) {
+    for (const area& r : parts)
+      if (a - r.address < r.bytes) return true;
+    return false;
+  };
+  std::ostringstream out;
+  int shown = 0, changed = 0;
+  const uint8_t* before = pools_before_.data();
+  for (size_t i = 0; i < std::size(kPools); ++i) {
+    const pool& p = kPools[i];
+    const uint8_t* now = port::mem_at(m(), p.base, p.bytes());
+    for (uint32_t slot = 0; slot < p.records; ++slot, before += p.size, now += p.size) {
+      if (whole.count({i, slot}) || std::equal(before, before + p.size, now)) continue;
+      const uint32_t work = p.base + slot * p.size;
+      for (uint32_t b = 0; b < p.size; ++b) {
+        if (before[b] == now[b] || declared(work + b)) continue;
+        // One line per run of changed bytes.
+        uint32_t end = b;
+        while (end + 1 < p.size && before[end + 1] != now[end + 1] && !declared(work + end + 1))
+          ++end;
+        ++changed;
+        if (shown++ < 8) {
+          out << "\n  " << p.name << " pool slot " << std::dec << slot << " (0x" << std::hex
+              << work << ") +" << std::dec << b;
+          if (end > b) out << "..+" << end;
+          out << ":" << std::hex;
+          for (uint32_t k = b; k <= end && k < b + 8; ++k)
+            out << " 0x" << uint32_t(before[k]) << "->0x" << uint32_t(now[k]);
+          if (end >= b + 8) out << " ...";
+        }
+        b = end;
+      }
+    }
+  }
+  if (changed)
+    ADD_FAILURE() << "the call at 0x" << std::hex << address
+                  << " wrote outside its outputs (its argument works, the works it took or was"
+                  << " handed, the byte +0 of those it released, and what the case declared with"
+                  << " also_writes):" << out.str() << (shown > 8 ? "\n  ..." : "") << calls_made_text();
 }
 
 void OverlayTest::as_allocated(uint32_t work, bool large) {
@@ -109,11 +267,35 @@ void OverlayTest::rebind() {
 }
 
 int OverlayTest::serve_fallback(uint32_t address, const port_args* args, uint32_t* result) {
-  if (hook_table_call(address, args, result)) {
-    *result = 0;
+  // The test's own call reaches its routine here: that routine is the one
+  // under test.
+  if (entering_) {
+    entering_ = false;
+    if (hook_table_call(address, args, result)) {
+      *result = 0;
+      return 1;
+    }
+    if (port::in_overlay_window(address) && overlay_call(address, args, result)) return 1;
+    address_call c{address, {}};
+    std::copy(args->w, args->w + kArgWords, c.args.w);
+    return answer_address_call(c, result);
+  }
+  // A hook body or a compiled overlay routine that serves the call runs on
+  // the routine's behalf: the call is the routine's, its own calls are not.
+  const size_t logged = calls_made().size();
+  log_call("", address, args->w, 0);
+  bool ran;
+  {
+    nested_run inside(this);
+    ran = hook_table_call(address, args, result);
+    if (ran) *result = 0;
+    else ran = port::in_overlay_window(address) && overlay_call(address, args, result);
+  }
+  if (ran) {
+    set_made_result(logged, *result);
     return 1;
   }
-  if (port::in_overlay_window(address) && overlay_call(address, args, result)) return 1;
+  drop_made_after(logged);
   address_call c{address, {}};
   std::copy(args->w, args->w + kArgWords, c.args.w);
   return answer_address_call(c, result);
@@ -128,9 +310,20 @@ int OverlayTest::answer_overlay_import(uint32_t address, const char* name, const
   import_call c{address, name, {}};
   std::copy(args->w, args->w + kArgWords, c.args.w);
   import_calls.push_back(c);
+  const size_t logged = calls_made().size();
+  log_call(c.name, address, args->w, 0);
   const import_answer* answer = scripted_answer(c.name);
-  if (!answer) return 0;
-  *result = (*answer)(c);
+  uint32_t answered = 0;
+  if (answer) {
+    answered = (*answer)(c);
+  } else {
+    // The compiled main function runs here, so that its own calls are
+    // told from the routine's.
+    nested_run inside(this);
+    if (!port::module_dispatch(m(), address, args, &answered)) return 0;
+  }
+  *result = answered;
+  set_made_result(logged, answered);
   return 1;
 }
 
@@ -138,8 +331,16 @@ uint32_t OverlayTest::call_by_address(uint32_t address, std::initializer_list<ui
   port_args args;
   size_t i = 0;
   for (uint32_t w : words) args.w[i++] = w;
-  return checked_call(address, {},
-                      [&] { return port::main_call_by_address(m(), address, &args); });
+  return checked_call(address, {}, [&] { return run_by_address(address, &args); }, words);
+}
+
+uint32_t OverlayTest::run_by_address(uint32_t address, const port_args* args) {
+  struct entering {
+    bool& on;
+    explicit entering(bool& b) : on(b) { on = true; }
+    ~entering() { on = false; }
+  } inside(entering_);
+  return port::main_call_by_address(m(), address, args);
 }
 
 void OverlayTest::load_image(const port::module_def* module,

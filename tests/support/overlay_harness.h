@@ -20,7 +20,37 @@
 // Imports of the overlays are recorded in import_calls. One that a compiled
 // main function serves runs it, unless the test scripts an answer
 // (answer_import), which comes first; the others are answered as GameTest
-// answers the main module's imports (after the import trace).
+// answers the main module's imports (after the import trace). The geometry
+// library's routines have stand-ins that compute their results as the
+// geometry engine does (geometry_kit.h); a test may script its own.
+//
+// The write guard. Every call (`call`, `call_by_address`, GameTest's `call`,
+// `call_leaving`, a fixture's `checked_call`) keeps a copy of the seven
+// object pools before it runs and afterwards compares every pool byte that
+// is no output of the call. The outputs of a call are:
+//   - each pool slot (whole) that holds one of the call's argument words
+//     (or its stack words): a call on a work may write that work;
+//   - each slot whose allocation bit the call set, and each slot whose
+//     address (or an address inside it) a call the routine made answered
+//     (the allocators, real or scripted, and the lookups that hand it a
+//     work): the routine sets up the works it is handed;
+//   - byte +0 of each slot whose release bit the call set (a release clears
+//     it);
+//   - what the case declares with also_writes(address, bytes),
+//     also_writes_work(address) (the whole slot holding the address) or
+//     also_writes_works_listed(table, words) (the works a table names),
+//     which hold for every later call of the test until
+//     forget_also_writes().
+// Any other pool byte that changed fails the test, naming the pool, slot,
+// offsets and values and the calls the routine made. The pools start
+// pattern-filled (fill_pools_with_pattern), so a stray store shows whatever
+// it stores; a work seeded for a test lies at the start of a slot of its own
+// pool, so that its neighbours are guarded. The guest stack above the
+// callee's frame is GameTest's guard band (and, for a call made inside
+// another, its callers' frames); the stack below it is filled with the
+// pattern before each call. expect_calls (GameTest) compares the calls the
+// routine makes itself, on_both_patterns runs a case over the pattern and
+// its complement.
 #pragma once
 
 #include <array>
@@ -29,6 +59,7 @@
 
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/geometry_kit.h"
 
 namespace port_test {
 
@@ -46,6 +77,10 @@ class OverlayTest : public GameTest {
     return call_by_address(address, {uint32_t(args)...});
   }
   uint32_t call_by_address(uint32_t address, std::initializer_list<uint32_t> words);
+  // The main module's call by address itself, for a fixture's checked_call:
+  // the routine it reaches is the one under test (its calls are the ones
+  // expect_calls and the write guard see).
+  uint32_t run_by_address(uint32_t address, const port_args* args);
 
   // The game loading an overlay's file: the 16 words at the module's load
   // address, and the row's check value set to theirs (as start-up sets it
@@ -76,6 +111,30 @@ class OverlayTest : public GameTest {
   // slot without allocating it.
   void as_allocated(uint32_t work, bool large);
 
+  // Declared outputs beyond a call's defaults (see the write guard above):
+  // they hold for every later call of the test.
+  void also_writes(uint32_t address, uint32_t bytes);
+  // The whole pool slot that holds `address` (a parent, a target, a child
+  // the routine reaches through a pointer in its work).
+  void also_writes_work(uint32_t address);
+  // The works that the `count` words from `table` point at when the call
+  // starts or ends (the event's cast slots, a family's table of members),
+  // whole: for a routine that directs the works of a table.
+  void also_writes_works_listed(uint32_t table, uint32_t count);
+  void forget_also_writes();
+  // The pools as the fixture starts them (on_both_patterns fills them again).
+  void refill_pools() override { fill_pools_with_pattern(); }
+
+  // The geometry library's stand-ins (geometry_kit.h), installed for every
+  // overlay test; `geometry.sine(angle, value)` sets a value of their table.
+  geometry_kit geometry;
+
+  void before_call(uint32_t address, const std::vector<uint32_t>& words) override;
+  void after_call(uint32_t address) override;
+  // The calls made during the current call and their answers, for the
+  // guard's message.
+  std::string calls_made_text();
+
  public:
   // The test's answer to an overlay's call into the main module.
   int answer_overlay_import(uint32_t address, const char* name, const port_args* args,
@@ -85,8 +144,19 @@ class OverlayTest : public GameTest {
   int serve_fallback(uint32_t address, const port_args* args, uint32_t* result);
 
  private:
+  struct area {
+    uint32_t address, bytes;
+  };
   std::vector<const port::module_def*> modules_;
   port_context* previous_context_ = nullptr;
+  // The write guard's copy of the pools and their masks before the call.
+  std::vector<uint8_t> pools_before_;
+  std::vector<uint32_t> masks_before_;
+  std::vector<uint32_t> call_words_;
+  std::vector<area> also_writes_;
+  std::vector<area> also_lists_;  // tables (address, words) of works
+  std::vector<uint32_t> listed_before_;
+  bool entering_ = false;
 };
 
 }  // namespace port_test

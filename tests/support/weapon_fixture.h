@@ -1,8 +1,11 @@
 // Harness for the special-weapon modules: one weapon module loaded, the
-// aim's geometry scripted (RotMatrixYXZ records its angles and matrix and
-// writes the rotation there, ScaleMatrix records its factors, ApplyMatrix
-// checks the rotation is intact and answers `direction`), `rand` from a
-// queue, the 72-byte allocation answered with `fx` (0: the pool is full),
+// aim's geometry recorded and computed by the kit's stand-ins (RotMatrixYXZ
+// records its angles and matrix, ScaleMatrix its factors, both computed on
+// the geometry engine; ApplyMatrix computes the aim's forward vector, or,
+// when the case sets `direction`, checks that it is handed the matrix the
+// two built, unchanged, and the forward vector (0, 0, -4096), and answers
+// `direction`: the library's result for the case's angles, which comes
+// from the disc's sine table), `rand` from a queue, the 72-byte allocation answered with `fx` (0: the pool is full),
 // the first work of the shot pool and of the stage's 268-byte pool
 // allocated, the weapon's stat rows at kRows, an empty sound queue and an
 // empty hit list. The main executable's pool release, stats, hit list and
@@ -15,8 +18,8 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "tests/support/overlay_harness.h"
@@ -54,21 +57,28 @@ class WeaponTest : public OverlayTest {
   WeaponTest(const port::module_def* module, uint32_t weapon)
       : OverlayTest({module}), weapon_(weapon) {
     load(module);
-    answer_import("RotMatrixYXZ", [this](const import_call& c) {
+    const import_answer rotate = *scripted_answer("RotMatrixYXZ");
+    answer_import("RotMatrixYXZ", [this, rotate](const import_call& c) {
       angles.push_back({peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)});
       matrices.push_back(c.args[1]);
-      write_rotation(c.args[1], angles.back());
-      return c.args[1];
+      const uint32_t r = rotate(c);
+      rotation = bytes(c.args[1], 18);
+      return r;
     });
-    answer_import("ScaleMatrix", [this](const import_call& c) {
+    const import_answer scale = *scripted_answer("ScaleMatrix");
+    answer_import("ScaleMatrix", [this, scale](const import_call& c) {
       scales.push_back({peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)});
-      return c.args[0];
+      const uint32_t r = scale(c);
+      if (!matrices.empty() && c.args[0] == matrices.back()) rotation = bytes(c.args[0], 18);
+      return r;
     });
-    answer_import("ApplyMatrix", [this](const import_call& c) {
-      EXPECT_EQ(c.args[0], matrices.back());
+    const import_answer apply = *scripted_answer("ApplyMatrix");
+    answer_import("ApplyMatrix", [this, apply](const import_call& c) {
+      if (!direction) return apply(c);
+      EXPECT_EQ(c.args[0], matrices.empty() ? 0u : matrices.back());
       EXPECT_EQ(bytes(c.args[0], 18), rotation) << "the rotation overwritten before its use";
       expect_svector(c.args[1], 0, 0, -4096);
-      put_vector(c.args[2], direction[0], direction[1], direction[2]);
+      put_vector(c.args[2], (*direction)[0], (*direction)[1], (*direction)[2]);
       return c.args[2];
     });
     answer_import("rand", [this](const import_call&) {
@@ -144,24 +154,11 @@ class WeaponTest : public OverlayTest {
     answer_import("func_80037694", [result](const import_call&) { return result; });
   }
 
-  // The 3 x 3 rotation Ry Rx Rz that RotMatrixYXZ writes (18 bytes, 4096
-  // for 1), so a matrix placed where it does not fit shows.
-  void write_rotation(uint32_t matrix, const std::array<int32_t, 3>& a) {
-    const double k = 3.14159265358979323846 / 2048;
-    const double sx = std::sin(a[0] * k), cx = std::cos(a[0] * k), sy = std::sin(a[1] * k),
-                 cy = std::cos(a[1] * k), sz = std::sin(a[2] * k), cz = std::cos(a[2] * k);
-    const double r[9] = {cy * cz + sy * sx * sz, -cy * sz + sy * sx * cz, sy * cx,
-                         cx * sz,                cx * cz,                 -sx,
-                         -sy * cz + cy * sx * sz, sy * sz + cy * sx * cz, cy * cx};
-    for (uint32_t i = 0; i < 9; ++i)
-      poke16(matrix + 2 * i, uint32_t(int32_t(std::lround(r[i] * 4096))));
-    rotation = bytes(matrix, 18);
-  }
-
   std::vector<std::array<int32_t, 3>> angles, scales;
   std::vector<uint32_t> matrices;
-  std::vector<uint8_t> rotation;  // the last one RotMatrixYXZ wrote
-  std::array<int32_t, 3> direction{0, 0, -4096};
+  std::vector<uint8_t> rotation;  // the aim's matrix as RotMatrixYXZ and ScaleMatrix left it
+  // The aim's forward vector the case states (unset: computed).
+  std::optional<std::array<int32_t, 3>> direction;
   std::deque<uint32_t> rands;
   uint32_t fx = kFx;
 

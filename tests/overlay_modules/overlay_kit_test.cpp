@@ -1,0 +1,275 @@
+// What the overlay tests' kit sees by itself: a call that writes a pool
+// byte outside its outputs fails (its own work, the works it took, was
+// handed or released, and what a case declares pass), the calls a case
+// expects are compared by name, words and order, the geometry stand-ins
+// answer from their arguments on the geometry engine or refuse, and a case
+// body runs over the pattern and its complement.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/stage_library_test.h"
+
+namespace overlay_kit_test {
+
+namespace {
+
+// q5_st06's beast release: (work) hands the work to the 1444-byte pool's
+// release, func_8003187C.
+constexpr uint32_t kRelease = 0x80117784;
+constexpr uint32_t kPool1444 = 0x800C3580;
+constexpr uint32_t kWork = kPool1444 + 1444;       // slot 1
+constexpr uint32_t kNeighbour = kPool1444 + 2 * 1444;  // slot 2
+constexpr uint32_t kAlloc1444 = 0x80098B20, kPending1444 = 0x80098B64;
+constexpr uint32_t kEffect = 0x800A3B40 + 72 * 5;  // slot 5 of the 72-byte pool
+
+class OverlayKitTest : public port_test::StageLibraryTest {
+ protected:
+  OverlayKitTest() : StageLibraryTest({&q5_st06::kModule}) { load(&q5_st06::kModule); }
+
+  // The release answered by `what`, which stands for what the release does.
+  void release_does(std::function<void()> what) {
+    answer_import("func_8003187C", [what](const port_test::import_call&) {
+      what();
+      return 0u;
+    });
+  }
+  // A geometry stand-in run on the given words.
+  uint32_t geometry_call(const char* name, std::vector<uint32_t> words) {
+    port_test::import_call c{0, name, {}};
+    for (size_t i = 0; i < words.size(); ++i) c.args.w[i] = words[i];
+    return (*scripted_answer(name))(c);
+  }
+  void put_matrix(uint32_t a, std::vector<int32_t> rows) {
+    for (uint32_t i = 0; i < 9; ++i) poke16(a + 2 * i, uint32_t(rows[i]));
+  }
+  std::vector<int32_t> matrix(uint32_t a) {
+    std::vector<int32_t> out;
+    for (uint32_t i = 0; i < 9; ++i) out.push_back(peek_s16(a + 2 * i));
+    return out;
+  }
+};
+
+// ---- the write guard ------------------------------------------------------------
+
+TEST_F(OverlayKitTest, AWriteIntoANeighbourSlotFailsNamingThePoolSlotAndOffset) {
+  release_does([this] { poke8(kNeighbour + 5, 0x42); });
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 2 (0x800c40c8) +5: ");
+}
+
+TEST_F(OverlayKitTest, AWriteIntoTheSlotBeforeFailsToo) {
+  release_does([this] { poke16(kPool1444 + 1440, 0x4242); });
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 0 (0x800c3580) +1440..+1441");
+}
+
+TEST_F(OverlayKitTest, AWriteIntoAnotherPoolFails) {
+  release_does([this] { poke32(kEffect + 8, 0); });
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "72-byte pool slot 5");
+}
+
+TEST_F(OverlayKitTest, TheCallsOwnWorkAndADeclaredWorkMayBeWritten) {
+  release_does([this] {
+    poke32(kWork + 1000, 0x12345678);
+    poke8(kNeighbour + 5, 0x42);
+  });
+  also_writes_work(kNeighbour);
+  call(kRelease, kWork);
+  EXPECT_EQ(peek8(kNeighbour + 5), 0x42u);
+}
+
+TEST_F(OverlayKitTest, ADeclaredAreaCoversItsBytesOnly) {
+  release_does([this] { poke16(kNeighbour + 4, 0x4242); });
+  also_writes(kNeighbour + 4, 1);
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 2 (0x800c40c8) +5: ");
+  forget_also_writes();
+  also_writes(kNeighbour + 4, 2);
+  call(kRelease, kWork);
+}
+
+// The works a call takes (its allocation bit set) or is handed (a call's
+// answer) are its outputs.
+TEST_F(OverlayKitTest, AWorkTheCallTookOrWasHandedMayBeWritten) {
+  release_does([this] {
+    poke32(kAlloc1444, peek32(kAlloc1444) | (0x80000000u >> 2));
+    poke32(kNeighbour + 8, 0);
+  });
+  call(kRelease, kWork);
+
+  fill_pools_with_pattern();
+  answer_import("func_8003187C", [this](const port_test::import_call&) {
+    poke32(kEffect + 8, 0);
+    return kEffect;
+  });
+  call(kRelease, kWork);
+}
+
+// A release clears byte +0 of the work it releases, and only that byte is
+// the call's output.
+TEST_F(OverlayKitTest, AReleasedWorksFlagsByteAloneMayBeWritten) {
+  poke32(kAlloc1444, 0xF0000000);
+  poke32(kPending1444, 0);
+  poke8(kNeighbour, 3);
+  release_does([this] {
+    poke32(kPending1444, peek32(kPending1444) | (0x80000000u >> 2));
+    poke8(kNeighbour, 0);
+  });
+  call(kRelease, kWork);
+  poke32(kPending1444, 0);
+  release_does([this] {
+    poke32(kPending1444, peek32(kPending1444) | (0x80000000u >> 2));
+    poke8(kNeighbour + 1, 0x99);
+  });
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 2 (0x800c40c8) +1: ");
+}
+
+TEST_F(OverlayKitTest, TheWorksOfAListedTableAreOutputsWhileTheTableNamesThem) {
+  constexpr uint32_t kTable = 0x801E4000;
+  put_words(kTable, {0, kNeighbour});
+  also_writes_works_listed(kTable, 2);
+  release_does([this] { poke8(kNeighbour + 9, peek8(kNeighbour + 9) + 1); });
+  call(kRelease, kWork);
+  put_words(kTable, {0, 0});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 2");
+}
+
+// The real release runs when the case scripts none: the work's flags byte
+// and its pending bit, nothing else.
+TEST_F(OverlayKitTest, TheRealReleaseWritesNothingOutsideItsWork) {
+  poke32(kAlloc1444, 0x40000000);
+  poke32(kPending1444, 0);
+  poke8(kWork, 3);
+  call(kRelease, kWork);
+  EXPECT_EQ(peek8(kWork), 0u);
+  EXPECT_EQ(peek32(kPending1444), 0x40000000u);
+}
+
+// ---- the calls a case expects ------------------------------------------------------
+
+TEST_F(OverlayKitTest, TheExpectedCallsAreComparedByNameWordsAndOrder) {
+  record({"func_8003187C"});
+  expect_calls({{"func_8003187C", {kWork}}});
+  call(kRelease, kWork);
+  expect_calls({{"func_8003187C", {port_test::any_word}}});
+  call(kRelease, kWork);
+  expect_calls({{"func_8003187C", {kNeighbour}}});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "made other calls than the case expects");
+  expect_calls({{"func_8003187C", {kWork}}, {"func_8003187C", {kWork}}});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "made other calls than the case expects");
+  expect_calls({});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "-> func_8003187C(0x800c3b24");
+  expect_calls({}, {"func_8003187C"});
+  call(kRelease, kWork);
+  // The expectation holds for one call.
+  call(kRelease, kWork);
+}
+
+TEST_F(OverlayKitTest, ACallByAddressIsExpectedByItsAddress) {
+  // The beast's main: state routine of the table 0x80125884 by byte +8.
+  constexpr uint32_t kMain = 0x8011710C, kState = 0x801E0100;
+  put_words(0x80125884, {kState, kState});
+  poke8(kWork + 8, 1);
+  expect_calls({{kState, {kWork}}});
+  call(kMain, kWork);
+  expect_calls({{kState + 4, {kWork}}});
+  EXPECT_NONFATAL_FAILURE(call(kMain, kWork), "call by address 0x801e0100");
+}
+
+// ---- the geometry stand-ins -----------------------------------------------------
+
+constexpr uint32_t kA = 0x801E5000, kB = 0x801E5040, kOut = 0x801E5080;
+
+// A quarter turn about z times a scale of y by a half, both ways round.
+TEST_F(OverlayKitTest, MatrixProductsDependOnTheOrderOfTheirArguments) {
+  put_matrix(kA, {0, -4096, 0, 4096, 0, 0, 0, 0, 4096});
+  put_matrix(kB, {4096, 0, 0, 0, 2048, 0, 0, 0, 4096});
+  geometry_call("MulMatrix0", {kA, kB, kOut});
+  EXPECT_EQ(matrix(kOut), (std::vector<int32_t>{0, -2048, 0, 4096, 0, 0, 0, 0, 4096}));
+  geometry_call("MulMatrix0", {kB, kA, kOut});
+  EXPECT_EQ(matrix(kOut), (std::vector<int32_t>{0, -4096, 0, 2048, 0, 0, 0, 0, 4096}));
+  geometry_call("MulMatrix", {kA, kB});
+  EXPECT_EQ(matrix(kA), (std::vector<int32_t>{0, -2048, 0, 4096, 0, 0, 0, 0, 4096}));
+}
+
+TEST_F(OverlayKitTest, TheEngineSaturatesAProductPastSixteenBits) {
+  put_matrix(kA, {32767, 32767, 0, 0, 4096, 0, 0, 0, 4096});
+  put_matrix(kB, {32767, 0, 0, 32767, 4096, 0, 0, 0, 4096});
+  geometry_call("MulMatrix0", {kA, kB, kOut});
+  EXPECT_EQ(peek_s16(kOut), 32767);
+}
+
+TEST_F(OverlayKitTest, RotationsOfQuarterTurnsAreExact) {
+  put_svector(kA, 0, 1024, 0);
+  poke32(kOut + 20, 0x11111111);
+  geometry_call("RotMatrixYXZ", {kA, kOut});
+  EXPECT_EQ(matrix(kOut), (std::vector<int32_t>{0, 0, 4096, 0, 4096, 0, -4096, 0, 0}));
+  EXPECT_EQ(peek32(kOut + 20), 0x11111111u) << "the translation is left";
+  // Y then X: x by a quarter after y by a quarter.
+  put_svector(kA, 1024, 1024, 0);
+  geometry_call("RotMatrixYXZ", {kA, kOut});
+  EXPECT_EQ(matrix(kOut), (std::vector<int32_t>{0, 4096, 0, 0, 0, -4096, -4096, 0, 0}));
+  // X then Y for RotMatrix.
+  geometry_call("RotMatrix", {kA, kOut});
+  EXPECT_EQ(matrix(kOut), (std::vector<int32_t>{0, 0, 4096, 4096, 0, 0, 0, 4096, 0}));
+}
+
+TEST_F(OverlayKitTest, TheVectorProductsTakeTheMatrixTheyAreHanded) {
+  put_matrix(kA, {0, 0, 4096, 0, 4096, 0, -4096, 0, 0});
+  put_svector(kB, 100, -200, 300);
+  geometry_call("ApplyMatrix", {kA, kB, kOut});
+  expect_vector(kOut, 300, -200, -100);
+  geometry_call("ApplyMatrixSV", {kA, kB, kOut});
+  expect_svector(kOut, 300, -200, -100);
+  put_vector(kB, 100000, -200, 300);
+  geometry_call("ApplyMatrixLV", {kA, kB, kOut});
+  expect_vector(kOut, 300, -200, -100000);
+}
+
+TEST_F(OverlayKitTest, ScaleMatrixScalesColumnJByFactorJ) {
+  put_matrix(kA, {4096, 4096, 4096, 2048, 2048, 2048, 0, 0, 0});
+  put_vector(kB, 4096, 2048, 1024);
+  geometry_call("ScaleMatrix", {kA, kB});
+  EXPECT_EQ(matrix(kA), (std::vector<int32_t>{4096, 2048, 1024, 2048, 1024, 512, 0, 0, 0}));
+}
+
+// Which side the library turns a matrix of unequal scales from is not the
+// tests' to state: the stand-in refuses; a multiple of the identity turns
+// alike from both sides.
+TEST_F(OverlayKitTest, AnAxisTurnOfAnUnevenMatrixIsRefused) {
+  put_matrix(kA, {2048, 0, 0, 0, 4096, 0, 0, 0, 4096});
+  EXPECT_NONFATAL_FAILURE(geometry_call("RotMatrixY", {1024, kA}), "refuses RotMatrixY");
+  put_matrix(kA, {2048, 0, 0, 0, 2048, 0, 0, 0, 2048});
+  geometry_call("RotMatrixY", {1024, kA});
+  EXPECT_EQ(matrix(kA), (std::vector<int32_t>{0, 0, 2048, 0, 2048, 0, -2048, 0, 0}));
+}
+
+TEST_F(OverlayKitTest, TheSineTableIsExactAtQuarterTurnsAndTakesTheCasesValues) {
+  EXPECT_EQ(geometry_call("rsin", {1024}), 4096u);
+  EXPECT_EQ(geometry_call("rcos", {2048}), uint32_t(-4096));
+  EXPECT_EQ(geometry_call("rsin", {4096 + 3072}), uint32_t(-4096));
+  geometry.sine(100, 611);
+  EXPECT_EQ(geometry_call("rsin", {100}), 611u);
+  EXPECT_EQ(geometry_call("ratan2", {0, uint32_t(-5)}), 2048u);
+  EXPECT_EQ(geometry_call("ratan2", {7, 0}), 1024u);
+}
+
+// ---- the two patterns --------------------------------------------------------------
+
+TEST_F(OverlayKitTest, TheBodyRunsOverThePatternAndItsComplement) {
+  std::vector<uint32_t> seen;
+  on_both_patterns([&] {
+    seen.push_back(peek8(kNeighbour + 5));
+    fill_pattern(kWork + 100, 4);
+    EXPECT_TRUE(pattern_except(kWork + 100, 4, {}));
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], uint32_t(port_test::pattern_byte(2 * 1444 + 5)));
+  EXPECT_EQ(seen[0] ^ seen[1], 0xFFu) << "every bit flipped";
+  EXPECT_EQ(peek8(kNeighbour + 1), 66u) << "slot ids stay";
+}
+
+}  // namespace
+
+}  // namespace overlay_kit_test
