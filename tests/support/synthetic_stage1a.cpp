@@ -1,0 +1,97 @@
+// Stage 0x1A of the synthetic disc: the overlay file whose tables the
+// compiled q5_st1a reads (its class tables, the room start's lists and
+// records, the room hook's routine tables, the gunner's mode and sub-state
+// tables) and the room file of its tour room.
+#include "tests/support/synthetic_stage1a.h"
+
+#include "tests/support/synthetic_stage_kit.h"
+
+namespace synthetic::build {
+namespace {
+
+constexpr uint32_t kStage = kStage1A;
+constexpr uint32_t kTables = 0x8012CF28;  // the code range ends where the tables begin
+constexpr uint32_t kImageEnd = 0x8013A400;
+
+// The module's entries: stage start (the class tables), room start, room
+// hook.
+constexpr uint32_t kTableSet = 0x801006F8, kRoomInit = 0x80100768, kRoomHook = 0x8010098C;
+// The 960-byte works' class table (class, then the routine byte); the
+// other five stay 0, for the room has no other work of the stage.
+constexpr uint32_t kClassTable960 = 0x8012D648;
+// The room start's tables, by room: minimap value, background list,
+// placement list, exit list, environment record (40 bytes), light record
+// index and the light records (8 bytes).
+constexpr uint32_t kMinimaps = 0x8012CF28, kBackgrounds = 0x8012DAFC, kPlacements = 0x8012E0E0;
+constexpr uint32_t kExits = 0x8012E4CC, kEnvRecords = 0x8012E510;
+constexpr uint32_t kLightIndexes = 0x8012E810, kLights = 0x8012E7B8;
+// The room hook's tables: by room-event value, a table of routines by room.
+constexpr uint32_t kRoomRoutineTables = 0x8012E8DC;
+// The tour room's routine: with the room-event value 0 it finishes at once
+// (flag 1968 clear: no event 0).
+constexpr uint32_t kCounterWait = 0x801009E0;
+
+// The gunner (the stage's copy of the ruin gunner), class 1 of the
+// 960-byte works: its routine list (the main routine), mode table, sub-state
+// table and choice weights.
+constexpr uint8_t kGunnerClass = 1;
+constexpr uint32_t kGunnerMain = 0x80107338;
+constexpr uint32_t kGunnerModes = 0x801315C0;
+constexpr uint32_t kGunnerModeRoutines[3] = {0x801074DC, 0x801076CC, 0x80107930};
+constexpr uint32_t kGunnerSubStates = 0x801315CC;
+constexpr uint32_t kGunnerSubStateRoutines[11] = {
+    0x80107950, 0x80107A80, 0x80107BAC, 0x80107D68, 0x8010808C, 0x80108318,
+    0x80108620, 0x80108720, 0x80108958, 0x80108C24, 0x80108EC8};
+constexpr uint32_t kGunnerWeights = 0x80131628;
+constexpr int16_t kGunnerX = 3334, kGunnerZ = -5857;
+
+// Lists of the disc's own, past the stage's tables and variables.
+constexpr uint32_t kNoBackground = 0x8013A000;  // 11 words 0: layers left as they are
+constexpr uint32_t kGunnerRoutines = 0x8013A040;
+constexpr uint32_t kRoomPlacement = 0x8013A080;
+constexpr uint32_t kRoomExits = 0x8013A100;       // the list's end alone
+constexpr uint32_t kRoomRoutines = 0x8013A120;    // room-event 0: by room
+constexpr uint16_t kExitListEnd = 0xFFFF;
+
+std::vector<game_file> files() {
+  memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
+  image.put32(kMinimaps, 0);
+  image.put32(kBackgrounds, kNoBackground);
+  image.put32(kPlacements, kRoomPlacement);
+  put_placements(image, kRoomPlacement,
+                 {{.pool = kPool960, .cls = kGunnerClass, .x = kGunnerX, .z = kGunnerZ}});
+  image.put32(kExits, kRoomExits);
+  image.put16(kRoomExits, kExitListEnd);
+  image.put_bytes(kEnvRecords, tour_env_record());
+  image.put32(kLightIndexes, 0);
+  image.put_bytes(kLights, tour_texture_entry());
+  image.put32(kRoomRoutineTables, kRoomRoutines);
+  image.put32(kRoomRoutines, kCounterWait);
+
+  image.put32(kClassTable960 + 4 * kGunnerClass, kGunnerRoutines);
+  image.put32(kGunnerRoutines, kGunnerMain);
+  for (uint32_t i = 0; i < 3; ++i) image.put32(kGunnerModes + 4 * i, kGunnerModeRoutines[i]);
+  for (uint32_t i = 0; i < 11; ++i) image.put32(kGunnerSubStates + 4 * i, kGunnerSubStateRoutines[i]);
+  image.put_bytes(kGunnerWeights, {1, 1, 1});
+
+  tour_room_file room({kStage1ANearColour, kStage1AMiddleColour, kStage1AFarColour,
+                       kStage1AWallColour});
+  room.add_room(0);
+  room.add_box_actor(kPool960, kGunnerClass, 0, 0, kStage1AGunnerColour);
+  return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
+}
+
+void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
+
+stage_tour tour() {
+  return {kStage1A, 0, "q5_st1a", stage_entry::continued,
+          {kStage1ANearColour, kStage1AMiddleColour, kStage1AFarColour, kStage1AWallColour},
+          {},
+          {{{30, 90}, kStage1AGunnerColour}, {{30, 134}, kStage1AGunnerColour}}};
+}
+
+}  // namespace
+
+extern const stage_builder kStage1ABuilder = {kStage, files, tables, tour};
+
+}  // namespace synthetic::build
