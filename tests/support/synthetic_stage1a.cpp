@@ -43,7 +43,6 @@ constexpr uint32_t kGunnerSubStateRoutines[11] = {
     0x80107950, 0x80107A80, 0x80107BAC, 0x80107D68, 0x8010808C, 0x80108318,
     0x80108620, 0x80108720, 0x80108958, 0x80108C24, 0x80108EC8};
 constexpr uint32_t kGunnerWeights = 0x80131628;
-constexpr int16_t kGunnerX = 3334, kGunnerZ = -5857;
 
 // Lists of the disc's own, past the stage's tables and variables.
 constexpr uint32_t kNoBackground = 0x8013A000;  // 11 words 0: layers left as they are
@@ -59,7 +58,7 @@ std::vector<game_file> files() {
   image.put32(kBackgrounds, kNoBackground);
   image.put32(kPlacements, kRoomPlacement);
   put_placements(image, kRoomPlacement,
-                 {{.pool = kPool960, .cls = kGunnerClass, .x = kGunnerX, .z = kGunnerZ}});
+                 {{.pool = kPool960, .cls = kGunnerClass, .x = kTourActorX, .z = kTourActorZ}});
   image.put32(kExits, kRoomExits);
   image.put16(kRoomExits, kExitListEnd);
   image.put_bytes(kEnvRecords, tour_env_record());
@@ -87,7 +86,7 @@ stage_tour tour() {
   return {kStage1A, 0, "q5_st1a", stage_entry::continued,
           {kStage1ANearColour, kStage1AMiddleColour, kStage1AFarColour, kStage1AWallColour},
           {},
-          {{{30, 90}, kStage1AGunnerColour}, {{30, 134}, kStage1AGunnerColour}}};
+          tour_actor_points(kStage1AGunnerColour)};
 }
 
 }  // namespace

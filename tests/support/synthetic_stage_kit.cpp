@@ -113,6 +113,16 @@ uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<plac
   return at;
 }
 
+void put_spawn(memory_image& image, uint32_t at, const spawn& s) {
+  image.put_bytes(at, std::vector<uint8_t>(kSpawnBytes, 0));
+  image.put_bytes(at, {s.slot, s.cls, s.routine, s.pool, s.subtype});
+  image.put_bytes(at + 8, {s.parameter.begin(), s.parameter.end()});
+  image.put16(at + 12, uint16_t(s.x));
+  image.put16(at + 14, uint16_t(s.y));
+  image.put16(at + 16, uint16_t(s.z));
+  image.put16(at + 18, uint16_t(s.heading));
+}
+
 std::vector<uint8_t> tour_env_record() {
   const std::vector<uint8_t> map = room_map_data();
   const uint32_t at = kRoomEnvRecord - kRoomMapData;
@@ -124,6 +134,10 @@ std::vector<uint8_t> tour_texture_entry() {
   e[2] = uint8_t(kTourFloorClut);
   e[3] = uint8_t(kTourFloorClut >> 8);
   return e;
+}
+
+std::vector<std::pair<screen_point, uint16_t>> tour_actor_points(uint16_t colour) {
+  return {{{30, 90}, colour}, {{30, 134}, colour}};
 }
 
 tour_room_file::tour_room_file(const room_colours& colours)

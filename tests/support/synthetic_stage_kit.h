@@ -10,6 +10,7 @@
 // these pieces and lists itself in synthetic_stages.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,21 @@ constexpr uint32_t kPlacementBytes = 20;
 // Writes the records from `at` and the list's end after them; the end.
 uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<placement>& list);
 
+// ---- Spawn records ----
+
+// A spawn record (20 bytes) of the event spawner and the spawn lists: the
+// cast slot (also the spawn-group slot), class, routine byte, pool kind
+// (kPool960, kPool1444, kPool268 or kPool80), subtype, the parameter bytes
+// (the work's +12 to +15), the place and the heading.
+constexpr uint8_t kPool80 = 0xE0;
+struct spawn {
+  uint8_t slot, cls, routine = 0, pool, subtype = 0;
+  std::array<uint8_t, 4> parameter = {};
+  int16_t x = 0, y = 0, z = 0, heading = 0;
+};
+constexpr uint32_t kSpawnBytes = 20;
+void put_spawn(memory_image& image, uint32_t at, const spawn& s);
+
 // ---- The tour room ----
 
 // The tour room's environment record (40 bytes) and the texture entry
@@ -89,6 +105,13 @@ constexpr uint32_t tour_actor_clut(uint32_t k) {
   return clut_id(kTourActorClutX + kTourClutWidth * int32_t(k), kTourClutY);
 }
 constexpr uint32_t kTexturePage29 = 29;
+
+// The place of a stage's actor in the tour room, clear of the player's
+// walks (stage 0's gunner stands there in its room 1: two squares ahead of
+// the tour place and one to the side), and the screen points at which a box
+// actor of the default size standing there shows on entry, in its colour.
+constexpr int16_t kTourActorX = 3334, kTourActorZ = -5857;
+std::vector<std::pair<screen_point, uint16_t>> tour_actor_points(uint16_t colour);
 
 // The stage's room file: its resource table (at kStageResources: an i32
 // count, then 16-byte entries {pool kind, class, subtype, -, model set,

@@ -10,9 +10,10 @@ namespace synthetic::build {
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
 extern const stage_builder kStage11Builder;
 extern const stage_builder kStage1ABuilder;
+extern const stage_builder kStage1BBuilder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage11Builder, kStage1ABuilder};
+  static const std::vector<stage_builder> builders = {kStage11Builder, kStage1ABuilder, kStage1BBuilder};
   return builders;
 }
 
