@@ -19,12 +19,12 @@ constexpr uint32_t kTableSet = 0x801006F8, kRoomInit = 0x80100768, kRoomHook = 0
 // The 960-byte works' class table (class, then the routine byte); the
 // other five stay 0, for the room has no other work of the stage.
 constexpr uint32_t kClassTable960 = 0x8012D648;
-// The room start's tables, by room: minimap value, background list,
-// placement list, exit list, environment record (40 bytes), light record
-// index and the light records (8 bytes).
-constexpr uint32_t kMinimaps = 0x8012CF28, kBackgrounds = 0x8012DAFC, kPlacements = 0x8012E0E0;
-constexpr uint32_t kExits = 0x8012E4CC, kEnvRecords = 0x8012E510;
-constexpr uint32_t kLightIndexes = 0x8012E810, kLights = 0x8012E7B8;
+// The room start's tables, by room: background list, placement list, exit
+// list, light record index, the light records (8 bytes), environment
+// record (40 bytes); the minimap value.
+constexpr room_start_tables kRoomStart{0x8012DAFC, 0x8012E0E0, 0x8012E4CC,
+                                       0x8012E810, 0x8012E7B8, 0x8012E510};
+constexpr uint32_t kMinimaps = 0x8012CF28;
 // The room hook's tables: by room-event value, a table of routines by room.
 constexpr uint32_t kRoomRoutineTables = 0x8012E8DC;
 // The tour room's routine: with the room-event value 0 it finishes at once
@@ -45,25 +45,15 @@ constexpr uint32_t kGunnerSubStateRoutines[11] = {
 constexpr uint32_t kGunnerWeights = 0x80131628;
 
 // Lists of the disc's own, past the stage's tables and variables.
-constexpr uint32_t kNoBackground = 0x8013A000;  // 11 words 0: layers left as they are
-constexpr uint32_t kGunnerRoutines = 0x8013A040;
-constexpr uint32_t kRoomPlacement = 0x8013A080;
-constexpr uint32_t kRoomExits = 0x8013A100;       // the list's end alone
-constexpr uint32_t kRoomRoutines = 0x8013A120;    // room-event 0: by room
-constexpr uint16_t kExitListEnd = 0xFFFF;
+constexpr uint32_t kGunnerRoutines = 0x8013A000;
+constexpr uint32_t kRoomRoutines = 0x8013A010;  // room-event 0: by room
+constexpr uint32_t kRoomLists = 0x8013A020;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
+  put_tour_room_start(image, kRoomStart, 0, kRoomLists,
+                      {{.pool = kPool960, .cls = kGunnerClass, .x = kTourActorX, .z = kTourActorZ}});
   image.put32(kMinimaps, 0);
-  image.put32(kBackgrounds, kNoBackground);
-  image.put32(kPlacements, kRoomPlacement);
-  put_placements(image, kRoomPlacement,
-                 {{.pool = kPool960, .cls = kGunnerClass, .x = kTourActorX, .z = kTourActorZ}});
-  image.put32(kExits, kRoomExits);
-  image.put16(kRoomExits, kExitListEnd);
-  image.put_bytes(kEnvRecords, tour_env_record());
-  image.put32(kLightIndexes, 0);
-  image.put_bytes(kLights, tour_texture_entry());
   image.put32(kRoomRoutineTables, kRoomRoutines);
   image.put32(kRoomRoutines, kCounterWait);
 

@@ -113,6 +113,24 @@ uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<plac
   return at;
 }
 
+uint32_t put_tour_room_start(memory_image& image, const room_start_tables& t, uint32_t room,
+                             uint32_t own, const std::vector<placement>& placed) {
+  constexpr uint32_t kBackgroundWords = 11;
+  constexpr uint16_t kExitListEnd = 0xFFFF;
+  const uint32_t no_background = own, exits = own + 4 * kBackgroundWords,
+                 placements = exits + 4;
+  image.put_words(no_background, std::vector<uint32_t>(kBackgroundWords, 0));
+  image.put16(exits, kExitListEnd);
+  const uint32_t end = put_placements(image, placements, placed) + 4;
+  if (t.backgrounds) image.put32(t.backgrounds + 4 * room, no_background);
+  image.put32(t.placements + 4 * room, placements);
+  image.put32(t.exits + 4 * room, exits);
+  image.put32(t.light_indexes + 4 * room, 0);
+  image.put_bytes(t.lights, tour_texture_entry());
+  image.put_bytes(t.env_records + kRoomEnvBytes * room, tour_env_record());
+  return end & ~3u;
+}
+
 void put_spawn(memory_image& image, uint32_t at, const spawn& s) {
   image.put_bytes(at, std::vector<uint8_t>(kSpawnBytes, 0));
   image.put_bytes(at, {s.slot, s.cls, s.routine, s.pool, s.subtype});
@@ -121,6 +139,18 @@ void put_spawn(memory_image& image, uint32_t at, const spawn& s) {
   image.put16(at + 14, uint16_t(s.y));
   image.put16(at + 16, uint16_t(s.z));
   image.put16(at + 18, uint16_t(s.heading));
+}
+
+void put_town_npc_set(memory_image& image, const town_npc_set& set, uint8_t kind) {
+  constexpr uint8_t kIdleWait = 40;
+  constexpr uint32_t kIdleWaits = 64, kShadowBytes = 12, kShadowSize = 60, kShadowSpread = 512;
+  image.put32(set.class_table960 + 4 * kind, set.routine_list);
+  image.put32(set.routine_list, set.state_dispatch);
+  image.put_words(set.states, {set.state_routines.begin(), set.state_routines.end()});
+  image.put_words(set.behaviours, {set.behaviour_routines.begin(), set.behaviour_routines.end()});
+  image.put_words(set.idle_steps, {set.idle_step_routines.begin(), set.idle_step_routines.end()});
+  image.put_bytes(set.idle_waits, std::vector<uint8_t>(kIdleWaits, kIdleWait));
+  image.put_words(set.shadows + kShadowBytes * kind, {kShadowSize, kShadowSpread, 0});
 }
 
 std::vector<uint8_t> tour_env_record() {

@@ -69,6 +69,23 @@ constexpr uint32_t kPlacementBytes = 20;
 // Writes the records from `at` and the list's end after them; the end.
 uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<placement>& list);
 
+// ---- The tour room's start-up records ----
+
+// A stage's per-room tables that its room start reads (0 where the stage
+// has none): background list addresses, placement list addresses, exit
+// list addresses, light record indexes, the light records (8 bytes), the
+// environment records (40 bytes).
+struct room_start_tables {
+  uint32_t backgrounds, placements, exits, light_indexes, lights, env_records;
+};
+// Fills room r's entries for the tour room: an empty background list (11
+// words 0: the layers left as they are), the placement list `placed`, an
+// exit list of its end alone, light record 0 (the floor's texture entry),
+// the tour environment record. The lists are the disc's own, from `own`
+// on; returns the first address past them.
+uint32_t put_tour_room_start(memory_image& image, const room_start_tables& tables, uint32_t room,
+                             uint32_t own, const std::vector<placement>& placed);
+
 // ---- Spawn records ----
 
 // A spawn record (20 bytes) of the event spawner and the spawn lists: the
@@ -83,6 +100,28 @@ struct spawn {
 };
 constexpr uint32_t kSpawnBytes = 20;
 void put_spawn(memory_image& image, uint32_t at, const spawn& s);
+
+// ---- The town NPC set ----
+
+// The tables of a stage's copy of the town NPC set that a person standing
+// idle reads: the 960-byte class table and a routine list of the disc's own
+// for the person's kind (its class) naming the state dispatcher, the state
+// table (set-up, frame routine, release), the behaviour table (idle,
+// patrol, line walk, roam, five talks), the idle steps, the idle waits (64
+// bytes) and the shadow records (12 bytes by kind).
+struct town_npc_set {
+  uint32_t class_table960, routine_list, state_dispatch;
+  uint32_t states;
+  std::array<uint32_t, 3> state_routines;
+  uint32_t behaviours;
+  std::array<uint32_t, 9> behaviour_routines;
+  uint32_t idle_steps;
+  std::array<uint32_t, 4> idle_step_routines;
+  uint32_t idle_waits, shadows;
+};
+// Writes them for a person of kind `kind`: every idle wait 40 frames, the
+// kind's shadow 60 across.
+void put_town_npc_set(memory_image& image, const town_npc_set& set, uint8_t kind);
 
 // ---- The tour room ----
 

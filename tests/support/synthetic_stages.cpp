@@ -11,9 +11,11 @@ namespace synthetic::build {
 extern const stage_builder kStage11Builder;
 extern const stage_builder kStage1ABuilder;
 extern const stage_builder kStage1BBuilder;
+extern const stage_builder kStage1CBuilder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage11Builder, kStage1ABuilder, kStage1BBuilder};
+  static const std::vector<stage_builder> builders = {kStage11Builder, kStage1ABuilder, kStage1BBuilder,
+                                                       kStage1CBuilder};
   return builders;
 }
 
