@@ -32,20 +32,16 @@ constexpr uint32_t kRoomRoutineTables = 0x8012E8DC;
 constexpr uint32_t kCounterWait = 0x801009E0;
 
 // The gunner (the stage's copy of the ruin gunner), class 1 of the
-// 960-byte works: its routine list (the main routine), mode table, sub-state
-// table and choice weights.
+// 960-byte works, its routine list of the disc's own.
 constexpr uint8_t kGunnerClass = 1;
-constexpr uint32_t kGunnerMain = 0x80107338;
-constexpr uint32_t kGunnerModes = 0x801315C0;
-constexpr uint32_t kGunnerModeRoutines[3] = {0x801074DC, 0x801076CC, 0x80107930};
-constexpr uint32_t kGunnerSubStates = 0x801315CC;
-constexpr uint32_t kGunnerSubStateRoutines[11] = {
-    0x80107950, 0x80107A80, 0x80107BAC, 0x80107D68, 0x8010808C, 0x80108318,
-    0x80108620, 0x80108720, 0x80108958, 0x80108C24, 0x80108EC8};
-constexpr uint32_t kGunnerWeights = 0x80131628;
+constexpr ruin_gunner_set kGunner{
+    kClassTable960, 0x8013A000, 0x80107338,
+    0x801315C0, {0x801074DC, 0x801076CC, 0x80107930},
+    0x801315CC, {0x80107950, 0x80107A80, 0x80107BAC, 0x80107D68, 0x8010808C, 0x80108318,
+                 0x80108620, 0x80108720, 0x80108958, 0x80108C24, 0x80108EC8},
+    0x80131628};
 
 // Lists of the disc's own, past the stage's tables and variables.
-constexpr uint32_t kGunnerRoutines = 0x8013A000;
 constexpr uint32_t kRoomRoutines = 0x8013A010;  // room-event 0: by room
 constexpr uint32_t kRoomLists = 0x8013A020;
 
@@ -57,11 +53,7 @@ std::vector<game_file> files() {
   image.put32(kRoomRoutineTables, kRoomRoutines);
   image.put32(kRoomRoutines, kCounterWait);
 
-  image.put32(kClassTable960 + 4 * kGunnerClass, kGunnerRoutines);
-  image.put32(kGunnerRoutines, kGunnerMain);
-  for (uint32_t i = 0; i < 3; ++i) image.put32(kGunnerModes + 4 * i, kGunnerModeRoutines[i]);
-  for (uint32_t i = 0; i < 11; ++i) image.put32(kGunnerSubStates + 4 * i, kGunnerSubStateRoutines[i]);
-  image.put_bytes(kGunnerWeights, {1, 1, 1});
+  put_ruin_gunner(image, kGunner, kGunnerClass);
 
   tour_room_file room({kStage1ANearColour, kStage1AMiddleColour, kStage1AFarColour,
                        kStage1AWallColour});

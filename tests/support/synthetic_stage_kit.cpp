@@ -153,6 +153,14 @@ void put_town_npc_set(memory_image& image, const town_npc_set& set, uint8_t kind
   image.put_words(set.shadows + kShadowBytes * kind, {kShadowSize, kShadowSpread, 0});
 }
 
+void put_ruin_gunner(memory_image& image, const ruin_gunner_set& set, uint8_t cls) {
+  image.put32(set.class_table960 + 4 * cls, set.routine_list);
+  image.put32(set.routine_list, set.main);
+  image.put_words(set.modes, {set.mode_routines.begin(), set.mode_routines.end()});
+  image.put_words(set.sub_states, {set.sub_state_routines.begin(), set.sub_state_routines.end()});
+  image.put_bytes(set.weights, {1, 1, 1});
+}
+
 std::vector<uint8_t> tour_env_record() {
   const std::vector<uint8_t> map = room_map_data();
   const uint32_t at = kRoomEnvRecord - kRoomMapData;

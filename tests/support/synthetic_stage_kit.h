@@ -123,6 +123,24 @@ struct town_npc_set {
 // kind's shadow 60 across.
 void put_town_npc_set(memory_image& image, const town_npc_set& set, uint8_t kind);
 
+// ---- The ruin gunner ----
+
+// The tables of a stage's copy of the ruin gunner: the 960-byte class table
+// and a routine list of the disc's own for the gunner's class naming the
+// main routine, the mode table (set-up, act, release), the sub-state table
+// (idle, turn, walk, charge, shoot, blown, drop, bounce back, bounce,
+// chase, press) and the three choice weights.
+struct ruin_gunner_set {
+  uint32_t class_table960, routine_list, main;
+  uint32_t modes;
+  std::array<uint32_t, 3> mode_routines;
+  uint32_t sub_states;
+  std::array<uint32_t, 11> sub_state_routines;
+  uint32_t weights;
+};
+// Writes them for class `cls`, the weights 1 of 16 each (mostly idle).
+void put_ruin_gunner(memory_image& image, const ruin_gunner_set& set, uint8_t cls);
+
 // ---- The tour room ----
 
 // The tour room's environment record (40 bytes) and the texture entry

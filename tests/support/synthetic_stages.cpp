@@ -12,10 +12,11 @@ extern const stage_builder kStage11Builder;
 extern const stage_builder kStage1ABuilder;
 extern const stage_builder kStage1BBuilder;
 extern const stage_builder kStage1CBuilder;
+extern const stage_builder kStage1DBuilder;
 
 const std::vector<stage_builder>& stage_builders() {
   static const std::vector<stage_builder> builders = {kStage11Builder, kStage1ABuilder, kStage1BBuilder,
-                                                       kStage1CBuilder};
+                                                       kStage1CBuilder, kStage1DBuilder};
   return builders;
 }
 
