@@ -13,10 +13,12 @@ extern const stage_builder kStage1ABuilder;
 extern const stage_builder kStage1BBuilder;
 extern const stage_builder kStage1CBuilder;
 extern const stage_builder kStage1DBuilder;
+extern const stage_builder kStage1EBuilder;
 
 const std::vector<stage_builder>& stage_builders() {
   static const std::vector<stage_builder> builders = {kStage11Builder, kStage1ABuilder, kStage1BBuilder,
-                                                       kStage1CBuilder, kStage1DBuilder};
+                                                       kStage1CBuilder, kStage1DBuilder,
+                                                       kStage1EBuilder};
   return builders;
 }
 
