@@ -13,8 +13,9 @@ namespace synthetic {
 
 // Where a save puts the game: the stage, the room and the player's place
 // and heading (4096ths of a turn), the scenario flags set at the time, the
-// player's life, and the status record's room sub-index (+0x52) and
-// movement type (+0x54).
+// player's life, and the status record's room sub-index (+0x52, and its
+// next value +0x53, which every room entry copies into it) and movement
+// type (+0x54).
 struct saved_game {
   uint8_t stage = 0, room = 0;
   int16_t x = 0, y = 0, z = 0, heading = 0;
