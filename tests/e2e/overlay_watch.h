@@ -1,7 +1,8 @@
 // The end-to-end runs' watch on the interpreter: every call the router
 // hands to it inside an overlay window (the stages' slot and the weapon
 // slot), so that a run can show no overlay code of the disc ran there but
-// the disc's own routines (synthetic::kDiscOwnOverlayRoutines).
+// the disc's own routines (synthetic::kDiscOwnOverlayRoutines); and the
+// fixture of the runs that enter a stage with the watch on.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "port/core/binding/interp_hook.h"
 #include "port/core/console/mips_cpu.h"
+#include "tests/e2e/hub_player.h"
 #include "tests/support/synthetic_stages.h"
 
 namespace e2e {
@@ -47,6 +49,20 @@ class overlay_watch {
         (address >= kWeaponWindow && address < kWeaponWindowEnd))
       calls().push_back(address);
     return mips_cpu(address, args8);
+  }
+};
+
+// A run that answers the title menu and the card screen as a player does,
+// with the watch on for the whole test.
+class WatchedStageTest : public HubPlayerTest {
+ protected:
+  void SetUp() override {
+    HubPlayerTest::SetUp();
+    overlay_watch::start();
+  }
+  void TearDown() override {
+    overlay_watch::stop();
+    HubPlayerTest::TearDown();
   }
 };
 

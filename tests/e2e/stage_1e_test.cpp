@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "port/core/console/vblank.h"
-#include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage1e.h"
@@ -40,16 +39,8 @@ constexpr uint32_t kWaitRead = 1, kCountDown = 2, kScript = 4;
 constexpr uint32_t kCutEnded = 0xFF;
 constexpr uint32_t kStageRequest = 2, kStage15 = 0x15;
 
-class Stage1ETest : public HubPlayerTest {
+class Stage1ETest : public WatchedStageTest {
  protected:
-  void SetUp() override {
-    HubPlayerTest::SetUp();
-    overlay_watch::start();
-  }
-  void TearDown() override {
-    overlay_watch::stop();
-    HubPlayerTest::TearDown();
-  }
   static uint32_t event(uint32_t offset) { return peek8(kEventState + offset); }
   static bool flag(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80 >> (n % 8))) != 0; }
   template <size_t N>

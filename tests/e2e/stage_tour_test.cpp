@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "port/devices/pads.h"
-#include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage00.h"
@@ -25,17 +24,9 @@ namespace {
 constexpr uint32_t kPlayer = 0x800B51B0;  // +20 position
 constexpr uint32_t kFadeTile = 0x80098A70;
 
-class StageTourTest : public HubPlayerTest,
+class StageTourTest : public WatchedStageTest,
                       public testing::WithParamInterface<synthetic::stage_tour> {
  protected:
-  void SetUp() override {
-    HubPlayerTest::SetUp();
-    overlay_watch::start();
-  }
-  void TearDown() override {
-    overlay_watch::stop();
-    HubPlayerTest::TearDown();
-  }
   static bool calm_play() {
     return sub() == 3 && step() == 2 && calm() && peek16(kFadeTile) == 0;
   }
