@@ -23,16 +23,26 @@ constexpr uint32_t kClassTable960 = 0x80103650;
 // The room start's tables, by room (no background list): placement list,
 // exit list, light index, the light records (8 bytes), environment record
 // (40 bytes).
-constexpr room_start_tables kRoomStart{0, 0x801038C0, 0x80103940, 0x80103A18, 0x80103998, 0x80103948};
+constexpr room_start_tables kRoomStart{0,          0x801038C0, 0x80103940,
+                                       0x80103A18, 0x80103998, 0x80103948};
 // The room hook's tables: by variant a table of routines by room. The tour
-// room's routine spawns the group list of the museum's rank, once.
+// room's routine spawns, once, the exhibits' list of the museum's rank and
+// one exhibit for every item handed over.
 constexpr uint32_t kRoomRoutineTables = 0x80103C84;
-constexpr uint32_t kGroupSpawn = 0x80100234;
-// The group spawn lists by rank (count, records); rank 0 spawns one
-// person into spawn slot 1 (the routine releases slot 0's work in
-// variants 0 to 7).
-constexpr uint32_t kGroupLists = 0x80103C3C;
-constexpr uint8_t kPersonSlot = 1;
+constexpr uint32_t kExhibitsSpawn = 0x801002B0;
+// The exhibits' spawn lists by rank (count, records): rank 0 (item 0 is
+// worth 0) spawns one person. The items' worth bytes.
+constexpr uint32_t kExhibitLists = 0x80103C5C;
+constexpr uint32_t kWorths = 0x80103CC4;
+constexpr uint8_t kPersonSlot = 0;
+// The exhibit of item 0 (handed over: flag 56), class 34 of the 80-byte
+// works (a one-level class table): its place and turn, its model selector.
+constexpr uint32_t kClassTable80 = 0x801037E4;
+constexpr uint8_t kExhibitClass = 34;
+constexpr uint32_t kExhibitMain = 0x801034C8;
+constexpr uint32_t kExhibitPlaces = 0x80104484, kExhibitModels = 0x801044C4;  // 8 bytes, 1 by item
+constexpr uint16_t kItem0HandedOver = 56;
+constexpr uint8_t kExhibitModel = 0;
 
 // The town NPC set's tables, its routine list of the disc's own.
 constexpr town_npc_set kTownNpcs{
@@ -55,8 +65,13 @@ std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_tour_room_start(image, kRoomStart, 0, kRoomLists, {});
   image.put32(kRoomRoutineTables, kRoomRoutines);
-  image.put32(kRoomRoutines, kGroupSpawn);
-  image.put_words(kGroupLists, {1, kRankList});
+  image.put32(kRoomRoutines, kExhibitsSpawn);
+  image.put_words(kExhibitLists, {1, kRankList});
+  image.put8(kWorths, 0);
+  image.put32(kClassTable80 + 4 * kExhibitClass, kExhibitMain);
+  image.put16(kExhibitPlaces, uint16_t(kStage1CExhibitX));
+  image.put16(kExhibitPlaces + 4, uint16_t(kTourActorZ));
+  image.put8(kExhibitModels, kExhibitModel);
   put_spawn(image, kRankList,
             {.slot = kPersonSlot, .cls = kPersonKind, .pool = kPool960,
              .parameter = {kPersonMessage, kIdle, 0, 0}, .x = kTourActorX, .z = kTourActorZ});
@@ -66,16 +81,21 @@ std::vector<game_file> files() {
                        kStage1CWallColour});
   room.add_room(0);
   room.add_box_actor(kPool960, kPersonKind, 0, 0, kStage1CPersonColour);
+  room.add_box_actor(kPool80, kExhibitClass, kExhibitModel, 1, kStage1CExhibitColour);
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 
 void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
 
 stage_tour tour() {
+  // The exhibit, as far to the other side, shows where the person shows
+  // mirrored about the picture's middle.
+  std::vector<std::pair<screen_point, uint16_t>> own = tour_actor_points(kStage1CPersonColour);
+  own.push_back({{289, 90}, kStage1CExhibitColour});
+  own.push_back({{289, 134}, kStage1CExhibitColour});
   return {kStage1C, 0, "q5_st1c", stage_entry::continued,
           {kStage1CNearColour, kStage1CMiddleColour, kStage1CFarColour, kStage1CWallColour},
-          {},
-          tour_actor_points(kStage1CPersonColour)};
+          {kItem0HandedOver}, own};
 }
 
 }  // namespace
