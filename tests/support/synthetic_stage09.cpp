@@ -47,9 +47,8 @@ std::vector<game_file> files() {
   put_tour_room_tables(image, kRoomStart, 0, kOwn, {actor960(kGunnerClass)});
   uint32_t own = kOwn + kOwnRoomBytes;
   own = put_room_routine(image, kRoomRoutineLists, own, kTileRoomHook);
-  put_family960(image, kClassTable960, kGunnerClass, own, kGunnerMain,
-                {kGunnerModes, kGunnerSubStates});
-  image.put_bytes(kGunnerWeights, {0, 0, 0});
+  put_ruin_gunner(image, {kClassTable960, own, kGunnerMain, kGunnerModes, kGunnerSubStates, kGunnerWeights},
+                  kGunnerClass, {0, 0, 0});
   return actor_stage_files(kStage, image, kColours, kGunnerClass, kGunnerColour);
 }
 

@@ -151,25 +151,40 @@ std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& ima
 
 stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
                             uint16_t colour) {
-  stage_tour t{stage, 0, module, stage_entry::continued, colours, {}, {}};
-  for (const screen_point& p : kTourActor) t.own_points.push_back({p, colour});
-  return t;
+  return {stage, 0, module, stage_entry::continued, colours, {}, tour_actor_points(colour)};
+}
+
+void put_spawn_record(memory_image& image, uint32_t at, const spawn_record& r) {
+  image.put_bytes(at, std::vector<uint8_t>(kSpawnRecordBytes, 0));
+  image.put_bytes(at, {r.slot, r.cls, r.routine, r.pool, r.subtype});
+  image.put32(at + 8, r.parameter);
+  image.put16(at + 12, uint16_t(r.x));
+  image.put16(at + 14, uint16_t(r.y));
+  image.put16(at + 16, uint16_t(r.z));
+  image.put16(at + 18, uint16_t(r.heading));
 }
 
 uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,
                          const std::vector<spawn_record>& records) {
   image.put_words(group, {uint32_t(records.size()), at});
   for (const spawn_record& r : records) {
-    image.put_bytes(at, std::vector<uint8_t>(kSpawnRecordBytes, 0));
-    image.put_bytes(at, {r.slot, r.cls, r.routine, r.pool, r.subtype});
-    image.put32(at + 8, r.parameter);
-    image.put16(at + 12, uint16_t(r.x));
-    image.put16(at + 14, uint16_t(r.y));
-    image.put16(at + 16, uint16_t(r.z));
-    image.put16(at + 18, uint16_t(r.heading));
+    put_spawn_record(image, at, r);
     at += kSpawnRecordBytes;
   }
   return at;
+}
+
+void put_ruin_gunner(memory_image& image, const ruin_gunner_set& set, uint8_t cls,
+                     const std::vector<uint8_t>& weights) {
+  put_family960(image, set.class_table960, cls, set.routine_list, set.main,
+                {set.modes, set.sub_states});
+  image.put_bytes(set.weights, weights);
+}
+
+std::vector<std::pair<screen_point, uint16_t>> tour_actor_points(uint16_t colour) {
+  std::vector<std::pair<screen_point, uint16_t>> points;
+  for (const screen_point& p : kTourActor) points.push_back({p, colour});
+  return points;
 }
 
 void put_standing_npc(memory_image& image, const standing_npc& npc) {

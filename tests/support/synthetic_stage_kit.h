@@ -57,7 +57,7 @@ void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine);
 // pool kind, class, subtype, routine index (and byte +5), -, heading / 16,
 // the parameter word (the work's word +12), x, y, z.
 constexpr uint8_t kPoolPlayer = 0x00, kPool960 = 0x20, kPool1444 = 0x40, kPool268 = 0x60,
-                  kPool72 = 0x80, kPoolEvent = 0xC0;
+                  kPool72 = 0x80, kPoolEvent = 0xC0, kPool80 = 0xE0;
 struct placement {
   uint8_t pool, cls, subtype = 0;
   int16_t x = 0, y = 0, z = 0;
@@ -96,7 +96,27 @@ struct routine_table {
 uint32_t put_family960(memory_image& image, uint32_t class_table, uint8_t cls, uint32_t own,
                        uint32_t top, const std::vector<routine_table>& tables);
 
+// ---- The ruin gunner ----
+
+// The tables of a stage's copy of the ruin gunner: the 960-byte class table
+// and a routine list of the disc's own for the gunner's class naming the
+// main routine, the mode table (set-up, act, release), the sub-state table
+// (idle, turn, walk, charge, shoot, blown, drop, bounce back, bounce,
+// chase, press) and the three choice weights.
+struct ruin_gunner_set {
+  uint32_t class_table960, routine_list, main;
+  routine_table modes, sub_states;
+  uint32_t weights;
+};
+// Writes them for class `cls`, its choice weights `weights` (each of 16).
+void put_ruin_gunner(memory_image& image, const ruin_gunner_set& set, uint8_t cls,
+                     const std::vector<uint8_t>& weights = {1, 1, 1});
+
 // ---- A stage's actor in the tour room ----
+
+// The screen points of a box actor of the default size at the actors'
+// place (kTourActor), in its colour.
+std::vector<std::pair<screen_point, uint16_t>> tour_actor_points(uint16_t colour);
 
 // A 960-byte work of class `cls` placed at the actors' place
 // (kTourActorX, kTourActorZ).
@@ -123,6 +143,8 @@ struct spawn_record {
   int16_t x = 0, y = 0, z = 0, heading = 0;
 };
 constexpr uint32_t kSpawnRecordBytes = 20;
+// One spawn record at `at`.
+void put_spawn_record(memory_image& image, uint32_t at, const spawn_record& record);
 // A spawn group: its 8-byte record at `group` (the count, then the
 // address of the first record) and its records from `at`; the records' end.
 uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,

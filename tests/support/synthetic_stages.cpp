@@ -22,6 +22,11 @@ extern const stage_builder kStage10Builder;
 extern const stage_builder kStage11Builder;
 extern const stage_builder kStage12Builder;
 extern const stage_builder kStage13Builder;
+extern const stage_builder kStage1ABuilder;
+extern const stage_builder kStage1BBuilder;
+extern const stage_builder kStage1CBuilder;
+extern const stage_builder kStage1DBuilder;
+extern const stage_builder kStage1EBuilder;
 
 const std::vector<stage_builder>& stage_builders() {
   // One builder a line, in stage order.
@@ -40,6 +45,11 @@ const std::vector<stage_builder>& stage_builders() {
       kStage11Builder,
       kStage12Builder,
       kStage13Builder,
+      kStage1ABuilder,
+      kStage1BBuilder,
+      kStage1CBuilder,
+      kStage1DBuilder,
+      kStage1EBuilder,
   };
   return builders;
 }
