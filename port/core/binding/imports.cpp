@@ -227,6 +227,13 @@ constexpr served_routine kPseudoImports[] = {
     ROW(0, MulMatrix2, { return serve_mul_matrix2(w[0], w[1]); }),
 };
 
+constexpr bool same_name(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+constexpr size_t kAsmRunRow = 2;
+static_assert(same_name(kPseudoImports[kAsmRunRow].name, "port_asm_run"));
+
 // Ascending by address (checked at compile time below).
 constexpr served_routine kServed[] = {
     ROW(0x800175D8, func_800175D8, { return 0; }),
@@ -490,6 +497,13 @@ uint32_t main_served(const port::import_link& l, port_context* ctx, const port_a
   if (route_watched()) return import_dispatch(ctx, l.address, l.name, args);
   return static_cast<const served_routine*>(l.to)->handler(l.name, args->w);
 }
+// The inline-assembly runner's pseudo-import, the game's most frequent
+// call: its handler's work without the handler.
+uint32_t main_asm_run(const port::import_link& l, port_context* ctx, const port_args* args) {
+  if (route_watched()) return import_dispatch(ctx, l.address, l.name, args);
+  port_asm_run_site(args->w[0], args->w[1]);
+  return 0;
+}
 uint32_t main_hooked(const port::import_link& l, port_context* ctx, const port_args* args) {
   if (route_watched()) return import_dispatch(ctx, l.address, l.name, args);
   hook_table_call(l.address, args, nullptr);
@@ -557,6 +571,7 @@ void import_bind_stubs(const port::module_def* def, const port::module_def* main
       l.call = overlay ? overlay_hooked : main_hooked;
     } else if (served) {
       l.call = overlay ? overlay_served : main_served;
+      if (!overlay && served->handler == kPseudoImports[kAsmRunRow].handler) l.call = main_asm_run;
       l.to = served;
     } else if (s.address && !port::in_overlay_window(s.address)) {
       l.call = overlay ? overlay_interpreted : main_interpreted;

@@ -269,6 +269,7 @@ bool operands_inside(const uint8_t* operands, int32_t words) {
 
 void run_native(const port::asm_native_code& code, uint8_t* operands, uint32_t* scratch_out) {
   port::asm_native_frame f;
+  memset(f.scratch, 0, sizeof f.scratch);
   f.operands = operands;
   f.memory = guest_memory_base();
   f.memory_size = f.memory ? guest_memory_size() : 0;
@@ -276,9 +277,10 @@ void run_native(const port::asm_native_code& code, uint8_t* operands, uint32_t* 
   if (scratch_out) memcpy(scratch_out, f.scratch, sizeof f.scratch);
 }
 
-}  // namespace
-
-void port_asm_run_site(uint32_t site, uint32_t operands) {
+// Any call: the site's slot by its handle or the cache (made on its first
+// run, when its text is parsed and its native code taken), then the native
+// code or the list.
+[[gnu::noinline]] void run_site(uint32_t site, uint32_t operands) {
   site_slot& slot = slot_of(site);
   uint8_t* words = operands ? boot64_check(operands) : nullptr;
   if (slot.native.run && operands_inside(words, slot.native.operand_words)) {
@@ -299,6 +301,34 @@ void port_asm_run_site(uint32_t site, uint32_t operands) {
     }
   }
   asm_machine(node, words).run();
+}
+
+}  // namespace
+
+void port_asm_run_site(uint32_t site, uint32_t operands) {
+  // The usual call, straight through: the record and the operand words in
+  // RAM or above it, the record's handle naming its parsed node, the text's
+  // native code. It does what the way below does for such a call.
+  uint8_t* const memory = guest_memory_base();
+  const uint64_t size = memory ? guest_memory_size() : 0;
+  if (site >= port::kRamBase && uint64_t(site) + kAsmSiteHandleWord + 4 <= size &&
+      operands >= port::kRamBase && operands < size) {
+    uint32_t handle;
+    memcpy(&handle, memory + site + kAsmSiteHandleWord, 4);
+    if (handle < g_slot_count) {
+      const site_slot& s = g_slots[handle];
+      if (s.node->site == site && s.native.run &&
+          uint64_t(operands) + 4 * uint64_t(s.native.operand_words) <= size) {
+        port::asm_native_frame f;
+        f.operands = memory + operands;
+        f.memory = memory;
+        f.memory_size = size;
+        s.native.run(f);
+        return;
+      }
+    }
+  }
+  run_site(site, operands);
 }
 
 uint8_t* port::asm_native_guest(uint32_t address, uint32_t width) {

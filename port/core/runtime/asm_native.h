@@ -30,14 +30,15 @@ void gte_mvmva(uint32_t sf, uint32_t mx, uint32_t v, uint32_t cv, uint32_t lm);
 
 namespace port {
 
-// One run of a block: the scratch file (zero at the start), the caller's
-// operand words (checked by the caller for the words the block names) and
-// the guest memory its loads and stores reach.
+// One run of a block: the scratch file (the code zeroes the registers its
+// text names, so each starts at 0 as the runner's do), the caller's operand
+// words (checked by the caller for the words the block names) and the
+// guest memory its loads and stores reach.
 struct asm_native_frame {
-  uint32_t scratch[kAsmScratchRegs] = {};
-  uint8_t* operands = nullptr;
-  uint8_t* memory = nullptr;
-  uint64_t memory_size = 0;
+  uint32_t scratch[kAsmScratchRegs];
+  uint8_t* operands;
+  uint8_t* memory;
+  uint64_t memory_size;
 };
 
 using asm_native_run = void (*)(asm_native_frame&);
@@ -73,6 +74,7 @@ struct program {
   size_t count = 0;
   bool native = false;
   int32_t operand_words = 0;
+  uint32_t scratch_named = 0;  // the scratch registers the text may name, one bit each
   constexpr void add(const asm_op& o) {
     if (count < Capacity) ops[count] = o;
     ++count;
@@ -87,6 +89,7 @@ constexpr auto parse() {
   auto names = [&](int32_t x) {
     if (x >= kAsmOperandBase && x - kAsmOperandBase + 1 > p.operand_words)
       p.operand_words = x - kAsmOperandBase + 1;
+    if (x >= 0 && x < kAsmScratchRegs) p.scratch_named |= 1u << x;
   };
   for (size_t i = 0; p.native && i < p.count; ++i) {
     const asm_op& o = p.ops[i];
@@ -190,7 +193,17 @@ struct site {
       run_from<I + 1>(f);
     }
   }
-  static void run(asm_native_frame& f) { run_from<0>(f); }
+  template <int32_t R>
+  static inline void zero_from(asm_native_frame& f) {
+    if constexpr (R < kAsmScratchRegs) {
+      if constexpr ((kProgram.scratch_named >> R & 1) != 0) f.scratch[R] = 0;
+      zero_from<R + 1>(f);
+    }
+  }
+  static void run(asm_native_frame& f) {
+    zero_from<0>(f);
+    run_from<0>(f);
+  }
 
   static constexpr asm_native_code code() {
     if (!kProgram.native) return {};
