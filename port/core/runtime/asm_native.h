@@ -13,20 +13,7 @@
 #include <stdint.h>
 
 #include "port/core/runtime/asm_text.h"
-
-// The geometry engine's entries the blocks use (the engine defines them,
-// port/core/console/gte.h).
-uint32_t gte_read_data(uint32_t n);
-void gte_write_data(uint32_t n, uint32_t value);
-uint32_t gte_read_control(uint32_t n);
-void gte_write_control(uint32_t n, uint32_t value);
-void gte_rtps(uint32_t sf, uint32_t lm);
-void gte_rtpt(uint32_t sf, uint32_t lm);
-void gte_nclip();
-void gte_avsz3();
-void gte_avsz4();
-void gte_dpcs(uint32_t sf, uint32_t lm);
-void gte_mvmva(uint32_t sf, uint32_t mx, uint32_t v, uint32_t cv, uint32_t lm);
+#include "port/core/runtime/gte_entries.h"
 
 namespace port {
 

@@ -20,22 +20,16 @@ namespace {
 
 // An overlay's imports from the main module, stubs of its own.
 namespace overlay_imports {
+#define OVERLAY_IMPORTS(X)            \
+  X(func_8002FEA4, 0x8002FEA4, 4)     \
+  X(Main_add, 0x80030000, 2)          \
+  X(DrawSync, 0x8007D02C, 1)          \
+  X(rsin, 0x8007A060, 1)              \
+  X(func_80101D94, 0x80101D94, 0)
 #define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-PORT_IMPORT(func_8002FEA4, 0x8002FEA4, 4)
-PORT_IMPORT(Main_add, 0x80030000, 2)
-PORT_IMPORT(DrawSync, 0x8007D02C, 1)
-PORT_IMPORT(rsin, 0x8007A060, 1)
-PORT_IMPORT(func_80101D94, 0x80101D94, 0)
+OVERLAY_IMPORTS(PORT_IMPORT)
 #undef PORT_IMPORT
-const port::import_stub_info kRows[] = {
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
-    PORT_IMPORT(func_8002FEA4, 0x8002FEA4, 4)
-    PORT_IMPORT(Main_add, 0x80030000, 2)
-    PORT_IMPORT(DrawSync, 0x8007D02C, 1)
-    PORT_IMPORT(rsin, 0x8007A060, 1)
-    PORT_IMPORT(func_80101D94, 0x80101D94, 0)
-#undef PORT_IMPORT
-};
+const port::import_stub_info kRows[] = {OVERLAY_IMPORTS(PORT_IMPORT_INFO)};
 }  // namespace overlay_imports
 
 std::vector<std::string> g_ran;
@@ -173,3 +167,5 @@ TEST_F(ImportLinkTest, ResponderTraceAndTestAnswerSetAfterBindingSeeEveryCall) {
 }  // namespace
 
 }  // namespace import_links_test
+
+#undef OVERLAY_IMPORTS
