@@ -201,13 +201,15 @@ uint32_t overlay_call_main(port_context* ctx, uint32_t address, const char* name
                            const port_args* args);
 
 namespace port {
+struct import_stub_info;
 // A stage-library body's call of a main-executable routine (the target of
 // the library's stubs): the calling module's own stub for the routine, found
 // in its import list by address and name, so the call carries that module's
 // name string. A module that does not import the routine ends the process,
-// naming both.
+// naming both. `last`, when given, keeps the row found for the next call:
+// taken again while it is a row of the calling module's list.
 uint32_t import_via_module(module_instance* m, uint32_t address, const char* name,
-                           const port_args* args);
+                           const port_args* args, const import_stub_info** last = nullptr);
 }  // namespace port
 
 namespace port {
@@ -299,12 +301,14 @@ struct import_stub_info {
 
 // The stage library's stubs: each hands its call to the calling module's
 // own stub for the routine (port::import_via_module).
-#define PORT_IMPORT_DEFINE_VIA_MODULE(name, address, words)                         \
-  static const char port_import_name_##name[] = #name;                               \
-  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words) {                     \
-    port_args args;                                                                   \
-    PORT_IMPORT_STORE_##words                                                         \
-    return ::port::import_via_module(m, (address), port_import_name_##name, &args);  \
+#define PORT_IMPORT_DEFINE_VIA_MODULE(name, address, words)                          \
+  static const char port_import_name_##name[] = #name;                                \
+  static const ::port::import_stub_info* port_import_row_##name = nullptr;            \
+  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words) {                      \
+    port_args args;                                                                    \
+    PORT_IMPORT_STORE_##words                                                          \
+    return ::port::import_via_module(m, (address), port_import_name_##name, &args,    \
+                                     &port_import_row_##name);                         \
   }
 
 // A row of the module's import_stub_info table (after PORT_IMPORT_DEFINE).
