@@ -267,14 +267,15 @@ bool operands_inside(const uint8_t* operands, int32_t words) {
          operands + 4 * size_t(words) <= base + guest_memory_size();
 }
 
+// The scratch file of a block's native code: one per thread that runs
+// blocks (the runner's own lives on its stack).
+thread_local uint32_t t_scratch[kAsmScratchRegs];
+
 void run_native(const port::asm_native_code& code, uint8_t* operands, uint32_t* scratch_out) {
-  port::asm_native_frame f;
-  memset(f.scratch, 0, sizeof f.scratch);
-  f.operands = operands;
-  f.memory = guest_memory_base();
-  f.memory_size = f.memory ? guest_memory_size() : 0;
-  code.run(f);
-  if (scratch_out) memcpy(scratch_out, f.scratch, sizeof f.scratch);
+  uint32_t scratch[kAsmScratchRegs] = {};
+  uint8_t* memory = guest_memory_base();
+  code.run(scratch, operands, memory, memory ? guest_memory_size() : 0);
+  if (scratch_out) memcpy(scratch_out, scratch, sizeof scratch);
 }
 
 // Any call: the site's slot by its handle or the cache (made on its first
@@ -319,11 +320,7 @@ void port_asm_run_site(uint32_t site, uint32_t operands) {
       const site_slot& s = g_slots[handle];
       if (s.node->site == site && s.native.run &&
           uint64_t(operands) + 4 * uint64_t(s.native.operand_words) <= size) {
-        port::asm_native_frame f;
-        f.operands = memory + operands;
-        f.memory = memory;
-        f.memory_size = size;
-        s.native.run(f);
+        s.native.run(t_scratch, memory + operands, memory, size);
         return;
       }
     }

@@ -17,18 +17,21 @@
 
 namespace port {
 
-// One run of a block: the scratch file (the code zeroes the registers its
-// text names, so each starts at 0 as the runner's do), the caller's operand
-// words (checked by the caller for the words the block names) and the
-// guest memory its loads and stores reach.
+// One run of a block: the scratch file (kAsmScratchRegs words; the code
+// zeroes the registers its text names, so each starts at 0 as the runner's
+// do), the caller's operand words (checked by the caller for the words the
+// block names) and the guest memory its loads and stores reach.
 struct asm_native_frame {
-  uint32_t scratch[kAsmScratchRegs];
+  uint32_t* scratch;
   uint8_t* operands;
   uint8_t* memory;
   uint64_t memory_size;
 };
 
-using asm_native_run = void (*)(asm_native_frame&);
+// The frame's parts as the code's arguments, so that they travel in
+// registers.
+using asm_native_run = void (*)(uint32_t* scratch, uint8_t* operands, uint8_t* memory,
+                                uint64_t memory_size);
 
 // A text's native code and how many operand words it names; no code for a
 // text that does not parse or holds a break (the runner runs those).
@@ -187,7 +190,8 @@ struct site {
       zero_from<R + 1>(f);
     }
   }
-  static void run(asm_native_frame& f) {
+  static void run(uint32_t* scratch, uint8_t* operands, uint8_t* memory, uint64_t memory_size) {
+    asm_native_frame f{scratch, operands, memory, memory_size};
     zero_from<0>(f);
     run_from<0>(f);
   }
