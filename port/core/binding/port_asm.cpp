@@ -13,7 +13,6 @@ namespace {
 
 constexpr int32_t kFirstOpsCapacity = 8;
 constexpr uint32_t kGteRegMask = port::kAsmGteRegMask;
-constexpr uint32_t kNoHandle = 0xFFFFFFFFu;
 
 constexpr int kSiteBuckets = 256;
 asm_site_node* g_buckets[kSiteBuckets];
