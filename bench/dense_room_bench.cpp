@@ -7,13 +7,21 @@
 // 1. The console gives a game frame 33 ms; the goal here is 3 ms of host
 // work on one core.
 //
-// Each part is timed with the processor's time-stamp counter, converted by
-// its rate over the run; the frame's processor time is the benchmark's own.
+// The main module's import stubs are bound as the program binds them (the
+// library routines the executable's code would run are answered through
+// the interpreter's seam), so each inline-assembly block goes from its stub
+// straight to the runner. Each part is timed with the processor's
+// time-stamp counter, converted by its rate over the run; the frame's
+// processor time is the benchmark's own. The label is a hash of VRAM after
+// the first frame (taken outside the timed parts, as is each later frame's,
+// counted when it differs from the first), which a change that keeps the
+// picture keeps.
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -68,6 +76,14 @@ void close_window() {
   port::settings_reset_for_tests();
 }
 
+// FNV-1a over VRAM's 64-bit words.
+uint64_t vram_hash(const uint16_t* vram) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  const uint64_t* w = reinterpret_cast<const uint64_t*>(vram);
+  for (size_t i = 0; i < size_t(1024) * 512 / 4; ++i) h = (h ^ w[i]) * 0x100000001B3ull;
+  return h;
+}
+
 enum part { game, rasterizer, presentation, kParts };
 const char* const kPartNames[kParts] = {"game_ms", "rasterizer_ms", "presentation_ms"};
 
@@ -81,6 +97,9 @@ void BM_dense_room_frame(benchmark::State& state) {
   }
   int64_t spent[kParts] = {};
   uint32_t polygons = 0;
+  uint64_t first_hash = 0;
+  int64_t frames_differing = 0;
+  bool first_frame = true;
   const auto wall_start = std::chrono::steady_clock::now();
   const int64_t tick_start = int64_t(__rdtsc());
   for (auto _ : state) {
@@ -92,11 +111,17 @@ void BM_dense_room_frame(benchmark::State& state) {
     gpu_walk_otag(room_scene::ordering_table_end());
     polygons = gpu_get_counters().polygons;
     const int64_t t2 = int64_t(__rdtsc());
+    // Each frame shows a picture that changed, as field play does.
+    video_request_redraw();
     video_present();
     const int64_t t3 = int64_t(__rdtsc());
     spent[game] += t1 - t0;
     spent[rasterizer] += t2 - t1;
     spent[presentation] += t3 - t2;
+    const uint64_t h = vram_hash(gpu_get_vram());
+    if (first_frame) first_hash = h;
+    frames_differing += h != first_hash;
+    first_frame = false;
   }
   const double wall_ns =
       double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
@@ -115,6 +140,10 @@ void BM_dense_room_frame(benchmark::State& state) {
   int w = 0, h = 0;
   sdl_get_window_size(video_window(), &w, &h);
   state.counters["window_w"] = w;
+  char label[32];
+  snprintf(label, sizeof label, "vram %016llx", static_cast<unsigned long long>(first_hash));
+  state.SetLabel(label);
+  state.counters["vram_frames_differing"] = double(frames_differing);
   close_window();
 }
 BENCHMARK(BM_dense_room_frame)->ArgName("scale")->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);

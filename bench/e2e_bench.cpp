@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <x86intrin.h>
 
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
@@ -67,7 +68,9 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kFrames = 300;
 
-enum part { game, interpreter, rasterizer, sound, presentation, kParts };
+// `hashing`, the benchmark's own hash of VRAM at each frame end, is kept
+// out of the frame's parts.
+enum part { game, interpreter, rasterizer, sound, presentation, kParts, hashing = kParts };
 const char* const kPartNames[kParts] = {"game_ms", "interpreter_ms", "rasterizer_ms", "sound_ms",
                                         "presentation_ms"};
 
@@ -91,7 +94,7 @@ int64_t ticks() { return int64_t(__rdtsc()); }
 // Exclusive time per part, in ticks: entering a part pauses the one it
 // interrupts.
 struct split_clock {
-  int64_t spent[kParts] = {};
+  int64_t spent[kParts + 1] = {};
   part stack[64] = {};
   int depth = 0;
   part current = game;
@@ -139,6 +142,15 @@ void (*g_real_frame_end)() = nullptr;
 void (*g_real_mix)() = nullptr;
 uint32_t g_frame = 0;
 int g_window_w = 0, g_window_h = 0;
+
+// FNV-1a over VRAM's 64-bit words after each timed frame, folded: a change
+// that keeps every picture keeps it.
+uint64_t g_vram_hash = 0;
+void fold_vram() {
+  timed t(hashing);
+  const uint64_t* w = reinterpret_cast<const uint64_t*>(gpu_get_vram());
+  for (size_t i = 0; i < size_t(1024) * 512 / 4; ++i) g_vram_hash = (g_vram_hash ^ w[i]) * 0x100000001B3ull;
+}
 
 void timed_draw_otag(void* ot) {
   timed t(rasterizer);
@@ -219,6 +231,7 @@ int frame_seam() {
   pad_store_records(pad_live_records(), pads);
   if (!playing && g_frame == 0) return 1;
   ++g_frame;
+  if (g_frame > 1) fold_vram();
   if (g_frame == 1) {
     // Field play has begun: count from here (inside the frame end's own
     // part). The display's refresh is not waited for: no host work.
@@ -313,6 +326,7 @@ void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
     g_frame = 0;
     g_walk = 0;
     g_split = {};
+    g_vram_hash = 0xCBF29CE484222325ull;
 
     const std::string disc = (root / "disc").string();
     std::vector<std::string> words = {"bolto-skyrift", "--vanilla", "--skip-boot", "--disc", disc};
@@ -344,6 +358,9 @@ void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
   state.counters["frames"] = double(g_frame - 1);
   state.counters["window_w"] = g_window_w;
   state.counters["window_h"] = g_window_h;
+  char label[32];
+  snprintf(label, sizeof label, "vram %016llx", static_cast<unsigned long long>(g_vram_hash));
+  state.SetLabel(label);
   fs::remove_all(root);
 }
 

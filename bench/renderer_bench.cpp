@@ -17,7 +17,7 @@ using bench_scene::lcg;
 // rsin and rcos are the imports the shadow drawer makes.
 class frame_scene : public bench_scene::game_scene {
  public:
-  frame_scene() : game_scene(bench_scene::answer_trig) { build(); }
+  frame_scene() : game_scene(bench_scene::interpret_trig) { build(); }
 
   void frame() {
     w32(kPrimNext, kPrimArea);

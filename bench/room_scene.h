@@ -16,71 +16,31 @@ namespace bench_room {
 
 using bench_scene::lcg;
 
-// The library routines the frame reaches: the blank counter, the hand-over
-// of the visibility sets (no-ops here), the block copy, the square root,
-// ratan2, rsin and rcos.
-enum class routine { other, nothing, block_copy, square_root, ratan2, rsin, rcos };
+// The library routines the frame reaches besides rsin and rcos, which the
+// executable's code would run on the interpreter: the hand-over of the
+// visibility sets (nothing here), the block copy, the square root and
+// ratan2. The blank counter (VSync) is served as in the program.
+constexpr uint32_t kVisibilityHandOver = 0x8001782C;
+constexpr uint32_t kBlockCopy = 0x800176DC;
+constexpr uint32_t kSquareRoot0 = 0x8007A578;
+constexpr uint32_t kRatan2 = 0x8007BFA8;
 
-// The stubs pass their names as constants: each name is compared once, then
-// known by its address (a small open table), so that the stand-ins cost
-// the frame little.
-inline routine routine_named(const char* name) {
-  if (std::strcmp(name, "VSync") == 0 || std::strcmp(name, "func_8001782C") == 0)
-    return routine::nothing;
-  if (std::strcmp(name, "func_800176DC") == 0) return routine::block_copy;
-  if (std::strcmp(name, "SquareRoot0") == 0) return routine::square_root;
-  if (std::strcmp(name, "ratan2") == 0) return routine::ratan2;
-  if (std::strcmp(name, "rsin") == 0) return routine::rsin;
-  if (std::strcmp(name, "rcos") == 0) return routine::rcos;
-  return routine::other;
-}
-
-inline routine routine_of(const char* name) {
-  constexpr size_t kSlots = 256;  // far more than the frame's distinct imports
-  static const char* names[kSlots] = {};
-  static routine routines[kSlots] = {};
-  size_t i = (reinterpret_cast<uintptr_t>(name) >> 3) % kSlots;
-  for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
-    if (names[i] == name) return routines[i];
-    if (!names[i]) {
-      names[i] = name;
-      routines[i] = routine_named(name);
-      return routines[i];
+inline uint64_t interpret(uint32_t address, const uint32_t* w) {
+  uint64_t r = 0;
+  if (bench_scene::trig(address, w, &r)) return r;
+  switch (address) {
+    case kBlockCopy:  // copies a2 blocks of 32 bytes
+      std::memmove(guest_ptr(w[1]), guest_ptr(w[0]), 32 * size_t(w[2]));
+      return 0;
+    case kSquareRoot0:
+      return uint32_t(std::sqrt(double(w[0])));
+    case kRatan2: {
+      const double a = std::atan2(double(int32_t(w[0])), double(int32_t(w[1])));
+      return uint32_t(int32_t(std::lround(a * 2048 / M_PI)));
     }
+    default:  // the visibility hand-over
+      return 0;
   }
-  return routine_named(name);
-}
-
-inline int answer_imports(uint32_t, const char* name, const port_args* args, uint32_t* result) {
-  if (!name) return 0;
-  switch (routine_of(name)) {
-    case routine::nothing:
-      *result = 0;
-      return 1;
-    case routine::block_copy:  // copies a2 blocks of 32 bytes
-      std::memmove(guest_ptr(args->w[1]), guest_ptr(args->w[0]), 32 * size_t(args->w[2]));
-      *result = 0;
-      return 1;
-    case routine::square_root:
-      *result = uint32_t(std::sqrt(double(args->w[0])));
-      return 1;
-    case routine::ratan2: {
-      const double a = std::atan2(double(int32_t(args->w[0])), double(int32_t(args->w[1])));
-      *result = uint32_t(int32_t(std::lround(a * 2048 / M_PI)));
-      return 1;
-    }
-    case routine::rsin:
-    case routine::rcos: {
-      // 4096 to a turn, 4096 = 1.0.
-      const double a = double(int32_t(args->w[0])) * 2 * M_PI / 4096;
-      const double v = routine_of(name) == routine::rsin ? std::sin(a) : std::cos(a);
-      *result = uint32_t(int32_t(std::lround(4096 * v)));
-      return 1;
-    }
-    case routine::other:
-      break;
-  }
-  return 0;
 }
 
 struct frame_counts {
@@ -89,7 +49,7 @@ struct frame_counts {
 
 class room_scene : public bench_scene::game_scene {
  public:
-  room_scene() : game_scene(answer_imports) { build(); }
+  room_scene() : game_scene(interpret) { build(); }
 
   void reset_frame() {
     w32(kPrimNext, kPrimArea);

@@ -70,6 +70,11 @@ sdl_pixel_format sdl_window_picture_format(SDL_Window* window) {
 
 SDL_Renderer* sdl_create_renderer(SDL_Window* window) { return SDL_CreateRenderer(window, -1, 0); }
 void sdl_destroy_renderer(SDL_Renderer* renderer) { SDL_DestroyRenderer(renderer); }
+bool sdl_renderer_accelerated(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  return (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
 int sdl_set_render_vsync(SDL_Renderer* renderer, int interval) {
   return SDL_RenderSetVSync(renderer, interval);
 }

@@ -63,6 +63,9 @@ sdl_pixel_format sdl_window_picture_format(SDL_Window* window);
 
 // The default renderer of the window; null on failure.
 SDL_Renderer* sdl_create_renderer(SDL_Window* window);
+// Whether the renderer draws with the graphics hardware's (or a GL's)
+// scaling, rather than the window library's software renderer.
+bool sdl_renderer_accelerated(SDL_Renderer* renderer);
 void sdl_destroy_renderer(SDL_Renderer* renderer);
 int sdl_set_render_vsync(SDL_Renderer* renderer, int interval);
 

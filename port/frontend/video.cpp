@@ -9,6 +9,7 @@
 #include <string>
 #include <strings.h>
 #include <utility>
+#include <vector>
 
 #include "port/core/base/log.h"
 #include "port/core/base/settings.h"
@@ -46,6 +47,10 @@ struct video_state {
   SDL_Texture* scaled_texture = nullptr;
   int scaled_w = 0, scaled_h = 0;
   SDL_Texture* font_texture = nullptr;   // the start screen's
+  // The renderer scales pictures itself (the graphics hardware or a GL):
+  // it is handed the picture at its own size, and nearest filtering at a
+  // whole factor gives the pixels the program's own scaling would.
+  bool accelerated = false;
   int fps_on = 0;
   int display_mode = kDisplayFit;
   int integer_scale = 0;
@@ -57,6 +62,18 @@ struct video_state {
 
 video_state g_video;
 video_services g_services;
+
+// What the window shows, as last drawn: a present that would show the same
+// again (the same pixels of the shown area, wherever in VRAM they lie, the
+// same text screen, settings and window) draws and presents nothing.
+struct shown_picture {
+  bool valid = false;
+  int mode[8] = {};             // the settings and sizes the picture was drawn with
+  std::vector<uint16_t> words;  // the shown VRAM words, row after row
+  text_screen text = {};
+  uint64_t drawn = 0;           // frames drawn and presented
+};
+shown_picture g_shown;
 std::string g_start_failure;  // why the last video_start failed
 
 // A failed step of video_start: its line on standard error, kept for the
@@ -128,7 +145,7 @@ void show(SDL_Texture* texture, const sdl_rect& src) {
 // multiple (the window library then scales it), or shows it unscaled, or
 // filters it.
 bool whole_factors(const video_area& a, video_size canvas, int* kx, int* ky) {
-  if (g_video.smooth) return false;
+  if (g_video.smooth || g_video.accelerated) return false;
   int out_w = 0, out_h = 0;
   if (g_video.display_mode == kDisplayFill) {
     if (sdl_get_render_output_size(g_video.renderer, &out_w, &out_h) != 0) return false;
@@ -328,6 +345,7 @@ int video_start(const char* title, int default_scale) {
     return start_failed(std::string("SDL_CreateRenderer: ") + sdl_error());
   }
   sdl_set_render_vsync(v.renderer, 1);
+  v.accelerated = sdl_renderer_accelerated(v.renderer);
   // Both pictures are converted to 32-bit pixels here, so no renderer
   // converts them again.
   v.picture_format = sdl_window_picture_format(v.window);
@@ -564,12 +582,86 @@ void video_draw() {
   if (v.fps_on) draw_fps();
 }
 
+namespace {
+
+// Compares the shown rows of VRAM (`words` words from word x of each row y
+// + i, wrapping at the row's end) with the copy of the last drawn picture
+// while *same holds, and takes them into the copy once one differs.
+void take_rows(const uint16_t* vram, int x, int y, int words, int rows, bool* same) {
+  std::vector<uint16_t>& copy = g_shown.words;
+  const size_t n = size_t(words) * size_t(rows);
+  if (copy.size() != n) {
+    copy.assign(n, 0);
+    *same = false;
+  }
+  uint16_t* out = copy.data();
+  for (int i = 0; i < rows; ++i, out += words) {
+    const uint16_t* row = vram + size_t((y + i) & kVramRowMask) * kVideoVramWidth;
+    const int first = std::min(words, kVideoVramWidth - x);
+    const size_t first_bytes = size_t(first) * 2, rest_bytes = size_t(words - first) * 2;
+    if (*same && (memcmp(out, row + x, first_bytes) != 0 || memcmp(out + first, row, rest_bytes) != 0))
+      *same = false;
+    if (!*same) {
+      memcpy(out, row + x, first_bytes);
+      memcpy(out + first, row, rest_bytes);
+    }
+  }
+}
+
+// True when this frame would show what the window shows already; takes
+// the frame's picture as the shown one otherwise.
+bool shows_the_same() {
+  video_state& v = g_video;
+  const bool redraw = std::exchange(v.redraw, false);
+  if (g_services.start_screen_shown && g_services.start_screen_shown()) {
+    g_shown.valid = false;  // the start screen draws what it draws
+    return false;
+  }
+  video_display d;
+  if (g_services.display) g_services.display(&d);
+  const uint16_t* vram = g_services.vram ? g_services.vram() : nullptr;
+  int out_w = 0, out_h = 0;
+  sdl_get_render_output_size(v.renderer, &out_w, &out_h);
+  const bool rgb24 = d.width > 0 && d.height > 0 && d.rgb24 && !v.vram_view;
+  const int mode[8] = {v.display_mode, v.smooth, v.vram_view, v.fps_on ? v.fps.value + 1 : 0,
+                       out_w, out_h, vram ? d.width : -1, (d.height << 1) | (rgb24 ? 1 : 0)};
+  bool same = g_shown.valid && !redraw && memcmp(mode, g_shown.mode, sizeof mode) == 0;
+  memcpy(g_shown.mode, mode, sizeof mode);
+  if (vram) {
+    if (rgb24) {
+      // The words that hold the shown bytes.
+      const video_area a = video_rgb24_area_of(d);
+      take_rows(vram, a.x, a.y, (3 * a.w + 1) / 2 + 1, a.h, &same);
+    } else {
+      video_area part{0, 0, kVideoVramWidth, kVideoVramHeight};
+      if (!v.vram_view && d.width > 0 && d.height > 0 &&
+          !video_vram_part(d.x, d.y, d.width, d.height, &part))
+        part = {0, 0, 0, 0};
+      take_rows(vram, part.x, part.y, part.w, part.h, &same);
+    }
+  }
+  const text_screen* t = text_screen_get();
+  if (same && memcmp(t, &g_shown.text, sizeof *t) != 0) same = false;
+  if (!same) g_shown.text = *t;
+  g_shown.valid = true;
+  return same;
+}
+
+}  // namespace
+
 void video_present() {
   if (!g_video.renderer) return;
-  video_draw();
-  sdl_render_present(g_video.renderer);
+  // An unchanged picture is neither converted, uploaded nor presented
+  // again; the frames are counted as shown all the same.
+  if (!shows_the_same()) {
+    video_draw();
+    sdl_render_present(g_video.renderer);
+    ++g_shown.drawn;
+  }
   video_fps_tick(&g_video.fps, now_ms());
 }
+
+uint64_t video_frames_drawn() { return g_shown.drawn; }
 
 void video_shutdown() {
   video_state& v = g_video;
@@ -588,6 +680,8 @@ void video_shutdown() {
   v.window = nullptr;
   sdl_quit();
   v.fps = {};
+  g_shown.valid = false;
+  g_shown.words.clear();
 }
 
 const char* video_fps_label() { return kOnOff[g_video.fps_on ? 1 : 0]; }

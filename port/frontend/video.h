@@ -72,8 +72,13 @@ void video_set_vram_view(int on);
 int video_vram_view();
 int video_fullscreen();
 void video_set_fullscreen(int on);
-// Draws and presents one frame.
+// Draws and presents one frame; nothing when it would show the picture
+// the window shows already (the same pixels of the shown area, text
+// screen, settings and window size, and no redraw asked for). The start
+// screen is drawn every time.
 void video_present();
+// Frames drawn and presented since the program started.
+uint64_t video_frames_drawn();
 // Releases the audio stream, gamepads, textures, renderer and window, then
 // SDL.
 void video_shutdown();

@@ -8,6 +8,10 @@
 
 #include "port/core/runtime/guest_memory.h"
 #include "port/core/binding/guest_router.h"
+#include "port/core/binding/hooks.h"
+#include "port/core/binding/interp_hook.h"
+#include "port/core/binding/overlays.h"
+#include "port/core/runtime/hook_addresses.h"
 #include "port/core/console/kernel.h"
 #include "port/core/console/thread_hooks.h"
 #include "port/core/base/log.h"
@@ -222,6 +226,13 @@ constexpr served_routine kPseudoImports[] = {
     }),
     ROW(0, MulMatrix2, { return serve_mul_matrix2(w[0], w[1]); }),
 };
+
+constexpr bool same_name(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+constexpr size_t kAsmRunRow = 2;
+static_assert(same_name(kPseudoImports[kAsmRunRow].name, "port_asm_run"));
 
 // Ascending by address (checked at compile time below).
 constexpr served_routine kServed[] = {
@@ -468,6 +479,110 @@ void import_check_list(const port::module_def* def) {
     const served_routine* r = import_served_find(s.address, s.name);
     if (r && strcmp(r->name, s.name) != 0) import_list_fault(def->name, s.name, s.address, r->name);
   }
+}
+
+// ---- stubs bound once ------------------------------------------------------------------------
+
+namespace {
+
+// The steps of the import order ahead of the hook table watch every call
+// while the trace is on or a test responder is set: a bound stub then
+// takes the whole route, so neither misses a call.
+bool route_watched() { return g_trace || g_responder; }
+// An overlay's stub is watched by the tests' answers to its calls as well.
+bool overlay_route_watched() { return route_watched() || overlay_test_answer_set(); }
+
+// A main-module stub, by what its routine resolved to.
+uint32_t main_served(const port::import_link& l, port_context* ctx, const port_args* args) {
+  if (route_watched()) return import_dispatch(ctx, l.address, l.name, args);
+  return static_cast<const served_routine*>(l.to)->handler(l.name, args->w);
+}
+// The inline-assembly runner's pseudo-import, the game's most frequent
+// call: its handler's work without the handler.
+uint32_t main_asm_run(const port::import_link& l, port_context* ctx, const port_args* args) {
+  if (route_watched()) return import_dispatch(ctx, l.address, l.name, args);
+  port_asm_run_site(args->w[0], args->w[1]);
+  return 0;
+}
+uint32_t main_hooked(const port::import_link& l, port_context* ctx, const port_args* args) {
+  if (route_watched()) return import_dispatch(ctx, l.address, l.name, args);
+  hook_table_call(l.address, args, nullptr);
+  return 0;
+}
+uint32_t main_interpreted(const port::import_link& l, port_context* ctx, const port_args* args) {
+  if (route_watched()) return import_dispatch(ctx, l.address, l.name, args);
+  return port_interp_run(l.address, args);
+}
+
+// An overlay's stub runs on the main module's stack, handed over for the
+// call as overlay_call_main does.
+uint32_t overlay_compiled(const port::import_link& l, port_context* ctx, const port_args* args) {
+  if (overlay_route_watched()) return overlay_call_main(ctx, l.address, l.name, args);
+  module_instance* main = ctx->main;
+  port::sp_handover hand(ctx->caller_sp, &main->globals[0]);
+  return reinterpret_cast<port::game_entry>(const_cast<void*>(l.to))(main, args->w);
+}
+uint32_t overlay_served(const port::import_link& l, port_context* ctx, const port_args* args) {
+  if (overlay_route_watched()) return overlay_call_main(ctx, l.address, l.name, args);
+  port::sp_handover hand(ctx->caller_sp, &ctx->main->globals[0]);
+  return static_cast<const served_routine*>(l.to)->handler(l.name, args->w);
+}
+uint32_t overlay_hooked(const port::import_link& l, port_context* ctx, const port_args* args) {
+  if (overlay_route_watched()) return overlay_call_main(ctx, l.address, l.name, args);
+  port::sp_handover hand(ctx->caller_sp, &ctx->main->globals[0]);
+  hook_table_call(l.address, args, nullptr);
+  return 0;
+}
+uint32_t overlay_interpreted(const port::import_link& l, port_context* ctx,
+                             const port_args* args) {
+  if (overlay_route_watched()) return overlay_call_main(ctx, l.address, l.name, args);
+  port::sp_handover hand(ctx->caller_sp, &ctx->main->globals[0]);
+  return port_interp_run(l.address, args);
+}
+
+bool hookable(uint32_t address) {
+  for (const uint32_t a : port::kHookableAddresses)
+    if (a == address) return true;
+  return false;
+}
+
+}  // namespace
+
+void import_bind_stubs(const port::module_def* def, const port::module_def* main) {
+  const bool overlay = def != main;
+  for (size_t i = 0; i < def->import_count; ++i) {
+    const port::import_stub_info& s = def->imports[i];
+    if (!s.link) continue;
+    port::import_link l;
+    l.address = s.address;
+    l.name = s.name;
+    // The order's steps as they answer this routine, whatever the call's
+    // words: an overlay's call goes to the main module's compiled function
+    // first; then the hook table, the served routines (by name at address
+    // 0), and the interpreter for an address outside the overlay windows
+    // (a window's code is looked up at every call).
+    const port::fn_entry* compiled =
+        overlay && s.address ? main->table.find(s.address) : nullptr;
+    const served_routine* served = import_served_find(s.address, s.name);
+    if (compiled) {
+      l.call = overlay_compiled;
+      l.to = reinterpret_cast<const void*>(compiled->fn);
+    } else if (s.address && hookable(s.address)) {
+      l.call = overlay ? overlay_hooked : main_hooked;
+    } else if (served) {
+      l.call = overlay ? overlay_served : main_served;
+      if (!overlay && served->handler == kPseudoImports[kAsmRunRow].handler) l.call = main_asm_run;
+      l.to = served;
+    } else if (s.address && !port::in_overlay_window(s.address)) {
+      l.call = overlay ? overlay_interpreted : main_interpreted;
+    }
+    *s.link = l;
+  }
+}
+
+void import_unbind_stubs(const port::module_def* def) {
+  for (size_t i = 0; i < def->import_count; ++i)
+    if (def->imports[i].link) *def->imports[i].link = port::import_link{};
 }
 
 // ---- public entries --------------------------------------------------------------------------

@@ -47,6 +47,15 @@ const served_routine* import_served_table(size_t* count);
 // linked to their rows by their name strings (constants of the module), so
 // their calls find the row without comparing names.
 void import_check_list(const port::module_def* def);
+// Links each stub of a module's import list (checked first) to the step of
+// its order that answers it, so its calls go straight there: the main
+// module's stubs by the import order, an overlay's by the "overlay into
+// main" order (with the stack handed over). While the trace is on, a test
+// responder or an overlay test answer is set, a bound stub takes the whole
+// route; hooks and their overrides are looked up at every call. Run when
+// the runtime is bound; unbinding empties the links again.
+void import_bind_stubs(const port::module_def* def, const port::module_def* main);
+void import_unbind_stubs(const port::module_def* def);
 
 // --trace-imports: first-call lines and a status line every 300 blanks.
 void import_set_trace(bool on);

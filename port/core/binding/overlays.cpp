@@ -251,6 +251,8 @@ void overlay_set_test_answer(int (*fn)(uint32_t, const char*, const port_args*, 
   g_test_answer = fn;
 }
 
+bool overlay_test_answer_set() { return g_test_answer != nullptr; }
+
 int overlay_test_answer(uint32_t address, const char* name, const port_args* args,
                         uint32_t* result) {
   return g_test_answer && g_test_answer(address, name, args, result);

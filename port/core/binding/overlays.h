@@ -90,6 +90,8 @@ wasm_rt_memory_t* module_memory_get(module_instance* instance);
 void overlay_set_test_answer(int (*fn)(uint32_t address, const char* name, const port_args* args,
                                        uint32_t* result));
 // The router's step: 1 when the test's answer took the call.
+// Whether a test answer is set (the bound stubs then take the whole route).
+bool overlay_test_answer_set();
 int overlay_test_answer(uint32_t address, const char* name, const port_args* args,
                         uint32_t* result);
 

@@ -6,19 +6,13 @@
 
 #include "port/core/base/log.h"
 #include "port/core/runtime/guest_memory.h"
+#include "port/core/runtime/module.h"
 #include "port/core/console/gte.h"
 
 namespace {
 
-const char* const kMnemonics[kAsmOpCount] = {
-    "nop",  "lw",   "lh",   "lhu",  "lb",   "lbu",  "sw",    "sh",    "sb",    "sra",
-    "sll",  "srl",  "addu", "subu", "addiu", "move", "mtc2", "mfc2", "ctc2", "cfc2",
-    "lwc2", "swc2", "rtps", "rtpt", "nclip", "avsz3", "avsz4", "dpcs", "mvmva", "break",
-};
-
-constexpr int kMaxMnemonic = 15;
 constexpr int32_t kFirstOpsCapacity = 8;
-constexpr uint32_t kGteRegMask = 31;
+constexpr uint32_t kGteRegMask = port::kAsmGteRegMask;
 
 constexpr int kSiteBuckets = 256;
 asm_site_node* g_buckets[kSiteBuckets];
@@ -47,193 +41,40 @@ uint8_t* checked_range(uint32_t address, uint32_t length) {
 
 // ---- parsing ---------------------------------------------------------------------
 
-bool is_alnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
+// The node's list as the text's operations are read: it belongs to the
+// node from the start (its count stays -1 until the whole text is parsed),
+// so nothing is lost however parsing ends. It starts with room for 8 and
+// doubles when full.
+struct list_sink {
+  asm_site_node* node;
+  int32_t count = 0;
+  int32_t capacity = kFirstOpsCapacity;
 
-class asm_parser {
- public:
-  explicit asm_parser(asm_site_node* node) : node_(node), s_(node->text) {}
-
-  // The list belongs to the node from the start (its count stays -1 until
-  // the whole text is parsed), so nothing is lost however parsing ends.
-  void parse() {
-    int32_t capacity = kFirstOpsCapacity;
-    int32_t count = 0;
-    free(node_->ops);
-    node_->count = -1;
-    asm_op* ops = static_cast<asm_op*>(malloc(sizeof(asm_op) * size_t(capacity)));
-    if (!ops) abort();
-    node_->ops = ops;
-    for (;;) {
-      skip();
-      if (*s_ == 0) break;
-      if (*s_ == ';' || *s_ == '\n') {
-        ++s_;
-        continue;
-      }
-      if (count == capacity) {
-        capacity *= 2;
-        ops = static_cast<asm_op*>(realloc(ops, sizeof(asm_op) * size_t(capacity)));
-        if (!ops) abort();
-        node_->ops = ops;
-      }
-      ops[count++] = statement();
+  void add(const asm_op& op) {
+    if (count == capacity) {
+      capacity *= 2;
+      asm_op* ops = static_cast<asm_op*>(realloc(node->ops, sizeof(asm_op) * size_t(capacity)));
+      if (!ops) abort();
+      node->ops = ops;
     }
-    node_->ops = ops;
-    node_->count = count;
+    node->ops[count++] = op;
   }
+};
 
- private:
-  [[noreturn]] void fail(const char* reason, const char* at) {
-    fprintf(stderr, "port_asm: %s at \"%s\" in \"%s\" (%s)\n", reason, at, node_->text,
-            key_of(node_));
+void parse(asm_site_node* node) {
+  free(node->ops);
+  node->count = -1;
+  node->ops = static_cast<asm_op*>(malloc(sizeof(asm_op) * size_t(kFirstOpsCapacity)));
+  if (!node->ops) abort();
+  list_sink sink{node};
+  const port::asm_parse_fault fault = port::asm_parse(node->text, sink);
+  if (fault.reason) {
+    fprintf(stderr, "port_asm: %s at \"%s\" in \"%s\" (%s)\n", fault.reason, fault.at, node->text,
+            key_of(node));
     fault_end();
   }
-
-  void skip() {
-    while (*s_ == ' ' || *s_ == '\t') ++s_;
-  }
-
-  // An unsigned number at the current character: 0x hexadecimal, a leading
-  // 0 octal, else decimal. False when no digit is there.
-  bool digits(uint32_t* out) {
-    uint32_t base = 10;
-    if (s_[0] == '0' && (s_[1] == 'x' || s_[1] == 'X') && digit_value(s_[2]) < 16) {
-      base = 16;
-      s_ += 2;
-    } else if (s_[0] == '0') {
-      base = 8;
-    } else if (!is_digit(*s_)) {
-      return false;
-    }
-    uint32_t v = 0;
-    while (digit_value(*s_) < int(base)) v = v * base + uint32_t(digit_value(*s_++));
-    *out = v;
-    return true;
-  }
-
-  // A signed number after optional spaces.
-  int32_t number() {
-    skip();
-    const char* at = s_;
-    bool negative = false;
-    if (*s_ == '-' || *s_ == '+') negative = *s_++ == '-';
-    uint32_t v;
-    if (!digits(&v)) fail("number expected", at);
-    return int32_t(negative ? 0u - v : v);
-  }
-
-  // $n (scratch register) or %n (operand word, kAsmOperandBase + n).
-  int32_t reg() {
-    skip();
-    const char* at = s_;
-    int32_t base = 0;
-    if (*s_ == '$') {
-      base = 0;
-    } else if (*s_ == '%') {
-      base = kAsmOperandBase;
-    } else {
-      fail("register expected", at);
-    }
-    ++s_;
-    uint32_t n;
-    if (!digits(&n)) fail("number expected", s_);
-    if (n >= uint32_t(base ? kAsmMaxOperands : kAsmScratchRegs)) fail("register expected", at);
-    return base + int32_t(n);
-  }
-
-  void expect(char c, const char* reason) {
-    skip();
-    if (*s_ != c) fail(reason, s_);
-    ++s_;
-  }
-  void comma() { expect(',', "',' expected"); }
-
-  // %n alone (that operand word as the base, offset 0), or [offset](reg).
-  void memory(asm_op* op) {
-    skip();
-    if (*s_ == '%') {
-      op->base = reg();
-      op->imm = 0;
-      return;
-    }
-    op->imm = *s_ == '(' ? 0 : number();
-    expect('(', "'(' expected");
-    op->base = reg();
-    expect(')', "')' expected");
-  }
-
-  asm_op statement() {
-    const char* at = s_;
-    int len = 0;
-    while (is_alnum(s_[len])) ++len;
-    int code = -1;
-    if (len > 0 && len <= kMaxMnemonic) {
-      for (int i = 0; i < kAsmOpCount && code < 0; ++i)
-        if (int(strlen(kMnemonics[i])) == len && memcmp(kMnemonics[i], at, size_t(len)) == 0)
-          code = i;
-    }
-    if (code < 0) fail("unsupported instruction", at);
-    s_ += len;
-
-    asm_op op = {};
-    op.op = code;
-    op.p[0] = 1;
-    switch (code) {
-      case kAsmNclip:
-        op.p[0] = 0;
-        break;
-      case kAsmNop: case kAsmRtps: case kAsmRtpt: case kAsmAvsz3: case kAsmAvsz4: case kAsmDpcs:
-        break;
-      case kAsmLw: case kAsmLh: case kAsmLhu: case kAsmLb: case kAsmLbu:
-      case kAsmSw: case kAsmSh: case kAsmSb: case kAsmLwc2: case kAsmSwc2:
-        op.first = reg();
-        comma();
-        memory(&op);
-        break;
-      case kAsmMove: case kAsmMtc2: case kAsmMfc2: case kAsmCtc2: case kAsmCfc2:
-        op.first = reg();
-        comma();
-        op.base = reg();
-        break;
-      case kAsmAddu: case kAsmSubu:
-        op.first = reg();
-        comma();
-        op.base = reg();
-        comma();
-        op.third = reg();
-        break;
-      case kAsmSra: case kAsmSll: case kAsmSrl: case kAsmAddiu:
-        op.first = reg();
-        comma();
-        op.base = reg();
-        comma();
-        op.imm = number();
-        break;
-      case kAsmMvmva:
-        for (int i = 0; i < 5; ++i) {
-          if (i) comma();
-          op.p[i] = number();
-        }
-        break;
-      case kAsmBreak:
-        op.imm = number();
-        break;
-    }
-    return op;
-  }
-
-  asm_site_node* node_;
-  const char* s_;
-};
+  node->count = sink.count;
+}
 
 // ---- execution -------------------------------------------------------------------
 
@@ -244,6 +85,7 @@ class asm_machine {
   void run() {
     for (int32_t i = 0; i < node_->count; ++i) step(node_->ops[i]);
   }
+  const uint32_t* scratch() const { return scratch_; }
 
  private:
   uint8_t* operand_word(int32_t n) {
@@ -353,37 +195,152 @@ char* copy_guest_string(uint32_t address, bool* terminated) {
 }  // namespace
 
 void port_asm(asm_site_node* node, uint8_t* operands) {
-  if (node->count < 0 || !node->ops) asm_parser(node).parse();
+  if (node->count < 0 || !node->ops) parse(node);
   asm_machine(node, operands).run();
 }
 
-void port_asm_run_site(uint32_t site, uint32_t operands) {
+namespace {
+
+// The runner's table of sites: a record's handle word is its node's place
+// here, with the native code of the node's text (none when the text has
+// none or the site has not been parsed yet).
+struct site_slot {
+  asm_site_node* node;
+  port::asm_native_code native;
+};
+site_slot* g_slots = nullptr;
+uint32_t g_slot_count = 0, g_slot_capacity = 0;
+
+asm_site_node* create_node(uint32_t site) {
+  const uint8_t* record = checked_range(site, 8);
+  uint32_t text = read_word(record + kAsmSiteTextWord);
+  uint32_t key = read_word(record + kAsmSiteKeyWord);
   asm_site_node*& bucket = g_buckets[(site >> 4) & (kSiteBuckets - 1)];
-  asm_site_node* node = bucket;
+  asm_site_node* node = static_cast<asm_site_node*>(calloc(1, sizeof(asm_site_node)));
+  if (!node) abort();
+  node->site = site;
+  // The node keeps copies: the parser and every later message read only
+  // what lay in guest memory when the site was first run.
+  bool text_whole = false, key_whole = false;
+  node->text = copy_guest_string(text, &text_whole);
+  node->key = key ? copy_guest_string(key, &key_whole) : nullptr;
+  node->count = -1;
+  node->ops = nullptr;
+  node->next = bucket;
+  bucket = node;
+  if (g_slot_count == g_slot_capacity) {
+    g_slot_capacity = g_slot_capacity ? 2 * g_slot_capacity : 256;
+    g_slots = static_cast<site_slot*>(realloc(g_slots, sizeof(site_slot) * g_slot_capacity));
+    if (!g_slots) abort();
+  }
+  node->handle = g_slot_count;
+  g_slots[g_slot_count++] = {node, {}};
+  if (!text_whole) {
+    fprintf(stderr, "port_asm: text runs past the end of guest memory at \"\" in \"%s\" (%s)\n",
+            node->text, key_of(node));
+    fault_end();
+  }
+  return node;
+}
+
+// The site's slot: by the record's handle word when it names this site's
+// node, else by the site cache (made on the first run), the handle word
+// then set.
+site_slot& slot_of(uint32_t site) {
+  uint8_t* record = guest_range_ptr(site, kAsmSiteHandleWord + 4);
+  if (record) {
+    const uint32_t handle = read_word(record + kAsmSiteHandleWord);
+    if (handle < g_slot_count && g_slots[handle].node->site == site) return g_slots[handle];
+  }
+  asm_site_node* node = g_buckets[(site >> 4) & (kSiteBuckets - 1)];
   while (node && node->site != site) node = node->next;
-  if (!node) {
-    const uint8_t* record = checked_range(site, 8);
-    uint32_t text = read_word(record + kAsmSiteTextWord);
-    uint32_t key = read_word(record + kAsmSiteKeyWord);
-    node = static_cast<asm_site_node*>(calloc(1, sizeof(asm_site_node)));
-    if (!node) abort();
-    node->site = site;
-    // The node keeps copies: the parser and every later message read only
-    // what lay in guest memory when the site was first run.
-    bool text_whole = false, key_whole = false;
-    node->text = copy_guest_string(text, &text_whole);
-    node->key = key ? copy_guest_string(key, &key_whole) : nullptr;
-    node->count = -1;
-    node->ops = nullptr;
-    node->next = bucket;
-    bucket = node;
-    if (!text_whole) {
-      fprintf(stderr, "port_asm: text runs past the end of guest memory at \"\" in \"%s\" (%s)\n",
-              node->text, key_of(node));
-      fault_end();
+  if (!node) node = create_node(site);
+  if (record) memcpy(record + kAsmSiteHandleWord, &node->handle, 4);
+  return g_slots[node->handle];
+}
+
+bool operands_inside(const uint8_t* operands, int32_t words) {
+  if (words == 0) return true;
+  const uint8_t* base = guest_memory_base();
+  return operands && base && operands >= base &&
+         operands + 4 * size_t(words) <= base + guest_memory_size();
+}
+
+// The scratch file of a block's native code: one per thread that runs
+// blocks (the runner's own lives on its stack).
+thread_local uint32_t t_scratch[kAsmScratchRegs];
+
+void run_native(const port::asm_native_code& code, uint8_t* operands, uint32_t* scratch_out) {
+  uint32_t scratch[kAsmScratchRegs] = {};
+  uint8_t* memory = guest_memory_base();
+  code.run(scratch, operands, memory, memory ? guest_memory_size() : 0);
+  if (scratch_out) memcpy(scratch_out, scratch, sizeof scratch);
+}
+
+// Any call: the site's slot by its handle or the cache (made on its first
+// run, when its text is parsed and its native code taken), then the native
+// code or the list.
+[[gnu::noinline]] void run_site(uint32_t site, uint32_t operands) {
+  site_slot& slot = slot_of(site);
+  uint8_t* words = operands ? boot64_check(operands) : nullptr;
+  if (slot.native.run && operands_inside(words, slot.native.operand_words)) {
+    run_native(slot.native, words, nullptr);
+    return;
+  }
+  asm_site_node* node = slot.node;
+  if (node->count < 0 || !node->ops) {
+    // The first run parses the text (and reports its faults); from then on
+    // a text with native code runs that.
+    parse(node);
+    if (const port::asm_native_code* code = port::asm_native_for_text(node->text)) {
+      g_slots[node->handle].native = *code;
+      if (operands_inside(words, code->operand_words)) {
+        run_native(*code, words, nullptr);
+        return;
+      }
     }
   }
-  port_asm(node, operands ? boot64_check(operands) : nullptr);
+  asm_machine(node, words).run();
+}
+
+}  // namespace
+
+void port_asm_run_site(uint32_t site, uint32_t operands) {
+  // The usual call, straight through: the record and the operand words in
+  // RAM or above it, the record's handle naming its parsed node, the text's
+  // native code. It does what the way below does for such a call.
+  uint8_t* const memory = guest_memory_base();
+  const uint64_t size = memory ? guest_memory_size() : 0;
+  if (site >= port::kRamBase && uint64_t(site) + kAsmSiteHandleWord + 4 <= size &&
+      operands >= port::kRamBase && operands < size) {
+    uint32_t handle;
+    memcpy(&handle, memory + site + kAsmSiteHandleWord, 4);
+    if (handle < g_slot_count) {
+      const site_slot& s = g_slots[handle];
+      if (s.node->site == site && s.native.run &&
+          uint64_t(operands) + 4 * uint64_t(s.native.operand_words) <= size) {
+        s.native.run(t_scratch, memory + operands, memory, size);
+        return;
+      }
+    }
+  }
+  run_site(site, operands);
+}
+
+uint8_t* port::asm_native_guest(uint32_t address, uint32_t width) {
+  return checked_range(address, width);
+}
+
+void port_asm_run_list(asm_site_node* node, uint8_t* operands, uint32_t scratch[kAsmScratchRegs]) {
+  if (node->count < 0 || !node->ops) parse(node);
+  asm_machine machine(node, operands);
+  machine.run();
+  memcpy(scratch, machine.scratch(), sizeof(uint32_t) * kAsmScratchRegs);
+}
+
+void port_asm_run_native(const port::asm_native_code& code, uint8_t* operands,
+                         uint32_t scratch[kAsmScratchRegs]) {
+  run_native(code, operands, scratch);
 }
 
 void port_asm_set_fault_end_for_tests(void (*end)()) {
@@ -401,4 +358,7 @@ void port_asm_reset_for_tests() {
       head = next;
     }
   }
+  free(g_slots);
+  g_slots = nullptr;
+  g_slot_count = g_slot_capacity = 0;
 }

@@ -6,35 +6,22 @@
 
 #include <cstdint>
 
-// Operation numbers, in the order of their mnemonics.
-enum asm_op_code : int32_t {
-  kAsmNop, kAsmLw, kAsmLh, kAsmLhu, kAsmLb, kAsmLbu, kAsmSw, kAsmSh, kAsmSb,
-  kAsmSra, kAsmSll, kAsmSrl, kAsmAddu, kAsmSubu, kAsmAddiu, kAsmMove,
-  kAsmMtc2, kAsmMfc2, kAsmCtc2, kAsmCfc2, kAsmLwc2, kAsmSwc2,
-  kAsmRtps, kAsmRtpt, kAsmNclip, kAsmAvsz3, kAsmAvsz4, kAsmDpcs, kAsmMvmva, kAsmBreak,
-  kAsmOpCount
-};
+#include "port/core/runtime/asm_native.h"
 
-// Register references: $n is scratch register n, %n is operand word n,
-// stored as kAsmOperandBase + n.
-constexpr int32_t kAsmScratchRegs = 32;
-constexpr int32_t kAsmOperandBase = 32;
-constexpr int32_t kAsmMaxOperands = 32;
-
-// One parsed statement (40 bytes).
-struct asm_op {
-  int32_t op;
-  int32_t first;     // first register
-  int32_t base;      // base register of a memory operand, or the second register
-  int32_t third;     // third register
-  int32_t imm;       // immediate or offset
-  int32_t p[5];      // coprocessor command parameters (sf, mx, v, cv, lm for mvmva)
-};
+// The operations, their numbers and registers (asm_text.h), as the runner
+// names them.
+using port::asm_op;
+using port::asm_op_code;
+using port::kAsmOperandBase;
+using port::kAsmMaxOperands;
+using port::kAsmScratchRegs;
+using enum port::asm_op_code;
 
 // One inline-assembly site, created on first use and kept for the run.
 struct asm_site_node {
   asm_site_node* next;
   uint32_t site;     // guest address of the site record
+  uint32_t handle;   // its place in the runner's table of sites (the record's handle word)
   const char* text;  // the block's text (a host copy of the guest bytes)
   const char* key;   // source location (a host copy), or null
   int32_t count;     // operations parsed; -1 until parsed
@@ -51,12 +38,25 @@ void port_asm(asm_site_node* node, uint8_t* operands);
 // creates the site's node and runs it. A new node copies the site's text and
 // key from guest memory, each up to its NUL but never past the end of guest
 // memory (or of the scratchpad); a text without its NUL there ends the
-// process with the runner's message.
+// process with the runner's message. Its place in the runner's table is
+// written into the record's handle word, so later calls find the node in
+// one step (a handle that names another site's node is not taken). Once
+// parsed, a site whose text has native code (a game file's PORT_ASM_SITE)
+// runs that code; its operand words must lie in guest memory, else the
+// list runs and reports as it does.
 void port_asm_run_site(uint32_t site, uint32_t operands);
 
 // The site record in guest memory.
-constexpr uint32_t kAsmSiteTextWord = 0;  // guest address of the text
-constexpr uint32_t kAsmSiteKeyWord = 4;   // guest address of the location key (0: none)
+constexpr uint32_t kAsmSiteTextWord = 0;    // guest address of the text
+constexpr uint32_t kAsmSiteKeyWord = 4;     // guest address of the location key (0: none)
+constexpr uint32_t kAsmSiteHandleWord = 8;  // the runner's handle (-1 before the first run)
+
+// Test support: the node's list run once (parsed first when it is not),
+// or a text's native code run once, on the operand words; `scratch` gets
+// the scratch file as the run left it.
+void port_asm_run_list(asm_site_node* node, uint8_t* operands, uint32_t scratch[kAsmScratchRegs]);
+void port_asm_run_native(const port::asm_native_code& code, uint8_t* operands,
+                         uint32_t scratch[kAsmScratchRegs]);
 
 // Test support: forgets every cached site (their texts belong to a memory
 // that a test is about to release).

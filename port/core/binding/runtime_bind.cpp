@@ -26,10 +26,16 @@ void port_runtime_bind(port_context* ctx) {
   // The import lists of the main module and of every installed overlay must
   // agree with the served table; the main module's hook bodies go to the
   // hook table.
-  import_check_list(ctx->main->def);
+  const port::module_def* main = ctx->main->def;
+  import_check_list(main);
+  port::module_entry_end(main);  // the main module's table, for its overlays' stubs
+  import_bind_stubs(main, main);
   for (int i = 0; i < kOverlayCount; ++i)
-    if (const overlay_desc* d = overlay_descriptor(i); d && d->module) import_check_list(d->module);
-  hook_install_module_bodies(ctx->main->def);
+    if (const overlay_desc* d = overlay_descriptor(i); d && d->module) {
+      import_check_list(d->module);
+      import_bind_stubs(d->module, main);
+    }
+  hook_install_module_bodies(main);
   overlays_bind(ctx);
   mips_cpu_set_call_hook(port_interp_call_hook);
   mips_native_use_main();

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "port/core/runtime/guest_memory.h"
@@ -32,6 +34,8 @@ std::mutex g_images_lock;
 // address (a description may be a short-lived copy).
 using image_key = std::pair<void (*)(asm_site_list&), std::pair<uint32_t, uint32_t>>;
 std::map<image_key, site_image> g_images;
+// The native code of every site text of the images built so far.
+std::unordered_map<std::string, asm_native_code> g_native;
 
 [[noreturn]] void fatal_site(const char* module, const asm_site_list::entry& e,
                              const char* reason, const char* other = nullptr) {
@@ -68,6 +72,7 @@ site_image build_image(const module_def* def) {
       fatal_site(def->name, e, "is not a record of the site segment");
     if (i > 0 && sites[i - 1].site.address == e.site.address)
       fatal_site(def->name, e, "is also named by", sites[i - 1].site.key);
+    if (e.site.native.run) g_native.emplace(e.site.text, e.site.native);
     size_t at = e.site.address - a.base;
     put_word(img.records, at + 0, put_text(img, a, e.site.text));
     put_word(img.records, at + 4, e.site.key ? put_text(img, a, e.site.key) : 0);
@@ -110,6 +115,12 @@ void asm_sites_install(module_instance* m, const module_def* def) {
     memcpy(m->memory->data + a.base + at, img->records.data() + at, kSiteRecordBytes);
   }
   if (!img->texts.empty()) memcpy(m->memory->data + a.text_base, img->texts.data(), img->texts.size());
+}
+
+const asm_native_code* asm_native_for_text(const char* text) {
+  std::lock_guard<std::mutex> hold(g_images_lock);
+  auto it = g_native.find(text);
+  return it == g_native.end() ? nullptr : &it->second;
 }
 
 }  // namespace port

@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 #include "port/core/base/log.h"
+#include "port/core/runtime/asm_native.h"
 #include "port/core/runtime/fixed_point.h"
 #include "port/core/runtime/guest_access.h"
 #include "port/core/runtime/guest_record.h"
@@ -155,11 +156,13 @@ uint32_t lib_fn_entry(module_instance* m, const uint32_t* a) {
 namespace port {
 
 // One inline-assembly block of a game file: the console address of its site
-// record (in the module's site segment), its text and its source key.
+// record (in the module's site segment), its text, its source key and the
+// text's native code (asm_native.h; none for a text the runner alone runs).
 struct asm_site_def {
   uint32_t address;
   const char* text;
   const char* key;
+  asm_native_code native = {};
 };
 
 class asm_site_list;
@@ -171,11 +174,13 @@ void asm_site_list_add(asm_site_list& l, const asm_site_def* sites, size_t count
 
 // Names the inline-assembly sites of one game file; the build collects every
 // file that has such a table, and instantiating the module writes each site's
-// record {text, key, -1, 0} at its address with the texts in its data:
+// record {text, key, -1, 0} at its address with the texts in its data (the
+// text must be a literal: its native code is made from it at build time):
 //   PORT_ASM_SITES(map_select,
 //       PORT_ASM_SITE(kSiteLoadTranslation, "lw $12, 0(%0); ...",
 //                     "src/kapu_vex.exe/code_8001F828:883"))
-#define PORT_ASM_SITE(address, text, key) ::port::asm_site_def{(address), (text), (key)}
+#define PORT_ASM_SITE(address, text, key) \
+  ::port::asm_site_def{(address), (text), (key), ::port::asm_native_of<text>()}
 #define PORT_ASM_SITES(stem, ...)                                                        \
   void PORT_CAT4(port_asm_sites__, PORT_MODULE_ID, __, stem)(::port::asm_site_list & l);  \
   void PORT_CAT4(port_asm_sites__, PORT_MODULE_ID, __, stem)(::port::asm_site_list & l) { \
@@ -196,25 +201,42 @@ uint32_t overlay_call_main(port_context* ctx, uint32_t address, const char* name
                            const port_args* args);
 
 namespace port {
+struct import_stub_info;
 // A stage-library body's call of a main-executable routine (the target of
 // the library's stubs): the calling module's own stub for the routine, found
 // in its import list by address and name, so the call carries that module's
 // name string. A module that does not import the routine ends the process,
-// naming both.
+// naming both. `last`, when given, keeps the row found for the next call:
+// taken again while it is a row of the calling module's list.
 uint32_t import_via_module(module_instance* m, uint32_t address, const char* name,
-                           const port_args* args);
+                           const port_args* args, const import_stub_info** last = nullptr);
 }  // namespace port
 
 namespace port {
 
+// Where a stub's calls go once the runtime is bound: binding resolves each
+// stub of the main module and the overlays once (its served routine, its
+// hook, the main module's compiled function, the interpreter) and stores
+// the way there; a stub whose link is empty takes its target's whole route.
+struct import_link;
+using import_link_call = uint32_t (*)(const import_link& link, port_context* ctx,
+                                      const port_args* args);
+struct import_link {
+  import_link_call call = nullptr;
+  const void* to = nullptr;  // what the call reaches (a served row, a compiled function)
+  uint32_t address = 0;      // the stub's routine, for the whole route
+  const char* name = nullptr;
+};
+
 // One row of a module's import list, for listings and tests: the stub's name
-// string (the module's own), console address, word count and the stub itself
-// taking its words from a record.
+// string (the module's own), console address, word count, the stub itself
+// taking its words from a record, and its link.
 struct import_stub_info {
   const char* name;
   uint32_t address;
   uint32_t words;
   game_entry stub;
+  import_link* link = nullptr;
 };
 
 }  // namespace port
@@ -266,27 +288,33 @@ struct import_stub_info {
 #define PORT_IMPORT_DECLARE(name, address, words) \
   uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words);
 
-#define PORT_IMPORT_DEFINE(target, name, address, words)                  \
-  static const char port_import_name_##name[] = #name;                    \
-  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words) {          \
-    port_args args;                                                        \
-    PORT_IMPORT_STORE_##words                                              \
-    return target(m->ctx, (address), port_import_name_##name, &args);     \
+#define PORT_IMPORT_DEFINE(target, name, address, words)                    \
+  static const char port_import_name_##name[] = #name;                      \
+  static ::port::import_link port_import_link_##name;                       \
+  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words) {            \
+    port_args args;                                                          \
+    PORT_IMPORT_STORE_##words                                                \
+    if (port_import_link_##name.call)                                        \
+      return port_import_link_##name.call(port_import_link_##name, m->ctx, &args); \
+    return target(m->ctx, (address), port_import_name_##name, &args);       \
   }
 
 // The stage library's stubs: each hands its call to the calling module's
 // own stub for the routine (port::import_via_module).
-#define PORT_IMPORT_DEFINE_VIA_MODULE(name, address, words)                         \
-  static const char port_import_name_##name[] = #name;                               \
-  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words) {                     \
-    port_args args;                                                                   \
-    PORT_IMPORT_STORE_##words                                                         \
-    return ::port::import_via_module(m, (address), port_import_name_##name, &args);  \
+#define PORT_IMPORT_DEFINE_VIA_MODULE(name, address, words)                          \
+  static const char port_import_name_##name[] = #name;                                \
+  static const ::port::import_stub_info* port_import_row_##name = nullptr;            \
+  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words) {                      \
+    port_args args;                                                                    \
+    PORT_IMPORT_STORE_##words                                                          \
+    return ::port::import_via_module(m, (address), port_import_name_##name, &args,    \
+                                     &port_import_row_##name);                         \
   }
 
 // A row of the module's import_stub_info table (after PORT_IMPORT_DEFINE).
-#define PORT_IMPORT_INFO(name, address, words) \
-  ::port::import_stub_info{port_import_name_##name, (address), (words), &::port::game_fn_entry<name>},
+#define PORT_IMPORT_INFO(name, address, words)                                     \
+  ::port::import_stub_info{port_import_name_##name, (address), (words),           \
+                           &::port::game_fn_entry<name>, &port_import_link_##name},
 // One row's share of the number of rows of an import list:
 //   constexpr size_t kImportCount = 0
 //   #define PORT_IMPORT(name, address, words) PORT_IMPORT_COUNT_ROW

@@ -6,9 +6,14 @@
 #include "port/core/base/log.h"
 #include "port/core/base/platform/vmem.h"
 
-namespace {
+namespace port::guest_memory_detail {
 uint8_t* g_base = nullptr;
 uint32_t g_size = 0;
+}  // namespace port::guest_memory_detail
+
+namespace {
+using port::guest_memory_detail::g_base;
+using port::guest_memory_detail::g_size;
 }  // namespace
 
 namespace port {
@@ -40,8 +45,6 @@ void guest_memory_set(uint8_t* base, uint32_t size) {
   g_base = base;
   g_size = base ? size : 0;
 }
-uint8_t* guest_memory_base() { return g_base; }
-uint32_t guest_memory_size() { return g_size; }
 
 uint8_t* guest_ptr(uint32_t address) {
   uint32_t folded;

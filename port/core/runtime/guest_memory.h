@@ -49,8 +49,12 @@ inline bool guest_fold_host(uint32_t a, uint32_t* folded) {
 // module's during the boot stage, the main module's while the game runs,
 // none (nullptr, 0) otherwise.
 void guest_memory_set(uint8_t* base, uint32_t size);
-uint8_t* guest_memory_base();
-uint32_t guest_memory_size();
+namespace port::guest_memory_detail {
+extern uint8_t* g_base;  // set only by guest_memory_set
+extern uint32_t g_size;
+}  // namespace port::guest_memory_detail
+inline uint8_t* guest_memory_base() { return port::guest_memory_detail::g_base; }
+inline uint32_t guest_memory_size() { return port::guest_memory_detail::g_size; }
 
 // Host pointer for a guest address, or nullptr.
 uint8_t* guest_ptr(uint32_t address);

@@ -230,11 +230,22 @@ uint32_t module_entry_end(const module_def* def) {
 }
 
 uint32_t import_via_module(module_instance* m, uint32_t address, const char* name,
-                           const port_args* args) {
+                           const port_args* args, const import_stub_info** last) {
   const module_def* def = m->def;
+  // The row the library stub found last, while the caller is that row's
+  // module (the stage now loaded, call after call). The watchdog's blanks
+  // may call too: the word is read and written whole.
+  if (last) {
+    const import_stub_info* row = __atomic_load_n(last, __ATOMIC_RELAXED);
+    if (row && row >= def->imports && row < def->imports + def->import_count)
+      return row->stub(m, args->w);
+  }
   for (size_t i = 0; i < def->import_count; ++i) {
     const import_stub_info& row = def->imports[i];
-    if (row.address == address && strcmp(row.name, name) == 0) return row.stub(m, args->w);
+    if (row.address == address && strcmp(row.name, name) == 0) {
+      if (last) __atomic_store_n(last, &row, __ATOMIC_RELAXED);
+      return row.stub(m, args->w);
+    }
   }
   fprintf(stderr, "game64: %s: no import %s (0x%08X) for its library code\n", def->name, name,
           address);

@@ -150,6 +150,11 @@ void module_free(module_instance* m);
 // instance's memory (module_instantiate does, after the data segments).
 void asm_sites_install(module_instance* m, const module_def* def);
 
+// The native code of a site text of any module instantiated so far (by the
+// text's characters), or null: the runner takes it when it first parses a
+// site.
+const asm_native_code* asm_native_for_text(const char* text);
+
 // 1 when the address is a compiled entry of the instance's module (the
 // function ran and its result is stored), else 0.
 int module_dispatch(module_instance* m, uint32_t address, const port_args* args,

@@ -335,6 +335,32 @@ TEST(LibraryImportsDeathTest, ALibraryCallRunsTheCallingModulesOwnStub) {
                "game64: test: no import func_8002C8CC \\(0x8002C8CC\\) for its library code");
 }
 
+// A library stub keeps the row it found for its next call, and a call from
+// another module looks up that module's own row.
+uint32_t other_stub(module_instance*, const uint32_t* words) { return 0x60 + words[0]; }
+const import_stub_info kOtherStubs[] = {{kStubName, 0x80051BAC, 1, other_stub}};
+
+TEST(LibraryImports, TheRowFoundStaysForTheNextCallOfTheSameModuleOnly) {
+  test_module mod({});
+  module_def a = *mod.def(), b = *mod.def();
+  a.imports = kStubs;
+  a.import_count = 2;
+  b.imports = kOtherStubs;
+  b.import_count = 1;
+  module_instance in_a{}, in_b{};
+  in_a.def = &a;
+  in_b.def = &b;
+  const import_stub_info* last = nullptr;
+  const port_args args = port_args_of(2);
+  EXPECT_EQ(import_via_module(&in_a, 0x80051BAC, kStubName, &args, &last), 0x51u);
+  EXPECT_EQ(last, &kStubs[1]);
+  EXPECT_EQ(import_via_module(&in_b, 0x80051BAC, kStubName, &args, &last), 0x62u);
+  EXPECT_EQ(last, &kOtherStubs[0]);
+  EXPECT_EQ(import_via_module(&in_b, 0x80051BAC, kStubName, &args, &last), 0x62u);
+  EXPECT_EQ(import_via_module(&in_a, 0x80051BAC, kStubName, &args, &last), 0x51u);
+  EXPECT_EQ(last, &kStubs[1]);
+}
+
 TEST(StackHandover, CalleeRunsOnTheCallersStackAndKeepsItsOwnValue) {
   uint32_t caller_sp = 0x80444800, callee_sp = 0x80540000;
   {

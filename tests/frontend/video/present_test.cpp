@@ -404,6 +404,54 @@ TEST_F(PresentTest, FpsCounterShowsTheMeasuredValueInADimmedBox) {
   for (const auto& c : twelve) expect_near(pixel(c.x, c.y), c.want, 2, "12 FPS box");
 }
 
+TEST_F(PresentTest, AFrameThatShowsTheSamePictureIsNotDrawnAgain) {
+  // A patterned picture in the first display buffer, a copy of it in the
+  // second, as a still game shows it while the buffers flip.
+  for (uint32_t y = 0; y < 240; ++y)
+    for (uint32_t x = 0; x < 320; ++x) {
+      const uint16_t p = uint16_t((x * 31 + y * 977) & 0x7FFF);
+      g_vram[size_t(y) * 1024 + x] = p;
+      g_vram[size_t(y + 256) * 1024 + x] = p;
+    }
+  g_display = {0, 0, 320, 240, 0};
+  start("scale = 1\n");
+  uint64_t drawn = video_frames_drawn();
+  struct {
+    const char* what;
+    void (*change)();
+    uint64_t more;
+  } steps[] = {
+      {"the first frame", [] {}, 1},
+      {"the same frame again", [] {}, 0},
+      {"the same pixels from the other buffer", [] { g_display = {0, 256, 320, 240, 0}; }, 0},
+      {"one pixel of the shown area changed",
+       [] { g_vram[size_t(256 + 239) * 1024 + 319] ^= 1; }, 1},
+      {"a pixel outside the shown area changed", [] { g_vram[size_t(100) * 1024 + 700] ^= 1; }, 0},
+      {"the text screen opened", [] { text_screen_open(text_screen_get(), 2, 2, 10, 4, 128); }, 1},
+      {"the same text screen", [] {}, 0},
+      {"a redraw asked for by the window", [] { video_request_redraw(); }, 1},
+      {"the display mode cycled", [] { video_display_cycle(); }, 1},
+      {"the window resized", [] { sdl_set_window_size(video_window(), 640, 480); }, 1},
+      {"the FPS counter shown", [] { video_fps_toggle(); }, 1},
+      {"a 24-bit display of the same words", [] { g_display = {0, 256, 213, 240, 1}; }, 1},
+      {"the same 24-bit display", [] {}, 0},
+      {"a byte of its last pixel changed", [] { g_vram[size_t(256 + 9) * 1024 + 319] ^= 0x001; }, 1},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    video_present();
+    EXPECT_EQ(video_frames_drawn() - drawn, step.more) << step.what;
+    drawn = video_frames_drawn();
+  }
+  // The start screen draws itself every time.
+  static int start_draws = 0;
+  video_device_services().start_screen_shown = [] { return 1; };
+  video_device_services().start_screen_draw = [] { ++start_draws; };
+  video_present();
+  video_present();
+  EXPECT_EQ(start_draws, 2);
+}
+
 }  // namespace
 
 }  // namespace present_test

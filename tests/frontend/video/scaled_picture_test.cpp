@@ -35,28 +35,33 @@ void paint_vram() {
     for (int x = 0; x < 1024; ++x) g_vram[size_t(y) * 1024 + x] = pattern(x, y);
 }
 
+struct factors {
+  int kx, ky;
+};
+const factors cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {2, 4}, {3, 1}};
+
 TEST(ScaledPicture, EachPixelIsRepeatedByItsFactorsAcrossAndDown) {
   paint_vram();
-  // A 7 x 3 area off the origin: one block of four pixels and a tail of
-  // three in every row.
-  const video_area a{37, 21, 7, 3};
-  struct {
-    int kx, ky;
-  } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {2, 4}, {3, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.kx) + " x " + std::to_string(c.ky));
-    const int w = a.w * c.kx, h = a.h * c.ky;
-    const int pitch_words = w + 5;  // rows with room after them, left alone
-    std::vector<uint32_t> out(size_t(pitch_words) * h + 7, 0x12345678);
-    video_convert_scaled(g_vram.data(), a, 0, c.kx, c.ky, out.data(), size_t(pitch_words) * 4);
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < pitch_words; ++x) {
-        const uint32_t want = x < w ? shown15(pattern(37 + x / c.kx, 21 + y / c.ky)) : 0x12345678;
-        wrong += out[size_t(y) * pitch_words + x] != want;
-      }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(out.back(), 0x12345678u) << "nothing written past the last row";
+  // Areas off the origin: 7 x 3, one block of four pixels and a tail of
+  // three in every row; 21 x 2, two blocks of eight and a tail of five.
+  for (const video_area a : {video_area{37, 21, 7, 3}, video_area{100, 50, 21, 2}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(a.w) + " wide, " + std::to_string(c.kx) + " x " +
+                   std::to_string(c.ky));
+      const int w = a.w * c.kx, h = a.h * c.ky;
+      const int pitch_words = w + 5;  // rows with room after them, left alone
+      std::vector<uint32_t> out(size_t(pitch_words) * h + 7, 0x12345678);
+      video_convert_scaled(g_vram.data(), a, 0, c.kx, c.ky, out.data(), size_t(pitch_words) * 4);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < pitch_words; ++x) {
+          const uint32_t want =
+              x < w ? shown15(pattern(a.x + x / c.kx, a.y + y / c.ky)) : 0x12345678;
+          wrong += out[size_t(y) * pitch_words + x] != want;
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(out.back(), 0x12345678u) << "nothing written past the last row";
+    }
   }
 }
 

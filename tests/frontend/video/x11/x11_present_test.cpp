@@ -32,18 +32,34 @@ std::vector<uint16_t> g_vram(1024 * 512);
 const uint16_t* synthetic_vram() { return g_vram.data(); }
 void synthetic_display(video_display* out) { *out = {100, 50, 320, 240, 0}; }
 
-TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
+// Shows the display area at integer scale 2 through the given renderer
+// and compares the window's pixels with VRAM's, each a 2 x 2 block. With
+// `accelerated`, the renderer scales the picture (a GL); the test is
+// skipped where none can be made.
+void shows_two_by_two_blocks(const char* render_driver, bool accelerated) {
   xvfb_server server("1024x768x24");
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const char* old_display = getenv("DISPLAY");
-  std::string saved_display = old_display ? old_display : "";
+  // The window and the environment as they were, however the test ends.
+  struct restore {
+    bool had_display = getenv("DISPLAY") != nullptr;
+    std::string display = had_display ? getenv("DISPLAY") : "";
+    ~restore() {
+      video_shutdown();
+      video_device_services() = {};
+      port::settings_reset_for_tests();
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      unsetenv("SDL_RENDER_DRIVER");
+      unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+      if (had_display)
+        setenv("DISPLAY", display.c_str(), 1);
+      else
+        unsetenv("DISPLAY");
+    }
+  } restored;
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  // The software renderer drawing into the window's own image: the same
-  // path on every machine, with or without an OpenGL driver for Xvfb, and
-  // no second or two of starting one.
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  setenv("SDL_RENDER_DRIVER", render_driver, 1);
+  if (!accelerated) setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 
   // Neighbouring pixels all differ, so that an offset or a blur shows.
   for (uint32_t y = 0; y < 512; ++y)
@@ -58,6 +74,8 @@ TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
   port::settings_reset_for_tests();
   ASSERT_EQ(settings_load(config.c_str(), 0), 0);
   ASSERT_EQ(video_start("x11 test", 2), 0) << SDL_GetError();
+  if (accelerated && !sdl_renderer_accelerated(video_renderer()))
+    GTEST_SKIP() << "no accelerated renderer on this Xvfb";
   int w = 0, h = 0, x = 0, y = 0;
   sdl_get_window_size(video_window(), &w, &h);
   ASSERT_EQ(w, 640);
@@ -72,6 +90,8 @@ TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
   size_t wrong = expected.size();
   for (int attempt = 0; attempt < 10 && wrong != 0; ++attempt) {
     SDL_PumpEvents();
+    // As the program's event handling does on the window's expose.
+    video_request_redraw();
     video_present();
     std::this_thread::sleep_for(std::chrono::milliseconds(100 + 100 * attempt));
     SDL_PumpEvents();
@@ -86,17 +106,19 @@ TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
     }
   }
   EXPECT_EQ(wrong, 0u) << "pixels differing in the window at " << x << "," << y;
+}
 
-  video_shutdown();
-  video_device_services() = {};
-  port::settings_reset_for_tests();
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  unsetenv("SDL_RENDER_DRIVER");
-  unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
-  if (old_display)
-    setenv("DISPLAY", saved_display.c_str(), 1);
-  else
-    unsetenv("DISPLAY");
+TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
+  // The software renderer drawing into the window's own image, which the
+  // program scales: the same path on every machine, with or without an
+  // OpenGL driver for Xvfb, and no second or two of starting one.
+  shows_two_by_two_blocks("software", false);
+}
+
+TEST(X11Present, AnAcceleratedRendererScalesThePictureToTheSamePixels) {
+  // The GL renderer is handed the picture at its own size and scales it
+  // with nearest filtering.
+  shows_two_by_two_blocks("opengl", true);
 }
 
 }  // namespace
