@@ -8,6 +8,8 @@
 namespace synthetic::build {
 
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
+extern const stage_builder kStage03Builder;
+extern const stage_builder kStage04Builder;
 extern const stage_builder kStage05Builder;
 extern const stage_builder kStage06Builder;
 extern const stage_builder kStage08Builder;
@@ -31,6 +33,8 @@ extern const stage_builder kStage1EBuilder;
 const std::vector<stage_builder>& stage_builders() {
   // One builder a line, in stage order.
   static const std::vector<stage_builder> builders = {
+      kStage03Builder,
+      kStage04Builder,
       kStage05Builder,
       kStage06Builder,
       kStage08Builder,
