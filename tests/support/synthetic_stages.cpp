@@ -8,6 +8,7 @@
 namespace synthetic::build {
 
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
+extern const stage_builder kStage02Builder;
 extern const stage_builder kStage03Builder;
 extern const stage_builder kStage04Builder;
 extern const stage_builder kStage05Builder;
@@ -33,6 +34,7 @@ extern const stage_builder kStage1EBuilder;
 const std::vector<stage_builder>& stage_builders() {
   // One builder a line, in stage order.
   static const std::vector<stage_builder> builders = {
+      kStage02Builder,
       kStage03Builder,
       kStage04Builder,
       kStage05Builder,
