@@ -13,6 +13,7 @@ extern const stage_builder kStage03Builder;
 extern const stage_builder kStage04Builder;
 extern const stage_builder kStage05Builder;
 extern const stage_builder kStage06Builder;
+extern const stage_builder kStage07Builder;
 extern const stage_builder kStage08Builder;
 extern const stage_builder kStage09Builder;
 extern const stage_builder kStage0ABuilder;
@@ -39,6 +40,7 @@ const std::vector<stage_builder>& stage_builders() {
       kStage04Builder,
       kStage05Builder,
       kStage06Builder,
+      kStage07Builder,
       kStage08Builder,
       kStage09Builder,
       kStage0ABuilder,
