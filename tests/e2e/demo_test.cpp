@@ -63,7 +63,7 @@ struct second_demo {
   std::vector<uint16_t> menu;
 };
 
-TEST_F(DemoTest, ThePressStartScreensTimeOutsPlayStage1sThenStage7sDemonstrationEachThenTheTitleMenu) {
+TEST_F(DemoTest, PressStartTimeOutsPlayStage1sThenStage7sDemonstrationEachThenTheTitleMenu) {
   std::vector<std::string> modes, ingame;
   std::vector<uint32_t> prompt_from, prompt_to;
   uint32_t band = 0, menu_frames = 0, demo = 1;

@@ -62,7 +62,9 @@ std::vector<game_file> files() {
   return actor_stage_files(kStage, image, kColours, kNpcKind, kStage04TownsmanColour);
 }
 
-void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
+void tables(memory_image& exe) {
+  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook});
+}
 
 stage_tour tour() { return actor_stage_tour(kStage, "q5_st04", kColours, kStage04TownsmanColour); }
 

@@ -45,7 +45,8 @@ constexpr uint32_t kMovedGrid = 0x80164800;
 constexpr uint32_t kWideGrid = kMovedGrid + 2 * kGridSize * tour_room_file::kTourGridRows;
 constexpr uint32_t kWideGridX = square_of(kWideFloorX) - kWideFloorSquares / 2;
 constexpr uint32_t kWideGridZ = square_of(kWideFloorZ) - kWideFloorSquares / 2;
-constexpr uint32_t kRoomMapsBytes = kWideGrid + 2 * kWideFloorSquares * kWideFloorSquares - kRoomMaps;
+constexpr uint32_t kRoomMapsBytes =
+    kWideGrid + 2 * kWideFloorSquares * kWideFloorSquares - kRoomMaps;
 
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
@@ -197,7 +198,8 @@ void add_group2_clip(memory_image& exe, uint32_t clip) {
   exe.put_words(kClipRecords + 8 * clip, {uint32_t(kXaChannel) << 24, kXaClipEnd});
 }
 
-uint32_t put_spawn_records(memory_image& image, uint32_t at, const std::vector<spawn_record>& records) {
+uint32_t put_spawn_records(memory_image& image, uint32_t at,
+                           const std::vector<spawn_record>& records) {
   for (const spawn_record& r : records) {
     put_spawn_record(image, at, r);
     at += kSpawnRecordBytes;

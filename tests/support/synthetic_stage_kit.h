@@ -147,7 +147,8 @@ constexpr uint32_t kSpawnRecordBytes = 20;
 void put_spawn_record(memory_image& image, uint32_t at, const spawn_record& record);
 // Spawn records one after another from `at` (an event's cast, say); the
 // records' end.
-uint32_t put_spawn_records(memory_image& image, uint32_t at, const std::vector<spawn_record>& records);
+uint32_t put_spawn_records(memory_image& image, uint32_t at,
+                           const std::vector<spawn_record>& records);
 // A spawn group: its 8-byte record at `group` (the count, then the
 // address of the first record) and its records from `at`; the records' end.
 uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,
