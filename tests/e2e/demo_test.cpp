@@ -6,29 +6,48 @@
 // drifts and goes while the room's band scrolls its stripe up over the
 // floor and the sky, plays the script to its end, fades out and hands the
 // game back to the title: the title menu, drawn over the title's pictures,
-// whose scene objects then run through the stage's class table.
+// whose scene objects then run through the stage's class table. Back on
+// the press-start screen (triangle on the menu), its next time-out starts
+// the second demonstration, stage 7, the compiled q5_st07: its sequence
+// event takes the camera over where the demonstration's start left it,
+// shows a puppet, fades in, moves to room 1 with another puppet in its
+// place, fades out and hands the game back to the title menu.
 #include <string>
 #include <vector>
 
 #include "port/devices/pads.h"
-#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/hub_player.h"
+#include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_stage01.h"
+#include "tests/support/synthetic_stage07.h"
+#include "tests/support/synthetic_stages.h"
 
 namespace e2e {
 namespace demo_test {
 
 namespace {
 
-constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step
-constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50
 constexpr uint32_t kEventState = 0x800C4C48;  // active, number; step +4, cut +8; cast slot 0 +36
 constexpr uint32_t kEventWorks = 0x800A2D08;  // 16 works of 36 bytes
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kHoldByte = 1097, kHeld = 255;  // the player's hold byte while an event holds it
-constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kSecondScript = 0x801060D4;  // stage 7's sequence event, 8-byte records
 
-class DemoTest : public EndToEndTest {};
+class DemoTest : public HubPlayerTest {
+ protected:
+  // On stage 7's views from the demonstration's camera (just behind the
+  // origin, low over the floor, looking toward higher z): the sky, the far,
+  // middle and near floor, the black below the floor's near edge, then
+  // inside puppet A's box and puppet B's.
+  static std::vector<uint16_t> stage07_view() {
+    const synthetic::screen_point at[] = {{8, 12},  {160, 95}, {160, 100}, {160, 120}, {160, 200},
+                                          {68, 50}, {68, 90},  {250, 50},  {250, 90}};
+    std::vector<uint16_t> v;
+    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
+    return v;
+  }
+};
 
 std::string place(uint32_t a, uint32_t b) { return std::to_string(a) + "." + std::to_string(b); }
 
@@ -36,9 +55,20 @@ std::string place(uint32_t a, uint32_t b) { return std::to_string(a) + "." + std
 // (the texel's bit 15 set): 0xDB1E.
 constexpr uint16_t kNearAndBand = 0xDB1E;
 
-TEST_F(DemoTest, ThePressStartScreensTimeOutPlaysStage1sDemonstrationThenTheTitleMenu) {
+// What the second demonstration showed.
+struct second_demo {
+  std::vector<std::string> ingame, routines;  // sub-mode.step; routine.sub-step/record
+  std::vector<uint32_t> rooms;                // on frame 30 of each record of the second script
+  std::vector<std::vector<uint16_t>> views;
+  std::vector<uint16_t> menu;
+};
+
+TEST_F(DemoTest, PressStartTimeOutsPlayStage1sThenStage7sDemonstrationEachThenTheTitleMenu) {
   std::vector<std::string> modes, ingame;
-  uint32_t prompt_from = 0, prompt_to = 0, band = 0, menu_frames = 0;
+  std::vector<uint32_t> prompt_from, prompt_to;
+  uint32_t band = 0, menu_frames = 0, demo = 1;
+  second_demo second;
+  overlay_watch watch;
   uint32_t script_start = 0, script_end = 0, held_in_script = 0, event_over = 0;
   std::vector<uint32_t> event_steps;
   std::vector<std::vector<int>> drift_path;  // behaviour, sub-state, x, y, heading, frame
@@ -46,13 +76,27 @@ TEST_F(DemoTest, ThePressStartScreensTimeOutPlaysStage1sDemonstrationThenTheTitl
   std::vector<uint16_t> scene, band_view, menu;
   std::vector<uint32_t> band_at_end;
   bool band_seen = false;
-  const int status = run({"--vblanks", "12000"}, [&](uint32_t f) -> uint32_t {
+  const int status = run({"--vblanks", "24000"}, [&](uint32_t f) -> uint32_t {
     const uint32_t mode = peek8(kModeRecord), mode_step = peek8(kModeRecord + 1);
     const std::string at = place(mode, mode_step);
     if (modes.empty() || modes.back() != at) modes.push_back(at);
-    if (mode == 2 && mode_step == 3 && !prompt_from) prompt_from = f;
-    if (mode == 2 && mode_step == 4 && !prompt_to) prompt_to = f;
-    if (mode == 3) {
+    if (mode == 2 && mode_step == 3 && prompt_from.size() < demo) prompt_from.push_back(f);
+    if (mode == 2 && mode_step == 4 && prompt_to.size() < demo) prompt_to.push_back(f);
+    if (mode == 3 && demo == 2) {
+      const std::string g = place(peek8(kGameStatus), peek8(kGameStatus + 1));
+      if (second.ingame.empty() || second.ingame.back() != g) second.ingame.push_back(g);
+      if (peek8(kEventState) && peek8(kEventState + 1) == synthetic::kStage07Event) {
+        const uint32_t routine = peek8(kEventState + 4), script = peek32(kEventState + 164);
+        std::string r = place(routine, peek8(kEventState + 5));
+        if (routine == 1) r += "/" + std::to_string(int32_t(script - kSecondScript) / 8);
+        if (second.routines.empty() || second.routines.back() != r) second.routines.push_back(r);
+        if (routine == 1 && peek32(kEventState + 16) == 30) {
+          second.rooms.push_back(peek8(kGameStatus + 0x51));
+          second.views.push_back(stage07_view());
+        }
+      }
+    }
+    if (mode == 3 && demo == 1) {
       const std::string g = place(peek8(kGameStatus), peek8(kGameStatus + 1));
       if (ingame.empty() || ingame.back() != g) ingame.push_back(g);
       if (!band)
@@ -100,7 +144,14 @@ TEST_F(DemoTest, ThePressStartScreensTimeOutPlaysStage1sDemonstrationThenTheTitl
       band_at_end = {peek8(band) & 1, peek8(band + 2)};
     }
     if (mode == 4 && mode_step == 3 && peek16(kFadeWord) == 0 && ++menu_frames == 300) {
-      menu = {shown(160, 156), shown(160, 172), shown(48, 24), shown(16, 48)};
+      const std::vector<uint16_t> now = {shown(160, 156), shown(160, 172), shown(48, 24),
+                                         shown(16, 48)};
+      menu_frames = 0;
+      if (demo++ == 1) {
+        menu = now;
+        return kPadTriangle;  // back to the press-start screen
+      }
+      second.menu = now;
       close_window();
     }
     return 0;
@@ -108,11 +159,17 @@ TEST_F(DemoTest, ThePressStartScreensTimeOutPlaysStage1sDemonstrationThenTheTitl
   ASSERT_EQ(status, 0) << err_;
   ASSERT_EQ(menu.size(), 4u) << "the title menu never came back\n" << err_;
   // The press-start screen's prompt for its 900 frames, its fade-out, the
-  // demonstration (mode 3), then the title menu from its fade-in.
+  // demonstration (mode 3), then the title menu from its fade-in; triangle
+  // there leads back to the press-start screen, whose second time-out
+  // starts the second demonstration, then the title menu again.
   std::string seen;
   for (const std::string& m : modes) seen += m + ", ";
-  EXPECT_EQ(seen, "0.0, 2.1, 2.2, 2.3, 2.4, 3.0, 4.0, 4.2, 4.3, ");
-  EXPECT_EQ(prompt_to - prompt_from, 900u);
+  EXPECT_EQ(seen, "0.0, 2.1, 2.2, 2.3, 2.4, 3.0, 4.0, 4.2, 4.3, "
+                  "2.1, 2.2, 2.3, 2.4, 3.0, 4.0, 4.2, 4.3, ");
+  ASSERT_EQ(prompt_from.size(), 2u);
+  ASSERT_EQ(prompt_to.size(), 2u);
+  EXPECT_EQ(prompt_to[0] - prompt_from[0], 900u);
+  EXPECT_EQ(prompt_to[1] - prompt_from[1], 900u);
   EXPECT_NE(err_.find("game64: running compiled q5_st01 overlay"), std::string::npos) << err_;
   // In the demonstration: set-up, stage load, room entry, field play.
   seen.clear();
@@ -164,6 +221,34 @@ TEST_F(DemoTest, ThePressStartScreensTimeOutPlaysStage1sDemonstrationThenTheTitl
   EXPECT_EQ(menu, (std::vector<uint16_t>{synthetic::kMenuHighlightColour, synthetic::kMenuColour,
                                          synthetic::logo_colour(16, 16),
                                          synthetic::backdrop_colour(16, 48)}));
+  // The second demonstration is stage 7's, the compiled q5_st07: its first
+  // frame in mode 3 still shows the first demonstration's last sub-mode
+  // (field play), then set-up, stage load, room entry and field play.
+  EXPECT_NE(err_.find("game64: running compiled q5_st07 overlay"), std::string::npos) << err_;
+  EXPECT_EQ(watch.foreign(), "") << "overlay code on the interpreter";
+  seen.clear();
+  for (const std::string& g : second.ingame) seen += g + ", ";
+  EXPECT_EQ(seen, "3.2, 1.0, 2.1, 3.0, 3.2, ");
+  // Room 0's routine starts the sequence event at once: its first routine
+  // places puppet A and reads the sound (sub-steps 0 to 2), the second
+  // waits for the fade-in (sub-step 0) and plays the second script's two
+  // records to its end record (2), the third waits for the fade-out and
+  // ends the event.
+  seen.clear();
+  for (const std::string& r : second.routines) seen += r + ", ";
+  EXPECT_EQ(seen, "0.1, 0.2, 1.0/0, 1.1/0, 1.1/1, 1.1/2, 2.0, 2.1, ");
+  // On the 30th frame of each record: in room 0 the wide tour room's floor
+  // in the stage's bands by depth below the sky, down to its near edge,
+  // and puppet A; after the move, room 1, puppet A released and puppet B
+  // in its place on the far side.
+  ASSERT_EQ(second.rooms, (std::vector<uint32_t>{0, 1}));
+  const uint16_t far7 = synthetic::kStage07FarColour, middle7 = synthetic::kStage07MiddleColour,
+                 near7 = synthetic::kStage07NearColour, a7 = synthetic::kStage07PuppetAColour,
+                 b7 = synthetic::kStage07PuppetBColour;
+  EXPECT_EQ(second.views[0], (std::vector<uint16_t>{0, far7, middle7, near7, 0, a7, a7, 0, 0}));
+  EXPECT_EQ(second.views[1], (std::vector<uint16_t>{0, far7, middle7, near7, 0, 0, 0, b7, b7}));
+  // The title menu again, as after the first.
+  EXPECT_EQ(second.menu, menu);
 }
 
 }  // namespace

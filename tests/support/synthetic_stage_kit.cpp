@@ -38,6 +38,15 @@ constexpr uint32_t kCellBytes = 12;
 constexpr uint32_t kCellEventGroups = 4, kCellCollisionGroups = 8;
 constexpr uint32_t kNoGroups = 0x80164640;  // an empty group list, 16 bytes
 static_assert(kGrid + 2 * kGridSize * tour_room_file::kTourGridRows <= kWallCellData);
+// The grid of a tour room placed around another place: the tour grid's
+// flat squares without map cell 1; then the wide tour room's grid, both
+// after the wall cell's data.
+constexpr uint32_t kMovedGrid = 0x80164800;
+constexpr uint32_t kWideGrid = kMovedGrid + 2 * kGridSize * tour_room_file::kTourGridRows;
+constexpr uint32_t kWideGridX = square_of(kWideFloorX) - kWideFloorSquares / 2;
+constexpr uint32_t kWideGridZ = square_of(kWideFloorZ) - kWideFloorSquares / 2;
+constexpr uint32_t kRoomMapsBytes =
+    kWideGrid + 2 * kWideFloorSquares * kWideFloorSquares - kRoomMaps;
 
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
@@ -167,6 +176,30 @@ void put_spawn_record(memory_image& image, uint32_t at, const spawn_record& r) {
 uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,
                          const std::vector<spawn_record>& records) {
   image.put_words(group, {uint32_t(records.size()), at});
+  return put_spawn_records(image, at, records);
+}
+
+uint32_t put_script(memory_image& image, uint32_t at, const std::vector<script_record>& records,
+                    uint32_t end_step) {
+  constexpr uint32_t kScriptRecordBytes = 8;
+  constexpr uint8_t kScriptEnd = 0xFF;
+  std::vector<script_record> all = records;
+  all.push_back({kScriptEnd, 0, -1, end_step});
+  for (const script_record& r : all) {
+    image.put_bytes(at, {r.cut, r.sub_cut});
+    image.put16(at + 2, uint16_t(r.frames));
+    image.put32(at + 4, r.step);
+    at += kScriptRecordBytes;
+  }
+  return at;
+}
+
+void add_group2_clip(memory_image& exe, uint32_t clip) {
+  exe.put_words(kClipRecords + 8 * clip, {uint32_t(kXaChannel) << 24, kXaClipEnd});
+}
+
+uint32_t put_spawn_records(memory_image& image, uint32_t at,
+                           const std::vector<spawn_record>& records) {
   for (const spawn_record& r : records) {
     put_spawn_record(image, at, r);
     at += kSpawnRecordBytes;
@@ -246,10 +279,13 @@ void put_tour_room_tables(memory_image& image, const room_tables& t, uint32_t ro
 
 tour_room_file::tour_room_file(const room_colours& colours)
     : colours_(colours),
-      maps_(kRoomMaps, 0x800),
+      maps_(kRoomMaps, kRoomMapsBytes),
       cells_(kMapCells, 2 * kCellBytes),
       resources_(kStageResources, kResourceBytes) {
-  for (uint32_t i = 0; i < kGridSize * kTourGridRows; ++i) maps_.put16(kGrid + 2 * i, kFlatSquare);
+  for (uint32_t i = 0; i < kGridSize * kTourGridRows; ++i) {
+    maps_.put16(kGrid + 2 * i, kFlatSquare);
+    maps_.put16(kMovedGrid + 2 * i, kFlatSquare);
+  }
   const uint32_t cell_square = (square_of(kWallX) - kGridX) + kGridSize * (square_of(kWallZ) - kGridZ);
   maps_.put16(kGrid + 2 * cell_square, kWallCellNumber);
   maps_.put32(kWallCellData + kCellEventGroups, kNoGroups);
@@ -262,7 +298,22 @@ void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z, uint32_t rows
   const uint32_t rec = kRoomMapRecords + 8 * room;
   const uint32_t grid_x = square_of(x) - kGridSize / 2, grid_z = square_of(z) - kGridSize / 2;
   maps_.put_bytes(rec, {uint8_t(grid_x), uint8_t(grid_z), kGridSize, uint8_t(rows)});
-  maps_.put32(rec + 4, kGrid);
+  maps_.put32(rec + 4, grid_x == kGridX && grid_z == kGridZ ? kGrid : kMovedGrid);
+}
+
+void tour_room_file::add_wide_room(uint32_t room) {
+  if (!wide_) {
+    for (uint32_t i = 0; i < kWideFloorSquares * kWideFloorSquares; ++i)
+      maps_.put16(kWideGrid + 2 * i, kFlatSquare);
+    maps_.put16(kWideGrid + 2 * ((square_of(kWallX) - kWideGridX) +
+                                 kWideFloorSquares * (square_of(kWallZ) - kWideGridZ)),
+                kWallCellNumber);
+    wide_ = true;
+  }
+  const uint32_t rec = kRoomMapRecords + 8 * room;
+  maps_.put_bytes(rec, {uint8_t(kWideGridX), uint8_t(kWideGridZ), uint8_t(kWideFloorSquares),
+                        uint8_t(kWideFloorSquares)});
+  maps_.put32(rec + 4, kWideGrid);
 }
 
 void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k,

@@ -145,10 +145,34 @@ struct spawn_record {
 constexpr uint32_t kSpawnRecordBytes = 20;
 // One spawn record at `at`.
 void put_spawn_record(memory_image& image, uint32_t at, const spawn_record& record);
+// Spawn records one after another from `at` (an event's cast, say); the
+// records' end.
+uint32_t put_spawn_records(memory_image& image, uint32_t at,
+                           const std::vector<spawn_record>& records);
 // A spawn group: its 8-byte record at `group` (the count, then the
 // address of the first record) and its records from `at`; the records' end.
 uint32_t put_spawn_group(memory_image& image, uint32_t group, uint32_t at,
                          const std::vector<spawn_record>& records);
+
+// ---- Event scripts ----
+
+// An event script record (8 bytes): cut, sub-cut, length in frames (-1:
+// until the script is moved on), step routine called each frame.
+struct script_record {
+  uint8_t cut, sub_cut;
+  int16_t frames;
+  uint32_t step;
+};
+// Writes the records from `at`, then the end record (cut 0xFF, held, naming
+// `end_step`); the address after it.
+uint32_t put_script(memory_image& image, uint32_t at, const std::vector<script_record>& records,
+                    uint32_t end_step);
+// An event camera path that ends at once: the camera stays where the event
+// took it over.
+constexpr uint32_t kCameraPathEnd = 0xFF000000;
+// Clip `clip` of sound group 2, which an event's sound read names (packed
+// id 0x2000xxxx), plays the audio file's clip.
+void add_group2_clip(memory_image& exe, uint32_t clip);
 
 // ---- The stage library's common talking character ----
 
@@ -215,6 +239,14 @@ constexpr uint32_t kOwnRoomBytes = 0x100, kOwnRoomPlacements = 0x40, kOwnRoomExi
 void put_tour_room_tables(memory_image& image, const room_tables& tables, uint32_t room,
                           uint32_t own, const std::vector<placement>& cast = {});
 
+// The wide tour room: the tour room's floor and wall on a floor of flat
+// squares wide enough to hold the world's origin too, where a room switch
+// within a stage puts the player and where a demonstration's camera starts
+// (just behind the origin, low over the floor, looking toward higher z: it
+// sees the floor). Seen from the tour place it shows as the tour room does.
+constexpr int16_t kWideFloorX = 1411, kWideFloorZ = -2416;
+constexpr uint32_t kWideFloorSquares = 24;
+
 // The stage's room file: its resource table (at kStageResources: an i32
 // count, then 16-byte entries {pool kind, class, subtype, -, model set,
 // pose block, motions}), every room's map record on the one grid of the
@@ -224,14 +256,17 @@ class tour_room_file {
  public:
   explicit tour_room_file(const room_colours& colours);
   // Room r's map record (at 0x80164004 + 8r) names the tour grid: its 16
-  // x 16 squares around the tour place or around (x, z) (map cell 1 then
-  // stands as far from that place as the wall from the tour place), or,
-  // with `rows` up to kTourGridRows, the grid reaching that many rows of
-  // 512 from its far edge, those past the sixteenth behind the place
-  // (toward higher z).
+  // x 16 squares around the tour place, or its flat squares alone around
+  // (x, z) (map cell 1's model stands where the cell table puts it, at the
+  // tour place's wall: a grid that held the cell elsewhere showed a hole in
+  // the floor there and the wall at the tour place), or, with `rows` up to
+  // kTourGridRows, the grid reaching that many rows of 512 from its far
+  // edge, those past the sixteenth behind the place (toward higher z).
   static constexpr uint32_t kTourGridSize = 16, kTourGridRows = 40;
   void add_room(uint32_t room, int16_t x = kTourX, int16_t z = kTourZ,
                 uint32_t rows = kTourGridSize);
+  // Room r's map record names the wide tour room's grid (kWideFloor*).
+  void add_wide_room(uint32_t room);
   // A box actor's resource entry: a model set of one part (a box of
   // two-sided faces `half_width` x 2 wide and deep and `height` high in
   // model units, standing on its place) in actor colour table k, posed by
@@ -247,6 +282,7 @@ class tour_room_file {
   room_colours colours_;
   memory_image maps_, cells_, resources_;
   uint32_t entries_ = 0, next_ = 0;
+  bool wide_ = false;
   std::vector<std::pair<uint32_t, uint16_t>> actor_cluts_;
 };
 

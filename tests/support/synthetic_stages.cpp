@@ -8,8 +8,12 @@
 namespace synthetic::build {
 
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
+extern const stage_builder kStage02Builder;
+extern const stage_builder kStage03Builder;
+extern const stage_builder kStage04Builder;
 extern const stage_builder kStage05Builder;
 extern const stage_builder kStage06Builder;
+extern const stage_builder kStage07Builder;
 extern const stage_builder kStage08Builder;
 extern const stage_builder kStage09Builder;
 extern const stage_builder kStage0ABuilder;
@@ -31,8 +35,12 @@ extern const stage_builder kStage1EBuilder;
 const std::vector<stage_builder>& stage_builders() {
   // One builder a line, in stage order.
   static const std::vector<stage_builder> builders = {
+      kStage02Builder,
+      kStage03Builder,
+      kStage04Builder,
       kStage05Builder,
       kStage06Builder,
+      kStage07Builder,
       kStage08Builder,
       kStage09Builder,
       kStage0ABuilder,
