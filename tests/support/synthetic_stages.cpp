@@ -10,9 +10,10 @@ namespace synthetic::build {
 // Each stage's builder (synthetic_stageNN.cpp), in stage order.
 extern const stage_builder kStage11Builder;
 extern const stage_builder kStage14Builder;
+extern const stage_builder kStage17Builder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage11Builder, kStage14Builder};
+  static const std::vector<stage_builder> builders = {kStage11Builder, kStage14Builder, kStage17Builder};
   return builders;
 }
 

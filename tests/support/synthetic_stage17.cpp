@@ -1,0 +1,83 @@
+// Stage 0x17 of the synthetic disc, the flying boss's stage: the overlay
+// file whose tables the compiled q5_st17 reads (its class tables, the room
+// start's lists and records, the room hook's routine lists) and the room
+// file of its one room, the tour room. The room's routine is one of the
+// stage's empty routines, so the room starts neither a riding trial nor a
+// scene: it is field play, with a model actor of the field stages' library
+// (the simple animated model actor) standing beside the wall.
+#include "tests/support/synthetic_stage_kit.h"
+
+namespace synthetic::build {
+namespace {
+
+constexpr uint32_t kStage = 0x17;
+constexpr uint16_t kNearColour = 0x1A8E, kMiddleColour = 0x1569, kFarColour = 0x2CE4,
+                   kWallColour = 0x5F3B, kActorColour = 0x7E1F;
+constexpr uint32_t kTables = 0x8011A82C;  // the 960-byte class table, the first table
+constexpr uint32_t kImageEnd = 0x8011B800;
+
+// The module's entries: stage start (the class tables), room start, room
+// hook.
+constexpr uint32_t kTableSet = 0x8010052C, kRoomInit = 0x8010059C, kRoomHook = 0x8010070C;
+// The room start's tables, by room: background list, placement list, exit
+// list, environment record (40 bytes), light record index and the light
+// records (8 bytes).
+constexpr uint32_t kBackgrounds = 0x8011ABB8, kPlacements = 0x8011AD1C, kExits = 0x8011AD44;
+constexpr uint32_t kEnvRecords = 0x8011AD54, kLights = 0x8011ADF4, kLightIndexes = 0x8011AE74;
+// The room hook's routine lists by room set; room 0's routine returns at
+// once.
+constexpr uint32_t kRoomRoutineLists = 0x8011AEA4;
+constexpr uint32_t kEmptyRoutine = 0x80100704;
+
+// The model actor, a class of the 960-byte works: its routine list names
+// the library's model actor, which binds its model, starts animation 0 and
+// then steps it.
+constexpr uint32_t kClassTable960 = 0x8011A82C;
+constexpr uint8_t kActorClass = 3;
+constexpr uint32_t kModelActor = 0x80100828;
+// Where it stands: beside the wall on the side the walks never go.
+constexpr int16_t kActorX = 2310, kActorZ = -5857;
+
+// Lists of the disc's own, past the stage's tables.
+constexpr uint32_t kNoBackground = 0x8011B000;  // 11 words 0: layers left as they are
+constexpr uint32_t kRoomPlacement = 0x8011B040;
+constexpr uint32_t kRoomExits = 0x8011B0C0;
+constexpr uint32_t kActorRoutines = 0x8011B0D0;
+constexpr uint32_t kRoomRoutines = 0x8011B0E0;  // room set 0: by room
+constexpr uint16_t kExitListEnd = 0xFFFF;
+
+std::vector<game_file> files() {
+  memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
+  image.put32(kBackgrounds, kNoBackground);
+  image.put32(kPlacements, kRoomPlacement);
+  put_placements(image, kRoomPlacement, {{kPool960, kActorClass, 0, kActorX, 0, kActorZ}});
+  image.put32(kExits, kRoomExits);
+  image.put16(kRoomExits, kExitListEnd);
+  image.put_bytes(kEnvRecords, tour_env_record());
+  image.put32(kLightIndexes, 0);
+  image.put_bytes(kLights, tour_texture_entry());
+  image.put32(kRoomRoutineLists, kRoomRoutines);
+  image.put32(kRoomRoutines, kEmptyRoutine);
+  image.put32(kClassTable960 + 4 * kActorClass, kActorRoutines);
+  image.put32(kActorRoutines, kModelActor);
+
+  tour_room_file room({kNearColour, kMiddleColour, kFarColour, kWallColour});
+  room.add_room(0);
+  room.add_box_actor(kPool960, kActorClass, 0, 0, kActorColour);
+  return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
+}
+
+void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
+
+stage_tour tour() {
+  return {kStage, 0, "q5_st17", stage_entry::continued,
+          {kNearColour, kMiddleColour, kFarColour, kWallColour},
+          {},
+          {{{290, 90}, kActorColour}, {{290, 134}, kActorColour}}};
+}
+
+}  // namespace
+
+extern const stage_builder kStage17Builder = {kStage, files, tables, tour};
+
+}  // namespace synthetic::build
