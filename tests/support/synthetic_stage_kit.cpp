@@ -100,10 +100,9 @@ void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine) {
 uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<placement>& list) {
   for (const placement& p : list) {
     image.put_bytes(at, std::vector<uint8_t>(kPlacementBytes, 0));
-    image.put_bytes(at, {p.flags, p.pool, p.cls, p.subtype});
-    image.put32(at + 4, p.routine);
-    image.put8(at + 8, p.heading16);
-    image.put8(at + 9, p.parameter);
+    image.put_bytes(at, {p.flags, p.pool, p.cls, p.subtype, p.routine});
+    image.put8(at + 7, p.heading16);
+    image.put32(at + 8, p.parameter);
     image.put16(at + 12, uint16_t(p.x));
     image.put16(at + 14, uint16_t(p.y));
     image.put16(at + 16, uint16_t(p.z));

@@ -53,15 +53,18 @@ void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine);
 
 // ---- Placement lists ----
 
-// A placement record (20 bytes): flags (bit 0 active; 0xFF ends a list),
-// pool kind, class, subtype, routine, heading / 16, parameter, x, y, z.
+// A placement record (20 bytes): flags (+0; bit 0 active, 0xFF ends a
+// list), pool kind (+1), class (+2), subtype (+3), routine index (+4),
+// heading / 16 (+7), the parameter word (+8, the work's +12..+15), x, y, z
+// (+12, +14, +16).
 constexpr uint8_t kPoolPlayer = 0x00, kPool960 = 0x20, kPool1444 = 0x40, kPool268 = 0x60,
                   kPool72 = 0x80, kPoolEvent = 0xC0;
 struct placement {
   uint8_t pool, cls, subtype = 0;
   int16_t x = 0, y = 0, z = 0;
-  uint8_t heading16 = 0, parameter = 0;
-  uint32_t routine = 0;
+  uint8_t heading16 = 0;
+  uint32_t parameter = 0;
+  uint8_t routine = 0;
   uint8_t flags = 1;
 };
 constexpr uint32_t kPlacementBytes = 20;
