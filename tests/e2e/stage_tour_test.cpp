@@ -7,14 +7,13 @@
 // floor in the stage's colours by depth, map cell 1's wall, the player,
 // the stage's own actors) and 300 frames of field play follow: the player
 // stands, then walks ahead, back and to either side.
-#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "port/core/binding/interp_hook.h"
-#include "port/core/console/mips_cpu.h"
 #include "port/devices/pads.h"
 #include "tests/e2e/hub_player.h"
+#include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage00.h"
 #include "tests/support/synthetic_stages.h"
@@ -26,30 +25,19 @@ namespace {
 
 constexpr uint32_t kPlayer = 0x800B51B0;  // +20 position
 constexpr uint32_t kFadeTile = 0x80098A70;
-constexpr uint32_t kStageWindow = 0x80100000, kStageWindowEnd = 0x801F0000;
-constexpr uint32_t kWeaponWindow = 0x800D8800, kWeaponWindowEnd = 0x800F0000;
-
-// Every call the router hands to the interpreter inside an overlay window.
-std::vector<uint32_t> g_interpreted;
-uint64_t watching_interpreter(uint32_t address, const uint32_t* args8) {
-  if ((address >= kStageWindow && address < kStageWindowEnd) ||
-      (address >= kWeaponWindow && address < kWeaponWindowEnd))
-    g_interpreted.push_back(address);
-  return mips_cpu(address, args8);
-}
 
 class StageTourTest : public HubPlayerTest,
                       public testing::WithParamInterface<synthetic::stage_tour> {
  protected:
   void SetUp() override {
     HubPlayerTest::SetUp();
-    g_interpreted.clear();
-    port_interp_set_runner(watching_interpreter);
+    watch_ = std::make_unique<overlay_watch>();
   }
   void TearDown() override {
-    port_interp_set_runner(nullptr);
+    watch_.reset();
     HubPlayerTest::TearDown();
   }
+  std::unique_ptr<overlay_watch> watch_;
   static bool calm_play() {
     return sub() == 3 && step() == 2 && calm() && peek16(kFadeTile) == 0;
   }
@@ -142,13 +130,7 @@ TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndPlayGoesOn) {
   EXPECT_NE(err_.find(std::string("game64: running compiled ") + tour.module + " overlay"),
             std::string::npos)
       << err_;
-  std::string interpreted;
-  for (uint32_t a : g_interpreted)
-    if (std::find(synthetic::kDiscOwnOverlayRoutines.begin(),
-                  synthetic::kDiscOwnOverlayRoutines.end(), a) ==
-        synthetic::kDiscOwnOverlayRoutines.end())
-      interpreted += " " + std::to_string(a);
-  EXPECT_EQ(interpreted, "") << "overlay code on the interpreter";
+  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
   EXPECT_EQ(seen.stage, tour.stage);
   EXPECT_EQ(seen.room, tour.room);
   std::vector<uint16_t> own;

@@ -36,11 +36,22 @@ constexpr int16_t kWallX = 2816, kWallZ = -6400;
 constexpr uint32_t kCellBytes = 12;
 constexpr uint32_t kCellEventGroups = 4, kCellCollisionGroups = 8;
 constexpr uint32_t kNoGroups = 0x80164640;  // an empty group list, 16 bytes
+constexpr uint32_t kOpenGrid = 0x80164300;  // a grid of flat squares alone
+
+// Event scenes: the script's end, the camera commands (aim mode, the first
+// and the second point from three data words each, the end), the clip tables'
+// records of indexes 1 to 3 (32 clips each, in a free stretch after the
+// file lists).
+constexpr uint8_t kScriptEnd = 255;
+constexpr uint32_t kCameraAim = 0x04000000, kCameraFirstPoint = 0x10000000,
+                   kCameraSecondPoint = 0x15000000, kCameraEnd = 0xFFFFFFFF;
+constexpr uint32_t kSceneClipRecords = kTourFileLists + 0x200;
+constexpr uint32_t kClipRecordBytes = 8, kClipsAnIndex = 32, kClipIndexes = 4;
 
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
 constexpr uint32_t kResourceEntryBytes = 16;
-constexpr uint32_t kMaxActors = 4;
+constexpr uint32_t kMaxActors = 8;
 constexpr uint32_t kActors = kStageResources + 0x100;
 constexpr uint32_t kActorBytes = 0x400;
 constexpr uint32_t kResourceBytes = 0x100 + kMaxActors * kActorBytes;
@@ -112,6 +123,47 @@ uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<plac
   return at;
 }
 
+uint32_t put_script(memory_image& image, uint32_t at, const std::vector<script_record>& records) {
+  for (const script_record& r : records) {
+    image.put_bytes(at, {r.cut, r.sub_cut});
+    image.put16(at + 2, uint16_t(r.length));
+    image.put32(at + 4, r.routine);
+    at += 8;
+  }
+  image.put_words(at, {kScriptEnd, 0});
+  return at;
+}
+
+void put_spawn(memory_image& image, uint32_t at, const spawn_record& s) {
+  image.put_bytes(at, std::vector<uint8_t>(kSpawnBytes, 0));
+  image.put_bytes(at, {s.cast, s.cls, s.routine, s.pool, s.subtype});
+  image.put32(at + 8, s.parameter);
+  image.put16(at + 12, uint16_t(s.x));
+  image.put16(at + 14, uint16_t(s.y));
+  image.put16(at + 16, uint16_t(s.z));
+  image.put16(at + 18, uint16_t(s.heading));
+}
+
+uint32_t put_camera_shot(memory_image& image, uint32_t at, const camera_shot& shot) {
+  auto word = [](int16_t v) { return uint32_t(int32_t(v)) << 16; };
+  image.put_words(at, {kCameraAim, kCameraFirstPoint, word(shot.at[0]), word(shot.at[1]),
+                       word(shot.at[2]), kCameraSecondPoint, word(shot.from[0]),
+                       word(shot.from[1]), word(shot.from[2]), kCameraEnd});
+  return at + 36;
+}
+
+void add_scene_clip(memory_image& exe, uint32_t id) {
+  const uint32_t group = id >> 28, index = id >> 16 & 0xFFF, clip = id & 0xFFFF;
+  if (index >= kClipIndexes || clip >= kClipsAnIndex) throw std::invalid_argument("scene clip id");
+  exe.put32(kClipFileLists + 4 * group, kClipFiles);
+  exe.put32(kClipDirectories + 4 * group, kClipDirectory);
+  exe.put32(kClipFiles + 4 * index, kFileXa);
+  const uint32_t records =
+      index == 0 ? kClipRecords : kSceneClipRecords + kClipRecordBytes * kClipsAnIndex * (index - 1);
+  exe.put32(kClipDirectory + 4 * index, records);
+  exe.put_words(records + kClipRecordBytes * clip, {uint32_t(kXaChannel) << 24, kXaClipEnd});
+}
+
 std::vector<uint8_t> tour_env_record() {
   const std::vector<uint8_t> map = room_map_data();
   const uint32_t at = kRoomEnvRecord - kRoomMapData;
@@ -144,9 +196,22 @@ void tour_room_file::add_room(uint32_t room) {
   maps_.put32(rec + 4, kGrid);
 }
 
+void tour_room_file::add_open_room(uint32_t room, int16_t x, int16_t z) {
+  if (open_rooms_ && (open_x_ != x || open_z_ != z))
+    throw std::invalid_argument("one open grid a room file");
+  open_x_ = x;
+  open_z_ = z;
+  if (open_rooms_++ == 0)
+    for (uint32_t i = 0; i < kGridSize * kGridSize; ++i) maps_.put16(kOpenGrid + 2 * i, kFlatSquare);
+  const uint32_t rec = kRoomMapRecords + 8 * room;
+  maps_.put_bytes(rec, {uint8_t(square_of(x) - kGridSize / 2), uint8_t(square_of(z) - kGridSize / 2),
+                        kGridSize, kGridSize});
+  maps_.put32(rec + 4, kOpenGrid);
+}
+
 void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k,
                                    uint16_t colour, int16_t half_width, int16_t height) {
-  if (next_ >= kMaxActors || k >= kMaxActors) throw std::invalid_argument("four actors a room file");
+  if (next_ >= kMaxActors || k >= kMaxActors) throw std::invalid_argument("eight actors a room file");
   const uint32_t base = kActors + kActorBytes * next_++;
   const uint32_t entry = kStageResources + 4 + kResourceEntryBytes * entries_++;
   resources_.put_words(entry, {uint32_t(pool) | uint32_t(cls) << 8 | uint32_t(subtype) << 16,

@@ -58,7 +58,7 @@ void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine);
 // heading / 16 (+7), the parameter word (+8, the work's +12..+15), x, y, z
 // (+12, +14, +16).
 constexpr uint8_t kPoolPlayer = 0x00, kPool960 = 0x20, kPool1444 = 0x40, kPool268 = 0x60,
-                  kPool72 = 0x80, kPoolEvent = 0xC0;
+                  kPool72 = 0x80, kPoolEvent = 0xC0, kPool80 = 0xE0;
 struct placement {
   uint8_t pool, cls, subtype = 0;
   int16_t x = 0, y = 0, z = 0;
@@ -71,6 +71,46 @@ constexpr uint32_t kPlacementBytes = 20;
 // Writes the records from `at` and the list's end after them; the end.
 uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<placement>& list);
 
+// ---- Event scenes ----
+
+// An event-script record (8 bytes): cut, sub-cut, length in frames (-1:
+// the record never ends by itself), the routine called every frame while
+// the record is current.
+struct script_record {
+  uint8_t cut, sub_cut;
+  int16_t length;
+  uint32_t routine;
+};
+// Writes the records from `at` and the script's end record (cut 255) after
+// them; the end record's address.
+uint32_t put_script(memory_image& image, uint32_t at, const std::vector<script_record>& records);
+
+// A spawn record (20 bytes: the cast slot, class, routine index, pool kind,
+// subtype, the parameter word at +8 (the work's +12), then x, y, z and the
+// heading).
+struct spawn_record {
+  uint8_t cast, cls, pool, subtype = 0;
+  int16_t x = 0, y = 0, z = 0, heading = 0;
+  uint32_t parameter = 0;
+  uint8_t routine = 0;
+};
+constexpr uint32_t kSpawnBytes = 20;
+void put_spawn(memory_image& image, uint32_t at, const spawn_record& s);
+
+// An event camera's command list that aims the camera (world units, from
+// an origin of (0, 0, 0)) and ends: aiming takes the record's first point
+// (the one that may follow a cast member) as the point looked at and its
+// second point as the place the camera stands; the end word's address.
+struct camera_shot {
+  int16_t at[3], from[3];
+};
+uint32_t put_camera_shot(memory_image& image, uint32_t at, const camera_shot& shot);
+
+// The executable's clip tables name the audio file's clip as the packed
+// clip id `id` (group, index up to 3, clip up to 31), as an event's sound
+// or the file its scene waits for.
+void add_scene_clip(memory_image& exe, uint32_t id);
+
 // ---- The tour room ----
 
 // The tour room's environment record (40 bytes) and the texture entry
@@ -81,7 +121,7 @@ std::vector<uint8_t> tour_env_record();
 std::vector<uint8_t> tour_texture_entry();
 // Colour tables the tour room sends to VRAM (three tables of 16 each, near,
 // middle and far; colour 1 of each the colour): the floor's, the wall's,
-// and one for each of up to four actors.
+// and one for each of up to eight actors.
 constexpr int32_t kTourClutY = 504;
 constexpr int32_t kTourFloorClutX = 256, kTourWallClutX = 304, kTourActorClutX = 352;
 constexpr int32_t kTourClutWidth = 48;
@@ -103,11 +143,15 @@ class tour_room_file {
   explicit tour_room_file(const room_colours& colours);
   // Room r's map record (at 0x80164004 + 8r) names the tour grid.
   void add_room(uint32_t room);
+  // Room r's map record names a grid of 16 x 16 flat squares alone (no
+  // wall) around (x, z), where a scene plays away from the tour place; one
+  // such grid a room file (the rooms that name it give the same place).
+  void add_open_room(uint32_t room, int16_t x, int16_t z);
   // A box actor's resource entry: a model set of one part (a box of
   // two-sided faces `half_width` x 2 wide and deep and `height` high in
-  // model units, standing on its place) in actor colour table k, posed by
-  // one held frame on every animation. The room file sends the colour
-  // table (colour 1 `colour`).
+  // model units, standing on its place) in actor colour table k (up to
+  // eight), posed by one held frame on every animation. The room file
+  // sends the colour table (colour 1 `colour`).
   void add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k, uint16_t colour,
                      int16_t half_width = 256, int16_t height = 3072);
   memory_image& maps() { return maps_; }
@@ -118,6 +162,8 @@ class tour_room_file {
   room_colours colours_;
   memory_image maps_, cells_, resources_;
   uint32_t entries_ = 0, next_ = 0;
+  uint32_t open_rooms_ = 0;
+  int16_t open_x_ = 0, open_z_ = 0;
   std::vector<std::pair<uint32_t, uint16_t>> actor_cluts_;
 };
 
