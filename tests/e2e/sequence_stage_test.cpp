@@ -1,0 +1,198 @@
+// The sequence stages as a player meets them: a card with a save made in
+// the stage's first room, the title menu's load screen and Continue. The
+// stage's overlay runs as its compiled module ("running compiled q5_stNN
+// overlay"), nothing of the overlay's code on the interpreter; its room
+// starts the stage's scene, which holds the player and plays through its
+// script, its cast drawn as the script shows and moves it from room to
+// room, and the scene's end leads where the game's own path goes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/hub_player.h"
+#include "tests/e2e/overlay_watch.h"
+#include "tests/support/synthetic_save.h"
+#include "tests/support/synthetic_stage18.h"
+#include "tests/support/synthetic_stages.h"
+
+namespace e2e {
+namespace sequence_stage_test {
+
+namespace {
+
+constexpr uint32_t kEventState = 0x800C4C48;  // active, number; +4 step, +8 cut, +16 frame, +164 record
+constexpr uint32_t kEventCast = kEventState + 36;
+constexpr uint32_t kStageChange = 0x800C3558;  // +8 x, y, z, +18 facing, +20 request, stage, room
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kSceneFlags = 0x800BE378;  // flag n: bit 0x80 >> n % 8 of byte n / 8
+constexpr uint32_t kPool72 = 0x800A3B40;      // 64 works of 72 bytes
+
+class SequenceStageTest : public HubPlayerTest {
+ protected:
+  void SetUp() override {
+    HubPlayerTest::SetUp();
+    watch_ = std::make_unique<overlay_watch>();
+  }
+  void TearDown() override {
+    watch_.reset();
+    HubPlayerTest::TearDown();
+  }
+
+  // Continues `game` from a card as a player does and hands `play` every
+  // frame from the first of field play on, counted from 1; the run's
+  // status.
+  int continue_into(const synthetic::saved_game& game, frame_script play) {
+    home_.write("card1.mcd", synthetic::card_with_saves({game}));
+    bool loaded = false;
+    uint32_t n = 0;
+    return run({"--vblanks", "12000", "--card1", home_.file("card1.mcd")},
+               title_menu(1, [&](uint32_t f) -> uint32_t {
+                 if (!loaded) {
+                   if (peek8(kCardWork + 4) == 3) loaded = true;
+                   return card_screen(f, false);
+                 }
+                 if (!n && !(sub() == 3 && step() == 2)) return 0;
+                 return play(++n);
+               }));
+  }
+
+  static bool flag(uint32_t n) { return peek8(kSceneFlags + n / 8) & (0x80 >> n % 8); }
+  static uint32_t record() { return peek32(kEventState + 164); }
+  static uint32_t record_frame() { return peek32(kEventState + 16); }
+  static std::vector<uint16_t> points(const std::vector<synthetic::screen_point>& at) {
+    std::vector<uint16_t> v;
+    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
+    return v;
+  }
+
+  std::unique_ptr<overlay_watch> watch_;
+};
+
+// Stage 0x18: room 0's routine starts event 48, the executable's own scene
+// of the stage, which reads its clip, fades in and plays its script of the
+// scene's 21 step routines through rooms 0, 1 and 2: the floating actor
+// over room 0 (the tour grid's floor far off, black nearer), the glow and
+// second actors with the turning model (its grey 0: black) over room 1's
+// floor, the full-screen tint darkening everything step by step until the
+// picture is black, the tint gone and the turning model's grey set, the
+// floating actor rising from its ring of sparks in room 0; at the script's
+// end the scene fades out and sends the player to stage 0x1B, room 6
+// (which this disc does not hold: the run stops as the stage change
+// begins).
+TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStage1B) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x8009039C;  // the executable's script, 8-byte records
+  auto step_record = [](uint32_t n) { return kScript + 8 * (n - 1); };
+  saved_game game;
+  game.stage = kStage18;
+  game.x = kTourX;
+  game.y = kTourY;
+  game.z = kTourZ;
+  struct seen_run {
+    uint32_t stage = 0, room = 0, event = 0, rooms[3] = {}, step1 = 0, step6 = 0;
+    std::vector<uint16_t> room0, room1, tint_half, tint_full, tint_off, rising;
+    int float_y[2] = {};
+    uint32_t sparks = 0, player_held = 0, frames = 0;
+    uint32_t req[2] = {}, req_place[2] = {}, req_facing = 0, req_fades = 0;
+    bool ended = false, seen_flag = false, end_flag = false;
+    uint32_t phase = 0xFF, player = 0xFF;
+  } seen;
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+    }
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    if (active && !seen.event) seen.event = peek8(kEventState + 1);
+    if (active && peek8(kEventState + 4) >= 4) {
+      ++seen.frames;
+      if ((peek8(kPlayer) & 3) == 0) ++seen.player_held;
+    }
+    // The room a step asks for on its first frame is entered on the next:
+    // the rooms on the first frames after steps 2, 5 and 6.
+    const uint32_t after[3] = {3, 6, 7};
+    for (uint32_t i = 0; i < 3; ++i)
+      if (rec == step_record(after[i]) && f == 0) seen.rooms[i] = peek8(kGameStatus + 0x51);
+    if (rec == step_record(1) && f == 30) {
+      seen.step1 = n;
+      seen.room0 = points({{138, 20}, {60, 60}, {160, 200}});
+    }
+    if (rec == step_record(2) && f == 30)
+      seen.room1 = points({{178, 100}, {205, 100}, {120, 60}, {40, 200}});
+    if (rec == step_record(6) && f == 100) {
+      seen.step6 = n;
+      seen.tint_half = points({{205, 100}, {40, 200}});
+    }
+    if (rec == step_record(6) && f == 124) seen.tint_full = points({{178, 100}, {205, 100}, {40, 200}});
+    if (rec == step_record(7) && f == 10) seen.tint_off = points({{178, 100}, {205, 100}, {120, 60}});
+    const uint32_t floater = peek32(kEventCast);
+    if (rec == step_record(14) && (f == 1 || f == 29) && floater)
+      seen.float_y[f == 1 ? 0 : 1] = int16_t(peek16(floater + 22));
+    if (rec == step_record(14) && f == 29) {
+      seen.rising = points({{138, 10}});
+      for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
+        if ((peek8(w) & 1) && peek8(w + 2) == 14) ++seen.sparks;
+    }
+    // The end: the event over, the stage change asked for; once the stage
+    // mode takes it up, the run stops.
+    if (!active && seen.event && !seen.ended && peek8(kStageChange + 20) == 2) {
+      seen.ended = true;
+      seen.req[0] = peek8(kStageChange + 22);
+      seen.req[1] = peek8(kStageChange + 23);
+      seen.req_place[0] = peek32(kStageChange + 8);
+      seen.req_place[1] = peek16(kStageChange + 12);
+      seen.req_facing = peek16(kStageChange + 18);
+      seen.req_fades = peek16(kStageChange + 24);
+      seen.seen_flag = flag(896 + 48);
+      seen.end_flag = flag(85);
+      seen.phase = peek8(kGameStatus + 0x53);
+      seen.player = peek8(kPlayer) & 3;
+    }
+    if (seen.ended && sub() == 1) close_window();
+    return 0;
+  });
+  ASSERT_EQ(status, 0) << err_;
+  EXPECT_NE(err_.find("game64: running compiled q5_st18 overlay"), std::string::npos) << err_;
+  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
+  EXPECT_EQ(seen.stage, 0x18u);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.event, 48u) << "room 0's routine starts event 48";
+  EXPECT_EQ(seen.player_held, seen.frames) << "the player hidden all through the scene";
+  EXPECT_EQ(std::vector<uint32_t>(seen.rooms, seen.rooms + 3), (std::vector<uint32_t>{1, 2, 1}))
+      << "the rooms after steps 2, 3 and 6";
+  ASSERT_NE(seen.step1, 0u) << "the script's first record never played";
+  EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage18FloatColour, kStage18FarColour, 0}))
+      << "room 0: the floating actor, the far floor, black nearer";
+  EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage18SecondColour, kStage18GlowColour, 0,
+                                               kStage18MiddleColour}))
+      << "room 1: the second and glow actors, the turning model at grey 0, the floor";
+  // The tint subtracts its colour from the picture, 9 more a channel each
+  // frame from the record's frame 90. The picture shown when the record's
+  // counter reads 100 is the one drawn two frames before, with frame 98's
+  // tint, 9 x 9 = 81 (10 in five bits): the glow's (31, 31, 10) becomes
+  // (21, 21, 0), the middle floor's (12, 13, 7) becomes (2, 3, 0); at the
+  // tint's end (255) nothing is left.
+  EXPECT_EQ(seen.tint_half, (std::vector<uint16_t>{0x02B5, 0x0062})) << "the tint under way";
+  EXPECT_EQ(seen.tint_full, (std::vector<uint16_t>{0, 0, 0})) << "the tint at its end";
+  EXPECT_EQ(seen.tint_off, (std::vector<uint16_t>{kStage18SecondColour, kStage18GlowColour,
+                                                  kStage18WallColour}))
+      << "the tint off, the turning model at grey 128";
+  EXPECT_EQ(seen.float_y[0] - seen.float_y[1], 28) << "the floating actor rises a unit a frame";
+  EXPECT_GE(seen.sparks, 2u) << "the ring of sparks under it";
+  ASSERT_TRUE(seen.ended) << "the scene never ended";
+  EXPECT_EQ(std::vector<uint32_t>(seen.req, seen.req + 2), (std::vector<uint32_t>{0x1B, 6}));
+  EXPECT_EQ(seen.req_place[0], 0xFFFFFFC0u) << "x -64, y -1";
+  EXPECT_EQ(seen.req_place[1], 192u);
+  EXPECT_EQ(seen.req_facing, 2048u);
+  EXPECT_EQ(seen.req_fades, 0xFF02u);
+  EXPECT_TRUE(seen.seen_flag) << "event 48's seen flag";
+  EXPECT_TRUE(seen.end_flag) << "flag 85";
+  EXPECT_EQ(seen.phase, 1u) << "the phase byte counted on";
+  EXPECT_EQ(seen.player, 3u) << "the player released: in play and shown";
+}
+
+}  // namespace
+
+}  // namespace sequence_stage_test
+}  // namespace e2e
