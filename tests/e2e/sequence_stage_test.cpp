@@ -13,6 +13,7 @@
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
+#include "tests/support/synthetic_stage15.h"
 #include "tests/support/synthetic_stage18.h"
 #include "tests/support/synthetic_stages.h"
 
@@ -190,6 +191,122 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   EXPECT_TRUE(seen.end_flag) << "flag 85";
   EXPECT_EQ(seen.phase, 1u) << "the phase byte counted on";
   EXPECT_EQ(seen.player, 3u) << "the player released: in play and shown";
+}
+
+// Stage 0x15: room 0's routine starts event 74, which holds the player,
+// reads its clip, fades in and plays its script with the stage's six cast
+// actors: C, B and A over room 0, then E and D over room 1's floor with the
+// others hidden, A held for ten frames, D and E drifting away; then the
+// play-time screen: backdrop layer 1 over everything with the cast gone,
+// then layer 2 with the play-time message "TIME" in text window 0, which
+// START ends: the event is over, the game mode cleared, and the game's top
+// loop shows the title's press-start screen again. Stage 0x15's load
+// leaves the status bytes +0x64 and +0x65 as they were.
+TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x80102A78;  // the overlay's script, 8-byte records
+  constexpr uint32_t kPool960Mask = 0x800987E8;
+  constexpr uint32_t kGameModeRecord = 0x80098AA8;
+  auto script_record = [](uint32_t i) { return kScript + 8 * i; };
+  saved_game game;
+  game.stage = kStage15;
+  game.x = kTourX;
+  game.y = kTourY;
+  game.z = kTourZ;
+  struct seen_run {
+    uint32_t stage = 0, room = 0, status_bytes = 0xFFFF, event = 0;
+    std::vector<uint16_t> room0, room1, layer1, layer2, time_text, frame, title;
+    uint32_t hold_on = 0xFF, hold_off = 0xFF, cast_left = 0xFFFFFFFF;
+    int drift[2][2] = {};
+    uint32_t drift_steps[2] = {};
+    bool start_pressed = false, ended = false, seen_flag = false;
+    uint32_t title_frames = 0;
+    uint32_t mode_at_end = 0xFF;
+  } seen;
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+      seen.status_bytes = peek16(kGameStatus + 0x64);
+    }
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    if (active && !seen.event) seen.event = peek8(kEventState + 1);
+    const uint32_t a = peek32(kEventCast + 4), d = peek32(kEventCast + 8), e = peek32(kEventCast + 16);
+    if (rec == script_record(1) && f == 30) seen.room0 = points({{85, 100}, {115, 150}, {200, 100}, {40, 150}});
+    if (rec == script_record(5) && f == 20)
+      seen.room1 = points({{110, 100}, {230, 100}, {40, 200}, {115, 200}});
+    if (rec == script_record(7) && f == 5 && a) seen.hold_on = peek8(a + 13);
+    if (rec == script_record(8) && f == 0 && a) seen.hold_off = peek8(a + 13);
+    if (rec == script_record(9) && (f == 1 || f == 29) && d && e) {
+      seen.drift[0][f == 1 ? 0 : 1] = int16_t(peek16(d + 24));
+      seen.drift[1][f == 1 ? 0 : 1] = int16_t(peek16(e + 24));
+      seen.drift_steps[0] = peek8(d + 10);
+      seen.drift_steps[1] = peek8(e + 10);
+    }
+    // The play-time screen, by its sub-state and timer.
+    const uint32_t screen = peek8(kEventState + 5), t = peek32(kEventState + 12);
+    if (active && rec == script_record(10) && screen == 1 && t == 150) {
+      seen.layer1 = points({{10, 10}, {300, 230}, {160, 120}});
+      seen.cast_left = peek32(kPool960Mask);
+    }
+    if (active && rec == script_record(10) && screen == 3 && t == 150) {
+      seen.layer2 = points({{10, 200}, {300, 230}});
+      seen.time_text = points({{21, 21}, {33, 21}, {45, 21}, {57, 21}});
+      seen.frame = points({{80, 12}, {11, 21}});
+    }
+    if (active && rec == script_record(10) && screen == 4 && !seen.start_pressed) {
+      seen.start_pressed = true;
+      return kHubStart;
+    }
+    if (!active && seen.event && !seen.ended) {
+      seen.ended = true;
+      seen.mode_at_end = peek16(kGameModeRecord);
+      seen.seen_flag = flag(896 + 74);
+    }
+    // The press-start screen once its fade-in has ended; two frames on,
+    // the picture of that step is on screen.
+    if (seen.ended && peek8(kGameModeRecord) == 2 && peek8(kGameModeRecord + 1) == 3 && calm() &&
+        ++seen.title_frames == 3) {
+      seen.title = points({{48, 24}, {16, 16}, {160, 184}});
+      close_window();
+    }
+    return 0;
+  });
+  ASSERT_EQ(status, 0) << err_;
+  EXPECT_NE(err_.find("game64: running compiled q5_st15 overlay"), std::string::npos) << err_;
+  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
+  EXPECT_EQ(seen.stage, 0x15u);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.status_bytes, 0u) << "stage 0x15's load keeps +0x64 and +0x65";
+  EXPECT_EQ(seen.event, 74u) << "room 0's routine starts event 74";
+  EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage15ActorColours[2], kStage15ActorColours[1],
+                                               kStage15ActorColours[0], 0}))
+      << "room 0: actors C, B and A";
+  EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage15ActorColours[4], kStage15ActorColours[3],
+                                               kStage15MiddleColour, kStage15MiddleColour}))
+      << "room 1: actors E and D over the floor, B hidden";
+  EXPECT_EQ(seen.hold_on, 1u) << "actor A held";
+  EXPECT_EQ(seen.hold_off, 0u) << "and let go on the record's frame 10";
+  EXPECT_EQ(std::vector<uint32_t>(seen.drift_steps, seen.drift_steps + 2), (std::vector<uint32_t>{2, 2}));
+  EXPECT_EQ(seen.drift[0][0] - seen.drift[0][1], 28) << "actor D drifts a unit a frame";
+  EXPECT_EQ(seen.drift[1][0] - seen.drift[1][1], 28) << "actor E drifts a unit a frame";
+  EXPECT_EQ(seen.layer1, std::vector<uint16_t>(3, kStage15Layer1Colour)) << "layer 1";
+  EXPECT_EQ(seen.cast_left, 0u) << "the cast released";
+  EXPECT_EQ(seen.layer2, std::vector<uint16_t>(2, kStage15Layer2Colour)) << "layer 2";
+  EXPECT_EQ(seen.time_text, glyph_colours(kStage15TimeText)) << "the play-time message";
+  // The window's frame: its fill (0, 128, 248) laid half over layer 2's
+  // (11, 11, 11) is (5, 13, 21); its edge grey 248.
+  EXPECT_EQ(seen.frame, (std::vector<uint16_t>{0x55A5, 0x7FFF}));
+  ASSERT_TRUE(seen.start_pressed) << "the screen never waited for START";
+  ASSERT_TRUE(seen.ended) << "the event never ended";
+  EXPECT_EQ(seen.mode_at_end, 0u) << "the game mode cleared";
+  // The event's routine restarts the game task at the game loop's entry,
+  // so the event runner never comes back to set event 74's seen flag.
+  EXPECT_FALSE(seen.seen_flag) << "event 74's seen flag";
+  ASSERT_EQ(seen.title_frames, 3u) << "the title never came back";
+  EXPECT_EQ(seen.title, (std::vector<uint16_t>{logo_colour(16, 16), backdrop_colour(16, 16),
+                                               kPromptColour}))
+      << "the press-start screen";
 }
 
 }  // namespace

@@ -253,6 +253,12 @@ void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, u
   actor_cluts_.push_back({k, colour});
 }
 
+uint32_t tour_room_file::add_colours(uint32_t k, uint16_t colour) {
+  if (k >= kMaxActors) throw std::invalid_argument("eight actor colour tables a room file");
+  actor_cluts_.push_back({k, colour});
+  return tour_actor_clut(k);
+}
+
 game_file tour_room_file::finish(uint32_t number) {
   std::vector<uint8_t> floor(size_t(kTourClutWidth) * 2, 0);
   for (auto [entry, colour] : {std::pair{1u, colours_.near}, std::pair{17u, colours_.middle},

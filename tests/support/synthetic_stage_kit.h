@@ -154,6 +154,9 @@ class tour_room_file {
   // sends the colour table (colour 1 `colour`).
   void add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k, uint16_t colour,
                      int16_t half_width = 256, int16_t height = 3072);
+  // Actor colour table k without a model (for a backdrop layer, say): the
+  // room file sends it (colour 1 `colour`); its colour table id.
+  uint32_t add_colours(uint32_t k, uint16_t colour);
   memory_image& maps() { return maps_; }
   memory_image& resources() { return resources_; }
   game_file finish(uint32_t number);
