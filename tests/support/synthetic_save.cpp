@@ -14,7 +14,8 @@ constexpr uint32_t kHeaderMagic = 0x01114353;  // "SC", one icon frame, one bloc
 constexpr uint32_t kTitle = 0x04, kTitleBytes = 64;
 constexpr uint32_t kListStage = 0x100, kListTime = 0x101;
 constexpr uint32_t kPlayFrames = 0x180;
-constexpr uint32_t kStage = 0x194, kRoom = 0x195, kSubIndex = 0x196, kMovement = 0x198;
+constexpr uint32_t kStage = 0x194, kRoom = 0x195, kSubIndex = 0x196, kPhase = 0x197,
+                   kMovement = 0x198;
 constexpr uint32_t kPlace = 0x1C0, kHeading = 0x1C8, kLifeNow = 0x1CC, kMaxLife = 0x1CE;
 constexpr uint32_t kBrightness = 0x1D0;
 constexpr uint32_t kWeapons = 0x1D8;
@@ -84,6 +85,7 @@ std::vector<uint8_t> save_block(const saved_game& game) {
   b[kStage] = game.stage;
   b[kRoom] = game.room;
   b[kSubIndex] = game.sub_index;
+  b[kPhase] = game.phase;
   b[kMovement] = game.movement;
   put16(b, kPlace, uint16_t(game.x));
   put16(b, kPlace + 2, uint16_t(game.y));
