@@ -5,15 +5,19 @@
 // starts the stage's scene, which holds the player and plays through its
 // script, its cast drawn as the script shows and moves it from room to
 // room, and the scene's end leads where the game's own path goes.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "port/devices/pads.h"
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
+#include "tests/support/synthetic_stage00.h"
 #include "tests/support/synthetic_stage15.h"
+#include "tests/support/synthetic_stage16.h"
 #include "tests/support/synthetic_stage18.h"
 #include "tests/support/synthetic_stages.h"
 
@@ -41,7 +45,8 @@ class SequenceStageTest : public HubPlayerTest {
   }
 
   // Continues `game` from a card as a player does and hands `play` every
-  // frame from the first of field play on, counted from 1; the run's
+  // frame from the first of field play on (its fade-in included, during
+  // which a stage's scene may already start), counted from 1; the run's
   // status.
   int continue_into(const synthetic::saved_game& game, frame_script play) {
     home_.write("card1.mcd", synthetic::card_with_saves({game}));
@@ -53,7 +58,7 @@ class SequenceStageTest : public HubPlayerTest {
                    if (peek8(kCardWork + 4) == 3) loaded = true;
                    return card_screen(f, false);
                  }
-                 if (!n && !(sub() == 3 && step() == 2)) return 0;
+                 if (!n && sub() != 3) return 0;
                  return play(++n);
                }));
   }
@@ -307,6 +312,139 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
   EXPECT_EQ(seen.title, (std::vector<uint16_t>{logo_colour(16, 16), backdrop_colour(16, 16),
                                                kPromptColour}))
       << "the press-start screen";
+}
+
+// Stage 0x16 in room event 7 with scenario flag 33 set: room 0's routine
+// starts event 50, scene B, which holds the player, reads one of its
+// clips, fades in and plays its script: the craft beside figure 2 (variant
+// 0) over room 0, then talking actor 2 and figure 2 changed to variant 1 in
+// cut 1, sub-cut 1 over room 1's floor, then the craft alone over room 2,
+// turning, tilting and lighting its pair of engine glows; the script's
+// last routine then ends the script at once (the selector and the flag),
+// the scene fades out and leaves for stage 0x17, room 3, at the origin:
+// the compiled q5_st17 runs it as field play, the floor in stage 0x17's
+// colours around the player, who walks ahead.
+TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x80103AD4;  // scene B's script, 8-byte records
+  constexpr uint32_t kRoomEvent = kGameStatus + 0x52;
+  auto script_record = [](uint32_t i) { return kScript + 8 * i; };
+  saved_game game;
+  game.stage = kStage16;
+  game.x = kTourX;
+  game.y = kTourY;
+  game.z = kTourZ;
+  game.phase = 7;
+  game.flags = {33};
+  struct seen_run {
+    uint32_t stage = 0, room = 0, room_event = 0, event = 0;
+    std::vector<uint16_t> room0, room1;
+    uint32_t craft_angles = 0, sparks = 0, engine_kinds = 0, engines_on_craft = 0;
+    bool ended = false, flag37 = false, seen_flag = false;
+    uint32_t req[2] = {}, req_place[2] = {1, 1}, req_facing = 1, req_fades = 0, last_cut = 0;
+    uint32_t next_stage = 0, next_room = 0, next_room_event = 0, play = 0;
+    int arrived[3] = {}, walked[3] = {};
+    std::vector<uint16_t> arrival;
+  } seen;
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+      seen.room_event = peek8(kRoomEvent);
+    }
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    if (active && !seen.event) seen.event = peek8(kEventState + 1);
+    if (active && rec == script_record(0) && f == 20) seen.room0 = points({{85, 100}, {160, 100}, {40, 150}});
+    if (active && rec == script_record(1) && f == 20)
+      seen.room1 = points({{108, 100}, {213, 100}, {160, 100}, {40, 150}});
+    const uint32_t craft = peek32(kEventCast);
+    if (active && rec == script_record(2) && f == 378 && craft) {
+      seen.craft_angles = peek32(craft + 84);
+      // The engine effects (class 6): attached ones follow their parent,
+      // detached ones (the glows' sparks) fly from the glow that threw
+      // them.
+      std::vector<uint32_t> glows;
+      for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
+        if ((peek8(w) & 1) && peek8(w + 2) == 6 && peek8(w + 13) == 0) {
+          seen.engine_kinds |= 1u << peek8(w + 3);
+          if (peek32(w + 40) == craft) glows.push_back(w);
+        }
+      seen.engines_on_craft = uint32_t(glows.size());
+      for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
+        if ((peek8(w) & 1) && peek8(w + 2) == 6 && peek8(w + 13) != 0 &&
+            std::find(glows.begin(), glows.end(), peek32(w + 40)) != glows.end())
+          ++seen.sparks;
+    }
+    if (!active && seen.event && !seen.ended) {
+      seen.ended = true;
+      seen.req[0] = peek8(kStageChange + 22);
+      seen.req[1] = peek8(kStageChange + 23);
+      seen.req_place[0] = peek32(kStageChange + 8);
+      seen.req_place[1] = peek16(kStageChange + 12);
+      seen.req_facing = peek16(kStageChange + 18);
+      seen.req_fades = peek16(kStageChange + 24);
+      seen.last_cut = peek8(script_record(3));
+      seen.flag37 = flag(37);
+      seen.seen_flag = flag(896 + 50);
+    }
+    // Stage 0x17's field play, once its fade-in has ended: 30 frames to
+    // settle, then 40 frames of Up.
+    if (!seen.ended || peek8(kGameStatus + 0x50) != 0x17 || !seen.play && !(sub() == 3 && step() == 2 && calm()))
+      return 0;
+    const uint32_t k = ++seen.play;
+    if (k == 1) {
+      seen.next_stage = peek8(kGameStatus + 0x50);
+      seen.next_room = peek8(kGameStatus + 0x51);
+      seen.next_room_event = peek8(kRoomEvent);
+    }
+    if (k == 30) {
+      for (int i = 0; i < 3; ++i) seen.arrived[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+      seen.arrival = points({{8, 12}, {161, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
+    }
+    if (k == 70) {
+      for (int i = 0; i < 3; ++i) seen.walked[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+      close_window();
+    }
+    return k >= 30 ? kPadUp : 0;
+  });
+  ASSERT_EQ(status, 0) << err_;
+  EXPECT_NE(err_.find("game64: running compiled q5_st16 overlay"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("game64: running compiled q5_st17 overlay"), std::string::npos) << err_;
+  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
+  EXPECT_EQ(seen.stage, 0x16u);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.room_event, 7u) << "the save's phase byte taken as the room event";
+  EXPECT_EQ(seen.event, 50u) << "room 0's routine starts event 50 in room event 7";
+  EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage16Figure2Colours[0], kStage16CraftColour, 0}))
+      << "room 0: figure 2 in variant 0 and the craft";
+  EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage16Figure2Colours[1], kStage16Talker2Colour,
+                                               kStage16FarColour, kStage16MiddleColour}))
+      << "room 1: figure 2 in variant 1, talking actor 2, the craft gone";
+  // The take-off turns the craft from heading 2048 by 4 a frame to 3140,
+  // then tilts it to -30 while turning on to 3260; 70 frames later the
+  // pair of glows (kind 0) lights on either side of it, and on its fourth
+  // frame each glow throws a spark.
+  EXPECT_EQ(seen.craft_angles, 0x0CBCFFE2u) << "heading 3260, tilt -30";
+  EXPECT_EQ(seen.engines_on_craft, 2u) << "the pair of glows";
+  EXPECT_EQ(seen.engine_kinds, 1u) << "glows, kind 0";
+  EXPECT_EQ(seen.sparks, 2u) << "a spark from each glow";
+  ASSERT_TRUE(seen.ended) << "the scene never ended";
+  EXPECT_EQ(seen.last_cut, 0xFFu) << "the last routine ended the script";
+  EXPECT_EQ(std::vector<uint32_t>(seen.req, seen.req + 2), (std::vector<uint32_t>{0x17, 3}));
+  EXPECT_EQ(std::vector<uint32_t>(seen.req_place, seen.req_place + 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(seen.req_facing, 0u);
+  EXPECT_EQ(seen.req_fades, 0xFF02u);
+  EXPECT_FALSE(seen.flag37) << "scene B sets no flag";
+  EXPECT_TRUE(seen.seen_flag) << "event 50's seen flag";
+  ASSERT_EQ(seen.play, 70u) << "stage 0x17's field play never began";
+  EXPECT_EQ(seen.next_stage, 0x17u);
+  EXPECT_EQ(seen.next_room, 3u);
+  EXPECT_EQ(seen.next_room_event, 7u);
+  EXPECT_EQ(std::vector<int>(seen.arrived, seen.arrived + 3), (std::vector<int>{0, -1, 0}));
+  EXPECT_EQ(seen.arrival, (std::vector<uint16_t>{0, 0, 0x2CE4, 0x1569, 0x1A8E, kStage00PlayerColour}))
+      << "the sky (no wall in room 3), stage 0x17's far, middle and near floor, the player";
+  EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3), (std::vector<int>{0, -1, -1248}))
+      << "Up walks 1248 ahead in 40 frames";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Stage 0x17 of the synthetic disc, the flying boss's stage: the overlay
 // file whose tables the compiled q5_st17 reads (its class tables, the room
 // start's lists and records, the room hook's routine lists) and the room
-// file of its one room, the tour room. The room's routine is one of the
+// file of its rooms. Room 0 is the tour room; its routine is one of the
 // stage's empty routines, so the room starts neither a riding trial nor a
 // scene: it is field play, with a model actor of the field stages' library
-// (the simple animated model actor) standing beside the wall.
+// (the simple animated model actor) standing beside the wall. Room 3 is
+// where stage 0x16's scene B leaves for in room event 7: field play too
+// (an empty routine) on a floor of flat squares around the origin, where
+// the scene puts the player.
 #include "tests/support/synthetic_stage_kit.h"
 
 namespace synthetic::build {
@@ -15,6 +18,8 @@ constexpr uint16_t kNearColour = 0x1A8E, kMiddleColour = 0x1569, kFarColour = 0x
                    kWallColour = 0x5F3B, kActorColour = 0x7E1F;
 constexpr uint32_t kTables = 0x8011A82C;  // the 960-byte class table, the first table
 constexpr uint32_t kImageEnd = 0x8011B800;
+constexpr uint32_t kRooms = 4;  // rooms 0 (the tour room) and 3
+constexpr uint32_t kArrivalRoom = 3, kArrivalRoomEvent = 7;
 
 // The module's entries: stage start (the class tables), room start, room
 // hook.
@@ -43,31 +48,39 @@ constexpr uint32_t kNoBackground = 0x8011B000;  // 11 words 0: layers left as th
 constexpr uint32_t kRoomPlacement = 0x8011B040;
 constexpr uint32_t kRoomExits = 0x8011B0C0;
 constexpr uint32_t kActorRoutines = 0x8011B0D0;
-constexpr uint32_t kRoomRoutines = 0x8011B0E0;  // room set 0: by room
+constexpr uint32_t kRoomRoutines = 0x8011B0E0;  // by room, for room events 0 and 7
+constexpr uint32_t kNoPlacement = 0x8011B100;
 constexpr uint16_t kExitListEnd = 0xFFFF;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
-  image.put32(kBackgrounds, kNoBackground);
-  image.put32(kPlacements, kRoomPlacement);
   put_placements(image, kRoomPlacement, {{kPool960, kActorClass, 0, kActorX, 0, kActorZ}});
-  image.put32(kExits, kRoomExits);
+  put_placements(image, kNoPlacement, {});
   image.put16(kRoomExits, kExitListEnd);
-  image.put_bytes(kEnvRecords, tour_env_record());
-  image.put32(kLightIndexes, 0);
+  for (uint32_t r = 0; r < kRooms; ++r) {
+    image.put32(kBackgrounds + 4 * r, kNoBackground);
+    image.put32(kPlacements + 4 * r, r == 0 ? kRoomPlacement : kNoPlacement);
+    image.put32(kExits + 4 * r, kRoomExits);
+    image.put_bytes(kEnvRecords + kRoomEnvBytes * r, tour_env_record());
+    image.put32(kLightIndexes + 4 * r, 0);
+    image.put32(kRoomRoutines + 4 * r, kEmptyRoutine);
+  }
   image.put_bytes(kLights, tour_texture_entry());
   image.put32(kRoomRoutineLists, kRoomRoutines);
-  image.put32(kRoomRoutines, kEmptyRoutine);
+  image.put32(kRoomRoutineLists + 4 * kArrivalRoomEvent, kRoomRoutines);
   image.put32(kClassTable960 + 4 * kActorClass, kActorRoutines);
   image.put32(kActorRoutines, kModelActor);
 
   tour_room_file room({kNearColour, kMiddleColour, kFarColour, kWallColour});
   room.add_room(0);
+  room.add_open_room(kArrivalRoom, 0, 0);
   room.add_box_actor(kPool960, kActorClass, 0, 0, kActorColour);
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 
-void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
+void tables(memory_image& exe) {
+  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, kRooms});
+}
 
 stage_tour tour() {
   return {kStage, 0, "q5_st17", stage_entry::continued,

@@ -11,12 +11,13 @@ namespace synthetic::build {
 extern const stage_builder kStage11Builder;
 extern const stage_builder kStage14Builder;
 extern const stage_builder kStage15Builder;
+extern const stage_builder kStage16Builder;
 extern const stage_builder kStage17Builder;
 extern const stage_builder kStage18Builder;
 extern const stage_builder kStage19Builder;
 
 const std::vector<stage_builder>& stage_builders() {
-  static const std::vector<stage_builder> builders = {kStage11Builder, kStage14Builder, kStage15Builder, kStage17Builder, kStage18Builder, kStage19Builder};
+  static const std::vector<stage_builder> builders = {kStage11Builder, kStage14Builder, kStage15Builder, kStage16Builder, kStage17Builder, kStage18Builder, kStage19Builder};
   return builders;
 }
 
