@@ -7,7 +7,6 @@
 // room, and the scene's end leads where the game's own path goes.
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,13 +34,14 @@ constexpr uint32_t kPool72 = 0x800A3B40;      // 64 works of 72 bytes
 
 class SequenceStageTest : public HubPlayerTest {
  protected:
-  void SetUp() override {
-    HubPlayerTest::SetUp();
-    watch_ = std::make_unique<overlay_watch>();
-  }
-  void TearDown() override {
-    watch_.reset();
-    HubPlayerTest::TearDown();
+  // A save in room 0 of `stage`, at the tour place.
+  static synthetic::saved_game save_in(uint8_t stage) {
+    synthetic::saved_game game;
+    game.stage = stage;
+    game.x = synthetic::kTourX;
+    game.y = synthetic::kTourY;
+    game.z = synthetic::kTourZ;
+    return game;
   }
 
   // Continues `game` from a card as a player does and hands `play` every
@@ -71,8 +71,23 @@ class SequenceStageTest : public HubPlayerTest {
     for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
     return v;
   }
+  // The stage change a scene's end asks for: stage, room, the target's x
+  // and y (one word), z, facing and the fade types (one halfword).
+  static std::vector<uint32_t> stage_change() {
+    return {peek8(kStageChange + 22), peek8(kStageChange + 23), peek32(kStageChange + 8),
+            peek16(kStageChange + 12), peek16(kStageChange + 18), peek16(kStageChange + 24)};
+  }
+  // The run ended well, ran `module` compiled and no overlay code on the
+  // interpreter.
+  void expect_compiled_run(int status, const char* module) const {
+    EXPECT_EQ(status, 0) << err_;
+    EXPECT_NE(err_.find(std::string("game64: running compiled ") + module + " overlay"),
+              std::string::npos)
+        << err_;
+    EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
+  }
 
-  std::unique_ptr<overlay_watch> watch_;
+  overlay_watch watch_;
 };
 
 // Stage 0x18: room 0's routine starts event 48, the executable's own scene
@@ -90,17 +105,13 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   using namespace synthetic;
   constexpr uint32_t kScript = 0x8009039C;  // the executable's script, 8-byte records
   auto step_record = [](uint32_t n) { return kScript + 8 * (n - 1); };
-  saved_game game;
-  game.stage = kStage18;
-  game.x = kTourX;
-  game.y = kTourY;
-  game.z = kTourZ;
+  const saved_game game = save_in(kStage18);
   struct seen_run {
     uint32_t stage = 0, room = 0, event = 0, rooms[3] = {}, step1 = 0, step6 = 0;
     std::vector<uint16_t> room0, room1, tint_half, tint_full, tint_off, rising;
     int float_y[2] = {};
     uint32_t sparks = 0, player_held = 0, frames = 0;
-    uint32_t req[2] = {}, req_place[2] = {}, req_facing = 0, req_fades = 0;
+    std::vector<uint32_t> request;
     bool ended = false, seen_flag = false, end_flag = false;
     uint32_t phase = 0xFF, player = 0xFF;
   } seen;
@@ -144,12 +155,7 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
     // mode takes it up, the run stops.
     if (!active && seen.event && !seen.ended && peek8(kStageChange + 20) == 2) {
       seen.ended = true;
-      seen.req[0] = peek8(kStageChange + 22);
-      seen.req[1] = peek8(kStageChange + 23);
-      seen.req_place[0] = peek32(kStageChange + 8);
-      seen.req_place[1] = peek16(kStageChange + 12);
-      seen.req_facing = peek16(kStageChange + 18);
-      seen.req_fades = peek16(kStageChange + 24);
+      seen.request = stage_change();
       seen.seen_flag = flag(896 + 48);
       seen.end_flag = flag(85);
       seen.phase = peek8(kGameStatus + 0x53);
@@ -158,9 +164,7 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
     if (seen.ended && sub() == 1) close_window();
     return 0;
   });
-  ASSERT_EQ(status, 0) << err_;
-  EXPECT_NE(err_.find("game64: running compiled q5_st18 overlay"), std::string::npos) << err_;
-  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
+  expect_compiled_run(status, "q5_st18");
   EXPECT_EQ(seen.stage, 0x18u);
   EXPECT_EQ(seen.room, 0u);
   EXPECT_EQ(seen.event, 48u) << "room 0's routine starts event 48";
@@ -187,11 +191,8 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   EXPECT_EQ(seen.float_y[0] - seen.float_y[1], 28) << "the floating actor rises a unit a frame";
   EXPECT_GE(seen.sparks, 2u) << "the ring of sparks under it";
   ASSERT_TRUE(seen.ended) << "the scene never ended";
-  EXPECT_EQ(std::vector<uint32_t>(seen.req, seen.req + 2), (std::vector<uint32_t>{0x1B, 6}));
-  EXPECT_EQ(seen.req_place[0], 0xFFFFFFC0u) << "x -64, y -1";
-  EXPECT_EQ(seen.req_place[1], 192u);
-  EXPECT_EQ(seen.req_facing, 2048u);
-  EXPECT_EQ(seen.req_fades, 0xFF02u);
+  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x1B, 6, 0xFFFFFFC0, 192, 2048, 0xFF02}))
+      << "stage 0x1B, room 6, at x -64, y -1, z 192, facing 2048";
   EXPECT_TRUE(seen.seen_flag) << "event 48's seen flag";
   EXPECT_TRUE(seen.end_flag) << "flag 85";
   EXPECT_EQ(seen.phase, 1u) << "the phase byte counted on";
@@ -213,11 +214,7 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
   constexpr uint32_t kPool960Mask = 0x800987E8;
   constexpr uint32_t kGameModeRecord = 0x80098AA8;
   auto script_record = [](uint32_t i) { return kScript + 8 * i; };
-  saved_game game;
-  game.stage = kStage15;
-  game.x = kTourX;
-  game.y = kTourY;
-  game.z = kTourZ;
+  const saved_game game = save_in(kStage15);
   struct seen_run {
     uint32_t stage = 0, room = 0, status_bytes = 0xFFFF, event = 0;
     std::vector<uint16_t> room0, room1, layer1, layer2, time_text, frame, title;
@@ -277,9 +274,7 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
     }
     return 0;
   });
-  ASSERT_EQ(status, 0) << err_;
-  EXPECT_NE(err_.find("game64: running compiled q5_st15 overlay"), std::string::npos) << err_;
-  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
+  expect_compiled_run(status, "q5_st15");
   EXPECT_EQ(seen.stage, 0x15u);
   EXPECT_EQ(seen.room, 0u);
   EXPECT_EQ(seen.status_bytes, 0u) << "stage 0x15's load keeps +0x64 and +0x65";
@@ -329,11 +324,7 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
   constexpr uint32_t kScript = 0x80103AD4;  // scene B's script, 8-byte records
   constexpr uint32_t kRoomEvent = kGameStatus + 0x52;
   auto script_record = [](uint32_t i) { return kScript + 8 * i; };
-  saved_game game;
-  game.stage = kStage16;
-  game.x = kTourX;
-  game.y = kTourY;
-  game.z = kTourZ;
+  saved_game game = save_in(kStage16);
   game.phase = 7;
   game.flags = {33};
   struct seen_run {
@@ -341,7 +332,8 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
     std::vector<uint16_t> room0, room1;
     uint32_t craft_angles = 0, sparks = 0, engine_kinds = 0, engines_on_craft = 0;
     bool ended = false, flag37 = false, seen_flag = false;
-    uint32_t req[2] = {}, req_place[2] = {1, 1}, req_facing = 1, req_fades = 0, last_cut = 0;
+    std::vector<uint32_t> request;
+    uint32_t last_cut = 0;
     uint32_t next_stage = 0, next_room = 0, next_room_event = 0, play = 0;
     int arrived[3] = {}, walked[3] = {};
     std::vector<uint16_t> arrival;
@@ -377,20 +369,15 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
     }
     if (!active && seen.event && !seen.ended) {
       seen.ended = true;
-      seen.req[0] = peek8(kStageChange + 22);
-      seen.req[1] = peek8(kStageChange + 23);
-      seen.req_place[0] = peek32(kStageChange + 8);
-      seen.req_place[1] = peek16(kStageChange + 12);
-      seen.req_facing = peek16(kStageChange + 18);
-      seen.req_fades = peek16(kStageChange + 24);
+      seen.request = stage_change();
       seen.last_cut = peek8(script_record(3));
       seen.flag37 = flag(37);
       seen.seen_flag = flag(896 + 50);
     }
     // Stage 0x17's field play, once its fade-in has ended: 30 frames to
     // settle, then 40 frames of Up.
-    if (!seen.ended || peek8(kGameStatus + 0x50) != 0x17 || !seen.play && !(sub() == 3 && step() == 2 && calm()))
-      return 0;
+    if (!seen.ended || peek8(kGameStatus + 0x50) != 0x17) return 0;
+    if (!seen.play && !(sub() == 3 && step() == 2 && calm())) return 0;
     const uint32_t k = ++seen.play;
     if (k == 1) {
       seen.next_stage = peek8(kGameStatus + 0x50);
@@ -407,10 +394,8 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
     }
     return k >= 30 ? kPadUp : 0;
   });
-  ASSERT_EQ(status, 0) << err_;
-  EXPECT_NE(err_.find("game64: running compiled q5_st16 overlay"), std::string::npos) << err_;
+  expect_compiled_run(status, "q5_st16");
   EXPECT_NE(err_.find("game64: running compiled q5_st17 overlay"), std::string::npos) << err_;
-  EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
   EXPECT_EQ(seen.stage, 0x16u);
   EXPECT_EQ(seen.room, 0u);
   EXPECT_EQ(seen.room_event, 7u) << "the save's phase byte taken as the room event";
@@ -430,10 +415,8 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
   EXPECT_EQ(seen.sparks, 2u) << "a spark from each glow";
   ASSERT_TRUE(seen.ended) << "the scene never ended";
   EXPECT_EQ(seen.last_cut, 0xFFu) << "the last routine ended the script";
-  EXPECT_EQ(std::vector<uint32_t>(seen.req, seen.req + 2), (std::vector<uint32_t>{0x17, 3}));
-  EXPECT_EQ(std::vector<uint32_t>(seen.req_place, seen.req_place + 2), (std::vector<uint32_t>{0, 0}));
-  EXPECT_EQ(seen.req_facing, 0u);
-  EXPECT_EQ(seen.req_fades, 0xFF02u);
+  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x17, 3, 0, 0, 0, 0xFF02}))
+      << "stage 0x17, room 3, at the origin, facing 0";
   EXPECT_FALSE(seen.flag37) << "scene B sets no flag";
   EXPECT_TRUE(seen.seen_flag) << "event 50's seen flag";
   ASSERT_EQ(seen.play, 70u) << "stage 0x17's field play never began";

@@ -7,7 +7,6 @@
 // floor in the stage's colours by depth, map cell 1's wall, the player,
 // the stage's own actors) and 300 frames of field play follow: the player
 // stands, then walks ahead, back and to either side.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,15 +28,7 @@ constexpr uint32_t kFadeTile = 0x80098A70;
 class StageTourTest : public HubPlayerTest,
                       public testing::WithParamInterface<synthetic::stage_tour> {
  protected:
-  void SetUp() override {
-    HubPlayerTest::SetUp();
-    watch_ = std::make_unique<overlay_watch>();
-  }
-  void TearDown() override {
-    watch_.reset();
-    HubPlayerTest::TearDown();
-  }
-  std::unique_ptr<overlay_watch> watch_;
+  overlay_watch watch_;
   static bool calm_play() {
     return sub() == 3 && step() == 2 && calm() && peek16(kFadeTile) == 0;
   }

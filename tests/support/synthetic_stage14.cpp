@@ -14,14 +14,15 @@ constexpr uint16_t kNearColour = 0x2A4B, kMiddleColour = 0x1D87, kFarColour = 0x
 constexpr uint32_t kTables = 0x80113F94;  // the minimap words, the first table
 constexpr uint32_t kImageEnd = 0x80117000;
 
-// The module's entries: stage start (the class tables), room start, room
-// hook.
-constexpr uint32_t kTableSet = 0x801001E8, kRoomInit = 0x80100250, kRoomHook = 0x801003F4;
+// The module's entries (stage start, the class tables; room start; room
+// hook) and the stage's rooms.
+constexpr stage_entries kEntries = {kStage, 0x801001E8, 0x80100250, 0x801003F4, 1};
 // The room start's tables, by room: minimap word, placement list, exit
 // list, environment record (40 bytes), light record index and the light
 // records (8 bytes); the room event ids (a 0 ends the list).
-constexpr uint32_t kMinimaps = 0x80113F94, kPlacements = 0x80114C64, kExits = 0x80114E70;
-constexpr uint32_t kEnvRecords = 0x80114E84, kLights = 0x80114F4C, kLightIndexes = 0x80114F7C;
+constexpr uint32_t kMinimaps = 0x80113F94;
+constexpr room_start_tables kRoomStart = {0, 0x80114C64, 0x80114E70, 0x80114E84, 0x80114F7C,
+                                          0x80114F4C};
 constexpr uint32_t kRoomEventIds = 0x80114FFC;
 // The room hook's routine tables by room set k; room 0's routine watches
 // for an exit being taken and does nothing else.
@@ -47,22 +48,16 @@ constexpr uint32_t kGunnerWeights = 0x80115AE8;
 constexpr int16_t kGunnerX = 3334, kGunnerZ = -5857;
 
 // Lists of the disc's own, past the stage's tables.
-constexpr uint32_t kRoomPlacement = 0x80116800;
-constexpr uint32_t kRoomExits = 0x80116880;
-constexpr uint32_t kGunnerRoutines = 0x80116890;
-constexpr uint32_t kRoomRoutines = 0x801168A0;  // room set 0: by room
-constexpr uint16_t kExitListEnd = 0xFFFF;
+constexpr uint32_t kRoomLists = 0x80116800;
+constexpr uint32_t kRoomPlacement = 0x80116880;
+constexpr uint32_t kGunnerRoutines = 0x801168C0;
+constexpr uint32_t kRoomRoutines = 0x801168D0;  // room set 0: by room
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   image.put32(kMinimaps, 0);
-  image.put32(kPlacements, kRoomPlacement);
   put_placements(image, kRoomPlacement, {{kPool960, kGunnerClass, 0, kGunnerX, 0, kGunnerZ}});
-  image.put32(kExits, kRoomExits);
-  image.put16(kRoomExits, kExitListEnd);
-  image.put_bytes(kEnvRecords, tour_env_record());
-  image.put32(kLightIndexes, 0);
-  image.put_bytes(kLights, tour_texture_entry());
+  put_room_starts(image, kRoomStart, 1, put_room_lists(image, kRoomLists), {kRoomPlacement});
   image.put32(kRoomRoutineTables, kRoomRoutines);
   image.put32(kRoomRoutines, kExitWatch);
   image.put8(kRoomEventIds, 0);
@@ -78,7 +73,7 @@ std::vector<game_file> files() {
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 
-void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
+void tables(memory_image& exe) { add_stage_entries(exe, kEntries); }
 
 stage_tour tour() {
   return {kStage, 0, "q5_st14", stage_entry::continued,

@@ -14,18 +14,17 @@ namespace {
 constexpr uint32_t kStage = kStage15;
 constexpr uint32_t kTables = 0x80102480;  // the 960-byte class table, the first table
 constexpr uint32_t kImageEnd = 0x80108600;
-constexpr uint32_t kRooms = 2;
 
-// The module's entries: stage start (the class tables), room start, room
-// hook; the rooms' routines: room 0 starts event 74, room 1 does nothing.
-constexpr uint32_t kTableSet = 0x80100034, kRoomInit = 0x8010009C, kRoomHook = 0x80100210;
+// The module's entries (stage start, the class tables; room start; room
+// hook) and the stage's rooms; the rooms' routines: room 0 starts event 74, room 1 does nothing.
+constexpr stage_entries kEntries = {kStage, 0x80100034, 0x8010009C, 0x80100210, 2};
 constexpr uint32_t kEvent74Start = 0x80100264, kEmptyRoutine = 0x801002B0;
 // The room start's tables, by room: background list, placement list, the
 // scratchpad's exit word, light record index, the light records (8 bytes)
 // and the environment records (40 bytes); the room hook's lists by room
 // event.
-constexpr uint32_t kBackgrounds = 0x80102654, kPlacements = 0x801026C0, kExits = 0x801026E0;
-constexpr uint32_t kLightIndexes = 0x80102760, kLights = 0x80102738, kEnvRecords = 0x801026E8;
+constexpr room_start_tables kRoomStart = {0x80102654, 0x801026C0, 0x801026E0,
+                                          0x801026E8, 0x80102760, 0x80102738};
 constexpr uint32_t kRoomHookLists = 0x80102778;
 
 // Event 74: its routine, the camera's command list, the spawn records of
@@ -76,8 +75,7 @@ constexpr uint32_t kLayerColourTables[2] = {6, 7};
 // Lists of the disc's own, past the stage's tables.
 constexpr uint32_t kBackgroundList = 0x80103200;  // 11 words: layers 1 and 2
 constexpr uint32_t kLayers = 0x80103240;
-constexpr uint32_t kNoPlacement = 0x801032A0;
-constexpr uint32_t kNoExits = 0x801032C0;
+constexpr uint32_t kRoomLists = 0x80103300;
 constexpr uint32_t kRoomRoutines = 0x801032D0;  // room event 0: by room
 constexpr uint32_t kActorRoutines = 0x801032E0;  // a routine list by class
 
@@ -90,8 +88,6 @@ std::vector<game_file> files() {
     room.add_box_actor(kPool960, kActorClasses[a], 0, a, kStage15ActorColours[a]);
 
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
-  put_placements(image, kNoPlacement, {});
-  image.put16(kNoExits, 0xFFFF);
   const uint16_t layer_colours[2] = {kStage15Layer1Colour, kStage15Layer2Colour};
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t layer = kLayers + kLayerBytes * i;
@@ -100,15 +96,11 @@ std::vector<game_file> files() {
     image.put_bytes(layer + 16, {kNeutral, kNeutral, kNeutral, kLayerEntry});
     image.put32(layer + 32, room.add_colours(kLayerColourTables[i], layer_colours[i]) << 16);
   }
-  for (uint32_t r = 0; r < kRooms; ++r) {
-    image.put32(kBackgrounds + 4 * r, kBackgroundList);
-    image.put32(kPlacements + 4 * r, kNoPlacement);
-    image.put32(kExits + 4 * r, kNoExits);
-    image.put_bytes(kEnvRecords + kRoomEnvBytes * r, tour_env_record());
-    image.put32(kLightIndexes + 4 * r, 0);
+  room_lists lists = put_room_lists(image, kRoomLists);
+  lists.background = kBackgroundList;
+  put_room_starts(image, kRoomStart, kEntries.rooms, lists);
+  for (uint32_t r = 0; r < kEntries.rooms; ++r)
     image.put32(kRoomRoutines + 4 * r, r == 0 ? kEvent74Start : kEmptyRoutine);
-  }
-  image.put_bytes(kLights, tour_texture_entry());
   image.put32(kRoomHookLists, kRoomRoutines);
   for (uint32_t a = 0; a < 6; ++a) {
     image.put32(kClassTable960 + 4 * kActorClasses[a], kActorRoutines + 4 * a);
@@ -134,7 +126,7 @@ std::vector<game_file> files() {
 }
 
 void tables(memory_image& exe) {
-  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, kRooms});
+  add_stage_entries(exe, kEntries);
   add_event_routine(exe, kEvent, kEventRoutine);
   add_scene_clip(exe, kEventClip);
 }

@@ -15,12 +15,11 @@ namespace {
 constexpr uint32_t kStage = kStage16;
 constexpr uint32_t kTables = 0x801033D0;  // the 960-byte class table, the first table
 constexpr uint32_t kImageEnd = 0x8010E100;
-constexpr uint32_t kRooms = 3;
 
-// The module's entries: stage start (the class tables), room start, room
-// hook; the rooms' routines: room 0 starts event 49 (room event 0) or 50
+// The module's entries (stage start, the class tables; room start; room
+// hook) and the stage's rooms; the rooms' routines: room 0 starts event 49 (room event 0) or 50
 // (room event 7), the others do nothing.
-constexpr uint32_t kTableSet = 0x8010009C, kRoomInit = 0x8010010C, kRoomHook = 0x80100280;
+constexpr stage_entries kEntries = {kStage, 0x8010009C, 0x8010010C, 0x80100280, 3};
 constexpr uint32_t kEvent49Start = 0x801002D4, kEvent50Start = 0x80100328,
                    kEmptyRoutine = 0x80100320;
 constexpr uint32_t kRoomEventB = 7;
@@ -28,8 +27,8 @@ constexpr uint32_t kRoomEventB = 7;
 // scratchpad's exit word, environment records (40 bytes), light record
 // index and the light records (8 bytes); the room hook's lists by room
 // event.
-constexpr uint32_t kBackgrounds = 0x801034C4, kPlacements = 0x80103570, kExits = 0x80103594;
-constexpr uint32_t kEnvRecords = 0x801035A0, kLights = 0x80103618, kLightIndexes = 0x80103698;
+constexpr room_start_tables kRoomStart = {0x801034C4, 0x80103570, 0x80103594,
+                                          0x801035A0, 0x80103698, 0x80103618};
 constexpr uint32_t kRoomHookLists = 0x801036BC;
 
 // The events: their routines, their scenes' spawn records, camera shots
@@ -85,27 +84,18 @@ constexpr uint32_t kEngineKinds = 0x80103CB0;
 constexpr uint32_t kEngineKindRoutines[3] = {0x801026CC, 0x801028C8, 0x80102BEC};
 
 // Lists of the disc's own, past the stage's tables.
-constexpr uint32_t kNoBackground = 0x80104000;  // 11 words 0: layers left as they are
-constexpr uint32_t kNoPlacement = 0x80104040;
-constexpr uint32_t kNoExits = 0x80104060;
+constexpr uint32_t kRoomLists = 0x80104000;
 constexpr uint32_t kRoomRoutinesA = 0x80104070, kRoomRoutinesB = 0x80104080;  // by room
 constexpr uint32_t kCastRoutines = 0x801040A0;  // a routine list by cast member
 constexpr uint32_t kHeldFace = 0x801040C0;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
-  put_placements(image, kNoPlacement, {});
-  image.put16(kNoExits, 0xFFFF);
-  for (uint32_t r = 0; r < kRooms; ++r) {
-    image.put32(kBackgrounds + 4 * r, kNoBackground);
-    image.put32(kPlacements + 4 * r, kNoPlacement);
-    image.put32(kExits + 4 * r, kNoExits);
-    image.put_bytes(kEnvRecords + kRoomEnvBytes * r, tour_env_record());
-    image.put32(kLightIndexes + 4 * r, 0);
+  put_room_starts(image, kRoomStart, kEntries.rooms, put_room_lists(image, kRoomLists));
+  for (uint32_t r = 0; r < kEntries.rooms; ++r) {
     image.put32(kRoomRoutinesA + 4 * r, r == 0 ? kEvent49Start : kEmptyRoutine);
     image.put32(kRoomRoutinesB + 4 * r, r == 0 ? kEvent50Start : kEmptyRoutine);
   }
-  image.put_bytes(kLights, tour_texture_entry());
   image.put32(kRoomHookLists, kRoomRoutinesA);
   image.put32(kRoomHookLists + 4 * kRoomEventB, kRoomRoutinesB);
   struct member {
@@ -171,7 +161,7 @@ std::vector<game_file> files() {
 }
 
 void tables(memory_image& exe) {
-  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, kRooms});
+  add_stage_entries(exe, kEntries);
   add_event_routine(exe, kEventA, kEventARoutine);
   add_event_routine(exe, kEventB, kEventBRoutine);
   for (uint32_t clip : kClips) add_scene_clip(exe, clip);

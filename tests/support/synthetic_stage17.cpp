@@ -18,17 +18,16 @@ constexpr uint16_t kNearColour = 0x1A8E, kMiddleColour = 0x1569, kFarColour = 0x
                    kWallColour = 0x5F3B, kActorColour = 0x7E1F;
 constexpr uint32_t kTables = 0x8011A82C;  // the 960-byte class table, the first table
 constexpr uint32_t kImageEnd = 0x8011B800;
-constexpr uint32_t kRooms = 4;  // rooms 0 (the tour room) and 3
 constexpr uint32_t kArrivalRoom = 3, kArrivalRoomEvent = 7;
 
-// The module's entries: stage start (the class tables), room start, room
-// hook.
-constexpr uint32_t kTableSet = 0x8010052C, kRoomInit = 0x8010059C, kRoomHook = 0x8010070C;
+// The module's entries (stage start, the class tables; room start; room
+// hook) and the stage's rooms (0, the tour room, to 3).
+constexpr stage_entries kEntries = {kStage, 0x8010052C, 0x8010059C, 0x8010070C, 4};
 // The room start's tables, by room: background list, placement list, exit
 // list, environment record (40 bytes), light record index and the light
 // records (8 bytes).
-constexpr uint32_t kBackgrounds = 0x8011ABB8, kPlacements = 0x8011AD1C, kExits = 0x8011AD44;
-constexpr uint32_t kEnvRecords = 0x8011AD54, kLights = 0x8011ADF4, kLightIndexes = 0x8011AE74;
+constexpr room_start_tables kRoomStart = {0x8011ABB8, 0x8011AD1C, 0x8011AD44,
+                                          0x8011AD54, 0x8011AE74, 0x8011ADF4};
 // The room hook's routine lists by room set; room 0's routine returns at
 // once.
 constexpr uint32_t kRoomRoutineLists = 0x8011AEA4;
@@ -44,28 +43,16 @@ constexpr uint32_t kModelActor = 0x80100828;
 constexpr int16_t kActorX = 2310, kActorZ = -5857;
 
 // Lists of the disc's own, past the stage's tables.
-constexpr uint32_t kNoBackground = 0x8011B000;  // 11 words 0: layers left as they are
-constexpr uint32_t kRoomPlacement = 0x8011B040;
-constexpr uint32_t kRoomExits = 0x8011B0C0;
+constexpr uint32_t kRoomLists = 0x8011B000;
+constexpr uint32_t kRoomPlacement = 0x8011B080;
 constexpr uint32_t kActorRoutines = 0x8011B0D0;
 constexpr uint32_t kRoomRoutines = 0x8011B0E0;  // by room, for room events 0 and 7
-constexpr uint32_t kNoPlacement = 0x8011B100;
-constexpr uint16_t kExitListEnd = 0xFFFF;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_placements(image, kRoomPlacement, {{kPool960, kActorClass, 0, kActorX, 0, kActorZ}});
-  put_placements(image, kNoPlacement, {});
-  image.put16(kRoomExits, kExitListEnd);
-  for (uint32_t r = 0; r < kRooms; ++r) {
-    image.put32(kBackgrounds + 4 * r, kNoBackground);
-    image.put32(kPlacements + 4 * r, r == 0 ? kRoomPlacement : kNoPlacement);
-    image.put32(kExits + 4 * r, kRoomExits);
-    image.put_bytes(kEnvRecords + kRoomEnvBytes * r, tour_env_record());
-    image.put32(kLightIndexes + 4 * r, 0);
-    image.put32(kRoomRoutines + 4 * r, kEmptyRoutine);
-  }
-  image.put_bytes(kLights, tour_texture_entry());
+  put_room_starts(image, kRoomStart, kEntries.rooms, put_room_lists(image, kRoomLists), {kRoomPlacement});
+  for (uint32_t r = 0; r < kEntries.rooms; ++r) image.put32(kRoomRoutines + 4 * r, kEmptyRoutine);
   image.put32(kRoomRoutineLists, kRoomRoutines);
   image.put32(kRoomRoutineLists + 4 * kArrivalRoomEvent, kRoomRoutines);
   image.put32(kClassTable960 + 4 * kActorClass, kActorRoutines);
@@ -79,7 +66,7 @@ std::vector<game_file> files() {
 }
 
 void tables(memory_image& exe) {
-  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, kRooms});
+  add_stage_entries(exe, kEntries);
 }
 
 stage_tour tour() {

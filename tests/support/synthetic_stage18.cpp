@@ -15,18 +15,17 @@ namespace {
 constexpr uint32_t kStage = kStage18;
 constexpr uint32_t kTables = 0x80101DF0;  // the 960-byte class table, the first table
 constexpr uint32_t kImageEnd = 0x80107A00;
-constexpr uint32_t kRooms = 3;
 
-// The module's entries: stage start (the class tables), room start, room
-// hook; the rooms' routines: room 0 starts event 48, the others do
+// The module's entries (stage start, the class tables; room start; room
+// hook) and the stage's rooms; the rooms' routines: room 0 starts event 48, the others do
 // nothing.
-constexpr uint32_t kTableSet = 0x80100004, kRoomInit = 0x80100074, kRoomHook = 0x801001E8;
+constexpr stage_entries kEntries = {kStage, 0x80100004, 0x80100074, 0x801001E8, 3};
 constexpr uint32_t kRoomEvent48 = 0x8010023C, kIdle = 0x80100288;
 // The room start's tables, by room: background list, placement list, exit
 // list, environment record (40 bytes), light record index and the light
 // records (8 bytes); the room hook's lists by room event.
-constexpr uint32_t kBackgrounds = 0x80101F18, kPlacements = 0x80101F9C, kExits = 0x80101FC0;
-constexpr uint32_t kEnvRecords = 0x80101FCC, kLights = 0x80102044, kLightIndexes = 0x801020C4;
+constexpr room_start_tables kRoomStart = {0x80101F18, 0x80101F9C, 0x80101FC0,
+                                          0x80101FCC, 0x801020C4, 0x80102044};
 constexpr uint32_t kRoomHookLists = 0x801020E8;
 
 // The class tables: the 960-byte works' (a routine list by class), the
@@ -62,13 +61,10 @@ constexpr uint32_t kSparkInit = 0x80100298, kSparkStep = 0x801004C8, kSparkFree 
 constexpr uint32_t kSparkFly = 0x80100318;
 
 // Lists of the disc's own, past the stage's tables.
-constexpr uint32_t kNoBackground = 0x80103000;  // 11 words 0: layers left as they are
-constexpr uint32_t kNoPlacement = 0x80103040;
-constexpr uint32_t kNoExits = 0x80103060;
+constexpr uint32_t kRoomLists = 0x80103000;
 constexpr uint32_t kRoomRoutines = 0x80103070;  // room event 0: by room
 constexpr uint32_t kActorRoutines = 0x80103080;  // a routine list by class
 constexpr uint32_t kSparkFrames = 0x801030A0;
-constexpr uint16_t kExitListEnd = 0xFFFF;
 
 // The executable's event table names the scene's routine for event 48;
 // the scene's data in the executable: the four spawn records, the camera's
@@ -88,17 +84,8 @@ constexpr uint32_t kSteps[22] = {0,          0x80068244, 0x80068290, 0x80068344,
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
-  put_placements(image, kNoPlacement, {});
-  image.put16(kNoExits, kExitListEnd);
-  for (uint32_t r = 0; r < kRooms; ++r) {
-    image.put32(kBackgrounds + 4 * r, kNoBackground);
-    image.put32(kPlacements + 4 * r, kNoPlacement);
-    image.put32(kExits + 4 * r, kNoExits);
-    image.put_bytes(kEnvRecords + kRoomEnvBytes * r, tour_env_record());
-    image.put32(kLightIndexes + 4 * r, 0);
-    image.put32(kRoomRoutines + 4 * r, r == 0 ? kRoomEvent48 : kIdle);
-  }
-  image.put_bytes(kLights, tour_texture_entry());
+  put_room_starts(image, kRoomStart, kEntries.rooms, put_room_lists(image, kRoomLists));
+  for (uint32_t r = 0; r < kEntries.rooms; ++r) image.put32(kRoomRoutines + 4 * r, r == 0 ? kRoomEvent48 : kIdle);
   image.put32(kRoomHookLists, kRoomRoutines);
   const std::pair<uint8_t, uint32_t> actors[] = {
       {kFloatClass, kFloatRun}, {kGlowClass, kGlowRun}, {kSecondClass, kSecondRun}};
@@ -134,7 +121,7 @@ std::vector<game_file> files() {
 }
 
 void tables(memory_image& exe) {
-  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, kRooms});
+  add_stage_entries(exe, kEntries);
   add_event_routine(exe, kEvent, kSceneMain);
   add_scene_clip(exe, kSceneClip);
   put_spawn(exe, kSceneSpawns[0], {0, kFloatClass, kPool960, 0, -250, 0, -350});

@@ -15,14 +15,14 @@ constexpr uint16_t kNearColour = 0x2257, kMiddleColour = 0x14F2, kFarColour = 0x
 constexpr uint32_t kTables = 0x80116514;  // the 960-byte class table, the first table
 constexpr uint32_t kImageEnd = 0x8011F800;
 
-// The module's entries: stage start (the class tables), room start, room
-// hook.
-constexpr uint32_t kTableSet = 0x8010055C, kRoomInit = 0x801005CC, kRoomHook = 0x801007CC;
+// The module's entries (stage start, the class tables; room start; room
+// hook) and the stage's rooms.
+constexpr stage_entries kEntries = {kStage, 0x8010055C, 0x801005CC, 0x801007CC, 1};
 // The room start's tables, by room: background list, placement list, door
 // list, environment record (40 bytes), light record index and the light
 // records (8 bytes).
-constexpr uint32_t kBackgrounds = 0x80116820, kPlacements = 0x80116970, kDoors = 0x80116A88;
-constexpr uint32_t kEnvRecords = 0x80116A98, kLights = 0x80116B38, kLightIndexes = 0x80116B90;
+constexpr room_start_tables kRoomStart = {0x80116820, 0x80116970, 0x80116A88,
+                                          0x80116A98, 0x80116B90, 0x80116B38};
 // The room event tables: the flag-pair numbers (a 0 ends the list), and by
 // room event the room-routine list; room 0's routine returns at once.
 constexpr uint32_t kFlagPairNumbers = 0x801171D0;
@@ -50,23 +50,15 @@ constexpr uint8_t kNpcStandFrames = 60;
 constexpr int16_t kNpcX = 2310, kNpcZ = -5857;
 
 // Lists of the disc's own, past the stage's tables.
-constexpr uint32_t kNoBackground = 0x8011B000;  // 11 words 0: layers left as they are
-constexpr uint32_t kRoomPlacement = 0x8011B040;
-constexpr uint32_t kRoomDoors = 0x8011B0C0;
+constexpr uint32_t kRoomLists = 0x8011B000;  // an empty door list among them
+constexpr uint32_t kRoomPlacement = 0x8011B080;
 constexpr uint32_t kNpcRoutines = 0x8011B0D0;
 constexpr uint32_t kRoomRoutines = 0x8011B0E0;  // room event 0: by room
-constexpr uint16_t kDoorListEnd = 0xFFFF;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
-  image.put32(kBackgrounds, kNoBackground);
-  image.put32(kPlacements, kRoomPlacement);
   put_placements(image, kRoomPlacement, {{kPool960, kNpcClass, 0, kNpcX, 0, kNpcZ}});
-  image.put32(kDoors, kRoomDoors);
-  image.put16(kRoomDoors, kDoorListEnd);
-  image.put_bytes(kEnvRecords, tour_env_record());
-  image.put32(kLightIndexes, 0);
-  image.put_bytes(kLights, tour_texture_entry());
+  put_room_starts(image, kRoomStart, 1, put_room_lists(image, kRoomLists), {kRoomPlacement});
   image.put8(kFlagPairNumbers, 0);
   image.put32(kRoomRoutineLists, kRoomRoutines);
   image.put32(kRoomRoutines, kEmptyRoutine);
@@ -84,7 +76,7 @@ std::vector<game_file> files() {
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 
-void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
+void tables(memory_image& exe) { add_stage_entries(exe, kEntries); }
 
 stage_tour tour() {
   return {kStage, 0, "q5_st19", stage_entry::continued,

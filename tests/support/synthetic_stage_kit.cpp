@@ -123,6 +123,27 @@ uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<plac
   return at;
 }
 
+room_lists put_room_lists(memory_image& image, uint32_t at) {
+  constexpr uint32_t kBackgroundWords = 11;
+  const room_lists lists = {at, at + 4 * kBackgroundWords + 4, at + 0x50};
+  image.put_bytes(at, std::vector<uint8_t>(kRoomListsBytes, 0));
+  put_placements(image, lists.placement, {});
+  image.put16(lists.exits, 0xFFFF);
+  return lists;
+}
+
+void put_room_starts(memory_image& image, const room_start_tables& t, uint32_t rooms,
+                     const room_lists& lists, const std::vector<uint32_t>& placements) {
+  for (uint32_t r = 0; r < rooms; ++r) {
+    if (t.backgrounds) image.put32(t.backgrounds + 4 * r, lists.background);
+    image.put32(t.placements + 4 * r, r < placements.size() ? placements[r] : lists.placement);
+    image.put32(t.exits + 4 * r, lists.exits);
+    image.put_bytes(t.env_records + kRoomEnvBytes * r, tour_env_record());
+    image.put32(t.light_indexes + 4 * r, 0);
+  }
+  image.put_bytes(t.lights, tour_texture_entry());
+}
+
 uint32_t put_script(memory_image& image, uint32_t at, const std::vector<script_record>& records) {
   for (const script_record& r : records) {
     image.put_bytes(at, {r.cut, r.sub_cut});

@@ -71,6 +71,30 @@ constexpr uint32_t kPlacementBytes = 20;
 // Writes the records from `at` and the list's end after them; the end.
 uint32_t put_placements(memory_image& image, uint32_t at, const std::vector<placement>& list);
 
+// ---- The rooms' start ----
+
+// Where a stage's room start reads its per-room tables (room r's word at
+// +4r, its environment record at +40r): background lists (0: the stage
+// has none), placement lists, exit lists, environment records, light
+// record indexes, and the light records.
+struct room_start_tables {
+  uint32_t backgrounds, placements, exits, env_records, light_indexes, lights;
+};
+// Lists that rooms share: eleven words 0 (no backdrop layer set up), an
+// empty placement list, an empty exit list.
+struct room_lists {
+  uint32_t background, placement, exits;
+};
+constexpr uint32_t kRoomListsBytes = 0x60;
+// Writes the shared lists from `at`.
+room_lists put_room_lists(memory_image& image, uint32_t at);
+// Rooms 0 to rooms - 1 start as the tour room does: the background list
+// and exit list of `lists`, placement list placements[r] (the empty one of
+// `lists` past the given), the tour's environment record and light record
+// 0, the tour's texture entry.
+void put_room_starts(memory_image& image, const room_start_tables& t, uint32_t rooms,
+                     const room_lists& lists, const std::vector<uint32_t>& placements = {});
+
 // ---- Event scenes ----
 
 // An event-script record (8 bytes): cut, sub-cut, length in frames (-1:
