@@ -107,10 +107,10 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   auto step_record = [](uint32_t n) { return kScript + 8 * (n - 1); };
   const saved_game game = save_in(kStage18);
   struct seen_run {
-    uint32_t stage = 0, room = 0, event = 0, rooms[3] = {}, step1 = 0, step6 = 0;
-    std::vector<uint16_t> room0, room1, tint_half, tint_full, tint_off, rising;
+    uint32_t stage = 0, room = 0, event = 0, rooms[3] = {}, step1 = 0;
+    std::vector<uint16_t> room0, room1, tint_half, tint_full, tint_off;
     int float_y[2] = {};
-    uint32_t sparks = 0, player_held = 0, frames = 0;
+    uint32_t emitters = 0, sparks = 0, player_held = 0, frames = 0;
     std::vector<uint32_t> request;
     bool ended = false, seen_flag = false, end_flag = false;
     uint32_t phase = 0xFF, player = 0xFF;
@@ -137,20 +137,15 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
     }
     if (rec == step_record(2) && f == 30)
       seen.room1 = points({{178, 100}, {205, 100}, {120, 60}, {40, 200}});
-    if (rec == step_record(6) && f == 100) {
-      seen.step6 = n;
-      seen.tint_half = points({{205, 100}, {40, 200}});
-    }
+    if (rec == step_record(6) && f == 100) seen.tint_half = points({{205, 100}, {40, 200}});
     if (rec == step_record(6) && f == 124) seen.tint_full = points({{178, 100}, {205, 100}, {40, 200}});
     if (rec == step_record(7) && f == 10) seen.tint_off = points({{178, 100}, {205, 100}, {120, 60}});
     const uint32_t floater = peek32(kEventCast);
     if (rec == step_record(14) && (f == 1 || f == 29) && floater)
       seen.float_y[f == 1 ? 0 : 1] = int16_t(peek16(floater + 22));
-    if (rec == step_record(14) && f == 29) {
-      seen.rising = points({{138, 10}});
+    if (rec == step_record(14) && f == 29)
       for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
-        if ((peek8(w) & 1) && peek8(w + 2) == 14) ++seen.sparks;
-    }
+        if ((peek8(w) & 1) && peek8(w + 2) == 14) ++(peek8(w + 12) ? seen.sparks : seen.emitters);
     // The end: the event over, the stage change asked for; once the stage
     // mode takes it up, the run stops.
     if (!active && seen.event && !seen.ended && peek8(kStageChange + 20) == 2) {
@@ -170,7 +165,7 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   EXPECT_EQ(seen.event, 48u) << "room 0's routine starts event 48";
   EXPECT_EQ(seen.player_held, seen.frames) << "the player hidden all through the scene";
   EXPECT_EQ(std::vector<uint32_t>(seen.rooms, seen.rooms + 3), (std::vector<uint32_t>{1, 2, 1}))
-      << "the rooms after steps 2, 3 and 6";
+      << "the rooms after steps 2, 5 and 6";
   ASSERT_NE(seen.step1, 0u) << "the script's first record never played";
   EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage18FloatColour, kStage18FarColour, 0}))
       << "room 0: the floating actor, the far floor, black nearer";
@@ -189,7 +184,8 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
                                                   kStage18WallColour}))
       << "the tint off, the turning model at grey 128";
   EXPECT_EQ(seen.float_y[0] - seen.float_y[1], 28) << "the floating actor rises a unit a frame";
-  EXPECT_GE(seen.sparks, 2u) << "the ring of sparks under it";
+  EXPECT_EQ(seen.emitters, 1u) << "the spark emitter under it";
+  EXPECT_EQ(seen.sparks, 5u) << "a spark every fifth frame: five by the record's frame 29";
   ASSERT_TRUE(seen.ended) << "the scene never ended";
   EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x1B, 6, 0xFFFFFFC0, 192, 2048, 0xFF02}))
       << "stage 0x1B, room 6, at x -64, y -1, z 192, facing 2048";
