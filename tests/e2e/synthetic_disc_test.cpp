@@ -119,6 +119,24 @@ TEST(SyntheticDiscFiles, EachOverlayFileLoadsWordsOfItsOwnAtItsPlace) {
       EXPECT_NE(heads[i], heads[k]) << "files " << overlays[i].file << " and " << overlays[k].file;
 }
 
+// The stage kit's placement records are the game's: the routine index at
+// +4, the heading at +7 and the parameter word at +8, which the placement
+// copies to the work's +12 (a town figure's message and set-up bytes). The
+// kit once wrote the routine as a word over the heading and the heading and
+// a parameter byte into the word's low bytes.
+TEST(SyntheticDiscFiles, TheStageKitsPlacementRecordsHaveTheGamesLayout) {
+  constexpr uint32_t kAt = 0x80116040;
+  synthetic::memory_image image(0x80116000, 0x100);
+  const uint32_t end = synthetic::build::put_placements(
+      image, kAt, {{0x20, 0x0B, 0x02, 2310, -7, -5857, 0x40, 0x0A3C1105, 3, 1}});
+  EXPECT_EQ(end, kAt + 20);
+  const std::vector<uint8_t>& b = image.bytes();
+  const std::vector<uint8_t> record(b.begin() + (kAt - 0x80116000), b.begin() + (kAt - 0x80116000) + 21);
+  EXPECT_EQ(record, (std::vector<uint8_t>{0x01, 0x20, 0x0B, 0x02, 0x03, 0x00, 0x00, 0x40,  //
+                                          0x05, 0x11, 0x3C, 0x0A, 0x06, 0x09, 0xF9, 0xFF,  //
+                                          0x1F, 0xE9, 0x00, 0x00, 0xFF}));
+}
+
 // The window font's colour table (the text file's one-line image) stays in
 // VRAM for the whole run, so no file of the disc may put an image over it:
 // the map cell's colour tables once lay there, and every glyph drawn after

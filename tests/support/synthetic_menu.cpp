@@ -11,6 +11,7 @@
 
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_menu.h"
+#include "tests/support/synthetic_stage15.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -138,6 +139,8 @@ std::vector<message> card_messages() {
       // The pause menu's top menu (its title only: the disc's menu has no
       // pages to choose).
       {0x8008CB94, 0, shown_text("MENU")},
+      // Stage 0x15's play-time screen.
+      {0x8008CE90, 0, shown_text(kStage15TimeText)},
   };
 }
 

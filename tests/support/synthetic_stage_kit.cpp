@@ -51,7 +51,7 @@ constexpr uint32_t kRoomMapsBytes =
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
 constexpr uint32_t kResourceEntryBytes = 16;
-constexpr uint32_t kMaxActors = 4;
+constexpr uint32_t kMaxActors = 8;
 constexpr uint32_t kActors = kStageResources + 0x100;
 constexpr uint32_t kActorBytes = 0x400;
 constexpr uint32_t kResourceBytes = 0x100 + kMaxActors * kActorBytes;
@@ -194,8 +194,53 @@ uint32_t put_script(memory_image& image, uint32_t at, const std::vector<script_r
   return at;
 }
 
-void add_group2_clip(memory_image& exe, uint32_t clip) {
-  exe.put_words(kClipRecords + 8 * clip, {uint32_t(kXaChannel) << 24, kXaClipEnd});
+uint32_t put_camera_shot(memory_image& image, uint32_t at, const camera_shot& shot) {
+  constexpr uint32_t kCameraAim = 0x04000000, kCameraFirstPoint = 0x10000000,
+                     kCameraSecondPoint = 0x15000000, kCameraEnd = 0xFFFFFFFF;
+  auto word = [](int16_t v) { return uint32_t(int32_t(v)) << 16; };
+  image.put_words(at, {kCameraAim, kCameraFirstPoint, word(shot.at[0]), word(shot.at[1]),
+                       word(shot.at[2]), kCameraSecondPoint, word(shot.from[0]),
+                       word(shot.from[1]), word(shot.from[2]), kCameraEnd});
+  return at + 36;
+}
+
+void add_scene_clip(memory_image& exe, uint32_t id) {
+  // Clip records of indexes 1 to 3 in the stretch past the stages' file
+  // lists (index 0's are the disc's first clip records).
+  constexpr uint32_t kSceneClipRecords = kTourFileLists + 0x200;
+  constexpr uint32_t kClipRecordBytes = 8, kClipsAnIndex = 32, kClipIndexes = 4;
+  const uint32_t group = id >> 28, index = id >> 16 & 0xFFF, clip = id & 0xFFFF;
+  if (index >= kClipIndexes || clip >= kClipsAnIndex) throw std::invalid_argument("scene clip id");
+  exe.put32(kClipFileLists + 4 * group, kClipFiles);
+  exe.put32(kClipDirectories + 4 * group, kClipDirectory);
+  exe.put32(kClipFiles + 4 * index, kFileXa);
+  const uint32_t records =
+      index == 0 ? kClipRecords : kSceneClipRecords + kClipRecordBytes * kClipsAnIndex * (index - 1);
+  exe.put32(kClipDirectory + 4 * index, records);
+  exe.put_words(records + kClipRecordBytes * clip, {uint32_t(kXaChannel) << 24, kXaClipEnd});
+}
+
+void add_group2_clip(memory_image& exe, uint32_t clip) { add_scene_clip(exe, 0x20000000 | clip); }
+
+room_lists put_room_lists(memory_image& image, uint32_t at) {
+  constexpr uint32_t kBackgroundWords = 11;
+  const room_lists lists = {at, at + 4 * kBackgroundWords + 4, at + 0x50};
+  image.put_bytes(at, std::vector<uint8_t>(kRoomListsBytes, 0));
+  put_placements(image, lists.placement, {});
+  image.put16(lists.exits, 0xFFFF);
+  return lists;
+}
+
+void put_room_starts(memory_image& image, const room_tables& t, uint32_t rooms,
+                     const room_lists& lists, const std::vector<uint32_t>& placements) {
+  for (uint32_t r = 0; r < rooms; ++r) {
+    if (t.backgrounds) image.put32(t.backgrounds + 4 * r, lists.background);
+    image.put32(t.placements + 4 * r, r < placements.size() ? placements[r] : lists.placement);
+    image.put32(t.exits + 4 * r, lists.exits);
+    image.put_bytes(t.env_records + kRoomEnvBytes * r, tour_env_record());
+    image.put32(t.light_indexes + 4 * r, 0);
+  }
+  image.put_bytes(t.lights, tour_texture_entry());
 }
 
 uint32_t put_spawn_records(memory_image& image, uint32_t at,
@@ -318,7 +363,7 @@ void tour_room_file::add_wide_room(uint32_t room) {
 
 void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k,
                                    uint16_t colour, int16_t half_width, int16_t height) {
-  if (next_ >= kMaxActors || k >= kMaxActors) throw std::invalid_argument("four actors a room file");
+  if (next_ >= kMaxActors || k >= kMaxActors) throw std::invalid_argument("eight actors a room file");
   const uint32_t base = kActors + kActorBytes * next_++;
   const uint32_t entry = kStageResources + 4 + kResourceEntryBytes * entries_++;
   resources_.put_words(entry, {uint32_t(pool) | uint32_t(cls) << 8 | uint32_t(subtype) << 16,
@@ -358,6 +403,12 @@ void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, u
   resources_.put32(base + kPoseList, base + kPose);
   resources_.put_bytes(base + kFrame, {0, kFrameTicks, kNoFrameEvent, kFrameHold});
   actor_cluts_.push_back({k, colour});
+}
+
+uint32_t tour_room_file::add_colours(uint32_t k, uint16_t colour) {
+  if (k >= kMaxActors) throw std::invalid_argument("eight actor colour tables a room file");
+  actor_cluts_.push_back({k, colour});
+  return tour_actor_clut(k);
 }
 
 game_file tour_room_file::finish(uint32_t number) {

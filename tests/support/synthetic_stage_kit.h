@@ -170,8 +170,19 @@ uint32_t put_script(memory_image& image, uint32_t at, const std::vector<script_r
 // An event camera path that ends at once: the camera stays where the event
 // took it over.
 constexpr uint32_t kCameraPathEnd = 0xFF000000;
-// Clip `clip` of sound group 2, which an event's sound read names (packed
-// id 0x2000xxxx), plays the audio file's clip.
+// An event camera's command list that aims the camera (world units, from
+// an origin of (0, 0, 0)) and ends: aiming takes the record's first point
+// (the one that may follow a cast member) as the point looked at and its
+// second point as the place the camera stands; the end word's address.
+struct camera_shot {
+  int16_t at[3], from[3];
+};
+uint32_t put_camera_shot(memory_image& image, uint32_t at, const camera_shot& shot);
+// The executable's clip tables name the audio file's clip as the packed
+// clip id `id` (group, index up to 3, clip up to 31), as an event's sound
+// or the file its scene waits for.
+void add_scene_clip(memory_image& exe, uint32_t id);
+// Clip `clip` of sound group 2, index 0 (packed id 0x2000xxxx).
 void add_group2_clip(memory_image& exe, uint32_t clip);
 
 // ---- The stage library's common talking character ----
@@ -211,7 +222,7 @@ std::vector<uint8_t> tour_env_record();
 std::vector<uint8_t> tour_texture_entry();
 // Colour tables the tour room sends to VRAM (three tables of 16 each, near,
 // middle and far; colour 1 of each the colour): the floor's, the wall's,
-// and one for each of up to four actors.
+// and one for each of up to eight actors.
 constexpr int32_t kTourClutY = 504;
 constexpr int32_t kTourFloorClutX = 256, kTourWallClutX = 304, kTourActorClutX = 352;
 constexpr int32_t kTourClutWidth = 48;
@@ -247,6 +258,21 @@ void put_tour_room_tables(memory_image& image, const room_tables& tables, uint32
 constexpr int16_t kWideFloorX = 1411, kWideFloorZ = -2416;
 constexpr uint32_t kWideFloorSquares = 24;
 
+// Lists that rooms share: eleven words 0 (no backdrop layer set up), an
+// empty placement list, an empty exit list.
+struct room_lists {
+  uint32_t background, placement, exits;
+};
+constexpr uint32_t kRoomListsBytes = 0x60;
+// Writes the shared lists from `at`.
+room_lists put_room_lists(memory_image& image, uint32_t at);
+// Rooms 0 to rooms - 1 start as the tour room does: the background list
+// and exit list of `lists`, placement list placements[r] (the empty one of
+// `lists` past the given), the tour's environment record and light record
+// 0, the tour's texture entry.
+void put_room_starts(memory_image& image, const room_tables& t, uint32_t rooms,
+                     const room_lists& lists, const std::vector<uint32_t>& placements = {});
+
 // The stage's room file: its resource table (at kStageResources: an i32
 // count, then 16-byte entries {pool kind, class, subtype, -, model set,
 // pose block, motions}), every room's map record on the one grid of the
@@ -274,6 +300,9 @@ class tour_room_file {
   // table (colour 1 `colour`).
   void add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k, uint16_t colour,
                      int16_t half_width = 256, int16_t height = 3072);
+  // Actor colour table k without a model (for a backdrop layer, say): the
+  // room file sends it (colour 1 `colour`); its colour table id.
+  uint32_t add_colours(uint32_t k, uint16_t colour);
   memory_image& maps() { return maps_; }
   memory_image& resources() { return resources_; }
   game_file finish(uint32_t number);

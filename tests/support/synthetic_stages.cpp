@@ -26,6 +26,12 @@ extern const stage_builder kStage10Builder;
 extern const stage_builder kStage11Builder;
 extern const stage_builder kStage12Builder;
 extern const stage_builder kStage13Builder;
+extern const stage_builder kStage14Builder;
+extern const stage_builder kStage15Builder;
+extern const stage_builder kStage16Builder;
+extern const stage_builder kStage17Builder;
+extern const stage_builder kStage18Builder;
+extern const stage_builder kStage19Builder;
 extern const stage_builder kStage1ABuilder;
 extern const stage_builder kStage1BBuilder;
 extern const stage_builder kStage1CBuilder;
@@ -53,6 +59,12 @@ const std::vector<stage_builder>& stage_builders() {
       kStage11Builder,
       kStage12Builder,
       kStage13Builder,
+      kStage14Builder,
+      kStage15Builder,
+      kStage16Builder,
+      kStage17Builder,
+      kStage18Builder,
+      kStage19Builder,
       kStage1ABuilder,
       kStage1BBuilder,
       kStage1CBuilder,

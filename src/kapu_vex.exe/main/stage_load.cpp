@@ -31,10 +31,11 @@ constexpr uint32_t kRoomSetups = 0x80089790;
 // The map-cell table cleared before a new overlay is read.
 constexpr uint32_t kMapCellsLastWord = 0x80161FFC;
 
-// Stages whose fund pending bytes are not set by a stage load.
-constexpr uint32_t kFundStageA = 5;
-constexpr uint32_t kFundStageB = 6;
-constexpr uint32_t kFundStageC = 15;
+// Stages whose fund pending bytes are not set by a stage load (stage
+// numbers are hexadecimal: the third is stage 0x15, the sequence stage).
+constexpr uint32_t kFundStageA = 0x05;
+constexpr uint32_t kFundStageB = 0x06;
+constexpr uint32_t kFundStageC = 0x15;
 constexpr uint32_t kFundPendingBoth = 0x0101;
 constexpr uint32_t kStageScratchWords = 8;
 

@@ -326,6 +326,31 @@ TEST_F(EnterTest, StageEntryTakesTheRequestUnlessKept) {
   EXPECT_EQ(peek8(kRoom), 1u) << "a kept request leaves the room";
 }
 
+// A stage load sets both status bytes +0x64 and +0x65 to 1, except in the
+// stages 0x05, 0x06 and 0x15 (stage numbers are hexadecimal: stage 0x0F,
+// fifteen, sets them like any other; the load once spared 0x0F and set
+// them in 0x15).
+TEST_F(EnterTest, StageLoadSetsTheStatusBytesExceptInStages05_06And15) {
+  constexpr uint32_t kStageLoadAt = 0x8001F23C;
+  constexpr uint32_t kStatusBytes = 0x800C1B74;
+  struct Case {
+    uint8_t stage;
+    uint32_t bytes;
+  };
+  const Case cases[] = {{0x02, 0x0101}, {0x05, 0x0200}, {0x06, 0x0200},
+                        {0x0F, 0x0101}, {0x15, 0x0200}, {0x16, 0x0101}};
+  for (const Case& c : cases) {
+    // Every stage's file list is stage 2's, its overlay already loaded.
+    poke32(0x800893BC + 4 * c.stage, 0x80120000);
+    poke32(0x80089714 + 4 * c.stage, 0x80124000);
+    poke32(0x8008980C + 4 * c.stage, 0x80126000);
+    poke8(kStage, c.stage);
+    poke16(kStatusBytes, 0x0200);
+    call(kStageLoadAt);
+    EXPECT_EQ(peek16(kStatusBytes), c.bytes) << "stage " << uint32_t(c.stage);
+  }
+}
+
 TEST_F(EnterTest, RoomEntryStepZeroTakesTheRoomAndStepOneDoesNot) {
   // The camera work (0x800A3958: +0 set up, +4 mode), the player's model
   // file by stagger (0x80089200, stagger 0) and a hit list holding 5.

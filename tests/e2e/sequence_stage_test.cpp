@@ -1,0 +1,432 @@
+// The sequence stages as a player meets them: a card with a save made in
+// the stage's first room, the title menu's load screen and Continue. The
+// stage's overlay runs as its compiled module ("running compiled q5_stNN
+// overlay"), nothing of the overlay's code on the interpreter; its room
+// starts the stage's scene, which holds the player and plays through its
+// script, its cast drawn as the script shows and moves it from room to
+// room, and the scene's end leads where the game's own path goes.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "port/devices/pads.h"
+#include "tests/e2e/hub_player.h"
+#include "tests/e2e/overlay_watch.h"
+#include "tests/support/synthetic_save.h"
+#include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_stage15.h"
+#include "tests/support/synthetic_stage16.h"
+#include "tests/support/synthetic_stage18.h"
+#include "tests/support/synthetic_stages.h"
+
+namespace e2e {
+namespace sequence_stage_test {
+
+namespace {
+
+constexpr uint32_t kEventState = 0x800C4C48;  // active, number; +4 step, +8 cut, +16 frame, +164 record
+constexpr uint32_t kEventCast = kEventState + 36;
+constexpr uint32_t kStageChange = 0x800C3558;  // +8 x, y, z, +18 facing, +20 request, stage, room
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kSceneFlags = 0x800BE378;  // flag n: bit 0x80 >> n % 8 of byte n / 8
+constexpr uint32_t kPool72 = 0x800A3B40;      // 64 works of 72 bytes
+
+class SequenceStageTest : public HubPlayerTest {
+ protected:
+  // A save in room 0 of `stage`, at the tour place.
+  static synthetic::saved_game save_in(uint8_t stage) {
+    synthetic::saved_game game;
+    game.stage = stage;
+    game.x = synthetic::kTourX;
+    game.y = synthetic::kTourY;
+    game.z = synthetic::kTourZ;
+    return game;
+  }
+
+  // Continues `game` from a card as a player does and hands `play` every
+  // frame from the first of field play on (its fade-in included, during
+  // which a stage's scene may already start), counted from 1; the run's
+  // status.
+  int continue_into(const synthetic::saved_game& game, frame_script play) {
+    home_.write("card1.mcd", synthetic::card_with_saves({game}));
+    bool loaded = false;
+    uint32_t n = 0;
+    return run({"--vblanks", "12000", "--card1", home_.file("card1.mcd")},
+               title_menu(1, [&](uint32_t f) -> uint32_t {
+                 if (!loaded) {
+                   if (peek8(kCardWork + 4) == 3) loaded = true;
+                   return card_screen(f, false);
+                 }
+                 if (!n && sub() != 3) return 0;
+                 return play(++n);
+               }));
+  }
+
+  static bool flag(uint32_t n) { return peek8(kSceneFlags + n / 8) & (0x80 >> n % 8); }
+  static uint32_t record() { return peek32(kEventState + 164); }
+  static uint32_t record_frame() { return peek32(kEventState + 16); }
+  static std::vector<uint16_t> points(const std::vector<synthetic::screen_point>& at) {
+    std::vector<uint16_t> v;
+    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
+    return v;
+  }
+  // The stage change a scene's end asks for: stage, room, the target's x
+  // and y (one word), z, facing and the fade types (one halfword).
+  static std::vector<uint32_t> stage_change() {
+    return {peek8(kStageChange + 22), peek8(kStageChange + 23), peek32(kStageChange + 8),
+            peek16(kStageChange + 12), peek16(kStageChange + 18), peek16(kStageChange + 24)};
+  }
+  // The run ended well, ran `module` compiled and no overlay code on the
+  // interpreter.
+  void expect_compiled_run(int status, const char* module) const {
+    EXPECT_EQ(status, 0) << err_;
+    EXPECT_NE(err_.find(std::string("game64: running compiled ") + module + " overlay"),
+              std::string::npos)
+        << err_;
+    EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
+  }
+
+  overlay_watch watch_;
+};
+
+// Stage 0x18: room 0's routine starts event 48, the executable's own scene
+// of the stage, which reads its clip, fades in and plays its script of the
+// scene's 21 step routines through rooms 0, 1 and 2: the floating actor
+// over room 0 (the tour grid's floor far off, black nearer), the glow and
+// second actors with the turning model (its grey 0: black) over room 1's
+// floor, the full-screen tint darkening everything step by step until the
+// picture is black, the tint gone and the turning model's grey set, the
+// floating actor rising from its ring of sparks in room 0; at the script's
+// end the scene fades out and sends the player to stage 0x1B, room 6
+// (which this disc does not hold: the run stops as the stage change
+// begins).
+TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStage1B) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x8009039C;  // the executable's script, 8-byte records
+  auto step_record = [](uint32_t n) { return kScript + 8 * (n - 1); };
+  const saved_game game = save_in(kStage18);
+  struct seen_run {
+    uint32_t stage = 0, room = 0, event = 0, rooms[3] = {}, step1 = 0;
+    std::vector<uint16_t> room0, room1, tint_half, tint_full, tint_off;
+    int float_y[2] = {};
+    uint32_t emitters = 0, sparks = 0, player_held = 0, frames = 0;
+    std::vector<uint32_t> request;
+    bool ended = false, seen_flag = false, end_flag = false;
+    uint32_t phase = 0xFF, player = 0xFF;
+  } seen;
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+    }
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    if (active && !seen.event) seen.event = peek8(kEventState + 1);
+    if (active && peek8(kEventState + 4) >= 4) {
+      ++seen.frames;
+      if ((peek8(kPlayer) & 3) == 0) ++seen.player_held;
+    }
+    // The room a step asks for on its first frame is entered on the next:
+    // the rooms on the first frames after steps 2, 5 and 6.
+    const uint32_t after[3] = {3, 6, 7};
+    for (uint32_t i = 0; i < 3; ++i)
+      if (rec == step_record(after[i]) && f == 0) seen.rooms[i] = peek8(kGameStatus + 0x51);
+    if (rec == step_record(1) && f == 30) {
+      seen.step1 = n;
+      seen.room0 = points({{138, 20}, {60, 60}, {160, 200}});
+    }
+    if (rec == step_record(2) && f == 30)
+      seen.room1 = points({{178, 100}, {205, 100}, {120, 60}, {40, 200}});
+    if (rec == step_record(6) && f == 100) seen.tint_half = points({{205, 100}, {40, 200}});
+    if (rec == step_record(6) && f == 124) seen.tint_full = points({{178, 100}, {205, 100}, {40, 200}});
+    if (rec == step_record(7) && f == 10) seen.tint_off = points({{178, 100}, {205, 100}, {120, 60}});
+    const uint32_t floater = peek32(kEventCast);
+    if (rec == step_record(14) && (f == 1 || f == 29) && floater)
+      seen.float_y[f == 1 ? 0 : 1] = int16_t(peek16(floater + 22));
+    if (rec == step_record(14) && f == 29)
+      for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
+        if ((peek8(w) & 1) && peek8(w + 2) == 14) ++(peek8(w + 12) ? seen.sparks : seen.emitters);
+    // The end: the event over, the stage change asked for; once the stage
+    // mode takes it up, the run stops.
+    if (!active && seen.event && !seen.ended && peek8(kStageChange + 20) == 2) {
+      seen.ended = true;
+      seen.request = stage_change();
+      seen.seen_flag = flag(896 + 48);
+      seen.end_flag = flag(85);
+      seen.phase = peek8(kGameStatus + 0x53);
+      seen.player = peek8(kPlayer) & 3;
+    }
+    if (seen.ended && sub() == 1) close_window();
+    return 0;
+  });
+  expect_compiled_run(status, "q5_st18");
+  EXPECT_EQ(seen.stage, 0x18u);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.event, 48u) << "room 0's routine starts event 48";
+  EXPECT_EQ(seen.player_held, seen.frames) << "the player hidden all through the scene";
+  EXPECT_EQ(std::vector<uint32_t>(seen.rooms, seen.rooms + 3), (std::vector<uint32_t>{1, 2, 1}))
+      << "the rooms after steps 2, 5 and 6";
+  ASSERT_NE(seen.step1, 0u) << "the script's first record never played";
+  EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage18FloatColour, kStage18FarColour, 0}))
+      << "room 0: the floating actor, the far floor, black nearer";
+  EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage18SecondColour, kStage18GlowColour, 0,
+                                               kStage18MiddleColour}))
+      << "room 1: the second and glow actors, the turning model at grey 0, the floor";
+  // The tint subtracts its colour from the picture, 9 more a channel each
+  // frame from the record's frame 90. The picture shown when the record's
+  // counter reads 100 is the one drawn two frames before, with frame 98's
+  // tint, 9 x 9 = 81 (10 in five bits): the glow's (31, 31, 10) becomes
+  // (21, 21, 0), the middle floor's (12, 13, 7) becomes (2, 3, 0); at the
+  // tint's end (255) nothing is left.
+  EXPECT_EQ(seen.tint_half, (std::vector<uint16_t>{0x02B5, 0x0062})) << "the tint under way";
+  EXPECT_EQ(seen.tint_full, (std::vector<uint16_t>{0, 0, 0})) << "the tint at its end";
+  EXPECT_EQ(seen.tint_off, (std::vector<uint16_t>{kStage18SecondColour, kStage18GlowColour,
+                                                  kStage18WallColour}))
+      << "the tint off, the turning model at grey 128";
+  EXPECT_EQ(seen.float_y[0] - seen.float_y[1], 28) << "the floating actor rises a unit a frame";
+  EXPECT_EQ(seen.emitters, 1u) << "the spark emitter under it";
+  EXPECT_EQ(seen.sparks, 5u) << "a spark every fifth frame: five by the record's frame 29";
+  ASSERT_TRUE(seen.ended) << "the scene never ended";
+  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x1B, 6, 0xFFFFFFC0, 192, 2048, 0xFF02}))
+      << "stage 0x1B, room 6, at x -64, y -1, z 192, facing 2048";
+  EXPECT_TRUE(seen.seen_flag) << "event 48's seen flag";
+  EXPECT_TRUE(seen.end_flag) << "flag 85";
+  EXPECT_EQ(seen.phase, 1u) << "the phase byte counted on";
+  EXPECT_EQ(seen.player, 3u) << "the player released: in play and shown";
+}
+
+// Stage 0x15: room 0's routine starts event 74, which holds the player,
+// reads its clip, fades in and plays its script with the stage's six cast
+// actors: C, B and A over room 0, then E and D over room 1's floor with the
+// others hidden, A held for ten frames, D and E drifting away; then the
+// play-time screen: backdrop layer 1 over everything with the cast gone,
+// then layer 2 with the play-time message "TIME" in text window 0, which
+// START ends: the event is over, the game mode cleared, and the game's top
+// loop shows the title's press-start screen again. Stage 0x15's load
+// leaves the status bytes +0x64 and +0x65 as they were.
+TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x80102A78;  // the overlay's script, 8-byte records
+  constexpr uint32_t kPool960Mask = 0x800987E8;
+  constexpr uint32_t kGameModeRecord = 0x80098AA8;
+  auto script_record = [](uint32_t i) { return kScript + 8 * i; };
+  const saved_game game = save_in(kStage15);
+  struct seen_run {
+    uint32_t stage = 0, room = 0, status_bytes = 0xFFFF, event = 0;
+    std::vector<uint16_t> room0, room1, layer1, layer2, time_text, frame, title;
+    uint32_t hold_on = 0xFF, hold_off = 0xFF, cast_left = 0xFFFFFFFF;
+    int drift[2][2] = {};
+    uint32_t drift_steps[2] = {};
+    bool start_pressed = false, ended = false, seen_flag = false;
+    uint32_t title_frames = 0;
+    uint32_t mode_at_end = 0xFF;
+  } seen;
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+      seen.status_bytes = peek16(kGameStatus + 0x64);
+    }
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    if (active && !seen.event) seen.event = peek8(kEventState + 1);
+    const uint32_t a = peek32(kEventCast + 4), d = peek32(kEventCast + 8), e = peek32(kEventCast + 16);
+    if (rec == script_record(1) && f == 30) seen.room0 = points({{85, 100}, {115, 150}, {200, 100}, {40, 150}});
+    if (rec == script_record(5) && f == 20)
+      seen.room1 = points({{110, 100}, {230, 100}, {40, 200}, {115, 200}});
+    if (rec == script_record(7) && f == 5 && a) seen.hold_on = peek8(a + 13);
+    if (rec == script_record(8) && f == 0 && a) seen.hold_off = peek8(a + 13);
+    if (rec == script_record(9) && (f == 1 || f == 29) && d && e) {
+      seen.drift[0][f == 1 ? 0 : 1] = int16_t(peek16(d + 24));
+      seen.drift[1][f == 1 ? 0 : 1] = int16_t(peek16(e + 24));
+      seen.drift_steps[0] = peek8(d + 10);
+      seen.drift_steps[1] = peek8(e + 10);
+    }
+    // The play-time screen, by its sub-state and timer.
+    const uint32_t screen = peek8(kEventState + 5), t = peek32(kEventState + 12);
+    if (active && rec == script_record(10) && screen == 1 && t == 150) {
+      seen.layer1 = points({{10, 10}, {300, 230}, {160, 120}});
+      seen.cast_left = peek32(kPool960Mask);
+    }
+    if (active && rec == script_record(10) && screen == 3 && t == 150) {
+      seen.layer2 = points({{10, 200}, {300, 230}});
+      seen.time_text = points({{21, 21}, {33, 21}, {45, 21}, {57, 21}});
+      seen.frame = points({{80, 12}, {11, 21}});
+    }
+    if (active && rec == script_record(10) && screen == 4 && !seen.start_pressed) {
+      seen.start_pressed = true;
+      return kHubStart;
+    }
+    if (!active && seen.event && !seen.ended) {
+      seen.ended = true;
+      seen.mode_at_end = peek16(kGameModeRecord);
+      seen.seen_flag = flag(896 + 74);
+    }
+    // The press-start screen once its fade-in has ended; two frames on,
+    // the picture of that step is on screen.
+    if (seen.ended && peek8(kGameModeRecord) == 2 && peek8(kGameModeRecord + 1) == 3 && calm() &&
+        ++seen.title_frames == 3) {
+      seen.title = points({{48, 24}, {16, 16}, {160, 184}});
+      close_window();
+    }
+    return 0;
+  });
+  expect_compiled_run(status, "q5_st15");
+  EXPECT_EQ(seen.stage, 0x15u);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.status_bytes, 0u) << "stage 0x15's load keeps +0x64 and +0x65";
+  EXPECT_EQ(seen.event, 74u) << "room 0's routine starts event 74";
+  EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage15ActorColours[2], kStage15ActorColours[1],
+                                               kStage15ActorColours[0], 0}))
+      << "room 0: actors C, B and A";
+  EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage15ActorColours[4], kStage15ActorColours[3],
+                                               kStage15MiddleColour, kStage15MiddleColour}))
+      << "room 1: actors E and D over the floor, B hidden";
+  EXPECT_EQ(seen.hold_on, 1u) << "actor A held";
+  EXPECT_EQ(seen.hold_off, 0u) << "and let go on the record's frame 10";
+  EXPECT_EQ(std::vector<uint32_t>(seen.drift_steps, seen.drift_steps + 2), (std::vector<uint32_t>{2, 2}));
+  EXPECT_EQ(seen.drift[0][0] - seen.drift[0][1], 28) << "actor D drifts a unit a frame";
+  EXPECT_EQ(seen.drift[1][0] - seen.drift[1][1], 28) << "actor E drifts a unit a frame";
+  EXPECT_EQ(seen.layer1, std::vector<uint16_t>(3, kStage15Layer1Colour)) << "layer 1";
+  EXPECT_EQ(seen.cast_left, 0u) << "the cast released";
+  EXPECT_EQ(seen.layer2, std::vector<uint16_t>(2, kStage15Layer2Colour)) << "layer 2";
+  EXPECT_EQ(seen.time_text, glyph_colours(kStage15TimeText)) << "the play-time message";
+  // The window's frame: its fill (0, 128, 248) laid half over layer 2's
+  // (11, 11, 11) is (5, 13, 21); its edge grey 248.
+  EXPECT_EQ(seen.frame, (std::vector<uint16_t>{0x55A5, 0x7FFF}));
+  ASSERT_TRUE(seen.start_pressed) << "the screen never waited for START";
+  ASSERT_TRUE(seen.ended) << "the event never ended";
+  EXPECT_EQ(seen.mode_at_end, 0u) << "the game mode cleared";
+  // The event's routine restarts the game task at the game loop's entry,
+  // so the event runner never comes back to set event 74's seen flag.
+  EXPECT_FALSE(seen.seen_flag) << "event 74's seen flag";
+  ASSERT_EQ(seen.title_frames, 3u) << "the title never came back";
+  EXPECT_EQ(seen.title, (std::vector<uint16_t>{logo_colour(16, 16), backdrop_colour(16, 16),
+                                               kPromptColour}))
+      << "the press-start screen";
+}
+
+// Stage 0x16 in room event 7 with scenario flag 33 set: room 0's routine
+// starts event 50, scene B, which holds the player, reads one of its
+// clips, fades in and plays its script: the craft beside figure 2 (variant
+// 0) over room 0, then talking actor 2 and figure 2 changed to variant 1 in
+// cut 1, sub-cut 1 over room 1's floor, then the craft alone over room 2,
+// turning, tilting and lighting its pair of engine glows; the script's
+// last routine then ends the script at once (the selector and the flag),
+// the scene fades out and leaves for stage 0x17, room 3, at the origin:
+// the compiled q5_st17 runs it as field play, the floor in stage 0x17's
+// colours around the player, who walks ahead.
+TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x80103AD4;  // scene B's script, 8-byte records
+  constexpr uint32_t kRoomEvent = kGameStatus + 0x52;
+  auto script_record = [](uint32_t i) { return kScript + 8 * i; };
+  saved_game game = save_in(kStage16);
+  game.sub_index = 7;
+  game.flags = {33};
+  struct seen_run {
+    uint32_t stage = 0, room = 0, room_event = 0, event = 0;
+    std::vector<uint16_t> room0, room1;
+    uint32_t craft_angles = 0, sparks = 0, engine_kinds = 0, engines_on_craft = 0;
+    bool ended = false, flag37 = false, seen_flag = false;
+    std::vector<uint32_t> request;
+    uint32_t last_cut = 0;
+    uint32_t next_stage = 0, next_room = 0, next_room_event = 0, play = 0;
+    int arrived[3] = {}, walked[3] = {};
+    std::vector<uint16_t> arrival;
+  } seen;
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+      seen.room_event = peek8(kRoomEvent);
+    }
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    if (active && !seen.event) seen.event = peek8(kEventState + 1);
+    if (active && rec == script_record(0) && f == 20) seen.room0 = points({{85, 100}, {160, 100}, {40, 150}});
+    if (active && rec == script_record(1) && f == 20)
+      seen.room1 = points({{108, 100}, {213, 100}, {160, 100}, {40, 150}});
+    const uint32_t craft = peek32(kEventCast);
+    if (active && rec == script_record(2) && f == 378 && craft) {
+      seen.craft_angles = peek32(craft + 84);
+      // The engine effects (class 6): attached ones follow their parent,
+      // detached ones (the glows' sparks) fly from the glow that threw
+      // them.
+      std::vector<uint32_t> glows;
+      for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
+        if ((peek8(w) & 1) && peek8(w + 2) == 6 && peek8(w + 13) == 0) {
+          seen.engine_kinds |= 1u << peek8(w + 3);
+          if (peek32(w + 40) == craft) glows.push_back(w);
+        }
+      seen.engines_on_craft = uint32_t(glows.size());
+      for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
+        if ((peek8(w) & 1) && peek8(w + 2) == 6 && peek8(w + 13) != 0 &&
+            std::find(glows.begin(), glows.end(), peek32(w + 40)) != glows.end())
+          ++seen.sparks;
+    }
+    if (!active && seen.event && !seen.ended) {
+      seen.ended = true;
+      seen.request = stage_change();
+      seen.last_cut = peek8(script_record(3));
+      seen.flag37 = flag(37);
+      seen.seen_flag = flag(896 + 50);
+    }
+    // Stage 0x17's field play, once its fade-in has ended: 30 frames to
+    // settle, then 40 frames of Up.
+    if (!seen.ended || peek8(kGameStatus + 0x50) != 0x17) return 0;
+    if (!seen.play && !(sub() == 3 && step() == 2 && calm())) return 0;
+    const uint32_t k = ++seen.play;
+    if (k == 1) {
+      seen.next_stage = peek8(kGameStatus + 0x50);
+      seen.next_room = peek8(kGameStatus + 0x51);
+      seen.next_room_event = peek8(kRoomEvent);
+    }
+    if (k == 30) {
+      for (int i = 0; i < 3; ++i) seen.arrived[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+      seen.arrival = points({{8, 12}, {161, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
+    }
+    if (k == 70) {
+      for (int i = 0; i < 3; ++i) seen.walked[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+      close_window();
+    }
+    return k >= 30 ? kPadUp : 0;
+  });
+  expect_compiled_run(status, "q5_st16");
+  EXPECT_NE(err_.find("game64: running compiled q5_st17 overlay"), std::string::npos) << err_;
+  EXPECT_EQ(seen.stage, 0x16u);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.room_event, 7u) << "the save's phase byte taken as the room event";
+  EXPECT_EQ(seen.event, 50u) << "room 0's routine starts event 50 in room event 7";
+  EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage16Figure2Colours[0], kStage16CraftColour, 0}))
+      << "room 0: figure 2 in variant 0 and the craft";
+  EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage16Figure2Colours[1], kStage16Talker2Colour,
+                                               kStage16FarColour, kStage16MiddleColour}))
+      << "room 1: figure 2 in variant 1, talking actor 2, the craft gone";
+  // The take-off turns the craft from heading 2048 by 4 a frame to 3140,
+  // then tilts it to -30 while turning on to 3260; 70 frames later the
+  // pair of glows (kind 0) lights on either side of it, and on its fourth
+  // frame each glow throws a spark.
+  EXPECT_EQ(seen.craft_angles, 0x0CBCFFE2u) << "heading 3260, tilt -30";
+  EXPECT_EQ(seen.engines_on_craft, 2u) << "the pair of glows";
+  EXPECT_EQ(seen.engine_kinds, 1u) << "glows, kind 0";
+  EXPECT_EQ(seen.sparks, 2u) << "a spark from each glow";
+  ASSERT_TRUE(seen.ended) << "the scene never ended";
+  EXPECT_EQ(seen.last_cut, 0xFFu) << "the last routine ended the script";
+  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x17, 3, 0, 0, 0, 0xFF02}))
+      << "stage 0x17, room 3, at the origin, facing 0";
+  EXPECT_FALSE(seen.flag37) << "scene B sets no flag";
+  EXPECT_TRUE(seen.seen_flag) << "event 50's seen flag";
+  ASSERT_EQ(seen.play, 70u) << "stage 0x17's field play never began";
+  EXPECT_EQ(seen.next_stage, 0x17u);
+  EXPECT_EQ(seen.next_room, 3u);
+  EXPECT_EQ(seen.next_room_event, 7u);
+  EXPECT_EQ(std::vector<int>(seen.arrived, seen.arrived + 3), (std::vector<int>{0, -1, 0}));
+  EXPECT_EQ(seen.arrival, (std::vector<uint16_t>{0, 0, 0x2CE4, 0x1569, 0x1A8E, kStage00PlayerColour}))
+      << "the sky (no wall in room 3), stage 0x17's far, middle and near floor, the player";
+  EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3), (std::vector<int>{0, -1, -1248}))
+      << "Up walks 1248 ahead in 40 frames";
+}
+
+}  // namespace
+
+}  // namespace sequence_stage_test
+}  // namespace e2e
