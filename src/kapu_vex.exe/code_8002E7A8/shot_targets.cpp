@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -24,6 +25,8 @@ constexpr uint32_t kPlWeaponRecSize = 8;
 constexpr uint32_t kEnergyUnlimited = 0x7FFF;
 // Weapons that never spend energy.
 constexpr uint32_t kFreeWeapons[4] = {4, 7, 12, 13};
+// The Weapon_info byte that gives the shot work's class.
+constexpr port::field<uint8_t> kWiShotClass{7};
 
 // Shot work fields.
 constexpr port::field<uint8_t> kShotFollows{3};  // 128 while following a target
@@ -183,7 +186,12 @@ uint32_t Pl_shot_spawn(module_instance* m, uint32_t player, int32_t e, uint32_t 
   w.set(kObjFlags, 1);
   uint32_t weapon = s == 1 ? p.get(kPlWeaponSlot1) : p.get(kPlWeaponSlot0);
   guest_rec start{m, player + (s == 1 ? kPlSlot1Start : kPlSlot0Start)};
-  w.set(kObjClass, weapon);
+  // MENDED: the shot takes the class its weapon's Weapon_info row gives
+  // (special weapon n's shots are class 128 + n, the class the shot limit
+  // counts), not the weapon id: classes 0 to 25 of the class table share
+  // their words with the stage hooks of stages 5 to 30, and a shot of
+  // class n was never counted against its weapon's limit.
+  w.set(kObjClass, guest_rec{m, kWeaponInfo + kWeaponInfoBytes * weapon}.get(kWiShotClass));
   w.set(kObjPosX, start.get(kSvX));
   w.set(kObjPosY, start.get(kSvY));
   w.set(kObjPosZ, start.get(kSvZ));

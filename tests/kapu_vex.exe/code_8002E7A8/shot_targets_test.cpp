@@ -22,6 +22,7 @@ constexpr uint32_t kList = 0x800A2F48;
 constexpr uint32_t kRecvMask = 0x80098798;
 constexpr uint32_t kRecvTable = 0x800BE478;
 constexpr uint32_t kRecord = 0x80121230;
+constexpr uint32_t kWeaponInfo = 0x80089A84;  // 12 bytes by weapon id; +7 the shot's class
 
 class ShotSpawnTest : public port_test::GameTest {
  protected:
@@ -35,6 +36,9 @@ class ShotSpawnTest : public port_test::GameTest {
     poke32(kRecvMask, 255);
     // Entry 5's hit record.
     poke32(kList + 12 * 5 + 8, 0x22000000 | (kRecord & 0x7FFFFF));
+    // The shots' classes: special weapon 9's class 137, weapon 3's 131.
+    poke8(kWeaponInfo + 12 * 9 + 7, 137);
+    poke8(kWeaponInfo + 12 * 3 + 7, 131);
   }
   uint32_t spawn(int32_t e, uint32_t s) { return call(kSpawnAt, 0xDEAD, 0xBEEF, kPlayer, e, s); }
   uint32_t energy(uint32_t weapon) { return peek16(kPlayer + 1274 + 8 * weapon); }
@@ -45,7 +49,7 @@ TEST_F(ShotSpawnTest, ASlotOneShotWithATarget) {
   spawn(5, 1);
   EXPECT_EQ(peek32(kShotMask), 0x80000000u);
   EXPECT_EQ(peek8(kShots), 1u);
-  EXPECT_EQ(peek8(kShots + 2), 9u);
+  EXPECT_EQ(peek8(kShots + 2), 137u) << "the class of the weapon's info row";
   EXPECT_EQ(peek8(kShots + 3), 128u);
   EXPECT_EQ(peek8(kShots + 12), 0u);
   EXPECT_EQ(peek8(kShots + 13), 0u);
@@ -60,7 +64,7 @@ TEST_F(ShotSpawnTest, ASlotOneShotWithATarget) {
 
 TEST_F(ShotSpawnTest, ASlotZeroShotWithoutATarget) {
   spawn(-1, 0);
-  EXPECT_EQ(peek8(kShots + 2), 3u);
+  EXPECT_EQ(peek8(kShots + 2), 131u);
   EXPECT_EQ(peek8(kShots + 3), 0u);
   EXPECT_EQ(peek8(kShots + 13), 0u) << "as the allocation left it";
   expect_svector(kShots + 20, -1, 2, -3);
@@ -131,6 +135,8 @@ class ShotTargetTest : public port_test::GameTest {
     poke8(kPlayer, 1);
     poke8(kPlayer + 368, 3);  // slot 1
     poke8(kPlayer + 369, 5);  // slot 0
+    // Each weapon's shots are of class 128 + its id.
+    for (uint32_t w : {3u, 5u, 8u}) poke8(kWeaponInfo + 12 * w + 7, 128 + w);
     poke32(kRecvMask, 255);
     poke8(kRow2, 0x40);  // the player aims at type 1
     window(0, 2000, 100, 220, 60, 180);
@@ -185,7 +191,7 @@ TEST_F(ShotTargetTest, TheCentreWindowOfSlotZero) {
     fire(0x20);
     EXPECT_EQ(target_a(), r.taken ? 0 : -1) << r.what;
     EXPECT_EQ(peek8(kShots + 3), r.taken ? 128u : 0u) << r.what;
-    EXPECT_EQ(peek8(kShots + 2), 5u) << r.what;
+    EXPECT_EQ(peek8(kShots + 2), 133u) << r.what;
   }
 }
 
@@ -221,7 +227,7 @@ TEST_F(ShotTargetTest, SlotOneUsesTheWeaponsWindow) {
   fire(0x30);
   EXPECT_EQ(target_a(), -1);
   EXPECT_EQ(target_b(), 0);
-  EXPECT_EQ(peek8(kShots + 268 + 2), 3u);
+  EXPECT_EQ(peek8(kShots + 268 + 2), 131u);
   EXPECT_EQ(peek8(kShots + 268 + 3), 128u);
 }
 
@@ -233,7 +239,7 @@ TEST_F(ShotTargetTest, WeaponEightInSlotOneTakesItsOwnRow) {
   entry(1, -150, 0, 1000);  // x 10: within row 2's bounds only
   fire(0x10);
   EXPECT_EQ(target_b(), 0) << "nearer the centre";
-  EXPECT_EQ(peek8(kShots + 2), 8u);
+  EXPECT_EQ(peek8(kShots + 2), 136u);
 }
 
 TEST_F(ShotTargetTest, ASegmentIsJudgedByItsMidpointAndFiredAtThroughItsSecondEntry) {
