@@ -949,8 +949,9 @@ TEST_F(CompiledStageTest, ABackWalkEndsInStandingAndTriangleFiresAfterIt) {
 // weapon-switch page of the mod panel, opened over the pause menu's top
 // screen, equips it; unpausing loads its module file (file 70) into the
 // weapon slot, where the program runs it as the compiled module. R2 (slot
-// A's fire button) fires it: one shot work of class 3 that spends one of
-// its 10 energy, starts at rest at the player's hand and speeds up
+// A's fire button) fires it: one shot work of class 131 (128 + the
+// weapon's id) that spends one of its 10 energy, starts at rest at the
+// player's hand (24 units above the feet) and speeds up
 // straight ahead (toward lower z) by 8 units a frame each frame (8, 16,
 // 24 ... units), and is gone on the frame its age passes its life of 12,
 // short of the wall, without a burst. Its sprite is drawn in the ball's
@@ -1035,12 +1036,12 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
                 flight.push_back({int16_t(peek16(shot + 20)), int16_t(peek16(shot + 22)),
                                   int16_t(peek16(shot + 24))});
               if (age == 5 && early.empty()) {
-                early = {shown(160, 200), shown(136, 230), shown(184, 190)};
-                early_around = {shown(124, 200), shown(196, 200), shown(160, 174)};
+                early = {shown(160, 194), shown(136, 215), shown(184, 180)};
+                early_around = {shown(122, 194), shown(197, 194), shown(160, 158)};
               }
               if (age == 11 && late.empty()) {
-                late = {shown(160, 160), shown(148, 150), shown(172, 174)};
-                late_around = {shown(140, 160), shown(180, 160), shown(160, 142), shown(160, 200)};
+                late = {shown(160, 155), shown(148, 148), shown(172, 165)};
+                late_around = {shown(135, 155), shown(184, 155), shown(160, 132), shown(160, 182)};
               }
             }
             if (at > 120) close_window();
@@ -1058,14 +1059,14 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   EXPECT_EQ(loaded, 70u);
   EXPECT_NE(err_.find("game64: running compiled q5_shl03 overlay"), std::string::npos) << err_;
   ASSERT_NE(shot, 0u) << err_;
-  EXPECT_EQ(shot_class, 3u);
+  EXPECT_EQ(shot_class, 131u);
   EXPECT_EQ(energy_before, 10);
   EXPECT_EQ(energy_after, 9);
   ASSERT_EQ(flight.size(), 12u);
   int z = -4833;
   for (size_t age = 1; age <= 12; ++age) {
     z -= 8 * int(age);
-    EXPECT_EQ(flight[age - 1], (std::vector<int>{2822, -1, z})) << "age " << age;
+    EXPECT_EQ(flight[age - 1], (std::vector<int>{2822, -25, z})) << "age " << age;
   }
   EXPECT_EQ(z, -5457);  // short of the wall at -6144
   EXPECT_TRUE(gone);

@@ -226,8 +226,7 @@ std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int1
                                    uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id);
 
 // The compiled stage 0 (synthetic_stage00.cpp): its overlay and room
-// files and the power shot's module, and the executable's entries that
-// lead into the compiled module.
+// files, and the executable's entries that lead into the compiled module.
 std::vector<game_file> stage00_files();
 void add_stage00_tables(memory_image& image);
 

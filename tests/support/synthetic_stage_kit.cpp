@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "tests/support/synthetic_weapons.h"
+
 namespace synthetic::build {
 using namespace mips_asm;
 
@@ -162,6 +164,9 @@ tour_room_file::tour_room_file(const room_colours& colours)
   maps_.put32(kWallCellData + kCellEventGroups, kNoGroups);
   maps_.put32(kWallCellData + kCellCollisionGroups, kNoGroups);
   put_wall_cell(maps_, cells_, kWallX, kWallZ, kTourWallClut, colours.wall, kTourFloorClut);
+  // The weapons' models come first.
+  entries_ = put_weapon_resources(resources_, kStageResources + 4);
+  resources_.put32(kStageResources, entries_);
 }
 
 void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z) {
