@@ -22,6 +22,7 @@
 #include "port/devices/gpu.h"
 #include "port/devices/pads.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/weapon_switch.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_stage00.h"
 #include "tests/support/synthetic_stage11.h"
@@ -99,13 +100,6 @@ class CompiledStageTest : public EndToEndTest {
   static bool calm_play() {
     return peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 && peek16(kFadeWord) == 0 &&
            peek16(kFadeTile) == 0;
-  }
-  static std::vector<uint16_t> picture() {
-    std::vector<uint16_t> p;
-    p.reserve(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) p.push_back(shown(x, y));
-    return p;
   }
   // The first place where two pictures differ, for the failure message.
   static std::string first_difference(const std::vector<uint16_t>& a,
@@ -967,18 +961,15 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   constexpr uint32_t kEffects72 = 0x800A3B40;  // 64 works of 72 bytes
   constexpr uint32_t kBurstClass = 0x80;
   constexpr uint16_t kBallColour = 0x7C00;
-  enum { playing, pausing, panel, closing, firing, done } phase = playing;
-  uint32_t at = 0, step = 0, shot = 0, menu_screen = 0xFF, in_use = 0, loaded = 0;
+  enum { playing, pausing, equipping, firing, done } phase = playing;
+  uint32_t at = 0, shot = 0, menu_screen = 0xFF, in_use = 0, loaded = 0;
   uint32_t shot_class = 0, last_age = 0, bursts = 0;
   int energy_before = 0, energy_after = 0;
   bool gone = false;
   std::vector<std::vector<int>> flight;  // x, y, z by age 1..12
   std::vector<uint16_t> early, early_around, late, late_around;
-  // Presses on the mod panel: down to the weapon switch (its fifth row),
-  // open its page, down into its list past the refill row, weapon 0 and
-  // weapon 2 to weapon 3, equip.
-  const std::vector<uint32_t> presses = {kPadDown, kPadDown, kPadDown, kPadDown, kPadCross,
-                                         kPadDown, kPadDown, kPadDown, kPadDown, kPadCross};
+  uint32_t selection = 0;
+  weapon_switch_visit visit(3, &selection);
   int status = run(
       {"--vblanks", "9000", "--mods", "weapon_switch,unlock_all"},
       new_game([&](uint32_t) -> uint32_t {
@@ -992,26 +983,19 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
             if (peek8(kGameStatus) != 4 || peek8(kGameStatus + 1) != 2 || peek16(kFadeWord) != 0)
               return 0;
             menu_screen = peek8(kMenuScreen);
-            phase = panel;
-            at = 0;
+            phase = equipping;
             return kModsKey;
-          case panel:
-            if (++at % 2) return 0;
-            if (step < presses.size()) return presses[step++];
-            phase = closing;
-            at = 0;
-            return 0;
-          case closing:
-            // Start closes the panel, Start again unpauses.
-            ++at;
-            if (at == 2 || at == 20) return kPadStart;
-            if (at < 20 || !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+          case equipping: {
+            bool back = false;
+            const uint32_t pad = visit.frame(synthetic::stage00_room1_in_play(peek8, peek16), &back);
+            if (!back) return pad;
             in_use = peek8(kPlayer + 368);
             loaded = peek16(kLoadedWeaponFile);
             energy_before = int16_t(peek16(kPowerShotEnergy));
             phase = firing;
             at = 0;
             return 0;
+          }
           case firing: {
             ++at;
             for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)

@@ -154,6 +154,15 @@ uint16_t EndToEndTest::shown(int x, int y) {
   return gpu_get_vram()[size_t(d.y + y) * kVramWidth + size_t(d.x + x)];
 }
 
+std::vector<uint16_t> EndToEndTest::picture() {
+  constexpr int kWidth = 320, kHeight = 240;
+  std::vector<uint16_t> p;
+  p.reserve(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) p.push_back(shown(x, y));
+  return p;
+}
+
 frame_script EndToEndTest::new_game(frame_script then) {
   constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step
   constexpr uint32_t kFadeWord = 0x80098A72;

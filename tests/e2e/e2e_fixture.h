@@ -48,8 +48,10 @@ class EndToEndTest : public clock_test::ClockTest {
   static uint32_t peek8(uint32_t address);
   static uint32_t peek16(uint32_t address);
   static uint32_t peek32(uint32_t address);
-  // The VRAM pixel at (x, y) of the displayed area.
+  // The VRAM pixel at (x, y) of the displayed area, and the whole 320 x
+  // 240 picture there, row by row.
   static uint16_t shown(int x, int y);
+  static std::vector<uint16_t> picture();
 
   // Ends the run as a player closing the window does, at this frame's end.
   static void close_window();

@@ -20,6 +20,7 @@
 
 #include "port/devices/pads.h"
 #include "tests/e2e/overlay_watch.h"
+#include "tests/e2e/weapon_switch.h"
 #include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage0e.h"
 #include "tests/support/synthetic_stage11.h"
@@ -121,10 +122,10 @@ class WeaponsTest : public OverlayWatchTest {
     game.heading = synthetic::kTourHeading;
     home_.write("card1.mcd", synthetic::card_with_saves({game}));
     bool loaded = false;
-    enum { settling, pausing, panel, closing, watching } phase = settling;
-    uint32_t at = 0, press = 0, index = 0, selection = 0;
-    std::vector<uint32_t> presses;
+    enum { settling, pausing, equipping, watching } phase = settling;
+    uint32_t at = 0, index = 0, selection = 0;
     std::vector<uint16_t> before;
+    weapon_switch_visit visit(0, &selection);
     return run(
         {"--vblanks", "40000", "--card1", home_.file("card1.mcd"), "--mods", "weapon_switch,unlock_all"},
         title_menu(1, [&](uint32_t f) -> uint32_t {
@@ -142,34 +143,20 @@ class WeaponsTest : public OverlayWatchTest {
               return kPadStart;
             case pausing:
               if (sub() != 4 || step() != 2 || !calm()) return 0;
-              // The panel's list: down to the weapon switch (its fifth
-              // row), open its page, down into its list; weapon w is entry
-              // w of the list (refill row, weapon 0, then weapons 2 to 13),
-              // the page keeping its entry from the last visit.
-              presses = {kPadDown, kPadDown, kPadDown, kPadDown, kPadCross, kPadDown};
-              for (; selection < r.weapon; ++selection) presses.push_back(kPadDown);
-              for (; selection > r.weapon; --selection) presses.push_back(kPadUp);
-              presses.push_back(kPadCross);
-              phase = panel;
-              at = press = 0;
+              visit = weapon_switch_visit(r.weapon, &selection);
+              phase = equipping;
               return kModsKey;
-            case panel:
-              if (++at % 2) return 0;
-              if (press < presses.size()) return presses[press++];
-              phase = closing;
-              at = 0;
-              return 0;
-            case closing:
-              // Start closes the panel, Start again unpauses.
-              ++at;
-              if (at == 2 || at == 20) return kPadStart;
-              if (at < 20 || !play) return 0;
+            case equipping: {
+              bool done = false;
+              const uint32_t pad = visit.frame(play, &done);
+              if (!done) return pad;
               r.in_use = peek8(kPlayer + kInUse);
               r.loaded = peek16(kLoadedWeaponFile);
               before.clear();
               phase = watching;
               at = 0;
               return 0;
+            }
             case watching: {
               ++at;
               // The picture before R2 goes down: the room with the player.
@@ -190,13 +177,6 @@ class WeaponsTest : public OverlayWatchTest {
         }));
   }
 
-  static std::vector<uint16_t> picture() {
-    std::vector<uint16_t> p;
-    p.reserve(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) p.push_back(shown(x, y));
-    return p;
-  }
   static std::vector<uint8_t> copy(uint32_t address, uint32_t bytes) {
     std::vector<uint8_t> b(bytes);
     for (uint32_t i = 0; i < bytes; ++i) b[i] = uint8_t(peek8(address + i));
@@ -301,6 +281,13 @@ std::string box_of(const area& a) {
   return std::to_string(a.count) + " at " + std::to_string(a.x0) + "-" + std::to_string(a.x1) + ", " +
          std::to_string(a.y0) + "-" + std::to_string(a.y1);
 }
+// Frame i shows the room as it was before the weapon fired: none of the
+// weapon's colour, no pixel changed.
+void expect_room_as_before(const weapon_run& r, size_t i, const std::string& what) {
+  ASSERT_LT(i, r.seen.size()) << what;
+  EXPECT_EQ(r.seen[i].shot_pixels.count, 0) << what;
+  EXPECT_EQ(r.seen[i].changed, 0) << what;
+}
 // A shot flying away from the camera: in every drawn frame of its flight
 // its colour shows in a box centred on the screen's middle column, each
 // box higher up the screen than the one before and no wider; two frames
@@ -317,16 +304,23 @@ void expect_flies_away(const weapon_run& r, size_t first, size_t end, int tolera
     last_y = a.mid_y();
     last_width = a.x1 - a.x0;
   }
-  ASSERT_LT(end + 1, r.seen.size());
-  const area& last = drawn(r, end - 1);
-  EXPECT_EQ(r.seen[end + 1].shot_pixels.count, 0) << "the shot's colour after its end";
-  const std::vector<uint16_t>& before = r.before;
-  EXPECT_EQ(r.seen[end + 1].changed, 0) << "the room as it was, where the shot had been at "
-                                        << last.mid_x() << ", " << last.mid_y() << ": "
-                                        << before[size_t(last.mid_y() * kWidth + last.mid_x())];
+  expect_room_as_before(r, end + 1, "after the shot's end");
 }
 void expect_box(const area& a, int count, int x0, int x1, int y0, int y1, const std::string& what) {
   EXPECT_EQ(box_of(a), box_of(area{count, x0, x1, y0, y1})) << what;
+}
+
+// The shot of a stretch in the frame after its spawn, once its start
+// routine has run: in state 1, with the flag byte `flags` (alive and the
+// display bits the start routine adds) and its collision-size record
+// `size_record`; its slot in `*slot`.
+work started(const weapon_run& r, uint32_t spawn, uint32_t flags, uint32_t size_record, uint32_t* slot) {
+  *slot = shots_of(r.seen[spawn - 1], 128 + r.weapon)[0];
+  const work s = shot(r.seen[spawn], *slot);
+  EXPECT_EQ(s.u8(8), 1u) << "state 1";
+  EXPECT_EQ(s.u8(0), flags) << "the flag byte";
+  EXPECT_EQ(s.u32(120), size_record) << "the collision-size record";
+  return s;
 }
 
 // The power shot (weapon 3): the ball starts at rest at the hand, speeds up
@@ -337,11 +331,9 @@ void expect_box(const area& a, int count, int x0, int x1, int y0, int y1, const 
 // column, large over the near floor early in its flight, smaller and
 // higher later.
 void check_power(const weapon_run& r, uint32_t spawn) {
-  const uint32_t ball = shots_of(r.seen[spawn - 1], 131)[0];
+  uint32_t ball = 0;
   const size_t start = spawn;  // the frame after the spawn
-  const work s = shot(r.seen[start], ball);
-  EXPECT_EQ(s.u8(8), 1u);
-  EXPECT_EQ(s.u8(0), 3u) << "the sprite's display bit";
+  const work s = started(r, spawn, 3, 0x800D8E18, &ball);
   EXPECT_EQ(s.u8(11), 0u);
   EXPECT_EQ(s.u16(136), 0x000Eu);
   EXPECT_EQ(s.u16(138), 0x3D08u);
@@ -349,7 +341,6 @@ void check_power(const weapon_run& r, uint32_t spawn) {
   EXPECT_EQ(s.u8(150), 0x80u);
   EXPECT_EQ(s.u8(151), 0x80u);
   EXPECT_EQ(s.s16(152), 48) << "the ball size of level 0";
-  EXPECT_EQ(s.u32(120), 0x800D8E18u);
   EXPECT_EQ((std::vector<int>{s.s16(68), s.s16(70), s.s16(72)}), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ((std::vector<int>{s.s16(76), s.s16(78), s.s16(80)}), (std::vector<int>{0, 0, -2048}));
   EXPECT_EQ(s.u16(26), 0x4208u);
@@ -392,14 +383,11 @@ void check_power(const weapon_run& r, uint32_t spawn) {
 // flash; its start flash is a class 0x85 effect (subtype 0) at the hand
 // with the bullet's velocity and the direction heading + 1024.
 void check_rapid(const weapon_run& r, uint32_t spawn) {
-  const uint32_t bullet = shots_of(r.seen[spawn - 1], 130)[0];
+  uint32_t bullet = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], bullet);
-  EXPECT_EQ(s.u8(8), 1u);
-  EXPECT_EQ(s.u8(0), 7u);
+  const work s = started(r, spawn, 7, 0x800D9008, &bullet);
   EXPECT_EQ(s.u8(11), 10u) << "life: stat 2";
   EXPECT_EQ(s.u32(180), 0x02808080u);
-  EXPECT_EQ(s.u32(120), 0x800D9008u);
   EXPECT_EQ(s.pos(), (std::vector<int>{2822, -25, -4833}));
   EXPECT_EQ((std::vector<int>{s.s16(172), s.s16(174), s.s16(176)}), s.pos());
   const int vx = s.s16(68), vy = s.s16(70), vz = s.s16(72);
@@ -444,8 +432,9 @@ void check_rapid(const weapon_run& r, uint32_t spawn) {
 // 2), falls by 2 units a frame each frame, cycles its six sprite cells and
 // ends with a spark of size 0 (the stat-0 level) where it meets the floor.
 void check_spread(const weapon_run& r, uint32_t spawn) {
-  const uint32_t centre = shots_of(r.seen[spawn - 1], 134)[0];
+  uint32_t centre = 0;
   const size_t start = spawn;
+  started(r, spawn, 3, 0x800D9090, &centre);
   const std::vector<uint32_t> fan = shots_of(r.seen[start], 134);
   ASSERT_EQ(fan.size(), 3u);
   int side_x[2] = {}, sides = 0;
@@ -454,12 +443,12 @@ void check_spread(const weapon_run& r, uint32_t spawn) {
     SCOPED_TRACE("pellet " + std::to_string(p));
     EXPECT_EQ(w.u8(8), 1u);
     EXPECT_EQ(w.u8(0), 3u);
+    EXPECT_EQ(w.u32(120), 0x800D9090u);
     EXPECT_EQ(w.u16(136), 0x000Eu);
     EXPECT_EQ(w.u16(138), 0x3D48u);
     EXPECT_EQ(w.u32(140), 0x2C808080u);
     EXPECT_EQ(w.s16(152), 24);
     EXPECT_EQ(w.u16(26), 0x4208u);
-    EXPECT_EQ(w.u32(120), 0x800D9090u);
     EXPECT_EQ((std::vector<int>{w.s16(76), w.s16(78), w.s16(80)}), (std::vector<int>{0, 512, 0}));
     EXPECT_LT(w.s16(166), 0) << "thrown upward";
     if (p == centre)
@@ -509,7 +498,7 @@ void check_spread(const weapon_run& r, uint32_t spawn) {
   }
   EXPECT_TRUE(pellets_drawn);
   EXPECT_TRUE(sparks_drawn);
-  EXPECT_EQ(r.seen.back().changed, 0) << "the room as it was once the sparks have gone";
+  expect_room_as_before(r, r.seen.size() - 1, "once the sparks have gone");
 }
 
 // The homing shot (weapon 8): without a target (the room has none) a model
@@ -519,15 +508,12 @@ void check_spread(const weapon_run& r, uint32_t spawn) {
 // the positions of the last four frames; freed in its 21st flight frame
 // without a spark.
 void check_homing(const weapon_run& r, uint32_t spawn) {
-  const uint32_t h = shots_of(r.seen[spawn - 1], 136)[0];
+  uint32_t h = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], h);
-  EXPECT_EQ(s.u8(8), 1u);
-  EXPECT_EQ(s.u8(0), 7u);
+  const work s = started(r, spawn, 7, 0x800D90CC, &h);
   EXPECT_EQ(s.u8(3), 0u) << "no target";
   EXPECT_EQ(s.u8(11), 20u);
   EXPECT_EQ(s.u32(180), 0x00808080u);
-  EXPECT_EQ(s.u32(120), 0x800D90CCu);
   const int dx = s.s16(68), dy = s.s16(70), dz = s.s16(72);
   EXPECT_LE(std::abs(dx), 60);
   EXPECT_LE(std::abs(dy), 60);
@@ -559,10 +545,9 @@ void check_homing(const weapon_run& r, uint32_t spawn) {
 // its spin frame and age counting up; in the river stage the frame it comes
 // down to y -1 or lower it is freed without a burst.
 void check_grenade_in_river(const weapon_run& r, uint32_t spawn) {
-  const uint32_t g = shots_of(r.seen[spawn - 1], 133)[0];
+  uint32_t g = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], g);
-  EXPECT_EQ(s.u8(8), 1u);
+  const work s = started(r, spawn, 3, 0x800D95B0, &g);
   EXPECT_EQ((std::vector<int>{s.s16(68), s.s16(70), s.s16(72)}), (std::vector<int>{0, 0, -8192}));
   EXPECT_EQ((std::vector<int>{s.s16(76), s.s16(78), s.s16(80)}), (std::vector<int>{0, 512, 0}));
   EXPECT_EQ(s.u16(136), 0x000Eu);
@@ -598,12 +583,10 @@ void check_grenade_in_river(const weapon_run& r, uint32_t spawn) {
 // 3072, 2560, ...: the counter +11 from 0 down through 255); with its 12
 // energy spent it stops in its 13th drilling step.
 void check_drill(const weapon_run& r, uint32_t spawn) {
-  const uint32_t d = shots_of(r.seen[spawn - 1], 132)[0];
+  uint32_t d = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], d);
-  EXPECT_EQ(s.u8(8), 1u);
+  const work s = started(r, spawn, 1, 0, &d);  // no display bits, no size record
   EXPECT_EQ(s.u8(11), 0u);
-  EXPECT_EQ(s.u8(0), 1u) << "no display bits";
   // The bit's matrix for the first four drilling frames: the arm's
   // (a quarter turn about y, scaled by an eighth) turned about y by 0,
   // -1/8, -1/4 and -3/8 of a turn; its translation the hand.
@@ -638,10 +621,9 @@ void check_drill(const weapon_run& r, uint32_t spawn) {
 // spends one energy a frame (none at the spawn) until, its 20 spent, it
 // ends in the 21st frame.
 void check_vacuum(const weapon_run& r, uint32_t spawn) {
-  const uint32_t v = shots_of(r.seen[spawn - 1], 135)[0];
+  uint32_t v = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], v);
-  EXPECT_EQ(s.u8(8), 1u);
+  const work s = started(r, spawn, 1, 0, &v);  // no display bits, no size record
   EXPECT_EQ(s.u8(11), 0u);
   for (uint32_t k = 1; k <= 20; ++k) {
     SCOPED_TRACE("pull frame " + std::to_string(k));
@@ -661,13 +643,10 @@ void check_vacuum(const weapon_run& r, uint32_t spawn) {
 // staying there while the button is held, spending one energy a frame
 // after its start; released, it ends in its next frame without spending.
 void check_shield(const weapon_run& r, uint32_t spawn) {
-  const uint32_t sh = shots_of(r.seen[spawn - 1], 140)[0];
+  uint32_t sh = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], sh);
-  EXPECT_EQ(s.u8(8), 1u);
-  EXPECT_EQ(s.u8(0), 7u);
+  const work s = started(r, spawn, 7, 0x800D9080, &sh);
   EXPECT_EQ(s.u32(180), 0x02808080u);
-  EXPECT_EQ(s.u32(120), 0x800D9080u);
   EXPECT_EQ(s.u8(15), 0u) << "level: byte +4 of the weapon's record";
   EXPECT_EQ(s.pos(), (std::vector<int>{2822, -25, -4993}));
   EXPECT_EQ((std::vector<int>{s.s16(68), s.s16(70), s.s16(72)}), (std::vector<int>{0, 0, -10240}));
@@ -685,8 +664,7 @@ void check_shield(const weapon_run& r, uint32_t spawn) {
   EXPECT_EQ(energy_in(r.seen[end].player, 12), 40 - int(end - start - 1));
   for (size_t i = start + 1; i < end; ++i)
     expect_box(drawn(r, i), 3078, 132, 186, 155, 210, "frame " + std::to_string(i + 1));
-  EXPECT_EQ(r.seen[end + 1].shot_pixels.count, 0);
-  EXPECT_EQ(r.seen[end + 1].changed, 0);
+  expect_room_as_before(r, end + 1, "after the shield");
 }
 
 // The laser (weapon 13), held past its energy: a beam from 30 units in
@@ -696,11 +674,9 @@ void check_shield(const weapon_run& r, uint32_t spawn) {
 // damage 5 (stat 0); one energy a frame after its start, and with its 24
 // spent it ends in the frame after.
 void check_laser(const weapon_run& r, uint32_t spawn) {
-  const uint32_t l = shots_of(r.seen[spawn - 1], 141)[0];
+  uint32_t l = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], l);
-  EXPECT_EQ(s.u8(8), 1u);
-  EXPECT_EQ(s.u8(0), 7u);
+  const work s = started(r, spawn, 7, 0x800D92A8, &l);
   EXPECT_EQ(s.u8(189), 8u);
   EXPECT_EQ(s.s8(190), 64);
   EXPECT_EQ(s.s8(191), 16);
@@ -708,7 +684,6 @@ void check_laser(const weapon_run& r, uint32_t spawn) {
   EXPECT_EQ(s.s32(196), 5);
   EXPECT_EQ(s.s32(200), 4096);
   EXPECT_EQ(s.u32(180), 0x02808080u);
-  EXPECT_EQ(s.u32(120), 0x800D92A8u);
   EXPECT_EQ(s.u8(12), 0u);
   EXPECT_EQ(s.u8(13), 0u);
   EXPECT_EQ(s.pos(), (std::vector<int>{2822, -25, -4863}));
@@ -736,8 +711,7 @@ void check_laser(const weapon_run& r, uint32_t spawn) {
   }
   EXPECT_EQ(drawn(r, start + 7).y0, 128) << "its far end at 64 steps";
   EXPECT_EQ(drawn(r, start + 20).y0, 128);
-  EXPECT_EQ(r.seen[start + 26].shot_pixels.count, 0);
-  EXPECT_EQ(r.seen[start + 26].changed, 0);
+  expect_room_as_before(r, start + 26, "after the beam");
 }
 
 // The blade (weapon 9), tapped: one swing of 13 frames, its model (display
@@ -745,15 +719,12 @@ void check_laser(const weapon_run& r, uint32_t spawn) {
 // 4 a flash (kind 2: a sprite of page 12, size 96, turned by 11) 100 units
 // ahead of the player, playing its six cells; no wave at stat-2 level 0.
 void check_blade(const weapon_run& r, uint32_t spawn) {
-  const uint32_t b = shots_of(r.seen[spawn - 1], 137)[0];
+  uint32_t b = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], b);
-  EXPECT_EQ(s.u8(8), 1u);
-  EXPECT_EQ(s.u8(0), 7u);
+  const work s = started(r, spawn, 7, 0x800D96F8, &b);
   EXPECT_EQ(s.u8(15), 13u);
   EXPECT_EQ(s.u8(14), 0u);
   EXPECT_EQ(s.u32(180), 0x02808080u);
-  EXPECT_EQ(s.u32(120), 0x800D96F8u);
   EXPECT_EQ((std::vector<int>{s.s16(172), s.s16(174), s.s16(176)}), (std::vector<int>{2822, -25, -4833}));
   std::vector<int> m;
   for (uint32_t i = 0; i < 9; ++i) m.push_back(s.s16(140 + 2 * i));
@@ -795,7 +766,7 @@ void check_blade(const weapon_run& r, uint32_t spawn) {
   expect_box(drawn(r, start + 1), 396, 153, 165, 179, 211, "the blade");
   expect_box(drawn(r, start + 5), 10501, 81, 238, 127, 239, "the flash");
   expect_box(drawn(r, start + 11), 396, 153, 165, 179, 211, "the blade after the flash");
-  EXPECT_EQ(r.seen[start + 14].changed, 0);
+  expect_room_as_before(r, start + 14, "after the swing");
 }
 
 // The grenade (weapon 5) in the ruins: thrown level, it falls as in the
@@ -806,8 +777,9 @@ void check_blade(const weapon_run& r, uint32_t spawn) {
 // 1, 3, ..., 13 and 15 to 29, toggled) and bursts in its 31st frame there:
 // a burst of size 1 (stat-0 level 0) on the player's side where it lay.
 void check_grenade_in_ruins(const weapon_run& r, uint32_t spawn) {
-  const uint32_t g = shots_of(r.seen[spawn - 1], 133)[0];
+  uint32_t g = 0;
   const size_t start = spawn;
+  started(r, spawn, 3, 0x800D95B0, &g);
   const size_t rest = start + 5;
   const work w = shot(r.seen[rest], g);
   ASSERT_TRUE(w.alive());
@@ -855,15 +827,12 @@ void check_grenade_in_ruins(const weapon_run& r, uint32_t spawn) {
 // floor in its eighth flight frame and bursts in the ninth: at level 0 a
 // medium burst where it stopped and four small ones 150 units around it.
 void check_big_grenade(const weapon_run& r, uint32_t spawn) {
-  const uint32_t g = shots_of(r.seen[spawn - 1], 138)[0];
+  uint32_t g = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], g);
-  EXPECT_EQ(s.u8(8), 1u);
-  EXPECT_EQ(s.u8(0), 0x0Bu);
+  const work s = started(r, spawn, 0x0B, 0x800D8F04, &g);
   EXPECT_EQ(s.u32(136), 0x3D48000Eu);
   EXPECT_EQ(s.u32(140), 0x2C808080u);
   EXPECT_EQ(s.s16(152), 32);
-  EXPECT_EQ(s.u32(120), 0x800D8F04u);
   EXPECT_EQ((std::vector<int>{s.s16(68), s.s16(70), s.s16(72)}), (std::vector<int>{0, -1199, -6026}));
   EXPECT_EQ((std::vector<int>{s.s16(164), s.s16(166), s.s16(168)}), (std::vector<int>{0, -799, -4017}));
   int32_t y = -25 << 16, z = -4833 << 16, vy = -1199;
@@ -907,16 +876,13 @@ void check_big_grenade(const weapon_run& r, uint32_t spawn) {
 // level's) where it lay. Its model (colour 0x808080 at level 0) shows in
 // the mine's colour while unlit, brighter while lit.
 void check_mine(const weapon_run& r, uint32_t spawn) {
-  const uint32_t mine = shots_of(r.seen[spawn - 1], 139)[0];
+  uint32_t mine = 0;
   const size_t start = spawn;
-  const work s = shot(r.seen[start], mine);
-  EXPECT_EQ(s.u8(8), 1u);
-  EXPECT_EQ(s.u8(0), 7u);
+  const work s = started(r, spawn, 7, 0x800D8F7C, &mine);
   EXPECT_EQ(s.s32(204), 240);
   EXPECT_EQ(s.s32(208), 0);
   EXPECT_EQ(s.s32(212), 10) << "stat 0";
   EXPECT_EQ(s.u32(180), 0x808080u);
-  EXPECT_EQ(s.u32(120), 0x800D8F7Cu);
   EXPECT_EQ((std::vector<int>{s.s16(68), s.s16(70), s.s16(72)}), (std::vector<int>{0, 0, -10240}));
   EXPECT_EQ((std::vector<int>{s.s16(44), s.s16(46), s.s16(48)}), (std::vector<int>{2822, -25, -4793}))
       << "one step behind";

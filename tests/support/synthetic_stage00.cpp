@@ -515,19 +515,7 @@ game_file room_file() {
       resources.put16(kGunnerVertices + 8 * i + 2, uint16_t(y));
       resources.put16(kGunnerVertices + 8 * i + 4, uint16_t(z));
     }
-    const uint8_t faces[kFaces][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
-                                      {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
-    for (uint32_t f = 0; f < kFaces; ++f)
-      for (uint32_t turn = 0; turn < 2; ++turn) {
-        const uint32_t entry = kGunnerQuads + 12 * (2 * f + turn);
-        // The whole 32 x 32 cell: (0,0), (31,0), (0,31), (31,31).
-        resources.put_words(entry, {0x001F0000, 0x1F1F1F00});
-        const uint8_t* v = faces[f];
-        if (turn)
-          resources.put_bytes(entry + 8, {v[1], v[0], v[3], v[2]});
-        else
-          resources.put_bytes(entry + 8, {v[0], v[1], v[2], v[3]});
-      }
+    put_box_quads(resources, kGunnerQuads);
   }
   for (uint32_t a = 0; a < kGunnerAnimations; ++a) {
     resources.put32(kGunnerPoseBlock + 4 + 4 * a, kGunnerPoseList);

@@ -199,18 +199,7 @@ void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, u
     resources_.put16(base + kVertices + 8 * i + 2, uint16_t(y));
     resources_.put16(base + kVertices + 8 * i + 4, uint16_t(z));
   }
-  // Every face with both windings, so whatever its heading a face turns to
-  // the camera; the whole 32 x 32 texture cell on each.
-  const uint8_t faces[kFaces][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
-                                    {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
-  for (uint32_t f = 0; f < kFaces; ++f)
-    for (uint32_t turn = 0; turn < 2; ++turn) {
-      const uint32_t q = base + kQuads + 12 * (2 * f + turn);
-      resources_.put_words(q, {0x001F0000, 0x1F1F1F00});
-      const uint8_t* v = faces[f];
-      resources_.put_bytes(q + 8, turn ? std::vector<uint8_t>{v[1], v[0], v[3], v[2]}
-                                       : std::vector<uint8_t>{v[0], v[1], v[2], v[3]});
-    }
+  put_box_quads(resources_, base + kQuads);
   for (uint32_t a = 0; a < kAnimations; ++a) {
     resources_.put32(base + kPoseBlock + 4 + 4 * a, base + kPoseList);
     resources_.put32(base + kMotions + 4 * a, base + kFrame);

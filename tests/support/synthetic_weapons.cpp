@@ -35,7 +35,7 @@ constexpr uint32_t kWaveModel = kModels + 0x80;   // the blade's wave
 constexpr uint32_t kBurstModel = kModels + 0x100; // the bursts of the player's side
 constexpr uint32_t kBoxQuads = kModels + 0x180;   // 12 quads of 12 bytes
 constexpr uint32_t kModelPart = 20, kModelCorners = 40, kModelSlots = 112;
-constexpr uint32_t kBoxFaces = 6, kBoxCorners = 8;
+constexpr uint32_t kBoxCorners = 8;
 
 // The models' colour tables: three of 16 (near, middle and far) for each
 // model on palette buffer line 246, which the frame uploads to VRAM line
@@ -319,7 +319,7 @@ void put_palette(combined& c, uint32_t line, uint32_t x, const std::vector<uint8
 // A box model at `at`: its part record (no triangles, the shared quads),
 // its corners (x by bit 0, z by bit 1, y by bit 2) and its model words.
 void put_box(memory_image& models, uint32_t at, const box& b, uint32_t clut) {
-  models.put_bytes(at + kModelPart, {0, 2 * kBoxFaces, kBoxCorners, 0});
+  models.put_bytes(at + kModelPart, {0, kBoxQuadCount, kBoxCorners, 0});
   models.put_words(at + kModelPart + 4, {0, kBoxQuads, clut << 16 | kTexturePage29, at + kModelCorners});
   for (uint32_t i = 0; i < kBoxCorners; ++i) {
     models.put16(at + kModelCorners + 8 * i, uint16_t((i & 1) ? b.x1 : b.x0));
@@ -334,18 +334,7 @@ constexpr box kBurstBox = {-128, 128, -128, 128, -128, 128};
 
 memory_image weapon_models(const weapon_def& w) {
   memory_image models(kModels, kModelsEnd - kModels);
-  // Every face listed with both windings, so whatever its turn a face
-  // shows to the camera; the whole 32 x 32 texture cell on each.
-  const uint8_t faces[kBoxFaces][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
-                                       {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
-  for (uint32_t f = 0; f < kBoxFaces; ++f)
-    for (uint32_t turn = 0; turn < 2; ++turn) {
-      const uint32_t q = kBoxQuads + 12 * (2 * f + turn);
-      models.put_words(q, {0x001F0000, 0x1F1F1F00});
-      const uint8_t* v = faces[f];
-      models.put_bytes(q + 8, turn ? std::vector<uint8_t>{v[1], v[0], v[3], v[2]}
-                                   : std::vector<uint8_t>{v[0], v[1], v[2], v[3]});
-    }
+  put_box_quads(models, kBoxQuads);
   if (w.shot_model) put_box(models, kShotModel, w.shot, clut_id(kShotClutX, kModelClutLine));
   if (w.wave_model) put_box(models, kWaveModel, w.wave, clut_id(kWaveClutX, kModelClutLine));
   put_box(models, kBurstModel, kBurstBox, clut_id(kBurstClutX, kModelClutLine));

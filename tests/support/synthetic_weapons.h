@@ -30,8 +30,8 @@
 // classes the weapons spawn: the burst (class 0x80, subtype 2) with its
 // growth curve 2 and the model class byte of the player's side, the puff
 // (class 0x83) and, for the rapid shot's flash (0x85) and the laser's
-// spark (0x8A), rows that release the work at once: the game's Parts give
-// those two classes no routine.
+// spark (0x8A), rows that release the work at once: the program has no
+// routine of its own for those two classes.
 //
 // The models' resource entries (kind 0x10 and the shot's class; kind 0x80
 // and the player side's burst class) are in every stage's resource table
