@@ -63,6 +63,7 @@ struct frame_seen {
   std::vector<uint8_t> shots, fx, player;
   area shot_pixels, burst_pixels;
   int changed = 0;  // pixels that differ from the picture before the weapon fired
+  int reddened = 0;  // of those, pixels whose red alone rose by 16 (of 31)
   uint32_t grenade_word = 0;  // the grenade module's word 0x800D9600
 };
 
@@ -192,7 +193,11 @@ class WeaponsTest : public OverlayWatchTest {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const uint16_t c = shown(x, y);
-        if (!before.empty() && c != before[size_t(y * kWidth + x)]) ++f.changed;
+        if (!before.empty() && c != before[size_t(y * kWidth + x)]) {
+          ++f.changed;
+          const uint16_t b = before[size_t(y * kWidth + x)];
+          if ((c & ~0x1Fu) == (b & ~0x1Fu) && (c & 0x1Fu) == std::min(31u, (b & 0x1Fu) + 16u)) ++f.reddened;
+        }
         for (area* a : {c == colour ? &f.shot_pixels : nullptr,
                         c == synthetic::kWeaponBurstColour ? &f.burst_pixels : nullptr})
           if (a) {
@@ -423,7 +428,7 @@ void check_rapid(const weapon_run& r, uint32_t spawn) {
   for (uint32_t e = 0; e < kFxCount; ++e)
     EXPECT_FALSE(effect(r.seen[start + 11], e).u8(2) == 0x85 && effect(r.seen[start + 11], e).u8(3) == 1)
         << "no impact flash";
-  expect_flies_away(r, start + 1, start + 11, 2);
+  expect_flies_away(r, start + 1, start + 11, 3);
 }
 
 // The spread shot (weapon 6): at byte +4 level 0 a fan of three pellets,
@@ -536,8 +541,12 @@ void check_homing(const weapon_run& r, uint32_t spawn) {
   const work gone = shot(r.seen[start + 21], h);
   EXPECT_FALSE(gone.alive());
   EXPECT_EQ(gone.s16(24), -5633) << "freed without moving";
+  // The trail: four semi-transparent lines (its colours 0x80 of red, added
+  // to what lies below) behind the shot, through its last positions, once
+  // the shot is past the camera's near limit.
+  for (uint32_t k = 2; k <= 20; ++k) EXPECT_GT(r.seen[start + k + 1].reddened, 0) << "flight frame " << k;
   for (size_t i = start; i < r.seen.size(); ++i) EXPECT_TRUE(bursts_in(r.seen[i]).empty());
-  expect_flies_away(r, start + 1, start + 21, 2);
+  expect_flies_away(r, start + 1, start + 21, 4);
 }
 
 // The grenade (weapon 5) thrown level in stage 0x11: at 32 units a frame
