@@ -22,6 +22,7 @@
 #include "port/devices/gpu.h"
 #include "port/devices/pads.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/weapon_switch.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_stage00.h"
 #include "tests/support/synthetic_stage11.h"
@@ -99,13 +100,6 @@ class CompiledStageTest : public EndToEndTest {
   static bool calm_play() {
     return peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 && peek16(kFadeWord) == 0 &&
            peek16(kFadeTile) == 0;
-  }
-  static std::vector<uint16_t> picture() {
-    std::vector<uint16_t> p;
-    p.reserve(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) p.push_back(shown(x, y));
-    return p;
   }
   // The first place where two pictures differ, for the failure message.
   static std::string first_difference(const std::vector<uint16_t>& a,
@@ -950,8 +944,9 @@ TEST_F(CompiledStageTest, ABackWalkEndsInStandingAndTriangleFiresAfterIt) {
 // weapon-switch page of the mod panel, opened over the pause menu's top
 // screen, equips it; unpausing loads its module file (file 70) into the
 // weapon slot, where the program runs it as the compiled module. R2 (slot
-// A's fire button) fires it: one shot work of class 0x83 that spends one of
-// its 10 energy, starts at rest at the player's hand and speeds up
+// A's fire button) fires it: one shot work of class 131 (128 + the
+// weapon's id) that spends one of its 10 energy, starts at rest at the
+// player's hand (24 units above the feet) and speeds up
 // straight ahead (toward lower z) by 8 units a frame each frame (8, 16,
 // 24 ... units), and is gone on the frame its age passes its life of 12,
 // short of the wall, without a burst. Its sprite is drawn in the ball's
@@ -967,18 +962,15 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   constexpr uint32_t kEffects72 = 0x800A3B40;  // 64 works of 72 bytes
   constexpr uint32_t kBurstClass = 0x80;
   constexpr uint16_t kBallColour = 0x7C00;
-  enum { playing, pausing, panel, closing, firing, done } phase = playing;
-  uint32_t at = 0, step = 0, shot = 0, menu_screen = 0xFF, in_use = 0, loaded = 0;
+  enum { playing, pausing, equipping, firing, done } phase = playing;
+  uint32_t at = 0, shot = 0, menu_screen = 0xFF, in_use = 0, loaded = 0;
   uint32_t shot_class = 0, last_age = 0, bursts = 0;
   int energy_before = 0, energy_after = 0;
   bool gone = false;
   std::vector<std::vector<int>> flight;  // x, y, z by age 1..12
   std::vector<uint16_t> early, early_around, late, late_around;
-  // Presses on the mod panel: down to the weapon switch (its fifth row),
-  // open its page, down into its list past the refill row, weapon 0 and
-  // weapon 2 to weapon 3, equip.
-  const std::vector<uint32_t> presses = {kPadDown, kPadDown, kPadDown, kPadDown, kPadCross,
-                                         kPadDown, kPadDown, kPadDown, kPadDown, kPadCross};
+  uint32_t selection = 0;
+  weapon_switch_visit visit(3, &selection);
   int status = run(
       {"--vblanks", "9000", "--mods", "weapon_switch,unlock_all"},
       new_game([&](uint32_t) -> uint32_t {
@@ -992,26 +984,19 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
             if (peek8(kGameStatus) != 4 || peek8(kGameStatus + 1) != 2 || peek16(kFadeWord) != 0)
               return 0;
             menu_screen = peek8(kMenuScreen);
-            phase = panel;
-            at = 0;
+            phase = equipping;
             return kModsKey;
-          case panel:
-            if (++at % 2) return 0;
-            if (step < presses.size()) return presses[step++];
-            phase = closing;
-            at = 0;
-            return 0;
-          case closing:
-            // Start closes the panel, Start again unpauses.
-            ++at;
-            if (at == 2 || at == 20) return kPadStart;
-            if (at < 20 || !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+          case equipping: {
+            bool back = false;
+            const uint32_t pad = visit.frame(synthetic::stage00_room1_in_play(peek8, peek16), &back);
+            if (!back) return pad;
             in_use = peek8(kPlayer + 368);
             loaded = peek16(kLoadedWeaponFile);
             energy_before = int16_t(peek16(kPowerShotEnergy));
             phase = firing;
             at = 0;
             return 0;
+          }
           case firing: {
             ++at;
             for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)
@@ -1036,12 +1021,12 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
                 flight.push_back({int16_t(peek16(shot + 20)), int16_t(peek16(shot + 22)),
                                   int16_t(peek16(shot + 24))});
               if (age == 5 && early.empty()) {
-                early = {shown(160, 200), shown(136, 230), shown(184, 190)};
-                early_around = {shown(124, 200), shown(196, 200), shown(160, 174)};
+                early = {shown(160, 194), shown(136, 215), shown(184, 180)};
+                early_around = {shown(122, 194), shown(197, 194), shown(160, 158)};
               }
               if (age == 11 && late.empty()) {
-                late = {shown(160, 160), shown(148, 150), shown(172, 174)};
-                late_around = {shown(140, 160), shown(180, 160), shown(160, 142), shown(160, 200)};
+                late = {shown(160, 155), shown(148, 148), shown(172, 165)};
+                late_around = {shown(135, 155), shown(184, 155), shown(160, 132), shown(160, 182)};
               }
             }
             if (at > 120) close_window();
@@ -1059,14 +1044,14 @@ TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModu
   EXPECT_EQ(loaded, 70u);
   EXPECT_NE(err_.find("game64: running compiled q5_shl03 overlay"), std::string::npos) << err_;
   ASSERT_NE(shot, 0u) << err_;
-  EXPECT_EQ(shot_class, 0x83u);
+  EXPECT_EQ(shot_class, 131u);
   EXPECT_EQ(energy_before, 10);
   EXPECT_EQ(energy_after, 9);
   ASSERT_EQ(flight.size(), 12u);
   int z = -4833;
   for (size_t age = 1; age <= 12; ++age) {
     z -= 8 * int(age);
-    EXPECT_EQ(flight[age - 1], (std::vector<int>{2822, -1, z})) << "age " << age;
+    EXPECT_EQ(flight[age - 1], (std::vector<int>{2822, -25, z})) << "age " << age;
   }
   EXPECT_EQ(z, -5457);  // short of the wall at -6144
   EXPECT_TRUE(gone);

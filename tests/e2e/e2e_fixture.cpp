@@ -159,6 +159,15 @@ void EndToEndTest::player_at(int* p) {
   for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayerPlace + 2 * i));
 }
 
+std::vector<uint16_t> EndToEndTest::picture() {
+  constexpr int kWidth = 320, kHeight = 240;
+  std::vector<uint16_t> p;
+  p.reserve(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) p.push_back(shown(x, y));
+  return p;
+}
+
 frame_script EndToEndTest::new_game(frame_script then) {
   constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step
   constexpr uint32_t kFadeWord = 0x80098A72;

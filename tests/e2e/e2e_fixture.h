@@ -49,7 +49,8 @@ class EndToEndTest : public clock_test::ClockTest {
   static uint32_t peek8(uint32_t address);
   static uint32_t peek16(uint32_t address);
   static uint32_t peek32(uint32_t address);
-  // The VRAM pixel at (x, y) of the displayed area.
+  // The VRAM pixel at (x, y) of the displayed area, and the whole 320 x
+  // 240 picture there, row by row.
   static uint16_t shown(int x, int y);
   // The pixels shown at the screen points `at`, in turn.
   template <size_t N>
@@ -60,6 +61,7 @@ class EndToEndTest : public clock_test::ClockTest {
   }
   // The first player's place: its work's i16 x, y and z into p[0..2].
   static void player_at(int* p);
+  static std::vector<uint16_t> picture();
 
   // Ends the run as a player closing the window does, at this frame's end.
   static void close_window();

@@ -53,13 +53,13 @@ class Stage1ETest : public HubPlayerTest {
 // What the run saw: the tour room's points while the event holds the
 // player before its scene, and again in the scene's cut; the screen and
 // the game's state on the frame the stage asks for stage 0x15.
-struct picture {
+struct shown_points {
   std::vector<uint16_t> wall, far, near, body, actor;
 };
 struct event_run {
   uint32_t stage = 0xFF, room = 0xFF, event = 0;
   uint32_t read_blank = 0;
-  picture held, scene;
+  shown_points held, scene;
   uint32_t scene_room = 0xFF;
   bool asked = false;
   std::vector<uint16_t> dark;
@@ -81,7 +81,7 @@ TEST_F(Stage1ETest, ContinuePlaysEvent76ItsCutShowsTheCastAndTheStageAsksForStag
   event_run seen;
   bool loaded = false;
   uint32_t in_stage = 0, cut_frames = 0;
-  auto look = [](picture& p) {
+  auto look = [](shown_points& p) {
     p.wall = points(synthetic::kTourWall);
     p.far = points(synthetic::kTourFar);
     p.near = points(synthetic::kTourNear);

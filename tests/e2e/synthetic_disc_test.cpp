@@ -85,14 +85,17 @@ TEST_F(SyntheticDiscTest, TheDrawEnvironmentBuilderFillsTheClipRectangleWhenAske
 // Start-up picks the compiled module of an overlay by a check value over
 // the first sixteen words the load put at the overlay's place, so each
 // overlay file of the disc starts with a raw chunk to its load address
-// whose first sixteen words are its own: the stages' overlays, the power
-// shot's module and the menu overlay.
+// whose first sixteen words are its own: the stages' overlays, the twelve
+// weapons' modules and the menu overlay.
 TEST(SyntheticDiscFiles, EachOverlayFileLoadsWordsOfItsOwnAtItsPlace) {
   const std::vector<synthetic::build::game_file> files = synthetic::build::game_files();
   struct overlay {
     uint32_t file, base;
   };
-  std::vector<overlay> overlays = {{40, 0x80100000}, {42, 0x80100000}, {70, 0x800D8800}, {206, 0x801D8000}};
+  std::vector<overlay> overlays = {{40, 0x80100000}, {42, 0x80100000}, {206, 0x801D8000}};
+  // Weapons 2 to 13: files 71, 70 (the power shot), then 72 to 81.
+  for (uint32_t file : {71, 70, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81})
+    overlays.push_back({file, 0x800D8800});
   // Every stage built with the stage kit: its overlay at the stages' slot.
   for (const synthetic::build::stage_builder& b : synthetic::build::stage_builders())
     overlays.push_back({synthetic::build::stage_overlay_file(b.stage), 0x80100000});

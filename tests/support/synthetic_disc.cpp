@@ -11,6 +11,7 @@
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_player.h"
 #include "tests/support/synthetic_stage_kit.h"
+#include "tests/support/synthetic_weapons.h"
 
 namespace synthetic {
 namespace fs = std::filesystem;
@@ -186,6 +187,7 @@ memory_image build_main(const std::vector<game_file>& files) {
   add_room_tables(image);
   add_card_screens(image);
   add_stage00_tables(image);
+  add_weapon_tables(image);
   add_player_tables(image);
   for (const stage_builder& b : stage_builders()) b.tables(image);
   lay_out(image, files);

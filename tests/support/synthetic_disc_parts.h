@@ -225,9 +225,15 @@ constexpr uint32_t kWallCellClutWidth = 48;
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,
                                    uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id);
 
+// The twelve quads (12-byte entries from `at`) of a box model of eight
+// corners (x by bit 0 of the corner's number, z by bit 1, y by bit 2): each
+// of its six faces listed with both windings, so whatever its turn a face
+// shows to the camera, the whole 32 x 32 texture cell on each.
+constexpr uint32_t kBoxQuadCount = 12;
+void put_box_quads(memory_image& image, uint32_t at);
+
 // The compiled stage 0 (synthetic_stage00.cpp): its overlay and room
-// files and the power shot's module, and the executable's entries that
-// lead into the compiled module.
+// files, and the executable's entries that lead into the compiled module.
 std::vector<game_file> stage00_files();
 void add_stage00_tables(memory_image& image);
 

@@ -7,6 +7,7 @@
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_player.h"
 #include "tests/support/synthetic_stage_kit.h"
+#include "tests/support/synthetic_weapons.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -240,8 +241,9 @@ std::vector<game_file> game_files() {
                                   stage0[0],    stage0[1],           stage1[0],
                                   stage1[1],    player_file(),       end_only_file(kFilePlayer + 1),
                                   xa_file(),    field_file(),        menu_overlay_file()};
-  // Then the power shot's module (stage 0's third file).
-  files.insert(files.end(), stage0.begin() + 2, stage0.end());
+  // Then the special weapons' modules.
+  const std::vector<game_file> weapons = weapon_files();
+  files.insert(files.end(), weapons.begin(), weapons.end());
   // Then the stages built with the stage kit.
   for (const stage_builder& b : stage_builders()) {
     const std::vector<game_file> own = b.files();

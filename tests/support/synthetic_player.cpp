@@ -41,7 +41,10 @@ constexpr uint32_t kOffsetTableWord = 0x800DD600;
 constexpr uint32_t kFrame = 0x800DD800;      // one held frame record, the last of every animation
 constexpr uint32_t kPoseList = 0x800DD810;   // one pose
 constexpr uint32_t kPose = 0x800DD820;       // 72 bytes
-constexpr uint32_t kOffsets = 0x800DD8A0;    // 15 x 8 bytes, all zero
+constexpr uint32_t kOffsets = 0x800DD8A0;    // 15 x 8 bytes
+// Part 4's offset (model units): its joint, the hand where the special
+// weapons start, lies kHandHeight world units above the feet.
+constexpr uint32_t kHandPart = 4;
 constexpr uint32_t kBodySet = 0x800DD920;    // 16 bytes
 constexpr uint32_t kVertices = 0x800DD940;   // 8 x 8 bytes
 constexpr uint32_t kTriangles = 0x800DD980;  // 68-byte records
@@ -139,14 +142,15 @@ game_file player_file() {
   }
   area.put_bytes(kFrame, {0, kHeldTicks, kFrameEventEnd, kFrameHold});
   area.put32(kPoseList, kPose);
-  // The pose: the root on the player's place (the joints, where the shots
-  // start, stay at the feet); value 4 (entry 1's y, bits 48-59) turns the
-  // body, every other angle 0.
+  // The pose: the root on the player's place (the joints, where the basic
+  // shot starts, stay at the feet but the hand's); value 4 (entry 1's y,
+  // bits 48-59) turns the body, every other angle 0.
   area.put_bytes(kPose, std::vector<uint8_t>(kPoseBytes, 0));
   area.put8(kPose + 6, kPlayerBodyTurn & 0xFF);
   area.put8(kPose + 7, kPlayerBodyTurn >> 8 & 0xF);
   area.put32(kOffsetTableWord, kOffsets);
   area.put_bytes(kOffsets, std::vector<uint8_t>(8 * kParts, 0));
+  area.put16(kOffsets + 8 * kHandPart + 2, uint16_t(-8 * kHandHeight));
   put_vertices(area);
 
   // Sides: quadrilaterals in the GPU's order (0, 1 along one edge, 2, 3

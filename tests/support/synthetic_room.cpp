@@ -77,6 +77,20 @@ std::vector<uint8_t> room_cluts() {
   return c;
 }
 
+void put_box_quads(memory_image& image, uint32_t at) {
+  const uint8_t faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
+                               {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
+  for (uint32_t f = 0; f < 6; ++f)
+    for (uint32_t turn = 0; turn < 2; ++turn) {
+      const uint32_t q = at + 12 * (2 * f + turn);
+      // The cell's corners (0,0), (31,0), (0,31), (31,31).
+      image.put_words(q, {0x001F0000, 0x1F1F1F00});
+      const uint8_t* v = faces[f];
+      image.put_bytes(q + 8, turn ? std::vector<uint8_t>{v[1], v[0], v[3], v[2]}
+                                  : std::vector<uint8_t>{v[0], v[1], v[2], v[3]});
+    }
+}
+
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,
                                    uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id) {
   constexpr uint32_t kCellBytes = 12;

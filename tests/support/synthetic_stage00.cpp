@@ -10,6 +10,7 @@
 #include "tests/support/synthetic_menu.h"
 #include "tests/support/synthetic_stage11.h"
 #include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_weapons.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -143,11 +144,9 @@ constexpr uint32_t kHitTypeMatrix = 0x80097D00;  // 8 rows
 constexpr uint32_t kGroupPlayerShot = 2, kGroupEnemy = 4;
 constexpr uint32_t kWeaponInfo = 0x80089A84;  // 12 bytes by weapon id
 constexpr uint32_t kWeaponInfoBytes = 12;
-// A player shot's class is its weapon's Weapon_info class, 128 + the
-// weapon's id (the class the game counts against the weapon's shot limit):
-// its class table row lies past the stage hooks, the table's first rows.
-constexpr uint8_t kShotClassFirst = 0x80;
-constexpr uint8_t kBasicShotClass = kShotClassFirst + kBasicArm;
+// The class of weapon w's shots is 128 + w: the class table's rows of
+// classes 0 to 25 are the stage hooks of stages 5 to 30.
+constexpr uint8_t kBasicShotClass = 128 + kBasicArm;
 constexpr uint32_t kClassTable268b = 0x80089820;
 constexpr uint32_t kPlShotMain = 0x800437A8;
 constexpr uint32_t kPlShotStates = 0x8008A0D8;
@@ -186,53 +185,6 @@ constexpr uint32_t kBlastModelClasses = 0x80097DE0, kBlastAttacks = 0x80097DDC;
 constexpr int16_t kBlastRate = 256, kBlastAcceleration = -8, kBlastFadeSize = 1024;
 constexpr uint32_t kModelRecDrawKind = 1;
 constexpr uint32_t kModelRecDraw = 0x8002A160;
-
-// The power shot (weapon 3): its module file and the executable's entries
-// for it: the file id by weapon, the shot class's routine (the module's
-// main entry), the weapon's info (fires on the arm animation's frame 0, no
-// follow-up, may fire on the move; the shot's class), its stat rows
-// (attack, energy, life in frames, -), its shot limit of one at every
-// level and its slot-A shot sequence. The ball is drawn by the routine of
-// draw kind 0, the sprite drawer. The module's overlay data: the
-// collision sizes, the ball and burst sizes by level and the state table.
-constexpr uint32_t kWeaponFileIds = 0x80089208;  // i16 by weapon id
-constexpr uint32_t kPowerShot = 3;
-constexpr uint8_t kPowerShotClass = kShotClassFirst + kPowerShot;
-constexpr uint32_t kPowerShotMain = 0x800D8804;
-constexpr uint32_t kPowerShotRows = kOwnLists + 0xA40;
-constexpr int16_t kPowerShotAttack = 16, kPowerShotEnergy = 10, kPowerShotLife = 12;
-constexpr uint32_t kShotLimits = 0x800899E0;  // 16 bytes a level, by weapon id
-constexpr uint32_t kArmStepsA = 0x8008A08C;   // slot A's shot sequence by weapon id
-constexpr uint32_t kShotSeqStdA = 0x80042770;
-constexpr uint32_t kSpriteDrawKindA = 0;
-constexpr uint32_t kWeaponSlot = 0x800D8800;
-constexpr uint32_t kPowerShotData = 0x800D8D60;  // the module's hi address
-constexpr uint32_t kPowerShotCollision = 0x800D8E18;
-constexpr uint32_t kPowerShotBallSizes = 0x800D8E24, kPowerShotBurstSizes = 0x800D8E2C;
-constexpr uint32_t kPowerShotStates = 0x800D8E34;
-constexpr uint32_t kPowerShotStart = 0x800D8854, kPowerShotFly = 0x800D8A7C;
-constexpr uint32_t kPowerShotEnd = 0x800D8E40;
-constexpr uint32_t kPowerShotCollisionSize = 64;
-constexpr uint8_t kPowerShotBallSize = 48, kPowerShotBurstSize = 2;
-// The ball's sprite names page 14 (x 896) and the colour tables at
-// (128, 244); its cells are u 128 and u 160 of the page. Lines 240-255
-// of the colour tables come from the palette buffer (256 colours a line),
-// sent by the frame through its upload copy.
-constexpr uint32_t kClutBuffer = 0x800AD168, kClutUploadCopy = 0x800B1168;
-constexpr uint32_t kClutRowBytes = 512;
-constexpr int32_t kClutFirstLine = 240;
-constexpr int32_t kPowerShotClutX = 128, kPowerShotClutY = 244, kPowerShotClutWidth = 48;
-constexpr int32_t kPowerShotTexelsX = 896 + 128 / 4, kPowerShotTexelsY = 96;
-// The puffs the ball leaves (class 0x83 of the 72-byte pool's common
-// classes, subtype 1): its class and state routines and its phase
-// lengths. Their cells and colour tables are left blank (colour 0 is
-// drawn transparent), so they show nothing.
-constexpr uint32_t kPuffClass = 0x83;
-constexpr uint32_t kPuffMain = 0x80044C58, kPuffStates = 0x8008A258;
-constexpr uint32_t kPuffInit = 0x80044C94, kPuffPhase1 = 0x80044D5C, kPuffPhase2 = 0x80044E50,
-                   kPuffPhase3 = 0x80044F44, kPuffEnd = 0x80045038;
-constexpr uint32_t kPuffDurations = 0x80097DE4;  // 4 bytes a row
-constexpr uint8_t kPuffPhaseFrames = 2;
 
 // Lists of the disc's own, in the free stretch past the scene's data.
 constexpr uint32_t kNoBackground = 0x8011C000;  // 11 words 0: layers left as they are
@@ -583,8 +535,12 @@ game_file room_file() {
   // The gunner's resource entry: its model set; every animation one held
   // frame record (event byte 1, its footstep frame) showing one pose.
   memory_image resources(kStageResources, kResourceBytes);
-  resources.put_words(kStageResources, {5, kPool960 | uint32_t(kGunnerClass) << 8,
+  constexpr uint32_t kOwnEntries = 5;
+  resources.put_words(kStageResources, {kOwnEntries, kPool960 | uint32_t(kGunnerClass) << 8,
                                         kGunnerModelSet, kGunnerPoseBlock, kGunnerMotions});
+  // After the stage's own entries, the weapons' models.
+  resources.put32(kStageResources,
+                  kOwnEntries + put_weapon_resources(resources, kStageResources + 4 + 16 * kOwnEntries));
   // The hub's two actors (classes 0x11 and 5 of the 960-byte works) take
   // the gunner's model and animations.
   for (uint32_t k = 0; k < 2; ++k)
@@ -622,19 +578,7 @@ game_file room_file() {
       resources.put16(kGunnerVertices + 8 * i + 2, uint16_t(y));
       resources.put16(kGunnerVertices + 8 * i + 4, uint16_t(z));
     }
-    const uint8_t faces[kFaces][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
-                                      {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
-    for (uint32_t f = 0; f < kFaces; ++f)
-      for (uint32_t turn = 0; turn < 2; ++turn) {
-        const uint32_t entry = kGunnerQuads + 12 * (2 * f + turn);
-        // The whole 32 x 32 cell: (0,0), (31,0), (0,31), (31,31).
-        resources.put_words(entry, {0x001F0000, 0x1F1F1F00});
-        const uint8_t* v = faces[f];
-        if (turn)
-          resources.put_bytes(entry + 8, {v[1], v[0], v[3], v[2]});
-        else
-          resources.put_bytes(entry + 8, {v[0], v[1], v[2], v[3]});
-      }
+    put_box_quads(resources, kGunnerQuads);
   }
   for (uint32_t a = 0; a < kGunnerAnimations; ++a) {
     resources.put32(kGunnerPoseBlock + 4 + 4 * a, kGunnerPoseList);
@@ -689,47 +633,9 @@ game_file room_file() {
   return {kFileStageOverlay + 1, c.end()};
 }
 
-// The power shot's module file: at the weapon slot an image as large as
-// the module with its overlay data, its code range `break` words naming
-// their words (so its first sixteen words are this file's own; the
-// compiled q5_shl03 serves every entry), then the ball's colour tables (in
-// the palette buffer) and texture cell (page 14, 4-bit texels, both flicker cells colour 1).
-game_file power_shot_file() {
-  memory_image image(kWeaponSlot, kPowerShotEnd - kWeaponSlot);
-  for (uint32_t a = kWeaponSlot; a < kPowerShotData; a += 4)
-    image.put32(a, brk(0xA0000 | ((a - kWeaponSlot) >> 2 & 0xFFFF)));
-  image.fill32(kPowerShotData, kPowerShotEnd, 0);
-  image.put_words(kPowerShotCollision, {kPowerShotCollisionSize, kPowerShotCollisionSize,
-                                        kPowerShotCollisionSize});
-  for (uint32_t level = 0; level < 8; ++level) {
-    image.put8(kPowerShotBallSizes + level, kPowerShotBallSize);
-    image.put8(kPowerShotBurstSizes + level, kPowerShotBurstSize);
-  }
-  image.put_words(kPowerShotStates, {kPowerShotStart, kPowerShotFly});
-  std::vector<uint8_t> cluts(kPowerShotClutWidth * 2, 0);
-  for (uint32_t entry : {1u, 17u, 33u}) {
-    cluts[2 * entry] = uint8_t(kStage00PowerShotColour);
-    cluts[2 * entry + 1] = uint8_t(kStage00PowerShotColour >> 8);
-  }
-  // Texels (u 128..191, v 96..159): 16 halfwords a row, in two pictures
-  // of 32 rows.
-  std::vector<uint8_t> cell(16 * 32 * 2, 0x11);
-  combined c;
-  c.raw(kWeaponSlot, image.bytes());
-  // Colour-table line 244 is one the frame uploads from the palette
-  // buffer: the colours go there and into the upload copy.
-  for (uint32_t buffer : {kClutBuffer, kClutUploadCopy})
-    c.raw(buffer + kClutRowBytes * uint32_t(kPowerShotClutY - kClutFirstLine) +
-              2 * uint32_t(kPowerShotClutX),
-          cluts);
-  c.small_image(kPowerShotTexelsX, kPowerShotTexelsY, 16, 32, cell);
-  c.small_image(kPowerShotTexelsX, kPowerShotTexelsY + 32, 16, 32, cell);
-  return {kFilePowerShot, c.end()};
-}
-
 }  // namespace
 
-std::vector<game_file> stage00_files() { return {overlay_file(), room_file(), power_shot_file()}; }
+std::vector<game_file> stage00_files() { return {overlay_file(), room_file()}; }
 
 void add_stage00_tables(memory_image& image) {
   add_stage01_tables(image);
@@ -772,24 +678,6 @@ void add_stage00_tables(memory_image& image) {
   }
   image.put8(kBlastModelClasses, kBlastModelClass);
   image.put32(kDrawRoutines + 4 * kModelRecDrawKind, kModelRecDraw);
-  image.put16(kWeaponFileIds + 2 * kPowerShot, uint16_t(kFilePowerShot));
-  image.put32(kClassTable268b + 4 * kPowerShotClass, kPowerShotMain);
-  image.put_bytes(kWeaponInfo + kWeaponInfoBytes * kPowerShot,
-                  {0, 0, 0, 0, 1, 1, 1, kPowerShotClass, 0, 0, 0, 0});
-  image.put32(kStatRowWords + 4 * kPowerShot, kPowerShotRows);
-  for (uint32_t level = 0; level < 8; ++level) {
-    image.put_bytes(kPowerShotRows + 8 * level, std::vector<uint8_t>(8, 0));
-    image.put16(kPowerShotRows + 8 * level, uint16_t(kPowerShotAttack));
-    image.put16(kPowerShotRows + 8 * level + 2, uint16_t(kPowerShotEnergy));
-    image.put16(kPowerShotRows + 8 * level + 4, uint16_t(kPowerShotLife));
-  }
-  for (uint32_t level = 0; level < 4; ++level) image.put8(kShotLimits + 16 * level + kPowerShot, 1);
-  image.put32(kArmStepsA + 4 * kPowerShot, kShotSeqStdA);
-  image.put32(kDrawRoutines + 4 * kSpriteDrawKindA, kSpriteDraw);
-  image.put32(kClassTable72Common + 4 * kPuffClass, kPuffMain);
-  image.put_words(kPuffStates, {kPuffInit, kPuffPhase1, kPuffPhase2, kPuffPhase3, kPuffEnd});
-  for (uint32_t row = 0; row < 3; ++row)
-    image.put_bytes(kPuffDurations + 4 * row, std::vector<uint8_t>(4, kPuffPhaseFrames));
   image.put_words(kFlashStates, {kFlashInit, kFlashStep});
   for (uint32_t cell = 0; cell < 6; ++cell) {
     image.put_bytes(kFlashCells + 2 * cell, {0xC0, 0x60});

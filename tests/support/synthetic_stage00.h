@@ -21,15 +21,13 @@
 // beside it toward higher x an examined exit to stage 0x11's room 0.
 //
 // The room file (file 41, both rooms) holds the stage's resource table
-// (the gunner's model set and animations, the death blast's model), the
+// (the gunner's model set and animations, the death blast's model, the
+// special weapons' entries of synthetic_weapons.h), the
 // rooms' map records and grids, the map cell table and cell 1's data
 // (with the event regions) and model, the flat-square model set, its
 // texture cell and colour tables (the room's near, middle and far colours
 // of synthetic_disc.h), the colour tables of the cell, the gunner, the
 // blast and the player's shot, and the shot's texture cell.
-//
-// File 70 is the power shot's module (special weapon 3, the compiled
-// q5_shl03), loaded into the weapon slot once the weapon is equipped.
 //
 // A frame benchmark of the compiled room: write the disc, start a new game
 // as the end-to-end tests do (START on the press-start screen, CROSS on the
@@ -113,13 +111,5 @@ constexpr uint16_t kStage00BlastColour = 0x7FE0;
 constexpr int16_t kStage00CellX = 2816, kStage00CellZ = -6400;
 constexpr int16_t kStage00CellFrontZ = -6144;
 constexpr uint16_t kStage00CellColour = 0x7C1F;
-
-// The power shot (special weapon 3, the compiled q5_shl03): its module
-// file, and the ball's colour whatever the depth band. R2 (slot A's fire
-// button) fires it once it is equipped and in use: a ball starting at the
-// player's hand that speeds up straight ahead for its life of 12 frames
-// and is gone without a burst, short of cell 1's wall.
-constexpr uint32_t kFilePowerShot = 70;
-constexpr uint16_t kStage00PowerShotColour = 0x7C00;
 
 }  // namespace synthetic

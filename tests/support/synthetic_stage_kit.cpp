@@ -3,6 +3,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/synthetic_weapons.h"
+
 namespace synthetic::build {
 using namespace mips_asm;
 
@@ -52,9 +54,10 @@ constexpr uint32_t kRoomMapsBytes =
 // stretch of its own from kActors.
 constexpr uint32_t kResourceEntryBytes = 16;
 constexpr uint32_t kMaxActors = 8;
-constexpr uint32_t kActors = kStageResources + 0x100;
+constexpr uint32_t kResourceTableBytes = 0x200;  // the count and 31 entries
+constexpr uint32_t kActors = kStageResources + kResourceTableBytes;
 constexpr uint32_t kActorBytes = 0x400;
-constexpr uint32_t kResourceBytes = 0x100 + kMaxActors * kActorBytes;
+constexpr uint32_t kResourceBytes = kResourceTableBytes + kMaxActors * kActorBytes;
 // Within an actor's stretch: the model set (its part table at +16, a
 // model by distance at +112), the model (its parts from +20), the box's
 // quads and corners, the pose block (part offsets, then a pose list by
@@ -336,6 +339,9 @@ tour_room_file::tour_room_file(const room_colours& colours)
   maps_.put32(kWallCellData + kCellEventGroups, kNoGroups);
   maps_.put32(kWallCellData + kCellCollisionGroups, kNoGroups);
   put_wall_cell(maps_, cells_, kWallX, kWallZ, kTourWallClut, colours.wall, kTourFloorClut);
+  // The weapons' models come first.
+  entries_ = put_weapon_resources(resources_, kStageResources + 4);
+  resources_.put32(kStageResources, entries_);
 }
 
 void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z, uint32_t rows) {
@@ -366,6 +372,7 @@ void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, u
   if (next_ >= kMaxActors || k >= kMaxActors) throw std::invalid_argument("eight actors a room file");
   const uint32_t base = kActors + kActorBytes * next_++;
   const uint32_t entry = kStageResources + 4 + kResourceEntryBytes * entries_++;
+  if (entry + kResourceEntryBytes > kActors) throw std::invalid_argument("the resource table's entries");
   resources_.put_words(entry, {uint32_t(pool) | uint32_t(cls) << 8 | uint32_t(subtype) << 16,
                                base + kSet, base + kPoseBlock, base + kMotions});
   resources_.put32(kStageResources, entries_);
@@ -384,18 +391,7 @@ void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, u
     resources_.put16(base + kVertices + 8 * i + 2, uint16_t(y));
     resources_.put16(base + kVertices + 8 * i + 4, uint16_t(z));
   }
-  // Every face with both windings, so whatever its heading a face turns to
-  // the camera; the whole 32 x 32 texture cell on each.
-  const uint8_t faces[kFaces][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
-                                    {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
-  for (uint32_t f = 0; f < kFaces; ++f)
-    for (uint32_t turn = 0; turn < 2; ++turn) {
-      const uint32_t q = base + kQuads + 12 * (2 * f + turn);
-      resources_.put_words(q, {0x001F0000, 0x1F1F1F00});
-      const uint8_t* v = faces[f];
-      resources_.put_bytes(q + 8, turn ? std::vector<uint8_t>{v[1], v[0], v[3], v[2]}
-                                       : std::vector<uint8_t>{v[0], v[1], v[2], v[3]});
-    }
+  put_box_quads(resources_, base + kQuads);
   for (uint32_t a = 0; a < kAnimations; ++a) {
     resources_.put32(base + kPoseBlock + 4 + 4 * a, base + kPoseList);
     resources_.put32(base + kMotions + 4 * a, base + kFrame);

@@ -275,7 +275,8 @@ void put_room_starts(memory_image& image, const room_tables& t, uint32_t rooms,
 
 // The stage's room file: its resource table (at kStageResources: an i32
 // count, then 16-byte entries {pool kind, class, subtype, -, model set,
-// pose block, motions}), every room's map record on the one grid of the
+// pose block, motions}; the special weapons' entries first,
+// synthetic_weapons.h), every room's map record on the one grid of the
 // tour room, map cell 1 (the wall, no collision and no event regions), the
 // flat-square model set, the texture cell and the colour tables.
 class tour_room_file {
