@@ -185,6 +185,7 @@ memory_image build_main(const std::vector<game_file>& files) {
   add_tables(image);
   add_room_tables(image);
   add_card_screens(image);
+  add_hub_tables(image);
   add_stage00_tables(image);
   add_player_tables(image);
   for (const stage_builder& b : stage_builders()) b.tables(image);

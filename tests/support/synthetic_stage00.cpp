@@ -217,7 +217,7 @@ constexpr uint8_t kPowerShotBallSize = 48, kPowerShotBurstSize = 2;
 constexpr uint32_t kClutBuffer = 0x800AD168, kClutUploadCopy = 0x800B1168;
 constexpr uint32_t kClutRowBytes = 512;
 constexpr int32_t kClutFirstLine = 240;
-constexpr int32_t kPowerShotClutX = 128, kPowerShotClutY = 244, kPowerShotClutWidth = 48;
+constexpr int32_t kPowerShotClutX = 128, kPowerShotClutY = 244;
 constexpr int32_t kPowerShotTexelsX = 896 + 128 / 4, kPowerShotTexelsY = 96;
 // The puffs the ball leaves (class 0x83 of the 72-byte pool's common
 // classes, subtype 1): its class and state routines and its phase
@@ -624,11 +624,7 @@ game_file power_shot_file() {
     image.put8(kPowerShotBurstSizes + level, kPowerShotBurstSize);
   }
   image.put_words(kPowerShotStates, {kPowerShotStart, kPowerShotFly});
-  std::vector<uint8_t> cluts(kPowerShotClutWidth * 2, 0);
-  for (uint32_t entry : {1u, 17u, 33u}) {
-    cluts[2 * entry] = uint8_t(kStage00PowerShotColour);
-    cluts[2 * entry + 1] = uint8_t(kStage00PowerShotColour >> 8);
-  }
+  const std::vector<uint8_t> cluts = line244_cluts();
   // Texels (u 128..191, v 96..159): 16 halfwords a row, in two pictures
   // of 32 rows.
   std::vector<uint8_t> cell(16 * 32 * 2, 0x11);
