@@ -25,6 +25,33 @@ constexpr uint32_t kFadeTile = 0x80098A70;
 class ModePathsTest : public HubPlayerTest {
  protected:
   static bool calm_play() { return sub() == 3 && step() == 2 && calm() && peek16(kFadeTile) == 0; }
+  // From the calm press-start screen: its picture a frame later (the
+  // prompt, the logo and the backdrop), START, then on the title menu the
+  // cursor moved to `item` and cross, on every other frame; `picked` once
+  // the cross is given.
+  struct title_walk {
+    uint32_t frames = 0;
+    bool started = false, picked = false;
+    std::vector<uint16_t> prompt;
+  };
+  static uint32_t walk_title(uint32_t f, uint32_t item, title_walk& w) {
+    if (!w.started) {
+      if (++w.frames < 2) return 0;
+      w.prompt = {shown(160, 184), shown(48, 24), shown(16, 48)};
+      w.started = true;
+      return kHubStart;
+    }
+    const uint32_t mode = peek8(kModeRecord), mode_step = peek8(kModeRecord + 1);
+    if (mode != 4 || mode_step != 3 || !calm() || f % 2) return 0;
+    const uint32_t cursor = peek8(kModeRecord + 12);
+    if (cursor != item) return cursor < item ? kHubDown : kHubUp;
+    w.picked = true;
+    return kHubCross;
+  }
+  static std::vector<uint16_t> prompt_expected() {
+    return {synthetic::kPromptColour, synthetic::logo_colour(16, 16),
+            synthetic::backdrop_colour(16, 48)};
+  }
   // The tour room's wall and near floor, and the player.
   static std::vector<uint16_t> room() {
     return {shown(synthetic::kTourWall[0].x, synthetic::kTourWall[0].y),
@@ -46,9 +73,10 @@ TEST_F(ModePathsTest, SelectAndStartHeldRestartAtTheTitleAndContinueEntersTheSav
   game.y = synthetic::kTourY;
   game.z = synthetic::kTourZ;
   home_.write("card1.mcd", synthetic::card_with_saves({game}));
-  enum { loading, playing, resetting, title, menu, loading_again, again, finished } phase = loading;
-  uint32_t settled = 0, held = 0, left_at = 0, title_frames = 0;
-  std::vector<uint16_t> first, second, prompt;
+  enum { loading, playing, resetting, title, loading_again, again, finished } phase = loading;
+  uint32_t settled = 0, held = 0, left_at = 0;
+  title_walk walk;
+  std::vector<uint16_t> first, second;
   std::vector<std::string> modes;
   const int status = run(
       {"--vblanks", "12000", "--card1", home_.file("card1.mcd")},
@@ -79,19 +107,11 @@ TEST_F(ModePathsTest, SelectAndStartHeldRestartAtTheTitleAndContinueEntersTheSav
             }
             return left_at ? 0 : kPadSelect | kPadStart;
           }
-          case title:
-            // The prompt's picture a frame after the fade-in has ended.
-            if (++title_frames == 2) {
-              prompt = {shown(160, 184), shown(48, 24), shown(16, 48)};
-              phase = menu;
-              return kHubStart;
-            }
-            return 0;
-          case menu:
-            if (mode != 4 || mode_step != 3 || !calm() || f % 2) return 0;
-            if (peek8(kModeRecord + 12) < 1) return kHubDown;
-            phase = loading_again;
-            return kHubCross;
+          case title: {
+            const uint32_t buttons = walk_title(f, 1, walk);
+            if (walk.picked) phase = loading_again;
+            return buttons;
+          }
           case again:
             if (!calm_play() || ++settled < 30) return 0;
             second = room();
@@ -114,9 +134,7 @@ TEST_F(ModePathsTest, SelectAndStartHeldRestartAtTheTitleAndContinueEntersTheSav
   std::string seen;
   for (const std::string& m : modes) seen += m + ", ";
   EXPECT_EQ(seen, "1.0, 2.1, 2.2, 2.3, ");
-  EXPECT_EQ(prompt, (std::vector<uint16_t>{synthetic::kPromptColour, synthetic::logo_colour(16, 16),
-                                           synthetic::backdrop_colour(16, 48)}))
-      << "the press-start screen";
+  EXPECT_EQ(walk.prompt, prompt_expected()) << "the press-start screen";
   EXPECT_EQ(second, tour) << "the tour room continued again";
 }
 
@@ -145,7 +163,7 @@ TEST_F(ModePathsTest, TheDefeatPlaysTheGameOverIntoThePressStartScreenAndANewGam
   constexpr uint32_t kBarsHalf = 0x800C1B18;
   constexpr uint32_t kDownFlag = 0x800BBD87;
   constexpr uint32_t kInGame = 5, kGameOver = 9;  // the game loop's mode, the in-game sub-mode
-  enum { loading, playing, game_over, title, menu, new_game_play, finished } phase = loading;
+  enum { loading, playing, game_over, title, new_game_play, finished } phase = loading;
   struct hit {
     uint32_t word, state_after;
     int life_after;
@@ -162,7 +180,8 @@ TEST_F(ModePathsTest, TheDefeatPlaysTheGameOverIntoThePressStartScreenAndANewGam
     int half = -1;
     std::vector<uint16_t> bars, window;
   } bars;
-  std::vector<uint16_t> black_screen, picture, prompt, room;
+  title_walk walk;
+  std::vector<uint16_t> black_screen, picture, room;
   const auto steps_seen = [&](uint32_t s) {
     const std::string at = std::to_string(s);
     if (modes.empty() || modes.back() != at) modes.push_back(at);
@@ -223,20 +242,15 @@ TEST_F(ModePathsTest, TheDefeatPlaysTheGameOverIntoThePressStartScreenAndANewGam
               steps_seen(100 + 10 * mode + mode_step);
             }
             return 0;
-          case title:
-            if (++settled == 2) {
-              prompt = {shown(160, 184), shown(48, 24), shown(16, 48)};
-              phase = menu;
-              return kHubStart;
-            }
-            return 0;
-          case menu:
+          case title: {
             // A new game: the title menu's first item.
-            if (mode != 4 || mode_step != 3 || !calm() || f % 2) return 0;
-            if (peek8(kModeRecord + 12) > 0) return kHubUp;
-            phase = new_game_play;
-            settled = 0;
-            return kHubCross;
+            const uint32_t buttons = walk_title(f, 0, walk);
+            if (walk.picked) {
+              phase = new_game_play;
+              settled = 0;
+            }
+            return buttons;
+          }
           case new_game_play:
             if (!synthetic::stage00_room1_in_play(peek8, peek16) || ++settled < 10) return 0;
             room = room1_picture();
@@ -282,9 +296,7 @@ TEST_F(ModePathsTest, TheDefeatPlaysTheGameOverIntoThePressStartScreenAndANewGam
                                             synthetic::game_over_colour(228, 114),
                                             synthetic::game_over_colour(254, 127), 0, 0}))
       << "the game-over picture";
-  EXPECT_EQ(prompt, (std::vector<uint16_t>{synthetic::kPromptColour, synthetic::logo_colour(16, 16),
-                                           synthetic::backdrop_colour(16, 48)}))
-      << "the press-start screen";
+  EXPECT_EQ(walk.prompt, prompt_expected()) << "the press-start screen";
   EXPECT_EQ(room, room1_expected()) << "room 1 of the new game";
 }
 
