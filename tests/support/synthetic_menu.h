@@ -62,7 +62,8 @@ constexpr card_window kHubHelpWindow = {24, 212, 16, 1};
 // 28 the goodbye: "BYE", shown for ten frames (kHubWindow);
 // beside the weapon panel (kHubPanelWindow): 100 "EQUIP", 101 "EQUIPPED",
 // 102 every wheel entry's description "POWER", 131 the shop's question
-// "WHICH", 153-158 every upgrade kind's price "PRICE", 133 "NO MONEY",
+// "WHICH", 153, 154, 156, 157 and 158 the upgrade kinds' prices "PRICE",
+// 133 "NO MONEY",
 // 134 "BUY" with "YES" and "NO", 135 "BOUGHT"; 130 the shop's list "SHOP"
 // and 132 the upgrade kinds "POWER", "SPEED", "RANGE", "SIZE", "COUNT" (a
 // grid menu; kHubShopListWindow); 2 the help line "TRIANGLE BACK", typed at
