@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_save.h"
+#include "tests/support/synthetic_stage00.h"
 
 namespace e2e {
 
@@ -29,7 +31,37 @@ class HubPlayerTest : public EndToEndTest {
     return c;
   }
 
+  // A glyph's colour, and that of a menu item other than the selected one
+  // (drawn at brightness 80 of 128).
+  static uint16_t font(char c) { return synthetic::font_colour(uint8_t(c)); }
+  static uint16_t dim(char c) {
+    const uint16_t v = font(c);
+    auto channel = [&](int shift) { return uint16_t(((v >> shift & 31) * 80 >> 7) << shift); };
+    return uint16_t(channel(0) | channel(5) | channel(10));
+  }
+
   static bool calm() { return peek16(kFadeWord) == 0; }
+
+  // Room 1 as compiled_stage_test.cpp sees it after a fresh entry, with
+  // the gunner idle on its place: map cell 1's wall (its middle and its
+  // corners' insides), the far floor beside it, the near floor, the
+  // gunner's box (its middle and foot), the sky beside it and the middle
+  // floor at either side.
+  static std::vector<uint16_t> room1_picture() {
+    std::vector<uint16_t> p;
+    for (auto [x, y] : {std::pair{161, 60}, std::pair{113, 28}, std::pair{209, 124},
+                        std::pair{101, 116}, std::pair{221, 116}, std::pair{8, 190},
+                        std::pair{312, 215}, std::pair{290, 90}, std::pair{290, 134},
+                        std::pair{272, 90}, std::pair{8, 152}, std::pair{312, 152}})
+      p.push_back(shown(x, y));
+    return p;
+  }
+  static std::vector<uint16_t> room1_expected() {
+    const uint16_t wall = synthetic::kStage00CellColour, far = synthetic::kRoomFarColour,
+                   middle = synthetic::kRoomMiddleColour, near = synthetic::kRoomNearColour,
+                   gunner = synthetic::kStage00GunnerColour;
+    return {wall, wall, wall, far, far, near, near, gunner, gunner, 0, middle, middle};
+  }
 
   static uint32_t sub() { return peek8(kGameStatus); }
   static uint32_t step() { return peek8(kGameStatus + 1); }

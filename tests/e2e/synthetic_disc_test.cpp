@@ -1,9 +1,11 @@
 // Pieces of the synthetic disc that the end-to-end runs rest on, each
 // where it lives: the executable's drawing-environment packet builder (run
 // on the interpreter, as PutDrawEnv runs it), the overlay files' first
-// words, the place of the window font's colour table and the stages'
-// placement records.
+// words, the place of the window font's colour table, the stages'
+// placement records and the colours of line 244.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "port/core/console/mips_cpu.h"
@@ -140,6 +142,33 @@ TEST(SyntheticDiscFiles, TheStageKitsPlacementRecordsHaveTheGamesLayout) {
                                           0x1F, 0xE9, 0x00, 0x00, 0xFF}));
 }
 
+int32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                 uint32_t(b[at + 3]) << 24);
+}
+// The chunks of a combined file, walked while their extent is known: each
+// chunk's header words 0-6 and where its header sector lies.
+struct chunk {
+  int32_t words[7];
+  size_t at;
+};
+std::vector<chunk> chunks_of(const std::vector<uint8_t>& b) {
+  std::vector<chunk> found;
+  for (size_t at = 0; at + 2048 <= b.size();) {
+    chunk c{{}, at};
+    for (size_t i = 0; i < 7; ++i) c.words[i] = le32(b, at + 4 * i);
+    const int32_t type = c.words[0], size = c.words[1], count = c.words[2];
+    found.push_back(c);
+    const int64_t sectors = type == 0 || type == 1 || type == 5   ? count
+                            : type == 4                          ? 1
+                            : type == 7 || type == 8             ? 2 + size / 2048
+                                                                 : 0;
+    if (sectors <= 0) break;
+    at += size_t(sectors) * 2048;
+  }
+  return found;
+}
+
 // The window font's colour table (the text file's one-line image) stays in
 // VRAM for the whole run, so no file of the disc may put an image over it:
 // the map cell's colour tables once lay there, and every glyph drawn after
@@ -151,24 +180,11 @@ TEST(SyntheticDiscFiles, NoFilePutsAnImageOverTheFontsColourTable) {
       return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
     }
   };
-  auto le = [](const std::vector<uint8_t>& b, size_t at) {
-    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                   uint32_t(b[at + 3]) << 24);
-  };
-  // The one-sector images (type 4: x, y, width, height from word 3) of a
-  // combined file, walking its chunks while their extent is known.
+  // The one-sector images (type 4: x, y, width, height from word 3).
   auto images = [&](const std::vector<uint8_t>& b) {
     std::vector<rect> found;
-    for (size_t at = 0; at + 2048 <= b.size();) {
-      const int32_t type = le(b, at), size = le(b, at + 4), count = le(b, at + 8);
-      if (type == 4) found.push_back({le(b, at + 12), le(b, at + 16), le(b, at + 20), le(b, at + 24)});
-      const int64_t sectors = type == 0 || type == 1 || type == 5   ? count
-                              : type == 4                          ? 1
-                              : type == 7 || type == 8             ? 2 + size / 2048
-                                                                   : 0;
-      if (sectors <= 0) break;
-      at += size_t(sectors) * 2048;
-    }
+    for (const chunk& c : chunks_of(b))
+      if (c.words[0] == 4) found.push_back({c.words[3], c.words[4], c.words[5], c.words[6]});
     return found;
   };
   const std::vector<synthetic::build::game_file> files = synthetic::build::game_files();
@@ -201,6 +217,48 @@ TEST(SyntheticDiscFiles, PlacementRecordsHoldTheGamesLayout) {
   EXPECT_EQ(std::vector<uint8_t>(b.begin() + 4, b.begin() + 25),
             (std::vector<uint8_t>{1, 0x20, 5, 2, 0x01, 0x03, 0, 0x40, 0x0D, 0x0C, 0x0B, 0x0A,
                                   0xD4, 0xFE, 0xFF, 0xFF, 0xA0, 0x0F, 0, 0, 0xFF}));
+}
+
+// Colour line 244 comes from the palette buffer every frame. The weapon
+// modules' shots and the hub's weapon panel draw through its tables at
+// once (the equip screen loads the equipped weapon's file while the panel
+// is up), so every file that brings colours there brings the same ones:
+// the power shot's file once filled the panel's tables with its own, and
+// the panel and its gauges showed blank after an equip.
+TEST(SyntheticDiscFiles, EveryFileBringsTheSameColoursToLine244) {
+  constexpr uint32_t kBuffers[2] = {0x800AD168, 0x800B1168};  // the buffer and its upload copy
+  constexpr uint32_t kLineBytes = 512, kLine244 = 4 * kLineBytes;
+  const std::vector<synthetic::build::game_file> files = synthetic::build::game_files();
+  // Per byte of the line (in either copy): the first file that set it and
+  // its value.
+  std::vector<std::pair<uint32_t, uint8_t>> set(2 * kLineBytes, {0, 0});
+  std::vector<uint32_t> bringers;
+  for (const synthetic::build::game_file& f : files) {
+    if (f.xa) continue;
+    bool brings = false;
+    for (const chunk& c : chunks_of(f.bytes)) {
+      if (c.words[0] != 0) continue;
+      const uint32_t to = uint32_t(c.words[3]), size = uint32_t(c.words[1]);
+      for (uint32_t k = 0; k < 2; ++k)
+        for (uint32_t i = 0; i < size; ++i) {
+          const uint32_t a = to + i;
+          if (a < kBuffers[k] + kLine244 || a >= kBuffers[k] + kLine244 + kLineBytes) continue;
+          brings = true;
+          const uint8_t v = f.bytes[c.at + 2048 + i];
+          auto& [file, value] = set[k * kLineBytes + (a - kBuffers[k] - kLine244)];
+          if (file == 0) {
+            file = f.number;
+            value = v;
+          }
+          EXPECT_EQ(v, value) << "files " << file << " and " << f.number << " at byte "
+                              << (a - kBuffers[k] - kLine244) << " of copy " << k;
+        }
+    }
+    if (brings) bringers.push_back(f.number);
+  }
+  // The power shot's module and the hub's file.
+  std::sort(bringers.begin(), bringers.end());
+  EXPECT_EQ(bringers, (std::vector<uint32_t>{70, 206}));
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ void add_tables(memory_image& image) {
   image.put_words(kHudRoutines, {0x8005C75C, 0x8005C858, 0x8005C860, 0x8005C8A4, 0x8005C9B4});
   // The player: its mode routines (add_stage00_tables makes the set-up
   // mode, 0, put it into normal play); the ground states 0-6 and the jump and fall states 7-8
-  // with their control and action routines, the others without control.
+  // with their control and action routines, the hit states 11 (flinch) and
+  // 12 (knock-down) with their action routines, the others without control.
   image.put_words(kPlayerModes, {kGameModeNop, 0x8003C88C, 0x80041AB0, 0x80041B8C});
   const uint32_t kControlNone = 0x8003FFA8;
   const std::vector<uint32_t> actions = {0x8003CB20, 0x8003CBF8, 0x8003CD4C, 0x8003D1E0,
@@ -119,6 +120,9 @@ void add_tables(memory_image& image) {
     image.put32(kPlayerActions + 4 * n, n < actions.size() ? actions[n] : kControlNone);
     image.put32(kPlayerControls + 4 * n, n < controls.size() ? controls[n] : kControlNone);
   }
+  constexpr uint32_t kFlinchState = 11, kKnockdownState = 12;
+  image.put32(kPlayerActions + 4 * kFlinchState, 0x8003E6B0);
+  image.put32(kPlayerActions + 4 * kKnockdownState, 0x8003E860);
   // Row 0: up forward, down back, L1/R1 turn, left/right sideways, L2/R2
   // side step, square dash, cross examine, circle jump, triangle and R2
   // fire, select quick turn; no aim button.
@@ -186,6 +190,7 @@ memory_image build_main(const std::vector<game_file>& files) {
   add_tables(image);
   add_room_tables(image);
   add_card_screens(image);
+  add_hub_tables(image);
   add_stage00_tables(image);
   add_weapon_tables(image);
   add_player_tables(image);

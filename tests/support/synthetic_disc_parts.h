@@ -199,12 +199,20 @@ std::vector<uint32_t> set_def_draw_env_body();
 std::vector<uint32_t> draw_env_builder_body();
 
 // The save and load path: the card screens' tables, texts and the save
-// sealer in the executable; the text system's file, the menu overlay's
-// file, the field file; the hub door's check (overlay code run on the
-// interpreter).
+// sealer in the executable; the text system's file (synthetic_menu.cpp).
+// The hub (synthetic_hub.cpp): the menu overlay's file, the weapon panel's
+// stat and price tables in the executable, the field file; the hub door's
+// check (overlay code run on the interpreter).
 void add_card_screens(memory_image& image);
 game_file text_file();
+void add_hub_tables(memory_image& image);
 game_file menu_overlay_file();
+// Colour tables 0x3D08-0x3D0A (VRAM x 128-175 of line 244, which the frame
+// uploads from the palette buffer), brought by both the power shot's file
+// and the hub's: index 1 of each the power shot's ball, index 4 of the
+// first the hub's name labels, indexes 2-5 of the second its weapon
+// panel's cells.
+std::vector<uint8_t> line244_cluts();
 game_file field_file();
 mips_asm::code hub_check(uint32_t at, uint32_t buttons);
 

@@ -2,9 +2,8 @@
 // main executable (their routine tables, texts, file names and the save
 // file's title and icon), the text system's data file with the card
 // screens' messages, the executable's own save sealer and verifier (small
-// MIPS routines with the disc's mixing constants), and the menu overlay's
-// file, whose tables lead the compiled menu module through the hub's
-// questions to the save screen.
+// MIPS routines with the disc's mixing constants); and the message-script
+// pieces and combined files the hub's file shares (synthetic_scripts.h).
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_menu.h"
 #include "tests/support/synthetic_stage15.h"
+#include "tests/support/synthetic_scripts.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -20,82 +20,12 @@ namespace {
 
 // ---- Message scripts ----
 
-// Command codes of the disc's handler tables (run-time at 0x8008A91C +
-// 4 x code, draw-time at 0x8008AAC4 + 4 x code) and their handlers.
+// The handler tables and the operand-skip handlers of the commands whose
+// work is all on the other side.
 constexpr uint32_t kRunHandlers = 0x8008A91C;
 constexpr uint32_t kDrawHandlers = 0x8008AAC4;
-enum : uint8_t {
-  kCmdWait = 137,
-  kCmdClose = 138,
-  kCmdWaitButton = 142,
-  kCmdItem = 147,
-  kCmdChoice = 150,
-  kCmdGeometry = 160,
-  kCmdStyle = 161,
-  kCmdNewline = 162,
-  kCmdBlank = 237
-};
-struct handler_pair {
-  uint8_t code;
-  uint32_t run, draw;
-};
-constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip3 = 0x80054324, kDrawSkip7 = 0x80054374,
-                   kCmdSkip1 = 0x800543B0;
-constexpr handler_pair kHandlers[] = {{kCmdWait, 0x80054700, kDrawSkip3},
-                                      {kCmdClose, 0x80054450, kDrawSkip3},
-                                      {kCmdGeometry, 0x80054798, kDrawSkip7},
-                                      {kCmdStyle, 0x80054ADC, kDrawSkip3},
-                                      {kCmdNewline, 0x8005457C, 0x8005459C},
-                                      {kCmdWaitButton, 0x80055688, kDrawSkip1},
-                                      {kCmdItem, 0x80054BB4, 0x80054BEC},
-                                      {kCmdChoice, 0x80054E54, 0x80055304},
-                                      {kCmdBlank, kCmdSkip1, kDrawSkip1}};
-
-// The text stays up until the screen closes its window.
-void hold(std::vector<uint8_t>& s) {
-  s.insert(s.end(), {kCmdWait, 0xFF, 0x7F});
-}
-void glyphs(std::vector<uint8_t>& s, const std::string& text) {
-  for (char ch : text) s.push_back(uint8_t(ch));
-}
-std::vector<uint8_t> shown_text(const std::string& text) {
-  std::vector<uint8_t> s;
-  glyphs(s, text);
-  hold(s);
-  return s;
-}
-// A text with a page prompt: the player's button goes on.
-std::vector<uint8_t> prompt_text(const std::string& text) {
-  std::vector<uint8_t> s;
-  glyphs(s, text);
-  s.push_back(kCmdWaitButton);
-  hold(s);
-  return s;
-}
-// A menu of one line per item below its text (up and down move between
-// them), item `first` selected, no cancel; the text goes on after the
-// choice.
-std::vector<uint8_t> menu_body(const std::string& text, const std::vector<std::string>& items,
-                               uint8_t first) {
-  std::vector<uint8_t> s;
-  glyphs(s, text);
-  const uint8_t last = uint8_t(items.size() - 1);
-  for (uint8_t k = 0; k <= last; ++k) {
-    if (k || !text.empty()) s.push_back(kCmdNewline);
-    const uint8_t up = k ? k - 1 : 0, down = k < last ? k + 1 : last;
-    s.insert(s.end(), {kCmdItem, 0, uint8_t(up << 4 | down), kCmdBlank});
-    glyphs(s, items[k]);
-  }
-  s.insert(s.end(), {kCmdChoice, first});
-  s.insert(s.end(), items.size(), 0xFF);
-  return s;
-}
-// The same, the first item selected, held up until the screen closes it.
-std::vector<uint8_t> menu_text(const std::string& text, const std::vector<std::string>& items) {
-  std::vector<uint8_t> s = menu_body(text, items, 0);
-  hold(s);
-  return s;
-}
+constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip2 = 0x80054310, kDrawSkip3 = 0x80054324,
+                   kDrawSkip7 = 0x80054374, kCmdSkip1 = 0x800543B0;
 
 // Words of the executable naming each message, the window the card
 // screens (or the pause menu) open it in, and the message.
@@ -144,21 +74,13 @@ std::vector<message> card_messages() {
   };
 }
 
-// Each message first places its window (origin and text area) and gives
-// it the bevelled frame, shown at once.
-std::vector<uint8_t> window_layout(const card_window& w) {
-  return {kCmdGeometry, uint8_t(w.x),       uint8_t(w.x >> 8), uint8_t(w.y),
-          uint8_t(w.y >> 8), uint8_t(w.cols), uint8_t(w.rows), kCmdStyle,
-          kCardFrameStyle,   uint8_t(kCardFrameMargin)};
-}
-std::vector<uint8_t> window_layout(uint8_t window) { return window_layout(kCardWindows[window]); }
 
 // Where each message lands in the text file's data.
 std::vector<std::pair<uint32_t, uint32_t>> message_places(std::vector<uint8_t>* data) {
   std::vector<std::pair<uint32_t, uint32_t>> places;
   for (const message& m : card_messages()) {
     places.push_back({m.word, kTextData + uint32_t(data->size())});
-    const std::vector<uint8_t> layout = window_layout(m.window);
+    const std::vector<uint8_t> layout = window_layout(kCardWindows[m.window]);
     data->insert(data->end(), layout.begin(), layout.end());
     data->insert(data->end(), m.script.begin(), m.script.end());
   }
@@ -259,7 +181,7 @@ void add_card_tables(memory_image& image) {
   image.put_words(kCardModes, {0x80066664, 0x800666D8, 0x80066714, 0x80066750});
   image.put_words(kCardHandlers, {0x80066764, 0x8006689C, 0x80066D60, 0x80066E48, 0x80066F40,
                                   0x80067174, 0x8006779C});
-  for (const handler_pair& h : kHandlers) {
+  for (const handler_pair& h : script_handlers()) {
     image.put32(kRunHandlers + 4 * h.code, h.run);
     image.put32(kDrawHandlers + 4 * h.code, h.draw);
   }
@@ -411,12 +333,77 @@ void add_seal(memory_image& image) {
   image.put_words(kSaveVerifyEntry, {j(verify_at), nop});
 }
 
-// ---- Files ----
+}  // namespace
 
-// A combined file of raw chunks, each {destination, data}, then the end
-// chunk.
-game_file raw_file(uint32_t number,
-                   const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& chunks) {
+// ---- Message scripts and files shared with the hub ----
+
+const std::vector<handler_pair>& script_handlers() {
+  static const std::vector<handler_pair> handlers = {
+      {kCmdWait, 0x80054700, kDrawSkip3},      {kCmdClose, 0x80054450, kDrawSkip3},
+      {kCmdWaitWindow, 0x80054804, kDrawSkip2}, {kCmdWaitButton, 0x80055688, kDrawSkip1},
+      {kCmdSpeed, 0x800546B0, kDrawSkip3},     {kCmdItem, 0x80054BB4, 0x80054BEC},
+      {kCmdChoice, 0x80054E54, 0x80055304},    {kCmdGridItem, 0x80058788, 0x800587F8},
+      {kCmdGridChoice, 0x80058AEC, kDrawSkip1}, {kCmdGeometry, 0x80054798, kDrawSkip7},
+      {kCmdStyle, 0x80054ADC, kDrawSkip3},     {kCmdNewline, 0x8005457C, 0x8005459C},
+      {kCmdBlank, kCmdSkip1, kDrawSkip1}};
+  return handlers;
+}
+
+void glyphs(std::vector<uint8_t>& s, const std::string& text) {
+  for (char ch : text) s.push_back(uint8_t(ch));
+}
+void hold(std::vector<uint8_t>& s) { s.insert(s.end(), {kCmdWait, 0xFF, 0x7F}); }
+std::vector<uint8_t> shown_text(const std::string& text) {
+  std::vector<uint8_t> s;
+  glyphs(s, text);
+  hold(s);
+  return s;
+}
+std::vector<uint8_t> prompt_text(const std::string& text) {
+  std::vector<uint8_t> s;
+  glyphs(s, text);
+  s.push_back(kCmdWaitButton);
+  hold(s);
+  return s;
+}
+std::vector<uint8_t> menu_body(const std::string& text, const std::vector<std::string>& items,
+                               uint8_t first) {
+  std::vector<uint8_t> s;
+  glyphs(s, text);
+  const uint8_t last = uint8_t(items.size() - 1);
+  for (uint8_t k = 0; k <= last; ++k) {
+    if (k || !text.empty()) s.push_back(kCmdNewline);
+    const uint8_t up = k ? k - 1 : 0, down = k < last ? k + 1 : last;
+    s.insert(s.end(), {kCmdItem, 0, uint8_t(up << 4 | down), kCmdBlank});
+    glyphs(s, items[k]);
+  }
+  s.insert(s.end(), {kCmdChoice, first});
+  s.insert(s.end(), items.size(), 0xFF);
+  return s;
+}
+std::vector<uint8_t> menu_text(const std::string& text, const std::vector<std::string>& items) {
+  std::vector<uint8_t> s = menu_body(text, items, 0);
+  hold(s);
+  return s;
+}
+std::vector<uint8_t> window_layout(const card_window& w) {
+  return {kCmdGeometry, uint8_t(w.x),       uint8_t(w.x >> 8), uint8_t(w.y),
+          uint8_t(w.y >> 8), uint8_t(w.cols), uint8_t(w.rows), kCmdStyle,
+          kCardFrameStyle,   uint8_t(kCardFrameMargin)};
+}
+
+namespace {
+// A chunk's header sector: its words, and bytes from +256.
+std::vector<uint8_t> chunk_header(const std::vector<int32_t>& words,
+                                  const std::vector<uint8_t>& extra = {}) {
+  std::vector<uint8_t> sector(kSector, 0);
+  memcpy(sector.data(), words.data(), 4 * words.size());
+  if (!extra.empty()) memcpy(sector.data() + 256, extra.data(), extra.size());
+  return sector;
+}
+}  // namespace
+
+std::vector<uint8_t> raw_chunks(const std::vector<raw_chunk>& chunks) {
   std::vector<uint8_t> bytes;
   for (const auto& [destination, data] : chunks) {
     const uint32_t sectors = uint32_t((data.size() + kSector - 1) / kSector);
@@ -426,16 +413,40 @@ game_file raw_file(uint32_t number,
     memcpy(bytes.data() + at, header, sizeof header);
     memcpy(bytes.data() + at + kSector, data.data(), data.size());
   }
-  const size_t at = bytes.size();
-  bytes.resize(at + kSector, 0);
-  memset(bytes.data() + at, 0xFF, 4);
+  return bytes;
+}
+std::vector<uint8_t> end_chunk() { return chunk_header({-1}); }
+game_file raw_file(uint32_t number, const std::vector<raw_chunk>& chunks) {
+  std::vector<uint8_t> bytes = raw_chunks(chunks);
+  const std::vector<uint8_t> end = end_chunk();
+  bytes.insert(bytes.end(), end.begin(), end.end());
   return {number, bytes};
 }
 game_file raw_file(uint32_t number, uint32_t destination, const std::vector<uint8_t>& data) {
   return raw_file(number, {{destination, data}});
 }
 
-}  // namespace
+std::vector<uint8_t> texture_chunk(int x, int y, int tiles_x, int tiles_y, const texel_fn& texel) {
+  std::vector<uint8_t> bytes =
+      chunk_header({1, 0, 1 + tiles_x * tiles_y, -1, 0, 0, 0, x, y, 32 * tiles_x, 32 * tiles_y});
+  for (int ty = 0; ty < tiles_y; ++ty)
+    for (int tx = 0; tx < tiles_x; ++tx) {
+      std::vector<uint8_t> tile(kSector, 0);
+      for (int row = 0; row < 32; ++row)
+        for (int col = 0; col < 64; ++col) {
+          const int u = 2 * (64 * tx + col), v = 32 * ty + row;
+          tile[size_t(64 * row + col)] = uint8_t(texel(u, v) | texel(u + 1, v) << 4);
+        }
+      bytes.insert(bytes.end(), tile.begin(), tile.end());
+    }
+  return bytes;
+}
+
+std::vector<uint8_t> clut_chunk(int x, int y, const std::vector<uint16_t>& colours) {
+  std::vector<uint8_t> extra(2 * colours.size());
+  memcpy(extra.data(), colours.data(), extra.size());
+  return chunk_header({4, 0, 0, x, y, int32_t(colours.size()), 1}, extra);
+}
 
 void add_card_screens(memory_image& image) {
   add_card_tables(image);
@@ -443,144 +454,16 @@ void add_card_screens(memory_image& image) {
 }
 
 // The text system's data: the card screens' messages, then the window
-// font's page (two by three tiles of 32 x 32 halfwords, a type-1 chunk
-// without a colour table) and its colour table (a small image).
+// font's page (two by three tiles) and its colour table.
 game_file text_file() {
   std::vector<uint8_t> data;
   message_places(&data);
-  game_file file = raw_file(kFileText, kTextData, data);
-  std::vector<uint8_t>& bytes = file.bytes;
-  bytes.resize(bytes.size() - kSector);  // the end chunk goes last
-  auto words = [&](const std::vector<int32_t>& w) {
-    std::vector<uint8_t> sector(kSector, 0);
-    memcpy(sector.data(), w.data(), 4 * w.size());
-    return sector;
-  };
-  constexpr int kTilesX = 2, kTilesY = 3;
-  std::vector<uint8_t> head = words({1, 0, 1 + kTilesX * kTilesY, -1, 0, 0, 0, kFontPageX, kFontPageY,
-                                     32 * kTilesX, 32 * kTilesY});
-  bytes.insert(bytes.end(), head.begin(), head.end());
-  for (int ty = 0; ty < kTilesY; ++ty)
-    for (int tx = 0; tx < kTilesX; ++tx) {
-      std::vector<uint8_t> tile(kSector, 0);
-      for (int row = 0; row < 32; ++row)
-        for (int col = 0; col < 64; ++col) {
-          const int u = 2 * (64 * tx + col), v = 32 * ty + row;
-          tile[size_t(64 * row + col)] = uint8_t(font_texel(u, v) | font_texel(u + 1, v) << 4);
-        }
-      bytes.insert(bytes.end(), tile.begin(), tile.end());
-    }
-  std::vector<uint8_t> clut = words({4, 0, 0, kFontClutX, kFontClutY, 16, 1});
-  const std::vector<uint16_t> colours = font_clut();
-  memcpy(clut.data() + 256, colours.data(), 2 * colours.size());
-  bytes.insert(bytes.end(), clut.begin(), clut.end());
-  std::vector<uint8_t> end(kSector, 0);
-  memset(end.data(), 0xFF, 4);
-  bytes.insert(bytes.end(), end.begin(), end.end());
-  return file;
-}
-
-// The menu overlay's file (synthetic_menu.h says what it holds).
-namespace {
-namespace hub {
-// The compiled module's routines the tables name.
-constexpr uint32_t kStepOpen = 0x801D81B0, kStepAsk = 0x801D82DC, kStepLeave = 0x801D8390,
-                   kStepReturn = 0x801D8448, kHomeMain = 0x801D8824, kSaveMain = 0x801DB8F8,
-                   kStepReequip = 0x801DBD78;
-constexpr uint32_t kActorAInit = 0x801D85D4, kActorAAnim = 0x801D869C, kActorAIdle = 0x801D86BC;
-constexpr uint32_t kActorBInit = 0x801D8704, kActorBAnim = 0x801D87CC, kActorBIdle = 0x801D881C;
-// The overlay's code range, its tables and its work area.
-constexpr uint32_t kCodeEnd = 0x801DBD7C;
-constexpr uint32_t kPlaceTable = 0x801DC0E8;  // ten {x, y, z, facing}
-constexpr uint32_t kPlaceRecords = 10;
-constexpr uint32_t kStageIndex = 0x801DC138;  // i8 per stage: its placement record
-constexpr uint32_t kStages = 32;
-constexpr uint32_t kStepTable = 0x801DC174;
-constexpr uint32_t kChoiceSteps = 0x801DC190;  // step word by the first question's answer
-constexpr uint32_t kActorATable = 0x801DC19C, kActorBTable = 0x801DC1A8;
-constexpr uint32_t kWorkEnd = 0x801DC2AC;
-// The message bank: a u16 offset per message, then the scripts.
-constexpr uint32_t kBank = 0x801E4000;
-constexpr uint32_t kBankMessages = 144;
-// Steps of the step table, as the first question's answers name them.
-constexpr uint32_t kLeaveStep = 2, kSaveStep = 4;
-}  // namespace hub
-
-// A hub message: placed in the hub's window with the bevelled frame, closed
-// once its text has run.
-std::vector<uint8_t> hub_text(const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> s = window_layout(kHubWindow);
-  s.insert(s.end(), body.begin(), body.end());
-  s.insert(s.end(), {kCmdClose, 0, 0});
-  return s;
-}
-
-std::vector<uint8_t> hub_bank() {
-  std::vector<uint8_t> bank(2 * hub::kBankMessages, 0);
-  auto add = [&](const std::vector<uint8_t>& script) {
-    const uint32_t at = uint32_t(bank.size());
-    bank.insert(bank.end(), script.begin(), script.end());
-    return at;
-  };
-  const uint32_t empty = add({kCmdClose, 0, 0});
-  std::vector<uint32_t> offsets(hub::kBankMessages, empty);
-  offsets[kHubAskMessage] = add(hub_text(menu_body("", {"SAVE", "LEAVE"}, 0)));
-  offsets[kHubSaveMessage] = add(hub_text(menu_body("", {"HINT", "SAVE", "HINT", "BACK"}, 1)));
-  std::vector<uint8_t> bye;
-  glyphs(bye, "BYE");
-  bye.insert(bye.end(), {kCmdWait, 10, 0});
-  offsets[kHubLeaveMessage] = add(hub_text(bye));
-  for (uint32_t m = 0; m < hub::kBankMessages; ++m) {
-    bank[2 * m] = uint8_t(offsets[m]);
-    bank[2 * m + 1] = uint8_t(offsets[m] >> 8);
-  }
-  return bank;
-}
-
-}  // namespace
-
-game_file menu_overlay_file() {
-  memory_image image(kMenuOverlayBase, hub::kWorkEnd - kMenuOverlayBase);
-  for (uint32_t a = kMenuOverlayBase; a < hub::kCodeEnd; a += 4)
-    image.put32(a, brk(0xC0000 | ((a - kMenuOverlayBase) >> 2 & 0xFFFF)));
-  image.put_words(hub::kStepTable, {hub::kStepOpen, hub::kStepAsk, hub::kStepLeave, hub::kHomeMain,
-                                    hub::kSaveMain, hub::kStepReequip, hub::kStepReturn});
-  image.put_words(hub::kChoiceSteps, {hub::kSaveStep, hub::kLeaveStep, hub::kLeaveStep});
-  image.put_words(hub::kActorATable, {hub::kActorAInit, hub::kActorAAnim, hub::kActorAIdle});
-  image.put_words(hub::kActorBTable, {hub::kActorBInit, hub::kActorBAnim, hub::kActorBIdle});
-  for (uint32_t stage = 0; stage < hub::kStages; ++stage)
-    image.put8(hub::kStageIndex + stage, stage < std::size(kHubPlaces) ? stage : 0);
-  for (uint32_t r = 0; r < std::size(kHubPlaces) && r < hub::kPlaceRecords; ++r) {
-    const hub_place& p = kHubPlaces[r];
-    image.put_words(hub::kPlaceTable + 8 * r,
-                    {uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16,
-                     uint32_t(uint16_t(p.z)) | uint32_t(uint16_t(p.facing)) << 16});
-  }
-  return raw_file(kFileMenuOverlay, {{kMenuOverlayBase, image.bytes()}, {hub::kBank, hub_bank()}});
-}
-
-// The field files the hub's end reloads (none on this disc).
-game_file field_file() {
-  std::vector<uint8_t> end(kSector, 0);
-  memset(end.data(), 0xFF, 4);
-  return {kFileField, end};
-}
-
-// A hub check at `at`: all of `buttons` held in field play sets scenario
-// flag kHubFlag and enters the hub (in-game sub-mode 5).
-code hub_check(uint32_t at, uint32_t buttons) {
-  constexpr uint32_t kGameStatus = 0x800C1B10, kSceFlags = 0x800BE378;
-  constexpr uint32_t kFlagByte = kSceFlags + kHubFlag / 8, kFlagBit = 0x80u >> (kHubFlag % 8);
-  code c(at);
-  c << lui(t2, kPad1Held >> 16) << lhu(t3, int32_t(kPad1Held & 0xFFFF), t2) << andi(t3, t3, buttons)
-    << xori(t3, t3, buttons);
-  c.to(bne(t3, zero, 0), "done") << nop;
-  c << li(t2, kGameStatus) << lbu(t3, 0, t2) << addiu(t4, zero, 3);
-  c.to(bne(t3, t4, 0), "done") << nop;
-  c << addiu(t3, zero, 5) << sh(t3, 0, t2) << li(t2, kFlagByte) << lbu(t3, 0, t2)
-    << ori(t3, t3, kFlagBit) << sb(t3, 0, t2);
-  c.label("done") << jr(ra) << nop;
-  return c;
+  std::vector<uint8_t> bytes = raw_chunks({{kTextData, data}});
+  for (const std::vector<uint8_t>& chunk :
+       {texture_chunk(kFontPageX, kFontPageY, 2, 3, font_texel),
+        clut_chunk(kFontClutX, kFontClutY, font_clut()), end_chunk()})
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  return {kFileText, bytes};
 }
 
 }  // namespace synthetic::build

@@ -55,6 +55,10 @@ constexpr uint32_t kQuads = 0x800DDBA0;      // 84-byte records
 // from a side jump, the flinch, the ledge climb) go on instead of waiting
 // for ever.
 constexpr uint8_t kHeldTicks = 8, kFrameEventEnd = 1, kFrameHold = 0xFF;
+// The knock-down's rise (animation 34) is started a second time from its
+// frame 6: its list holds seven such records.
+constexpr uint32_t kKnockdownAnimation = 34;
+constexpr uint32_t kKnockdownFrames = 0x800DD7C0, kKnockdownFrameCount = 7;
 constexpr uint32_t kPoseBytes = 72;
 constexpr uint32_t kParts = 15;
 
@@ -141,6 +145,9 @@ game_file player_file() {
     }
   }
   area.put_bytes(kFrame, {0, kHeldTicks, kFrameEventEnd, kFrameHold});
+  area.put32(kBanks[0].lists + 4 * kKnockdownAnimation, kKnockdownFrames);
+  for (uint32_t k = 0; k < kKnockdownFrameCount; ++k)
+    area.put_bytes(kKnockdownFrames + 8 * k, {0, kHeldTicks, kFrameEventEnd, kFrameHold});
   area.put32(kPoseList, kPose);
   // The pose: the root on the player's place (the joints, where the basic
   // shot starts, stay at the feet but the hand's); value 4 (entry 1's y,

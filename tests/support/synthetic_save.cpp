@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kHeaderMagic = 0x01114353;  // "SC", one icon frame, one block
 constexpr uint32_t kTitle = 0x04, kTitleBytes = 64;
 constexpr uint32_t kListStage = 0x100, kListTime = 0x101;
-constexpr uint32_t kPlayFrames = 0x180;
+constexpr uint32_t kPlayFrames = 0x180, kMoney = 0x184;
 constexpr uint32_t kStage = 0x194, kRoom = 0x195, kSubIndex = 0x196, kNextSubIndex = 0x197;
 constexpr uint32_t kMovement = 0x198;
 constexpr uint32_t kPlace = 0x1C0, kHeading = 0x1C8, kLifeNow = 0x1CC, kMaxLife = 0x1CE;
@@ -82,6 +82,7 @@ std::vector<uint8_t> save_block(const saved_game& game) {
                         char('0' + m % 10), ':', char('0' + s / 10), char('0' + s % 10), 0};
   memcpy(b + kListTime, time, 8);
   put32(b, kPlayFrames, game.play_frames);
+  put32(b, kMoney, game.money);
   b[kStage] = game.stage;
   b[kRoom] = game.room;
   b[kSubIndex] = game.sub_index;

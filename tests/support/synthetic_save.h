@@ -13,14 +13,16 @@ namespace synthetic {
 
 // Where a save puts the game: the stage, the room and the player's place
 // and heading (4096ths of a turn), the scenario flags set at the time, the
-// player's life, and the status record's room sub-index (+0x52, and the
-// same in +0x53, the sub-index every room entry takes into +0x52, as a save
-// made in field play holds it) and movement type (+0x54).
+// player's life (its maximum, which a continued game starts with), the
+// money, and the status record's room sub-index (+0x52, and the same in
+// +0x53, the sub-index every room entry takes into +0x52, as a save made in
+// field play holds it) and movement type (+0x54).
 struct saved_game {
   uint8_t stage = 0, room = 0;
   int16_t x = 0, y = 0, z = 0, heading = 0;
   std::vector<uint16_t> flags;
   uint16_t life = 80;
+  uint32_t money = 0;
   uint8_t sub_index = 0, movement = 0;
   uint32_t play_frames = 30 * 60 * 10;  // ten minutes
 };

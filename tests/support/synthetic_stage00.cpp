@@ -52,7 +52,7 @@ constexpr uint32_t kEnvBytes = 40;
 constexpr uint32_t kTextureTables = 0x8011AD1C;  // 8-byte entries
 constexpr uint32_t kTextureIndexes = 0x8011ADE4;
 constexpr uint32_t kTriggers = 0x8011ADF8;
-constexpr uint32_t kRooms = 2;
+constexpr uint32_t kRooms = 3;
 
 // The opening scene: spawn records (none makes a work: pool kind 0 is no
 // stage pool), the camera path (its end at once) and the script.
@@ -80,11 +80,18 @@ constexpr uint32_t kGunnerSubStateRoutines[11] = {
     0x80102884, 0x801029B4, 0x80102AE0, 0x80102C9C, 0x80102FC0, 0x8010324C,
     0x80103554, 0x80103654, 0x8010388C, 0x80103B58, 0x80103DFC};
 constexpr uint32_t kGunnerWeights = 0x8011BF04;
+// A placed gunner: dormant until the player comes near (subtype bit 0x80),
+// then charging for the frames of its parameter's second byte; the
+// parameter's bit 0x10 picks its class row 1.
+constexpr uint8_t kGunnerDormant = 0x80;
+constexpr uint32_t kGunnerVariant1 = 0x10;
+constexpr uint8_t kAmbushCharge = 60;
 // The executable's 960-byte class data of the two difficulty sets (a
 // record pointer by class) and the gunner's record: hit-point unit,
 // stagger limit, contact powers, shot cool-down, target kind 0.
 constexpr uint32_t kClassData960[2] = {0x8008EDC4, 0x8008F060};
 constexpr uint32_t kGunnerClassRecord = kOwnLists + 0x4C0;
+constexpr uint32_t kClassRowBytes = 16;
 // The stage's resource table (in the room file): the gunner's model entry,
 // an empty model (no parts, poses or motions).
 constexpr uint32_t kStageResources = 0x8016C000;
@@ -139,9 +146,10 @@ constexpr uint32_t kBasicArm = 1;
 constexpr uint32_t kBasicArmRows = kOwnLists + 0xA00;
 constexpr int16_t kBasicArmAttack = 32, kEnergyUnlimited = 0x7FFF, kBasicArmLifetime = 60;
 // Which hit groups meet: the player's shots (group 2) and the stage's
-// enemies (group 4), the enemy's volume listed first.
+// enemies (group 4), and the player (group 0) and the enemies, whichever
+// volume is listed first.
 constexpr uint32_t kHitTypeMatrix = 0x80097D00;  // 8 rows
-constexpr uint32_t kGroupPlayerShot = 2, kGroupEnemy = 4;
+constexpr uint32_t kGroupPlayer = 0, kGroupPlayerShot = 2, kGroupEnemy = 4;
 constexpr uint32_t kWeaponInfo = 0x80089A84;  // 12 bytes by weapon id
 constexpr uint32_t kWeaponInfoBytes = 12;
 // The class of weapon w's shots is 128 + w: the class table's rows of
@@ -195,6 +203,7 @@ constexpr uint32_t kRoom1Placement = 0x8011C100;
 // itself, so the player keeps its place).
 constexpr uint32_t kRoom1Exits = 0x8011C300;
 constexpr uint32_t kExitBytes = 24;
+constexpr uint32_t kRoom2Placement = 0x8011C380;
 
 // Placement records (20 bytes): flags (0xFF ends the list), pool kind,
 // class, subtype, routine, heading / 16, parameter, x, y, z.
@@ -267,11 +276,13 @@ constexpr uint32_t kRoomTexturesOffset = 0x100;
 constexpr uint32_t kRoomEnvOffset = 0x200;
 
 void put_place(memory_image& image, uint32_t at, uint8_t pool, uint8_t cls, uint8_t subtype,
-               int16_t x, int16_t y, int16_t z) {
+               int16_t x, int16_t y, int16_t z, uint32_t heading = 0, uint32_t parameter = 0) {
   image.put_bytes(at, std::vector<uint8_t>(kPlaceBytes, 0));
   image.put8(at + 1, pool);
   image.put8(at + 2, cls);
   image.put8(at + 3, subtype);
+  image.put8(at + 7, heading / 16);
+  image.put32(at + 8, parameter);
   image.put16(at + 12, uint16_t(x));
   image.put16(at + 14, uint16_t(y));
   image.put16(at + 16, uint16_t(z));
@@ -301,7 +312,8 @@ game_file overlay_file() {
   for (uint32_t r = 0; r < kRooms; ++r) {
     image.put32(kMinimapWords + 4 * r, 0);
     image.put32(kBackgroundLists + 4 * r, kNoBackground);
-    image.put32(kPlacementLists + 4 * r, r == 0 ? kRoom0Placement : kRoom1Placement);
+    const uint32_t placements[kRooms] = {kRoom0Placement, kRoom1Placement, kRoom2Placement};
+    image.put32(kPlacementLists + 4 * r, placements[r]);
     image.put32(kExitWords + 4 * r, r == 1 ? kRoom1Exits : 0);
     image.put_bytes(kEnvRecords + kEnvBytes * r,
                     std::vector<uint8_t>(map.begin() + kRoomEnvOffset,
@@ -333,6 +345,20 @@ game_file overlay_file() {
   image.put8(kRoom1Placement + kPlaceBytes, kPlaceActive);
   image.put8(kRoom1Placement + 2 * kPlaceBytes, kPlaceActive);
   image.put8(kRoom1Placement + 3 * kPlaceBytes, kPlaceEnd);
+  // Room 2, the ambush: the marker work and two dormant gunners of the
+  // charging variant, one ahead of the player's place and one behind it,
+  // each facing it.
+  put_place(image, kRoom2Placement, kPool72, kMarkerClass, 0, kStage00ExitX, kStage00ExitY,
+            kStage00ExitZ);
+  image.put8(kRoom2Placement, kPlaceActive);
+  for (uint32_t k = 0; k < 2; ++k) {
+    const stage00_ambusher& a = kStage00Ambushers[k];
+    const uint32_t at = kRoom2Placement + kPlaceBytes * (1 + k);
+    put_place(image, at, kPool960, kGunnerClass, kGunnerDormant, a.x, 0, a.z, a.heading,
+              kGunnerVariant1 | uint32_t(kAmbushCharge) << 8);
+    image.put8(at, kPlaceActive);
+  }
+  image.put8(kRoom2Placement + 3 * kPlaceBytes, kPlaceEnd);
   image.put32(kClassTable960 + 4 * kGunnerClass, kGunnerRoutines);
   image.put32(kGunnerRoutines, kGunnerMain);
   image.put_words(kGunnerModes, {kGunnerInit, kGunnerAct});
@@ -646,9 +672,13 @@ void add_stage00_tables(memory_image& image) {
   // The player's set-up mode puts it into normal play at once.
   image.put32(kPlayerModes, kPl00StateReset);
   for (uint32_t set : kClassData960) image.put32(set + 4 * kGunnerClass, kGunnerClassRecord);
-  // Burst code 0: the gunner drops no pickups.
+  // Burst code 0: the gunner drops no pickups. Row 1, the ambushers', deals
+  // kStage00AmbushPower by contact while it charges.
   image.put32(kGunnerClassRecord, 0);
   image.put_bytes(kGunnerClassRecord + 8, {2, 8, 4, 4, 60, 0, 0, 0});
+  image.put32(kGunnerClassRecord + kClassRowBytes, 0);
+  image.put_bytes(kGunnerClassRecord + kClassRowBytes + 8,
+                  {2, 8, uint8_t(kStage00AmbushPower), 4, 60, 0, 0, 0});
   image.put32(kAreaTests, kAreaBox);
   for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
     image.put32(kCellDrawers + 16 * mode, kCellListDraw);
@@ -660,8 +690,9 @@ void add_stage00_tables(memory_image& image) {
   image.put_bytes(kWeaponInfo + kWeaponInfoBytes * kBasicArm,
                   {0, 0, 0, 0, 1, 1, 1, kBasicShotClass, 0, 0, 0, 0});
   image.put32(kArmStepsB + 4 * kBasicArm, kShotSeqStdB);
-  image.put8(kHitTypeMatrix + kGroupEnemy, 0x80 >> kGroupPlayerShot);
+  image.put8(kHitTypeMatrix + kGroupEnemy, 0x80 >> kGroupPlayerShot | 0x80 >> kGroupPlayer);
   image.put8(kHitTypeMatrix + kGroupPlayerShot, 0x80 >> kGroupEnemy);
+  image.put8(kHitTypeMatrix + kGroupPlayer, 0x80 >> kGroupEnemy);
   image.put32(kClassTable268b + 4 * kBasicShotClass, kPlShotMain);
   image.put_words(kPlShotStates, {kPlShotInit, kPlShotFly});
   image.put32(kShotTextures, kShotClutId << 16 | kTexturePage29);
@@ -686,8 +717,9 @@ void add_stage00_tables(memory_image& image) {
   }
   image.put8(kShotSizes, kShotHalfSize);
   image.put8(kShotSpeeds, kShotSpeed);
-  // Room 1 has the room file of room 0.
+  // Rooms 1 and 2 have the room file of room 0.
   image.put16(kStageFileIds + 4, kFileStageOverlay + 1);
+  image.put16(kStageFileIds + 6, kFileStageOverlay + 1);
   // The scene's sound file: clip 3 of group 2, the audio file's clip.
   image.put32(kClipFileLists + 8, kClipFiles);
   image.put32(kClipDirectories + 8, kClipDirectory);

@@ -93,6 +93,21 @@ constexpr uint16_t kStage00PitColour = 0x4D6B, kStage00PitDropColour = 0x2D4A;
 constexpr uint8_t kStage00GunnerClass = 1;
 constexpr uint16_t kStage00GunnerColour = 0x03E0;
 
+// Room 2, the ambush (entered only by a continued game): room 1's floor,
+// wall and pit, the player's place there the exit place, and two gunners
+// of the charging kind standing dormant: one ahead of the player's place
+// (toward lower z) facing it, one behind it facing it, both near enough
+// to wake at once. Each charges straight at the player and deals
+// kStage00AmbushPower by contact once (the enemies' volumes meet the
+// player's); the one ahead reaches the player first.
+constexpr uint8_t kStage00AmbushRoom = 2;
+constexpr uint32_t kStage00AmbushPower = 16;
+struct stage00_ambusher {
+  int16_t x, z;
+  uint16_t heading;  // 4096ths of a turn; 0 faces toward lower z
+};
+constexpr stage00_ambusher kStage00Ambushers[2] = {{2822, -5433, 2048}, {2822, -3633, 0}};
+
 // The player's basic shot (Triangle): a sprite whose texels all show
 // kStage00ShotColour, flying 24 units a frame for 40 frames.
 constexpr uint16_t kStage00ShotColour = 0x001F;

@@ -353,7 +353,10 @@ game_file weapon_file_of(const weapon_def& w) {
   put_palette(c, kModelClutLine, kWaveClutX, three_tables(colour));
   put_palette(c, kModelClutLine, kBurstClutX, three_tables(kWeaponBurstColour));
   if (w.sprite_line) {
-    put_palette(c, w.sprite_line, kSpriteClutX, three_tables(colour));
+    // Line 244's tables are shared with the hub's weapon panel, which is up
+    // while the equip screen loads the power shot's file.
+    put_palette(c, w.sprite_line, kSpriteClutX,
+                w.sprite_line == kPowerClutLine ? line244_cluts() : three_tables(colour));
     // The four cells (u 128..191, v 96..159): 16 halfwords a row, in two
     // pictures of 32 rows.
     const std::vector<uint8_t> cells(16 * 32 * 2, 0x11);
