@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/main/pads.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -42,17 +43,21 @@ constexpr uint32_t kTagLinkMask = 0x00FFFFFF;
 constexpr uint32_t kTagLenMask = 0xFF000000;
 constexpr uint32_t kTagLenByte = 3;
 
-// Pad_rec of port 1 and port 2: held and newly pressed buttons.
-constexpr uint32_t kPad1Held = 0x800C0C26;
-constexpr uint32_t kPad1Pressed = 0x800C0C2A;
-constexpr uint32_t kPad2Held = 0x800C0D8E;
-constexpr uint32_t kPad2Pressed = 0x800C0D92;
+// The pad records of port 1 and port 2: held and newly pressed buttons.
+constexpr uint32_t kPad1Held = kPadWork1 + kPadHeld.offset;
+constexpr uint32_t kPad1Pressed = kPadWork1 + kPadPressed.offset;
+constexpr uint32_t kPad2Held = kPadWork2 + kPadHeld.offset;
+constexpr uint32_t kPad2Pressed = kPadWork2 + kPadPressed.offset;
 constexpr uint32_t kPadSelect = 0x0001;
 constexpr uint32_t kPadStart = 0x0008;
 constexpr uint32_t kPadUp = 0x0010;
 constexpr uint32_t kPadRight = 0x0020;
 constexpr uint32_t kPadDown = 0x0040;
 constexpr uint32_t kPadLeft = 0x0080;
+constexpr uint32_t kPadL2 = 0x0100;
+constexpr uint32_t kPadR2 = 0x0200;
+constexpr uint32_t kPadL1 = 0x0400;
+constexpr uint32_t kPadR1 = 0x0800;
 constexpr uint32_t kPadTriangle = 0x1000;
 constexpr uint32_t kPadCircle = 0x2000;
 constexpr uint32_t kPadCross = 0x4000;

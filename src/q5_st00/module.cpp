@@ -3,6 +3,7 @@
 // library's bodies.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st00_1216C"
 #include "src/overlay_module.inc"
+#include "src/stage_common/fx_common.h"
 
 void port_module_sites__q5_st00(port::asm_site_list& l);
 
@@ -17,17 +18,12 @@ constexpr uint32_t kSiteRecords = 0x806A0748;
 constexpr uint32_t kSiteRecordsEnd = 0x806A0848;
 constexpr uint32_t kSiteTexts = kRegion;
 
-// The common effect's size bytes (two sets of three, by kind), then its
-// three GPU command words (command 0x2E with a colour, picked by a byte 0 to
-// 2), after the site texts.
+// The common effect's data after the site texts, its colours right after
+// its sizes (they end on a word).
 constexpr uint32_t kEffectData = 0x806A0736;
-constexpr uint8_t kEffectDataBytes[] = {
-    32, 32, 8, 8, 8, 2,                                // the sizes
-    0x80, 0x00, 0x00, 0x2E, 0x00, 0x80, 0x00, 0x2E,  // 0x2E000080, 0x2E008000
-    0x80, 0x80, 0x00, 0x2E,                           // 0x2E008080
-};
+constexpr auto kEffectDataBytes = stage_common::fx_common_block<0>();
 const port::data_segment kSegments[] = {
-    {kEffectData, kEffectDataBytes, sizeof kEffectDataBytes},
+    {kEffectData, kEffectDataBytes.data(), uint32_t(kEffectDataBytes.size())},
 };
 
 }  // namespace

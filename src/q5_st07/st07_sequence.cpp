@@ -32,7 +32,7 @@ constexpr uint32_t kRoutinePlay = 1, kRoutineEnd = 2;
 // The first script, its camera path and its spawn; the second script.
 constexpr uint32_t kFirstPath = 0x80105DD0;
 constexpr uint32_t kFirstScript = 0x80105E1C;
-constexpr uint32_t kFirstSpawn = 0x80105B8C;
+constexpr uint32_t kFirstSpawn = 0x80105B8C;  // record 0 of the sequence's spawn records
 constexpr uint32_t kSecondPath = 0x80105E2C;
 constexpr uint32_t kSecondScript = 0x801060D4;
 constexpr uint32_t kSequenceFile = 0x20000005;
@@ -145,9 +145,8 @@ void spawn(module_instance* m, uint32_t first, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) func_8001EAE8(m, first + kSpawnRecBytes * i);
 }
 
-void spawn_each(module_instance* m, std::initializer_list<uint32_t> recs) {
-  for (uint32_t r : recs) func_8001EAE8(m, r);
-}
+// Spawn record n of the sequence's table (20 bytes each, from kFirstSpawn).
+constexpr uint32_t spawn_record(uint32_t n) { return kFirstSpawn + kSpawnRecBytes * n; }
 
 }  // namespace
 
@@ -308,7 +307,7 @@ uint32_t St07_seq_to_room1(module_instance* m, uint32_t ev) {
   if (step_frames(m) != kStepFirst) return 0;
   free_cast(m, ev, 1);
   layers_set(m, {1}, kLayerOff);
-  spawn_each(m, {0x80105BA0, 0x80105BB4, 0x80105BC8});
+  spawn(m, spawn_record(1), 3);
   St07_room_change(m, 1);
   return 0;
 }
@@ -321,7 +320,7 @@ uint32_t St07_seq_to_room2(module_instance* m, uint32_t ev) {
   if (t == kStepFirst) {
     free_cast(m, ev, 3);
     free_effects(m);
-    spawn_each(m, {0x80105BDC, 0x80105BF0, 0x80105C04});
+    spawn(m, spawn_record(4), 3);
     St07_room_change(m, 2);
   }
   if (t == kStepSmoke)
@@ -334,7 +333,7 @@ uint32_t St07_seq_to_room3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_frames(m) != kStepFirst) return 0;
   free_cast(m, ev, 3);
-  spawn(m, 0x80105C18, 5);
+  spawn(m, spawn_record(7), 5);
   St07_room_change(m, 3);
   return 0;
 }
@@ -346,7 +345,7 @@ uint32_t St07_seq_to_room4(module_instance* m, uint32_t ev) {
   free_cast(m, ev, 5);
   free_effects(m);
   layers_set(m, {0}, kLayerShown);
-  spawn_each(m, {0x80105C7C, 0x80105C90, 0x80105CA4});
+  spawn(m, spawn_record(12), 3);
   St07_room_change(m, 4);
   return 0;
 }
@@ -356,7 +355,7 @@ uint32_t St07_seq_room4_cast(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_frames(m) != kStepFirst) return 0;
   free_cast(m, ev, 3);
-  spawn(m, 0x80105CB8, 14);
+  spawn(m, spawn_record(15), 14);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // library's bodies.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st09_18308"
 #include "src/overlay_module.inc"
+#include "src/stage_common/fx_common.h"
 
 void port_module_sites__q5_st09(port::asm_site_list& l);
 
@@ -11,17 +12,11 @@ namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x807C0000;
-// The common effect's size bytes (two sets of three, by kind), then its
-// three GPU command words (command 0x2E with a colour, picked by a byte 0 to
-// 2), at the region's start.
+// The common effect's data at the region's start.
 constexpr uint32_t kEffectData = kRegion;
-constexpr uint8_t kEffectDataBytes[] = {
-    32,   32,   8,    8,    8,    2,    0, 0,  // the sizes
-    0x80, 0x00, 0x00, 0x2E, 0x00, 0x80, 0x00, 0x2E,  // 0x2E000080, 0x2E008000
-    0x80, 0x80, 0x00, 0x2E,                          // 0x2E008080
-};
+constexpr auto kEffectDataBytes = stage_common::fx_common_block<2>();
 const port::data_segment kSegments[] = {
-    {kEffectData, kEffectDataBytes, sizeof kEffectDataBytes},
+    {kEffectData, kEffectDataBytes.data(), uint32_t(kEffectDataBytes.size())},
 };
 // The inline-assembly site records (sixteen blocks each of the turning
 // tile, the wall pieces and the map parts' see-through tests), and their

@@ -28,7 +28,7 @@ constexpr uint8_t kDrawnBit = 0x02;
 
 // The pad-moved model.
 constexpr uint32_t kPadPressed = kapu::kPad1Pressed, kPadHeld = kapu::kPad1Held;
-constexpr uint16_t kNextAnim = 0x2000;
+constexpr uint16_t kNextAnim = kapu::kPadCircle;
 constexpr field<uint8_t> kAnimIndex{864};
 constexpr uint8_t kAnimCount = 4;
 constexpr int16_t kPadStartX = -1200, kPadStartZ = -237;
@@ -39,8 +39,9 @@ constexpr struct {
   uint16_t bit;
   uint32_t axis;  // 0 x, 1 y, 2 z
   int16_t step;
-} kPadMoves[] = {{0x10, 0, -kPadStep},  {0x40, 0, kPadStep},  {0x80, 2, -kPadStep},
-                 {0x20, 2, kPadStep},   {0x400, 1, -kPadStep}, {0x100, 1, kPadStep}};
+} kPadMoves[] = {{kapu::kPadUp, 0, -kPadStep},   {kapu::kPadDown, 0, kPadStep},
+                 {kapu::kPadLeft, 2, -kPadStep}, {kapu::kPadRight, 2, kPadStep},
+                 {kapu::kPadL1, 1, -kPadStep},   {kapu::kPadL2, 1, kPadStep}};
 
 void set_fixed(guest_rec& w, uint32_t at, int16_t v) {
   w.set(field<int32_t>{at}, int32_t(uint32_t(int32_t(v)) << 16));

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "src/overlay_module.inc"
+#include "src/stage_common/fx_common.h"
 
 namespace q5_st19 {
 namespace {
@@ -15,11 +16,9 @@ constexpr uint32_t kRegion = 0x809C0000;  // 0x806A0000 + 0x20000 per stage
 // read by the stage's routines.
 constexpr uint32_t kDataSize = 200;
 
-// The common effect's size bytes (two lists, from +0 and from +3), two
-// bytes of padding, its three GPU command words (command 0x2E with red,
-// green, yellow).
-constexpr uint8_t kFxSizes[] = {32, 32, 8, 8, 8, 2, 0, 0};
-constexpr uint32_t kFxColours[] = {0x2E000080, 0x2E008000, 0x2E008080};
+// First the common effect's data (its sizes, two bytes of padding, its
+// colours), then:
+constexpr auto kFxData = stage_common::fx_common_block<2>();
 // The room switch's three places {x, 0, z, facing}, 0x809C0014.
 constexpr int16_t kRoomSwitchPlaces[] = {
     0, 0, 0, 0, -340, 0, 200, 2048, -3200, 0, -2200, 2048,
@@ -46,15 +45,14 @@ constexpr std::array<uint8_t, kDataSize> data_bytes() {
   auto put = [&](uint32_t v, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) out[at++] = uint8_t(v >> (8 * i));
   };
-  for (uint8_t b : kFxSizes) put(b, 1);
-  for (uint32_t w : kFxColours) put(w, 4);
+  for (uint8_t b : kFxData) put(b, 1);
   for (int16_t h : kRoomSwitchPlaces) put(uint16_t(h), 2);
   for (uint32_t w : kCastEAnims) put(w, 4);
   for (uint32_t w : kCellPanelUvs) put(w, 4);
   return out;
 }
 constexpr std::array<uint8_t, kDataSize> kDataBytes = data_bytes();
-static_assert(sizeof kFxSizes + sizeof kFxColours + sizeof kRoomSwitchPlaces +
+static_assert(sizeof kFxData + sizeof kRoomSwitchPlaces +
                   sizeof kCastEAnims + sizeof kCellPanelUvs == kDataSize);
 
 

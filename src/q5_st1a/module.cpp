@@ -3,6 +3,7 @@
 // library's bodies.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st1a_26224"
 #include "src/overlay_module.inc"
+#include "src/stage_common/fx_common.h"
 
 void port_module_sites__q5_st1a(port::asm_site_list& l);
 
@@ -12,18 +13,14 @@ namespace {
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x809E0000;
 // The lowering prop's scale vector {0x2000, 0x2000, 0x2000, 0}, then the
-// common effect's size bytes (two sets of three, by kind) and its three GPU
-// command words (command 0x2E with a colour, picked by a byte 0 to 2).
+// common effect's data.
 constexpr uint32_t kConstants = 0x809E0CF8;
-constexpr uint8_t kConstantBytes[] = {
+constexpr auto kConstantBytes = stage_common::fx_common_block<2, 16>({
     0x00, 0x20, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00,  // 0x2000, 0x2000
     0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 0x2000, 0
-    32,   32,   8,    8,    8,    2,    0,    0,     // the sizes
-    0x80, 0x00, 0x00, 0x2E, 0x00, 0x80, 0x00, 0x2E,  // 0x2E000080, 0x2E008000
-    0x80, 0x80, 0x00, 0x2E,                          // 0x2E008080
-};
+});
 const port::data_segment kSegments[] = {
-    {kConstants, kConstantBytes, sizeof kConstantBytes},
+    {kConstants, kConstantBytes.data(), uint32_t(kConstantBytes.size())},
 };
 // The inline-assembly site records (sixteen blocks each of the doors' and
 // the turning tiles' see-through tests), and their texts and keys written

@@ -25,6 +25,12 @@ constexpr cast_uv_face_block kFaces{0x8013971C, 0x80139714};
 constexpr cast_uv_channel_start kFaceA{0x8013971C, 0x80139714, 0x8012FF0C, 0};
 constexpr cast_uv_channel_start kFaceB{0x80139720, 0x80139717, 0x8012FF50, 0};
 
+// The scene's spawn records, one after another: room 2's, room 11's and
+// the one the sliding cells start with.
+constexpr uint32_t kRoom2Spawn = 0x8012FF78;
+constexpr uint32_t kRoom11Spawn = kRoom2Spawn + kSpawnRecBytes;
+constexpr uint32_t kCellsApartSpawn = kRoom11Spawn + kSpawnRecBytes;
+
 void face_a(module_instance* m, uint32_t n) { Cast_uv_channel_start(m, kFaceA, n); }
 void face_b(module_instance* m, uint32_t n) { Cast_uv_channel_start(m, kFaceB, n); }
 void faces_step(module_instance* m) { Cast_uv_player_step(m, kFaces); }
@@ -303,7 +309,7 @@ uint32_t St1a_boss_scene_emitters_out(module_instance* m, uint32_t ev) {
   const int32_t t = step_timer(guest_rec{m, ev});
   if (t == 0) {
     St1a_room_switch(m, 2, 0, 0, 0, 0);
-    func_8001EAE8(m, 0x8012FF78);
+    func_8001EAE8(m, kRoom2Spawn);
   } else if (t <= 63) {
     for (uint32_t k : {30u, 29u})
       if (const uint32_t w = cast(m, ev, k)) {
@@ -324,7 +330,7 @@ uint32_t St1a_boss_scene_room11(module_instance* m, uint32_t ev) {
   const uint32_t c0 = cast(m, ev, 0);
   St1a_room_switch(m, 11, 0, 0, 0, 0);
   player_flag(m, kapu::kObjFlagDrawn, false);
-  func_8001EAE8(m, 0x8012FF8C);
+  func_8001EAE8(m, kRoom11Spawn);
   if (c0 == 0) return 0;
   guest_rec{m, c0}.set(kVSpeed, uint32_t(-24));
   put_cast(m, c0, 0, -100, -200);
@@ -424,7 +430,7 @@ uint32_t St1a_boss_scene_cells_apart(module_instance* m, uint32_t ev) {
     case 0:
       if (const uint32_t c1 = cast(m, ev, 1)) func_80031A4C(m, c1);
       if (const uint32_t c0 = cast(m, ev, 0)) func_80031824(m, c0);
-      func_8001EAE8(m, 0x8012FFA0);
+      func_8001EAE8(m, kCellsApartSpawn);
       e.set(kEvSubStep, 1);
       break;
     case 1:

@@ -34,6 +34,20 @@ constexpr uint32_t kSceneFile = 192;
 constexpr uint32_t kSceneStream = 0x2000001F;
 constexpr uint32_t kCameraPath = 0x80130674;
 constexpr uint32_t kScript = 0x80131270;
+// The scene's spawn records, 20 bytes each, in the order its steps take
+// them: the opening's, the bright backdrop's, the nine figures, the
+// hidden figures' (then the cast start's own record), the second part's,
+// its start's and the two of the last room change.
+constexpr uint32_t kOpeningSpawn = 0x80130520;
+constexpr uint32_t kBackdropSpawn = kOpeningSpawn + kSpawnRecBytes;
+constexpr uint32_t kFigureSpawns = kBackdropSpawn + kSpawnRecBytes;
+constexpr uint32_t kFigureCount = 9;
+constexpr uint32_t kFiguresHiddenSpawn = kFigureSpawns + kSpawnRecBytes * kFigureCount;
+constexpr uint32_t kSecondPartSpawn = kFiguresHiddenSpawn + 2 * kSpawnRecBytes;
+constexpr uint32_t kSecondStartSpawn = kSecondPartSpawn + kSpawnRecBytes;
+constexpr uint32_t kLastSpawnA = kSecondStartSpawn + kSpawnRecBytes;
+constexpr uint32_t kLastSpawnB = kLastSpawnA + kSpawnRecBytes;
+static_assert(kLastSpawnB == 0x80130660);
 constexpr uint32_t kOpeningAnim = 48;
 constexpr uint32_t kFadeOpening = 6;
 constexpr uint32_t kFreeScene = 0x156;
@@ -341,7 +355,7 @@ uint32_t St1a_gate_scene_opening(module_instance* m, uint32_t ev) {
     case 1:
       if (t == 90) face_a(m, 13);
       if (t >= 120) {
-        func_8001EAE8(m, 0x80130520);
+        func_8001EAE8(m, kOpeningSpawn);
         e.set(kEvSubStep, 0);
         func_8001F158(m);
       }
@@ -358,7 +372,7 @@ uint32_t St1a_gate_scene_backdrop_bright(module_instance* m, uint32_t ev) {
   if (step_timer(m, ev) == 0) {
     show(m, kPl00Work, false);
     show_cast(m, ev, 0, false);
-    func_8001EAE8(m, 0x80130534);
+    func_8001EAE8(m, kBackdropSpawn);
     bg_flag(m, 3, kBgIn);
     St1a_event_room_change(m, 0x0D);
   }
@@ -372,7 +386,7 @@ uint32_t St1a_gate_scene_figures_darken(module_instance* m, uint32_t ev) {
   guest_rec e{m, ev};
   if (e.get(kEvStepTimer) == 0) {
     show_cast(m, ev, 1, false);
-    for (uint32_t i = 0; i < 9; ++i) func_8001EAE8(m, 0x80130548 + kSpawnRecBytes * i);
+    for (uint32_t i = 0; i < kFigureCount; ++i) func_8001EAE8(m, kFigureSpawns + kSpawnRecBytes * i);
   }
   const bool ramping = e.get(kEvStepTimer) == 0 || e.get(kEvSubStep) == 0;
   if (ramping)
@@ -395,7 +409,7 @@ uint32_t St1a_gate_scene_figures_hide(module_instance* m, uint32_t ev) {
   if (step_timer(m, ev) != 0) return 0;
   show_casts(m, ev, 2, 10, false);
   bg_flag(m, 3, 0);
-  func_8001EAE8(m, 0x801305FC);
+  func_8001EAE8(m, kFiguresHiddenSpawn);
   St1a_event_room_change(m, 0x0C);
   return 0;
 }
@@ -512,7 +526,7 @@ uint32_t St1a_gate_scene_second_part(module_instance* m, uint32_t ev) {
                                     k268, k268, k268, k960, k960, k960};
     for (uint32_t k = 0; k < kCastCount; ++k) release(m, cast(m, ev, k), pools[k]);
     for (uint32_t k = 0; k < kCastCount; ++k) store_u32(m, ev + kapu::kEvCast + 4 * k, 0);
-    func_8001EAE8(m, 0x80130624);
+    func_8001EAE8(m, kSecondPartSpawn);
     if (const uint32_t c0 = cast(m, ev, 0)) {
       guest_rec c{m, c0};
       c.set(kapu::kObjBehaviour, 2);
@@ -571,7 +585,7 @@ uint32_t St1a_gate_scene_second_part_start(module_instance* m, uint32_t ev) {
     face_a(m, 4);
     face_b(m, 4);
     player_anim(m, 135);
-    func_8001EAE8(m, 0x80130638);
+    func_8001EAE8(m, kSecondStartSpawn);
     St1a_event_room_change(m, 0x0F);
   }
   run_cues(m, t, {{45, kB, 15}, {55, kB, 4}, {120, kA, 16}});
@@ -617,8 +631,8 @@ uint32_t St1a_gate_scene_two_spawns(module_instance* m, uint32_t ev) {
   if (step_timer(m, ev) != 0) return 0;
   show(m, kPl00Work, false);
   show_cast(m, ev, 0, false);
-  func_8001EAE8(m, 0x8013064C);
-  func_8001EAE8(m, 0x80130660);
+  func_8001EAE8(m, kLastSpawnA);
+  func_8001EAE8(m, kLastSpawnB);
   St1a_event_room_change(m, 0x10);
   return 0;
 }

@@ -42,7 +42,14 @@ constexpr field<uint8_t> kCastStep = kapu::kObjBehaviour;
 constexpr field<int16_t> kLoweredSpawnHalf{88};
 constexpr uint32_t kLoweredSpawnValue = 320;
 constexpr int16_t kCast0ShownY = -21;
-constexpr uint32_t kRoom13Spawns = 0x8012F808;
+// The scene's spawn records, 20 bytes each: the lowered backdrop's, the
+// three ramps', then room 13's.
+constexpr uint32_t kLoweredSpawn = 0x8012F7B8;
+constexpr uint32_t kRampSpawnA = kLoweredSpawn + kSpawnRecBytes;
+constexpr uint32_t kRampSpawnB = kRampSpawnA + kSpawnRecBytes;
+constexpr uint32_t kRampSpawnC = kRampSpawnB + kSpawnRecBytes;
+constexpr uint32_t kRoom13Spawns = kRampSpawnC + kSpawnRecBytes;
+static_assert(kRoom13Spawns == 0x8012F808);
 constexpr uint32_t kRoom13Count = 7;
 constexpr uint32_t kRoom13LastStep = 3;
 constexpr int32_t kCast7FadeFrame = 120;
@@ -138,7 +145,7 @@ uint32_t St1a_step_bg0_lower(module_instance* m, uint32_t ev) {
     Stage_change_to_1A(m, 14);
     bg_in(m, 0, kBgLowerStart, uint32_t(kBgLowerStart));
     St1a_companion_attach(m, ev, 0);
-    if (const uint32_t w = func_8001EAE8(m, 0x8012F7B8)) guest_rec{m, w}.set(kLoweredSpawnHalf, kLoweredSpawnValue);
+    if (const uint32_t w = func_8001EAE8(m, kLoweredSpawn)) guest_rec{m, w}.set(kLoweredSpawnHalf, kLoweredSpawnValue);
     if (const uint32_t c0 = cast(m, ev, 0)) show(m, c0, false);
     show(m, kapu::kPl00Work, false);
   } else if (t <= kBgLowerLast) {
@@ -169,7 +176,7 @@ uint32_t St1a_step_ramp_a(module_instance* m, uint32_t ev) {
     release_companion(m, ev);
     St1a_companion_attach(m, ev, 2);
     set_cast_heading(m, ev, 1, 2048);
-    if (const uint32_t w = spawn_ramped(m, 0x8012F7CC)) {
+    if (const uint32_t w = spawn_ramped(m, kRampSpawnA)) {
       const uint32_t c1 = cast(m, ev, 1);
       if (c1 != 0) guest_rec{m, w}.set(kRampOwner, guest_rec{m, c1}.get(kapu::kObjSlotId));
     }
@@ -187,7 +194,7 @@ uint32_t St1a_step_ramp_b(module_instance* m, uint32_t ev) {
     release_cast(m, ev, 2, kPool80);
     release_companion(m, ev);
     St1a_companion_attach(m, ev, 3);
-    if (const uint32_t w = spawn_ramped(m, 0x8012F7E0)) guest_rec{m, w}.set(kCastStep, 1);
+    if (const uint32_t w = spawn_ramped(m, kRampSpawnB)) guest_rec{m, w}.set(kCastStep, 1);
     bg_in(m, 1, 0, 0);
   } else {
     ramp_cast(m, ev, 1, 48);
@@ -201,7 +208,7 @@ uint32_t St1a_step_ramp_c(module_instance* m, uint32_t ev) {
   if (step_timer(m, ev) == 0) {
     release_cast(m, ev, 1, kPool80);
     release_companion(m, ev);
-    if (const uint32_t w = spawn_ramped(m, 0x8012F7F4)) guest_rec{m, w}.set(kCastStep, 2);
+    if (const uint32_t w = spawn_ramped(m, kRampSpawnC)) guest_rec{m, w}.set(kCastStep, 2);
     bg_out(m, 1);
     bg_in(m, 2, 0, 0);
   } else {

@@ -5,9 +5,36 @@
 // overlay's tables.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
+
+// The common effect's data as each stage's module carries it: the start
+// sizes and the growth steps (three bytes each, by variant), then, from the
+// next word, the colour words by variant (GPU command 0x2E in red, green
+// and yellow, picked by a byte 0 to 2).
+constexpr uint8_t kFxCommonSizes[6] = {32, 32, 8, 8, 8, 2};
+constexpr uint32_t kFxCommonColours[3] = {0x2E000080, 0x2E008000, 0x2E008080};
+constexpr size_t kFxCommonDataBytes = sizeof kFxCommonSizes + sizeof kFxCommonColours;
+
+// A module's data block: `lead` (the module's own bytes before the
+// effect's), the sizes, `Pad` zero bytes to the colours' word, the colours
+// little-endian.
+template <size_t Pad, size_t Lead = 0>
+constexpr std::array<uint8_t, Lead + Pad + kFxCommonDataBytes> fx_common_block(
+    const std::array<uint8_t, Lead>& lead = {}) {
+  std::array<uint8_t, Lead + Pad + kFxCommonDataBytes> out{};
+  size_t at = 0;
+  for (uint8_t b : lead) out[at++] = b;
+  for (uint8_t b : kFxCommonSizes) out[at++] = b;
+  at += Pad;
+  for (uint32_t w : kFxCommonColours)
+    for (uint32_t i = 0; i < 4; ++i) out[at++] = uint8_t(w >> (8 * i));
+  return out;
+}
 
 // The colour words by variant (three u32) in a copy's module data.
 struct fx_colours {

@@ -36,8 +36,6 @@ constexpr uint8_t kTopChoiceState[kTopChoices] = {2, 3, 4, 5, 6, kMenuLeave};
 constexpr uint32_t kMenuBaseSeek = 0x80082DD8;
 
 constexpr uint32_t kPadCancel = kPadTriangle | kPadStart;
-constexpr uint32_t kPadL1 = 0x0400;
-constexpr uint32_t kPadR1 = 0x0800;
 
 // The player's movement-parameter row and its loader; the shot switch.
 constexpr uint32_t kPlayerByte272 = 0x800B52C0;
