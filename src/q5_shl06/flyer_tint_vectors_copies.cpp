@@ -1,15 +1,7 @@
 // q5_shl06's copies of the shared flyer, tint, vector and matrix routines.
 #include "src/stage_common/flyer_tint_vectors.h"
 
-namespace q5_shl06 {
-namespace {
-
 using namespace stage_common;
-
-}  // namespace
-}  // namespace q5_shl06
-
-using namespace q5_shl06;
 
 PORT_GAME_FILE(flyer_tint_vectors_copies,
     PORT_FN(0x800D8CC0, Fx_spawn_83_01))

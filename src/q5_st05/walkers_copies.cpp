@@ -3,16 +3,8 @@
 #include "src/q5_st05/st05_talker.h"
 #include "src/stage_common/walkers.h"
 
-namespace q5_st05 {
-namespace {
-
 using namespace stage_common::st05;
 using stage_common::Npc_talk_face_start2;
-
-}  // namespace
-}  // namespace q5_st05
-
-using namespace q5_st05;
 
 PORT_GAME_FILE(walkers_copies,
     PORT_LIB_FN(0x801171D0, Npc_talk_face_start2, kTalkerPoint))

@@ -1,15 +1,7 @@
 // q5_st08's copies of the shared flyer, tint, vector and matrix routines.
 #include "src/stage_common/flyer_tint_vectors.h"
 
-namespace q5_st08 {
-namespace {
-
 using namespace stage_common;
-
-}  // namespace
-}  // namespace q5_st08
-
-using namespace q5_st08;
 
 PORT_GAME_FILE(flyer_tint_vectors_copies,
     PORT_FN(0x80107FA4, Flyer_random_set),

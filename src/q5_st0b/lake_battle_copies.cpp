@@ -2,15 +2,7 @@
 // routines and scripts.
 #include "src/stage_common/lake_battle.h"
 
-namespace q5_st0b {
-namespace {
-
 using namespace stage_common;
-
-}  // namespace
-}  // namespace q5_st0b
-
-using namespace q5_st0b;
 
 PORT_GAME_FILE(lake_battle_copies,
     PORT_FN(0x80116728, Lake_battle_start),

@@ -1,15 +1,7 @@
 // q5_st0c's copies of the stage library's event support routines.
 #include "src/stage_common/event_support.h"
 
-namespace q5_st0c {
-namespace {
-
 using namespace stage_common;
-
-}  // namespace
-}  // namespace q5_st0c
-
-using namespace q5_st0c;
 
 PORT_GAME_FILE(event_support_copies,
     PORT_FN(0x80101968, Event_step_call),

@@ -1,15 +1,7 @@
 // q5_st0c's copies of the shared flyer, tint, vector and matrix routines.
 #include "src/stage_common/flyer_tint_vectors.h"
 
-namespace q5_st0c {
-namespace {
-
 using namespace stage_common;
-
-}  // namespace
-}  // namespace q5_st0c
-
-using namespace q5_st0c;
 
 PORT_GAME_FILE(flyer_tint_vectors_copies,
     PORT_FN(0x80108BEC, Flyer_random_set))

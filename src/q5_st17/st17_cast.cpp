@@ -219,6 +219,7 @@ uint32_t St17_cast_pairs_start_b(module_instance* m, const st17_pair_face& c, ui
   return pairs_start(m, c.table_b, block + kPairChannelB, block + kPairScriptB, b);
 }
 
+// Steps both face channels of an actor's pair block, A then B.
 uint32_t St17_cast_pairs_step(module_instance* m, const st17_pair_face& c, uint32_t work,
                               uint32_t block) {
   fn_frame f(m);

@@ -411,6 +411,9 @@ uint32_t St17_cut_actor_main(module_instance* m, uint32_t work) {
   return func_800334C4(m, work);
 }
 
+// The cut actor's set-up: shown, its start place and behaviour chosen by
+// the event's cut (cut 10 tilted at the third place, cut 9 the second,
+// cut 0 turned and tilted at the first), its model bound and animation 0.
 uint32_t St17_cut_actor_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

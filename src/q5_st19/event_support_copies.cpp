@@ -1,15 +1,7 @@
 // q5_st19's copies of the stage library's event support routines.
 #include "src/stage_common/event_support.h"
 
-namespace q5_st19 {
-namespace {
-
 using namespace stage_common;
-
-}  // namespace
-}  // namespace q5_st19
-
-using namespace q5_st19;
 
 PORT_GAME_FILE(event_support_copies,
     PORT_FN(0x8010BD20, Obj_collide_flags_sound),

@@ -114,6 +114,9 @@ uint32_t St19_castC_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A pose state of cast E: on its first frame the place, heading and
+// animation the pose names (each kept where the pose says so); then the
+// pose's early, step-2 or late frames, walking back along x while early.
 uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -209,6 +209,10 @@ uint32_t St19_event2_scene_setup(module_instance* m, uint32_t ev) {
   return 0;
 }
 
+// A script step of the second event run from its cue list: each cue on its
+// frame sets a cast slot's state, sub-state, behaviour, visibility or a byte,
+// starts a motion, moves the player's pose or starts a face channel; the
+// list may back the player off for the first 12 frames and step the faces.
 uint32_t St19_step2_cues(module_instance* m, const st19_cue_list& c, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);

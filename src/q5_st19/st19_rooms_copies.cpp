@@ -3,15 +3,7 @@
 #include "src/stage_common/field/field_stage.h"
 #include "src/q5_st19/st19_rooms.h"
 
-namespace q5_st19 {
-namespace {
-
 using namespace stage_common;
-
-}  // namespace
-}  // namespace q5_st19
-
-using namespace q5_st19;
 
 PORT_GAME_FILE(st19_rooms_copies,
     PORT_LIB_FN(0x80100780, Stage_room_event_init2, kSt19RoomEvents),

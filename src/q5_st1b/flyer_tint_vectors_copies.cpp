@@ -1,15 +1,7 @@
 // q5_st1b's copies of the shared flyer, tint, vector and matrix routines.
 #include "src/stage_common/flyer_tint_vectors.h"
 
-namespace q5_st1b {
-namespace {
-
 using namespace stage_common;
-
-}  // namespace
-}  // namespace q5_st1b
-
-using namespace q5_st1b;
 
 PORT_GAME_FILE(flyer_tint_vectors_copies,
     PORT_FN(0x80107668, Flyer_random_set))

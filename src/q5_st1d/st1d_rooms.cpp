@@ -33,6 +33,8 @@ uint32_t St1d_room_init(module_instance* m) {
   return 0;
 }
 
+// A room that must be cleared: unless its done flag is set, the room pair
+// flag is raised until the cleared flag comes, then lowered.
 uint32_t St1d_room_clear_watch(module_instance* m, const room_clear_flags& c, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};

@@ -94,6 +94,7 @@ uint32_t Cast_uv_script8_step(module_instance* m, const cast_uv_grid& c, uint32_
   return 0;
 }
 
+// The same for the 16-byte script blocks.
 uint32_t Cast_uv_script16_step(module_instance* m, const cast_uv_grid& c, uint32_t a, uint32_t b) {
   fn_frame f(m);
   step_actor_channel16(m, c, a, load_u32(m, b + kBlock16ScriptA), b + kBlock16ChannelA, c.pair_a);

@@ -158,6 +158,8 @@ uint32_t St12_event51_trigger(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
+// Once per room entry: the gate's map cells patched and the room's spawn
+// group placed.
 uint32_t St12_map_patch_group(module_instance* m, const spawn_group& c, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};

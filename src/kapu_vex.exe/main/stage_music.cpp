@@ -148,6 +148,8 @@ uint32_t Music_list_patch1(module_instance* m) {
   return 0;
 }
 
+// One room's music: tune 57 while either of two story stretches runs (flag
+// 516 without 518, or 530 without 531), else tune 7.
 uint32_t Music_list_patch2(module_instance* m) {
   fn_frame f(m);
   bool alt = (flag(m, 516) && !flag(m, 518)) || (flag(m, 530) && !flag(m, 531));
@@ -161,6 +163,7 @@ uint32_t Music_list_patch3(module_instance* m) {
   return 0;
 }
 
+// One room's music: tune 22 in room phases 1 to 3 until flag 48, else quiet.
 uint32_t Music_list_patch4(module_instance* m) {
   fn_frame f(m);
   uint32_t p = load_u8(m, kPhaseByte);

@@ -152,6 +152,9 @@ uint32_t St1a_door_leaf_spawn(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A door's set-up: one already opened by its flag has its map parts
+// swapped and ends; otherwise it is shown (through its model class where
+// it has one), with the fade test on and no turn, and gets its second leaf.
 uint32_t St1a_door_setup(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -195,6 +198,9 @@ uint32_t St1a_door_plain_setup(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A door the player examines: on the request it asks its message with the
+// player held, and opens (shrinks, map parts swapped) once its flag is set,
+// else lets the player go and waits again.
 uint32_t St1a_door_examine_run(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

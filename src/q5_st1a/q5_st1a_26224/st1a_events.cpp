@@ -185,6 +185,9 @@ uint32_t St1a_event_message27(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// A hint shown once: it ends at once when its visit bit is set (after the
+// quake it sets the bit and ends); otherwise, once the player is in its
+// area and window 4 is free, it shows its message there and sets the bit.
 uint32_t St1a_event_hint(module_instance* m, const st1a_hint& c, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};

@@ -66,6 +66,9 @@ uint32_t Obj_state3_main_anim(module_instance* m, const obj_main_anim& c, uint32
   return 0;
 }
 
+// The town flyer's set-up: shown, a random drift and first timer, its
+// scale and colour, hovering above the floor under it, its home the place
+// it starts from; then the leash state.
 uint32_t Town_flyer_init(module_instance* m, const town_flyer& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -95,6 +98,9 @@ uint32_t Town_flyer_init(module_instance* m, const town_flyer& c, uint32_t work)
   return 0;
 }
 
+// The flyer's leash: a returning flyer turns toward home until it is near,
+// then flies free with new random speeds; a free one past its leash turns
+// back. Every frame ends with its move step.
 uint32_t Town_flyer_leash(module_instance* m, const town_flyer& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -85,6 +85,9 @@ void fold_frame(module_instance* m, const fold_steps& c, guest_rec w, uint32_t h
 
 }  // namespace
 
+// A prop that circles a centre: the first frame takes its place as the
+// centre, its radius, direction and speed from the placement; every later
+// frame turns it one step along the circle, facing its way.
 uint32_t Orbit_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
