@@ -6,80 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st03/st03_scene_fixture.h"
 
 namespace st03_scenes_test {
 
-constexpr uint32_t kEv = 0x800C4C48;
-constexpr uint32_t kScene0 = 0x80101D54, kScene1 = 0x80102224, kScene2 = 0x8010263C;
-constexpr uint32_t kScene3 = 0x80103578, kScene4 = 0x80102DBC;
-constexpr uint32_t kPlayer = 0x800B51B0;
-constexpr uint32_t kSlots = 0x8011CB30, kMask = 0x8011536C, kGroups = 0x80116578;
-constexpr uint32_t kCameraMode = 0x800A395C;
-constexpr uint32_t kWindowByte = 0x80098A5B;
-constexpr uint32_t kScript = 0x80190000;  // a script record of the test's
-constexpr uint32_t kCutRoutine = 0x80190100;
+using namespace st03_scene_fixture;
 
-// Member s of the groups: slot 3 + s of the 960-byte pool.
-uint32_t member(uint32_t s) { return 0x8009F108 + 960 * (s + 3); }
-
-class St03ScenesTest : public port_test::StageLibraryTest {
- protected:
-  St03ScenesTest() : StageLibraryTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
-    for (const char* quiet :
-         {"func_80042314", "func_8001F1DC", "func_8001E6C0", "func_8001F158", "func_80030150",
-          "func_80031198", "func_80039FFC", "func_80039E50", "func_80039820", "MojiTaskExec2",
-          "MojiTaskKill", "func_80063BA8", "func_8001D494", "func_8001B314", "Sound_call",
-          "func_8001EAE8", "func_8002FE74", "func_8002FF34", "Sound_call2"})
-      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80042238", [this](const port_test::import_call&) { return hold ? 1u : 0u; });
-    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip ? 1u : 0u; });
-    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
-    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
-    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
-    by_address = [](const port_test::address_call&) { return 0u; };
-    for (uint32_t a = 0; a < 180; a += 4) poke32(kEv + a, 0);
-    poke8(kEv, 1);
-    poke8(kEv + 1, 8);
-    poke32(kEv + 164, kScript);
-    put_words(kScript, {0x000000FF, kCutRoutine});
-    poke8(kWindowByte, 0);
-    poke32(kMask, 0);
-    for (uint32_t g = 0; g < 17; ++g) put_words(kGroups + 8 * g, {1, 0x80180000 + 20 * g});
-    for (uint32_t s = 0; s < 8; ++s) {
-      poke32(kSlots + 4 * s, member(s));
-      for (uint32_t a = 0; a < 16; a += 4) poke32(member(s) + a, 0);
-      poke8(member(s) + 1, uint8_t(0x40 + s));
-      also_writes_work(member(s));  // the scenes direct the groups' members
-    }
-    for (uint32_t n : {0u, 3u, 4u, 6u, 10u, 11u, 22u, 23u, 1542u, 1543u, 1545u}) set_flag(n, false);
-    poke8(kCameraMode, 7);
-  }
-  uint32_t step() { return peek8(kEv + 6); }
-  void set_step(uint8_t s) { poke8(kEv + 6, s); }
-  int32_t timer() { return int32_t(peek32(kEv + 12)); }
-  int32_t placed_x() { return int32_t(peek32(kPlayer + 1064)) >> 16; }
-  int32_t placed_z() { return int32_t(peek32(kPlayer + 1072)) >> 16; }
-  uint32_t scripted_heading() { return peek16(kPlayer + 1090); }
-  std::vector<uint32_t> messages() const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
-    return out;
-  }
-  std::vector<uint32_t> groups() const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of("func_8001EAE8"))
-      out.push_back((c.args[0] - 0x80180000) / 20);
-    return out;
-  }
-  static bool args_are_walk(const port_test::import_call& c) {
-    return c.args[0] == kPlayer && c.args[1] == 512 && c.args[2] == 0 && c.args[3] == 0;
-  }
-  bool hold = true, skip = false;
-  uint32_t camera_moving = 0, ground = 0, turn = 0;
-};
+class St03ScenesTest : public SceneTest {};
 
 // A refused hold keeps scene 0 on its first step, doing nothing else.
 TEST_F(St03ScenesTest, RefusedHoldWaits) {
