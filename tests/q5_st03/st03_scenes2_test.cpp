@@ -12,6 +12,7 @@ namespace st03_scenes2_test {
 using namespace st03_scene_fixture;
 using port_test::any_word;
 
+constexpr uint32_t kScene3Script = 0x801162EC;
 constexpr uint32_t kScene4Script = 0x8011642C, kScene4Keys = 0x8011644C;
 constexpr uint32_t kCues = 0x801164E4, kCuePointer = 0x8011CA80, kLastTurn = 0x8011CA84;
 constexpr uint32_t kPlayerPos = 0x800B51C4, kPlayerPlace = 0x800B55E8;
@@ -21,6 +22,7 @@ class St03Scenes2Test : public SceneTest {
   St03Scenes2Test() {
     // Scene 4's script starts on a running cut; its sound cues.
     put_words(kScene4Script, {0x00000001, kCutRoutine});
+    put_words(kScene3Script, {0x00000001, kCutRoutine});
     put_words(kCues, {300u | 401u << 16, 199u | 402u << 16, 100u | 403u << 16});
     heading_to = 0x345;
   }
@@ -167,6 +169,99 @@ TEST_F(St03Scenes2Test, Scene4SkipsToItsEnd) {
        .calls = calls({{{"func_80031BEC", {kPlayerPlace, member(0) + 20, 4000, 80}}, walk_call()},
                        skipping}),
        .next = 16, .timer_after = 4, .player = skip_place, .bits = {{189, 0x10, 0}}},
+  });
+}
+
+// Scene 3 by flag 22, read at each use: the start and walk-in, the after-
+// scene layout turned by the flag, the turn toward slot 0's member, and the
+// end once T is out and window 0 is closed.
+TEST_F(St03Scenes2Test, Scene3PlaysStepByStep) {
+  const port_test::expected_call skip = skip_test();
+  const port_test::expected_call f22 = flag_call("Sce_flag_test", 22);
+  const port_test::expected_call script_step{"func_8001F158"};
+  struct by_flag {
+    bool set;
+    uint32_t keys;
+    int32_t x, z;
+    int16_t heading;
+    int32_t walk;
+    int16_t slot0, slot1;
+  };
+  for (const by_flag& b : {by_flag{false, 0x8011630C, 5899, 24223, 465, 12, 1895, 1831},
+                           by_flag{true, 0x8011639C, 7388, 20544, 1436, 10, 3000, 2048}}) {
+    SCOPED_TRACE(b.set ? "flag 22 set" : "flag 22 clear");
+    const std::vector<uint32_t> flags = b.set ? std::vector<uint32_t>{22} : std::vector<uint32_t>{};
+    run_frames(kScene3, {
+        {.what = "step 0 waits for the hold", .step = 0, .hold_ok = false, .flags = flags,
+         .calls = {hold_call()}, .next = 0},
+        {.what = "step 0 holds: group 11, message 94, the start", .step = 0, .flags = flags,
+         .calls = calls({{hold_call(), activate_call(11), f22}, script_start_calls(),
+                         {show_call(94), f22, f22, place_call(), f22, f22, cut_call(), skip}}),
+         .next = 2, .timer_after = b.walk, .script_after = kScene3Script, .keys_after = b.keys,
+         .player = join({{{8, 1, 3}, {9, 1, 1}}, placed(b.x, b.z), angles(0, b.heading, 0),
+                         {{1096, 1, 48}}}),
+         .bits = {{189, 0x10, 0}}},
+        {.what = "step 2 waits for the game", .step = 2, .timer = 8, .in_game = 1, .flags = flags,
+         .calls = {skip}, .next = 2, .timer_after = 8},
+        {.what = "step 2 starts the walk", .step = 2, .timer = 8, .cut = 4, .flags = flags,
+         .calls = {walk_call(), cut_call(), skip}, .next = 3, .timer_after = 7,
+         .player = {{1096, 1, 1}}},
+        {.what = "step 3 walks", .step = 3, .timer = 6, .flags = flags, .calls = {walk_call(), skip},
+         .next = 3, .timer_after = 5},
+        {.what = "step 3 at T 5: the cue", .step = 3, .timer = 5, .flags = flags,
+         .calls = {walk_call(), script_step, skip}, .next = 3, .timer_after = 4,
+         .members = behaves(0, 3)},
+        {.what = "step 3's last frame", .step = 3, .timer = 1, .flags = flags,
+         .calls = {walk_call(), skip}, .next = 4, .player = {{1096, 1, 48}}},
+        {.what = "step 4 while the script runs", .step = 4, .cut = 3, .flags = flags,
+         .calls = {cut_call(), skip}, .next = 4},
+        {.what = "step 4 at the script's end: group 12", .step = 4, .flags = flags,
+         .calls = {show_call(71), end_members_call(), activate_call(12), f22, f22, skip},
+         .next = 5, .timer_after = 30, .camera = 1,
+         .members = {{0, {86, 2, uint16_t(b.slot0)}}, {1, {86, 2, uint16_t(b.slot1)}}}},
+        {.what = "step 5 at T 2", .step = 5, .timer = 2, .flags = flags, .calls = {skip}, .next = 5,
+         .timer_after = 1},
+        {.what = "step 5 at T 1: the turn", .step = 5, .timer = 1, .flags = flags, .calls = {skip},
+         .next = 6, .player = {{1096, 1, 13}}},
+        {.what = "step 6 turns toward slot 0's member", .step = 6, .flags = flags, .turn_by = 200,
+         .calls = {{"func_80031BEC", {kPlayerPlace, member(0) + 20, 4000, 32}}, skip}, .next = 6,
+         .player = {{1090, 2, 104}}},
+        {.what = "step 6 faces it", .step = 6, .flags = flags,
+         .calls = {{"func_80031BEC", {kPlayerPlace, member(0) + 20, 4000, 32}}}, .next = 7,
+         .timer_after = 30, .player = {{1096, 1, 49}}},
+        {.what = "step 7 counts", .step = 7, .timer = 2, .flags = flags, .next = 7, .timer_after = 1},
+        {.what = "step 7 at T 1 ends the scene", .step = 7, .timer = 1, .flags = flags,
+         .calls = {release_call(), flag_call("Sce_flag_on", 23)}, .next = 7, .ends = true},
+        {.what = "step 7 waits for the window", .step = 7, .window_open = true, .flags = flags,
+         .next = 7},
+        {.what = "step 7 at T 0 ends the scene", .step = 7, .flags = flags,
+         .calls = {release_call(), flag_call("Sce_flag_on", 23)}, .next = 7, .ends = true},
+        {.what = "step 8 does nothing", .step = 8, .flags = flags, .next = 8},
+    });
+  }
+}
+
+// A skip of scene 3 at steps 1 to 6: the player placed by flag 22, the
+// layout of group 12 turned by it, the camera handed back only up to step 4.
+TEST_F(St03Scenes2Test, Scene3SkipsByFlag22) {
+  const port_test::expected_call f22 = flag_call("Sce_flag_test", 22);
+  const auto skipped = [&](std::vector<port_test::expected_call> first) {
+    return calls({first, {skip_test()}, skip_sequence_calls(),
+                  {f22, f22, place_call(), f22, end_members_call(), activate_call(12), f22, f22}});
+  };
+  const std::vector<field_value> pose = {{8, 1, 3}, {9, 1, 1}};
+  run_frames(kScene3, {
+      {.what = "at step 2, flag 22 clear", .step = 2, .timer = 8, .skipped = true, .in_game = 1,
+       .calls = skipped({}), .next = 7, .camera = 1,
+       .player = join({pose, placed(5648, 23933), angles(0, 4047, 0)}),
+       .bits = {{189, 0x10, 0}},
+       .members = {{0, {86, 2, 1895}}, {1, {86, 2, 1831}}}},
+      {.what = "at step 6, flag 22 set", .step = 6, .skipped = true, .flags = {22},
+       .turn_by = 200,
+       .calls = skipped({{"func_80031BEC", {kPlayerPlace, member(0) + 20, 4000, 32}}}),
+       .next = 7, .player = join({pose, placed(7130, 20733), angles(0, 789, 0)}),
+       .bits = {{189, 0x10, 0}},
+       .members = {{0, {86, 2, 3000}}, {1, {86, 2, 2048}}}},
   });
 }
 
