@@ -127,4 +127,16 @@ TEST_F(St03AskerTest, TheSetUpByItsOwnEntry) {
             (std::vector<uint32_t>{kWork, 3, 0}));
 }
 
+// A step past the asker's last only keeps its solid body.
+TEST_F(St03AskerTest, LaterStepsOnlyKeepTheBody) {
+  on_both_patterns([&] {
+    fill_pattern(kWork, 960);
+    poke8(kWork + 9, 5);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({{"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}});
+    call(kStep, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+  });
+}
+
 }  // namespace st03_asker_test

@@ -104,4 +104,16 @@ TEST_F(St03FiguresTest, SecondFigureStartsThenWalks) {
   EXPECT_TRUE(calls_of("func_80051B68").empty());
 }
 
+// The second figure past its two states does nothing.
+TEST_F(St03FiguresTest, SecondFigurePastItsStatesDoesNothing) {
+  on_both_patterns([&] {
+    fill_pattern(kWork, 960);
+    poke8(kWork + 8, 2);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({});
+    call(kFigure2, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+  });
+}
+
 }  // namespace st03_figures_test
