@@ -73,6 +73,8 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
       {"idle, addressed", 0, false, true, 2, 5, false},
       {"gesture played, addressed: talk start at once", 1, false, true, 3, 0, true},
       {"talk start", 2, false, false, 3, 0, true},
+      {"listening, cue", 3, true, false, 4, 8, false},
+      {"gesture played, listening again", 4, false, false, 3, 0, false},
   };
   for (const talk_case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -143,6 +143,7 @@ TEST_F(St03Scenes2Test, Scene4PlaysStepByStep) {
                  end_members_call(), flag_call("Sce_flag_on", 6), flag_call("Sce_flag_on", 11),
                  activate_call(16)},
        .next = 17, .ends = true},
+      {.what = "step 18 does nothing", .step = 18, .cut = 2, .next = 18},
   });
 }
 
