@@ -109,6 +109,27 @@ class ActorTest : public port_test::StageLibraryTest {
     }
   }
 
+  // The set-up the townsmen and the scene's cast share: turn step 128,
+  // drawn, the model by the subtype, scale and colour, on the ground (-40
+  // here), animation 0; `data` is the word +16 the townsmen keep (0: none).
+  static std::vector<port_test::expected_call> setup_calls() {
+    return {{"func_8002F9C4", {kWork, kWork + 3}}, {"func_80048E6C", {kWork}},
+            {"func_800322A8", {kWork, 0, 0}}};
+  }
+  static std::vector<field_value> setup_writes(uint32_t data) {
+    std::vector<field_value> w = {{100, 2, 128},  {120, 4, 0},      {344, 2, 0x200},
+                                  {346, 2, 0x200}, {348, 2, 0x200},  {350, 2, 0x4210},
+                                  {176, 4, 0},     {110, 2, 0},      {22, 2, uint16_t(-40)},
+                                  {32, 4, uint32_t(-40) << 16},      {9, 1, 0}};
+    if (data) w.push_back({16, 4, data});
+    return w;
+  }
+  static std::vector<port_test::expected_call> then(std::vector<port_test::expected_call> a,
+                                                    const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
   static port_test::expected_call on(uint32_t n) { return {"Sce_flag_on", {n}}; }
   static port_test::expected_call off(uint32_t n) { return {"Sce_flag_off", {n}}; }

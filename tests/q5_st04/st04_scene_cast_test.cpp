@@ -111,6 +111,8 @@ TEST_F(St04SceneCastFramesTest, TheLeadPlaysStepByStep) {
     return a;
   };
   run_frames(kLead, {
+      {.what = "step 0: the set-up", .state = 0, .start = true, .calls = setup_calls(),
+       .next = 1, .writes = setup_writes(0), .work_bits = {{0, 0x02, 0}}},
       {.what = "step 1 waits for flag 1551", .state = 1, .calls = {test(1551)}, .next = 1},
       {.what = "step 1: the exit point", .state = 1, .flags = {1551}, .calls = {test(1551)},
        .next = 20, .writes = {{196, 2, uint16_t(-3256)}, {198, 2, 0xFFFF}, {200, 2, 4381}}},
@@ -176,6 +178,8 @@ TEST_F(St04SceneCastFramesTest, TheLeadPlaysStepByStep) {
 TEST_F(St04SceneCastFramesTest, ThePartnerPlaysStepByStep) {
   const port_test::expected_call skipped = test(1560);
   run_frames(kPartner, {
+      {.what = "step 0: the set-up", .state = 0, .calls = then({skipped}, setup_calls()),
+       .next = 1, .writes = setup_writes(0), .work_bits = {{0, 0x02, 0}}},
       {.what = "skipped", .state = 22, .flags = {1560}, .calls = {skipped, release()},
        .next = 26},
       {.what = "step 1 waits for flag 1551", .state = 1, .calls = {skipped, test(1551)},

@@ -191,6 +191,8 @@ TEST_F(St04TownsmenFramesTest, TheSceneTownsmanPlaysStepByStep) {
   };
   const std::vector<uint32_t> q = {uint16_t(-3600), 0xFFFF, 4300};
   run_frames(kSceneActor, {
+      {.what = "state 0: the set-up", .state = 0, .calls = then({gone}, setup_calls()),
+       .next = 1, .writes = setup_writes(0x8010C9D0), .work_bits = {{0, 0x02, 0}}},
       {.what = "flag 1560", .state = 22, .flags = {1560}, .calls = {gone, release()}, .next = 26},
       {.what = "state 1 waits", .state = 1, .calls = {gone, test(1552), test(1551)}, .next = 1},
       {.what = "state 1 with flag 1552 (and 1551): the camera on the talk point", .state = 1,
@@ -263,15 +265,18 @@ TEST_F(St04TownsmenFramesTest, TheTownsmanStartsUpAndKeepsItsBody) {
   using st04_actor_fixture::kWork;
   const port_test::expected_call body{"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}};
   run_frames(kTownsman, {
-      {.what = "state 0", .state = 0,
-       .calls = {{"func_8002F9C4", {kWork, kWork + 3}}, {"func_80048E6C", {kWork}}, anim(0),
+      {.what = "state 0", .state = 0, .calls = then(setup_calls(), {body}), .next = 1,
+       .writes = setup_writes(0x8010C98C), .work_bits = {{0, 0x02, 0}}},
+      {.what = "state 2 turns to the player", .state = 2, .turn_by = 200,
+       .calls = {turn_to(st04_actor_fixture::kPlayerPos), body}, .next = 2,
+       .writes = {{86, 2, 104}}},
+      {.what = "state 2 waits for the camera", .state = 2, .moving = true,
+       .calls = {turn_to(st04_actor_fixture::kPlayerPos), {"func_8003A13C"}, body}, .next = 2},
+      {.what = "state 2 speaks his line", .state = 2,
+       .calls = {turn_to(st04_actor_fixture::kPlayerPos), {"func_8003A13C"}, line(3, 0), anim(8),
                  body},
-       .next = 1,
-       .writes = {{100, 2, 128}, {120, 4, 0}, {344, 2, 0x200}, {346, 2, 0x200},
-                  {348, 2, 0x200}, {350, 2, 0x4210}, {176, 4, 0}, {110, 2, 0},
-                  {22, 2, uint16_t(-40)}, {16, 4, 0x8010C98C}, {32, 4, uint32_t(-40) << 16},
-                  {9, 1, 0}},
-       .work_bits = {{0, 0x02, 0}}},
+       .next = 3, .writes = {{9, 1, 0}},
+       .seed = [&] { poke8(kProgress, 1); }},
       {.what = "state 5", .state = 5, .calls = {body}, .next = 5},
   });
 }
