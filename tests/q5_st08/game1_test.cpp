@@ -393,7 +393,9 @@ TEST_F(St08Game1StepsTest, TheRatingByFlag788AndTheRank) {
 // Set up again with free slots: each work takes its class, subtype and
 // run flag.
 TEST_F(St08Game1StepsTest, TheSetUpMarksTheWorksItGets) {
+  constexpr uint32_t kBonusWork = 0x8009CF88 + 268 * 4;
   target_ = kTarget;
+  answer_import("func_80031518", [](const port_test::import_call&) { return kBonusWork; });
   run_frames({
       {.what = "step 11", .step = 11,
        .calls = {{"func_80031418"}, {"func_80031418"}, {"func_80031518"}, {"func_80031734"},
@@ -403,6 +405,8 @@ TEST_F(St08Game1StepsTest, TheSetUpMarksTheWorksItGets) {
          EXPECT_EQ(peek8(kTarget), 1u);
          EXPECT_EQ(peek8(kTarget + 2), 8u);
          EXPECT_EQ(peek8(kTarget + 3), 1u) << "the second target";
+         EXPECT_EQ(peek8(kBonusWork), 1u);
+         EXPECT_EQ(peek8(kBonusWork + 2), 33u);
        }},
   });
 }

@@ -169,4 +169,17 @@ TEST_F(St08Scene1Test, FadeCutFadesThenTakesTheNextEntryAfterTheFade) {
   EXPECT_TRUE(import_calls.empty());
 }
 
+// The end past its last sub-step does nothing.
+TEST_F(St08Scene1Test, TheEndPastItsLastSubStepDoesNothing) {
+  on_both_patterns([&] {
+    fill_pattern(kEv, 0xA8);
+    poke8(kEv + 4, 2);
+    poke8(kEv + 5, 3);
+    const std::vector<uint8_t> before = bytes(kEv, 0xA8);
+    expect_calls({});
+    call(0x801021D8, kEv);
+    EXPECT_TRUE(writes_only(kEv, before, {}));
+  });
+}
+
 }  // namespace scene1_test
