@@ -370,4 +370,86 @@ TEST_F(St0aBossFightTest, TheFallsWaitForTheirAnimations) {
   }
 }
 
+// The falls' first step asks for animation 12; their middle step's cue
+// frames sound 337 and swing the camera (16 from 1024 to 8192 units).
+TEST_F(St0aBossFightTest, TheFallsStartAndShakeOnTheirCueFrames) {
+  for (uint32_t entry : {kCollapse, kStumble}) {
+    SCOPED_TRACE(entry);
+    on_both_patterns([&] {
+      fill_pattern(kBoss, 1444);
+      poke8(kBoss + 10, 0);
+      std::vector<uint8_t> before = bytes(kBoss, 1444);
+      expect_calls({});
+      call(entry, kBoss);
+      EXPECT_TRUE(writes_only(kBoss, before, {{172, 1, 12}, {10, 1, 1}}));
+
+      fill_pattern(kBoss, 1444);
+      poke8(kBoss + 10, 2);
+      poke8(kBoss + 166, 1);
+      poke8(kBoss + 167, 0x7F);
+      expect_calls({{"Sound_call2", {337, kBoss + 20}},
+                    {"Swing_Camera2", {16, 1024, 8192, kBoss + 20}}});
+      call(entry, kBoss);
+      EXPECT_EQ(peek8(kBoss + 10), 2u);
+    });
+  }
+}
+
+// The defeat's step 3 while the message stays: a played animation hands
+// back to step 2 with animation 8; a playing one waits. Step 4 only blinks.
+TEST_F(St0aBossFightTest, TheDefeatAlternatesWhileTheMessageStays) {
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended);
+    on_both_patterns([&] {
+      fill_pattern(kBoss, 1444);
+      poke8(kBoss + 10, 3);
+      poke8(kBoss + 167, ended ? 0x80 : 0x7F);
+      poke16(kBoss + 1334, 9);
+      poke32(kMojiMask, 0x08000000);
+      const std::vector<uint8_t> before = bytes(kBoss, 1444);
+      expect_calls({});
+      call(kDefeat, kBoss);
+      std::vector<field_value> writes = {{1334, 2, 10}, {350, 2, 0x7FFF}};
+      if (ended) {
+        writes.push_back({10, 1, 2});
+        writes.push_back({172, 1, 8});
+      }
+      EXPECT_TRUE(writes_only(kBoss, before, writes));
+    });
+  }
+  fill_pattern(kBoss, 1444);
+  poke8(kBoss + 10, 4);
+  poke16(kBoss + 1334, 15);
+  const std::vector<uint8_t> before = bytes(kBoss, 1444);
+  expect_calls({});
+  call(kDefeat, kBoss);
+  EXPECT_TRUE(writes_only(kBoss, before, {{1334, 2, 0}, {350, 2, 0x7FFF}}));
+}
+
+// The foe's other behaviours past their last steps do nothing.
+TEST_F(St0aBossFightTest, LaterStepsDoNothing) {
+  const std::pair<uint32_t, uint8_t> past_last[] = {
+      {kCollapse, 4}, {0x8010CE0C, 5}, {0x8010D2F4, 7}};
+  for (const auto& [entry, step] : past_last) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    on_both_patterns([&] {
+      fill_pattern(kBoss, 1444);
+      poke8(kBoss + 10, step);
+      const std::vector<uint8_t> before = bytes(kBoss, 1444);
+      expect_calls({});
+      call(entry, kBoss);
+      EXPECT_TRUE(writes_only(kBoss, before, {}));
+    });
+  }
+  // The swing keeps circling in every step; past its last it asks for
+  // nothing more.
+  fighting(0x0800);
+  poke8(kBoss + 10, 6);
+  poke16(kBoss + 1152, 0);
+  call(kSwing, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 6u);
+  EXPECT_EQ(peek16(kBoss + 1088), 0x0800u);
+  EXPECT_EQ(peek16(kBoss + 1152), 0u);
+}
+
 }  // namespace foe_boss_fight_test

@@ -325,4 +325,62 @@ TEST_F(St0aScenesTest, TheEmptyRoutinesDoNothing) {
   }
 }
 
+// The play's first phase runs the camera path until the streamed sound is
+// read, then the scene's path and script from their start with skipping
+// let go.
+TEST_F(St0aScenesTest, ThePlayStartsTheSceneOnceTheSoundIsRead) {
+  uint32_t reading = 0;
+  answer_import("func_8001D878", [&](const port_test::import_call&) { return reading; });
+  answer_import("func_8001DE84", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
+  for (const uint32_t r : {0u, 1u}) {
+    SCOPED_TRACE(r);
+    reading = r;
+    poke8(kEv + 4, 1);
+    poke8(kEv + 5, 0);
+    poke8(kEv + 10, 0x80);
+    poke32(0x800BC7F0, 0x5A5A5A5A);
+    poke32(kEv + 164, 0x5A5A5A5A);
+    std::vector<port_test::expected_call> calls = {{"func_8001DE84"}, {"func_8001EC0C"},
+                                                   {"func_8001D878"}};
+    if (r) calls.push_back({"func_8001F1DC"});
+    calls.push_back({"func_8001F070"});
+    expect_calls(calls);
+    call(kPlay, kEv);
+    EXPECT_EQ(peek8(kEv + 5), r);
+    EXPECT_EQ(peek8(kEv + 10), r ? 0u : 0x80u);
+    EXPECT_EQ(peek32(0x800BC7F0) == 0x5A5A5A5Au, r == 0);
+    EXPECT_EQ(peek32(kEv + 164) == 0x5A5A5A5Au, r == 0);
+  }
+}
+
+// Past their last phases and cues the set-up, the play, the finish and the
+// walk-in do nothing of their own.
+TEST_F(St0aScenesTest, LaterPhasesAndCuesDoNothing) {
+  answer_import("func_8001DE84", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint8_t phase, cue;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {"the set-up's phase 4", kSetup, 4, 0, {{"func_8001EC0C"}, {"func_8001F070"}}},
+      {"the play's phase 2", kPlay, 2, 0, {{"func_8001DE84"}, {"func_8001F070"}}},
+      {"the finish's phase 4", kFinish, 4, 0, {}},
+      {"the walk-in's cue 5", kWalkIn, 0, 5, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kEv + 5, c.phase);
+    poke8(kEv + 6, c.cue);
+    poke32(kEv + 16, 7);
+    poke16(kScriptedPad, 0x1234);
+    const std::vector<uint8_t> ev = bytes(kEv, 100);
+    expect_calls(c.calls);
+    call(c.entry, kEv);
+    EXPECT_EQ(bytes(kEv, 100), ev);
+  }
+}
+
 }  // namespace st0a_scenes_test
