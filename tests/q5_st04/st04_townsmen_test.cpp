@@ -281,4 +281,19 @@ TEST_F(St04TownsmenFramesTest, TheTownsmanStartsUpAndKeepsItsBody) {
   });
 }
 
+// Addressed, the townsman starts his talk (state 2); otherwise he waits.
+TEST_F(St04TownsmenFramesTest, TheTownsmanTalksOnlyWhenAddressed) {
+  using st04_actor_fixture::kWork;
+  for (const bool addressed : {false, true}) {
+    SCOPED_TRACE(addressed);
+    fill_pattern(kWork, 960);
+    poke8(kWork + 8, 1);
+    poke32(st04_actor_fixture::kTalkTarget, addressed ? kWork : 0);
+    call(kTownsman, kWork);
+    EXPECT_EQ(peek8(kWork + 8), addressed ? 2u : 1u);
+    EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+    import_calls.clear();
+  }
+}
+
 }  // namespace st04_townsmen_test

@@ -316,4 +316,31 @@ TEST_F(St0aCastTest, TheFirstActorPlaysItsPartStateByState) {
   }
 }
 
+// The second actor past its last state does nothing, without a shadow; the
+// class routine starts an animation the script asks for.
+TEST_F(St0aCastTest, TheSecondActorPastItsLastStateAndANewAnimation) {
+  on_both_patterns([&] {
+    fill_pattern(kWork, 1444);
+    poke8(kWork + 8, 8);
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    expect_calls({});
+    run(kScriptB);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+  });
+  fill(kWork, 1444, 0);
+  poke8(kWork + 3, 1);
+  poke32(kScripts + 4, kElsewhere);
+  by_address = [this](const port_test::address_call&) {
+    poke8(kWork + 172, 9);
+    return 0u;
+  };
+  import_calls.clear();
+  call(kMain, kWork);
+  const auto starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].args[0], kWork);
+  EXPECT_EQ(starts[0].args[1], 9u);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+}
+
 }  // namespace st0a_cast_test

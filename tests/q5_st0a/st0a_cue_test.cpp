@@ -629,4 +629,32 @@ TEST_F(St0aCuePhasesTest, TheSpinComesIntoView) {
   });
 }
 
+// The walker past its walk, the rise-and-settle and the wanderer past
+// their last phases do nothing but what every frame does.
+TEST_F(St0aCueTest, LaterStatesAndPhasesDoNothing) {
+  constexpr uint32_t kWalk = 0x80102F58, kWander = 0x80103C58, kRiseSettle = 0x80103E24;
+  const struct {
+    uint32_t routine;
+    uint8_t step, phase;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {kWalk, 2, 0, {{"func_8002C8CC", {kWork, 40, 512, 0}}}},
+      {kWander, 3, 10, {}},
+      {kRiseSettle, 3, 6, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      poke8(kWork + 8, c.step);
+      poke8(kWork + 9, c.phase);
+      poke8(kEvent + 9, 5);
+      const std::vector<uint8_t> before = bytes(kWork, 960);
+      expect_calls(c.calls);
+      step(c.routine);
+      EXPECT_TRUE(writes_only(kWork, before, {}));
+    });
+  }
+}
+
 }  // namespace st0a_cue_test
