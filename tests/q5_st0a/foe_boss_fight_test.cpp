@@ -335,7 +335,9 @@ TEST_F(St0aBossFightTest, ThePairedThrowStepByStep) {
         EXPECT_EQ(peek8(kBoss + 10), r.next);
         EXPECT_EQ(peek32(kBoss + 1216), r.spawns.size() > 0 ? r.spawns[0] : 0u);
         EXPECT_EQ(peek32(kBoss + 1220), r.spawns.size() > 1 ? r.spawns[1] : 0u);
-        if (r.anim >= 0) EXPECT_EQ(peek8(kBoss + 172), uint32_t(r.anim));
+        if (r.anim >= 0) {
+          EXPECT_EQ(peek8(kBoss + 172), uint32_t(r.anim));
+        }
         return;
       }
       std::vector<field_value> writes = r.writes;
@@ -346,7 +348,9 @@ TEST_F(St0aBossFightTest, ThePairedThrowStepByStep) {
         writes.push_back({1154, 2, 4085});
       }
       EXPECT_TRUE(writes_only(kBoss, before, writes));
-      if (r.step == 5 && r.ended) EXPECT_EQ(peek8(kHeldB + 12), 132u);
+      if (r.step == 5 && r.ended) {
+        EXPECT_EQ(peek8(kHeldB + 12), 132u);
+      }
     });
   }
 }

@@ -612,7 +612,9 @@ TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
     EXPECT_EQ(calls_of("func_8002C8CC").size(), c.drawn ? 1u : 0u);
     const auto draws = calls_of("func_80051B68");
     ASSERT_EQ(draws.size(), c.drawn ? 1u : 0u);
-    if (c.drawn) EXPECT_EQ(draws[0].args[3], 9u | 0x1000000);
+    if (c.drawn) {
+      EXPECT_EQ(draws[0].args[3], 9u | 0x1000000);
+    }
     if (c.new_anim) {
       const auto starts = calls_of("func_80032304");
       ASSERT_EQ(starts.size(), 1u);
