@@ -196,14 +196,8 @@ TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
 // The halt past its two sub-states does nothing.
 TEST_F(CruiserTest, TheHaltPastItsSubStatesDoesNothing) {
   constexpr uint32_t kPoolWork = 0x8009CF88 + 268 * 3;
-  on_both_patterns([&] {
-    fill_pattern(kPoolWork, 268);
-    poke8(kPoolWork + 10, 2);
-    const std::vector<uint8_t> before = bytes(kPoolWork, 268);
-    expect_calls({});
-    call(kHalt, kPoolWork);
-    EXPECT_TRUE(writes_only(kPoolWork, before, {}));
-  });
+  expect_unchanged(kPoolWork, 268, [&] { poke8(kPoolWork + 10, 2); }, {},
+                   [&] { call(kHalt, kPoolWork); });
 }
 
 }  // namespace cruiser_test

@@ -129,14 +129,8 @@ TEST_F(St03AskerTest, TheSetUpByItsOwnEntry) {
 
 // A step past the asker's last only keeps its solid body.
 TEST_F(St03AskerTest, LaterStepsOnlyKeepTheBody) {
-  on_both_patterns([&] {
-    fill_pattern(kWork, 960);
-    poke8(kWork + 9, 5);
-    const std::vector<uint8_t> before = bytes(kWork, 960);
-    expect_calls({{"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}});
-    call(kStep, kWork);
-    EXPECT_TRUE(writes_only(kWork, before, {}));
-  });
+  expect_unchanged(kWork, 960, [&] { poke8(kWork + 9, 5); },
+                   {{"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}}, [&] { call(kStep, kWork); });
 }
 
 }  // namespace st03_asker_test

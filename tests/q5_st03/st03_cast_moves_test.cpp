@@ -451,18 +451,16 @@ TEST_F(CastMovesTest, LaterSubStatesDoNothing) {
       {kTalk, 3},        {kWalkToSpot, 4},   {kFaceWalkLink, 5}};
   for (const auto& [entry, sub] : past_last) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
-    on_both_patterns([&] {
-      fill_pattern(kWork, 960);
-      poke8(kWork + 10, sub);
-      poke8(kCueByte, 0x20);
-      poke32(kTalkTarget, kWork);
-      set_flag(1545);
-      const std::vector<uint8_t> before = bytes(kWork, 960);
-      expect_calls({});
-      call(entry, kWork);
-      EXPECT_TRUE(writes_only(kWork, before, {}));
-      EXPECT_EQ(peek32(kTalkTarget), kWork);
-    });
+    expect_unchanged(
+        kWork, 960,
+        [&] {
+          poke8(kWork + 10, sub);
+          poke8(kCueByte, 0x20);
+          poke32(kTalkTarget, kWork);
+          set_flag(1545);
+        },
+        {}, [&] { call(entry, kWork); });
+    EXPECT_EQ(peek32(kTalkTarget), kWork);
   }
 }
 

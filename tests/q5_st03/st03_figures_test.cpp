@@ -106,14 +106,7 @@ TEST_F(St03FiguresTest, SecondFigureStartsThenWalks) {
 
 // The second figure past its two states does nothing.
 TEST_F(St03FiguresTest, SecondFigurePastItsStatesDoesNothing) {
-  on_both_patterns([&] {
-    fill_pattern(kWork, 960);
-    poke8(kWork + 8, 2);
-    const std::vector<uint8_t> before = bytes(kWork, 960);
-    expect_calls({});
-    call(kFigure2, kWork);
-    EXPECT_TRUE(writes_only(kWork, before, {}));
-  });
+  expect_unchanged(kWork, 960, [&] { poke8(kWork + 8, 2); }, {}, [&] { call(kFigure2, kWork); });
 }
 
 }  // namespace st03_figures_test

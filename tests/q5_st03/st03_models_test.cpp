@@ -432,15 +432,13 @@ TEST_F(St03ModelsTest, LaterSubStatesDoNothing) {
   for (const auto& [entry, sub] : {std::pair<uint32_t, uint8_t>{kBob, 3}, {kTravel, 2},
                                    {kRise, 2}, {kTalk, 3}}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
-    on_both_patterns([&] {
-      fill_pattern(kPoolWork, 268);
-      poke8(kPoolWork + 10, sub);
-      poke32(0x800B5334, kPoolWork);
-      const std::vector<uint8_t> before = bytes(kPoolWork, 268);
-      expect_calls({});
-      call(entry, kPoolWork);
-      EXPECT_TRUE(writes_only(kPoolWork, before, {}));
-    });
+    expect_unchanged(
+        kPoolWork, 268,
+        [&] {
+          poke8(kPoolWork + 10, sub);
+          poke32(0x800B5334, kPoolWork);
+        },
+        {}, [&] { call(entry, kPoolWork); });
   }
 }
 

@@ -587,12 +587,8 @@ TEST_F(St04TownsfolkFramesTest, TheWanderKeepsItsHeadWhenItsTimeRunsOut) {
       EXPECT_EQ(peek16(kWork + 840) & 1u, 1u);
     });
   }
-  fill_pattern(kWork, 960);
-  poke8(kWork + 10, 4);
-  const std::vector<uint8_t> before = bytes(kWork, 960);
-  expect_calls({});
-  call(0x80106F90, kWork);
-  EXPECT_TRUE(writes_only(kWork, before, {}));
+  expect_unchanged(kWork, 960, [&] { poke8(kWork + 10, 4); }, {},
+                   [&] { call(0x80106F90, kWork); });
 }
 
 }  // namespace st04_townsfolk_test

@@ -171,15 +171,13 @@ TEST_F(St08Scene1Test, FadeCutFadesThenTakesTheNextEntryAfterTheFade) {
 
 // The end past its last sub-step does nothing.
 TEST_F(St08Scene1Test, TheEndPastItsLastSubStepDoesNothing) {
-  on_both_patterns([&] {
-    fill_pattern(kEv, 0xA8);
-    poke8(kEv + 4, 2);
-    poke8(kEv + 5, 3);
-    const std::vector<uint8_t> before = bytes(kEv, 0xA8);
-    expect_calls({});
-    call(0x801021D8, kEv);
-    EXPECT_TRUE(writes_only(kEv, before, {}));
-  });
+  expect_unchanged(
+      kEv, 0xA8,
+      [&] {
+        poke8(kEv + 4, 2);
+        poke8(kEv + 5, 3);
+      },
+      {}, [&] { call(0x801021D8, kEv); });
 }
 
 }  // namespace scene1_test

@@ -181,16 +181,15 @@ TEST_F(St08Scene2Test, PastTheLastSubStepsOnlyTheSkipIsTested) {
   for (const auto& [entry, sub, skip_test] :
        {std::tuple<uint32_t, uint8_t, bool>{kRun, 14, true}, {kEnd, 2, false}}) {
     SCOPED_TRACE(sub);
-    on_both_patterns([&] {
-      fill_pattern(kEv, 0xA8);
-      poke8(kEv + 4, entry == kRun ? 1 : 2);
-      poke8(kEv + 5, sub);
-      const std::vector<uint8_t> before = bytes(kEv, 0xA8);
-      expect_calls(skip_test ? std::vector<port_test::expected_call>{{"func_8001DE84"}}
-                             : std::vector<port_test::expected_call>{});
-      call(entry, kEv);
-      EXPECT_TRUE(writes_only(kEv, before, {}));
-    });
+    expect_unchanged(
+        kEv, 0xA8,
+        [&] {
+          poke8(kEv + 4, entry == kRun ? 1 : 2);
+          poke8(kEv + 5, sub);
+        },
+        skip_test ? std::vector<port_test::expected_call>{{"func_8001DE84"}}
+                  : std::vector<port_test::expected_call>{},
+        [&] { call(entry, kEv); });
   }
 }
 

@@ -174,14 +174,8 @@ TEST_F(St08TalkerTest, PartnerIsTheFirstLiveClass80WorkElseJustPastThePool) {
 
 // The talk past its last step does nothing.
 TEST_F(St08TalkerTest, TheTalkPastItsLastStepDoesNothing) {
-  on_both_patterns([&] {
-    fill_pattern(kTalker, 960);
-    poke8(kTalker + 10, 4);
-    const std::vector<uint8_t> before = bytes(kTalker, 960);
-    expect_calls({});
-    call(kTalk, kTalker);
-    EXPECT_TRUE(writes_only(kTalker, before, {}));
-  });
+  expect_unchanged(kTalker, 960, [&] { poke8(kTalker + 10, 4); }, {},
+                   [&] { call(kTalk, kTalker); });
 }
 
 }  // namespace talker_test

@@ -361,15 +361,13 @@ TEST_F(St0aBossFightTest, TheFallsWaitForTheirAnimations) {
   for (uint32_t entry : {kCollapse, kStumble}) {
     for (const uint8_t step : {1, 3, 4}) {
       SCOPED_TRACE(testing::Message() << std::hex << entry << " step " << int(step));
-      on_both_patterns([&] {
-        fill_pattern(kBoss, 1444);
-        poke8(kBoss + 10, step);
-        poke8(kBoss + 167, 0x7F);
-        const std::vector<uint8_t> before = bytes(kBoss, 1444);
-        expect_calls({});
-        call(entry, kBoss);
-        EXPECT_TRUE(writes_only(kBoss, before, {}));
-      });
+      expect_unchanged(
+          kBoss, 1444,
+          [&] {
+            poke8(kBoss + 10, step);
+            poke8(kBoss + 167, 0x7F);
+          },
+          {}, [&] { call(entry, kBoss); });
     }
   }
 }
@@ -436,14 +434,8 @@ TEST_F(St0aBossFightTest, LaterStepsDoNothing) {
       {kCollapse, 4}, {0x8010CE0C, 5}, {0x8010D2F4, 7}};
   for (const auto& [entry, step] : past_last) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
-    on_both_patterns([&] {
-      fill_pattern(kBoss, 1444);
-      poke8(kBoss + 10, step);
-      const std::vector<uint8_t> before = bytes(kBoss, 1444);
-      expect_calls({});
-      call(entry, kBoss);
-      EXPECT_TRUE(writes_only(kBoss, before, {}));
-    });
+    expect_unchanged(kBoss, 1444, [&] { poke8(kBoss + 10, step); }, {},
+                     [&] { call(entry, kBoss); });
   }
   // The swing keeps circling in every step; past its last it asks for
   // nothing more.

@@ -367,36 +367,6 @@ TEST_F(St0aAftermathTest, ThePlatformsStepByItsHeightBands) {
   }
 }
 
-// The play's first phase runs the camera path until the streamed sound is
-// read, then (the HUD popups cleared) the scene's path and script from
-// their start; skipping stays blocked.
-TEST_F(St0aAftermathTest, ThePlayStartsTheSceneOnceTheSoundIsRead) {
-  uint32_t reading = 0;
-  answer_import("func_8001D878", [&](const port_test::import_call&) { return reading; });
-  for (const uint32_t r : {0u, 1u}) {
-    SCOPED_TRACE(r);
-    reading = r;
-    poke8(kEv + 4, 1);
-    poke8(kEv + 5, 0);
-    poke8(kEv + 10, 0x80);
-    poke32(0x800BC7F0, 0x5A5A5A5A);
-    poke32(kEv + 164, 0x5A5A5A5A);
-    std::vector<port_test::expected_call> calls = {{"func_8001EC0C"}, {"func_8001D878"}};
-    if (r) {
-      calls.push_back({"func_8005D7C0"});
-      calls.push_back({"func_8001F1DC"});
-    }
-    calls.push_back({"func_8001F070"});
-    answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
-    expect_calls(calls);
-    call(kPlay, kEv);
-    EXPECT_EQ(peek8(kEv + 5), r);
-    EXPECT_EQ(peek32(0x800BC7F0), r ? 0x801155B4u : 0x5A5A5A5Au);
-    EXPECT_EQ(peek32(kEv + 164), r ? 0x801158BCu : 0x5A5A5A5Au);
-    EXPECT_EQ(peek8(kEv + 10), 0x80u);
-  }
-}
-
 // Past their last phases and cues the set-up, the finish, the ride and the
 // arrival's talk do nothing of their own.
 TEST_F(St0aAftermathTest, LaterPhasesAndCuesDoNothing) {

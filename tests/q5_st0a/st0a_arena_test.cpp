@@ -332,14 +332,7 @@ TEST_F(St0aArenaTest, ThePropModelSetsUpOnceAndScalesItsMatrixByAnEighth) {
 TEST_F(St0aArenaTest, TheWatchesPastTheirLastStatesDoNothing) {
   for (const uint32_t entry : {kArenaWatch, kExitWatch}) {
     SCOPED_TRACE(entry);
-    on_both_patterns([&] {
-      fill_pattern(kEve, 36);
-      poke8(kEve + 8, 6);
-      const std::vector<uint8_t> before = bytes(kEve, 36);
-      expect_calls({});
-      call(entry, kEve);
-      EXPECT_TRUE(writes_only(kEve, before, {}));
-    });
+    expect_unchanged(kEve, 36, [&] { poke8(kEve + 8, 6); }, {}, [&] { call(entry, kEve); });
   }
 }
 

@@ -319,14 +319,7 @@ TEST_F(St0aCastTest, TheFirstActorPlaysItsPartStateByState) {
 // The second actor past its last state does nothing, without a shadow; the
 // class routine starts an animation the script asks for.
 TEST_F(St0aCastTest, TheSecondActorPastItsLastStateAndANewAnimation) {
-  on_both_patterns([&] {
-    fill_pattern(kWork, 1444);
-    poke8(kWork + 8, 8);
-    const std::vector<uint8_t> before = bytes(kWork, 1444);
-    expect_calls({});
-    run(kScriptB);
-    EXPECT_TRUE(writes_only(kWork, before, {}));
-  });
+  expect_unchanged(kWork, 1444, [&] { poke8(kWork + 8, 8); }, {}, [&] { run(kScriptB); });
   fill(kWork, 1444, 0);
   poke8(kWork + 3, 1);
   poke32(kScripts + 4, kElsewhere);

@@ -644,16 +644,14 @@ TEST_F(St0aCueTest, LaterStatesAndPhasesDoNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);
-    on_both_patterns([&] {
-      fill_pattern(kWork, 960);
-      poke8(kWork + 8, c.step);
-      poke8(kWork + 9, c.phase);
-      poke8(kEvent + 9, 5);
-      const std::vector<uint8_t> before = bytes(kWork, 960);
-      expect_calls(c.calls);
-      step(c.routine);
-      EXPECT_TRUE(writes_only(kWork, before, {}));
-    });
+    expect_unchanged(
+        kWork, 960,
+        [&] {
+          poke8(kWork + 8, c.step);
+          poke8(kWork + 9, c.phase);
+          poke8(kEvent + 9, 5);
+        },
+        c.calls, [&] { step(c.routine); });
   }
 }
 

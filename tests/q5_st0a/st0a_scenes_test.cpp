@@ -325,32 +325,50 @@ TEST_F(St0aScenesTest, TheEmptyRoutinesDoNothing) {
   }
 }
 
-// The play's first phase runs the camera path until the streamed sound is
-// read, then the scene's path and script from their start with skipping
-// let go.
-TEST_F(St0aScenesTest, ThePlayStartsTheSceneOnceTheSoundIsRead) {
+// Each scene's play (the fight's opening and the after-fight scene) runs
+// its camera path until the streamed sound is read, then its scene's path
+// and script from their start: the opening lets skipping go at once, the
+// after-fight scene first clears the HUD popups and keeps skipping blocked.
+TEST_F(St0aScenesTest, EachPlayStartsItsSceneOnceTheSoundIsRead) {
+  struct play_copy {
+    const char* what;
+    uint32_t entry, path, script;
+    bool opening;
+  };
   uint32_t reading = 0;
   answer_import("func_8001D878", [&](const port_test::import_call&) { return reading; });
   answer_import("func_8001DE84", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
-  for (const uint32_t r : {0u, 1u}) {
-    SCOPED_TRACE(r);
-    reading = r;
-    poke8(kEv + 4, 1);
-    poke8(kEv + 5, 0);
-    poke8(kEv + 10, 0x80);
-    poke32(0x800BC7F0, 0x5A5A5A5A);
-    poke32(kEv + 164, 0x5A5A5A5A);
-    std::vector<port_test::expected_call> calls = {{"func_8001DE84"}, {"func_8001EC0C"},
-                                                   {"func_8001D878"}};
-    if (r) calls.push_back({"func_8001F1DC"});
-    calls.push_back({"func_8001F070"});
-    expect_calls(calls);
-    call(kPlay, kEv);
-    EXPECT_EQ(peek8(kEv + 5), r);
-    EXPECT_EQ(peek8(kEv + 10), r ? 0u : 0x80u);
-    EXPECT_EQ(peek32(0x800BC7F0) == 0x5A5A5A5Au, r == 0);
-    EXPECT_EQ(peek32(kEv + 164) == 0x5A5A5A5Au, r == 0);
+  answer_import("func_8005D7C0", [](const port_test::import_call&) { return 0u; });
+  for (const play_copy& c : {play_copy{"the opening", kPlay, 0, 0, true},
+                             play_copy{"the after-fight scene", 0x80101394, 0x801155B4,
+                                       0x801158BC, false}}) {
+    for (const uint32_t r : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << c.what << (r ? ", read" : ", not read yet"));
+      reading = r;
+      poke8(kEv + 4, 1);
+      poke8(kEv + 5, 0);
+      poke8(kEv + 10, 0x80);
+      poke32(0x800BC7F0, 0x5A5A5A5A);
+      poke32(kEv + 164, 0x5A5A5A5A);
+      std::vector<port_test::expected_call> calls;
+      if (c.opening) calls.push_back({"func_8001DE84"});
+      calls.push_back({"func_8001EC0C"});
+      calls.push_back({"func_8001D878"});
+      if (r && !c.opening) calls.push_back({"func_8005D7C0"});
+      if (r) calls.push_back({"func_8001F1DC"});
+      calls.push_back({"func_8001F070"});
+      expect_calls(calls);
+      call(c.entry, kEv);
+      EXPECT_EQ(peek8(kEv + 5), r);
+      EXPECT_EQ(peek8(kEv + 10), r && c.opening ? 0u : 0x80u);
+      EXPECT_EQ(peek32(0x800BC7F0) == 0x5A5A5A5Au, r == 0);
+      EXPECT_EQ(peek32(kEv + 164) == 0x5A5A5A5Au, r == 0);
+      if (r && !c.opening) {
+        EXPECT_EQ(peek32(0x800BC7F0), c.path);
+        EXPECT_EQ(peek32(kEv + 164), c.script);
+      }
+    }
   }
 }
 
