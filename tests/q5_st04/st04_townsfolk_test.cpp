@@ -471,51 +471,37 @@ TEST_F(St04TownsfolkFramesTest, TheLoitererPicksItsNextBehaviour) {
   const auto next = [](uint8_t b, uint16_t flags) {
     return std::vector<field_value>{{9, 1, b}, {10, 2, 0}, {840, 2, flags}};
   };
+  // Each case runs a behaviour's routine past its sub-states (9), so that
+  // only the state's choice acts; the weight row is row 1.
   const auto seeded = [&](behaviour_row r) {
     r.sub = 9;
+    r.seed = [this] { poke16(kWork + 900, 1); };
     return r;
   };
-  const auto rows = [&] {
-    std::vector<row> out;
-    const struct {
-      const char* what;
-      uint8_t behaviour;
-      uint16_t random;
-      uint8_t after;
-      uint16_t flags_after;
-    } cases[] = {
-        {"after the wait", 0, 3, 0, 0x0000},    {"after a talk", 1, 3, 4, 0x0000},
-        {"after a walk", 2, 3, 2, 0x0000},      {"the act again", 3, 0x7F3, 3, 0x0000},
-        {"a wander one way", 4, 7, 5, 0x0040},  {"a wander the other way", 3, 12, 5, 0x0000},
-        {"past the row's sum", 4, 15, 4, 0x0000}, {"after a wander", 5, 3, 3, 0x0000},
-    };
-    for (const auto& c : cases) {
-      behaviour_row r = seeded({.what = c.what, .sub = 0, .random = c.random, .flags = 0x0001,
-                                .behaviour = c.behaviour});
-      r.calls = run_of(c.behaviour);
-      out.push_back(make(r, next(c.after, c.flags_after)));
-    }
-    behaviour_row still = seeded({.what = "not done", .sub = 0, .random = 3, .flags = 0x0040,
-                                  .behaviour = 5});
-    still.calls = run_of(5);
-    out.push_back(make(still, {}));
-    return out;
-  }();
-  for (row r : rows) {
-    SCOPED_TRACE(r.what);
-    on_both_patterns([&] {
-      fill_pattern(kWork, 960);
-      poke8(kWork + 9, r.behaviour);
-      poke8(kWork + 10, r.sub);
-      poke16(kWork + 840, r.flags);
-      poke16(kWork + 842, r.random);
-      poke16(kWork + 900, 1);
-      const std::vector<uint8_t> before = bytes(kWork, 960);
-      expect_calls(r.calls);
-      call(kLoiterState, kWork);
-      EXPECT_TRUE(writes_only(kWork, before, r.writes));
-    });
+  std::vector<row> rows;
+  const struct {
+    const char* what;
+    uint8_t behaviour;
+    uint16_t random;
+    uint8_t after;
+    uint16_t flags_after;
+  } cases[] = {
+      {"after the wait", 0, 3, 0, 0x0000},    {"after a talk", 1, 3, 4, 0x0000},
+      {"after a walk", 2, 3, 2, 0x0000},      {"the act again", 3, 0x7F3, 3, 0x0000},
+      {"a wander one way", 4, 7, 5, 0x0040},  {"a wander the other way", 3, 12, 5, 0x0000},
+      {"past the row's sum", 4, 15, 4, 0x0000}, {"after a wander", 5, 3, 3, 0x0000},
+  };
+  for (const auto& c : cases) {
+    behaviour_row r = seeded({.what = c.what, .sub = 0, .random = c.random, .flags = 0x0001,
+                              .behaviour = c.behaviour});
+    r.calls = run_of(c.behaviour);
+    rows.push_back(make(r, next(c.after, c.flags_after)));
   }
+  behaviour_row still = seeded({.what = "not done", .sub = 0, .random = 3, .flags = 0x0040,
+                                .behaviour = 5});
+  still.calls = run_of(5);
+  rows.push_back(make(still, {}));
+  run_rows(kLoiterState, rows);
 }
 
 // The walk ends inside the spot's rectangle, faces excluded on the far
