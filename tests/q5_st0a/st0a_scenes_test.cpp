@@ -401,4 +401,21 @@ TEST_F(St0aScenesTest, LaterPhasesAndCuesDoNothing) {
   }
 }
 
+// After a skip the finish hands the camera straight back behind the
+// player instead of returning to the stored camera.
+TEST_F(St0aScenesTest, AfterASkipTheCameraIsCutBackBehindThePlayer) {
+  for (const uint8_t skip : {0, 1}) {
+    SCOPED_TRACE(int(skip));
+    import_calls.clear();
+    poke8(kEv + 4, 2);
+    poke8(kEv + 5, 1);
+    poke8(kEv + 10, skip);
+    call(kFinish, kEv);
+    EXPECT_EQ(calls_of("func_80039820").size(), skip ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_8003A264").size(), skip ? 0u : 1u);
+    EXPECT_EQ(peek8(0x800A395C), 1u);
+    EXPECT_EQ(peek8(kEv + 5), 2u);
+  }
+}
+
 }  // namespace st0a_scenes_test
