@@ -18,7 +18,6 @@ constexpr uint8_t kScriptedState = 3, kScriptedSubState = 1;
 constexpr field<uint8_t> kPlControl = kapu::kPl00ActionFlags;
 constexpr field<uint8_t> kPlAnim = kapu::kPl00HoldAnim;
 constexpr uint32_t kPlace16 = kapu::kPl00PlacePos16;
-constexpr uint32_t kPlace = kapu::kPl00PlacePos;
 constexpr field<int16_t> kPlAngleA{kapu::kPl00PlaceRot};
 constexpr field<int16_t> kPlHeading{kapu::kPl00PlaceRot + 2};
 constexpr field<int16_t> kPlAngleB{kapu::kPl00PlaceRot + 4};
@@ -49,7 +48,7 @@ void place_player(module_instance* m, int32_t x, int32_t z) {
   store_u32(m, kapu::kPl00Work + kPlace16, uint32_t(x) << 16);
   store_u32(m, kapu::kPl00Work + kPlace16 + 4, kGroundY);
   store_u32(m, kapu::kPl00Work + kPlace16 + 8, uint32_t(z) << 16);
-  func_80030150(m, kapu::kPl00Work + kPlace16, kapu::kPl00Work + kPlayerPlace);
+  func_80030150(m, kapu::kPl00Work + kPlace16, kPlayerPlace);
 }
 
 void player_angles(module_instance* m, int16_t a, int16_t h, int16_t b) {

@@ -156,7 +156,7 @@ void wander_walk(module_instance* m, guest_rec& w, bool left) {
   if (w.get(kTimer) < 0) {
     w.set(kObjSubState, 3);
     w.set(kTimer, 39);
-    w.set(kSpotWord, 0);
+    w.set(kSpot, 0);
     set_anim(w, left ? kAnimLookRight : kAnimLookLeft);
   }
   if (c & kWallBits) {

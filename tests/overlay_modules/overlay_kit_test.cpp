@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -268,6 +269,28 @@ TEST_F(OverlayKitTest, TheBodyRunsOverThePatternAndItsComplement) {
   EXPECT_EQ(seen[0], uint32_t(port_test::pattern_byte(2 * 1444 + 5)));
   EXPECT_EQ(seen[0] ^ seen[1], 0xFFu) << "every bit flipped";
   EXPECT_EQ(peek8(kNeighbour + 1), 66u) << "slot ids stay";
+}
+
+// A frame expected to change nothing passes when its call leaves the record
+// and makes the calls stated, on both patterns; a byte it writes fails it.
+TEST_F(OverlayKitTest, AFrameExpectedToChangeNothingFailsOnAnyWrite) {
+  release_does([] {});
+  int runs = 0;
+  expect_unchanged(kWork, 1444, [&] { ++runs; }, {{"func_8003187C", {kWork}}},
+                   [&] { call(kRelease, kWork); });
+  EXPECT_EQ(runs, 2);
+  release_does([this] { poke8(kWork + 700, uint8_t(peek8(kWork + 700) ^ 0x10)); });
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    expect_unchanged(kWork, 1444, {}, {{"func_8003187C", {kWork}}},
+                     [&] { call(kRelease, kWork); });
+  }
+  ASSERT_EQ(failures.size(), 2) << "one on each pattern";
+  for (int i = 0; i < failures.size(); ++i)
+    EXPECT_NE(std::string(failures.GetTestPartResult(i).message()).find("+700 (not a field)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -193,4 +193,11 @@ TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
   EXPECT_EQ(calls_of("func_8002FFC4").size(), 1u);
 }
 
+// The halt past its two sub-states does nothing.
+TEST_F(CruiserTest, TheHaltPastItsSubStatesDoesNothing) {
+  constexpr uint32_t kPoolWork = 0x8009CF88 + 268 * 3;
+  expect_unchanged(kPoolWork, 268, [&] { poke8(kPoolWork + 10, 2); }, {},
+                   [&] { call(kHalt, kPoolWork); });
+}
+
 }  // namespace cruiser_test

@@ -192,4 +192,90 @@ TEST_F(St03ArrivalsTest, TheDepartureEndPlacesThePlayerOnlyAfterASkip) {
   }
 }
 
+// The arrival's turn by the scripted pad (sub-step 2): a turn to the right
+// (the pad holds +296's bits) ends once the heading is 2048 or less, one to
+// the left once it is 2048 or more; the step waits while the pad turns or
+// the work moves, and the work stops once z is 17799 or less.
+TEST_F(St03ArrivalsTest, TheArrivalTurnsThePlayerBySideAndWaitsForTheWork) {
+  struct turn_case {
+    const char* what;
+    uint16_t pad;
+    int16_t heading, speed, z;
+    uint16_t pad_after;
+    bool goes_on, stops;
+  };
+  const turn_case cases[] = {
+      {"turning right, still right of 2048", 0x2000, 2049, 0, 17000, 0x2000, false, false},
+      {"turning right, at 2048", 0x2000, 2048, 0, 17000, 0, true, false},
+      {"turning right, past 2048", 0x2000, 1900, 0, 17000, 0, true, false},
+      {"turning left, still left of 2048", 0x8000, 2047, 0, 17000, 0x8000, false, false},
+      {"turning left, at 2048", 0x8000, 2048, 0, 17000, 0, true, false},
+      {"turning left, past 2048", 0x8000, 2200, 0, 17000, 0, true, false},
+      {"no turn left of 2048", 0, 1000, 0, 17000, 0, true, false},
+      {"turned, the work still coming", 0, 2048, 800, 17800, 0, false, false},
+      {"turned, the work near", 0, 2048, 800, 17799, 0, true, true},
+      {"turning, the work near", 0x2000, 2049, 800, 17799, 0x2000, false, true},
+  };
+  for (const turn_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      fill_pattern(kEv, 180);
+      poke8(kEv + 4, 1);
+      poke8(kEv + 5, 2);
+      poke32(kCast0, kWork);
+      poke16(kPlayer + 86, uint16_t(c.heading));
+      poke16(kWork + 68, uint16_t(c.speed));
+      poke16(kWork + 24, uint16_t(c.z));
+      poke16(kPad, c.pad);
+      const std::vector<uint8_t> work = bytes(kWork, 960), ev = bytes(kEv, 180);
+      expect_calls({{"func_8001DE84"}});
+      call(0x80103EBC, kEv);
+      EXPECT_EQ(peek16(kPad), c.pad_after);
+      std::vector<field_value> fields;
+      if (c.stops) fields.push_back({68, 2, 0});
+      if (c.goes_on) {
+        fields.push_back({13, 1, 1});
+        fields.push_back({14, 1, 0});
+      }
+      EXPECT_TRUE(writes_only(kWork, work, fields));
+      EXPECT_TRUE(writes_only(kEv, ev, c.goes_on ? std::vector<field_value>{{5, 1, 3}}
+                                                 : std::vector<field_value>{}));
+    });
+  }
+}
+
+// Sub-steps past the last do nothing but the skip test; the departure's
+// first sub-step without a work keeps the scripted heading.
+TEST_F(St03ArrivalsTest, LaterSubStepsAndAMissingWork) {
+  struct idle_case {
+    uint32_t entry;
+    uint8_t sub;
+    bool skip_test;
+  };
+  for (const idle_case& c : {idle_case{0x80103EBC, 5, true}, idle_case{0x801041C8, 2, false},
+                             idle_case{0x801044A4, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    fill_pattern(kEv, 180);
+    poke8(kEv + 4, uint8_t(c.entry == 0x801041C8 ? 2 : 1));
+    poke8(kEv + 5, c.sub);
+    poke32(kCast0, kWork);
+    const std::vector<uint8_t> ev = bytes(kEv, 180);
+    expect_calls(c.skip_test ? std::vector<port_test::expected_call>{{"func_8001DE84"}}
+                             : std::vector<port_test::expected_call>{});
+    call(c.entry, kEv);
+    EXPECT_TRUE(writes_only(kEv, ev, {}));
+  }
+  fill_pattern(kPlayer, 1100);
+  poke16(kPlayer + 1090, 1234);
+  fill_pattern(kEv, 180);
+  poke8(kEv + 4, 1);
+  poke8(kEv + 5, 0);
+  poke32(kCast0, 0);
+  expect_calls({{"MojiTaskExec2", {0, 112}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001DE84"}});
+  call(0x801044A4, kEv);
+  EXPECT_EQ(peek16(kPlayer + 1090), 1234u);
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+}
+
 }  // namespace st03_arrivals_test

@@ -127,4 +127,10 @@ TEST_F(St03AskerTest, TheSetUpByItsOwnEntry) {
             (std::vector<uint32_t>{kWork, 3, 0}));
 }
 
+// A step past the asker's last only keeps its solid body.
+TEST_F(St03AskerTest, LaterStepsOnlyKeepTheBody) {
+  expect_unchanged(kWork, 960, [&] { poke8(kWork + 9, 5); },
+                   {{"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}}, [&] { call(kStep, kWork); });
+}
+
 }  // namespace st03_asker_test

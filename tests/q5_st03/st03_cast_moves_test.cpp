@@ -73,6 +73,8 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
       {"idle, addressed", 0, false, true, 2, 5, false},
       {"gesture played, addressed: talk start at once", 1, false, true, 3, 0, true},
       {"talk start", 2, false, false, 3, 0, true},
+      {"listening, cue", 3, true, false, 4, 8, false},
+      {"gesture played, listening again", 4, false, false, 3, 0, false},
   };
   for (const talk_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -405,6 +407,61 @@ TEST_F(CastMovesTest, FaceLinkFollowsTheLinkEveryFrame) {
   import_calls.clear();
   call(kFaceLink, kWork);
   EXPECT_TRUE(import_calls.empty());
+}
+
+// The gesture on cues after a walk or a turn: a cue starts gesture 8 from
+// the waiting sub-state 2; the gesture played through (bit 7 of +167)
+// stands the figure again and waits. Nothing else of the work changes.
+TEST_F(CastMovesTest, TheGestureOnCuesStandsAgainWhenPlayedThrough) {
+  struct gesture_case {
+    const char* what;
+    uint8_t sub;
+    bool cue;
+    uint8_t control;
+    std::vector<field_value> writes;
+  };
+  const gesture_case cases[] = {
+      {"waiting, no cue", 2, false, 0x80, {}},
+      {"waiting, the cue", 2, true, 0x00, {{172, 1, 8}, {10, 1, 3}}},
+      {"gesturing", 3, true, 0x7F, {}},
+      {"the gesture played through", 3, false, 0x80, {{172, 1, 0}, {10, 1, 2}}},
+  };
+  for (const uint32_t entry : {kFacePlayer, kWalkToSpot}) {
+    for (const gesture_case& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << entry << " " << c.what);
+      on_both_patterns([&] {
+        fill_pattern(kWork, 960);
+        poke8(kWork + 10, c.sub);
+        poke8(kWork + 167, c.control);
+        poke8(kCueByte, c.cue ? 0x20 : 0xDF);
+        const std::vector<uint8_t> before = bytes(kWork, 960);
+        expect_calls({});
+        call(entry, kWork);
+        EXPECT_TRUE(writes_only(kWork, before, c.writes));
+      });
+    }
+  }
+}
+
+// Each behaviour past its last sub-state does nothing at all.
+TEST_F(CastMovesTest, LaterSubStatesDoNothing) {
+  const std::pair<uint32_t, uint8_t> past_last[] = {
+      {kCuePose, 2},     {kCueTurn, 6},      {kCueRun, 3},   {kTalkIdle, 5},
+      {kWalkToLink, 2},  {kWalkToLink2, 2},  {kFaceLink, 2}, {kFacePlayer, 4},
+      {kTalk, 3},        {kWalkToSpot, 4},   {kFaceWalkLink, 5}};
+  for (const auto& [entry, sub] : past_last) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    expect_unchanged(
+        kWork, 960,
+        [&] {
+          poke8(kWork + 10, sub);
+          poke8(kCueByte, 0x20);
+          poke32(kTalkTarget, kWork);
+          set_flag(1545);
+        },
+        {}, [&] { call(entry, kWork); });
+    EXPECT_EQ(peek32(kTalkTarget), kWork);
+  }
 }
 
 }  // namespace st03_cast_moves_test

@@ -104,4 +104,9 @@ TEST_F(St03FiguresTest, SecondFigureStartsThenWalks) {
   EXPECT_TRUE(calls_of("func_80051B68").empty());
 }
 
+// The second figure past its two states does nothing.
+TEST_F(St03FiguresTest, SecondFigurePastItsStatesDoesNothing) {
+  expect_unchanged(kWork, 960, [&] { poke8(kWork + 8, 2); }, {}, [&] { call(kFigure2, kWork); });
+}
+
 }  // namespace st03_figures_test

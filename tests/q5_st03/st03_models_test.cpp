@@ -405,4 +405,41 @@ TEST_F(St03ModelsTest, TheHoverStepRunsItsBehaviourAndOffersItsVolume) {
   }
 }
 
+// A 268-byte work of the pool for the cases that guard its neighbours.
+constexpr uint32_t kPoolWork = 0x8009CF88 + 268 * 2;
+
+// The bob's rise: while the speed is not 0 the acceleration adds to it and
+// the height follows; at 0 the phase changes at once.
+TEST_F(St03ModelsTest, TheBobsRiseAddsItsAccelerationUntilTheSpeedIs0) {
+  answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
+  on_both_patterns([&] {
+    fill_pattern(kPoolWork, 268);
+    poke8(kPoolWork + 10, 1);
+    poke16(kPoolWork + 70, uint16_t(-20));
+    poke16(kPoolWork + 78, 3);
+    poke32(kPoolWork + 32, 0x00400000);
+    const std::vector<uint8_t> before = bytes(kPoolWork, 268);
+    expect_calls({{"func_80030150", {kPoolWork + 28, kPoolWork + 20}}});
+    call(kBob, kPoolWork);
+    EXPECT_TRUE(writes_only(kPoolWork, before,
+                            {{70, 2, uint16_t(-17)}, {32, 4, 0x00400000u - (17u << 12)}}));
+  });
+}
+
+// Past their last sub-states the hover's behaviours and the talk prop's
+// talk do nothing.
+TEST_F(St03ModelsTest, LaterSubStatesDoNothing) {
+  for (const auto& [entry, sub] : {std::pair<uint32_t, uint8_t>{kBob, 3}, {kTravel, 2},
+                                   {kRise, 2}, {kTalk, 3}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    expect_unchanged(
+        kPoolWork, 268,
+        [&] {
+          poke8(kPoolWork + 10, sub);
+          poke32(0x800B5334, kPoolWork);
+        },
+        {}, [&] { call(entry, kPoolWork); });
+  }
+}
+
 }  // namespace st03_models_test

@@ -236,4 +236,108 @@ TEST_F(St03PathEventsTest, TheSecondEventsPlayerIsPlacedFirst) {
   EXPECT_TRUE(import_calls.empty());
 }
 
+// Step 0 of each event: a refused hold waits; the hold runs the event's
+// set-up (the second event also the event camera) and goes on to step 1.
+// Steps 3 to 9 and those past 11 do nothing.
+TEST_F(St03PathEventsTest, TheFirstStepHoldsAndSetsUp) {
+  struct step0_case {
+    uint32_t entry;
+    bool second;
+  };
+  bool hold = true;
+  answer_import("func_80042238", [&](const port_test::import_call&) { return hold ? 1u : 0u; });
+  answer_import("func_8001EAE8", [](const port_test::import_call&) { return 0u; });
+  for (const step0_case& c : {step0_case{kEvent1, false}, step0_case{kEvent2, true}}) {
+    SCOPED_TRACE(c.second ? "second event" : "first event");
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(ok ? "held" : "hold refused");
+      on_both_patterns([&] {
+        fill_pattern(kEv, 180);
+        poke8(kEv + 4, 0);
+        fill_pattern(kPlayer, 1100);
+        hold = ok;
+        const std::vector<uint8_t> ev = bytes(kEv, 180), player = bytes(kPlayer, 1100);
+        std::vector<port_test::expected_call> calls = {{"func_80042238", {kPlayer}}};
+        if (ok) {
+          // The set-up at its own entry (its calls are its own).
+          calls.push_back({c.second ? 0x80104F1Cu : 0x80104AD4u, {kEv}});
+          if (c.second) calls.push_back({"func_8001EC0C"});
+        }
+        expect_calls(calls, {});
+        call(c.entry, kEv);
+        if (!ok) {
+          EXPECT_TRUE(writes_only(kEv, ev, {}));
+          EXPECT_TRUE(writes_only(kPlayer, player, {}));
+          return;
+        }
+        EXPECT_TRUE(writes_only(kEv, ev, {{4, 1, 1}, {164, 4, c.second ? 0x80116810u : 0x80116768u}}));
+        EXPECT_EQ(peek32(0x800BC7F0), c.second ? 0x80116794u : 0x801166C0u);
+        if (c.second)
+          EXPECT_TRUE(writes_only(kPlayer, player, {{8, 1, 3}, {9, 1, 0}, {1036, 4, 0}}));
+        else
+          EXPECT_TRUE(writes_only(kPlayer, player, {{8, 2, 3}, {1036, 4, 0}}));
+      });
+    }
+    for (const uint8_t idle : {3, 9, 12}) {
+      SCOPED_TRACE(int(idle));
+      fill_pattern(kEv, 180);
+      poke8(kEv + 4, idle);
+      const std::vector<uint8_t> ev = bytes(kEv, 180);
+      expect_calls({});
+      call(c.entry, kEv);
+      EXPECT_TRUE(writes_only(kEv, ev, {}));
+    }
+  }
+}
+
+// The first event's player by sub-step: the wait for sub-cut 3, the turn
+// toward (5687, -1, 20026) by at most 64, the ten frames of the walk
+// animation before the walk at speed 80.
+TEST_F(St03PathEventsTest, TheFirstEventsPlayerTurnsThenWalksOut) {
+  struct walk_case {
+    const char* what;
+    uint8_t sub, sub_cut, frames;
+    uint32_t turn;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  };
+  const port_test::expected_call turn_call{"func_80031BEC", {kPlayer + 20, port_test::any_word,
+                                                             0x321, 64}};
+  const walk_case cases[] = {
+      {"sub-step 2 before sub-cut 3", 2, 2, 7, 0, {}, {}},
+      {"sub-step 2 at sub-cut 3", 2, 3, 7, 0, {}, {{13, 1, 3}}},
+      {"sub-step 3 turns, wrapped", 3, 3, 7, 0x100, {turn_call}, {{1090, 2, 0x080}}},
+      {"sub-step 3 faces the point", 3, 3, 7, 0, {turn_call},
+       {{1090, 2, 0xF80}, {14, 1, 10}, {1096, 1, 12}, {13, 1, 4}}},
+      {"sub-step 4 counts", 4, 3, 2, 0, {}, {{14, 1, 1}}},
+      {"sub-step 4's last frame", 4, 3, 1, 0, {}, {{14, 1, 0}, {13, 1, 5}}},
+      {"sub-step 4 from 0 wraps", 4, 3, 0, 0, {}, {{14, 1, 255}}},
+      {"sub-step 5 walks", 5, 3, 7, 0, {{"func_8002FF34", {kPlayer, 80, 0, 0}}}, {}},
+      {"sub-step 6 does nothing", 6, 3, 7, 0, {}, {}},
+  };
+  std::vector<uint32_t> point;
+  uint32_t turn = 0;
+  answer_import("func_80031BEC", [&](const port_test::import_call& c) {
+    point = words(c.args[1], 2);
+    return turn;
+  });
+  for (const walk_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kPlayer, 1100);
+      poke8(kPlayer + 13, c.sub);
+      poke8(kPlayer + 14, c.frames);
+      poke16(kPlayer + 86, 0x321);
+      poke16(kPlayer + 1090, 0xF80);
+      poke8(0x800C4C51, c.sub_cut);
+      turn = c.turn;
+      const std::vector<uint8_t> before = bytes(kPlayer, 1100);
+      expect_calls(c.calls);
+      call(kWalk, kPlayer);
+      EXPECT_TRUE(writes_only(kPlayer, before, c.writes));
+    });
+  }
+  EXPECT_EQ(point, (std::vector<uint32_t>{0xFFFF1637u, 20026}));
+}
+
 }  // namespace st03_path_events_test

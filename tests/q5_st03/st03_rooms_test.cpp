@@ -423,4 +423,66 @@ TEST_F(St03RoomsTest, TheEmittersAreStoredAsPlaced) {
   EXPECT_EQ(peek32(0x801152E0), 1u);
 }
 
+// Flag 12 with flag 34 and without flag 69: group 9, its slot 0 ended at
+// once and the extra work spawned, not kept across a room change; with
+// flag 69 neither.
+TEST_F(St03RoomsTest, Event8bSpawnsTheExtraWorkUntilEvent96HasRun) {
+  constexpr uint32_t kExtra = 0x8009F108 + 960 * 6;
+  constexpr uint32_t kGroup9Record = 0x80180000;  // group 9's one record: slot 0
+  put_words(kGroups + 8 * 9, {1, kGroup9Record});
+  poke8(kGroup9Record, 0);
+  answer_import("func_8001EAE8", [](const port_test::import_call& c) {
+    return c.args[0] == 0x80116754 ? kExtra : c.args[0] == kGroup9Record ? kWork : 0u;
+  });
+  also_writes_work(kWork);  // group 9's member, ended at once
+  answer_import("func_8002FE74", [](const port_test::import_call&) { return 0u; });
+  for (const bool after96 : {false, true}) {
+    SCOPED_TRACE(after96);
+    import_calls.clear();
+    flags({12, 34});
+    set_flag(69, after96);
+    poke32(kRoomWork + 4, 0);
+    poke8(kWork + 1, 0x47);
+    fill(kExtra, 960, 0xFF);
+    call(kEvent8b, kRoomWork);
+    EXPECT_EQ(step(), 0xFFu);
+    const std::vector<uint32_t> spawned =
+        after96 ? std::vector<uint32_t>{kGroup9Record}
+                : std::vector<uint32_t>{kGroup9Record, 0x80116754};
+    EXPECT_EQ(args_of("func_8001EAE8"), spawned);
+    EXPECT_EQ(args_of("func_8002FE74"), after96 ? std::vector<uint32_t>{}
+                                                : std::vector<uint32_t>{0x47});
+    EXPECT_EQ(peek8(kExtra + 6), after96 ? 0xFFu : 0xDFu);
+  }
+}
+
+// Step 3 waits for flag 26, then message 103, the group's members ended
+// and group 10; steps 1 and above 5, and the first routine's steps above
+// 3, do nothing.
+TEST_F(St03RoomsTest, Event8bsStep3AndTheStepsThatDoNothing) {
+  give_groups_records();
+  answer_import("func_8002FE74", [](const port_test::import_call&) { return 0u; });
+  flags({});
+  poke8(kRoomWork + 4, 3);
+  expect_calls({{"Sce_flag_test", {26}}});
+  call(kEvent8b, kRoomWork);
+  EXPECT_EQ(step(), 3u);
+  flags({26});
+  poke32(kMask, 0x80000000u);
+  poke32(0x8011CB30, kWork);
+  poke8(kWork + 1, 0x47);
+  expect_calls({{"Sce_flag_test", {26}}, {"MojiTaskExec2", {0, 103}}, {"func_8002FE74", {0x47}},
+                {"func_8001EAE8", {0x80180000 + 20 * 10}}});
+  call(kEvent8b, kRoomWork);
+  EXPECT_EQ(step(), 0xFFu);
+  for (const auto& [entry, idle] : {std::pair<uint32_t, uint8_t>{kEvent8b, 1}, {kEvent8b, 6},
+                                    {kEvent8a, 4}}) {
+    SCOPED_TRACE(int(idle));
+    poke8(kRoomWork + 4, idle);
+    expect_calls({});
+    call(entry, kRoomWork);
+    EXPECT_EQ(step(), idle);
+  }
+}
+
 }  // namespace st03_rooms_test

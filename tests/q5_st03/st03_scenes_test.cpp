@@ -6,79 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st03/st03_scene_fixture.h"
 
 namespace st03_scenes_test {
 
-constexpr uint32_t kEv = 0x800C4C48;
-constexpr uint32_t kScene0 = 0x80101D54, kScene1 = 0x80102224, kScene2 = 0x8010263C;
-constexpr uint32_t kScene3 = 0x80103578, kScene4 = 0x80102DBC;
-constexpr uint32_t kPlayer = 0x800B51B0;
-constexpr uint32_t kSlots = 0x8011CB30, kMask = 0x8011536C, kGroups = 0x80116578;
-constexpr uint32_t kCameraMode = 0x800A395C;
-constexpr uint32_t kWindowByte = 0x80098A5B;
-constexpr uint32_t kScript = 0x80190000;  // a script record of the test's
-constexpr uint32_t kCutRoutine = 0x80190100;
+using namespace st03_scene_fixture;
 
-// Member s of the groups: slot 3 + s of the 960-byte pool.
-uint32_t member(uint32_t s) { return 0x8009F108 + 960 * (s + 3); }
+constexpr uint32_t kScene0Script = 0x80115FB4, kScene0Script2 = 0x8011600C;
+constexpr uint32_t kScene1Script = 0x8011614C, kScene2Script = 0x801161D0;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
 
-class St03ScenesTest : public port_test::StageLibraryTest {
+class St03ScenesTest : public SceneTest {
  protected:
-  St03ScenesTest() : StageLibraryTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
-    for (const char* quiet :
-         {"func_80042314", "func_8001F1DC", "func_8001E6C0", "func_8001F158", "func_80030150",
-          "func_80031198", "func_80039FFC", "func_80039E50", "func_80039820", "MojiTaskExec2",
-          "MojiTaskKill", "func_80063BA8", "func_8001D494", "func_8001B314", "Sound_call",
-          "func_8001EAE8", "func_8002FE74", "func_8002FF34", "Sound_call2"})
-      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80042238", [this](const port_test::import_call&) { return hold ? 1u : 0u; });
-    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip ? 1u : 0u; });
-    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
-    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
-    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
-    by_address = [](const port_test::address_call&) { return 0u; };
-    for (uint32_t a = 0; a < 180; a += 4) poke32(kEv + a, 0);
-    poke8(kEv, 1);
-    poke8(kEv + 1, 8);
-    poke32(kEv + 164, kScript);
-    put_words(kScript, {0x000000FF, kCutRoutine});
-    poke8(kWindowByte, 0);
-    poke32(kMask, 0);
-    for (uint32_t g = 0; g < 17; ++g) put_words(kGroups + 8 * g, {1, 0x80180000 + 20 * g});
-    for (uint32_t s = 0; s < 8; ++s) {
-      poke32(kSlots + 4 * s, member(s));
-      for (uint32_t a = 0; a < 16; a += 4) poke32(member(s) + a, 0);
-      poke8(member(s) + 1, uint8_t(0x40 + s));
-      also_writes_work(member(s));  // the scenes direct the groups' members
-    }
-    for (uint32_t n : {0u, 3u, 4u, 6u, 10u, 11u, 22u, 23u, 1542u, 1543u, 1545u}) set_flag(n, false);
-    poke8(kCameraMode, 7);
+  // The scenes' scripts start on a running cut.
+  St03ScenesTest() {
+    for (uint32_t script : {kScene0Script, kScene0Script2, kScene1Script, kScene2Script})
+      put_words(script, {0x00000001, kCutRoutine});
+    heading_to = 0x345;
   }
-  uint32_t step() { return peek8(kEv + 6); }
-  void set_step(uint8_t s) { poke8(kEv + 6, s); }
-  int32_t timer() { return int32_t(peek32(kEv + 12)); }
-  int32_t placed_x() { return int32_t(peek32(kPlayer + 1064)) >> 16; }
-  int32_t placed_z() { return int32_t(peek32(kPlayer + 1072)) >> 16; }
-  uint32_t scripted_heading() { return peek16(kPlayer + 1090); }
-  std::vector<uint32_t> messages() const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
-    return out;
-  }
-  std::vector<uint32_t> groups() const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of("func_8001EAE8"))
-      out.push_back((c.args[0] - 0x80180000) / 20);
-    return out;
-  }
-  static bool args_are_walk(const port_test::import_call& c) {
-    return c.args[0] == kPlayer && c.args[1] == 512 && c.args[2] == 0 && c.args[3] == 0;
-  }
-  bool hold = true, skip = false;
-  uint32_t camera_moving = 0, ground = 0, turn = 0;
 };
 
 // A refused hold keeps scene 0 on its first step, doing nothing else.
@@ -359,6 +304,284 @@ TEST_F(St03ScenesTest, EmptySlotsAreSkipped) {
   EXPECT_EQ(step(), 8u);
   EXPECT_EQ(peek32(0x8000000C), low);
   EXPECT_EQ(peek8(0x80000009), 0u);
+}
+
+// Scene 0 frame by frame: the hold and the first layout, the wait for the
+// game, the second script, message 1 after 15 frames, the chain of steps 6
+// to 9 (each later row tested whether or not the one before acted), the
+// last wait and the end.
+TEST_F(St03ScenesTest, Scene0PlaysStepByStep) {
+  const port_test::expected_call skip = skip_test();
+  const port_test::expected_call script_step{"func_8001F158"};
+  const std::vector<member_field> first_layout = {
+      {0, {8, 1, 0}}, {0, {4, 1, 2}}, {0, {86, 2, 3703}},
+      {1, {8, 1, 0}}, {1, {4, 1, 1}}, {1, {86, 2, 3790}}};
+  run_frames(kScene0, {
+      {.what = "step 0 waits for the hold", .step = 0, .hold_ok = false, .calls = {hold_call()},
+       .next = 1},
+      {.what = "step 1 holds: the first layout", .step = 1,
+       .calls = calls({{hold_call()}, script_start_calls(), {place_call(), cut_call(), skip}}),
+       .next = 3, .script_after = kScene0Script, .keys_after = 0x80115FC4,
+       .player = join({{{8, 1, 3}, {9, 1, 1}}, placed(-4584, 1431), angles(0, 0, 0),
+                       {{1096, 1, 48}}}),
+       .bits = {{189, 0x10, 0}}, .members = first_layout},
+      {.what = "step 3 waits for the game", .step = 3, .in_game = 1, .calls = {skip}, .next = 3},
+      {.what = "step 3: the second script", .step = 3,
+       .calls = calls({script_start_calls(), {cut_call(), skip}}), .next = 4,
+       .ev = {{7, 1, 1}}, .script_after = kScene0Script2, .keys_after = 0x80116034},
+      {.what = "step 3 on to sub-cut 1 at once", .step = 3,
+       .calls = calls({script_start_calls(), {place_call(), cut_call(), skip}}), .next = 5,
+       .timer_after = 15, .ev = {{7, 1, 1}}, .script_after = kScene0Script2,
+       .keys_after = 0x80116034, .player = join({placed(-4584, 1431), {{1090, 2, 1255}}}),
+       .seed = [&] { poke8(kScene0Script2 + 1, 1); },
+       .also = [&] { poke8(kScene0Script2 + 1, 0); }},
+      {.what = "step 4 waits for sub-cut 1", .step = 4, .sub_cut = 2, .calls = {skip}, .next = 4},
+      {.what = "step 4 at sub-cut 1", .step = 4, .sub_cut = 1, .calls = {place_call(), skip},
+       .next = 5, .timer_after = 15, .player = join({placed(-4584, 1431), {{1090, 2, 1255}}})},
+      {.what = "step 5 at T 1", .step = 5, .timer = 1, .calls = {skip}, .next = 5},
+      {.what = "step 5 at T 0: message 1", .step = 5, .calls = {show_call(1), skip}, .next = 6,
+       .timer_after = -1, .members = behaves(1, 3)},
+      {.what = "step 6 with the window open and the script at its end", .step = 6,
+       .window_open = true, .calls = {show_call(4), skip}, .next = 7},
+      {.what = "step 6 with the window open", .step = 6, .window_open = true, .cut = 2,
+       .calls = {cut_call(), skip}, .next = 6},
+      {.what = "steps 6 to 8 in one frame", .step = 6, .cut = 2,
+       .calls = {show_call(2), script_step, show_call(3), script_step, cut_call(), skip},
+       .next = 9, .members = [] {
+         std::vector<member_field> m = behaves(0, 0);
+         for (const member_field& f : behaves(1, 4)) m.push_back(f);
+         return m;
+       }()},
+      {.what = "steps 7 to 9 in one frame", .step = 7,
+       .calls = {script_step, show_call(3), script_step, show_call(4), skip}, .next = 10,
+       .members = [] {
+         std::vector<member_field> m = behaves(0, 0);
+         for (const member_field& f : behaves(1, 4)) m.push_back(f);
+         return m;
+       }()},
+      {.what = "step 9 while the script runs", .step = 9, .cut = 2, .calls = {cut_call(), skip},
+       .next = 9},
+      {.what = "step 10 waits for the window", .step = 10, .window_open = true, .calls = {skip},
+       .next = 10},
+      {.what = "step 10", .step = 10, .next = 11, .timer_after = 8},
+      {.what = "step 11 at T 2", .step = 11, .timer = 2, .next = 11, .timer_after = 1},
+      {.what = "step 11 at T 1 ends the scene", .step = 11, .timer = 1,
+       .calls = {release_call(), flag_call("Sce_flag_on", 3), end_members_call(),
+                 activate_call(0)},
+       .next = 11, .ends = true, .camera = 1},
+      {.what = "step 12 runs only the cut", .step = 12, .cut = 2, .calls = {cut_call()},
+       .next = 12},
+  });
+}
+
+// Scene 0 skipped at steps 3 to 10: T 1 and step 11, flag 10, the player
+// placed facing 1255.
+TEST_F(St03ScenesTest, Scene0SkipsFromSteps3To10) {
+  for (uint8_t at : {3, 10}) {
+    SCOPED_TRACE(int(at));
+    run_frames(kScene0, {
+        {.what = "skipped", .step = at, .timer = 5, .window_open = true, .skipped = true,
+         .in_game = 1,
+         .calls = calls({{skip_test()}, skip_sequence_calls(),
+                         {flag_call("Sce_flag_on", 10), place_call()}}),
+         .next = 11, .timer_after = 1,
+         .player = join({placed(-4584, 1431), {{1090, 2, 1255}}})},
+    });
+  }
+}
+
+// Scene 1 frame by frame: the hold with the player's place and angles kept
+// as the scripted block, the ten-frame wait, the turn toward the point on
+// the ground, the script with slot 3's member, the slow turn while sub-cut
+// 1 runs and the end.
+TEST_F(St03ScenesTest, Scene1PlaysStepByStep) {
+  const port_test::expected_call skip = skip_test();
+  const port_test::expected_call ground_test{"func_80048E6C", {kPlayer}};
+  const port_test::expected_call turn_call{"func_80031BEC", {kPlayerPos, 0x801164DC, 1000, 32}};
+  const auto on_ground = [&] {
+    poke16(kPlayer + 22, 0xFFF0);
+    poke16(kPlayer + 86, 1000);
+    ground = 0xFFFFFFF0u;
+  };
+  run_frames(kScene1, {
+      {.what = "step 0 waits for the hold", .step = 0, .hold_ok = false, .calls = {hold_call()},
+       .next = 0},
+      {.what = "step 0 holds and keeps the player's place", .step = 0, .calls = {hold_call(), skip},
+       .next = 2, .ev = {{7, 1, 9}}, .player = {{8, 1, 3}, {9, 1, 1}, {1096, 1, 48}},
+       .bits = {{189, 0x10, 0}}, .copies = {{20, 1080, 8}, {28, 1064, 16}, {84, 1088, 8}}},
+      {.what = "step 2 waits", .step = 2, .calls = {skip}, .next = 2, .ev = {{7, 1, 2}},
+       .seed = [&] { poke8(kEv + 7, 3); }},
+      {.what = "step 2 off the ground", .step = 2, .calls = {ground_test, skip}, .next = 2,
+       .seed = [&] {
+         poke8(kEv + 7, 0);
+         on_ground();
+         ground = 0;
+       }},
+      {.what = "step 2 turns toward the point", .step = 2, .turn_by = 32,
+       .calls = {ground_test, turn_call, skip}, .next = 2,
+       .player = {{1096, 1, 13}, {1090, 2, 4032}},
+       .seed = [&] {
+         poke8(kEv + 7, 0);
+         on_ground();
+       }},
+      {.what = "step 2 faces it: message 31", .step = 2,
+       .calls = {ground_test, turn_call, show_call(31), skip}, .next = 3,
+       .player = {{1096, 1, 48}},
+       .seed = [&] {
+         poke8(kEv + 7, 0);
+         on_ground();
+       }},
+      {.what = "step 3 waits for the window", .step = 3, .window_open = true, .calls = {skip},
+       .next = 3},
+      {.what = "step 3: the script with slot 3's member", .step = 3,
+       .calls = calls({{{"Sound_call", {270, 0, 0}}}, script_start_calls(),
+                       {place_call(), cut_call(), skip}}),
+       .next = 4, .ev = {{7, 1, 10}}, .script_after = kScene1Script, .keys_after = 0x80116164,
+       .player = join({placed(-2496, 5065), {{1090, 2, 2240}}}),
+       .members = [] {
+         std::vector<member_field> m = behaves(3, 1);
+         m.push_back({3, {86, 2, 1536}});
+         return m;
+       }()},
+      {.what = "step 4 counts on sub-cut 1", .step = 4, .cut = 2, .sub_cut = 1,
+       .calls = {cut_call(), skip}, .next = 4, .ev = {{7, 1, 3}},
+       .seed = [&] { poke8(kEv + 7, 4); }},
+      {.what = "step 4 turns on sub-cut 1", .step = 4, .cut = 2, .sub_cut = 1,
+       .calls = {cut_call(), skip}, .next = 4, .player = {{1090, 2, 4032}},
+       .seed = [&] { poke8(kEv + 7, 0); }},
+      {.what = "step 4 while another cut runs", .step = 4, .cut = 2, .sub_cut = 2,
+       .calls = {cut_call(), skip}, .next = 4},
+      {.what = "step 4 at the script's end: message 32", .step = 4,
+       .calls = {show_call(32), skip}, .next = 5},
+      {.what = "step 5 waits for the window", .step = 5, .window_open = true, .calls = {skip},
+       .next = 5},
+      {.what = "step 5: group 1", .step = 5,
+       .calls = {flag_call("Sce_flag_on", 4), end_members_call(), activate_call(1)}, .next = 7,
+       .camera = 1, .player = {{1090, 2, 0}}},
+      {.what = "step 6: group 1, the camera left", .step = 6,
+       .calls = {flag_call("Sce_flag_on", 4), end_members_call(), activate_call(1)}, .next = 7,
+       .player = {{1090, 2, 0}}},
+      {.what = "step 7 ends the scene", .step = 7, .calls = {release_call()}, .next = 7,
+       .ends = true},
+      {.what = "step 8 does nothing", .step = 8, .next = 8},
+  });
+}
+
+// Scene 2 frame by frame: the close-up of slot 1's member, message 45, the
+// hold and group 1, the members' talk in turn on the windows and flag 1542,
+// the timed turns, the effect with slot 5's member and the end.
+TEST_F(St03ScenesTest, Scene2PlaysStepByStep) {
+  const port_test::expected_call skip = skip_test();
+  const port_test::expected_call script_step{"func_8001F158"};
+  const auto restarted = [](std::initializer_list<uint32_t> slots) {
+    std::vector<member_field> m;
+    for (uint32_t s : slots) {
+      m.push_back({s, {8, 1, 0}});
+      m.push_back({s, {4, 1, 1}});
+    }
+    return m;
+  };
+  const auto both = [](std::vector<member_field> a, const std::vector<member_field>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  run_frames(kScene2, {
+      {.what = "step 0: the close-up of slot 1's member", .step = 0,
+       .calls = {{"func_80031198", {member(1) + 20, kPlayerPos}},
+                 {"func_80039FFC", {port_test::any_word, 300, 0x345 + 32, 0x1000 + 97}}, skip},
+       .next = 1, .bits = {{0, 0, 0x02}, {189, 0x40, 0}},
+       .seed = [&] { put_halves(member(1) + 20, {-700, -200, 900}); },
+       .also = [&] {
+         EXPECT_EQ(close_up_point,
+                   (std::vector<uint32_t>{uint32_t(-700), uint32_t(-280), 900}));
+       }},
+      {.what = "step 1 waits for the camera", .step = 1, .moving = true,
+       .calls = {{"func_8003A13C"}, skip}, .next = 1},
+      {.what = "step 1: message 45", .step = 1, .calls = {{"func_8003A13C"}, show_call(45), skip},
+       .next = 2},
+      {.what = "step 2 waits for the window", .step = 2, .window_open = true, .calls = {skip},
+       .next = 2},
+      {.what = "step 2 waits for the hold", .step = 2, .hold_ok = false,
+       .calls = {hold_call(), skip}, .next = 2},
+      {.what = "step 2 holds: group 1", .step = 2,
+       .calls = calls({{hold_call(), {"func_80039E50"}}, script_start_calls(),
+                       {show_call(46), place_call(), end_members_call(), activate_call(1),
+                        flag_call("Sce_flag_off", 1542), flag_call("Sce_flag_off", 1543),
+                        cut_call(), skip}}),
+       .next = 3, .script_after = kScene2Script, .keys_after = 0x801161F8,
+       .player = join({{{8, 1, 3}, {9, 1, 1}}, placed(-2924, 1164), angles(0, 2092, 0),
+                       {{1096, 1, 48}}}),
+       .bits = {{189, 0x10, 0x40}}, .members = restarted({3, 4, 1})},
+      {.what = "step 3 waits for the window", .step = 3, .window_open = true, .calls = {skip},
+       .next = 3},
+      {.what = "step 3: slot 1's member to slot 3's", .step = 3, .calls = {script_step, skip},
+       .next = 4, .bits = {{0, 0x02, 0}},
+       .members = both(both(behaves(3, 1), behaves(1, 2)), {{1, {12, 1, 0x43}}})},
+      {.what = "step 4 waits for flag 1542", .step = 4,
+       .calls = {flag_call("Sce_flag_test", 1542), skip}, .next = 4},
+      {.what = "step 4: message 47", .step = 4, .flags = {1542},
+       .calls = {flag_call("Sce_flag_test", 1542), flag_call("Sce_flag_off", 1542),
+                 show_call(47), skip},
+       .next = 5, .members = both(behaves(3, 3), behaves(1, 0))},
+      {.what = "step 5 waits for the window", .step = 5, .window_open = true, .calls = {skip},
+       .next = 5},
+      {.what = "step 5: message 49", .step = 5, .calls = {show_call(49), skip}, .next = 6,
+       .members = both(behaves(3, 0), behaves(4, 2))},
+      {.what = "step 6 waits for the window", .step = 6, .window_open = true, .calls = {skip},
+       .next = 6},
+      {.what = "step 6: message 51", .step = 6, .calls = {show_call(51), skip}, .next = 7,
+       .members = both(behaves(3, 3), behaves(4, 0))},
+      {.what = "step 7 waits for the window", .step = 7, .window_open = true, .calls = {skip},
+       .next = 7},
+      {.what = "step 7: slot 3's member to slots 4 and 5", .step = 7, .calls = {skip}, .next = 8,
+       .timer_after = 200,
+       .members = both(behaves(3, 2), {{3, {12, 1, 0x44}}, {3, {13, 1, 0x45}}})},
+      {.what = "step 8 at T 150", .step = 8, .timer = 150, .calls = {skip}, .next = 8,
+       .timer_after = 149},
+      {.what = "step 8 at T 140: slot 1 turns", .step = 8, .timer = 141, .calls = {skip},
+       .next = 8, .timer_after = 140, .members = both(behaves(1, 1), {{1, {12, 1, 0x45}}})},
+      {.what = "step 8 at T 80: slot 4 turns", .step = 8, .timer = 81, .calls = {skip}, .next = 9,
+       .timer_after = 80, .members = both(behaves(4, 1), {{4, {12, 1, 0x45}}})},
+      {.what = "step 9 at T 1", .step = 9, .timer = 1, .calls = {skip}, .next = 9},
+      {.what = "step 9 at T -1: the effect", .step = 9,
+       .calls = {script_step, place_call(), {"func_8002FE74", {0x43}}, {"func_8002FE74", {0x44}},
+                 {"func_8002FE74", {0x41}}, {"Sound_call", {271, 0, 0}}, skip},
+       .next = 10, .timer_after = 180,
+       .player = join({placed(-2601, 1108), {{86, 2, 1740}}}),
+       .members = {{5, {86, 2, 2048}}, {5, {15, 1, 0xC1}}, {5, {9, 1, 1}}, {5, {10, 1, 0}},
+                   {5, {11, 1, 0}}},
+       .seed = [&] {
+         poke32(kMask, 0x58000000);  // slots 1, 3 and 4
+         poke8(member(5) + 15, 0x81);
+       }},
+      {.what = "step 10 at T 1", .step = 10, .timer = 1, .calls = {skip}, .next = 10},
+      {.what = "step 10 at T -1", .step = 10, .next = 11, .timer_after = -1,
+       .player = {{1090, 2, 2048}}},
+      {.what = "step 11 ends the scene", .step = 11,
+       .calls = {release_call(), {"func_80039820"}, {"func_8002FE74", {0x45}},
+                 flag_call("Sce_flag_on", 0)},
+       .next = 11, .ends = true, .camera = 1,
+       .seed = [&] { poke32(kMask, 0x04000000); }},
+      {.what = "step 12 ends the skipped close-up", .step = 12,
+       .calls = {{"func_80039E50"}, release_call(), flag_call("Sce_flag_on", 0)}, .next = 12,
+       .ends = true, .bits = {{0, 0x02, 0}, {189, 0, 0x40}}},
+      {.what = "step 13 does nothing", .step = 13, .next = 13},
+  });
+}
+
+// A skip of scene 2 ends the members of slots 3, 4, 1 and 5 first.
+TEST_F(St03ScenesTest, Scene2SkipEndsItsMembersFirst) {
+  run_frames(kScene2, {
+      {.what = "at step 5", .step = 5, .window_open = true, .skipped = true,
+       .calls = calls({{skip_test(), {"func_8002FE74", {0x43}}, {"func_8002FE74", {0x44}},
+                        {"func_8002FE74", {0x41}}, {"func_8002FE74", {0x45}}},
+                       skip_sequence_calls(), {place_call()}}),
+       .next = 11,
+       .player = join({{{8, 1, 3}, {9, 1, 1}}, placed(-2601, 1108), angles(0, 2048, 0),
+                       {{1096, 1, 0}}}),
+       .bits = {{189, 0x10, 0}},
+       .seed = [&] { poke32(kMask, 0x5C000000); }},
+  });
 }
 
 }  // namespace st03_scenes_test

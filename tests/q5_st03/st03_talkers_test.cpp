@@ -23,7 +23,10 @@ class St03TalkersTest : public port_test::StageLibraryTest {
                               "func_80051B68", "func_8002FEA4", "Sound_call2", "MojiTaskExec2",
                               "func_8001F158", "func_80031824", "func_80048E6C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      turned_to = words(c.args[1], 2);
+      return turn;
+    });
     answer_import("func_80031D5C", [this](const port_test::import_call&) { return turn; });
     for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
     poke32(kTalkTarget, 0);
@@ -36,8 +39,64 @@ class St03TalkersTest : public port_test::StageLibraryTest {
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
+  // One frame of a talker's sequence: the step it starts in and what it
+  // finds (window 0 open or closed, the event's sub-cut, the counter +10,
+  // the footstep bytes +164 and +166, flag 26, the turn answered), the
+  // calls it makes, the step it leaves and the other fields it writes.
+  struct frame_case {
+    const char* what;
+    uint8_t step;
+    bool window_open = false;
+    uint8_t sub_cut = 0;
+    uint8_t count = 9;
+    uint32_t turn = 0;
+    uint8_t frame_key = 0, footstep = 0;
+    bool gone = false;
+    std::vector<port_test::expected_call> calls = {};
+    uint8_t next = 0;
+    std::vector<field_value> writes = {};
+  };
+  // Runs each frame from the step routine's own entry over a pattern-filled
+  // work (heading 4000, turn speed 96) on both patterns.
+  void run_frames(uint32_t entry, const std::vector<frame_case>& cases) {
+    for (const frame_case& c : cases) {
+      SCOPED_TRACE(c.what);
+      on_both_patterns([&] {
+        fill_pattern(kWork, 960);
+        poke8(kWork, 0x41);
+        poke8(kWork + 8, c.step);
+        poke8(kWork + 10, c.count);
+        poke16(kWork + 86, 4000);
+        poke16(kWork + 100, 96);
+        poke8(kWork + 164, c.frame_key);
+        poke8(kWork + 166, c.footstep);
+        poke8(kWindowByte, c.window_open ? 0x08 : 0xF7);
+        poke8(kSubCut, c.sub_cut);
+        poke32(kTalkTarget, 0);
+        set_flag(26, c.gone);
+        turn = c.turn;
+        const std::vector<uint8_t> before = bytes(kWork, 960);
+        expect_calls(c.calls);
+        call(entry, kWork);
+        std::vector<field_value> writes = c.writes;
+        writes.push_back({8, 1, c.next});
+        EXPECT_TRUE(writes_only(kWork, before, writes));
+      });
+    }
+  }
+  // The calls every frame of a talker ends with: its solid body (and for
+  // talker 1 the test of flag 26 before it).
+  static std::vector<port_test::expected_call> then_body(std::vector<port_test::expected_call> calls,
+                                                         bool flag26_test = false) {
+    if (flag26_test) calls.push_back({"Sce_flag_test", {26}});
+    calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}});
+    return calls;
+  }
   uint32_t turn = 0;
+  std::vector<uint32_t> turned_to;
 };
+
+constexpr uint32_t kStep1 = 0x8010AFC0, kStep2 = 0x8010B444, kStep3 = 0x8010CD68;
 
 // Each talker's set-up with its own turn speed and scale: drawn, bound by
 // its subtype, grounded at the height under it (here -300), animation 0;
@@ -188,6 +247,242 @@ TEST_F(St03TalkersTest, Talker3WalkOffIncludesTheTurn) {
     EXPECT_EQ(calls_of("func_8002FEA4").size(), 60u);
     call(entry, kWork);
     EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
+  }
+}
+
+// Talker 1 from its talk on: the pause, the turn to the player, messages 13
+// to 17 with the gesture on 13, 15 and 17 and the script steps after 13, 16
+// and 17, the turn toward (5687, -1, 20026), the walk with its footstep; flag
+// 26 stops the walk and frees the work in any step.
+TEST_F(St03TalkersTest, Talker1SpeaksItsMessagesThenWalksOff) {
+  const auto body = [](std::vector<port_test::expected_call> calls) {
+    return then_body(std::move(calls), true);
+  };
+  const port_test::expected_call flag26{"Sce_flag_test", {26}};
+  const port_test::expected_call gesture{"func_800322A8", {kWork, 8, 0}};
+  const port_test::expected_call script_step{"func_8001F158"};
+  const auto says = [](uint32_t n) { return port_test::expected_call{"MojiTaskExec2", {0, n}}; };
+  const port_test::expected_call walk{"func_8002FEA4", {kWork, 80, 0, 0}};
+  run_frames(kStep1, {
+      {.what = "step 1, nobody talks", .step = 1, .calls = body({}), .next = 1},
+      {.what = "step 2 pauses", .step = 2, .count = 5, .calls = body({}), .next = 2,
+       .writes = {{10, 1, 4}}},
+      {.what = "step 2 turns, wrapped", .step = 2, .count = 0, .turn = 200,
+       .calls = body({{"func_80031BEC", {kWork + 20, 0x800B51C4, 4000, 96}}}), .next = 2,
+       .writes = {{86, 2, 104}}},
+      {.what = "step 2 faces the player", .step = 2, .count = 0,
+       .calls = body({{"func_80031BEC", {kWork + 20, 0x800B51C4, 4000, 96}}}), .next = 3},
+      {.what = "step 3: message 13", .step = 3, .calls = body({gesture, says(13)}), .next = 4,
+       .writes = {{9, 1, 0}}},
+      {.what = "step 4 waits", .step = 4, .window_open = true, .calls = body({}), .next = 4},
+      {.what = "step 4 steps the script", .step = 4, .calls = body({script_step}), .next = 5},
+      {.what = "step 5: message 14", .step = 5, .calls = body({says(14)}), .next = 6},
+      {.what = "step 6 waits", .step = 6, .window_open = true, .calls = body({}), .next = 6},
+      {.what = "step 6", .step = 6, .calls = body({}), .next = 7},
+      {.what = "step 7: message 15", .step = 7, .calls = body({gesture, says(15)}), .next = 8,
+       .writes = {{9, 1, 0}}},
+      {.what = "step 8 waits", .step = 8, .window_open = true, .calls = body({}), .next = 8},
+      {.what = "step 8", .step = 8, .calls = body({}), .next = 9},
+      {.what = "step 9: message 16", .step = 9, .calls = body({says(16)}), .next = 10},
+      {.what = "step 10 waits", .step = 10, .window_open = true, .calls = body({}), .next = 10},
+      {.what = "step 10 steps the script", .step = 10, .calls = body({script_step}), .next = 11},
+      {.what = "step 11: message 17", .step = 11, .calls = body({gesture, says(17)}), .next = 12,
+       .writes = {{9, 1, 0}}},
+      {.what = "step 12 waits", .step = 12, .window_open = true, .calls = body({}), .next = 12},
+      {.what = "step 12 steps the script", .step = 12, .calls = body({script_step}), .next = 13},
+      {.what = "step 13 turns toward the point", .step = 13, .turn = uint32_t(-96),
+       .calls = body({{"func_80031BEC", {kWork + 20, port_test::any_word, 4000, 96}}}), .next = 13,
+       .writes = {{86, 2, 3904}}},
+      {.what = "step 13 faces the point", .step = 13,
+       .calls = body({{"func_80031BEC", {kWork + 20, port_test::any_word, 4000, 96}},
+                      {"func_800322A8", {kWork, 1, 0}}}),
+       .next = 14, .writes = {{9, 1, 0}}},
+      {.what = "step 14 walks on a footstep", .step = 14, .footstep = 3,
+       .calls = body({flag26, walk, {"Sound_call2", {273, kWork + 20}}}), .next = 14},
+      {.what = "step 14 walks between footsteps", .step = 14, .calls = body({flag26, walk}),
+       .next = 14},
+      {.what = "step 14 with flag 26", .step = 14, .footstep = 3, .gone = true,
+       .calls = {flag26, flag26, {"func_80031824", {kWork}},
+                 {"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}},
+       .next = 14},
+      {.what = "step 5 with flag 26", .step = 5, .gone = true,
+       .calls = {says(14), flag26, {"func_80031824", {kWork}},
+                 {"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}},
+       .next = 6},
+      {.what = "step 15 does nothing", .step = 15, .calls = body({}), .next = 15},
+  });
+  // The point of step 13: x 5687, y -1, z 20026.
+  EXPECT_EQ(turned_to, (std::vector<uint32_t>{0xFFFF1637u, 0x00004E3Au}));
+}
+
+// Talker 2 on the event's sub-cuts: message 181 at sub-cut 3, the turn to
+// the player at 5 (a 16-bit sum), 183, 185 at sub-cut 7, each window closed
+// by a script step; when the event is over it re-arms as routine 0.
+TEST_F(St03TalkersTest, Talker2FollowsTheSubCuts) {
+  const port_test::expected_call gesture{"func_800322A8", {kWork, 8, 0}};
+  const port_test::expected_call script_step{"func_8001F158"};
+  const auto says = [](uint32_t n) { return port_test::expected_call{"MojiTaskExec2", {0, n}}; };
+  run_frames(kStep2, {
+      {.what = "step 1 before sub-cut 3", .step = 1, .sub_cut = 2, .calls = then_body({}),
+       .next = 1},
+      {.what = "step 1 at sub-cut 3", .step = 1, .sub_cut = 3,
+       .calls = then_body({gesture, says(181)}), .next = 2, .writes = {{9, 1, 0}}},
+      {.what = "step 2 waits", .step = 2, .window_open = true, .calls = then_body({}), .next = 2},
+      {.what = "step 2", .step = 2, .calls = then_body({script_step}), .next = 3},
+      {.what = "step 3 before sub-cut 5", .step = 3, .sub_cut = 4, .calls = then_body({}),
+       .next = 3},
+      {.what = "step 3 faces the player", .step = 3, .sub_cut = 5, .turn = 200,
+       .calls = then_body({{"func_80031BEC", {kWork + 20, 0x800B51C4, 4000, 2048}}}), .next = 4,
+       .writes = {{86, 2, 4200}}},
+      {.what = "step 4: message 183", .step = 4, .calls = then_body({gesture, says(183)}),
+       .next = 5, .writes = {{9, 1, 0}}},
+      {.what = "step 5 waits", .step = 5, .window_open = true, .calls = then_body({}), .next = 5},
+      {.what = "step 5", .step = 5, .calls = then_body({script_step}), .next = 6},
+      {.what = "step 6 before sub-cut 7", .step = 6, .sub_cut = 6, .calls = then_body({}),
+       .next = 6},
+      {.what = "step 6 at sub-cut 7", .step = 6, .sub_cut = 7,
+       .calls = then_body({gesture, says(185)}), .next = 7, .writes = {{9, 1, 0}}},
+      {.what = "step 7 waits", .step = 7, .window_open = true, .calls = then_body({}), .next = 7},
+      {.what = "step 7", .step = 7, .calls = then_body({script_step}), .next = 8},
+      {.what = "step 9 does nothing", .step = 9, .calls = then_body({}), .next = 9},
+  });
+}
+
+// Talker 2's re-arming waits for the event's end.
+TEST_F(St03TalkersTest, Talker2RearmsWhenTheEventEnds) {
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      poke8(kWork + 8, 8);
+      poke8(0x800C4C48, running ? 1 : 0);
+      const std::vector<uint8_t> before = bytes(kWork, 960);
+      expect_calls(then_body({}));
+      call(kStep2, kWork);
+      if (running)
+        EXPECT_TRUE(writes_only(kWork, before, {}));
+      else
+        EXPECT_TRUE(writes_only(kWork, before, {{4, 1, 0}, {8, 1, 0}, {9, 1, 0}, {10, 1, 0},
+                                                {11, 1, 0}, {12, 1, 92}, {13, 1, 0}, {14, 1, 0},
+                                                {15, 1, 0}}));
+    });
+  }
+}
+
+// Talker 3: its walk-in of 70 frames with its footsteps, messages 177 and
+// 178, 180 at sub-cut 2 and 182 at sub-cut 4 with script steps between, the
+// walk-off turning toward heading 2100 as it walks, the last script step
+// and its release.
+TEST_F(St03TalkersTest, Talker3WalksInSpeaksAndLeaves) {
+  const port_test::expected_call gesture{"func_800322A8", {kWork, 8, 0}};
+  const port_test::expected_call script_step{"func_8001F158"};
+  const port_test::expected_call walk{"func_8002FEA4", {kWork, 80, 0, 0}};
+  const port_test::expected_call footstep{"Sound_call2", {268, kWork + 20}};
+  const port_test::expected_call turn_to{"func_80031D5C", {2100, 4000, 96}};
+  const auto says = [](uint32_t n) { return port_test::expected_call{"MojiTaskExec2", {0, n}}; };
+  run_frames(kStep3, {
+      {.what = "step 1 walks on frame 7", .step = 1, .count = 5, .frame_key = 7,
+       .calls = then_body({walk, footstep}), .next = 1, .writes = {{10, 1, 4}}},
+      {.what = "step 1 walks on frame 23", .step = 1, .count = 2, .frame_key = 23,
+       .calls = then_body({walk, footstep}), .next = 1, .writes = {{10, 1, 1}}},
+      {.what = "step 1 walks on frame 8", .step = 1, .count = 2, .frame_key = 8,
+       .calls = then_body({walk}), .next = 1, .writes = {{10, 1, 1}}},
+      {.what = "step 1 with the counter at 0 wraps", .step = 1, .count = 0,
+       .calls = then_body({walk}), .next = 1, .writes = {{10, 1, 255}}},
+      {.what = "step 1 ends the walk-in: message 177", .step = 1, .count = 1,
+       .calls = then_body({walk, gesture, says(177)}), .next = 2,
+       .writes = {{10, 1, 0}, {9, 1, 0}}},
+      {.what = "step 2 waits", .step = 2, .window_open = true, .calls = then_body({}), .next = 2},
+      {.what = "step 2: message 178", .step = 2, .calls = then_body({gesture, says(178)}),
+       .next = 3, .writes = {{9, 1, 0}}},
+      {.what = "step 3 waits", .step = 3, .window_open = true, .calls = then_body({}), .next = 3},
+      {.what = "step 3", .step = 3, .calls = then_body({script_step}), .next = 4},
+      {.what = "step 4 before sub-cut 2", .step = 4, .sub_cut = 1, .calls = then_body({}),
+       .next = 4},
+      {.what = "step 4 at sub-cut 2", .step = 4, .sub_cut = 2,
+       .calls = then_body({gesture, says(180)}), .next = 5, .writes = {{9, 1, 0}}},
+      {.what = "step 5 waits", .step = 5, .window_open = true, .calls = then_body({}), .next = 5},
+      {.what = "step 5", .step = 5, .calls = then_body({script_step}), .next = 6},
+      {.what = "step 6 before sub-cut 4", .step = 6, .sub_cut = 5, .calls = then_body({}),
+       .next = 6},
+      {.what = "step 6 at sub-cut 4", .step = 6, .sub_cut = 4,
+       .calls = then_body({gesture, says(182)}), .next = 7, .writes = {{9, 1, 0}}},
+      {.what = "step 7 waits", .step = 7, .window_open = true, .calls = then_body({}), .next = 7},
+      {.what = "step 7 starts the walk-off", .step = 7,
+       .calls = then_body({{"func_800322A8", {kWork, 1, 0}}}), .next = 8,
+       .writes = {{9, 1, 0}, {10, 1, 60}}},
+      {.what = "step 8 turns as it walks, wrapped", .step = 8, .count = 30, .turn = 200,
+       .calls = then_body({turn_to, walk}), .next = 8, .writes = {{86, 2, 104}, {10, 1, 29}}},
+      {.what = "step 8 faces 2100", .step = 8, .count = 30, .frame_key = 23,
+       .calls = then_body({turn_to, walk, footstep}), .next = 9, .writes = {{10, 1, 29}}},
+      {.what = "step 8 at the walk's end", .step = 8, .count = 1, .turn = uint32_t(-96),
+       .calls = then_body({turn_to, walk, script_step}), .next = 10,
+       .writes = {{86, 2, 3904}, {10, 1, 0}}},
+      {.what = "step 9 walks", .step = 9, .count = 2, .calls = then_body({walk}), .next = 9,
+       .writes = {{10, 1, 1}}},
+      {.what = "step 9 at the walk's end", .step = 9, .count = 1,
+       .calls = then_body({walk, script_step}), .next = 10, .writes = {{10, 1, 0}}},
+      {.what = "step 10 frees the talker", .step = 10,
+       .calls = then_body({{"func_80031824", {kWork}}}), .next = 10},
+      {.what = "step 11 does nothing", .step = 11, .calls = then_body({}), .next = 11},
+  });
+}
+
+// Talker 3's start: its set-up, the walk animation and the 70-frame walk-in.
+TEST_F(St03TalkersTest, Talker3StartsItsWalkIn) {
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-300); });
+  run_frames(kStep3, {
+      {.what = "step 0", .step = 0,
+       .calls = then_body({{"func_8002F9C4", {kWork, kWork + 3}},
+                           {"func_80048E6C", {kWork}},
+                           {"func_800322A8", {kWork, 0, 0}},
+                           {"func_800322A8", {kWork, 1, 0}}}),
+       .next = 1,
+       .writes = {{0, 1, 0x43}, {9, 1, 0}, {10, 1, 70}, {22, 2, uint16_t(-300)},
+                  {32, 4, uint32_t(-300) << 16}, {100, 2, 64}, {110, 2, 0}, {120, 4, 0},
+                  {176, 4, 0}, {344, 2, 538}, {346, 2, 538}, {348, 2, 538}, {350, 2, 0x4210}}},
+  });
+}
+
+// The talkers' frame: the old position and angles kept, the sequence, the
+// shadow while the talker is shown, then the animation advanced, or only
+// marked to advance from the next frame when it was started this frame.
+TEST_F(St03TalkersTest, TheFrameKeepsTheOldValuesShadowsAndAdvances) {
+  struct main_case {
+    uint32_t entry;
+    uint8_t idle_step;  // past the talker's last step
+    bool flag26_test;
+  };
+  const main_case copies[] = {{kTalker1, 15, true}, {kTalker2, 9, false}, {kTalker3, 11, false}};
+  for (const main_case& c : copies) {
+    for (const uint8_t flags : {0x42, 0x41}) {
+      for (const uint8_t advance : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.entry << " flags " << int(flags)
+                                        << " advance " << int(advance));
+        on_both_patterns([&] {
+          fill_pattern(kWork, 960);
+          poke8(kWork, flags);
+          poke8(kWork + 8, c.idle_step);
+          poke8(kWork + 9, advance);
+          set_flag(26, false);
+          const std::vector<uint8_t> before = bytes(kWork, 960);
+          std::vector<port_test::expected_call> calls = then_body({}, c.flag26_test);
+          if (flags & 2) calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+          if (advance) calls.push_back({"func_80032488", {kWork}});
+          expect_calls(calls);
+          call(c.entry, kWork);
+          std::vector<field_value> writes;
+          for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{20, 44}, {28, 52},
+                                         {36, 60}, {84, 92}})
+            for (uint32_t k = 0; k < 8; k += 4)
+              writes.push_back({to + k, 4, uint32_t(before[from + k]) | uint32_t(before[from + k + 1]) << 8 |
+                                                 uint32_t(before[from + k + 2]) << 16 |
+                                                 uint32_t(before[from + k + 3]) << 24});
+          if (!advance) writes.push_back({9, 1, 1});
+          EXPECT_TRUE(writes_only(kWork, before, writes));
+        });
+      }
+    }
   }
 }
 

@@ -149,4 +149,57 @@ TEST_F(St04EventNpcTest, HeIsTalkableOnlyAfterTurningHome) {
   EXPECT_EQ(calls_of("func_8001DDE4").size(), 1u) << "talkable from the next frame";
 }
 
+// Behaviour 1, facing the player while the event runs: the turn step taken
+// at the start with the first gesture wait (8 to 71 by the random word),
+// the turns by that step, the gesture when the wait runs out, the next wait
+// when it has played; each frame after the start notes the event's end.
+TEST_F(St04EventNpcTest, HeFacesThePlayerWithGesturesUntilTheEventEnds) {
+  constexpr uint32_t kFacePlayer = 0x801058CC;
+  constexpr uint32_t kPlayerPos = 0x800B51C4;
+  struct face_case {
+    const char* what;
+    uint8_t sub;
+    int16_t wait;
+    bool gesture_over, event_runs;
+    uint32_t turn;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  };
+  const port_test::expected_call turn{"func_80031BEC", {kWork + 20, kPlayerPos, 4000, 96}};
+  const face_case cases[] = {
+      {"the start", 0, 5, false, false, uint32_t(-400),
+       {{"func_80031BEC", {kWork + 20, kPlayerPos, 4000, 2048}}},
+       {{172, 1, 0}, {10, 1, 1}, {100, 2, 50}, {844, 2, 60}}},
+      {"waiting, wrapped", 1, 5, false, true, 200, {turn}, {{86, 2, 104}, {844, 2, 4}}},
+      {"the wait at 0", 1, 0, false, true, 0, {turn}, {{844, 2, 0xFFFF}, {172, 1, 8}, {10, 1, 2}}},
+      {"waiting, the event over", 1, 3, false, false, 0, {turn}, {{844, 2, 2}, {840, 2, 0x5A53}}},
+      {"gesturing", 2, 5, false, true, uint32_t(-96), {turn}, {{86, 2, 3904}}},
+      {"the gesture played", 2, 5, true, true, 0, {turn}, {{172, 1, 0}, {10, 1, 1}, {844, 2, 60}}},
+      {"the gesture played, the event over", 2, 5, true, false, 0, {turn},
+       {{172, 1, 0}, {10, 1, 1}, {844, 2, 60}, {840, 2, 0x5A53}}},
+      {"sub-state 3", 3, 5, true, false, 0, {}, {}},
+  };
+  uint32_t answer = 0;
+  answer_import("func_80031BEC", [&](const port_test::import_call&) { return answer; });
+  for (const face_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      poke8(kWork + 10, c.sub);
+      poke16(kWork + 86, 4000);
+      poke16(kWork + 100, 96);
+      poke16(kWork + 840, 0x5A52);
+      poke16(kWork + 842, 0x1234);
+      poke16(kWork + 844, uint16_t(c.wait));
+      poke8(kWork + 167, c.gesture_over ? 0x80 : 0x7F);
+      poke8(0x800C4C48, c.event_runs ? 1 : 0);
+      answer = c.turn;
+      const std::vector<uint8_t> before = bytes(kWork, 960);
+      expect_calls(c.calls);
+      call(kFacePlayer, kWork);
+      EXPECT_TRUE(writes_only(kWork, before, c.writes));
+    });
+  }
+}
+
 }  // namespace st04_event_npc_test

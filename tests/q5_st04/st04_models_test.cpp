@@ -117,6 +117,33 @@ TEST_F(St04ModelsTest, AKickSendsThePropAlongThePlayersFacing) {
   }
 }
 
+// In flight the prop tumbles: no bank, the x rotation and the heading turn
+// by their spins, wrapped, and the flight byte +116 is 1; resting, the
+// rotation stays and +116 is 0. Its matrix is posed from the rotation.
+TEST_F(St04ModelsTest, ThePropTumblesOnlyInFlight) {
+  for (const bool flying : {true, false}) {
+    SCOPED_TRACE(flying ? "in flight" : "resting");
+    on_both_patterns([&] {
+      fill_pattern(kProp, 268);
+      for (uint32_t off : {68u, 70u, 72u, 76u, 78u, 80u}) poke16(kProp + off, 0);
+      poke8(kProp + 10, flying ? 1 : 0);
+      put_halves(kProp + 84, {4000, 3000, 77});
+      put_halves(kProp + 100, {200, 1200});
+      poke8(kProp + 191, 0);
+      contact = 0;
+      call(kStep, kProp);
+      EXPECT_EQ(peek16(kProp + 84), flying ? 104u : 4000u);
+      EXPECT_EQ(peek16(kProp + 86), flying ? 104u : 3000u);
+      EXPECT_EQ(peek16(kProp + 88), flying ? 0u : 77u);
+      EXPECT_EQ(peek8(kProp + 116), flying ? 1u : 0u);
+      const auto turns = calls_of("RotMatrixYXZ");
+      ASSERT_EQ(turns.size(), 1u);
+      EXPECT_EQ(turns[0].args[0], kProp + 84);
+      EXPECT_EQ(turns[0].args[1], kProp + 140);
+    });
+  }
+}
+
 // Choices 0-3 write their column of the segment's eight tables into the
 // four polygon entries; a choice of 4 keeps them.
 TEST_F(St04ModelsTest, ModelPartsTakeTheirChoicesTextureWords) {

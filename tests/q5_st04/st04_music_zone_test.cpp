@@ -150,4 +150,135 @@ TEST_F(St04MusicZoneTest, TheZoneTestIncludesItsBoundsOnEveryAxis) {
   }
 }
 
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kPad = 0x800C0C26;
+
+class St04MusicZoneStepsTest : public St04MusicZoneTest {
+ protected:
+  // One frame of the music object's play or the zone watch's scene: the step
+  // it starts in, what it finds (the hold, the window mask word, the fade, the
+  // CD read, the pad, the camera, the player's motion byte), its calls, the
+  // step and state it leaves and what it writes in the player.
+  struct scene_step {
+    const char* what;
+    uint8_t step;
+    bool hold = true;
+    uint32_t mask = 0;
+    bool fading = false, reads = false, pressed = false, moving = false, at_end = false;
+    std::vector<port_test::expected_call> calls = {};
+    uint8_t next = 0, state = 2;
+    std::vector<field_value> player = {};
+    bool drawn = false;  // the player's drawn bit set
+    uint16_t volume = 0x5A5A;
+  };
+  void run_steps(uint32_t entry, const std::vector<scene_step>& rows) {
+    bool hold = true, moving = false;
+    answer_import("func_80042238", [&](const port_test::import_call&) { return hold ? 1u : 0u; });
+    answer_import("func_8003A13C", [&](const port_test::import_call&) { return moving ? 1u : 0u; });
+    for (const scene_step& r : rows) {
+      SCOPED_TRACE(r.what);
+      on_both_patterns([&] {
+        fill_pattern(kWork, 80);
+        poke8(kWork + 8, 2);
+        poke8(kWork + 9, r.step);
+        poke8(kWork + 12, 2);
+        fill_pattern(kPlayer, 1100);
+        poke8(kPlayer + 167, r.at_end ? 0x80 : 0x7F);
+        poke32(kMask, r.mask);
+        poke8(kFade, r.fading ? 1 : 0);
+        poke16(kPad, r.pressed ? 0x0040 : 0);
+        poke16(kVolume, 0x5A5A);
+        hold = r.hold;
+        moving = r.moving;
+        reading = r.reads ? 1 : 0;
+        const std::vector<uint8_t> work = bytes(kWork, 80), player = bytes(kPlayer, 1100);
+        expect_calls(r.calls);
+        call(entry, kWork);
+        EXPECT_TRUE(writes_only(kWork, work, {{8, 1, r.state}, {9, 1, r.next}}));
+        std::vector<field_value> player_writes = r.player;
+        if (r.drawn) player_writes.push_back({0, 1, uint32_t(player[0] | 0x02)});
+        EXPECT_TRUE(writes_only(kPlayer, player, player_writes));
+        EXPECT_EQ(peek16(kVolume), r.volume);
+      });
+    }
+  }
+  static std::vector<field_value> held() {
+    return {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}};
+  }
+};
+
+constexpr uint32_t kWindow0Open = 0x08000000;
+
+// The music object's play, step by step: the hold, the choice, the fades,
+// the piece's read and its end by a button, the window or the read.
+TEST_F(St04MusicZoneStepsTest, ThePiecePlaysStepByStep) {
+  const port_test::expected_call reading_test{"func_8001D878"};
+  const port_test::expected_call ending[] = {{"func_80053AA4", {0}}, {"func_8001D854", {64}}};
+  run_steps(kPlay, {
+      {.what = "step 0, the hold refused", .step = 0, .hold = false,
+       .calls = {{"func_80042238", {kPlayer}}}, .next = 0},
+      {.what = "step 0 holds the player", .step = 0, .calls = {{"func_80042238", {kPlayer}}},
+       .next = 1, .player = held()},
+      {.what = "step 1", .step = 1, .next = 2, .player = {{1096, 1, 48}}},
+      {.what = "step 2 waits for the window", .step = 2, .mask = kWindow0Open, .next = 2},
+      {.what = "step 2 fades out", .step = 2, .mask = 0xF7FFFF00u,
+       .calls = {{"func_8001D854", {16}}}, .next = 3},
+      {.what = "step 2 after a choice", .step = 2, .mask = 0x00000001, .next = 10},
+      {.what = "step 3 waits for the fade", .step = 3, .fading = true, .next = 3},
+      {.what = "step 3 plays the piece", .step = 3,
+       .calls = {{"MojiTaskExec2", {0, 11}}, {"func_8001D58C", {0x20010005}}}, .next = 4,
+       .volume = 90},
+      {.what = "step 4 waits for the read", .step = 4, .calls = {reading_test}, .next = 4},
+      {.what = "step 4", .step = 4, .reads = true, .calls = {reading_test}, .next = 5},
+      {.what = "step 5 while it plays", .step = 5, .mask = kWindow0Open, .reads = true,
+       .calls = {reading_test}, .next = 5},
+      {.what = "step 5 on a button", .step = 5, .mask = kWindow0Open, .reads = true,
+       .pressed = true, .calls = {ending[0], ending[1]}, .next = 6, .player = {{1096, 1, 49}}},
+      {.what = "step 5 when the window closed", .step = 5, .reads = true,
+       .calls = {ending[0], ending[1]}, .next = 6, .player = {{1096, 1, 49}}},
+      {.what = "step 5 when the read ended", .step = 5, .mask = kWindow0Open,
+       .calls = {reading_test, ending[0], ending[1]}, .next = 6, .player = {{1096, 1, 49}}},
+      {.what = "step 6 waits for the fade", .step = 6, .fading = true, .next = 6},
+      {.what = "step 6 restores the volume", .step = 6, .next = 7, .volume = 127},
+      {.what = "step 7", .step = 7, .calls = {{"func_8001D854", {32}}}, .next = 10},
+      {.what = "step 10 waits for the camera", .step = 10, .moving = true,
+       .calls = {{"func_8003A13C"}}, .next = 10},
+      {.what = "step 10 gives the player back", .step = 10,
+       .calls = {{"func_8003A13C"}, {"func_80042314", {kPlayer}}}, .next = 0, .state = 1,
+       .player = {{388, 4, 0}}, .drawn = true},
+      {.what = "step 11 does nothing", .step = 11, .next = 11},
+  });
+}
+
+// The zone's scene, step by step: the wait for windows 0 to 4, the hold,
+// pose 53 and message 210, message 211 once the pose has played and the
+// window closed, the release with brightness step 26.
+TEST_F(St04MusicZoneStepsTest, TheZoneScenePlaysStepByStep) {
+  run_steps(kScene, {
+      {.what = "step 0 waits for window 4", .step = 0, .mask = 0x00800000, .next = 0},
+      {.what = "step 0 waits for window 0", .step = 0, .mask = 0x08000000, .next = 0},
+      {.what = "step 0 with the other windows open", .step = 0, .mask = 0xF07FFFFFu, .next = 1},
+      {.what = "step 1, the hold refused", .step = 1, .hold = false,
+       .calls = {{"func_80042238", {kPlayer}}}, .next = 1},
+      {.what = "step 1 holds the player", .step = 1, .calls = {{"func_80042238", {kPlayer}}},
+       .next = 2, .player = held()},
+      {.what = "step 2", .step = 2, .next = 3, .player = {{1096, 1, 48}}},
+      {.what = "step 3: message 210", .step = 3, .calls = {{"MojiTaskExec2", {0, 210}}},
+       .next = 4, .player = {{1096, 1, 53}}},
+      {.what = "step 4 while the pose plays", .step = 4, .next = 4},
+      {.what = "step 4 while the window is open", .step = 4, .mask = kWindow0Open,
+       .at_end = true, .next = 4},
+      {.what = "step 4: message 211", .step = 4, .at_end = true,
+       .calls = {{"MojiTaskExec2", {0, 211}}}, .next = 5},
+      {.what = "step 5 waits for the window", .step = 5, .mask = kWindow0Open, .next = 5},
+      {.what = "step 5", .step = 5, .next = 6},
+      {.what = "step 6 waits for the camera", .step = 6, .moving = true,
+       .calls = {{"func_8003A13C"}}, .next = 6},
+      {.what = "step 6 lets the player go", .step = 6,
+       .calls = {{"func_8003A13C"}, {"func_80042314", {kPlayer}}, {"func_8001E3F0", {26}}},
+       .next = 7, .drawn = true},
+      {.what = "step 7 does nothing", .step = 7, .next = 7},
+  });
+}
+
 }  // namespace st04_music_zone_test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_st04/st04_actor_fixture.h"
 #include "tests/support/stage_library_test.h"
 
 namespace st04_scene_cast_test {
@@ -89,6 +90,139 @@ TEST_F(St04SceneCastTest, ThePartnerWalksOnlyAfterTheLeadLeaves) {
   EXPECT_EQ(peek8(kB + 8), 25u);
   EXPECT_EQ(peek16(kB + 68), 320u);
   EXPECT_EQ(calls_of("func_800322A8").back().args[1], 2u);
+}
+
+class St04SceneCastFramesTest : public st04_actor_fixture::ActorTest {};
+using st04_actor_fixture::kWork;
+
+// The lead frame by frame: each wait on both sides, its calls and writes.
+TEST_F(St04SceneCastFramesTest, TheLeadPlaysStepByStep) {
+  const port_test::expected_call skip{"func_8001DE84"};
+  const port_test::expected_call camera{"func_8003A13C"};
+  const auto end_calls = [] {
+    return std::vector<port_test::expected_call>{{"func_8003A13C"},
+                                                 {"func_80039820"},
+                                                 {"func_80042314", {st04_actor_fixture::kPlayer}},
+                                                 release()};
+  };
+  const auto with = [](std::vector<port_test::expected_call> a,
+                       const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  run_frames(kLead, {
+      {.what = "step 0: the set-up", .state = 0, .start = true, .calls = setup_calls(),
+       .next = 1, .writes = setup_writes(0), .work_bits = {{0, 0x02, 0}}},
+      {.what = "step 1 waits for flag 1551", .state = 1, .calls = {test(1551)}, .next = 1},
+      {.what = "step 1: the exit point", .state = 1, .flags = {1551}, .calls = {test(1551)},
+       .next = 20, .writes = {{196, 2, uint16_t(-3256)}, {198, 2, 0xFFFF}, {200, 2, 4381}}},
+      {.what = "step 20: the scene camera, the player turned", .state = 20, .start = true,
+       .turn_by = 200,
+       .calls = {{"func_8001E6C0", {0, 0, 0}},
+                 {"func_80031BEC", {st04_actor_fixture::kPlayerPos, kWork + 20, 3000, 2048}}},
+       .next = 21, .player = {{1096, 1, 48}, {1090, 2, 104}},
+       .also = [&] {
+         EXPECT_EQ(words(0x800BC740, 3),
+                   (std::vector<uint32_t>{uint32_t(-3560) << 16, uint32_t(-200) << 16,
+                                          3035u << 16}));
+         EXPECT_EQ(words(0x800BC770, 3), (std::vector<uint32_t>{0, 384u << 16, 512u << 16}));
+       }},
+      {.what = "step 21 waits for the camera", .state = 21, .moving = true,
+       .calls = {skip, camera}, .next = 21},
+      {.what = "step 21: line 72", .state = 21, .calls = {skip, camera, line(2, 72), anim(8)},
+       .next = 22, .writes = {{9, 1, 1}}},
+      {.what = "step 22 waits for the line", .state = 22, .talking = true, .calls = {skip},
+       .next = 22},
+      {.what = "step 22", .state = 22, .calls = {skip, on(1553)}, .next = 23},
+      {.what = "step 23 waits for flag 1557", .state = 23, .calls = {skip, test(1557)},
+       .next = 23},
+      {.what = "step 23: line 77", .state = 23, .flags = {1557},
+       .calls = {skip, test(1557), line(2, 77), anim(8)}, .next = 24, .writes = {{9, 1, 1}}},
+      {.what = "step 24 waits for the line", .state = 24, .talking = true, .calls = {skip},
+       .next = 24},
+      {.what = "step 24", .state = 24, .calls = {skip}, .next = 25},
+      {.what = "step 25 turns to the exit, wrapped", .state = 25, .turn_by = 200,
+       .calls = {skip, turn_to(kWork + 196)}, .next = 25, .writes = {{86, 2, 104}}},
+      {.what = "step 25 faces the exit", .state = 25,
+       .calls = {skip, turn_to(kWork + 196), on(32)}, .next = 26,
+       .writes = {{10, 1, 20}, {68, 2, 320}}},
+      {.what = "step 26 pauses", .state = 26, .count = 5, .calls = {skip}, .next = 26,
+       .writes = {{10, 1, 4}}},
+      {.what = "step 26 starts the walk", .state = 26, .count = 1, .calls = {skip, anim(2)},
+       .next = 27, .writes = {{9, 1, 0}, {10, 1, 60}}},
+      {.what = "step 27 walks on frame 10", .state = 27, .count = 5, .frame = 10,
+       .calls = {skip, walk(), footstep()}, .next = 27, .writes = {{10, 1, 4}}},
+      {.what = "step 27 walks on frame 3", .state = 27, .count = 5, .frame = 3,
+       .calls = {skip, walk(), footstep()}, .next = 27, .writes = {{10, 1, 4}}},
+      {.what = "step 27 walks on frame 4", .state = 27, .count = 2, .frame = 4,
+       .calls = {skip, walk()}, .next = 27, .writes = {{10, 1, 1}}},
+      {.what = "step 27 ends the walk hidden", .state = 27, .count = 1, .frame = 10,
+       .calls = {skip}, .next = 28, .writes = {{10, 1, 30}}, .work_bits = {{0, 0, 0x02}}},
+      {.what = "step 28 waits", .state = 28, .count = 2, .calls = {skip}, .next = 28,
+       .writes = {{10, 1, 1}}},
+      {.what = "step 28", .state = 28, .count = 1, .calls = {skip}, .next = 29,
+       .writes = {{10, 1, 0}}},
+      {.what = "step 29 waits for the camera", .state = 29, .moving = true,
+       .calls = {skip, camera}, .next = 29},
+      {.what = "step 29 hands back camera and player", .state = 29,
+       .calls = with({skip}, end_calls()), .next = 29, .player_bits = {{0, 0x02, 0}},
+       .also = [&] { EXPECT_EQ(peek8(st04_actor_fixture::kCameraMode), 1u); }},
+      {.what = "START at step 23 ends the scene at once", .state = 23, .start = true,
+       .calls = with({skip, on(1560), on(32), {"func_80053AA4", {0}}}, end_calls()),
+       .next = 29, .player_bits = {{0, 0x02, 0}}},
+      {.what = "step 30 does nothing", .state = 30, .calls = {skip}, .next = 30},
+  });
+}
+
+// The partner frame by frame; flag 1560 frees it in any step.
+TEST_F(St04SceneCastFramesTest, ThePartnerPlaysStepByStep) {
+  const port_test::expected_call skipped = test(1560);
+  run_frames(kPartner, {
+      {.what = "step 0: the set-up", .state = 0, .calls = then({skipped}, setup_calls()),
+       .next = 1, .writes = setup_writes(0), .work_bits = {{0, 0x02, 0}}},
+      {.what = "skipped", .state = 22, .flags = {1560}, .calls = {skipped, release()},
+       .next = 26},
+      {.what = "step 1 waits for flag 1551", .state = 1, .calls = {skipped, test(1551)},
+       .next = 1},
+      {.what = "step 1 places the player", .state = 1, .flags = {1551},
+       .calls = {skipped, test(1551)}, .next = 20,
+       .writes = {{196, 2, uint16_t(-3456)}, {198, 2, 0xFFFF}, {200, 2, 4381}},
+       .player = {{1064, 4, uint32_t(-3600) << 16}, {1068, 4, 0xFFFF0000u},
+                  {1072, 4, 3600u << 16}, {1080, 2, uint16_t(-3600)}, {1082, 2, 0xFFFF},
+                  {1084, 2, 3600}}},
+      {.what = "step 20 waits for flag 1553", .state = 20, .calls = {skipped, test(1553)},
+       .next = 20},
+      {.what = "step 20: line 73", .state = 20, .flags = {1553},
+       .calls = {skipped, test(1553), line(2, 73), anim(8)}, .next = 21,
+       .writes = {{9, 1, 1}}},
+      {.what = "step 21 waits for the line", .state = 21, .talking = true, .calls = {skipped},
+       .next = 21},
+      {.what = "step 21", .state = 21, .calls = {skipped, on(1554)}, .next = 22},
+      {.what = "step 22 waits for flag 1555", .state = 22, .calls = {skipped, test(1555)},
+       .next = 22},
+      {.what = "step 22: line 75", .state = 22, .flags = {1555},
+       .calls = {skipped, test(1555), line(2, 75), anim(8)}, .next = 23,
+       .writes = {{9, 1, 1}}},
+      {.what = "step 23 waits for the line", .state = 23, .talking = true, .calls = {skipped},
+       .next = 23},
+      {.what = "step 23", .state = 23, .calls = {skipped, on(1556)}, .next = 24},
+      {.what = "step 24 waits for flag 32", .state = 24, .calls = {skipped, test(32)},
+       .next = 24},
+      {.what = "step 24 turns, wrapped", .state = 24, .flags = {32}, .turn_by = 200,
+       .calls = {skipped, test(32), turn_to(kWork + 196)}, .next = 24,
+       .writes = {{86, 2, 104}}},
+      {.what = "step 24 faces the exit", .state = 24, .flags = {32},
+       .calls = {skipped, test(32), turn_to(kWork + 196), anim(2)}, .next = 25,
+       .writes = {{9, 1, 1}, {10, 1, 40}, {68, 2, 320}}},
+      {.what = "step 25 walks on frame 3", .state = 25, .count = 5, .frame = 3,
+       .calls = {skipped, walk(), footstep()}, .next = 25, .writes = {{10, 1, 4}}},
+      {.what = "step 25 walks on frame 9", .state = 25, .count = 2, .frame = 9,
+       .calls = {skipped, walk()}, .next = 25, .writes = {{10, 1, 1}}},
+      {.what = "step 25's end", .state = 25, .count = 1, .frame = 3, .calls = {skipped},
+       .next = 26, .writes = {{10, 1, 0}}},
+      {.what = "step 26 frees the work", .state = 26, .calls = {skipped, release()}, .next = 26},
+      {.what = "step 27 does nothing", .state = 27, .calls = {skipped}, .next = 27},
+  });
 }
 
 }  // namespace st04_scene_cast_test

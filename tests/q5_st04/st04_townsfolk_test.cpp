@@ -3,6 +3,7 @@
 // damage step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -347,6 +348,233 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     EXPECT_EQ(peek16(kWork + 902), 0u);
     EXPECT_EQ(peek16(kWork + 86), c.heading_done);
   }
+}
+
+// One frame of a behaviour or state routine of the family: what it finds,
+// the calls it makes and every field it writes.
+struct behaviour_row {
+  const char* what;
+  uint8_t sub;
+  int16_t timer = 5;
+  uint16_t random = 0, flags = 0;
+  uint8_t subtype = 2, behaviour = 0;
+  bool window_open = false;
+  std::vector<port_test::expected_call> calls = {};
+  std::function<void()> seed = {};
+};
+
+class St04TownsfolkFramesTest : public St04TownsfolkTest {
+ protected:
+  struct row : behaviour_row {
+    std::vector<field_value> writes = {};
+  };
+  void run_rows(uint32_t entry, const std::vector<row>& rows) {
+    for (const row& r : rows) {
+      SCOPED_TRACE(r.what);
+      on_both_patterns([&] {
+        fill_pattern(kWork, 960);
+        poke8(kWork + 3, r.subtype);
+        poke8(kWork + 9, r.behaviour);
+        poke8(kWork + 10, r.sub);
+        poke16(kWork + 86, 4000);
+        poke16(kWork + 100, 96);
+        poke16(kWork + 840, r.flags);
+        poke16(kWork + 842, r.random);
+        poke16(kWork + 844, uint16_t(r.timer));
+        poke8(0x80098A5B, r.window_open ? 0x08 : 0xF7);
+        if (r.seed) r.seed();
+        const std::vector<uint8_t> before = bytes(kWork, 960);
+        expect_calls(r.calls);
+        call(entry, kWork);
+        EXPECT_TRUE(writes_only(kWork, before, r.writes));
+      });
+    }
+  }
+  static row make(behaviour_row b, std::vector<field_value> writes) {
+    row r;
+    static_cast<behaviour_row&>(r) = std::move(b);
+    r.writes = std::move(writes);
+    return r;
+  }
+};
+
+// The wait, the act, the talk's loop and the turn back, frame by frame.
+TEST_F(St04TownsfolkFramesTest, TheTimedBehavioursRunTheirFrames) {
+  run_rows(0x80106BEC, {
+      make({.what = "wait: counting", .sub = 1, .timer = 5}, {{844, 2, 4}}),
+      make({.what = "wait: the last frame", .sub = 1, .timer = 0},
+           {{844, 2, 0xFFFF}, {840, 2, 0x0001}}),
+      make({.what = "wait: sub-state 2", .sub = 2}, {}),
+  });
+  run_rows(0x80106E84, {
+      make({.what = "act: the start", .sub = 0, .flags = 0x20},
+           {{172, 1, 16}, {10, 1, 1}, {848, 2, 0}, {844, 2, 19}}),
+      make({.what = "act: the first pose", .sub = 1, .timer = 3}, {{844, 2, 2}}),
+      make({.what = "act: the middle pose for a random while", .sub = 1, .timer = 0,
+            .random = 0x5A02},
+           {{172, 1, 17}, {10, 1, 2}, {844, 2, 45}}),
+      make({.what = "act: no middle pose by the random word", .sub = 1, .timer = 0,
+            .random = 0x5A04},
+           {{172, 1, 23}, {10, 1, 3}, {844, 2, 19}}),
+      make({.what = "act: the middle pose", .sub = 2, .timer = 4}, {{844, 2, 3}}),
+      make({.what = "act: the last pose", .sub = 2, .timer = 0},
+           {{172, 1, 23}, {10, 1, 3}, {844, 2, 19}}),
+      make({.what = "act: holding the last pose", .sub = 3, .timer = 2}, {{844, 2, 1}}),
+      make({.what = "act: done", .sub = 3, .timer = 0, .flags = 0x40},
+           {{844, 2, 0xFFFF}, {840, 2, 0x41}}),
+      make({.what = "act: sub-state 4", .sub = 4}, {}),
+  });
+  run_rows(0x80107264, {
+      make({.what = "talk: the loop runs", .sub = 2, .timer = 5, .window_open = true},
+           {{844, 2, 4}}),
+      make({.what = "talk: the loop restarts", .sub = 2, .timer = 0, .window_open = true},
+           {{844, 2, 120}, {173, 1, 255}}),
+      make({.what = "talk: the window closed", .sub = 2, .timer = 7}, {{844, 2, 6}, {10, 1, 3}}),
+      make({.what = "talk: sub-state 4", .sub = 4}, {}),
+  });
+}
+
+// The turn back of a stander or loiterer aims 256 behind its place; the
+// seventh frame of the turn is its last.
+TEST_F(St04TownsfolkFramesTest, TheTurnBackAimsBehindAndLastsSevenFrames) {
+  uint32_t whole = uint32_t(-800), step = 0;
+  answer_import("func_80031BEC", [&](const port_test::import_call& c) {
+    return c.args[3] == 2048 ? whole : step;
+  });
+  const auto placed = [&] { put_halves(kWork + 20, {-700, 40, 1200}); };
+  run_rows(kTurnBack, {
+      make({.what = "the start, 256 behind", .sub = 0, .subtype = 1,
+            .calls = {{"func_80031BEC", {kWork + 20, kWork + 892, 4000, 2048}},
+                      {"func_80031BEC", {kWork + 20, kWork + 892, 4000, 100}}},
+            .seed = placed},
+           {{172, 1, 1}, {10, 1, 1}, {848, 2, 0}, {844, 2, 7}, {100, 2, 100},
+            {892, 2, uint16_t(-700)}, {894, 2, 0}, {896, 2, 944}}),
+      make({.what = "turning", .sub = 1, .timer = 3,
+            .calls = {{"func_80031BEC", {kWork + 20, kWork + 892, 4000, 96}}}},
+           {{844, 2, 2}}),
+      make({.what = "the last frame", .sub = 1, .timer = 1,
+            .calls = {{"func_80031BEC", {kWork + 20, kWork + 892, 4000, 96}}}},
+           {{844, 2, 0}, {840, 2, 1}}),
+      make({.what = "sub-state 2", .sub = 2}, {}),
+  });
+}
+
+// The loiterer's next behaviour once one is done: after a talk the turn
+// back, after the act or the turn back the weighted pick, after a wander
+// the act; the others stay. Its sub-state restarts and "done" is cleared.
+TEST_F(St04TownsfolkFramesTest, TheLoitererPicksItsNextBehaviour) {
+  put_words(kWeights, {0x05000000, 0x00000505});  // row 1: 5, 5, 5
+  const auto run_of = [](uint8_t b) {
+    const uint32_t routines[] = {0x80106BEC, kTalk, kWalk, 0x80106E84, kTurnBack, 0x80106F90};
+    return std::vector<port_test::expected_call>{{routines[b], {kWork}}};
+  };
+  const auto next = [](uint8_t b, uint16_t flags) {
+    return std::vector<field_value>{{9, 1, b}, {10, 2, 0}, {840, 2, flags}};
+  };
+  // Each case runs a behaviour's routine past its sub-states (9), so that
+  // only the state's choice acts; the weight row is row 1.
+  const auto seeded = [&](behaviour_row r) {
+    r.sub = 9;
+    r.seed = [this] { poke16(kWork + 900, 1); };
+    return r;
+  };
+  std::vector<row> rows;
+  const struct {
+    const char* what;
+    uint8_t behaviour;
+    uint16_t random;
+    uint8_t after;
+    uint16_t flags_after;
+  } cases[] = {
+      {"after the wait", 0, 3, 0, 0x0000},    {"after a talk", 1, 3, 4, 0x0000},
+      {"after a walk", 2, 3, 2, 0x0000},      {"the act again", 3, 0x7F3, 3, 0x0000},
+      {"a wander one way", 4, 7, 5, 0x0040},  {"a wander the other way", 3, 12, 5, 0x0000},
+      {"past the row's sum", 4, 15, 4, 0x0000}, {"after a wander", 5, 3, 3, 0x0000},
+  };
+  for (const auto& c : cases) {
+    behaviour_row r = seeded({.what = c.what, .sub = 0, .random = c.random, .flags = 0x0001,
+                              .behaviour = c.behaviour});
+    r.calls = run_of(c.behaviour);
+    rows.push_back(make(r, next(c.after, c.flags_after)));
+  }
+  behaviour_row still = seeded({.what = "not done", .sub = 0, .random = 3, .flags = 0x0040,
+                                .behaviour = 5});
+  still.calls = run_of(5);
+  rows.push_back(make(still, {}));
+  run_rows(kLoiterState, rows);
+}
+
+// The walk ends inside the spot's rectangle, faces excluded on the far
+// sides, and moves on to the next spot, the fourth wrapping to the first.
+TEST_F(St04TownsfolkFramesTest, TheWalkEndsInsideItsSpot) {
+  // Spot 2: x 100, z -200, 50 by 40; spot 3 the same.
+  put_words(kSpots + 16, {0xFF380064, 0x00280032, 0xFF380064, 0x00280032});
+  const struct {
+    const char* what;
+    uint16_t spot;
+    int16_t x, z;
+    bool inside;
+  } cases[] = {
+      {"inside", 2, 120, -190, true},        {"on the near faces", 3, 100, -200, true},
+      {"on the far x face", 2, 150, -190, false}, {"on the far z face", 2, 120, -160, false},
+      {"short of x", 2, 99, -190, false},   {"short of z", 2, 120, -201, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      poke8(kWork + 10, 1);
+      poke16(kWork + 900, c.spot);
+      poke16(kWork + 840, 0x0010);
+      poke16(kWork + 68, 49);
+      poke16(kWork + 86, 0x100);
+      put_halves(kWork + 20, {c.x, 0, c.z});
+      poke16(kWork + 46, 10);
+      const std::vector<uint8_t> before = bytes(kWork, 960);
+      expect_calls({{"func_80031BEC", {kWork + 20, kWork + 892, 0x100, 8}},
+                    {"func_8002FEA4", {kWork, 49, 0, 0}},
+                    {"func_8004B414", {kWork}},
+                    {"func_80048E6C", {kWork}}});
+      call(kWalk, kWork);
+      std::vector<field_value> writes = {{22, 2, 0}, {32, 4, 0}};
+      if (c.inside) {
+        writes.push_back({840, 2, 0x0011});
+        writes.push_back({900, 2, c.spot == 3 ? 0u : 3u});
+      }
+      EXPECT_TRUE(writes_only(kWork, before, writes));
+    });
+  }
+}
+
+// The wander's walk running out of time keeps the head where it looks (429
+// or 3667), so that it turns back to straight ahead over the 39 frames of
+// the look back; only the weight row is cleared.
+TEST_F(St04TownsfolkFramesTest, TheWanderKeepsItsHeadWhenItsTimeRunsOut) {
+  for (const bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left" : "right");
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      poke8(kWork + 10, 2);
+      poke16(kWork + 68, 38);
+      poke16(kWork + 840, left ? 0x40 : 0);
+      poke16(kWork + 844, 0);
+      poke16(kWork + 900, 3);
+      poke16(kWork + 902, left ? 3667 : 429);
+      const std::vector<uint8_t> before = bytes(kWork, 960);
+      expect_calls({{"func_8002FEA4", {kWork, 38, 0, 0}}, {"func_8004B414", {kWork}}});
+      call(0x80106F90, kWork);
+      EXPECT_TRUE(writes_only(kWork, before, {{10, 1, 3}, {844, 2, 39}, {900, 2, 0},
+                                              {172, 1, left ? 19u : 18u}}));
+      for (int f = 0; f < 39; ++f) call(0x80106F90, kWork);
+      EXPECT_EQ(peek16(kWork + 902), left ? 4096u : 0u) << "back to straight ahead";
+      EXPECT_EQ(peek8(kWork + 10), 3u);
+      call(0x80106F90, kWork);
+      EXPECT_EQ(peek16(kWork + 902), 0u);
+      EXPECT_EQ(peek16(kWork + 840) & 1u, 1u);
+    });
+  }
+  expect_unchanged(kWork, 960, [&] { poke8(kWork + 10, 4); }, {},
+                   [&] { call(0x80106F90, kWork); });
 }
 
 }  // namespace st04_townsfolk_test

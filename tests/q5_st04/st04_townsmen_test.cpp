@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_st04/st04_actor_fixture.h"
 #include "tests/support/stage_library_test.h"
 
 namespace st04_townsmen_test {
@@ -155,6 +156,144 @@ TEST_F(St04TownsmenTest, TheSceneTownsmanWalksOffWithFootsteps) {
   EXPECT_EQ(peek8(kWork + 8), 26u);
   EXPECT_EQ(calls_of("func_80031824").size(), 2u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 39u) << "no walk in that call";
+}
+
+class St04TownsmenFramesTest : public st04_actor_fixture::ActorTest {
+ protected:
+  St04TownsmenFramesTest() {
+    answer_import("func_80031198", [this](const port_test::import_call& c) {
+      from_point = {peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4)};
+      return heading_to;
+    });
+    answer_import("func_80039FAC", [this](const port_test::import_call& c) {
+      camera_point = words(c.args[0], 3);
+      return 0u;
+    });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      turned_to = {peek16(c.args[1]), peek16(c.args[1] + 2), peek16(c.args[1] + 4)};
+      return turn;
+    });
+  }
+  std::vector<uint32_t> from_point, camera_point, turned_to;
+};
+
+// The scene townsman frame by frame: flag 1560 frees him in any state; the
+// flag-1552 path with the camera on his talk point and message 78, the
+// flag-1551 path with lines 74 and 76 and the walk away.
+TEST_F(St04TownsmenFramesTest, TheSceneTownsmanPlaysStepByStep) {
+  using st04_actor_fixture::kWork;
+  const port_test::expected_call gone = test(1560);
+  const port_test::expected_call camera{"func_8003A13C"};
+  const auto talk_point = [&] {
+    put_halves(kWork + 384, {-1111, -222, 3333});
+    poke32(0x800A396C, 0x12345);
+    heading_to = 0x300;
+  };
+  const std::vector<uint32_t> q = {uint16_t(-3600), 0xFFFF, 4300};
+  run_frames(kSceneActor, {
+      {.what = "state 0: the set-up", .state = 0, .calls = then({gone}, setup_calls()),
+       .next = 1, .writes = setup_writes(0x8010C9D0), .work_bits = {{0, 0x02, 0}}},
+      {.what = "flag 1560", .state = 22, .flags = {1560}, .calls = {gone, release()}, .next = 26},
+      {.what = "state 1 waits", .state = 1, .calls = {gone, test(1552), test(1551)}, .next = 1},
+      {.what = "state 1 with flag 1552 (and 1551): the camera on the talk point", .state = 1,
+       .flags = {1551, 1552},
+       .calls = {gone, test(1552), {"func_80031198", {port_test::any_word, kWork + 20}},
+                 {"func_80039FAC", {port_test::any_word, 256, 0x300 + 2048, 0x12345}}},
+       .next = 10, .player_bits = {{0, 0, 0x02}}, .seed = talk_point,
+       .also = [&] {
+         EXPECT_EQ(from_point, (std::vector<uint32_t>{uint16_t(-3600), 0xFFFF, 3600}));
+         EXPECT_EQ(camera_point,
+                   (std::vector<uint32_t>{uint32_t(-1111), uint32_t(-254), 3333}));
+       }},
+      {.what = "state 1 with flag 1551: the goal", .state = 1, .flags = {1551},
+       .calls = {gone, test(1552), test(1551)}, .next = 20,
+       .writes = {{196, 4, uint32_t(-3712)}, {200, 2, 4381}}},
+      {.what = "state 10 turns toward Q", .state = 10, .turn_by = 200,
+       .calls = {gone, {"func_80031BEC", {kWork + 20, port_test::any_word, 4000, 96}}},
+       .next = 10, .writes = {{86, 2, 104}}, .also = [&] { EXPECT_EQ(turned_to, q); }},
+      {.what = "state 10 faces Q, the camera moving", .state = 10, .moving = true,
+       .calls = {gone, {"func_80031BEC", {kWork + 20, port_test::any_word, 4000, 96}}, camera},
+       .next = 10},
+      {.what = "state 10: message 78, the player placed", .state = 10,
+       .calls = {gone, {"func_80031BEC", {kWork + 20, port_test::any_word, 4000, 96}}, camera,
+                 {"MojiTaskExec2", {0, 78}}, anim(8)},
+       .next = 11, .writes = {{9, 1, 1}},
+       .player = {{1080, 2, uint16_t(-3600)}, {1082, 2, 0xFFFF}, {1084, 2, 3600},
+                  {1064, 4, 0xF1F00000u}, {1068, 4, 0xFFFF0000u}, {1072, 4, 0x0E100000u},
+                  {388, 4, 0}}},
+      {.what = "state 11 waits for the window", .state = 11, .calls = {gone}, .next = 11,
+       .seed = [&] { poke8(st04_actor_fixture::kWindowByte, 0x08); }},
+      {.what = "state 11: the camera back", .state = 11, .calls = {gone, {"func_80039E18"}},
+       .next = 12, .player_bits = {{0, 0x02, 0}},
+       .seed = [&] { poke8(st04_actor_fixture::kWindowByte, 0xF7); }},
+      {.what = "state 12 turns toward its goal", .state = 12, .turn_by = uint32_t(-96),
+       .calls = {gone, turn_to(kWork + 196)}, .next = 12, .writes = {{86, 2, 3904}}},
+      {.what = "state 12 faces the goal: the player free", .state = 12,
+       .calls = {gone, turn_to(kWork + 196), camera,
+                 {"func_80042314", {st04_actor_fixture::kPlayer}}, off(1552), on(1550)},
+       .next = 1},
+      {.what = "state 20 waits for flag 1554", .state = 20, .calls = {gone, test(1554)},
+       .next = 20},
+      {.what = "state 20: line 74", .state = 20, .flags = {1554},
+       .calls = {gone, test(1554), line(2, 74), anim(8)}, .next = 21, .writes = {{9, 1, 1}}},
+      {.what = "state 21 waits for the line", .state = 21, .talking = true, .calls = {gone},
+       .next = 21},
+      {.what = "state 21", .state = 21, .calls = {gone, on(1555)}, .next = 22},
+      {.what = "state 22 waits for flag 1556", .state = 22, .calls = {gone, test(1556)},
+       .next = 22},
+      {.what = "state 22: line 76", .state = 22, .flags = {1556},
+       .calls = {gone, test(1556), line(2, 76), anim(8)}, .next = 23, .writes = {{9, 1, 1}}},
+      {.what = "state 23", .state = 23, .calls = {gone, on(1557)}, .next = 24},
+      {.what = "state 24 waits for flag 32", .state = 24, .calls = {gone, test(32)}, .next = 24},
+      {.what = "state 24 turns", .state = 24, .flags = {32}, .turn_by = 200,
+       .calls = {gone, test(32), turn_to(kWork + 196)}, .next = 24, .writes = {{86, 2, 104}}},
+      {.what = "state 24 faces the goal", .state = 24, .flags = {32},
+       .calls = {gone, test(32), turn_to(kWork + 196), anim(2)}, .next = 25,
+       .writes = {{9, 1, 1}, {10, 1, 40}, {68, 2, 320}}},
+      {.what = "state 25 walks", .state = 25, .count = 5, .frame = 10,
+       .calls = {gone, walk(), footstep()}, .next = 25, .writes = {{10, 1, 4}}},
+      {.what = "state 25's end", .state = 25, .count = 1, .frame = 10, .calls = {gone},
+       .next = 26, .writes = {{10, 1, 0}}},
+      {.what = "state 26 frees the work", .state = 26, .calls = {gone, release()}, .next = 26},
+      {.what = "state 27 does nothing", .state = 27, .calls = {gone}, .next = 27},
+  });
+}
+
+// The talking townsman's start-up and its later states: his solid body
+// every frame.
+TEST_F(St04TownsmenFramesTest, TheTownsmanStartsUpAndKeepsItsBody) {
+  using st04_actor_fixture::kWork;
+  const port_test::expected_call body{"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}};
+  run_frames(kTownsman, {
+      {.what = "state 0", .state = 0, .calls = then(setup_calls(), {body}), .next = 1,
+       .writes = setup_writes(0x8010C98C), .work_bits = {{0, 0x02, 0}}},
+      {.what = "state 2 turns to the player", .state = 2, .turn_by = 200,
+       .calls = {turn_to(st04_actor_fixture::kPlayerPos), body}, .next = 2,
+       .writes = {{86, 2, 104}}},
+      {.what = "state 2 waits for the camera", .state = 2, .moving = true,
+       .calls = {turn_to(st04_actor_fixture::kPlayerPos), {"func_8003A13C"}, body}, .next = 2},
+      {.what = "state 2 speaks his line", .state = 2,
+       .calls = {turn_to(st04_actor_fixture::kPlayerPos), {"func_8003A13C"}, line(3, 0), anim(8),
+                 body},
+       .next = 3, .writes = {{9, 1, 0}},
+       .seed = [&] { poke8(kProgress, 1); }},
+      {.what = "state 5", .state = 5, .calls = {body}, .next = 5},
+  });
+}
+
+// Addressed, the townsman starts his talk (state 2); otherwise he waits.
+TEST_F(St04TownsmenFramesTest, TheTownsmanTalksOnlyWhenAddressed) {
+  using st04_actor_fixture::kWork;
+  for (const bool addressed : {false, true}) {
+    SCOPED_TRACE(addressed);
+    fill_pattern(kWork, 960);
+    poke8(kWork + 8, 1);
+    poke32(st04_actor_fixture::kTalkTarget, addressed ? kWork : 0);
+    call(kTownsman, kWork);
+    EXPECT_EQ(peek8(kWork + 8), addressed ? 2u : 1u);
+    EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+    import_calls.clear();
+  }
 }
 
 }  // namespace st04_townsmen_test

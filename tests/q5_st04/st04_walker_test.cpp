@@ -80,4 +80,54 @@ TEST_F(St04WalkerTest, MessageZeroOnceAndFootsteps) {
   EXPECT_EQ(calls_of("Sound_call")[0].args[0], 274u);
 }
 
+// The walker's frame: the animation its behaviour asks for is started, the
+// running one advanced; its shadow only while drawn; its solid body; a
+// removal request frees the work and restarts the behaviour's sub-state.
+TEST_F(St04WalkerTest, TheFrameStartsTheAnimationItsBehaviourAsks) {
+  constexpr uint32_t kBehaviour = 0x80180000;  // a stand-in behaviour 1
+  poke32(0x8010C984, kBehaviour);
+  uint8_t asks = 0;
+  bool remove = false;
+  by_address = [&](const port_test::address_call& c) {
+    if (c.address == kBehaviour) {
+      if (asks) poke8(kWork + 172, asks);
+      if (remove) poke16(kWork + 872, peek16(kWork + 872) | 1);
+    }
+    return 0u;
+  };
+  const struct {
+    const char* what;
+    uint8_t asks;
+    bool drawn, remove;
+  } cases[] = {{"the same animation, drawn", 0, true, false},
+               {"a new animation, hidden", 7, false, false},
+               {"removed", 0, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      poke8(kWork, c.drawn ? 0x03 : 0x01);
+      poke8(kWork + 9, 1);
+      poke16(kWork + 872, 0x5A5A & ~1);
+      asks = c.asks;
+      remove = c.remove;
+      const uint8_t running = uint8_t(peek8(kWork + 172));
+      std::vector<port_test::expected_call> calls = {{"rand"}, {kBehaviour, {kWork}}};
+      if (c.remove) calls.push_back({"func_80031824", {kWork}});
+      if (c.asks) calls.push_back({"func_800322A8", {kWork, c.asks, 0}});
+      else calls.push_back({"func_80032488", {kWork}});
+      if (c.drawn) calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+      calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0x1000000}});
+      expect_calls(calls);
+      call(kMain, kWork);
+      EXPECT_EQ(peek8(kWork + 173), running);
+      EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+      if (c.remove) {
+        EXPECT_EQ(peek16(kWork + 10), 0u);
+        EXPECT_EQ(peek16(kWork + 872), 0x5A5Au & ~1u);
+      }
+    });
+  }
+}
+
 }  // namespace st04_walker_test

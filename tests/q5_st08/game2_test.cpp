@@ -381,4 +381,137 @@ TEST_F(St08Game2Test, ThePlacementPutsThePlayerAtThePointGiven) {
   EXPECT_EQ(peek8(0x800B526D), 0x11u);
 }
 
+// The director's attempts frame by frame: every wait on both sides, the
+// calls with their words (the time's message parameter last in each frame)
+// and the director's bytes it leaves.
+TEST_F(St08Game2Test, TheAttemptsRunSubStateBySubState) {
+  constexpr uint32_t kPlayer = 0x800B51B0, kPlayerPos = 0x800B51C4;
+  struct run_frame {
+    const char* what;
+    uint8_t sub;
+    uint32_t time = 123;
+    bool window_open = false, music_fading = false, fading = false, held = true,
+         slot_done = true;
+    uint8_t answer = 0, rank = 0;
+    std::vector<port_test::expected_call> calls = {};
+    uint8_t next = 0;
+    std::vector<field_value> writes = {};
+  };
+  bool held = true, slot_done = true;
+  answer_import("func_80042238", [&](const port_test::import_call&) { return held ? 1u : 0u; });
+  answer_import("func_8001A0A8", [&](const port_test::import_call&) { return slot_done ? 1u : 0u; });
+  const port_test::expected_call whistle{"Sound_call2", {365, kPlayerPos}};
+  const auto says = [](uint32_t window, uint32_t n) {
+    return port_test::expected_call{"MojiTaskExec2", {window, n}};
+  };
+  const run_frame rows[] = {
+      {.what = "0 waits for the window", .sub = 0, .window_open = true, .next = 0},
+      {.what = "0: the level's intro", .sub = 0,
+       .calls = {{"func_8001D854", {16}}, says(0, 24)}, .next = 1},
+      {.what = "1 waits for the window", .sub = 1, .window_open = true, .next = 1},
+      {.what = "1 waits for the music", .sub = 1, .music_fading = true, .next = 1},
+      {.what = "1 starts the attempt", .sub = 1,
+       .calls = {{"func_80042314", {kPlayer}}, whistle, {"func_8001D58C", {0x2001000E}},
+                 says(2, 26), says(3, 42)},
+       .next = 2, .writes = {{12, 1, 0}, {72, 4, 0}}},
+      {.what = "2 counts while targets are left", .sub = 2, .time = 10, .next = 2,
+       .writes = {{72, 4, 11}}},
+      {.what = "2 at the limit", .sub = 2, .time = 800, .next = 3},
+      {.what = "3 waits for the hold", .sub = 3, .held = false,
+       .calls = {{"func_80042238", {kPlayer}}}, .next = 3},
+      {.what = "3 in time", .sub = 3, .time = 799,
+       .calls = {{"func_80042238", {kPlayer}}, whistle, {"func_8001D854", {64}},
+                 {"func_80053AA4", {2}}, {"func_80053AA4", {3}}, says(0, 31)},
+       .next = 4},
+      {.what = "3 too late", .sub = 3, .time = 800,
+       .calls = {{"func_80042238", {kPlayer}}, whistle, {"func_8001D854", {64}},
+                 {"func_80053AA4", {2}}, {"func_80053AA4", {3}}, says(0, 32)},
+       .next = 4},
+      {.what = "4 waits for the window", .sub = 4, .window_open = true, .next = 4},
+      {.what = "4 waits for the music", .sub = 4, .music_fading = true, .next = 4},
+      {.what = "5 waits for the window", .sub = 5, .window_open = true, .next = 5},
+      {.what = "5 with the first rank", .sub = 5, .rank = 0,
+       .calls = {{"func_8005C24C", {12}}, says(0, 36)}, .next = 6},
+      {.what = "5 with the third rank", .sub = 5, .rank = 2,
+       .calls = {{"func_8005C24C", {14}}, says(0, 36)}, .next = 6},
+      {.what = "5 without a rank", .sub = 5, .rank = 3, .calls = {says(0, 29)}, .next = 6},
+      {.what = "6 waits for the window", .sub = 6, .window_open = true, .next = 6},
+      {.what = "6 waits for the music slot", .sub = 6, .slot_done = false,
+       .calls = {{"func_8001A0A8", {0}}}, .next = 6},
+      {.what = "6 leaves on an answer", .sub = 6, .answer = 1, .calls = {{"func_8001A0A8", {0}}},
+       .next = 0, .writes = {{8, 1, 2}}},
+      {.what = "7 waits for the fade", .sub = 7, .fading = true, .next = 7},
+      {.what = "9 waits for the fade", .sub = 9, .fading = true, .next = 9},
+      {.what = "10 does nothing", .sub = 10, .next = 10},
+  };
+  poke32(kLevel, 2);
+  for (const run_frame& r : rows) {
+    SCOPED_TRACE(r.what);
+    on_both_patterns([&] {
+      fill_pattern(kDir, 80);
+      poke8(kDir + 8, 1);
+      poke8(kDir + 9, r.sub);
+      poke32(kDir + 72, r.time);
+      window(r.window_open);
+      poke8(0x80098788, r.music_fading ? 1 : 0);
+      poke16(0x80098A72, r.fading ? 1 : 0);
+      poke8(0x80098A58, r.answer);
+      poke8(0x80118598, r.rank);
+      held = r.held;
+      slot_done = r.slot_done;
+      for (uint32_t i = 0; i < 32; ++i) poke8(kPool268 + 268 * i, 0);
+      if (r.sub == 2 && r.time < 800) {
+        poke8(kPool268 + 268 * 5, 1);  // a target that counts
+        poke8(kPool268 + 268 * 5 + 2, 38);
+        poke8(kPool268 + 268 * 5 + 12, 2);
+      }
+      const std::vector<uint8_t> before = bytes(kDir, 80);
+      std::vector<port_test::expected_call> calls = r.calls;
+      const bool counted = r.sub == 2 && r.time < 800;
+      const bool started = r.sub == 1 && !r.window_open && !r.music_fading;
+      calls.push_back({"func_8005C230", {started ? 0u : r.time + (counted ? 1u : 0u)}});
+      expect_calls(calls);
+      call(kRun, kDir);
+      std::vector<field_value> writes = r.writes;
+      writes.push_back({9, 1, r.next});
+      EXPECT_TRUE(writes_only(kDir, before, writes));
+      if (started) EXPECT_EQ(peek16(0x800AD146), 80u);
+    });
+  }
+  // The leave past its last sub-state does nothing.
+  fill_pattern(kDir, 80);
+  poke8(kDir + 8, 2);
+  poke8(kDir + 9, 3);
+  const std::vector<uint8_t> before = bytes(kDir, 80);
+  expect_calls({});
+  call(0x80110A54, kDir);
+  EXPECT_TRUE(writes_only(kDir, before, {}));
+}
+
+// The rating with flag 789: a time below the first entry's but above the
+// record ranks 1, message 17 with the pass music and the prize; the level
+// rises.
+TEST_F(St08Game2Test, ARankBelowTheRecordAfter789) {
+  set_flag(789);
+  on_both_patterns([&] {
+    put_words(kRecords, {100, 0, 0, 1, 200, 0, 0, 0, 300, 0, 0, 0});
+    fill_pattern(kDir, 80);
+    poke8(kDir + 8, 1);
+    poke8(kDir + 9, 4);
+    poke32(kDir + 72, 150);
+    poke32(kLevel, 1);
+    window(false);
+    poke8(0x80098788, 0);
+    expect_calls({{"func_8001E3F0", {7}}, {"Sce_flag_test", {789}}, {"func_8005C224", {20}},
+                  {"MojiTaskExec2", {0, 17}}, {"Sound_call", {35, 1, 0}},
+                  {"func_8005C230", {150}}});
+    call(kRun, kDir);
+    EXPECT_EQ(peek8(0x80118598), 1u);
+    EXPECT_EQ(peek32(kLevel), 2u);
+    EXPECT_EQ(peek32(kRecords + 16), 150u);
+    EXPECT_EQ(peek32(kRecords + 32), 200u);
+    EXPECT_EQ(peek8(kDir + 9), 5u);
+  });
+}
+
 }  // namespace game2_test

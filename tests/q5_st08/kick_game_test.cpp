@@ -490,4 +490,44 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
 }
 
+// The bonus ball's flight short of the far line registers its volume and
+// spins about z; a touch bounces it with sound 354; rising it tumbles about
+// x the way it drifts.
+TEST_F(KickGameTest, TheBonusBallSpinsInFlightAndTumblesAway) {
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint32_t hit;
+    int16_t vx;
+    std::vector<uint32_t> sounds;
+    size_t volumes;
+    uint8_t behaviour_after;
+    uint32_t root, angle;
+    int16_t angle_after;
+  } cases[] = {
+      {"in flight", kBonusFly, 0, 80, {}, 1, 2, 0x1F80012C, 88, 1024 + 100},
+      {"touched", kBonusFly, 0x04000000, 80, {354}, 0, 3, 0x1F80012C, 88, 1024 + 100},
+      {"rising to the right", kBonusLeave, 0, 80, {}, 0, 3, 0x1F800128, 84, 1024 + 100},
+      {"rising to the left", kBonusLeave, 0, -80, {}, 0, 3, 0x1F800128, 84, 100 - 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kTarget, 960, 0);
+    poke8(kTarget + 9, c.entry == kBonusFly ? 2 : 3);
+    put_halves(kTarget + 20, {0, -100, 200});
+    put_halves(kTarget + 68, {c.vx, -60, 120});
+    poke16(kTarget + c.angle, 100);
+    poke32(kTarget + 848, c.hit);
+    volumes.clear();
+    import_calls.clear();
+    call(c.entry, kTarget);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(volumes.size(), c.volumes);
+    EXPECT_EQ(peek8(kTarget + 9), c.behaviour_after);
+    EXPECT_EQ(peek_s16(kTarget + c.angle), c.angle_after);
+    EXPECT_EQ(peek_s16(c.root), c.angle_after);
+    EXPECT_TRUE(calls_of("func_80031824").empty());
+  }
+}
+
 }  // namespace kick_game_test

@@ -169,4 +169,15 @@ TEST_F(St08Scene1Test, FadeCutFadesThenTakesTheNextEntryAfterTheFade) {
   EXPECT_TRUE(import_calls.empty());
 }
 
+// The end past its last sub-step does nothing.
+TEST_F(St08Scene1Test, TheEndPastItsLastSubStepDoesNothing) {
+  expect_unchanged(
+      kEv, 0xA8,
+      [&] {
+        poke8(kEv + 4, 2);
+        poke8(kEv + 5, 3);
+      },
+      {}, [&] { call(0x801021D8, kEv); });
+}
+
 }  // namespace scene1_test

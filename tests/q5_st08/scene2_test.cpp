@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/q5_st08/st08_fixture.h"
@@ -172,6 +173,24 @@ TEST_F(St08Scene2Test, RunPlaysItsSubStepsInOrder) {
   import_calls.clear();
   call(kEnd, kEv);
   EXPECT_TRUE(calls_of("func_80031824").empty());
+}
+
+// Past their last sub-steps the run only tests the skip and the end does
+// nothing.
+TEST_F(St08Scene2Test, PastTheLastSubStepsOnlyTheSkipIsTested) {
+  for (const auto& [entry, sub, skip_test] :
+       {std::tuple<uint32_t, uint8_t, bool>{kRun, 14, true}, {kEnd, 2, false}}) {
+    SCOPED_TRACE(sub);
+    expect_unchanged(
+        kEv, 0xA8,
+        [&] {
+          poke8(kEv + 4, entry == kRun ? 1 : 2);
+          poke8(kEv + 5, sub);
+        },
+        skip_test ? std::vector<port_test::expected_call>{{"func_8001DE84"}}
+                  : std::vector<port_test::expected_call>{},
+        [&] { call(entry, kEv); });
+  }
 }
 
 }  // namespace scene2_test

@@ -161,4 +161,24 @@ TEST_F(St08SplitterTest, ModelSubtypeStepsWithinTheVariantsFour) {
   EXPECT_EQ(peek8(kPiece + 14), 0u);
 }
 
+// A piece that touches the map starts its animation and has its speeds
+// turned by the contact; in the open it keeps them.
+TEST_F(St08SplitterTest, TheMapsContactTurnsThePiecesSpeeds) {
+  for (const uint32_t contact : {0u, 0x0400u}) {
+    SCOPED_TRACE(contact);
+    import_calls.clear();
+    answer_import("func_8004B414", [&](const port_test::import_call&) { return contact; });
+    piece(1, 0, 0);
+    poke8(kPiece + 14, 0);
+    call(kMove, kPiece);
+    EXPECT_EQ(peek8(kPiece + 14), contact ? 1u : 0u);
+    const auto turned = calls_of("func_8004AC8C");
+    ASSERT_EQ(turned.size(), contact ? 1u : 0u);
+    if (contact) {
+      EXPECT_EQ(turned[0].args[0], kPiece + 68);
+      EXPECT_EQ(turned[0].args[1], contact);
+    }
+  }
+}
+
 }  // namespace splitter_test

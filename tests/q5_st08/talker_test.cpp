@@ -172,4 +172,10 @@ TEST_F(St08TalkerTest, PartnerIsTheFirstLiveClass80WorkElseJustPastThePool) {
   EXPECT_EQ(call(kFind), kPartner);
 }
 
+// The talk past its last step does nothing.
+TEST_F(St08TalkerTest, TheTalkPastItsLastStepDoesNothing) {
+  expect_unchanged(kTalker, 960, [&] { poke8(kTalker + 10, 4); }, {},
+                   [&] { call(kTalk, kTalker); });
+}
+
 }  // namespace talker_test

@@ -178,4 +178,36 @@ TEST_F(St08WalkSceneTest, SceneActorsFrameRunsTheirOwnStateTables) {
   EXPECT_EQ(anims(), std::vector<uint32_t>{0});
 }
 
+// The meeting's step 3 waits for the fade, then starts the turn's
+// animation; each routine past its last step does nothing.
+TEST_F(St08WalkSceneTest, TheWaitForTheFadeAndTheStepsPastTheLast) {
+  constexpr uint32_t kPoolWork = 0x8009F108 + 960 * 4;
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint8_t step;
+    bool fading;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } cases[] = {
+      {"step 3 while the fade runs", kMeeting, 3, true, {}, {}},
+      {"step 3", kMeeting, 3, false, {{"func_800322A8", {kPoolWork, 1, 0}}},
+       {{9, 1, 4}, {10, 1, 0}}},
+      {"the meeting past its last step", kMeeting, 8, false, {}, {}},
+      {"the walker past its last step", kWalker, 3, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kPoolWork, 960);
+      poke8(kPoolWork + 9, c.step);
+      poke16(kFade, c.fading ? 1 : 0);
+      const std::vector<uint8_t> before = bytes(kPoolWork, 960);
+      expect_calls(c.calls);
+      call(c.entry, kPoolWork);
+      EXPECT_TRUE(writes_only(kPoolWork, before, c.writes));
+    });
+  }
+}
+
 }  // namespace walk_scene_test

@@ -255,4 +255,197 @@ TEST_F(St0aBossFightTest, TheTeardownsSecondEntryReleasesTheFoe) {
   EXPECT_TRUE(calls_of("func_800318D8").empty());
 }
 
+// The paired throw step by step: the turn toward the player in steps 1 to
+// 4 (heading and body turn wrapped), the held works it gets, the waits for
+// their ready bytes, the release of what is held and the request.
+TEST_F(St0aBossFightTest, ThePairedThrowStepByStep) {
+  struct throw_row {
+    const char* what;
+    uint8_t step;
+    bool ended = false;
+    uint32_t held_a = 0, held_b = 0;  // the works in the two slots
+    uint8_t ready_a = 0, ready_b = 0;
+    std::vector<uint32_t> spawns = {};  // the 268-byte pool's answers in step 1
+    uint8_t next = 0;
+    int anim = -1;
+    bool turns = false;
+    std::vector<field_value> writes = {};
+  };
+  std::vector<uint32_t> spawns;
+  answer_import("func_80031518", [&](const port_test::import_call&) {
+    if (spawns.empty()) return 0u;
+    const uint32_t w = spawns.front();
+    spawns.erase(spawns.begin());
+    return w;
+  });
+  also_writes_work(kHeldA);  // the held works it makes and throws
+  also_writes_work(kHeldB);
+  const throw_row rows[] = {
+      {.what = "0: the reach", .step = 0, .next = 1, .anim = 13},
+      {.what = "1 turns while it reaches", .step = 1, .next = 1, .turns = true},
+      {.what = "1 with the pool full", .step = 1, .ended = true, .next = 6, .anim = 15,
+       .turns = true},
+      {.what = "1 with part 3's work only", .step = 1, .ended = true, .spawns = {kHeldA},
+       .next = 3, .turns = true},
+      {.what = "1 with part 8's work only", .step = 1, .ended = true, .spawns = {0, kHeldB},
+       .next = 4, .turns = true},
+      {.what = "2 waits for part 8's", .step = 2, .held_a = kHeldA, .held_b = kHeldB,
+       .ready_a = 1, .next = 2, .turns = true},
+      {.what = "2 waits for part 3's", .step = 2, .held_a = kHeldA, .held_b = kHeldB,
+       .ready_b = 1, .next = 2, .turns = true},
+      {.what = "2 with both ready", .step = 2, .held_a = kHeldA, .held_b = kHeldB, .ready_a = 1,
+       .ready_b = 2, .next = 5, .anim = 14, .turns = true},
+      {.what = "3 waits", .step = 3, .held_a = kHeldA, .next = 3, .turns = true},
+      {.what = "3 ready", .step = 3, .held_a = kHeldA, .ready_a = 4, .next = 5, .anim = 14,
+       .turns = true},
+      {.what = "4 waits", .step = 4, .held_b = kHeldB, .next = 4, .turns = true},
+      {.what = "4 ready", .step = 4, .held_b = kHeldB, .ready_b = 4, .next = 5, .anim = 14,
+       .turns = true},
+      {.what = "5 while it throws", .step = 5, .held_b = kHeldB, .ready_b = 4, .next = 5},
+      {.what = "5 lets part 8's go", .step = 5, .ended = true, .held_b = kHeldB, .ready_b = 4,
+       .next = 6, .anim = 15, .writes = {{1220, 4, 0}}},
+      {.what = "6 while the last animation plays", .step = 6, .next = 6},
+      {.what = "6 at its end: the request", .step = 6, .ended = true, .next = 6,
+       .writes = {{1152, 2, 120}, {1088, 2, 0x5A5B}}},
+      {.what = "7 does nothing", .step = 7, .next = 7},
+  };
+  for (const throw_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    on_both_patterns([&] {
+      fill_pattern(kBoss, 1444);
+      poke8(kBoss + 10, r.step);
+      poke8(kBoss + 167, r.ended ? 0x80 : 0x7F);
+      poke16(kBoss + 86, 4090);
+      poke16(kBoss + 1154, 5);
+      poke16(kBoss + 1088, 0x5A5A);
+      put_words(kBoss + 1216, {r.held_a, r.held_b});
+      fill(kHeldA, 268, 0);
+      fill(kHeldB, 268, 0);
+      poke8(kHeldA + 12, r.ready_a);
+      poke8(kHeldB + 12, r.ready_b);
+      spawns = r.spawns;
+      turn = 16;
+      const std::vector<uint8_t> before = bytes(kBoss, 1444);
+      if (r.spawns.empty() && !(r.step == 1 && r.ended))
+        expect_calls(r.turns ? std::vector<port_test::expected_call>{
+                                   {"func_80031BEC", {kBoss + 20, 0x800B51C4, 4090, 16}}}
+                             : std::vector<port_test::expected_call>{});
+      call(kThrowPair, kBoss);
+      if (r.step == 1 && r.ended) {
+        EXPECT_EQ(peek8(kBoss + 10), r.next);
+        EXPECT_EQ(peek32(kBoss + 1216), r.spawns.size() > 0 ? r.spawns[0] : 0u);
+        EXPECT_EQ(peek32(kBoss + 1220), r.spawns.size() > 1 ? r.spawns[1] : 0u);
+        if (r.anim >= 0) {
+          EXPECT_EQ(peek8(kBoss + 172), uint32_t(r.anim));
+        }
+        return;
+      }
+      std::vector<field_value> writes = r.writes;
+      writes.push_back({10, 1, r.next});
+      if (r.anim >= 0) writes.push_back({172, 1, uint32_t(r.anim)});
+      if (r.turns) {
+        writes.push_back({86, 2, 10});
+        writes.push_back({1154, 2, 4085});
+      }
+      EXPECT_TRUE(writes_only(kBoss, before, writes));
+      if (r.step == 5 && r.ended) {
+        EXPECT_EQ(peek8(kHeldB + 12), 132u);
+      }
+    });
+  }
+}
+
+// The collapse's and the stumble's later steps do nothing; with the
+// animation still playing their steps wait.
+TEST_F(St0aBossFightTest, TheFallsWaitForTheirAnimations) {
+  for (uint32_t entry : {kCollapse, kStumble}) {
+    for (const uint8_t step : {1, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << std::hex << entry << " step " << int(step));
+      expect_unchanged(
+          kBoss, 1444,
+          [&] {
+            poke8(kBoss + 10, step);
+            poke8(kBoss + 167, 0x7F);
+          },
+          {}, [&] { call(entry, kBoss); });
+    }
+  }
+}
+
+// The falls' first step asks for animation 12; their middle step's cue
+// frames sound 337 and swing the camera (16 from 1024 to 8192 units).
+TEST_F(St0aBossFightTest, TheFallsStartAndShakeOnTheirCueFrames) {
+  for (uint32_t entry : {kCollapse, kStumble}) {
+    SCOPED_TRACE(entry);
+    on_both_patterns([&] {
+      fill_pattern(kBoss, 1444);
+      poke8(kBoss + 10, 0);
+      std::vector<uint8_t> before = bytes(kBoss, 1444);
+      expect_calls({});
+      call(entry, kBoss);
+      EXPECT_TRUE(writes_only(kBoss, before, {{172, 1, 12}, {10, 1, 1}}));
+
+      fill_pattern(kBoss, 1444);
+      poke8(kBoss + 10, 2);
+      poke8(kBoss + 166, 1);
+      poke8(kBoss + 167, 0x7F);
+      expect_calls({{"Sound_call2", {337, kBoss + 20}},
+                    {"Swing_Camera2", {16, 1024, 8192, kBoss + 20}}});
+      call(entry, kBoss);
+      EXPECT_EQ(peek8(kBoss + 10), 2u);
+    });
+  }
+}
+
+// The defeat's step 3 while the message stays: a played animation hands
+// back to step 2 with animation 8; a playing one waits. Step 4 only blinks.
+TEST_F(St0aBossFightTest, TheDefeatAlternatesWhileTheMessageStays) {
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended);
+    on_both_patterns([&] {
+      fill_pattern(kBoss, 1444);
+      poke8(kBoss + 10, 3);
+      poke8(kBoss + 167, ended ? 0x80 : 0x7F);
+      poke16(kBoss + 1334, 9);
+      poke32(kMojiMask, 0x08000000);
+      const std::vector<uint8_t> before = bytes(kBoss, 1444);
+      expect_calls({});
+      call(kDefeat, kBoss);
+      std::vector<field_value> writes = {{1334, 2, 10}, {350, 2, 0x7FFF}};
+      if (ended) {
+        writes.push_back({10, 1, 2});
+        writes.push_back({172, 1, 8});
+      }
+      EXPECT_TRUE(writes_only(kBoss, before, writes));
+    });
+  }
+  fill_pattern(kBoss, 1444);
+  poke8(kBoss + 10, 4);
+  poke16(kBoss + 1334, 15);
+  const std::vector<uint8_t> before = bytes(kBoss, 1444);
+  expect_calls({});
+  call(kDefeat, kBoss);
+  EXPECT_TRUE(writes_only(kBoss, before, {{1334, 2, 0}, {350, 2, 0x7FFF}}));
+}
+
+// The foe's other behaviours past their last steps do nothing.
+TEST_F(St0aBossFightTest, LaterStepsDoNothing) {
+  const std::pair<uint32_t, uint8_t> past_last[] = {
+      {kCollapse, 4}, {0x8010CE0C, 5}, {0x8010D2F4, 7}};
+  for (const auto& [entry, step] : past_last) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    expect_unchanged(kBoss, 1444, [&] { poke8(kBoss + 10, step); }, {},
+                     [&] { call(entry, kBoss); });
+  }
+  // The swing keeps circling in every step; past its last it asks for
+  // nothing more.
+  fighting(0x0800);
+  poke8(kBoss + 10, 6);
+  poke16(kBoss + 1152, 0);
+  call(kSwing, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 6u);
+  EXPECT_EQ(peek16(kBoss + 1088), 0x0800u);
+  EXPECT_EQ(peek16(kBoss + 1152), 0u);
+}
+
 }  // namespace foe_boss_fight_test

@@ -549,4 +549,116 @@ TEST_F(St0aBossTest, TheBayStepMovesEachModelsEdgesAndPolygonOneStep) {
   EXPECT_EQ(bytes(kEntries, 0xC0), closed);
 }
 
+// The main routine's frame around the behaviour: the engine's start and
+// repeat sounds by the counter, the hit volumes the flags ask for (the
+// body's, part 8's and part 3's; the segments' with the fallen weak spot's
+// spark and emitters), the drawing only while shown, a new animation
+// started, and the body's hit run alone when the weak spot takes none.
+TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
+  std::vector<std::vector<uint32_t>> volumes;
+  answer_import("func_800341BC", [&](const port_test::import_call& c) {
+    volumes.push_back({c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5],
+                       c.args[6], c.args[7], c.args[8]});
+    return 0u;
+  });
+  const auto volume = [](uint32_t centre, uint32_t size, uint32_t record, uint32_t attack) {
+    return std::vector<uint32_t>{centre, size, 0, 0x8000, 64, record, attack, 0, 128};
+  };
+  struct main_case {
+    const char* what;
+    uint16_t flags;
+    uint8_t obj_flags;
+    uint16_t notes;
+    int16_t engine;
+    uint8_t new_anim;
+    std::vector<uint32_t> sounds;
+    int16_t engine_after;
+    std::vector<std::vector<uint32_t>> volumes;
+    bool drawn;
+  };
+  constexpr uint32_t kSpark = 0x800A3B40 + 72 * 3, kEmitter = 0x800A3B40 + 72 * 5;
+  const main_case cases[] = {
+      {"the engine starts", 0, 0x00, 0x0081, 0, 0, {243}, 1, {}, false},
+      {"the engine runs", 0, 0x00, 0x0081, 5, 0, {}, 6, {}, false},
+      {"the engine repeats", 0, 0x00, 0x0081, 30, 0, {244}, 1, {}, false},
+      {"the engine off", 0, 0x00, 0x0080, 12, 0, {}, 0, {}, false},
+      {"body and parts, hidden", 0x0062, 0x01, 0x007E, 0, 7, {}, 0,
+       {volume(kBoss + 1100, 32, kBoss + 1108, 0x4080000),
+        volume(kBoss + 1176, 256, kBoss + 1184, 7 | 0x4000000),
+        volume(kBoss + 1160, 256, kBoss + 1168, 7 | 0x4000000)},
+       false},
+      {"shown without volumes", 0x0062, 0x02, 0x007E, 0, 0, {}, 0, {}, true},
+  };
+  for (const main_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    volumes.clear();
+    import_calls.clear();
+    fighting(c.flags);
+    poke8(kBoss, c.obj_flags);
+    poke16(kBoss + 1330, c.notes);
+    poke16(kBoss + 1328, uint16_t(c.engine));
+    poke8(kBoss + 172, 3);
+    put_halves(kBoss + 448, {11, 12, 13, 14});
+    put_halves(kBoss + 408, {21, 22, 23, 24});
+    by_address = [&](const port_test::address_call&) {
+      if (c.new_anim) poke8(kBoss + 172, c.new_anim);
+      return 0u;
+    };
+    call(kMain, kBoss);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(s16(kBoss + 1328), c.engine_after);
+    EXPECT_EQ(peek16(kBoss + 1330) & 1u, 0u) << "the engine bit is used up";
+    EXPECT_EQ(volumes, c.volumes);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), c.drawn ? 1u : 0u);
+    const auto draws = calls_of("func_80051B68");
+    ASSERT_EQ(draws.size(), c.drawn ? 1u : 0u);
+    if (c.drawn) {
+      EXPECT_EQ(draws[0].args[3], 9u | 0x1000000);
+    }
+    if (c.new_anim) {
+      const auto starts = calls_of("func_80032304");
+      ASSERT_EQ(starts.size(), 1u);
+      EXPECT_EQ(starts[0].args[1], uint32_t(c.new_anim));
+      // The parts' 8 bytes, their colour words (0x4210 since the frame's
+      // start) with them.
+      EXPECT_EQ(words(kBoss + 1176, 2), (std::vector<uint32_t>{0x000C000B, 0x4210000D}));
+      EXPECT_EQ(words(kBoss + 1160, 2), (std::vector<uint32_t>{0x00160015, 0x42100017}));
+    }
+  }
+
+  // The weak spot fallen: the first segment's centre makes the spark (the
+  // flags 0x8000 and 0x1000 cleared) and moves the first emitter.
+  volumes.clear();
+  fighting(0x8800);
+  poke8(kBoss, 0x01);
+  poke16(kBoss + 1330, 0x007E);
+  put_halves(kBoss + 1100, {111, 222, 333, 444});
+  put_words(kBoss + 1320, {kEmitter, 0});
+  fill(kSpark, 72, 0);
+  fill(kEmitter, 72, 0);
+  free72 = kSpark;
+  also_writes_work(kEmitter);  // the emitter the segment moves
+  by_address = [](const port_test::address_call&) { return 0u; };
+  call(kMain, kBoss);
+  ASSERT_EQ(volumes.size(), 6u);
+  EXPECT_EQ(volumes[0], volume(kBoss + 1100, 64, kBoss + 1232, 11 | 0x4080000));
+  EXPECT_EQ(volumes[5], volume(kBoss + 1100, 64, kBoss + 1232 + 16 * 5, 11 | 0x4080000));
+  EXPECT_EQ(calls_of("func_80031618").size(), 1u) << "one spark";
+  EXPECT_EQ(peek16(kBoss + 1088), 0x0800u);
+  EXPECT_EQ(peek8(kSpark), 5u);
+  EXPECT_EQ(peek16(kSpark + 2), 0x4280u);
+  EXPECT_EQ(peek16(kSpark + 12), 1u);
+  EXPECT_EQ(words(kSpark + 56, 2), (std::vector<uint32_t>{0x00DE006F, 0x01BC014D}));
+  EXPECT_EQ((std::vector<uint32_t>{peek16(kEmitter + 28), peek16(kEmitter + 30),
+                                   peek16(kEmitter + 32)}),
+            (std::vector<uint32_t>{111, 222, 333}));
+
+  // Body hits with the weak spot taking none: the body's hit alone.
+  import_calls.clear();
+  fighting(0x0004);
+  poke32(kBoss + 1108, 0x08000010);
+  call(kMain, kBoss);
+  EXPECT_EQ(s16(kBoss + 110), 320 - 16);
+}
+
 }  // namespace foe_boss_test

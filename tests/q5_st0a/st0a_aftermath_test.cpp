@@ -339,4 +339,64 @@ TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {
   }
 }
 
+// One step of the platform by the table of heights: each band's speed on
+// both sides of its bounds, and the two arrivals.
+TEST_F(St0aAftermathTest, ThePlatformsStepByItsHeightBands) {
+  const struct {
+    uint32_t up;
+    int16_t h, speed;
+    int16_t h_after, speed_after;
+    uint32_t arrived;
+  } cases[] = {
+      {0, 0, 5, -1, 0, 1},       {0, -1, 5, -1, 0, 1},      {0, -2, 5, 0, 2, 0},
+      {0, -60, 5, -58, 2, 0},    {0, -61, 5, -57, 4, 0},    {0, -180, 5, -176, 4, 0},
+      {0, -181, 5, -175, 6, 0},  {0, -360, 5, -354, 6, 0},  {0, -361, 8, -353, 8, 0},
+      {0, -361, 0, -1, 0, 1},    {0, -500, -3, -1, -3, 1},  {1, 0, 5, -5, 5, 0},
+      {1, 7, 5, 2, 5, 0},        {1, -1, 5, -3, 2, 0},      {1, -61, 5, -63, 2, 0},
+      {1, -62, 5, -66, 4, 0},    {1, -181, 5, -185, 4, 0},  {1, -182, 5, -188, 6, 0},
+      {1, -600, 5, -606, 6, 0},  {1, -601, 5, -601, 6, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.up ? "up from " : "down from ") << c.h << " at "
+                                    << c.speed);
+    poke16(kHeight, uint16_t(c.h));
+    poke16(kSpeed, uint16_t(c.speed));
+    EXPECT_EQ(call(kStep, c.up), c.arrived);
+    EXPECT_EQ(height(), c.h_after);
+    EXPECT_EQ(int16_t(peek16(kSpeed)), c.speed_after);
+  }
+}
+
+// Past their last phases and cues the set-up, the finish, the ride and the
+// arrival's talk do nothing of their own.
+TEST_F(St0aAftermathTest, LaterPhasesAndCuesDoNothing) {
+  answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint8_t phase, cue;
+    int32_t frame;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {"the set-up's phase 3", kSetup, 3, 0, 5, {{"func_8001EC0C"}, {"func_8001F070"}}},
+      {"the finish's phase 3", kFinish, 3, 0, 5, {}},
+      // The ride past its cues still holds the shade (its tile's draw mode)
+      // and stands the platform at its height.
+      {"the ride's cue 9", kRide, 0, 9, 5, {{"SetDrawMode"}}},
+      {"the talk's cue 2", kArrival, 0, 2, 5, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kEv + 4, 2);
+    poke8(kEv + 5, c.phase);
+    poke8(kEv + 6, c.cue);
+    poke32(kEv + 16, uint32_t(c.frame));
+    poke16(kHeight, uint16_t(-300));
+    const std::vector<uint8_t> ev = bytes(kEv, 100);
+    expect_calls(c.calls);
+    call(c.entry, kEv);
+    EXPECT_EQ(bytes(kEv, 100), ev);
+  }
+}
+
 }  // namespace st0a_aftermath_test

@@ -328,4 +328,12 @@ TEST_F(St0aArenaTest, ThePropModelSetsUpOnceAndScalesItsMatrixByAnEighth) {
   }
 }
 
+// The two watches past their last states do nothing.
+TEST_F(St0aArenaTest, TheWatchesPastTheirLastStatesDoNothing) {
+  for (const uint32_t entry : {kArenaWatch, kExitWatch}) {
+    SCOPED_TRACE(entry);
+    expect_unchanged(kEve, 36, [&] { poke8(kEve + 8, 6); }, {}, [&] { call(entry, kEve); });
+  }
+}
+
 }  // namespace st0a_arena_test

@@ -202,4 +202,138 @@ TEST_F(St0aCastTest, TheSecondActorTradesTheHandshake) {
   EXPECT_EQ(calls_of("func_8002C8CC").size(), shadows + 1);
 }
 
+// The first actor's script state by state: each wait by cut and record
+// frame on both sides, its walks, the animations it asks for, the holds and
+// the face scripts it starts; nothing else of the work changes.
+TEST_F(St0aCastTest, TheFirstActorPlaysItsPartStateByState) {
+  struct a_state {
+    const char* what;
+    uint8_t state;
+    uint8_t cut = 0;
+    int32_t frame = 0;
+    bool ended = false;
+    uint8_t pose = 0;
+    std::vector<port_test::expected_call> calls = {};
+    uint8_t next = 0;
+    int face = -1;        // the face script started, -1 for none
+    int anim = -1;        // the animation asked for, -1 for none
+    bool hold = false;    // +173 = 0xFF
+    std::vector<field_value> writes = {};
+  };
+  const auto walk = [](int32_t s) {
+    return port_test::expected_call{"func_8002FEA4", {kWork, uint32_t(s), 0, 0}};
+  };
+  const a_state rows[] = {
+      {.what = "0: the set-up", .state = 0, .calls = {{"func_8002F9C4", {kWork, 0}}}, .next = 1,
+       .face = 0, .anim = 1, .hold = true,
+       .writes = {{344, 2, 320}, {346, 2, 320}, {348, 2, 320}, {350, 2, 0x4210}, {120, 4, 0},
+                  {9, 1, 0}, {10, 1, 0}, {11, 1, 0}}},
+      {.what = "1 before cut 2", .state = 1, .cut = 1, .frame = 10, .next = 1, .hold = true},
+      {.what = "1 at cut 2 frame 9", .state = 1, .cut = 2, .frame = 9, .next = 1, .hold = true},
+      {.what = "1 at frame 10", .state = 1, .cut = 2, .frame = 10, .next = 1, .face = 1,
+       .hold = true},
+      {.what = "1 at frame 40", .state = 1, .cut = 2, .frame = 40, .next = 1, .face = 2,
+       .hold = true},
+      {.what = "1 at frame 45", .state = 1, .cut = 2, .frame = 45, .next = 2, .hold = true},
+      {.what = "2 walks past pose 36", .state = 2, .pose = 37, .calls = {walk(72)}, .next = 2},
+      {.what = "2 at pose 36", .state = 2, .pose = 36, .next = 2},
+      {.what = "2 at the end", .state = 2, .ended = true, .pose = 40, .next = 2},
+      {.what = "2 at cut 3 frame 1", .state = 2, .cut = 3, .frame = 1, .next = 3, .face = 4},
+      {.what = "3", .state = 3, .next = 4, .anim = 2},
+      {.what = "4 walks", .state = 4, .calls = {walk(64)}, .next = 4},
+      {.what = "4 at the end", .state = 4, .ended = true, .calls = {walk(64)}, .next = 5},
+      {.what = "5", .state = 5, .next = 6, .anim = 7},
+      {.what = "6 at cut 5 frame 60", .state = 6, .cut = 5, .frame = 60, .next = 6},
+      {.what = "6 at cut 4 frame 60", .state = 6, .cut = 4, .frame = 60, .next = 6, .face = 3},
+      {.what = "6 at frame 130", .state = 6, .cut = 4, .frame = 130, .next = 6, .face = 4},
+      {.what = "6 at frame 140", .state = 6, .cut = 4, .frame = 140, .next = 7},
+      {.what = "7", .state = 7, .next = 8, .face = 5, .anim = 3},
+      {.what = "8 at cut 4 frame 1", .state = 8, .cut = 4, .frame = 1, .next = 8},
+      {.what = "8 at cut 4 frame 150", .state = 8, .cut = 4, .frame = 150, .next = 8, .face = 6},
+      {.what = "8 at cut 5 frame 1", .state = 8, .cut = 5, .frame = 1, .next = 9, .face = 8},
+      {.what = "9 waits", .state = 9, .cut = 5, .frame = 109, .next = 9, .anim = 4,
+       .hold = true},
+      {.what = "9 at cut 5 frame 110", .state = 9, .cut = 5, .frame = 110, .next = 10, .anim = 4,
+       .hold = true},
+      {.what = "10 walks", .state = 10, .cut = 9, .frame = 5, .calls = {walk(160)}, .next = 10},
+      {.what = "10 at frame 120 of any cut", .state = 10, .cut = 9, .frame = 120,
+       .calls = {walk(160)}, .next = 10, .face = 7},
+      {.what = "10 at the end", .state = 10, .frame = 5, .ended = true, .calls = {walk(160)},
+       .next = 11, .face = 8},
+      {.what = "11", .state = 11, .next = 12, .anim = 8},
+      {.what = "12 at cut 6 frame 2", .state = 12, .cut = 6, .frame = 2, .next = 12},
+      {.what = "12 at cut 6 frame 1", .state = 12, .cut = 6, .frame = 1, .next = 13, .face = 10,
+       .anim = 5},
+      {.what = "13 at frame 11", .state = 13, .cut = 0, .frame = 11, .next = 13, .hold = true},
+      {.what = "13 at frame 10", .state = 13, .cut = 0, .frame = 10, .next = 13, .face = 9,
+       .hold = true},
+      {.what = "13 at frame 260", .state = 13, .cut = 3, .frame = 260, .next = 13, .face = 9,
+       .hold = true},
+      {.what = "13 at frame 100", .state = 13, .cut = 0, .frame = 100, .next = 13, .face = 10,
+       .hold = true},
+      {.what = "13 at frame 310", .state = 13, .cut = 0, .frame = 310, .next = 13, .face = 10,
+       .hold = true},
+      {.what = "13 at frame 350", .state = 13, .cut = 0, .frame = 350, .next = 14, .face = 9,
+       .hold = true},
+      {.what = "14 at cut 6 frame 10", .state = 14, .cut = 6, .frame = 10, .next = 14},
+      {.what = "14 at cut 6 frame 360", .state = 14, .cut = 6, .frame = 360, .next = 14,
+       .face = 10},
+      {.what = "14 at cut 7 frame 10", .state = 14, .cut = 7, .frame = 10, .next = 15},
+      {.what = "15", .state = 15, .next = 16, .anim = 6},
+      {.what = "16 at pose 17", .state = 16, .pose = 17, .next = 16},
+      {.what = "16 past pose 17 turns and backs off", .state = 16, .pose = 18,
+       .calls = {walk(-160)}, .next = 16, .writes = {{86, 2, 4020}}},
+      {.what = "17 does nothing", .state = 17, .next = 17},
+  };
+  for (const a_state& r : rows) {
+    SCOPED_TRACE(r.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 1444);
+      poke8(kWork + 3, 0);
+      poke8(kWork + 8, r.state);
+      poke8(kWork + 164, r.pose);
+      poke8(kWork + 167, r.ended ? 0xFF : 0x7F);
+      poke16(kWork + 86, 4000);
+      cue(r.cut, r.frame);
+      const std::vector<uint8_t> before = bytes(kWork, 1444);
+      expect_calls(r.calls);
+      run(kScriptA);
+      std::vector<field_value> writes = r.writes;
+      writes.push_back({8, 1, r.next});
+      if (r.state == 0) writes.push_back({0, 1, uint32_t(before[0] | 0x02)});
+      if (r.face >= 0) {
+        const uint32_t n = uint32_t(r.face);
+        for (const field_value& f : std::vector<field_value>{
+                 {1152 + 4, 4, 0x5C000000 + n}, {1152 + 8, 4, 0x5C000100 + n}, {1152 + 12, 1, 0},
+                 {1152 + 13, 1, 0xFF}, {1152 + 14, 1, 0}, {1152 + 15, 1, 0}, {1152 + 16, 1, 0xFF},
+                 {1152 + 17, 1, 0}})
+          writes.push_back(f);
+      }
+      if (r.anim >= 0) writes.push_back({172, 1, uint32_t(r.anim)});
+      if (r.hold) writes.push_back({173, 1, 0xFF});
+      EXPECT_TRUE(writes_only(kWork, before, writes));
+    });
+  }
+}
+
+// The second actor past its last state does nothing, without a shadow; the
+// class routine starts an animation the script asks for.
+TEST_F(St0aCastTest, TheSecondActorPastItsLastStateAndANewAnimation) {
+  expect_unchanged(kWork, 1444, [&] { poke8(kWork + 8, 8); }, {}, [&] { run(kScriptB); });
+  fill(kWork, 1444, 0);
+  poke8(kWork + 3, 1);
+  poke32(kScripts + 4, kElsewhere);
+  by_address = [this](const port_test::address_call&) {
+    poke8(kWork + 172, 9);
+    return 0u;
+  };
+  import_calls.clear();
+  call(kMain, kWork);
+  const auto starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].args[0], kWork);
+  EXPECT_EQ(starts[0].args[1], 9u);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+}
+
 }  // namespace st0a_cast_test

@@ -67,4 +67,15 @@ TEST_F(St0aClimbAwayTest, ItWaitsForCutFourThenClimbsFaster) {
   EXPECT_EQ(calls_of("func_80032488").size(), 10u);
 }
 
+// Past its last state the actor only keeps moving by its amounts.
+TEST_F(St0aClimbAwayTest, PastItsLastStateItKeepsItsMove) {
+  poke8(kWork + 8, 4);
+  poke16(kWork + 68, 3);
+  poke16(kWork + 70, 2);
+  call(kActor, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(peek16(kWork + 68), 3u);
+  EXPECT_EQ(last_move(), (std::vector<int32_t>{48, -32}));
+}
+
 }  // namespace st0a_climb_away_test

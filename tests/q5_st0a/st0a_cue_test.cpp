@@ -409,4 +409,250 @@ TEST_F(St0aCueTest, TheStepDispatchersRunTheirOwnTables) {
   }
 }
 
+// One frame of a step routine's phase: what it finds (the timer, the hold
+// frame, the pose, the cue byte), its moves, the phase (or the next step)
+// it leaves and every field it writes.
+class St0aCuePhasesTest : public St0aCueTest {
+ protected:
+  struct phase_row {
+    const char* what;
+    uint32_t routine;
+    uint8_t phase;
+    int16_t timer = 0;
+    bool held = false;
+    uint8_t pose = 0, cue = 0;
+    std::vector<std::vector<int32_t>> moves = {};
+    uint8_t next = 0;
+    bool next_step = false;
+    std::vector<field_value> writes = {};
+    int handshake = -1;  // the handshake byte written, -1 for none
+  };
+  void run_phases(const std::vector<phase_row>& rows) {
+    for (const phase_row& r : rows) {
+      SCOPED_TRACE(r.what);
+      on_both_patterns([&] {
+        fill_pattern(kWork, 960);
+        poke8(kWork + 8, 3);
+        poke8(kWork + 9, r.phase);
+        poke16(kTimer, uint16_t(r.timer));
+        poke8(kWork + 164, r.pose);
+        poke8(kWork + 167, r.held ? 0xFF : 0x7F);
+        poke16(kWork + 86, 4090);
+        poke8(kEvent + 6, r.cue);
+        poke8(kEvent + 7, 0x5A);
+        const std::vector<uint8_t> before = bytes(kWork, 960);
+        std::vector<port_test::expected_call> calls;
+        for (const auto& mv : r.moves)
+          calls.push_back({"func_8002FEA4", {kWork, uint32_t(mv[0]), uint32_t(mv[1]),
+                                             uint32_t(mv[2])}});
+        expect_calls(calls);
+        step(r.routine);
+        std::vector<field_value> writes = r.writes;
+        if (r.next_step) {
+          writes.push_back({9, 1, 0});
+          writes.push_back({8, 1, 4});
+        } else {
+          writes.push_back({9, 1, r.next});
+        }
+        EXPECT_TRUE(writes_only(kWork, before, writes));
+        EXPECT_EQ(peek8(kEvent + 7), r.handshake < 0 ? 0x5Au : uint32_t(r.handshake));
+      });
+    }
+  }
+  // Animation n asked for; the timer at t; the heading; a height.
+  static field_value anim(uint32_t n) { return {172, 1, n}; }
+  static field_value timer(int32_t t) { return {840, 2, uint16_t(t)}; }
+  static field_value heading(int32_t h) { return {86, 2, uint16_t(h)}; }
+  static std::vector<field_value> at_height(int32_t h) {
+    return {{22, 2, uint16_t(h)}, {32, 4, uint32_t(h) << 16}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+};
+
+// The double drop's phases.
+TEST_F(St0aCuePhasesTest, TheDoubleDropPhaseByPhase) {
+  const std::vector<int32_t> run = {128, 0, 0}, drop = {48, 64, 0};
+  run_phases({
+      {.what = "0 starts the turning run", .routine = kDoubleDrop, .phase = 0, .timer = 9,
+       .moves = {run}, .next = 1, .writes = {anim(2), timer(1), heading(4122)}},
+      {.what = "1 turns, unwrapped", .routine = kDoubleDrop, .phase = 1, .timer = 5,
+       .moves = {run}, .next = 1, .writes = {timer(6), heading(4122)}},
+      {.what = "1 at timer 6 still moves", .routine = kDoubleDrop, .phase = 1, .timer = 6,
+       .moves = {run}, .next = 2},
+      {.what = "2 starts the drop", .routine = kDoubleDrop, .phase = 2, .timer = 9,
+       .moves = {drop}, .next = 3, .writes = {anim(7), timer(1)}},
+      {.what = "3 at timer 7", .routine = kDoubleDrop, .phase = 3, .timer = 7, .moves = {drop},
+       .next = 3, .writes = {timer(8)}},
+      {.what = "4 lands at -52", .routine = kDoubleDrop, .phase = 4, .next = 4,
+       .writes = with({anim(8)}, at_height(-52))},
+      {.what = "4 on the hold frame", .routine = kDoubleDrop, .phase = 4, .held = true,
+       .next = 5, .writes = with({anim(8)}, at_height(-52))},
+      {.what = "5 starts the run", .routine = kDoubleDrop, .phase = 5, .timer = 30,
+       .moves = {run}, .next = 6, .writes = {anim(2), timer(1)}},
+      {.what = "6 at timer 19", .routine = kDoubleDrop, .phase = 6, .timer = 19, .moves = {run},
+       .next = 6, .writes = {timer(20)}},
+      {.what = "6 at timer 20", .routine = kDoubleDrop, .phase = 6, .timer = 20, .next = 7},
+      {.what = "7 starts the last drop", .routine = kDoubleDrop, .phase = 7, .timer = 30,
+       .moves = {drop}, .next = 8, .writes = {anim(7), timer(1)}},
+      {.what = "8 at timer 5: the shadow", .routine = kDoubleDrop, .phase = 8, .timer = 5,
+       .moves = {drop}, .next = 8, .writes = {{842, 2, 1}, timer(6)}},
+      {.what = "8 at timer 12", .routine = kDoubleDrop, .phase = 8, .timer = 12, .moves = {drop},
+       .next = 8, .writes = {timer(13)}},
+      {.what = "8 at timer 13", .routine = kDoubleDrop, .phase = 8, .timer = 13, .next = 9},
+      {.what = "9 lands at -1", .routine = kDoubleDrop, .phase = 9, .next = 9,
+       .writes = with({anim(8)}, at_height(-1))},
+      {.what = "9 on the hold frame: the next step", .routine = kDoubleDrop, .phase = 9,
+       .held = true, .next_step = true, .writes = with({anim(8)}, at_height(-1))},
+      {.what = "10 does nothing", .routine = kDoubleDrop, .phase = 10, .next = 10},
+  });
+}
+
+// The second double drop's phases.
+TEST_F(St0aCuePhasesTest, TheSecondDoubleDropPhaseByPhase) {
+  const std::vector<int32_t> run = {128, 0, 0}, drop = {48, 64, 0};
+  run_phases({
+      {.what = "0 starts the run", .routine = kDoubleDrop2, .phase = 0, .timer = 9,
+       .moves = {run}, .next = 1, .writes = {anim(9), timer(1)}},
+      {.what = "1 at timer 11", .routine = kDoubleDrop2, .phase = 1, .timer = 11, .moves = {run},
+       .next = 1, .writes = {timer(12)}},
+      {.what = "1 at timer 12 still moves", .routine = kDoubleDrop2, .phase = 1, .timer = 12,
+       .moves = {run}, .next = 2},
+      {.what = "2 starts the drop", .routine = kDoubleDrop2, .phase = 2, .timer = 9,
+       .moves = {drop}, .next = 3, .writes = {anim(7), timer(1)}},
+      {.what = "3 at timer 7", .routine = kDoubleDrop2, .phase = 3, .timer = 7, .moves = {drop},
+       .next = 3, .writes = {timer(8)}},
+      {.what = "3 at timer 8", .routine = kDoubleDrop2, .phase = 3, .timer = 8, .next = 4},
+      {.what = "4 on the hold frame", .routine = kDoubleDrop2, .phase = 4, .held = true,
+       .next = 5, .writes = with({anim(8)}, at_height(-52))},
+      {.what = "5 starts the curve", .routine = kDoubleDrop2, .phase = 5, .timer = 30,
+       .moves = {run}, .next = 6, .writes = {anim(9), timer(1), heading(4098)}},
+      {.what = "6 at timer 23", .routine = kDoubleDrop2, .phase = 6, .timer = 23, .moves = {run},
+       .next = 6, .writes = {timer(24), heading(4098)}},
+      {.what = "6 at timer 24 still moves", .routine = kDoubleDrop2, .phase = 6, .timer = 24,
+       .moves = {run}, .next = 7},
+      {.what = "7 starts the last drop", .routine = kDoubleDrop2, .phase = 7, .timer = 30,
+       .moves = {drop}, .next = 8, .writes = {anim(7), timer(1)}},
+      {.what = "8 at timer 13", .routine = kDoubleDrop2, .phase = 8, .timer = 13, .next = 9},
+      {.what = "9 lands at -1", .routine = kDoubleDrop2, .phase = 9, .next = 9,
+       .writes = with({anim(8)}, at_height(-1))},
+      {.what = "9 on the hold frame: the next step", .routine = kDoubleDrop2, .phase = 9,
+       .held = true, .next_step = true, .writes = with({anim(8)}, at_height(-1))},
+      {.what = "10 does nothing", .routine = kDoubleDrop2, .phase = 10, .next = 10},
+  });
+}
+
+// The dash and rise's phases.
+TEST_F(St0aCuePhasesTest, TheDashAndRisePhaseByPhase) {
+  run_phases({
+      {.what = "0 starts the side dash", .routine = kDashRise, .phase = 0, .timer = 9,
+       .moves = {{-48, 0, -48}}, .next = 1, .writes = {anim(1), timer(1)}},
+      {.what = "1 at timer 14", .routine = kDashRise, .phase = 1, .timer = 14,
+       .moves = {{-48, 0, -48}}, .next = 1, .writes = {timer(15)}},
+      {.what = "1 at timer 15", .routine = kDashRise, .phase = 1, .timer = 15, .next = 2,
+       .writes = {timer(0)}},
+      {.what = "2 turns", .routine = kDashRise, .phase = 2, .timer = 3, .next = 2,
+       .writes = {timer(4), heading(3962)}},
+      {.what = "2 at timer 12", .routine = kDashRise, .phase = 2, .timer = 12, .next = 3,
+       .writes = {timer(0), {272, 1, 6}}},
+      {.what = "3 at timer 3", .routine = kDashRise, .phase = 3, .timer = 3,
+       .moves = {{64, 0, 0}}, .next = 3, .writes = {timer(4)}},
+      {.what = "3 at timer 4", .routine = kDashRise, .phase = 3, .timer = 4, .next = 4},
+      {.what = "4 starts the rise", .routine = kDashRise, .phase = 4, .timer = 7, .next = 5,
+       .writes = {timer(0), anim(21)}},
+      {.what = "5 at pose 9", .routine = kDashRise, .phase = 5, .pose = 9, .next = 5},
+      {.what = "5 at pose 10", .routine = kDashRise, .phase = 5, .pose = 10,
+       .moves = {{48, -48, 0}}, .next = 5},
+      {.what = "5 at pose 18: the shadow off", .routine = kDashRise, .phase = 5, .pose = 18,
+       .moves = {{48, -48, 0}}, .next = 5, .writes = {{842, 2, 0}}},
+      {.what = "5 at pose 26", .routine = kDashRise, .phase = 5, .pose = 26,
+       .moves = {{48, -48, 0}}, .next = 5},
+      {.what = "5 at pose 27: at -52", .routine = kDashRise, .phase = 5, .pose = 27, .next = 5,
+       .writes = at_height(-52)},
+      {.what = "5 on the hold frame", .routine = kDashRise, .phase = 5, .held = true, .pose = 30,
+       .next = 6},
+      {.what = "6 starts the turning walk", .routine = kDashRise, .phase = 6, .timer = 40,
+       .moves = {{56, 0, 0}}, .next = 7, .writes = {anim(1), timer(1), heading(4058)}},
+      {.what = "7 at timer 31", .routine = kDashRise, .phase = 7, .timer = 31,
+       .moves = {{56, 0, 0}}, .next = 7, .writes = {timer(32), heading(4058)}},
+      {.what = "7 at timer 32", .routine = kDashRise, .phase = 7, .timer = 32, .next = 8},
+      {.what = "8 starts the last turn", .routine = kDashRise, .phase = 8, .timer = 40,
+       .next = 9, .writes = {anim(1), timer(1), heading(3834)}},
+      {.what = "9 at timer 3", .routine = kDashRise, .phase = 9, .timer = 3, .next = 9,
+       .writes = {timer(4), heading(3834)}},
+      {.what = "9 at timer 4", .routine = kDashRise, .phase = 9, .timer = 4, .next = 10},
+      {.what = "10 holds animation 22", .routine = kDashRise, .phase = 10, .next = 10,
+       .writes = {anim(22)}},
+      {.what = "11 does nothing", .routine = kDashRise, .phase = 11, .next = 11},
+  });
+}
+
+// The run and signal's phases, the spin's coming into view and its last
+// wait.
+TEST_F(St0aCuePhasesTest, TheRunSignalAndTheSpinPhaseByPhase) {
+  run_phases({
+      {.what = "0 starts the run", .routine = kRunSignal, .phase = 0, .timer = 9,
+       .moves = {{128, 0, 0}}, .next = 1, .writes = {anim(2), timer(1)}},
+      {.what = "1 at timer 12", .routine = kRunSignal, .phase = 1, .timer = 12, .next = 2},
+      {.what = "2 starts the turn", .routine = kRunSignal, .phase = 2, .timer = 9,
+       .moves = {{64, 0, 0}}, .next = 3, .writes = {anim(1), timer(1), heading(3962)}},
+      {.what = "3 at timer 5", .routine = kRunSignal, .phase = 3, .timer = 5,
+       .moves = {{64, 0, 0}}, .next = 3, .writes = {timer(6), heading(3962)}},
+      {.what = "3 at timer 6: handshake 1", .routine = kRunSignal, .phase = 3, .timer = 6,
+       .next_step = true, .writes = {timer(0)}, .handshake = 1},
+      {.what = "4 does nothing", .routine = kRunSignal, .phase = 4, .next = 4},
+      {.what = "the spin's last wait before cue 4", .routine = kSpin, .phase = 3, .cue = 3,
+       .next = 3},
+      {.what = "the spin's last wait at cue 4", .routine = kSpin, .phase = 3, .cue = 4,
+       .next_step = true},
+      {.what = "the spin past its phases", .routine = kSpin, .phase = 4, .cue = 4, .next = 4},
+  });
+}
+
+// The spin's first frame brings the creature into view in animation 9 with
+// its mark 7 and no shadow.
+TEST_F(St0aCuePhasesTest, TheSpinComesIntoView) {
+  on_both_patterns([&] {
+    fill_pattern(kWork, 960);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 9, 0);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({{"func_8002F9C4", {kWork, 0}}});
+    step(kSpin);
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{0, 1, uint32_t(before[0] | 0x02)}, {344, 2, 512}, {346, 2, 512},
+                             {348, 2, 512}, {350, 2, 0x4210}, {172, 1, 9}, {173, 1, 0xFF},
+                             {120, 4, 0}, {272, 1, 7}, {842, 2, 0}, {9, 1, 1}}));
+  });
+}
+
+// The walker past its walk, the rise-and-settle and the wanderer past
+// their last phases do nothing but what every frame does.
+TEST_F(St0aCueTest, LaterStatesAndPhasesDoNothing) {
+  constexpr uint32_t kWalk = 0x80102F58, kWander = 0x80103C58, kRiseSettle = 0x80103E24;
+  const struct {
+    uint32_t routine;
+    uint8_t step, phase;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {kWalk, 2, 0, {{"func_8002C8CC", {kWork, 40, 512, 0}}}},
+      {kWander, 3, 10, {}},
+      {kRiseSettle, 3, 6, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    expect_unchanged(
+        kWork, 960,
+        [&] {
+          poke8(kWork + 8, c.step);
+          poke8(kWork + 9, c.phase);
+          poke8(kEvent + 9, 5);
+        },
+        c.calls, [&] { step(c.routine); });
+  }
+}
+
 }  // namespace st0a_cue_test

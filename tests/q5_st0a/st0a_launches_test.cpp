@@ -746,4 +746,33 @@ TEST_F(St0aBayTest, AFullPoolSendsNoMinionAndTheLaunchStillEnds) {
   EXPECT_EQ(frames, 1 + 106 + 12 + 16);
 }
 
+// The minion's throw and recoil past their last sub-states do nothing; its
+// frame starts an animation its sub-state asks for.
+TEST_F(St0aLaunchTest, TheMinionsLaterSubStatesAndANewAnimation) {
+  for (const auto& [entry, sub] : {std::pair<uint32_t, uint8_t>{kMinionThrow, 7},
+                                   {kMinionRecoil, 4}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    fill(kMinion, 960, 0);
+    poke8(kMinion + 10, sub);
+    const std::vector<uint8_t> before = bytes(kMinion, 960);
+    expect_calls({});
+    call(entry, kMinion);
+    EXPECT_EQ(bytes(kMinion, 960), before);
+  }
+  fill(kMinion, 960, 0);
+  poke8(kMinion + 8, 1);
+  poke32(kMinionModes + 4, kMinionMain);
+  poke32(kMinionSubStates, kElsewhere);
+  by_address = [this](const port_test::address_call&) {
+    poke8(kMinion + 172, 6);
+    return 0u;
+  };
+  import_calls.clear();
+  call(kMinionMain, kMinion);
+  const auto starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].args[0], kMinion);
+  EXPECT_EQ(starts[0].args[1], 6u);
+}
+
 }  // namespace st0a_launches_test

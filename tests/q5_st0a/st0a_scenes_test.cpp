@@ -325,4 +325,97 @@ TEST_F(St0aScenesTest, TheEmptyRoutinesDoNothing) {
   }
 }
 
+// Each scene's play (the fight's opening and the after-fight scene) runs
+// its camera path until the streamed sound is read, then its scene's path
+// and script from their start: the opening lets skipping go at once, the
+// after-fight scene first clears the HUD popups and keeps skipping blocked.
+TEST_F(St0aScenesTest, EachPlayStartsItsSceneOnceTheSoundIsRead) {
+  struct play_copy {
+    const char* what;
+    uint32_t entry, path, script;
+    bool opening;
+  };
+  uint32_t reading = 0;
+  answer_import("func_8001D878", [&](const port_test::import_call&) { return reading; });
+  answer_import("func_8001DE84", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8005D7C0", [](const port_test::import_call&) { return 0u; });
+  for (const play_copy& c : {play_copy{"the opening", kPlay, 0, 0, true},
+                             play_copy{"the after-fight scene", 0x80101394, 0x801155B4,
+                                       0x801158BC, false}}) {
+    for (const uint32_t r : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << c.what << (r ? ", read" : ", not read yet"));
+      reading = r;
+      poke8(kEv + 4, 1);
+      poke8(kEv + 5, 0);
+      poke8(kEv + 10, 0x80);
+      poke32(0x800BC7F0, 0x5A5A5A5A);
+      poke32(kEv + 164, 0x5A5A5A5A);
+      std::vector<port_test::expected_call> calls;
+      if (c.opening) calls.push_back({"func_8001DE84"});
+      calls.push_back({"func_8001EC0C"});
+      calls.push_back({"func_8001D878"});
+      if (r && !c.opening) calls.push_back({"func_8005D7C0"});
+      if (r) calls.push_back({"func_8001F1DC"});
+      calls.push_back({"func_8001F070"});
+      expect_calls(calls);
+      call(c.entry, kEv);
+      EXPECT_EQ(peek8(kEv + 5), r);
+      EXPECT_EQ(peek8(kEv + 10), r && c.opening ? 0u : 0x80u);
+      EXPECT_EQ(peek32(0x800BC7F0) == 0x5A5A5A5Au, r == 0);
+      EXPECT_EQ(peek32(kEv + 164) == 0x5A5A5A5Au, r == 0);
+      if (r && !c.opening) {
+        EXPECT_EQ(peek32(0x800BC7F0), c.path);
+        EXPECT_EQ(peek32(kEv + 164), c.script);
+      }
+    }
+  }
+}
+
+// Past their last phases and cues the set-up, the play, the finish and the
+// walk-in do nothing of their own.
+TEST_F(St0aScenesTest, LaterPhasesAndCuesDoNothing) {
+  answer_import("func_8001DE84", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint8_t phase, cue;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {"the set-up's phase 4", kSetup, 4, 0, {{"func_8001EC0C"}, {"func_8001F070"}}},
+      {"the play's phase 2", kPlay, 2, 0, {{"func_8001DE84"}, {"func_8001F070"}}},
+      {"the finish's phase 4", kFinish, 4, 0, {}},
+      {"the walk-in's cue 5", kWalkIn, 0, 5, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kEv + 5, c.phase);
+    poke8(kEv + 6, c.cue);
+    poke32(kEv + 16, 7);
+    poke16(kScriptedPad, 0x1234);
+    const std::vector<uint8_t> ev = bytes(kEv, 100);
+    expect_calls(c.calls);
+    call(c.entry, kEv);
+    EXPECT_EQ(bytes(kEv, 100), ev);
+  }
+}
+
+// After a skip the finish hands the camera straight back behind the
+// player instead of returning to the stored camera.
+TEST_F(St0aScenesTest, AfterASkipTheCameraIsCutBackBehindThePlayer) {
+  for (const uint8_t skip : {0, 1}) {
+    SCOPED_TRACE(int(skip));
+    import_calls.clear();
+    poke8(kEv + 4, 2);
+    poke8(kEv + 5, 1);
+    poke8(kEv + 10, skip);
+    call(kFinish, kEv);
+    EXPECT_EQ(calls_of("func_80039820").size(), skip ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_8003A264").size(), skip ? 0u : 1u);
+    EXPECT_EQ(peek8(0x800A395C), 1u);
+    EXPECT_EQ(peek8(kEv + 5), 2u);
+  }
+}
+
 }  // namespace st0a_scenes_test

@@ -136,6 +136,20 @@ void OverlayTest::forget_also_writes() {
   also_lists_.clear();
 }
 
+void OverlayTest::expect_unchanged(uint32_t record, uint32_t count,
+                                   const std::function<void()>& seed,
+                                   std::vector<expected_call> calls,
+                                   const std::function<void()>& run) {
+  on_both_patterns([&] {
+    fill_pattern(record, count);
+    if (seed) seed();
+    const std::vector<uint8_t> before = bytes(record, count);
+    expect_calls(calls);
+    run();
+    EXPECT_TRUE(writes_only(record, before, {})) << "a frame that should change nothing";
+  });
+}
+
 void OverlayTest::before_call(uint32_t address, const std::vector<uint32_t>& words) {
   GameTest::before_call(address, words);
   call_words_ = words;

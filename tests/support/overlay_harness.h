@@ -54,6 +54,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -122,6 +123,14 @@ class OverlayTest : public GameTest {
   // whole: for a routine that directs the works of a table.
   void also_writes_works_listed(uint32_t table, uint32_t count);
   void forget_also_writes();
+
+  // A frame that does nothing: on both patterns the `count` bytes at `record`
+  // are pattern-filled, `seed` sets what the frame finds, and `run` (the
+  // call) must make exactly `calls` and leave every byte of the record as it
+  // was. For the steps past a routine's last and its waits that act on
+  // nothing.
+  void expect_unchanged(uint32_t record, uint32_t count, const std::function<void()>& seed,
+                        std::vector<expected_call> calls, const std::function<void()>& run);
   // The pools as the fixture starts them (on_both_patterns fills them again).
   void refill_pools() override { fill_pools_with_pattern(); }
 
