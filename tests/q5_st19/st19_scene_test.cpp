@@ -292,6 +292,75 @@ TEST_F(St19SceneTest, TheShakesStartThrowsTwoSparksAndRaisesTheFlagAt60) {
   EXPECT_EQ(peek8(kShakeFlag), 1u);
 }
 
+// The steps' cast cues at their frames, on four pattern-filled cast works
+// of the 960-byte pool: a cue writes the halfword +9 (behaviour, step 0),
+// hide clears bit 2 of +0; the spawns, the player's pose and motion and
+// the room switches with their records; nothing else of a cast work.
+TEST_F(St19SceneTest, TheStepsCastCuesAtTheirFrames) {
+  constexpr uint32_t kCasts = 0x8009F108 + 4 * 960;  // slots 4 to 7
+  put_halves(0x809C0014, {-100, 0, -200, 1024, -300, 0, -400, 2048});
+  also_writes_works_listed(kCastSlots, 4);  // the steps direct the event's cast
+  const struct {
+    const char* what;
+    uint32_t entry, t;
+    std::vector<port_test::expected_call> calls;
+    std::vector<std::vector<field_value>> casts;  // per slot 0..3
+    int room;                                     // -1: no switch
+  } rows[] = {
+      {"cast spawn at 58", kCastSpawn, 58, {{"func_8001EAE8", {0x8011851C}}},
+       {{{9, 2, 0}}, {}, {}, {}}, -1},
+      {"cast spawn at 57", kCastSpawn, 57, {}, {{}, {}, {}, {}}, -1},
+      {"behaviour 9 at 0", kCastB9, 0, {{"func_8001EAE8", {0x80118530}}},
+       {{{9, 2, 9}}, {}, {}, {}}, -1},
+      {"behaviour 9 at 1", kCastB9, 1, {}, {{}, {}, {}, {}}, -1},
+      {"shake start at 0", kShakeStart, 0, {}, {{}, {}, {{9, 2, 2}}, {{9, 2, 2}}}, -1},
+      {"room 0 at 0", kShakeRoom0, 0, {}, {{}, {}, {{0, 1, 0xB5}}, {{0, 1, 0xB5}}}, 0},
+      {"room 0 at 1", kShakeRoom0, 1, {}, {{}, {}, {}, {}}, -1},
+      {"room 1 at 0", kShakeRoom1, 0, {}, {{}, {}, {}, {}}, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (uint32_t k = 0; k < 4; ++k) {
+      fill_pattern(kCasts + 960 * k, 960);
+      poke8(kCasts + 960 * k, 0xB7);
+      poke32(kCastSlots + 4 * k, kCasts + 960 * k);
+    }
+    for (uint32_t i = 0; i < 24; ++i) poke8(kReq + i, 0x66);
+    poke16(kPl + 1084, 7);
+    poke8(kMotion, 0x44);
+    expect_calls(r.calls, {"func_80031618", "func_8002D404", "func_8002D320"});
+    step(r.entry, r.t);
+    for (uint32_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      std::vector<field_value> fields = {{0, 1, 0xB7}};
+      for (const auto& f : r.casts[k]) fields.push_back(f);
+      EXPECT_TRUE(pattern_except(kCasts + 960 * k, 960, fields));
+    }
+    if (r.room < 0) {
+      EXPECT_EQ(peek8(kReq + 20), 0x66u);
+    } else {
+      EXPECT_EQ(peek8(kReq + 20), 255u);
+      EXPECT_EQ(peek8(kReq + 22), 0x19u);
+      EXPECT_EQ(peek8(kReq + 23), uint32_t(r.room));
+      EXPECT_EQ(peek8(kReq + 21), 0u);
+      EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+      EXPECT_EQ(peek_s16(kReq + 8), r.room == 0 ? -100 : -300);
+      EXPECT_EQ(peek_s16(kReq + 10), 0);
+      EXPECT_EQ(peek_s16(kReq + 12), r.room == 0 ? -200 : -400);
+      EXPECT_EQ(peek_s16(kReq + 18), r.room == 0 ? 1024 : 2048);
+    }
+    if (r.entry == kCastB9 && r.t == 0) {
+      EXPECT_EQ(peek_s16(kPl + 1084), 300);
+      EXPECT_EQ(peek_s32(kPl + 1072), 300 * 65536);
+      EXPECT_EQ(peek8(kMotion), 132u);
+    } else if (r.entry == kShakeRoom1 && r.t == 0) {
+      EXPECT_EQ(peek8(kMotion), 137u);
+    } else {
+      EXPECT_EQ(peek8(kMotion), 0x44u);
+    }
+  }
+}
+
 // A cue or release that finds its cast slot empty (a spawn that failed)
 // leaves it alone; the harness fails any write into low memory.
 TEST_F(St19SceneTest, StepsLeaveEmptyCastSlotsAlone) {
