@@ -238,6 +238,127 @@ TEST_F(St1aCastActorsTest, Actor2EntersOnlyAfterCut2Timer300) {
   EXPECT_EQ(script_a(), 1u);
 }
 
+// Actor 2's cue lists in both forms, one frame per cue (and a few near
+// misses): the scripts started on channels A and B (29: none), the
+// animation asked for and its start frame (-1: unchanged), the step after,
+// and the heading and part cells some cues set.
+TEST_F(St1aCastActorsTest, Actor2FollowsItsCueListsInBothForms) {
+  constexpr int kSame = -1;
+  struct row {
+    uint8_t form, step;
+    uint32_t cut;
+    int timer;
+    uint8_t frame;
+    bool held;
+    int a, b, anim, from;
+    uint8_t step_after;
+    int heading = kSame, cell276 = kSame, cell264 = kSame;
+  };
+  const row rows[] = {
+      // The first scene's form.
+      {0, 0, 9, 1, 0x70, false, 29, 29, kSame, kSame, 1},
+      {0, 0, 9, 2, 0x70, false, 29, 29, kSame, kSame, 0},
+      {0, 1, 9, 10, 0x70, false, 29, 17, kSame, kSame, 1},
+      {0, 1, 9, 60, 0x70, false, 29, 17, kSame, kSame, 1},
+      {0, 1, 9, 20, 0x70, false, 29, 1, kSame, kSame, 1},
+      {0, 1, 9, 100, 0x70, false, 29, 1, kSame, kSame, 1},
+      {0, 1, 9, 11, 0x70, false, 29, 29, kSame, kSame, 1},
+      {0, 1, 12, 1, 0x70, false, 2, 0, kSame, kSame, 1},
+      {0, 1, 14, 300, 0x70, false, 14, 18, 17, 0, 2},
+      {0, 2, 15, 1, 0x70, false, 3, 1, 18, 0, 3},
+      {0, 3, 15, 5, 0x70, true, 29, 17, kSame, kSame, 3},
+      {0, 3, 15, 40, 0x70, true, 29, 17, kSame, kSame, 3},
+      {0, 3, 15, 20, 0x70, true, 29, 1, kSame, kSame, 3},
+      {0, 3, 15, 80, 0x70, true, 29, 1, kSame, kSame, 3},
+      {0, 3, 17, 1, 0x70, true, 2, 3, kSame, kSame, 4},
+      {0, 4, 17, 10, 0x70, false, 15, 29, kSame, kSame, 4},
+      {0, 4, 17, 30, 0x70, false, 4, 4, 20, 0, 4},
+      {0, 4, 18, 1, 0x70, false, 2, 2, kSame, kSame, 5, 1792},
+      {0, 5, 19, 10, 0x70, false, 5, 4, 21, 0, 6},
+      {0, 6, 19, 15, 0x70, false, 29, 19, kSame, kSame, 6},
+      {0, 6, 19, 40, 0x70, false, 29, 19, kSame, kSame, 6},
+      {0, 6, 19, 80, 0x70, false, 29, 19, kSame, kSame, 6},
+      {0, 6, 19, 30, 0x70, false, 29, 2, kSame, kSame, 6},
+      {0, 6, 19, 55, 0x70, false, 29, 2, kSame, kSame, 6},
+      {0, 6, 19, 120, 0x70, false, 29, 2, kSame, kSame, 6},
+      {0, 6, 21, 1, 0x70, false, 2, 2, 22, 0, 7},
+      {0, 7, 21, 10, 0x70, false, 14, 19, kSame, kSame, 7},
+      {0, 7, 21, 11, 14, false, 29, 29, 22, 14, 8},
+      {0, 8, 21, 50, 0x70, false, 3, 21, kSame, kSame, 8},
+      {0, 8, 21, 70, 0x70, false, 17, 22, kSame, 14, 9},
+      {0, 9, 21, 120, 0x70, false, 7, 5, kSame, kSame, 9},
+      {0, 9, 22, 1, 0x70, false, 2, 6, 23, 0, 10},
+      {0, 10, 23, 105, 0x70, false, 29, 17, kSame, kSame, 11},
+      {0, 11, 23, 106, 8, false, 29, 6, 23, 8, 12},
+      {0, 11, 23, 106, 7, false, 29, 29, kSame, kSame, 11},
+      {0, 12, 5, 120, 0x70, false, 29, 17, kSame, kSame, 12},
+      {0, 12, 6, 210, 0x70, false, 29, 17, kSame, kSame, 12},
+      {0, 12, 7, 190, 0x70, false, 29, 6, kSame, kSame, 12},
+      {0, 12, 8, 260, 0x70, false, 29, 6, kSame, kSame, 12},
+      {0, 12, 9, 280, 0x70, false, 8, 23, kSame, kSame, 13},
+      {0, 13, 23, 290, 0x70, false, 29, 7, kSame, kSame, 13},
+      {0, 13, 24, 1, 0x70, false, 9, 9, 24, 0, 14, kSame, 21, 20},
+      {0, 14, 25, 5, 0x70, false, 29, 29, kSame, kSame, 15},
+      {0, 15, 29, 5, 0x70, false, 10, 10, 25, 0, 16},
+      {0, 16, 32, 30, 0x70, false, 18, 24, 26, 0, 16},
+      {0, 16, 32, 40, 0x70, false, 29, 11, kSame, kSame, 16},
+      {0, 16, 32, 85, 0x70, false, 29, 11, kSame, kSame, 16},
+      {0, 16, 32, 60, 0x70, false, 29, 24, kSame, kSame, 16},
+      {0, 17, 32, 30, 0x70, false, 29, 29, kSame, kSame, 17},
+      // The second scene's form.
+      {1, 0, 5, 1, 0x70, false, 29, 29, 27, 0, 1},
+      {1, 1, 6, 1, 0x70, false, 29, 29, 28, 0, 2},
+      {1, 2, 6, 160, 0x70, false, 19, 29, 29, 0, 3},
+      {1, 3, 6, 161, 0x70, true, 29, 13, kSame, kSame, 4},
+      {1, 3, 6, 161, 0x70, false, 29, 29, kSame, kSame, 3},
+      {1, 4, 6, 162, 0x70, false, 29, 29, 30, 0, 5},
+      {1, 5, 6, 200, 0x70, false, 16, 25, kSame, kSame, 5},
+      {1, 5, 6, 230, 0x70, false, 12, 13, kSame, kSame, 5},
+      {1, 5, 6, 250, 0x70, false, 29, 25, kSame, kSame, 5},
+      {1, 5, 6, 275, 0x70, false, 29, 13, kSame, kSame, 5},
+      {1, 5, 7, 1, 0x70, false, 2, 4, 31, 0, 6, kSame, 7, 4},
+      {1, 6, 8, 10, 0x70, false, 29, 29, kSame, kSame, 7},
+      {1, 7, 3, 50, 0x70, false, 29, 19, kSame, kSame, 7},
+      {1, 7, 3, 65, 0x70, false, 29, 4, kSame, kSame, 8},
+      {1, 8, 3, 66, 0x70, false, 29, 29, 32, 0, 9},
+      {1, 9, 10, 1, 0x70, false, 13, 14, 33, 0, 10},
+      {1, 10, 10, 10, 0x70, false, 6, 26, kSame, kSame, 10},
+      {1, 10, 10, 30, 0x70, false, 29, 15, kSame, kSame, 10},
+      {1, 10, 10, 60, 0x70, false, 29, 26, kSame, kSame, 11},
+      {1, 11, 10, 61, 13, false, 29, 29, 33, 13, 12, kSame, 22},
+      {1, 12, 10, 85, 0x70, false, 29, 15, kSame, kSame, 12},
+      {1, 12, 11, 1, 0x70, false, 2, 16, kSame, kSame, 13, kSame, 7},
+      {1, 13, 11, 2, 18, false, 29, 29, kSame, kSame, 14},
+      {1, 14, 11, 3, 0x70, true, 29, 29, kSame, kSame, 15},
+      {1, 15, 11, 4, 0x70, false, 29, 29, 1, 0, 16},
+      {1, 16, 12, 1, 0x70, false, 29, 29, kSame, kSame, 17},
+      {1, 17, 12, 1, 0x70, false, 29, 29, kSame, kSame, 17},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "form " << int(r.form) << " step " << int(r.step) << " at "
+                                    << r.cut << ", " << r.timer);
+    poke8(kWork + 3, r.form);
+    at_step(r.step, r.cut, r.timer);
+    poke8(kWork + 164, r.frame);
+    poke8(kWork + 167, r.held ? 255 : 0);
+    poke8(kWork + 172, 40);
+    poke16(kBlock + 2, 0x3333);
+    poke16(kWork + 86, 0x0123);
+    poke8(kWork + 264, 0x66);
+    poke8(kWork + 276, 0x55);
+    put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
+    call(kCast2Dispatch, kWork);
+    EXPECT_EQ(script_a(), uint32_t(r.a));
+    EXPECT_EQ(script_b(), uint32_t(r.b));
+    EXPECT_EQ(peek8(kWork + 172), r.anim == kSame ? 40u : uint32_t(r.anim));
+    EXPECT_EQ(peek16(kBlock + 2), r.from == kSame ? 0x3333u : uint32_t(r.from));
+    EXPECT_EQ(peek8(kWork + 9), r.step_after);
+    EXPECT_EQ(peek16(kWork + 86), r.heading == kSame ? 0x0123u : uint32_t(r.heading));
+    EXPECT_EQ(peek8(kWork + 276), r.cell276 == kSame ? 0x55u : uint32_t(r.cell276));
+    EXPECT_EQ(peek8(kWork + 264), r.cell264 == kSame ? 0x66u : uint32_t(r.cell264));
+  }
+}
+
 TEST_F(St1aCastActorsTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {
   script(0x801B3000, 0, 40, {3, 4, 126});
   poke32(kBlock + 4, kScripts + 64 * 40);
