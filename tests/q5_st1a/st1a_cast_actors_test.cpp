@@ -359,6 +359,169 @@ TEST_F(St1aCastActorsTest, Actor2FollowsItsCueListsInBothForms) {
   }
 }
 
+// Actors 3, 4 and 5 through their cue lists, one frame per cue (and a few
+// near misses): the scripts started on channels A and B (29: none), the
+// animation asked for and its start frame (-1: unchanged), the shadow
+// switched on, and the state (actor 3) or step (actors 4 and 5) after.
+TEST_F(St1aCastActorsTest, Actors3To5FollowTheirCueLists) {
+  constexpr int kSame = -1;
+  struct row {
+    uint32_t main;
+    uint8_t step;
+    uint32_t cut;
+    int timer;
+    uint8_t frame;
+    bool held;
+    int a, b, anim, from;
+    uint8_t step_after;
+    bool shadow = false;
+  };
+  constexpr uint32_t k3 = kCast3Main, k4 = kCast4Main, k5 = kCast5Main;
+  const row rows[] = {
+      // Actor 3, on its state byte.
+      {k3, 1, 27, 5, 0x70, false, 29, 2, kSame, kSame, 2},
+      {k3, 1, 27, 6, 0x70, false, 29, 29, kSame, kSame, 1},
+      {k3, 2, 27, 20, 0x70, false, 29, 0, kSame, kSame, 2},
+      {k3, 2, 27, 30, 0x70, false, 29, 2, kSame, kSame, 2},
+      {k3, 2, 27, 50, 0x70, false, 29, 0, kSame, kSame, 2},
+      {k3, 2, 27, 60, 0x70, false, 3, 29, kSame, kSame, 2},
+      {k3, 2, 27, 100, 0x70, false, 1, 2, kSame, kSame, 2},
+      {k3, 2, 27, 215, 0x70, false, 0, 0, kSame, kSame, 2},
+      {k3, 2, 27, 250, 0x70, false, 3, 29, kSame, kSame, 2},
+      {k3, 2, 29, 1, 0x70, false, 2, 1, kSame, kSame, 3},
+      {k3, 3, 4, 25, 0x70, false, 29, 3, 2, 0, 4},
+      {k3, 4, 4, 26, 15, false, 29, 29, kSame, 15, 5},
+      {k3, 4, 4, 26, 14, false, 29, 29, kSame, kSame, 4},
+      {k3, 5, 4, 95, 0x70, false, 29, 1, kSame, kSame, 5},
+      {k3, 5, 4, 110, 0x70, false, 4, 29, kSame, kSame, 5},
+      {k3, 5, 4, 130, 0x70, false, 29, 3, kSame, kSame, 6},
+      {k3, 6, 4, 145, 0x70, false, 29, 1, kSame, kSame, 6},
+      {k3, 6, 4, 160, 0x70, false, 29, 3, kSame, kSame, 6},
+      {k3, 6, 4, 198, 0x70, false, 29, 1, kSame, kSame, 7},
+      {k3, 6, 4, 240, 0x70, false, 4, 29, kSame, kSame, 6},
+      {k3, 7, 4, 240, 15, true, 29, 29, kSame, kSame, 7},
+      // Actor 4.
+      {k4, 0, 0, 10, 0x70, false, 29, 29, kSame, kSame, 1},
+      {k4, 1, 1, 20, 0x70, false, 29, 11, 2, 0, 1},
+      {k4, 1, 1, 40, 0x70, false, 29, 0, kSame, kSame, 1},
+      {k4, 1, 1, 65, 0x70, false, 29, 0, kSame, kSame, 1},
+      {k4, 1, 1, 45, 0x70, false, 29, 11, kSame, kSame, 1},
+      {k4, 1, 1, 290, 0x70, false, 29, 29, 3, 0, 2},
+      {k4, 2, 2, 1, 0x70, false, 6, 1, 4, 0, 3, true},
+      {k4, 3, 2, 40, 0x70, false, 11, 12, kSame, kSame, 3},
+      {k4, 3, 2, 60, 0x70, false, 29, 1, kSame, kSame, 3},
+      {k4, 3, 2, 70, 0x70, false, 29, 12, kSame, kSame, 3},
+      {k4, 3, 2, 120, 0x70, false, 29, 1, kSame, kSame, 3},
+      {k4, 3, 2, 220, 0x70, false, 11, 29, kSame, kSame, 3},
+      {k4, 3, 2, 350, 0x70, false, 6, 12, 5, 0, 4},
+      {k4, 4, 2, 351, 14, false, 29, 29, 5, 14, 5},
+      {k4, 5, 3, 390, 0x70, false, 29, 1, kSame, kSame, 5},
+      {k4, 5, 3, 435, 0x70, false, 1, 12, 5, 14, 6},
+      {k4, 6, 3, 490, 0x70, false, 29, 1, kSame, kSame, 6},
+      {k4, 6, 3, 550, 0x70, false, 8, 29, kSame, kSame, 6},
+      {k4, 6, 3, 635, 0x70, false, 1, 2, 6, 0, 7},
+      {k4, 10, 3, 1, 0x70, false, 2, 3, 8, 0, 11},
+      {k4, 11, 4, 10, 0x70, false, 29, 13, kSame, kSame, 11},
+      {k4, 11, 4, 50, 0x70, false, 29, 29, kSame, kSame, 12},
+      {k4, 12, 4, 80, 0x70, false, 29, 3, kSame, kSame, 12},
+      {k4, 12, 5, 1, 0x70, false, 3, 6, 7, 0, 13},
+      {k4, 14, 6, 30, 0x70, false, 29, 14, kSame, kSame, 14},
+      {k4, 14, 6, 65, 0x70, false, 29, 14, kSame, kSame, 14},
+      {k4, 14, 6, 55, 0x70, false, 29, 6, kSame, kSame, 14},
+      {k4, 14, 6, 75, 0x70, false, 29, 6, kSame, kSame, 14},
+      {k4, 14, 6, 285, 0x70, false, 10, 16, kSame, kSame, 14},
+      {k4, 14, 7, 1, 0x70, false, 4, 7, 10, 0, 15},
+      {k4, 15, 8, 20, 0x70, false, 29, 29, kSame, kSame, 16},
+      {k4, 16, 8, 70, 0x70, false, 5, 8, kSame, kSame, 16},
+      {k4, 16, 9, 1, 0x70, false, 6, 9, 11, 0, 17},
+      {k4, 17, 9, 5, 0x70, false, 11, 29, kSame, kSame, 17},
+      {k4, 17, 9, 20, 0x70, false, 29, 15, kSame, kSame, 17},
+      {k4, 17, 9, 50, 0x70, false, 29, 15, kSame, kSame, 17},
+      {k4, 17, 9, 40, 0x70, false, 29, 9, kSame, kSame, 17},
+      {k4, 17, 9, 128, 0x70, false, 29, 9, kSame, kSame, 17},
+      {k4, 17, 9, 165, 0x70, false, 29, 15, kSame, kSame, 18},
+      {k4, 18, 9, 243, 0x70, false, 29, 9, kSame, kSame, 18},
+      {k4, 18, 9, 250, 0x70, false, 11, 29, kSame, kSame, 18},
+      {k4, 18, 9, 260, 0x70, false, 11, 29, kSame, kSame, 18},
+      {k4, 18, 12, 1, 0x70, false, 7, 10, 12, 0, 19},
+      {k4, 19, 12, 90, 0x70, false, 12, 29, kSame, kSame, 19},
+      {k4, 19, 12, 185, 0x70, false, 29, 29, kSame, kSame, 20},
+      {k4, 20, 12, 200, 0x70, false, 12, 29, kSame, kSame, 21},
+      {k4, 21, 12, 200, 0x70, false, 29, 29, kSame, kSame, 21},
+      // Actor 5.
+      {k5, 0, 0, 20, 0x70, false, 29, 29, kSame, kSame, 1},
+      {k5, 1, 1, 1, 0x70, false, 29, 1, kSame, kSame, 1},
+      {k5, 1, 1, 10, 0x70, false, 9, 1, kSame, kSame, 1},
+      {k5, 1, 1, 150, 0x70, false, 9, 1, kSame, kSame, 1},
+      {k5, 1, 1, 263, 0x70, false, 9, 1, kSame, kSame, 1},
+      {k5, 1, 1, 40, 0x70, false, 10, 29, kSame, kSame, 1},
+      {k5, 1, 1, 90, 0x70, false, 11, 9, 2, 0, 1},
+      {k5, 1, 1, 110, 0x70, false, 11, 9, kSame, kSame, 1},
+      {k5, 1, 1, 170, 0x70, false, 11, 9, kSame, kSame, 1},
+      {k5, 1, 1, 293, 0x70, false, 29, 29, 3, 0, 2},
+      {k5, 2, 2, 1, 0x70, false, 29, 29, 4, 0, 3, true},
+      {k5, 3, 2, 2, 21, false, 29, 29, 4, 21, 4},
+      {k5, 4, 2, 155, 0x70, false, 12, 10, kSame, kSame, 5},
+      {k5, 5, 2, 156, 42, false, 29, 29, 4, 42, 6},
+      {k5, 6, 2, 180, 0x70, false, 9, 1, kSame, kSame, 6},
+      {k5, 6, 2, 310, 0x70, false, 9, 1, kSame, kSame, 6},
+      {k5, 6, 2, 200, 0x70, false, 12, 10, kSame, kSame, 6},
+      {k5, 6, 2, 490, 0x70, false, 1, 2, kSame, kSame, 6},
+      {k5, 6, 2, 500, 0x70, false, 29, 29, kSame, kSame, 7},
+      {k5, 7, 2, 530, 0x70, false, 10, 29, kSame, kSame, 7},
+      {k5, 7, 2, 540, 0x70, false, 12, 10, kSame, kSame, 7},
+      {k5, 7, 2, 580, 0x70, false, 2, 3, kSame, kSame, 7},
+      {k5, 7, 2, 590, 0x70, false, 8, 11, 5, 0, 8},
+      {k5, 8, 2, 591, 31, false, 3, 3, 5, 31, 9},
+      {k5, 9, 2, 655, 0x70, false, 3, 4, kSame, kSame, 10},
+      {k5, 13, 3, 1, 0x70, false, 29, 29, 11, 20, 14},
+      {k5, 14, 3, 2, 39, false, 12, 10, 7, 0, 15},
+      {k5, 15, 3, 3, 50, true, 4, 8, kSame, kSame, 16},
+      {k5, 15, 3, 3, 50, false, 29, 29, kSame, kSame, 15},
+      {k5, 16, 3, 115, 0x70, false, 29, 29, 8, 0, 17},
+      {k5, 17, 3, 165, 0x70, false, 13, 12, kSame, kSame, 17},
+      {k5, 17, 3, 200, 0x70, false, 13, 12, kSame, kSame, 17},
+      {k5, 17, 3, 185, 0x70, false, 5, 5, kSame, kSame, 17},
+      {k5, 17, 3, 240, 0x70, false, 5, 5, kSame, kSame, 17},
+      {k5, 17, 5, 1, 0x70, false, 2, 3, 6, 0, 18},
+      {k5, 18, 6, 1, 0x70, false, 6, 6, 9, 0, 19},
+      {k5, 19, 7, 20, 0x70, false, 14, 13, kSame, kSame, 20},
+      {k5, 20, 7, 40, 0x70, false, 6, 6, kSame, kSame, 20},
+      {k5, 20, 7, 95, 0x70, false, 6, 6, kSame, kSame, 20},
+      {k5, 20, 7, 60, 0x70, false, 14, 13, kSame, kSame, 20},
+      {k5, 20, 12, 1, 0x70, false, 7, 7, 10, 0, 21},
+      {k5, 21, 12, 30, 0x70, false, 15, 14, kSame, kSame, 22},
+      {k5, 22, 12, 73, 0x70, false, 7, 7, kSame, kSame, 22},
+      {k5, 22, 12, 150, 0x70, false, 7, 7, kSame, kSame, 22},
+      {k5, 22, 12, 100, 0x70, false, 15, 14, kSame, kSame, 22},
+      {k5, 23, 12, 100, 0x70, false, 29, 29, kSame, kSame, 23},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "actor " << (r.main == k3 ? 3 : r.main == k4 ? 4 : 5)
+                                    << " step " << int(r.step) << " at " << r.cut << ", "
+                                    << r.timer);
+    if (r.main == k3) {
+      poke8(kWork + 8, r.step);
+      timeline(r.cut, r.timer);
+    } else {
+      at_step(r.step, r.cut, r.timer);
+    }
+    poke8(kWork + 164, r.frame);
+    poke8(kWork + 167, r.held ? 255 : 0);
+    poke8(kWork + 172, 40);
+    poke16(kBlock + 2, 0x3333);
+    poke8(kBlock + 18, 0);
+    put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
+    call(r.main, kWork);
+    EXPECT_EQ(script_a(), uint32_t(r.a));
+    EXPECT_EQ(script_b(), uint32_t(r.b));
+    EXPECT_EQ(peek8(kWork + 172), r.anim == kSame ? 40u : uint32_t(r.anim));
+    EXPECT_EQ(peek16(kBlock + 2), r.from == kSame ? 0x3333u : uint32_t(r.from));
+    EXPECT_EQ(peek8(kWork + (r.main == k3 ? 8 : 9)), r.step_after);
+    EXPECT_EQ(peek8(kBlock + 18), r.shadow ? 1u : 0u);
+  }
+}
+
 TEST_F(St1aCastActorsTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {
   script(0x801B3000, 0, 40, {3, 4, 126});
   poke32(kBlock + 4, kScripts + 64 * 40);
