@@ -351,6 +351,68 @@ TEST_F(St1dCarrierTest, DropThroughPartnersMarksChosenAndNotChosen) {
   }
 }
 
+// The opening through a partner, the wait and the closing, and the end
+// without a partner, one frame each: the partner's sound 452 and armour
+// bit on its frame flags, the step on once its animation has ended with
+// the partner marked opened; a partner gone moves the step on; the close
+// waits out 60 frames, then shuts the rear (animation 7 started, armoured)
+// or the listed partner (flags (b & 0xCD) | 0x22); the end without a
+// partner waits for the carrier's closing, with sound 453 on its frame
+// flag 0x08.
+TEST_F(St1dCarrierTest, TheDropsOpeningClosingAndEndStepByStep) {
+  const uint32_t pa = w960(kPartnerA);
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t step, chosen;
+    uint8_t partner_frame, partner_end, partner_flags;
+    uint8_t car_frame, car_end, car_flags;
+    uint32_t wait;
+    std::vector<port_test::expected_call> calls;
+    uint8_t step_after, partner_flags_after, car_flags_after;
+    uint32_t wait_after;
+    int anim;  // -1: none asked
+  } rows[] = {
+      {"open, the partner's frame flags", kOpen, 1, 32 + kPartnerA, 0x05, 0x00, 0xFF, 0, 0, 0x01,
+       7, {{"Sound_call2", {452, pa + 20}}}, 1, 0xFD, 0x01, 7, -1},
+      {"open, the partner's animation ended", kOpen, 1, 32 + kPartnerA, 0x00, 0xFF, 0x5F, 0, 0,
+       0x01, 7, {}, 2, 0x57, 0x01, 7, -1},
+      {"open, the partner gone", kOpen, 1, 32 + kPartnerB, 0x05, 0xFF, 0xFF, 0, 0, 0x01, 7, {}, 2,
+       0xFF, 0x01, 7, -1},
+      {"close, waiting", kClose, 3, 32 + kPartnerA, 0, 0, 0xFF, 0, 0, 0x01, 59, {}, 3, 0xFF, 0x01,
+       60, -1},
+      {"close through the partner", kClose, 3, 32 + kPartnerA, 0, 0, 0xFF, 0, 0, 0x01, 60, {}, 4,
+       0xEF, 0x01, 0, -1},
+      {"close, the partner gone", kClose, 3, 32 + kPartnerB, 0, 0, 0xFF, 0, 0, 0x01, 60, {}, 4,
+       0xFF, 0x01, 0, -1},
+      {"close the rear", kClose, 3, 0xFF, 0, 0, 0xFF, 0, 0, 0x01, 60,
+       {{"func_800322A8", {kCar, 7, 0}}}, 4, 0xFF, 0x03, 0, 7},
+      {"end, the rear closing", kEnd, 4, 0xFF, 0, 0, 0xFF, 0x08, 0, 0x01, 7,
+       {{"Sound_call2", {453, kCar + 20}}}, 4, 0xFF, 0x01, 7, -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    running(32 + kPartnerA, 0xFF);
+    poke8(kCar + 10, r.step);
+    poke8(kCar + 12, r.car_flags);
+    poke8(kCar + 166, r.car_frame);
+    poke8(kCar + 167, r.car_end);
+    poke8(kCar + 172, 0x3C);
+    poke8(kCar + 1082, r.chosen);
+    poke16(kCar + 1072, r.wait);
+    poke8(pa + 14, r.partner_flags);
+    poke8(pa + 166, r.partner_frame);
+    poke8(pa + 167, r.partner_end);
+    expect_calls(r.calls, {"func_80036294"});
+    call(r.routine, kCar);
+    EXPECT_EQ(peek8(kCar + 10), r.step_after);
+    EXPECT_EQ(peek8(pa + 14), r.partner_flags_after);
+    EXPECT_EQ(peek8(kCar + 12), r.car_flags_after);
+    EXPECT_EQ(peek16(kCar + 1072), r.wait_after);
+    EXPECT_EQ(peek8(kCar + 172), r.anim < 0 ? 0x3Cu : uint32_t(r.anim));
+  }
+}
+
 TEST_F(St1dCarrierTest, SoldierKindWithFewerAliveAndTheRandomBitOnATie) {
   const struct {
     uint32_t a, b;
