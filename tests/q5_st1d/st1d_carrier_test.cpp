@@ -413,6 +413,72 @@ TEST_F(St1dCarrierTest, TheDropsOpeningClosingAndEndStepByStep) {
   }
 }
 
+// The turn's end by the kind of the record it turns at and the direction:
+// at the first angle past its limit (the angle after this frame's 4 units)
+// the carrier stands on the record, takes the end facing, changes its
+// index and drives from the next frame; one angle short it steps along
+// the arc. A halted carrier does not turn.
+TEST_F(St1dCarrierTest, TheTurnEndsPastItsLimitByKindAndDirection) {
+  struct end_row {
+    uint32_t dir, kind;
+    int ends_at, short_of;  // the angle after this frame's 4 units
+    uint32_t facing;
+    int index_after;  // from index 5
+  };
+  const end_row rows[] = {
+      {1, 0, 1025, 1024, 1024, 4}, {1, 1, 2047, 2048, 3072, 4}, {1, 2, 3071, 3072, 0, 7},
+      {1, 3, 1023, 1024, 2048, 4}, {1, 4, 3071, 3072, 0, 6},    {1, 5, 1023, 1024, 2048, 8},
+      {1, 6, 1025, 1024, 1024, 6}, {1, 7, 2047, 2048, 3072, 6}, {0, 0, 1024, 1023, 0, 6},
+      {0, 1, 3073, 3072, 2048, 0}, {0, 2, 3071, 3072, 3072, 6}, {0, 3, 2048, 2047, 1024, 6},
+      {0, 4, 3071, 3072, 3072, 4}, {0, 5, 2049, 2048, 1024, 4}, {0, 6, 1025, 1024, 0, 15},
+      {0, 7, 3073, 3072, 2048, 4},
+  };
+  for (const auto& r : rows) {
+    for (bool ends : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "direction " << r.dir << " kind " << r.kind
+                                      << (ends ? " ends" : " goes on"));
+      running(0xFF, 0xFF);
+      poke8(kCar + 9, 1);
+      poke8(kCar + 12, 0x00);
+      poke16(kCar + 100, r.dir);
+      poke16(kCar + 1068, 10);
+      poke8(kCar + 1080, 5);
+      put_halves(kRoute + 50, {1234, -2345, 0, 0, int(r.kind)});
+      const int after = ends ? r.ends_at : r.short_of;
+      poke16(kCar + 1064, uint16_t((after - (r.dir ? -4 : 4)) & 0xFFF));
+      poke16(kCar + 86, 0x0777);
+      poke16(kCar + 1066, 300);
+      call(kTurn, kCar);
+      EXPECT_EQ(peek16(kCar + 1064), uint32_t(after));
+      EXPECT_EQ(peek_s16(kCar + 1062), r.dir ? -4 : 4);
+      EXPECT_EQ(peek16(kCar + 1068), 11u);
+      if (ends) {
+        EXPECT_EQ(peek8(kCar + 9), 0u);
+        EXPECT_EQ(peek8(kCar + 1080), uint32_t(r.index_after));
+        EXPECT_EQ(peek16(kCar + 86), r.facing);
+        EXPECT_EQ(peek_s16(kCar + 20), 1234);
+        EXPECT_EQ(peek_s16(kCar + 24), -2345);
+        EXPECT_EQ(peek32(kCar + 28), 1234u << 16);
+        EXPECT_EQ(peek32(kCar + 36), uint32_t(-2345) << 16);
+      } else {
+        EXPECT_EQ(peek8(kCar + 9), 1u);
+        EXPECT_EQ(peek8(kCar + 1080), 5u);
+        EXPECT_EQ(peek16(kCar + 86), (0x0777u + (r.dir ? 0xFFCu : 4u)) & 0xFFF) << "the arc step";
+      }
+    }
+  }
+  // Halted: nothing.
+  running(0xFF, 0xFF);
+  poke8(kCar + 9, 1);
+  poke8(kCar + 12, 0x01);
+  poke16(kCar + 1064, 100);
+  poke16(kCar + 1068, 10);
+  expect_calls({});
+  call(kTurn, kCar);
+  EXPECT_EQ(peek16(kCar + 1064), 100u);
+  EXPECT_EQ(peek16(kCar + 1068), 10u);
+}
+
 TEST_F(St1dCarrierTest, SoldierKindWithFewerAliveAndTheRandomBitOnATie) {
   const struct {
     uint32_t a, b;
