@@ -301,6 +301,31 @@ TEST_F(St1dCarrierTest, LimitNineStopsTheDropTimer) {
   }
 }
 
+// A drop come due (timer 60) halts the carrier and runs the drop's step of
+// +10 from the drop table, with the carrier; no route step runs then.
+TEST_F(St1dCarrierTest, ADueDropHaltsTheCarrierAndRunsTheDropsStep) {
+  put_words(kRouteSteps, {kStub, kStub});
+  put_words(0x80114A94, {kStub + 0x10, kStub + 0x20, kStub + 0x30, kStub + 0x40});
+  running(0xFF, 0xFF);
+  poke16(kCar + 1070, 60);
+  poke8(kCar + 10, 2);
+  poke8(kCar + 12, 0x00);
+  expect_calls({{kStub + 0x30, {kCar}}});
+  call(kCruise, kCar);
+  EXPECT_EQ(peek8(kCar + 12), 0x01u);
+  EXPECT_EQ(peek16(kCar + 1070), 60u);
+}
+
+// The death's steps end at 4: step 5 does nothing and calls nothing.
+TEST_F(St1dCarrierTest, ADeathStepPastTheLastDoesNothing) {
+  fill_pattern(kCar, 1444);
+  put_fields(kCar, {{8, 1, 1}, {10, 1, 5}, {1068, 2, 8}});
+  const std::vector<uint8_t> before = bytes(kCar, 1444);
+  expect_calls({});
+  call(kDeath, kCar);
+  EXPECT_TRUE(writes_only(kCar, before, {}));
+}
+
 TEST_F(St1dCarrierTest, DropWithoutPartnersComesOutOfTheRearFacingBack) {
   running(0xFF, 0xFF);
   poke8(kCar + 10, 0);  // the drop starts at its first step
