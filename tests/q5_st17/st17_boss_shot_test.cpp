@@ -439,6 +439,13 @@ TEST_F(St17HomingShotTest, TheCloseInEndsOnArrivalOrAfter256Frames) {
   }
 }
 
+// A step past the close-in changes no speed: the shot flies on with its
+// jitter and animates.
+TEST_F(St17HomingShotTest, AStepPastTheCloseInOnlyFliesOn) {
+  run_frame({4, 9, {21, 5, -16}, {3, 7, -4}, 0, {1000, -2000, 3000}},
+            {4, 9, {21, 5, -16}, {3, 7, -4}, false});
+}
+
 // The burst: the common effect at the shot, then the shot is freed.
 TEST_F(St17BossShotTest, BurstThenFree) {
   put_halves(kShot + 20, {11, 22, 33, 44});
