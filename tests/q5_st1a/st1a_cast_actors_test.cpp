@@ -57,6 +57,24 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
   }
   uint32_t script_a() { return (peek32(kBlock + 4) - kScripts) / 64; }
   uint32_t script_b() { return (peek32(kBlock + 8) - kScripts) / 64; }
+  // A frame at a cue: the key byte and the hold, with marks that show what
+  // the cue changes (animation 40, start frame 0x3333, scripts 29).
+  static constexpr int kSame = -1;
+  void seed_cue_frame(uint8_t frame, bool held) {
+    poke8(kWork + 164, frame);
+    poke8(kWork + 167, held ? 255 : 0);
+    poke8(kWork + 172, 40);
+    poke16(kBlock + 2, 0x3333);
+    put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
+  }
+  // The scripts started (29: none), the animation asked for and its start
+  // frame (kSame: unchanged).
+  void expect_cue_effects(int a, int b, int anim, int from) {
+    EXPECT_EQ(script_a(), uint32_t(a));
+    EXPECT_EQ(script_b(), uint32_t(b));
+    EXPECT_EQ(peek8(kWork + 172), anim == kSame ? 40u : uint32_t(anim));
+    EXPECT_EQ(peek16(kBlock + 2), from == kSame ? 0x3333u : uint32_t(from));
+  }
   using starts_t = vector<pair<uint32_t, uint32_t>>;
 };
 
@@ -243,7 +261,6 @@ TEST_F(St1aCastActorsTest, Actor2EntersOnlyAfterCut2Timer300) {
 // animation asked for and its start frame (-1: unchanged), the step after,
 // and the heading and part cells some cues set.
 TEST_F(St1aCastActorsTest, Actor2FollowsItsCueListsInBothForms) {
-  constexpr int kSame = -1;
   struct row {
     uint8_t form, step;
     uint32_t cut;
@@ -339,19 +356,12 @@ TEST_F(St1aCastActorsTest, Actor2FollowsItsCueListsInBothForms) {
                                     << r.cut << ", " << r.timer);
     poke8(kWork + 3, r.form);
     at_step(r.step, r.cut, r.timer);
-    poke8(kWork + 164, r.frame);
-    poke8(kWork + 167, r.held ? 255 : 0);
-    poke8(kWork + 172, 40);
-    poke16(kBlock + 2, 0x3333);
+    seed_cue_frame(r.frame, r.held);
     poke16(kWork + 86, 0x0123);
     poke8(kWork + 264, 0x66);
     poke8(kWork + 276, 0x55);
-    put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
     call(kCast2Dispatch, kWork);
-    EXPECT_EQ(script_a(), uint32_t(r.a));
-    EXPECT_EQ(script_b(), uint32_t(r.b));
-    EXPECT_EQ(peek8(kWork + 172), r.anim == kSame ? 40u : uint32_t(r.anim));
-    EXPECT_EQ(peek16(kBlock + 2), r.from == kSame ? 0x3333u : uint32_t(r.from));
+    expect_cue_effects(r.a, r.b, r.anim, r.from);
     EXPECT_EQ(peek8(kWork + 9), r.step_after);
     EXPECT_EQ(peek16(kWork + 86), r.heading == kSame ? 0x0123u : uint32_t(r.heading));
     EXPECT_EQ(peek8(kWork + 276), r.cell276 == kSame ? 0x55u : uint32_t(r.cell276));
@@ -364,7 +374,6 @@ TEST_F(St1aCastActorsTest, Actor2FollowsItsCueListsInBothForms) {
 // animation asked for and its start frame (-1: unchanged), the shadow
 // switched on, and the state (actor 3) or step (actors 4 and 5) after.
 TEST_F(St1aCastActorsTest, Actors3To5FollowTheirCueLists) {
-  constexpr int kSame = -1;
   struct row {
     uint32_t main;
     uint8_t step;
@@ -506,17 +515,10 @@ TEST_F(St1aCastActorsTest, Actors3To5FollowTheirCueLists) {
     } else {
       at_step(r.step, r.cut, r.timer);
     }
-    poke8(kWork + 164, r.frame);
-    poke8(kWork + 167, r.held ? 255 : 0);
-    poke8(kWork + 172, 40);
-    poke16(kBlock + 2, 0x3333);
+    seed_cue_frame(r.frame, r.held);
     poke8(kBlock + 18, 0);
-    put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
     call(r.main, kWork);
-    EXPECT_EQ(script_a(), uint32_t(r.a));
-    EXPECT_EQ(script_b(), uint32_t(r.b));
-    EXPECT_EQ(peek8(kWork + 172), r.anim == kSame ? 40u : uint32_t(r.anim));
-    EXPECT_EQ(peek16(kBlock + 2), r.from == kSame ? 0x3333u : uint32_t(r.from));
+    expect_cue_effects(r.a, r.b, r.anim, r.from);
     EXPECT_EQ(peek8(kWork + (r.main == k3 ? 8 : 9)), r.step_after);
     EXPECT_EQ(peek8(kBlock + 18), r.shadow ? 1u : 0u);
   }
