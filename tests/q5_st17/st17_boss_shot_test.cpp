@@ -239,6 +239,7 @@ TEST_F(St17BossShotTest, TheHitRowEndsTheShotAndRegistersItsVolume) {
       {"+x, at the end", 0, 1, 6000, 0, 0, 0, false, true},
       {"-x, past", 1, 0, 5999, 0, 0, 1, true, true},
       {"-x, short of it", 1, 0, 6001, 0, 0, 1, false, true},
+      {"-x, at the end", 0, 0, 6000, 0, 0, 1, false, true},
       {"direction 2", 0, 2, 9000, 0, 0, 1, false, true},
       {"homing", 2, 1, 9000, 0, 0, 1, false, true},
       {"map", 2, 1, 0, 0, 1, 0, true, true},
@@ -271,7 +272,7 @@ TEST_F(St17BossShotTest, TheHitRowEndsTheShotAndRegistersItsVolume) {
 // The homing flight at its own entry, one frame of each step on a
 // pattern-filled shot of the 268-byte pool, off the origin: the deltas to
 // the target point, the step's speeds and counter, the move with the
-// frame's jitter (x + 2, y + 3 from the random word 0x7FB8) and the cell;
+// frame's jitter (x + 1, y + 3 from the random word 0x7F34) and the cell;
 // nothing else of the work changes and nothing is called.
 class St17HomingShotTest : public St17BossShotTest {
  protected:
@@ -307,7 +308,7 @@ class St17HomingShotTest : public St17BossShotTest {
         {72, 2, uint16_t(f.speed[2])},       {76, 2, uint16_t(f.burst[0])},
         {78, 2, uint16_t(f.burst[1])},       {80, 2, uint16_t(f.burst[2])},
         {204, 4, kPoint},                    {208, 1, 0xA6},  {209, 1, 0xE7},
-        {210, 2, 0x7FB8}, {212, 2, uint16_t(f.count)},        {222, 1, f.slow}};
+        {210, 2, 0x7F34}, {212, 2, uint16_t(f.count)},        {222, 1, f.slow}};
     put_fields(kWork, seed);
     const std::vector<uint8_t> before = bytes(kWork, 268);
     expect_calls({});
@@ -318,7 +319,7 @@ class St17HomingShotTest : public St17BossShotTest {
     EXPECT_TRUE(writes_only(
         kWork, before,
         {{9, 1, r.step},
-         {20, 2, uint16_t(1000 + r.speed[0] + 2)},
+         {20, 2, uint16_t(1000 + r.speed[0] + 1)},
          {22, 2, uint16_t(-2000 + r.speed[1] + 3)},
          {24, 2, uint16_t(3000 + r.speed[2])},
          {68, 2, uint16_t(r.speed[0])},
@@ -336,6 +337,33 @@ class St17HomingShotTest : public St17BossShotTest {
          {228, 2, uint16_t(f.target[2] - 3000)}}));
   }
 };
+
+// The homing set-up on a pattern-filled shot, the whole work compared:
+// the previous-frame copies, the drawn bit, the cleared counters, the
+// burst vector of shot 2 (16 + (t & 7)), -32 - ((t >> 3) & 15) upward for
+// an even number, -16 on z, the slowness (t >> 6) & 15, the sprite and its
+// cell, the attack value 2 x step + base, the size, the cleared hit area,
+// the primitive word, state 1 and the sprite at the shot.
+TEST_F(St17HomingShotTest, TheHomingSetUpWritesItsWholeWork) {
+  for (uint32_t k = 0; k < 16; ++k) poke16(kHomingCells + 2 * k, uint16_t(0x3A05 + 0x0111 * k));
+  rands = {0x1238};
+  fill_pattern(kWork, 268);
+  put_fields(kWork, {{0, 1, 0x91}, {3, 1, 2}, {12, 1, 2}, {13, 1, 1}, {15, 1, 6},
+                     {20, 2, 1000}, {22, 2, uint16_t(-2000)}, {24, 2, 3000}});
+  const std::vector<uint8_t> before = bytes(kWork, 268);
+  expect_calls({{"rand"}});
+  call(kInit, kWork, kWorkSub);
+  std::vector<field_value> writes;
+  for (uint32_t i = 0; i < 24; ++i) writes.push_back({44 + i, 1, before[20 + i]});
+  for (uint32_t i = 0; i < 16; ++i) writes.push_back({188 + i, 1, 0});
+  const std::vector<field_value> fields = {
+      {0, 1, 0x93},         {8, 4, 1},          {76, 2, 16},          {78, 2, uint16_t(-39)},
+      {80, 2, uint16_t(-16)}, {136, 4, 0x3C48000E}, {140, 4, 0x2C808080}, {144, 2, 1000},
+      {146, 2, uint16_t(-2000)}, {148, 2, 3000}, {150, 2, 0x3A05}, {152, 2, 64},
+      {208, 2, 0},          {212, 4, 0},        {220, 2, 8},          {222, 1, 8}};
+  writes.insert(writes.end(), fields.begin(), fields.end());
+  EXPECT_TRUE(writes_only(kWork, before, writes));
+}
 
 // The burst: trunc(+76 / 16) x (16 - V) on each axis while V < 16 (toward
 // zero: -17 gives -1, -47 gives -2), V + 1; at 16 the vector and the speed
