@@ -479,6 +479,16 @@ TEST_F(St14JumperStepTest, TheHopsSetUpAndTheActionsLastSteps) {
       {"hop landed", kHop, with({{11, 1, 3}, {812, 2, 0x0040}, {167, 1, 0xFF}}), {},
        {{812, 2, 0x0041}}},
       {"hop, step 4", kHop, with({{11, 1, 4}, {167, 1, 0xFF}}), {}, {}},
+      {"hop rising, speed 0: the fall's animation", kHop,
+       with({{11, 1, 2}, {70, 2, 0}, {816, 2, 5}, {818, 2, 30}, {872, 2, 300}, {880, 2, 300},
+             {864, 2, 1000}, {866, 2, 1000}}),
+       {{"func_8002FEA4", {kWork, 0, 64, 0}}},
+       {{70, 2, 64}, {172, 1, 18}, {816, 2, 4}, {20, 2, 300}, {86, 2, 1000}}},
+      {"hop rising, speed -1", kHop,
+       with({{11, 1, 2}, {70, 2, uint16_t(-1)}, {816, 2, 5}, {818, 2, 30}, {872, 2, 300},
+             {880, 2, 300}, {864, 2, 1000}, {866, 2, 1000}}),
+       {{"func_8002FEA4", {kWork, 0, 63, 0}}},
+       {{70, 2, 63}, {816, 2, 4}, {20, 2, 300}, {86, 2, 1000}}},
       {"volley draws", kVolley, with({{11, 1, 0}}), {}, {{11, 1, 1}, {172, 1, 5}}},
       {"volley drawing", kVolley, with({{11, 1, 1}}), {}, {}},
       {"volley lowering", kVolley, with({{11, 1, 3}, {812, 2, 0x0040}}), {}, {}},
@@ -488,6 +498,24 @@ TEST_F(St14JumperStepTest, TheHopsSetUpAndTheActionsLastSteps) {
       {"climb, step 5", 0x8010D1E4, with({{11, 1, 5}, {167, 1, 0xFF}}), {}, {}},
   };
   for (const auto& r : rows) run(r);
+  // The watch's end: the player noted (0x080) only when the detection
+  // record reached it (0x020), faced (0x100) only then and with bit 1 of
+  // the sight test.
+  const struct {
+    uint16_t flags;
+    uint32_t sight;
+    uint16_t after;
+  } ends[] = {{0x0040, 2, 0x0041}, {0x0060, 2, 0x01E1}, {0x0060, 0, 0x00E1}};
+  for (const auto& e : ends) {
+    facing = e.sight;
+    action_frame end = {"watch, its end", kWatch,
+                        with({{11, 1, 2}, {86, 2, 700}, {812, 2, e.flags}}),
+                        {{"func_80030418", {kWork, 0x800B51B0}}},
+                        {{812, 2, e.after}}};
+    if (e.sight == 0) end.writes.push_back({86, 2, 708});
+    for (uint32_t i = 0; i < 8; ++i) end.writes.push_back({196 + i, 0, 384 + i});
+    run(end);
+  }
   // The watch faces the player in every frame, also past its last step.
   facing = 0;
   action_frame watch = {"watch, step 3", kWatch, with({{11, 1, 3}, {86, 2, 700}}),
