@@ -761,6 +761,105 @@ TEST_F(St17CraftTest, TheFlyInWaitsForTheOwnerAndAnIndexBeyondTheTablesKeepsItsZ
                           {{28, 4, 0xFF000000}, {32, 4, 0}, {36, 4, 4872u << 16}}));
 }
 
+// The fly-in's last steps on a pattern-filled craft: the spread's end
+// stops the craft, the back-off's start makes it vulnerable and clears
+// its speeds and accelerations with index x 64 frames to go, the
+// back-off's end plays sound 416 at the craft, takes the spiral's start
+// angle from the random word (& 0xF00) and moves to the next pattern.
+TEST_F(St17CraftTest, TheFlyInsSpreadAndBackOffSteps) {
+  const struct {
+    const char* what;
+    uint8_t step;
+    int count, count2;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"spread over", 9, 0, 5, {},
+       {{11, 1, 10}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}}},
+      {"back-off starts", 10, 9, 5, {},
+       {{11, 1, 11}, {780, 2, 0x0302}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}, {794, 2, 0},
+        {796, 2, 0}, {798, 2, 0}, {790, 2, 0}, {792, 2, 192}}},
+      {"backing off", 11, 9, 5, {},
+       {{72, 2, uint16_t(-8)}, {792, 2, 4}, {24, 2, 4992}}},
+      {"back-off over", 11, 9, 0, {{"Sound_call2", {416, kCraft + 20}}},
+       {{11, 1, 0}, {10, 1, 1}, {72, 2, 0}, {804, 2, 0x0A00}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    put_fields(kCraft, {{10, 1, 0}, {11, 1, r.step}, {12, 1, 3}, {20, 2, 100},
+                        {22, 2, uint16_t(-2000)}, {24, 2, 5000}, {68, 2, 11}, {70, 2, 12},
+                        {72, 2, 13}, {780, 2, 0x0300}, {782, 2, 0x7A35}, {790, 2, uint16_t(r.count)},
+                        {792, 2, uint16_t(r.count2)}, {794, 2, 1}, {796, 2, 2}, {798, 2, 3},
+                        {804, 2, 0x0123}});
+    poke8(kOwner + 9, 0);
+    poke8(kOwner + 14, 0);
+    const std::vector<uint8_t> before = bytes(kCraft, 960);
+    expect_calls(r.calls);
+    call(kEntry, kCraft, kCraftCtrl);
+    std::vector<field_value> writes = r.writes;
+    const int z = r.step == 11 && r.count2 != 0 ? 4992 : 5000;
+    writes.push_back({28, 4, 100u << 16});
+    writes.push_back({32, 4, uint32_t(-2000) << 16});
+    writes.push_back({36, 4, uint32_t(z) << 16});
+    EXPECT_TRUE(writes_only(kCraft, before, writes));
+  }
+}
+
+// The spiral's start: the angular speed (R >> 2) & 7 for an odd random
+// word, else -((R >> 4) & 7), the first frame's cues (z acceleration -1,
+// radius speed 20); frame 32 stops the z acceleration only. The dive's
+// start picks its script by bit 0 of the random word.
+TEST_F(St17CraftTest, TheSpiralAndDiveStartFromTheRandomWord) {
+  record({"rsin"}, 0);
+  record({"rcos"}, 4096);
+  const struct {
+    uint32_t random;
+    int speed;
+  } spins[] = {{0x0F3D, 7}, {0x0F3C, -3}};
+  for (const auto& c : spins) {
+    SCOPED_TRACE(c.random);
+    put_fields(kCraft, {{10, 1, 1}, {11, 1, 0}, {128, 4, 0x300000}, {782, 2, c.random},
+                        {798, 2, 9}, {800, 2, 9}, {804, 2, 0}});
+    call(kSpiral, kCraft, kCraftCtrl);
+    EXPECT_EQ(peek_s16(kCraft + 806), c.speed);
+    EXPECT_EQ(peek_s16(kCraft + 798), -1);
+    EXPECT_EQ(peek_s16(kCraft + 800), 20);
+    EXPECT_EQ(peek16(kCraft + 790), 1u);
+  }
+  put_fields(kCraft, {{11, 1, 1}, {790, 2, 32}, {798, 2, 9}, {800, 2, 9}});
+  call(kSpiral, kCraft, kCraftCtrl);
+  EXPECT_EQ(peek_s16(kCraft + 798), 0);
+  EXPECT_EQ(peek_s16(kCraft + 800), 9);
+  for (uint32_t random : {0x0006u, 0x0007u}) {
+    SCOPED_TRACE(random);
+    put_fields(kCraft, {{10, 1, 3}, {11, 1, 0}, {128, 4, 0x300000}, {782, 2, random},
+                        {790, 2, 0}});
+    call(kDive, kCraft, kCraftCtrl);
+    EXPECT_EQ(peek16(kCraft + 802), random & 1);
+  }
+}
+
+// The weave's first pass, frame by frame at its marks: the accelerations
+// (+794, +796, +798) set at frames 0, 12, 16, 32, 48 and 52 (d = 1 for a
+// non-zero side byte), kept between them.
+TEST_F(St17CraftTest, TheWeavesFirstPassSetsItsAccelerationsAtItsMarks) {
+  const struct {
+    int e, ax, ay, az;
+  } rows[] = {{0, 1, -1, 2},  {11, 7, 7, 7},  {12, 7, 7, 0},  {13, 7, 7, 7},
+              {16, 0, 0, 7},  {32, 7, 1, 7},  {48, -1, 0, 7}, {51, 7, 7, 7},
+              {52, 7, 7, -2}, {53, 7, 7, 7}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.e);
+    put_fields(kCraft, {{10, 1, 2}, {11, 1, 1}, {13, 1, 4}, {790, 2, uint16_t(r.e)},
+                        {794, 2, 7}, {796, 2, 7}, {798, 2, 7}});
+    call(kWeave, kCraft, kCraftCtrl);
+    EXPECT_EQ(peek_s16(kCraft + 794), r.ax);
+    EXPECT_EQ(peek_s16(kCraft + 796), r.ay);
+    EXPECT_EQ(peek_s16(kCraft + 798), r.az);
+    EXPECT_EQ(peek_s16(kCraft + 790), r.e + 1);
+  }
+}
+
 // The weave's steps end at 4: step 5 only flies on with the accelerations.
 TEST_F(St17CraftTest, AWeaveStepPastItsEndOnlyFliesOn) {
   put_fields(kCraft, {{10, 1, 2}, {11, 1, 5}, {20, 2, 100}, {22, 2, 0xFC00}, {24, 2, 2000},

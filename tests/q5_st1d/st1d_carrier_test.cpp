@@ -404,6 +404,12 @@ TEST_F(St1dCarrierTest, TheDropsOpeningClosingAndEndStepByStep) {
        0x01, 7, {}, 2, 0x57, 0x01, 7, -1},
       {"open, the partner gone", kOpen, 1, 32 + kPartnerB, 0x05, 0xFF, 0xFF, 0, 0, 0x01, 7, {}, 2,
        0xFF, 0x01, 7, -1},
+      {"open the rear, its sound frame", kOpen, 1, 0xFF, 0, 0, 0xFF, 0x04, 0, 0x03, 7,
+       {{"Sound_call2", {452, kCar + 20}}}, 1, 0xFF, 0x03, 7, -1},
+      {"open the rear, its armour frame", kOpen, 1, 0xFF, 0, 0, 0xFF, 0x01, 0, 0x03, 7, {}, 1,
+       0xFF, 0x01, 7, -1},
+      {"open the rear, opened", kOpen, 1, 0xFF, 0, 0, 0xFF, 0x00, 0xFF, 0x03, 7,
+       {{"func_800322A8", {kCar, 6, 0}}}, 2, 0xFF, 0x03, 7, 6},
       {"close, waiting", kClose, 3, 32 + kPartnerA, 0, 0, 0xFF, 0, 0, 0x01, 59, {}, 3, 0xFF, 0x01,
        60, -1},
       {"close through the partner", kClose, 3, 32 + kPartnerA, 0, 0, 0xFF, 0, 0, 0x01, 60, {}, 4,
@@ -598,6 +604,8 @@ TEST_F(St1dCarrierTest, StaggerWithAPartnerRunsAtDoubleSpeed) {
   poke8(w960(kPartnerB) + 167, 0xFF);
   call(kSpeedUp, kCar);
   EXPECT_EQ(peek8(kCar + 11), 3u);
+  EXPECT_EQ(peek8(kCar + 172), 3u) << "the run's animation";
+  EXPECT_EQ(anims_of(kCar), (std::vector<uint32_t>{2, 3})) << "the open, then the run";
   EXPECT_EQ(peek16(kCar + 68), 24u);
   EXPECT_EQ(peek16(kCar + 1062), 8u);
   EXPECT_EQ(peek8(kCar + 12) & 0x80, 0x80u);
