@@ -86,6 +86,11 @@ TEST_F(St1aBossRushTest, TheRushsStepsAroundTheCharge) {
       {"wound up", 3, 0, 1, 0x80, {{"Sound_call2", {492, kWork + 20}}},
        {{1288, 2, 0}, {1244, 2, 1}, {1240, 4, 0x00030001}, {10, 1, 4}}},
       {"stopped", 5, 0, 1, 0, {}, {{1244, 2, 0}, {1240, 4, 0x00040001}, {10, 1, 6}}},
+      {"turning away", 6, 24, 1, 0,
+       {{"func_80031BEC", {kWork + 20, port_test::any_word, 0x100, 128}}},
+       {{22, 2, uint16_t(-40)}, {32, 4, 0xFFD80000}, {86, 2, 0x1118}}},
+      {"backing into the middle", 7, 0, 1, 0, {{"func_8002FEA4", {kWork, uint32_t(-480), 0, 0}}},
+       {{20, 2, 0}, {10, 1, 8}}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);

@@ -87,6 +87,42 @@ TEST_F(St1aSentinelCentreWarpTest, TheEntryAndTheRiseOneFrameEach) {
   }
 }
 
+// The warp's hand-overs and the fade-in's middle: the fade-out's end takes
+// the i16 position from the 16.16 one; the reappearance signals 0x04 and
+// aims 256 above the ground; half-way in, grey 8; the fade-in's end turns
+// the attack volume on, signals 0x08 over the part report and plays 479.
+TEST_F(St1aSentinelCentreWarpTest, TheWarpsHandOversAndTheFadeInsMiddle) {
+  dust = 0;
+  poke8(kWork + 10, 2);
+  poke16(kWork + 1092, 0);
+  call(kCentreWarp, kWork);
+  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kWork + 28);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[1], kWork + 20);
+
+  poke8(kWork + 10, 3);
+  poke16(kWork + 1092, 0);
+  poke8(kWork + 15, 0x10);
+  call(kCentreWarp, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(peek_s16(kWork + 1168), -256);
+  EXPECT_EQ(peek8(kWork + 15), 0x14u);
+
+  poke16(kWork + 1092, 8);
+  call(kCentreWarp, kWork);
+  EXPECT_EQ(colours(), std::vector<uint32_t>(16, 0xA108)) << "grey 8 of 16";
+
+  import_calls.clear();
+  poke16(kWork + 1092, 0);
+  poke8(kWork + 15, 0x17);
+  poke16(kWork + 1088, 0x0020);
+  call(kCentreWarp, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(peek8(kWork + 15), 0x0Fu);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0022u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{479});
+}
+
 TEST_F(St1aSentinelCentreWarpTest, TheFadeOutRunsFromGrey16To0AndMovesToTheCentre) {
   poke8(kWork + 10, 2);
   poke16(kWork + 1092, 16);
