@@ -141,6 +141,26 @@ TEST_F(St14BossTest, RunCountsTheDistanceLevelAndRunsTheBehaviour) {
   }
 }
 
+// A behaviour that asks for another animation has it started at frame 0
+// in the same frame, without the tick.
+TEST_F(St14BossTest, RunStartsTheAnimationABehaviourAsksFor) {
+  poke32(kBehaviours + 4 * 3, 0x80190400);
+  by_address = [this](const port_test::address_call&) {
+    poke8(kBoss + 172, 3);
+    return 0u;
+  };
+  poke8(kBoss + 8, 1);
+  poke8(kBoss + 9, 3);
+  poke8(kBoss + 172, 1);
+  call(kRun, kBoss);
+  EXPECT_EQ(peek8(kBoss + 173), 1u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kBoss);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 3u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+}
+
 // The frame the death ends: state 2, undrawn, and no animation, ground,
 // volumes or shadow.
 TEST_F(St14BossTest, FrameTheDeathEndsSkipsTheBodySteps) {
@@ -190,6 +210,17 @@ TEST_F(St14BossTest, HitVolumesWidenTheSixthWhileTheSpinIsArmed) {
 
 // State 2 waits for a running fade, fades the music out, then sets flag 80,
 // plays sound 39 and releases the work once the fade is over.
+// The end's steps stop at the release: a step past it does nothing.
+TEST_F(St14BossTest, EndPastItsReleaseDoesNothing) {
+  fill_pattern(kBoss, 1444);
+  put_fields(kBoss, {{8, 1, 2}, {9, 1, 2}});
+  poke8(0x80098788, 0);
+  const std::vector<uint8_t> before = bytes(kBoss, 1444);
+  expect_calls({});
+  call(kEnd, kBoss);
+  EXPECT_TRUE(writes_only(kBoss, before, {}));
+}
+
 TEST_F(St14BossTest, EndWaitsForTheMusicFadeTwice) {
   set_flag(80, false);
   poke8(kBoss + 8, 2);
@@ -304,6 +335,77 @@ TEST_F(St14BossTest, LungeSpeedGrowsWithTheDistanceLevel) {
   EXPECT_EQ(get16(68), 104);
   EXPECT_EQ(words(kBoss + 1356, 2), (std::vector<uint32_t>{0x0100000A, 0x0100000A}))
       << "the end of the animation does not disarm";
+}
+
+// The walk's footsteps at keys 42 and 12: the shake of reach 4000 and
+// sound 408 at the position, between the turn toward player 0 and the
+// move; other keys walk silently.
+TEST_F(St14BossTest, TheWalksFootstepsShakeAndSoundAtKeys42And12) {
+  for (uint32_t key : {42u, 12u, 11u, 43u}) {
+    SCOPED_TRACE(key);
+    fill_pattern(kBoss, 1444);
+    put_fields(kBoss, {{1, 1, 0x40}, {2, 1, 23}, {9, 1, 1}, {68, 4, 104}, {72, 2, 0},
+                       {86, 2, 100}, {128, 4, 90001}, {164, 1, key}, {1380, 4, 0},
+                       {1384, 2, 3}, {1386, 2, 5}, {1390, 2, 0}});
+    const std::vector<uint8_t> before = bytes(kBoss, 1444);
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kBoss + 20, 0x800B51C4, 100, 16}}};
+    if (key == 42 || key == 12) {
+      calls.push_back({"Swing_Camera2", {30, 100, 4000, kBoss + 20}});
+      calls.push_back({"Sound_call2", {408, kBoss + 20}});
+    }
+    calls.push_back({"func_8002FEA4", {kBoss, 104, 0, 0}});
+    expect_calls(calls);
+    call(kWalk, kBoss);
+    EXPECT_TRUE(writes_only(kBoss, before, {{86, 2, 100}, {1384, 2, 2}, {1386, 2, 4}}));
+  }
+}
+
+// The lunge's keys 18 (fast, 1024) and 32 (the landing's sound 413 and
+// shake of reach 5000), each followed by the turn toward player 0 by 48
+// and the move; a lunge standing still only waits for its keys.
+TEST_F(St14BossTest, TheLungeSpeedsUpAtKey18AndLandsAtKey32) {
+  const struct {
+    const char* what;
+    uint32_t key;
+    int speed, speed_after;
+    std::vector<port_test::expected_call> keyed;
+  } rows[] = {
+      {"key 18", 18, 512, 1024, {}},
+      {"key 32", 32, 512, 512,
+       {{"Sound_call2", {413, kBoss + 20}}, {"Swing_Camera2", {30, 100, 5000, kBoss + 20}}}},
+      {"standing", 5, 0, 0, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kBoss, 1444);
+    put_fields(kBoss, {{1, 1, 0x40}, {2, 1, 23}, {9, 1, 2}, {68, 2, uint16_t(r.speed)},
+                       {70, 2, 0}, {72, 2, 0}, {86, 2, 300}, {164, 1, r.key}, {167, 1, 0}});
+    for (uint32_t k = 0; k < 6; ++k) poke32(kBoss + 1308 + 8 * k, 0x01000003);
+    const std::vector<uint8_t> before = bytes(kBoss, 1444);
+    std::vector<port_test::expected_call> calls = r.keyed;
+    if (r.speed_after != 0) {
+      calls.push_back({"func_80031BEC", {kBoss + 20, 0x800B51C4, 300, 48}});
+      calls.push_back({"func_8002FEA4", {kBoss, uint32_t(r.speed_after), 0, 0}});
+    }
+    expect_calls(calls);
+    call(kLunge, kBoss);
+    EXPECT_TRUE(writes_only(kBoss, before, {{68, 2, uint16_t(r.speed_after)}, {86, 2, 300}}));
+  }
+}
+
+// The leap's fall while airborne: it turns toward home by 128, moves and
+// gains its acceleration; nothing lands.
+TEST_F(St14BossTest, TheLeapFallsWhileAirborne) {
+  fill_pattern(kBoss, 1444);
+  put_fields(kBoss, {{1, 1, 0x40}, {2, 1, 23}, {9, 1, 6}, {10, 1, 2}, {68, 2, 768},
+                     {70, 2, uint16_t(-300)}, {72, 2, 0}, {78, 2, 72}, {86, 2, 2000},
+                     {116, 1, 1}});
+  const std::vector<uint8_t> before = bytes(kBoss, 1444);
+  expect_calls({{"func_80031BEC", {kBoss + 20, kBoss + 1252, 2000, 128}},
+                {"func_8002FEA4", {kBoss, 768, uint32_t(-300), 0}}});
+  call(kLeapFall, kBoss);
+  EXPECT_TRUE(writes_only(kBoss, before, {{70, 2, uint16_t(-228)}, {86, 2, 2000}}));
 }
 
 TEST_F(St14BossTest, LungeStopsAtKey40OrOnAStoppingHit) {

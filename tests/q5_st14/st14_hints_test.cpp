@@ -103,6 +103,33 @@ TEST_F(St14HintsTest, StoryFlagsMarkPlacesAndTheMaskCanPassComplete) {
   EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
 }
 
+// A mask that the story flags complete at the set-up (0x2F and flag 65's
+// 0x40) ends the work there; a complete mask found by the scan ends it
+// before any test is asked; the showing's steps stop at 2.
+TEST_F(St14HintsTest, ACompleteMaskEndsTheHintsAtTheSetUpOrTheScan) {
+  poke16(kMask, 0x2F);
+  set_flag(65);
+  call(kInit, kHint);
+  EXPECT_EQ(peek16(kMask), 0x6Fu);
+  EXPECT_EQ(peek8(kHint + 8), 2u);
+  EXPECT_EQ(peek8(kHint + 9), 0u);
+
+  fill_pattern(kHint, 36);
+  put_fields(kHint, {{8, 1, 1}, {9, 1, 0}});
+  poke16(kMask, 0x6F);
+  expect_calls({});
+  call(kScan, kHint);
+  EXPECT_TRUE(pattern_except(kHint, 36, {{8, 1, 2}, {9, 1, 0}}));
+
+  fill_pattern(kHint, 36);
+  put_fields(kHint, {{8, 1, 1}, {9, 1, 1}, {10, 1, 3}, {12, 1, 2}});
+  poke32(kWindows, 0);
+  expect_calls({});
+  call(kShow, kHint);
+  EXPECT_TRUE(pattern_except(kHint, 36, {{8, 1, 1}, {9, 1, 1}, {10, 1, 3}, {12, 1, 2}}));
+  EXPECT_EQ(peek16(kMask), 0x6Fu);
+}
+
 TEST_F(St14HintsTest, TheLowerIndexShowsFirstThenTheOther) {
   place(2, 0, 0, 10, 10, 255);
   place(4, 3, 5, 1, 1, 255);

@@ -216,6 +216,7 @@ TEST_F(St14LedgeJumperTest, TheNextActionByCounterAndDistance) {
       {"strike", 6, 0, 2, 0, 0, 0, 3, 0x000},
       {"recoil", 7, 0, 1, 0, 0, 0, 1, 0x000},
       {"recoil wanted", 5, 0x200, 1, 0, 0, 7, 1, 0x000},
+      {"sub-state 8 stays", 8, 0x184, 2, 0, 0, 8, 2, 0x184},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,6 +289,271 @@ TEST_F(St14LedgeJumperTest, TheHitVolumeInDeathAndInAStrike) {
               (std::vector<uint32_t>{kWork + 824, 128, 0, 0x8000, 0x20, kWork + 832, c.kind,
                                      0x800000, 0}));
   }
+}
+
+// One frame of an action's step on a pattern-filled jumper: the seeded
+// fields, the calls the step makes (name and first words) and every field
+// it writes; nothing else of the work changes.
+class St14JumperStepTest : public St14LedgeJumperTest {
+ protected:
+  struct action_frame {
+    const char* what;
+    uint32_t routine;
+    std::vector<field_value> seed;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  };
+  void run(const action_frame& r) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{1, 1, 0x20}, {2, 1, 30}, {8, 1, 1}});
+    put_fields(kWork, r.seed);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls(r.calls);
+    call(r.routine, kWork);
+    std::vector<field_value> writes = r.writes;
+    // The blocked patrol puts back the position of the frame's start.
+    for (auto& f : writes)
+      if (f.width == 0) f = {f.offset, 1, before[f.value]};
+    EXPECT_TRUE(writes_only(kWork, before, writes));
+  }
+};
+
+// The drop's steps: the interpolated turns and where they lead, the run-up
+// and the run to the floor with their exact ends on each ledge, the waits
+// on the animation's end, the turn about, the slide to a stop, and nothing
+// past step 10.
+TEST_F(St14JumperStepTest, TheDropsStepsOneFrameEach) {
+  const auto move = [](int32_t speed, int32_t vertical) {
+    return port_test::expected_call{"func_8002FEA4",
+                                    {kWork, uint32_t(speed), uint32_t(vertical), 0}};
+  };
+  const std::vector<field_value> common = {{20, 2, uint16_t(-3000)}, {22, 2, uint16_t(-512)},
+                                           {68, 2, 512},  {70, 2, 0x33},  {86, 2, 0x0123},
+                                           {167, 1, 0},   {172, 1, 0x3C}, {812, 2, 0x0040},
+                                           {818, 2, 30},  {864, 2, 1000}, {866, 2, 3072}};
+  const auto with = [&](std::vector<field_value> more) {
+    std::vector<field_value> out = common;
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  };
+  const action_frame rows[] = {
+      {"turning", kDrop, with({{11, 1, 1}, {816, 2, 2}}), {}, {{816, 2, 1}, {86, 2, 3002}}},
+      {"turned, to the run-up", kDrop, with({{11, 1, 1}, {816, 2, 1}}), {},
+       {{816, 2, 0}, {86, 2, 3072}, {11, 1, 2}, {68, 2, 512}}},
+      {"turned round the wrap, to the floor", kDrop,
+       with({{11, 1, 5}, {816, 2, 1}, {866, 2, 5120}, {68, 2, 7}}), {},
+       {{816, 2, 0}, {86, 2, 1024}, {11, 1, 6}, {68, 2, 512}}},
+      {"run-up short of the left end", kDrop, with({{11, 1, 2}, {20, 2, uint16_t(-2560)}}),
+       {move(512, 0)}, {}},
+      {"run-up at the left end", kDrop, with({{11, 1, 2}, {20, 2, uint16_t(-2561)}}),
+       {move(512, 0)}, {{11, 1, 3}, {172, 1, 2}}},
+      {"run-up short of the right end", kDrop, with({{11, 1, 2}, {20, 2, 1536}}),
+       {move(512, 0)}, {}},
+      {"run-up at the right end", kDrop, with({{11, 1, 2}, {20, 2, 1537}}), {move(512, 0)},
+       {{11, 1, 3}, {172, 1, 2}}},
+      {"turn about running", kDrop, with({{11, 1, 3}}), {}, {}},
+      {"turn about ended", kDrop, with({{11, 1, 3}, {167, 1, 0xFF}}), {}, {{11, 1, 4}}},
+      {"about", kDrop, with({{11, 1, 4}, {86, 2, 0x1C00}}), {},
+       {{172, 1, 1}, {11, 1, 6}, {86, 2, 0x0400}}},
+      {"to the floor, left, not yet", kDrop, with({{11, 1, 6}, {20, 2, uint16_t(-2048)}}),
+       {move(512, 0)}, {}},
+      {"to the floor, left, at the edge", kDrop, with({{11, 1, 6}, {20, 2, uint16_t(-2047)}}),
+       {move(512, 0)}, {{11, 1, 7}, {172, 1, 8}}},
+      {"to the floor, right, not yet", kDrop, with({{11, 1, 6}, {20, 2, 1024}}),
+       {move(512, 0)}, {}},
+      {"to the floor, right, at the edge", kDrop, with({{11, 1, 6}, {20, 2, 1023}}),
+       {move(512, 0)}, {{11, 1, 7}, {172, 1, 8}}},
+      {"to the floor, over the middle", kDrop, with({{11, 1, 6}, {20, 2, uint16_t(-512)}}),
+       {move(512, 0)}, {{11, 1, 7}, {172, 1, 8}}},
+      {"jump start running", kDrop, with({{11, 1, 7}}), {move(512, 0)}, {}},
+      {"jump start ended", kDrop, with({{11, 1, 7}, {167, 1, 0xFF}}), {move(512, 0)},
+       {{11, 1, 8}, {172, 1, 9}}},
+      {"take-off running", kDrop, with({{11, 1, 8}}), {move(512, 0)}, {}},
+      {"take-off ended", kDrop, with({{11, 1, 8}, {167, 1, 0xFF}}), {move(512, 0)},
+       {{70, 2, 0}, {11, 1, 9}, {172, 1, 10}}},
+      {"sliding", kDrop, with({{11, 1, 10}, {68, 2, 64}}), {move(32, 0)}, {{68, 2, 32}}},
+      {"stopped", kDrop, with({{11, 1, 10}, {68, 2, 32}}), {move(0, 0)},
+       {{68, 2, 0}, {172, 1, 0}, {812, 2, 0x0041}}},
+      {"step 11", kDrop, with({{11, 1, 11}}), {}, {}},
+  };
+  for (const auto& r : rows) run(r);
+}
+
+// The patrol's steps with its frame's tail: the leg's end by k = +814 & 15
+// (straight to 6, +32 to 10, -32 to 14), the stop's animation and the turn
+// about; the heading takes the turn, the walk, the blocked test (a frame
+// outside the band is put back and stops), the height forced to the
+// ledge's, and the end once the player is seen.
+TEST_F(St14JumperStepTest, ThePatrolsStepsAndItsFramesTail) {
+  const std::vector<port_test::expected_call> walk = {
+      {"func_8002FEA4", {kWork, 384, 0, 0}},
+      {"func_80048EA4", {port_test::any_word, 0, 0, 0x20}},
+      {"func_80048EA4", {kWork + 20, 0, 0, 0x20}}};
+  const std::vector<field_value> common = {{20, 2, uint16_t(-2000)}, {22, 2, 0x0101},
+                                           {24, 2, 100},  {68, 2, 384},   {86, 2, 2048},
+                                           {167, 1, 0},   {172, 1, 0x3C}, {812, 2, 0x0040},
+                                           {814, 2, 0},   {816, 2, 1},    {868, 2, 16}};
+  const auto with = [&](std::vector<field_value> more) {
+    std::vector<field_value> out = common;
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  };
+  const auto tail = [](std::vector<field_value> more) {
+    more.push_back({22, 2, 0xFE00});
+    more.push_back({32, 4, 0xFE000000});
+    return more;
+  };
+  const action_frame rows[] = {
+      {"leg end, k 6: straight", kPatrol, with({{11, 1, 1}, {814, 2, 0x0016}}), walk,
+       tail({{816, 2, 0}, {11, 1, 0}, {868, 2, 0}})},
+      {"leg end, k 7: turning +32", kPatrol, with({{11, 1, 1}, {814, 2, 0x0017}}), walk,
+       tail({{816, 2, 0}, {11, 1, 0}, {868, 2, 32}, {86, 2, 2080}})},
+      {"leg end, k 10: turning +32", kPatrol, with({{11, 1, 1}, {814, 2, 0x003A}}), walk,
+       tail({{816, 2, 0}, {11, 1, 0}, {868, 2, 32}, {86, 2, 2080}})},
+      {"leg end, k 11: turning -32", kPatrol, with({{11, 1, 1}, {814, 2, 0x000B}}), walk,
+       tail({{816, 2, 0}, {11, 1, 0}, {868, 2, uint16_t(-32)}, {86, 2, 2016}})},
+      {"leg end, k 14: turning -32", kPatrol, with({{11, 1, 1}, {814, 2, 0xFFFE}}), walk,
+       tail({{816, 2, 0}, {11, 1, 0}, {868, 2, uint16_t(-32)}, {86, 2, 2016}})},
+      {"walking on", kPatrol, with({{11, 1, 1}, {816, 2, 5}}), walk,
+       tail({{816, 2, 4}, {86, 2, 2064}})},
+      {"stopping", kPatrol, with({{11, 1, 2}}), walk,
+       tail({{172, 1, 2}, {11, 1, 3}, {86, 2, 2064}})},
+      {"stopped, the animation running", kPatrol, with({{11, 1, 3}}), walk,
+       tail({{86, 2, 2064}})},
+      {"stopped, the animation ended", kPatrol, with({{11, 1, 3}, {167, 1, 0xFF}}), walk,
+       tail({{11, 1, 4}, {86, 2, 2064}})},
+      {"turned about", kPatrol, with({{11, 1, 4}, {68, 2, 0}}), walk,
+       tail({{172, 1, 1}, {68, 2, 384}, {11, 1, 1}, {816, 2, 2}, {86, 2, 16}})},
+      {"off its band: put back", kPatrol, with({{11, 1, 3}, {20, 2, uint16_t(-1279)}}), walk,
+       [] {
+         std::vector<field_value> w = {{86, 2, 2064}, {868, 2, 0}, {68, 2, 0}, {11, 1, 2}};
+         // +20..+43 take +44..+67 (width 0: the byte as it was before).
+         for (uint32_t i = 0; i < 24; ++i) w.push_back({20 + i, 0, 44 + i});
+         w.push_back({22, 2, 0xFE00});
+         w.push_back({32, 4, 0xFE000000});
+         return w;
+       }()},
+      {"the player seen", kPatrol, with({{11, 1, 3}, {812, 2, 0x0060}}), walk,
+       tail({{86, 2, 2064}, {812, 2, 0x0061}})},
+      {"step 5", kPatrol, with({{11, 1, 5}}), walk, tail({{86, 2, 2064}})},
+  };
+  for (const auto& r : rows) run(r);
+}
+
+// The hop's set-up toward the player (its heading from the player's place)
+// while fewer than three attacks were made, else to the floor's middle
+// facing a ledge by bit 0 of +814, the shorter way round; its landing wait
+// and nothing past it. The volley's draw and end, the climb's, the watch's
+// steps past their last.
+TEST_F(St14JumperStepTest, TheHopsSetUpAndTheActionsLastSteps) {
+  answer_import("func_80031198", [](const port_test::import_call&) { return 1280u; });
+  const std::vector<field_value> pos = {{20, 2, uint16_t(-200)}, {22, 2, uint16_t(-512)},
+                                        {24, 2, 55}, {26, 2, 0x7788}};
+  const auto with = [&](std::vector<field_value> more) {
+    std::vector<field_value> out = pos;
+    out.push_back({172, 1, 0x3C});
+    out.push_back({167, 1, 0});
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  };
+  const auto hop_start = [](uint32_t to_x, uint32_t from, uint32_t to) {
+    return std::vector<field_value>{{872, 2, uint16_t(-200)}, {874, 2, uint16_t(-512)},
+                                    {876, 2, 55},  {878, 2, 0x7788}, {880, 2, to_x},
+                                    {882, 2, uint16_t(-512)},  {884, 2, 55},  {886, 2, 0x7788},
+                                    {864, 2, from}, {866, 2, to}, {172, 1, 16}, {11, 1, 1},
+                                    {816, 4, 0x001E001E}};
+  };
+  const action_frame rows[] = {
+      {"hop toward the player", kHop,
+       with({{11, 1, 0}, {86, 2, 1000}, {812, 2, 0x0080}, {870, 2, 2}}),
+       {{"func_80031198", {kWork + 880, 0x800B51C4}}},
+       hop_start(uint16_t(-200), 1000, 1280)},
+      {"the fourth hop goes to the middle", kHop,
+       with({{11, 1, 0}, {86, 2, 1000}, {812, 2, 0x0080}, {870, 2, 3}, {814, 2, 0x0010}}), {},
+       hop_start(uint16_t(-512), 1000 + 4096, 3072)},
+      {"to the middle, facing left the other way round", kHop,
+       with({{11, 1, 0}, {86, 2, 3500}, {812, 2, 0x0000}, {870, 2, 0}, {814, 2, 0x0001}}), {},
+       hop_start(uint16_t(-512), 3500, 1024 + 4096)},
+      {"hop landing", kHop, with({{11, 1, 3}, {812, 2, 0x0040}}), {}, {}},
+      {"hop landed", kHop, with({{11, 1, 3}, {812, 2, 0x0040}, {167, 1, 0xFF}}), {},
+       {{812, 2, 0x0041}}},
+      {"hop, step 4", kHop, with({{11, 1, 4}, {167, 1, 0xFF}}), {}, {}},
+      {"hop rising, speed 0: the fall's animation", kHop,
+       with({{11, 1, 2}, {70, 2, 0}, {816, 2, 5}, {818, 2, 30}, {872, 2, 300}, {880, 2, 300},
+             {864, 2, 1000}, {866, 2, 1000}}),
+       {{"func_8002FEA4", {kWork, 0, 64, 0}}},
+       {{70, 2, 64}, {172, 1, 18}, {816, 2, 4}, {20, 2, 300}, {86, 2, 1000}}},
+      {"hop rising, speed -1", kHop,
+       with({{11, 1, 2}, {70, 2, uint16_t(-1)}, {816, 2, 5}, {818, 2, 30}, {872, 2, 300},
+             {880, 2, 300}, {864, 2, 1000}, {866, 2, 1000}}),
+       {{"func_8002FEA4", {kWork, 0, 63, 0}}},
+       {{70, 2, 63}, {816, 2, 4}, {20, 2, 300}, {86, 2, 1000}}},
+      {"volley draws", kVolley, with({{11, 1, 0}}), {}, {{11, 1, 1}, {172, 1, 5}}},
+      {"volley drawing", kVolley, with({{11, 1, 1}}), {}, {}},
+      {"volley lowering", kVolley, with({{11, 1, 3}, {812, 2, 0x0040}}), {}, {}},
+      {"volley done", kVolley, with({{11, 1, 3}, {812, 2, 0x0040}, {167, 1, 0xFF}}), {},
+       {{812, 2, 0x0041}}},
+      {"volley, step 4", kVolley, with({{11, 1, 4}, {167, 1, 0xFF}}), {}, {}},
+      {"climb, step 5", 0x8010D1E4, with({{11, 1, 5}, {167, 1, 0xFF}}), {}, {}},
+  };
+  for (const auto& r : rows) run(r);
+  // The watch's end: the player noted (0x080) only when the detection
+  // record reached it (0x020), faced (0x100) only then and with bit 1 of
+  // the sight test.
+  const struct {
+    uint16_t flags;
+    uint32_t sight;
+    uint16_t after;
+  } ends[] = {{0x0040, 2, 0x0041}, {0x0060, 2, 0x01E1}, {0x0060, 0, 0x00E1}};
+  for (const auto& e : ends) {
+    facing = e.sight;
+    action_frame end = {"watch, its end", kWatch,
+                        with({{11, 1, 2}, {86, 2, 700}, {812, 2, e.flags}}),
+                        {{"func_80030418", {kWork, 0x800B51B0}}},
+                        {{812, 2, e.after}}};
+    if (e.sight == 0) end.writes.push_back({86, 2, 708});
+    for (uint32_t i = 0; i < 8; ++i) end.writes.push_back({196 + i, 0, 384 + i});
+    run(end);
+  }
+  // The watch faces the player in every frame, also past its last step.
+  facing = 0;
+  action_frame watch = {"watch, step 3", kWatch, with({{11, 1, 3}, {86, 2, 700}}),
+                        {{"func_80030418", {kWork, 0x800B51B0}}}, {{86, 2, 708}}};
+  for (uint32_t i = 0; i < 8; ++i) watch.writes.push_back({196 + i, 0, 384 + i});
+  run(watch);
+}
+
+// The frame's animation after the mode's routine: another animation asked
+// for starts at frame 0; the same one ticks while flag 0x010 is set, else
+// it starts again at the current frame number +164. Death's steps end at 1.
+TEST_F(St14JumperStepTest, TheFramesAnimationAndDeathsLastStep) {
+  poke32(kModes + 4, kNop);
+  const struct {
+    const char* what;
+    uint8_t asked;
+    uint16_t flags;
+    port_test::expected_call anim;
+  } rows[] = {
+      {"asked for 7", 7, 0x0000, {"func_800322A8", {kWork, 7, 0}}},
+      {"the same, animating", 0, 0x0010, {"func_80032488", {kWork}}},
+      {"the same, held", 0, 0x0000, {"func_800322A8", {kWork, 5, 9}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    by_address = [&](const port_test::address_call&) {
+      if (r.asked) poke8(kWork + 172, r.asked);
+      return 0u;
+    };
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{8, 1, 1}, {164, 1, 9}, {172, 1, 5}, {812, 2, r.flags}});
+    expect_calls({{"rand"}, {kNop, {kWork}}, r.anim});
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 173), 5u);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(peek16(kWork + 814), uint16_t(random));
+  }
+  run({"death, step 2", 0x8010C9CC, {{8, 1, 2}, {11, 1, 2}, {70, 2, 40}}, {}, {}});
 }
 
 // The patrol: a leg of 65535 % 60 + 30 = 45 frames; k = 15 stops it with

@@ -29,6 +29,29 @@ class St14LibraryRowsTest : public St14Test {
   }
 };
 
+// The two release rows of the 72-byte effects free their work into its own
+// pool at the end of the frame: the pending bit of its slot in its bank's
+// mask (slot 3 of the first bank, slot 3 of the second), flags byte 0.
+TEST_F(St14LibraryRowsTest, TheEffectReleaseRowsFreeTheirWorkToThe72BytePool) {
+  const struct {
+    uint32_t row, slot;
+  } cases[] = {{0x8010583C, 3}, {0x80105D08, 35}, {0x8010583C, 63}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.row << " slot " << std::dec << c.slot);
+    const uint32_t work = 0x800A3B40 + 72 * c.slot;
+    const uint32_t bank = c.slot / 32, bit = 0x80000000u >> (c.slot % 32);
+    put_words(0x80098838, {0x00000001, 0x00000001});
+    poke32(0x80098838 + 4 * bank, bit | 1);
+    put_words(0x800988C8, {0, 0});
+    poke8(work, 3);
+    expect_calls({{"func_80031988", {work}}});
+    call(c.row, work);
+    EXPECT_EQ(peek32(0x800988C8 + 4 * bank), bit);
+    EXPECT_EQ(peek32(0x800988C8 + 4 * (1 - bank)), 0u);
+    EXPECT_EQ(peek8(work), 0u);
+  }
+}
+
 // Each row calls the routine its stage-14 table holds for the byte it
 // reads; the first copy's table at its own address holds another routine.
 TEST_F(St14LibraryRowsTest, EachDispatcherReadsStage14sTable) {

@@ -251,6 +251,29 @@ TEST_F(St14ScenesTest, FaceSceneEndWaitsForTheFadeAndEndsWithFlag1321) {
   EXPECT_EQ(peek8(kEv + 5), 2u);
 }
 
+// The face scene's end and the intro's director past their last steps:
+// nothing changes; the end calls nothing once its scene flags are clear,
+// the director only asks for a skip.
+TEST_F(St14ScenesTest, TheScenesStepsPastTheirLastDoNothing) {
+  const struct {
+    const char* what;
+    uint32_t routine;
+    std::vector<port_test::expected_call> calls;
+  } rows[] = {{"face scene end", kFaceEnd, {}},
+              {"intro director", kDirector, {{"func_8001DE84"}}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (uint32_t i = 0; i < 168; ++i) poke8(kEv + i, uint8_t(0x11 + 7 * i));
+    poke8(kEv + 5, 9);
+    poke8(kEv + 10, 0);
+    for (uint32_t k = 0; k < 8; ++k) poke32(kEv + 36 + 4 * k, 0);
+    const std::vector<uint8_t> before = bytes(kEv, 168);
+    expect_calls(r.calls);
+    call(r.routine, kEv);
+    EXPECT_EQ(bytes(kEv, 168), before);
+  }
+}
+
 // ---- the intro actor ----
 
 TEST_F(St14ScenesTest, IntroActorPosesOnceFrozenAndHeld) {

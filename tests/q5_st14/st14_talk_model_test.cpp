@@ -136,6 +136,17 @@ TEST_F(St14TalkModelTest, WithoutARequestItRunsOnToTheCameraReturn) {
 
 // The frame routine keeps the previous place, runs the state from the
 // stage's table and casts the shadow (48, 512) only while bit 1 is set.
+// The talk's steps end with the camera's return: a step past it does
+// nothing and calls nothing.
+TEST_F(St14TalkModelTest, ATalkStepPastTheCamerasReturnDoesNothing) {
+  fill_pattern(kModel, 268);
+  put_fields(kModel, {{8, 1, 2}, {9, 1, 9}});
+  const std::vector<uint8_t> before = bytes(kModel, 268);
+  expect_calls({});
+  call(kTalk, kModel);
+  EXPECT_TRUE(writes_only(kModel, before, {}));
+}
+
 TEST_F(St14TalkModelTest, TheShadowFollowsBit1InEveryState) {
   put_words(0x80115EC0, {kStub, kStub, kStub});
   for (uint32_t state : {0u, 1u, 2u}) {

@@ -162,6 +162,16 @@ TEST_F(St17BossShotTest, DivePointsAndTheDip) {
   }
   EXPECT_EQ(peek_s16(kShot + 68), -64);
   EXPECT_EQ(peek_s16(kShot + 70), 16);
+  // Step 3 bends no further, whatever its counter holds; the flight goes on.
+  poke16(kSub + 4, 5);
+  const int x = peek_s16(kShot + 20), y = peek_s16(kShot + 22);
+  call(kDive, kShot, kSub);
+  EXPECT_EQ(peek8(kShot + 9), 3u);
+  EXPECT_EQ(peek_s16(kSub + 4), 5);
+  EXPECT_EQ(peek_s16(kShot + 68), -64);
+  EXPECT_EQ(peek_s16(kShot + 70), 16);
+  EXPECT_EQ(peek_s16(kShot + 20), x - 64);
+  EXPECT_EQ(peek_s16(kShot + 22), y + 16);
 }
 
 // A homing shot that never gets near ends after 256 frames of close-in; a
@@ -229,6 +239,7 @@ TEST_F(St17BossShotTest, TheHitRowEndsTheShotAndRegistersItsVolume) {
       {"+x, at the end", 0, 1, 6000, 0, 0, 0, false, true},
       {"-x, past", 1, 0, 5999, 0, 0, 1, true, true},
       {"-x, short of it", 1, 0, 6001, 0, 0, 1, false, true},
+      {"-x, at the end", 0, 0, 6000, 0, 0, 1, false, true},
       {"direction 2", 0, 2, 9000, 0, 0, 1, false, true},
       {"homing", 2, 1, 9000, 0, 0, 1, false, true},
       {"map", 2, 1, 0, 0, 1, 0, true, true},
@@ -256,6 +267,211 @@ TEST_F(St17BossShotTest, TheHitRowEndsTheShotAndRegistersItsVolume) {
                                        c.hit_flag ? 128u : 0u}));
     }
   }
+}
+
+// The homing flight at its own entry, one frame of each step on a
+// pattern-filled shot of the 268-byte pool, off the origin: the deltas to
+// the target point, the step's speeds and counter, the move with the
+// frame's jitter (x + 1, y + 3 from the random word 0x7F34) and the cell;
+// nothing else of the work changes and nothing is called.
+class St17HomingShotTest : public St17BossShotTest {
+ protected:
+  static constexpr uint32_t kWork = 0x8009CF88 + 5 * 268;  // slot 5
+  static constexpr uint32_t kWorkSub = kWork + 208;
+  static constexpr uint32_t kHomingCells = 0x8011C21C;
+  static constexpr uint32_t kPoint = 0x800B5558;
+
+  struct frame {
+    uint8_t step;
+    int count;
+    int burst[3];  // +76, +78, +80
+    int speed[3];  // +68, +70, +72
+    uint8_t slow;  // +222
+    int target[3];
+  };
+  struct result {
+    uint8_t step;
+    int count;
+    int burst[3];
+    int speed[3];
+    bool ends;
+  };
+
+  // Runs one frame of `f` and compares the whole work with `r`.
+  void run_frame(const frame& f, const result& r) {
+    for (uint32_t k = 0; k < 16; ++k) poke16(kHomingCells + 2 * k, uint16_t(0x3A05 + 0x0111 * k));
+    put_halves(kPoint, {f.target[0], f.target[1], f.target[2]});
+    fill_pattern(kWork, 268);
+    const std::vector<field_value> seed = {
+        {3, 1, 2},      {9, 1, f.step},      {20, 2, 1000},   {22, 2, uint16_t(-2000)},
+        {24, 2, 3000},  {68, 2, uint16_t(f.speed[0])},        {70, 2, uint16_t(f.speed[1])},
+        {72, 2, uint16_t(f.speed[2])},       {76, 2, uint16_t(f.burst[0])},
+        {78, 2, uint16_t(f.burst[1])},       {80, 2, uint16_t(f.burst[2])},
+        {204, 4, kPoint},                    {208, 1, 0xA6},  {209, 1, 0xE7},
+        {210, 2, 0x7F34}, {212, 2, uint16_t(f.count)},        {222, 1, f.slow}};
+    put_fields(kWork, seed);
+    const std::vector<uint8_t> before = bytes(kWork, 268);
+    expect_calls({});
+    call(kHoming, kWork, kWorkSub);
+    // Step 0 shows the still cell; the others pair (+209 & 0x1E) / 2 = 3
+    // and count +209 on.
+    const bool still = r.step == 0;
+    EXPECT_TRUE(writes_only(
+        kWork, before,
+        {{9, 1, r.step},
+         {20, 2, uint16_t(1000 + r.speed[0] + 1)},
+         {22, 2, uint16_t(-2000 + r.speed[1] + 3)},
+         {24, 2, uint16_t(3000 + r.speed[2])},
+         {68, 2, uint16_t(r.speed[0])},
+         {70, 2, uint16_t(r.speed[1])},
+         {72, 2, uint16_t(r.speed[2])},
+         {76, 2, uint16_t(r.burst[0])},
+         {78, 2, uint16_t(r.burst[1])},
+         {80, 2, uint16_t(r.burst[2])},
+         {150, 2, still ? 0x3A05u : 0x3A05u + 3 * 0x0111u},
+         {208, 1, r.ends ? 0xA7u : 0xA6u},
+         {209, 1, still ? 0xE7u : 0xE8u},
+         {212, 2, uint16_t(r.count)},
+         {224, 2, uint16_t(f.target[0] - 1000)},
+         {226, 2, uint16_t(f.target[1] + 2000)},
+         {228, 2, uint16_t(f.target[2] - 3000)}}));
+  }
+};
+
+// The homing set-up on a pattern-filled shot, the whole work compared:
+// the previous-frame copies, the drawn bit, the cleared counters, the
+// burst vector of shot 2 (16 + (t & 7)), -32 - ((t >> 3) & 15) upward for
+// an even number, -16 on z, the slowness (t >> 6) & 15, the sprite and its
+// cell, the attack value 2 x step + base, the size, the cleared hit area,
+// the primitive word, state 1 and the sprite at the shot.
+TEST_F(St17HomingShotTest, TheHomingSetUpWritesItsWholeWork) {
+  for (uint32_t k = 0; k < 16; ++k) poke16(kHomingCells + 2 * k, uint16_t(0x3A05 + 0x0111 * k));
+  rands = {0x1238};
+  fill_pattern(kWork, 268);
+  put_fields(kWork, {{0, 1, 0x91}, {3, 1, 2}, {12, 1, 2}, {13, 1, 1}, {15, 1, 6},
+                     {20, 2, 1000}, {22, 2, uint16_t(-2000)}, {24, 2, 3000}});
+  const std::vector<uint8_t> before = bytes(kWork, 268);
+  expect_calls({{"rand"}});
+  call(kInit, kWork, kWorkSub);
+  std::vector<field_value> writes;
+  for (uint32_t i = 0; i < 24; ++i) writes.push_back({44 + i, 1, before[20 + i]});
+  for (uint32_t i = 0; i < 16; ++i) writes.push_back({188 + i, 1, 0});
+  const std::vector<field_value> fields = {
+      {0, 1, 0x93},         {8, 4, 1},          {76, 2, 16},          {78, 2, uint16_t(-39)},
+      {80, 2, uint16_t(-16)}, {136, 4, 0x3C48000E}, {140, 4, 0x2C808080}, {144, 2, 1000},
+      {146, 2, uint16_t(-2000)}, {148, 2, 3000}, {150, 2, 0x3A05}, {152, 2, 64},
+      {208, 2, 0},          {212, 4, 0},        {220, 2, 8},          {222, 1, 8}};
+  writes.insert(writes.end(), fields.begin(), fields.end());
+  EXPECT_TRUE(writes_only(kWork, before, writes));
+}
+
+// The burst: trunc(+76 / 16) x (16 - V) on each axis while V < 16 (toward
+// zero: -17 gives -1, -47 gives -2), V + 1; at 16 the vector and the speed
+// are cleared and the hover starts, animating from that frame.
+TEST_F(St17HomingShotTest, TheBurstSlowsBySixteenthsThenTheHoverStarts) {
+  const struct {
+    const char* what;
+    frame f;
+    result r;
+  } cases[] = {
+      {"V 0", {0, 0, {-17, 40, -16}, {9, 9, 9}, 0, {0, 0, 0}},
+       {0, 1, {-17, 40, -16}, {-16, 32, -16}, false}},
+      {"V 1", {0, 1, {-32, -47, -16}, {9, 9, 9}, 0, {0, 0, 0}},
+       {0, 2, {-32, -47, -16}, {-30, -30, -15}, false}},
+      {"V 15", {0, 15, {33, 35, -31}, {9, 9, 9}, 0, {0, 0, 0}},
+       {0, 16, {33, 35, -31}, {2, 2, -1}, false}},
+      {"V 16", {0, 16, {33, 35, -16}, {9, 9, 9}, 0, {0, 0, 0}},
+       {1, 0, {0, 0, 0}, {0, 0, 0}, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_frame(c.f, c.r);
+  }
+}
+
+// The hover: the y acceleration +78 from the stage's sign table by c / 8
+// while c is 0..3, 8..11, 24..27, 40..43 or 56..59, kept elsewhere (5
+// here), added to the y speed; c + 1; at 64 the vector and the speed are
+// cleared and the approach starts.
+TEST_F(St17HomingShotTest, TheHoverTakesItsWaveFromTheSignTableInItsWindows) {
+  const int signs[] = {1, 0, -1, -1, -1, 0, -1, 1};
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek_s16(0x8098005C + 2 * i), signs[i]) << i;
+  const struct {
+    int c, accel;
+  } cases[] = {{0, 1},  {3, 1},  {4, 5},   {7, 5},  {8, 0},   {11, 0}, {12, 5},
+               {23, 5}, {24, -1}, {27, -1}, {28, 5}, {40, 0},  {43, 0}, {44, 5},
+               {55, 5}, {56, 1},  {59, 1},  {60, 5}, {63, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.c);
+    run_frame({1, c.c, {21, 5, -16}, {3, 7, -4}, 0, {0, 0, 0}},
+              {1, c.c + 1, {21, c.accel, -16}, {3, 7 + c.accel, -4}, false});
+  }
+  SCOPED_TRACE("c 64");
+  run_frame({1, 64, {21, 5, -16}, {3, 7, -4}, 0, {0, 0, 0}},
+            {2, 0, {0, 0, 0}, {0, 0, 0}, false});
+}
+
+// The approach: (d >> 6) + 4 toward a positive d, (d >> 6) - 4 otherwise;
+// it holds while every |d| is at least 1024, else the counter restarts and
+// the close-in starts.
+TEST_F(St17HomingShotTest, TheApproachHoldsWhileEveryAxisIsFarThenClosesIn) {
+  const struct {
+    const char* what;
+    int d[3];
+    int speed[3];
+    bool holds;
+  } cases[] = {
+      {"all at 1024", {1024, -1024, 2000}, {20, -20, 35}, true},
+      {"x 1023", {1023, -1024, 2000}, {19, -20, 35}, false},
+      {"y -1023", {1024, -1023, 2000}, {20, -20, 35}, false},
+      {"z 0", {-3000, 1500, 0}, {-51, 27, -4}, false},
+      {"x 1, y -1", {1, -1, 5000}, {4, -5, 82}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_frame({2, 77, {21, 5, -16}, {3, 7, -4}, 0,
+               {1000 + c.d[0], -2000 + c.d[1], 3000 + c.d[2]}},
+              {uint8_t(c.holds ? 2 : 3), c.holds ? 77 : 0, {21, 5, -16},
+               {c.speed[0], c.speed[1], c.speed[2]}, false});
+  }
+}
+
+// The close-in: (d >> 5) +- 8 with a slow +222, (d >> 4) +- 12 with 0; the
+// counter ends the shot on reaching 256 and restarts; within 40 on every
+// axis (|d| & 0xFFF8 below 38) the shot ends with the counter at 0.
+TEST_F(St17HomingShotTest, TheCloseInEndsOnArrivalOrAfter256Frames) {
+  const struct {
+    const char* what;
+    uint8_t slow;
+    int count;
+    int d[3];
+    int speed[3];
+    int count_after;
+    bool ends;
+  } cases[] = {
+      {"slow", 3, 10, {100, -100, 0}, {11, -12, -8}, 11, false},
+      {"fast", 0, 10, {100, -100, 0}, {18, -19, -12}, 11, false},
+      {"frame 255", 0, 254, {500, 500, 500}, {43, 43, 43}, 255, false},
+      {"frame 256", 0, 255, {500, 500, 500}, {43, 43, 43}, 0, true},
+      {"within 39", 0, 7, {39, -39, 0}, {14, -15, -12}, 0, true},
+      {"slow, within", 9, 7, {-39, 38, 1}, {-10, 9, 8}, 0, true},
+      {"x at 40", 0, 7, {40, -39, 0}, {14, -15, -12}, 8, false},
+      {"y at -40", 0, 7, {39, -40, 0}, {14, -15, -12}, 8, false},
+      {"z at 40", 0, 7, {39, -39, 40}, {14, -15, 14}, 8, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_frame({3, c.count, {21, 5, -16}, {3, 7, -4}, c.slow,
+               {1000 + c.d[0], -2000 + c.d[1], 3000 + c.d[2]}},
+              {3, c.count_after, {21, 5, -16}, {c.speed[0], c.speed[1], c.speed[2]}, c.ends});
+  }
+}
+
+// A step past the close-in changes no speed: the shot flies on with its
+// jitter and animates.
+TEST_F(St17HomingShotTest, AStepPastTheCloseInOnlyFliesOn) {
+  run_frame({4, 9, {21, 5, -16}, {3, 7, -4}, 0, {1000, -2000, 3000}},
+            {4, 9, {21, 5, -16}, {3, 7, -4}, false});
 }
 
 // The burst: the common effect at the shot, then the shot is freed.

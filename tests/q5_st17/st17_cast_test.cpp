@@ -254,6 +254,67 @@ TEST_F(St17CastTest, Actor6HoldsThroughSubCut3Step55AndMovesOnAt65) {
   EXPECT_EQ(peek8(kWork + 172), 2u);
 }
 
+// The byte-form actors' cues in their later states: actor 1 in state 2 on
+// sub-cuts 3 and 4, nothing in a state past 4; actor 6 in state 3 on the
+// step timer in any sub-cut, nothing past it. Each row: the scripts started
+// on channels A and B (15: none), the state and the animation wanted after.
+TEST_F(St17CastTest, ActorsOneAndSixCueTheirFacesInTheirLaterStates) {
+  tables({0x8011B5A4, 0x8011B5B4, 0x8011B7F4, 0x8011B804});
+  const struct {
+    const char* what;
+    uint32_t main;
+    uint8_t state, anim;
+    uint32_t sub;
+    int t;
+    uint32_t a, b;
+    uint8_t state_after, anim_after;
+  } rows[] = {
+      {"actor 1, sub-cut 3 at 45", 0x80106B70, 2, 4, 3, 45, 2, 0, 2, 4},
+      {"actor 1, sub-cut 4 at 1", 0x80106B70, 2, 4, 4, 1, 1, 1, 3, 5},
+      {"actor 1, sub-cut 4 at 2", 0x80106B70, 2, 4, 4, 2, 15, 15, 2, 4},
+      {"actor 1, sub-cut 2 at 45", 0x80106B70, 2, 4, 2, 45, 15, 15, 2, 4},
+      {"actor 1, state 5", 0x80106B70, 5, 5, 5, 30, 15, 15, 5, 5},
+      {"actor 6 at 10", 0x80108040, 3, 2, 7, 10, 15, 3, 3, 2},
+      {"actor 6 at 40", 0x80108040, 3, 2, 0, 40, 15, 3, 3, 2},
+      {"actor 6 at 30", 0x80108040, 3, 2, 7, 30, 15, 1, 3, 2},
+      {"actor 6 at 75", 0x80108040, 3, 2, 4, 75, 15, 1, 3, 2},
+      {"actor 6 at 90", 0x80108040, 3, 2, 7, 90, 3, 15, 3, 2},
+      {"actor 6 at 91", 0x80108040, 3, 2, 7, 91, 15, 15, 3, 2},
+      {"actor 6, state 4", 0x80108040, 4, 2, 7, 10, 15, 15, 4, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    put_words(kBlock + 4, {script(15), script(15)});
+    poke8(kWork + 8, r.state);
+    poke8(kWork + 172, r.anim);
+    poke8(kWork + 164, 9);
+    timeline(r.sub, r.t);
+    call(r.main, kWork);
+    EXPECT_EQ(words(kBlock + 4, 2), (std::vector<uint32_t>{script(r.a), script(r.b)}));
+    EXPECT_EQ(peek8(kWork + 8), r.state_after);
+    EXPECT_EQ(peek8(kWork + 172), r.anim_after);
+  }
+}
+
+// Actor 12's face cues during sub-cut 2 on the duration-pair channels
+// (scripts at +1256 and +1260; 15: none started).
+TEST_F(St17CastTest, Actor12CuesItsFacesOnTheStepTimer) {
+  tables({0x8011BACC, 0x8011BAEC});
+  const struct {
+    int t;
+    uint32_t a, b;
+  } rows[] = {{20, 15, 1},  {105, 15, 1}, {180, 15, 1}, {300, 15, 1}, {430, 15, 1},
+              {75, 1, 0},   {270, 1, 0},  {500, 1, 0},  {165, 15, 0}, {380, 15, 0},
+              {410, 1, 15}, {411, 15, 15}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.t);
+    put_words(kBlock + 8, {script(15), script(15)});
+    timeline(2, r.t);
+    call(0x80109A58, kWork);
+    EXPECT_EQ(words(kBlock + 8, 2), (std::vector<uint32_t>{script(r.a), script(r.b)}));
+  }
+}
+
 // Actor 10 waits: sub-state 3 leaves on the 31st frame that finds its
 // animation on the final frame, sub-state 6 on the 11th frame of its hold;
 // sub-state 0 waits for frame number 14.
@@ -288,6 +349,104 @@ TEST_F(St17CastTest, Actor10WaitsForFramesAndCounts) {
   call(0x80108BD4, kWork, 0x800C4C48, kBlock);
   EXPECT_EQ(peek8(kWork + 173), 0xFFu);
   EXPECT_EQ(peek16(kBlock + 2), 14u);
+}
+
+// Actor 10's timetable, one frame of a sub-state at a time on a
+// pattern-filled work: the cues by sub-cut and step timer, the channel
+// starts (script word, cell 0 not shown, index 0), the animation wanted
+// from its start frame, the holds (+173 = 0xFF), the wait counter and the
+// next sub-state; nothing else of the work changes.
+TEST_F(St17CastTest, Actor10FollowsItsTimetable) {
+  tables({0x8011B954, 0x8011B978});
+  constexpr int kNone = -1;
+  const struct {
+    uint8_t state;
+    uint32_t sub;
+    int t;
+    uint8_t frame, control;
+    int wait;
+    int a, b;  // scripts started, or kNone
+    uint8_t anim;
+    int start;  // start frame after
+    bool hold;
+    int wait_after;
+    uint8_t state_after;
+  } rows[] = {
+      {0, 0, 5, 14, 0, 3, kNone, kNone, 9, 14, true, 3, 1},
+      {0, 0, 5, 13, 0, 3, kNone, kNone, 9, 0x77, false, 3, 0},
+      {1, 0, 20, 0, 0, 3, kNone, 1, 9, 0x77, true, 3, 1},
+      {1, 0, 140, 0, 0, 3, kNone, 1, 9, 0x77, true, 3, 1},
+      {1, 0, 200, 0, 0, 3, kNone, 1, 9, 0x77, true, 3, 1},
+      {1, 0, 40, 0, 0, 3, kNone, 11, 9, 0x77, true, 3, 1},
+      {1, 0, 95, 0, 0, 3, kNone, 0, 9, 0x77, true, 3, 1},
+      {1, 0, 120, 0, 0, 3, 1, 10, 9, 0x77, true, 3, 1},
+      {1, 0, 150, 0, 0, 3, kNone, 10, 9, 0x77, true, 3, 1},
+      {1, 0, 220, 0, 0, 3, 3, 2, 9, 0x77, true, 3, 2},
+      {1, 0, 21, 0, 0, 3, kNone, kNone, 9, 0x77, true, 3, 1},
+      {1, 1, 220, 0, 0, 3, kNone, kNone, 9, 0x77, true, 3, 1},
+      {2, 1, 1, 0, 0, 3, 2, 6, 10, 0, false, 3, 3},
+      {2, 0, 1, 0, 0, 3, kNone, kNone, 9, 0x77, false, 3, 2},
+      {2, 1, 2, 0, 0, 3, kNone, kNone, 9, 0x77, false, 3, 2},
+      {3, 7, 9, 0, 0xFF, 29, kNone, kNone, 9, 0x77, false, 30, 3},
+      {3, 7, 9, 0, 0xFF, 30, kNone, kNone, 9, 0x77, false, 0, 4},
+      {3, 7, 9, 0, 0xFE, 30, kNone, kNone, 9, 0x77, false, 30, 3},
+      {4, 7, 9, 0, 0, 3, 0, 11, 11, 0, false, 3, 5},
+      {5, 2, 10, 0, 0, 3, 8, 4, 9, 0x77, false, 3, 5},
+      {5, 2, 25, 0, 0, 3, kNone, 11, 9, 0x77, false, 3, 5},
+      {5, 2, 48, 0, 0, 3, kNone, 4, 9, 0x77, false, 3, 5},
+      {5, 4, 1, 0, 0, 3, 2, 12, 12, 0, false, 3, 6},
+      {5, 3, 10, 0, 0, 3, kNone, kNone, 9, 0x77, false, 3, 5},
+      {6, 4, 2, 0, 0, 9, kNone, kNone, 9, 0x77, true, 10, 6},
+      {6, 4, 2, 0, 0, 10, 4, kNone, 9, 0x77, true, 0, 7},
+      {7, 4, 25, 0, 0, 3, kNone, 1, 9, 0x77, false, 3, 7},
+      {7, 4, 195, 0, 0, 3, kNone, 1, 9, 0x77, false, 3, 7},
+      {7, 4, 55, 0, 0, 3, kNone, 12, 9, 0x77, false, 3, 7},
+      {7, 4, 125, 0, 0, 3, kNone, 12, 9, 0x77, false, 3, 7},
+      {7, 4, 85, 0, 0, 3, 2, 5, 9, 0x77, false, 3, 7},
+      {7, 5, 1, 0, 0, 3, 5, 7, 13, 0, false, 3, 8},
+      {7, 5, 25, 0, 0, 3, kNone, kNone, 9, 0x77, false, 3, 7},
+      {8, 5, 9, 14, 0, 3, 7, 13, 9, 14, true, 3, 9},
+      {8, 5, 9, 15, 0, 3, kNone, kNone, 9, 0x77, false, 3, 8},
+      {9, 3, 50, 0, 0, 3, 5, 7, 9, 0x77, true, 3, 9},
+      {9, 3, 60, 0, 0, 3, kNone, 13, 9, 0x77, true, 3, 9},
+      {9, 3, 100, 0, 0, 3, kNone, 7, 9, 0x77, true, 3, 9},
+      {9, 3, 120, 0, 0, 3, 7, 13, 9, 0x77, true, 3, 10},
+      {10, 3, 9, 32, 0, 3, kNone, kNone, 9, 32, true, 3, 11},
+      {10, 3, 9, 31, 0, 3, kNone, kNone, 9, 0x77, false, 3, 10},
+      {11, 6, 170, 0, 0, 3, 5, 7, 9, 0x77, true, 3, 11},
+      {11, 6, 200, 0, 0, 3, 7, 13, 9, 0x77, true, 3, 12},
+      {11, 6, 171, 0, 0, 3, kNone, kNone, 9, 0x77, true, 3, 11},
+      {12, 6, 243, 0, 0, 3, 5, 8, 9, 0x77, false, 3, 12},
+      {12, 6, 244, 0, 0, 3, kNone, kNone, 9, 0x77, false, 3, 12},
+      {13, 6, 243, 14, 0xFF, 3, kNone, kNone, 9, 0x77, false, 3, 13},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "sub-state " << int(r.state) << " at " << r.sub << ", "
+                                    << r.t);
+    timeline(r.sub, r.t);
+    fill_pattern(kWork, 1444);
+    put_fields(kWork, {{9, 1, r.state}, {164, 1, r.frame}, {167, 1, r.control}, {172, 1, 9},
+                       {173, 1, 0x5A}, {1248, 2, uint16_t(r.wait)}, {1250, 2, 0x77}});
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    expect_calls({});
+    call(0x80108BD4, kWork, 0x800C4C48, kBlock);
+    std::vector<field_value> after = {{9, 1, r.state_after},
+                                      {172, 1, r.anim},
+                                      {173, 1, r.hold ? 0xFFu : 0x5Au},
+                                      {1248, 2, uint16_t(r.wait_after)},
+                                      {1250, 2, uint16_t(r.start)}};
+    if (r.a != kNone) {
+      after.push_back({1252, 4, script(uint32_t(r.a))});
+      after.push_back({1260, 2, 0xFF00});
+      after.push_back({1262, 1, 0});
+    }
+    if (r.b != kNone) {
+      after.push_back({1256, 4, script(uint32_t(r.b))});
+      after.push_back({1263, 2, 0xFF00});
+      after.push_back({1265, 1, 0});
+    }
+    EXPECT_TRUE(writes_only(kWork, before, after));
+  }
 }
 
 // Actor 10's face cues in sub-state 1 come only in sub-cut 0; the main

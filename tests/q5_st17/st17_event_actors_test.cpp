@@ -231,6 +231,46 @@ TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
   EXPECT_EQ(peek32(kWork + 32), 204u << 16);
 }
 
+// The flyer's last sub-states and the faller's idle, held and unknown
+// states: each row the calls the routine makes (the faller's ribbon points
+// aside) and the work unchanged but for its previous-frame copies.
+TEST_F(St17EventActorsTest, TheActorsRestingStatesOnlyTickOrWait) {
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t state, sub;
+    bool ticks;
+  } rows[] = {{"flyer waiting, sub-state 3", kFlyerWait, 1, 3, false},
+              {"flyer flying, sub-state 4", kFlyerFly, 2, 4, false},
+              {"faller idle", kFaller, 1, 0, true},
+              {"faller held", kFaller, 2, 0, false},
+              {"faller, state 6", kFaller, 6, 0, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kWork, 1444);
+    put_fields(kWork, {{8, 1, r.state}, {9, 1, r.sub}});
+    cut_timer(5, 200);
+    std::vector<port_test::expected_call> calls;
+    if (r.ticks) calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls, {"RotMatrixYXZ", "ApplyMatrixSV"});
+    if (r.routine == kFaller) {
+      call(kFaller, kWork);
+      // The previous frame's copies: +44..+67 of +20..+43, +92..+99 of +84..+91.
+      EXPECT_EQ(bytes(kWork + 44, 24), bytes(kWork + 20, 24));
+      EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
+      std::vector<field_value> copies;
+      for (uint32_t i = 0; i < 24; ++i) copies.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+      for (uint32_t i = 0; i < 8; ++i) copies.push_back({92 + i, 1, peek8(kWork + 84 + i)});
+      copies.push_back({8, 1, r.state});
+      copies.push_back({9, 1, r.sub});
+      EXPECT_TRUE(pattern_except(kWork, 1444, copies));
+    } else {
+      call(r.routine, kWork, kEv, kWork + 1088);
+      EXPECT_TRUE(pattern_except(kWork, 1444, {{8, 1, r.state}, {9, 1, r.sub}}));
+    }
+  }
+}
+
 TEST_F(St17EventActorsTest, FallerWithoutARibbonStoresZero) {
   ribbon = 0;
   poke32(0x800C4CE8, 0x12345678);

@@ -98,6 +98,68 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
 }
 
+// Step 4's last frame: no bob, no sparks; 64 frames of flying on at
+// forward 1280 and vertical 384 (the side speed kept), sound 424, step 5.
+TEST_F(St17MoverLeapTest, HoverEndsIntoTheFlyOn) {
+  fill_pattern(kWork, 1444);
+  put_fields(kWork, {{8, 1, 1}, {9, 1, 2}, {10, 1, 4}, {22, 2, uint16_t(-1000)},
+                     {72, 2, 0x0123}, {1250, 2, 0}});
+  const std::vector<uint8_t> before = bytes(kWork, 1444);
+  expect_calls({{"Sound_call", {424, 0, 0}}});
+  call(kStep4, kWork);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{10, 1, 5}, {68, 2, 1280}, {70, 2, 384}, {1250, 2, 64}}));
+}
+
+// The explosion step with its countdown out: the move, a new countdown
+// from the interval table by rand & 7, and three explosions, each at the
+// part the part table names by a new rand & 15; a full pool skips one.
+TEST_F(St17MoverLeapTest, TheExplosionCountdownReloadsAndSpawnsThreeBlasts) {
+  constexpr uint32_t kBlastA = 0x800A3B40 + 3 * 72, kBlastB = 0x800A3B40 + 5 * 72;
+  const int8_t intervals[] = {11, 12, 13, 14, 15, 23, 17, 18};
+  for (uint32_t k = 0; k < 8; ++k) poke8(0x8011BD48 + k, uint8_t(intervals[k]));
+  for (uint32_t k = 0; k < 16; ++k) poke8(0x8011BD50 + k, uint8_t(k == 3 ? 6 : k == 10 ? 2 : 11));
+  for (uint32_t p = 0; p < 12; ++p)
+    put_halves(kWork + 384 + 8 * p, {int(100 + p), int(-200 - p), int(300 + p), int(0x40 + p)});
+  put_halves(kWork + 68, {12, -34, 56});
+  poke16(kWork + 1252, 0);
+  fill_pattern(kBlastA, 72);
+  fill_pattern(kBlastB, 72);
+  std::vector<uint32_t> rands = {0x1235, 0x00F3, 0x000A, 0x0047};
+  answer_import("rand", [&](const port_test::import_call&) {
+    const uint32_t r = rands.front();
+    rands.erase(rands.begin());
+    return r;
+  });
+  std::vector<uint32_t> blasts = {kBlastA, 0, kBlastB};
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    const uint32_t b = blasts.front();
+    blasts.erase(blasts.begin());
+    return b;
+  });
+  expect_calls({{"func_8002FEA4", {kWork, 12, uint32_t(-34), 56}},
+                {"rand"},
+                {"rand"},
+                {"func_80031618"},
+                {"rand"},
+                {"func_80031618"},
+                {"rand"},
+                {"func_80031618"}});
+  call(0x8010B7A4, kWork);
+  EXPECT_EQ(peek_s16(kWork + 1252), 23);
+  const struct {
+    uint32_t blast, part;
+  } made[] = {{kBlastA, 6}, {kBlastB, 11}};
+  for (const auto& b : made) {
+    SCOPED_TRACE(b.part);
+    std::vector<field_value> fields = {{0, 1, 5}, {2, 2, 0x0280}, {13, 1, 2}};
+    for (uint32_t i = 0; i < 4; ++i)
+      fields.push_back({56 + 2 * i, 2, peek16(kWork + 384 + 8 * b.part + 2 * i)});
+    EXPECT_EQ(peek_s16(b.blast + 56), int(100 + b.part));
+    EXPECT_TRUE(pattern_except(b.blast, 72, fields));
+  }
+}
+
 // A dying that starts while a fade runs waits for it, then starts its own
 // fade of speed 16; the wreck follows only when the timer is out and that
 // fade is over.

@@ -39,6 +39,14 @@ class St17PropsTest : public St17Test {
     poke8(kSignal, 0);
     poke32(kStepFrames, 0);
   }
+  // The old 8-byte groups a prop saves each frame, from the work as it was
+  // before the frame: +20 to +44, +28 to +52, +84 to +92, +36 to +60.
+  static std::vector<field_value> saved_groups(const std::vector<uint8_t>& before) {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 24; ++i) out.push_back({44 + i, 1, before[20 + i]});
+    for (uint32_t i = 0; i < 8; ++i) out.push_back({92 + i, 1, before[84 + i]});
+    return out;
+  }
   uint32_t free_works = 0, given = 0;
 };
 
@@ -107,6 +115,92 @@ TEST_F(St17PropsTest, TheDriftPropSlidesAndSpinsAway) {
   ASSERT_EQ(moves.size(), 70u);
   EXPECT_EQ(moves[0].args[1], uint32_t(-279));
   EXPECT_EQ(moves[0].args[3], uint32_t(-279));
+}
+
+// The second drift prop's states on a pattern-filled work: the set-up,
+// the animation in place, the sideways move, the turn away with its two
+// counters on both sides of their limits, the posed animation, nothing in
+// an unknown state; the draw list entry in every state; +173 keeps +172.
+TEST_F(St17PropsTest, TheSecondDriftPropMovesTurnsAwayAndPoses) {
+  const struct {
+    const char* what;
+    uint8_t state, count12, count13;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"set-up", 0, 5, 5,
+       {{"func_8002F9EC", {kProp, 0}}, {"func_800322A8", {kProp, 1, 46}}},
+       {{0, 1, 0x93}, {8, 1, 1}, {68, 2, 0}, {72, 2, 192}, {120, 4, 0},
+        {344, 4, 0x02000200}, {348, 4, 0x42100200}}},
+      {"in place", 1, 5, 5, {{"func_80032488", {kProp}}}, {}},
+      {"sideways", 2, 5, 5, {{"func_8002FEA4", {kProp, 40, 0, uint32_t(-25)}},
+                             {"func_80032488", {kProp}}}, {}},
+      {"turning, both counters running", 3, 63, 59,
+       {{"func_8002FEA4", {kProp, 32, 0, uint32_t(-9)}}, {"func_80032538", {kProp}},
+        {"func_800334C4", {kProp}}},
+       {{12, 1, 64}, {13, 1, 60}, {68, 2, 32}, {72, 2, uint16_t(-9)}, {88, 2, 0x0E13}}},
+      {"turning, both counters done", 3, 64, 60,
+       {{"func_8002FEA4", {kProp, 40, 0, uint32_t(-25)}}, {"func_80032538", {kProp}},
+        {"func_800334C4", {kProp}}},
+       {}},
+      {"posed", 4, 5, 5, {{"func_80032538", {kProp}}, {"func_800334C4", {kProp}}}, {}},
+      {"state 5", 5, 5, 5, {}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kProp, 960);
+    put_fields(kProp, {{0, 1, 0x91}, {8, 1, r.state}, {12, 1, r.count12}, {13, 1, r.count13},
+                       {68, 2, 40}, {72, 2, uint16_t(-25)}, {88, 2, 0x0E10}});
+    const std::vector<uint8_t> before = bytes(kProp, 960);
+    std::vector<port_test::expected_call> calls = r.calls;
+    calls.push_back({"func_80051B68", {kProp, 1, uint32_t(-1), 0}});
+    expect_calls(calls);
+    call(0x80101130, kProp);
+    std::vector<field_value> writes = saved_groups(before);
+    writes.push_back({173, 1, before[172]});
+    writes.insert(writes.end(), r.writes.begin(), r.writes.end());
+    EXPECT_TRUE(writes_only(kProp, before, writes));
+  }
+}
+
+// The first drift prop waits in states 1 and 3 and any unknown one: only
+// its animation runs, a tick when +172 equals +173, else animation 1
+// from frame 46 with +173 taking +172; the carrier's state 2 only
+// animates and its unknown states do nothing; the spinner past state 6
+// keeps its angle and animates posed.
+TEST_F(St17PropsTest, ThePropsWaitingStatesOnlyAnimate) {
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t state, anim, prev;
+    std::vector<port_test::expected_call> calls;
+    bool copies_anim, takes_anim;
+  } rows[] = {
+      {"drift prop, state 1", kDrift, 1, 3, 3,
+       {{"func_80032488", {kProp}}, {"func_80051B68", {kProp, 1, uint32_t(-1), 0}}}, false,
+       false},
+      {"drift prop, state 3", kDrift, 3, 3, 3,
+       {{"func_80032488", {kProp}}, {"func_80051B68", {kProp, 1, uint32_t(-1), 0}}}, false,
+       false},
+      {"drift prop, state 5, a new animation", kDrift, 5, 3, 7,
+       {{"func_800322A8", {kProp, 1, 46}}, {"func_80051B68", {kProp, 1, uint32_t(-1), 0}}},
+       false, true},
+      {"carrier, state 2", 0x8010130C, 2, 3, 7, {{"func_80032488", {kProp}}}, false, false},
+      {"carrier, state 3", 0x8010130C, 3, 3, 7, {}, false, false},
+      {"spinner, state 7", kSpinner, 7, 3, 7,
+       {{"func_80032538", {kProp}}, {"func_800334C4", {kProp}}}, true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kProp, 960);
+    put_fields(kProp, {{8, 1, r.state}, {172, 1, r.anim}, {173, 1, r.prev}});
+    const std::vector<uint8_t> before = bytes(kProp, 960);
+    expect_calls(r.calls);
+    call(r.routine, kProp);
+    std::vector<field_value> writes = saved_groups(before);
+    if (r.copies_anim || r.takes_anim) writes.push_back({173, 1, r.anim});
+    EXPECT_TRUE(writes_only(kProp, before, writes));
+  }
 }
 
 // The spinner goes on only when the signal names its next state; state 3

@@ -249,4 +249,39 @@ TEST_F(St17ScenesTest, ExitSceneSkipHonoursTheLock) {
   }
 }
 
+// The sequences' opening, script and closing routines stop at their last
+// step: one past it changes nothing of the event and makes only the calls
+// of the frame's tail (the skip test, the camera path, the timers), the
+// skip byte +10 non-zero.
+TEST_F(St17ScenesTest, TheSequenceStepsPastTheirLastDoNothing) {
+  const std::vector<port_test::expected_call> skip_camera = {
+      {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}};
+  const std::vector<port_test::expected_call> camera = {{"func_8001EC0C"}, {"func_8001F070"}};
+  const struct {
+    const char* what;
+    uint32_t routine;
+    std::vector<port_test::expected_call> tail;
+  } rows[] = {{"seq 1 open", 0x80116B04, skip_camera},
+              {"seq 1 close, skip byte set", 0x80116E28, camera},
+              {"seq 2 open", 0x80117CEC, skip_camera},
+              {"seq 2 close", 0x801180B4, {}},
+              {"seq 3 open", 0x80118CD0, skip_camera},
+              {"seq 3 script", 0x80118EC0, {{"func_8001DE84"}, {"func_8001F070"}}},
+              {"seq 3 close", 0x80119068, {}},
+              {"seq 4 open", 0x8011A2FC, camera},
+              {"seq 4 script", 0x8011A44C, {{"func_8001F070"}}},
+              {"seq 4 leave", 0x8011A574, {}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (uint32_t i = 0; i < 168; ++i) poke8(kEv + i, uint8_t(0x13 + 7 * i));
+    for (uint32_t k = 0; k < 16; ++k) poke32(kEv + 36 + 4 * k, 0);
+    poke8(kEv + 5, 9);
+    poke16(kFade, 0);
+    const std::vector<uint8_t> before = bytes(kEv, 168);
+    expect_calls(r.tail);
+    call(r.routine, kEv);
+    EXPECT_EQ(bytes(kEv, 168), before);
+  }
+}
+
 }  // namespace st17_scenes_test

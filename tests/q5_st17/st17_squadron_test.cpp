@@ -621,4 +621,334 @@ TEST_F(St17SquadronTest, EachDiveScriptFollowsItsTimetable) {
   }
 }
 
+// A craft in slot 2 of the 960-byte pool, pattern-filled, for the cases
+// that compare the whole work.
+constexpr uint32_t kCraft = 0x8009F108 + 2 * 960;
+constexpr uint32_t kCraftCtrl = kCraft + 776;
+
+class St17CraftTest : public St17SquadronTest {
+ protected:
+  St17CraftTest() {
+    fill_pattern(kCraft, 960);
+    poke8(kCraft + 2, 50);
+    poke32(kCraftCtrl, kOwner);
+  }
+};
+
+// The active mode's animation requests by the running animation, the flags
+// and the hold frame, then the phase routine by +9 and the phase's end: one
+// call of the phase table's routine with the work and its control block;
+// only +8..+11, +172, +173 and the flags change.
+TEST_F(St17CraftTest, TheActiveModeAsksForItsAnimationsAndAdvancesThePhase) {
+  put_words(0x8011B03C, {kStub, kStub + 0x40});
+  const struct {
+    const char* what;
+    uint8_t anim, phase;
+    uint32_t flags;
+    bool hold;
+    uint8_t anim_after, prev_after, mode_after, phase_after;
+    uint32_t flags_after;
+  } cases[] = {
+      {"flying, crashing", 0, 0, 0x24, false, 2, 0x5C, 1, 0, 0x24},
+      {"flying, hit", 0, 0, 0x04, true, 1, 0x5C, 1, 0, 0x04},
+      {"flying", 0, 0, 0x00, true, 0, 0x5C, 1, 0, 0x00},
+      {"hit, destroyed", 1, 0, 0x34, false, 0, 0x5C, 1, 0, 0x30},
+      {"hit, crashing", 1, 0, 0x24, true, 2, 0x5C, 1, 0, 0x24},
+      {"hit again on the hold frame", 1, 0, 0x04, true, 1, 255, 1, 0, 0x04},
+      {"hit, still running", 1, 0, 0x04, false, 1, 0x5C, 1, 0, 0x04},
+      {"hit over on the hold frame", 1, 0, 0x00, true, 0, 0x5C, 1, 0, 0x00},
+      {"hit over, still running", 1, 0, 0x00, false, 1, 0x5C, 1, 0, 0x00},
+      {"crash on the hold frame", 2, 1, 0x20, true, 3, 0x5C, 1, 1, 0x20},
+      {"crash running", 2, 1, 0x20, false, 2, 0x5C, 1, 1, 0x20},
+      {"wreck", 3, 1, 0x24, true, 3, 0x5C, 1, 1, 0x24},
+      {"attack over", 0, 0, 0x01, false, 0, 0x5C, 1, 1, 0x00},
+      {"crash over", 3, 1, 0x21, false, 3, 0x5C, 2, 0, 0x20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool ends = c.flags & 1;
+    put_fields(kCraft, {{8, 1, 1}, {9, 1, c.phase}, {10, 1, 2}, {11, 1, 5},
+                        {167, 1, c.hold ? 255u : 254u}, {172, 1, c.anim}, {173, 1, 0x5C},
+                        {780, 2, c.flags}});
+    const std::vector<uint8_t> before = bytes(kCraft, 960);
+    expect_calls({{c.phase ? kStub + 0x40 : kStub, {kCraft, kCraftCtrl}}});
+    call(kAct, kCraft, kCraftCtrl);
+    EXPECT_TRUE(writes_only(kCraft, before,
+                            {{8, 1, c.mode_after},
+                             {9, 1, c.phase_after},
+                             {10, 1, ends ? 0u : 2u},
+                             {11, 1, ends ? 0u : 5u},
+                             {172, 1, c.anim_after},
+                             {173, 1, c.prev_after},
+                             {780, 2, c.flags_after}}));
+  }
+}
+
+// A running animation other than flight: one tick while the mode routine
+// left it as the frame began, a start at frame 0 of the new one when the
+// routine asked for another; no bank, no pose, then the frame's volume.
+TEST_F(St17CraftTest, AnAnimationOtherThanFlightTicksOrStartsAsked) {
+  put_words(0x8011B030, {kStub, kStub, kStub});
+  const struct {
+    const char* what;
+    uint8_t asked;
+  } cases[] = {{"kept", 0}, {"asked for 3", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    by_address = [&](const port_test::address_call&) {
+      if (c.asked) poke8(kCraft + 172, c.asked);
+      return 0u;
+    };
+    put_fields(kCraft, {{8, 1, 1}, {88, 2, 40}, {172, 1, 1}, {173, 1, 0x5C},
+                        {780, 2, 0}, {784, 2, 0x31}, {788, 2, 7}});
+    std::vector<port_test::expected_call> calls = {{"rand"}, {kStub, {kCraft, kCraftCtrl}}};
+    if (c.asked)
+      calls.push_back({"func_800322A8", {kCraft, 3, 0}});
+    else
+      calls.push_back({"func_80032488", {kCraft}});
+    calls.push_back({"func_800341BC", {kCraft + 384, 220, 0, 0x8000, peek8(kCraft + 1),
+                                       kCraft + 816, 0x05880031, 0x800000, 0}});
+    expect_calls(calls);
+    call(kMain, kCraft);
+    EXPECT_EQ(peek8(kCraft + 173), 1u);
+    EXPECT_EQ(peek16(kCraft + 88), 40u) << "no bank";
+    EXPECT_EQ(peek16(kCraft + 788), 7u);
+    EXPECT_EQ(peek16(kCraft + 782), 0x1234u);
+    EXPECT_EQ(peek32(kCraft + 816), 0u);
+  }
+}
+
+// The crash's steps end at 2: step 3 moves nothing and calls nothing.
+TEST_F(St17CraftTest, ACrashStepPastTheFallDoesNothing) {
+  put_fields(kCraft, {{10, 1, 3}, {20, 2, 100}, {68, 2, 9}, {790, 2, 12}});
+  const std::vector<uint8_t> before = bytes(kCraft, 960);
+  expect_calls({});
+  call(kCrash, kCraft, kCraftCtrl);
+  EXPECT_TRUE(writes_only(kCraft, before, {}));
+}
+
+// The fly-in's waiting step goes on only for the owner's state 2; a
+// formation index beyond the tables ends the approach with z where it got
+// to, 16 frames before the rise and no hold; a step past the back-off only
+// rewrites the 16.16 position.
+TEST_F(St17CraftTest, TheFlyInWaitsForTheOwnerAndAnIndexBeyondTheTablesKeepsItsZ) {
+  const struct {
+    uint8_t owner_state, after;
+  } waits[] = {{2, 2}, {3, 1}, {1, 1}};
+  for (const auto& c : waits) {
+    SCOPED_TRACE(int(c.owner_state));
+    poke8(kOwner + 9, c.owner_state);
+    poke8(kOwner + 14, 0);
+    put_fields(kCraft, {{11, 1, 1}, {12, 1, 1}, {20, 2, 300}, {22, 2, 0xFA00}, {24, 2, 5000}});
+    const std::vector<uint8_t> before = bytes(kCraft, 960);
+    expect_calls({});
+    call(kEntry, kCraft, kCraftCtrl);
+    EXPECT_TRUE(writes_only(kCraft, before,
+                            {{11, 1, c.after}, {28, 4, 300u << 16}, {32, 4, 0xFA000000},
+                             {36, 4, 5000u << 16}}));
+  }
+  put_fields(kCraft, {{11, 1, 2}, {12, 1, 5}, {20, 2, 300}, {22, 2, 0xFA00}, {24, 2, 5000},
+                      {790, 2, 95}, {792, 2, 33}});
+  std::vector<uint8_t> before = bytes(kCraft, 960);
+  call(kEntry, kCraft, kCraftCtrl);
+  EXPECT_TRUE(writes_only(kCraft, before,
+                          {{11, 1, 3}, {22, 2, 0}, {24, 2, 4872}, {28, 4, 300u << 16},
+                           {32, 4, 0}, {36, 4, 4872u << 16}, {790, 2, 16}, {792, 2, 0}}));
+  put_fields(kCraft, {{11, 1, 12}, {20, 2, 0xFF00}});
+  before = bytes(kCraft, 960);
+  call(kEntry, kCraft, kCraftCtrl);
+  EXPECT_TRUE(writes_only(kCraft, before,
+                          {{28, 4, 0xFF000000}, {32, 4, 0}, {36, 4, 4872u << 16}}));
+}
+
+// The fly-in's last steps on a pattern-filled craft: the spread's end
+// stops the craft, the back-off's start makes it vulnerable and clears
+// its speeds and accelerations with index x 64 frames to go, the
+// back-off's end plays sound 416 at the craft, takes the spiral's start
+// angle from the random word (& 0xF00) and moves to the next pattern.
+TEST_F(St17CraftTest, TheFlyInsSpreadAndBackOffSteps) {
+  const struct {
+    const char* what;
+    uint8_t step;
+    int count, count2;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"spread over", 9, 0, 5, {},
+       {{11, 1, 10}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}}},
+      {"back-off starts", 10, 9, 5, {},
+       {{11, 1, 11}, {780, 2, 0x0302}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}, {794, 2, 0},
+        {796, 2, 0}, {798, 2, 0}, {790, 2, 0}, {792, 2, 192}}},
+      {"backing off", 11, 9, 5, {},
+       {{72, 2, uint16_t(-8)}, {792, 2, 4}, {24, 2, 4992}}},
+      {"back-off over", 11, 9, 0, {{"Sound_call2", {416, kCraft + 20}}},
+       {{11, 1, 0}, {10, 1, 1}, {72, 2, 0}, {804, 2, 0x0A00}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    put_fields(kCraft, {{10, 1, 0}, {11, 1, r.step}, {12, 1, 3}, {20, 2, 100},
+                        {22, 2, uint16_t(-2000)}, {24, 2, 5000}, {68, 2, 11}, {70, 2, 12},
+                        {72, 2, 13}, {780, 2, 0x0300}, {782, 2, 0x7A35}, {790, 2, uint16_t(r.count)},
+                        {792, 2, uint16_t(r.count2)}, {794, 2, 1}, {796, 2, 2}, {798, 2, 3},
+                        {804, 2, 0x0123}});
+    poke8(kOwner + 9, 0);
+    poke8(kOwner + 14, 0);
+    const std::vector<uint8_t> before = bytes(kCraft, 960);
+    expect_calls(r.calls);
+    call(kEntry, kCraft, kCraftCtrl);
+    std::vector<field_value> writes = r.writes;
+    const int z = r.step == 11 && r.count2 != 0 ? 4992 : 5000;
+    writes.push_back({28, 4, 100u << 16});
+    writes.push_back({32, 4, uint32_t(-2000) << 16});
+    writes.push_back({36, 4, uint32_t(z) << 16});
+    EXPECT_TRUE(writes_only(kCraft, before, writes));
+  }
+}
+
+// The spiral's start: the angular speed (R >> 2) & 7 for an odd random
+// word, else -((R >> 4) & 7), the first frame's cues (z acceleration -1,
+// radius speed 20); frame 32 stops the z acceleration only. The dive's
+// start picks its script by bit 0 of the random word.
+TEST_F(St17CraftTest, TheSpiralAndDiveStartFromTheRandomWord) {
+  record({"rsin"}, 0);
+  record({"rcos"}, 4096);
+  const struct {
+    uint32_t random;
+    int speed;
+  } spins[] = {{0x0F3D, 7}, {0x0F3C, -3}};
+  for (const auto& c : spins) {
+    SCOPED_TRACE(c.random);
+    put_fields(kCraft, {{10, 1, 1}, {11, 1, 0}, {128, 4, 0x300000}, {782, 2, c.random},
+                        {798, 2, 9}, {800, 2, 9}, {804, 2, 0}});
+    call(kSpiral, kCraft, kCraftCtrl);
+    EXPECT_EQ(peek_s16(kCraft + 806), c.speed);
+    EXPECT_EQ(peek_s16(kCraft + 798), -1);
+    EXPECT_EQ(peek_s16(kCraft + 800), 20);
+    EXPECT_EQ(peek16(kCraft + 790), 1u);
+  }
+  put_fields(kCraft, {{11, 1, 1}, {790, 2, 32}, {798, 2, 9}, {800, 2, 9}});
+  call(kSpiral, kCraft, kCraftCtrl);
+  EXPECT_EQ(peek_s16(kCraft + 798), 0);
+  EXPECT_EQ(peek_s16(kCraft + 800), 9);
+  for (uint32_t random : {0x0006u, 0x0007u}) {
+    SCOPED_TRACE(random);
+    put_fields(kCraft, {{10, 1, 3}, {11, 1, 0}, {128, 4, 0x300000}, {782, 2, random},
+                        {790, 2, 0}});
+    call(kDive, kCraft, kCraftCtrl);
+    EXPECT_EQ(peek16(kCraft + 802), random & 1);
+  }
+}
+
+// The weave's first pass, frame by frame at its marks: the accelerations
+// (+794, +796, +798) set at frames 0, 12, 16, 32, 48 and 52 (d = 1 for a
+// non-zero side byte), kept between them.
+TEST_F(St17CraftTest, TheWeavesFirstPassSetsItsAccelerationsAtItsMarks) {
+  const struct {
+    int e, ax, ay, az;
+  } rows[] = {{0, 1, -1, 2},  {11, 7, 7, 7},  {12, 7, 7, 0},  {13, 7, 7, 7},
+              {16, 0, 0, 7},  {32, 7, 1, 7},  {48, -1, 0, 7}, {51, 7, 7, 7},
+              {52, 7, 7, -2}, {53, 7, 7, 7}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.e);
+    put_fields(kCraft, {{10, 1, 2}, {11, 1, 1}, {13, 1, 4}, {790, 2, uint16_t(r.e)},
+                        {794, 2, 7}, {796, 2, 7}, {798, 2, 7}});
+    call(kWeave, kCraft, kCraftCtrl);
+    EXPECT_EQ(peek_s16(kCraft + 794), r.ax);
+    EXPECT_EQ(peek_s16(kCraft + 796), r.ay);
+    EXPECT_EQ(peek_s16(kCraft + 798), r.az);
+    EXPECT_EQ(peek_s16(kCraft + 790), r.e + 1);
+  }
+}
+
+// The weave's steps end at 4: step 5 only flies on with the accelerations.
+TEST_F(St17CraftTest, AWeaveStepPastItsEndOnlyFliesOn) {
+  put_fields(kCraft, {{10, 1, 2}, {11, 1, 5}, {20, 2, 100}, {22, 2, 0xFC00}, {24, 2, 2000},
+                      {68, 2, 3}, {70, 2, 0xFFFE}, {72, 2, 5}, {790, 2, 7},
+                      {794, 2, 1}, {796, 2, 0xFFFF}, {798, 2, 2}});
+  const std::vector<uint8_t> before = bytes(kCraft, 960);
+  expect_calls({});
+  call(kWeave, kCraft, kCraftCtrl);
+  EXPECT_TRUE(writes_only(kCraft, before,
+                          {{20, 2, 104}, {22, 2, 0xFBFD}, {24, 2, 2007}, {68, 2, 4},
+                           {70, 2, 0xFFFD}, {72, 2, 7}, {28, 4, 104u << 16},
+                           {32, 4, 0xFBFD0000}, {36, 4, 2007u << 16}}));
+}
+
+// The strafing run, frame by frame over its 80 frames: at 0 the home point
+// on the other side and the sideways pull toward it, firing from 8 to 71,
+// the turns at 32, 48 and 64 mirrored by the side; at 80 the accelerations
+// stop, the count restarts and the craft is put at its home point, the
+// velocities kept.
+TEST_F(St17CraftTest, TheStrafingRunFollowsItsTimetableThenWarpsHome) {
+  struct mark {
+    int frame, ax, ay;
+    bool firing;
+  };
+  // For x < 0; x > 0 negates both.
+  const std::vector<mark> marks = {{0, 1, 0, false},  {8, 1, 0, true},   {32, 0, -1, true},
+                                   {48, 1, 0, true},  {64, 1, -1, true}, {72, 1, -1, false}};
+  const struct {
+    const char* what;
+    int x, side, home_x, home_y;
+  } cases[] = {{"left", -5000, 1, 768, -2512}, {"right", 5000, -1, -768, -1488}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_fields(kCraft, {{10, 1, 3}, {11, 1, 2}, {20, 2, uint16_t(c.x)}, {22, 2, uint16_t(-2000)},
+                        {24, 2, 3000}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}, {128, 4, 0x300000},
+                        {780, 2, 0x0100}, {790, 2, 0}, {794, 2, 77}, {796, 2, 77},
+                        {798, 2, 0}});
+    size_t next = 0;
+    mark now{-1, 77, 77, false};
+    for (int frame = 0; frame < 80; ++frame) {
+      if (next < marks.size() && marks[next].frame == frame) now = marks[next++];
+      SCOPED_TRACE(frame);
+      call(kDive, kCraft, kCraftCtrl);
+      ASSERT_EQ(peek_s16(kCraft + 790), frame + 1);
+      ASSERT_EQ(peek_s16(kCraft + 794), c.side * now.ax);
+      ASSERT_EQ(peek_s16(kCraft + 796), c.side * now.ay);
+      ASSERT_EQ(peek_s16(kCraft + 798), 0);
+      ASSERT_EQ(peek16(kCraft + 780), now.firing ? 0x0108u : 0x0100u);
+      ASSERT_EQ(peek8(kCraft + 11), 2u);
+    }
+    EXPECT_EQ(peek_s16(kCraft + 808), c.home_x);
+    EXPECT_EQ(peek_s16(kCraft + 810), c.home_y);
+    EXPECT_EQ(peek_s16(kCraft + 812), 3000);
+    const int vx = peek_s16(kCraft + 68), vy = peek_s16(kCraft + 70);
+    call(kDive, kCraft, kCraftCtrl);
+    EXPECT_EQ(peek8(kCraft + 11), 0u);
+    EXPECT_EQ(peek16(kCraft + 790), 0u);
+    EXPECT_EQ(words(kCraft + 794, 1), std::vector<uint32_t>{0});
+    EXPECT_EQ(peek16(kCraft + 780), 0x0100u);
+    EXPECT_EQ(peek_s16(kCraft + 20), c.home_x);
+    EXPECT_EQ(peek_s16(kCraft + 22), c.home_y);
+    EXPECT_EQ(peek_s16(kCraft + 24), 3000);
+    EXPECT_EQ(peek_s16(kCraft + 68), vx) << "the velocities are kept";
+    EXPECT_EQ(peek_s16(kCraft + 70), vy);
+  }
+}
+
+// The fly-by sound: once when the player comes within 0x8FFFF, armed
+// again beyond 0x240000.
+TEST_F(St17CraftTest, TheFlyBySoundPlaysOncePerApproach) {
+  const struct {
+    uint32_t dist, flags;
+    bool sound;
+    uint32_t flags_after;
+  } cases[] = {{0x8FFFF, 0x0100, true, 0x0180},  {0x8FFFF, 0x0180, false, 0x0180},
+               {0x90000, 0x0100, false, 0x0100}, {0x90000, 0x0180, false, 0x0180},
+               {0x240000, 0x0180, false, 0x0180}, {0x240001, 0x0180, false, 0x0100},
+               {0x240001, 0x0100, false, 0x0100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.dist << " " << c.flags);
+    put_fields(kCraft, {{10, 1, 3}, {11, 1, 2}, {20, 2, 300}, {128, 4, c.dist},
+                        {780, 2, c.flags}, {790, 2, 5}});
+    if (c.sound)
+      expect_calls({{"Sound_call2", {336, kCraft + 20}}});
+    else
+      expect_calls({});
+    call(kDive, kCraft, kCraftCtrl);
+    EXPECT_EQ(peek16(kCraft + 780), c.flags_after);
+  }
+}
+
 }  // namespace st17_squadron_test

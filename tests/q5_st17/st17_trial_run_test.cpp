@@ -157,6 +157,36 @@ TEST_F(St17TrialRunTest, MissingTargetsCountAsHit) {
   EXPECT_EQ(call(kRegroup, kTrial), 1u);
 }
 
+// The target trial's step 2 is its introduction (here its wait for window
+// 0, which moves on with the window closed); a step past a run's last does
+// nothing and calls nothing, an introduction step past its last only counts
+// the frame.
+TEST_F(St17TrialRunTest, TheRunsStepsEndAtTheirLast) {
+  poke8(kTrial + 9, 2);
+  poke8(kTrial + 10, 7);
+  call(kRun1, kTrial);
+  EXPECT_EQ(peek8(kTrial + 9), 2u);
+  EXPECT_EQ(peek8(kTrial + 10), 8u);
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t step, sub_step;
+    uint32_t frames_after;
+  } rows[] = {{"target trial, step 8", kRun1, 8, 3, 0x175},
+              {"second trial, step 7", kRun2, 7, 3, 0x175},
+              {"third trial, step 6", kRun3, 6, 3, 0x175},
+              {"introduction, step 9", kIntro, 2, 9, 0x176}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kTrial, 960);
+    put_fields(kTrial, {{9, 1, r.step}, {10, 1, r.sub_step}, {28, 4, 0x175}});
+    const std::vector<uint8_t> before = bytes(kTrial, 960);
+    expect_calls({});
+    call(r.routine, kTrial);
+    EXPECT_TRUE(writes_only(kTrial, before, {{28, 4, r.frames_after}}));
+  }
+}
+
 // ---- the introduction ----------------------------------------------------------
 
 TEST_F(St17TrialRunTest, IntroPlaysItsMessagesSoundsAndHeldButtons) {

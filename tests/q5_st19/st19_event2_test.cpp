@@ -83,6 +83,67 @@ TEST_F(St19Event2Test, TheHoldWaitsForTheMusicThenSavesTheWeapons) {
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{86});
 }
 
+// From the hold to the play: the data file 182 queued, the wait for the CD
+// queue and the stream 0x20010014, the wait for the drive, five frames of
+// countdown, then fade 5 with the player drawn, the set-up and the play in
+// the same frame. Steps 8, 9 and those above 10 do nothing.
+TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
+  uint32_t queued = 1, reading = 0;
+  answer_import("Cd_read_sync2", [&](const port_test::import_call&) { return queued; });
+  answer_import("func_8001D878", [&](const port_test::import_call&) { return reading; });
+  poke8(kRunStep, 1);
+  poke32(kEventState + 12, 0x77);
+  expect_calls({{"func_8001F580", {182, 1, 1}}});
+  call(kRun, kEventState);
+  EXPECT_EQ(peek8(kRunStep), 2u);
+  expect_calls({{"Cd_read_sync2"}});
+  call(kRun, kEventState);
+  EXPECT_EQ(peek8(kRunStep), 2u);
+  queued = 0;
+  expect_calls({{"Cd_read_sync2"}, {"func_8001D58C", {0x20010014}}});
+  call(kRun, kEventState);
+  EXPECT_EQ(peek8(kRunStep), 3u);
+  expect_calls({{"func_8001D878"}});
+  call(kRun, kEventState);
+  EXPECT_EQ(peek8(kRunStep), 3u);
+  EXPECT_EQ(peek32(kEventState + 12), 0x77u);
+  reading = 1;
+  call(kRun, kEventState);
+  EXPECT_EQ(peek8(kRunStep), 4u);
+  EXPECT_EQ(peek_s32(kEventState + 12), 5);
+  int frames = 0;
+  while (peek8(kRunStep) == 4 && frames < 10) {
+    expect_calls({});
+    call(kRun, kEventState);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(peek8(kRunStep), 5u);
+  EXPECT_EQ(peek_s32(kEventState + 12), 0);
+
+  put_words(kScriptRecord, {0x00640102, kElsewhere});
+  poke16(kFade, 0);
+  poke8(kPl, 0x01);
+  import_calls.clear();
+  address_calls.clear();
+  call(kRun, kEventState);
+  ASSERT_FALSE(import_calls.empty());
+  EXPECT_EQ(import_calls[0].name, "func_80017C30");
+  EXPECT_EQ(import_calls[0].args[0], 5u);
+  EXPECT_EQ(peek8(kPl), 0x03u);
+  EXPECT_EQ(peek8(kRunStep), 7u);
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+
+  for (uint8_t step : {8, 9, 11, 200}) {
+    SCOPED_TRACE(int(step));
+    poke8(kRunStep, step);
+    expect_calls({});
+    call(kRun, kEventState);
+    EXPECT_EQ(peek8(kRunStep), step);
+  }
+}
+
 // While a fade runs the script plays but cannot be skipped; without one
 // the skip starts fade 11. The frame's step routine runs either way.
 TEST_F(St19Event2Test, ASkipCountsOnlyWithoutAFade) {

@@ -652,6 +652,53 @@ TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationE
   EXPECT_EQ(peek8(kTurret + 13), 4u);
 }
 
+// A turning frame, the whole work compared: the turn toward node 1 (at
+// x 1000, z 0) taken unless paused; a new turn animation (2 turning left,
+// 3 right) unless the turn's animation runs; a turn at the animation's end
+// restarts it and resumes, one at a hold frame (+166 bit 0x40) pauses the
+// heading, both with the step reset to 12/8; asleep it does nothing.
+TEST_F(St19MechWalkTest, ATurningFrameAnimatesPausesAndResumes) {
+  const struct {
+    const char* what;
+    int turn;
+    uint8_t anim, prev, flags, last, frame;
+    std::vector<port_test::expected_call> more;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"left, a new animation", 5, 1, 0, 0x04, 0, 0, {{"func_80032304", {kWork, 2, 0}}},
+       {{86, 2, 105}, {172, 1, 2}, {173, 1, 2}, {872, 1, 13}, {873, 1, 6}}},
+      {"right, a new animation", -5, 1, 0, 0x04, 0, 0, {{"func_80032304", {kWork, 3, 0}}},
+       {{86, 2, 95}, {172, 1, 3}, {173, 1, 3}, {872, 1, 13}, {873, 1, 6}}},
+      {"turning on", 5, 2, 2, 0x04, 0, 0, {}, {{86, 2, 105}, {872, 1, 13}, {873, 1, 6}}},
+      {"paused, the animation ended", 5, 2, 2, 0x14, 0xFF, 0,
+       {{"func_80032304", {kWork, 2, 0}}}, {{867, 1, 0x04}, {872, 1, 12}, {873, 1, 8}}},
+      {"at a hold frame", 5, 2, 2, 0x04, 0, 0x40, {},
+       {{86, 2, 105}, {867, 1, 0x14}, {872, 1, 12}, {873, 1, 8}}},
+      {"asleep", 5, 1, 0, 0x00, 0xFF, 0x48, {}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    turn = uint32_t(r.turn);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{12, 1, kTurretSlot}, {22, 2, uint16_t(-77)}, {86, 2, 100},
+                       {166, 1, r.frame}, {167, 1, r.last}, {172, 1, r.anim}, {173, 1, r.prev},
+                       {867, 1, r.flags}, {871, 1, 1}, {872, 1, 13}, {873, 1, 8}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes = r.writes;
+    if (r.flags & 0x04) {
+      calls.push_back({"func_80031BEC", {kWork + 20, kWork + 780, 100, 13}});
+      writes.push_back({780, 2, 1000});
+      writes.push_back({782, 2, uint16_t(-77)});
+      writes.push_back({784, 2, 0});
+    }
+    calls.insert(calls.end(), r.more.begin(), r.more.end());
+    expect_calls(calls);
+    call(kNodeTurn, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, writes));
+  }
+}
+
 // ---- collapse and wreck -----------------------------------------------------
 
 TEST_F(St19MechTest, CollapseRecoilsAt76And108UntilTheAnimationEnds) {

@@ -145,6 +145,42 @@ TEST_F(St19NpcTest, HopBackLowersTheHitCounterOnlyAbove0AndLandsOnTheGround) {
   EXPECT_EQ(peek32(kWork + 32), 0xFFFF0000u);
 }
 
+// The hop's lift (one unit up, the 16.16 fields refreshed), its slide
+// back on the ground until the landing animation holds (bit 7 of +167),
+// and nothing past the slide; the whole work compared.
+TEST_F(St19NpcTest, HopBackLiftsThenSlidesUntilTheLandingHolds) {
+  ground = uint32_t(-30);
+  const struct {
+    const char* what;
+    uint8_t sub, control;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"lift", 1, 0x80, {},
+       {{10, 1, 2}, {22, 2, uint16_t(-41)}, {28, 4, 0x01F40000}, {32, 4, 0xFFD70000},
+        {36, 4, 0xFF380000}}},
+      {"sliding", 3, 0x7F,
+       {{"func_80048E6C", {kWork}}, {"func_8002FEA4", {kWork, uint32_t(-32), 0, 0}}},
+       {{22, 2, uint16_t(-30)}, {28, 4, 0x01F40000}, {32, 4, 0xFFE20000},
+        {36, 4, 0xFF380000}}},
+      {"landed", 3, 0x80,
+       {{"func_80048E6C", {kWork}}, {"func_8002FEA4", {kWork, uint32_t(-32), 0, 0}}},
+       {{8, 1, 1}, {22, 2, uint16_t(-30)}, {28, 4, 0x01F40000}, {32, 4, 0xFFE20000},
+        {36, 4, 0xFF380000}}},
+      {"sub-step 4", 4, 0x80, {}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{8, 1, 5}, {10, 1, r.sub}, {20, 2, 500}, {22, 2, uint16_t(-40)},
+                       {24, 2, uint16_t(-200)}, {167, 1, r.control}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls(r.calls);
+    call(kHopBack, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, r.writes));
+  }
+}
+
 TEST_F(St19NpcTest, LeapRisesAndFallsBackToItsHeightAndEndsAtSpeed176) {
   std::vector<int32_t> speeds, rises;
   int32_t height = 0;

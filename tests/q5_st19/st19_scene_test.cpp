@@ -292,6 +292,75 @@ TEST_F(St19SceneTest, TheShakesStartThrowsTwoSparksAndRaisesTheFlagAt60) {
   EXPECT_EQ(peek8(kShakeFlag), 1u);
 }
 
+// The steps' cast cues at their frames, on four pattern-filled cast works
+// of the 960-byte pool: a cue writes the halfword +9 (behaviour, step 0),
+// hide clears bit 2 of +0; the spawns, the player's pose and motion and
+// the room switches with their records; nothing else of a cast work.
+TEST_F(St19SceneTest, TheStepsCastCuesAtTheirFrames) {
+  constexpr uint32_t kCasts = 0x8009F108 + 4 * 960;  // slots 4 to 7
+  put_halves(0x809C0014, {-100, 0, -200, 1024, -300, 0, -400, 2048});
+  also_writes_works_listed(kCastSlots, 4);  // the steps direct the event's cast
+  const struct {
+    const char* what;
+    uint32_t entry, t;
+    std::vector<port_test::expected_call> calls;
+    std::vector<std::vector<field_value>> casts;  // per slot 0..3
+    int room;                                     // -1: no switch
+  } rows[] = {
+      {"cast spawn at 58", kCastSpawn, 58, {{"func_8001EAE8", {0x8011851C}}},
+       {{{9, 2, 0}}, {}, {}, {}}, -1},
+      {"cast spawn at 57", kCastSpawn, 57, {}, {{}, {}, {}, {}}, -1},
+      {"behaviour 9 at 0", kCastB9, 0, {{"func_8001EAE8", {0x80118530}}},
+       {{{9, 2, 9}}, {}, {}, {}}, -1},
+      {"behaviour 9 at 1", kCastB9, 1, {}, {{}, {}, {}, {}}, -1},
+      {"shake start at 0", kShakeStart, 0, {}, {{}, {}, {{9, 2, 2}}, {{9, 2, 2}}}, -1},
+      {"room 0 at 0", kShakeRoom0, 0, {}, {{}, {}, {{0, 1, 0xB5}}, {{0, 1, 0xB5}}}, 0},
+      {"room 0 at 1", kShakeRoom0, 1, {}, {{}, {}, {}, {}}, -1},
+      {"room 1 at 0", kShakeRoom1, 0, {}, {{}, {}, {}, {}}, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (uint32_t k = 0; k < 4; ++k) {
+      fill_pattern(kCasts + 960 * k, 960);
+      poke8(kCasts + 960 * k, 0xB7);
+      poke32(kCastSlots + 4 * k, kCasts + 960 * k);
+    }
+    for (uint32_t i = 0; i < 24; ++i) poke8(kReq + i, 0x66);
+    poke16(kPl + 1084, 7);
+    poke8(kMotion, 0x44);
+    expect_calls(r.calls, {"func_80031618", "func_8002D404", "func_8002D320"});
+    step(r.entry, r.t);
+    for (uint32_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      std::vector<field_value> fields = {{0, 1, 0xB7}};
+      for (const auto& f : r.casts[k]) fields.push_back(f);
+      EXPECT_TRUE(pattern_except(kCasts + 960 * k, 960, fields));
+    }
+    if (r.room < 0) {
+      EXPECT_EQ(peek8(kReq + 20), 0x66u);
+    } else {
+      EXPECT_EQ(peek8(kReq + 20), 255u);
+      EXPECT_EQ(peek8(kReq + 22), 0x19u);
+      EXPECT_EQ(peek8(kReq + 23), uint32_t(r.room));
+      EXPECT_EQ(peek8(kReq + 21), 0u);
+      EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+      EXPECT_EQ(peek_s16(kReq + 8), r.room == 0 ? -100 : -300);
+      EXPECT_EQ(peek_s16(kReq + 10), 0);
+      EXPECT_EQ(peek_s16(kReq + 12), r.room == 0 ? -200 : -400);
+      EXPECT_EQ(peek_s16(kReq + 18), r.room == 0 ? 1024 : 2048);
+    }
+    if (r.entry == kCastB9 && r.t == 0) {
+      EXPECT_EQ(peek_s16(kPl + 1084), 300);
+      EXPECT_EQ(peek_s32(kPl + 1072), 300 * 65536);
+      EXPECT_EQ(peek8(kMotion), 132u);
+    } else if (r.entry == kShakeRoom1 && r.t == 0) {
+      EXPECT_EQ(peek8(kMotion), 137u);
+    } else {
+      EXPECT_EQ(peek8(kMotion), 0x44u);
+    }
+  }
+}
+
 // A cue or release that finds its cast slot empty (a spawn that failed)
 // leaves it alone; the harness fails any write into low memory.
 TEST_F(St19SceneTest, StepsLeaveEmptyCastSlotsAlone) {
@@ -337,6 +406,138 @@ TEST_F(St19SceneTest, ASkipInTheSetUpEndsThePlayAfterOneStep) {
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(peek8(kEventState + 4), 2u);
   EXPECT_EQ(peek8(kEventState + 5), 0u);
+}
+
+// The event's set-up, finish and reload, one step a frame: what each step
+// waits for (a fade, the held state, the drive, the CD queue), the calls it
+// makes with their words in order, its step, skip byte and file mark after;
+// a step past the last only runs the tail.
+TEST_F(St19SceneTest, TheEventsPhasesWaitThenStepOnOneFrameEach) {
+  const std::vector<port_test::expected_call> setup_tail = {
+      {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}};
+  const std::vector<port_test::expected_call> timing = {{"func_8001EC0C"}, {"func_8001F070"}};
+  const std::vector<port_test::expected_call> reload_tail = {{"func_8001DE84"}};
+  const auto then = [](std::vector<port_test::expected_call> a,
+                       const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t step;
+    uint16_t fade;
+    uint32_t reading, queued, held;
+    uint8_t skip, mark;
+    std::vector<port_test::expected_call> calls;
+    uint8_t step_after, skip_after, mark_after;
+  } rows[] = {
+      {"set-up, step 0", kSetup, 0, 0, 0, 0, 0, 0x41, 7,
+       then({{"Obj_work_flag_change", {126, 128}},
+             {"func_8001B314"},
+             {"func_8001E6C0", {0, 0, 0}},
+             {"func_8001EAE8", {0x80118544}},
+             {"func_8001EAE8", {0x80118558}}},
+            setup_tail),
+       1, 0x80, 0},
+      {"set-up, step 1, not held yet", kSetup, 1, 0, 0, 0, 0, 0x80, 0,
+       then({{"func_80042238", {kPl}}}, setup_tail), 1, 0x80, 0},
+      {"set-up, step 2, a fade running", kSetup, 2, 1, 0, 0, 0, 0x80, 0, setup_tail, 2, 0x80,
+       0},
+      {"set-up, step 2", kSetup, 2, 0, 0, 0, 0, 0x80, 0,
+       then({{"func_8001D58C", {0x20000019}}}, setup_tail), 3, 0x80, 0},
+      {"set-up, step 3, not reading yet", kSetup, 3, 0, 0, 0, 0, 0x80, 0,
+       then({{"func_8001D878"}}, setup_tail), 3, 0x80, 0},
+      {"set-up, step 4", kSetup, 4, 0, 1, 1, 1, 0x80, 0, setup_tail, 4, 0x80, 0},
+      {"finish, step 0, a fade running", kFinish, 0, 1, 0, 0, 0, 0, 0, {}, 0, 0, 0},
+      {"finish, step 0", kFinish, 0, 0, 0, 0, 0, 0x81, 0,
+       then({{"func_8001D494", {0, 1, 0}}, {"Obj_work_flag_change", {126, 128}}}, timing), 1,
+       0x81, 0},
+      {"finish, step 1", kFinish, 1, 0, 0, 0, 0, 0, 0, {{"func_80042314", {kPl}}}, 2, 0, 0},
+      {"finish, step 6", kFinish, 6, 0, 0, 0, 0, 0x80, 0, timing, 6, 0x80, 0},
+      {"reload, step 0, a fade running", kReload, 0, 1, 0, 0, 0, 0, 0, reload_tail, 0, 0, 0},
+      {"reload, step 0", kReload, 0, 0, 0, 0, 0, 0x01, 0,
+       then({{"func_8001D494", {0, 1, 0}}, {"Obj_work_flag_change", {94, 128}},
+             {"Cd_read_comb", {181}}},
+            reload_tail),
+       1, 0x80, 0},
+      {"reload, step 1, requests queued", kReload, 1, 0, 0, 1, 0, 0x80, 0,
+       then({{"Cd_read_sync2"}}, reload_tail), 1, 0x80, 0},
+      {"reload, step 1", kReload, 1, 0, 0, 0, 0, 0x80, 0,
+       then({{"Cd_read_sync2"}, {"func_8001D58C", {0x2000001C}}}, reload_tail), 2, 0x80, 1},
+      {"reload, step 2, not reading yet", kReload, 2, 0, 0, 0, 0, 0x80, 1,
+       then({{"func_8001D878"}}, reload_tail), 2, 0x80, 1},
+      {"reload, step 3, a fade running", kReload, 3, 1, 0, 0, 0, 0x81, 1, reload_tail, 3, 0x81,
+       1},
+      {"reload, step 3", kReload, 3, 0, 0, 0, 0, 0x83, 1, reload_tail, 4, 0x01, 1},
+      {"reload, step 5", kReload, 5, 0, 1, 1, 1, 0x80, 1, reload_tail, 5, 0x80, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    answer_import("func_8001D878", [&](const port_test::import_call&) { return r.reading; });
+    answer_import("Cd_read_sync2", [&](const port_test::import_call&) { return r.queued; });
+    answer_import("func_80042238", [&](const port_test::import_call&) { return r.held; });
+    poke16(kFade, r.fade);
+    poke8(kEventState + 5, r.step);
+    poke8(kEventState + 10, r.skip);
+    poke8(kEventState + 11, r.mark);
+    poke32(kEventState + 16, 77);
+    expect_calls(r.calls);
+    call(r.routine, kEventState);
+    EXPECT_EQ(peek8(kEventState + 5), r.step_after);
+    EXPECT_EQ(peek8(kEventState + 10), r.skip_after);
+    EXPECT_EQ(peek8(kEventState + 11), r.mark_after);
+    EXPECT_EQ(peek32(kEventState + 16), r.routine == kReload && r.step == 3 && r.fade == 0 ? 0u : 77u);
+  }
+}
+
+// The set-up's step 0 clears the event's word +12, starts the set-up's
+// camera path and script; step 1, once the player is held, poses it at
+// the origin undrawn and held; the finish's step 1 gives it back drawn.
+TEST_F(St19SceneTest, TheSetUpHoldsAndPosesThePlayerAndTheFinishGivesItBack) {
+  poke32(kEventState + 12, 0x12345678);
+  poke8(kEventState + 5, 0);
+  call(kSetup, kEventState);
+  EXPECT_EQ(peek32(kEventState + 12), 0u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8011856Cu);
+  EXPECT_EQ(peek32(kEventState + 164), 0x80118D98u);
+
+  answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  for (uint32_t i = 1064; i < 1096; ++i) poke8(kPl + i, 0x5A);
+  put_fields(kPl, {{0, 1, 0x07}, {8, 1, 0}, {9, 1, 0}, {116, 1, 9}, {118, 1, 9},
+                   {189, 1, 0x21}, {1096, 1, 255}});
+  call(kSetup, kEventState);
+  EXPECT_EQ(peek8(kEventState + 5), 2u);
+  EXPECT_EQ(peek8(kPl), 0x05u);
+  EXPECT_EQ(peek8(kPl + 8), 3u);
+  EXPECT_EQ(peek8(kPl + 9), 1u);
+  EXPECT_EQ(peek8(kPl + 116), 0u);
+  EXPECT_EQ(peek8(kPl + 118), 0u);
+  EXPECT_EQ(peek8(kPl + 189), 0x31u);
+  EXPECT_EQ(peek8(kMotion), 48u);
+  EXPECT_EQ(bytes(kPl + 1064, 12), std::vector<uint8_t>(12, 0));
+  EXPECT_EQ(bytes(kPl + 1080, 6), std::vector<uint8_t>(6, 0));
+  EXPECT_EQ(bytes(kPl + 1088, 6), std::vector<uint8_t>(6, 0));
+
+  poke8(kEventState + 5, 1);
+  poke8(kPl + 118, 7);
+  call(kFinish, kEventState);
+  EXPECT_EQ(peek8(kPl), 0x07u);
+  EXPECT_EQ(peek8(kPl + 118), 0u);
+}
+
+// The play's ordinary frame: the step's routine with the event state, no
+// skip asked, the camera path and timers; the phase stays.
+TEST_F(St19SceneTest, ThePlayRunsTheStepsRoutineAndTheTimers) {
+  put_words(0x80118DA8, {0x00640102, kElsewhere});
+  poke32(kEventState + 164, 0x80118DA8);
+  poke8(kEventState + 4, 1);
+  poke8(kEventState + 8, 1);
+  poke8(kEventState + 10, 0x81);
+  expect_calls({{kElsewhere, {kEventState}}, {"func_8001DE84"}, {"func_8001EC0C"},
+                {"func_8001F070"}});
+  call(kPlay, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 1u);
 }
 
 // At the script's cut 255 the play calls no step and fades out.

@@ -257,6 +257,78 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   EXPECT_EQ(peek8(kWork + 845), 0x09u) << "arm 2 charges without the cone";
 }
 
+// The charge's frames that stop early or go on, the whole turret compared:
+// a delay counts down; arm 1 out of the cone goes on holding a shot it
+// already has; no free work and none held, or a charge under way without
+// a held shot, stop after taking the heading; arm 2's release ends the
+// charge with the guns' return and 300 frames to the next.
+TEST_F(St19TurretTest, TheChargesFramesWaitStopOrRelease) {
+  const std::vector<port_test::expected_call> cone = {
+      {"func_80031BEC", {kWork + 20, 0x800B51C4, 700, 32}},
+      {"func_80031DCC", {kWork + 28, 700, 1024, 0x800B51CC, 0x0333, 2048}}};
+  const struct {
+    const char* what;
+    uint8_t arm, scratch, flags;
+    uint32_t delay, cone, full;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"waiting", 0, 0, 0x00, 5, 1, 0, {}, {{820, 2, 4}}},
+      {"out of the cone, a shot held", 0, 0, 0x01, 0, 0, 0,
+       {cone[0], cone[1], {"ApplyMatrix", {kWork + 552, kShot + 20, kShot + 28}}},
+       {{845, 1, 0x09}, {842, 1, 1}}},
+      {"no work free, none held", 0, 0, 0x00, 0, 1, 1,
+       {cone[0], cone[1], {"func_80031518"}}, {{845, 1, 0x08}}},
+      {"charging, none held", 0, 1, 0x00, 0, 1, 0, {}, {{845, 1, 0x08}}},
+      {"arm 2 releases", 1, 1, 0x09, 0, 1, 0,
+       {{"ApplyMatrix", {kWork + 616, kShot + 20, kShot + 28}},
+        {"func_80031198", {kWork + 416, kShot + 20}},
+        {"func_80031BEC", {kWork + 416, 0x800B51C4, 0x123, 32}},
+        {"func_80031198", {kWork + 416, kShot + 20}}},
+       {{841, 1, 1}, {820, 2, 300}, {11, 1, 0}, {845, 1, 0x08}, {842, 1, 0}}},
+  };
+  poke16(0x800B5206, 0x0333);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    in_cone = r.cone;
+    shots_full = r.full != 0;
+    fill(kShot, 268, 0);
+    poke8(kShot + 12, 200);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{1, 1, 9}, {11, 1, r.arm}, {12, 1, kCarrierSlot}, {86, 2, 700},
+                       {784, 4, kShot}, {816, 2, 100}, {818, 2, 100}, {820, 2, r.delay},
+                       {841, 1, 0}, {842, 1, r.scratch}, {845, 1, r.flags}, {846, 1, 0}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls(r.calls);
+    call(kChargeShot, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, r.writes));
+    if (r.arm == 1) {
+      EXPECT_EQ(peek8(kShot + 12), 72u);
+      EXPECT_EQ(peek16(kShot + 100), 0x123u);
+    }
+  }
+}
+
+// Tracking without a realignment: the carrier's target point (its place
+// and 16.16 words copied, moved 3072 ahead along its heading) and the turn
+// toward it by 32.
+TEST_F(St19TurretTest, FollowTurnsTowardTheCarriersTargetPoint) {
+  fill_pattern(kCarrier, 960);
+  poke16(kCarrier + 86, 1500);
+  fill_pattern(kWork, 960);
+  put_fields(kWork, {{1, 1, 9}, {10, 1, 0}, {12, 1, kCarrierSlot}, {13, 1, 0}, {86, 2, 4090}});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  turn = 10;
+  expect_calls({{"func_8002FFC4", {kWork + 804, kWork + 788, 1500, 3072, 0, 0}},
+                {"func_80031BEC", {kWork + 20, kWork + 804, 4090, 32}}},
+               {"func_80036294"});
+  call(kFollow, kWork);
+  std::vector<field_value> writes = {{86, 2, 4}};
+  for (uint32_t i = 0; i < 16; ++i) writes.push_back({788 + i, 1, peek8(kCarrier + 28 + i)});
+  for (uint32_t i = 0; i < 8; ++i) writes.push_back({804 + i, 1, peek8(kCarrier + 20 + i)});
+  EXPECT_TRUE(writes_only(kWork, before, writes));
+}
+
 TEST_F(St19TurretTest, AimLeavesPitches1To3072Untouched) {
   const struct {
     uint32_t pitch, after;

@@ -33,6 +33,86 @@ class St1aBossJumpTest : public st1a_foes_fixture::St1aFoesTest {
   int unit[3] = {0, 0, 0};
 };
 
+// The jump's steps around the leap, one frame each on a pattern-filled
+// boss: the start clears the landings word, the aim, the turn and the
+// leap's animation (the roar only when rand() & 3 is 0); near the centre
+// an afterimage of part 15 up to key frame 23 while it rises 5 a frame to
+// the hover height and the end once the animation is over too; after the
+// second landing out the leap to the centre from frame record 16; nothing
+// in steps 7 to 14; the end; a step past it starts again.
+TEST_F(St1aBossJumpTest, TheJumpsStepsAroundTheLeap) {
+  constexpr uint32_t kImage = 0x8009CF88 + 4 * 268;
+  put_halves(kPlayerPos, {333, -44, 1555, 0x7171});
+  const std::vector<field_value> hover = {{28, 4, 100u << 16}, {36, 4, 1200u << 16}};
+  const auto with = [&](std::vector<field_value> more) {
+    std::vector<field_value> out = hover;
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  };
+  const auto bec = [](uint32_t target) {
+    return port_test::expected_call{"func_80031BEC", {kWork + 20, target, 0x100, 128}};
+  };
+  const struct {
+    const char* what;
+    uint8_t step, key;
+    int y;
+    uint32_t turn, random, ended;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+    bool image;
+  } rows[] = {
+      {"start", 0, 3, -30, 0, 1, 0, {}, {{1252, 4, 0}, {10, 1, 1}}, false},
+      {"past the end", 16, 3, -30, 0, 1, 0, {}, {{1252, 4, 0}, {10, 1, 1}}, false},
+      {"aim", 1, 3, -30, 0, 1, 0, {},
+       {{10, 1, 2}, {1088, 2, 333}, {1090, 2, uint16_t(-44)}, {1092, 2, 1555},
+        {1094, 2, 0x7171}},
+       false},
+      {"turning", 2, 3, -30, 24, 1, 0, {bec(kWork + 1088)}, {{86, 2, 0x1118}}, false},
+      {"facing, a roar", 2, 3, -30, 0, 0x104, 0,
+       {bec(kWork + 1088), {"rand"}, {"Sound_call2", {512, kWork + 20}}},
+       {{1240, 4, 0x00110001}, {10, 1, 3}}, false},
+      {"facing", 2, 3, -30, 0, 1, 0, {bec(kWork + 1088), {"rand"}},
+       {{1240, 4, 0x00110001}, {10, 1, 3}}, false},
+      {"landed near, key 23, rising", 4, 23, -30, 0, 1, 0x80, {{"func_80031518"}},
+       with({{22, 2, uint16_t(-35)}, {32, 4, 0xFFDD0000}}), true},
+      {"landed near, key 24, risen", 4, 24, -48, 0, 1, 0x80, {},
+       with({{22, 2, uint16_t(-51)}, {32, 4, 0xFFCD0000}, {1244, 2, 0}, {1240, 4, 1},
+             {10, 1, 15}}),
+       false},
+      {"landed near, risen, still animating", 4, 24, -48, 0, 1, 0x7F, {},
+       with({{22, 2, uint16_t(-51)}, {32, 4, 0xFFCD0000}}), false},
+      {"landed out again", 6, 30, -1, 8, 1, 0x80, {bec(kWork + 1088)},
+       with({{1088, 4, 0xFFFF0000}, {1092, 2, 1024}, {86, 2, 0x1108}, {32, 4, 0xFFFF0000},
+             {1240, 4, 0x10000001}, {10, 1, 3}}),
+       false},
+      {"step 9", 9, 3, -30, 0, 1, 0x80, {}, {}, false},
+      {"end", 15, 3, -30, 0, 1, 0x80, {}, {{9, 1, 1}, {10, 1, 0}, {11, 1, 0}}, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    answer_import("func_80031BEC", [&](const port_test::import_call&) { return r.turn; });
+    answer_import("rand", [&](const port_test::import_call&) { return r.random; });
+    answer_import("func_80031518", [](const port_test::import_call&) { return kImage; });
+    fill_pattern(kImage, 268);
+    fill_pattern(kWork, 1444);
+    put_fields(kWork, {{9, 1, 3}, {10, 1, r.step}, {11, 1, 6}, {20, 2, 100},
+                       {22, 2, uint16_t(r.y)}, {24, 2, 1200}, {86, 2, 0x1100},
+                       {164, 1, r.key}, {167, 1, r.ended}});
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    expect_calls(r.calls);
+    call(kJump, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, r.writes));
+    if (r.image) {
+      std::vector<field_value> image = {{0, 1, 1}, {2, 1, 51}, {3, 1, 255},
+                                        {136, 4, peek32(kWork + 136)}};
+      for (uint32_t i = 0; i < 32; ++i) image.push_back({140 + i, 1, peek8(kWork + 1056 + i)});
+      for (uint32_t i = 0; i < 6; ++i) image.push_back({172 + i, 1, peek8(kWork + 504 + i)});
+      image.push_back({178, 2, 15});
+      EXPECT_TRUE(pattern_except(kImage, 268, image));
+    }
+  }
+}
+
 // Take-off at (1000, -51, 1024), target (-200, 0, 1424): t = 20 lands on
 // the target at y -1; t = 10 is the apex -701 halfway.
 TEST_F(St1aBossJumpTest, TheArcLandsOnTheTargetOnFrame20) {

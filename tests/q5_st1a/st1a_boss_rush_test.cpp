@@ -46,6 +46,66 @@ class St1aBossRushTest : public st1a_foes_fixture::St1aFoesTest {
   uint32_t step_x = 100;
 };
 
+// The rush's steps before and after the charge, one frame each on a
+// pattern-filled boss: the aim at the player (also from a step past the
+// end), the turn to the target and the rise's sounds (the roar only when
+// rand() & 3 is 0), the rise's turn and key-frame height, the wind-up and
+// the stop with their animations and attack index; nothing else changes.
+TEST_F(St1aBossRushTest, TheRushsStepsAroundTheCharge) {
+  constexpr uint32_t kPlayer = 0x800B51C4;
+  put_halves(kPlayer, {333, -44, 1555, 0x7171});
+  for (uint32_t k = 0; k < 8; ++k) poke8(0x80132F10 + k, k == 3 ? 7 : 60 + k);
+  const auto bec = [](uint32_t target) {
+    return port_test::expected_call{"func_80031BEC", {kWork + 20, target, 0x100, 128}};
+  };
+  const struct {
+    const char* what;
+    uint8_t step;
+    uint32_t turn, random, ended;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"aim", 0, 0, 1, 0, {},
+       {{10, 1, 1}, {1088, 2, 333}, {1090, 2, uint16_t(-44)}, {1092, 2, 1555}, {1094, 2, 0x7171}}},
+      {"aim from step 9", 9, 0, 1, 0, {},
+       {{10, 1, 10}, {1088, 2, 333}, {1090, 2, uint16_t(-44)}, {1092, 2, 1555},
+        {1094, 2, 0x7171}}},
+      {"turning to the target", 1, 24, 1, 0, {bec(kWork + 1088)}, {{86, 2, 0x1118}}},
+      {"facing, no roar", 1, 0, 1, 0,
+       {bec(kWork + 1088), {"rand"}, {"Sound_call2", {491, kWork + 20}}},
+       {{1240, 4, 0x00010001}, {10, 1, 2}}},
+      {"facing, a roar", 1, 0, 0x104, 0,
+       {bec(kWork + 1088), {"rand"}, {"Sound_call2", {508, kWork + 20}},
+        {"Sound_call2", {491, kWork + 20}}},
+       {{1240, 4, 0x00010001}, {10, 1, 2}}},
+      {"rising", 2, 8, 1, 0, {bec(kPlayer)},
+       {{86, 2, 0x1108}, {22, 2, uint16_t(-23)}, {32, 4, 0xFFE90000}}},
+      {"risen", 2, 0, 1, 0x80, {bec(kPlayer)},
+       {{22, 2, uint16_t(-23)}, {32, 4, 0xFFE90000}, {1240, 4, 0x00020001}, {10, 1, 3}}},
+      {"winding up", 3, 0, 1, 0x7F, {}, {}},
+      {"wound up", 3, 0, 1, 0x80, {{"Sound_call2", {492, kWork + 20}}},
+       {{1288, 2, 0}, {1244, 2, 1}, {1240, 4, 0x00030001}, {10, 1, 4}}},
+      {"stopped", 5, 0, 1, 0, {}, {{1244, 2, 0}, {1240, 4, 0x00040001}, {10, 1, 6}}},
+      {"turning away", 6, 24, 1, 0,
+       {{"func_80031BEC", {kWork + 20, port_test::any_word, 0x100, 128}}},
+       {{22, 2, uint16_t(-40)}, {32, 4, 0xFFD80000}, {86, 2, 0x1118}}},
+      {"backing into the middle", 7, 0, 1, 0, {{"func_8002FEA4", {kWork, uint32_t(-480), 0, 0}}},
+       {{20, 2, 0}, {10, 1, 8}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    turn = r.turn;
+    answer_import("rand", [&](const port_test::import_call&) { return r.random; });
+    fill_pattern(kWork, 1444);
+    put_fields(kWork, {{9, 1, 2}, {10, 1, r.step}, {20, 2, 100}, {22, 2, uint16_t(-30)},
+                       {24, 2, 1200}, {86, 2, 0x1100}, {164, 1, 3}, {167, 1, r.ended}});
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    expect_calls(r.calls);
+    call(kRush, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, r.writes));
+  }
+}
+
 // The charge: frames 1..9 steer (limit 32), frame 10 on do not; x moves
 // 100 a frame from 0 and leaves the octagon past 1335 on the 14th frame.
 TEST_F(St1aBossRushTest, TheChargeSteersNineFramesAndStopsOutsideTheOctagon) {

@@ -35,6 +35,90 @@ class St1aBossShotsTest : public st1a_foes_fixture::St1aFoesTest {
   bool free_works = true;
 };
 
+// The steps of both attacks that make no ground shot, one frame each on a
+// pattern-filled boss: the aim (also past step 8), the turn to the target
+// and the attack's sound and animation, the turn to the player with the
+// key-frame height, the waits on the animation's end, the held
+// projectile's set-up, the end, and nothing in the idle steps.
+TEST_F(St1aBossShotsTest, TheShotAttacksStepsOneFrameEach) {
+  constexpr uint32_t kPlayer = 0x800B51C4;
+  constexpr uint32_t kHeld = 0x8009CF88 + 6 * 268;
+  put_halves(kPlayer, {333, -44, 1555, 0x7171});
+  for (uint32_t k = 0; k < 12; ++k) poke8(0x80132F3C + k, k == 3 ? 7 : 60 + k);
+  const auto bec = [](uint32_t target) {
+    return port_test::expected_call{"func_80031BEC", {kWork + 20, target, 0x100, 128}};
+  };
+  const auto snd = [](uint32_t id) {
+    return port_test::expected_call{"Sound_call2", {id, kWork + 20}};
+  };
+  const std::vector<field_value> aim_to = {{1088, 2, 333}, {1090, 2, uint16_t(-44)},
+                                           {1092, 2, 1555}, {1094, 2, 0x7171}};
+  const auto aim = [&](uint8_t next) {
+    std::vector<field_value> out = aim_to;
+    out.push_back({10, 1, next});
+    return out;
+  };
+  const std::vector<field_value> raised = {{22, 2, uint16_t(-23)}, {32, 4, 0xFFE90000}};
+  const auto and_ = [](std::vector<field_value> a, std::vector<field_value> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t step, key;
+    uint32_t turn, ended;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"ground: aim", kGroundShots, 0, 3, 0, 0, {}, aim(1)},
+      {"ground: aim past step 8", kGroundShots, 9, 3, 0, 0, {}, aim(10)},
+      {"ground: turning", kGroundShots, 1, 3, 16, 0, {bec(kWork + 1088)}, {{86, 2, 0x1110}}},
+      {"ground: facing", kGroundShots, 1, 3, 0, 0, {bec(kWork + 1088), snd(497)},
+       {{1240, 4, 0x00050001}, {10, 1, 2}}},
+      {"ground: raising", kGroundShots, 2, 3, 8, 0, {bec(kPlayer)},
+       and_(raised, {{86, 2, 0x1108}})},
+      {"ground: raised", kGroundShots, 2, 3, 0, 0x80, {bec(kPlayer), snd(511), snd(498)},
+       and_(raised, {{1240, 4, 0x00060001}, {10, 1, 3}})},
+      {"ground: swung, odd key", kGroundShots, 3, 5, 0, 0x80, {},
+       {{1240, 4, 0x00070001}, {10, 1, 4}}},
+      {"ground: recovering", kGroundShots, 4, 5, 0, 0x7F, {}, {}},
+      {"ground: recovered", kGroundShots, 4, 5, 0, 0x80, {}, {{1240, 4, 1}, {10, 1, 5}}},
+      {"ground: step 7", kGroundShots, 7, 5, 0, 0x80, {}, {}},
+      {"held: aim", kHeldShot, 0, 3, 0, 0, {}, aim(1)},
+      {"held: aim past step 8", kHeldShot, 12, 3, 0, 0, {}, aim(13)},
+      {"held: turning", kHeldShot, 1, 3, 16, 0, {bec(kWork + 1088)}, {{86, 2, 0x1110}}},
+      {"held: facing", kHeldShot, 1, 3, 0, 0, {bec(kWork + 1088), {"func_80031518"}},
+       {{1240, 4, 0x000F0001}, {10, 1, 2}, {1304, 4, kHeld}}},
+      {"held: holding", kHeldShot, 2, 3, 8, 0, {bec(kPlayer)}, {{86, 2, 0x1108}}},
+      {"held: held", kHeldShot, 2, 3, 0, 0x80, {bec(kPlayer)},
+       {{1240, 4, 0x00100001}, {10, 1, 3}}},
+      {"held: throwing", kHeldShot, 3, 8, 0, 0x7F, {}, {}},
+      {"held: thrown", kHeldShot, 3, 8, 0, 0x80, {}, {{1240, 4, 1}, {10, 1, 4}}},
+      {"held: end", kHeldShot, 4, 8, 0, 0x80, {}, {{9, 1, 1}, {10, 1, 0}, {11, 1, 0}}},
+      {"held: step 5", kHeldShot, 5, 9, 0, 0x80, {}, {}},
+      {"held: step 8", kHeldShot, 8, 9, 0, 0x80, {}, {}},
+  };
+  answer_import("func_80031518", [](const port_test::import_call&) { return kHeld; });
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    answer_import("func_80031BEC", [&](const port_test::import_call&) { return r.turn; });
+    fill_pattern(kHeld, 268);
+    fill_pattern(kWork, 1444);
+    put_fields(kWork, {{9, 1, 4}, {10, 1, r.step}, {11, 1, 6}, {20, 2, 100},
+                       {22, 2, uint16_t(-30)}, {24, 2, 1200}, {86, 2, 0x1100},
+                       {164, 1, r.key}, {167, 1, r.ended}, {1304, 4, 0}});
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    expect_calls(r.calls);
+    call(r.routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, r.writes));
+    if (r.routine == kHeldShot && r.step == 1 && r.turn == 0) {
+      EXPECT_TRUE(pattern_except(kHeld, 268, {{0, 1, 1}, {2, 1, 51}, {3, 1, 1},
+                                              {184, 4, 0x800B5558}, {212, 4, kWork}}));
+    }
+  }
+}
+
 TEST_F(St1aBossShotsTest, GroundShotsLieOnTheFloorOnEvenKeyFrames) {
   fill(kShots, 268 * 8, 0);
   poke16(kWork + 20, 100);

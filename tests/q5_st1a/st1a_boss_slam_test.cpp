@@ -73,6 +73,65 @@ TEST_F(St1aBossSlamTest, TheOrbFollowsFromKeyFrame43AndGrowsTo220) {
   EXPECT_EQ(words(orb + 56, 1)[0], 0xFF060098u) << "(152, -250)";
 }
 
+// Key frame 43 of the charge: sound 504 and the fog turning red (255, 16,
+// 16, near 1280 over 30 frames); on odd frame ticks the orb leaves a trail
+// work (class 50, subtype 0) where it stands, on even ones none.
+TEST_F(St1aBossSlamTest, AtKeyFrame43TheFogTurnsRedAndTheOrbTrailsOnOddTicks) {
+  for (uint32_t tick : {5u, 6u}) {
+    SCOPED_TRACE(tick);
+    fill(kLarge, 268 * 4, 0);
+    fill(kSmall + 72 * 8, 72, 0);
+    large = 0;
+    small = 0;
+    import_calls.clear();
+    poke16(0x1F800002, tick);
+    poke8(kWork + 10, 2);
+    poke8(kWork + 164, 43);
+    poke16(kWork + 1292, 10);
+    const uint32_t orb = kSmall + 72 * 8;
+    poke32(kWork + 1296, orb);
+    call(kSlam, kWork);
+    EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{504});
+    EXPECT_EQ(peek8(kLarge + 2), 51u);
+    EXPECT_EQ(peek8(kLarge + 3), 252u);
+    EXPECT_EQ(peek8(kLarge + 11), 30u);
+    EXPECT_EQ(words(kLarge + 20, 2), (std::vector<uint32_t>{0x001000FF, 0x05000010}));
+    if (tick & 1) {
+      ASSERT_EQ(large, 2u);
+      const uint32_t trail = kLarge + 268;
+      EXPECT_EQ(peek8(trail), 1u);
+      EXPECT_EQ(peek8(trail + 2), 50u);
+      EXPECT_EQ(peek8(trail + 3), 0u);
+      EXPECT_EQ(words(trail + 20, 2), words(orb + 56, 2));
+      EXPECT_EQ(peek_s16(trail + 22), -250) << "the orb 100 above the parts' midpoint";
+    } else {
+      EXPECT_EQ(large, 1u);
+    }
+  }
+}
+
+// The climb back after the strikes ends the attack only at the hover
+// height, 5 a frame.
+TEST_F(St1aBossSlamTest, TheClimbBackEndsAtTheHoverHeight) {
+  const struct {
+    int y, y_after;
+    bool ends;
+  } cases[] = {{-30, -35, false}, {-46, -51, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    poke8(kWork + 9, 6);
+    poke8(kWork + 10, 16);
+    poke8(kWork + 11, 4);
+    poke16(kWork + 22, uint16_t(c.y));
+    call(kSlam, kWork);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
+    EXPECT_EQ(peek_s32(kWork + 32), c.y_after * 65536);
+    EXPECT_EQ(peek8(kWork + 9), c.ends ? 1u : 6u);
+    EXPECT_EQ(peek8(kWork + 10), c.ends ? 0u : 16u);
+    EXPECT_EQ(peek8(kWork + 11), c.ends ? 0u : 4u);
+  }
+}
+
 TEST_F(St1aBossSlamTest, TheChargeEndsPastFrame90AtTheAnimationsEnd) {
   poke8(kWork + 10, 2);
   poke8(kWork + 167, 0x80);

@@ -57,6 +57,24 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
   }
   uint32_t script_a() { return (peek32(kBlock + 4) - kScripts) / 64; }
   uint32_t script_b() { return (peek32(kBlock + 8) - kScripts) / 64; }
+  // A frame at a cue: the key byte and the hold, with marks that show what
+  // the cue changes (animation 40, start frame 0x3333, scripts 29).
+  static constexpr int kSame = -1;
+  void seed_cue_frame(uint8_t frame, bool held) {
+    poke8(kWork + 164, frame);
+    poke8(kWork + 167, held ? 255 : 0);
+    poke8(kWork + 172, 40);
+    poke16(kBlock + 2, 0x3333);
+    put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
+  }
+  // The scripts started (29: none), the animation asked for and its start
+  // frame (kSame: unchanged).
+  void expect_cue_effects(int a, int b, int anim, int from) {
+    EXPECT_EQ(script_a(), uint32_t(a));
+    EXPECT_EQ(script_b(), uint32_t(b));
+    EXPECT_EQ(peek8(kWork + 172), anim == kSame ? 40u : uint32_t(anim));
+    EXPECT_EQ(peek16(kBlock + 2), from == kSame ? 0x3333u : uint32_t(from));
+  }
   using starts_t = vector<pair<uint32_t, uint32_t>>;
 };
 
@@ -236,6 +254,274 @@ TEST_F(St1aCastActorsTest, Actor2EntersOnlyAfterCut2Timer300) {
   EXPECT_EQ(peek8(kBlock + 18), 1u);
   EXPECT_EQ(starts(), (starts_t{{16, 0}}));
   EXPECT_EQ(script_a(), 1u);
+}
+
+// Actor 2's cue lists in both forms, one frame per cue (and a few near
+// misses): the scripts started on channels A and B (29: none), the
+// animation asked for and its start frame (-1: unchanged), the step after,
+// and the heading and part cells some cues set.
+TEST_F(St1aCastActorsTest, Actor2FollowsItsCueListsInBothForms) {
+  struct row {
+    uint8_t form, step;
+    uint32_t cut;
+    int timer;
+    uint8_t frame;
+    bool held;
+    int a, b, anim, from;
+    uint8_t step_after;
+    int heading = kSame, cell276 = kSame, cell264 = kSame;
+  };
+  const row rows[] = {
+      // The first scene's form.
+      {0, 0, 9, 1, 0x70, false, 29, 29, kSame, kSame, 1},
+      {0, 0, 9, 2, 0x70, false, 29, 29, kSame, kSame, 0},
+      {0, 1, 9, 10, 0x70, false, 29, 17, kSame, kSame, 1},
+      {0, 1, 9, 60, 0x70, false, 29, 17, kSame, kSame, 1},
+      {0, 1, 9, 20, 0x70, false, 29, 1, kSame, kSame, 1},
+      {0, 1, 9, 100, 0x70, false, 29, 1, kSame, kSame, 1},
+      {0, 1, 9, 11, 0x70, false, 29, 29, kSame, kSame, 1},
+      {0, 1, 12, 1, 0x70, false, 2, 0, kSame, kSame, 1},
+      {0, 1, 14, 300, 0x70, false, 14, 18, 17, 0, 2},
+      {0, 2, 15, 1, 0x70, false, 3, 1, 18, 0, 3},
+      {0, 3, 15, 5, 0x70, true, 29, 17, kSame, kSame, 3},
+      {0, 3, 15, 40, 0x70, true, 29, 17, kSame, kSame, 3},
+      {0, 3, 15, 20, 0x70, true, 29, 1, kSame, kSame, 3},
+      {0, 3, 15, 80, 0x70, true, 29, 1, kSame, kSame, 3},
+      {0, 3, 17, 1, 0x70, true, 2, 3, kSame, kSame, 4},
+      {0, 4, 17, 10, 0x70, false, 15, 29, kSame, kSame, 4},
+      {0, 4, 17, 30, 0x70, false, 4, 4, 20, 0, 4},
+      {0, 4, 18, 1, 0x70, false, 2, 2, kSame, kSame, 5, 1792},
+      {0, 5, 19, 10, 0x70, false, 5, 4, 21, 0, 6},
+      {0, 6, 19, 15, 0x70, false, 29, 19, kSame, kSame, 6},
+      {0, 6, 19, 40, 0x70, false, 29, 19, kSame, kSame, 6},
+      {0, 6, 19, 80, 0x70, false, 29, 19, kSame, kSame, 6},
+      {0, 6, 19, 30, 0x70, false, 29, 2, kSame, kSame, 6},
+      {0, 6, 19, 55, 0x70, false, 29, 2, kSame, kSame, 6},
+      {0, 6, 19, 120, 0x70, false, 29, 2, kSame, kSame, 6},
+      {0, 6, 21, 1, 0x70, false, 2, 2, 22, 0, 7},
+      {0, 7, 21, 10, 0x70, false, 14, 19, kSame, kSame, 7},
+      {0, 7, 21, 11, 14, false, 29, 29, 22, 14, 8},
+      {0, 8, 21, 50, 0x70, false, 3, 21, kSame, kSame, 8},
+      {0, 8, 21, 70, 0x70, false, 17, 22, kSame, 14, 9},
+      {0, 9, 21, 120, 0x70, false, 7, 5, kSame, kSame, 9},
+      {0, 9, 22, 1, 0x70, false, 2, 6, 23, 0, 10},
+      {0, 10, 23, 105, 0x70, false, 29, 17, kSame, kSame, 11},
+      {0, 11, 23, 106, 8, false, 29, 6, 23, 8, 12},
+      {0, 11, 23, 106, 7, false, 29, 29, kSame, kSame, 11},
+      {0, 12, 5, 120, 0x70, false, 29, 17, kSame, kSame, 12},
+      {0, 12, 6, 210, 0x70, false, 29, 17, kSame, kSame, 12},
+      {0, 12, 7, 190, 0x70, false, 29, 6, kSame, kSame, 12},
+      {0, 12, 8, 260, 0x70, false, 29, 6, kSame, kSame, 12},
+      {0, 12, 9, 280, 0x70, false, 8, 23, kSame, kSame, 13},
+      {0, 13, 23, 290, 0x70, false, 29, 7, kSame, kSame, 13},
+      {0, 13, 24, 1, 0x70, false, 9, 9, 24, 0, 14, kSame, 21, 20},
+      {0, 14, 25, 5, 0x70, false, 29, 29, kSame, kSame, 15},
+      {0, 15, 29, 5, 0x70, false, 10, 10, 25, 0, 16},
+      {0, 16, 32, 30, 0x70, false, 18, 24, 26, 0, 16},
+      {0, 16, 32, 40, 0x70, false, 29, 11, kSame, kSame, 16},
+      {0, 16, 32, 85, 0x70, false, 29, 11, kSame, kSame, 16},
+      {0, 16, 32, 60, 0x70, false, 29, 24, kSame, kSame, 16},
+      {0, 17, 32, 30, 0x70, false, 29, 29, kSame, kSame, 17},
+      // The second scene's form.
+      {1, 0, 5, 1, 0x70, false, 29, 29, 27, 0, 1},
+      {1, 1, 6, 1, 0x70, false, 29, 29, 28, 0, 2},
+      {1, 2, 6, 160, 0x70, false, 19, 29, 29, 0, 3},
+      {1, 3, 6, 161, 0x70, true, 29, 13, kSame, kSame, 4},
+      {1, 3, 6, 161, 0x70, false, 29, 29, kSame, kSame, 3},
+      {1, 4, 6, 162, 0x70, false, 29, 29, 30, 0, 5},
+      {1, 5, 6, 200, 0x70, false, 16, 25, kSame, kSame, 5},
+      {1, 5, 6, 230, 0x70, false, 12, 13, kSame, kSame, 5},
+      {1, 5, 6, 250, 0x70, false, 29, 25, kSame, kSame, 5},
+      {1, 5, 6, 275, 0x70, false, 29, 13, kSame, kSame, 5},
+      {1, 5, 7, 1, 0x70, false, 2, 4, 31, 0, 6, kSame, 7, 4},
+      {1, 6, 8, 10, 0x70, false, 29, 29, kSame, kSame, 7},
+      {1, 7, 3, 50, 0x70, false, 29, 19, kSame, kSame, 7},
+      {1, 7, 3, 65, 0x70, false, 29, 4, kSame, kSame, 8},
+      {1, 8, 3, 66, 0x70, false, 29, 29, 32, 0, 9},
+      {1, 9, 10, 1, 0x70, false, 13, 14, 33, 0, 10},
+      {1, 10, 10, 10, 0x70, false, 6, 26, kSame, kSame, 10},
+      {1, 10, 10, 30, 0x70, false, 29, 15, kSame, kSame, 10},
+      {1, 10, 10, 60, 0x70, false, 29, 26, kSame, kSame, 11},
+      {1, 11, 10, 61, 13, false, 29, 29, 33, 13, 12, kSame, 22},
+      {1, 12, 10, 85, 0x70, false, 29, 15, kSame, kSame, 12},
+      {1, 12, 11, 1, 0x70, false, 2, 16, kSame, kSame, 13, kSame, 7},
+      {1, 13, 11, 2, 18, false, 29, 29, kSame, kSame, 14},
+      {1, 14, 11, 3, 0x70, true, 29, 29, kSame, kSame, 15},
+      {1, 15, 11, 4, 0x70, false, 29, 29, 1, 0, 16},
+      {1, 16, 12, 1, 0x70, false, 29, 29, kSame, kSame, 17},
+      {1, 17, 12, 1, 0x70, false, 29, 29, kSame, kSame, 17},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "form " << int(r.form) << " step " << int(r.step) << " at "
+                                    << r.cut << ", " << r.timer);
+    poke8(kWork + 3, r.form);
+    at_step(r.step, r.cut, r.timer);
+    seed_cue_frame(r.frame, r.held);
+    poke16(kWork + 86, 0x0123);
+    poke8(kWork + 264, 0x66);
+    poke8(kWork + 276, 0x55);
+    call(kCast2Dispatch, kWork);
+    expect_cue_effects(r.a, r.b, r.anim, r.from);
+    EXPECT_EQ(peek8(kWork + 9), r.step_after);
+    EXPECT_EQ(peek16(kWork + 86), r.heading == kSame ? 0x0123u : uint32_t(r.heading));
+    EXPECT_EQ(peek8(kWork + 276), r.cell276 == kSame ? 0x55u : uint32_t(r.cell276));
+    EXPECT_EQ(peek8(kWork + 264), r.cell264 == kSame ? 0x66u : uint32_t(r.cell264));
+  }
+}
+
+// Actors 3, 4 and 5 through their cue lists, one frame per cue (and a few
+// near misses): the scripts started on channels A and B (29: none), the
+// animation asked for and its start frame (-1: unchanged), the shadow
+// switched on, and the state (actor 3) or step (actors 4 and 5) after.
+TEST_F(St1aCastActorsTest, Actors3To5FollowTheirCueLists) {
+  struct row {
+    uint32_t main;
+    uint8_t step;
+    uint32_t cut;
+    int timer;
+    uint8_t frame;
+    bool held;
+    int a, b, anim, from;
+    uint8_t step_after;
+    bool shadow = false;
+  };
+  constexpr uint32_t k3 = kCast3Main, k4 = kCast4Main, k5 = kCast5Main;
+  const row rows[] = {
+      // Actor 3, on its state byte.
+      {k3, 1, 27, 5, 0x70, false, 29, 2, kSame, kSame, 2},
+      {k3, 1, 27, 6, 0x70, false, 29, 29, kSame, kSame, 1},
+      {k3, 2, 27, 20, 0x70, false, 29, 0, kSame, kSame, 2},
+      {k3, 2, 27, 30, 0x70, false, 29, 2, kSame, kSame, 2},
+      {k3, 2, 27, 50, 0x70, false, 29, 0, kSame, kSame, 2},
+      {k3, 2, 27, 60, 0x70, false, 3, 29, kSame, kSame, 2},
+      {k3, 2, 27, 100, 0x70, false, 1, 2, kSame, kSame, 2},
+      {k3, 2, 27, 215, 0x70, false, 0, 0, kSame, kSame, 2},
+      {k3, 2, 27, 250, 0x70, false, 3, 29, kSame, kSame, 2},
+      {k3, 2, 29, 1, 0x70, false, 2, 1, kSame, kSame, 3},
+      {k3, 3, 4, 25, 0x70, false, 29, 3, 2, 0, 4},
+      {k3, 4, 4, 26, 15, false, 29, 29, kSame, 15, 5},
+      {k3, 4, 4, 26, 14, false, 29, 29, kSame, kSame, 4},
+      {k3, 5, 4, 95, 0x70, false, 29, 1, kSame, kSame, 5},
+      {k3, 5, 4, 110, 0x70, false, 4, 29, kSame, kSame, 5},
+      {k3, 5, 4, 130, 0x70, false, 29, 3, kSame, kSame, 6},
+      {k3, 6, 4, 145, 0x70, false, 29, 1, kSame, kSame, 6},
+      {k3, 6, 4, 160, 0x70, false, 29, 3, kSame, kSame, 6},
+      {k3, 6, 4, 198, 0x70, false, 29, 1, kSame, kSame, 7},
+      {k3, 6, 4, 240, 0x70, false, 4, 29, kSame, kSame, 6},
+      {k3, 7, 4, 240, 15, true, 29, 29, kSame, kSame, 7},
+      // Actor 4.
+      {k4, 0, 0, 10, 0x70, false, 29, 29, kSame, kSame, 1},
+      {k4, 1, 1, 20, 0x70, false, 29, 11, 2, 0, 1},
+      {k4, 1, 1, 40, 0x70, false, 29, 0, kSame, kSame, 1},
+      {k4, 1, 1, 65, 0x70, false, 29, 0, kSame, kSame, 1},
+      {k4, 1, 1, 45, 0x70, false, 29, 11, kSame, kSame, 1},
+      {k4, 1, 1, 290, 0x70, false, 29, 29, 3, 0, 2},
+      {k4, 2, 2, 1, 0x70, false, 6, 1, 4, 0, 3, true},
+      {k4, 3, 2, 40, 0x70, false, 11, 12, kSame, kSame, 3},
+      {k4, 3, 2, 60, 0x70, false, 29, 1, kSame, kSame, 3},
+      {k4, 3, 2, 70, 0x70, false, 29, 12, kSame, kSame, 3},
+      {k4, 3, 2, 120, 0x70, false, 29, 1, kSame, kSame, 3},
+      {k4, 3, 2, 220, 0x70, false, 11, 29, kSame, kSame, 3},
+      {k4, 3, 2, 350, 0x70, false, 6, 12, 5, 0, 4},
+      {k4, 4, 2, 351, 14, false, 29, 29, 5, 14, 5},
+      {k4, 5, 3, 390, 0x70, false, 29, 1, kSame, kSame, 5},
+      {k4, 5, 3, 435, 0x70, false, 1, 12, 5, 14, 6},
+      {k4, 6, 3, 490, 0x70, false, 29, 1, kSame, kSame, 6},
+      {k4, 6, 3, 550, 0x70, false, 8, 29, kSame, kSame, 6},
+      {k4, 6, 3, 635, 0x70, false, 1, 2, 6, 0, 7},
+      {k4, 10, 3, 1, 0x70, false, 2, 3, 8, 0, 11},
+      {k4, 11, 4, 10, 0x70, false, 29, 13, kSame, kSame, 11},
+      {k4, 11, 4, 50, 0x70, false, 29, 29, kSame, kSame, 12},
+      {k4, 12, 4, 80, 0x70, false, 29, 3, kSame, kSame, 12},
+      {k4, 12, 5, 1, 0x70, false, 3, 6, 7, 0, 13},
+      {k4, 14, 6, 30, 0x70, false, 29, 14, kSame, kSame, 14},
+      {k4, 14, 6, 65, 0x70, false, 29, 14, kSame, kSame, 14},
+      {k4, 14, 6, 55, 0x70, false, 29, 6, kSame, kSame, 14},
+      {k4, 14, 6, 75, 0x70, false, 29, 6, kSame, kSame, 14},
+      {k4, 14, 6, 285, 0x70, false, 10, 16, kSame, kSame, 14},
+      {k4, 14, 7, 1, 0x70, false, 4, 7, 10, 0, 15},
+      {k4, 15, 8, 20, 0x70, false, 29, 29, kSame, kSame, 16},
+      {k4, 16, 8, 70, 0x70, false, 5, 8, kSame, kSame, 16},
+      {k4, 16, 9, 1, 0x70, false, 6, 9, 11, 0, 17},
+      {k4, 17, 9, 5, 0x70, false, 11, 29, kSame, kSame, 17},
+      {k4, 17, 9, 20, 0x70, false, 29, 15, kSame, kSame, 17},
+      {k4, 17, 9, 50, 0x70, false, 29, 15, kSame, kSame, 17},
+      {k4, 17, 9, 40, 0x70, false, 29, 9, kSame, kSame, 17},
+      {k4, 17, 9, 128, 0x70, false, 29, 9, kSame, kSame, 17},
+      {k4, 17, 9, 165, 0x70, false, 29, 15, kSame, kSame, 18},
+      {k4, 18, 9, 243, 0x70, false, 29, 9, kSame, kSame, 18},
+      {k4, 18, 9, 250, 0x70, false, 11, 29, kSame, kSame, 18},
+      {k4, 18, 9, 260, 0x70, false, 11, 29, kSame, kSame, 18},
+      {k4, 18, 12, 1, 0x70, false, 7, 10, 12, 0, 19},
+      {k4, 19, 12, 90, 0x70, false, 12, 29, kSame, kSame, 19},
+      {k4, 19, 12, 185, 0x70, false, 29, 29, kSame, kSame, 20},
+      {k4, 20, 12, 200, 0x70, false, 12, 29, kSame, kSame, 21},
+      {k4, 21, 12, 200, 0x70, false, 29, 29, kSame, kSame, 21},
+      // Actor 5.
+      {k5, 0, 0, 20, 0x70, false, 29, 29, kSame, kSame, 1},
+      {k5, 1, 1, 1, 0x70, false, 29, 1, kSame, kSame, 1},
+      {k5, 1, 1, 10, 0x70, false, 9, 1, kSame, kSame, 1},
+      {k5, 1, 1, 150, 0x70, false, 9, 1, kSame, kSame, 1},
+      {k5, 1, 1, 263, 0x70, false, 9, 1, kSame, kSame, 1},
+      {k5, 1, 1, 40, 0x70, false, 10, 29, kSame, kSame, 1},
+      {k5, 1, 1, 90, 0x70, false, 11, 9, 2, 0, 1},
+      {k5, 1, 1, 110, 0x70, false, 11, 9, kSame, kSame, 1},
+      {k5, 1, 1, 170, 0x70, false, 11, 9, kSame, kSame, 1},
+      {k5, 1, 1, 293, 0x70, false, 29, 29, 3, 0, 2},
+      {k5, 2, 2, 1, 0x70, false, 29, 29, 4, 0, 3, true},
+      {k5, 3, 2, 2, 21, false, 29, 29, 4, 21, 4},
+      {k5, 4, 2, 155, 0x70, false, 12, 10, kSame, kSame, 5},
+      {k5, 5, 2, 156, 42, false, 29, 29, 4, 42, 6},
+      {k5, 6, 2, 180, 0x70, false, 9, 1, kSame, kSame, 6},
+      {k5, 6, 2, 310, 0x70, false, 9, 1, kSame, kSame, 6},
+      {k5, 6, 2, 200, 0x70, false, 12, 10, kSame, kSame, 6},
+      {k5, 6, 2, 490, 0x70, false, 1, 2, kSame, kSame, 6},
+      {k5, 6, 2, 500, 0x70, false, 29, 29, kSame, kSame, 7},
+      {k5, 7, 2, 530, 0x70, false, 10, 29, kSame, kSame, 7},
+      {k5, 7, 2, 540, 0x70, false, 12, 10, kSame, kSame, 7},
+      {k5, 7, 2, 580, 0x70, false, 2, 3, kSame, kSame, 7},
+      {k5, 7, 2, 590, 0x70, false, 8, 11, 5, 0, 8},
+      {k5, 8, 2, 591, 31, false, 3, 3, 5, 31, 9},
+      {k5, 9, 2, 655, 0x70, false, 3, 4, kSame, kSame, 10},
+      {k5, 13, 3, 1, 0x70, false, 29, 29, 11, 20, 14},
+      {k5, 14, 3, 2, 39, false, 12, 10, 7, 0, 15},
+      {k5, 15, 3, 3, 50, true, 4, 8, kSame, kSame, 16},
+      {k5, 15, 3, 3, 50, false, 29, 29, kSame, kSame, 15},
+      {k5, 16, 3, 115, 0x70, false, 29, 29, 8, 0, 17},
+      {k5, 17, 3, 165, 0x70, false, 13, 12, kSame, kSame, 17},
+      {k5, 17, 3, 200, 0x70, false, 13, 12, kSame, kSame, 17},
+      {k5, 17, 3, 185, 0x70, false, 5, 5, kSame, kSame, 17},
+      {k5, 17, 3, 240, 0x70, false, 5, 5, kSame, kSame, 17},
+      {k5, 17, 5, 1, 0x70, false, 2, 3, 6, 0, 18},
+      {k5, 18, 6, 1, 0x70, false, 6, 6, 9, 0, 19},
+      {k5, 19, 7, 20, 0x70, false, 14, 13, kSame, kSame, 20},
+      {k5, 20, 7, 40, 0x70, false, 6, 6, kSame, kSame, 20},
+      {k5, 20, 7, 95, 0x70, false, 6, 6, kSame, kSame, 20},
+      {k5, 20, 7, 60, 0x70, false, 14, 13, kSame, kSame, 20},
+      {k5, 20, 12, 1, 0x70, false, 7, 7, 10, 0, 21},
+      {k5, 21, 12, 30, 0x70, false, 15, 14, kSame, kSame, 22},
+      {k5, 22, 12, 73, 0x70, false, 7, 7, kSame, kSame, 22},
+      {k5, 22, 12, 150, 0x70, false, 7, 7, kSame, kSame, 22},
+      {k5, 22, 12, 100, 0x70, false, 15, 14, kSame, kSame, 22},
+      {k5, 23, 12, 100, 0x70, false, 29, 29, kSame, kSame, 23},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "actor " << (r.main == k3 ? 3 : r.main == k4 ? 4 : 5)
+                                    << " step " << int(r.step) << " at " << r.cut << ", "
+                                    << r.timer);
+    if (r.main == k3) {
+      poke8(kWork + 8, r.step);
+      timeline(r.cut, r.timer);
+    } else {
+      at_step(r.step, r.cut, r.timer);
+    }
+    seed_cue_frame(r.frame, r.held);
+    poke8(kBlock + 18, 0);
+    call(r.main, kWork);
+    expect_cue_effects(r.a, r.b, r.anim, r.from);
+    EXPECT_EQ(peek8(kWork + (r.main == k3 ? 8 : 9)), r.step_after);
+    EXPECT_EQ(peek8(kBlock + 18), r.shadow ? 1u : 0u);
+  }
 }
 
 TEST_F(St1aCastActorsTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {

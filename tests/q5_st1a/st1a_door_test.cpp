@@ -357,4 +357,17 @@ TEST_F(St1aDoorFadeTest, TheFrameRunsTheTestOnlyWhenAsked) {
   EXPECT_EQ(peek32(door + 64), 0x00808080u);
 }
 
+// Each door's run stops at its last sub-state: one past it changes nothing
+// of the door and calls nothing.
+TEST_F(St1aDoorTest, ADoorsRunPastItsLastSubStateDoesNothing) {
+  for (uint32_t k : {0u, 1u, 2u, 3u, 4u, 6u}) {
+    SCOPED_TRACE(k);
+    fill_pattern(door, 80);
+    put_fields(door, {{8, 1, 1}, {9, 1, 9}});
+    expect_calls({});
+    call(kRuns[k], door);
+    EXPECT_TRUE(pattern_except(door, 80, {{8, 1, 1}, {9, 1, 9}}));
+  }
+}
+
 }  // namespace st1a_door_test

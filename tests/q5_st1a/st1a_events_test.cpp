@@ -227,4 +227,18 @@ TEST_F(St1aEventsTest, AFinishedScriptIsReleased) {
   EXPECT_EQ(leading_args("Close_EVE_WORK", 1), (std::vector<std::vector<uint32_t>>{{work}}));
 }
 
+// The quake, the message and the hint stop at their last step: one past
+// it changes nothing of the event work and calls nothing.
+TEST_F(St1aEventsTest, TheEventWorksPastTheirLastStepDoNothing) {
+  const uint32_t ev = 0x800A2D08 + 36 * 6;
+  for (uint32_t routine : {kQuake, kMessage27, kHint6, kHint8, kHint7}) {
+    SCOPED_TRACE(testing::Message() << std::hex << routine);
+    fill_pattern(ev, 36);
+    put_fields(ev, {{8, 1, 1}, {9, 1, 9}});
+    expect_calls({});
+    call(routine, ev);
+    EXPECT_TRUE(pattern_except(ev, 36, {{8, 1, 1}, {9, 1, 9}}));
+  }
+}
+
 }  // namespace st1a_events_test

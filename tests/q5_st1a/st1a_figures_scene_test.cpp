@@ -199,6 +199,118 @@ TEST_F(St1aFiguresSceneTest, FormBRaisesTheEventByteOncePerRecordAt230) {
   EXPECT_EQ(ticks(), 7u);
 }
 
+// The scene actor's script from step 2 on, one frame per cue (and a few
+// near misses): the scripts started on channels A and B (10: none), the
+// animation asked for and its start key frame (-1: unchanged), the
+// heading, the shadow and the step after.
+TEST_F(St1aFiguresSceneTest, SceneActorFollowsItsScript) {
+  seed_scene_actor();
+  constexpr int kSame = -1;
+  struct row {
+    uint8_t step;
+    uint32_t cut;
+    int timer;
+    uint8_t key, flags;
+    int a, b, anim, from;
+    uint8_t step_after;
+    int heading = kSame, shadow = kSame;
+  };
+  const row rows[] = {
+      {2, 8, 30, 0, 0, 8, 10, kSame, kSame, 2},
+      {2, 10, 10, 0, 0, 9, 9, kSame, kSame, 3},
+      {2, 10, 11, 0, 0, 10, 10, kSame, kSame, 2},
+      {3, 11, 30, 0, 0, 10, 10, 2, 0, 4},
+      {4, 11, 31, 0, 0xFF, 10, 10, 3, 0, 5},
+      {4, 11, 31, 0, 0x7F, 10, 10, kSame, kSame, 4},
+      {5, 13, 1, 0, 0, 10, 10, 4, 0, 6},
+      {6, 15, 1, 0, 0, 4, 4, kSame, kSame, 6},
+      {6, 13, 30, 0, 0, 10, 10, kSame, kSame, 6},
+      {6, 13, 125, 0, 0, 10, 10, kSame, kSame, 6},
+      {6, 13, 210, 0, 0, 10, 10, kSame, kSame, 6},
+      {6, 13, 260, 0, 0, 10, 10, kSame, kSame, 6},
+      {6, 13, 105, 0, 0, 1, 1, kSame, kSame, 6},
+      {6, 13, 192, 0, 0, 1, 1, kSame, kSame, 6},
+      {6, 13, 235, 0, 0, 1, 1, kSame, kSame, 6},
+      {6, 13, 333, 0, 0, 1, 1, kSame, kSame, 6},
+      {6, 13, 365, 0, 0, 3, 11, kSame, kSame, 6},
+      {6, 13, 380, 0, 0, 10, 12, kSame, kSame, 6},
+      {6, 13, 430, 0, 0, 10, 3, kSame, kSame, 6},
+      {6, 16, 1, 0, 0, 3, 5, kSame, kSame, 7},
+      {7, 16, 10, 0, 0, 10, 12, kSame, kSame, 7},
+      {7, 16, 35, 0, 0, 10, 5, kSame, kSame, 7},
+      {7, 16, 80, 0, 0, 5, 12, kSame, kSame, 7},
+      {7, 16, 130, 0, 0, 5, 12, kSame, kSame, 7},
+      {7, 16, 100, 0, 0, 10, 3, kSame, kSame, 7},
+      {7, 16, 180, 0, 0, 10, 3, kSame, kSame, 7},
+      {7, 16, 200, 0, 0, 6, 12, kSame, kSame, 7},
+      {7, 16, 290, 0, 0, 10, 6, kSame, kSame, 7},
+      {7, 16, 300, 0, 0, 10, 10, 5, 0, 8},
+      {8, 16, 360, 0, 0, 10, 7, kSame, kSame, 8},
+      {8, 16, 320, 0, 0, 4, 13, kSame, kSame, 8},
+      {8, 18, 1, 0, 0, 4, 4, 4, 0, 9, 256},
+      {9, 18, 220, 0, 0, 10, 4, kSame, kSame, 9},
+      {9, 18, 120, 0, 0, 10, 10, 6, 0, 9},
+      {9, 18, 30, 0, 0, 10, 13, kSame, kSame, 9},
+      {9, 20, 1, 0, 0, 1, 1, kSame, kSame, 10},
+      {10, 20, 20, 0, 0, 4, 10, kSame, kSame, 10},
+      {10, 20, 159, 0, 0, 4, 10, kSame, kSame, 10},
+      {10, 20, 278, 0, 0, 4, 10, kSame, kSame, 10},
+      {10, 20, 135, 0, 0, 1, 1, kSame, kSame, 10},
+      {10, 20, 254, 0, 0, 1, 1, kSame, kSame, 10},
+      {10, 20, 420, 0, 0, 1, 1, kSame, kSame, 10},
+      {10, 20, 425, 0, 0, 7, 10, 7, 0, 10},
+      {10, 20, 430, 0, 0, 10, 13, kSame, kSame, 10},
+      {10, 20, 560, 0, 0, 10, 13, kSame, kSame, 10},
+      {10, 20, 535, 0, 0, 10, 4, kSame, kSame, 10},
+      {10, 21, 1, 0, 0, 4, 8, 4, 0, 11, 1024},
+      {11, 22, 10, 0, 0, 10, 14, kSame, kSame, 11},
+      {11, 22, 60, 0, 0, 10, 14, kSame, kSame, 11},
+      {11, 22, 120, 0, 0, 10, 14, kSame, kSame, 11},
+      {11, 22, 200, 0, 0, 10, 14, kSame, kSame, 11},
+      {11, 22, 40, 0, 0, 10, 8, kSame, kSame, 11},
+      {11, 22, 105, 0, 0, 10, 8, kSame, kSame, 11},
+      {11, 22, 190, 0, 0, 10, 8, kSame, kSame, 11},
+      {11, 23, 1, 0, 0, 1, 1, 8, 0, 12, 0},
+      {12, 24, 10, 0, 0, 10, 10, kSame, kSame, 13},
+      {13, 25, 1, 0, 0, 10, 10, 9, 0, 14},
+      {14, 30, 30, 0, 0, 10, 10, kSame, kSame, 14},
+      {14, 30, 90, 0, 0, 10, 10, kSame, kSame, 14},
+      {14, 30, 250, 0, 0, 10, 10, kSame, kSame, 14},
+      {14, 30, 410, 0, 0, 10, 10, kSame, kSame, 14},
+      {14, 30, 60, 0, 0, 1, 1, kSame, kSame, 14},
+      {14, 30, 220, 0, 0, 1, 1, kSame, kSame, 14},
+      {14, 30, 400, 0, 0, 1, 1, kSame, kSame, 14},
+      {14, 30, 470, 0, 0, 1, 1, kSame, kSame, 14},
+      {14, 31, 10, 0, 0, 10, 10, kSame, kSame, 15},
+      {15, 31, 20, 0, 0, 1, 1, kSame, kSame, 15},
+      {15, 31, 21, 39, 0, 10, 10, 9, 39, 16},
+      {15, 31, 21, 38, 0, 10, 10, kSame, kSame, 15},
+      {16, 33, 1, 0, 0, 10, 10, kSame, kSame, 17, kSame, 0},
+      {17, 33, 1, 39, 0xFF, 10, 10, kSame, kSame, 17},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "step " << int(r.step) << " at " << r.cut << ", " << r.timer);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, r.step);
+    timeline(r.cut, r.timer);
+    poke8(kWork + 164, r.key);
+    poke8(kWork + 167, r.flags);
+    poke8(kWork + 172, 40);
+    poke16(kWork + 86, 0x0123);
+    poke16(kBlock + 2, 0x3333);
+    poke8(kBlock + 18, 1);
+    put_words(kBlock + 4, {kScripts + 64 * 10, kScripts + 64 * 10});
+    call(kSceneMain, kWork);
+    EXPECT_EQ((peek32(kBlock + 4) - kScripts) / 64, uint32_t(r.a));
+    EXPECT_EQ((peek32(kBlock + 8) - kScripts) / 64, uint32_t(r.b));
+    EXPECT_EQ(peek8(kWork + 172), r.anim == kSame ? 40u : uint32_t(r.anim));
+    EXPECT_EQ(peek16(kBlock + 2), r.from == kSame ? 0x3333u : uint32_t(r.from));
+    EXPECT_EQ(peek8(kWork + 9), r.step_after);
+    EXPECT_EQ(peek16(kWork + 86), r.heading == kSame ? 0x0123u : uint32_t(r.heading));
+    EXPECT_EQ(peek8(kBlock + 18), r.shadow == kSame ? 1u : uint32_t(r.shadow));
+  }
+}
+
 TEST_F(St1aFiguresSceneTest, SceneActorFadesInOver120Frames) {
   seed_scene_actor();
   poke8(kWork + 8, 1);

@@ -386,4 +386,44 @@ TEST_F(St1aSceneEventsTest, BossEventEndFadesInOnlyWithAFlagBitAndFreesAfterAPla
   }
 }
 
+// Every phase routine of the events and the gate scene's stepped steps
+// stop at their last sub-phase or sub-step: one past it changes nothing of
+// the event and makes only the calls every frame ends with (the camera
+// path and the timers, the skip test), the cast slots empty.
+TEST_F(St1aSceneEventsTest, ThePhasesPastTheirLastDoNothing) {
+  const std::vector<port_test::expected_call> camera = {{"func_8001EC0C"}, {"func_8001F070"}};
+  const std::vector<port_test::expected_call> skip_timer = {{"func_8001DE84"}, {"func_8001F070"}};
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t sub_phase, sub_step;
+    std::vector<port_test::expected_call> calls;
+  } rows[] = {
+      {"event A start", kEventAStart, 3, 0, {}},
+      {"event A end", kEventAEnd, 4, 0, {}},
+      {"event B start", kEventBStart, 3, 0, camera},
+      {"event B end", kEventBEnd, 5, 0, {}},
+      {"boss event begin", kBossBegin, 4, 0, camera},
+      {"boss event run", kBossRun, 4, 0, skip_timer},
+      {"boss event end", kBossEnd, 4, 0, {}},
+      {"gate event begin", 0x80105278, 5, 0, {{"func_8001DE84"}}},
+      {"gate event end", 0x80105598, 5, 0, {}},
+      {"gate opening", 0x801056D4, 0, 2, {}},
+      {"gate second part", 0x80106018, 0, 4, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (uint32_t i = 0; i < 168; ++i) poke8(kEv + i, uint8_t(0x31 + 5 * i));
+    for (uint32_t k = 0; k < 16; ++k) poke32(cast_slot(k), 0);
+    poke8(kEvSubPhase, r.sub_phase);
+    poke8(kEvSubStep, r.sub_step);
+    poke32(kEvTimer, 7);
+    poke32(kBossFlags, 0);
+    const std::vector<uint8_t> before = bytes(kEv, 168);
+    expect_calls(r.calls);
+    call(r.routine, kEv);
+    EXPECT_EQ(bytes(kEv, 168), before);
+  }
+}
+
 }  // namespace st1a_scene_events_test

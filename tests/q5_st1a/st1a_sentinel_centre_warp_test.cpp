@@ -38,6 +38,91 @@ class St1aSentinelCentreWarpTest : public st1a_foes_fixture::St1aFoesTest {
   uint32_t dust = kDust, turn = 0;
 };
 
+// The entry and the rise, one frame each on a pattern-filled sentinel:
+// the entry's height -384, animation 0 and counter 16, the motion-table
+// flag and the action's contact power (class record byte 14); the rise
+// eases toward 384 above the ground by Wave_table[32 + counter] (here
+// 2048 and 4096 of 4096) and, once the counter goes below 0, turns to the
+// sink: animation 13, collision index 2, height 96, counter 16, the spin
+// by the player's side (a negative turn: -64 and -16), the attack volume
+// off and sound 476.
+TEST_F(St1aSentinelCentreWarpTest, TheEntryAndTheRiseOneFrameEach) {
+  poke32(0x8009884C, 0x80190000);
+  poke32(0x80190000 + 4 * 4, 0x80190100);
+  poke8(0x80190100 + 14, 0x37);
+  poke16(kWave + 2 * 37, 2048);
+  poke16(kWave + 2 * 32, 4096);
+  const struct {
+    const char* what;
+    uint8_t step;
+    int counter;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"entry", 0, 9, {},
+       {{1168, 2, uint16_t(-384)}, {10, 1, 1}, {172, 1, 0}, {1092, 2, 16}, {1088, 2, 0x0062},
+        {1096, 2, 0x37}, {1170, 1, 0}, {1171, 1, 0}}},
+      {"rising", 1, 5,
+       {{"func_80048E6C", {kWork}}, {"func_8002FEA4", {kWork, 0, 122, 0}}},
+       {{78, 2, 244}, {1092, 2, 4}}},
+      {"risen", 1, 0,
+       {{"func_80048E6C", {kWork}},
+        {"func_8002FEA4", {kWork, 0, 244, 0}},
+        {"func_80031BEC", {kWork + 20, 0x800B51C4, 0x0400, 2048}},
+        {"Sound_call2", {476, kWork + 20}}},
+       {{78, 2, 244}, {172, 1, 13}, {10, 1, 2}, {1171, 1, 2}, {1168, 2, 96}, {1092, 2, 16},
+        {102, 2, uint16_t(-64)}, {100, 2, uint16_t(-16)}, {1088, 2, 0x0040}}},
+  };
+  turn = 0xFFFFFFF0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kWork, 1444);
+    put_fields(kWork, {{2, 1, 4}, {10, 1, r.step}, {22, 2, uint16_t(-100)}, {86, 2, 0x0400},
+                       {1088, 2, 0x0042}, {1092, 2, uint16_t(r.counter)},
+                       {1168, 2, uint16_t(-384)}});
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    expect_calls(r.calls);
+    call(kCentreWarp, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, r.writes));
+  }
+}
+
+// The warp's hand-overs and the fade-in's middle: the fade-out's end takes
+// the i16 position from the 16.16 one; the reappearance signals 0x04 and
+// aims 256 above the ground; half-way in, grey 8; the fade-in's end turns
+// the attack volume on, signals 0x08 over the part report and plays 479.
+TEST_F(St1aSentinelCentreWarpTest, TheWarpsHandOversAndTheFadeInsMiddle) {
+  dust = 0;
+  poke8(kWork + 10, 2);
+  poke16(kWork + 1092, 0);
+  call(kCentreWarp, kWork);
+  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kWork + 28);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[1], kWork + 20);
+
+  poke8(kWork + 10, 3);
+  poke16(kWork + 1092, 0);
+  poke8(kWork + 15, 0x10);
+  call(kCentreWarp, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(peek_s16(kWork + 1168), -256);
+  EXPECT_EQ(peek8(kWork + 15), 0x14u);
+
+  poke16(kWork + 1092, 8);
+  call(kCentreWarp, kWork);
+  EXPECT_EQ(colours(), std::vector<uint32_t>(16, 0xA108)) << "grey 8 of 16";
+
+  import_calls.clear();
+  poke16(kWork + 1092, 0);
+  poke8(kWork + 15, 0x17);
+  poke16(kWork + 1088, 0x0020);
+  call(kCentreWarp, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(peek8(kWork + 15), 0x0Fu);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0022u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{479});
+}
+
 TEST_F(St1aSentinelCentreWarpTest, TheFadeOutRunsFromGrey16To0AndMovesToTheCentre) {
   poke8(kWork + 10, 2);
   poke16(kWork + 1092, 16);

@@ -78,6 +78,63 @@ TEST_F(St1aSentinelMovesTest, AHoverWithoutAFreeWorkOnlyLosesItsFlash) {
 
 // A wall on the first dash frame ends the dash with its budget untouched;
 // without a wall the budget runs below 0.
+// The charge's entry, wind-up and rise, one frame each on a pattern-filled
+// sentinel: the entry's animation 13, contact power (class record byte
+// 11) and collision index 1, with the taunt (voice kind 1 for 60 frames,
+// sound 484) only for a voice kind below 1 and a random halfword whose
+// low two bits are 0; the wind-up's wait for the last key frame; the
+// rise's turn toward the player by 256 and its ease toward 256 above the
+// ground by Wave_table[32 + counter], then the dash's start.
+TEST_F(St1aSentinelMovesTest, TheChargesEntryWindUpAndRise) {
+  poke16(kWave + 2 * 37, 2048);
+  poke16(kWave + 2 * 32, 4096);
+  const std::vector<field_value> entry = {{10, 1, 1}, {172, 1, 13}, {1092, 2, 0},
+                                          {1088, 2, 0x0062}, {1096, 2, 21},
+                                          {1170, 1, 0}, {1171, 1, 1}};
+  const auto with = [](std::vector<field_value> a, std::vector<field_value> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const auto bec = port_test::expected_call{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x0FFC, 256}};
+  const struct {
+    const char* what;
+    uint8_t step, last_key;
+    uint32_t random, voice;
+    int counter;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } rows[] = {
+      {"entry with a taunt", 0, 0, 0x0004, 0, 9, {{"Sound_call2", {484, kWork + 20}}},
+       with(entry, {{1208, 2, 60}, {1210, 2, 1}})},
+      {"entry, the random bits set", 0, 0, 0x0005, 0, 9, {}, entry},
+      {"entry, a voice running", 0, 0, 0x0004, 1, 9, {}, entry},
+      {"winding up", 1, 0x7F, 0, 0, 9, {}, {}},
+      {"wound up", 1, 0x80, 0, 0, 9, {},
+       {{1170, 1, 1}, {1168, 2, uint16_t(-256)}, {10, 1, 2}, {172, 1, 14}, {1092, 2, 16}}},
+      {"rising", 2, 0, 0, 0, 5,
+       {bec, {"func_80048E6C", {kWork}}, {"func_8002FEA4", {kWork, 0, 78, 0}}},
+       {{86, 2, 4}, {78, 2, 156}, {1092, 2, 4}}},
+      {"risen", 2, 0, 0, 0, 0,
+       {bec, {"func_80048E6C", {kWork}}, {"func_8002FEA4", {kWork, 0, 156, 0}},
+        {"Sound_call2", {467, kWork + 20}}},
+       {{86, 2, 4}, {78, 2, 156}, {172, 1, 15}, {1172, 2, 120}, {1168, 2, 192},
+        {1170, 1, 1}, {1092, 2, 0}, {1094, 2, 0}, {10, 1, 3}, {1088, 2, 0x0442}}},
+  };
+  turn = 8;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kWork, 1444);
+    put_fields(kWork, {{2, 1, 4}, {10, 1, r.step}, {22, 2, uint16_t(-100)}, {86, 2, 0x0FFC},
+                       {167, 1, r.last_key}, {1088, 2, 0x0042}, {1090, 2, r.random},
+                       {1092, 2, uint16_t(r.counter)}, {1168, 2, uint16_t(-256)},
+                       {1210, 2, r.voice}});
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    expect_calls(r.calls);
+    call(kCharge, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, r.writes));
+  }
+}
+
 TEST_F(St1aSentinelMovesTest, TheDashEndsAtAWallOrWhenItsBudgetIsSpent) {
   const struct {
     uint32_t map;

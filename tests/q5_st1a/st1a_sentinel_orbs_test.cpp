@@ -54,6 +54,39 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
   uint32_t prim = kPrim;
 };
 
+// The spin volley's entry on a pattern-filled sentinel: height 96 below
+// the body, animation 6, the counter and both gather counters 0, the
+// motion-table flag, the calm contact power (class record byte 10), the
+// indexes 0, sound 471 and, for a voice kind of 0 or below, the voice 483
+// for 60 frames.
+TEST_F(St1aSentinelOrbsTest, TheSpinVolleysEntryStartsTheSinkAndItsVoice) {
+  const struct {
+    const char* what;
+    int voice;
+    bool speaks;
+  } rows[] = {{"silent", 0, true}, {"negative kind", -1, true}, {"speaking", 1, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kWork, 1444);
+    put_fields(kWork, {{2, 1, 4}, {10, 1, 0}, {1088, 2, 0x0042}, {1184, 4, kArm0},
+                       {1210, 2, uint16_t(r.voice)}});
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    std::vector<port_test::expected_call> calls = {{"Sound_call2", {471, kWork + 20}}};
+    if (r.speaks) calls.push_back({"Sound_call2", {483, kWork + 20}});
+    expect_calls(calls);
+    call(kSpin, kWork);
+    std::vector<field_value> writes = {{1168, 2, 96}, {10, 1, 1},      {172, 1, 6},
+                                       {1092, 2, 0},  {1088, 2, 0x62}, {1096, 2, 7},
+                                       {1202, 1, 0},  {1203, 1, 0},    {1170, 1, 0},
+                                       {1171, 1, 0}};
+    if (r.speaks) {
+      writes.push_back({1208, 2, 60});
+      writes.push_back({1210, 2, 1});
+    }
+    EXPECT_TRUE(writes_only(kWork, before, writes));
+  }
+}
+
 TEST_F(St1aSentinelOrbsTest, AnOrbIsAClass48WorkNamingItsArmAndSide) {
   EXPECT_EQ(call(kSpawn, kWork, 1u), 1u);
   EXPECT_EQ(peek32(kWork + 1196), kOrbA);

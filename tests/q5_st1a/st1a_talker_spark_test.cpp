@@ -126,6 +126,75 @@ TEST_F(St1aTalkerSparkTest, CrowdHoldStagesShowFrameZeroOfTheirAnimation) {
   EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>(7, 44));
 }
 
+// The crowd's cell, pose and animation cues, one frame per stage at its
+// cue (and near misses): the stage after, the hold (+173 = 255), the
+// animation asked for, its start frame +840, the part cell +252 and the
+// flicker (its still timer +13 counting down) where the tables name them.
+TEST_F(St1aTalkerSparkTest, CrowdCueRoutinesFollowTheirStageTables) {
+  constexpr uint32_t kPoseCue = 0x8010C688, kAnimCue = 0x8010C784;
+  constexpr int kSame = -1;
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t stage;
+    uint32_t cut;
+    int timer;
+    bool held_record;
+    uint8_t stage_after;
+    bool hold;
+    int anim, from, cell;
+    bool flickers;
+  } rows[] = {
+      {"cell 1", kCellCue, 1, 5, 1, false, 2, true, kSame, kSame, kSame, false},
+      {"cell 1, early", kCellCue, 1, 5, 0, false, 1, true, kSame, kSame, kSame, false},
+      {"cell 2", kCellCue, 2, 5, 10, false, 3, true, kSame, kSame, kSame, false},
+      {"cell 2, another cut", kCellCue, 2, 4, 10, false, 2, true, kSame, kSame, kSame, false},
+      {"cell 3", kCellCue, 3, 6, 1, false, 4, false, kSame, kSame, kSame, false},
+      {"cell 4", kCellCue, 4, 16, 1, false, 5, false, 25, 0, kSame, false},
+      {"cell 4, waiting", kCellCue, 4, 16, 2, false, 4, false, kSame, kSame, kSame, false},
+      {"cell 5", kCellCue, 5, 16, 30, false, 6, true, kSame, kSame, kSame, true},
+      {"cell 5, waiting", kCellCue, 5, 16, 29, false, 5, true, kSame, kSame, kSame, true},
+      {"cell 6", kCellCue, 6, 17, 1, false, 7, false, kSame, kSame, kSame, true},
+      {"cell 7", kCellCue, 7, 17, 1, true, 7, false, kSame, kSame, kSame, false},
+      {"pose 1", kPoseCue, 1, 6, 5, false, 2, true, kSame, kSame, kSame, false},
+      {"pose 1, waiting", kPoseCue, 1, 6, 4, false, 1, true, kSame, kSame, kSame, false},
+      {"pose 2", kPoseCue, 2, 7, 1, false, 3, true, 20, 0, kSame, false},
+      {"pose 2, waiting", kPoseCue, 2, 6, 1, false, 2, false, kSame, kSame, kSame, false},
+      {"pose 3", kPoseCue, 3, 19, 5, false, 4, true, kSame, kSame, 15, false},
+      {"pose 3, waiting", kPoseCue, 3, 19, 6, false, 3, true, kSame, kSame, kSame, false},
+      {"pose 4", kPoseCue, 4, 19, 5, true, 4, false, kSame, kSame, kSame, false},
+      {"anim 1", kAnimCue, 1, 27, 150, false, 2, false, 8, kSame, kSame, false},
+      {"anim 1, waiting", kAnimCue, 1, 27, 151, false, 1, false, kSame, kSame, kSame, false},
+      {"anim 2 at 230", kAnimCue, 2, 27, 230, false, 2, false, 19, kSame, kSame, false},
+      {"anim 2 in cut 27", kAnimCue, 2, 27, 1, false, 2, false, kSame, kSame, kSame, false},
+      {"anim 2 at cut 29", kAnimCue, 2, 29, 1, false, 3, false, 0, kSame, kSame, false},
+      {"anim 2, another cut", kAnimCue, 2, 28, 230, false, 2, false, kSame, kSame, kSame, false},
+      {"anim 3", kAnimCue, 3, 29, 205, false, 4, false, 8, kSame, kSame, false},
+      {"anim 4, running", kAnimCue, 4, 29, 206, false, 4, false, kSame, kSame, kSame, false},
+      {"anim 4, held record", kAnimCue, 4, 29, 206, true, 5, true, kSame, kSame, kSame, false},
+      {"anim 5", kAnimCue, 5, 29, 205, true, 5, false, kSame, kSame, kSame, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    poke8(kWork + 8, r.stage);
+    poke8(kWork + 13, 5);
+    poke8(kWork + 14, 30);
+    poke8(kWork + 167, r.held_record ? 255 : 0);
+    poke8(kWork + 172, 40);
+    poke8(kWork + 173, 0x5A);
+    poke8(kWork + 252, 0x44);
+    poke16(kWork + 840, 0x3333);
+    timeline(r.cut, r.timer);
+    call(r.routine, kWork, kEventState, kWork + 840);
+    EXPECT_EQ(peek8(kWork + 8), r.stage_after);
+    EXPECT_EQ(peek8(kWork + 173), r.hold ? 255u : 0x5Au);
+    EXPECT_EQ(peek8(kWork + 172), r.anim == kSame ? 40u : uint32_t(r.anim));
+    EXPECT_EQ(peek16(kWork + 840), r.from == kSame ? 0x3333u : uint32_t(r.from));
+    EXPECT_EQ(peek8(kWork + 252), r.cell == kSame ? 0x44u : uint32_t(r.cell));
+    EXPECT_EQ(peek8(kWork + 13), r.flickers ? 4u : 5u);
+  }
+}
+
 TEST_F(St1aTalkerSparkTest, CrowdTurnCueRepeatsAtEveryCut17Record) {
   seed_crowd(0, kTurnCue, 61, 3, 30);
   poke16(kWork + 20, 100);

@@ -204,4 +204,27 @@ TEST_F(St1bActorsTest, AnEmptyCueListKeepsTheScriptAndDuration0Holds) {
   EXPECT_EQ(calls_of("func_8002D320").size(), 0u);
 }
 
+// The floating riser, the exit to stage 16, the greeter's talk and the
+// looping scene actor stop at their last step: one past it changes nothing
+// of the work (a pattern-filled 960-byte work) and calls nothing.
+TEST_F(St1bActorsTest, TheActorsPastTheirLastStepDoNothing) {
+  constexpr uint32_t kPoolWork = 0x8009F108 + 9 * 960;
+  const struct {
+    const char* what;
+    uint32_t routine, step_at;
+  } rows[] = {{"riser", 0x801051F4, 10},
+              {"exit to stage 16", 0x8010C3EC, 8},
+              {"greeter's talk", 0x80106810, 10},
+              {"animation 8 loop", 0x801060F8, 10}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill_pattern(kPoolWork, 960);
+    poke8(kPoolWork + r.step_at, 9);
+    const std::vector<uint8_t> before = bytes(kPoolWork, 960);
+    expect_calls({});
+    call(r.routine, kPoolWork);
+    EXPECT_TRUE(writes_only(kPoolWork, before, {}));
+  }
+}
+
 }  // namespace st1b_actors_test

@@ -357,4 +357,29 @@ TEST_F(St1bEventsTest, TheScriptRunnersAndTheCarrysDispatcherCallTheirRoutines) 
   }
 }
 
+// The event directors, the exit and the room's event routine stop at their
+// last step: one past it changes nothing and calls nothing.
+TEST_F(St1bEventsTest, TheDirectorsPastTheirLastStepDoNothing) {
+  const struct {
+    const char* what;
+    uint32_t routine, record, step_at;
+  } rows[] = {
+      {"exit to stage 08", 0x8010026C, kEventState, 4},
+      {"room 7's transfer", 0x801004B4, kEventState, 5},
+      {"scene director", 0x80101CB0, kEventState, 4},
+      {"final scene director", 0x801022D4, kEventState, 4},
+      {"events 72 and 73", 0x80100B84, 0x800989F8, 4},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (uint32_t i = 0; i < 40; ++i) poke8(r.record + i, uint8_t(0x21 + 3 * i));
+    poke8(r.record + r.step_at, 9);
+    poke16(kFade, 0);
+    const std::vector<uint8_t> before = bytes(r.record, 40);
+    expect_calls({});
+    call(r.routine, r.record);
+    EXPECT_EQ(bytes(r.record, 40), before);
+  }
+}
+
 }  // namespace st1b_events_test

@@ -232,4 +232,17 @@ TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
   }
 }
 
+// The talker's release row frees its work into the 1444-byte pool at the
+// end of the frame: the pending bit of slot 2, flags byte 0.
+TEST_F(St1bLibraryRowsTest, TheTalkersReleaseRowFreesItIntoThe1444BytePool) {
+  constexpr uint32_t kTalker = 0x800C3580 + 2 * 1444;
+  poke32(0x80098B20, 0xA0000000);
+  poke32(0x80098B64, 0);
+  poke8(kTalker, 3);
+  expect_calls({{"func_8003187C", {kTalker}}});
+  call(0x80109028, kTalker);
+  EXPECT_EQ(peek32(0x80098B64), 0x20000000u);
+  EXPECT_EQ(peek8(kTalker), 0u);
+}
+
 }  // namespace st1b_library_rows_test

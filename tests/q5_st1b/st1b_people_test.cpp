@@ -135,6 +135,48 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsAnswerDecidesItsEnd) {
   }
 }
 
+// The questioner's steps around its talk, each frame ending with its
+// draw-list entry: the set-up then step 1; addressed by the player (its
+// examine target) the talk's camera starts and step 2 follows, else it
+// waits; after the message the camera goes back once window 0 is closed;
+// from step 5 on nothing but the draw-list entry.
+TEST_F(St1bPeopleTest, TheQuestionNpcsStepsAroundItsTalk) {
+  constexpr uint32_t kExamineTarget = 0x800B5334;
+  const port_test::expected_call draw = {"func_80051B68", {kWork, 1, uint32_t(-1), 0}};
+  poke8(kWork + 9, 0);
+  call(0x80106F04, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek16(kWork + 100), 128u) << "the set-up ran";
+  EXPECT_EQ(args_of("func_80051B68"), std::vector<uint32_t>{kWork});
+
+  poke32(kExamineTarget, 0);
+  expect_calls({draw});
+  call(0x80106F04, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke32(kExamineTarget, kWork);
+  call(0x80106F04, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek32(kExamineTarget), 0u);
+
+  const struct {
+    uint8_t step;
+    uint32_t windows;
+    std::vector<port_test::expected_call> calls;
+    uint8_t step_after;
+  } rows[] = {{3, 0x08000000, {draw}, 3},
+              {3, 0x00000000, {{"func_80039E18"}, draw}, 4},
+              {5, 0x00000000, {draw}, 5},
+              {9, 0x00000000, {draw}, 9}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(int(r.step));
+    poke8(kWork + 9, r.step);
+    poke32(kMojiMask, r.windows);
+    expect_calls(r.calls);
+    call(0x80106F04, kWork);
+    EXPECT_EQ(peek8(kWork + 9), r.step_after);
+  }
+}
+
 // The talk request takes +12 as a signed byte, after the camera arrives.
 TEST_F(St1bPeopleTest, TheQuestionNpcsMessageIsASignedByte) {
   poke8(kWork + 9, 2);

@@ -60,6 +60,34 @@ TEST_F(St1bTalkerTest, TheTalkCheckStartsTheTalkAndHidesTheDrawEntry) {
   }
 }
 
+// The run's animation after its mode's routine: the same one ticks, one
+// the routine asked for starts at frame 0.
+TEST_F(St1bTalkerTest, TheRunStartsTheAnimationItsModeAsksFor) {
+  for (uint8_t asked : {0, 6}) {
+    SCOPED_TRACE(int(asked));
+    import_calls.clear();
+    by_address = [&](const port_test::address_call&) {
+      if (asked) poke8(kWork + 172, asked);
+      return 0u;
+    };
+    poke8(kWork + 9, 0);
+    poke8(kWork + 172, 2);
+    poke32(kTalkTarget, 0);
+    call(0x80108EDC, kWork);
+    EXPECT_EQ(peek8(kWork + 173), 2u);
+    if (asked) {
+      EXPECT_TRUE(calls_of("func_80032488").empty());
+      ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kWork);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 6u);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+    } else {
+      EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>{kWork});
+      EXPECT_TRUE(calls_of("func_800322A8").empty());
+    }
+  }
+}
+
 // The step is an eighth of the angle; within 8 units it is 0.
 TEST_F(St1bTalkerTest, TheTurnStepIsAnEighthOfTheAngle) {
   struct {

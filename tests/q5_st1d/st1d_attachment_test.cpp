@@ -178,6 +178,66 @@ TEST_F(St1dAttachmentTest, TheOwnersCommandPicksThePoseInOrder) {
   }
 }
 
+// The holder's set-up makes its two attachments in the 960-byte pool
+// (slots 6 and 9, pattern-filled): class 0x48, subtype k, the holder's
+// heading and owner, the holder's slot, the position of part k + 1 with
+// its 16.16 form; both slot ids named to the holder and the owner; the
+// second one refused by a full pool is 255.
+TEST_F(St1dAttachmentTest, TheHolderMakesItsAttachmentsAtItsParts) {
+  constexpr uint32_t kA = 0x8009F108 + 6 * 960, kB = 0x8009F108 + 9 * 960;
+  for (bool second_free : {true, false}) {
+    SCOPED_TRACE(second_free);
+    std::vector<uint32_t> works = {kA, second_free ? kB : 0u};
+    answer_import("func_80031418", [&](const port_test::import_call&) {
+      const uint32_t w = works.front();
+      works.erase(works.begin());
+      if (w) as_allocated(w, true);
+      return w;
+    });
+    fill_pattern(kA, 960);
+    fill_pattern(kB, 960);
+    poke8(kA + 1, 38);
+    poke8(kB + 1, 41);
+    poke8(kHolder + 1, kHolderSlot);
+    poke8(kHolder + 8, 0);
+    poke8(kHolder + 12, kOwnerSlot);
+    poke16(kHolder + 86, 0x0321);
+    put_halves(kHolder + 392, {100, -200, 300, 0x4444, -400, 500, -600, 0x5555});
+    call(kHolderInit, kHolder);
+    EXPECT_EQ(bytes(kHolder + 13, 2), (std::vector<uint8_t>{38, uint8_t(second_free ? 41 : 255)}));
+    EXPECT_EQ(bytes(kOwner + 13, 2), (std::vector<uint8_t>{38, uint8_t(second_free ? 41 : 255)}));
+    EXPECT_EQ(peek8(kHolder + 8), 1u);
+    const struct {
+      uint32_t work, k;
+      int x, y, z, pad;
+    } made[] = {{kA, 0, 100, -200, 300, 0x4444}, {kB, 1, -400, 500, -600, 0x5555}};
+    for (const auto& a : made) {
+      if (a.work == kB && !second_free) continue;
+      SCOPED_TRACE(a.k);
+      EXPECT_EQ(peek8(a.work), 1u);
+      EXPECT_EQ(peek8(a.work + 2), 0x48u);
+      EXPECT_EQ(peek8(a.work + 3), a.k);
+      EXPECT_EQ(peek8(a.work + 4), 0u);
+      EXPECT_EQ(peek8(a.work + 5), 0u);
+      EXPECT_EQ(peek16(a.work + 86), 0x0321u);
+      EXPECT_EQ(peek8(a.work + 12), kOwnerSlot);
+      EXPECT_EQ(peek8(a.work + 13), kHolderSlot);
+      EXPECT_EQ(peek8(a.work + 14), 0u);
+      EXPECT_EQ(peek8(a.work + 15), 0u);
+      EXPECT_EQ(peek_s16(a.work + 20), a.x);
+      EXPECT_EQ(peek_s16(a.work + 22), a.y);
+      EXPECT_EQ(peek_s16(a.work + 24), a.z);
+      EXPECT_EQ(peek16(a.work + 26), uint32_t(a.pad));
+      EXPECT_EQ(peek32(a.work + 28), uint32_t(a.x) << 16);
+      EXPECT_EQ(peek32(a.work + 32), uint32_t(a.y) << 16);
+      EXPECT_EQ(peek32(a.work + 36), uint32_t(a.z) << 16);
+    }
+    if (!second_free) {
+      EXPECT_TRUE(pattern_except(kB, 960, {{1, 1, 41}}));
+    }
+  }
+}
+
 TEST_F(St1dAttachmentTest, AnAttachmentThePoolCannotGiveIsSlot255) {
   answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
   poke8(kHolder + 1, kHolderSlot);

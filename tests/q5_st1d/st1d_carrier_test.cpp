@@ -301,6 +301,31 @@ TEST_F(St1dCarrierTest, LimitNineStopsTheDropTimer) {
   }
 }
 
+// A drop come due (timer 60) halts the carrier and runs the drop's step of
+// +10 from the drop table, with the carrier; no route step runs then.
+TEST_F(St1dCarrierTest, ADueDropHaltsTheCarrierAndRunsTheDropsStep) {
+  put_words(kRouteSteps, {kStub, kStub});
+  put_words(0x80114A94, {kStub + 0x10, kStub + 0x20, kStub + 0x30, kStub + 0x40});
+  running(0xFF, 0xFF);
+  poke16(kCar + 1070, 60);
+  poke8(kCar + 10, 2);
+  poke8(kCar + 12, 0x00);
+  expect_calls({{kStub + 0x30, {kCar}}});
+  call(kCruise, kCar);
+  EXPECT_EQ(peek8(kCar + 12), 0x01u);
+  EXPECT_EQ(peek16(kCar + 1070), 60u);
+}
+
+// The death's steps end at 4: step 5 does nothing and calls nothing.
+TEST_F(St1dCarrierTest, ADeathStepPastTheLastDoesNothing) {
+  fill_pattern(kCar, 1444);
+  put_fields(kCar, {{8, 1, 1}, {10, 1, 5}, {1068, 2, 8}});
+  const std::vector<uint8_t> before = bytes(kCar, 1444);
+  expect_calls({});
+  call(kDeath, kCar);
+  EXPECT_TRUE(writes_only(kCar, before, {}));
+}
+
 TEST_F(St1dCarrierTest, DropWithoutPartnersComesOutOfTheRearFacingBack) {
   running(0xFF, 0xFF);
   poke8(kCar + 10, 0);  // the drop starts at its first step
@@ -349,6 +374,140 @@ TEST_F(St1dCarrierTest, DropThroughPartnersMarksChosenAndNotChosen) {
     EXPECT_EQ(peek8(w960(kPartnerB) + 14), c.flags1);
     EXPECT_EQ(peek8(kCar + 10), 1u);
   }
+}
+
+// The opening through a partner, the wait and the closing, and the end
+// without a partner, one frame each: the partner's sound 452 and armour
+// bit on its frame flags, the step on once its animation has ended with
+// the partner marked opened; a partner gone moves the step on; the close
+// waits out 60 frames, then shuts the rear (animation 7 started, armoured)
+// or the listed partner (flags (b & 0xCD) | 0x22); the end without a
+// partner waits for the carrier's closing, with sound 453 on its frame
+// flag 0x08.
+TEST_F(St1dCarrierTest, TheDropsOpeningClosingAndEndStepByStep) {
+  const uint32_t pa = w960(kPartnerA);
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t step, chosen;
+    uint8_t partner_frame, partner_end, partner_flags;
+    uint8_t car_frame, car_end, car_flags;
+    uint32_t wait;
+    std::vector<port_test::expected_call> calls;
+    uint8_t step_after, partner_flags_after, car_flags_after;
+    uint32_t wait_after;
+    int anim;  // -1: none asked
+  } rows[] = {
+      {"open, the partner's frame flags", kOpen, 1, 32 + kPartnerA, 0x05, 0x00, 0xFF, 0, 0, 0x01,
+       7, {{"Sound_call2", {452, pa + 20}}}, 1, 0xFD, 0x01, 7, -1},
+      {"open, the partner's animation ended", kOpen, 1, 32 + kPartnerA, 0x00, 0xFF, 0x5F, 0, 0,
+       0x01, 7, {}, 2, 0x57, 0x01, 7, -1},
+      {"open, the partner gone", kOpen, 1, 32 + kPartnerB, 0x05, 0xFF, 0xFF, 0, 0, 0x01, 7, {}, 2,
+       0xFF, 0x01, 7, -1},
+      {"open the rear, its sound frame", kOpen, 1, 0xFF, 0, 0, 0xFF, 0x04, 0, 0x03, 7,
+       {{"Sound_call2", {452, kCar + 20}}}, 1, 0xFF, 0x03, 7, -1},
+      {"open the rear, its armour frame", kOpen, 1, 0xFF, 0, 0, 0xFF, 0x01, 0, 0x03, 7, {}, 1,
+       0xFF, 0x01, 7, -1},
+      {"open the rear, opened", kOpen, 1, 0xFF, 0, 0, 0xFF, 0x00, 0xFF, 0x03, 7,
+       {{"func_800322A8", {kCar, 6, 0}}}, 2, 0xFF, 0x03, 7, 6},
+      {"close, waiting", kClose, 3, 32 + kPartnerA, 0, 0, 0xFF, 0, 0, 0x01, 59, {}, 3, 0xFF, 0x01,
+       60, -1},
+      {"close through the partner", kClose, 3, 32 + kPartnerA, 0, 0, 0xFF, 0, 0, 0x01, 60, {}, 4,
+       0xEF, 0x01, 0, -1},
+      {"close, the partner gone", kClose, 3, 32 + kPartnerB, 0, 0, 0xFF, 0, 0, 0x01, 60, {}, 4,
+       0xFF, 0x01, 0, -1},
+      {"close the rear", kClose, 3, 0xFF, 0, 0, 0xFF, 0, 0, 0x01, 60,
+       {{"func_800322A8", {kCar, 7, 0}}}, 4, 0xFF, 0x03, 0, 7},
+      {"end, the rear closing", kEnd, 4, 0xFF, 0, 0, 0xFF, 0x08, 0, 0x01, 7,
+       {{"Sound_call2", {453, kCar + 20}}}, 4, 0xFF, 0x01, 7, -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    running(32 + kPartnerA, 0xFF);
+    poke8(kCar + 10, r.step);
+    poke8(kCar + 12, r.car_flags);
+    poke8(kCar + 166, r.car_frame);
+    poke8(kCar + 167, r.car_end);
+    poke8(kCar + 172, 0x3C);
+    poke8(kCar + 1082, r.chosen);
+    poke16(kCar + 1072, r.wait);
+    poke8(pa + 14, r.partner_flags);
+    poke8(pa + 166, r.partner_frame);
+    poke8(pa + 167, r.partner_end);
+    expect_calls(r.calls, {"func_80036294"});
+    call(r.routine, kCar);
+    EXPECT_EQ(peek8(kCar + 10), r.step_after);
+    EXPECT_EQ(peek8(pa + 14), r.partner_flags_after);
+    EXPECT_EQ(peek8(kCar + 12), r.car_flags_after);
+    EXPECT_EQ(peek16(kCar + 1072), r.wait_after);
+    EXPECT_EQ(peek8(kCar + 172), r.anim < 0 ? 0x3Cu : uint32_t(r.anim));
+  }
+}
+
+// The turn's end by the kind of the record it turns at and the direction:
+// at the first angle past its limit (the angle after this frame's 4 units)
+// the carrier stands on the record, takes the end facing, changes its
+// index and drives from the next frame; one angle short it steps along
+// the arc. A halted carrier does not turn.
+TEST_F(St1dCarrierTest, TheTurnEndsPastItsLimitByKindAndDirection) {
+  struct end_row {
+    uint32_t dir, kind;
+    int ends_at, short_of;  // the angle after this frame's 4 units
+    uint32_t facing;
+    int index_after;  // from index 5
+  };
+  const end_row rows[] = {
+      {1, 0, 1025, 1024, 1024, 4}, {1, 1, 2047, 2048, 3072, 4}, {1, 2, 3071, 3072, 0, 7},
+      {1, 3, 1023, 1024, 2048, 4}, {1, 4, 3071, 3072, 0, 6},    {1, 5, 1023, 1024, 2048, 8},
+      {1, 6, 1025, 1024, 1024, 6}, {1, 7, 2047, 2048, 3072, 6}, {0, 0, 1024, 1023, 0, 6},
+      {0, 1, 3073, 3072, 2048, 0}, {0, 2, 3071, 3072, 3072, 6}, {0, 3, 2048, 2047, 1024, 6},
+      {0, 4, 3071, 3072, 3072, 4}, {0, 5, 2049, 2048, 1024, 4}, {0, 6, 1025, 1024, 0, 15},
+      {0, 7, 3073, 3072, 2048, 4},
+  };
+  for (const auto& r : rows) {
+    for (bool ends : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "direction " << r.dir << " kind " << r.kind
+                                      << (ends ? " ends" : " goes on"));
+      running(0xFF, 0xFF);
+      poke8(kCar + 9, 1);
+      poke8(kCar + 12, 0x00);
+      poke16(kCar + 100, r.dir);
+      poke16(kCar + 1068, 10);
+      poke8(kCar + 1080, 5);
+      put_halves(kRoute + 50, {1234, -2345, 0, 0, int(r.kind)});
+      const int after = ends ? r.ends_at : r.short_of;
+      poke16(kCar + 1064, uint16_t((after - (r.dir ? -4 : 4)) & 0xFFF));
+      poke16(kCar + 86, 0x0777);
+      poke16(kCar + 1066, 300);
+      call(kTurn, kCar);
+      EXPECT_EQ(peek16(kCar + 1064), uint32_t(after));
+      EXPECT_EQ(peek_s16(kCar + 1062), r.dir ? -4 : 4);
+      EXPECT_EQ(peek16(kCar + 1068), 11u);
+      if (ends) {
+        EXPECT_EQ(peek8(kCar + 9), 0u);
+        EXPECT_EQ(peek8(kCar + 1080), uint32_t(r.index_after));
+        EXPECT_EQ(peek16(kCar + 86), r.facing);
+        EXPECT_EQ(peek_s16(kCar + 20), 1234);
+        EXPECT_EQ(peek_s16(kCar + 24), -2345);
+        EXPECT_EQ(peek32(kCar + 28), 1234u << 16);
+        EXPECT_EQ(peek32(kCar + 36), uint32_t(-2345) << 16);
+      } else {
+        EXPECT_EQ(peek8(kCar + 9), 1u);
+        EXPECT_EQ(peek8(kCar + 1080), 5u);
+        EXPECT_EQ(peek16(kCar + 86), (0x0777u + (r.dir ? 0xFFCu : 4u)) & 0xFFF) << "the arc step";
+      }
+    }
+  }
+  // Halted: nothing.
+  running(0xFF, 0xFF);
+  poke8(kCar + 9, 1);
+  poke8(kCar + 12, 0x01);
+  poke16(kCar + 1064, 100);
+  poke16(kCar + 1068, 10);
+  expect_calls({});
+  call(kTurn, kCar);
+  EXPECT_EQ(peek16(kCar + 1064), 100u);
+  EXPECT_EQ(peek16(kCar + 1068), 10u);
 }
 
 TEST_F(St1dCarrierTest, SoldierKindWithFewerAliveAndTheRandomBitOnATie) {
@@ -445,6 +604,8 @@ TEST_F(St1dCarrierTest, StaggerWithAPartnerRunsAtDoubleSpeed) {
   poke8(w960(kPartnerB) + 167, 0xFF);
   call(kSpeedUp, kCar);
   EXPECT_EQ(peek8(kCar + 11), 3u);
+  EXPECT_EQ(peek8(kCar + 172), 3u) << "the run's animation";
+  EXPECT_EQ(anims_of(kCar), (std::vector<uint32_t>{2, 3})) << "the open, then the run";
   EXPECT_EQ(peek16(kCar + 68), 24u);
   EXPECT_EQ(peek16(kCar + 1062), 8u);
   EXPECT_EQ(peek8(kCar + 12) & 0x80, 0x80u);

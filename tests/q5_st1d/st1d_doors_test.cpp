@@ -275,6 +275,23 @@ TEST_F(St1dDoorsTest, ACellModelPairStandsOnEachMatchingCell) {
   EXPECT_EQ(args_of("func_8003AC24"), std::vector<uint32_t>{0x99});
 }
 
+// The spawners of the cell models (subtype 255) and of the doors (subtype
+// 1): in a room the lists do not name (stage 0x1D, room 9) they place
+// nothing and only free themselves into the 80-byte pool.
+TEST_F(St1dDoorsTest, TheSpawnersInARoomNotListedOnlyFreeThemselves) {
+  poke16(0x800C1B60, 0x091D);
+  put_words(0x80114FD0, {0x00000C1D, 0x80170000, 0x000000FF});
+  put_words(0x80115220, {0x0000011D, 0x80170000, 0x000000FF});
+  for (const auto& [routine, subtype] : {std::pair{kCellObj, 0xFFu}, std::pair{kDoorObj, 1u}}) {
+    SCOPED_TRACE(subtype);
+    fill_pattern(kWork, 80);
+    poke8(kWork + 3, subtype);
+    expect_calls({{"func_80031A4C", {kWork}}});
+    call(routine, kWork);
+    EXPECT_TRUE(pattern_except(kWork, 80, {{3, 1, subtype}}));
+  }
+}
+
 // A door pair stands on the first cell with its open or closed model; an
 // open model is swapped for the closed one, and the second door sees the
 // second record's models. A pair placed is not placed again.

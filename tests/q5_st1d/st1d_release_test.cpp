@@ -45,6 +45,32 @@ TEST_F(St1dReleaseTest, EachReleaseRowFreesItsWorkThroughItsPool) {
   }
 }
 
+// The shot's and the event work's release rows free a work of their own
+// pool at the end of the frame: the pending bit of its slot (slot 5 of the
+// 268-byte pool, slot 7 of the event works), flags byte 0.
+TEST_F(St1dReleaseTest, TheShotAndEventReleaseRowsFreeIntoTheirOwnPools) {
+  const struct {
+    const char* what;
+    uint32_t row, work, alloc, pending, bit;
+    const char* service;
+  } rows[] = {
+      {"sprite shot", 0x80110850, 0x8009CF88 + 5 * 268, 0x800987CC, 0x80098808, 0x04000000,
+       "func_800318D8"},
+      {"event work", 0x80112B90, 0x800A2D08 + 7 * 36, 0x800987EC, 0x80098818, 0x01000000,
+       "Close_EVE_WORK"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    poke32(r.alloc, r.bit | 0x80000000u);
+    poke32(r.pending, 0);
+    poke8(r.work, 3);
+    expect_calls({{r.service, {r.work}}});
+    call(r.row, r.work);
+    EXPECT_EQ(peek32(r.pending), r.bit);
+    EXPECT_EQ(peek8(r.work), 0u);
+  }
+}
+
 // The doors' set-state row writes state 1 and nothing else.
 TEST_F(St1dReleaseTest, TheDoorsSetStateRowWritesState1) {
   constexpr uint32_t kWork = 0x800BF118 + 4 * 80;
