@@ -276,8 +276,8 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
   EXPECT_EQ(seen.status_bytes, 0u) << "stage 0x15's load keeps +0x64 and +0x65";
   EXPECT_EQ(seen.event, 74u) << "room 0's routine starts event 74";
   EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage15ActorColours[2], kStage15ActorColours[1],
-                                               kStage15ActorColours[0], 0}))
-      << "room 0: actors C, B and A";
+                                               kStage15ActorColours[0], kStage15MiddleColour}))
+      << "room 0: actors C, B and A over the floor";
   EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage15ActorColours[4], kStage15ActorColours[3],
                                                kStage15MiddleColour, kStage15MiddleColour}))
       << "room 1: actors E and D over the floor, B hidden";
