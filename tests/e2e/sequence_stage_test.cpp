@@ -15,9 +15,11 @@
 #include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
 #include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_stage13.h"
 #include "tests/support/synthetic_stage15.h"
 #include "tests/support/synthetic_stage16.h"
 #include "tests/support/synthetic_stage18.h"
+#include "tests/support/synthetic_stage1b.h"
 #include "tests/support/synthetic_stages.h"
 
 namespace e2e {
@@ -87,6 +89,38 @@ class SequenceStageTest : public HubPlayerTest {
     EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
   }
 
+  // Field play in the stage a scene's end leads to: counted from the first
+  // frame of play in stage `next` once its fade-in has ended, the stage,
+  // room and room event on that frame; 30 frames on, the player's place
+  // and the picture at `look`; then 40 frames of Up, the place after them,
+  // and the run closes.
+  struct arrival {
+    uint32_t frames = 0, stage = 0, room = 0, room_event = 0;
+    int at[3] = {}, walked[3] = {};
+    std::vector<uint16_t> picture;
+
+    // The pads for a frame after the scene's end.
+    uint32_t step(uint32_t next, const std::vector<synthetic::screen_point>& look) {
+      if (peek8(kGameStatus + 0x50) != next) return 0;
+      if (!frames && !(sub() == 3 && HubPlayerTest::step() == 2 && calm())) return 0;
+      const uint32_t k = ++frames;
+      if (k == 1) {
+        stage = peek8(kGameStatus + 0x50);
+        room = peek8(kGameStatus + 0x51);
+        room_event = peek8(kGameStatus + 0x52);
+      }
+      if (k == 30) {
+        player_at(at);
+        picture = points(look);
+      }
+      if (k == 70) {
+        player_at(walked);
+        close_window();
+      }
+      return k >= 30 ? kPadUp : 0;
+    }
+  };
+
   overlay_watch watch_;
 };
 
@@ -98,9 +132,10 @@ class SequenceStageTest : public HubPlayerTest {
 // floor, the full-screen tint darkening everything step by step until the
 // picture is black, the tint gone and the turning model's grey set, the
 // floating actor rising from its ring of sparks in room 0; at the script's
-// end the scene fades out and sends the player to stage 0x1B, room 6
-// (which this disc does not hold: the run stops as the stage change
-// begins).
+// end the scene fades out and sends the player to stage 0x1B, room 6, in
+// the room event it counted on: the compiled q5_st1b runs it as field play,
+// the room's floor in stage 0x1B's colours around the player, who faces
+// toward higher z and walks ahead.
 TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStage1B) {
   using namespace synthetic;
   constexpr uint32_t kScript = 0x8009039C;  // the executable's script, 8-byte records
@@ -114,6 +149,7 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
     std::vector<uint32_t> request;
     bool ended = false, seen_flag = false, end_flag = false;
     uint32_t phase = 0xFF, player = 0xFF;
+    arrival next;
   } seen;
   const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
     if (n == 1) {
@@ -146,8 +182,8 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
     if (rec == step_record(14) && f == 29)
       for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
         if ((peek8(w) & 1) && peek8(w + 2) == 14) ++(peek8(w + 12) ? seen.sparks : seen.emitters);
-    // The end: the event over, the stage change asked for; once the stage
-    // mode takes it up, the run stops.
+    // The end: the event over, the stage change asked for; then stage
+    // 0x1B's field play.
     if (!active && seen.event && !seen.ended && peek8(kStageChange + 20) == 2) {
       seen.ended = true;
       seen.request = stage_change();
@@ -156,8 +192,8 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
       seen.phase = peek8(kGameStatus + 0x53);
       seen.player = peek8(kPlayer) & 3;
     }
-    if (seen.ended && sub() == 1) close_window();
-    return 0;
+    if (!seen.ended) return 0;
+    return seen.next.step(0x1B, {{8, 12}, {160, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
   });
   expect_compiled_run(status, "q5_st18");
   EXPECT_EQ(seen.stage, 0x18u);
@@ -193,6 +229,17 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   EXPECT_TRUE(seen.end_flag) << "flag 85";
   EXPECT_EQ(seen.phase, 1u) << "the phase byte counted on";
   EXPECT_EQ(seen.player, 3u) << "the player released: in play and shown";
+  EXPECT_NE(err_.find("game64: running compiled q5_st1b overlay"), std::string::npos) << err_;
+  ASSERT_EQ(seen.next.frames, 70u) << "stage 0x1B's field play never began";
+  EXPECT_EQ(seen.next.stage, 0x1Bu);
+  EXPECT_EQ(seen.next.room, 6u);
+  EXPECT_EQ(seen.next.room_event, 1u);
+  EXPECT_EQ(std::vector<int>(seen.next.at, seen.next.at + 3), (std::vector<int>{-64, -1, 192}));
+  EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, 0, kStage1BFarColour, kStage1BMiddleColour,
+                                                      kStage1BNearColour, kStage00PlayerColour}))
+      << "the sky (no wall in room 6), stage 0x1B's far, middle and near floor, the player";
+  EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3), (std::vector<int>{-64, -1, 1440}))
+      << "Up walks 1248 ahead in 40 frames";
 }
 
 // Stage 0x15: room 0's routine starts event 74, which holds the player,
@@ -305,6 +352,69 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
       << "the press-start screen";
 }
 
+// Stage 0x16 in room event 0: room 0's routine starts event 49, scene A,
+// which holds the player, reads one of its clips (by chance), fades in and
+// plays its script of the stage's five scene-A routines: the hovering
+// actor and figure 1 over room 0, talking actor 1 over room 1's floor, back
+// to room 0 and on to room 2; at the script's end the scene fades out,
+// sets flag 37 and sends the player to stage 0x13, room 11: the compiled
+// q5_st13 runs it as field play, the floor in stage 0x13's colours around
+// the player, who faces toward higher z and walks ahead.
+TEST_F(SequenceStageTest, Stage16SceneALeavesForStage13Room11) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x801038C8;  // scene A's script, 8-byte records
+  auto script_record = [](uint32_t i) { return kScript + 8 * i; };
+  const saved_game game = save_in(kStage16);
+  struct seen_run {
+    uint32_t stage = 0, room = 0, event = 0;
+    std::vector<uint32_t> rooms = std::vector<uint32_t>(3, 0xFF);
+    bool ended = false, flag37 = false, seen_flag = false;
+    std::vector<uint32_t> request;
+    arrival next;
+  } seen;
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+    }
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    if (active && !seen.event) seen.event = peek8(kEventState + 1);
+    // The rooms ten frames into the records after the three room changes.
+    const uint32_t after[3] = {1, 3, 4};
+    for (uint32_t i = 0; i < 3; ++i)
+      if (active && rec == script_record(after[i]) && f == 10) seen.rooms[i] = peek8(kGameStatus + 0x51);
+    if (!active && seen.event && !seen.ended) {
+      seen.ended = true;
+      seen.request = stage_change();
+      seen.flag37 = flag(37);
+      seen.seen_flag = flag(896 + 49);
+    }
+    if (!seen.ended) return 0;
+    return seen.next.step(0x13, {{8, 12}, {160, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
+  });
+  expect_compiled_run(status, "q5_st16");
+  EXPECT_NE(err_.find("game64: running compiled q5_st13 overlay"), std::string::npos) << err_;
+  EXPECT_EQ(seen.stage, 0x16u);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.event, 49u) << "room 0's routine starts event 49 in room event 0";
+  EXPECT_EQ(seen.rooms, (std::vector<uint32_t>{1, 0, 2})) << "the rooms the script changes to";
+  ASSERT_TRUE(seen.ended) << "the scene never ended";
+  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x13, 11, 0xFFFFFFC0, 192, 2048, 0xFF02}))
+      << "stage 0x13, room 11, at x -64, y -1, z 192, facing 2048";
+  EXPECT_TRUE(seen.flag37) << "scene A sets flag 37";
+  EXPECT_TRUE(seen.seen_flag) << "event 49's seen flag";
+  ASSERT_EQ(seen.next.frames, 70u) << "stage 0x13's field play never began";
+  EXPECT_EQ(seen.next.stage, 0x13u);
+  EXPECT_EQ(seen.next.room, 11u);
+  EXPECT_EQ(seen.next.room_event, 0u);
+  EXPECT_EQ(std::vector<int>(seen.next.at, seen.next.at + 3), (std::vector<int>{-64, -1, 192}));
+  EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, 0, kStage13FarColour, kStage13MiddleColour,
+                                                      kStage13NearColour, kStage00PlayerColour}))
+      << "the sky (no wall in room 11), stage 0x13's far, middle and near floor, the player";
+  EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3), (std::vector<int>{-64, -1, 1440}))
+      << "Up walks 1248 ahead in 40 frames";
+}
+
 // Stage 0x16 in room event 7 with scenario flag 33 set: room 0's routine
 // starts event 50, scene B, which holds the player, reads one of its
 // clips, fades in and plays its script: the craft beside figure 2 (variant
@@ -318,7 +428,6 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
 TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
   using namespace synthetic;
   constexpr uint32_t kScript = 0x80103AD4;  // scene B's script, 8-byte records
-  constexpr uint32_t kRoomEvent = kGameStatus + 0x52;
   auto script_record = [](uint32_t i) { return kScript + 8 * i; };
   saved_game game = save_in(kStage16);
   game.sub_index = 7;
@@ -330,15 +439,13 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
     bool ended = false, flag37 = false, seen_flag = false;
     std::vector<uint32_t> request;
     uint32_t last_cut = 0;
-    uint32_t next_stage = 0, next_room = 0, next_room_event = 0, play = 0;
-    int arrived[3] = {}, walked[3] = {};
-    std::vector<uint16_t> arrival;
+    arrival next;
   } seen;
   const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
     if (n == 1) {
       seen.stage = peek8(kGameStatus + 0x50);
       seen.room = peek8(kGameStatus + 0x51);
-      seen.room_event = peek8(kRoomEvent);
+      seen.room_event = peek8(kGameStatus + 0x52);
     }
     const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
     if (active && !seen.event) seen.event = peek8(kEventState + 1);
@@ -372,23 +479,8 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
     }
     // Stage 0x17's field play, once its fade-in has ended: 30 frames to
     // settle, then 40 frames of Up.
-    if (!seen.ended || peek8(kGameStatus + 0x50) != 0x17) return 0;
-    if (!seen.play && !(sub() == 3 && step() == 2 && calm())) return 0;
-    const uint32_t k = ++seen.play;
-    if (k == 1) {
-      seen.next_stage = peek8(kGameStatus + 0x50);
-      seen.next_room = peek8(kGameStatus + 0x51);
-      seen.next_room_event = peek8(kRoomEvent);
-    }
-    if (k == 30) {
-      for (int i = 0; i < 3; ++i) seen.arrived[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-      seen.arrival = points({{8, 12}, {161, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
-    }
-    if (k == 70) {
-      for (int i = 0; i < 3; ++i) seen.walked[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-      close_window();
-    }
-    return k >= 30 ? kPadUp : 0;
+    if (!seen.ended) return 0;
+    return seen.next.step(0x17, {{8, 12}, {161, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
   });
   expect_compiled_run(status, "q5_st16");
   EXPECT_NE(err_.find("game64: running compiled q5_st17 overlay"), std::string::npos) << err_;
@@ -415,14 +507,14 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
       << "stage 0x17, room 3, at the origin, facing 0";
   EXPECT_FALSE(seen.flag37) << "scene B sets no flag";
   EXPECT_TRUE(seen.seen_flag) << "event 50's seen flag";
-  ASSERT_EQ(seen.play, 70u) << "stage 0x17's field play never began";
-  EXPECT_EQ(seen.next_stage, 0x17u);
-  EXPECT_EQ(seen.next_room, 3u);
-  EXPECT_EQ(seen.next_room_event, 7u);
-  EXPECT_EQ(std::vector<int>(seen.arrived, seen.arrived + 3), (std::vector<int>{0, -1, 0}));
-  EXPECT_EQ(seen.arrival, (std::vector<uint16_t>{0, 0, 0x2CE4, 0x1569, 0x1A8E, kStage00PlayerColour}))
+  ASSERT_EQ(seen.next.frames, 70u) << "stage 0x17's field play never began";
+  EXPECT_EQ(seen.next.stage, 0x17u);
+  EXPECT_EQ(seen.next.room, 3u);
+  EXPECT_EQ(seen.next.room_event, 7u);
+  EXPECT_EQ(std::vector<int>(seen.next.at, seen.next.at + 3), (std::vector<int>{0, -1, 0}));
+  EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, 0, 0x2CE4, 0x1569, 0x1A8E, kStage00PlayerColour}))
       << "the sky (no wall in room 3), stage 0x17's far, middle and near floor, the player";
-  EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3), (std::vector<int>{0, -1, -1248}))
+  EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3), (std::vector<int>{0, -1, -1248}))
       << "Up walks 1248 ahead in 40 frames";
 }
 

@@ -16,8 +16,9 @@ constexpr uint32_t stage_break(uint32_t stage, uint32_t word) {
   return brk(kStageBreaks | (stage & 0x1F) << 10 | (word & 0x3FF));
 }
 
-constexpr uint32_t kFileListBytes = 16;  // 8 i16: the overlay, then a room file by room
-constexpr uint32_t kMaxRooms = 7;
+constexpr uint32_t kFileListBytes = 32;  // 16 i16: the overlay, then a room file by room
+constexpr uint32_t kMaxRooms = 15;
+constexpr uint32_t kStages = 32;
 constexpr uint32_t kEventRoutines = 0x80089024;  // by event number
 // The stages' file-id lists, in a free stretch of the compiled code's
 // range (nothing runs from there).
@@ -92,7 +93,7 @@ game_file stage_overlay_game_file(uint32_t stage, const memory_image& image) {
 }
 
 void add_stage_entries(memory_image& exe, const stage_entries& e) {
-  if (e.rooms > kMaxRooms) throw std::invalid_argument("a stage's file list holds seven rooms");
+  if (e.rooms > kMaxRooms) throw std::invalid_argument("a stage's file list holds fifteen rooms");
   const uint32_t list = kTourFileLists + kFileListBytes * e.stage;
   exe.fill32(list, list + kFileListBytes, 0xFFFFFFFF);
   exe.put16(list, stage_overlay_file(e.stage));
@@ -207,7 +208,7 @@ uint32_t put_camera_shot(memory_image& image, uint32_t at, const camera_shot& sh
 void add_scene_clip(memory_image& exe, uint32_t id) {
   // Clip records of indexes 1 to 3 in the stretch past the stages' file
   // lists (index 0's are the disc's first clip records).
-  constexpr uint32_t kSceneClipRecords = kTourFileLists + 0x200;
+  constexpr uint32_t kSceneClipRecords = kTourFileLists + kFileListBytes * kStages;
   constexpr uint32_t kClipRecordBytes = 8, kClipsAnIndex = 32, kClipIndexes = 4;
   const uint32_t group = id >> 28, index = id >> 16 & 0xFFF, clip = id & 0xFFFF;
   if (index >= kClipIndexes || clip >= kClipsAnIndex) throw std::invalid_argument("scene clip id");
