@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "port/devices/pads.h"
-#include "tests/e2e/hub_player.h"
-#include "tests/e2e/overlay_watch.h"
-#include "tests/support/synthetic_save.h"
+#include "tests/e2e/scene_run.h"
 #include "tests/support/synthetic_stage00.h"
 #include "tests/support/synthetic_stage13.h"
 #include "tests/support/synthetic_stage15.h"
@@ -27,102 +24,7 @@ namespace sequence_stage_test {
 
 namespace {
 
-constexpr uint32_t kEventState = 0x800C4C48;  // active, number; +4 step, +8 cut, +16 frame, +164 record
-constexpr uint32_t kEventCast = kEventState + 36;
-constexpr uint32_t kStageChange = 0x800C3558;  // +8 x, y, z, +18 facing, +20 request, stage, room
-constexpr uint32_t kPlayer = 0x800B51B0;
-constexpr uint32_t kSceneFlags = 0x800BE378;  // flag n: bit 0x80 >> n % 8 of byte n / 8
-constexpr uint32_t kPool72 = 0x800A3B40;      // 64 works of 72 bytes
-
-class SequenceStageTest : public HubPlayerTest {
- protected:
-  // A save in room 0 of `stage`, at the tour place.
-  static synthetic::saved_game save_in(uint8_t stage) {
-    synthetic::saved_game game;
-    game.stage = stage;
-    game.x = synthetic::kTourX;
-    game.y = synthetic::kTourY;
-    game.z = synthetic::kTourZ;
-    return game;
-  }
-
-  // Continues `game` from a card as a player does and hands `play` every
-  // frame from the first of field play on (its fade-in included, during
-  // which a stage's scene may already start), counted from 1; the run's
-  // status.
-  int continue_into(const synthetic::saved_game& game, frame_script play) {
-    home_.write("card1.mcd", synthetic::card_with_saves({game}));
-    bool loaded = false;
-    uint32_t n = 0;
-    return run({"--vblanks", "12000", "--card1", home_.file("card1.mcd")},
-               title_menu(1, [&](uint32_t f) -> uint32_t {
-                 if (!loaded) {
-                   if (peek8(kCardWork + 4) == 3) loaded = true;
-                   return card_screen(f, false);
-                 }
-                 if (!n && sub() != 3) return 0;
-                 return play(++n);
-               }));
-  }
-
-  static bool flag(uint32_t n) { return peek8(kSceneFlags + n / 8) & (0x80 >> n % 8); }
-  static uint32_t record() { return peek32(kEventState + 164); }
-  static uint32_t record_frame() { return peek32(kEventState + 16); }
-  static std::vector<uint16_t> points(const std::vector<synthetic::screen_point>& at) {
-    std::vector<uint16_t> v;
-    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
-    return v;
-  }
-  // The stage change a scene's end asks for: stage, room, the target's x
-  // and y (one word), z, facing and the fade types (one halfword).
-  static std::vector<uint32_t> stage_change() {
-    return {peek8(kStageChange + 22), peek8(kStageChange + 23), peek32(kStageChange + 8),
-            peek16(kStageChange + 12), peek16(kStageChange + 18), peek16(kStageChange + 24)};
-  }
-  // The run ended well, ran `module` compiled and no overlay code on the
-  // interpreter.
-  void expect_compiled_run(int status, const char* module) const {
-    EXPECT_EQ(status, 0) << err_;
-    EXPECT_NE(err_.find(std::string("game64: running compiled ") + module + " overlay"),
-              std::string::npos)
-        << err_;
-    EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
-  }
-
-  // Field play in the stage a scene's end leads to: counted from the first
-  // frame of play in stage `next` once its fade-in has ended, the stage,
-  // room and room event on that frame; 30 frames on, the player's place
-  // and the picture at `look`; then 40 frames of Up, the place after them,
-  // and the run closes.
-  struct arrival {
-    uint32_t frames = 0, stage = 0, room = 0, room_event = 0;
-    int at[3] = {}, walked[3] = {};
-    std::vector<uint16_t> picture;
-
-    // The pads for a frame after the scene's end.
-    uint32_t step(uint32_t next, const std::vector<synthetic::screen_point>& look) {
-      if (peek8(kGameStatus + 0x50) != next) return 0;
-      if (!frames && !(sub() == 3 && HubPlayerTest::step() == 2 && calm())) return 0;
-      const uint32_t k = ++frames;
-      if (k == 1) {
-        stage = peek8(kGameStatus + 0x50);
-        room = peek8(kGameStatus + 0x51);
-        room_event = peek8(kGameStatus + 0x52);
-      }
-      if (k == 30) {
-        player_at(at);
-        picture = points(look);
-      }
-      if (k == 70) {
-        player_at(walked);
-        close_window();
-      }
-      return k >= 30 ? kPadUp : 0;
-    }
-  };
-
-  overlay_watch watch_;
-};
+class SequenceStageTest : public SceneRunTest {};
 
 // Stage 0x18: room 0's routine starts event 48, the executable's own scene
 // of the stage, which reads its clip, fades in and plays its script of the

@@ -1,5 +1,6 @@
 #include "tests/support/synthetic_stage_kit.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
@@ -46,8 +47,11 @@ constexpr uint32_t kMovedGrid = 0x80164800;
 constexpr uint32_t kWideGrid = kMovedGrid + 2 * kGridSize * tour_room_file::kTourGridRows;
 constexpr uint32_t kWideGridX = square_of(kWideFloorX) - kWideFloorSquares / 2;
 constexpr uint32_t kWideGridZ = square_of(kWideFloorZ) - kWideFloorSquares / 2;
-constexpr uint32_t kRoomMapsBytes =
-    kWideGrid + 2 * kWideFloorSquares * kWideFloorSquares - kRoomMaps;
+// A grid reaching out from the tour grid to hold another place, after the
+// wide one.
+constexpr uint32_t kReachGrid = kWideGrid + 2 * kWideFloorSquares * kWideFloorSquares;
+constexpr uint32_t kReachSquares = 48 * 48, kReachMargin = 4;
+constexpr uint32_t kRoomMapsBytes = kReachGrid + 2 * kReachSquares - kRoomMaps;
 
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
@@ -347,19 +351,29 @@ void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z, uint32_t rows
   maps_.put32(rec + 4, grid_x == kGridX && grid_z == kGridZ ? kGrid : kMovedGrid);
 }
 
-void tour_room_file::add_wide_room(uint32_t room) {
-  if (!wide_) {
-    for (uint32_t i = 0; i < kWideFloorSquares * kWideFloorSquares; ++i)
-      maps_.put16(kWideGrid + 2 * i, kFlatSquare);
-    maps_.put16(kWideGrid + 2 * ((square_of(kWallX) - kWideGridX) +
-                                 kWideFloorSquares * (square_of(kWallZ) - kWideGridZ)),
-                kWallCellNumber);
-    wide_ = true;
-  }
+void tour_room_file::put_grid(uint32_t room, uint32_t at, uint32_t x0, uint32_t z0,
+                              uint32_t width, uint32_t depth) {
+  for (uint32_t i = 0; i < width * depth; ++i) maps_.put16(at + 2 * i, kFlatSquare);
+  maps_.put16(at + 2 * ((square_of(kWallX) - x0) + width * (square_of(kWallZ) - z0)),
+              kWallCellNumber);
   const uint32_t rec = kRoomMapRecords + 8 * room;
-  maps_.put_bytes(rec, {uint8_t(kWideGridX), uint8_t(kWideGridZ), uint8_t(kWideFloorSquares),
-                        uint8_t(kWideFloorSquares)});
-  maps_.put32(rec + 4, kWideGrid);
+  maps_.put_bytes(rec, {uint8_t(x0), uint8_t(z0), uint8_t(width), uint8_t(depth)});
+  maps_.put32(rec + 4, at);
+}
+
+void tour_room_file::add_wide_room(uint32_t room) {
+  put_grid(room, kWideGrid, kWideGridX, kWideGridZ, kWideFloorSquares, kWideFloorSquares);
+}
+
+void tour_room_file::add_room_reaching(uint32_t room, int16_t x, int16_t z) {
+  const uint32_t sx = square_of(x), sz = square_of(z);
+  const uint32_t x0 = std::min(kGridX, sx - kReachMargin), z0 = std::min(kGridZ, sz - kReachMargin);
+  const uint32_t width = std::max(kGridX + kGridSize, sx + kReachMargin + 1) - x0;
+  const uint32_t depth = std::max(kGridZ + kGridSize, sz + kReachMargin + 1) - z0;
+  if (width * depth > kReachSquares || reaching_)
+    throw std::invalid_argument("one reaching grid of 48 x 48 squares a room file");
+  put_grid(room, kReachGrid, x0, z0, width, depth);
+  reaching_ = true;
 }
 
 void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k,
@@ -424,6 +438,7 @@ game_file tour_room_file::finish(uint32_t number) {
   c.raw(kRoomMapData, room_map_data());
   c.raw(kRoomMaps, maps_.bytes());
   c.raw(kMapCells, cells_.bytes());
+  for (const auto& [address, bytes] : data_) c.raw(address, bytes);
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
   c.small_image(kTourFloorClutX, kTourClutY, kTourClutWidth, 1, floor);
   c.small_image(kTourWallClutX, kTourClutY, kTourClutWidth, 1, three_tables(colours_.wall));

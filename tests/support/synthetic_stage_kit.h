@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/support/synthetic_disc_parts.h"
@@ -293,6 +294,10 @@ class tour_room_file {
                 uint32_t rows = kTourGridSize);
   // Room r's map record names the wide tour room's grid (kWideFloor*).
   void add_wide_room(uint32_t room);
+  // Room r's map record names the tour grid widened (and deepened) with
+  // flat squares to hold (x, z) too, four squares about it: seen from the
+  // tour place it shows as the tour room does (one such room a file).
+  void add_room_reaching(uint32_t room, int16_t x, int16_t z);
   // A box actor's resource entry: a model set of one part (a box of
   // two-sided faces `half_width` x 2 wide and deep and `height` high in
   // model units, standing on its place) in actor colour table k, posed by
@@ -303,6 +308,11 @@ class tour_room_file {
   // Actor colour table k without a model (for a backdrop layer, say): the
   // room file sends it (colour 1 `colour`); its colour table id.
   uint32_t add_colours(uint32_t k, uint16_t colour);
+  // More of the stage's loaded data that the room file brings: `bytes`
+  // to `address` (the stage's message bank, say).
+  void add_data(uint32_t address, std::vector<uint8_t> bytes) {
+    data_.push_back({address, std::move(bytes)});
+  }
   memory_image& maps() { return maps_; }
   memory_image& resources() { return resources_; }
   game_file finish(uint32_t number);
@@ -310,9 +320,14 @@ class tour_room_file {
  private:
   room_colours colours_;
   memory_image maps_, cells_, resources_;
+  // Room r's map record names a grid of flat squares at `at` from square
+  // (x0, z0), map cell 1 at the tour place's wall.
+  void put_grid(uint32_t room, uint32_t at, uint32_t x0, uint32_t z0, uint32_t width,
+                uint32_t depth);
   uint32_t entries_ = 0, next_ = 0;
-  bool wide_ = false;
+  bool reaching_ = false;
   std::vector<std::pair<uint32_t, uint16_t>> actor_cluts_;
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> data_;
 };
 
 // ---- A continued stage with one actor ----
