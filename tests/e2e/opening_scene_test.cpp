@@ -13,6 +13,7 @@
 
 #include "tests/e2e/scene_run.h"
 #include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_stage0d.h"
 #include "tests/support/synthetic_stage10.h"
 #include "tests/support/synthetic_stage_messages.h"
 #include "tests/support/synthetic_stages.h"
@@ -150,6 +151,100 @@ TEST_F(OpeningSceneTest, Stage10PlaysEvent99AndFieldPlayFollowsWhereItLeavesTheP
       << "the stayer, the far, middle and near floor, the player";
   EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3),
             (std::vector<int>{kStage10ScenePlace[0], -1, kStage10ScenePlace[2] + 1248}))
+      << "Up walks 1248 ahead in 40 frames";
+}
+
+
+// Stage 0x0D: room 0's first visit (flag 17 clear) starts event 32, scene
+// A: the player held and hidden, the scene's file read, then its play
+// script: the cast warped to room 2 and seen through the scene's camera
+// (slots 0 and 1), slot 0 placed anew with slot 3 spawned and slot 4 at
+// the record's frame 90, slot 4 freed, slot 1 hidden and, at the leaving
+// record's frame 60, the change back to room 0 with its fades; the scene
+// closes once the game has faded out, releases the player and counts the
+// room event on; field play follows in room 0 where the change put the
+// player.
+TEST_F(OpeningSceneTest, Stage0DPlaysSceneAOnTheFirstVisitAndFieldPlayFollowsInRoom0) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x8010CEEC;  // the play script, 8-byte records
+  auto script_record = [](uint32_t i) { return kScript + 8 * i; };
+  // Where the cast stands on the screen (row 150), and the floor between.
+  constexpr screen_point kSlot0 = {122, 150}, kSlot0Placed = {135, 150}, kSlot1 = {153, 150},
+                         kSlot3 = {260, 150}, kSlot4 = {59, 150}, kFloor = {200, 150};
+  struct seen_run {
+    uint32_t stage = 0, room = 0, event = 0;
+    bool flag17 = false, flag746 = false;
+    uint32_t warp_room = 0xFF, player_flags = 0xFF;
+    int warped[3] = {};
+    std::vector<uint16_t> warp, enter, release, leave;
+    uint32_t slot1_flags = 0xFF;
+    std::vector<uint32_t> request;
+    bool ended = false, seen_flag = false;
+    arrival next;
+  } seen;
+  const int status = continue_into(save_in(kStage0D), [&](uint32_t n) -> uint32_t {
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+    }
+    if (active && !seen.event) {
+      seen.event = peek8(kEventState + 1);
+      seen.flag17 = flag(kStage0DVisitFlag);
+      seen.flag746 = flag(746);
+    }
+    if (active && rec == script_record(1) && f == 30) {
+      seen.warp_room = peek8(kGameStatus + 0x51);
+      player_at(seen.warped);
+      seen.player_flags = peek8(kPlayer);
+      seen.warp = points({kSlot0, kSlot1, kFloor});
+    }
+    if (active && rec == script_record(2) && f == 95) seen.enter = points({kSlot4, kSlot0Placed, kSlot3});
+    if (active && rec == script_record(3) && f == 10) seen.release = points({kSlot4, kSlot3});
+    if (active && rec == script_record(4) && f == 30) {
+      seen.leave = points({kSlot0Placed, kSlot1});
+      seen.slot1_flags = peek8(peek32(kEventCast + 4));
+    }
+    if (active && seen.request.empty() && peek8(kStageChange + 20) == 1) seen.request = stage_change();
+    if (!active && seen.event && !seen.ended) {
+      seen.ended = true;
+      seen.seen_flag = flag(896 + kStage0DSceneEvent);
+    }
+    if (!seen.ended || peek8(kGameStatus + 0x51) != 0) return 0;
+    return seen.next.step(kStage0D, {{8, 12}, {8, 115}, {8, 152}, {8, 190}, {160, 222}});
+  });
+  expect_compiled_run(status, "q5_st0d");
+  EXPECT_EQ(seen.stage, kStage0D);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.event, kStage0DSceneEvent) << "room 0's first visit starts event 32";
+  EXPECT_TRUE(seen.flag17) << "the first visit marked";
+  EXPECT_TRUE(seen.flag746) << "flag 746 of its group";
+  const uint16_t npc = kStage0DNpcColour;
+  EXPECT_EQ(seen.warp_room, 2u) << "the warp changes to room 2 at once";
+  EXPECT_EQ(std::vector<int>(seen.warped, seen.warped + 3),
+            (std::vector<int>{kStage0DScenePlace[0], kStage0DScenePlace[1], kStage0DScenePlace[2]}));
+  EXPECT_EQ(seen.player_flags & 2, 0u) << "the player hidden";
+  EXPECT_EQ(seen.warp, (std::vector<uint16_t>{npc, npc, kStage0DMiddleColour}))
+      << "slots 0 and 1 in room 2";
+  EXPECT_EQ(seen.enter, (std::vector<uint16_t>{npc, npc, npc})) << "slot 4, slot 0 placed anew, slot 3";
+  EXPECT_EQ(seen.release, (std::vector<uint16_t>{kStage0DMiddleColour, npc})) << "slot 4 freed";
+  EXPECT_EQ(seen.leave, (std::vector<uint16_t>{npc, kStage0DMiddleColour})) << "slot 1 hidden";
+  EXPECT_EQ(seen.slot1_flags & 2, 0u);
+  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x0D, 0, 0xFF7F0708, 0xFFD8, 0, 0x0A02}))
+      << "stage 0x0D, room 0, at (1800, -129, -40), facing 0, fades 2 and 10";
+  ASSERT_TRUE(seen.ended) << "the scene never ended";
+  EXPECT_TRUE(seen.seen_flag) << "event 32's seen flag";
+  ASSERT_EQ(seen.next.frames, 70u) << "field play never began";
+  EXPECT_EQ(seen.next.room, 0u);
+  EXPECT_EQ(seen.next.room_event, 1u) << "the scene counted the room event on";
+  EXPECT_EQ(std::vector<int>(seen.next.at, seen.next.at + 3),
+            (std::vector<int>{kStage0DScenePlace[0], -1, kStage0DScenePlace[2]}))
+      << "landed on the floor below the change's place";
+  EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, kStage0DFarColour, kStage0DMiddleColour,
+                                                      kStage0DNearColour, kStage00PlayerColour}))
+      << "the sky, the far, middle and near floor, the player";
+  EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3),
+            (std::vector<int>{kStage0DScenePlace[0], -1, kStage0DScenePlace[2] - 1248}))
       << "Up walks 1248 ahead in 40 frames";
 }
 
