@@ -13,6 +13,7 @@
 
 #include "tests/e2e/scene_run.h"
 #include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_stage0c.h"
 #include "tests/support/synthetic_stage0d.h"
 #include "tests/support/synthetic_stage10.h"
 #include "tests/support/synthetic_stage_messages.h"
@@ -245,6 +246,154 @@ TEST_F(OpeningSceneTest, Stage0DPlaysSceneAOnTheFirstVisitAndFieldPlayFollowsInR
       << "the sky, the far, middle and near floor, the player";
   EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3),
             (std::vector<int>{kStage0DScenePlace[0], -1, kStage0DScenePlace[2] - 1248}))
+      << "Up walks 1248 ahead in 40 frames";
+}
+
+
+// Stage 0x0C: a player continuing on the route's start in room 0 before
+// the route has begun (flag 48 clear) meets event 30, the route scene:
+// the route actor with its linked blockers and four more grunts, the player
+// held, message 6, then the question of message 9; its first answer keeps
+// the player in the forest: taken over, the player walks ahead by the
+// scripted pad until below z 7200, is placed for the ride and shown
+// message 10; then the route actor sets off and drives its first leg while
+// the scene counts 241 frames, and the event ends with the player
+// released. In field play the actor drives on, turns toward waypoint 2 and
+// stops there with message 23, its first blocker standing; the player
+// walks ahead.
+TEST_F(OpeningSceneTest, Stage0CPlaysTheRouteSceneAndTheRouteActorStopsAtItsFirstBlocker) {
+  using namespace synthetic;
+  constexpr uint32_t kRouteActorWord = 0x801129A0;  // the scene keeps its route actor here
+  constexpr uint32_t kAnswer = 0x80098A58;           // its low byte: the answer posted
+  // The scene's steps: the question, the ride's message, the countdown.
+  constexpr uint32_t kAskStep = 4, kRideStep = 9, kCountStep = 10;
+  synthetic::saved_game game = save_in(kStage0C);
+  game.x = kStage0CStart[0];
+  game.y = kStage0CStart[1];
+  game.z = kStage0CStart[2];
+  struct seen_run {
+    uint32_t stage = 0, room = 0, event = 0;
+    std::vector<uint16_t> first_text, first_scene, ask_text, ask_answer, ride_text, ride_scene,
+        drive_scene, stop_text, stop_scene;
+    uint32_t actor_class = 0, links = 0, held_route = 0xFF, answer = 0xFF;
+    int actor_start[3] = {}, walked_to = 0, placed[3] = {};
+    bool ended = false, seen_flag = false, route_flag = true;
+    uint32_t released = 0xFF, stop_state = 0, stop_waypoint = 0;
+    int stopped_at[3] = {};
+    bool stop_done = false;
+    arrival next;
+  } seen;
+  reader player;
+  auto text_at = [](const std::string& text, int line, int first) {
+    std::vector<uint16_t> v;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const synthetic::screen_point p = synthetic::stage_message_glyph(first + int(i));
+      v.push_back(shown(p.x, p.y + 12 * line));
+    }
+    return v;
+  };
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    const uint32_t active = peek8(kEventState), routine = peek8(kEventState + 4),
+                   step = peek8(kEventState + 5), actor = peek32(kRouteActorWord);
+    if (n == 1) {
+      seen.stage = peek8(kGameStatus + 0x50);
+      seen.room = peek8(kGameStatus + 0x51);
+    }
+    if (active && !seen.event) seen.event = peek8(kEventState + 1);
+    if (active && routine == 0 && window_open() && player.open == 19) {
+      if (step == 3) {  // message 6, the scene's first
+        seen.first_text = text_at(kStage0CFirstText, 0, 0);
+        seen.first_scene = points({{30, 90}, {244, 90}, {150, 90}});
+        seen.actor_class = actor ? peek16(actor + 2) : 0;
+        for (int i = 0; i < 3 && actor; ++i) seen.actor_start[i] = int16_t(peek16(actor + 20 + 2 * i));
+        for (int k = 0; k < 4 && actor; ++k) seen.links += peek8(peek32(actor + 204 + 4 * k)) == 0x33;
+        seen.held_route = actor ? peek8(actor + 12) : 0xFF;
+      }
+      if (step == kAskStep) {
+        seen.ask_text = text_at(kStage0CAskText, 0, 0);
+        // The first answer's line: the cursor in its cell, then its text.
+        seen.ask_answer = text_at(std::string(1, char(96)) + kStage0CAnswers[0], 1, 0);
+      }
+      if (step == kRideStep) {
+        seen.ride_text = text_at(kStage0CRideText, 0, 0);
+        seen.ride_scene = points({{225, 215}});
+        player_at(seen.placed);
+      }
+    }
+    if (active && routine == 0 && step == kAskStep + 1) seen.answer = peek8(kAnswer);
+    if (active && routine == 0 && step == 7 && !seen.walked_to) seen.walked_to = 1;
+    if (active && routine == 0 && step == 8 && seen.walked_to == 1)
+      seen.walked_to = int16_t(peek16(kPlayer + 24));
+    if (active && step == kCountStep && peek8(kEventState + 6) == 131)
+      seen.drive_scene = points({{191, 155}, {100, 155}});
+    if (!active && seen.event && !seen.ended) {
+      seen.ended = true;
+      seen.seen_flag = flag(896 + kStage0CSceneEvent);
+      seen.route_flag = flag(kStage0CRouteFlag);
+      seen.released = peek8(kPlayer + 8);
+    }
+    if (!seen.ended) return active ? player.pads() : 0;
+    // Field play: the route actor's first stop, its message answered, then
+    // the walk.
+    if (!seen.stop_done) {
+      if (window_open() && player.open == 19) {
+        seen.stop_text = text_at(kStage0CStopText, 0, 0);
+        seen.stop_scene = points({{163, 105}});
+        seen.stop_state = peek8(actor + 9);
+        seen.stop_waypoint = peek8(actor + 236);
+        for (int i = 0; i < 3; ++i) seen.stopped_at[i] = int16_t(peek16(actor + 20 + 2 * i));
+      }
+      const uint32_t pads = player.pads();
+      if (player.presses == 4 && !window_open()) seen.stop_done = true;
+      return pads;
+    }
+    return seen.next.step(kStage0C, {{163, 105}, {8, 200}, {160, 222}});
+  });
+  expect_compiled_run(status, "q5_st0c");
+  EXPECT_EQ(seen.stage, kStage0C);
+  EXPECT_EQ(seen.room, 0u);
+  EXPECT_EQ(seen.event, kStage0CSceneEvent) << "room 0 starts event 30 while flag 48 is clear";
+  // The scene's start: the route actor (class 17, subtype 0) held at its
+  // start, its four blockers there, the grunts over the far floor.
+  EXPECT_EQ(seen.actor_class, 17u);
+  EXPECT_EQ(std::vector<int>(seen.actor_start, seen.actor_start + 3),
+            (std::vector<int>{kStage0CActorStart[0], kStage0CActorStart[1], kStage0CActorStart[2]}));
+  EXPECT_EQ(seen.links, 4u) << "the four linked blockers";
+  EXPECT_EQ(seen.held_route, 1u) << "the route actor held";
+  EXPECT_EQ(seen.first_text, glyph_colours(kStage0CFirstText)) << "message 6";
+  EXPECT_EQ(seen.first_scene, (std::vector<uint16_t>{kStage0CGruntColour, kStage0CGruntColour,
+                                                     kStage0CFarColour}));
+  EXPECT_EQ(seen.ask_text, glyph_colours(kStage0CAskText)) << "message 9";
+  EXPECT_EQ(seen.ask_answer, glyph_colours(std::string(1, char(96)) + kStage0CAnswers[0]))
+      << "its first answer under the cursor";
+  EXPECT_EQ(seen.answer, 0u) << "the first answer taken";
+  EXPECT_LT(seen.walked_to, 7200) << "walked ahead below z 7200";
+  EXPECT_GT(seen.walked_to, 7100);
+  EXPECT_EQ(seen.ride_text, glyph_colours(kStage0CRideText)) << "message 10";
+  EXPECT_EQ(std::vector<int>(seen.placed, seen.placed + 3),
+            (std::vector<int>{kStage0CRidePlace[0], kStage0CRidePlace[1], kStage0CRidePlace[2]}));
+  EXPECT_EQ(seen.ride_scene, (std::vector<uint16_t>{kStage0CRouteColour})) << "the route actor shown";
+  EXPECT_EQ(seen.drive_scene, (std::vector<uint16_t>{kStage0CRouteColour, kStage0CFarColour}))
+      << "the route actor on its first leg";
+  ASSERT_TRUE(seen.ended) << "the scene never ended";
+  EXPECT_TRUE(seen.seen_flag) << "event 30's seen flag";
+  EXPECT_FALSE(seen.route_flag) << "flag 48 waits for the route's contact";
+  EXPECT_EQ(seen.released, 1u) << "the player back in play";
+  // The first stop: at its turn toward waypoint 2, the blocker standing.
+  EXPECT_EQ(seen.stop_text, glyph_colours(kStage0CStopText)) << "message 23";
+  EXPECT_EQ(seen.stop_state, 3u);
+  EXPECT_EQ(seen.stop_waypoint, 2u);
+  EXPECT_EQ(seen.stop_scene, (std::vector<uint16_t>{kStage0CRouteColour}));
+  EXPECT_LT(seen.stopped_at[2], kStage0CRoute[1][1]) << "past waypoint 1";
+  EXPECT_LT(seen.stopped_at[0], kStage0CRoute[2][0]) << "short of waypoint 2";
+  ASSERT_EQ(seen.next.frames, 70u) << "field play never went on";
+  EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{kStage0CRouteColour, kStage0CNearColour,
+                                                      kStage00PlayerColour}))
+      << "the route actor still at its stop, the near floor, the player";
+  EXPECT_EQ(std::vector<int>(seen.next.at, seen.next.at + 3),
+            (std::vector<int>{kStage0CRidePlace[0], -1, kStage0CRidePlace[2]}));
+  EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3),
+            (std::vector<int>{kStage0CRidePlace[0], -1, kStage0CRidePlace[2] - 1248}))
       << "Up walks 1248 ahead in 40 frames";
 }
 

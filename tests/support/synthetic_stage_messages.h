@@ -17,7 +17,7 @@ namespace synthetic {
 
 // Where a stage message's window stands, and the screen point inside
 // glyph i of its first line (each glyph a block in font_colour).
-constexpr card_window kStageMessageWindow = {24, 168, 16, 2};
+constexpr card_window kStageMessageWindow = {24, 160, 16, 3};
 constexpr screen_point stage_message_glyph(int i) {
   return {kStageMessageWindow.x + 5 + 12 * i, kStageMessageWindow.y + 5};
 }
