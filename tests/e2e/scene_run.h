@@ -18,9 +18,12 @@ namespace e2e {
 
 class SceneRunTest : public HubPlayerTest {
  protected:
-  static constexpr uint32_t kEventState = 0x800C4C48;  // active, number; +4 step, +8 cut, +16 frame, +164 record
+  // The event state: active, number; +4 step, +8 cut, +16 frame, +36 the
+  // cast, +164 the script's record.
+  static constexpr uint32_t kEventState = 0x800C4C48;
   static constexpr uint32_t kEventCast = kEventState + 36;
-  static constexpr uint32_t kStageChange = 0x800C3558;  // +8 x, y, z, +18 facing, +20 request, stage, room
+  // The stage change: +8 x, y, z, +18 facing, +20 request, stage, room.
+  static constexpr uint32_t kStageChange = 0x800C3558;
   static constexpr uint32_t kPlayer = 0x800B51B0;
   static constexpr uint32_t kSceneFlags = 0x800BE378;  // flag n: bit 0x80 >> n % 8 of byte n / 8
   static constexpr uint32_t kPool72 = 0x800A3B40;      // 64 works of 72 bytes
@@ -80,6 +83,37 @@ class SceneRunTest : public HubPlayerTest {
     EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
   }
 
+  // What a run sees of a scene: the stage and room on the first frame of
+  // play, the event once it runs, and on the first frame it is over the
+  // stage change it asked for and its seen flag.
+  struct scene_watch {
+    uint32_t stage = 0, room = 0, event = 0;
+    bool ended = false, seen_flag = false;
+    std::vector<uint32_t> request;
+
+    // Looks at frame n of play; true on the frame the scene is seen over.
+    bool look(uint32_t n) {
+      if (n == 1) {
+        stage = peek8(kGameStatus + 0x50);
+        room = peek8(kGameStatus + 0x51);
+      }
+      const bool active = peek8(kEventState) != 0;
+      if (active && !event) event = peek8(kEventState + 1);
+      if (active || !event || ended) return false;
+      ended = true;
+      request = stage_change();
+      seen_flag = flag(896 + event);
+      return true;
+    }
+  };
+  // The scene started in room 0 of `stage` as event `event`, and ended.
+  static void expect_scene(const scene_watch& s, uint32_t stage, uint32_t event) {
+    EXPECT_EQ(s.stage, stage);
+    EXPECT_EQ(s.room, 0u);
+    EXPECT_EQ(s.event, event) << "room 0's routine starts the stage's scene";
+    EXPECT_TRUE(s.ended) << "the scene never ended";
+  }
+
   // Field play after a scene, in stage `next`: counted from the first frame
   // of play there once no fade runs, the stage, room and room event on that
   // frame; 30 frames on, the player's place and the picture at `look`; then
@@ -110,6 +144,20 @@ class SceneRunTest : public HubPlayerTest {
       return k >= 30 ? kPadUp : 0;
     }
   };
+
+  // Field play went on in `stage`'s room `room` in room event `room_event`,
+  // the player settled at `at` and walked to `walked`.
+  static void expect_field_play(const arrival& a, uint32_t stage, uint32_t room,
+                                uint32_t room_event, const std::vector<int>& at,
+                                const std::vector<int>& walked) {
+    EXPECT_EQ(a.frames, 70u) << "field play never went on";
+    EXPECT_EQ(a.stage, stage);
+    EXPECT_EQ(a.room, room);
+    EXPECT_EQ(a.room_event, room_event);
+    EXPECT_EQ(std::vector<int>(a.at, a.at + 3), at);
+    EXPECT_EQ(std::vector<int>(a.walked, a.walked + 3), walked)
+        << "Up walks 1248 ahead in 40 frames";
+  }
 
   overlay_watch watch_;
 };

@@ -44,22 +44,18 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   auto step_record = [](uint32_t n) { return kScript + 8 * (n - 1); };
   const saved_game game = save_in(kStage18);
   struct seen_run {
-    uint32_t stage = 0, room = 0, event = 0, rooms[3] = {}, step1 = 0;
+    scene_watch scene;
+    uint32_t rooms[3] = {}, step1 = 0;
     std::vector<uint16_t> room0, room1, tint_half, tint_full, tint_off;
     int float_y[2] = {};
     uint32_t emitters = 0, sparks = 0, player_held = 0, frames = 0;
-    std::vector<uint32_t> request;
-    bool ended = false, seen_flag = false, end_flag = false;
+    bool end_flag = false;
     uint32_t phase = 0xFF, player = 0xFF;
     arrival next;
   } seen;
   const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
-    if (n == 1) {
-      seen.stage = peek8(kGameStatus + 0x50);
-      seen.room = peek8(kGameStatus + 0x51);
-    }
+    const bool ended = seen.scene.look(n);
     const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
-    if (active && !seen.event) seen.event = peek8(kEventState + 1);
     if (active && peek8(kEventState + 4) >= 4) {
       ++seen.frames;
       if ((peek8(kPlayer) & 3) == 0) ++seen.player_held;
@@ -86,21 +82,16 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
         if ((peek8(w) & 1) && peek8(w + 2) == 14) ++(peek8(w + 12) ? seen.sparks : seen.emitters);
     // The end: the event over, the stage change asked for; then stage
     // 0x1B's field play.
-    if (!active && seen.event && !seen.ended && peek8(kStageChange + 20) == 2) {
-      seen.ended = true;
-      seen.request = stage_change();
-      seen.seen_flag = flag(896 + 48);
+    if (ended) {
       seen.end_flag = flag(85);
       seen.phase = peek8(kGameStatus + 0x53);
       seen.player = peek8(kPlayer) & 3;
     }
-    if (!seen.ended) return 0;
+    if (!seen.scene.ended) return 0;
     return seen.next.step(0x1B, {{8, 12}, {160, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
   });
   expect_compiled_run(status, "q5_st18");
-  EXPECT_EQ(seen.stage, 0x18u);
-  EXPECT_EQ(seen.room, 0u);
-  EXPECT_EQ(seen.event, 48u) << "room 0's routine starts event 48";
+  expect_scene(seen.scene, 0x18, 48);
   EXPECT_EQ(seen.player_held, seen.frames) << "the player hidden all through the scene";
   EXPECT_EQ(std::vector<uint32_t>(seen.rooms, seen.rooms + 3), (std::vector<uint32_t>{1, 2, 1}))
       << "the rooms after steps 2, 5 and 6";
@@ -124,24 +115,17 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   EXPECT_EQ(seen.float_y[0] - seen.float_y[1], 28) << "the floating actor rises a unit a frame";
   EXPECT_EQ(seen.emitters, 1u) << "the spark emitter under it";
   EXPECT_EQ(seen.sparks, 5u) << "a spark every fifth frame: five by the record's frame 29";
-  ASSERT_TRUE(seen.ended) << "the scene never ended";
-  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x1B, 6, 0xFFFFFFC0, 192, 2048, 0xFF02}))
+  EXPECT_EQ(seen.scene.request, (std::vector<uint32_t>{0x1B, 6, 0xFFFFFFC0, 192, 2048, 0xFF02}))
       << "stage 0x1B, room 6, at x -64, y -1, z 192, facing 2048";
-  EXPECT_TRUE(seen.seen_flag) << "event 48's seen flag";
+  EXPECT_TRUE(seen.scene.seen_flag) << "event 48's seen flag";
   EXPECT_TRUE(seen.end_flag) << "flag 85";
   EXPECT_EQ(seen.phase, 1u) << "the phase byte counted on";
   EXPECT_EQ(seen.player, 3u) << "the player released: in play and shown";
   EXPECT_NE(err_.find("game64: running compiled q5_st1b overlay"), std::string::npos) << err_;
-  ASSERT_EQ(seen.next.frames, 70u) << "stage 0x1B's field play never began";
-  EXPECT_EQ(seen.next.stage, 0x1Bu);
-  EXPECT_EQ(seen.next.room, 6u);
-  EXPECT_EQ(seen.next.room_event, 1u);
-  EXPECT_EQ(std::vector<int>(seen.next.at, seen.next.at + 3), (std::vector<int>{-64, -1, 192}));
+  expect_field_play(seen.next, 0x1B, 6, 1, {-64, -1, 192}, {-64, -1, 1440});
   EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, 0, kStage1BFarColour, kStage1BMiddleColour,
                                                       kStage1BNearColour, kStage00PlayerColour}))
       << "the sky (no wall in room 6), stage 0x1B's far, middle and near floor, the player";
-  EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3), (std::vector<int>{-64, -1, 1440}))
-      << "Up walks 1248 ahead in 40 frames";
 }
 
 // Stage 0x15: room 0's routine starts event 74, which holds the player,
@@ -268,53 +252,34 @@ TEST_F(SequenceStageTest, Stage16SceneALeavesForStage13Room11) {
   auto script_record = [](uint32_t i) { return kScript + 8 * i; };
   const saved_game game = save_in(kStage16);
   struct seen_run {
-    uint32_t stage = 0, room = 0, event = 0;
+    scene_watch scene;
     std::vector<uint32_t> rooms = std::vector<uint32_t>(3, 0xFF);
-    bool ended = false, flag37 = false, seen_flag = false;
-    std::vector<uint32_t> request;
+    bool flag37 = false;
     arrival next;
   } seen;
   const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
-    if (n == 1) {
-      seen.stage = peek8(kGameStatus + 0x50);
-      seen.room = peek8(kGameStatus + 0x51);
-    }
+    if (seen.scene.look(n)) seen.flag37 = flag(37);
     const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
-    if (active && !seen.event) seen.event = peek8(kEventState + 1);
     // The rooms ten frames into the records after the three room changes.
     const uint32_t after[3] = {1, 3, 4};
     for (uint32_t i = 0; i < 3; ++i)
-      if (active && rec == script_record(after[i]) && f == 10) seen.rooms[i] = peek8(kGameStatus + 0x51);
-    if (!active && seen.event && !seen.ended) {
-      seen.ended = true;
-      seen.request = stage_change();
-      seen.flag37 = flag(37);
-      seen.seen_flag = flag(896 + 49);
-    }
-    if (!seen.ended) return 0;
+      if (active && rec == script_record(after[i]) && f == 10)
+        seen.rooms[i] = peek8(kGameStatus + 0x51);
+    if (!seen.scene.ended) return 0;
     return seen.next.step(0x13, {{8, 12}, {160, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
   });
   expect_compiled_run(status, "q5_st16");
   EXPECT_NE(err_.find("game64: running compiled q5_st13 overlay"), std::string::npos) << err_;
-  EXPECT_EQ(seen.stage, 0x16u);
-  EXPECT_EQ(seen.room, 0u);
-  EXPECT_EQ(seen.event, 49u) << "room 0's routine starts event 49 in room event 0";
+  expect_scene(seen.scene, 0x16, 49);
   EXPECT_EQ(seen.rooms, (std::vector<uint32_t>{1, 0, 2})) << "the rooms the script changes to";
-  ASSERT_TRUE(seen.ended) << "the scene never ended";
-  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x13, 11, 0xFFFFFFC0, 192, 2048, 0xFF02}))
+  EXPECT_EQ(seen.scene.request, (std::vector<uint32_t>{0x13, 11, 0xFFFFFFC0, 192, 2048, 0xFF02}))
       << "stage 0x13, room 11, at x -64, y -1, z 192, facing 2048";
   EXPECT_TRUE(seen.flag37) << "scene A sets flag 37";
-  EXPECT_TRUE(seen.seen_flag) << "event 49's seen flag";
-  ASSERT_EQ(seen.next.frames, 70u) << "stage 0x13's field play never began";
-  EXPECT_EQ(seen.next.stage, 0x13u);
-  EXPECT_EQ(seen.next.room, 11u);
-  EXPECT_EQ(seen.next.room_event, 0u);
-  EXPECT_EQ(std::vector<int>(seen.next.at, seen.next.at + 3), (std::vector<int>{-64, -1, 192}));
+  EXPECT_TRUE(seen.scene.seen_flag) << "event 49's seen flag";
+  expect_field_play(seen.next, 0x13, 11, 0, {-64, -1, 192}, {-64, -1, 1440});
   EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, 0, kStage13FarColour, kStage13MiddleColour,
                                                       kStage13NearColour, kStage00PlayerColour}))
       << "the sky (no wall in room 11), stage 0x13's far, middle and near floor, the player";
-  EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3), (std::vector<int>{-64, -1, 1440}))
-      << "Up walks 1248 ahead in 40 frames";
 }
 
 // Stage 0x16 in room event 7 with scenario flag 33 set: room 0's routine
@@ -335,22 +300,21 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
   game.sub_index = 7;
   game.flags = {33};
   struct seen_run {
-    uint32_t stage = 0, room = 0, room_event = 0, event = 0;
+    scene_watch scene;
+    uint32_t room_event = 0;
     std::vector<uint16_t> room0, room1;
     uint32_t craft_angles = 0, sparks = 0, engine_kinds = 0, engines_on_craft = 0;
-    bool ended = false, flag37 = false, seen_flag = false;
-    std::vector<uint32_t> request;
+    bool flag37 = false;
     uint32_t last_cut = 0;
     arrival next;
   } seen;
   const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
-    if (n == 1) {
-      seen.stage = peek8(kGameStatus + 0x50);
-      seen.room = peek8(kGameStatus + 0x51);
-      seen.room_event = peek8(kGameStatus + 0x52);
+    if (n == 1) seen.room_event = peek8(kGameStatus + 0x52);
+    if (seen.scene.look(n)) {
+      seen.last_cut = peek8(script_record(3));
+      seen.flag37 = flag(37);
     }
     const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
-    if (active && !seen.event) seen.event = peek8(kEventState + 1);
     if (active && rec == script_record(0) && f == 20) seen.room0 = points({{85, 100}, {160, 100}, {40, 150}});
     if (active && rec == script_record(1) && f == 20)
       seen.room1 = points({{108, 100}, {213, 100}, {160, 100}, {40, 150}});
@@ -372,24 +336,15 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
             std::find(glows.begin(), glows.end(), peek32(w + 40)) != glows.end())
           ++seen.sparks;
     }
-    if (!active && seen.event && !seen.ended) {
-      seen.ended = true;
-      seen.request = stage_change();
-      seen.last_cut = peek8(script_record(3));
-      seen.flag37 = flag(37);
-      seen.seen_flag = flag(896 + 50);
-    }
     // Stage 0x17's field play, once its fade-in has ended: 30 frames to
     // settle, then 40 frames of Up.
-    if (!seen.ended) return 0;
+    if (!seen.scene.ended) return 0;
     return seen.next.step(0x17, {{8, 12}, {161, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
   });
   expect_compiled_run(status, "q5_st16");
   EXPECT_NE(err_.find("game64: running compiled q5_st17 overlay"), std::string::npos) << err_;
-  EXPECT_EQ(seen.stage, 0x16u);
-  EXPECT_EQ(seen.room, 0u);
+  expect_scene(seen.scene, 0x16, 50);
   EXPECT_EQ(seen.room_event, 7u) << "the save's phase byte taken as the room event";
-  EXPECT_EQ(seen.event, 50u) << "room 0's routine starts event 50 in room event 7";
   EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage16Figure2Colours[0], kStage16CraftColour, 0}))
       << "room 0: figure 2 in variant 0 and the craft";
   EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage16Figure2Colours[1], kStage16Talker2Colour,
@@ -403,21 +358,15 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
   EXPECT_EQ(seen.engines_on_craft, 2u) << "the pair of glows";
   EXPECT_EQ(seen.engine_kinds, 1u) << "glows, kind 0";
   EXPECT_EQ(seen.sparks, 2u) << "a spark from each glow";
-  ASSERT_TRUE(seen.ended) << "the scene never ended";
   EXPECT_EQ(seen.last_cut, 0xFFu) << "the last routine ended the script";
-  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x17, 3, 0, 0, 0, 0xFF02}))
+  EXPECT_EQ(seen.scene.request, (std::vector<uint32_t>{0x17, 3, 0, 0, 0, 0xFF02}))
       << "stage 0x17, room 3, at the origin, facing 0";
   EXPECT_FALSE(seen.flag37) << "scene B sets no flag";
-  EXPECT_TRUE(seen.seen_flag) << "event 50's seen flag";
-  ASSERT_EQ(seen.next.frames, 70u) << "stage 0x17's field play never began";
-  EXPECT_EQ(seen.next.stage, 0x17u);
-  EXPECT_EQ(seen.next.room, 3u);
-  EXPECT_EQ(seen.next.room_event, 7u);
-  EXPECT_EQ(std::vector<int>(seen.next.at, seen.next.at + 3), (std::vector<int>{0, -1, 0}));
-  EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, 0, 0x2CE4, 0x1569, 0x1A8E, kStage00PlayerColour}))
+  EXPECT_TRUE(seen.scene.seen_flag) << "event 50's seen flag";
+  expect_field_play(seen.next, 0x17, 3, 7, {0, -1, 0}, {0, -1, -1248});
+  EXPECT_EQ(seen.next.picture,
+            (std::vector<uint16_t>{0, 0, 0x2CE4, 0x1569, 0x1A8E, kStage00PlayerColour}))
       << "the sky (no wall in room 3), stage 0x17's far, middle and near floor, the player";
-  EXPECT_EQ(std::vector<int>(seen.next.walked, seen.next.walked + 3), (std::vector<int>{0, -1, -1248}))
-      << "Up walks 1248 ahead in 40 frames";
 }
 
 }  // namespace

@@ -193,8 +193,10 @@ TEST_F(Stage1ETest, ContinuePlaysEvent76ItsCutShowsTheCastAndStage15PlaysItsScen
   EXPECT_EQ(std::vector<int>(seen.next_at, seen.next_at + 3), (std::vector<int>{0, 0, 0}))
       << "the player at the origin the request names";
   EXPECT_EQ(seen.next_cast,
-            (std::vector<uint16_t>{synthetic::kStage15ActorColours[2], synthetic::kStage15ActorColours[1],
-                                   synthetic::kStage15ActorColours[0], synthetic::kStage15MiddleColour}))
+            (std::vector<uint16_t>{synthetic::kStage15ActorColours[2],
+                                   synthetic::kStage15ActorColours[1],
+                                   synthetic::kStage15ActorColours[0],
+                                   synthetic::kStage15MiddleColour}))
       << "actors C, B and A";
 }
 

@@ -19,8 +19,7 @@ constexpr uint32_t kTables = 0x8010BE68;  // the module's end: the stage's table
 constexpr uint32_t kImageEnd = 0x80112E00;
 constexpr uint32_t kOwn = 0x80112A00;  // the disc's own lists, past the stage's tables
 
-constexpr room_colours kColours = {kStage0CNearColour, kStage0CMiddleColour, kStage0CFarColour,
-                                   kStage0CWallColour};
+constexpr room_colours kColours = kStage0CColours;
 
 // The module's entries: stage start (the class tables), room start, the
 // room hook (the room's routine while flag 511 is clear).
@@ -68,17 +67,13 @@ constexpr uint32_t kEmptyRoutine = 0x80100FA4;
 constexpr uint32_t kClassTable268 = 0x8010C200;
 constexpr uint8_t kRouteClass = 17;
 constexpr uint32_t kRouteDispatch = 0x801091E4;
-constexpr uint32_t kRouteSubtypes = 0x8010D6FC, kRouteStates = 0x8010D704,
-                   kRouteSubStates = 0x8010D714, kParkedStates = 0x8010D728;
+const routine_table kRouteTables[4] = {
+    {0x8010D6FC, {0x80109220, 0x8010A15C}},
+    {0x8010D704, {0x80109368, 0x80109480, 0x80109648, 0x80109668}},
+    {0x8010D714, {0x8010979C, 0x80109814, 0x80109974, 0x80109B1C, 0x80109F28}},
+    {0x8010D728, {0x8010A2A4, 0x8010A35C, 0x8010A570, 0x8010A4B4}}};
 constexpr uint32_t kRouteWaypoints = 0x8010D738, kRouteHints = 0x8010D7A8;
 constexpr uint32_t kRouteExtent = 0x8010D7AC, kRouteExamineBox = 0x8010D7B8;
-const uint32_t kRouteTables[4][5] = {
-    {0x80109220, 0x8010A15C},
-    {0x80109368, 0x80109480, 0x80109648, 0x80109668},
-    {0x8010979C, 0x80109814, 0x80109974, 0x80109B1C, 0x80109F28},
-    {0x8010A2A4, 0x8010A35C, 0x8010A570, 0x8010A4B4}};
-constexpr uint32_t kRouteTableAt[4] = {kRouteSubtypes, kRouteStates, kRouteSubStates, kParkedStates};
-constexpr uint32_t kRouteTableWords[4] = {2, 4, 5, 4};
 constexpr uint8_t kHintMessages[3] = {25, 26, 27};
 constexpr int16_t kRouteBox[6] = {-256, 256, -256, 256, -384, 0};
 constexpr int16_t kRouteTalkBox[6] = {-512, 512, -512, 512, -512, 512};
@@ -115,8 +110,7 @@ std::vector<game_file> files() {
              kEmptyRoutine);
 
   image.put32(kClassTable268 + 4 * kRouteClass, kRouteDispatch);
-  for (uint32_t t = 0; t < 4; ++t)
-    for (uint32_t i = 0; i < kRouteTableWords[t]; ++i) image.put32(kRouteTableAt[t] + 4 * i, kRouteTables[t][i]);
+  for (const routine_table& t : kRouteTables) image.put_words(t.at, t.routines);
   for (uint32_t n = 0; n < 14; ++n) {
     const int16_t w[4] = {kStage0CRoute[n][0], -1, kStage0CRoute[n][1], 0};
     for (uint32_t i = 0; i < 4; ++i) image.put16(kRouteWaypoints + 8 * n + 2 * i, uint16_t(w[i]));
@@ -133,7 +127,9 @@ std::vector<game_file> files() {
   room.add_box_actor(kPool268, kRouteClass, 0, 1, kStage0CRouteColour, 512, 2048);
   room.add_data(kStageBank,
                 stage_message_bank({{kFirstMessage, kStage0CFirstText},
-                                    {kAskMessage, kStage0CAskText, {kStage0CAnswers[0], kStage0CAnswers[1]}},
+                                    {kAskMessage,
+                                     kStage0CAskText,
+                                     {kStage0CAnswers[0], kStage0CAnswers[1]}},
                                     {kRideMessage, kStage0CRideText},
                                     {kGoMessage, "GO"},
                                     {kStopMessage, kStage0CStopText}}));
@@ -141,15 +137,13 @@ std::vector<game_file> files() {
 }
 
 void tables(memory_image& exe) {
-  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook});
-  add_event_routine(exe, kStage0CSceneEvent, kSceneEventRoutine);
+  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, 1, kStage0CSceneEvent,
+                          kSceneEventRoutine});
 }
 
 // A save made once the route has begun: plain field play with the grunt.
 stage_tour tour() {
-  stage_tour t = actor_stage_tour(kStage, "q5_st0c", kColours, kStage0CGruntColour);
-  t.flags = {kStage0CRouteFlag};
-  return t;
+  return actor_stage_tour(kStage, "q5_st0c", kColours, kStage0CGruntColour, {kStage0CRouteFlag});
 }
 
 }  // namespace

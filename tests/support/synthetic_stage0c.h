@@ -16,11 +16,13 @@
 
 #include <cstdint>
 
+#include "tests/support/synthetic_stages.h"
+
 namespace synthetic {
 
 constexpr uint8_t kStage0C = 0x0C;
-constexpr uint16_t kStage0CNearColour = 0x0F04, kStage0CMiddleColour = 0x0AC3,
-                   kStage0CFarColour = 0x0682, kStage0CWallColour = 0x6318;
+// The tour room's near, middle and far floor and its wall.
+constexpr room_colours kStage0CColours = {0x0F04, 0x0AC3, 0x0682, 0x6318};
 constexpr uint16_t kStage0CGruntColour = 0x7FE0, kStage0CRouteColour = 0x7C1F;
 
 // The scene: event 30, the flag that marks the route as begun, where the

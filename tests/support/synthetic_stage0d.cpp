@@ -18,8 +18,7 @@ constexpr uint32_t kTables = 0x8010BB4C;  // the module's end: the stage's table
 constexpr uint32_t kImageEnd = 0x8010EC00;
 constexpr uint32_t kOwn = 0x8010E800;  // the disc's own lists, past the stage's tables
 
-constexpr room_colours kColours = {kStage0DNearColour, kStage0DMiddleColour, kStage0DFarColour,
-                                   kStage0DWallColour};
+constexpr room_colours kColours = kStage0DColours;
 
 // The module's entries: stage start (the class tables), room start, the
 // room hook (the room routine by variant and room).
@@ -70,7 +69,8 @@ const standing_npc kNpc = {.class_table = kClassTable960,
 constexpr uint32_t kSceneEventRoutine = 0x80100DB4, kSceneStates = 0x8010C840;
 constexpr uint32_t kSceneStart = 0x80100DF0, kScenePlay = 0x80100F00, kSceneClose = 0x80101034;
 constexpr uint32_t kCastRecords[5] = {0x8010C84C, 0x8010C860, 0x8010C888, 0x8010C874, 0x8010C89C};
-constexpr int16_t kCastPlaces[5][2] = {{-200, -300}, {300, -300}, {0, -500}, {-300, -300}, {400, -300}};
+constexpr int16_t kCastPlaces[5][2] = {
+    {-200, -300}, {300, -300}, {0, -500}, {-300, -300}, {400, -300}};
 constexpr uint32_t kStartCamera = 0x8010C8B0, kStartScript = 0x8010C8FC;
 constexpr uint32_t kPlayCamera = 0x8010C90C, kPlayScript = 0x8010CEEC;
 constexpr uint32_t kCutCastWarp = 0x80101118, kCutCastEnter = 0x801011CC,
@@ -102,7 +102,8 @@ std::vector<game_file> files() {
   // does nothing, so that the warp sees its frame 0.
   const uint32_t cuts[4] = {kCutCastWarp, kCutCastEnter, kCutRelease, kCutLeave};
   std::vector<script_record> play = {{0, 0, 1, kCutNone}};
-  for (uint8_t i = 0; i < 4; ++i) play.push_back({uint8_t(i + 1), 0, kStage0DPlayFrames[i], cuts[i]});
+  for (uint8_t i = 0; i < 4; ++i)
+    play.push_back({uint8_t(i + 1), 0, kStage0DPlayFrames[i], cuts[i]});
   put_script(image, kPlayScript, play, kCutNone);
 
   tour_room_file room(kColours);
@@ -113,17 +114,15 @@ std::vector<game_file> files() {
 }
 
 void tables(memory_image& exe) {
-  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, kSceneRoom + 1});
-  add_event_routine(exe, kStage0DSceneEvent, kSceneEventRoutine);
+  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, kSceneRoom + 1,
+                          kStage0DSceneEvent, kSceneEventRoutine});
   add_scene_clip(exe, kSceneFile);
 }
 
 // A save made after the first visit: plain field play with the
 // townsperson.
 stage_tour tour() {
-  stage_tour t = actor_stage_tour(kStage, "q5_st0d", kColours, kStage0DNpcColour);
-  t.flags = {kStage0DVisitFlag};
-  return t;
+  return actor_stage_tour(kStage, "q5_st0d", kColours, kStage0DNpcColour, {kStage0DVisitFlag});
 }
 
 }  // namespace

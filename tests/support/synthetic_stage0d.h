@@ -13,11 +13,13 @@
 
 #include <cstdint>
 
+#include "tests/support/synthetic_stages.h"
+
 namespace synthetic {
 
 constexpr uint8_t kStage0D = 0x0D;
-constexpr uint16_t kStage0DNearColour = 0x35AD, kStage0DMiddleColour = 0x294A,
-                   kStage0DFarColour = 0x1CE7, kStage0DWallColour = 0x56B5;
+// The tour room's near, middle and far floor and its wall.
+constexpr room_colours kStage0DColours = {0x35AD, 0x294A, 0x1CE7, 0x56B5};
 constexpr uint16_t kStage0DNpcColour = 0x7C10;
 
 // Scene A: event 32, the first-visit flag, the place the scene leaves the

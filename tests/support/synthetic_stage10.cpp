@@ -107,15 +107,13 @@ std::vector<game_file> files() {
 }
 
 void tables(memory_image& exe) {
-  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook});
-  add_event_routine(exe, kStage10SceneEvent, kSceneDirector);
+  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, 1, kStage10SceneEvent,
+                          kSceneDirector});
 }
 
 // A save whose event 99 has been seen: plain field play with the grunt.
 stage_tour tour() {
-  stage_tour t = actor_stage_tour(kStage, "q5_st10", kColours, kGruntColour);
-  t.flags = {kStage10SceneFlag};
-  return t;
+  return actor_stage_tour(kStage, "q5_st10", kColours, kGruntColour, {kStage10SceneFlag});
 }
 
 }  // namespace

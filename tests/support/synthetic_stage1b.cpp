@@ -69,7 +69,8 @@ std::vector<game_file> files() {
   put_tour_room_tables(image, kRoomStart, 0, kRoomLists, {});
   image.put8(kFlagPairs, 0);
   image.put32(kEntryRoutines, kEntryPhaseA);
-  for (uint32_t v = 0; v < kRoomEvents; ++v) image.put32(kFrameRoutineTables + 4 * v, kFrameRoutines);
+  for (uint32_t v = 0; v < kRoomEvents; ++v)
+    image.put32(kFrameRoutineTables + 4 * v, kFrameRoutines);
   image.put32(kFrameRoutines, kTriggerDone);
   put_tour_room_tables(image, kRoomStart, kArrivalRoom, kArrivalLists, {});
   image.put32(kEntryRoutines + 4 * kArrivalRoom, kEntryDone);

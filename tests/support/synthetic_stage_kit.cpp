@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -115,6 +116,7 @@ void add_stage_entries(memory_image& exe, const stage_entries& e) {
   entry(kRoomSetups, e.room_init);
   entry(kStageEventChecks, e.frame_routine);
   entry(kStageHooks, kGameModeNop);  // runs before the overlay is in
+  if (e.event_routine) add_event_routine(exe, e.event, e.event_routine);
 }
 
 void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine) {
@@ -164,8 +166,9 @@ std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& ima
 }
 
 stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
-                            uint16_t colour) {
-  return {stage, 0, module, stage_entry::continued, colours, {}, tour_actor_points(colour)};
+                            uint16_t colour, std::vector<uint16_t> flags) {
+  return {stage, 0, module, stage_entry::continued, colours, std::move(flags),
+          tour_actor_points(colour)};
 }
 
 void put_spawn_record(memory_image& image, uint32_t at, const spawn_record& r) {

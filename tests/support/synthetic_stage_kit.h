@@ -41,11 +41,14 @@ game_file stage_overlay_game_file(uint32_t stage, const memory_image& image);
 
 // Stage set-up (the class tables), room set-up and the frame routine run
 // while no event is active, by their module addresses; every room of
-// `rooms` reads the stage's room file. The stage hook stays empty.
+// `rooms` reads the stage's room file; with an `event_routine`, the event
+// table names it for event `event` (a stage's scene). The stage hook stays
+// empty.
 struct stage_entries {
   uint32_t stage;
   uint32_t table_set, room_init, frame_routine;
   uint32_t rooms = 1;
+  uint32_t event = 0, event_routine = 0;
 };
 void add_stage_entries(memory_image& exe, const stage_entries& entries);
 // The event table's routine of event `event` (event numbers are the
@@ -129,9 +132,10 @@ placement actor960(uint8_t cls);
 std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
                                          const room_colours& colours, uint8_t cls,
                                          uint16_t colour, uint32_t rows = 16);
-// Its tour: continued in room 0, the actor's colour at kTourActor.
+// Its tour: continued in room 0 with the save's scenario flags `flags`,
+// the actor's colour at kTourActor.
 stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
-                            uint16_t colour);
+                            uint16_t colour, std::vector<uint16_t> flags = {});
 
 // ---- Spawn groups ----
 
