@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "port/devices/pads.h"
-#include "tests/e2e/hub_player.h"
-#include "tests/e2e/overlay_watch.h"
-#include "tests/support/synthetic_save.h"
+#include "tests/e2e/scene_run.h"
 #include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_stage13.h"
 #include "tests/support/synthetic_stage15.h"
 #include "tests/support/synthetic_stage16.h"
 #include "tests/support/synthetic_stage18.h"
+#include "tests/support/synthetic_stage1b.h"
 #include "tests/support/synthetic_stages.h"
 
 namespace e2e {
@@ -25,70 +24,7 @@ namespace sequence_stage_test {
 
 namespace {
 
-constexpr uint32_t kEventState = 0x800C4C48;  // active, number; +4 step, +8 cut, +16 frame, +164 record
-constexpr uint32_t kEventCast = kEventState + 36;
-constexpr uint32_t kStageChange = 0x800C3558;  // +8 x, y, z, +18 facing, +20 request, stage, room
-constexpr uint32_t kPlayer = 0x800B51B0;
-constexpr uint32_t kSceneFlags = 0x800BE378;  // flag n: bit 0x80 >> n % 8 of byte n / 8
-constexpr uint32_t kPool72 = 0x800A3B40;      // 64 works of 72 bytes
-
-class SequenceStageTest : public HubPlayerTest {
- protected:
-  // A save in room 0 of `stage`, at the tour place.
-  static synthetic::saved_game save_in(uint8_t stage) {
-    synthetic::saved_game game;
-    game.stage = stage;
-    game.x = synthetic::kTourX;
-    game.y = synthetic::kTourY;
-    game.z = synthetic::kTourZ;
-    return game;
-  }
-
-  // Continues `game` from a card as a player does and hands `play` every
-  // frame from the first of field play on (its fade-in included, during
-  // which a stage's scene may already start), counted from 1; the run's
-  // status.
-  int continue_into(const synthetic::saved_game& game, frame_script play) {
-    home_.write("card1.mcd", synthetic::card_with_saves({game}));
-    bool loaded = false;
-    uint32_t n = 0;
-    return run({"--vblanks", "12000", "--card1", home_.file("card1.mcd")},
-               title_menu(1, [&](uint32_t f) -> uint32_t {
-                 if (!loaded) {
-                   if (peek8(kCardWork + 4) == 3) loaded = true;
-                   return card_screen(f, false);
-                 }
-                 if (!n && sub() != 3) return 0;
-                 return play(++n);
-               }));
-  }
-
-  static bool flag(uint32_t n) { return peek8(kSceneFlags + n / 8) & (0x80 >> n % 8); }
-  static uint32_t record() { return peek32(kEventState + 164); }
-  static uint32_t record_frame() { return peek32(kEventState + 16); }
-  static std::vector<uint16_t> points(const std::vector<synthetic::screen_point>& at) {
-    std::vector<uint16_t> v;
-    for (const synthetic::screen_point& p : at) v.push_back(shown(p.x, p.y));
-    return v;
-  }
-  // The stage change a scene's end asks for: stage, room, the target's x
-  // and y (one word), z, facing and the fade types (one halfword).
-  static std::vector<uint32_t> stage_change() {
-    return {peek8(kStageChange + 22), peek8(kStageChange + 23), peek32(kStageChange + 8),
-            peek16(kStageChange + 12), peek16(kStageChange + 18), peek16(kStageChange + 24)};
-  }
-  // The run ended well, ran `module` compiled and no overlay code on the
-  // interpreter.
-  void expect_compiled_run(int status, const char* module) const {
-    EXPECT_EQ(status, 0) << err_;
-    EXPECT_NE(err_.find(std::string("game64: running compiled ") + module + " overlay"),
-              std::string::npos)
-        << err_;
-    EXPECT_EQ(overlay_watch::foreign(), "") << "overlay code on the interpreter";
-  }
-
-  overlay_watch watch_;
-};
+class SequenceStageTest : public SceneRunTest {};
 
 // Stage 0x18: room 0's routine starts event 48, the executable's own scene
 // of the stage, which reads its clip, fades in and plays its script of the
@@ -98,30 +34,28 @@ class SequenceStageTest : public HubPlayerTest {
 // floor, the full-screen tint darkening everything step by step until the
 // picture is black, the tint gone and the turning model's grey set, the
 // floating actor rising from its ring of sparks in room 0; at the script's
-// end the scene fades out and sends the player to stage 0x1B, room 6
-// (which this disc does not hold: the run stops as the stage change
-// begins).
+// end the scene fades out and sends the player to stage 0x1B, room 6, in
+// the room event it counted on: the compiled q5_st1b runs it as field play,
+// the room's floor in stage 0x1B's colours around the player, who faces
+// toward higher z and walks ahead.
 TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStage1B) {
   using namespace synthetic;
   constexpr uint32_t kScript = 0x8009039C;  // the executable's script, 8-byte records
   auto step_record = [](uint32_t n) { return kScript + 8 * (n - 1); };
   const saved_game game = save_in(kStage18);
   struct seen_run {
-    uint32_t stage = 0, room = 0, event = 0, rooms[3] = {}, step1 = 0;
+    scene_watch scene;
+    uint32_t rooms[3] = {}, step1 = 0;
     std::vector<uint16_t> room0, room1, tint_half, tint_full, tint_off;
     int float_y[2] = {};
     uint32_t emitters = 0, sparks = 0, player_held = 0, frames = 0;
-    std::vector<uint32_t> request;
-    bool ended = false, seen_flag = false, end_flag = false;
+    bool end_flag = false;
     uint32_t phase = 0xFF, player = 0xFF;
+    arrival next;
   } seen;
   const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
-    if (n == 1) {
-      seen.stage = peek8(kGameStatus + 0x50);
-      seen.room = peek8(kGameStatus + 0x51);
-    }
+    const bool ended = seen.scene.look(n);
     const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
-    if (active && !seen.event) seen.event = peek8(kEventState + 1);
     if (active && peek8(kEventState + 4) >= 4) {
       ++seen.frames;
       if ((peek8(kPlayer) & 3) == 0) ++seen.player_held;
@@ -146,23 +80,18 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
     if (rec == step_record(14) && f == 29)
       for (uint32_t w = kPool72; w < kPool72 + 64 * 72; w += 72)
         if ((peek8(w) & 1) && peek8(w + 2) == 14) ++(peek8(w + 12) ? seen.sparks : seen.emitters);
-    // The end: the event over, the stage change asked for; once the stage
-    // mode takes it up, the run stops.
-    if (!active && seen.event && !seen.ended && peek8(kStageChange + 20) == 2) {
-      seen.ended = true;
-      seen.request = stage_change();
-      seen.seen_flag = flag(896 + 48);
+    // The end: the event over, the stage change asked for; then stage
+    // 0x1B's field play.
+    if (ended) {
       seen.end_flag = flag(85);
       seen.phase = peek8(kGameStatus + 0x53);
       seen.player = peek8(kPlayer) & 3;
     }
-    if (seen.ended && sub() == 1) close_window();
-    return 0;
+    if (!seen.scene.ended) return 0;
+    return seen.next.step(0x1B, {{8, 12}, {160, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
   });
   expect_compiled_run(status, "q5_st18");
-  EXPECT_EQ(seen.stage, 0x18u);
-  EXPECT_EQ(seen.room, 0u);
-  EXPECT_EQ(seen.event, 48u) << "room 0's routine starts event 48";
+  expect_scene(seen.scene, 0x18, 48);
   EXPECT_EQ(seen.player_held, seen.frames) << "the player hidden all through the scene";
   EXPECT_EQ(std::vector<uint32_t>(seen.rooms, seen.rooms + 3), (std::vector<uint32_t>{1, 2, 1}))
       << "the rooms after steps 2, 5 and 6";
@@ -186,13 +115,17 @@ TEST_F(SequenceStageTest, Stage18PlaysTheExecutablesSceneAndSendsThePlayerToStag
   EXPECT_EQ(seen.float_y[0] - seen.float_y[1], 28) << "the floating actor rises a unit a frame";
   EXPECT_EQ(seen.emitters, 1u) << "the spark emitter under it";
   EXPECT_EQ(seen.sparks, 5u) << "a spark every fifth frame: five by the record's frame 29";
-  ASSERT_TRUE(seen.ended) << "the scene never ended";
-  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x1B, 6, 0xFFFFFFC0, 192, 2048, 0xFF02}))
+  EXPECT_EQ(seen.scene.request, (std::vector<uint32_t>{0x1B, 6, 0xFFFFFFC0, 192, 2048, 0xFF02}))
       << "stage 0x1B, room 6, at x -64, y -1, z 192, facing 2048";
-  EXPECT_TRUE(seen.seen_flag) << "event 48's seen flag";
+  EXPECT_TRUE(seen.scene.seen_flag) << "event 48's seen flag";
   EXPECT_TRUE(seen.end_flag) << "flag 85";
   EXPECT_EQ(seen.phase, 1u) << "the phase byte counted on";
   EXPECT_EQ(seen.player, 3u) << "the player released: in play and shown";
+  EXPECT_NE(err_.find("game64: running compiled q5_st1b overlay"), std::string::npos) << err_;
+  expect_field_play(seen.next, 0x1B, 6, 1, {-64, -1, 192}, {-64, -1, 1440});
+  EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, 0, kStage1BFarColour, kStage1BMiddleColour,
+                                                      kStage1BNearColour, kStage00PlayerColour}))
+      << "the sky (no wall in room 6), stage 0x1B's far, middle and near floor, the player";
 }
 
 // Stage 0x15: room 0's routine starts event 74, which holds the player,
@@ -276,8 +209,8 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
   EXPECT_EQ(seen.status_bytes, 0u) << "stage 0x15's load keeps +0x64 and +0x65";
   EXPECT_EQ(seen.event, 74u) << "room 0's routine starts event 74";
   EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage15ActorColours[2], kStage15ActorColours[1],
-                                               kStage15ActorColours[0], 0}))
-      << "room 0: actors C, B and A";
+                                               kStage15ActorColours[0], kStage15MiddleColour}))
+      << "room 0: actors C, B and A over the floor";
   EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage15ActorColours[4], kStage15ActorColours[3],
                                                kStage15MiddleColour, kStage15MiddleColour}))
       << "room 1: actors E and D over the floor, B hidden";
@@ -305,6 +238,50 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
       << "the press-start screen";
 }
 
+// Stage 0x16 in room event 0: room 0's routine starts event 49, scene A,
+// which holds the player, reads one of its clips (by chance), fades in and
+// plays its script of the stage's five scene-A routines: the hovering
+// actor and figure 1 over room 0, talking actor 1 over room 1's floor, back
+// to room 0 and on to room 2; at the script's end the scene fades out,
+// sets flag 37 and sends the player to stage 0x13, room 11: the compiled
+// q5_st13 runs it as field play, the floor in stage 0x13's colours around
+// the player, who faces toward higher z and walks ahead.
+TEST_F(SequenceStageTest, Stage16SceneALeavesForStage13Room11) {
+  using namespace synthetic;
+  constexpr uint32_t kScript = 0x801038C8;  // scene A's script, 8-byte records
+  auto script_record = [](uint32_t i) { return kScript + 8 * i; };
+  const saved_game game = save_in(kStage16);
+  struct seen_run {
+    scene_watch scene;
+    std::vector<uint32_t> rooms = std::vector<uint32_t>(3, 0xFF);
+    bool flag37 = false;
+    arrival next;
+  } seen;
+  const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
+    if (seen.scene.look(n)) seen.flag37 = flag(37);
+    const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
+    // The rooms ten frames into the records after the three room changes.
+    const uint32_t after[3] = {1, 3, 4};
+    for (uint32_t i = 0; i < 3; ++i)
+      if (active && rec == script_record(after[i]) && f == 10)
+        seen.rooms[i] = peek8(kGameStatus + 0x51);
+    if (!seen.scene.ended) return 0;
+    return seen.next.step(0x13, {{8, 12}, {160, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
+  });
+  expect_compiled_run(status, "q5_st16");
+  EXPECT_NE(err_.find("game64: running compiled q5_st13 overlay"), std::string::npos) << err_;
+  expect_scene(seen.scene, 0x16, 49);
+  EXPECT_EQ(seen.rooms, (std::vector<uint32_t>{1, 0, 2})) << "the rooms the script changes to";
+  EXPECT_EQ(seen.scene.request, (std::vector<uint32_t>{0x13, 11, 0xFFFFFFC0, 192, 2048, 0xFF02}))
+      << "stage 0x13, room 11, at x -64, y -1, z 192, facing 2048";
+  EXPECT_TRUE(seen.flag37) << "scene A sets flag 37";
+  EXPECT_TRUE(seen.scene.seen_flag) << "event 49's seen flag";
+  expect_field_play(seen.next, 0x13, 11, 0, {-64, -1, 192}, {-64, -1, 1440});
+  EXPECT_EQ(seen.next.picture, (std::vector<uint16_t>{0, 0, kStage13FarColour, kStage13MiddleColour,
+                                                      kStage13NearColour, kStage00PlayerColour}))
+      << "the sky (no wall in room 11), stage 0x13's far, middle and near floor, the player";
+}
+
 // Stage 0x16 in room event 7 with scenario flag 33 set: room 0's routine
 // starts event 50, scene B, which holds the player, reads one of its
 // clips, fades in and plays its script: the craft beside figure 2 (variant
@@ -318,30 +295,26 @@ TEST_F(SequenceStageTest, Stage15PlaysItsEventAndThePlayTimeScreenThenTheTitle) 
 TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
   using namespace synthetic;
   constexpr uint32_t kScript = 0x80103AD4;  // scene B's script, 8-byte records
-  constexpr uint32_t kRoomEvent = kGameStatus + 0x52;
   auto script_record = [](uint32_t i) { return kScript + 8 * i; };
   saved_game game = save_in(kStage16);
   game.sub_index = 7;
   game.flags = {33};
   struct seen_run {
-    uint32_t stage = 0, room = 0, room_event = 0, event = 0;
+    scene_watch scene;
+    uint32_t room_event = 0;
     std::vector<uint16_t> room0, room1;
     uint32_t craft_angles = 0, sparks = 0, engine_kinds = 0, engines_on_craft = 0;
-    bool ended = false, flag37 = false, seen_flag = false;
-    std::vector<uint32_t> request;
+    bool flag37 = false;
     uint32_t last_cut = 0;
-    uint32_t next_stage = 0, next_room = 0, next_room_event = 0, play = 0;
-    int arrived[3] = {}, walked[3] = {};
-    std::vector<uint16_t> arrival;
+    arrival next;
   } seen;
   const int status = continue_into(game, [&](uint32_t n) -> uint32_t {
-    if (n == 1) {
-      seen.stage = peek8(kGameStatus + 0x50);
-      seen.room = peek8(kGameStatus + 0x51);
-      seen.room_event = peek8(kRoomEvent);
+    if (n == 1) seen.room_event = peek8(kGameStatus + 0x52);
+    if (seen.scene.look(n)) {
+      seen.last_cut = peek8(script_record(3));
+      seen.flag37 = flag(37);
     }
     const uint32_t active = peek8(kEventState), rec = record(), f = record_frame();
-    if (active && !seen.event) seen.event = peek8(kEventState + 1);
     if (active && rec == script_record(0) && f == 20) seen.room0 = points({{85, 100}, {160, 100}, {40, 150}});
     if (active && rec == script_record(1) && f == 20)
       seen.room1 = points({{108, 100}, {213, 100}, {160, 100}, {40, 150}});
@@ -363,39 +336,15 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
             std::find(glows.begin(), glows.end(), peek32(w + 40)) != glows.end())
           ++seen.sparks;
     }
-    if (!active && seen.event && !seen.ended) {
-      seen.ended = true;
-      seen.request = stage_change();
-      seen.last_cut = peek8(script_record(3));
-      seen.flag37 = flag(37);
-      seen.seen_flag = flag(896 + 50);
-    }
     // Stage 0x17's field play, once its fade-in has ended: 30 frames to
     // settle, then 40 frames of Up.
-    if (!seen.ended || peek8(kGameStatus + 0x50) != 0x17) return 0;
-    if (!seen.play && !(sub() == 3 && step() == 2 && calm())) return 0;
-    const uint32_t k = ++seen.play;
-    if (k == 1) {
-      seen.next_stage = peek8(kGameStatus + 0x50);
-      seen.next_room = peek8(kGameStatus + 0x51);
-      seen.next_room_event = peek8(kRoomEvent);
-    }
-    if (k == 30) {
-      for (int i = 0; i < 3; ++i) seen.arrived[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-      seen.arrival = points({{8, 12}, {161, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
-    }
-    if (k == 70) {
-      for (int i = 0; i < 3; ++i) seen.walked[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
-      close_window();
-    }
-    return k >= 30 ? kPadUp : 0;
+    if (!seen.scene.ended) return 0;
+    return seen.next.step(0x17, {{8, 12}, {161, 60}, {8, 115}, {8, 140}, {8, 190}, {160, 222}});
   });
   expect_compiled_run(status, "q5_st16");
   EXPECT_NE(err_.find("game64: running compiled q5_st17 overlay"), std::string::npos) << err_;
-  EXPECT_EQ(seen.stage, 0x16u);
-  EXPECT_EQ(seen.room, 0u);
+  expect_scene(seen.scene, 0x16, 50);
   EXPECT_EQ(seen.room_event, 7u) << "the save's phase byte taken as the room event";
-  EXPECT_EQ(seen.event, 50u) << "room 0's routine starts event 50 in room event 7";
   EXPECT_EQ(seen.room0, (std::vector<uint16_t>{kStage16Figure2Colours[0], kStage16CraftColour, 0}))
       << "room 0: figure 2 in variant 0 and the craft";
   EXPECT_EQ(seen.room1, (std::vector<uint16_t>{kStage16Figure2Colours[1], kStage16Talker2Colour,
@@ -409,21 +358,15 @@ TEST_F(SequenceStageTest, Stage16SceneBLeavesForStage17Room3) {
   EXPECT_EQ(seen.engines_on_craft, 2u) << "the pair of glows";
   EXPECT_EQ(seen.engine_kinds, 1u) << "glows, kind 0";
   EXPECT_EQ(seen.sparks, 2u) << "a spark from each glow";
-  ASSERT_TRUE(seen.ended) << "the scene never ended";
   EXPECT_EQ(seen.last_cut, 0xFFu) << "the last routine ended the script";
-  EXPECT_EQ(seen.request, (std::vector<uint32_t>{0x17, 3, 0, 0, 0, 0xFF02}))
+  EXPECT_EQ(seen.scene.request, (std::vector<uint32_t>{0x17, 3, 0, 0, 0, 0xFF02}))
       << "stage 0x17, room 3, at the origin, facing 0";
   EXPECT_FALSE(seen.flag37) << "scene B sets no flag";
-  EXPECT_TRUE(seen.seen_flag) << "event 50's seen flag";
-  ASSERT_EQ(seen.play, 70u) << "stage 0x17's field play never began";
-  EXPECT_EQ(seen.next_stage, 0x17u);
-  EXPECT_EQ(seen.next_room, 3u);
-  EXPECT_EQ(seen.next_room_event, 7u);
-  EXPECT_EQ(std::vector<int>(seen.arrived, seen.arrived + 3), (std::vector<int>{0, -1, 0}));
-  EXPECT_EQ(seen.arrival, (std::vector<uint16_t>{0, 0, 0x2CE4, 0x1569, 0x1A8E, kStage00PlayerColour}))
+  EXPECT_TRUE(seen.scene.seen_flag) << "event 50's seen flag";
+  expect_field_play(seen.next, 0x17, 3, 7, {0, -1, 0}, {0, -1, -1248});
+  EXPECT_EQ(seen.next.picture,
+            (std::vector<uint16_t>{0, 0, 0x2CE4, 0x1569, 0x1A8E, kStage00PlayerColour}))
       << "the sky (no wall in room 3), stage 0x17's far, middle and near floor, the player";
-  EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3), (std::vector<int>{0, -1, -1248}))
-      << "Up walks 1248 ahead in 40 frames";
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 // cast member of slot 1, the stage's second talking actor, shows on the
 // place where the room's placed talker stood; then the script ends, the
 // screen fades out, the event is over (its seen flag set, the player
-// released) and the stage asks for stage 0x15's room 0. The run ends
-// there: stage 0x15 is another stage of the disc, met in a run of its own.
-// Every routine of the stage runs as the compiled q5_st1e; no overlay code
-// of the disc runs on the interpreter.
+// released) and the stage asks for stage 0x15's room 0. The game goes on
+// into stage 0x15, run as the compiled q5_st15: its room 0, entered at the
+// origin, starts the stage's own scene, event 74, whose first cut shows its
+// cast over the room as a continued game shows it. Every routine of both
+// stages runs compiled; no overlay code of the disc runs on the
+// interpreter.
 //
 // The stage tour plays the same room in its plain variant (field play with
 // the first talker standing); this run is the stage's scene, which keeps the
@@ -21,6 +23,7 @@
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
 #include "tests/support/synthetic_save.h"
+#include "tests/support/synthetic_stage15.h"
 #include "tests/support/synthetic_stage1e.h"
 #include "tests/support/synthetic_stages.h"
 
@@ -39,6 +42,9 @@ constexpr uint32_t kPlayerAlive = 0x01;
 constexpr uint32_t kWaitRead = 1, kCountDown = 2, kScript = 4;
 constexpr uint32_t kCutEnded = 0xFF;
 constexpr uint32_t kStageRequest = 2, kStage15 = 0x15;
+// Stage 0x15's scene: event 74, its script's records (8 bytes each).
+constexpr uint32_t kEvent74 = 74, kStage15Script = 0x80102A78;
+constexpr uint32_t kPlayer = 0x800B51B0;  // +20 i16 x, y, z
 
 class Stage1ETest : public HubPlayerTest {
  protected:
@@ -65,9 +71,14 @@ struct event_run {
   std::vector<uint16_t> dark;
   uint32_t active = 0xFF, to_stage = 0xFF, to_room = 0xFF;
   bool seen = false, released = false;
+  // Stage 0x15 after the change: its stage and room, the player's place,
+  // its event, and the cast over room 0 on the first cut's 30th frame.
+  uint32_t next_stage = 0xFF, next_room = 0xFF, next_event = 0;
+  int next_at[3] = {1, 1, 1};
+  std::vector<uint16_t> next_cast;
 };
 
-TEST_F(Stage1ETest, ContinuePlaysEvent76ItsCutShowsTheCastAndTheStageAsksForStage15) {
+TEST_F(Stage1ETest, ContinuePlaysEvent76ItsCutShowsTheCastAndStage15PlaysItsSceneAfter) {
   synthetic::saved_game game;
   game.stage = synthetic::kStage1E;
   game.room = 0;
@@ -104,8 +115,9 @@ TEST_F(Stage1ETest, ContinuePlaysEvent76ItsCutShowsTheCastAndTheStageAsksForStag
         if (!seen.read_blank && event(4) > kWaitRead) seen.read_blank = vblank_count();
         // The last frame the event counts down before its scene, the room's
         // fade-in long over.
-        if (event(4) == kCountDown && calm()) look(seen.held);
-        if (event(4) >= kScript && event(8) != kCutEnded && calm() && ++cut_frames == 30) {
+        if (!seen.asked && event(4) == kCountDown && calm()) look(seen.held);
+        if (!seen.asked && event(4) >= kScript && event(8) != kCutEnded && calm() &&
+            ++cut_frames == 30) {
           look(seen.scene);
           seen.scene_room = peek8(kGameStatus + 0x51);
         }
@@ -119,9 +131,18 @@ TEST_F(Stage1ETest, ContinuePlaysEvent76ItsCutShowsTheCastAndTheStageAsksForStag
           seen.to_room = peek8(kStageChangeReq + 23);
           seen.seen = flag(kEvent76SeenFlag);
           seen.released = (peek8(kPlayerFlags) & kPlayerAlive) != 0;
+        }
+        if (seen.asked && peek8(kGameStatus + 0x50) == kStage15 && event(0) &&
+            event(1) == kEvent74 && peek32(kEventState + 164) == kStage15Script + 8 &&
+            peek32(kEventState + 16) == 30) {
+          seen.next_stage = peek8(kGameStatus + 0x50);
+          seen.next_room = peek8(kGameStatus + 0x51);
+          seen.next_event = event(1);
+          for (int i = 0; i < 3; ++i) seen.next_at[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+          seen.next_cast = {shown(85, 100), shown(115, 150), shown(200, 100), shown(40, 150)};
           close_window();
         }
-        if (in_stage == 1200) close_window();
+        if (in_stage == 2400) close_window();
         return 0;
       }));
   ASSERT_EQ(status, 0) << err_;
@@ -162,6 +183,21 @@ TEST_F(Stage1ETest, ContinuePlaysEvent76ItsCutShowsTheCastAndTheStageAsksForStag
   EXPECT_TRUE(seen.released);
   EXPECT_EQ(seen.to_stage, kStage15);
   EXPECT_EQ(seen.to_room, 0u);
+
+  // Stage 0x15: its room 0 entered at the origin starts event 74, whose
+  // first cut shows actors C, B and A over the room's middle floor.
+  EXPECT_NE(err_.find("game64: running compiled q5_st15 overlay"), std::string::npos) << err_;
+  EXPECT_EQ(seen.next_stage, kStage15);
+  EXPECT_EQ(seen.next_room, 0u);
+  EXPECT_EQ(seen.next_event, kEvent74) << "stage 0x15's room 0 starts its scene";
+  EXPECT_EQ(std::vector<int>(seen.next_at, seen.next_at + 3), (std::vector<int>{0, 0, 0}))
+      << "the player at the origin the request names";
+  EXPECT_EQ(seen.next_cast,
+            (std::vector<uint16_t>{synthetic::kStage15ActorColours[2],
+                                   synthetic::kStage15ActorColours[1],
+                                   synthetic::kStage15ActorColours[0],
+                                   synthetic::kStage15MiddleColour}))
+      << "actors C, B and A";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Pieces of the synthetic disc that the end-to-end runs rest on, each
-// where it lives: the executable's drawing-environment packet builder (run
-// on the interpreter, as PutDrawEnv runs it), the overlay files' first
-// words, the place of the window font's colour table, the stages'
-// placement records and the colours of line 244.
+// where it lives: the executable's drawing-environment packet builder and
+// the library's arctangent (run on the interpreter, as the game's calls
+// run them), the overlay files' first words, the place of the window font's
+// colour table, the stages' placement records and the colours of line 244.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -81,6 +81,26 @@ TEST_F(SyntheticDiscTest, TheDrawEnvironmentBuilderFillsTheClipRectangleWhenAske
     EXPECT_EQ(word(kPacket + 12), 0xE5080010u);
     for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(word(kPacket + 24 + 4 * i), c.fill[i]) << i;
     EXPECT_EQ(word(kPacket + 36), 0xA5A5A5A5u) << "nothing past the fill";
+  }
+}
+
+// The geometry library's arctangent of a tangent (4096 = 1.0) as an angle
+// (4096 a turn), which the game's headings from one point to another rest
+// on: the table's angle up to 1.0, the quarter turn less the inverse's
+// angle beyond, negative for a negative tangent; the largest tangent is a
+// quarter turn.
+TEST_F(SyntheticDiscTest, TheArctangentTurnsATangentIntoAnAngle) {
+  constexpr uint32_t kCatan = 0x8007A414;
+  struct atan_case {
+    uint32_t tangent;
+    int32_t angle;
+  };
+  const atan_case cases[] = {{0, 0},           {2048, 302},         {4096, 512},
+                             {0xFFFFF000, -512}, {8192, 722},        {0xFFFFE000, -722},
+                             {0x7FFFFFFF, 1024}, {0x80000000, -1024}};
+  for (const atan_case& c : cases) {
+    const uint32_t args[8] = {c.tangent};
+    EXPECT_EQ(int32_t(uint32_t(mips_cpu(kCatan, args))), c.angle) << c.tangent;
   }
 }
 

@@ -239,6 +239,23 @@ void add_geometry(memory_image& image) {
     c.label("zero") << jr(ra) << move(v0, zero);
     return c;
   }());
+  // catan (t): the angle, -1024..1024, whose tangent is t (4096 = 1.0),
+  // from the same table: by |t| / 4 up to 1.0, beyond it a quarter turn
+  // less the angle of the inverse tangent.
+  g.serve(0x8007A414, [&] {
+    code c(g.next());
+    c << sra(t9, a0, 31) << xor_(t2, a0, t9) << subu(t2, t2, t9) << li(t8, kAtanTable)
+      << sltiu(t6, t2, 4097);
+    c.to(beq(t6, zero, 0), "inverse") << srl(t7, t2, 2);
+    c.to(beq(zero, zero, 0), "look") << addiu(t5, zero, 0);
+    c.label("inverse") << lui(t5, 0x0040) << divu(t5, t2) << mflo(t7) << addiu(t5, zero, 1024);
+    c.label("look") << sll(t7, t7, 1) << addu(t7, t7, t8) << lh(v0, 0, t7);
+    c.to(beq(t5, zero, 0), "sign") << nop << subu(v0, t5, v0);
+    c.label("sign");
+    c.to(bgez(a0, 0), "done") << nop << subu(v0, zero, v0);
+    c.label("done") << jr(ra) << nop;
+    return c;
+  }());
   // VectorNormalS (VECTOR, SVECTOR): the vector scaled to length 4096
   // (halved first until every component is below 16384, so the squares'
   // sum fits a word; a zero vector gives zeros); returns that sum.

@@ -22,9 +22,11 @@ constexpr uint32_t kEvent74Start = 0x80100264, kEmptyRoutine = 0x801002B0;
 // The room start's tables, by room: background list, placement list, the
 // scratchpad's exit word, light record index, the light records (8 bytes)
 // and the environment records (40 bytes); the room hook's lists by room
-// event.
+// event (sixteen of them): every room event names the same rooms' routines,
+// for the stage is met in whichever room event the game brings from the
+// stage before it (stage 0x1E's scene leads here in its own).
 constexpr room_tables kRoomStart = {.placements = 0x801026C0, .exits = 0x801026E0, .env_records = 0x801026E8, .light_indexes = 0x80102760, .lights = 0x80102738, .backgrounds = 0x80102654};
-constexpr uint32_t kRoomHookLists = 0x80102778;
+constexpr uint32_t kRoomHookLists = 0x80102778, kRoomEvents = 16;
 
 // Event 74: its routine, the camera's command list, the spawn records of
 // cast slots 0 to 5 (the seventh lies on the script's first record, whose
@@ -81,7 +83,7 @@ constexpr uint32_t kActorRoutines = 0x801032E0;  // a routine list by class
 std::vector<game_file> files() {
   tour_room_file room({kStage15NearColour, kStage15MiddleColour, kStage15FarColour,
                        kStage15WallColour});
-  room.add_room(0);
+  room.add_wide_room(0);
   room.add_room(1, 0, 0);
   for (uint32_t a = 0; a < 6; ++a)
     room.add_box_actor(kPool960, kActorClasses[a], 0, a, kStage15ActorColours[a]);
@@ -100,7 +102,7 @@ std::vector<game_file> files() {
   put_room_starts(image, kRoomStart, kEntries.rooms, lists);
   for (uint32_t r = 0; r < kEntries.rooms; ++r)
     image.put32(kRoomRoutines + 4 * r, r == 0 ? kEvent74Start : kEmptyRoutine);
-  image.put32(kRoomHookLists, kRoomRoutines);
+  for (uint32_t v = 0; v < kRoomEvents; ++v) image.put32(kRoomHookLists + 4 * v, kRoomRoutines);
   for (uint32_t a = 0; a < 6; ++a) {
     image.put32(kClassTable960 + 4 * kActorClasses[a], kActorRoutines + 4 * a);
     image.put32(kActorRoutines + 4 * a, kActorRuns[a]);
@@ -128,8 +130,8 @@ void tables(memory_image& exe) {
   add_scene_clip(exe, kEventClip);
 }
 
-// The script's second record: actors C, B and A over room 0, black
-// nearer than the tour grid's far edge.
+// The script's second record: actors C, B and A over room 0's middle
+// floor.
 stage_tour tour() {
   return {kStage, 0, "q5_st15", stage_entry::scripted,
           {kStage15NearColour, kStage15MiddleColour, kStage15FarColour, kStage15WallColour},
@@ -137,7 +139,7 @@ stage_tour tour() {
           {{{85, 100}, kStage15ActorColours[2]},
            {{115, 150}, kStage15ActorColours[1]},
            {{200, 100}, kStage15ActorColours[0]},
-           {{40, 150}, 0}},
+           {{40, 150}, kStage15MiddleColour}},
           30,
           30};
 }

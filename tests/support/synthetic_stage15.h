@@ -3,9 +3,9 @@
 // player, reads its clip, fades in and plays its script: the six cast
 // actors of the overlay (actor B in cast slot 0, A in 1, D in 2, C in 3, E
 // in 4, F in 5), seen through one fixed shot of the event camera, shown,
-// hidden and moved while the script changes between room 0 (the tour room,
-// its floor far from the shot) and room 1 (a floor of flat squares around
-// the scene's place); then the play-time screen: backdrop layer 1, then
+// hidden and moved while the script changes between room 0 (the wide tour
+// room, which holds the origin, where stage 0x1E's scene sends the player)
+// and room 1 (a floor of flat squares around the scene's place); then the play-time screen: backdrop layer 1, then
 // layer 2 with the play-time message in text window 0 until START, and the
 // game back to the title.
 #pragma once

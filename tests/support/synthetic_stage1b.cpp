@@ -2,7 +2,8 @@
 // compiled q5_st1b reads (its class tables, the room start's lists and
 // records, the flag pairs, the stage routine's entry and per-frame routine
 // tables, the single spawn record of the room's entry, the town NPC set's
-// state, behaviour and idle tables) and the room file of its tour room.
+// state, behaviour and idle tables) and the room file of its tour room and
+// of room 6, where stage 0x18's scene sends the player.
 #include "tests/support/synthetic_stage1b.h"
 
 #include "tests/support/synthetic_stage_kit.h"
@@ -28,9 +29,16 @@ constexpr uint32_t kFlagPairs = 0x8010DAA0;
 // The stage routine's tables: the entry routine by room, and by variant a
 // table of per-frame routines by room. The tour room's entry places the
 // record kFirstPerson while flag 568 is set and 569 clear (and sets 569);
-// its per-frame routine marks itself done.
+// its per-frame routine marks itself done. Room events 0 and 1 share the
+// per-frame routines (stage 0x18's scene leads here in room event 1).
 constexpr uint32_t kEntryRoutines = 0x8010D950, kFrameRoutineTables = 0x8010D204;
 constexpr uint32_t kEntryPhaseA = 0x80101400, kTriggerDone = 0x80101104;
+constexpr uint32_t kRoomEvents = 2;
+// Room 6, around the place stage 0x18's scene names: its entry only marks
+// itself done, its per-frame routine is one of the stage's empty ones.
+constexpr uint32_t kArrivalRoom = 6;
+constexpr int16_t kArrivalX = -64, kArrivalZ = 192;
+constexpr uint32_t kEntryDone = 0x8010155C, kEmptyRoutine = 0x8010021C;
 constexpr uint32_t kFirstPerson = 0x8010D988;
 
 // The townsperson: kind (its class) 20, standing idle (behaviour 0),
@@ -54,15 +62,19 @@ constexpr standing_npc kTownNpcs = {.class_table = kClassTable960,
 
 // Lists of the disc's own, past the stage's tables.
 constexpr uint32_t kFrameRoutines = 0x80114000;  // variant 0: by room
-constexpr uint32_t kRoomLists = 0x80114080;
+constexpr uint32_t kRoomLists = 0x80114080, kArrivalLists = kRoomLists + kOwnRoomBytes;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_tour_room_tables(image, kRoomStart, 0, kRoomLists, {});
   image.put8(kFlagPairs, 0);
   image.put32(kEntryRoutines, kEntryPhaseA);
-  image.put32(kFrameRoutineTables, kFrameRoutines);
+  for (uint32_t v = 0; v < kRoomEvents; ++v)
+    image.put32(kFrameRoutineTables + 4 * v, kFrameRoutines);
   image.put32(kFrameRoutines, kTriggerDone);
+  put_tour_room_tables(image, kRoomStart, kArrivalRoom, kArrivalLists, {});
+  image.put32(kEntryRoutines + 4 * kArrivalRoom, kEntryDone);
+  image.put32(kFrameRoutines + 4 * kArrivalRoom, kEmptyRoutine);
   put_spawn_record(image, kFirstPerson,
             {.slot = 0, .cls = kPersonKind, .pool = kPool960,
              .parameter = uint32_t(kPersonMessage) | uint32_t(kIdle) << 8, .x = kTourActorX, .z = kTourActorZ});
@@ -72,11 +84,14 @@ std::vector<game_file> files() {
   tour_room_file room({kStage1BNearColour, kStage1BMiddleColour, kStage1BFarColour,
                        kStage1BWallColour});
   room.add_room(0);
+  room.add_room(kArrivalRoom, kArrivalX, kArrivalZ);
   room.add_box_actor(kPool960, kPersonKind, 0, 0, kStage1BPersonColour);
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 
-void tables(memory_image& exe) { add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook}); }
+void tables(memory_image& exe) {
+  add_stage_entries(exe, {kStage, kTableSet, kRoomInit, kRoomHook, kArrivalRoom + 1});
+}
 
 stage_tour tour() {
   return {kStage1B, 0, "q5_st1b", stage_entry::continued,

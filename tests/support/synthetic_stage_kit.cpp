@@ -1,7 +1,9 @@
 #include "tests/support/synthetic_stage_kit.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/synthetic_weapons.h"
 
@@ -18,8 +20,9 @@ constexpr uint32_t stage_break(uint32_t stage, uint32_t word) {
   return brk(kStageBreaks | (stage & 0x1F) << 10 | (word & 0x3FF));
 }
 
-constexpr uint32_t kFileListBytes = 16;  // 8 i16: the overlay, then a room file by room
-constexpr uint32_t kMaxRooms = 7;
+constexpr uint32_t kFileListBytes = 32;  // 16 i16: the overlay, then a room file by room
+constexpr uint32_t kMaxRooms = 15;
+constexpr uint32_t kStages = 32;
 constexpr uint32_t kEventRoutines = 0x80089024;  // by event number
 // The stages' file-id lists, in a free stretch of the compiled code's
 // range (nothing runs from there).
@@ -47,8 +50,11 @@ constexpr uint32_t kMovedGrid = 0x80164800;
 constexpr uint32_t kWideGrid = kMovedGrid + 2 * kGridSize * tour_room_file::kTourGridRows;
 constexpr uint32_t kWideGridX = square_of(kWideFloorX) - kWideFloorSquares / 2;
 constexpr uint32_t kWideGridZ = square_of(kWideFloorZ) - kWideFloorSquares / 2;
-constexpr uint32_t kRoomMapsBytes =
-    kWideGrid + 2 * kWideFloorSquares * kWideFloorSquares - kRoomMaps;
+// A grid reaching out from the tour grid to hold another place, after the
+// wide one.
+constexpr uint32_t kReachGrid = kWideGrid + 2 * kWideFloorSquares * kWideFloorSquares;
+constexpr uint32_t kReachSquares = 48 * 48, kReachMargin = 4;
+constexpr uint32_t kRoomMapsBytes = kReachGrid + 2 * kReachSquares - kRoomMaps;
 
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
@@ -95,7 +101,7 @@ game_file stage_overlay_game_file(uint32_t stage, const memory_image& image) {
 }
 
 void add_stage_entries(memory_image& exe, const stage_entries& e) {
-  if (e.rooms > kMaxRooms) throw std::invalid_argument("a stage's file list holds seven rooms");
+  if (e.rooms > kMaxRooms) throw std::invalid_argument("a stage's file list holds fifteen rooms");
   const uint32_t list = kTourFileLists + kFileListBytes * e.stage;
   exe.fill32(list, list + kFileListBytes, 0xFFFFFFFF);
   exe.put16(list, stage_overlay_file(e.stage));
@@ -113,6 +119,7 @@ void add_stage_entries(memory_image& exe, const stage_entries& e) {
   entry(kRoomSetups, e.room_init);
   entry(kStageEventChecks, e.frame_routine);
   entry(kStageHooks, kGameModeNop);  // runs before the overlay is in
+  if (e.event_routine) add_event_routine(exe, e.event, e.event_routine);
 }
 
 void add_event_routine(memory_image& exe, uint32_t event, uint32_t routine) {
@@ -162,8 +169,9 @@ std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& ima
 }
 
 stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
-                            uint16_t colour) {
-  return {stage, 0, module, stage_entry::continued, colours, {}, tour_actor_points(colour)};
+                            uint16_t colour, std::vector<uint16_t> flags) {
+  return {stage, 0, module, stage_entry::continued, colours, std::move(flags),
+          tour_actor_points(colour)};
 }
 
 void put_spawn_record(memory_image& image, uint32_t at, const spawn_record& r) {
@@ -210,7 +218,7 @@ uint32_t put_camera_shot(memory_image& image, uint32_t at, const camera_shot& sh
 void add_scene_clip(memory_image& exe, uint32_t id) {
   // Clip records of indexes 1 to 3 in the stretch past the stages' file
   // lists (index 0's are the disc's first clip records).
-  constexpr uint32_t kSceneClipRecords = kTourFileLists + 0x200;
+  constexpr uint32_t kSceneClipRecords = kTourFileLists + kFileListBytes * kStages;
   constexpr uint32_t kClipRecordBytes = 8, kClipsAnIndex = 32, kClipIndexes = 4;
   const uint32_t group = id >> 28, index = id >> 16 & 0xFFF, clip = id & 0xFFFF;
   if (index >= kClipIndexes || clip >= kClipsAnIndex) throw std::invalid_argument("scene clip id");
@@ -352,19 +360,29 @@ void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z, uint32_t rows
   maps_.put32(rec + 4, grid_x == kGridX && grid_z == kGridZ ? kGrid : kMovedGrid);
 }
 
-void tour_room_file::add_wide_room(uint32_t room) {
-  if (!wide_) {
-    for (uint32_t i = 0; i < kWideFloorSquares * kWideFloorSquares; ++i)
-      maps_.put16(kWideGrid + 2 * i, kFlatSquare);
-    maps_.put16(kWideGrid + 2 * ((square_of(kWallX) - kWideGridX) +
-                                 kWideFloorSquares * (square_of(kWallZ) - kWideGridZ)),
-                kWallCellNumber);
-    wide_ = true;
-  }
+void tour_room_file::put_grid(uint32_t room, uint32_t at, uint32_t x0, uint32_t z0,
+                              uint32_t width, uint32_t depth) {
+  for (uint32_t i = 0; i < width * depth; ++i) maps_.put16(at + 2 * i, kFlatSquare);
+  maps_.put16(at + 2 * ((square_of(kWallX) - x0) + width * (square_of(kWallZ) - z0)),
+              kWallCellNumber);
   const uint32_t rec = kRoomMapRecords + 8 * room;
-  maps_.put_bytes(rec, {uint8_t(kWideGridX), uint8_t(kWideGridZ), uint8_t(kWideFloorSquares),
-                        uint8_t(kWideFloorSquares)});
-  maps_.put32(rec + 4, kWideGrid);
+  maps_.put_bytes(rec, {uint8_t(x0), uint8_t(z0), uint8_t(width), uint8_t(depth)});
+  maps_.put32(rec + 4, at);
+}
+
+void tour_room_file::add_wide_room(uint32_t room) {
+  put_grid(room, kWideGrid, kWideGridX, kWideGridZ, kWideFloorSquares, kWideFloorSquares);
+}
+
+void tour_room_file::add_room_reaching(uint32_t room, int16_t x, int16_t z) {
+  const uint32_t sx = square_of(x), sz = square_of(z);
+  const uint32_t x0 = std::min(kGridX, sx - kReachMargin), z0 = std::min(kGridZ, sz - kReachMargin);
+  const uint32_t width = std::max(kGridX + kGridSize, sx + kReachMargin + 1) - x0;
+  const uint32_t depth = std::max(kGridZ + kGridSize, sz + kReachMargin + 1) - z0;
+  if (width * depth > kReachSquares || reaching_)
+    throw std::invalid_argument("one reaching grid of 48 x 48 squares a room file");
+  put_grid(room, kReachGrid, x0, z0, width, depth);
+  reaching_ = true;
 }
 
 void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k,
@@ -419,6 +437,7 @@ game_file tour_room_file::finish(uint32_t number) {
   c.raw(kRoomMapData, room_map_data());
   c.raw(kRoomMaps, maps_.bytes());
   c.raw(kMapCells, cells_.bytes());
+  for (const auto& [address, bytes] : data_) c.raw(address, bytes);
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
   c.small_image(kTourFloorClutX, kTourClutY, kTourClutWidth, 1, floor);
   c.small_image(kTourWallClutX, kTourClutY, kTourClutWidth, 1, three_tables(colours_.wall));

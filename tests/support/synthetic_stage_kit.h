@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/support/synthetic_disc_parts.h"
@@ -40,11 +41,14 @@ game_file stage_overlay_game_file(uint32_t stage, const memory_image& image);
 
 // Stage set-up (the class tables), room set-up and the frame routine run
 // while no event is active, by their module addresses; every room of
-// `rooms` reads the stage's room file. The stage hook stays empty.
+// `rooms` reads the stage's room file; with an `event_routine`, the event
+// table names it for event `event` (a stage's scene). The stage hook stays
+// empty.
 struct stage_entries {
   uint32_t stage;
   uint32_t table_set, room_init, frame_routine;
   uint32_t rooms = 1;
+  uint32_t event = 0, event_routine = 0;
 };
 void add_stage_entries(memory_image& exe, const stage_entries& entries);
 // The event table's routine of event `event` (event numbers are the
@@ -128,9 +132,10 @@ placement actor960(uint8_t cls);
 std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
                                          const room_colours& colours, uint8_t cls,
                                          uint16_t colour, uint32_t rows = 16);
-// Its tour: continued in room 0, the actor's colour at kTourActor.
+// Its tour: continued in room 0 with the save's scenario flags `flags`,
+// the actor's colour at kTourActor.
 stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
-                            uint16_t colour);
+                            uint16_t colour, std::vector<uint16_t> flags = {});
 
 // ---- Spawn groups ----
 
@@ -294,6 +299,10 @@ class tour_room_file {
                 uint32_t rows = kTourGridSize);
   // Room r's map record names the wide tour room's grid (kWideFloor*).
   void add_wide_room(uint32_t room);
+  // Room r's map record names the tour grid widened (and deepened) with
+  // flat squares to hold (x, z) too, four squares about it: seen from the
+  // tour place it shows as the tour room does (one such room a file).
+  void add_room_reaching(uint32_t room, int16_t x, int16_t z);
   // A box actor's resource entry: a model set of one part (a box of
   // two-sided faces `half_width` x 2 wide and deep and `height` high in
   // model units, standing on its place) in actor colour table k, posed by
@@ -304,6 +313,11 @@ class tour_room_file {
   // Actor colour table k without a model (for a backdrop layer, say): the
   // room file sends it (colour 1 `colour`); its colour table id.
   uint32_t add_colours(uint32_t k, uint16_t colour);
+  // More of the stage's loaded data that the room file brings: `bytes`
+  // to `address` (the stage's message bank, say).
+  void add_data(uint32_t address, std::vector<uint8_t> bytes) {
+    data_.push_back({address, std::move(bytes)});
+  }
   memory_image& maps() { return maps_; }
   memory_image& resources() { return resources_; }
   game_file finish(uint32_t number);
@@ -311,9 +325,14 @@ class tour_room_file {
  private:
   room_colours colours_;
   memory_image maps_, cells_, resources_;
+  // Room r's map record names a grid of flat squares at `at` from square
+  // (x0, z0), map cell 1 at the tour place's wall.
+  void put_grid(uint32_t room, uint32_t at, uint32_t x0, uint32_t z0, uint32_t width,
+                uint32_t depth);
   uint32_t entries_ = 0, next_ = 0;
-  bool wide_ = false;
+  bool reaching_ = false;
   std::vector<std::pair<uint32_t, uint16_t>> actor_cluts_;
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> data_;
 };
 
 // ---- A continued stage with one actor ----
