@@ -29,6 +29,8 @@ python3 tools/single_bodies.py --self-test && python3 tools/check_homes.py --sel
 # Test files share translation units (unity build): each keeps to its own
 # namespace and macros.
 python3 tools/unity_tests.py
+# Every path the README and docs/ name exists (the check's own fixture first).
+python3 tools/check_doc_paths.py --self-test && python3 tools/check_doc_paths.py || exit 1
 
 # The benchmarks are built here too, so their code is checked without a
 # second, optimized compile of all the game code (the README's run command
