@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/q5_st0b/st0b_fixture.h"
@@ -129,6 +130,181 @@ TEST_F(LakeSwimmerTest, ZeroPlacementSkipsTheRun) {
     EXPECT_EQ(flags(), c.flags_after) << "wake made and cleared";
   }
   EXPECT_EQ(peek16(kWork + 68), 251u);
+}
+
+// After the run the circle: its speed and turn by the kind, the heading up
+// with 0x0080 and down with 0x0100, kept to 12 bits, one frame fewer each
+// frame; then braking by 16 after each move, and the end.
+TEST_F(LakeSwimmerTest, TheCircleTurnsByItsKindThenBrakes) {
+  const struct {
+    uint32_t kind, circle_flag, heading;
+    int speed;
+    uint32_t headings[2];
+    int brake_moves;
+  } cases[] = {
+      {1, 0x0080, 4095, 251, {1, 3}, 16},
+      {2, 0x0100, 4, 151, {4092, 4084}, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    import_calls.clear();
+    poke8(kWork + 11, 1);
+    poke16(kWork + 68, 160);
+    poke16(kWork + 806, 160);
+    poke16(kWork + 804, 10);
+    poke16(kWork + 808, c.kind);
+    poke16(kWork + 810, 2);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 796, 0x0042 | c.circle_flag);
+    // The run's last frame: 10 units left, 10 a frame at top speed.
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 11), 2u);
+    EXPECT_EQ(peek_s16(kWork + 68), c.speed);
+    EXPECT_EQ(peek_s16(kWork + 804), 0);
+    EXPECT_EQ(peek16(kWork + 86), c.heading) << "no turn on the run's frame";
+    for (uint32_t i = 0; i < 2; ++i) {
+      poke16(kWork + 68, 7);  // the circle sets its own speed
+      call(kSwim, kWork, kExt);
+      EXPECT_EQ(peek16(kWork + 86), c.headings[i]);
+      EXPECT_EQ(peek_s16(kWork + 810), int(1 - i));
+      EXPECT_EQ(peek_s16(kWork + 68), c.speed);
+    }
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 11), 3u) << "no frames left";
+    EXPECT_EQ(peek16(kWork + 86), c.headings[1]);
+    const size_t moves_before = calls_of("func_8002FEA4").size();
+    EXPECT_EQ(moves_before, 3u);
+    int frames = 0;
+    while (peek8(kWork + 11) == 3 && frames < 40) {
+      call(kSwim, kWork, kExt);
+      ++frames;
+    }
+    const auto moves = calls_of("func_8002FEA4");
+    ASSERT_EQ(int(moves.size() - moves_before), c.brake_moves);
+    EXPECT_EQ(frames, c.brake_moves + 1);
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const int expected = i == 0 ? 160 : i < 3 ? c.speed : c.speed - 16 * int(i - 3);
+      EXPECT_EQ(moves[i].args[0], kWork);
+      EXPECT_EQ(int32_t(moves[i].args[1]), expected) << i;
+      EXPECT_EQ(moves[i].args[2], 0u);
+      EXPECT_EQ(moves[i].args[3], 0u);
+    }
+    EXPECT_EQ(peek_s16(kWork + 68), c.speed - 16 * c.brake_moves);
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(flags(), 0x0203u | c.circle_flag);
+  }
+  // A run that ends without a circle brakes; a circle with no frames brakes
+  // at once.
+  poke8(kWork + 11, 1);
+  poke16(kWork + 68, 160);
+  poke16(kWork + 804, 10);
+  poke16(kWork + 796, 0x0040);
+  call(kSwim, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 3u);
+  poke8(kWork + 11, 2);
+  poke16(kWork + 810, 0);
+  poke16(kWork + 808, 1);
+  poke16(kWork + 86, 100);
+  import_calls.clear();
+  call(kSwim, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 3u);
+  EXPECT_EQ(peek16(kWork + 86), 100u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+}
+
+// The animation number before the behaviour: 1 back to 0 at its end, 0 to
+// 1 for an attacking volley swimmer, either to 2 when dying; the others
+// stay. Swimming and hits run only while 0x0002 is set.
+TEST_F(LakeSwimmerTest, TheActChoosesTheAnimationAndRunsTheSwimWhileActive) {
+  const struct {
+    uint32_t anim, end, subtype, flags, anim_after;
+  } cases[] = {
+      {1, 0xFF, 0, 0x0000, 0}, {1, 0xFE, 0, 0x0000, 1}, {0, 0x00, 1, 0x0004, 1},
+      {0, 0x00, 0, 0x0004, 0}, {0, 0x00, 1, 0x0000, 0}, {1, 0xFF, 1, 0x0004, 0},
+      {1, 0xFF, 0, 0x0800, 2}, {0, 0x00, 1, 0x0804, 2}, {1, 0x00, 0, 0x0800, 2},
+      {3, 0xFF, 1, 0x0804, 3}, {2, 0xFF, 0, 0x0000, 2},
+  };
+  for (const auto& c : cases) {
+    poke8(kWork + 9, 0);
+    poke8(kWork + 172, c.anim);
+    poke8(kWork + 167, c.end);
+    poke8(kWork + 3, c.subtype);
+    poke16(kWork + 796, c.flags);
+    call(kAct, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 172), c.anim_after)
+        << c.anim << " " << c.end << " " << c.subtype << " " << c.flags;
+  }
+  const struct {
+    uint32_t flags;
+    std::vector<uint32_t> moves, sounds;
+  } active[] = {{0x0042, {20}, {163}}, {0x0040, {}, {}}, {0x0002, {}, {163}}};
+  for (const auto& a : active) {
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kWork + 3, 0);
+    poke8(kWork + 11, 3);
+    poke16(kWork + 68, 20);
+    poke16(kWork + 796, a.flags);
+    poke32(kWork + 828, 5);
+    call(kAct, kWork, kExt);
+    EXPECT_EQ(args_of("func_8002FEA4", 1), a.moves) << a.flags;
+    EXPECT_EQ(args_of("Sound_call2"), a.sounds);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kTables}) << "behaviour 0's routine";
+  }
+}
+
+// The frame's animation: an attacking head spitter advances or restarts
+// its animation without the part matrices, turns its head part against the
+// body and builds the matrices; every other swimmer does both in one call.
+TEST_F(LakeSwimmerTest, TheFrameTurnsTheSpittersHead) {
+  const struct {
+    uint32_t subtype, flags;
+    bool restart;
+    std::vector<const char*> calls;
+  } cases[] = {
+      {0, 0x0004, false, {"func_80032538", "func_8003346C"}},
+      {0, 0x0004, true, {"func_80032304", "func_8003346C"}},
+      {0, 0x0000, false, {"func_80032488"}},
+      {0, 0x0000, true, {"func_800322A8"}},
+      {1, 0x0004, false, {"func_80032488"}},
+      {1, 0x0004, true, {"func_800322A8"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.subtype << " " << c.flags << " " << c.restart);
+    import_calls.clear();
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 172, 4);
+    poke16(kWork + 796, c.flags);
+    poke16(kWork + 86, 0x0900);  // the head's rest value: 0x100
+    poke16(kWork + 802, 0x0140);
+    poke16(0x1F800142, 0x5A5A);
+    // The mode routine changes the animation number when the case says so.
+    by_address = [this, restart = c.restart](const port_test::address_call&) {
+      if (restart) poke8(kWork + 172, 6);
+      return 0u;
+    };
+    call(kMain, kWork);
+    std::vector<std::string> anim;
+    for (const std::string& n : names())
+      for (const char* want : {"func_80032538", "func_80032304", "func_8003346C",
+                               "func_80032488", "func_800322A8"})
+        if (n == want) anim.push_back(n);
+    EXPECT_EQ(anim, std::vector<std::string>(c.calls.begin(), c.calls.end()));
+    EXPECT_EQ(peek8(kWork + 173), 4u);
+    const std::string first = c.calls[0];
+    EXPECT_EQ(calls_of(first)[0].args[0], kWork);
+    if (c.restart) {
+      EXPECT_EQ(calls_of(first)[0].args[1], 6u);
+      EXPECT_EQ(calls_of(first)[0].args[2], 0u);
+    }
+    if (c.subtype == 0 && c.flags == 0x0004) {
+      EXPECT_EQ(peek16(0x1F800142), 0x040u);
+      EXPECT_EQ(args_of("func_8003346C"), std::vector<uint32_t>{kWork});
+    } else {
+      EXPECT_EQ(peek16(0x1F800142), 0x5A5Au);
+    }
+  }
 }
 
 TEST_F(LakeSwimmerTest, BehaviourChanges) {
@@ -364,6 +540,87 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   call(kDie, kWork, kExt);
   EXPECT_EQ(bytes(kFx + 8, 3), (std::vector<uint8_t>{5, 0, 16}));
   EXPECT_EQ(flags() & 1, 1u);
+}
+
+// The depth tint of the four parts: the emerge darkens below the surface
+// by y / 32; the leave below each part's threshold and the die below 32
+// by (y - 106) / 16 rounded toward zero, which brightens past 31 above
+// depth 106. Past their last steps the routines only tint (and sink).
+TEST_F(LakeSwimmerTest, TheDepthTintOfTheParts) {
+  put_halves(0x8011B424, {50, 121, 600, 700});
+  const struct {
+    uint32_t routine, step;
+    int y[4];
+    uint32_t colour[4];
+  } cases[] = {
+      {kEmerge, 2, {0, 1, 32, 992}, {0x8210, 0xFDEF, 0xF9EF, 0x8000}},
+      {kEmerge, 2, {-5, 31, 991, 2000}, {0x8210, 0xFDEF, 0x8400, 0x8000}},
+      {kLeave, 1, {60, 122, 602, 700}, {0x8610, 0xF9EF, 0x8000, 0x4210}},
+      {kLeave, 4, {50, 121, 601, 2000}, {0x4210, 0x4210, 0x8400, 0x8000}},
+      {kDie, 1, {32, 33, 121, 602}, {0x4210, 0x8E31, 0xFDEF, 0x8000}},
+      {kDie, 4, {-40, 106, 122, 5000}, {0x4210, 0xFDEF, 0xF9EF, 0x8000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.step);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    poke8(kWork + 10, c.step);
+    poke8(kWork + 167, 0);         // the death animation still runs
+    poke32(kWork + 128, 0x100);    // the player near
+    poke16(kWork + 22, 77);
+    poke16(kWork + 70, 3);
+    for (uint32_t k = 0; k < 4; ++k) poke16(kWork + 384 + 8 * k + 2, uint32_t(c.y[k]));
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(c.routine, kWork, kExt);
+    std::vector<field_value> fields;
+    for (uint32_t k = 0; k < 4; ++k) fields.push_back({384 + 8 * k + 6, 2, c.colour[k]});
+    fields.push_back({350, 2, 0});
+    if (c.routine != kEmerge) {
+      fields.push_back({22, 2, 80});
+      fields.push_back({32, 4, 80u << 16});
+    }
+    EXPECT_TRUE(writes_only(kWork, before, fields));
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+// A volley swimmer in its zone starts an attack when its counter's low 4
+// bits and the random halfword's low 2 bits are all 0; the counter runs
+// only while the player is in the zone.
+TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
+  const struct {
+    uint32_t counter, random, zone, flags_after, counter_after;
+  } cases[] = {
+      {0, 4, 1, 0x0005, 1},  {16, 0x7FF8, 1, 0x0005, 17}, {1, 0, 1, 0, 2},
+      {15, 0, 1, 0, 16},     {0, 1, 1, 0, 1},            {0, 2, 1, 0, 1},
+      {0, 0, 0, 0, 0},       {32, 0, 0, 0, 32},
+  };
+  for (const auto& c : cases) {
+    poke8(kWork + 3, 1);
+    poke8(kWork + 10, 1);
+    poke16(kWork + 796, 0);
+    poke16(kWork + 800, c.counter);
+    poke16(kWork + 798, c.random);
+    in_zone = c.zone;
+    import_calls.clear();
+    call(kWatch, kWork, kExt);
+    EXPECT_EQ(flags(), c.flags_after) << c.counter << " " << c.random << " " << c.zone;
+    EXPECT_EQ(peek16(kWork + 800), c.counter_after);
+    ASSERT_EQ(calls_of("func_8003648C").size(), 1u);
+    EXPECT_EQ(calls_of("func_8003648C")[0].args[0], kExt + 60);
+    EXPECT_EQ(calls_of("func_8003648C")[0].args[1], kWork);
+    EXPECT_TRUE(calls_of("func_800364B0").empty());
+  }
+  // Past its steps the volley does nothing; so does the spit past step 3.
+  for (uint32_t routine : {kVolley, kSpit}) {
+    poke8(kWork + 10, routine == kVolley ? 3 : 4);
+    poke16(kWork + 796, 0x0015);
+    poke8(kWork + 167, 0xFF);
+    import_calls.clear();
+    call(routine, kWork, kExt);
+    EXPECT_EQ(flags(), 0x0015u);
+    EXPECT_TRUE(import_calls.empty());
+  }
 }
 
 TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
