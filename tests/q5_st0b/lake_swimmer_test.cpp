@@ -5,6 +5,7 @@
 // and the die's sink speeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -210,6 +211,53 @@ TEST_F(LakeSwimmerTest, TheCircleTurnsByItsKindThenBrakes) {
   EXPECT_EQ(peek8(kWork + 11), 3u);
   EXPECT_EQ(peek16(kWork + 86), 100u);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+}
+
+// A swim phase that starts makes two wake works (subtypes 0 and 2) tied to
+// the swimmer's slot; a failed allocation skips only its own wake. Past
+// step 4 the swim does nothing.
+TEST_F(LakeSwimmerTest, TheRunStartsWithTwoWakes) {
+  const struct {
+    std::vector<uint32_t> works;
+    std::vector<uint32_t> made;
+  } cases[] = {{{kFx, kFx + 72}, {kFx, kFx + 72}}, {{0, kFx + 72}, {kFx + 72}}};
+  for (const auto& c : cases) {
+    size_t next = 0;
+    answer_import("func_80031618", [&](const port_test::import_call&) {
+      return next < c.works.size() ? c.works[next++] : 0u;
+    });
+    fill_pattern(kFx, 144);
+    const std::vector<uint8_t> before = bytes(kFx, 144);
+    poke8(kWork + 1, 0x27);
+    poke8(kWork + 11, 0);
+    poke16(kWork + 806, 160);
+    poke16(kWork + 804, 1000);
+    poke16(kWork + 796, 0x0042);
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(peek8(kWork + 11), 1u);
+    EXPECT_EQ(peek16(kWork + 68), 8u);
+    EXPECT_EQ(flags(), 0x0042u) << "the wake bit cleared";
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t fx = kFx + 72 * i;
+      const std::vector<uint8_t> old(before.begin() + 72 * i, before.begin() + 72 * (i + 1));
+      const bool made = std::find(c.made.begin(), c.made.end(), fx) != c.made.end();
+      if (made)
+        EXPECT_TRUE(writes_only(fx, old, {{0, 1, 1}, {2, 1, 21}, {3, 1, 2 * i}, {12, 1, 0x27},
+                                          {13, 1, 1}}));
+      else
+        EXPECT_TRUE(writes_only(fx, old, {}));
+    }
+  }
+  poke8(kWork + 11, 5);
+  poke16(kWork + 68, 40);
+  poke16(kWork + 796, 0x0042);
+  import_calls.clear();
+  call(kSwim, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 5u);
+  EXPECT_EQ(peek16(kWork + 68), 40u);
+  EXPECT_EQ(flags(), 0x0042u);
+  EXPECT_TRUE(import_calls.empty());
 }
 
 // The animation number before the behaviour: 1 back to 0 at its end, 0 to
