@@ -356,6 +356,68 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_EQ(peek8(0x800A395C), 1u);
 }
 
+// The way to stage 08 between the placement and the free move: it waits
+// for the fade, shows messages 47 and 49 each once no window is busy, then
+// lets the player go and draws the stage's number 0-23; past state 9 the
+// three events do nothing.
+TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
+  answer_import("rand", [](const port_test::import_call&) { return 0x7FFFu; });
+  poke8(kEv, 1);
+  poke8(kEv + 4, 2);
+  poke16(kFade, 1);
+  expect_calls({});
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 2u);
+  poke16(kFade, 0);
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 3u);
+  expect_calls({{"MojiTaskExec2", {0, 47}}});
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 4u);
+  for (uint32_t s : {4u, 5u}) {
+    poke32(kMoji, 0x08000000);
+    expect_calls({});
+    call(kExit08, kEv);
+    EXPECT_EQ(state(), s) << "the window is busy";
+    poke32(kMoji, 0x00800000);
+    poke8(0x80137E78, 0x5A);
+    if (s == 4)
+      expect_calls({{"MojiTaskExec2", {0, 49}}});
+    else
+      expect_calls({{"func_80042314", {kPlayer}}, {"rand"}});
+    call(kExit08, kEv);
+    EXPECT_EQ(state(), s + 1);
+  }
+  EXPECT_EQ(peek8(0x80137E78), uint32_t(0x7FFF % 24));
+  for (uint32_t entry : {kExit08, kExit0F, kScripted}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    poke8(kEv, 1);
+    poke8(kEv + 4, 10);
+    fill(kReq, 28, 0xEE);
+    expect_calls({});
+    call(entry, kEv);
+    EXPECT_EQ(state(), 10u);
+    EXPECT_EQ(peek8(kEv), 1u);
+    EXPECT_EQ(peek8(kReq + 20), 0xEEu);
+  }
+  // The scripted event waits for the hold before it takes the player.
+  held = false;
+  poke8(kEv + 4, 1);
+  poke8(kPlayer + 8, 7);
+  expect_calls({{"func_80042238", {kPlayer}}});
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 7u);
+  // At the script's end it goes to its clear-up without running a step.
+  poke8(kEv + 4, 3);
+  poke8(kEv + 8, 255);
+  address_calls.clear();
+  expect_calls({});
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 4u);
+  EXPECT_TRUE(address_calls.empty());
+}
+
 TEST_F(St05EventsTest, TheWayToStage0FFadesThenRequests) {
   poke8(kEv, 1);
   call(kExit0F, kEv);
