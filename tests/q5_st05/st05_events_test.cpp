@@ -198,6 +198,34 @@ TEST_F(St05EventsTest, TheSpeechStepLoopsTheMouthList) {
   EXPECT_EQ(cells, (std::vector<uint32_t>{21, 22, 21, 22, 21}));
 }
 
+// The speech's frame 0 flips the player's shown bit and starts the mouth
+// list over; a -1 in the list starts it over too, its first cell shown
+// again at once.
+TEST_F(St05EventsTest, TheSpeechStartsAndRestartsItsMouthList) {
+  poke32(kEv + 36, kCast0);
+  poke32(kCast0 + 136, 0x80180000);
+  poke32(0x80137DA0, kPlayer);
+  put_words(0x8012E468, {0xFFFF0017});  // cell 23, then -1
+  for (uint32_t shown : {0x01u, 0x03u}) {
+    poke8(kPlayer, shown);
+    poke8(kEv + 10, 0x5A);
+    poke32(kEv + 16, 0);
+    call(0x80100E08, kEv);
+    EXPECT_EQ(peek8(kPlayer), shown ^ 2u);
+    EXPECT_EQ(peek8(kEv + 10), 0u);
+  }
+  std::vector<uint32_t> cells, indexes;
+  for (int i = 0; i < 3; ++i) {
+    import_calls.clear();
+    poke32(kEv + 16, 45 + i);
+    call(0x80100E08, kEv);
+    cells.push_back(args_of("func_8002D404").at(0));
+    indexes.push_back(peek8(kEv + 10));
+  }
+  EXPECT_EQ(cells, (std::vector<uint32_t>{23, 23, 23}));
+  EXPECT_EQ(indexes, (std::vector<uint32_t>{1, 1, 1}));
+}
+
 // The steps act on their record's frames: cast 1's states at 0, 60 and
 // 90; its leaving with the player's placement and the text 15 frames on;
 // the turn at 30 and the faces at 172 from their cell bytes.
