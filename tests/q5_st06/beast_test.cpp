@@ -163,10 +163,8 @@ TEST_F(St06BeastTest, TheFramePosesTheModelAndRegistersItsVolumes) {
       return 0u;
     };
     call(kFrame, kWork);
-    std::vector<std::string> model;
-    for (const std::string& n : names())
-      for (const char* want : {"func_80032488", "func_800322A8", "func_80033A28", "func_8003346C"})
-        if (n == want) model.push_back(n);
+    const std::vector<std::string> model = import_order(
+        {"func_80032488", "func_800322A8", "func_80033A28", "func_8003346C"});
     EXPECT_EQ(model, c.model);
     EXPECT_EQ(calls_of(c.model[0])[0].args[0], kWork);
     if (c.model[0] == std::string("func_800322A8")) {

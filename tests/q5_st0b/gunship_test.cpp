@@ -407,11 +407,8 @@ TEST_F(GunshipTest, TheFramePosesPitchAndBank) {
       return 0u;
     };
     call(kMain, kWork);
-    std::vector<std::string> anim;
-    for (const std::string& n : names())
-      for (const char* want : {"func_80032538", "func_80032304", "func_8003346C",
-                               "func_80032488", "func_800322A8"})
-        if (n == want) anim.push_back(n);
+    const std::vector<std::string> anim = import_order(
+        {"func_80032538", "func_80032304", "func_8003346C", "func_80032488", "func_800322A8"});
     EXPECT_EQ(anim, c.calls);
     EXPECT_EQ(peek8(kWork + 173), c.anim);
     const auto first = calls_of(c.calls[0]);

@@ -158,11 +158,8 @@ TEST_F(LakeFoeTest, TheFightFrameResetsColoursAndPosesTheModel) {
     for (uint32_t j = 0; j < 9; ++j)
       EXPECT_EQ(peek16(kBody + 0x186 + 8 * j), parts ? 0x4210u : 0x3333u) << j;
     EXPECT_EQ(peek16(kCore + 0x15E), 0x4210u);
-    std::vector<std::string> got;
-    for (const std::string& n : names())
-      for (const char* want : {"func_80032538", "func_80032304", "func_80033A28",
-                               "func_8003346C", "func_80051B68"})
-        if (n == want) got.push_back(n);
+    const std::vector<std::string> got = import_order(
+        {"func_80032538", "func_80032304", "func_80033A28", "func_8003346C", "func_80051B68"});
     EXPECT_EQ(got, c.calls);
     EXPECT_EQ(peek8(kBody + 0xAD), c.anim);
     EXPECT_EQ(calls_of(c.calls[0])[0].args[0], kBody);

@@ -333,11 +333,8 @@ TEST_F(LakeSwimmerTest, TheFrameTurnsTheSpittersHead) {
       return 0u;
     };
     call(kMain, kWork);
-    std::vector<std::string> anim;
-    for (const std::string& n : names())
-      for (const char* want : {"func_80032538", "func_80032304", "func_8003346C",
-                               "func_80032488", "func_800322A8"})
-        if (n == want) anim.push_back(n);
+    const std::vector<std::string> anim = import_order(
+        {"func_80032538", "func_80032304", "func_8003346C", "func_80032488", "func_800322A8"});
     EXPECT_EQ(anim, std::vector<std::string>(c.calls.begin(), c.calls.end()));
     EXPECT_EQ(peek8(kWork + 173), 4u);
     const std::string first = c.calls[0];
