@@ -138,7 +138,9 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
   put_svector(kWork + 384, 100, -400, 200);
   poke32(kWork + 1312, 1000);
   poke16(0x800B555A, uint32_t(-30));
+  poke16(0x800B527A, 0x5A5A);
   call(kFireShell, kWork);
+  EXPECT_EQ(peek16(0x800B527A), 0x5A5Au) << "only the three halfwords of the aim";
   EXPECT_EQ(peek_s16(kShell + 20), 100);
   EXPECT_EQ(peek_s16(kShell + 22), -460);
   EXPECT_EQ(peek_s16(kShell + 24), 200 + 384);
@@ -189,9 +191,11 @@ TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
   EXPECT_EQ(peek8(kWork + 1327), 255u);
   EXPECT_EQ(counter(), 3);  // (0 - 3896) as u16 >> 6 & 63
   EXPECT_EQ(peek16(kWork + 68), 0u);
+  import_calls.clear();
   for (int i = 0; i < 3; ++i) call(kWalk, kWork);
   EXPECT_EQ(heading(), 4096 - 192);
   EXPECT_EQ(peek16(kWork + 10), 3u);
+  EXPECT_EQ(count("func_80031618"), 4u * 2) << "the turn's dust on counts 3 and 1";
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 172), 4u);
   anim_ended(true);
@@ -217,16 +221,17 @@ TEST_F(StriderMoveTest, JumpsLowAndHighLandOnTheFloor) {
     int frames;  // flight frames until the landing
     int32_t mid_x;  // x after the frame of t = j / 2
     int32_t start_heading, target_heading, mid_heading;
-  } cases[] = {{0, -1792, 27, 500, 4000, 96, (96 + 4096 + 4000) / 2},
-               {1, -3584, 55, 500, 4000, 96, (96 + 4096 + 4000) / 2},
-               {0, -1792, 27, 500, 96, 4000, (96 + 4096 + 4000) / 2}};
+  } cases[] = {{0, -1792, 27, 800, 4000, 96, (96 + 4096 + 4000) / 2},
+               {1, -3584, 55, 800, 4000, 96, (96 + 4096 + 4000) / 2},
+               {0, -1792, 27, 800, 96, 4000, (96 + 4096 + 4000) / 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     fill(kWork + 20, 24, 0);
+    put_svector(kWork + 20, 600, 0, 0);
     behaviour(5, 0, 1);
     poke8(kWork + 1320, c.kind);
     poke8(kWork + 116, 0);
-    put_svector(kWork + 1272, 0, 0, 0);
+    put_svector(kWork + 1272, 600, 0, 0);
     poke16(kWork + 1278, uint32_t(c.start_heading));
     put_svector(kWork + 1280, 1000, 0, -1000);
     poke16(kWork + 1286, uint32_t(c.target_heading));  // the shorter turn passes 4095
@@ -255,6 +260,7 @@ TEST_F(StriderMoveTest, JumpsLowAndHighLandOnTheFloor) {
     EXPECT_EQ(peek_s16(kWork + 1272), 1000);
     EXPECT_EQ(peek32(kWork + 28), 1000u << 16);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{201, 202}));  // take-off, landing
+    for (const auto& sc : calls_of("Sound_call2")) EXPECT_EQ(sc.args[1], kWork + 20);
     ASSERT_EQ(count("Swing_Camera2"), 1u);
     const port_test::call_words s = calls_of("Swing_Camera2")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(s.w, s.w + 4), (std::vector<uint32_t>{30, 1024, 10240, kWork + 20}));
@@ -308,8 +314,12 @@ TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
     EXPECT_EQ(peek8(kWork + 1326), 2u);
     EXPECT_EQ(peek16(kWork + 10), 1u);
   }
-  // Option 0 with the player dead ahead: the close turn, 64 frames.
+  // Option 0 with the player dead ahead: the close turn, 64 frames; only
+  // ahead (bit 1), not on a side.
   call(kSpin, kWork);  // entry of step 1
+  box = 0x01;
+  call(kSpin, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
   box = 0x02;
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);

@@ -76,6 +76,16 @@ TEST_F(St06ArrivalTest, StartFindsTheClass5CharacterAndMarksTheMission) {
   EXPECT_EQ(peek8(kEventState + 4), 1u);
 }
 
+// The search starts at the pool's first work.
+TEST_F(St06ArrivalTest, TheClass5CharacterMayStandInTheFirstSlot) {
+  poke8(kPool960, 1);
+  poke8(kPool960 + 2, 5);
+  poke8(kPool960 + 960 * 3, 1);
+  poke8(kPool960 + 960 * 3 + 2, 5);
+  call(kDriver, kEventState);
+  EXPECT_EQ(peek32(kCastSlots), kPool960);
+}
+
 TEST_F(St06ArrivalTest, EmptyCast0SlotIsWrittenZeroAndNotWrittenThrough) {
   poke32(kCastSlots, 0xDEAD);
   call(kDriver, kEventState);

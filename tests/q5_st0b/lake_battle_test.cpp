@@ -253,7 +253,10 @@ TEST_F(LakeBattleTest, EightFiftyFrameHintOnlyAboveHalfGauge) {
     poke16(kGauge, uint32_t(c.gauge));
     poke16(kGaugeMax, 161);  // half 80
     at(0, 11);
-    poke32(kEvent + 0x1C, 850);
+    poke32(kEvent + 0x1C, 849);
+    call(kWaves, kEvent);
+    EXPECT_EQ(peek32(kEvent + 0x1C), 850u);
+    EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
     call(kWaves, kEvent);
     call(kWaves, kEvent);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.gauge;
@@ -400,6 +403,14 @@ TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
       poke32(c.first_word + 4 * j, g[j]);
     }
     also_writes_works_listed(c.first_word, 4);
+    // A live gunship just past the four words is not theirs.
+    const uint32_t beyond = kEnemy + 960 * 5;
+    fill_pattern(beyond, 960);
+    poke8(beyond, 0x01);
+    poke8(beyond + 2, 50);
+    poke32(c.first_word + 16, beyond);
+    also_writes_work(beyond);
+    const std::vector<uint8_t> beyond_before = bytes(beyond, 960);
     std::vector<std::vector<uint8_t>> before;
     for (uint32_t j = 0; j < 4; ++j) before.push_back(bytes(g[j], 960));
     // Step n tests mark n - 3, here one the player is past.
@@ -425,6 +436,7 @@ TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
     EXPECT_EQ(peek32(kEvent + 0x1C), 0u);
     EXPECT_EQ(peek8(kEvent + 12), c.step - 2);
     EXPECT_EQ(step(), c.step + 1);
+    EXPECT_TRUE(writes_only(beyond, beyond_before, {}));
     forget_also_writes();
   }
   // Past step 15 the script does nothing but its gauge check.
@@ -439,6 +451,47 @@ TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
   poke16(kGauge, 0);
   call(kWaves, kEvent);
   EXPECT_EQ(sub_state(), 5u);
+}
+
+// Window 0 closed after message 24: the talk bit off, sounds 256 and 14.
+// Then the gunships of step 6 come from their own records as class 50, in
+// their own words.
+TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
+  poke8(0x800B526D, 0xC1);
+  poke16(kGauge, 100);
+  mark(0x8011C190, 0, 255, 0, 0, 0);
+  at(0, 4);
+  expect_calls({{"Sound_call", {256, 0, 0}}, {"Sound_call", {14, 0, 0}}});
+  call(kWaves, kEvent);
+  EXPECT_EQ(peek8(0x800B526D), 0x81u);
+  EXPECT_EQ(step(), 5u);
+
+  std::vector<uint32_t> works;
+  for (uint32_t k = 0; k < 7; ++k) works.push_back(kEnemy + 960 * (8 + k));
+  size_t next_work = 0;
+  answer_import("func_80031418", [&](const port_test::import_call&) {
+    return next_work < works.size() ? works[next_work++] : 0u;
+  });
+  for (uint32_t w : works) fill(w, 960, 0);
+  for (uint32_t j = 0; j < 4; ++j) {
+    put_halves(0x8011C2D4 + 8 * j, {int(100 + j), -1, int(300 + j), int(10 * j)});
+    poke32(0x801203D4 + 4 * j, 0);
+  }
+  poke8(kEvent + 12, 3);
+  mark(0x8011C190, 3, 0, 0, -20000, 0);
+  player_at(0, 0);
+  at(0, 6);
+  call(kWaves, kEvent);
+  EXPECT_EQ(step(), 7u);
+  for (uint32_t j = 0; j < 4; ++j) {
+    SCOPED_TRACE(j);
+    const uint32_t g = works[3 + j];
+    EXPECT_EQ(peek32(0x801203D4 + 4 * j), g);
+    EXPECT_EQ(peek8(g + 2), 50u);
+    EXPECT_EQ(peek_s16(g + 20), int(100 + j));
+    EXPECT_EQ(peek_s16(g + 24), int(300 + j));
+    EXPECT_EQ(peek16(g + 86), 10 * j);
+  }
 }
 
 // The first fight won: the gauge locked, message 2 in window 0, the fades,
