@@ -480,6 +480,37 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{332});
 }
 
+// The spit's shot is turned about y by the head's heading and scaled to
+// 512 on every axis: at a quarter turn the matrix holds only +-512 off the
+// diagonal of x and z, and 512 for y.
+TEST_F(LakeSwimmerTest, TheSpitsShotIsTurnedByTheHeadAndScaled) {
+  geometry.install(this, m());  // the computing stand-ins, not the recorder
+  shot_answer = kShot;
+  poke16(kWork + 86, 0x800);
+  poke16(kWork + 802, 1024 - 32);
+  poke16(kWork + 796, 0x0015);
+  head_to_player = 1024;
+  fill(kShot + 140, 18, 0x5A);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 802), 1024u);
+  call(kSpit, kWork);
+  const int32_t m00 = peek_s16(kShot + 140), m01 = peek_s16(kShot + 142),
+                m02 = peek_s16(kShot + 144), m10 = peek_s16(kShot + 146),
+                m11 = peek_s16(kShot + 148), m12 = peek_s16(kShot + 150),
+                m20 = peek_s16(kShot + 152), m21 = peek_s16(kShot + 154),
+                m22 = peek_s16(kShot + 156);
+  EXPECT_EQ(m00, 0);
+  EXPECT_EQ(m22, 0);
+  EXPECT_EQ(m11, 512);
+  EXPECT_EQ(m01, 0);
+  EXPECT_EQ(m10, 0);
+  EXPECT_EQ(m12, 0);
+  EXPECT_EQ(m21, 0);
+  EXPECT_EQ(m02 < 0 ? -m02 : m02, 512);
+  EXPECT_EQ(m20, -m02);
+}
+
 // The attack behaviour bobs, then by subtype: subtype 0 tests its zone with
 // the head's heading and spits; the others test the plain zone and fire
 // the volley (at pose 9).
