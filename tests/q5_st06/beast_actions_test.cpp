@@ -67,6 +67,7 @@ TEST_F(St06BeastActionsTest, TheLeapsFlightMovesAlongTheWaveAndEndsByWallOrTime)
       {"the last frame", 0, 0, 3, 0x00E6, 16},
       {"a wall ahead", 0x8021, 0, 5, 0x0026, 0},
   };
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0x1234u; });
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     answer_import("func_80049C54", [&](const port_test::import_call&) { return r.wall; });
@@ -90,6 +91,17 @@ TEST_F(St06BeastActionsTest, TheLeapsFlightMovesAlongTheWaveAndEndsByWallOrTime)
     EXPECT_EQ(peek8(kWork + 10), r.sub);
     EXPECT_EQ(peek16(kWork + 1088), r.flags);
     EXPECT_EQ(peek_s16(kWork + 1092), r.counter);
+    // The point beyond the player, along the heading from it to the beast.
+    const auto heading = calls_of("func_80031198");
+    ASSERT_EQ(heading.size(), 1u);
+    EXPECT_EQ(heading[0].args[0], 0x800B51C4u);
+    EXPECT_EQ(heading[0].args[1], kWork + 20);
+    const auto point = calls_of("func_8002FFC4");  // then the wall test's own
+    ASSERT_EQ(point.size(), 2u);
+    EXPECT_EQ(point[0].args[0], kWork + 1144);
+    EXPECT_EQ(point[0].args[1], kWork + 1152);
+    EXPECT_EQ(point[0].args[2], 0x234u) << "the heading within 12 bits";
+    EXPECT_EQ(point[0].args[3], 4352u);
   }
 }
 
@@ -196,7 +208,9 @@ TEST_F(St06BeastActionsTest, TheApproachStartsTurnsAndChoosesTheVolleyOrTheRam) 
     poke16(kWork + 1090, c.random);
     poke16(kWork + 1100, c.pause);
     poke16(kWork + 1092, 33);
+    poke16(kWork + 86, 4090);
     call(kApproach, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 4u) << "turned by 10 within 12 bits";
     EXPECT_EQ(peek8(kWork + 172), 0u);
     EXPECT_EQ(peek16(kWork + 76), 0u);
     EXPECT_EQ(peek8(kWork + 10), c.next == 3 ? 1u : c.sub_after);
@@ -318,6 +332,28 @@ TEST_F(St06BeastActionsTest, SpitWithoutAWorkEndsAfterItsAnimation) {
   EXPECT_EQ(peek_s16(kWork + 1100), 60);
 }
 
+// The spit fires once its turn step is within -63..63 and its animation has
+// ended.
+TEST_F(St06BeastActionsTest, TheSpitFiresOnlyWhenAimed) {
+  const struct {
+    uint32_t turn, control;
+    bool fires;
+  } cases[] = {{63, 0x80, true}, {uint32_t(-63), 0x80, true}, {64, 0x80, false},
+               {uint32_t(-64), 0x80, false}, {0, 0x7F, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int32_t(c.turn) << " " << c.control);
+    import_calls.clear();
+    turn = c.turn;
+    poke8(kWork + 10, 1);
+    poke8(kWork + 167, c.control);
+    poke32(kWork + 1220, 0x5A5A5A5A);
+    call(kSpit, kWork);
+    EXPECT_EQ(calls_of("func_80031418").size(), c.fires ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 10), c.fires ? 2u : 1u);
+    EXPECT_EQ(peek32(kWork + 1220), c.fires ? kSpitObj : 0x5A5A5A5Au);
+  }
+}
+
 TEST_F(St06BeastActionsTest, SpitPlacesItsObjectAndWaitsForItsSignal) {
   put_words(kWork + 392, {0x00200010, 0x30});
   poke8(kWork + 10, 1);
@@ -384,7 +420,11 @@ TEST_F(St06BeastActionsTest, VolleySkipsAMissingProjectile) {
   put_words(0x801258C8, {0x00200010, 0x00400030, 0x00600050});
   poke16(kWork + 86, 100);
   poke16(kWork + 84, 0xFF0);  // pitched: the shots' pitch adds it, wrapped
+  poke32(kWork + 1164, 0x5A5A5A5A);
+  poke32(kWork + 1140, 0x5A5A5A5A);
   call(kVolleySpawn, kWork);
+  EXPECT_EQ(words(kWork + 1152, 4), (std::vector<uint32_t>{512, 512, 512, 0})) << "the scale";
+  EXPECT_EQ(peek32(kWork + 1140), 0x5A5A5A5Au);
   EXPECT_EQ(next, 6u);
   EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 5u);
   EXPECT_EQ(peek16(0x8009CF88 + 268 * 5 + 2), 0x0300u);

@@ -88,6 +88,7 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
     EXPECT_EQ(peek16(kWork + 802), 100u ^ 0x800u);
     EXPECT_EQ(peek32(kWork + 812), 45u) << "cooldown 45, bob phase 0";
     EXPECT_EQ(peek_s16(kWork + 22), 256) << "under water";
+    EXPECT_EQ(peek32(kWork + 32), 256u << 16);
     EXPECT_EQ(peek32(kWork + 8), 1u);
     EXPECT_EQ(peek16(kWork + 110), 24u);
     EXPECT_EQ(peek16(kWork + 176), 24u);
@@ -700,10 +701,16 @@ TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
 }
 
 TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
+  // The frame's start keeps the previous position and angles.
+  for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x30 + i);
+  for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x70 + i);
+  const std::vector<uint8_t> pos = bytes(kWork + 20, 24), angles = bytes(kWork + 84, 8);
   poke8(kWork + 8, 1);
   poke32(kWork + 828, 0x123);
   poke16(kWork + 796, 0x0400);
   call(kMain, kWork);
+  EXPECT_EQ(bytes(kWork + 44, 24), pos);
+  EXPECT_EQ(bytes(kWork + 92, 8), angles);
   EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 0x104});
   const auto reg = calls_of("func_800341BC");
   ASSERT_EQ(reg.size(), 1u);
