@@ -78,14 +78,6 @@ uint32_t strider_class_record(module_instance* m, uint32_t work) {
   return load_u32(m, table + 4 * guest_rec{m, work}.get(kapu::kObjClass));
 }
 
-bool strider_enter(module_instance* m, uint32_t work, uint32_t anim) {
-  guest_rec w{m, work};
-  if (w.get(kStriderEntered) != 0) return false;
-  w.set(kObjAnimNumber, anim);
-  w.set(kStriderEntered, 1);
-  return true;
-}
-
 void strider_leg_to_point(module_instance* m, uint32_t work, uint32_t p) {
   guest_rec w{m, work};
   copy8(m, work + kapu::kObjPos, work + kStriderLegStart);

@@ -116,9 +116,6 @@ void strider_colour_parts(module_instance* m, uint32_t work, uint32_t colour);
 bool strider_anim_ended(module_instance* m, uint32_t work);
 // The class record of the work's class byte (1444-byte works' table).
 uint32_t strider_class_record(module_instance* m, uint32_t work);
-// The behaviour's entry: while +11 is 0, the animation into +172, +11 set;
-// true when the entry ran this call.
-bool strider_enter(module_instance* m, uint32_t work, uint32_t anim);
 // A leg to point p that lands facing the player: start = position, target
 // = point p with the heading from it to the player, short jump.
 void strider_leg_to_point(module_instance* m, uint32_t work, uint32_t p);

@@ -62,6 +62,54 @@ TEST_F(St05CarrierMoveTest, DrivingReactsToBumpsByItsVariant) {
   }
 }
 
+// The first frame of driving: the hit volume's owner half cleared, half the
+// subtype's acceleration, forward again; the bump and stop variants reset
+// the hit record, the bump variant also forgets a touch; then it drives on
+// in the same frame. Past step 1 a variant does nothing.
+TEST_F(St05CarrierMoveTest, DrivingSetsItselfUpOnItsFirstFrame) {
+  const struct {
+    uint32_t entry, subtype;
+    int32_t accel;
+    uint32_t flags_after;
+    bool resets;
+  } cases[] = {{kDriveBump, 0, 1, 0x0020, true},
+               {kDrivePlain, 1, 2, 0x0030, false},
+               {kDriveStop, 2, 3, 0x0030, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.subtype);
+    import_calls.clear();
+    moves.clear();
+    poke8(c + 3, k.subtype);
+    poke8(c + 11, 0);
+    poke32(c + 784, 0x12345678);  // the owner's low half, then the countdown
+    poke16(c + 776, 0x0130);
+    poke16(c + 68, 0);
+    poke16(c + 76, 99);
+    poke16(c + 858, 0);
+    poke32(c + 128, 0xFFFFFFFF);
+    poke32(c + 832, kRoute + 20);
+    place(-5000, 0);
+    turn = 0;
+    call(k.entry, c);
+    EXPECT_EQ(peek8(c + 11), 1u);
+    EXPECT_EQ(peek32(c + 784), 0x12340000u);
+    EXPECT_EQ(peek_s16(c + 76), k.accel);
+    EXPECT_EQ(peek16(c + 776), k.flags_after);
+    EXPECT_EQ(args_of("func_80036470"),
+              k.resets ? std::vector<uint32_t>{c + 812} : std::vector<uint32_t>{});
+    EXPECT_EQ(moves, std::vector<int32_t>{k.accel}) << "driving on in the same frame";
+    EXPECT_EQ(peek_s16(c + 68), k.accel);
+  }
+  moves.clear();
+  import_calls.clear();
+  poke8(c + 11, 2);
+  poke16(c + 68, 5);
+  call(kDrivePlain, c);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(peek16(c + 68), 5u);
+  EXPECT_TRUE(import_calls.empty());
+}
+
 // Reaching the next waypoint: a pick that keeps the direction drives
 // through at speed; a new direction hands over to the turn with the
 // gunner's busy bit; the speed rises to the cruising speed.

@@ -198,6 +198,34 @@ TEST_F(St05EventsTest, TheSpeechStepLoopsTheMouthList) {
   EXPECT_EQ(cells, (std::vector<uint32_t>{21, 22, 21, 22, 21}));
 }
 
+// The speech's frame 0 flips the player's shown bit and starts the mouth
+// list over; a -1 in the list starts it over too, its first cell shown
+// again at once.
+TEST_F(St05EventsTest, TheSpeechStartsAndRestartsItsMouthList) {
+  poke32(kEv + 36, kCast0);
+  poke32(kCast0 + 136, 0x80180000);
+  poke32(0x80137DA0, kPlayer);
+  put_words(0x8012E468, {0xFFFF0017});  // cell 23, then -1
+  for (uint32_t shown : {0x01u, 0x03u}) {
+    poke8(kPlayer, shown);
+    poke8(kEv + 10, 0x5A);
+    poke32(kEv + 16, 0);
+    call(0x80100E08, kEv);
+    EXPECT_EQ(peek8(kPlayer), shown ^ 2u);
+    EXPECT_EQ(peek8(kEv + 10), 0u);
+  }
+  std::vector<uint32_t> cells, indexes;
+  for (int i = 0; i < 3; ++i) {
+    import_calls.clear();
+    poke32(kEv + 16, 45 + i);
+    call(0x80100E08, kEv);
+    cells.push_back(args_of("func_8002D404").at(0));
+    indexes.push_back(peek8(kEv + 10));
+  }
+  EXPECT_EQ(cells, (std::vector<uint32_t>{23, 23, 23}));
+  EXPECT_EQ(indexes, (std::vector<uint32_t>{1, 1, 1}));
+}
+
 // The steps act on their record's frames: cast 1's states at 0, 60 and
 // 90; its leaving with the player's placement and the text 15 frames on;
 // the turn at 30 and the faces at 172 from their cell bytes.
@@ -354,6 +382,68 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_FALSE(flag(520));
   EXPECT_EQ(peek8(kEv), 0u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
+}
+
+// The way to stage 08 between the placement and the free move: it waits
+// for the fade, shows messages 47 and 49 each once no window is busy, then
+// lets the player go and draws the stage's number 0-23; past state 9 the
+// three events do nothing.
+TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
+  answer_import("rand", [](const port_test::import_call&) { return 0x7FFFu; });
+  poke8(kEv, 1);
+  poke8(kEv + 4, 2);
+  poke16(kFade, 1);
+  expect_calls({});
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 2u);
+  poke16(kFade, 0);
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 3u);
+  expect_calls({{"MojiTaskExec2", {0, 47}}});
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 4u);
+  for (uint32_t s : {4u, 5u}) {
+    poke32(kMoji, 0x08000000);
+    expect_calls({});
+    call(kExit08, kEv);
+    EXPECT_EQ(state(), s) << "the window is busy";
+    poke32(kMoji, 0x00800000);
+    poke8(0x80137E78, 0x5A);
+    if (s == 4)
+      expect_calls({{"MojiTaskExec2", {0, 49}}});
+    else
+      expect_calls({{"func_80042314", {kPlayer}}, {"rand"}});
+    call(kExit08, kEv);
+    EXPECT_EQ(state(), s + 1);
+  }
+  EXPECT_EQ(peek8(0x80137E78), uint32_t(0x7FFF % 24));
+  for (uint32_t entry : {kExit08, kExit0F, kScripted}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    poke8(kEv, 1);
+    poke8(kEv + 4, 10);
+    fill(kReq, 28, 0xEE);
+    expect_calls({});
+    call(entry, kEv);
+    EXPECT_EQ(state(), 10u);
+    EXPECT_EQ(peek8(kEv), 1u);
+    EXPECT_EQ(peek8(kReq + 20), 0xEEu);
+  }
+  // The scripted event waits for the hold before it takes the player.
+  held = false;
+  poke8(kEv + 4, 1);
+  poke8(kPlayer + 8, 7);
+  expect_calls({{"func_80042238", {kPlayer}}});
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 7u);
+  // At the script's end it goes to its clear-up without running a step.
+  poke8(kEv + 4, 3);
+  poke8(kEv + 8, 255);
+  address_calls.clear();
+  expect_calls({});
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 4u);
+  EXPECT_TRUE(address_calls.empty());
 }
 
 TEST_F(St05EventsTest, TheWayToStage0FFadesThenRequests) {

@@ -203,6 +203,48 @@ TEST_F(St05FaceActorTest, TheRiseCounterIsAByte) {
   }
 }
 
+// The rise's first frame starts the state's animation and clears its count
+// (with the shadow); at the animation's end the next state follows; the
+// exit's first frame starts face pair 3 and its animation, without the
+// release or a tick.
+TEST_F(St05FaceActorTest, TheRiseAndTheExitStartTheirAnimations) {
+  poke8(kWork + 8, 5);
+  poke8(kWork + 9, 0);
+  poke8(kBlock + 21, 30);
+  call(kRise, kWork, kBlock);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0x15});
+  EXPECT_EQ(peek8(kBlock + 21), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 0u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  import_calls.clear();
+  poke8(kWork + 167, 0xFF);
+  poke8(kBlock + 21, 3);
+  poke32(kWork + 28, 0);
+  call(kRise, kWork, kBlock);
+  EXPECT_EQ(bytes(kWork + 8, 2), (std::vector<uint8_t>{6, 0}));
+  EXPECT_EQ(peek8(kBlock + 21), 3u);
+  EXPECT_EQ(peek32(kWork + 28), 0u) << "no rise on the last frame";
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+
+  import_calls.clear();
+  poke8(kWork + 8, 7);
+  poke8(kWork + 9, 0);
+  poke8(kWork + 167, 0xFF);
+  fill(kBlock, 64, 0x5A);
+  call(kExit, kWork, kBlock);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0x17});
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  // Face pair 3: the cells and indexes cleared, pair 3's two sequences.
+  EXPECT_EQ(bytes(kBlock, 12), std::vector<uint8_t>(12, 0));
+  EXPECT_EQ(peek32(kBlock + 12), kEyeData + 0x30);
+  EXPECT_EQ(peek32(kBlock + 16), kMouthData + 0x30);
+  EXPECT_EQ(peek8(kBlock + 21), 0x5Au);
+}
+
 // The exit releases the work at the end record and still advances it.
 TEST_F(St05FaceActorTest, TheExitReleasesAndStillAdvances) {
   poke8(kWork + 9, 1);

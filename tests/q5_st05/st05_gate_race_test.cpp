@@ -200,6 +200,113 @@ TEST_F(GateRaceTest, TheRunsOutcomes) {
   EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 361u);
 }
 
+// A gate passed in order with more to come sounds 359 at the player and
+// counts it; the run then goes on, or ends with the time up at the limit.
+TEST_F(GateRaceTest, AGateInOrderSoundsAndTheTimeStillCounts) {
+  for (uint32_t timer : {10u, 599u}) {
+    SCOPED_TRACE(timer);
+    import_calls.clear();
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 7);
+    poke8(kWork + 12, 0);
+    poke8(kWork + 13, 0);
+    poke32(kWork + 72, timer);
+    poke32(kRecords + 48 + 12, 0);
+    player_move(990, 0, 1010, 0);
+    call(kRun, kWork);
+    EXPECT_EQ(peek8(kWork + 12), 1u);
+    EXPECT_EQ(call_args("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{359, 0x800B51C4}}));
+    EXPECT_EQ(peek8(kWork + 9), timer == 10 ? 1u : 2u);
+    EXPECT_EQ(peek8(kWork + 10), timer == 10 ? 7u : 1u);
+    EXPECT_EQ(calls_of("func_80053AA4").size(), timer == 10 ? 0u : 2u);
+  }
+}
+
+// The ask's set-up of a run: the offer of its row, then (after the choice)
+// the player at the start once the fade is over, the fade in with the
+// markers and the counters cleared, the course's message once no fade runs,
+// and once it is read the player let go, the timer and run windows and the
+// run's music; past step 5 nothing.
+TEST_F(GateRaceTest, TheAskSetsUpTheRun) {
+  put_words(kRows + 5 * 2, {0x00000034});  // row 2: message 52
+  poke8(kWork + 14, 2);
+  poke8(kWork + 15, 1);
+  poke32(kRecords + 48 + 12, 2);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 0);
+  poke8(kWork + 10, 0);
+  expect_calls({{"MojiTaskExec2", {0, 0x34}}});
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+
+  poke8(kWork + 10, 2);
+  poke16(kScreenFade, 1);
+  expect_calls({});
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke16(kScreenFade, 0);
+  poke16(kCourses + 52 + 44, 700);
+  poke16(kCourses + 52 + 46, 800);
+  expect_calls({{"Obj_work_flag_change", {24, 128}}});
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek_s16(0x800B55E8), 700);
+  EXPECT_EQ(peek_s16(0x800B55EC), 800);
+
+  poke32(kWork + 72, 99);
+  poke8(kWork + 12, 4);
+  poke8(kWork + 13, 5);
+  call(kAsk, kWork);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
+  EXPECT_EQ(calls_of("func_80031518").size(), 3u) << "two gates and a post";
+  EXPECT_EQ(peek32(kWork + 72), 0u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+
+  for (uint32_t busy : {kScreenFade, kMusicFade}) {
+    poke8(busy, 1);
+    expect_calls({});
+    call(kAsk, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 4u);
+    poke8(busy, 0);
+  }
+  expect_calls({{"MojiTaskExec2", {0, 78 + 4 + 2}}, {"func_8001D854", {16}}});
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+
+  poke32(kMojiMask, kWindow0Open);
+  expect_calls({});
+  call(kAsk, kWork);
+  poke32(kMojiMask, 0);
+  poke8(kMusicFade, 1);
+  expect_calls({});
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  poke8(kMusicFade, 0);
+  expect_calls({{"func_80042314", {0x800B51B0}},
+                {"MojiTaskExec2", {2, 57}},
+                {"MojiTaskExec2", {3, 100 + 4 + 2}},
+                {"func_8001D58C", {0x2001000D}}});
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+
+  poke8(kWork + 10, 6);
+  expect_calls({});
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 6u);
+  // The intro past its step 3 and the leave past its step 2 do nothing.
+  poke8(kWork + 9, 4);
+  expect_calls({});
+  call(kIntro, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  poke8(kWork + 9, 3);
+  expect_calls({});
+  call(kLeave, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+}
+
 // The ranking: an equal time ranks above and pushes the others down (their
 // four halfwords with them); worse than all three changes nothing.
 TEST_F(GateRaceTest, RankingAmongTheBestTimes) {

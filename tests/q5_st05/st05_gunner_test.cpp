@@ -290,6 +290,41 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   EXPECT_EQ(peek8(q + 10), 4u);
   EXPECT_EQ(peek8(q + 15), 0x40u);
   EXPECT_EQ(peek8(kBall + 9), 1u);
+  // The catch ends 9 frames later: animation 0, the facing bits cleared.
+  poke8(q + 14, 0xFF);
+  frames = 0;
+  while (!(peek16(q + 808) & 1) && frames < 30) {
+    call(kGunCatch, q);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 9);
+  EXPECT_EQ(peek8(q + 14), 0xEDu);
+  EXPECT_EQ(peek8(q + 172), 0u);
+  // A ball still in flight is counted down before it is taken.
+  poke8(q + 10, 3);
+  poke16(q + 202, 2);
+  poke8(q + 15, 0);
+  call(kGunCatch, q);
+  EXPECT_EQ(peek16(q + 202), 1u);
+  EXPECT_EQ(peek8(q + 10), 3u);
+  call(kGunCatch, q);
+  EXPECT_EQ(peek16(q + 202), 0u);
+  EXPECT_EQ(peek8(q + 10), 3u);
+  call(kGunCatch, q);
+  EXPECT_EQ(peek8(q + 10), 4u);
+  EXPECT_EQ(peek8(q + 15), 0x40u);
+  // Past their last steps the pass and the catch do nothing.
+  for (const auto& b : {std::pair<uint32_t, uint32_t>{kGunPass, g}, {kGunCatch, q}}) {
+    import_calls.clear();
+    poke8(b.second + 10, 5);
+    poke8(b.second + 14, 0x5A);
+    poke16(b.second + 808, 0);
+    call(b.first, b.second);
+    EXPECT_EQ(peek8(b.second + 10), 5u);
+    EXPECT_EQ(peek8(b.second + 14), 0x5Au);
+    EXPECT_EQ(peek16(b.second + 808), 0u);
+    EXPECT_TRUE(import_calls.empty());
+  }
 }
 
 // The ambush: the wake bit starts two frames of start (sounds 225 and 226

@@ -299,6 +299,8 @@ TEST_F(GunshipTest, TheCourseTestByQuadrant) {
       {0, 4000, 3, 1},    {6657, 5000, 0, 1}, {6657, 5000, 1, 0},  {600, 8373, 1, 1},
       {6657, 100, 0, 1},  {600, -513, 0, 1},  {6657, 100, 1, 0},   {600, -513, 1, 1},
       {600, -513, 2, 0},  {6657, 100, 2, 1},  {6656, -512, 3, 0},
+      {6657, 5000, 3, 1}, {600, 8373, 3, 1},  {6656, 8372, 3, 0},  {6657, 5000, 2, 1},
+      {600, 8373, 2, 1},  {6656, 8372, 2, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x * 100000 + c.z * 10 + int32_t(c.quadrant));
@@ -481,6 +483,142 @@ TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
   }
   EXPECT_EQ(frames, 121);
   EXPECT_EQ(peek8(kWork + 10), 4u);
+}
+
+// The crash's turn away finds the course again: the timer back at 120,
+// the course flag, the smoking run. The run: off the course it turns on
+// its timer, on it street level ahead starts the descent; the timer ends
+// either way in the explosion. Past step 5 only the frame count runs.
+TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
+  const auto smoke_at = [this](uint32_t fx, int32_t x, int32_t y, int32_t z) {
+    EXPECT_EQ(peek16(fx + 2), 0x030Bu);
+    EXPECT_EQ(peek8(fx), 1u);
+    EXPECT_EQ(peek32(fx + 12), 0x08140000u);
+    expect_svector(fx + 28, x, y, z);
+    EXPECT_EQ(peek8(fx + 9), 0x0Du);
+  };
+  poke16(kWork + 810, 0x7F3D);
+  place(0, -1000, 4096);
+  poke16(kWork + 86, 100);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 812, 50);
+  set_flags(0x0004);
+  call(kCrash, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 86), 132u);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{192});
+  EXPECT_EQ(peek16(kWork + 812), 120u);
+  EXPECT_EQ(flags(), 0x000Cu);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  smoke_at(kFx, 0, -1000, 4096);
+
+  const struct {
+    const char* what;
+    int32_t x, z, ahead;
+    int16_t timer;
+    uint32_t step_after;
+    int16_t timer_after;
+    std::vector<uint32_t> moves;
+    bool smoke;
+    uint32_t flags_after;
+  } runs[] = {
+      {"off course", 10000, -1000, 0, 5, 2, 4, {256, 192}, true, 0x0008},
+      {"off course, timer out", 10000, -1000, 0, 0, 4, 0, {256, 192}, false, 0x0008},
+      {"street level ahead", 0, 4096, -639, 5, 3, 5, {256}, true, 0x0408},
+      {"high ground ahead", 0, 4096, -640, 3, 2, 2, {256}, true, 0x0008},
+      {"high ground, timer out", 0, 4096, -640, 0, 4, 0, {256}, false, 0x0008},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    fx.clear();
+    fx.push_back(kFx + 72);
+    fill(kFx + 72, 72, 0);
+    place(r.x, -1000, r.z);
+    poke16(kWork + 86, 0);
+    poke8(kWork + 10, 2);
+    poke16(kWork + 812, uint32_t(r.timer));
+    poke16(kWork + 818, 40);
+    set_flags(0x0008);
+    ahead = r.ahead;
+    call(kCrash, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 10), r.step_after);
+    EXPECT_EQ(peek_s16(kWork + 812), r.timer_after);
+    EXPECT_EQ(args_of("func_8002FEA4", 1), r.moves);
+    EXPECT_EQ(peek16(kWork + 86), r.x == 0 ? 0u : 32u);
+    EXPECT_EQ(flags(), r.flags_after);
+    EXPECT_EQ(peek16(kWork + 818), r.step_after == 3 ? 1u : 41u) << "the descent counts from 0";
+    if (r.smoke) {
+      smoke_at(kFx + 72, r.x, -1000, r.z);
+    } else {
+      EXPECT_EQ(peek16(kFx + 72 + 2), 0u);
+    }
+    if (r.x == 0) {
+      ASSERT_EQ(count("func_80048EA4"), 1u);
+      EXPECT_EQ(calls_of("func_80048EA4")[0].args[1], 0x80131920u);
+      EXPECT_EQ(calls_of("func_80048EA4")[0].args[3], 0xFFFFu);
+    }
+  }
+  import_calls.clear();
+  poke8(kWork + 10, 6);
+  poke16(kWork + 818, 7);
+  set_flags(0x0008);
+  call(kCrash, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 10), 6u);
+  EXPECT_EQ(peek16(kWork + 818), 8u);
+  EXPECT_EQ(flags(), 0x0008u);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// The animation asked for before the phase routine: the wreck's 2 becomes
+// 3 at its end; an ended hit restarts while hit, else flying; flying turns
+// to the hit while hit; the crash pose asks for 2 after those; others stay.
+// A phase above 3 that is done stays, with its steps cleared.
+TEST_F(GunshipTest, TheFlightChoosesTheAnimationAndKeepsAnUnknownPhase) {
+  const struct {
+    uint32_t anim, end, flags, anim_after, prev_after;
+  } cases[] = {
+      {2, 0xFF, 0x0200, 3, 0x77}, {2, 0x00, 0x0200, 2, 0x77}, {1, 0xFF, 0x0204, 1, 0xFF},
+      {1, 0xFF, 0x0200, 0, 0x77}, {1, 0x00, 0x0200, 1, 0x77}, {1, 0xFF, 0x0600, 2, 0x77},
+      {0, 0x00, 0x0204, 1, 0x77}, {0, 0x00, 0x0200, 0, 0x77}, {0, 0xFF, 0x0600, 2, 0x77},
+      {0, 0x00, 0x0604, 2, 0x77}, {3, 0xFF, 0x0604, 3, 0x77},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.anim << " " << c.end << " " << c.flags);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 172, c.anim);
+    poke8(kWork + 173, 0x77);
+    poke8(kWork + 167, c.end);
+    set_flags(c.flags);
+    call(kFly, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 172), c.anim_after);
+    EXPECT_EQ(peek8(kWork + 173), c.prev_after);
+  }
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 4);
+  poke16(kWork + 10, 0x0303);
+  set_flags(0x0201);
+  call(kFly, kWork, kExt);
+  EXPECT_EQ(bytes(kWork + 8, 4), (std::vector<uint8_t>{1, 4, 0, 0}));
+  EXPECT_EQ(flags() & 1, 0u);
+}
+
+// A right turn: the heading down by 32 within 12 bits, the bank up by 8
+// while below 128, the sway dropped.
+TEST_F(GunshipTest, ARightTurnBanksTowards128) {
+  const struct {
+    uint32_t heading, heading_after;
+    int bank, bank_after;
+  } cases[] = {{10, 4074, 120, 128}, {500, 468, 128, 128}, {32, 0, 124, 132}, {0, 4064, -7, 1}};
+  for (const auto& c : cases) {
+    set_flags(0x0020);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 88, uint32_t(c.bank));
+    poke16(kWork + 820, 9);
+    call(kTurnBank, kWork, kExt);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after) << c.heading;
+    EXPECT_EQ(peek_s16(kWork + 88), c.bank_after) << c.bank;
+    EXPECT_EQ(peek_s16(kWork + 820), -1);
+  }
 }
 
 // The dive ends above -192 or on the ground.

@@ -125,6 +125,57 @@ TEST_F(HopperTest, TheFirstIdleTickChooses) {
   }
 }
 
+// The endings of actions 1 and 3 and of an action the table does not
+// know: 1 goes on to 2, 3 rests again with sound 367, the unknown one
+// keeps its number; each starts its animation without a tick and counts
+// again from 0.
+TEST_F(HopperTest, TheOtherActionsEndings) {
+  put_words(kActions + 40, {15, 2});  // an action 5 of duration 2
+  const struct {
+    uint32_t action, ticks, action_after;
+    std::vector<uint32_t> started, sounds;
+  } cases[] = {{1, 6, 2, {12}, {}}, {3, 7, 0, {10}, {367}}, {5, 2, 5, {}, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    import_calls.clear();
+    state(1, 0);
+    poke8(kWork + 13, c.action);
+    poke8(kWork + 14, c.ticks);
+    poke32(kTalkTarget, 0);
+    call(kIdle, kWork);
+    EXPECT_EQ(peek8(kWork + 13), c.action_after);
+    EXPECT_EQ(peek8(kWork + 14), 0u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(started(), c.started);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(count_of("func_80032488"), 0u);
+    for (const auto& a : calls_of("func_800322A8")) {
+      EXPECT_EQ(a.args[0], kWork);
+      EXPECT_EQ(a.args[2], 0u);
+    }
+  }
+}
+
+// Once placed, the placing state only animates; the talk past its step 3
+// and the walk off past its step 2 neither move nor change anything.
+TEST_F(HopperTest, PlacedTalkedAndWalkedOffStatesHold) {
+  const struct {
+    uint32_t entry, step;
+    size_t ticks;
+  } cases[] = {{kPlace, 1, 1}, {kTalk, 4, 1}, {kWalkOff, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    poke8(kWork + 9, c.step);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(c.entry, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+    EXPECT_EQ(count_of("func_80032488"), c.ticks);
+    EXPECT_EQ(import_calls.size(), c.ticks);
+  }
+}
+
 // A talk on the tick that chose the hop wins: talk (3), or the scene (4)
 // with flag 1600; action 0 restarts, the player is held for the talk.
 TEST_F(HopperTest, TheTalkBeatsTheHop) {

@@ -272,6 +272,42 @@ TEST_F(St05LeaperTest, AFleeStepUpOrIntoAWallIsRefused) {
   }
 }
 
+// The flee's first frame: animation 9, turn step 24, speed 192, and the
+// run at once; a random word with its low 9 bits clear asks for a hop
+// forward; the footstep on poses 0 and 8 only, in any step.
+TEST_F(St05LeaperTest, TheFleeStartsRunningAndSometimesHops) {
+  const struct {
+    uint32_t random, pose;
+    uint32_t behaviour_after, step_after;
+    size_t steps_heard;
+  } cases[] = {{0x0E00, 1, 1, 0, 0}, {0x0E01, 8, 4, 1, 1}, {0x0200, 0, 1, 0, 1},
+               {0x01FF, 9, 4, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.random << " " << c.pose);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    behaviour(4, 0);
+    poke16(kWork + 842, c.random);
+    poke8(kWork + 164, c.pose);
+    poke16(kWork + 86, 0x100);
+    contacts = {0};
+    ground = 0;
+    call(kFlee, kWork);
+    EXPECT_EQ(peek8(kWork + 172), 9u);
+    EXPECT_EQ(peek16(kWork + 102), 24u);
+    EXPECT_EQ(peek16(kWork + 68), 192u);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour_after);
+    EXPECT_EQ(peek8(kWork + 10), c.step_after);
+    ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 192u);
+    ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031BEC")[0].args[0], 0x800B51C4u);
+    EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], kWork + 20);
+    EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 24u);
+    EXPECT_EQ(calls_of("Sound_call2").size(), c.steps_heard);
+  }
+}
+
 // ---- the wreck --------------------------------------------------------------------------------
 
 // Lying: each cycle's puffs start when the 64-frame clock reaches its value,

@@ -272,6 +272,32 @@ TEST_F(PairTalkerTest, TheWalkAwayCurves) {
   EXPECT_EQ(calls_of("func_800322A8").size(), 2u);
 }
 
+// The walk's dust: a 72-byte work of common class 131 subtype 0 scattered
+// about the talker by three random draws (x, y, z in this order).
+TEST_F(PairTalkerTest, TheWalkRaisesDust) {
+  constexpr uint32_t kFx = 0x800A3B40 + 72 * 3;
+  answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  std::vector<uint32_t> randoms = {0x7FC0, 0x0011, 0x003F};
+  answer_import("rand", [&randoms](const port_test::import_call&) {
+    const uint32_t r = randoms.front();
+    randoms.erase(randoms.begin());
+    return r;
+  });
+  fill_pattern(kFx, 72);
+  const std::vector<uint8_t> before = bytes(kFx, 72);
+  poke8(kWork + 8, 3);
+  poke8(kWork + 13, 0);
+  poke8(kWork + 15, 0);
+  put_halves(kWork + 20, {1000, -200, -3000});
+  call(kWalkOff, kWork);
+  EXPECT_TRUE(writes_only(kFx, before,
+                          {{2, 2, 0x0083}, {0, 1, 1}, {28, 2, uint32_t(1000 + 0 - 31)},
+                           {30, 2, uint32_t(-200 + 17 - 15) & 0xFFFF},
+                           {32, 2, uint32_t(-3000 + 63 - 31) & 0xFFFF}}));
+  EXPECT_TRUE(randoms.empty());
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+}
+
 // The conversation at its own entry, step by step: the event on and the
 // player held, the camera to its own part 16 lower with the camera's pitch,
 // message 1, the camera to the partner's part, message 11, the camera back,

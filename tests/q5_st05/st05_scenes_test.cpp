@@ -315,6 +315,66 @@ TEST_F(St05ScenesTest, FlagFifteenFiftyEndsTheLongWaitEarly) {
   EXPECT_TRUE(flag(1550));
 }
 
+// Slot 2: a gesture on each of its first two cues; after the startle it
+// walks once its 240 frames are over, and stands on its arrival signal;
+// from step 6 on, and for slot 3 from step 5 on, nothing happens; nor in
+// the scene past its step 10.
+TEST_F(St05ScenesTest, TheCueWalkerOfSlotTwoWalksAndStands) {
+  townsfolk();
+  const uint32_t slot2 = kTownsperson + 960 * 2, t = task(2);
+  set_flag(1563, false);
+  poke8(t, 1);
+  poke8(t + 2, 0);
+  for (uint32_t step = 0; step < 2; ++step) {
+    poke8(slot2 + 9, 9);
+    poke16(slot2 + 10, 0x0505);
+    call(kCue2, t);
+    EXPECT_EQ(peek8(slot2 + 9), 9u) << "no cue yet";
+    set_flag(1544, true);
+    call(kCue2, t);
+    EXPECT_FALSE(flag(1544));
+    EXPECT_EQ(peek8(slot2 + 9), 1u);
+    EXPECT_EQ(peek16(slot2 + 10), 0u);
+    EXPECT_EQ(peek8(t + 2), step + 1);
+  }
+  poke8(t + 2, 4);
+  poke16(t + 8, 240);
+  poke8(slot2 + 9, 9);
+  int frames = 0;
+  while (peek8(t + 2) == 4 && frames < 300) {
+    call(kCue2, t);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 240);
+  EXPECT_EQ(peek8(slot2 + 9), 3u) << "the walk";
+  poke8(slot2 + 9, 9);
+  call(kCue2, t);
+  EXPECT_EQ(peek8(t + 2), 5u);
+  set_flag(1563, true);
+  call(kCue2, t);
+  EXPECT_EQ(peek8(slot2 + 9), 0u);
+  EXPECT_EQ(peek8(t + 2), 6u);
+  for (const auto& c : {std::pair<uint32_t, uint32_t>{kCue2, 6}, {0x80105AA8, 5}}) {
+    for (uint32_t n : {1544u, 1545u, 1550u, 1563u, 1564u}) set_flag(n, true);
+    poke8(t + 2, c.second);
+    for (uint32_t k = 2; k < 4; ++k) poke8(kTownsperson + 960 * k + 9, 9);
+    call(c.first, t);
+    EXPECT_EQ(peek8(t + 2), c.second);
+    EXPECT_EQ(peek8(t), 1u);
+    for (uint32_t k = 2; k < 4; ++k) EXPECT_EQ(peek8(kTownsperson + 960 * k + 9), 9u);
+    EXPECT_TRUE(flag(1544) && flag(1545));
+  }
+  poke32(kScenes, kTownsfolk);
+  poke8(kEvent, 1);
+  poke8(kEvent + 6, 11);
+  poke32(kEvent + 164, 0x80130184);
+  import_calls.clear();
+  call(kTownsfolk, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 11u);
+  EXPECT_EQ(peek8(kEvent), 1u);
+  EXPECT_TRUE(calls_of("func_80042314").empty());
+}
+
 // Slots 1 and 3: a gesture on each of the first two cues (the cue taken);
 // slot 1 startles on the third, slot 3 waits 30 frames after it and then
 // startles; both then wait for their arrival signal, on which their task

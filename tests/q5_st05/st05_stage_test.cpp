@@ -704,6 +704,107 @@ TEST_F(St05StageTest, TheGroupEventHandlerPicksItsEventByTheStory) {
   EXPECT_EQ(peek8(kEventState + 4), 0u);
 }
 
+// The other stories of the talk street: flag 520 starts event 80 alone;
+// flag 2 with flag 1 wakes slots 1 and 2 of group 2 without the talk
+// actors; flag 5 activates group 1; past step 1 the handler does nothing.
+TEST_F(St05StageTest, TheGroupEventHandlerAlarmTalkGroupAndStreet) {
+  answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
+  const uint32_t w1 = kWorks960 + 960 * 6, w2 = kWorks960 + 960 * 7;
+  seed_group(1, {9}, {0});
+  seed_group(2, {1, 2}, {w1, w2});
+  poke32(0x1F800058, 0x80093000);
+  poke32(0x80093000, 0x80093100);
+  poke32(0x80093100, 0x80094000);
+  const struct {
+    const char* what;
+    std::vector<uint32_t> flags;
+    std::vector<uint32_t> events, groups;
+    uint32_t mask_after;
+    bool woken;
+  } cases[] = {
+      {"alarm", {520, 2, 5}, {80}, {}, 0x60000000, false},
+      {"talk held", {2, 1}, {}, {2, 2}, 0, true},
+      {"street", {5}, {}, {1}, 0, false},  // the activation clears the slots
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    for (uint32_t n : {1u, 2u, 5u, 512u, 520u}) set_flag(n, false);
+    for (uint32_t n : c.flags) set_flag(n, true);
+    for (uint32_t w : {w1, w2}) {
+      as_allocated(w, true);
+      poke8(w + 1, 32 + (w - kWorks960) / 960);
+      poke8(w + 8, 7);
+    }
+    put_words(kSlots + 4, {w1, w2});
+    poke32(kMask, 0x60000000);
+    set_step(0);
+    call(kGroupHandler, kHookRec);
+    EXPECT_EQ(args_of("func_8001DDE4"), c.events);
+    std::vector<uint32_t> groups;
+    for (uint32_t rec : args_of("func_8001EAE8")) groups.push_back((rec - kLists) / 0x100);
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_TRUE(calls_of("func_80031498").empty()) << "no talk actors";
+    EXPECT_EQ(peek32(kMask), c.mask_after);
+    EXPECT_EQ(peek8(w1 + 8), c.woken ? 2u : 7u);
+    EXPECT_EQ(peek8(w2 + 8), c.woken ? 2u : 7u);
+    EXPECT_EQ(step(), 255u);
+  }
+  for (uint32_t s : {2u, 255u}) {
+    import_calls.clear();
+    set_flag(1601, true);
+    set_step(s);
+    call(kGroupHandler, kHookRec);
+    EXPECT_EQ(step(), s);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+// The rest of the cell street's chain: flag 9 enters at step 3; step 2
+// waits for flag 1568 (then 1569 and event 6), step 3 shows the actors,
+// step 4 waits for flag 1632 (then flag 89 and event 7), step 5 activates
+// group 6 with the last presence; step 255 does nothing.
+TEST_F(St05StageTest, TheCellEventHandlerRunsItsChainOnItsCues) {
+  seed_group(6, {}, {});
+  poke16(0x80130A3C, 4);
+  set_flag(89, false);
+  set_flag(9, true);
+  set_step(0);
+  call(kCellHandler, kHookRec);
+  EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0xB0E00}));
+  EXPECT_TRUE(calls_of("func_8001DDE4").empty());
+  EXPECT_EQ(step(), 3u);
+
+  const struct {
+    uint32_t step, cue;
+    std::vector<uint32_t> events, presence;
+    uint32_t step_after;
+    std::vector<uint32_t> flags_on;
+  } steps[] = {
+      {2, 0, {}, {}, 2, {}},
+      {2, 1568, {6}, {}, 3, {1569}},
+      {3, 0, {}, {0x80130A2C}, 4, {}},
+      {4, 0, {}, {}, 4, {}},
+      {4, 1632, {7}, {}, 5, {89}},
+      {5, 0, {}, {0x80130A34}, 255, {}},
+      {255, 1632, {}, {}, 255, {}},
+  };
+  for (const auto& c : steps) {
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.cue);
+    import_calls.clear();
+    for (uint32_t n : {89u, 1568u, 1569u, 1632u}) set_flag(n, false);
+    if (c.cue != 0) set_flag(c.cue, true);
+    set_step(c.step);
+    call(kCellHandler, kHookRec);
+    EXPECT_EQ(args_of("func_8001DDE4"), c.events);
+    EXPECT_EQ(args_of("func_8001E4C4", 1), c.presence);
+    for (uint32_t rec : args_of("func_8001E4C4")) EXPECT_EQ(rec, 0x801309B4u);
+    EXPECT_EQ(step(), c.step_after);
+    for (uint32_t n : c.flags_on) EXPECT_TRUE(flag(n)) << n;
+    EXPECT_TRUE(calls_of("func_8003AC9C").empty()) << "the patch only on entry";
+  }
+}
+
 // The cell is patched on every entry, also when flag 89 sends the handler
 // to step 5; the chain's event 14 starts at its states 1 and 2.
 TEST_F(St05StageTest, TheCellEventHandlerPatchesOnEveryEntry) {
@@ -733,6 +834,86 @@ TEST_F(St05StageTest, TheCellEventHandlerPatchesOnEveryEntry) {
   call(kCellHandler, kHookRec);
   EXPECT_EQ(peek8(kEventState + 4), 2u);
   EXPECT_EQ(step(), 2u);
+}
+
+// The choice street's other paths: under flag 512 it hands the room over
+// at once; the first choice spawns its lead and two actors picked by the
+// frame counter and holds the room; the story spawns (a third with flag
+// 525) hand it over; the answer 0 to the question switches the story's
+// flags, the brightness and the warp; step 254 holds, 255 and any other
+// step hand over.
+TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
+  record({"func_8001E390", "func_8001E3F0"});
+  for (uint32_t g : {22u, 23u}) seed_group(g, {}, {});
+  const auto clear = [this] {
+    for (uint32_t n : {511u, 512u, 516u, 518u, 521u, 525u, 529u, 530u, 531u, 532u, 565u, 582u,
+                       586u, 1657u, 2016u})
+      set_flag(n, false);
+  };
+  clear();
+  set_flag(512, true);
+  set_flag(516, true);
+  set_step(0);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
+  EXPECT_TRUE(flag(511));
+  EXPECT_EQ(step(), 0u);
+  EXPECT_TRUE(calls_of("func_8001EB98").empty());
+
+  clear();
+  set_flag(516, true);
+  poke16(0x1F800002, 0x0023);
+  set_step(0);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
+  EXPECT_EQ(args_of("func_8001EB98"),
+            (std::vector<uint32_t>{0x8013776C, 0x80137780 + 20 * 3, 0x801377D0 + 20 * 2}));
+  EXPECT_TRUE(flag(2016));
+  EXPECT_FALSE(flag(511));
+  EXPECT_EQ(step(), 254u);
+  set_flag(518, true);  // the first choice made: the story spawns instead
+  for (bool extra : {false, true}) {
+    import_calls.clear();
+    set_flag(516, false);
+    set_flag(521, true);
+    set_flag(525, extra);
+    set_flag(511, false);
+    set_step(0);
+    EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
+    const std::vector<uint32_t> spawns =
+        extra ? std::vector<uint32_t>{0x8013098C, 0x801309A0} : std::vector<uint32_t>{0x8013098C};
+    EXPECT_EQ(args_of("func_8001EB98"), spawns);
+    EXPECT_TRUE(flag(511));
+  }
+
+  clear();
+  set_flag(1657, true);
+  set_flag(565, true);
+  set_flag(2016, true);
+  poke8(0x800C1B88, 0);
+  set_step(10);
+  poke32(0x80098A58, 0x08000000);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
+  EXPECT_TRUE(flag(1657)) << "the window is still busy";
+  EXPECT_EQ(step(), 10u);
+  import_calls.clear();
+  poke32(0x80098A58, 0x00800000);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
+  EXPECT_FALSE(flag(2016));
+  EXPECT_FALSE(flag(565));
+  for (uint32_t n : {586u, 531u, 532u}) EXPECT_TRUE(flag(n)) << n;
+  EXPECT_TRUE(flag(1657)) << "the question stays asked";
+  EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{740});
+  EXPECT_EQ(args_of("func_8001E3F0"), std::vector<uint32_t>{6});
+  EXPECT_EQ(peek8(0x800C1B88), 1u);
+  EXPECT_EQ(step(), 254u);
+
+  for (uint32_t s : {254u, 255u, 7u}) {
+    SCOPED_TRACE(s);
+    set_flag(511, false);
+    set_step(s);
+    EXPECT_EQ(call(kChoiceHandler, kHookRec), s == 254 ? 1u : 0u);
+    EXPECT_EQ(step(), s == 254 ? 254u : 0u);
+    EXPECT_EQ(flag(511), s != 254);
+  }
 }
 
 // Event 88 starts on every call while nothing changes the choice; a

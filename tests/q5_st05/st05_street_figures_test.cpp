@@ -229,6 +229,62 @@ TEST_F(St05StreetFigureTest, TheWalkEndsBelow2048Squared) {
   }
 }
 
+// The walk to the mark sets off with animation 18 and waits 16 ticks past
+// zero, then walks at 56 with animation 1 and a turn step of 32; arrived,
+// it stands. The fidget past its pause does nothing.
+TEST_F(St05StreetFigureTest, TheWalkSetsOffAfterItsWait) {
+  poke8(kWork + 10, 0);
+  poke8(kWork + 172, 5);
+  poke16(kWork + 876, 0x5A5A);
+  call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 18u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 876), 16u);
+  poke16(kWork + 100, 7);
+  poke16(kWork + 68, 0);
+  int ticks = 0;
+  while (peek8(kWork + 10) == 1 && ticks < 40) {
+    call(kWalk, kWork);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 17);
+  EXPECT_EQ(peek16(kWork + 100), 32u);
+  EXPECT_EQ(peek16(kWork + 68), 56u);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no step while it sets off";
+  for (const auto& b : {std::pair<uint32_t, uint32_t>{kWalk, 3}, {kFidget, 3}}) {
+    import_calls.clear();
+    poke8(kWork + 10, b.second);
+    poke8(kWork + 172, 9);
+    poke16(kWork + 876, 4);
+    call(b.first, kWork);
+    EXPECT_EQ(peek8(kWork + 10), b.second);
+    EXPECT_EQ(peek8(kWork + 172), 9u);
+    EXPECT_EQ(peek16(kWork + 876), 4u);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+// The talker waits to be addressed: with the talk target elsewhere nothing
+// happens; with this work it turns to the player next.
+TEST_F(St05StreetFigureTest, TheTalkerWaitsToBeAddressed) {
+  poke8(kWork + 8, 1);
+  poke32(kTalkTarget, kWork + 960);
+  poke8(kPlayerAction, 0);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kTalkTarget), kWork + 960);
+  EXPECT_EQ(peek8(kPlayerAction), 0u);
+  poke32(kTalkTarget, kWork);
+  poke8(kPlayerFlags, 0x03);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(kPlayerFlags), 0x01u);
+  EXPECT_EQ(peek8(kPlayerAction), 0x40u);
+  EXPECT_EQ(calls_of("func_80051B68").size(), 2u) << "drawn either way";
+}
+
 // The turn to the mark: waits for the animation's last frame, then takes
 // animation 16 and step 30 and turns on the same tick toward 0x80131858;
 // a turn of 0 ends it (+10 = 2); the heading wraps at 4096.
@@ -319,6 +375,25 @@ TEST_F(St05StreetFigureTest, TheWatcherTurnsItsHeadByThePlacementsStep) {
     EXPECT_EQ(peek16(kWork + 100), step);
     EXPECT_EQ(peek8(kWork + 10), 1u);
   }
+}
+
+// In its second sub-state the head turns by the step the first one kept.
+TEST_F(St05StreetFigureTest, TheWatchersHeadKeepsItsStep) {
+  poke8(kWork + 10, 1);
+  poke16(kWork + 12, 99);
+  poke16(kWork + 100, 40);
+  poke16(kWork + 86, 100);
+  poke16(kWork + 850, 4090);
+  turn = 12;
+  call(kTrack, kWork);
+  const auto turns = calls_of("func_80031BEC");
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_EQ(turns[0].args[0], kWork + 20);
+  EXPECT_EQ(turns[0].args[1], 0x800B51C4u);
+  EXPECT_EQ(turns[0].args[2], (100u + 4090u) & 0xFFF);
+  EXPECT_EQ(turns[0].args[3], 40u);
+  EXPECT_EQ(peek16(kWork + 850), (4090u + 12u) & 0xFFF);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
 }
 
 // As the speaker it asks for animation 8 on every frame of a raised text

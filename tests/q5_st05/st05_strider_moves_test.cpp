@@ -138,7 +138,9 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
   put_svector(kWork + 384, 100, -400, 200);
   poke32(kWork + 1312, 1000);
   poke16(0x800B555A, uint32_t(-30));
+  poke16(0x800B527A, 0x5A5A);
   call(kFireShell, kWork);
+  EXPECT_EQ(peek16(0x800B527A), 0x5A5Au) << "only the three halfwords of the aim";
   EXPECT_EQ(peek_s16(kShell + 20), 100);
   EXPECT_EQ(peek_s16(kShell + 22), -460);
   EXPECT_EQ(peek_s16(kShell + 24), 200 + 384);
@@ -189,9 +191,11 @@ TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
   EXPECT_EQ(peek8(kWork + 1327), 255u);
   EXPECT_EQ(counter(), 3);  // (0 - 3896) as u16 >> 6 & 63
   EXPECT_EQ(peek16(kWork + 68), 0u);
+  import_calls.clear();
   for (int i = 0; i < 3; ++i) call(kWalk, kWork);
   EXPECT_EQ(heading(), 4096 - 192);
   EXPECT_EQ(peek16(kWork + 10), 3u);
+  EXPECT_EQ(count("func_80031618"), 4u * 2) << "the turn's dust on counts 3 and 1";
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 172), 4u);
   anim_ended(true);
@@ -216,17 +220,21 @@ TEST_F(StriderMoveTest, JumpsLowAndHighLandOnTheFloor) {
     int32_t rise;
     int frames;  // flight frames until the landing
     int32_t mid_x;  // x after the frame of t = j / 2
-  } cases[] = {{0, -1792, 27, 500}, {1, -3584, 55, 500}};
+    int32_t start_heading, target_heading, mid_heading;
+  } cases[] = {{0, -1792, 27, 800, 4000, 96, (96 + 4096 + 4000) / 2},
+               {1, -3584, 55, 800, 4000, 96, (96 + 4096 + 4000) / 2},
+               {0, -1792, 27, 800, 96, 4000, (96 + 4096 + 4000) / 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     fill(kWork + 20, 24, 0);
+    put_svector(kWork + 20, 600, 0, 0);
     behaviour(5, 0, 1);
     poke8(kWork + 1320, c.kind);
     poke8(kWork + 116, 0);
-    put_svector(kWork + 1272, 0, 0, 0);
-    poke16(kWork + 1278, 4000);
+    put_svector(kWork + 1272, 600, 0, 0);
+    poke16(kWork + 1278, uint32_t(c.start_heading));
     put_svector(kWork + 1280, 1000, 0, -1000);
-    poke16(kWork + 1286, 96);  // the shorter turn passes 4095
+    poke16(kWork + 1286, uint32_t(c.target_heading));  // the shorter turn passes 4095
     anim_ended(true);
     import_calls.clear();
     call(kJump, kWork);  // crouch ends: take-off and the first flight frame
@@ -239,23 +247,50 @@ TEST_F(StriderMoveTest, JumpsLowAndHighLandOnTheFloor) {
       ++frames;
       if (frames == j / 2 + 1) {
         EXPECT_EQ(peek_s16(kWork + 20), c.mid_x);
-        EXPECT_EQ(heading(), (96 + 4096 + 4000) / 2);
+        EXPECT_EQ(heading(), c.mid_heading);
       }
     }
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(peek_s16(kWork + 20), 1000);
     EXPECT_EQ(peek_s16(kWork + 24), -1000);
-    EXPECT_EQ(heading(), 96);
+    EXPECT_EQ(heading(), c.target_heading);
     EXPECT_EQ(peek8(kWork + 10), 3u);
     EXPECT_EQ(peek8(kWork + 172), 19u);
     EXPECT_EQ(peek32(kWork + 68), 0u);
     EXPECT_EQ(peek_s16(kWork + 1272), 1000);
     EXPECT_EQ(peek32(kWork + 28), 1000u << 16);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{201, 202}));  // take-off, landing
+    for (const auto& sc : calls_of("Sound_call2")) EXPECT_EQ(sc.args[1], kWork + 20);
     ASSERT_EQ(count("Swing_Camera2"), 1u);
     const port_test::call_words s = calls_of("Swing_Camera2")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(s.w, s.w + 4), (std::vector<uint32_t>{30, 1024, 10240, kWork + 20}));
   }
+}
+
+// The take-off step moves on (with its entry) once its animation has ended;
+// a landed jump ends the behaviour once the landing has played.
+TEST_F(StriderMoveTest, TheTakeOffWaitsForItsAnimation) {
+  behaviour(5, 1, 1);
+  poke8(kWork + 116, 0);
+  anim_ended(false);
+  call(kJump, kWork);
+  EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{1, 1}));
+  anim_ended(true);
+  call(kJump, kWork);
+  EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{2, 0}));
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "not airborne";
+  behaviour(5, 3, 1);
+  set_flags(0x0200);
+  call(kJump, kWork);
+  EXPECT_EQ(flags(), 0x0201u);
+  // A walk past its last step does nothing.
+  import_calls.clear();
+  behaviour(3, 4, 1);
+  set_flags(0);
+  call(kWalk, kWork);
+  EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{4, 1}));
+  EXPECT_EQ(flags(), 0u);
+  EXPECT_TRUE(import_calls.empty());
 }
 
 // The spin attack's aim: 120 frames with the close turn allowed in phase 2,
@@ -279,8 +314,12 @@ TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
     EXPECT_EQ(peek8(kWork + 1326), 2u);
     EXPECT_EQ(peek16(kWork + 10), 1u);
   }
-  // Option 0 with the player dead ahead: the close turn, 64 frames.
+  // Option 0 with the player dead ahead: the close turn, 64 frames; only
+  // ahead (bit 1), not on a side.
   call(kSpin, kWork);  // entry of step 1
+  box = 0x01;
+  call(kSpin, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
   box = 0x02;
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
@@ -310,6 +349,138 @@ TEST_F(StriderMoveTest, TheSpinFiresOnlyFromSevenSixtyEight) {
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
   }
   EXPECT_EQ(peek16(kWork + 82), 64u);  // the last case grew by 2
+}
+
+// The aim's last frame picks the spin's kind by the random word's bit 0:
+// lobbed shells for 112 frames, straight shots for 144; the step moves on
+// without its entry.
+TEST_F(StriderMoveTest, TheAimEndsInTheSpinOfItsKind) {
+  const struct {
+    uint32_t random, kind;
+    int32_t count;
+  } cases[] = {{0x0301, 1, 112}, {0x0112, 0, 144}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random);
+    import_calls.clear();
+    behaviour(4, 1, 1);
+    set_flags(0);
+    box = 0;
+    poke8(kWork + 1321, 2);
+    poke16(kWork + 1092, 1);
+    poke16(kWork + 1090, c.random);
+    poke8(kWork + 1320, 0x5A);
+    call(kSpin, kWork);
+    EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{2, 1}));
+    EXPECT_EQ(peek8(kWork + 1320), c.kind);
+    EXPECT_EQ(counter(), c.count);
+    EXPECT_EQ(count("func_80031618"), 4u) << "an odd count: the four feet's dust";
+  }
+}
+
+// The lobbing spin gathers 4 a frame up to 128; at full rate it runs at the
+// random speed (none in phase 1) and lobs while the counter left is at
+// least 48 and the player at least 768 away; at 0 it stops and ends.
+TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
+  const struct {
+    uint32_t flags;
+    int32_t count, rate, rate_after;
+    uint32_t distance, speed_after;
+    bool fires;
+  } cases[] = {
+      {0x0000, 60, 124, 128, 5000, 0x5A5A, false}, {0x0000, 60, 128, 128, 5000, 0x234, true},
+      {0x0200, 60, 128, 128, 5000, 0, true},       {0x0000, 49, 128, 128, 5000, 0x234, true},
+      {0x0000, 48, 128, 128, 5000, 0x234, false},  {0x0000, 60, 128, 128, 767, 0x234, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << c.count << " " << c.rate << " "
+                                    << c.distance);
+    import_calls.clear();
+    fill(kShell, 268, 0);
+    behaviour(4, 2, 1);
+    set_flags(c.flags);
+    poke8(kWork + 1320, 1);
+    poke16(kWork + 1092, uint32_t(c.count));
+    poke16(kWork + 82, uint32_t(c.rate));
+    poke16(kWork + 68, 0x5A5A);
+    poke16(kWork + 1090, 0x7E34);
+    poke16(kWork + 1318, 0);
+    poke32(kWork + 1312, c.distance);
+    poke16(kWork + 86, 4000);
+    call(kSpin, kWork);
+    EXPECT_EQ(peek_s16(kWork + 82), c.rate_after);
+    EXPECT_EQ(peek16(kWork + 68), c.speed_after);
+    EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
+    EXPECT_EQ(peek16(kWork + 1318), c.fires ? 5u : 0u);
+    EXPECT_EQ(heading(), int32_t((4000 + c.rate_after) & 0xFFF));
+    EXPECT_EQ(counter(), c.count - 1);
+    ASSERT_EQ(count("func_8002FEA4"), 1u);
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], c.speed_after);
+    std::vector<uint32_t> want;
+    if (c.count == 60) want.push_back(205);  // every tenth count
+    if (c.fires) want.push_back(206);        // the lobbed shell's
+    EXPECT_EQ(sounds(), want);
+  }
+  import_calls.clear();
+  behaviour(4, 2, 1);
+  poke16(kWork + 1092, 0);
+  poke16(kWork + 82, 128);
+  poke16(kWork + 68, 300);
+  call(kSpin, kWork);
+  EXPECT_EQ(peek16(kWork + 82), 0u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_EQ(peek16(kWork + 10), 3u) << "step 3 with its entry";
+  EXPECT_EQ(count("func_8002FEA4"), 0u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{205}) << "count 0 is a multiple of 10";
+  // Step 3 ends the behaviour once its animation has.
+  poke8(kWork + 11, 1);
+  set_flags(0x0400);
+  anim_ended(false);
+  call(kSpin, kWork);
+  EXPECT_EQ(flags(), 0x0400u);
+  anim_ended(true);
+  call(kSpin, kWork);
+  EXPECT_EQ(flags(), 0x0401u);
+}
+
+// The close turn: it faces the player by 16 (32 in phase 2), fires on the
+// counts 1 mod 4, and at 0 stops and ends; past step 4 nothing happens.
+TEST_F(StriderMoveTest, TheCloseTurnFiresEveryFourthFrame) {
+  const struct {
+    uint32_t flags;
+    int32_t count;
+    bool fires, ends;
+  } cases[] = {{0x0000, 5, true, false}, {0x0000, 4, false, false}, {0x0400, 1, true, false},
+               {0x0400, 2, false, false}, {0x0000, 0, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << c.count);
+    import_calls.clear();
+    fill(kShell, 268, 0);
+    behaviour(4, 4, 1);
+    set_flags(c.flags);
+    poke16(kWork + 1092, uint32_t(c.count));
+    poke16(kWork + 82, 9);
+    poke16(kWork + 68, 9);
+    poke16(kWork + 86, 100);
+    box = 0;
+    to_player = 1000;
+    call(kSpin, kWork);
+    EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
+    EXPECT_EQ(counter(), c.count - 1);
+    EXPECT_EQ(peek16(kWork + 10), c.ends ? 3u : 0x0104u);
+    EXPECT_EQ(peek16(kWork + 82), c.ends ? 0u : 9u);
+    EXPECT_EQ(peek16(kWork + 68), c.ends ? 0u : 9u);
+    const size_t dust = (c.count & 1) ? 4u : 0u;
+    EXPECT_EQ(count("func_80031618") - (c.fires ? 1u : 0u), dust);
+    ASSERT_EQ(count("func_80030418"), 1u);
+    EXPECT_EQ(heading(), 100 + (c.flags ? 32 : 16)) << "a step toward the player";
+  }
+  import_calls.clear();
+  behaviour(4, 5, 1);
+  poke16(kWork + 1092, 5);
+  call(kSpin, kWork);
+  EXPECT_EQ(peek16(kWork + 10), 0x0105u);
+  EXPECT_EQ(counter(), 5);
+  EXPECT_TRUE(import_calls.empty());
 }
 
 }  // namespace st05_strider_moves_test

@@ -184,6 +184,83 @@ TEST_F(StriderPlanTest, TheDecisionHeadsForPointOneInTheFirstPhase) {
   EXPECT_EQ(peek8(kWork + 1326), 1u);
 }
 
+// The decision's third step: in the first phase at home it picks an
+// attack; otherwise a move the point choice asks for re-plans, and while
+// its window runs an attack is picked; past step 2 nothing. A region
+// beyond 3 moves nowhere.
+TEST_F(StriderPlanTest, TheDecisionPicksAMoveOrAnAttack) {
+  put_words(kAttacks + 20, {0x09070807});  // band 5: 7, 8, 7, 9
+  poke32(kWork + 1312, 6143);
+  poke16(kWork + 1090, 3);  // the standing attack 9, no facing needed
+  const struct {
+    uint32_t flags, region, rect;
+    int32_t counter;
+    uint32_t behaviour, step_after, flags_after, target_after;
+    int32_t counter_after;
+  } cases[] = {
+      {0x0200, 1, 1, 50, 9, 0, 0x0200, 3, 50},
+      {0x0000, 0, 1, 50, 1, 2, 0x0001, 1, 50},
+      {0x0000, 1, 1, 50, 9, 0, 0x0000, 3, 49},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << c.region << " " << c.rect);
+    behaviour(1, 2, 1);
+    set_flags(c.flags);
+    poke8(kWork + 1325, c.region);
+    poke8(kWork + 1324, c.rect);
+    poke8(kWork + 1326, 3);
+    poke16(kWork + 1092, uint32_t(c.counter));
+    call(kThink, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek8(kWork + 10), c.step_after);
+    EXPECT_EQ(flags(), c.flags_after);
+    EXPECT_EQ(peek8(kWork + 1326), c.target_after);
+    EXPECT_EQ(counter(), c.counter_after);
+  }
+  import_calls.clear();
+  behaviour(1, 3, 1);
+  set_flags(0);
+  poke16(kWork + 1092, 7);
+  call(kThink, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(counter(), 7);
+  EXPECT_TRUE(import_calls.empty());
+  for (uint32_t rect : {0u, 1u, 4u, 5u, 8u}) {
+    poke8(kWork + 1325, 4);
+    poke8(kWork + 1324, rect);
+    poke8(kWork + 1326, 9);
+    poke16(kWork + 1090, 0);
+    EXPECT_EQ(call(kPickPoint, kWork), 0u) << rect;
+    EXPECT_EQ(peek8(kWork + 1326), 9u);
+  }
+}
+
+// After a walk the planner waits 10 frames and picks an attack; an ended
+// behaviour it does not know only has its counter cleared.
+TEST_F(StriderPlanTest, AfterAWalkAnAttack) {
+  put_words(kAttacks + 20, {0x09070807});
+  poke32(kWork + 1312, 6143);
+  poke16(kWork + 1090, 3);
+  behaviour(3, 3, 1);
+  set_flags(0);
+  poke16(kWork + 1092, 55);
+  call(kPlan, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 9u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(counter(), 10);
+  for (uint32_t b : {2u, 4u, 12u}) {
+    import_calls.clear();
+    behaviour(b, 3, 1);
+    set_flags(0x0240);
+    poke16(kWork + 1092, 55);
+    call(kPlan, kWork);
+    EXPECT_EQ(peek8(kWork + 9), b);
+    EXPECT_EQ(counter(), 0);
+    EXPECT_EQ(flags(), 0x0240u);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 using StriderSceneTest = StriderTest;
 
 // The scene forms through the frame: dark parts from the drop-in step on
@@ -258,6 +335,25 @@ TEST_F(StriderSceneTest, TheRiseAndTheSpin) {
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek_s16(kWork + 70), -4096);
   EXPECT_EQ(heading(), 720);
+}
+
+// Step 7 rests the scene form without shadows; step 0 and steps past 7
+// do nothing at all.
+TEST_F(StriderSceneTest, TheResetStepAndTheStillSteps) {
+  fill_pattern(kWork, 1444);
+  poke8(kWork + 9, 7);
+  poke16(kWork + 1088, 0x0391);
+  std::vector<uint8_t> before = bytes(kWork, 1444);
+  call(kScene, kWork);
+  EXPECT_TRUE(writes_only(kWork, before, {{9, 1, 0}, {1088, 2, 0x0211}}));
+  for (uint32_t step : {0u, 8u, 200u}) {
+    import_calls.clear();
+    poke8(kWork + 9, step);
+    before = bytes(kWork, 1444);
+    call(kScene, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {})) << step;
+    EXPECT_TRUE(import_calls.empty());
+  }
 }
 
 using StriderAttackTest = StriderTest;

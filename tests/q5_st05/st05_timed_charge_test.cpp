@@ -134,6 +134,30 @@ TEST_F(TimedChargeTest, GoingOffByVariant) {
 }
 
 // The camera: the object's point and the variant's camera point, << 16.
+// After the going-off message the camera follows the player again once the
+// talk request is over; steps 8 and 9 and those past 15 do nothing.
+TEST_F(TimedChargeTest, TheCameraComesBackAfterTheMessage) {
+  poke8(kWork + 8, 2);
+  poke8(kWork + 9, 6);
+  poke8(0x800987B0, 1);
+  poke8(0x800A395C, 7);
+  expect_calls({});
+  call(kEvent, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  EXPECT_EQ(peek8(0x800A395C), 7u);
+  poke8(0x800987B0, 0);
+  expect_calls({{"func_80039820"}});
+  call(kEvent, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 7u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  for (uint32_t step : {8u, 9u, 16u}) {
+    poke8(kWork + 9, step);
+    expect_calls({});
+    call(kEvent, kWork);
+    EXPECT_EQ(peek8(kWork + 9), step);
+  }
+}
+
 TEST_F(TimedChargeTest, TheCameraPoints) {
   poke8(kWork + 3, 1);
   poke8(kWork + 14, 2);

@@ -124,6 +124,103 @@ TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
 }
 
+// Part 1 runs the player's steps, then the cast's, and a skip asked there
+// ends the scene; at the end of part 2's script the scene ends without its
+// step; past sub-state 4 only the timers run.
+TEST_F(St05WalkTest, PartOneRunsBothStepsAndASkipEndsIt) {
+  for (bool skipped : {false, true}) {
+    SCOPED_TRACE(skipped);
+    import_calls.clear();
+    state(1, 2);
+    poke8(kEv + 10, 0);
+    poke8(kEv + 11, 0);
+    poke8(kEv + 6, 0);
+    at(60);
+    poke16(kPad, 0x1234);
+    skip = skipped;
+    call(kPlay, kEv);
+    EXPECT_EQ(peek16(kPad), 0u) << "the player's steps ran";
+    EXPECT_EQ(peek8(kEv + 10), 1u);
+    EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012EF14}) << "and the cast's";
+    EXPECT_EQ(peek8(kEv + 11), 1u);
+    const std::vector<uint8_t> states = skipped ? std::vector<uint8_t>{2, 0}
+                                                : std::vector<uint8_t>{1, 2};
+    EXPECT_EQ(bytes(kEv + 4, 2), states);
+    EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+  }
+  skip = false;
+  import_calls.clear();
+  address_calls.clear();
+  state(1, 4);
+  poke8(kEv + 8, 255);
+  poke32(kEv + 164, 0x80091000);
+  put_words(0x80091000, {0x00010003, 0x80095000});
+  call(kPlay, kEv);
+  EXPECT_EQ(bytes(kEv + 4, 2), (std::vector<uint8_t>{2, 0}));
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  import_calls.clear();
+  state(1, 5);
+  call(kPlay, kEv);
+  EXPECT_EQ(bytes(kEv + 4, 2), (std::vector<uint8_t>{1, 5}));
+  EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+  EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "no camera path";
+  // The steps past their last do nothing.
+  for (uint32_t entry : {kPlayerSteps, kCastSteps}) {
+    import_calls.clear();
+    poke8(kEv + 10, 7);
+    poke8(kEv + 11, 6);
+    at(60);
+    call(entry, kEv);
+    EXPECT_EQ(peek8(kEv + 10), 7u);
+    EXPECT_EQ(peek8(kEv + 11), 6u);
+    EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+    EXPECT_TRUE(calls_of("func_8001D58C").empty());
+  }
+}
+
+// The scene's end: run to its end it releases cast 1 and gives control
+// back; skipped in part 1 it frees the pools of mask 118, stops the voice
+// and places the player where part 2 begins, then gives control back the
+// next frame; other marks or sub-states do nothing.
+TEST_F(St05WalkTest, TheEndReleasesCastOneOrPlacesASkippedPlayer) {
+  state(2, 0);
+  poke8(kEv + 6, 0);
+  poke8(kEv, 1);
+  poke8(0x800A395C, 0);
+  expect_calls({{"func_80031824", {kCast1}}, {"func_80042314", {kPlayer}}, {"func_80039820"}});
+  call(kEnd, kEv);
+  EXPECT_EQ(peek8(kEv), 0u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+
+  poke8(kEv, 1);
+  poke8(kEv + 6, 1);
+  poke8(kEv + 5, 0);
+  poke8(kPlayer + 1096, 48);
+  expect_calls({{"func_8003697C"}, {"Obj_work_flag_change", {118, 128}}, {"func_8001D494", {0, 1, 0}}});
+  call(kEnd, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
+  expect_svector(kPlayer + 1080, -512, -1, 6400);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0xFE000000, 0xFFFF0000, 6400u << 16}));
+  EXPECT_EQ(peek16(kPlayer + 1090), 2368u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 0u);
+  EXPECT_EQ(peek8(kEv), 1u);
+  expect_calls({{"func_80042314", {kPlayer}}, {"func_80039820"}});
+  call(kEnd, kEv);
+  EXPECT_EQ(peek8(kEv), 0u);
+
+  for (const auto& c : {std::pair<uint32_t, uint32_t>{3, 0}, {1, 2}, {2, 5}}) {
+    poke8(kEv, 1);
+    poke8(kEv + 6, c.first);
+    poke8(kEv + 5, c.second);
+    expect_calls({});
+    call(kEnd, kEv);
+    EXPECT_EQ(peek8(kEv), 1u);
+    EXPECT_EQ(peek8(kEv + 5), c.second);
+  }
+}
+
 // Part 1's player: turned by button +296 until its facing's quarter bits
 // clear, walked by +292 past x -448, turned by +298 past 2048, then its
 // sub-state advanced; the read of part 2's data waits for the cast.

@@ -149,6 +149,40 @@ TEST_F(St05WalkerTest, TheWalkArrivesOnXAndZOnce) {
   }
 }
 
+// The walk blinks on its own timer: open eyes shut for 5 frames, shut ones
+// open for 16 + (random & 31); an idle walker past its step 2 does nothing.
+TEST_F(St05WalkerTest, TheWalkBlinks) {
+  destination(0, 5000, 0, 5000, 40);
+  poke8(kWork + 3, 0);
+  poke8(kWork + 9, 3);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 874, 0x0145);
+  const struct {
+    uint32_t face;
+    int32_t timer;
+    uint32_t face_after;
+    int32_t timer_after;
+  } cases[] = {{9, 0, 10, 5}, {10, 0, 9, 16 + 5}, {9, 3, 9, 2}, {10, 1, 10, 0}};
+  for (const auto& c : cases) {
+    poke8(kWork + 272, c.face);
+    poke16(kWork + 876, uint32_t(c.timer));
+    call(kWalk, kWork);
+    EXPECT_EQ(peek8(kWork + 272), c.face_after) << c.face << " " << c.timer;
+    EXPECT_EQ(peek_s16(kWork + 876), c.timer_after);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+  }
+  import_calls.clear();
+  poke8(kWork + 9, 0);
+  poke8(kWork + 10, 3);
+  poke8(kWork + 272, 9);
+  poke16(kWork + 876, 0);
+  call(kIdle, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek8(kWork + 272), 9u);
+  EXPECT_EQ(peek16(kWork + 876), 0u);
+  EXPECT_TRUE(import_calls.empty());
+}
+
 // The request bit in the middle of a walk returns the walker to standing
 // at the end of that frame; the forward speed keeps its value.
 TEST_F(St05WalkerTest, TheStandRequestStopsAWalk) {

@@ -76,6 +76,16 @@ TEST_F(St06ArrivalTest, StartFindsTheClass5CharacterAndMarksTheMission) {
   EXPECT_EQ(peek8(kEventState + 4), 1u);
 }
 
+// The search starts at the pool's first work.
+TEST_F(St06ArrivalTest, TheClass5CharacterMayStandInTheFirstSlot) {
+  poke8(kPool960, 1);
+  poke8(kPool960 + 2, 5);
+  poke8(kPool960 + 960 * 3, 1);
+  poke8(kPool960 + 960 * 3 + 2, 5);
+  call(kDriver, kEventState);
+  EXPECT_EQ(peek32(kCastSlots), kPool960);
+}
+
 TEST_F(St06ArrivalTest, EmptyCast0SlotIsWrittenZeroAndNotWrittenThrough) {
   poke32(kCastSlots, 0xDEAD);
   call(kDriver, kEventState);
@@ -125,6 +135,133 @@ TEST_F(St06ArrivalTest, RidesToRoom00AndMakesTheNewCast) {
   EXPECT_EQ(peek16(kNewCast + 86), 2048u);
   EXPECT_EQ(words(kCamEye, 3), (std::vector<uint32_t>{706u << 16, uint32_t(-901) << 16, 2288u << 16}));
   EXPECT_EQ(words(kCamAngles, 3), (std::vector<uint32_t>{2048u << 16, 0, uint32_t(-32) << 16}));
+}
+
+// The dialogue opens with message 21; in room 00 cast 0 talks once no fade
+// runs, then (text closed) the camera takes its second key, the two far
+// objects come out at x 7647 and 8507 and cast 0 goes back to animation 0;
+// once cast 1 reaches x 2999 the player stands beside cast 0, facing it.
+TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
+  constexpr uint32_t kTalk = 0x80106B98;
+  at(1, 0);
+  expect_calls({{"MojiTaskExec2", {0, 21}}, {"func_8001DE84"}});
+  call(kTalk, kEventState);
+  EXPECT_EQ(step2(), 1u);
+
+  fill_pattern(kNewCast, 960);
+  poke32(kCastSlots, kNewCast);
+  put_halves(kNewCast + 20, {1200, -769, 3300});
+  at(1, 6);
+  poke16(0x80098A72, 0x0100);
+  expect_calls({{"func_8001DE84"}});
+  call(kTalk, kEventState);
+  EXPECT_EQ(step2(), 6u) << "a fade runs";
+  poke16(0x80098A72, 0);
+  expect_calls({{"MojiTaskExec2", {0, 108}}, {"func_8001DE84"}});
+  call(kTalk, kEventState);
+  EXPECT_EQ(step2(), 7u);
+  EXPECT_EQ(bytes(kNewCast + 13, 2), (std::vector<uint8_t>{1, 8}));
+
+  const uint32_t kOld2 = 0x8009CF88 + 268 * 7;
+  poke32(kCastSlots + 4, 0x5A5A5A5A);
+  poke32(kCastSlots + 8, kOld2);
+  std::vector<std::vector<uint8_t>> before;
+  for (uint32_t w : {kFar1, kFar2}) {
+    fill_pattern(w, 268);
+    as_allocated(w, true);
+    before.push_back(bytes(w, 268));
+  }
+  poke32(0x80098A58, 0x08000000);
+  expect_calls({{"func_8001DE84"}});
+  call(kTalk, kEventState);
+  EXPECT_EQ(step2(), 7u) << "text open";
+  poke32(0x80098A58, 0x00800000);
+  far_ = {kFar1};  // the second cannot be made
+  expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call", {398, 1, 0}},
+                {"func_8001DE84"}});
+  call(kTalk, kEventState);
+  EXPECT_EQ(step2(), 8u);
+  EXPECT_EQ(words(kCamEye, 3),
+            (std::vector<uint32_t>{2352u << 16, uint32_t(-1813) << 16, 1755u << 16}));
+  EXPECT_EQ(words(kCamAngles, 3),
+            (std::vector<uint32_t>{1552u << 16, 340u << 16, uint32_t(-32) << 16}));
+  EXPECT_TRUE(writes_only(kFar1, before[0],
+                          {{0, 1, 1}, {2, 1, 41}, {20, 2, 7647}, {22, 2, 0xFCFF},
+                           {24, 2, 0xFC18}, {28, 4, 7647u << 16}, {32, 4, 0xFCFF0000},
+                           {36, 4, 0xFC180000}, {68, 2, 1280}, {86, 2, 1024}}));
+  EXPECT_EQ(peek32(kCastSlots + 4), kFar1);
+  EXPECT_EQ(peek32(kCastSlots + 8), kOld2) << "the failed one keeps its slot";
+  EXPECT_EQ(bytes(kNewCast + 13, 2), (std::vector<uint8_t>{1, 0}));
+
+  // Cast 1 still beyond x 2999: the scene waits.
+  put_halves(kFar1 + 20, {3000});
+  expect_calls({{"func_8001DE84"}});
+  call(kTalk, kEventState);
+  EXPECT_EQ(step2(), 8u);
+  put_halves(kFar1 + 20, {2999});
+  poke16(kNewCast + 86, 1234);
+  poke8(kPlayer + 189, 0x21);
+  put_halves(kPlayer + 20, {0, -700, 0});
+  fill(kPlayer + 1064, 34, 0x5A);
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0x0321u; });
+  expect_calls({{"func_80031198", {kPlayer + 1080, kNewCast + 20}},
+                {"Sound_call", {399, 1, 0}},
+                {"func_8001DE84"}});
+  call(kTalk, kEventState);
+  EXPECT_EQ(step2(), 9u);
+  EXPECT_EQ(words(kCamEye, 3), (std::vector<uint32_t>{762u << 16, uint32_t(-910) << 16, 2246u << 16}));
+  EXPECT_EQ(words(kCamAngles, 3), (std::vector<uint32_t>{2256u << 16, 52u << 16, uint32_t(-32) << 16}));
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
+  EXPECT_EQ(peek8(kPlayer + 189), 0x31u);
+  expect_svector(kPlayer + 1080, 1100, -700, 3400);
+  EXPECT_EQ(words(kPlayer + 1064, 3),
+            (std::vector<uint32_t>{1100u << 16, uint32_t(-700) << 16, 3400u << 16}));
+  expect_svector(kPlayer + 1088, 0, 0x321, 0);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek16(kNewCast + 86), 0u);
+}
+
+// Messages 111 to 114 alternate cast 0's talk and the player's, each once
+// the text window has closed; past step 18 the talk does nothing, and the
+// leave past its step 1 neither.
+TEST_F(St06ArrivalTest, TheLastLinesAlternateBetweenCast0AndThePlayer) {
+  constexpr uint32_t kTalk = 0x80106B98;
+  fill_pattern(kNewCast, 960);
+  poke32(kCastSlots, kNewCast);
+  const struct {
+    uint32_t step, message;
+    bool cast_talks;
+  } lines[] = {{12, 111, true}, {13, 112, false}, {14, 113, true}, {15, 114, false}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.step);
+    poke8(kNewCast + 13, 0);
+    poke8(kNewCast + 14, 0);
+    poke8(kPlayer + 1096, 7);
+    at(1, l.step);
+    poke32(0x80098A58, 0x08000000);
+    expect_calls({{"func_8001DE84"}});
+    call(kTalk, kEventState);
+    EXPECT_EQ(step2(), l.step);
+    poke32(0x80098A58, 0);
+    expect_calls({{"MojiTaskExec2", {0, l.message}}, {"func_8001DE84"}});
+    call(kTalk, kEventState);
+    EXPECT_EQ(step2(), l.step + 1);
+    const std::vector<uint8_t> anim = l.cast_talks ? std::vector<uint8_t>{1, 8}
+                                                   : std::vector<uint8_t>{0, 0};
+    EXPECT_EQ(bytes(kNewCast + 13, 2), anim);
+    EXPECT_EQ(peek8(kPlayer + 1096), l.cast_talks ? 7u : 50u);
+  }
+  at(1, 19);
+  expect_calls({{"func_8001DE84"}});
+  call(kTalk, kEventState);
+  EXPECT_EQ(step2(), 19u);
+  EXPECT_EQ(peek8(kEventState + 4), 1u);
+  at(2, 2);
+  poke8(kRequest, 2);
+  expect_calls({});
+  call(0x80107418, kEventState);
+  EXPECT_EQ(step2(), 2u);
+  EXPECT_EQ(peek8(kRequest), 2u);
 }
 
 // Step 9 turns cast 0 toward cast 1 only in the positive direction.

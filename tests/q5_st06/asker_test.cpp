@@ -152,4 +152,34 @@ TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
   EXPECT_EQ(calls_of("func_80051B68").size(), 5u);
 }
 
+// The talk form's first frame sets the figure up (turn limit 128, heading
+// 300, drawn, its model, scale and colour, on the ground, its talk zone,
+// animation 0) and waits for the player from state 1; past state 4 only
+// the draw-list entry is made.
+TEST_F(St06AskerTest, TheTalkFormSetsItselfUpFirst) {
+  fill_pattern(kWork, 960);
+  poke8(kWork, 0x01);
+  poke8(kWork + 3, 1);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 9, 5);
+  ground = -44;
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0, 0}},
+                {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+  call(kTalk, kWork);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x03}, {8, 1, 1}, {9, 1, 0}, {100, 2, 128}, {84, 4, 0x012C0000},
+                           {68, 4, 0}, {72, 2, 0}, {88, 2, 0}, {120, 4, 0}, {344, 4, 0x02000200},
+                           {348, 4, 0x42100200}, {22, 2, 0xFFD4}, {32, 4, 0xFFD40000},
+                           {176, 4, 0}, {110, 2, 0}, {16, 4, 0x801253C4}}));
+  for (uint32_t state : {5u, 9u}) {
+    poke8(kWork + 8, state);
+    expect_calls({{"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+    call(kTalk, kWork);
+    EXPECT_EQ(peek8(kWork + 8), state);
+  }
+}
+
 }  // namespace asker_test

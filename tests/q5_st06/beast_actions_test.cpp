@@ -67,6 +67,7 @@ TEST_F(St06BeastActionsTest, TheLeapsFlightMovesAlongTheWaveAndEndsByWallOrTime)
       {"the last frame", 0, 0, 3, 0x00E6, 16},
       {"a wall ahead", 0x8021, 0, 5, 0x0026, 0},
   };
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0x1234u; });
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     answer_import("func_80049C54", [&](const port_test::import_call&) { return r.wall; });
@@ -90,6 +91,17 @@ TEST_F(St06BeastActionsTest, TheLeapsFlightMovesAlongTheWaveAndEndsByWallOrTime)
     EXPECT_EQ(peek8(kWork + 10), r.sub);
     EXPECT_EQ(peek16(kWork + 1088), r.flags);
     EXPECT_EQ(peek_s16(kWork + 1092), r.counter);
+    // The point beyond the player, along the heading from it to the beast.
+    const auto heading = calls_of("func_80031198");
+    ASSERT_EQ(heading.size(), 1u);
+    EXPECT_EQ(heading[0].args[0], 0x800B51C4u);
+    EXPECT_EQ(heading[0].args[1], kWork + 20);
+    const auto point = calls_of("func_8002FFC4");  // then the wall test's own
+    ASSERT_EQ(point.size(), 2u);
+    EXPECT_EQ(point[0].args[0], kWork + 1144);
+    EXPECT_EQ(point[0].args[1], kWork + 1152);
+    EXPECT_EQ(point[0].args[2], 0x234u) << "the heading within 12 bits";
+    EXPECT_EQ(point[0].args[3], 4352u);
   }
 }
 
@@ -176,6 +188,131 @@ TEST_F(St06BeastActionsTest, ApproachChoosesByDistanceHitsAndSpits) {
   }
 }
 
+// The approach's first frame: animation 0, speed 0, the model animated,
+// and its turn at once; a turned beast with the random word's bit 0 and no
+// pause chooses the volley; in its stride a damageable wall ahead chooses
+// the ram.
+TEST_F(St06BeastActionsTest, TheApproachStartsTurnsAndChoosesTheVolleyOrTheRam) {
+  const struct {
+    uint16_t random, pause;
+    uint8_t sub_after, next;
+  } starts[] = {{1, 0, 1, 3}, {3, 0, 1, 3}, {1, 5, 2, 9}, {2, 0, 2, 9}};
+  for (const auto& c : starts) {
+    SCOPED_TRACE(testing::Message() << c.random << " " << c.pause);
+    turn = 10;
+    poke8(kWork + 10, 0);
+    poke8(kWork + 13, 9);
+    poke8(kWork + 172, 7);
+    poke16(kWork + 76, 99);
+    poke16(kWork + 1088, 0x0006);
+    poke16(kWork + 1090, c.random);
+    poke16(kWork + 1100, c.pause);
+    poke16(kWork + 1092, 33);
+    poke16(kWork + 86, 4090);
+    call(kApproach, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 4u) << "turned by 10 within 12 bits";
+    EXPECT_EQ(peek8(kWork + 172), 0u);
+    EXPECT_EQ(peek16(kWork + 76), 0u);
+    EXPECT_EQ(peek8(kWork + 10), c.next == 3 ? 1u : c.sub_after);
+    EXPECT_EQ(peek8(kWork + 13), c.next);
+    EXPECT_EQ(peek16(kWork + 1088), c.next == 3 ? 0x0027u : 0x0026u);
+    EXPECT_EQ(peek16(kWork + 1092), c.next == 3 ? 33u : 0u);
+  }
+  // In the stride, the pause keeps the choices away; a wall ahead rams.
+  import_calls.clear();
+  answer_import("func_80049C54", [](const port_test::import_call&) { return 0x55u; });
+  attr = 2;
+  poke8(kWork + 10, 2);
+  poke8(kWork + 13, 9);
+  poke16(kWork + 1088, 0x0126);
+  poke16(kWork + 1100, 4);
+  poke16(kWork + 1218, 0);
+  call(kApproach, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 5u);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0127u);
+  EXPECT_EQ(peek32(kWork + 1212), 0x55u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no step once it has chosen";
+}
+
+// The spit's first frame and its last: animation 4, one more spit and its
+// sound; after the object's signal the end of animation 6 pauses 60 and
+// finishes; past it nothing. Past their last sub-states the leap, the volley
+// and the ram do nothing either.
+TEST_F(St06BeastActionsTest, TheSpitStartsWithItsSoundAndEndsWithItsPause) {
+  poke8(kWork + 10, 0);
+  poke16(kWork + 1224, 1);
+  poke16(kWork + 1088, 0x0006);
+  expect_calls({{"Sound_call2", {321, kWork + 20}}});
+  call(kSpit, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 4u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 1224), 2u);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0026u);
+  poke8(kWork + 10, 3);
+  poke8(kWork + 167, 0x7F);
+  poke16(kWork + 1100, 0);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1, 0u);
+  EXPECT_EQ(peek16(kWork + 1100), 0u);
+  poke8(kWork + 167, 0x80);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1, 1u);
+  EXPECT_EQ(peek16(kWork + 1100), 60u);
+  for (const auto& r : {std::pair<uint32_t, uint8_t>{kSpit, 4}, {kLeap, 6}, {0x80117DF4, 4},
+                        {kRam, 5}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.first);
+    import_calls.clear();
+    poke8(kWork + 10, r.second);
+    poke8(kWork + 166, 1);
+    poke16(kWork + 1088, 0x0026);
+    poke16(kWork + 1092, 7);
+    call(r.first, kWork);
+    EXPECT_EQ(peek8(kWork + 10), r.second);
+    EXPECT_EQ(peek16(kWork + 1088), 0x0026u);
+    EXPECT_EQ(peek16(kWork + 1092), 7u);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+// The charge's cue before its animation ends: a wall ahead takes the
+// strike (and the charge goes on), else the recovery begins.
+TEST_F(St06BeastActionsTest, TheChargesCueStrikesAWallOrRecovers) {
+  poke8(kWork + 2, 3);
+  poke32(0x8009884C, 0x801E4000);
+  poke32(0x801E4000 + 4 * 3, 0x801E4100);
+  poke8(0x801E4100 + 11, 0x19);
+  const struct {
+    uint32_t hit;
+    uint16_t flags;
+    uint8_t sub_after, anim_after;
+    size_t strikes;
+  } rows[] = {{0x40, 0x0026, 1, 8, 1}, {0, 0x0026, 3, 10, 0}, {0x40, 0x0826, 3, 10, 0}};
+  for (const auto& r : rows) {
+    import_calls.clear();
+    answer_import("func_80049C54", [&](const port_test::import_call&) { return r.hit; });
+    attr = 3;
+    poke8(kWork + 10, 1);
+    poke8(kWork + 166, 2);
+    poke8(kWork + 167, 0);
+    poke8(kWork + 172, 8);
+    poke16(kWork + 1218, 0);
+    poke16(kWork + 1088, r.flags);
+    call(kRam, kWork);
+    EXPECT_EQ(peek8(kWork + 10), r.sub_after) << r.hit << " " << r.flags;
+    EXPECT_EQ(peek8(kWork + 172), r.anim_after);
+    EXPECT_EQ(calls_of("Swing_Camera2").size(), r.strikes);
+    EXPECT_EQ(args_of("func_80037738", 1),
+              r.strikes ? std::vector<uint32_t>{0x19} : std::vector<uint32_t>{});
+  }
+  // Not on a cue frame: it waits for one.
+  import_calls.clear();
+  poke8(kWork + 10, 1);
+  poke8(kWork + 166, 0);
+  call(kRam, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_TRUE(calls_of("func_80049C54").empty());
+}
+
 TEST_F(St06BeastActionsTest, SpitWithoutAWorkEndsAfterItsAnimation) {
   poke32(kWork + 1220, kSpitObj);  // an object recorded earlier
   poke8(kSpitObj + 12, 0);
@@ -193,6 +330,28 @@ TEST_F(St06BeastActionsTest, SpitWithoutAWorkEndsAfterItsAnimation) {
   call(kSpit, kWork);
   EXPECT_EQ(peek16(kWork + 1088) & 1, 1u);
   EXPECT_EQ(peek_s16(kWork + 1100), 60);
+}
+
+// The spit fires once its turn step is within -63..63 and its animation has
+// ended.
+TEST_F(St06BeastActionsTest, TheSpitFiresOnlyWhenAimed) {
+  const struct {
+    uint32_t turn, control;
+    bool fires;
+  } cases[] = {{63, 0x80, true}, {uint32_t(-63), 0x80, true}, {64, 0x80, false},
+               {uint32_t(-64), 0x80, false}, {0, 0x7F, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int32_t(c.turn) << " " << c.control);
+    import_calls.clear();
+    turn = c.turn;
+    poke8(kWork + 10, 1);
+    poke8(kWork + 167, c.control);
+    poke32(kWork + 1220, 0x5A5A5A5A);
+    call(kSpit, kWork);
+    EXPECT_EQ(calls_of("func_80031418").size(), c.fires ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 10), c.fires ? 2u : 1u);
+    EXPECT_EQ(peek32(kWork + 1220), c.fires ? kSpitObj : 0x5A5A5A5Au);
+  }
 }
 
 TEST_F(St06BeastActionsTest, SpitPlacesItsObjectAndWaitsForItsSignal) {
@@ -261,7 +420,11 @@ TEST_F(St06BeastActionsTest, VolleySkipsAMissingProjectile) {
   put_words(0x801258C8, {0x00200010, 0x00400030, 0x00600050});
   poke16(kWork + 86, 100);
   poke16(kWork + 84, 0xFF0);  // pitched: the shots' pitch adds it, wrapped
+  poke32(kWork + 1164, 0x5A5A5A5A);
+  poke32(kWork + 1140, 0x5A5A5A5A);
   call(kVolleySpawn, kWork);
+  EXPECT_EQ(words(kWork + 1152, 4), (std::vector<uint32_t>{512, 512, 512, 0})) << "the scale";
+  EXPECT_EQ(peek32(kWork + 1140), 0x5A5A5A5Au);
   EXPECT_EQ(next, 6u);
   EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 5u);
   EXPECT_EQ(peek16(0x8009CF88 + 268 * 5 + 2), 0x0300u);

@@ -125,6 +125,87 @@ TEST_F(St06BeastTest, NextActionFollowsTheFinishedOne) {
   }
 }
 
+// The frame's model and volumes: with bit 5 the animation runs (a tick,
+// or a start when the action changed the number), else the model is posed
+// from its frame; a drawn beast casts its shadow; a live one registers the
+// body and the two limbs its flags name, each at its own point.
+TEST_F(St06BeastTest, TheFramePosesTheModelAndRegistersItsVolumes) {
+  const struct {
+    uint16_t flags;
+    uint8_t obj_flags, anim_after;
+    std::vector<std::string> model;
+    bool shadow;
+    std::vector<uint32_t> volumes;  // their points
+  } cases[] = {
+      {0x0020, 0x03, 4, {"func_80032488"}, true, {}},
+      {0x0020, 0x03, 9, {"func_800322A8"}, true, {}},
+      {0x0000, 0x03, 4, {"func_80033A28", "func_8003346C"}, true, {}},
+      {0x00C2, 0x01, 4, {"func_80033A28", "func_8003346C"}, false,
+       {kWork + 1104, kWork + 1192, kWork + 1176}},
+      {0x0080, 0x01, 4, {"func_80033A28", "func_8003346C"}, false, {kWork + 1176}},
+      {0x0040, 0x01, 4, {"func_80033A28", "func_8003346C"}, false, {kWork + 1192}},
+      {0x00C2, 0x02, 4, {"func_80033A28", "func_8003346C"}, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << int(c.obj_flags) << " "
+                                    << int(c.anim_after));
+    import_calls.clear();
+    poke8(kWork, c.obj_flags);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 1088, c.flags);
+    poke8(kWork + 172, 4);
+    put_halves(kWork + 20, {100, -30, 200, 0x1357});
+    put_halves(kWork + 464, {11, 12, 13, 14});
+    put_halves(kWork + 424, {21, 22, 23, 24});
+    poke16(kWork + 86, 1234);
+    by_address = [this, anim = c.anim_after](const port_test::address_call&) {
+      poke8(kWork + 172, anim);
+      return 0u;
+    };
+    call(kFrame, kWork);
+    const std::vector<std::string> model = import_order(
+        {"func_80032488", "func_800322A8", "func_80033A28", "func_8003346C"});
+    EXPECT_EQ(model, c.model);
+    EXPECT_EQ(calls_of(c.model[0])[0].args[0], kWork);
+    if (c.model[0] == std::string("func_800322A8")) {
+      EXPECT_EQ(calls_of(c.model[0])[0].args[1], 9u);
+      EXPECT_EQ(calls_of(c.model[0])[0].args[2], 0u);
+    }
+    const auto shadow = calls_of("func_8002CA10");
+    ASSERT_EQ(shadow.size(), c.shadow ? 1u : 0u);
+    if (c.shadow) {
+      EXPECT_EQ(shadow[0].args[0], kWork + 20);
+      EXPECT_EQ(shadow[0].args[1], 128u);
+      EXPECT_EQ(shadow[0].args[2], 512u);
+      EXPECT_EQ(shadow[0].args[3], 1234u);
+    }
+    const auto volumes = calls_of("func_800341BC");
+    ASSERT_EQ(volumes.size(), c.volumes.size());
+    for (size_t i = 0; i < volumes.size(); ++i) {
+      const auto& v = volumes[i].args;
+      const uint32_t point = c.volumes[i];
+      EXPECT_EQ(v[0], point);
+      EXPECT_EQ(v[2], 0u);
+      EXPECT_EQ(v[3], 0x8000u);
+      EXPECT_EQ(v[4], 21u);
+      EXPECT_EQ(v[7], 0u);
+      if (point == kWork + 1104) {
+        EXPECT_EQ(v[1], 160u);
+        EXPECT_EQ(v[5], kWork + 1112);
+        EXPECT_EQ(v[6], 0x04080000u);
+        EXPECT_EQ(v[8], 0u);
+        EXPECT_EQ(bytes(point, 8), bytes(kWork + 20, 8));
+      } else {
+        EXPECT_EQ(v[1], 96u);
+        EXPECT_EQ(v[5], point == kWork + 1192 ? kWork + 1200 : kWork + 1184);
+        EXPECT_EQ(v[6], 0x05000002u) << "the class row's limb damage";
+        EXPECT_EQ(v[8], 128u);
+        EXPECT_EQ(bytes(point, 8), bytes(point == kWork + 1192 ? kWork + 464 : kWork + 424, 8));
+      }
+    }
+  }
+}
+
 TEST_F(St06BeastTest, EndReleasesTheBeastAndPlacesItsReplacement) {
   put_words(kWork + 28, {0x00100000, 0x00200000, 0x00300000});
   poke8(kWork + 9, 4);

@@ -212,6 +212,85 @@ TEST_F(St06CrossRoomTest, SkipBeforeTheChangeRequestsTheRoomAndPlacesTheCast) {
   EXPECT_EQ(count("func_8001D974"), 1u);
 }
 
+// In the new room the scene waits for the fade before it allows the skip;
+// a skip there ends the scene at once: the camera back, cast 0 placed and
+// starting animation 0, casts 0 and 3 staying with their marks, casts 1 to
+// 3 released twice (the second time what the slots then name), the two
+// who stay spawned, flag 44 on and flag 2016 off.
+TEST_F(St06CrossRoomTest, ASkipInTheNewRoomEndsTheSceneThere) {
+  step(8);
+  poke8(kEventState + 10, 0);
+  poke16(kFade, 1);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 8u);
+  EXPECT_EQ(count("func_8001F158"), 0u);
+  poke16(kFade, 0);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 9u);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  EXPECT_EQ(count("func_8001F158"), 1u);
+
+  start_held_ = true;
+  poke8(kEventState + 8, 3);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 16u);
+  EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
+
+  poke8(0x80123F4C, 4);
+  poke8(0x80123F60, 5);
+  poke8(kPlayer, 0x01);
+  poke8(0x800A395C, 7);
+  poke8(kEventState, 1);
+  set_flag(2016);
+  set_flag(44, false);
+  put_halves(work(3) + 20, {300, -1, 400});
+  const std::vector<uint8_t> c1 = bytes(work(1), 0x400), c2 = bytes(work(2), 0x400);
+  expect_calls({{"func_8003697C"},
+                {"func_80039820"},
+                {"func_80031824", {work(1)}},
+                {"func_80031824", {work(2)}},
+                {"func_80031824", {work(3)}},
+                {"func_8001EAE8", {0x80123F4C}},
+                {"func_8001EAE8", {0x80123F60}},
+                {"Sce_flag_on", {44}},
+                {"func_80042314", {kPlayer}},
+                {"func_80031824", {work(1)}},
+                {"func_80031824", {work(2)}},
+                {"func_80031824", {work(3)}},
+                {"Sce_flag_off", {2016}},
+                {"func_8001D974"}});
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  const uint32_t c0 = work(0), c3 = work(3);
+  expect_svector(c0 + 20, 111, -1, -101);
+  EXPECT_EQ(words(c0 + 28, 3), (std::vector<uint32_t>{111u << 16, 0xFFFF0000u, uint32_t(-101) << 16}));
+  EXPECT_EQ(peek16(c0 + 86), 0u);
+  EXPECT_EQ(peek16(c0 + 68), 0u);
+  EXPECT_EQ(bytes(c0 + 12, 3), (std::vector<uint8_t>{70, 1, 0}));
+  EXPECT_EQ(peek8(c0 + 3), 1u);
+  EXPECT_EQ(peek8(c0 + 8), 0u);
+  EXPECT_EQ(peek8(c3 + 3), 1u);
+  EXPECT_EQ(peek8(c3 + 8), 0u);
+  EXPECT_EQ(peek8(c3 + 12), 71u);
+  expect_svector(c3 + 20, 310, -1, -317);
+  EXPECT_EQ(peek16(c3 + 86), 2048u);
+  EXPECT_EQ(peek16(c3 + 68), 0u);
+  EXPECT_EQ(bytes(work(1), 0x400), c1) << "released, not written";
+  EXPECT_EQ(bytes(work(2), 0x400), c2);
+  EXPECT_TRUE(flag(44));
+  EXPECT_FALSE(flag(2016));
+  EXPECT_EQ(peek8(kEventState), 0u);
+
+  // Past step 16 a frame does nothing.
+  step(17);
+  poke8(kEventState, 1);
+  expect_calls({});
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 17u);
+  EXPECT_EQ(peek8(kEventState), 1u);
+}
+
 TEST_F(St06CrossRoomTest, EndsNormallyOnceTheWindowClosesAfterTheScript) {
   step(9);
   poke8(kEventState + 8, 255);

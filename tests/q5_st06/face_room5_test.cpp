@@ -152,6 +152,26 @@ TEST_F(St06FaceRoom5Test, FaceStepsChooseSequencesAndHoldTheBody) {
   }
 }
 
+// The face scene's first cut on its frame 0: the backdrop's first record
+// off, cast 0 freed and spawned again, and room 03 entered at once.
+TEST_F(St06FaceRoom5Test, TheFirstCutRespawnsCast0InRoom03) {
+  fill(0x800BBA90, 2 * 56, 0x5A);
+  fill(0x800C3558, 28, 0xEE);
+  poke8(0x80123A08, 0);
+  poke32(kStepFrames, 0);
+  expect_calls({{"func_80031824", {kCastWorks}}, {"func_8001EAE8", {0x80123A08}}});
+  call(0x80103A8C, kEventState);
+  EXPECT_EQ(peek8(0x800BBA90), 0u);
+  EXPECT_EQ(peek8(0x800BBA91), 0x5Au);
+  EXPECT_EQ(peek8(0x800BBA90 + 56), 0x5Au) << "record 1 is left alone";
+  EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{255, 0, 6, 3, 255, 255}));
+  poke32(kStepFrames, 2);
+  fill(0x800C3558, 28, 0xEE);
+  expect_calls({});
+  call(0x80103A8C, kEventState);
+  EXPECT_EQ(peek8(0x800C356C), 0xEEu);
+}
+
 TEST_F(St06FaceRoom5Test, StageChangeToWritesAnImmediateChangeWithoutFades) {
   fill(0x800C3558, 28, 0xEE);
   call(0x80103ED0, 3);

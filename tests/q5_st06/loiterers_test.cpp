@@ -187,4 +187,32 @@ TEST_F(St06LoiterersTest, EachCopysSetUpAndTalkStartAtTheirAddresses) {
   }
 }
 
+// The talking subtype's first frame is its set-up (the whole of it, and
+// nothing else) and leaves it listening; past state 4 only the draw-list
+// entry is made. Both copies.
+TEST_F(St06LoiterersTest, TheTalkersFirstFrameIsItsSetUp) {
+  for (const copy_case& c : kCopies) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.talk);
+    fill_pattern(kWork, 960);
+    poke8(kWork, 0x01);
+    poke8(kWork + 8, 0);
+    ground = 300;
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_80048E6C", {kWork}},
+                  {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+    call(c.talk, kWork);
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{0, 1, 0x03}, {8, 1, 1}, {120, 4, 0}, {344, 4, 0x02000200},
+                             {348, 4, 0x42100200}, {22, 2, 300}, {176, 4, 0}, {110, 2, 0},
+                             {16, 4, c.zone}, {172, 2, 0xFF00}, {32, 4, 300u << 16}}));
+    for (uint32_t state : {5u, 200u}) {
+      poke8(kWork + 8, state);
+      expect_calls({{"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+      call(c.talk, kWork);
+      EXPECT_EQ(peek8(kWork + 8), state);
+    }
+  }
+}
+
 }  // namespace loiterers_test

@@ -364,6 +364,57 @@ TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
   EXPECT_TRUE(flag(1540));
 }
 
+// Once window 0 has closed after the opening line the event sets flag 1544
+// for the actors; past its last step only the script step runs. The slot-4
+// actor takes flag 1545 back once its figure has turned; the actors past
+// their last steps do nothing.
+TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
+  poke32(kEventState + 164, kScriptEnd);
+  poke8(kEventState + 6, 1);
+  poke32(kMojiMask, 0x08000000);
+  set_flag(1544, false);
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 6), 1u);
+  EXPECT_FALSE(flag(1544));
+  poke32(kMojiMask, 0x00800000);
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 6), 2u);
+  EXPECT_TRUE(flag(1544));
+  poke8(kEventState + 6, 4);
+  poke32(kEventState + 164, kScriptRec);
+  poke8(kEventState, 1);
+  import_calls.clear();
+  address_calls.clear();
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 6), 4u);
+  EXPECT_EQ(peek8(kEventState), 1u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+  EXPECT_TRUE(calls_of("func_8001DE84").empty()) << "no skip past step 2";
+
+  const uint32_t r = kActors + 24;
+  fill(r, 12, 0);
+  poke8(r + 2, 2);
+  set_flag(1545, false);
+  call(0x8010205C, r);
+  EXPECT_EQ(peek8(r + 2), 2u);
+  set_flag(1545);
+  call(0x8010205C, r);
+  EXPECT_EQ(peek8(r + 2), 3u);
+  EXPECT_FALSE(flag(1545));
+  for (const auto& a : {std::pair<uint32_t, uint8_t>{0x8010205C, 3}, {0x80101DAC, 5},
+                        {0x80101F1C, 5}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << a.first);
+    fill(r, 12, 0x5A);
+    poke8(r + 2, a.second);
+    for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) set_flag(n);
+    import_calls.clear();
+    call(a.first, r);
+    EXPECT_EQ(peek8(r + 2), a.second);
+    for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) EXPECT_TRUE(flag(n)) << n;
+    EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  }
+}
+
 TEST_F(St06EventsTest, EventWorkRunsTheStateRoutineThenActiveActors) {
   poke8(kEventState + 4, 2);
   poke32(0x801228A8 + 8, 0x801E2000);

@@ -145,6 +145,26 @@ TEST_F(St06PassersTest, TheFirstWalksEndCanJumpInTheSameFrame) {
   EXPECT_EQ(moves(), std::vector<uint32_t>{320});
 }
 
+// The second walk: plain footsteps (the noise one in four), the work moved
+// at its speed every frame, and at the end of its 222 frames state 2.
+TEST_F(St06PassersTest, TheSecondWalkEndsInStateTwo) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 4);
+  poke8(kWork + 12, 2);
+  poke16(kWork + 68, 320);
+  poke8(kWork + 166, 1);
+  rand_values = {8, 5};
+  expect_calls({{"Sound_call", {274, 0, 0}}, {"rand"}, {"Sound_call", {369, 0, 0}},
+                {"func_8002FEA4", {kWork, 320, 0, 0}}});
+  call(kRun2, kWork);
+  EXPECT_EQ(bytes(kWork + 8, 2), (std::vector<uint8_t>{1, 4}));
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  expect_calls({{"Sound_call", {274, 0, 0}}, {"rand"}, {"func_8002FEA4", {kWork, 320, 0, 0}}});
+  call(kRun2, kWork);
+  EXPECT_EQ(bytes(kWork + 8, 2), (std::vector<uint8_t>{2, 0}));
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+}
+
 // The model object's frame on the silent passer's table: state routine,
 // shadow, and the animation latch.
 TEST_F(St06PassersTest, TheModelObjectsFrameRunsThePassersState) {

@@ -87,6 +87,34 @@ TEST_F(St06RammerMovesTest, DriveStopsOutsideTheDrivableAreaWithoutProbingTheGro
   EXPECT_EQ(count("func_80048EA4"), 0u);
 }
 
+// A drive whose timer has run out stops where it is: speed 0, finished,
+// no move; the engine sound still keeps its count.
+TEST_F(St06RammerMovesTest, DriveEndsOnItsTimer) {
+  const struct {
+    int16_t counter, counter_after;
+    std::vector<uint32_t> sounds;
+  } cases[] = {{0, 9, {234}}, {4, 3, {}}};
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke16(kWork + 812, 0x5E);
+    poke16(kWork + 816, 0);
+    poke16(kWork + 818, uint16_t(c.counter));
+    poke16(kWork + 68, 300);
+    poke16(kWork + 86, 1000);
+    place(500, 50, 500);
+    call(kDrive, kWork);
+    EXPECT_EQ(flags(), 0x5Fu);
+    EXPECT_EQ(peek16(kWork + 68), 0u);
+    EXPECT_EQ(peek16(kWork + 86), 1000u);
+    EXPECT_EQ(peek_s16(kWork + 20), 500);
+    EXPECT_EQ(peek_s16(kWork + 818), c.counter_after);
+    EXPECT_EQ(peek8(kWork + 172), 1u);
+    EXPECT_TRUE(moves().empty());
+    EXPECT_EQ(args_of("Sound_call2"), c.sounds);
+    EXPECT_EQ(count("func_80049C24"), 0u);
+  }
+}
+
 TEST_F(St06RammerMovesTest, DriveKeepsToLevelGroundProbingAheadAndAside) {
   struct row {
     int32_t heading, a, b;

@@ -245,6 +245,63 @@ TEST_F(St06RammerTest, ScriptedCourseTakesNoHitsAndShowsAsItsModeSays) {
   }
 }
 
+// Mode 1's course: out at speed 128 until x falls below 0, a half turn of
+// 16 a frame for 128 frames, then on at 128; mode 0 only drives the
+// animation; an unknown mode only counts.
+TEST_F(St06RammerTest, TheScriptedCourseDrivesOutTurnsAndDrivesBack) {
+  start(0x10);
+  const auto scripted = [this] { call(0x8010F618, kWork); };
+  poke8(kWork + 13, 1);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 818, 5);
+  poke16(kWork + 816, 0x5A5A);
+  poke16(kWork + 86, 4000);
+  put_halves(kWork + 20, {0});
+  poke16(kWork + 68, 0);
+  import_calls.clear();
+  scripted();
+  EXPECT_EQ(peek8(kWork + 10), 0u) << "x 0 is not below 0";
+  EXPECT_EQ(peek16(kWork + 68), 128u);
+  EXPECT_EQ(peek16(kWork + 816), 0x5A5Au);
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 128u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], 0u);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  put_halves(kWork + 20, {-1});
+  scripted();
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 816), 128u);
+  import_calls.clear();
+  int frames = 0;
+  while (peek8(kWork + 10) == 1 && frames < 200) {
+    scripted();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 128);
+  EXPECT_EQ(peek16(kWork + 86), (4000u + 128u * 16u) & 0xFFF);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "it turns on the spot";
+  EXPECT_EQ(peek16(kWork + 816), 0u);
+  poke16(kWork + 68, 0);
+  scripted();
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{128});
+  EXPECT_EQ(peek16(kWork + 68), 128u);
+  // Mode 0: the animation only; mode 4: nothing but the counter.
+  for (uint8_t mode : {0, 4}) {
+    import_calls.clear();
+    poke8(kWork + 13, mode);
+    poke8(kWork + 172, 9);
+    poke8(kWork + 0, 3);
+    poke16(kWork + 818, 77);
+    scripted();
+    EXPECT_EQ(peek8(kWork + 172), mode == 0 ? 1u : 9u);
+    EXPECT_EQ(peek8(kWork + 0), 3u);
+    EXPECT_EQ(peek16(kWork + 818), 78u);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 TEST_F(St06RammerTest, WreckSparksAtFourPartPointsThenBurstsAndEnds) {
   start(0x00);
   for (uint32_t k = 0; k < 4; ++k) put_words(kWork + 384 + 8 * k, {(k + 1) * 0x10001u, k + 1});
@@ -323,6 +380,26 @@ TEST_F(St06RammerTest, WheelsRollWithTheSpeedOrSpinAgainstEachOther) {
     EXPECT_EQ(peek16(0x1F800150), r.left);
     EXPECT_EQ(peek16(0x1F800158), r.right);
   }
+  // Without flag 0x10 the animation is only posed, at its pose +164; the
+  // wheels keep their angles.
+  start(0x00);
+  import_calls.clear();
+  poke16(kWork + 812, 0x4E);
+  poke8(kWork + 172, 6);
+  poke8(kWork + 164, 4);
+  poke16(kWork + 68, 100);
+  poke16(kWork + 864, 10);
+  poke16(kWork + 866, 45);
+  poke16(0x1F800150, 0x5A5A);
+  frame();
+  ASSERT_EQ(count("func_800322A8"), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 6u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 4u);
+  EXPECT_EQ(count("func_80032538") + count("func_80032304") + count("func_8003346C"), 0u);
+  EXPECT_EQ(peek16(kWork + 864), 10u);
+  EXPECT_EQ(peek16(kWork + 866), 45u);
+  EXPECT_EQ(peek16(0x1F800150), 0x5A5Au);
 }
 
 }  // namespace rammer_test

@@ -53,6 +53,113 @@ TEST_F(St06ScenePropsTest, HoverStartsOnTheGroundHoldingItsFirstFrame) {
   EXPECT_EQ(peek8(kWork + 9), 1u);
 }
 
+// Steps 1 to 4 on their cues: the bob on the rest height by the wave
+// table's high byte, the rise that gathers 2 a frame for 6 frames and loses
+// 2 a frame from frame 85, the wait, and the forward run that speeds up by
+// 2 while its counter is at most 9; each step moves on only on its cue.
+TEST_F(St06ScenePropsTest, TheHoverBobsRisesWaitsAndSetsOffOnItsCues) {
+  const auto script = [this] { call(kScript, kWork, st06_fixture::kEventState, kWork + 1088); };
+  poke16(0x800BBCF8 + 2 * 63, 0xF400);  // high byte -12
+  poke16(0x800BBCF8, 0x0500);           // high byte 5
+  poke16(0x800BBCF8 + 2, 0xFEFF);       // high byte -2
+  poke8(kWork + 9, 1);
+  poke16(kWork + 1088, 63);
+  poke16(kWork + 1090, 100);
+  poke16(kWork + 70, 0x5A5A);
+  const struct {
+    uint8_t sub;
+    int32_t frame;
+    int y, counter;
+    uint32_t step;
+  } bobs[] = {{1, 59, 88, 64, 1}, {0, 60, 105, 65, 1}, {1, 60, 98, 0, 2}};
+  poke16(kWork + 1088, 63);
+  for (const auto& b : bobs) {
+    if (b.sub == 0) poke16(kWork + 1088, 64);  // entry 0 again
+    cue(b.sub, b.frame);
+    script();
+    EXPECT_EQ(peek_s16(kWork + 22), b.y) << int(b.sub) << " " << b.frame;
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(b.y) << 16);
+    EXPECT_EQ(peek_s16(kWork + 1088), b.counter);
+    EXPECT_EQ(peek8(kWork + 9), b.step);
+  }
+  EXPECT_EQ(peek16(kWork + 70), 4u);
+
+  const struct {
+    int counter, v, v_after, y_after;
+    int32_t frame;
+    uint32_t step;
+  } rises[] = {{5, 4, 6, 96, 119, 2}, {6, 6, 6, 94, 119, 2}, {85, 6, 4, 94, 119, 2},
+               {84, 6, 6, 94, 120, 3}};
+  for (const auto& r : rises) {
+    poke8(kWork + 9, 2);
+    poke16(kWork + 1088, uint32_t(r.counter));
+    poke16(kWork + 70, uint32_t(r.v));
+    poke16(kWork + 22, 100);
+    cue(1, r.frame);
+    script();
+    EXPECT_EQ(peek_s16(kWork + 70), r.v_after) << r.counter;
+    EXPECT_EQ(peek_s16(kWork + 22), r.y_after);
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(r.y_after) << 16);
+    EXPECT_EQ(peek_s16(kWork + 1088), r.step == 3 ? 0 : r.counter + 1);
+    EXPECT_EQ(peek8(kWork + 9), r.step);
+  }
+
+  poke16(kWork + 1088, 7);
+  poke16(kWork + 68, 0x5A5A);
+  cue(1, 149);
+  script();
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek16(kWork + 68), 0x5A5Au);
+  cue(1, 150);
+  script();
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(peek16(kWork + 68), 8u);
+  EXPECT_EQ(peek16(kWork + 1088), 0u);
+
+  const struct {
+    uint8_t sub;
+    int32_t frame;
+    int counter, v;
+    std::vector<uint32_t> moves;
+    int v_after;
+    uint32_t step;
+  } runs[] = {{1, 0, 9, 8, {}, 8, 4},           {1, 5, 9, 8, {128}, 10, 4},
+              {1, 5, 10, 10, {160}, 10, 4},      {2, 2, 3, 12, {}, 12, 4},
+              {2, 1, 3, 12, {}, 12, 5}};
+  for (const auto& r : runs) {
+    import_calls.clear();
+    poke8(kWork + 9, 4);
+    poke16(kWork + 1088, uint32_t(r.counter));
+    poke16(kWork + 68, uint32_t(r.v));
+    cue(r.sub, r.frame);
+    script();
+    EXPECT_EQ(args_of("func_8002FEA4", 1), r.moves) << int(r.sub) << " " << r.frame;
+    for (const auto& c : calls_of("func_8002FEA4")) EXPECT_EQ(c.args[0], kWork);
+    EXPECT_EQ(peek_s16(kWork + 68), r.v_after);
+    EXPECT_EQ(peek8(kWork + 9), r.step);
+    EXPECT_EQ(peek_s16(kWork + 1088),
+              r.step == 5 ? 0 : r.moves.empty() ? r.counter : r.counter + 1);
+  }
+
+  // Cut 3's first frame starts the descent at 16; past step 6 nothing.
+  poke8(kWork + 9, 5);
+  poke16(kWork + 22, uint16_t(-2240));
+  cue(3, 2);
+  script();
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  EXPECT_EQ(peek_s16(kWork + 22), -2240);
+  cue(3, 1);
+  script();
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  EXPECT_EQ(peek16(kWork + 70), 16u);
+  poke8(kWork + 9, 8);
+  import_calls.clear();
+  script();
+  EXPECT_EQ(peek8(kWork + 9), 8u);
+  EXPECT_EQ(peek_s16(kWork + 22), -2240);
+  EXPECT_TRUE(import_calls.empty());
+}
+
 TEST_F(St06ScenePropsTest, CutTwoOutsideItsFirstTwentyFramesPutsItHighUp) {
   struct row {
     int32_t frame;

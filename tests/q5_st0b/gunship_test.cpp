@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/q5_st0b/st0b_fixture.h"
@@ -284,6 +285,16 @@ TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
   EXPECT_EQ(peek8(kWork) & 2, 0u);
   call(kWreck, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
+  // Past step 3 only the wreck's frame counter runs.
+  import_calls.clear();
+  poke8(kWork + 10, 4);
+  poke16(kWork + 796, 0x0180);
+  poke16(kWork + 804, 41);
+  call(kWreck, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0180u);
+  EXPECT_EQ(peek16(kWork + 804), 42u);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_TRUE(import_calls.empty());
 }
 
 TEST_F(GunshipTest, WreckOnWaterExplodesAndSplashesOnce) {
@@ -309,6 +320,153 @@ TEST_F(GunshipTest, WreckFallsFasterAndDriftsOnlyFor59Frames) {
   EXPECT_EQ(falls[29], 12);
   EXPECT_EQ(falls[49], 16);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 59u);
+}
+
+// A turn left: the heading down by 32 within 12 bits, the bank up by 8
+// while below 128, the wobble dropped.
+TEST_F(GunshipTest, ATurnLeftBanksTowards128) {
+  const struct {
+    uint32_t heading, heading_after;
+    int bank, bank_after;
+  } cases[] = {{10, 4074, 120, 128}, {2000, 1968, 128, 128}, {32, 0, 124, 132},
+               {4095, 4063, 127, 135}, {0, 4064, -128, -120}};
+  for (const auto& c : cases) {
+    poke16(kWork + 796, 0x0008);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 88, uint32_t(c.bank));
+    poke16(kWork + 818, 7);
+    call(kBank, kWork, kExt);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after) << c.heading;
+    EXPECT_EQ(peek_s16(kWork + 88), c.bank_after) << c.bank;
+    EXPECT_EQ(peek_s16(kWork + 818), -1);
+  }
+}
+
+// The animation before the behaviour: the wreck's 2 becomes 3 at its end;
+// an ended flinch starts again while hit, else flying; flying flinches when
+// hit; the wreck bit gives 2 after those. A decide in an unknown behaviour
+// keeps it.
+TEST_F(GunshipTest, TheActChoosesTheAnimation) {
+  const struct {
+    uint32_t anim, end, flags, half_after;
+  } cases[] = {
+      {2, 0xFF, 0x0000, 0xFF03}, {2, 0xFE, 0x0000, 0xFF02}, {2, 0xFF, 0x0104, 0xFF03},
+      {1, 0xFF, 0x0004, 0xFF01}, {1, 0xFF, 0x0000, 0xFF00}, {1, 0x00, 0x0000, 0xFF01},
+      {0, 0x00, 0x0004, 0xFF01}, {0, 0x00, 0x0000, 0xFF00}, {0, 0xFF, 0x0100, 0xFF02},
+      {1, 0xFF, 0x0104, 0xFF02}, {3, 0xFF, 0x0104, 0xFF03},
+  };
+  for (const auto& c : cases) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 172, 0xFF00 | c.anim);
+    poke8(kWork + 167, c.end);
+    poke16(kWork + 796, 0x0080 | c.flags);  // dying: no gun, bank or height
+    call(kAct, kWork, kExt);
+    EXPECT_EQ(peek16(kWork + 172), c.half_after) << c.anim << " " << c.end << " " << c.flags;
+  }
+  poke8(kWork + 9, 3);
+  poke8(kWork + 10, 4);
+  poke16(kWork + 796, 0x0081);
+  call(kAct, kWork, kExt);
+  EXPECT_EQ(bytes(kWork + 8, 3), (std::vector<uint8_t>{1, 3, 0}));
+  EXPECT_EQ(flags(), 0x0080u);
+}
+
+// The frame's animation: dying or flinching does both in one call; else
+// the animation is posed, part 0 gets the pitch and (at pitch 0 only) the
+// bank, and the matrices are built.
+TEST_F(GunshipTest, TheFramePosesPitchAndBank) {
+  // The animation number before the frame and as the mode routine leaves it.
+  const struct {
+    uint32_t flags, anim, now;
+    int pitch, bank;
+    std::vector<std::string> calls;
+    uint32_t angle_x, angle_z;
+  } cases[] = {
+      {0x0080, 0, 5, 0, 40, {"func_800322A8"}, 0x5A5A, 0x5A5A},
+      {0x0080, 0, 0, 0, 40, {"func_80032488"}, 0x5A5A, 0x5A5A},
+      {0x0000, 0, 1, 0, 40, {"func_800322A8"}, 0x5A5A, 0x5A5A},
+      {0x0000, 1, 1, 0, 40, {"func_80032488"}, 0x5A5A, 0x5A5A},
+      {0x0000, 1, 2, 0, 40, {"func_80032304", "func_8003346C"}, 0, 40},
+      {0x0000, 0, 0, 0, 40, {"func_80032538", "func_8003346C"}, 0, 40},
+      {0x0000, 0, 5, 96, 40, {"func_80032304", "func_8003346C"}, 96, 0},
+      {0x0000, 3, 3, 0, -24, {"func_80032538", "func_8003346C"}, 0, 0xFFE8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << c.anim << " " << c.now);
+    import_calls.clear();
+    poke8(kWork + 8, 1);
+    poke8(kWork + 172, c.anim);
+    poke16(kWork + 796, c.flags);
+    poke16(kWork + 84, uint32_t(c.pitch));
+    poke16(kWork + 88, uint32_t(c.bank));
+    poke16(0x1F800128, 0x5A5A);
+    poke16(0x1F80012C, 0x5A5A);
+    by_address = [this, now = c.now](const port_test::address_call&) {
+      poke8(kWork + 172, now);
+      return 0u;
+    };
+    call(kMain, kWork);
+    const std::vector<std::string> anim = import_order(
+        {"func_80032538", "func_80032304", "func_8003346C", "func_80032488", "func_800322A8"});
+    EXPECT_EQ(anim, c.calls);
+    EXPECT_EQ(peek8(kWork + 173), c.anim);
+    const auto first = calls_of(c.calls[0]);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0].args[0], kWork);
+    if (c.now != c.anim) {
+      EXPECT_EQ(first[0].args[1], c.now);
+      EXPECT_EQ(first[0].args[2], 0u);
+    }
+    EXPECT_EQ(peek16(0x1F800128), c.angle_x);
+    EXPECT_EQ(peek16(0x1F80012C), c.angle_z);
+  }
+}
+
+// A hunter's line-up runs 64 + (random & 31) frames with the detection
+// test, ending early once it faces the player (within 80 of the heading to
+// it); a hunter with +15 = 1 lines up as a delayed one (on the hunter's
+// timer); a plain one never ends its line-up.
+TEST_F(GunshipTest, AHuntersLineUpEndsFacingThePlayer) {
+  uint32_t to_player = 1000;
+  answer_import("func_800310CC", [&to_player](const port_test::import_call&) { return to_player; });
+  const struct {
+    uint32_t variant, no_hunt, heading, to_player;
+    int frames;
+    uint32_t variant_after;
+    size_t tests, offs;
+  } cases[] = {
+      {2, 0, 1079, 1000, 1, 2, 1, 0},   {2, 0, 921, 1000, 1, 2, 1, 0},
+      {2, 0, 1080, 1000, 70, 2, 70, 0}, {2, 0, 920, 1000, 70, 2, 70, 0},
+      {2, 1, 1000, 1000, 70, 0, 0, 70}, {0, 0, 1000, 1000, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.variant << " " << c.no_hunt << " " << c.heading);
+    import_calls.clear();
+    poke8(kWork + 10, 0);
+    poke8(kWork + 12, c.variant);
+    poke8(kWork + 15, c.no_hunt);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 798, 0x7FE5);  // & 31 = 5
+    poke16(kWork + 796, 0x0032);
+    to_player = c.to_player;
+    int frames = 0;
+    while ((flags() & 1) == 0 && frames < 100) {
+      call(kLineUp, kWork, kExt);
+      ++frames;
+    }
+    EXPECT_EQ(c.frames == 0 ? 100 : frames, c.frames == 0 ? 100 : c.frames);
+    EXPECT_EQ(flags(), c.frames == 0 ? 0x0032u : 0x0023u);
+    EXPECT_EQ(peek8(kWork + 12), c.variant_after);
+    EXPECT_EQ(calls_of("func_8003648C").size(), c.tests);
+    for (const auto& t : calls_of("func_8003648C")) {
+      EXPECT_EQ(t.args[0], kWork + 840);
+      EXPECT_EQ(t.args[1], kWork);
+    }
+    EXPECT_EQ(calls_of("func_80036470").size(), c.offs);
+    ASSERT_FALSE(calls_of("func_8002FEA4").empty());
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 288u);
+  }
 }
 
 TEST_F(GunshipTest, FrameRunsItsModeAndRegistersItsTarget) {

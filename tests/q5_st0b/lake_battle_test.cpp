@@ -253,7 +253,10 @@ TEST_F(LakeBattleTest, EightFiftyFrameHintOnlyAboveHalfGauge) {
     poke16(kGauge, uint32_t(c.gauge));
     poke16(kGaugeMax, 161);  // half 80
     at(0, 11);
-    poke32(kEvent + 0x1C, 850);
+    poke32(kEvent + 0x1C, 849);
+    call(kWaves, kEvent);
+    EXPECT_EQ(peek32(kEvent + 0x1C), 850u);
+    EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
     call(kWaves, kEvent);
     call(kWaves, kEvent);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.gauge;
@@ -376,6 +379,403 @@ TEST_F(LakeBattleTest, FoeFightWaitsOutsideRoom3WithTheGaugeChecked) {
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{7, 9}));
   EXPECT_EQ(args_of("func_8005D620", 3), std::vector<uint32_t>{80});
   EXPECT_EQ(peek8(kFoe + 14), 1u);
+}
+
+// Step 7 releases the first four gunships that are still alive and still
+// gunships; step 14 sets the hunt byte of the last four the same way. Both
+// spawn their swimmers and count the mark.
+TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
+  const uint32_t g[4] = {kEnemy, kEnemy + 960, kEnemy + 2 * 960, kEnemy + 3 * 960};
+  const struct {
+    uint32_t step, first_word;
+    std::vector<uint32_t> swimmers;
+    std::vector<uint32_t> messages;
+  } cases[] = {{7, 0x801203D4, {7, 8, 9}, {26}}, {14, 0x801203E4, {25}, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    import_calls.clear();
+    // alive and a gunship; alive but a swimmer; dead; alive and a gunship.
+    const uint32_t flags[4] = {0x01, 0x80, 0x00, 0x10}, cls[4] = {50, 44, 50, 50};
+    for (uint32_t j = 0; j < 4; ++j) {
+      fill_pattern(g[j], 960);
+      poke8(g[j], flags[j]);
+      poke8(g[j] + 2, cls[j]);
+      poke32(c.first_word + 4 * j, g[j]);
+    }
+    also_writes_works_listed(c.first_word, 4);
+    // A live gunship just past the four words is not theirs.
+    const uint32_t beyond = kEnemy + 960 * 5;
+    fill_pattern(beyond, 960);
+    poke8(beyond, 0x01);
+    poke8(beyond + 2, 50);
+    poke32(c.first_word + 16, beyond);
+    also_writes_work(beyond);
+    const std::vector<uint8_t> beyond_before = bytes(beyond, 960);
+    std::vector<std::vector<uint8_t>> before;
+    for (uint32_t j = 0; j < 4; ++j) before.push_back(bytes(g[j], 960));
+    // Step n tests mark n - 3, here one the player is past.
+    poke8(kEvent + 12, c.step - 3);
+    mark(0x8011C190, c.step - 3, 0, 0, -20000, 0);
+    player_at(0, 0);
+    poke16(kGauge, 100);
+    poke32(kEvent + 0x1C, 77);
+    at(0, c.step);
+    call(kWaves, kEvent);
+    if (c.step == 7) {
+      EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{g[0], g[3]}));
+      for (uint32_t j = 0; j < 4; ++j) EXPECT_TRUE(writes_only(g[j], before[j], {}));
+    } else {
+      EXPECT_TRUE(calls_of("func_80031824").empty());
+      EXPECT_TRUE(writes_only(g[0], before[0], {{15, 1, 1}}));
+      EXPECT_TRUE(writes_only(g[1], before[1], {}));
+      EXPECT_TRUE(writes_only(g[2], before[2], {}));
+      EXPECT_TRUE(writes_only(g[3], before[3], {{15, 1, 1}}));
+    }
+    EXPECT_EQ(calls_of("func_80031418").size(), c.swimmers.size());
+    EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages);
+    EXPECT_EQ(peek32(kEvent + 0x1C), 0u);
+    EXPECT_EQ(peek8(kEvent + 12), c.step - 2);
+    EXPECT_EQ(step(), c.step + 1);
+    EXPECT_TRUE(writes_only(beyond, beyond_before, {}));
+    forget_also_writes();
+  }
+  // Past step 15 the script does nothing but its gauge check.
+  import_calls.clear();
+  mark(0x8011C190, 0, 0, 0, -20000, 0);
+  poke8(kEvent + 12, 0);
+  at(0, 16);
+  call(kWaves, kEvent);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_EQ(step(), 16u);
+  EXPECT_EQ(peek8(kEvent + 12), 0u);
+  poke16(kGauge, 0);
+  call(kWaves, kEvent);
+  EXPECT_EQ(sub_state(), 5u);
+}
+
+// Window 0 closed after message 24: the talk bit off, sounds 256 and 14.
+// Then the gunships of step 6 come from their own records as class 50, in
+// their own words.
+TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
+  poke8(0x800B526D, 0xC1);
+  poke16(kGauge, 100);
+  mark(0x8011C190, 0, 255, 0, 0, 0);
+  at(0, 4);
+  expect_calls({{"Sound_call", {256, 0, 0}}, {"Sound_call", {14, 0, 0}}});
+  call(kWaves, kEvent);
+  EXPECT_EQ(peek8(0x800B526D), 0x81u);
+  EXPECT_EQ(step(), 5u);
+
+  std::vector<uint32_t> works;
+  for (uint32_t k = 0; k < 7; ++k) works.push_back(kEnemy + 960 * (8 + k));
+  size_t next_work = 0;
+  answer_import("func_80031418", [&](const port_test::import_call&) {
+    return next_work < works.size() ? works[next_work++] : 0u;
+  });
+  for (uint32_t w : works) fill(w, 960, 0);
+  for (uint32_t j = 0; j < 4; ++j) {
+    put_halves(0x8011C2D4 + 8 * j, {int(100 + j), -1, int(300 + j), int(10 * j)});
+    poke32(0x801203D4 + 4 * j, 0);
+  }
+  poke8(kEvent + 12, 3);
+  mark(0x8011C190, 3, 0, 0, -20000, 0);
+  player_at(0, 0);
+  at(0, 6);
+  call(kWaves, kEvent);
+  EXPECT_EQ(step(), 7u);
+  for (uint32_t j = 0; j < 4; ++j) {
+    SCOPED_TRACE(j);
+    const uint32_t g = works[3 + j];
+    EXPECT_EQ(peek32(0x801203D4 + 4 * j), g);
+    EXPECT_EQ(peek8(g + 2), 50u);
+    EXPECT_EQ(peek_s16(g + 20), int(100 + j));
+    EXPECT_EQ(peek_s16(g + 24), int(300 + j));
+    EXPECT_EQ(peek16(g + 86), 10 * j);
+  }
+}
+
+// The first fight won: the gauge locked, message 2 in window 0, the fades,
+// the gauge off, the player held and let go, flag 27 and the end.
+TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
+  uint32_t free = 0;
+  answer_import("func_80042238", [&free](const port_test::import_call&) { return free; });
+  poke16(kGauge, 1);
+  poke16(kGaugeLock, 0);
+  poke8(0x800B526D, 0x81);
+  poke32(kEvent + 0x1C, 44);
+  at(1, 0);
+  expect_calls({{"MojiTaskExec2", {0, 2}}});
+  call(kWon, kEvent);
+  EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
+  EXPECT_EQ(peek8(0x800B526D), 0xC1u);
+  EXPECT_EQ(peek32(kEvent + 0x1C), 0u);
+  EXPECT_EQ(step(), 1u);
+
+  poke32(kWindows, 0x08000000);
+  expect_calls({});
+  call(kWon, kEvent);
+  EXPECT_EQ(step(), 1u) << "window 0 still open";
+  poke32(kWindows, 0x00800000);
+  expect_calls({{"Sound_call", {257, 0, 0}}});
+  call(kWon, kEvent);
+  EXPECT_EQ(step(), 2u) << "only window 0 counts";
+
+  expect_calls({{"func_8001D854", {16}}, {"func_80017C30", {10}}});
+  call(kWon, kEvent);
+  EXPECT_EQ(step(), 3u);
+
+  // The fades: the screen's halfword and the music's byte must both be 0.
+  const struct {
+    uint32_t screen, music, step_after;
+  } fades[] = {{1, 0, 3}, {0x100, 0, 3}, {0, 1, 3}, {0, 0, 4}};
+  for (const auto& f : fades) {
+    poke16(0x80098A72, f.screen);
+    poke8(0x80098788, f.music);
+    if (f.step_after == 4)
+      expect_calls({{"func_8005D87C"}});
+    else
+      expect_calls({});
+    call(kWon, kEvent);
+    EXPECT_EQ(step(), f.step_after) << f.screen << " " << f.music;
+  }
+
+  poke8(0x800B51B8, 7);
+  poke8(0x800B51B9, 7);
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  call(kWon, kEvent);
+  EXPECT_EQ(step(), 4u) << "the player is not free yet";
+  EXPECT_EQ(peek8(0x800B51B8), 7u);
+  free = 1;
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  call(kWon, kEvent);
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(peek8(0x800B51B8), 3u);
+  EXPECT_EQ(peek8(0x800B51B9), 0u);
+
+  poke8(0x800B51B0, 0x87);
+  poke8(0x800B5226, 1);
+  poke8(0x800B55F9, 0xFF);
+  poke32(0x800B51F4, 0x12345678);
+  poke16(0x800B51F8, 0x4321);
+  poke16(0x800B51FA, 0x5555);
+  expect_calls({{"Sce_flag_on", {27}}});
+  call(kWon, kEvent);
+  EXPECT_EQ(peek8(0x800B51B0), 0x84u);
+  EXPECT_EQ(peek8(0x800B5226), 0u);
+  EXPECT_EQ(peek8(0x800B55F9), 0u);
+  EXPECT_EQ(peek32(0x800B51F4), 0u);
+  EXPECT_EQ(peek16(0x800B51F8), 0u);
+  EXPECT_EQ(peek16(0x800B51FA), 0x5555u) << "only the halfword at +72";
+  EXPECT_TRUE(flag(27));
+  EXPECT_EQ(bytes(kEvent + 8, 3), (std::vector<uint8_t>{2, 0, 0}));
+
+  // Steps past 5 do nothing.
+  at(1, 6);
+  expect_calls({});
+  call(kWon, kEvent);
+  EXPECT_EQ(step(), 6u);
+}
+
+// The encounter with flag 1540: once window 4 closes, the fades, the gauge
+// off, the player held and let go, flag 31 and the end; an empty gauge in
+// step 0 loses instead.
+TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
+  poke16(kGauge, 0);
+  poke16(kGaugeLock, 0);
+  at(3, 0);
+  expect_calls({});
+  call(kEncounter, kEvent);
+  EXPECT_EQ(sub_state(), 5u);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(peek16(kGaugeLock), 0u) << "a lost encounter leaves the lock";
+
+  poke16(kGauge, 20);
+  at(3, 4);
+  poke32(kWindows, 0x00800000);
+  expect_calls({});
+  call(kEncounter, kEvent);
+  EXPECT_EQ(step(), 4u);
+  poke32(kWindows, 0x08000000);
+  expect_calls({{"func_8001D854", {16}}, {"func_80017C30", {10}}});
+  call(kEncounter, kEvent);
+  EXPECT_EQ(step(), 5u) << "only window 4 counts";
+
+  poke16(kGauge, 0);  // no gauge check past step 0
+  poke16(0x80098A72, 1);
+  expect_calls({});
+  call(kEncounter, kEvent);
+  EXPECT_EQ(step(), 5u);
+  poke16(0x80098A72, 0);
+  poke8(0x80098788, 2);
+  expect_calls({});
+  call(kEncounter, kEvent);
+  EXPECT_EQ(step(), 5u);
+  poke8(0x80098788, 0);
+  expect_calls({{"func_8005D87C"}});
+  call(kEncounter, kEvent);
+  EXPECT_EQ(step(), 6u);
+  EXPECT_EQ(sub_state(), 3u);
+
+  answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  poke8(0x800B51B8, 9);
+  call(kEncounter, kEvent);
+  EXPECT_EQ(step(), 6u);
+  EXPECT_EQ(peek8(0x800B51B8), 9u);
+  answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  poke8(0x800B51B9, 9);
+  call(kEncounter, kEvent);
+  EXPECT_EQ(step(), 7u);
+  EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 0}));
+
+  poke8(0x800B51B0, 0x03);
+  poke8(0x800B5226, 5);
+  poke8(0x800B55F9, 1);
+  poke32(0x800B51F4, 0xFFFFFFFF);
+  poke16(0x800B51F8, 0xFFFF);
+  expect_calls({{"Sce_flag_on", {31}}});
+  call(kEncounter, kEvent);
+  EXPECT_EQ(peek8(0x800B51B0), 0u);
+  EXPECT_EQ(peek8(0x800B5226), 0u);
+  EXPECT_EQ(peek8(0x800B55F9), 0u);
+  EXPECT_EQ(peek32(0x800B51F4), 0u);
+  EXPECT_EQ(peek16(0x800B51F8), 0u);
+  EXPECT_TRUE(flag(31));
+  EXPECT_EQ(bytes(kEvent + 8, 3), (std::vector<uint8_t>{2, 0, 0}));
+
+  at(3, 8);
+  expect_calls({});
+  call(kEncounter, kEvent);
+  EXPECT_EQ(step(), 8u);
+}
+
+// The foe beaten: the gauge locked, window 4 closed, message 31, the fades,
+// the foe removed with its popup, the player held, flag 29 and the end.
+TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
+  fill_pattern(kFoe, 1444);
+  poke16(kFoe + 110, 5);
+  poke32(0x80120368, kFoe);
+  also_writes_works_listed(0x80120368, 1);  // the stage's foe, which it removes
+  poke16(kGauge, 30);
+  poke16(kGaugeLock, 0);
+  poke32(kEvent + 0x1C, 0);
+  poke8(kEvent + 11, 2);  // the music already switched
+  at(4, 3);
+  expect_calls({});
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 3u) << "the foe still has hit points";
+
+  // Hit points gone with an empty gauge: the loss.
+  poke16(kFoe + 110, 0);
+  poke16(kGauge, 0);
+  expect_calls({});
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(sub_state(), 5u);
+  EXPECT_EQ(peek16(kGaugeLock), 0u);
+
+  const struct {
+    int hit_points;
+    uint32_t windows;
+    bool closes;
+  } beaten[] = {{0, 0x00800000, true}, {-3, 0x08000000, false}};
+  for (const auto& b : beaten) {
+    SCOPED_TRACE(b.hit_points);
+    poke16(kFoe + 110, uint32_t(b.hit_points));
+    poke16(kGauge, 30);
+    poke16(kGaugeLock, 0);
+    poke32(kWindows, b.windows);
+    poke8(kEvent + 11, 2);
+    at(4, 3);
+    if (b.closes)
+      expect_calls({{"func_80053AA4", {4}}, {"func_8001D494", {0, 1, 0}}});
+    else
+      expect_calls({});
+    call(kFoeFight, kEvent);
+    EXPECT_EQ(step(), 4u);
+    EXPECT_EQ(peek8(kEvent + 11), 0u);
+    EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
+  }
+  poke32(kWindows, 0);
+
+  poke16(kGauge, 0);  // no gauge check in steps 4 to 7
+  answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(sub_state(), 4u);
+  answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  expect_calls({{"func_80042238", {0x800B51B0}}, {"MojiTaskExec2", {0, 31}}});
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 5u);
+
+  poke32(kWindows, 0x08000000);
+  expect_calls({});
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 5u);
+  poke32(kWindows, 0);
+  expect_calls({{"func_8001D854", {16}}, {"Sound_call", {257, 0, 0}}, {"func_80017C30", {10}}});
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 6u);
+
+  poke16(0x80098A72, 1);
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 6u);
+  poke16(0x80098A72, 0);
+  poke8(0x80098788, 1);
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 6u);
+  poke8(0x80098788, 0);
+  const std::vector<uint8_t> foe_before = bytes(kFoe, 1444);
+  expect_calls({{"func_8005D87C"}, {"func_8005D6E8", {kFoe}}});
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 7u);
+  EXPECT_TRUE(writes_only(kFoe, foe_before, {{8, 1, 2}}));
+
+  answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  poke8(0x800B51B8, 6);
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 7u);
+  EXPECT_EQ(peek8(0x800B51B8), 6u);
+  answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 8u);
+  EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 0}));
+
+  // Step 8 finishes with step 0, so its frame ends with the gauge check.
+  poke16(kGauge, 12);
+  expect_calls({{"Sce_flag_on", {29}}});
+  call(kFoeFight, kEvent);
+  EXPECT_TRUE(flag(29));
+  EXPECT_EQ(bytes(kEvent + 8, 3), (std::vector<uint8_t>{2, 0, 0}));
+  set_flag(29, false);
+  at(4, 8);
+  poke16(kGauge, 0);
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(bytes(kEvent + 8, 3), (std::vector<uint8_t>{2, 5, 0}));
+
+  at(4, 9);
+  expect_calls({});
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 9u);
+}
+
+// The loss closes an open window 0 before its last message; steps past 1
+// do nothing.
+TEST_F(LakeBattleTest, TheLossClosesWindow0First) {
+  poke32(kWindows, 0x08000000);
+  at(5, 0);
+  expect_calls({{"Pl00_shot_enable_off", {0x800B51B0}},
+                {"func_8001D854", {16}},
+                {"func_80053AA4", {0}},
+                {"func_8001D494", {0, 1, 0}},
+                {"MojiTaskExec2", {0, 18}}});
+  call(kLost, kEvent);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek8(0x800B5325), 0u);
+  call(kLost, kEvent);
+  EXPECT_EQ(step(), 1u) << "window 0 still open";
+  at(5, 2);
+  expect_calls({});
+  call(kLost, kEvent);
+  EXPECT_EQ(step(), 2u);
 }
 
 TEST_F(LakeBattleTest, MusicSwitchAfter60Frames) {

@@ -127,6 +127,95 @@ TEST_F(LakeFoeMovesTest, ChaseSlowsNearThePlayerAndMayRunBackwards) {
   EXPECT_EQ(peek16(kBody + 0x44), 271u);
 }
 
+// On the path to waypoint 2 the splash counter runs: a splash at the
+// player when it is 0, one every 64 frames, with the volley on; the other
+// waypoints have none.
+TEST_F(LakeFoeMovesTest, TheWayToWaypoint2ThrowsASplashEvery64Frames) {
+  poke8(0x800C1B61, 0);
+  put_halves(kBody + 20, {0, 0, 0});
+  for (uint32_t i = 0; i < 4; ++i) put_halves(0x8011AB24 + 8 * i, {9000, 0, 9000, 0});
+  dist = 0x800000;
+  const struct {
+    uint32_t waypoint, counter, counter_after;
+    size_t splashes;
+    uint32_t control_after;
+  } cases[] = {{2, 0, 1, 1, 0x0602}, {2, 1, 2, 0, 0x0602}, {2, 63, 0, 0, 0x0602},
+               {1, 0, 0, 0, 0x0202}, {3, 5, 5, 0, 0x0202}};
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke8(kBody + 0x0A, 1);
+    poke16(kBody + 0x384, c.waypoint);
+    poke16(kBody + 0x386, c.counter);
+    poke16(kBody + 0x380, 0x0202);
+    poke16(kBody + 0x44, 100);
+    call(kEntrance, kBody);
+    EXPECT_EQ(peek16(kBody + 0x384), c.waypoint) << "still ahead";
+    EXPECT_EQ(peek32(kBody + 0x454), 0x8011AB24u + 8 * c.waypoint);
+    EXPECT_EQ(peek16(kBody + 0x386), c.counter_after) << c.waypoint << " " << c.counter;
+    EXPECT_EQ(calls_of("Swing_Camera2").size(), c.splashes);
+    EXPECT_EQ(control(), c.control_after);
+    EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{132});
+  }
+}
+
+// Towards the end point: near it (squared distance below 0x20000) the speed
+// falls by 64 and the body moves, until it stands; farther off it gains 32
+// while below 768. With the groups all shown and the speed 0 it has risen.
+TEST_F(LakeFoeMovesTest, TheRiseSlowsToTheEndPoint) {
+  const struct {
+    uint32_t dist;
+    int speed, speed_after;
+    std::vector<uint32_t> moves;
+    uint32_t step_after;
+  } cases[] = {
+      {0x1FFFF, 128, 64, {64}, 2}, {0x1FFFF, 64, 0, {0}, 3},    {0x1FFFF, 0, 0, {}, 3},
+      {0x20000, 736, 768, {768}, 2}, {0x20000, 768, 768, {768}, 2}, {0x20000, 0, 32, {32}, 2},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke8(kBody + 0x0A, 2);
+    poke8(kBody + 0x0B, 4);
+    poke32(kBody + 0x454, 0x8011AB24);
+    poke16(kBody + 0x380, 0x0200);
+    poke16(kBody + 0x44, uint32_t(c.speed));
+    poke32(kBody + 0x460, 0x8011AAF0);
+    dist = c.dist;
+    call(kEntrance, kBody);
+    EXPECT_EQ(peek_s16(kBody + 0x44), c.speed_after) << c.dist << " " << c.speed;
+    EXPECT_EQ(args_of("func_8002FEA4", 1), c.moves);
+    EXPECT_EQ(peek8(kBody + 0x0A), c.step_after);
+    EXPECT_EQ(control(), c.step_after == 3 ? 0x0201u : 0x0200u);
+    EXPECT_EQ(peek32(kBody + 0x460), c.step_after == 3 ? 0x8011AAF2u : 0x8011AAF0u);
+    EXPECT_EQ(args_of("func_800303CC", 1), std::vector<uint32_t>{0x8011AB24});
+  }
+}
+
+// The chase's first frame: the swim animation, pace 32, speed 128 and the
+// animation on, then the first chase frame at once.
+TEST_F(LakeFoeMovesTest, TheChaseStartsAt128AndChasesAtOnce) {
+  poke8(kBody + 0x0A, 0);
+  poke8(kBody + 0xAC, 9);
+  poke16(kBody + 0x4C, 0);
+  poke16(kBody + 0x44, 999);
+  poke32(kBody + 0x3E4, 777);
+  poke16(kBody + 0x380, 0x0004);
+  poke16(kBody + 0x56, 100);
+  dist = 0x800000;
+  turn = uint32_t(-20);
+  call(kChase, kBody);
+  EXPECT_EQ(peek8(kBody + 0xAC), 3u);
+  EXPECT_EQ(peek8(kBody + 0x0A), 1u);
+  EXPECT_EQ(peek16(kBody + 0x4C), 32u);
+  EXPECT_EQ(peek16(kBody + 0x44), 144u);
+  EXPECT_EQ(peek32(kBody + 0x3E4), 1u);
+  EXPECT_EQ(control(), 0x0204u);
+  EXPECT_EQ(peek16(kBody + 0x56), 80u);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{144});
+  ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], 0x800B51C4u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 64u);
+}
+
 TEST_F(LakeFoeMovesTest, WatchWithoutOuterVolumesOnlySwitchesTheVolleyOn) {
   poke16(kBody + 0x380, 0x0002);
   aim_answer = 1;
@@ -167,6 +256,66 @@ TEST_F(LakeFoeMovesTest, StrikeLandsOnlyOnAPartMark) {
   EXPECT_EQ(hit[0].args[5], kBody + 0x464);
   EXPECT_EQ(hit[0].args[6], 0x04000007u) << "the class record's strike damage";
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{339});
+}
+
+// With one arm lost the strike takes the living arm's animation; after a
+// strike's last frame the player still in front gets another, else the
+// next behaviour is asked for. Past step 3 only the sounds run.
+TEST_F(LakeFoeMovesTest, TheStrikeTakesTheLivingArmAndRepeatsWhileThePlayerIsInFront) {
+  const struct {
+    uint32_t control, anim;
+  } arms[] = {{0x0004, 1}, {0x0008, 2}, {0x0000, 2}};
+  for (const auto& a : arms) {
+    poke16(kBody + 0x380, a.control);
+    poke8(kBody + 0x0A, 0);
+    poke8(kBody + 0x38F, 1);
+    poke8(kBody + 0xA6, 0);
+    call(kStrike, kBody);
+    EXPECT_EQ(peek8(kBody + 0xAC), a.anim) << a.control;
+    EXPECT_EQ(peek8(kBody + 0x38F), 1u) << "the alternation stays";
+    EXPECT_EQ(peek8(kBody + 0x0A), 2u);
+    EXPECT_EQ(control(), a.control | 0x0600);
+  }
+  const struct {
+    uint32_t anim_control, aim;
+    uint32_t step_after, anim_after, control_after;
+  } recover[] = {{0x7F, 1, 3, 2, 0x0600}, {0x80, 1, 1, 0, 0x0600}, {0xFF, 0, 3, 2, 0x0601}};
+  for (const auto& r : recover) {
+    import_calls.clear();
+    poke8(kBody + 0x0A, 3);
+    poke8(kBody + 0xAC, 2);
+    poke8(kBody + 0xA7, r.anim_control);
+    poke8(kBody + 0xA6, 0x10);
+    poke16(kBody + 0x380, 0x0600);
+    poke16(kBody + 0x56, 300);
+    aim_answer = r.aim;
+    call(kStrike, kBody);
+    EXPECT_EQ(peek8(kBody + 0x0A), r.step_after) << r.anim_control << " " << r.aim;
+    EXPECT_EQ(peek8(kBody + 0xAC), r.anim_after);
+    EXPECT_EQ(control(), r.control_after);
+    const auto aim = calls_of("func_80031EF0");
+    ASSERT_EQ(aim.size(), r.anim_control & 0x80 ? 1u : 0u);
+    if (!aim.empty()) {
+      EXPECT_EQ(aim[0].args[0], kBody + 20);
+      EXPECT_EQ(aim[0].args[1], 300u);
+      EXPECT_EQ(aim[0].args[2], 256u);
+      EXPECT_EQ(aim[0].args[3], 0x800B51C4u);
+    }
+    EXPECT_TRUE(calls_of("Sound_call2").empty()) << "a cue nibble of 0";
+  }
+  for (uint32_t cue : {1u, 2u, 3u}) {
+    import_calls.clear();
+    poke8(kBody + 0x0A, 4);
+    poke8(kBody + 0xA6, 0x50 | cue);
+    poke16(kBody + 0x380, 0x0600);
+    call(kStrike, kBody);
+    EXPECT_EQ(peek8(kBody + 0x0A), 4u);
+    EXPECT_EQ(control(), 0x0600u);
+    EXPECT_EQ(args_of("Sound_call2"),
+              cue == 1 ? std::vector<uint32_t>{338}
+                       : cue == 2 ? std::vector<uint32_t>{339} : std::vector<uint32_t>{});
+    EXPECT_TRUE(calls_of("func_800341BC").empty());
+  }
 }
 
 TEST_F(LakeFoeMovesTest, SplashAtThePlayerThrowsTwoWaterWorksAndSwingsTheCamera) {
@@ -345,6 +494,70 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   call(kRearStep, kBody);
   EXPECT_EQ(peek32(kBody + 0x3E0), 0u);
   EXPECT_EQ(peek8(kBody + 0x43D), 1u);
+}
+
+// The rear guard's other paths: no object while the player is not behind
+// the core; a placed object that has not answered keeps the guard at step
+// 2, following the foe; a hit limit that took the object rests the guard
+// at once; past step 3 nothing happens.
+TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
+  poke32(kBody + 0x450, kCore);
+  put_halves(kCore + 0x14, {40, 50, 60});
+  poke16(kBody + 0x56, 0x1300);
+  poke16(0x800B5206, 0x0123);
+  aim_answer = 0;
+  poke16(kBody + 0x43C, 0x0100);
+  poke32(kBody + 0x3E0, 0x12345678);
+  call(kRearStep, kBody);
+  EXPECT_EQ(peek8(kBody + 0x43D), 1u);
+  EXPECT_EQ(peek32(kBody + 0x3E0), 0x12345678u) << "no object asked for";
+  EXPECT_TRUE(calls_of("func_80031518").empty());
+  const auto test = calls_of("func_80031EF0");
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test[0].args[0], kCore + 0x14);
+  EXPECT_EQ(test[0].args[1], 0xB00u);
+  EXPECT_EQ(test[0].args[2], 1024u);
+  EXPECT_EQ(test[0].args[3], 0x800B51C4u);
+  EXPECT_EQ(test[0].args[4], 0x123u);
+  EXPECT_EQ(test[0].args[5], 2048u);
+
+  // Placed, not yet answered: it follows the foe and the guard stays.
+  fill(kShot, 268, 0);
+  poke32(kBody + 0x3E0, kShot);
+  also_writes_works_listed(kBody + 0x3E0, 1);
+  put_halves(kBody + 0x14, {700, -3, 800});
+  poke8(kBody + 0x43D, 2);
+  poke16(kBody + 0x380, 0x0802);
+  poke16(kBody + 0x442, 99);
+  import_calls.clear();
+  call(kRearStep, kBody);
+  EXPECT_EQ(peek8(kBody + 0x43D), 2u);
+  EXPECT_EQ(peek16(kBody + 0x380), 0x0802u);
+  EXPECT_EQ(peek16(kBody + 0x442), 99u);
+  EXPECT_EQ(peek_s16(kShot + 0x14), 700);
+  EXPECT_EQ(peek_s16(kShot + 0x18), 800);
+  ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002FFC4")[0].args[0], kShot + 0x14);
+
+  // The hit limit cleared 0x0800: the guard rests without touching it.
+  poke16(kBody + 0x380, 0x0002);
+  fill(kShot, 268, 0x11);
+  import_calls.clear();
+  call(kRearStep, kBody);
+  EXPECT_EQ(peek8(kBody + 0x43D), 3u);
+  EXPECT_EQ(peek16(kBody + 0x442), 30u);
+  EXPECT_EQ(peek8(kShot + 0x14), 0x11u);
+  EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+
+  poke8(kBody + 0x43D, 4);
+  poke16(kBody + 0x442, 5);
+  poke16(kBody + 0x45E, 3);
+  import_calls.clear();
+  call(kRearStep, kBody);
+  EXPECT_EQ(peek8(kBody + 0x43D), 4u);
+  EXPECT_EQ(peek16(kBody + 0x442), 5u);
+  EXPECT_EQ(peek16(kBody + 0x45E), 3u);
+  EXPECT_TRUE(import_calls.empty());
 }
 
 TEST_F(LakeFoeMovesTest, PhaseNextShowsTheCoreAndCounts) {

@@ -115,6 +115,67 @@ TEST_F(LakeFoeTest, FightFrameTurnsAndBobs) {
       << "behaviour 0, both turrets, the volley";
 }
 
+// The colours: with 0x4000 the nine parts get the normal colour, else the
+// body alone; the core always. The model: with 0x0200 the animation runs
+// (a tick while the number stays) and the turret angles go to the
+// renderer; without it the model is only posed. `now` is the animation
+// number the behaviour routine leaves.
+TEST_F(LakeFoeTest, TheFightFrameResetsColoursAndPosesTheModel) {
+  const struct {
+    uint32_t control;
+    uint32_t anim, now;
+    std::vector<std::string> calls;
+    bool turrets;
+  } cases[] = {
+      {0x4200, 3, 3, {"func_80032538", "func_8003346C", "func_80051B68"}, true},
+      {0x0200, 3, 4, {"func_80032304", "func_8003346C", "func_80051B68"}, true},
+      {0x4000, 3, 3, {"func_80033A28", "func_8003346C", "func_80051B68"}, false},
+      {0x0000, 4, 3, {"func_80033A28", "func_8003346C", "func_80051B68"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    fight_body();
+    poke16(kBody + 0x380, c.control);
+    poke8(kBody, 0);  // no hit volumes
+    poke8(kBody + 0x0E, 0);
+    poke8(kBody + 0xAC, c.anim);
+    poke8(kBody + 0xAD, 0x77);
+    poke8(kBody + 9, 0);
+    by_address = [this, now = c.now](const port_test::address_call& a) {
+      if (a.address == kTables + 0x100) poke8(kBody + 0xAC, now);
+      return 0u;
+    };
+    poke16(kBody + 0x15E, 0x1111);
+    poke16(kCore + 0x15E, 0x2222);
+    for (uint32_t j = 0; j < 9; ++j) poke16(kBody + 0x186 + 8 * j, 0x3333);
+    poke16(kBody + 0x428, 0x0123);
+    poke16(kBody + 0x430, 0x0456);
+    poke16(0x1F80016A, 0x5A5A);
+    poke16(0x1F800162, 0x5A5A);
+    call(kFightMain, kBody);
+    const bool parts = (c.control & 0x4000) != 0;
+    EXPECT_EQ(peek16(kBody + 0x15E), parts ? 0x1111u : 0x4210u);
+    for (uint32_t j = 0; j < 9; ++j)
+      EXPECT_EQ(peek16(kBody + 0x186 + 8 * j), parts ? 0x4210u : 0x3333u) << j;
+    EXPECT_EQ(peek16(kCore + 0x15E), 0x4210u);
+    const std::vector<std::string> got = import_order(
+        {"func_80032538", "func_80032304", "func_80033A28", "func_8003346C", "func_80051B68"});
+    EXPECT_EQ(got, c.calls);
+    EXPECT_EQ(peek8(kBody + 0xAD), c.anim);
+    EXPECT_EQ(calls_of(c.calls[0])[0].args[0], kBody);
+    if (c.calls[0] == std::string("func_80032304")) {
+      EXPECT_EQ(calls_of(c.calls[0])[0].args[1], c.now);
+      EXPECT_EQ(calls_of(c.calls[0])[0].args[2], 0u);
+    }
+    EXPECT_EQ(peek16(0x1F80016A), c.turrets ? 0x0123u : 0x5A5Au);
+    EXPECT_EQ(peek16(0x1F800162), c.turrets ? 0x0456u : 0x5A5Au);
+    const auto draw = calls_of("func_80051B68");
+    EXPECT_EQ(draw[0].args[1], 1u);
+    EXPECT_EQ(draw[0].args[2], 0u);
+    EXPECT_EQ(draw[0].args[3], 0u);
+  }
+}
+
 TEST_F(LakeFoeTest, ChangeRequestsByFrameRoutine) {
   const struct {
     uint32_t entry, behaviour, want_behaviour, want_state, want_subtype;

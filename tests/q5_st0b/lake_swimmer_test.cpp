@@ -5,7 +5,9 @@
 // and the die's sink speeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/q5_st0b/st0b_fixture.h"
@@ -86,6 +88,7 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
     EXPECT_EQ(peek16(kWork + 802), 100u ^ 0x800u);
     EXPECT_EQ(peek32(kWork + 812), 45u) << "cooldown 45, bob phase 0";
     EXPECT_EQ(peek_s16(kWork + 22), 256) << "under water";
+    EXPECT_EQ(peek32(kWork + 32), 256u << 16);
     EXPECT_EQ(peek32(kWork + 8), 1u);
     EXPECT_EQ(peek16(kWork + 110), 24u);
     EXPECT_EQ(peek16(kWork + 176), 24u);
@@ -129,6 +132,225 @@ TEST_F(LakeSwimmerTest, ZeroPlacementSkipsTheRun) {
     EXPECT_EQ(flags(), c.flags_after) << "wake made and cleared";
   }
   EXPECT_EQ(peek16(kWork + 68), 251u);
+}
+
+// After the run the circle: its speed and turn by the kind, the heading up
+// with 0x0080 and down with 0x0100, kept to 12 bits, one frame fewer each
+// frame; then braking by 16 after each move, and the end.
+TEST_F(LakeSwimmerTest, TheCircleTurnsByItsKindThenBrakes) {
+  const struct {
+    uint32_t kind, circle_flag, heading;
+    int speed;
+    uint32_t headings[2];
+    int brake_moves;
+  } cases[] = {
+      {1, 0x0080, 4095, 251, {1, 3}, 16},
+      {2, 0x0100, 4, 151, {4092, 4084}, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    import_calls.clear();
+    poke8(kWork + 11, 1);
+    poke16(kWork + 68, 160);
+    poke16(kWork + 806, 160);
+    poke16(kWork + 804, 10);
+    poke16(kWork + 808, c.kind);
+    poke16(kWork + 810, 2);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 796, 0x0042 | c.circle_flag);
+    // The run's last frame: 10 units left, 10 a frame at top speed.
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 11), 2u);
+    EXPECT_EQ(peek_s16(kWork + 68), c.speed);
+    EXPECT_EQ(peek_s16(kWork + 804), 0);
+    EXPECT_EQ(peek16(kWork + 86), c.heading) << "no turn on the run's frame";
+    for (uint32_t i = 0; i < 2; ++i) {
+      poke16(kWork + 68, 7);  // the circle sets its own speed
+      call(kSwim, kWork, kExt);
+      EXPECT_EQ(peek16(kWork + 86), c.headings[i]);
+      EXPECT_EQ(peek_s16(kWork + 810), int(1 - i));
+      EXPECT_EQ(peek_s16(kWork + 68), c.speed);
+    }
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 11), 3u) << "no frames left";
+    EXPECT_EQ(peek16(kWork + 86), c.headings[1]);
+    const size_t moves_before = calls_of("func_8002FEA4").size();
+    EXPECT_EQ(moves_before, 3u);
+    int frames = 0;
+    while (peek8(kWork + 11) == 3 && frames < 40) {
+      call(kSwim, kWork, kExt);
+      ++frames;
+    }
+    const auto moves = calls_of("func_8002FEA4");
+    ASSERT_EQ(int(moves.size() - moves_before), c.brake_moves);
+    EXPECT_EQ(frames, c.brake_moves + 1);
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const int expected = i == 0 ? 160 : i < 3 ? c.speed : c.speed - 16 * int(i - 3);
+      EXPECT_EQ(moves[i].args[0], kWork);
+      EXPECT_EQ(int32_t(moves[i].args[1]), expected) << i;
+      EXPECT_EQ(moves[i].args[2], 0u);
+      EXPECT_EQ(moves[i].args[3], 0u);
+    }
+    EXPECT_EQ(peek_s16(kWork + 68), c.speed - 16 * c.brake_moves);
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(flags(), 0x0203u | c.circle_flag);
+  }
+  // A run that ends without a circle brakes; a circle with no frames brakes
+  // at once.
+  poke8(kWork + 11, 1);
+  poke16(kWork + 68, 160);
+  poke16(kWork + 804, 10);
+  poke16(kWork + 796, 0x0040);
+  call(kSwim, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 3u);
+  poke8(kWork + 11, 2);
+  poke16(kWork + 810, 0);
+  poke16(kWork + 808, 1);
+  poke16(kWork + 86, 100);
+  import_calls.clear();
+  call(kSwim, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 3u);
+  EXPECT_EQ(peek16(kWork + 86), 100u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+}
+
+// A swim phase that starts makes two wake works (subtypes 0 and 2) tied to
+// the swimmer's slot; a failed allocation skips only its own wake. Past
+// step 4 the swim does nothing.
+TEST_F(LakeSwimmerTest, TheRunStartsWithTwoWakes) {
+  const struct {
+    std::vector<uint32_t> works;
+    std::vector<uint32_t> made;
+  } cases[] = {{{kFx, kFx + 72}, {kFx, kFx + 72}}, {{0, kFx + 72}, {kFx + 72}}};
+  for (const auto& c : cases) {
+    size_t next = 0;
+    answer_import("func_80031618", [&](const port_test::import_call&) {
+      return next < c.works.size() ? c.works[next++] : 0u;
+    });
+    fill_pattern(kFx, 144);
+    const std::vector<uint8_t> before = bytes(kFx, 144);
+    poke8(kWork + 1, 0x27);
+    poke8(kWork + 11, 0);
+    poke16(kWork + 806, 160);
+    poke16(kWork + 804, 1000);
+    poke16(kWork + 796, 0x0042);
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(peek8(kWork + 11), 1u);
+    EXPECT_EQ(peek16(kWork + 68), 8u);
+    EXPECT_EQ(flags(), 0x0042u) << "the wake bit cleared";
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t fx = kFx + 72 * i;
+      const std::vector<uint8_t> old(before.begin() + 72 * i, before.begin() + 72 * (i + 1));
+      const bool made = std::find(c.made.begin(), c.made.end(), fx) != c.made.end();
+      if (made)
+        EXPECT_TRUE(writes_only(fx, old, {{0, 1, 1}, {2, 1, 21}, {3, 1, 2 * i}, {12, 1, 0x27},
+                                          {13, 1, 1}}));
+      else
+        EXPECT_TRUE(writes_only(fx, old, {}));
+    }
+  }
+  poke8(kWork + 11, 5);
+  poke16(kWork + 68, 40);
+  poke16(kWork + 796, 0x0042);
+  import_calls.clear();
+  call(kSwim, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 5u);
+  EXPECT_EQ(peek16(kWork + 68), 40u);
+  EXPECT_EQ(flags(), 0x0042u);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// The animation number before the behaviour: 1 back to 0 at its end, 0 to
+// 1 for an attacking volley swimmer, either to 2 when dying; the others
+// stay. Swimming and hits run only while 0x0002 is set.
+TEST_F(LakeSwimmerTest, TheActChoosesTheAnimationAndRunsTheSwimWhileActive) {
+  const struct {
+    uint32_t anim, end, subtype, flags, anim_after;
+  } cases[] = {
+      {1, 0xFF, 0, 0x0000, 0}, {1, 0xFE, 0, 0x0000, 1}, {0, 0x00, 1, 0x0004, 1},
+      {0, 0x00, 0, 0x0004, 0}, {0, 0x00, 1, 0x0000, 0}, {1, 0xFF, 1, 0x0004, 0},
+      {1, 0xFF, 0, 0x0800, 2}, {0, 0x00, 1, 0x0804, 2}, {1, 0x00, 0, 0x0800, 2},
+      {3, 0xFF, 1, 0x0804, 3}, {2, 0xFF, 0, 0x0000, 2},
+  };
+  for (const auto& c : cases) {
+    poke8(kWork + 9, 0);
+    poke8(kWork + 172, c.anim);
+    poke8(kWork + 167, c.end);
+    poke8(kWork + 3, c.subtype);
+    poke16(kWork + 796, c.flags);
+    call(kAct, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 172), c.anim_after)
+        << c.anim << " " << c.end << " " << c.subtype << " " << c.flags;
+  }
+  const struct {
+    uint32_t flags;
+    std::vector<uint32_t> moves, sounds;
+  } active[] = {{0x0042, {20}, {163}}, {0x0040, {}, {}}, {0x0002, {}, {163}}};
+  for (const auto& a : active) {
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kWork + 3, 0);
+    poke8(kWork + 11, 3);
+    poke16(kWork + 68, 20);
+    poke16(kWork + 796, a.flags);
+    poke32(kWork + 828, 5);
+    call(kAct, kWork, kExt);
+    EXPECT_EQ(args_of("func_8002FEA4", 1), a.moves) << a.flags;
+    EXPECT_EQ(args_of("Sound_call2"), a.sounds);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kTables}) << "behaviour 0's routine";
+  }
+}
+
+// The frame's animation: an attacking head spitter advances or restarts
+// its animation without the part matrices, turns its head part against the
+// body and builds the matrices; every other swimmer does both in one call.
+TEST_F(LakeSwimmerTest, TheFrameTurnsTheSpittersHead) {
+  const struct {
+    uint32_t subtype, flags;
+    bool restart;
+    std::vector<const char*> calls;
+  } cases[] = {
+      {0, 0x0004, false, {"func_80032538", "func_8003346C"}},
+      {0, 0x0004, true, {"func_80032304", "func_8003346C"}},
+      {0, 0x0000, false, {"func_80032488"}},
+      {0, 0x0000, true, {"func_800322A8"}},
+      {1, 0x0004, false, {"func_80032488"}},
+      {1, 0x0004, true, {"func_800322A8"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.subtype << " " << c.flags << " " << c.restart);
+    import_calls.clear();
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 172, 4);
+    poke16(kWork + 796, c.flags);
+    poke16(kWork + 86, 0x0900);  // the head's rest value: 0x100
+    poke16(kWork + 802, 0x0140);
+    poke16(0x1F800142, 0x5A5A);
+    // The mode routine changes the animation number when the case says so.
+    by_address = [this, restart = c.restart](const port_test::address_call&) {
+      if (restart) poke8(kWork + 172, 6);
+      return 0u;
+    };
+    call(kMain, kWork);
+    const std::vector<std::string> anim = import_order(
+        {"func_80032538", "func_80032304", "func_8003346C", "func_80032488", "func_800322A8"});
+    EXPECT_EQ(anim, std::vector<std::string>(c.calls.begin(), c.calls.end()));
+    EXPECT_EQ(peek8(kWork + 173), 4u);
+    const std::string first = c.calls[0];
+    EXPECT_EQ(calls_of(first)[0].args[0], kWork);
+    if (c.restart) {
+      EXPECT_EQ(calls_of(first)[0].args[1], 6u);
+      EXPECT_EQ(calls_of(first)[0].args[2], 0u);
+    }
+    if (c.subtype == 0 && c.flags == 0x0004) {
+      EXPECT_EQ(peek16(0x1F800142), 0x040u);
+      EXPECT_EQ(args_of("func_8003346C"), std::vector<uint32_t>{kWork});
+    } else {
+      EXPECT_EQ(peek16(0x1F800142), 0x5A5Au);
+    }
+  }
 }
 
 TEST_F(LakeSwimmerTest, BehaviourChanges) {
@@ -259,6 +481,37 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{332});
 }
 
+// The spit's shot is turned about y by the head's heading and scaled to
+// 512 on every axis: at a quarter turn the matrix holds only +-512 off the
+// diagonal of x and z, and 512 for y.
+TEST_F(LakeSwimmerTest, TheSpitsShotIsTurnedByTheHeadAndScaled) {
+  geometry.install(this, m());  // the computing stand-ins, not the recorder
+  shot_answer = kShot;
+  poke16(kWork + 86, 0x800);
+  poke16(kWork + 802, 1024 - 32);
+  poke16(kWork + 796, 0x0015);
+  head_to_player = 1024;
+  fill(kShot + 140, 18, 0x5A);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 802), 1024u);
+  call(kSpit, kWork);
+  const int32_t m00 = peek_s16(kShot + 140), m01 = peek_s16(kShot + 142),
+                m02 = peek_s16(kShot + 144), m10 = peek_s16(kShot + 146),
+                m11 = peek_s16(kShot + 148), m12 = peek_s16(kShot + 150),
+                m20 = peek_s16(kShot + 152), m21 = peek_s16(kShot + 154),
+                m22 = peek_s16(kShot + 156);
+  EXPECT_EQ(m00, 0);
+  EXPECT_EQ(m22, 0);
+  EXPECT_EQ(m11, 512);
+  EXPECT_EQ(m01, 0);
+  EXPECT_EQ(m10, 0);
+  EXPECT_EQ(m12, 0);
+  EXPECT_EQ(m21, 0);
+  EXPECT_EQ(m02 < 0 ? -m02 : m02, 512);
+  EXPECT_EQ(m20, -m02);
+}
+
 // The attack behaviour bobs, then by subtype: subtype 0 tests its zone with
 // the head's heading and spits; the others test the plain zone and fire
 // the volley (at pose 9).
@@ -366,11 +619,98 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   EXPECT_EQ(flags() & 1, 1u);
 }
 
+// The depth tint of the four parts: the emerge darkens below the surface
+// by y / 32; the leave below each part's threshold and the die below 32
+// by (y - 106) / 16 rounded toward zero, which brightens past 31 above
+// depth 106. Past their last steps the routines only tint (and sink).
+TEST_F(LakeSwimmerTest, TheDepthTintOfTheParts) {
+  put_halves(0x8011B424, {50, 121, 600, 700});
+  const struct {
+    uint32_t routine, step;
+    int y[4];
+    uint32_t colour[4];
+  } cases[] = {
+      {kEmerge, 2, {0, 1, 32, 992}, {0x8210, 0xFDEF, 0xF9EF, 0x8000}},
+      {kEmerge, 2, {-5, 31, 991, 2000}, {0x8210, 0xFDEF, 0x8400, 0x8000}},
+      {kLeave, 1, {60, 122, 602, 700}, {0x8610, 0xF9EF, 0x8000, 0x4210}},
+      {kLeave, 4, {50, 121, 601, 2000}, {0x4210, 0x4210, 0x8400, 0x8000}},
+      {kDie, 1, {32, 33, 121, 602}, {0x4210, 0x8E31, 0xFDEF, 0x8000}},
+      {kDie, 4, {-40, 106, 122, 5000}, {0x4210, 0xFDEF, 0xF9EF, 0x8000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.step);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    poke8(kWork + 10, c.step);
+    poke8(kWork + 167, 0);         // the death animation still runs
+    poke32(kWork + 128, 0x100);    // the player near
+    poke16(kWork + 22, 77);
+    poke16(kWork + 70, 3);
+    for (uint32_t k = 0; k < 4; ++k) poke16(kWork + 384 + 8 * k + 2, uint32_t(c.y[k]));
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(c.routine, kWork, kExt);
+    std::vector<field_value> fields;
+    for (uint32_t k = 0; k < 4; ++k) fields.push_back({384 + 8 * k + 6, 2, c.colour[k]});
+    fields.push_back({350, 2, 0});
+    if (c.routine != kEmerge) {
+      fields.push_back({22, 2, 80});
+      fields.push_back({32, 4, 80u << 16});
+    }
+    EXPECT_TRUE(writes_only(kWork, before, fields));
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+// A volley swimmer in its zone starts an attack when its counter's low 4
+// bits and the random halfword's low 2 bits are all 0; the counter runs
+// only while the player is in the zone.
+TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
+  const struct {
+    uint32_t counter, random, zone, flags_after, counter_after;
+  } cases[] = {
+      {0, 4, 1, 0x0005, 1},  {16, 0x7FF8, 1, 0x0005, 17}, {1, 0, 1, 0, 2},
+      {15, 0, 1, 0, 16},     {0, 1, 1, 0, 1},            {0, 2, 1, 0, 1},
+      {0, 0, 0, 0, 0},       {32, 0, 0, 0, 32},
+  };
+  for (const auto& c : cases) {
+    poke8(kWork + 3, 1);
+    poke8(kWork + 10, 1);
+    poke16(kWork + 796, 0);
+    poke16(kWork + 800, c.counter);
+    poke16(kWork + 798, c.random);
+    in_zone = c.zone;
+    import_calls.clear();
+    call(kWatch, kWork, kExt);
+    EXPECT_EQ(flags(), c.flags_after) << c.counter << " " << c.random << " " << c.zone;
+    EXPECT_EQ(peek16(kWork + 800), c.counter_after);
+    ASSERT_EQ(calls_of("func_8003648C").size(), 1u);
+    EXPECT_EQ(calls_of("func_8003648C")[0].args[0], kExt + 60);
+    EXPECT_EQ(calls_of("func_8003648C")[0].args[1], kWork);
+    EXPECT_TRUE(calls_of("func_800364B0").empty());
+  }
+  // Past its steps the volley does nothing; so does the spit past step 3.
+  for (uint32_t routine : {kVolley, kSpit}) {
+    poke8(kWork + 10, routine == kVolley ? 3 : 4);
+    poke16(kWork + 796, 0x0015);
+    poke8(kWork + 167, 0xFF);
+    import_calls.clear();
+    call(routine, kWork, kExt);
+    EXPECT_EQ(flags(), 0x0015u);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
+  // The frame's start keeps the previous position and angles.
+  for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x30 + i);
+  for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x70 + i);
+  const std::vector<uint8_t> pos = bytes(kWork + 20, 24), angles = bytes(kWork + 84, 8);
   poke8(kWork + 8, 1);
   poke32(kWork + 828, 0x123);
   poke16(kWork + 796, 0x0400);
   call(kMain, kWork);
+  EXPECT_EQ(bytes(kWork + 44, 24), pos);
+  EXPECT_EQ(bytes(kWork + 92, 8), angles);
   EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 0x104});
   const auto reg = calls_of("func_800341BC");
   ASSERT_EQ(reg.size(), 1u);

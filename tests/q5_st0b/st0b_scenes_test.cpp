@@ -270,6 +270,9 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
       {"the swap", 0x80101914, 0, {{0, 9, 2}, {0, 10, 0x5A}},
        {"func_8003187C 0", "func_8003187C 1", "func_80031824 6"}, {0x80119D50}, 5},
       // The first scene's steps.
+      {"first: release at 0", 0x80100CAC, 0, {{0, 9, 2}, {0, 10, 0}, {0, 13, 0}}, {}, {}, -1},
+      {"first: release at 40", 0x80100CAC, 40, {{1, 13, 0}}, {}, {}, -1},
+      {"first: release at 50", 0x80100CAC, 50, {{2, 13, 0}}, {}, {}, -1},
       {"first: five spawns", 0x80100E2C, 0, {}, {},
        {0x801198FC, 0x80119910, 0x80119924, 0x80119938, 0x8011994C}, -1},
       {"first: release 1 at 10", 0x80100F84, 10, {{1, 13, 0}}, {}, {}, -1},
@@ -551,6 +554,55 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
   EXPECT_EQ(peek32(kCameraY), 0u);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{2, 0}));
+  // It shakes from its frame 180 by its own table, and levels at 250.
+  put_words(0x8011A2C8, {0x00060005, 0x00080007});
+  step(0x8010179C, 179);
+  EXPECT_EQ(peek32(kCameraY), 0u);
+  EXPECT_EQ(peek8(kEvent + 6), 0u);
+  step(0x8010179C, 180);
+  EXPECT_EQ(peek8(kEvent + 6), 1u);
+  EXPECT_EQ(peek32(kCameraY), 7u << 16);
+  poke16(0x1F800002, 5);
+  step(0x8010179C, 200);
+  EXPECT_EQ(peek8(kEvent + 6), 1u);
+  EXPECT_EQ(peek32(kCameraY), 6u << 16);
+  poke8(kEvent + 6, 2);
+  step(0x8010179C, 180);
+  EXPECT_EQ(peek8(kEvent + 6), 3u) << "a count, not a switch";
+  step(0x8010179C, 250);
+  EXPECT_EQ(peek8(kEvent + 6), 0u);
+  EXPECT_EQ(peek32(kCameraY), 0u);
+  step(0x8010179C, 251);
+  EXPECT_EQ(peek32(kCameraY), 0u);
+}
+
+// Past their last steps the set-ups, finishes and the second part's step
+// keep their step and start nothing.
+TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
+  const struct {
+    uint32_t entry, step;
+  } cases[] = {{0x80100844, 5}, {0x80100AF8, 4}, {0x80101270, 6}, {0x80101524, 3},
+               {0x801019B0, 4}, {0x80102270, 4}, {0x8010255C, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    poke8(kEvent, 1);
+    poke8(kEvent + 4, 7);
+    poke8(kEvent + 5, c.step);
+    poke8(kEvent + 10, 0);
+    poke8(0x80119D04, 0);
+    fill(kRequest, 32, 0);
+    call(c.entry, kEvent);
+    EXPECT_EQ(peek8(kEvent), 1u);
+    EXPECT_EQ(state(), 7u);
+    EXPECT_EQ(step_byte(), c.step);
+    EXPECT_EQ(request(), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    for (const char* action :
+         {"Cd_read_comb", "func_8001EAE8", "func_8001D494", "func_80017C30",
+          "Obj_work_flag_change", "func_8003187C", "func_80031824", "func_800318D8",
+          "Sce_flag_off", "func_8001D58C", "func_80042238", "func_8001F1DC", "func_8001F158"})
+      EXPECT_TRUE(calls_of(action).empty()) << action;
+  }
 }
 
 TEST_F(St0bScenesTest, TheSecondFinishReloadsRoomTwoWithFadeTwo) {

@@ -149,6 +149,17 @@ TEST_F(WaterSplashTest, ColumnLevelsClimbTo128AndStay) {
   poke8(kWork + 3, 4);
   call(kColumn, kWork);
   EXPECT_EQ(matrix_diagonal(), (std::vector<int16_t>{768, 4096, 768}));
+  // Another subtype keeps the reset matrix; every one is turned by the spin.
+  poke8(kWork + 3, 1);
+  poke8(kWork + 9, 20);
+  import_calls.clear();
+  call(kColumn, kWork);
+  EXPECT_EQ(matrix_diagonal(), (std::vector<int16_t>{4096, 4096, 4096}));
+  EXPECT_EQ(peek8(kWork + 9), 21u);
+  EXPECT_EQ(peek8(kWork + 10), 128u);
+  ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 21u * 128u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[1], kWork + 24);
 }
 
 TEST_F(WaterSplashTest, SpoutRunsItsProfileAndFreesAt32) {
