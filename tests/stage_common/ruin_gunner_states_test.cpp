@@ -278,6 +278,79 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   EXPECT_EQ(peek16(kDelay), 0u);
 }
 
+// The rush's frame in the air falls by its speed and gains the gravity; a
+// gunner without hit points finishes at once; each wall turns the velocity
+// component it meets away from it (x before z in each pair, the sound 222
+// on any wall); the cue frame of the animation sounds 181.
+TEST_P(RuinGunnerStatesTest, TheLastRushFallsFinishesAndBouncesOffEachWall) {
+  const struct {
+    const char* what;
+    int32_t hp, y, vx, vz;
+    uint32_t contact, cue_frame;
+    bool finished;
+    int32_t vx_after, vz_after, fall_after;
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {"no hit points", 0, -40, 20, 20, 0, 0, true, 20, 20, 32, {}},
+      {"in the air", 100, -90, 20, 20, 0, 0, false, 20, 20, 48, {}},
+      {"a wall at -x", 100, -40, 20, 20, 0x0100, 0, false, -20, 20, 32, {222}},
+      {"a wall at +x", 100, -40, -20, 20, 0x0200, 0, false, 20, 20, 32, {222}},
+      {"both x walls", 100, -40, 20, 20, 0x0300, 0, false, -20, 20, 32, {222}},
+      {"a wall at -z", 100, -40, 20, 20, 0x0400, 0, false, 20, -20, 32, {222}},
+      {"a wall at +z", 100, -40, 20, -20, 0x0800, 0, false, 20, 20, 32, {222}},
+      {"a corner", 100, -40, -20, 20, 0x0600, 1, false, 20, -20, 32, {181, 222}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    gunner(5, 0x06);
+    poke8(kStep, 1);
+    poke16(kTimer, 50);
+    poke16(kHp, uint32_t(c.hp));
+    put_svector(kWork + 20, 100, c.y, 200);
+    put_words(kWork + 28, {100u << 16, uint32_t(c.y) << 16, 200u << 16});
+    poke16(kWork + 68, uint32_t(c.vx));
+    poke16(kWork + 70, 32);
+    poke16(kWork + 72, uint32_t(c.vz));
+    poke16(kWork + 78, 16);
+    poke8(kAnimFrame, c.cue_frame);
+    contacts = {c.contact};
+    call(cp.last_rush, kWork);
+    EXPECT_EQ(peek16(kTimer), 49u);
+    EXPECT_EQ(peek16(kFlagsW), c.finished ? 0x07u : 0x06u);
+    EXPECT_EQ(peek_s16(kWork + 68), c.vx_after);
+    EXPECT_EQ(peek_s16(kWork + 72), c.vz_after);
+    EXPECT_EQ(peek_s16(kWork + 70), c.fall_after);
+    EXPECT_EQ(sounds(), c.sounds);
+    if (c.finished) {
+      EXPECT_EQ(count_of("func_8004B414"), 0u) << "nothing more";
+      EXPECT_EQ(peek_s32(kWork + 28), 100 << 16);
+    } else {
+      EXPECT_EQ(peek_s32(kWork + 28), (100 + c.vx) << 16) << "moved by last frame's velocity";
+      EXPECT_EQ(peek_s32(kWork + 32), (c.y + (c.y == -40 ? 0 : 32)) << 16);
+      EXPECT_EQ(peek32(kWork + 880), c.contact);
+    }
+  }
+}
+
+// Steps that the shot, the close attack and the last rush do not have
+// leave the work alone.
+TEST_P(RuinGunnerStatesTest, TheAttacksIgnoreStepsTheyDoNotHave) {
+  const struct {
+    uint32_t sub, routine, step;
+  } cases[] = {{4, cp.shoot, 5}, {10, cp.close_attack, 2}, {5, cp.last_rush, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{9, 1, c.sub}, {10, 1, c.step}, {828, 4, 0}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(c.routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 // On the ground the flinch presses down ever harder and ends in its 11th
 // frame.
 TEST_P(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
