@@ -230,6 +230,35 @@ TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
   EXPECT_EQ(peek16(work + kWorkFlags), 0x03u) << "not seen";
 }
 
+// The frame's animation: the one its mode routine kept plays on; one the
+// mode routine requested (+172 changed) starts from its first frame.
+TEST_P(RuinShieldTest, TheFrameStartsANewlyRequestedAnimation) {
+  put_words(cp.modes + 4, {kRoutineA});
+  for (uint32_t request : {0x33u, 7u}) {
+    SCOPED_TRACE(request);
+    forget_calls();
+    shield(1, 0);
+    poke8(work + kAnim, 0x33);
+    by_address = [this, request](const port_test::address_call&) {
+      poke8(work + kAnim, request);
+      return 0u;
+    };
+    call(cp.main, work);
+    const auto starts = calls_of("func_800322A8");
+    const auto plays = calls_of("func_80032488");
+    if (request == 0x33) {
+      EXPECT_TRUE(starts.empty());
+      ASSERT_EQ(plays.size(), 1u);
+      EXPECT_EQ(plays[0].args[0], work);
+    } else {
+      EXPECT_TRUE(plays.empty());
+      ASSERT_EQ(starts.size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>({starts[0].args[0], starts[0].args[1], starts[0].args[2]}),
+                (std::vector<uint32_t>{work, 7, 0}));
+    }
+  }
+}
+
 // A home guard more than 10 from home walks home from its watch; a shot
 // needs the fire animation's end and a cooldown of 0 (15 frames); a full
 // pool skips the shot, not the cycle.
