@@ -4,6 +4,7 @@
 // with no free work.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "tests/stage_common/ruin_gunner_copies.h"
@@ -405,6 +406,72 @@ TEST_P(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
     const auto m = calls_of("func_8002FEA4").back();
     EXPECT_EQ(m.args[1], c.speed);
     EXPECT_EQ(m.args[2], uint32_t(c.rise * 128));
+  }
+}
+
+// The tumble's later steps: step 2 keeps bouncing on its count (the
+// vertical step from the table's top count), step 3 gets up turning toward
+// the player by at most 128 until its count runs out, then finishes and
+// reacts again; steps past 3 do nothing (nor do the flinch past 2, the
+// idle and the walk past 1).
+TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
+  gunner(8, 0x06);
+  poke8(kStep, 2);
+  poke8(kWork + 11, 2);
+  poke32(kTumbleT, cp.tumble_bounces);
+  poke8(cp.tumble_bounces + 3, 9);
+  poke16(kTimer, 4);
+  poke16(kWork + 68, 16);
+  contacts = {};
+  call(cp.tumble, kWork);
+  EXPECT_EQ(peek_s16(kTimer), 3);
+  EXPECT_EQ(peek_s16(kWork + 70), (9 - 3) * 8);
+  const port_test::call_words move = calls_of("func_8002FEA4").back().args;
+  EXPECT_EQ(std::vector<uint32_t>(move.w, move.w + 4),
+            (std::vector<uint32_t>{kWork, 256, (9 - 3) * 128, 0}));
+  EXPECT_EQ(peek8(kStep), 2u);
+
+  const struct {
+    int32_t timer;
+    uint32_t flags_after;
+    bool turns;
+  } ups[] = {{3, 0x06, true}, {1, 0x06, true}, {0, 0x0F, false}};
+  for (const auto& c : ups) {
+    SCOPED_TRACE(c.timer);
+    import_calls.clear();
+    gunner(8, 0x06);
+    poke8(kStep, 3);
+    poke32(kTumbleT, cp.tumble_bounces);
+    poke16(kTimer, uint32_t(c.timer));
+    poke16(kFacing, 0x100);
+    heading_to = 0x900;
+    call(cp.tumble, kWork);
+    EXPECT_EQ(peek_s16(kTimer), c.timer - 1);
+    EXPECT_EQ(peek16(kFlagsW), c.flags_after);
+    if (c.turns) {
+      const auto asked = calls_of("func_80031BEC");
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>(asked[0].args.w, asked[0].args.w + 4),
+                (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 0x100, 128}));
+      EXPECT_EQ(peek16(kFacing), 0x180u);
+      EXPECT_EQ(peek16(kLastTurn), 128u);
+    } else {
+      EXPECT_TRUE(calls_of("func_80031BEC").empty());
+      EXPECT_EQ(peek16(kFacing), 0x100u);
+    }
+  }
+
+  for (const auto& [routine, sub, step] :
+       {std::tuple{cp.tumble, 8u, 4u}, std::tuple{cp.flinch, 6u, 3u}, std::tuple{cp.idle, 0u, 2u},
+        std::tuple{cp.walk, 1u, 2u}}) {
+    SCOPED_TRACE(sub);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{9, 1, sub}, {10, 1, step}, {828, 4, 0}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+    EXPECT_TRUE(import_calls.empty());
   }
 }
 
