@@ -413,7 +413,7 @@ TEST_P(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
 // vertical step from the table's top count), step 3 gets up turning toward
 // the player by at most 128 until its count runs out, then finishes and
 // reacts again; steps past 3 do nothing (nor do the flinch past 2, the
-// idle and the walk past 1).
+// idle past its dormant wait and the walk past 1).
 TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
   gunner(8, 0x06);
   poke8(kStep, 2);
@@ -462,7 +462,7 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
   }
 
   for (const auto& [routine, sub, step] :
-       {std::tuple{cp.tumble, 8u, 4u}, std::tuple{cp.flinch, 6u, 3u}, std::tuple{cp.idle, 0u, 2u},
+       {std::tuple{cp.tumble, 8u, 4u}, std::tuple{cp.flinch, 6u, 3u}, std::tuple{cp.idle, 0u, 3u},
         std::tuple{cp.walk, 1u, 2u}}) {
     SCOPED_TRACE(sub);
     import_calls.clear();
