@@ -488,9 +488,12 @@ TEST_P(ServicePointTest, ThePaidRefillWaitsOnEachStepForItsCondition) {
        .pl_step = 0,
        .talk = 0,
        .calls = {{"func_8003A13C"}}},
+      {.step = 12, .writes = {{10, 1, 12}}},  // no such step
   };
   poke16(kPlayer + 176, max_life);
   run_frames(kPaidRefill, rows);
+  // The reply talk has no step past 3 either.
+  run_frames(copy.reply_talk, {{.step = 4, .writes = {{10, 1, 4}}}});
 }
 
 // The free refill and the opening's effect count frame by frame, and the
@@ -503,6 +506,7 @@ TEST_P(ServicePointTest, TheVisitWaitsOnEachStepForItsCondition) {
        .calls = {{"func_8004324C", {kPlayer}}}},
       {.step = 0, .writes = {{10, 1, 1}}, .pl_state = 16, .pl_step = 0, .pl_flags = 0xC1,
        .calls = {{"func_8004324C", {kPlayer}}}},
+      {.step = 1, .history = 0x02, .writes = {{10, 1, 30}}},  // already open: it breaks
       {.step = 10, .count = 2, .writes = {{10, 1, 10}, {14, 1, 1}}},
       {.step = 10, .writes = {{10, 1, 11}, {14, 1, 16}}, .calls = {chime(318)}},
       {.step = 11, .count = 5, .writes = {{10, 1, 11}, {14, 1, 4}}},
@@ -540,6 +544,7 @@ TEST_P(ServicePointTest, TheVisitWaitsOnEachStepForItsCondition) {
       {.step = 41, .history = 0x02, .writes = {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}}},
       {.step = 41, .history = 0x04, .writes = {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}},
        .calls = {{"func_80031A4C", {kPoint}}}},
+      {.step = 42, .writes = {{10, 1, 42}}},  // no such step
   };
   poke16(kPlayer + 176, max_life);
   run_frames(kVisit, rows);
