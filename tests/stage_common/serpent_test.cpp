@@ -610,4 +610,17 @@ INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBaseTest, testing::ValuesIn(kCopies),
                            return std::string(i.param.name);
                          });
 
+// Both knock-back hops have no step past 5.
+TEST_P(SerpentTest, TheKnockBacksIgnoreStepsPastTheirLast) {
+  for (uint32_t entry : {c_.knock_back, c_.knock_forward}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    forget_calls();
+    serpent(1, 6, 6);
+    const std::vector<uint8_t> before = bytes(work, 960);
+    call(entry, work);
+    EXPECT_EQ(bytes(work, 960), before);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 }  // namespace serpent_test
