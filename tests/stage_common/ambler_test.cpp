@@ -342,6 +342,101 @@ TEST_P(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
   EXPECT_EQ(peek16(kWork + 840), 1u);
 }
 
+// The walk's other steps: step 0 draws a walk time (rand & 255) and walks
+// in the same frame; facing home (10) turns by the step toward the home
+// point until it is 0, then walks home (11), held while the player blocks;
+// the home walk (11, 15) moves at the work's speed and counts down to step
+// 0; the turn (20) turns by the shortest difference to +842, at most the
+// turn speed, until it is there, then walks (1).
+TEST_P(AmblerTest, TheHomeWalkAndTheTurnRunUntilTheirEnds) {
+  const struct {
+    uint32_t step;
+    int32_t turn;  // the step toward home
+    uint32_t heading, target, timer, distance;
+    uint32_t step_after, heading_after, timer_after;
+    bool moves;
+  } cases[] = {
+      {10, 40, 0x100, 0, 3, 1000, 10, 0x128, 3, false},
+      {10, -40, 0x010, 0, 3, 1000, 10, 0xFE8, 3, false},
+      {10, 0, 0x100, 0, 3, 1000, 11, 0x100, 3, false},
+      {11, 0, 0x100, 0, 3, 50, 11, 0x100, 3, false},  // the player in the way
+      {11, 0, 0x100, 0, 3, 1000, 11, 0x100, 2, true},
+      {11, 0, 0x100, 0, 1, 1000, 0, 0x100, 0, true},
+      {15, 0, 0x100, 0, 2, 50, 15, 0x100, 1, true},
+      {15, 0, 0x100, 0, 1, 50, 0, 0x100, 0, true},
+      {20, 0, 0x700, 0x800, 3, 1000, 20, 0x740, 3, false},
+      {20, 0, 0x700, 0x720, 3, 1000, 20, 0x720, 3, false},
+      {20, 0, 0x700, 0x700, 3, 1000, 1, 0x700, 3, false},
+      {20, 0, 0xFC0, 0x0F0, 3, 1000, 20, 0x000, 3, false},  // across 0
+      {20, 0, 0x100, 0xF40, 3, 1000, 20, 0x0C0, 3, false},
+  };
+  box = 0x01;  // a player within 99 stands in front
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.turn << " " << std::hex << c.heading
+                                    << " " << c.target);
+    seed_walker(c.step);
+    poke16(kWork + 68, 128);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 842, c.target);
+    poke16(kWork + 844, c.timer);
+    put_svector(kWork + 20, 300, -20, 400);
+    put_svector(kWork + 876, -300, -20, 900);
+    distance = c.distance;
+    turn = c.turn;
+    call(kWalk, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.step_after);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    EXPECT_EQ(peek16(kWork + 844), c.timer_after);
+    const auto moves = calls_of("func_8002FEA4");
+    ASSERT_EQ(moves.size(), c.moves ? 1u : 0u);
+    if (c.moves) {
+      EXPECT_EQ(moves[0].args[0], kWork);
+      EXPECT_EQ(moves[0].args[1], 128u);
+    }
+    if (c.step == 10) {
+      const auto asked = calls_of("func_80031BEC");
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>({asked[0].args[0], asked[0].args[1], asked[0].args[2],
+                                       asked[0].args[3]}),
+                (std::vector<uint32_t>{kWork + 20, kWork + 876, c.heading, 64}));
+    }
+  }
+
+  // Step 0: the walk time from rand's low byte, then the walk's frame.
+  seed_walker(0);
+  distance = 1000;
+  rand_values = {0x1FF, 0};
+  call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek16(kWork + 844), 0xFEu);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_TRUE(rand_values.empty());
+}
+
+// Steps no state handles leave the work as it is (the walk and the wait
+// refresh the distance to the player first).
+TEST_P(AmblerTest, AnUnhandledStepDoesNothing) {
+  const struct {
+    uint32_t state, routine, step;
+    bool distance;
+  } cases[] = {{1, cp.walk, 5, true},   {3, cp.wait, 2, true},      {4, cp.talk, 5, false},
+               {6, cp.knock_back, 2, false}, {7, cp.appear, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " " << c.step);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{8, 1, c.state}, {9, 1, c.step}, {852, 4, 0}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    distance = 0x1234;
+    call(c.routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, before,
+                            c.distance ? std::vector<field_value>{{848, 4, 0x1234}}
+                                       : std::vector<field_value>{}));
+    EXPECT_EQ(names(), c.distance ? std::vector<std::string>{"func_80030254"}
+                                  : std::vector<std::string>{});
+  }
+}
+
 // A blow starts the knock-back, an address the talk.
 TEST_P(AmblerTest, ABlowOrAnAddressLeavesTheWalk) {
   seed_walker(1);

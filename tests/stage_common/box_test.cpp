@@ -415,6 +415,40 @@ TEST_F(BoxTest, TheSpinTurnsAQuarterTurnInSixteenSteps) {
   }
 }
 
+// Step 1 goes on to step 2 with a turn step, or to step 3 once the turn is
+// reached; kind 1 with no item (255) shows no message; steps past 4 do
+// nothing.
+TEST_F(BoxTest, TheSpinsOtherStepsTurnOrWait) {
+  const struct {
+    const char* what;
+    uint32_t step, kind, item, target;
+    uint32_t step_after, turn_after;
+    size_t talks;
+  } cases[] = {
+      {"step 1, turning", 1, 2, 9, 12, 2, 61, 0},
+      {"step 1, reached", 1, 2, 9, 60, 3, 60, 0},
+      {"step 3, kind 1 without an item", 3, 1, 255, 60, 4, 60, 0},
+      {"step 3, kind 1 item 0", 3, 1, 0, 60, 4, 60, 1},
+      {"step 5", 5, 1, 9, 12, 5, 60, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rotations.clear();
+    import_calls.clear();
+    box(0, c.kind, c.item);
+    poke8(kBox + 9, 2);
+    poke8(kBox + 10, c.step);
+    poke8(kBox + 15, c.target);
+    poke32(kBox + 72, 0x20000000);
+    call(kBoxSpin, kBox);
+    EXPECT_EQ(u8(10), c.step_after);
+    EXPECT_EQ(u8(11), c.turn_after);
+    EXPECT_EQ(rotations.size(), c.turn_after != 60 ? 2u : 0u);
+    EXPECT_EQ(calls_of("func_80063BC8").size(), c.talks);
+    EXPECT_EQ(peek32(kBox + 72), 0x20000000u);
+  }
+}
+
 TEST_F(BoxTest, TheOpenBoxWobblesByItsTurn) {
   box(1, 2, 7);
   poke8(kBox + 11, 13);

@@ -148,6 +148,53 @@ TEST_P(DrifterTest, TheFollowStops130AboveTheGround) {
   EXPECT_EQ(peek16(kWork + 68), 10u);
 }
 
+// Following: a wall bounces the direction off the contact (nothing more
+// that frame); otherwise a ground that differs is followed by at most 10 a
+// frame (the height rebuilt from it and rounded into the position); the same
+// ground leaves the height as the climb set it.
+TEST_P(DrifterTest, TheFollowBouncesOffWallsAndFollowsTheGround) {
+  const struct {
+    const char* what;
+    uint32_t contact;
+    int32_t ground, ground_after;
+    bool rounded;
+  } cases[] = {{"a wall", 0x0100, 1200, 1000, false},
+               {"the same ground", 0, 1000, 1000, false},
+               {"a ground 200 below", 0, 1200, 1010, true},
+               {"a ground 4 above", 0, 996, 996, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill(kWork, 268, 0);
+    poke8(kWork + 9, 1);
+    poke16(kWork + 102, 0x345);
+    poke16(kWork + 222, 1000);
+    poke16(kWork + 224, uint32_t(-200));
+    poke16(kWork + 226, uint32_t(-130));
+    poke32(kPlayerY16, 0x7FFF0000);
+    touching = 1;
+    contact = c.contact;
+    ground = c.ground;
+    call(cp.follow, kWork);
+    EXPECT_EQ(peek_s16(kWork + 222), c.ground_after);
+    const int32_t offset = peek_s16(kWork + 224);
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(c.ground_after + offset) << 16);
+    const auto bounce = calls_of("func_8004AE88");
+    ASSERT_EQ(bounce.size(), c.contact ? 1u : 0u);
+    if (c.contact) {
+      EXPECT_EQ(bounce[0].args[0], kWork + 102);
+      EXPECT_EQ(bounce[0].args[1], c.contact);
+      EXPECT_TRUE(calls_of("func_80048E6C").empty());
+    }
+    const auto round = calls_of("func_80030150");
+    ASSERT_EQ(round.size(), c.rounded ? 1u : 0u);
+    if (c.rounded) {
+      EXPECT_EQ(round[0].args[0], kWork + 28);
+      EXPECT_EQ(round[0].args[1], kWork + 20);
+    }
+  }
+}
+
 // Drifting: bobbing and spinning, slowing to a stop, following the ground
 // by at most 10 a frame; touching the player starts the follow along its
 // heading.

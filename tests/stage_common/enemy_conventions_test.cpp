@@ -114,55 +114,91 @@ TEST_F(ShapesTest, TheSelectorRunsTheEntryOnStep0AndTheRunningRoutineAfter) {
   }
 }
 
+// The event works' pool: 16 works of 36 bytes.
+constexpr pool kPoolEve{0x800A2D08, 36, 0x800987EC, 0x80098818};
+
+// Every overlay that carries a release row of the table below.
+class ReleaseRowsTest : public RuinTest {
+ protected:
+  ReleaseRowsTest()
+      : RuinTest({&q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule, &q5_st09::kModule,
+                  &q5_st0a::kModule, &q5_st0e::kModule, &q5_st13::kModule, &q5_st14::kModule,
+                  &q5_st1b::kModule, &q5_st1d::kModule}) {}
+  // The mask words of a pool: two for the 72-byte pool's 64 slots.
+  static uint32_t banks(const pool& p) { return p.base == kPool72.base ? 2 : 1; }
+};
+
 // Each release row gives the work back to its own pool: its slot pending
-// release and byte +0 cleared, nothing else of the work touched.
-TEST_F(ShapesTest, EachReleaseGivesTheWorkBackToItsPool) {
+// release and byte +0 cleared, nothing else of the work touched, no other
+// pool's slot marked. The 72-byte pool's second bank of 32 takes its masks'
+// second words.
+TEST_F(ReleaseRowsTest, EachReleaseGivesTheWorkBackToItsPool) {
   const struct {
     const port::module_def* module;
     uint32_t entry;
     const pool& p;
+    uint32_t slot;
   } cases[] = {
-      {&q5_st09::kModule, 0x8010B998, kPool960},
-      {&q5_st13::kModule, 0x80101D1C, kPool1444},
-      {&q5_st09::kModule, 0x80116BB8, kPool268},
-      {&q5_st0e::kModule, 0x8010E2B4, kPool72},
-      {&q5_st0e::kModule, 0x8010A284, kPool80},  // the gimmicks' releases
-      {&q5_st0e::kModule, 0x8010AD84, kPool80},
-      {&q5_st0e::kModule, 0x8010B4A4, kPool80},
-      {&q5_st0e::kModule, 0x8010B6A8, kPool80},
-      {&q5_st0e::kModule, 0x8010BC44, kPool80},
-      {&q5_st13::kModule, 0x80105EF4, kPool80},
-      {&q5_st13::kModule, 0x801069F4, kPool80},
-      {&q5_st13::kModule, 0x80107114, kPool80},
-      {&q5_st13::kModule, 0x80107318, kPool80},
-      {&q5_st13::kModule, 0x801078B4, kPool80},
-      {&q5_st14::kModule, 0x801023C4, kPool80},
-      {&q5_st14::kModule, 0x80102EC4, kPool80},
-      {&q5_st14::kModule, 0x801035E4, kPool80},
-      {&q5_st14::kModule, 0x801037E8, kPool80},
-      {&q5_st14::kModule, 0x80103D84, kPool80},
+      {&q5_st09::kModule, 0x8010B998, kPool960, 2},
+      {&q5_st13::kModule, 0x80101D1C, kPool1444, 2},
+      {&q5_st09::kModule, 0x80116BB8, kPool268, 2},
+      {&q5_st0e::kModule, 0x8010E2B4, kPool72, 2},
+      {&q5_st0e::kModule, 0x8010A284, kPool80, 2},  // the gimmicks' releases
+      {&q5_st0e::kModule, 0x8010AD84, kPool80, 2},
+      {&q5_st0e::kModule, 0x8010B4A4, kPool80, 2},
+      {&q5_st0e::kModule, 0x8010B6A8, kPool80, 2},
+      {&q5_st0e::kModule, 0x8010BC44, kPool80, 2},
+      {&q5_st13::kModule, 0x80105EF4, kPool80, 2},
+      {&q5_st13::kModule, 0x801069F4, kPool80, 2},
+      {&q5_st13::kModule, 0x80107114, kPool80, 2},
+      {&q5_st13::kModule, 0x80107318, kPool80, 2},
+      {&q5_st13::kModule, 0x801078B4, kPool80, 2},
+      {&q5_st14::kModule, 0x801023C4, kPool80, 2},
+      {&q5_st14::kModule, 0x80102EC4, kPool80, 2},
+      {&q5_st14::kModule, 0x801035E4, kPool80, 2},
+      {&q5_st14::kModule, 0x801037E8, kPool80, 2},
+      {&q5_st14::kModule, 0x80103D84, kPool80, 2},
       // Stage 08's talker and its grid movers' two releases.
-      {&q5_st08::kModule, 0x8010857C, kPool960},
-      {&q5_st08::kModule, 0x80109B1C, kPool268},
-      {&q5_st08::kModule, 0x8010A8F0, kPool268},
+      {&q5_st08::kModule, 0x8010857C, kPool960, 2},
+      {&q5_st08::kModule, 0x80109B1C, kPool268, 2},
+      {&q5_st08::kModule, 0x8010A8F0, kPool268, 2},
+      // Stage 06's scene prop, stage 07's and stage 14's effect works (the
+      // second bank and the last slot of the 72-byte pool among them), stage
+      // 0A's bolt, stage 0E's area message and stage 1D's event work, stage
+      // 1B's talker and stage 1D's sprite shot.
+      {&q5_st06::kModule, 0x80118E90, kPool80, 31},
+      {&q5_st07::kModule, 0x80104CD4, kPool72, 40},
+      {&q5_st07::kModule, 0x80104DF0, kPool72, 63},
+      {&q5_st14::kModule, 0x8010583C, kPool72, 5},
+      {&q5_st14::kModule, 0x80105D08, kPool72, 33},
+      {&q5_st0a::kModule, 0x80113154, kPool268, 31},
+      {&q5_st0e::kModule, 0x8010E880, kPoolEve, 15},
+      {&q5_st1d::kModule, 0x80112B90, kPoolEve, 6},
+      {&q5_st1b::kModule, 0x80109028, kPool1444, 3},
+      {&q5_st1d::kModule, 0x80110850, kPool268, 17},
   };
+  const pool* pools[] = {&kPool960, &kPool1444, &kPool268, &kPool72, &kPool80, &kPoolEve};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     forget_calls();
-    for (const pool* p : {&kPool960, &kPool1444, &kPool268, &kPool72, &kPool80}) {
-      poke32(p->mask, 0);
-      poke32(p->pending, 0);
+    for (const pool* p : pools) {
+      for (uint32_t bank = 0; bank < banks(*p); ++bank) {
+        poke32(p->mask + 4 * bank, 0);
+        poke32(p->pending + 4 * bank, 0);
+      }
     }
-    const uint32_t work = take(c.p, 2);
+    const uint32_t work = take(c.p, c.slot);
     poke8(work, 3);
     fill(work + 2, 20, 0x5A);
     load(c.module);
-    call(c.entry, work);
-    EXPECT_TRUE(released(c.p, 2));
+    EXPECT_EQ(call(c.entry, work), 0u);
+    EXPECT_TRUE(released(c.p, c.slot));
     EXPECT_EQ(bytes(work + 2, 20), std::vector<uint8_t>(20, 0x5A));
-    for (const pool* p : {&kPool960, &kPool1444, &kPool268, &kPool72, &kPool80}) {
-      if (p == &c.p) continue;
-      EXPECT_EQ(peek32(p->pending), 0u) << std::hex << p->base;
+    for (const pool* p : pools) {
+      for (uint32_t bank = 0; bank < banks(*p); ++bank) {
+        const uint32_t want = p == &c.p && bank == c.slot / 32 ? slot_bit(c.slot % 32) : 0;
+        EXPECT_EQ(peek32(p->pending + 4 * bank), want) << std::hex << p->base << " bank " << bank;
+      }
     }
   }
 }

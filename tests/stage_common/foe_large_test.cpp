@@ -739,6 +739,107 @@ TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
   }
 }
 
+// The hops' landing and recovery: a landing counts only once the airborne
+// timer is below 1 (forward: animation 35 and 18 frames; back: 39 and 38),
+// the forward hop is done 19 frames later with part cell 6 and its
+// reactions back (+840 |= 9), the backward hop first plays animation 40
+// for 17 frames.
+TEST_P(FoeLargeTest, TheHopsLandOnlyAtTheirArcsEndThenRecover) {
+  const struct {
+    uint32_t entry, sub, land_anim, land_frames;
+    int32_t base;
+  } hops[] = {{kHopForward, 10, 35, 18, 40}, {kHopBack, 11, 39, 38, 72}};
+  for (const auto& c : hops) {
+    SCOPED_TRACE(c.sub);
+    fill(kWork, 960, 0);
+    poke16(kWork + 110, 3);
+    poke16(kWork + 840, 0x06);
+    state(c.sub, 2);
+    poke16(kWork + 68, 5);
+    poke16(kWork + 844, 2);
+    contacts = {0x1000};
+    call(c.entry, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 2u) << "timer 1 left: the landing waits";
+    EXPECT_EQ(peek_s16(kWork + 70), c.base - 16);
+    contacts = {0x1000};
+    call(c.entry, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    EXPECT_EQ(peek8(kWork + 172), c.land_anim);
+    EXPECT_EQ(peek_s16(kWork + 844), int32_t(c.land_frames));
+    EXPECT_EQ(peek_s16(kWork + 70), c.base - 8);
+    if (c.entry == kHopBack) {
+      EXPECT_EQ(run_while(c.entry, c.sub, 3), int(c.land_frames) + 1);
+      EXPECT_EQ(peek8(kWork + 10), 4u);
+      EXPECT_EQ(peek8(kWork + 172), 40u);
+      EXPECT_EQ(peek_s16(kWork + 844), 16);
+      EXPECT_EQ(run_while(c.entry, c.sub, 4), 17);
+    } else {
+      EXPECT_EQ(run_while(c.entry, c.sub, 3), int(c.land_frames) + 1);
+    }
+    EXPECT_EQ(peek16(kWork + 840), 0x0Fu);
+    EXPECT_EQ(peek8(kWork + 272), 6u);
+    EXPECT_EQ(peek8(kWork) & 2, 2u) << "drawn while it has hit points";
+  }
+}
+
+// The ledge jump's fall recovers in 15 frames (animation 40, part cell 6)
+// and is done 38 frames later; the leap's slide ends after its timer
+// (animation 35, 18 frames) and is done 19 frames later.
+TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
+  state(12, 4);
+  poke16(kWork + 844, 14);
+  poke8(kWork + 272, 7);
+  EXPECT_EQ(run_while(kLedgeJump, 12, 4), 15);
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(peek8(kWork + 172), 40u);
+  EXPECT_EQ(peek8(kWork + 272), 6u);
+  EXPECT_EQ(run_while(kLedgeJump, 12, 5), 38);
+  EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
+
+  fill(kWork, 960, 0);
+  state(7, 3);
+  poke16(kWork + 844, 2);
+  poke16(kWork + 68, 1);
+  poke16(kWork + 46, uint32_t(kGround));
+  EXPECT_EQ(run_while(kLeap, 7, 3), 3);
+  EXPECT_EQ(peek8(kWork + 172), 35u);
+  EXPECT_EQ(peek_s16(kWork + 844), 18);
+  const auto moves = calls_of("func_8002FEA4");
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_EQ(std::vector<uint32_t>({moves[0].args[1], moves[1].args[1], moves[2].args[1]}),
+            (std::vector<uint32_t>{0, 0, 0})) << "1 slid off on the first frame";
+  EXPECT_EQ(run_while(kLeap, 7, 4), 19);
+  EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
+}
+
+// A fleeing enemy that no longer notices the player is done at once,
+// without moving; the steps the states do not have leave the work alone
+// (the pause still ends once the player is noticed).
+TEST_P(FoeLargeTest, ThePursuitEndsUnnoticedAndUnknownStepsDoNothing) {
+  state(3, 1);
+  poke16(kWork + 840, 0x06);
+  call(kFlee, kWork);
+  EXPECT_EQ(peek16(kWork + 840), 0x07u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+  EXPECT_TRUE(calls_of("func_80031BEC").empty());
+
+  const struct {
+    uint32_t entry, sub, step;
+  } cases[] = {{kBusy, 13, 4}, {kThrow, 6, 3}, {kFlinch, 9, 2}, {kDie, 8, 4},
+               {kLedgeJump, 12, 6}, {kLeap, 7, 5}, {kRelay, 17, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{2, 1, 3}, {9, 1, c.sub}, {10, 1, c.step}, {840, 2, 0x06},
+                       {860, 4, 0}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(c.entry, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 // Death: six effects at the body points (fewer with a full pool), the
 // burst, bounces starting at -14 and -6, and after the third landing 23
 // blinking frames before it is done.

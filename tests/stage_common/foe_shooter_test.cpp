@@ -8,6 +8,7 @@
 // behaviour rows.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,12 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
     poke8(kClassRecord + 9, 30);  // stagger threshold
     answer_import("func_8003648C", [this](const port_test::import_call&) { return seen; });
     answer_import("func_80031F84", [this](const port_test::import_call&) { return side << 16; });
-    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) {
+      if (turns.empty()) return turn;
+      const uint32_t t = turns.front();
+      turns.pop_front();
+      return t;
+    });
     answer_import("func_80030628", [this](const port_test::import_call&) { return head_cone; });
     answer_import("func_80030418", [this](const port_test::import_call&) { return body_cone; });
     answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
@@ -79,6 +85,7 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
 
   const shooter_copy& cp;
   uint32_t seen = 0, side = 0, turn = 0, head_cone = 0, body_cone = 0, contact = 0, shot = kShot;
+  std::deque<uint32_t> turns;  // the turn steps' answers in order, then `turn`
 };
 
 class FoeShooterTest : public FoeShooterFixture,
@@ -258,6 +265,168 @@ TEST_P(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 827), 30u);
   EXPECT_EQ(peek8(kWork + 172), 0u);
+}
+
+// The head shot fired: the firing animation started, a shot of class 1
+// from 65 above the muzzle moved 3072 along the head's direction (facing +
+// head), the player's target point taken from the moved shot, pushed 8192
+// further along the head into +792..+800 and lowered by 80, the shot sent
+// toward it at 48 a frame, and the muzzle flash (class 15, subtype 3) at
+// the shot.
+TEST_P(FoeShooterTest, AHeadShotFiresFromTheMuzzleAlongTheHead) {
+  constexpr uint32_t kTarget = 0x800B5274;
+  fill_pattern(kWork, 960);
+  put_fields(kWork, {{20, 2, 100}, {22, 2, uint32_t(-20)}, {24, 2, 300}, {86, 2, 0x300},
+                     {172, 1, 1}, {173, 1, 0}, {392, 2, 120}, {394, 2, uint32_t(-40)},
+                     {396, 2, 330}, {812, 2, 0xE00}, {827, 1, 0}});
+  fill_pattern(kShot, 268);
+  fill_pattern(kEffect, 72);
+  const std::vector<uint8_t> work = bytes(kWork, 960), shot_before = bytes(kShot, 268),
+                             effect_before = bytes(kEffect, 72);
+  // The shot's move stand-in moves it 100 along x: the target point shows
+  // that it is taken after the move.
+  answer_import("func_8002FFC4", [this](const port_test::import_call& c) {
+    if (c.args[0] == kShot + 20) poke16(kShot + 20, peek16(kShot + 20) + 100);
+    return 0u;
+  });
+  expect_calls({{"func_80032304", {kWork, 1, 0}},
+                {"func_80031518"},
+                {"Sound_call2", {221, kWork + 20}},
+                {"func_8002FFC4", {kShot + 20, kShot + 28, 0x100, 3072, 0, 0}},
+                {"func_8002FFC4", {kTarget, kWork + 792, 0x100, 8192, 0, 0}},
+                {"func_80030EE8", {kShot, kTarget, 48}},
+                {"func_80031618"}});
+  call(cp.fire, kWork);
+  EXPECT_TRUE(writes_only(kWork, work, {{173, 1, 1}, {816, 1, 0}, {792, 4, 220u << 16},
+                                        {796, 4, uint32_t(-105) << 16}, {800, 4, 330u << 16}}));
+  EXPECT_TRUE(writes_only(kShot, shot_before,
+                          {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 3}, {20, 2, 220},
+                           {22, 2, uint32_t(-105)}, {24, 2, 330}, {28, 4, 120u << 16},
+                           {32, 4, uint32_t(-105) << 16}, {36, 4, 330u << 16}}));
+  EXPECT_EQ(peek_s16(kTarget), 220);
+  EXPECT_EQ(peek_s16(kTarget + 2), -105 + 80);
+  EXPECT_EQ(peek_s16(kTarget + 4), 330);
+  EXPECT_TRUE(writes_only(kEffect, effect_before, {{0, 1, 3}, {2, 2, 0x030F}, {12, 1, 1},
+                                                   {28, 2, 220}, {30, 2, uint32_t(-105)},
+                                                   {32, 2, 330}}));
+}
+
+// While the shot's animation plays nothing happens until it has played out;
+// during a cool-down the count falls and the shot goes on while the head's
+// cone (facing + head) holds the player; either end restores the saved
+// behaviour with animation 0 and a cool-down of 30.
+TEST_P(FoeShooterTest, AHeadShotEndsWhenItsAnimationEndsOrThePlayerLeavesTheCone) {
+  const struct {
+    uint32_t anim, started, end_mark, cool, cone;
+    bool ended;
+    uint32_t cool_after;
+  } cases[] = {
+      {1, 1, 0x7F, 0, 2, false, 0},  {1, 1, 0xFF, 0, 2, true, 30},
+      {1, 0, 0x00, 5, 2, false, 4},  {1, 0, 0x00, 5, 0, true, 30},
+      {1, 0, 0x00, 1, 0, true, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.started << " " << c.end_mark << " " << c.cool << " "
+                                    << c.cone);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{9, 1, 3}, {10, 1, 4}, {86, 2, 0x300}, {167, 1, c.end_mark},
+                       {172, 1, c.anim}, {173, 1, c.started}, {812, 2, 0xE00}, {820, 1, 1},
+                       {821, 1, 2}, {827, 1, c.cool}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    head_cone = c.cone;
+    std::vector<port_test::expected_call> calls;
+    if (c.cool != 0) calls.push_back({"func_80030628", {kWork, 0x800B51B0, kWork + 784,
+                                                        kWork + 792, 0x1100}});
+    if (c.ended) calls.push_back({"func_80032304", {kWork, 0, 0}});
+    expect_calls(calls);
+    call(cp.fire, kWork);
+    std::vector<field_value> writes = {{816, 1, 0}, {827, 1, c.cool_after}};
+    if (c.ended) writes.insert(writes.end(), {{9, 1, 1}, {10, 1, 2}, {172, 1, 0}, {173, 1, 0}});
+    EXPECT_TRUE(writes_only(kWork, before, writes));
+  }
+}
+
+// The head weapon is tried within 0x800000 (squared) and with bit 7 of +6
+// only: in the cone with no cool-down it saves the behaviour and fires;
+// otherwise a cool-down falls by one. Out of range it is left alone.
+TEST_P(FoeShooterTest, TheAimTriesTheHeadWeaponOnlyInRangeAndArmed) {
+  const struct {
+    uint32_t distance, run_flags, cone, cool;
+    bool fires;
+    uint32_t cool_after;
+  } cases[] = {
+      {0x7FFFFF, 0x80, 2, 0, true, 0},   {0x800000, 0x80, 2, 0, false, 0},
+      {0x7FFFFF, 0x7F, 2, 0, false, 0},  {0x7FFFFF, 0x80, 0, 5, false, 4},
+      {0x7FFFFF, 0x80, 2, 5, false, 4},  {0x800000, 0x80, 0, 5, false, 5},
+  };
+  shot = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.distance << " " << c.run_flags << " "
+                                    << c.cone << " " << c.cool);
+    import_calls.clear();
+    poke32(kWork + 128, c.distance);
+    poke8(kWork + 6, c.run_flags);
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 2);
+    poke16(kWork + 820, 0);
+    poke8(kWork + 822, 0);
+    poke8(kWork + 827, c.cool);
+    poke8(kWork + 172, 0);
+    poke8(kWork + 173, 0);
+    head_cone = c.cone;
+    call(cp.aim, kWork);
+    EXPECT_EQ(calls_of("func_80030628").size(),
+              c.distance < 0x800000 && (c.run_flags & 0x80) ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 9), c.fires ? 3u : 1u);
+    EXPECT_EQ(peek16(kWork + 820), c.fires ? 0x0201u : 0u);
+    EXPECT_EQ(peek8(kWork + 822), c.fires ? 0x04u : 0u);
+    EXPECT_EQ(peek8(kWork + 827), c.cool_after);
+    EXPECT_EQ(calls_of("func_80030418").size(), c.fires ? 0u : 1u) << "the body's cone otherwise";
+  }
+}
+
+// The approach's sound counters: a turn of 0 clears its counter, a turn at
+// counter 0 sounds (219 for the body, reload 24; 220 for the head, reload
+// 8), else the counter falls; the head's second step is 6 when body and
+// head turn the same way, else 24. A walking shooter whose volley fires
+// does not turn its body and sounds its step every frame.
+TEST_P(FoeShooterTest, TheApproachsCountersFollowItsTurns) {
+  const struct {
+    uint32_t variant, weapons;
+    std::vector<uint32_t> turns;  // body, head, second head step (as asked)
+    uint32_t step_count, head_count;
+    std::vector<uint32_t> sounds;
+    uint32_t step_after, head_after, second_n;  // 0: no second step asked
+  } cases[] = {
+      {0, 0, {0, 5, 1}, 7, 3, {}, 0, 2, 24},
+      {0, 0, {4, 0, 1}, 0, 3, {219}, 24, 0, 24},
+      {0, 0, {3, 5, 1}, 2, 0, {220}, 1, 8, 6},
+      {0, 0, {3, uint32_t(-5), 1}, 2, 0, {220}, 1, 8, 24},
+      {1, 0x08, {5}, 0, 0, {220, 219}, 16, 8, 0},
+      {1, 0x08, {5}, 9, 0, {220, 219}, 16, 8, 0},
+      {1, 0, {3, 5, 1}, 0, 4, {219}, 23, 3, 6},
+  };
+  poke8(kWork + 818, 0x18);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.variant << " " << c.turns[0] << " " << c.step_count);
+    import_calls.clear();
+    poke8(kWork + 3, c.variant);
+    poke8(kWork + 822, c.weapons);
+    poke8(kWork + 816, c.step_count);
+    poke8(kWork + 817, c.head_count);
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + 812, 0x200);
+    turns.assign(c.turns.begin(), c.turns.end());
+    turn = 0;
+    call(cp.approach, kWork);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(peek8(kWork + 816), c.step_after);
+    EXPECT_EQ(peek8(kWork + 817), c.head_after);
+    const auto asked = calls_of("func_80031BEC");
+    const size_t own = c.variant == 1 && (c.weapons & 0x08) ? 1 : c.second_n ? 3 : 2;
+    ASSERT_GE(asked.size(), own);
+    if (c.second_n) EXPECT_EQ(asked[2].args[3], c.second_n);
+  }
 }
 
 // Death: the burst at the muzzle and the work thrown off as a wreck of

@@ -6,6 +6,8 @@
 // elevation steps by their rules and the release.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -201,6 +203,54 @@ TEST_P(FoeTurretTest, ABurstIsThreeShotsThenARearm) {
   EXPECT_EQ(peek8(kWork + 876), 60u);
   EXPECT_EQ(peek8(kWork + 877), 3u);
   EXPECT_EQ(peek16(kEffect + 2), 0x0083u);
+}
+
+// Outside the turret's cone a shot aims at the point on the turret's line
+// (facing + turret turn, reversed) at the player's distance, 80 above the
+// player's feet, and the distance takes the squared distance's place.
+TEST_P(FoeTurretTest, AShotOutsideTheConeAimsAlongTheTurretsLine) {
+  constexpr uint32_t kAim = 0x800B5274;
+  cone = 0;
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+  answer_import("SquareRoot0", [](const port_test::import_call& c) {
+    return uint32_t(std::lround(std::sqrt(double(c.args[0]))));
+  });
+  answer_import("rsin", [](const port_test::import_call& c) {
+    const int32_t q[] = {0, 4096, 0, -4096};
+    return uint32_t(q[(c.args[0] >> 10) & 3]);
+  });
+  answer_import("rcos", [](const port_test::import_call& c) {
+    const int32_t q[] = {4096, 0, -4096, 0};
+    return uint32_t(q[(c.args[0] >> 10) & 3]);
+  });
+  // The aim point as the launch sees it (the barrel's aim takes the
+  // player's target point again afterwards).
+  std::vector<int32_t> aimed;
+  answer_import("func_80030968", [&](const port_test::import_call&) {
+    aimed = {peek_s16(kAim), peek_s16(kAim + 2), peek_s16(kAim + 4)};
+    return 0u;
+  });
+  poke8(kWork + 9, 1);
+  poke8(kWork + 877, 2);
+  poke16(kWork + 86, 0x100);
+  poke16(kWork + 802, 0x300);
+  put_svector(kWork + 20, 500, -30, 700);
+  poke32(kWork + 128, 10000);
+  put_svector(0x800B51C4, 900, -60, 1300);
+  call(kFire, kWork);
+  EXPECT_EQ(peek32(kWork + 128), 100u) << "the distance in place of its square";
+  EXPECT_EQ(aimed, (std::vector<int32_t>{500 - 100, -60 - 80, 700}));
+  const auto rsin = calls_of("rsin");
+  ASSERT_EQ(rsin.size(), 1u);
+  EXPECT_EQ(rsin[0].args[0], 0x100u + 0x300 + 2048);
+  const auto launch = calls_of("func_80030968");
+  ASSERT_EQ(launch.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>({launch[0].args[0], launch[0].args[1], launch[0].args[2],
+                                   launch[0].args[3], launch[0].args[4]}),
+            (std::vector<uint32_t>{kShot, 0x800B51B0, 40, 0, 172}));
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek8(kWork + 878), 70u);
+  EXPECT_EQ(peek8(kWork + 877), 1u);
 }
 
 // Death: the burst effect at the body; variant 0 becomes a wreck thrown

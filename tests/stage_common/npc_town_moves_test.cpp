@@ -479,4 +479,57 @@ TEST_F(NpcTownMovesTest, TheOtherChoiceStepsReadTheirOwnTables) {
   }
 }
 
+// The shuttle's choice, on both built forms (stage 04's and stage 06's,
+// each on its own tables): turn about (the walk animation, step 5, facing
+// the reverse heading, the turn frames), stand (the stand animation, step
+// 4, the standing frames), go on (step 2 at the leg's start, else 3; a
+// runner runs at 384 in animation 2), or any other choice (step 1 kept,
+// the go-on frames).
+TEST_F(NpcTownMovesTest, TheShuttlesChoiceTurnsStandsGoesOnOrWaits) {
+  const struct {
+    const port::module_def* module;
+    uint32_t address, choices, first, second, third;
+  } copies[] = {{&q5_st04::kModule, 0x80102E34, 0x8010C874, 0x8010C884, 0x8010C894, 0x8010C8A4},
+                {&q5_st06::kModule, 0x8010A020, 0x80125030, 0x80125040, 0x80125050, 0x80125060}};
+  const struct {
+    const char* what;
+    uint32_t choice, flags, leg_left;
+    uint32_t step_after, anim_after, speed_after, frames_from;  // 0 first, 1 second, 2 third
+    int32_t about;  // -1: +868 kept
+  } cases[] = {
+      {"turn about", 2, 0, 0, 5, 1, 0x7777, 2, (0x1234 & 0xFFF) ^ 0x800},
+      {"stand", 1, 0, 0, 4, 0, 0x7777, 1, -1},
+      {"go on at the leg's start", 0, 0, 0, 2, 1, 24, 0, -1},
+      {"go on within the leg", 0, 0, 7, 3, 1, 24, 0, -1},
+      {"run on", 0, 0x08, 0, 2, 2, 384, 0, -1},
+      {"another choice", 3, 0, 0, 1, 7, 0x7777, 0, -1},
+  };
+  for (const auto& cp : copies) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << cp.address << " " << c.what);
+      load(cp.module);
+      place(40, c.flags);
+      poke8(kWalkSpeeds + 40, 24);
+      poke8(0x80124E7C + 40, 24);
+      at_step(1);
+      poke8(kWork + 172, 7);
+      poke16(kWork + 68, 0x7777);
+      poke16(kWork + 86, 0x1234);
+      poke16(kWork + 862, c.leg_left);
+      poke16(kWork + 868, 0x5555);
+      poke8(cp.choices + 6, c.choice);
+      const uint32_t tables[] = {cp.first, cp.second, cp.third};
+      for (uint32_t t = 0; t < 3; ++t) poke8(tables[t] + 9, 10 + t);
+      draws = {0x36, 0x29};  // choice 6, frames entry 9
+      EXPECT_EQ(call(cp.address, kWork), 0u);
+      EXPECT_EQ(step(), c.step_after);
+      EXPECT_EQ(anim(), c.anim_after);
+      EXPECT_EQ(peek16(kWork + 68), c.speed_after);
+      EXPECT_EQ(peek16(kWork + 848), 10 + c.frames_from);
+      EXPECT_EQ(peek16(kWork + 868), c.about < 0 ? 0x5555u : uint32_t(c.about));
+      EXPECT_TRUE(draws.empty());
+    }
+  }
+}
+
 }  // namespace npc_town_moves_test

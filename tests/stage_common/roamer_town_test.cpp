@@ -213,6 +213,89 @@ TEST_P(RoamerTownTest, AWalkThenAPauseWithANewTurnStep) {
   EXPECT_EQ(peek8(kWork + 9), 8u) << "(0x47 & 63) + 1";
 }
 
+// The roaming walker's set-up frame (animation 1, the ground look, state
+// 1), a walk frame that counts its walk down after turning its three
+// angles by their steps, the walk away (turned by the step from the player
+// toward the work, moved and snapped to the ground), a rising frame before
+// the take-off animation's end, and state 7, which only clears +840.
+TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
+  // Set-up: the state's first frame.
+  roamer(0);
+  put_svector(kWork + 255, 0x1234, 0x1234, 0x1234);
+  ground = 700;
+  EXPECT_EQ(call(kRoam, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+  EXPECT_EQ(parts(), (std::vector<uint32_t>{0xFF, 0xFF, 0}));
+  EXPECT_EQ(peek_s16(kWork + 22), 700);
+  EXPECT_EQ(peek16(kWork + 100), 64u);
+  EXPECT_EQ(peek32(kWork + 840), 0u);
+  EXPECT_FALSE(called("func_8002FEA4")) << "the set-up frame does not move";
+
+  // A walk frame with walk left: each angle by its step, modulo 4096.
+  roamer(1);
+  poke8(kWork + 9, 5);
+  put_halves(kWork + 84, {0xFF0, 0x100, 0x7F0});
+  put_halves(kWork + 864, {0x20, 0x30, -0x20});
+  ground = 900;
+  EXPECT_EQ(call(kRoam, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 84), peek16(kWork + 86), peek16(kWork + 88)}),
+            (std::vector<uint32_t>{0x010, 0x130, 0x7D0}));
+  EXPECT_EQ(peek_s16(kWork + 22), 900);
+  EXPECT_EQ(peek32(kWork + 32), 900u << 16);
+  EXPECT_TRUE(called("func_8002FEA4"));
+  EXPECT_TRUE(called("func_80032488"));
+
+  // The walk away: the step from the player toward the work, asked with the
+  // heading and the turn speed.
+  roamer(3);
+  poke16(kWork + 86, 0xFF0);
+  distance = 500;
+  turn = 0x25;
+  ground = 800;
+  EXPECT_EQ(call(kRoam, kWork), 0u);
+  const auto asked = calls_of("func_80031BEC");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>({asked[0].args[0], asked[0].args[1], asked[0].args[2],
+                                   asked[0].args[3]}),
+            (std::vector<uint32_t>{0x800B51C4, kWork + 20, 0xFF0, 64}));
+  EXPECT_EQ(peek16(kWork + 86), 0x015u);
+  EXPECT_EQ(peek8(kWork + 8), 3u) << "the player still between 400 and 600";
+  EXPECT_EQ(peek_s16(kWork + 22), 800);
+  EXPECT_TRUE(called("func_8002FEA4"));
+  EXPECT_TRUE(called("func_80032488"));
+  EXPECT_EQ(peek32(kWork + 840), 0u);
+
+  // Rising before the take-off animation's last frame: it plays on.
+  roamer(5);
+  poke8(kWork + 167, 0x7F);
+  EXPECT_EQ(call(kRoam, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 5u);
+  EXPECT_TRUE(called("func_80032488"));
+  EXPECT_FALSE(called("func_800322A8"));
+
+  // State 7: only the frame word cleared.
+  roamer(7);
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  EXPECT_EQ(call(kRoam, kWork), 0u);
+  EXPECT_TRUE(writes_only(kWork, before, {{840, 4, 0}}));
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// A talker state past 4 only queues its draw-list entry.
+TEST_P(RoamerTownTest, TheTalkerInAnUnknownStateOnlyDraws) {
+  fill_pattern(kWork, 960);
+  put_fields(kWork, {{8, 1, 5}});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}}});
+  EXPECT_EQ(call(kTalker, kWork), 0u);
+  EXPECT_TRUE(writes_only(kWork, before, {}));
+}
+
 TEST_P(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
   fill(kWork, 960, 0);
   poke8(kWork + 3, 1);

@@ -589,6 +589,31 @@ TEST_P(RouteActorTest, TheTalkWaitsForThePendingRequest) {
 // word, +110 = 1024, the hint index and latches 0, all four links held,
 // grey, mode 1 with sub-state 0; then the frame of mode 1 runs at once
 // (here the sub-state's routine from the copy's table).
+// Steps past those the forms have leave the actor alone: the first stop's
+// and the last leg's runs, the boarding question's in stage 0x1B and the
+// talk.
+TEST_P(RouteActorTest, StepsTheFormsDoNotHaveDoNothing) {
+  const struct {
+    const char* what;
+    uint32_t routine, waypoint, step, stage;
+  } cases[] = {{"the first stop, step 4", cp.run, 2, 4, 0x05},
+               {"the last leg, step 3", cp.run, 12, 3, 0x05},
+               {"boarding, step 2", cp.board, 0, 2, 0x1B},
+               {"the talk, step 3", cp.talk, 0, 3, 0x05}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{8, 1, 1}, {9, 1, 3}, {10, 1, c.step}, {236, 1, c.waypoint}});
+    poke8(0x800C1B60, c.stage);
+    window(false);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(c.routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
   fill_pattern(kWork, 960);
   for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);

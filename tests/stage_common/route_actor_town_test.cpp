@@ -180,6 +180,43 @@ TEST_P(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) 
   EXPECT_EQ(peek16(kWork + 68), 0u);
 }
 
+// The turn by 20 a frame toward the target, the short way: upward and
+// downward without crossing 0, and across 0 either way, done only once the
+// heading has reached the target from its side (the target then taken as
+// the heading and the waypoint run at once); a waypoint without an event
+// (3) just aims on.
+TEST_P(RouteActorTownTest, TheTurnTakesTheShortWayAndEndsOnceItReachesTheTarget) {
+  const struct {
+    int32_t h, t;
+    uint32_t heading_after, behaviour_after;
+  } cases[] = {
+      {100, 200, 120, 2},    {190, 200, 200, 1},    {300, 200, 280, 2},   {210, 200, 200, 1},
+      {4000, 50, 4020, 2},   {4090, 5, 5, 1},       {10, 4000, 4086, 2},  {5, 4090, 4090, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.h << " to " << c.t);
+    import_calls.clear();
+    running(2, 3);  // the next waypoint, 3, has no event: the run aims on
+    poke16(kWork + 86, uint32_t(c.h));
+    poke16(kWork + 228, uint32_t(c.t));
+    poke16(kWork + 230, 0x80);
+    poke16(kWork + 232, 0x40);
+    poke16(kWork + 68, 100);
+    EXPECT_EQ(call(kTurn, kWork), 0u);
+    if (c.behaviour_after == 2) {
+      EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    }
+    // Done: the run's aim at waypoint 3 takes its heading (0x1100 & 0xFFF).
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour_after);
+    EXPECT_EQ(peek8(kWork + 236), 3u);
+    if (c.behaviour_after == 1) {
+      EXPECT_EQ(peek16(kWork + 86), 0x100u);
+    } else {
+      EXPECT_EQ(peek16(kWork + 68), 98u) << "braking while it turns";
+    }
+  }
+}
+
 TEST_P(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
   struct {
     uint32_t waypoint, mask, step, speed;

@@ -323,6 +323,32 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   EXPECT_EQ(calls_of("func_800341BC").back().args[8], 128u);
 }
 
+// An opened box skips its lid both ways: from the opening step straight
+// to the hand-over, from the closing step straight to the release, without
+// a lid animation or sound; a closed one moves its lid; steps past 10 do
+// nothing.
+TEST_P(RuinBoxTest, AnOpenedBoxSkipsItsLid) {
+  const struct {
+    uint32_t state, opened, state_after;
+    std::vector<uint32_t> anims, sounds;
+  } cases[] = {{5, 0x02, 7, {}, {}},  {5, 0x00, 6, {1}, {259}}, {8, 0x02, 10, {}, {}},
+               {8, 0x00, 9, {2}, {260}}, {11, 0x00, 11, {}, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " " << c.opened);
+    box(0, 3, 2, 9);
+    import_calls.clear();
+    poke8(kWork + 8, c.state);
+    poke16(kWork + 776, c.opened);
+    poke8(kWindowState, 0);
+    call(cp.chest, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state_after);
+    std::vector<uint32_t> anims;
+    for (const auto& a : calls_of("func_800322A8")) anims.push_back(a.args[1]);
+    EXPECT_EQ(anims, c.anims);
+    EXPECT_EQ(sounds(), c.sounds);
+  }
+}
+
 TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0x10u; });
   box(2, 3, 2, 9);

@@ -51,7 +51,7 @@ class ClimberTest : public RuinTest {
     answer_import("func_8004B414", [this](const port_test::import_call&) { return collision; });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031518", [this](const port_test::import_call&) { return shot; });
-    answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
     // Moves: the vertical word in sixteenths.
     answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
       const uint32_t w = c.args[0];
@@ -75,7 +75,7 @@ class ClimberTest : public RuinTest {
   }
 
   uint32_t w = 0;
-  uint32_t in_range = 0, collision = 0, shot = 0;
+  uint32_t in_range = 0, collision = 0, shot = 0, effect = 0;
   int32_t floor = 0, ceiling = -400;
 };
 
@@ -202,6 +202,57 @@ TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
     if (knocked) { EXPECT_EQ(peek16(w + 1258), 0u); }
     EXPECT_EQ(peek_s16(w + 110), c.hit & 0x38000000 ? 84 : 100);
   }
+}
+
+// A knock-back in mid-air kills at once: the death's effect (class 0x80,
+// subtype 0x40, flags 5) where the climber was, the release, the burst of
+// its row and sound 161.
+TEST_F(ClimberTest, AKnockBackInMidAirLeavesTheDeathEffect) {
+  effect = 0x800A3B40 + 72 * 5;
+  fill_pattern(effect, 72);
+  const std::vector<uint8_t> before = bytes(effect, 72);
+  poke16(w + kFlagWord, 0x2E);
+  poke16(w + 110, 100);
+  poke8(w + 13, uint32_t(-2));
+  put_svector(w + 20, 300, -100, 700);
+  poke16(w + 26, 0x1234);
+  poke16(w + 1258, 16);
+  sub_state(10, 3);
+  poke32(w + 1268, 0x08000010);
+  call(kDamage, w);
+  EXPECT_TRUE(writes_only(effect, before, {{0, 1, 5}, {2, 2, 0x4080}, {56, 2, 300},
+                                           {58, 2, uint32_t(-100)}, {60, 2, 700},
+                                           {62, 2, 0x1234}}));
+  EXPECT_TRUE(released(kPool1444, 2));
+  const auto burst = args_of("func_80047228", 3);
+  EXPECT_EQ(burst, (std::vector<std::vector<uint32_t>>{{w, w + 20, uint32_t(-2)}}));
+  EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{162, 161}));
+}
+
+// A climber that no longer reacts still sounds each blow, 160 below the
+// limit and 162 at it, without a knock-back or a change of the count.
+TEST_F(ClimberTest, ABlowWhileItCannotReactOnlySounds) {
+  for (int32_t accumulator : {15, 16}) {
+    SCOPED_TRACE(accumulator);
+    forget_calls();
+    poke16(w + kFlagWord, 0x2A);  // damageable, not reactive
+    poke16(w + 110, 100);
+    poke16(w + 1258, uint32_t(accumulator));
+    sub_state(1, 2);
+    poke32(w + 1268, 0x08000004);
+    call(kDamage, w);
+    EXPECT_EQ(sound_ids(), std::vector<uint32_t>{accumulator < 32 ? 160u : 162u});
+    EXPECT_EQ(peek_s16(w + 1258), accumulator);
+    EXPECT_EQ(peek8(w + 9), 1u);
+    EXPECT_EQ(peek8(w + 10), 2u);
+    EXPECT_EQ(peek_s16(w + 110), 96);
+  }
+  // At the limit: 162, still no knock-back.
+  forget_calls();
+  poke16(w + 1258, 40);
+  call(kDamage, w);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
+  EXPECT_EQ(peek8(w + 9), 1u);
 }
 
 // The killing hit adds the limit itself: not damageable any more, reactive.
@@ -992,6 +1043,114 @@ TEST_F(ClimberTest, TheSwivelsLengthAndStepComeFromTheRandomWord) {
     EXPECT_EQ(peek_s16(w + 1306), r.step);
     EXPECT_EQ(peek_s16(w + 1252), r.length - 1);
     EXPECT_EQ(peek_s16(w + 1304), (1000 + r.step) & 0xFFF);
+  }
+}
+
+// The swivel's turns: a turn of +1254 frames ends at 1 left (8 frames of
+// rest follow, counted in +11); the rest's end starts the next turn, and
+// after the fourth rest an awake climber is done.
+TEST_F(ClimberTest, TheSwivelTurnsAndRestsFourTimesBeforeItIsDone) {
+  const struct {
+    uint32_t step, turns;
+    int16_t timer;
+    uint32_t placement;
+    uint32_t step_after, turns_after;
+    int16_t timer_after;
+    bool finished;
+  } cases[] = {
+      {1, 0, 3, 0x80, 1, 0, 2, false},  {1, 0, 1, 0x80, 2, 1, 8, false},
+      {2, 1, 3, 0x80, 2, 1, 2, false},  {2, 1, 0, 0x80, 1, 1, 5, false},
+      {2, 4, 0, 0x80, 1, 4, 5, true},   {2, 3, 0, 0x80, 1, 3, 5, false},
+      {2, 4, 0, 0x00, 1, 4, 5, false},  // dormant: never done
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.turns << " " << c.timer << " "
+                                    << c.placement);
+    forget_calls();
+    poke8(w + 3, c.placement);
+    poke16(w + kFlagWord, 0x2E);
+    sub_state(1, c.step);
+    poke8(w + 11, c.turns);
+    poke16(w + 1252, uint32_t(c.timer));
+    poke16(w + 1254, 5);
+    poke16(w + 1304, 100);
+    poke16(w + 1306, 512);
+    poke32(w + 128, 0x300000);
+    poke32(w + 1268, 0);
+    call(kSwivel, w);
+    EXPECT_EQ(peek8(w + 10), c.step_after);
+    EXPECT_EQ(peek8(w + 11), c.turns_after);
+    EXPECT_EQ(peek_s16(w + 1252), c.timer_after);
+    EXPECT_EQ((flags() & 1) != 0, c.finished);
+    EXPECT_EQ(peek16(w + 1304), c.step == 1 ? 612u : 100u) << "turning only in step 1";
+  }
+}
+
+// The act's target check runs only while bit 0x20 of the flags is set;
+// without it the player is out of range.
+TEST_F(ClimberTest, TheTargetCheckRunsOnlyWhileTheClimberChecks) {
+  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+                         kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+  put_words(kRectA, {0, 1000u << 16 | 1000});
+  for (uint32_t checking : {0x20u, 0x00u}) {
+    SCOPED_TRACE(checking);
+    forget_calls();
+    in_range = 1;
+    poke16(w + kFlagWord, 0x10 | checking);
+    put_svector(w + 20, 10, -400, 10);
+    sub_state(1, 2);
+    call(kAct, w);
+    EXPECT_EQ(calls_of("func_8003648C").size(), checking ? 1u : 0u);
+    EXPECT_EQ(flags() & 0x10, checking ? 0x10u : 0u);
+  }
+}
+
+// A volley: while +11 is below the row's count the next shot follows 30
+// frames later; the last waits 120 and starts the count again.
+TEST_F(ClimberTest, AVolleyFiresItsRowsCountOfShots) {
+  poke8(kRecord + 11, 2);
+  const struct {
+    uint32_t fired;
+    uint32_t cool_after, fired_after;
+  } cases[] = {{0, 30, 1}, {1, 30, 2}, {2, 120, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fired);
+    forget_calls();
+    shot = kShot;
+    fill(kShot, 268, 0);
+    sub_state(3, 1);
+    poke16(w + kFlagWord, 0x3A);
+    poke32(w + 128, 0x100000);
+    poke16(w + 1300, 0);
+    poke16(w + 1302, 5);
+    poke8(w + 11, c.fired);
+    put_svector(w + 20, 510, -400, 610);
+    put_svector(w + 44, 510, -400, 610);
+    call(kChase, w);
+    EXPECT_EQ(peek8(kShot + 2), 6u);
+    EXPECT_EQ(peek16(w + 1300), c.cool_after);
+    EXPECT_EQ(peek8(w + 11), c.fired_after);
+  }
+}
+
+// Steps that the sub-states do not have leave the climber alone.
+TEST_F(ClimberTest, StepsTheSubStatesDoNotHaveDoNothing) {
+  constexpr uint32_t kCrawl = 0x8010AFF8, kTurn = 0x8010BDF0;
+  const struct {
+    uint32_t routine, sub, step;
+  } cases[] = {{kFloorIdle, 0, 2}, {kCrawl, 2, 2},    {kChase, 3, 2},     {kTurn, 9, 2},
+               {kDrop, 4, 5},      {kLeapUp, 5, 5},   {kKnockFloor, 6, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    forget_calls();
+    poke16(w + kFlagWord, 0x3E);
+    poke32(w + 128, 0x100);
+    poke32(w + 1268, 0x08000010);
+    sub_state(c.sub, c.step);
+    const std::vector<uint8_t> before = bytes(w, 1444);
+    call(c.routine, w);
+    EXPECT_EQ(bytes(w, 1444), before);
+    EXPECT_TRUE(import_calls.empty());
   }
 }
 

@@ -4,6 +4,7 @@
 // landing, wait and return, the damage step, the rest and the release.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -185,6 +186,129 @@ TEST_P(PartTest, ContactInTheHopsFirstFrameLandsItDone) {
   EXPECT_EQ(peek8(w + 14) & 1, 1u);
   EXPECT_EQ(peek16(effect + 2), 0x0080u);
   EXPECT_EQ(peek8(effect), 7u);
+}
+
+// The hop's flight after its first frame: +192 counts down, the vertical
+// step is 34 - 2f, the velocity +68/+72 carries it on; contact (a wall, the
+// floor, or the segment reaching the player) lands it in the same frame:
+// the dust 256 ahead, the part hidden, done. Step 2 lands at once.
+TEST_P(PartTest, TheHopFliesOnAndLandsOnContact) {
+  const struct {
+    const char* what;
+    uint32_t step, collision, hit_top;
+    bool lands;
+  } cases[] = {{"in flight", 1, 0, 0, false},
+               {"a wall", 1, 0x0100, 0, true},
+               {"the floor", 1, 0x1000, 0, true},
+               {"the player", 1, 0, 0x02, true},
+               {"landing", 2, 0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    effect = 0x800A3B40 + 72 * 6;
+    fill_pattern(effect, 72);
+    put_svector(w + 20, 100, -200, 300);
+    poke8(w, 3);
+    poke8(w + 10, c.step);
+    poke8(w + 14, 0x40);
+    poke16(w + 68, 5);
+    poke16(w + 72, uint32_t(-7));
+    poke16(w + 188, 0x00FF);
+    poke16(w + 192, 10);
+    poke8(w + 211, c.hit_top);
+    collision = c.collision;
+    call(cp.hop, w);
+    const int32_t x = c.step == 1 ? 105 : 100, y = c.step == 1 ? -200 + 14 : -200,
+                  z = c.step == 1 ? 293 : 300;
+    if (c.step == 1) {
+      EXPECT_EQ(peek_s16(w + 192), 9);
+      EXPECT_EQ(peek_s16(w + 70), 14);
+      EXPECT_EQ(calls_of("func_8004B414").size(), 1u);
+    }
+    EXPECT_EQ(peek8(w + 10), c.lands ? 2u : 1u);
+    if (c.lands) {
+      EXPECT_EQ(pos(), (std::vector<int32_t>{x + 256, y, z})) << "moved 256 along its facing";
+      EXPECT_EQ(peek16(effect + 2), 0x0080u);
+      EXPECT_EQ(peek8(effect), 7u);
+      expect_svector(effect + 56, x + 256, y, z);
+      EXPECT_EQ(peek8(w) & 2, 0u);
+      EXPECT_EQ(peek8(w + 14), 0x41u);
+      EXPECT_EQ(peek16(w + 188), 0x00A1u);
+    } else {
+      EXPECT_EQ(pos(), (std::vector<int32_t>{x, y, z}));
+      EXPECT_EQ(peek32(w + 32), uint32_t(y) << 16);
+      EXPECT_TRUE(calls_of("func_80031618").empty());
+      EXPECT_EQ(peek8(w + 14), 0x40u);
+    }
+  }
+}
+
+// The drop that meets the floor lands there, the dust at the part without a
+// move; step 2 lands at once; the stretch has no step past 3 (only the
+// matrix is scaled).
+TEST_P(PartTest, TheDropLandsOnContactAndThePulseIgnoresLaterSteps) {
+  for (uint32_t step : {1u, 2u}) {
+    SCOPED_TRACE(step);
+    forget_calls();
+    effect = 0x800A3B40 + 72 * 6;
+    fill_pattern(effect, 72);
+    put_svector(w + 20, 100, -200, 300);
+    poke8(w, 3);
+    poke8(w + 10, step);
+    poke8(w + 14, 0);
+    poke16(w + 192, 20);
+    poke8(w + 211, 0);
+    collision = 0x1000;
+    call(cp.drop, w);
+    const int32_t y = step == 1 ? -200 + 66 - 40 : -200;  // m = 20: 26 down
+    EXPECT_EQ(peek8(w + 10), 2u);
+    expect_svector(effect + 56, 100, y, 300);
+    EXPECT_EQ(pos(), (std::vector<int32_t>{100, y, 300}));
+    EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+    EXPECT_EQ(peek8(w + 14) & 1, 1u);
+    EXPECT_EQ(peek8(w) & 2, 0u);
+  }
+  forget_calls();
+  poke8(w + 10, 4);
+  put_words(w + 244, {0x1111, 0x2222, 0x3333});
+  call(cp.pulse, w);
+  EXPECT_EQ(words(w + 244, 3), (std::vector<uint32_t>{0x1111, 0x2222, 0x3333}));
+  EXPECT_EQ(names(), std::vector<std::string>{"ScaleMatrix"});
+}
+
+// The leap's trail: on frames whose counter +194 was even, an effect of
+// class 15 (+0 = 9) 48 behind the part, which stays where it was; none on
+// odd frames or when the pool is full.
+TEST_P(PartTest, TheLeapLeavesATrailEveryOtherFrame) {
+  const struct {
+    uint32_t counter, effect;
+    bool trail;
+  } cases[] = {{4, 0x800A3B40 + 72 * 7, true}, {5, 0x800A3B40 + 72 * 7, false}, {6, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counter);
+    forget_calls();
+    effect = c.effect;
+    if (c.effect) fill_pattern(c.effect, 72);
+    put_svector(w + 20, 640, -120, 330);
+    poke8(w + 10, 1);
+    poke16(w + 192, 5);
+    poke16(w + 194, c.counter);
+    poke8(w + 211, 0);
+    call(cp.leap, w);
+    EXPECT_EQ(peek16(w + 194), c.counter + 1);
+    EXPECT_EQ(calls_of("func_80031618").size(), c.counter % 2 == 0 ? 1u : 0u);
+    // The shake's 64 forward (count 4, even: -64) and back.
+    EXPECT_EQ(pos(), (std::vector<int32_t>{640 - 4, -120, 330}));
+    if (c.trail) {
+      EXPECT_EQ(peek16(c.effect + 2), 15u);
+      EXPECT_EQ(peek8(c.effect), 9u);
+      EXPECT_EQ(std::vector<int32_t>({peek_s16(c.effect + 28), peek_s16(c.effect + 30),
+                                      peek_s16(c.effect + 32)}),
+                (std::vector<int32_t>{640 - 4 - 48, -120, 330}));
+      EXPECT_EQ(args_of("func_8002FEA4", 4).back(),
+                (std::vector<uint32_t>{w, uint32_t(-768), 0, 0}));
+    }
+  }
 }
 
 // The drop: 2, 4 .. 64 units (1056 in all), landed in the 33rd frame.

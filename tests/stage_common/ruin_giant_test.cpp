@@ -408,6 +408,144 @@ TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
   }
 }
 
+// The turn to the player takes 12 frames (the set-up frame and 11
+// counted), re-aimed at the player every frame by a twelfth of the first
+// angle, with sound 200 on footstep frames (bit 0 of +164) only.
+TEST_P(GiantTest, TheTurnToThePlayerTakesTwelveFramesAndSoundsOnFootsteps) {
+  for (uint32_t footstep : {0x01u, 0xFEu}) {
+    SCOPED_TRACE(footstep);
+    forget_calls();
+    heading_to = 600;
+    poke16(w + 86, 0);
+    poke16(w + kFlagWord, 0);
+    poke8(w + 164, footstep);
+    at(3, 0);
+    std::vector<int> done_at;
+    for (int frame = 1; frame <= 13; ++frame) {
+      call(cp.turn_to_player, w);
+      if (flags() & 1) done_at.push_back(frame);
+    }
+    EXPECT_EQ(done_at.front(), 12);
+    EXPECT_EQ(peek16(w + 102), 50u);
+    EXPECT_EQ(peek16(w + 86), 600u);
+    EXPECT_EQ(sound_ids(), std::vector<uint32_t>(footstep & 1 ? 13 : 0, 200));
+    EXPECT_EQ(calls_of("func_80031BEC")[1].args[3], 50u) << "the turn by +102";
+  }
+  // A step other than 0 and 1 does nothing.
+  forget_calls();
+  poke16(w + 86, 0);
+  at(3, 2);
+  call(cp.turn_to_player, w);
+  EXPECT_EQ(peek16(w + 86), 0u);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// A giant that cannot be knocked back still sounds its blows, 160 while a
+// blow and the accumulator stay below four units, else 162, and neither
+// adds to the accumulator nor leaves its sub-state.
+TEST_P(GiantTest, ABlowToAGiantThatCannotBeKnockedBackOnlySounds) {
+  const struct {
+    uint32_t hit;
+    int32_t accumulator;
+    uint32_t sound;
+  } cases[] = {{0x08000005, 0, 160}, {0x08000028, 0, 162}, {0x08000005, 40, 162},
+               {0x08000027, 39, 160}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.hit << " " << std::dec << c.accumulator);
+    forget_calls();
+    poke16(w + 110, 500);
+    poke16(w + kFlagWord, 0x1A);
+    poke16(w + 1258, uint32_t(c.accumulator));
+    at(1, 3);
+    poke32(w + 1268, c.hit);
+    call(cp.damage, w);
+    EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.sound});
+    EXPECT_EQ(peek8(w + 9), 1u);
+    EXPECT_EQ(peek8(w + 10), 3u);
+    EXPECT_EQ(peek_s16(w + 1258), c.accumulator);
+    EXPECT_EQ(peek_s16(w + 110), 500 - int32_t(c.hit & 0xFFFF));
+  }
+}
+
+// Outside the current rectangle the route walk moves 512 along its facing,
+// takes the map's answer and stands on the ground; no turn.
+TEST_P(GiantTest, OutsideItsRectangleTheRouteWalkWalksOn) {
+  for (uint32_t k = 0; k < 4; ++k)
+    put_words(cp.route0 + 12 * k, {5, (1000u << 16) | 1000u, (100u << 16) | 100u});
+  poke32(w + 1312, cp.route0);
+  poke16(w + 1310, 0);
+  poke16(w + 1252, 32);
+  poke16(w + 86, 0x300);
+  poke8(w + 166, 0);
+  put_svector(w + 20, 10, -50, 20);
+  at(9, 1);
+  call(cp.route_walk, w);
+  EXPECT_EQ(peek8(w + 172), 2u);
+  EXPECT_EQ(peek16(w + 86), 0x300u);
+  EXPECT_EQ(peek16(w + 1252), 32u);
+  const auto moves = calls_of("func_8002FEA4");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>({moves[0].args[0], moves[0].args[1], moves[0].args[2],
+                                   moves[0].args[3]}),
+            (std::vector<uint32_t>{w, 512, 0, 0}));
+  EXPECT_EQ(peek_s16(w + 20), 10 + 32);
+  EXPECT_EQ(peek_s16(w + 22), 0) << "on the ground";
+  EXPECT_EQ(peek32(w + 32), 0u);
+  EXPECT_EQ(calls_of("func_8004B414").size(), 1u);
+}
+
+// The frame with the animate bit: a sub-state that changes +172 restarts
+// the animation at frame 0, one that keeps it advances it; without the bit
+// it only poses.
+TEST_P(GiantTest, TheFrameRestartsAChangedAnimation) {
+  put_words(cp.modes + 4, {kRoutineA});
+  const struct {
+    uint32_t flags, request;
+    std::vector<std::string> calls;
+  } cases[] = {{0x1E, 5, {"func_800322A8"}},
+               {0x1E, 9, {"func_80032488"}},
+               {0x0E, 5, {"func_80033A28", "func_8003346C"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.request);
+    forget_calls();
+    poke8(w + 8, 1);
+    poke8(w + 172, 9);
+    poke16(w + kFlagWord, c.flags);
+    by_address = [this, &c](const port_test::address_call&) {
+      poke8(w + 172, c.request);
+      return 0u;
+    };
+    call(cp.main, w);
+    EXPECT_EQ(import_order({"func_800322A8", "func_80032488", "func_80033A28", "func_8003346C"}),
+              c.calls);
+    if (c.calls[0] == "func_800322A8") {
+      const auto start = calls_of("func_800322A8")[0];
+      EXPECT_EQ(std::vector<uint32_t>({start.args[0], start.args[1], start.args[2]}),
+                (std::vector<uint32_t>{w, 5, 0}));
+    }
+  }
+}
+
+// Steps that the idle, the collapse, the route turn, the slam and the
+// launch do not have leave the giant alone.
+TEST_P(GiantTest, StepsTheSubStatesDoNotHaveDoNothing) {
+  const struct {
+    uint32_t routine, sub, step;
+  } cases[] = {{cp.idle, 0, 2},        {cp.collapse, 5, 5}, {cp.turn_to_route, 10, 2},
+               {cp.slam, 6, 6},        {cp.launch, 7, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    forget_calls();
+    poke16(w + kFlagWord, 0x20);
+    poke32(w + 1268, 0x08000001);
+    at(c.sub, c.step);
+    const std::vector<uint8_t> before = bytes(w, 1444);
+    call(c.routine, w);
+    EXPECT_EQ(bytes(w, 1444), before);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 // The slam's frames: 0 (11, 191), 13 (parts stretch), 23 (12, 192), 39
 // (the strike), 53 (13), 68 (done).
 TEST_P(GiantTest, TheSlamRunsOnItsFrames) {

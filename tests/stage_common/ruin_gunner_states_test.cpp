@@ -4,6 +4,7 @@
 // with no free work.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "tests/stage_common/ruin_gunner_copies.h"
@@ -278,6 +279,79 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   EXPECT_EQ(peek16(kDelay), 0u);
 }
 
+// The rush's frame in the air falls by its speed and gains the gravity; a
+// gunner without hit points finishes at once; each wall turns the velocity
+// component it meets away from it (x before z in each pair, the sound 222
+// on any wall); the cue frame of the animation sounds 181.
+TEST_P(RuinGunnerStatesTest, TheLastRushFallsFinishesAndBouncesOffEachWall) {
+  const struct {
+    const char* what;
+    int32_t hp, y, vx, vz;
+    uint32_t contact, cue_frame;
+    bool finished;
+    int32_t vx_after, vz_after, fall_after;
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {"no hit points", 0, -40, 20, 20, 0, 0, true, 20, 20, 32, {}},
+      {"in the air", 100, -90, 20, 20, 0, 0, false, 20, 20, 48, {}},
+      {"a wall at -x", 100, -40, 20, 20, 0x0100, 0, false, -20, 20, 32, {222}},
+      {"a wall at +x", 100, -40, -20, 20, 0x0200, 0, false, 20, 20, 32, {222}},
+      {"both x walls", 100, -40, 20, 20, 0x0300, 0, false, -20, 20, 32, {222}},
+      {"a wall at -z", 100, -40, 20, 20, 0x0400, 0, false, 20, -20, 32, {222}},
+      {"a wall at +z", 100, -40, 20, -20, 0x0800, 0, false, 20, 20, 32, {222}},
+      {"a corner", 100, -40, -20, 20, 0x0600, 1, false, 20, -20, 32, {181, 222}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    gunner(5, 0x06);
+    poke8(kStep, 1);
+    poke16(kTimer, 50);
+    poke16(kHp, uint32_t(c.hp));
+    put_svector(kWork + 20, 100, c.y, 200);
+    put_words(kWork + 28, {100u << 16, uint32_t(c.y) << 16, 200u << 16});
+    poke16(kWork + 68, uint32_t(c.vx));
+    poke16(kWork + 70, 32);
+    poke16(kWork + 72, uint32_t(c.vz));
+    poke16(kWork + 78, 16);
+    poke8(kAnimFrame, c.cue_frame);
+    contacts = {c.contact};
+    call(cp.last_rush, kWork);
+    EXPECT_EQ(peek16(kTimer), 49u);
+    EXPECT_EQ(peek16(kFlagsW), c.finished ? 0x07u : 0x06u);
+    EXPECT_EQ(peek_s16(kWork + 68), c.vx_after);
+    EXPECT_EQ(peek_s16(kWork + 72), c.vz_after);
+    EXPECT_EQ(peek_s16(kWork + 70), c.fall_after);
+    EXPECT_EQ(sounds(), c.sounds);
+    if (c.finished) {
+      EXPECT_EQ(count_of("func_8004B414"), 0u) << "nothing more";
+      EXPECT_EQ(peek_s32(kWork + 28), 100 << 16);
+    } else {
+      EXPECT_EQ(peek_s32(kWork + 28), (100 + c.vx) << 16) << "moved by last frame's velocity";
+      EXPECT_EQ(peek_s32(kWork + 32), (c.y + (c.y == -40 ? 0 : 32)) << 16);
+      EXPECT_EQ(peek32(kWork + 880), c.contact);
+    }
+  }
+}
+
+// Steps that the shot, the close attack and the last rush do not have
+// leave the work alone.
+TEST_P(RuinGunnerStatesTest, TheAttacksIgnoreStepsTheyDoNotHave) {
+  const struct {
+    uint32_t sub, routine, step;
+  } cases[] = {{4, cp.shoot, 5}, {10, cp.close_attack, 2}, {5, cp.last_rush, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{9, 1, c.sub}, {10, 1, c.step}, {828, 4, 0}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(c.routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 // On the ground the flinch presses down ever harder and ends in its 11th
 // frame.
 TEST_P(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
@@ -332,6 +406,72 @@ TEST_P(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
     const auto m = calls_of("func_8002FEA4").back();
     EXPECT_EQ(m.args[1], c.speed);
     EXPECT_EQ(m.args[2], uint32_t(c.rise * 128));
+  }
+}
+
+// The tumble's later steps: step 2 keeps bouncing on its count (the
+// vertical step from the table's top count), step 3 gets up turning toward
+// the player by at most 128 until its count runs out, then finishes and
+// reacts again; steps past 3 do nothing (nor do the flinch past 2, the
+// idle past its dormant wait and the walk past 1).
+TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
+  gunner(8, 0x06);
+  poke8(kStep, 2);
+  poke8(kWork + 11, 2);
+  poke32(kTumbleT, cp.tumble_bounces);
+  poke8(cp.tumble_bounces + 3, 9);
+  poke16(kTimer, 4);
+  poke16(kWork + 68, 16);
+  contacts = {};
+  call(cp.tumble, kWork);
+  EXPECT_EQ(peek_s16(kTimer), 3);
+  EXPECT_EQ(peek_s16(kWork + 70), (9 - 3) * 8);
+  const port_test::call_words move = calls_of("func_8002FEA4").back().args;
+  EXPECT_EQ(std::vector<uint32_t>(move.w, move.w + 4),
+            (std::vector<uint32_t>{kWork, 256, (9 - 3) * 128, 0}));
+  EXPECT_EQ(peek8(kStep), 2u);
+
+  const struct {
+    int32_t timer;
+    uint32_t flags_after;
+    bool turns;
+  } ups[] = {{3, 0x06, true}, {1, 0x06, true}, {0, 0x0F, false}};
+  for (const auto& c : ups) {
+    SCOPED_TRACE(c.timer);
+    import_calls.clear();
+    gunner(8, 0x06);
+    poke8(kStep, 3);
+    poke32(kTumbleT, cp.tumble_bounces);
+    poke16(kTimer, uint32_t(c.timer));
+    poke16(kFacing, 0x100);
+    heading_to = 0x900;
+    call(cp.tumble, kWork);
+    EXPECT_EQ(peek_s16(kTimer), c.timer - 1);
+    EXPECT_EQ(peek16(kFlagsW), c.flags_after);
+    if (c.turns) {
+      const auto asked = calls_of("func_80031BEC");
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>(asked[0].args.w, asked[0].args.w + 4),
+                (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 0x100, 128}));
+      EXPECT_EQ(peek16(kFacing), 0x180u);
+      EXPECT_EQ(peek16(kLastTurn), 128u);
+    } else {
+      EXPECT_TRUE(calls_of("func_80031BEC").empty());
+      EXPECT_EQ(peek16(kFacing), 0x100u);
+    }
+  }
+
+  for (const auto& [routine, sub, step] :
+       {std::tuple{cp.tumble, 8u, 4u}, std::tuple{cp.flinch, 6u, 3u}, std::tuple{cp.idle, 0u, 3u},
+        std::tuple{cp.walk, 1u, 2u}}) {
+    SCOPED_TRACE(sub);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{9, 1, sub}, {10, 1, step}, {828, 4, 0}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, {}));
+    EXPECT_TRUE(import_calls.empty());
   }
 }
 

@@ -297,6 +297,47 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
   EXPECT_EQ(peek8(kWork + 172), 3u);
 }
 
+// The charge's start and stop frame by frame: the wind-up (animation 2,
+// the row's contact power, 4 frames, then 4 more), the run's start with
+// sound 180 for 45 frames (not woken), and the stop's count to the shot
+// cool-down of 30 and the finish; a scripted gunner is released in its
+// stop. A strike drops the power on any step; steps past 5 do nothing.
+TEST_P(RuinGunnerTest, TheChargeWindsUpAndStopsFrameByFrame) {
+  const struct {
+    const char* what;
+    uint32_t step;
+    int32_t timer;
+    uint32_t subtype, hit;
+    std::vector<field_value> writes;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {"the start", 0, 7, 0, 0, {{10, 1, 1}, {172, 1, 2}, {100, 2, 0}, {816, 2, 12}, {812, 2, 4}},
+       {}},
+      {"the wind-up counts", 1, 4, 0, 0, {{812, 2, 3}}, {}},
+      {"the wind-up's end", 1, 0, 0, 0, {{10, 1, 2}, {812, 2, 4}}, {}},
+      {"a strike drops the power", 1, 3, 0, 0x02000000, {{812, 2, 2}, {816, 2, 0}}, {}},
+      {"the second wait", 2, 2, 0, 0, {{812, 2, 1}}, {}},
+      {"the run starts", 2, 1, 0, 0, {{10, 1, 3}, {812, 2, 45}},
+       {{"Sound_call2", {180, kWork + 20}}}},
+      {"the stop counts", 5, 3, 0, 0, {{812, 2, 2}}, {}},
+      {"the stop ends", 5, 0, 0, 0, {{812, 2, 0xFFFF}, {860, 2, 30}, {808, 2, 0x0F}}, {}},
+      {"a scripted gunner goes", 5, 3, 0x20, 0, {{0, 1, 0}, {812, 2, 2}},
+       {{"func_80031824", {kWork}}}},
+      {"an unknown step", 6, 3, 0, 0, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{0, 1, 1}, {1, 1, 32}, {2, 1, kClass}, {3, 1, c.subtype}, {9, 1, 3},
+                       {10, 1, c.step}, {808, 2, 0x0E}, {812, 2, uint32_t(c.timer)},
+                       {814, 2, 0}, {816, 2, 12}, {828, 4, c.hit}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls(c.calls);
+    call(cp.charge, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, c.writes));
+  }
+}
+
 // A woken gunner runs for its placed length: 0 to 3 home in at once (turn
 // limit 256), 0 stops in the first run frame.
 TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {

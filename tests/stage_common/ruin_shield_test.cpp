@@ -230,6 +230,35 @@ TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
   EXPECT_EQ(peek16(work + kWorkFlags), 0x03u) << "not seen";
 }
 
+// The frame's animation: the one its mode routine kept plays on; one the
+// mode routine requested (+172 changed) starts from its first frame.
+TEST_P(RuinShieldTest, TheFrameStartsANewlyRequestedAnimation) {
+  put_words(cp.modes + 4, {kRoutineA});
+  for (uint32_t request : {0x33u, 7u}) {
+    SCOPED_TRACE(request);
+    forget_calls();
+    shield(1, 0);
+    poke8(work + kAnim, 0x33);
+    by_address = [this, request](const port_test::address_call&) {
+      poke8(work + kAnim, request);
+      return 0u;
+    };
+    call(cp.main, work);
+    const auto starts = calls_of("func_800322A8");
+    const auto plays = calls_of("func_80032488");
+    if (request == 0x33) {
+      EXPECT_TRUE(starts.empty());
+      ASSERT_EQ(plays.size(), 1u);
+      EXPECT_EQ(plays[0].args[0], work);
+    } else {
+      EXPECT_TRUE(plays.empty());
+      ASSERT_EQ(starts.size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>({starts[0].args[0], starts[0].args[1], starts[0].args[2]}),
+                (std::vector<uint32_t>{work, 7, 0}));
+    }
+  }
+}
+
 // A home guard more than 10 from home walks home from its watch; a shot
 // needs the fire animation's end and a cooldown of 0 (15 frames); a full
 // pool skips the shot, not the cycle.
@@ -392,6 +421,104 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   call(cp.walk, work);
   EXPECT_EQ(peek16(work + kHp), 64u);
   EXPECT_EQ(sound_ids().front(), 160u);
+}
+
+// The modes' answers to blows: the watch goes to the knock-back on a blow
+// past the threshold and to the attack (animation 0) on one it absorbs,
+// and otherwise turns to a seen player by at most 52, going on to the
+// attack when the animation ends; the attack, the broken guard and the walk
+// (not home) go to the knock-back (sub-state 0) and do nothing else.
+TEST_P(RuinShieldTest, EachModeAnswersItsBlowsAndTheWatchTurnsToASeenPlayer) {
+  const struct {
+    const char* what;
+    uint32_t mode, sub, routine, body_hit, flags;
+    bool anim_end;
+    uint32_t mode_after, sub_after, anim_after, heading_after;
+  } cases[] = {
+      {"watch: knocked back", 1, 0, cp.watch, 0x0800000B, 0x20, false, 5, 0, 0x33, 0x100},
+      {"watch: absorbed", 1, 0, cp.watch, 0x10000005, 0x20, false, 2, 0, 0, 0x100},
+      {"watch: seen, turning", 1, 0, cp.watch, 0, 0x20, false, 1, 0, 0x33, 0x128},
+      {"watch: seen, the animation ends", 1, 0, cp.watch, 0, 0x20, true, 2, 0, 0, 0x128},
+      {"watch: unseen", 1, 0, cp.watch, 0, 0x00, true, 1, 0, 0x33, 0x100},
+      {"attack: knocked back", 2, 3, cp.attack, 0x0800000B, 0, false, 5, 0, 0x33, 0x100},
+      {"broken guard: knocked back", 4, 2, cp.guard_broken, 0x0800000B, 0, false, 5, 0, 0x33,
+       0x100},
+      {"walk: knocked back", 6, 2, cp.walk, 0x0800000B, 0, false, 5, 0, 0x33, 0x100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    shield(c.mode, c.sub);
+    poke8(work + kAnim, 0x33);
+    poke16(work + kHp, 80);
+    poke16(work + kHeading, 0x100);
+    poke16(work + kWorkFlags, c.flags);
+    poke16(work + kBodySum, 20);
+    poke16(work + kTimer, 9);
+    poke16(work + kCooldown, 0);
+    poke32(work + kBodyHit, c.body_hit);
+    poke32(work + kGuardHitWord, 0);
+    anim_end(c.anim_end);
+    turn = 40;
+    put_words(cp.attack_subs, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+    put_words(cp.walk_subs, {kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+    call(c.routine, work);
+    EXPECT_EQ(peek8(work + 8), c.mode_after);
+    EXPECT_EQ(peek8(work + kSub), c.sub_after);
+    EXPECT_EQ(peek8(work + kAnim), c.anim_after);
+    EXPECT_EQ(peek16(work + kHeading), c.heading_after);
+    EXPECT_TRUE(address_calls.empty()) << "no sub-state runs";
+    EXPECT_EQ(peek16(work + kTimer), 9u) << "the attack time counts only in the attack's frames";
+    const auto turns = calls_of("func_80031BEC");
+    ASSERT_EQ(turns.size(), c.heading_after != 0x100 ? 1u : 0u);
+    if (!turns.empty()) {
+      EXPECT_EQ(std::vector<uint32_t>({turns[0].args[0], turns[0].args[1], turns[0].args[2],
+                                       turns[0].args[3]}),
+                (std::vector<uint32_t>{work + kX, 0x800B51C4, 0x100, 52}));
+    }
+  }
+}
+
+// The landing's end with hit points left: the recovery, animation 15 after
+// a blow from the front (bit 3 of +840), else 12; the walk's step counts
+// first and ends at the animation's end once its count is used up
+// (animation 7), and walks on while the animation plays.
+TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
+  for (uint32_t flags : {0x08u, 0x10u}) {
+    SCOPED_TRACE(flags);
+    forget_calls();
+    shield(5, 2);
+    poke16(work + kHp, 30);
+    poke16(work + kWorkFlags, flags);
+    poke16(work + kTimer, 7);
+    poke32(work + kDir, 0);
+    anim_end(true);
+    call(cp.knock_land, work);
+    EXPECT_EQ(peek8(work + kSub), 3u);
+    EXPECT_EQ(peek16(work + kTimer), 0u);
+    EXPECT_EQ(peek8(work + kAnim), flags == 0x08 ? 15u : 12u);
+    EXPECT_EQ(peek8(work + 8), 5u);
+  }
+  const struct {
+    uint32_t timer;
+    bool anim_end;
+    uint32_t sub_after, anim_after, timer_after;
+  } walks[] = {{0, true, 3, 7, 0}, {0, false, 2, 0x33, 0}, {1, true, 3, 7, 0},
+               {2, true, 2, 0x33, 1}};
+  for (const auto& c : walks) {
+    SCOPED_TRACE(testing::Message() << "walk " << c.timer << " " << c.anim_end);
+    shield(6, 2);
+    poke8(work + kAnim, 0x33);
+    poke16(work + kTimer, c.timer);
+    poke16(work + kHeading, 0);
+    poke16(work + kZ, 100);
+    anim_end(c.anim_end);
+    call(cp.walk_step, work);
+    EXPECT_EQ(peek8(work + kSub), c.sub_after);
+    EXPECT_EQ(peek8(work + kAnim), c.anim_after);
+    EXPECT_EQ(peek16(work + kTimer), c.timer_after);
+    EXPECT_EQ(peek_s16(work + kZ), 94) << "6 along heading 0 (not a home guard)";
+  }
 }
 
 // The guard mode: a broken guard (a heavy blow on the shield) goes to the

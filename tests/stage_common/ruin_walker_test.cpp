@@ -598,6 +598,66 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   EXPECT_EQ(peek16(work + kTarget), 0x900u);
 }
 
+// The fading kind (variant 2) in the jump fades out while its blue is left
+// and is black and hidden once it is 0; the knock-back's getting up: the
+// fallen walker rises (animation 12, step 3) once its landing animation
+// ends, and in step 4 turns toward the player at 128 while it plays.
+TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
+  const struct {
+    uint32_t blue;
+    uint32_t red_after, green_after, blue_after;
+    bool hidden;
+  } fades[] = {{5, 16, 20, 5, false}, {0, 0, 0, 0, true}};
+  for (const auto& c : fades) {
+    SCOPED_TRACE(c.blue);
+    forget();
+    poke8(work + 3, 2);
+    at(5, 2);
+    poke8(work + kCtl, 0);
+    poke8(work + kWorkFlags, 0x40);  // rising: no ground handling
+    poke8(work + kRed, 20);
+    poke8(work + kGreen, 24);
+    poke8(work + kBlue, c.blue);
+    poke16(work + kColour, 0x1234);
+    call(cp.jump, work);
+    EXPECT_EQ(std::vector<uint32_t>({peek8(work + kRed), peek8(work + kGreen), peek8(work + kBlue)}),
+              (std::vector<uint32_t>{c.red_after, c.green_after, c.blue_after}));
+    if (c.hidden) {
+      EXPECT_EQ(peek16(work + kColour), 0x8000u);
+    } else {
+      EXPECT_EQ(peek16(work + kColour) & 0x8000, 0u);
+      EXPECT_NE(peek16(work + kColour), 0x1234u);
+    }
+  }
+
+  poke8(work + 3, 0);
+  for (uint32_t ended : {0x00u, 0xFFu}) {
+    SCOPED_TRACE(ended);
+    forget();
+    at(6, 2);
+    poke8(work + kCtl, ended);
+    poke8(work + kWorkFlags, 0x30);
+    call(cp.knock, work);
+    EXPECT_EQ(peek8(work + kStepB), ended ? 3u : 2u);
+    EXPECT_EQ(anims(), ended ? std::vector<uint32_t>{12} : std::vector<uint32_t>{});
+  }
+
+  forget();
+  at(6, 4);
+  poke8(work + kCtl, 0);
+  poke8(work + kWorkFlags, 0x30);
+  poke16(work + kHeading, 0xFF0);
+  turn = 0x40;
+  call(cp.knock, work);
+  EXPECT_EQ(peek8(work + kStepB), 4u);
+  EXPECT_EQ(peek16(work + kHeading), 0x030u);
+  const auto turns = calls_of("func_80031BEC");
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>({turns[0].args[0], turns[0].args[1], turns[0].args[2],
+                                   turns[0].args[3]}),
+            (std::vector<uint32_t>{work + 20, 0x800B51C4, 0xFF0, 128}));
+}
+
 // The movement step on every copy: the animation advanced, the map contact
 // kept in +196, then a ground more than 15 below the previous height drops
 // the walker into the jump (animation 6); at 15 it stands on the ground.

@@ -171,4 +171,17 @@ INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBaseEndTest, testing::ValuesIn(kCopie
                            return std::string(i.param.name);
                          });
 
+// The death has no step past 2: the base, its serpent and glows are left
+// as they are.
+TEST_P(SerpentBaseEndTest, TheDeathIgnoresStepsPastItsLast) {
+  forget_calls();
+  poke8(base + 9, 1);
+  poke8(base + 10, 3);
+  const std::vector<uint8_t> before = bytes(base, 960);
+  call(c_.die, base);
+  EXPECT_EQ(bytes(base, 960), before);
+  EXPECT_EQ(released_set(), (std::vector<bool>{false, false, false, false}));
+  EXPECT_TRUE(import_calls.empty());
+}
+
 }  // namespace serpent_base_end_test

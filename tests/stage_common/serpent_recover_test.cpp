@@ -217,4 +217,29 @@ INSTANTIATE_TEST_SUITE_P(EachStage, SerpentRecoverTest, testing::ValuesIn(kCopie
                            return std::string(i.param.name);
                          });
 
+// Steps past each sequence's last leave the serpent alone (the burst still
+// takes the player as its target, as it does every frame).
+TEST_P(SerpentRecoverTest, StepsPastTheLastDoNothing) {
+  const struct {
+    uint32_t entry, sub, step;
+    bool target;
+  } cases[] = {{burst_, 13, 4, true},
+               {back_off_, 11, 3, false},
+               {recover_a_, 12, 5, false},
+               {recover_b_, 13, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    forget_calls();
+    fill_pattern(work, 960);
+    put_fields(work, {{0, 1, 3}, {1, 1, 0x26}, {2, 1, kSerpentClass}, {kSub, 1, c.sub},
+                      {kStep, 1, c.step}, {828, 4, 0}});
+    const std::vector<uint8_t> before = bytes(work, 960);
+    call(c.entry, work);
+    EXPECT_TRUE(writes_only(work, before,
+                            c.target ? std::vector<field_value>{{896, 4, 0x800B51B0}}
+                                     : std::vector<field_value>{}));
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 }  // namespace serpent_recover_test

@@ -274,4 +274,16 @@ INSTANTIATE_TEST_SUITE_P(EachStage, SerpentStepsTest, testing::ValuesIn(kCopies)
                            return std::string(i.param.name);
                          });
 
+// The lunge has no step past 4 (it takes the player as its target, as it
+// does every frame).
+TEST_P(SerpentStepsTest, TheLungeIgnoresStepsPastItsLast) {
+  forget_calls();
+  poke8(work + kSub, 5);
+  poke8(work + kStep, 5);
+  const std::vector<uint8_t> before = bytes(work, 960);
+  call(lunge_, work);
+  EXPECT_TRUE(writes_only(work, before, {{896, 4, 0x800B51B0}}));
+  EXPECT_TRUE(import_calls.empty());
+}
+
 }  // namespace serpent_steps_test

@@ -324,6 +324,65 @@ TEST_P(SerpentTest, TheDrop) {
                                                1280, 1280, 1280}));
 }
 
+// The drop's last step turns toward the player by at most the third of
+// the whole turn taken at landing, and ends once its timer runs out.
+TEST_P(SerpentTest, TheDropsLastStepTurnsThenEnds) {
+  for (int32_t timer : {2, 1, 0}) {
+    SCOPED_TRACE(timer);
+    forget_calls();
+    serpent(1, 10, 4);
+    poke16(work + kTimer, uint32_t(timer));
+    poke16(work + 102, uint32_t(-100));
+    poke16(work + kWorkFlags, 0);
+    poke16(work + kHeading, 0x200);
+    turn = -60;
+    call(c_.drop, work);
+    EXPECT_EQ(peek_s16(work + kTimer), timer - 1);
+    EXPECT_EQ(peek16(work + kWorkFlags) & 1, timer == 0 ? 1u : 0u);
+    const auto turns = calls_of("func_80031BEC");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].args[3], 100u) << "the limit's size";
+    EXPECT_EQ(peek16(work + kHeading), 0x200u - 60);
+  }
+}
+
+// A thrashing serpent that is dying counts its delay +862 down and dies
+// once it falls below 0, with burst number 1: the effect where it stood,
+// the serpent and both eyes released, the base told, sound 161.
+TEST_P(SerpentTest, AThrashingSerpentDiesWhenItsDelayRunsOut) {
+  constexpr uint32_t kFx = 0x800A3B40 + 72 * 9;
+  for (int32_t delay : {1, 0}) {
+    SCOPED_TRACE(delay);
+    forget_calls();
+    serpent(4, 3, 0);
+    poke16(work + kWorkFlags, 0x0800);
+    poke16(work + 862, uint32_t(delay));
+    put_svector(work + 20, 120, -40, 360);
+    poke8(base + kLink, 0);
+    effects = {kFx};
+    call(c_.thrash, work);
+    EXPECT_EQ(peek_s16(work + 862), delay - 1);
+    const bool dies = delay == 0;
+    EXPECT_EQ(released(kPool960, 6), dies);
+    EXPECT_EQ(released(kPool72, 3), dies);
+    EXPECT_EQ(released(kPool72, 4), dies);
+    EXPECT_EQ(peek8(base + kLink) & 2, dies ? 2u : 0u);
+    if (dies) {
+      EXPECT_EQ(peek8(kFx), 5u);
+      EXPECT_EQ(peek8(kFx + 2), 128u);
+      EXPECT_EQ(peek8(kFx + 3), 65u);
+      expect_svector(kFx + 56, 120, -40, 360);
+      const auto bursts = args_of("func_80047228", 3);
+      ASSERT_EQ(bursts.size(), 1u);
+      EXPECT_EQ(bursts[0][1], work + 384);
+      EXPECT_EQ(bursts[0][2], 1u) << "the thrashing mode's burst";
+      EXPECT_EQ(sound_ids(), std::vector<uint32_t>{161});
+    } else {
+      EXPECT_TRUE(sound_ids().empty());
+    }
+  }
+}
+
 // The simple sub-states: the rest ends in its 31st frame, the face in its
 // 5th (telling the base and putting out the eyes), the turn about after 16
 // frames of 128.
@@ -550,5 +609,18 @@ INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBaseTest, testing::ValuesIn(kCopies),
                          [](const testing::TestParamInfo<serpent_copy>& i) {
                            return std::string(i.param.name);
                          });
+
+// Both knock-back hops have no step past 5.
+TEST_P(SerpentTest, TheKnockBacksIgnoreStepsPastTheirLast) {
+  for (uint32_t entry : {c_.knock_back, c_.knock_forward}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    forget_calls();
+    serpent(1, 6, 6);
+    const std::vector<uint8_t> before = bytes(work, 960);
+    call(entry, work);
+    EXPECT_EQ(bytes(work, 960), before);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
 
 }  // namespace serpent_test

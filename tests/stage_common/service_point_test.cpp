@@ -84,8 +84,8 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
     });
     answer_import("rand", [this](const port_test::import_call&) { return rand_value; });
     answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
-    answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
-    answer_import("func_8004324C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera; });
+    answer_import("func_8004324C", [this](const port_test::import_call&) { return busy; });
     for (const char* quiet : {"func_80051B68", "func_800341BC", "func_8002F9C4", "RotMatrixY",
                               "func_80031A4C", "MojiTaskExec", "MojiTaskKill", "func_80043294",
                               "func_80043340", "Sound_call2", "func_8001E3F0", "func_8001E390"})
@@ -122,6 +122,62 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
   }
   bool released() { return !calls_of("func_80031A4C").empty(); }
 
+  // One frame of a sequence at one step: what the point, the player, the
+  // text and the camera show, and what the frame writes and calls.
+  struct sequence_frame {
+    uint32_t step;
+    uint32_t count = 0;   // +14
+    uint32_t counter = 0; // +11: the reply, or the opening's effect counter
+    uint32_t history = 0; // +12
+    bool text_open = false;
+    uint32_t answer = 0;  // the low byte of the text mask
+    bool pose_done = false;
+    uint32_t camera = 0;
+    uint32_t busy = 0;
+    uint32_t pl_flags_in = 0x81;  // the player's action flags +189
+    // Expected: the point's fields written (the step always), the player's
+    // behaviour byte and step (5 and 7 kept), its action flags (0x81 kept),
+    // the talk target (the point kept) and the calls, in order.
+    std::vector<field_value> writes;
+    uint32_t pl_state = 5, pl_step = 7, pl_flags = 0x81, talk = kPoint;
+    std::vector<port_test::expected_call> calls = {};
+  };
+
+  static port_test::expected_call say(uint32_t message) {
+    return {"MojiTaskExec", {0, 0x80200000 + message, 0xFFFFFFFF}};
+  }
+  static port_test::expected_call chime(uint32_t id) { return {"Sound_call2", {id, kPoint + 56}}; }
+
+  // Runs each frame on a pattern-filled point (point 2, facing 1, at (500,
+  // -100, 700), in sub-state 1 of state 2) and compares the whole work.
+  void run_frames(uint32_t routine, const std::vector<sequence_frame>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const sequence_frame& r = rows[i];
+      SCOPED_TRACE(testing::Message() << "row " << i << ", step " << r.step);
+      fill_pattern(kPoint, 80);
+      put_fields(kPoint, {{3, 1, 1}, {8, 1, 2}, {9, 1, 1}, {10, 1, r.step}, {11, 1, r.counter},
+                          {12, 1, r.history}, {13, 1, 2}, {14, 1, r.count}, {56, 2, 500},
+                          {58, 2, 0xFF9C}, {60, 2, 700}});
+      poke8(kPlayer + 9, 5);
+      poke8(kPlayer + 10, 7);
+      poke8(kPlayer + 167, r.pose_done ? 0x80 : 0x7F);
+      poke8(kPlayer + 189, r.pl_flags_in);
+      poke32(kTalkTarget, kPoint);
+      // Other windows open: only window 0's bit is the text's.
+      poke32(kTextMask, (r.text_open ? 0x08000000u : 0x30000000u) | r.answer);
+      camera = r.camera;
+      busy = r.busy;
+      const std::vector<uint8_t> before = bytes(kPoint, 80);
+      expect_calls(r.calls);
+      call(routine, kPoint);
+      EXPECT_TRUE(writes_only(kPoint, before, r.writes));
+      EXPECT_EQ(peek8(kPlayer + 9), r.pl_state);
+      EXPECT_EQ(peek8(kPlayer + 10), r.pl_step);
+      EXPECT_EQ(peek8(kPlayer + 189), r.pl_flags);
+      EXPECT_EQ(peek32(kTalkTarget), r.talk);
+    }
+  }
+
   const point_copy& copy;
   const uint32_t kMain, kInit, kIdle, kSubDispatch, kPaidRefill, kVisit, kPairCycle;
   const uint32_t kStates, kSubStates, kOffsets;
@@ -129,6 +185,8 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
   int32_t money = 100;
   uint32_t rand_value = 0;
   uint32_t effect = kEffect;
+  uint32_t camera = 0;  // a camera transition runs
+  uint32_t busy = 0;    // the player is not free
 };
 
 // At stage 05 room 01 the point's flags apply (1665 + 4n broken: released;
@@ -388,6 +446,108 @@ TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
   run(kPaidRefill, 20);
   EXPECT_EQ(peek8(kPoint + 8), 1u);
   EXPECT_FALSE(released());
+}
+
+// The paid refill frame by frame: each wait holds on its step until the
+// text has finished, the player's pose has ended (bit 7 of +167), the
+// count has run out or the camera is still, then does its step's work.
+TEST_P(ServicePointTest, ThePaidRefillWaitsOnEachStepForItsCondition) {
+  const uint32_t max_life = 480;
+  const std::vector<sequence_frame> rows = {
+      {.step = 0, .writes = {{10, 1, 1}}, .pl_state = 16, .pl_step = 0},
+      {.step = 1, .counter = 204, .writes = {{10, 1, 2}}, .calls = {say(204)}},
+      {.step = 2, .text_open = true, .writes = {{10, 1, 2}}},
+      {.step = 2, .writes = {{10, 1, 3}}},
+      {.step = 2, .answer = 0x01, .writes = {{10, 1, 20}}},  // the offer refused
+      {.step = 4, .writes = {{10, 1, 5}}, .pl_state = 17, .pl_step = 0},
+      {.step = 5, .writes = {{10, 1, 5}}},
+      {.step = 5, .pose_done = true, .writes = {{10, 1, 6}, {14, 1, 16}}},
+      {.step = 6, .count = 3, .writes = {{10, 1, 6}, {14, 1, 2}}},
+      {.step = 6, .writes = {{10, 1, 7}, {14, 1, 16}}, .calls = {chime(318)}},
+      {.step = 7, .count = 1, .writes = {{10, 1, 7}, {14, 1, 0}}},
+      {.step = 7, .writes = {{10, 1, 8}}, .calls = {say(205)}},
+      {.step = 8, .text_open = true, .writes = {{10, 1, 8}}},
+      {.step = 8,
+       .writes = {{10, 1, 9}, {12, 1, 0x01}},
+       .pl_state = 20,
+       .pl_step = 0,
+       .calls = {say(206), chime(319), {"func_80043340", {max_life, 0}}, {"Sce_flag_on", {1675}}}},
+      {.step = 9, .writes = {{10, 1, 9}}},
+      {.step = 9, .pose_done = true, .writes = {{10, 1, 10}}},
+      {.step = 10, .text_open = true, .pose_done = true, .writes = {{10, 1, 10}}},
+      {.step = 10, .writes = {{10, 1, 11}}, .pl_state = 19, .pl_step = 0, .calls = {say(220)}},
+      {.step = 11, .text_open = true, .pose_done = true, .writes = {{10, 1, 11}}},
+      {.step = 11, .writes = {{10, 1, 11}}},
+      {.step = 11, .pose_done = true, .writes = {{10, 1, 20}}},
+      {.step = 20, .text_open = true, .writes = {{10, 1, 20}}},
+      {.step = 20, .writes = {{10, 1, 21}}},
+      {.step = 21, .camera = 1, .writes = {{10, 1, 21}}, .calls = {{"func_8003A13C"}}},
+      {.step = 21,
+       .writes = {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}},
+       .pl_state = 0,
+       .pl_step = 0,
+       .talk = 0,
+       .calls = {{"func_8003A13C"}}},
+      {.step = 12, .writes = {{10, 1, 12}}},  // no such step
+  };
+  poke16(kPlayer + 176, max_life);
+  run_frames(kPaidRefill, rows);
+  // The reply talk has no step past 3 either.
+  run_frames(copy.reply_talk, {{.step = 4, .writes = {{10, 1, 4}}}});
+}
+
+// The free refill and the opening's effect count frame by frame, and the
+// end: the player let go unless the strike came from behind, and a broken
+// point released after it is back to idle.
+TEST_P(ServicePointTest, TheVisitWaitsOnEachStepForItsCondition) {
+  const uint32_t max_life = 320;
+  const std::vector<sequence_frame> rows = {
+      {.step = 0, .busy = 1, .writes = {{10, 1, 0}}, .pl_flags = 0xC1,
+       .calls = {{"func_8004324C", {kPlayer}}}},
+      {.step = 0, .writes = {{10, 1, 1}}, .pl_state = 16, .pl_step = 0, .pl_flags = 0xC1,
+       .calls = {{"func_8004324C", {kPlayer}}}},
+      {.step = 1, .history = 0x02, .writes = {{10, 1, 30}}},  // already open: it breaks
+      {.step = 10, .count = 2, .writes = {{10, 1, 10}, {14, 1, 1}}},
+      {.step = 10, .writes = {{10, 1, 11}, {14, 1, 16}}, .calls = {chime(318)}},
+      {.step = 11, .count = 5, .writes = {{10, 1, 11}, {14, 1, 4}}},
+      {.step = 11, .writes = {{10, 1, 12}}, .calls = {say(205)}},
+      {.step = 12, .text_open = true, .writes = {{10, 1, 12}}},
+      {.step = 12,
+       .writes = {{10, 1, 13}},
+       .pl_state = 20,
+       .pl_step = 0,
+       .calls = {say(206), chime(319), {"func_80043340", {max_life, 0}}}},
+      {.step = 13, .writes = {{10, 1, 13}}},
+      {.step = 13, .pose_done = true, .writes = {{10, 1, 14}}},
+      {.step = 14, .text_open = true, .writes = {{10, 1, 14}}},
+      {.step = 15, .text_open = true, .writes = {{10, 1, 15}}},
+      {.step = 15, .writes = {{10, 1, 16}}, .pl_state = 19, .pl_step = 0, .calls = {say(220)}},
+      {.step = 16, .writes = {{10, 1, 16}}},
+      {.step = 16, .text_open = true, .pose_done = true, .writes = {{10, 1, 16}}},
+      {.step = 16, .pose_done = true, .writes = {{10, 1, 17}}, .pl_state = 16, .pl_step = 0},
+      {.step = 17, .writes = {{10, 1, 17}}},
+      {.step = 17, .text_open = true, .pose_done = true, .writes = {{10, 1, 17}}},
+      {.step = 17, .pose_done = true, .writes = {{10, 1, 40}}},
+      // The opening's gaps: the count runs out, then the eighth effect
+      // (counter 7) is followed by a ninth, the ninth (8) ends the row.
+      {.step = 22, .count = 1, .counter = 3, .writes = {{10, 1, 22}, {14, 1, 0}, {11, 1, 3}}},
+      {.step = 22, .counter = 3, .writes = {{10, 1, 21}, {11, 1, 4}}},
+      {.step = 22, .counter = 7, .writes = {{10, 1, 21}, {11, 1, 8}}},
+      {.step = 22, .counter = 8, .writes = {{10, 1, 23}, {11, 1, 0}}},
+      {.step = 23, .writes = {{10, 1, 24}}, .calls = {say(208)}},
+      {.step = 24, .text_open = true, .writes = {{10, 1, 24}}},
+      {.step = 24, .writes = {{10, 1, 40}}},
+      {.step = 40, .camera = 1, .writes = {{10, 1, 40}}, .calls = {{"func_8003A13C"}}},
+      {.step = 40, .pl_flags_in = 0xC1, .writes = {{10, 1, 41}}, .pl_state = 16, .pl_step = 2, .pl_flags = 0x81,
+       .talk = 0, .calls = {{"func_8003A13C"}}},
+      {.step = 40, .history = 0x0C, .writes = {{10, 1, 41}}, .calls = {{"func_8003A13C"}}},
+      {.step = 41, .history = 0x02, .writes = {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}}},
+      {.step = 41, .history = 0x04, .writes = {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}},
+       .calls = {{"func_80031A4C", {kPoint}}}},
+      {.step = 42, .writes = {{10, 1, 42}}},  // no such step
+  };
+  poke16(kPlayer + 176, max_life);
+  run_frames(kVisit, rows);
 }
 
 // The reply talk: the player held (+9 = 16, +10 = 0), the reply +11 shown,

@@ -174,17 +174,25 @@ TEST_F(CellModelGroupsTest, TheFixedDrawersLoadThreeTextureWordsTheVariableOnesN
   EXPECT_EQ(groups_drawn(), std::vector<uint32_t>{0});
 }
 
+// The list forms of the first, second and third fixed drawers (the third
+// reached only by its address).
 TEST_F(CellModelGroupsTest, TheListFormDrawsItsCountedGroupsAtLeastOne) {
   struct { uint32_t count_byte, drawn; } const cases[] = {{0, 1}, {1, 1}, {3, 3}, {64, 1}, {0x43, 3}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.count_byte);
-    scene_ot();
-    poke32(kPrimNext, kPrimArea);
-    model(0, c.count_byte, 4);
-    call(0x80025874, kModel);
-    std::vector<uint32_t> want;
-    for (uint32_t i = 0; i < c.drawn; ++i) want.push_back(i);
-    EXPECT_EQ(groups_drawn(), want);
+  for (uint32_t drawer : {0x80023E1Cu, 0x80025874u, 0x80026A78u}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << drawer << " " << c.count_byte);
+      scene_ot();
+      poke32(kPrimNext, kPrimArea);
+      model(0, c.count_byte, 4);
+      fill(0x1F8001C8, 16, 0xEE);
+      call(drawer, kModel);
+      std::vector<uint32_t> want;
+      for (uint32_t i = 0; i < c.drawn; ++i) want.push_back(i);
+      EXPECT_EQ(groups_drawn(), want);
+      EXPECT_EQ(words(0x1F8001C8, 4), (std::vector<uint32_t>{peek32(kModel + 4), peek32(kModel + 8),
+                                                             peek32(kModel + 12), 0xEEEEEEEE}))
+          << "the three words after the count, whatever n is";
+    }
   }
 }
 

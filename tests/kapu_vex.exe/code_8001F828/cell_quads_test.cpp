@@ -13,6 +13,7 @@ constexpr uint32_t kDraw3 = 0x80026B04;
 constexpr uint32_t kDraw2 = 0x80025900;
 constexpr uint32_t kDrawV = 0x80024F30;
 constexpr uint32_t kSubdivide = 0x8002466C;
+constexpr uint32_t kSubdivide2 = 0x8002626C;
 constexpr uint32_t kGroup = 0x80108000;
 constexpr uint32_t kQuads = 0x80140000;
 constexpr uint32_t kUVs = 0x80141000;
@@ -232,6 +233,50 @@ TEST_F(CellQuadsTest, ASubdividedQuadLinksItsPiecesAndItsFollowerAfterTheFourth)
   EXPECT_EQ(packet_len(kPrim + 192), 7u);
   EXPECT_EQ(words(kPrim + 196, 7), (std::vector<uint32_t>{0x24112233, xy(160, 96), 0x7A420020, xy(184, 96),
                                                            0x001D0040, xy(184, 120), 0x2040}));
+}
+
+// Both copies of the split, called by their addresses on a work area set
+// up by hand: the quad 96 world units a side around the middle (its screen
+// corners 24 pixels from the middle), its command, CLUT, page, palette
+// offset and UV words, linked at ordering-table entry 128: four sub-quads
+// in table order and the two front-facing triangles after them, the chain
+// entered at the first sub-quad; the fourth sub-quad is the result.
+TEST_F(CellQuadsTest, BothCopiesOfTheSplitSplitTheWorkAreasQuad) {
+  for (uint32_t entry : {kSubdivide, kSubdivide2}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    scene_ot();
+    poke32(kPrimNext, kPrim);
+    split_tables();
+    const int16_t corners[4][3] = {{-96, 0, -96}, {96, 0, -96}, {-96, 0, 96}, {96, 0, 96}};
+    const uint32_t screens[4] = {xy(136, 96), xy(184, 96), xy(136, 144), xy(184, 144)};
+    for (uint32_t j = 0; j < 4; ++j) {
+      put_svector(0x1F800198 + 8 * j, corners[j][0], corners[j][1], corners[j][2]);
+      poke32(0x1F800160 + 4 * j, screens[j]);
+    }
+    put_words(0x1F800148, {0x00020000});          // palette offset 2
+    put_words(0x1F800154, {0x2C112233, 0x7A400000, 0x001D0000});  // command, CLUT, page
+    poke32(0x1F80013C, kSceneOt + 4 * 128);       // the link target
+    put_words(0x1F800188, {0x00400000, 0x40404000});  // UVs (0,0) (64,0) (0,64) (64,64)
+    EXPECT_EQ(call(entry), kPrim + 120);
+    EXPECT_EQ(scene_packets(128), (std::vector<uint32_t>{kPrim, kPrim + 40, kPrim + 80,
+                                                         kPrim + 120, kPrim + 160, kPrim + 192}));
+    // Sub-quad 0: points 0, 4, 5, 6.
+    EXPECT_EQ(words(kPrim + 4, 9),
+              (std::vector<uint32_t>{0x2C112233, xy(136, 96), 0x7A420000, xy(160, 96), 0x001D0020,
+                                     xy(136, 120), 0x2000, xy(160, 120), 0x2020}));
+    // Sub-quad 3: points 6, 7, 8, 3.
+    EXPECT_EQ(words(kPrim + 124, 9),
+              (std::vector<uint32_t>{0x2C112233, xy(160, 120), 0x7A422020, xy(184, 120), 0x001D2040,
+                                     xy(160, 144), 0x4020, xy(184, 144), 0x4040}));
+    // Triangle (0 4 5), then (4 1 7); the back-facing and the flat one left out.
+    EXPECT_EQ(words(kPrim + 164, 7), (std::vector<uint32_t>{0x24112233, xy(136, 96), 0x7A420000,
+                                                             xy(160, 96), 0x001D0020, xy(136, 120),
+                                                             0x2000}));
+    EXPECT_EQ(words(kPrim + 196, 7), (std::vector<uint32_t>{0x24112233, xy(160, 96), 0x7A420020,
+                                                             xy(184, 96), 0x001D0040, xy(184, 120),
+                                                             0x2040}));
+    EXPECT_EQ(prim_bytes(), 4u * 40 + 2 * 32);
+  }
 }
 
 TEST_F(CellQuadsTest, WithEveryTriangleAwayOnlyTheFourSubQuadsAreLinked) {

@@ -18,6 +18,9 @@ constexpr uint32_t kNone2At = 0x8002AB68;
 constexpr uint32_t kGDrawAt = 0x8002AB70;
 constexpr uint32_t kGtDrawAt = 0x8002B2C8;
 constexpr uint32_t kGtAddDrawAt = 0x8002BD48;
+constexpr uint32_t kGPartAt = 0x8002AEE4;
+constexpr uint32_t kGtPartAt = 0x8002B644;
+constexpr uint32_t kGtAddPartAt = 0x8002C0C4;
 
 constexpr uint32_t kRec = 0x800A3B54;
 constexpr uint32_t kSet = 0x80110000;
@@ -210,6 +213,51 @@ TEST_F(ModelRecTest, AdditivePacketsDrawBackFacesWithTheirCornerColours) {
   EXPECT_EQ(peek32(kPrimArea + 24), 0x12740000u) << "tpage with bit 5 set";
   EXPECT_EQ(peek32(kPrimArea + 40 + 4), 0x3EFFFFFFu);
   EXPECT_EQ(words(kPrimArea + 40 + 40, 3), (std::vector<uint32_t>{0x00102030, xy(25, 25), 0x00008888}));
+}
+
+// The polygon routines called by their own addresses, with the matrix the
+// record drawer composed: the part at 0x1F8000E8 with the colour array (and
+// the colour word for the textured two) gives the drawer's packets.
+TEST_F(ModelRecTest, ThePolygonRoutinesByTheirAddressesDrawThePartTheirDrawersPick) {
+  put_words(kColours, {0x00808080, 0x00404040, 0x00202020, 0x00FFFFFF, 0x00808080, 0x00000000,
+                       0x00102030});
+  const struct {
+    const char* name;
+    uint32_t drawer, part_routine, colour;
+    uint32_t bytes;
+    std::vector<uint32_t> first_words;
+  } cases[] = {
+      {"Gouraud", kGDrawAt, kGPartAt, 0x00808080, 28 + 36,
+       {0x06FFFFFF, 0x30808080, xy(0, 0), 0x00404040, xy(25, 0), 0x00202020, xy(0, 25)}},
+      {"textured Gouraud", kGtDrawAt, kGtPartAt, 0x02FFFFFF, 40 + 52,
+       {0x09FFFFFF, 0x36FFFFFF, xy(0, 0)}},
+      {"additive", kGtAddDrawAt, kGtAddPartAt, 0x00808080, 40 + 52,
+       {0x09FFFFFF, 0x36808080, xy(0, 0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t k : used_entries()) poke32(kObjectOt + 4 * k, kOtEnd);
+    poke32(kSpPrimNext, kPrimArea);
+    poke32(kRec + 44, c.colour);
+    call(c.drawer, kRec, 0);
+    ASSERT_EQ(prim_bytes(), c.bytes);
+    const std::vector<uint8_t> packets = bytes(kPrimArea, c.bytes);
+    const std::vector<uint32_t> entries = used_entries();
+
+    for (uint32_t k : entries) poke32(kObjectOt + 4 * k, kOtEnd);
+    poke32(kSpPrimNext, kPrimArea);
+    fill(kPrimArea, c.bytes + 16, 0xEE);
+    if (c.part_routine == kGPartAt) {
+      call(c.part_routine, peek32(kSpPartRecords), kColours);
+    } else {
+      call(c.part_routine, peek32(kSpPartRecords), kColours, c.colour);
+    }
+    EXPECT_EQ(prim_bytes(), c.bytes);
+    EXPECT_EQ(words(kPrimArea, uint32_t(c.first_words.size())), c.first_words);
+    EXPECT_EQ(bytes(kPrimArea, c.bytes), packets);
+    EXPECT_EQ(peek32(kPrimArea + c.bytes), 0xEEEEEEEEu);
+    EXPECT_EQ(used_entries(), entries);
+  }
 }
 
 }  // namespace

@@ -247,6 +247,41 @@ TEST_F(ObjDrawTest, PartsOfMoreThan126VerticesAreSkipped) {
   EXPECT_EQ(prim_bytes(), 72u);
 }
 
+// Each part drawer called by its own address, with the GTE as its object
+// drawer left it, draws the part as the object drawer did: the same bytes
+// in the primitive memory, linked at the same entries. The stage-0x17 part
+// drawer also keeps its bound: a quad at OTZ 4096 takes its memory unlinked.
+TEST_F(ObjDrawTest, EachPartDrawerByItsAddressDrawsAsItsObjectDrawerDoes) {
+  gte_write_control(30, 1024);
+  const struct {
+    const char* name;
+    uint32_t object_at, part_at;
+    int32_t z;
+  } cases[] = {{"the common pair", kDrawAt, kPartDrawAt, 4000},
+               {"the stage-0x17 pair", kDrawSt17At, 0x800289A0, 4000},
+               {"the stage-0x17 pair past its bound", kDrawSt17At, 0x800289A0, 4096}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t k : used_entries()) poke32(kObjectOt + 4 * k, kOtEnd);
+    poke32(kSpPrimNext, kPrimArea);
+    fill(kPrimArea, 128, 0xEE);
+    at(0, 0, c.z);
+    call(c.object_at, kWork);
+    const uint32_t drawn = prim_bytes();
+    const std::vector<uint8_t> packets = bytes(kPrimArea, 128);
+    const std::vector<uint32_t> entries = used_entries();
+    ASSERT_EQ(drawn, 72u);
+
+    for (uint32_t k : entries) poke32(kObjectOt + 4 * k, kOtEnd);
+    poke32(kSpPrimNext, kPrimArea);
+    fill(kPrimArea, 128, 0xEE);
+    call(c.part_at, peek32(kSpPartRecords));
+    EXPECT_EQ(prim_bytes(), drawn);
+    EXPECT_EQ(bytes(kPrimArea, 128), packets);
+    EXPECT_EQ(used_entries(), entries);
+  }
+}
+
 // The packets' screen points against a float reference: view rotation
 // about y, part rotation about x, the part offset from the origin, and the
 // perspective of H 1000 without a screen offset.

@@ -294,6 +294,26 @@ TEST_F(FxBlast2Test, DistanceOfTwoPositions) {
   EXPECT_EQ(calls_of("SquareRoot0").back().args[0], 205032704u);
 }
 
+// The two empty sub-state routines, called by their own addresses on a
+// blast: 0, and nothing written or called.
+TEST_F(FxBlast2Test, TheEmptySubStatesWriteNothing) {
+  for (uint32_t at : {kSubNone1At, kSubNone2At}) {
+    SCOPED_TRACE(testing::Message() << std::hex << at);
+    const uint32_t w = alloc72();
+    poke8(w + 8, 1);
+    poke8(w + 9, at == kSubNone1At ? 0 : 1);
+    import_calls.clear();
+    address_calls.clear();
+    const std::vector<uint8_t> ram = bytes(0x80000000, 0x200000);
+    const std::vector<uint8_t> scratch = bytes(0x1F800000, 0x400);
+    EXPECT_EQ(call(at, w), 0u);
+    EXPECT_TRUE(bytes(0x80000000, 0x200000) == ram) << "console RAM changed";
+    EXPECT_EQ(bytes(0x1F800000, 0x400), scratch);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
 }  // namespace
 
 }  // namespace fx_blast2_test

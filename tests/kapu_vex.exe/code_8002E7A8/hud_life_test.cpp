@@ -418,6 +418,26 @@ TEST_F(HudLifeTest, TimerSettersAndGetters) {
   EXPECT_EQ(call(kGuardGetAt), 0xFFFFFFFFu);
 }
 
+// The empty routines of the display: the life record's states 1 and 2 and
+// the two of the display itself return 0 and write nothing, in console RAM
+// or the scratchpad, and call nothing.
+TEST_F(HudLifeTest, TheEmptyRoutinesWriteNothing) {
+  constexpr uint32_t kRecord = 0x800BBD80;  // the life record
+  for (uint32_t at : {0x8005C858u, 0x8005C860u, 0x8005D96Cu, 0x8005D974u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << at);
+    import_calls.clear();
+    address_calls.clear();
+    fill(kRecord, 48, 0x5A);
+    const std::vector<uint8_t> ram = bytes(0x80000000, 0x200000);
+    const std::vector<uint8_t> scratch = bytes(0x1F800000, 0x400);
+    EXPECT_EQ(call(at, kRecord), 0u);
+    EXPECT_TRUE(bytes(0x80000000, 0x200000) == ram) << "console RAM changed";
+    EXPECT_EQ(bytes(0x1F800000, 0x400), scratch);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
 }  // namespace
 
 }  // namespace hud_life_test

@@ -10,7 +10,9 @@ namespace {
 constexpr uint32_t kPartsAt = 0x800600CC;
 constexpr uint32_t kRestartAt = 0x80060248;
 constexpr uint32_t kStepAt = 0x800602A4;
-constexpr uint32_t kUpdateAt = 0x800605DC;
+// Not kUpdateAt: inside the tests that name is the text system's frame
+// routine of the fixture.
+constexpr uint32_t kBarsUpdateAt = 0x800605DC;
 constexpr uint32_t kTargetsAt = 0x8006147C;
 constexpr uint32_t kAddAAt = 0x80061640;
 constexpr uint32_t kAddBAt = 0x80061740;
@@ -241,8 +243,30 @@ TEST_F(MenuBarsTest, PartsPageOpensMessage29WithItsLogoAndBars) {
   EXPECT_EQ(peek8(kLogos + 24), 1u);
   EXPECT_EQ(peek8(kLogos + 24 + 5), 2u);
   EXPECT_EQ(peek8(kMenu + 16 + 2), 30u);  // bars drawn at their targets
-  call(kUpdateAt);
+  call(kBarsUpdateAt);
   EXPECT_EQ(peek8(kMenu + 16 + 2), 30u);
+}
+
+// The parts page's bars of a frame, by its own address on the menu record:
+// bar a the fitted parts 1 and 2, bar b with part 4 (the candidate) in
+// place of the part under the cursor (slot 1), both drawn at their targets
+// (no animation running): four pairs of bars and the full-value label of
+// bar a's last row (40 at y 70).
+TEST_F(MenuBarsTest, TheBarsUpdateSetsTheTargetsAndDrawsTheBars) {
+  set_state(4, 2);
+  poke8(kMenu + 6, 0);
+  third_slot(false);
+  put_words(kSlots, {0x00030201});  // slots 1, 2 and (locked) 3
+  poke32(kMask, 0);
+  poke32(kResult, 0);
+  poke8(kSlotCursor, 1);
+  poke8(kCandidate, 4);
+  call(kBarsUpdateAt);
+  EXPECT_EQ(a(), (std::vector<uint32_t>{60, 10, 10, 40}));
+  EXPECT_EQ(b(), (std::vector<uint32_t>{30, 60, 0, 20}));
+  EXPECT_EQ(targets(2), a()) << "bar a drawn at its targets";
+  EXPECT_EQ(targets(5), b()) << "bar b drawn at its targets";
+  EXPECT_EQ(ot_packets(2).size(), 17u);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace obj_move_test {
 
 namespace {
 
-constexpr uint32_t kMove = 0x8002FEA4, kTurn = 0x80031BEC, kClamp = 0x80031D5C;
+constexpr uint32_t kMove = 0x8002FEA4, kTurn = 0x80031BEC, kPitchTurn = 0x80031CA4,
+                   kClamp = 0x80031D5C;
 constexpr uint32_t kCone16 = 0x80031DCC, kCone16Same = 0x80031E60, kConeSv = 0x80031EF0;
 constexpr uint32_t kHitDir = 0x80031F84;
 constexpr uint32_t kWork = 0x8009F108;
@@ -90,6 +91,27 @@ TEST_F(ObjMoveTest, TurnStepsGiveTheWholeDifferenceBelowTwiceTheStep) {
                       {2048 + 500, 200, -200}, {0, 4000, 2048}, {2048, 200, 0}};
   for (const row& r : rows)
     EXPECT_EQ(int32_t(call(kTurn, kA, kB, r.current, r.step)), r.turn) << r.current;
+}
+
+// The pitch form: the same rule on the pitch from a to b (the negated
+// arctangent of the horizontal distance over the height difference): 3072
+// for a point level with a, 2048 for one straight above it.
+TEST_F(ObjMoveTest, PitchTurnStepsFollowTheSameRule) {
+  put_svector(kA, 10, -20, 30);
+  struct row {
+    int32_t bx, by, bz;
+    int32_t current;
+    uint32_t step;
+    int32_t turn;
+  };
+  const row rows[] = {{110, -20, 30, 3072 - 300, 200, 300}, {110, -20, 30, 3072 - 500, 200, 200},
+                      {110, -20, 30, 3072 + 500, 200, -200}, {110, -20, 30, 3072, 200, 0},
+                      {10, -120, 30, 0, 4000, 2048},         {10, -120, 30, 2048 + 100, 50, -50}};
+  for (const row& r : rows) {
+    put_svector(kB, r.bx, r.by, r.bz);
+    EXPECT_EQ(int32_t(call(kPitchTurn, kA, kB, r.current, r.step)), r.turn)
+        << r.by << " " << r.current;
+  }
 }
 
 TEST_F(ObjMoveTest, ClampedDifferenceIsTheShortestWay) {

@@ -57,10 +57,10 @@ TEST_F(PartListTest, FittedPartsSetTheLevelsCappedAtSeven) {
 }
 
 TEST_F(PartListTest, SortsPutPartsInDescendingOrderStablyAndEmptiesLast) {
-  row(1, {3, 0, 0, 0});
-  row(2, {5, 0, 0, -1});
-  row(3, {3, 0, 0, 2});
-  row(4, {-1, 0, 0, 2});
+  row(1, {3, 0, 1, 0});
+  row(2, {5, 0, 4, -1});
+  row(3, {3, 0, -2, 2});
+  row(4, {-1, 0, 4, 2});
   struct r {
     const char* name;
     uint32_t stat;
@@ -70,6 +70,7 @@ TEST_F(PartListTest, SortsPutPartsInDescendingOrderStablyAndEmptiesLast) {
       {"stat 0 with gaps", 0, {0, 1, 0, 2, 3, 0, 4}, {2, 1, 3, 4, 0, 0, 0}},
       {"stat 3, equal keys keep their order", 3, {4, 3, 1, 2}, {4, 3, 1, 2}},
       {"stat 3 from reversed", 3, {2, 1, 3, 4}, {3, 4, 1, 2}},
+      {"stat 2, signed, equal keys in order", 2, {0, 3, 1, 4, 2}, {4, 2, 1, 3}},
       {"empty list", 1, {}, {}},
   };
   for (const r& x : rows) {

@@ -20,6 +20,7 @@ constexpr uint32_t kCardAt = 0x800164B4;
 constexpr uint32_t kMapAt = 0x80016528;
 constexpr uint32_t kPageAt = 0x8001663C;
 constexpr uint32_t kGameOverAt = 0x80016798;
+constexpr uint32_t kGameOver2At = 0x800169AC;
 
 constexpr uint32_t kSubmitHold = 0x80098810;
 constexpr uint32_t kMenuRec = 0x800A38F0;
@@ -230,6 +231,32 @@ TEST_F(ScreensTest, GameOverSequence) {
   EXPECT_FALSE(flag(510));
   EXPECT_EQ(peek16(kMode), 1u);
   EXPECT_EQ(peek32(kNextEntry), 0x80013420u);
+}
+
+// Both game overs' first step: slow motion, 120 frames of bars, and the
+// fade of their own type: 11 darkens (subtracting), 15, the one stage code
+// starts, lightens (adding).
+TEST_F(ScreensTest, EachGameOverStartsItsOwnFade) {
+  constexpr uint32_t kFadeMode = 0x80098A68, kFadeWordAt = 0x80098A72;
+  const struct {
+    uint32_t at, sub, mode, blend;
+  } cases[] = {{kGameOverAt, 9, 0, 2}, {kGameOver2At, 10, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    import_calls.clear();
+    at(c.sub, 0);
+    poke8(0x1F800001, 2);
+    poke16(kFadeWordAt, 0);
+    poke8(kFadeMode, 0xEE);
+    call(c.at, kStatus);
+    EXPECT_EQ(peek8(0x1F800001), 4u);
+    EXPECT_EQ(peek_s16(kTimer), 120);
+    EXPECT_EQ(peek8(kStep), 1u);
+    EXPECT_EQ(peek8(kFadeMode), c.mode);
+    const auto pages = calls_of("GetTPage");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].args[1], c.blend) << "buffer 0's blend";
+  }
 }
 
 }  // namespace
