@@ -62,6 +62,28 @@ class St0aCueTest : public port_test::StageLibraryTest {
     EXPECT_EQ(peek8(kWork + 173), 0xFFu);
     EXPECT_EQ(peek32(kWork + 120), 0u);
   }
+  // A step routine's row: the work cleared but for step s in phase p at
+  // timer t, the end-of-animation flag, and the request, mark and heading
+  // a phase that leaves them shows unchanged (0x44, 0x33, 4000).
+  void phase_row(uint32_t s, uint32_t p, int32_t t, bool held) {
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 8, s);
+    poke8(kWork + 9, p);
+    poke16(kTimer, uint32_t(t));
+    poke8(kWork + 167, held ? 0xFF : 0x7F);
+    poke8(kWork + 172, 0x44);
+    poke8(kWork + 272, 0x33);
+    poke16(kWork + 86, 4000);
+  }
+  // The row's phase, timer, request, mark and heading afterwards.
+  void expect_phase(uint32_t p, int32_t t, uint32_t anim, uint32_t mark, int32_t heading) {
+    EXPECT_EQ(peek8(kWork + 9), p);
+    EXPECT_EQ(peek_s16(kTimer), t);
+    EXPECT_EQ(peek8(kWork + 172), anim);
+    EXPECT_EQ(peek8(kWork + 272), mark);
+    EXPECT_EQ(peek_s16(kWork + 86), heading);
+  }
   void pattern() {
     fill(kWork, 960, 0x5A);
     poke8(kWork, 0x58);
@@ -241,22 +263,10 @@ TEST_F(St0aCueTest, TheWandererRunsWalksPausesSpinsAndWalksOn) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "phase " << r.phase << " timer " << r.timer);
-    import_calls.clear();
-    fill(kWork, 960, 0);
+    phase_row(2, r.phase, r.timer, r.held);
     put_svector(kWork + 20, -700, -52, 930);
-    poke8(kWork + 8, 2);
-    poke8(kWork + 9, r.phase);
-    poke16(kTimer, uint32_t(r.timer));
-    poke8(kWork + 167, r.held ? 0xFF : 0x7F);
-    poke8(kWork + 172, 0x44);
-    poke8(kWork + 272, 0x33);
-    poke16(kWork + 86, 4000);
     step(kWander);
-    EXPECT_EQ(peek8(kWork + 9), r.phase_after);
-    EXPECT_EQ(peek_s16(kTimer), r.timer_after);
-    EXPECT_EQ(peek8(kWork + 172), r.anim);
-    EXPECT_EQ(peek8(kWork + 272), r.mark);
-    EXPECT_EQ(peek_s16(kWork + 86), r.heading);
+    expect_phase(r.phase_after, r.timer_after, r.anim, r.mark, r.heading);
     EXPECT_EQ(peek8(kWork + 8), r.step_after);
     std::vector<uint32_t> moves;
     for (const auto& c : calls_of("func_8002FEA4")) {
@@ -314,25 +324,13 @@ TEST_F(St0aCueTest, TheDashAndRiseRunTheirPhases) {
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "phase " << r.phase << " timer " << r.timer << " pose "
                                     << r.pose);
-    import_calls.clear();
-    fill(kWork, 960, 0);
+    phase_row(1, r.phase, r.timer, r.held);
     put_svector(kWork + 20, -700, int16_t(kNone), 930);
     poke32(kWork + 32, kNone << 16);
-    poke8(kWork + 8, 1);
-    poke8(kWork + 9, r.phase);
-    poke16(kTimer, uint32_t(r.timer));
     poke8(kWork + 164, r.pose);
-    poke8(kWork + 167, r.held ? 0xFF : 0x7F);
-    poke8(kWork + 172, 0x44);
-    poke8(kWork + 272, 0x33);
     poke16(kWork + 842, 0x11);
-    poke16(kWork + 86, 4000);
     step(kDashRise);
-    EXPECT_EQ(peek8(kWork + 9), r.phase_after);
-    EXPECT_EQ(peek_s16(kTimer), r.timer_after);
-    EXPECT_EQ(peek8(kWork + 172), r.anim);
-    EXPECT_EQ(peek8(kWork + 272), r.mark);
-    EXPECT_EQ(peek_s16(kWork + 86), r.heading);
+    expect_phase(r.phase_after, r.timer_after, r.anim, r.mark, r.heading);
     EXPECT_EQ(move_args(), r.moves);
     EXPECT_EQ(peek16(kWork + 22), r.y);
     EXPECT_EQ(peek32(kWork + 32), r.y << 16);
