@@ -132,7 +132,12 @@ TEST_F(MineTest, AFlightEndsOnAHitASolidObjectOrTheGridEdge) {
     poke32(kShot + 208, 1);
     poke16(kShot + 124, uint32_t(c.contact));
     empty_sound_queue();
+    import_calls.clear();
     call(kFly, kShot);
+    const auto checks = calls_of("func_80037694");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].args[0], kShot);
+    EXPECT_EQ(checks[0].args[1], 0u) << "no map damage";
     EXPECT_EQ(peek8(kShot) == 0, c.blast);
     EXPECT_EQ(peek8(kFx) == 5, c.blast);
     if (c.blast) expect_burst(1, 10, 20, 30);
@@ -192,6 +197,9 @@ TEST_F(MineTest, ALyingMineKeepsToTheGround) {
   ASSERT_EQ(peek32(kHitCount), 1u);
   expect_svector(kHitList, 10, 37, 30);
   EXPECT_EQ(peek16(kHitList + 6), 0x600Cu);
+
+  ASSERT_EQ(calls_of("func_80037694").size(), 1u);
+  EXPECT_EQ(calls_of("func_80037694")[0].args[1], 0u) << "no map damage";
 
   map_check(0x7FFF);
   lying(2, 1, 2, 3, 100, 0);

@@ -316,6 +316,7 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
 
   held = 1;
   poke32(0x80098A58, 0x80000000);  // a window open
+  poke16(kPlayer + 1094, 0x5A5A);
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraPath), 0x8010BFE8u);
@@ -327,6 +328,7 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   EXPECT_EQ(peek16(kPlayer + 1084), 304u);
   EXPECT_EQ(words(kPlayer + 1088, 1), std::vector<uint32_t>{0});
   EXPECT_EQ(peek16(kPlayer + 1092), 0u);
+  EXPECT_EQ(peek16(kPlayer + 1094), 0x5A5Au) << "only the three angles cleared";
   EXPECT_TRUE(peek8(kPlayer + 189) & 0x10);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);

@@ -246,6 +246,68 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
   EXPECT_EQ(frames, 90);
 }
 
+// The crew throw's steps one frame at a time: the lift's countdown orders
+// the crew on its last frame (and no more in that frame, whatever the crew
+// reports), the wait for the crew, the closing countdown back to animation 0
+// with the 90-frame gap.
+TEST_F(St05GunnerTest, TheCrewThrowsStepsCountDownFrameByFrame) {
+  const struct {
+    const char* what;
+    uint32_t step, count, crew_done;
+    uint32_t step_after, count_after, anim_after, crew_behaviour, cooldown, role;
+  } cases[] = {
+      {"lifting", 2, 2, 1, 2, 1, 1, 0, 0, 0x88},
+      {"lifted: the crew ordered", 2, 1, 1, 3, 0, 1, 17, 0, 0x88},
+      {"the crew still throwing", 3, 0, 0, 3, 0, 1, 0, 0, 0x88},
+      {"the crew done", 3, 0, 1, 4, 8, 2, 0, 0, 0x88},
+      {"lowering", 4, 2, 1, 4, 1, 2, 0, 0, 0x88},
+      {"lowered", 4, 1, 1, 0, 0, 0, 0, 89, 0x00},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke16(g + 10, 0x0003 | c.step << 8);  // firing, the throw at its step
+    poke16(g + 812, 100);
+    poke16(g + 814, 0);
+    poke8(g + 12, c.count);
+    poke8(g + 14, 0x88);
+    poke8(g + 15, 0);
+    poke16(g + 808, 0);
+    poke32(g + 128, 0);
+    poke8(g + 172, c.step == 4 ? 2 : 1);
+    poke8(crew + 9, 0);
+    poke8(crew + 13, c.crew_done);
+    call(kGunFire, g);
+    EXPECT_EQ(peek8(g + 11), c.step_after);
+    EXPECT_EQ(peek8(g + 12), c.count_after);
+    EXPECT_EQ(peek8(g + 172), c.anim_after);
+    EXPECT_EQ(peek8(crew + 9), c.crew_behaviour);
+    EXPECT_EQ(peek16(g + 814), c.cooldown);
+    EXPECT_EQ(peek8(g + 14), c.role);
+  }
+}
+
+// A free-fire burst's end: a 45-frame pause and a new joint choice; it
+// finishes unless the touch test hit in that frame. The start resets the
+// gunner's own hit record.
+TEST_F(St05GunnerTest, AFreeFireBurstEndsUnlessTouched) {
+  for (const uint32_t touched : {0u, 0x100u}) {
+    SCOPED_TRACE(touched);
+    poke16(g + 10, 0x0003);
+    poke16(g + 812, 0);
+    poke16(g + 814, 5);
+    poke16(g + 808, touched);
+    poke32(g + 128, 0xFFFFFFFF);  // out of range: no shot
+    call(kGunFire, g);
+    EXPECT_EQ(peek8(g + 10), 1u);
+    EXPECT_EQ(peek16(g + 864), 45u);
+    EXPECT_EQ(peek16(g + 808) & 1, touched ? 0u : 1u);
+  }
+  import_calls.clear();
+  poke16(g + 10, 0);
+  call(kGunFire, g);
+  EXPECT_EQ(args_of("func_80036470"), std::vector<uint32_t>{g + 844});
+}
+
 // A pass: the holder waits 8 frames even when already facing, and for its
 // partner to face it; the crew throws; 9 frames after the crew is done the
 // holder finishes. The catcher whose flight count is already out takes the

@@ -1,7 +1,8 @@
 // Stage 05's hopping enemy: its start by subtype, the frame's damage before
 // the behaviour and the hit seen once, the re-select, the touch test while
-// dying, the hops' crouch, arc and walls, the flight's refused steps, and
-// the wreck's bursts, smoke clock and release.
+// dying, the frame's animation, meter and volume, the hops' crouch, arc and
+// walls, the flight's refused steps, and the wreck's walls, bursts, smoke
+// clock and release.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -187,6 +188,67 @@ TEST_F(St05LeaperTest, TheDyingSkipTheTouchTest) {
   }
 }
 
+// The frame's animation, knock-back meter and hit volume: the animation of
+// the previous frame is the one wanted at its start, so an unchanged
+// request advances; +850 falls by 1 to 0; the volume at the position, 40
+// up, with its arguments.
+TEST_F(St05LeaperTest, TheFrameAdvancesItsAnimationCountsDownAndRegistersItsVolume) {
+  put_words(kBehaviours, {0x801E0100});  // a recorder: does nothing
+  const struct {
+    uint32_t meter, meter_after;
+  } cases[] = {{5, 4}, {1, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meter);
+    import_calls.clear();
+    behaviour(0, 1);
+    poke8(kWork, 3);
+    poke8(kWork + 1, 0x2A);
+    put_words(kWork + 20, {0x00C80064, 0x5A5A012C});
+    poke8(kWork + 172, 5);
+    poke8(kWork + 173, 9);
+    poke16(kWork + 840, 0x02);
+    poke16(kWork + 850, c.meter);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 173), 5u);
+    EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>{kWork});
+    EXPECT_TRUE(calls_of("func_800322A8").empty());
+    EXPECT_EQ(peek16(kWork + 850), c.meter_after);
+    EXPECT_EQ(words(kWork + 852, 2), (std::vector<uint32_t>{0x00A00064, 0x5A5A012C}));
+    const auto volumes = calls_of("func_800341BC");
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(volumes[0].args.w, volumes[0].args.w + 9),
+              (std::vector<uint32_t>{kWork + 852, 40, 0, 0x8000, 0x2A, kWork + 860, 0x4000000,
+                                     0x800000, 0}));
+  }
+}
+
+// A re-select request in a behaviour past the table's six leaves it.
+TEST_F(St05LeaperTest, AReselectPastTheBehavioursLeavesTheBehaviour) {
+  put_words(kBehaviours + 4 * 6, {0x801E0100});
+  behaviour(6, 1);
+  poke16(kWork + 840, 0x01);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  EXPECT_EQ(peek16(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 840) & 1, 0u);
+}
+
+// A thrown body meeting a wall turns about (heading in 12 bits, then the
+// half turn) and bounces when it meets the floor in the same frame.
+TEST_F(St05LeaperTest, AWallTurnsTheThrownBodyAbout) {
+  behaviour(3, 1);
+  poke16(kWork + 840, 0x20);
+  for (const uint32_t contact : {0x0100u, 0x1100u}) {
+    SCOPED_TRACE(contact);
+    poke8(kWork + 10, 1);
+    poke16(kWork + 86, 0x1123);
+    contacts = {contact};
+    call(kDeath, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 0x923u);
+    EXPECT_EQ(peek8(kWork + 10), contact & 0x1000 ? 2u : 1u);
+  }
+}
+
 // ---- hops and flight ----------------------------------------------------------------------
 
 // The crouch moves with its raw speeds only when the timer reads 1 and 0;
@@ -195,6 +257,7 @@ TEST_F(St05LeaperTest, TheDyingSkipTheTouchTest) {
 TEST_F(St05LeaperTest, TheHopCrouchesThenArcsUntilTheCountRunsOut) {
   behaviour(1, 0);
   call(kHopForward, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 33u) << "the crouch";
   EXPECT_EQ(peek8(kWork + 272), 7u);
   EXPECT_EQ(peek16(kWork + 840) & 8, 0u);
   for (int i = 0; i < 3; ++i) call(kHopForward, kWork);
@@ -264,11 +327,20 @@ TEST_F(St05LeaperTest, AFleeStepUpOrIntoAWallIsRefused) {
     poke32(kWork + 56, 100u << 16);
     poke16(kWork + 842, 0x0101);
     poke16(kWork + 86, 0x123);
+    put_words(kWork + 44, {0x00640011, 0x22220033, 0x00440000, 0x00640000, 0x00770000, 0x88880099});
+    put_words(kWork + 20, {0x00640111, 0x12220133, 0x01440000, 0x00640000, 0x01770000, 0x18880199});
+    const std::vector<uint32_t> moved = words(kWork + 20, 6);
     contacts = {c.contact};
     ground = c.ground;
     call(kFlee, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), c.refused ? 100 : c.ground);
     EXPECT_EQ(peek16(kWork + 86), c.refused ? 0x923u : 0x123u);
+    if (c.refused) {
+      EXPECT_EQ(words(kWork + 20, 6), words(kWork + 44, 6)) << "the whole position put back";
+    } else {
+      EXPECT_EQ(peek16(kWork + 20), moved[0] & 0xFFFF) << "x where the move left it";
+      EXPECT_EQ(words(kWork + 36, 2), (std::vector<uint32_t>{moved[4], moved[5]}));
+    }
   }
 }
 
@@ -367,8 +439,13 @@ TEST_F(St05LeaperTest, ReThrowsBurstAtMostThreeTimes) {
     EXPECT_EQ(peek8(kWork + 10), 4u);
     poke32(kWork + 860, 0x20000000);
     away = 0x10100;
+    const size_t earlier = calls_of("func_80031F84").size();
     call(kDeath, kWork);  // the blow: thrown again, away from it
     poke32(kWork + 860, 0);
+    const auto blows = calls_of("func_80031F84");
+    ASSERT_EQ(blows.size(), earlier + 1);
+    EXPECT_EQ(std::vector<uint32_t>(blows.back().args.w, blows.back().args.w + 4),
+              (std::vector<uint32_t>{kWork + 20, kWork + 868, thrown == 0 ? 0u : 0x900u, 0}));
     EXPECT_EQ(peek16(kWork + 86), 0x900u);
     EXPECT_EQ(peek8(kWork + 10), 1u);
   }

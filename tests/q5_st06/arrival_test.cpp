@@ -68,12 +68,14 @@ TEST_F(St06ArrivalTest, StartFindsTheClass5CharacterAndMarksTheMission) {
   poke8(kPool960 + 960 * 9, 1);
   poke8(kPool960 + 960 * 9 + 2, 5);
   poke8(kPlayer + 189, 0x4F);
+  put_words(kEventState + 4, {0x77777700});
   call(kDriver, kEventState);
   EXPECT_EQ(peek32(kCastSlots), kPool960 + 960 * 6);
   EXPECT_EQ(bytes(0x800C1B88, 3), (std::vector<uint8_t>{1, 6, 0}));
   EXPECT_EQ(peek8(kPlayer + 189), 0x2Fu);
   EXPECT_TRUE(flag(792) && flag(793) && flag(794));
   EXPECT_EQ(peek8(kEventState + 4), 1u);
+  EXPECT_EQ(bytes(kEventState + 5, 3), (std::vector<uint8_t>{0, 0, 0}));
 }
 
 // The search starts at the pool's first work.
@@ -262,6 +264,58 @@ TEST_F(St06ArrivalTest, TheLastLinesAlternateBetweenCast0AndThePlayer) {
   call(0x80107418, kEventState);
   EXPECT_EQ(step2(), 2u);
   EXPECT_EQ(peek8(kRequest), 2u);
+}
+
+// Step 7: the camera key, the two far objects of class 41 placed at x 7647
+// and 8507 (a refused one leaves its slot), cast 0 back to animation 0 and
+// the far sound; step 8 waits until cast 1 has come to x 2999.
+TEST_F(St06ArrivalTest, TheFarObjectsComeAndCast1NearsTo2999) {
+  for (const bool first_refused : {false, true}) {
+    SCOPED_TRACE(first_refused);
+    import_calls.clear();
+    poke32(kCastSlots, kNewCast);
+    put_words(kCastSlots + 4, {0x5A5A5A5A, 0x6B6B6B6B});
+    uint32_t n = 0;
+    answer_import("func_80031518", [&](const port_test::import_call&) {
+      const uint32_t w = n++ == 0 ? (first_refused ? 0u : kFar1) : kFar2;
+      if (w != 0) as_allocated(w, true);
+      return w;
+    });
+    at(1, 7);
+    call(kDriver, kEventState);
+    EXPECT_EQ(step2(), 8u);
+    EXPECT_EQ(words(kCamEye, 3),
+              (std::vector<uint32_t>{2352u << 16, uint32_t(-1813) << 16, 1755u << 16}));
+    EXPECT_EQ(words(kCamAngles, 3),
+              (std::vector<uint32_t>{1552u << 16, 340u << 16, uint32_t(-32) << 16}));
+    EXPECT_EQ(words(kCastSlots + 4, 2),
+              (std::vector<uint32_t>{first_refused ? 0x5A5A5A5Au : kFar1, kFar2}));
+    const struct {
+      uint32_t work;
+      int32_t x;
+    } fars[] = {{kFar1, 7647}, {kFar2, 8507}};
+    for (const auto& f : fars) {
+      if (f.work == kFar1 && first_refused) continue;
+      EXPECT_EQ(peek8(f.work), 1u);
+      EXPECT_EQ(peek8(f.work + 2), 41u);
+      expect_svector(f.work + 20, f.x, -769, -1000);
+      EXPECT_EQ(words(f.work + 28, 3),
+                (std::vector<uint32_t>{uint32_t(f.x) << 16, uint32_t(-769) << 16,
+                                       uint32_t(-1000) << 16}));
+      EXPECT_EQ(peek16(f.work + 68), 1280u);
+      EXPECT_EQ(peek16(f.work + 86), 1024u);
+    }
+    EXPECT_EQ(bytes(kNewCast + 13, 2), (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{398});
+  }
+  poke32(kCastSlots + 4, kFar1);
+  for (const auto& [x, next] : {std::pair<int, uint32_t>{3000, 8}, {2999, 9}}) {
+    SCOPED_TRACE(x);
+    at(1, 8);
+    poke16(kFar1 + 20, uint16_t(x));
+    call(kDriver, kEventState);
+    EXPECT_EQ(step2(), next);
+  }
 }
 
 // Step 9 turns cast 0 toward cast 1 only in the positive direction.

@@ -1,5 +1,5 @@
-// The hovering scene object's cued motion and shadow, and the flowing
-// prop's texture shift.
+// The hovering scene object's frame, set-up, cued motion and shadow, and the
+// flowing prop's set-up and texture shift.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -160,6 +160,91 @@ TEST_F(St06ScenePropsTest, TheHoverBobsRisesWaitsAndSetsOffOnItsCues) {
   EXPECT_TRUE(import_calls.empty());
 }
 
+// The frame: the frame start saved, the routine of +8 by address with the
+// event state and the block, the animation advanced, and the shadow of
+// 256 at 512 while low.
+TEST_F(St06ScenePropsTest, AFrameSavesItsStartRunsItsRoutineAndCastsItsShadow) {
+  fill_pattern(kWork, 1444);
+  put_fields(kWork, {{8, 1, 2}, {22, 2, 300}, {172, 1, 5}, {173, 1, 5}});
+  poke32(0x8012587C + 8, 0x801E0100);
+  const std::vector<uint8_t> before = bytes(kWork, 1444);
+  expect_calls({{0x801E0100u, {kWork, st06_fixture::kEventState, kWork + 1088}},
+                {"func_80032488", {kWork}},
+                {"func_8002C8CC", {kWork, 256, 512, 0}}});
+  call(kMain, kWork);
+  std::vector<field_value> saved;
+  for (const auto& [from, to] : std::vector<std::pair<uint32_t, uint32_t>>{
+           {20, 44}, {24, 48}, {28, 52}, {32, 56}, {36, 60}, {40, 64}, {84, 92}, {88, 96}})
+    saved.push_back({to, 4, peek32(kWork + from)});
+  EXPECT_TRUE(writes_only(kWork, before, saved));
+}
+
+// The set-up: drawn with the other flags kept, the model from the second
+// table, animation 0 after none, the scale and colour, the rest height on
+// the ground, step 0 and state 1; nothing else of the work.
+TEST_F(St06ScenePropsTest, HoverSetUpWritesItsFields) {
+  fill_pattern(kWork, 1444);
+  put_fields(kWork, {{0, 1, 0x41}, {8, 1, 0}, {22, 2, 100}});
+  const std::vector<uint8_t> before = bytes(kWork, 1444);
+  call(kInit, kWork, st06_fixture::kEventState, kWork + 1088);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x43}, {8, 1, 1}, {9, 1, 0}, {22, 2, 60}, {32, 4, 60u << 16},
+                           {120, 4, 0}, {172, 2, 0xFF00}, {344, 2, 512}, {346, 2, 512},
+                           {348, 2, 512}, {350, 2, 0x4210}, {1088, 2, 0}, {1090, 2, 60}}));
+  EXPECT_EQ(args_of("func_8002F9EC", 1), std::vector<uint32_t>{0});
+}
+
+// The motion script's steps 1 to 4 and 6 by their cues: the bob about the
+// rest height from the wave's high byte, the rise, the wait for frame 150,
+// the forward run gathering speed for its first ten frames, and the
+// descent's stop at -1200 exactly.
+TEST_F(St06ScenePropsTest, TheScriptsStepsFollowTheirCues) {
+  // Wave entries: the high byte is the bob (signed).
+  poke16(0x800BBCF8 + 2 * 5, 0x0C00);
+  poke16(0x800BBCF8 + 2 * 6, 0xF400);
+  const struct {
+    const char* what;
+    uint32_t step;
+    uint32_t sub;
+    int32_t frame, counter, y, vy, vx;
+    uint32_t step_after;
+    int32_t counter_after, y_after, vy_after, vx_after;
+    std::vector<uint32_t> moves;
+  } rows[] = {
+      {"bob", 1, 0, 5, 5, 999, 0, 0, 1, 6, 52, 0, 0, {}},
+      {"bob, past the wave's end", 1, 0, 5, 70, 999, 0, 0, 1, 71, 28, 0, 0, {}},
+      {"bob, cued", 1, 1, 60, 6, 999, 0, 0, 2, 0, 28, 4, 0, {}},
+      {"bob, cue of another sub-cut", 1, 0, 60, 6, 999, 0, 0, 1, 7, 28, 0, 0, {}},
+      {"wait", 3, 1, 149, 7, -100, 0, 0, 3, 7, -100, 0, 0, {}},
+      {"wait over", 3, 1, 150, 7, -100, 0, 0, 4, 0, -100, 0, 8, {}},
+      {"run, speeding up", 4, 1, 3, 9, -100, 0, 8, 4, 10, -100, 0, 10, {128}},
+      {"run at speed", 4, 1, 3, 10, -100, 0, 8, 4, 11, -100, 0, 8, {128}},
+      {"run, not yet", 4, 1, 0, 3, -100, 0, 8, 4, 3, -100, 0, 8, {}},
+      {"run over", 4, 2, 1, 3, -100, 0, 8, 5, 0, -100, 0, 8, {}},
+      {"run, cue of sub-cut 1", 4, 1, 1, 3, -100, 0, 8, 4, 4, -100, 0, 10, {128}},
+      {"descent reaches -1200", 6, 3, 5, 0, -1208, 8, 0, 7, 0, -1200, 8, 0, {}},
+      {"descent above it", 6, 3, 5, 0, -1209, 8, 0, 6, 0, -1201, 8, 0, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    poke8(kWork + 9, r.step);
+    poke16(kWork + 1088, uint32_t(r.counter));
+    poke16(kWork + 1090, 40);
+    poke16(kWork + 22, uint32_t(r.y));
+    poke16(kWork + 70, uint32_t(r.vy));
+    poke16(kWork + 68, uint32_t(r.vx));
+    cue(r.sub, r.frame);
+    call(kScript, kWork, st06_fixture::kEventState, kWork + 1088);
+    EXPECT_EQ(peek8(kWork + 9), r.step_after);
+    EXPECT_EQ(peek_s16(kWork + 1088), r.counter_after);
+    EXPECT_EQ(peek_s16(kWork + 22), r.y_after);
+    EXPECT_EQ(peek_s16(kWork + 70), r.vy_after);
+    EXPECT_EQ(peek_s16(kWork + 68), r.vx_after);
+    EXPECT_EQ(args_of("func_8002FEA4", 1), r.moves);
+  }
+}
+
 TEST_F(St06ScenePropsTest, CutTwoOutsideItsFirstTwentyFramesPutsItHighUp) {
   struct row {
     int32_t frame;
@@ -206,6 +291,21 @@ TEST_F(St06ScenePropsTest, ShadowOnlyWhileLow) {
   }
 }
 
+// The flowing prop's set-up over a pattern: the identity scale words, the
+// zeroed ones, drawn with the other flags kept, the counters and colour,
+// state 1; nothing else.
+TEST_F(St06ScenePropsTest, FlowSetUpWritesItsFields) {
+  fill_pattern(kProp, 80);
+  put_fields(kProp, {{0, 1, 0x41}, {8, 1, 0}});
+  const std::vector<uint8_t> before = bytes(kProp, 80);
+  call(kPropInit, kProp);
+  EXPECT_TRUE(writes_only(kProp, before,
+                          {{0, 1, 0x43}, {8, 1, 1}, {12, 2, 0}, {24, 4, 4096}, {28, 4, 0},
+                           {32, 4, 4096}, {36, 4, 0}, {40, 4, 4096}, {44, 4, 0}, {48, 4, 0},
+                           {52, 4, 0}, {64, 4, 0x02808080}}));
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+}
+
 TEST_F(St06ScenePropsTest, FlowShiftsAllEntriesByTheFirstOnesRule) {
   call(kPropDispatch, kProp);
   EXPECT_EQ(peek8(kProp + 8), 1u);
@@ -213,6 +313,7 @@ TEST_F(St06ScenePropsTest, FlowShiftsAllEntriesByTheFirstOnesRule) {
   EXPECT_EQ(peek32(kProp + 64), 0x02808080u);
   for (uint32_t i = 0; i < 32; ++i) put_words(kEntries + 8 * i, {0x00000000, 0x30002000});
   poke8(kEntries + 8 * 31 + 6, 0x30);
+  put_words(kEntries + 8 * 32, {0x11111111, 0x11111111});  // the next part's entry
   std::vector<uint32_t> firsts;
   for (int i = 0; i < 50; ++i) {
     call(kPropDispatch, kProp);
@@ -223,6 +324,8 @@ TEST_F(St06ScenePropsTest, FlowShiftsAllEntriesByTheFirstOnesRule) {
             (std::vector<uint32_t>{132, 136, 140, 144, 148, 152, 156, 160, 132, 136}));
   EXPECT_EQ(peek8(kEntries + 8 * 31 + 6), uint8_t(0x30 + 136));  // kept apart, wrapping
   EXPECT_EQ(peek8(kEntries + 8 * 31 + 1), 0u);  // odd bytes untouched
+  EXPECT_EQ(words(kEntries + 8 * 32, 2), (std::vector<uint32_t>{0x11111111, 0x11111111}))
+      << "32 entries only";
   EXPECT_EQ(peek8(kProp + 12), 50u);
   EXPECT_EQ(peek8(kProp + 13), 200u);
 }

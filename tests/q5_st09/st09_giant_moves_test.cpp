@@ -1,6 +1,7 @@
-// Stage 09's giant movement sub-states: the walk's near test and its
-// ledge, the charge's ends, its turn keeping the time left and its stamp,
-// the arena walk's rectangles, and the knock-back's 28 frames.
+// Stage 09's giant movement sub-states: the walk's near test, ledge, timer,
+// turn and footsteps, the charge's ends, its ledge and turn keeping the
+// time left and its stamp, the arena walk's rectangles and near limit, and
+// the knock-back's 28 frames.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -141,7 +142,13 @@ TEST_F(St09GiantMovesTest, TheChargeStampsDustShakesAndSounds) {
   poke16(g + 44, 400);
   const uint32_t a = take(kPool72, 20, 0x94), b = take(kPool72, 21, 0x95);
   effects = {a, 0, b};
-  ground = 120;
+  // The ground: 120 under the giant, then under each puff's point in turn.
+  std::deque<int32_t> grounds = {120, 130, 140};
+  answer_import("func_80048E6C", [&](const port_test::import_call&) {
+    const int32_t v = grounds.front();
+    if (grounds.size() > 1) grounds.pop_front();
+    return uint32_t(v);
+  });
   call(kCharge, g);
   EXPECT_EQ(peek16(a + 2), 0x4280u);
   EXPECT_EQ(peek8(a), 5u);
@@ -149,12 +156,71 @@ TEST_F(St09GiantMovesTest, TheChargeStampsDustShakesAndSounds) {
   std::vector<int32_t> speeds;
   for (const auto& c : calls_of("func_8002FEA4")) speeds.push_back(int32_t(c.args[1]));
   EXPECT_EQ(speeds, (std::vector<int32_t>{512, 100, 300}));
-  EXPECT_EQ(int16_t(peek16(a + 58)), 120);
+  EXPECT_EQ(int16_t(peek16(a + 58)), 130) << "the ground under the puff's point";
+  EXPECT_EQ(int16_t(peek16(b + 58)), 140);
   EXPECT_EQ(peek16(g + 20), 400u) << "back at the frame's start";
   EXPECT_EQ(args_of("Swing_Camera2", 4), (std::vector<std::vector<uint32_t>>{{30, 2000, 5000, g + 20}}));
   std::vector<uint32_t> ids;
   for (const auto& s : sounds()) ids.push_back(s[0]);
   EXPECT_EQ(ids, std::vector<uint32_t>{194});
+}
+
+// The walk's later frames: the timer running out hands over to the charge
+// only below 0; the turn toward the player (at most 32) in 12 bits; the
+// footstep on poses whose low two bits are 0; the height the move step
+// finds, also in 16.16.
+TEST_F(St09GiantMovesTest, TheWalksTimerTurnAndFootsteps) {
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 200u; });
+  const struct {
+    int16_t timer;
+    uint32_t pose;
+    uint32_t sub;
+    bool footstep;
+  } cases[] = {{1, 4, 1, true}, {0, 5, 2, false}, {7, 2, 1, false}, {7, 8, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.timer << " " << c.pose);
+    start(1, 1);
+    poke32(g + 128, 0x7FFFFFFF);
+    poke16(g + kTimer, uint32_t(c.timer));
+    poke16(g + 86, 4000);
+    poke8(g + 164, c.pose);
+    ground = 90;
+    call(kWalk, g);
+    EXPECT_EQ(peek8(g + kSub), c.sub);
+    EXPECT_EQ(peek16(g + 86), 104u) << "4000 + 200 in 12 bits";
+    EXPECT_EQ(args_of("func_80031BEC", 4),
+              (std::vector<std::vector<uint32_t>>{{g + 20, 0x800B51C4, 4000, 32}}));
+    EXPECT_EQ(peek16(g + 22), 90u);
+    EXPECT_EQ(peek32(g + 32), 90u << 16);
+    EXPECT_EQ(sounds(), c.footstep ? (std::vector<std::vector<uint32_t>>{{200, g + 20}})
+                                   : std::vector<std::vector<uint32_t>>{});
+  }
+}
+
+// The charge on a ledge turns back to charging and is put back where it
+// stood; on a wall it turns but keeps its place.
+TEST_F(St09GiantMovesTest, TheChargeOnALedgeIsPutBack) {
+  const struct {
+    int32_t ground;
+    uint32_t wall;
+    bool restored;
+  } cases[] = {{133, 0, true}, {100, 0x100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground);
+    start(2, 1);
+    poke8(g + 1271, 0);
+    poke32(g + 128, 0x7FFFFFFF);
+    poke16(g + kTimer, 20);
+    poke16(g + 20, 500);
+    poke16(g + 44, 400);
+    ground = c.ground;
+    wall = c.wall;
+    call(kCharge, g);
+    EXPECT_EQ(peek8(g + kSub), 3u);
+    EXPECT_EQ(peek8(g + kPlanned), 2u);
+    EXPECT_EQ(peek16(g + 20), c.restored ? 400u : 500u);
+  }
+  wall = 0;
 }
 
 // The arena walk's rectangles: the route's far edge is outside, the
@@ -172,6 +238,8 @@ TEST_F(St09GiantMovesTest, TheArenaWalkReadsItsRectangles) {
   } cases[] = {{"in the route", 2099, 3050, 0x7FFFFFFF, 0, 10, 9},
                {"route's far edge", 2100, 3050, 0x7FFFFFFF, 0, 0, 0},
                {"arena's far edge, near", 1500, 1500, 100, 0, 13, 0},
+               {"just not near", 1200, 1200, 819200, 5, 8, 0},
+               {"just near", 1200, 1200, 819199, 5, 13, 0},
                {"far, cooldown running", 1200, 1200, 0x200001, 5, 8, 0},
                {"far", 1200, 1200, 0x200001, 0, 12, 0}};
   for (const auto& c : cases) {

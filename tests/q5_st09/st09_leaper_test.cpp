@@ -1,7 +1,8 @@
 // Stage 09's leaper sub-states: the walk's speed bursts, ledges and walls;
 // the chase's leap test and its endless chase of a far detected player;
-// the watch's sways cut short by a detection; the leap's jump, landing
-// slide and the body contact in the air.
+// the walk's and the chase's first frames; the watch's sways by the random
+// word, cut short by a detection; the edges of the watch and the leap; the
+// leap's jump, arc, landing slide and the body contact.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -201,6 +202,161 @@ TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
   EXPECT_EQ(peek16(w + kStep), 0u);
   EXPECT_EQ(peek16(w + 86), 300u ^ 0x800);
   EXPECT_EQ(peek16(w + kPower), 0u);
+}
+
+// The walk's first frame: animation 1, the speed 48 growing by 4, its
+// timers, detection off, the heading turned by +102 (here -16) before the
+// move.
+TEST_F(St09LeaperTest, TheWalkStartsTurningByItsTurnStep) {
+  poke8(w + kSub, 1);
+  poke16(w + kStep, 0);
+  poke16(w + 86, 8);
+  poke16(w + 102, uint16_t(-16));
+  poke16(w + kFlags, 0x0030);
+  poke16(w + kPower, 0x27);
+  call(kWalk, w);
+  EXPECT_EQ(peek8(w + 172), 1u);
+  EXPECT_EQ(peek8(w + kStep), 1u);
+  EXPECT_EQ(peek16(w + 86), 0xFF8u);
+  EXPECT_EQ(speeds(), std::vector<int32_t>{48});
+  EXPECT_EQ(peek16(w + 68), 52u);
+  EXPECT_EQ(peek16(w + 76), 4u);
+  EXPECT_EQ(peek16(w + kPower), 0u);
+  EXPECT_EQ(peek16(w + kTimer), 49u);
+  EXPECT_EQ(peek16(w + kCount), 24u);
+  EXPECT_EQ(peek16(w + kFlags), 0x0010u) << "detection test off";
+}
+
+// The chase's first frame: animation 2, +68 256 growing by 16, timer 11,
+// no attack; it turns by what the turn toward the player (at most 48) gives
+// and moves at the animation frame's speed.
+TEST_F(St09LeaperTest, TheChaseStartsTurningTowardThePlayer) {
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return uint32_t(-40); });
+  poke8(w + kSub, 2);
+  poke16(w + kStep, 0);
+  poke16(w + 86, 20);
+  poke8(w + 166, 77);
+  poke16(w + kPower, 0x27);
+  poke16(w + kFlags, 0x0030);
+  poke32(w + 128, 0x7FFFFFFF);
+  call(kChase, w);
+  EXPECT_EQ(peek8(w + 172), 2u);
+  EXPECT_EQ(peek8(w + kStep), 1u);
+  EXPECT_EQ(peek16(w + 68), 272u);
+  EXPECT_EQ(peek16(w + 76), 16u);
+  EXPECT_EQ(peek16(w + kPower), 0u);
+  EXPECT_EQ(peek16(w + kTimer), 11u);
+  const auto turns = calls_of("func_80031BEC");
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
+            (std::vector<uint32_t>{w + 20, 0x800B51C4, 20, 48}));
+  EXPECT_EQ(peek16(w + 86), 0xFECu) << "20 - 40, in 12 bits";
+  EXPECT_EQ(speeds(), std::vector<int32_t>{77});
+}
+
+// The watch's steps 2 and 3 by the random word 0x00F5: the sway's wait
+// (r & 7) | 8 and its count, 1 + (r & 3) with the player in front, else
+// 3 + (r & 7); each later sway toggles the pose and waits 7 + (r & 7); a
+// detection while waiting leaves only the current sway; the last steps in.
+TEST_F(St09LeaperTest, TheWatchsSwaysFollowTheRandomWord) {
+  const struct {
+    const char* what;
+    uint32_t step;
+    int32_t timer, count;
+    uint32_t ahead, flags, anim;
+    uint32_t step_after;
+    int32_t timer_after, count_after;
+    uint32_t anim_after;
+    size_t moves;
+  } cases[] = {
+      {"the sways begin, in front", 2, 0, 99, 1, 0x20, 12, 3, 12, 2, 14, 0},
+      {"the sways begin, behind", 2, 0, 99, 0, 0x20, 13, 3, 12, 8, 15, 0},
+      {"the wait goes on", 3, 4, 5, 0, 0x20, 14, 3, 3, 5, 14, 0},
+      {"seen while waiting", 3, 4, 5, 0, 0x30, 14, 3, 3, 0, 14, 0},
+      {"another sway", 3, 0, 1, 0, 0x20, 14, 3, 12, 0, 15, 0},
+      {"the last sway ends", 3, 0, 0, 0, 0x20, 15, 4, 12, -1, 17, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke8(w + kSub, 3);
+    poke16(w + kStep, c.step);
+    poke16(w + kTimer, uint32_t(c.timer));
+    poke16(w + kCount, uint32_t(c.count));
+    poke16(w + kFlags, c.flags);
+    poke16(w + 842, 0x00F5);
+    poke8(w + 172, c.anim);
+    ahead = c.ahead;
+    call(kWatch, w);
+    EXPECT_EQ(peek8(w + kStep), c.step_after);
+    EXPECT_EQ(peek_s16(w + kTimer), c.timer_after);
+    EXPECT_EQ(peek_s16(w + kCount), c.count_after);
+    EXPECT_EQ(peek8(w + 172), c.anim_after);
+    EXPECT_EQ(speeds().size(), c.moves);
+  }
+}
+
+// The edge rule of the watch's and the leap's moves: a step of more than
+// 32 either way puts it back where it stood, without turning.
+TEST_F(St09LeaperTest, TheWatchAndTheLeapStayOffEdges) {
+  const struct {
+    uint32_t entry, sub, step;
+    int32_t ground;
+    bool restored;
+  } cases[] = {{kWatch, 3, 1, 132, false}, {kWatch, 3, 1, 133, true}, {kWatch, 3, 1, 68, false},
+               {kWatch, 3, 1, 67, true},   {kLeap, 5, 1, 133, true},  {kLeap, 5, 4, 67, true},
+               {kLeap, 5, 4, 100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sub << "/" << c.step << " ground " << c.ground);
+    poke8(w + kSub, c.sub);
+    poke16(w + kStep, c.step);
+    poke16(w + kTimer, 10);
+    poke16(w + 20, 500);
+    poke16(w + 44, 400);
+    poke16(w + 86, 100);
+    ground = c.ground;
+    call(c.entry, w);
+    EXPECT_EQ(peek16(w + 20), c.restored ? 400u : 500u);
+    EXPECT_EQ(peek16(w + 86), 100u);
+    EXPECT_EQ(peek8(w + kSub), c.sub);
+  }
+}
+
+// The leap: its start switches the detection test off; a body contact
+// clears the attack strength on every frame, not only in the air; each
+// airborne frame counts the timer up and moves y by 4 t squared (up while t
+// is negative).
+TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
+  poke8(w + kSub, 5);
+  poke16(w + kStep, 0);
+  poke16(w + kFlags, 0x0030);
+  call(kLeap, w);
+  EXPECT_EQ(peek16(w + kFlags), 0x0010u);
+  EXPECT_EQ(peek16(w + kPower), 0x27u);
+
+  for (const uint32_t contact : {0u, 2u}) {
+    SCOPED_TRACE(contact);
+    poke16(w + kStep, 2);
+    poke16(w + kTimer, 5);
+    poke16(w + kPower, 0x27);
+    poke8(w + 863, contact);
+    call(kLeap, w);
+    EXPECT_EQ(peek16(w + kPower), contact ? 0u : 0x27u);
+    EXPECT_EQ(peek16(w + kTimer), 4u);
+  }
+
+  poke8(w + 863, 0);
+  poke16(w + kStep, 3);
+  poke16(w + kTimer, uint16_t(-3));
+  poke16(w + 22, 100);
+  std::vector<int32_t> ys;
+  for (int frame = 0; frame < 5; ++frame) {
+    call(kLeap, w);
+    ys.push_back(peek_s16(w + 22));
+  }
+  EXPECT_EQ(ys, (std::vector<int32_t>{84, 80, 80, 84, 100}));
+  EXPECT_EQ(peek_s16(w + kTimer), 2);
+  EXPECT_EQ(peek32(w + 32), 100u << 16);
 }
 
 // A step value other than those it handles leaves a sub-state inert.

@@ -1,6 +1,7 @@
 // Stage 0A's large foe coming into the arena and leaving it: the spawner,
-// the circling's choices, the side swipe, the collapse, the paired throw
-// and the defeat.
+// the circling's choices, the side swipe, the collapse and its cue frames,
+// the paired throw with one or both works, and the defeat's explosions and
+// fall.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -243,6 +244,129 @@ TEST_F(St0aBossFightTest, TheDefeatWithTextOffEndsInTheFirstFrameOfStep3) {
   ASSERT_EQ(calls_of("func_8005D6E8").size(), 1u);
   EXPECT_EQ(calls_of("func_8005D6E8")[0].args[0], kBoss);
   EXPECT_EQ(calls_of("func_80052528").size(), 1u);
+}
+
+// Each explosion of the defeat: the work point taken from the foe's
+// position, moved 208 ahead and 32 x counter up, then out along the world
+// direction counter x 512 by its wave's row; an effect of class 0x80,
+// subtype 0x41 there; the counter and wave going on, the fourth wave ending
+// the chain.
+TEST_F(St0aBossFightTest, EachExplosionGoesOutAlongItsWavesRow) {
+  constexpr uint32_t kRows = 0x80116290;
+  for (uint32_t r = 0; r < 4; ++r)
+    put_words(kRows + 8 * r, {(uint32_t(uint16_t(-(200 + 10 * int32_t(r)))) << 16) | (100 + 10 * r),
+                              0xEEEEEEEE});
+  const uint32_t fx = 0x800A3B40 + 72 * 5;
+  const struct {
+    uint32_t wave, counter;
+    uint32_t wave_after, counter_after, step_after, anim_after, flags_after;
+  } cases[] = {{0, 0, 0, 1, 1, 12, 0x0806},
+               {1, 3, 1, 4, 1, 12, 0x0806},
+               {2, 7, 3, 0, 1, 12, 0x0806},
+               {3, 7, 4, 0, 2, 8, 0x0004}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "wave " << c.wave << ", counter " << c.counter);
+    fighting(0x0806);
+    put_words(kBoss + 20, {0x00C80064, 0x5A5A012C, 0x00640000, 0x00C80000, 0x012C0000, 0x77777777});
+    poke16(kBoss + 86, 300);
+    poke8(kBoss + 10, 1);
+    poke8(kBoss + 11, c.wave);
+    poke8(kBoss + 172, 12);
+    poke16(kBoss + 1092, 0);
+    poke16(kBoss + 1094, c.counter);
+    put_words(kBoss + 1216, {0x13572468});
+    fill(fx, 72, 0);
+    free72 = fx;
+    expect_calls({{"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 300, 3328,
+                                     uint32_t(-512 * int32_t(c.counter)), 0}},
+                  {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, c.counter << 9, 100 + 10 * c.wave,
+                                     uint32_t(-(200 + 10 * int32_t(c.wave))), 0}},
+                  {"func_80031618"}});
+    call(kDefeat, kBoss);
+    EXPECT_EQ(words(kBoss + 1192, 6), words(kBoss + 20, 6)) << "the work point from the position";
+    EXPECT_EQ(peek32(kBoss + 1216), 0x13572468u) << "part 3's slot after the point";
+    EXPECT_EQ(words(fx + 56, 2), words(kBoss + 1192, 2));
+    EXPECT_EQ(peek16(fx + 2), 0x4180u);
+    EXPECT_EQ(peek16(fx + 12), 1u);
+    EXPECT_EQ(peek8(fx), 5u);
+    EXPECT_EQ(peek8(kBoss + 11), c.wave_after);
+    EXPECT_EQ(peek16(kBoss + 1094), c.counter_after);
+    EXPECT_EQ(peek16(kBoss + 1092), 2u);
+    EXPECT_EQ(peek8(kBoss + 10), c.step_after);
+    EXPECT_EQ(peek8(kBoss + 172), c.anim_after);
+    EXPECT_EQ(peek16(kBoss + 1088), c.flags_after);
+  }
+}
+
+// A cue frame (byte +166 non-zero) of the collapse's and the defeat's fall
+// sounds 337 at the foe and swings the camera 16 from 1024 to 8192; the
+// collapse's toll and knock sound at the foe.
+TEST_F(St0aBossFightTest, CueFramesSoundAndSwingTheCamera) {
+  for (const uint32_t entry : {kCollapse, kStumble, kDefeat}) {
+    for (const uint32_t cue : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << entry << " cue " << cue);
+      import_calls.clear();
+      fighting(0);
+      poke8(kBoss + 10, 2);
+      poke8(kBoss + 166, cue);
+      poke8(kBoss + 167, 0);
+      call(entry, kBoss);
+      EXPECT_EQ(args_of("Sound_call2"), cue ? std::vector<uint32_t>{337} : std::vector<uint32_t>{});
+      EXPECT_EQ(args_of("Sound_call2", 1),
+                cue ? std::vector<uint32_t>{kBoss + 20} : std::vector<uint32_t>{});
+      const auto swings = calls_of("Swing_Camera2");
+      ASSERT_EQ(swings.size(), cue);
+      if (cue) {
+        EXPECT_EQ(std::vector<uint32_t>(swings[0].args.w, swings[0].args.w + 4),
+                  (std::vector<uint32_t>{16, 1024, 8192, kBoss + 20}));
+      }
+    }
+  }
+  import_calls.clear();
+  poke8(kBoss + 10, 1);
+  poke8(kBoss + 167, 0x80);
+  call(kCollapse, kBoss);
+  EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kBoss + 20, kBoss + 20}));
+}
+
+// Only part 8 takes a work (the pool full for part 3's): the throw waits
+// for part 8's alone.
+TEST_F(St0aBossFightTest, ThePairedThrowWithOnlyPart8sWorkWaitsForIt) {
+  uint32_t answers = 0;
+  answer_import("func_80031518", [&answers](const port_test::import_call&) {
+    return answers++ == 0 ? 0u : kHeldB;
+  });
+  fill(kHeldB, 268, 0);
+  also_writes_works_listed(kBoss + 1216, 2);  // the held work it throws
+  fighting(0);
+  poke8(kBoss + 10, 1);
+  poke8(kBoss + 167, 0x80);
+  call(kThrowPair, kBoss);
+  EXPECT_EQ(words(kBoss + 1216, 2), (std::vector<uint32_t>{0, kHeldB}));
+  EXPECT_EQ(peek8(kBoss + 10), 4u);
+  call(kThrowPair, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 4u) << "not ready";
+  poke8(kHeldB + 12, 1);
+  call(kThrowPair, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 5u);
+  EXPECT_EQ(peek8(kBoss + 172), 14u);
+}
+
+// While the defeat message stays open, the fall's two animations take
+// turns: an ended animation 9 goes back to step 2 with animation 8.
+TEST_F(St0aBossFightTest, TheDefeatsFallAlternatesWhileTheMessageStays) {
+  fighting(0x0004);
+  poke32(kMojiMask, 0x08000000);
+  for (const uint32_t ended : {0u, 0x80u}) {
+    SCOPED_TRACE(ended);
+    poke8(kBoss + 10, 3);
+    poke8(kBoss + 172, 9);
+    poke8(kBoss + 167, ended);
+    call(kDefeat, kBoss);
+    EXPECT_EQ(peek8(kBoss + 10), ended ? 2u : 3u);
+    EXPECT_EQ(peek8(kBoss + 172), ended ? 8u : 9u);
+    EXPECT_NE(peek8(kBoss + 9), 9u) << "not handed over while the message stays";
+  }
 }
 
 // The teardown's second entry releases the foe as the first does.

@@ -1,7 +1,7 @@
 // Stage 0A's cue creatures, run at the stage's console addresses: the
 // order of exit test and move in the phases, the pause after the run
-// signal, the held pose, the spin's stop, the shadow's window and the
-// wanderer's phases.
+// signal, the held pose, the spin's stop, the shadow's window, the dash and
+// rise's and the wanderer's phases.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,6 +61,28 @@ class St0aCueTest : public port_test::StageLibraryTest {
     EXPECT_EQ(peek8(kWork + 172), n);
     EXPECT_EQ(peek8(kWork + 173), 0xFFu);
     EXPECT_EQ(peek32(kWork + 120), 0u);
+  }
+  // A step routine's row: the work cleared but for step s in phase p at
+  // timer t, the end-of-animation flag, and the request, mark and heading
+  // a phase that leaves them shows unchanged (0x44, 0x33, 4000).
+  void phase_row(uint32_t s, uint32_t p, int32_t t, bool held) {
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 8, s);
+    poke8(kWork + 9, p);
+    poke16(kTimer, uint32_t(t));
+    poke8(kWork + 167, held ? 0xFF : 0x7F);
+    poke8(kWork + 172, 0x44);
+    poke8(kWork + 272, 0x33);
+    poke16(kWork + 86, 4000);
+  }
+  // The row's phase, timer, request, mark and heading afterwards.
+  void expect_phase(uint32_t p, int32_t t, uint32_t anim, uint32_t mark, int32_t heading) {
+    EXPECT_EQ(peek8(kWork + 9), p);
+    EXPECT_EQ(peek_s16(kTimer), t);
+    EXPECT_EQ(peek8(kWork + 172), anim);
+    EXPECT_EQ(peek8(kWork + 272), mark);
+    EXPECT_EQ(peek_s16(kWork + 86), heading);
   }
   void pattern() {
     fill(kWork, 960, 0x5A);
@@ -241,22 +263,10 @@ TEST_F(St0aCueTest, TheWandererRunsWalksPausesSpinsAndWalksOn) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "phase " << r.phase << " timer " << r.timer);
-    import_calls.clear();
-    fill(kWork, 960, 0);
+    phase_row(2, r.phase, r.timer, r.held);
     put_svector(kWork + 20, -700, -52, 930);
-    poke8(kWork + 8, 2);
-    poke8(kWork + 9, r.phase);
-    poke16(kTimer, uint32_t(r.timer));
-    poke8(kWork + 167, r.held ? 0xFF : 0x7F);
-    poke8(kWork + 172, 0x44);
-    poke8(kWork + 272, 0x33);
-    poke16(kWork + 86, 4000);
     step(kWander);
-    EXPECT_EQ(peek8(kWork + 9), r.phase_after);
-    EXPECT_EQ(peek_s16(kTimer), r.timer_after);
-    EXPECT_EQ(peek8(kWork + 172), r.anim);
-    EXPECT_EQ(peek8(kWork + 272), r.mark);
-    EXPECT_EQ(peek_s16(kWork + 86), r.heading);
+    expect_phase(r.phase_after, r.timer_after, r.anim, r.mark, r.heading);
     EXPECT_EQ(peek8(kWork + 8), r.step_after);
     std::vector<uint32_t> moves;
     for (const auto& c : calls_of("func_8002FEA4")) {
@@ -267,6 +277,65 @@ TEST_F(St0aCueTest, TheWandererRunsWalksPausesSpinsAndWalksOn) {
     }
     EXPECT_EQ(moves, r.moves);
     EXPECT_EQ(peek_s16(kWork + 22), -52);
+  }
+}
+
+// The side dash and rise, phase by phase: the dash back and aside 15
+// frames, a turn of 12 frames by 128 without moving, 4 frames forward, the
+// rise's moves between poses 9 and 27 and the low height at pose 27, two
+// turning walks, and animation 22 for good. Entry phases run the next
+// phase in the same frame.
+TEST_F(St0aCueTest, TheDashAndRiseRunTheirPhases) {
+  constexpr uint32_t kNone = 0x7777;  // the height the row starts from
+  const struct {
+    uint32_t phase;
+    int32_t timer;
+    uint32_t pose;
+    bool held;
+    uint32_t phase_after;
+    int32_t timer_after;
+    uint32_t anim, mark;
+    int32_t heading;
+    std::vector<std::vector<int32_t>> moves;
+    uint32_t y, shadow;
+  } rows[] = {
+      {0, 9, 0, false, 1, 1, 1, 0x33, 4000, {{-48, 0, -48}}, kNone, 0x11},
+      {1, 14, 0, false, 1, 15, 0x44, 0x33, 4000, {{-48, 0, -48}}, kNone, 0x11},
+      {1, 15, 0, false, 2, 0, 0x44, 0x33, 4000, {}, kNone, 0x11},
+      {2, 11, 0, false, 2, 12, 0x44, 0x33, 3872, {}, kNone, 0x11},
+      {2, 12, 0, false, 3, 0, 0x44, 6, 4000, {}, kNone, 0x11},
+      {3, 3, 0, false, 3, 4, 0x44, 0x33, 4000, {{64, 0, 0}}, kNone, 0x11},
+      {3, 4, 0, false, 4, 4, 0x44, 0x33, 4000, {}, kNone, 0x11},
+      {4, 9, 0, false, 5, 0, 21, 0x33, 4000, {}, kNone, 0x11},
+      {5, 9, 9, false, 5, 9, 0x44, 0x33, 4000, {}, kNone, 0x11},
+      {5, 9, 10, false, 5, 9, 0x44, 0x33, 4000, {{48, -48, 0}}, kNone, 0x11},
+      {5, 9, 18, false, 5, 9, 0x44, 0x33, 4000, {{48, -48, 0}}, kNone, 0},
+      {5, 9, 26, false, 5, 9, 0x44, 0x33, 4000, {{48, -48, 0}}, kNone, 0x11},
+      {5, 9, 27, false, 5, 9, 0x44, 0x33, 4000, {}, 0xFFCC, 0x11},
+      {5, 9, 30, true, 6, 9, 0x44, 0x33, 4000, {}, kNone, 0x11},
+      {6, 9, 0, false, 7, 1, 1, 0x33, 3968, {{56, 0, 0}}, kNone, 0x11},
+      {7, 31, 0, false, 7, 32, 0x44, 0x33, 3968, {{56, 0, 0}}, kNone, 0x11},
+      {7, 32, 0, false, 8, 32, 0x44, 0x33, 4000, {}, kNone, 0x11},
+      {8, 9, 0, false, 9, 1, 1, 0x33, 3744, {}, kNone, 0x11},
+      {9, 3, 0, false, 9, 4, 0x44, 0x33, 3744, {}, kNone, 0x11},
+      {9, 4, 0, false, 10, 4, 0x44, 0x33, 4000, {}, kNone, 0x11},
+      {10, 4, 0, false, 10, 4, 22, 0x33, 4000, {}, kNone, 0x11},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "phase " << r.phase << " timer " << r.timer << " pose "
+                                    << r.pose);
+    phase_row(1, r.phase, r.timer, r.held);
+    put_svector(kWork + 20, -700, int16_t(kNone), 930);
+    poke32(kWork + 32, kNone << 16);
+    poke8(kWork + 164, r.pose);
+    poke16(kWork + 842, 0x11);
+    step(kDashRise);
+    expect_phase(r.phase_after, r.timer_after, r.anim, r.mark, r.heading);
+    EXPECT_EQ(move_args(), r.moves);
+    EXPECT_EQ(peek16(kWork + 22), r.y);
+    EXPECT_EQ(peek32(kWork + 32), r.y << 16);
+    EXPECT_EQ(peek16(kWork + 842), r.shadow);
+    EXPECT_EQ(peek8(kWork + 8), 1u) << "the final phase never ends the step";
   }
 }
 

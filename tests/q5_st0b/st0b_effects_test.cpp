@@ -1,5 +1,5 @@
 // Stage 0B's own effects at their console addresses: the water ripples'
-// sprites by age, the six-phase sprite's cells, sizes and end, and the
+// sprites by age, the six-phase sprite's cells, sizes, steps and end, and the
 // texture strips' move primitives.
 #include <gtest/gtest.h>
 
@@ -186,6 +186,7 @@ TEST_F(St0bSprite6Test, SizesFollowTheFrameCounterAndTheSixthPhaseFreesTheWork) 
         seen.push_back((size - 10) / 2);
         EXPECT_EQ(int16_t(peek16(kWork + 30)), int16_t(40 - int32_t(size / 2)));
         EXPECT_EQ(peek8(kWork + 34), 16u * peek8(kWork + 10));
+        EXPECT_EQ(peek8(kWork + 35), 16u * peek8(kWork + 10) + 1);
       }
     }
     EXPECT_EQ(seen, c.size_index);
@@ -194,6 +195,37 @@ TEST_F(St0bSprite6Test, SizesFollowTheFrameCounterAndTheSixthPhaseFreesTheWork) 
     EXPECT_EQ(frames, total);
     ASSERT_EQ(calls_of("func_80031988").size(), 1u);
     EXPECT_EQ(calls_of("func_80031988")[0].args[0], kWork);
+  }
+}
+
+// A step over a pattern-filled work writes its counters and, at a phase
+// change, the phase's cell, size and height; the step that ends phase 5
+// frees the work and writes nothing more.
+TEST_F(St0bSprite6Test, AStepWritesItsFieldsAndTheLastOnlyFreesTheWork) {
+  lengths({1, 1, 1, 4, 1, 1});
+  const struct {
+    const char* what;
+    uint32_t frames, phase, left;
+    std::vector<field_value> written;
+    bool freed;
+  } cases[] = {
+      {"within a phase", 7, 2, 3, {{9, 1, 8}, {11, 1, 2}}, false},
+      {"into phase 3", 7, 2, 1,
+       {{9, 1, 8}, {10, 1, 3}, {11, 1, 4}, {34, 1, 48}, {35, 1, 49}, {36, 2, 26},
+        {30, 2, uint16_t(40 - 13)}},
+       false},
+      {"past phase 5", 7, 5, 1, {{9, 1, 8}, {10, 1, 6}, {11, 1, 0}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill_pattern(kWork, 72);
+    put_fields(kWork, {{8, 1, 1}, {9, 1, c.frames}, {10, 1, c.phase}, {11, 1, c.left},
+                       {13, 1, 40}});
+    const std::vector<uint8_t> before = bytes(kWork, 72);
+    call(0x80116228, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, c.written));
+    EXPECT_EQ(calls_of("func_80031988").size(), c.freed ? 1u : 0u);
   }
 }
 

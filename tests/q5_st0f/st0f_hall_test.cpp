@@ -34,8 +34,11 @@ class St0fHallTest : public st0f_fixture::St0fTest {
     record({"func_8002F9C4", "func_800322A8", "func_80048E6C", "func_80051B68", "func_80063BC8",
             "func_80039E18", "func_80039FAC", "func_8003A13C", "func_8005C224", "func_8001E390",
             "func_8001E3F0", "func_80031D5C"});
+    // The two map states the choosers ask for; any other has none (-1).
     answer_import("func_8003B2D4", [this](const port_test::import_call& c) {
-      return c.args[0] == 6 ? state_6_288 : state_5_38;
+      if (c.args[0] == 6 && c.args[1] == 288) return state_6_288;
+      if (c.args[0] == 5 && c.args[1] == 38) return state_5_38;
+      return 0xFFFFFFFFu;
     });
     // The turn toward the player: `turn_size` at the talk start (limit
     // 2048), nothing left to turn within a zero turn step.
@@ -176,6 +179,44 @@ TEST_F(St0fHallTest, TalkerWithin7UnitsAsksAtOnceAndDoesNotTurnBack) {
   EXPECT_EQ(peek8(kActionFlags), 0u);
   EXPECT_EQ(peek8(kPlayerFlags), 2u);
   EXPECT_EQ(calls_of("func_80031D5C")[0].args[0], 1000u) << "toward the home heading";
+}
+
+// The talker's turn toward the player from its own position, by at most
+// its turn step, and back to its home heading, both in 12 bits; it asks
+// only once the turn leaves nothing, and releases the player only once it
+// is home.
+TEST_F(St0fHallTest, TheTalkerTurnsToThePlayerAndBackHomeIn12Bits) {
+  int32_t turn = 0;
+  answer_import("func_80031BEC", [&](const port_test::import_call&) { return uint32_t(turn); });
+  answer_import("func_80031D5C", [&](const port_test::import_call&) { return uint32_t(turn); });
+  const struct {
+    uint32_t step, heading;
+    int32_t turn;
+    uint32_t heading_after, step_after;
+  } cases[] = {{2, 4050, 100, 54, 2},  {2, 1000, -64, 936, 2}, {2, 1000, 0, 1000, 3},
+               {4, 30, -50, 4076, 4},  {4, 4090, 20, 14, 4},   {4, 700, 0, 700, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.heading << " " << c.turn);
+    import_calls.clear();
+    poke8(kWork + 9, c.step);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 100, 96);
+    poke16(kWork + 840, 700);
+    turn = c.turn;
+    call(kTalkerRun, kWork);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    EXPECT_EQ(peek8(kWork + 9), c.step_after);
+    if (c.step == 2) {
+      EXPECT_EQ(args_of("func_80031BEC", 0), std::vector<uint32_t>{kWork + 20});
+      EXPECT_EQ(args_of("func_80031BEC", 1), std::vector<uint32_t>{0x800B51C4});
+      EXPECT_EQ(args_of("func_80031BEC", 2), std::vector<uint32_t>{c.heading});
+      EXPECT_EQ(args_of("func_80031BEC", 3), std::vector<uint32_t>{96});
+    } else {
+      EXPECT_EQ(args_of("func_80031D5C", 0), std::vector<uint32_t>{700});
+      EXPECT_EQ(args_of("func_80031D5C", 1), std::vector<uint32_t>{c.heading});
+      EXPECT_EQ(args_of("func_80031D5C", 2), std::vector<uint32_t>{96});
+    }
+  }
 }
 
 TEST_F(St0fHallTest, GreetingSpeaksMessage1AndHandsOverToRoutine0) {

@@ -262,7 +262,15 @@ TEST_F(St17Seq2Test, LoadRecordLocksSkippingAndQueuesFile176) {
   at(1, 2);
   frame(0);
   poke8(kEv + 6, 9);
+  poke8(kPlayer, 0x05);
+  poke8(cast(0), 0x01);
+  poke8(cast(1), 0x11);
+  poke8(cast(1) + 8, 7);
   call(kLoad, kEv);
+  EXPECT_EQ(peek8(kPlayer), 0x07u) << "the player shown";
+  EXPECT_EQ(peek8(cast(0)), 0x03u) << "cast 0 shown";
+  EXPECT_EQ(peek8(cast(1)), 0x13u) << "cast 1 shown";
+  EXPECT_EQ(peek8(cast(1) + 8), 4u);
   EXPECT_EQ(peek8(kEv + 10) & 0x80, 0x80u) << "blocked from the first frame";
   EXPECT_EQ(peek8(kReq + 23), 3u);
   EXPECT_EQ(words(kEv + 44, 2), (std::vector<uint32_t>{0, 0}));

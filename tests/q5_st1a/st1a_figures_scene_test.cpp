@@ -1,7 +1,7 @@
 // The figures' set-up and walk, the posed model, the scene puppet's
 // requests, the cut-scripted cast's frozen cuts and form B's raised byte,
-// and the scripted scene actor's fade, step back, held key frame and
-// darkness.
+// and the scripted scene actor's fade, step back, held key frame, darkness
+// and every cue of its script.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -379,6 +379,142 @@ TEST_F(St1aFiguresSceneTest, SceneActorStaysDarkWithoutCut6Frame60) {
   EXPECT_EQ(peek16(kWork + 350), 0x0421u);
   EXPECT_EQ(starts(), (starts_t(5, {1, 0})));
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
+}
+
+// Every cue of the script, at its cut and frame in its step: the face
+// scripts it starts on channels A and B, the animation it starts at key
+// frame 0, the heading and shadow it sets and whether the step moves on;
+// the frame after it does none of that.
+TEST_F(St1aFiguresSceneTest, EveryCueOfTheScriptActsAtItsCutAndFrame) {
+  constexpr int kNo = -1;
+  constexpr uint32_t kTableA = 0x80132D38, kTableB = 0x80132D64;
+  constexpr uint32_t kUnstarted = 0x801BF000, kNoAnim = 0x44, kNoHeading = 0x123;
+  struct cue_row {
+    uint32_t step, cut;
+    int32_t frame;
+    int a, b, anim, heading;
+    uint32_t step_after;
+    int shadow = kNo;
+  };
+  const cue_row rows[] = {
+      {2, 8, 30, 8, kNo, kNo, kNo, 2},      {2, 10, 10, 9, 9, kNo, kNo, 3},
+      {3, 11, 30, kNo, kNo, 2, kNo, 4},     {5, 13, 1, kNo, kNo, 4, kNo, 6},
+      {6, 15, 1, 4, 4, kNo, kNo, 6},        {6, 13, 30, 10, 10, kNo, kNo, 6},
+      {6, 13, 125, 10, 10, kNo, kNo, 6},    {6, 13, 210, 10, 10, kNo, kNo, 6},
+      {6, 13, 260, 10, 10, kNo, kNo, 6},    {6, 13, 105, 1, 1, kNo, kNo, 6},
+      {6, 13, 192, 1, 1, kNo, kNo, 6},      {6, 13, 235, 1, 1, kNo, kNo, 6},
+      {6, 13, 333, 1, 1, kNo, kNo, 6},      {6, 13, 365, 3, 11, kNo, kNo, 6},
+      {6, 13, 380, kNo, 12, kNo, kNo, 6},   {6, 13, 430, kNo, 3, kNo, kNo, 6},
+      {6, 16, 1, 3, 5, kNo, kNo, 7},        {7, 16, 10, kNo, 12, kNo, kNo, 7},
+      {7, 16, 35, kNo, 5, kNo, kNo, 7},     {7, 16, 80, 5, 12, kNo, kNo, 7},
+      {7, 16, 130, 5, 12, kNo, kNo, 7},     {7, 16, 100, kNo, 3, kNo, kNo, 7},
+      {7, 16, 180, kNo, 3, kNo, kNo, 7},    {7, 16, 200, 6, 12, kNo, kNo, 7},
+      {7, 16, 290, kNo, 6, kNo, kNo, 7},    {7, 16, 300, kNo, kNo, 5, kNo, 8},
+      {8, 16, 360, kNo, 7, kNo, kNo, 8},    {8, 16, 320, 4, 13, kNo, kNo, 8},
+      {8, 18, 1, 4, 4, 4, 256, 9},          {9, 18, 220, kNo, 4, kNo, kNo, 9},
+      {9, 18, 120, kNo, kNo, 6, kNo, 9},    {9, 18, 30, kNo, 13, kNo, kNo, 9},
+      {9, 20, 1, 1, 1, kNo, kNo, 10},       {10, 20, 20, 4, 10, kNo, kNo, 10},
+      {10, 20, 159, 4, 10, kNo, kNo, 10},   {10, 20, 278, 4, 10, kNo, kNo, 10},
+      {10, 20, 135, 1, 1, kNo, kNo, 10},    {10, 20, 254, 1, 1, kNo, kNo, 10},
+      {10, 20, 420, 1, 1, kNo, kNo, 10},    {10, 20, 425, 7, kNo, 7, kNo, 10},
+      {10, 20, 430, kNo, 13, kNo, kNo, 10}, {10, 20, 560, kNo, 13, kNo, kNo, 10},
+      {10, 20, 535, kNo, 4, kNo, kNo, 10},  {10, 21, 1, 4, 8, 4, 1024, 11},
+      {11, 22, 10, kNo, 14, kNo, kNo, 11},  {11, 22, 60, kNo, 14, kNo, kNo, 11},
+      {11, 22, 120, kNo, 14, kNo, kNo, 11}, {11, 22, 200, kNo, 14, kNo, kNo, 11},
+      {11, 22, 40, kNo, 8, kNo, kNo, 11},   {11, 22, 105, kNo, 8, kNo, kNo, 11},
+      {11, 22, 190, kNo, 8, kNo, kNo, 11},  {11, 23, 1, 1, 1, 8, 0, 12},
+      {12, 24, 10, kNo, kNo, kNo, kNo, 13}, {13, 25, 1, kNo, kNo, 9, kNo, 14},
+      {14, 30, 30, 10, 10, kNo, kNo, 14},   {14, 30, 90, 10, 10, kNo, kNo, 14},
+      {14, 30, 250, 10, 10, kNo, kNo, 14},  {14, 30, 410, 10, 10, kNo, kNo, 14},
+      {14, 30, 60, 1, 1, kNo, kNo, 14},     {14, 30, 220, 1, 1, kNo, kNo, 14},
+      {14, 30, 400, 1, 1, kNo, kNo, 14},    {14, 30, 470, 1, 1, kNo, kNo, 14},
+      {14, 31, 10, 10, 10, kNo, kNo, 15},   {15, 31, 20, 1, 1, kNo, kNo, 15},
+      {16, 33, 1, kNo, kNo, kNo, kNo, 17, 0},
+  };
+  for (uint32_t n = 0; n < 11; ++n) poke32(kTableA + 4 * n, kScripts + 64 * n);
+  for (uint32_t n = 0; n < 15; ++n) poke32(kTableB + 4 * n, kScripts + 0x1000 + 64 * n);
+  const auto cue_at = [&](uint32_t step, uint32_t cut, int32_t frame) {
+    for (const cue_row& r : rows)
+      if (r.step == step && r.cut == cut && r.frame == frame) return true;
+    return false;
+  };
+  for (const cue_row& r : rows) {
+    for (const bool on : {true, false}) {
+      const int32_t frame = on ? r.frame : r.frame + 1;
+      if (!on && cue_at(r.step, r.cut, frame)) continue;
+      SCOPED_TRACE(testing::Message() << "step " << r.step << ", cut " << r.cut << ", frame "
+                                      << frame);
+      poke8(kWork + 8, 1);
+      poke8(kWork + 9, r.step);
+      poke8(kWork + 164, 0);
+      poke8(kWork + 167, 0);
+      poke8(kWork + 172, kNoAnim);
+      poke16(kWork + 86, kNoHeading);
+      put_words(kBlock + 4, {kUnstarted, kUnstarted});
+      poke16(kBlock + 2, 0x5555);
+      poke8(kBlock + 18, 0x11);
+      timeline(r.cut, frame);
+      call(0x80118638, kWork, kEventState, kBlock);
+      const bool a = on && r.a != kNo, b = on && r.b != kNo, anim = on && r.anim != kNo;
+      EXPECT_EQ(peek32(kBlock + 4), a ? kScripts + 64 * uint32_t(r.a) : kUnstarted);
+      EXPECT_EQ(peek32(kBlock + 8), b ? kScripts + 0x1000 + 64 * uint32_t(r.b) : kUnstarted);
+      EXPECT_EQ(peek8(kWork + 172), anim ? uint32_t(r.anim) : kNoAnim);
+      if (anim) EXPECT_EQ(peek16(kBlock + 2), 0u);
+      EXPECT_EQ(peek16(kWork + 86), on && r.heading != kNo ? uint32_t(r.heading) : kNoHeading);
+      EXPECT_EQ(peek8(kBlock + 18), on && r.shadow != kNo ? uint32_t(r.shadow) : 0x11u);
+      EXPECT_EQ(peek8(kWork + 9), on ? r.step_after : r.step);
+    }
+  }
+}
+
+// Form B's cues by the record's frame while the scene byte is 1: B 8 at 70
+// and 115, B 7 at 100 and 175, the event's byte +6 raised at 230; the
+// frames beside them and another scene byte do nothing; the animation
+// advances every frame.
+TEST_F(St1aFiguresSceneTest, FormBCuesItsFacesAtItsFramesOnly) {
+  constexpr uint32_t kUnstarted = 0x801BF000;
+  for (uint32_t n = 0; n < 10; ++n) poke32(0x80132BAC + 4 * n, kScripts + 64 * n);
+  const struct {
+    uint32_t scene;
+    int32_t frame;
+    int b;
+    uint32_t raised;
+  } cases[] = {{1, 69, -1, 5},  {1, 70, 8, 5},   {1, 71, -1, 5},  {1, 99, -1, 5},
+               {1, 100, 7, 5},  {1, 101, -1, 5}, {1, 114, -1, 5}, {1, 115, 8, 5},
+               {1, 116, -1, 5}, {1, 175, 7, 5},  {1, 176, -1, 5}, {1, 229, -1, 5},
+               {1, 230, -1, 6}, {1, 231, -1, 5}, {0, 70, -1, 5},  {2, 100, -1, 5},
+               {2, 230, -1, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scene " << c.scene << ", frame " << c.frame);
+    forget_calls();
+    poke8(kEventState + 4, c.scene);
+    poke8(kEventState + 6, 5);
+    poke32(kBlock + 4, kUnstarted);
+    timeline(3, c.frame);
+    call(0x801182DC, kWork, kBlock);
+    EXPECT_EQ(peek32(kBlock + 4), c.b < 0 ? kUnstarted : kScripts + 64 * uint32_t(c.b));
+    EXPECT_EQ(peek8(kEventState + 6), c.raised);
+    EXPECT_EQ(ticks(), 1u);
+  }
+}
+
+// The scripted actor's start-up: drawn with its other flags kept, both face
+// channels on script 0, dark in animation 1 with no shadow, mode 1.
+TEST_F(St1aFiguresSceneTest, SceneActorStartsDrawnOnFaceScriptsZero) {
+  seed_scene_actor();
+  poke32(0x80132D64, kScripts + 0x1000);  // channel B's script 0 apart from A's
+  put_words(kBlock, {0x5A5A5A5A, 0x801BF000, 0x801BF000});
+  poke8(kWork, 0x51);
+  call(0x80118560, kWork, kEventState, kBlock);
+  EXPECT_EQ(peek8(kWork), 0x53u);
+  EXPECT_EQ(peek32(kBlock), 0u) << "the fade counter and start key frame";
+  EXPECT_EQ(peek32(kBlock + 4), kScripts) << "channel A on script 0";
+  EXPECT_EQ(peek32(kBlock + 8), kScripts + 0x1000) << "channel B on script 0";
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_EQ(peek16(kWork + 350), 0x0421u);
+  EXPECT_EQ(peek8(kBlock + 18), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{0});
 }
 
 TEST_F(St1aFiguresSceneTest, StandingSceneActorIsLitWithAShadow) {

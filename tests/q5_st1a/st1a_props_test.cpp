@@ -131,6 +131,7 @@ TEST_F(St1aPropsTest, TheLoweringPropDescends436AndWaits) {
   EXPECT_EQ(peek8(work + 2), 59u);
   EXPECT_EQ(y(), 1004);
   EXPECT_EQ(scale, (std::vector<int32_t>{0x2000, 0x2000, 0x2000}));
+  EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{work + 24});
   EXPECT_EQ(leading_args("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, work + 24}));
   // A cue during the descent is not seen.
   event(15, 600);
@@ -169,11 +170,27 @@ TEST_F(St1aPropsTest, TheLoweringPropRisesWithASignedGrowingSpeed) {
   EXPECT_EQ(peek8(work + 12), 0u);
 }
 
+// Its matrix each frame: the rotation of angles 0 (RotMatrixYXZ into +24),
+// then scaled by 4096 on each axis.
 TEST_F(St1aPropsTest, TheStaticPropStandsAndStateTwoIsLeftAlone) {
+  std::vector<int32_t> angles, scale;
+  answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
+    angles = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
+    return 0u;
+  });
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
+    return 0u;
+  });
   call(kStaticMain, work);
   EXPECT_EQ(peek8(work + 8), 1u);
   EXPECT_EQ(peek8(work) & 6, 6u);
-  EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+  EXPECT_EQ(args_of("RotMatrixYXZ", 1), std::vector<uint32_t>{work + 24});
+  EXPECT_EQ(angles, (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_EQ(import_order({"RotMatrixYXZ", "ScaleMatrix"}),
+            (std::vector<std::string>{"RotMatrixYXZ", "ScaleMatrix"}));
+  EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{work + 24});
+  EXPECT_EQ(scale, (std::vector<int32_t>{4096, 4096, 4096}));
   EXPECT_EQ(leading_args("func_8002F9C4", 2)[0], (std::vector<uint32_t>{work, work + 3}));
   poke8(work + 8, 2);
   forget_calls();

@@ -42,7 +42,8 @@ TEST_F(St1bFloatsTest, TheFloatBobsAboutItsBaseHeight) {
   call(0x80105078, kWork, kWork + 808);
   EXPECT_EQ(peek8(kWork + 12), 16u);
   EXPECT_EQ(peek32(kWork + 32), (300u << 16) + 4096u * 320u);
-  EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(args_of("func_80030150", 0), std::vector<uint32_t>{kWork + 28});
+  EXPECT_EQ(args_of("func_80030150", 1), std::vector<uint32_t>{kWork + 20});
 }
 
 // The first hover frame only starts the counter; later ones hover at -1000.
@@ -91,8 +92,10 @@ TEST_F(St1bFloatsTest, TheExitWaitsForBothFadesThenAsksForStage16) {
     call(0x8010C3EC, kWork);
     EXPECT_EQ(peek8(kWork + 8), 0u);
     flag = 1;
+    poke8(0x800B526D, 0x21);
     call(0x8010C3EC, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(0x800B526D), 0x61u) << "the player's bit 6 set, the others kept";
     call(0x8010C3EC, kWork);
     EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
     EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});

@@ -218,6 +218,20 @@ TEST_F(MenuWeaponsTest, TheKindCursorWrapsAndShowsEachKindsPrice) {
   EXPECT_TRUE(take_log().empty()) << "no move, no message";
 }
 
+// Triangle on the kind list backs out: the next sub-sub-state, result 2,
+// the main window closed.
+TEST_F(MenuWeaponsTest, TriangleOnTheKindListBacksOut) {
+  own(3);
+  poke32(kSelection, 2);
+  poke8(kSubSubState, 5);
+  poke16(kResult, 0);
+  pads(0, kTriangle);
+  call(kUpgradeInput);
+  EXPECT_EQ(peek8(kSubSubState), 6u);
+  EXPECT_EQ(peek16(kResult), 2u);
+  EXPECT_EQ(take_log(), std::vector<std::string>{"func_80053AA4 0"});
+}
+
 // Accepting a price once its message waits for a button: money equal to it
 // is enough (price kept, message 134, result 3); one less is too little
 // (message 133, result 1); before the wait, cross does nothing.

@@ -3,7 +3,8 @@
 // flung, its hit points on its back and the death that ends the frame, the
 // ground step, the timers that act on their N-th run, the approach's cone,
 // the wind-up and charge, the flights and bounces when flung, the setters,
-// the knock-back, the airborne move and the body volume.
+// the knock-back, the airborne move, the body volume, and the start-up and
+// a frame's steps over patterns.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -502,6 +503,69 @@ TEST_P(RuinHopperTest, TheBodyVolumeStandsAboveTheBase) {
   const uint32_t expected[] = {work + 864, 80, 0, 0x8000, 0x24, work + 872, 0x05080009,
                                0x800000, 0};
   for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(vols[0].args[i], expected[i]) << "argument " << i;
+}
+
+// The start-up over patterns: the fields its steps name and nothing else,
+// and the model, the sight record and animation 0 asked for in that order.
+TEST_P(RuinHopperTest, TheStartUpWritesItsFieldsAndNothingElse) {
+  on_both_patterns([&] {
+    work = take(kPool960, 4, 0x24);
+    fill_pattern(work, 960);
+    put_fields(work, {{0, 1, 1}, {1, 1, 0x24}, {2, 1, kHopperClass}, {8, 1, 0}});
+    const std::vector<uint8_t> before = bytes(work, 960);
+    expect_calls({{"func_8002F9C4", {work, 0}},
+                  {"func_80036478", {work + 840, 4, uint32_t(-96)}},
+                  {"func_800322A8", {work, 0, 0}}});
+    call(cp.init, work);
+    EXPECT_TRUE(writes_only(
+        work, before,
+        {{0, 1, 3},        {8, 4, 1},           {68, 4, 0},        {72, 2, 0},
+         {76, 4, 0},       {80, 2, 0},          {84, 2, 0},        {88, 2, 0},
+         {110, 2, 80},     {116, 1, 0},         {120, 4, cp.coll}, {176, 2, 80},
+         {178, 2, 0},      {344, 2, 512},       {346, 2, 512},     {348, 2, 512},
+         {350, 2, 0x4210}, {856, 4, 0},         {860, 4, 0},       {872, 4, 0},
+         {876, 4, 0},      {888, 4, 0x01000004}, {892, 4, 0x00400100}}));
+  });
+}
+
+// A frame's steps in order: the sight check, the sub-state routine by
+// address, the animation advanced while the request stands or started at
+// the new request (a signed byte), the map collision and the ground, the
+// body volume, and the shadow only while drawn.
+TEST_P(RuinHopperTest, AFrameRunsItsStepsInOrder) {
+  const struct {
+    uint32_t flags, request;  // the request the sub-state routine leaves (0x100: none)
+    bool drawn;
+  } cases[] = {{3, 0x100, true}, {3, 0xFE, true}, {1, 0x100, false}, {1, 0x02, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << c.request);
+    hopper(5);
+    poke8(work, c.flags);
+    poke8(work + kAnim, 6);
+    poke8(work + kAir, 0);
+    poke32(work + kHitWord, 0);
+    poke32(work + kPower, 0x01000009);
+    poke16(work + 22, 40);
+    ground = 40;
+    by_address = [&](const port_test::address_call&) {
+      if (c.request != 0x100) poke8(work + kAnim, c.request);
+      return 0u;
+    };
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {work + 840, work}},
+                                                   {kRoutineA, {work}}};
+    if (c.request == 0x100)
+      calls.push_back({"func_80032488", {work}});
+    else
+      calls.push_back({"func_800322A8", {work, uint32_t(int8_t(c.request)), 0}});
+    calls.push_back({"func_8004B414", {work}});
+    calls.push_back({"func_80048E6C", {work}});
+    calls.push_back({"func_800341BC", {work + 864, 80, 0, 0x8000, 0x24, work + 872, 0x05080009,
+                                       0x800000, 0}});
+    if (c.drawn) calls.push_back({"func_8002C8CC", {work, 120, 512, 0}});
+    expect_calls(calls);
+    call(cp.main, work);
+    EXPECT_EQ(peek8(work + 173), 6u) << "the request at the frame start";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, RuinHopperTest, testing::ValuesIn(kCopies),

@@ -2,7 +2,8 @@
 // sub-state of each mode, the lethal hit that always knocks back and the
 // removal five frames later, the attack weights, the knock-back's floor
 // search, the drop onto a floor, and the base's set-up, pool exhaustion,
-// serpent run, shots and damage.
+// serpent run, frame (attack volume, orbiting glows), mode 1, shots and
+// damage.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -27,17 +28,20 @@ struct serpent_copy {
   uint32_t base_main, base_init, base_sub_main, base_idle, base_fire, base_damage, base_modes,
       base_subs, places;
   bool damage_entries_answer_1;
+  uint32_t base_orbits, base_collision;  // the glows' two i16 distances; the collision record
 };
 
 const serpent_copy kCopies[] = {
     {"Stage09", &q5_st09::kModule, 0x801012B4, 0x80101580, 0x80101740, 0x80102050, 0x80102288,
      0x80102844, 0x80101EA8, 0x80101FC8, 0x80101780, 0x80103170, 0x801031E8, 0x8011DDE8,
      0x8011DE30, 0x8011DE34, 0x80100DF4, 0x8011DDD4, 0x80106FCC, 0x80107334, 0x801076FC,
-     0x80107828, 0x80107870, 0x80107C28, 0x8011DF0C, 0x8011DF18, 0x8011C9A0, false},
+     0x80107828, 0x80107870, 0x80107C28, 0x8011DF0C, 0x8011DF18, 0x8011C9A0, false,
+     0x8011DF30, 0x8011DF24},
     {"Stage1D", &q5_st1d::kModule, 0x801033E4, 0x801036B0, 0x80103870, 0x80104180, 0x801043B8,
      0x80104974, 0x80103FD8, 0x801040F8, 0x801038B0, 0x801052A0, 0x80105318, 0x80114BB4,
      0x80114BFC, 0x80114C00, 0x80102F24, 0x80114BA0, 0x80107788, 0x80107AF0, 0x80107EB8,
-     0x80107FE4, 0x8010802C, 0x801083E4, 0x80114C7C, 0x80114C88, 0x80113FC0, true},
+     0x80107FE4, 0x8010802C, 0x801083E4, 0x80114C7C, 0x80114C88, 0x80113FC0, true,
+     0x80114CA0, 0x80114C94},
 };
 
 constexpr uint32_t kClassWord = 0x80098844;
@@ -529,7 +533,9 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   poke8(base + kSub, 2);
   poke16(base + kHeading, 0);
   poke16(base + 878, 0);
-  shot = 0x8009CF88;
+  put_words(base + 20, {0x00C80064, 0x5A5A012C, 0x00640000, 0x00C80000, 0x012C0000, 0x12345678});
+  shot = kPool268.work(3);  // its neighbours guarded
+  fill_pattern(shot, 268);
   std::vector<int> fired;
   std::vector<uint32_t> headings;
   for (int frame = 1; frame <= 70; ++frame) {
@@ -548,6 +554,7 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   EXPECT_EQ(headings, (std::vector<uint32_t>{1024, 3072, 2048, 0}));
   EXPECT_EQ(peek16(shot + 2), 265u);
   EXPECT_EQ(peek16(shot + 100), 0u);
+  EXPECT_EQ(words(shot + 20, 6), words(base + 20, 6)) << "the base's +20, +28 and +36";
 
   poke16(base + kHeading, 32);
   poke8(base + kStep, 0);
@@ -601,11 +608,200 @@ TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
   }
 }
 
+// The glows and the set-up over patterns: what the routines write is all
+// they write.
+class SerpentBaseFrameTest : public SerpentBaseTest {
+ protected:
+  // An armed, drawn base of slot id 0x27 with its four glows (taken and
+  // pattern-filled) and mode 2 (a table routine that does nothing), its
+  // serpent gone; the orbit distances 600 and -400.
+  void seed_base() {
+    put_halves(c_.base_orbits, {600, -400});
+    base = take(kPool960, 7, 0x27);
+    fill_pattern(base, 960);
+    for (uint32_t i = 0; i < 4; ++i) {
+      take(kPool72, 10 + i, 0x40 + i);
+      fill_pattern(glows(i), 72);
+    }
+    put_fields(base, {{0, 1, 3}, {1, 1, 0x27}, {8, 1, 2}, {kLink, 1, 2}, {86, 2, 4000},
+                      {808, 2, 4}, {816, 2, 0x12}, {878, 2, 200}, {888, 4, glows(0)},
+                      {892, 4, glows(1)}, {896, 4, glows(2)}, {900, 4, glows(3)}});
+    // Moving the base: its halfword position by the distance, the vertical
+    // and 7 across, its 16.16 position to something else altogether.
+    moves.clear();
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      moves.push_back({c.args[0], c.args[1], c.args[2], c.args[3], peek16(base + kHeading)});
+      poke16(base + 20, peek16(base + 20) + c.args[1]);
+      poke16(base + 22, peek16(base + 22) + c.args[2]);
+      poke16(base + 24, peek16(base + 24) + 7);
+      fill(base + 28, 16, 0x11);
+      return 0u;
+    });
+  }
+  static uint32_t word_of(const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+  }
+  static uint32_t half_of(const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8;
+  }
+  std::vector<std::vector<uint32_t>> moves;  // work, distance, vertical, side, facing then
+};
+
+// A frame: the enemy frame start, the mode routine, the 24-byte block for
+// the scratchpad, the part matrices, the shadow, the attack volume at part
+// 1's place with the power + 0x4880000; each orbiting glow goes where the
+// base stands when moved its distance along its facing turned by the glow
+// angle and 2208 up, and the base then stands where it stood.
+TEST_P(SerpentBaseFrameTest, AFrameArmsTheVolumeAndPutsEachGlowOnItsOrbit) {
+  on_both_patterns([&] {
+    seed_base();
+    const std::vector<uint8_t> before = bytes(base, 960);
+    expect_calls({{kRoutineB, {base}},
+                  {"func_80017684", {base + 860, 0x1F800120, 6}},
+                  {"func_8003346C", {base}},
+                  {"func_8002C8CC", {base, 48, 512, 0}},
+                  {"func_800341BC", {base + 820, 80, 0, 0x8000, 0x27, base + 828, 0x04880012,
+                                     0x800000, 0}},
+                  {"func_8002FEA4", {base, 600, uint32_t(-2208), 0}},
+                  {"func_8002FEA4", {base, uint32_t(-400), uint32_t(-2208), 0}}},
+                 {"rand"});
+    call(c_.base_main, base);
+    const uint32_t facing = (4000 + 200) & 0xFFF;
+    EXPECT_EQ(moves, (std::vector<std::vector<uint32_t>>{
+                         {base, 600, uint32_t(-2208), 0, facing},
+                         {base, uint32_t(-400), uint32_t(-2208), 0, facing}}));
+    const uint32_t x = half_of(before, 20), y = half_of(before, 22), z = half_of(before, 24);
+    EXPECT_TRUE(pattern_except(glows(0), 72, {{28, 2, (x + 600) & 0xFFFF},
+                                              {30, 2, (y - 2208) & 0xFFFF},
+                                              {32, 2, (z + 7) & 0xFFFF}}));
+    EXPECT_TRUE(pattern_except(glows(1), 72, {{28, 2, (x - 400) & 0xFFFF},
+                                              {30, 2, (y - 2208) & 0xFFFF},
+                                              {32, 2, (z + 7) & 0xFFFF}}));
+    EXPECT_TRUE(pattern_except(glows(2), 72, {}));
+    EXPECT_TRUE(pattern_except(glows(3), 72, {}));
+    // The frame start (+20, +28, +36 and +84 blocks to +44, +52, +60 and
+    // +92; +172 to +173), colour 0x4210, the random word, the volume's place
+    // from part 1 and the hit word cleared: the rest of the base as it was.
+    std::vector<field_value> fields;
+    for (const auto& [from, to] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {20, 44}, {28, 52}, {36, 60}, {84, 92}, {392, 820}})
+      for (uint32_t k : {0u, 4u}) fields.push_back({to + k, 4, word_of(before, from + k)});
+    fields.push_back({173, 1, before[172]});
+    fields.push_back({350, 2, 0x4210});
+    fields.push_back({810, 2, 0x55});
+    fields.push_back({828, 4, 0});
+    EXPECT_TRUE(writes_only(base, before, fields));
+  });
+}
+
+// What a frame does follows the base's bits: the shadow only drawn, the
+// rest only alive; the volume only armed, and a volume whose hit ends the
+// base ends the frame; a base alone places nothing; the serpent's reset
+// request clears the orbiting glows' state byte unless the base is broken,
+// and is taken back. The hit word is cleared every frame.
+TEST_P(SerpentBaseFrameTest, WhatAFrameDoesFollowsTheBasesBits) {
+  const struct {
+    const char* what;
+    uint32_t flags, armed, link;
+    bool volume_ends_it;
+    std::vector<std::string> calls;
+    uint32_t link_after, glow_state;
+  } cases[] = {
+      {"armed", 3, 4, 2, false,
+       {"func_8002C8CC", "func_800341BC", "func_8002FEA4", "func_8002FEA4"}, 2, 0x33},
+      {"not armed", 3, 0, 2, false, {"func_8002C8CC", "func_8002FEA4", "func_8002FEA4"}, 2, 0x33},
+      {"not drawn", 1, 4, 2, false, {"func_800341BC", "func_8002FEA4", "func_8002FEA4"}, 2, 0x33},
+      {"ended by its volume", 3, 4, 2, true, {"func_8002C8CC", "func_800341BC"}, 2, 0x33},
+      {"not alive", 2, 4, 2, false, {"func_8002C8CC"}, 2, 0x33},
+      {"alone", 3, 0, 0x42, false, {"func_8002C8CC"}, 0x42, 0x33},
+      {"reset asked", 3, 0, 3, false, {"func_8002C8CC", "func_8002FEA4", "func_8002FEA4"}, 2, 0},
+      {"reset asked once broken", 3, 0, 7, false,
+       {"func_8002C8CC", "func_8002FEA4", "func_8002FEA4"}, 6, 0x33},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    seed_base();
+    forget_calls();
+    put_fields(base,
+               {{0, 1, c.flags}, {808, 2, c.armed}, {kLink, 1, c.link}, {828, 4, 0x0800000F}});
+    for (uint32_t i = 0; i < 4; ++i) poke8(glows(i) + 9, 0x33);
+    answer_import("func_800341BC", [&](const port_test::import_call&) {
+      if (c.volume_ends_it) poke8(base, peek8(base) & ~1u);
+      return 1u;
+    });
+    call(c_.base_main, base);
+    EXPECT_EQ(import_order({"func_8002C8CC", "func_800341BC", "func_8002FEA4"}), c.calls);
+    EXPECT_EQ(peek8(base + kLink), c.link_after);
+    EXPECT_EQ(peek8(glows(0) + 9), c.glow_state);
+    EXPECT_EQ(peek8(glows(1) + 9), c.glow_state);
+    EXPECT_EQ(peek8(glows(2) + 9), 0x33u) << "an eye keeps its state";
+    EXPECT_EQ(peek32(base + kHitWord), 0u);
+  }
+}
+
+// Mode 1: a pending hit first, then the sub-state routine; the flash timer
+// counts down while not 0; the draw entry unless bit 3 of +808.
+TEST_P(SerpentBaseFrameTest, ModeOneTakesTheHitRunsTheSubStateCountsTheFlashAndDraws) {
+  const struct {
+    uint32_t flags, flash, flash_after;
+    bool hit, drawn;
+  } cases[] = {{0x0000, 5, 4, false, true}, {0x0000, 1, 0, false, true},
+               {0x0000, 0, 0, false, true}, {0x0000, 0xFFFF, 0xFFFE, false, true},
+               {0x0002, 2, 1, true, true},  {0x0008, 3, 2, false, false},
+               {0x000A, 0, 0, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " / " << c.flash);
+    seed_base();
+    forget_calls();
+    put_fields(base, {{8, 1, 1}, {kSub, 1, 1}, {808, 2, c.flags}, {818, 2, c.flash},
+                      {kHitWord, 4, 0x00000005}});
+    std::vector<port_test::expected_call> calls;
+    if (c.hit) calls.push_back({"Sound_call2", {163, base + 20}});
+    calls.push_back({kRoutineC, {base}});
+    if (c.drawn) calls.push_back({"func_80051B68", {base, 3, 0xFFFFFFFF, 0}});
+    expect_calls(calls);
+    call(c_.base_sub_main, base);
+    EXPECT_EQ(peek16(base + 818), c.flash_after);
+  }
+}
+
+// The set-up of a base placed alone: it takes nothing, and writes what the
+// set-up's common part names, nothing else.
+TEST_P(SerpentBaseFrameTest, SetUpAloneWritesItsFieldsAndNothingElse) {
+  on_both_patterns([&] {
+    base = take(kPool960, 7, 0x27);
+    fill_pattern(base, 960);
+    put_fields(base, {{0, 1, 1}, {1, 1, 0x27}, {2, 1, kSerpentClass}, {3, 1, 0x50}, {8, 1, 0},
+                      {kLink, 1, 0x40}});
+    const std::vector<uint8_t> before = bytes(base, 960);
+    call(c_.base_init, base);
+    EXPECT_TRUE(writes_only(
+        base, before,
+        {{0, 1, 3},          {8, 1, 1},         {9, 1, 2},
+         {10, 1, 0},         {11, 1, 0},        {22, 2, 50},
+         {32, 4, 50 << 16},  {68, 4, 0},        {72, 4, 0},
+         {84, 2, 0},         {88, 2, 0},        {100, 4, 0},
+         {110, 2, 64},       {120, 4, c_.base_collision},
+         {176, 2, 64},       {178, 2, 64},      {344, 4, 0x02000200},
+         {348, 4, 0x200},    {350, 2, 0x4210},  {808, 2, 6},
+         {812, 4, 0},        {816, 4, 0},       {828, 4, 0},
+         {832, 4, 0},        {848, 4, 0},       {860, 4, 0},
+         {864, 4, 0},        {868, 4, 0},       {872, 4, 0},
+         {876, 4, 0},        {880, 4, 0}}));
+    EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{base, 0}}));
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStage, SerpentTest, testing::ValuesIn(kCopies),
                          [](const testing::TestParamInfo<serpent_copy>& i) {
                            return std::string(i.param.name);
                          });
 INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBaseTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<serpent_copy>& i) {
+                           return std::string(i.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBaseFrameTest, testing::ValuesIn(kCopies),
                          [](const testing::TestParamInfo<serpent_copy>& i) {
                            return std::string(i.param.name);
                          });
