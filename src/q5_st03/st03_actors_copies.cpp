@@ -9,7 +9,7 @@ namespace q5_st03 {
 namespace {
 
 using namespace stage_common;
-using stage_common::st03::St03_eve_anim_init;
+using stage_common::eve_tex_anim::St03_eve_anim_init;
 
 // The route actors' routines by variant +3.
 constexpr state_table kRouteVariants{0x8011734C};

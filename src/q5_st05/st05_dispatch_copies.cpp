@@ -11,7 +11,7 @@ namespace q5_st05 {
 namespace {
 
 using namespace stage_common;
-using stage_common::st05::St05_talk_flag_on;
+using stage_common::hinge_props::St05_talk_flag_on;
 
 // The second box type's vanish is the first's.
 constexpr auto Box_vanish_puff = Box_burst;

@@ -10,7 +10,7 @@ namespace q5_st05 {
 namespace {
 
 using namespace stage_common;
-using namespace stage_common::st05;
+using namespace stage_common::hinge_props;
 
 // The panels' routines under the names the streets' catalogue gives them.
 constexpr auto Uv_panel_init = Shrink_panel_init;

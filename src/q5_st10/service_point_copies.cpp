@@ -8,7 +8,7 @@ namespace q5_st10 {
 namespace {
 
 using namespace stage_common;
-using stage_common::st05::St05_talk_flag_on;
+using stage_common::hinge_props::St05_talk_flag_on;
 
 // The states, the sub-states by +9, the talk data block and the shower's
 // offsets by facing.

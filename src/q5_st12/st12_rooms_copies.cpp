@@ -6,7 +6,7 @@
 #include "src/stage_common/town/town_stage.h"
 
 using namespace stage_common;
-using namespace stage_common::st12;
+using namespace stage_common::gate_rooms;
 
 namespace q5_st12 {
 namespace {

@@ -121,17 +121,17 @@ bool subtract_tile(module_instance* m, uint32_t r, uint32_t g, uint32_t b) {
   // (St17ExitRecordsTest.TintStopsWithoutPrimitiveMemory,
   // St17Seq2Test.DimStopsWithoutPrimitiveMemory).
   if (kapu::prim_room(m) < kTintBytes) return false;
-  const uint32_t p = st1a_scene::scene_prim_take(m, kTintBytes);
-  store_u8(m, p + 3, st1a_scene::kGreyTileWords);
+  const uint32_t p = gate_scene::scene_prim_take(m, kTintBytes);
+  store_u8(m, p + 3, gate_scene::kGreyTileWords);
   store_u8(m, p + 4, r);
   store_u8(m, p + 5, g);
   store_u8(m, p + 6, b);
-  store_u8(m, p + 7, st1a_scene::kGreyTileCommand);
+  store_u8(m, p + 7, gate_scene::kGreyTileCommand);
   store_u32(m, p + 8, 0);
   store_u32(m, p + 12, uint32_t(kapu::kScreenH) << 16 | uint32_t(kapu::kScreenW));
-  SetDrawMode(m, p + kTintModeOffset, 0, 0, st1a_scene::kPageSubtract, 0);
-  st1a_scene::scene_ot_add(m, p);
-  st1a_scene::scene_ot_add(m, p + kTintModeOffset);
+  SetDrawMode(m, p + kTintModeOffset, 0, 0, gate_scene::kPageSubtract, 0);
+  gate_scene::scene_ot_add(m, p);
+  gate_scene::scene_ot_add(m, p + kTintModeOffset);
   return true;
 }
 

@@ -7,7 +7,7 @@ namespace q5_st19 {
 namespace {
 
 using namespace stage_common;
-using stage_common::st05::St05_talk_flag_on;
+using stage_common::hinge_props::St05_talk_flag_on;
 
 // The states, the modes by +9, the talk box and the opening effects'
 // offsets by facing.

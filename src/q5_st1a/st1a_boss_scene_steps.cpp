@@ -18,7 +18,7 @@
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The first set of the player's face channels.
 constexpr cast_uv_face_block kFaces{0x8013971C, 0x80139714};

@@ -13,7 +13,7 @@
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The class-32 companion.
 constexpr uint32_t kClass32 = 32;

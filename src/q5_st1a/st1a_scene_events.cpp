@@ -15,7 +15,7 @@
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // Pools released (Obj_work_flag_change masks).
 constexpr uint32_t kFreeAllButCommon = 350;  // keeps the player, common effects, event works

@@ -10,7 +10,7 @@
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The player's face channels of events A and B.
 constexpr cast_uv_face_block kFaces{0x80139708, 0x80139700};

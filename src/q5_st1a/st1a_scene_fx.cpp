@@ -12,7 +12,7 @@
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // ---- primitives ----
 constexpr uint32_t kFlashTable = 0x8012F710;

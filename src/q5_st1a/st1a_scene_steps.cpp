@@ -13,7 +13,7 @@
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The disc streams (packed file ids) and the files of the scenes.
 constexpr uint32_t kStreamA = 0x20000017;

@@ -34,7 +34,7 @@ void start_once(module_instance* m, guest_rec& w, uint32_t event) {
 
 }  // namespace
 
-namespace st07 {
+namespace event_room_start {
 
 // A room's set-up: background models, the map grid and its exit slot,
 // placed objects, environment, no minimap; the room routines start again
@@ -46,7 +46,7 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
-}  // namespace st07
+}  // namespace event_room_start
 
 // Starts event 10 once per room visit, as soon as the status start flags
 // carry the demo bit.

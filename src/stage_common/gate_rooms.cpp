@@ -9,7 +9,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st12 {
+namespace stage_common::gate_rooms {
 namespace {
 
 constexpr uint32_t kFlagEventRoutines = 511;
@@ -274,4 +274,4 @@ uint32_t St12_seq_setup(module_instance* m, uint32_t event) {
   return 0;
 }
 
-}  // namespace stage_common::st12
+}  // namespace stage_common::gate_rooms

@@ -5,7 +5,7 @@
 #include "src/stage_common/prelude.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common::st12 {
+namespace stage_common::gate_rooms {
 
 // Sets the room up: background and map grid, flag 799 in room 0, no
 // special weapons, exits, placed objects, environment, no area map; ends
@@ -34,4 +34,4 @@ uint32_t St12_seq_step_cast9(module_instance* m, uint32_t event);
 // cast actors.
 uint32_t St12_seq_setup(module_instance* m, uint32_t event);
 
-}  // namespace stage_common::st12
+}  // namespace stage_common::gate_rooms

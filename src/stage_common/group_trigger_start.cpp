@@ -48,7 +48,7 @@ uint32_t once_per_visit(module_instance* m, uint32_t hook, Action action,
 
 }  // namespace
 
-namespace st04 {
+namespace group_trigger {
 
 // A room's start-up: background models and map grid, room 0's data bytes,
 // no special weapon anywhere in the town, exits, placed objects, lights and
@@ -67,7 +67,7 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
-}  // namespace st04
+}  // namespace group_trigger
 
 // The room routines' start: the progress step's flag pairs (at progress 0
 // also the first flagged extra record) and the room work's step word

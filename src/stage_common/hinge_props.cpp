@@ -5,7 +5,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st05 {
+namespace stage_common::hinge_props {
 namespace {
 
 using kapu::kObjFlags;
@@ -126,4 +126,4 @@ uint32_t St05_talk_flag_on(module_instance* m, uint32_t a, uint32_t b) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace stage_common::hinge_props

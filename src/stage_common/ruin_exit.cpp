@@ -244,7 +244,7 @@ uint32_t St12_exit_sequence(module_instance* m, uint32_t event) {
       set_step(m, event, kScene);
       [[fallthrough]];
     case kScene:
-      st12::St12_seq_setup(m, event);
+      gate_rooms::St12_seq_setup(m, event);
       set_step(m, event, kScene12);
       [[fallthrough]];
     case kScene12:
