@@ -1,3 +1,4 @@
+#include "src/q5_st02/prelude.h"
 #include "src/q5_st02/st02_steps.h"
 
 #include <initializer_list>
@@ -11,7 +12,7 @@
 #include "src/q5_st02/st02_event.h"
 #include "src/stage_common/event_stage_start.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 using port::load_s16;
 using port::load_u16;
@@ -731,9 +732,9 @@ uint32_t St02_step_34(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st02
 
-using namespace stage_common;
+using namespace q5_st02;
 
 PORT_GAME_FILE(st02_steps,
     PORT_FN(0x80100450, St02_step_01),

@@ -13,7 +13,7 @@ namespace {
 using namespace stage_common;
 
 // The stage's groups (the scenes' own).
-using stage_common::st03::kGroups;
+using q5_st03::st03::kGroups;
 // The groups the one-shot triggers activate.
 constexpr room_group kGroup19{kGroups, 19};
 constexpr room_group kGroup21{kGroups, 21};

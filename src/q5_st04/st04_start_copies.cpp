@@ -13,8 +13,8 @@ namespace {
 using namespace stage_common;
 
 // The stage's groups (the rooms' own).
-using stage_common::st04::kGroups;
-using stage_common::st04::kSlots;
+using q5_st04::kGroups;
+using q5_st04::kSlots;
 // The groups the plain one-shot triggers activate.
 constexpr room_group kGroup8{kGroups, 8};
 constexpr room_group kGroup9{kGroups, 9};

@@ -1,8 +1,9 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/obj_unlink_release.h"
 
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st05 {
 
 // Clears every link to the 268-byte work, then releases it.
 uint32_t Obj_work268_unlink_release(module_instance* m, uint32_t work) {
@@ -11,9 +12,9 @@ uint32_t Obj_work268_unlink_release(module_instance* m, uint32_t work) {
   return func_800318D8(m, work);
 }
 
-}  // namespace stage_common
+}  // namespace q5_st05
 
-using namespace stage_common;
+using namespace q5_st05;
 
 PORT_GAME_FILE(obj_unlink_release,
     PORT_FN(0x80125C54, Obj_work268_unlink_release))

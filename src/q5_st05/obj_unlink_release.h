@@ -2,12 +2,12 @@
 // is dropped first.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common {
+namespace q5_st05 {
 
 // Clears every work's link to `work` (func_80052528), then releases it to
 // the 268-byte pool and returns the pool routine's result.
 uint32_t Obj_work268_unlink_release(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st05

@@ -1,3 +1,4 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_sequence.h"
 
 #include <initializer_list>
@@ -12,7 +13,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/event_room_start.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // The event state as the sequence uses it.
@@ -359,9 +360,9 @@ uint32_t St07_seq_room4_cast(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
-using namespace stage_common;
+using namespace q5_st07;
 
 PORT_GAME_FILE(st07_sequence,
     PORT_FN(0x8010036C, St07_seq_begin),

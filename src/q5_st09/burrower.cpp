@@ -1,3 +1,4 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/burrower.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_enemy.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 using kapu::kObjPos;
@@ -328,9 +329,9 @@ uint32_t St09_burrower_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
-using namespace stage_common;
+using namespace q5_st09;
 using namespace q5_st09;
 
 PORT_GAME_FILE(burrower,

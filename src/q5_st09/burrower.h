@@ -5,9 +5,10 @@
 // damage and choice; its ten sub-states are in burrower_states.cpp.
 #pragma once
 
+#include "src/q5_st09/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 // A copy's tables (overlay data): modes (+8), sub-states (+9), the
 // animation table kept in +120, the four choice weights, the 2-byte group
@@ -92,13 +93,13 @@ uint32_t St09_burrower_chase(module_instance* m, uint32_t work);
 uint32_t St09_burrower_pop(module_instance* m, uint32_t work);
 uint32_t St09_burrower_face(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 
 // Modes (+8), sub-states (+9), the animation table, the choice weights, the
 // group records, and the sink's and rise's table frames (steps, scales).
-inline constexpr stage_common::burrower_tables kBurrower{
+inline constexpr q5_st09::burrower_tables kBurrower{
     0x8011DEB0, 0x8011DEBC, 0x8011DEE4, 0x8011DF08, 0x8011E948,
     0x8011DEF8, 0x8011DEF0, 0x8011DF04, 0x8011DEFC};
 

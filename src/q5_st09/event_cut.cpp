@@ -1,8 +1,9 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/event_cut.h"
 
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 // Plays the event camera's key-frame path one frame, then steps the event
 // timers and the cut.
@@ -13,9 +14,9 @@ uint32_t Event_cut_step(module_instance* m) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
-using namespace stage_common;
+using namespace q5_st09;
 
 PORT_GAME_FILE(event_cut,
     PORT_FN(0x80100AF8, Event_cut_step))

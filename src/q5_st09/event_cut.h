@@ -2,10 +2,10 @@
 // and cuts.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st09/prelude.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 uint32_t Event_cut_step(module_instance* m);
 
-}  // namespace stage_common
+}  // namespace q5_st09

@@ -1,3 +1,4 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/rescue_event.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -8,7 +9,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 using kapu::kPl00Work;
@@ -256,12 +257,12 @@ uint32_t St09_group_slot_call(module_instance* m, const group_slots& c, uint32_t
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st09;
 
 // The rescue episode: the group, the character's spawn record, the scene's
 // first script step and its camera path.

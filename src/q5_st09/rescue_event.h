@@ -5,9 +5,10 @@
 // and the group routines that hold and wake it.
 #pragma once
 
+#include "src/q5_st09/prelude.h"
 #include "src/stage_common/event_support.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 // A copy's tables (overlay data): the group, the character's 20-byte spawn
 // record, the scene's first script step record and its camera path list.
@@ -24,7 +25,7 @@ uint32_t St09_rescue_group_spawn(module_instance* m, const rescue_event_tables& 
                                  uint32_t clear_only);
 uint32_t St09_group_slot_call(module_instance* m, const group_slots& c, uint32_t slot);
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 

@@ -1,3 +1,4 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/rescue_npc.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 using kapu::kObjPos;
@@ -374,12 +375,12 @@ uint32_t St09_rescue_npc_leave(module_instance* m, const rescue_npc_tables& c, u
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st09;
 
 // The sub-state table (+9), collision record, the record kept in +16, the
 // area's cell bytes, the dust offsets and the dust's scratch point.

@@ -5,9 +5,9 @@
 // it walks off raising dust (flag 1549) and vanishes for good (flag 12).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st09/prelude.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 // A copy's tables (overlay data): the sub-state table (+9), the collision
 // record, the record kept in +16, the area's four bytes {s8 x0, s8 z0, u8
@@ -28,4 +28,4 @@ uint32_t St09_rescue_npc_wait(module_instance* m, const rescue_npc_tables& c, ui
 uint32_t St09_rescue_npc_talk(module_instance* m, uint32_t work);
 uint32_t St09_rescue_npc_leave(module_instance* m, const rescue_npc_tables& c, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st09

@@ -1,3 +1,4 @@
+#include "src/q5_st13/prelude.h"
 #include "src/q5_st13/zone_msg.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -6,7 +7,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st13 {
 namespace {
 
 using port::load_s16;
@@ -188,12 +189,12 @@ uint32_t Zone_msg_large_foes_gone(module_instance* m, uint32_t work) {
   }
 }
 
-}  // namespace stage_common
+}  // namespace q5_st13
 
 namespace q5_st13 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st13;
 
 // The zone lists by room and the handlers by zone kind.
 constexpr zone_msg_tables kZones{0x801177FC, 0x80117828};

@@ -4,9 +4,9 @@
 // is held, after a fight).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st13/prelude.h"
 
-namespace stage_common {
+namespace q5_st13 {
 
 // The copy's tables: the zone list address by room, the handler by kind.
 struct zone_msg_tables {
@@ -20,4 +20,4 @@ uint32_t Zone_msg_landing(module_instance* m, uint32_t work);
 uint32_t Zone_msg_hold(module_instance* m, uint32_t work);
 uint32_t Zone_msg_large_foes_gone(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st13

@@ -1,6 +1,7 @@
 // The record routines of stage 17's exit scene: room hops with particle
 // bursts under a flickering red tint, the player carried by an actor, and
 // the player's face cells.
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
@@ -12,7 +13,7 @@
 #include "src/q5_st17/st17_scenes.h"
 #include "src/stage_common/gate_scene_kit.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using port::load_u16;
 using port::load_u8;
@@ -324,9 +325,9 @@ uint32_t St17_seq4_rec_face_cues(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_exit_records,
     PORT_FN(0x80119A14, St17_seq4_room_change),

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -15,7 +16,7 @@
 #include "src/q5_st1a/st1a_scenes.h"
 #include "src/q5_st1a/st1a_smoke.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using namespace stage_common::gate_scene;
@@ -496,9 +497,9 @@ uint32_t St1a_boss_scene_cells_together(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_boss_scene_steps,
     PORT_FN(0x80103B9C, St1a_screen_shade_draw),

@@ -13,8 +13,8 @@ namespace {
 using namespace stage_common;
 
 // The rooms' flag pairs and phase objects.
-using stage_common::st1b::kFlagPairs;
-using stage_common::st1b::kPhaseObjects;
+using q5_st1b::kFlagPairs;
+using q5_st1b::kPhaseObjects;
 // The spawn descriptors of the one-shot triggers.
 constexpr spawn_group kGroupC0{0x8010D8C0}, kGroupC8{0x8010D8C8}, kGroupD0{0x8010D8D0},
     kGroupD8{0x8010D8D8}, kGroupE0{0x8010D8E0}, kGroupE8{0x8010D8E8}, kGroupF0{0x8010D8F0},

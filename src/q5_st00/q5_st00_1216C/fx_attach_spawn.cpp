@@ -1,12 +1,13 @@
 // q5_st00's spawner of attached sprite effects (the event craft's jets and
 // flare), written where its address lies, in the stage's upper code.
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_flyers.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/fx_attach.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 constexpr uint32_t kFxClassAttached = 6;
@@ -31,9 +32,9 @@ uint32_t Fx_attach_spawn(module_instance* m, uint32_t parent, uint32_t x, uint32
   return e;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
-using namespace stage_common;
+using namespace q5_st00;
 
 PORT_GAME_FILE(fx_attach_spawn,
     PORT_FN(0x801185BC, Fx_attach_spawn))
