@@ -213,7 +213,7 @@ void play(module_instance* m, guest_rec& e, uint32_t ev) {
   Event_step_call(m, ev);
   func_8001EC0C(m);
   if (load_u8(m, kSt02TintOn) != 0)
-    St02_screen_tint(m, load_u8(m, kSt02TintRed), load_u8(m, kSt02TintGreen),
+    Event_stage_screen_tint(m, load_u8(m, kSt02TintRed), load_u8(m, kSt02TintGreen),
                      load_u8(m, kSt02TintBlue), load_u8(m, kSt02TintMode));
   const uint32_t frame = load_u16(m, kapu::kFrameCounter);
   switch (load_u8(m, kSt02ShakeMode)) {

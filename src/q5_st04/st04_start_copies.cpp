@@ -73,7 +73,7 @@ using namespace q5_st04;
 
 PORT_GAME_FILE(st04_start_copies,
     PORT_ROW(0x80100268, st04::Stage_room_init, group_trigger::Stage_room_init),
-    PORT_FN(0x8010044C, St04_room_event_init),
+    PORT_ROW(0x8010044C, St04_room_event_init, Group_trigger_room_event_init),
     PORT_LIB_FN(0x80100948, Room_group_start, kGroup24),
     PORT_LIB_FN(0x8010098C, Room_group_start, kGroup11),
     PORT_LIB_FN(0x801009D0, Room_group_start, kGroup12),

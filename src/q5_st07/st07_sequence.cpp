@@ -309,7 +309,7 @@ uint32_t St07_seq_to_room1(module_instance* m, uint32_t ev) {
   free_cast(m, ev, 1);
   layers_set(m, {1}, kLayerOff);
   spawn(m, spawn_record(1), 3);
-  St07_room_change(m, 1);
+  Event_room_change(m, 1);
   return 0;
 }
 
@@ -322,7 +322,7 @@ uint32_t St07_seq_to_room2(module_instance* m, uint32_t ev) {
     free_cast(m, ev, 3);
     free_effects(m);
     spawn(m, spawn_record(4), 3);
-    St07_room_change(m, 2);
+    Event_room_change(m, 2);
   }
   if (t == kStepSmoke)
     for (const emitter& p : kRoom2Emitters) place_emitter(m, p, 1);
@@ -335,7 +335,7 @@ uint32_t St07_seq_to_room3(module_instance* m, uint32_t ev) {
   if (step_frames(m) != kStepFirst) return 0;
   free_cast(m, ev, 3);
   spawn(m, spawn_record(7), 5);
-  St07_room_change(m, 3);
+  Event_room_change(m, 3);
   return 0;
 }
 
@@ -347,7 +347,7 @@ uint32_t St07_seq_to_room4(module_instance* m, uint32_t ev) {
   free_effects(m);
   layers_set(m, {0}, kLayerShown);
   spawn(m, spawn_record(12), 3);
-  St07_room_change(m, 4);
+  Event_room_change(m, 4);
   return 0;
 }
 

@@ -23,7 +23,7 @@ constexpr auto Shutter_shrink = Panel_fold_step;
 constexpr auto Shutter_wait_flag_off = Panel_unfold_wait;
 constexpr auto Shutter_grow = Panel_unfold_step;
 constexpr auto Obj_free72 = Obj_work72_release;
-constexpr auto Stage_nop = St07_nop;
+constexpr auto Stage_nop = Event_room_nop;
 
 }  // namespace
 }  // namespace q5_st12

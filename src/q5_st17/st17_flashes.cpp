@@ -351,7 +351,7 @@ uint32_t St17_joint_flash_end(module_instance* m, uint32_t work) {
 uint32_t St17_screen_flash_draw(module_instance* m, uint32_t level) {
   fn_frame f(m);
   const uint32_t grey = (level << kFlashLevelShift) & 0xFF;
-  St02_screen_tint(m, grey, grey, grey, kAddBlend);
+  Event_stage_screen_tint(m, grey, grey, grey, kAddBlend);
   return 0;
 }
 

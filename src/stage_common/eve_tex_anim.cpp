@@ -16,7 +16,7 @@ constexpr uint8_t kListOfKind0 = 0, kListOfKind2 = 3, kListOfOthers = 1;
 }  // namespace
 
 // An event work that sets up a texture animation.
-uint32_t St03_eve_anim_init(module_instance* m, uint32_t work) {
+uint32_t Eve_tex_anim_init(module_instance* m, uint32_t work) {
   return Event_cast_init(m, kSt03Casts, work);
 }
 

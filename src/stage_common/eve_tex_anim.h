@@ -15,7 +15,7 @@ constexpr field<uint8_t> kEveAnimEntry{13};  // position in the frame list
 constexpr field<uint8_t> kEveAnimLeft{14};   // frames left of the entry
 constexpr field<uint32_t> kEveAnimSheet{32};  // the loaded texture sheet
 
-uint32_t St03_eve_anim_init(module_instance* m, uint32_t work);
+uint32_t Eve_tex_anim_init(module_instance* m, uint32_t work);
 
 }  // namespace stage_common::eve_tex_anim
 

@@ -14,9 +14,9 @@ uint32_t Stage_room_init(module_instance* m);
 
 }  // namespace event_room_start
 
-uint32_t St07_room_event10_start(module_instance* m, uint32_t room_work);
-uint32_t St07_room_event_start(module_instance* m, uint32_t room_work);
-uint32_t St07_nop(module_instance* m);
-uint32_t St07_room_change(module_instance* m, uint32_t room);
+uint32_t Event_room_event10_start(module_instance* m, uint32_t room_work);
+uint32_t Event_room_event_start(module_instance* m, uint32_t room_work);
+uint32_t Event_room_nop(module_instance* m);
+uint32_t Event_room_change(module_instance* m, uint32_t room);
 
 }  // namespace stage_common
