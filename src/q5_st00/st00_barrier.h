@@ -6,9 +6,9 @@
 // shimmering barrier shifts its texture and jitters its surface.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st00/prelude.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 uint32_t St00_barrier_init(module_instance* m, uint32_t work);
 uint32_t St00_generator_run(module_instance* m, uint32_t work);
@@ -18,4 +18,4 @@ uint32_t St00_generator_blast(module_instance* m, uint32_t work);
 uint32_t St00_barrier_field_run(module_instance* m, uint32_t work);
 uint32_t St00_barrier_field_fade(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_cast.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 using kapu::kObjSubState;
@@ -348,16 +349,16 @@ uint32_t St00_cast_anim23_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 // Work offsets the shapes act on.
 constexpr uint32_t kX = 28, kY = 32, kZ = 36;
-constexpr uint32_t kHold = 12, kCount = 13, kAnimSet = 14;
+constexpr uint32_t kHold = 12, kCount = 13;
 
 // The first cast actor: its channels, its set-up record and its steps.
 constexpr cast_channels kChannels{
@@ -372,13 +373,13 @@ constexpr cast_slide slide_wait(uint32_t axis, int32_t d, int32_t marker) {
   return {axis, d, 0, 0, marker, false};
 }
 
-constexpr cast_mark kAnim16{kEveryCall, kAnimSet, 0, 16, true};
+constexpr cast_mark kAnim16{kEveryCall, kAnimSet.offset, 0, 16, true};
 constexpr cast_mark kWait61 = wait(61);
-constexpr cast_mark kAnim17{kEveryCall, kAnimSet, 1, 17, true};
+constexpr cast_mark kAnim17{kEveryCall, kAnimSet.offset, 1, 17, true};
 constexpr cast_mark kWait23Hold{23, kHold, 30, kNoAnim, true};
 constexpr cast_countdown kHold12{kHold, 0, kNoSlot, kNoAnim};
 constexpr cast_slide kSlideZWait44 = slide_wait(kZ, 0x15D17, 44);
-constexpr cast_mark kWait61Anim18{61, kAnimSet, 2, 18, true};
+constexpr cast_mark kWait61Anim18{61, kAnimSet.offset, 2, 18, true};
 constexpr cast_mark kWait32Hold{32, kCount, 30, kNoAnim, true};
 constexpr cast_countdown kHold13Anim19{kCount, 0, 3, 19};
 constexpr cast_mark kWait45Anim20{45, kNoByte, 0, 20, true};

@@ -5,9 +5,9 @@
 // player's position to the actor, and the first actor's own routines.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st00/prelude.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // What a marked step does: on the frame marker `marker` (kEveryCall: on
 // every call) the work's byte `byte` takes `value` (kNoByte: none), then
@@ -130,4 +130,4 @@ inline constexpr cast_channels kCast3Channels{
     {0x80122498, 0x8012249C, 0x801224A4, 0x8011C790, 0x00130012},
     channel_form::jump_at_once};
 
-}  // namespace stage_common
+}  // namespace q5_st00

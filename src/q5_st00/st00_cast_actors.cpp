@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_cast_actors.h"
 
 #include <cstdint>
@@ -5,7 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 using kapu::kObjSubState;
@@ -394,12 +395,12 @@ uint32_t St00_cast5_play(module_instance* m, const anim_number& c, uint32_t work
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 // The second cast actor: its set-up record and its steps.
 constexpr st00_cast_faced kCast2{0x8011C72C, kCast2Channels, 0x8011C630, 0x8011C684};

@@ -4,11 +4,12 @@
 // the position's conversion, slides that turn on a marker, cast 5's plays).
 #pragma once
 
+#include "src/q5_st00/prelude.h"
 #include "src/stage_common/cast_starts.h"
 #include "src/q5_st00/st00_cast.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // A marked step (as St00_cast_mark), then on every call a walk of `walk`
 // sixteenths of a unit along the heading (0: none) and, with `pos_update`,
@@ -71,4 +72,4 @@ uint32_t St00_cast5_run(module_instance* m, const st00_cast_plain& c, uint32_t w
 uint32_t St00_cast5_init(module_instance* m, const st00_cast_plain& c, uint32_t work);
 uint32_t St00_cast5_play(module_instance* m, const anim_number& c, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -4,9 +4,10 @@
 // and the plain frame it then runs.
 #pragma once
 
+#include "src/q5_st00/prelude.h"
 #include "src/stage_common/clut_anim.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // Scripts and 4-byte slot descriptors {first colour, blend}, by subtype.
 struct clut_fade_tables {
@@ -22,4 +23,4 @@ uint32_t Clut_anim_frame(module_instance* m, const clut_fade_tables& c, uint32_t
 constexpr auto Clut_anim_eve_work = Clut_anim_work;
 constexpr auto Clut_anim_eve_run = Clut_anim_run;
 
-}  // namespace stage_common
+}  // namespace q5_st00

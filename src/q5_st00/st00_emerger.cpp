@@ -1,10 +1,11 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_emerger.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -189,12 +190,12 @@ uint32_t St00_emerger_grow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 // Modes, sub-states (wait, grow) and the animation table.
 constexpr emerger_tables kEmerger{0x8011C000, 0x8011C00C, 0x8011C014};

@@ -6,10 +6,11 @@
 // no damage and its body volume does no harm while it waits and grows.
 #pragma once
 
+#include "src/q5_st00/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_leaper.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 struct emerger_tables {
   uint32_t modes;       // 0 the set-up, 1 the act
@@ -38,4 +39,4 @@ uint32_t St00_emerger_damage(module_instance* m, uint32_t work);
 uint32_t St00_emerger_wait(module_instance* m, uint32_t work);
 uint32_t St00_emerger_grow(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_events.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -8,7 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st00/st00_scenes.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 // The routine's own step byte of the event state, and its steps; a scene
@@ -189,12 +190,12 @@ uint32_t St00_step_empty(module_instance* m, uint32_t) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 // The scenes' set-ups and script step calls.
 constexpr uint32_t kOpeningSetup = 0x80100EFC;
@@ -203,7 +204,6 @@ constexpr uint32_t kDefeatSetup = 0x80101F7C;
 constexpr uint32_t kDefeatStepCall = 0x80102018;
 constexpr uint32_t kClosingSetup = 0x80101888;
 constexpr uint32_t kClosingStepCall = 0x8010190C;
-constexpr uint32_t kNoFade = 255;
 
 // The opening: fade wait, the player hidden in the hold, 55 frames then the
 // fade-in; it ends at sub-cut 19, frame 44, into room 1.

@@ -3,9 +3,9 @@
 // the one-cue step routines of their scripts, and the empty step.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st00/prelude.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // Where a scene's routine tests for the script's end.
 enum class scene_end_test : uint8_t {
@@ -58,4 +58,4 @@ constexpr auto St00_closing_event = St00_scene_event;
 uint32_t St00_step_cue(module_instance* m, const step_cue& c, uint32_t ev);
 uint32_t St00_step_empty(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -6,10 +6,11 @@
 // effects made by Fx_attach_spawn.
 #pragma once
 
+#include "src/q5_st00/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // ---- circling flyer ---------------------------------------------------------------
 
@@ -52,4 +53,4 @@ uint32_t St00_craft_hover(module_instance* m, const craft_tables& c, uint32_t wo
 uint32_t St00_craft_fly_off(module_instance* m, uint32_t work);
 uint32_t St00_craft_pos_sync(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

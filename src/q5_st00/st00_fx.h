@@ -6,9 +6,9 @@
 #pragma once
 
 #include "src/stage_common/particles.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st00/prelude.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // Colour steps by kind (class 2).
 struct st00_fx_tints {
@@ -39,4 +39,4 @@ uint32_t St00_fx_stream_step(module_instance* m, uint32_t work);
 uint32_t St00_fx_stream_spawn(module_instance* m, uint32_t v, uint32_t pitch, uint32_t yaw,
                               uint32_t emitter, uint32_t subtype);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_giant.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/ruin_giant_part.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -408,12 +409,12 @@ uint32_t Ruin_giant_wait_trigger(module_instance* m, const st00_giant_tables& c,
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 // The animation table; the start, walk and arena boxes; the two trigger
 // boxes with their paths; the footfall's dust offsets.

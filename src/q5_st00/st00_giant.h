@@ -5,9 +5,10 @@
 // family's main, act, damage and other sub-states are ruin_giant.h's.
 #pragma once
 
+#include "src/q5_st00/prelude.h"
 #include "src/stage_common/ruin_giant.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // The stage's giant data: boxes are four i16 (x0, z0, width, depth); paths
 // 16-byte points; dust three i16 forward offsets.
@@ -40,4 +41,4 @@ uint32_t Ruin_giant_stagger(module_instance* m, uint32_t work);
 uint32_t Ruin_giant_patrol(module_instance* m, const st00_giant_tables& c, uint32_t work);
 uint32_t Ruin_giant_wait_trigger(module_instance* m, const st00_giant_tables& c, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

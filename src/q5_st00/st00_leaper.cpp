@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_leaper.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_giant.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -296,9 +297,9 @@ uint32_t Ruin_leaper_leap_attack(module_instance* m, uint32_t work) {
   }
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
-using namespace stage_common;
+using namespace q5_st00;
 
 PORT_GAME_FILE(st00_leaper,
     PORT_FN(0x80104E64, Ruin_leaper_wander),

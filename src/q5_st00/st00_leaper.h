@@ -5,13 +5,14 @@
 // sub-states are ruin_leaper.h's.
 #pragma once
 
+#include "src/q5_st00/prelude.h"
 #include "src/stage_common/ruin_leaper.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 uint32_t Ruin_leaper_wander(module_instance* m, uint32_t work);
 uint32_t Ruin_leaper_chase(module_instance* m, uint32_t work);
 uint32_t Ruin_leaper_wary(module_instance* m, uint32_t work);
 uint32_t Ruin_leaper_leap_attack(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -6,9 +6,9 @@
 // spawners; and the narrowing model prop that shrinks and grows on request.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st00/prelude.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // The props' routines by subtype (+3).
 struct st00_prop {
@@ -92,4 +92,4 @@ uint32_t St00_scale_prop_idle(module_instance* m, uint32_t work);
 uint32_t St00_scale_prop_shrink(module_instance* m, uint32_t work);
 uint32_t St00_scale_prop_grow(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -4,9 +4,9 @@
 // gives the cell its own record back and removes it.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st00/prelude.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 uint32_t St00_rise_block_init(module_instance* m, uint32_t work);
 uint32_t St00_rise_block_wait_rise(module_instance* m, uint32_t work);
@@ -16,4 +16,4 @@ uint32_t St00_rise_block_sink(module_instance* m, uint32_t work);
 uint32_t St00_floor_switch_wait(module_instance* m, uint32_t work);
 uint32_t St00_floor_switch_press(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

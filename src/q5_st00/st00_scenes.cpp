@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_scenes.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
@@ -8,7 +9,7 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 constexpr uint32_t kShakeOn = 1;
@@ -297,17 +298,17 @@ uint32_t St00_closing_step_l(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 using k = cue_kind;
 
 // Cast work fields the cues write.
-constexpr uint32_t kFlags = 0, kX = 28, kY = 32, kZ = 36, kShade = 56, kColourWord = 64;
+constexpr uint32_t kFlags = 0, kX = 28, kY = 32, kZ = 36, kShade = 56;
 constexpr uint32_t kHeading = 86, kColour = 350, kB11 = 11, kB12 = 12, kSwitch296 = 296;
 constexpr int32_t kNeutral = 0x808080, kNeutral15 = 0x4210, kDrawn = 2;
 // The first event work of the pool: its subtype.
@@ -334,11 +335,11 @@ constexpr defeat_bursts kBursts{0x80116D60};
 constexpr scene_cue kOpeningA[] = {
     var(0, kSt00TintOn, 1), var(0, kSt00TintRed, 64), var(0, kSt00TintGreen, 64),
     var(0, kSt00TintBlue, 64), var(0, kSt00TintMode, 2), cue(0, k::half, 0, kColour, kNeutral15),
-    cue(0, k::word, 3, kColourWord, kNeutral), state(425, 0, 6), state(465, 3, 2)};
+    cue(0, k::word, 3, kColourWord.offset, kNeutral), state(425, 0, 6), state(465, 3, 2)};
 constexpr scene_cue kOpeningB[] = {
     var(0, kSt00TintOn, 0), cue(0, k::word, 0, kX, 0), cue(0, k::half, 0, kHeading, 2048),
     state(0, 0, 1), state(0, 3, 0), cue(0, k::half, 3, kShade, 0),
-    cue(0, k::word, 3, kColourWord, kNeutral)};
+    cue(0, k::word, 3, kColourWord.offset, kNeutral)};
 constexpr scene_cue kOpeningE[] = {
     state(0, 0, 2), cue(0, k::word, 0, kX, 0), cue(0, k::word, 0, kY, int32_t(0xFEF00000)),
     cue(0, k::word, 0, kZ, 0x0D590000), state(20, 0, 0)};

@@ -4,9 +4,9 @@
 // body, with the few steps that make effects their own routines.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st00/prelude.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // The opening's scene variables, a byte in each word: the camera shake, and
 // the tint's on byte, colour and blend mode.
@@ -94,4 +94,4 @@ uint32_t St00_closing_setup(module_instance* m, const scene_setup& c, uint32_t e
 uint32_t St00_closing_step_l(module_instance* m, uint32_t ev);
 uint32_t St00_fx9_spawn(module_instance* m, uint32_t v, int32_t pitch, int32_t yaw);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -22,5 +22,5 @@ using namespace q5_st00;
 
 PORT_GAME_FILE(st00_start_copies,
     PORT_LIB_FN(0x8010038C, Stage_room_init, kStart),
-    PORT_LIB_FN(0x80100598, St00_event_trigger, kStart),
+    PORT_LIB_ROW(0x80100598, St00_event_trigger, Ruin_start_event_trigger, kStart),
     PORT_FN(0x80102864, Obj_work960_release_self))

@@ -4,11 +4,11 @@
 // place) by one step a frame, wrapping every 64 frames.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st00/prelude.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 uint32_t St00_uv_shift_init(module_instance* m, uint32_t work);
 uint32_t St00_uv_shift_step(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -8,9 +8,10 @@
 // weapon and load its module.
 #pragma once
 
+#include "src/q5_st00/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 
-namespace stage_common {
+namespace q5_st00 {
 
 // St00_zone_rec, 16 bytes: the script kind (0xFF ends a room's list), the
 // message, the rectangle's corner cell and size, the script's state and a
@@ -81,4 +82,4 @@ struct zone_weapon_tables {
 uint32_t St00_zone_weapon_choice(module_instance* m, const zone_weapon_tables& c,
                                  uint32_t runner, uint32_t record);
 
-}  // namespace stage_common
+}  // namespace q5_st00

@@ -34,4 +34,4 @@ PORT_GAME_FILE(sprite_seq_copies,
     PORT_LIB_FN(0x8010636C, Sprite_seq_band48b, kSeq),
     PORT_LIB_FN(0x8010644C, Sprite_seq_band48c, kSeq),
     PORT_LIB_FN(0x8010652C, Sprite_seq_cell40, kSeq),
-    PORT_LIB_FN(0x801066E4, St02_scene_models_main, kModels))
+    PORT_LIB_ROW(0x801066E4, St02_scene_models_main, Scene_models_main, kModels))

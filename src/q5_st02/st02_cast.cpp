@@ -1,3 +1,4 @@
+#include "src/q5_st02/prelude.h"
 #include "src/q5_st02/st02_cast.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/town_stage.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 using port::load_s16;
 using port::load_u16;
@@ -388,12 +389,12 @@ uint32_t St02_cast3_anim3(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st02
 
 namespace q5_st02 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st02;
 
 using enum cast_step_until;
 

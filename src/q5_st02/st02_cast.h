@@ -4,9 +4,10 @@
 // one shape over their animation, key frame, move and count.
 #pragma once
 
+#include "src/q5_st02/prelude.h"
 #include "src/stage_common/town/cast_uv_channels.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 // Stage 02's channels: a started script shows its first cell at once; a
 // jump back restarts the count without showing the record it lands on.
@@ -77,4 +78,4 @@ uint32_t St02_cast3_idle(module_instance* m, uint32_t work);
 uint32_t St02_cast3_act(module_instance* m, uint32_t work);
 uint32_t St02_cast3_anim3(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st02

@@ -1,10 +1,11 @@
+#include "src/q5_st02/prelude.h"
 #include "src/q5_st02/st02_effects.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 using port::load_s16;
 using port::load_u8;
@@ -395,9 +396,9 @@ uint32_t St02_falling_model(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st02
 
-using namespace stage_common;
+using namespace q5_st02;
 
 PORT_GAME_FILE(st02_effects,
     PORT_FN(0x80104550, St02_lens_flare_init),

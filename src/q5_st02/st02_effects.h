@@ -4,9 +4,9 @@
 // sparkles), the attached effect's spawner and the tumbling falling model.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st02/prelude.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 uint32_t St02_lens_flare_init(module_instance* m, uint32_t work);
 uint32_t St02_lens_flare_draw(module_instance* m, uint32_t work);
@@ -21,4 +21,4 @@ uint32_t St02_screen_sprite_add(module_instance* m, uint32_t record);
 uint32_t St02_screen_sparkles_spawn(module_instance* m, uint32_t x, uint32_t y, uint32_t v);
 uint32_t St02_falling_model(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st02

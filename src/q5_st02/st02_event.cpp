@@ -1,3 +1,4 @@
+#include "src/q5_st02/prelude.h"
 #include "src/q5_st02/st02_event.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -13,7 +14,7 @@
 #include "src/q5_st02/st02_steps.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 using port::load_s16;
 using port::load_u16;
@@ -212,7 +213,7 @@ void play(module_instance* m, guest_rec& e, uint32_t ev) {
   Event_step_call(m, ev);
   func_8001EC0C(m);
   if (load_u8(m, kSt02TintOn) != 0)
-    St02_screen_tint(m, load_u8(m, kSt02TintRed), load_u8(m, kSt02TintGreen),
+    Event_stage_screen_tint(m, load_u8(m, kSt02TintRed), load_u8(m, kSt02TintGreen),
                      load_u8(m, kSt02TintBlue), load_u8(m, kSt02TintMode));
   const uint32_t frame = load_u16(m, kapu::kFrameCounter);
   switch (load_u8(m, kSt02ShakeMode)) {
@@ -637,9 +638,9 @@ uint32_t Obj_work72_release_state(module_instance* m, uint32_t work) {
   return func_80031988(m, work);
 }
 
-}  // namespace stage_common
+}  // namespace q5_st02
 
-using namespace stage_common;
+using namespace q5_st02;
 
 PORT_GAME_FILE(st02_event,
     PORT_FN(0x80101B2C, St02_event_setup),

@@ -5,9 +5,9 @@
 // offset; and the puffs the emitters release.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st02/prelude.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 // The stage's screen-effect work, and its shake and tint globals.
 constexpr uint32_t kSt02ScreenFx = 0x8010A5D4;
@@ -53,4 +53,4 @@ uint32_t St02_obj80_spawn_rotated(module_instance* m, uint32_t work, uint32_t x,
                                   uint32_t z);
 uint32_t Obj_work72_release_state(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st02

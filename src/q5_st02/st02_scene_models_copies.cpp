@@ -12,5 +12,5 @@ constexpr scene_model_ids kModelIds{0x80107E24, 0x80107E38};
 }  // namespace
 
 PORT_GAME_FILE(st02_scene_models_copies,
-    PORT_LIB_FN(0x80106108, St02_scene_models_spawn, kModelIds),
+    PORT_LIB_ROW(0x80106108, St02_scene_models_spawn, Scene_models_spawn, kModelIds),
     PORT_FN(0x801066DC, Obj_nop))

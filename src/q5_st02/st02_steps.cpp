@@ -1,3 +1,4 @@
+#include "src/q5_st02/prelude.h"
 #include "src/q5_st02/st02_steps.h"
 
 #include <initializer_list>
@@ -11,7 +12,7 @@
 #include "src/q5_st02/st02_event.h"
 #include "src/stage_common/event_stage_start.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 using port::load_s16;
 using port::load_u16;
@@ -307,7 +308,7 @@ uint32_t St02_step_03(module_instance* m, uint32_t ev) {
 uint32_t St02_step_04(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
-  St02_room_switch(m, 1);
+  Event_stage_room_switch(m, 1);
   release(m);
   for (uint32_t n : {0u, 1u, 2u}) show(m, ev, n);
   hide(m, ev, 3);
@@ -399,7 +400,7 @@ uint32_t St02_step_11(module_instance* m, uint32_t ev) {
 uint32_t St02_step_12(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
-    St02_room_switch(m, 0);
+    Event_stage_room_switch(m, 0);
     rec_on(m, 7);
     rec_on(m, 10);
     rec_off(m, 1);
@@ -421,7 +422,7 @@ uint32_t St02_step_12(module_instance* m, uint32_t ev) {
 uint32_t St02_step_13(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
-  St02_room_switch(m, 1);
+  Event_stage_room_switch(m, 1);
   rec_off(m, 10);
   show(m, ev, 2);
   hide(m, ev, 3);
@@ -436,7 +437,7 @@ uint32_t St02_step_13(module_instance* m, uint32_t ev) {
 uint32_t St02_step_14(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
-    St02_room_switch(m, 0);
+    Event_stage_room_switch(m, 0);
     tint_off(m);
     hide(m, ev, 2);
     show(m, ev, 3);
@@ -456,7 +457,7 @@ uint32_t St02_step_15(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
   if (t == 0) {
-    St02_room_switch(m, 1);
+    Event_stage_room_switch(m, 1);
     rec_on(m, 1);
     rec_on(m, 0);
     rec_off(m, 10);
@@ -510,7 +511,7 @@ uint32_t St02_step_18(module_instance* m, uint32_t ev) {
 uint32_t St02_step_19(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
-    St02_room_switch(m, 0);
+    Event_stage_room_switch(m, 0);
     place(m, ev, 3, 0, 0, 0, 1, kNone);
     rec_on(m, 6);
     rec_off(m, 1);
@@ -573,7 +574,7 @@ uint32_t St02_step_23(module_instance* m, uint32_t ev) {
 uint32_t St02_step_24(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
-    St02_room_switch(m, 1);
+    Event_stage_room_switch(m, 1);
     show(m, ev, 2);
     release(m);
     smoke(m, -2010, -23, 2090, 24, 0, -3);
@@ -638,7 +639,7 @@ uint32_t St02_step_29(module_instance* m, uint32_t ev) {
   constexpr int32_t kSlide = 3723;
   const int32_t t = frame_of(m, ev);
   if (t == 0) {
-    St02_room_switch(m, 0);
+    Event_stage_room_switch(m, 0);
     rec_on(m, 4);
     rec_x(m, 4, 320);
     rec_x(m, 5, 320);
@@ -667,7 +668,7 @@ uint32_t St02_step_29(module_instance* m, uint32_t ev) {
 uint32_t St02_step_30(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
-  St02_room_switch(m, 2);
+  Event_stage_room_switch(m, 2);
   rec_on(m, 6);
   rec_off(m, 4);
   rec_off(m, 5);
@@ -681,7 +682,7 @@ uint32_t St02_step_30(module_instance* m, uint32_t ev) {
 uint32_t St02_step_31(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
-  St02_room_switch(m, 1);
+  Event_stage_room_switch(m, 1);
   behaviour(m, ev, 0, 8);
   show(m, ev, 0);
   behaviour(m, ev, 1, 8);
@@ -709,7 +710,7 @@ uint32_t St02_step_33(module_instance* m, uint32_t ev) {
     hide(m, ev, 1);
     smoke(m, 300, -500, 6400, 48, 1, -3);
     smoke(m, -300, -400, 6400, 48, 1, -2);
-    St02_room_switch(m, 3);
+    Event_stage_room_switch(m, 3);
   }
   if (t == 59) release(m);
   return 0;
@@ -719,7 +720,7 @@ uint32_t St02_step_33(module_instance* m, uint32_t ev) {
 uint32_t St02_step_34(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) == 0) {
-    St02_room_switch(m, 1);
+    Event_stage_room_switch(m, 1);
     behaviour(m, ev, 2, 2);
     place(m, ev, 2, -1944, 0, 2048, kNone, 304);
     show(m, ev, 2);
@@ -731,9 +732,9 @@ uint32_t St02_step_34(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st02
 
-using namespace stage_common;
+using namespace q5_st02;
 
 PORT_GAME_FILE(st02_steps,
     PORT_FN(0x80100450, St02_step_01),

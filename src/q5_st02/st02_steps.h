@@ -5,9 +5,9 @@
 // the class-7 effect spawners the steps and the model objects use.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st02/prelude.h"
 
-namespace stage_common {
+namespace q5_st02 {
 
 uint32_t St02_effect_spawn(module_instance* m, uint32_t work, uint32_t x, uint32_t y, uint32_t z,
                            uint32_t subtype);
@@ -48,4 +48,4 @@ uint32_t St02_step_32(module_instance* m, uint32_t ev);
 uint32_t St02_step_33(module_instance* m, uint32_t ev);
 uint32_t St02_step_34(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st02

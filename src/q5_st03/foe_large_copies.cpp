@@ -17,7 +17,7 @@ constexpr foe_large_tables kFoeLarge{0x80116864, 0x80116870, 0x801168BC, 0x80116
 using namespace q5_st03;
 
 PORT_GAME_FILE(foe_large_copies,
-    PORT_LIB_FN(0x80105178, St03_foe_large_frame, kFoeLarge),
+    PORT_LIB_ROW(0x80105178, St03_foe_large_frame, Foe_large_frame, kFoeLarge),
     PORT_FN(0x80105360, Foe_large_init),
     PORT_LIB_FN(0x80105694, Foe_large_act, kFoeLarge),
     PORT_FN(0x80105900, Foe_large_remove),

@@ -9,7 +9,7 @@ namespace q5_st03 {
 namespace {
 
 using namespace stage_common;
-using stage_common::st03::St03_eve_anim_init;
+using stage_common::eve_tex_anim::Eve_tex_anim_init;
 
 // The route actors' routines by variant +3.
 constexpr state_table kRouteVariants{0x8011734C};
@@ -27,6 +27,6 @@ PORT_GAME_FILE(st03_actors_copies,
     PORT_LIB_FN(0x80110BEC, Obj_state3_dispatch, kRouteVariants),
     PORT_FN(0x80111050, Obj_work268_release),
     PORT_FN(0x80111F78, Obj_work268_release),
-    PORT_FN(0x801137E4, St03_eve_anim_init),
+    PORT_ROW(0x801137E4, St03_eve_anim_init, Eve_tex_anim_init),
     PORT_LIB_FN(0x80113D7C, Obj_state_dispatch, kEveStatesA),
     PORT_LIB_FN(0x801140BC, Obj_state_dispatch, kEveStatesB))

@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_arrivals.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "src/q5_st03/st03_figures.h"
 #include "src/q5_st03/st03_scene_kit.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 constexpr field<uint8_t> kEvRoutine{4};
@@ -328,9 +329,9 @@ uint32_t St03_departure_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_arrivals,
     PORT_FN(0x80103DC4, St03_arrival_init),

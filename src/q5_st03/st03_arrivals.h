@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 uint32_t St03_arrival_init(module_instance* m, uint32_t ev);
 uint32_t St03_arrival_main(module_instance* m, uint32_t ev);
@@ -16,4 +16,4 @@ uint32_t St03_departure_init(module_instance* m, uint32_t ev);
 uint32_t St03_departure_main(module_instance* m, uint32_t ev);
 uint32_t St03_departure_end(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_asker.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 using kapu::kObjFlags;
@@ -96,9 +97,9 @@ uint32_t St03_asker_step(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, kNoContactPoint, 0);
 }
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_asker,
     PORT_FN(0x8010E198, St03_asker_step),

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 #include "src/stage_common/walkers.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 // The talk point of the stage's facing talk start (its
 // Npc_talk_face_start2), which the walkers and the asker run.
@@ -18,4 +18,4 @@ constexpr talk_point kFacingTalkPoint{0x8011CAE8};
 uint32_t St03_asker_step(module_instance* m, uint32_t work);
 uint32_t St03_asker_init(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_cast.h"
 
 #include <cstdint>
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -139,9 +140,9 @@ constexpr cast_kind kCast4{0x8011714C, 471, true, 0x8011715C, 0, 0x8011CAD8,
 
 }  // namespace
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_cast,
     PORT_LIB_FN(0x8010A5D0, St03_cast_init, kCast1),

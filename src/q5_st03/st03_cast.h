@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 // How a kind picks its first behaviour at start-up.
 enum class cast_first : uint8_t {
@@ -59,4 +59,4 @@ uint32_t St03_cast_init(module_instance* m, const cast_kind& c, uint32_t work);
 // State 1: the figure's frame.
 uint32_t St03_cast_main(module_instance* m, const cast_kind& c, uint32_t work);
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_cast_moves.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "src/q5_st03/st03_cast.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 using kapu::kObjAnimControl;
@@ -464,9 +465,9 @@ constexpr cast_walk kWalk48{48, 269};
 
 }  // namespace
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_cast_moves,
     PORT_FN(0x8010A9A8, St03_cast_cue_pose),

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 // A walk to the work of link +12: its speed and footstep sound.
 struct cast_walk {
@@ -28,4 +28,4 @@ uint32_t St03_cast_talk(module_instance* m, uint32_t work);
 uint32_t St03_cast_walk_to_spot(module_instance* m, uint32_t work);
 uint32_t St03_cast_face_walk_link(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_figures.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 using kapu::kObjFlags;
@@ -152,9 +153,9 @@ uint32_t St03_figure2_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_figures,
     PORT_FN(0x8010B6D0, St03_watcher_init),

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 constexpr field<int16_t> kSteerSpeed{68};
 constexpr field<uint8_t> kSteerAnimRequest{13};
@@ -18,4 +18,4 @@ uint32_t St03_watcher_wait(module_instance* m, uint32_t work);
 uint32_t St03_figure_steer(module_instance* m, uint32_t work);
 uint32_t St03_figure2_main(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_models.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 using kapu::kObjFlags;
@@ -342,9 +343,9 @@ uint32_t St03_model_part_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_models,
     PORT_FN(0x8010FE24, St03_hover_main),

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 uint32_t St03_hover_main(module_instance* m, uint32_t work);
 uint32_t St03_hover_init(module_instance* m, uint32_t work);
@@ -20,4 +20,4 @@ uint32_t St03_talk_prop_init(module_instance* m, uint32_t work);
 uint32_t St03_talk_prop_talk(module_instance* m, uint32_t work);
 uint32_t St03_model_part_init(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

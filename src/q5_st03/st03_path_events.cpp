@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_path_events.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st03/st03_scene_kit.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 constexpr field<uint8_t> kStep{4};
@@ -249,9 +250,9 @@ constexpr path_event kPathEvent2{0x80104F1C, 0x80104FB4, 0x80104EBC, true};
 
 }  // namespace
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_path_events,
     PORT_FN(0x801048E0, St03_path_event1_walk),

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 // An event's routines: its set-up, its copies of the cut call and the
 // player's position sync (by address), and whether it is the second event.
@@ -26,4 +26,4 @@ uint32_t St03_path_event2_setup(module_instance* m, uint32_t ev);
 uint32_t St03_path_event1_walk(module_instance* m, uint32_t player);
 uint32_t St03_path_event2_talk(module_instance* m, uint32_t player);
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

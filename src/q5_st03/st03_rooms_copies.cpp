@@ -13,7 +13,7 @@ namespace {
 using namespace stage_common;
 
 // The stage's groups (the scenes' own).
-using stage_common::st03::kGroups;
+using q5_st03::st03::kGroups;
 // The groups the one-shot triggers activate.
 constexpr room_group kGroup19{kGroups, 19};
 constexpr room_group kGroup21{kGroups, 21};
@@ -39,12 +39,12 @@ constexpr room_group_pair kGroups19And37{kGroups, 19, 37};
 using namespace q5_st03;
 
 PORT_GAME_FILE(st03_rooms_copies,
-    PORT_FN(0x8010093C, St03_group17_trigger),
-    PORT_FN(0x80100990, St03_room_event8_a),
-    PORT_FN(0x80100BF8, St03_room_event8_b),
+    PORT_ROW(0x8010093C, St03_group17_trigger, Progress_group17_trigger),
+    PORT_ROW(0x80100990, St03_room_event8_a, Progress_room_event8_a),
+    PORT_ROW(0x80100BF8, St03_room_event8_b, Progress_room_event8_b),
     PORT_LIB_FN(0x80100ECC, Room_group_start, kGroup22),
-    PORT_FN(0x80100F54, St03_room_event28_watch),
-    PORT_FN(0x80101064, St03_room_class9_spawn),
+    PORT_ROW(0x80100F54, St03_room_event28_watch, Progress_room_event28_watch),
+    PORT_ROW(0x80101064, St03_room_class9_spawn, Progress_room_class9_spawn),
     PORT_LIB_FN(0x801010C8, Room_group_pair_start, kGroups19And37),
     PORT_LIB_FN(0x80101114, Room_group_start, kGroup21),
     PORT_FN(0x80101158, Obj_nop),
@@ -68,9 +68,9 @@ PORT_GAME_FILE(st03_rooms_copies,
     PORT_LIB_FN(0x80101638, Room_group_start, kGroup34),
     PORT_LIB_FN(0x8010167C, Room_group_start, kGroup35),
     PORT_LIB_FN(0x801016C0, Room_group_start, kGroup36),
-    PORT_FN(0x80101704, St03_room_actor_flags_on),
-    PORT_FN(0x80101778, St03_room_actor_flags_on2),
-    PORT_FN(0x801017D8, St03_room_actor_flags_on2),
+    PORT_ROW(0x80101704, St03_room_actor_flags_on, Progress_room_actor_flags_on),
+    PORT_ROW(0x80101778, St03_room_actor_flags_on2, Progress_room_actor_flags_on2),
+    PORT_ROW(0x801017D8, St03_room_actor_flags_on2, Progress_room_actor_flags_on2),
     PORT_FN(0x801018F8, Sce_flag_on_511),
-    PORT_FN(0x80101918, St03_emitters_spawn),
-    PORT_FN(0x80101B70, St03_phase_objects_set))
+    PORT_ROW(0x80101918, St03_emitters_spawn, Progress_emitters_spawn),
+    PORT_ROW(0x80101B70, St03_phase_objects_set, Progress_phase_objects_set))

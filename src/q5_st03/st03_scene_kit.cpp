@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_scene_kit.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 constexpr field<uint8_t> kPlState{8};
@@ -169,6 +170,6 @@ void skip_sequence(module_instance* m) {
   Sound_call(m, kSkipSound, 0, 0);
 }
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
 PORT_GAME_FILE(st03_scene_kit)

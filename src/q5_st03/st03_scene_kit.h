@@ -9,9 +9,9 @@
 #include "src/stage_common/field/obj_groups.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 constexpr field<uint8_t> kEvScene{4};
 constexpr field<uint8_t> kEvStep{6};
@@ -100,4 +100,4 @@ void skip_sequence(module_instance* m);
 inline constexpr group_slots kSlots{0x8011536C, 0x8011CB30};
 inline constexpr obj_groups kGroups{kSlots, 0x80116578};
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_scenes.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include "src/q5_st03/st03_scene_kit.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 using kapu::kEvTimer;
@@ -407,9 +408,9 @@ uint32_t St03_event8_scene2(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_scenes,
     PORT_FN(0x80101D54, St03_event8_scene0),

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 // The group-0 pair turn to each other and talk; flag 3.
 uint32_t St03_event8_scene0(module_instance* m, uint32_t ev);
@@ -22,4 +22,4 @@ uint32_t St03_event8_scene3(module_instance* m, uint32_t ev);
 // flags 6 and 11, group 16.
 uint32_t St03_event8_scene4(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "src/q5_st03/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -9,7 +10,7 @@
 #include "src/q5_st03/st03_scene_kit.h"
 #include "src/q5_st03/st03_scenes.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 using kapu::kEvTimer;
@@ -341,9 +342,9 @@ uint32_t St03_event8_scene4(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_scenes2,
     PORT_FN(0x80102DBC, St03_event8_scene4),

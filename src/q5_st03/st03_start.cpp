@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_start.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -7,7 +8,7 @@
 #include "src/stage_common/room_flag_pairs.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st03 {
 
 using port::load_u16;
 using port::load_u8;
@@ -138,9 +139,9 @@ uint32_t St03_emitters_stop(module_instance* m) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st03
 
-using namespace stage_common;
+using namespace q5_st03;
 
 PORT_GAME_FILE(st03_start,
     PORT_FN(0x80100524, st03::Stage_room_init),

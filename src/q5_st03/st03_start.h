@@ -4,9 +4,10 @@
 // previous visit's emitters stopped).
 #pragma once
 
+#include "src/q5_st03/prelude.h"
 #include "src/stage_common/room_progress.h"
 
-namespace stage_common {
+namespace q5_st03 {
 
 namespace st03 {
 
@@ -17,4 +18,4 @@ uint32_t Stage_room_init(module_instance* m);
 uint32_t St03_room_event_init(module_instance* m);
 uint32_t St03_emitters_stop(module_instance* m);
 
-}  // namespace stage_common
+}  // namespace q5_st03

@@ -1,3 +1,4 @@
+#include "src/q5_st03/prelude.h"
 #include "src/q5_st03/st03_talkers.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "src/q5_st03/st03_scene_kit.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 namespace {
 
 using kapu::kObjHeading;
@@ -312,9 +313,9 @@ uint32_t St03_talker3_step_sound(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03
 
-using namespace stage_common::st03;
+using namespace q5_st03::st03;
 
 PORT_GAME_FILE(st03_talkers,
     PORT_LIB_FN(0x8010AEEC, St03_talker_main, kSt03Talker1),

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st03/prelude.h"
 
-namespace stage_common::st03 {
+namespace q5_st03::st03 {
 
 using talker_fn = uint32_t (*)(module_instance*, uint32_t);
 
@@ -33,4 +33,4 @@ inline constexpr talker_kind kSt03Talker1{&St03_talker1_step, 128, 512, 0x801170
 inline constexpr talker_kind kSt03Talker2{&St03_talker2_step, 128, 512, 0, false};
 inline constexpr talker_kind kSt03Talker3{&St03_talker3_step, 64, 538, 0, false};
 
-}  // namespace stage_common::st03
+}  // namespace q5_st03::st03

@@ -1,3 +1,4 @@
+#include "src/q5_st04/prelude.h"
 #include "src/q5_st04/st04_event_npc.h"
 
 #include <cstdlib>
@@ -8,7 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 using port::load_u8;
 
@@ -199,9 +200,9 @@ uint32_t St04_event_npc_talk_check(module_instance* m, uint32_t work) {
   return 1;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st04
 
-using namespace stage_common;
+using namespace q5_st04;
 
 PORT_GAME_FILE(st04_event_npc,
     PORT_FN(0x801054B0, St04_event_npc_init),

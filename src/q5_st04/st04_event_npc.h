@@ -3,9 +3,9 @@
 // while it runs, then turns home and can be talked to again.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st04/prelude.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 uint32_t St04_event_npc_init(module_instance* m, uint32_t work);
 uint32_t St04_event_npc_main(module_instance* m, uint32_t work);
@@ -13,4 +13,4 @@ uint32_t St04_event_npc_turn_home(module_instance* m, uint32_t work);
 uint32_t St04_event_npc_face_player(module_instance* m, uint32_t work);
 uint32_t St04_event_npc_talk_check(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st04

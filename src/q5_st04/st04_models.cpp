@@ -1,3 +1,4 @@
+#include "src/q5_st04/prelude.h"
 #include "src/q5_st04/st04_models.h"
 
 #include <cstdlib>
@@ -8,7 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 using port::load_u8;
 
@@ -241,9 +242,9 @@ uint32_t St04_model_part_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st04
 
-using namespace stage_common;
+using namespace q5_st04;
 
 PORT_GAME_FILE(st04_models,
     PORT_FN(0x801083E4, St04_kick_prop_main),

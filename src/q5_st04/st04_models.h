@@ -3,9 +3,9 @@
 // give four polygons one of four sets of texture words.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st04/prelude.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 uint32_t St04_kick_prop_main(module_instance* m, uint32_t work);
 uint32_t St04_kick_prop_init(module_instance* m, uint32_t work);
@@ -14,4 +14,4 @@ uint32_t St04_kick_prop_bounce(module_instance* m, uint32_t work);
 uint32_t St04_kick_prop_move(module_instance* m, uint32_t work);
 uint32_t St04_model_part_init(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st04

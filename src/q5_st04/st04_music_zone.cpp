@@ -1,3 +1,4 @@
+#include "src/q5_st04/prelude.h"
 #include "src/q5_st04/st04_music_zone.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -8,7 +9,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 using port::load_u16;
 using port::load_u8;
@@ -233,9 +234,9 @@ uint32_t St04_zone_test(module_instance* m, uint32_t companion) {
   return 1;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st04
 
-using namespace stage_common;
+using namespace q5_st04;
 
 PORT_GAME_FILE(st04_music_zone,
     PORT_FN(0x80109FE8, St04_music_pick),

@@ -3,9 +3,9 @@
 // once its companion stands in a box of the town.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st04/prelude.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 uint32_t St04_music_pick(module_instance* m, uint32_t work);
 uint32_t St04_music_play(module_instance* m, uint32_t work);
@@ -15,4 +15,4 @@ uint32_t St04_zone_watch(module_instance* m, uint32_t work);
 uint32_t St04_zone_scene(module_instance* m, uint32_t work);
 uint32_t St04_zone_test(module_instance* m, uint32_t companion);
 
-}  // namespace stage_common
+}  // namespace q5_st04

@@ -1,3 +1,4 @@
+#include "src/q5_st04/prelude.h"
 #include "src/q5_st04/st04_rooms.h"
 
 #include <initializer_list>
@@ -11,14 +12,14 @@
 #include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 using port::load_u8;
 using port::store_u16;
 
 namespace {
 
-using st04::kGroups;
+using q5_st04::kGroups;
 
 constexpr field<uint8_t> kStep = kapu::kRoomHookStep;
 constexpr field<uint8_t> kArrivedOther{5};  // the player came in not in pose 1
@@ -256,9 +257,9 @@ uint32_t St04_event_held_pose(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st04
 
-using namespace stage_common;
+using namespace q5_st04;
 
 PORT_GAME_FILE(st04_rooms,
     PORT_FN(0x80100594, St04_room_groups_scene),

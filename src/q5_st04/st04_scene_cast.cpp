@@ -1,3 +1,4 @@
+#include "src/q5_st04/prelude.h"
 #include "src/q5_st04/st04_scene_cast.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -9,7 +10,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st04/st04_townsmen.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 using port::load_u8;
 using port::store_u16;
@@ -257,9 +258,9 @@ uint32_t St04_scene_partner(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st04
 
-using namespace stage_common;
+using namespace q5_st04;
 
 PORT_GAME_FILE(st04_scene_cast,
     PORT_FN(0x801061D8, St04_scene_lead),

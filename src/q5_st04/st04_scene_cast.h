@@ -4,11 +4,11 @@
 // away.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st04/prelude.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 uint32_t St04_scene_lead(module_instance* m, uint32_t work);
 uint32_t St04_scene_partner(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st04

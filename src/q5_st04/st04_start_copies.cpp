@@ -13,8 +13,8 @@ namespace {
 using namespace stage_common;
 
 // The stage's groups (the rooms' own).
-using stage_common::st04::kGroups;
-using stage_common::st04::kSlots;
+using q5_st04::kGroups;
+using q5_st04::kSlots;
 // The groups the plain one-shot triggers activate.
 constexpr room_group kGroup8{kGroups, 8};
 constexpr room_group kGroup9{kGroups, 9};
@@ -72,8 +72,8 @@ constexpr state_table kObjectStates{0x8010C73C};
 using namespace q5_st04;
 
 PORT_GAME_FILE(st04_start_copies,
-    PORT_FN(0x80100268, st04::Stage_room_init),
-    PORT_FN(0x8010044C, St04_room_event_init),
+    PORT_ROW(0x80100268, st04::Stage_room_init, group_trigger::Stage_room_init),
+    PORT_ROW(0x8010044C, St04_room_event_init, Group_trigger_room_event_init),
     PORT_LIB_FN(0x80100948, Room_group_start, kGroup24),
     PORT_LIB_FN(0x8010098C, Room_group_start, kGroup11),
     PORT_LIB_FN(0x801009D0, Room_group_start, kGroup12),

@@ -1,3 +1,4 @@
+#include "src/q5_st04/prelude.h"
 #include "src/q5_st04/st04_townsfolk.h"
 
 #include <cstdlib>
@@ -10,7 +11,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 using port::load_u8;
 using port::store_u16;
@@ -553,9 +554,9 @@ uint32_t St04_townsfolk_talk_check(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st04
 
-using namespace stage_common;
+using namespace q5_st04;
 
 PORT_GAME_FILE(st04_townsfolk,
     PORT_FN(0x801065FC, St04_townsfolk_main),

@@ -3,9 +3,9 @@
 // and speak one line when addressed.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st04/prelude.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 uint32_t St04_townsfolk_main(module_instance* m, uint32_t work);
 uint32_t St04_townsfolk_init(module_instance* m, uint32_t work);
@@ -22,4 +22,4 @@ uint32_t St04_townsfolk_pick(module_instance* m, uint32_t work);
 uint32_t St04_townsfolk_damage(module_instance* m, uint32_t work);
 uint32_t St04_townsfolk_talk_check(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st04

@@ -3,10 +3,10 @@
 // to 1560.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st04/prelude.h"
 #include "src/stage_common/walkers.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 // The talk point the event camera looks at.
 inline constexpr talk_point kTalkPoint{0x80111D50};
@@ -24,4 +24,4 @@ uint32_t St04_scene_cast_init(module_instance* m, uint32_t work);
 void st04_speak_line(module_instance* m, uint32_t work, uint32_t message);
 void st04_walk_frame(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st04

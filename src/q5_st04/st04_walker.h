@@ -2,12 +2,12 @@
 // town and removes itself there; flag 15 marks it placed.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st04/prelude.h"
 
-namespace stage_common {
+namespace q5_st04 {
 
 uint32_t St04_walker_init(module_instance* m, uint32_t work);
 uint32_t St04_walker_main(module_instance* m, uint32_t work);
 uint32_t St04_walker_leave(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st04

@@ -2,11 +2,12 @@
 // stops, then three relay tasks wake a carrier each, raise its figure
 // above it toward the player, show the figure's message and at the end
 // send the figures off; the last raises 1551 for the scene.
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_carrier.h"
 #include "src/q5_st05/st05_scene_kit.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 // The walk: placed on the street, 35 frames at speed 512, a stop of 23
@@ -293,9 +294,9 @@ uint32_t St05_cue_arrival2(module_instance* m, uint32_t task) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_arrivals,
     PORT_FN(0x80103E68, St05_cue_player_walk),

@@ -3,12 +3,13 @@
 // registries and, for the third carrier, the ball).
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjFlags;
@@ -248,9 +249,9 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_carrier,
     PORT_FN(0x801137AC, St05_carrier_main),

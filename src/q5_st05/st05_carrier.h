@@ -10,9 +10,9 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 // ---- Gunner_work -----------------------------------------------------------------
 
@@ -309,4 +309,4 @@ void carrier_behaviour(module_instance* m, uint32_t work, uint32_t behaviour);
 // waypoint just reached.
 void carrier_advance(module_instance* m, uint32_t work, uint32_t d);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

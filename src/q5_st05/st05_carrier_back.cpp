@@ -4,10 +4,11 @@
 // starting forward again.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kFaceAtOnce = 2048;
@@ -120,9 +121,9 @@ uint32_t St05_carrier_back_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_carrier_back,
     PORT_FN(0x8011472C, St05_carrier_back),

@@ -3,12 +3,13 @@
 // parked alarm carrier off driving.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/obj_call_ret1.h"
 #include "src/q5_st05/st05_carrier.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kFlagAlarm = 1541;
@@ -118,12 +119,12 @@ uint32_t St05_carrier_damage_alarm(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
 namespace q5_st05 {
 namespace {
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 using stage_common::Obj_call_body_ret1;
 
 // The damage handlers have entries of their own that report 1.

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kExits = 4;
@@ -148,9 +149,9 @@ uint32_t St05_carrier_reverse_route(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_carrier_nav,
     PORT_FN(0x80115E98, St05_carrier_pick_exit),

@@ -2,12 +2,13 @@
 // arranging of all carriers, the two parked ones, and the removal.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kPairs = 3;
@@ -160,9 +161,9 @@ uint32_t St05_carrier_remove(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_carrier_states,
     PORT_FN(0x80113E6C, St05_carrier_act),

@@ -2,10 +2,11 @@
 // the start, and the brakes; and the moves the driving behaviours share.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kAngleMask = 0xFFF, kRearBit = 0x800;
@@ -191,9 +192,9 @@ uint32_t St05_carrier_back_brake(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_carrier_turns,
     PORT_FN(0x8011476C, St05_carrier_turn),

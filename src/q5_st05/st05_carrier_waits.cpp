@@ -2,11 +2,12 @@
 // while its gunner passes the ball, and its destruction.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kIdleAnim = 0, kStopAnim = 6, kWreckAnim = 13;
@@ -137,9 +138,9 @@ uint32_t St05_carrier_destroyed(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_carrier_waits,
     PORT_FN(0x8011466C, St05_carrier_idle),

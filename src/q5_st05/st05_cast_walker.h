@@ -3,12 +3,12 @@
 // spot, by the mode written into it. A 1444-byte work.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_cast_walker_main(module_instance* m, uint32_t work);
 uint32_t St05_cast_walker_init(module_instance* m, uint32_t work);
 uint32_t St05_cast_walker_move(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

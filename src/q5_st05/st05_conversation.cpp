@@ -3,13 +3,14 @@
 // turns through cue flags; then the player walks on and three figures rise
 // above their carriers one after the other (the second half's tasks), and
 // the scene ends with message 4 and flag 9.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/field/obj_groups.h"
 #include "src/q5_st05/st05_scene_kit.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kPl00Work;
@@ -460,9 +461,9 @@ uint32_t St05_cue_speaker2(module_instance* m, uint32_t task) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_conversation,
     PORT_FN(0x80103B10, St05_scene_conversation),

@@ -1,4 +1,5 @@
 // The count lamps, knock-off props and the player double.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -7,7 +8,7 @@
 #include "src/q5_st05/st05_runner.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjFlags;
@@ -224,9 +225,9 @@ uint32_t St05_player_double_step_dispatch(module_instance* m, uint32_t work) {
   return call_address(m, load_u32(m, kDoubleSteps + 4 * uint32_t(step)), work);
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_count_prop,
     PORT_FN(0x80124E88, St05_count_prop_init),

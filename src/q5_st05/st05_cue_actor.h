@@ -4,9 +4,9 @@
 // sequence while it talks. Two cue lists, one behaviour routine each.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_cue_actor_main(module_instance* m, uint32_t work);
 uint32_t St05_cue_actor_init(module_instance* m, uint32_t work);
@@ -15,4 +15,4 @@ uint32_t St05_cue_actor_cues_a(module_instance* m, uint32_t work);
 uint32_t St05_cue_actor_cues_b(module_instance* m, uint32_t work);
 uint32_t St05_cue_actor_mouth(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -11,7 +11,7 @@ namespace q5_st05 {
 namespace {
 
 using namespace stage_common;
-using stage_common::st05::St05_talk_flag_on;
+using stage_common::hinge_props::Prop_talk_flag_on;
 
 // The second box type's vanish is the first's.
 constexpr auto Box_vanish_puff = Box_burst;
@@ -44,7 +44,7 @@ PORT_GAME_FILE(st05_dispatch_copies,
     PORT_LIB_FN(0x80127154, Obj_state_dispatch, kHeldNeighbourStates),
     PORT_FN(0x801272A0, Obj_nop),
     PORT_FN(0x801272A8, Obj_nop),
-    PORT_FN(0x80128A90, St05_talk_flag_on),
+    PORT_ROW(0x80128A90, St05_talk_flag_on, Prop_talk_flag_on),
     PORT_FN(0x801299A8, Box_vanish_puff),
     PORT_LIB_FN(0x80129A90, Obj_state_dispatch, kGroupStates),
     PORT_FN(0x80129DCC, Obj_nop),

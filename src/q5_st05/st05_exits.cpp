@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_exits.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -10,7 +11,7 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kPl00Work;
@@ -378,9 +379,9 @@ uint32_t St05_step_wait_window(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_exits,
     PORT_FN(0x801060D4, St05_exit_event_08),

@@ -2,9 +2,9 @@
 // routines, the scripted event's set-up and its script steps.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_exit_event_08(module_instance* m, uint32_t ev);
 uint32_t St05_exit_event_0f(module_instance* m, uint32_t ev);
@@ -16,4 +16,4 @@ uint32_t St05_step_msg121(module_instance* m, uint32_t ev);
 uint32_t St05_step_msg120(module_instance* m, uint32_t ev);
 uint32_t St05_step_wait_window(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -4,9 +4,9 @@
 // from halfword cell sequences, a drop shadow and small effect rings.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_face_actor_main(module_instance* m, uint32_t work);
 uint32_t Cast_uv_script16_step_51x55b(module_instance* m, uint32_t work, uint32_t block);
@@ -23,4 +23,4 @@ uint32_t St05_face_fx_low(module_instance* m, uint32_t work);
 uint32_t St05_face_fx_high(module_instance* m, uint32_t work);
 uint32_t St05_face_fx_single(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

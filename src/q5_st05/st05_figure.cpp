@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_figure.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjFlags;
@@ -118,9 +119,9 @@ uint32_t St05_event_figure_leave(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_figure,
     PORT_FN(0x8010B8B0, St05_event_figure_appear),

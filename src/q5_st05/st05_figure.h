@@ -3,12 +3,12 @@
 // leaves by releasing its work. A 960-byte work.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_event_figure_appear(module_instance* m, uint32_t work);
 uint32_t St05_event_figure_act(module_instance* m, uint32_t work);
 uint32_t St05_event_figure_leave(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_gate_race.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -11,7 +12,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 namespace gate_race {
 
@@ -434,9 +435,9 @@ uint32_t St05_obj80_release_classes(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_gate_race,
     PORT_FN(0x8012B484, St05_gate_marker_spawn),

@@ -5,9 +5,9 @@
 // declining asks for the change to stage 08, room 02.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 constexpr uint32_t kGateRaceRank = 0x80138018;  // rank of the last finished run, 3 none
 
@@ -59,4 +59,4 @@ bool window0_open(module_instance* m);
 bool player_held(module_instance* m);
 }  // namespace gate_race
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

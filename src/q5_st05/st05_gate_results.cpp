@@ -1,10 +1,11 @@
 // The gate race's six results: a verdict, for a finished run the reward,
 // the level rise or the course's first clear and the place among the best
 // times, then the offer again.
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_gate_race.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using namespace gate_race;
@@ -161,9 +162,9 @@ uint32_t St05_gate_race_reward_param(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_gate_results,
     PORT_FN(0x8012B8FC, St05_gate_race_again),

@@ -4,9 +4,9 @@
 // talking while the text prints). A 960-byte work.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_gesture_actor_init(module_instance* m, uint32_t work);
 uint32_t St05_gesture_actor_main(module_instance* m, uint32_t work);
@@ -15,4 +15,4 @@ uint32_t St05_gesture_anim17_flag(module_instance* m, uint32_t work);
 uint32_t St05_gesture_anim18(module_instance* m, uint32_t work);
 uint32_t St05_gesture_face_player(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

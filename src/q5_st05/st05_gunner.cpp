@@ -3,12 +3,13 @@
 // volume), its start-up and its removal.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjFlags;
@@ -212,9 +213,9 @@ uint32_t St05_gunner_remove(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_gunner,
     PORT_FN(0x80111898, St05_gunner_main),

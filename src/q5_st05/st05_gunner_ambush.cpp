@@ -3,10 +3,11 @@
 // gestures and leaves the ambush for a volley on the carrier's leave bit.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kAngleMask = 0xFFF;
@@ -116,9 +117,9 @@ uint32_t St05_gunner_signal(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_gunner_ambush,
     PORT_FN(0x801134E0, St05_gunner_wake),

@@ -3,11 +3,12 @@
 // that sets the crew loose.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kAngleMask = 0xFFF;
@@ -238,9 +239,9 @@ uint32_t St05_gunner_die(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_gunner_control,
     PORT_FN(0x80111F80, St05_gunner_act),

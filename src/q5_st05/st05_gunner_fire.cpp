@@ -3,12 +3,13 @@
 // carrier; both aim heading and a joint's pitch at the player.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kAngleMask = 0xFFF;
@@ -242,9 +243,9 @@ uint32_t St05_gunner_fire(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_gunner_fire,
     PORT_FN(0x801126CC, St05_gunner_volley),

@@ -3,10 +3,11 @@
 // when its flight ends.
 #include <cstdint>
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_carrier.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kAngleMask = 0xFFF;
@@ -137,9 +138,9 @@ uint32_t St05_gunner_catch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_gunner_pass,
     PORT_FN(0x80113100, St05_gunner_catch),

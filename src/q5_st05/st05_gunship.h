@@ -7,9 +7,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 // ---- the stage's data ------------------------------------------------------------
 constexpr uint32_t kGunshipStates = 0x801318F4;  // 3 routines by +8
@@ -83,4 +83,4 @@ uint32_t St05_gunship_attack_run(module_instance* m, uint32_t work, uint32_t ext
 uint32_t St05_gunship_turn(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -1,6 +1,7 @@
 // The gunship's four flight phases: hovering until its fight begins, the
 // attack run along its course, the turn, and the crash with smoke, a dive,
 // explosions and a wreck left behind.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
@@ -9,7 +10,7 @@
 #include "src/q5_st05/st05_gunship.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjHeading;
@@ -321,9 +322,9 @@ uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_gunship_phases,
     PORT_FN(0x80119E3C, St05_gunship_wait),

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 constexpr uint32_t kHopperStates = 0x80131868;
 constexpr uint32_t kHopperActions = 0x80131890;  // St05_hopper_actions: 5 x {animation, duration}
@@ -64,4 +64,4 @@ uint32_t St05_hopper_perform(module_instance* m, uint32_t work);
 uint32_t St05_hopper_scene_flag(module_instance* m, uint32_t work);
 uint32_t St05_hopper_scene_close(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

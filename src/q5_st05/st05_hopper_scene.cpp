@@ -1,5 +1,6 @@
 // The hopping actor's scene (state 4): a chain of steps, each passing on
 // by adding 1 to +9 when it is done.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -10,7 +11,7 @@
 #include "src/q5_st05/st05_hopper.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjHeading;
@@ -237,9 +238,9 @@ uint32_t St05_hopper_scene_close(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_hopper_scene,
     PORT_FN(0x80117FC4, St05_hopper_jingle),

@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_lander.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kStates = 0x80131344;
@@ -170,9 +171,9 @@ uint32_t St05_lander_rise(module_instance* m, uint32_t work, uint32_t, uint32_t 
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_lander,
     PORT_FN(0x801103D8, St05_lander_main),

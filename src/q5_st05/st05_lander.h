@@ -3,9 +3,9 @@
 // A 1444-byte work; its states take the event state and its motion block.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_lander_main(module_instance* m, uint32_t work);
 uint32_t St05_lander_init(module_instance* m, uint32_t work, uint32_t ev, uint32_t motion);
@@ -14,4 +14,4 @@ uint32_t St05_lander_open(module_instance* m, uint32_t work, uint32_t ev, uint32
 uint32_t St05_lander_close(module_instance* m, uint32_t work, uint32_t ev, uint32_t motion);
 uint32_t St05_lander_rise(module_instance* m, uint32_t work, uint32_t ev, uint32_t motion);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

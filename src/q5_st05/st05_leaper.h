@@ -5,9 +5,9 @@
 // whose damage is the field grunt's.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 // The class routine: the state of +8 (set-up, frame, release), then the
 // frame's hit word cleared.
@@ -22,4 +22,4 @@ uint32_t St05_leaper_death(module_instance* m, uint32_t work);
 uint32_t St05_leaper_flee(module_instance* m, uint32_t work);
 uint32_t St05_leaper_high_leap(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_pair_talker.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -9,7 +10,7 @@
 #include "src/q5_st05/st05_hopper.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -327,9 +328,9 @@ uint32_t St05_pair_talker_pose(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_pair_talker,
     PORT_FN(0x8011DDF8, St05_pair_talker_main),

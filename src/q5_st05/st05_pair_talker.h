@@ -6,9 +6,9 @@
 // pose. Its work's address is kept in St05_pair_talker_ptr.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 constexpr uint32_t kPairTalkerPtr = 0x80138088;   // St05_pair_talker_ptr
 constexpr uint32_t kPairTalkerFace = 0x8013807C;  // face pair 0 or 1
@@ -21,4 +21,4 @@ uint32_t St05_pair_talker_walk_off(module_instance* m, uint32_t work);
 uint32_t St05_pair_talker_pose(module_instance* m, uint32_t work);
 uint32_t St05_pair_talker_talk(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -10,7 +10,7 @@ namespace q5_st05 {
 namespace {
 
 using namespace stage_common;
-using namespace stage_common::st05;
+using namespace stage_common::hinge_props;
 
 // The panels' routines under the names the streets' catalogue gives them.
 constexpr auto Uv_panel_init = Shrink_panel_init;
@@ -43,9 +43,9 @@ PORT_GAME_FILE(st05_panels_copies,
     PORT_FN(0x801278C8, Obj_nop),
     PORT_FN(0x801278D0, Obj_nop),
     PORT_LIB_FN(0x801278D8, Obj_state_dispatch, kModelStates),
-    PORT_FN(0x80127914, St05_model_eighth_init),
-    PORT_FN(0x801279A8, St05_model_draw7),
+    PORT_ROW(0x80127914, St05_model_eighth_init, Prop_model_eighth_init),
+    PORT_ROW(0x801279A8, St05_model_draw7, Prop_model_draw7),
     PORT_LIB_FN(0x801279D0, Obj_state_dispatch, kHingeStates),
-    PORT_FN(0x80127A0C, St05_hinge_init),
-    PORT_FN(0x80127AD0, St05_hinge_swing),
+    PORT_ROW(0x80127A0C, St05_hinge_init, Hinge_init),
+    PORT_ROW(0x80127AD0, St05_hinge_swing, Hinge_swing),
     PORT_FN(0x80127C28, Obj_work80_release))

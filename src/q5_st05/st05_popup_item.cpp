@@ -1,4 +1,5 @@
 // The pop-up item (an 80-byte work) and the puppet walker.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -7,7 +8,7 @@
 #include "src/q5_st05/st05_props.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjFlags;
@@ -249,9 +250,9 @@ uint32_t St05_puppet_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_popup_item,
     PORT_FN(0x8011A7E8, St05_puppet_main),

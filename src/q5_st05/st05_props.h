@@ -4,9 +4,9 @@
 // walker that carries out the speed and animation other code writes.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_count_prop_init(module_instance* m, uint32_t work);
 uint32_t St05_count_prop_idle(module_instance* m, uint32_t work);
@@ -27,4 +27,4 @@ uint32_t St05_puppet_main(module_instance* m, uint32_t work);
 uint32_t St05_puppet_init(module_instance* m, uint32_t work);
 uint32_t St05_puppet_walk(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

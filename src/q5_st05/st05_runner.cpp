@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_runner.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using namespace runner;
@@ -314,9 +315,9 @@ uint32_t St05_runner_puff(module_instance* m, uint32_t work, uint32_t flag) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_runner,
     PORT_FN(0x80124E28, St05_matrix_set),

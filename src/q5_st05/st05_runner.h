@@ -6,9 +6,9 @@
 // the wreck. Its partner (the link word +184) brightens the screen when hit.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 // The runner's work (a 268-byte work's layout up to +207).
 namespace runner {
@@ -66,4 +66,4 @@ uint32_t St05_runner_player_hold(module_instance* m, uint32_t work);
 uint32_t St05_runner_player_dodge(module_instance* m, uint32_t work);
 uint32_t St05_runner_camera_set(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

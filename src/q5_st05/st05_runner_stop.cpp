@@ -1,6 +1,7 @@
 // The lead runner's stop sequence (brake, bump, skid and crash, the wreck)
 // and, beside it, the player's chain (hold, a scripted dodge, the camera on
 // the wreck, release).
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -10,7 +11,7 @@
 #include "src/q5_st05/st05_runner.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using namespace runner;
@@ -275,9 +276,9 @@ uint32_t St05_runner_player_release(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_runner_stop,
     PORT_FN(0x80125FF8, St05_runner_step_dispatch),

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -16,7 +17,7 @@
 #include "src/q5_st05/st05_scenes.h"
 #include "src/q5_st05/st05_stage.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 constexpr field<uint8_t> kSceneStep{6};
 // The in-game step byte (Game_status +1): 2 once the field runs.
@@ -120,4 +121,4 @@ inline void scene_cut_short(module_instance* m) {
   func_8001B314(m);
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

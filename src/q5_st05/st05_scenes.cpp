@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_scenes.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kPl00Work;
@@ -122,9 +123,9 @@ uint32_t St05_scene_notice(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_scenes,
     PORT_FN(0x801038C4, St05_scene_notice),

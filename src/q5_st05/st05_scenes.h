@@ -6,9 +6,9 @@
 // scenes with their cue routines.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 // The eight task records.
 constexpr uint32_t kTasks = 0x80137E18;
@@ -46,4 +46,4 @@ uint32_t St05_cue_walker1(module_instance* m, uint32_t task);
 uint32_t St05_cue_walker2(module_instance* m, uint32_t task);
 uint32_t St05_cue_walker3(module_instance* m, uint32_t task);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_stage.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
@@ -11,7 +12,7 @@
 #include "src/stage_common/field/field_stage.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kRoomHookWork;
@@ -496,12 +497,12 @@ uint32_t St05_choice_handler(module_instance* m, uint32_t hook) {
   }
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
 namespace q5_st05 {
 namespace {
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 // The group triggers: one group, two groups, yielding (group and slot),
 // yielding with the story's slots.

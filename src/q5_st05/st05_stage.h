@@ -5,11 +5,12 @@
 // stage's events, patch its map and spawn the actors they need.
 #pragma once
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/obj_call_ret1.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 // Stage 05's object groups: the group mask, the slot table and the group
 // table.
@@ -47,4 +48,4 @@ uint32_t St05_actor_pair_spawn(module_instance* m);
 // The talk scene's actors, placed by a room handler.
 uint32_t St05_talk_scene_cast_spawn(module_instance* m);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

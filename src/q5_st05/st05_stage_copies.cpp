@@ -10,7 +10,7 @@
 namespace q5_st05 {
 namespace {
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 using stage_common::foe_grunt_tables;
 using stage_common::Obj_group_activate;
 using stage_common::Obj_group_slot_call;

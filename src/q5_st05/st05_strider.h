@@ -9,9 +9,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 // ---- the stage's data ----------------------------------------------------------
 constexpr uint32_t kStriderStates = 0x80131988;      // 4 routines by +8
@@ -159,4 +159,4 @@ uint32_t St05_strider_wave_segment(module_instance* m, uint32_t work);
 uint32_t St05_strider_bombard(module_instance* m, uint32_t work);
 uint32_t St05_strider_bomb_lob(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -1,11 +1,12 @@
 // The strider's volley, ground wave and bombard, each turning it toward the
 // player every frame.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_strider.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -221,9 +222,9 @@ uint32_t St05_strider_bomb_lob(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_strider_attacks,
     PORT_FN(0x8011BCF4, St05_strider_volley),

@@ -1,13 +1,14 @@
 // The strider's nine hit volumes and its damage handler: flashes, sounds,
 // hit points that only run out inside region 1, the leg A accumulator of
 // the stagger and the two damage phases.
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/obj_call_ret1.h"
 #include "src/q5_st05/st05_strider.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjHeading;
@@ -126,12 +127,12 @@ uint32_t St05_strider_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
 namespace q5_st05 {
 namespace {
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 using stage_common::Obj_call_body_ret1;
 
 // The hit volumes and the damage handler have entries of their own that

@@ -1,12 +1,13 @@
 // The strider's stagger and its defeat: twelve part explosions on the
 // arena's point 1, a drop and the final explosion.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_strider.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -144,9 +145,9 @@ uint32_t St05_strider_death(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_strider_fall,
     PORT_FN(0x8011C5D8, St05_strider_stagger),

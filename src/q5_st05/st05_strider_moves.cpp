@@ -1,12 +1,13 @@
 // The strider's shared actions (facing the player, foot dust, shells) and
 // its walk, jump and spin attack.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_strider.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -456,9 +457,9 @@ uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_strider_moves,
     PORT_FN(0x8011B534, St05_strider_walk),

@@ -2,12 +2,13 @@
 // (own region against the player's rectangle) and what to do next
 // (distance band and a random pick), and the next behaviour after each
 // one that ends.
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_strider.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjHeading;
@@ -237,9 +238,9 @@ uint32_t St05_strider_plan(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_strider_plan,
     PORT_FN(0x8011B3CC, St05_strider_wait),

@@ -1,11 +1,12 @@
 // The strider's scene forms (state 3): the scripted moves that the scenes
 // select by +9 (rise, spin with dust, leap in, drop in dark, fall to the
 // floor, reset).
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_strider.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -112,9 +113,9 @@ uint32_t St05_strider_scene(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_strider_scene,
     PORT_FN(0x8011B0B4, St05_strider_scene))

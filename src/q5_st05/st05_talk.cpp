@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_talk.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -11,7 +12,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_stage.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kPl00Work;
@@ -454,9 +455,9 @@ uint32_t St05_talk_step_cast0_msg(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_talk,
     PORT_FN(0x80100B5C, St05_talk_step_cast1_act),

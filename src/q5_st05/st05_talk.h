@@ -5,9 +5,9 @@
 // player's placement).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_talk_scene_setup(module_instance* m, uint32_t ev);
 uint32_t St05_talk_scene_run(module_instance* m, uint32_t ev);
@@ -21,4 +21,4 @@ uint32_t St05_talk_step_cast0_leave(module_instance* m, uint32_t ev);
 uint32_t St05_talk_step_cast1_msg(module_instance* m, uint32_t ev);
 uint32_t St05_talk_step_cast0_msg(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -3,9 +3,10 @@
 // behaviours the stage's events choose (960-byte works).
 #pragma once
 
+#include "src/q5_st05/prelude.h"
 #include "src/stage_common/walkers.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 // The talk point the townsperson's talk start aims the camera at.
 constexpr talk_point kTalkerPoint{0x80137F68};
@@ -25,4 +26,4 @@ uint32_t St05_watcher_init(module_instance* m, uint32_t work);
 uint32_t St05_watcher_main(module_instance* m, uint32_t work);
 uint32_t St05_watcher_track(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_timed_charge.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -10,7 +11,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 constexpr uint32_t kCameraPoints = 0x80137840;  // 4 points of 8 bytes per variant
@@ -244,9 +245,9 @@ uint32_t St05_charge_pair_check(module_instance* m) {
   return 1;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_timed_charge,
     PORT_FN(0x8012A96C, St05_timed_charge_init),

@@ -5,9 +5,9 @@
 // raised the stage's brightness and flags move on.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_timed_charge_init(module_instance* m, uint32_t work);
 uint32_t St05_timed_charge_wait(module_instance* m, uint32_t work);
@@ -15,4 +15,4 @@ uint32_t St05_timed_charge_event(module_instance* m, uint32_t work);
 // 1 when both variants' flags are set and the stage has moved on, else 0.
 uint32_t St05_charge_pair_check(module_instance* m);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

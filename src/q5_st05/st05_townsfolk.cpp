@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/field/obj_groups.h"
 #include "src/q5_st05/st05_scene_kit.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kPl00Work;
@@ -262,9 +263,9 @@ uint32_t St05_cue_walker3(module_instance* m, uint32_t task) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_townsfolk,
     PORT_FN(0x801052D8, St05_scene_townsfolk),

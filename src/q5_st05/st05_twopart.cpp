@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_twopart.h"
 
 #include <initializer_list>
@@ -15,7 +16,7 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kPl00Work;
@@ -747,9 +748,9 @@ uint32_t St05_player_face_reset(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_twopart,
     PORT_FN(0x801017C4, St05_twopart_scene_run),

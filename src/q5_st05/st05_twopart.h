@@ -5,9 +5,9 @@
 // states, tint, room changes, the player's launch and lip sync).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_room_change_req(module_instance* m, uint32_t room);
 uint32_t St05_scene_tint_draw(module_instance* m);
@@ -35,4 +35,4 @@ uint32_t St05_player_lip_sync(module_instance* m, uint32_t ev);
 uint32_t St05_twopart_step_cast2_release(module_instance* m, uint32_t ev);
 uint32_t St05_player_face_reset(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

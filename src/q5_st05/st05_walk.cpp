@@ -1,3 +1,4 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_walk.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -8,7 +9,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kPl00Work;
@@ -482,9 +483,9 @@ uint32_t St05_cast0_advance(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_walk,
     PORT_FN(0x80102AA8, St05_walk_scene_setup),

@@ -3,9 +3,9 @@
 // steps, the player's two expression channels, and part 2's script steps.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_walk_scene_setup(module_instance* m, uint32_t ev);
 uint32_t St05_walk_scene_play(module_instance* m, uint32_t ev);
@@ -20,4 +20,4 @@ uint32_t St05_step_fx_clear(module_instance* m, uint32_t ev);
 uint32_t St05_step_cast_signal(module_instance* m, uint32_t ev);
 uint32_t St05_cast0_advance(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -1,10 +1,11 @@
+#include "src/q5_st05/prelude.h"
 #include "src/q5_st05/st05_walker.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -233,9 +234,9 @@ uint32_t St05_walker_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 
 PORT_GAME_FILE(st05_walker,
     PORT_FN(0x8010BBFC, St05_walker_init),

@@ -4,9 +4,9 @@
 // request bit returns it to standing. A 960-byte work.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_walker_init(module_instance* m, uint32_t work);
 uint32_t St05_walker_main(module_instance* m, uint32_t work);
@@ -15,4 +15,4 @@ uint32_t St05_walker_gesture(module_instance* m, uint32_t work);
 uint32_t St05_walker_startle(module_instance* m, uint32_t work);
 uint32_t St05_walker_walk(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

@@ -3,12 +3,12 @@
 // run, and the state that plays animation 17.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st05/prelude.h"
 
-namespace stage_common::st05 {
+namespace q5_st05 {
 
 uint32_t St05_wreck_tumble(module_instance* m, uint32_t work);
 uint32_t St05_drive_by_loop(module_instance* m, uint32_t work);
 uint32_t St05_anim17_state(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st05
+}  // namespace q5_st05

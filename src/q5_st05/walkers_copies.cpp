@@ -3,7 +3,7 @@
 #include "src/q5_st05/st05_talker.h"
 #include "src/stage_common/walkers.h"
 
-using namespace stage_common::st05;
+using namespace q5_st05;
 using stage_common::Npc_talk_face_start2;
 
 PORT_GAME_FILE(walkers_copies,

@@ -1,5 +1,5 @@
 // q5_st06's copies of the halfword texture-cell script start and step.
-#include "src/q5_st06/face_cast.h"
+#include "src/q5_st06/st06_face_cast.h"
 #include "src/stage_common/cast_uv.h"
 
 using namespace stage_common;

@@ -1,3 +1,4 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_block_puppet.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // The script pairs: channel A's and channel B's scripts by pair number.
@@ -122,9 +123,9 @@ uint32_t St07_cell_block_step(module_instance* m, uint32_t work, uint32_t block)
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
-using namespace stage_common;
+using namespace q5_st07;
 
 PORT_GAME_FILE(st07_block_puppet,
     PORT_FN(0x8010384C, St07_block_puppet_main),

@@ -3,12 +3,12 @@
 // onto two model parts, and changes its face pairs itself in cut 4.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st07/prelude.h"
 
-namespace stage_common {
+namespace q5_st07 {
 
 uint32_t St07_block_puppet_main(module_instance* m, uint32_t work);
 uint32_t St07_cell_block_start(module_instance* m, uint32_t work, uint32_t block, uint32_t pair);
 uint32_t St07_cell_block_step(module_instance* m, uint32_t work, uint32_t block);
 
-}  // namespace stage_common
+}  // namespace q5_st07

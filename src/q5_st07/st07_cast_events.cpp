@@ -1,3 +1,4 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_cast_events.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // The handler's step (+4) and its countdown.
@@ -235,12 +236,12 @@ uint32_t St07_fx13_spawn(module_instance* m, uint32_t pos) {
   return w;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
 namespace q5_st07 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st07;
 using op = st07_cue_op;
 
 // Cue shorthands: state n (+9 = n, +10 = 0), shown and hidden, the mode

@@ -5,9 +5,9 @@
 // wisp emitters.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st07/prelude.h"
 
-namespace stage_common {
+namespace q5_st07 {
 
 // A cast event set: CD file, the ten spawn records, camera path, first
 // script record; the exit (stage, the room or, when `stage_state` is not 0,
@@ -71,4 +71,4 @@ constexpr auto St07_castB_cut8 = St07_cast_cues;
 constexpr auto St07_castB_cut9 = St07_cast_cues;
 constexpr auto St07_castB_cut10 = St07_cast_cues;
 
-}  // namespace stage_common
+}  // namespace q5_st07

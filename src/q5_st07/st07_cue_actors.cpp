@@ -1,10 +1,11 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_cue_actors.h"
 
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st07/st07_state_puppets.h"
 #include "src/q5_st07/st07_cue_channels.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // Phase 6 has cue lists of its own.
@@ -33,12 +34,12 @@ uint32_t St07_cue_actor_main(module_instance* m, const st07_cue_actor& c, uint32
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
 namespace q5_st07 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st07;
 
 // Actor 1 on channel set 1; actor 2 on set 2, whose phase-6 list serves
 // both channels.

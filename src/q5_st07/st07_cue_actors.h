@@ -2,10 +2,10 @@
 // follow cell scripts that cues on the event timeline start.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st07/prelude.h"
 #include "src/stage_common/town/cast_uv_channels.h"
 
-namespace stage_common {
+namespace q5_st07 {
 
 // An actor's tables: its state routines by +9, the cue lists of its two
 // channels in phase 6 and in the other phases, and its channel set (whose
@@ -24,4 +24,4 @@ constexpr auto St07_cue_actor1_main = St07_cue_actor_main;
 constexpr auto St07_cue_actor2_init = St07_cue_actor_init;
 constexpr auto St07_cue_actor2_main = St07_cue_actor_main;
 
-}  // namespace stage_common
+}  // namespace q5_st07

@@ -1,3 +1,4 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_kind_puppets.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // The kind routines by kind byte (stage data).
@@ -208,9 +209,9 @@ uint32_t St07_kind_puppet_walk_slow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
-using namespace stage_common;
+using namespace q5_st07;
 
 PORT_GAME_FILE(st07_kind_puppets,
     PORT_FN(0x8010205C, St07_kind_puppet_main),

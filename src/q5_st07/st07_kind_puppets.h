@@ -3,9 +3,9 @@
 // timed by the event step's frame count.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st07/prelude.h"
 
-namespace stage_common {
+namespace q5_st07 {
 
 uint32_t St07_kind_puppet_main(module_instance* m, uint32_t work);
 uint32_t St07_kind_puppet_init(module_instance* m, uint32_t work);
@@ -18,4 +18,4 @@ uint32_t St07_kind_puppet_walk_late(module_instance* m, uint32_t work);
 uint32_t St07_kind_puppet_walk_turn(module_instance* m, uint32_t work);
 uint32_t St07_kind_puppet_walk_slow(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st07

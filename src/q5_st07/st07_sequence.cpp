@@ -1,3 +1,4 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_sequence.h"
 
 #include <initializer_list>
@@ -12,7 +13,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/event_room_start.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // The event state as the sequence uses it.
@@ -308,7 +309,7 @@ uint32_t St07_seq_to_room1(module_instance* m, uint32_t ev) {
   free_cast(m, ev, 1);
   layers_set(m, {1}, kLayerOff);
   spawn(m, spawn_record(1), 3);
-  St07_room_change(m, 1);
+  Event_room_change(m, 1);
   return 0;
 }
 
@@ -321,7 +322,7 @@ uint32_t St07_seq_to_room2(module_instance* m, uint32_t ev) {
     free_cast(m, ev, 3);
     free_effects(m);
     spawn(m, spawn_record(4), 3);
-    St07_room_change(m, 2);
+    Event_room_change(m, 2);
   }
   if (t == kStepSmoke)
     for (const emitter& p : kRoom2Emitters) place_emitter(m, p, 1);
@@ -334,7 +335,7 @@ uint32_t St07_seq_to_room3(module_instance* m, uint32_t ev) {
   if (step_frames(m) != kStepFirst) return 0;
   free_cast(m, ev, 3);
   spawn(m, spawn_record(7), 5);
-  St07_room_change(m, 3);
+  Event_room_change(m, 3);
   return 0;
 }
 
@@ -346,7 +347,7 @@ uint32_t St07_seq_to_room4(module_instance* m, uint32_t ev) {
   free_effects(m);
   layers_set(m, {0}, kLayerShown);
   spawn(m, spawn_record(12), 3);
-  St07_room_change(m, 4);
+  Event_room_change(m, 4);
   return 0;
 }
 
@@ -359,9 +360,9 @@ uint32_t St07_seq_room4_cast(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
-using namespace stage_common;
+using namespace q5_st07;
 
 PORT_GAME_FILE(st07_sequence,
     PORT_FN(0x8010036C, St07_seq_begin),

@@ -4,9 +4,9 @@
 // the game mode advanced at its end.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st07/prelude.h"
 
-namespace stage_common {
+namespace q5_st07 {
 
 uint32_t St07_seq_begin(module_instance* m, uint32_t ev);
 uint32_t St07_seq_play(module_instance* m, uint32_t ev);
@@ -20,4 +20,4 @@ uint32_t St07_seq_to_room3(module_instance* m, uint32_t ev);
 uint32_t St07_seq_to_room4(module_instance* m, uint32_t ev);
 uint32_t St07_seq_room4_cast(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st07

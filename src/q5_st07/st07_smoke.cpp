@@ -1,3 +1,4 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_smoke.h"
 
 #include <cmath>
@@ -6,7 +7,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // The routine tables: smoke by (piece, subtype), wisps by (piece, state).
@@ -282,9 +283,9 @@ uint32_t St07_wisp_class(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
-using namespace stage_common;
+using namespace q5_st07;
 
 PORT_GAME_FILE(st07_smoke,
     PORT_FN(0x801046A0, St07_smoke_class),

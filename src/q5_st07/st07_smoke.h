@@ -4,9 +4,9 @@
 // 37 frames, a faint sprite that brightens, dims, rises, grows and sways.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st07/prelude.h"
 
-namespace stage_common {
+namespace q5_st07 {
 
 uint32_t St07_smoke_class(module_instance* m, uint32_t work);
 uint32_t St07_smoke_puff_emit(module_instance* m, uint32_t work);
@@ -19,4 +19,4 @@ uint32_t St07_wisp_emit_init(module_instance* m, uint32_t work);
 uint32_t St07_wisp_emit(module_instance* m, uint32_t work);
 uint32_t St07_wisp_class(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st07

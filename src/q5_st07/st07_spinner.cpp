@@ -1,3 +1,4 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_spinner.h"
 
 #include "src/kapu_vex.exe/geom_types.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // The motion routines by +9 (stage data).
@@ -139,9 +140,9 @@ uint32_t St07_spinner_spin(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
-using namespace stage_common;
+using namespace q5_st07;
 
 PORT_GAME_FILE(st07_spinner,
     PORT_FN(0x801043F8, St07_spinner_sway),

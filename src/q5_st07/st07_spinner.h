@@ -3,12 +3,12 @@
 // size; its matrix is rebuilt from its angles and scale each frame.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st07/prelude.h"
 
-namespace stage_common {
+namespace q5_st07 {
 
 uint32_t St07_spinner_main(module_instance* m, uint32_t work);
 uint32_t St07_spinner_sway(module_instance* m, uint32_t work);
 uint32_t St07_spinner_spin(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st07

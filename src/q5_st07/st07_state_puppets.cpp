@@ -1,10 +1,11 @@
+#include "src/q5_st07/prelude.h"
 #include "src/q5_st07/st07_state_puppets.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st07 {
 namespace {
 
 // The nine-state puppet's state routines by scene state (+9), stage data.
@@ -172,9 +173,9 @@ uint32_t St07_ground_puppet_anim0(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
-using namespace stage_common;
+using namespace q5_st07;
 using namespace q5_st07;
 
 PORT_GAME_FILE(st07_state_puppets,

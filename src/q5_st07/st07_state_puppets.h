@@ -3,10 +3,10 @@
 // puppets that play one animation without states, on the ground or not.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st07/prelude.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st07 {
 
 // The state-driven puppets' set-up: model bound, animation 0 started, scale
 // 512 and the normal colour; state 1.
@@ -27,7 +27,7 @@ constexpr auto St07_state_puppet_init3 = St07_state_puppet_init2;
 uint32_t St07_ground_puppet_anim19(module_instance* m, uint32_t work);
 uint32_t St07_ground_puppet_anim0(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st07
 
 namespace q5_st07 {
 

@@ -1,5 +1,5 @@
 // q5_st08's copies of the stage library's field stage framework.
-#include "src/q5_st08/st08.h"
+#include "src/q5_st08/st08_st08.h"
 #include "src/stage_common/field/field_stage.h"
 
 namespace q5_st08 {

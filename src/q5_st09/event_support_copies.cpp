@@ -2,7 +2,7 @@
 // routine table dispatcher by +4 and the call of every group member (on the
 // rescue episode's group slots).
 #include "src/stage_common/event_support.h"
-#include "src/q5_st09/rescue_event.h"
+#include "src/q5_st09/st09_rescue_event.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st09 {

@@ -16,5 +16,5 @@ constexpr serpent_body_tables kSerpentBody{0x8011DDD4, 0x8011DE2C, 0x8011E930, 0
 using namespace q5_st09;
 
 PORT_GAME_FILE(serpent_body_copies,
-    PORT_LIB_FN(0x80100DF4, St09_serpent_main, kSerpentBody),
-    PORT_LIB_FN(0x8010116C, St09_serpent_init, kSerpentBody))
+    PORT_LIB_ROW(0x80100DF4, St09_serpent_main, Serpent_main, kSerpentBody),
+    PORT_LIB_ROW(0x8010116C, St09_serpent_init, Serpent_init, kSerpentBody))

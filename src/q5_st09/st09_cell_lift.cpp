@@ -1,3 +1,4 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/st09_cell_lift.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
@@ -5,7 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 constexpr uint32_t kLiftCells = 3;
@@ -74,12 +75,12 @@ uint32_t St09_cell_lift_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st09;
 
 // The three cells' positions.
 constexpr st09_cell_lift_tables kCellLift{0x8011E3C8};

@@ -4,9 +4,9 @@
 // routine byte: set-up, wait for the player, run.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st09/prelude.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 // A copy's data: the three cells' position vectors (8 bytes apart).
 struct st09_cell_lift_tables {
@@ -17,4 +17,4 @@ uint32_t St09_cell_lift_init(module_instance* m, const st09_cell_lift_tables& c,
 uint32_t St09_cell_lift_wait(module_instance* m, uint32_t work);
 uint32_t St09_cell_lift_run(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st09

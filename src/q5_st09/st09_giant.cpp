@@ -1,3 +1,4 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/st09_giant.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/ruin_giant.h"
 #include "src/stage_common/ruin_giant_part.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 // A part work as the giant leaves it.
@@ -121,12 +122,12 @@ uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st09;
 
 // The giant's collision record.
 constexpr st09_giant_tables kGiantSetUp{0x8011E1A4};

@@ -4,9 +4,9 @@
 // player, the arena walk, the charge and the knock-back.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st09/prelude.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 // A copy's tables: the giant's collision record.
 struct st09_giant_tables {
@@ -36,4 +36,4 @@ uint32_t St09_giant_arena_walk(module_instance* m, const st09_giant_moves& c, ui
 uint32_t St09_giant_charge(module_instance* m, const st09_giant_moves& c, uint32_t work);
 uint32_t St09_giant_knockback(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st09

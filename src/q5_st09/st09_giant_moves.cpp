@@ -1,12 +1,13 @@
 #include <cstdlib>
 
+#include "src/q5_st09/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_giant.h"
 #include "src/q5_st09/st09_giant.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 using kapu::kObjPos;
@@ -295,12 +296,12 @@ uint32_t Ruin_giant_area_wait(module_instance* m, const st09_giant_entrance& c, 
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st09;
 
 // The route, walk and arena rectangles and the charge's dust distances.
 constexpr st09_giant_moves kGiantMoves{0x8011E1B4, 0x8011E1C0, 0x8011E22C, 0x8011E24C};

@@ -1,3 +1,4 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/st09_leaper.h"
 
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/ruin_leaper.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 using kapu::kObjPos;
@@ -313,9 +314,9 @@ uint32_t St09_leaper_leap(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
-using namespace stage_common;
+using namespace q5_st09;
 
 PORT_GAME_FILE(st09_leaper,
     PORT_FN(0x80108D0C, St09_leaper_walk),

@@ -2,13 +2,13 @@
 // watch (back off, sway, step in) and the leap attack.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st09/prelude.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 uint32_t St09_leaper_walk(module_instance* m, uint32_t work);
 uint32_t St09_leaper_chase(module_instance* m, uint32_t work);
 uint32_t St09_leaper_watch(module_instance* m, uint32_t work);
 uint32_t St09_leaper_leap(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st09

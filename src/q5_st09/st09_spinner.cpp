@@ -1,3 +1,4 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/st09_spinner.h"
 
 #include <cstdlib>
@@ -8,7 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 // The spinner's fields past the header.
@@ -169,12 +170,12 @@ uint32_t St09_spinner_shuttle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st09;
 
 // Modes, the one sub-state, the scale vector in the overlay's scratch.
 constexpr st09_spinner_tables kSpinner{0x8011E304, 0x8011E310, 0x8011E9B8};

@@ -10,9 +10,9 @@
 // entry is St09_spinner_shuttle.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st09/prelude.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 struct st09_spinner_tables {
   uint32_t modes;
@@ -25,4 +25,4 @@ uint32_t St09_spinner_init(module_instance* m, const st09_spinner_tables& c, uin
 uint32_t St09_spinner_main(module_instance* m, const st09_spinner_tables& c, uint32_t work);
 uint32_t St09_spinner_shuttle(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st09

@@ -1,10 +1,11 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/st09_start.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 // Set on every room entry.
@@ -74,12 +75,12 @@ uint32_t St09_room_event_init(module_instance* m) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 namespace q5_st09 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st09;
 
 // Per room: placement lists, second map words, light indexes into the
 // 8-byte light records, 40-byte environment records (no background lists);

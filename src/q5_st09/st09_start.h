@@ -3,9 +3,10 @@
 // room-entry marks alone, and the rotating-tile rooms' hook.
 #pragma once
 
+#include "src/q5_st09/prelude.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 // The room set-up's overlay tables: the room tables (no background lists),
 // the minimap words by room, and the three data bytes rooms 0, 1 and 2
@@ -23,4 +24,4 @@ uint32_t Stage_room_init(module_instance* m, const st09_start_tables& c);
 }  // namespace st09
 uint32_t St09_room_event_init(module_instance* m);
 
-}  // namespace stage_common
+}  // namespace q5_st09

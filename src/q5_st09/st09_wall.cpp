@@ -1,6 +1,7 @@
+#include "src/q5_st09/prelude.h"
 #include "src/q5_st09/st09_wall.h"
 
-namespace stage_common {
+namespace q5_st09 {
 namespace {
 
 constexpr uint32_t kWallClass = 0x21;
@@ -24,6 +25,6 @@ uint32_t St09_wall_spawn(module_instance* m, const map_part_tables& c) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st09
 
 PORT_GAME_FILE(st09_wall)

@@ -5,13 +5,14 @@
 // the player.
 #pragma once
 
+#include "src/q5_st09/prelude.h"
 #include "src/stage_common/map_part.h"
 
-namespace stage_common {
+namespace q5_st09 {
 
 // A copy's tables are the map parts' (room list, offsets by quarter turn and
 // subtype, state table, the sixteen site records).
 uint32_t St09_wall_fade(module_instance* m, const map_part_tables& c, uint32_t work);
 uint32_t St09_wall_spawn(module_instance* m, const map_part_tables& c);
 
-}  // namespace stage_common
+}  // namespace q5_st09

@@ -4,5 +4,7 @@
 
 using namespace stage_common;
 
+using namespace q5_st0a;
+
 PORT_GAME_FILE(cast_uv_copies,
     PORT_LIB_FN(0x8010FA88, Cast_uv_script8_step_42x64, kSt0aFaceGrid))

@@ -4,6 +4,7 @@
 // shade lifts, the player reappears and message 40 is shown.
 #include <initializer_list>
 
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -17,7 +18,7 @@
 #include "src/q5_st0a/st0a_scene_kit.h"
 #include "src/q5_st0a/st0a_scenes.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 using namespace st0a_scene;
@@ -396,9 +397,9 @@ constexpr st0a_aftermath kAftermath{0x80115558, 0x801155A4, 0x801155B4, 0x801158
 
 }  // namespace
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_aftermath,
     PORT_LIB_FN(0x801011B4, St0a_aftermath_setup, kAftermath),

@@ -1,3 +1,4 @@
+#include "src/q5_st0a/prelude.h"
 #include "src/q5_st0a/st0a_arena.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -9,7 +10,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 // The arena's flag chain: 38 once the player has walked in, 1540 once the
@@ -252,9 +253,9 @@ constexpr prop_model kProp{0x807E0014};
 
 }  // namespace
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_arena,
     PORT_LIB_FN(0x8010058C, St0a_arena_events, kArena),

@@ -4,9 +4,10 @@
 // model of the 80-byte pool.
 #pragma once
 
+#include "src/q5_st0a/prelude.h"
 #include "src/stage_common/town/town_stage.h"
 
-namespace stage_common {
+namespace q5_st0a {
 
 // Stage 0A's room event set-up is the town one over its map-part list and
 // the part states by progress byte.
@@ -30,4 +31,4 @@ uint32_t St0a_arena_watch(module_instance* m, uint32_t work);
 uint32_t St0a_exit_watch(module_instance* m, uint32_t work);
 uint32_t St0a_prop_model(module_instance* m, const prop_model& c, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st0a

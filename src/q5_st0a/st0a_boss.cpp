@@ -1,3 +1,4 @@
+#include "src/q5_st0a/prelude.h"
 #include "src/q5_st0a/st0a_boss.h"
 
 #include <initializer_list>
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 // The set-up: flags ORed into +0, the scale, circling at 12 units a frame
@@ -181,9 +182,9 @@ uint32_t Foe_boss_held_spawn(module_instance* m, uint32_t work, uint32_t part) {
   return 1;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_boss,
     PORT_LIB_FN(0x8010BE60, Foe_boss_run, kBoss),

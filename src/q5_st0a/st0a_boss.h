@@ -7,10 +7,11 @@
 // ends the fight. The work view below is shared by all its routines.
 #pragma once
 
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/particles.h"
 
-namespace stage_common {
+namespace q5_st0a {
 
 // The foe's overlay tables: modes by +8, behaviours by +9, the circle
 // centre (SVECTOR, then the 16.16 point), the six segment offsets
@@ -173,4 +174,4 @@ uint32_t Foe_boss_stumble(module_instance* m, uint32_t work);
 uint32_t Foe_boss_throw_pair(module_instance* m, uint32_t work);
 uint32_t Foe_boss_defeat(module_instance* m, const foe_boss_tables& c, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st0a

@@ -1,9 +1,10 @@
 // The large foe's damage: the weak spot's six segments and the body.
+#include "src/q5_st0a/prelude.h"
 #include "src/stage_common/field/field_family_names.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_boss.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 constexpr uint32_t kDamageMask = 0xFFFFFF;
@@ -123,9 +124,9 @@ uint32_t Foe_boss_body_hit(module_instance* m, uint32_t work) {
   return 1;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_boss_damage,
     PORT_FN(0x8010EBE8, Foe_boss_body_hit),

@@ -1,13 +1,14 @@
 // The large foe's collapse and stumble, its paired throw and its defeat.
 #include <initializer_list>
 
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_boss.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 constexpr uint32_t kAnimEnded = 0x80;
@@ -271,9 +272,9 @@ uint32_t Foe_boss_defeat(module_instance* m, const foe_boss_tables& c, uint32_t 
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_boss_end,
     PORT_FN(0x8010DAA8, Foe_boss_collapse),

@@ -1,11 +1,12 @@
 // The large foe's entry into the arena and its moves between attacks: the
 // spawner, the circling that picks the next attack, the side swipe and the
 // idle behaviour.
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_boss.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 constexpr uint32_t kAnimEnded = 0x80;
@@ -146,9 +147,9 @@ uint32_t Foe_boss_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_boss_fight,
     PORT_LIB_FN(0x8010DD20, Foe_boss_circle, kBoss),

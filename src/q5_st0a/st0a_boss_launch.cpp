@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_boss.h"
 #include "src/q5_st0a/st0a_launches.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 using kapu::kObjHeading;
@@ -215,9 +216,9 @@ uint32_t Foe_boss_bay_step(module_instance* m, uint32_t work, uint32_t dir) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_boss_launch,
     PORT_FN(0x8010D2F4, Foe_boss_launch_minion),

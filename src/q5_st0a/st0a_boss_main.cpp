@@ -1,6 +1,7 @@
 // The large foe's frame: bookkeeping, damage, the behaviour and the choice
 // of the next one, animation and pose, the held works, the engine sound,
 // drawing, hit volumes and the six damage messages.
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st0a/st0a_boss.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 constexpr uint32_t kPendingHit = 0x10000000;
@@ -281,9 +282,9 @@ uint32_t Foe_boss_face_check(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_boss_main,
     PORT_LIB_FN(0x8010C0A0, Foe_boss_main, kBoss),

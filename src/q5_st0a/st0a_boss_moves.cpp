@@ -1,11 +1,12 @@
 // The large foe's watching, throwing and circling swing.
 #include <cstdlib>
 
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_boss.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 constexpr uint32_t kAnimEnded = 0x80;
@@ -225,9 +226,9 @@ uint32_t Foe_boss_swing(module_instance* m, const foe_boss_tables& c, uint32_t w
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_boss_moves,
     PORT_FN(0x8010CBBC, Foe_boss_watch),

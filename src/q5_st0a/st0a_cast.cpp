@@ -1,5 +1,6 @@
 // Stage 0A's scene pair: the class routine, the two actors' scripts, the
 // face scripts' start and the second actor's ribbon.
+#include "src/q5_st0a/prelude.h"
 #include "src/q5_st0a/st0a_cast.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -8,7 +9,7 @@
 #include "src/stage_common/field/particle_rows.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -300,9 +301,9 @@ uint32_t St0a_cast_b_script(module_instance* m, uint32_t work, uint32_t ev, uint
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_cast,
     PORT_FN(0x8010F0F4, St0a_cast_main),

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "src/stage_common/cast_uv.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0a/prelude.h"
 
-namespace stage_common {
+namespace q5_st0a {
 
 // The stage's face-cell step (its Cast_uv_script8_step_42x64): byte scripts
 // holding on 126, 42 x 64 cells in 6 columns.
@@ -21,4 +21,4 @@ uint32_t St0a_cast_uv_start(module_instance* m, uint32_t work, uint32_t block, u
 // Makes the ribbon and sets its six anchors around where the actor stands.
 uint32_t St0a_cast_ribbon_attach(module_instance* m, uint32_t work, uint32_t block);
 
-}  // namespace stage_common
+}  // namespace q5_st0a

@@ -1,6 +1,7 @@
 // Stage 0A's climb-away actor: stands with its animation running until
 // the scene reaches cut 4, then moves forward while climbing, and once a
 // cut has run 150 frames speeds up and climbs ever faster.
+#include "src/q5_st0a/prelude.h"
 #include "src/q5_st0a/st0a_climb_away.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -8,7 +9,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 // Event_state's cut byte and the frames of the current cut.
@@ -72,9 +73,9 @@ uint32_t St0a_climb_away_actor(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_climb_away,
     PORT_FN(0x80107428, St0a_climb_away_actor))

@@ -1,6 +1,7 @@
 // Stage 0A's cue creatures: each step runs phases by +9; an entry phase
 // does its settings and runs the next phase in the same frame, the others
 // wait for the next frame.
+#include "src/q5_st0a/prelude.h"
 #include "src/q5_st0a/st0a_cue.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -8,7 +9,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -566,9 +567,9 @@ constexpr cue_steps kStepsB{0x80115960};
 
 }  // namespace
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_cue,
     PORT_FN(0x80102DA8, St0a_cue_creature_main),

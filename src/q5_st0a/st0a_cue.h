@@ -5,9 +5,9 @@
 // the address of the work's phase timer (+840), as the main hands them.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0a/prelude.h"
 
-namespace stage_common {
+namespace q5_st0a {
 
 uint32_t St0a_cue_creature_main(module_instance* m, uint32_t work);
 uint32_t St0a_cue_creature_hold(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer);
@@ -33,4 +33,4 @@ uint32_t St0a_cue_double_drop2(module_instance* m, uint32_t work, uint32_t ev, u
 uint32_t St0a_cue_wander(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer);
 uint32_t St0a_cue_rise_settle(module_instance* m, uint32_t work, uint32_t ev, uint32_t timer);
 
-}  // namespace stage_common
+}  // namespace q5_st0a

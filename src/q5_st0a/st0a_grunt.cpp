@@ -1,9 +1,10 @@
 // Stage 0A's own entries into the field grunt.
+#include "src/q5_st0a/prelude.h"
 #include "src/q5_st0a/st0a_grunt.h"
 
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0a {
 
 // The grunt's frame: its state routine, then its hit word cleared.
 uint32_t Foe_grunt_top(module_instance* m, const foe_grunt_entries& c, uint32_t work) {
@@ -20,9 +21,9 @@ uint32_t Foe_grunt_hit(module_instance* m, const foe_grunt_entries& c, uint32_t 
   return 1;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_grunt,
     PORT_LIB_FN(0x80101DA8, Foe_grunt_top, kGrunt),

@@ -2,10 +2,11 @@
 // the state table and clears the frame's hit word, and the damage entry.
 #pragma once
 
+#include "src/q5_st0a/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/foe_grunt.h"
 
-namespace stage_common {
+namespace q5_st0a {
 
 // The grunt's state table (by +8) and the set's tables.
 struct foe_grunt_entries {
@@ -27,4 +28,4 @@ uint32_t Foe_grunt_hit(module_instance* m, const foe_grunt_entries& c, uint32_t 
 // Releases the 960-byte work.
 constexpr auto Obj_free_self = Obj_work960_release;
 
-}  // namespace stage_common
+}  // namespace q5_st0a

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0a/prelude.h"
 
-namespace stage_common {
+namespace q5_st0a {
 
 // ---- the minion (a 960-byte work) -------------------------------------------
 
@@ -41,4 +41,4 @@ uint32_t Foe_boss_launch_scatter(module_instance* m, uint32_t work);
 // Moves the bay's polygons one step: dir 0 opens, 1 closes.
 uint32_t Foe_boss_bay_step(module_instance* m, uint32_t work, uint32_t dir);
 
-}  // namespace stage_common
+}  // namespace q5_st0a

@@ -3,13 +3,14 @@
 // home, reporting to the foe through the foe's link byte. It hurts the
 // player by contact and is knocked back by enough damage within a short
 // time; it never loses hit points.
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_launches.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -402,9 +403,9 @@ uint32_t Foe_boss_minion_recoil(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_minion,
     PORT_FN(0x80103FE4, Foe_boss_minion_run),

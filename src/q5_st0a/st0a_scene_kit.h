@@ -4,11 +4,12 @@
 // routine.
 #pragma once
 
+#include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace st0a_scene {
 
 constexpr field<uint8_t> kEvStep{4};
@@ -62,4 +63,4 @@ inline bool run_record(module_instance* m, guest_rec& e, uint32_t ev) {
 }
 
 }  // namespace st0a_scene
-}  // namespace stage_common
+}  // namespace q5_st0a

@@ -1,3 +1,4 @@
+#include "src/q5_st0a/prelude.h"
 #include "src/q5_st0a/st0a_scenes.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
@@ -10,7 +11,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_scene_kit.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 using namespace st0a_scene;
@@ -340,9 +341,9 @@ constexpr st0a_intro kIntro{0x80114FE8, 0x80115034, 0x80115044, 0x80115470, 0x80
 
 }  // namespace
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_scenes,
     PORT_LIB_FN(0x80100860, St0a_intro_setup, kIntro),

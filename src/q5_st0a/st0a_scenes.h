@@ -3,9 +3,10 @@
 // finish steps and the record routines of its script.
 #pragma once
 
+#include "src/q5_st0a/prelude.h"
 #include "src/q5_st0a/st0a_boss.h"
 
-namespace stage_common {
+namespace q5_st0a {
 
 // The fight opening's overlay data: the camera path and script of its
 // set-up and of the scene proper, the first two spawn records and the
@@ -60,4 +61,4 @@ uint32_t St0a_platform_step(module_instance* m, const st0a_aftermath& c, uint32_
 // complete.
 uint32_t St0a_screen_shade(module_instance* m, const st0a_aftermath& c, uint32_t mode);
 
-}  // namespace stage_common
+}  // namespace q5_st0a

@@ -3,12 +3,13 @@
 // player or after a while and fall. They hurt the player on contact and
 // burst into a common effect when they touch the map, are hit or end
 // their fall.
+#include "src/q5_st0a/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0a/st0a_launches.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 
-namespace stage_common {
+namespace q5_st0a {
 namespace {
 
 using kapu::kObjHeading;
@@ -294,9 +295,9 @@ uint32_t St0a_seeker_fall(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0a
 
-using namespace stage_common;
+using namespace q5_st0a;
 
 PORT_GAME_FILE(st0a_seeker,
     PORT_FN(0x8011105C, St0a_seeker_main),

@@ -4,9 +4,10 @@
 // through that spawner directly.
 #pragma once
 
+#include "src/q5_st0b/prelude.h"
 #include "src/stage_common/fx_common.h"
 
-namespace stage_common::st0b {
+namespace q5_st0b::st0b {
 
 constexpr fx_burst_tables kBurstSprites{0x8011BE20, 0x8011BD6C, 0x8011BE0C};
 
@@ -16,4 +17,4 @@ inline uint32_t Burst_sprites_spawn(module_instance* m, uint32_t subtype, uint32
   return Fx_burst_sprites_spawn(m, kBurstSprites, subtype, record, int32_t(count), pos);
 }
 
-}  // namespace stage_common::st0b
+}  // namespace q5_st0b::st0b

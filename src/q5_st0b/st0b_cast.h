@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "src/stage_common/cast_uv.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0b/prelude.h"
 
 namespace q5_st0b {
 

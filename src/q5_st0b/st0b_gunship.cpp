@@ -1,3 +1,4 @@
+#include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_gunship.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using kapu::kObjPos;
@@ -519,9 +520,9 @@ uint32_t Gunship_wreck(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_gunship,
     PORT_FN(0x8010CEE0, Gunship_main),

@@ -4,9 +4,9 @@
 // when hit, cruises, lines up on the player, and is wrecked.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0b/prelude.h"
 
-namespace stage_common {
+namespace q5_st0b {
 
 uint32_t Gunship_main(module_instance* m, uint32_t work);
 uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext);
@@ -20,4 +20,4 @@ uint32_t Gunship_cruise(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t Gunship_line_up(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t Gunship_wreck(module_instance* m, uint32_t work, uint32_t ext);
 
-}  // namespace stage_common
+}  // namespace q5_st0b

@@ -1,6 +1,7 @@
 // The lake battle's six sub-state scripts: the waves of the first fight,
 // its win, the second approach and its encounter, the fight with the large
 // foe, and the loss when the carrier's gauge empties.
+#include "src/q5_st0b/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -12,7 +13,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/lake_battle.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using namespace lake_battle;
@@ -507,9 +508,9 @@ uint32_t Lake_battle_lost(module_instance* m, uint32_t event) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_lake_battle_scripts,
     PORT_FN(0x80116A88, Lake_battle_waves),

@@ -1,10 +1,11 @@
+#include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_lake_foe.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using namespace lake_foe;
@@ -156,9 +157,9 @@ uint32_t Lake_foe_remove(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_lake_foe,
     PORT_FN(0x80104598, Lake_foe_class_main),

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "src/stage_common/field/actor_pieces.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0b/prelude.h"
 #include "src/stage_common/obj_call_ret1.h"
 
-namespace stage_common {
+namespace q5_st0b {
 
 // Lake_foe_work: the body's fields beyond the common object header.
 namespace lake_foe {
@@ -175,4 +175,4 @@ uint32_t Lake_foe_scene_start(module_instance* m, uint32_t work);
 uint32_t Lake_foe_scene_drift(module_instance* m, uint32_t work);
 uint32_t Lake_foe_scene_start2(module_instance* m, uint32_t work, uint32_t ribbon_out);
 
-}  // namespace stage_common
+}  // namespace q5_st0b

@@ -1,5 +1,6 @@
 // The lake foe's weapon channels: two sweeping turrets, the missile volley
 // and the rear guard; and the scripted form of its model for scenes.
+#include "src/q5_st0b/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st0b/st0b_lake_foe.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using namespace lake_foe;
@@ -362,9 +363,9 @@ uint32_t Lake_foe_scene_start2(module_instance* m, uint32_t work, uint32_t ribbo
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_lake_foe_channels,
     PORT_FN(0x80105DC8, Lake_foe_channel_next),

@@ -1,11 +1,12 @@
 // The lake foe's damage intake over its five hit volumes and the handlers
 // of a lost part.
+#include "src/q5_st0b/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0b/st0b_lake_foe.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using namespace lake_foe;
@@ -131,9 +132,9 @@ uint32_t Lake_foe_core_lost(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_lake_foe_damage,
     PORT_FN(0x80106550, Lake_foe_damage),

@@ -1,4 +1,5 @@
 // The lake foe's two frame routines (fight and entrance) and its wake.
+#include "src/q5_st0b/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st0b/st0b_lake_foe.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using namespace lake_foe;
@@ -260,9 +261,9 @@ uint32_t Lake_foe_wake_tick(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_lake_foe_frame,
     PORT_FN(0x801048FC, Lake_foe_fight_main),

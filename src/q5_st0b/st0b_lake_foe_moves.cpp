@@ -1,5 +1,6 @@
 // The lake foe's behaviours (entrance along its path, chase, watch, strike)
 // and its two splash attacks.
+#include "src/q5_st0b/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -10,7 +11,7 @@
 #include "src/q5_st0b/st0b_lake_foe.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using namespace lake_foe;
@@ -358,9 +359,9 @@ uint32_t Lake_foe_splash_ahead(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_lake_foe_moves,
     PORT_FN(0x80105404, Lake_foe_watch),

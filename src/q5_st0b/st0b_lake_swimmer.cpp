@@ -1,3 +1,4 @@
+#include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_lake_swimmer.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using namespace lake_swimmer;
@@ -338,9 +339,9 @@ uint32_t Lake_swimmer_bob(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_lake_swimmer,
     PORT_FN(0x8010B4BC, Lake_swimmer_main),

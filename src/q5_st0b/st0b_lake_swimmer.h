@@ -4,9 +4,9 @@
 // the others fire two seeker orbs in a V), and dives away or sinks.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0b/prelude.h"
 
-namespace stage_common {
+namespace q5_st0b {
 
 namespace lake_swimmer {
 
@@ -69,4 +69,4 @@ uint32_t Lake_swimmer_spit(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t Lake_swimmer_leave(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t Lake_swimmer_die(module_instance* m, uint32_t work, uint32_t ext);
 
-}  // namespace stage_common
+}  // namespace q5_st0b

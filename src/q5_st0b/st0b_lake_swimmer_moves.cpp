@@ -2,6 +2,7 @@
 // spit or the orb volley), leave and die, with the depth tint of its parts.
 #include <algorithm>
 
+#include "src/q5_st0b/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -9,7 +10,7 @@
 #include "src/q5_st0b/st0b_lake_swimmer.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using namespace lake_swimmer;
@@ -394,9 +395,9 @@ uint32_t Lake_swimmer_die(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_lake_swimmer_moves,
     PORT_FN(0x8010BED8, Lake_swimmer_emerge),

@@ -2,7 +2,7 @@
 // 2 a frame, counted by frames; kind A rises, kind B falls.
 #include <cstdint>
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0b/prelude.h"
 
 namespace q5_st0b {
 

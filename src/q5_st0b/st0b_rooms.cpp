@@ -1,10 +1,11 @@
+#include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_rooms.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 constexpr uint32_t kWeaponsAllowed = 1;
@@ -125,9 +126,9 @@ uint32_t St0b_room_event_39(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_rooms,
     PORT_FN(0x801003E4, st0b::Stage_room_init),

@@ -5,9 +5,10 @@
 // lake's groups by scenario flags.
 #pragma once
 
+#include "src/q5_st0b/prelude.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st0b {
 
 // Stage 0B's own room set-up keeps the shared name in a namespace of its own.
 namespace st0b {
@@ -27,4 +28,4 @@ uint32_t St0b_room_events_33_38(module_instance* m, uint32_t room_work);
 uint32_t St0b_room_event_35(module_instance* m, uint32_t room_work);
 uint32_t St0b_room_event_39(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common
+}  // namespace q5_st0b

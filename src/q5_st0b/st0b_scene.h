@@ -7,7 +7,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0b/prelude.h"
 
 namespace q5_st0b {
 

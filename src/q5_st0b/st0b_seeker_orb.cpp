@@ -1,3 +1,4 @@
+#include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_seeker_orb.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/q5_st0b/st0b_burst.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 using kapu::kObjPos;
@@ -222,9 +223,9 @@ uint32_t Seeker_orb_trail_draw(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_seeker_orb,
     PORT_FN(0x80112CA8, Seeker_orb_main),

@@ -5,9 +5,9 @@
 // raised ground or runs out of life.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0b/prelude.h"
 
-namespace stage_common {
+namespace q5_st0b {
 
 uint32_t Seeker_orb_main(module_instance* m, uint32_t work);
 uint32_t Seeker_orb_init(module_instance* m, uint32_t work);
@@ -17,4 +17,4 @@ uint32_t Seeker_orb_register(module_instance* m, uint32_t work);
 uint32_t Seeker_orb_burst(module_instance* m, uint32_t work);
 uint32_t Seeker_orb_trail_draw(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st0b

@@ -1,3 +1,4 @@
+#include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_water_splash.h"
 
 #include <algorithm>
@@ -5,7 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st0b {
 namespace {
 
 constexpr port::field<uint8_t> kSpin{9};     // turns of 128; frame count of states 3 to 5
@@ -207,9 +208,9 @@ uint32_t Water_splash_fade_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st0b
 
-using namespace stage_common;
+using namespace q5_st0b;
 
 PORT_GAME_FILE(st0b_water_splash,
     PORT_FN(0x80114838, Water_splash_init),

@@ -4,9 +4,9 @@
 // spawner, or spouts along a fixed 32-frame height profile.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0b/prelude.h"
 
-namespace stage_common {
+namespace q5_st0b {
 
 uint32_t Water_splash_init(module_instance* m, uint32_t work);
 uint32_t Water_splash_ring_step(module_instance* m, uint32_t work);
@@ -14,4 +14,4 @@ uint32_t Water_splash_column_step(module_instance* m, uint32_t work);
 uint32_t Water_splash_hold_step(module_instance* m, uint32_t work);
 uint32_t Water_splash_fade_step(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st0b

@@ -1,5 +1,5 @@
 // q5_st0c's copies of the stage library's field stage framework.
-#include "src/q5_st0c/room_events.h"
+#include "src/q5_st0c/st0c_room_events.h"
 #include "src/stage_common/field/field_stage.h"
 
 using namespace stage_common;

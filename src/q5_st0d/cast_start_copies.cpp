@@ -1,7 +1,7 @@
 // q5_st0d's copies of the cast's channel starters: channel A and B of the
 // first actor, of the second pair, and channel A of the third, each against
 // its own script table, entered with (work, block, script number).
-#include "src/q5_st0d/cast.h"
+#include "src/q5_st0d/st0d_cast.h"
 #include "src/stage_common/cast_uv8_start.h"
 
 using namespace stage_common;

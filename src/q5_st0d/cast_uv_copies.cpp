@@ -1,5 +1,5 @@
 // q5_st0d's copies of the texture-cell script steps.
-#include "src/q5_st0d/cast.h"
+#include "src/q5_st0d/st0d_cast.h"
 #include "src/stage_common/cast_uv.h"
 
 namespace q5_st0d {

@@ -1,5 +1,5 @@
 // q5_st0d's copies of the stage library's field stage framework.
-#include "src/q5_st0d/room_events.h"
+#include "src/q5_st0d/st0d_room_events.h"
 #include "src/stage_common/field/field_stage.h"
 
 using namespace stage_common;

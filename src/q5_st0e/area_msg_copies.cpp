@@ -5,7 +5,7 @@
 #include "src/stage_common/enemy_conventions.h"
 
 using namespace stage_common;
-using namespace stage_common::st0e;
+using namespace stage_common::area_msg;
 
 namespace q5_st0e {
 namespace {

@@ -10,7 +10,7 @@ namespace {
 using namespace stage_common;
 
 // Class 17's states, and the burst records (subtype 0, other subtypes).
-constexpr const fx_burst_tables& kBurst = st0e::kBurstSprites;
+constexpr const fx_burst_tables& kBurst = q5_st0e::kBurstSprites;
 
 // The stage's names for the library routines it carries.
 constexpr auto Fx_burst_sprite_init = Fx_burst_sprite_start;

@@ -18,7 +18,7 @@ constexpr ruin_spinner_copy kSpinner{0x801105C4, 0x80110D58};
 // Crumbling block: modes, sub-states, and the stage's own burst spawner.
 constexpr state_table kCrumbleModes{0x80110648};
 constexpr state_table kCrumbleSubStates{0x80110654};
-constexpr ruin_crumble_burst kCrumbleBurst{st0e::Burst_sprites_spawn};
+constexpr ruin_crumble_burst kCrumbleBurst{q5_st0e::Burst_sprites_spawn};
 // Hinged door: modes and sub-states.
 constexpr state_table kDoorModes{0x8011065C};
 constexpr state_table kDoorSubStates{0x80110668};

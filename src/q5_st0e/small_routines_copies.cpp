@@ -16,7 +16,7 @@ using namespace stage_common;
 // switch lamp, the shimmering curtain, the texture-band object and the
 // area-message object.
 constexpr state_table kSwooperStates{0x80110398};
-using st0e::kPillarStates;
+using q5_st0e::kPillarStates;
 constexpr state_table kNestStates{0x80110508};
 constexpr state_table kLampStates{0x801106B0};
 constexpr state_table kCurtainStates{0x801106C4};

@@ -4,9 +4,10 @@
 // debris through that spawner directly.
 #pragma once
 
+#include "src/q5_st0e/prelude.h"
 #include "src/stage_common/fx_common.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 constexpr fx_burst_tables kBurstSprites{0x80110BF0, 0x80110B3C, 0x80110BDC};
 
@@ -16,4 +17,4 @@ inline uint32_t Burst_sprites_spawn(module_instance* m, uint32_t subtype, uint32
   return Fx_burst_sprites_spawn(m, kBurstSprites, subtype, record, int32_t(count), pos);
 }
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

@@ -1,3 +1,4 @@
+#include "src/q5_st0e/prelude.h"
 #include "src/q5_st0e/st0e_drop_block.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st0e/st0e_burst.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 namespace {
 
 // Stage data: the shape record (also its address record), the shape of the
@@ -187,9 +188,9 @@ uint32_t Drop_block_free(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e
 
-using namespace stage_common::st0e;
+using namespace q5_st0e;
 
 PORT_GAME_FILE(st0e_drop_block,
     PORT_FN(0x80102064, Drop_block_main),

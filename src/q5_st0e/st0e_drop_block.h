@@ -7,13 +7,13 @@
 // Its table (stage data): states by +8 (0 init, 1 run, 2 free).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 uint32_t Drop_block_main(module_instance* m, uint32_t work);
 uint32_t Drop_block_init(module_instance* m, uint32_t work);
 uint32_t Drop_block_run(module_instance* m, uint32_t work);
 uint32_t Drop_block_free(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

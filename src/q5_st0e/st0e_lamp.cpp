@@ -1,3 +1,4 @@
+#include "src/q5_st0e/prelude.h"
 #include "src/q5_st0e/st0e_lamp.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 namespace {
 
 // ---- lamps -----------------------------------------------------------------
@@ -258,9 +259,9 @@ uint32_t Shimmer_curtain_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e
 
-using namespace stage_common::st0e;
+using namespace q5_st0e;
 
 PORT_GAME_FILE(st0e_lamp,
     PORT_FN(0x8010BCDC, Switch_lamp_init),

@@ -9,9 +9,9 @@
 // +9 (0 blink, 1 lit); curtain states by +8 (0 init, 1 main).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 uint32_t Switch_lamp_init(module_instance* m, uint32_t work);
 uint32_t Switch_lamp_main(module_instance* m, uint32_t work);
@@ -20,4 +20,4 @@ uint32_t Switch_lamp_lit(module_instance* m, uint32_t work);
 uint32_t Shimmer_curtain_init(module_instance* m, uint32_t work);
 uint32_t Shimmer_curtain_main(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

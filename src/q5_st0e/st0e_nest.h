@@ -6,9 +6,9 @@
 // Its state table (stage data) by +8: 0 init, 1 run, 2 free.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 uint32_t Ruin_nest_init(module_instance* m, uint32_t work);
 uint32_t Ruin_nest_run(module_instance* m, uint32_t work);
@@ -17,4 +17,4 @@ uint32_t Ruin_nest_spawn_timer(module_instance* m, uint32_t work);
 uint32_t Ruin_nest_spawn(module_instance* m, uint32_t work);
 uint32_t Ruin_nest_sparks(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

@@ -1,3 +1,4 @@
+#include "src/q5_st0e/prelude.h"
 #include "src/q5_st0e/st0e_pillar.h"
 
 #include <cstdlib>
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 namespace {
 
 // Stage data: the routines by subtype, the pillar's sub-states.
@@ -227,9 +228,9 @@ uint32_t Ruin_pillar_fallen_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e
 
-using namespace stage_common::st0e;
+using namespace q5_st0e;
 
 PORT_GAME_FILE(st0e_pillar,
     PORT_FN(0x80107BB4, Ruin_prop_main),

@@ -10,10 +10,10 @@
 // by +9 (0 rest, 1 fall, 2 rock).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 // The pillar's modes by +8, which its dispatcher (the stage's
 // Obj_state_dispatch row at 0x80107C58) runs.
@@ -40,4 +40,4 @@ void prop_setup(module_instance* m, uint32_t work);
 // 16-byte vector in the caller's frame at `scale`).
 void prop_matrix(module_instance* m, uint32_t work, uint32_t scale);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

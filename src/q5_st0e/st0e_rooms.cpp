@@ -1,3 +1,4 @@
+#include "src/q5_st0e/prelude.h"
 #include "src/q5_st0e/st0e_rooms.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/ruin_lift.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 namespace {
 
 // The rooms' tables in the stage data: placement lists, exit lists, light
@@ -105,9 +106,9 @@ uint32_t Room_exit_watch(module_instance* m, uint32_t) {
   return 0;
 }
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e
 
-using namespace stage_common::st0e;
+using namespace q5_st0e;
 
 PORT_GAME_FILE(st0e_rooms,
     PORT_FN(0x80100174, Stage_room_init),

@@ -3,9 +3,9 @@
 // out as an event.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 // Sets the room up: map grid, weapons allowed, the parked object's place,
 // the exit list before the placed objects, light and environment, the
@@ -21,4 +21,4 @@ uint32_t St0e_room_watch(module_instance* m, uint32_t room_work);
 // Starts event 0 when an exit played out as a scene is pending.
 uint32_t Room_exit_watch(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

@@ -1,3 +1,4 @@
+#include "src/q5_st0e/prelude.h"
 #include "src/q5_st0e/st0e_scene.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -7,7 +8,7 @@
 #include "src/stage_common/cast_room.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 namespace {
 
 // Scene flags (+10): a skip asked for during the set-up, the second cast
@@ -134,9 +135,9 @@ uint32_t Cast_face_cue_hold(module_instance* m, uint32_t event) {
   return 0;
 }
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e
 
-using namespace stage_common::st0e;
+using namespace q5_st0e;
 
 PORT_GAME_FILE(st0e_scene,
     PORT_FN(0x801007A8, Cast_room_play),

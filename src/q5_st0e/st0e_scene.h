@@ -3,9 +3,9 @@
 // player back, and the script step that holds the actor's animation.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 // Scene state 1: runs the current script step under the camera path; the
 // script's end (fade 20) or a skip (fade 8, the second cast member sent
@@ -19,4 +19,4 @@ uint32_t Cast_room_end(module_instance* m, uint32_t event);
 // holds its animation; at frame 50 the animation runs again.
 uint32_t Cast_face_cue_hold(module_instance* m, uint32_t event);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

@@ -1,3 +1,4 @@
+#include "src/q5_st0e/prelude.h"
 #include "src/q5_st0e/st0e_slab.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -7,7 +8,7 @@
 #include "src/q5_st0e/st0e_pillar.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 namespace {
 
 // Stage data: modes and sub-states.
@@ -101,9 +102,9 @@ uint32_t Ruin_slab_tip(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e
 
-using namespace stage_common::st0e;
+using namespace q5_st0e;
 
 PORT_GAME_FILE(st0e_slab,
     PORT_FN(0x801082D8, Ruin_slab_main),

@@ -6,9 +6,9 @@
 // (0 wait, 1 tip, 2 rest).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 uint32_t Ruin_slab_main(module_instance* m, uint32_t work);
 uint32_t Ruin_slab_init(module_instance* m, uint32_t work);
@@ -16,4 +16,4 @@ uint32_t Ruin_slab_run(module_instance* m, uint32_t work);
 uint32_t Ruin_slab_wait(module_instance* m, uint32_t work);
 uint32_t Ruin_slab_tip(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

@@ -1,3 +1,4 @@
+#include "src/q5_st0e/prelude.h"
 #include "src/q5_st0e/st0e_spinner.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/q5_st0e/st0e_pillar.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 namespace {
 
 constexpr uint32_t kModes = 0x801104A4;  // stage data
@@ -82,9 +83,9 @@ uint32_t St0e_spinner_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e
 
-using namespace stage_common::st0e;
+using namespace q5_st0e;
 
 PORT_GAME_FILE(st0e_spinner,
     PORT_FN(0x801077E8, St0e_spinner_main),

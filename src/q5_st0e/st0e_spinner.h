@@ -6,12 +6,12 @@
 // Its table (stage data): modes by +8 (0 init, 1 run).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 uint32_t St0e_spinner_main(module_instance* m, uint32_t work);
 uint32_t St0e_spinner_init(module_instance* m, uint32_t work);
 uint32_t St0e_spinner_run(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

@@ -8,9 +8,9 @@
 // and the attack by +10 (0 dive, 1 glide).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0e/prelude.h"
 
-namespace stage_common::st0e {
+namespace q5_st0e {
 
 // The living creatures the stage's nests count (stage data).
 constexpr uint32_t kRuinNestLiveCount = 0x80110504;
@@ -36,4 +36,4 @@ uint32_t Ruin_swooper_ceiling(module_instance* m, uint32_t work);
 uint32_t Ruin_swooper_floor(module_instance* m, uint32_t work);
 uint32_t Ruin_swooper_free(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st0e
+}  // namespace q5_st0e

@@ -1,3 +1,4 @@
+#include "src/q5_st0f/prelude.h"
 #include "src/q5_st0f/st0f_hall.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -9,7 +10,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/walkers.h"
 
-namespace stage_common::st0f {
+namespace q5_st0f {
 namespace {
 
 // The talkers' class data.
@@ -334,9 +335,9 @@ uint32_t Hall_story_cond2(module_instance* m) {
   return Sce_flag_test(m, kFlagEntrance) && map_state_open(m, 5, 38) ? 1 : 0;
 }
 
-}  // namespace stage_common::st0f
+}  // namespace q5_st0f
 
-using namespace stage_common::st0f;
+using namespace q5_st0f;
 
 PORT_GAME_FILE(st0f_hall,
     PORT_FN(0x80103A74, Hall_talker_run),

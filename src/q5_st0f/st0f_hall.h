@@ -5,9 +5,9 @@
 #pragma once
 
 #include "src/stage_common/walkers.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st0f/prelude.h"
 
-namespace stage_common::st0f {
+namespace q5_st0f {
 
 // The talker's routine (step +9): set-up, wait to be addressed, turn and
 // ask, wait for the talk, turn back home and release the player.
@@ -32,4 +32,4 @@ uint32_t Hall_story_cond2(module_instance* m);
 inline constexpr talk_point kTalkerPoint{0x801061A0};
 inline constexpr talk_point kStoryPoint{0x801061B0};
 
-}  // namespace stage_common::st0f
+}  // namespace q5_st0f

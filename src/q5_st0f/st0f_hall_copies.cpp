@@ -14,8 +14,8 @@ namespace {
 constexpr obj_main_anim kTalkerMain{0x801060F4, 8, 48, 10};
 constexpr obj_main_anim kStoryMain{0x8010612C, 3, 48, 9};
 // The talk camera points.
-using stage_common::st0f::kTalkerPoint;
-using stage_common::st0f::kStoryPoint;
+using q5_st0f::kTalkerPoint;
+using q5_st0f::kStoryPoint;
 
 // The stage's names for the library's main routines.
 constexpr auto Obj_state_main_shadow_anim = Obj_state_main_anim;

@@ -39,11 +39,11 @@ constexpr spawn_group kGroupF0{0x801058F0};
 }  // namespace q5_st0f
 
 using namespace q5_st0f;
-using st0f::Map_part_trigger6;
-using st0f::Room_routine_none;
+using hall_rooms::Map_part_trigger6;
+using hall_rooms::Room_routine_none;
 
 PORT_GAME_FILE(st0f_rooms_copies,
-    PORT_FN(0x801000CC, st0f::Stage_room_init),
+    PORT_ROW(0x801000CC, st0f::Stage_room_init, hall_rooms::Stage_room_init),
     PORT_LIB_FN(0x8010025C, Stage_room_hook, kRoomHook),
     PORT_LIB_FN(0x801002FC, Map_part_trigger6, kGroup60),
     PORT_FN(0x80100354, Room_routine_none),
@@ -51,7 +51,7 @@ PORT_GAME_FILE(st0f_rooms_copies,
     PORT_LIB_FN(0x80100400, Map_part_trigger6, kGroup88),
     PORT_FN(0x80100458, Room_routine_none),
     PORT_LIB_FN(0x80100460, Map_part_trigger2, kGroup50),
-    PORT_FN(0x801004AC, st0f::Map_part_done_mark),
+    PORT_ROW(0x801004AC, st0f::Map_part_done_mark, hall_rooms::Map_part_done_mark),
     PORT_LIB_FN(0x801004D4, Map_part_trigger6, kGroupA0),
     PORT_FN(0x8010052C, Room_routine_none),
     PORT_LIB_FN(0x80100534, Map_part_trigger2, kGroup58),
@@ -83,6 +83,6 @@ PORT_GAME_FILE(st0f_rooms_copies,
     PORT_LIB_FN(0x80100CD4, Map_part_trigger6, kGroupC0),
     PORT_LIB_FN(0x80100D2C, Map_part_trigger2, kGroupD8),
     PORT_LIB_FN(0x80100D78, Map_part_trigger6, kGroupF0),
-    PORT_FN(0x80100DD0, st0f::Room_event_spawn1),
-    PORT_FN(0x80100E3C, st0f::Room_event_spawn2),
+    PORT_ROW(0x80100DD0, st0f::Room_event_spawn1, hall_rooms::Room_event_spawn1),
+    PORT_ROW(0x80100E3C, st0f::Room_event_spawn2, hall_rooms::Room_event_spawn2),
     PORT_FN(0x80100F54, Room_event_routines_on))

@@ -8,7 +8,7 @@ namespace q5_st10 {
 namespace {
 
 using namespace stage_common;
-using stage_common::st05::St05_talk_flag_on;
+using stage_common::hinge_props::Prop_talk_flag_on;
 
 // The states, the sub-states by +9, the talk data block and the shower's
 // offsets by facing.
@@ -36,4 +36,4 @@ PORT_GAME_FILE(service_point_copies,
     PORT_FN(0x8010CA70, Service_point_front_test),
     PORT_FN(0x8010CABC, Service_point_reply_pick),
     PORT_FN(0x8010CB24, Sce_flag_pair_cycle),
-    PORT_FN(0x8010CBD0, St05_talk_flag_on))
+    PORT_ROW(0x8010CBD0, St05_talk_flag_on, Prop_talk_flag_on))

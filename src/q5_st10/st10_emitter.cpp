@@ -1,10 +1,11 @@
+#include "src/q5_st10/prelude.h"
 #include "src/q5_st10/st10_emitter.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st10 {
+namespace q5_st10 {
 namespace {
 
 using kapu::kObjFlags;
@@ -117,10 +118,10 @@ uint32_t St10_emitter_puff(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st10
+}  // namespace q5_st10
 
-using namespace stage_common;
-using namespace stage_common::st10;
+using namespace q5_st10;
+using namespace q5_st10;
 
 PORT_GAME_FILE(st10_emitter,
     PORT_FN(0x8010ACA4, St10_emitter_init),

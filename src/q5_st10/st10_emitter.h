@@ -2,9 +2,9 @@
 // that lets a small effect out above it every ninth frame.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st10/prelude.h"
 
-namespace stage_common::st10 {
+namespace q5_st10 {
 
 // State 0: angles, position copy, drawn, matrix scaled to one eighth,
 // colour, model; state 1.
@@ -16,4 +16,4 @@ uint32_t St10_emitter_main(module_instance* m, uint32_t work);
 // frames; with the 72-byte pool full it tries again next frame.
 uint32_t St10_emitter_puff(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st10
+}  // namespace q5_st10

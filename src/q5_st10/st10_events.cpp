@@ -1,3 +1,4 @@
+#include "src/q5_st10/prelude.h"
 #include "src/q5_st10/st10_events.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -11,7 +12,7 @@
 #include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st10 {
+namespace q5_st10 {
 namespace {
 
 constexpr uint32_t kFlagEventRoutines = 511;
@@ -299,10 +300,10 @@ uint32_t St10_scene_director(module_instance* m, uint32_t event) {
   return 0;
 }
 
-}  // namespace stage_common::st10
+}  // namespace q5_st10
 
-using namespace stage_common;
-using namespace stage_common::st10;
+using namespace q5_st10;
+using namespace q5_st10;
 
 PORT_GAME_FILE(st10_events,
     PORT_FN(0x80100ADC, St10_room_cast_spawn1),

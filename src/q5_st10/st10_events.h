@@ -3,9 +3,9 @@
 #pragma once
 
 #include "src/stage_common/field/obj_groups.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st10/prelude.h"
 
-namespace stage_common::st10 {
+namespace q5_st10 {
 
 // Room-start routines: the story object under flags 539 without 553 on a
 // fresh visit; the three hut objects under flag 30; both hand the visit
@@ -31,4 +31,4 @@ uint32_t St10_scene_director(module_instance* m, uint32_t event);
 // routines and the row of the library's position sync share them.
 inline constexpr action_table kPlayerRoutines{0x801101E0};
 
-}  // namespace stage_common::st10
+}  // namespace q5_st10

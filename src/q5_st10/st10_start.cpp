@@ -1,3 +1,4 @@
+#include "src/q5_st10/prelude.h"
 #include "src/q5_st10/st10_start.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -7,7 +8,7 @@
 #include "src/stage_common/stage_start.h"
 #include "src/stage_common/town/town_stage.h"
 
-namespace stage_common::st10 {
+namespace q5_st10 {
 namespace {
 
 // The rooms' tables: background lists, placement lists, exit lists, light
@@ -109,10 +110,10 @@ uint32_t St10_event99_trigger(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-}  // namespace stage_common::st10
+}  // namespace q5_st10
 
-using namespace stage_common;
-using namespace stage_common::st10;
+using namespace q5_st10;
+using namespace q5_st10;
 
 PORT_GAME_FILE(st10_start,
     PORT_FN(0x80100354, St10_room_init),

@@ -1,9 +1,9 @@
 // Stage 10's room start-up and its first-visit room routine.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st10/prelude.h"
 
-namespace stage_common::st10 {
+namespace q5_st10 {
 
 // Sets the room up: background and map grid, the two story pairs moved on
 // from the stage's eleventh load, room 0's rebuilt part by the story, the
@@ -17,4 +17,4 @@ uint32_t St10_room_event_init(module_instance* m);
 // or its left-behind actor (for this room only) on later ones.
 uint32_t St10_event99_trigger(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common::st10
+}  // namespace q5_st10

@@ -1,3 +1,4 @@
+#include "src/q5_st10/prelude.h"
 #include "src/q5_st10/st10_talker.h"
 
 #include <cstdlib>
@@ -8,7 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st10 {
+namespace q5_st10 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -217,10 +218,10 @@ uint32_t St10_talker_talk(module_instance* m, uint32_t work) {
   return 1;
 }
 
-}  // namespace stage_common::st10
+}  // namespace q5_st10
 
-using namespace stage_common;
-using namespace stage_common::st10;
+using namespace q5_st10;
+using namespace q5_st10;
 
 namespace q5_st10 {
 namespace {

@@ -3,9 +3,9 @@
 // it with gestures now and then, and turns back home afterwards.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st10/prelude.h"
 
-namespace stage_common::st10 {
+namespace q5_st10 {
 
 // State 0: model, scale, home point 256 ahead, state 1; runs the main
 // routine once.
@@ -21,4 +21,4 @@ uint32_t St10_talker_attend(module_instance* m, uint32_t work);
 // The talk check entered by address: reports 1.
 uint32_t St10_talker_talk(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st10
+}  // namespace q5_st10

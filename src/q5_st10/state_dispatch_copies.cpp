@@ -20,7 +20,7 @@ constexpr auto Obj_release_self = Obj_work960_release;
 
 // The posed event's one state by +4; the scene player's routines by +12.
 constexpr state_table kPoseStates{0x80110138};
-using stage_common::st10::kPlayerRoutines;
+using q5_st10::kPlayerRoutines;
 // The stage's name for the camera-and-timers script routine.
 constexpr auto Event_camera_timer_step = Event_camera_step;
 

@@ -1,9 +1,10 @@
+#include "src/q5_st11/prelude.h"
 #include "src/q5_st11/st11_rooms.h"
 
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st11 {
+namespace q5_st11 {
 namespace {
 
 constexpr uint32_t kFlagEventRoutines = 511;
@@ -41,9 +42,9 @@ uint32_t St11_room_cast_setup(module_instance* m, uint32_t) {
   return 0;
 }
 
-}  // namespace stage_common::st11
+}  // namespace q5_st11
 
-using namespace stage_common::st11;
+using namespace q5_st11;
 
 PORT_GAME_FILE(st11_rooms,
     PORT_FN(0x801003C4, St11_group_swap_trigger),

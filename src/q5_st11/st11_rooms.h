@@ -1,9 +1,9 @@
 // The river forest's own room routines.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st11/prelude.h"
 
-namespace stage_common::st11 {
+namespace q5_st11 {
 
 // Once a visit: spawns the swap group, then ends the members that an
 // earlier group left in slots 0 and 1, and counts the room step up.
@@ -13,4 +13,4 @@ uint32_t St11_group_swap_trigger(module_instance* m, uint32_t room_work);
 // leaving the room step as it is.
 uint32_t St11_room_cast_setup(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common::st11
+}  // namespace q5_st11

@@ -23,13 +23,13 @@ constexpr auto Shutter_shrink = Panel_fold_step;
 constexpr auto Shutter_wait_flag_off = Panel_unfold_wait;
 constexpr auto Shutter_grow = Panel_unfold_step;
 constexpr auto Obj_free72 = Obj_work72_release;
-constexpr auto Stage_nop = St07_nop;
+constexpr auto Stage_nop = Event_room_nop;
 
 }  // namespace
 }  // namespace q5_st12
 
 using namespace q5_st12;
-using namespace stage_common::st12;
+using namespace q5_st12;
 
 PORT_GAME_FILE(gate_glow_copies,
     PORT_FN(0x80101298, Obj_free72),

@@ -11,8 +11,8 @@ constexpr auto Event_step_call2 = stage_common::Event_step_call;
 }  // namespace q5_st12
 
 using namespace q5_st12;
-using stage_common::ruin_exit::St12_exit_sequence;
+using stage_common::ruin_exit::Gate_exit_sequence;
 
 PORT_GAME_FILE(ruin_exit_copies,
     PORT_FN(0x80100D48, Event_step_call2),
-    PORT_FN(0x80100D88, St12_exit_sequence))
+    PORT_ROW(0x80100D88, St12_exit_sequence, Gate_exit_sequence))

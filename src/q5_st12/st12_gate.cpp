@@ -1,3 +1,4 @@
+#include "src/q5_st12/prelude.h"
 #include "src/q5_st12/st12_gate.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/field/panel_obj.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st12 {
+namespace q5_st12 {
 namespace {
 
 using port::load_s8;
@@ -188,10 +189,10 @@ uint32_t Glow_fade_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st12
+}  // namespace q5_st12
 
-using namespace stage_common;
-using namespace stage_common::st12;
+using namespace q5_st12;
+using namespace q5_st12;
 
 PORT_GAME_FILE(st12_gate,
     PORT_FN(0x80101034, Glow_main),

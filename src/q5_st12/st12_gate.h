@@ -3,9 +3,9 @@
 // throws two fading sprites.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st12/prelude.h"
 
-namespace stage_common::st12 {
+namespace q5_st12 {
 
 uint32_t Gate_mover_main(module_instance* m, uint32_t work);
 uint32_t Gate_mover_move(module_instance* m, uint32_t work);
@@ -13,4 +13,4 @@ uint32_t Glow_main(module_instance* m, uint32_t work);
 uint32_t Glow_emitter_step(module_instance* m, uint32_t work);
 uint32_t Glow_fade_step(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st12
+}  // namespace q5_st12

@@ -1,3 +1,4 @@
+#include "src/q5_st13/prelude.h"
 #include "src/q5_st13/st13_events.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -10,7 +11,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st13 {
+namespace q5_st13 {
 namespace {
 
 using port::load_u16;
@@ -252,15 +253,15 @@ uint32_t St13_event_exit(module_instance* m, uint32_t work) {
   }
 }
 
-}  // namespace stage_common::st13
+}  // namespace q5_st13
 
-using stage_common::st13::St13_event_exit;
-using stage_common::st13::St13_trio_fight_end;
-using stage_common::st13::St13_trio_fight_init;
-using stage_common::st13::St13_trio_fight_start;
-using stage_common::st13::St13_trio_fight_wait;
-using stage_common::st13::St13_trio_fight_watch;
-using stage_common::st13::St13_trio_fight_won;
+using q5_st13::St13_event_exit;
+using q5_st13::St13_trio_fight_end;
+using q5_st13::St13_trio_fight_init;
+using q5_st13::St13_trio_fight_start;
+using q5_st13::St13_trio_fight_wait;
+using q5_st13::St13_trio_fight_watch;
+using q5_st13::St13_trio_fight_won;
 
 PORT_GAME_FILE(st13_events,
     PORT_FN(0x80114BC8, St13_trio_fight_init),

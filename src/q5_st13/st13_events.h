@@ -3,9 +3,9 @@
 // flag-opened exit to stage 0x16.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st13/prelude.h"
 
-namespace stage_common::st13 {
+namespace q5_st13 {
 
 // The fight work's states (+8) and sub-states (+9); its dispatchers are
 // rows of the state tables.
@@ -18,4 +18,4 @@ uint32_t St13_trio_fight_end(module_instance* m, uint32_t work);
 
 uint32_t St13_event_exit(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st13
+}  // namespace q5_st13

@@ -1,3 +1,4 @@
+#include "src/q5_st13/prelude.h"
 #include "src/q5_st13/st13_rooms.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/ruin_lift.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common::st13 {
+namespace q5_st13 {
 namespace {
 
 using port::load_u8;
@@ -169,15 +170,15 @@ uint32_t St13_placed_flags_clear(module_instance* m) {
   return 0;
 }
 
-}  // namespace stage_common::st13
+}  // namespace q5_st13
 
-using stage_common::st13::Room_exit_watch;
-using stage_common::st13::St13_map_part_trigger_reset;
-using stage_common::st13::St13_placed_flags_clear;
-using stage_common::st13::St13_room_flag_steps;
-using stage_common::st13::St13_room_lift_reset;
-using stage_common::st13::St13_room_pair3_set;
-using stage_common::st13::Stage_room_init;
+using q5_st13::Room_exit_watch;
+using q5_st13::St13_map_part_trigger_reset;
+using q5_st13::St13_placed_flags_clear;
+using q5_st13::St13_room_flag_steps;
+using q5_st13::St13_room_lift_reset;
+using q5_st13::St13_room_pair3_set;
+using q5_st13::Stage_room_init;
 
 PORT_GAME_FILE(st13_rooms,
     PORT_FN(0x80100350, Stage_room_init),

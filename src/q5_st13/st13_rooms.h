@@ -3,9 +3,9 @@
 // watches, the flag-driven room steps and the placed-object flags.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st13/prelude.h"
 
-namespace stage_common::st13 {
+namespace q5_st13 {
 
 uint32_t Stage_room_init(module_instance* m);
 uint32_t St13_room_lift_reset(module_instance* m, uint32_t room_work);
@@ -15,4 +15,4 @@ uint32_t Room_exit_watch(module_instance* m, uint32_t room_work);
 uint32_t St13_map_part_trigger_reset(module_instance* m, uint32_t room_work);
 uint32_t St13_placed_flags_clear(module_instance* m);
 
-}  // namespace stage_common::st13
+}  // namespace q5_st13

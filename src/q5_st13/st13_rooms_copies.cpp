@@ -14,7 +14,7 @@ constexpr room_entry_spawns kPhaseStart{0x8011738C, 0x801009C8};
 // The phase counts (room 13's after the others'), the other rooms' records
 // and room 13's.
 constexpr phase_objects kPhaseObjects{0x801174F8, 0x801173A0, 0x80117440, 13};
-constexpr auto Stage_nop = St07_nop;
+constexpr auto Stage_nop = Event_room_nop;
 constexpr auto St13_room_phase_start = Room_entry_spawn_check;
 constexpr auto St13_room_phase_resume = Room_entry_spawn_if_set;
 constexpr auto Room_flag511_set = Sce_flag_on_511;

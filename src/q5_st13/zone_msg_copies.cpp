@@ -9,7 +9,7 @@ using namespace stage_common;
 
 // The gimmicks' routines by the variant byte +3.
 constexpr state_table kGimmickKinds{0x80117720};
-constexpr auto Stage_nop = St07_nop;
+constexpr auto Stage_nop = Event_room_nop;
 
 }  // namespace
 }  // namespace q5_st13

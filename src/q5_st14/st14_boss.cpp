@@ -1,3 +1,4 @@
+#include "src/q5_st14/prelude.h"
 #include "src/q5_st14/st14_boss.h"
 
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 using kapu::kObjPos;
@@ -243,9 +244,9 @@ uint32_t St14_boss_end(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
-using namespace stage_common;
+using namespace q5_st14;
 using namespace q5_st14;
 
 PORT_GAME_FILE(st14_boss,

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st14/prelude.h"
 
-namespace stage_common {
+namespace q5_st14 {
 
 // The boss's overlay tables: states by +8, its collision record, behaviours
 // by +9, the six squared-distance thresholds of the distance level, the
@@ -83,13 +83,13 @@ uint32_t St14_boss_face_home(module_instance* m, uint32_t work);
 // The boss's class record (the 1444-byte table by its class byte).
 uint32_t st14_boss_record(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
 namespace q5_st14 {
 
 // States, collision record, behaviours, distance thresholds, volume parts
 // and radii, leap steps, landing shake reaches and intervals.
-inline constexpr stage_common::st14_boss_tables kBoss{
+inline constexpr q5_st14::st14_boss_tables kBoss{
     0x80115DB0, 0x80115DBC, 0x80115DC8, 0x80115DE4, 0x80115DFC,
     0x80115E04, 0x80115E10, 0x80115E20, 0x80115E28};
 

@@ -1,9 +1,10 @@
+#include "src/q5_st14/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st14/st14_boss.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 using kapu::kObjPos;
@@ -389,9 +390,9 @@ uint32_t St14_boss_leap_land(module_instance* m, const st14_boss_tables& c, uint
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
-using namespace stage_common;
+using namespace q5_st14;
 using namespace q5_st14;
 
 PORT_GAME_FILE(st14_boss_moves,

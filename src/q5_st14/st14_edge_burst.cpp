@@ -1,10 +1,11 @@
+#include "src/q5_st14/prelude.h"
 #include "src/q5_st14/st14_edge_burst.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 // The stage's parameter rows, 8 bytes per subtype: the ring's growth speed
@@ -171,9 +172,9 @@ uint32_t St14_edge_burst_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
-using namespace stage_common;
+using namespace q5_st14;
 
 PORT_GAME_FILE(st14_edge_burst,
     PORT_FN(0x801053F0, St14_edge_burst_init),

@@ -5,9 +5,9 @@
 // 1 the ring) that only shape their model's matrix and colour.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st14/prelude.h"
 
-namespace stage_common {
+namespace q5_st14 {
 
 uint32_t St14_edge_burst_init(module_instance* m, uint32_t work);
 uint32_t St14_edge_burst_run(module_instance* m, uint32_t work);
@@ -17,4 +17,4 @@ uint32_t St14_edge_burst_run(module_instance* m, uint32_t work);
 uint32_t St14_edge_burst_spawn(module_instance* m, uint32_t subtype, uint32_t options,
                                uint32_t position);
 
-}  // namespace stage_common
+}  // namespace q5_st14

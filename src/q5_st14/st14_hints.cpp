@@ -1,3 +1,4 @@
+#include "src/q5_st14/prelude.h"
 #include "src/q5_st14/st14_hints.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -6,7 +7,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 using kapu::kEventState;
@@ -237,9 +238,9 @@ uint32_t St14_hint_test_flag1321(module_instance* m, uint32_t work) {
   return port::load_u8(m, kEventState) == 0 ? 1 : 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
-using namespace stage_common;
+using namespace q5_st14;
 
 PORT_GAME_FILE(st14_hints,
     PORT_FN(0x80112C3C, St14_hint_init),

@@ -4,9 +4,9 @@
 // story flags mark places as done too, and the work ends once all are.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st14/prelude.h"
 
-namespace stage_common {
+namespace q5_st14 {
 
 uint32_t St14_hint_init(module_instance* m, uint32_t work);
 uint32_t St14_hint_scan(module_instance* m, uint32_t work);
@@ -23,4 +23,4 @@ uint32_t St14_hint_test_area_no1313(module_instance* m, uint32_t work);
 uint32_t St14_hint_test_flags1329(module_instance* m, uint32_t work);
 uint32_t St14_hint_test_flag1321(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st14

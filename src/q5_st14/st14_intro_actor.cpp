@@ -1,8 +1,9 @@
+#include "src/q5_st14/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st14/st14_scenes.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 constexpr field<uint8_t> kStep = kapu::kObjSubState;
@@ -83,9 +84,9 @@ uint32_t St14_intro_actor_path(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
-using namespace stage_common;
+using namespace q5_st14;
 
 PORT_GAME_FILE(st14_intro_actor,
     PORT_FN(0x8010E800, St14_intro_actor_pose),

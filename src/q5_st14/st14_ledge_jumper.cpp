@@ -1,3 +1,4 @@
+#include "src/q5_st14/prelude.h"
 #include "src/q5_st14/st14_ledge_jumper.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 using port::load_s16;
@@ -341,9 +342,9 @@ uint32_t St14_edge_fx_spawn(module_instance* m, uint32_t work, uint32_t code) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
-using namespace stage_common;
+using namespace q5_st14;
 
 PORT_GAME_FILE(st14_ledge_jumper,
     PORT_FN(0x8010C5D4, St14_ledge_jumper_main),

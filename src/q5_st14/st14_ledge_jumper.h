@@ -5,9 +5,9 @@
 // climbs back. Crossing near an edge of the floor it sets off an edge burst.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st14/prelude.h"
 
-namespace stage_common {
+namespace q5_st14 {
 
 // The frame, its modes (set-up, active, death, stand), the hit volume, the
 // damage step and the choice of the next action.
@@ -63,4 +63,4 @@ constexpr field<int16_t> kJumperTurn{868};
 constexpr field<int16_t> kJumperAttacks{870};
 constexpr uint32_t kJumperHopFrom = 872, kJumperHopTo = 880;
 
-}  // namespace stage_common
+}  // namespace q5_st14

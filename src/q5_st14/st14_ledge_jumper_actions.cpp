@@ -1,3 +1,4 @@
+#include "src/q5_st14/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -6,7 +7,7 @@
 #include "src/q5_st14/st14_ledge_jumper.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 // The room: ledges at y = -512, the lower floor at y = 0 from x -1024 to
@@ -529,9 +530,9 @@ uint32_t St14_ledge_jumper_fire(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
-using namespace stage_common;
+using namespace q5_st14;
 
 PORT_GAME_FILE(st14_ledge_jumper_actions,
     PORT_FN(0x8010CAAC, St14_ledge_jumper_watch),

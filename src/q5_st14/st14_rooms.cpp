@@ -1,3 +1,4 @@
+#include "src/q5_st14/prelude.h"
 #include "src/q5_st14/st14_rooms.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_lift.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 // An exit reached: the game core has filled the stage-change request.
@@ -120,23 +121,15 @@ uint32_t St14_room_progress(module_instance* m, const st14_progress_tables& c, u
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
 namespace q5_st14 {
 namespace {
 
-// Only the names the rows use: the body file's own constants share the
-// records' names.
-namespace st14 = stage_common::st14;
-using stage_common::St14_room_lift_exit;
-using stage_common::St14_room_progress;
-using stage_common::st14_progress_tables;
-using stage_common::st14_start_tables;
-
 // Per room: placement lists, exit words, light indexes into the 8-byte
 // light records, 40-byte environment records (no background lists);
 // minimap words; the room event ids and records by room set.
-constexpr st14_start_tables kStart{
+constexpr st14_start_tables kStartTables{
     {0, 0x80114C64, 0x80114E70, 0x80114F7C, 0x80114F4C, 0x80114E84},
     0x80113F94,
     {0x80114FFC, 0x80115004}};
@@ -152,7 +145,7 @@ constexpr st14_progress_tables kProgress{0x80114FF8, 0x80114FFC, 0x80115064, 0x8
 using namespace q5_st14;
 
 PORT_GAME_FILE(st14_rooms,
-    PORT_LIB_FN(0x80100250, st14::Stage_room_init, kStart),
+    PORT_LIB_FN(0x80100250, st14::Stage_room_init, kStartTables),
     PORT_FN(0x80100448, St14_room_lift_exit),
     PORT_FN(0x80100514, St14_room_lift_exit),
     PORT_LIB_FN(0x80100580, St14_room_progress, kProgress))

@@ -4,10 +4,11 @@
 // switch to the boss and the closing message.
 #pragma once
 
+#include "src/q5_st14/prelude.h"
 #include "src/stage_common/room_obj.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st14 {
 
 // The room set-up's overlay tables: the room tables (no background lists),
 // the minimap words by room and the room event start-up's tables.
@@ -34,4 +35,4 @@ uint32_t Stage_room_init(module_instance* m, const st14_start_tables& c);
 uint32_t St14_room_lift_exit(module_instance* m, uint32_t room_work);
 uint32_t St14_room_progress(module_instance* m, const st14_progress_tables& c, uint32_t room_work);
 
-}  // namespace stage_common
+}  // namespace q5_st14

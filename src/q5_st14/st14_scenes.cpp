@@ -1,3 +1,4 @@
+#include "src/q5_st14/prelude.h"
 #include "src/q5_st14/st14_scenes.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -9,7 +10,7 @@
 #include "src/stage_common/cast_room.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 using kapu::kPl00Work;
@@ -324,12 +325,12 @@ uint32_t St14_boss_spawn(module_instance* m) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
 namespace q5_st14 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st14;
 
 // The actor's spawn record, the two camera paths and script lists, and
 // the scene's file.

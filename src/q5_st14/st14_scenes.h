@@ -4,9 +4,9 @@
 // the intro actor's five sub-states.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st14/prelude.h"
 
-namespace stage_common {
+namespace q5_st14 {
 
 // The boss-intro director's data: the actor's spawn record, the camera
 // paths and script lists of the preparation and of the scene, and the
@@ -35,4 +35,4 @@ uint32_t St14_intro_actor_anim1(module_instance* m, uint32_t work);
 uint32_t St14_intro_actor_sink(module_instance* m, uint32_t work);
 uint32_t St14_intro_actor_path(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st14

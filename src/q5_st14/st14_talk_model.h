@@ -5,13 +5,13 @@
 // its shadow and is drawn.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st14/prelude.h"
 
-namespace stage_common {
+namespace q5_st14 {
 
 uint32_t St14_talk_model_main(module_instance* m, uint32_t work);
 uint32_t St14_talk_model_init(module_instance* m, uint32_t work);
 uint32_t St14_talk_model_wait(module_instance* m, uint32_t work);
 uint32_t St14_talk_model_talk(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st14

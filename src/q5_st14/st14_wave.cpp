@@ -1,10 +1,11 @@
+#include "src/q5_st14/prelude.h"
 #include "src/q5_st14/st14_wave.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st14 {
 namespace {
 
 constexpr uint32_t kCollisionRecord = 0x80115ECC;
@@ -159,9 +160,9 @@ uint32_t St14_wave_hit_add(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st14
 
-using namespace stage_common;
+using namespace q5_st14;
 
 PORT_GAME_FILE(st14_wave,
     PORT_FN(0x80111FF4, St14_wave_init),

@@ -4,12 +4,12 @@
 // when it touches the map, or on its 64th running frame.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st14/prelude.h"
 
-namespace stage_common {
+namespace q5_st14 {
 
 uint32_t St14_wave_init(module_instance* m, uint32_t work);
 uint32_t St14_wave_run(module_instance* m, uint32_t work);
 uint32_t St14_wave_hit_add(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st14

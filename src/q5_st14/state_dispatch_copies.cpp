@@ -32,7 +32,7 @@ constexpr state_table kHintStates{0x801161F4};
 constexpr state_table kHintSubstates{0x80116200};
 
 constexpr auto St14_hint_free = Obj_release<Close_EVE_WORK>;
-constexpr auto Hint_test_true = st0e::Area_msg_cond_true;
+constexpr auto Hint_test_true = area_msg::Area_msg_cond_true;
 
 }  // namespace
 }  // namespace q5_st14

@@ -35,8 +35,8 @@ constexpr actor_run_calls kRunE{0x80101DF8, 0x80101F3C};
 using namespace q5_st15;
 
 PORT_GAME_FILE(st15_cast_copies,
-    PORT_LIB_FN(0x80101524, St15_actor_b_setup, kWalkerCues),
-    PORT_FN(0x80101638, St15_actor_b_walk),
+    PORT_LIB_ROW(0x80101524, St15_actor_b_setup, Sequence_actor_b_setup, kWalkerCues),
+    PORT_ROW(0x80101638, St15_actor_b_walk, Sequence_actor_b_walk),
     PORT_LIB_FN(0x80101814, St15_actor_b_anim8, kAnim8),
     PORT_LIB_FN(0x80101898, St15_actor_b_anim10, kAnim10),
     PORT_LIB_FN(0x8010191C, Scene_actor_main, kActorB),
@@ -45,12 +45,12 @@ PORT_GAME_FILE(st15_cast_copies,
     PORT_LIB_FN(0x80101AB8, St15_actor_c_main, kBehavioursC),
     PORT_LIB_FN(0x80101B20, calls::Scene_actor_run, kRunC),
     PORT_FN(0x80101B8C, Obj_nop),
-    PORT_LIB_FN(0x80101B94, St15_actor_f_run, kBehavioursF),
+    PORT_LIB_ROW(0x80101B94, St15_actor_f_run, Sequence_actor_f_run, kBehavioursF),
     PORT_FN(0x80101C40, St15_actor_d_setup),
     PORT_LIB_FN(0x80101C90, St15_actor_d_float, kFloatD),
     PORT_LIB_FN(0x80101D4C, St15_actor_d_main, kBehavioursD),
     PORT_LIB_FN(0x80101DB4, calls::Scene_actor_run, kRunD),
-    PORT_FN(0x80101DF8, St15_actor_e_setup),
+    PORT_ROW(0x80101DF8, St15_actor_e_setup, Sequence_actor_e_setup),
     PORT_LIB_FN(0x80101E80, St15_actor_e_float, kFloatE),
     PORT_LIB_FN(0x80101F3C, St15_actor_e_main, kBehavioursE),
-    PORT_LIB_FN(0x80101FA4, St15_actor_e_run, kRunE))
+    PORT_LIB_ROW(0x80101FA4, St15_actor_e_run, Sequence_actor_e_run, kRunE))

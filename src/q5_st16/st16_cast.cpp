@@ -1,3 +1,4 @@
+#include "src/q5_st16/prelude.h"
 #include "src/q5_st16/st16_cast.h"
 
 #include <utility>
@@ -7,7 +8,7 @@
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st16 {
 namespace {
 
 constexpr uint64_t kNormalPart = 0x4210020002000200;  // scale 0x200 each way, colour 0x4210
@@ -399,12 +400,12 @@ uint32_t St16_craft_fx_attach(module_instance* m, uint32_t parent, uint32_t x, u
   return fx;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st16
 
 namespace q5_st16 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st16;
 
 constexpr state_table kHoverSubstates{0x80103B04};
 

@@ -5,10 +5,10 @@
 
 #include "src/stage_common/cast_starts.h"
 #include "src/stage_common/cast_uv8_start.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st16/prelude.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st16 {
 
 // A talking actor's face cue: in sub-cut `sub_cut` of cut 1, when the
 // actor's counter reaches `count`, script `script` of `table` starts on
@@ -73,7 +73,7 @@ uint32_t St16_craft_return(module_instance* m, uint32_t work);
 uint32_t St16_craft_fx_attach(module_instance* m, uint32_t parent, uint32_t x, uint32_t y, uint32_t z,
                               uint32_t kind);
 
-}  // namespace stage_common
+}  // namespace q5_st16
 
 namespace q5_st16 {
 

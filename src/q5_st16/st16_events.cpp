@@ -1,3 +1,4 @@
+#include "src/q5_st16/prelude.h"
 #include "src/q5_st16/st16_events.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st16 {
 namespace {
 
 // The event state as these events use it.
@@ -320,12 +321,12 @@ uint32_t St16_script_b4(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st16
 
 namespace q5_st16 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st16;
 
 // Camera paths, scripts and the first of three spawn records.
 constexpr st16_scene kSceneA{0x80103738, 0x801038C8, 0x801036FC, true};

@@ -4,9 +4,9 @@
 // change rooms on the way.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st16/prelude.h"
 
-namespace stage_common {
+namespace q5_st16 {
 
 // An event's scene: camera path, script, the first of three spawn records
 // (20 bytes apart), and whether the set-up first resets the event camera.
@@ -43,4 +43,4 @@ uint32_t St16_script_b2(module_instance* m, uint32_t ev);
 uint32_t St16_script_b3(module_instance* m, uint32_t ev);
 uint32_t St16_script_b4(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st16

@@ -5,6 +5,8 @@
 
 using namespace stage_common;
 
+using namespace q5_st17;
+
 PORT_GAME_FILE(cast_uv_script_copies,
     PORT_LIB_FN(0x80117AA4, Cast_uv_global_start, kSt17Global),
     PORT_LIB_FN(0x80117B08, Cast_uv_global_step, kSt17GlobalBlock))

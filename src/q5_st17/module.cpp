@@ -11,15 +11,15 @@ namespace q5_st17 {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
-constexpr uint32_t kRegion = stage_common::st17::kRegion;
+constexpr uint32_t kRegion = q5_st17::st17::kRegion;
 
 // The stage's private block at the region's start, written before any
 // routine runs; the layout globals lie past it.
-constexpr std::array<uint8_t, stage_common::st17::kDataSize> kDataBytes =
-    stage_common::st17::data_bytes();
-constexpr uint32_t kDataEnd = kRegion + stage_common::st17::kDataSize;
+constexpr std::array<uint8_t, q5_st17::st17::kDataSize> kDataBytes =
+    q5_st17::st17::data_bytes();
+constexpr uint32_t kDataEnd = kRegion + q5_st17::st17::kDataSize;
 const port::data_segment kSegments[] = {
-    {kRegion, kDataBytes.data(), stage_common::st17::kDataSize},
+    {kRegion, kDataBytes.data(), q5_st17::st17::kDataSize},
 };
 
 }  // namespace

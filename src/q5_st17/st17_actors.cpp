@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_actors.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st17 {
+namespace q5_st17::st17 {
 namespace {
 
 using kapu::kEventStepCount;
@@ -246,10 +247,10 @@ uint32_t St17_slide_back_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common::st17
+}  // namespace q5_st17::st17
 
-using namespace stage_common;
-using namespace stage_common::st17;
+using namespace q5_st17;
+using namespace q5_st17::st17;
 
 PORT_GAME_FILE(st17_actors,
     PORT_FN(0x80102D3C, St17_sway_actor_main),

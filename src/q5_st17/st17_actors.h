@@ -4,9 +4,9 @@
 // and the actor that slides back to the point of its index.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common::st17 {
+namespace q5_st17::st17 {
 
 uint32_t St17_sway_actor_main(module_instance* m, uint32_t work);
 uint32_t St17_cut_actor_init(module_instance* m, uint32_t work);
@@ -15,4 +15,4 @@ uint32_t St17_fx6_owner_main(module_instance* m, uint32_t work);
 uint32_t St17_fx6_owner_start(module_instance* m, uint32_t work);
 uint32_t St17_slide_back_main(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st17
+}  // namespace q5_st17::st17

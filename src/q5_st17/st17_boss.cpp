@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_boss.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/q5_st17/st17_particle_rows9.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 // The kind, state and phase tables (overlay data), and the body point
@@ -526,9 +527,9 @@ uint32_t St17_boss_path56_script(module_instance* m, uint32_t work, uint32_t ext
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_boss,
     PORT_FN(0x8010C6A0, St17_boss_kind_dispatch),

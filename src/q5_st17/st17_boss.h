@@ -4,9 +4,9 @@
 // and exit flight.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 // The extension record's place in the boss's work.
 constexpr uint32_t kSt17BossExt = 960;
@@ -46,4 +46,4 @@ uint32_t St17_boss_final(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_boss_final_entrance(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_boss_pods_spawn(module_instance* m, uint32_t work, uint32_t ext);
 
-}  // namespace stage_common
+}  // namespace q5_st17

@@ -1,9 +1,10 @@
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_boss.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 // The extension record.
@@ -193,9 +194,9 @@ uint32_t St17_boss_pods_spawn(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_boss_final,
     PORT_FN(0x8010DA94, St17_boss_final),

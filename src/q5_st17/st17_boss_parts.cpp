@@ -1,11 +1,12 @@
 #include <cstring>
 
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_boss.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 constexpr uint32_t kParts = 12;
@@ -343,9 +344,9 @@ uint32_t St17_boss_announce(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_boss_parts,
     PORT_FN(0x8010DD10, St17_boss_damage),

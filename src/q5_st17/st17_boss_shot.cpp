@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_boss_shot.h"
 
 #include <cstdlib>
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_data.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 // The state and subtype tables and the texture cells (overlay data).
@@ -392,9 +393,9 @@ uint32_t St17_boss_shot_homing(module_instance* m, uint32_t work, uint32_t sub) 
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_boss_shot,
     PORT_FN(0x80111A7C, St17_boss_shot_main),

@@ -3,9 +3,9 @@
 // a small burst at the end.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 uint32_t St17_boss_shot_main(module_instance* m, uint32_t work);
 uint32_t St17_boss_shot_init(module_instance* m, uint32_t work, uint32_t sub);
@@ -16,4 +16,4 @@ uint32_t St17_boss_shot_straight(module_instance* m, uint32_t work, uint32_t sub
 uint32_t St17_boss_shot_dive(module_instance* m, uint32_t work, uint32_t sub);
 uint32_t St17_boss_shot_homing(module_instance* m, uint32_t work, uint32_t sub);
 
-}  // namespace stage_common
+}  // namespace q5_st17

@@ -1,10 +1,11 @@
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_boss.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 // The extension record.
@@ -222,9 +223,9 @@ uint32_t St17_boss_homing_shot_fire(module_instance* m, uint32_t work, uint32_t 
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_boss_volleys,
     PORT_FN(0x8010D6EC, St17_boss_volley),

@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_cast.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -848,12 +849,12 @@ uint32_t St17_cast13_cue_e(module_instance* m, uint32_t work) { return cues13(m,
 // Actor 13's sixth cue.
 uint32_t St17_cast13_cue_f(module_instance* m, uint32_t work) { return cues13(m, work, kCuesF); }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
 namespace q5_st17 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st17;
 
 // Actor 4's routines (set-up, cues) and face; actor 10's (set-up, scene)
 // and face; actor 13's (set-up and its scene versions) and face.

@@ -6,10 +6,11 @@
 // face 3 on a 42 x 64 grid, parts 16 to 19. Actors 8 and 9 have no face.
 #pragma once
 
+#include "src/q5_st17/prelude.h"
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/cast_uv8_start.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 // The faces' cell grids with their hold codes: byte scripts hold on 126,
 // halfword scripts on 0x3FFF; channel A's parts word, then channel B's.
@@ -103,4 +104,4 @@ uint32_t St17_cast13_cue_d(module_instance* m, uint32_t work);
 uint32_t St17_cast13_cue_e(module_instance* m, uint32_t work);
 uint32_t St17_cast13_cue_f(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st17

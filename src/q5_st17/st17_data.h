@@ -5,10 +5,12 @@
 // segment from these values; the stage's routines read them by address.
 #pragma once
 
+#include "src/q5_st17/prelude.h"
+
 #include <array>
 #include <cstdint>
 
-namespace stage_common::st17 {
+namespace q5_st17::st17 {
 
 constexpr uint32_t kRegion = 0x80980000;
 
@@ -58,4 +60,4 @@ constexpr std::array<uint8_t, kDataSize> data_bytes() {
   return out;
 }
 
-}  // namespace stage_common::st17
+}  // namespace q5_st17::st17

@@ -1,10 +1,11 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_effects.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 // The sprite burst's script: 32 records of 24 bytes, i16 in 1/16 units.
@@ -146,9 +147,9 @@ uint32_t St17_path_model_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_effects,
     PORT_FN(0x80105638, St17_sprite_burst_run),

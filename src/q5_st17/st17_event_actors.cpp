@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_event_actors.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st17/st17_particle_rows9.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using port::load_s32;
 using port::load_u16;
@@ -580,12 +581,12 @@ uint32_t St17_slider_main(module_instance* m, uint32_t work, uint32_t) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
 namespace q5_st17 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st17;
 
 // The event-cut actor's start routine.
 constexpr auto St17_cut_actor_init = St17_cut_actor_start;

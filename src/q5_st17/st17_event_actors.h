@@ -3,9 +3,9 @@
 // rocks and falls trailing a ribbon from points on its body.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 uint32_t St17_trail_flyer_main(module_instance* m, uint32_t work);
 uint32_t St17_trail_flyer_init(module_instance* m, uint32_t work, uint32_t ev, uint32_t slot);
@@ -34,4 +34,4 @@ uint32_t St17_flyby_step(module_instance* m, uint32_t work);
 // The boss class's subtype 0: the slider that stops at five stations.
 uint32_t St17_slider_main(module_instance* m, uint32_t work, uint32_t ext);
 
-}  // namespace stage_common
+}  // namespace q5_st17

@@ -1,6 +1,7 @@
 // The record routines of stage 17's exit scene: room hops with particle
 // bursts under a flickering red tint, the player carried by an actor, and
 // the player's face cells.
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
@@ -12,7 +13,7 @@
 #include "src/q5_st17/st17_scenes.h"
 #include "src/stage_common/gate_scene_kit.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using port::load_u16;
 using port::load_u8;
@@ -121,17 +122,17 @@ bool subtract_tile(module_instance* m, uint32_t r, uint32_t g, uint32_t b) {
   // (St17ExitRecordsTest.TintStopsWithoutPrimitiveMemory,
   // St17Seq2Test.DimStopsWithoutPrimitiveMemory).
   if (kapu::prim_room(m) < kTintBytes) return false;
-  const uint32_t p = st1a_scene::scene_prim_take(m, kTintBytes);
-  store_u8(m, p + 3, st1a_scene::kGreyTileWords);
+  const uint32_t p = gate_scene::scene_prim_take(m, kTintBytes);
+  store_u8(m, p + 3, gate_scene::kGreyTileWords);
   store_u8(m, p + 4, r);
   store_u8(m, p + 5, g);
   store_u8(m, p + 6, b);
-  store_u8(m, p + 7, st1a_scene::kGreyTileCommand);
+  store_u8(m, p + 7, gate_scene::kGreyTileCommand);
   store_u32(m, p + 8, 0);
   store_u32(m, p + 12, uint32_t(kapu::kScreenH) << 16 | uint32_t(kapu::kScreenW));
-  SetDrawMode(m, p + kTintModeOffset, 0, 0, st1a_scene::kPageSubtract, 0);
-  st1a_scene::scene_ot_add(m, p);
-  st1a_scene::scene_ot_add(m, p + kTintModeOffset);
+  SetDrawMode(m, p + kTintModeOffset, 0, 0, gate_scene::kPageSubtract, 0);
+  gate_scene::scene_ot_add(m, p);
+  gate_scene::scene_ot_add(m, p + kTintModeOffset);
   return true;
 }
 
@@ -324,9 +325,9 @@ uint32_t St17_seq4_rec_face_cues(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_exit_records,
     PORT_FN(0x80119A14, St17_seq4_room_change),

@@ -4,10 +4,11 @@
 // its scene records' face cues share them.
 #pragma once
 
+#include "src/q5_st17/prelude.h"
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/field/cast_uv_scripts.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 // The event actor's channels (its stage stepper writes the cells to the
 // actor): scripts from 0x80122B78, bytes from 0x80122B80.
@@ -24,4 +25,4 @@ constexpr cast_uv_global_tables kSt17Global{0x801219B0, 0x801219BC, kSt17GlobalB
 // The player's face cells from the second global channel pair.
 constexpr cast_uv_face_block kSt17FaceBlock2{0x80122B78, 0x80122B80};
 
-}  // namespace stage_common
+}  // namespace q5_st17

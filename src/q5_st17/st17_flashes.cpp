@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_flashes.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/event_stage_start.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 // The sprite record every one of these works carries for the 72-byte
@@ -350,7 +351,7 @@ uint32_t St17_joint_flash_end(module_instance* m, uint32_t work) {
 uint32_t St17_screen_flash_draw(module_instance* m, uint32_t level) {
   fn_frame f(m);
   const uint32_t grey = (level << kFlashLevelShift) & 0xFF;
-  St02_screen_tint(m, grey, grey, grey, kAddBlend);
+  Event_stage_screen_tint(m, grey, grey, grey, kAddBlend);
   return 0;
 }
 
@@ -474,9 +475,9 @@ uint32_t St17_burst_sparks_draw(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_flashes,
     PORT_FN(0x801130C4, St17_puff_step),

@@ -5,9 +5,9 @@
 // flash near a parent with twelve sparks flying out of it).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 uint32_t St17_puff_step(module_instance* m, uint32_t work);
 uint32_t St17_fx41_emitter_ypos(module_instance* m, uint32_t work);
@@ -28,4 +28,4 @@ uint32_t St17_burst_flash(module_instance* m, uint32_t work);
 uint32_t St17_burst_fade(module_instance* m, uint32_t work);
 uint32_t St17_burst_sparks_draw(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st17

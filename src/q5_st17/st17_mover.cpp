@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_mover.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -7,7 +8,7 @@
 #include "src/q5_st17/st17_effects.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -326,9 +327,9 @@ uint32_t St17_mover_home_reset(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_mover,
     PORT_FN(0x8010A530, St17_mover_init),

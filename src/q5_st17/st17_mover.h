@@ -7,9 +7,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 // State +8: 0 start, 1 running, 2 after the death. Mode +9: the values
 // below; sub-state +10 within modes 1 and 2.
@@ -59,4 +59,4 @@ uint32_t St17_mover_run_back(module_instance* m, uint32_t work);
 uint32_t St17_mover_fire_check(module_instance* m, uint32_t work);
 uint32_t St17_mover_shot_spawn(module_instance* m, uint32_t work, uint32_t muzzle, uint32_t level);
 
-}  // namespace stage_common
+}  // namespace q5_st17

@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_mover_leap.h"
 
 #include "src/kapu_vex.exe/geom_types.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_mover.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -306,9 +307,9 @@ uint32_t St17_mover_wreck(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_mover_leap,
     PORT_FN(0x8010B130, St17_mover_hover_step0),

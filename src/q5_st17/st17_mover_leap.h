@@ -3,9 +3,9 @@
 // its explosions and music fade, and the exploding wreck.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 uint32_t St17_mover_hover_step0(module_instance* m, uint32_t work);
 uint32_t St17_mover_hover_step1(module_instance* m, uint32_t work);
@@ -20,4 +20,4 @@ uint32_t St17_mover_dying(module_instance* m, uint32_t work);
 uint32_t St17_mover_explode(module_instance* m, uint32_t work);
 uint32_t St17_mover_wreck(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st17

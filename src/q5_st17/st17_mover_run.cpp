@@ -1,13 +1,14 @@
 // The circling flyer's attack run: out along a straight line, a half turn
 // about a pivot to the side, back past the start firing shot pairs while
 // the player is near, another half turn, a short leg, and home.
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_mover.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -228,9 +229,9 @@ uint32_t St17_mover_shot_spawn(module_instance* m, uint32_t work, uint32_t muzzl
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_mover_run,
     PORT_FN(0x8010AB78, St17_mover_run_out),

@@ -1,9 +1,10 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_particle_rows9.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st17 {
+namespace q5_st17::st17 {
 namespace {
 
 // The stage's tables: motion kinds by block +0, draw routines by +14.
@@ -260,13 +261,13 @@ uint32_t St17_particle_move_f(module_instance* m, uint32_t block, uint32_t parti
   return move(m, kMoveF, block, particle);
 }
 
-}  // namespace stage_common::st17
+}  // namespace q5_st17::st17
 
 namespace q5_st17 {
 namespace {
 
-using namespace stage_common;
-using namespace stage_common::st17;
+using namespace q5_st17;
+using namespace q5_st17::st17;
 
 constexpr auto St17_particle_rows_run9b = St17_particle_rows_run9;
 

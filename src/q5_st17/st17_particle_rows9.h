@@ -4,9 +4,9 @@
 // particles rise and drift along one of six motion kinds, age and restart.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common::st17 {
+namespace q5_st17::st17 {
 
 // Creates a trail of subtype t (0 to 3) on the owner's point array; 0 when
 // the pool is full or t is above 3.
@@ -30,4 +30,4 @@ uint32_t St17_particle_move_d(module_instance* m, uint32_t block, uint32_t parti
 uint32_t St17_particle_move_e(module_instance* m, uint32_t block, uint32_t particle);
 uint32_t St17_particle_move_f(module_instance* m, uint32_t block, uint32_t particle);
 
-}  // namespace stage_common::st17
+}  // namespace q5_st17::st17

@@ -4,9 +4,9 @@
 // sparks two of their set-ups bring.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common::st17 {
+namespace q5_st17::st17 {
 
 uint32_t St17_walker_step(module_instance* m, uint32_t work);
 uint32_t St17_drift_prop_main(module_instance* m, uint32_t work);
@@ -24,4 +24,4 @@ uint32_t St17_scene_move_b(module_instance* m, uint32_t work);
 uint32_t St17_scene_approach(module_instance* m, uint32_t work);
 uint32_t St17_scene_move_c(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st17
+}  // namespace q5_st17::st17

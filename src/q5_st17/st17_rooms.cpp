@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_rooms.h"
 
 #include <iterator>
@@ -6,7 +7,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 // The chain's steps: the event each starts and the flag it waits for (0:
@@ -45,9 +46,9 @@ uint32_t St17_room_event_chain(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_rooms,
     PORT_FN(0x8010059C, st17::Stage_room_init),

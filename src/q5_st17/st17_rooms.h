@@ -4,9 +4,10 @@
 // stage's four events one after another.
 #pragma once
 
+#include "src/q5_st17/prelude.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 namespace st17 {
 // The room set-up's per-room tables.
@@ -19,4 +20,4 @@ uint32_t Stage_room_init(module_instance* m);
 // events 53, 54 and 55 each once the scene before it has set its flag.
 uint32_t St17_room_event_chain(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common
+}  // namespace q5_st17

@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_scenes.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -8,7 +9,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using port::load_u16;
 using port::load_u8;
@@ -760,9 +761,9 @@ uint32_t St17_seq4_leave(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_scenes,
     PORT_FN(0x80116B04, St17_seq1_open),

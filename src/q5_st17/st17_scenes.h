@@ -4,9 +4,9 @@
 // closing puts the player back (or leaves the stage).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 namespace st17 {
 // A full-screen tile of colour (r, g, b) subtracted from the picture, linked
@@ -85,4 +85,4 @@ uint32_t St17_seq4_rec_room3(module_instance* m, uint32_t ev);
 uint32_t St17_seq4_rec_ride(module_instance* m, uint32_t ev);
 uint32_t St17_seq4_rec_face_cues(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st17

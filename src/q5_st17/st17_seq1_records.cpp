@@ -2,6 +2,7 @@
 // first frame they hop rooms, switch, move and re-layer the two background
 // models and change the cast; two run timed cues (the player's face cells,
 // a camera shake).
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
@@ -10,7 +11,7 @@
 #include "src/q5_st17/st17_faces.h"
 #include "src/q5_st17/st17_scenes.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using port::load_u16;
 using kapu::kPl00Work;
@@ -383,9 +384,9 @@ uint32_t St17_seq1_rec_finale(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_seq1_records,
     PORT_FN(0x80117058, St17_seq1_rec_cues),

@@ -2,6 +2,7 @@
 // placed, the screen dimmed while the player's face cells play, the hops
 // between rooms 1, 3 and 2 at the held player's place, and the record that
 // loads file 176 and starts the next stream.
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -11,7 +12,7 @@
 #include "src/q5_st17/st17_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using kapu::kPl00Work;
 
@@ -436,12 +437,12 @@ uint32_t St17_seq2_rec_fade_at_340(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
 namespace q5_st17 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st17;
 
 // The room-hopping scene's room change is the carried scene's.
 constexpr auto St17_seq3_room_change_here = St17_seq2_room_change_here;

@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_squadron.h"
 
 #include <iterator>
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -418,9 +419,9 @@ uint32_t St17_squadron_muzzle_flash(module_instance* m, uint32_t pos) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_squadron,
     PORT_FN(0x80103108, St17_squadron_main),

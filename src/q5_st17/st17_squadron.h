@@ -6,9 +6,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 // ---- the craft's work ------------------------------------------------------
 // Mode +8 (0 set-up, 1 active, 2 release), phase +9 (0 attack, 1 crash),
@@ -81,4 +81,4 @@ uint32_t St17_squadron_dive(module_instance* m, uint32_t work, uint32_t ctrl);
 uint32_t St17_squadron_dive_script_a(module_instance* m, uint32_t work, uint32_t ctrl);
 uint32_t St17_squadron_dive_script_b(module_instance* m, uint32_t work, uint32_t ctrl);
 
-}  // namespace stage_common
+}  // namespace q5_st17

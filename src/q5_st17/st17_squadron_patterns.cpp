@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <iterator>
 
+#include "src/q5_st17/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_data.h"
 #include "src/q5_st17/st17_squadron.h"
 
-namespace stage_common {
+namespace q5_st17 {
 namespace {
 
 using kapu::kObjPosX;
@@ -529,9 +530,9 @@ uint32_t St17_squadron_dive_script_b(module_instance* m, uint32_t work, uint32_t
   return dive_script(m, work, kDiveScriptB, std::size(kDiveScriptB));
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_squadron_patterns,
     PORT_FN(0x801039E0, St17_squadron_entry),

@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_target.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st17 {
+namespace q5_st17::st17 {
 namespace {
 
 using kapu::kRideLife;
@@ -158,10 +159,10 @@ uint32_t St17_target_hit_register(module_instance* m, uint32_t work, uint32_t ex
   return 0;
 }
 
-}  // namespace stage_common::st17
+}  // namespace q5_st17::st17
 
-using namespace stage_common;
-using namespace stage_common::st17;
+using namespace q5_st17;
+using namespace q5_st17::st17;
 
 PORT_GAME_FILE(st17_target,
     PORT_FN(0x80100ACC, St17_target_main),

@@ -4,9 +4,9 @@
 // after which hits only sound.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common::st17 {
+namespace q5_st17::st17 {
 
 uint32_t St17_target_main(module_instance* m, uint32_t work);
 uint32_t St17_target_init(module_instance* m, uint32_t work, uint32_t ext);
@@ -14,4 +14,4 @@ uint32_t St17_target_hit_run(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_target_hit_check(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_target_hit_register(module_instance* m, uint32_t work, uint32_t ext);
 
-}  // namespace stage_common::st17
+}  // namespace q5_st17::st17

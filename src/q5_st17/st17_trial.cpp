@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_trial.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using port::load_u16;
 using port::load_u8;
@@ -300,12 +301,12 @@ uint32_t St17_finale_message(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
 namespace q5_st17 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st17;
 
 // The second place routine is the same code as the first.
 constexpr auto St17_trial_place2 = St17_trial_place;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 namespace st17 {
 // The trial work's bytes.
@@ -61,4 +61,4 @@ uint32_t St17_trial3_run(module_instance* m, uint32_t work);
 uint32_t St17_trial_gauge_warn(module_instance* m, uint32_t work);
 uint32_t St17_trial_gauge_check(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st17

@@ -1,6 +1,7 @@
 // Stage 17's three riding trials as they run: the target trial with its
 // targets, introduction and regrouping, the two adversary trials, and the
 // durability gauge's warnings and outcome.
+#include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -9,7 +10,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_trial.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using port::load_s16;
 using port::load_u16;
@@ -503,9 +504,9 @@ uint32_t St17_trial3_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_trial_runs,
     PORT_FN(0x8011552C, St17_trial1_run),

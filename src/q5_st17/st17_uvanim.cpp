@@ -1,3 +1,4 @@
+#include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_uvanim.h"
 
 #include <array>
@@ -8,7 +9,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 using port::load_u16;
 using port::load_u8;
@@ -207,9 +208,9 @@ uint32_t St17_map_stream_end(module_instance* m, uint32_t w) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st17
 
-using namespace stage_common;
+using namespace q5_st17;
 
 PORT_GAME_FILE(st17_uvanim,
     PORT_FN(0x8011475C, St17_uvanim_spawn),

@@ -3,9 +3,9 @@
 // the streaming map that moves the room's ground cells towards +z.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st17/prelude.h"
 
-namespace stage_common {
+namespace q5_st17 {
 
 uint32_t St17_uvanim_spawn(module_instance* m, uint32_t parent);
 uint32_t St17_uvanim_strip64(module_instance* m, uint32_t w);
@@ -19,4 +19,4 @@ uint32_t St17_eve_release(module_instance* m, uint32_t w);
 uint32_t St17_map_stream(module_instance* m, uint32_t w);
 uint32_t St17_map_stream_end(module_instance* m, uint32_t w);
 
-}  // namespace stage_common
+}  // namespace q5_st17

@@ -1,10 +1,11 @@
+#include "src/q5_st18/prelude.h"
 #include "src/q5_st18/st18_scene.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st18 {
 namespace {
 
 // Sparks and their emitter (72-byte works of class 14).
@@ -512,12 +513,12 @@ uint32_t St18_tex_patch_step(module_instance* m, const st18_patch& c, uint32_t w
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st18
 
 namespace q5_st18 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st18;
 
 // Emitter states, spark states, motions, sprite frame lists and counts.
 constexpr st18_sparks kSparks{0x80102178, 0x80102184, 0x80102128, 0x80102164, 0x80102174};

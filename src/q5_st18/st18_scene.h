@@ -4,11 +4,11 @@
 #pragma once
 
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st18/prelude.h"
 #include "src/stage_common/sequence_cast.h"
 #include "src/stage_common/town/cast_uv_channels.h"
 
-namespace stage_common {
+namespace q5_st18 {
 
 // The spark family's tables: emitter states, spark states, spark motions,
 // the four sprite animations' frame lists and their frame counts.
@@ -69,4 +69,4 @@ uint32_t St18_model_turn(module_instance* m, uint32_t work);
 uint32_t St18_tex_patch_spawn(module_instance* m);
 uint32_t St18_tex_patch_step(module_instance* m, const st18_patch& c, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st18

@@ -7,7 +7,7 @@ namespace q5_st19 {
 namespace {
 
 using namespace stage_common;
-using stage_common::st05::St05_talk_flag_on;
+using stage_common::hinge_props::Prop_talk_flag_on;
 
 // The states, the modes by +9, the talk box and the opening effects'
 // offsets by facing.
@@ -34,4 +34,4 @@ PORT_GAME_FILE(service_point_copies,
     PORT_FN(0x8010D578, Service_point_front_test),
     PORT_FN(0x8010D5C4, Service_point_reply_pick),
     PORT_FN(0x8010D62C, Sce_flag_pair_cycle),
-    PORT_FN(0x8010D6D8, St05_talk_flag_on))
+    PORT_ROW(0x8010D6D8, St05_talk_flag_on, Prop_talk_flag_on))

@@ -1,10 +1,11 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_actor.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 using port::load_s32;
@@ -115,12 +116,12 @@ uint32_t St19_actor_anim9(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
 namespace q5_st19 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st19;
 
 // Their heights: posed high, posed low, at their place.
 constexpr st19_actor_heights kActorAHeights{-130, 70, -20};
@@ -129,7 +130,7 @@ constexpr st19_actor_heights kActorBHeights{-80, 0, 0};
 }  // namespace
 }  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_actor,

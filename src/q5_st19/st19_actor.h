@@ -4,10 +4,10 @@
 // actors differ only in their heights.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 // An actor's heights: posed high, posed low, and at its fixed place.
 struct st19_actor_heights {
@@ -31,4 +31,4 @@ uint32_t St19_actor_place(module_instance* m, const st19_actor_heights& c, uint3
 // Animation 9; posing stops at the step's frame 5.
 uint32_t St19_actor_anim9(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

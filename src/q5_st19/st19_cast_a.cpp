@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_cast_a.h"
 
 #include <iterator>
@@ -6,7 +7,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 // The state tables (overlay data).
@@ -169,12 +170,12 @@ uint32_t St19_castA_state(module_instance* m, const cast_a_state& c, uint32_t wo
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
 namespace q5_st19 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st19;
 
 constexpr int32_t N = kCastANone;
 constexpr int32_t K = kCastAKeep;
@@ -264,7 +265,7 @@ constexpr auto St19_castD_cues = St19_castA_state;
 }  // namespace
 }  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_cast_a,

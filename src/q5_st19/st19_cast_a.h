@@ -7,9 +7,10 @@
 
 #include <cstddef>
 
+#include "src/q5_st19/prelude.h"
 #include "src/stage_common/cast_uv.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 constexpr int32_t kCastANone = -1;
 constexpr int32_t kCastAKeep = 0x7FFFFFFF;
@@ -61,4 +62,4 @@ inline constexpr cast_uv_grid kSt19CastDGrid{0x3FFF, 42, 64, 6};
 uint32_t St19_castD_main(module_instance* m, uint32_t work);
 uint32_t St19_castD_setup(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_cast_e.h"
 
 #include <iterator>
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 // The animations of St19_castE_anim_by_step, by step byte (the module's data).
@@ -197,12 +198,12 @@ uint32_t St19_castE_anim17_19(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
 namespace q5_st19 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st19;
 
 // What casts B, C and E's rows share: the kept value, the pose kinds and
 // the empty face cue.
@@ -217,7 +218,7 @@ constexpr int32_t X = kSt19NoScript;
 namespace q5_st19::cast_b {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st19;
 
 // States: {x, y, z, heading, animation, steps 0-1, step 2, later steps, walk}.
 constexpr st19_cast_pose kPose1{K, K, K, -1536, 1, kHeld, kHeld, kHeld, 0};
@@ -260,7 +261,7 @@ constexpr auto St19_castB_main = St19_cast_face_main;
 namespace q5_st19::cast_c {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st19;
 
 // States: {x, y, z, heading, animation, steps 0-1, step 2, later steps, walk}.
 constexpr st19_cast_pose kPose1{K, K, K, -1536, 1, kHeld, kHeld, kHeld, 0};
@@ -284,7 +285,7 @@ constexpr auto St19_castC_anim5 = St19_cast_pose_state;
 namespace q5_st19::cast_e {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st19;
 
 // States: {x, y, z, heading, animation, steps 0-1, step 2, later steps, walk}.
 constexpr st19_cast_pose kPose1{K, K, K, -896, 1, kHeld, kHeld, kHeld, 0};
@@ -332,7 +333,7 @@ constexpr auto St19_castE_main = St19_cast_face_main;
 }  // namespace
 }  // namespace q5_st19::cast_e
 
-using namespace stage_common;
+using namespace q5_st19;
 using namespace q5_st19;
 using namespace q5_st19::cast_b;
 using namespace q5_st19::cast_c;

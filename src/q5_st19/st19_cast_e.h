@@ -7,10 +7,11 @@
 
 #include <cstddef>
 
+#include "src/q5_st19/prelude.h"
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/cast_uv8_start.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 // Casts B, C and E's state tables.
 inline constexpr uint32_t kSt19CastBStates = 0x80119D20;
@@ -75,4 +76,4 @@ uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint3
 uint32_t St19_castE_anim_by_step(module_instance* m, uint32_t work);
 uint32_t St19_castE_anim17_19(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

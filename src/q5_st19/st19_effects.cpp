@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_effects.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 using port::load_s16;
@@ -256,9 +257,9 @@ uint32_t St19_drift_part(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_effects,
     PORT_FN(0x8010FB3C, St19_plume_init),

@@ -5,9 +5,9 @@
 // frame while switched on; each rises, drifts, grows and fades).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 uint32_t St19_plume_init(module_instance* m, uint32_t work);
 uint32_t St19_plume_wait(module_instance* m, uint32_t work);
@@ -20,4 +20,4 @@ uint32_t St19_drift_run(module_instance* m, uint32_t work);
 uint32_t St19_drift_emit(module_instance* m, uint32_t work);
 uint32_t St19_drift_part(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

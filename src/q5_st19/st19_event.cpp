@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st19/st19_scene.h"
 #include "src/q5_st19/st19_scene_kit.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 using kapu::kPl00Work;
@@ -311,9 +312,9 @@ uint32_t St19_step_scene_reload(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_event,
     PORT_FN(0x801103DC, St19_event_setup),

@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
@@ -9,7 +10,7 @@
 #include "src/q5_st19/st19_scene.h"
 #include "src/q5_st19/st19_scene_kit.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 using kapu::kPl00Work;
@@ -262,12 +263,12 @@ uint32_t St19_step2_cues(module_instance* m, const st19_cue_list& c, uint32_t ev
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
 namespace q5_st19 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st19;
 using op = st19_cue_op;
 
 // Cast slot k into state s (behaviour low byte, step high byte), step s
@@ -376,7 +377,7 @@ constexpr auto St19_step2_cast_b18_11_5 = St19_step2_cues;
 }  // namespace
 }  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_event2,

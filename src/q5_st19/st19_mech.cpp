@@ -1,10 +1,11 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_mech.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 using namespace st19_mech;
 
@@ -392,9 +393,9 @@ uint32_t St19_mech_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_mech,
     PORT_FN(0x80105474, St19_mech_main),

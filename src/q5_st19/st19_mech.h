@@ -8,9 +8,9 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/particles.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 // The stage's particle family: the smoke emitters' spawner.
 inline constexpr particle_tables kSt19Particles{{0x801182EC}};
@@ -131,4 +131,4 @@ uint32_t St19_mech_recoil_wait(module_instance* m, uint32_t work);
 uint32_t St19_mech_recoil(module_instance* m, uint32_t work);
 uint32_t St19_mech_wreck(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

@@ -1,11 +1,12 @@
 // The walking machine's two guns, taking turns to aim and fire, and the
 // scrap it sheds from its flanks.
+#include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st19/st19_mech.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 using namespace st19_mech;
 
@@ -175,9 +176,9 @@ uint32_t St19_mech_debris_timer(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_mech_guns,
     PORT_FN(0x80105E30, St19_mech_gun_aim),

@@ -1,12 +1,13 @@
 // The walking machine's walk graph: picking the neighbour toward the
 // player, turning in place toward it and stepping to it with the walk
 // animation.
+#include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st19/st19_mech.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 using namespace st19_mech;
 
@@ -191,9 +192,9 @@ uint32_t St19_mech_step_reset(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_mech_walk,
     PORT_FN(0x80106238, St19_mech_node_pick),

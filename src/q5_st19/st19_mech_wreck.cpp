@@ -1,10 +1,11 @@
 // The walking machine's collapse: animation 6, the recoil backward while
 // it falls, the HUD popup gone, then the burning wreck until the player can
 // be held for the scene that follows (scenario flag 82).
+#include "src/q5_st19/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st19/st19_mech.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 using namespace st19_mech;
 
@@ -97,9 +98,9 @@ uint32_t St19_mech_wreck(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_mech_wreck,
     PORT_FN(0x801070FC, St19_mech_death_start),

@@ -6,9 +6,9 @@
 // interpreter on the next frame.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 uint32_t St19_npc_wait(module_instance* m, uint32_t work);
 uint32_t St19_npc_animate(module_instance* m, uint32_t work);
@@ -20,4 +20,4 @@ uint32_t St19_npc_face_player(module_instance* m, uint32_t work);
 uint32_t St19_npc_chase(module_instance* m, uint32_t work);
 uint32_t St19_npc_timeline_step(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_room_handlers.h"
 
 #include <span>
@@ -8,7 +9,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 // The stage's spawn lists ({u32 count, u32 records}) these handlers use.
@@ -125,9 +126,9 @@ uint32_t St19_room_spawn_end_by_flag(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_room_handlers,
     PORT_FN(0x80100AD0, St19_room_spawn_end2),

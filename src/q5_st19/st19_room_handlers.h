@@ -5,9 +5,9 @@
 // event 66).
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 // Spawns list 0x80117198 and ends slots 10 and 11.
 uint32_t St19_room_spawn_end2(module_instance* m, uint32_t room_work);
@@ -21,4 +21,4 @@ uint32_t St19_room_spawn_by_flag(module_instance* m, uint32_t room_work);
 // on, else slots 10, 11, 6.
 uint32_t St19_room_spawn_end_by_flag(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_rooms.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/field/field_stage.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 // The per-room tables: backgrounds, placements, door lists, light numbers,
@@ -89,9 +90,9 @@ uint32_t St19_room_flag_event65(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_rooms,
     PORT_FN(0x801005CC, st19::Stage_room_init),

@@ -5,10 +5,11 @@
 // 65 once flag 52 is set.
 #pragma once
 
+#include "src/q5_st19/prelude.h"
 #include "src/stage_common/stage_start.h"
 #include "src/stage_common/town/town_stage.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 // Stage 19's own room set-up keeps the shared name in a namespace of its own.
 namespace st19 {
@@ -23,4 +24,4 @@ inline constexpr room_event_tables kSt19RoomEvents{0x801171D0, 0x801171D8};
 uint32_t St19_room_fade_event66(module_instance* m, uint32_t room_work);
 uint32_t St19_room_flag_event65(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

@@ -5,6 +5,8 @@
 
 using namespace stage_common;
 
+using namespace q5_st19;
+
 PORT_GAME_FILE(st19_rooms_copies,
     PORT_LIB_FN(0x80100780, Stage_room_event_init2, kSt19RoomEvents),
     PORT_FN(0x8010094C, Obj_nop))

@@ -8,9 +8,9 @@
 
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/field/cast_uv_scripts.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 // The long scene's two global face channels and their script tables.
 inline constexpr cast_uv_face_block kSt19GlobalFaces{0x8011F4C0, 0x8011F4B8};
@@ -111,4 +111,4 @@ struct st19_cue_list {
 };
 uint32_t St19_step2_cues(module_instance* m, const st19_cue_list& c, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st19

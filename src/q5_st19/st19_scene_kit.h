@@ -8,9 +8,9 @@
 #include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 
-namespace stage_common::st19_scene {
+namespace q5_st19::st19_scene {
 
 // The shake flag of the event state, the shake table and the camera
 // point's y word that a shake writes.
@@ -88,4 +88,4 @@ inline void shake(module_instance* m, uint32_t shift) {
   store_u32(m, kEventCameraPointY, uint32_t(entry) << shift);
 }
 
-}  // namespace stage_common::st19_scene
+}  // namespace q5_st19::st19_scene

@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_sentry.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 using port::load_s16;
@@ -378,9 +379,9 @@ uint32_t St19_sentry_block_box(module_instance* m, uint32_t work) {
   return result;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_sentry,
     PORT_FN(0x80107724, St19_sentry_init),

@@ -7,9 +7,9 @@
 // box. St19_box_near is the stage's point-near-point test.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 // Whether the point at `b` lies within half-sizes c (x) and d (z) of the
 // point at `a`: -c <= a.x - b.x < c and -d <= a.z - b.z < d, each taken
@@ -31,4 +31,4 @@ uint32_t St19_sentry_sense(module_instance* m, uint32_t work);
 // bit 0x01 for x, 0x02 for z.
 uint32_t St19_sentry_block_box(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st19

@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st19/st19_scene.h"
 #include "src/q5_st19/st19_scene_kit.h"
 
-namespace stage_common {
+namespace q5_st19 {
 namespace {
 
 using kapu::kPl00Work;
@@ -492,9 +493,9 @@ uint32_t St19_step_shake_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_steps,
     PORT_FN(0x801108C8, St19_step_player_enter),

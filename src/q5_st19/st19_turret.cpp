@@ -1,3 +1,4 @@
+#include "src/q5_st19/prelude.h"
 #include "src/q5_st19/st19_turret.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/q5_st19/st19_mech.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 using namespace st19_turret;
 
@@ -325,9 +326,9 @@ uint32_t St19_turret_burn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_turret,
     PORT_FN(0x80103884, St19_turret_main),

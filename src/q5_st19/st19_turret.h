@@ -4,9 +4,9 @@
 // when the machine dies topples, falls and burns until flag 82.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st19/prelude.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 uint32_t St19_turret_main(module_instance* m, uint32_t work);
 uint32_t St19_turret_init(module_instance* m, uint32_t work);
@@ -48,4 +48,4 @@ int32_t turn_to(module_instance* m, uint32_t work, uint32_t point, uint32_t step
 
 }  // namespace st19_turret
 
-}  // namespace stage_common
+}  // namespace q5_st19

@@ -2,6 +2,7 @@
 // released toward the player, the guns' return to rest, facing the carrier
 // again, the volleys from both arms and the tracking of the carrier's
 // heading with its slow realignment.
+#include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -10,7 +11,7 @@
 #include "src/q5_st19/st19_turret.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st19 {
 
 using namespace st19_turret;
 
@@ -291,9 +292,9 @@ uint32_t St19_turret_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st19
 
-using namespace stage_common;
+using namespace q5_st19;
 
 PORT_GAME_FILE(st19_turret_attack,
     PORT_FN(0x80104124, St19_turret_charge_shot),

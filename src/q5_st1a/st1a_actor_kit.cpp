@@ -1,8 +1,9 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_actor_kit.h"
 
 #include "src/q5_st1a/st1a_scene_actors.h"
 
-namespace stage_common::st1a_actor_kit {
+namespace q5_st1a::st1a_actor_kit {
 namespace {
 
 constexpr uint32_t kStartFrame = 2;  // block +2: the start frame of the next animation
@@ -80,9 +81,9 @@ void run_cues(const cast_actor& a, std::span<const cue> cues, cue_extra extra) {
   }
 }
 
-}  // namespace stage_common::st1a_actor_kit
+}  // namespace q5_st1a::st1a_actor_kit
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 // Timed block: script words, then per channel its index and frames left.
@@ -145,12 +146,12 @@ uint32_t St1a_uv_timed_step(module_instance* m, const cast_uv_grid& c, uint32_t 
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 // Timed face channels: the hovering actor's and the cut-scripted cast's.
 constexpr cast_uv8_table kHoverTimedA{0x80132164};

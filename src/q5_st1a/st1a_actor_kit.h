@@ -12,10 +12,10 @@
 #include "src/stage_common/cast_uv8_start.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st1a_actor_kit {
+namespace q5_st1a::st1a_actor_kit {
 
 using kapu::kObjAnimNumber;
 using kapu::kObjAnimPose;
@@ -111,4 +111,4 @@ using cue_extra = void (*)(const cast_actor& a, uint32_t extra);
 // Tests every cue of the list in order and acts on each that matches.
 void run_cues(const cast_actor& a, std::span<const cue> cues, cue_extra extra = nullptr);
 
-}  // namespace stage_common::st1a_actor_kit
+}  // namespace q5_st1a::st1a_actor_kit

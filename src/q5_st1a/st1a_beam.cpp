@@ -1,10 +1,11 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_beam.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -203,12 +204,12 @@ uint32_t St1a_beam_touch_test(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr st1a_beam_tables kBeam{0x801330D0};
 

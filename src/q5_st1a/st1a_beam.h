@@ -9,9 +9,9 @@
 // collision size record of the wall test.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 struct st1a_beam_tables {
   uint32_t collision;
@@ -29,4 +29,4 @@ uint32_t St1a_beam_wall_clip(module_instance* m, const st1a_beam_tables& c, uint
 // 1 when a result slot below length / 8 reports a touch.
 uint32_t St1a_beam_touch_test(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

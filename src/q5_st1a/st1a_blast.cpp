@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_blast.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -276,12 +277,12 @@ uint32_t St1a_blast_spark_spawn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr st1a_blast_tables kBlast{0x801330E4, 0x801330F0, 0x801330F4,
                                    0x801330F8, 0x80133100, 0x80133108};

@@ -6,9 +6,9 @@
 // until the ground under them rises. Rise and drop carry a contact volume.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 struct st1a_blast_tables {
   uint32_t collision;    // 12-byte record
@@ -27,4 +27,4 @@ uint32_t St1a_blast_hit_volume(module_instance* m, uint32_t work);
 // A common spark (72-byte class 128, subtype 2) at the work's position.
 uint32_t St1a_blast_spark_spawn(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_boss.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_boss {
 namespace {
 
@@ -248,9 +249,9 @@ uint32_t St1a_arena_point_near_centre(module_instance* m, uint32_t point) {
 }
 
 }  // namespace st1a_boss
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_boss;
+using namespace q5_st1a::st1a_boss;
 
 PORT_GAME_FILE(st1a_boss,
     PORT_FN(0x8011C5C4, St1a_boss_top),

@@ -5,9 +5,9 @@
 // target points; the arena tests both bosses use.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_boss {
 
 // The boss's fields past the header.
@@ -83,4 +83,4 @@ uint32_t St1a_arena_point_inside_outer(module_instance* m, uint32_t point);
 uint32_t St1a_arena_point_near_centre(module_instance* m, uint32_t point);
 
 }  // namespace st1a_boss
-}  // namespace stage_common
+}  // namespace q5_st1a

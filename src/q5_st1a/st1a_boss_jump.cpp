@@ -2,13 +2,14 @@
 // 20-frame arc onto its target and lands with a camera shake; near the
 // centre the attack ends with afterimages while it rises, farther out it
 // leaps again, and after a second such landing to the centre.
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_boss.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_boss {
 namespace {
 
@@ -190,9 +191,9 @@ uint32_t St1a_boss_jump(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_boss
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_boss;
+using namespace q5_st1a::st1a_boss;
 
 PORT_GAME_FILE(st1a_boss_jump,
     PORT_FN(0x8011D240, St1a_boss_jump))

@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_boss_part.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -22,7 +23,7 @@ constexpr field<int16_t> kGravity{78};
 constexpr uint32_t kRotation = 84, kPrevRotation = 92;
 constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kHitPoints{110};
-constexpr field<uint32_t> kCollision{120};
+constexpr field<uint32_t> kCollisionWord{120};
 constexpr field<uint32_t> kModel{136};
 constexpr uint32_t kMatrix = 140, kMatrixBytes = 32;
 constexpr uint32_t kDrawPos = 172;
@@ -152,7 +153,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   w.set(kScaleZ, kFull);
   w.set(kHitWord, 0);
   for (uint32_t k = 0; k < kTimerBlockBytes; k += 4) store_u32(m, work + kTimerBlock + k, 0);
-  w.set(kCollision, c.collision);
+  w.set(kCollisionWord, c.collision);
   w.set(kHitPoints, uint32_t(kStartHitPoints));
   w.set(kColour, kGrey);
   w.set(kWorkMode, kRunning);
@@ -423,12 +424,12 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr st1a_boss_part_tables kParts{kSubStates, kCollision};
 

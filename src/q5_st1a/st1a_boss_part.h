@@ -10,9 +10,9 @@
 // 1 _drop, 2 _dip, 3 _thrust), and the part's collision record.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 struct st1a_boss_part_tables {
   uint32_t sub_states;
@@ -25,7 +25,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work);
 uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work);
 uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 

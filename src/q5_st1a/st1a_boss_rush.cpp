@@ -1,6 +1,7 @@
 // The arena boss's rush: it turns to where the player stood, rises,
 // charges straight on until it leaves the inner octagon, then turns its
 // back to the centre and backs into the middle of the floor.
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -8,7 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_boss.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_boss {
 namespace {
 
@@ -172,9 +173,9 @@ uint32_t St1a_boss_rush(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_boss
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_boss;
+using namespace q5_st1a::st1a_boss;
 
 PORT_GAME_FILE(st1a_boss_rush,
     PORT_FN(0x8011CE4C, St1a_boss_rush))

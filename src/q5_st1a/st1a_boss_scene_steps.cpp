@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -15,10 +16,10 @@
 #include "src/q5_st1a/st1a_scenes.h"
 #include "src/q5_st1a/st1a_smoke.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The first set of the player's face channels.
 constexpr cast_uv_face_block kFaces{0x8013971C, 0x80139714};
@@ -496,9 +497,9 @@ uint32_t St1a_boss_scene_cells_together(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_boss_scene_steps,
     PORT_FN(0x80103B9C, St1a_screen_shade_draw),

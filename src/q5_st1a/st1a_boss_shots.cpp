@@ -1,6 +1,7 @@
 // The arena boss's ranged attacks: ground shots laid under its part 11 on
 // the even key frames of one swing, and a held projectile at its part 15
 // released at the player on key frame 9.
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -8,7 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_boss.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_boss {
 namespace {
 
@@ -153,9 +154,9 @@ uint32_t St1a_boss_held_shot(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_boss
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_boss;
+using namespace q5_st1a::st1a_boss;
 
 PORT_GAME_FILE(st1a_boss_shots,
     PORT_FN(0x8011DA38, St1a_boss_ground_shots),

@@ -4,6 +4,7 @@
 // above the player; and the spawner of that overhead object.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -12,7 +13,7 @@
 #include "src/q5_st1a/st1a_boss.h"
 #include "src/q5_st1a/st1a_fog_fader.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_boss {
 namespace {
 
@@ -240,9 +241,9 @@ uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_boss
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_boss;
+using namespace q5_st1a::st1a_boss;
 
 PORT_GAME_FILE(st1a_boss_slam,
     PORT_FN(0x8011DE9C, St1a_boss_charge_slam),

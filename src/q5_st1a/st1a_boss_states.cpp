@@ -1,12 +1,13 @@
 // The arena boss's opening, its choice of the next attack, its death and
 // the defeat's bursts; the height steps its attacks share.
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_fog_fader.h"
 #include "src/q5_st1a/st1a_boss.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_boss {
 namespace {
 
@@ -234,9 +235,9 @@ uint32_t St1a_boss_sink(module_instance* m, uint32_t work, uint32_t dy) {
 }
 
 }  // namespace st1a_boss
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_boss;
+using namespace q5_st1a::st1a_boss;
 
 PORT_GAME_FILE(st1a_boss_states,
     PORT_FN(0x8011C870, St1a_boss_defeated),

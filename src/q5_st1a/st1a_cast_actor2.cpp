@@ -4,12 +4,13 @@
 // and walks off.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st1a/st1a_scene_actors.h"
 #include "src/q5_st1a/st1a_actor_kit.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using namespace st1a_actor_kit;
@@ -299,9 +300,9 @@ uint32_t St1a_cast2_scene2_run(module_instance* m, uint32_t work, uint32_t es, u
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_cast_actor2,
     PORT_FN(0x8011318C, St1a_cast2_dispatch),

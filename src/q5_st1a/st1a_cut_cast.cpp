@@ -5,11 +5,12 @@
 // byte-script face cells.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st1a/st1a_scene_actors.h"
 #include "src/q5_st1a/st1a_actor_kit.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using namespace st1a_actor_kit;
@@ -439,9 +440,9 @@ uint32_t St1a_scene_actor_script(module_instance* m, uint32_t work, uint32_t es,
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_cut_cast,
     PORT_FN(0x80117AB4, St1a_cut_cast_model),

@@ -14,9 +14,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/main/event_state.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 // The quake's signal to door 4 (a halfword of the stage's switch bits).
 constexpr uint32_t kSt1aQuakeSignal = kapu::kSwitchFlags84 + 8;
@@ -65,4 +65,4 @@ uint32_t St1a_door86_run(module_instance* m, const st1a_door_def& c, uint32_t wo
 uint32_t St1a_door_leaf_follow(module_instance* m, uint32_t work);
 uint32_t St1a_door_plain_run(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_event_props.h"
 
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
@@ -9,7 +10,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -341,12 +342,12 @@ uint32_t St1a_model_prop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 // The squash members' starting moments (event step, step frame).
 constexpr st1a_squash_start kSquashA{6, 14};

@@ -12,9 +12,9 @@
 // (268-byte works, class 53) drawn with a model of class 49.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 // The transform record at +72, as the routines that take its address read
 // it, and as fields of the work.
@@ -53,4 +53,4 @@ uint32_t St1a_mount_prop_main(module_instance* m, uint32_t work);
 // The static model prop's frame.
 uint32_t St1a_model_prop(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -5,9 +5,9 @@
 // dispatchers and release routine come from the stage library.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 // A hint: its area record word, its bit of the visit byte, its message.
 struct st1a_hint {
@@ -23,4 +23,4 @@ uint32_t St1a_event_area_flag(module_instance* m, uint32_t work);
 uint32_t St1a_event_message27(module_instance* m, uint32_t work);
 uint32_t St1a_event_hint(module_instance* m, const st1a_hint& c, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -1,9 +1,10 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_fog_fader.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 constexpr uint32_t kFaderClass = 51;
@@ -29,6 +30,6 @@ void st1a_fog_fader(module_instance* m, uint32_t subtype, uint32_t frames,
   }
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 PORT_GAME_FILE(st1a_fog_fader)

@@ -3,9 +3,9 @@
 // toward the given values over a number of frames.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 // Values in the order red, green, blue, fog near distance.
 using fog_values = int16_t[4];
@@ -15,4 +15,4 @@ using fog_values = int16_t[4];
 void st1a_fog_fader(module_instance* m, uint32_t subtype, uint32_t frames,
                     const fog_values& target, const fog_values* start);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -10,9 +10,9 @@
 // subtype, the gate's two map points.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 struct st1a_gate_tables {
   uint32_t states;
@@ -36,4 +36,4 @@ uint32_t St1a_gate_leaf_follow(module_instance* m, uint32_t work);
 uint32_t St1a_seal_spin(module_instance* m, uint32_t work);
 uint32_t St1a_seal_ring_follow(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
@@ -17,10 +18,10 @@
 #include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The second set of the player's face channels.
 constexpr cast_uv_face_block kFaces{0x80139724, 0x8013972C};
@@ -748,9 +749,9 @@ uint32_t St1a_gate_scene_final_walk(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_gate_scene,
     PORT_FN(0x80105278, St1a_gate_event_begin),

@@ -13,9 +13,9 @@
 // state table; the last state is Obj_work72_release.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 // The effects' fields (a 72-byte sprite work; the sprite record at +20).
 constexpr field<uint8_t> kGlowLevel{11};   // attached and cast glows: 16, 2 less a fading frame
@@ -47,4 +47,4 @@ uint32_t St1a_cast_glow_follow(module_instance* m, uint32_t work);
 uint32_t St1a_cast_glow_fade(module_instance* m, uint32_t work);
 uint32_t St1a_cast_glow_place(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

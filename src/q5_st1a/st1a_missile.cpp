@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_missile.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -369,12 +370,12 @@ uint32_t St1a_fog_fade(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr st1a_missile_tables kMissile{0x8013311C, 0x80133128, 0x8013312C, 0x80133130,
                                        0x80133160};

@@ -6,9 +6,9 @@
 // its spin and points it along its horizontal velocity.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 struct st1a_missile_tables {
   uint32_t collision;
@@ -35,4 +35,4 @@ uint32_t St1a_flash_fade(module_instance* m, uint32_t work);
 uint32_t St1a_puff_grow(module_instance* m, uint32_t work);
 uint32_t St1a_fog_fade(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -5,9 +5,9 @@
 // growing speed; and the static prop that only stands.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 struct st1a_panel_tables {
   uint32_t states;    // by +8
@@ -35,4 +35,4 @@ uint32_t St1a_lowering_prop_run(module_instance* m, const st1a_lowering_tables& 
 uint32_t St1a_lowering_prop_descend(module_instance* m, uint32_t work);
 uint32_t St1a_lowering_prop_ascend(module_instance* m, uint32_t work, uint32_t event);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

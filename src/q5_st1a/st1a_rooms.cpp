@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_rooms.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 // The per-room tables: backgrounds, placements, exits, light numbers, light
@@ -208,9 +209,9 @@ uint32_t Stage_change_to_1A(module_instance* m, uint32_t room) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_rooms,
     PORT_FN(0x80100768, St1a_room_init),

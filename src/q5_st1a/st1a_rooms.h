@@ -4,9 +4,10 @@
 // change to another room of the stage.
 #pragma once
 
+#include "src/q5_st1a/prelude.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 uint32_t St1a_room_init(module_instance* m);
 uint32_t Stage_room_work_clear(module_instance* m);
@@ -20,4 +21,4 @@ uint32_t St1a_room_flag88_watch(module_instance* m, uint32_t room_work);
 
 uint32_t Stage_change_to_1A(module_instance* m, uint32_t room);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

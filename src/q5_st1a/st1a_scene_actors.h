@@ -7,10 +7,11 @@
 // given cuts and frames.
 #pragma once
 
+#include "src/q5_st1a/prelude.h"
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/cast_uv8_start.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 // ---- timed face cells: {cell, duration} records -----------------------------
 // Block: +0/+4 the scripts of channels A and B, +8/+9 A's index (bytes) and
@@ -115,7 +116,7 @@ uint32_t St1a_scene_actor_init(module_instance* m, uint32_t work, uint32_t es, u
 uint32_t St1a_scene_actor_script(module_instance* m, uint32_t work, uint32_t es,
                                  uint32_t block);
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 

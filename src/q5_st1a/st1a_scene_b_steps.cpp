@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_rooms.h"
 #include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The class-32 companion.
 constexpr uint32_t kClass32 = 32;
@@ -271,9 +272,9 @@ uint32_t St1a_step_room15(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_scene_b_steps,
     PORT_FN(0x8010282C, St1a_companion_attach),

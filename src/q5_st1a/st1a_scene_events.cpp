@@ -2,6 +2,7 @@
 // script runner with the skip rules and wrap-up phases.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
@@ -12,10 +13,10 @@
 #include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // Pools released (Obj_work_flag_change masks).
 constexpr uint32_t kFreeAllButCommon = 350;  // keeps the player, common effects, event works
@@ -487,9 +488,9 @@ uint32_t St1a_boss_event_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_scene_events,
     PORT_FN(0x80100DFC, St1a_eventA_start),

@@ -2,15 +2,16 @@
 // player's face scripts on cue and step both channels every frame.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The player's face channels of events A and B.
 constexpr cast_uv_face_block kFaces{0x80139708, 0x80139700};
@@ -117,9 +118,9 @@ uint32_t St1a_step_face_cues_b(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_scene_faces,
     PORT_FN(0x80102A9C, St1a_step_face_start),

@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // ---- primitives ----
 constexpr uint32_t kFlashTable = 0x8012F710;
@@ -186,9 +187,9 @@ uint32_t St1a_step_flash2(module_instance* m, uint32_t) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_scene_fx,
     PORT_FN(0x801014A4, St1a_step_fx28_set32),

@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
-using namespace st1a_scene;
+using namespace stage_common::gate_scene;
 
 // The disc streams (packed file ids) and the files of the scenes.
 constexpr uint32_t kStreamA = 0x20000017;
@@ -374,9 +375,9 @@ uint32_t St1a_step_cast0_cue_120(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_scene_steps,
     PORT_FN(0x80101304, St1a_step_stream_a),

@@ -6,9 +6,9 @@
 // address unless its comment says otherwise.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 // Event A's phases.
 uint32_t St1a_eventA_start(module_instance* m, uint32_t ev);
@@ -73,9 +73,9 @@ uint32_t St1a_step_room15(module_instance* m, uint32_t ev);
 uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_t r,
                              uint32_t level);
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-namespace stage_common {
+namespace q5_st1a {
 
 // The random full-screen grey flash of row n of the flash table, drawn by
 // the flash steps; called by address it takes two words and reads only the
@@ -94,9 +94,9 @@ uint32_t St1a_step_flash_early(module_instance* m, uint32_t ev);
 uint32_t St1a_step_flash1(module_instance* m, uint32_t ev);
 uint32_t St1a_step_flash2(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-namespace stage_common {
+namespace q5_st1a {
 
 // Face-cue steps: they start the player's face scripts on cue and step both
 // channels every frame.
@@ -104,9 +104,9 @@ uint32_t St1a_step_face_start(module_instance* m, uint32_t ev);
 uint32_t St1a_step_face_cues_a(module_instance* m, uint32_t ev);
 uint32_t St1a_step_face_cues_b(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-namespace stage_common {
+namespace q5_st1a {
 
 // The boss event's scene steps and the full-screen shade they draw
 // (level: how much is taken from each colour).
@@ -124,9 +124,9 @@ uint32_t St1a_boss_scene_cast0_off(module_instance* m, uint32_t ev);
 uint32_t St1a_boss_scene_shaded(module_instance* m, uint32_t ev);
 uint32_t St1a_boss_scene_cells_together(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-namespace stage_common {
+namespace q5_st1a {
 
 // The gate event: its phases, the scene's change of room (the player stays
 // at its scripted placement), one frame of the full-screen tint of type
@@ -166,4 +166,4 @@ uint32_t St1a_gate_scene_cast0_place(module_instance* m, uint32_t ev);
 uint32_t St1a_gate_scene_walk(module_instance* m, uint32_t ev);
 uint32_t St1a_gate_scene_final_walk(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -6,9 +6,9 @@
 // routines of the action table, called by address.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_sentinel {
 
 // The sentinel's fields past the header.
@@ -126,4 +126,4 @@ uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work);
 
 }  // namespace st1a_sentinel
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -3,13 +3,14 @@
 // at the arena's centre facing the player with its attack volume on.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_sentinel.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_sentinel {
 namespace {
 
@@ -174,9 +175,9 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_sentinel
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_sentinel;
+using namespace q5_st1a::st1a_sentinel;
 
 PORT_GAME_FILE(st1a_sentinel_centre_warp,
     PORT_FN(0x8011A8A8, St1a_sentinel_centre_warp))

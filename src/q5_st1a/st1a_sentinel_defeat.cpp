@@ -1,6 +1,7 @@
 // The sentinel's defeat: the fog turns pale and the music fades while it
 // hovers for 64 frames; then its orbs are let go, it and its part works
 // are released and scenario flag 88 records the victory.
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st1a/st1a_fog_fader.h"
 #include "src/q5_st1a/st1a_sentinel.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_sentinel {
 namespace {
 
@@ -82,9 +83,9 @@ uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_sentinel
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_sentinel;
+using namespace q5_st1a::st1a_sentinel;
 
 PORT_GAME_FILE(st1a_sentinel_defeat,
     PORT_FN(0x8011BA74, St1a_sentinel_defeat))

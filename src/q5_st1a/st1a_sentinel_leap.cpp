@@ -3,6 +3,7 @@
 // arena, a shock on landing and dust with camera swings while it stands.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
@@ -10,7 +11,7 @@
 #include "src/q5_st1a/st1a_boss.h"
 #include "src/q5_st1a/st1a_sentinel.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_sentinel {
 namespace {
 
@@ -162,9 +163,9 @@ uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_sentinel
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_sentinel;
+using namespace q5_st1a::st1a_sentinel;
 
 PORT_GAME_FILE(st1a_sentinel_leap,
     PORT_FN(0x8011B000, St1a_sentinel_leap))

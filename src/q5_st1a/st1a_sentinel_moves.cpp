@@ -1,4 +1,5 @@
 // The sentinel's hover, charge and warp.
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -8,7 +9,7 @@
 #include "src/q5_st1a/st1a_fog_fader.h"
 #include "src/q5_st1a/st1a_sentinel.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_sentinel {
 namespace {
 
@@ -282,9 +283,9 @@ uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_sentinel
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_sentinel;
+using namespace q5_st1a::st1a_sentinel;
 
 PORT_GAME_FILE(st1a_sentinel_moves,
     PORT_FN(0x80119B18, St1a_sentinel_hover),

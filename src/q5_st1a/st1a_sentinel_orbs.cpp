@@ -3,6 +3,7 @@
 // orb's creation and the spiral of sprites that gathers at an arm.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -10,7 +11,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_sentinel.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace st1a_sentinel {
 namespace {
 
@@ -337,9 +338,9 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
 }
 
 }  // namespace st1a_sentinel
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common::st1a_sentinel;
+using namespace q5_st1a::st1a_sentinel;
 
 PORT_GAME_FILE(st1a_sentinel_orbs,
     PORT_FN(0x8011A488, St1a_sentinel_spin_orbs),

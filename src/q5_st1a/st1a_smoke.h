@@ -6,9 +6,9 @@
 // turns and falls across the screen until it leaves it.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 // The emitter's fields (the others as the library's emitter has them).
 constexpr field<int32_t> kEmitDrift{24};
@@ -48,4 +48,4 @@ uint32_t Particle_emitter_step2(module_instance* m, uint32_t emitter);
 uint32_t St1a_particle_step(module_instance* m, uint32_t particle);
 uint32_t St1a_screen_sprite_step(module_instance* m, uint32_t piece);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

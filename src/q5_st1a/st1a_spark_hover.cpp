@@ -4,12 +4,13 @@
 // heading, with timed face cells).
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st1a/st1a_scene_actors.h"
 #include "src/q5_st1a/st1a_actor_kit.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using namespace st1a_actor_kit;
@@ -293,9 +294,9 @@ uint32_t St1a_hover_actor_bob_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_spark_hover,
     PORT_FN(0x8011146C, St1a_spark_actor_top),

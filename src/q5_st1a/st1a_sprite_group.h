@@ -4,9 +4,9 @@
 // a constant rate from the group's records; its owner releases it.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 constexpr field<int32_t> kGroupTime{40};  // 1 in the first frame
 
@@ -14,4 +14,4 @@ constexpr field<int32_t> kGroupTime{40};  // 1 in the first frame
 // then the group's records are listed.
 uint32_t St1a_sprite_group(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

@@ -13,9 +13,9 @@
 // list, growing by 8 with each new cell.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1a/prelude.h"
 
-namespace stage_common {
+namespace q5_st1a {
 
 struct st1a_swell_tables {
   uint32_t speeds;     // 16-byte rows by kind: 4 x {i16 speed, i16 acceleration} by +13
@@ -64,4 +64,4 @@ uint32_t St1a_cell_flash_init(module_instance* m, const st1a_cell_flash_tables& 
 // a frames count of 128 ends the flash (state 2).
 uint32_t St1a_cell_flash_step(module_instance* m, const st1a_cell_flash_tables& c, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1a

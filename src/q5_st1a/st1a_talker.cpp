@@ -4,11 +4,12 @@
 // routine of their subtype.
 #include <cstdint>
 
+#include "src/q5_st1a/prelude.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st1a/st1a_scene_actors.h"
 #include "src/q5_st1a/st1a_actor_kit.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using namespace st1a_actor_kit;
@@ -303,9 +304,9 @@ uint32_t St1a_crowd_cell_flicker(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_talker,
     PORT_FN(0x8010BF50, St1a_talker_main),

@@ -37,7 +37,7 @@ constexpr auto Fold_panel_wait_fold = Panel_fold_wait;
 constexpr auto Fold_panel_fold = Panel_fold_step;
 constexpr auto Fold_panel_wait_unfold = Panel_unfold_wait;
 constexpr auto Fold_panel_unfold = Panel_unfold_step;
-constexpr auto Stage_nop = St07_nop;
+constexpr auto Stage_nop = Event_room_nop;
 
 }  // namespace
 }  // namespace q5_st1b

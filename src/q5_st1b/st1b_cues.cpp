@@ -1,3 +1,4 @@
+#include "src/q5_st1b/prelude.h"
 #include "src/q5_st1b/st1b_cues.h"
 
 #include <initializer_list>
@@ -6,7 +7,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1b {
 namespace {
 
 // What a cue does to its actor (or, for a fade, to the screen).
@@ -184,9 +185,9 @@ uint32_t St1b_cut_cues_16(module_instance* m, uint32_t ev) {
   return run(m, ev, {{0, 0, op::next_step, 0}});
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1b
 
-using namespace stage_common;
+using namespace q5_st1b;
 
 PORT_GAME_FILE(st1b_cues,
     PORT_FN(0x80101724, St1b_cut_cues_01),

@@ -3,9 +3,9 @@
 // actors, switch their routines and part-1 cycles, or start a fade.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1b/prelude.h"
 
-namespace stage_common {
+namespace q5_st1b {
 
 // Each takes the event state.
 uint32_t St1b_cut_cues_01(module_instance* m, uint32_t ev);
@@ -25,4 +25,4 @@ uint32_t St1b_cut_cues_14(module_instance* m, uint32_t ev);
 uint32_t St1b_cut_cues_15(module_instance* m, uint32_t ev);
 uint32_t St1b_cut_cues_16(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st1b

@@ -1,3 +1,4 @@
+#include "src/q5_st1b/prelude.h"
 #include "src/q5_st1b/st1b_events.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -12,7 +13,7 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1b {
 namespace {
 
 using kapu::kEvActive;
@@ -386,9 +387,9 @@ uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev) {
   }
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1b
 
-using namespace stage_common;
+using namespace q5_st1b;
 
 PORT_GAME_FILE(st1b_events,
     PORT_FN(0x8010026C, St1b_exit_to_08),

@@ -5,10 +5,10 @@
 // stage 0x1E.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1b/prelude.h"
 #include "src/stage_common/town/town_stage.h"
 
-namespace stage_common {
+namespace q5_st1b {
 
 // Scene 1's script, camera key-frame list and seven spawn records, which
 // the stage's Event_scene_setup7 (0x80101C00) places.
@@ -23,4 +23,4 @@ uint32_t St1b_scene_director(module_instance* m, uint32_t ev);
 uint32_t St1b_final_scene_setup(module_instance* m);
 uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev);
 
-}  // namespace stage_common
+}  // namespace q5_st1b

@@ -1,3 +1,4 @@
+#include "src/q5_st1b/prelude.h"
 #include "src/q5_st1b/st1b_floats.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -9,7 +10,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1b {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -184,9 +185,9 @@ uint32_t St1b_exit_to_16(module_instance* m, uint32_t work) {
   }
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1b
 
-using namespace stage_common;
+using namespace q5_st1b;
 
 PORT_GAME_FILE(st1b_floats,
     PORT_FN(0x80104EF4, St1b_float_main),

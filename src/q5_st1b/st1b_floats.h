@@ -3,9 +3,9 @@
 // hover and rise away, and the event work that fades out to stage 0x16.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1b/prelude.h"
 
-namespace stage_common {
+namespace q5_st1b {
 
 // Previous positions, the state routine with the base height's address,
 // the animation, the draw entry.
@@ -21,4 +21,4 @@ uint32_t St1b_rise_step(module_instance* m, uint32_t work);
 // change to stage 0x16 (room 2 for subtype 0, else room 0) and its release.
 uint32_t St1b_exit_to_16(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1b

@@ -1,3 +1,4 @@
+#include "src/q5_st1b/prelude.h"
 #include "src/q5_st1b/st1b_people.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -8,7 +9,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1b {
 namespace {
 
 using kapu::kObjBehaviour;
@@ -246,9 +247,9 @@ uint32_t St1b_question_npc_main(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, uint32_t(-1), 0);
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1b
 
-using namespace stage_common;
+using namespace q5_st1b;
 
 PORT_GAME_FILE(st1b_people,
     PORT_FN(0x80106604, St1b_greeter_main),

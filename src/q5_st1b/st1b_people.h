@@ -4,10 +4,10 @@
 // it for good and runs the room's entry again.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1b/prelude.h"
 #include "src/stage_common/walkers.h"
 
-namespace stage_common {
+namespace q5_st1b {
 
 // The question NPC's talk point the camera looks at, which the stage's
 // facing talk start (its Npc_talk_face_start2, 0x80107114) reads.
@@ -24,4 +24,4 @@ uint32_t St1b_greeter_talk(module_instance* m, uint32_t work);
 uint32_t St1b_question_npc_main(module_instance* m, uint32_t work);
 uint32_t St1b_question_npc_init(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1b

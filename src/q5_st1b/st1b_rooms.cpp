@@ -1,3 +1,4 @@
+#include "src/q5_st1b/prelude.h"
 #include "src/q5_st1b/st1b_rooms.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -9,11 +10,11 @@
 #include "src/stage_common/stage_start.h"
 #include "src/stage_common/town/town_stage.h"
 
-namespace stage_common {
+namespace q5_st1b {
 namespace {
 
-using st1b::kFlagPairs;
-using st1b::kPhaseObjects;
+using q5_st1b::kFlagPairs;
+using q5_st1b::kPhaseObjects;
 
 using kapu::kFlagRoomEntryDone;
 using kapu::kRoomHookStep;
@@ -251,9 +252,9 @@ uint32_t St1b_room_event86_or_group(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1b
 
-using namespace stage_common;
+using namespace q5_st1b;
 
 PORT_GAME_FILE(st1b_rooms,
     PORT_FN(0x80100818, St1b_room_init),

@@ -7,9 +7,9 @@
 
 #include "src/stage_common/town/town_stage.h"
 #include "src/stage_common/room_progress.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1b/prelude.h"
 
-namespace stage_common {
+namespace q5_st1b {
 
 // The room start-up: background, map grid, special bytes, exits, placed
 // objects, light and fog, no minimap, then the room event set-up.
@@ -31,9 +31,9 @@ uint32_t St1b_room_group_replace(module_instance* m, uint32_t room_work);
 uint32_t St1b_room_event86(module_instance* m, uint32_t room_work);
 uint32_t St1b_room_event86_or_group(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common
+}  // namespace q5_st1b
 
-namespace stage_common::st1b {
+namespace q5_st1b {
 
 // The flag-pair list and its settings by variant (the room event set-up's),
 // and the phase objects: the counts by phase (room 8's after the others'),
@@ -42,4 +42,4 @@ namespace stage_common::st1b {
 inline constexpr room_event_tables kFlagPairs{0x8010DAA0, 0x8010DAA8};
 inline constexpr phase_objects kPhaseObjects{0x8010DB08, 0x8010D99C, 0x8010DA3C, 8};
 
-}  // namespace stage_common::st1b
+}  // namespace q5_st1b

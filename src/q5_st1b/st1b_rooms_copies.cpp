@@ -13,8 +13,8 @@ namespace {
 using namespace stage_common;
 
 // The rooms' flag pairs and phase objects.
-using stage_common::st1b::kFlagPairs;
-using stage_common::st1b::kPhaseObjects;
+using q5_st1b::kFlagPairs;
+using q5_st1b::kPhaseObjects;
 // The spawn descriptors of the one-shot triggers.
 constexpr spawn_group kGroupC0{0x8010D8C0}, kGroupC8{0x8010D8C8}, kGroupD0{0x8010D8D0},
     kGroupD8{0x8010D8D8}, kGroupE0{0x8010D8E0}, kGroupE8{0x8010D8E8}, kGroupF0{0x8010D8F0},
@@ -22,7 +22,7 @@ constexpr spawn_group kGroupC0{0x8010D8C0}, kGroupC8{0x8010D8C8}, kGroupD0{0x801
     kGroup118{0x8010D918}, kGroup128{0x8010D928}, kGroup138{0x8010D938};
 
 // The stage's names for the library routines it carries.
-constexpr auto Stage_nop = St07_nop;
+constexpr auto Stage_nop = Event_room_nop;
 constexpr auto Room_entry_done = Sce_flag_on_511;
 constexpr auto St1b_phase_objects_set = Phase_objects_set;
 

@@ -1,3 +1,4 @@
+#include "src/q5_st1b/prelude.h"
 #include "src/q5_st1b/st1b_scene_actors.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/town_stage.h"
 
-namespace stage_common {
+namespace q5_st1b {
 namespace {
 
 // The cycling kind's behaviour routines by +9, its rows of 32 part-1
@@ -170,9 +171,9 @@ uint32_t St1b_cast_descend(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1b
 
-using namespace stage_common;
+using namespace q5_st1b;
 
 PORT_GAME_FILE(st1b_scene_actors,
     PORT_FN(0x801060F8, St1b_cast_anim8_loop),

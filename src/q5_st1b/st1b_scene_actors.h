@@ -4,9 +4,9 @@
 // casts' walk and scripted descent.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1b/prelude.h"
 
-namespace stage_common {
+namespace q5_st1b {
 
 // The behaviour (+9) from the stage's table, the position and the
 // animation unless frozen (+13), then part 1's variant: the next step of
@@ -24,4 +24,4 @@ uint32_t St1b_cast_walk(module_instance* m, uint32_t work);
 // along z.
 uint32_t St1b_cast_descend(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1b

@@ -1,3 +1,4 @@
+#include "src/q5_st1b/prelude.h"
 #include "src/q5_st1b/st1b_talker.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -6,7 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1b {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -234,9 +235,9 @@ uint32_t St1b_talker_talk_check(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1b
 
-using namespace stage_common;
+using namespace q5_st1b;
 
 PORT_GAME_FILE(st1b_talker,
     PORT_FN(0x80108D94, St1b_talker_main),

@@ -4,9 +4,9 @@
 // unless scenario flag 78 holds it; its face shows cell 0.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1b/prelude.h"
 
-namespace stage_common {
+namespace q5_st1b {
 
 uint32_t St1b_talker_main(module_instance* m, uint32_t work);
 uint32_t St1b_talker_init(module_instance* m, uint32_t work);
@@ -23,4 +23,4 @@ uint32_t St1b_talker_turn_back(module_instance* m, uint32_t work);
 // Talk mode when the player addresses the talker.
 uint32_t St1b_talker_talk_check(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1b

@@ -4,5 +4,7 @@
 
 using namespace stage_common;
 
+using namespace q5_st1b;
+
 PORT_GAME_FILE(town_stage_copies,
     PORT_LIB_FN(0x80101C00, Event_scene_setup7, kSt1bScene1))

@@ -1,3 +1,4 @@
+#include "src/q5_st1c/prelude.h"
 #include "src/q5_st1c/st1c_museum.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -10,7 +11,7 @@
 #include "src/stage_common/room_step.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st1c {
 namespace {
 
 using port::load_u8;
@@ -432,9 +433,9 @@ uint32_t St1c_exhibit(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1c
 
-using namespace stage_common;
+using namespace q5_st1c;
 
 PORT_GAME_FILE(st1c_museum,
     PORT_FN(0x8010008C, St1c_room_init),

@@ -3,9 +3,9 @@
 // player brings, and the exhibits that show the items handed over.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1c/prelude.h"
 
-namespace stage_common {
+namespace q5_st1c {
 
 // A room's start-up: the map grid, no special weapons, the exits, the
 // placed objects, lights and fog, no minimap number, and the room routines'
@@ -36,4 +36,4 @@ uint32_t St1c_curator_accept(module_instance* m, uint32_t work);
 // the item's text when addressed.
 uint32_t St1c_exhibit(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1c

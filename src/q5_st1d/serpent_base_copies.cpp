@@ -20,11 +20,11 @@ constexpr serpent_base_tables kSerpentBase{0x80114C7C, 0x80114C88, 0x80114C94, 0
 
 // The damage rules' entry reports 1 whatever the rules did.
 constexpr auto St09_serpent_base_sub_damage_entry =
-    Obj_call_body_ret1<St09_serpent_base_sub_damage>;
+    Obj_call_body_ret1<Serpent_base_sub_damage>;
 // The release and the death are this stage's own routines; they do what
 // the family's do.
-constexpr auto St1d_serpent_base_release = St09_serpent_base_release;
-constexpr auto St1d_serpent_base_death = St09_serpent_base_die;
+constexpr auto St1d_serpent_base_release = Serpent_base_release;
+constexpr auto St1d_serpent_base_death = Serpent_base_die;
 
 }  // namespace
 }  // namespace q5_st1d
@@ -32,11 +32,11 @@ constexpr auto St1d_serpent_base_death = St09_serpent_base_die;
 using namespace q5_st1d;
 
 PORT_GAME_FILE(serpent_base_copies,
-    PORT_LIB_FN(0x80107788, St09_serpent_base_main, kSerpentBase),
-    PORT_LIB_FN(0x80107AF0, St09_serpent_base_init, kSerpentBase),
-    PORT_LIB_FN(0x80107EB8, St09_serpent_base_sub_main, kSerpentBase),
+    PORT_LIB_ROW(0x80107788, St09_serpent_base_main, Serpent_base_main, kSerpentBase),
+    PORT_LIB_ROW(0x80107AF0, St09_serpent_base_init, Serpent_base_init, kSerpentBase),
+    PORT_LIB_ROW(0x80107EB8, St09_serpent_base_sub_main, Serpent_base_sub_main, kSerpentBase),
     PORT_FN(0x80107F58, St1d_serpent_base_release),
-    PORT_FN(0x80107FE4, St09_serpent_base_idle),
-    PORT_FN(0x8010802C, St09_serpent_base_fire),
+    PORT_ROW(0x80107FE4, St09_serpent_base_idle, Serpent_base_idle),
+    PORT_ROW(0x8010802C, St09_serpent_base_fire, Serpent_base_fire),
     PORT_FN(0x801081D0, St1d_serpent_base_death),
     PORT_FN(0x801083E4, St09_serpent_base_sub_damage_entry))

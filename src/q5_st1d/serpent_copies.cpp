@@ -22,25 +22,25 @@ constexpr serpent_knock kSerpentKnockBack{-1, 32, 33};
 constexpr serpent_knock kSerpentKnockForward{1, 30, 31};
 
 // This stage's names of the family's routines.
-constexpr auto St1d_serpent_main = St09_serpent_main;
-constexpr auto St1d_serpent_init = St09_serpent_init;
-constexpr auto St09_serpent_act_spin = St09_serpent_thrash;
-constexpr auto St09_serpent_wait = St09_serpent_rest;
-constexpr auto St09_serpent_stand = St09_serpent_still;
-constexpr auto St09_serpent_turn_around = St09_serpent_turn_about;
-constexpr auto St09_serpent_hop_back = St09_serpent_knock;
-constexpr auto St09_serpent_hop_fore = St09_serpent_knock;
-constexpr auto St09_serpent_fall = St09_serpent_drop;
-constexpr auto St1d_serpent_chase = St09_serpent_approach_on<serpent_heights::cut16>;
-constexpr auto St1d_serpent_run = St09_serpent_rush_on<serpent_heights::cut16>;
-constexpr auto St1d_serpent_lunge = St09_serpent_recover_a_on<serpent_heights::cut16>;
-constexpr auto St1d_serpent_recoil = St09_serpent_recover_b_on<serpent_heights::cut16>;
-constexpr auto St1d_serpent_leap = St09_serpent_lunge_on<serpent_heights::cut16>;
-constexpr auto St1d_serpent_back_away = St09_serpent_back_off_on<serpent_heights::cut16>;
-constexpr auto St1d_serpent_dash = St09_serpent_burst_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_main = Serpent_main;
+constexpr auto St1d_serpent_init = Serpent_init;
+constexpr auto St09_serpent_act_spin = Serpent_thrash;
+constexpr auto St09_serpent_wait = Serpent_rest;
+constexpr auto St09_serpent_stand = Serpent_still;
+constexpr auto St09_serpent_turn_around = Serpent_turn_about;
+constexpr auto St09_serpent_hop_back = Serpent_knock;
+constexpr auto St09_serpent_hop_fore = Serpent_knock;
+constexpr auto St09_serpent_fall = Serpent_drop;
+constexpr auto St1d_serpent_chase = Serpent_approach_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_run = Serpent_rush_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_lunge = Serpent_recover_a_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_recoil = Serpent_recover_b_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_leap = Serpent_lunge_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_back_away = Serpent_back_off_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_dash = Serpent_burst_on<serpent_heights::cut16>;
 // The damage rules' entry reports 1 whatever the rules did.
 constexpr auto St09_serpent_damage_entry =
-    Obj_call_lib_body_ret1<serpent_tables, St09_serpent_damage>;
+    Obj_call_lib_body_ret1<serpent_tables, Serpent_damage>;
 
 }  // namespace
 }  // namespace q5_st1d
@@ -50,14 +50,14 @@ using namespace q5_st1d;
 PORT_GAME_FILE(serpent_copies,
     PORT_LIB_FN(0x80102F24, St1d_serpent_main, kSerpentBody),
     PORT_LIB_FN(0x8010329C, St1d_serpent_init, kSerpentBody),
-    PORT_LIB_FN(0x801033E4, St09_serpent_act, kSerpent),
+    PORT_LIB_ROW(0x801033E4, St09_serpent_act, Serpent_act, kSerpent),
     PORT_LIB_FN(0x801036B0, St09_serpent_act_spin, kSerpent),
-    PORT_FN(0x80103870, St09_serpent_free),
+    PORT_ROW(0x80103870, St09_serpent_free, Serpent_free),
     PORT_FN(0x801038B0, St09_serpent_wait),
     PORT_LIB_FN(0x80103920, St1d_serpent_chase, kSerpent),
     PORT_FN(0x80103D6C, St1d_serpent_run),
     PORT_FN(0x80103FB4, St09_serpent_stand),
-    PORT_FN(0x80103FD8, St09_serpent_face_player),
+    PORT_ROW(0x80103FD8, St09_serpent_face_player, Serpent_face_player),
     PORT_FN(0x801040F8, St09_serpent_turn_around),
     PORT_LIB_FN(0x80104180, St09_serpent_hop_back, kSerpentKnockBack),
     PORT_LIB_FN(0x801043B8, St09_serpent_hop_fore, kSerpentKnockForward),
@@ -67,5 +67,5 @@ PORT_GAME_FILE(serpent_copies,
     PORT_FN(0x80104B20, St1d_serpent_back_away),
     PORT_FN(0x80104C7C, St1d_serpent_leap),
     PORT_FN(0x80105060, St1d_serpent_dash),
-    PORT_LIB_FN(0x801052A0, St09_serpent_pick_attack, kSerpent),
+    PORT_LIB_ROW(0x801052A0, St09_serpent_pick_attack, Serpent_pick_attack, kSerpent),
     PORT_LIB_FN(0x80105318, St09_serpent_damage_entry, kSerpent))

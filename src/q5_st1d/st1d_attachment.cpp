@@ -1,10 +1,11 @@
+#include "src/q5_st1d/prelude.h"
 #include "src/q5_st1d/st1d_attachment.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st1d {
 namespace {
 
 using kapu::kObjAnimNumber;
@@ -431,9 +432,9 @@ uint32_t St1d_attachment_holder_act(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1d
 
-using namespace stage_common;
+using namespace q5_st1d;
 
 PORT_GAME_FILE(st1d_attachment,
     PORT_FN(0x8010AD08, St1d_attachment_main),

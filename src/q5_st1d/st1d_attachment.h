@@ -7,9 +7,9 @@
 // 60 frames and releases itself.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1d/prelude.h"
 
-namespace stage_common {
+namespace q5_st1d {
 
 uint32_t St1d_attachment_main(module_instance* m, uint32_t work);
 uint32_t St1d_attachment_init(module_instance* m, uint32_t work);
@@ -23,4 +23,4 @@ uint32_t St1d_attachment_holder_main(module_instance* m, uint32_t work);
 uint32_t St1d_attachment_holder_init(module_instance* m, uint32_t work);
 uint32_t St1d_attachment_holder_act(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1d

@@ -1,8 +1,9 @@
+#include "src/q5_st1d/prelude.h"
 #include "src/q5_st1d/st1d_carrier.h"
 
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1d {
 namespace {
 
 using port::load_s16;
@@ -535,9 +536,9 @@ uint32_t St1d_carrier_node_snap(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1d
 
-using namespace stage_common;
+using namespace q5_st1d;
 
 PORT_GAME_FILE(st1d_carrier,
     PORT_FN(0x8010068C, St1d_carrier_main),

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1d/prelude.h"
 
-namespace stage_common {
+namespace q5_st1d {
 
 // ---- the carrier's fields -----------------------------------------------------
 
@@ -123,4 +123,4 @@ struct troop_count {
 };
 troop_count car_count_troops(module_instance* m);
 
-}  // namespace stage_common
+}  // namespace q5_st1d

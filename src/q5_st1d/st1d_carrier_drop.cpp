@@ -1,8 +1,9 @@
+#include "src/q5_st1d/prelude.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st1d/st1d_carrier.h"
 
-namespace stage_common {
+namespace q5_st1d {
 namespace {
 
 using port::load_u16;
@@ -379,9 +380,9 @@ uint32_t St1d_carrier_death(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1d
 
-using namespace stage_common;
+using namespace q5_st1d;
 
 PORT_GAME_FILE(st1d_carrier_drop,
     PORT_FN(0x80101DFC, St1d_carrier_drop_pick),

@@ -1,3 +1,4 @@
+#include "src/q5_st1d/prelude.h"
 #include "src/q5_st1d/st1d_doors.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
@@ -8,7 +9,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1d {
 namespace {
 
 using kapu::kObjFlags;
@@ -423,9 +424,9 @@ uint32_t St1d_door_spawn(module_instance* m, uint32_t) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1d
 
-using namespace stage_common;
+using namespace q5_st1d;
 
 PORT_GAME_FILE(st1d_doors,
     PORT_FN(0x80111300, St1d_cell_model_obj),

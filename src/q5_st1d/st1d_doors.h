@@ -7,9 +7,9 @@
 // spawner work that scans the room grid once and frees itself.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1d/prelude.h"
 
-namespace stage_common {
+namespace q5_st1d {
 
 uint32_t St1d_cell_model_obj(module_instance* m, uint32_t work);
 uint32_t St1d_cell_model_spawn(module_instance* m, uint32_t work);
@@ -22,4 +22,4 @@ uint32_t St1d_door_close(module_instance* m, uint32_t work);
 uint32_t St1d_door_exit(module_instance* m, uint32_t work);
 uint32_t St1d_door_spawn(module_instance* m, uint32_t work);
 
-}  // namespace stage_common
+}  // namespace q5_st1d

@@ -1,3 +1,4 @@
+#include "src/q5_st1d/prelude.h"
 #include "src/q5_st1d/st1d_eve_works.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -7,7 +8,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1d {
 namespace {
 
 using kapu::kObjState;
@@ -135,9 +136,9 @@ uint32_t St1d_eve_music(module_instance* m, uint32_t eve) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1d
 
-using namespace stage_common;
+using namespace q5_st1d;
 
 PORT_GAME_FILE(st1d_eve_works,
     PORT_FN(0x80112BB0, St1d_eve_warn),

@@ -4,12 +4,12 @@
 // the music fade once the room is cleared. Each ends by setting state 1.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1d/prelude.h"
 
-namespace stage_common {
+namespace q5_st1d {
 
 uint32_t St1d_eve_warn(module_instance* m, uint32_t eve);
 uint32_t St1d_eve_tally(module_instance* m, uint32_t eve);
 uint32_t St1d_eve_music(module_instance* m, uint32_t eve);
 
-}  // namespace stage_common
+}  // namespace q5_st1d

@@ -1,3 +1,4 @@
+#include "src/q5_st1d/prelude.h"
 #include "src/q5_st1d/st1d_rooms.h"
 
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -5,7 +6,7 @@
 #include "src/stage_common/room_step.h"
 #include "src/stage_common/stage_start.h"
 
-namespace stage_common {
+namespace q5_st1d {
 namespace {
 
 // The stage's per-room tables.
@@ -59,12 +60,12 @@ uint32_t St1d_room_clear_watch(module_instance* m, const room_clear_flags& c, ui
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1d
 
 namespace q5_st1d {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1d;
 
 // Each room's done flag, and the flag its clear object sets.
 constexpr room_clear_flags kRoom0Flags{102, 1558};

@@ -3,9 +3,9 @@
 // while its attackers remain.
 #pragma once
 
-#include "src/stage_common/prelude.h"
+#include "src/q5_st1d/prelude.h"
 
-namespace stage_common {
+namespace q5_st1d {
 
 // A room's start-up: background models, the map grid, special weapons
 // allowed, the exits, the placed objects, lights and fog, no minimap
@@ -23,4 +23,4 @@ struct room_clear_flags {
 // once the room is cleared.
 uint32_t St1d_room_clear_watch(module_instance* m, const room_clear_flags& c, uint32_t room_work);
 
-}  // namespace stage_common
+}  // namespace q5_st1d

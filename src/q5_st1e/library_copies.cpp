@@ -21,5 +21,5 @@ using namespace q5_st1e;
 
 PORT_GAME_FILE(library_copies,
     PORT_LIB_FN(0x80103378, Obj_state_dispatch2, kPaletteStates),
-    PORT_LIB_FN(0x80103760, St02_scene_models_spawn, kModelIds),
+    PORT_LIB_ROW(0x80103760, St02_scene_models_spawn, Scene_models_spawn, kModelIds),
     PORT_FN(0x80103D34, Obj_nop))

@@ -30,4 +30,4 @@ PORT_GAME_FILE(sprite_seq_copies,
     PORT_LIB_FN(0x801039C4, Sprite_seq_band48b, kSeq),
     PORT_LIB_FN(0x80103AA4, Sprite_seq_band48c, kSeq),
     PORT_LIB_FN(0x80103B84, Sprite_seq_cell40, kSeq),
-    PORT_LIB_FN(0x80103D3C, St02_scene_models_main, kModels))
+    PORT_LIB_ROW(0x80103D3C, St02_scene_models_main, Scene_models_main, kModels))

@@ -7,7 +7,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st0e {
+namespace stage_common::area_msg {
 namespace {
 
 // Stage data, by area n: condition routine, rectangle (i8 first cell x, i8
@@ -158,4 +158,4 @@ uint32_t Area_msg_cond_true(module_instance* m, uint32_t work) {
   return 1;
 }
 
-}  // namespace stage_common::st0e
+}  // namespace stage_common::area_msg

@@ -10,7 +10,7 @@
 
 #include "src/stage_common/prelude.h"
 
-namespace stage_common::st0e {
+namespace stage_common::area_msg {
 
 uint32_t Area_msg_init(module_instance* m, uint32_t work);
 uint32_t Area_msg_check(module_instance* m, uint32_t work);
@@ -20,4 +20,4 @@ uint32_t Area_msg_rect_test(module_instance* m, uint32_t work, uint32_t rect);
 uint32_t Area_msg_cond_flags(module_instance* m, uint32_t work);
 uint32_t Area_msg_cond_true(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st0e
+}  // namespace stage_common::area_msg

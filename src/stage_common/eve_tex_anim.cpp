@@ -5,7 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st03 {
+namespace stage_common::eve_tex_anim {
 namespace {
 
 // Data-directory ids of the sheets by kind; the four frame lists.
@@ -16,23 +16,23 @@ constexpr uint8_t kListOfKind0 = 0, kListOfKind2 = 3, kListOfOthers = 1;
 }  // namespace
 
 // An event work that sets up a texture animation.
-uint32_t St03_eve_anim_init(module_instance* m, uint32_t work) {
+uint32_t Eve_tex_anim_init(module_instance* m, uint32_t work) {
   return Event_cast_init(m, kSt03Casts, work);
 }
 
-}  // namespace stage_common::st03
+}  // namespace stage_common::eve_tex_anim
 
 namespace stage_common {
 
-using st03::kEveAnimEntry;
-using st03::kEveAnimLeft;
-using st03::kEveAnimList;
-using st03::kEveAnimSheet;
-using st03::kKindFirstList;
-using st03::kKindThirdList;
-using st03::kListOfKind0;
-using st03::kListOfKind2;
-using st03::kListOfOthers;
+using eve_tex_anim::kEveAnimEntry;
+using eve_tex_anim::kEveAnimLeft;
+using eve_tex_anim::kEveAnimList;
+using eve_tex_anim::kEveAnimSheet;
+using eve_tex_anim::kKindFirstList;
+using eve_tex_anim::kKindThirdList;
+using eve_tex_anim::kListOfKind0;
+using eve_tex_anim::kListOfKind2;
+using eve_tex_anim::kListOfOthers;
 
 // A sheet that is not loaded frees the work at once.
 uint32_t Event_cast_init(module_instance* m, const event_cast_tables& c, uint32_t work) {

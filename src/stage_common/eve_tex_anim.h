@@ -7,7 +7,7 @@
 
 #include "src/stage_common/prelude.h"
 
-namespace stage_common::st03 {
+namespace stage_common::eve_tex_anim {
 
 // The work's fields.
 constexpr field<uint8_t> kEveAnimList{12};   // frame-list number
@@ -15,9 +15,9 @@ constexpr field<uint8_t> kEveAnimEntry{13};  // position in the frame list
 constexpr field<uint8_t> kEveAnimLeft{14};   // frames left of the entry
 constexpr field<uint32_t> kEveAnimSheet{32};  // the loaded texture sheet
 
-uint32_t St03_eve_anim_init(module_instance* m, uint32_t work);
+uint32_t Eve_tex_anim_init(module_instance* m, uint32_t work);
 
-}  // namespace stage_common::st03
+}  // namespace stage_common::eve_tex_anim
 
 namespace stage_common {
 
@@ -30,6 +30,6 @@ uint32_t Event_cast_init(module_instance* m, const event_cast_tables& c, uint32_
 
 }  // namespace stage_common
 
-namespace stage_common::st03 {
+namespace stage_common::eve_tex_anim {
 
-}  // namespace stage_common::st03
+}  // namespace stage_common::eve_tex_anim

@@ -34,7 +34,7 @@ void start_once(module_instance* m, guest_rec& w, uint32_t event) {
 
 }  // namespace
 
-namespace st07 {
+namespace event_room_start {
 
 // A room's set-up: background models, the map grid and its exit slot,
 // placed objects, environment, no minimap; the room routines start again
@@ -46,11 +46,11 @@ uint32_t Stage_room_init(module_instance* m) {
   return 0;
 }
 
-}  // namespace st07
+}  // namespace event_room_start
 
 // Starts event 10 once per room visit, as soon as the status start flags
 // carry the demo bit.
-uint32_t St07_room_event10_start(module_instance* m, uint32_t room_work) {
+uint32_t Event_room_event10_start(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
   if ((kapu::game_status(m).get(kapu::kStatusStartFlags) & kDemoBit) == 0) return 0;
@@ -61,7 +61,7 @@ uint32_t St07_room_event10_start(module_instance* m, uint32_t room_work) {
 
 // Starts the room's event once per room visit: event 36 in phase 6, event
 // 22 in every other phase.
-uint32_t St07_room_event_start(module_instance* m, uint32_t room_work) {
+uint32_t Event_room_event_start(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
   if (w.get(kapu::kRoomHookStep) != 0) return 0;
@@ -70,14 +70,14 @@ uint32_t St07_room_event_start(module_instance* m, uint32_t room_work) {
 }
 
 // The room routine of rooms that start nothing.
-uint32_t St07_nop(module_instance* m) {
+uint32_t Event_room_nop(module_instance* m) {
   fn_frame f(m);
   return 0;
 }
 
 // Changes to another room of stage 07 at once, keeping the running event:
 // at the origin, facing 0, without fades.
-uint32_t St07_room_change(module_instance* m, uint32_t room) {
+uint32_t Event_room_change(module_instance* m, uint32_t room) {
   fn_frame f(m);
   stage_change_request(m, kapu::kScrRequestRoomChange, kStage07, room);
   return 0;

@@ -7,16 +7,16 @@
 
 namespace stage_common {
 
-namespace st07 {
+namespace event_room_start {
 
 // Stage 07 names its room set-up as other stages do; it keeps its own.
 uint32_t Stage_room_init(module_instance* m);
 
-}  // namespace st07
+}  // namespace event_room_start
 
-uint32_t St07_room_event10_start(module_instance* m, uint32_t room_work);
-uint32_t St07_room_event_start(module_instance* m, uint32_t room_work);
-uint32_t St07_nop(module_instance* m);
-uint32_t St07_room_change(module_instance* m, uint32_t room);
+uint32_t Event_room_event10_start(module_instance* m, uint32_t room_work);
+uint32_t Event_room_event_start(module_instance* m, uint32_t room_work);
+uint32_t Event_room_nop(module_instance* m);
+uint32_t Event_room_change(module_instance* m, uint32_t room);
 
 }  // namespace stage_common

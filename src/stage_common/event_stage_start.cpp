@@ -55,7 +55,7 @@ void link_head(module_instance* m, uint32_t entry, uint32_t p) {
 
 // Sets the stage's event flag and counts the once-only byte up (it wraps
 // at 256).
-uint32_t St02_event_flag_set(module_instance* m) {
+uint32_t Event_stage_flag_set(module_instance* m) {
   fn_frame f(m);
   Sce_flag_on(m, kFlagStageEvent);
   store_u8(m, kOnceByte, uint8_t(load_u8(m, kOnceByte) + 1));
@@ -64,7 +64,7 @@ uint32_t St02_event_flag_set(module_instance* m) {
 
 // The stage's frame routine: flag 1536 set once, then the event of the
 // table's first set flag started.
-uint32_t St02_event_starter(module_instance* m) {
+uint32_t Event_stage_starter(module_instance* m) {
   fn_frame f(m);
   if (load_u8(m, kOnceByte) == 0) {
     Sce_flag_on(m, kFlagStageEvent);
@@ -85,7 +85,7 @@ uint32_t St02_event_starter(module_instance* m) {
 
 // Asks for an immediate change to a room of this stage: no files, no
 // fades, the player at the origin facing 0.
-uint32_t St02_room_switch(module_instance* m, uint32_t room) {
+uint32_t Event_stage_room_switch(module_instance* m, uint32_t room) {
   fn_frame f(m);
   guest_rec req{m, kapu::kStageChangeReq};
   req.set(kapu::kScrRequest, uint8_t(kapu::kScrRequestRoomChange));
@@ -102,7 +102,7 @@ uint32_t St02_room_switch(module_instance* m, uint32_t room) {
 // Tints the whole picture with (r, g, b) in blending mode `mode`: a tile
 // and its draw mode taken from the frame's primitive memory; the draw mode
 // goes first.
-uint32_t St02_screen_tint(module_instance* m, uint32_t r, uint32_t g, uint32_t b, uint32_t mode) {
+uint32_t Event_stage_screen_tint(module_instance* m, uint32_t r, uint32_t g, uint32_t b, uint32_t mode) {
   fn_frame f(m);
   const uint32_t p = load_u32(m, kapu::kPrimNext);
   guest_rec tile{m, p};

@@ -7,9 +7,9 @@
 
 namespace stage_common {
 
-uint32_t St02_event_flag_set(module_instance* m);
-uint32_t St02_event_starter(module_instance* m);
-uint32_t St02_room_switch(module_instance* m, uint32_t room);
-uint32_t St02_screen_tint(module_instance* m, uint32_t r, uint32_t g, uint32_t b, uint32_t mode);
+uint32_t Event_stage_flag_set(module_instance* m);
+uint32_t Event_stage_starter(module_instance* m);
+uint32_t Event_stage_room_switch(module_instance* m, uint32_t room);
+uint32_t Event_stage_screen_tint(module_instance* m, uint32_t r, uint32_t g, uint32_t b, uint32_t mode);
 
 }  // namespace stage_common

@@ -9,7 +9,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st12 {
+namespace stage_common::gate_rooms {
 namespace {
 
 constexpr uint32_t kFlagEventRoutines = 511;
@@ -123,7 +123,7 @@ void patch_cells(module_instance* m, uint32_t points, uint32_t ids, int32_t room
 }  // namespace
 
 // The room's set-up: its background model list.
-uint32_t St12_room_init(module_instance* m) {
+uint32_t Gate_room_init(module_instance* m) {
   fn_frame f(m);
   room_grid_setup(m, kRooms);
   if (load_s8(m, kapu::kRoomByte) == 0) Sce_flag_on(m, kFlagGateVisited);
@@ -134,7 +134,7 @@ uint32_t St12_room_init(module_instance* m) {
 }
 
 // Starts event 51 when its flags allow.
-uint32_t St12_event51_trigger(module_instance* m, uint32_t room_work) {
+uint32_t Gate_event51_trigger(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
   switch (w.get(kapu::kRoomHookStep)) {
@@ -160,7 +160,7 @@ uint32_t St12_event51_trigger(module_instance* m, uint32_t room_work) {
 
 // Once per room entry: the gate's map cells patched and the room's spawn
 // group placed.
-uint32_t St12_map_patch_group(module_instance* m, const spawn_group& c, uint32_t room_work) {
+uint32_t Gate_map_patch_group(module_instance* m, const spawn_group& c, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
   if (w.get(kapu::kRoomHookStep) != 0) return 0;
@@ -171,7 +171,7 @@ uint32_t St12_map_patch_group(module_instance* m, const spawn_group& c, uint32_t
 }
 
 // The room's cast: spawned or not by the flags and the room event.
-uint32_t St12_cast_setup(module_instance* m, uint32_t) {
+uint32_t Gate_cast_setup(module_instance* m, uint32_t) {
   fn_frame f(m);
   const bool event51_due = Sce_flag_test(m, kFlagGateOpen) &&
                            !Sce_flag_test(m, kFlagEvent51Started) &&
@@ -182,14 +182,14 @@ uint32_t St12_cast_setup(module_instance* m, uint32_t) {
 }
 
 // Asks for a change of room within the stage.
-uint32_t St12_room_change(module_instance* m, uint32_t room) {
+uint32_t Gate_room_change(module_instance* m, uint32_t room) {
   fn_frame f(m);
   room_change(m, room);
   return 0;
 }
 
 // A sequence step in room 1.
-uint32_t St12_seq_step_room1(module_instance* m, uint32_t event) {
+uint32_t Gate_seq_step_room1(module_instance* m, uint32_t event) {
   fn_frame f(m);
   const int32_t t = step_frame(m, event);
   if (t == 0) {
@@ -210,7 +210,7 @@ uint32_t St12_seq_step_room1(module_instance* m, uint32_t event) {
 }
 
 // A sequence step in room 2.
-uint32_t St12_seq_step_room2(module_instance* m, uint32_t event) {
+uint32_t Gate_seq_step_room2(module_instance* m, uint32_t event) {
   fn_frame f(m);
   const int32_t t = step_frame(m, event);
   if (t == 0) {
@@ -223,7 +223,7 @@ uint32_t St12_seq_step_room2(module_instance* m, uint32_t event) {
 }
 
 // A sequence step in room 3.
-uint32_t St12_seq_step_room3(module_instance* m, uint32_t event) {
+uint32_t Gate_seq_step_room3(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (step_frame(m, event) != 0) return 0;
   room_change(m, 3);
@@ -237,7 +237,7 @@ uint32_t St12_seq_step_room3(module_instance* m, uint32_t event) {
 }
 
 // A sequence step in room 0: four map cells switched.
-uint32_t St12_seq_step_room0(module_instance* m, uint32_t event) {
+uint32_t Gate_seq_step_room0(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (step_frame(m, event) != 0) return 0;
   take_off(m, event, kLeadCast);
@@ -247,7 +247,7 @@ uint32_t St12_seq_step_room0(module_instance* m, uint32_t event) {
 }
 
 // A sequence step in room 4.
-uint32_t St12_seq_step_room4(module_instance* m, uint32_t event) {
+uint32_t Gate_seq_step_room4(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (step_frame(m, event) != 0) return 0;
   room_change(m, 4);
@@ -256,7 +256,7 @@ uint32_t St12_seq_step_room4(module_instance* m, uint32_t event) {
 }
 
 // A sequence step for cast 9.
-uint32_t St12_seq_step_cast9(module_instance* m, uint32_t event) {
+uint32_t Gate_seq_step_cast9(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (step_frame(m, event) != kCast9WorkFrame) return 0;
   for (uint32_t i = 0; i < std::size(kTowerCast); ++i)
@@ -265,7 +265,7 @@ uint32_t St12_seq_step_cast9(module_instance* m, uint32_t event) {
 }
 
 // The opening sequence's set-up: its twelve cast actors.
-uint32_t St12_seq_setup(module_instance* m, uint32_t event) {
+uint32_t Gate_seq_setup(module_instance* m, uint32_t event) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);
   store_u32(m, kapu::kEventCameraList, kSeqCamera);
@@ -274,4 +274,4 @@ uint32_t St12_seq_setup(module_instance* m, uint32_t event) {
   return 0;
 }
 
-}  // namespace stage_common::st12
+}  // namespace stage_common::gate_rooms

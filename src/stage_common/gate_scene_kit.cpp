@@ -3,7 +3,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st1a_scene {
+namespace stage_common::gate_scene {
 
 void scene_ot_add(module_instance* m, uint32_t prim) {
   const uint32_t entry = load_u32(m, kapu::kCurBufferEnv) + kSceneOtEntry;
@@ -37,4 +37,4 @@ void scene_camera_and_timers(module_instance* m) {
   func_8001F070(m);
 }
 
-}  // namespace stage_common::st1a_scene
+}  // namespace stage_common::gate_scene

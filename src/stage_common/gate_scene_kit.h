@@ -10,7 +10,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/prelude.h"
 
-namespace stage_common::st1a_scene {
+namespace stage_common::gate_scene {
 
 // ---- Event_state as the scenes use it ----
 constexpr field<uint8_t> kEvPhase{4};
@@ -132,9 +132,9 @@ inline void request_change(module_instance* m, const change_request& r) {
   q.set(kapu::kScrFades, (r.fade_in << 8) | r.fade_out);
 }
 
-}  // namespace stage_common::st1a_scene
+}  // namespace stage_common::gate_scene
 
-namespace stage_common::st1a_scene {
+namespace stage_common::gate_scene {
 
 // The step routine of the current script entry, called with the record.
 constexpr field<uint32_t> kScriptStep{4};
@@ -143,9 +143,9 @@ inline void run_step(module_instance* m, uint32_t ev) {
   call_address(m, port::load_u32(m, entry + kScriptStep.offset), ev);
 }
 
-}  // namespace stage_common::st1a_scene
+}  // namespace stage_common::gate_scene
 
-namespace stage_common::st1a_scene {
+namespace stage_common::gate_scene {
 
 // ---- screen-space primitives ----
 // Both effects and the tints add their primitives to the ordering table
@@ -170,4 +170,4 @@ void scene_grey_tile(module_instance* m, uint32_t level, uint32_t page, uint32_t
 // The camera path's step, then the event timers'.
 void scene_camera_and_timers(module_instance* m);
 
-}  // namespace stage_common::st1a_scene
+}  // namespace stage_common::gate_scene

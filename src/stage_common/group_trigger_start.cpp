@@ -48,7 +48,7 @@ uint32_t once_per_visit(module_instance* m, uint32_t hook, Action action,
 
 }  // namespace
 
-namespace st04 {
+namespace group_trigger {
 
 // A room's start-up: background models and map grid, room 0's data bytes,
 // no special weapon anywhere in the town, exits, placed objects, lights and
@@ -63,16 +63,16 @@ uint32_t Stage_room_init(module_instance* m) {
   }
   store_u8(m, kapu::kPl0WeaponPermission, 0);
   room_objects_setup(m, kRooms, 0);
-  St04_room_event_init(m);
+  Group_trigger_room_event_init(m);
   return 0;
 }
 
-}  // namespace st04
+}  // namespace group_trigger
 
 // The room routines' start: the progress step's flag pairs (at progress 0
 // also the first flagged extra record) and the room work's step word
 // cleared.
-uint32_t St04_room_event_init(module_instance* m) {
+uint32_t Group_trigger_room_event_init(module_instance* m) {
   fn_frame f(m);
   const int32_t e = progress(m);
   room_flag_pairs(m, kPairList, kPairSteps, e, kProgress0Overrides,

@@ -24,13 +24,13 @@ struct room_group_release {
   uint32_t slot;
 };
 
-namespace st04 {
+namespace group_trigger {
 
 uint32_t Stage_room_init(module_instance* m);
 
-}  // namespace st04
+}  // namespace group_trigger
 
-uint32_t St04_room_event_init(module_instance* m);
+uint32_t Group_trigger_room_event_init(module_instance* m);
 uint32_t Room_group_pair_start(module_instance* m, const room_group_pair& c, uint32_t hook);
 uint32_t Room_group_start_release(module_instance* m, const room_group_release& c, uint32_t hook);
 uint32_t Room_group_start_counted(module_instance* m, const room_group& c, uint32_t hook);

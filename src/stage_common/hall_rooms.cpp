@@ -6,7 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/town/town_stage.h"
 
-namespace stage_common::st0f {
+namespace stage_common::hall_rooms {
 namespace {
 
 // The rooms' tables in the stage data: placement lists, exit lists, light
@@ -109,14 +109,14 @@ uint32_t Room_event_spawn2(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-}  // namespace stage_common::st0f
+}  // namespace stage_common::hall_rooms
 
 namespace stage_common {
 
 // Sets flag 511 so the room's event routines run.
 uint32_t Room_event_routines_on(module_instance* m, uint32_t) {
   fn_frame f(m);
-  Sce_flag_on(m, st0f::kFlagEventRoutines);
+  Sce_flag_on(m, hall_rooms::kFlagEventRoutines);
   return 0;
 }
 

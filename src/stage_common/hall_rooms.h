@@ -13,7 +13,7 @@ uint32_t Room_event_routines_on(module_instance* m, uint32_t room_work);
 
 }  // namespace stage_common
 
-namespace stage_common::st0f {
+namespace stage_common::hall_rooms {
 
 // Sets the room up: map grid, no weapons, exit list, placed objects, light
 // and environment, no minimap; then the room's event flags and marker 0.
@@ -34,4 +34,4 @@ uint32_t Room_event_spawn1(module_instance* m, uint32_t room_work);
 // events hand over to the event routines.
 uint32_t Room_event_spawn2(module_instance* m, uint32_t room_work);
 
-}  // namespace stage_common::st0f
+}  // namespace stage_common::hall_rooms

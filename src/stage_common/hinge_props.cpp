@@ -5,7 +5,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common::st05 {
+namespace stage_common::hinge_props {
 namespace {
 
 using kapu::kObjFlags;
@@ -51,7 +51,7 @@ bool swing(module_instance* m, guest_rec& w, int32_t step) {
 }  // namespace
 
 // Set-up at an eighth of the size, grey; the next state.
-uint32_t St05_model_eighth_init(module_instance* m, uint32_t work) {
+uint32_t Prop_model_eighth_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kVectorSize);
   guest_rec w{m, work};
   kapu::matrix_set_identity(m, work + kMatrix);
@@ -65,14 +65,14 @@ uint32_t St05_model_eighth_init(module_instance* m, uint32_t work) {
 }
 
 // The draw-list entry of kind 7.
-uint32_t St05_model_draw7(module_instance* m, uint32_t work) {
+uint32_t Prop_model_draw7(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return func_80051B68(m, work, kDrawKind, 0, 0);
 }
 
 // Waits for the trigger, then sets up at a quarter of the size with the
 // shared angle at 0 and 16 frames of opening ahead.
-uint32_t St05_hinge_init(module_instance* m, uint32_t work) {
+uint32_t Hinge_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kTrigger) == 0) return 0;
@@ -92,7 +92,7 @@ uint32_t St05_hinge_init(module_instance* m, uint32_t work) {
 
 // Opens a quarter turn over 16 frames, waits for the trigger, closes over
 // 8 frames and hands on; the matrix from the angle every frame.
-uint32_t St05_hinge_swing(module_instance* m, uint32_t work) {
+uint32_t Hinge_swing(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kStep)) {
@@ -118,7 +118,7 @@ uint32_t St05_hinge_swing(module_instance* m, uint32_t work) {
 }
 
 // Flag 1665 + 4a + b, only in stage 05 room 01.
-uint32_t St05_talk_flag_on(module_instance* m, uint32_t a, uint32_t b) {
+uint32_t Prop_talk_flag_on(module_instance* m, uint32_t a, uint32_t b) {
   fn_frame f(m);
   // QUIRK: the flag number is not range-checked.
   if (port::load_u16(m, kapu::kStageRoomWord) == kHomeRoom)
@@ -126,4 +126,4 @@ uint32_t St05_talk_flag_on(module_instance* m, uint32_t a, uint32_t b) {
   return 0;
 }
 
-}  // namespace stage_common::st05
+}  // namespace stage_common::hinge_props

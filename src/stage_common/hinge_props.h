@@ -5,12 +5,12 @@
 
 #include "src/stage_common/prelude.h"
 
-namespace stage_common::st05 {
+namespace stage_common::hinge_props {
 
-uint32_t St05_model_eighth_init(module_instance* m, uint32_t work);
-uint32_t St05_model_draw7(module_instance* m, uint32_t work);
-uint32_t St05_hinge_init(module_instance* m, uint32_t work);
-uint32_t St05_hinge_swing(module_instance* m, uint32_t work);
-uint32_t St05_talk_flag_on(module_instance* m, uint32_t a, uint32_t b);
+uint32_t Prop_model_eighth_init(module_instance* m, uint32_t work);
+uint32_t Prop_model_draw7(module_instance* m, uint32_t work);
+uint32_t Hinge_init(module_instance* m, uint32_t work);
+uint32_t Hinge_swing(module_instance* m, uint32_t work);
+uint32_t Prop_talk_flag_on(module_instance* m, uint32_t a, uint32_t b);
 
-}  // namespace stage_common::st05
+}  // namespace stage_common::hinge_props

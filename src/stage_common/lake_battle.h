@@ -45,12 +45,4 @@ uint32_t Lake_battle_enemy_spawn(module_instance* m, uint32_t event, uint32_t cl
 uint32_t Lake_battle_gauge_check(module_instance* m, uint32_t event);
 uint32_t Lake_battle_music_switch(module_instance* m, uint32_t event);
 
-// The six sub-state scripts.
-uint32_t Lake_battle_waves(module_instance* m, uint32_t event);
-uint32_t Lake_battle_won(module_instance* m, uint32_t event);
-uint32_t Lake_battle_approach(module_instance* m, uint32_t event);
-uint32_t Lake_battle_encounter(module_instance* m, uint32_t event);
-uint32_t Lake_battle_foe_fight(module_instance* m, uint32_t event);
-uint32_t Lake_battle_lost(module_instance* m, uint32_t event);
-
 }  // namespace stage_common

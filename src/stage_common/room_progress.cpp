@@ -90,7 +90,7 @@ void activate(module_instance* m, uint32_t group) { Obj_group_activate(m, kGroup
 }  // namespace
 
 // Group 17 once a visit, only while flag 2 is clear.
-uint32_t St03_group17_trigger(module_instance* m, uint32_t room_work) {
+uint32_t Progress_group17_trigger(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec a{m, room_work};
   if (a.get(kStep) != 0 || flag(m, 2)) return 0;
@@ -102,7 +102,7 @@ uint32_t St03_group17_trigger(module_instance* m, uint32_t room_work) {
 // Room routine of event 8's first three variants: the room's group (and
 // emitters) by the story's flags, variant 0 on a first visit, variant 1
 // once the player enters the box, variant 2 on flag 1540.
-uint32_t St03_room_event8_a(module_instance* m, uint32_t room_work) {
+uint32_t Progress_room_event8_a(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec a{m, room_work};
   switch (a.get(kStep)) {
@@ -118,14 +118,14 @@ uint32_t St03_room_event8_a(module_instance* m, uint32_t room_work) {
         if (!flag(m, r.flag)) continue;
         activate(m, r.group);
         a.set(kStep, r.step);
-        if (r.emitters >= 0) St03_emitters_spawn(m, uint32_t(r.emitters));
+        if (r.emitters >= 0) Progress_emitters_spawn(m, uint32_t(r.emitters));
         return 0;
       }
       const bool seen = flag(m, 3);
       activate(m, 0);
       if (!seen) start_event8(m, 0);
       a.set(kStep, 1);
-      St03_emitters_spawn(m, 0);
+      Progress_emitters_spawn(m, 0);
       break;
     }
     case 1:
@@ -156,7 +156,7 @@ uint32_t St03_room_event8_a(module_instance* m, uint32_t room_work) {
 }
 
 // Room routine of event 8's last variants and events 96 and 97.
-uint32_t St03_room_event8_b(module_instance* m, uint32_t room_work) {
+uint32_t Progress_room_event8_b(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec a{m, room_work};
   switch (a.get(kStep)) {
@@ -233,7 +233,7 @@ uint32_t St03_room_event8_b(module_instance* m, uint32_t room_work) {
 
 // Group 20, then event 28 once the player (flag 44 set, 45 and 38 clear)
 // stands in the box; flag 46 marks it started.
-uint32_t St03_room_event28_watch(module_instance* m, uint32_t room_work) {
+uint32_t Progress_room_event28_watch(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec a{m, room_work};
   if (a.get(kStep) == 0) {
@@ -256,7 +256,7 @@ uint32_t St03_room_event28_watch(module_instance* m, uint32_t room_work) {
 
 // Once a visit: a bare 960-byte work of class 9 on routine 2, the
 // departure's cast.
-uint32_t St03_room_class9_spawn(module_instance* m, uint32_t room_work) {
+uint32_t Progress_room_class9_spawn(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec a{m, room_work};
   if (a.get(kStep) != 0) return 0;
@@ -272,14 +272,14 @@ uint32_t St03_room_class9_spawn(module_instance* m, uint32_t room_work) {
 
 // Hands the room over (flag 511) unless it is done; on the visit's first
 // call with flag 565 set the actors' flag pairs are turned on.
-uint32_t St03_room_actor_flags_on(module_instance* m, uint32_t room_work) {
+uint32_t Progress_room_actor_flags_on(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (guest_rec{m, room_work}.get(kStep) == kDone) return 0;
-  return St03_room_actor_flags_on2(m, room_work);
+  return Progress_room_actor_flags_on2(m, room_work);
 }
 
 // The room's actor flags on (second form).
-uint32_t St03_room_actor_flags_on2(module_instance* m, uint32_t room_work) {
+uint32_t Progress_room_actor_flags_on2(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (guest_rec{m, room_work}.get(kStep) == 0 && flag(m, kFlagActorsReady))
     for (uint32_t n : kActorFlags) Sce_flag_on(m, n);
@@ -296,7 +296,7 @@ uint32_t Sce_flag_on_511(module_instance* m) {
 
 // Places the four emitters of set 0 or 1 (another set places none) and
 // marks them placed.
-uint32_t St03_emitters_spawn(module_instance* m, uint32_t set) {
+uint32_t Progress_emitters_spawn(module_instance* m, uint32_t set) {
   fn_frame f(m);
   store_u32(m, kSt03EmittersPlaced, 1);
   if (set >= 2) return 0;
@@ -332,7 +332,7 @@ uint32_t Phase_objects_set(module_instance* m, const phase_objects& c) {
 
 // The stage's group spawn: cycles the phase kept in two scenario flags and spawns that phase's
 // objects.
-uint32_t St03_phase_objects_set(module_instance* m) {
+uint32_t Progress_phase_objects_set(module_instance* m) {
   return Phase_objects_set(m, kSt03PhaseObjects);
 }
 

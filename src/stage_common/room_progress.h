@@ -15,16 +15,16 @@ constexpr uint32_t kSt03Emitters = 0x8011CA70;
 constexpr uint32_t kSt03EmitterCount = 4;
 constexpr uint32_t kSt03EmittersPlaced = 0x801152E0;
 
-uint32_t St03_group17_trigger(module_instance* m, uint32_t room_work);
-uint32_t St03_room_event8_a(module_instance* m, uint32_t room_work);
-uint32_t St03_room_event8_b(module_instance* m, uint32_t room_work);
-uint32_t St03_room_event28_watch(module_instance* m, uint32_t room_work);
-uint32_t St03_room_class9_spawn(module_instance* m, uint32_t room_work);
-uint32_t St03_room_actor_flags_on(module_instance* m, uint32_t room_work);
-uint32_t St03_room_actor_flags_on2(module_instance* m, uint32_t room_work);
+uint32_t Progress_group17_trigger(module_instance* m, uint32_t room_work);
+uint32_t Progress_room_event8_a(module_instance* m, uint32_t room_work);
+uint32_t Progress_room_event8_b(module_instance* m, uint32_t room_work);
+uint32_t Progress_room_event28_watch(module_instance* m, uint32_t room_work);
+uint32_t Progress_room_class9_spawn(module_instance* m, uint32_t room_work);
+uint32_t Progress_room_actor_flags_on(module_instance* m, uint32_t room_work);
+uint32_t Progress_room_actor_flags_on2(module_instance* m, uint32_t room_work);
 uint32_t Sce_flag_on_511(module_instance* m);
-uint32_t St03_emitters_spawn(module_instance* m, uint32_t set);
-uint32_t St03_phase_objects_set(module_instance* m);
+uint32_t Progress_emitters_spawn(module_instance* m, uint32_t set);
+uint32_t Progress_phase_objects_set(module_instance* m);
 
 // The four-phase objects of stages 03 and 13: the counts by phase (the
 // own room's four after the others'), the records of the other rooms and

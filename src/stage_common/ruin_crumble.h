@@ -18,7 +18,7 @@ namespace stage_common {
 constexpr int32_t kFlagFloorBroken = 1548;
 
 // The spawner a copy throws its puffs with, Fx_burst_sprites_spawn(flavour,
-// kind, count, position): stage 0E's own (`st0e::Burst_sprites_spawn`), or,
+// kind, count, position): stage 0E's own (`q5_st0e::Burst_sprites_spawn`), or,
 // in stages 13 and 14, which carry no burst sprites of their own,
 // `burst_without_sprites`.
 using burst_spawner = uint32_t (*)(module_instance* m, uint32_t flavour, uint32_t kind,

@@ -120,7 +120,7 @@ void request(module_instance* m, uint32_t stage, uint32_t room, int32_t x, int32
 // The ruins' exit scene, one frame: hold, file, pause, fade-in, scene
 // (ended or skipped with fade-out and flag 33), then the change to stage
 // 0x12 room 0 with the weapon given back.
-uint32_t St13_exit_sequence(module_instance* m, uint32_t event) {
+uint32_t Ruin_exit_sequence(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
   switch (step_of(m, event)) {
@@ -146,7 +146,7 @@ uint32_t St13_exit_sequence(module_instance* m, uint32_t event) {
       return 0;
     case kFadeIn:
       func_80017C30(m, kFadeInType);
-      St13_exit_scene_set(m, event);
+      Ruin_exit_scene_set(m, event);
       set_step(m, event, kScene);
       [[fallthrough]];
     case kScene:
@@ -172,7 +172,7 @@ uint32_t St13_exit_sequence(module_instance* m, uint32_t event) {
 }
 
 // The scene's camera at the origin, its camera path and its script.
-uint32_t St13_exit_scene_set(module_instance* m, uint32_t event) {
+uint32_t Ruin_exit_scene_set(module_instance* m, uint32_t event) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);
   store_u32(m, kapu::kEventCameraList, kRuinCameraPath);
@@ -182,7 +182,7 @@ uint32_t St13_exit_scene_set(module_instance* m, uint32_t event) {
 
 // On the step's first frame, stores the player's weapon bytes away and
 // clears them.
-uint32_t St13_weapon_stow_step(module_instance* m, uint32_t event) {
+uint32_t Ruin_exit_weapon_stow_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (guest_rec{m, event}.get(kapu::kEvStepCount) != 1) return 0;
   store_u8(m, kWeaponStore, load_u8(m, kWeaponByte));
@@ -195,7 +195,7 @@ uint32_t St13_weapon_stow_step(module_instance* m, uint32_t event) {
 
 // On the step's first frame restarts both face-cell channels; every frame
 // steps them into the player's cells.
-uint32_t St13_player_cells_step(module_instance* m, uint32_t event) {
+uint32_t Ruin_exit_player_cells_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (guest_rec{m, event}.get(kapu::kEvStepCount) == 1) {
     guest_rec{m, kapu::kPl00Work}.set(kapu::kPl00HoldAnim, kHoldCells);
@@ -212,7 +212,7 @@ uint32_t St13_player_cells_step(module_instance* m, uint32_t event) {
 // The main gate's exit scene, one frame: hold (the player hidden), music
 // off and the voice file, pause, fade-in with the scene's set-up, the
 // scene until its end or a skip, then the hand-over to stage 0x13 room 2.
-uint32_t St12_exit_sequence(module_instance* m, uint32_t event) {
+uint32_t Gate_exit_sequence(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
   guest_rec p{m, kapu::kPl00Work};
@@ -244,7 +244,7 @@ uint32_t St12_exit_sequence(module_instance* m, uint32_t event) {
       set_step(m, event, kScene);
       [[fallthrough]];
     case kScene:
-      st12::St12_seq_setup(m, event);
+      gate_rooms::Gate_seq_setup(m, event);
       set_step(m, event, kScene12);
       [[fallthrough]];
     case kScene12:

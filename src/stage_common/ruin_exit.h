@@ -9,10 +9,10 @@
 
 namespace stage_common::ruin_exit {
 
-uint32_t St13_exit_sequence(module_instance* m, uint32_t event);
-uint32_t St13_exit_scene_set(module_instance* m, uint32_t event);
-uint32_t St13_weapon_stow_step(module_instance* m, uint32_t event);
-uint32_t St13_player_cells_step(module_instance* m, uint32_t event);
-uint32_t St12_exit_sequence(module_instance* m, uint32_t event);
+uint32_t Ruin_exit_sequence(module_instance* m, uint32_t event);
+uint32_t Ruin_exit_scene_set(module_instance* m, uint32_t event);
+uint32_t Ruin_exit_weapon_stow_step(module_instance* m, uint32_t event);
+uint32_t Ruin_exit_player_cells_step(module_instance* m, uint32_t event);
+uint32_t Gate_exit_sequence(module_instance* m, uint32_t event);
 
 }  // namespace stage_common::ruin_exit

@@ -65,7 +65,7 @@ uint32_t Stage_room_init(module_instance* m, const st00_start_tables& c) {
 
 // Starts the event of the first set flag of the trigger list; one per
 // call.
-uint32_t St00_event_trigger(module_instance* m, const st00_start_tables& c) {
+uint32_t Ruin_start_event_trigger(module_instance* m, const st00_start_tables& c) {
   fn_frame f(m);
   // QUIRK: a list without its -1 end runs on into the data after it.
   for (uint32_t rec = c.triggers;; rec += kTriggerBytes) {

@@ -17,7 +17,7 @@ struct st00_start_tables {
 };
 
 uint32_t Stage_room_init(module_instance* m, const st00_start_tables& c);
-uint32_t St00_event_trigger(module_instance* m, const st00_start_tables& c);
+uint32_t Ruin_start_event_trigger(module_instance* m, const st00_start_tables& c);
 uint32_t Obj_work960_release_self(module_instance* m, uint32_t work);
 
 }  // namespace stage_common

@@ -156,7 +156,7 @@ bool cast_work_alive(module_instance* m, uint32_t work) {
 
 // The stage's frame routine while no event runs: the current room's
 // routine with the room work.
-uint32_t St01_room_hook(module_instance* m) {
+uint32_t Scripted_room_hook(module_instance* m) {
   fn_frame f(m);
   const int32_t room = load_s8(m, kapu::kRoomByte);
   call_address(m, load_u32(m, kRoomRoutines + 4 * uint32_t(room)), kapu::kRoomHookWork);
@@ -164,7 +164,7 @@ uint32_t St01_room_hook(module_instance* m) {
 }
 
 // Room 0's routine: the fade-in, then event 71 once it has finished.
-uint32_t St01_room_event_start(module_instance* m, uint32_t room_work) {
+uint32_t Scripted_room_event_start(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
   if (w.get(kapu::kRoomHookStep) == kRoomFadeIn) {
@@ -182,7 +182,7 @@ uint32_t St01_room_event_start(module_instance* m, uint32_t room_work) {
 // The script's step: on the record's first frame the backdrop is set up and
 // the drifting model starts moving; background 0 shows at frame 2200 and
 // then slides one unit left every 3 frames until x -11.
-uint32_t St01_backdrop_step(module_instance* m, uint32_t ev) {
+uint32_t Scripted_backdrop_step(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = e.get(kapu::kEvStepCount);
@@ -219,7 +219,7 @@ uint32_t St01_backdrop_step(module_instance* m, uint32_t ev) {
 
 // The event's set-up: the fixed camera point, the camera path list, the
 // script, and the drifting model in cast slot 0.
-uint32_t St01_event_setup(module_instance* m, uint32_t ev) {
+uint32_t Scripted_event_setup(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   func_8001E6C0(m, 0, 0, 0);
   store_u32(m, kapu::kEventCameraList, kCameraPaths);
@@ -232,7 +232,7 @@ uint32_t St01_event_setup(module_instance* m, uint32_t ev) {
 // start and five frames, the fade-in and set-up, the script's play until
 // its end record or a skip (tested while no fade runs) starts the fade-out,
 // then the leave once that fade has finished.
-uint32_t St01_event_main(module_instance* m, uint32_t ev) {
+uint32_t Scripted_event_main(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   switch (e.get(kEvStep)) {
@@ -255,7 +255,7 @@ uint32_t St01_event_main(module_instance* m, uint32_t ev) {
       break;
     case kSetUp:
       func_80017C30(m, kFadeIn);
-      St01_event_setup(m, ev);
+      Scripted_event_setup(m, ev);
       e.set(kEvStep, kPlay);
       [[fallthrough]];
     case kPlay:
@@ -277,7 +277,7 @@ uint32_t St01_event_main(module_instance* m, uint32_t ev) {
 // Behaviour 1 of the drifting model: one unit left every 4 frames and one
 // down every 5 until y 220, then only left until x -290, then 30 frames
 // and its release.
-uint32_t St01_drift_move(module_instance* m, uint32_t work) {
+uint32_t Scripted_drift_move(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kapu::kObjSubState)) {
@@ -314,7 +314,7 @@ uint32_t St01_drift_move(module_instance* m, uint32_t work) {
 
 // The drifting model's class routine: its set-up on the first frame, its
 // behaviour, and the first frame of animation 0.
-uint32_t St01_drift_main(module_instance* m, uint32_t work) {
+uint32_t Scripted_drift_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kapu::kObjState) == 0) {
@@ -336,7 +336,7 @@ uint32_t St01_drift_main(module_instance* m, uint32_t work) {
 
 // The band's first state: its counters and the row above the picture's
 // start; nothing drawn.
-uint32_t St01_band_init(module_instance* m, uint32_t work) {
+uint32_t Scripted_band_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kBandDivider, 0);
@@ -350,16 +350,16 @@ uint32_t St01_band_init(module_instance* m, uint32_t work) {
 // The band's frame: 176 lines from screen row 32, the outer 16 at each
 // edge ramping their brightness; one picture row further every 3 frames,
 // closed once the top line has passed the picture's last row.
-uint32_t St01_band_main(module_instance* m, uint32_t work) {
+uint32_t Scripted_band_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const int32_t c = w.get(kBandRow);
   for (uint32_t i = 0; i < kBandEdgeLines; ++i)
-    St01_band_line(m, work, kBandTop + i, uint32_t(c) + i, kBandBlend + i * kBandColourStep);
+    Scripted_band_line(m, work, kBandTop + i, uint32_t(c) + i, kBandBlend + i * kBandColourStep);
   for (uint32_t y = kBandBodyTop; y < kBandBodyEnd; ++y)
-    St01_band_line(m, work, y, uint32_t(c) + y - kBandTop, kBandFull);
+    Scripted_band_line(m, work, y, uint32_t(c) + y - kBandTop, kBandFull);
   for (uint32_t j = 0; j < kBandEdgeLines; ++j)
-    St01_band_line(m, work, kBandBottomEdge + j, uint32_t(c) + kBandBottomRow + j,
+    Scripted_band_line(m, work, kBandBottomEdge + j, uint32_t(c) + kBandBottomRow + j,
                    kBandFull - j * kBandColourStep);
   const uint8_t divider = uint8_t(w.get(kBandDivider) + 1);
   w.set(kBandDivider, divider);
@@ -374,7 +374,7 @@ uint32_t St01_band_main(module_instance* m, uint32_t work) {
 // One band line: screen row y showing picture row t (0 to 1023, else
 // nothing) in colour c, taken from the frame's primitive memory and linked
 // at the head of the ordering-table entry drawn over the world.
-uint32_t St01_band_line(module_instance* m, uint32_t, uint32_t y, uint32_t row, uint32_t colour) {
+uint32_t Scripted_band_line(module_instance* m, uint32_t, uint32_t y, uint32_t row, uint32_t colour) {
   fn_frame f(m);
   if (row > kLastRow) return 0;
   const uint32_t p = load_u32(m, kapu::kPrimNext);

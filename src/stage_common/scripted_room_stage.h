@@ -8,16 +8,16 @@
 
 namespace stage_common {
 
-uint32_t St01_room_hook(module_instance* m);
-uint32_t St01_room_event_start(module_instance* m, uint32_t room_work);
-uint32_t St01_backdrop_step(module_instance* m, uint32_t ev);
-uint32_t St01_event_setup(module_instance* m, uint32_t ev);
-uint32_t St01_event_main(module_instance* m, uint32_t ev);
-uint32_t St01_drift_move(module_instance* m, uint32_t work);
-uint32_t St01_drift_main(module_instance* m, uint32_t work);
-uint32_t St01_band_init(module_instance* m, uint32_t work);
-uint32_t St01_band_main(module_instance* m, uint32_t work);
-uint32_t St01_band_line(module_instance* m, uint32_t work, uint32_t y, uint32_t row,
+uint32_t Scripted_room_hook(module_instance* m);
+uint32_t Scripted_room_event_start(module_instance* m, uint32_t room_work);
+uint32_t Scripted_backdrop_step(module_instance* m, uint32_t ev);
+uint32_t Scripted_event_setup(module_instance* m, uint32_t ev);
+uint32_t Scripted_event_main(module_instance* m, uint32_t ev);
+uint32_t Scripted_drift_move(module_instance* m, uint32_t work);
+uint32_t Scripted_drift_main(module_instance* m, uint32_t work);
+uint32_t Scripted_band_init(module_instance* m, uint32_t work);
+uint32_t Scripted_band_main(module_instance* m, uint32_t work);
+uint32_t Scripted_band_line(module_instance* m, uint32_t work, uint32_t y, uint32_t row,
                         uint32_t colour);
 
 // A cast slot's work that may be written: none when the slot word is 0 or

@@ -70,7 +70,7 @@ uint32_t Scene_actor_run(module_instance* m, const actor_run_calls& c, uint32_t 
 
 // The walker's set-up: model, normal size, both channels on one cue list,
 // animation 0.
-uint32_t St15_actor_b_setup(module_instance* m, const walker_cues& c, uint32_t work) {
+uint32_t Sequence_actor_b_setup(module_instance* m, const walker_cues& c, uint32_t work) {
   fn_frame f(m);
   func_8002F9C4(m, work, 0);
   guest_rec w{m, work};
@@ -83,7 +83,7 @@ uint32_t St15_actor_b_setup(module_instance* m, const walker_cues& c, uint32_t w
 }
 
 // Walks 24 frames forward with animation 3, then stands.
-uint32_t St15_actor_b_walk(module_instance* m, uint32_t work) {
+uint32_t Sequence_actor_b_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (step(w)) {
@@ -124,7 +124,7 @@ uint32_t Cast_anim_chain(module_instance* m, const anim_chain& c, uint32_t work)
 }
 
 // Model and normal size.
-uint32_t St15_actor_setup(module_instance* m, uint32_t work) {
+uint32_t Sequence_actor_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_8002F9C4(m, work, 0);
   guest_rec w{m, work};
@@ -134,7 +134,7 @@ uint32_t St15_actor_setup(module_instance* m, uint32_t work) {
 }
 
 // Floats on a wave; drifts one unit a frame along -z in step 2.
-uint32_t St15_actor_float(module_instance* m, const float_anim& c, uint32_t work) {
+uint32_t Sequence_actor_float(module_instance* m, const float_anim& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (step(w) == 0) {
@@ -152,7 +152,7 @@ uint32_t St15_actor_float(module_instance* m, const float_anim& c, uint32_t work
 
 // The spinning actor's set-up: model, normal size with colour 0 on part 0,
 // animation 0, its parts' colours, no spin.
-uint32_t St15_actor_e_setup(module_instance* m, uint32_t work) {
+uint32_t Sequence_actor_e_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_8002F9C4(m, work, 0);
   guest_rec w{m, work};
@@ -166,7 +166,7 @@ uint32_t St15_actor_e_setup(module_instance* m, uint32_t work) {
 }
 
 // Set-up, main, then both of the work's matrices turned by the spin about y.
-uint32_t St15_actor_e_run(module_instance* m, const actor_run_calls& c, uint32_t work) {
+uint32_t Sequence_actor_e_run(module_instance* m, const actor_run_calls& c, uint32_t work) {
   fn_frame f(m, 2 * kMatrixBytes);
   if (guest_rec{m, work}.get(kapu::kObjState) == 0) call_address(m, c.setup, work);
   call_address(m, c.main, work);
@@ -186,7 +186,7 @@ uint32_t St15_actor_e_run(module_instance* m, const actor_run_calls& c, uint32_t
 
 // The small actor: set up at 200 with animation 0; behaviour, position
 // and animation on every call, never held.
-uint32_t St15_actor_f_run(module_instance* m, const state_table& c, uint32_t work) {
+uint32_t Sequence_actor_f_run(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kapu::kObjState) == 0) {

@@ -42,25 +42,25 @@ namespace calls {
 uint32_t Scene_actor_run(module_instance* m, const actor_run_calls& c, uint32_t work);
 }  // namespace calls
 
-uint32_t St15_actor_b_setup(module_instance* m, const walker_cues& c, uint32_t work);
-uint32_t St15_actor_b_walk(module_instance* m, uint32_t work);
+uint32_t Sequence_actor_b_setup(module_instance* m, const walker_cues& c, uint32_t work);
+uint32_t Sequence_actor_b_walk(module_instance* m, uint32_t work);
 uint32_t Cast_anim_chain(module_instance* m, const anim_chain& c, uint32_t work);
 constexpr auto St15_actor_b_anim8 = Cast_anim_chain;
 constexpr auto St15_actor_b_anim10 = Cast_anim_chain;
-uint32_t St15_actor_setup(module_instance* m, uint32_t work);
-constexpr auto St15_actor_c_setup = St15_actor_setup;
-constexpr auto St15_actor_d_setup = St15_actor_setup;
+uint32_t Sequence_actor_setup(module_instance* m, uint32_t work);
+constexpr auto St15_actor_c_setup = Sequence_actor_setup;
+constexpr auto St15_actor_d_setup = Sequence_actor_setup;
 // The mains of actors C to E: behaviour, then position and animation
 // unless held.
 constexpr auto St15_actor_c_main = Obj_state9_move_anim2;
 constexpr auto St15_actor_d_main = Obj_state9_move_anim2;
 constexpr auto St15_actor_e_main = Obj_state9_move_anim2;
-uint32_t St15_actor_float(module_instance* m, const float_anim& c, uint32_t work);
-constexpr auto St15_actor_d_float = St15_actor_float;
-constexpr auto St15_actor_e_float = St15_actor_float;
-uint32_t St15_actor_e_setup(module_instance* m, uint32_t work);
-uint32_t St15_actor_e_run(module_instance* m, const actor_run_calls& c, uint32_t work);
-uint32_t St15_actor_f_run(module_instance* m, const state_table& c, uint32_t work);
+uint32_t Sequence_actor_float(module_instance* m, const float_anim& c, uint32_t work);
+constexpr auto St15_actor_d_float = Sequence_actor_float;
+constexpr auto St15_actor_e_float = Sequence_actor_float;
+uint32_t Sequence_actor_e_setup(module_instance* m, uint32_t work);
+uint32_t Sequence_actor_e_run(module_instance* m, const actor_run_calls& c, uint32_t work);
+uint32_t Sequence_actor_f_run(module_instance* m, const state_table& c, uint32_t work);
 constexpr auto Cast_forward_step = Obj_move_fwd256;
 
 }  // namespace stage_common

@@ -125,7 +125,7 @@ uint32_t Room_event_start_once(module_instance* m, const room_event& c, uint32_t
 }
 
 // Changes to another room of stage 15 at once, keeping the running event.
-uint32_t St15_room_change(module_instance* m, uint32_t room) {
+uint32_t Sequence_room_change(module_instance* m, uint32_t room) {
   fn_frame f(m);
   stage_change_request(m, kapu::kScrRequestRoomChange, kStage15, room);
   return 0;
@@ -134,7 +134,7 @@ uint32_t St15_room_change(module_instance* m, uint32_t room) {
 // Event 74: the player held, the sequence's file loaded, fade in, the
 // scene set up and its script played until the play-time screen asks for
 // the end, which waits for any fade to finish.
-uint32_t St15_event_a(module_instance* m, const st15_event& c, uint32_t ev) {
+uint32_t Sequence_event_a(module_instance* m, const st15_event& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   switch (e.get(kStep)) {
@@ -172,21 +172,21 @@ uint32_t St15_event_a(module_instance* m, const st15_event& c, uint32_t ev) {
 }
 
 // To room 1 with casts 4, 2 and 5 shown.
-uint32_t St15_script_a1(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (script_frame(m, ev) != 0) return 0;
-  St15_room_change(m, 1);
+  Sequence_room_change(m, 1);
   for (uint32_t s : {4u, 2u, 5u}) show(m, ev, s);
   return 0;
 }
 
 // Back to room 0: casts 4, 2 and 5 hidden, cast 0 placed and started,
 // casts 0, 1 and 3 shown; cast 0 changes behaviour at frame 150.
-uint32_t St15_script_a2(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = script_frame(m, ev);
   if (t == 0) {
-    St15_room_change(m, 0);
+    Sequence_room_change(m, 0);
     hide(m, ev, 4);
     hide(m, ev, 2);
     // QUIRK: cast 5's behaviour changes without its step starting over.
@@ -204,7 +204,7 @@ uint32_t St15_script_a2(module_instance* m, uint32_t ev) {
 }
 
 // Scene A's third script step.
-uint32_t St15_script_a3(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = script_frame(m, ev);
   if (t == 0) behave(m, ev, 1, 0);
@@ -216,7 +216,7 @@ uint32_t St15_script_a3(module_instance* m, uint32_t ev) {
 }
 
 // Scene A's fourth script step.
-uint32_t St15_script_a4(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = script_frame(m, ev);
   if (t == 0) behave(m, ev, 0, 2);
@@ -225,10 +225,10 @@ uint32_t St15_script_a4(module_instance* m, uint32_t ev) {
 }
 
 // To room 1: casts 0, 1 and 3 hidden, 4 and 2 shown.
-uint32_t St15_script_a5(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a5(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (script_frame(m, ev) != 0) return 0;
-  St15_room_change(m, 1);
+  Sequence_room_change(m, 1);
   for (uint32_t s : {0u, 1u, 3u}) hide(m, ev, s);
   show(m, ev, 4);
   show(m, ev, 2);
@@ -237,11 +237,11 @@ uint32_t St15_script_a5(module_instance* m, uint32_t ev) {
 
 // Back to room 0 with cast 0 turned; its behaviours 6, 7 and 8 follow at
 // frames 70, 115 and 170.
-uint32_t St15_script_a6(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a6(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = script_frame(m, ev);
   if (t == 0) {
-    St15_room_change(m, 0);
+    Sequence_room_change(m, 0);
     with_cast(m, ev, 0, [](guest_rec& w) { w.set(kapu::kObjHeading, kCast0Heading); });
     behave(m, ev, 0, 5);
     for (uint32_t s : {0u, 1u, 3u}) show(m, ev, s);
@@ -261,7 +261,7 @@ uint32_t St15_script_a6(module_instance* m, uint32_t ev) {
 }
 
 // Cast 1 held for ten frames as it takes behaviour 1; cast 3 hidden.
-uint32_t St15_script_a7(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a7(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = script_frame(m, ev);
   if (t == 0) {
@@ -274,7 +274,7 @@ uint32_t St15_script_a7(module_instance* m, uint32_t ev) {
 }
 
 // Scene A's eighth script step.
-uint32_t St15_script_a8(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (script_frame(m, ev) == 0) behave(m, ev, 1, 2);
   return 0;
@@ -282,11 +282,11 @@ uint32_t St15_script_a8(module_instance* m, uint32_t ev) {
 
 // To room 1: casts 0, 1 and 3 hidden, 4 and 2 shown with their step
 // counted on (the floaters start to drift); fade 11 at frame 850.
-uint32_t St15_script_a9(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_a9(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = script_frame(m, ev);
   if (t == 0) {
-    St15_room_change(m, 1);
+    Sequence_room_change(m, 1);
     for (uint32_t s : {0u, 1u, 3u}) hide(m, ev, s);
     show_and_advance(m, ev, 4);
     show_and_advance(m, ev, 2);
@@ -298,7 +298,7 @@ uint32_t St15_script_a9(module_instance* m, uint32_t ev) {
 // The closing screen: the cast released and the background swapped, a
 // second swap with the play time shown, START or a time-out, and the
 // event's last step once the fade has ended.
-uint32_t St15_script_time_show(module_instance* m, uint32_t ev) {
+uint32_t Sequence_script_time_show(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = e.get(kTimer);

@@ -75,7 +75,7 @@ void serpent_die(module_instance* m, uint32_t work, uint32_t burst) {
 // The normal mode, once a frame: the head's contact test, the damage of a
 // pending hit, the head turned toward the player within its limits, the
 // sub-state and the next one when it ends, the pauses, and the dying delay.
-uint32_t St09_serpent_act(module_instance* m, const serpent_tables& c, uint32_t work) {
+uint32_t Serpent_act(module_instance* m, const serpent_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t start = w.get(kSerpentFlags);
@@ -84,7 +84,7 @@ uint32_t St09_serpent_act(module_instance* m, const serpent_tables& c, uint32_t 
   const bool contact = func_800364B0(m, work + kSerpentReceiver, work, head) != 0;
   const uint32_t flags = w.get(kSerpentFlags);
   w.set(kSerpentFlags, contact ? (flags | kSerpentHeadContact) : (flags & ~kSerpentHeadContact));
-  if (start & kSerpentHitPending) St09_serpent_damage(m, c, work);
+  if (start & kSerpentHitPending) Serpent_damage(m, c, work);
   const uint32_t look = uint32_t(w.get(kapu::kObjHeading) + w.get(kSerpentHeadYaw)) &
                         port::kAngleMask;
   const int32_t s = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos, look, kHeadTurn));
@@ -110,10 +110,10 @@ uint32_t St09_serpent_act(module_instance* m, const serpent_tables& c, uint32_t 
 // The thrashing mode (its base broke): the head spins, finished sub-states
 // go to 2 (the knock-backs to their follow-ups), and it dies when its delay
 // runs out.
-uint32_t St09_serpent_thrash(module_instance* m, const serpent_tables& c, uint32_t work) {
+uint32_t Serpent_thrash(module_instance* m, const serpent_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kSerpentFlags) & kSerpentHitPending) St09_serpent_damage(m, c, work);
+  if (w.get(kSerpentFlags) & kSerpentHitPending) Serpent_damage(m, c, work);
   w.set(kSerpentHeadYaw, uint32_t(w.get(kSerpentHeadYaw) - int32_t(w.get(kSerpentRandom) & 0xFF) -
                                   int32_t(kSpinBase)) & port::kAngleMask);
   run_state(m, c.substates, work, kWorkSubState.offset);
@@ -129,7 +129,7 @@ uint32_t St09_serpent_thrash(module_instance* m, const serpent_tables& c, uint32
 }
 
 // Removal: the serpent and its two eye glows.
-uint32_t St09_serpent_free(module_instance* m, uint32_t work) {
+uint32_t Serpent_free(module_instance* m, uint32_t work) {
   fn_frame f(m);
   func_80031824(m, work);
   release_glows(m, guest_rec{m, work});
@@ -140,7 +140,7 @@ uint32_t St09_serpent_free(module_instance* m, uint32_t work) {
 // while knock-back is armed it fills the meter, and at the class threshold
 // (or on a heavy blow) the serpent is knocked back along the line to the
 // attacker; a lethal blow arms the knock-back and always ends in one.
-uint32_t St09_serpent_damage(module_instance* m, const serpent_tables& c, uint32_t work) {
+uint32_t Serpent_damage(module_instance* m, const serpent_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t e = w.get(kSerpentHitWord);
@@ -201,7 +201,7 @@ uint32_t St09_serpent_damage(module_instance* m, const serpent_tables& c, uint32
 
 // The attack choice: 0 below the first weight, 1 below the sum of both,
 // else 2, by the random word's low 4 bits.
-uint32_t St09_serpent_pick_attack(module_instance* m, const serpent_tables& c, uint32_t work) {
+uint32_t Serpent_pick_attack(module_instance* m, const serpent_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentScratch, 0);

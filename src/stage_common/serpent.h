@@ -18,25 +18,25 @@ struct serpent_tables {
   uint32_t knock_origin;
 };
 
-uint32_t St09_serpent_act(module_instance* m, const serpent_tables& c, uint32_t work);
-uint32_t St09_serpent_thrash(module_instance* m, const serpent_tables& c, uint32_t work);
-uint32_t St09_serpent_free(module_instance* m, uint32_t work);
-uint32_t St09_serpent_damage(module_instance* m, const serpent_tables& c, uint32_t work);
+uint32_t Serpent_act(module_instance* m, const serpent_tables& c, uint32_t work);
+uint32_t Serpent_thrash(module_instance* m, const serpent_tables& c, uint32_t work);
+uint32_t Serpent_free(module_instance* m, uint32_t work);
+uint32_t Serpent_damage(module_instance* m, const serpent_tables& c, uint32_t work);
 // 0, 1 or 2 by the attack weights and the random word.
-uint32_t St09_serpent_pick_attack(module_instance* m, const serpent_tables& c, uint32_t work);
+uint32_t Serpent_pick_attack(module_instance* m, const serpent_tables& c, uint32_t work);
 
-uint32_t St09_serpent_rest(module_instance* m, uint32_t work);
-uint32_t St09_serpent_still(module_instance* m, uint32_t work);
-uint32_t St09_serpent_face_player(module_instance* m, uint32_t work);
-uint32_t St09_serpent_turn_about(module_instance* m, uint32_t work);
+uint32_t Serpent_rest(module_instance* m, uint32_t work);
+uint32_t Serpent_still(module_instance* m, uint32_t work);
+uint32_t Serpent_face_player(module_instance* m, uint32_t work);
+uint32_t Serpent_turn_about(module_instance* m, uint32_t work);
 // The two knock-back hops: one body, the push's sign and animations by copy.
 struct serpent_knock {
   int32_t sign;       // -1 backward, +1 forward
   uint32_t anim_fly;  // the hop's animation
   uint32_t anim_land;
 };
-uint32_t St09_serpent_knock(module_instance* m, const serpent_knock& c, uint32_t work);
-uint32_t St09_serpent_drop(module_instance* m, uint32_t work);
+uint32_t Serpent_knock(module_instance* m, const serpent_knock& c, uint32_t work);
+uint32_t Serpent_drop(module_instance* m, uint32_t work);
 
 // The base's tables (overlay data): modes (+8), sub-states (+9), its
 // collision record, the two orbit distances (i16), the placement records,
@@ -52,12 +52,12 @@ struct serpent_base_tables {
   uint32_t serpent_main;
 };
 
-uint32_t St09_serpent_base_main(module_instance* m, const serpent_base_tables& c, uint32_t work);
-uint32_t St09_serpent_base_init(module_instance* m, const serpent_base_tables& c, uint32_t work);
-uint32_t St09_serpent_base_sub_main(module_instance* m, const serpent_base_tables& c,
+uint32_t Serpent_base_main(module_instance* m, const serpent_base_tables& c, uint32_t work);
+uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uint32_t work);
+uint32_t Serpent_base_sub_main(module_instance* m, const serpent_base_tables& c,
                                     uint32_t work);
-uint32_t St09_serpent_base_sub_damage(module_instance* m, uint32_t work);
-uint32_t St09_serpent_base_idle(module_instance* m, uint32_t work);
-uint32_t St09_serpent_base_fire(module_instance* m, uint32_t work);
+uint32_t Serpent_base_sub_damage(module_instance* m, uint32_t work);
+uint32_t Serpent_base_idle(module_instance* m, uint32_t work);
+uint32_t Serpent_base_fire(module_instance* m, uint32_t work);
 
 }  // namespace stage_common

@@ -82,7 +82,7 @@ void lunge_finish(guest_rec w) {
 // up after 300 frames; subtype 1 fires along its head every 60 frames at
 // most while the aim cone holds.
 template <serpent_heights H>
-uint32_t St09_serpent_approach_on(module_instance* m, const serpent_tables& c, uint32_t work) {
+uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   target_player(w);
@@ -129,7 +129,7 @@ uint32_t St09_serpent_approach_on(module_instance* m, const serpent_tables& c, u
         func_80031DCC(m, work + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)), kAttackCone,
                       kPl00Work + kapu::kObjPos16, uint32_t(pl.get(kapu::kObjHeading)),
                       kAttackCone) != 0) {
-      const uint32_t pick = St09_serpent_pick_attack(m, c, work);
+      const uint32_t pick = Serpent_pick_attack(m, c, work);
       if (pick == kPickTurning || pick == kPickPlain) {
         uint32_t flags = w.get(kSerpentFlags);
         if (pick == kPickTurning) flags |= kSerpentQuarterTurnBit;
@@ -155,7 +155,7 @@ uint32_t St09_serpent_approach_on(module_instance* m, const serpent_tables& c, u
 // if the aim cone holds; three frames to land, or with bit 6 fifteen more
 // and a quarter turn; then the end request.
 template <serpent_heights H>
-uint32_t St09_serpent_lunge_on(module_instance* m, uint32_t work) {
+uint32_t Serpent_lunge_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
@@ -221,11 +221,11 @@ uint32_t St09_serpent_lunge_on(module_instance* m, uint32_t work) {
   return 0;
 }
 
-template uint32_t St09_serpent_approach_on<serpent_heights::whole>(module_instance*,
+template uint32_t Serpent_approach_on<serpent_heights::whole>(module_instance*,
                                                                   const serpent_tables&, uint32_t);
-template uint32_t St09_serpent_approach_on<serpent_heights::cut16>(module_instance*,
+template uint32_t Serpent_approach_on<serpent_heights::cut16>(module_instance*,
                                                                   const serpent_tables&, uint32_t);
-template uint32_t St09_serpent_lunge_on<serpent_heights::whole>(module_instance*, uint32_t);
-template uint32_t St09_serpent_lunge_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t Serpent_lunge_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t Serpent_lunge_on<serpent_heights::cut16>(module_instance*, uint32_t);
 
 }  // namespace stage_common

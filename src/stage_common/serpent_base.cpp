@@ -121,7 +121,7 @@ void fire_shot(module_instance* m, uint32_t work, uint32_t heading) {
 // shadow, the attack volume; unless the base has none or it is gone, the
 // serpent's frame routine; the glows reset on the serpent's request (not
 // once broken) and the two orbiting glows placed; the hit word cleared.
-uint32_t St09_serpent_base_main(module_instance* m, const serpent_base_tables& c, uint32_t work) {
+uint32_t Serpent_base_main(module_instance* m, const serpent_base_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAnimPrev, w.get(kapu::kObjAnimNumber));
@@ -163,7 +163,7 @@ uint32_t St09_serpent_base_main(module_instance* m, const serpent_base_tables& c
 // (unless the base is placed alone), then the base itself: drawn, hit
 // points from the class, on the ground, mode 1. A full pool releases the
 // base and whatever it took.
-uint32_t St09_serpent_base_init(module_instance* m, const serpent_base_tables& c, uint32_t work) {
+uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if ((w.get(kBaseLink) & kBaseAlone) == 0) {
@@ -241,11 +241,11 @@ uint32_t St09_serpent_base_init(module_instance* m, const serpent_base_tables& c
 }
 
 // Mode 1: a pending hit, the sub-state, the flash timer, the draw entry.
-uint32_t St09_serpent_base_sub_main(module_instance* m, const serpent_base_tables& c,
+uint32_t Serpent_base_sub_main(module_instance* m, const serpent_base_tables& c,
                                     uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kBaseFlags) & kBaseHitPending) St09_serpent_base_sub_damage(m, work);
+  if (w.get(kBaseFlags) & kBaseHitPending) Serpent_base_sub_damage(m, work);
   run_state(m, c.substates, work, kWorkSubState.offset);
   if (w.get(kBaseFlash) != 0) w.set(kBaseFlash, uint32_t(w.get(kBaseFlash) - 1));
   if ((w.get(kBaseFlags) & kBaseNoDraw) == 0) func_80051B68(m, work, kDrawKind, kDrawNoKey, 0);
@@ -254,7 +254,7 @@ uint32_t St09_serpent_base_sub_main(module_instance* m, const serpent_base_table
 
 // A blow of a weapon kind costs hit points; at none left the base breaks
 // (sub-state 1). No knock-back.
-uint32_t St09_serpent_base_sub_damage(module_instance* m, uint32_t work) {
+uint32_t Serpent_base_sub_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t d = w.get(kBaseHitWord);
@@ -280,7 +280,7 @@ uint32_t St09_serpent_base_sub_damage(module_instance* m, uint32_t work) {
 }
 
 // The glows turn by 64 a frame; the base keeps to the ground.
-uint32_t St09_serpent_base_idle(module_instance* m, uint32_t work) {
+uint32_t Serpent_base_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kBasePower, 0);
@@ -291,7 +291,7 @@ uint32_t St09_serpent_base_idle(module_instance* m, uint32_t work) {
 
 // The glows turn until they line up with a quarter of the facing, hold for
 // 15 frames, and a pair of shots leaves along their line.
-uint32_t St09_serpent_base_fire(module_instance* m, uint32_t work) {
+uint32_t Serpent_base_fire(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kBasePower, 0);

@@ -44,7 +44,7 @@ void release_glows(module_instance* m, guest_rec w, field<uint32_t> a, field<uin
 // more glow restarts and the serpent sent on alone (mode 4) unless the
 // base has none. In its last step a bare base releases itself, a base
 // without its serpent also its two orbiting glows; otherwise it waits.
-uint32_t St09_serpent_base_die(module_instance* m, uint32_t work) {
+uint32_t Serpent_base_die(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kWorkStep)) {
@@ -92,7 +92,7 @@ uint32_t St09_serpent_base_die(module_instance* m, uint32_t work) {
 
 // Mode 2: the base, then (unless bare) its orbiting glows, then (unless its
 // serpent is gone) the serpent and its head glows.
-uint32_t St09_serpent_base_release(module_instance* m, uint32_t work) {
+uint32_t Serpent_base_release(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   func_80031824(m, work);

@@ -6,7 +6,7 @@
 
 namespace stage_common {
 
-uint32_t St09_serpent_base_die(module_instance* m, uint32_t work);
-uint32_t St09_serpent_base_release(module_instance* m, uint32_t work);
+uint32_t Serpent_base_die(module_instance* m, uint32_t work);
+uint32_t Serpent_base_release(module_instance* m, uint32_t work);
 
 }  // namespace stage_common

@@ -86,7 +86,7 @@ void place_glow(module_instance* m, const serpent_body_tables& c, uint32_t work,
 // The serpent's frame: its mode routine, the animation it asked for, its
 // pose with the head's yaw, its shadow, the two glows at its head and its
 // bite; the hit word is cleared for the next frame.
-uint32_t St09_serpent_main(module_instance* m, const serpent_body_tables& c, uint32_t work) {
+uint32_t Serpent_main(module_instance* m, const serpent_body_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   save_frame_start(m, work);
@@ -127,7 +127,7 @@ uint32_t St09_serpent_main(module_instance* m, const serpent_body_tables& c, uin
 // 512, its hit receiver of the class's kind, its owner and the owner's two
 // glows linked, mode 1 in sub-state 0, hit points 16 times the class's, and
 // animation 0. QUIRK: the slot ids are trusted as the owner left them.
-uint32_t St09_serpent_init(module_instance* m, const serpent_body_tables& c, uint32_t work) {
+uint32_t Serpent_init(module_instance* m, const serpent_body_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentScratchAll, 0);

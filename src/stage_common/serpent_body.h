@@ -17,7 +17,7 @@ struct serpent_body_tables {
   uint32_t collision;
 };
 
-uint32_t St09_serpent_main(module_instance* m, const serpent_body_tables& c, uint32_t work);
-uint32_t St09_serpent_init(module_instance* m, const serpent_body_tables& c, uint32_t work);
+uint32_t Serpent_main(module_instance* m, const serpent_body_tables& c, uint32_t work);
+uint32_t Serpent_init(module_instance* m, const serpent_body_tables& c, uint32_t work);
 
 }  // namespace stage_common

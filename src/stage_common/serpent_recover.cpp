@@ -95,7 +95,7 @@ void burst_run(module_instance* m, uint32_t work) {
 // fails). Touching the player or a wall backs off from the frame's start;
 // far from the player and heading away it bursts (sub-state 13).
 template <serpent_heights H>
-uint32_t St09_serpent_rush_on(module_instance* m, uint32_t work) {
+uint32_t Serpent_rush_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
@@ -136,7 +136,7 @@ uint32_t St09_serpent_rush_on(module_instance* m, uint32_t work) {
 // toward the player by a third of the angle measured when the turn starts;
 // the end request on the last.
 template <serpent_heights H>
-uint32_t St09_serpent_burst_on(module_instance* m, uint32_t work) {
+uint32_t Serpent_burst_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
@@ -175,7 +175,7 @@ uint32_t St09_serpent_burst_on(module_instance* m, uint32_t work) {
 // Sub-state 11: 13 frames backward at 240, then 7 frames of animation 0
 // standing; the end request on the last.
 template <serpent_heights H>
-uint32_t St09_serpent_back_off_on(module_instance* m, uint32_t work) {
+uint32_t Serpent_back_off_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kWorkStep)) {
@@ -203,7 +203,7 @@ uint32_t St09_serpent_back_off_on(module_instance* m, uint32_t work) {
 // Sub-state 8, after knock-back 6: 13 frames still, 10 forward at 240, 8
 // still; the end request with the stagger armed again.
 template <serpent_heights H>
-uint32_t St09_serpent_recover_a_on(module_instance* m, uint32_t work) {
+uint32_t Serpent_recover_a_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kWorkStep)) {
@@ -237,7 +237,7 @@ uint32_t St09_serpent_recover_a_on(module_instance* m, uint32_t work) {
 // Sub-state 9, after knock-back 7: 13 frames backward at 80, 12 still, 5
 // backward at 128; the end request with the stagger armed again.
 template <serpent_heights H>
-uint32_t St09_serpent_recover_b_on(module_instance* m, uint32_t work) {
+uint32_t Serpent_recover_b_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kWorkStep)) {
@@ -267,15 +267,15 @@ uint32_t St09_serpent_recover_b_on(module_instance* m, uint32_t work) {
   return 0;
 }
 
-template uint32_t St09_serpent_rush_on<serpent_heights::whole>(module_instance*, uint32_t);
-template uint32_t St09_serpent_rush_on<serpent_heights::cut16>(module_instance*, uint32_t);
-template uint32_t St09_serpent_burst_on<serpent_heights::whole>(module_instance*, uint32_t);
-template uint32_t St09_serpent_burst_on<serpent_heights::cut16>(module_instance*, uint32_t);
-template uint32_t St09_serpent_back_off_on<serpent_heights::whole>(module_instance*, uint32_t);
-template uint32_t St09_serpent_back_off_on<serpent_heights::cut16>(module_instance*, uint32_t);
-template uint32_t St09_serpent_recover_a_on<serpent_heights::whole>(module_instance*, uint32_t);
-template uint32_t St09_serpent_recover_a_on<serpent_heights::cut16>(module_instance*, uint32_t);
-template uint32_t St09_serpent_recover_b_on<serpent_heights::whole>(module_instance*, uint32_t);
-template uint32_t St09_serpent_recover_b_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t Serpent_rush_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t Serpent_rush_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t Serpent_burst_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t Serpent_burst_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t Serpent_back_off_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t Serpent_back_off_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t Serpent_recover_a_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t Serpent_recover_a_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t Serpent_recover_b_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t Serpent_recover_b_on<serpent_heights::cut16>(module_instance*, uint32_t);
 
 }  // namespace stage_common

@@ -68,7 +68,7 @@ void set_step(guest_rec w, uint32_t step) { w.set(kWorkStep, step); }
 }  // namespace
 
 // Animation 0 for 30 frames, then the end request (in the 31st).
-uint32_t St09_serpent_rest(module_instance* m, uint32_t work) {
+uint32_t Serpent_rest(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kWorkStep) == 0) {
@@ -83,7 +83,7 @@ uint32_t St09_serpent_rest(module_instance* m, uint32_t work) {
 }
 
 // Animation 0 until another routine changes the sub-state.
-uint32_t St09_serpent_still(module_instance* m, uint32_t work) {
+uint32_t Serpent_still(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kWorkStep) != 0) return 0;
@@ -95,7 +95,7 @@ uint32_t St09_serpent_still(module_instance* m, uint32_t work) {
 
 // Turns to face the player in 5 frames, a quarter of the whole turn a
 // frame; tells the base to reset its glows and puts out its eyes.
-uint32_t St09_serpent_face_player(module_instance* m, uint32_t work) {
+uint32_t Serpent_face_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kWorkStep) == 0) {
@@ -118,7 +118,7 @@ uint32_t St09_serpent_face_player(module_instance* m, uint32_t work) {
 }
 
 // Half a turn, 128 a frame for 16 frames.
-uint32_t St09_serpent_turn_about(module_instance* m, uint32_t work) {
+uint32_t Serpent_turn_about(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t turned = uint32_t(w.get(kapu::kObjHeading) + kTurnAboutStep);
@@ -140,7 +140,7 @@ uint32_t St09_serpent_turn_about(module_instance* m, uint32_t work) {
 // A knock-back: a push, a hop, a fall until the floor (a wall stops the
 // horizontal motion), a bounce, and a pause; the copy's sign pushes it
 // backward or forward. A serpent with no hit points left stops biting.
-uint32_t St09_serpent_knock(module_instance* m, const serpent_knock& c, uint32_t work) {
+uint32_t Serpent_knock(module_instance* m, const serpent_knock& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kWorkStep)) {
@@ -210,7 +210,7 @@ uint32_t St09_serpent_knock(module_instance* m, const serpent_knock& c, uint32_t
 
 // The drop from above: falls faster each frame until the floor, lands,
 // then turns toward the player by thirds.
-uint32_t St09_serpent_drop(module_instance* m, uint32_t work) {
+uint32_t Serpent_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kapu::kPl00Work);

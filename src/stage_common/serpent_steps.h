@@ -57,26 +57,26 @@ bool serpent_aims_at_player(module_instance* m, uint32_t work, uint32_t cone, ui
 // The sub-states that walk the ground, by the copy's ground step (both forms
 // are built).
 template <serpent_heights H>
-uint32_t St09_serpent_approach_on(module_instance* m, const serpent_tables& c, uint32_t work);
+uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32_t work);
 template <serpent_heights H>
-uint32_t St09_serpent_lunge_on(module_instance* m, uint32_t work);
+uint32_t Serpent_lunge_on(module_instance* m, uint32_t work);
 template <serpent_heights H>
-uint32_t St09_serpent_rush_on(module_instance* m, uint32_t work);
+uint32_t Serpent_rush_on(module_instance* m, uint32_t work);
 template <serpent_heights H>
-uint32_t St09_serpent_burst_on(module_instance* m, uint32_t work);
+uint32_t Serpent_burst_on(module_instance* m, uint32_t work);
 template <serpent_heights H>
-uint32_t St09_serpent_back_off_on(module_instance* m, uint32_t work);
+uint32_t Serpent_back_off_on(module_instance* m, uint32_t work);
 template <serpent_heights H>
-uint32_t St09_serpent_recover_a_on(module_instance* m, uint32_t work);
+uint32_t Serpent_recover_a_on(module_instance* m, uint32_t work);
 template <serpent_heights H>
-uint32_t St09_serpent_recover_b_on(module_instance* m, uint32_t work);
+uint32_t Serpent_recover_b_on(module_instance* m, uint32_t work);
 
-constexpr auto St09_serpent_approach = St09_serpent_approach_on<serpent_heights::whole>;
-constexpr auto St09_serpent_lunge = St09_serpent_lunge_on<serpent_heights::whole>;
-constexpr auto St09_serpent_rush = St09_serpent_rush_on<serpent_heights::whole>;
-constexpr auto St09_serpent_burst = St09_serpent_burst_on<serpent_heights::whole>;
-constexpr auto St09_serpent_back_off = St09_serpent_back_off_on<serpent_heights::whole>;
-constexpr auto St09_serpent_recover_a = St09_serpent_recover_a_on<serpent_heights::whole>;
-constexpr auto St09_serpent_recover_b = St09_serpent_recover_b_on<serpent_heights::whole>;
+constexpr auto St09_serpent_approach = Serpent_approach_on<serpent_heights::whole>;
+constexpr auto St09_serpent_lunge = Serpent_lunge_on<serpent_heights::whole>;
+constexpr auto St09_serpent_rush = Serpent_rush_on<serpent_heights::whole>;
+constexpr auto St09_serpent_burst = Serpent_burst_on<serpent_heights::whole>;
+constexpr auto St09_serpent_back_off = Serpent_back_off_on<serpent_heights::whole>;
+constexpr auto St09_serpent_recover_a = Serpent_recover_a_on<serpent_heights::whole>;
+constexpr auto St09_serpent_recover_b = Serpent_recover_b_on<serpent_heights::whole>;
 
 }  // namespace stage_common

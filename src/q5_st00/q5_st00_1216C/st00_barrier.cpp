@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_barrier.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 // The 80-byte work.
@@ -396,9 +397,9 @@ uint32_t St00_barrier_field_fade(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
-using namespace stage_common;
+using namespace q5_st00;
 
 PORT_GAME_FILE(st00_barrier,
     PORT_FN(0x80115EAC, St00_barrier_init),

@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_clut_fade.h"
 
 #include <cstdint>
@@ -5,7 +6,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 constexpr field<uint8_t> kSubtype{3};
@@ -70,12 +71,12 @@ uint32_t Clut_anim_frame(module_instance* m, const clut_fade_tables& c, uint32_t
   return Clut_fade_step(m, c, work);
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 constexpr clut_fade_tables kFade{0x8011CF28, 0x8011CF38};
 

@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_fx.h"
 
 #include <cstdint>
@@ -5,7 +6,7 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 // The 72-byte sprite work.
@@ -418,12 +419,12 @@ uint32_t St00_fx_stream_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 constexpr st00_fx_tints kTints{0x8011CD74};
 constexpr st00_fx_frames kFallFrames{0x8011CDA8};

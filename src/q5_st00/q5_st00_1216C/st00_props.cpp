@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_props.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 using kapu::kObjSubState;
@@ -673,12 +674,12 @@ uint32_t St00_scale_prop_grow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 constexpr st00_prop kProps{0x8011CAC0};
 constexpr st00_scale_prop kScaleProp{0x8011C940, 0x8011C94C};

@@ -1,12 +1,13 @@
 // q5_st00's spawner of the closing scene's puff-stream emitters, written
 // where its address lies, in the stage's upper code.
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_scenes.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 // The puff-stream emitter's work: its class, position and aim.
@@ -39,9 +40,9 @@ uint32_t St00_fx9_spawn(module_instance* m, uint32_t v, int32_t pitch, int32_t y
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
-using namespace stage_common;
+using namespace q5_st00;
 
 PORT_GAME_FILE(st00_puff_stream,
     PORT_FN(0x8011877C, St00_fx9_spawn))

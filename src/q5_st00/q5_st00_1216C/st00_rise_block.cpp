@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_rise_block.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 constexpr field<uint8_t> kFlags{0};
@@ -161,9 +162,9 @@ uint32_t St00_floor_switch_press(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
-using namespace stage_common;
+using namespace q5_st00;
 
 PORT_GAME_FILE(st00_rise_block,
     PORT_FN(0x80115A88, St00_rise_block_init),

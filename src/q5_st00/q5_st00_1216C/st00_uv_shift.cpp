@@ -1,10 +1,11 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_uv_shift.h"
 
 #include <cstdint>
 
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 constexpr field<uint8_t> kState{8};
@@ -105,9 +106,9 @@ uint32_t St00_uv_shift_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
-using namespace stage_common;
+using namespace q5_st00;
 
 PORT_GAME_FILE(st00_uv_shift,
     PORT_FN(0x80118FF4, St00_uv_shift_init),

@@ -1,3 +1,4 @@
+#include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_zones.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -7,7 +8,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st00 {
 namespace {
 
 constexpr uint32_t kTableEnd = 0xFFFFFFFF;
@@ -382,12 +383,12 @@ uint32_t St00_zone_weapon_choice(module_instance* m, const zone_weapon_tables& c
   }
 }
 
-}  // namespace stage_common
+}  // namespace q5_st00
 
 namespace q5_st00 {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st00;
 
 // The script routines by kind and the record lists by room.
 constexpr zone_tables kZones{0x8011CB24, 0x8011CC9C};

@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_door.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -10,7 +11,7 @@
 #include "src/stage_common/rot_tile.h"
 #include "src/stage_common/rot_tile_sites.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -342,12 +343,12 @@ uint32_t St1a_door_plain_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr uint32_t kDoorSites = 0x809E0D1C;
 constexpr uint32_t site(uint32_t k) { return kDoorSites + kTileSiteBytes * k; }

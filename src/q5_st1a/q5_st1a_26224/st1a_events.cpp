@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_events.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -9,7 +10,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_door.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjState;
@@ -221,12 +222,12 @@ uint32_t St1a_event_hint(module_instance* m, const st1a_hint& c, uint32_t work) 
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr st1a_hint kHint6{0x0101EAFB, 0x08, 6};
 constexpr st1a_hint kHint8{0x0101FA01, 0x10, 8};

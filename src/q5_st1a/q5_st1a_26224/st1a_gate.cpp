@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_gate.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -9,7 +10,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -346,12 +347,12 @@ uint32_t St1a_seal_ring_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr st1a_gate_tables kGate{0x8013366C, 0x801336A8, 0x801336B0};
 

@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_glows.h"
 
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
@@ -7,7 +8,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kFxSprColour;
@@ -375,9 +376,9 @@ uint32_t St1a_cast_glow_place(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_glows,
     PORT_FN(0x8012941C, St1a_squash_puff_init),

@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_props.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -227,12 +228,12 @@ uint32_t St1a_lowering_prop_ascend(module_instance* m, uint32_t work, uint32_t e
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr st1a_panel_tables kPanels{0x801335C0, 0x801335C8};
 // The lowering prop's scale vector lies in the module's private data.

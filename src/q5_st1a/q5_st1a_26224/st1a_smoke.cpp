@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_smoke.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
@@ -6,7 +7,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/particles.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kFxSprColour;
@@ -232,9 +233,9 @@ uint32_t St1a_screen_sprite_step(module_instance* m, uint32_t piece) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_smoke,
     PORT_FN(0x8012ABE0, St1a_particle_step),

@@ -1,10 +1,11 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_sprite_group.h"
 
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjState;
@@ -80,9 +81,9 @@ uint32_t St1a_sprite_group(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 PORT_GAME_FILE(st1a_sprite_group,
     PORT_FN(0x8012A984, St1a_sprite_group))

@@ -1,3 +1,4 @@
+#include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_swell.h"
 
 #include <utility>
@@ -7,7 +8,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common {
+namespace q5_st1a {
 namespace {
 
 using kapu::kObjFlags;
@@ -236,12 +237,12 @@ uint32_t St1a_cell_flash_step(module_instance* m, const st1a_cell_flash_tables& 
   return 0;
 }
 
-}  // namespace stage_common
+}  // namespace q5_st1a
 
 namespace q5_st1a {
 namespace {
 
-using namespace stage_common;
+using namespace q5_st1a;
 
 constexpr st1a_swell_tables kSwell{0x80138E10, 0x80138E80, 0x80138EA0, 0x80138EC0,
                                    0x80138EE0, 0x80138EF4, 0x801397DC};

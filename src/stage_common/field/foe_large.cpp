@@ -151,7 +151,7 @@ bool foe_try_attack(module_instance* m, uint32_t work, int32_t o) {
 // The family's frame: the frame's start kept, a random word, the mode run,
 // the animation started or advanced, the shadow, the body volume, and the
 // hit word cleared for the next frame's hits.
-uint32_t St03_foe_large_frame(module_instance* m, const foe_large_tables& c, uint32_t work) {
+uint32_t Foe_large_frame(module_instance* m, const foe_large_tables& c, uint32_t work) {
   fn_frame f(m);
   if (port::load_u16(m, kapu::kStageRoomWord) == kStage05Room00) return func_8010D400(m, work);
   guest_rec w{m, work};

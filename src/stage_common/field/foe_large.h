@@ -114,9 +114,8 @@ bool foe_try_attack(module_instance* m, uint32_t work, int32_t o);
 
 // ---- routines ---------------------------------------------------------------------
 
-uint32_t St03_foe_large_frame(module_instance* m, const foe_large_tables& c, uint32_t work);
-// Stage 05's frame is the same routine on its own tables.
-constexpr auto Foe_large_frame = St03_foe_large_frame;
+// The large foe's frame, each copy on its own tables.
+uint32_t Foe_large_frame(module_instance* m, const foe_large_tables& c, uint32_t work);
 uint32_t Foe_large_init(module_instance* m, uint32_t work);
 uint32_t Foe_large_act(module_instance* m, const foe_large_tables& c, uint32_t work);
 uint32_t Foe_large_remove(module_instance* m, uint32_t work);

@@ -18,7 +18,7 @@ constexpr field<uint32_t> kModelSheet{28};
 }  // namespace
 
 // Spawns the stage's five scene models (stage 02 has its own set) and marks the group spawned.
-uint32_t St02_scene_models_spawn(module_instance* m, const scene_model_ids& c, uint32_t work) {
+uint32_t Scene_models_spawn(module_instance* m, const scene_model_ids& c, uint32_t work) {
   fn_frame f(m);
   const uint32_t ids = port::load_u8(m, kapu::kStageByte) == kStage02 ? c.stage02_ids : c.other_ids;
   const bool keep = (guest_rec{m, work}.get(kapu::kObjRunFlags) & kKeep) != 0;

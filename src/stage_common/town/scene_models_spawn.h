@@ -15,6 +15,6 @@ struct scene_model_ids {
 // Makes the five scene-model works (subtypes 0 to 4, kept through room
 // switches when the spawner is; a full pool leaves a model out), then
 // releases the spawner and returns the release's result.
-uint32_t St02_scene_models_spawn(module_instance* m, const scene_model_ids& c, uint32_t work);
+uint32_t Scene_models_spawn(module_instance* m, const scene_model_ids& c, uint32_t work);
 
 }  // namespace stage_common

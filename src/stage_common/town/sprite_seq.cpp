@@ -146,7 +146,7 @@ uint32_t Sprite_seq_cell40(module_instance* m, const sprite_seq_tables& c, uint3
 
 // The scene-model group: spawns its models once, then each runs its
 // subtype's routine.
-uint32_t St02_scene_models_main(module_instance* m, const scene_models_tables& c, uint32_t work) {
+uint32_t Scene_models_main(module_instance* m, const scene_models_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kSpawned) == 0) {

@@ -27,7 +27,7 @@ uint32_t Sprite_seq_band48(module_instance* m, const sprite_seq_tables& c, uint3
 uint32_t Sprite_seq_band48b(module_instance* m, const sprite_seq_tables& c, uint32_t work);
 uint32_t Sprite_seq_band48c(module_instance* m, const sprite_seq_tables& c, uint32_t work);
 uint32_t Sprite_seq_cell40(module_instance* m, const sprite_seq_tables& c, uint32_t work);
-uint32_t St02_scene_models_main(module_instance* m, const scene_models_tables& c, uint32_t work);
+uint32_t Scene_models_main(module_instance* m, const scene_models_tables& c, uint32_t work);
 uint32_t Obj_link_state4_set(module_instance* m, uint32_t work);
 
 }  // namespace stage_common

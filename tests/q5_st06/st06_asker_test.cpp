@@ -1,0 +1,185 @@
+// The asker: the scene form's part in the event (its line, the cuts it
+// follows, the question repeated until answer 0) and its hand-over to the
+// talk form whenever no event runs; the talk form's conversation.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/walker_fixture.h"
+
+namespace st06_asker_test {
+
+using port_test::walker::kPlayer;
+using port_test::walker::kTalkTarget;
+using port_test::walker::kWork;
+
+constexpr uint32_t kMain = 0x801124BC;
+constexpr uint32_t kScene = 0x801125AC;
+constexpr uint32_t kTalk = 0x8011283C;
+constexpr uint32_t kForms = 0x801253BC;
+constexpr uint32_t kEventActive = 0x800C4C48;
+constexpr uint32_t kCut = 0x800C4C51;
+constexpr uint32_t kFieldStep = 0x800C1B11;
+constexpr uint32_t kMoji = 0x80098A58;
+constexpr uint32_t kPlayerAction = 0x800B526D;
+
+class St06AskerTest : public port_test::WalkerTest {
+ protected:
+  St06AskerTest() : WalkerTest({&q5_st06::kModule}) {
+    load(&q5_st06::kModule);
+    for (const char* quiet : {"MojiTaskExec2", "func_8001F158", "func_80031198"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    as_allocated(kWork, true);
+    poke8(kEventActive, 1);
+    poke8(kCut, 0);
+    poke32(kMoji, 0);
+  }
+  std::vector<uint32_t> messages() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
+    return out;
+  }
+};
+
+// With no event on its first frame the scene form hands over before its
+// set-up; the main then runs the talk form's routine.
+TEST_F(St06AskerTest, WithNoEventTheSceneFormHandsOverBeforeItsSetUp) {
+  poke8(kEventActive, 0);
+  poke16(kWork + 8, 0x0500);
+  poke32(kForms, kScene);
+  poke32(kForms + 4, 0x801E0100);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 3), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_FALSE(called("func_8002F9C4"));
+  EXPECT_EQ(peek32(kWork + 16), 0u);
+  call(kMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+  // While any event (a talk camera too) is active it stays.
+  poke8(kWork + 3, 0);
+  poke8(kWork + 8, 9);
+  poke8(kEventActive, 1);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 3), 0u);
+}
+
+// The scene: set-up, line 41 once field play runs, the next cut, facing
+// while cut 1, the spot on cut 3 (halfwords only), the question on cut 5,
+// reply 49 and the question again until answer 0, then the hand-over.
+TEST_F(St06AskerTest, TheSceneFollowsTheCutsAndAsksUntilAnswerZero) {
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 86), 300u);
+  EXPECT_EQ(peek32(kWork + 16), 0x801253C4u);
+  call(kScene, kWork);
+  EXPECT_TRUE(messages().empty()) << "field play not settled";
+  poke8(kFieldStep, 2);
+  call(kScene, kWork);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{41});
+  poke32(kMoji, 0x08000000);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  poke32(kMoji, 0);
+  call(kScene, kWork);
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  // A cut other than 1 leaves state 3 at once.
+  poke8(kCut, 2);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  put_words(kWork + 28, {0x11110000, 0x22220000, 0x33330000});
+  poke8(kCut, 3);
+  call(kScene, kWork);
+  EXPECT_EQ(peek_s16(kWork + 20), 160);
+  EXPECT_EQ(peek_s16(kWork + 24), -300);
+  EXPECT_EQ(peek16(kWork + 86), 1792u);
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{0x11110000, 0x22220000, 0x33330000}));
+  poke8(kCut, 5);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 6u);
+  turn = 0;
+  import_calls.clear();
+  call(kScene, kWork);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{48});
+  for (uint8_t answer : {1, 2}) {
+    SCOPED_TRACE(int(answer));
+    import_calls.clear();
+    poke32(kMoji, answer);
+    call(kScene, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 8u);
+    call(kScene, kWork);
+    call(kScene, kWork);
+    EXPECT_EQ(messages(), (std::vector<uint32_t>{49, 48}));
+    EXPECT_EQ(peek8(kWork + 8), 7u);
+  }
+  import_calls.clear();
+  poke32(kMoji, 0);
+  call(kScene, kWork);
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 10u);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 3), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+// The talk form: addressed, it turns, says 73, gives the camera back and
+// then lets the player go.
+TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
+  poke8(kWork + 8, 1);
+  poke32(kTalkTarget, kWork);
+  poke8(kPlayer, 0x03);
+  poke8(kPlayerAction, 0);
+  put_svector(kWork + 384, 5, 40, 7);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(words(0x8012BA60, 3), (std::vector<uint32_t>{5, 8, 7}));
+  EXPECT_EQ(peek8(kPlayerAction), 0x40u);
+  camera_moving = 1;
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u) << "the talk camera still moves";
+  camera_moving = 0;
+  call(kTalk, kWork);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{73});
+  poke32(kMoji, 0);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kPlayerAction), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(calls_of("func_80051B68").size(), 5u);
+}
+
+// The talk form's first frame sets the figure up (turn limit 128, heading
+// 300, drawn, its model, scale and colour, on the ground, its talk zone,
+// animation 0) and waits for the player from state 1; past state 4 only
+// the draw-list entry is made.
+TEST_F(St06AskerTest, TheTalkFormSetsItselfUpFirst) {
+  fill_pattern(kWork, 960);
+  poke8(kWork, 0x01);
+  poke8(kWork + 3, 1);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 9, 5);
+  ground = -44;
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0, 0}},
+                {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+  call(kTalk, kWork);
+  EXPECT_TRUE(writes_only(kWork, before,
+                          {{0, 1, 0x03}, {8, 1, 1}, {9, 1, 0}, {100, 2, 128}, {84, 4, 0x012C0000},
+                           {68, 4, 0}, {72, 2, 0}, {88, 2, 0}, {120, 4, 0}, {344, 4, 0x02000200},
+                           {348, 4, 0x42100200}, {22, 2, 0xFFD4}, {32, 4, 0xFFD40000},
+                           {176, 4, 0}, {110, 2, 0}, {16, 4, 0x801253C4}}));
+  for (uint32_t state : {5u, 9u}) {
+    poke8(kWork + 8, state);
+    expect_calls({{"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+    call(kTalk, kWork);
+    EXPECT_EQ(peek8(kWork + 8), state);
+  }
+}
+
+}  // namespace st06_asker_test

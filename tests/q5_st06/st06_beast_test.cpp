@@ -1,0 +1,294 @@
+// The beast's frame and damage: ignored and kind-less hits, lethal hits
+// outside the scene hold or during the spit, the one-frame flash, the next
+// action, its end and replacement, the arena and wall tests and the
+// homing start.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace st06_beast_test {
+
+constexpr uint32_t kWork = 0x800C3580 + 1444;
+constexpr uint32_t kLeft = 0x8009F108 + 960 * 5;
+constexpr uint32_t kClassTable = 0x80180000, kClassRow = 0x80180100;
+constexpr uint32_t kFrame = 0x80117290, kDamage = 0x80118B2C, kMain = 0x8011710C,
+                   kInit = 0x80117160, kArenaTest = 0x80118884, kWallTest = 0x80118708;
+constexpr uint32_t kAction = 0x80170000;
+
+class St06BeastTest : public st06_fixture::St06Test {
+ protected:
+  St06BeastTest() {
+    poke32(0x8009884C, kClassTable);
+    poke32(kClassTable + 4 * 40, kClassRow);
+    put_words(kClassRow + 8, {0x00020C03});  // life 3 x 32, stagger 12, limbs 2
+    seed_beast(kWork, 96);
+    poke8(kWork + 2, 40);
+    poke8(kWork + 1, 21);
+    put_words(0x80125884, {kInit, kFrame});
+    for (uint32_t i = 0; i < 7; ++i) poke32(0x80125890 + 4 * i, kAction);
+    put_words(0x801258C0, {0x00000000, 0x00040004});  // cells 0..3 both ways
+    record({"Sound_call2", "func_8005D4C0", "func_80032488", "func_800322A8",
+            "func_80033A28", "func_8003346C", "func_8002CA10", "func_800341BC",
+            "func_8004B414", "func_8003187C", "func_8005D6E8", "func_8002F9C4",
+            "func_80036478", "func_80048C60", "func_8003B360", "func_8002FFC4"});
+    answer_import("rand", [](const port_test::import_call&) { return 7u; });
+    answer_import("func_80042208", [this](const port_test::import_call&) { return held; });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return left; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 900u; });
+    poke16(kWork + 1088, 0x0026);
+    poke16(kWork + 110, 50);
+    poke8(kWork + 9, 6);
+  }
+  uint32_t flags() { return peek16(kWork + 1088); }
+  std::vector<uint32_t> sounds() { return args_of("Sound_call2"); }
+
+  uint32_t held = 1;
+  uint32_t left = kLeft;
+};
+
+TEST_F(St06BeastTest, DamageByHitWordKindActionAndSceneHold) {
+  struct row {
+    uint32_t hit;
+    uint8_t action;
+    uint32_t held;
+    uint16_t flags;
+    int32_t life;
+    uint8_t action_after;
+    std::vector<uint32_t> sounds;
+    uint16_t colour;
+  };
+  const std::vector<row> rows = {
+      {0x18000000, 6, 1, 0x0026, 50, 6, {}, 0x1111},        // no damage: ignored
+      {0x00000005, 6, 1, 0x0026, 50, 6, {163}, 0x1111},     // no kind
+      {0x08000005, 6, 1, 0x0026, 45, 6, {160}, 0x7FFF},
+      {0x10000005, 6, 1, 0x002E, 45, 6, {}, 0x7FFF},        // stagger builds up
+      {0x2000000C, 6, 1, 0x002E, 38, 6, {162}, 0x7FFF},     // heavy: staggers
+      {0x08000040, 6, 1, 0x0026, 0, 4, {160}, 0x7FFF},      // lethal
+      {0x08000040, 2, 1, 0x0026, 1, 2, {160}, 0x7FFF},      // lethal during the spit
+      {0x08000040, 6, 0, 0x0026, 1, 6, {160}, 0x7FFF},      // the player not held
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.hit);
+    import_calls.clear();
+    poke16(kWork + 350, 0x1111);
+    poke16(kWork + 110, 50);
+    poke16(kWork + 1098, r.hit == 0x10000005 ? 1 : 0);
+    poke16(kWork + 1088, r.flags);
+    poke8(kWork + 9, r.action);
+    poke32(kWork + 1112, r.hit);
+    held = r.held;
+    EXPECT_EQ(call(kDamage, kWork), 1u);
+    EXPECT_EQ(peek_s16(kWork + 110), r.life);
+    EXPECT_EQ(peek8(kWork + 9), r.action_after);
+    EXPECT_EQ(sounds(), r.sounds);
+    EXPECT_EQ(peek16(kWork + 350), r.colour);
+  }
+}
+
+TEST_F(St06BeastTest, LethalHitClearsTheDamageAndStaggerFlags) {
+  poke16(kWork + 1088, 0x002E);
+  poke32(kWork + 1112, 0x08000100);
+  call(kDamage, kWork);
+  EXPECT_EQ(flags(), 0x0922u);
+  EXPECT_EQ(peek_s16(kWork + 178), 0);
+}
+
+TEST_F(St06BeastTest, FlashLastsOneFrame) {
+  poke8(kWork + 8, 1);
+  poke32(kWork + 1112, 0x08000005);
+  call(kMain, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
+  EXPECT_EQ(peek32(kWork + 1112), 0u);
+  call(kMain, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+}
+
+TEST_F(St06BeastTest, NextActionFollowsTheFinishedOne) {
+  struct row {
+    uint8_t action, next, after;
+  };
+  const row rows[] = {{0, 3, 0}, {1, 3, 3}, {6, 5, 5}, {2, 3, 6}, {5, 1, 6}, {3, 0, 6}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(int(r.action));
+    poke8(kWork + 9, r.action);
+    poke8(kWork + 13, r.next);
+    poke16(kWork + 10, 0x0303);
+    poke16(kWork + 1088, 0x0027);
+    call(kFrame, kWork);
+    EXPECT_EQ(peek8(kWork + 9), r.after);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    EXPECT_EQ(flags(), 0x0026u);
+  }
+}
+
+// The frame's model and volumes: with bit 5 the animation runs (a tick,
+// or a start when the action changed the number), else the model is posed
+// from its frame; a drawn beast casts its shadow; a live one registers the
+// body and the two limbs its flags name, each at its own point.
+TEST_F(St06BeastTest, TheFramePosesTheModelAndRegistersItsVolumes) {
+  const struct {
+    uint16_t flags;
+    uint8_t obj_flags, anim_after;
+    std::vector<std::string> model;
+    bool shadow;
+    std::vector<uint32_t> volumes;  // their points
+  } cases[] = {
+      {0x0020, 0x03, 4, {"func_80032488"}, true, {}},
+      {0x0020, 0x03, 9, {"func_800322A8"}, true, {}},
+      {0x0000, 0x03, 4, {"func_80033A28", "func_8003346C"}, true, {}},
+      {0x00C2, 0x01, 4, {"func_80033A28", "func_8003346C"}, false,
+       {kWork + 1104, kWork + 1192, kWork + 1176}},
+      {0x0080, 0x01, 4, {"func_80033A28", "func_8003346C"}, false, {kWork + 1176}},
+      {0x0040, 0x01, 4, {"func_80033A28", "func_8003346C"}, false, {kWork + 1192}},
+      {0x00C2, 0x02, 4, {"func_80033A28", "func_8003346C"}, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << int(c.obj_flags) << " "
+                                    << int(c.anim_after));
+    import_calls.clear();
+    poke8(kWork, c.obj_flags);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 1088, c.flags);
+    poke8(kWork + 172, 4);
+    put_halves(kWork + 20, {100, -30, 200, 0x1357});
+    put_halves(kWork + 464, {11, 12, 13, 14});
+    put_halves(kWork + 424, {21, 22, 23, 24});
+    poke16(kWork + 86, 1234);
+    by_address = [this, anim = c.anim_after](const port_test::address_call&) {
+      poke8(kWork + 172, anim);
+      return 0u;
+    };
+    call(kFrame, kWork);
+    const std::vector<std::string> model = import_order(
+        {"func_80032488", "func_800322A8", "func_80033A28", "func_8003346C"});
+    EXPECT_EQ(model, c.model);
+    EXPECT_EQ(calls_of(c.model[0])[0].args[0], kWork);
+    if (c.model[0] == std::string("func_800322A8")) {
+      EXPECT_EQ(calls_of(c.model[0])[0].args[1], 9u);
+      EXPECT_EQ(calls_of(c.model[0])[0].args[2], 0u);
+    }
+    const auto shadow = calls_of("func_8002CA10");
+    ASSERT_EQ(shadow.size(), c.shadow ? 1u : 0u);
+    if (c.shadow) {
+      EXPECT_EQ(shadow[0].args[0], kWork + 20);
+      EXPECT_EQ(shadow[0].args[1], 128u);
+      EXPECT_EQ(shadow[0].args[2], 512u);
+      EXPECT_EQ(shadow[0].args[3], 1234u);
+    }
+    const auto volumes = calls_of("func_800341BC");
+    ASSERT_EQ(volumes.size(), c.volumes.size());
+    for (size_t i = 0; i < volumes.size(); ++i) {
+      const auto& v = volumes[i].args;
+      const uint32_t point = c.volumes[i];
+      EXPECT_EQ(v[0], point);
+      EXPECT_EQ(v[2], 0u);
+      EXPECT_EQ(v[3], 0x8000u);
+      EXPECT_EQ(v[4], 21u);
+      EXPECT_EQ(v[7], 0u);
+      if (point == kWork + 1104) {
+        EXPECT_EQ(v[1], 160u);
+        EXPECT_EQ(v[5], kWork + 1112);
+        EXPECT_EQ(v[6], 0x04080000u);
+        EXPECT_EQ(v[8], 0u);
+        EXPECT_EQ(bytes(point, 8), bytes(kWork + 20, 8));
+      } else {
+        EXPECT_EQ(v[1], 96u);
+        EXPECT_EQ(v[5], point == kWork + 1192 ? kWork + 1200 : kWork + 1184);
+        EXPECT_EQ(v[6], 0x05000002u) << "the class row's limb damage";
+        EXPECT_EQ(v[8], 128u);
+        EXPECT_EQ(bytes(point, 8), bytes(point == kWork + 1192 ? kWork + 464 : kWork + 424, 8));
+      }
+    }
+  }
+}
+
+TEST_F(St06BeastTest, EndReleasesTheBeastAndPlacesItsReplacement) {
+  put_words(kWork + 28, {0x00100000, 0x00200000, 0x00300000});
+  poke8(kWork + 9, 4);
+  poke16(kWork + 1088, 0x0023);
+  call(kFrame, kWork);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(args_of("func_8005D6E8"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(peek8(kLeft + 12), 255u);
+  EXPECT_EQ(peek16(kLeft + 2), 47u);
+  EXPECT_EQ(peek8(kLeft + 0), 1u);
+  EXPECT_EQ(peek32(kLeft + 32), 0x00200000u - 0x800000u);
+  EXPECT_EQ(peek16(kLeft + 86), 900u);
+  EXPECT_EQ(peek_s16(kWork + 1144), -2873);
+  EXPECT_EQ(peek_s16(kWork + 1148), -6538);
+  import_calls.clear();
+  left = 0;
+  poke8(kWork + 9, 4);
+  poke16(kWork + 1088, 0x0023);
+  call(kFrame, kWork);  // no free work: released all the same
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
+}
+
+TEST_F(St06BeastTest, ReleaseFreesTheBeastsWork) {
+  call(0x80117784, kWork);
+  ASSERT_EQ(import_calls.size(), 1u);
+  EXPECT_EQ(import_calls[0].name, "func_8003187C");
+  EXPECT_EQ(import_calls[0].args[0], kWork);
+}
+
+TEST_F(St06BeastTest, ArenaTestComparesCellsUnsigned) {
+  struct row {
+    int16_t x, z;
+    uint32_t outside;
+  };
+  const row rows[] = {{0, 0, 0}, {2047, 2047, 0}, {2048, 0, 1}, {0, 2048, 1}, {-1, 0, 1}};
+  for (const row& r : rows) {
+    poke16(kWork + 20, uint16_t(r.x));
+    poke16(kWork + 24, uint16_t(r.z));
+    EXPECT_EQ(call(kArenaTest, kWork), r.outside) << r.x << "," << r.z;
+  }
+}
+
+TEST_F(St06BeastTest, LeavingTheArenaStartsHomingWhenTheHomeCellIsActive) {
+  poke32(kWork + 1228, 0x55);
+  poke16(kWork + 20, 5000);
+  answer_import("func_8003B360", [](const port_test::import_call&) { return 1u; });
+  call(kFrame, kWork);
+  EXPECT_EQ(flags() & 0x400, 0x400u);
+  EXPECT_EQ(peek_s16(kWork + 1102), 179);  // counted down in the same frame
+  EXPECT_EQ(args_of("func_8003B360"), std::vector<uint32_t>{0x55});
+}
+
+TEST_F(St06BeastTest, WallAheadOnlyForDamageableCellsAndNotDuringLockout) {
+  struct row {
+    int16_t lockout;
+    uint32_t hit;
+    int32_t attribute;
+    uint32_t wall;
+  };
+  const row rows[] = {{0, 0x40, 2, 1}, {0, 0x40, 0, 0}, {0, 0x40, -1, 0}, {0, 0, 2, 0},
+                      {3, 0x40, 2, 0}};
+  for (const row& r : rows) {
+    answer_import("func_80049C54", [&](const port_test::import_call&) { return r.hit; });
+    answer_import("func_80037BB4", [&](const port_test::import_call&) {
+      return uint32_t(r.attribute);
+    });
+    poke16(kWork + 1218, uint16_t(r.lockout));
+    EXPECT_EQ(call(kWallTest, kWork), r.wall);
+  }
+  EXPECT_EQ(args_of("func_8002FFC4", 3), std::vector<uint32_t>(4, 2048));
+}
+
+TEST_F(St06BeastTest, SetUpStartsInTheApproachAndRunsItsFirstFrame) {
+  fresh_work(kWork, 1444, true);
+  poke8(kWork + 12, 0xFE);
+  call(kInit, kWork);
+  EXPECT_EQ(peek32(kWork + 8), 0x00000601u);
+  EXPECT_EQ(peek_s16(kWork + 110), 96);
+  EXPECT_EQ(peek32(kWork + 120), 0x801258ACu);
+  EXPECT_EQ(args_of("func_800322A8", 2).front(), uint32_t(-2));
+  EXPECT_EQ(args_of("func_80036478", 2), std::vector<uint32_t>{uint32_t(-96)});
+  EXPECT_EQ(args_of("func_80048C60"), std::vector<uint32_t>{0x801258B8});
+  EXPECT_EQ(called(), std::vector<uint32_t>{kAction});
+}
+
+}  // namespace st06_beast_test

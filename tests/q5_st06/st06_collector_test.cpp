@@ -1,0 +1,307 @@
+// The fund collector: which funds are open, the opening question by the
+// open funds and the flags, the fund menu's parameter, payments of an
+// entered amount and of the fixed 1500, and the fund flags cleared when
+// the conversation ends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/walker_fixture.h"
+
+namespace st06_collector_test {
+
+using port_test::walker::kWork;
+
+constexpr uint32_t kMain = 0x8010E048;
+constexpr uint32_t kAsk = 0x8010E34C;
+constexpr uint32_t kTalk = 0x8010E4C4;
+constexpr uint32_t kTurnBack = 0x8010EA84;
+constexpr uint32_t kFundCheck = 0x8010EB68;
+constexpr uint32_t kRoutines = 0x801251E0;
+constexpr uint32_t kHeading = 0x8012BA38;
+constexpr uint32_t kMoji = 0x80098A58;
+constexpr uint32_t kEntered = 0x800987E0;
+constexpr uint32_t kCounters[] = {0x800C1B38, 0x800C1B3C, 0x800C1B40, 0x800C1B44, 0x800C1B4C, 0x800C1B48};
+constexpr uint32_t kGoals[] = {500, 200, 250, 200};
+constexpr uint32_t kGoalByte4 = 0x800C1B77, kGoalByte5 = 0x800C1B76;
+
+class St06CollectorTest : public port_test::WalkerTest {
+ protected:
+  St06CollectorTest() : WalkerTest({&q5_st06::kModule}) {
+    load(&q5_st06::kModule);
+    for (const char* quiet : {"MojiTaskExec2", "func_8005C224", "func_80043294", "Sce_flag_on", "Sce_flag_off"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8003B2D4", [this](const port_test::import_call& c) {
+      return closed_records.count({c.args[0], c.args[1]}) ? 3u : 1u;
+    });
+    answer_import("Sce_flag_test", [this](const port_test::import_call& c) {
+      return uint32_t(flags_on.count(c.args[0]));
+    });
+    answer_import("func_8004327C", [this](const port_test::import_call& c) {
+      return int32_t(c.args[0]) + money < 0 ? 0xFFFFFFFFu : 0u;
+    });
+    as_allocated(kWork, true);
+    poke8(kWork + 8, 3);
+    poke16(kWork + 100, 128);  // the turn limit the talk start set
+    poke16(kWork + 86, 700);   // facing the heading kept for it
+    poke16(kHeading, 700);
+    poke32(kMoji, 0);
+    // Funds 0-3 at their goals; 4 and 5 at goal bytes 0.
+    for (int i = 0; i < 4; ++i) poke32(kCounters[i], kGoals[i]);
+    poke32(kCounters[4], 0);
+    poke32(kCounters[5], 0);
+    poke8(kGoalByte4, 0);
+    poke8(kGoalByte5, 0);
+  }
+  std::vector<uint32_t> messages() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
+    return out;
+  }
+  // One conversation step with answer a.
+  void answer(uint8_t a) {
+    import_calls.clear();
+    poke32(kMoji, a);
+    call(kTalk, kWork);
+  }
+
+  std::set<std::pair<uint32_t, uint32_t>> closed_records;
+  std::set<uint32_t> flags_on;
+  int32_t money = 5000;
+};
+
+// A fund is open while its record is not closed and its counter is not at
+// its goal; funds 4 and 5 take their goals from the status bytes at each
+// check. Each open fund's flag is set, none cleared.
+TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
+  EXPECT_EQ(call(kFundCheck), 0u);
+  EXPECT_TRUE(args_of("Sce_flag_on").empty());
+  struct {
+    const char* what;
+    uint32_t counter, value;
+    uint32_t flag;
+  } cases[] = {{"fund 0 short", kCounters[0], 499, 573}, {"fund 2 over", kCounters[2], 260, 575},
+               {"fund 3 short", kCounters[3], 0, 576}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    const uint32_t keep = peek32(c.counter);
+    poke32(c.counter, c.value);
+    EXPECT_EQ(call(kFundCheck), 1u);
+    EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{c.flag});
+    poke32(c.counter, keep);
+  }
+  // A short fund whose record is closed (stage 6 record 517) is not open.
+  import_calls.clear();
+  poke32(kCounters[0], 0);
+  closed_records = {{6, 517}};
+  EXPECT_EQ(call(kFundCheck), 0u);
+  // Fund 4's goal is 180 x byte 0x800C1B77, fund 5's 150 x byte 0x800C1B76.
+  poke8(kGoalByte4, 2);
+  poke32(kCounters[4], 360);
+  poke8(kGoalByte5, 1);
+  poke32(kCounters[5], 100);
+  import_calls.clear();
+  EXPECT_EQ(call(kFundCheck), 1u);
+  EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{578});
+  poke8(kGoalByte4, 3);
+  import_calls.clear();
+  EXPECT_EQ(call(kFundCheck), 1u);
+  EXPECT_EQ(args_of("Sce_flag_on"), (std::vector<uint32_t>{577, 578}));
+  EXPECT_TRUE(args_of("Sce_flag_off").empty());
+}
+
+// The opening question by the open funds, flags 562 and 563 and the
+// reduced form (bit 7 of the subtype); the step it leads to.
+TEST_F(St06CollectorTest, TheOpeningQuestionFitsTheFundsAndFlags) {
+  struct {
+    bool any_open;
+    std::set<uint32_t> flags;
+    uint8_t subtype;
+    uint32_t message;
+    uint8_t step;
+  } cases[] = {{true, {}, 0, 101, 0},       {true, {562}, 0, 102, 0},      {true, {562, 563}, 0, 101, 0},
+               {false, {}, 0, 96, 8},       {false, {562}, 0, 97, 8},      {false, {562, 563}, 0, 96, 8},
+               {true, {}, 0x80, 72, 10},    {false, {}, 0x81, 124, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.message);
+    import_calls.clear();
+    poke32(kCounters[1], c.any_open ? 0 : 200);
+    flags_on = c.flags;
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 2);
+    poke8(kWork + 11, 0);
+    poke16(kWork + 86, 700);
+    poke16(kHeading, 700);
+    call(kAsk, kWork);
+    EXPECT_EQ(messages(), std::vector<uint32_t>{c.message});
+    EXPECT_EQ(peek8(kWork + 9), c.step);
+    EXPECT_EQ(peek8(kWork + 8), 3u);
+    EXPECT_EQ(peek8(kWork + 11), 1u);
+    EXPECT_EQ(peek8(kWork + 13), 1u);
+    EXPECT_EQ(peek8(kWork + 14), 8u);
+  }
+  // Still turning: nothing asked.
+  import_calls.clear();
+  poke8(kWork + 8, 2);
+  poke16(kWork + 100, 128);
+  poke16(kHeading, 1700);
+  call(kAsk, kWork);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+}
+
+// The reduced form with no fund open ends right after its message.
+TEST_F(St06CollectorTest, TheReducedFormWithNothingOpenEndsAfterItsMessage) {
+  poke8(kWork + 3, 0x80);
+  poke8(kWork + 8, 2);
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 255u);
+  // The window still runs: the step waits.
+  import_calls.clear();
+  poke32(kMoji, 0x80000000);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  answer(0);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  EXPECT_EQ(peek8(kWork + 14), 1u);
+}
+
+// The menu sets the parameter to what the fund still misses (0 for a full
+// fund); the amount is added and paid, with thanks, unless it is 0.
+TEST_F(St06CollectorTest, TheMenuAndTheAmountPayIntoTheChosenFund) {
+  struct {
+    uint8_t fund;
+    uint32_t counter, entered;
+    uint32_t parameter;
+    bool paid;
+  } cases[] = {{0, 120, 80, 380, true}, {1, 200, 0, 0, false}, {3, 50, 0, 150, false}, {2, 0, 250, 250, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.fund));
+    poke32(kCounters[c.fund], c.counter);
+    poke8(kWork + 9, 1);
+    answer(c.fund);
+    EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{c.parameter});
+    EXPECT_EQ(messages(), std::vector<uint32_t>{108u + c.fund});
+    EXPECT_EQ(peek8(kWork + 9), c.fund + 2u);
+    poke32(kEntered, c.entered);
+    answer(0);
+    EXPECT_EQ(peek32(kCounters[c.fund]), c.counter + c.entered);
+    EXPECT_EQ(messages(), c.paid ? std::vector<uint32_t>{115} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_80043294"), c.paid ? std::vector<uint32_t>{uint32_t(-int32_t(c.entered))}
+                                             : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(kWork + 9), 255u);
+  }
+  // Leaving the menu ends the conversation without the animation step.
+  poke8(kWork + 9, 1);
+  answer(6);
+  EXPECT_EQ(peek8(kWork + 9), 255u);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// The opening answers: the menu (or 104 without money), no, or the fixed
+// payment, which needs 1500 and sets flag 563.
+TEST_F(St06CollectorTest, TheFixedPaymentNeeds1500) {
+  struct {
+    uint8_t step, a;
+    int32_t money;
+    std::vector<uint32_t> messages;
+    uint8_t next;
+  } cases[] = {{0, 0, 10, {88}, 1},    {0, 0, 0, {104}, 255},  {0, 1, 10, {99}, 255},   {0, 2, 10, {103}, 9},
+               {8, 0, 10, {98}, 255},  {8, 1, 10, {99}, 255},  {8, 2, 10, {103}, 9},    {10, 0, 10, {88}, 1},
+               {10, 1, 10, {87}, 255}, {10, 2, 10, {}, 10},    {0, 3, 10, {}, 0},       {9, 1, 5000, {106}, 255},
+               {9, 0, 1499, {104}, 255}, {9, 0, 1500, {105}, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.step) << " " << int(c.a) << " " << c.money);
+    money = c.money;
+    poke8(kWork + 9, c.step);
+    answer(c.a);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(peek8(kWork + 9), c.next);
+    const bool paid = c.step == 9 && c.messages == std::vector<uint32_t>{105};
+    EXPECT_EQ(args_of("func_80043294"), paid ? std::vector<uint32_t>{uint32_t(-1500)} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("Sce_flag_on"), paid ? std::vector<uint32_t>{563} : std::vector<uint32_t>{});
+    if (c.messages == std::vector<uint32_t>{103}) { EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{1500}); }
+  }
+}
+
+// Turned back: the conversation byte cleared, the player free and the
+// fund flags 573 to 578 cleared; the frame draws in mode 3 while it lasts.
+TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
+  poke8(kWork + 8, 4);
+  poke8(kWork + 11, 1);
+  poke8(kWork + 9, 7);
+  poke16(kWork + 94, 700);  // the home heading the set-up kept: already facing it
+  poke8(port_test::walker::kPlayer, 0x01);
+  call(kTurnBack, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 7u);
+  EXPECT_EQ(peek8(port_test::walker::kPlayer), 0x03u);
+  EXPECT_EQ(args_of("Sce_flag_off"), (std::vector<uint32_t>{573, 574, 575, 576, 577, 578}));
+
+  for (uint8_t talking : {1, 0}) {
+    import_calls.clear();
+    poke8(kWork + 3, 0x92);
+    poke8(kWork + 11, talking);
+    poke32(kRoutines + 8, port_test::walker::kRoutine);
+    address_calls.clear();
+    call(kMain, kWork);
+    EXPECT_EQ(called(), std::vector<uint32_t>{port_test::walker::kRoutine});
+    EXPECT_EQ(args_of("func_80051B68", 1), std::vector<uint32_t>{talking ? 3u : 1u});
+  }
+}
+
+// The collector's townsperson steps on its own tables: the set-up takes
+// its talk zone and keeps its heading as home, the dispatcher runs the
+// state's routine, the wait holds the player when addressed and keeps the
+// heading to the player in its own word.
+TEST_F(St06CollectorTest, TheSetUpDispatchAndWaitUseTheCollectorsTables) {
+  fill(kWork, 960, 0x5A);
+  poke8(kWork, 0x41);
+  put_svector(kWork + 20, 120, -30, 450);
+  poke16(kWork + 86, 1500);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 14, 6);
+  call(0x8010E234, kWork);
+  EXPECT_EQ(peek8(kWork), 0x43u);
+  EXPECT_EQ(peek32(kWork + 16), 0x801251E4u);
+  EXPECT_EQ(peek16(kWork + 94), 1500u);
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek32(kWork + 36), 450u << 16);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 6u);
+
+  address_calls.clear();
+  poke8(kWork + 8, 2);
+  poke32(0x801251CC + 8, 0x801E0700);
+  call(0x8010E0E0, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0700u);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+
+  answer_import("func_80031198", [](const port_test::import_call& c) {
+    return c.args[0] == 0x800B51C4 ? 0u : 3000u;
+  });
+  poke8(kWork + 8, 1);
+  poke16(kHeading, 0x5A5A);
+  poke32(port_test::walker::kTalkTarget, kWork + 960);
+  call(0x8010E11C, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u) << "another work addressed";
+  EXPECT_EQ(peek16(kHeading), 0x5A5Au);
+  poke32(port_test::walker::kTalkTarget, kWork);
+  call(0x8010E11C, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek32(port_test::walker::kTalkTarget), 0u);
+  EXPECT_EQ(peek16(kHeading), 3000u);
+}
+
+}  // namespace st06_collector_test

@@ -1,0 +1,317 @@
+// The scene drivers and the cross-room scene: the script-record caller at
+// a script's end, the player-routine runner, the room 00 request, and the
+// cross-room scene's set-up, its ride through the room change, its skips
+// and its endings.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace st06_cross_room_test {
+
+using st06_fixture::kCastSlots;
+using st06_fixture::kEventState;
+
+constexpr uint32_t kScene = 0x80105D20;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kRequest = 0x800C356C;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kCastWorks = 0x80180000;
+
+class St06CrossRoomTest : public st06_fixture::St06Test {
+ protected:
+  St06CrossRoomTest() {
+    record({"func_80017C30", "func_8001E6C0", "func_8001F158", "func_8001EC0C", "func_8001F070",
+            "func_80053AA4", "func_8001D494", "func_80031824", "func_8003697C", "func_80039820",
+            "func_80042314", "func_8001D974"});
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return start_held_ ? 1u : 0u; });
+    answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
+      const uint32_t slot = peek8(c.args[0]);
+      const uint32_t w = kCastWorks + 0x400 * (8 + spawned_++);
+      poke32(kCastSlots + 4 * slot, w);
+      return w;
+    });
+    for (uint32_t n = 0; n < 6; ++n) {
+      fill_pattern(kCastWorks + 0x400 * n, 0x400);
+      poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
+    }
+    poke16(kFade, 0);
+    poke32(0x80098A58, 0);
+  }
+  void step(uint32_t s) { poke8(kEventState + 4, s); }
+  uint32_t step() { return peek8(kEventState + 4); }
+  size_t count(const char* name) const { return calls_of(name).size(); }
+  uint32_t work(uint32_t n) const { return kCastWorks + 0x400 * n; }
+
+  bool start_held_ = false;
+  uint32_t spawned_ = 0;
+};
+
+TEST_F(St06CrossRoomTest, ScriptCallerStopsAtCut255AndRunsTheRecordsRoutineOtherwise) {
+  for (uint32_t caller : {0x80105CE0u, 0x8010687Cu, 0x80107B54u, 0x80108170u, 0x801033F8u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << caller);
+    address_calls.clear();
+    poke8(kEventState + 8, 255);
+    EXPECT_EQ(call(caller, kEventState), 0x80000000u);
+    EXPECT_TRUE(address_calls.empty());
+    poke8(kEventState + 8, 3);
+    poke32(kEventState + 164, 0x80172000);
+    poke32(0x80172004, 0x801E0100);
+    by_address = [](const port_test::address_call&) { return 0x5EEDu; };
+    EXPECT_EQ(call(caller, kEventState), 0x5EEDu);
+    EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+  }
+}
+
+TEST_F(St06CrossRoomTest, RoomZeroRequestWritesTheBlock) {
+  fill(0x800C3558, 28, 0xEE);
+  call(0x80106A44, 0xFFFF0100, 0x22, 0x10FFF0, 0x800);
+  EXPECT_EQ(peek16(0x800C3560), 0x100u);
+  EXPECT_EQ(peek16(0x800C3562), 0x22u);
+  EXPECT_EQ(peek16(0x800C3564), 0xFFF0u);
+  EXPECT_EQ(peek16(0x800C356A), 0x800u);
+  EXPECT_EQ(bytes(kRequest, 6), (std::vector<uint8_t>{1, 0, 6, 0, 2, 10}));
+  EXPECT_EQ(peek16(0x800C3566), 0xEEEEu);
+}
+
+TEST_F(St06CrossRoomTest, SetUpPicksTheScriptByFlag1577) {
+  const struct {
+    bool second;
+    uint32_t path, script;
+  } cases[] = {{false, 0x80123F74, 0x801242C4}, {true, 0x8012411C, 0x80124374}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    set_flag(1577, c.second);
+    set_flag(737, false);
+    set_flag(1324, false);
+    put_words(kEventState + 8, {0x0101FFFF, 0x12345678});
+    call(0x80105C3C, kEventState);
+    EXPECT_EQ(peek32(0x800BC7F0), c.path);
+    EXPECT_EQ(peek32(kEventState + 164), c.script);
+    EXPECT_EQ(flag(737), c.second);
+    EXPECT_TRUE(flag(1324));
+    EXPECT_EQ(peek32(kEventState + 12), 0u);
+    EXPECT_EQ(bytes(kEventState + 10, 2), (std::vector<uint8_t>{0, 0}));
+  }
+}
+
+TEST_F(St06CrossRoomTest, TakesThePlayerAndWaitsForTheScriptsSignal) {
+  step(0);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  expect_svector(kPlayer + 1080, 512, -769, 744);
+  EXPECT_EQ(peek_s32(kPlayer + 1068), -769 * 65536);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  poke16(kFade, 1);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 2u) << "waits for the fade";
+  poke16(kFade, 0);
+  call(kScene, kEventState);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x30, 0x30u);
+  EXPECT_EQ(count("func_8001F158"), 1u) << "the first record passed over";
+
+  // Step 4 runs the script until the signal; the signal's frame returns
+  // without the camera and timers.
+  poke8(kEventState + 8, 255);
+  const size_t timers = count("func_8001F070");
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(count("func_8001F070"), timers + 1);
+  poke8(kEventState + 11, 1);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(count("func_8001F070"), timers + 1);
+}
+
+TEST_F(St06CrossRoomTest, RidesThroughTheRoomChangeAndStep7PassesARecord) {
+  step(5);
+  poke8(kRequest, 1);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 5u);
+  poke8(kRequest, 2);
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kRequest), 3u);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{work(0)});
+  poke8(kRequest, 0);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 7u);
+  EXPECT_EQ(count("func_8001F158"), 1u);
+  address_calls.clear();
+  const size_t timers = count("func_8001F070");
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 8u);
+  EXPECT_EQ(count("func_8001F158"), 2u);
+  EXPECT_TRUE(address_calls.empty()) << "no script routine runs";
+  EXPECT_EQ(count("func_8001F070"), timers) << "and no timers";
+}
+
+// Skips before the change (room 04 with flag 1577, else 01) and the ignored
+// skip while +10 is 0.
+TEST_F(St06CrossRoomTest, SkipBeforeTheChangeRequestsTheRoomAndPlacesTheCast) {
+  start_held_ = true;
+  step(4);
+  poke8(kEventState + 10, 0);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 4u) << "the skip is ignored with +10 at 0";
+  EXPECT_EQ(count("func_80053AA4"), 0u);
+
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    set_flag(1577, second);
+    step(4);
+    poke8(kEventState + 10, 1);
+    call(kScene, kEventState);
+    EXPECT_EQ(step(), 12u);
+    call(kScene, kEventState);
+    EXPECT_EQ(bytes(kRequest, 6), (std::vector<uint8_t>{1, 0, 6, uint8_t(second ? 4 : 1), 255, 9}));
+  }
+  EXPECT_EQ(args_of("func_8001D494", 1), (std::vector<uint32_t>{1, 1}));
+
+  poke8(kRequest, 2);
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kRequest), 3u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  poke8(0x80123EFC, 0);
+  poke8(0x80123F38, 3);
+  poke8(0x80123F4C, 4);
+  poke8(0x80123F60, 5);
+  poke8(kRequest, 0);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 15u);
+  expect_svector(kPlayer + 20, -78, -1, -81);
+  expect_svector(kPlayer + 1080, -78, -1, -81);
+  EXPECT_EQ(peek16(kPlayer + 86), 2048u);
+  const uint32_t c0 = peek32(kCastSlots), c3 = peek32(kCastSlots + 12);
+  expect_svector(c0 + 20, 111, -1, -101);
+  EXPECT_EQ(bytes(c0 + 12, 3), (std::vector<uint8_t>{70, 1, 0}));
+  EXPECT_EQ(peek8(c3 + 12), 71u);
+  EXPECT_EQ(peek16(c3 + 24), uint32_t(-317 & 0xFFFF));
+  EXPECT_EQ(peek16(c3 + 86), 2048u);
+
+  poke16(kFade, 1);
+  poke8(kEventState, 1);
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kEventState), 1u) << "waits for the fade";
+  poke16(kFade, 0);
+  set_flag(2016);
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_TRUE(flag(44));
+  EXPECT_FALSE(flag(2016));
+  EXPECT_EQ(count("func_8001D974"), 1u);
+}
+
+// In the new room the scene waits for the fade before it allows the skip;
+// a skip there ends the scene at once: the camera back, cast 0 placed and
+// starting animation 0, casts 0 and 3 staying with their marks, casts 1 to
+// 3 released twice (the second time what the slots then name), the two
+// who stay spawned, flag 44 on and flag 2016 off.
+TEST_F(St06CrossRoomTest, ASkipInTheNewRoomEndsTheSceneThere) {
+  step(8);
+  poke8(kEventState + 10, 0);
+  poke16(kFade, 1);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 8u);
+  EXPECT_EQ(count("func_8001F158"), 0u);
+  poke16(kFade, 0);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 9u);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  EXPECT_EQ(count("func_8001F158"), 1u);
+
+  start_held_ = true;
+  poke8(kEventState + 8, 3);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 16u);
+  EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
+
+  poke8(0x80123F4C, 4);
+  poke8(0x80123F60, 5);
+  poke8(kPlayer, 0x01);
+  poke8(0x800A395C, 7);
+  poke8(kEventState, 1);
+  set_flag(2016);
+  set_flag(44, false);
+  put_halves(work(3) + 20, {300, -1, 400});
+  const std::vector<uint8_t> c1 = bytes(work(1), 0x400), c2 = bytes(work(2), 0x400);
+  expect_calls({{"func_8003697C"},
+                {"func_80039820"},
+                {"func_80031824", {work(1)}},
+                {"func_80031824", {work(2)}},
+                {"func_80031824", {work(3)}},
+                {"func_8001EAE8", {0x80123F4C}},
+                {"func_8001EAE8", {0x80123F60}},
+                {"Sce_flag_on", {44}},
+                {"func_80042314", {kPlayer}},
+                {"func_80031824", {work(1)}},
+                {"func_80031824", {work(2)}},
+                {"func_80031824", {work(3)}},
+                {"Sce_flag_off", {2016}},
+                {"func_8001D974"}});
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  const uint32_t c0 = work(0), c3 = work(3);
+  expect_svector(c0 + 20, 111, -1, -101);
+  EXPECT_EQ(words(c0 + 28, 3), (std::vector<uint32_t>{111u << 16, 0xFFFF0000u, uint32_t(-101) << 16}));
+  EXPECT_EQ(peek16(c0 + 86), 0u);
+  EXPECT_EQ(peek16(c0 + 68), 0u);
+  EXPECT_EQ(bytes(c0 + 12, 3), (std::vector<uint8_t>{70, 1, 0}));
+  EXPECT_EQ(peek8(c0 + 3), 1u);
+  EXPECT_EQ(peek8(c0 + 8), 0u);
+  EXPECT_EQ(peek8(c3 + 3), 1u);
+  EXPECT_EQ(peek8(c3 + 8), 0u);
+  EXPECT_EQ(peek8(c3 + 12), 71u);
+  expect_svector(c3 + 20, 310, -1, -317);
+  EXPECT_EQ(peek16(c3 + 86), 2048u);
+  EXPECT_EQ(peek16(c3 + 68), 0u);
+  EXPECT_EQ(bytes(work(1), 0x400), c1) << "released, not written";
+  EXPECT_EQ(bytes(work(2), 0x400), c2);
+  EXPECT_TRUE(flag(44));
+  EXPECT_FALSE(flag(2016));
+  EXPECT_EQ(peek8(kEventState), 0u);
+
+  // Past step 16 a frame does nothing.
+  step(17);
+  poke8(kEventState, 1);
+  expect_calls({});
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 17u);
+  EXPECT_EQ(peek8(kEventState), 1u);
+}
+
+TEST_F(St06CrossRoomTest, EndsNormallyOnceTheWindowClosesAfterTheScript) {
+  step(9);
+  poke8(kEventState + 8, 255);
+  call(kScene, kEventState);
+  EXPECT_EQ(step(), 10u);
+  call(kScene, kEventState);
+  poke32(0x80098A58, 0x88000000);
+  poke8(kEventState, 1);
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kEventState), 1u) << "waits for window 0";
+  poke32(0x80098A58, 0);
+  poke16(work(0) + 24, 50);
+  poke16(work(3) + 20, 7);
+  call(kScene, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(peek16(work(0) + 20), 111u);
+  EXPECT_EQ(peek16(work(0) + 24), 30u);
+  EXPECT_EQ(peek16(work(3) + 20), 17u);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{work(1), work(2), work(3)}));
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80123F4C, 0x80123F60}));
+  EXPECT_TRUE(flag(44));
+}
+
+}  // namespace st06_cross_room_test

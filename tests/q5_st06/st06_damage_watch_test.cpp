@@ -1,0 +1,300 @@
+// The destructible structure's watch and its smoke columns: the frame's
+// drop, columns by threshold, the scenes by flags and their order, events
+// and a negative life holding the scenes back, the ruin flag after the
+// closing scene, a column the pool could not give; the columns' build,
+// their first put-back, their sprites and grey levels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace st06_damage_watch_test {
+
+constexpr uint32_t kWatch = 0x800A2D08;   // an event work (slot 0 of its pool)
+constexpr uint32_t kHelper = 0x800BF118;  // the 80-byte work the init makes
+constexpr uint32_t kInit = 0x8011B00C, kRun = 0x8011B164, kRelease = 0x8011B3E0,
+                   kDrop = 0x8011B444;
+constexpr uint32_t kColumns = 0x8012BB20, kLast = 0x8012BB3C;
+constexpr uint32_t kFx = 0x800A3B40;  // 72-byte works
+constexpr uint32_t kPrims = 0x80171000;
+
+uint32_t fx(uint32_t k) { return kFx + 72 * k; }
+
+class St06DamageWatchTest : public st06_fixture::St06Test {
+ protected:
+  St06DamageWatchTest() {
+    record({"func_8001D854", "func_80031988", "Close_EVE_WORK"});
+    answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0]; });
+    answer_import("func_80037C14", [this](const port_test::import_call& c) {
+      return uint32_t(hp[(c.args[0] - 0x80125A80) / 8]);
+    });
+    answer_import("func_80042208", [this](const port_test::import_call&) { return hold; });
+    answer_import("func_80031734", [](const port_test::import_call&) { return kHelper; });
+    answer_import("func_80031518", [](const port_test::import_call&) { return 0x8009CF88u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      return next_fx < fx_pool.size() ? fx_pool[next_fx++] : 0u;
+    });
+    for (uint32_t k = 0; k < 6; ++k) fx_pool.push_back(fx(k));
+    also_writes_works_listed(kColumns, 6);  // the watch switches its smoke columns on
+    clear_flags(1569, 1577);
+    set_flag(1600, false);
+  }
+  void start() {
+    call(kInit, kWatch);
+    ASSERT_EQ(peek8(kWatch + 8), 1u);
+  }
+  // One frame in which cell 2 falls to `value`.
+  void shot(int32_t value) {
+    hp[2] = value;
+    call(kRun, kWatch);
+  }
+  int32_t hp[7] = {187, 187, 187, 187, 187, 187, 187};
+  uint32_t hold = 1;
+  std::vector<uint32_t> fx_pool;
+  size_t next_fx = 0;
+};
+
+TEST_F(St06DamageWatchTest, InitMakesHelpersAndSixColumnsOff) {
+  hp[4] = 90;
+  start();
+  EXPECT_EQ(peek32(kWatch + 28), kHelper);
+  EXPECT_EQ(peek16(kHelper + 2), 19u);
+  EXPECT_EQ(peek16(0x8009CF88 + 2), 15u);
+  const uint8_t phases[] = {6, 4, 2, 0, 0xFE, 0xFC};
+  for (uint32_t k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(peek32(kColumns + 4 * k), fx(k));
+    EXPECT_EQ(peek8(fx(k)), 1u);
+    EXPECT_EQ(peek16(fx(k) + 2), 12u);
+    EXPECT_EQ(peek8(fx(k) + 9), phases[k]);
+    EXPECT_EQ(peek32(fx(k) + 12), k << 16);
+  }
+  EXPECT_EQ(peek32(kLast + 16), 90u);
+
+  // With the story over, straight to idle and nothing made.
+  set_flag(1600);
+  poke8(kWatch + 8, 0);
+  next_fx = 0;
+  call(kInit, kWatch);
+  EXPECT_EQ(peek8(kWatch + 8), 2u);
+  EXPECT_EQ(next_fx, 0u);
+}
+
+TEST_F(St06DamageWatchTest, DropIsTheLowestFallenValueOr187) {
+  start();
+  EXPECT_EQ(call(kDrop), 187u);  // no hit
+  hp[1] = 150;
+  hp[5] = 120;
+  hp[6] = 190;  // a rise counts not
+  EXPECT_EQ(call(kDrop), 120u);
+  hp[5] = 121;
+  EXPECT_EQ(call(kDrop), 187u);
+}
+
+TEST_F(St06DamageWatchTest, OneShotFrom160To100LightsTwoColumnsAndAsksForTheFirstScene) {
+  hp[2] = 160;
+  start();
+  shot(100);
+  EXPECT_EQ(peek8(fx(0) + 15), 1u);
+  EXPECT_EQ(peek8(fx(1) + 15), 1u);
+  EXPECT_EQ(peek8(fx(2) + 15), 0u);
+  EXPECT_TRUE(flag(1569));
+  EXPECT_TRUE(flag(1571));
+  EXPECT_FALSE(flag(1572));
+}
+
+TEST_F(St06DamageWatchTest, ScenesComeInOrderWhateverTheDrop) {
+  struct row {
+    int32_t drop;
+    std::vector<uint32_t> before;
+    uint32_t asked;  // 0: none
+  };
+  const std::vector<row> rows = {
+      {62, {}, 1571},               // before the first scene
+      {62, {1571}, 1572},           // after it
+      {63, {1571}, 0},              //
+      {0, {}, 1571},                // destruction needs both scenes
+      {0, {1571}, 1572},            //
+      {0, {1571, 1572}, 1573},      //
+      {0, {1571, 1572, 1573}, 0},   //
+      {187, {}, 0},                 // no hit
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.drop * 10 + r.before.size());
+    clear_flags(1569, 1577);
+    for (uint32_t n : r.before) set_flag(n);
+    hp[2] = 187;
+    next_fx = 0;
+    poke8(kWatch + 8, 0);
+    start();
+    shot(r.drop);
+    EXPECT_EQ(flag(1569), r.asked != 0);
+    if (r.asked != 0) { EXPECT_TRUE(flag(r.asked)); }
+    EXPECT_EQ(flag(1577), r.asked == 1573);
+  }
+}
+
+TEST_F(St06DamageWatchTest, NoSceneDuringAnEventOrWithANegativeLifeButColumnsStillLight) {
+  struct row {
+    uint8_t event;
+    uint32_t hold;
+  };
+  for (const row r : {row{1, 1}, row{0, 0}}) {
+    SCOPED_TRACE(r.event);
+    clear_flags(1569, 1577);
+    next_fx = 0;
+    hp[2] = 187;
+    poke8(kWatch + 8, 0);
+    start();
+    poke8(0x800C4C48, r.event);
+    hold = r.hold;
+    shot(100);
+    EXPECT_EQ(peek8(fx(1) + 15), 1u);
+    for (uint32_t n = 1569; n <= 1577; ++n) EXPECT_FALSE(flag(n)) << n;
+    poke8(0x800C4C48, 0);
+  }
+}
+
+TEST_F(St06DamageWatchTest, TrioScenesAndTheClosingSceneThenTheEnd) {
+  start();
+  set_flag(1575);
+  shot(187);
+  EXPECT_TRUE(flag(1570));
+  clear_flags(1569, 1569);
+  set_flag(1576);
+  shot(187);
+  EXPECT_TRUE(flag(1574));
+  EXPECT_EQ(peek8(kWatch + 9), 1u);
+  // Phase 1: a drop to 0 marks the ruin, flag 1600 ends the watch.
+  shot(0);
+  EXPECT_TRUE(flag(1577));
+  EXPECT_EQ(peek16(fx(3) + 38), 1u);
+  set_flag(1600);
+  shot(0);
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+  EXPECT_EQ(peek8(kWatch + 8), 2u);
+}
+
+TEST_F(St06DamageWatchTest, AColumnThePoolCouldNotGiveIsSkipped) {
+  fx_pool = {fx(0), 0, fx(2), fx(3), fx(4), fx(5)};
+  poke32(kColumns + 4, 0x80000010);  // an earlier watch's word
+  start();
+  EXPECT_EQ(peek32(kColumns + 4), 0u);
+  shot(0);
+  EXPECT_EQ(peek8(fx(5) + 15), 1u);
+  EXPECT_EQ(peek32(0x10 + 12), 0u);
+  call(kRelease, kWatch);
+  EXPECT_EQ(args_of("func_80031988"), (std::vector<uint32_t>{fx(0), fx(2), fx(3), fx(4), fx(5)}));
+  EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kWatch});
+}
+
+class St06SmokeColumnTest : public st06_fixture::St06Test {
+ protected:
+  St06SmokeColumnTest() {
+    answer_import("rand", [](const port_test::import_call&) { return 0x55u; });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      if (prims_left == 0) return 0u;
+      --prims_left;
+      return kPrims + 40 * (prim_count++ % 16);
+    });
+    poke16(0x8012B954 + 8 * 2, 1000);
+    poke16(0x8012B954 + 8 * 2 + 2, uint16_t(-200));
+    poke16(0x8012B954 + 8 * 2 + 4, 3000);
+    poke16(0x8012B984 + 4, uint16_t(-100));
+    poke32(0x8012B950, 0x8012F400);
+    poke32(0x8012B94C, 0x8012F500);
+  }
+  // A column as the damage watch makes it: a fresh 72-byte work of class
+  // 12, subtype 0, switched on.
+  void column(uint32_t w, uint8_t e) {
+    as_allocated(w, false);
+    poke8(w + 2, 12);
+    poke8(w + 9, e);
+    poke8(w + 10, 0);
+    poke8(w + 13, 0);
+    poke8(w + 14, 2);
+    poke8(w + 15, 1);
+  }
+  uint32_t point(uint32_t i) { return 0x8012BB88 + 128 * 2 + 8 * i; }
+  uint32_t prims_left = 100000;
+  uint32_t prim_count = 0;
+};
+
+TEST_F(St06SmokeColumnTest, ClassPicksBuildThenRun) {
+  column(fx(0), 6);
+  call(0x80121560, fx(0));
+  poke8(fx(0) + 13, 1);
+  call(0x80121560, fx(0));
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x8012F500, 0x8012F400}));
+}
+
+TEST_F(St06SmokeColumnTest, BuildStacksPointsOnceSwitchedOn) {
+  column(fx(0), 6);
+  poke8(fx(0) + 15, 0);
+  call(0x801215CC, fx(0));
+  EXPECT_EQ(peek8(fx(0) + 13), 0u);
+  poke8(fx(0) + 15, 1);
+  call(0x801215CC, fx(0));
+  EXPECT_EQ(peek8(fx(0) + 13), 1u);
+  EXPECT_EQ(peek_s16(point(0)), 1000 - 0x55);
+  EXPECT_EQ(peek_s16(point(15) + 2), -200 - 600);
+  EXPECT_EQ(peek_s16(point(15) + 4), 3000 - 0x55);
+}
+
+TEST_F(St06SmokeColumnTest, StartingAtSixTheFirstPointBackIsFifteenAtFrame31) {
+  column(fx(0), 6);
+  call(0x801215CC, fx(0));
+  for (int frame = 6; frame < 31; ++frame) call(0x801216D8, fx(0));
+  EXPECT_EQ(peek8(fx(0) + 9), 31u);
+  const int16_t before = peek_s16(point(15) + 2);
+  EXPECT_LT(before, -200 - 600);
+  call(0x801216D8, fx(0));
+  EXPECT_EQ(peek_s16(point(15) + 2), -200);
+  EXPECT_EQ(peek_s16(point(15)), 1000 - 0x55);
+  // The next one back (point 14) at frame 63, at the lowered base now.
+  poke16(fx(0) + 38, 1);
+  for (int frame = 32; frame <= 63; ++frame) call(0x801216D8, fx(0));
+  EXPECT_EQ(peek_s16(point(14) + 2), -100);
+  EXPECT_EQ(peek_s16(point(14) + 4), 3000 - 0x55);
+}
+
+TEST_F(St06SmokeColumnTest, SixColumnsDrawNinetySixSpritesThatNeverGoBlack) {
+  for (uint32_t k = 0; k < 6; ++k) {
+    column(fx(k), uint8_t(6 - 2 * k));
+    poke8(fx(k) + 13, 1);
+    poke8(fx(k) + 14, 2);
+  }
+  for (uint32_t k = 0; k < 6; ++k) call(0x801216D8, fx(k));
+  EXPECT_EQ(prim_count, 96u);
+  // Every age and flicker over a whole cycle: grey above 0, size by age.
+  uint32_t lowest = 0xFF;
+  for (int frame = 0; frame < 512; ++frame) {
+    call(0x801216D8, fx(0));
+    for (uint32_t p = 0; p < 16; ++p) {
+      const uint32_t code = peek32(kPrims + 40 * p + 4);
+      EXPECT_EQ(code >> 24, 0x2Eu);
+      lowest = std::min(lowest, code & 0xFF);
+    }
+  }
+  EXPECT_EQ(lowest, 1u);  // 0x40 - 3 flicker - 15 x 4
+  EXPECT_EQ(peek32(kPrims + 12), 0x3D48001Fu);
+  EXPECT_EQ(peek32(kPrims + 20), 0x004E003Fu);
+  EXPECT_EQ(peek32(kPrims + 28), 0x201Fu);
+  EXPECT_EQ(peek32(kPrims + 36), 0x203Fu);
+}
+
+TEST_F(St06SmokeColumnTest, AFullPrimitiveListSkipsSpritesButNotMotion) {
+  column(fx(0), 6);
+  poke8(fx(0) + 13, 1);
+  prims_left = 0;
+  poke16(point(3) + 2, 500);
+  call(0x801216D8, fx(0));
+  EXPECT_EQ(peek_s16(point(3) + 2), 500 - 5);
+  EXPECT_EQ(peek32(4), 0u);
+  EXPECT_EQ(peek8(fx(0) + 9), 7u);
+}
+
+}  // namespace st06_damage_watch_test

@@ -1,0 +1,407 @@
+// The cross-room scene's script steps: when a line opens and when the
+// script moves on, the lines that move on with their window open, the
+// turns, the walk-off and its room-change request.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace st06_dialogue_test {
+
+using st06_fixture::kCastSlots;
+using st06_fixture::kEventState;
+
+constexpr uint32_t kStepFrames = kEventState + 16;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kWindow0Open = 0x08000000;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kCastWorks = 0x80180000;  // cast n's work at + 0x400 n
+
+class St06DialogueTest : public st06_fixture::St06Test {
+ protected:
+  St06DialogueTest() {
+    record({"func_8001F158", "MojiTaskExec2", "Sound_call"});
+    // The spawner fills the record's cast slot with the stand-in work of
+    // that slot.
+    answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
+      const uint32_t slot = peek8(c.args[0]);
+      poke32(kCastSlots + 4 * slot, kCastWorks + 0x400 * slot);
+      return kCastWorks + 0x400 * slot;
+    });
+    for (uint32_t n = 0; n < 4; ++n) {
+      fill(kCastWorks + 0x400 * n, 0x60, 0xA5);
+      poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
+    }
+  }
+  // One call of the step at frame t with window 0 open or closed.
+  void run(uint32_t step, uint32_t t, bool open = false) {
+    poke32(kStepFrames, t);
+    poke32(kMojiMask, open ? kWindow0Open | 0x80000000 : 0);
+    call(step, kEventState);
+  }
+  size_t advances() const { return calls_of("func_8001F158").size(); }
+  std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
+  uint32_t work(uint32_t n) const { return kCastWorks + 0x400 * n; }
+  // The player's place (16.16 x, y, z then i16 x, y, z) and facing, each
+  // word pattern-filled so a missed write shows.
+  void fill_player_place() {
+    put_words(kPlayer + 1064, {0x5A5A5A5A, 0x5A5A5A5A, 0x5A5A5A5A, 0x5A5A5A5A, 0x5A5A5A5A});
+    poke16(kPlayer + 1090, 0x5A5A);
+    poke8(kPlayer + 1096, 0x5A);
+  }
+  void expect_player_at(int32_t x, int32_t y, int32_t z, uint16_t facing) {
+    expect_svector(kPlayer + 1080, x, y, z);
+    EXPECT_EQ(peek_s32(kPlayer + 1064), x * 65536);
+    EXPECT_EQ(peek_s32(kPlayer + 1068), y * 65536);
+    EXPECT_EQ(peek_s32(kPlayer + 1072), z * 65536);
+    EXPECT_EQ(peek16(kPlayer + 1090), facing);
+  }
+  void expect_cast0_at(int32_t x, int32_t y, int32_t z, uint16_t facing) {
+    expect_svector(work(0) + 20, x, y, z);
+    EXPECT_EQ(peek_s32(work(0) + 28), x * 65536);
+    EXPECT_EQ(peek_s32(work(0) + 32), y * 65536);
+    EXPECT_EQ(peek_s32(work(0) + 36), z * 65536);
+    EXPECT_EQ(peek16(work(0) + 86), facing);
+  }
+};
+
+// The opening lines advance at the first call with window 0 closed, also
+// entered at frame 0 before their line opened.
+TEST_F(St06DialogueTest, OpeningLinesAdvanceWheneverTheWindowIsClosed) {
+  const struct {
+    uint32_t step, msg, motion;
+  } cases[] = {{0x80103F3C, 1, 53}, {0x80104D28, 2, 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.msg);
+    import_calls.clear();
+    run(c.step, 0);
+    EXPECT_EQ(advances(), 1u);
+    EXPECT_TRUE(messages().empty());
+    run(c.step, 1, true);
+    EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
+    EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
+    EXPECT_EQ(peek8(kPlayer + 1096), c.motion);
+    EXPECT_EQ(advances(), 1u) << "held while the window is open";
+  }
+}
+
+TEST_F(St06DialogueTest, TimedLinesMoveOnAtFrame52WithTheWindowOpen) {
+  for (uint32_t step : {0x80103F98u, 0x80104D84u}) {
+    import_calls.clear();
+    run(step, 31, true);
+    run(step, 41, true);
+    EXPECT_EQ(peek8(kPlayer + 1096), 45u);
+    run(step, 51, false);
+    EXPECT_EQ(advances(), 0u);
+    run(step, 52, true);
+    EXPECT_EQ(advances(), 1u);
+  }
+  EXPECT_EQ(messages(), std::vector<uint32_t>{7});
+}
+
+// Spoken lines: the cast member, its animation, the message; the frames
+// of the line and of the wait.
+TEST_F(St06DialogueTest, SpokenLinesTalkOnTheirFrameAndWaitForTheWindow) {
+  const struct {
+    uint32_t step, who, msg, talk_at, wait_from, anim;
+  } cases[] = {
+      {0x80104654, 1, 55, 31, 51, 8}, {0x8010483C, 1, 58, 16, 32, 8}, {0x801048C4, 2, 59, 16, 32, 8},
+      {0x80104B74, 2, 62, 16, 32, 8}, {0x80104C98, 2, 64, 16, 32, 8}, {0x80104FE8, 0, 8, 31, 51, 8},
+      {0x80105548, 1, 55, 31, 51, 8}, {0x80105730, 1, 66, 16, 32, 8}, {0x801057B8, 2, 67, 16, 32, 8},
+      {0x80105A68, 2, 62, 16, 32, 8}, {0x80105B8C, 2, 64, 16, 32, 8}, {0x801055D0, 0, 56, 16, 32, 8},
+      {0x80105680, 2, 65, 16, 32, 8}, {0x801046DC, 0, 56, 16, 32, 8}, {0x8010478C, 2, 57, 16, 32, 8},
+      {0x80104BFC, 1, 63, 16, 32, 8}, {0x80105AF0, 1, 63, 16, 32, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step);
+    import_calls.clear();
+    poke8(work(c.who) + 13, 0);
+    run(c.step, c.talk_at - 1);
+    EXPECT_TRUE(messages().empty());
+    run(c.step, c.talk_at, true);
+    EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
+    EXPECT_EQ(peek8(work(c.who) + 14), c.anim);
+    EXPECT_EQ(peek8(work(c.who) + 13), 1u);
+    run(c.step, c.wait_from - 1, false);
+    run(c.step, c.wait_from, true);
+    EXPECT_EQ(advances(), 0u);
+    run(c.step, c.wait_from + 5, false);
+    EXPECT_EQ(advances(), 1u);
+  }
+}
+
+// Both sets' line 60 (first set, second set).
+TEST_F(St06DialogueTest, Line60TurnsThePlayerAndCast0Apart) {
+  for (uint32_t step : {0x8010494Cu, 0x80105840u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    poke16(kPlayer + 1090, 100);
+    poke16(work(0) + 86, 3000);
+    for (uint32_t t = 0; t <= 74; ++t) run(step, t, t != 74);
+    EXPECT_EQ(peek16(kPlayer + 1090), 100u + 1984u);
+    EXPECT_EQ(peek16(work(0) + 86), 3000u - 1984u);
+    EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{396, 397}));
+    EXPECT_EQ(messages(), std::vector<uint32_t>{60});
+    EXPECT_EQ(peek8(work(3) + 14), 8u);
+    EXPECT_EQ(peek8(work(0) + 14), 0u) << "animation 0 again at frame 63";
+    EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+    EXPECT_EQ(advances(), 1u);
+  }
+}
+
+TEST_F(St06DialogueTest, Line61RepeatsItsStopUntilTheWindowCloses) {
+  for (uint32_t step : {0x80104AACu, 0x801059A0u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    run(step, 16);
+    EXPECT_EQ(peek16(work(3) + 68), 60u);
+    EXPECT_EQ(peek8(work(3) + 14), 1u);
+    EXPECT_EQ(messages(), std::vector<uint32_t>{61});
+    for (uint32_t t : {86u, 87u, 88u}) {
+      poke8(work(3) + 13, 0);
+      poke16(work(3) + 68, 60);
+      run(step, t, true);
+      EXPECT_EQ(peek8(work(3) + 13), 1u) << t;
+      EXPECT_EQ(peek8(work(3) + 14), 0u);
+      EXPECT_EQ(peek16(work(3) + 68), 0u);
+    }
+    EXPECT_EQ(advances(), 0u);
+    run(step, 86, false);
+    EXPECT_EQ(advances(), 0u) << "not before frame 87";
+    run(step, 87, false);
+    EXPECT_EQ(advances(), 1u);
+  }
+}
+
+// A first frame that shows cast 0 (line 56 of both sets) or the player
+// (line 57 and its second-set partner, line 65) again: bit 1 of its flags,
+// the other bits kept.
+TEST_F(St06DialogueTest, ShownLinesShowTheirFigureOnTheFirstFrame) {
+  const struct {
+    uint32_t step;
+    bool player;
+  } cases[] = {{0x801046DC, false}, {0x801055D0, false}, {0x8010478C, true}, {0x80105680, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step);
+    const uint32_t shown = c.player ? kPlayer : work(0), other = c.player ? work(0) : kPlayer;
+    poke8(shown, 0x41);
+    poke8(other, 0x41);
+    run(c.step, 0);
+    EXPECT_EQ(peek8(shown), 0x41u) << "not before frame 1";
+    run(c.step, 1);
+    EXPECT_EQ(peek8(shown), 0x43u);
+    EXPECT_EQ(peek8(other), 0x41u);
+  }
+}
+
+// Line 63 of both sets hides the player as it moves on; line 63 is also in
+// the table of spoken lines above.
+TEST_F(St06DialogueTest, Line63HidesThePlayerWhenTheWindowCloses) {
+  for (uint32_t step : {0x80104BFCu, 0x80105AF0u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    poke8(kPlayer, 0x83);
+    run(step, 33, true);
+    EXPECT_EQ(peek8(kPlayer), 0x83u);
+    EXPECT_EQ(advances(), 0u);
+    run(step, 34, false);
+    EXPECT_EQ(peek8(kPlayer), 0x81u);
+    EXPECT_EQ(advances(), 1u);
+  }
+}
+
+// Cast 0 enters on frame 30 only, in both sets: spawned from its record,
+// the moving variant, animation 0 asked for, facing 2048.
+TEST_F(St06DialogueTest, CastEnterSpawnsCast0OnFrame30) {
+  for (uint32_t step : {0x8010400Cu, 0x80104DF8u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    fill(work(0), 0x60, 0xA5);
+    poke8(0x80123EFC, 0);
+    for (uint32_t t : {29u, 31u}) run(step, t);
+    EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+    EXPECT_EQ(advances(), 0u);
+    run(step, 30);
+    EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80123EFC});
+    EXPECT_EQ(peek8(work(0) + 3), 0u);
+    EXPECT_EQ(peek8(work(0) + 14), 0u);
+    EXPECT_EQ(peek8(work(0) + 13), 1u);
+    EXPECT_EQ(peek16(work(0) + 86), 2048u);
+    EXPECT_EQ(peek8(work(0) + 8), 0xA5u) << "the state is left alone";
+    EXPECT_EQ(advances(), 1u);
+  }
+}
+
+// Cast 0 walks up at speed 320 from frame 1, stops at 91 and, once the
+// window is closed, the two are placed face to face.
+TEST_F(St06DialogueTest, CastApproachWalksCast0UpAndPlacesThePair) {
+  for (uint32_t step : {0x80104084u, 0x80104E70u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    fill(work(0), 0x60, 0xA5);
+    fill_player_place();
+    run(step, 1, true);
+    EXPECT_EQ(peek16(work(0) + 68), 320u);
+    EXPECT_EQ(peek8(work(0) + 14), 2u);
+    EXPECT_EQ(peek8(work(0) + 13), 1u);
+    EXPECT_EQ(peek8(work(0) + 8), 2u);
+    run(step, 90, false);
+    EXPECT_EQ(peek16(work(0) + 68), 320u) << "walks on before frame 91";
+    EXPECT_EQ(advances(), 0u);
+    run(step, 91, true);
+    EXPECT_EQ(peek16(work(0) + 68), 0u);
+    EXPECT_EQ(advances(), 0u) << "waits for the window";
+    EXPECT_EQ(peek16(kPlayer + 1090), 0x5A5Au);
+    poke16(work(0) + 68, 77);
+    poke8(work(0) + 13, 0);
+    run(step, 95, false);
+    expect_player_at(809, -769, 1176, 1270);
+    EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+    expect_cast0_at(718, -769, 1216, 3318);
+    EXPECT_EQ(peek8(work(0) + 14), 0u);
+    EXPECT_EQ(peek8(work(0) + 13), 1u);
+    EXPECT_EQ(peek16(work(0) + 68), 0u);
+    EXPECT_EQ(advances(), 1u);
+  }
+}
+
+// The line before the walk-off (line 6 of the first set; line 10 of the
+// second, shouted in animation 18), then the pair placed side by side,
+// walking.
+TEST_F(St06DialogueTest, LineBeforeTheWalkOffPlacesThePairSideBySide) {
+  const struct {
+    uint32_t step, anim, msg;
+  } cases[] = {{0x801041FC, 8, 6}, {0x801050EC, 18, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.msg);
+    import_calls.clear();
+    fill(work(0), 0x60, 0xA5);
+    fill_player_place();
+    run(c.step, 30);
+    EXPECT_TRUE(messages().empty());
+    run(c.step, 31, true);
+    EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
+    EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
+    EXPECT_EQ(peek8(work(0) + 14), c.anim);
+    EXPECT_EQ(peek8(work(0) + 13), 1u);
+    run(c.step, 50, false);
+    run(c.step, 51, true);
+    EXPECT_EQ(advances(), 0u);
+    EXPECT_EQ(peek16(kPlayer + 1090), 0x5A5Au);
+    poke8(work(0) + 13, 0);
+    run(c.step, 52, false);
+    expect_player_at(617, -769, 898, 2048);
+    EXPECT_EQ(peek8(kPlayer + 1096), 12u);
+    expect_cast0_at(417, -769, 901, 2048);
+    EXPECT_EQ(peek8(work(0) + 14), 1u);
+    EXPECT_EQ(peek8(work(0) + 13), 1u);
+    EXPECT_EQ(advances(), 1u);
+  }
+}
+
+// Line 9: the player's talking motion, then the line; moves on from frame
+// 51 when the window is closed.
+TEST_F(St06DialogueTest, Line9IsThePlayersOwn) {
+  poke8(kPlayer + 1096, 0x5A);
+  run(0x80105070, 30);
+  EXPECT_EQ(peek8(kPlayer + 1096), 0x5Au);
+  run(0x80105070, 31, true);
+  EXPECT_EQ(peek8(kPlayer + 1096), 50u);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{9});
+  EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
+  run(0x80105070, 50, false);
+  run(0x80105070, 51, true);
+  EXPECT_EQ(advances(), 0u);
+  run(0x80105070, 52, false);
+  EXPECT_EQ(advances(), 1u);
+}
+
+TEST_F(St06DialogueTest, TheLastStepMovesOnAtOnce) {
+  run(0x80105C14, 0, true);
+  EXPECT_EQ(advances(), 1u);
+  EXPECT_TRUE(messages().empty());
+}
+
+// The walk-off: z + 5 a call; at frame 150 the change to room 1 or 4 with
+// no arrival fade and departure fade 10, the skip withdrawn.
+TEST_F(St06DialogueTest, WalkOffMovesThePlayerAndAsksForTheRoomChange) {
+  const struct {
+    uint32_t step, room;
+  } cases[] = {{0x80104344, 1}, {0x80105234, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    import_calls.clear();
+    poke32(kPlayer + 1072, uint32_t(1000) << 16);
+    poke32(0x800C3558 + 8, 0x11112222);
+    poke8(0x800C356C, 0);
+    put_words(0x800C356C, {0xAAAAAA00, 0xBBBB});
+    poke8(kEventState + 10, 1);
+    poke8(kEventState + 11, 0);
+    for (uint32_t t = 1; t <= 150; ++t) run(c.step, t);
+    EXPECT_EQ(peek_s32(kPlayer + 1072), (1000 + 750) * 65536);
+    EXPECT_EQ(peek16(kPlayer + 1084), 1750u);
+    EXPECT_EQ(peek16(work(0) + 68), 64u);
+    EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{1, 0, 6, uint8_t(c.room), 0xFF, 10}));
+    EXPECT_EQ(peek32(0x800C3558 + 8), 0x11112222u) << "the position is left alone";
+    EXPECT_EQ(peek8(kEventState + 10), 0u);
+    EXPECT_EQ(peek8(kEventState + 11), 1u);
+    EXPECT_EQ(advances(), 1u);
+  }
+}
+
+TEST_F(St06DialogueTest, GroupSetUpActsOnFrame0AndGatherWakesTheCast) {
+  const struct {
+    uint32_t setup, gather;
+  } sets[] = {{0x801043FC, 0x801045B4}, {0x801052F0, 0x801054A8}};
+  for (const auto& g : sets) {
+    SCOPED_TRACE(testing::Message() << std::hex << g.setup);
+    import_calls.clear();
+    fill_player_place();
+    for (uint32_t n = 1; n <= 3; ++n) fill(work(n), 0x60, 0xA5);
+    run(g.setup, 1);
+    EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+    fill(work(0), 0x60, 0x33);
+    poke8(0x80123EFC, 0);
+    poke8(0x80123F10, 1);
+    poke8(0x80123F24, 2);
+    poke8(0x80123F38, 3);
+    run(g.setup, 0);
+    EXPECT_EQ(args_of("func_8001EAE8"),
+              (std::vector<uint32_t>{0x80123EFC, 0x80123F10, 0x80123F24, 0x80123F38}));
+    expect_player_at(-78, -1, -81, 2048);
+    EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+    expect_cast0_at(81, -1, -81, 2048);
+    EXPECT_EQ(peek8(work(0) + 3), 0u);
+    EXPECT_EQ(peek8(work(0) + 14), 0u);
+    EXPECT_EQ(peek8(work(0) + 13), 1u);
+    EXPECT_EQ(peek16(work(0) + 68), 0u);
+    for (uint32_t n = 1; n <= 3; ++n) EXPECT_EQ(peek16(work(n) + 68), 0u) << n;
+    EXPECT_EQ(peek16(work(1) + 86), 0u);
+    EXPECT_EQ(peek16(work(2) + 86), 0u);
+    EXPECT_EQ(peek16(work(3) + 86), 2048u);
+    EXPECT_EQ(advances(), 0u) << "never advances";
+
+    // Gather: cast 1 in state 1 sends casts 1 to 3 walking; frame 61 moves
+    // on and hides the player and cast 0.
+    for (uint32_t n = 1; n <= 3; ++n) poke8(work(n) + 8, 1);
+    poke8(kPlayer, 3);
+    poke8(work(0), 3);
+    run(g.gather, 61);
+    EXPECT_EQ(bytes(work(1) + 8, 1), std::vector<uint8_t>{2});
+    EXPECT_EQ(peek8(work(3) + 8), 2u);
+    EXPECT_EQ(advances(), 1u);
+    EXPECT_EQ(peek8(kPlayer), 1u);
+    EXPECT_EQ(peek8(work(0)), 1u);
+    // Cast 1 in any other state leaves the cast as they are.
+    import_calls.clear();
+    poke8(work(1) + 8, 0);
+    poke8(work(2) + 8, 1);
+    run(g.gather, 60);
+    EXPECT_EQ(peek8(work(2) + 8), 1u);
+    EXPECT_EQ(advances(), 0u);
+  }
+}
+
+}  // namespace st06_dialogue_test

@@ -1,0 +1,223 @@
+// The figure whose conversation sets flag 1541: its start-up, its frame's
+// talk test, behaviour and reset, and its walk and upper-part turn
+// behaviours with their flags 1544 and 1545.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/walker_fixture.h"
+
+namespace st06_flag_talker_test {
+
+using port_test::walker::kTalkTarget;
+using port_test::walker::kWork;
+
+constexpr uint32_t kDispatch = 0x80111EA8;
+constexpr uint32_t kInit = 0x80111EE4;
+constexpr uint32_t kMain = 0x8011201C;
+constexpr uint32_t kTurnToPoint = 0x8011227C;
+constexpr uint32_t kWalkTo = 0x8011232C;
+constexpr uint32_t kTalkFlag = 0x80112488;
+constexpr uint32_t kStates = 0x80125368;
+constexpr uint32_t kBehaviours = 0x80125374;
+constexpr uint32_t kWaypoints = 0x8012539C;
+constexpr uint32_t kRadii = 0x801253B4;
+constexpr uint32_t kRoutine = 0x801E0100;
+
+class St06FlagTalkerTest : public port_test::WalkerTest {
+ protected:
+  St06FlagTalkerTest() : WalkerTest({&q5_st06::kModule}) {
+    load(&q5_st06::kModule);
+    for (const char* quiet : {"Sce_flag_on", "Sound_call", "func_80032304", "func_8003346C", "func_8002FFC4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    as_allocated(kWork, true);
+    for (uint32_t i = 0; i < 4; ++i) poke32(kBehaviours + 4 * i, kRoutine + 0x10 * i);
+    poke32(kTalkTarget, 0);
+  }
+  std::vector<uint32_t> flags_set() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("Sce_flag_on")) out.push_back(c.args[0]);
+    return out;
+  }
+  void reset() {
+    import_calls.clear();
+    address_calls.clear();
+  }
+};
+
+// Start-up: records, scale 538, hit points 128, the point ahead; subtype 0
+// behaves in 0, others in 1; the first frame runs at once.
+TEST_F(St06FlagTalkerTest, TheStartUpPreparesAndRunsTheFirstFrame) {
+  for (uint8_t subtype : {0, 4}) {
+    SCOPED_TRACE(int(subtype));
+    reset();
+    as_allocated(kWork, true);
+    poke8(kWork + 0, 1);
+    poke8(kWork + 3, subtype);
+    put_svector(kWork + 20, 10, 20, 30);
+    put_words(kWork + 28, {10u << 16, 20u << 16, 30u << 16, 0x55});
+    poke16(kWork + 86, 1024);
+    poke32(kWork + 68, 0x00100010);
+    poke32(kWork + 72, 9);
+    poke8(kWork + 10, 3);
+    poke32(kStates, kInit);
+    call(kDispatch, kWork);
+    EXPECT_EQ(peek8(kWork + 0), 3u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 9), subtype ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+    EXPECT_EQ(peek16(kWork + 840), 2u);
+    EXPECT_EQ(peek32(kWork + 16), 0x80125390u);
+    EXPECT_EQ(peek32(kWork + 120), 0x80125384u);
+    EXPECT_EQ(peek16(kWork + 344), 538u);
+    EXPECT_EQ(peek16(kWork + 348), 538u);
+    EXPECT_EQ(peek16(kWork + 110), 128u);
+    EXPECT_EQ(peek16(kWork + 176), 128u);
+    EXPECT_EQ(peek16(kWork + 178), 128u);
+    EXPECT_EQ(peek32(kWork + 68), 0u);
+    EXPECT_EQ(peek32(kWork + 72), 0u);
+    EXPECT_EQ(words(0x8012BA50, 4), (std::vector<uint32_t>{10u << 16, 20u << 16, 30u << 16, 0x55}));
+    EXPECT_EQ(peek_s16(kWork + 852), 10);
+    EXPECT_EQ(peek_s16(kWork + 856), 30);
+    ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
+    const port_test::call_words a = calls_of("func_8002FFC4")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 6),
+              (std::vector<uint32_t>{kWork + 852, 0x8012BA50, 1024, 256, 0, 0}));
+    // The first frame ran: the behaviour, the draw entry and the shadow.
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x10 * (subtype ? 1u : 0u)});
+    EXPECT_EQ(peek16(kWork + 842), 0x1234u);
+    EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  }
+}
+
+// Addressed while addressable: flag 1541 and the target taken back in the
+// same frame, so once per approach; not addressable: nothing.
+TEST_F(St06FlagTalkerTest, TheFlagIsSetOncePerApproachWhileAddressable) {
+  for (uint16_t talk_flags : {0, 2}) {
+    SCOPED_TRACE(talk_flags);
+    reset();
+    poke16(kWork + 840, talk_flags);
+    poke32(kTalkTarget, kWork);
+    call(kMain, kWork);
+    call(kMain, kWork);
+    EXPECT_EQ(flags_set(), talk_flags ? std::vector<uint32_t>{1541} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek32(kTalkTarget), talk_flags ? 0u : kWork);
+  }
+  // Another work addressed: nothing.
+  reset();
+  poke32(kTalkTarget, kWork + 960);
+  call(kMain, kWork);
+  EXPECT_TRUE(flags_set().empty());
+  // The stage's own talk-flag behaviour makes the same test and reports 1.
+  EXPECT_EQ(call(kTalkFlag, kWork), 1u);
+  poke32(kTalkTarget, kWork);
+  EXPECT_EQ(call(kTalkFlag, kWork), 1u);
+  EXPECT_EQ(flags_set(), std::vector<uint32_t>{1541});
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+}
+
+// A reset request takes effect after this frame's behaviour ran; the
+// animation is started when the behaviour asked for another, else stepped.
+TEST_F(St06FlagTalkerTest, AResetComesAfterTheBehaviourAndTheAnimationFollowsTheRequest) {
+  by_address = [this](const port_test::address_call&) {
+    EXPECT_EQ(peek8(kWork + 9), 2u) << "the reset waits for the behaviour";
+    poke8(kWork + 172, 5);
+    return 0u;
+  };
+  poke8(kWork + 9, 2);
+  poke8(kWork + 10, 1);
+  poke8(kWork + 11, 1);
+  poke16(kWork + 840, 3);
+  poke8(kWork + 172, 1);
+  poke8(kWork + 173, 7);
+  poke16(kWork + 850, 300);
+  call(kMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x20});
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek16(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 840), 2u);
+  EXPECT_EQ(peek8(kWork + 173), 1u) << "the wanted animation as the frame began";
+  ASSERT_EQ(calls_of("func_80032304").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032304")[0].args[1], 5u);
+  EXPECT_EQ(peek16(0x1F800132), 300u);
+  reset();
+  by_address = [](const port_test::address_call&) { return 0u; };
+  call(kMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_TRUE(calls_of("func_80032304").empty());
+  EXPECT_EQ(calls_of("func_80032538").size(), 1u);
+}
+
+// The walk heads for waypoint +13 at 44 with footsteps on event frames
+// (also on arrival) and ends on the first frame inside the radius, where
+// it stands without snapping.
+TEST_F(St06FlagTalkerTest, TheWalkEndsInsideTheRadiusWithFootstepsOnEventFrames) {
+  put_words(kWaypoints + 8, {0x0000FF00u | 0u, 0x00400000u | 0x0300u});  // x -256, y 0, z 0x300, limit 64
+  put_words(kRadii, {1, 100});
+  poke8(kWork + 13, 1);
+  poke16(kWork + 86, 100);
+  call(kWalkTo, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_EQ(peek16(kWork + 68), 44u);
+  EXPECT_EQ(peek16(kWork + 100), 64u);
+  // Frames: far and silent, far with a footstep, arriving on a footstep.
+  struct {
+    int16_t x;
+    uint8_t event;
+    bool arrived;
+  } frames[] = {{-200, 0, false}, {-240, 1, false}, {-247, 1, true}};
+  for (const auto& fr : frames) {
+    SCOPED_TRACE(fr.x);
+    reset();
+    put_svector(kWork + 20, fr.x, 0, 0x300);
+    poke16(kWork + 86, 100);
+    poke8(kWork + 166, fr.event);
+    turn = 4000;
+    call(kWalkTo, kWork);
+    EXPECT_EQ(calls_of("Sound_call").size(), fr.event ? 1u : 0u);
+    if (fr.event) { EXPECT_EQ(calls_of("Sound_call")[0].args[0], 215u); }
+    const port_test::call_words t = calls_of("func_80031BEC")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kWork + 20, kWaypoints + 8, 100, 64}));
+    EXPECT_EQ(peek16(kWork + 86), 4u) << "the heading wraps within 12 bits";
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 44u);
+    EXPECT_EQ(peek8(kWork + 10), fr.arrived ? 2u : 1u);
+    EXPECT_EQ(flags_set(), fr.arrived ? std::vector<uint32_t>{1544} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek_s16(kWork + 20), fr.x);
+  }
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 0u);
+  reset();
+  call(kWalkTo, kWork);
+  EXPECT_TRUE(import_calls.empty()) << "done: nothing more";
+}
+
+// The upper part turns toward the point at most 32 a frame, from its own
+// facing (heading plus its angle), and ends with flag 1545 in the frame
+// nothing is left to turn.
+TEST_F(St06FlagTalkerTest, TheUpperPartTurnsAtMost32AndEndsWhenFacing) {
+  poke16(kWork + 86, 4000);
+  poke16(kWork + 850, 200);
+  turn = -32;
+  call(kTurnToPoint, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 100), 32u);
+  const port_test::call_words a = calls_of("func_80031BEC")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 4), (std::vector<uint32_t>{kWork + 20, 0x801253AC, 104, 32}));
+  EXPECT_EQ(peek16(kWork + 850), 168u);
+  EXPECT_TRUE(flags_set().empty());
+  reset();
+  turn = 0x10000;  // nothing left in the low half
+  call(kTurnToPoint, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(flags_set(), std::vector<uint32_t>{1545});
+  reset();
+  call(kTurnToPoint, kWork);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+}  // namespace st06_flag_talker_test

@@ -1,0 +1,432 @@
+// The pair conversation and the actor event: the player's hold, the shots
+// and lines, the speaker's animation on the text cue, the skips, and the
+// event actors' timers and hand-overs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace st06_pair_talk_test {
+
+using st06_fixture::kCastSlots;
+using st06_fixture::kEventState;
+
+constexpr uint32_t kPairEvent = 0x801012CC;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kCastWorks = 0x80180000;
+constexpr uint32_t kScriptRec = 0x80172000;  // a record still running
+constexpr uint32_t kScriptEnd = 0x80172010;  // an end record
+
+class St06EventsTest : public st06_fixture::St06Test {
+ protected:
+  St06EventsTest() {
+    record({"func_8001E6C0", "func_8001EC0C", "func_8001F070", "func_8001F1DC", "MojiTaskExec2",
+            "func_80017C30", "func_80053AA4", "func_8001D494", "func_80042314", "func_8003697C",
+            "func_80039820", "func_80031824", "MojiTaskKill", "func_80063BA8", "func_8001B314"});
+    answer_import("func_80042238", [this](const port_test::import_call&) { return held_ ? 1u : 0u; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_ ? 1u : 0u; });
+    answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
+      const uint32_t slot = peek8(c.args[0]);
+      poke32(kCastSlots + 4 * slot, kCastWorks + 0x400 * slot);
+      return kCastWorks + 0x400 * slot;
+    });
+    put_words(kScriptRec, {0x00010003, 0x801E0100});
+    put_words(kScriptEnd, {0x0000FFFF, 0x801E0200});
+    for (uint32_t n = 0; n < 2; ++n) fill_pattern(kCastWorks + 0x400 * n, 0x400);
+    poke16(kFade, 0);
+    poke32(kMojiMask, 0);
+  }
+  uint32_t step2() { return peek8(kEventState + 5); }
+  void main_at(uint32_t s, uint32_t script = kScriptRec) {
+    poke8(kEventState + 4, 1);
+    poke8(kEventState + 5, s);
+    poke32(kEventState + 164, script);
+  }
+  std::vector<uint32_t> fades() const { return args_of("func_80017C30"); }
+
+  bool held_ = false;
+  bool skip_ = false;
+};
+
+TEST_F(St06EventsTest, PairStartWaitsForTheHoldThenPlacesThePlayer) {
+  poke8(0x8012271C, 0);
+  poke8(0x80122730, 1);
+  poke32(0x80122894, 0x80175000);
+  call(kPairEvent, kEventState);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 0u) << "still waiting for the hold";
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 2u) << "the pair spawned once";
+  EXPECT_EQ(calls_of("func_8001F070").size(), 2u) << "camera and timers every frame";
+  EXPECT_EQ(peek32(0x8012BEC8), kCastWorks);
+  EXPECT_EQ(peek32(0x8012BECC), kCastWorks + 0x400);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80175000u);
+  EXPECT_EQ(peek32(kEventState + 164), 0x80122744u);
+  held_ = true;
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 1u);
+  EXPECT_EQ(step2(), 0u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek_s32(kPlayer + 1068), int32_t(0xFFFF0000));
+  EXPECT_EQ(peek_s32(kPlayer + 1072), int32_t(0xFF740000));
+  expect_svector(kPlayer + 1080, 0, -1, -140);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
+}
+
+TEST_F(St06EventsTest, PairStep0WaitsForFieldPlayAndBothActorsStates) {
+  const struct {
+    uint32_t game_step, state0, state1;
+    bool moves;
+  } cases[] = {{2, 1, 1, true}, {1, 1, 1, false}, {2, 0, 1, false}, {2, 1, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.game_step << c.state0 << c.state1);
+    address_calls.clear();
+    main_at(0);
+    poke32(kCastSlots, kCastWorks);
+    poke32(kCastSlots + 4, kCastWorks + 0x400);
+    poke8(0x800C1B11, c.game_step);
+    poke8(kCastWorks + 8, c.state0);
+    poke8(kCastWorks + 0x400 + 8, c.state1);
+    call(kPairEvent, kEventState);
+    EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100}) << "the script step runs";
+    EXPECT_EQ(step2(), c.moves ? 1u : 0u);
+    if (c.moves) { EXPECT_EQ(peek32(kEventState + 164), 0x80122754u); }
+  }
+}
+
+TEST_F(St06EventsTest, PairSpeakerAnimatesOnTheTextCue) {
+  const struct {
+    uint32_t speaker;
+    bool cue;
+    uint32_t anim0, anim1;
+  } cases[] = {{1, true, 8, 0}, {2, true, 0, 8}, {1, false, 0, 0}, {3, true, 0, 0}, {0, true, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.speaker << c.cue);
+    main_at(30);
+    poke32(kCastSlots, kCastWorks);
+    poke32(kCastSlots + 4, kCastWorks + 0x400);
+    poke16(kCastWorks + 172, 0);
+    poke16(kCastWorks + 0x400 + 172, 0);
+    poke8(kEventState + 10, c.speaker);
+    poke8(0x80098A5A, c.cue ? 0x20 : 0xDF);
+    call(kPairEvent, kEventState);
+    EXPECT_EQ(peek8(kCastWorks + 172), c.anim0);
+    EXPECT_EQ(peek8(kCastWorks + 0x400 + 172), c.anim1);
+    if (c.anim0) { EXPECT_EQ(peek8(kCastWorks + 173), 255u); }
+  }
+}
+
+// A skip during a line closes the window and fades (9), then fades again
+// (1) before the end; from step 19 on it is ignored.
+TEST_F(St06EventsTest, PairSkipFadesTwiceAndIsRefusedFromStep19) {
+  main_at(9);
+  poke8(kEventState + 11, 0);
+  poke32(kMojiMask, 0x88000000);
+  skip_ = true;
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(step2(), 20u);
+  EXPECT_EQ(peek8(kEventState + 11), 0x81u);
+  EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
+  EXPECT_EQ(fades(), std::vector<uint32_t>{9});
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(fades(), (std::vector<uint32_t>{9, 1})) << "the skip is taken once";
+  poke16(kFade, 1);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(step2(), 21u);
+  poke16(kFade, 0);
+  call(kPairEvent, kEventState);
+  poke8(kEventState, 1);
+  poke32(kCastSlots, kCastWorks);
+  poke32(kCastSlots + 4, kCastWorks + 0x400);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCastWorks, kCastWorks + 0x400}));
+  EXPECT_EQ(calls_of("func_80031418").size(), 2u) << "the pair spawned again";
+
+  import_calls.clear();
+  main_at(19);
+  poke8(kEventState + 11, 0);
+  poke32(kMojiMask, 0x88000000);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(step2(), 19u);
+  EXPECT_TRUE(fades().empty());
+  poke32(kMojiMask, 0);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(step2(), 21u);
+}
+
+TEST_F(St06EventsTest, PairShotsAndLinesAlternate) {
+  poke32(0x80122898, 0x80175100);
+  main_at(1, kScriptEnd);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(step2(), 2u);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{12});
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  poke32(kMojiMask, 0x88000000);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(step2(), 3u);
+  poke32(kMojiMask, 0);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(step2(), 4u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80175100u);
+  EXPECT_EQ(peek32(kEventState + 164), 0x80122754u);
+  EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
+  poke8(kPlayer, 3);
+  poke32(kEventState + 164, kScriptEnd);
+  call(kPairEvent, kEventState);
+  EXPECT_EQ(peek8(kPlayer), 1u) << "the player hidden for the shot";
+  EXPECT_EQ(step2(), 5u);
+}
+
+// With every window closed and every shot's script run out, the steps
+// give lines 12 to 18 to the speakers in turn and end at step 21.
+TEST_F(St06EventsTest, PairLinesAlternateBetweenTheSpeakers) {
+  main_at(2, kScriptEnd);
+  std::vector<uint32_t> speakers;
+  for (int i = 0; i < 40 && step2() < 21; ++i) {
+    poke32(kEventState + 164, kScriptEnd);
+    const size_t lines = calls_of("MojiTaskExec2").size();
+    call(kPairEvent, kEventState);
+    if (calls_of("MojiTaskExec2").size() > lines) speakers.push_back(peek8(kEventState + 10));
+  }
+  EXPECT_EQ(step2(), 21u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(speakers, (std::vector<uint32_t>{1, 2, 1, 2, 1, 2, 1}));
+  EXPECT_EQ(calls_of("func_8001F1DC").size(), 4u) << "four shots";
+  EXPECT_EQ(peek8(kEventState + 11), 0x80u) << "no skip from step 19 on";
+}
+
+// ---- the actor event ----------------------------------------------------------
+
+constexpr uint32_t kActorEvent = 0x80101AF4;
+constexpr uint32_t kActors = 0x8012B990;
+
+TEST_F(St06EventsTest, ActorEventOpensWithTheHoldAndStartsThreeActors) {
+  put_words(0x80123188, {0x801E1000, 0x801E1100, 0x801E1200});
+  fill(kActors, 0x61, 0x77);
+  poke32(kEventState + 164, kScriptRec);
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 6), 0u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100}) << "only the script step until the hold";
+  held_ = true;
+  for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) set_flag(n);
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 6), 1u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80123140u);
+  EXPECT_EQ(peek32(kEventState + 164), 0x80123130u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{10});
+  for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) EXPECT_FALSE(flag(n)) << n;
+  for (uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(bytes(kActors + 12 * i, 4), (std::vector<uint8_t>{uint8_t(i < 3), uint8_t(i), 0, 0})) << i;
+  }
+  EXPECT_EQ(words(kActors + 4, 1), std::vector<uint32_t>{0x801E1000});
+  EXPECT_EQ(words(kActors + 28, 1), std::vector<uint32_t>{0x801E1200});
+  EXPECT_EQ(peek8(0x8012B9F0), 0u);
+}
+
+// Both camera-and-timer script steps play the camera path, then step the
+// timers; nothing else.
+TEST_F(St06EventsTest, CameraTimerStepsPlayThePathThenTheTimers) {
+  for (uint32_t step : {0x80101A38u, 0x80102124u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    address_calls.clear();
+    call(step, kEventState);
+    std::vector<std::string> names;
+    for (const auto& c : import_calls) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+// Stopping actor record 5 clears only its flags byte.
+TEST_F(St06EventsTest, ActorStopClearsOnlyItsRecordsFlags) {
+  fill(kActors, 0x61, 0x77);
+  call(0x801023D0, 5);
+  EXPECT_EQ(bytes(kActors + 60, 4), (std::vector<uint8_t>{0, 0x77, 0x77, 0x77}));
+  EXPECT_EQ(peek8(kActors + 48), 0x77u);
+  EXPECT_EQ(peek8(kActors + 72), 0x77u);
+}
+
+// A skip in steps 1 and 2 stops the text and sets flag 1540; in step 3 it
+// is not taken.
+TEST_F(St06EventsTest, ActorEventSkipsOnlyInSteps1And2) {
+  skip_ = true;
+  poke32(kEventState + 164, kScriptEnd);
+  for (uint32_t s : {1u, 2u, 3u}) {
+    SCOPED_TRACE(s);
+    import_calls.clear();
+    address_calls.clear();
+    set_flag(1540, false);
+    poke8(kEventState + 6, s);
+    poke32(kMojiMask, 0x88000000);
+    poke16(kFade, 1);
+    call(kActorEvent, kEventState);
+    EXPECT_TRUE(address_calls.empty()) << "the end record's routine is not run";
+    EXPECT_EQ(calls_of("MojiTaskKill").size(), s < 3 ? 1u : 0u);
+    EXPECT_EQ(flag(1540), s < 3);
+    EXPECT_EQ(peek8(kEventState + 6), s < 3 ? 2u : 3u);
+  }
+}
+
+TEST_F(St06EventsTest, ActorEventEndsWithTheChangeToRoom01) {
+  poke32(kEventState + 164, kScriptEnd);
+  poke8(kEventState + 6, 2);
+  set_flag(1540);
+  call(kActorEvent, kEventState);
+  EXPECT_FALSE(flag(1540));
+  EXPECT_EQ(fades(), std::vector<uint32_t>{10});
+  fill(kActors, 36, 1);
+  fill(0x800C3558, 28, 0xEE);
+  poke32(0x801228A4, 0);
+  poke8(kEventState, 1);
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(peek8(kActors), 0u);
+  EXPECT_EQ(peek8(kActors + 24), 0u);
+  EXPECT_EQ(bytes(0x800C3560, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(peek16(0x800C356A), 0u);
+  EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{2, 0, 6, 1, 2, 255}));
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+}
+
+TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
+  const uint32_t r = kActors;
+  fill(r, 12, 0);
+  call(0x80101DAC, r);
+  EXPECT_EQ(peek8(r + 2), 2u);
+  EXPECT_EQ(peek_s32(kPlayer + 1064), 600 * 65536);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2448u);
+  set_flag(1543);
+  call(0x80101DAC, r);
+  EXPECT_FALSE(flag(1543));
+  int calls = 0;
+  while (peek8(r + 2) == 3) {
+    call(0x80101DAC, r);
+    ++calls;
+  }
+  EXPECT_EQ(calls, 32);
+  EXPECT_EQ(peek8(kPlayer + 1096), 13u);
+  set_flag(1544);
+  int turns = 0;
+  while (peek8(r + 2) == 4) {
+    call(0x80101DAC, r);
+    ++turns;
+  }
+  EXPECT_EQ(turns, 16);
+  EXPECT_EQ(peek16(kPlayer + 1090), (2448u - 15 * 48) & 0xFFF);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_FALSE(flag(1544));
+}
+
+TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
+  const uint32_t w4 = kCastWorks + 0x800, w3 = kCastWorks + 0xC00;
+  poke32(0x8012BE98, w4);
+  poke32(0x8012BE94, w3);
+  fill(w4, 16, 0x55);
+  const uint32_t r = kActors + 24;
+  fill(r, 12, 0);
+  call(0x8010205C, r);
+  int calls = 0;
+  while (peek8(r + 2) == 1 && calls < 1000) {
+    call(0x8010205C, r);
+    ++calls;
+  }
+  EXPECT_EQ(calls, 599);
+  EXPECT_EQ(peek8(w4 + 9), 2u);
+  EXPECT_EQ(peek16(w4 + 10), 0u);
+
+  const uint32_t r3 = kActors + 12;
+  fill(r3, 12, 0);
+  fill(w3, 16, 0x55);
+  call(0x80101F1C, r3);
+  EXPECT_EQ(peek16(w3 + 86), 512u);
+  set_flag(1544);
+  set_flag(1543, false);
+  call(0x80101F1C, r3);
+  EXPECT_TRUE(flag(1543));
+  EXPECT_EQ(bytes(w3 + 9, 5), (std::vector<uint8_t>{3, 0, 0, 0x55, 0}));
+  set_flag(1544);
+  call(0x80101F1C, r3);
+  set_flag(1544);
+  call(0x80101F1C, r3);
+  EXPECT_EQ(peek8(w3 + 9), 1u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{11});
+  call(0x80101F1C, r3);
+  EXPECT_TRUE(flag(1540));
+}
+
+// Once window 0 has closed after the opening line the event sets flag 1544
+// for the actors; past its last step only the script step runs. The slot-4
+// actor takes flag 1545 back once its figure has turned; the actors past
+// their last steps do nothing.
+TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
+  poke32(kEventState + 164, kScriptEnd);
+  poke8(kEventState + 6, 1);
+  poke32(kMojiMask, 0x08000000);
+  set_flag(1544, false);
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 6), 1u);
+  EXPECT_FALSE(flag(1544));
+  poke32(kMojiMask, 0x00800000);
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 6), 2u);
+  EXPECT_TRUE(flag(1544));
+  poke8(kEventState + 6, 4);
+  poke32(kEventState + 164, kScriptRec);
+  poke8(kEventState, 1);
+  import_calls.clear();
+  address_calls.clear();
+  call(kActorEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 6), 4u);
+  EXPECT_EQ(peek8(kEventState), 1u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+  EXPECT_TRUE(calls_of("func_8001DE84").empty()) << "no skip past step 2";
+
+  const uint32_t r = kActors + 24;
+  fill(r, 12, 0);
+  poke8(r + 2, 2);
+  set_flag(1545, false);
+  call(0x8010205C, r);
+  EXPECT_EQ(peek8(r + 2), 2u);
+  set_flag(1545);
+  call(0x8010205C, r);
+  EXPECT_EQ(peek8(r + 2), 3u);
+  EXPECT_FALSE(flag(1545));
+  for (const auto& a : {std::pair<uint32_t, uint8_t>{0x8010205C, 3}, {0x80101DAC, 5},
+                        {0x80101F1C, 5}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << a.first);
+    fill(r, 12, 0x5A);
+    poke8(r + 2, a.second);
+    for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) set_flag(n);
+    import_calls.clear();
+    call(a.first, r);
+    EXPECT_EQ(peek8(r + 2), a.second);
+    for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) EXPECT_TRUE(flag(n)) << n;
+    EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  }
+}
+
+TEST_F(St06EventsTest, EventWorkRunsTheStateRoutineThenActiveActors) {
+  poke8(kEventState + 4, 2);
+  poke32(0x801228A8 + 8, 0x801E2000);
+  fill(kActors, 96, 0);
+  poke8(kActors, 1);
+  poke32(kActors + 4, 0x801E3000);
+  poke32(kActors + 12 + 4, 0x801E3100);  // inactive
+  poke8(kActors + 84, 3);
+  poke32(kActors + 88, 0x801E3700);
+  call(0x80101A60, kEventState);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E2000, 0x801E3000, 0x801E3700}));
+  EXPECT_EQ(address_calls[2].args[0], kActors + 84);
+}
+
+}  // namespace st06_pair_talk_test

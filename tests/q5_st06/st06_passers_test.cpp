@@ -1,0 +1,182 @@
+// The two passers: the waits (fade first, then text window 0), the first
+// walk, the jump on sub-cut 2 writing both position forms, the talking
+// passer's messages, sounds and in-frame jump, and the model object's
+// frame on the silent passer's table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "tests/support/walker_fixture.h"
+
+namespace st06_passers_test {
+
+using port_test::walker::kWork;
+
+constexpr uint32_t kPasserMain = 0x801140FC;
+constexpr uint32_t kInit = 0x801141EC, kRun = 0x801142A8;
+constexpr uint32_t kInit2 = 0x80113DE4, kRun2 = 0x80113EA0;
+constexpr uint32_t kRelease = 0x80114430, kRelease2 = 0x801140DC;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kTextFlags = 0x80098A5B;
+constexpr uint32_t kSubCut = 0x800C4C51;
+
+class St06PassersTest : public port_test::WalkerTest {
+ protected:
+  St06PassersTest() : WalkerTest({&q5_st06::kModule}) {
+    load(&q5_st06::kModule);
+    for (const char* quiet : {"MojiTaskExec2", "Sound_call", "Sound_call2", "func_8001F158", "func_80031824"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    as_allocated(kWork, true);
+    poke16(kFade, 0);
+    poke8(kTextFlags, 0);
+    poke8(kSubCut, 0);
+  }
+  std::vector<uint32_t> moves() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_8002FEA4")) out.push_back(c.args[1]);
+    return out;
+  }
+};
+
+TEST_F(St06PassersTest, TheSetUpsDifferInTheirCollisionRecord) {
+  for (auto [entry, record] : {std::pair{kInit, 0x80125470u}, std::pair{kInit2, 0x80125458u}}) {
+    as_allocated(kWork, true);
+    ground = -12;
+    put_words(kWork + 8, {0x05050500});
+    call(entry, kWork);
+    EXPECT_EQ(peek32(kWork + 120), record);
+    EXPECT_EQ(peek32(kWork + 8), 1u);
+    EXPECT_EQ(peek_s16(kWork + 22), -12);
+    EXPECT_EQ(peek16(kWork + 100), 128u);
+  }
+}
+
+// The fade first, then text window 0; a window never opened lets it walk
+// on the first frame after the fade; 160 moves of 512, then it stands.
+TEST_F(St06PassersTest, TheSilentPasserWaitsForTheFadeThenTheWindow) {
+  poke8(kWork + 8, 1);
+  poke16(kFade, 1);
+  poke8(kTextFlags, 0x00);
+  call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  poke16(kFade, 0);
+  poke8(kTextFlags, 0x08);
+  call(kRun, kWork);
+  call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke8(kTextFlags, 0);
+  import_calls.clear();
+  for (int i = 0; i < 161; ++i) call(kRun, kWork);
+  const std::vector<uint32_t> m = moves();
+  EXPECT_EQ(std::count(m.begin(), m.end(), 512u), 160);
+  EXPECT_EQ(m.back(), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  // Any event record with sub-cut 2: the jump, both positions, heading 0.
+  put_words(kWork + 20, {0x00070007, 7});
+  poke16(kWork + 86, 999);
+  poke8(kSubCut, 2);
+  import_calls.clear();
+  call(kRun, kWork);
+  EXPECT_EQ(peek_s16(kWork + 20), 490);
+  EXPECT_EQ(peek_s16(kWork + 22), -1);
+  EXPECT_EQ(peek_s16(kWork + 24), -4877);
+  EXPECT_EQ(peek32(kWork + 28), 490u << 16);
+  EXPECT_EQ(peek32(kWork + 32), 0xFFFF0000u);
+  EXPECT_EQ(peek32(kWork + 36), uint32_t(-4877) << 16);
+  EXPECT_EQ(peek16(kWork + 86), 0u);
+  EXPECT_EQ(moves(), std::vector<uint32_t>{320});
+  for (int i = 0; i < 221; ++i) call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(moves().size(), 223u);
+  call(kRelease, kWork);
+  call(kRelease2, kWork);
+  EXPECT_EQ(calls_of("func_80031824").size(), 2u);
+}
+
+// The talking passer: message 18 then sound 367 on the first frame after
+// the fade; sub-cut 2 during the first walk jumps in that frame, leaving
+// the step at 3, and again next frame (step 4).
+TEST_F(St06PassersTest, TheTalkingPasserSpeaksAndJumpsInFrame) {
+  poke8(kWork + 8, 1);
+  call(kRun2, kWork);
+  EXPECT_EQ(import_order({"MojiTaskExec2", "Sound_call"}), (std::vector<std::string>{"MojiTaskExec2", "Sound_call"}));
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 18u);
+  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 367u);
+  call(kRun2, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  poke8(kWork + 166, 1);
+  rand_values = {4};
+  import_calls.clear();
+  call(kRun2, kWork);
+  EXPECT_EQ(calls_of("Sound_call2").size(), 2u) << "footstep and the one-in-four noise";
+  poke8(kWork + 166, 0);
+  poke8(kSubCut, 2);
+  import_calls.clear();
+  call(kRun2, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 20u);
+  EXPECT_EQ(peek_s16(kWork + 24), -4977);
+  EXPECT_EQ(peek8(kWork + 12), 222u);
+  call(kRun2, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(calls_of("MojiTaskExec2").size(), 2u);
+}
+
+// When the first walk ends, the script moves on and a sub-cut 2 it brings
+// jumps in the same frame.
+TEST_F(St06PassersTest, TheFirstWalksEndCanJumpInTheSameFrame) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 2);
+  poke8(kWork + 12, 1);
+  poke8(kWork + 166, 0);  // not a footstep frame
+  answer_import("func_8001F158", [this](const port_test::import_call&) {
+    poke8(kSubCut, 2);
+    return 0u;
+  });
+  call(kRun2, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(peek_s16(kWork + 20), 490);
+  EXPECT_EQ(moves(), std::vector<uint32_t>{320});
+}
+
+// The second walk: plain footsteps (the noise one in four), the work moved
+// at its speed every frame, and at the end of its 222 frames state 2.
+TEST_F(St06PassersTest, TheSecondWalkEndsInStateTwo) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 4);
+  poke8(kWork + 12, 2);
+  poke16(kWork + 68, 320);
+  poke8(kWork + 166, 1);
+  rand_values = {8, 5};
+  expect_calls({{"Sound_call", {274, 0, 0}}, {"rand"}, {"Sound_call", {369, 0, 0}},
+                {"func_8002FEA4", {kWork, 320, 0, 0}}});
+  call(kRun2, kWork);
+  EXPECT_EQ(bytes(kWork + 8, 2), (std::vector<uint8_t>{1, 4}));
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  expect_calls({{"Sound_call", {274, 0, 0}}, {"rand"}, {"func_8002FEA4", {kWork, 320, 0, 0}}});
+  call(kRun2, kWork);
+  EXPECT_EQ(bytes(kWork + 8, 2), (std::vector<uint8_t>{2, 0}));
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+}
+
+// The model object's frame on the silent passer's table: state routine,
+// shadow, and the animation latch.
+TEST_F(St06PassersTest, TheModelObjectsFrameRunsThePassersState) {
+  poke32(0x80125464 + 4, port_test::walker::kRoutine);
+  poke8(kWork + 0, 2);
+  poke8(kWork + 8, 1);
+  call(kPasserMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{port_test::walker::kRoutine});
+  EXPECT_FALSE(called("func_80032488"));
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  call(kPasserMain, kWork);
+  EXPECT_TRUE(called("func_80032488"));
+}
+
+}  // namespace st06_passers_test

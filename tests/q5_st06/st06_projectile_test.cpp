@@ -1,0 +1,272 @@
+// The square's homing projectile: launch along the matrix, the speed with
+// and without acceleration, the quartered far aim, the exact last turn,
+// the three endings, the trail and its sprites, a projectile without a
+// target, and the kind routines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace st06_projectile_test {
+
+constexpr uint32_t kWork = 0x8009CF88 + 268 * 4;
+constexpr uint32_t kKind = 0x8012B0D8 + 44 * 1;
+constexpr uint32_t kTarget = 0x80170000;
+constexpr uint32_t kLaunch = 0x8011B5F0, kFly = 0x8011B998;
+constexpr uint32_t kLaunchRoutine = 0x8012F100, kFrameRoutine = 0x8012F200,
+                   kEndRoutine = 0x8012F300;
+constexpr uint32_t kPrims = 0x80171000;
+
+class St06ProjectileTest : public st06_fixture::St06Test {
+ protected:
+  St06ProjectileTest() {
+    record({"func_8002F9C4", "func_800341BC", "func_800318D8", "RotMatrixYXZ", "ScaleMatrix",
+            "ratan2", "SquareRoot0", "Sound_call2"});
+    answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
+      poke32(c.args[2], 0);
+      poke32(c.args[2] + 4, 0);
+      poke32(c.args[2] + 8, uint32_t(-4096));
+      return 0u;
+    });
+    answer_import("VectorNormal", [](const port_test::import_call&) { return 0u; });
+    answer_import("VectorNormalS", [this](const port_test::import_call& c) {
+      aimed.push_back({peek_s32(c.args[0]), peek_s32(c.args[0] + 4), peek_s32(c.args[0] + 8)});
+      poke16(c.args[1], uint16_t(unit[0]));
+      poke16(c.args[1] + 2, uint16_t(unit[1]));
+      poke16(c.args[1] + 4, uint16_t(unit[2]));
+      return 0u;
+    });
+    answer_import("func_80037694", [this](const port_test::import_call&) { return received; });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      if (prims_left == 0) return 0u;
+      --prims_left;
+      const uint32_t p = kPrims + 40 * prim_count++;
+      return p;
+    });
+    poke8(kWork + 3, 1);
+    poke8(kWork + 1, 0x24);
+    poke16(kWork + 20, 100);
+    poke16(kWork + 22, uint16_t(-50));
+    poke16(kWork + 24, 300);
+    poke32(kWork + 184, kTarget);
+    poke16(kKind + 2, 100);
+    poke16(kKind + 4, 0);
+    poke16(kKind + 6, 150);
+    poke32(kKind + 8, 400);
+    poke32(kKind + 12, 267124736);
+    poke8(kKind + 28, 1);
+    poke8(kKind + 31, 40);
+    poke8(kKind + 32, 5);
+    poke8(kKind + 33, 7);
+    poke8(kKind + 34, 3);
+    poke32(kKind + 36, 0x10000000);
+    poke32(0x8012B20C + 4, kLaunchRoutine);
+    poke32(0x8012B214 + 4, kFrameRoutine);
+    poke32(0x8012B21C + 4, kEndRoutine);
+    for (uint32_t s = 0; s < 4; ++s) {
+      poke8(0x8012B224 + 2 * s, uint8_t(32 * s));
+      poke8(0x8012B225 + 2 * s, 64);
+    }
+  }
+  struct vec {
+    int32_t x, y, z;
+    bool operator==(const vec&) const = default;
+  };
+  std::vector<vec> aimed;
+  int16_t unit[3] = {0, 0, -4096};
+  uint32_t received = 0;
+  uint32_t prims_left = 1000;
+  uint32_t prim_count = 0;
+};
+
+TEST_F(St06ProjectileTest, LaunchGoesAlongTheMatrixWithTheTrailAtTheLaunchPoint) {
+  poke16(kKind + 4, 8);
+  call(kLaunch, kWork);
+  EXPECT_EQ(peek_s16(kWork + 208), -4096);
+  EXPECT_EQ(peek_s16(kWork + 110), 100);
+  EXPECT_EQ(peek_s16(kWork + 72), -25600);
+  EXPECT_EQ(peek_s16(kWork + 80), -2048);
+  EXPECT_EQ(peek8(kWork) & 6, 6u);
+  EXPECT_EQ(peek8(kWork + 2), 0u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kKind + 1});
+  EXPECT_EQ(peek32(kWork + 120), kKind + 16);
+  EXPECT_EQ(peek32(kWork + 32), 0xFFCE0000u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 11), 5u);
+  EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
+  for (uint32_t s = 0; s < 4; ++s) {
+    EXPECT_EQ(peek32(kWork + 212 + 8 * s), peek32(kWork + 20));
+    EXPECT_EQ(peek32(kWork + 216 + 8 * s), peek32(kWork + 24));
+  }
+  const auto hits = calls_of("func_800341BC");
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].args[0], kWork + 20);
+  EXPECT_EQ(hits[0].args[1], 40u);
+  EXPECT_EQ(hits[0].args[3], 0x8000u);
+  EXPECT_EQ(hits[0].args[4], 0x24u);
+  EXPECT_EQ(hits[0].args[5], kWork + 196);
+  EXPECT_EQ(hits[0].args[6], 0x040A0007u);
+  EXPECT_EQ(hits[0].args[8], 128u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kLaunchRoutine});
+
+  // The first flight frame draws all four glow sprites at the launch point.
+  call(kFly, kWork);
+  ASSERT_EQ(prim_count, 4u);
+  for (uint32_t s = 0; s < 4; ++s) {
+    const uint32_t p = kPrims + 40 * s, u = 32 * s;
+    EXPECT_EQ(peek32(p + 4), 0x2E808080u);
+    EXPECT_EQ(peek32(p + 8), (uint32_t(uint16_t(-50)) << 16) | 100u);
+    EXPECT_EQ(peek32(p + 12), 0x3D480000u | 64u << 8 | u);
+    EXPECT_EQ(peek16(p + 16), 300u);
+    EXPECT_EQ(peek32(p + 20), 0x002E0000u | 64u << 8 | (u + 31));
+    EXPECT_EQ(peek32(p + 24), 20u);
+    EXPECT_EQ(peek32(p + 28), 95u << 8 | u);
+    EXPECT_EQ(peek32(p + 36), 95u << 8 | (u + 31));
+  }
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kLaunchRoutine, kFrameRoutine}));
+}
+
+TEST_F(St06ProjectileTest, GlowSpritesStandOnTheTrailAndSkipAFullList) {
+  call(kLaunch, kWork);
+  prims_left = 2;
+  call(kFly, kWork);
+  EXPECT_EQ(prim_count, 2u);
+  EXPECT_EQ(peek32(4), 0u);
+  // The trail moves back one slot a frame, newest first.
+  prims_left = 1000;
+  const uint32_t first = peek32(kWork + 20);
+  call(kFly, kWork);
+  EXPECT_EQ(peek32(kWork + 212), first);
+  EXPECT_EQ(peek16(kWork + 220), 100u);
+}
+
+TEST_F(St06ProjectileTest, SpeedStaysWithoutAccelerationAndStopsAtTheCeiling) {
+  struct row {
+    int16_t accel;
+    std::vector<int16_t> speeds;
+  };
+  const std::vector<row> rows = {{0, {100, 100, 100}}, {30, {130, 150, 150}}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.accel);
+    poke16(kKind + 4, uint16_t(r.accel));
+    poke8(kWork + 8, 0);
+    call(kLaunch, kWork);
+    for (int16_t s : r.speeds) {
+      call(kFly, kWork);
+      EXPECT_EQ(peek_s16(kWork + 110), s);
+    }
+    // The velocity uses the speed before the frame's change.
+    EXPECT_EQ(peek_s16(kWork + 72), int16_t((-4096 * r.speeds[1]) >> 4));  // 16-bit store
+  }
+}
+
+TEST_F(St06ProjectileTest, FarTargetsAreAimedAtThroughTheQuarteredDifference) {
+  struct row {
+    int16_t tx, ty, tz;
+    vec aimed;
+  };
+  const row rows[] = {
+      {26850, -50, 300, {26750, 0, 0}},
+      {26851, -50, 300, {6687, 0, 0}},
+      {100, -50, -26700, {0, 0, -6750}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.tx);
+    poke8(kWork + 8, 0);
+    poke16(kWork + 20, 100);
+    poke16(kWork + 22, uint16_t(-50));
+    poke16(kWork + 24, 300);
+    call(kLaunch, kWork);
+    aimed.clear();
+    poke16(kTarget, uint16_t(r.tx));
+    poke16(kTarget + 2, uint16_t(r.ty));
+    poke16(kTarget + 4, uint16_t(r.tz));
+    call(kFly, kWork);
+    ASSERT_EQ(aimed.size(), 1u);
+    EXPECT_EQ(aimed[0], r.aimed);
+  }
+}
+
+TEST_F(St06ProjectileTest, ATargetWithinOneTurnStepIsTakenExactly) {
+  call(kLaunch, kWork);
+  unit[0] = 200;
+  unit[1] = 0;
+  unit[2] = -4091;
+  call(kFly, kWork);
+  EXPECT_EQ(peek_s16(kWork + 204), 200);
+  EXPECT_EQ(peek_s16(kWork + 206), 0);
+  EXPECT_EQ(peek_s16(kWork + 208), -4091);
+  EXPECT_EQ(peek_s16(kWork + 68), (200 * 100) >> 4);
+}
+
+TEST_F(St06ProjectileTest, WithoutATargetTheDirectionIsKept) {
+  call(kLaunch, kWork);
+  poke32(kWork + 184, 0);
+  poke16(0, 0x4000);  // what low memory would have aimed at
+  call(kFly, kWork);
+  EXPECT_TRUE(aimed.empty());
+  EXPECT_EQ(peek_s16(kWork + 208), -4096);
+  EXPECT_EQ(peek_s16(kWork + 24), 300 - 100);
+}
+
+TEST_F(St06ProjectileTest, EndsOnTheMapOnAMatchingHitOrAtTheEndOfItsLife) {
+  struct row {
+    uint32_t received, hit_word;
+    uint8_t life;
+    bool ends;
+  };
+  const row rows[] = {
+      {0x0005, 0, 5, true},           // struck the map
+      {0x7FFF, 0x10000000, 5, true},  // a hit of the end mask
+      {0x7FFF, 0x08000000, 5, false}, // a hit outside the mask
+      {0, 0, 0, true},                // lifetime 0: the first flight frame
+      {0, 0, 1, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.received * 10 + r.life);
+    poke8(kWork + 8, 0);
+    call(kLaunch, kWork);
+    import_calls.clear();
+    address_calls.clear();
+    received = r.received;
+    poke8(kWork + 11, r.life);
+    poke32(kWork + 196, r.hit_word);
+    call(kFly, kWork);
+    EXPECT_EQ(args_of("func_80037694", 1), std::vector<uint32_t>{3});
+    EXPECT_EQ(args_of("func_800318D8"), r.ends ? std::vector<uint32_t>{kWork}
+                                               : std::vector<uint32_t>{});
+    EXPECT_EQ(called(), std::vector<uint32_t>{r.ends ? kEndRoutine : kFrameRoutine});
+    EXPECT_EQ(calls_of("func_800341BC").size(), r.ends ? 0u : 1u);
+  }
+}
+
+TEST_F(St06ProjectileTest, KindRoutinesPlayTheirSoundsAndLeaveTheEndEffect) {
+  call(0x8011BE18, kWork);
+  call(0x8011BE3C, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 10u);
+  for (int i = 0; i < 10; ++i) call(0x8011BE74, kWork);
+  call(0x8011BE74, kWork);
+  EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{324, 321, 322}));
+  EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kWork + 20, kWork + 20, kWork + 20}));
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+
+  constexpr uint32_t kFx = 0x800A3B40 + 72 * 5;
+  uint32_t fx = kFx;
+  answer_import("func_80031618", [&fx](const port_test::import_call&) { return fx; });
+  for (uint32_t entry : {0x8011BEC8u, 0x8011BEE8u}) {
+    poke32(kFx, 0);
+    poke32(kFx + 56, 0);
+    call(entry, kWork);
+    EXPECT_EQ(peek16(kFx + 2), 0x4280u);
+    EXPECT_EQ(peek8(kFx), 5u);
+    EXPECT_EQ(peek_s16(kFx + 56), 100);
+    EXPECT_EQ(peek_s16(kFx + 58), -50);
+    EXPECT_EQ(peek_s16(kFx + 60), 300);
+  }
+  fx = 0;
+  call(0x8011C060, kWork);  // no effect work: nothing
+}
+
+}  // namespace st06_projectile_test

@@ -1,0 +1,107 @@
+// The puppet: its steered form (set-up, speed applied every frame, the
+// animation request restarting +14), its double-size pose with the mouth
+// on the event step's frames, and the draw type by +9.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/walker_fixture.h"
+
+namespace st06_puppet_test {
+
+using port_test::walker::kWork;
+
+constexpr uint32_t kType = 0x80115764;
+constexpr uint32_t kPose = 0x801157A0;
+constexpr uint32_t kMain = 0x801158B8;
+constexpr uint32_t kInit = 0x8011594C;
+constexpr uint32_t kStep = 0x80115A58;
+constexpr uint32_t kStates = 0x8012556C;
+constexpr uint32_t kStepFrames = 0x800C4C58;
+
+class St06PuppetTest : public port_test::WalkerTest {
+ protected:
+  St06PuppetTest() : WalkerTest({&q5_st06::kModule}) {
+    load(&q5_st06::kModule);
+    as_allocated(kWork, true);
+    put_words(kStates, {kInit, kStep, kPose, kPose});
+    poke32(0x80125568, kMain);
+  }
+  std::vector<uint32_t> anims() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+};
+
+// Set up, then steered: the speed moves it every frame (0 too); a request
+// restarts +14 even when it is already playing.
+TEST_F(St06PuppetTest, TheSteeredPuppetFollowsSpeedAndRequests) {
+  put_svector(kWork + 20, 10, -20, 30);
+  poke16(kWork + 86, 1500);
+  poke8(kWork + 9, 1);
+  poke8(kWork + 13, 1);
+  poke8(kWork + 14, 6);
+  poke32(kWork + 16, 0x1234);
+  call(kType, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(peek32(kWork + 16), 0u);
+  EXPECT_EQ(peek16(kWork + 94), 1500u);
+  EXPECT_EQ(peek32(kWork + 56), uint32_t(-20) << 16);
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{6});
+  for (int16_t speed : {0, 24}) {
+    SCOPED_TRACE(speed);
+    import_calls.clear();
+    poke16(kWork + 68, uint32_t(speed));
+    poke8(kWork + 13, 1);
+    call(kMain, kWork);
+    ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], uint32_t(speed));
+    EXPECT_EQ(anims(), std::vector<uint32_t>{6});
+    EXPECT_FALSE(called("func_80032488"));
+    import_calls.clear();
+    call(kMain, kWork);
+    EXPECT_TRUE(anims().empty());
+    EXPECT_TRUE(called("func_80032488"));
+  }
+}
+
+// The pose: double size, heading 2240, animation 3; the mouth cell 11 on
+// step frames with bit 2 set, else 1; speed and requests ignored; the draw
+// type still by +9.
+TEST_F(St06PuppetTest, ThePoseFlapsItsMouthAndIgnoresSteering) {
+  poke8(kWork + 8, 0);
+  poke16(kWork + 68, 40);
+  poke8(kWork + 13, 1);
+  poke8(kWork + 14, 6);
+  call(kPose, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 86), 2240u);
+  EXPECT_EQ(peek16(kWork + 348), 1024u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{3});
+  for (uint32_t frame : {0u, 3u, 4u, 7u, 8u, 12u}) {
+    SCOPED_TRACE(frame);
+    import_calls.clear();
+    poke32(kStepFrames, frame);
+    call(kPose, kWork);
+    EXPECT_EQ(peek8(kWork + 252), (frame & 4) ? 11u : 1u);
+    EXPECT_TRUE(anims().empty());
+    EXPECT_FALSE(called("func_8002FEA4"));
+  }
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+  for (uint8_t draw : {0, 5}) {
+    import_calls.clear();
+    poke8(kWork + 8, 2);
+    poke8(kWork + 9, draw);
+    call(kMain, kWork);
+    ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[1], draw ? 3u : 1u);
+  }
+}
+
+}  // namespace st06_puppet_test

@@ -1,0 +1,227 @@
+// The fourth townspeople set: the talk cycle with its turn in steps of the
+// turn speed, the signed message byte, the draw mode while talking, the
+// listen state without a queued request, the walking form and the prop;
+// and the gesture steps on the text bit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace st06_talker_b_test {
+
+constexpr uint32_t kWork = 0x80160000;
+constexpr uint32_t kMain = 0x8010BD58, kInit = 0x8010BE64, kIdle = 0x8010BF78,
+                   kWalk = 0x8010C090, kInit2 = 0x8010C0F4, kFace = 0x8010C20C,
+                   kListen = 0x8010C2B4, kTurnBack = 0x8010C318, kProp = 0x8010C408;
+constexpr uint32_t kHeadingVar = 0x8012BA08;
+constexpr uint32_t kTalkTarget = 0x800B5334, kPlayerFlags = 0x800B51B0,
+                   kPlayerAction = 0x800B526D, kTalkReq = 0x800987B0;
+
+class St06TalkerBTest : public st06_fixture::St06Test {
+ protected:
+  St06TalkerBTest() {
+    record({"func_8002F9C4", "func_8002F9EC", "func_800322A8", "func_80032488",
+            "func_8002C8CC", "func_80051B68", "func_80039FAC", "func_80039E18",
+            "func_8002FEA4"});
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera; });
+    answer_import("func_80031198", [](const port_test::import_call& c) {
+      return c.args[0] == 0x800B51C4 ? 3400u : 300u;
+    });
+  }
+  uint32_t camera = 0;
+};
+
+TEST_F(St06TalkerBTest, TalkCycleTurnsInThreeFramesAndTalksWithTheSignedMessage) {
+  record({"func_80063BC8"});
+  poke16(kWork + 20, 10);
+  poke16(kWork + 22, 20);
+  poke16(kWork + 24, 30);
+  poke16(kWork + 86, 0);
+  poke8(kWork + 14, 6);
+  poke8(kWork + 12, 0x85);
+  call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 100), 128u);
+  EXPECT_EQ(peek16(kWork + 344), 0x200u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek32(kWork + 56), 20u << 16);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{6});
+
+  // Addressed: the player is hidden and held, the camera aims at the talk
+  // point and the heading to the player is kept.
+  poke32(kTalkTarget, kWork);
+  poke8(kPlayerFlags, 0x03);
+  poke8(kPlayerAction, 0);
+  poke16(kWork + 384, 11);
+  poke16(kWork + 386, 100);
+  poke16(kWork + 388, 33);
+  poke32(0x800A396C, 0x2345);  // the camera's pitch word
+  import_calls.clear();
+  call(kIdle, kWork);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(kPlayerFlags), 0x01u);
+  EXPECT_EQ(peek8(kPlayerAction), 0x80u);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek16(kHeadingVar), 300u);
+  ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[1], 256u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[2], 3400u + 2048u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[3], 0x2345u);
+  const uint32_t point = calls_of("func_80039FAC")[0].args[0];
+  EXPECT_EQ(std::vector<uint32_t>({peek32(point), peek32(point + 4), peek32(point + 8)}),
+            (std::vector<uint32_t>{11, 68, 33}));
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{1});
+
+  // 300 units at 128 a frame: 128, 128, 44; the request on the first frame
+  // with no turn left.
+  const int16_t headings[] = {128, 256, 300, 300};
+  for (int i = 0; i < 4; ++i) {
+    call(kFace, kWork);
+    EXPECT_EQ(peek_s16(kWork + 86), headings[i]);
+    EXPECT_EQ(calls_of("func_80063BC8").size(), i == 3 ? 1u : 0u);
+  }
+  const auto req = calls_of("func_80063BC8");
+  ASSERT_EQ(req.size(), 1u);
+  EXPECT_EQ(req[0].args[0], kWork + 20);
+  EXPECT_EQ(req[0].args[1], 3u);
+  EXPECT_EQ(req[0].args[2], 0u);
+  EXPECT_EQ(req[0].args[3], 0xFFFFFF85u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+}
+
+TEST_F(St06TalkerBTest, FacingWaitsForTheCamera) {
+  record({"func_80063BC8"});
+  poke16(kHeadingVar, 40);
+  poke16(kWork + 86, 40);
+  poke16(kWork + 100, 128);
+  poke8(kWork + 8, 2);
+  camera = 1;
+  call(kFace, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  camera = 0;
+  call(kFace, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+}
+
+TEST_F(St06TalkerBTest, OutsideFieldPlayNoRequestIsQueuedAndTheCameraReturnsAtOnce) {
+  poke8(0x800C1B10, 2);
+  poke8(kTalkReq, 0);
+  poke16(kHeadingVar, 0);
+  poke16(kWork + 86, 0);
+  poke16(kWork + 100, 128);
+  poke8(kWork + 8, 2);
+  call(kFace, kWork);
+  EXPECT_EQ(peek8(kTalkReq), 0u);
+  call(kListen, kWork);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+
+  // With a request running the listener waits.
+  poke8(kTalkReq, 1);
+  poke8(kWork + 8, 3);
+  call(kListen, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+}
+
+TEST_F(St06TalkerBTest, DrawModeThreeWhileTalkingAndOneAfterTheTurnHome) {
+  poke32(0x80125150 + 4, 0x8012F000);
+  poke8(kWork + 3, 1);
+  poke8(kWork, 0x03);
+  struct row {
+    uint8_t talking;
+    uint32_t mode;
+  };
+  for (const row r : {row{0, 1}, row{1, 3}}) {
+    poke8(kWork + 9, r.talking);
+    import_calls.clear();
+    call(kMain, kWork);
+    ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[1], r.mode);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  }
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x8012F000, 0x8012F000}));
+
+  // Home heading reached: draw mode back, the player shown and free.
+  poke16(kWork + 94, 500);
+  poke16(kWork + 86, 500);
+  poke8(kWork + 8, 4);
+  poke8(kPlayerFlags, 0x01);
+  poke8(kPlayerAction, 0x80);
+  call(kTurnBack, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kPlayerFlags), 0x03u);
+  EXPECT_EQ(peek8(kPlayerAction), 0x00u);
+}
+
+TEST_F(St06TalkerBTest, WalkingFormAndPropSetUpAndRun) {
+  poke16(kWork + 24, 7);
+  poke8(kWork + 9, 1);
+  poke8(kWork + 14, 2);
+  call(kInit2, kWork);
+  EXPECT_EQ(peek32(kWork + 16), 0x80125158u);
+  EXPECT_EQ(peek32(kWork + 60), 7u << 16);
+  EXPECT_EQ(peek8(kWork + 9), 1u);  // untouched
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+
+  poke16(kWork + 68, 96);
+  poke8(kWork + 13, 1);
+  call(kWalk, kWork);
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 96u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{2, 2}));
+
+  constexpr uint32_t kP = kWork + 960;
+  call(kProp, kP);
+  EXPECT_EQ(calls_of("func_8002F9EC").size(), 1u);
+  EXPECT_EQ(peek8(kP + 8), 1u);
+  poke16(kP + 20, 11);
+  poke32(kP + 36, 0x12340000);
+  poke16(kP + 86, 99);
+  call(kProp, kP);
+  EXPECT_EQ(peek16(kP + 44), 11u);
+  EXPECT_EQ(peek32(kP + 60), 0x12340000u);
+  EXPECT_EQ(peek16(kP + 94), 99u);
+}
+
+TEST_F(St06TalkerBTest, GestureFollowsTheTextBitAndEndsOnAHoldFrame) {
+  struct row {
+    uint8_t step, text, control;
+    uint8_t step_after, motion;
+  };
+  const row rows[] = {
+      {0, 0x20, 0, 2, 8},     // first call with the bit already set
+      {0, 0x00, 0, 1, 0},     //
+      {1, 0x20, 0, 2, 8},     //
+      {2, 0x20, 0x00, 2, 5},  // still gesturing
+      {2, 0x00, 0x80, 1, 0},  // a hold frame ends it
+      {3, 0x20, 0x80, 3, 5},  // other steps: nothing
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(int(r.step) * 100 + r.text + r.control);
+    poke8(kWork + 10, r.step);
+    poke8(0x80098A5A, r.text);
+    poke8(kWork + 167, r.control);
+    poke8(kWork + 172, 5);
+    call(0x801121E8, kWork);
+    EXPECT_EQ(peek8(kWork + 10), r.step_after);
+    EXPECT_EQ(peek8(kWork + 172), r.motion);
+  }
+  poke8(kWork + 10, 0);
+  poke8(kWork + 172, 5);
+  call(0x801121C8, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 172), 0u);
+  poke8(kWork + 172, 5);
+  call(0x801121C8, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 5u);
+}
+
+}  // namespace st06_talker_b_test

@@ -1,0 +1,533 @@
+// The kicking game: the gallery's class routine, the loop targets' track,
+// scores, penalties and wobble, the crossing target, the ordinary and bonus
+// balls' roll, kick, flight, bounce and leave.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st08/st08_fixture.h"
+
+namespace st08_kick_game_test {
+
+constexpr uint32_t kTarget = 0x8009F108;      // a 960-byte work
+constexpr uint32_t kBall = 0x8009CF88;        // a 268-byte work
+constexpr uint32_t kNewBall = 0x8009CF88 + 268;
+constexpr uint32_t kNewBonus = 0x8009F108 + 960;
+constexpr uint32_t kPost = 0x800BF118;        // an 80-byte work
+constexpr uint32_t kPhase = 0x800C4C4C;
+constexpr uint32_t kScore = 0x800C4C52;
+constexpr uint32_t kBonus = 0x800C4C53;
+constexpr uint32_t kTimer = 0x800C4C54;
+constexpr uint32_t kKicks = 0x800C4C58;
+
+constexpr uint32_t kGalleryMain = 0x80106714;
+constexpr uint32_t kLoopInit = 0x801055A4, kLoopRun = 0x80105718;
+constexpr uint32_t kBonusInit = 0x80105C2C, kBonusApproach = 0x80105D54;
+constexpr uint32_t kBonusFly = 0x80105F1C, kBonusLeave = 0x801060C0;
+constexpr uint32_t kCrossInit = 0x80106254, kCrossRun = 0x80106428;
+constexpr uint32_t kBallInit = 0x8010BDC0, kBallApproach = 0x8010BECC;
+constexpr uint32_t kBallFly = 0x8010C0E4, kBallLeave = 0x8010C268, kBallMain = 0x8010C37C;
+
+struct volume {
+  int32_t x, y, z;
+  uint32_t size, hit, owner, extra;
+};
+
+class KickGameTest : public st08_fixture::St08Test {
+ protected:
+  KickGameTest() {
+    record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_80031824",
+            "func_800318D8", "Sound_call2", "func_80032538", "func_80033A28", "func_8003346C",
+            "RotMatrixYXZ", "ScaleMatrix"});
+    answer_import("rsin", [](const port_test::import_call& c) { return trig(c.args[0], true); });
+    answer_import("rcos", [](const port_test::import_call& c) { return trig(c.args[0], false); });
+    answer_import("func_80031734", [this](const port_test::import_call&) { return post_; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return ball_; });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return bonus_; });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return heading_; });
+    answer_import("rand", [this](const port_test::import_call&) { return rand_; });
+    answer_import("func_800341BC", [this](const port_test::import_call& c) {
+      volumes.push_back({peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4),
+                         c.args[1], c.args[5], c.args[6], c.args[7]});
+      return 1u;
+    });
+    fill(kTarget, 2 * 960, 0);
+    fill(kBall, 2 * 268, 0);
+    fill(kPost, 80, 0xEE);
+    fill(0x800C4C48, 32, 0);
+    // The gallery's kinds and the three kinds' sub-states; the ball's states.
+    put_words(0x80113ACC, {0x80105B60, 0x80106218, 0x801066D8});
+    put_words(0x80113AAC, {kLoopInit, kLoopRun});
+    put_words(0x80113AB4, {kBonusInit, kBonusApproach, kBonusFly, kBonusLeave});
+    put_words(0x80113AC4, {kCrossInit, kCrossRun});
+    put_words(0x801140C0, {kBallInit, kBallApproach, kBallFly, kBallLeave});
+  }
+  static uint32_t trig(uint32_t a, bool sine) {
+    const double r = 2 * M_PI * double(a & 0xFFF) / 4096.0;
+    return uint32_t(int32_t(std::lround(4096.0 * (sine ? std::sin(r) : std::cos(r)))));
+  }
+  void run(uint32_t address, uint32_t work, int frames) {
+    for (int i = 0; i < frames; ++i) call(address, work);
+  }
+  int32_t x(uint32_t w) { return peek_s16(w + 20); }
+  int32_t y(uint32_t w) { return peek_s16(w + 22); }
+  int32_t z(uint32_t w) { return peek_s16(w + 24); }
+  std::vector<uint32_t> sounds() const { return args_of("Sound_call2"); }
+
+  uint32_t post_ = 0, ball_ = 0, bonus_ = 0, heading_ = 0, rand_ = 0;
+  std::vector<volume> volumes;
+};
+
+// ---- the gallery and the loop targets ----
+
+TEST_F(KickGameTest, GalleryReleasesEveryKindWhenTheGameIsOverElseRunsTheKind) {
+  for (uint32_t kind : {0u, 1u, 2u}) {
+    SCOPED_TRACE(kind);
+    import_calls.clear();
+    poke8(kTarget + 8, kind);
+    poke8(kTarget + 9, 1);
+    poke8(kPhase, 11);
+    call(kGalleryMain, kTarget);
+    EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
+    EXPECT_TRUE(volumes.empty());
+  }
+  // Phase 5: the loop target's set-up by kind 0, sub-state 0.
+  import_calls.clear();
+  poke8(kPhase, 5);
+  poke8(kTarget + 8, 0);
+  poke8(kTarget + 9, 0);
+  call(kGalleryMain, kTarget);
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  EXPECT_EQ(peek8(kTarget + 9), 1u);
+}
+
+TEST_F(KickGameTest, LoopTargetSetUpBySubtypeWithItsPost) {
+  const struct {
+    uint32_t subtype;
+    int32_t x, y, scale;
+  } cases[] = {{0, 256, -100, 1280}, {1, 0, -150, 768}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kTarget, 960, 0xCC);
+    fill(kPost, 80, 0xEE);
+    poke8(kTarget + 3, uint8_t(c.subtype));
+    poke8(kTarget + 0, 1);
+    poke8(kTarget + 9, 0);
+    post_ = kPost;
+    call(kLoopInit, kTarget);
+    EXPECT_EQ(peek8(kTarget), 3u);
+    EXPECT_EQ(x(kTarget), c.x);
+    EXPECT_EQ(y(kTarget), c.y);
+    EXPECT_EQ(z(kTarget), 808);
+    EXPECT_EQ(peek_s32(kTarget + 28), c.x * 65536);
+    EXPECT_EQ(peek_s32(kTarget + 60), 808 * 65536);
+    EXPECT_EQ(peek_s16(kTarget + 344), c.scale);
+    EXPECT_EQ(peek16(kTarget + 350), 0x4210u);
+    EXPECT_EQ(peek16(kTarget + 86), 1024u);
+    EXPECT_EQ(peek16(kTarget + 842), 1024u);
+    EXPECT_EQ(peek8(kTarget + 15), 0u);
+    EXPECT_EQ(peek32(kTarget + 848), 0u);
+    EXPECT_EQ(peek8(kTarget + 9), 1u);
+    EXPECT_EQ(peek32(kPost + 68), kTarget);
+    EXPECT_EQ(peek8(kPost + 2), 31u);
+    EXPECT_EQ(peek8(kPost + 0), 1u);
+  }
+  // A full 80-byte pool: no post, the set-up goes on.
+  post_ = 0;
+  fill(kPost, 80, 0xEE);
+  poke8(kTarget + 9, 0);
+  call(kLoopInit, kTarget);
+  EXPECT_EQ(peek8(kTarget + 9), 1u);
+  EXPECT_EQ(peek32(kPost + 68), 0xEEEEEEEEu);
+}
+
+TEST_F(KickGameTest, ScoringTargetRunsTheStraightThenTheHalfCircle) {
+  poke8(kPhase, 5);
+  call(kLoopInit, kTarget);
+  run(kLoopRun, kTarget, 52);
+  EXPECT_EQ(x(kTarget), -264);
+  EXPECT_EQ(z(kTarget), 808);
+  EXPECT_EQ(peek8(kTarget + 15), 1u);
+  call(kLoopRun, kTarget);
+  EXPECT_EQ(x(kTarget), -264) << "theta 1152";
+  run(kLoopRun, kTarget, 15);
+  EXPECT_EQ(x(kTarget), -256);
+  EXPECT_EQ(z(kTarget), 728);
+  EXPECT_EQ(peek8(kTarget + 15), 2u);
+  EXPECT_EQ(peek16(kTarget + 842), 3072u);
+  EXPECT_EQ(peek16(kTarget + 86), 3072u);
+  EXPECT_EQ(peek_s32(kTarget + 36), 728 * 65536);
+  // The volume 40 above the target, size 75, owner word of a target.
+  const volume& v = volumes.back();
+  EXPECT_EQ(v.x, -256);
+  EXPECT_EQ(v.y, -140);
+  EXPECT_EQ(v.z, 728);
+  EXPECT_EQ(v.size, 75u);
+  EXPECT_EQ(v.hit, kTarget + 848);
+  EXPECT_EQ(v.owner, 0x04800000u);
+  EXPECT_EQ(v.extra, 0u);
+}
+
+TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
+  const struct {
+    uint32_t subtype, score, bonus, after;
+  } cases[] = {
+      {0, 3, 0, 4}, {0, 3, 1, 5}, {0, 255, 0, 0},  // 8-bit wrap
+      {1, 0, 0, 0}, {1, 1, 1, 0}, {1, 5, 0, 4}, {1, 5, 1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.subtype << " " << c.score << " " << c.bonus);
+    poke8(kPhase, 5);
+    poke8(kTarget + 3, uint8_t(c.subtype));
+    poke8(kTarget + 9, 0);
+    call(kLoopInit, kTarget);
+    poke8(kScore, uint8_t(c.score));
+    poke8(kBonus, uint8_t(c.bonus));
+    poke32(kTarget + 848, 0x08000000);
+    call(kLoopRun, kTarget);
+    EXPECT_EQ(peek8(kScore), c.after);
+    EXPECT_EQ(peek8(kTarget + 13), 16u);
+    EXPECT_EQ(peek32(kTarget + 848), 0u);
+  }
+  // Other kind bits do not score.
+  poke8(kScore, 7);
+  poke32(kTarget + 848, 0x24000000);
+  poke8(kTarget + 13, 0);
+  call(kLoopRun, kTarget);
+  EXPECT_EQ(peek8(kScore), 7u);
+  EXPECT_EQ(peek8(kTarget + 13), 0u);
+}
+
+TEST_F(KickGameTest, WobbleAlternatesAboutTheBaseHeadingAndAStrikeRestartsIt) {
+  poke8(kPhase, 5);
+  call(kLoopInit, kTarget);  // scoring target: turns of 304
+  poke8(kTarget + 13, 3);
+  std::vector<uint32_t> headings;
+  for (int i = 0; i < 4; ++i) {
+    call(kLoopRun, kTarget);
+    headings.push_back(peek16(kTarget + 86));
+  }
+  EXPECT_EQ(headings, (std::vector<uint32_t>{1024 - 304, 1024 + 304, 1024 - 304, 1024}));
+  // A strike in the last wobble frame starts it again at 16.
+  poke8(kTarget + 13, 1);
+  poke32(kTarget + 848, 0x08000000);
+  call(kLoopRun, kTarget);
+  EXPECT_EQ(peek8(kTarget + 13), 16u);
+  // The penalty target turns by 256.
+  poke8(kTarget + 3, 1);
+  poke8(kTarget + 13, 2);
+  call(kLoopRun, kTarget);
+  EXPECT_EQ(peek16(kTarget + 86), 1024u + 256);
+}
+
+TEST_F(KickGameTest, TargetsStandStillOutsidePhase5YetKeepTheirVolume) {
+  poke8(kPhase, 5);
+  call(kLoopInit, kTarget);
+  poke8(kPhase, 4);
+  poke8(kScore, 2);
+  poke8(kTarget + 13, 5);
+  poke32(kTarget + 848, 0x08000000);
+  volumes.clear();
+  call(kLoopRun, kTarget);
+  EXPECT_EQ(x(kTarget), 256);
+  EXPECT_EQ(peek8(kScore), 2u);
+  EXPECT_EQ(peek8(kTarget + 13), 0u);
+  EXPECT_EQ(peek16(kTarget + 86), 1024u);
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(peek32(kTarget + 848), 0u);
+}
+
+// ---- the crossing target ----
+
+TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume) {
+  poke8(kPhase, 5);
+  rand_ = 2;  // even: from the left
+  post_ = kPost;
+  poke8(kTarget + 8, 2);
+  call(kCrossInit, kTarget);
+  EXPECT_EQ(x(kTarget), -700);
+  EXPECT_EQ(peek_s16(kTarget + 68), 30);
+  EXPECT_EQ(peek16(kTarget + 842), 3072u);
+  EXPECT_EQ(peek16(kPost + 2), 31u) << "class 31, subtype 0";
+  EXPECT_EQ(peek32(kPost + 68), kTarget);
+  run(kCrossRun, kTarget, 46);
+  EXPECT_EQ(x(kTarget), 680);
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  volumes.clear();
+  call(kCrossRun, kTarget);
+  EXPECT_EQ(x(kTarget), 710);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
+  EXPECT_TRUE(volumes.empty());
+
+  rand_ = 7;  // odd: from the right
+  poke8(kTarget + 9, 0);
+  call(kCrossInit, kTarget);
+  EXPECT_EQ(x(kTarget), 700);
+  EXPECT_EQ(peek_s16(kTarget + 68), -30);
+  EXPECT_EQ(peek16(kTarget + 842), 1024u);
+}
+
+TEST_F(KickGameTest, CrossingTargetBlinksScoresTwoPlusBonusAndWobbles) {
+  poke8(kPhase, 5);
+  rand_ = 1;  // from the right, base heading 1024
+  call(kCrossInit, kTarget);
+  const struct {
+    uint32_t timer, colour;
+  } blinks[] = {{4, 0x4210}, {3, 0x7FFF}, {12, 0x4210}, {8, 0x7FFF}};
+  for (const auto& b : blinks) {
+    poke32(kTimer, b.timer);
+    call(kCrossRun, kTarget);
+    EXPECT_EQ(peek16(kTarget + 350), b.colour) << b.timer;
+  }
+  const struct {
+    uint32_t score, bonus, after;
+  } cases[] = {{0, 0, 2}, {0, 1, 3}, {254, 1, 1}};
+  for (const auto& c : cases) {
+    poke8(kScore, uint8_t(c.score));
+    poke8(kBonus, uint8_t(c.bonus));
+    poke32(kTarget + 848, 0x08000000);
+    call(kCrossRun, kTarget);
+    EXPECT_EQ(peek8(kScore), c.after);
+    EXPECT_EQ(peek8(kTarget + 13), 16u);
+  }
+  call(kCrossRun, kTarget);  // counter 16: even
+  EXPECT_EQ(peek16(kTarget + 86), 1024u + 304);
+  // Another phase: the colour of the last moving frame stays.
+  const uint32_t colour = peek16(kTarget + 350);
+  const int32_t at = x(kTarget);
+  poke8(kPhase, 6);
+  poke32(kTimer, peek32(kTimer) + 4);
+  call(kCrossRun, kTarget);
+  EXPECT_EQ(peek16(kTarget + 350), colour);
+  EXPECT_EQ(x(kTarget), at);
+}
+
+// ---- the balls ----
+
+TEST_F(KickGameTest, BallRollsToXZeroIn25FramesAndRestsThere) {
+  poke8(kBall + 8, 0);
+  call(kBallMain, kBall);
+  EXPECT_EQ(x(kBall), 500);
+  EXPECT_EQ(y(kBall), -16);
+  EXPECT_EQ(z(kBall), -160);
+  EXPECT_EQ(peek32(kBall + 180), 0x808080u);
+  EXPECT_EQ(peek8(kBall + 8), 1u);
+  run(kBallMain, kBall, 24);
+  EXPECT_EQ(x(kBall), 20);
+  call(kBallMain, kBall);
+  EXPECT_EQ(x(kBall), 0);
+  const uint32_t angle = peek16(kBall + 88);
+  EXPECT_EQ(angle, uint32_t(uint16_t(-25 * 256)));
+  run(kBallMain, kBall, 3);
+  EXPECT_EQ(x(kBall), 0);
+  EXPECT_EQ(peek16(kBall + 88), angle);
+  const volume& v = volumes.back();
+  EXPECT_EQ(v.y, -16) << "at the ball's own height";
+  EXPECT_EQ(v.size, 30u);
+  EXPECT_EQ(v.hit, kBall + 188);
+  EXPECT_EQ(v.owner, 0x0C800000u);
+  EXPECT_EQ(v.extra, 0x800000u);
+}
+
+TEST_F(KickGameTest, KickCountsMakeABonusBallEveryFifthKickElseABall) {
+  const struct {
+    uint32_t before;
+    bool bonus;
+  } cases[] = {{4, true}, {9, true}, {14, true}, {0, false}, {5, false}, {12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    fill(kNewBall, 268, 0);
+    fill(kNewBonus, 960, 0);
+    ball_ = kNewBall;
+    bonus_ = kNewBonus;
+    poke32(kKicks, c.before);
+    poke8(kBonus, 1);
+    poke8(kBall + 8, 1);
+    poke32(kBall + 188, 0x20000000);
+    call(kBallApproach, kBall);
+    EXPECT_EQ(peek32(kKicks), c.before + 1);
+    EXPECT_EQ(peek8(kBonus), 0u);
+    EXPECT_EQ(peek8(kBall + 8), 2u);
+    if (c.bonus) {
+      EXPECT_EQ(bytes(kNewBonus, 3), (std::vector<uint8_t>{1, 0, 8}));
+      EXPECT_EQ(peek8(kNewBonus + 8), 1u);
+      EXPECT_EQ(peek8(kNewBall + 2), 0u);
+    } else {
+      EXPECT_EQ(bytes(kNewBall, 3), (std::vector<uint8_t>{1, 0, 33}));
+      EXPECT_EQ(peek8(kNewBonus + 2), 0u);
+    }
+  }
+  // A full pool: no next ball, the kick goes on.
+  ball_ = 0;
+  poke32(kKicks, 0);
+  poke8(kBall + 8, 1);
+  poke32(kBall + 188, 0x20000000);
+  call(kBallApproach, kBall);
+  EXPECT_EQ(peek8(kBall + 8), 2u);
+  EXPECT_EQ(sounds().back(), 352u);
+}
+
+TEST_F(KickGameTest, KickWhileRollingKeepsThePlaceThenFliesAwayFromThePlayer) {
+  call(kBallInit, kBall);
+  run(kBallApproach, kBall, 3);
+  EXPECT_EQ(x(kBall), 440);
+  heading_ = 1024;  // sin 1, cos 0: x speed 50, z speed 0
+  poke32(kBall + 188, 0x20000000);
+  call(kBallApproach, kBall);
+  EXPECT_EQ(x(kBall), 440);
+  EXPECT_EQ(peek_s16(kBall + 68), 50);
+  EXPECT_EQ(peek_s16(kBall + 70), -16);
+  EXPECT_EQ(peek_s16(kBall + 72), 0);
+  call(kBallMain, kBall);
+  EXPECT_EQ(x(kBall), 490);
+  EXPECT_EQ(y(kBall), -32);
+  heading_ = 0;  // cos 1: z speed 120
+  call(kBallInit, kBall);
+  poke32(kBall + 188, 0x20000000);
+  call(kBallApproach, kBall);
+  EXPECT_EQ(peek_s16(kBall + 72), 120);
+}
+
+TEST_F(KickGameTest, FlightBouncesAtTheFarLineOrOnATouchWithoutAVolume) {
+  const struct {
+    const char* what;
+    int32_t z, vx;
+    uint32_t hit, sound;
+    int32_t bounce_vx;
+  } cases[] = {
+      {"far line", 1000, 10, 0, 353, 80},
+      {"far line touching", 1000, -5, 0x04000000, 354, -80},
+      {"touch", 0, 0, 0x04000000, 354, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    volumes.clear();
+    poke8(kBall + 8, 2);
+    poke16(kBall + 24, uint32_t(c.z));
+    poke16(kBall + 68, uint32_t(c.vx));
+    poke16(kBall + 70, uint32_t(-16));
+    poke16(kBall + 72, 120);
+    poke32(kBall + 188, c.hit);
+    call(kBallFly, kBall);
+    EXPECT_EQ(sounds(), (std::vector<uint32_t>{c.sound}));
+    EXPECT_TRUE(volumes.empty());
+    EXPECT_EQ(peek_s16(kBall + 68), c.bounce_vx);
+    EXPECT_EQ(peek_s16(kBall + 70), -60);
+    EXPECT_EQ(peek_s16(kBall + 72), 0);
+    EXPECT_EQ(peek8(kBall + 8), 3u);
+  }
+  // In flight short of the line: the volume, no sound.
+  import_calls.clear();
+  poke8(kBall + 8, 2);
+  poke16(kBall + 24, 0);
+  poke32(kBall + 188, 0);
+  call(kBallFly, kBall);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(peek8(kBall + 8), 2u);
+}
+
+TEST_F(KickGameTest, LeavingBallGoesAtHeightMinus600AndTheGameOverRemovesIt) {
+  poke8(kBall + 8, 3);
+  poke16(kBall + 22, uint32_t(-480));
+  poke16(kBall + 68, 80);
+  poke16(kBall + 70, uint32_t(-60));
+  poke16(kBall + 72, 0);
+  call(kBallLeave, kBall);
+  EXPECT_EQ(y(kBall), -540);
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
+  call(kBallLeave, kBall);
+  EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kBall}));
+  EXPECT_TRUE(sounds().empty());
+
+  import_calls.clear();
+  poke8(kPhase, 11);
+  poke8(kBall + 8, 1);
+  call(kBallMain, kBall);
+  EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kBall}));
+}
+
+TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
+  poke8(kTarget + 8, 1);
+  call(kGalleryMain, kTarget);
+  EXPECT_EQ(x(kTarget), 500);
+  EXPECT_EQ(y(kTarget), -1);
+  EXPECT_EQ(peek16(kTarget + 344), 512u);
+  run(kGalleryMain, kTarget, 25);
+  EXPECT_EQ(x(kTarget), 0);
+  EXPECT_EQ(volumes.back().y, -31) << "30 above the ball";
+  EXPECT_EQ(volumes.back().hit, kTarget + 848);
+  EXPECT_EQ(volumes.back().owner, 0x0C800000u);
+
+  ball_ = kNewBall;
+  heading_ = 0;
+  poke32(kKicks, 5);
+  poke32(kTarget + 848, 0x20000000);
+  call(kGalleryMain, kTarget);
+  EXPECT_EQ(peek32(kKicks), 6u);
+  EXPECT_EQ(peek8(kBonus), 1u);
+  EXPECT_EQ(bytes(kNewBall, 3), (std::vector<uint8_t>{1, 0, 33}));
+  EXPECT_EQ(peek8(kTarget + 9), 2u);
+  EXPECT_EQ(peek_s16(kTarget + 72), 120);
+
+  // Flight to the far line: 353, bounce, no volume in that frame.
+  poke16(kTarget + 24, 1000);
+  volumes.clear();
+  import_calls.clear();
+  call(kGalleryMain, kTarget);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{353}));
+  EXPECT_TRUE(volumes.empty());
+  EXPECT_EQ(peek8(kTarget + 9), 3u);
+  EXPECT_EQ(peek_s16(kTarget + 68), 80);
+  EXPECT_EQ(peek16(0x1F80012C), 1024u) << "the root part spun with the ball";
+  // Rising at 60 a frame: gone at -600 or above.
+  poke16(kTarget + 22, uint32_t(-540));
+  call(kGalleryMain, kTarget);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
+}
+
+// The bonus ball's flight short of the far line registers its volume and
+// spins about z; a touch bounces it with sound 354; rising it tumbles about
+// x the way it drifts.
+TEST_F(KickGameTest, TheBonusBallSpinsInFlightAndTumblesAway) {
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint32_t hit;
+    int16_t vx;
+    std::vector<uint32_t> sounds;
+    size_t volumes;
+    uint8_t behaviour_after;
+    uint32_t root, angle;
+    int16_t angle_after;
+  } cases[] = {
+      {"in flight", kBonusFly, 0, 80, {}, 1, 2, 0x1F80012C, 88, 1024 + 100},
+      {"touched", kBonusFly, 0x04000000, 80, {354}, 0, 3, 0x1F80012C, 88, 1024 + 100},
+      {"rising to the right", kBonusLeave, 0, 80, {}, 0, 3, 0x1F800128, 84, 1024 + 100},
+      {"rising to the left", kBonusLeave, 0, -80, {}, 0, 3, 0x1F800128, 84, 100 - 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kTarget, 960, 0);
+    poke8(kTarget + 9, c.entry == kBonusFly ? 2 : 3);
+    put_halves(kTarget + 20, {0, -100, 200});
+    put_halves(kTarget + 68, {c.vx, -60, 120});
+    poke16(kTarget + c.angle, 100);
+    poke32(kTarget + 848, c.hit);
+    volumes.clear();
+    import_calls.clear();
+    call(c.entry, kTarget);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(volumes.size(), c.volumes);
+    EXPECT_EQ(peek8(kTarget + 9), c.behaviour_after);
+    EXPECT_EQ(peek_s16(kTarget + c.angle), c.angle_after);
+    EXPECT_EQ(peek_s16(c.root), c.angle_after);
+    EXPECT_TRUE(calls_of("func_80031824").empty());
+  }
+}
+
+}  // namespace st08_kick_game_test

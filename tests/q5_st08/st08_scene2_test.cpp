@@ -1,0 +1,196 @@
+// Downtown's cast scene: the hold, the character's turn of at most 128,
+// the timed sub-steps and their requests, the skip with and without the
+// camera's return, and the end that removes the cast that is left.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/q5_st08/st08_fixture.h"
+
+namespace st08_scene2_test {
+
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kChar = 0x800A3000;
+constexpr uint32_t kOther = 0x800A3400;
+constexpr uint32_t kRun = 0x80102498;
+constexpr uint32_t kEnd = 0x80102A24;
+constexpr uint32_t kSkip = 0x80118514;
+
+class St08Scene2Test : public st08_fixture::St08Test {
+ protected:
+  St08Scene2Test() {
+    record({"func_80039FFC", "func_80039E50", "func_80053AA4", "MojiTaskExec2", "func_80031824",
+            "func_8001E6C0", "func_8001D494", "func_8001E3F0", "func_8001E390", "func_80042314",
+            "func_80039820"});
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 1500u; });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      const int32_t want = int32_t(int16_t(1000)), now = int32_t(int16_t(c.args[2]));
+      int32_t d = want - now;
+      if (d > int32_t(c.args[3])) d = int32_t(c.args[3]);
+      if (d < -int32_t(c.args[3])) d = -int32_t(c.args[3]);
+      return uint32_t(d);
+    });
+    fill(kEv, 0xA8, 0);
+    fill(kChar, 400, 0);
+    put_words(kEv + 36, {kChar, kOther});
+    poke8(kEv, 1);
+    poke8(kEv + 4, 1);
+    window(false);
+  }
+  // Runs the run step until its sub-step is `ss` (at most `frames` frames).
+  void run_to(uint32_t ss, int frames = 400) {
+    for (int i = 0; i < frames && peek8(kEv + 5) != ss && peek8(kEv + 4) == 1; ++i) call(kRun, kEv);
+  }
+  uint32_t skip_ = 0, camera_ = 0;
+};
+
+TEST_F(St08Scene2Test, InitHoldsThePlayerAtItsOwnPlace) {
+  poke8(kEv + 4, 0);
+  put_words(kPlayer + 20, {0x00200010, 0x00000030});
+  put_words(kPlayer + 28, {0x00108000, 0x00200000, 0x00300000});
+  poke16(kPlayer + 86, 777);
+  poke8(kSkip, 5);
+  call(0x801023A4, kEv);
+  EXPECT_EQ(peek8(kPlayer + 9), 16u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
+  EXPECT_EQ(peek32(0x800B55E8), 0x00200010u);
+  EXPECT_EQ(peek16(0x800B55EC), 0x30u);
+  EXPECT_EQ(words(0x800B55D8, 3), (std::vector<uint32_t>{0x00108000, 0x00200000, 0x00300000}));
+  EXPECT_EQ(peek16(0x800B55F2), 777u);
+  EXPECT_EQ(peek8(kSkip), 0u);
+  EXPECT_EQ(peek8(kEv + 4), 1u);
+}
+
+// The character turns by at most 128 a frame toward the target (1000 from
+// 0: eight frames), and sub-step 1 also waits for the camera.
+TEST_F(St08Scene2Test, TurnsAreLimitedTo128AndWaitForTheCamera) {
+  call(kRun, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+  EXPECT_EQ(peek8(kPlayer) & 2, 0u);
+  camera_ = 1;
+  std::vector<uint32_t> headings;
+  for (int i = 0; i < 9; ++i) {
+    call(kRun, kEv);
+    headings.push_back(peek16(kChar + 86));
+  }
+  EXPECT_EQ(headings, (std::vector<uint32_t>{128, 256, 384, 512, 640, 768, 896, 1000, 1000}));
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+  camera_ = 0;
+  call(kRun, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 2u);
+  EXPECT_EQ(bytes(kChar + 13, 2), (std::vector<uint8_t>{9, 1}));
+  EXPECT_EQ(peek32(kEv + 16), 16u);
+}
+
+TEST_F(St08Scene2Test, SkipReturnsTheCameraOnlyInSubSteps0To4) {
+  const struct {
+    uint32_t at;
+    size_t returns;
+  } cases[] = {{0, 1}, {3, 1}, {5, 1}, {8, 1}};
+  // Sub-step 5 and later: the camera was returned by sub-step 4 itself,
+  // and the skip adds no return.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    import_calls.clear();
+    fill(kEv + 4, 20, 0);
+    poke8(kEv + 4, 1);
+    put_words(kEv + 36, {kChar, kOther});
+    fill(kChar, 400, 0);
+    skip_ = 0;
+    run_to(c.at);
+    ASSERT_EQ(peek8(kEv + 5), c.at);
+    const size_t before = calls_of("func_80039E50").size();
+    skip_ = 1;
+    call(kRun, kEv);
+    EXPECT_EQ(peek8(kEv + 4), 2u);
+    EXPECT_EQ(peek8(kEv + 5), 0u);
+    EXPECT_EQ(peek8(kSkip), 1u);
+    EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
+    EXPECT_EQ(calls_of("func_80039E50").size() - before, c.at <= 4 ? c.returns : 0u);
+  }
+}
+
+// A skip at sub-step 11: cast member 1 was released in sub-step 10, so the
+// end releases only cast member 0; without a skip the end releases none.
+TEST_F(St08Scene2Test, EndAfterASkipReleasesOnlyTheCastLeft) {
+  run_to(11);
+  ASSERT_EQ(peek8(kEv + 5), 11u);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kOther});
+  EXPECT_EQ(peek16(kChar + 68), 800u);
+  EXPECT_EQ(bytes(kChar + 13, 2), (std::vector<uint8_t>{2, 1}));
+  skip_ = 1;
+  call(kRun, kEv);
+  skip_ = 0;
+  call(kEnd, kEv);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kOther, kChar}));
+  EXPECT_EQ(peek16(0x800B55E8), uint32_t(uint16_t(-1300)));
+  EXPECT_EQ(peek16(0x800B55EC), 1682u);
+  EXPECT_EQ(peek16(0x800B55F2), 1024u);
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+
+  set_flag(1353);
+  set_flag(55, false);
+  poke8(0x800B51BA, 4);
+  call(kEnd, kEv);
+  EXPECT_FALSE(flag(1353));
+  EXPECT_TRUE(flag(55));
+  EXPECT_EQ(args_of("func_8001E3F0"), std::vector<uint32_t>{24});
+  EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{744});
+  EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
+  EXPECT_EQ(peek8(0x800B51BA), 5u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+// The whole run without a skip: the requests in order, three messages,
+// and the end of step 1 once the character is back past x -1999.
+TEST_F(St08Scene2Test, RunPlaysItsSubStepsInOrder) {
+  run_to(11);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{27, 28, 36}));
+  EXPECT_EQ(peek16(kChar + 20), uint32_t(uint16_t(-1200)));
+  EXPECT_EQ(peek16(kChar + 24), 1500u);
+  EXPECT_EQ(peek16(kChar + 86), 1500u);
+  poke16(kChar + 20, uint16_t(-3101));
+  call(kRun, kEv);
+  EXPECT_EQ(peek16(kChar + 86), 0u);
+  poke16(kChar + 24, uint16_t(-401));
+  call(kRun, kEv);
+  EXPECT_EQ(peek16(kChar + 86), 3072u);
+  poke16(kChar + 20, uint16_t(-2000));
+  call(kRun, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 13u);
+  poke16(kChar + 20, uint16_t(-1999));
+  call(kRun, kEv);
+  EXPECT_EQ(peek8(kEv + 4), 2u);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kOther, kChar}));
+  import_calls.clear();
+  call(kEnd, kEv);
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+}
+
+// Past their last sub-steps the run only tests the skip and the end does
+// nothing.
+TEST_F(St08Scene2Test, PastTheLastSubStepsOnlyTheSkipIsTested) {
+  for (const auto& [entry, sub, skip_test] :
+       {std::tuple<uint32_t, uint8_t, bool>{kRun, 14, true}, {kEnd, 2, false}}) {
+    SCOPED_TRACE(sub);
+    expect_unchanged(
+        kEv, 0xA8,
+        [&] {
+          poke8(kEv + 4, entry == kRun ? 1 : 2);
+          poke8(kEv + 5, sub);
+        },
+        skip_test ? std::vector<port_test::expected_call>{{"func_8001DE84"}}
+                  : std::vector<port_test::expected_call>{},
+        [&] { call(entry, kEv); });
+  }
+}
+
+}  // namespace st08_scene2_test

@@ -1,0 +1,213 @@
+// Downtown's message walker and meeting actor: the walk at 144 and the
+// message after the fade, the placing of the player, the turn to each
+// other, the 40-frame walk and the hand-back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st08/st08_fixture.h"
+
+namespace st08_walk_scene_test {
+
+constexpr uint32_t kWork = 0x800A2000;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kWalker = 0x80107560;
+constexpr uint32_t kMeeting = 0x801077AC;
+
+class St08WalkSceneTest : public st08_fixture::St08Test {
+ protected:
+  St08WalkSceneTest() {
+    record({"func_8002F9C4", "func_800322A8", "func_8002FEA4", "MojiTaskExec2", "func_8001E6C0",
+            "func_80039820", "func_80042314", "func_8001E390"});
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 0xFFF6u; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) {
+      const uint32_t r = turns_.empty() ? 0 : turns_.front();
+      if (!turns_.empty()) turns_.erase(turns_.begin());
+      return r;
+    });
+    fill(kWork, 400, 0);
+    poke16(kFade, 0);
+    window(false);
+  }
+  std::vector<uint32_t> anims() const { return args_of("func_800322A8", 1); }
+  std::vector<uint32_t> turns_;
+};
+
+TEST_F(St08WalkSceneTest, WalkerStartsWalksAt144AndShowsMessage3AfterTheFade) {
+  call(kWalker, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{2});
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kWork + 3});
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek16(kWork + 22), 0xFFF6u);
+  EXPECT_EQ(peek32(kWork + 32), 0xFFF60000u);
+  EXPECT_EQ(peek16(kWork + 100), 128u);
+  EXPECT_EQ(peek8(kWork), 2u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+
+  poke16(kFade, 1);
+  call(kWalker, kWork);
+  call(kWalker, kWork);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{144, 144}));
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke16(kFade, 0);
+  call(kWalker, kWork);
+  call(kWalker, kWork);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{3});
+  EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{144, 144, 144, 144}));
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+}
+
+TEST_F(St08WalkSceneTest, MeetingSetsTheCameraHoldsAndPlacesThePlayer) {
+  call(kMeeting, kWork);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_EQ(words(0x800BC740, 3), (std::vector<uint32_t>{0xFF6D0000, 0xFF200000, 0x018A0000}));
+  EXPECT_EQ(words(0x800BC770, 3), (std::vector<uint32_t>{0x06F20000, 0x00B60000, 0x02000000}));
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  put_words(kPlayer + 8, {0x0505, 7});
+  call(kMeeting, kWork);
+  EXPECT_EQ(words(kPlayer + 8, 2), (std::vector<uint32_t>{3, 0}));
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+
+  const struct {
+    uint32_t fade, step;
+    std::vector<uint32_t> anims;
+  } cases[] = {{0, 4, {1}}, {1, 3, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fade);
+    import_calls.clear();
+    poke8(kWork + 9, 2);
+    poke16(kFade, c.fade);
+    call(kMeeting, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.step);
+    EXPECT_EQ(anims(), c.anims);
+    EXPECT_EQ(peek8(0x800B55F8), 48u);
+    EXPECT_EQ(words(0x800B55D8, 3), (std::vector<uint32_t>{0x00640000, 0xFFFF0000, 0xFF220000}));
+    EXPECT_EQ(peek16(0x800B55E8), 100u);
+    EXPECT_EQ(peek16(0x800B55EA), 0xFFFFu);
+    EXPECT_EQ(peek16(0x800B55EC), 0xFF22u);
+    EXPECT_EQ(peek16(0x800B55F2), 2048u);
+  }
+}
+
+// Both turn by their steps each frame; the scene goes on only when both
+// are 0.
+TEST_F(St08WalkSceneTest, TurnEndsOnlyWhenBothStepsAreZero) {
+  poke8(kWork + 9, 4);
+  poke16(kWork + 86, 4090);
+  poke16(kWork + 100, 128);
+  poke16(0x800B5206, 100);
+  turns_ = {10, 0};
+  call(kMeeting, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 4u) << "wrapped at 4096";
+  EXPECT_EQ(peek16(0x800B55F2), 100u);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  turns_ = {0, 0xFFFD};
+  call(kMeeting, kWork);
+  EXPECT_EQ(peek16(0x800B55F2), 97u);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  turns_ = {0, 0};
+  call(kMeeting, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{42});
+  EXPECT_EQ(anims(), std::vector<uint32_t>{2});
+  EXPECT_EQ(peek8(kWork + 12), 40u);
+  const port_test::call_words a = calls_of("func_80031BEC")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 4), (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 4090, 128}));
+  const port_test::call_words b = calls_of("func_80031BEC")[1].args;
+  EXPECT_EQ(std::vector<uint32_t>(b.w, b.w + 4), (std::vector<uint32_t>{0x800B51C4, kWork + 20, 100, 128}));
+}
+
+TEST_F(St08WalkSceneTest, WalkLasts40FramesThenTalksAndHandsBack) {
+  poke8(kWork + 9, 5);
+  poke8(kWork + 12, 40);
+  for (int i = 0; i < 39; ++i) call(kMeeting, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  EXPECT_TRUE(anims().empty());
+  call(kMeeting, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 40u);
+  EXPECT_EQ(args_of("func_8002FEA4", 1)[0], 128u);
+
+  window(true);
+  call(kMeeting, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  window(false);
+  poke8(kPlayer, 0x07);
+  call(kMeeting, kWork);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{43});
+  EXPECT_EQ(anims(), (std::vector<uint32_t>{0, 8}));
+  EXPECT_EQ(words(0x800BC740, 3), (std::vector<uint32_t>{0, 0xFF9C0000, 0}));
+  EXPECT_EQ(words(0x800BC770, 3), (std::vector<uint32_t>{0x0EEE0000, 0x00300000, 0x00FA0000}));
+  EXPECT_EQ(peek8(kPlayer), 0x05u);
+  EXPECT_EQ(peek8(kWork + 9), 7u);
+
+  set_flag(564, false);
+  poke8(0x800A395C, 0);
+  poke8(kWork + 4, 3);
+  call(kMeeting, kWork);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_EQ(import_order({"func_80039820", "func_80042314"}),
+            (std::vector<std::string>{"func_80039820", "func_80042314"}));
+  EXPECT_EQ(peek8(kPlayer), 0x07u);
+  EXPECT_EQ(peek8(kWork + 4), 0u);
+  EXPECT_EQ(words(kWork + 8, 2), (std::vector<uint32_t>{0, 44}));
+  EXPECT_TRUE(flag(564));
+  EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{745});
+}
+
+TEST_F(St08WalkSceneTest, SceneActorsFrameRunsTheirOwnStateTables) {
+  poke32(0x80113AF4, kWalker);
+  poke32(0x80113AF8, kMeeting);
+  for (uint32_t frame : {0x80107470u, 0x801076BCu}) {
+    import_calls.clear();
+    fill(kWork, 400, 0);
+    poke8(kWork, 2);
+    call(frame, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(args_of("func_8002C8CC", 1), std::vector<uint32_t>{48});
+  }
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+}
+
+// The meeting's step 3 waits for the fade, then starts the turn's
+// animation; each routine past its last step does nothing.
+TEST_F(St08WalkSceneTest, TheWaitForTheFadeAndTheStepsPastTheLast) {
+  constexpr uint32_t kPoolWork = 0x8009F108 + 960 * 4;
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint8_t step;
+    bool fading;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } cases[] = {
+      {"step 3 while the fade runs", kMeeting, 3, true, {}, {}},
+      {"step 3", kMeeting, 3, false, {{"func_800322A8", {kPoolWork, 1, 0}}},
+       {{9, 1, 4}, {10, 1, 0}}},
+      {"the meeting past its last step", kMeeting, 8, false, {}, {}},
+      {"the walker past its last step", kWalker, 3, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kPoolWork, 960);
+      poke8(kPoolWork + 9, c.step);
+      poke16(kFade, c.fading ? 1 : 0);
+      const std::vector<uint8_t> before = bytes(kPoolWork, 960);
+      expect_calls(c.calls);
+      call(c.entry, kPoolWork);
+      EXPECT_TRUE(writes_only(kPoolWork, before, c.writes));
+    });
+  }
+}
+
+}  // namespace st08_walk_scene_test

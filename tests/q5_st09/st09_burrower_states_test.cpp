@@ -1,0 +1,263 @@
+// Stage 09's burrower sub-states: the sink and rise through the floor, the
+// hidden wait, the face's turns, the chase at a drop of 32 or 33, the ends
+// with their effect (or without, from a full pool) and the rush's touch.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace st09_burrower_states_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kSink = 0x80105D40;
+constexpr uint32_t kRise = 0x80105F58;
+constexpr uint32_t kWalk = 0x80106238;
+constexpr uint32_t kKnockback = 0x80106424;
+constexpr uint32_t kRush = 0x80106550;
+constexpr uint32_t kLeap = 0x801067E4;
+constexpr uint32_t kChase = 0x80106904;
+constexpr uint32_t kPop = 0x80106AFC;
+constexpr uint32_t kFace = 0x80106B78;
+constexpr uint32_t kAct = 0x801059D4;
+constexpr uint32_t kSubs = 0x8011DEBC;
+constexpr uint32_t kGroups = 0x8011E948;
+
+constexpr uint32_t kSub = 9, kStep = 10, kFlags = 840, kTimer = 844;
+
+class BurrowerStatesTest : public RuinTest {
+ protected:
+  BurrowerStatesTest() : RuinTest({&q5_st09::kModule}) {
+    load(&q5_st09::kModule);
+    w = take(kPool960, 3, 0x23);
+    poke8(w, 3);
+    poke16(w + 46, 100);
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      if (collisions.empty()) return 0u;
+      const uint32_t v = collisions.front();
+      collisions.pop_front();
+      return v;
+    });
+    // The turn toward a player at `player_angle`: the whole rest below
+    // twice the limit, else the limit.
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      const int32_t rest = player_angle - int32_t(c.args[2]);
+      const int32_t limit = int32_t(c.args[3]);
+      return uint32_t(std::abs(rest) < 2 * limit ? rest : (rest < 0 ? -limit : limit));
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effects.empty()) return 0u;
+      const uint32_t v = effects.front();
+      effects.pop_front();
+      return v;
+    });
+    for (const char* quiet : {"func_8002FEA4", "func_80036470", "func_8005D4C0", "func_80047148"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  int run_until_done(uint32_t entry, int limit = 200) {
+    int frames = 0;
+    while (frames < limit && (peek16(w + kFlags) & 1) == 0) {
+      call(entry, w);
+      ++frames;
+    }
+    return frames;
+  }
+
+  uint32_t w = 0;
+  int32_t ground = 100, player_angle = 0;
+  std::deque<uint32_t> collisions, effects;
+};
+
+// The sink: 12 frames to the first table frame, three more, three frames
+// of 17 down (the first in the frame the table ends); it ends flat 50 under
+// the ground, the shadow kept on the floor.
+TEST_F(BurrowerStatesTest, TheSinkGoesFlatUnderTheFloor) {
+  put_words(0x8011DEF8, {0x04030201});
+  put_words(0x8011DEF0, {0x0C000D00, 0x0E000F00});
+  poke16(w + 22, 100);
+  poke16(w + 908, 0);
+  poke16(w + kFlags, 0x000A);
+  std::vector<int> heights;
+  int frames = 0;
+  while (frames < 40 && (peek16(w + kFlags) & 1) == 0) {
+    call(kSink, w);
+    heights.push_back(int16_t(peek16(w + 22)));
+    if (frames == 0) { EXPECT_EQ(peek16(w + kFlags), 0x0002u) << "no longer exposed"; }
+    ++frames;
+  }
+  EXPECT_EQ(frames, 12 + 3 + 3 + 1) << "the first step down in the last table frame's slot";
+  EXPECT_EQ(std::vector<int>(heights.begin() + 11, heights.end()),
+            (std::vector<int>{104, 107, 109, 110, 127, 144, 161, 150}));
+  EXPECT_EQ(peek32(w + 896), 1u);
+  EXPECT_EQ(int16_t(peek16(w + 908)), -50);
+  EXPECT_EQ(peek8(w + 264), 4u);
+  EXPECT_EQ(peek16(w + kFlags), 0x0023u) << "scaled, ended";
+  std::vector<uint32_t> ids;
+  for (const auto& s : sounds()) ids.push_back(s[0]);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{188, 187}));
+}
+
+// Hidden: it waits in step 0 (no damage, not exposed) while its group is
+// calm and the player is farther than 0x20000; the player at 0x20000 or an
+// alarm raises it.
+TEST_F(BurrowerStatesTest, AHiddenBurrowerWaitsUntilThePlayerComesOrTheAlarm) {
+  poke8(w + 13, 1);
+  const struct {
+    uint32_t dist, alarm;
+    bool rises;
+  } cases[] = {{0x20001, 0, false}, {0x20000, 0, true}, {0x900000, 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    poke16(w + kStep, 0);
+    poke16(w + kFlags, 0x0008);
+    poke32(w + 128, c.dist);
+    poke8(kGroups + 3, c.alarm);
+    for (int i = 0; i < 3 && peek8(w + kStep) == 0; ++i) call(kRise, w);
+    EXPECT_EQ(peek8(w + kStep) != 0, c.rises);
+    EXPECT_EQ(peek16(w + kFlags), c.rises ? 0x0500u : 0x0400u);
+  }
+}
+
+// The rise from leaving the floor: seen on the frame it stands, it ends
+// there; otherwise it stands up to 60 frames waiting to see the player.
+TEST_F(BurrowerStatesTest, TheRiseEndsAtOnceWhenThePlayerIsSeenOnLanding) {
+  for (bool seen_on_landing : {true, false}) {
+    SCOPED_TRACE(seen_on_landing);
+    poke16(w + kStep, 0);
+    poke32(w + 128, 0);
+    poke16(w + kFlags, 0);
+    // 3 up, the 4 table frames, a pause of 5, 11 turning, standing on the
+    // 24th.
+    const int upto_ground = 24;
+    int frames = 0;
+    while (frames < 200 && (peek16(w + kFlags) & 1) == 0) {
+      if (frames == upto_ground - 1 && seen_on_landing)
+        poke16(w + kFlags, peek16(w + kFlags) | 0x10);
+      call(kRise, w);
+      ++frames;
+    }
+    EXPECT_EQ(frames, seen_on_landing ? upto_ground : upto_ground + 60);
+    EXPECT_EQ(peek16(w + kFlags) & 0x0529, 0x0009u) << "ended exposed, sight off, damageable";
+    EXPECT_EQ(peek16(w + 22), 100u) << "standing on the ground";
+  }
+}
+
+// The face: 31 away ends at once; 40 turns all in its first frame and ends
+// in its second; 100 turns 32, 32, 36 and ends in its fourth.
+TEST_F(BurrowerStatesTest, TheFaceTurnsAtMost32AndEndsOnASmallTurn) {
+  const struct {
+    int32_t away;
+    int frames;
+  } cases[] = {{31, 1}, {40, 2}, {100, 4}, {-100, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.away);
+    poke16(w + kStep, 0);
+    poke16(w + kFlags, 0);
+    poke16(w + 86, 2000);
+    player_angle = 2000 + c.away;
+    EXPECT_EQ(run_until_done(kFace), c.frames);
+    EXPECT_EQ(peek16(w + 86), uint32_t(2000 + c.away));
+  }
+}
+
+// The chase walks down a drop of 32, leaps down one of 33 from where it
+// stood, turns about at a rise of 33 or a wall.
+TEST_F(BurrowerStatesTest, TheChaseWalksDown32AndLeapsDown33) {
+  const struct {
+    int32_t ground;
+    uint32_t wall;
+    uint32_t sub;
+    bool turned;
+  } cases[] = {{132, 0, 7, false}, {133, 0, 6, false}, {67, 0, 7, true}, {100, 0x400, 7, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground);
+    poke8(w + kSub, 7);
+    poke16(w + kStep, 0x0001);
+    poke16(w + kTimer, 50);
+    poke16(w + 20, 500);
+    poke16(w + 44, 400);
+    poke16(w + 86, 100);
+    player_angle = 100;
+    ground = c.ground;
+    collisions = {c.wall};
+    call(kChase, w);
+    EXPECT_EQ(peek8(w + kSub), c.sub);
+    const bool restored = c.sub == 6 || c.turned;
+    EXPECT_EQ(peek16(w + 20), restored ? 400u : 500u);
+    EXPECT_EQ(peek16(w + 86), c.turned ? 100u ^ 0x800 : 100u);
+  }
+}
+
+// The knock-back, the rush and the pop end with their effect at the
+// attack point, or without one from a full pool; the act routine's burst
+// and release follow in any case.
+TEST_F(BurrowerStatesTest, TheEndsMakeTheirEffectUnlessThePoolIsFull) {
+  poke32(kSubs + 4 * 4, kKnockback);
+  poke32(kSubs + 4 * 8, kPop);
+  put_words(w + 384, {0x00020001, 0x00000003});
+  for (bool pool_free : {true, false}) {
+    for (uint32_t sub : {4u, 8u}) {
+      SCOPED_TRACE(sub + 10 * pool_free);
+      forget_calls();
+      poke32(kPool960.pending, 0);
+      poke8(w, 3);
+      poke8(w + kSub, sub);
+      poke16(w + kStep, 0);
+      poke16(w + kFlags, 0);
+      const uint32_t fx = take(kPool72, 30, 0x9E);
+      effects.clear();
+      if (pool_free) effects = {fx};
+      collisions = {0x0100};  // the knock-back meets a wall at once
+      call(kAct, w);
+      EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+      EXPECT_EQ(peek16(fx + 2), pool_free ? 0x0280u : 0u);
+      if (pool_free) { EXPECT_EQ(words(fx + 56, 2), (std::vector<uint32_t>{0x00020001, 0x00000003})); }
+      EXPECT_EQ(args_of("func_80047148", 2), (std::vector<std::vector<uint32_t>>{{w, w + 384}}));
+      EXPECT_TRUE(released(kPool960, 3));
+    }
+  }
+}
+
+// The rush that touches the player on its first frame goes to the end
+// motion at once: ten frames, then the effect and the end.
+TEST_F(BurrowerStatesTest, ARushTouchingThePlayerEndsItsRunAtOnce) {
+  poke8(w + 863, 0x02);
+  call(kRush, w);
+  EXPECT_EQ(peek8(w + kStep), 2u);
+  EXPECT_EQ(peek8(w + 172), 4u);
+  EXPECT_EQ(peek16(w + kFlags) & 0x200, 0x200u) << "blinking";
+  poke8(w + 863, 0);
+  effects = {take(kPool72, 30, 0x9E)};
+  EXPECT_EQ(run_until_done(kRush), 10);
+  const auto moves = args_of("func_8002FEA4", 3);
+  ASSERT_EQ(moves.size(), 1u + 1u + 9u);
+  EXPECT_EQ(moves[1], (std::vector<uint32_t>{w, 0, 512}));
+  EXPECT_EQ(peek16(w + kFlags) & 0x9, 0x9u);
+}
+
+// The walk: 64 frames at 72 turning by +102; a wall turns it about and
+// keeps its timer. The leap: up and down until the floor, five frames of
+// landing.
+TEST_F(BurrowerStatesTest, TheWalkAndTheLeap) {
+  poke16(w + 102, 16);
+  collisions = {0, 0, 0x0100};
+  EXPECT_EQ(run_until_done(kWalk), 64);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 64u);
+  EXPECT_EQ(peek16(w + 86), (64u * 16 + 0x800) & 0xFFF) << "turned about once";
+
+  forget_calls();
+  poke16(w + kStep, 0);
+  poke16(w + kFlags, 0x0008);
+  collisions = {0, 0, 0, 0x1000};
+  EXPECT_EQ(run_until_done(kLeap), 4 + 5);
+  std::vector<int32_t> rises;
+  for (const auto& c : args_of("func_8002FEA4", 3)) rises.push_back(int32_t(c[2]));
+  EXPECT_EQ(rises, (std::vector<int32_t>{-256, -192, -128, -64}));
+  EXPECT_EQ(peek8(w + 172), 7u);
+  EXPECT_EQ(peek16(w + kFlags), 0x0009u);
+}
+
+}  // namespace st09_burrower_states_test

@@ -1,0 +1,264 @@
+// Stage 09's character waiting for rescue: its calls in window 4 while
+// enemies hold its area, its answers when addressed or shot, the greeting
+// once per visit, the rescue request with the area clear; its talk on a
+// marker frame; its walk-off with dust and its end (flag 12).
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace st09_rescue_npc_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kInit = 0x80107D28;
+constexpr uint32_t kMain = 0x80107E54;
+constexpr uint32_t kWait = 0x801080B8;
+constexpr uint32_t kTalk = 0x80108384;
+constexpr uint32_t kLeave = 0x80108430;
+constexpr uint32_t kSubs = 0x8011DF40;
+constexpr uint32_t kArea = 0x8011DF64;
+constexpr uint32_t kDust = 0x8011DF68;
+
+constexpr uint32_t kSub = 9, kStep = 10, kFlags = 840, kTimer = 844, kHitWord = 860;
+constexpr uint32_t kMessageBase = 40;
+
+class RescueNpcTest : public RuinTest {
+ protected:
+  RescueNpcTest() : RuinTest({&q5_st09::kModule}) {
+    load(&q5_st09::kModule);
+    npc = take(kPool960, 2, 0x22);
+    poke8(npc, 3);
+    poke8(npc + 2, 19);
+    poke8(npc + 12, kMessageBase);
+    enemy = take(kPool960, 5, 0x25);
+    poke8(enemy + 2, 7);
+    // The area: cells x 40..43, z 10..12.
+    put_words(kArea, {0x0304'0A28});
+    place(enemy, 30000, 9000);  // outside
+    place(kPlayer, 30000, 9000);
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effects.empty()) return 0u;
+      const uint32_t v = effects.front();
+      effects.pop_front();
+      return v;
+    });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return collision; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x25u; });
+    for (const char* quiet : {"func_8002FEA4", "func_80031BEC", "func_8002FFC4", "func_80063BC8",
+                              "func_800322A8", "func_80032488", "func_8002C8CC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  void place(uint32_t work, uint32_t x, uint32_t z) {
+    poke16(work + 20, x);
+    poke16(work + 24, z);
+  }
+  void window(bool open) { poke32(kMojiMask, open ? 0x80800000 : 0); }
+
+  uint32_t npc = 0, enemy = 0;
+  uint32_t collision = 0;
+  std::deque<uint32_t> effects;
+};
+
+struct wait_case {
+  const char* what;
+  bool addressed, shot, enemy_inside, enemy_of_class_19, player_inside, greeted, window_open;
+  int16_t timer;
+  std::vector<std::vector<uint32_t>> messages;
+  int16_t timer_after;
+  bool rescue, greeted_after;
+};
+
+// One waiting frame (past its first) per case.
+TEST_F(RescueNpcTest, TheWaitAnswersCallsOutAndAsksForTheRescue) {
+  const wait_case cases[] = {
+      {"addressed with an enemy in the area", true, false, true, false, false, false, false, 100,
+       {{4, 44}}, 450, false, false},
+      {"addressed with an enemy, window open", true, false, true, false, false, false, true, 100,
+       {}, 99, false, false},
+      {"addressed with the area clear", true, false, false, false, false, false, false, 100, {}, 99,
+       true, false},
+      {"a class-19 work does not guard", true, false, true, true, false, false, false, 100, {}, 99,
+       true, false},
+      {"addressed with the area clear, window open", true, false, false, false, false, false, true,
+       100, {}, 99, false, false},
+      {"shot", false, true, true, false, false, false, false, 100, {{4, 45}}, 450, false, false},
+      {"shot, window open", false, true, true, false, false, false, true, 100, {}, 99, false, false},
+      {"the player enters the area", false, false, true, false, true, false, true, 100, {{4, 40}},
+       99, false, true},
+      {"the player stays in the area", false, false, true, false, true, true, false, 1, {}, 0, false,
+       true},
+      {"outside, the interval ends", false, false, true, false, false, true, true, 1, {{4, 40}}, 450,
+       false, false},
+      {"outside, the interval runs", false, false, true, false, false, true, false, 100, {}, 99,
+       false, true},
+  };
+  for (const wait_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke16(npc + kStep, 1);
+    poke16(npc + kFlags, c.greeted ? 0x0006 : 0x0002);
+    poke16(npc + kTimer, uint32_t(c.timer));
+    poke32(kPlTalkTarget, c.addressed ? npc : 0);
+    poke32(npc + kHitWord, c.shot ? 0x38000003 : 0x38000000);
+    poke8(enemy + 2, c.enemy_of_class_19 ? 19 : 7);
+    place(enemy, c.enemy_inside ? 20600 : 22600, 5200);
+    place(kPlayer, c.player_inside ? 22000 : 22000, c.player_inside ? 6600 : 6700);
+    window(c.window_open);
+    poke16(npc + 86, 5);
+    set_flag(1546);
+    set_flag(1548, false);
+    call(kWait, npc);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(int16_t(peek16(npc + kTimer)), c.timer_after);
+    EXPECT_EQ(flag(1548), c.rescue);
+    EXPECT_EQ(peek16(npc + 86), c.rescue ? 1492u : 5u);
+    EXPECT_EQ(peek32(kPlTalkTarget), 0u);
+    EXPECT_EQ((peek16(npc + kFlags) & 4) != 0, c.greeted_after);
+    EXPECT_EQ((peek16(npc + kFlags) & 8) != 0, !c.enemy_inside || c.enemy_of_class_19);
+    EXPECT_EQ(flag(1546), !(c.player_inside && !c.greeted));
+  }
+}
+
+// From the first frame: the first call after 60 frames, then every 450
+// while the player stays out; a visit of the area is greeted once.
+TEST_F(RescueNpcTest, CallsComeEvery450FramesAndTheGreetingOncePerVisit) {
+  std::vector<int> called_on;
+  for (int frame = 0; frame < 520; ++frame) {
+    const bool inside = frame >= 100 && frame < 130;
+    place(kPlayer, 22000, inside ? 6000 : 7000);
+    const size_t before = messages().size();
+    call(kWait, npc);
+    if (messages().size() != before) called_on.push_back(frame);
+  }
+  EXPECT_EQ(called_on, (std::vector<int>{59, 100, 509}));
+}
+
+// The frame: the sub-state by its table, the next one when it ends (the
+// leave's end releases the work and sets flag 12), the target point 80
+// above the character while its bit is on.
+TEST_F(RescueNpcTest, TheFrameRunsTheSubStateMovesOnAndCarriesTheTargetPoint) {
+  for (uint32_t i = 0; i < 3; ++i) poke32(kSubs + 4 * i, kRoutineA + 0x10 * i);
+  by_address = [this](const port_test::address_call&) {
+    poke16(npc + kFlags, peek16(npc + kFlags) | 1);
+    return 0u;
+  };
+  poke16(npc + 20, 100);
+  poke16(npc + 22, uint32_t(-20));
+  poke16(npc + kFlags, 2);
+  for (uint32_t sub : {0u, 1u, 2u}) {
+    SCOPED_TRACE(sub);
+    forget_calls();
+    poke8(npc + kSub, sub);
+    poke16(npc + kStep, 0x0103);
+    call(kMain, npc);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA + 0x10 * sub});
+    EXPECT_EQ(peek16(npc + kStep), 0u);
+    EXPECT_EQ(peek16(npc + kFlags) & 1, 0u);
+    EXPECT_EQ(peek8(npc + kSub), sub == 2 ? 2u : sub + 1);
+    EXPECT_EQ(flag(12), sub == 2);
+    if (sub < 2) {
+      ASSERT_EQ(args_of("func_800341BC", 9).size(), 1u);
+      EXPECT_EQ(args_of("func_800341BC", 9)[0],
+                (std::vector<uint32_t>{npc + 852, 80, 0, 0x8000, 0x22, npc + 860, 0x04000000,
+                                       0x800000, 128}));
+      EXPECT_EQ(int16_t(peek16(npc + 854)), -100);
+    } else {
+      EXPECT_TRUE(released(kPool960, 2));
+      EXPECT_TRUE(calls_of("func_800341BC").empty()) << "nothing after the release";
+    }
+  }
+}
+
+// The talk waits for an animation frame whose first byte is 35 or 15, asks
+// for message base + 6 in window 0, and ends once no window is open.
+TEST_F(RescueNpcTest, TheTalkWaitsForItsMarkerFrameThenForTheWindow) {
+  for (uint32_t key : {0u, 34u, 16u}) {
+    poke8(npc + 164, key);
+    call(kTalk, npc);
+  }
+  EXPECT_TRUE(calls_of("func_80063BC8").empty());
+  EXPECT_EQ(peek8(npc + kStep), 0u);
+  poke8(npc + 164, 15);
+  call(kTalk, npc);
+  EXPECT_EQ(args_of("func_80063BC8", 4),
+            (std::vector<std::vector<uint32_t>>{{npc + 20, 2, 0, kMessageBase + 6}}));
+  EXPECT_EQ(peek8(npc + 172), 21u);
+  window(true);
+  call(kTalk, npc);
+  EXPECT_EQ(peek16(npc + kFlags) & 1, 0u);
+  window(false);
+  call(kTalk, npc);
+  EXPECT_EQ(peek16(npc + kFlags) & 1, 1u);
+}
+
+// The walk-off: flag 1549, a puff every frame from the eighth (a full pool
+// skips that frame's only), footsteps on marker frames, the landing sound
+// once it had been falling, and the end within sqrt(2048) of its goal.
+TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
+  put_words(kDust, {0x0000'0100, 0x0000'0020, 0x0000'0200, 0x0000'0040, 0x0000'0300, 0x0000'0060,
+                    0x0000'0400, 0x0000'0080});
+  poke16(npc + 892, 22789);
+  poke16(npc + 896, 9890);
+  place(npc, 22789 - 50, 9890);
+  poke16(npc + 842, 0x25);  // the frame's random word
+  const uint32_t puffs[3] = {take(kPool72, 20, 0x94), take(kPool72, 21, 0x95),
+                             take(kPool72, 22, 0x96)};
+  effects = {puffs[0], 0, puffs[1], puffs[2]};
+  std::vector<int> dust_on;
+  for (int frame = 0; frame < 10; ++frame) {
+    const size_t before = calls_of("func_8002FFC4").size();
+    poke8(npc + 166, frame == 3 ? 1 : 0);
+    call(kLeave, npc);
+    if (calls_of("func_8002FFC4").size() != before) dust_on.push_back(frame);
+  }
+  EXPECT_TRUE(flag(1549));
+  EXPECT_EQ(dust_on, (std::vector<int>{7, 9})) << "frame 8's puff found the pool full";
+  EXPECT_EQ(calls_of("func_80031618").size(), 3u);
+  EXPECT_EQ(peek16(puffs[0] + 2), 131u);
+  EXPECT_EQ(peek8(puffs[0]), 3u);
+  const auto dust = args_of("func_8002FFC4", 6)[0];
+  EXPECT_EQ(dust[0], 0x8011E968u);
+  EXPECT_EQ(dust[1], 0x8011E970u);
+  EXPECT_EQ(dust[3], 0x200u) << "dust record 0x25 & 3 = 1";
+  EXPECT_EQ(dust[5], 0x40u);
+  EXPECT_EQ(int32_t(dust[4]), 5 * -16);
+  EXPECT_EQ(peek16(npc + kFlags) & 1, 0u) << "50 from the goal";
+
+  collision = 0x1000;
+  poke16(npc + 70, 999);
+  place(npc, 22789 - 45, 9890);
+  call(kLeave, npc);
+  EXPECT_EQ(peek16(npc + kFlags) & 1, 1u) << "45 from the goal";
+  EXPECT_EQ(peek16(npc + 70), 384u);
+  std::vector<uint32_t> ids;
+  for (const auto& c : args_of("Sound_call", 1)) ids.push_back(c[0]);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{278, 279}));
+}
+
+// The set-up: shown, its model bound by its subtype key, 128 hit points,
+// the goal (22789, 9890), its target point on, animation 20, and its first
+// frame run at once.
+TEST_F(RescueNpcTest, TheSetUpPreparesTheWorkAndRunsItsFirstFrame) {
+  poke32(kSubs, kRoutineA);
+  poke8(npc + 3, 2);
+  poke8(npc + 8, 0);
+  put_words(npc + 860, {7, 7});
+  put_words(npc + 844, {7, 7});
+  call(kInit, npc);
+  EXPECT_EQ(peek8(npc) & 2, 2u);
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{npc, npc + 3}}));
+  EXPECT_EQ(words(npc + 892, 2), (std::vector<uint32_t>{22789, 9890}));
+  EXPECT_EQ(peek16(npc + 110), 128u);
+  EXPECT_EQ(peek32(npc + 120), 0x8011DF4Cu);
+  EXPECT_EQ(peek32(npc + 16), 0x8011DF58u);
+  EXPECT_EQ(peek8(npc + 8), 1u);
+  EXPECT_EQ(peek16(npc + kFlags), 2u);
+  EXPECT_EQ(words(npc + 844, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(args_of("func_800322A8", 3)[0], (std::vector<uint32_t>{npc, 20, 0}));
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA}) << "the frame in the same call";
+}
+
+}  // namespace st09_rescue_npc_test

@@ -1,0 +1,197 @@
+// The harbour's objects: the circling model by its placement bytes, the
+// talking actor's modes, the pad-moved model, the box content number read
+// signed, the floats' signed placement bytes, and cast cues.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0d/st0d_fixture.h"
+
+namespace st0d_objects_test {
+
+using st0d_fixture::kEventState;
+
+constexpr uint32_t kOrbit = 0x801050E8;
+constexpr uint32_t kTalkMain = 0x80107DDC;
+constexpr uint32_t kPadInit = 0x80109944;
+constexpr uint32_t kPadMain = 0x80109A38;
+constexpr uint32_t kBoxHasContent = 0x8010A9CC;
+constexpr uint32_t kFloatSetup = 0x8010964C;
+constexpr uint32_t kCast1Cut0 = 0x80102210;
+constexpr uint32_t kWork = 0x80180000;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kMojiMask = 0x80098A58;
+
+class St0dObjectsTest : public st0d_fixture::St0dTest {
+ protected:
+  St0dObjectsTest() {
+    record({"func_8002F9C4", "func_8002F9EC", "RotMatrixYXZ", "ScaleMatrix", "func_80051B68",
+            "func_8002C8CC", "func_80032488", "func_800322A8", "MojiTaskExec2", "func_80039FAC",
+            "func_80039E18", "func_80017C30", "func_80031824", "func_80048E6C", "func_8002FEA4"});
+    answer_import("rsin", [](const port_test::import_call& c) { return c.args[0] == 2048 ? 0u : 0u; });
+    answer_import("rcos", [](const port_test::import_call& c) {
+      return c.args[0] == 2048 ? uint32_t(-4096) : 4096u;
+    });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
+  }
+};
+
+TEST_F(St0dObjectsTest, TheOrbitModelStartsOnItsCircleAndStepsByItsPlacementBytes) {
+  const struct {
+    uint8_t radius, step, reverse;
+    int16_t z, heading, step_word;
+  } cases[] = {{5, 16, 0, 100 - 50, 1024, 16}, {5, 16, 1, 100 - 50, 3072, -16}, {0, 16, 0, 100, 1024, 16}};
+  for (const auto& c : cases) {
+    fill(kWork, 268, 0);
+    poke16(kWork + 20, 10);
+    poke16(kWork + 22, 20);
+    poke16(kWork + 24, 100);
+    poke8(kWork + 13, c.radius);
+    poke8(kWork + 14, c.step);
+    poke8(kWork + 15, c.reverse);
+    call(kOrbit, kWork);
+    EXPECT_EQ(int16_t(peek16(kWork + 24)), c.z) << int(c.radius);
+    EXPECT_EQ(int16_t(peek16(kWork + 86)), c.heading);
+    EXPECT_EQ(int16_t(peek16(kWork + 210)), c.step_word);
+    EXPECT_EQ(peek16(kWork + 212), 2048u);
+    EXPECT_EQ(peek8(kWork) & 6, 6);
+    EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+    EXPECT_EQ(peek32(kWork + 36), uint32_t(c.z) << 16);
+  }
+}
+
+class St0dTalkTest : public St0dObjectsTest {
+ protected:
+  // A talking actor past its set-up, with its talk block.
+  void actor(uint8_t mode, int32_t message, int32_t set_flag, int32_t need_flag, uint32_t exit) {
+    fill(kWork, 960, 0);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 14, mode);
+    put_words(kWork + 840, {uint32_t(message), uint32_t(set_flag), uint32_t(need_flag), 1, exit});
+    poke32(kTalkTarget, kWork);
+    poke32(kMojiMask, 0);
+    poke16(0x80098A72, 0);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) call(kTalkMain, kWork);
+  }
+};
+
+TEST_F(St0dTalkTest, ModesDecideFadeFlagAndExit) {
+  constexpr int32_t kNone = 0x7FFFFFFF;
+  const struct {
+    uint8_t mode;
+    bool need_set;
+    size_t fades;
+    bool flag_set, released, again;
+    int frames;  // up to the talk's end
+  } cases[] = {{0, false, 0, true, true, false, 5},
+               {1, false, 1, true, true, false, 6},
+               {2, true, 1, true, true, false, 6},
+               {2, false, 0, false, false, true, 5}};
+  for (const auto& c : cases) {
+    import_calls.clear();
+    set_flag(1500, false);
+    set_flag(1501, c.need_set);
+    actor(c.mode, 40, 1500, c.mode == 2 ? 1501 : kNone, 0x80181000);
+    put_halves(0x80181000, {100, -1, 200, 1024});
+    poke8(0x80181008, 2);
+    poke8(0x80181009, 0x0B);
+    poke8(0x8018100A, 2);
+    frames(c.frames);
+    EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{40}) << int(c.mode);
+    EXPECT_EQ(calls_of("func_80017C30").size(), c.fades) << int(c.mode);
+    EXPECT_EQ(flag(1500), c.flag_set) << int(c.mode);
+    EXPECT_EQ(calls_of("func_80031824").size(), c.released ? 1u : 0u) << int(c.mode);
+    if (c.released) {
+      EXPECT_EQ(bytes(0x800C356C, 4), (std::vector<uint8_t>{2, 0, 0x0B, 2}));
+      EXPECT_EQ(int16_t(peek16(0x800C3564)), 200);
+    }
+    if (c.again) {
+      EXPECT_EQ(peek8(kWork + 9), 0u);
+      EXPECT_EQ(peek32(kWork + 852), 1u) << "the exit re-armed";
+    }
+  }
+}
+
+TEST_F(St0dTalkTest, NoMessageOpensNoWindowAndAnotherTargetLeavesItIdle) {
+  actor(0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF);
+  poke32(kTalkTarget, kWork + 4);
+  frames(2);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  poke32(kTalkTarget, kWork);
+  poke32(kMojiMask, 0x08000000);  // a window open elsewhere does not hold it
+  frames(3);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+}
+
+TEST_F(St0dObjectsTest, ThePadModelMovesByHeldButtonsAndCyclesItsAnimations) {
+  fill(kWork, 960, 0);
+  call(kPadInit, kWork);
+  EXPECT_EQ(int16_t(peek16(kWork + 20)), -1200);
+  EXPECT_EQ(int16_t(peek16(kWork + 24)), -237);
+  EXPECT_EQ(int16_t(peek16(kWork + 86)), 3072);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  // Opposite buttons cancel; x and up.
+  poke16(0x800C0C2A, 0);
+  poke16(0x800C0C26, 0x10 | 0x40 | 0x400);
+  call(kPadMain, kWork);
+  EXPECT_EQ(int16_t(peek16(kWork + 20)), -1200);
+  EXPECT_EQ(int16_t(peek16(kWork + 22)), -10);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-10) << 16);
+  // A press of 0x2000 cycles 0, 1, 2, 3, 0 and moves nothing.
+  poke16(0x800C0C2A, 0x2000);
+  std::vector<uint32_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    call(kPadMain, kWork);
+    seen.push_back(peek8(kWork + 864));
+  }
+  EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 3, 0}));
+  EXPECT_EQ(int16_t(peek16(kWork + 22)), -10);
+}
+
+TEST_F(St0dObjectsTest, ABoxContentNumberIsReadSigned) {
+  fill(kWork, 80, 0);
+  poke8(kWork + 12, 0x90);
+  poke8(kWork + 14, 5);
+  set_flag(912, false);
+  EXPECT_EQ(call(kBoxHasContent, kWork), 1u);
+  set_flag(912);
+  EXPECT_EQ(call(kBoxHasContent, kWork), 0u) << "flag 1024 - 112";
+}
+
+TEST_F(St0dObjectsTest, FloatsReadTheirPlacementBytesSigned) {
+  fill(kWork, 960, 0);
+  put_words(kWork + 12, {0xF005FAF6});  // +12 -10, +13 -6, +14 5, +15 -16
+  poke16(kWork + 22, uint16_t(-50));
+  call(kFloatSetup, kWork, kWork + 840);
+  std::vector<int16_t> block;
+  for (uint32_t i = 0; i < 6; ++i) block.push_back(int16_t(peek16(kWork + 840 + 2 * i)));
+  EXPECT_EQ(block, (std::vector<int16_t>{-100, -60, 50, -16, 0, -50}));
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+}
+
+TEST_F(St0dObjectsTest, Actor1WaitsForDirectorAToPlayThenFollowsItsCues) {
+  fill(kWork, 1444, 0);
+  poke8(kWork + 8, 1);
+  poke16(kEventState + 4, 0x0001);  // state 1, step 0: director B's play
+  call(kCast1Cut0, kWork, kEventState, kWork + 1248);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 173), 255u);
+  poke16(kEventState + 4, 257);
+  call(kCast1Cut0, kWork, kEventState, kWork + 1248);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke8(kEventState + 9, 1);
+  poke32(kEventState + 16, 1);
+  call(kCast1Cut0, kWork, kEventState, kWork + 1248);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek8(kWork + 172), 17u);
+  EXPECT_EQ(args_of("func_8002FEA4", 2), (std::vector<uint32_t>{uint32_t(-36)}));
+}
+
+}  // namespace st0d_objects_test
