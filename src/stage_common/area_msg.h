@@ -1,7 +1,8 @@
-// Stage 0E's area messages: an event object of room state 3 that shows
-// each of six floor areas' message the first time the player walks in,
-// once per stage load (the shown mask in the stage-local words); areas 0
-// and 1 in window 0 holding the player, areas 2 to 5 in window 4.
+// The area messages of the ruins stages 0E and 14: an event object of room
+// state 3 that shows each of six floor areas' message the first time the
+// player walks in, once per stage load (the shown mask in the stage-local
+// words); areas 0 and 1 in window 0 holding the player, areas 2 to 5 in
+// window 4.
 //
 // Its tables (stage data): states by +8 (0 init, 1 sub-state dispatch, 2
 // free), sub-states by +9 (0 check, 1 show0, 2 show4), and by area: the

@@ -1,6 +1,6 @@
-// Stage 03's texture-animation event work: its start-up finds the kind's
-// texture sheet and puts the work on the first entry of its frame list; the
-// later states run the list over the sheet.
+// The texture-animation event work of stages 03, 13 and 1B: its start-up
+// finds the kind's texture sheet and puts the work on the first entry of its
+// frame list; the later states run the list over the sheet.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// Stage 07's start-up and room control: the room set-up, the two room
-// routines that start the stage's events once per room visit, the room
-// change the events make while they keep running, and the empty routine.
+// The event stages' start-up and room control (stages 07, 12, 13 and 1B):
+// the room set-up, the two room routines that start the stage's events once
+// per room visit, the room change the events make while they keep running,
+// and the empty routine.
 #pragma once
 
 #include "src/stage_common/prelude.h"

@@ -1,6 +1,6 @@
-// Stage 02's start-up: the frame routine that flags and starts the stage's
-// event, the once-only flag setter, the immediate room switch and the
-// full-screen tint.
+// The start-up of the one-event stages 02 and 17: the frame routine that
+// flags and starts the stage's event, the once-only flag setter, the
+// immediate room switch and the full-screen tint.
 #pragma once
 
 #include "src/stage_common/prelude.h"

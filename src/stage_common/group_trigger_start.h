@@ -1,7 +1,7 @@
-// Stage 04's room start-up: the room's grid, the room-0 data bytes, no
-// special weapon, its objects and lights; the room routines' start (flag
-// pairs, step word); and the forms of the one-shot group triggers that do
-// more than activate one group.
+// The room start-up of stages 03 and 04: the room's grid, the room-0 data
+// bytes, no special weapon, its objects and lights; the room routines' start
+// (flag pairs, step word); and the forms of the one-shot group triggers that
+// do more than activate one group.
 #pragma once
 
 #include "src/stage_common/field/obj_groups.h"

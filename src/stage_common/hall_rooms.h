@@ -1,7 +1,7 @@
-// Stage 0F's start-up and rooms: the room set-up with its event flags, the
-// one-shot room routines that spawn the stage's event groups, and the room
-// routines that place the city hall's story actors and hand the visit over
-// to the event routines (flag 511).
+// The start-up and rooms of the city hall stages 0F and 10: the room set-up
+// with its event flags, the one-shot room routines that spawn the stage's
+// event groups, and the room routines that place the city hall's story
+// actors and hand the visit over to the event routines (flag 511).
 #pragma once
 
 #include "src/stage_common/stage_start.h"

@@ -1,6 +1,6 @@
-// Stage 05's own small routines beside its library families: the model
-// drawn at an eighth of its size, the hinge that swings open and shut on
-// its trigger, and the talk flag set only in the streets' first room.
+// Small props of the town stages 05, 08, 10 and 19: the model drawn at an
+// eighth of its size, the hinge that swings open and shut on its trigger,
+// and the talk flag set only in the streets' first room.
 #pragma once
 
 #include "src/stage_common/prelude.h"

@@ -3,7 +3,7 @@
 // cycle (0 Rot_tile_show, 1 _wait_step, 2 _narrow, 3 _return_wait,
 // 4 _widen, 5 _cell_restore): armed by scenario flag 1969 it narrows away
 // under the player, leaves its cell the alternate map data, comes back and
-// restores the cell. Its class routine Rot_tile_gte_run (stcom19.cpp) runs
+// restores the cell. Its class routine Rot_tile_gte_run (map_part_see_through.cpp) runs
 // the spawner or the mode and dims the part while the player is hidden
 // behind it. Narrowing and returning are the turning tile's Rot_tile_fold
 // and Rot_tile_away.

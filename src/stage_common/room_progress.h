@@ -1,8 +1,8 @@
-// Stage 03's room and scenario handlers: the room routines that carry the
-// variants of event 8 and events 96 and 97, the watch that starts event 28,
-// the one-shot spawn of the departure's cast, the four emitters, the
-// routines that hand a room to its progress routine, and the four-phase
-// objects kept by stage loads.
+// The room and scenario handlers of stages 03, 04, 06, 08, 0C, 13 and 1B:
+// the room routines that carry the variants of event 8 and events 96 and 97,
+// the watch that starts event 28, the one-shot spawn of the departure's
+// cast, the four emitters, the routines that hand a room to its progress
+// routine, and the four-phase objects kept by stage loads.
 #pragma once
 
 #include "src/stage_common/field/obj_groups.h"

@@ -1,7 +1,7 @@
-// Stage 00's own members of the ruin families: the giant part's set-up and
-// damage step, the turning tile's state that puts its map cell back, and
-// the breakable block's per-frame routine. The families' shared routines
-// are in ruin_giant_part.h, rot_tile.h and ruin_breakable.h.
+// The members of the ruin families that stages 00 and 09 carry: the giant
+// part's set-up and damage step, the turning tile's state that puts its map
+// cell back, and the breakable block's per-frame routine. The families'
+// shared routines are in ruin_giant_part.h, rot_tile.h and ruin_breakable.h.
 #pragma once
 
 #include "src/stage_common/enemy_conventions.h"

@@ -1,7 +1,7 @@
-// Stage 01, the one-room scripted stage: its frame routine and room
+// The one-room scripted stage (stages 01 and 02): its frame routine and room
 // routine, event 71 (the player's hold, the CD read, the script with its
-// backdrop step, the end by script or skip), the drifting model and the
-// band that scrolls a tall picture through a window with faded edges.
+// backdrop step, the end by script or skip), the drifting model and the band
+// that scrolls a tall picture through a window with faded edges.
 #pragma once
 
 #include "src/stage_common/prelude.h"

@@ -1,7 +1,8 @@
-// Stage 15's event cast: the set-ups of its actors, the class routine that
-// runs a set-up and a main of the overlay by address, the walker's and the
-// chained animations' behaviours, the floaters' drift and the spinning
-// actor's matrices, and the actor that walks forward without end.
+// The sequence stages' event cast (stages 15 and 18): the set-ups of its
+// actors, the class routine that runs a set-up and a main of the overlay by
+// address, the walker's and the chained animations' behaviours, the
+// floaters' drift and the spinning actor's matrices, and the actor that
+// walks forward without end.
 #pragma once
 
 #include "src/stage_common/obj_move.h"

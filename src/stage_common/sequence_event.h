@@ -1,7 +1,8 @@
-// Stage 15's sequence: the room routine that starts its one event, the
-// event's routine (hold, load, fade, scene, script, ending), the room change
-// its script makes while the event keeps running, the script routines that
-// drive the cast, and the play-time screen that closes it.
+// The sequence stages' event (stages 15, 16 and 18): the room routine that
+// starts its one event, the event's routine (hold, load, fade, scene,
+// script, ending), the room change its script makes while the event keeps
+// running, the script routines that drive the cast, and the play-time screen
+// that closes it.
 #pragma once
 
 #include "src/stage_common/prelude.h"

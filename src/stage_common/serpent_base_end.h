@@ -1,5 +1,6 @@
-// The stage 09 serpent base's death (a hop with two effects, then the set
-// released or the serpent sent on alone) and the release of the whole set.
+// The serpent base's death (stages 09 and 1D) (a hop with two effects, then
+// the set released or the serpent sent on alone) and the release of the
+// whole set.
 #pragma once
 
 #include "src/stage_common/prelude.h"

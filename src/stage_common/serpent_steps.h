@@ -1,7 +1,7 @@
-// The stage 09 serpent's own sub-states: the approach and the lunge, the
-// rush, the burst, the back-off from a wall and the two recoveries after a
-// knock-back; and the pieces they share (the ground step with its ledge
-// rule, the head-aimed shot).
+// The serpent's own sub-states (stages 09 and 1D): the approach and the
+// lunge, the rush, the burst, the back-off from a wall and the two
+// recoveries after a knock-back; and the pieces they share (the ground step
+// with its ledge rule, the head-aimed shot).
 #pragma once
 
 #include "src/stage_common/serpent.h"

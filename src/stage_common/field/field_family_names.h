@@ -1,4 +1,4 @@
-// The names under which stage 0A's overlay knows five families of the
+// The names under which the field stages 0A and 17 know five families of the
 // stage library: the bolt (the enemy shot), the thrown object (the field
 // stages' weapon shot), the Kickable's end and still states, and the
 // particle emitter's class routine, spawner and release.

@@ -1,8 +1,8 @@
-// Stage 02's scene-model works (also in stage 1E): sprite sequencers that
-// rewrite the texture rectangles of a sheet's frames from timed sequences
-// (a cycle of four bands, three sequences of 48-pixel bands, a sequence of
-// 40-pixel cells), the class routine of the scene-model group, and the
-// switch of a linked actor to behaviour 4. Each copy reads its own tables.
+// The scene-model works of stages 02 and 1E: sprite sequencers that rewrite
+// the texture rectangles of a sheet's frames from timed sequences (a cycle
+// of four bands, three sequences of 48-pixel bands, a sequence of 40-pixel
+// cells), the class routine of the scene-model group, and the switch of a
+// linked actor to behaviour 4. Each copy reads its own tables.
 #pragma once
 
 #include "src/stage_common/prelude.h"

@@ -1,5 +1,7 @@
 // The map parts' class routine with its see-through test, and the frame
-// it shares with stage 09's wall pieces.
+// it shares with stage 09's wall pieces (stages 09, 0E, 13, 14 and 1A).
+// Its inline-assembly sites keep the game's own unit name in their keys
+// ("src/stage_common/stcom19:45" to ":60").
 #include "src/stage_common/imports.h"
 #include "src/stage_common/map_part.h"
 #include "src/stage_common/state_dispatch.h"
