@@ -145,11 +145,16 @@ int g_window_w = 0, g_window_h = 0;
 
 // FNV-1a over VRAM's 64-bit words after each timed frame, folded: a change
 // that keeps every picture keeps it.
+// Its processor time is taken out of the frame's, as its ticks are out of
+// the elapsed time.
 uint64_t g_vram_hash = 0;
+int64_t g_hash_thread_ns = 0;
 void fold_vram() {
   timed t(hashing);
+  const int64_t start = thread_ns();
   const uint64_t* w = reinterpret_cast<const uint64_t*>(gpu_get_vram());
   for (size_t i = 0; i < size_t(1024) * 512 / 4; ++i) g_vram_hash = (g_vram_hash ^ w[i]) * 0x100000001B3ull;
+  g_hash_thread_ns += thread_ns() - start;
 }
 
 void timed_draw_otag(void* ot) {
@@ -327,6 +332,7 @@ void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
     g_walk = 0;
     g_split = {};
     g_vram_hash = 0xCBF29CE484222325ull;
+    g_hash_thread_ns = 0;
 
     const std::string disc = (root / "disc").string();
     std::vector<std::string> words = {"bolto-skyrift", "--vanilla", "--skip-boot", "--disc", disc};
@@ -348,13 +354,15 @@ void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
     return;
   }
   const double frames = kFrames;
-  const double wall_ns = double(g_last.wall - g_first.wall);
-  const double ns_per_tick = wall_ns / double(g_last.tick - g_first.tick);
+  const double run_wall_ns = double(g_last.wall - g_first.wall);
+  const double ns_per_tick = run_wall_ns / double(g_last.tick - g_first.tick);
+  const double wall_ns = run_wall_ns - double(g_split.spent[hashing]) * ns_per_tick;
   // The parts add up to the elapsed time.
   for (int p = 0; p < kParts; ++p)
     state.counters[kPartNames[p]] = double(g_split.spent[p]) * ns_per_tick / 1e6 / frames;
   state.counters["frame_wall_ms"] = wall_ns / 1e6 / frames;
-  state.counters["frame_cpu_ms"] = double(g_last.thread - g_first.thread) / 1e6 / frames;
+  state.counters["frame_cpu_ms"] =
+      double(g_last.thread - g_first.thread - g_hash_thread_ns) / 1e6 / frames;
   state.counters["frames"] = double(g_frame - 1);
   state.counters["window_w"] = g_window_w;
   state.counters["window_h"] = g_window_h;
