@@ -237,20 +237,16 @@ TEST_CASES = [
 
 def self_test():
     failed = 0
-    for title, extra, expected in CASES:
-        with tempfile.TemporaryDirectory() as root:
-            single_bodies.write_tree(root, {**FIXTURE, **extra})
-            got = [f for f, _ in misplaced(root)]
-            if got != expected:
-                print(f"self-test: {title}: expected {expected}, got {got}")
-                failed = 1
-    for title, extra, expected in TEST_CASES:
-        with tempfile.TemporaryDirectory() as root:
-            single_bodies.write_tree(root, {**TEST_FIXTURE, **extra})
-            got = foreign_includes(root)
-            if got != expected:
-                print(f"self-test: {title}: expected {expected}, got {got}")
-                failed = 1
+    runs = [(CASES, FIXTURE, lambda root: [f for f, _ in misplaced(root)]),
+            (TEST_CASES, TEST_FIXTURE, foreign_includes)]
+    for cases, fixture, check in runs:
+        for title, extra, expected in cases:
+            with tempfile.TemporaryDirectory() as root:
+                single_bodies.write_tree(root, {**fixture, **extra})
+                got = check(root)
+                if got != expected:
+                    print(f"self-test: {title}: expected {expected}, got {got}")
+                    failed = 1
     print("check_homes self-test: " + ("failed" if failed else "passed"))
     return failed
 
