@@ -142,7 +142,8 @@ TEST_F(TownObjectsTest, EachMainKeepsThePreviousFrameAndGatesOnAPatternedWork) {
 // and the pad after them cleared, a drift of (first draw & 15) - 8 and an
 // odd timer from the second draw, drawn (bit 1 added to the flags), mode 1
 // and the main's gate clear; nothing else of the patterned work written.
-// Its calls: the model bound (part 0), the ground read, animation 0 posed.
+// Its calls: the model bound (second word 0), the ground read, animation 0
+// posed.
 TEST_F(TownObjectsTest, TheFlyerStartsAHundredUnitsAboveTheGroundWithItsHomeWhereItStands) {
   const struct {
     const char* stage;
