@@ -17,9 +17,17 @@ use. Read from the include graph of src/:
 The other half of the rule, that no routine is written in two module
 folders, is tools/single_bodies.py's; this tool runs it too.
 
-Exit status 1 while a file is out of place, 0 otherwise.
+The tests keep the same homes: a stage's test folder (tests/q5_stNN/) or a
+weapon's (tests/q5_shlNN/) includes nothing from another module's test
+folder; a kit that several stages' tests share lives in tests/stage_common/
+(or tests/support/). Each such include is printed with its file, line and
+the included path.
 
-    tools/check_homes.py [src folder]   (default: src/ next to tools/)
+Exit status 1 while a file is out of place or a test folder includes from
+another's, 0 otherwise.
+
+    tools/check_homes.py [src folder [tests folder]]
+        (default: src/ next to tools/, and tests/ next to the src folder)
     tools/check_homes.py --self-test    (the check on small fixture trees)
 """
 
@@ -36,6 +44,9 @@ LIBRARY = "stage_common"
 INCLUDE = re.compile(r'^\s*#include "src/([^"]+)"', re.M)
 STAGE_FILE = re.compile(r"^(st[0-9a-f]{2})_")
 MODULE = re.compile(r"^(q5_[a-z0-9]+)/")
+# A module's test folder: a stage's or a weapon's.
+TEST_FOLDER = re.compile(r"^(q5_(?:st|shl)[0-9a-f]{2})/")
+TEST_INCLUDE = re.compile(r'^\s*#include\s*"tests/(q5_(?:st|shl)[0-9a-f]{2})/([^"]+)"')
 
 
 def sources(src):
@@ -104,14 +115,44 @@ def misplaced(src):
     return out
 
 
-def report(src):
+def foreign_includes(tests):
+    """(file, line, included path) for every include of one module's test
+    folder from another's, file relative to the tests folder."""
+    out = []
+    if not os.path.isdir(tests):
+        return out
+    for dirpath, dirs, names in os.walk(tests):
+        dirs.sort()
+        for n in sorted(names):
+            if not n.endswith((".cpp", ".h", ".inc")):
+                continue
+            path = os.path.join(dirpath, n)
+            rel = os.path.relpath(path, tests).replace(os.sep, "/")
+            home = TEST_FOLDER.match(rel)
+            if not home:
+                continue
+            with open(path, encoding="utf-8") as f:
+                for number, text in enumerate(f, 1):
+                    m = TEST_INCLUDE.match(text)
+                    if m and m.group(1) != home.group(1):
+                        out.append((rel, number, f"tests/{m.group(1)}/{m.group(2)}"))
+    return out
+
+
+def report(src, tests):
     found = misplaced(src)
     for f, why in found:
         print(f"{f}: {why}")
     if found:
         print(f"{len(found)} file(s) out of place: a stage's own code lives in its folder, "
               "the stage library holds what two modules or more use")
-    return max(1 if found else 0, single_bodies.report(src))
+    foreign = foreign_includes(tests)
+    for f, line, inc in foreign:
+        print(f"tests/{f}:{line}: includes {inc} from another module's test folder")
+    if foreign:
+        print(f"{len(foreign)} include(s) across test folders: a kit several stages' tests share "
+              "lives in tests/stage_common/")
+    return max(1 if found or foreign else 0, single_bodies.report(src))
 
 
 # The self-test: a library family two stages use (its header, its source and
@@ -158,15 +199,54 @@ CASES = [
 ]
 
 
+# The tests' self-test: stage and weapon tests that include their own
+# folder's fixture, a family's kit from tests/stage_common/ and the test kit
+# pass; a stage's test that includes another stage's kit, a stage's header
+# that does, and a weapon's test that includes another weapon's fixture each
+# fail, naming the file, the line and the included path.
+TEST_FIXTURE = {
+    "support/stage_library_test.h": "#pragma once\n",
+    "stage_common/town_walk.h": '#pragma once\n#include "tests/support/stage_library_test.h"\n',
+    "stage_common/town_walk_test.cpp": '#include "tests/stage_common/town_walk.h"\n',
+    "q5_st12/st12_fixture.h": '#pragma once\n#include "tests/support/stage_library_test.h"\n',
+    "q5_st12/st12_walk_test.cpp":
+        '#include "tests/q5_st12/st12_fixture.h"\n#include "tests/stage_common/town_walk.h"\n',
+    "q5_st1b/st1b_walk_test.cpp": '#include "tests/stage_common/town_walk.h"\n',
+    "q5_shl05/grenade_fixture.h": "#pragma once\n",
+    "q5_shl05/grenade_test.cpp": '#include "tests/q5_shl05/grenade_fixture.h"\n',
+}
+TEST_CASES = [
+    ("the clean tests", {}, []),
+    ("a stage's test includes another stage's kit",
+     {"q5_st12/town_talk.h": "#pragma once\n",
+      "q5_st1b/st1b_talk_test.cpp":
+          '// Stage 1B\'s talk.\n#include "tests/stage_common/town_walk.h"\n'
+          '#include "tests/q5_st12/town_talk.h"\n'},
+     [("q5_st1b/st1b_talk_test.cpp", 3, "tests/q5_st12/town_talk.h")]),
+    ("a stage's header includes another stage's fixture",
+     {"q5_st1b/st1b_fixture.h": '#pragma once\n#include "tests/q5_st12/st12_fixture.h"\n'},
+     [("q5_st1b/st1b_fixture.h", 2, "tests/q5_st12/st12_fixture.h")]),
+    ("a weapon's test includes another weapon's fixture",
+     {"q5_shl0a/shl0a_test.cpp": '#include "tests/q5_shl05/grenade_fixture.h"\n'},
+     [("q5_shl0a/shl0a_test.cpp", 1, "tests/q5_shl05/grenade_fixture.h")]),
+    ("a stage's second folder of tests includes its own",
+     {"q5_st12/rooms/st12_rooms_test.cpp": '#include "tests/q5_st12/st12_fixture.h"\n'},
+     []),
+]
+
+
 def self_test():
     failed = 0
-    for title, extra, expected in CASES:
-        with tempfile.TemporaryDirectory() as root:
-            single_bodies.write_tree(root, {**FIXTURE, **extra})
-            got = [f for f, _ in misplaced(root)]
-            if got != expected:
-                print(f"self-test: {title}: expected {expected}, got {got}")
-                failed = 1
+    runs = [(CASES, FIXTURE, lambda root: [f for f, _ in misplaced(root)]),
+            (TEST_CASES, TEST_FIXTURE, foreign_includes)]
+    for cases, fixture, check in runs:
+        for title, extra, expected in cases:
+            with tempfile.TemporaryDirectory() as root:
+                single_bodies.write_tree(root, {**fixture, **extra})
+                got = check(root)
+                if got != expected:
+                    print(f"self-test: {title}: expected {expected}, got {got}")
+                    failed = 1
     print("check_homes self-test: " + ("failed" if failed else "passed"))
     return failed
 
@@ -176,7 +256,10 @@ def main(argv):
         return self_test()
     src = argv[1] if len(argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "src")
-    return report(os.path.normpath(src))
+    src = os.path.normpath(src)
+    tests = argv[2] if len(argv) > 2 else os.path.join(os.path.dirname(os.path.abspath(src)),
+                                                       "tests")
+    return report(src, os.path.normpath(tests))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 // The main gate's small objects on q5_st12: the gate mover's set-up and
 // moves, the glow emitter's throws and the sprites' fade, the shutter's
-// dispatch, set-up, unfolding wait and unfolding step, the empty routines,
-// the 72-byte release, and the module's data segment.
+// set-up, unfolding wait and unfolding step, and the module's data segment.
+// The shutter's dispatch, empty routines and 72-byte release run with their
+// families' other copies in tests/stage_common/.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -378,35 +379,6 @@ TEST_F(St12ShutterTest, TheUnfoldingGrowsTheHeightAndSlidesTheTextureBack) {
       for (uint32_t i = 0; i < 16; ++i) expected[v_offsets[i]] = uint8_t(0x40 - (i + 1));
     EXPECT_EQ(bytes(kEntry, 48), expected);
   }
-}
-
-// The dispatch calls the routine of +8 from the shutter's state table; the
-// empty routines change nothing; the release hands the work back.
-TEST_F(St12ShutterTest, TheDispatchTheEmptyRoutinesAndTheRelease) {
-  const uint32_t routines[] = {0x801E0400, 0x801E0500, 0x801E0600, 0x801E0700, 0x801E0800};
-  for (uint32_t i = 0; i < 5; ++i) poke32(0x80108B68 + 4 * i, routines[i]);
-  for (uint32_t state : {0u, 2u, 4u}) {
-    poke8(kWork + 8, state);
-    address_calls.clear();
-    call(0x801012B8, kWork);
-    ASSERT_EQ(address_calls.size(), 1u);
-    EXPECT_EQ(address_calls[0].address, routines[state]);
-    EXPECT_EQ(address_calls[0].args[0], kWork);
-  }
-  for (uint32_t nop : {0x801018D0u, 0x801018D8u, 0x801018E0u, 0x801019E4u}) {
-    SCOPED_TRACE(testing::Message() << std::hex << nop);
-    const std::vector<uint8_t> before = bytes(kWork, 72);
-    import_calls.clear();
-    address_calls.clear();
-    EXPECT_EQ(call(nop, kWork), 0u);
-    EXPECT_EQ(bytes(kWork, 72), before);
-    EXPECT_TRUE(import_calls.empty());
-    EXPECT_TRUE(address_calls.empty());
-  }
-  import_calls.clear();
-  call(0x80101298, kWork);
-  ASSERT_EQ(calls_of("func_80031988").size(), 1u);
-  EXPECT_EQ(calls_of("func_80031988")[0].args[0], kWork);
 }
 
 }  // namespace st12_gate_test

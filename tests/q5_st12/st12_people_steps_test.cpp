@@ -1,6 +1,6 @@
 // The main gate's townspeople: its copies of the idle, pacing, shuttle and
 // wander steps, each at its own console address.
-#include "tests/q5_st12/town_people_steps.h"
+#include "tests/stage_common/town_people_steps.h"
 
 namespace st12_people_steps_test {
 

@@ -1,6 +1,6 @@
 // The main gate's townspeople's talk behaviours at their own console
 // addresses.
-#include "tests/q5_st12/town_people_talk.h"
+#include "tests/stage_common/town_people_talk.h"
 
 namespace st12_people_talk_test {
 

@@ -1,6 +1,6 @@
 // The main gate's roamer: its class routines and look setters at their own
 // console addresses.
-#include "tests/q5_st12/town_roamer_rows.h"
+#include "tests/stage_common/town_roamer_rows.h"
 
 namespace st12_roamer_rows_test {
 

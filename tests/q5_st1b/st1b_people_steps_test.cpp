@@ -1,6 +1,6 @@
 // Stage 1B's townspeople: its copies of the idle, patrol (pacing), line
 // walk (shuttle) and roam (wander) steps, each at its own console address.
-#include "tests/q5_st12/town_people_steps.h"
+#include "tests/stage_common/town_people_steps.h"
 
 namespace st1b_people_steps_test {
 

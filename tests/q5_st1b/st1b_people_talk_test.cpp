@@ -1,5 +1,5 @@
 // Stage 1B's townspeople's talk behaviours at their own console addresses.
-#include "tests/q5_st12/town_people_talk.h"
+#include "tests/stage_common/town_people_talk.h"
 
 namespace st1b_people_talk_test {
 

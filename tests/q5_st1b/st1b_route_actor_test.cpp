@@ -1,5 +1,5 @@
 // Stage 1B's route actor at its own console addresses.
-#include "tests/q5_st12/town_route_actor.h"
+#include "tests/stage_common/town_route_actor.h"
 
 namespace st1b_route_actor_test {
 

@@ -5,6 +5,7 @@
 // family's frame (frame-start save, weighted choice, blow direction).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "src/stage_common/enemy_conventions.h"
@@ -122,16 +123,26 @@ class ReleaseRowsTest : public RuinTest {
  protected:
   ReleaseRowsTest()
       : RuinTest({&q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule, &q5_st09::kModule,
-                  &q5_st0a::kModule, &q5_st0e::kModule, &q5_st13::kModule, &q5_st14::kModule,
-                  &q5_st1b::kModule, &q5_st1d::kModule}) {}
+                  &q5_st0a::kModule, &q5_st0e::kModule, &q5_st12::kModule, &q5_st13::kModule,
+                  &q5_st14::kModule, &q5_st1b::kModule, &q5_st1d::kModule}) {}
   // The mask words of a pool: two for the 72-byte pool's 64 slots.
   static uint32_t banks(const pool& p) { return p.base == kPool72.base ? 2 : 1; }
+  // The main executable's free routine of each pool.
+  static const char* service(const pool& p) {
+    if (p.base == kPool960.base) return "func_80031824";
+    if (p.base == kPool1444.base) return "func_8003187C";
+    if (p.base == kPool268.base) return "func_800318D8";
+    if (p.base == kPool72.base) return "func_80031988";
+    if (p.base == kPool80.base) return "func_80031A4C";
+    return "Close_EVE_WORK";
+  }
 };
 
-// Each release row gives the work back to its own pool: its slot pending
-// release and byte +0 cleared, nothing else of the work touched, no other
-// pool's slot marked. The 72-byte pool's second bank of 32 takes its masks'
-// second words.
+// Each release row gives the work back to its own pool through that pool's
+// free routine, called once with the work: its slot pending release and
+// byte +0 cleared, nothing else of the work's first 64 bytes touched, no
+// other pool's slot marked. The 72-byte pool's second bank of 32 takes its
+// masks' second words.
 TEST_F(ReleaseRowsTest, EachReleaseGivesTheWorkBackToItsPool) {
   const struct {
     const port::module_def* module;
@@ -176,6 +187,23 @@ TEST_F(ReleaseRowsTest, EachReleaseGivesTheWorkBackToItsPool) {
       {&q5_st1d::kModule, 0x80112B90, kPoolEve, 6},
       {&q5_st1b::kModule, 0x80109028, kPool1444, 3},
       {&q5_st1d::kModule, 0x80110850, kPool268, 17},
+      // Stage 13's talking character, box and walker; stage 1D's gunner,
+      // walker, attachment, marksman, attachment holder, large walker, box
+      // and door.
+      {&q5_st13::kModule, 0x801092CC, kPool960, 4},
+      {&q5_st13::kModule, 0x8010C400, kPool960, 5},
+      {&q5_st13::kModule, 0x8010D3E8, kPool960, 6},
+      {&q5_st1d::kModule, 0x80105B78, kPool960, 1},
+      {&q5_st1d::kModule, 0x8010911C, kPool960, 3},
+      {&q5_st1d::kModule, 0x8010B5B4, kPool960, 7},
+      {&q5_st1d::kModule, 0x8010BE74, kPool960, 9},
+      {&q5_st1d::kModule, 0x8010D084, kPool960, 10},
+      {&q5_st1d::kModule, 0x8010DD38, kPool960, 11},
+      {&q5_st1d::kModule, 0x80113AAC, kPool960, 12},
+      {&q5_st1d::kModule, 0x80111D4C, kPool80, 7},
+      // Stage 12's shutter (a 72-byte work) and stage 1B's town flyer.
+      {&q5_st12::kModule, 0x80101298, kPool72, 3},
+      {&q5_st1b::kModule, 0x8010756C, kPool960, 2},
   };
   const pool* pools[] = {&kPool960, &kPool1444, &kPool268, &kPool72, &kPool80, &kPoolEve};
   for (const auto& c : cases) {
@@ -188,12 +216,14 @@ TEST_F(ReleaseRowsTest, EachReleaseGivesTheWorkBackToItsPool) {
       }
     }
     const uint32_t work = take(c.p, c.slot);
+    const uint32_t kept = std::min(c.p.size, 64u) - 2;
     poke8(work, 3);
-    fill(work + 2, 20, 0x5A);
+    fill(work + 2, kept, 0x5A);
     load(c.module);
+    expect_calls({{service(c.p), {work}}});
     EXPECT_EQ(call(c.entry, work), 0u);
     EXPECT_TRUE(released(c.p, c.slot));
-    EXPECT_EQ(bytes(work + 2, 20), std::vector<uint8_t>(20, 0x5A));
+    EXPECT_EQ(bytes(work + 2, kept), std::vector<uint8_t>(kept, 0x5A));
     for (const pool* p : pools) {
       for (uint32_t bank = 0; bank < banks(*p); ++bank) {
         const uint32_t want = p == &c.p && bank == c.slot / 32 ? slot_bit(c.slot % 32) : 0;

@@ -1,5 +1,5 @@
-// Stage 05's field object routines: the dispatch that clears the hit word
-// after the state's routine; on each of stages 05, 06 and 08's copies, the
+// The field object routines: the dispatch that clears the hit word after
+// the state's routine (stages 05 and 0C); on each of stages 05, 06 and 08's copies, the
 // grid mover's pitch over the ground and by its speed change, and the test
 // for another mover's cell straight ahead.
 #include <gtest/gtest.h>
@@ -34,30 +34,43 @@ const mover_copy kMoverCopies[] = {
 
 class FieldObjectsTest : public port_test::StageLibraryTest {
  protected:
-  FieldObjectsTest() : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}) {
+  FieldObjectsTest()
+      : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule, &q5_st0c::kModule}) {
     load(&q5_st05::kModule);
   }
 };
 
 // The state's routine runs with the work and may set the hit word; the
-// dispatch clears it afterwards, so a hit is seen for one frame.
+// dispatch clears it afterwards, so a hit is seen for one frame. Stage 05's
+// copy and stage 0C's (the grunt's states).
 TEST_F(FieldObjectsTest, TheHitWordIsClearedAfterTheStatesRoutine) {
-  fill(kWork, 960, 0);
-  poke8(kWork + 8, 3);
-  poke32(kStates + 4 * 3, kRoutine);
-  poke32(kWork + 860, 0x20000001);
-  uint32_t seen = 0;
-  by_address = [this, &seen](const port_test::address_call& c) {
-    seen = peek32(c.args[0] + 860);
-    poke32(c.args[0] + 860, 0x08000004);
-    return 0u;
-  };
-  call(kDispatch, kWork);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kRoutine);
-  EXPECT_EQ(address_calls[0].args[0], kWork);
-  EXPECT_EQ(seen, 0x20000001u) << "the routine sees the frame's hit";
-  EXPECT_EQ(peek32(kWork + 860), 0u);
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t dispatch, states;
+  } copies[] = {{"05", &q5_st05::kModule, kDispatch, kStates},
+                {"0C", &q5_st0c::kModule, 0x80101CB8, 0x8010CE74}};
+  for (const auto& cp : copies) {
+    SCOPED_TRACE(cp.stage);
+    load(cp.module);
+    address_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 8, 3);
+    poke32(cp.states + 4 * 3, kRoutine);
+    poke32(kWork + 860, 0x20000001);
+    uint32_t seen = 0;
+    by_address = [this, &seen](const port_test::address_call& c) {
+      seen = peek32(c.args[0] + 860);
+      poke32(c.args[0] + 860, 0x08000004);
+      return 0u;
+    };
+    call(cp.dispatch, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(seen, 0x20000001u) << "the routine sees the frame's hit";
+    EXPECT_EQ(peek32(kWork + 860), 0u);
+  }
 }
 
 struct probe {

@@ -1,4 +1,4 @@
-// Small rows that several of stages 14 to 1E carry, each called at its own
+// Small rows that several of stages 12 to 1E carry, each called at its own
 // entry with its module loaded: the idle rows (empty states, steps and room
 // routines: they return 0 and leave the work, the calls into the main module
 // and the calls by address alone), the dispatchers over each stage's tables
@@ -43,6 +43,9 @@ const idle_rows kIdleRows[] = {
       0x80100F34}},
     {"q5_st1e", &q5_st1e::kModule, {0x80103D34}},
     {"q5_st19", &q5_st19::kModule, {0x801073C4}},
+    // Stage 12's shutter's and stage 1B's fold panel's empty routines.
+    {"q5_st12", &q5_st12::kModule, {0x801018D0, 0x801018D8, 0x801018E0, 0x801019E4}},
+    {"q5_st1b", &q5_st1b::kModule, {0x8010B890, 0x8010B898}},
 };
 
 class St14To1eSmallRowsTest : public port_test::StageLibraryTest {
@@ -50,7 +53,7 @@ class St14To1eSmallRowsTest : public port_test::StageLibraryTest {
   St14To1eSmallRowsTest()
       : StageLibraryTest({&q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
                           &q5_st18::kModule, &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule, &q5_st1d::kModule,
-                          &q5_st1e::kModule, &q5_st13::kModule}) {}
+                          &q5_st1e::kModule, &q5_st13::kModule, &q5_st12::kModule}) {}
 };
 
 constexpr uint32_t kWork = 0x801A2000;

@@ -34,6 +34,7 @@ class StateDispatchTest : public port_test::StageLibraryTest {
                           &q5_st03::kModule, &q5_st04::kModule, &q5_st05::kModule,
                           &q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule,
                           &q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule,
+                          &q5_st12::kModule,
                           &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule,
                           &q5_st0e::kModule, &q5_st13::kModule, &q5_st14::kModule,
                           &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
@@ -64,8 +65,8 @@ struct dispatch_case {
 };
 
 // Every dispatcher's first copy and the listed copies whose tables are
-// known: the routine at table + 4 x byte gets the work, and its result is
-// returned.
+// known: for the first entry, a middle one and one past a short table, the
+// routine at table + 4 x byte gets the work, and its result is returned.
 TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
   const dispatch_case cases[] = {
       {&q5_shl0c::kModule, 0x800D8804, 8, 0x800D90EC},  // Obj_state_dispatch
@@ -124,18 +125,45 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st10::kModule, 0x80109A6C, 8, 0x8011489C},
       {&q5_st11::kModule, 0x80109050, 8, 0x8010E26C},
       {&q5_st13::kModule, 0x80114CF0, 9, 0x80118C60},
+      // Stage 0C's event routines (by the event's step +4), route actor's
+      // forms, townsfolk's states, common effect's states and the movers'
+      // two step tables.
+      {&q5_st0c::kModule, 0x8010012C, 4, 0x8010BE80},
+      {&q5_st0c::kModule, 0x801091E4, 3, 0x8010D6FC},
+      {&q5_st0c::kModule, 0x80102CB8, 8, 0x8010D414},
+      {&q5_st0c::kModule, 0x8010B028, 8, 0x8010D808},
+      {&q5_st0c::kModule, 0x8010B580, 9, 0x8010D81C},
+      {&q5_st0c::kModule, 0x8010B640, 9, 0x8010D82C},
+      // Stage 0D's two directors, townsfolk, pad-moved model, palette works,
+      // type-1 box, closed box (by +9), wake, ripples and ripple ahead.
+      {&q5_st0d::kModule, 0x80100DB4, 4, 0x8010C840},
+      {&q5_st0d::kModule, 0x80101608, 4, 0x8010CF54},
+      {&q5_st0d::kModule, 0x801053CC, 8, 0x8010E1E4},
+      {&q5_st0d::kModule, 0x80109BB0, 8, 0x8010E4D4},
+      {&q5_st0d::kModule, 0x80109BEC, 8, 0x8010E7A4},
+      {&q5_st0d::kModule, 0x80109FD4, 8, 0x8011244C},
+      {&q5_st0d::kModule, 0x8010A20C, 9, 0x80112464},
+      {&q5_st0d::kModule, 0x8010B010, 8, 0x801124CC},
+      {&q5_st0d::kModule, 0x8010B508, 8, 0x801124D8},
+      {&q5_st0d::kModule, 0x8010B97C, 8, 0x801124E4},
+      // Stage 12's shutter and stage 1B's fold panel (Obj_state_dispatch2).
+      {&q5_st12::kModule, 0x801012B8, 8, 0x80108B68},
+      {&q5_st1b::kModule, 0x8010B278, 8, 0x8010EB24},
   };
   for (const dispatch_case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
-    address_calls.clear();
-    fill(kWork, 960, 0);
-    fill(c.table, 32, 0xEE);
-    poke8(kWork + c.byte, 5);
-    poke32(c.table + 4 * 5, kRoutine);
     load(c.module);
-    EXPECT_EQ(call(c.entry, kWork), 0x600Du);
-    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
-    EXPECT_EQ(address_calls[0].args[0], kWork);
+    for (uint32_t state : {0u, 2u, 5u}) {
+      SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry << std::dec
+                                      << " state " << state);
+      address_calls.clear();
+      fill(kWork, 960, 0);
+      fill(c.table, 32, 0xEE);
+      poke8(kWork + c.byte, state);
+      poke32(c.table + 4 * state, kRoutine);
+      EXPECT_EQ(call(c.entry, kWork), 0x600Du);
+      ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+    }
   }
 }
 
@@ -223,7 +251,9 @@ TEST_F(StateDispatchTest, SaveposKeepsThePositionBeforeTheStateRoutineMovesIt) {
   } rows[] = {{&q5_st03::kModule, 0x8010C4C4, 0x801170CC},
               {&q5_st1d::kModule, 0x8010F918, 0x80114EFC},
               {&q5_st0b::kModule, 0x8010F498, 0x8011B634},
-              {&q5_st10::kModule, 0x8010AC08, 0x801148CC}};
+              {&q5_st10::kModule, 0x8010AC08, 0x801148CC},
+              {&q5_st0c::kModule, 0x80106220, 0x8010D654},   // the flying-off roamer's
+              {&q5_st0c::kModule, 0x80108C40, 0x8010D6F0}};  // the ballistic shot's
   for (const auto& r : rows) {
     SCOPED_TRACE(r.module->name);
     load(r.module);

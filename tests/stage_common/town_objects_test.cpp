@@ -4,6 +4,8 @@
 // and the texture words by kind.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -32,21 +34,28 @@ class TownObjectsTest : public port_test::StageLibraryTest {
 
 // ---- the mains -----------------------------------------------------------------
 
+// Each copy of the mains: its state table, the byte that picks the routine,
+// the shadow's size and the gate byte of the animation tick.
+struct main_copy {
+  const port::module_def* module;
+  uint32_t address, table, byte, shadow, gate;
+};
+
+const main_copy kMains[] = {
+    {&q5_st04::kModule, 0x80104F7C, 0x8010C984, 3, 48, 9},   // Obj_state3_main_anim
+    {&q5_st04::kModule, 0x80105B18, 0x8010C9CC, 3, 48, 9},   // the scene actor's copy
+    {&q5_st04::kModule, 0x801078A0, 0x8010CAA8, 3, 48, 9},   // actor B's copy
+    {&q5_st06::kModule, 0x80113CF4, 0x8012544C, 8, 48, 10},  // Obj_state_main_anim
+    {&q5_st06::kModule, 0x80115ABC, 0x80125580, 8, 12, 11},  // Obj_state_main_anim2
+    {&q5_st0f::kModule, 0x80103984, 0x801060F4, 8, 48, 10},  // the hall's talker
+    {&q5_st0f::kModule, 0x80103E70, 0x8010612C, 3, 48, 9},   // the hall's story figure
+    {&q5_st04::kModule, 0x801060E8, 0x8010CA2C, 3, 48, 9},   // the scene's lead
+    {&q5_st12::kModule, 0x80105218, 0x80109394, 8, 12, 11},  // the town flyer's
+    {&q5_st1b::kModule, 0x80107244, 0x8010E7C0, 8, 12, 11},  // the town flyer's
+};
+
 TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAfterItsGate) {
-  struct {
-    const port::module_def* module;
-    uint32_t address, table, byte, shadow, gate;
-  } cases[] = {
-      {&q5_st04::kModule, 0x80104F7C, 0x8010C984, 3, 48, 9},   // Obj_state3_main_anim
-      {&q5_st04::kModule, 0x80105B18, 0x8010C9CC, 3, 48, 9},   // the scene actor's copy
-      {&q5_st04::kModule, 0x801078A0, 0x8010CAA8, 3, 48, 9},   // actor B's copy
-      {&q5_st06::kModule, 0x80113CF4, 0x8012544C, 8, 48, 10},  // Obj_state_main_anim
-      {&q5_st06::kModule, 0x80115ABC, 0x80125580, 8, 12, 11},  // Obj_state_main_anim2
-      {&q5_st0f::kModule, 0x80103984, 0x801060F4, 8, 48, 10},  // the hall's talker
-      {&q5_st0f::kModule, 0x80103E70, 0x8010612C, 3, 48, 9},   // the hall's story figure
-      {&q5_st04::kModule, 0x801060E8, 0x8010CA2C, 3, 48, 9},   // the scene's lead
-  };
-  for (const auto& c : cases) {
+  for (const main_copy& c : kMains) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
     load(c.module);
     for (bool drawn : {true, false}) {
@@ -81,40 +90,140 @@ TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAf
   }
 }
 
+// Over a patterned work: the previous frame's position and angles kept, the
+// routine of the state byte called with the work, the shadow only while the
+// drawn bit (bit 1) is set, whatever the other flag bits, and the tick only
+// when the gate was already set; the gate is set afterwards.
+TEST_F(TownObjectsTest, EachMainKeepsThePreviousFrameAndGatesOnAPatternedWork) {
+  const uint32_t routines[] = {0x801E8000, 0x801E8100};
+  const struct {
+    uint32_t state, flags, gate;
+    size_t shadows, ticks;
+  } cases[] = {{1, 0x02, 1, 1, 1}, {0, 0xFD, 0, 0, 0}};
+  for (const main_copy& copy : kMains) {
+    load(copy.module);
+    poke32(copy.table, routines[0]);
+    poke32(copy.table + 4, routines[1]);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << copy.address << std::dec << " state "
+                                      << c.state);
+      fill(kWork, 960, 0x57);
+      for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x90 + i);
+      for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x30 + i);
+      poke8(kWork + 0, c.flags);
+      poke8(kWork + copy.byte, c.state);
+      poke8(kWork + copy.gate, c.gate);
+      import_calls.clear();
+      address_calls.clear();
+      call(copy.address, kWork);
+      for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x90 + i) << "+" << 44 + i;
+      for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 92 + i), 0x30 + i) << "+" << 92 + i;
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, routines[c.state]);
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+      const std::vector<port_test::import_call> shadows = calls_of("func_8002C8CC");
+      ASSERT_EQ(shadows.size(), c.shadows);
+      if (c.shadows) {
+        EXPECT_EQ(std::vector<uint32_t>({shadows[0].args[0], shadows[0].args[1],
+                                         shadows[0].args[2], shadows[0].args[3]}),
+                  (std::vector<uint32_t>{kWork, copy.shadow, 512, 0}));
+      }
+      EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
+      EXPECT_EQ(peek8(kWork + copy.gate), 1u);
+    }
+  }
+}
+
 // ---- the town flyer ------------------------------------------------------------------
 
+// The town flyer's set-up on every copy (stage 06's, stage 12's and stage
+// 1B's): 100 above the ground (the 16.16 height too), speed 16 and no
+// climb, size 384 with its colour word, home where it starts, every angle
+// and the pad after them cleared, a drift of (first draw & 15) - 8 and an
+// odd timer from the second draw, drawn (bit 1 added to the flags), mode 1
+// and the main's gate clear; nothing else of the patterned work written.
+// Its calls: the model bound (second word 0), the ground read, animation 0
+// posed.
 TEST_F(TownObjectsTest, TheFlyerStartsAHundredUnitsAboveTheGroundWithItsHomeWhereItStands) {
-  load(&q5_st06::kModule);
-  fill(kWork, 960, 0xEE);
-  poke8(kWork + 0, 1);
-  put_svector(kWork + 20, 700, 0, -300);
-  std::vector<uint32_t> draws = {5, 0x7F};
-  answer_import("rand", [&](const port_test::import_call&) {
-    const uint32_t r = draws.front();
-    draws.erase(draws.begin());
-    return r;
-  });
-  answer_import("func_80048E6C", [](const port_test::import_call&) { return 300u; });
-  EXPECT_EQ(call(kFlyerInit, kWork), 0u);
-  EXPECT_EQ(peek16(kWork + 100), 128u);
-  EXPECT_EQ(words(kWork + 84, 2), (std::vector<uint32_t>{0, 0}));
-  EXPECT_EQ(peek8(kWork + 0), 3u);
-  EXPECT_EQ(peek_s16(kWork + 102), -3) << "drift (5 & 15) - 8";
-  EXPECT_EQ(peek32(kWork + 120), 0u);
-  EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348),
-                                   peek16(kWork + 350)}),
-            (std::vector<uint32_t>{384, 384, 384, 0x4210}));
-  EXPECT_EQ(peek_s16(kWork + 22), 200);
-  EXPECT_EQ(peek32(kWork + 32), 200u << 16);
-  EXPECT_EQ(peek32(kWork + 68), 16u) << "forward 16, vertical 0";
-  EXPECT_EQ(peek16(kWork + 72), 0u);
-  EXPECT_EQ(peek16(kWork + 110), 0u);
-  EXPECT_EQ(peek32(kWork + 176), 0u);
-  EXPECT_EQ(bytes(kWork + 868, 8), bytes(kWork + 20, 8)) << "home";
-  EXPECT_EQ(peek16(kWork + 844), 127u) << "odd timer";
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kWork + 11), 0u) << "the main's gate: no tick next frame";
-  EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t init;
+  } copies[] = {{"06", &q5_st06::kModule, kFlyerInit},
+                {"12", &q5_st12::kModule, 0x80105308},
+                {"1B", &q5_st1b::kModule, 0x80107334}};
+  const struct {
+    uint8_t pattern, flags, flags_after;
+    int16_t x, y, z, ground, y_after;
+    uint32_t draws[2];
+    uint16_t drift, timer;
+  } cases[] = {
+      {0x57, 0x55, 0x57, 1700, 0x5757, -600, 500, 400, {0x1235, 0x1234}, 0xFFFD, 0x35},
+      {0xEE, 0x01, 0x03, 700, 0, -300, 300, 200, {5, 0x7F}, 0xFFFD, 0x7F},
+  };
+  for (const auto& copy : copies)
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << copy.stage << " pattern " << int(c.pattern));
+    load(copy.module);
+    fill(kWork, 960, c.pattern);
+    poke8(kWork + 0, c.flags);
+    poke8(kWork + 8, 0);
+    put_svector(kWork + 20, c.x, c.y, c.z);
+    std::vector<uint32_t> draws(std::begin(c.draws), std::end(c.draws));
+    answer_import("rand", [&](const port_test::import_call&) {
+      EXPECT_FALSE(draws.empty()) << "an unscripted rand";
+      if (draws.empty()) return 0u;
+      const uint32_t r = draws.front();
+      draws.erase(draws.begin());
+      return r;
+    });
+    const int16_t ground = c.ground;
+    answer_import("func_80048E6C", [ground](const port_test::import_call&) {
+      return uint32_t(int32_t(ground));
+    });
+    std::vector<uint8_t> expected = bytes(kWork, 960);
+    auto put = [&](uint32_t off, uint64_t v, uint32_t width) {
+      for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
+    };
+    put(0, c.flags_after, 1);
+    put(8, 1, 1);
+    put(11, 0, 1);
+    put(22, uint16_t(c.y_after), 2);
+    put(32, uint32_t(c.y_after) << 16, 4);
+    put(68, 16, 4);  // forward 16, vertical 0
+    put(72, 0, 2);
+    put(84, 0, 4);
+    put(88, 0, 4);  // the words +84 and +88: every angle and the pad after them
+    put(100, 128, 2);
+    put(102, c.drift, 2);
+    put(110, 0, 2);
+    put(120, 0, 4);
+    put(176, 0, 4);
+    put(344, 384, 2);
+    put(346, 384, 2);
+    put(348, 384, 2);
+    put(350, 0x4210, 2);
+    put(844, c.timer, 2);
+    put(868, uint16_t(c.x), 2);  // home: the position with the new height
+    put(870, uint16_t(c.y_after), 2);
+    put(872, uint16_t(c.z), 2);
+    put(874, uint16_t(peek16(kWork + 26)), 2);
+    import_calls.clear();
+    EXPECT_EQ(call(copy.init, kWork), 0u);
+    const std::vector<uint8_t> after = bytes(kWork, 960);
+    std::vector<uint32_t> wrong;  // the offsets that differ
+    for (uint32_t i = 0; i < 960; ++i)
+      if (after[i] != expected[i]) wrong.push_back(i);
+    EXPECT_EQ(wrong, std::vector<uint32_t>{});
+    EXPECT_TRUE(draws.empty());
+    std::vector<std::string> order;
+    for (const port_test::import_call& k : import_calls)
+      if (k.name != "rand") order.push_back(k.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"func_8002F9C4", "func_80048E6C", "func_800322A8"}));
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+  }
 }
 
 // Leash 3 (384 units); back home within 256. A leash byte of 128 or more

@@ -1,9 +1,12 @@
-// The townspeople's talk behaviours, run on one stage's copies at their own
-// console addresses: the five talk dispatches, the plain talk (both copies
-// of its start, listen and turn back), the bow and the side talk's close,
-// over patterned works with the turn, message and facing calls checked
-// with their arguments. A stage's test file instantiates the cases with
-// its copy's addresses.
+// The townspeople's kit for their talk behaviours: the parameterised suites
+// TownPeopleTalk and TownPeopleCameraTalk over one stage's copy
+// (`talk_copy`: the five talk dispatches and their tables, the plain talk's
+// two copies of its start, listen and turn back, the bow, the side talk's
+// close and the camera talk), run at the copy's own console addresses over
+// patterned works with the turn, message and facing calls checked with
+// their arguments. Stage 12's and stage 1B's copies instantiate it
+// (tests/q5_st12/st12_people_talk_test.cpp,
+// tests/q5_st1b/st1b_people_talk_test.cpp).
 #pragma once
 
 #include <gtest/gtest.h>

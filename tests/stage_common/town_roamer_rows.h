@@ -1,10 +1,12 @@
-// The town roamer's two class routines, its look setters, its set-up, its
-// wall-contact turn and its start in flight, run on one stage's copies at
-// their own console addresses: the frame's previous position kept, the
-// routine of the subtype or state table called with the work, the shadow
-// added only by the subtype form, the part bytes written and nothing beside
-// them, the set-up compared over the whole patterned work. A stage's test file instantiates the cases with
-// its copy's addresses.
+// The town roamer's kit: the parameterised suite TownRoamerRows over one
+// stage's copy (`roamer_copy`: its two class routines, look setters,
+// set-up, wall-contact turn, start in flight and tables), run at the copy's
+// own console addresses: the frame's previous position kept, the routine of
+// the subtype or state table called with the work, the shadow added only by
+// the subtype form, the part bytes written and nothing beside them, the
+// set-up compared over the whole patterned work. Stage 12's and stage 1B's
+// copies instantiate it (tests/q5_st12/st12_roamer_rows_test.cpp,
+// tests/q5_st1b/st1b_roamer_rows_test.cpp).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,8 +1,12 @@
-// The townspeople's pacing, shuttle and wander steps, run on one stage's
-// copies at their own console addresses (module loaded on a synthetic image,
-// the work filled with a pattern, the person away from the origin, the move
-// and turn calls answered and checked with their arguments). A stage's test
-// file instantiates the cases with its copy's addresses.
+// The townspeople's kit for their idle, pacing, shuttle and wander steps,
+// their state and step dispatchers, set-up, frame and talk check: the
+// parameterised suite TownPeopleSteps over one stage's copy (`people_copy`:
+// the copy's routine addresses and tables), run at the copy's own console
+// addresses with the module loaded on a synthetic image, the work filled
+// with a pattern, the person away from the origin, and the move and turn
+// calls answered and checked with their arguments. Stage 12's and stage
+// 1B's copies instantiate it (tests/q5_st12/st12_people_steps_test.cpp,
+// tests/q5_st1b/st1b_people_steps_test.cpp).
 #pragma once
 
 #include <gtest/gtest.h>

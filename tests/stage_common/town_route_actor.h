@@ -1,9 +1,12 @@
-// The town route actor, run on one stage's copies at their own console
-// addresses: its set-up over a patterned work, the aim at a waypoint, the
+// The town route actor's kit: the parameterised suite TownRouteActor over
+// one stage's copy (`route_copy`: its kind dispatch, set-up, aim, drive,
+// link mask, collision, releases and tables), run at the copy's own console
+// addresses: the set-up over a patterned work, the aim at a waypoint, the
 // link mask, the drive to a waypoint and past it, the kind dispatch, the
 // move's map collision and the 268-byte releases, with the calls into the
-// main executable checked with their arguments. A stage's test file
-// instantiates the cases with its copy's addresses.
+// main executable checked with their arguments. Stage 12's and stage 1B's
+// copies instantiate it (tests/q5_st12/st12_route_actor_test.cpp,
+// tests/q5_st1b/st1b_route_actor_test.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
