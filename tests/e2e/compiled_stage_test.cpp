@@ -37,6 +37,7 @@ constexpr uint32_t kModeRecord = 0x80098AA8;
 constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kFadeTile = 0x80098A70;    // the fade's rectangle is drawn while not 0
+constexpr uint32_t kFadeLevel = 0x80098A76;   // 0-255: the rectangle's colour on every channel
 constexpr uint32_t kPlayerWork = 0x800B51B0;  // player 0: flags +0, position +20
 constexpr uint32_t kEventActive = 0x800C4C48;
 constexpr uint32_t kScenarioFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
@@ -61,6 +62,7 @@ class CompiledStageTest : public EndToEndTest {
   struct gunner_acts;
   struct passage;
   struct shot_flight;
+  struct room1_fade_in;
 
   // The stretches one after another; the window closes once the last is
   // done.
@@ -211,6 +213,81 @@ struct CompiledStageTest::room1_entry {
     EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
     EXPECT_EQ(body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
     EXPECT_EQ(around, std::vector<uint16_t>(4, synthetic::kRoomNearColour));
+  }
+};
+
+// Room 1's fade-in after the change from room 0 (the opening scene's, or
+// the scene that the passage to room 0 plays): a plain darkening fade of
+// 16 levels a frame, its full-screen rectangle subtracting level / 8 from
+// each 5-bit channel of everything under it, clamped at 0. Each frame
+// shows the picture drawn under the level of the frame before. The floor's
+// bands are dim (far 4, 10, 24; middle 21, 7, 7; near 6, 20, 9), so each
+// stays black until level / 8 falls below its brightest channel: the far
+// band from level 191 on, the middle and near ones from 159 on, while the
+// cell's wall (31, 0, 31) shows from the first step. Then every band
+// brightens each frame until the fade's hold shows the room's own colours.
+// Both edges of each band are watched, so a rectangle short of the
+// screen's width or height shows too.
+struct CompiledStageTest::room1_fade_in {
+  struct shot {
+    int level;
+    uint16_t far[2], middle[2], near[2], wall;
+  };
+  bool left_room0 = false;
+  std::vector<shot> shots;
+
+  uint32_t frame(bool& done) {
+    const uint32_t sub = peek8(kGameStatus), room = peek8(kGameStatus + 0x51);
+    if (!left_room0) {
+      left_room0 = sub == 3 && room == 0;
+      return 0;
+    }
+    if (sub != 3 || room != 1 || (shots.empty() && peek16(kFadeWord) == 0)) return 0;
+    shots.push_back({int16_t(peek16(kFadeLevel)),
+                     {shown(8, 115), shown(312, 115)},
+                     {shown(8, 152), shown(312, 152)},
+                     {shown(8, 215), shown(312, 215)},
+                     shown(161, 60)});
+    done = peek16(kFadeWord) == 0;
+    return 0;
+  }
+
+  void check(const std::string& err) {
+    // Level at the frame's end; far, middle and near band; the wall.
+    const uint16_t kExpected[][5] = {
+        {239, 0x0000, 0x0000, 0x0000, 0x0000},  // drawn under 255: all black
+        {223, 0x0000, 0x0000, 0x0000, 0x0802},
+        {207, 0x0000, 0x0000, 0x0000, 0x1004},
+        {191, 0x0000, 0x0000, 0x0000, 0x1806},
+        {175, 0x0400, 0x0000, 0x0000, 0x2008},  // under 191: far blue 24 - 23
+        {159, 0x0C00, 0x0000, 0x0000, 0x280A},  // under 175: red 21 - 21, green 20 - 21
+        {143, 0x1400, 0x0002, 0x0020, 0x300C},  // under 159: red 2, green 1
+        {127, 0x1C00, 0x0004, 0x0060, 0x380E},
+        {111, 0x2400, 0x0006, 0x00A0, 0x4010},
+        {95, 0x2C00, 0x0008, 0x00E0, 0x4812},
+        {79, 0x3400, 0x000A, 0x0120, 0x5014},
+        {63, 0x3C20, 0x000C, 0x0160, 0x5816},
+        {47, 0x4460, 0x000E, 0x09A0, 0x6018},
+        {31, 0x4CA0, 0x0850, 0x11E1, 0x681A},
+        {15, 0x54E1, 0x1092, 0x1A23, 0x701C},
+        {0, 0x5D23, 0x18D4, 0x2265, 0x781E},    // under 15: each channel less 1
+        {0, 0x6144, 0x1CF5, 0x2686, 0x7C1F},    // the hold: the room's colours
+        {0, 0x6144, 0x1CF5, 0x2686, 0x7C1F},
+        {0, 0x6144, 0x1CF5, 0x2686, 0x7C1F},    // the fade over
+    };
+    ASSERT_EQ(shots.size(), std::size(kExpected)) << err;
+    for (size_t i = 0; i < shots.size(); ++i) {
+      SCOPED_TRACE("fade-in frame " + std::to_string(i + 1));
+      const shot& s = shots[i];
+      const uint16_t* e = kExpected[i];
+      EXPECT_EQ(s.level, e[0]);
+      for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(s.far[side], e[1]) << "far band, side " << side;
+        EXPECT_EQ(s.middle[side], e[2]) << "middle band, side " << side;
+        EXPECT_EQ(s.near[side], e[3]) << "near band, side " << side;
+      }
+      EXPECT_EQ(s.wall, e[4]);
+    }
   }
 };
 
@@ -818,14 +895,19 @@ TEST_F(CompiledStageTest, ANewGamePlaysRoom1WhereTheShotKillsTheGunnerAndTheExit
   still_scene still;
   pause_on_black pause;
   stage11_exit exit;
+  room1_fade_in fade_in;
   kill.wav = home_.file("run.wav");
   int status = run({"--vblanks", "16000", "--wav", kill.wav},
-                   new_game(in_turn({together({of(entry), of(drawn)}), of(kill), of(still),
+                   new_game(in_turn({together({of(entry), of(fade_in), of(drawn)}), of(kill), of(still),
                                      of(pause), of(exit)})));
   EXPECT_EQ(status, 0) << err_;
   {
     SCOPED_TRACE("room 1 entered through the compiled stage 0 and drawn");
     entry.check(err_);
+  }
+  {
+    SCOPED_TRACE("room 1's fade-in brings every floor band up from black");
+    fade_in.check(err_);
   }
   {
     SCOPED_TRACE("the gunner drawn idle on its place");
@@ -855,11 +937,12 @@ TEST_F(CompiledStageTest, ANewGamePlaysRoom1WhereTheShotKillsTheGunnerAndTheExit
 TEST_F(CompiledStageTest, Room1sGunnerActsThenThePassageLeadsBackAndTheShotFliesAhead) {
   gunner_acts acts;
   passage way;
+  room1_fade_in fade_back;
   shot_flight flight;
   sideways_walk walk;
   acts.wav = home_.file("run.wav");
   int status = run({"--vblanks", "12000", "--wav", acts.wav},
-                   new_game(in_turn({of(acts), of(way), of(flight), of(walk)})));
+                   new_game(in_turn({of(acts), together({of(way), of(fade_back)}), of(flight), of(walk)})));
   EXPECT_EQ(status, 0) << err_;
   {
     SCOPED_TRACE("the gunner acts, walks and is heard");
@@ -868,6 +951,10 @@ TEST_F(CompiledStageTest, Room1sGunnerActsThenThePassageLeadsBackAndTheShotFlies
   {
     SCOPED_TRACE("the passage changes to room 0 and the scene brings the player back");
     way.check(err_);
+  }
+  {
+    SCOPED_TRACE("the fade-in back in room 1 brings every floor band up from black");
+    fade_back.check(err_);
   }
   {
     SCOPED_TRACE("Triangle fires the basic shot, which flies ahead drawn");

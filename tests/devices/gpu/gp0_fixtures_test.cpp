@@ -131,6 +131,18 @@ const fixture kFixtures[] = {
          dot(0x6A, 1, 100, 31 << 3) + std::vector<uint32_t>{e1(2)} + dot(0x6A, 2, 100, 20 << 3) +
          std::vector<uint32_t>{e1(3)} + dot(0x6A, 3, 100, 31 << 3),
      {{0, 100, 15}, {1, 100, 31}, {2, 100, 0}, {3, 100, 31}}},
+    // A screen fade's rectangle at level 159 (19 on every 5-bit channel)
+    // over a row of colours, across more than one chunk of the fast path:
+    // each channel loses 19 on its own, down to 0, and the stored bit 15
+    // gives way to the rectangle's; the pixels beside it keep theirs.
+    {"subtractive rectangle takes its colour off every channel",
+     {{2, 160, 0x7FFF}, {3, 160, 0x6144}, {4, 160, 0x1CF5}, {5, 160, 0x2686}, {6, 160, 0x7C1F},
+      {7, 160, 0xFFFF}, {8, 160, 0x0000}, {9, 160, 0x4A52}, {10, 160, 0x5294}, {11, 160, 0x03E0},
+      {12, 160, 0x7C00}, {13, 160, 0x7FFF}},
+     {e1(2), cmd(0x62, 159, 159, 159), vtx(3, 160), 0x0001000A},
+     {{3, 160, 0x1400}, {4, 160, 0x0002}, {5, 160, 0x0020}, {6, 160, 0x300C}, {7, 160, 0x318C},
+      {8, 160, 0x0000}, {9, 160, 0x0000}, {10, 160, 0x0421}, {11, 160, 0x0180},
+      {12, 160, 0x3000}}},
     {"check mask keeps masked pixels, set mask marks drawn ones",
      {{0, 110, 0x8000}},
      std::vector<uint32_t>{0xE6000002} + dot(0x68, 0, 110, 8) + dot(0x68, 1, 110, 8) +
