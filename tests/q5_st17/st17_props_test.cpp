@@ -55,6 +55,7 @@ TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
     uint8_t direction;
     int dx, dz;
   } cases[] = {{1, 1, 0}, {2, 0, -6}, {3, 0, 2}, {4, 0, 0}};
+  poke8(kProp, 0x40);
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.direction));
     put_halves(kProp + 20, {100, 0, 100});
@@ -64,6 +65,7 @@ TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
     expect_svector(kProp + 44, 100 + c.dx, 0, 100 + c.dz);
   }
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u) << "set up once";
+  EXPECT_EQ(peek8(kProp), 0x42u) << "drawn, the other flags kept";
 }
 
 // The carrier moves -5 a frame along x and takes the actor of cast slot 2
@@ -72,6 +74,7 @@ TEST_F(St17PropsTest, TheCarrierSkipsAnEmptyCastSlot) {
   record({"func_80053158"});
   call(0x8010130C, kProp);
   EXPECT_EQ(peek8(kProp + 8), 1u);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0}) << "animation 0";
   put_halves(kProp + 20, {100, -20, 300});
   poke32(0x800C4C74, 0);
   call(0x8010130C, kProp);
@@ -206,8 +209,10 @@ TEST_F(St17PropsTest, ThePropsWaitingStatesOnlyAnimate) {
 // The spinner goes on only when the signal names its next state; state 3
 // holds its angle at 500.
 TEST_F(St17PropsTest, TheSpinnerFollowsTheSignalOnly) {
+  poke8(kProp, 0x40);
   call(kSpinner, kProp);
   EXPECT_EQ(peek8(kProp + 8), 1u);
+  EXPECT_EQ(peek8(kProp), 0x42u) << "drawn, the other flags kept";
   EXPECT_EQ(peek_s16(kProp + 88), -319);
   EXPECT_EQ(peek8(kProp + 3), 1u);
   for (uint32_t s : {0u, 2u, 3u, 4u}) {
