@@ -225,6 +225,7 @@ TEST_F(St1aCastActorsTest, Actor1Step5ShrinksInCut33AndKeepsThePointShadow) {
   EXPECT_EQ(peek16(kWork + 344), 409u);
   EXPECT_EQ(peek16(kWork + 348), 409u);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek32(kBlock1 + 4), kScripts + 64 * 5) << "face 5";
   EXPECT_EQ(peek8(kBlock1 + 11), 2u);
   EXPECT_EQ(calls_of("func_8002CA10").size(), 2u);
   EXPECT_EQ(starts().back(), (pair<uint32_t, uint32_t>{6, 0}));
