@@ -79,7 +79,9 @@ TEST_F(St17MoverTest, StartPlacesTheFlyerAndClearsEveryHitRecord) {
   poke8(kClassRecord + 8, 6);
   fill(kHits, 64, 0xFF);
   fill(kWork + 1256, 8, 0x44);
+  poke8(kWork + 12, 1);
   call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 0u) << "not ended";
   EXPECT_EQ(peek16(kHp), 96u);
   EXPECT_EQ(peek16(kWork + 176), 96u);
   EXPECT_EQ(position(), (std::vector<int16_t>{0, -2048, -3584}));
@@ -138,7 +140,9 @@ TEST_F(St17MoverTest, DeathStartsFourSmokeColumnsAtTheParts) {
   for (uint32_t i = 0; i < 8; ++i) poke8(0x8011BCC8 + i, points[i]);
   for (uint32_t p : {3u, 5u, 7u, 9u}) put_halves(kWork + 384 + 8 * p, {int(100 * p), -500, int(10 * p)});
   free72 = {0x800A3B40, 0x800A3B88, 0x800A3BD0, 0, 0x800A3C18};
+  poke32(kWork + 1300, 0x5A5A5A5A);
   call(kDie, kWork);
+  EXPECT_EQ(peek32(kWork + 1300), 0x5A5A5A5Au) << "four emitters only";
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{9});
   EXPECT_EQ(peek16(kTimer), 150u);
@@ -188,6 +192,33 @@ TEST_F(St17MoverTest, HitVolumesSitOnTheirPartsAndOnlyTheFirstIsATarget) {
   poke8(kWork + 9, 3);
   call(kMain, kWork);
   EXPECT_EQ(calls_of("func_800341BC").size(), 8u);
+}
+
+// The frame's animation: one tick while the mode keeps the animation, the
+// new one started from frame 0 when the mode asks for another.
+TEST_F(St17MoverTest, TheFrameTicksOrStartsTheModesAnimation) {
+  put_words(0x8011BCE0, {0x80900000, 0x80900000, 0x80900000, 0x80900000});
+  uint32_t asked = 0;
+  by_address = [this, &asked](const port_test::address_call& c) -> uint32_t {
+    EXPECT_EQ(c.address, 0x80900000u);
+    if (asked) poke8(kAnim, asked);
+    return 0;
+  };
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 0);
+  poke8(kAnim, 4);
+  poke8(kAnim + 1, 2);
+  call(kMain, kWork);
+  EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>{kWork});
+  EXPECT_TRUE(calls_of("func_800322A8").empty());
+  EXPECT_EQ(peek8(kAnim + 1), 4u);
+  import_calls.clear();
+  asked = 6;
+  call(kMain, kWork);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 6u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
 }
 
 // From the start: drops on frames 61, 77 and 93, the next 201 frames after
