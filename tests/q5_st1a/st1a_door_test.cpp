@@ -226,7 +226,9 @@ TEST_F(St1aDoorTest, TheRecloseDoorClosesOnceThePlayerLeavesTheBand) {
   EXPECT_EQ(peek8(door + 9), 3u);
   EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{(kPointsA + 24) & 0xFFF, 0x63200},
                                                           {(kPointsB + 24) & 0xFFF, 0x63300}}));
-  for (int i = 0; i < 32; ++i) call(kRuns[3], door);
+  call(kRuns[3], door);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{262}) << "on the closing's first frame";
+  for (int i = 0; i < 31; ++i) call(kRuns[3], door);
   EXPECT_EQ(peek8(door + 9), 0u);
   EXPECT_EQ(peek8(door + 14), 32u);
   EXPECT_EQ(peek8(door) & 2, 2u);
