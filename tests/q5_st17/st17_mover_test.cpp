@@ -412,6 +412,10 @@ TEST_F(St17MoverTest, ShotLeavesTheMuzzleWithItsStep) {
   EXPECT_EQ(moves[0].args[2], 2000u);
   EXPECT_EQ(moves[0].args[3], 320u);
   EXPECT_EQ(moves[0].args[5], 48u);
+  ASSERT_EQ(calls_of("func_80030058").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[2], 1024u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[3], 0u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[4], 0u);
   EXPECT_EQ(s16(peek16(0x80170044)), 64 * 256) << "the speed-1024 step of 64 units";
   EXPECT_EQ(peek16(0x80170046), 0x3000u);
   // A full pool: no shot.
@@ -439,6 +443,30 @@ TEST_F(St17MoverTest, HalfTurnAnimationsFollowTheTimer) {
     call(kRunTurn, kWork);
     EXPECT_EQ(peek8(kAnim), c.after);
   }
+}
+
+// A frame of the half turn with the timer running: the flyer stands on the
+// pivot moved along the pivot angle (the move is the stand-in's: none), and
+// the pivot angle and the heading turn by -32, wrapping at 4096.
+TEST_F(St17MoverTest, HalfTurnFramesCircleThePivot) {
+  poke8(kWork + 10, 1);
+  poke8(kAnim, 2);
+  poke8(kWork + 167, 0);
+  poke16(kTimer, 10);
+  put_halves(kWork + 1274, {500, -600, 700, 0x5A5A});
+  poke16(kWork + 1282, 16);
+  poke16(kHeading, 16);
+  fill(kWork + 20, 24, 0x77);
+  call(kRunTurn, kWork);
+  EXPECT_EQ(position(), (std::vector<int16_t>{500, -600, 700}));
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{500u << 16, uint32_t(-600) << 16, 700u << 16}));
+  EXPECT_EQ(peek16(kWork + 1282), 0xFF0u);
+  EXPECT_EQ(peek16(kHeading), 0xFF0u);
+  EXPECT_EQ(peek16(kTimer), 9u);
+  const auto moves = calls_of("func_8002FFC4");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].args[2], 16u);
+  EXPECT_EQ(moves[0].args[3], 0x7000u) << "1792 units from the pivot";
 }
 
 TEST_F(St17MoverTest, HomeResetRestoresPointAndHeading) {
