@@ -32,7 +32,21 @@ class St17EventActorsTest : public St17Test {
     poke8(kEv + 9, cut);
     poke32(kEv + 16, uint32_t(timer));
   }
+  // The matrix routines as a quarter turn about y: RotMatrixYXZ names the
+  // matrix, ApplyMatrixSV on it turns (x, y, z) to (z, y, -x).
+  void turn_points_a_quarter() {
+    answer_import("RotMatrixYXZ", [this](const port_test::import_call& c) {
+      matrix = c.args[1];
+      return 0u;
+    });
+    answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], matrix);
+      put_halves(c.args[2], {peek_s16(c.args[1] + 4), peek_s16(c.args[1] + 2), -peek_s16(c.args[1])});
+      return 0u;
+    });
+  }
   uint32_t ribbon = kRibbon;
+  uint32_t matrix = 0;
 };
 
 TEST_F(St17EventActorsTest, FlyerStartsWithItsRibbon) {
@@ -163,20 +177,10 @@ TEST_F(St17EventActorsTest, PoseStepAdvancesThenBuildsThePartMatrices) {
 // scale applied to the 18 model points, each then moved by the actor's
 // position into b + 8 + 8k.
 TEST_F(St17EventActorsTest, RibbonActorPointsAreTheTurnedModelPointsAtThePosition) {
-  uint32_t matrix = 0;
-  answer_import("RotMatrixYXZ", [&matrix](const port_test::import_call& c) {
-    matrix = c.args[1];
-    return 0u;
-  });
-  answer_import("ScaleMatrix", [this, &matrix](const port_test::import_call& c) {
+  turn_points_a_quarter();
+  answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
     EXPECT_EQ(c.args[0], matrix);
     EXPECT_EQ(words(c.args[1], 3), (std::vector<uint32_t>{4096, 4096, 4096}));
-    return 0u;
-  });
-  // The stand-in turns every point a quarter about y: (x, y, z) -> (z, y, -x).
-  answer_import("ApplyMatrixSV", [this, &matrix](const port_test::import_call& c) {
-    EXPECT_EQ(c.args[0], matrix);
-    put_halves(c.args[2], {peek_s16(c.args[1] + 4), peek_s16(c.args[1] + 2), -peek_s16(c.args[1])});
     return 0u;
   });
   for (uint32_t k = 0; k < 18; ++k)
@@ -227,17 +231,7 @@ TEST_F(St17EventActorsTest, RibbonActorSetUpTakesTwoRibbons) {
 // The faller's ribbon points: its seven body offsets turned by the angles at
 // +84, each moved by the position, into the ribbon's point table.
 TEST_F(St17EventActorsTest, FallerPointsAreItsTurnedOffsetsAtThePosition) {
-  uint32_t matrix = 0;
-  answer_import("RotMatrixYXZ", [&matrix](const port_test::import_call& c) {
-    matrix = c.args[1];
-    return 0u;
-  });
-  // The stand-in turns every point a quarter about y: (x, y, z) -> (z, y, -x).
-  answer_import("ApplyMatrixSV", [this, &matrix](const port_test::import_call& c) {
-    EXPECT_EQ(c.args[0], matrix);
-    put_halves(c.args[2], {peek_s16(c.args[1] + 4), peek_s16(c.args[1] + 2), -peek_s16(c.args[1])});
-    return 0u;
-  });
+  turn_points_a_quarter();
   for (uint32_t k = 0; k < 8; ++k)
     put_halves(0x8011BDC8 + 8 * k, {int(k) + 1, -10 * int(k), 100 + int(k), 0});
   fill_pattern(0x80122B08, 8 * 8);

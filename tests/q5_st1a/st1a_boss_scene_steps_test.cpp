@@ -218,18 +218,19 @@ TEST_F(St1aBossSceneStepsTest, WalkMovesThePlayerTenUnitsAFrameUpToTimer28) {
 // Timer 0 of the player's run: the step byte cleared and the player's run
 // bit set, its other flags kept; later frames leave both.
 TEST_F(St1aBossSceneStepsTest, PlayerRunsAgainOnTimer0) {
-  poke8(kEvSubStep, 5);
-  poke8(kPlayer, 0x40);
-  at(0);
-  call(kFaces, kEv);
-  EXPECT_EQ(peek8(kPlayer), 0x41u);
-  EXPECT_EQ(peek8(kEvSubStep), 0u);
-  poke8(kPlayer, 0x40);
-  poke8(kEvSubStep, 5);
-  at(1);
-  call(kFaces, kEv);
-  EXPECT_EQ(peek8(kPlayer), 0x40u);
-  EXPECT_EQ(peek8(kEvSubStep), 5u);
+  const struct {
+    int32_t t;
+    uint32_t flags, step;
+  } cases[] = {{0, 0x41, 0}, {1, 0x40, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    poke8(kEvSubStep, 5);
+    poke8(kPlayer, 0x40);
+    at(c.t);
+    call(kFaces, kEv);
+    EXPECT_EQ(peek8(kPlayer), c.flags);
+    EXPECT_EQ(peek8(kEvSubStep), c.step);
+  }
 }
 
 TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame) {
