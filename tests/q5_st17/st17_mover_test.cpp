@@ -469,6 +469,21 @@ TEST_F(St17MoverTest, HalfTurnFramesCircleThePivot) {
   EXPECT_EQ(moves[0].args[3], 0x7000u) << "1792 units from the pivot";
 }
 
+// The way out counts its timer down; at 0 it sets the pivot for the turn
+// and the fire timer starts again from 0.
+TEST_F(St17MoverTest, TheWayOutTurnsAtItsTimersEndWithTheFireTimerCleared) {
+  const struct {
+    int timer, drop_after;
+  } cases[] = {{3, 77}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer);
+    poke16(kTimer, uint16_t(c.timer));
+    poke16(kDropTimer, 77);
+    call(0x8010AB78, kWork);
+    EXPECT_EQ(s16(peek16(kDropTimer)), c.drop_after);
+  }
+}
+
 TEST_F(St17MoverTest, HomeResetRestoresPointAndHeading) {
   put_halves(kWork + 1264, {-700, -2048, 900, 5});
   poke16(kWork + 1272, 3333);

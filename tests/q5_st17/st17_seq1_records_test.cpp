@@ -96,6 +96,14 @@ TEST_F(St17Seq1RecordsTest, FirstFrameRecordsHopAndChangeTheCast) {
   }
 }
 
+// The second room-3 record shows cast 1, keeping its other flags.
+TEST_F(St17Seq1RecordsTest, Room3bShowsCast1) {
+  poke8(cast(1), 0x41);
+  frame(0);
+  call(0x801173C4, kEv);
+  EXPECT_EQ(peek8(cast(1)), 0x43u);
+}
+
 TEST_F(St17Seq1RecordsTest, RoomChangeAsksForAnInPlaceHopWithoutFades) {
   fill(kReq, 28, 0x77);
   call(0x80117A40, 0x1234, 2);
