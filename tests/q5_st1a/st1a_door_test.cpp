@@ -57,9 +57,15 @@ class St1aDoorTest : public St1aTest {
   }
   // The swaps (cell, key) made since the last forget_calls.
   std::vector<std::vector<uint32_t>> swaps() const { return leading_args("func_8003AC9C", 2); }
+  // The ids of the sounds played since the last forget_calls; each is
+  // played plainly, (id, 0, 0).
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
-    for (const auto& a : leading_args("Sound_call", 1)) out.push_back(a[0]);
+    for (const auto& a : leading_args("Sound_call", 3)) {
+      EXPECT_EQ(a[1], 0u) << "sound " << a[0];
+      EXPECT_EQ(a[2], 0u) << "sound " << a[0];
+      out.push_back(a[0]);
+    }
     return out;
   }
   uint32_t door = 0, leaf_slot = 0, leaf = 0;
