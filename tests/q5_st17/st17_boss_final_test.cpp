@@ -111,6 +111,18 @@ TEST_F(St17BossFinalTest, PodsHeldOnTheBobThenReleasedForTheRest) {
   EXPECT_EQ(peek32(kExt + 8), kPodD);
 }
 
+// A missing right pod leaves its slot 0, whatever it held before.
+TEST_F(St17BossFinalTest, MissingRightPodLeavesItsSlotEmpty) {
+  pods = {kPodA, 0};
+  poke8(kWork + 10, 2);
+  poke32(kExt, 0x5A5A5A5A);
+  poke32(kExt + 8, 0x12345678);
+  frame();
+  EXPECT_EQ(peek32(kExt + 4), kPodA);
+  EXPECT_EQ(peek32(kExt + 8), 0u);
+  EXPECT_EQ(peek32(kExt), 0x5A5A5A5Au);
+}
+
 // With one pod missing the wait depends on the other alone.
 TEST_F(St17BossFinalTest, MissingPodLeavesTheOtherToFinish) {
   pods = {0, kPodB};
@@ -126,14 +138,17 @@ TEST_F(St17BossFinalTest, MissingPodLeavesTheOtherToFinish) {
 }
 
 // Part 9 lost: the phase ends at the next multiple of 64 of the bob
-// counter, freeing the pods still held (none during the rest).
+// counter, freeing the pods still held (none during the rest); with part 9
+// only open the boundary passes.
 TEST_F(St17BossFinalTest, PartNineLostEndsThePhaseAtABobBoundary) {
   const struct {
     uint32_t step;
     bool held;
-  } cases[] = {{3, true}, {4, false}};
+    uint16_t flags;
+  } cases[] = {{3, true, 0x0180}, {4, false, 0x0180}, {3, true, 0x0080}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.step);
+    SCOPED_TRACE(testing::Message() << c.step << " flags " << c.flags);
+    const bool lost = (c.flags & 0x100) != 0;
     import_calls.clear();
     poke8(kWork + 10, uint8_t(c.step));
     poke32(kExt + 4, c.held ? kPodA : 0);
@@ -142,11 +157,16 @@ TEST_F(St17BossFinalTest, PartNineLostEndsThePhaseAtABobBoundary) {
     fill(kPodB, 268, 0);
     poke16(kExt + 24, 5);
     poke16(kExt + 26, 60);
-    poke16(kExt + 20, 0x0180);
+    poke16(kExt + 20, c.flags);
     uint32_t calls = 0;
-    while ((peek16(kExt + 20) & 1) == 0 && calls < 100) {
+    while ((peek16(kExt + 20) & 1) == 0 && calls < 8) {
       frame();
       ++calls;
+    }
+    if (!lost) {
+      EXPECT_EQ(calls, 8u) << "part 9 still on: the boundary passes";
+      EXPECT_TRUE(calls_of("func_800318D8").empty());
+      continue;
     }
     EXPECT_EQ(calls, 4u);
     EXPECT_EQ(peek_s16(kExt + 26), 64);

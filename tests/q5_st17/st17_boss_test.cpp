@@ -72,8 +72,10 @@ TEST_F(St17BossTest, StartUpTakesPartsFromTheClassRecordAndCountsFourParts) {
   poke8(kWork + 12, 9);
   poke32(kExt + 316, 0xFFFFFFFF);
   poke32(kExt + 320, 0xFFFFFFFF);
+  poke32(kExt + 324, 0xFFFFFFFF);
   poke32(kExt + 208, 0x18000010);
   call(kInit, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 324), 0u) << "no shots fired yet";
   const int hp[] = {64, 80, 96, 32, 32, 32, 32, 32, 32, 48, 64, 80};
   for (uint32_t p = 0; p < 12; ++p) {
     SCOPED_TRACE(p);
@@ -258,10 +260,15 @@ TEST_F(St17BossTest, OpeningPhaseEndsInFrame707WithTwoRepositions) {
   put_halves(kWork + 20, {500, 600, 700});
   uint32_t frame = 0;
   uint32_t first_snap = 0;
+  int rising = 0, sinking = 0;  // frames of the second step with y acceleration +1 / -1
   while ((peek16(kExt + 20) & 1) == 0 && frame < 1000) {
     const uint32_t step = peek8(kWork + 10);
     call(kIntro, kWork, kExt);
     ++frame;
+    if (step == 2) {
+      rising += peek_s16(kWork + 78) == 1;
+      sinking += peek_s16(kWork + 78) == -1;
+    }
     if (step == 1 && peek8(kWork + 10) == 2) {
       first_snap = frame;
       EXPECT_EQ(peek_s16(kWork + 20), 0);
@@ -273,6 +280,8 @@ TEST_F(St17BossTest, OpeningPhaseEndsInFrame707WithTwoRepositions) {
   }
   EXPECT_EQ(first_snap, 210u);
   EXPECT_EQ(frame, 707u);
+  EXPECT_EQ(rising, 16) << "y +1 from frame 256 to 272 of the second step";
+  EXPECT_EQ(sinking, 16) << "y -1 from frame 480 to its end";
   EXPECT_EQ(peek_s16(kWork + 20), 0);
   EXPECT_EQ(peek_s16(kWork + 22), -3072);
   EXPECT_EQ(peek_s16(kWork + 24), 6144);

@@ -510,7 +510,10 @@ TEST_F(St17CastTest, Actor13PicksItsVersionByTheCut) {
     poke8(kWork + 10, 9);
     poke8(kWork + 13, 0);
     poke16(kWork + 24, 77);
+    poke8(kWork, 0x40);
     call(0x80109D18, kWork);
+    EXPECT_EQ(peek8(kWork), 0x42u) << "drawn, the other flags kept";
+    EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
     EXPECT_EQ(args_of("func_800322A8", 1),
               c.anim < 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{uint32_t(c.anim)});
     EXPECT_EQ(peek8(kWork + 9), c.routine);

@@ -172,8 +172,9 @@ TEST_F(St17EffectsTest, PathModelSetsUpThenFollowsItsScript) {
   const uint32_t rec = kPathScript + 72;
   put_halves(rec, {160, 320, -480, 48, 16, 16, 16, 16, 100, 200, 300, 0, 1, 2, 0xFFFF});
   poke8(rec + 32, 9);
+  poke8(kWork, 0x40);
   call(kPathModel, kWork);
-  EXPECT_EQ(peek8(kWork) & 6, 6u);
+  EXPECT_EQ(peek8(kWork), 0x46u) << "drawn and lit, bit 0 left clear";
   EXPECT_EQ(peek8(kWork + 3), 9u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kWork + 3});
   EXPECT_EQ(peek32(kWork + 64), 0x00808080u);

@@ -32,7 +32,21 @@ class St17EventActorsTest : public St17Test {
     poke8(kEv + 9, cut);
     poke32(kEv + 16, uint32_t(timer));
   }
+  // The matrix routines as a quarter turn about y: RotMatrixYXZ names the
+  // matrix, ApplyMatrixSV on it turns (x, y, z) to (z, y, -x).
+  void turn_points_a_quarter() {
+    answer_import("RotMatrixYXZ", [this](const port_test::import_call& c) {
+      matrix = c.args[1];
+      return 0u;
+    });
+    answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], matrix);
+      put_halves(c.args[2], {peek_s16(c.args[1] + 4), peek_s16(c.args[1] + 2), -peek_s16(c.args[1])});
+      return 0u;
+    });
+  }
   uint32_t ribbon = kRibbon;
+  uint32_t matrix = 0;
 };
 
 TEST_F(St17EventActorsTest, FlyerStartsWithItsRibbon) {
@@ -163,20 +177,10 @@ TEST_F(St17EventActorsTest, PoseStepAdvancesThenBuildsThePartMatrices) {
 // scale applied to the 18 model points, each then moved by the actor's
 // position into b + 8 + 8k.
 TEST_F(St17EventActorsTest, RibbonActorPointsAreTheTurnedModelPointsAtThePosition) {
-  uint32_t matrix = 0;
-  answer_import("RotMatrixYXZ", [&matrix](const port_test::import_call& c) {
-    matrix = c.args[1];
-    return 0u;
-  });
-  answer_import("ScaleMatrix", [this, &matrix](const port_test::import_call& c) {
+  turn_points_a_quarter();
+  answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
     EXPECT_EQ(c.args[0], matrix);
     EXPECT_EQ(words(c.args[1], 3), (std::vector<uint32_t>{4096, 4096, 4096}));
-    return 0u;
-  });
-  // The stand-in turns every point a quarter about y: (x, y, z) -> (z, y, -x).
-  answer_import("ApplyMatrixSV", [this, &matrix](const port_test::import_call& c) {
-    EXPECT_EQ(c.args[0], matrix);
-    put_halves(c.args[2], {peek_s16(c.args[1] + 4), peek_s16(c.args[1] + 2), -peek_s16(c.args[1])});
     return 0u;
   });
   for (uint32_t k = 0; k < 18; ++k)
@@ -196,10 +200,65 @@ TEST_F(St17EventActorsTest, RibbonActorPointsAreTheTurnedModelPointsAtThePositio
   EXPECT_TRUE(pattern_except(kRibbon, 8, {}));
 }
 
+// The ribbon actor's set-up: drawn, scale 3072 with colour 0x4210, two
+// ribbons of kind 1 on the points at b + 8 and b + 80, animation 0.
+TEST_F(St17EventActorsTest, RibbonActorSetUpTakesTwoRibbons) {
+  record({"func_8002F9EC"});
+  constexpr uint32_t kB = kWork + 1024;
+  constexpr uint32_t kSecond = 0x80158000;
+  fill(kSecond, 1444, 0);
+  uint32_t spawned = 0;
+  answer_import("func_80031498", [&spawned](const port_test::import_call&) {
+    return spawned++ == 0 ? kRibbon : kSecond;
+  });
+  poke8(kWork, 0x40);
+  put_words(kWork + 120, {0x5A5A5A5A});
+  put_halves(kWork + 68, {77});
+  put_halves(kWork + 72, {-77});
+  put_words(kB, {0x11111111, 0x22222222});
+  call(0x8010F41C, kWork, kB);
+  EXPECT_EQ(peek8(kWork), 0x42u);
+  EXPECT_EQ(args_of("func_8002F9EC", 0), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_EQ(peek16(kWork + 72), 0u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x0C000C00, 0x42100C00}));
+  EXPECT_EQ(words(kB, 2), (std::vector<uint32_t>{kRibbon, kSecond}));
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+// The faller's ribbon points: its seven body offsets turned by the angles at
+// +84, each moved by the position, into the ribbon's point table.
+TEST_F(St17EventActorsTest, FallerPointsAreItsTurnedOffsetsAtThePosition) {
+  turn_points_a_quarter();
+  for (uint32_t k = 0; k < 8; ++k)
+    put_halves(0x8011BDC8 + 8 * k, {int(k) + 1, -10 * int(k), 100 + int(k), 0});
+  fill_pattern(0x80122B08, 8 * 8);
+  const std::vector<uint8_t> before = bytes(0x80122B08, 8 * 8);
+  put_halves(kWork + 20, {1000, -2000, 3000});
+  put_halves(kWork + 84, {11, 22, 33});
+  poke8(kWork + 8, 6);
+  call(kFaller, kWork);
+  ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kWork + 84);
+  ASSERT_EQ(calls_of("ApplyMatrixSV").size(), 7u);
+  std::vector<field_value> points;
+  for (uint32_t k = 0; k < 7; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(calls_of("ApplyMatrixSV")[k].args[1], 0x8011BDC8 + 8 * k);
+    points.push_back({8 * k, 2, uint32_t(uint16_t(1000 + 100 + int(k)))});
+    points.push_back({8 * k + 2, 2, uint32_t(uint16_t(-2000 - 10 * int(k)))});
+    points.push_back({8 * k + 4, 2, uint32_t(uint16_t(3000 - int(k) - 1))});
+  }
+  EXPECT_TRUE(writes_only(0x80122B08, before, points)) << "the eighth point is not the faller's";
+}
+
 TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
+  poke8(kRibbon + 6, 0x41);
   call(kFaller, kWork);
   EXPECT_EQ(peek32(0x800C4CE8), kRibbon);
-  EXPECT_EQ(peek8(kRibbon + 6) & 0x20, 0x20u);
+  EXPECT_EQ(peek8(kRibbon + 6), 0x61u) << "kept across rooms, its other run bits kept";
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{9});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke8(kWork + 8, 3);

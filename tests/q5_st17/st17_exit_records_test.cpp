@@ -72,6 +72,7 @@ TEST_F(St17ExitRecordsTest, TintFlickersRedOnItsPattern) {
   std::vector<uint32_t> red_frames;
   for (uint32_t f = 0; f < 32; ++f) {
     poke32(0x1F800070, kPrim);
+    fill(kPrim, 80, 0x5A);
     poke16(kFrame, 0x100 + f);
     call(kTint);
     if (peek8(kPrim + 4) == 100) red_frames.push_back(f);

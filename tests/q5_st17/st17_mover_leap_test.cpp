@@ -70,8 +70,18 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
   put_halves(kSparkRises, {-77, 0, 0, 0, 0, 0, 0, 0});
   put_halves(kWork + 20, {100, -1000, 300});
   put_halves(kWork + 424, {11, -500, 33});
+  put_halves(0x8011BD9C, {0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800});
+  for (int k = 0; k < 8; ++k) put_halves(0x8011BD74 + 4 * k, {100 + k, -50 - k});
+  poke16(kWork + 86, 0x801);
   import_calls.clear();
   call(kStep4, kWork);
+  // Each spark's direction: turn[rand & 7] (rand 0 here) from the heading;
+  // its start moved by the offsets of patterns 0 and 4.
+  EXPECT_EQ(args_of("func_80030058", 1), (std::vector<uint32_t>{0x901, 0x901}));
+  EXPECT_EQ(args_of("func_80030058", 2), (std::vector<uint32_t>{1024, 1024}));
+  EXPECT_EQ(args_of("func_8002FFC4", 2), (std::vector<uint32_t>{0x801, 0x801}));
+  EXPECT_EQ(args_of("func_8002FFC4", 3), (std::vector<uint32_t>{100, 104}));
+  EXPECT_EQ(args_of("func_8002FFC4", 5), (std::vector<uint32_t>{uint32_t(-50), uint32_t(-54)}));
   EXPECT_EQ(peek_s16(kWork + 22), -1003) << "bob[90 & 15] = -3";
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-1003) << 16);
   EXPECT_EQ(peek_s16(kWork + 20), 100);

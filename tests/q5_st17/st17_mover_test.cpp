@@ -79,7 +79,9 @@ TEST_F(St17MoverTest, StartPlacesTheFlyerAndClearsEveryHitRecord) {
   poke8(kClassRecord + 8, 6);
   fill(kHits, 64, 0xFF);
   fill(kWork + 1256, 8, 0x44);
+  poke8(kWork + 12, 1);
   call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 0u) << "not ended";
   EXPECT_EQ(peek16(kHp), 96u);
   EXPECT_EQ(peek16(kWork + 176), 96u);
   EXPECT_EQ(position(), (std::vector<int16_t>{0, -2048, -3584}));
@@ -138,7 +140,9 @@ TEST_F(St17MoverTest, DeathStartsFourSmokeColumnsAtTheParts) {
   for (uint32_t i = 0; i < 8; ++i) poke8(0x8011BCC8 + i, points[i]);
   for (uint32_t p : {3u, 5u, 7u, 9u}) put_halves(kWork + 384 + 8 * p, {int(100 * p), -500, int(10 * p)});
   free72 = {0x800A3B40, 0x800A3B88, 0x800A3BD0, 0, 0x800A3C18};
+  poke32(kWork + 1300, 0x5A5A5A5A);
   call(kDie, kWork);
+  EXPECT_EQ(peek32(kWork + 1300), 0x5A5A5A5Au) << "four emitters only";
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{9});
   EXPECT_EQ(peek16(kTimer), 150u);
@@ -188,6 +192,33 @@ TEST_F(St17MoverTest, HitVolumesSitOnTheirPartsAndOnlyTheFirstIsATarget) {
   poke8(kWork + 9, 3);
   call(kMain, kWork);
   EXPECT_EQ(calls_of("func_800341BC").size(), 8u);
+}
+
+// The frame's animation: one tick while the mode keeps the animation, the
+// new one started from frame 0 when the mode asks for another.
+TEST_F(St17MoverTest, TheFrameTicksOrStartsTheModesAnimation) {
+  put_words(0x8011BCE0, {0x80900000, 0x80900000, 0x80900000, 0x80900000});
+  uint32_t asked = 0;
+  by_address = [this, &asked](const port_test::address_call& c) -> uint32_t {
+    EXPECT_EQ(c.address, 0x80900000u);
+    if (asked) poke8(kAnim, asked);
+    return 0;
+  };
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 0);
+  poke8(kAnim, 4);
+  poke8(kAnim + 1, 2);
+  call(kMain, kWork);
+  EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>{kWork});
+  EXPECT_TRUE(calls_of("func_800322A8").empty());
+  EXPECT_EQ(peek8(kAnim + 1), 4u);
+  import_calls.clear();
+  asked = 6;
+  call(kMain, kWork);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 6u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
 }
 
 // From the start: drops on frames 61, 77 and 93, the next 201 frames after
@@ -381,6 +412,10 @@ TEST_F(St17MoverTest, ShotLeavesTheMuzzleWithItsStep) {
   EXPECT_EQ(moves[0].args[2], 2000u);
   EXPECT_EQ(moves[0].args[3], 320u);
   EXPECT_EQ(moves[0].args[5], 48u);
+  ASSERT_EQ(calls_of("func_80030058").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[2], 1024u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[3], 0u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[4], 0u);
   EXPECT_EQ(s16(peek16(0x80170044)), 64 * 256) << "the speed-1024 step of 64 units";
   EXPECT_EQ(peek16(0x80170046), 0x3000u);
   // A full pool: no shot.
@@ -407,6 +442,45 @@ TEST_F(St17MoverTest, HalfTurnAnimationsFollowTheTimer) {
     poke16(kTimer, uint16_t(c.timer));
     call(kRunTurn, kWork);
     EXPECT_EQ(peek8(kAnim), c.after);
+  }
+}
+
+// A frame of the half turn with the timer running: the flyer stands on the
+// pivot moved along the pivot angle (the move is the stand-in's: none), and
+// the pivot angle and the heading turn by -32, wrapping at 4096.
+TEST_F(St17MoverTest, HalfTurnFramesCircleThePivot) {
+  poke8(kWork + 10, 1);
+  poke8(kAnim, 2);
+  poke8(kWork + 167, 0);
+  poke16(kTimer, 10);
+  put_halves(kWork + 1274, {500, -600, 700, 0x5A5A});
+  poke16(kWork + 1282, 16);
+  poke16(kHeading, 16);
+  fill(kWork + 20, 24, 0x77);
+  call(kRunTurn, kWork);
+  EXPECT_EQ(position(), (std::vector<int16_t>{500, -600, 700}));
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{500u << 16, uint32_t(-600) << 16, 700u << 16}));
+  EXPECT_EQ(peek16(kWork + 1282), 0xFF0u);
+  EXPECT_EQ(peek16(kHeading), 0xFF0u);
+  EXPECT_EQ(peek16(kTimer), 9u);
+  const auto moves = calls_of("func_8002FFC4");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].args[2], 16u);
+  EXPECT_EQ(moves[0].args[3], 0x7000u) << "1792 units from the pivot";
+}
+
+// The way out counts its timer down; at 0 it sets the pivot for the turn
+// and the fire timer starts again from 0.
+TEST_F(St17MoverTest, TheWayOutTurnsAtItsTimersEndWithTheFireTimerCleared) {
+  const struct {
+    int timer, drop_after;
+  } cases[] = {{3, 77}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer);
+    poke16(kTimer, uint16_t(c.timer));
+    poke16(kDropTimer, 77);
+    call(0x8010AB78, kWork);
+    EXPECT_EQ(s16(peek16(kDropTimer)), c.drop_after);
   }
 }
 

@@ -55,6 +55,7 @@ TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
     uint8_t direction;
     int dx, dz;
   } cases[] = {{1, 1, 0}, {2, 0, -6}, {3, 0, 2}, {4, 0, 0}};
+  poke8(kProp, 0x40);
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.direction));
     put_halves(kProp + 20, {100, 0, 100});
@@ -64,6 +65,7 @@ TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
     expect_svector(kProp + 44, 100 + c.dx, 0, 100 + c.dz);
   }
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u) << "set up once";
+  EXPECT_EQ(peek8(kProp), 0x42u) << "drawn, the other flags kept";
 }
 
 // The carrier moves -5 a frame along x and takes the actor of cast slot 2
@@ -72,6 +74,8 @@ TEST_F(St17PropsTest, TheCarrierSkipsAnEmptyCastSlot) {
   record({"func_80053158"});
   call(0x8010130C, kProp);
   EXPECT_EQ(peek8(kProp + 8), 1u);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0}) << "animation 0";
+  EXPECT_EQ(args_of("func_800322A8", 2), std::vector<uint32_t>{0}) << "from its first frame";
   put_halves(kProp + 20, {100, -20, 300});
   poke32(0x800C4C74, 0);
   call(0x8010130C, kProp);
@@ -206,8 +210,10 @@ TEST_F(St17PropsTest, ThePropsWaitingStatesOnlyAnimate) {
 // The spinner goes on only when the signal names its next state; state 3
 // holds its angle at 500.
 TEST_F(St17PropsTest, TheSpinnerFollowsTheSignalOnly) {
+  poke8(kProp, 0x40);
   call(kSpinner, kProp);
   EXPECT_EQ(peek8(kProp + 8), 1u);
+  EXPECT_EQ(peek8(kProp), 0x42u) << "drawn, the other flags kept";
   EXPECT_EQ(peek_s16(kProp + 88), -319);
   EXPECT_EQ(peek8(kProp + 3), 1u);
   for (uint32_t s : {0u, 2u, 3u, 4u}) {
@@ -306,7 +312,12 @@ TEST_F(St17PropsTest, TimelineMotionsFollowTheStepsFrames) {
 // and that frame sets state 2.
 TEST_F(St17PropsTest, TheSwayingActorRunsItsLaps) {
   for (uint32_t i = 0; i < 103; ++i) poke16(0x8011AF58 + 2 * i, 1000 + i);
+  poke8(kProp, 0x40);
+  for (uint32_t i = 0; i < 24; ++i) poke8(kProp + 20 + i, 0x31 + 3 * i);
+  const std::vector<uint8_t> position = bytes(kProp + 20, 24);
   call(kSway, kProp);
+  EXPECT_EQ(peek8(kProp), 0x42u) << "drawn, the other flags kept";
+  EXPECT_EQ(bytes(kProp + 44, 24), position) << "the previous frame's copies";
   EXPECT_EQ(peek_s16(kProp + 88), 1056 - 546);
   EXPECT_EQ(peek8(kProp + 8), 1u);
   EXPECT_EQ(peek32(kProp + 12) & 0xFFFF, 0x0100u);
@@ -348,8 +359,10 @@ TEST_F(St17PropsTest, TimedActorsFollowTheEventTimer) {
   EXPECT_EQ(calls_of("func_80032488").size(), 5u);
   free_works = 4;
   poke32(kStepFrames, 15);
+  poke8(kProp + 9, 5);  // not the set-up byte
   call(kFxStart, kProp);
   call(kFxStart, kProp);
+  EXPECT_EQ(peek8(kProp + 10), 1u) << "set up once";
   EXPECT_EQ(given, 4u);
   EXPECT_EQ(peek8(kProp + 12), 2u);
   EXPECT_EQ(peek8(kFx + 72 * 2 + 13), 2u);
@@ -379,7 +392,9 @@ TEST_F(St17PropsTest, TheSlideBackActorStopsAtItsIndexsPoint) {
   fill(kProp, 960, 0);
   poke8(kProp + 12, 5);
   poke16(kProp + 24, 20000);
+  poke32(kProp + 120, 0x12345678);
   call(kSlideBack, kProp);
+  EXPECT_EQ(peek32(kProp + 120), 0u) << "no ground record";
   EXPECT_EQ(peek_s16(kProp + 72), 0);
   EXPECT_EQ(peek_s16(kProp + 24), 20000);
   EXPECT_EQ(peek16(kProp + 344), 3072u);

@@ -96,6 +96,14 @@ TEST_F(St17Seq1RecordsTest, FirstFrameRecordsHopAndChangeTheCast) {
   }
 }
 
+// The second room-3 record shows cast 1, keeping its other flags.
+TEST_F(St17Seq1RecordsTest, Room3bShowsCast1) {
+  poke8(cast(1), 0x41);
+  frame(0);
+  call(0x801173C4, kEv);
+  EXPECT_EQ(peek8(cast(1)), 0x43u);
+}
+
 TEST_F(St17Seq1RecordsTest, RoomChangeAsksForAnInPlaceHopWithoutFades) {
   fill(kReq, 28, 0x77);
   call(0x80117A40, 0x1234, 2);
@@ -110,7 +118,11 @@ TEST_F(St17Seq1RecordsTest, CastModesAndCountersChange) {
   call(0x801172C0, kEv);
   EXPECT_EQ(bytes(cast(1) + 9, 5), (std::vector<uint8_t>{2, 0, 0, 0, 1}));
   poke8(cast(0) + 10, 7);
+  poke8(kBg0, 0x11);
+  poke8(kBg1, 0x11);
   call(0x801177F0, kEv);
+  EXPECT_EQ(peek8(kBg0), 0u) << "both backdrops off";
+  EXPECT_EQ(peek8(kBg1), 0u);
   EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{5, 0}));
   call(0x801179C0, kEv);
   EXPECT_EQ(peek8(cast(0) + 9), 6u);
@@ -145,7 +157,10 @@ TEST_F(St17Seq1RecordsTest, FaceCuesPlaceThePlayerAndRestartTheScripts) {
   EXPECT_EQ(room_requested(), 1u);
   frame(1);
   poke8(kBg1, 3);
+  fill(kPlayer + 1088, 6, 0x5A);
   call(0x801170D4, kEv);
+  EXPECT_EQ(peek16(kPlayer + 1088), 0u);
+  EXPECT_EQ(peek16(kPlayer + 1092), 0u);
   EXPECT_EQ(peek8(kBg1), 0u);
   EXPECT_EQ(peek8(kBg0), 3u);
   EXPECT_EQ(peek8(kBg0 + 47), 6u);
@@ -187,6 +202,7 @@ TEST_F(St17Seq1RecordsTest, ShakeRunsOnFrames30To79) {
     poke16(kFrame, uint32_t(n));
     frame(n);
     call(0x8011748C, kEv);
+    if (n == 30) EXPECT_EQ(peek8(kEv + 6), 1u) << "the shake starts";
     if (peek32(kCameraY) != 0x11111111) {
       shaken.push_back(n);
       if (n < 80) {

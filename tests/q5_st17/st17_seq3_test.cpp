@@ -78,9 +78,13 @@ TEST_F(St17Seq3Test, OpeningPutsThePlayerOnTheCarrier) {
   EXPECT_EQ(phase_step(), 0x10u);
   EXPECT_EQ(peek8(kEv + 10), 0x80u);
   reading = 1;
+  import_calls.clear();
   call(kSeq3, kEv);
   EXPECT_EQ(peek8(kEv + 10), 0x00u) << "skipping allowed once the script starts";
   EXPECT_EQ(peek32(kEv + 164), 0x80122628u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x801220E4u) << "the camera path";
+  EXPECT_EQ(import_order({"func_8001EC0C", "func_8001F1DC", "func_8001F070"}),
+            (std::vector<std::string>{"func_8001EC0C", "func_8001F1DC", "func_8001F070"}));
 }
 
 // Each row: step, +10, cut; phase/step after, fade, +10 after.

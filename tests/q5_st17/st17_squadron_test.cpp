@@ -92,7 +92,9 @@ TEST_F(St17SquadronTest, SetUpTakesPowerAndHitPointsFromTheClassRecord) {
   poke8(kClassRecord + 10, 0x21);
   poke8(kClassRecord + 12, 5);
   fill(kWork + 786, 38, 0x77);
+  poke8(kWork, 0x41);
   call(kInit, kWork, kCtrl);
+  EXPECT_EQ(peek8(kWork), 0x43u) << "drawn, the other flags kept";
   EXPECT_EQ(peek16(kWork + 784), 0x21u);
   EXPECT_EQ(peek16(kHp), 80u);
   EXPECT_EQ(peek16(kWork + 176), 80u);

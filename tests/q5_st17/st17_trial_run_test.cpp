@@ -155,6 +155,10 @@ TEST_F(St17TrialRunTest, MissingTargetsCountAsHit) {
   EXPECT_EQ(bytes(target(2) + 13, 3), (std::vector<uint8_t>{0, 1, 1}));
   poke8(kTrial + 12, 0x07);
   EXPECT_EQ(call(kRegroup, kTrial), 1u);
+  // Without a counter on screen the count is not shown anywhere.
+  poke32(kCounterG, 0);
+  poke8(kTrial + 12, 0x03);
+  EXPECT_EQ(call(kRegroup, kTrial), 0u);
 }
 
 // The target trial's step 2 is its introduction (here its wait for window

@@ -132,6 +132,7 @@ TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
     import_calls.clear();
     next960 = {kVehicle, kCounter};
     for (uint32_t a : {kVehicle, kCounter, kAdversary}) fill(a, 1444, 0);
+    fill(kCounter + 68, 8, 0x5A);
     put_words(kVehicleG, {0, 0, 0});
     poke8(kTrial + 3, c.variant);
     poke16(kGauge, c.gauge_before);
@@ -155,6 +156,7 @@ TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
       EXPECT_EQ(peek32(kCounter + 36), 0x30700000u);
       EXPECT_EQ(peek16(kCounter + 2), 102u);
       EXPECT_EQ(peek8(kCounter + 12), 5u);
+      EXPECT_EQ(words(kCounter + 68, 2), (std::vector<uint32_t>{0, 0})) << "the counter stands still";
       EXPECT_TRUE(calls_of("func_8005D620").empty());
     } else {
       const bool boss = c.variant == 1;
@@ -245,6 +247,7 @@ TEST_F(St17TrialTest, FinaleClosesAnOpenWindowFirstThenEndsTheStage) {
   poke8(kMojiFlagsByte, 0);
   call(kFinale, kTrial);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{386});
+  EXPECT_EQ(args_of("Sound_call", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("Sound_key_off_voice"), std::vector<uint32_t>{16});
   EXPECT_EQ(bytes(kSubMode, 2), (std::vector<uint8_t>{10, 0}));
   EXPECT_EQ(peek32(kTrial + 8), 3u);

@@ -79,15 +79,18 @@ TEST_F(St1aBlastTest, TheDropFollowsThePlayerThenLandsAtZero) {
     put_svector(kPlX, 300, -500, 700);
     place(1, 300, -1500, 700);
     call(kInit, blast);
-    uint32_t follows = 0;
+    uint32_t follows = 0, falls = 0;
     for (int i = 0; i < 12; ++i) {
-      put_svector(kPlX, 300 + 10 * (i + 1), -500, 700);
+      put_svector(kPlX, 300 + 10 * (i + 1), -500, 750);
       const int32_t before = peek_s32(blast + 32);
       call(kMove, blast);
       const int32_t fall = peek_s32(blast + 32) - before;
       if (fall >= 0x400000) ++follows;
+      else if (fall > 0) ++falls;
     }
     EXPECT_EQ(follows, c.follow_steps);
+    EXPECT_EQ(falls, 12 - c.follow_steps) << "it falls by its speed once it stops following";
+    EXPECT_EQ(peek_s16(blast + 24), 750) << "it took the player's z";
     EXPECT_EQ(peek_s16(blast + 110), 3072);
   }
   // Landing: sound 505, the cloud, the fade; it still moves once.

@@ -177,9 +177,10 @@ TEST_F(St1aBossJumpTest, TheLandingDecidesTheNextLeap) {
 TEST_F(St1aBossJumpTest, APlayerOutsideTheOuterOctagonIsTargetedCloser) {
   const struct {
     int px, pz;
-    int tx;
-  } cases[] = {{1435, 1024, 1435}, {1500, 1024, 1400}};
+    int tx, tz;
+  } cases[] = {{1435, 1024, 1435, 1024}, {1500, 1024, 1400, 1074}};
   unit[0] = -4096;
+  unit[2] = 2048;  // the stand-in's unit vector; z pulled by 2048 x 25 / 1024
   for (const auto& c : cases) {
     SCOPED_TRACE(c.px);
     put_words(kPlayerPos, {uint32_t(uint16_t(c.px)) | 0xFFF60000u, uint32_t(c.pz)});
@@ -188,7 +189,7 @@ TEST_F(St1aBossJumpTest, APlayerOutsideTheOuterOctagonIsTargetedCloser) {
     call(kJump, kWork);
     EXPECT_EQ(peek_s16(kWork + 1088), c.tx);
     EXPECT_EQ(peek_s16(kWork + 1090), -10);
-    EXPECT_EQ(peek_s16(kWork + 1092), c.pz);
+    EXPECT_EQ(peek_s16(kWork + 1092), c.tz);
   }
   EXPECT_EQ(peek_s32(kWork + 1264), -1500);
   EXPECT_EQ(peek_s32(kWork + 1272), 1024 - 1024);

@@ -117,6 +117,18 @@ TEST_F(St1aBossPartTest, AHeldDropOrderRestartsAndLiftsEveryFrame) {
   EXPECT_EQ(peek8(part + 9), 2u);
 }
 
+// Each frame first keeps the frame's position, 16.16 position and angles
+// as the previous ones: +20..+43 to +44..+67, +84..+91 to +92..+99.
+TEST_F(St1aBossPartTest, TheFrameKeepsThePreviousPositionAndAngles) {
+  set_up();
+  for (uint32_t i = 0; i < 24; ++i) poke8(part + 20 + i, 0x31 + 3 * i);
+  for (uint32_t i = 0; i < 8; ++i) poke8(part + 84 + i, 0xA1 + 5 * i);
+  const std::vector<uint8_t> position = bytes(part + 20, 24), angles = bytes(part + 84, 8);
+  call(kMain, part);
+  EXPECT_EQ(bytes(part + 44, 24), position);
+  EXPECT_EQ(bytes(part + 92, 8), angles);
+}
+
 TEST_F(St1aBossPartTest, OnlyJoint7NeverThrusts) {
   const struct {
     uint32_t joint, orders, sub_state;

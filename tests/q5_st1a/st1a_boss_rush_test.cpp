@@ -139,6 +139,16 @@ TEST_F(St1aBossRushTest, SparksAlternatePartsByTheFramesParity) {
   put_words(kWork + 384 + 8 * 11, {0x00C80064, 0x0000012C});
   put_words(kWork + 384 + 8 * 15, {0x00C8FF9C, 0x0000FED4});
   at(0, -51, 1024);
+  // Ticks 5 and 6 first: bit 1 of the tick is no parity.
+  for (uint32_t tick : {5u, 6u}) {
+    poke16(kFrameCounter, tick);
+    poke8(kWork + 10, 4);
+    call(kRush, kWork);
+  }
+  EXPECT_EQ(peek_s16(kSparks + 56), 100);
+  EXPECT_EQ(peek_s16(kSparks + 72 + 56), -100);
+  sparks = 0;
+  fill(kSparks, 72 * 2, 0);
   for (uint32_t tick : {7u, 8u}) {
     poke16(kFrameCounter, tick);
     poke8(kWork + 10, 4);

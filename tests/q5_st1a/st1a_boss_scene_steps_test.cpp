@@ -215,8 +215,28 @@ TEST_F(St1aBossSceneStepsTest, WalkMovesThePlayerTenUnitsAFrameUpToTimer28) {
   EXPECT_EQ(peek8(kEvSubStep), 2u);
 }
 
+// Timer 0 of the player's run: the step byte cleared and the player's run
+// bit set, its other flags kept; later frames leave both.
+TEST_F(St1aBossSceneStepsTest, PlayerRunsAgainOnTimer0) {
+  const struct {
+    int32_t t;
+    uint32_t flags, step;
+  } cases[] = {{0, 0x41, 0}, {1, 0x40, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    poke8(kEvSubStep, 5);
+    poke8(kPlayer, 0x40);
+    at(c.t);
+    call(kFaces, kEv);
+    EXPECT_EQ(peek8(kPlayer), c.flags);
+    EXPECT_EQ(peek8(kEvSubStep), c.step);
+  }
+}
+
 TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame) {
   answer_import("func_80048C60", [this](const port_test::import_call& c) {
+    EXPECT_EQ(peek_s16(c.args[0] + 2), -1);
+    EXPECT_EQ(peek_s16(c.args[0] + 4), -18) << "the cells under z -18";
     return peek_s16(c.args[0]) < 0 ? 4u : 5u;
   });
   poke16(0x8015C000 + 48, 0);

@@ -71,6 +71,7 @@ TEST_F(St1aBossSlamTest, TheOrbFollowsFromKeyFrame43AndGrowsTo220) {
   expected.push_back(220);
   EXPECT_EQ(growth, expected);
   EXPECT_EQ(words(orb + 56, 1)[0], 0xFF060098u) << "(152, -250)";
+  EXPECT_EQ(peek_s16(orb + 60), 1025) << "the midpoint's z";
 }
 
 // Key frame 43 of the charge: sound 504 and the fog turning red (255, 16,
@@ -155,6 +156,9 @@ TEST_F(St1aBossSlamTest, GroundBurstsAtFrame80OnlyWithTheVariantAndAtKeyFrame48)
     uint32_t variant, key;
     uint32_t bursts;
   } cases[] = {{0, 0, 0}, {1, 0, 1}, {0, 48, 1}, {1, 48, 2}};
+  // Sparks on the circle: rand 0x41 gives n = 1 and (0x41 + 21) & 63 = 22.
+  poke16(kSin + 2 * 1, 0x200);
+  poke16(kSin + 2 * 22, 0x100);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant * 100 + c.key);
     fill(kSmall, 72 * 16, 0);
@@ -175,6 +179,14 @@ TEST_F(St1aBossSlamTest, GroundBurstsAtFrame80OnlyWithTheVariantAndAtKeyFrame48)
         EXPECT_EQ(peek_s16(kSmall + 72 * i + 58), -1);
       }
     EXPECT_EQ(bursts, c.bursts);
+    std::vector<int> spark_x, spark_y;
+    for (uint32_t i = 0; i < small; ++i)
+      if (peek8(kSmall + 72 * i + 2) == 29 && peek8(kSmall + 72 * i + 3) == 34) {
+        spark_x.push_back(peek_s16(kSmall + 72 * i + 56));
+        spark_y.push_back(peek_s16(kSmall + 72 * i + 58));
+      }
+    EXPECT_EQ(spark_x, (std::vector<int>{7 + 32, 7 + 16}));
+    EXPECT_EQ(spark_y, (std::vector<int>{-32, -32})) << "-(0x41 & 63) - 31";
   }
 }
 
@@ -213,6 +225,7 @@ TEST_F(St1aBossSlamTest, TenStrikesDropTenObjectsWithTenSwings) {
     EXPECT_EQ(peek8(kLarge + 268 * i + 3), 1u);
   }
   EXPECT_EQ(words(kLarge + 20, 2)[0], 0xFC040032u) << "(50, -1020)";
+  EXPECT_EQ(peek_s16(kLarge + 24), 900) << "the player's z";
   const auto swings = calls_of("Swing_Camera2");
   ASSERT_EQ(swings.size(), 10u);
   std::vector<uint32_t> at;

@@ -183,6 +183,7 @@ TEST_F(St1aBossTest, TheTargetPointsTakeTheVariantsTouchDamage) {
   EXPECT_EQ(peek32(kWork + 32), 0xFFCD0000u);
   EXPECT_EQ(peek_s16(kWork + 24), 1024);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200})) << "scale 512";
   poke8(kWork + 1, 0x33);
   put_words(0x80133020, {1, 2, 3, 4, 5, 6, 0x10000077, 8});
   put_words(0x80133040, {11, 12, 13, 14, 15, 16, 0x20000099, 18});

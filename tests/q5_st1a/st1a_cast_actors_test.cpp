@@ -225,6 +225,7 @@ TEST_F(St1aCastActorsTest, Actor1Step5ShrinksInCut33AndKeepsThePointShadow) {
   EXPECT_EQ(peek16(kWork + 344), 409u);
   EXPECT_EQ(peek16(kWork + 348), 409u);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek32(kBlock1 + 4), kScripts + 64 * 5) << "face 5";
   EXPECT_EQ(peek8(kBlock1 + 11), 2u);
   EXPECT_EQ(calls_of("func_8002CA10").size(), 2u);
   EXPECT_EQ(starts().back(), (pair<uint32_t, uint32_t>{6, 0}));
@@ -548,16 +549,38 @@ TEST_F(St1aCastActorsTest, Actor2RematchOfCut17Timer30OnlyResetsTheStartFrame) {
   EXPECT_EQ(ticks(), 1u);
 }
 
+// In the first scene's step 3 actor 2 paces at 42 while its animation runs
+// and stands while it is held; a new animation starts at the block's start
+// frame the cue set.
+TEST_F(St1aCastActorsTest, Actor2PacesOnlyWhileItsAnimationRuns) {
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    forget_calls();
+    poke8(kWork + 3, 0);
+    at_step(3, 15, 7);
+    seed_cue_frame(0x70, held);
+    call(kCast2Dispatch, kWork);
+    EXPECT_EQ(args_of("func_8002FEA4", 1), held ? vector<uint32_t>{} : vector<uint32_t>{42});
+    EXPECT_EQ(peek8(kWork + 9), 3u);
+  }
+  // Step 7's cue at frame 14 of cut 21, timer 11: animation 22 from frame 14.
+  forget_calls();
+  at_step(7, 21, 11);
+  seed_cue_frame(14, false);
+  call(kCast2Dispatch, kWork);
+  EXPECT_EQ(starts(), (starts_t{{22, 14}}));
+}
+
 TEST_F(St1aCastActorsTest, Actor2WalkOffQueuesSound145OnEveryMarkedTick) {
   poke8(kWork + 3, 1);
   at_step(16, 11, 400);
-  for (uint32_t marker : {3u, 3u, 3u, 4u, 11u}) {
+  for (uint32_t marker : {3u, 3u, 3u, 4u, 11u, 0u}) {
     poke8(kWork + 164, marker);
     call(kCast2Dispatch, kWork);
   }
   EXPECT_EQ(args_of("Sound_call2"), vector<uint32_t>(4, 145));
   EXPECT_EQ(args_of("Sound_call2", 1), vector<uint32_t>(4, kWork + 20));
-  EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>(5, 512));
+  EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>(6, 512));
   timeline(12, 1);
   call(kCast2Dispatch, kWork);
   EXPECT_EQ(peek8(kWork + 9), 17u);

@@ -57,9 +57,15 @@ class St1aDoorTest : public St1aTest {
   }
   // The swaps (cell, key) made since the last forget_calls.
   std::vector<std::vector<uint32_t>> swaps() const { return leading_args("func_8003AC9C", 2); }
+  // The ids of the sounds played since the last forget_calls; each is
+  // played plainly, (id, 0, 0).
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
-    for (const auto& a : leading_args("Sound_call", 1)) out.push_back(a[0]);
+    for (const auto& a : leading_args("Sound_call", 3)) {
+      EXPECT_EQ(a[1], 0u) << "sound " << a[0];
+      EXPECT_EQ(a[2], 0u) << "sound " << a[0];
+      out.push_back(a[0]);
+    }
     return out;
   }
   uint32_t door = 0, leaf_slot = 0, leaf = 0;
@@ -226,7 +232,9 @@ TEST_F(St1aDoorTest, TheRecloseDoorClosesOnceThePlayerLeavesTheBand) {
   EXPECT_EQ(peek8(door + 9), 3u);
   EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{(kPointsA + 24) & 0xFFF, 0x63200},
                                                           {(kPointsB + 24) & 0xFFF, 0x63300}}));
-  for (int i = 0; i < 32; ++i) call(kRuns[3], door);
+  call(kRuns[3], door);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{262}) << "on the closing's first frame";
+  for (int i = 0; i < 31; ++i) call(kRuns[3], door);
   EXPECT_EQ(peek8(door + 9), 0u);
   EXPECT_EQ(peek8(door + 14), 32u);
   EXPECT_EQ(peek8(door) & 2, 2u);

@@ -285,6 +285,10 @@ TEST_F(St1aEventPropTest, PuffGlowAndMatrixAtTheirOwnEntries) {
   call(0x80125438, kProp, kRecord);
   ASSERT_EQ(scales.size(), 1u);
   EXPECT_EQ(scales[0], (std::vector<uint32_t>{kProp + 24, 4096, 2048, 4096}));
+  ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[1], kProp + 24) << "turns the prop's own matrix";
+  ASSERT_EQ(calls_of("RotMatrixZ").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixZ")[0].args[1], kProp + 24);
 }
 
 TEST_F(St1aEventPropTest, TheMountedPropsPoses) {

@@ -55,7 +55,9 @@ TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
     bound_class = peek8(kWork + 2);
     return 1u;
   });
+  fill(kWork + 112, 8, 0x5A);
   call(kFigureMain, kWork);
+  EXPECT_EQ(bytes(kWork + 112, 8), vector<uint8_t>(8, 0)) << "+112 to +119 cleared";
   EXPECT_EQ(bound_class, 9u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{kWork + 3});
   EXPECT_EQ(peek8(kWork + 2), 73u);

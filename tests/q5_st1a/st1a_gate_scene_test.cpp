@@ -246,8 +246,13 @@ TEST_F(St1aGateSceneTest, SecondPartLoadsAtTimer10AndSlot0CountsDownFrom1280) {
     poke32(cast_slot(0), kNew);
     return kNew;
   });
+  fill(0x800BBB00, 56, 0x5A);
   at(0);
   call(kSecondPart, kEv);
+  std::vector<uint8_t> bg2(56, 0x5A);
+  bg2[0] = 3;
+  for (uint32_t i = 4; i < 16; ++i) bg2[i] = 0;
+  EXPECT_EQ(bytes(0x800BBB00, 56), bg2) << "background record 2 drawn, bytes +4 to +15 cleared";
   EXPECT_EQ(args_of("func_80031824"),
             (std::vector<uint32_t>{cast_work(0), cast_work(2), cast_work(3), cast_work(10),
                                    cast_work(11), cast_work(12)}));
@@ -281,6 +286,29 @@ TEST_F(St1aGateSceneTest, SecondPartLoadsAtTimer10AndSlot0CountsDownFrom1280) {
   EXPECT_EQ(peek16(kEvSubPhase), 2u);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek_s32(kNew + 72), 1280 - 8 * 13);
+}
+
+// Timer 1 of the second part: skipping allowed again (the other skip bits
+// kept), cast 1 released, the player placed and background record 2 off.
+TEST_F(St1aGateSceneTest, SecondPartStartAllowsSkippingAndPlacesThePlayer) {
+  seed_casts();
+  fill(0x800BBB00, 56, 0x5A);
+  poke8(kEvSkip, 0xC3);
+  at(1);
+  call(0x80106278, kEv);
+  EXPECT_EQ(peek8(kEvSkip), 0x43u);
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(1)});
+  EXPECT_EQ(peek8(0x800BBB00), 0u);
+  EXPECT_EQ(peek8(0x800BBB01), 0x5Au);
+  EXPECT_EQ(peek_s16(kPlayer + 1080), 128);
+  EXPECT_EQ(peek_s16(kPlayer + 1082), -1);
+  EXPECT_EQ(peek_s16(kPlayer + 1084), 1600);
+  EXPECT_EQ(peek8(kPlayer + 1096), 135u);
+  EXPECT_EQ(peek8(0x800C356F), 0x0Fu);
+  poke8(kEvSkip, 0x80);
+  at(2);
+  call(0x80106278, kEv);
+  EXPECT_EQ(peek8(kEvSkip), 0x80u) << "only on timer 1";
 }
 
 TEST_F(St1aGateSceneTest, FinalWalkFadesTheSoundByFiveAndBobsSlot0) {

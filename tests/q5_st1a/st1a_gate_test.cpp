@@ -167,6 +167,7 @@ TEST_F(St1aGateTest, ATurnedPlayerTurnsThenIsPlacedFacing2048) {
     EXPECT_EQ(sub(), c.sub_state);
     poke16(kPlFacing, uint32_t(c.done_facing));
     put_svector(kPlX, 11, 22, 33);
+    poke16(kPlayer + 1092, 0x5555);
     call(kPassRun, gate);
     EXPECT_EQ(sub(), 8u);
     EXPECT_EQ(peek16(kScripted), 0u);

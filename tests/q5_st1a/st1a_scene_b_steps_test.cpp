@@ -147,7 +147,10 @@ TEST_F(St1aSceneBStepsTest, RampsSpawnAtZeroAndRaiseTheirCastsWordEveryLaterFram
 TEST_F(St1aSceneBStepsTest, RampStepsReleaseFromTheRightPools) {
   seed_casts();
   at(0);
+  poke32(kEv + 160, 0x801B9100);  // the companion before
   call(kRampA, kEv);
+  EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{0x801B9100}) << "the old companion goes";
+  EXPECT_EQ(peek32(kEv + 160), kCompanion);
   EXPECT_EQ(peek8(kSpawned + 12), 0x61u) << "cast 1's slot id";
   EXPECT_EQ(peek16(cast_work(1) + 86), 2048u);
   reset_calls();

@@ -181,13 +181,14 @@ TEST_F(St1aSceneEventsTest, EventBSkipTable) {
     uint32_t sub, cut, skip;
     std::vector<uint32_t> after;
     uint32_t skip_after;
-    size_t fades;
+    size_t fades, cameras;
   } cases[] = {
-      {0, 0, 0x01, {2, 0}, 0x03, 1},    // honoured before file 19: bit 1
-      {0, 0, 0x81, {1, 0}, 0x81, 0},    // blocked
-      {1, 0, 0x01, {1, 1}, 0x01, 0},    // never in sub-phase 1
-      {2, 0, 0x01, {2, 0}, 0x01, 1},    // honoured later: bit 1 stays clear
-      {2, 255, 0x00, {2, 0}, 0x00, 0},  // the script's end
+      {0, 0, 0x01, {2, 0}, 0x03, 1, 1},    // honoured before file 19: bit 1
+      {0, 0, 0x81, {1, 0}, 0x81, 0, 1},    // blocked
+      {1, 0, 0x01, {1, 1}, 0x01, 0, 1},    // never in sub-phase 1
+      {2, 0, 0x01, {2, 0}, 0x01, 1, 1},    // honoured later: bit 1 stays clear
+      {2, 255, 0x00, {2, 0}, 0x00, 0, 1},  // the script's end
+      {3, 0, 0x01, {1, 3}, 0x01, 0, 0},    // past the script: no step, no camera
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "sub-phase " << c.sub << " skip " << c.skip);
@@ -199,6 +200,7 @@ TEST_F(St1aSceneEventsTest, EventBSkipTable) {
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(peek32(kSkipWordB), c.skip_after);
     EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), c.cameras);
   }
   reset_calls();
   set_phase(1, 1);

@@ -51,8 +51,11 @@ class St1aSceneFacesTest : public St1aSceneTest {
 TEST_F(St1aSceneFacesTest, ChannelsHoldOn126AndRestartOn127) {
   script(kScripts + 0x80, {7, 127});
   poke32(kTableA + 4 * 5, kScripts + 0x80);
+  fill(0x80139700, 6, 0x5A);
   call(kStartA, 5);  // (7, 127): 7 every frame
   call(kStartB, 2);  // (102, 126): held
+  EXPECT_EQ(bytes(0x80139700, 6), std::vector<uint8_t>(6, 0)) << "index and both cell bytes 0";
+  EXPECT_EQ(words(0x80139708, 2), (std::vector<uint32_t>{kScripts + 0x80, kScripts + 0x100 + 16 * 2}));
   std::vector<std::vector<uint32_t>> seen;
   for (int i = 0; i < 3; ++i) {
     call(kStep);

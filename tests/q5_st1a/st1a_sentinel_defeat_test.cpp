@@ -64,6 +64,41 @@ TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
   EXPECT_EQ(calls_of("func_8001D854").size(), 1u);
 }
 
+// The entry frame: hover height -96, the attack and collision indexes
+// cleared; the rise is the wave's high byte plus (ground - 96 - y).
+TEST_F(St1aSentinelDefeatTest, TheEntryFrameHoversByTheGroundAndTheWave) {
+  fill(kFader, 268, 0);
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return 40u; });
+  poke16(0x800BBCF8, 0x0500);  // wave entry 0: high byte 5
+  poke16(kWork + 22, 100);
+  poke8(kWork + 1170, 2);
+  poke8(kWork + 1171, 3);
+  call(kDefeat, kWork);
+  EXPECT_EQ(peek_s16(kWork + 1168), -96);
+  EXPECT_EQ(bytes(kWork + 1170, 2), (std::vector<uint8_t>{0, 0}));
+  EXPECT_EQ(peek_s16(kWork + 78), 40 - 96 - 100);
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 0u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], uint32_t(5 + 40 - 96 - 100));
+}
+
+// Orb words without their flags are not let go.
+TEST_F(St1aSentinelDefeatTest, OrbsWithoutTheirFlagsStayAsTheyAre) {
+  fill(kFader, 268, 0);
+  fill(kOrbs, 268 * 2, 0);
+  for (uint32_t k = 0; k < 2; ++k) {
+    poke8(kOrbs + 268 * k, 1);
+    poke8(kOrbs + 268 * k + 2, 48);
+  }
+  put_words(kWork + 1192, {kOrbs, kOrbs + 268});
+  put_words(kWork + 1176, {kParts, 0, kParts + 268, kParts + 536});
+  poke16(kWork + 1088, 0x0006);
+  for (int frame = 0; frame < 64; ++frame) call(kDefeat, kWork);
+  EXPECT_TRUE(flag(88));
+  EXPECT_EQ(peek8(kOrbs + 14), 0u);
+  EXPECT_EQ(peek8(kOrbs + 268 + 14), 0u);
+}
+
 TEST_F(St1aSentinelDefeatTest, WithoutAFreeWorkTheFogStays) {
   fader = 0;
   call(kDefeat, kWork);

@@ -101,6 +101,7 @@ TEST_F(St1aSentinelLeapTest, TheArcLandsOnlyPastTheFloor) {
   EXPECT_EQ(moves[0].args[1], 320u);
   EXPECT_EQ(int32_t(moves[0].args[2]), -896);
   EXPECT_EQ(peek_s16(kWork + 78), -56);
+  EXPECT_EQ(peek_s16(kWork + 1092), 29) << "the air counter runs down";
   EXPECT_EQ(peek8(kWork + 10), 1u) << "y equal to the ground";
   ground = 99;
   poke16(kWork + 20, 300);

@@ -192,7 +192,9 @@ TEST_F(St1aSentinelOrbsTest, TheSpinSpeedsUpByTwoUntilTheSpinEnds) {
 // Rise 17 frames, wind up 29 (7 waiting, 22 drawing), throw 7; the
 // side-0 orb waits for a part count of exactly 2.
 TEST_F(St1aSentinelOrbsTest, TheAimedVolleyKeepsItsTimelineAndWaitsForAnExactCount) {
+  poke16(kWork + 1088, 0x0101);
   call(kAimed, kWork);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0121u) << "animated";
   EXPECT_EQ(peek16(kWork + 1096), 9u);
   EXPECT_EQ(count_of(482), 1u);
   const struct {
@@ -204,6 +206,9 @@ TEST_F(St1aSentinelOrbsTest, TheAimedVolleyKeepsItsTimelineAndWaitsForAnExactCou
     EXPECT_NE(peek8(kWork + 10), s.step_after) << "one frame early";
     call(kAimed, kWork);
     EXPECT_EQ(peek8(kWork + 10), s.step_after);
+    // The turn limit: 0 after the rise, 16 more each aiming frame up to 128.
+    if (s.step_after == 2) EXPECT_EQ(peek16(kWork + 102), 0u);
+    if (s.step_after == 3) EXPECT_EQ(peek16(kWork + 102), 128u);
   }
   EXPECT_EQ(peek8(kWork + 172), 9u);
   EXPECT_EQ(peek8(kWork + 1202), 22u);

@@ -60,7 +60,15 @@ TEST_F(St1aSentinelTest, TheStartUpSetsLifeThresholdsAndThePartWorks) {
   fill(kPartWorks, 268 * 4, 0);
   poke32(kWork + 1112, 0x10000005);
   poke16(kWork + 76, 900);
+  poke8(kWork, 1);
+  fill(kWork + 1144, 8, 0x5A);
   call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork), 3u) << "drawn";
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(peek16(kWork + 346), 512u);
+  EXPECT_EQ(peek16(kWork + 1144), 0u) << "the attack offset's x";
+  EXPECT_EQ(peek16(kWork + 1148), 0u) << "the attack offset's z";
+  EXPECT_EQ(peek16(kWork + 1150), 0x5A5Au) << "past the attack offset";
   EXPECT_EQ(peek_s16(kWork + 110), 1280);
   EXPECT_EQ(peek_s16(kWork + 176), 1280);
   EXPECT_EQ(peek_s16(kWork + 178), 1280);
@@ -94,6 +102,12 @@ TEST_F(St1aSentinelTest, TheStartUpSetsLifeThresholdsAndThePartWorks) {
   EXPECT_EQ(popup[0].args[4], 0x00805058u);
   ASSERT_EQ(address_calls.size(), 1u) << "the first frame runs at once";
   EXPECT_EQ(address_calls[0].address, kAction);
+  // A frame takes the collision record of its index.
+  put_words(0x80132DE4, {0x80181200, 0x80181300, 0x80181400});
+  poke8(kWork + 1171, 2);
+  call(0x80119714, kWork);
+  EXPECT_EQ(words(0x80132DE4, 3), (std::vector<uint32_t>{0x80181200, 0x80181300, 0x80181400}));
+  EXPECT_EQ(peek32(kWork + 120), 0x80181400u);
 }
 
 // 1280 to 700: the threshold 1152 passed (481) and below 7 x 128 (485) in

@@ -65,6 +65,19 @@ TEST_F(St1aSpriteGroupTest, TheFirstFrameDrawsAtTimeOne) {
   EXPECT_EQ(peek32(kList + 24), 8u);
 }
 
+// A cell at odd texture coordinates keeps them in all four corners.
+TEST_F(St1aSpriteGroupTest, OddCellCornersKeepTheirLowBits) {
+  put_words(kCells + 8, {0x08102131});  // u 0x31, v 0x21, w 0x10, h 8
+  put_record(0, {160, -320, 480, 0, 0, 0, 0, 0}, 2, 0);
+  set_count(1);
+  call(kGroup, kWork);
+  const std::vector<uint32_t> w = words(kList, 10);
+  EXPECT_EQ(w[3] & 0xFFFF, 0x2131u);
+  EXPECT_EQ(w[5] & 0xFFFF, 0x2141u);
+  EXPECT_EQ(w[7], 0x2931u);
+  EXPECT_EQ(w[9], 0x2941u);
+}
+
 // Still records at their bases / 16 (a negative z sign-extended); a
 // darkness of 16 leaves grey 0, of 4 grey 96.
 TEST_F(St1aSpriteGroupTest, StillRecordsAndTheirDarkness) {

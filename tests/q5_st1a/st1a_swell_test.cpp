@@ -189,11 +189,16 @@ TEST_F(St1aSwellTest, Kind3FollowsByte15AndEndsOnZero) {
   EXPECT_EQ(peek32(cloud + 64), 0x02707070u);
   EXPECT_EQ(peek_s16(cloud + 58), 10);  // bit 5: 40 higher
   EXPECT_EQ(peek_s16(cloud + 24), 300);
+  poke8(cloud + 15, 1);
+  call(kGrow, cloud);
+  EXPECT_EQ(peek_s16(cloud + 62), 2);
+  EXPECT_NE(peek8(cloud + 8), 2u) << "the least half scale still shows";
+  const int32_t y = peek_s16(cloud + 58);
   poke8(cloud + 15, 0);
   call(kGrow, cloud);
   EXPECT_EQ(peek16(cloud + 62), 0u);
   EXPECT_EQ(peek8(cloud + 8), 2u);
-  EXPECT_EQ(peek_s16(cloud + 58), 10);
+  EXPECT_EQ(peek_s16(cloud + 58), y) << "the ending frame keeps its place";
 }
 
 // Kinds 0 and 4 to 6: grow until the speed turns, then shrink at the row's

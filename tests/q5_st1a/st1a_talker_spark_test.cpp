@@ -221,10 +221,30 @@ TEST_F(St1aTalkerSparkTest, CrowdTurnCueRepeatsAtEveryCut17Record) {
   EXPECT_EQ(peek_s16(kWork2 + 20), 100);
 }
 
+// The spark actor's set-up: drawn, scale 512 with colour 0x4210, the
+// shadow on, scripts 1 on both channels, mode 1.
+TEST_F(St1aTalkerSparkTest, SparkActorSetUpShowsItAtScale512) {
+  seed_spark();
+  poke8(kWork, 0x41);
+  fill(kWork + 344, 8, 0x5A);
+  call(0x801115A0, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek8(kWork), 0x43u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek8(kWork + 840 + 18), 1u);
+  EXPECT_EQ(peek32(kWork + 840), 0u);
+  EXPECT_EQ(peek32(kWork + 844), st1a_scene_actors_fixture::kScripts + 64 * 1);
+  EXPECT_EQ(peek32(kWork + 8), 1u);
+}
+
 TEST_F(St1aTalkerSparkTest, SparkActorLeavesSubState1AtCut7WithoutCut2s270) {
   seed_spark();
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 1);
+  poke8(kWork + 172, 1);
+  timeline(2, 270);  // in time: animation 2 from frame 0
+  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek8(kWork + 172), 2u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kWork + 172, 1);
   timeline(7, 1);
   call(kSparkPerform, kWork, kEventState, kWork + 840);
@@ -253,6 +273,12 @@ TEST_F(St1aTalkerSparkTest, SparkActorHidesAtTimer40BeforeItsSpark) {
   timeline(11, 35);
   call(kSparkTop, kWork);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  forget_calls();
+  poke8(kWork, 1);  // hidden: no shadow though the flag is on
+  timeline(11, 36);
+  call(kSparkTop, kWork);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
+  poke8(kWork, 3);
   forget_calls();
   poke8(kWork + 12, 3);
   timeline(11, 40);
@@ -312,6 +338,21 @@ TEST_F(St1aTalkerSparkTest, HoverBobFollowsTheGlobalCounterInStep) {
     EXPECT_EQ(peek32(kWork + 32), peek32(kWork2 + 32));
   }
   EXPECT_EQ(args_of("rsin"), (vector<uint32_t>{1024, 1024, 1024, 1024, 3072, 3072, 0, 0}));
+}
+
+// The first form's bob starts animation 0 from frame 0 on timer 1 and only
+// ticks it on other frames.
+TEST_F(St1aTalkerSparkTest, HoverBobStartsItsAnimationOnTimer1) {
+  answer_import("rsin", [](const port_test::import_call&) { return 0u; });
+  timeline(3, 1);
+  call(0x801121AC, kWork, kWork + 840);
+  EXPECT_EQ(starts(), (vector<std::pair<uint32_t, uint32_t>>{{0, 0}}));
+  EXPECT_EQ(ticks(), 0u);
+  forget_calls();
+  timeline(3, 2);
+  call(0x801121AC, kWork, kWork + 840);
+  EXPECT_TRUE(starts().empty());
+  EXPECT_EQ(ticks(), 1u);
 }
 
 TEST_F(St1aTalkerSparkTest, HoverCutWithoutRoutineFreezesItWhileCellsRun) {
