@@ -129,6 +129,13 @@ TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheT
   EXPECT_EQ(peek32(kWork + 120), cp.animations);
   for (int frame = 0; frame < 170; ++frame) call(kDrive, kWork);
   EXPECT_EQ(peek16(kWork + 68), 320u);
+  // Each drive step goes straight along the heading.
+  ASSERT_FALSE(calls_of("func_8002FEA4").empty());
+  for (const auto& c : calls_of("func_8002FEA4")) {
+    EXPECT_EQ(c.args[0], kWork);
+    EXPECT_EQ(c.args[2], 0u);
+    EXPECT_EQ(c.args[3], 0u);
+  }
   // The drive-out: 15 a frame never lands on 1024.
   poke16(kWork + 68, 0);
   poke16(kWork + 76, 15);
@@ -387,8 +394,13 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
 }
 
 TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
+  put_svector(kWork + 20, 321, -45, 678);
   EXPECT_EQ(call(kParkedFrame, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
+  // The set-up keeps its place as the drawing position.
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(kWork + 172), peek_s16(kWork + 174),
+                                  peek_s16(kWork + 176)}),
+            (std::vector<int32_t>{321, -45, 678}));
   EXPECT_EQ(peek8(kWork + 0), 6u);
   EXPECT_TRUE(calls_of("func_80051B68").empty()) << "bit 0 clear";
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 260u);
