@@ -393,14 +393,19 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   EXPECT_EQ(peek32(kTalkTarget), kWork);
 }
 
-TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
+// The parked set-up keeps its place as the drawing position.
+TEST_P(RouteActorTownTest, TheParkedSetUpDrawsItWhereItStands) {
   put_svector(kWork + 20, 321, -45, 678);
+  poke16(kWork + 26, 0x5A5A);
+  fill(kWork + 172, 8, 0xC3);
+  call(kParkedInit, kWork);
+  EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+  EXPECT_EQ(peek_s16(kWork + 20), 321);
+}
+
+TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
   EXPECT_EQ(call(kParkedFrame, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  // The set-up keeps its place as the drawing position.
-  EXPECT_EQ(std::vector<int32_t>({peek_s16(kWork + 172), peek_s16(kWork + 174),
-                                  peek_s16(kWork + 176)}),
-            (std::vector<int32_t>{321, -45, 678}));
   EXPECT_EQ(peek8(kWork + 0), 6u);
   EXPECT_TRUE(calls_of("func_80051B68").empty()) << "bit 0 clear";
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 260u);

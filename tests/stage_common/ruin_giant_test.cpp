@@ -385,11 +385,14 @@ TEST_P(GiantTest, AStompFrameHoldsTheGiant) {
   put_words(cp.dust, {100 << 16 | 50, 150});
   put_svector(w + 44, 7, 0, 0);
   put_svector(w + 20, 7, 0, 0);
+  const std::vector<uint32_t> start16{0x00070000, 0xFFF60000, 0x00030000, 0x12345678};
+  put_words(w + 52, {start16[0], start16[1], start16[2], start16[3]});
   poke8(w + 166, 1);
   poke16(w + 1252, 5);
   at(9, 2);
   call(cp.route_walk, w);
   EXPECT_EQ(peek_s16(w + 20), 7);
+  EXPECT_EQ(words(w + 28, 4), start16) << "the 16.16 place set back too";
   EXPECT_EQ(peek16(w + 1252), 4u);
   EXPECT_EQ(args_of("Swing_Camera2", 3), (std::vector<std::vector<uint32_t>>{{30, 2000, 5000}}));
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{194});
