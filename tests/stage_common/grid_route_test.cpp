@@ -198,6 +198,29 @@ TEST_P(GridRouteTest, CornersAndStopsAreSeenInTime) {
   }
 }
 
+// Along z (facing bit 0x400) the pivot's x cell takes one more only going
+// direction 1, and its z cell steps to the side the direction gives.
+TEST_P(GridRouteTest, TheTurnAlongZPivotsBesideTheNode) {
+  const struct {
+    uint32_t facing, node_x;
+    int32_t pivot_x, pivot_z;
+  } cases[] = {{1024, 66, 1024, 1536}, {3072, 65, 512, 512}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    weight(3, 0);
+    poke8(kNodes + 8 * 3 + 0, c.node_x);
+    poke8(kNodes + 8 * 3 + 1, 66);
+    poke8(kMember + 218, 3);
+    poke8(kMember + 219, 0);
+    poke16(kMember + 86, c.facing);
+    poke16(kMember + 20, 600);
+    poke16(kMember + 24, 1100);
+    EXPECT_EQ(call(kCellEnter, kMember), 1u);
+    EXPECT_EQ(peek_s16(kMember + 226), c.pivot_x);
+    EXPECT_EQ(peek_s16(kMember + 228), c.pivot_z);
+  }
+}
+
 // Crossing the node's grid line starts the turn with the distance run
 // past it, the pivot and the next direction; before the line nothing.
 // Past a quarter the overshoot becomes the first distance on the new line,
