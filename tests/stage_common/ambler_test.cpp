@@ -282,8 +282,15 @@ TEST_P(AmblerTest, TheWanderRadiusSendsTheAmblerHome) {
     home_distance = c.home;
     poke16(kWork + 844, 5);
     rand_values = {0};
+    import_calls.clear();
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.home_bound ? 10u : 1u);
+    // Measured from the work's position to its home point.
+    if (c.radius != 0) {
+      ASSERT_EQ(calls_of("func_800302E4").size(), 1u);
+      EXPECT_EQ(calls_of("func_800302E4")[0].args[0], kWork + 20);
+      EXPECT_EQ(calls_of("func_800302E4")[0].args[1], kWork + 876);
+    }
     if (c.home_bound) {
       // A negative radius byte sends the Ambler home at once, with a
       // negative walk-home time.
@@ -434,6 +441,11 @@ TEST_P(AmblerTest, AnUnhandledStepDoesNothing) {
                                        : std::vector<field_value>{}));
     EXPECT_EQ(names(), c.distance ? std::vector<std::string>{"func_80030254"}
                                   : std::vector<std::string>{});
+    // From the first player to the work.
+    for (const auto& d : calls_of("func_80030254")) {
+      EXPECT_EQ(d.args[0], 0x800B51B0u);
+      EXPECT_EQ(d.args[1], kWork);
+    }
   }
 }
 

@@ -189,6 +189,8 @@ TEST_F(BoatSetTest, HullDamageTakesTheLargerHit) {
       {0x10000046, 0x00000099, 0, 100, 30, true, true, kRows},
       {0x00000099, 0, 0, 100, 100, false, false, kRows},
       {0x0400000A, 0, 0, 100, 90, true, false, kRows},
+      {0x0400000A, 0, 0, 60, 50, true, true, kRows},
+      {0x0400000A, 0, 0, 61, 51, true, false, kRows},
       {0x08000046, 0, 0, 20, 0, true, true, kRows},
       {0x08000046, 0, 0xFFFF, 100, 100, false, false, kRows},
       {0x08000046, 0, 0, 100, 30, true, false, 0},

@@ -598,6 +598,7 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
     for (const port_test::import_call& c : calls_of("func_8002FEA4")) {
       forward.push_back(c.args[1]);
       climb.push_back(c.args[2]);
+      EXPECT_EQ(c.args[3], 0u) << "no sideways move";
     }
     ASSERT_EQ(forward.size(), 18u);
     EXPECT_EQ(forward[0], 128u);
@@ -761,6 +762,7 @@ TEST_P(FoeLargeTest, TheHopsLandOnlyAtTheirArcsEndThenRecover) {
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 2u) << "timer 1 left: the landing waits";
     EXPECT_EQ(peek_s16(kWork + 70), c.base - 16);
+    EXPECT_EQ(peek16(kWork + 68), 5u) << "no wall: the forward speed kept";
     contacts = {0x1000};
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 3u);

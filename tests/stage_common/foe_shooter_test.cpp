@@ -171,6 +171,13 @@ TEST_P(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
   poke8(0x800C4C48, 0);
   call(cp.act, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0000});
+  EXPECT_EQ(args_of("func_80051B68", 0).size(), 2u);
+  EXPECT_EQ(calls_of("func_80051B68").back().args[3], 0x1000008u);
+  // Not active (+818 without 0x08): not drawn.
+  poke8(kWork + 818, 0);
+  import_calls.clear();
+  call(cp.act, kWork);
+  EXPECT_TRUE(calls_of("func_80051B68").empty());
 }
 
 // Seeing the player: variants below 16 approach, 16 and above walk for
@@ -243,6 +250,77 @@ TEST_P(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
   }
   EXPECT_EQ(pairs, (std::vector<int>{20, 26, 32}));
   EXPECT_EQ(peek8(kWork + 822), 0u);
+}
+
+// Each pair: a shot on each side from the muzzle (joint 1), raised 120 at
+// close range (below 0x200000) or 34 beyond, with its drop and spread by
+// range; a missing shot work skips that shot, sound and all.
+TEST_P(FoeShooterTest, APairLeavesTheMuzzleRaisedAndSpreadByRange) {
+  const struct {
+    uint32_t distance, shot;
+    int32_t raise, drop, spread;
+  } cases[] = {{0x1FFFFF, kShot, 120, 0, 640}, {0x200000, kShot, 34, 128, 2288},
+               {0x200000, 0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.distance << (c.shot ? "" : " no work"));
+    fill(kShot, 268, 0);
+    shot = c.shot;
+    poke32(kWork + 128, c.distance);
+    poke8(kWork + 822, 0x08);
+    poke8(kWork + 823, 2);
+    poke8(kWork + 824, 0);
+    poke8(kWork + 825, 0);
+    poke16(kWork + 86, 0x1345);
+    put_svector(kWork + 392, -300, -700, 900);
+    import_calls.clear();
+    call(cp.fire_pair, kWork);
+    EXPECT_EQ(peek8(kWork + 823), 1u);
+    if (c.shot == 0) {
+      EXPECT_TRUE(sounds().empty());
+      EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+      continue;
+    }
+    EXPECT_EQ(sounds(), (std::vector<uint32_t>{235, 235}));
+    EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kWork + 20);
+    EXPECT_EQ(peek16(kShot + 2), 0x422Eu);
+    EXPECT_EQ(std::vector<int32_t>({peek_s16(kShot + 20), peek_s16(kShot + 22),
+                                    peek_s16(kShot + 24)}),
+              (std::vector<int32_t>{-300, -700 + c.raise, 900}));
+    EXPECT_EQ(peek_s32(kShot + 32), (-700 + c.raise) * 65536);
+    EXPECT_EQ(peek_s16(kShot + 102), c.drop);
+    std::vector<std::vector<uint32_t>> moves;
+    for (const auto& m : calls_of("func_8002FFC4"))
+      moves.push_back({m.args[0], m.args[1], m.args[2], m.args[3], m.args[4], m.args[5]});
+    EXPECT_EQ(moves, (std::vector<std::vector<uint32_t>>{
+                         {kShot + 20, kShot + 28, 0x345, 2048, 0, uint32_t(c.spread)},
+                         {kShot + 20, kShot + 28, 0x345, 2048, 0, uint32_t(-c.spread)}}));
+  }
+}
+
+// The spinning walk turns the body by its spin, then the head by at most 6
+// when the spin and the head's turn agree, else 24.
+TEST_P(FoeShooterTest, TheSpinningWalkTurnsTheHeadBySideOfTheSpin) {
+  const struct {
+    int32_t spin, head_turn;
+    uint32_t limit;
+  } cases[] = {{5, 3, 6}, {5, -3, 24}, {-5, -3, 6}, {-5, 3, 24}, {0, 3, 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.spin << " " << c.head_turn);
+    import_calls.clear();
+    poke8(kWork + 3, 2);
+    poke8(kWork + 14, uint32_t(c.spin));
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + 812, 0x200);
+    turns = {uint32_t(c.head_turn), 1};
+    turn = 0;
+    call(cp.approach, kWork);
+    EXPECT_EQ(peek16(kWork + 86), uint32_t(0x100 + c.spin));
+    const auto asked = calls_of("func_80031BEC");
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0].args[2], uint32_t(0x300 + c.spin));
+    EXPECT_EQ(asked[0].args[3], 12u);
+    EXPECT_EQ(asked[1].args[3], c.limit);
+  }
 }
 
 // The head shot with no free shot work still starts its animation and

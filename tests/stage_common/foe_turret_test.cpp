@@ -95,10 +95,12 @@ class FoeTurretTest : public port_test::StageLibraryTest,
 // tracks either way.
 TEST_P(FoeTurretTest, ABurstStartsOnlyWithinItsRange) {
   const struct {
-    uint32_t d2, rearm, behaviour;
-  } cases[] = {{32768, 0, 0}, {32769, 0, 1}, {0xA1FFFF, 0, 1}, {0xA20000, 0, 0}, {32769, 2, 0}};
+    uint32_t d2, rearm, cone, behaviour;
+  } cases[] = {{32768, 0, 2, 0}, {32769, 0, 2, 1}, {0xA1FFFF, 0, 2, 1}, {0xA20000, 0, 2, 0},
+               {32769, 2, 2, 0}, {32769, 0, 0xFFFD, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.d2 << " rearm " << c.rearm);
+    SCOPED_TRACE(testing::Message() << c.d2 << " rearm " << c.rearm << " cone " << c.cone);
+    cone = c.cone;
     import_calls.clear();
     poke8(kWork + 9, 0);
     poke8(kWork + 874, 0x18);

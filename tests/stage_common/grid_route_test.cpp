@@ -142,7 +142,7 @@ TEST_P(GridRouteTest, TheSpeedRampsTowardTheTarget) {
       {100, 200, -3, 0x01, 101, 1},  {190, 200, -3, 0x01, 200, 0}, {190, 200, 5, 0x01, 193, 3},
       {195, 200, 2, 0x01, 200, 0},   {300, 200, 0, 0x01, 299, -1}, {300, 200, -8, 0x01, 292, -8},
       {300, 200, -8, 0x05, 291, -9}, {210, 200, -5, 0x01, 207, -3}, {210, 200, 3, 0x01, 200, 0},
-      {200, 200, 5, 0x01, 200, 5},
+      {200, 200, 5, 0x01, 200, 5},   {187, 200, 5, 0x01, 190, 3},  {186, 200, 5, 0x01, 192, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.v << " -> " << c.t << " step " << c.r);
@@ -175,6 +175,17 @@ TEST_P(GridRouteTest, CornersAndStopsAreSeenInTime) {
     EXPECT_EQ(peek_s16(kMember + 76), x == 2048 ? 0 : 4);
     EXPECT_EQ(peek_s16(kMember + 224), 3072 - x + 511);
   }
+  // Kinds below 32 are corners; from 32 on, stops (braking 520 + 384 short
+  // of the 1024 left).
+  for (uint32_t kind : {31u, 32u}) {
+    SCOPED_TRACE(kind);
+    weight(3, kind);
+    poke16(kMember + 20, 2048);
+    poke8(kMember + 219, 0);
+    poke16(kMember + 76, 4);
+    call(kCellCheck, kMember);
+    EXPECT_EQ(peek8(kMember + 219), kind == 31 ? 0x01u : 0u);
+  }
   weight(3, 0x40);
   // v = 320: (320 * 26) >> 4 = 520, + 896 = 1416.
   for (int32_t x : {3072 - 1416, 3072 - 1417}) {
@@ -184,6 +195,29 @@ TEST_P(GridRouteTest, CornersAndStopsAreSeenInTime) {
     poke16(kMember + 76, 4);
     call(kCellCheck, kMember);
     EXPECT_EQ(peek8(kMember + 219), x == 3072 - 1416 ? 0x10u : 0u);
+  }
+}
+
+// Along z (facing bit 0x400) the pivot's x cell takes one more only going
+// direction 1, and its z cell steps to the side the direction gives.
+TEST_P(GridRouteTest, TheTurnAlongZPivotsBesideTheNode) {
+  const struct {
+    uint32_t facing, node_x;
+    int32_t pivot_x, pivot_z;
+  } cases[] = {{1024, 66, 1024, 1536}, {3072, 65, 512, 512}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    weight(3, 0);
+    poke8(kNodes + 8 * 3 + 0, c.node_x);
+    poke8(kNodes + 8 * 3 + 1, 66);
+    poke8(kMember + 218, 3);
+    poke8(kMember + 219, 0);
+    poke16(kMember + 86, c.facing);
+    poke16(kMember + 20, 600);
+    poke16(kMember + 24, 1100);
+    EXPECT_EQ(call(kCellEnter, kMember), 1u);
+    EXPECT_EQ(peek_s16(kMember + 226), c.pivot_x);
+    EXPECT_EQ(peek_s16(kMember + 228), c.pivot_z);
   }
 }
 

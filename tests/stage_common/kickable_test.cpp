@@ -234,6 +234,22 @@ TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
   EXPECT_EQ(peek8(kWork72 + 3), 66u);
 }
 
+// A landed frame keeps where it started as the previous place, the 16.16
+// words included.
+TEST_P(KickableTest, ALandedFrameKeepsItsStartAsThePreviousPlace) {
+  poke8(kKick + 8, 3);
+  poke32(kKick + 156, 0);
+  put_svector(kKick + 20, 100, -64, 200);
+  poke16(kKick + 26, 0x1234);
+  put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+  call(cp.landed, kKick);
+  EXPECT_EQ(words(kKick + 52, 4),
+            (std::vector<uint32_t>{100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468}));
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(kKick + 44), peek_s16(kKick + 46), peek_s16(kKick + 48),
+                                  peek_s16(kKick + 50)}),
+            (std::vector<int32_t>{100, -64, 200, 0x1234}));
+}
+
 // A kick in flight replaces the velocity along the player's facing and
 // stays in flight; other attacks (by the kick state) and solid works
 // shatter it; a still one ignores solid works.

@@ -109,8 +109,11 @@ TEST_P(RoamerTest, WalksAndPausesByTheirCounters) {
     fill(kWork, 960, 0);
     poke8(kWork + 8, 1);
     poke16(kWork + 864, 10);
+    poke16(kWork + 88, 4094);
+    poke16(kWork + 868, 7);
     call(cp.main, kWork);
     EXPECT_EQ(peek16(kWork + 84), 10u) << "the walk tilts rotation x by its step";
+    EXPECT_EQ(peek16(kWork + 88), 5u) << "and rotation z by its own, wrapped";
     EXPECT_EQ(peek8(kWork + 8), 2u);
     int pause = 0;
     rand_values = {5, r};  // the new turn step, then the walk
@@ -535,6 +538,7 @@ TEST_P(RoamerTest, TheStartUpKeepsItsCollisionRecord) {
   EXPECT_EQ(peek_s16(kWork + 22), int32_t(kGround));
   EXPECT_EQ(peek_s16(kWork + 20), 1234);
   EXPECT_EQ(peek_s16(kWork + 24), -4321);
+  EXPECT_EQ(peek32(kWork + 16), 0u) << "no examine box";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, RoamerTest, testing::ValuesIn(kCopies),

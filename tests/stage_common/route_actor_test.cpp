@@ -452,6 +452,12 @@ TEST_P(RouteActorTest, TheFrameRunsItsCopysModeTable) {
               (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, c.draw}));
     const port_test::call_words sh = calls_of("func_8002C8CC")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(sh.w, sh.w + 4), (std::vector<uint32_t>{kWork, 260, 512, 1}));
+    // Bit 0 alone: the draw-list entry without the shadow.
+    poke8(kWork, 1);
+    import_calls.clear();
+    call(c.entry, kWork);
+    EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+    EXPECT_TRUE(calls_of("func_8002C8CC").empty());
   }
 }
 

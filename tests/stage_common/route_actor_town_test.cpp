@@ -129,6 +129,13 @@ TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheT
   EXPECT_EQ(peek32(kWork + 120), cp.animations);
   for (int frame = 0; frame < 170; ++frame) call(kDrive, kWork);
   EXPECT_EQ(peek16(kWork + 68), 320u);
+  // Each drive step goes straight along the heading.
+  ASSERT_FALSE(calls_of("func_8002FEA4").empty());
+  for (const auto& c : calls_of("func_8002FEA4")) {
+    EXPECT_EQ(c.args[0], kWork);
+    EXPECT_EQ(c.args[2], 0u);
+    EXPECT_EQ(c.args[3], 0u);
+  }
   // The drive-out: 15 a frame never lands on 1024.
   poke16(kWork + 68, 0);
   poke16(kWork + 76, 15);
@@ -384,6 +391,16 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   poke32(kTalkTarget, kWork);
   EXPECT_EQ(call(kMain, kWork), 0u);
   EXPECT_EQ(peek32(kTalkTarget), kWork);
+}
+
+// The parked set-up keeps its place as the drawing position.
+TEST_P(RouteActorTownTest, TheParkedSetUpDrawsItWhereItStands) {
+  put_svector(kWork + 20, 321, -45, 678);
+  poke16(kWork + 26, 0x5A5A);
+  fill(kWork + 172, 8, 0xC3);
+  call(kParkedInit, kWork);
+  EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+  EXPECT_EQ(peek_s16(kWork + 20), 321);
 }
 
 TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {

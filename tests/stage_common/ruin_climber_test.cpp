@@ -105,6 +105,7 @@ TEST_F(ClimberTest, SetUpStartsOnTheCeilingOrTheFloor) {
 // contact power, the hit word cleared after the mode routine.
 TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
   put_words(kModes, {kRoutineA, kRoutineA});
+  poke8(w, 1);  // alive, not drawn
   poke8(w + 8, 1);
   poke16(w + kFlagWord, 0x08);
   poke16(w + 1304, 0x123);
@@ -122,6 +123,8 @@ TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
             (std::vector<int32_t>{11, 22}));
   EXPECT_EQ(peek32(w + 1268), 0u);
   EXPECT_EQ(peek16(w + 350), 0x4210u);
+  // Object flags 1: alive but not drawn, so no shadow.
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
 }
 
 // The follow-up when an action has ended.
@@ -167,6 +170,7 @@ TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
     std::vector<uint32_t> sounds;
     int32_t next;  // -1: removed
   } cases[] = {
+      {"no blow", 0, 0, 0, 0x38000000, {}, 0},
       {"no kind", 0, 0, 0, 40, {163}, 0},
       {"below the limit", 0, 0, 0, 0x08000010, {160}, 0},
       {"one below", 1, -400, 15, 0x08000010, {160}, 1},
@@ -200,7 +204,7 @@ TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
     const bool knocked = c.sounds == std::vector<uint32_t>{162};
     EXPECT_EQ(peek8(w + 10), knocked ? 0u : 3u);
     if (knocked) { EXPECT_EQ(peek16(w + 1258), 0u); }
-    EXPECT_EQ(peek_s16(w + 110), c.hit & 0x38000000 ? 84 : 100);
+    EXPECT_EQ(peek_s16(w + 110), (c.hit & 0x38000000) && (c.hit & 0xFFFFFF) ? 84 : 100);
   }
 }
 
@@ -364,7 +368,7 @@ TEST_F(ClimberTest, TheChaseShootsSingleShotsAndNeverDropsInAShotFrame) {
   EXPECT_EQ(peek16(kShot + 100), 0xABCu);
   EXPECT_EQ(peek_s16(w + 1300), 120);
   EXPECT_EQ(peek8(w + 11), 0u);
-  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{178});
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{178, w + 20}}));
   // The next frame, cool-down running: the drop.
   call(kChase, w);
   EXPECT_EQ(peek8(w + 9), 4u);

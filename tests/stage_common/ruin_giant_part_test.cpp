@@ -88,6 +88,24 @@ TEST_P(PartTest, AVisibleRidingPartFollowsItsJointAndAnInvisibleOneStaysPut) {
   EXPECT_EQ(pos(), (std::vector<int32_t>{7, 8, 9}));
 }
 
+// Off the giant (+188 without 0x10) the part poses its own matrix from its
+// angles (+88, +84, +86) and keeps its place as the drawing position.
+TEST_P(PartTest, APartOffTheGiantPosesItsOwnMatrix) {
+  poke16(w + 188, 0);
+  put_svector(w + 20, 7, 8, 9);
+  put_svector(w + 84, 0x11, 0x33, 0x22);
+  forget_calls();
+  call(cp.main, w);
+  const auto rot = calls_of("RotMatrix");
+  ASSERT_EQ(rot.size(), 1u);
+  EXPECT_EQ(rot[0].args[1], w + 140);
+  EXPECT_EQ(std::vector<uint32_t>({peek16(rot[0].args[0]), peek16(rot[0].args[0] + 2),
+                                   peek16(rot[0].args[0] + 4)}),
+            (std::vector<uint32_t>{0x22, 0x11, 0x33}));
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(w + 172), peek_s16(w + 174), peek_s16(w + 176)}),
+            (std::vector<int32_t>{7, 8, 9}));
+}
+
 TEST_P(PartTest, AFlashLastsOneFrameAndTheTopClearsTheHitWord) {
   put_words(cp.modes, {kRoutineA, cp.main, kRoutineA});
   poke8(w + 8, 1);
@@ -352,11 +370,21 @@ TEST_P(PartTest, TheLeapLandsOnlyFromTheEighthFlightFrame) {
   EXPECT_EQ(peek8(w + 10), 2u);
   EXPECT_NE(peek8(w + 14) & 0x10, 0u);
   int landed_at = 0;
+  forget_calls();
   for (int frame = 1; frame <= 8 && !landed_at; ++frame) {
     call(cp.leap, w);
     if (peek8(w + 10) == 5) landed_at = frame;
   }
   EXPECT_EQ(landed_at, 8);
+  // The flight goes forward only, at its speed in sixteenths.
+  std::vector<std::vector<uint32_t>> moves = args_of("func_8002FEA4", 4);
+  ASSERT_FALSE(moves.empty());
+  for (const auto& mv : moves) {
+    EXPECT_EQ(mv[0], w);
+    EXPECT_NE(mv[1], 0u);
+    EXPECT_EQ(mv[2], 0u);
+    EXPECT_EQ(mv[3], 0u);
+  }
   EXPECT_NE(peek8(w + 14) & 0x04, 0u);
 }
 
@@ -415,10 +443,18 @@ TEST_P(PartTest, ALandingWhilePassingThePlayerLandsAgainSilentlyAtSpeed0) {
 TEST_P(PartTest, TheReturnPassesThroughTheTargetToTheJoint) {
   put_svector(w + 20, 740, -300, 520);
   poke8(w + 10, 5);
-  poke8(w + 14, 0x08 | 0x10 | 0x04);
   poke16(w + 188, 0x48);
+  // Not yet called back (+14 without 0x08): it waits.
+  poke8(w + 14, 0x10 | 0x04);
+  call(cp.leap, w);
+  EXPECT_EQ(peek8(w + 10), 5u);
+  EXPECT_EQ(pos(), (std::vector<int32_t>{740, -300, 520}));
+  poke8(w + 14, 0x08 | 0x10 | 0x04);
+  forget_calls();
   call(cp.leap, w);
   EXPECT_EQ(peek8(w + 10), 6u);
+  // The target: 1024 / 16 ahead of the joint.
+  EXPECT_EQ(args_of("func_8002FEA4", 4), (std::vector<std::vector<uint32_t>>{{w, 1024, 0, 0}}));
   EXPECT_EQ(peek_s16(w + 68), (164 - 740) / 32);
   EXPECT_EQ(peek_s16(w + 72), (200 - 520) / 32);
   for (int i = 0; i < 31; ++i) call(cp.leap, w);

@@ -189,8 +189,16 @@ TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
   EXPECT_EQ(volumes[1][1], 208u);
   EXPECT_EQ(peek16(w + 1258), 0u);
   EXPECT_EQ(peek16(w + 1308), 0u);  // stays at 0
+  // The second behaviour's shadow comes on top of the frame's own.
+  EXPECT_EQ(args_of("func_8002C8CC", 4),
+            (std::vector<std::vector<uint32_t>>{{w, 256, 512, 0}, {w, 256, 512, 0}}));
+  // Not drawn (byte +0 bit 1 clear): no shadow, the volumes all the same.
+  poke8(w, 1);
+  forget_calls();
   call(cp.main, w);
   EXPECT_EQ(peek16(w + 1258), 0u);
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  EXPECT_EQ(calls_of("func_800341BC").size(), 2u);
 }
 
 TEST_P(GiantTest, TheIdleEndsInItsFirstFrameInRangeOrHit) {
@@ -288,6 +296,7 @@ TEST_P(GiantTest, AKillingHitDependsOnTheStage) {
 TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) {
   effect = 0x800A3B40 + 72 * 9;
   put_words(cp.debris_turns, {0, 0, 0});
+  put_svector(w + 20, 300, -50, 700);
   at(5, 0);
   call(cp.collapse, w);
   std::vector<int> debris_frames;
@@ -297,6 +306,12 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
     if (calls_of("func_80031618").size() > before) debris_frames.push_back(frame);
   }
   EXPECT_EQ(debris_frames, (std::vector<int>{1, 5, 9, 13, 17}));
+  // Each piece 2880 / 16 ahead of the giant, which stays where it was.
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(effect + 56), peek_s16(effect + 58),
+                                  peek_s16(effect + 60)}),
+            (std::vector<int32_t>{480, -50, 700}));
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(w + 20), peek_s16(w + 22), peek_s16(w + 24)}),
+            (std::vector<int32_t>{300, -50, 700}));
   EXPECT_EQ(peek8(w + 11), 5u);
   EXPECT_EQ(peek16(w + 172), 0xFF04u);
   EXPECT_EQ(peek8(w + 10), 2u);
@@ -307,7 +322,12 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   poke8(part0 + 9, 7);
   poke8(part1 + 14, 0);
   collision = 0x1000;
+  poke16(w + 86, 0x345);
+  forget_calls();
   call(cp.collapse, w);
+  EXPECT_EQ(args_of("func_80031E60", 6),
+            (std::vector<std::vector<uint32_t>>{
+                {0x800B51CC, peek16(0x800B5206), 2048, w + 28, 0x345, 1024}}));
   EXPECT_EQ(peek8(w + 10), 4u);
   EXPECT_EQ(peek8(w) & 2, 0u);
   EXPECT_EQ(peek8(part0 + 9), 2u);
@@ -365,11 +385,14 @@ TEST_P(GiantTest, AStompFrameHoldsTheGiant) {
   put_words(cp.dust, {100 << 16 | 50, 150});
   put_svector(w + 44, 7, 0, 0);
   put_svector(w + 20, 7, 0, 0);
+  const std::vector<uint32_t> start16{0x00070000, 0xFFF60000, 0x00030000, 0x12345678};
+  put_words(w + 52, {start16[0], start16[1], start16[2], start16[3]});
   poke8(w + 166, 1);
   poke16(w + 1252, 5);
   at(9, 2);
   call(cp.route_walk, w);
   EXPECT_EQ(peek_s16(w + 20), 7);
+  EXPECT_EQ(words(w + 28, 4), start16) << "the 16.16 place set back too";
   EXPECT_EQ(peek16(w + 1252), 4u);
   EXPECT_EQ(args_of("Swing_Camera2", 3), (std::vector<std::vector<uint32_t>>{{30, 2000, 5000}}));
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{194});
@@ -405,6 +428,35 @@ TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
     for (int i = 0; i < 12; ++i) call(cp.turn_to_route, w);
     EXPECT_EQ(flags() & 1, 1u);
     EXPECT_EQ(peek16(w + 86), facing < 2049 ? 1024u : 3072u);
+  }
+}
+
+// The route turn aims at the centre of the first or the last rectangle of
+// the first route, by the facing's half and whether the player is ahead
+// (the turn step: the answer, a twelfth a frame).
+TEST_P(GiantTest, TheRouteTurnAimsAtTheFirstOrLastRectangle) {
+  // Record 0: x 1000 + 400 / 2; record 3: x 2000 + 800 / 2 (z the same).
+  put_words(cp.route0, {0, (300u << 16) | 1000, (60u << 16) | 400});
+  put_words(cp.route0 + 36, {0, (300u << 16) | 2000, (60u << 16) | 800});
+  answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+    EXPECT_EQ(peek_s16(c.args[1] + 4), 330);
+    return uint32_t(peek_s16(c.args[1]));
+  });
+  const struct {
+    uint32_t facing;
+    bool ahead;
+    int32_t step;
+  } cases[] = {{2048, true, 200}, {2048, false, 100}, {2049, true, 100}, {2049, false, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.facing << (c.ahead ? " ahead" : ""));
+    cone = c.ahead ? 0 : 1025;
+    poke16(w + 86, c.facing);
+    at(10, 0);
+    forget_calls();
+    call(cp.turn_to_route, w);
+    EXPECT_EQ(peek_s16(w + 102), c.step);
+    EXPECT_EQ(args_of("func_80031DCC", 3),
+              (std::vector<std::vector<uint32_t>>{{w + 28, c.facing, 1024}}));
   }
 }
 

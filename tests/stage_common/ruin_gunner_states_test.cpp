@@ -497,6 +497,7 @@ TEST_P(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], uint32_t(-112));
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], 0u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{177});
+  EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kWork + 20);
   int finished_at = 0;
   for (int frame = 2; frame <= 60 && finished_at == 0; ++frame) {
     call(cp.shoot, kWork);

@@ -325,9 +325,16 @@ TEST_P(RuinLeaperTest, TheIdleLastsSixtyFramesAfterItsFirst) {
 TEST_P(RuinLeaperTest, TheDeathLeavesABlastAndRowZerosBurst) {
   poke32(cp.subs, kStubState);
   leaper(0, 0, 0x84);
-  poke16(kDelay, 0);
+  poke16(kDelay, 1);
   put_svector(kWork + 20, 7, 8, 9);
   poke32(kWork + 872, 0xABCD);
+  // The delay counts down to 0 first; the frame after, the blast.
+  call(cp.act, kWork);
+  EXPECT_NE(peek8(kWork), 0u);
+  EXPECT_EQ(peek16(kDelay), 0u);
+  EXPECT_EQ(count_of("func_80047148"), 0u);
+  import_calls.clear();
+  address_calls.clear();
   call(cp.act, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek8(kWork72 + 3), 0x41u);

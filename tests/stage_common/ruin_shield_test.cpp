@@ -412,6 +412,13 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{163, 163}));
   EXPECT_EQ(peek16(work + kHp), 80u);
   EXPECT_EQ(peek8(work + 8), 6u);
+  // Blows of no weapon kind make no sound on the way home.
+  forget_calls();
+  shield(6, 2, true);
+  poke32(work + kBodyHit, 0x00000010);
+  poke32(work + kGuardHitWord, 0x00000010);
+  call(cp.walk, work);
+  EXPECT_TRUE(sound_ids().empty());
 
   forget_calls();
   shield(6, 2, false);
@@ -687,6 +694,10 @@ TEST_P(RuinShieldStepsTest, EachSubStateWritesWhatItsFrameCalls) {
        {{86, 2, 0x0F9C}, {172, 1, 6}, {840, 2, 0x8083}, {9, 1, 1}}, {}, {256}},
       {"walk start, rover", &shield_copy::walk_start, 0, -200, {{86, 2, 0x0064}, {9, 1, 0}, {840, 2, 0x8081}},
        {{172, 1, 6}, {840, 2, 0x8083}, {9, 1, 1}}, {}, {}},
+      {"walk plan playing, home guard", &shield_copy::walk_plan, 1, -200,
+       {{86, 2, 0x0064}, {167, 1, kPlaying}, {9, 1, 1}}, {{86, 2, 0x0F9C}}, {}, {256}},
+      {"walk plan playing, rover", &shield_copy::walk_plan, 0, -200,
+       {{86, 2, 0x0064}, {167, 1, kPlaying}, {9, 1, 1}}, {}, {}, {}},
       {"walk end", &shield_copy::walk_end, 0, 0, {{167, 1, kEnded}, {8, 1, 6}, {840, 2, 0x80A3}},
        {{8, 2, 2}, {840, 2, 0x80A1}}, {}, {}},
       {"walk end playing", &shield_copy::walk_end, 0, 0, {{167, 1, kPlaying}, {8, 1, 6}}, {}, {}, {}},
@@ -716,7 +727,7 @@ TEST_P(RuinShieldStepsTest, EachSubStateWritesWhatItsFrameCalls) {
     std::vector<uint32_t> limits;
     for (const auto& t : calls_of("func_80031BEC")) {
       EXPECT_EQ(t.args[0], kStepsWork + 20);
-      if (c.routine == &shield_copy::walk_start) {
+      if (c.routine == &shield_copy::walk_start || c.routine == &shield_copy::walk_plan) {
         EXPECT_EQ(t.args[1], kStepsWork + 920) << "toward home";
       }
       EXPECT_EQ(t.args[2], uint32_t(int16_t(heading))) << "the heading before the turn";

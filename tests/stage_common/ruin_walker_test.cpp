@@ -301,8 +301,11 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     at(0, 0);
     poke8(work + 3, 0);
     poke8(work + kEvent, event);
+    poke8(work, 3);
     call(cp.main, work);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{event == 0x0C ? 345u : 346u});
+    EXPECT_EQ(args_of("func_8002C8CC", 4),
+              (std::vector<std::vector<uint32_t>>{{work, 160, 512, 0}}));
   }
   poke8(work + kEvent, 0);
 

@@ -341,8 +341,10 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   EXPECT_EQ(peek32(w + 68), 1024u);
   EXPECT_EQ(peek32(w + 1296), 0x1000009u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{441, w + 20}}));
+  const size_t ticks = calls_of("func_80032488").size();
   call(cp.lunge, w);
   EXPECT_EQ(moves().size(), 1u);
+  EXPECT_EQ(calls_of("func_80032488").size(), ticks + 1) << "the animation runs on";
   poke8(w + 167, 0x80);
   for (uint32_t r : {1u, 2u}) {
     at(5, 0);

@@ -433,6 +433,19 @@ class SerpentBaseTest : public SerpentTest {
   uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
 };
 
+// Idle, the glows turn by 64 a frame, wrapping at the full turn.
+TEST_P(SerpentBaseTest, TheIdleTurnsTheGlowsOnAndWraps) {
+  const struct {
+    uint32_t angle, after;
+  } cases[] = {{100, 164}, {4050, 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    poke16(base + 878, c.angle);
+    call(c_.base_idle, base);
+    EXPECT_EQ(peek16(base + 878), c.after);
+  }
+}
+
 // A base placed alone takes nothing and runs only itself; with too few
 // glow works, or no serpent work, it releases all it took.
 TEST_P(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
