@@ -36,8 +36,12 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     works = {kGunner, kCrew};
     poke8(kCarrier + 3, c.subtype);
     poke8(kCarrier + 12, 0x53);  // heading 3 eighths, high nibble 5
+    poke8(kCarrier, 0xA5);       // drawn by the start-up, the other bits kept
     call(kCarrierInit, kCarrier);
     const uint32_t s = c.subtype & 0x1F;
+    EXPECT_EQ(peek8(kCarrier), 0xA7u);
+    EXPECT_EQ(peek16(kCarrier + 176), (8 + 2 * s) * 32);
+    EXPECT_EQ(peek16(kCarrier + 178), (8 + 2 * s) * 32);
     EXPECT_EQ(peek8(kCarrier + 8), c.state);
     EXPECT_EQ(peek8(kCarrier + 9), c.behaviour);
     EXPECT_EQ(peek16(kCarrier + 776), c.flags);
@@ -263,6 +267,7 @@ TEST_F(St05CarrierTest, TheCarrierRegistersItsVolumeAndClearsItsHitWord) {
   EXPECT_EQ(peek16(kCarrier + 790), 136u);
   EXPECT_EQ(peek32(kCarrier + 796), 0u);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());  // not drawn: no shadow
+  EXPECT_EQ(called(), std::vector<uint32_t>{kActing}) << "past the start-up the state runs once";
 }
 
 // ---- the waypoints ----------------------------------------------------------------
