@@ -130,7 +130,19 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
     poke8(kGunner + 12, 0x35);
     poke8(kGunner + 13, 32);
     put_words(kGunner + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
+    poke8(kGunner, 0xA5);  // drawn by the start-up, the other bits kept
+    import_calls.clear();
     call(kGunnerMain, kGunner);
+    EXPECT_EQ(peek8(kGunner), 0xA7u);
+    // The hit record takes its kind from the carrier's class record.
+    ASSERT_EQ(calls_of("func_80036478").size(), 1u);
+    const port_test::import_call h = calls_of("func_80036478")[0];
+    EXPECT_EQ((std::vector<uint32_t>{h.args[0], h.args[1], h.args[2]}),
+              (std::vector<uint32_t>{kGunner + 844, 0x33, uint32_t(-96)}));
+    ASSERT_EQ(calls_of("func_8002C8CC").size(), 1u) << "drawn: its shadow";
+    const port_test::import_call sh = calls_of("func_8002C8CC")[0];
+    EXPECT_EQ((std::vector<uint32_t>{sh.args[0], sh.args[1], sh.args[2], sh.args[3]}),
+              (std::vector<uint32_t>{kGunner, 128, 512, 1}));
     EXPECT_EQ(peek8(kGunner + 8), c.state);
     EXPECT_EQ(peek8(kGunner + 9), c.behaviour);
     EXPECT_EQ(peek16(kGunner + 808), c.flags);
