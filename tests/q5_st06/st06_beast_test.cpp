@@ -267,6 +267,8 @@ TEST_F(St06BeastTest, WallAheadOnlyForDamageableCellsAndNotDuringLockout) {
   };
   const row rows[] = {{0, 0x40, 2, 1}, {0, 0x40, 0, 0}, {0, 0x40, -1, 0}, {0, 0, 2, 0},
                       {3, 0x40, 2, 0}};
+  const std::vector<uint32_t> pos16 = {0x01020304, 0x05060708, 0x090A0B0C};
+  put_words(kWork + 28, {0x01020304, 0x05060708, 0x090A0B0C});
   for (const row& r : rows) {
     answer_import("func_80049C54", [&](const port_test::import_call&) { return r.hit; });
     answer_import("func_80037BB4", [&](const port_test::import_call&) {
@@ -283,7 +285,8 @@ TEST_F(St06BeastTest, WallAheadOnlyForDamageableCellsAndNotDuringLockout) {
   EXPECT_EQ(args_of("func_80049C54"), std::vector<uint32_t>(4, kWork + 1144));
   EXPECT_EQ(args_of("func_80049C54", 1), std::vector<uint32_t>(4, kWork + 20));
   EXPECT_EQ(bytes(kWork + 1144, 8), bytes(kWork + 20, 8));
-  EXPECT_EQ(bytes(kWork + 1152, 12), bytes(kWork + 28, 12));
+  EXPECT_EQ(words(kWork + 28, 3), pos16) << "the position is only read";
+  EXPECT_EQ(words(kWork + 1152, 3), pos16);
 }
 
 TEST_F(St06BeastTest, SetUpStartsInTheApproachAndRunsItsFirstFrame) {
