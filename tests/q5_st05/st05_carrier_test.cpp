@@ -36,8 +36,12 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     works = {kGunner, kCrew};
     poke8(kCarrier + 3, c.subtype);
     poke8(kCarrier + 12, 0x53);  // heading 3 eighths, high nibble 5
+    poke8(kCarrier, 0xA5);       // drawn by the start-up, the other bits kept
     call(kCarrierInit, kCarrier);
     const uint32_t s = c.subtype & 0x1F;
+    EXPECT_EQ(peek8(kCarrier), 0xA7u);
+    EXPECT_EQ(peek16(kCarrier + 176), (8 + 2 * s) * 32);
+    EXPECT_EQ(peek16(kCarrier + 178), (8 + 2 * s) * 32);
     EXPECT_EQ(peek8(kCarrier + 8), c.state);
     EXPECT_EQ(peek8(kCarrier + 9), c.behaviour);
     EXPECT_EQ(peek16(kCarrier + 776), c.flags);
@@ -126,7 +130,19 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
     poke8(kGunner + 12, 0x35);
     poke8(kGunner + 13, 32);
     put_words(kGunner + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
+    poke8(kGunner, 0xA5);  // drawn by the start-up, the other bits kept
+    import_calls.clear();
     call(kGunnerMain, kGunner);
+    EXPECT_EQ(peek8(kGunner), 0xA7u);
+    // The hit record takes its kind from the carrier's class record.
+    ASSERT_EQ(calls_of("func_80036478").size(), 1u);
+    const port_test::import_call h = calls_of("func_80036478")[0];
+    EXPECT_EQ((std::vector<uint32_t>{h.args[0], h.args[1], h.args[2]}),
+              (std::vector<uint32_t>{kGunner + 844, 0x33, uint32_t(-96)}));
+    ASSERT_EQ(calls_of("func_8002C8CC").size(), 1u) << "drawn: its shadow";
+    const port_test::import_call sh = calls_of("func_8002C8CC")[0];
+    EXPECT_EQ((std::vector<uint32_t>{sh.args[0], sh.args[1], sh.args[2], sh.args[3]}),
+              (std::vector<uint32_t>{kGunner, 128, 512, 1}));
     EXPECT_EQ(peek8(kGunner + 8), c.state);
     EXPECT_EQ(peek8(kGunner + 9), c.behaviour);
     EXPECT_EQ(peek16(kGunner + 808), c.flags);
@@ -263,6 +279,7 @@ TEST_F(St05CarrierTest, TheCarrierRegistersItsVolumeAndClearsItsHitWord) {
   EXPECT_EQ(peek16(kCarrier + 790), 136u);
   EXPECT_EQ(peek32(kCarrier + 796), 0u);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());  // not drawn: no shadow
+  EXPECT_EQ(called(), std::vector<uint32_t>{kActing}) << "past the start-up the state runs once";
 }
 
 // ---- the waypoints ----------------------------------------------------------------

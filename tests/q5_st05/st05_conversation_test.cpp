@@ -179,18 +179,20 @@ TEST_F(St05ConversationTest, ThePlayerStepsTwelveTimesThenSpeaks) {
 }
 
 // Steps 4, 7, 9 and 11 mouth along (motion 50) while a speaker's talk cue
-// is up; the others do not.
+// is up; the others do not, nor do they without the cue.
 TEST_F(St05ConversationTest, ThePlayerMouthsOnTheTalkCueInItsListeningSteps) {
-  for (uint32_t s : {2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
-    SCOPED_TRACE(testing::Message() << "step " << s);
-    at_step(0, s);
-    poke16(task(0) + 8, 5);
-    poke8(kPlayer + 1096, 255);
-    poke32(kWindowMask, kWindow0Busy | kTalkCue);
-    run_task(kCuePlayer, 0);
-    const bool listening = s == 4 || s == 7 || s == 9 || s == 11;
-    EXPECT_EQ(peek8(kPlayer + 1096), listening ? 50u : 255u);
-    EXPECT_EQ(step_of(0), s) << "window 0 still open";
+  for (bool cue : {true, false}) {
+    for (uint32_t s : {2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+      SCOPED_TRACE(testing::Message() << "step " << s << (cue ? " with" : " without") << " the cue");
+      at_step(0, s);
+      poke16(task(0) + 8, 5);
+      poke8(kPlayer + 1096, 255);
+      poke32(kWindowMask, kWindow0Busy | (cue ? kTalkCue : 0));
+      run_task(kCuePlayer, 0);
+      const bool listening = cue && (s == 4 || s == 7 || s == 9 || s == 11);
+      EXPECT_EQ(peek8(kPlayer + 1096), listening ? 50u : 255u);
+      EXPECT_EQ(step_of(0), s) << "window 0 still open";
+    }
   }
 }
 

@@ -226,6 +226,31 @@ TEST_F(St05EventsTest, TheSpeechStartsAndRestartsItsMouthList) {
   EXPECT_EQ(indexes, (std::vector<uint32_t>{1, 1, 1}));
 }
 
+// Before the mouth loop the speech changes both faces on frames 3, 4 and 5
+// from the cell pairs at 0x8012E45A + 2t, and on frame 15 from the pair at
+// 0x8012E466; the frames around them leave the faces alone.
+TEST_F(St05EventsTest, TheSpeechChangesTheFacesOnItsFrames) {
+  poke32(kEv + 36, kCast0);
+  poke32(kCast0 + 136, 0x80180000);
+  poke32(0x80137DA0, kPlayer);
+  for (uint32_t b = 0; b < 14; ++b) poke8(0x8012E45A + b, 60 + b);
+  const struct {
+    int32_t t;
+    std::vector<uint32_t> cells;
+  } frames[] = {{2, {}},         {3, {66, 67}}, {4, {68, 69}}, {5, {70, 71}},
+                {6, {}},         {14, {}},      {15, {72, 73}}, {16, {}}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.t);
+    import_calls.clear();
+    at(f.t);
+    call(0x80100E08, kEv);
+    EXPECT_EQ(args_of("func_8002D404"), f.cells);
+    if (!f.cells.empty()) {
+      EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x0010000F, 0x00120011}));
+    }
+  }
+}
+
 // The steps act on their record's frames: cast 1's states at 0, 60 and
 // 90; its leaving with the player's placement and the text 15 frames on;
 // the turn at 30 and the faces at 172 from their cell bytes.
@@ -308,20 +333,28 @@ TEST_F(St05EventsTest, TheFacePlayerStepTurnsCastZero) {
   poke32(0x80137DA0, kPlayer);
   answer_import("func_80031198", [](const port_test::import_call&) { return 777u; });
   poke16(kCast0 + 20, 300);
+  poke16(kCast0 + 22, 0xFFF6);  // y -10
+  poke16(kCast0 + 24, 4400);
   poke16(kCast0 + 86, 0);
+  poke8(kCast0 + 13, 0x5B);
+  poke8(kCast0 + 15, 0x5C);
   for (int32_t t = 0; t <= 9; ++t) {
     at(t);
     call(0x8010105C, kEv);
   }
   EXPECT_EQ(peek16(kCast0 + 86), 1800u);
   EXPECT_EQ(peek16(kCast0 + 20), 172u);
-  EXPECT_EQ(peek32(kCast0 + 28), 172u << 16);
+  EXPECT_EQ(words(kCast0 + 28, 3), (std::vector<uint32_t>{172u << 16, 0xFFF60000, 4400u << 16}));
+  EXPECT_EQ(peek8(kCast0 + 13), 0x5Bu) << "kept until frame 10";
   at(10);
   call(0x8010105C, kEv);
   EXPECT_EQ(peek16(kCast0 + 86), 1800u);
   EXPECT_EQ(peek8(kCast0 + 8), 3u);
+  EXPECT_EQ(peek8(kCast0 + 13), 0u);
+  EXPECT_EQ(peek8(kCast0 + 15), 0u);
   EXPECT_EQ(peek16(kPlayer + 1090), 777u);
   EXPECT_EQ(args_of("func_80031198"), std::vector<uint32_t>(11, kPlayer + 20));
+  EXPECT_EQ(args_of("func_80031198", 1), std::vector<uint32_t>(11, kCast0 + 20));
 }
 
 // ---- exits ------------------------------------------------------------------------
@@ -351,6 +384,13 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   for (int i = 0; i < 3; ++i) call(kExit08, kEv);
   EXPECT_EQ(state(), 6u);
   EXPECT_EQ(peek32(0x800BC740), 0x00100000u - 4096u * 14400u) << "from the live position";
+  // Heading 2048: b = 0, rsin 0, rcos 4096: the eye stands back along z.
+  poke16(kPlayer + 86, 2048);
+  poke32(kPlayer + 36, 0x00300000);
+  call(kExit08, kEv);
+  EXPECT_EQ(peek32(0x800BC770), (2048u << 16) + 0x08000000);
+  EXPECT_EQ(peek32(0x800BC740), 0x00100000u);
+  EXPECT_EQ(peek32(0x800BC748), 0x00300000u - 4096u * 14400u);
   poke8(kEv + 4, 7);
   held = false;
   call(kExit08, kEv);
@@ -473,12 +513,16 @@ TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
   EXPECT_EQ(state(), 3u);
   skip = true;
   put_script(0x801067A0);  // the skip step
+  import_calls.clear();
   call(kScripted, kEv);
   EXPECT_EQ(state(), 3u) << "not yet allowed";
   EXPECT_EQ(peek8(kEv + 10), 1u);
+  EXPECT_EQ(calls_of("func_8001F070").size(), 1u) << "the script's frame ran";
+  import_calls.clear();
   call(kScripted, kEv);
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(args_of("func_80053AA4"), (std::vector<uint32_t>{0}));
+  EXPECT_TRUE(calls_of("func_8001F070").empty()) << "no script frame on the skip";
 
   // After the window step has taken the skip back, it is ignored.
   poke8(kEv + 4, 3);

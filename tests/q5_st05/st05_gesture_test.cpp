@@ -57,6 +57,26 @@ TEST_F(St05GestureTest, TheSetUpBindsTheVariantAndStandsInAnimationZero) {
     import_calls.clear();
     fill(kWork, 960, 0);
     poke8(kWork + 3, variant);
+    poke8(kWork, variant ? 0xA5 : 0x00);  // drawn by the set-up, the other bits kept
+    call(kClass, kWork);
+    EXPECT_EQ(peek8(kWork), variant ? 0xA7u : 0x02u);
+    const auto quad = [](const port_test::import_call& c) {
+      return std::vector<uint32_t>{c.args[0], c.args[1], c.args[2], c.args[3]};
+    };
+    ASSERT_EQ(calls_of("func_8002C8CC").size(), 1u);
+    EXPECT_EQ(quad(calls_of("func_8002C8CC")[0]), (std::vector<uint32_t>{kWork, 48, 512, 0}));
+    ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+    EXPECT_EQ(quad(calls_of("func_80051B68")[0]), (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
+    // Not drawn: no shadow, the draw-list entry all the same.
+    import_calls.clear();
+    poke8(kWork, 0xFD);
+    call(kMain, kWork);
+    EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+    EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+    poke8(kWork, variant ? 0xA7 : 0x02);
+    import_calls.clear();
+    fill(kWork + 4, 956, 0);
+    poke8(kWork + 3, variant);
     call(kClass, kWork);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], variant ? kWork + 3 : 0u);
     EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 2u);

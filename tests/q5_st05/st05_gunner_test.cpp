@@ -333,6 +333,7 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke8(crew + 13, 1);
   call(kGunPass, g);
   EXPECT_EQ(peek8(g + 14), 0x92u);
+  EXPECT_EQ(peek8(g + 172), 2u) << "the throw's animation";
   frames = 0;
   while (!(peek16(g + 808) & 1) && frames < 30) {
     call(kGunPass, g);
@@ -345,12 +346,14 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 2u);
   EXPECT_EQ(peek8(q + 14), 0x12u);
+  EXPECT_EQ(peek8(q + 172), 1u) << "the catcher's turning animation";
   poke8(g + 14, 0x90);
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 3u);
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 4u);
   EXPECT_EQ(peek8(q + 15), 0x40u);
+  EXPECT_EQ(peek8(q + 172), 2u) << "the catch's animation";
   EXPECT_EQ(peek8(kBall + 9), 1u);
   // The catch ends 9 frames later: animation 0, the facing bits cleared.
   poke8(q + 14, 0xFF);

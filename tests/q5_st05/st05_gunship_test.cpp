@@ -118,7 +118,9 @@ TEST_F(GunshipTest, TheSetUpTakesItsPlacementRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     poke8(kWork + 12, c.index);
+    poke8(kWork, 0xA5);  // the drawn bit clear, the others kept
     call(kInit, kWork, kExt);
+    EXPECT_EQ(peek8(kWork), 0xA7u);
     EXPECT_EQ(peek_s16(kWork + 20), c.x);
     EXPECT_EQ(peek_s16(kWork + 24), c.z);
     EXPECT_EQ(peek32(kWork + 36), uint32_t(c.z) << 16);
@@ -332,18 +334,23 @@ TEST_F(GunshipTest, BankingAndTheIdleSway) {
   for (int i = 0; i < 20; ++i) call(kTurnBank, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 88), -128);
   EXPECT_EQ(peek16(kWork + 86), 640u);
-  set_flags(0);
-  poke16(kWork + 88, 16);
-  poke16(kWork + 810, 0x0030);
-  call(kTurnBank, kWork, kExt);
-  EXPECT_EQ(peek_s16(kWork + 88), 8);
-  EXPECT_EQ(peek_s16(kWork + 820), -1);
-  call(kTurnBank, kWork, kExt);
-  EXPECT_EQ(peek_s16(kWork + 88), 0);
-  EXPECT_EQ(peek_s16(kWork + 820), 3);
-  call(kTurnBank, kWork, kExt);
-  EXPECT_EQ(peek_s16(kWork + 88), 103);
-  EXPECT_EQ(peek_s16(kWork + 820), 4);
+  // Straight ahead the bank returns to 0 from either side.
+  for (int32_t side : {1, -1}) {
+    SCOPED_TRACE(side);
+    set_flags(0);
+    poke16(kWork + 88, uint32_t(16 * side));
+    poke16(kWork + 820, 0xFFFF);
+    poke16(kWork + 810, 0x0030);
+    call(kTurnBank, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 88), 8 * side);
+    EXPECT_EQ(peek_s16(kWork + 820), -1);
+    call(kTurnBank, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 88), 0);
+    EXPECT_EQ(peek_s16(kWork + 820), 3);
+    call(kTurnBank, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 88), 103);
+    EXPECT_EQ(peek_s16(kWork + 820), 4);
+  }
 }
 
 // Phase 0: bobbing on the wave table; flag 1552 puts it at exactly -1024.

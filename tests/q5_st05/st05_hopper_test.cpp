@@ -122,6 +122,16 @@ TEST_F(HopperTest, TheFirstIdleTickChooses) {
     EXPECT_EQ(started(), c.started);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(count_of("func_80032488"), 0u);
+    // Each tick: the shadow (it is shown) and the draw-list entry.
+    for (const char* name : {"func_8002C8CC", "func_80051B68"}) {
+      SCOPED_TRACE(name);
+      const std::vector<uint32_t> args =
+          std::string(name) == "func_8002C8CC" ? std::vector<uint32_t>{kWork, 48, 256, 0}
+                                               : std::vector<uint32_t>{kWork, 3, 0xFFFFFFFF, 0};
+      ASSERT_EQ(count_of(name), 2u);
+      for (const port_test::import_call& k : calls_of(name))
+        EXPECT_EQ((std::vector<uint32_t>{k.args[0], k.args[1], k.args[2], k.args[3]}), args);
+    }
   }
 }
 
@@ -272,7 +282,9 @@ TEST_F(HopperTest, TheTalkWaitsForCameraAndWindow) {
 // then about 7 units a tick along -z.
 TEST_F(HopperTest, TheWalkOffTurnsSixteenTicks) {
   state(5, 0);
+  poke8(kWork, 0xA5);  // shown by the placement, the other bits kept
   call(kPlace, kWork);
+  EXPECT_EQ(peek8(kWork), 0xA7u);
   EXPECT_EQ(peek_s16(kWork + 20), 1936);
   EXPECT_EQ(peek_s16(kWork + 24), 4191);
   EXPECT_EQ(peek16(kWork + 86), 2048u);

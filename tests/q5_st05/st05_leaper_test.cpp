@@ -181,7 +181,8 @@ TEST_F(St05LeaperTest, TheDyingSkipTheTouchTest) {
     import_calls.clear();
     poke16(kWork + 840, 0x02 | 0x10 | dying);
     call(kMain, kWork);
-    EXPECT_EQ(calls_of("func_8003648C").size(), dying ? 0u : 1u);
+    EXPECT_EQ(args_of("func_8003648C"), dying ? std::vector<uint32_t>{} : std::vector<uint32_t>{kWork + 876});
+    EXPECT_EQ(args_of("func_8003648C", 1), dying ? std::vector<uint32_t>{} : std::vector<uint32_t>{kWork});
     EXPECT_EQ(peek16(kWork + 840) & 0x10, dying ? 0u : 0x10u);
     ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
     EXPECT_EQ(calls_of("func_800341BC")[0].args[8], dying ? 0x80u : 0u);

@@ -119,11 +119,15 @@ TEST_F(PairTalkerTest, TheReactionOnlyWithFacePairNotOne) {
   } cases[] = {{0, 0, 3, 1}, {1, 0, 1, 1}, {0, 4, 2, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.face * 10 + uint32_t(c.timer));
+    import_calls.clear();
     poke16(kFace, c.face);
     step(1, c.timer);
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.step_after));
     EXPECT_EQ(peek16(kFace), c.face_after);
+    if (c.step_after == 3) {
+      EXPECT_EQ(started(), (std::vector<uint32_t>{23})) << "the reaction starts step 3's animation";
+    }
   }
 }
 
@@ -241,7 +245,10 @@ TEST_F(PairTalkerTest, TheSequenceSwitchesTheShadowOn) {
   for (uint32_t a : started())
     if (a != 99) changes.push_back(a);
   EXPECT_EQ(changes, (std::vector<uint32_t>{30, 31, 0xFFFFFFFF, 34, 36}));
-  EXPECT_GE(calls_of("func_8002C8CC").size(), 1u);
+  ASSERT_GE(calls_of("func_8002C8CC").size(), 1u);
+  for (const port_test::import_call& c : calls_of("func_8002C8CC"))
+    EXPECT_EQ((std::vector<uint32_t>{c.args[0], c.args[1], c.args[2], c.args[3]}),
+              (std::vector<uint32_t>{kWork, 32, 512, 0}));
   // Step 12 has no animation: the current one is set at its pose record.
   poke8(kWork + 172, 44);
   poke8(kWork + 164, 6);

@@ -177,7 +177,12 @@ TEST_F(RunnerTest, ThePlayerStepDispatcherReadsASignedIndex) {
 TEST_F(RunnerTest, TheSetUpStartsOnItsRow) {
   put_words(kStartRows + 8, {0xFFCE0064, 0x000000C8});  // (100, -50, 200)
   poke16(kPartner + 86, 0x300);
+  poke32(kPartner + 68, 0x5A5A5A5A);  // the speeds, cleared
+  poke32(kPartner + 36, 0x5A5A5A5A);
   call(kMain, kPartner);
+  EXPECT_EQ(peek32(kPartner + 68), 0u);
+  EXPECT_EQ(peek32(kPartner + 36), 200u << 16);
+  EXPECT_EQ(args_of("func_8004920C"), (std::vector<uint32_t>{kPartner + 20}));
   EXPECT_EQ(peek32(kPartner + 8), 1u);
   EXPECT_EQ(peek_s16(kPartner + 20), 100);
   EXPECT_EQ(peek_s16(kPartner + 22), -20);

@@ -342,9 +342,13 @@ TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {
     fill(kWork, 960, 0);
     poke8(kWork + 3, subtype);
     poke16(kWork + 850, 300);
+    poke16(kWork + 84, 0x111);  // the x and z angles, cleared by the set-up
+    poke16(kWork + 88, 0x222);
     call(kWatcherClass, kWork);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], subtype ? kWork + 3 : 0u);
     EXPECT_EQ(peek16(kWork + 850), 0u);
+    EXPECT_EQ(peek16(kWork + 84), 0u);
+    EXPECT_EQ(peek16(kWork + 88), 0u);
     EXPECT_EQ(peek16(kWork + 344), 538u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
   }

@@ -177,10 +177,16 @@ TEST_F(St05TwoPartTest, TheEndPlacesTheMarkedActor) {
 TEST_F(St05TwoPartTest, TheTintRisesEquallyAndIsDrawnSubtractive) {
   poke32(kEv + 36, kCast0);
   fill(kTiles, 32, 0);
+  poke8(kPlayer, 0xA5);  // visible bit clear, the others kept
   for (int32_t t = 0; t <= 26; ++t) {
     at(t);
     call(0x801021F4, kEv);
     if (t >= 1) { EXPECT_EQ(bytes(kTiles + 4, 3), bytes(kTiles + 20, 3)) << t; }
+    if (t == 0) {
+      EXPECT_EQ(peek8(kPlayer), 0xA7u);
+      EXPECT_EQ(peek8(kPlayer + 1096), 128u);
+      EXPECT_EQ(peek16(kPlayer + 1090), 3072u);
+    }
   }
   EXPECT_EQ(bytes(kTiles + 20, 3), (std::vector<uint8_t>{83, 83, 83}));
   EXPECT_EQ(peek8(0x80137DBC), 1u);
@@ -394,6 +400,7 @@ struct lip_frame {
   uint32_t sub;
   int32_t t;
   uint8_t cell1, cell2;
+  uint8_t hold = 0x5A;  // the player's held animation after the frame (seeded 0x5A)
 };
 
 // Sub-cut 7 talks from frame 10 with its table held three frames each;
@@ -402,21 +409,23 @@ struct lip_frame {
 TEST_F(St05TwoPartTest, TheLipSyncFollowsTheSubCut) {
   poke32(kEv + 44, kCast2);
   const lip_frame frames[] = {
-      {7, 0, 4, 0},   {7, 1, 4, 0},   {7, 10, 4, 22}, {7, 11, 4, 22}, {7, 12, 4, 22},
+      {7, 0, 4, 0, 130}, {7, 1, 4, 0},   {7, 10, 4, 22}, {7, 11, 4, 22}, {7, 12, 4, 22},
       {7, 13, 4, 0},  {7, 16, 4, 0},  {7, 17, 4, 0},  {7, 18, 4, 10}, {7, 60, 4, 0},
-      {7, 61, 4, 0},  {2, 1, 6, 0},   {2, 15, 6, 10}, {2, 18, 6, 10}, {2, 25, 6, 0},
-      {2, 125, 6, 6}, {9, 126, 6, 6}, {4, 127, 6, 6},
+      {7, 61, 4, 0},  {2, 0, 6, 0, 129}, {2, 1, 6, 0},   {2, 15, 6, 10}, {2, 18, 6, 10},
+      {2, 25, 6, 0},  {2, 125, 6, 6}, {9, 126, 6, 6}, {4, 127, 6, 6},
   };
   for (const lip_frame& f : frames) {
     SCOPED_TRACE(f.t);
     poke8(kEv + 9, f.sub);
+    poke8(kPlayer + 1096, 0x5A);
     at(f.t);
     call(0x80102588, kEv);
     EXPECT_EQ(peek8(kPlayer + 360), f.cell1);
     EXPECT_EQ(peek8(kPlayer + 361), f.cell2);
+    EXPECT_EQ(peek8(kPlayer + 1096), f.hold);
   }
   EXPECT_EQ(peek8(kCast2 + 13), 1u);
-  EXPECT_EQ(peek8(kCast2 + 14), 1u) << "frame 0 once";
+  EXPECT_EQ(peek8(kCast2 + 14), 2u) << "once on each frame 0";
 }
 
 // The second script's set-up at its own entry: the frame count cleared,

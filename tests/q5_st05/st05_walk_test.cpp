@@ -94,7 +94,10 @@ TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 5u) << "the camera path keeps running";
   skip = false;
   reading = true;
+  poke8(kPlayer, 0xA7);  // shown: the load hides the player, the other bits kept
   call(kPlay, kEv);
+  EXPECT_EQ(peek8(kPlayer), 0xA5u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kEv + 5), 4u);
   EXPECT_EQ(peek8(kEv + 6), 1u) << "kept";
   EXPECT_EQ(peek32(kEv + 164), 0x8012F3B8u);

@@ -136,12 +136,29 @@ TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(words(0x8012BA60, 3), (std::vector<uint32_t>{5, 8, 7}));
   EXPECT_EQ(peek8(kPlayerAction), 0x40u);
+  // Turning toward the player by the step the turn answers, wrapped.
+  poke16(kWork + 86, 4050);
+  turn = 100;
+  import_calls.clear();
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u) << "still turning";
+  EXPECT_EQ(peek16(kWork + 86), 54u);
+  ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+  const port_test::import_call t = calls_of("func_80031BEC")[0];
+  EXPECT_EQ((std::vector<uint32_t>{t.args[0], t.args[1], t.args[2]}),
+            (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 4050}));
+  turn = 0;
   camera_moving = 1;
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the talk camera still moves";
   camera_moving = 0;
+  import_calls.clear();
   call(kTalk, kWork);
   EXPECT_EQ(messages(), std::vector<uint32_t>{73});
+  EXPECT_EQ(args_of("MojiTaskExec2"), std::vector<uint32_t>{0});
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  const port_test::import_call a = calls_of("func_800322A8")[0];
+  EXPECT_EQ((std::vector<uint32_t>{a.args[0], a.args[1], a.args[2]}), (std::vector<uint32_t>{kWork, 8, 0}));
   poke32(kMoji, 0);
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
@@ -149,7 +166,7 @@ TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayerAction), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
-  EXPECT_EQ(calls_of("func_80051B68").size(), 5u);
+  EXPECT_EQ(calls_of("func_80051B68").size(), 3u) << "since the calls were cleared";
 }
 
 // The talk form's first frame sets the figure up (turn limit 128, heading

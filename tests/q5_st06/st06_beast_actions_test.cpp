@@ -335,19 +335,23 @@ TEST_F(St06BeastActionsTest, SpitWithoutAWorkEndsAfterItsAnimation) {
 // The spit fires once its turn step is within -63..63 and its animation has
 // ended.
 TEST_F(St06BeastActionsTest, TheSpitFiresOnlyWhenAimed) {
+  // The cue frame (+166) sounds 340 whether or not the spit fires.
   const struct {
-    uint32_t turn, control;
+    uint32_t turn, control, cue;
     bool fires;
-  } cases[] = {{63, 0x80, true}, {uint32_t(-63), 0x80, true}, {64, 0x80, false},
-               {uint32_t(-64), 0x80, false}, {0, 0x7F, false}};
+  } cases[] = {{63, 0x80, 0, true},  {uint32_t(-63), 0x80, 1, true}, {64, 0x80, 1, false},
+               {uint32_t(-64), 0x80, 0, false}, {0, 0x7F, 0, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int32_t(c.turn) << " " << c.control);
+    SCOPED_TRACE(testing::Message() << int32_t(c.turn) << " " << c.control << " " << c.cue);
     import_calls.clear();
     turn = c.turn;
     poke8(kWork + 10, 1);
+    poke8(kWork + 166, c.cue);
     poke8(kWork + 167, c.control);
     poke32(kWork + 1220, 0x5A5A5A5A);
     call(kSpit, kWork);
+    EXPECT_EQ(args_of("Sound_call2"), c.cue ? std::vector<uint32_t>{340} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("Sound_call2", 1), c.cue ? std::vector<uint32_t>{kWork + 20} : std::vector<uint32_t>{});
     EXPECT_EQ(calls_of("func_80031418").size(), c.fires ? 1u : 0u);
     EXPECT_EQ(peek8(kWork + 10), c.fires ? 2u : 1u);
     EXPECT_EQ(peek32(kWork + 1220), c.fires ? kSpitObj : 0x5A5A5A5Au);

@@ -267,6 +267,8 @@ TEST_F(St06BeastTest, WallAheadOnlyForDamageableCellsAndNotDuringLockout) {
   };
   const row rows[] = {{0, 0x40, 2, 1}, {0, 0x40, 0, 0}, {0, 0x40, -1, 0}, {0, 0, 2, 0},
                       {3, 0x40, 2, 0}};
+  const std::vector<uint32_t> pos16 = {0x01020304, 0x05060708, 0x090A0B0C};
+  put_words(kWork + 28, {0x01020304, 0x05060708, 0x090A0B0C});
   for (const row& r : rows) {
     answer_import("func_80049C54", [&](const port_test::import_call&) { return r.hit; });
     answer_import("func_80037BB4", [&](const port_test::import_call&) {
@@ -276,6 +278,15 @@ TEST_F(St06BeastTest, WallAheadOnlyForDamageableCellsAndNotDuringLockout) {
     EXPECT_EQ(call(kWallTest, kWork), r.wall);
   }
   EXPECT_EQ(args_of("func_8002FFC4", 3), std::vector<uint32_t>(4, 2048));
+  // The aim point starts as the position (whole units and 16.16) and the
+  // wall probe runs from it back to the position.
+  EXPECT_EQ(args_of("func_8002FFC4", 0), std::vector<uint32_t>(4, kWork + 1144));
+  EXPECT_EQ(args_of("func_8002FFC4", 1), std::vector<uint32_t>(4, kWork + 1152));
+  EXPECT_EQ(args_of("func_80049C54"), std::vector<uint32_t>(4, kWork + 1144));
+  EXPECT_EQ(args_of("func_80049C54", 1), std::vector<uint32_t>(4, kWork + 20));
+  EXPECT_EQ(bytes(kWork + 1144, 8), bytes(kWork + 20, 8));
+  EXPECT_EQ(words(kWork + 28, 3), pos16) << "the position is only read";
+  EXPECT_EQ(words(kWork + 1152, 3), pos16);
 }
 
 TEST_F(St06BeastTest, SetUpStartsInTheApproachAndRunsItsFirstFrame) {
@@ -289,6 +300,17 @@ TEST_F(St06BeastTest, SetUpStartsInTheApproachAndRunsItsFirstFrame) {
   EXPECT_EQ(args_of("func_80036478", 2), std::vector<uint32_t>{uint32_t(-96)});
   EXPECT_EQ(args_of("func_80048C60"), std::vector<uint32_t>{0x801258B8});
   EXPECT_EQ(called(), std::vector<uint32_t>{kAction});
+  EXPECT_EQ(words(kWork + 1184, 2), (std::vector<uint32_t>{0, 0})) << "limb B's hit words";
+  EXPECT_EQ(words(kWork + 1200, 2), (std::vector<uint32_t>{0, 0})) << "limb A's hit words";
+  // The class routine clears the three hit words after the state's routine.
+  put_words(kWork + 1184, {0x11111111});
+  put_words(kWork + 1200, {0x22222222});
+  put_words(kWork + 1112, {0x33333333});
+  poke8(kWork + 8, 0);
+  put_words(0x80125884, {kAction});
+  call(kMain, kWork);
+  EXPECT_EQ((std::vector<uint32_t>{peek32(kWork + 1184), peek32(kWork + 1200), peek32(kWork + 1112)}),
+            (std::vector<uint32_t>{0, 0, 0}));
 }
 
 }  // namespace st06_beast_test

@@ -76,6 +76,12 @@ TEST_F(St06BomberTest, StartUpTakesItsRouteRecordSideAndHitPoints) {
   EXPECT_EQ(flags(), 0x5Eu);
   EXPECT_EQ(peek8(kWork + 172), 4u);
   EXPECT_EQ(peek32(kWork + 864), 5000u);
+  // The start-up alone clears the timers +816..+823 and the drop points.
+  put_words(kWork + 816, {0x5A5A5A5A, 0x5A5A5A5A});
+  put_fields(kWork, {{875, 2, 0x5A5A}});
+  call(kInit, kWork);
+  EXPECT_EQ(words(kWork + 816, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(bytes(kWork + 875, 2), (std::vector<uint8_t>{0, 0}));
   poke8(kWork + 12, 0x10);
   poke8(kWork + 8, 0);
   frame();

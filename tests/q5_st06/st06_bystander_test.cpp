@@ -42,7 +42,9 @@ class St06BystanderTest : public port_test::WalkerTest {
 // Already facing the player, the talk skips the turn as soon as the camera
 // has settled, says 72, and lets the player go after the camera is back.
 TEST_F(St06BystanderTest, TheTalkFormSays72) {
+  poke8(kWork, 0xA5);  // drawn by the set-up, the other bits kept
   call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork), 0xA7u);
   EXPECT_EQ(peek16(kWork + 86), 0xFF38u);
   EXPECT_EQ(peek32(kWork + 16), 0x8012518Cu);
   poke32(kTalkTarget, kWork);
@@ -50,6 +52,21 @@ TEST_F(St06BystanderTest, TheTalkFormSays72) {
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0x40u);
+  // Turning toward the player by the step the turn answers, wrapped.
+  turn = 300;
+  import_calls.clear();
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u) << "still turning";
+  EXPECT_EQ(peek16(kWork + 86), (0xFF38u + 300) & 0xFFF);
+  ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+  const port_test::import_call t = calls_of("func_80031BEC")[0];
+  EXPECT_EQ((std::vector<uint32_t>{t.args[0], t.args[1], t.args[2] & 0xFFFF}),
+            (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 0xFF38}));  // heading -200
+  // Every frame adds the draw-list entry.
+  ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+  const port_test::import_call d = calls_of("func_80051B68")[0];
+  EXPECT_EQ((std::vector<uint32_t>{d.args[0], d.args[1], d.args[2], d.args[3]}),
+            (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
   turn = 0;
   camera_moving = 1;
   call(kTalk, kWork);

@@ -58,10 +58,31 @@ TEST_F(St06CarrierTest, TheCarriedSetUpStartsTheBounceOn255) {
     SCOPED_TRACE(int(mode));
     as_allocated(kWork, true);
     put_words(kWork + 8, {0x07070700, 0x0A0B0C00u | mode});
+    poke32(kWork + 120, 0x5A5A5A5A);  // the ground record, cleared
     call(kCarriedInit, kWork);
+    EXPECT_EQ(peek32(kWork + 120), 0u);
     EXPECT_EQ(peek32(kWork + 8), mode == 255 ? 6u : 0x07070701u);
     EXPECT_EQ(peek32(kWork + 12), 0u);
     EXPECT_EQ(peek8(kWork + 0), 6u);
+  }
+}
+
+// The carried figure drops its shadow only while it is drawn (bit 1 of +0).
+TEST_F(St06CarrierTest, TheCarriedShadowOnlyWhileDrawn) {
+  poke8(kWork + 8, 1);
+  poke32(0x80125538 + 4, kWalk);
+  for (uint8_t flags : {0x03, 0xFD}) {
+    SCOPED_TRACE(int(flags));
+    import_calls.clear();
+    poke8(kWork, flags);
+    call(kCarriedMain, kWork);
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), (flags & 2) ? 1u : 0u);
+    if (!shadows.empty()) {
+      EXPECT_EQ((std::vector<uint32_t>{shadows[0].args[0], shadows[0].args[1], shadows[0].args[2],
+                                       shadows[0].args[3]}),
+                (std::vector<uint32_t>{kWork, 48, 256, 0}));
+    }
   }
 }
 

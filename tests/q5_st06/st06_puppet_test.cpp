@@ -79,7 +79,11 @@ TEST_F(St06PuppetTest, ThePoseFlapsItsMouthAndIgnoresSteering) {
   poke16(kWork + 68, 40);
   poke8(kWork + 13, 1);
   poke8(kWork + 14, 6);
+  poke8(kWork, 0xA5);  // drawn from the set-up on, the other bits kept
   call(kPose, kWork);
+  EXPECT_EQ(peek8(kWork), 0xA7u);
+  EXPECT_EQ(args_of("func_8002F9C4"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 86), 2240u);
   EXPECT_EQ(peek16(kWork + 348), 1024u);
@@ -94,14 +98,49 @@ TEST_F(St06PuppetTest, ThePoseFlapsItsMouthAndIgnoresSteering) {
     EXPECT_FALSE(called("func_8002FEA4"));
   }
   EXPECT_EQ(peek8(kWork + 13), 1u);
+  // The draw type by +9; the shadow only while drawn (bit 1 of +0).
   for (uint8_t draw : {0, 5}) {
     import_calls.clear();
     poke8(kWork + 8, 2);
     poke8(kWork + 9, draw);
+    poke8(kWork, draw ? 0x03 : 0xFD);
     call(kMain, kWork);
     ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
     EXPECT_EQ(calls_of("func_80051B68")[0].args[1], draw ? 3u : 1u);
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), draw ? 1u : 0u);
+    if (draw) {
+      EXPECT_EQ((std::vector<uint32_t>{shadows[0].args[0], shadows[0].args[1], shadows[0].args[2],
+                                       shadows[0].args[3]}),
+                (std::vector<uint32_t>{kWork, 48, 512, 0}));
+    }
   }
+}
+
+// The steered form's set-up by its own entry over a pattern-filled work:
+// drawn, normal size, the speeds and angles cleared, the previous position
+// and both 16.16 positions from the whole-unit one, animation +14, the next
+// state; nothing else of the work changes.
+TEST_F(St06PuppetTest, TheSetUpWritesOnlyItsFields) {
+  fill_pattern(kWork, 960);
+  put_svector(kWork + 20, 10, -20, 30);
+  poke16(kWork + 86, 1500);
+  put_fields(kWork, {{0, 1, 0xA5}, {8, 1, 4}, {14, 1, 6}});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  call(kInit, kWork);
+  EXPECT_TRUE(writes_only(
+      kWork, before,
+      {{0, 1, 0xA7},         {8, 1, 5},           {9, 1, 0},           {13, 1, 0},
+       {16, 4, 0},           {28, 4, 10u << 16},  {32, 4, uint32_t(-20) << 16},
+       {36, 4, 30u << 16},   {44, 2, 10},         {46, 2, uint16_t(-20)},
+       {48, 2, 30},          {52, 4, 10u << 16},  {56, 4, uint32_t(-20) << 16},
+       {60, 4, 30u << 16},   {68, 4, 0},          {72, 2, 0},          {76, 4, 0},
+       {80, 2, 0},           {84, 2, 0},          {88, 2, 0},          {92, 2, 0},
+       {94, 2, 1500},        {96, 2, 0},          {120, 4, 0},         {344, 2, 512},
+       {346, 2, 512},        {348, 2, 512},       {350, 2, 0x4210}}));
+  EXPECT_EQ(args_of("func_8002F9C4"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(anims(), std::vector<uint32_t>{6});
 }
 
 }  // namespace st06_puppet_test

@@ -181,7 +181,7 @@ TEST_F(St06RammerMovesTest, PoundWithoutANinthStrikeEndsIntoAStraightDrive) {
   }
   EXPECT_EQ(peek8(kWork + 10), 0u);
   EXPECT_EQ(args_of("func_80037738", 1), std::vector<uint32_t>(7, 5));
-  EXPECT_EQ(count("Sound_call2"), 7u);
+  EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>(7, kWork + 20));
   call(kPound, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   call(kPound, kWork);
@@ -223,6 +223,7 @@ TEST_F(St06RammerMovesTest, WeakCellTakesOneStrikeAndEndsThePound) {
   call(kPound, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{236});
+  EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 20});
   EXPECT_EQ(peek_s16(kSpark + 56), 1);  // first strike: odd, part point +400
 }
 

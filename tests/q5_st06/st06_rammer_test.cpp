@@ -86,6 +86,7 @@ TEST_F(St06RammerTest, SpawnFlagsPickTheFirstStateAndSubtypePicksHitPoints) {
     EXPECT_EQ(peek32(kWork + 120), 0x80125240u);
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
     EXPECT_EQ(peek8(kWork + 0) & 2, 2u);
+    EXPECT_EQ(words(kWork + 816, 2), (std::vector<uint32_t>{0, 0})) << "the timers cleared";
   }
 }
 
@@ -205,7 +206,10 @@ TEST_F(St06RammerTest, ActiveStateChoosesAfterAFinishedBehaviourAndDraws) {
   EXPECT_EQ(peek8(kWork + 9), 4u);  // the pound found a strong cell: charge
   EXPECT_EQ(peek16(kWork + 10), 0u);
   EXPECT_EQ(flags(), 0x5Eu);
-  EXPECT_EQ(args_of("func_80051B68", 3), std::vector<uint32_t>{0x1000008});
+  ASSERT_EQ(count("func_80051B68"), 1u);
+  const port_test::import_call draw = calls_of("func_80051B68")[0];
+  EXPECT_EQ((std::vector<uint32_t>{draw.args[0], draw.args[1], draw.args[2], draw.args[3]}),
+            (std::vector<uint32_t>{kWork, 1, 0, 0x1000008}));
   // The target volume at the first part point, with the class's power.
   ASSERT_EQ(count("func_800341BC"), 1u);
   const port_test::import_call t = calls_of("func_800341BC")[0];

@@ -189,7 +189,9 @@ TEST_F(St06SkyTargetTest, TheApproachFliesItsCourseIntoTheCircle) {
 
 TEST_F(St06SkyTargetTest, HoverSetsUpAndLeavesWhenTheEventEnds) {
   poke8(0x800C4C48, 1);
+  poke8(kWork, 0x91);  // bits 1 and 2 set by the set-up, the others kept
   call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork) & 0xF7, 0x97u);
   EXPECT_EQ(peek_s16(kWork + 20), 2160);
   EXPECT_EQ(peek_s16(kWork + 22), -1552);
   EXPECT_EQ(peek_s32(kRec + 8), 384);

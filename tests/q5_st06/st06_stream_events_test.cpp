@@ -26,7 +26,7 @@ class St06StreamTest : public st06_fixture::St06Test {
             "func_8001D494", "func_8003697C", "func_80039820", "func_80042314", "func_80031824",
             "MojiTaskExec2", "Sound_call", "Obj_work_flag_change", "func_8001F580", "func_8003A264",
             "func_8003187C", "func_8005D620", "func_8001EAE8"});
-    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return held_ ? 1u : 0u; });
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading_ ? 0x20u : 0u; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_ ? 1u : 0u; });
     answer_import("func_80031498", [this](const port_test::import_call&) { return free1444_; });
@@ -43,6 +43,7 @@ class St06StreamTest : public st06_fixture::St06Test {
 
   bool reading_ = false;
   bool skip_ = false;
+  bool held_ = true;
   uint32_t free1444_ = kNew;
 };
 
@@ -50,7 +51,9 @@ TEST_F(St06StreamTest, FirstEventWaitsForTheDriveWithCameraAndTimersRunning) {
   call(kEvent1, kEventState);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   expect_svector(kPlayer + 1080, 0, -1, -9600);
+  poke8(kPlayer + 9, 0x40);
   call(kEvent1, kEventState);
+  EXPECT_EQ(peek8(kPlayer + 9), 0x41u) << "the held player's phase on by one";
   call(kEvent1, kEventState);
   EXPECT_EQ(peek16(0x800AD146), 110u);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x000B000A});
@@ -168,6 +171,14 @@ TEST_F(St06StreamTest, SecondEventPicksItsVariantByFlags) {
     EXPECT_EQ(state(), c.next);
     EXPECT_EQ(flag(1578), c.seen_after);
   }
+  // Until the player is held nothing is picked.
+  held_ = false;
+  set_flag(1572);
+  poke8(kEventState + 4, 0);
+  poke8(kEventState + 11, 0x5A);
+  call(kEvent2, kEventState);
+  EXPECT_EQ(peek8(kEventState + 11), 0x5Au);
+  EXPECT_EQ(state(), 0u);
 }
 
 TEST_F(St06StreamTest, SecondEventStreamsItsVariantAndEndsOnASkip) {
@@ -212,6 +223,9 @@ TEST_F(St06StreamTest, LongVariantEndsByItsScriptAndReplacesItsActor) {
   EXPECT_EQ(args_of("func_8001F580", 2), std::vector<uint32_t>{1});
   EXPECT_EQ(peek8(kEventState + 10), 128u);
   EXPECT_EQ(state(), 5u);
+  expect_svector(kPlayer + 1080, 512, -1, 0);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{512u << 16, 0xFFFF0000, 0}));
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
 
   skip_ = true;
   poke8(kEventState + 8, 0);
@@ -236,6 +250,7 @@ TEST_F(St06StreamTest, LongVariantEndsByItsScriptAndReplacesItsActor) {
   EXPECT_EQ(bytes(kNew, 5), (std::vector<uint8_t>{1, 0, 13, 0, 1}));
   EXPECT_EQ(bytes(kNew + 12, 4), (std::vector<uint8_t>{0x42, 0, 0, 1}));
   EXPECT_EQ(peek_s32(kNew + 36), 2048 * 65536);
+  expect_svector(kNew + 20, 512, -1200, 2048);
   EXPECT_EQ(peek16(kNew + 86), 0u);
   EXPECT_EQ(args_of("func_8005D620", 0), std::vector<uint32_t>{kNew});
   EXPECT_EQ(args_of("func_8005D620", 3), std::vector<uint32_t>{80});

@@ -160,6 +160,48 @@ TEST_F(St06TalkerBTest, DrawModeThreeWhileTalkingAndOneAfterTheTurnHome) {
   EXPECT_EQ(peek8(kPlayerAction), 0x00u);
 }
 
+// Both set-ups over a pattern-filled work write only their fields: drawn
+// (the other flag bits kept), model 0, size and colour, the speeds and
+// angles cleared, the previous and 16.16 positions from the whole-unit one,
+// animation +14, the next state. The talker keeps the previous 16.16 z and
+// clears +9; the walking form names its record and keeps +9.
+TEST_F(St06TalkerBTest, TheSetUpsWriteOnlyTheirFields) {
+  using fields = std::vector<port_test::GameTest::field_value>;
+  const fields common = {
+      {0, 1, 0xA7},        {8, 1, 3},           {13, 1, 0},          {28, 4, 10u << 16},
+      {32, 4, uint32_t(-20) << 16}, {36, 4, 30u << 16}, {44, 2, 10}, {46, 2, uint16_t(-20)},
+      {48, 2, 30},         {52, 4, 10u << 16},  {56, 4, uint32_t(-20) << 16},
+      {68, 4, 0},          {72, 2, 0},          {76, 4, 0},          {80, 2, 0},
+      {84, 2, 0},          {88, 2, 0},          {92, 2, 0},          {96, 2, 0},
+      {120, 4, 0},         {344, 2, 0x200},     {346, 2, 0x200},     {348, 2, 0x200},
+      {350, 2, 0x4210},    {94, 2, 1500},       {100, 2, 128}};
+  const struct {
+    uint32_t entry;
+    fields own;
+  } cases[] = {
+      {kInit, {{9, 1, 0}, {16, 4, 0}}},
+      {kInit2, {{16, 4, 0x80125158}, {60, 4, 30u << 16}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    fill_pattern(kWork, 960);
+    put_svector(kWork + 20, 10, -20, 30);
+    put_fields(kWork, {{0, 1, 0xA5}, {8, 1, 2}, {14, 1, 6}, {86, 2, 1500}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(c.entry, kWork);
+    fields all = common;
+    all.insert(all.end(), c.own.begin(), c.own.end());
+    EXPECT_TRUE(writes_only(kWork, before, all));
+    EXPECT_EQ(args_of("func_8002F9C4"), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+    ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+    const port_test::import_call a = calls_of("func_800322A8")[0];
+    EXPECT_EQ((std::vector<uint32_t>{a.args[0], a.args[1], a.args[2]}),
+              (std::vector<uint32_t>{kWork, 6, 0}));
+  }
+}
+
 TEST_F(St06TalkerBTest, WalkingFormAndPropSetUpAndRun) {
   poke16(kWork + 24, 7);
   poke8(kWork + 9, 1);

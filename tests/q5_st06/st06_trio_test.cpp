@@ -244,8 +244,10 @@ TEST_F(St06TrioTest, RetiringReleasesChildrenButOnlyDisarmsPrincipals) {
   poke8(work(5) + 12, 1);
   poke8(work(6) + 12, 1);
   poke8(work(6), 0);  // already cleared: left armed
+  const uint32_t state_before = peek8(kSuper + 8);
   call(kRun, kSuper);
   EXPECT_EQ(peek16(kMask), 0x5Du);
+  EXPECT_EQ(peek8(kSuper + 8), state_before) << "slots still armed: the state stays";
   EXPECT_EQ(peek8(work(1)), 0u);
   EXPECT_EQ(peek8(work(5)), 0u);
   EXPECT_EQ(peek32(work(1) + 808), 0u);
