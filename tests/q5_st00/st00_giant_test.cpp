@@ -237,6 +237,34 @@ TEST_F(St00GiantTest, EightyFramesOfApproachStartARushOfSixty) {
   EXPECT_EQ(peek8(kGiant + 172), 1u);
 }
 
+// Each approach frame turns toward the player by at most 32: the turn is
+// asked from the giant's place to the player's, and the heading wraps.
+TEST_F(St00GiantTest, TheApproachTurnsByTheAnswerTowardThePlayer) {
+  place(300, 0, 500);
+  poke32(kGiant + 128, 819200);
+  sub_state(1, 1);
+  poke16(kGiant + 1252, 40);
+  const struct {
+    uint32_t heading;
+    int32_t turn;
+    uint32_t after;
+  } cases[] = {{0x0FF0, 32, 0x0010}, {0x0010, -32, 0x0FF0}, {0x0800, 7, 0x0807}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    poke16(kGiant + 86, c.heading);
+    answer_import("func_80031BEC",
+                  [&](const port_test::import_call&) { return uint32_t(c.turn); });
+    import_calls.clear();
+    frame_start();
+    call(kApproach, kGiant);
+    const auto turns = calls_of("func_80031BEC");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
+              (std::vector<uint32_t>{kGiant + 20, 0x800B51C4, c.heading, 32}));
+    EXPECT_EQ(peek16(kGiant + 86), c.after);
+  }
+}
+
 TEST_F(St00GiantTest, TheApproachStopsAtAStepOfMoreThan32OrAWall) {
   const struct {
     const char* what;
