@@ -24,6 +24,7 @@ TEST_F(LakeFoeTest, StartBySubtype) {
   };
   for (const auto& c : cases) {
     fill(kBody + 3, 1400, 0);
+    poke8(kCore + 4, 0xA5);
     poke8(kBody + 3, c.subtype);
     poke8(kBody + 0x0E, 9);
     poke16(kBody + 0xB0, 777);                       // the entry value the core takes
@@ -52,19 +53,32 @@ TEST_F(LakeFoeTest, StartBySubtype) {
     EXPECT_EQ(peek16(kBody + 0x186 + 8 * 8), 0x4210u);
     EXPECT_EQ(peek16(kCore + 2), 49u);
     EXPECT_EQ(peek8(kCore + 0x0C), 0x40u);
+    EXPECT_EQ(peek8(kCore + 4), 0u);
     const auto anim = calls_of("func_800322A8");
     ASSERT_EQ(anim.size(), 1u);
     EXPECT_EQ(calls_of("func_8005D4C0").size(), 1u) << "one fight frame runs";
   }
 }
 
+// Without a core no fight frame runs after the start-up, so what the
+// start-up itself set shows over a body filled with 0x5A.
 TEST_F(LakeFoeTest, AFull960PoolReleasesTheBody) {
   core_answer = 0;
+  fill(kBody + 3, 1400, 0x5A);
   poke8(kBody + 3, 1);
+  poke32(kBody + 0x450, 0);
   call(kStart, kBody);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kBody});
   EXPECT_EQ(peek32(kBody + 0x450), 0u);
   EXPECT_TRUE(calls_of("func_8005D4C0").empty()) << "no frame runs without a core";
+  EXPECT_EQ(peek8(kBody + 6), 0x7Au) << "run flag 0x20 added";
+  for (uint32_t j = 0; j < 9; ++j) EXPECT_EQ(peek16(kBody + 0x186 + 8 * j), 0x4210u) << j;
+  EXPECT_EQ(peek16(kBody + 0x58), 0u);
+  EXPECT_EQ(peek16(kBody + 0x54), 0u);
+  for (uint32_t at : {0x418u, 0x398u, 0x3ACu, 0x3F0u, 0x404u}) {
+    SCOPED_TRACE(at);
+    EXPECT_EQ(words(kBody + at, 2), (std::vector<uint32_t>{0, 0})) << "hit record cleared";
+  }
 }
 
 TEST_F(LakeFoeTest, ClassRoutineClearsTheSixReceivedHitWords) {
