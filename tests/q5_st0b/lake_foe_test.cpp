@@ -190,6 +190,39 @@ TEST_F(LakeFoeTest, TheFightFrameResetsColoursAndPosesTheModel) {
   }
 }
 
+// Each outer volume sits on its own part while its flag is set: volumes 1
+// and 2 on parts 4 and 6 (size 160), the turret volumes 3 and 4 on parts
+// 8 and 7, 64 higher (size 96).
+TEST_F(LakeFoeTest, EachOuterVolumeSitsOnItsPartWhileItsFlagIsSet) {
+  const struct {
+    uint32_t flag, volume, part;
+    int32_t raise;
+    uint32_t size;
+  } cases[] = {{0x04, 0x390, 4, 0, 160},
+               {0x08, 0x3A4, 6, 0, 160},
+               {0x10, 0x3E8, 8, 64, 96},
+               {0x20, 0x3FC, 7, 64, 96}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    fight_body();
+    poke16(kBody + 0x380, c.flag);
+    poke8(kBody, 1);
+    for (uint32_t j = 0; j < 9; ++j)
+      put_halves(kBody + 0x180 + 8 * j, {int(100 * j + 1), int(100 * j + 2), int(100 * j + 3), 0});
+    import_calls.clear();
+    call(kFightMain, kBody);
+    const auto volumes = calls_of("func_800341BC");
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(volumes[0].args.w, volumes[0].args.w + 9),
+              (std::vector<uint32_t>{kBody + c.volume, c.size, 0, 0x8000, 0x40,
+                                     kBody + c.volume + 8, 0x04080000, 0, 0}));
+    EXPECT_EQ((std::vector<int>{peek_s16(kBody + c.volume), peek_s16(kBody + c.volume + 2),
+                                peek_s16(kBody + c.volume + 4)}),
+              (std::vector<int>{int(100 * c.part + 1), int(100 * c.part + 2) - c.raise,
+                                int(100 * c.part + 3)}));
+  }
+}
+
 TEST_F(LakeFoeTest, ChangeRequestsByFrameRoutine) {
   const struct {
     uint32_t entry, behaviour, want_behaviour, want_state, want_subtype;

@@ -648,8 +648,13 @@ TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   call(0x80102270, kEvent);
   EXPECT_EQ(step_byte(), 0u);
   held = 1;
+  poke8(kPlayer, 0x07);
+  poke8(kPlayer + 8, 1);
+  poke8(kPlayer + 9, 0x40);
   call(0x80102270, kEvent);
   EXPECT_EQ(peek16(0x8012034C), 400u);
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0})) << "scripted, sub-state 0";
+  EXPECT_EQ(peek8(kPlayer), 0x05u) << "hidden, the other flags kept";
   poke8(cast(0) + 6, 0xFF);
   call(0x80102270, kEvent);
   EXPECT_EQ(peek8(cast(0) + 6), 0xDFu);
