@@ -399,6 +399,8 @@ TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp) << std::hex << c.hit;
     EXPECT_EQ(args_of("Sound_call2"), c.sounds);
+    EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>(c.sounds.size(), kWork + 820))
+        << "at the attack point";
     EXPECT_EQ(flags(), c.flags);
   }
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu) << "the flash of subtype 0";
