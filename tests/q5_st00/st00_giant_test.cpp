@@ -211,7 +211,14 @@ TEST_F(St00GiantTest, TheApproachTurnsToANearPlayerThroughTheTurnUnlessAhead) {
     poke8(kGiant + 173, 9);
     sub_state(1, 0);
     poke32(kGiant + 128, 819199);
+    poke16(kGiant + 86, 0x123);
+    import_calls.clear();
     call(kApproach, kGiant);
+    const auto cones = calls_of("func_80031DCC");
+    ASSERT_EQ(cones.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(cones[0].args.w, cones[0].args.w + 4),
+              (std::vector<uint32_t>{kGiant + 28, 0x123, 128, 0x800B51CC}))
+        << "the player ahead of the giant's 16.16 place within 128";
     EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
     EXPECT_EQ(peek8(kGiant + 10), 0u);
     EXPECT_EQ(peek8(kGiant + 13), c.planned);

@@ -146,13 +146,15 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
     poke8(kWork + 173, 9);
     poke16(kWork + 840, c.flags);
     poke32(kWork + 128, c.dist);
-    poke16(kWork + 86, 0x345);
+    poke16(kWork + 86, 0xFFE);
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });
     ahead = c.ahead;
     call(kChase, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 0x003u) << "turned by 5, within 12 bits";
     const auto turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), 1u) << "the turn toward the player";
     EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
-              (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 0x345, 48}));
+              (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 0xFFE, 48}));
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
     EXPECT_EQ(flags(), c.flags_after);
     if (c.sub_state == 5) {

@@ -281,7 +281,9 @@ TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
   });
   poke32(kWork + 828, 1);
   poke16(kWork + 798, 0x01A7);  // the random halfword: the puff's +9 takes its low four bits
+  put_words(kWork + 20, {0x00220011, 0x5A5A0033});
   call(kWreck, kWork, kExt);
+  EXPECT_EQ(words(kFx + 56, 2), (std::vector<uint32_t>{0x00220011, 0x5A5A0033})) << "the blast";
   EXPECT_EQ(peek16(kFx + 2), 0x4180u) << "the blast";
   EXPECT_EQ(peek16(kFx + 72 + 2), 0x030Bu) << "then a smoke puff";
   EXPECT_EQ(peek32(kFx + 72 + 12), 0x08140000u);

@@ -441,7 +441,12 @@ TEST_F(LakeSwimmerTest, FirstAttackOnlyAfter45Frames) {
     ++frames;
   }
   EXPECT_EQ(frames, 46) << "45 cooldown frames, the test on the next";
-  EXPECT_EQ(calls_of("func_80036470").size(), 45u);
+  EXPECT_EQ(args_of("func_80036470"), std::vector<uint32_t>(45, kWork + 836))
+      << "the attack record switched off";
+  const auto zone = calls_of("func_800364B0");
+  ASSERT_FALSE(zone.empty());
+  EXPECT_EQ(zone.back().args[0], kWork + 836);
+  EXPECT_EQ(zone.back().args[1], kWork);
 }
 
 TEST_F(LakeSwimmerTest, SpitWithoutLineUpSweeps48FramesAndTurnsBack) {

@@ -86,6 +86,9 @@ TEST_F(St19NpcTest, EachBehaviourEndsOnItsFrame) {
       {"chase: inside the radius around the player's place moved by the offset", kChase,
        [this] { put_halves(kWork + 20, {13, 0, 3}); put_halves(kWork + 868, {5, 10, 0}); in_home();
                 poke16(kWork + 888, 9); }, 1, 1},
+      {"chase: inside the radius, the offset on z", kChase,
+       [this] { put_halves(kWork + 20, {3, 0, 13}); put_halves(kWork + 868, {5, 0, 10}); in_home();
+                poke16(kWork + 888, 9); }, 1, 1},
       {"chase: exactly on the radius goes on", kChase,
        [this] { put_halves(kWork + 20, {3, 0, 4}); put_halves(kWork + 868, {5, 0, 0}); in_home();
                 poke16(kWork + 888, 9); }, 2, 0},

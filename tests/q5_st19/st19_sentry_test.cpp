@@ -317,7 +317,9 @@ TEST_F(St19SentryTest, AwakeStepRunsTheActionAnimatesOffersItsAttackAndCollides)
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{6}) << "a new animation starts";
   EXPECT_TRUE(calls_of("func_80032488").empty());
   EXPECT_EQ(peek8(kWork + 173), 6u);
-  EXPECT_EQ(words(kWork + 896, 2), words(kWork + 384, 2));
+  EXPECT_EQ(words(kWork + 896, 2), (std::vector<uint32_t>{0x0016000B, 0x002C0021}))
+      << "the attack point at part 0";
+  EXPECT_EQ(words(kWork + 384, 2), (std::vector<uint32_t>{0x0016000B, 0x002C0021}));
   ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
   std::vector<uint32_t> attack;
   for (size_t i = 0; i < 9; ++i) attack.push_back(calls_of("func_800341BC")[0].args[i]);

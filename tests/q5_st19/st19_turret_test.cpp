@@ -68,7 +68,11 @@ TEST_F(St19TurretTest, SetUpReadsClassRecord65) {
   poke8(0x80170100 + 10, 0x85);
   poke8(0x80170100 + 12, 3);
   poke8(kWork + 841, 0xA5);
+  fill(kWork + 822, 6, 0x5A);
+  for (uint32_t at : {760u, 752u, 744u}) poke32(kWork + at, 0x5A5A5A5A);
   call(kInit, kWork);
+  EXPECT_EQ(bytes(kWork + 822, 6), std::vector<uint8_t>(6, 0));
+  for (uint32_t at : {760u, 752u, 744u}) EXPECT_EQ(peek32(kWork + at), 0u) << at;
   EXPECT_EQ(peek8(kWork + 841), 0u) << "attack phase";
   EXPECT_EQ(peek8(kWork + 115), 0x85u);
   EXPECT_EQ(s16(kWork + 812), 48);
