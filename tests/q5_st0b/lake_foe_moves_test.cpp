@@ -595,7 +595,9 @@ TEST_F(LakeFoeMovesTest, ScriptedFormHoldsItsAnimationAndDriftsOnlyTheDrawnPosit
   poke32(0x8011ABEC + 12, kTables + 0x600);
   answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
   poke8(kBody + 0x0D, 0);
+  poke8(kBody, 0x41);
   call(kSceneStart2, kBody, 0x80170400);
+  EXPECT_EQ(peek8(kBody), 0x43u) << "drawn, the other flags kept";
   EXPECT_EQ(peek8(kBody + 9), 3u);
   EXPECT_EQ(peek8(kBody + 0x0D), 1u);
   for (uint32_t j = 3; j < 9; ++j) EXPECT_EQ(peek8(kBody + 0xFB + 4 * j), 255u);

@@ -467,9 +467,11 @@ TEST_F(St19TurretTest, VolleyWaitStartsOnlyWithThePlayerNotBelowTheTurret) {
 
 TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
   poke16(kWork + 820, 50);
+  poke8(kWork + 840, 3);
   poke8(kWork + 13, 4);
   call(kFollow, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 840), 0u) << "the realign starts at its first step";
   EXPECT_EQ(peek32(kWork + 828), 0x0008000Cu);
   EXPECT_EQ(s16(kWork + 820), 0) << "the charge delay is reset";
   put_halves(0x80117A50, {2, 5, 9, 12});
@@ -481,6 +483,12 @@ TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
   call(kFollow, kWork);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 20u) << "frame 2 takes the first step";
   EXPECT_EQ(peek8(kWork + 840), 1u);
+  // Without the command (another bit set) the realign holds.
+  poke8(kWork + 13, 0x0B);
+  const uint32_t held = peek16(kWork + 820);
+  call(kFollow, kWork);
+  EXPECT_EQ(peek16(kWork + 820), held);
+  poke8(kWork + 13, 4);
   for (int i = 0; i < 7; ++i) call(kFollow, kWork);
   EXPECT_EQ(s16(kWork + 86), 90);
   EXPECT_EQ(peek8(kWork + 10), 1u);
