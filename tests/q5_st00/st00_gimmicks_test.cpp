@@ -378,6 +378,7 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   EXPECT_EQ(peek32(kWork + 64), 0x2404040u);
   call(kFieldRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{282});
+  EXPECT_EQ(sound_places(), std::vector<uint32_t>{kWork + 56});
   EXPECT_EQ(peek32(kWork + 72), 0u);
 
   flags = {1545};

@@ -319,7 +319,7 @@ TEST_F(LakeFoeMovesTest, TheStrikeTakesTheLivingArmAndRepeatsWhileThePlayerIsInF
 }
 
 TEST_F(LakeFoeMovesTest, SplashAtThePlayerThrowsTwoWaterWorksAndSwingsTheCamera) {
-  std::vector<uint32_t> rands = {2, 3};
+  std::vector<uint32_t> rands = {2, 0x13};  // r2's bits outside 0x60 << 5 do not count
   answer_import("rand", [&](const port_test::import_call&) {
     if (rands.empty()) return 0u;  // the sprite burst's
     const uint32_t r = rands.front();

@@ -78,7 +78,10 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
     poke32(kWork + 12, c.b12 | c.b13 << 8 | c.b14 << 16 | c.b15 << 24);
     put_halves(kWork + 20, {0, 0, 0});
     poke16(kWork + 86, 100);
+    fill(kWork + 344, 6, 0x5A);
     call(kInit, kWork, kExt);
+    EXPECT_EQ(words(kWork + 344, 1), std::vector<uint32_t>{0x02000200u}) << "scale 512";
+    EXPECT_EQ(peek16(kWork + 348), 0x200u);
     EXPECT_EQ(peek_s16(kWork + 806), c.top);
     EXPECT_EQ(peek_s16(kWork + 804), c.run);
     EXPECT_EQ(peek_s16(kWork + 808), c.kind);

@@ -114,8 +114,12 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   call(0x80100844, kEvent);
   EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
   held = 1;
+  poke8(kPlayer, 0x40);
+  poke8(kPlayer + 9, 0x22);
   call(0x80100844, kEvent);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x41u) << "flag bit 0 added, the others kept";
   EXPECT_EQ(peek8(kPlayer + 0xBD) & 0x10, 0x10u);
   skip = 1;
   call(0x80100844, kEvent);
