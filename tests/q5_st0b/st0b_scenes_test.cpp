@@ -553,6 +553,13 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
   step(0x801016A4, 55);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
+  // The flash mark: raised at 35, 58 and 62, cleared at 55, 59 and 63.
+  for (const auto& [t, mark] : {std::pair{58, 1u}, std::pair{59, 0u}, std::pair{62, 1u},
+                                std::pair{63, 0u}}) {
+    SCOPED_TRACE(t);
+    step(0x801016A4, t);
+    EXPECT_EQ(peek8(kEvent + 7), mark);
+  }
   // The quake step levels the camera on its frame 0 and starts cast 0.
   step(0x8010179C, 0);
   EXPECT_EQ(peek32(kCameraY), 0u);
