@@ -95,9 +95,26 @@ TEST_F(St00ClutFadeTest, SubtypeOneRewindsAtColumn0x70) {
     put_words(kOther, {0x00020170, 0x00020100});
     call(kSetUp, kWork);
     poke32(kWork + 32, kOther);
+    poke32(kWork + 28, kScript);  // the rewind puts the first entry back
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 8), sub == 1 ? 2u : 1u);
-    EXPECT_EQ(peek32(kWork + 28), kOther);
+    EXPECT_EQ(peek32(kWork + 28), sub == 1 ? kOther : kScript);
+  }
+}
+
+// Each subtype writes the colours of its own 4-byte slot.
+TEST_F(St00ClutFadeTest, EachSubtypeFadesItsOwnSlot) {
+  script({{0, 1, 1, 0}, {16, 1, 4, 0}, {16, 1, 4, 0xFF}});
+  for (uint32_t sub : {1u, 3u}) {
+    SCOPED_TRACE(sub);
+    put_words(kSlots + 4 * sub, {0x00010310u + 0x10 * sub});
+    fill(kWork, 72, 0);
+    poke8(kWork + 3, sub);
+    const uint32_t dest = kClut + 2 * (0x310 + 0x10 * sub);
+    poke16(dest, 0);
+    call(kSetUp, kWork);
+    call(kRun, kWork);
+    EXPECT_EQ(rgb(dest), (std::vector<uint32_t>{24, 7, 24, 1}));
   }
 }
 

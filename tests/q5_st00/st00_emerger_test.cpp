@@ -96,6 +96,33 @@ TEST_F(St00EmergerTest, TheFrameScalesTheDepthAndRegistersAHarmlessVolume) {
   EXPECT_EQ(peek_s16(kWork + 110), 20);
 }
 
+// The frame takes the animation number at its start: the wait's first
+// step lays it flat (animation 0, started from frame 0); on later steps
+// the same animation runs on.
+TEST_F(St00EmergerTest, TheFrameRunsOnOrStartsItsAnimation) {
+  const struct {
+    uint32_t step, anim;
+    size_t ticks;
+    std::vector<uint32_t> starts;
+  } cases[] = {{1, 3, 1, {}}, {0, 0, 0, {kWork, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    call(kInit, kWork);
+    poke32(kWork + 128, 999999);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 10, c.step);
+    poke8(kWork + 172, 3);
+    import_calls.clear();
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 172), c.anim);
+    EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
+    const auto starts = calls_of("func_800322A8");
+    std::vector<uint32_t> got;
+    if (!starts.empty()) got = {starts[0].args[0], starts[0].args[1], starts[0].args[2]};
+    EXPECT_EQ(got, c.starts);
+  }
+}
+
 TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
   const struct {
     uint32_t dist;

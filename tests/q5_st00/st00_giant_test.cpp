@@ -211,7 +211,14 @@ TEST_F(St00GiantTest, TheApproachTurnsToANearPlayerThroughTheTurnUnlessAhead) {
     poke8(kGiant + 173, 9);
     sub_state(1, 0);
     poke32(kGiant + 128, 819199);
+    poke16(kGiant + 86, 0x123);
+    import_calls.clear();
     call(kApproach, kGiant);
+    const auto cones = calls_of("func_80031DCC");
+    ASSERT_EQ(cones.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(cones[0].args.w, cones[0].args.w + 4),
+              (std::vector<uint32_t>{kGiant + 28, 0x123, 128, 0x800B51CC}))
+        << "the player ahead of the giant's 16.16 place within 128";
     EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
     EXPECT_EQ(peek8(kGiant + 10), 0u);
     EXPECT_EQ(peek8(kGiant + 13), c.planned);
@@ -235,6 +242,34 @@ TEST_F(St00GiantTest, EightyFramesOfApproachStartARushOfSixty) {
   EXPECT_EQ(peek_s16(kGiant + 1254), 60);
   EXPECT_EQ(peek_s16(kGiant + 24), 81 * 16);  // the last frame still walks
   EXPECT_EQ(peek8(kGiant + 172), 1u);
+}
+
+// Each approach frame turns toward the player by at most 32: the turn is
+// asked from the giant's place to the player's, and the heading wraps.
+TEST_F(St00GiantTest, TheApproachTurnsByTheAnswerTowardThePlayer) {
+  place(300, 0, 500);
+  poke32(kGiant + 128, 819200);
+  sub_state(1, 1);
+  poke16(kGiant + 1252, 40);
+  const struct {
+    uint32_t heading;
+    int32_t turn;
+    uint32_t after;
+  } cases[] = {{0x0FF0, 32, 0x0010}, {0x0010, -32, 0x0FF0}, {0x0800, 7, 0x0807}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    poke16(kGiant + 86, c.heading);
+    answer_import("func_80031BEC",
+                  [&](const port_test::import_call&) { return uint32_t(c.turn); });
+    import_calls.clear();
+    frame_start();
+    call(kApproach, kGiant);
+    const auto turns = calls_of("func_80031BEC");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
+              (std::vector<uint32_t>{kGiant + 20, 0x800B51C4, c.heading, 32}));
+    EXPECT_EQ(peek16(kGiant + 86), c.after);
+  }
 }
 
 TEST_F(St00GiantTest, TheApproachStopsAtAStepOfMoreThan32OrAWall) {

@@ -66,6 +66,12 @@ class St00GimmicksTest : public port_test::StageLibraryTest {
     for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
     return out;
   }
+  // The positions the sounds were given, in order.
+  std::vector<uint32_t> sound_places() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[1]);
+    return out;
+  }
   uint32_t releases() const { return uint32_t(calls_of("func_80031A4C").size()); }
 
   std::set<uint32_t> flags;
@@ -135,6 +141,8 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
     EXPECT_EQ(flags.count(1543), c.pressed ? 1u : 0u);
     EXPECT_EQ(state(), c.pressed ? 6u : 5u);
     EXPECT_EQ(sounds(), c.pressed ? std::vector<uint32_t>{286} : std::vector<uint32_t>{});
+    EXPECT_EQ(sound_places(),
+              c.pressed ? std::vector<uint32_t>{kWork + 56} : std::vector<uint32_t>{});
   }
   poke8(kWork + 8, 6);
   poke8(kWork + 11, 16);
@@ -264,6 +272,8 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
   EXPECT_EQ(peek32(kWork + 48), uint32_t(-700));
   EXPECT_EQ(peek8(kWork + 11), 16u);
   EXPECT_EQ(flags.count(1544), 1u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{160, 162}));
+  EXPECT_EQ(sound_places(), (std::vector<uint32_t>{kWork + 56, kWork + 56}));
 
   struct kind_case {
     uint32_t hit;
@@ -368,6 +378,7 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   EXPECT_EQ(peek32(kWork + 64), 0x2404040u);
   call(kFieldRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{282});
+  EXPECT_EQ(sound_places(), std::vector<uint32_t>{kWork + 56});
   EXPECT_EQ(peek32(kWork + 72), 0u);
 
   flags = {1545};

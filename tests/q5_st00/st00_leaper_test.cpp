@@ -75,6 +75,7 @@ TEST_F(St00LeaperTest, TheWanderPulsesItsSpeedAndLasts51Frames) {
   while (!(flags() & 1) && frames < 100) {
     frame_start();
     call(kWander, kWork);
+    if (frames == 0) EXPECT_EQ(peek8(kWork + 172), 1u) << "animation 1";
     ++frames;
   }
   EXPECT_EQ(frames, 51);
@@ -145,8 +146,15 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
     poke8(kWork + 173, 9);
     poke16(kWork + 840, c.flags);
     poke32(kWork + 128, c.dist);
+    poke16(kWork + 86, 0xFFE);
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });
     ahead = c.ahead;
     call(kChase, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 0x003u) << "turned by 5, within 12 bits";
+    const auto turns = calls_of("func_80031BEC");
+    ASSERT_EQ(turns.size(), 1u) << "the turn toward the player";
+    EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
+              (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 0xFFE, 48}));
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
     EXPECT_EQ(flags(), c.flags_after);
     if (c.sub_state == 5) {
@@ -237,12 +245,14 @@ TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
   EXPECT_EQ(peek16(kWork + 848), 0u);
   EXPECT_EQ(peek8(kWork + 172), 10u);
   contacts = 0;
+  forwards.clear();
   int frames = 0;
   while (!(flags() & 1) && frames < 50) {
     call(kLeap, kWork);
     ++frames;
   }
   EXPECT_EQ(frames, 10);
+  EXPECT_EQ(forwards, std::vector<int32_t>(10, 160)) << "the landing slides on";
 }
 
 TEST_F(St00LeaperTest, ABodyHitOnThePlayerInFlightBouncesItBack) {

@@ -226,9 +226,20 @@ TEST_F(GunshipTest, CruiseTimerAndTheHunter) {
     poke8(kWork + 10, 1);
     poke16(kWork + 800, uint32_t(-1));
     poke16(kWork + 796, 0);
+    poke16(kWork + 86, 0x0345);
+    put_words(kWork + 20, {0x00020001, 0x00000003});
     turn = uint32_t(h.t);
+    import_calls.clear();
     call(kCruise, kWork, kExt);
     EXPECT_EQ(flags(), h.flags);
+    const auto turns = calls_of("func_80031BEC");
+    if (h.no_hunt == 0) {
+      ASSERT_EQ(turns.size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
+                (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 0x0345, 2048}));
+    } else {
+      EXPECT_TRUE(turns.empty());
+    }
   }
   // A delayed gunship with delay 0 ends its cruise on the first frame.
   poke8(kWork + 12, 1);
@@ -269,10 +280,14 @@ TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
     return fx;
   });
   poke32(kWork + 828, 1);
+  poke16(kWork + 798, 0x01A7);  // the random halfword: the puff's +9 takes its low four bits
+  put_words(kWork + 20, {0x00220011, 0x5A5A0033});
   call(kWreck, kWork, kExt);
+  EXPECT_EQ(words(kFx + 56, 2), (std::vector<uint32_t>{0x00220011, 0x5A5A0033})) << "the blast";
   EXPECT_EQ(peek16(kFx + 2), 0x4180u) << "the blast";
   EXPECT_EQ(peek16(kFx + 72 + 2), 0x030Bu) << "then a smoke puff";
   EXPECT_EQ(peek32(kFx + 72 + 12), 0x08140000u);
+  EXPECT_EQ(peek8(kFx + 72 + 9), 7u);
   EXPECT_EQ(flags() & 0x100, 0x100u);
   poke32(kWork + 824, 1);
   call(kWreck, kWork, kExt);
@@ -309,13 +324,15 @@ TEST_F(GunshipTest, WreckOnWaterExplodesAndSplashesOnce) {
 
 TEST_F(GunshipTest, WreckFallsFasterAndDriftsOnlyFor59Frames) {
   poke8(kWork + 10, 1);
-  poke16(kWork + 812, 8);
+  poke16(kWork + 812, 4);  // not the start's 8, so the change at frame 10 shows
   poke16(kWork + 804, 1);
   std::vector<int> falls;
   for (int i = 0; i < 70; ++i) {
     call(kWreck, kWork, kExt);
     falls.push_back(peek_s16(kWork + 812));
   }
+  EXPECT_EQ(falls[8], 4);
+  EXPECT_EQ(falls[9], 8);
   EXPECT_EQ(falls[28], 8);
   EXPECT_EQ(falls[29], 12);
   EXPECT_EQ(falls[49], 16);

@@ -454,8 +454,8 @@ TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
 }
 
 // Window 0 closed after message 24: the talk bit off, sounds 256 and 14.
-// Then the gunships of step 6 come from their own records as class 50, in
-// their own words.
+// Then the swimmers and gunships of step 6 come from their own records as
+// classes 44 and 50, in their own words.
 TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
   poke8(0x800B526D, 0xC1);
   poke16(kGauge, 100);
@@ -477,6 +477,10 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
     put_halves(0x8011C2D4 + 8 * j, {int(100 + j), -1, int(300 + j), int(10 * j)});
     poke32(0x801203D4 + 4 * j, 0);
   }
+  for (uint32_t i = 4; i < 7; ++i) {
+    put_halves(0x8011C204 + 8 * i, {int(200 + i), -1, int(400 + i), int(20 * i)});
+    poke32(0x8012036C + 4 * i, 0);
+  }
   poke8(kEvent + 12, 3);
   mark(0x8011C190, 3, 0, 0, -20000, 0);
   player_at(0, 0);
@@ -491,6 +495,16 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
     EXPECT_EQ(peek_s16(g + 20), int(100 + j));
     EXPECT_EQ(peek_s16(g + 24), int(300 + j));
     EXPECT_EQ(peek16(g + 86), 10 * j);
+  }
+  // Swimmers 4, 5 and 6 first, each from its own record, in its own word.
+  for (uint32_t i = 4; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t s = works[i - 4];
+    EXPECT_EQ(peek32(0x8012036C + 4 * i), s);
+    EXPECT_EQ(peek8(s + 2), 44u);
+    EXPECT_EQ(peek_s16(s + 20), int(200 + i));
+    EXPECT_EQ(peek_s16(s + 24), int(400 + i));
+    EXPECT_EQ(peek16(s + 86), 20 * i);
   }
 }
 

@@ -319,7 +319,7 @@ TEST_F(LakeFoeMovesTest, TheStrikeTakesTheLivingArmAndRepeatsWhileThePlayerIsInF
 }
 
 TEST_F(LakeFoeMovesTest, SplashAtThePlayerThrowsTwoWaterWorksAndSwingsTheCamera) {
-  std::vector<uint32_t> rands = {2, 3};
+  std::vector<uint32_t> rands = {2, 0x13};  // r2's bits outside 0x60 << 5 do not count
   answer_import("rand", [&](const port_test::import_call&) {
     if (rands.empty()) return 0u;  // the sprite burst's
     const uint32_t r = rands.front();
@@ -332,7 +332,13 @@ TEST_F(LakeFoeMovesTest, SplashAtThePlayerThrowsTwoWaterWorksAndSwingsTheCamera)
     const uint32_t works[] = {kFx, kFx + 72};
     return fx_calls < 2 ? works[fx_calls++] : 0u;  // the two water works only
   });
+  put_words(0x800B51C4, {0x00110022, 0x5A5A0033});
+  put_words(0x800B51CC, {0x00220000, 0x00110000, 0x00330000, 0xA5A5A5A5});
   call(kSplashAtPlayer, kBody);
+  EXPECT_EQ(words(kBody + 0x3C8, 2), (std::vector<uint32_t>{0x00110022, 0x5A5A0033}));
+  EXPECT_EQ(words(kBody + 0x3D0, 4),
+            (std::vector<uint32_t>{0x00220000, 0x00110000, 0x00330000, 0xA5A5A5A5}))
+      << "the splash point from the player's (the move is recorded, not made)";
   const auto move = calls_of("func_8002FFC4");
   ASSERT_EQ(move.size(), 1u);
   EXPECT_EQ(move[0].args[2], (0xFF0u + 0x60u) & 0xFFF);
@@ -415,6 +421,7 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
   const uint32_t ch = kBody + 0x42C;
   poke8(kBody + 0x38E, 1);
   poke8(ch + 1, 1);
+  poke16(kBody + 0x56, 0xF80);  // with the angle, past a full turn
   put_halves(ch + 4, {0, 1});
   const struct {
     int d;
@@ -442,6 +449,7 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
   EXPECT_EQ(shots, 3) << "frames 0, 20 and 40 (the cooldown falls before the test)";
   EXPECT_EQ(peek16(kShot + 2), 0x8006u);
   EXPECT_EQ(peek8(kShot), 3u);
+  EXPECT_EQ(peek16(kShot + 0x64), 0x781u) << "(1 + 0xF80) & 0xFFF, turned round";
 }
 
 TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
@@ -459,6 +467,7 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
   EXPECT_EQ(peek8(kBody + 0x435), 1u);
   EXPECT_TRUE(calls_of("func_80031518").empty()) << "no missile";
   // Count 3: three missiles on alternating sides, one every 2 frames.
+  put_halves(0x8011ABE4, {2, 3, 5});  // the launch offset: 32 ahead, 48 up, 80 aside
   put_words(0x8011AAF0, {0x00000103});
   poke16(kBody + 0x38C, 0);
   call(kVolleyStep, kBody);
@@ -466,6 +475,11 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
   EXPECT_EQ(calls_of("func_80031518").size(), 3u);
   const auto moves = calls_of("func_8002FFC4");
   ASSERT_EQ(moves.size(), 3u);
+  std::vector<int32_t> sides;
+  for (const auto& mv : moves) sides.push_back(int32_t(mv.args[5]));
+  EXPECT_EQ(sides, (std::vector<int32_t>{80, -80, 80})) << "first of four left: even, side 1";
+  EXPECT_EQ(moves[0].args[3], 32u);
+  EXPECT_EQ(moves[0].args[4], 48u);
   EXPECT_EQ(peek32(kShot + 0xB8), 0x800B5558u);
   EXPECT_EQ(peek16(kShot + 2), 0x400u);
 }
@@ -581,7 +595,9 @@ TEST_F(LakeFoeMovesTest, ScriptedFormHoldsItsAnimationAndDriftsOnlyTheDrawnPosit
   poke32(0x8011ABEC + 12, kTables + 0x600);
   answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
   poke8(kBody + 0x0D, 0);
+  poke8(kBody, 0x41);
   call(kSceneStart2, kBody, 0x80170400);
+  EXPECT_EQ(peek8(kBody), 0x43u) << "drawn, the other flags kept";
   EXPECT_EQ(peek8(kBody + 9), 3u);
   EXPECT_EQ(peek8(kBody + 0x0D), 1u);
   for (uint32_t j = 3; j < 9; ++j) EXPECT_EQ(peek8(kBody + 0xFB + 4 * j), 255u);

@@ -24,6 +24,7 @@ TEST_F(LakeFoeTest, StartBySubtype) {
   };
   for (const auto& c : cases) {
     fill(kBody + 3, 1400, 0);
+    poke8(kCore + 4, 0xA5);
     poke8(kBody + 3, c.subtype);
     poke8(kBody + 0x0E, 9);
     poke16(kBody + 0xB0, 777);                       // the entry value the core takes
@@ -52,19 +53,32 @@ TEST_F(LakeFoeTest, StartBySubtype) {
     EXPECT_EQ(peek16(kBody + 0x186 + 8 * 8), 0x4210u);
     EXPECT_EQ(peek16(kCore + 2), 49u);
     EXPECT_EQ(peek8(kCore + 0x0C), 0x40u);
+    EXPECT_EQ(peek8(kCore + 4), 0u);
     const auto anim = calls_of("func_800322A8");
     ASSERT_EQ(anim.size(), 1u);
     EXPECT_EQ(calls_of("func_8005D4C0").size(), 1u) << "one fight frame runs";
   }
 }
 
+// Without a core no fight frame runs after the start-up, so what the
+// start-up itself set shows over a body filled with 0x5A.
 TEST_F(LakeFoeTest, AFull960PoolReleasesTheBody) {
   core_answer = 0;
+  fill(kBody + 3, 1400, 0x5A);
   poke8(kBody + 3, 1);
+  poke32(kBody + 0x450, 0);
   call(kStart, kBody);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kBody});
   EXPECT_EQ(peek32(kBody + 0x450), 0u);
   EXPECT_TRUE(calls_of("func_8005D4C0").empty()) << "no frame runs without a core";
+  EXPECT_EQ(peek8(kBody + 6), 0x7Au) << "run flag 0x20 added";
+  for (uint32_t j = 0; j < 9; ++j) EXPECT_EQ(peek16(kBody + 0x186 + 8 * j), 0x4210u) << j;
+  EXPECT_EQ(peek16(kBody + 0x58), 0u);
+  EXPECT_EQ(peek16(kBody + 0x54), 0u);
+  for (uint32_t at : {0x418u, 0x398u, 0x3ACu, 0x3F0u, 0x404u}) {
+    SCOPED_TRACE(at);
+    EXPECT_EQ(words(kBody + at, 2), (std::vector<uint32_t>{0, 0})) << "hit record cleared";
+  }
 }
 
 TEST_F(LakeFoeTest, ClassRoutineClearsTheSixReceivedHitWords) {
@@ -173,6 +187,39 @@ TEST_F(LakeFoeTest, TheFightFrameResetsColoursAndPosesTheModel) {
     EXPECT_EQ(draw[0].args[1], 1u);
     EXPECT_EQ(draw[0].args[2], 0u);
     EXPECT_EQ(draw[0].args[3], 0u);
+  }
+}
+
+// Each outer volume sits on its own part while its flag is set: volumes 1
+// and 2 on parts 4 and 6 (size 160), the turret volumes 3 and 4 on parts
+// 8 and 7, 64 higher (size 96).
+TEST_F(LakeFoeTest, EachOuterVolumeSitsOnItsPartWhileItsFlagIsSet) {
+  const struct {
+    uint32_t flag, volume, part;
+    int32_t raise;
+    uint32_t size;
+  } cases[] = {{0x04, 0x390, 4, 0, 160},
+               {0x08, 0x3A4, 6, 0, 160},
+               {0x10, 0x3E8, 8, 64, 96},
+               {0x20, 0x3FC, 7, 64, 96}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    fight_body();
+    poke16(kBody + 0x380, c.flag);
+    poke8(kBody, 1);
+    for (uint32_t j = 0; j < 9; ++j)
+      put_halves(kBody + 0x180 + 8 * j, {int(100 * j + 1), int(100 * j + 2), int(100 * j + 3), 0});
+    import_calls.clear();
+    call(kFightMain, kBody);
+    const auto volumes = calls_of("func_800341BC");
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(volumes[0].args.w, volumes[0].args.w + 9),
+              (std::vector<uint32_t>{kBody + c.volume, c.size, 0, 0x8000, 0x40,
+                                     kBody + c.volume + 8, 0x04080000, 0, 0}));
+    EXPECT_EQ((std::vector<int>{peek_s16(kBody + c.volume), peek_s16(kBody + c.volume + 2),
+                                peek_s16(kBody + c.volume + 4)}),
+              (std::vector<int>{int(100 * c.part + 1), int(100 * c.part + 2) - c.raise,
+                                int(100 * c.part + 3)}));
   }
 }
 
@@ -292,6 +339,8 @@ TEST_F(LakeFoeTest, DamageByVolume) {
     call(kDamage, kBody);
     EXPECT_EQ(volume_hp(c.volume), c.hp_after) << c.name;
     EXPECT_EQ(args_of("Sound_call2"), c.sounds) << c.name;
+    if (c.sounds == std::vector<uint32_t>{163})
+      EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kBody + 0x14}) << "at the body";
     EXPECT_EQ(called(), c.lost) << c.name;
     if (!c.lost.empty()) {
       const uint32_t k = c.volume == 0x3A4 ? 2 : 3;

@@ -78,7 +78,10 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
     poke32(kWork + 12, c.b12 | c.b13 << 8 | c.b14 << 16 | c.b15 << 24);
     put_halves(kWork + 20, {0, 0, 0});
     poke16(kWork + 86, 100);
+    fill(kWork + 344, 6, 0x5A);
     call(kInit, kWork, kExt);
+    EXPECT_EQ(words(kWork + 344, 1), std::vector<uint32_t>{0x02000200u}) << "scale 512";
+    EXPECT_EQ(peek16(kWork + 348), 0x200u);
     EXPECT_EQ(peek_s16(kWork + 806), c.top);
     EXPECT_EQ(peek_s16(kWork + 804), c.run);
     EXPECT_EQ(peek_s16(kWork + 808), c.kind);
@@ -399,6 +402,8 @@ TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp) << std::hex << c.hit;
     EXPECT_EQ(args_of("Sound_call2"), c.sounds);
+    EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>(c.sounds.size(), kWork + 820))
+        << "at the attack point";
     EXPECT_EQ(flags(), c.flags);
   }
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu) << "the flash of subtype 0";
@@ -439,7 +444,12 @@ TEST_F(LakeSwimmerTest, FirstAttackOnlyAfter45Frames) {
     ++frames;
   }
   EXPECT_EQ(frames, 46) << "45 cooldown frames, the test on the next";
-  EXPECT_EQ(calls_of("func_80036470").size(), 45u);
+  EXPECT_EQ(args_of("func_80036470"), std::vector<uint32_t>(45, kWork + 836))
+      << "the attack record switched off";
+  const auto zone = calls_of("func_800364B0");
+  ASSERT_FALSE(zone.empty());
+  EXPECT_EQ(zone.back().args[0], kWork + 836);
+  EXPECT_EQ(zone.back().args[1], kWork);
 }
 
 TEST_F(LakeSwimmerTest, SpitWithoutLineUpSweeps48FramesAndTurnsBack) {
@@ -471,12 +481,16 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   poke16(kWork + 796, 0x0015);
   put_halves(kWork + 408, {10, 50, 30, 0});
   head_to_player = 140;
+  fill(kShot, 32, 0xEE);
   call(kSpit, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   for (int i = 0; i < 60; ++i) call(kSpit, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
+  EXPECT_EQ(bytes(kShot, 4), (std::vector<uint8_t>{1, 0xEE, 0, 0})) << "flags, class and subtype";
+  EXPECT_EQ(peek_s16(kShot + 20), 10);
   EXPECT_EQ(peek_s16(kShot + 22), 10);
+  EXPECT_EQ(peek_s16(kShot + 24), 30);
   EXPECT_EQ(peek32(kShot + 184), 0x800B5558u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{332});
 }
@@ -553,6 +567,7 @@ TEST_F(LakeSwimmerTest, TheAttackBobsThenSpitsOrVolleysBySubtype) {
 TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
   shot_answer = kShot;
   poke16(kWork + 86, 100);
+  put_words(kWork + 20, {0x00370123, 0x5A5AFE20});
   poke8(kWork + 164, 8);
   call(kVolley, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -562,6 +577,8 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
   EXPECT_EQ(calls_of("func_80031518").size(), 2u);
   EXPECT_EQ(peek8(kShot + 2), 32u);
   EXPECT_EQ(peek_s16(kShot + 86), 356) << "the second orb's";
+  EXPECT_EQ(words(kShot + 20, 2), (std::vector<uint32_t>{0x00370123, 0x5A5AFE20}))
+      << "at the swimmer's place";
   poke16(kWork + 796, 0x0005);
   poke8(kWork + 167, 0xFF);
   call(kVolley, kWork, kExt);
@@ -587,6 +604,15 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
   EXPECT_EQ(peek_s16(kWork + 22), 608);
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
+  // The dive ends from depth 601 on, not before.
+  for (const auto& [y, decide] : {std::pair{600, 0u}, std::pair{601, 1u}}) {
+    SCOPED_TRACE(y);
+    poke8(kWork + 10, 3);
+    poke16(kWork + 796, 0x0400);
+    poke16(kWork + 22, uint32_t(y));
+    call(kLeave, kWork, kExt);
+    EXPECT_EQ(flags() & 1, decide);
+  }
 }
 
 TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {

@@ -265,8 +265,10 @@ class St0bStripTest : public St0bEffectsTest {
 };
 
 TEST_F(St0bStripTest, OffsetZeroQueuesOneMoveAStripAndRestartsAtTheTop) {
+  fill(kWork + 9, 5, 0x5A);
   call(0x80117F0C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(bytes(kWork + 9, 5), (std::vector<uint8_t>{0, 0, 0, 0, 0})) << "all four offsets 0";
   call(0x80117F30, kWork);
   const std::vector<move> want = {
       {kPrims, 720, 320, 16, 64, 720, 256},

@@ -198,6 +198,7 @@ TEST_F(St0bFaceCastTest, SetUpsPickThePoseOfTheCutAndFreezeIt) {
     EXPECT_EQ(peek8(kWork) & 2, 2u);
     EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_TRUE(calls_of("func_8002F9EC").empty()) << "no second model";
     // Cast 1 binds by its subtype byte; the others without one.
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], c.entry == 0x8010295C ? kWork + 3 : 0u);
   }
@@ -258,6 +259,9 @@ TEST_F(St0bFaceCastTest, StatesActOnTheirKeyFramesOnly) {
       {0x801041A8, 0, 75, 0, 0, 10},
       {0x80104254, 0, 220, 0, 0, 10},
       {0x80104254, 0, 219, 0, 0, -1},
+      // A key that only starts a pair leaves a raised hold alone.
+      {0x80103240, 0, 285, 2, 2, 5},
+      {0x80103E68, 0, 260, 2, 2, 2},
   };
   for (const key_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " frame " << c.frame);

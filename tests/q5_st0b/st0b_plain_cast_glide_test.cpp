@@ -244,6 +244,9 @@ TEST_F(St0bGlideTest, TheFadeStepWaitsFadesThenAdvancesTheScript) {
     EXPECT_EQ(calls_of("func_8001F158").size(), 2u);
     EXPECT_EQ(calls_of("func_80017C30").size(), 1u);
     EXPECT_EQ(speed(), 400) << "the fade keeps the speed";
+    const auto moves = calls_of("func_80030058");
+    EXPECT_EQ(moves.size(), fade_frame + 3u) << "the actor glides on every frame";
+    for (const auto& mv : moves) EXPECT_EQ(mv.args[2], 400u);
   }
 }
 

@@ -143,7 +143,11 @@ TEST_F(St0bAnimPropTest, TheRestartFlagRunsStepZeroAgain) {
     poke8(kWork + 10, 1);
     poke8(kWork + 172, anim);
     poke16(kWork + 840, 0x0003);
+    put_words(kWork + 20, {0x00220011, 0x00440033, 0x11110000, 0x22220000, 0x33330000, 0x4444});
+    put_words(kWork + 84, {0x06660555, 0x00000777});
     call(0x8010CD90, kWork);
+    EXPECT_EQ(words(kWork + 44, 6), words(kWork + 20, 6)) << "the previous place and 16.16 place";
+    EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x06660555, 0x00000777}));
     EXPECT_EQ(peek16(kWork + 840), 0x0002u);
     EXPECT_EQ(peek8(kWork + 10), 0u);
     call(0x8010CD90, kWork);
@@ -173,8 +177,10 @@ TEST_F(St0bExitSetupTest, TheSetUpClearsTheRoomSpawnsTheTenObjectsAndScriptsTheP
     poke8(0x800C1B60, stage);
     fill(0x800B51B8, 8, 0x5A);
     call(0x80118C34, kWork);
-    ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
-    EXPECT_EQ(calls_of("func_8001E6C0")[0].args[0], 0u);
+    const auto camera = calls_of("func_8001E6C0");
+    ASSERT_EQ(camera.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(camera[0].args.w, camera[0].args.w + 3),
+              (std::vector<uint32_t>{0, 0, 0}));
     ASSERT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
     EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 0x56u);
     EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[1], 0x80u);

@@ -114,8 +114,12 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   call(0x80100844, kEvent);
   EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
   held = 1;
+  poke8(kPlayer, 0x40);
+  poke8(kPlayer + 9, 0x22);
   call(0x80100844, kEvent);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x41u) << "flag bit 0 added, the others kept";
   EXPECT_EQ(peek8(kPlayer + 0xBD) & 0x10, 0x10u);
   skip = 1;
   call(0x80100844, kEvent);
@@ -549,6 +553,13 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
   step(0x801016A4, 55);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
+  // The flash mark: raised at 35, 58 and 62, cleared at 55, 59 and 63.
+  for (const auto& [t, mark] : {std::pair{58, 1u}, std::pair{59, 0u}, std::pair{62, 1u},
+                                std::pair{63, 0u}}) {
+    SCOPED_TRACE(t);
+    step(0x801016A4, t);
+    EXPECT_EQ(peek8(kEvent + 7), mark);
+  }
   // The quake step levels the camera on its frame 0 and starts cast 0.
   step(0x8010179C, 0);
   EXPECT_EQ(peek32(kCameraY), 0u);
@@ -648,8 +659,13 @@ TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   call(0x80102270, kEvent);
   EXPECT_EQ(step_byte(), 0u);
   held = 1;
+  poke8(kPlayer, 0x07);
+  poke8(kPlayer + 8, 1);
+  poke8(kPlayer + 9, 0x40);
   call(0x80102270, kEvent);
   EXPECT_EQ(peek16(0x8012034C), 400u);
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0})) << "scripted, sub-state 0";
+  EXPECT_EQ(peek8(kPlayer), 0x05u) << "hidden, the other flags kept";
   poke8(cast(0) + 6, 0xFF);
   call(0x80102270, kEvent);
   EXPECT_EQ(peek8(cast(0) + 6), 0xDFu);

@@ -173,7 +173,9 @@ class St0bFollowerTest : public St0bSkyTest {
 
 TEST_F(St0bFollowerTest, InitPlacesTheModelOnTheActorOnAScaledIdentity) {
   fill(kWork + 140, 32, 0x33);
+  poke32(kWork + 120, 0x5A5A5A5A);
   call(0x8011171C, kWork);
+  EXPECT_EQ(peek32(kWork + 120), 0u) << "no ground record";
   expect_svector(kWork + 20, 300, -40, 500);
   EXPECT_EQ(words(kWork + 28, 4), (std::vector<uint32_t>{1, 2, 3, 4}));
   EXPECT_EQ(words(kWork + 140, 8), (std::vector<uint32_t>{0x1000, 0, 0x1000, 0, 0x1000, 0, 0, 0}));

@@ -135,6 +135,7 @@ TEST_F(St19CastAStatesTest, EachStateStartsItsAnimationAndFacePairsOnItsStepAndF
     EXPECT_EQ(peek_s16(kWork + 86), c.heading == kKeep ? kHeading : c.heading);
     EXPECT_EQ(peek8(kWork + 264), c.b264 == kKeep ? pat(264) : uint32_t(c.b264));
     EXPECT_EQ(peek8(kWork + 276), c.b276 == kKeep ? pat(276) : uint32_t(c.b276));
+    for (uint32_t i = 1; i < 8; ++i) EXPECT_EQ(peek8(kWork + i), pat(i)) << "header byte " << i;
   }
 }
 

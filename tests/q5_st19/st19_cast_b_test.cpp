@@ -48,7 +48,8 @@ TEST_F(St19CastBTest, SetUpStartsScripts0AndCuesFollowTheCutAndFrame) {
   const struct {
     uint32_t cut, t, a, b;
   } cases[] = {{16, 41, script_a(10), script_b(2)}, {16, 42, 0, 0}, {15, 1, 0, 0},
-               {9, 32, script_a(12), 0},           {17, 1, script_a(11), script_b(6)}};
+               {9, 32, script_a(12), 0},           {17, 1, script_a(11), script_b(6)},
+               {0, 1, script_a(0), script_b(0)},   {7, 20, script_a(2), script_b(1)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "cut " << c.cut << " t " << c.t);
     put_words(kBlock + 4, {0, 0});

@@ -74,6 +74,7 @@ TEST_F(St19CastETest, FaceCuesStartScriptsOnlyOnTheirCutAndExactFrame) {
       {6, 325, 0, script_b(19)},        {17, 230, 0, script_b(5)},
       {17, 0x10000 + 230, 0, 0},        {18, 1, 0, 0},
       {15, 40, script_a(10), script_b(14)},
+      {8, 70, 0, script_b(21)},         {7, 70, 0, 0},
   };
   poke8(kWork + 8, 1);
   for (const auto& c : cases) {

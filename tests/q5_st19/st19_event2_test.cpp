@@ -63,6 +63,7 @@ TEST_F(St19Event2Test, TheHoldWaitsForTheMusicThenSavesTheWeapons) {
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
   poke8(kWeapons, 3);
   poke8(kWeapons + 1, 5);
+  poke8(kPl + 189, 0x41);
   poke8(kMusicFade, 1);
   call(kRun, kEventState);
   EXPECT_EQ(peek8(kRunStep), 0u);
@@ -80,6 +81,7 @@ TEST_F(St19Event2Test, TheHoldWaitsForTheMusicThenSavesTheWeapons) {
   EXPECT_EQ(peek32(kPl + 1088), 0x04000000u);
   EXPECT_EQ(peek8(kMotion), 48u);
   EXPECT_EQ(peek8(kPl + 8), 3u);
+  EXPECT_EQ(peek8(kPl + 189), 0x51u) << "placed once, the other action bits kept";
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{86});
 }
 
@@ -134,6 +136,8 @@ TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
   EXPECT_EQ(peek8(kRunStep), 7u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x801190D8u) << "the set-up ran in the same frame";
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8011909C, 0x801190B0, 0x801190C4}));
 
   for (uint8_t step : {8, 9, 11, 200}) {
     SCOPED_TRACE(int(step));
@@ -176,8 +180,10 @@ TEST_F(St19Event2Test, TheFinishPlacesAndRearmsThePlayerBeforeLettingGo) {
   poke32(kEventState + 164, kScriptRecord);
   poke32(kSaveA, 3);
   poke32(kSaveB, 5);
+  put_words(kPl + 1088, {0x04000123, 0x00000345});
   poke16(kFade, 0);
   call(kRun, kEventState);
+  EXPECT_EQ(words(kPl + 1088, 2), (std::vector<uint32_t>{0, 0})) << "facing reset";
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kReq + 20), 2u);
   EXPECT_EQ(peek8(kReq + 22), 0x19u);

@@ -217,8 +217,10 @@ TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
   // follows part 0.
   import_calls.clear();
   put_halves(kWork + 384, {7, 8, 9, 0});
+  poke16(kEffect + 34, 0xABCD);  // past the three halves it follows
   poke32(kWork + 788, 3);
   call(kDamage, kWork);
+  EXPECT_EQ(peek16(kEffect + 34), 0xABCDu);
   EXPECT_EQ(s16(kWork + 110), -8);
   EXPECT_TRUE(calls_of("func_80032304").empty());
   EXPECT_TRUE(calls_of("Sound_call2").empty());
@@ -354,6 +356,18 @@ TEST_F(St19MechActiveTest, OnlyTheBodyAndGunHitWordsAreRead) {
   EXPECT_EQ(words(kWork + 804, 1), std::vector<uint32_t>{0});
 }
 
+// Only an awake machine (move flag 0x04) takes the map step; the other
+// move flags do not wake it.
+TEST_F(St19MechActiveTest, OnlyAnAwakeMachineTakesTheMapStep) {
+  for (const auto& [flags, steps] : {std::pair{0x0Bu, 0u}, std::pair{0x04u, 1u}}) {
+    SCOPED_TRACE(flags);
+    import_calls.clear();
+    poke8(kWork + 867, flags);
+    call(kActive, kWork);
+    EXPECT_EQ(args_of("func_80049C24"), std::vector<uint32_t>(steps, kWork));
+  }
+}
+
 // Frame flags by frame: footfall 0x01, lift 0x04. Sound 432 only on the
 // frame that latches; while latched (the lift frame included) the swing is
 // renewed when it has died.
@@ -434,6 +448,41 @@ TEST_F(St19MechGunTest, GunWaitsOutItsDelayAndFiresOnlyInLine) {
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{433});
   EXPECT_EQ(imports_args("func_80030EE8", 0, 3), (std::vector<uint32_t>{kShot, 0x800B5274, 98}));
   EXPECT_EQ(peek16(kEffect + 2), 783u) << "the muzzle effect";
+}
+
+// Gun 1 with the machine's heading and its angle summing past a full turn:
+// the line test from the gun's 16.16 point, then a shot 1904 ahead along
+// that line from 32 below the gun, and the muzzle effect where the shot is.
+TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
+  poke8(kWork + 870, 1);
+  poke16(kWork + 86, 0xF00);
+  poke16(kWork + 850, 0x200);
+  put_halves(kWork + 440, {300, 40, -500, 0});
+  put_halves(kWork + 20, {-7, 9, 11, 0});
+  poke16(kPlayer + 86, 0x123);
+  call(kGunAim, kWork);
+  EXPECT_EQ(peek8(kWork + 869), 1u);
+  EXPECT_EQ(words(kWork + 756, 3),
+            (std::vector<uint32_t>{300u << 16, 40u << 16, uint32_t(-500) << 16}));
+  EXPECT_EQ(imports_args("func_80031DCC", 1, 6),
+            (std::vector<uint32_t>{kWork + 756, 0x100, 16, 0x800B51CC, 0x123, 2048}));
+
+  fill(kShot, 268, 0xEE);
+  fill(kEffect, 72, 0xEE);
+  import_calls.clear();
+  call(kGunFire, kWork);
+  EXPECT_EQ(imports_args("Sound_call2", 0, 2), (std::vector<uint32_t>{433, kWork + 20}));
+  EXPECT_EQ(bytes(kShot, 5), (std::vector<uint8_t>{3, 0xEE, 1, 0xEE, 0}));
+  EXPECT_EQ(peek8(kShot + 15), 1u);
+  EXPECT_EQ((std::vector<int>{s16(kShot + 20), s16(kShot + 22), s16(kShot + 24)}),
+            (std::vector<int>{300, 8, -500}));
+  EXPECT_EQ(imports_args("func_8002FFC4", 0, 6),
+            (std::vector<uint32_t>{kShot + 20, kShot + 28, 0x100, 1904, 0, 0}));
+  EXPECT_EQ(peek8(kEffect), 3u);
+  EXPECT_EQ(peek16(kEffect + 2), 783u);
+  EXPECT_EQ(peek8(kEffect + 12), 1u);
+  EXPECT_EQ((std::vector<int>{s16(kEffect + 28), s16(kEffect + 30), s16(kEffect + 32)}),
+            (std::vector<int>{300, 8, -500}));
 }
 
 TEST_F(St19MechGunTest, GunsHoldWhileThePlayerIsAboveTheTurretOrBehind) {
@@ -609,12 +658,22 @@ TEST_F(St19MechWalkTest, WalkArrivesOnTheFirstGrowingDistanceSnappingXAndZ) {
 }
 
 TEST_F(St19MechWalkTest, StepRoutinesFollowTheAnimation) {
-  poke8(kWork + 166, 0x30);
-  poke8(kWork + 9, 2);
-  call(kFrameAnim, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 4u);
-  EXPECT_EQ(args_of("func_80032304", 1), (std::vector<uint32_t>{5, 4}));
-  EXPECT_EQ(peek8(kWork + 172), 4u);
+  // Frame flag 0x10 starts animation 5, 0x20 animation 4, each a step on.
+  const struct {
+    uint32_t frame_flags, sub_after;
+    std::vector<uint32_t> anims;
+  } frames[] = {{0x30, 4, {5, 4}}, {0x10, 3, {5}}, {0x20, 3, {4}}, {0x00, 2, {}}};
+  for (const auto& c : frames) {
+    SCOPED_TRACE(c.frame_flags);
+    import_calls.clear();
+    poke8(kWork + 166, c.frame_flags);
+    poke8(kWork + 9, 2);
+    poke8(kWork + 172, 0);
+    call(kFrameAnim, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_after);
+    EXPECT_EQ(args_of("func_80032304", 1), c.anims);
+    EXPECT_EQ(peek8(kWork + 172), c.anims.empty() ? 0u : c.anims.back());
+  }
   const struct {
     uint32_t routine, last, sub, after;
   } cases[] = {

@@ -83,6 +83,12 @@ TEST_F(St19NpcTest, EachBehaviourEndsOnItsFrame) {
       {"face the player: a turn of 1", kFacePlayer, [this] { turn = 1; }, 2, 0},
       {"chase: inside the radius", kChase,
        [this] { put_halves(kWork + 868, {5, 3, 3}); in_home(); poke16(kWork + 888, 9); }, 1, 1},
+      {"chase: inside the radius around the player's place moved by the offset", kChase,
+       [this] { put_halves(kWork + 20, {13, 0, 3}); put_halves(kWork + 868, {5, 10, 0}); in_home();
+                poke16(kWork + 888, 9); }, 1, 1},
+      {"chase: inside the radius, the offset on z", kChase,
+       [this] { put_halves(kWork + 20, {3, 0, 13}); put_halves(kWork + 868, {5, 0, 10}); in_home();
+                poke16(kWork + 888, 9); }, 1, 1},
       {"chase: exactly on the radius goes on", kChase,
        [this] { put_halves(kWork + 20, {3, 0, 4}); put_halves(kWork + 868, {5, 0, 0}); in_home();
                 poke16(kWork + 888, 9); }, 2, 0},
@@ -182,11 +188,13 @@ TEST_F(St19NpcTest, HopBackLiftsThenSlidesUntilTheLandingHolds) {
 }
 
 TEST_F(St19NpcTest, LeapRisesAndFallsBackToItsHeightAndEndsAtSpeed176) {
-  std::vector<int32_t> speeds, rises;
+  std::vector<int32_t> speeds, rises, ys;
   int32_t height = 0;
+  poke16(kWork + 22, 50);
   for (int i = 0; i < 27; ++i) {
     import_calls.clear();
     call(kLeap, kWork);
+    ys.push_back(int16_t(peek16(kWork + 22)));
     const auto moves = calls_of("func_8002FEA4");
     ASSERT_EQ(moves.size(), 1u);
     speeds.push_back(int32_t(moves[0].args[1]));
@@ -200,6 +208,8 @@ TEST_F(St19NpcTest, LeapRisesAndFallsBackToItsHeightAndEndsAtSpeed176) {
   EXPECT_EQ((std::vector<int32_t>(rises.begin() + 7, rises.begin() + 16)),
             (std::vector<int32_t>{-288, -64, -64, -64, -64, -192, 368, 368, 0}));
   EXPECT_EQ(peek8(kWork + 172), 11u);
+  EXPECT_EQ(ys[0], 0) << "on the ground";
+  EXPECT_EQ(ys[15], -1) << "off the ground from frame 15";
 }
 
 TEST_F(St19NpcTest, AChaseOutsideItsHomeBoxRestartsTheHomeScript) {

@@ -109,6 +109,13 @@ TEST_F(St19RoomHandlersTest, FinaleRetiresTheSlotsWaitsForTheWreckAndTheFadesThe
   const size_t calls = work_done().size();
   frame(kFinale);
   EXPECT_EQ(work_done().size(), calls) << "nothing after 255";
+  for (uint8_t step : {5, 100, 255}) {
+    SCOPED_TRACE(int(step));
+    poke8(kRoomStep, step);
+    frame(kFinale);
+    EXPECT_EQ(peek8(kRoomStep), step) << "a step past the finale's stays";
+  }
+  EXPECT_EQ(work_done().size(), calls);
 }
 
 TEST_F(St19RoomHandlersTest, Event65StartsOncePerEntryAndNeverWithFlag52On) {

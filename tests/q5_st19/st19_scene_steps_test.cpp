@@ -157,6 +157,10 @@ TEST_F(St19SceneStepsTest, EachStepPlacesMovesStartsPairsAndCuesTheCastOnItsFram
     EXPECT_EQ(peek8(kCastWork + 9), c.cast0 == kKeep ? uint32_t(0xD2 ^ 9) : uint32_t(c.cast0));
     EXPECT_EQ(peek8(kCastWork + 10), c.cast0 == kKeep ? uint32_t(0xD2 ^ 10) : 0u);
     EXPECT_EQ(queued_sound_ids(), c.footstep ? vector<uint32_t>{144} : vector<uint32_t>{});
+    if (c.footstep) {  // sounded at the player's place as it stands after the step
+      EXPECT_EQ(peek32(0x800BE4F8 + 4), peek32(kPoseX));
+      EXPECT_EQ(peek32(0x800BE4F8 + 8), peek32(kPoseZ));
+    }
   }
 }
 

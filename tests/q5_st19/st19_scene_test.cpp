@@ -491,6 +491,19 @@ TEST_F(St19SceneTest, TheEventsPhasesWaitThenStepOnOneFrameEach) {
   }
 }
 
+// Once the drive reads, the set-up's last step clears the event's bytes +5
+// (the step) and +7 before the main script takes over.
+TEST_F(St19SceneTest, TheSetUpsLastStepClearsTheStepAndByte7) {
+  answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+  poke16(kFade, 0);
+  poke8(kEventState + 5, 3);
+  poke8(kEventState + 7, 0x5A);
+  poke8(kEventState + 10, 0x80);
+  call(kSetup, kEventState);
+  EXPECT_EQ(peek8(kEventState + 5), 0u);
+  EXPECT_EQ(peek8(kEventState + 7), 0u);
+}
+
 // The set-up's step 0 clears the event's word +12, starts the set-up's
 // camera path and script; step 1, once the player is held, poses it at
 // the origin undrawn and held; the finish's step 1 gives it back drawn.

@@ -262,6 +262,9 @@ TEST_F(St19SentryTest, SetUpFillsTheWorkAndSwitchesTheBlockingBoxOnlyForItsRoom)
     EXPECT_EQ(peek16(kWork + 848), 300u);
     EXPECT_EQ(peek32(kWork + 120), 0x80117EB0u);
     EXPECT_EQ(peek8(kWork + 172), 0u);
+    EXPECT_EQ(peek16(kWork + 68), 0u);
+    EXPECT_EQ(peek16(kWork + 72), 0u);
+    EXPECT_EQ(peek16(kWork + 110), 0u);
     EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
     EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0});
   }
@@ -305,13 +308,18 @@ TEST_F(St19SentryTest, AwakeStepRunsTheActionAnimatesOffersItsAttackAndCollides)
   poke32(kWork + 904, 0x12345678);
   put_halves(kWork + 384, {11, 22, 33, 44});
   poke16(kWork + 350, 0x7FFF);
+  // The blocking box is on but far away: its result (0) joins the map's.
+  poke8(kBlockOn, 1);
+  put_halves(kBlockCentre, {3000, 0, 3000, 0});
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines + 4 * 16});
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{6}) << "a new animation starts";
   EXPECT_TRUE(calls_of("func_80032488").empty());
   EXPECT_EQ(peek8(kWork + 173), 6u);
-  EXPECT_EQ(words(kWork + 896, 2), words(kWork + 384, 2));
+  EXPECT_EQ(words(kWork + 896, 2), (std::vector<uint32_t>{0x0016000B, 0x002C0021}))
+      << "the attack point at part 0";
+  EXPECT_EQ(words(kWork + 384, 2), (std::vector<uint32_t>{0x0016000B, 0x002C0021}));
   ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
   std::vector<uint32_t> attack;
   for (size_t i = 0; i < 9; ++i) attack.push_back(calls_of("func_800341BC")[0].args[i]);

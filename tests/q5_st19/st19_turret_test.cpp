@@ -67,7 +67,13 @@ TEST_F(St19TurretTest, SetUpReadsClassRecord65) {
   poke32(0x80170000 + 260, 0x80170100);
   poke8(0x80170100 + 10, 0x85);
   poke8(0x80170100 + 12, 3);
+  poke8(kWork + 841, 0xA5);
+  fill(kWork + 822, 6, 0x5A);
+  for (uint32_t at : {760u, 752u, 744u}) poke32(kWork + at, 0x5A5A5A5A);
   call(kInit, kWork);
+  EXPECT_EQ(bytes(kWork + 822, 6), std::vector<uint8_t>(6, 0));
+  for (uint32_t at : {760u, 752u, 744u}) EXPECT_EQ(peek32(kWork + at), 0u) << at;
+  EXPECT_EQ(peek8(kWork + 841), 0u) << "attack phase";
   EXPECT_EQ(peek8(kWork + 115), 0x85u);
   EXPECT_EQ(s16(kWork + 812), 48);
   EXPECT_EQ(s16(kWork + 814), 48);
@@ -101,15 +107,24 @@ TEST_F(St19TurretTest, ActiveModeRunsItsTablesBySubtypeAndHeadingOwnership) {
       {0, 0x08, {kFake + 0x10, kFake + 0x20}},
       {2, 0x00, {kFake + 0x30}},
   };
+  // Each gun tip is its matrix applied to (0, 3161, 0).
+  std::vector<std::vector<int>> tips;
+  answer_import("ApplyMatrix", [&](const port_test::import_call& a) {
+    tips.push_back({peek_s16(a.args[1]), peek_s16(a.args[1] + 2), peek_s16(a.args[1] + 4)});
+    return 0u;
+  });
   for (const auto& c : cases) {
     address_calls.clear();
     import_calls.clear();
+    tips.clear();
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 845, c.flags);
     poke16(kWork + 812, 5);
     poke16(kWork + 814, uint16_t(-1));
     put_halves(kCarrier + 384, {11, 22, 33, 0});
+    put_halves(kWork + 800, {0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A});
     call(kActive, kWork);
+    EXPECT_EQ(tips, (std::vector<std::vector<int>>(2, std::vector<int>{0, 3161, 0})));
     EXPECT_EQ(called(), c.tables);
     EXPECT_EQ(s16(kWork + 20), 11) << "rides the carrier";
     EXPECT_EQ(peek32(kWork + 32), 22u << 16);
@@ -203,6 +218,8 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   poke16(kWork + 22, 100);
   call(kFall, kWork);
   call(kFall, kWork);
+  EXPECT_EQ(args_of("func_8002FEA4", 0), (std::vector<uint32_t>{kWork, kWork}));
+  EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(args_of("func_8002FEA4", 2), (std::vector<uint32_t>{0, 64}));
   ground = 0x1000;
   poke16(kWork + 820, 9);
@@ -217,9 +234,18 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   poke8(kWork + 167, 0x10);
   call(kBurn, kWork);
   EXPECT_TRUE(calls_of("func_80031618").empty());
+  // The random word 0x1A picks burn record 2 (part 3 moved by 10, 20, 30)
+  // and explosion kind 2.
+  poke16(kWork + 838, 0x1A);
+  put_halves(0x80117A64 + 20, {3, 10, 20, 30, 0});
+  put_halves(kWork + 384 + 24, {100, 200, 300, 0});
   poke8(kWork + 167, 0xFF);
   for (int i = 0; i < 10; ++i) call(kBurn, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
+  EXPECT_EQ(peek8(kEffect + 13), 2u);
+  EXPECT_EQ((std::vector<int>{s16(kEffect + 56), s16(kEffect + 58), s16(kEffect + 60)}),
+            (std::vector<int>{110, 220, 330}));
+  EXPECT_EQ(peek8(kWork + 9), 3u) << "burning until flag 82";
   set_flag(82);
   call(kBurn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
@@ -236,7 +262,13 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   EXPECT_EQ(peek8(kWork + 845), 0x08u) << "owns the heading, no shot";
   EXPECT_TRUE(calls_of("func_80031518").empty());
   in_cone = 1;
+  std::vector<std::vector<int>> held;
+  answer_import("ApplyMatrix", [&](const port_test::import_call& a) {
+    held.push_back({peek_s16(a.args[1]), peek_s16(a.args[1] + 2), peek_s16(a.args[1] + 4)});
+    return 0u;
+  });
   call(kChargeShot, kWork);
+  EXPECT_EQ(held, (std::vector<std::vector<int>>{{-1024, 4576, -352}})) << "arm 1's hold point";
   EXPECT_EQ(peek32(kWork + 784), kShot);
   EXPECT_EQ(peek8(kShot + 2), 2u);
   EXPECT_EQ(peek8(kShot + 13), 2u);
@@ -397,12 +429,22 @@ TEST_F(St19TurretTest, VolleysAdvanceWithoutShotsWhenArmsAreGoneOrThePoolIsFull)
     poke8(kWork + 843, 1);
     poke8(kWork + 847, 0);
     poke16(kWork + 836, 0);
+    poke16(kWork + 86, 0xF00);
+    poke16(0x80117A14 + 6, 0x110);  // the first pattern entry's angle
     int frames = 0;
     while (peek8(kWork + 843) == 1 && frames < 100) {
       call(kVolley, kWork);
       ++frames;
     }
     EXPECT_EQ(frames, 67) << "twelve volleys with five frames of delay between";
+    if (c.shots == 24) {
+      // The first volley's pair: arm 2 at heading - angle - 1, arm 1 at
+      // heading + angle, both within 12 bits.
+      const auto aims = calls_of("func_80030058");
+      ASSERT_GE(aims.size(), 2u);
+      EXPECT_EQ((std::vector<uint32_t>{aims[0].args[1], aims[1].args[1]}),
+                (std::vector<uint32_t>{0xDEF, 0x010}));
+    }
     EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>(12, 435));
     EXPECT_EQ(calls_of("func_80030058").size(), c.full ? 0u : c.shots);
     EXPECT_EQ(s16(kWork + 836), 180);
@@ -417,15 +459,19 @@ TEST_F(St19TurretTest, VolleyWaitStartsOnlyWithThePlayerNotBelowTheTurret) {
   call(kVolleyWait, kWork);
   EXPECT_EQ(peek8(kWork + 843), 0u);
   poke16(kPlayerY, uint16_t(-50));
+  poke8(kWork + 847, 9);
   call(kVolleyWait, kWork);
   EXPECT_EQ(peek8(kWork + 843), 1u);
+  EXPECT_EQ(peek8(kWork + 847), 0u) << "the volley count starts again";
 }
 
 TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
   poke16(kWork + 820, 50);
+  poke8(kWork + 840, 3);
   poke8(kWork + 13, 4);
   call(kFollow, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 840), 0u) << "the realign starts at its first step";
   EXPECT_EQ(peek32(kWork + 828), 0x0008000Cu);
   EXPECT_EQ(s16(kWork + 820), 0) << "the charge delay is reset";
   put_halves(0x80117A50, {2, 5, 9, 12});
@@ -437,6 +483,12 @@ TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
   call(kFollow, kWork);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 20u) << "frame 2 takes the first step";
   EXPECT_EQ(peek8(kWork + 840), 1u);
+  // Without the command (another bit set) the realign holds.
+  poke8(kWork + 13, 0x0B);
+  const uint32_t held = peek16(kWork + 820);
+  call(kFollow, kWork);
+  EXPECT_EQ(peek16(kWork + 820), held);
+  poke8(kWork + 13, 4);
   for (int i = 0; i < 7; ++i) call(kFollow, kWork);
   EXPECT_EQ(s16(kWork + 86), 90);
   EXPECT_EQ(peek8(kWork + 10), 1u);
