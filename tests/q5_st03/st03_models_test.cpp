@@ -298,9 +298,11 @@ TEST_F(St03ModelsTest, TalkPropAnswersThenWaits) {
 }
 
 TEST_F(St03ModelsTest, ModelPartTurnsByItsParameter) {
+  poke8(kWork, 0x01);
   poke8(kWork + 12, 3);
   poke8(kWork + 8, 0);
   call(kPartInit, kWork);
+  EXPECT_EQ(peek8(kWork), 0x07u) << "drawn with its shadow, the other flags kept";
   ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
   EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 96u);
   EXPECT_EQ(peek16(kWork + 24), 4096u);
