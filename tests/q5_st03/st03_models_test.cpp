@@ -156,10 +156,16 @@ TEST_F(St03ModelsTest, TheTalkPropsMainAndSetUp) {
   poke8(kWork + 9, 2);
   poke32(0x80117420, kRoutine + 0x40);  // behaviour 0: the set-up's word +8 = 1 clears +9
   const std::vector<uint8_t> pos = bytes(kWork + 20, 8);
+  std::vector<uint8_t> home_seen;
+  by_address = [&](const port_test::address_call&) {
+    home_seen = bytes(kWork + 172, 8);
+    return 0u;
+  };
   scale.clear();
   import_calls.clear();
   address_calls.clear();
   call(0x80112098, kWork);
+  EXPECT_EQ(home_seen, pos) << "the behaviour runs with the home already taken";
   EXPECT_EQ(peek16(kWork + 84), 0u);
   EXPECT_EQ(bytes(kWork + 112, 8), std::vector<uint8_t>(8, 0));
   EXPECT_EQ(peek32(kWork + 100), 0u);
