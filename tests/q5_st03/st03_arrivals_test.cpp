@@ -62,7 +62,13 @@ TEST_F(St03ArrivalsTest, ArrivalWithThePlayerFacing2048) {
   poke16(kWork + 24, 17799);
   call(kArrival, kEv);
   EXPECT_EQ(peek8(kEv + 5), 3u);
+  fill(0x800BC73C, 16, 0xA5);
+  fill(0x800BC76C, 16, 0xA5);
   call(kArrival, kEv);
+  // The camera's eye (6561, -140, 16818) and angles (2702, 64, 0), 16.16.
+  EXPECT_EQ(words(0x800BC73C, 4), (std::vector<uint32_t>{0xA5A5A5A5, 6561u << 16,
+                                                         uint32_t(-140) << 16, 16818u << 16}));
+  EXPECT_EQ(words(0x800BC76C, 4), (std::vector<uint32_t>{0xA5A5A5A5, 2702u << 16, 64u << 16, 0}));
   EXPECT_EQ(block(0), 6276);
   EXPECT_EQ(block(2), 16510);
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);

@@ -90,6 +90,18 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(flag(1540), c.flag_1540);
   }
+  // The first gesture goes on until it plays through, then the figure stands.
+  for (const bool played : {false, true}) {
+    SCOPED_TRACE(played);
+    poke8(kWork + 10, 1);
+    poke8(kWork + 172, 5);
+    poke8(kWork + 167, played ? 0x80 : 0x7F);
+    poke8(kCueByte, 0);
+    poke32(kTalkTarget, 0);
+    call(kTalkIdle, kWork);
+    EXPECT_EQ(sub(), played ? 0u : 1u);
+    EXPECT_EQ(anim(), played ? 0u : 5u);
+  }
 }
 
 // One press is answered once: another figure's work in the talk target is
@@ -273,6 +285,9 @@ TEST_F(CastMovesTest, WalkToSpotThenGestures) {
   EXPECT_EQ(peek32(kWork + 852), 0xFFFFF445u);
   EXPECT_EQ(peek16(kWork + 856), 1339u);
   EXPECT_EQ(sub(), 1u) << "49 units away";
+  ASSERT_FALSE(calls_of("func_80031BEC").empty());
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[0], kWork + 20);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], kWork + 852) << "turning toward the spot";
   at(kWork, -3003, 1300);  // 39 units away
   call(kWalkToSpot, kWork);
   EXPECT_EQ(sub(), 2u);

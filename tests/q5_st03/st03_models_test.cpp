@@ -156,10 +156,16 @@ TEST_F(St03ModelsTest, TheTalkPropsMainAndSetUp) {
   poke8(kWork + 9, 2);
   poke32(0x80117420, kRoutine + 0x40);  // behaviour 0: the set-up's word +8 = 1 clears +9
   const std::vector<uint8_t> pos = bytes(kWork + 20, 8);
+  std::vector<uint8_t> home_seen;
+  by_address = [&](const port_test::address_call&) {
+    home_seen = bytes(kWork + 172, 8);
+    return 0u;
+  };
   scale.clear();
   import_calls.clear();
   address_calls.clear();
   call(0x80112098, kWork);
+  EXPECT_EQ(home_seen, pos) << "the behaviour runs with the home already taken";
   EXPECT_EQ(peek16(kWork + 84), 0u);
   EXPECT_EQ(bytes(kWork + 112, 8), std::vector<uint8_t>(8, 0));
   EXPECT_EQ(peek32(kWork + 100), 0u);
@@ -298,9 +304,11 @@ TEST_F(St03ModelsTest, TalkPropAnswersThenWaits) {
 }
 
 TEST_F(St03ModelsTest, ModelPartTurnsByItsParameter) {
+  poke8(kWork, 0x01);
   poke8(kWork + 12, 3);
   poke8(kWork + 8, 0);
   call(kPartInit, kWork);
+  EXPECT_EQ(peek8(kWork), 0x07u) << "drawn with its shadow, the other flags kept";
   ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
   EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 96u);
   EXPECT_EQ(peek16(kWork + 24), 4096u);

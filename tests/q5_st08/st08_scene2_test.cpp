@@ -175,6 +175,33 @@ TEST_F(St08Scene2Test, RunPlaysItsSubStepsInOrder) {
   EXPECT_TRUE(calls_of("func_80031824").empty());
 }
 
+// Sub-step 0 hides the player's shadow and keeps its other flags; the
+// waits of sub-steps 2, 4 and 5 last 16, 34 and 60 frames; sub-step 4's end
+// shows the shadow again and faces the player's place toward the
+// character.
+TEST_F(St08Scene2Test, TheRunsWaitsLastTheirFramesAndTheShadowReturns) {
+  poke8(kPlayer, 0x5A);
+  call(kRun, kEv);
+  EXPECT_EQ(peek8(kPlayer), 0x58u);
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+  auto frames_in = [&](uint32_t ss) {
+    int n = 0;
+    while (peek8(kEv + 5) == ss && n < 400) {
+      call(kRun, kEv);
+      ++n;
+    }
+    return n;
+  };
+  run_to(2);
+  EXPECT_EQ(frames_in(2), 16);
+  run_to(4);
+  poke16(0x800B55F2, 0x1234);
+  EXPECT_EQ(frames_in(4), 34);
+  EXPECT_EQ(peek8(kPlayer) & 0x02, 0x02u);
+  EXPECT_EQ(peek16(0x800B55F2), 1500u);
+  EXPECT_EQ(frames_in(5), 60);
+}
+
 // Past their last sub-steps the run only tests the skip and the end does
 // nothing.
 TEST_F(St08Scene2Test, PastTheLastSubStepsOnlyTheSkipIsTested) {

@@ -205,6 +205,7 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
   fill(kPlatform, 80, 0);
   poke16(kHeight, uint16_t(-601));
   poke16(kSpeed, 8);
+  poke8(kShadeCount, 0x37);
   int32_t frame = 0;
   auto run = [&](int32_t until) {
     for (; frame <= until; ++frame) {
@@ -220,6 +221,7 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
   EXPECT_TRUE(calls_of("SetDrawMode").empty()) << "no shade before frame 20";
   run(20);
   EXPECT_EQ(peek8(kEv + 6), 1u);
+  EXPECT_EQ(peek8(kShadeCount), 0u) << "the darkening starts from 0";
   run(46);
   EXPECT_EQ(peek8(kEv + 6), 2u) << "darkened";
   run(60);
@@ -234,6 +236,7 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
   EXPECT_EQ(peek8(kEv + 6), 5u);
   run(521);
   EXPECT_EQ(int16_t(peek16(kFigure + 22)), height());
+  EXPECT_EQ(int16_t(peek16(kRiderA + 22)), height() - 52);
   EXPECT_EQ(int16_t(peek16(kRiderB + 22)), height() - 52);
   EXPECT_EQ(height(), -3);
 }
@@ -337,6 +340,13 @@ TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {
     call(kFinish, kEv);
     EXPECT_EQ(peek8(kEv), 0u);
   }
+  // The camera's phase alone never ends the event, even with no fade running.
+  poke8(kEv, 1);
+  poke8(kEv + 5, 1);
+  poke8(kMusicFade, 0);
+  call(kFinish, kEv);
+  EXPECT_EQ(peek8(kEv), 1u);
+  EXPECT_EQ(peek8(kEv + 5), 2u);
 }
 
 // One step of the platform by the table of heights: each band's speed on

@@ -167,6 +167,19 @@ TEST_F(St0aCueTest, TheHoldRestartsAnimation25UntilTheSubCut) {
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
 }
 
+// The main frame runs the type's routine with the work, the event state
+// and the work's own timer at +840.
+TEST_F(St0aCueTest, TheMainRunsTheTypesRoutineWithItsTimer) {
+  poke8(kWork + 3, 2);
+  poke32(kTypes + 8, 0x801E0900);
+  call(kMain, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0900u);
+  EXPECT_EQ((std::vector<uint32_t>{address_calls[0].args[0], address_calls[0].args[1],
+                                   address_calls[0].args[2]}),
+            (std::vector<uint32_t>{kWork, kEvent, kWork + 840}));
+}
+
 // The spin stops exactly at 3072 however far the last turn went past it,
 // the heading masked only for the test.
 TEST_F(St0aCueTest, TheSpinStopsAt3072) {

@@ -379,6 +379,50 @@ TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
   EXPECT_EQ(peek8(kMinion + 172), 5u);
 }
 
+// The main frame draws the shadow (size 48, scale 512) only while the
+// minion is drawn.
+TEST_F(St0aLaunchTest, TheMinionsShadowFollowsItsDrawnFlag) {
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn);
+    import_calls.clear();
+    minion(2, 0);
+    poke8(kMinion, drawn ? 0x02 : 0x01);
+    poke32(kMinionSubStates + 8, kElsewhere);
+    call(kMinionMain, kMinion);
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
+    if (drawn)
+      EXPECT_EQ(std::vector<uint32_t>(shadows[0].args.w, shadows[0].args.w + 4),
+                (std::vector<uint32_t>{kMinion, 48, 512, 0}));
+  }
+}
+
+// Turning home wraps the heading past 4095 and asks for at most 128 from
+// the current heading; flying home moves at 192, straight and level.
+TEST_F(St0aLaunchTest, TheMinionTurnsHomeWrappedAndFliesHomeAt192) {
+  minion(2);
+  poke8(kMinion + 10, 4);
+  poke16(kMinion + 86, 4000);
+  turn = 128;
+  call(kMinionThrow, kMinion);
+  EXPECT_EQ(peek16(kMinion + 86), 32u);
+  EXPECT_EQ(peek8(kMinion + 10), 4u) << "still turning";
+  const auto turns = calls_of("func_80031BEC");
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_EQ(turns[0].args[1], kMinion + 860);
+  EXPECT_EQ(turns[0].args[2], 4000u);
+  EXPECT_EQ(turns[0].args[3], 128u);
+
+  import_calls.clear();
+  poke8(kMinion + 10, 5);
+  poke16(kMinion + 814, 5);
+  call(kMinionThrow, kMinion);
+  const auto flights = calls_of("func_8002FEA4");
+  ASSERT_EQ(flights.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>(flights[0].args.w, flights[0].args.w + 4),
+            (std::vector<uint32_t>{kMinion, 192, 0, 0}));
+}
+
 // ---- the seekers -------------------------------------------------------------
 
 // The set-up frame (state 0) makes no map test; later frames do, and a map
@@ -545,6 +589,80 @@ TEST_F(St0aLaunchTest, TheDashStopsNearThePlayer) {
       EXPECT_EQ(peek8(kSeeker + 11), 240u);
       EXPECT_EQ(s16(kSeeker + 78), 384);
       EXPECT_EQ(sounds(), (std::vector<uint32_t>{251}));
+    }
+  }
+}
+
+// A rising frame moves the 16.16 place by the speed from before the frame
+// (x256), copies the whole place twice, then adds the acceleration; the
+// model frame runs 0, 1, 2 and back to 0.
+TEST_F(St0aLaunchTest, TheRiseMovesByTheOldSpeedAndCyclesTheFrames) {
+  const struct {
+    uint8_t frame, next;
+  } cases[] = {{0, 1}, {1, 2}, {2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.frame));
+    fill(kSeeker, 268, 0);
+    poke8(kSeeker + 8, 1);
+    poke8(kSeeker + 10, c.frame);
+    poke8(kSeeker + 11, 5);
+    put_words(kSeeker + 28, {0x01230000, 0xFFFB8000, 0x00400000});
+    put_words(kSeeker + 68, {uint32_t(uint16_t(3)) | uint32_t(uint16_t(-7)) << 16, 5});
+    put_words(kSeeker + 76, {uint32_t(uint16_t(1)) | uint32_t(uint16_t(-384)) << 16, 2});
+    call(kSeekerRise, kSeeker);
+    EXPECT_EQ(words(kSeeker + 28, 3),
+              (std::vector<uint32_t>{0x01230300, 0xFFFB7900, 0x00400500}));
+    for (const uint32_t at : {kSeeker + 20, kSeeker + 172}) {
+      EXPECT_EQ(s16(at), 0x123);
+      EXPECT_EQ(s16(at + 2), -5);
+      EXPECT_EQ(s16(at + 4), 0x40);
+    }
+    EXPECT_EQ(s16(kSeeker + 68), 4);
+    EXPECT_EQ(s16(kSeeker + 70), -391);
+    EXPECT_EQ(s16(kSeeker + 72), 7);
+    EXPECT_EQ(peek8(kSeeker + 10), c.next);
+    EXPECT_EQ(peek8(kSeeker + 11), 4u);
+  }
+}
+
+// The hover buzzes (sound 250 at the seeker) on the frames whose clock has
+// bit 1 set, and not on the others.
+TEST_F(St0aLaunchTest, TheHoverBuzzesOnAlternateClockBits) {
+  for (const uint32_t clock : {0x02u, 0xFDu}) {
+    SCOPED_TRACE(clock);
+    import_calls.clear();
+    fill(kSeeker, 268, 0);
+    poke8(kSeeker + 8, 2);
+    poke8(kSeeker + 11, 5);
+    poke8(kFrameClock, clock);
+    call(kSeekerHover, kSeeker);
+    const auto buzzes = calls_of("Sound_call2");
+    ASSERT_EQ(buzzes.size(), clock == 0x02 ? 1u : 0u);
+    if (!buzzes.empty()) {
+      EXPECT_EQ(buzzes[0].args[0], 250u);
+      EXPECT_EQ(buzzes[0].args[1], kSeeker + 20);
+    }
+  }
+}
+
+// The dash's stop leaves the seeker at rest: the speed it aimed along the
+// heading this frame is cleared.
+TEST_F(St0aLaunchTest, TheDashsStopClearsTheAimedSpeed) {
+  answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+  answer_import("rsin", [](const port_test::import_call&) { return 2048u; });
+  for (const uint32_t distance : {1599u, 1600u}) {
+    SCOPED_TRACE(distance);
+    fill(kSeeker, 268, 0);
+    poke8(kSeeker + 8, 3);
+    poke8(kSeeker + 11, 50);
+    poke8(kSeeker + 12, 10);
+    poke32(kSeeker + 128, distance);
+    call(kSeekerDash, kSeeker);
+    if (distance < 1600) {
+      EXPECT_EQ(bytes(kSeeker + 68, 6), std::vector<uint8_t>(6, 0));
+    } else {
+      EXPECT_EQ(s16(kSeeker + 68), -5120);
+      EXPECT_EQ(s16(kSeeker + 72), -2560);
     }
   }
 }

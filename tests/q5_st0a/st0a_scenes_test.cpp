@@ -94,6 +94,34 @@ TEST_F(St0aScenesTest, TheSceneActorHoldsARequestedAnimationUntilReleased) {
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
 }
 
+// The actor's first frame keeps the frame's start (place, 16.16 place with
+// the word after it, angles, animation) and sets itself up: drawn and
+// bound, sizes 640, colour 0x4210, animation 0 started once, no ground
+// record, then waiting for requests.
+TEST_F(St0aScenesTest, TheSceneActorsSetUpOnAPatternedWork) {
+  on_both_patterns([&] {
+    fill_pattern(kActorWork, 1444);
+    poke8(kActorWork + 8, 0);
+    const std::vector<uint8_t> before = bytes(kActorWork, 1444);
+    auto word = [&](uint32_t at) {
+      return uint32_t(before[at]) | uint32_t(before[at + 1]) << 8 | uint32_t(before[at + 2]) << 16 |
+             uint32_t(before[at + 3]) << 24;
+    };
+    std::vector<field_value> writes = {
+        {0, 1, uint32_t(before[0] | 0x42)}, {8, 1, 1},        {120, 4, 0},
+        {172, 1, 0},                        {173, 1, 0xFF},   {344, 2, 640},
+        {346, 2, 640},                      {348, 2, 640},    {350, 2, 0x4210},
+        {1280, 2, 0}};
+    // The frame's start: 20 -> 44, 28..43 -> 52..67, 84 -> 92.
+    for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{20, 44}, {24, 48}, {28, 52},
+                                   {32, 56}, {36, 60}, {40, 64}, {84, 92}, {88, 96}})
+      writes.push_back({to, 4, word(from)});
+    expect_calls({{"func_8002F9C4", {kActorWork, 0}}, {"func_800322A8", {kActorWork, 0, 0}}});
+    call(kActor, kActorWork);
+    EXPECT_TRUE(writes_only(kActorWork, before, writes));
+  });
+}
+
 // State 3 turns half about while backing 256 units, once: entered again
 // without a reset, or at a count of 64, it only animates.
 TEST_F(St0aScenesTest, TheSceneActorTurnsHalfAboutOnce) {

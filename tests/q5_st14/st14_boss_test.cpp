@@ -375,6 +375,7 @@ TEST_F(St14BossTest, TheLungeSpeedsUpAtKey18AndLandsAtKey32) {
       {"key 32", 32, 512, 512,
        {{"Sound_call2", {413, kBoss + 20}}, {"Swing_Camera2", {30, 100, 5000, kBoss + 20}}}},
       {"standing", 5, 0, 0, {}},
+      {"creeping", 5, 1, 1, {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -435,6 +436,7 @@ TEST_F(St14BossTest, SpinArmsItsVolumeUntilTheAnimationEnds) {
   EXPECT_EQ(get16(86), 4);
   EXPECT_EQ(peek32(kBoss + 1376), 0x0100000Bu);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{409});
+  EXPECT_EQ(calls_of("Sound_call2").at(0).args[1], kBoss + 20) << "at the boss";
   poke8(kBoss + 164, 14);
   poke8(kBoss + 167, 1);
   call(kSpin, kBoss);

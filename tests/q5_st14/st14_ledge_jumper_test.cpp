@@ -100,7 +100,13 @@ TEST_F(St14LedgeJumperTest, FacingThePlayerTurnsByTheStepUnlessAhead) {
 }
 
 TEST_F(St14LedgeJumperTest, TheSetUpStartsPatrollingWithItsClasssHitPoints) {
+  poke8(kRecord + 15, 7);  // the sight's target kind
   call(kInit, kWork);
+  ASSERT_EQ(calls_of("func_80036478").size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{calls_of("func_80036478")[0].args[0],
+                                   calls_of("func_80036478")[0].args[1],
+                                   calls_of("func_80036478")[0].args[2]}),
+            (std::vector<uint32_t>{kWork + 848, 7, uint32_t(-96)}));
   EXPECT_EQ(peek16(kWork + 812), 0x5Au);
   EXPECT_EQ(peek32(kWork + 8), 0x101u);
   EXPECT_EQ(peek16(kWork + 110), 160u);
@@ -139,7 +145,7 @@ TEST_F(St14LedgeJumperTest, TheDamageStepByHitWordAndPlace) {
     import_calls.clear();
     fill(kFx, 72, 0);
     poke8(kWork + 8, 1);
-    poke16(kWork + 20, uint16_t(c.x));
+    put_halves(kWork + 20, {c.x, -300, 77});
     poke16(kWork + 110, 100);
     poke16(kWork + 350, 0x4210);
     poke16(kWork + 812, 0x006);
@@ -151,6 +157,7 @@ TEST_F(St14LedgeJumperTest, TheDamageStepByHitWordAndPlace) {
     EXPECT_EQ(peek8(kWork + 8), c.mode);
     EXPECT_EQ(flags(), c.flags_after);
     EXPECT_EQ(peek16(kFx + 2), c.mode == 2 ? 0x4280u : 0u);
+    if (c.mode == 2) expect_svector(kFx + 56, c.x, -300, 77);
   }
 }
 

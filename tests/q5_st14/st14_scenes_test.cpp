@@ -54,6 +54,7 @@ class St14ScenesTest : public St14Test {
 // (the preparation's 128 dropped) and ends the play on its first frame.
 TEST_F(St14ScenesTest, SkipDuringTheDirectorEndsThePlayAtOnce) {
   put_record(kScript, 500, kEmpty);
+  poke8(0x800B51B0, 0x5F);
   for (int step = 0; step < 5; ++step) {
     SCOPED_TRACE(step);
     skip = step == 2 ? 1 : 0;
@@ -62,6 +63,7 @@ TEST_F(St14ScenesTest, SkipDuringTheDirectorEndsThePlayAtOnce) {
   EXPECT_EQ(peek8(kEv + 4), 1u);
   EXPECT_EQ(peek8(kEv + 5), 0u);
   EXPECT_EQ(peek8(kEv + 10), 1u);
+  EXPECT_EQ(peek8(0x800B51B0), 0x5Cu) << "the player hidden, its other flags kept";
   EXPECT_EQ(peek32(kEv + 164), kScript);
   EXPECT_EQ(peek32(0x800BC7F0), 0x801152B4u);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80115250});
@@ -187,6 +189,11 @@ TEST_F(St14ScenesTest, BossSpawnPlacesItOrFindsNoWork) {
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kActor});
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{40});
+  ASSERT_EQ(calls_of("func_8001D494").size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{calls_of("func_8001D494")[0].args[0],
+                                   calls_of("func_8001D494")[0].args[1],
+                                   calls_of("func_8001D494")[0].args[2]}),
+            (std::vector<uint32_t>{0, 1, 0}));
   EXPECT_EQ(peek8(kEv), 0u);
 }
 
