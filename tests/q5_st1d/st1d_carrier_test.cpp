@@ -193,6 +193,14 @@ TEST_F(St1dCarrierTest, HitsHurtOnlyAtTheOpenRear) {
     for (uint32_t at : {1016u, 1024u, 1032u, 1040u})
       EXPECT_EQ(peek32(kCar + at), 0u) << "hit word +" << at << " cleared";
   }
+  // Each volume's centre is moved from the 16.16 scratch vector +992 into
+  // the halfwords +1008.
+  const auto moves = calls_of("func_8002FFC4");
+  ASSERT_FALSE(moves.empty());
+  for (const auto& c : moves) {
+    EXPECT_EQ(c.args[0], kCar + 1008);
+    EXPECT_EQ(c.args[1], kCar + 992);
+  }
 }
 
 TEST_F(St1dCarrierTest, DyingRegistersNoVolumes) {
@@ -420,6 +428,8 @@ TEST_F(St1dCarrierTest, TheDropsOpeningClosingAndEndStepByStep) {
        {{"func_800322A8", {kCar, 7, 0}}}, 4, 0xFF, 0x03, 0, 7},
       {"end, the rear closing", kEnd, 4, 0xFF, 0, 0, 0xFF, 0x08, 0, 0x01, 7,
        {{"Sound_call2", {453, kCar + 20}}}, 4, 0xFF, 0x01, 7, -1},
+      {"end, the rear closed: driving again, no longer halted", kEnd, 4, 0xFF, 0, 0, 0xFF, 0, 0xFF,
+       0x03, 7, {{"func_800322A8", {kCar, 1, 0}}}, 0, 0xFF, 0x02, 7, 1},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -637,6 +647,16 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
   EXPECT_EQ(peek8(fx + 13), 2u);
   EXPECT_EQ(words(fx + 56, 1), (std::vector<uint32_t>{0x00C20069}));
   EXPECT_EQ(peek16(fx + 60), 307u);
+  // The blast's offset (the record's 8 bytes after its part) is kept at
+  // +1048; nothing past it.
+  poke32(kCar + 1056, 0x5A5A5A5A);
+  poke16(kCar + 1068, 4);
+  call(kDeath, kCar);
+  EXPECT_EQ(peek_s16(kCar + 1048), 5);
+  EXPECT_EQ(peek_s16(kCar + 1050), -6);
+  EXPECT_EQ(peek_s16(kCar + 1052), 7);
+  EXPECT_EQ(peek_s16(kCar + 1054), 9);
+  EXPECT_EQ(peek32(kCar + 1056), 0x5A5A5A5Au);
   // A full pool skips the explosion but not the count.
   next_72 = 0;
   poke16(kCar + 1068, 4);
