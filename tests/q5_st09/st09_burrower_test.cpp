@@ -260,6 +260,8 @@ TEST_F(BurrowerTest, TheSetUpBuriesItFlattened) {
   answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
   poke8(kBuffer, 1);
   poke8(kGroups + 5, 44);
+  put_words(a + 844, {0x5A5A5A5A, 0xA5A5A5A5});
+  put_words(a + 860, {0x5A5A5A5A, 0xA5A5A5A5});
   call(kInit, a);
   EXPECT_EQ(peek8(kGroups + 4), 1u);
   EXPECT_EQ(peek8(kGroups + 5), 0u);
