@@ -508,6 +508,34 @@ TEST_F(St1dCarrierTest, TheTurnEndsPastItsLimitByKindAndDirection) {
       }
     }
   }
+  // A record of kind 8 or more has no end: the carrier stands where it is
+  // on the arc whatever its angle, while the angle and the timer go on.
+  for (const int kind : {8, 9}) {
+    for (const uint16_t dir : {0, 1}) {
+      for (const int after : {0, 1024, 2048, 3072}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " direction " << dir << " at " << after);
+        running(0xFF, 0xFF);
+        poke8(kCar + 9, 1);
+        poke8(kCar + 12, 0x00);
+        poke16(kCar + 100, dir);
+        poke8(kCar + 1080, 5);
+        put_halves(kRoute + 50, {1234, -2345, 0, 0, kind});
+        poke16(kCar + 1064, uint16_t((after - (dir ? -4 : 4)) & 0xFFF));
+        poke16(kCar + 86, 0x0777);
+        poke16(kCar + 1066, 300);
+        poke16(kCar + 1068, 10);
+        put_halves(kCar + 20, {-50, 60, -70});
+        call(kTurn, kCar);
+        EXPECT_EQ(peek16(kCar + 1064), uint32_t(after));
+        EXPECT_EQ(peek16(kCar + 1068), 11u);
+        EXPECT_EQ(peek8(kCar + 9), 1u);
+        EXPECT_EQ(peek8(kCar + 1080), 5u);
+        EXPECT_EQ(peek16(kCar + 86), 0x0777u);
+        EXPECT_EQ(peek_s16(kCar + 20), -50);
+        EXPECT_EQ(peek_s16(kCar + 24), -70);
+      }
+    }
+  }
   // Halted: nothing.
   running(0xFF, 0xFF);
   poke8(kCar + 9, 1);
