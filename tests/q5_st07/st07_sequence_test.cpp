@@ -70,7 +70,9 @@ class St07SequenceTest : public port_test::StageLibraryTest {
 // routine 1's first fade has ended: fade 10, routine 2.
 TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   put_words(0x80106124, {0x00000003, 0x00020001});  // layer 0: shown, speeds 1, 2
+  poke8(kLayers + 8 * 56, 0x5A);
   frame(kBegin);
+  EXPECT_EQ(peek8(kLayers + 8 * 56), 0x5Au) << "eight layers set up, no ninth";
   EXPECT_EQ(peek32(kEv + 164), 0x80105E1Cu);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80105DD0u);
   EXPECT_EQ(peek16(kEv + 10), 0x80u);
@@ -98,7 +100,12 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
 
   poke32(kEv + 164, kRecord);
   poke16(kFadeWord, 1);
+  address_calls.clear();
   frame(kPlay);
+  // The record's step routine (its word +4) runs with the event state.
+  ASSERT_FALSE(address_calls.empty());
+  EXPECT_EQ(address_calls[0].address, kStepRoutine);
+  EXPECT_EQ(address_calls[0].args[0], kEv);
   EXPECT_EQ(routine(), 1u) << "the first fade still runs";
   poke16(kFadeWord, 0);
   frame(kPlay);

@@ -85,6 +85,8 @@ TEST_F(BurrowerStatesTest, TheSinkGoesFlatUnderTheFloor) {
   while (frames < 40 && (peek16(w + kFlags) & 1) == 0) {
     call(kSink, w);
     heights.push_back(int16_t(peek16(w + 22)));
+    // The drawing offset keeps the shadow on the floor at 100.
+    EXPECT_EQ(int16_t(peek16(w + 22)) + int16_t(peek16(w + 908)), 100) << "frame " << frames;
     if (frames == 0) { EXPECT_EQ(peek16(w + kFlags), 0x0002u) << "no longer exposed"; }
     ++frames;
   }
@@ -189,6 +191,26 @@ TEST_F(BurrowerStatesTest, TheChaseWalksDown32AndLeapsDown33) {
     EXPECT_EQ(peek16(w + 20), restored ? 400u : 500u);
     EXPECT_EQ(peek16(w + 86), c.turned ? 100u ^ 0x800 : 100u);
   }
+}
+
+// The chase's first frame starts the run animation 1 with the power word
+// cleared and moves at 128 along the heading, neither up nor sideways.
+TEST_F(BurrowerStatesTest, TheChaseStartsRunningAt128) {
+  poke8(w + kSub, 7);
+  poke16(w + kStep, 0x0000);
+  poke8(w + 172, 0x0D);
+  poke16(w + 848, 0x1234);
+  poke16(w + 20, 500);
+  poke16(w + 86, 100);
+  player_angle = 100;
+  ground = 132;
+  collisions = {0};
+  call(kChase, w);
+  EXPECT_EQ(peek8(w + 172), 1u);
+  EXPECT_EQ(peek8(w + kStep), 1u);
+  EXPECT_EQ(peek16(w + 848), 0u);
+  EXPECT_EQ(args_of("func_8002FEA4", 4),
+            (std::vector<std::vector<uint32_t>>{{w, 128, 0, 0}}));
 }
 
 // The knock-back, the rush and the pop end with their effect at the

@@ -260,6 +260,8 @@ TEST_F(BurrowerTest, TheSetUpBuriesItFlattened) {
   answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
   poke8(kBuffer, 1);
   poke8(kGroups + 5, 44);
+  put_words(a + 844, {0x5A5A5A5A, 0xA5A5A5A5});
+  put_words(a + 860, {0x5A5A5A5A, 0xA5A5A5A5});
   call(kInit, a);
   EXPECT_EQ(peek8(kGroups + 4), 1u);
   EXPECT_EQ(peek8(kGroups + 5), 0u);
@@ -275,6 +277,31 @@ TEST_F(BurrowerTest, TheSetUpBuriesItFlattened) {
   EXPECT_EQ(peek8(a + 876 + 6), 0x21u);
   EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{a, 12, 0}}));
   EXPECT_EQ(peek16(a + 350), 0x4210u);
+  // Its hit record and its timer and blink words start cleared.
+  EXPECT_EQ(words(a + 860, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(words(a + 844, 2), (std::vector<uint32_t>{0, 0}));
+}
+
+// While blinking (bit 9 of +840) the counter +846 counts up and the
+// burrower is tinted 0x001F with model attribute 5 whenever the old count's
+// low two bits are not 0, else attribute 6 with its colour kept.
+TEST_F(BurrowerTest, TheBlinkTintsThreeFramesOutOfFour) {
+  const struct {
+    uint32_t count;
+    bool tinted;
+  } cases[] = {{0, false}, {1, true}, {3, true}, {4, false}, {6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    poke8(a + kSub, 2);
+    poke16(a + kFlags, 0x0200);
+    poke16(a + 846, c.count);
+    poke16(a + 350, 0x4210);
+    poke8(a + 264, 0x99);
+    call(kAct, a);
+    EXPECT_EQ(peek16(a + 846), c.count + 1);
+    EXPECT_EQ(peek16(a + 350), c.tinted ? 0x001Fu : 0x4210u);
+    EXPECT_EQ(peek8(a + 264), c.tinted ? 5u : 6u);
+  }
 }
 
 // The frame: the mode by its table, the scaled parts while bit 5 is set,
@@ -288,6 +315,7 @@ TEST_F(BurrowerTest, TheFrameScalesShadowsAndCarriesItsVolume) {
   poke16(a + 908, uint32_t(-50));
   poke16(a + 848, 0);
   poke32(a + kHitWord, 0x38000004);
+  put_halves(a + 384, {0x0135, -0x0246, 0x0357, 0x0468});  // part 0
   answer_import("rand", [](const port_test::import_call&) { return 0x77u; });
   answer_import("func_8002C8CC", [this](const port_test::import_call&) {
     EXPECT_EQ(int16_t(peek16(a + 22)), 50);
@@ -296,6 +324,10 @@ TEST_F(BurrowerTest, TheFrameScalesShadowsAndCarriesItsVolume) {
   });
   call(kMain, a);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineC});
+  // The volume stands at part 0's position.
+  EXPECT_EQ(peek_s16(a + 852), 0x0135);
+  EXPECT_EQ(peek_s16(a + 854), -0x0246);
+  EXPECT_EQ(peek_s16(a + 856), 0x0357);
   EXPECT_EQ(args_of("ScaleMatrix", 2),
             (std::vector<std::vector<uint32_t>>{{a + 520, a + 892}, {a + 552, a + 892}, {a + 584, a + 892}}));
   EXPECT_EQ(peek16(a + 22), 100u);

@@ -207,6 +207,8 @@ TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
   const uint32_t puffs[3] = {take(kPool72, 20, 0x94), take(kPool72, 21, 0x95),
                              take(kPool72, 22, 0x96)};
   effects = {puffs[0], 0, puffs[1], puffs[2]};
+  put_words(npc + 28, {0x11112222, 0x33334444, 0x55556666, 0x77778888});
+  poke16(npc + 26, 0x0BAD);
   std::vector<int> dust_on;
   for (int frame = 0; frame < 10; ++frame) {
     const size_t before = calls_of("func_8002FFC4").size();
@@ -226,6 +228,15 @@ TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
   EXPECT_EQ(dust[5], 0x40u);
   EXPECT_EQ(int32_t(dust[4]), 5 * -16);
   EXPECT_EQ(peek16(npc + kFlags) & 1, 0u) << "50 from the goal";
+  // The dust's point starts from the walker's place: its whole-unit and
+  // 16.16 positions copied into the scratch point.
+  EXPECT_EQ(bytes(0x8011E968, 8), bytes(npc + 20, 8));
+  EXPECT_EQ(words(0x8011E970, 4), (std::vector<uint32_t>{0x11112222, 0x33334444, 0x55556666, 0x77778888}));
+
+  // Off the floor its rise stays as it is.
+  poke16(npc + 70, 999);
+  call(kLeave, npc);
+  EXPECT_EQ(peek16(npc + 70), 999u);
 
   collision = 0x1000;
   poke16(npc + 70, 999);
@@ -259,6 +270,12 @@ TEST_F(RescueNpcTest, TheSetUpPreparesTheWorkAndRunsItsFirstFrame) {
   EXPECT_EQ(words(npc + 844, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(args_of("func_800322A8", 3)[0], (std::vector<uint32_t>{npc, 20, 0}));
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA}) << "the frame in the same call";
+  // Without a subtype the model is bound with no key.
+  forget_calls();
+  poke8(npc + 3, 0);
+  poke8(npc + 8, 0);
+  call(kInit, npc);
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{npc, 0}}));
 }
 
 }  // namespace st09_rescue_npc_test

@@ -108,6 +108,7 @@ TEST_F(SwooperTest, InitStartsAtTheBandsFloorAndRises) {
   EXPECT_EQ(peek_s16(w + 884), 320) << "swoop speed by rand & 3";
   EXPECT_EQ(peek8(w + 116), 1u);
   EXPECT_EQ(peek16(w + 350), 0x4210u);
+  EXPECT_EQ(args_of("func_80036478", 0), std::vector<uint32_t>{w + 840});
   EXPECT_EQ(args_of("func_80036478", 1), std::vector<uint32_t>{9});
   EXPECT_EQ(args_of("func_80036478", 2), std::vector<uint32_t>{uint32_t(-96)});
   EXPECT_EQ(peek32(w + 120), 0x801103A4u);
@@ -205,6 +206,25 @@ TEST_F(SwooperTest, DyingCreatureRegistersNoHitVolume) {
     poke32(w + 860, 0);
     call(kAct, w);
     EXPECT_EQ(calls_of("func_800341BC").size(), hp == 0 ? 0u : 1u);
+  }
+}
+
+// The drop shadow comes only while the creature is drawn (bit 1 of +0).
+TEST_F(SwooperTest, OnlyADrawnCreatureCastsItsShadow) {
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn);
+    import_calls.clear();
+    const uint32_t w = creature(4);
+    poke8(w, drawn ? 0x03 : 0x01);
+    poke32(w + 860, 0);
+    call(kAct, w);
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
+    if (drawn) {
+      EXPECT_EQ(std::vector<uint32_t>({shadows[0].args[0], shadows[0].args[1], shadows[0].args[2],
+                                       shadows[0].args[3]}),
+                (std::vector<uint32_t>{w, 64, 512, 0}));
+    }
   }
 }
 

@@ -121,7 +121,12 @@ TEST_F(St1bEventsTest, TheFinalSceneRecordsTheCompletion) {
     EXPECT_EQ(peek16(kStatus + 0x1A), c.mark_after);
   }
   EXPECT_EQ(args_of("func_8001F20C", 0).back(), 0x8010DF28u);
+  EXPECT_EQ(args_of("func_8001F20C", 1).back(), 0x8010DDC8u);
   EXPECT_EQ(args_of("func_8001EAE8").size(), 6u * 4);
+  const auto groups = calls_of("func_8001E6C0");
+  ASSERT_EQ(groups.size(), 4u) << "once a set-up";
+  for (const auto& g : groups)
+    EXPECT_EQ(std::vector<uint32_t>({g.args[0], g.args[1], g.args[2]}), (std::vector<uint32_t>{0, 0, 0}));
 }
 
 // Scene 1's fade 10 comes only once fade 2 has finished; a skip while the
@@ -131,7 +136,9 @@ TEST_F(St1bEventsTest, Scene1FadesOutOnlyAfterItsFadeIn) {
   poke32(kEventState + 164, kScript);
   poke8(kScript, 0);
   poke32(kScript + 4, 0x801E4000);  // the cut routine
+  poke8(kPlayer, 0x83);
   call(0x80101CB0, kEventState);
+  EXPECT_EQ(peek8(kPlayer), 0x81u) << "hidden for the scene";
   call(0x80101CB0, kEventState);
   for (int i = 0; i < 49; ++i) call(0x80101CB0, kEventState);
   EXPECT_EQ(step(), 2u);
@@ -150,6 +157,7 @@ TEST_F(St1bEventsTest, Scene1FadesOutOnlyAfterItsFadeIn) {
   // the same call.
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+  EXPECT_EQ(peek8(kPlayer), 0x83u) << "shown again";
   call(0x80101CB0, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
 }
@@ -207,6 +215,9 @@ TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
   EXPECT_EQ(peek16(kPlayer + 1090), 2860u);
   EXPECT_EQ(peek16(kPlayer + 1092), 0u);
   expect_svector(kPlayer + 20, -3100, -40, 777);
+  // Only the three halfwords and words of the place are written.
+  EXPECT_EQ(peek16(kPlayer + 1086), 0x6B6Bu);
+  EXPECT_EQ(peek32(kPlayer + 1076), 0x6B6B6B6Bu);
   ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
   EXPECT_EQ(calls_of("func_8001E6C0")[0].args[0], 0u);
   EXPECT_EQ(calls_of("func_8001E6C0")[0].args[1], 0u);

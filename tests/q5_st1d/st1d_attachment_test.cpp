@@ -140,6 +140,49 @@ TEST_F(St1dAttachmentTest, TheStaggerPilesUpAndDecays) {
   EXPECT_EQ(peek16(kWork + 842), 0u);
   EXPECT_EQ(peek8(kOwner + 12) & 0x40, 0x40u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{160, 162}));
+  // Both sounds play at the attachment's own position.
+  EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kWork + 20, kWork + 20}));
+}
+
+// Each frame of the act registers the four hit volumes in order: the part
+// position raised on y as a 16.16 vector, moved along the facing (its low 12
+// bits) by the volume's speed and side, then the volume at the moved centre
+// with its radius, the own slot, its hit record, the kind (byte +115 OR
+// 0x04080000) and its last word.
+TEST_F(St1dAttachmentTest, TheActRegistersItsFourHitVolumesInOrder) {
+  put_halves(kWork + 384, {0x0123, -0x0045, 0x0067});
+  put_halves(kWork + 440, {-0x0210, 0x0031, 0x0402});
+  poke16(kWork + 86, 0x1A34);
+  poke8(kWork + 115, 0x05);
+  record({"func_800341BC"});
+  call(kAct, kWork);
+  const auto moves = calls_of("func_8002FFC4");
+  const auto volumes = calls_of("func_800341BC");
+  ASSERT_EQ(moves.size(), 4u);
+  ASSERT_EQ(volumes.size(), 4u);
+  const struct {
+    int32_t speed, side;
+    uint32_t radius, record, last;
+  } order[] = {{-800, 0, 200, 800, 128},
+               {-3840, 2080, 70, 816, 128},
+               {-3840, -2080, 70, 824, 128},
+               {-3840, 0, 70, 808, 0}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(moves[i].args[0], kWork + 792);
+    EXPECT_EQ(moves[i].args[1], kWork + 776);
+    EXPECT_EQ(moves[i].args[2], 0xA34u);
+    EXPECT_EQ(moves[i].args[3], uint32_t(order[i].speed));
+    EXPECT_EQ(moves[i].args[4], 0u);
+    EXPECT_EQ(moves[i].args[5], uint32_t(order[i].side));
+    const uint32_t want[] = {kWork + 792, order[i].radius, 0, 0x8000, kWorkSlot,
+                             kWork + order[i].record, 0x04080005, 0, order[i].last};
+    for (size_t a = 0; a < 9; ++a) EXPECT_EQ(volumes[i].args[a], want[a]) << "argument " << a;
+  }
+  // The scratch vector holds the last volume's: part 7 raised by 120.
+  EXPECT_EQ(peek32(kWork + 776), uint32_t(-0x0210) << 16);
+  EXPECT_EQ(peek32(kWork + 780), uint32_t(0x0031 + 120) << 16);
+  EXPECT_EQ(peek32(kWork + 784), uint32_t(0x0402) << 16);
 }
 
 TEST_F(St1dAttachmentTest, OwnerBit7AdvancesTheAnimationTwice) {
@@ -435,6 +478,7 @@ TEST_F(St1dAttachmentTest, TheHolderCarriesItsStandingAttachments) {
   } cases[] = {
       {1000, 100, 0x00, 1, true, true},
       {1000, 100, 0x01, 1, false, true},
+      {1000, 0, 0x00, 1, true, true},
       {1000, -1, 0x00, 1, true, false},
       {-1, 100, 0x00, 2, false, false},
   };

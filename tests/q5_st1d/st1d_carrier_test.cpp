@@ -193,6 +193,14 @@ TEST_F(St1dCarrierTest, HitsHurtOnlyAtTheOpenRear) {
     for (uint32_t at : {1016u, 1024u, 1032u, 1040u})
       EXPECT_EQ(peek32(kCar + at), 0u) << "hit word +" << at << " cleared";
   }
+  // Each volume's centre is moved from the 16.16 scratch vector +992 into
+  // the halfwords +1008.
+  const auto moves = calls_of("func_8002FFC4");
+  ASSERT_FALSE(moves.empty());
+  for (const auto& c : moves) {
+    EXPECT_EQ(c.args[0], kCar + 1008);
+    EXPECT_EQ(c.args[1], kCar + 992);
+  }
 }
 
 TEST_F(St1dCarrierTest, DyingRegistersNoVolumes) {
@@ -420,6 +428,8 @@ TEST_F(St1dCarrierTest, TheDropsOpeningClosingAndEndStepByStep) {
        {{"func_800322A8", {kCar, 7, 0}}}, 4, 0xFF, 0x03, 0, 7},
       {"end, the rear closing", kEnd, 4, 0xFF, 0, 0, 0xFF, 0x08, 0, 0x01, 7,
        {{"Sound_call2", {453, kCar + 20}}}, 4, 0xFF, 0x01, 7, -1},
+      {"end, the rear closed: driving again, no longer halted", kEnd, 4, 0xFF, 0, 0, 0xFF, 0, 0xFF,
+       0x03, 7, {{"func_800322A8", {kCar, 1, 0}}}, 0, 0xFF, 0x02, 7, 1},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -495,6 +505,34 @@ TEST_F(St1dCarrierTest, TheTurnEndsPastItsLimitByKindAndDirection) {
         EXPECT_EQ(peek8(kCar + 9), 1u);
         EXPECT_EQ(peek8(kCar + 1080), 5u);
         EXPECT_EQ(peek16(kCar + 86), (0x0777u + (r.dir ? 0xFFCu : 4u)) & 0xFFF) << "the arc step";
+      }
+    }
+  }
+  // A record of kind 8 or more has no end: the carrier stands where it is
+  // on the arc whatever its angle, while the angle and the timer go on.
+  for (const int kind : {8, 9}) {
+    for (const uint16_t dir : {0, 1}) {
+      for (const int after : {0, 1024, 2048, 3072}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " direction " << dir << " at " << after);
+        running(0xFF, 0xFF);
+        poke8(kCar + 9, 1);
+        poke8(kCar + 12, 0x00);
+        poke16(kCar + 100, dir);
+        poke8(kCar + 1080, 5);
+        put_halves(kRoute + 50, {1234, -2345, 0, 0, kind});
+        poke16(kCar + 1064, uint16_t((after - (dir ? -4 : 4)) & 0xFFF));
+        poke16(kCar + 86, 0x0777);
+        poke16(kCar + 1066, 300);
+        poke16(kCar + 1068, 10);
+        put_halves(kCar + 20, {-50, 60, -70});
+        call(kTurn, kCar);
+        EXPECT_EQ(peek16(kCar + 1064), uint32_t(after));
+        EXPECT_EQ(peek16(kCar + 1068), 11u);
+        EXPECT_EQ(peek8(kCar + 9), 1u);
+        EXPECT_EQ(peek8(kCar + 1080), 5u);
+        EXPECT_EQ(peek16(kCar + 86), 0x0777u);
+        EXPECT_EQ(peek_s16(kCar + 20), -50);
+        EXPECT_EQ(peek_s16(kCar + 24), -70);
       }
     }
   }
@@ -637,6 +675,16 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
   EXPECT_EQ(peek8(fx + 13), 2u);
   EXPECT_EQ(words(fx + 56, 1), (std::vector<uint32_t>{0x00C20069}));
   EXPECT_EQ(peek16(fx + 60), 307u);
+  // The blast's offset (the record's 8 bytes after its part) is kept at
+  // +1048; nothing past it.
+  poke32(kCar + 1056, 0x5A5A5A5A);
+  poke16(kCar + 1068, 4);
+  call(kDeath, kCar);
+  EXPECT_EQ(peek_s16(kCar + 1048), 5);
+  EXPECT_EQ(peek_s16(kCar + 1050), -6);
+  EXPECT_EQ(peek_s16(kCar + 1052), 7);
+  EXPECT_EQ(peek_s16(kCar + 1054), 9);
+  EXPECT_EQ(peek32(kCar + 1056), 0x5A5A5A5Au);
   // A full pool skips the explosion but not the count.
   next_72 = 0;
   poke16(kCar + 1068, 4);

@@ -228,10 +228,16 @@ TEST_F(St1dDoorsTest, DoorsAndModelsDimWhileThePlayerFacesThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.quarter << " " << c.heading);
     fill(kWork, 80, 0);
+    poke8(kWork, 0x81);  // other flag bits stay
     poke8(kWork + 12, uint32_t(c.quarter));
     poke16(kHeading, c.heading);
     call(c.entry, kWork);
     EXPECT_EQ(peek32(kWork + 64), c.dim ? 0x02404040u : 0x00808080u);
+    if (c.entry == kCellObj) {
+      // A model's first frame shows it (state 0 -> 1).
+      EXPECT_EQ(peek8(kWork + 8), 1u);
+      EXPECT_EQ(peek8(kWork), 0x83u);
+    }
   }
 }
 
