@@ -339,24 +339,26 @@ TEST_F(StriderFallTest, TheStaggerLastsTwentyEightFrames) {
 }
 
 // A stagger move onto ground 33 or more from the frame-start height is taken
-// back; 32 stands.
+// back; 32 stands. The distance counts from the frame-start height, also
+// when both lie above the floor (negative) or well below it.
 TEST_F(StriderFallTest, AStaggerStepOfThirtyThreeIsUndone) {
   struct {
-    int32_t ground;
+    int32_t before, ground;
     bool undone;
-  } cases[] = {{32, false}, {33, true}, {-33, true}, {-32, false}};
+  } cases[] = {{0, 32, false},     {0, 33, true},     {0, -33, true},  {0, -32, false},
+               {-200, -300, true}, {500, 510, false}, {500, 467, true}, {-200, -168, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.ground);
+    SCOPED_TRACE(testing::Message() << c.before << " -> " << c.ground);
     behaviour(10, 1, 0);
     poke16(kWork + 1092, 10);
-    put_svector(kWork + 20, 500, 0, 700);
-    put_svector(kWork + 44, 400, 0, 600);
-    put_words(kWork + 52, {0x01900000, 0, 0x02580000, 0});
+    put_svector(kWork + 20, 500, c.before, 700);
+    put_svector(kWork + 44, 400, c.before, 600);
+    put_words(kWork + 52, {0x01900000, uint32_t(c.before) << 16, 0x02580000, 0});
     poke32(kWork + 36, 0);
     ground = c.ground;
     call(kStagger, kWork);
     EXPECT_EQ(peek_s16(kWork + 20), c.undone ? 400 : 500);
-    EXPECT_EQ(peek_s16(kWork + 22), c.undone ? 0 : c.ground);
+    EXPECT_EQ(peek_s16(kWork + 22), c.undone ? c.before : c.ground);
     EXPECT_EQ(peek32(kWork + 36), c.undone ? 0x02580000u : 0u);
   }
 }
@@ -372,10 +374,15 @@ TEST_F(StriderFallTest, TheDefeatBlowsOffTwelvePartsAndEndsInStateTwo) {
   for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, n, -500, 0);
   call(kDeath, kWork);
   EXPECT_EQ(peek_s16(kWork + 20), 1024);
+  EXPECT_EQ(peek32(kWork + 28), 1024u << 16);
   EXPECT_EQ(peek32(kWork + 36), 1024u << 16);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   fx.push_front(0);  // the very first explosion finds no work: part 12 stays
-  for (int frame = 0; frame < 48; ++frame) call(kDeath, kWork);
+  call(kDeath, kWork);  // frame counter 0 explodes, 1 does not
+  EXPECT_EQ(count("func_80031618"), 1u);
+  call(kDeath, kWork);
+  EXPECT_EQ(count("func_80031618"), 1u);
+  for (int frame = 2; frame < 48; ++frame) call(kDeath, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(kWork + 249 + 4 * 12), 0u);
   for (uint32_t i = 1; i < 12; ++i) EXPECT_EQ(peek8(kWork + 249 + 4 * picks[i]), 255u) << i;
