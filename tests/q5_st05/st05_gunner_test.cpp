@@ -154,6 +154,7 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
     poke16(g + 808, 0);
     poke16(g + 864, 0);
     poke32(g + 128, c.distance);
+    poke32(g + 892, 0x801E0000);  // a stale target: the volley aims at the player's work
     std::vector<int> shots;
     int frame = 0;
     while (peek8(g + 9) == 3 && frame < 100) {
@@ -165,12 +166,14 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
     EXPECT_EQ(shots, c.shots);
     EXPECT_EQ(frame, c.frames);
     EXPECT_EQ(peek32(kVolleyTurn), c.turn_after);
+    EXPECT_EQ(peek32(g + 892), 0x800B51B0u);
     EXPECT_EQ(peek8(gunner(1) + 15) & 1, 1u);  // the volley alerted the others
   }
 }
 
 // The joint on the player's side: a negative turn picks joint 3 and shots of
-// subtype 0x40, otherwise joint 5 and 0x41, from the joint's point.
+// subtype 0x40, otherwise joint 5 and 0x41, from the joint's point. The aim
+// adds its turn to the heading; the shot sounds at the gunner's position.
 TEST_F(St05GunnerTest, TheShotLeavesTheJointOnThePlayersSide) {
   put_words(0x801313D8, {0x00010101});
   put_words(0x801313C8, {0x100, 0x100, 0x100});
@@ -189,16 +192,22 @@ TEST_F(St05GunnerTest, TheShotLeavesTheJointOnThePlayersSide) {
     poke16(g + 874, 0x20);
     put_words(g + 384 + 8 * c.joint, {0x00C80064, 0x0000012C});
     poke32(g + 128, 0);
+    aim_turn = 5;
     call(kGunFire, g);
+    EXPECT_EQ(peek16(g + 86), 0x128u);
+    aim_turn = 0;
     call(kGunFire, g);
     EXPECT_EQ(peek16(g + 866), c.joint);
     EXPECT_EQ(peek32(g + 868), g + c.pitch_at);
     EXPECT_EQ(peek8(kShotWork + 2), 46u);
     EXPECT_EQ(peek8(kShotWork + 3), c.subtype);
-    EXPECT_EQ(peek16(kShotWork + 100), 0x123u);
+    EXPECT_EQ(peek16(kShotWork + 100), 0x128u);
     EXPECT_EQ(peek16(kShotWork + 102), peek16(g + c.pitch_at) + 1024);
     EXPECT_EQ(peek32(kShotWork + 32), 200u << 16);
     EXPECT_EQ(peek16(g + 864), 5u);
+    const auto& sound = calls_of("Sound_call2");
+    ASSERT_FALSE(sound.empty());
+    EXPECT_EQ(sound.back().args[1], g + 20);
   }
 }
 
