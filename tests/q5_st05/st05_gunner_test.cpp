@@ -427,6 +427,17 @@ TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
     EXPECT_EQ(count(226), c.sounds_each);
     EXPECT_EQ(peek8(g + 9), c.behaviour);
     EXPECT_EQ(peek16(g + 864), 7u);
+    for (const auto& sound : calls_of("Sound_call2")) EXPECT_EQ(sound.args[1], g + 20);
+  }
+  // Past its two start frames the gunner keeps aiming on step 2 only.
+  for (const uint32_t step : {2u, 3u}) {
+    SCOPED_TRACE(step);
+    poke8(g + 9, 4);
+    poke16(g + 10, step);
+    poke16(g + 86, 0x100);
+    aim_turn = 5;
+    call(kGunWake, g);
+    EXPECT_EQ(peek16(g + 86), step == 2 ? 0x105u : 0x100u);
   }
   poke8(g + 8, 5);
   poke16(g + 10, 0);
