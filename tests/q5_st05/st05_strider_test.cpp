@@ -33,8 +33,12 @@ TEST_F(StriderFrameTest, TheSetUpOfEachForm) {
     fill(kWork + 84, 8, 0);
     poke8(kWork + 3, c.subtype);
     put_words(kWork + 8, {0x04030200, 0x000000A5});  // placement byte 0xA5
+    poke8(kWork, 0x41);                                // the alive bit and another
+    poke16(kWork + 1322, 0x5A5A);                      // volley counters of an earlier fight
     import_calls.clear();
     call(kInit, kWork);
+    EXPECT_EQ(peek8(kWork), 0x43u);  // drawn, the other bits kept
+    EXPECT_EQ(peek16(kWork + 1322), 0u);
     EXPECT_EQ(peek32(kWork + 8), c.state_word);
     EXPECT_EQ(heading(), c.heading);
     EXPECT_EQ(peek8(kWork + 12), 0xA0u);
@@ -175,6 +179,11 @@ TEST_F(StriderFrameTest, ShadowsOfTheBodyAndTheFeet) {
   import_calls.clear();
   call(kMain, kWork);
   EXPECT_EQ(count("func_8002CA10"), 4u);
+
+  set_flags(0x0100);  // the body's shadow alone
+  import_calls.clear();
+  call(kMain, kWork);
+  EXPECT_EQ(count("func_8002CA10"), 1u);
 }
 
 using StriderDamageTest = StriderTest;
