@@ -68,6 +68,7 @@ TEST_F(St05WalkerTest, TheSetUpStandsAndRunsItsFirstFrame) {
   EXPECT_EQ(peek16(kWork + 110), 128u);
   EXPECT_EQ(peek32(kWork + 120), 0x80130B18u);
   EXPECT_EQ(peek8(kWork + 272), 9u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));  // scale 512
   ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
   const port_test::call_words a = calls_of("func_8002FFC4")[0].args;
   EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 6),
@@ -129,6 +130,8 @@ TEST_F(St05WalkerTest, TheWalkArrivesOnXAndZOnce) {
     poke8(kWork + 3, 2);
     destination(2, 1000, -5000, 1000, 40);
     put_words(kWork + 20, {uint32_t(c.x) & 0xFFFF, uint32_t(c.z) & 0xFFFF});
+    poke16(kWork + 86, 0xFF0);
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0x20u; });
     behaviour(3);
     call(kMain, kWork);
     EXPECT_EQ(peek16(kWork + 100), 40u);
@@ -136,6 +139,7 @@ TEST_F(St05WalkerTest, TheWalkArrivesOnXAndZOnce) {
     call(kMain, kWork);
     EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 40u);
     EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], kDestinations + 16);
+    EXPECT_EQ(peek16(kWork + 86), 0x010u);  // 0xFF0 turned by 0x20 wraps within the circle
     EXPECT_EQ(flag(1564), c.arrives);
     EXPECT_EQ(peek8(kWork + 10), c.arrives ? 2u : 1u);
     if (!c.arrives) continue;
