@@ -251,8 +251,14 @@ TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
   poke32(kEventState + 16, 1);
   call(0x80107834, kEventState);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{73, 75})) << "a flag is left";
+  poke32(kEventState + 16, 0x55);
   call(0x80107908, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 2u);
+  EXPECT_EQ(peek32(kEventState + 16), 0u) << "the new visit's frames count from 0";
+  const auto timers = calls_of("func_8001E6C0");
+  ASSERT_FALSE(timers.empty());
+  const port_test::call_words& a = timers.back().args;
+  EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 3), (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_FALSE(flag(581));
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWorks});
   EXPECT_EQ(peek32(kEventState + 164), 0x801247F4u);
@@ -310,6 +316,20 @@ TEST_F(St06FlagTourTest, WithNoFlagSetTheTourGoesStraightToItsEnding) {
   poke8(kEventState, 1);
   call(kTour, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+// Line 73 clears the flag of the place being visited, no other.
+TEST_F(St06FlagTourTest, Say73ClearsOnlyTheVisitedPlacesFlag) {
+  for (uint32_t place : {1u, 2u}) {
+    SCOPED_TRACE(place);
+    tour_flags(true, true, true);
+    set_flag(577, true);
+    set_flag(578, true);
+    poke8(kEventState + 6, place);
+    poke32(kEventState + 16, 0);
+    call(0x8010752C, kEventState);
+    for (uint32_t n = 577; n <= 581; ++n) EXPECT_EQ(flag(n), n != 579 + place) << n;
+  }
 }
 
 TEST_F(St06FlagTourTest, Say74MovesOnSixtyFramesAfterItsLine) {
