@@ -46,15 +46,19 @@ TEST_F(St05CarrierStateTest, APassPairsOnlyAHolderWithAFreeNearGunner) {
       poke8(carrier(i) + 9, 1);
       poke16(gunner(i) + 10, 0x0303);
       poke16(carrier(i) + 10, 0x0303);
+      poke16(gunner(i) + 24, 700);  // side by side off the origin: z does not part them
     }
     poke16(gunner(0) + 20, uint32_t(c.x0));
     put_words(kPassLock, {0});
     put_words(kPassCooldown, {0});
     put_words(kPassFrame, {0});
+    // The four words of the pair under test are followed by other data.
+    put_words(0x80137F58, {0x5A5A5A5A, 0xA5A5A5A5});
     call(kAct, carrier(0));
     EXPECT_EQ(peek32(kPassLock), c.pair < 0 ? 0u : 1u);
     EXPECT_EQ(peek32(kPassFrame), 1u);
     EXPECT_EQ(peek32(kDistances + 4), 10000u);
+    EXPECT_EQ(words(0x80137F58, 2), (std::vector<uint32_t>{0x5A5A5A5A, 0xA5A5A5A5}));
     for (uint32_t i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
       const bool in = c.pair >= 0 && (pairs[c.pair][0] == i || pairs[c.pair][1] == i);
