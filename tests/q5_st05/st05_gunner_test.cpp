@@ -65,12 +65,22 @@ TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
     SCOPED_TRACE(testing::Message() << std::hex << idle);
     for (uint32_t i = 0; i < 960; ++i) poke8(g + i, fresh[i]);
     poke16(carrier(0) + 86, 1000);
+    put_words(carrier(0) + 28, {0x01110000, 0x02220000, 0x03330000, 0x04440000});
+    put_words(0x80137F38, {0, 0, 0, 0});
     poke16(g + 86, 2000);
     side = uint32_t(-100);
+    import_calls.clear();
     for (int frame = 1; frame <= 32; ++frame) {
       call(idle, g);
       ASSERT_EQ(peek16(g + 86), uint32_t(2000 - 4 * frame)) << frame;
     }
+    // The point 256 ahead of the carrier, from its 16.16 position.
+    EXPECT_EQ(words(0x80137F38, 4),
+              (std::vector<uint32_t>{0x01110000, 0x02220000, 0x03330000, 0x04440000}));
+    const auto ahead = calls_of("func_8002FFC4");
+    ASSERT_EQ(ahead.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(ahead[0].args.w, ahead[0].args.w + 6),
+              (std::vector<uint32_t>{0x80137F30, 0x80137F38, 1000, 256, 0, 0}));
     EXPECT_EQ(int16_t(peek16(g + 102)), -4);
     call(idle, g);
     EXPECT_EQ(peek16(g + 86), 1000u);
@@ -233,8 +243,13 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
     poke16(g + 808, c.flags);
     poke32(g + 128, c.distance);
     poke8(crew + 9, 0);
+    put_words(g + 84, {0x03300120, 0x00000210});  // the gunner's angles
+    put_words(crew + 84, {0, 0});
     ahead = c.ahead_answer;
     for (int i = 0; i < 8; ++i) call(kGunFire, g);
+    // The lifted crew takes the gunner's angles.
+    EXPECT_EQ(words(crew + 84, 2), c.throws ? (std::vector<uint32_t>{0x03300120, 0x00000210})
+                                            : (std::vector<uint32_t>{0, 0}));
     EXPECT_EQ(count(223), c.throws ? 1u : 0u);
     EXPECT_EQ(peek8(crew + 9), c.throws ? 17u : 0u);
     EXPECT_EQ(peek8(g + 14), c.throws ? 0x88u : 0u);
