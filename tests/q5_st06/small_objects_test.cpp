@@ -84,6 +84,9 @@ class St06AttachedPartTest : public st06_fixture::St06Test {
     record({"func_8002F9C4", "func_800318D8", "RotMatrixYXZ"});
     answer_import("MulMatrix2", [this](const port_test::import_call& c) {
       multiplied.push_back(peek16(c.args[1] + 16));
+      matrix.clear();
+      for (uint32_t i = 0; i < 9; ++i) matrix.push_back(peek16(c.args[1] + 2 * i));
+      rotations.push_back(c.args[0]);
       return 0u;
     });
     poke32(kWork + 184, kParent);
@@ -91,14 +94,21 @@ class St06AttachedPartTest : public st06_fixture::St06Test {
     poke32(kParent + 728, 1u << 5);
   }
   std::vector<uint32_t> multiplied;  // the z scale of each rebuilt matrix
+  std::vector<uint32_t> matrix;      // the last matrix handed to the turn, row by row
+  std::vector<uint32_t> rotations;   // the turn matrix of each rebuild
 };
 
 TEST_F(St06AttachedPartTest, StretchedAtFirstUniformWhileSelectedReleasedWhenUnwanted) {
+  fill(kWork + 140, 18, 0xA5);  // a matrix left by an earlier use
   call(0x801208EC, kWork);
   EXPECT_EQ(peek8(kWork) & 6, 6u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(multiplied, std::vector<uint32_t>{1024});
+  EXPECT_EQ(matrix, (std::vector<uint32_t>{512, 0, 0, 0, 512, 0, 0, 0, 1024}));
+  // The turn by the work's own angles is the one multiplied in.
+  EXPECT_EQ(args_of("RotMatrixYXZ"), std::vector<uint32_t>{kWork + 84});
+  EXPECT_EQ(rotations, args_of("RotMatrixYXZ", 1));
   struct row {
     uint32_t selected;
     bool rebuilt;
@@ -108,9 +118,11 @@ TEST_F(St06AttachedPartTest, StretchedAtFirstUniformWhileSelectedReleasedWhenUnw
   for (const row& r : rows) {
     SCOPED_TRACE(r.selected);
     multiplied.clear();
+    matrix.clear();
     poke32(kParent + 732, r.selected);
     call(0x80120968, kWork);
     EXPECT_EQ(multiplied, r.rebuilt ? std::vector<uint32_t>{512} : std::vector<uint32_t>{});
+    if (r.rebuilt) EXPECT_EQ(matrix, (std::vector<uint32_t>{512, 0, 0, 0, 512, 0, 0, 0, 512}));
     EXPECT_EQ(peek16(kWork + 140), 512u);
   }
   EXPECT_TRUE(calls_of("func_800318D8").empty());
