@@ -114,8 +114,10 @@ TEST_F(St06SmallScenesTest, WalkInPlayerWalks60FramesFromSubCut1) {
   }
   EXPECT_EQ(frames, 60);
   EXPECT_EQ(peek_s32(kPlayer + 1072), 300 * 65536);
+  poke32(kPlayer + 1064, 0x00050000);
   call(0x80106618, kPlayer);
   EXPECT_EQ(peek16(kPlayer + 1090), 1792u);
+  EXPECT_EQ(peek32(kPlayer + 1064), 0x00050064u) << "a fraction of a unit to +x";
   call(0x80106618, kPlayer);
   EXPECT_EQ(peek16(kPlayer + 1090), 1792u);
   poke8(kEventState + 9, 5);
@@ -123,8 +125,11 @@ TEST_F(St06SmallScenesTest, WalkInPlayerWalks60FramesFromSubCut1) {
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
 
   poke32(kEventState + 16, 0);
+  put_words(kPlayer + 1064, {0x00050064, 0x00070000});
+  poke16(kPlayer + 1090, 1792);
   call(0x80106780, kEventState);
-  EXPECT_EQ(peek32(kPlayer + 1072), 0xFE3E0000u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0, 0xFE3E0000u}));
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
 }
 
 TEST_F(St06SmallScenesTest, FailedSpawnsLeaveEmptySlotsThatAreNotWrittenThrough) {
