@@ -235,4 +235,29 @@ TEST_F(St05CueActorTest, TheAnimateBitAdvancesOrRestartsAtThePose) {
   }
 }
 
+// Scene 8 of list B on the frames around two of its cues: the mouth shows
+// cell 12 (talking off) on clock 64, not 63; on clock 89 the animation is
+// started again, on 88 it only advances.
+TEST_F(St05CueActorTest, SceneEightsCuesFallOnTheirClockValues) {
+  struct cue_case {
+    uint32_t scene, clock, mouth;
+    bool restarts;
+  };
+  const cue_case cases[] = {
+      {8, 63, 5, false}, {8, 64, 12, false}, {8, 88, 5, false}, {8, 89, 5, true}, {0, 89, 5, false},
+  };
+  for (const cue_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scene << " @ " << c.clock);
+    import_calls.clear();
+    running(1, c.scene, c.clock);
+    poke8(kWork + 172, 9);
+    poke16(kWork + 1280, 1);  // animating, not talking
+    poke16(kWork + 1296, 5);
+    call(kMain, kWork);
+    EXPECT_EQ(peek16(kWork + 1296), c.mouth);
+    EXPECT_EQ(calls_of("func_800322A8").size(), c.restarts ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_80032488").size(), c.restarts ? 0u : 1u);
+  }
+}
+
 }  // namespace st05_cue_actor_test
