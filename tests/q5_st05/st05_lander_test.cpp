@@ -41,7 +41,11 @@ class St05LanderTest : public port_test::StageLibraryTest {
 // It lands only on cut 4 with the timer at 121.
 TEST_F(St05LanderTest, TheDescentFallsByTheWholePartsOnly) {
   poke16(kWork + 22, uint32_t(-30));
+  poke8(kWork, 0x41);             // alive and another bit of the spawner
+  fill(kWork + 344, 8, 0xA5);     // scale and colour left by an earlier use
   call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork), 0x43u);  // drawn, the other bits kept
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(peek_s16(kWork + 22), kGround - 30 - 1216);
   EXPECT_EQ(peek32(kMotion + 4), 0x88000u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
