@@ -137,6 +137,23 @@ TEST_F(St05WreckTest, TheDriveByStandsOnNegativeFramesAndEndsAt1088) {
   EXPECT_EQ(peek8(kWork + 15), 128u);
 }
 
+// The dust of a moving frame scatters around the position by three random
+// numbers in turn: x and z by -15..16, y up to 15 above.
+TEST_F(St05WreckTest, TheDriveBysDustScattersAroundItsPosition) {
+  uint32_t n = 0;
+  const uint32_t randoms[] = {0x1234, 0x5678, 0x9ABC};
+  answer_import("rand", [&n, &randoms](const port_test::import_call&) { return randoms[n++ % 3]; });
+  fill(kDust, 72, 0);
+  poke8(kWork + 15, 10);
+  put_svector(kWork + 20, 300, -200, 700);
+  call(kDriveBy, kWork);
+  EXPECT_EQ(peek16(kDust + 2), 0x0083u);
+  EXPECT_EQ(peek8(kDust), 1u);
+  EXPECT_EQ(peek_s16(kDust + 28), 300 + 20 - 15);
+  EXPECT_EQ(peek_s16(kDust + 30), -200 - 8);
+  EXPECT_EQ(peek_s16(kDust + 32), 700 + 28 - 15);
+}
+
 // Animation 17 starts once, then plays on.
 TEST_F(St05WreckTest, TheAnimationStateStartsSeventeenOnce) {
   call(kAnim17, kWork);
