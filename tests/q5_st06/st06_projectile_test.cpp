@@ -153,10 +153,15 @@ TEST_F(St06ProjectileTest, SpeedStaysWithoutAccelerationAndStopsAtTheCeiling) {
     poke16(kKind + 4, uint16_t(r.accel));
     poke8(kWork + 8, 0);
     call(kLaunch, kWork);
+    put_words(kWork + 28, {0x01000000, 0x02000000, 0x03000000});  // off the origin
     for (int16_t s : r.speeds) {
+      fill(kWork + 172, 8, 0xA5);
       call(kFly, kWork);
       EXPECT_EQ(peek_s16(kWork + 110), s);
+      // The draw position is the moved position's whole part.
+      EXPECT_EQ(bytes(kWork + 172, 6), bytes(kWork + 20, 6));
     }
+    EXPECT_EQ(peek16(kWork + 22), 0x200u);
     // The velocity uses the speed before the frame's change.
     EXPECT_EQ(peek_s16(kWork + 72), int16_t((-4096 * r.speeds[1]) >> 4));  // 16-bit store
   }
