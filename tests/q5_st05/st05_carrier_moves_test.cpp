@@ -390,6 +390,16 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
     call(kWaitPass, c);
     EXPECT_EQ(peek16(c + 776) & 1, 1u) << role;
   }
+  // A gunner out of the pass already: done on the 11th frame, set-up included.
+  poke16(c + 10, 0);
+  poke16(c + 776, 0);
+  poke8(gunner(0) + 14, 0x00);
+  int pass_frames = 0;
+  while (!(peek16(c + 776) & 1) && pass_frames < 30) {
+    call(kWaitPass, c);
+    ++pass_frames;
+  }
+  EXPECT_EQ(pass_frames, 11);
 }
 
 // A destroying hit starts the wreck in the same frame (animation 13, the
@@ -428,6 +438,8 @@ TEST_F(St05CarrierMoveTest, ADestroyedCarrierLeavesPlay) {
     EXPECT_EQ(frames, 61);
     EXPECT_EQ(peek16(c + 14), 0u);
     EXPECT_EQ(calls_of("func_80047148").size(), k.releases + 1u);
+    EXPECT_EQ(calls_of("func_80047148").back().args[0], c);
+    EXPECT_EQ(calls_of("func_80047148").back().args[1], c + 20);  // the burst at its position
     EXPECT_EQ(calls_of("func_80031824").size() - released, k.releases);
     EXPECT_EQ(peek16(0x800A3B40 + 2), k.effect ? 0x4280u : 0u);
     EXPECT_EQ(peek32(0x800A3B40 + 56), k.effect ? 0x00C80064u : 0u);
