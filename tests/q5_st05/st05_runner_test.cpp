@@ -456,12 +456,14 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
   EXPECT_EQ(peek32(kLead + 76), 0u);
   EXPECT_EQ(sounds().back(), 394u);
   fx.clear();  // no explosion yet: the crash waits
+  poke16(kLead + 86, 0xF00);
   int frames = 0;
   while (peek16(kLead + 68) >= 32 && frames < 40) {
     call(kCrash, kLead);
     ++frames;
   }
   EXPECT_EQ(frames, 24);
+  EXPECT_EQ(peek16(kLead + 86), 0x500u);  // 64 a frame, round the circle
   EXPECT_EQ(peek8(kLead + 11), 3u);
 }
 
