@@ -72,6 +72,7 @@ TEST_F(TimedChargeTest, TheCountRunsOutAfterBPlusSixtyOneA) {
       ++frames;
     }
     EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(peek8(kWork + 8), 2u);  // on to the next state
     EXPECT_EQ(peek8(kWork + 9), 0u);
     EXPECT_TRUE(flag(1648));
   }
@@ -208,6 +209,23 @@ TEST_F(TimedChargeTest, ThePickUp) {
   call(kEvent, kWork);
   EXPECT_EQ(args_of("func_80031A4C", 0), std::vector<uint32_t>{kWork});
   EXPECT_FALSE(flag(1648));
+}
+
+// Once the pick-up's message has closed, only the variant's own flag is
+// raised: 1649 for variant 1, 1650 for variant 2, neither for another.
+TEST_F(TimedChargeTest, ThePickUpRaisesOnlyItsVariantsFlag) {
+  for (uint32_t variant : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(variant);
+    poke8(kWork + 3, variant);
+    poke8(kWork + 8, 2);
+    poke8(kWork + 9, 14);
+    poke32(0x80098A58, 0);
+    set_flag(1649, false);
+    set_flag(1650, false);
+    call(kEvent, kWork);
+    EXPECT_EQ(flag(1649), variant == 1);
+    EXPECT_EQ(flag(1650), variant == 2);
+  }
 }
 
 // The pair check acts whenever both flags are set, again and again; its
