@@ -158,6 +158,8 @@ TEST_F(St06BeastTest, TheFramePosesTheModelAndRegistersItsVolumes) {
     put_halves(kWork + 464, {11, 12, 13, 14});
     put_halves(kWork + 424, {21, 22, 23, 24});
     poke16(kWork + 86, 1234);
+    poke16(kWork + 110, 50);
+    poke32(kWork + 1112, 0x08000005);  // a damaging hit, but the damage flag is off
     by_address = [this, anim = c.anim_after](const port_test::address_call&) {
       poke8(kWork + 172, anim);
       return 0u;
@@ -166,6 +168,7 @@ TEST_F(St06BeastTest, TheFramePosesTheModelAndRegistersItsVolumes) {
     const std::vector<std::string> model = import_order(
         {"func_80032488", "func_800322A8", "func_80033A28", "func_8003346C"});
     EXPECT_EQ(model, c.model);
+    EXPECT_EQ(peek_s16(kWork + 110), 50);
     EXPECT_EQ(calls_of(c.model[0])[0].args[0], kWork);
     if (c.model[0] == std::string("func_800322A8")) {
       EXPECT_EQ(calls_of(c.model[0])[0].args[1], 9u);
