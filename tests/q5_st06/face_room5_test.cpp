@@ -195,6 +195,10 @@ TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
   EXPECT_EQ(state(), 3u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   poke8(kPlayer, 3);
+  poke8(kEventState + 8, 0);
+  poke32(kEventState + 164, 0x80172000);
+  poke32(0x80172004, 0x801E0100);
+  address_calls.clear();
   int calls = 0;
   while (state() == 3) {
     call(kRoom5Event, kEventState);
@@ -202,6 +206,7 @@ TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
   }
   EXPECT_EQ(calls, 32);
   EXPECT_EQ(peek8(kPlayer), 1u) << "bit 1 flipped";
+  EXPECT_TRUE(called().empty()) << "the script starts on the next frame";
 
   // Skips: refused during a screen or music fade (the script plays that
   // frame), taken otherwise with fade 10.
@@ -254,7 +259,12 @@ TEST_F(St06FaceRoom5Test, Room5EventBrightensOnlyWithFlag1577ClearAndLeavesForRo
   poke8(kPlayer, 0xFF);
   poke8(kPlayer + 9, 4);
   poke8(kEventState, 1);
+  import_calls.clear();
   call(kRoom5Event, kEventState);
+  const auto text = calls_of("func_8001D494");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>(text[0].args.w, text[0].args.w + 3),
+            (std::vector<uint32_t>{0, 1, 0}));
   EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{255, 0, 6, 5, 2, 255}));
   EXPECT_EQ(peek16(0x800C3560), 0xEEEEu) << "the position is left alone";
   EXPECT_EQ(peek8(kPlayer), 0xFCu);
