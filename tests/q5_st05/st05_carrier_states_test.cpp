@@ -167,6 +167,7 @@ TEST_F(St05CarrierStateTest, TheDamageHandlerHurtsFlashesAndDestroys) {
       {"no damage bits", 0x38000000, 100, 0, {}, 100, 55, 1, 0x0E, 0, 0, 0x1234},
       {"no kind", 0x00000010, 100, 0, {163}, 100, 55, 1, 0x0E, 0, 0, 0x1234},
       {"hurt", 0x08000010, 100, 0, {160}, 84, 100, 1, 0x0E, 0, 3, 0x7FFF},
+      {"one hit point left", 0x08000010, 17, 0, {160}, 1, 17, 1, 0x0E, 0, 3, 0x7FFF},
       {"beaten", 0x10000010, 16, 0, {162}, 0, 16, 8, 0x0C, 0x40, 3, 0x7FFF},
       {"already beaten", 0x20000001, 0, 0, {162}, 0, 55, 8, 0x0C, 0x40, 3, 0x7FFF},
       {"passer", 0x08000010, 16, 0x82, {160}, 0, 16, 1, 0x0E, 0x82, 3, 0x7FFF},

@@ -104,6 +104,8 @@ TEST_F(St05GestureTest, FacingThePlayerTurnsTheBodyFortyFramesAndTheHeadTwenty) 
   EXPECT_EQ(peek16(kWork + 882), 20u * 5);
   EXPECT_EQ(peek16(kWork + 100), 32u);
   EXPECT_EQ(turns[40], (40u * 5) & 0xFFF);  // the head turns from the body's heading
+  EXPECT_EQ(turns[41], 40u * 5 + 5);         // ... plus the look it has turned so far
+  EXPECT_EQ(turns[59], 40u * 5 + 19 * 5);
 }
 
 // Gesture 17 ends with signal 1567; the release bit frees the work at the

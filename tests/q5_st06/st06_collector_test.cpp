@@ -226,6 +226,10 @@ TEST_F(St06CollectorTest, TheFixedPaymentNeeds1500) {
     EXPECT_EQ(peek8(kWork + 9), c.next);
     const bool paid = c.step == 9 && c.messages == std::vector<uint32_t>{105};
     EXPECT_EQ(args_of("func_80043294"), paid ? std::vector<uint32_t>{uint32_t(-1500)} : std::vector<uint32_t>{});
+    if (paid) {
+      EXPECT_EQ(args_of("func_80043294", 1), std::vector<uint32_t>{0});
+      EXPECT_EQ(args_of("func_80043294", 2), std::vector<uint32_t>{1});
+    }
     EXPECT_EQ(args_of("Sce_flag_on"), paid ? std::vector<uint32_t>{563} : std::vector<uint32_t>{});
     if (c.messages == std::vector<uint32_t>{103}) { EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{1500}); }
   }
