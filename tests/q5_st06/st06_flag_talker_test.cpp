@@ -91,6 +91,11 @@ TEST_F(St06FlagTalkerTest, TheStartUpPreparesAndRunsTheFirstFrame) {
     EXPECT_EQ(peek16(kWork + 842), 0x1234u);
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+    // Running but not drawn: the draw entry without the shadow.
+    poke8(kWork + 0, 1);
+    call(kMain, kWork);
+    EXPECT_EQ(calls_of("func_80051B68").size(), 2u);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
   }
 }
 

@@ -213,11 +213,17 @@ TEST_F(St06RoomRoutinesTest, GroupRoomsWakeSlotsByTheCellsAtTheirPoints) {
     EXPECT_EQ(calls_of("func_8001EAE8").size(), 1u);
     EXPECT_EQ(peek8(kRoomStep), 255u);
   }
-  // Group g's list.
-  reset();
-  put_words(kGroups + 8 * 6, {1, 0x80170200});
-  call(0x80100EB4, kRoomWork);
-  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80170200});
+  // Group g's list, each group its own.
+  const struct {
+    uint32_t group, routine;
+  } lists[] = {{4, 0x80100D94}, {5, 0x80100E24}, {6, 0x80100EB4}, {7, 0x80100F44}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.group);
+    reset();
+    for (uint32_t g = 0; g < 8; ++g) put_words(kGroups + 8 * g, {1, 0x80170200 + 0x10 * g});
+    call(l.routine, kRoomWork);
+    EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80170200 + 0x10 * l.group});
+  }
 }
 
 TEST_F(St06RoomRoutinesTest, Events15To19RunInTurnAndEvent16RepeatsWhileFlag1569) {
