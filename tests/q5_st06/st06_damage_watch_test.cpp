@@ -261,6 +261,22 @@ TEST_F(St06SmokeColumnTest, StartingAtSixTheFirstPointBackIsFifteenAtFrame31) {
   EXPECT_EQ(peek_s16(point(14) + 4), 3000 - 0x55);
 }
 
+// The points drift: up by rand & 7 every frame, and on even frames back on
+// x by rand & 7 and on z by rand & 3 as well.
+TEST_F(St06SmokeColumnTest, PointsDriftOnXAndZOnlyOnEvenFrames) {
+  column(fx(0), 6);
+  call(0x801215CC, fx(0));
+  const int16_t x = peek_s16(point(3)), y = peek_s16(point(3) + 2), z = peek_s16(point(3) + 4);
+  call(0x801216D8, fx(0));  // frame 6
+  EXPECT_EQ(peek_s16(point(3)), x - 5);
+  EXPECT_EQ(peek_s16(point(3) + 2), y - 5);
+  EXPECT_EQ(peek_s16(point(3) + 4), z - 1);
+  call(0x801216D8, fx(0));  // frame 7
+  EXPECT_EQ(peek_s16(point(3)), x - 5);
+  EXPECT_EQ(peek_s16(point(3) + 2), y - 10);
+  EXPECT_EQ(peek_s16(point(3) + 4), z - 1);
+}
+
 TEST_F(St06SmokeColumnTest, SixColumnsDrawNinetySixSpritesThatNeverGoBlack) {
   for (uint32_t k = 0; k < 6; ++k) {
     column(fx(k), uint8_t(6 - 2 * k));
