@@ -145,6 +145,26 @@ TEST_F(St05CarrierMoveTest, AWaypointWithANewDirectionHandsOverToTheTurn) {
   }
 }
 
+// The next waypoint comes from the carrier's own subtype's route.
+TEST_F(St05CarrierMoveTest, TheNextWaypointIsOnTheSubtypesOwnRoute) {
+  put_words(0x80131424, {kDrivePlain, kDrivePlain, kDrivePlain});
+  put_words(kRoutes, {0x80170000, 0x80170400, kRoute});
+  waypoint(1, 100, 0, {255, 2, 3, 255}, 0);  // east to 2, south to 3
+  poke8(c + 3, 2);
+  poke8(c + 9, 1);
+  poke16(c + 10, 0x0100);
+  poke16(c + 776, 0);
+  poke8(c + 850, 1);
+  poke8(c + 849, 9);
+  poke16(c + 778, 0);
+  poke32(c + 832, kRoute + 20);
+  place(0, 0);
+  to_player = 0;
+  call(kAct, c);
+  EXPECT_EQ(peek32(c + 836), kRoute + 20);
+  EXPECT_EQ(peek32(c + 832), kRoute + 40);
+}
+
 // Reversing at a junction with a side road and the straight road: the
 // carrier backs on past the waypoint, stops one reach radius beyond it for
 // 10 frames, turns the route around, blocks the exit behind it for one
