@@ -561,6 +561,28 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   call(kRelease, kLead);
   EXPECT_EQ(calls_of("func_80052528")[0].args[0], kLead);
   EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kLead);
+
+  // The side test's sizes (2, 9, 2 as halfwords) and its answer record are
+  // cleared first, whatever the stack held before.
+  uint32_t sizes = 0;
+  std::vector<uint8_t> asked;
+  answer_import("func_80030604", [this, &sizes, &asked](const port_test::import_call& c) {
+    sizes = c.args[2];
+    asked = bytes(c.args[2], 24);
+    return side;
+  });
+  poke8(kLead + 12, 1);
+  poke8(kPlayer + 12, 2);
+  call(kPlayerDodge, kLead);
+  ASSERT_NE(sizes, 0u);
+  fill(sizes, 24, 0xEE);
+  poke32(kPlayer + 12, 2);
+  call(kPlayerDodge, kLead);
+  std::vector<uint8_t> clean(24, 0);
+  clean[0] = 2;
+  clean[2] = 9;
+  clean[4] = 2;
+  EXPECT_EQ(asked, clean);
 }
 
 // The stopped state by its own entry: the draw entry, then the hit volume
