@@ -89,9 +89,16 @@ TEST_F(St05CarrierMoveTest, DrivingSetsItselfUpOnItsFirstFrame) {
     poke32(c + 128, 0xFFFFFFFF);
     poke32(c + 832, kRoute + 20);
     place(-5000, 0);
-    turn = 0;
+    poke16(c + 86, 0x1010);  // 16 with a stray high bit
+    turn = 0xFFE0;           // 32 to the right
     call(k.entry, c);
     EXPECT_EQ(peek8(c + 11), 1u);
+    const std::vector<port_test::import_call> aims = calls_of("func_80031BEC");
+    ASSERT_EQ(aims.size(), 1u);
+    EXPECT_EQ(aims[0].args[0], c + 20);
+    EXPECT_EQ(aims[0].args[1], c + 840);
+    EXPECT_EQ(aims[0].args[2], 0x1010u);
+    EXPECT_EQ(peek16(c + 86), 0xFF0u) << "16 - 32, wrapped to 12 bits";
     EXPECT_EQ(peek32(c + 784), 0x12340000u);
     EXPECT_EQ(peek_s16(c + 76), k.accel);
     EXPECT_EQ(peek16(c + 776), k.flags_after);
@@ -305,6 +312,14 @@ TEST_F(St05CarrierMoveTest, TheTurnWaitsForTheBoxThenFacesTheTarget) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0], k.move) << k.x;
     EXPECT_EQ(peek8(gunner(0) + 14), (k.flags & 1) ? 0u : 4u);
+    if (k.step == 2) {
+      // Turning: the front (the rear when backing) aimed at the target.
+      const std::vector<port_test::import_call> aims = calls_of("func_80031BEC");
+      ASSERT_FALSE(aims.empty());
+      EXPECT_EQ(aims.back().args[0], c + 20);
+      EXPECT_EQ(aims.back().args[1], c + 840);
+      EXPECT_EQ(aims.back().args[2], k.entry == kBackTurn ? 0x900u : 0x100u);
+    }
   }
 }
 
@@ -317,6 +332,7 @@ TEST_F(St05CarrierMoveTest, StartAndBrakeRunTheirFrames) {
   poke16(c + 776, 0x100);
   call(kStart, c);
   EXPECT_EQ(peek16(c + 68), 5u);
+  EXPECT_EQ(peek16(c + 776) & 0x100, 0u) << "forward again";
   EXPECT_EQ(peek8(c + 172), 3u);
   int frames = 1;
   while (!(peek16(c + 776) & 1) && frames < 20) {
