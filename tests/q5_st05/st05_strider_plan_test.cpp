@@ -443,6 +443,13 @@ TEST_F(StriderAttackTest, TheGroundWaveStops) {
     EXPECT_EQ(peek_s16(kFx + 56), 10);
     EXPECT_EQ(peek_s16(kFx + 60), int32_t(20 + 64 * (c.step + 4)));
     EXPECT_EQ(peek_s16(kFx + 58), -1);
+    // The segment's point is moved against the walls in place.
+    const std::vector<port_test::import_call> walls = calls_of("func_80049C54");
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_EQ(walls[0].args[0], kFx + 56);
+    EXPECT_EQ(walls[0].args[1], kFx + 56);
+    EXPECT_EQ(walls[0].args[2], 0u);
+    EXPECT_EQ(walls[0].args[3] & 0xFFFF, 0xFFFFu);
   }
   // No free work: no segment and no tests.
   fx.clear();
@@ -469,12 +476,38 @@ TEST_F(StriderAttackTest, TheGroundWaveSpawnsEverySecondFrame) {
   for (int i = 0; i < 4; ++i) call(kGroundWave, kWork);
   EXPECT_EQ(count("func_80049C54"), 2u);
   EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(counter(), 4);
   poke8(kWork + 10, 253);
   call(kGroundWave, kWork);
   call(kGroundWave, kWork);
   EXPECT_EQ(peek8(kWork + 10), 255u);
   EXPECT_EQ(peek8(kWork + 11), 1u);  // counted there: no entry
   EXPECT_EQ(flags(), 0x0040u);
+}
+
+// Every attack turns the strider toward the player each frame, harder in
+// the second damage phase: volley 8 / 24, ground wave 2 / 6, bombard 4 / 16.
+TEST_F(StriderAttackTest, EachAttackTurnsToThePlayerByItsPhase) {
+  struct {
+    uint32_t entry, behaviour, step, phase;
+    int32_t turn;
+  } cases[] = {
+      {kVolley, 6, 0, 0x0000, 8},      {kVolley, 6, 0, 0x0400, 24},
+      {kGroundWave, 7, 5, 0x0040, 2},  {kGroundWave, 7, 5, 0x0440, 6},
+      {kBombard, 8, 0, 0x0000, 4},     {kBombard, 8, 0, 0x0400, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry + c.phase);
+    behaviour(c.behaviour, c.step, 1);
+    set_flags(c.phase);
+    anim_ended(false);
+    poke8(kWork + 164, 3);      // no bombard key
+    poke16(kWork + 1092, 10);   // even: no wave segment
+    poke16(kWork + 86, 1000);
+    box = 0;                    // the player is to the right, not ahead
+    call(c.entry, kWork);
+    EXPECT_EQ(heading(), 1000 + c.turn);
+  }
 }
 
 // The bombard waits for key 16 of animation 67, then lobs 15 bombs and
@@ -497,6 +530,15 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
   EXPECT_EQ(frames, 61);
   EXPECT_EQ(count("func_80031518"), 15u);
   EXPECT_EQ(calls_of("func_80030934")[0].args[2], 50u);
+
+  // A bomb frame with the count already past 60 finishes too.
+  set_flags(0);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 1092, 63);
+  call(kBombard, kWork);
+  EXPECT_EQ(counter(), 64);
+  EXPECT_EQ(count("func_80031518"), 16u);
+  EXPECT_EQ(flags(), 0x0001u);
 
   // One bomb: random 0 gives angle 0 and radius 128 (+z of the player).
   poke16(kWork + 1090, 0);
