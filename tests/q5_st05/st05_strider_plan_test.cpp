@@ -279,7 +279,14 @@ TEST_F(StriderSceneTest, DarkPartsLastOnlyAfterTheDropIn) {
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), 3u);
     EXPECT_EQ(peek_s16(kWork + 22), c.y);
-    for (int i = 0; i < 2; ++i) call(kMain, kWork);
+    EXPECT_EQ(flags() & 0x0180, c.step == 5 ? 0x0180u : 0u) << "shadows";
+    for (int i = 0; i < 2; ++i) {
+      poke32(kWork + 32, 0x5A5A5A5A);
+      call(kMain, kWork);
+      // Airborne: the 16.16 height follows the whole height.
+      EXPECT_EQ(peek32(kWork + 32), uint32_t(peek_s16(kWork + 22)) << 16);
+      EXPECT_NE(peek_s16(kWork + 22), c.y) << "moved by the fall";
+    }
     EXPECT_EQ(peek16(kWork + 390), c.colour);
     EXPECT_EQ(peek16(kWork + 390 + 8 * 13), c.colour);
     EXPECT_EQ(peek8(kWork + 172), 17u);
@@ -300,6 +307,7 @@ TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
     poke16(kWork + 22, uint32_t(c.y));
     poke32(kWork + 32, uint32_t(c.y) << 16);
     poke16(kWork + 70, uint32_t(c.speed));
+    poke16(kWork + 72, 0x5A5A);
     import_calls.clear();
     int frames = 0;
     while (peek8(kWork + 9) == 6 && frames < 20) {
@@ -311,6 +319,7 @@ TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
     EXPECT_EQ(peek32(kWork + 32), uint32_t(-1) << 16);
     EXPECT_EQ(peek8(kWork + 172), 19u);
     EXPECT_EQ(peek32(kWork + 68), 0u);
+    EXPECT_EQ(peek16(kWork + 72), 0u);
     EXPECT_EQ(count("func_80031618"), 4u);
   }
 }
