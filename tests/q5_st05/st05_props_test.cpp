@@ -211,6 +211,12 @@ TEST_F(St05PropsTest, ThePopUpItemLandsBelowTheLineAndItsCounterWraps) {
   EXPECT_EQ(peek8(kItem + 8), 1u);
   EXPECT_EQ(peek16(kItem + 58), uint32_t(uint16_t(-64)));
   EXPECT_EQ(calls_of("RotMatrixX")[0].args[0], 4000u);
+  EXPECT_EQ(calls_of("RotMatrixX")[0].args[1], kItem + 24);
+  ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 4000u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[1], kItem + 24);
+  ASSERT_EQ(calls_of("func_8004920C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8004920C")[0].args[0], kItem + 56) << "the ground under the item";
   EXPECT_EQ(peek8(kItem + 10), 7u);
 }
 
@@ -230,7 +236,10 @@ TEST_F(St05PropsTest, ThePopUpItemIsPickedUp) {
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kPlayer + 1096), 52u);
-  for (int i = 0; i < 18; ++i) call(kPopupTake, kItem);
+  for (int i = 0; i < 17; ++i) call(kPopupTake, kItem);
+  EXPECT_EQ(peek8(kItem + 9), 2u) << "still shown for 17 frames";
+  EXPECT_EQ(peek8(kItem), 6u);
+  call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kItem + 9), 3u);
   EXPECT_EQ(peek8(kItem), 4u);
   call(kPopupTake, kItem);
