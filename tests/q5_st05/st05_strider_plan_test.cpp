@@ -84,6 +84,7 @@ TEST_F(StriderPlanTest, AMoveTurnsJumpsAndWalks) {
   } cases[] = {
       {1, 3, 3900, 1024, 3, 4096, 0},  // on point 1 already
       {1, 2, 100, 1024, 3, 3072, 0},
+      {1, 2, 2500, 1024, 3, 3072, 0},  // 4668 is not below 572
       {1, 0, 0, 0, 5, 1024, 0x40},
       {3, 1, 0, 0, 5, 2048, 0x40},
       {0, 1, 2000, 0, 5, 3072, 0x40},
@@ -101,6 +102,7 @@ TEST_F(StriderPlanTest, AMoveTurnsJumpsAndWalks) {
     EXPECT_EQ(peek_s16(kWork + 1286), c.walk_heading);
     EXPECT_EQ(flags(), c.then_walk);
     EXPECT_EQ(peek_s16(kWork + 1278), c.heading);
+    expect_svector(kWork + 1272, c.x, 0, 1024);  // the leg starts where it stands
   }
   // The own region as the target: nothing changes.
   behaviour(1, 2, 1);
