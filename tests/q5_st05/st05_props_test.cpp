@@ -156,9 +156,14 @@ TEST_F(St05PropsTest, TheLaunchDoublesForKnockAwayOrAFastPlayer) {
 TEST_F(St05PropsTest, ThePropSetUpUsesTheSharedMatrixRoutine) {
   poke16(kWork + 20, 3);
   poke16(kWork + 22, 77);
+  poke16(kWork + 24, uint32_t(-5));
+  poke16(kWork + 26, 0x1234);
   call(kPropInit, kWork);
   expect_matrix_scaled_by(512);
   EXPECT_EQ(peek16(kWork + 22), 0u);
+  // The drawing copy and the previous position: the position on the ground.
+  EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{3, 0x1234FFFB}));
+  EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{3, 0x1234FFFB}));
   EXPECT_EQ(peek32(kWork + 28), 0x30000u);
   EXPECT_EQ(peek32(kWork + 52), 0x30000u);
   EXPECT_EQ(peek32(kWork + 180), 0x808080u);
