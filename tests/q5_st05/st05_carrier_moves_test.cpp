@@ -89,9 +89,16 @@ TEST_F(St05CarrierMoveTest, DrivingSetsItselfUpOnItsFirstFrame) {
     poke32(c + 128, 0xFFFFFFFF);
     poke32(c + 832, kRoute + 20);
     place(-5000, 0);
-    turn = 0;
+    poke16(c + 86, 0x1010);  // 16 with a stray high bit
+    turn = 0xFFE0;           // 32 to the right
     call(k.entry, c);
     EXPECT_EQ(peek8(c + 11), 1u);
+    const std::vector<port_test::import_call> aims = calls_of("func_80031BEC");
+    ASSERT_EQ(aims.size(), 1u);
+    EXPECT_EQ(aims[0].args[0], c + 20);
+    EXPECT_EQ(aims[0].args[1], c + 840);
+    EXPECT_EQ(aims[0].args[2], 0x1010u);
+    EXPECT_EQ(peek16(c + 86), 0xFF0u) << "16 - 32, wrapped to 12 bits";
     EXPECT_EQ(peek32(c + 784), 0x12340000u);
     EXPECT_EQ(peek_s16(c + 76), k.accel);
     EXPECT_EQ(peek16(c + 776), k.flags_after);
@@ -245,6 +252,46 @@ TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
   EXPECT_EQ(peek16(c + 856), 0x8000u >> 1);  // the exit opposite the old direction 3
 }
 
+// Setting out backward with the reversing-turn bit: with no exit behind the
+// direction it drives (south, exit 2, for a carrier driving north) the bit
+// clears and it backs toward the next waypoint, its rear (heading turned
+// half round, in 12 bits) aimed at the target, by the routine of its own
+// subtype.
+TEST_F(St05CarrierMoveTest, ReversingWithNoExitBehindAimsItsRearAtTheTarget) {
+  put_words(0x80131424, {0, 0, 0});
+  put_words(0x80131430, {0, 0, kBackRun});  // only the third subtype's entry
+  waypoint(1, 1000, 0, {255, 0, 255, 255}, 0);  // exit 1 only; the bytes before exit 0 are no exits
+  waypoint(2, -3000, 0, {255, 255, 255, 255}, 0);
+  std::vector<port_test::import_call> aims;
+  answer_import("func_80031BEC", [&aims](const port_test::import_call& call) {
+    aims.push_back(call);
+    return 0xFFF0u;  // 16 to the right
+  });
+  poke8(c + 3, 2);
+  poke8(c + 9, 2);
+  poke16(c + 10, 0);
+  poke16(c + 776, 0x0040);
+  poke16(c + 68, 8);
+  poke8(c + 850, 0);
+  poke8(c + 851, 3);
+  poke16(c + 856, 0);
+  poke16(c + 86, 0x1008);  // 8 with a stray high bit
+  poke32(c + 836, kRoute + 20);
+  poke32(c + 832, kRoute + 40);
+  place(2500, 300);  // far from waypoint 2
+  call(kAct, c);
+  EXPECT_EQ(peek8(c + 11), 2u);
+  EXPECT_EQ(peek16(c + 776) & 0x40, 0u);
+  EXPECT_EQ(peek16(c + 776) & 0x100, 0x100u);  // backward
+  EXPECT_EQ(peek16(c + 856), 0u);            // no exit blocked
+  ASSERT_EQ(aims.size(), 1u);
+  EXPECT_EQ(aims[0].args[0], c + 20);
+  EXPECT_EQ(aims[0].args[1], c + 840);
+  EXPECT_EQ(aims[0].args[2], 0x808u);
+  EXPECT_EQ(aims[0].args[3], 2048u);
+  EXPECT_EQ(peek16(c + 86), 0xFF8u);  // 8 - 16, wrapped to 12 bits
+}
+
 // The turns: straight on until inside the current waypoint's box (slowing
 // toward half the first subtype's cruising speed), then turning until the
 // target is ahead; already inside on entry, the turn starts at once.
@@ -285,6 +332,14 @@ TEST_F(St05CarrierMoveTest, TheTurnWaitsForTheBoxThenFacesTheTarget) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0], k.move) << k.x;
     EXPECT_EQ(peek8(gunner(0) + 14), (k.flags & 1) ? 0u : 4u);
+    if (k.step == 2) {
+      // Turning: the front (the rear when backing) aimed at the target.
+      const std::vector<port_test::import_call> aims = calls_of("func_80031BEC");
+      ASSERT_FALSE(aims.empty());
+      EXPECT_EQ(aims.back().args[0], c + 20);
+      EXPECT_EQ(aims.back().args[1], c + 840);
+      EXPECT_EQ(aims.back().args[2], k.entry == kBackTurn ? 0x900u : 0x100u);
+    }
   }
 }
 
@@ -297,6 +352,7 @@ TEST_F(St05CarrierMoveTest, StartAndBrakeRunTheirFrames) {
   poke16(c + 776, 0x100);
   call(kStart, c);
   EXPECT_EQ(peek16(c + 68), 5u);
+  EXPECT_EQ(peek16(c + 776) & 0x100, 0u) << "forward again";
   EXPECT_EQ(peek8(c + 172), 3u);
   int frames = 1;
   while (!(peek16(c + 776) & 1) && frames < 20) {

@@ -52,6 +52,29 @@ TEST_F(St05CastWalkerTest, TheStandFlicksItsPartTwice) {
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
 }
 
+// The set-up over a filled work: drawn (flag bit 1 added), scales 512,
+// counter, control word, +100 and the tilt angles cleared; every frame
+// keeps a random word in +842.
+TEST_F(St05CastWalkerTest, TheSetUpClearsItsFieldsAndTheFrameKeepsARandomWord) {
+  fill_pattern(kWork, 1444);
+  poke8(kWork + 0, 0x11);
+  poke8(kWork + 8, 0);
+  answer_import("rand", [](const port_test::import_call&) { return 0x6A5Bu; });
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 0), 0x13u);
+  EXPECT_EQ(peek16(kWork + 842), 0x6A5Bu);
+  expect_svector(kWork + 344, 512, 512, 512);
+  EXPECT_EQ(peek32(kWork + 844), 0u);
+  EXPECT_EQ(peek16(kWork + 840), 1u);
+  EXPECT_EQ(peek32(kWork + 100), 0u);
+  EXPECT_EQ(peek_s16(kWork + 84), 0);
+  EXPECT_EQ(peek_s16(kWork + 88), 0);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  ASSERT_FALSE(calls_of("func_8002F9C4").empty());
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+}
+
 // The walk moves at 192 from its set-up; the spin turns 256 a frame; a mode
 // above 2 stands in animation 9; a switch from the stand to the walk
 // without a new set-up walks at speed 0.

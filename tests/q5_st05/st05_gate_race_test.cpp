@@ -438,11 +438,12 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
     std::vector<uint32_t> messages;
     uint32_t level_after;
     size_t flags_on;
+    int frames;  // one step a frame
   } cases[] = {
-      {kFinish, 3, 1, {53}, 2, 0},
-      {kFinish, 1, 3, {53, 2, 4}, 3, 0},
-      {kFinishClear, 0, 3, {54, 2, 4}, 3, 2},
-      {kRecordClear, 0, 3, {77, 2, 4}, 3, 1},
+      {kFinish, 3, 1, {53}, 2, 0, 3},
+      {kFinish, 1, 3, {53, 2, 4}, 3, 0, 4},
+      {kFinishClear, 0, 3, {54, 2, 4}, 3, 2, 4},
+      {kRecordClear, 0, 3, {77, 2, 4}, 3, 1, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
@@ -450,7 +451,9 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
     poke32(kRecords + 48 + 12, c.level);
     put_words(kWork + 8, {0x00020201});
     import_calls.clear();
-    for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i) call(c.routine, kWork);
+    int frames = 0;
+    for (; frames < 6 && peek8(kWork + 9) == 2; ++frames) call(c.routine, kWork);
+    EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(peek32(kRecords + 48 + 12), c.level_after);
     EXPECT_EQ(calls_of("Sce_flag_on").size(), c.flags_on);

@@ -365,7 +365,20 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   }
   EXPECT_EQ(frames, 9);
   EXPECT_EQ(peek8(g + 14), 0u);
-  // The catcher: facing at once; flight count 0; sees the passer's bit 4.
+  // The catcher still turning toward the passer, 32 to the right this
+  // frame past heading 0: it waits in its turn.
+  poke16(q + 86, 0x0010);
+  aim_turn = 0xFFE0;
+  import_calls.clear();
+  call(kGunCatch, q);
+  EXPECT_EQ(peek8(q + 10), 1u);
+  EXPECT_EQ(peek16(q + 86), 0xFF0u);
+  ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[0], q + 20);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], g + 20);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[2], 0x10u);
+  aim_turn = 0;
+  // The catcher: facing now; flight count 0; sees the passer's bit 4.
   poke16(q + 202, 0);
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 2u);

@@ -517,6 +517,10 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
   EXPECT_EQ(flags(), 0x000Cu);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   smoke_at(kFx, 0, -1000, 4096);
+  // The probe 960 ahead on the heading just turned.
+  ASSERT_FALSE(calls_of("func_80030058").empty());
+  EXPECT_EQ(calls_of("func_80030058")[0].args[1], 132u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[2], 15360u);
 
   const struct {
     const char* what;
@@ -647,6 +651,32 @@ TEST_F(GunshipTest, TheDiveEndsNearTheGround) {
     call(kCrash, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 10), c.step);
     EXPECT_EQ(peek_s16(kWork + 22), c.y + 8);
+  }
+}
+
+// The dive falls faster on its 10th, 30th and 50th frame (8, 12, 16 a
+// frame) and moves on at 256 before its 60th.
+TEST_F(GunshipTest, TheDiveFallsFasterOnItsFrames) {
+  struct {
+    int32_t frame, fall;
+    std::vector<uint32_t> moves;
+  } cases[] = {{0, 4, {256}},   {9, 4, {256}},   {10, 8, {256}},  {11, 4, {256}}, {30, 12, {256}},
+               {31, 4, {256}},  {50, 16, {256}}, {59, 4, {256}},  {60, 4, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    import_calls.clear();
+    fx.clear();
+    poke8(kWork + 10, 3);
+    place(300, -3000, 700);
+    poke16(kWork + 830, 4);
+    poke16(kWork + 818, uint32_t(c.frame));
+    poke32(kWork + 832, 0);
+    poke32(kWork + 836, 0);
+    call(kCrash, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    EXPECT_EQ(peek_s16(kWork + 830), c.fall);
+    EXPECT_EQ(peek_s16(kWork + 22), -3000 + c.fall);
+    EXPECT_EQ(args_of("func_8002FEA4", 1), c.moves);
   }
 }
 

@@ -339,6 +339,29 @@ TEST_F(HopperSceneTest, ThePushBackEndsBeyondOneTwentyEight) {
   EXPECT_EQ(peek_s16(kWork + 86), 100 - 2048);
 }
 
+// The event camera looks at the point halfway between the player and the
+// actor's part 0, 96 units up, from 384 away.
+TEST_F(HopperSceneTest, TheCameraLooksAtTheMidpoint) {
+  state(4, 0);
+  put_svector(kPlayer + 20, 300, -40, 501);
+  put_svector(kWork + 384, -101, -200, 700);
+  poke32(0x800A396C, 0x1234);
+  to_actor = 1500;
+  distance = 500;
+  std::vector<int32_t> point;
+  answer_import("func_80039FAC", [&](const port_test::import_call& c) {
+    for (uint32_t i = 0; i < 4; ++i) point.push_back(peek_s32(c.args[0] + 4 * i));
+    return 0u;
+  });
+  call(kOpen, kWork);
+  EXPECT_EQ(point, (std::vector<int32_t>{99, -216, 600, 0}));
+  ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[1], 384u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[2], 1500u - 1280u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[3], 0x1234u);
+  EXPECT_EQ(peek16(kEventState), 0xFF01u);
+}
+
 // During the camera's move the actor turns by its fixed step only while
 // 131 or more from the player's heading; else it faces the player.
 TEST_F(HopperSceneTest, TheTurnStepOnlyFromOneThirtyOne) {
@@ -376,7 +399,18 @@ TEST_F(HopperSceneTest, MessageAtTickEightPerformanceAtOneSeventyOne) {
   EXPECT_EQ(peek8(kWork + 14), 1u);
   for (int tick = 0; tick < 6; ++tick) call(kPerform, kWork);
   EXPECT_EQ(peek_s16(kWork + 22), -104);  // the hop's peak at its tick 7
-  for (int tick = 0; tick < 12 + 12 + 12 + 6; ++tick) call(kPerform, kWork);
+  // The hop ends on its 19th tick, actions 2 and 2 again each take 12
+  // ticks, action 3 takes 6.
+  const struct {
+    int ticks;
+    size_t started;
+  } phases[] = {{12, 1}, {11, 1}, {1, 2}, {11, 2}, {1, 3}, {5, 3}, {1, 4}};
+  int ticks = 0;
+  for (const auto& p : phases) {
+    for (int tick = 0; tick < p.ticks; ++tick) call(kPerform, kWork);
+    ticks += p.ticks;
+    EXPECT_EQ(started().size(), p.started) << "after " << ticks << " ticks past the peak";
+  }
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek8(kWork + 12), 4u);
   EXPECT_EQ(peek8(kPlayerMode), 131u);

@@ -156,9 +156,14 @@ TEST_F(St05PropsTest, TheLaunchDoublesForKnockAwayOrAFastPlayer) {
 TEST_F(St05PropsTest, ThePropSetUpUsesTheSharedMatrixRoutine) {
   poke16(kWork + 20, 3);
   poke16(kWork + 22, 77);
+  poke16(kWork + 24, uint32_t(-5));
+  poke16(kWork + 26, 0x1234);
   call(kPropInit, kWork);
   expect_matrix_scaled_by(512);
   EXPECT_EQ(peek16(kWork + 22), 0u);
+  // The drawing copy and the previous position: the position on the ground.
+  EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{3, 0x1234FFFB}));
+  EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{3, 0x1234FFFB}));
   EXPECT_EQ(peek32(kWork + 28), 0x30000u);
   EXPECT_EQ(peek32(kWork + 52), 0x30000u);
   EXPECT_EQ(peek32(kWork + 180), 0x808080u);
@@ -211,6 +216,12 @@ TEST_F(St05PropsTest, ThePopUpItemLandsBelowTheLineAndItsCounterWraps) {
   EXPECT_EQ(peek8(kItem + 8), 1u);
   EXPECT_EQ(peek16(kItem + 58), uint32_t(uint16_t(-64)));
   EXPECT_EQ(calls_of("RotMatrixX")[0].args[0], 4000u);
+  EXPECT_EQ(calls_of("RotMatrixX")[0].args[1], kItem + 24);
+  ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 4000u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[1], kItem + 24);
+  ASSERT_EQ(calls_of("func_8004920C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8004920C")[0].args[0], kItem + 56) << "the ground under the item";
   EXPECT_EQ(peek8(kItem + 10), 7u);
 }
 
@@ -230,7 +241,10 @@ TEST_F(St05PropsTest, ThePopUpItemIsPickedUp) {
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kPlayer + 1096), 52u);
-  for (int i = 0; i < 18; ++i) call(kPopupTake, kItem);
+  for (int i = 0; i < 17; ++i) call(kPopupTake, kItem);
+  EXPECT_EQ(peek8(kItem + 9), 2u) << "still shown for 17 frames";
+  EXPECT_EQ(peek8(kItem), 6u);
+  call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kItem + 9), 3u);
   EXPECT_EQ(peek8(kItem), 4u);
   call(kPopupTake, kItem);

@@ -289,6 +289,9 @@ TEST_F(St05ScenesTest, TheTownsfolkCueTheFirstTownspersonThreeTimes) {
   EXPECT_EQ(flags_raised(1542), 3u);
   EXPECT_EQ(behaviours, (std::vector<uint32_t>{1, 0, 2}));
   EXPECT_EQ(peek8(task(0) + 2), 3u);
+  // Messages 15 to 18 in text window 0, one after another.
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{15, 16, 17, 18}));
+  EXPECT_EQ(args_of("MojiTaskExec2", 0), (std::vector<uint32_t>{0, 0, 0, 0}));
 }
 
 // Slot 2 after its third cue: 60 frames, the startle, then 240 frames or,

@@ -84,6 +84,7 @@ TEST_F(StriderPlanTest, AMoveTurnsJumpsAndWalks) {
   } cases[] = {
       {1, 3, 3900, 1024, 3, 4096, 0},  // on point 1 already
       {1, 2, 100, 1024, 3, 3072, 0},
+      {1, 2, 2500, 1024, 3, 3072, 0},  // 4668 is not below 572
       {1, 0, 0, 0, 5, 1024, 0x40},
       {3, 1, 0, 0, 5, 2048, 0x40},
       {0, 1, 2000, 0, 5, 3072, 0x40},
@@ -101,6 +102,7 @@ TEST_F(StriderPlanTest, AMoveTurnsJumpsAndWalks) {
     EXPECT_EQ(peek_s16(kWork + 1286), c.walk_heading);
     EXPECT_EQ(flags(), c.then_walk);
     EXPECT_EQ(peek_s16(kWork + 1278), c.heading);
+    expect_svector(kWork + 1272, c.x, 0, 1024);  // the leg starts where it stands
   }
   // The own region as the target: nothing changes.
   behaviour(1, 2, 1);
@@ -279,7 +281,14 @@ TEST_F(StriderSceneTest, DarkPartsLastOnlyAfterTheDropIn) {
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), 3u);
     EXPECT_EQ(peek_s16(kWork + 22), c.y);
-    for (int i = 0; i < 2; ++i) call(kMain, kWork);
+    EXPECT_EQ(flags() & 0x0180, c.step == 5 ? 0x0180u : 0u) << "shadows";
+    for (int i = 0; i < 2; ++i) {
+      poke32(kWork + 32, 0x5A5A5A5A);
+      call(kMain, kWork);
+      // Airborne: the 16.16 height follows the whole height.
+      EXPECT_EQ(peek32(kWork + 32), uint32_t(peek_s16(kWork + 22)) << 16);
+      EXPECT_NE(peek_s16(kWork + 22), c.y) << "moved by the fall";
+    }
     EXPECT_EQ(peek16(kWork + 390), c.colour);
     EXPECT_EQ(peek16(kWork + 390 + 8 * 13), c.colour);
     EXPECT_EQ(peek8(kWork + 172), 17u);
@@ -300,6 +309,7 @@ TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
     poke16(kWork + 22, uint32_t(c.y));
     poke32(kWork + 32, uint32_t(c.y) << 16);
     poke16(kWork + 70, uint32_t(c.speed));
+    poke16(kWork + 72, 0x5A5A);
     import_calls.clear();
     int frames = 0;
     while (peek8(kWork + 9) == 6 && frames < 20) {
@@ -311,6 +321,7 @@ TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
     EXPECT_EQ(peek32(kWork + 32), uint32_t(-1) << 16);
     EXPECT_EQ(peek8(kWork + 172), 19u);
     EXPECT_EQ(peek32(kWork + 68), 0u);
+    EXPECT_EQ(peek16(kWork + 72), 0u);
     EXPECT_EQ(count("func_80031618"), 4u);
   }
 }
@@ -443,6 +454,13 @@ TEST_F(StriderAttackTest, TheGroundWaveStops) {
     EXPECT_EQ(peek_s16(kFx + 56), 10);
     EXPECT_EQ(peek_s16(kFx + 60), int32_t(20 + 64 * (c.step + 4)));
     EXPECT_EQ(peek_s16(kFx + 58), -1);
+    // The segment's point is moved against the walls in place.
+    const std::vector<port_test::import_call> walls = calls_of("func_80049C54");
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_EQ(walls[0].args[0], kFx + 56);
+    EXPECT_EQ(walls[0].args[1], kFx + 56);
+    EXPECT_EQ(walls[0].args[2], 0u);
+    EXPECT_EQ(walls[0].args[3] & 0xFFFF, 0xFFFFu);
   }
   // No free work: no segment and no tests.
   fx.clear();
@@ -469,12 +487,38 @@ TEST_F(StriderAttackTest, TheGroundWaveSpawnsEverySecondFrame) {
   for (int i = 0; i < 4; ++i) call(kGroundWave, kWork);
   EXPECT_EQ(count("func_80049C54"), 2u);
   EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(counter(), 4);
   poke8(kWork + 10, 253);
   call(kGroundWave, kWork);
   call(kGroundWave, kWork);
   EXPECT_EQ(peek8(kWork + 10), 255u);
   EXPECT_EQ(peek8(kWork + 11), 1u);  // counted there: no entry
   EXPECT_EQ(flags(), 0x0040u);
+}
+
+// Every attack turns the strider toward the player each frame, harder in
+// the second damage phase: volley 8 / 24, ground wave 2 / 6, bombard 4 / 16.
+TEST_F(StriderAttackTest, EachAttackTurnsToThePlayerByItsPhase) {
+  struct {
+    uint32_t entry, behaviour, step, phase;
+    int32_t turn;
+  } cases[] = {
+      {kVolley, 6, 0, 0x0000, 8},      {kVolley, 6, 0, 0x0400, 24},
+      {kGroundWave, 7, 5, 0x0040, 2},  {kGroundWave, 7, 5, 0x0440, 6},
+      {kBombard, 8, 0, 0x0000, 4},     {kBombard, 8, 0, 0x0400, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry + c.phase);
+    behaviour(c.behaviour, c.step, 1);
+    set_flags(c.phase);
+    anim_ended(false);
+    poke8(kWork + 164, 3);      // no bombard key
+    poke16(kWork + 1092, 10);   // even: no wave segment
+    poke16(kWork + 86, 1000);
+    box = 0;                    // the player is to the right, not ahead
+    call(c.entry, kWork);
+    EXPECT_EQ(heading(), 1000 + c.turn);
+  }
 }
 
 // The bombard waits for key 16 of animation 67, then lobs 15 bombs and
@@ -497,6 +541,15 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
   EXPECT_EQ(frames, 61);
   EXPECT_EQ(count("func_80031518"), 15u);
   EXPECT_EQ(calls_of("func_80030934")[0].args[2], 50u);
+
+  // A bomb frame with the count already past 60 finishes too.
+  set_flags(0);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 1092, 63);
+  call(kBombard, kWork);
+  EXPECT_EQ(counter(), 64);
+  EXPECT_EQ(count("func_80031518"), 16u);
+  EXPECT_EQ(flags(), 0x0001u);
 
   // One bomb: random 0 gives angle 0 and radius 128 (+z of the player).
   poke16(kWork + 1090, 0);

@@ -202,6 +202,7 @@ TEST_F(StriderDamageTest, NineVolumesOfTheClassKind) {
   EXPECT_EQ(call(kHitVolumes, kWork), 1u);
   const auto& c = calls_of("func_800341BC");
   ASSERT_EQ(c.size(), 9u);
+  for (const auto& v : c) EXPECT_EQ(v.args[0], kWork + 1264) << "the work's scratch vector";
   EXPECT_EQ(xs, (std::vector<int32_t>{300, 600, 900, 1200, 200, 500, 800, 1100, 0}));
   EXPECT_EQ(zs.back(), -128);
   for (uint32_t k = 0; k < 9; ++k) {
@@ -209,6 +210,35 @@ TEST_F(StriderDamageTest, NineVolumesOfTheClassKind) {
     EXPECT_EQ(c[k].args[6], 0x04880021u);
     EXPECT_EQ(c[k].args[1], 200u);
     EXPECT_EQ(c[k].args[4], 64u);
+  }
+}
+
+// Each volume hit alone flashes exactly its leg's three parts (the body
+// volume parts 13 and 0) and plays its sound.
+TEST_F(StriderDamageTest, EachVolumeFlashesItsOwnParts) {
+  struct {
+    uint32_t k;
+    std::vector<uint32_t> parts;
+    uint32_t sound;
+  } cases[] = {{0, {1, 2, 3}, 162},    {1, {4, 5, 6}, 160}, {2, {7, 8, 9}, 160},
+               {3, {10, 11, 12}, 160}, {4, {1, 2, 3}, 162}, {5, {4, 5, 6}, 160},
+               {6, {7, 8, 9}, 160},    {7, {10, 11, 12}, 160}, {8, {0, 13}, 160}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k);
+    fill(kWork + 384, 8 * 14, 0);
+    fill(kWork + 1104, 16 * 9, 0);
+    behaviour(7, 0, 1);
+    set_flags(0);
+    poke16(kWork + 110, 1280);
+    poke32(kWork + 1104 + 16 * c.k, 0x08000004);
+    import_calls.clear();
+    call(kDamage, kWork);
+    std::vector<uint32_t> flashed;
+    for (uint32_t part = 0; part < 14; ++part)
+      if (peek16(kWork + 390 + 8 * part) == 0x7FFF) flashed.push_back(part);
+    EXPECT_EQ(flashed, c.parts);
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{c.sound});
+    EXPECT_EQ(peek_s16(kWork + 110), 1276);
   }
 }
 

@@ -103,9 +103,10 @@ TEST_F(St06FaceRoom5Test, FaceEventLoadsAndASkipHeldMeanwhileEndsItAtOnce) {
   EXPECT_EQ(bytes(0x800C3560, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{2, 0, 6, 2, 255, 255}));
   poke8(kEventState, 1);
+  poke8(0x800BBA90, 0x10);  // background model 0 neither moving nor drawn
   call(kFaceEvent, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
-  EXPECT_EQ(peek8(0x800BBA90) & 3, 3u);
+  EXPECT_EQ(peek8(0x800BBA90), 0x13u) << "moving and drawn again, its other bits kept";
 }
 
 TEST_F(St06FaceRoom5Test, FaceEventEndsWithFade20WhenTheScriptRunsOut) {

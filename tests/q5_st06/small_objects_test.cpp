@@ -155,12 +155,20 @@ TEST_F(St06WaypointMoverTest, TurnsAtEachLimitIncludingEqualityAndEndsAtTheLast)
   EXPECT_EQ(peek8(kWork + 3), 8u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kWork + 3});
   EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
+  EXPECT_EQ(peek8(kWork), 7u) << "drawn and shadowed";
+  ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u) << "the set-up builds the matrix";
+  EXPECT_EQ(args_of("RotMatrixYXZ"), std::vector<uint32_t>{kWork + 84});
 
   poke16(kWork + 20, uint16_t(-499));
   call(0x80120AAC, kWork);
   EXPECT_EQ(peek8(kWork + 13), 0u);
   EXPECT_EQ(peek_s16(kWork + 22), -40);
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-40) << 16);
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 64u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], 0u) << "no rise";
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[3], 0u) << "no side step";
   poke16(kWork + 20, uint16_t(-500));  // equal counts
   call(0x80120AAC, kWork);
   EXPECT_EQ(peek8(kWork + 13), 8u);

@@ -158,6 +158,13 @@ TEST_F(St06SmallScenesTest, FourCastLineMissedWhenTheScriptEndsFirst) {
   poke32(0x80124954, 0x80107F24);
   for (uint32_t i = 0; i < 4; ++i) poke8(0x801248E4 + 20 * i, i);
   fill(kPlayer + 12, 4, 0);
+  // Until the player can be held the scene waits in its first step.
+  answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  call(kFourCast, kEventState);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+  EXPECT_EQ(args_of("func_80042238"), std::vector<uint32_t>{kPlayer});
+  answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
   call(kFourCast, kEventState);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 4u);
   EXPECT_EQ(step(), 1u);

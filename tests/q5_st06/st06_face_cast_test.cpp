@@ -69,7 +69,13 @@ class St06FaceCastTest : public port_test::StageLibraryTest {
 // marked as started; the next frames start nothing and hold the body, but
 // the face channels go on.
 TEST_F(St06FaceCastTest, AfterTheStartTheFigureIsHeldWithPair0) {
+  put_svector(kWork + 84, 0x1357, 0x0123, 0x2468);  // angles
+  put_svector(kWork + 344, 0x1111, 0x2222, 0x3333);  // scales
+  poke16(kWork + 350, 0x5555);
   call(kMain, kWork);
+  expect_svector(kWork + 84, 0, 0x0123, 0);
+  expect_svector(kWork + 344, 512, 512, 512);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{1});
   EXPECT_EQ(pair(), 0);
   EXPECT_EQ(peek8(kWork + 9), 1u);

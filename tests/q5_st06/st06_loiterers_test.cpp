@@ -142,8 +142,15 @@ TEST_F(St06LoiterersTest, TheTurnWaitsForTheCamera) {
   poke16(kWork + 100, 64);  // the turn limit the talk start set
   facing = 1500;
   camera_moving = 1;
+  import_calls.clear();
   call(c.talk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
+  // The turn from the loiterer toward the player, by its limit.
+  ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[0], kWork + 20);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], kPlayer + 20);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[2], 1500u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 64u);
   camera_moving = 0;
   call(c.talk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);

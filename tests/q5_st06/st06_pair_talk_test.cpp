@@ -272,6 +272,13 @@ TEST_F(St06EventsTest, ActorEventSkipsOnlyInSteps1And2) {
     call(kActorEvent, kEventState);
     EXPECT_TRUE(address_calls.empty()) << "the end record's routine is not run";
     EXPECT_EQ(calls_of("MojiTaskKill").size(), s < 3 ? 1u : 0u);
+    if (s < 3) {
+      // The voice stopped: CD command 2 as (0, 1, 0).
+      ASSERT_EQ(calls_of("func_8001D494").size(), 1u);
+      EXPECT_EQ(calls_of("func_8001D494")[0].args[0], 0u);
+      EXPECT_EQ(calls_of("func_8001D494")[0].args[1], 1u);
+      EXPECT_EQ(calls_of("func_8001D494")[0].args[2], 0u);
+    }
     EXPECT_EQ(flag(1540), s < 3);
     EXPECT_EQ(peek8(kEventState + 6), s < 3 ? 2u : 3u);
   }
@@ -308,6 +315,8 @@ TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
   set_flag(1543);
   call(0x80101DAC, r);
   EXPECT_FALSE(flag(1543));
+  EXPECT_EQ(peek16(r + 8), 32u) << "the record's timer";
+  EXPECT_EQ(peek8(r + 7), 0u);
   int calls = 0;
   while (peek8(r + 2) == 3) {
     call(0x80101DAC, r);

@@ -47,7 +47,9 @@ TEST_F(St06PassersTest, TheSetUpsDifferInTheirCollisionRecord) {
     as_allocated(kWork, true);
     ground = -12;
     put_words(kWork + 8, {0x05050500});
+    poke8(kWork, 0x01);
     call(entry, kWork);
+    EXPECT_EQ(peek8(kWork), 0x03u) << "drawn";
     EXPECT_EQ(peek32(kWork + 120), record);
     EXPECT_EQ(peek32(kWork + 8), 1u);
     EXPECT_EQ(peek_s16(kWork + 22), -12);
@@ -115,6 +117,8 @@ TEST_F(St06PassersTest, TheTalkingPasserSpeaksAndJumpsInFrame) {
   import_calls.clear();
   call(kRun2, kWork);
   EXPECT_EQ(calls_of("Sound_call2").size(), 2u) << "footstep and the one-in-four noise";
+  EXPECT_EQ(args_of("Sound_call2", 0), (std::vector<uint32_t>{274, 369}));
+  EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kWork + 20, kWork + 20})) << "at the passer";
   poke8(kWork + 166, 0);
   poke8(kSubCut, 2);
   import_calls.clear();

@@ -132,7 +132,13 @@ TEST_F(St06SmokePuffsTest, PuffAndCloudDriftClimbAndGrowAtTheirPace) {
     poke32(kParticle + 24, 0x2E404040);
     // x and z take 1, y 0 on alternate draws.
     rands = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0};
-    for (int i = 0; i < 8; ++i) call(c.step, kParticle);
+    std::vector<uint32_t> sizes;
+    for (int i = 0; i < 8; ++i) {
+      call(c.step, kParticle);
+      sizes.push_back(peek16(kParticle + 36));
+    }
+    // The second size grows on the even lives 8, 6, 4 and 2.
+    EXPECT_EQ(sizes, (std::vector<uint32_t>{41, 41, 42, 42, 43, 43, 44, 44}));
     expect_svector(kParticle + 28, 108, -62, 308);
     EXPECT_EQ(peek8(kParticle + 34), c.size);
     EXPECT_EQ(peek16(kParticle + 36), 44u);

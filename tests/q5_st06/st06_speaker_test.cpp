@@ -49,7 +49,9 @@ TEST_F(St06SpeakerTest, TheSetUpTalksAtOnceAndWaitsForSubCut1FromItsSecondCall) 
   poke16(kWork + 22, 10);
   poke8(kWork + 252, 11);
   at(1, 0);
+  poke8(kWork, 0x01);
   call(kType, kWork);
+  EXPECT_EQ(peek8(kWork) & 0x03, 0x03u) << "drawn";
   EXPECT_EQ(peek_s16(kWork + 22), -30);
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-30) << 16);
   EXPECT_EQ(peek8(kWork + 14), 1u);

@@ -183,6 +183,7 @@ TEST_F(St06TownspeopleTest, AConversationTurnsTalksAndTurnsBack) {
     EXPECT_EQ(peek16(s.heading), 2048u);
     ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
     const port_test::call_words cam = calls_of("func_80039FAC")[0].args;
+    EXPECT_EQ(cam.w[0] % 4, 0u) << "the point's words are word-aligned";
     EXPECT_EQ(words(cam.w[0], 3), (std::vector<uint32_t>{110, uint32_t(-122), 310}));
     EXPECT_EQ(cam.w[1], 256u);
     EXPECT_EQ(cam.w[2], 2048u);
