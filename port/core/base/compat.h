@@ -44,5 +44,8 @@ bool compat_stop_signal_asked();
 // SIGTERM to each group still listed. Up to 4 groups; a fifth is not kept.
 void compat_child_group_add(int group);
 void compat_child_group_remove(int group);
+// Whether a group is listed (the picker lists its group right after it
+// starts, so a caller that must know it is covered asks here).
+bool compat_child_group_listed(int group);
 // SIGTERM to every listed group (safe inside a signal handler).
 void compat_child_groups_end();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -274,6 +275,11 @@ TEST_P(PickerEndTest, TheProgramsEndEndsAnOpenPicker) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (port_test::read_file(pid_file).empty() &&
                std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The sleeper may run before the picker's thread has listed its
+        // group (a loaded machine): the end is asked for once it is listed.
+        const pid_t group = getpgid(pid_t(std::stoi(port_test::read_file(pid_file))));
+        while (!compat_child_group_listed(int(group)) && std::chrono::steady_clock::now() < deadline)
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (e.signal != 0) raise(e.signal);
         port::set_exit_function(nullptr);

@@ -116,6 +116,13 @@ void compat_child_group_remove(int group) {
   }
 }
 
+bool compat_child_group_listed(int group) {
+  if (group <= 0) return false;
+  for (const std::atomic<int>& slot : g_child_groups)
+    if (slot.load() == group) return true;
+  return false;
+}
+
 void compat_child_groups_end() {
   for (std::atomic<int>& slot : g_child_groups) {
     const int group = slot.load();
