@@ -1,4 +1,4 @@
-// Small props of the town stages 05, 08, 10 and 19: the model drawn at an
+// Small props that stages 05, 08, 10 and 19 carry: the model drawn at an
 // eighth of its size, the hinge that swings open and shut on its trigger,
 // and the talk flag set only in the streets' first room.
 #pragma once

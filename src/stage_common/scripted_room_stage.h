@@ -1,5 +1,5 @@
-// The one-room scripted stage (stages 01 and 02): its frame routine and room
-// routine, event 71 (the player's hold, the CD read, the script with its
+// The routines of the one-room scripted stage 01, which stage 02 carries
+// too: its frame routine and room routine, event 71 (the player's hold, the CD read, the script with its
 // backdrop step, the end by script or skip), the drifting model and the band
 // that scrolls a tall picture through a window with faded edges.
 #pragma once
