@@ -1,7 +1,8 @@
 // The routines of the one-room scripted stage 01, which stage 02 carries
-// too: its frame routine and room routine, event 71 (the player's hold, the CD read, the script with its
-// backdrop step, the end by script or skip), the drifting model and the band
-// that scrolls a tall picture through a window with faded edges.
+// too: its frame routine and room routine, event 71 (the player's hold, the
+// CD read, the script with its backdrop step, the end by script or skip),
+// the drifting model and the band that scrolls a tall picture through a
+// window with faded edges.
 #pragma once
 
 #include "src/stage_common/prelude.h"
