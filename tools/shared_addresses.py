@@ -14,10 +14,13 @@ lists), the overlay windows (each overlay's own bytes there differ by
 module), the scratchpad (a work area each routine lays out for itself) and
 0x80000000 (bit 31 or the segment base).
 
-An address that two files must still name (a copy kept for a reason) is
-listed under "explained" when one of its definitions carries a comment
-with "also named" on its line or in the comment block just above it; the
-rest are "unexplained".
+One byte has one name: an address that several files name by different
+names is listed as "names differ", unexplained unless the bytes truly serve
+a second use (a buffer shared by two systems, the end of one table that is
+the start of the next) and one of its definitions says so with "also used
+as" on its line or in the comment block just above it. An address that two
+files name by one name (a copy kept for a reason) is explained by "also
+named" there (or "also used as"). The rest are "unexplained".
 Exit status 1 when any is unexplained, 0 otherwise.
 
     tools/shared_addresses.py [src folder]   (default: src/ next to tools/)
@@ -160,7 +163,8 @@ def main():
                 if m.group("type").startswith("port::field"):
                     # A field's offset: its value is the offset itself.
                     expr = expr.split(",")[0]
-                explained = "also named" in line or "also named" in comment_above(lines, n)
+                said = line + " " + comment_above(lines, n)
+                explained = ("also used as" in said, "also named" in said)
                 definitions.append((rel, n + 1, m.group("name"), expr, explained))
 
     by_name = defaultdict(list)
@@ -204,9 +208,14 @@ def main():
     unexplained = 0
     for address in sorted(shared):
         uses = shared[address]
-        explained = any(u[3] for u in uses)
+        names_differ = len({u[2] for u in uses}) > 1
+        second_use = any(u[3][0] for u in uses)
+        explained = second_use or (not names_differ and any(u[3][1] for u in uses))
         unexplained += not explained
-        print(f"0x{address:08X} {'explained' if explained else 'unexplained'}")
+        verdict = "explained" if explained else "unexplained"
+        if names_differ:
+            verdict += ", names differ" + ("" if explained else " (say 'also used as' or settle on one)")
+        print(f"0x{address:08X} {verdict}")
         for file, line, name, _ in sorted(uses):
             print(f"    {file}:{line} {name}")
     print(f"{len(shared)} addresses named in more than one file, {unexplained} unexplained")

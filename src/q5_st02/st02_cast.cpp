@@ -27,11 +27,9 @@ constexpr field<uint16_t> kCueScript{4};
 constexpr uint32_t kCueBytes = 6;
 constexpr uint8_t kCueListEnd = 255;
 // The event timeline: the cut bytes as one halfword, the frames of the
-// current sub-cut (also named by the town casts' channels, whose steps
-// differ).
-constexpr uint32_t kTimelineCuts = kapu::kEventState + kapu::kEvCut0.offset;
-// The frame count, also named there.
-constexpr uint32_t kTimelineFrame = kapu::kEventState + kapu::kEvCut1Count.offset;
+// current sub-cut.
+using kapu::kEventTimelineCuts;
+using kapu::kEventTimelineFrame;
 
 // The casts' common set-up: normal scale, normal colour.
 constexpr uint32_t kScaleColour = 344;
@@ -117,8 +115,8 @@ void take_cue(module_instance* m, const cast_uv_channel_set& c, const cast_uv_cu
   const uint32_t cue = load_u32(m, ch.cue);
   guest_rec q{m, cue};
   if (q.get(kCueEnd) == kCueListEnd) return;
-  if (q.get(kCueCuts) != load_u16(m, kTimelineCuts)) return;
-  if (q.get(kCueFrame) != load_u32(m, kTimelineFrame)) return;
+  if (q.get(kCueCuts) != load_u16(m, kEventTimelineCuts)) return;
+  if (q.get(kCueFrame) != load_u32(m, kEventTimelineFrame)) return;
   start(m, c, ch, work, q.get(kCueScript));
   store_u32(m, ch.cue, cue + kCueBytes);
 }

@@ -17,7 +17,7 @@ constexpr field<uint8_t> kEvRoutine{4};
 constexpr field<uint8_t> kEvSub{5};
 constexpr field<uint16_t> kEvSubStep{5};  // +5 and +6 in one store
 
-constexpr uint32_t kPlace16 = kapu::kPl00Work + kapu::kPl00PlacePos16;
+using kapu::kPl0PlacePos16;
 constexpr field<uint8_t> kControl = kapu::kPl00ActionFlags;
 constexpr field<uint16_t> kTurnRightMask{296};
 constexpr field<uint16_t> kTurnLeftMask{298};
@@ -51,8 +51,8 @@ uint32_t cast0(module_instance* m) { return cast_slot(m, 0); }
 void set_block(module_instance* m, int16_t x, int16_t y, int16_t z) {
   const int16_t v[3] = {x, y, z};
   for (uint32_t i = 0; i < 3; ++i) {
-    port::store_u16(m, kPlayerPlace + 2 * i, uint16_t(v[i]));
-    store_u32(m, kPlace16 + 4 * i, uint32_t(uint16_t(v[i])) << 16);
+    port::store_u16(m, kPl0PlacePos + 2 * i, uint16_t(v[i]));
+    store_u32(m, kPl0PlacePos16 + 4 * i, uint32_t(uint16_t(v[i])) << 16);
   }
 }
 
@@ -263,7 +263,7 @@ uint32_t St03_departure_main(module_instance* m, uint32_t ev) {
       request(m, w, 8);
       set_block(m, kDepartX, -1, kDepartZ);
       control_or(m, kPlaceBlock);
-      player_angles(m, 0, w != 0 ? int16_t(func_80031198(m, kPlayerPlace, w + kapu::kObjPos))
+      player_angles(m, 0, w != 0 ? int16_t(func_80031198(m, kPl0PlacePos, w + kapu::kObjPos))
                                  : player_scripted_heading(m), 0);
       func_8001E6C0(m, 0, 0, 0);
       vector3(m, kEyeA, -2496, -132, -20807);

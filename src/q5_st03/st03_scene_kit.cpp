@@ -49,7 +49,7 @@ void place_player(module_instance* m, int32_t x, int32_t z) {
   store_u32(m, kapu::kPl00Work + kPlace16, uint32_t(x) << 16);
   store_u32(m, kapu::kPl00Work + kPlace16 + 4, kGroundY);
   store_u32(m, kapu::kPl00Work + kPlace16 + 8, uint32_t(z) << 16);
-  func_80030150(m, kapu::kPl00Work + kPlace16, kPlayerPlace);
+  func_80030150(m, kapu::kPl00Work + kPlace16, kPl0PlacePos);
 }
 
 void player_angles(module_instance* m, int16_t a, int16_t h, int16_t b) {

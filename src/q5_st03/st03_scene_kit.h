@@ -8,6 +8,7 @@
 
 #include "src/stage_common/field/obj_groups.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st03/prelude.h"
 
@@ -20,10 +21,8 @@ constexpr field<uint16_t> kEvStepFrames{6};  // step and frame counter in one st
 constexpr uint8_t kScriptEnd = 0xFF;
 using kapu::kCameraModeByte;  // 1: the follow camera
 constexpr uint8_t kFollowCamera = 1;
-// The player's scripted block, halfword position (+1080).
-constexpr uint32_t kPlayerPlace = 0x800B55E8;
-// Game_status +1, the in-game step (also named in q5_st06's pair talk).
-constexpr uint32_t kInGameStep = 0x800C1B11;
+using kapu::kPl0PlacePos;  // the player's scripted place, halfword position
+using kapu::kInGameStep;
 constexpr uint8_t kInGameRunning = 2;
 
 // The step byte and the timer T (+12).

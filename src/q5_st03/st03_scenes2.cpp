@@ -30,7 +30,7 @@ int32_t turn_to_slot0(module_instance* m, int32_t limit) {
   const uint32_t w = slot_work(m, 0);
   if (w == 0) return 0;
   const int16_t h = player_scripted_heading(m);
-  const int32_t t = int32_t(func_80031BEC(m, kPlayerPlace, w + kapu::kObjPos, uint32_t(int32_t(h)),
+  const int32_t t = int32_t(func_80031BEC(m, kPl0PlacePos, w + kapu::kObjPos, uint32_t(int32_t(h)),
                                           uint32_t(limit)));
   player_heading(m, int16_t((uint32_t(h) + uint32_t(t)) & kHeadingMask));
   return t;

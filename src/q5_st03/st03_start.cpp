@@ -25,9 +25,8 @@ constexpr uint32_t kFlagWeaponsBack = 26;  // the weapon given back at progress 
 constexpr uint32_t kFlagRoom1Shown = 3;    // the player already shown in room 1
 constexpr uint8_t kWeaponsAllowed = 1;
 constexpr uint8_t kType17Stage = 3, kType17Room = 1;
-// The byte after the type-17 location, cleared with it (also named by the
-// ruin lift, which reads it as its exit flag).
-constexpr uint32_t kType17Third = kapu::kWarpRoom + 1;
+// The byte after the type-17 location, cleared with it.
+using kapu::kLiftToStage13;
 constexpr uint8_t kShownAndRunning = 0x03;
 
 // The flag pairs: the list, the records by progress, and the progress-0
@@ -44,7 +43,7 @@ int32_t progress(module_instance* m) { return load_s8(m, kapu::kRoomSubIndex); }
 void set_type17_location(module_instance* m) {
   store_u8(m, kapu::kWarpStage, kType17Stage);
   store_u8(m, kapu::kWarpRoom, kType17Room);
-  store_u8(m, kType17Third, 0);
+  store_u8(m, kLiftToStage13, 0);
 }
 
 void set_weapons(module_instance* m, bool allowed) {

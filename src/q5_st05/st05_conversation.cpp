@@ -118,7 +118,7 @@ uint32_t St05_scene_conversation(module_instance* m, uint32_t ev) {
       step_to(e, 1);
       break;
     case 1:
-      if (port::load_u8(m, kGameStep) != kFieldRunning) break;
+      if (port::load_u8(m, kInGameStep) != kFieldRunning) break;
       step_to(e, 2);
       Sce_flag_on(m, kSpeaker1Turn);
       break;

@@ -21,7 +21,7 @@ namespace q5_st05 {
 
 constexpr field<uint8_t> kSceneStep{6};
 // The in-game step byte (Game_status +1): 2 once the field runs.
-constexpr uint32_t kGameStep = kapu::kGameStatus + 1;
+using kapu::kInGameStep;
 constexpr uint32_t kFieldRunning = 2;
 constexpr uint32_t kScriptEnd = 0xFF;
 

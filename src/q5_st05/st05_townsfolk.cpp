@@ -81,7 +81,7 @@ uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev) {
       step_to(e, 2);
       break;
     case 2:
-      if (port::load_u8(m, kGameStep) != kFieldRunning) break;
+      if (port::load_u8(m, kInGameStep) != kFieldRunning) break;
       step_to(e, 3);
       [[fallthrough]];
     case 3:

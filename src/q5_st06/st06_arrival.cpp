@@ -24,7 +24,7 @@ constexpr uint8_t kCtrlNoPad = 0x40;
 
 // The event camera's eye offsets and angles (16.16 words).
 using kapu::kEventCameraEye;
-constexpr uint32_t kCamAngles = kapu::kEventCamera + kapu::kEcAngles;
+using kapu::kEventCameraAngles;
 
 constexpr uint8_t kTalkAnim = 8;
 constexpr uint8_t kMotionTurn = 13, kMotionWalkAway = 1;
@@ -61,7 +61,7 @@ void camera_key(module_instance* m, int32_t ex, int32_t ey, int32_t ez, int32_t 
   const int32_t v[] = {ex, ey, ez};
   for (uint32_t i = 0; i < 3; ++i) store_u32(m, kEventCameraEye + 4 * i, uint32_t(v[i]) << 16);
   const int32_t w[] = {a, b, d};
-  for (uint32_t i = 0; i < 3; ++i) store_u32(m, kCamAngles + 4 * i, uint32_t(w[i]) << 16);
+  for (uint32_t i = 0; i < 3; ++i) store_u32(m, kEventCameraAngles + 4 * i, uint32_t(w[i]) << 16);
 }
 void add_word(module_instance* m, uint32_t a, int32_t v) { store_u32(m, a, load_u32(m, a) + uint32_t(v)); }
 
@@ -150,9 +150,9 @@ void talk_step(module_instance* m, uint32_t e) {
       store_u32(m, kEventCameraEye, uint32_t(int32_t(o.get(kapu::kObjPosX))) << 16);
       store_u32(m, kEventCameraEye + 4, uint32_t(int32_t(o.get(kapu::kObjPosY)) - 132) << 16);
       store_u32(m, kEventCameraEye + 8, uint32_t(int32_t(o.get(kapu::kObjPosZ)) + 288) << 16);
-      store_u32(m, kCamAngles, uint32_t(2048) << 16);
-      store_u32(m, kCamAngles + 4, 0);
-      store_u32(m, kCamAngles + 8, uint32_t(-32) << 16);
+      store_u32(m, kEventCameraAngles, uint32_t(2048) << 16);
+      store_u32(m, kEventCameraAngles + 4, 0);
+      store_u32(m, kEventCameraAngles + 8, uint32_t(-32) << 16);
       next(E);
       break;
     }
@@ -219,8 +219,8 @@ void talk_step(module_instance* m, uint32_t e) {
         E.set(kEvCounter, E.get(kEvCounter) - 1);
         add_word(m, kEventCameraEye, 0xD7000);
         add_word(m, kEventCameraEye + 8, -0xC4000);
-        add_word(m, kCamAngles, 0x313000);
-        add_word(m, kCamAngles + 4, 0x20000);
+        add_word(m, kEventCameraAngles, 0x313000);
+        add_word(m, kEventCameraAngles + 4, 0x20000);
       }
       guest_rec o{m, cast(m, 0)};
       const int16_t h = int16_t(o.get(kapu::kObjHeading));

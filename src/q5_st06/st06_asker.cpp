@@ -34,7 +34,7 @@ constexpr uint32_t kTalkZone = 0x801253C4;
 
 using kapu::kEventActive;
 using kapu::kEventCut1Byte;
-constexpr uint32_t kFieldStep = 0x800C1B11;  // the field-play sub-mode's step
+using kapu::kInGameStep;  // the field-play sub-mode's step
 constexpr uint8_t kFieldRunning = 2;
 constexpr uint32_t kWindow0Running = 0x08000000;
 
@@ -117,7 +117,7 @@ uint32_t St06_asker_scene(module_instance* m, uint32_t work) {
       w.set(kObjState, 1);
       break;
     case 1:
-      if (load_u8(m, kFieldStep) != kFieldRunning) break;
+      if (load_u8(m, kInGameStep) != kFieldRunning) break;
       MojiTaskExec2(m, 0, kMsgLine);
       func_800322A8(m, work, kAnimTalk, 0);
       w.set(kObjState, 2);

@@ -32,7 +32,7 @@ constexpr stage_common::talk_point kTalkPoint{0x8012BA20};
 constexpr uint32_t kRecord = 0x8012518C;
 using kapu::kEventActive;
 using kapu::kEventCut1Byte;
-constexpr uint32_t kEventTimer = kapu::kEventState + 28;
+using kapu::kEventTimelineFrame;  // the frames of the current sub-cut
 constexpr uint32_t kWindow0Open = 0x08;  // in the text flags byte
 
 constexpr field<int16_t> kTurnLimit{100};
@@ -189,11 +189,11 @@ uint32_t St06_bystander_event(module_instance* m, uint32_t work) {
     case 10: say(m, w, 46); break;
     case 11: {
       if (!message_done(m)) break;
-      const int32_t t = int32_t(load_u32(m, kEventTimer));
+      const int32_t t = int32_t(load_u32(m, kEventTimelineFrame));
       if (t >= kTimerDone) {
         advance_script(m, w);
       } else if (t < kTimerFloor) {
-        store_u32(m, kEventTimer, kTimerFloor);
+        store_u32(m, kEventTimelineFrame, kTimerFloor);
       }
       break;
     }

@@ -23,7 +23,7 @@ constexpr uint32_t kPairRecord1 = 0x80122730;
 constexpr uint32_t kShot1 = 0x80122894, kShot2 = 0x80122898, kShot3 = 0x8012289C, kShot4 = 0x801228A0;
 constexpr uint32_t kStartScript = 0x80122744, kShotScript = 0x80122754;
 
-constexpr uint32_t kGameStep = 0x800C1B11;  // Game_status +1: 2 once field play runs
+using kapu::kInGameStep;
 constexpr uint8_t kFieldPlay = 2;
 constexpr uint8_t kTextCue = 0x20;  // a window's wait command has run out
 constexpr field<uint8_t> kAnimWanted{172};
@@ -58,7 +58,7 @@ void main_step(module_instance* m, uint32_t e) {
   switch (s) {
     case 0:
       run_step(m, e);
-      if (load_u8(m, kGameStep) == kFieldPlay && guest_rec{m, cast(m, 0)}.get(kapu::kObjState) != 0 &&
+      if (load_u8(m, kInGameStep) == kFieldPlay && guest_rec{m, cast(m, 0)}.get(kapu::kObjState) != 0 &&
           guest_rec{m, cast(m, 1)}.get(kapu::kObjState) != 0) {
         set_shot(m, e, kShot1, kShotScript);
         next();

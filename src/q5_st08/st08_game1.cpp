@@ -72,8 +72,7 @@ constexpr uint32_t kSelectStart = 0x0009;
 constexpr int32_t kLaneLeft = -200, kLaneRight = 200;
 constexpr uint32_t kBtnLeft = kPl00Work + 300, kBtnRight = kPl00Work + 302;
 constexpr uint32_t kBtnDash = kPl00Work + 308, kBtnFireB = kPl00Work + 314;
-// The second fire button; also named by the stage library's flyer.
-constexpr uint32_t kBtnFireA = kPl00Work + 316;
+using kapu::kPl0BtnFireA;  // the second fire button
 
 // Sounds, music, messages and windows.
 constexpr uint32_t kWindow0 = 0, kWindow1 = 1, kWindow2 = 2, kWindow3 = 3;
@@ -111,8 +110,8 @@ uint32_t alloc(module_instance* m, uint32_t (*pool)(module_instance*), uint32_t 
 
 void mask_pad(module_instance* m) {
   auto btn = [m](uint32_t a) { return uint32_t(load_u16(m, a)); };
-  uint32_t pressed = btn(kBtnLeft) | btn(kBtnRight) | btn(kBtnFireB) | btn(kBtnFireA) | kSelectStart;
-  uint32_t held = btn(kBtnLeft) | btn(kBtnRight) | btn(kBtnDash) | btn(kBtnFireB) | btn(kBtnFireA) |
+  uint32_t pressed = btn(kBtnLeft) | btn(kBtnRight) | btn(kBtnFireB) | btn(kPl0BtnFireA) | kSelectStart;
+  uint32_t held = btn(kBtnLeft) | btn(kBtnRight) | btn(kBtnDash) | btn(kBtnFireB) | btn(kPl0BtnFireA) |
                   kSelectStart;
   const int32_t x = port::load_s16(m, kapu::kPl0Pos);
   if (x < kLaneLeft) {

@@ -49,7 +49,7 @@ uint32_t boss_class_record(module_instance* m, uint32_t work) {
 }
 
 bool boss_targeted(module_instance* m, uint32_t work) {
-  return port::load_u8(m, kPlayerLockOn) != 0 && load_u32(m, kPlayerLockWork) == work;
+  return port::load_u8(m, kPl0Riding) != 0 && load_u32(m, kPl0Carrier) == work;
 }
 
 void boss_colour_parts(module_instance* m, uint32_t work, uint32_t colour) {

@@ -9,6 +9,7 @@
 
 #include "src/q5_st0a/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/particles.h"
 
 namespace q5_st0a {
@@ -130,11 +131,9 @@ constexpr field<uint8_t> kBossClassPendingB{15};
 constexpr uint32_t kBossColourNormal = 0x4210;
 constexpr uint32_t kBossColourFlash = 0x7FFF;
 
-// The player's lock-on: its byte and the work it holds (also named by the
-// field shooter, which reads the same link).
-constexpr uint32_t kPlayerLockOn = 0x800B5226;
-// The locked work, also named by the field shooter.
-constexpr uint32_t kPlayerLockWork = 0x800B5270;
+// The player's lock-on: its byte and the work it holds.
+using kapu::kPl0Carrier;
+using kapu::kPl0Riding;
 
 // The class record of the foe's class byte.
 uint32_t boss_class_record(module_instance* m, uint32_t work);

@@ -156,7 +156,7 @@ uint32_t launch_step(module_instance* m, uint32_t work, launch kind) {
       else
         send_scatter(m, w);
       w.set(kBossStep, 4);
-      w.set(kBossTimer, uint32_t(port::load_u8(m, kPlayerLockOn) != 0 ? kShortWait : kLongWait));
+      w.set(kBossTimer, uint32_t(port::load_u8(m, kPl0Riding) != 0 ? kShortWait : kLongWait));
       break;
     case 4:
       if (kind == launch::minion && (w.get(kBossLink) & kLinkReady) == 0) break;

@@ -29,7 +29,7 @@ constexpr uint32_t kFadeIn = 2, kFadeOut = 10, kFadeScene = 3;
 constexpr uint32_t kSkipFlag = 37;
 
 // The exits.
-constexpr uint32_t kStatusExitByte = 0x800C1B8B;
+using kapu::kLiftToStage13;
 constexpr uint32_t kSelectorSpecial = 7, kFlagSpecial = 33;
 constexpr uint32_t kExitXY = 0xFFFFFFC0;  // x -64, y -1
 constexpr int16_t kExitZ = 192, kExitFacing = 0x800;
@@ -180,7 +180,7 @@ uint32_t St16_event_a(module_instance* m, const st16_event& c, uint32_t ev) {
     r.set(kapu::kScrFlag21, 0);
     r.set(kapu::kScrFades, kExitFades);
     e.set(kapu::kEvActive, 0);
-    store_u8(m, kStatusExitByte, 1);
+    store_u8(m, kLiftToStage13, 1);
     func_8001D494(m, 0, 1, 0);
     func_80042314(m, kapu::kPl00Work);
   });
@@ -201,7 +201,7 @@ uint32_t St16_event_b(module_instance* m, const st16_event& c, uint32_t ev) {
     r.set(field<uint16_t>{kapu::kScrRequest.offset}, kRequestWithFades);
     r.set(kapu::kScrFades, kExitFades);
     e.set(kapu::kEvActive, 0);
-    store_u8(m, kStatusExitByte, 0);
+    store_u8(m, kLiftToStage13, 0);
     store_u8(m, kapu::kPl0Flags, port::load_u8(m, kapu::kPl0Flags) | 1);
     func_8001D494(m, 0, 1, 0);
     func_80042314(m, kapu::kPl00Work);

@@ -31,7 +31,7 @@ constexpr uint32_t kScaleColourLow = 0x02000200, kScaleColourHigh = 0x42100200;
 
 // The event timeline.
 using kapu::kEventSignal;
-constexpr uint32_t kCutByte = kapu::kEventState + kapu::kEvCut0.offset;
+using kapu::kEventTimelineCuts;  // its first byte is the big cut
 
 // The pair form's channels: index, frames left; script words.
 constexpr uint32_t kPairChannelA = 4, kPairChannelB = 6;
@@ -775,7 +775,7 @@ uint32_t St17_cast13_init(module_instance* m, uint32_t work) {
     bool hold;
   } kVersions[] = {{2, 1, 1, 0, false}, {4, 3, 3, 250, false}, {8, 4, 4, 240, false},
                    {11, 7, 5, 0, true}};
-  const uint32_t cut = port::load_u8(m, kCutByte);
+  const uint32_t cut = port::load_u8(m, kEventTimelineCuts);
   for (const auto& v : kVersions) {
     if (v.cut != cut) continue;
     func_800322A8(m, work, v.anim, 0);

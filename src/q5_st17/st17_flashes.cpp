@@ -107,7 +107,7 @@ constexpr uint32_t kPrimCommand = 0x2E000000;
 constexpr uint32_t kGrey = 0x010101;
 enum burst_state : uint32_t { kBurstWait = 1, kBurstFlash = 2, kBurstFade = 3 };
 // The big cut of the event timeline shows larger bursts further out.
-constexpr uint32_t kEventCutByte = kapu::kEventState + kapu::kEvCut0.offset;
+using kapu::kEventTimelineCuts;  // its first byte is the big cut
 constexpr uint32_t kBigCut = 7;
 struct burst_shape {
   int16_t size;
@@ -385,7 +385,7 @@ uint32_t St17_burst_wait(module_instance* m, uint32_t work) {
   if (left != 0) return 0;
   w.set(kapu::kObjState, kBurstFlash);
   set_drawn(w, true);
-  const burst_shape& s = port::load_u8(m, kEventCutByte) == kBigCut ? kBigBurst : kBurst;
+  const burst_shape& s = port::load_u8(m, kEventTimelineCuts) == kBigCut ? kBigBurst : kBurst;
   const int32_t a = int32_t(((rand(m) << kAzimuthShift) & s.azimuth_mask) | s.azimuth_base);
   const int32_t e = s.elevation_base + int32_t(rand(m) & 7) * int32_t(kElevationStep);
   const int32_t sin_e = rs(m, e), cos_e = rc(m, e);
@@ -460,7 +460,7 @@ uint32_t St17_burst_sparks_draw(module_instance* m, uint32_t work) {
     const uint32_t y = uint32_t(w.get(kSprY) + port::sar(uint32_t(rs(m, e) * radius), 12)) & 0xFFFF;
     const int32_t z = port::sext16(uint32_t(w.get(kSprZ) + port::sar(uint32_t(rs(m, a) * h), 12)));
     int32_t size = age + kSparkSizeBase;
-    if (port::load_u8(m, kEventCutByte) == kBigCut) size += kSparkBigCutSize;
+    if (port::load_u8(m, kEventTimelineCuts) == kBigCut) size += kSparkBigCutSize;
     guest_rec s{m, prim};
     s.set(kSparkColour, kPrimCommand + (uint32_t(kSparkGreyStep * w.get(kBurstStep)) & 0xFF) * kGrey);
     s.set(kSparkXY, x | y << 16);

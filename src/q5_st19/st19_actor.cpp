@@ -21,7 +21,7 @@ constexpr int32_t kPlaceStopFrame = 45;
 constexpr uint32_t kAnim9 = 9;
 constexpr int32_t kAnim9StopFrame = 5;
 
-constexpr uint32_t kCutByte = kapu::kEventState + kapu::kEvCut0.offset;
+using kapu::kEventTimelineCuts;  // its first byte is the big cut
 
 bool fresh(guest_rec& w) { return w.get(kapu::kObjSubState) == 0; }
 void step_on(guest_rec& w) { w.set(kapu::kObjSubState, w.get(kapu::kObjSubState) + 1); }
@@ -56,7 +56,7 @@ uint32_t St19_actor_setup(module_instance* m, uint32_t work) {
   pose(m, work);
   w.set(kObjPoseFromFrame, w.get(kObjPoseFromFrame) + 1);
   step_on(w);
-  if (port::load_u8(m, kCutByte) == kCutJump) {
+  if (port::load_u8(m, kEventTimelineCuts) == kCutJump) {
     w.set(kapu::kObjBehaviour, kCutBehaviour);
     w.set(kapu::kObjSubState, 0);
   }

@@ -30,7 +30,7 @@ constexpr uint32_t kFrameRoutines = 0x8010D204;
 constexpr uint32_t kVariantNoEntry = 11;
 constexpr uint32_t kTravelStage = 0x1B;
 constexpr uint32_t kTravelRoom = 1;
-constexpr uint32_t kWarpByte3 = kapu::kWarpAllowed + 3;  // the status record's +0x7B
+using kapu::kLiftToStage13;
 
 // Spawn descriptors and single records.
 constexpr uint32_t kEvent72Group = 0x8010D940;
@@ -79,7 +79,7 @@ uint32_t St1b_room_init(module_instance* m) {
   const int32_t r = room(m);
   if (variant(m) == int32_t(kVariantNoEntry)) {
     store_u8(m, kapu::kWarpAllowed, 0);
-    store_u8(m, kWarpByte3, 0);
+    store_u8(m, kLiftToStage13, 0);
     store_u8(m, kapu::kPl0WeaponPermission, 0);
     store_u8(m, kapu::kPl0WeaponOut, 0);
   } else if (r == 0 || r == 2) {
@@ -87,7 +87,7 @@ uint32_t St1b_room_init(module_instance* m) {
   } else if (r == 1) {
     // The travel point: this stage's room 1, one halfword store.
     port::store_u16(m, kapu::kWarpStage, kTravelStage | kTravelRoom << 8);
-    store_u8(m, kWarpByte3, 0);
+    store_u8(m, kLiftToStage13, 0);
     store_u8(m, kapu::kPl0WeaponPermission, 1);
   } else {
     store_u8(m, kapu::kPl0WeaponPermission, 0);

@@ -8,6 +8,7 @@
 
 #include "src/kapu_vex.exe/code_80027678/model_data.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -64,11 +65,9 @@ constexpr uint32_t kWeaponList = 0x801DC0C8;   // u16 weapon id per entry
 constexpr uint32_t kListIndex = 0x801DC0A4;    // u16 entry per weapon id
 constexpr uint32_t kNameLabels = 0x801DC158;   // {u, v} per entry
 
-// The stat table of the main executable's menus: a 20-byte row per list
-// entry, four level bytes per kind (also named by the main executable's own
-// weapon menu, in its file's namespace).
-constexpr uint32_t kStatTable = 0x8008D7E8;
-constexpr uint32_t kStatRowBytes = 20;
+// The stat table of the main executable's menus.
+using kapu::kWeaponStatRowBytes;
+using kapu::kWeaponStatTable;
 constexpr uint32_t kStatLevels = 4;
 constexpr uint32_t kStatKinds = 5;
 constexpr uint32_t kTopLevel = 255;
@@ -137,7 +136,7 @@ bool owned(module_instance* m, uint32_t entry) {
 }
 // The stat value of list entry `entry`, kind `kind`, at level byte `level`.
 uint32_t stat(module_instance* m, uint32_t entry, uint32_t kind, uint32_t level) {
-  return load_u8(m, kStatTable + kStatRowBytes * entry + kStatLevels * kind + level);
+  return load_u8(m, kWeaponStatTable + kWeaponStatRowBytes * entry + kStatLevels * kind + level);
 }
 uint32_t level_of(module_instance* m, uint32_t entry, uint32_t kind) {
   return load_u8(m, kapu::weapon_level_addr(weapon_of(m, entry), kind));

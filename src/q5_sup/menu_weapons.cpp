@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/q5_sup/imports.h"
@@ -57,10 +58,10 @@ constexpr uint32_t kSoundEquipped = 136;
 constexpr uint32_t kSoundBought = 137;
 
 // Prices of the next level, in tenths: u16 per entry (40 bytes), kind (8) and
-// level (2) (also named by the main executable's money messages, in their
-// file's namespace).
-constexpr uint32_t kPriceTable = 0x8008D8EC;
-constexpr uint32_t kPriceRowBytes = 40, kPriceKindBytes = 8;
+// level (2): the main executable's upgrade costs.
+using kapu::kLevelCostRow;
+using kapu::kLevelCostTable;
+constexpr uint32_t kPriceKindBytes = 8;
 constexpr uint32_t kPriceUnit = 10;
 constexpr uint32_t kKinds = 5;
 
@@ -179,7 +180,7 @@ bool confirm_pressed(module_instance* m) {
 
 uint32_t price_of(module_instance* m, uint32_t entry, uint32_t kind) {
   const uint32_t level = load_u8(m, kapu::weapon_level_addr(weapon_at(m, entry), kind));
-  return kPriceUnit * load_u16(m, kPriceTable + kPriceRowBytes * entry + kPriceKindBytes * kind + 2 * level);
+  return kPriceUnit * load_u16(m, kLevelCostTable + kLevelCostRow * entry + kPriceKindBytes * kind + 2 * level);
 }
 
 uint32_t kind_message(module_instance* m, uint32_t kind, uint32_t entry) {

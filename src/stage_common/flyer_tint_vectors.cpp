@@ -50,7 +50,7 @@ constexpr uint32_t kEffectFlags = 1;
 constexpr uint32_t kEffectPos = kapu::kSmallPos;
 
 constexpr uint32_t kPlayerButtons = kapu::kPl00Work + kapu::kPl00Held.offset;
-constexpr uint32_t kPlayerWeaponButton = kapu::kPl00Work + kapu::kPl00BtnFireA.offset;
+using kapu::kPl0BtnFireA;  // the weapon's button
 
 constexpr uint32_t kFaceMatrix = 140;
 constexpr uint32_t kScaledDrawPos = 172;
@@ -180,7 +180,7 @@ uint32_t Vec3_distance(module_instance* m, uint32_t a, uint32_t b) {
 // says so; the state is asked only while the button is held.
 uint32_t Weapon_button_idle(module_instance* m) {
   fn_frame f(m);
-  if ((port::load_u16(m, kPlayerButtons) & port::load_u16(m, kPlayerWeaponButton)) != 0 &&
+  if ((port::load_u16(m, kPlayerButtons) & port::load_u16(m, kPl0BtnFireA)) != 0 &&
       func_8004324C(m, kapu::kPl00Work) != 0)
     return 0;
   return 1;

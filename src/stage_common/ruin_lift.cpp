@@ -85,7 +85,7 @@ constexpr uint32_t kLiftHoldsPlayer = kapu::kActRestore;  // 0x10 of +189
 constexpr uint32_t kTalking = kapu::kActInputCut;         // 0x40 of +189
 
 // The exit's stage-change request.
-constexpr uint32_t kStatusExitToStage13 = 0x800C1B8B;  // non-zero: stage 13's lift leads home
+using kapu::kLiftToStage13;
 struct exit_target {
   uint32_t stage, room;
   int32_t x, y, z, facing;
@@ -277,7 +277,7 @@ const exit_target& exit_target_of(module_instance* m) {
   const uint32_t s = stage(m);
   if (s == kStage14) return kExitFrom14;
   if (s == kStage0E) return kExitFrom0E;
-  return port::load_u8(m, kStatusExitToStage13) != 0 ? kExitTo13 : kExitTo0A;
+  return port::load_u8(m, kLiftToStage13) != 0 ? kExitTo13 : kExitTo0A;
 }
 
 }  // namespace

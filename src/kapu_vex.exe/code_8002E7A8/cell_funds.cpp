@@ -10,14 +10,10 @@
 namespace kapu {
 namespace {
 
-// Funds and their bytes in the game status record (fund 1 is the first of
-// kFundWords, also named here by its group).
-constexpr uint32_t kFund1 = kFundWords + 0;  // stage 6, seven-part group
-constexpr uint32_t kFund2 = kFundWords + 4;  // stage 6
-constexpr uint32_t kFund3 = kFundWords + 8;  // stage 6
-constexpr uint32_t kFund4 = kFundWords + 12;  // stage 5
-constexpr uint32_t kFund5 = kFundWords + 16;  // stage 5, paid per cell
-constexpr uint32_t kFund6 = kFundWords + 20;  // stage 6, paid per cell
+// Funds and their bytes in the game status record: fund f's word (funds 1-3
+// and 6 are stage 6's, 1 its seven-part group, 6 paid per cell; 4 and 5
+// stage 5's, 5 paid per cell).
+constexpr uint32_t fund_word(uint32_t f) { return kFundWords + 4 * (f - 1); }
 constexpr uint32_t kPendingStage6 = kFundPending + 1;
 constexpr uint32_t kBrokenStage5 = kFundPending + 2;
 constexpr uint32_t kBrokenStage6 = kFundPending + 3;
@@ -113,15 +109,15 @@ uint32_t Fund_cells_update(module_instance* m) {
   if (stage == kStage5) {
     if (load_u8(m, kFundPending) == 0) return 0;
     store_u8(m, kFundPending, 0);
-    Fund_cells_apply(m, kFund4, kCostFund4, load_u32(m, kKindFund4), kStage5, kFlagFund4);
-    per_cell_step(m, kFund5, kPerCellFund5, load_u32(m, kKindFund5), kBrokenStage5, kStage5);
+    Fund_cells_apply(m, fund_word(4), kCostFund4, load_u32(m, kKindFund4), kStage5, kFlagFund4);
+    per_cell_step(m, fund_word(5), kPerCellFund5, load_u32(m, kKindFund5), kBrokenStage5, kStage5);
   } else if (stage == kStage6) {
     if (load_u8(m, kPendingStage6) == 0) return 0;
     store_u8(m, kPendingStage6, 0);
-    Fund_cells_apply7(m, kFund1, kCostFund1, load_u32(m, kKindFund1));
-    Fund_cells_apply(m, kFund2, kCostFund2, load_u32(m, kKindFund2), kStage6, kFlagFund2);
-    Fund_cells_apply(m, kFund3, kCostFund3, load_u32(m, kKindFund3), kStage6, kFlagFund3);
-    per_cell_step(m, kFund6, kPerCellFund6, load_u32(m, kKindFund6), kBrokenStage6, kStage6);
+    Fund_cells_apply7(m, fund_word(1), kCostFund1, load_u32(m, kKindFund1));
+    Fund_cells_apply(m, fund_word(2), kCostFund2, load_u32(m, kKindFund2), kStage6, kFlagFund2);
+    Fund_cells_apply(m, fund_word(3), kCostFund3, load_u32(m, kKindFund3), kStage6, kFlagFund3);
+    per_cell_step(m, fund_word(6), kPerCellFund6, load_u32(m, kKindFund6), kBrokenStage6, kStage6);
   }
   return 0;
 }
@@ -214,12 +210,12 @@ uint32_t Fund_cells_check(module_instance* m) {
   fn_frame f(m);
   uint32_t stage = game_status(m).get(kStatusStage);
   if (stage == kStage5) {
-    Fund_clear_if_broken(m, kFund4, load_u32(m, kCheckFund4));
+    Fund_clear_if_broken(m, fund_word(4), load_u32(m, kCheckFund4));
     Fund_broken_count(m, kBrokenStage5, load_u32(m, kCheckCount5), kCountKind2);
   } else if (stage == kStage6) {
-    Fund_clear_if_broken(m, kFund1, load_u32(m, kCheckFund1));
-    Fund_clear_if_broken(m, kFund2, load_u32(m, kCheckFund2));
-    Fund_clear_if_broken(m, kFund3, load_u32(m, kCheckFund3));
+    Fund_clear_if_broken(m, fund_word(1), load_u32(m, kCheckFund1));
+    Fund_clear_if_broken(m, fund_word(2), load_u32(m, kCheckFund2));
+    Fund_clear_if_broken(m, fund_word(3), load_u32(m, kCheckFund3));
     Fund_broken_count(m, kBrokenStage6, load_u32(m, kCheckCount6), kCountKind2);
   }
   return 0;

@@ -39,11 +39,6 @@ constexpr table_word kTableSets[4] = {
     {kClassRecords80, 0x8008F2E4, 0x8008F048},
 };
 
-// The new-game words of flags 1408..1535 (also named kSceSeedWords in
-// sce_flags.cpp, whose reset seeds the same words).
-constexpr uint32_t kPresetWords = kSceFlagArray + 0xB0;
-constexpr uint32_t kPresetValues[4] = {0x3F00, 24, 128, 0};
-constexpr uint32_t kFlagStart1216 = 1216;
 
 uint32_t blk(uint32_t off) { return kSaveBuffer + off; }
 uint32_t gs(uint32_t off) { return kGameStatus + off; }
@@ -128,14 +123,14 @@ uint32_t Stat_tables_select(module_instance* m) {
 // Gives flags 1408..1535 their new-game values.
 uint32_t Sce_flags_preset(module_instance* m) {
   fn_frame f(m);
-  for (uint32_t i = 0; i < 4; ++i) store_u32(m, kPresetWords + 4 * i, kPresetValues[i]);
+  for (uint32_t i = 0; i < 4; ++i) store_u32(m, kSceSeedWords + 4 * i, kSceSeed[i]);
   return 0;
 }
 
 // Sets flag 1216, set at every new game.
 uint32_t Sce_flag_1216_set(module_instance* m) {
   fn_frame f(m);
-  Sce_flag_on(m, kFlagStart1216);
+  Sce_flag_on(m, kFlagNewGame);
   return 0;
 }
 

@@ -38,7 +38,6 @@ constexpr uint32_t kGuardFrames = 900;
 
 // The special weapons' stat table: row per weapon id, stat 1 per level.
 constexpr uint32_t kWeaponStat1ByLevel = 0x8008D7EC;
-constexpr uint32_t kWeaponStatRowBytes = 20;
 constexpr uint32_t kNoStat = 255;
 constexpr uint32_t kWeaponLevel1 = 1;  // the stat-1 level byte of a weapon record
 

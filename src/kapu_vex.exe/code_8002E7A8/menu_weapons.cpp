@@ -39,9 +39,6 @@ constexpr uint32_t kWeaponOwnedFlags = 1216;
 constexpr uint32_t kItemParamBase = 128;  // Moji_param_item = 0x80 + weapon
 constexpr uint32_t kPadCancel = kPadTriangle | kPadStart;
 
-// The stat table: row per weapon, five stats of four levels.
-constexpr uint32_t kWeaponStatTable = 0x8008D7E8;
-constexpr uint32_t kWeaponStatRowBytes = 20;
 constexpr uint32_t kStatLevels = 4;
 constexpr uint32_t kNoStat = 255;
 constexpr uint32_t kNoStatBar = 88;

@@ -14,7 +14,7 @@ constexpr uint32_t kAmountBlink = 0x800986E8;
 constexpr uint32_t kAmountBlinkStep = 0x800986EC;
 constexpr uint32_t kDigits = 10;
 
-// Moji_number_glyphs' output goes to the start of the shared list, also named
+// Moji_number_glyphs' output goes to the start of the shared list, also used as
 // kMojiItemList.
 constexpr uint32_t kNumberOut = kMojiItemList;
 constexpr uint32_t kFillAmount = 2;

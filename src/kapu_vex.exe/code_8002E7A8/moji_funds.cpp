@@ -27,7 +27,7 @@ constexpr uint32_t kFund5 = 5, kFund4 = 4, kFundListEnd = 6;
 // The printed sum's targets (game data) and where each fund's word lies.
 constexpr uint32_t kFundTargets = 0x8008AF00;
 constexpr uint32_t kFundFirstScaled = 4;
-// A base for indexing only (also named kDamageTotal, the word that lies there).
+// A base for indexing only (also used as kDamageTotal, the word that lies there).
 constexpr uint32_t kScaledFundWordTop = 0x800C1B5C;   // word of fund f at this - 4 f
 constexpr uint32_t kScaledMultiplierTop = 0x800C1B7B; // multiplier of fund f at this - f
 constexpr uint32_t kFundTexts = 0x8008CE5C;

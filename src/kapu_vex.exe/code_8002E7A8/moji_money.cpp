@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -21,10 +22,6 @@ constexpr uint32_t kFillPlain = 1;
 
 constexpr uint32_t kNoJump = 255;
 
-// Upgrade costs: category d has five 8-byte entries of four i16 costs by
-// level; a cost of 0 means no further level.
-constexpr uint32_t kLevelCostTable = 0x8008D8EC;
-constexpr uint32_t kLevelCostRow = 40;
 constexpr uint32_t kLevelCostEntry = 8;
 // The player's level bytes: category 0 at kPl0WeaponRecs + e, category d
 // at kPl0WeaponRecs + 8 + 8 d + e.

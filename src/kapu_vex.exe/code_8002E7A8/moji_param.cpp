@@ -12,11 +12,9 @@ namespace {
 // list whose three words from there are the item's messages of kind 2, 0
 // and 1.
 constexpr uint32_t kItemMessageIndex = 0x8008AF40;
-// Entries 0 and 1 of the system messages, also named by their role here:
-// the item message kinds read them as script pointers.
-constexpr uint32_t kItemMessageKind2 = kMojiSystemMessages;
-constexpr uint32_t kItemMessageKind0 = kMojiSystemMessages + 4;
-constexpr uint32_t kItemMessageKind1 = kMojiSystemMessages + 8;
+// Where each message kind's scripts start in the system messages: the item
+// message kinds read entries 0, 1 and 2 on as script pointers.
+constexpr uint32_t kKind2Entries = 0, kKind0Entries = 4, kKind1Entries = 8;
 
 // Number glyph tables of the game's data: six divisors (most significant
 // first), four fill glyphs, the ten digit glyphs.
@@ -40,13 +38,13 @@ uint32_t func_8005C150(module_instance* m, uint32_t a, uint32_t kind, uint32_t v
   fn_frame f(m);
   uint32_t base;
   if (kind == 2) {
-    base = kItemMessageKind2;
+    base = kMojiSystemMessages + kKind2Entries;
   } else if (kind == 0) {
     store_u8(m, kMojiParamItem, value);
-    base = kItemMessageKind0;
+    base = kMojiSystemMessages + kKind0Entries;
   } else if (kind == 1) {
     store_u32(m, kMojiParamAmount, value);
-    base = kItemMessageKind1;
+    base = kMojiSystemMessages + kKind1Entries;
   } else {
     return 0;
   }

@@ -29,7 +29,7 @@ constexpr uint32_t kOpRelease = 0x80;
 // The fixed resource tables a work binds against.
 constexpr uint32_t kResTableStage = 0x8016C000;
 constexpr uint32_t kResTableCommon = 0x80190000;
-constexpr uint32_t kResTableExtra = 0x801F2000;  // also named kMenuBank: the menu's message bank
+constexpr uint32_t kResTableExtra = 0x801F2000;  // also used as kMenuBank: the menu's message bank
 
 uint32_t func_8002EA50(module_instance* m, uint32_t list, uint32_t with_players);
 

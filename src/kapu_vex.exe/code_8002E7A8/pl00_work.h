@@ -375,10 +375,16 @@ constexpr uint32_t kPl0Target = kPl00Work + kObjTarget;  // the point others aim
 constexpr uint32_t kPl0HitCentreY = kPl00Work + kPl00HitCentre + 2;
 constexpr uint32_t kPl0ExamineTarget = kPl00Work + kPl00ExamineTarget.offset;  // talk target
 constexpr uint32_t kPl0HoldAnim = kPl00Work + kPl00HoldAnim.offset;
+// The work the player is attached to (it rides it, or has it in its sights:
+// the stage bosses and the field shooter read the pair so): the riding byte
+// and the carrier's work.
+constexpr uint32_t kPl0Riding = kPl00Work + kPl00Riding.offset;
+constexpr uint32_t kPl0Carrier = kPl00Work + kPl00Carrier.offset;
+constexpr uint32_t kPl0BtnFireA = kPl00Work + kPl00BtnFireA.offset;  // the second fire button
 // The event block's scripted place: 16.16 and whole position, angles (the
 // facing in the second halfword).
-constexpr uint32_t kPl0PlacePos16 = kPl00Work + kPl00PlacePos16;  // also named by st03_arrivals
-constexpr uint32_t kPl0PlacePos = kPl00Work + kPl00PlacePos;  // also named by st03_scene_kit
+constexpr uint32_t kPl0PlacePos16 = kPl00Work + kPl00PlacePos16;
+constexpr uint32_t kPl0PlacePos = kPl00Work + kPl00PlacePos;
 constexpr uint32_t kPl0PlaceRot = kPl00Work + kPl00PlaceRot;
 constexpr uint32_t kPl0PlaceFacing = kPl0PlaceRot + 2;  // the scripted place's facing
 constexpr uint32_t kPl0WeaponInUse = kPl00Work + kPlWeaponInUse.offset;

@@ -45,9 +45,8 @@ constexpr uint32_t kNoMark = ' ';
 // Tables of the data.
 constexpr uint32_t kStateHandlers = 0x8008DBD4;
 constexpr uint32_t kListRoutines = 0x8008DBE0;
-// System message 1's script pointer (also named kItemMessageKind0 in
-// moji_param.cpp, where the item messages read it).
-constexpr uint32_t kWindowScript1 = 0x8008CAD0;
+// Window 1's script: system message 1.
+constexpr uint32_t kWindow1Message = 1;
 
 // The values the lists set.
 
@@ -192,7 +191,7 @@ uint32_t Pl_setup_open(module_instance* m, uint32_t rec) {
   call_lists(m);
   s.set(kPsState, kPsRun);
   MojiTaskExec(m, 0, load_u32(m, kMojiSystemMessages), kMojiNoMessage);
-  MojiTaskExec(m, 1, load_u32(m, kWindowScript1), kMojiNoMessage);
+  MojiTaskExec(m, 1, load_u32(m, kMojiSystemMessages + 4 * kWindow1Message), kMojiNoMessage);
   return 0;
 }
 

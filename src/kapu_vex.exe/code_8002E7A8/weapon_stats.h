@@ -22,4 +22,14 @@ constexpr uint32_t kWeaponRowTables = 0x80089EAC;
 // The stat table: row per weapon, five stats of four levels.
 constexpr uint32_t kWeaponStatRows = 0x8008DB08;
 
+// The menus' stat table: a 20-byte row per list entry, four level bytes per
+// stat kind (255: no stat).
+constexpr uint32_t kWeaponStatTable = 0x8008D7E8;
+constexpr uint32_t kWeaponStatRowBytes = 20;
+
+// Upgrade costs, in tenths: category d has five 8-byte entries of four i16
+// costs by level; a cost of 0 means no further level.
+constexpr uint32_t kLevelCostTable = 0x8008D8EC;
+constexpr uint32_t kLevelCostRow = 40;
+
 }  // namespace kapu

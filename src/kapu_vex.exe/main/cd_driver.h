@@ -62,7 +62,7 @@ constexpr uint32_t kCdReadDest = 0x800987A4;     // destination of the whole-fil
 constexpr uint32_t kCdStreamWriteSlot = 0x80098998;
 constexpr uint32_t kCdStreamParseSlot = 0x800987A8;
 constexpr uint32_t kCdStreamFull = 0x80098B38;  // 10 bytes
-constexpr uint32_t kCdStreamSlots = 0x800B5DB0;  // also named kSaveBuffer: the card save buffer's RAM
+constexpr uint32_t kCdStreamSlots = 0x800B5DB0;  // also used as kSaveBuffer: the card save buffer's RAM
 constexpr uint32_t kCdStreamSlotBytes = 2048;
 constexpr uint32_t kCdStreamSlotCount = 10;
 inline uint32_t cd_stream_slot(uint32_t k) { return kCdStreamSlots + kCdStreamSlotBytes * k; }

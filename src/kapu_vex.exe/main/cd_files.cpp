@@ -143,7 +143,7 @@ constexpr uint32_t kSmallVramColumns = 256;    // types 4, 9, 10
 // 240..271, which start at the working image itself.
 constexpr uint32_t kClutRowBytes = 512;
 // One past the colour work's image: the upload area that follows it is
-// also named kClutUpload (fades.h).
+// also used as kClutUpload (fades.h).
 constexpr uint32_t kClutWorkImageEnd = 0x800B1168;
 constexpr uint32_t kCopyBlockBytes = 16;  // func_800176A4's blocks
 

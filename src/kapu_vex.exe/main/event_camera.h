@@ -30,7 +30,7 @@ constexpr uint32_t kEventCameraList = kEventCamera + kEcCommand.offset;  // 0x80
 constexpr uint32_t kEventCameraEye = kEventCamera + kEcEye;               // 0x800BC740
 // The origin's y word, which the scenes' camera shakes write (0x800BC7D4).
 constexpr uint32_t kEventCameraPointY = kEventCamera + kEcOrigin + kVecY.offset;
-// The angles' words; also named by stage 06's arrival.
+// The angles' words.
 constexpr uint32_t kEventCameraAngles = kEventCamera + kEcAngles;         // 0x800BC770
 
 // The three words of a triple (x, y, z or yaw, pitch, distance).

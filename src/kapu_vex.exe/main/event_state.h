@@ -75,6 +75,8 @@ constexpr port::field<uint32_t> kRoomHookStepWord{4};  // +4..+7 in one store
 constexpr uint32_t kRoomHookDone = 255;
 
 // Game_status bytes and the loaded file ids.
+// Game_status +1, the in-game sub-mode's step: 2 once field play runs.
+constexpr uint32_t kInGameStep = 0x800C1B11;
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kRoomByte = 0x800C1B61;
 constexpr uint32_t kStageRoomWord = kStageByte;  // the stage and room bytes as one halfword
@@ -98,6 +100,9 @@ constexpr uint32_t kLoadedWeaponFile = 0x800C1B84;
 constexpr uint32_t kWarpAllowed = 0x800C1B88;
 constexpr uint32_t kWarpStage = 0x800C1B89;
 constexpr uint32_t kWarpRoom = 0x800C1B8A;
+// The byte after the warp's, cleared with it: non-zero while the ruin lift
+// leads to stage 13, else to stage 0A (stage 16's exits set it).
+constexpr uint32_t kLiftToStage13 = 0x800C1B8B;
 constexpr uint32_t kRoomPairCount = 0x800C1B8E;  // byte: map-part pairs spawned in the room
 
 uint32_t func_8001DDE4(module_instance* m, uint32_t n);

@@ -40,11 +40,6 @@ constexpr int32_t kFlagGrantsItems9And10FollowUps[] = {1466, 1416, 1417};
 constexpr int32_t kFlagGrantsItems1And2 = 42;
 constexpr int32_t kFlagGrantsItems1And2FollowUps[] = {1408, 1409, 1475};
 
-// New-game seed: four words over bytes 0x800BE428..0x800BE437 (flags
-// 1418..1423, 1443, 1444 and 1472), then flag 1216.
-constexpr uint32_t kSceSeedWords = 0x800BE428;
-constexpr uint32_t kSceSeed[] = {0x00003F00, 24, 128, 0};
-constexpr int32_t kFlagNewGame = 1216;
 constexpr uint32_t kSceBlockCount = kSceFlagArrayBytes / 32;  // 32-byte blocks of the copy
 
 // Cleared at every stage load.

@@ -14,6 +14,11 @@ constexpr uint32_t kSceFlagArray = 0x800BE378;
 constexpr uint32_t kSceFlagArrayBytes = 256;
 // The copy kept with a saved game.
 constexpr uint32_t kSceFlagSaved = 0x800B6130;
+// New-game seed: four words over bytes 0x800BE428..0x800BE437 (flags
+// 1418..1423, 1443, 1444 and 1472), then flag 1216.
+constexpr uint32_t kSceSeedWords = 0x800BE428;
+inline constexpr uint32_t kSceSeed[] = {0x00003F00, 24, 128, 0};
+constexpr int32_t kFlagNewGame = 1216;
 
 // Flag numbers and ranges with linked effects.
 constexpr int32_t kFlagHeldItemFirst = 1280;  // held key item k = flag 1279 + k

@@ -70,7 +70,7 @@ constexpr uint32_t kSoundVolumeUpdateBit = 0x04;
 constexpr uint32_t kSoundReqQueue = 0x800BE4F8;
 constexpr uint32_t kSoundReqBytes = 20;
 constexpr uint32_t kSoundReqCount = 24;
-// One past the queue: the primitive list that follows is also named kPrimList.
+// One past the queue: the primitive list that follows is also used as kPrimList.
 constexpr uint32_t kSoundReqQueueEnd = kSoundReqQueue + kSoundReqCount * kSoundReqBytes;
 constexpr uint32_t kSoundReqWritePtr = 0x80098938;
 constexpr port::field<uint8_t> kSoundReqKind{0};  // 0 plain, 1 positional

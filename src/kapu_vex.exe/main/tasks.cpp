@@ -36,7 +36,7 @@ constexpr uint32_t kFadeTpageBlend = 2;
 
 // Fields the start-up step resets.
 constexpr uint32_t kDifficultyNormal = 1;
-// Stage and room bytes; also named kPlButtonRowSel, the movement row the
+// Stage and room bytes; also used as kPlButtonRowSel, the movement row the
 // player code reads there.
 constexpr uint32_t kSavedReturnPlace = 0x800C1B64;
 constexpr uint32_t kStatusScratch = 0x800C1B20;     // 8 bytes

@@ -74,8 +74,8 @@ constexpr field<uint8_t> kClose{828};
 constexpr field<uint8_t> kClassHitPoints{8};
 constexpr field<uint8_t> kClassStagger{9};
 constexpr uint32_t kStage0ARoom0 = 10;
-constexpr uint32_t kPlayerLinked = 0x800B5226;
-constexpr uint32_t kPlayerLink = 0x800B5270;
+using kapu::kPl0Carrier;  // the work the player is linked to, while
+using kapu::kPl0Riding;   // this byte is not 0
 constexpr uint32_t kScratchHead = 0x1F800132;
 
 constexpr uint16_t kColourPlain = 0x4210, kColourHit = 0x7FFF;
@@ -237,7 +237,7 @@ uint32_t Foe_shooter_act(module_instance* m, const shooter_tables& c, uint32_t o
       w.set(kState, flags & 0xF7);
     } else {
       uint32_t sound = kSoundHit;
-      const bool linked = port::load_u8(m, kPlayerLinked) != 0 && load_u32(m, kPlayerLink) == obj;
+      const bool linked = port::load_u8(m, kPl0Riding) != 0 && load_u32(m, kPl0Carrier) == obj;
       if (!linked) {
         const uint32_t sum = (w.get(kStagger) + t) & 0xFFFF;
         w.set(kStagger, sum);

@@ -50,7 +50,7 @@ constexpr uint32_t kPairLow = 544, kPairHigh = 545, kPairWrapFlag = 736;
 constexpr uint32_t kReplyOpened = 203, kReplyBought = 202, kReplyFresh = 204;
 constexpr uint32_t kMsgRefill = 205, kMsgFull = 206, kMsgNoMoney = 207, kMsgOpened = 208,
                    kMsgThanks = 220;
-constexpr uint32_t kMessages = 0x8008CACC;
+using kapu::kMojiSystemMessages;  // script address per message number
 constexpr uint32_t kWindow0 = 0;
 constexpr uint32_t kNoOption = uint32_t(-1);
 constexpr uint32_t kAnswerMask = 0xFF;  // of the text mask: 0 = the offer taken
@@ -84,7 +84,7 @@ bool text_finished(module_instance* m) {
 bool pose_done(module_instance* m) { return (player(m).get(kPlPoseByte) & kPlPoseDone) != 0; }
 bool camera_still(module_instance* m) { return func_8003A13C(m) == 0; }
 void say(module_instance* m, uint32_t message) {
-  MojiTaskExec(m, kWindow0, load_u32(m, kMessages + 4 * message), kNoOption);
+  MojiTaskExec(m, kWindow0, load_u32(m, kMojiSystemMessages + 4 * message), kNoOption);
 }
 void hold_player(module_instance* m, uint32_t behaviour, uint32_t step = 0) {
   player(m).set(kapu::kPl00State, behaviour);
