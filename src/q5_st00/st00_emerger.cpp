@@ -50,7 +50,7 @@ uint32_t St00_emerger_main(module_instance* m, const emerger_tables& c, uint32_t
   w.set(kapu::kObjColour, kRuinColourNormal);
   save_frame_start(m, work);
   w.set(kLeapRandom, uint16_t(rand(m)));
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   const uint32_t anim = w.get(kObjAnimNumber);
   if (anim == w.get(kObjAnimPrev)) {
     func_80032488(m, work);
@@ -113,17 +113,17 @@ uint32_t St00_emerger_act(module_instance* m, const emerger_tables& c, uint32_t 
     set_flags(w, flags(w) & ~kEmergerSensor);
   }
   if (flags(w) & kRuinDamageable) St00_emerger_damage(m, work);
-  run_state(m, c.sub_states, work, kWorkSubState.offset);
+  run_state(m, c.sub_states, work, kObjBehaviour.offset);
   if (w.get(kLeapAccumulator) != 0) w.set(kLeapAccumulator, int16_t(w.get(kLeapAccumulator) - 1));
   if (!(flags(w) & kRuinFinished)) return 0;
-  const uint32_t sub = w.get(kWorkSubState);
+  const uint32_t sub = w.get(kObjBehaviour);
   if (sub == kGrow) {
     w.set(kapu::kObjStateWord, 0);
     w.set(kapu::kObjClassSubtype, kGrownClass);
   } else if (sub == kWait) {
-    w.set(kWorkSubState, kGrow);
+    w.set(kObjBehaviour, kGrow);
   }
-  w.set(kWorkStepWord, 0);
+  w.set(kObjSubStateStep, 0);
   set_flags(w, flags(w) & ~kRuinFinished);
   return 0;
 }
@@ -153,10 +153,10 @@ uint32_t St00_emerger_damage(module_instance* m, uint32_t work) {
 uint32_t St00_emerger_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == 0) {
     w.set(kObjAnimNumber, 0);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kLeapPower, 0);
   }
   if (step <= 1 && w.get(kWorkPlayerDist) <= kNear) set_flags(w, flags(w) | kRuinFinished);
@@ -168,11 +168,11 @@ uint32_t St00_emerger_wait(module_instance* m, uint32_t work) {
 uint32_t St00_emerger_grow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == 0) {
     w.set(kEmergerLying, 0);
     w.set(kObjAnimNumber, 0);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kLeapPower, 0);
     w.set(kLeapTimer, kGrowFrames);
   } else if (step == 1) {

@@ -25,7 +25,7 @@ void set_shape(guest_rec w) {
   w.set(kapu::kObjScaleZ, int16_t(kRuinScaleNormal));
   w.set(kapu::kObjColour, kRuinColourNormal);
 }
-void next_mode(guest_rec w) { w.set(kWorkMode, w.get(kWorkMode) + 1); }
+void next_mode(guest_rec w) { w.set(kObjState, w.get(kObjState) + 1); }
 
 // The craft.
 constexpr int16_t kCraftHeading = 3072;
@@ -40,7 +40,7 @@ constexpr uint32_t kFxEnd = 2;  // mode byte +8
 constexpr uint32_t kCraftCast = 0;
 
 void climb(guest_rec w, int32_t by) { w.set(kapu::kObjPos16Y, w.get(kapu::kObjPos16Y) - by); }
-void next_step(guest_rec w) { w.set(kWorkStep, w.get(kWorkStep) + 1); }
+void next_step(guest_rec w) { w.set(kObjSubState, w.get(kObjSubState) + 1); }
 void turn(guest_rec w, int16_t by) { w.set(kObjHeading, int16_t(w.get(kObjHeading) + by)); }
 
 // Both jets at the craft's sides, kept in the two words when `keep`.
@@ -58,7 +58,7 @@ void jets(module_instance* m, const craft_tables* keep, uint32_t work, uint32_t 
 void end_jets(module_instance* m, const craft_tables& c) {
   for (uint32_t k = 0; k < 8; k += 4) {
     const uint32_t fx = load_u32(m, c.jets + k);
-    if (fx != 0) guest_rec{m, fx}.set(kWorkMode, kFxEnd);
+    if (fx != 0) guest_rec{m, fx}.set(kObjState, kFxEnd);
   }
 }
 
@@ -67,7 +67,7 @@ void end_jets(module_instance* m, const craft_tables& c) {
 // The circling flyer's frame: its set-up in mode 0, then the circling step.
 uint32_t St00_circler_main(module_instance* m, const circler_tables& c, uint32_t work) {
   fn_frame f(m);
-  if (guest_rec{m, work}.get(kWorkMode) == 0) return St00_circler_init(m, c, work);
+  if (guest_rec{m, work}.get(kObjState) == 0) return St00_circler_init(m, c, work);
   return St00_circler_step(m, work);
 }
 
@@ -126,7 +126,7 @@ uint32_t St00_circler_step(module_instance* m, uint32_t work) {
 // The craft's frame: its set-up in mode 0, then its behaviour and animation.
 uint32_t St00_craft_main(module_instance* m, const craft_tables& c, uint32_t work) {
   fn_frame f(m);
-  if (guest_rec{m, work}.get(kWorkMode) == 0) return St00_craft_init(m, work);
+  if (guest_rec{m, work}.get(kObjState) == 0) return St00_craft_init(m, work);
   return Obj_state9_move_anim(m, c.sub_states, work);
 }
 
@@ -150,7 +150,7 @@ uint32_t St00_craft_carry(module_instance* m, const craft_tables& c, uint32_t wo
   store_u32(m, work + kapu::kObjPrevPos16, load_u32(m, work + kapu::kObjPos16));
   copy8(m, work + kapu::kObjPos16 + 4, work + kapu::kObjPrevPos16 + 4);
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
-  run_state(m, c.steps, work, kWorkStep.offset);
+  run_state(m, c.steps, work, kObjSubState.offset);
   const uint32_t carried = load_u32(m, kapu::kEventState + kapu::kEvCast + 4 * kCraftCast);
   if (carried != 0) func_80053158(m, carried, work);
   return 0;

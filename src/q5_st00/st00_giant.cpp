@@ -83,8 +83,8 @@ void set_flags(guest_rec w, uint32_t f) { w.set(kGiantFlags, int16_t(f)); }
 
 // A new sub-state: step and +11 cleared, then the sub-state.
 void enter(guest_rec w, uint32_t sub) {
-  w.set(kWorkStepWord, 0);
-  w.set(kWorkSubState, sub);
+  w.set(kObjSubStateStep, 0);
+  w.set(kObjBehaviour, sub);
 }
 void keep_anim(guest_rec w) { w.set(kObjAnimNumber, w.get(kObjAnimPrev)); }
 // A turn toward the player first, then `next`.
@@ -141,9 +141,9 @@ void footstep(module_instance* m, uint32_t work) {
 
 // The first step of a sub-state: its animation, step 1, no body attack.
 bool first_frame(guest_rec w, uint32_t anim) {
-  if (w.get(kWorkStep) != 0) return false;
+  if (w.get(kObjSubState) != 0) return false;
   w.set(kObjAnimNumber, anim);
-  w.set(kWorkStep, 1);
+  w.set(kObjSubState, 1);
   w.set(kGiantPower, 0);
   return true;
 }
@@ -399,8 +399,8 @@ uint32_t Ruin_giant_wait_trigger(module_instance* m, const st00_giant_tables& c,
     return 0;
   }
   w.set(kObjAnimNumber, kAnimRush);
-  w.set(kWorkSubState, kPathWalk);
-  w.set(kWorkStep, 1);
+  w.set(kObjBehaviour, kPathWalk);
+  w.set(kObjSubState, 1);
   w.set(kGiantPath, path);
   w.set(kGiantPathPoints, points);
   w.set(kObjHeading, heading);

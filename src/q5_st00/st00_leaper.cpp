@@ -96,10 +96,10 @@ bool player_within(module_instance* m, uint32_t work, uint32_t cone, uint32_t se
 uint32_t Ruin_leaper_wander(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == 0) {
     w.set(kObjAnimNumber, kAnimWander);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kLeapSpeedStep, kWanderSpeedStep);
     w.set(kLeapForward, kWanderSpeed);
     w.set(kLeapPower, 0);
@@ -133,10 +133,10 @@ uint32_t Ruin_leaper_wander(module_instance* m, uint32_t work) {
 uint32_t Ruin_leaper_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == 0) {
     w.set(kObjAnimNumber, kAnimChase);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kLeapSpeedStep, kChaseSpeedStep);
     w.set(kLeapForward, kChaseSpeed);
     w.set(kLeapPower, 0);
@@ -179,10 +179,10 @@ uint32_t Ruin_leaper_wary(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t random = w.get(kLeapRandom);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       w.set(kObjAnimNumber, kAnimCrouch);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kLeapPower, 0);
       w.set(kLeapTimer, kBackOff);
       func_80036470(m, work + kLeapTargetRecord);
@@ -193,7 +193,7 @@ uint32_t Ruin_leaper_wary(module_instance* m, uint32_t work) {
         if (t > kStandFrom) careful_step(m, work, kBack);
         return 0;
       }
-      w.set(kWorkStep, 2);
+      w.set(kObjSubState, 2);
       w.set(kLeapTimer, kLookFirst);
       set_flags(w, flags(w) | kLeapChecking);
       w.set(kObjAnimNumber, kAnimLook + (random & 1));
@@ -201,7 +201,7 @@ uint32_t Ruin_leaper_wary(module_instance* m, uint32_t work) {
     }
     case 2:
       if (count(w, kLeapTimer) >= 0) return 0;
-      w.set(kWorkStep, 3);
+      w.set(kObjSubState, 3);
       w.set(kObjAnimNumber, w.get(kObjAnimNumber) + kAnimGo);
       w.set(kLeapTimer, int16_t((random & 7) | 8));
       w.set(kLeapLandings, int16_t(player_within(m, work, kSeenCone, kWholeCone)
@@ -218,7 +218,7 @@ uint32_t Ruin_leaper_wary(module_instance* m, uint32_t work) {
         w.set(kLeapTimer, int16_t((random & 7) + 7));
         return 0;
       }
-      w.set(kWorkStep, 4);
+      w.set(kObjSubState, 4);
       w.set(kLeapTimer, kWalkOn);
       w.set(kObjAnimNumber, w.get(kObjAnimNumber) + kAnimGo);
       [[fallthrough]];
@@ -239,10 +239,10 @@ uint32_t Ruin_leaper_leap_attack(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const bool reached = (w.get(kLeapHitWord) & kHitReachedPlayer) != 0;
   if (reached) w.set(kLeapPower, 0);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       w.set(kObjAnimNumber, kAnimCrouch);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kLeapPower, guest_rec{m, ruin_class_row(m, work, 0)}.get(kRowContactPower));
       set_flags(w, flags(w) & ~kLeapChecking);
       w.set(kLeapTimer, kCrouch);
@@ -251,7 +251,7 @@ uint32_t Ruin_leaper_leap_attack(module_instance* m, uint32_t work) {
     case 1:
       if (count(w, kLeapTimer) < 0) {
         w.set(kObjAnimNumber, kAnimAim);
-        w.set(kWorkStep, 2);
+        w.set(kObjSubState, 2);
         w.set(kLeapTimer, kAim);
       } else {
         careful_step(m, work, kBack);
@@ -261,7 +261,7 @@ uint32_t Ruin_leaper_leap_attack(module_instance* m, uint32_t work) {
       if (count(w, kLeapTimer) < 0) {
         w.set(kLeapTimer, kFlightStart);
         w.set(kObjAnimNumber, kAnimJump);
-        w.set(kWorkStep, 3);
+        w.set(kObjSubState, 3);
         move(m, work, kJumpForward, kJumpUp);
         func_8004B414(m, work);
         Sound_call2(m, kSoundJump, work + kapu::kObjPos);
@@ -278,7 +278,7 @@ uint32_t Ruin_leaper_leap_attack(module_instance* m, uint32_t work) {
       if (r & kLanded) {
         w.set(kLeapTimer, kLanding);
         w.set(kObjAnimNumber, kAnimLand);
-        w.set(kWorkStep, 4);
+        w.set(kObjSubState, 4);
         w.set(kLeapPower, 0);
       }
       if (reached) {

@@ -55,8 +55,8 @@ void copy8(module_instance* m, uint32_t from, uint32_t to) {
 }
 
 void jump(guest_rec w, uint32_t sub) {
-  w.set(kWorkStepWord, 0);
-  w.set(kWorkSubState, sub);
+  w.set(kObjSubStateStep, 0);
+  w.set(kObjBehaviour, sub);
 }
 
 void set_flags(guest_rec w, uint32_t on, uint32_t off = 0) {
@@ -74,7 +74,7 @@ uint32_t next_after_roaming(module_instance* m, const burrower_tables& c, guest_
   const bool alarmed = guest_rec{m, burrower_group(c, w)}.get(kGroupAlarm) != 0;
   if ((w.get(kBurFlags) & kBurSeen) != 0 || alarmed) return kBurChase;
   St09_burrower_choose(m, c, work);
-  return w.get(kWorkSubState);
+  return w.get(kObjBehaviour);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ uint32_t St09_burrower_main(module_instance* m, const burrower_tables& c, uint32
   save_frame_start(m, work);
   w.set(kBurRandom, rand(m));
   // QUIRK: the mode byte indexes the table unchecked.
-  call_address(m, load_u32(m, c.modes + 4 * w.get(kWorkMode)), work);
+  call_address(m, load_u32(m, c.modes + 4 * w.get(kObjState)), work);
 
   const uint32_t anim = w.get(kapu::kObjAnimNumber);
   if (anim == w.get(kapu::kObjAnimPrev))
@@ -161,7 +161,7 @@ uint32_t St09_burrower_init(module_instance* m, const burrower_tables& c, uint32
   w.set(kBurDrawOffset, uint32_t(-kBuried));
   w.set(kapu::kObjPosY, uint32_t(g + kBuried));
   w.set(kapu::kObjPos16Y, uint32_t(g + kBuried) << 16);
-  store_u32(m, work + kWorkMode.offset, kModeActRise);
+  store_u32(m, work + kObjState.offset, kModeActRise);
   func_800322A8(m, work, kAnimBuried, 0);
   w.set(kWorkColour, kColourNormal);
   return 0;
@@ -182,7 +182,7 @@ uint32_t St09_burrower_act(module_instance* m, const burrower_tables& c, uint32_
     set_flags(w, 0, kBurSeen);
   if ((w.get(kBurFlags) & kBurDamageOn) != 0) St09_burrower_damage(m, work);
 
-  const uint32_t sub = w.get(kWorkSubState);
+  const uint32_t sub = w.get(kObjBehaviour);
   if ((w.get(kBurFlags) & kBurRushArmed) != 0 && sub != kBurSink && sub != kBurRise &&
       sub != kBurLeap && w.get(kWorkPlayerDist) <= kRushRange) {
     jump(w, kBurRush);
@@ -190,19 +190,19 @@ uint32_t St09_burrower_act(module_instance* m, const burrower_tables& c, uint32_
     group.set(kGroupAlarm, kGroupAlarmFrames);
   }
   if ((w.get(kBurFlags) & kBurAlarmArmed) != 0 && group.get(kGroupAlarm) != 0) {
-    if (w.get(kWorkSubState) >= kBurWalk) jump(w, kBurChase);
+    if (w.get(kObjBehaviour) >= kBurWalk) jump(w, kBurChase);
     set_flags(w, 0, kBurAlarmArmed);
   }
   // QUIRK: the sub-state byte indexes the table unchecked.
-  call_address(m, load_u32(m, c.substates + 4 * w.get(kWorkSubState)), work);
+  call_address(m, load_u32(m, c.substates + 4 * w.get(kObjBehaviour)), work);
 
   if ((w.get(kBurFlags) & kBurDone) != 0) {
-    switch (w.get(kWorkSubState)) {
+    switch (w.get(kObjBehaviour)) {
       case kBurSink:
-        w.set(kWorkSubState, kBurRise);
+        w.set(kObjBehaviour, kBurRise);
         break;
       case kBurRise:
-        w.set(kWorkSubState, (w.get(kBurFlags) & kBurSeen) != 0 ? kBurChase : kBurSink);
+        w.set(kObjBehaviour, (w.get(kBurFlags) & kBurSeen) != 0 ? kBurChase : kBurSink);
         break;
       case kBurKnockback:
       case kBurRush:
@@ -212,13 +212,13 @@ uint32_t St09_burrower_act(module_instance* m, const burrower_tables& c, uint32_
         break;
       case kBurLeap:
       case kBurFace:
-        w.set(kWorkSubState, kBurChase);
+        w.set(kObjBehaviour, kBurChase);
         break;
       default:  // the walk, flinch, chase and any value above 9
-        w.set(kWorkSubState, next_after_roaming(m, c, w, work));
+        w.set(kObjBehaviour, next_after_roaming(m, c, w, work));
         break;
     }
-    w.set(kWorkStepWord, 0);
+    w.set(kObjSubStateStep, 0);
     set_flags(w, 0, kBurDone);
   }
 
@@ -249,7 +249,7 @@ uint32_t St09_burrower_choose(module_instance* m, const burrower_tables& c, uint
   const uint32_t r = w.get(kBurRandom) & 15;
   uint32_t sum = port::load_u8(m, c.weights);
   if (r < sum) {
-    w.set(kWorkSubState, kBurSink);
+    w.set(kObjBehaviour, kBurSink);
     return 0;
   }
   sum += port::load_u8(m, c.weights + 1) + port::load_u8(m, c.weights + 2);
@@ -258,7 +258,7 @@ uint32_t St09_burrower_choose(module_instance* m, const burrower_tables& c, uint
   } else if (r < sum + port::load_u8(m, c.weights + 3)) {
     w.set(kBurTurn, uint32_t(-kWalkTurn));
   }
-  w.set(kWorkSubState, kBurWalk);
+  w.set(kObjBehaviour, kBurWalk);
   return 0;
 }
 
@@ -322,7 +322,7 @@ uint32_t St09_burrower_damage(module_instance* m, uint32_t work) {
     w.set(kapu::kObjHeading, to);
   } else {
     Sound_call2(m, kSoundBlowCounts, pos);
-    if (w.get(kWorkSubState) != kBurFlinch) jump(w, kBurFlinch);
+    if (w.get(kObjBehaviour) != kBurFlinch) jump(w, kBurFlinch);
   }
   w.set(kWorkColour, kColourHitFlash);
   w.set(kBurModelAttr, kAttrPlain);

@@ -160,10 +160,10 @@ void rush_end_motion(module_instance* m, guest_rec w, uint32_t work) {
 uint32_t St09_burrower_sink(module_instance* m, const burrower_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimSink);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurPower, 0);
       w.set(kBurTimer, uint32_t(kSinkWait));
       set_flags(w, 0, kBurExposed);
@@ -171,7 +171,7 @@ uint32_t St09_burrower_sink(module_instance* m, const burrower_tables& c, uint32
       [[fallthrough]];
     case 1:
       if (tick(w) >= 0) return 0;
-      w.set(kWorkStep, 2);
+      w.set(kObjSubState, 2);
       w.set(kBurScaleY, uint32_t(kScaleFull));
       w.set(kBurTimer, uint32_t(kStepFrames));
       set_flags(w, kBurScaled);
@@ -184,7 +184,7 @@ uint32_t St09_burrower_sink(module_instance* m, const burrower_tables& c, uint32
         return 0;
       }
       w.set(kBurTimer, uint32_t(kStepFrames));
-      w.set(kWorkStep, 3);
+      w.set(kObjSubState, 3);
       Sound_call2(m, kSoundThrough, work + kObjPos);
       [[fallthrough]];
     }
@@ -193,7 +193,7 @@ uint32_t St09_burrower_sink(module_instance* m, const burrower_tables& c, uint32
         through_floor(w, kThroughFloorStep, -kThroughFloorScale);
         return 0;
       }
-      w.set(kWorkStep, 4);
+      w.set(kObjSubState, 4);
       w.set(kBurScaleY, uint32_t(kScaleFlat));
       w.set(kBurModelAttr, kAttrSunk);
       w.set(kBurTimer, uint32_t(-1));
@@ -212,14 +212,14 @@ uint32_t St09_burrower_sink(module_instance* m, const burrower_tables& c, uint32
 uint32_t St09_burrower_rise(module_instance* m, const burrower_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       w.set(kBurPower, 0);
       set_flags(w, kBurNoDamage, kBurExposed);
       if (guest_rec{m, burrower_group(c, w)}.get(kGroupAlarm) == 0 &&
           w.get(kWorkPlayerDist) > kRiseRange)
         return 0;
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurTimer, uint32_t(kStepFrames));
       w.set(kBurModelAttr, kAttrRising);
       set_flags(w, kBurSightOn | kBurNoDamage);
@@ -231,7 +231,7 @@ uint32_t St09_burrower_rise(module_instance* m, const burrower_tables& c, uint32
         through_floor(w, -kThroughFloorStep, kThroughFloorScale);
         return 0;
       }
-      w.set(kWorkStep, 2);
+      w.set(kObjSubState, 2);
       w.set(kBurScaleY, uint32_t(kScaleFull));
       w.set(kBurModelAttr, kAttrStanding);
       w.set(kBurTimer, uint32_t(kStepFrames));
@@ -243,14 +243,14 @@ uint32_t St09_burrower_rise(module_instance* m, const burrower_tables& c, uint32
         table_frame(m, w, c.rise_steps, c.rise_scales, k);
         return 0;
       }
-      w.set(kWorkStep, 3);
+      w.set(kObjSubState, 3);
       w.set(kBurTimer, uint32_t(kRisePause));
       return 0;
     }
     case 3:
       if (tick(w) >= 0) return 0;
       w.set(kBurTimer, uint32_t(kRiseTurnFrames));
-      w.set(kWorkStep, 4);
+      w.set(kObjSubState, 4);
       anim(w, kAnimStand);
       Sound_call2(m, kSoundSink, work + kObjPos);
       set_flags(w, kBurExposed, kBurScaled | kBurNoDamage);
@@ -260,7 +260,7 @@ uint32_t St09_burrower_rise(module_instance* m, const burrower_tables& c, uint32
         turn_to_player(m, w, work, kStandTurn);
         return 0;
       }
-      w.set(kWorkStep, 5);
+      w.set(kObjSubState, 5);
       onto_ground(m, w, work, 0);
       w.set(kBurTimer, uint32_t(kStandFrames));
       if ((w.get(kBurFlags) & kBurSeen) != 0) {
@@ -284,10 +284,10 @@ uint32_t St09_burrower_rise(module_instance* m, const burrower_tables& c, uint32
 uint32_t St09_burrower_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimMove);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurPower, 0);
       w.set(kBurTimer, uint32_t(kWalkFrames));
       break;
@@ -306,10 +306,10 @@ uint32_t St09_burrower_walk(module_instance* m, uint32_t work) {
 uint32_t St09_burrower_flinch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimFlinch);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurPower, 0);
       w.set(kBurTimer, uint32_t(kFlinchFrames));
       set_flags(w, 0, kBurExposed);
@@ -328,11 +328,11 @@ uint32_t St09_burrower_flinch(module_instance* m, uint32_t work) {
 uint32_t St09_burrower_knockback(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   switch (step) {
     case 0:
       anim(w, kAnimKnock);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurArcSpeed, uint32_t(kArcSpeed));
       w.set(kBurPower, 0);
       set_flags(w, kBurBlinking, kBurDamageOn | kBurRushArmed | kBurAlarmArmed);
@@ -356,10 +356,10 @@ uint32_t St09_burrower_knockback(module_instance* m, uint32_t work) {
 uint32_t St09_burrower_rush(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimMove);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurPower, 0);
       w.set(kBurTimer, uint32_t(kRushFrames));
       set_flags(w, kBurBlinking);
@@ -371,7 +371,7 @@ uint32_t St09_burrower_rush(module_instance* m, uint32_t work) {
       roam(m, w, work, kRunSpeed);
       if (tick(w) >= 0 && (w.get(kBurHitTop) & kTouchedPlayer) == 0) return 0;
       anim(w, kAnimRushEnd);
-      w.set(kWorkStep, 2);
+      w.set(kObjSubState, 2);
       w.set(kBurTimer, uint32_t(kRushEndFrames));
       rush_end_motion(m, w, work);
       return 0;
@@ -393,11 +393,11 @@ uint32_t St09_burrower_rush(module_instance* m, uint32_t work) {
 uint32_t St09_burrower_leap(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   switch (step) {
     case 0:
       anim(w, kAnimLeap);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurArcSpeed, uint32_t(kArcSpeed));
       w.set(kBurPower, 0);
       set_flags(w, 0, kBurExposed);
@@ -412,7 +412,7 @@ uint32_t St09_burrower_leap(module_instance* m, uint32_t work) {
   }
   if ((arc_frame(m, w, work, kLeapRise, step == 0) & kFloorBit) != 0) {
     anim(w, kAnimLand);
-    w.set(kWorkStep, 2);
+    w.set(kObjSubState, 2);
     w.set(kBurTimer, uint32_t(kLandFrames));
   }
   return 0;
@@ -424,10 +424,10 @@ uint32_t St09_burrower_leap(module_instance* m, uint32_t work) {
 uint32_t St09_burrower_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimMove);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurPower, 0);
       w.set(kBurTimer, uint32_t(kChaseFrames));
       break;
@@ -441,8 +441,8 @@ uint32_t St09_burrower_chase(module_instance* m, uint32_t work) {
   func_8002FEA4(m, work, uint32_t(kRunSpeed), 0, 0);
   const ground_result g = ground_step(m, w, work);
   if (g.drop > kLedge) {
-    w.set(kWorkStepWord, 0);
-    w.set(kWorkSubState, kBurLeap);
+    w.set(kObjSubStateStep, 0);
+    w.set(kObjBehaviour, kBurLeap);
     restore_frame_start(m, work);
     return 0;
   }
@@ -466,10 +466,10 @@ uint32_t St09_burrower_pop(module_instance* m, uint32_t work) {
 uint32_t St09_burrower_face(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimMove);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBurPower, 0);
       break;
     case 1:

@@ -110,10 +110,10 @@ uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_
   w.set(kapu::kObjPosY, uint32_t(g));
   w.set(kapu::kObjPos16Y, uint32_t(g) << 16);
   if (w.get(kapu::kObjSubtype) == 0) {
-    store_u32(m, work + kWorkMode.offset, kArenaStart);
+    store_u32(m, work + kObjState.offset, kArenaStart);
     func_800322A8(m, work, kAnimArena, 0);
   } else {
-    store_u32(m, work + kWorkMode.offset, kGuardStart);
+    store_u32(m, work + kObjState.offset, kGuardStart);
     w.set(kGiantGuardMark, kGuardMark);
     func_800322A8(m, work, kAnimGuard, 0);
     func_8005D620(m, work, 0, 0, kGaugeKind, kGaugeColour);

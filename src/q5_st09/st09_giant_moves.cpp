@@ -59,8 +59,8 @@ void copy8(module_instance* m, uint32_t from, uint32_t to) {
 void keep_anim(guest_rec w) { w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimPrev)); }
 
 void switch_to(guest_rec w, uint32_t sub) {
-  w.set(kWorkSubState, sub);
-  w.set(kWorkStepWord, 0);
+  w.set(kObjBehaviour, sub);
+  w.set(kObjSubStateStep, 0);
 }
 
 void turn_then(guest_rec w, uint32_t sub) {
@@ -110,11 +110,11 @@ bool in_rect(module_instance* m, uint32_t rect, int32_t x, int32_t z, bool far_e
 }
 
 bool first_frame(guest_rec w, uint32_t anim) {
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step > 1) return false;
   if (step == 0) {
     w.set(kapu::kObjAnimNumber, anim);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kGiantPower, 0);
   }
   return true;
@@ -128,7 +128,7 @@ bool first_frame(guest_rec w, uint32_t anim) {
 uint32_t St09_giant_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const bool first = w.get(kWorkStep) == 0;
+  const bool first = w.get(kObjSubState) == 0;
   if (!first_frame(w, kAnimWalk)) return 0;
   if (first) w.set(kGiantTimer, uint32_t(kWalkFrames));
   if (w.get(kWorkPlayerDist) < kNear) {
@@ -200,7 +200,7 @@ uint32_t St09_giant_arena_walk(module_instance* m, const st09_giant_moves& c, ui
 uint32_t St09_giant_charge(module_instance* m, const st09_giant_moves& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const bool first = w.get(kWorkStep) == 0;
+  const bool first = w.get(kObjSubState) == 0;
   if (!first_frame(w, kAnimCharge)) return 0;
   const int32_t t = int16_t((first ? w.get(kGiantReload) : w.get(kGiantTimer)) - 1);
   w.set(kGiantTimer, uint32_t(t));
@@ -243,7 +243,7 @@ uint32_t St09_giant_charge(module_instance* m, const st09_giant_moves& c, uint32
 uint32_t St09_giant_knockback(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const bool first = w.get(kWorkStep) == 0;
+  const bool first = w.get(kObjSubState) == 0;
   if (!first_frame(w, kAnimKnock)) return 0;
   if (first) {
     w.set(kGiantKnockSpeed, 0);
@@ -279,8 +279,8 @@ uint32_t Ruin_giant_area_wait(module_instance* m, const st09_giant_entrance& c, 
   for (const start& s : starts) {
     if (!in_rect(m, s.rect, px, pz, false)) continue;
     w.set(kapu::kObjAnimNumber, kAnimEntryWalk);
-    w.set(kWorkSubState, kSubRouteNext);
-    w.set(kWorkStep, 1);
+    w.set(kObjBehaviour, kSubRouteNext);
+    w.set(kObjSubState, 1);
     if (s.shift_z != 0) {
       const int32_t z = int16_t(w.get(kapu::kObjPosZ) + s.shift_z);
       w.set(kapu::kObjPosZ, uint32_t(z));

@@ -90,8 +90,8 @@ bool ledge_rule(module_instance* m, guest_rec w, uint32_t work, moved mv, bool w
     reverse(w);
   } else if (mv.drop > kLedge) {
     restore_frame_start(m, work);
-    w.set(kWorkSubState, kLeapAirborne);
-    w.set(kWorkStepWord, 0);
+    w.set(kObjBehaviour, kLeapAirborne);
+    w.set(kObjSubStateStep, 0);
     if (withdraw) withdraw_anim(w);
     return true;
   } else if (mv.drop < -kLedge) {
@@ -119,10 +119,10 @@ bool player_ahead(module_instance* m, guest_rec w, uint32_t work, uint32_t cone,
 uint32_t St09_leaper_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimWalk);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kLeapSpeedStep, uint32_t(kWalkStep));
       w.set(kLeapForward, uint32_t(kWalkSpeed));
       w.set(kLeapPower, 0);
@@ -154,10 +154,10 @@ uint32_t St09_leaper_walk(module_instance* m, uint32_t work) {
 uint32_t St09_leaper_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimChase);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kLeapSpeedStep, uint32_t(kChaseStep));
       w.set(kLeapForward, uint32_t(kChaseSpeed));
       w.set(kLeapPower, 0);
@@ -179,8 +179,8 @@ uint32_t St09_leaper_chase(module_instance* m, uint32_t work) {
   w.set(kLeapForward, uint32_t(w.get(kLeapForward) + w.get(kLeapSpeedStep)));
   if (ledge_rule(m, w, work, mv, true)) return 0;
   if (w.get(kWorkPlayerDist) < kLeapRange && player_ahead(m, w, work, kLeapCone, kLeapFacing)) {
-    w.set(kWorkStepWord, 0);
-    w.set(kWorkSubState, kLeapAttack);
+    w.set(kObjSubStateStep, 0);
+    w.set(kObjBehaviour, kLeapAttack);
     withdraw_anim(w);
     return 0;
   }
@@ -195,10 +195,10 @@ uint32_t St09_leaper_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t random = w.get(kLeapRandom);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimBack);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kLeapPower, 0);
       w.set(kLeapTimer, uint32_t(kBackFrames));
       func_80036470(m, work + kLeapTargetRecord);
@@ -206,7 +206,7 @@ uint32_t St09_leaper_watch(module_instance* m, uint32_t work) {
     case 1: {
       const int32_t t = tick(w, kLeapTimer);
       if (t < 0) {
-        w.set(kWorkStep, 2);
+        w.set(kObjSubState, 2);
         w.set(kLeapTimer, uint32_t(kSwayWait));
         set_flags(w, kLeapChecking);
         anim(w, kAnimSway + (random & 1));
@@ -217,7 +217,7 @@ uint32_t St09_leaper_watch(module_instance* m, uint32_t work) {
     }
     case 2: {
       if (tick(w, kLeapTimer) >= 0) return 0;
-      w.set(kWorkStep, 3);
+      w.set(kObjSubState, 3);
       anim(w, w.get(kapu::kObjAnimNumber) + kAnimStepIn);
       w.set(kLeapTimer, (random & 7) | 8);
       const bool in_front = player_ahead(m, w, work, kFrontCone, kAnyFacing);
@@ -234,7 +234,7 @@ uint32_t St09_leaper_watch(module_instance* m, uint32_t work) {
         w.set(kLeapTimer, 7 + (random & 7));
         return 0;
       }
-      w.set(kWorkStep, 4);
+      w.set(kObjSubState, 4);
       w.set(kLeapTimer, uint32_t(kStepInFrames));
       anim(w, w.get(kapu::kObjAnimNumber) + kAnimStepIn);
       [[fallthrough]];
@@ -254,10 +254,10 @@ uint32_t St09_leaper_leap(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if ((w.get(kLeapHitTop) & kTouchedPlayer) != 0) w.set(kLeapPower, 0);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       anim(w, kAnimBack);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kLeapPower, guest_rec{m, ruin_class_row(m, work, 0)}.get(kRowContactPower));
       set_flags(w, 0, kLeapChecking);
       w.set(kLeapTimer, uint32_t(kCrouchFrames));
@@ -266,7 +266,7 @@ uint32_t St09_leaper_leap(module_instance* m, uint32_t work) {
     case 1:
       if (tick(w, kLeapTimer) < 0) {
         anim(w, kAnimCrouch);
-        w.set(kWorkStep, 2);
+        w.set(kObjSubState, 2);
         w.set(kLeapTimer, uint32_t(kWindFrames));
       } else {
         edge_rule(m, work, move_step(m, w, work, kBackSpeed));
@@ -276,7 +276,7 @@ uint32_t St09_leaper_leap(module_instance* m, uint32_t work) {
       if (tick(w, kLeapTimer) < 0) {
         w.set(kLeapTimer, uint32_t(kAirStart));
         anim(w, kAnimJump);
-        w.set(kWorkStep, 3);
+        w.set(kObjSubState, 3);
         func_8002FEA4(m, work, uint32_t(kJumpForward), uint32_t(kJumpUp), 0);
         func_8004B414(m, work);
         Sound_call2(m, kSoundJump, work + kObjPos);
@@ -293,12 +293,12 @@ uint32_t St09_leaper_leap(module_instance* m, uint32_t work) {
       if ((hit & kFloorBit) != 0) {
         w.set(kLeapTimer, uint32_t(kLandFrames));
         anim(w, kAnimLand);
-        w.set(kWorkStep, 4);
+        w.set(kObjSubState, 4);
         w.set(kLeapPower, 0);
       }
       if ((w.get(kLeapHitTop) & kTouchedPlayer) != 0) {
-        w.set(kWorkStepWord, 0);
-        w.set(kWorkSubState, kLeapAirborne);
+        w.set(kObjSubStateStep, 0);
+        w.set(kObjBehaviour, kLeapAirborne);
         w.set(kLeapPower, 0);
         reverse(w);
       }

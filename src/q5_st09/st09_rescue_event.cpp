@@ -186,8 +186,8 @@ uint32_t St09_rescue_scene(module_instance* m, const rescue_event_tables& c, uin
         e.set(kEvSceneStep, kSceneWatch);
         e.set(kapu::kEvTimer, uint32_t(kWatchFrames));
         guest_rec n{m, character};
-        n.set(kWorkStepWord, 0);
-        n.set(kWorkSubState, 1);  // the character's talk
+        n.set(kObjSubStateStep, 0);
+        n.set(kObjBehaviour, 1);  // the character's talk
       }
       break;
     }

@@ -197,7 +197,7 @@ uint32_t St09_rescue_npc_init(module_instance* m, const rescue_npc_tables& c, ui
   w.set(kNpcSide, 0);
   w.set(kNpcSpeeds, 0);
   w.set(kNpcRecord, c.record);
-  store_u32(m, work + kWorkMode.offset, 1);  // mode 1, sub-state 0, step 0
+  store_u32(m, work + kObjState.offset, 1);  // mode 1, sub-state 0, step 0
   w.set(kNpcFlags, w.get(kNpcFlags) | kNpcTargetOn);
   func_800322A8(m, work, kAnimWait, 0);
   St09_rescue_npc_main(m, c, work);
@@ -214,16 +214,16 @@ uint32_t St09_rescue_npc_main(module_instance* m, const rescue_npc_tables& c, ui
   save_frame_start(m, work);
   w.set(kNpcRandom, rand(m));
   // QUIRK: the sub-state byte indexes the table unchecked.
-  call_address(m, load_u32(m, c.substates + 4 * w.get(kWorkSubState)), work);
+  call_address(m, load_u32(m, c.substates + 4 * w.get(kObjBehaviour)), work);
 
   if ((w.get(kNpcFlags) & kNpcDone) != 0) {
-    const uint32_t sub = w.get(kWorkSubState);
-    if (sub == kSubWait || sub == kSubTalk) w.set(kWorkSubState, sub + 1);
+    const uint32_t sub = w.get(kObjBehaviour);
+    if (sub == kSubWait || sub == kSubTalk) w.set(kObjBehaviour, sub + 1);
     if (sub == kSubLeave) {
       func_80031824(m, work);
       Sce_flag_on(m, kFlagGone);
     }
-    w.set(kWorkStepWord, 0);
+    w.set(kObjSubStateStep, 0);
     w.set(kNpcFlags, w.get(kNpcFlags) & ~kNpcDone);
   }
 
@@ -255,10 +255,10 @@ uint32_t St09_rescue_npc_main(module_instance* m, const rescue_npc_tables& c, ui
 uint32_t St09_rescue_npc_wait(module_instance* m, const rescue_npc_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWait);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kNpcTimer, uint32_t(kFirstCall));
   } else if (step != 1) {
     return 0;
@@ -311,12 +311,12 @@ uint32_t St09_rescue_npc_wait(module_instance* m, const rescue_npc_tables& c, ui
 uint32_t St09_rescue_npc_talk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0: {
       const uint32_t key = w.get(kapu::kObjAnimPose);
       if (key != kTalkKeyA && key != kTalkKeyB) break;
       w.set(kapu::kObjAnimNumber, kAnimTalk);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       func_80063BC8(m, work + kObjPos, kTalkMode, kTalkWindow, message(w, kMessageTalk));
       break;
     }
@@ -336,10 +336,10 @@ uint32_t St09_rescue_npc_talk(module_instance* m, uint32_t work) {
 uint32_t St09_rescue_npc_leave(module_instance* m, const rescue_npc_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWalk);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kNpcSpeed, uint32_t(kWalkSpeed));
     w.set(kNpcRise, uint32_t(kWalkSpeed));
     w.set(kNpcTimer, uint32_t(kDustDelay));

@@ -111,7 +111,7 @@ uint32_t St09_spinner_main(module_instance* m, const st09_spinner_tables& c, uin
   save_previous_position(m, work);
   w.set(kSpinnerRandom, rand(m));
   if (w.get(kSpinnerHitTop) & kSpinnerHitBits) Sound_call2(m, kSpinnerSoundClink, work + kapu::kObjPos);
-  run_state(m, c.sub_states, work, kWorkSubState.offset);
+  run_state(m, c.sub_states, work, kObjBehaviour.offset);
   copy8(m, work + kapu::kObjPos, work + kSpinnerDrawPos);
   pose(m, work, c.scale);
   const uint32_t flags = w.get(kapu::kObjFlags);
@@ -131,13 +131,13 @@ uint32_t St09_spinner_shuttle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjHeading, w.get(kSpinnerTravelHeading));
-  uint32_t step = w.get(kWorkStep);
+  uint32_t step = w.get(kObjSubState);
   if (step == kSpinnerStepDelay) {
     const int32_t d = int16_t(w.get(kSpinnerDelay) - 1);
     w.set(kSpinnerDelay, d);
     if (d < 0) {
       step = kSpinnerStepLeg;
-      w.set(kWorkStep, step);
+      w.set(kObjSubState, step);
     }
   }
   if (step == kSpinnerStepLeg) {
@@ -152,14 +152,14 @@ uint32_t St09_spinner_shuttle(module_instance* m, uint32_t work) {
       func_8002FEA4(m, work, uint32_t(w.get(kSpinnerSpeed) * int32_t(kSpinnerMoveScale)), 0, 0);
     } else {
       step = kSpinnerStepPause;
-      w.set(kWorkStep, step);
+      w.set(kObjSubState, step);
     }
   }
   if (step == kSpinnerStepPause) {
     const int32_t p = int16_t(w.get(kSpinnerPause) - 1);
     w.set(kSpinnerPause, p);
     if (p < 0) {
-      w.set(kWorkStep, kSpinnerStepLeg);
+      w.set(kObjSubState, kSpinnerStepLeg);
       w.set(kSpinnerLeg, w.get(kSpinnerLegByteU));
       w.set(kSpinnerPause, w.get(kSpinnerPauseByte));
       w.set(kSpinnerSpeed, -w.get(kSpinnerSpeed));

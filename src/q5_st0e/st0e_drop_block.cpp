@@ -67,7 +67,7 @@ void break_up(module_instance* m, guest_rec& w) {
     copy8(m, work + kapu::kObjPos, p + kapu::kObjPos);
   }
   func_80052528(m, work);
-  w.set(kWorkMode, kRelease);
+  w.set(kObjState, kRelease);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ uint32_t Drop_block_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);
   port::store_u16(m, work + kWorkColour.offset, kColourRunning);
-  run_state(m, kStates, work, kWorkMode.offset);
+  run_state(m, kStates, work, kObjState.offset);
   return 0;
 }
 
@@ -99,7 +99,7 @@ uint32_t Drop_block_init(module_instance* m, uint32_t work) {
   w.set(kWorkHitPoints, h);
   w.set(kWorkStartHitPoints, h);
   w.set(kHp2, h);
-  w.set(kWorkMode, kRun);
+  w.set(kObjState, kRun);
   w.set(kapu::kObjGroundRec, kShape);
   w.set(kapu::kObjExamineBox, kShape);
   w.set(kWorkAirborne, 1);

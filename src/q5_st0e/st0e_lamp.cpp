@@ -120,7 +120,7 @@ uint32_t Switch_lamp_init(module_instance* m, uint32_t work) {
 // State 1: the sub-state, then the matrix at an eighth of the model's size.
 uint32_t Switch_lamp_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kLampFrameBytes);
-  run_state(m, kLampSubStates, work, kWorkSubState.offset);
+  run_state(m, kLampSubStates, work, kObjBehaviour.offset);
   RotMatrixYXZ(m, work + kLampAngles, work + kW80Matrix);
   const uint32_t v = f.local(kLampScaleVec);
   store_u32(m, v, kLampScale);
@@ -136,7 +136,7 @@ uint32_t Switch_lamp_blink(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (Sce_flag_test(m, w.get(kLampFlag))) {
-    w.set(kWorkSubState, 1);
+    w.set(kObjBehaviour, 1);
     w.set(kW80Colour, lit_colour(m, work));
     return 0;
   }
@@ -199,7 +199,7 @@ uint32_t Shimmer_curtain_init(module_instance* m, uint32_t work) {
   w.set(kMapData, load_u32(m, kapu::kMapCells + 12 * record + 8));
   w.set(kDataBlock, func_8003AC24(m, load_u32(m, kDataIdWord)));
   w.set(kTimer, 0);
-  w.set(kWorkModeSubState, 1);
+  w.set(kObjStateBehaviour, 1);
   return 0;
 }
 

@@ -88,7 +88,7 @@ uint32_t Ruin_nest_run(module_instance* m, uint32_t work) {
   w.set(kWork268Colour, kColour268Normal);
   save_previous_position(m, work);
   Ruin_nest_damage(m, work);
-  if (w.get(kWorkMode) == kRelease) return 0;
+  if (w.get(kObjState) == kRelease) return 0;
   Ruin_nest_spawn_timer(m, work);
   copy8(m, work + kapu::kObjPos, work + kVolumePoint);
   w.set(kHit, 0);
@@ -135,8 +135,8 @@ uint32_t Ruin_nest_damage(module_instance* m, uint32_t work) {
   Ruin_nest_sparks(m, work);
   Ruin_nest_sparks(m, work);
   Sound_call2(m, kSoundRelease, work + kapu::kObjPos);
-  w.set(kWorkStep, 0);
-  w.set(kWorkModeSubState, kRelease);
+  w.set(kObjSubState, 0);
+  w.set(kObjStateBehaviour, kRelease);
   return 0;
 }
 

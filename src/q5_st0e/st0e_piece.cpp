@@ -58,7 +58,7 @@ uint32_t Ruin_piece_main(module_instance* m, uint32_t work) {
   copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
   copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
   copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
-  run_state(m, kModes, work, kWorkMode.offset);
+  run_state(m, kModes, work, kObjState.offset);
   return 0;
 }
 
@@ -85,7 +85,7 @@ uint32_t Ruin_piece_init(module_instance* m, uint32_t work) {
   w.set(kWorkGravity, kGravity);
   sprite_pos(w, w.get(kapu::kObjPosX), w.get(kapu::kObjPosY), w.get(kapu::kObjPosZ));
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
-  w.set(kWorkMode, w.get(kWorkMode) + 1);
+  w.set(kObjState, w.get(kObjState) + 1);
   w.set(kAtRest, w.get(kapu::kObjSubtype) == 0 ? 1 : 0);
   w.set(kHit, 0);
   return 0;
@@ -105,7 +105,7 @@ uint32_t Ruin_piece_run(module_instance* m, uint32_t work) {
     if (w.get(kTaken) == 1) {
       MojiTaskKill(m);
       MojiTaskExec2(m, kMessageWindow, w.get(kMessage));
-      w.set(kWorkMode, w.get(kWorkMode) + 1);
+      w.set(kObjState, w.get(kObjState) + 1);
     } else if (w.get(kTaken) == 0) {
       for (const order& o : kOrders) {
         if (Sce_flag_test(m, o.flag)) continue;

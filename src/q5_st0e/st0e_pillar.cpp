@@ -124,7 +124,7 @@ uint32_t Ruin_pillar_init(module_instance* m, uint32_t work) {
   w.set(kHasVolumes, 1);
   w.set(kWord120, 0);
   w.set(kLife, 1);
-  w.set(kWorkMode, 1);
+  w.set(kObjState, 1);
   w.set(kWork268Colour, kColour268Normal);
   const place& p = place_of(m, work);
   set_ground(m, f.local(kLocal), p, p.standing);
@@ -141,7 +141,7 @@ uint32_t Ruin_pillar_run(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t d = load_u32(m, work + kHitWord);
   if (d & kFelling) {
-    if (blow_from_front(m, work)) w.set(kWorkSubState, kFall);
+    if (blow_from_front(m, work)) w.set(kObjBehaviour, kFall);
   } else if (d & kHitDamageBits) {
     Sound_call2(m, kSoundBlowCounts, work + kapu::kObjPos);
     if (blow_from_front(m, work)) {
@@ -153,15 +153,15 @@ uint32_t Ruin_pillar_run(module_instance* m, uint32_t work) {
         w.set(kRockSide, 0);
         w.set(kPrevAngleX, 0);
         w.set(kapu::kObjAngleX, 0);
-        w.set(kWorkStep, 0);
-        w.set(kWorkSubState, kRock);
+        w.set(kObjSubState, 0);
+        w.set(kObjBehaviour, kRock);
       } else {
         w.set(kSpin, 0);
-        w.set(kWorkSubState, kFall);
+        w.set(kObjBehaviour, kFall);
       }
     }
   }
-  run_state(m, kSubStates, work, kWorkSubState.offset);
+  run_state(m, kSubStates, work, kObjBehaviour.offset);
   prop_matrix(m, work, f.local(kLocal));
   copy8(m, work + kapu::kObjPos, work + kObjDrawPos);
   func_80051B68(m, work, 1, uint32_t(-1), 0);
@@ -189,7 +189,7 @@ uint32_t Ruin_pillar_fall(module_instance* m, uint32_t work) {
   w.set(kapu::kObjSubtype, kFallenSubtype);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kHasVolumes, 0);
-  w.set(kWorkSubState, kRest);
+  w.set(kObjBehaviour, kRest);
   Sound_call2(m, kSoundFallen, work + kapu::kObjPos);
   const place& p = place_of(m, work);
   set_ground(m, f.local(kLocal), p, p.fallen);
@@ -208,7 +208,7 @@ uint32_t Ruin_pillar_rock(module_instance* m, uint32_t work) {
     w.set(kRockSide, w.get(kRockSide) ^ 1);
     const int32_t spin = w.get(kSpin);
     if (std::abs(spin - w.get(kCrossSpin)) < 3) {
-      w.set(kWorkSubState, kRest);
+      w.set(kObjBehaviour, kRest);
       w.set(kapu::kObjAngleX, 0);
       return 0;
     }

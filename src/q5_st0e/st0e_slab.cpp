@@ -43,7 +43,7 @@ constexpr uint32_t kFrameBytes = 16;
 // The mode routine, then the model matrix.
 uint32_t Ruin_slab_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
-  run_state(m, kModes, work, kWorkMode.offset);
+  run_state(m, kModes, work, kObjState.offset);
   prop_matrix(m, work, f.local(kLocal));
   return 0;
 }
@@ -54,7 +54,7 @@ uint32_t Ruin_slab_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   prop_setup(m, work);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-  w.set(kWorkModeSubState, 1);
+  w.set(kObjStateBehaviour, 1);
   w.set(kWork268Colour, kW80ColourPlain);
   w.set(kByte13, kByte13Value);
   w.set(kByte14, kByte14Value);
@@ -65,7 +65,7 @@ uint32_t Ruin_slab_init(module_instance* m, uint32_t work) {
 uint32_t Ruin_slab_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
-  run_state(m, kSubStates, work, kWorkSubState.offset);
+  run_state(m, kSubStates, work, kObjBehaviour.offset);
   return 0;
 }
 
@@ -79,7 +79,7 @@ uint32_t Ruin_slab_wait(module_instance* m, uint32_t work) {
                     kSideCone, kPl0Pos16, uint32_t(port::load_s16(m, kPl0Facing)),
                     kAnyFacing) == 0)
     return 0;
-  w.set(kWorkSubState, 1);
+  w.set(kObjBehaviour, 1);
   const place& p = w.get(kPlace) == 0 ? kPlaceA : kPlaceB;
   const uint32_t point = f.local(kLocal);
   port::store_u16(m, point, uint32_t(p.x));
@@ -97,7 +97,7 @@ uint32_t Ruin_slab_tip(module_instance* m, uint32_t work) {
   w.set(kTilt, uint32_t(a));
   if (a <= kTipped) {
     w.set(kTilt, kTipped);
-    w.set(kWorkSubState, 2);
+    w.set(kObjBehaviour, 2);
   }
   return 0;
 }

@@ -39,7 +39,7 @@ uint32_t St0e_spinner_main(module_instance* m, uint32_t work) {
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
   w.set(kByte13, w.get(kByte12));
   copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
-  run_state(m, kModes, work, kWorkMode.offset);
+  run_state(m, kModes, work, kObjState.offset);
   return 0;
 }
 
@@ -52,7 +52,7 @@ uint32_t St0e_spinner_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, 0);
   prop_matrix(m, work, f.local(kLocal));
   w.set(kWork268Colour, kColour268Normal);
-  w.set(kWorkMode, 1);
+  w.set(kObjState, 1);
   w.set(kWord120, 0);
   const uint32_t rec = load_u32(m, load_u32(m, kapu::kClassRecords268) + 4 * w.get(kapu::kObjClass));
   w.set(kDamage, port::load_u8(m, rec + 10));

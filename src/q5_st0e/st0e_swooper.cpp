@@ -82,9 +82,9 @@ void move(module_instance* m, guest_rec& w) {
 }
 
 void step_by(module_instance* m, uint32_t work, uint32_t glide_routine(module_instance*, uint32_t)) {
-  if (port::load_u8(m, work + kWorkStep.offset) == kDive)
+  if (port::load_u8(m, work + kObjSubState.offset) == kDive)
     Ruin_swooper_dive_step(m, work);
-  else if (port::load_u8(m, work + kWorkStep.offset) == kGlide)
+  else if (port::load_u8(m, work + kObjSubState.offset) == kGlide)
     glide_routine(m, work);
 }
 
@@ -124,7 +124,7 @@ uint32_t Ruin_swooper_init(module_instance* m, uint32_t work) {
   w.set(kWorkStartHitPoints, v * 16);
   w.set(kWorkHitPoints, v * 16);
   func_800322A8(m, work, kAnimRise, 0);
-  w.set(kWorkMode, kActive);
+  w.set(kObjState, kActive);
   Ruin_swooper_rise_start(m, work);
   return 0;
 }
@@ -139,14 +139,14 @@ uint32_t Ruin_swooper_act(module_instance* m, uint32_t work) {
   save_previous_position(m, work);
   w.set(kAnimPrev, w.get(kapu::kObjAnimNumber));
   if (w.get(kWorkPlayerDist) >= kFarSquared && (w.get(kRunFlags) & kRunFlagStay) == 0) {
-    w.set(kWorkMode, kRelease);
-    w.set(kWorkSubState, 0);
+    w.set(kObjState, kRelease);
+    w.set(kObjBehaviour, 0);
     return 0;
   }
   Ruin_swooper_damage(m, work);
   w.set(kAttackResult, func_8003648C(m, work + kAttackRecord, work));
-  run_state(m, kSubStates, work, kWorkSubState.offset);
-  if (w.get(kWorkMode) == kRelease) return 0;
+  run_state(m, kSubStates, work, kObjBehaviour.offset);
+  if (w.get(kObjState) == kRelease) return 0;
   if (w.get(kapu::kObjAnimNumber) == w.get(kAnimPrev))
     func_80032488(m, work);
   else
@@ -177,8 +177,8 @@ uint32_t Ruin_swooper_damage(module_instance* m, uint32_t work) {
   w.set(kWorkGravity, kDeathGravity);
   w.set(kapu::kObjVelX, 0);
   w.set(kapu::kObjVelY, uint32_t(kDeathFall));
-  w.set(kWorkSubState, kDeath);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, kDeath);
+  w.set(kObjSubState, 0);
   return 0;
 }
 
@@ -212,7 +212,7 @@ uint32_t Ruin_swooper_attack_start(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (w.get(kAttackResult) == 0) return 0;
   uint32_t s;
-  if (w.get(kWorkSubState) == kHover) {
+  if (w.get(kObjBehaviour) == kHover) {
     w.set(kWorkGravity, 0);
     w.set(kSpeedPair, kAttackWord);
     w.set(kapu::kObjAnimNumber, kAnimSwoop);
@@ -225,8 +225,8 @@ uint32_t Ruin_swooper_attack_start(module_instance* m, uint32_t work) {
     w.set(kAttackStrength, class_byte(m, work, kClassStrength));
     s = kGlide;
   }
-  w.set(kWorkStep, s);
-  w.set(kWorkSubState, kAttack);
+  w.set(kObjSubState, s);
+  w.set(kObjBehaviour, kAttack);
   w.set(kGlideCount, kGlideFrames);
   return 0;
 }
@@ -274,9 +274,9 @@ uint32_t Ruin_swooper_dive_step(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (w.get(kapu::kObjAnimControl) != 0) {
     w.set(kapu::kObjAnimNumber, kAnimGlide);
-    if (w.get(kWorkSubState) == kAttack) w.set(kAttackStrength, class_byte(m, work, kClassStrength));
+    if (w.get(kObjBehaviour) == kAttack) w.set(kAttackStrength, class_byte(m, work, kClassStrength));
     w.set(kapu::kObjVelY, 0);
-    w.set(kWorkStep, w.get(kWorkStep) + 1);
+    w.set(kObjSubState, w.get(kObjSubState) + 1);
   } else if (w.get(kapu::kObjAnimPose) == kPoseDive) {
     w.set(kapu::kObjVelY, kDiveDown);
   }
@@ -345,9 +345,9 @@ uint32_t Ruin_swooper_death(module_instance* m, uint32_t work) {
     copy8(m, work + kapu::kObjPos, fx + kapu::kSmallPos2);
   }
   func_80047148(m, work, work + kapu::kObjPos);
-  w.set(kWorkStep, 0);
-  w.set(kWorkMode, kRelease);
-  w.set(kWorkSubState, 0);
+  w.set(kObjSubState, 0);
+  w.set(kObjState, kRelease);
+  w.set(kObjBehaviour, 0);
   return 0;
 }
 
@@ -360,8 +360,8 @@ uint32_t Ruin_swooper_rise_start(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAnimNumber, kAnimRise);
   const uint32_t r = rand(m);
   w.set(kSwoopSpeed, port::load_u16(m, kSwoopSpeeds + 2 * (r & 3)));
-  w.set(kWorkSubState, kRise);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, kRise);
+  w.set(kObjSubState, 0);
   return 0;
 }
 
@@ -370,8 +370,8 @@ uint32_t Ruin_swooper_hover_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAnimNumber, kAnimHover);
-  w.set(kWorkSubState, kHover);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, kHover);
+  w.set(kObjSubState, 0);
   w.set(kHoverCount, kHoverFrames);
   return 0;
 }
@@ -383,8 +383,8 @@ uint32_t Ruin_swooper_swoop_start(module_instance* m, uint32_t work) {
   w.set(kapu::kObjVelY, uint32_t(kClimb));
   w.set(kapu::kObjAnimNumber, kAnimSwoop);
   w.set(kWorkGravity, 0);
-  w.set(kWorkSubState, kSwoop);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, kSwoop);
+  w.set(kObjSubState, 0);
   w.set(kGlideCount, kGlideFrames);
   w.set(kapu::kObjVelX, uint32_t(w.get(kSwoopSpeed)));
   return 0;

@@ -96,7 +96,7 @@ uint32_t St14_ledge_jumper_main(module_instance* m, uint32_t work) {
   save_previous_position(m, work);
   w.set(kJumperRandom, uint16_t(rand(m)));
   // QUIRK: the mode indexes the table unchecked.
-  run_state(m, kModes, work, kWorkMode.offset);
+  run_state(m, kModes, work, kObjState.offset);
   const uint32_t anim = w.get(kapu::kObjAnimNumber), before = w.get(kapu::kObjAnimPrev);
   if (anim != before) {
     func_800322A8(m, work, anim, 0);
@@ -133,7 +133,7 @@ uint32_t St14_ledge_jumper_init(module_instance* m, uint32_t work) {
   w.set(kSightWord4, 0);
   port::clear_bytes(m, work + kJumperHitWord.offset, 8);
   w.set(kWorkCollRecord, kCollision);
-  w.set(field<uint32_t>{kWorkMode.offset}, kPatrolStart);
+  w.set(field<uint32_t>{kObjState.offset}, kPatrolStart);
   const int16_t hp = int16_t(row.get(kRowHitPoints) * kHitPointUnit);
   w.set(kPrevHitPoints, hp);
   w.set(kWorkStartHitPoints, hp);
@@ -157,13 +157,13 @@ uint32_t St14_ledge_jumper_act(module_instance* m, uint32_t work) {
         uint16_t((w.get(kJumperFlags) & ~kJumperSeesPlayer) | (sees ? kJumperSeesPlayer : 0)));
   if (w.get(kJumperFlags) & kJumperTakesHits) St14_ledge_jumper_damage(m, work);
   // QUIRK: the sub-state indexes the table unchecked.
-  run_state(m, kActions, work, kWorkSubState.offset);
+  run_state(m, kActions, work, kObjBehaviour.offset);
   const int32_t code = edge_code(w.get(kapu::kObjPrevPosX), w.get(kapu::kObjPosX));
   // The burst set up, the frame goes on as in frames without a crossing.
   if (code >= 0) St14_edge_fx_spawn(m, work, uint32_t(code));
   if (w.get(kJumperFlags) & kJumperPickNext) {
     St14_ledge_jumper_pick(m, work);
-    w.set(kWorkStepWord, 0);
+    w.set(kObjSubStateStep, 0);
     w.set(kJumperFlags, uint16_t(w.get(kJumperFlags) & ~kJumperPickNext));
   }
   if (w.get(kJumperDamageSum) != 0) w.set(kJumperDamageSum, int16_t(w.get(kJumperDamageSum) - 1));
@@ -176,11 +176,11 @@ uint32_t St14_ledge_jumper_act(module_instance* m, uint32_t work) {
 uint32_t St14_ledge_jumper_death(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStepAux)) {
+  switch (w.get(kObjSubStep)) {
     case 0:
       w.set(kapu::kObjAnimNumber, kAnimDeath);
       w.set(kSpeedWord, 0);
-      w.set(kWorkStepAux, 1);
+      w.set(kObjSubStep, 1);
       w.set(kapu::kObjVelZ, 0);
       return 0;
     case 1: {
@@ -213,7 +213,7 @@ uint32_t St14_ledge_jumper_pick(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   uint16_t flags = w.get(kJumperFlags);
   int16_t attacks = w.get(kJumperAttacks);
-  uint32_t s = w.get(kWorkSubState);
+  uint32_t s = w.get(kObjBehaviour);
   if (flags & kJumperRecoils) {
     s = kRecoil;
     flags &= ~kJumperRecoils;
@@ -256,7 +256,7 @@ uint32_t St14_ledge_jumper_pick(module_instance* m, uint32_t work) {
   }
   w.set(kJumperFlags, flags);
   w.set(kJumperAttacks, attacks);
-  w.set(kWorkSubState, uint8_t(s));
+  w.set(kObjBehaviour, uint8_t(s));
   return 0;
 }
 
@@ -266,7 +266,7 @@ uint32_t St14_ledge_jumper_hit_volume(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const guest_rec row{m, ruin_class_row(m, work, 0)};
-  const bool striking = w.get(kWorkSubState) == kActionStrike && w.get(kWorkStepAux) == 1;
+  const bool striking = w.get(kObjBehaviour) == kActionStrike && w.get(kObjSubStep) == 1;
   const uint32_t power = striking ? row.get(kRowLandingPower) : row.get(kRowContactPower);
   const uint32_t point = part_point(work, striking ? kPartHead : kPartBody);
   w.set(kPower, int16_t(power));
@@ -296,7 +296,7 @@ uint32_t St14_ledge_jumper_damage(module_instance* m, uint32_t work) {
     const int32_t x = w.get(kapu::kObjPosX);
     if (x >= kFloorLeft && x <= kFloorRight) {
       St14_fx_80_42_at(m, work + kapu::kObjPos);
-      w.set(field<uint32_t>{kWorkMode.offset}, kDeathMode);
+      w.set(field<uint32_t>{kObjState.offset}, kDeathMode);
       return 1;
     }
     // QUIRK: off the lower floor the HP stays at 1 whatever the blow.

@@ -53,8 +53,8 @@ constexpr field<uint32_t> kTimerWord{816};  // timer and duration in one store
 constexpr field<int16_t> kHopFromX{kJumperHopFrom};
 constexpr field<int16_t> kHopToX{kJumperHopTo};
 
-uint32_t step_of(guest_rec& w) { return w.get(kWorkStepAux); }
-void set_step(guest_rec& w, uint32_t s) { w.set(kWorkStepAux, uint8_t(s)); }
+uint32_t step_of(guest_rec& w) { return w.get(kObjSubStep); }
+void set_step(guest_rec& w, uint32_t s) { w.set(kObjSubStep, uint8_t(s)); }
 void set_anim(guest_rec& w, uint32_t a) { w.set(kapu::kObjAnimNumber, uint8_t(a)); }
 bool anim_ended(guest_rec& w) { return w.get(kapu::kObjAnimControl) == 0xFF; }
 void done(guest_rec& w) { w.set(kJumperFlags, uint16_t(w.get(kJumperFlags) | kJumperPickNext)); }

@@ -128,8 +128,8 @@ void to_joint(module_instance* m, guest_rec& w, uint32_t joint) {
 }
 
 void restart(guest_rec& w, uint32_t sub_state, uint32_t clear) {
-  w.set(kWorkStepWord, 0);
-  w.set(kWorkSubState, sub_state);
+  w.set(kObjSubStateStep, 0);
+  w.set(kObjBehaviour, sub_state);
   clear_part_flags(w, clear);
 }
 
@@ -156,8 +156,8 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   w.set(kCollisionWord, c.collision);
   w.set(kHitPoints, uint32_t(kStartHitPoints));
   w.set(kColour, kGrey);
-  w.set(kWorkMode, kRunning);
-  w.set(kWorkSubState, kSubRest);
+  w.set(kObjState, kRunning);
+  w.set(kObjBehaviour, kSubRest);
   St1a_boss_part_main(m, c, work);
   return 0;
 }
@@ -210,7 +210,7 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   // Joint 7 answers neither thrust order.
   if ((owner.get(kOwnerOrders) & kThrustHigh) && joint_index >= kHighJoints)
     restart(w, kSubThrust, kFollowPos | kOnJoint);
-  run_state(m, c.sub_states, work, kWorkSubState.offset);
+  run_state(m, c.sub_states, work, kObjBehaviour.offset);
   if (w.get(kFlags188) & kOnJoint) {
     const uint32_t matrix = owner.addr + kOwnerMatrices + uint32_t(int32_t(kMatrixBytes) * w.get(kJoint));
     for (uint32_t k = 0; k < kMatrixBytes; k += 4) store_u32(m, work + kMatrix + k, load_u32(m, matrix + k));
@@ -246,7 +246,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec owner = owner_of(m, w);
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   uint32_t colour;
   if (step == 0) {
     if (!(owner.get(kOwnerSignals) & kDropGo)) {
@@ -255,7 +255,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     }
     w.set(kSpeed, 0);
     w.set(kGravity, uint32_t(kDropGravity));
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kTimer, 0);
     show(w, true);
     colour = kFadeInStart;
@@ -266,7 +266,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kTimer, uint32_t(w.get(kTimer) - 1));
     if (w.get(kTimer) >= 0) return 0;
     guest_rec joint{m, joint_record(owner, w)};
-    w.set(kWorkStep, 3);
+    w.set(kObjSubState, 3);
     const int32_t target = joint.get(kJointY);
     w.set(kTimer, kClimbFrames);
     w.set(kSpeed, uint32_t((target - w.get(kY)) / int32_t(kClimbFrames)));
@@ -308,7 +308,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
       }
     }
     w.set(kTimer, kLieFrames);
-    w.set(kWorkStep, 2);
+    w.set(kObjSubState, 2);
     return 0;
   }
   set_y(w, w.get(kY) + w.get(kSpeed));
@@ -321,9 +321,9 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec owner = owner_of(m, w);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0: {
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       const int32_t ground = int32_t(func_80048E6C(m, owner.addr));
       w.set(kGravity, uint32_t((owner.get(kOwnerY) - ground - kDipClearance) / kDipMoves));
       w.set(kTimer, kDipFirstWait);
@@ -334,7 +334,7 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
       if (w.get(kTimer) == 0) {
         if (owner.get(kOwnerSignals) & kDipRise) {
           w.set(kTimer, kDipBackWait);
-          w.set(kWorkStep, 2);
+          w.set(kObjSubState, 2);
         }
         break;
       }
@@ -372,11 +372,11 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec owner = owner_of(m, w);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0: {
       w.set(kFlight, uint32_t(kThrustSpeed));
       w.set(kColour, kGrey);
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       const int32_t d = int32_t(func_80030374(m, owner.addr + kOwnerPos, kapu::kPl0Pos));
       w.set(kTimer, uint32_t(d / (w.get(kFlight) + kThrustReach)));
       Sound_call2(m, kThrustSound, work + kapu::kObjPos);
@@ -387,14 +387,14 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
       if (w.get(kTimer) < 0) {
         w.set(kTimer, kFadeFrames);
         w.set(kColour, kFadeStart);
-        w.set(kWorkStep, 2);
+        w.set(kObjSubState, 2);
       }
       break;
     case 2:
       thrust_move(m, w, owner);
       w.set(kColour, w.get(kColour) - kFadeStep);
       if (w.get(kTimer) < 0) {
-        w.set(kWorkStep, 3);
+        w.set(kObjSubState, 3);
         show(w, false);
         owner.set(kOwnerVanished, owner.get(kOwnerVanished) + 1);
         Sound_call2(m, kVanishSound, work + kapu::kObjPos);
@@ -402,7 +402,7 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
       break;
     case 3:
       if (!(owner.get(kOwnerOrders) & kReappear)) break;
-      w.set(kWorkStep, 4);
+      w.set(kObjSubState, 4);
       show(w, true);
       to_joint(m, w, joint_record(owner, w));
       w.set(kTimer, kFadeFrames);

@@ -90,10 +90,10 @@ void dust(module_instance* m, guest_rec w) {
 uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       w.set(kSnHoverHeight, kRiseHeight);
-      w.set(kWorkStep, kRise);
+      w.set(kObjSubState, kRise);
       w.set(kapu::kObjAnimNumber, kAnimRise);
       w.set(kSnCounter, kStepFrames);
       set_bits(w, kSnAnimated);
@@ -105,7 +105,7 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
       ease(m, w);
       if (w.get(kSnCounter) >= 0) break;
       w.set(kapu::kObjAnimNumber, kAnimSink);
-      w.set(kWorkStep, kSink);
+      w.set(kObjSubState, kSink);
       const bool left = side_turn(m, w) < 0;
       w.set(kSnCollisionIndex, 2);
       w.set(kSnHoverHeight, kSinkHeight);
@@ -126,7 +126,7 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
       for (uint32_t i = 0; i < 3; ++i) store_u32(m, work + kapu::kObjPos16 + 4 * i, uint32_t(kCentre16[i]));
       func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);
       w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~kapu::kObjFlagDrawn);
-      w.set(kWorkStep, kAway);
+      w.set(kObjSubState, kAway);
       sound(m, kSoundAway, work);
       break;
     case kAway: {
@@ -138,7 +138,7 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
       w.set(kSnHoverHeight, kBackHeight);
       w.set(kSnCounter, kStepFrames);
       w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
-      w.set(kWorkStep, kBack);
+      w.set(kObjSubState, kBack);
       w.set(kapu::kObjHeading,
             int16_t(func_80031198(m, work + kapu::kObjPos, kapu::kPl0Pos) & kAngleMask));
       w.set(kSnSignalB, w.get(kSnSignalB) | kSignalBack);
@@ -155,7 +155,7 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
       spin(w, -1);
       bob(m, w);
       if (fade(m, w, true) >= 0) break;
-      w.set(kWorkStep, kWait);
+      w.set(kObjSubState, kWait);
       set_bits(w, kSnAttacking);
       w.set(kSnSignalB, uint8_t((w.get(kSnSignalB) & kSignalKeep) | kSignalAttack));
       sound(m, kSoundAttack, work);
@@ -163,7 +163,7 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
     case kWait:
       if ((w.get(kSnSignalB) & kPartDone) == 0) break;
       w.set(kapu::kObjAnimNumber, kAnimLast);
-      w.set(kWorkStep, kLast);
+      w.set(kObjSubState, kLast);
       w.set(kSnSignalB, uint8_t(w.get(kSnSignalB) & ~kPartDone));
       voice(m, w, kSoundVoice);
       break;

@@ -42,9 +42,9 @@ void release_orb(module_instance* m, uint32_t orb) {
 uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == 0) {
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kSnHoverHeight, kHoverHeight);
     w.set(kapu::kObjAnimNumber, 0);
     w.set(kSnCounter, 0);

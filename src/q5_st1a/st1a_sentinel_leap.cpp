@@ -83,11 +83,11 @@ void aim(module_instance* m, uint32_t work) {
 uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0: {
       w.set(kSnHoverHeight, kLeapHeight);
       w.set(kapu::kObjAnimNumber, kAnimTakeOff);
-      w.set(kWorkStep, kAir);
+      w.set(kObjSubState, kAir);
       w.set(kSnCounter, kAirFrames);
       set_bits(w, kSnAnimated);
       w.set(kSnPower, class_byte(m, work, kClassCalmPower));
@@ -123,7 +123,7 @@ uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work) {
       w.set(kapu::kObjPosY, int16_t(floor));
       w.set(kapu::kObjPos16Y, int32_t(uint32_t(floor) << 16));
       w.set(kSnCounter, 0);
-      w.set(kWorkStep, kLanded);
+      w.set(kObjSubState, kLanded);
       w.set(kSnPower, class_byte(m, work, kClassCalmPower));
       w.set(kSnAttackIndex, 0);
       const uint32_t shock = effect(m, kShockClass, kShockSubtype, w.get(kapu::kObjPosX),
@@ -151,7 +151,7 @@ uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work) {
       w.set(kSnCounter, int16_t(w.get(kSnCounter) + 1));
       if ((w.get(kapu::kObjAnimControl) & kAnimLastKey) == 0) break;
       w.set(kSnCounter, kStandFrames);
-      w.set(kWorkStep, kStand);
+      w.set(kObjSubState, kStand);
       break;
     }
     case kStand:

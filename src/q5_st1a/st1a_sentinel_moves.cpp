@@ -113,8 +113,8 @@ void ease(module_instance* m, guest_rec w) {
 uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkStep) == 0) {
-    w.set(kWorkStep, 1);
+  if (w.get(kObjSubState) == 0) {
+    w.set(kObjSubState, 1);
     w.set(kSnHoverHeight, kHoverHeight);
     w.set(kapu::kObjAnimNumber, kAnimHover);
     w.set(kSnCounter, 0);
@@ -124,7 +124,7 @@ uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work) {
     w.set(kSnCollisionIndex, 0);
     st1a_fog_fader(m, kFaderSubtype, kFaderFrames, kFogRoom, &kFogPale);
   }
-  if (w.get(kWorkStep) != 1) return 0;
+  if (w.get(kObjSubState) != 1) return 0;
   bob(m, w);
   if (w.get(kSnCounter) == int32_t(kPhaseMask)) set_bits(w, kSnDone);
   w.set(kSnCounter, int16_t((w.get(kSnCounter) + 1) & kPhaseMask));
@@ -136,9 +136,9 @@ uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work) {
 uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
-      w.set(kWorkStep, kWindUp);
+      w.set(kObjSubState, kWindUp);
       w.set(kapu::kObjAnimNumber, kAnimWindUp);
       w.set(kSnCounter, 0);
       set_bits(w, kSnAnimated);
@@ -155,7 +155,7 @@ uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work) {
       if ((w.get(kapu::kObjAnimControl) & kAnimLastKey) == 0) break;
       w.set(kSnAttackIndex, 1);
       w.set(kSnHoverHeight, kChargeRise);
-      w.set(kWorkStep, kRise);
+      w.set(kObjSubState, kRise);
       w.set(kapu::kObjAnimNumber, kAnimRise);
       w.set(kSnCounter, kSwingFrames);
       break;
@@ -169,7 +169,7 @@ uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work) {
       w.set(kSnAttackIndex, 1);
       w.set(kSnCounter, 0);
       w.set(kSnValue, 0);
-      w.set(kWorkStep, kDash);
+      w.set(kObjSubState, kDash);
       sound(m, kSoundDash, work);
       set_bits(w, kSnAttackUp);
       break;
@@ -193,7 +193,7 @@ uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work) {
       w.set(kSnAttackIndex, 0);
       w.set(kSnHoverHeight, kChargeSettle);
       w.set(kSnCounter, kSwingFrames);
-      w.set(kWorkStep, kSettle);
+      w.set(kObjSubState, kSettle);
       w.set(kSnPower, class_byte(m, work, kClassCalmPower));
       sound(m, kSoundStop, work);
       break;
@@ -214,10 +214,10 @@ uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work) {
 uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0: {
       w.set(kapu::kObjAnimNumber, kAnimWindUp);
-      w.set(kWorkStep, kSink);
+      w.set(kObjSubState, kSink);
       const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                               uint32_t(w.get(kapu::kObjHeading)), kTurnSide));
       w.set(kSnHoverHeight, kWarpSink);
@@ -243,7 +243,7 @@ uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work) {
       w.set(kSnCounter, int16_t(c - 1));
       if (c - 1 >= 0) break;
       w.set(kSnCounter, kHiddenFrames);
-      w.set(kWorkStep, kHidden);
+      w.set(kObjSubState, kHidden);
       w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~kapu::kObjFlagDrawn);
       break;
     }
@@ -255,7 +255,7 @@ uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work) {
       const uint32_t point = work + kSnAttackOffset, point16 = work + kSnAttackRotated;
       for (uint32_t i = 0; i < 3; ++i) store_u32(m, point16 + 4 * i, kWarpCentre[i]);
       w.set(kapu::kObjAnimNumber, kAnimHover);
-      w.set(kWorkStep, kFadeIn);
+      w.set(kObjSubState, kFadeIn);
       w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
       func_80030150(m, point16, point);
       const uint32_t h = func_80031198(m, point, work + kapu::kObjPrevPos);
@@ -269,7 +269,7 @@ uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work) {
       [[fallthrough]];
     }
     case kFadeIn: {
-      if (w.get(kWorkStep) != kFadeIn) break;
+      if (w.get(kObjSubState) != kFadeIn) break;
       bob(m, w);
       const int32_t c = w.get(kSnCounter);
       greys(m, w, kGreyLevels - c);

@@ -173,10 +173,10 @@ uint32_t St1a_sentinel_gather_draw(module_instance* m, uint32_t work, uint32_t s
 uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       w.set(kSnHoverHeight, kSinkBelowBody);
-      w.set(kWorkStep, kSpinSink);
+      w.set(kObjSubState, kSpinSink);
       w.set(kapu::kObjAnimNumber, kAnimSink);
       w.set(kSnCounter, 0);
       set_bits(w, kSnAnimated);
@@ -194,7 +194,7 @@ uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work) {
       w.set(kSnCounter, int16_t((w.get(kSnCounter) + 2) & kPhaseMask));
       if (anim_ended(w)) {
         w.set(kapu::kObjAnimNumber, kAnimSpin);
-        w.set(kWorkStep, kSpinThrow);
+        w.set(kObjSubState, kSpinThrow);
         clear_bits(w, kSnOrbAMade | kSnOrbBMade);
         make_orb(m, w, 0);
         make_orb(m, w, 1);
@@ -221,7 +221,7 @@ uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work) {
       if (!anim_ended(w)) break;
       release_orb(m, w, 0);
       release_orb(m, w, 1);
-      w.set(kWorkStep, kSpinWait);
+      w.set(kObjSubState, kSpinWait);
       w.set(kSnSignalB, uint8_t((w.get(kSnSignalB) & kSignalKeep) | kSignalReleased));
       break;
     }
@@ -229,7 +229,7 @@ uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work) {
       if ((w.get(kSnSignalB) & kPartDone) == 0) break;
       w.set(kapu::kObjAnimNumber, kAnimRiseBack);
       w.set(kSnHoverHeight, kRiseBack);
-      w.set(kWorkStep, kSpinRise);
+      w.set(kObjSubState, kSpinRise);
       w.set(kSnSignalB, uint8_t(w.get(kSnSignalB) & ~kPartDone));
       w.set(kSnCounter, kRiseFrames);
       break;
@@ -246,7 +246,7 @@ uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work) {
 uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == kAimWind0 || step == kAimThrow0 || step == kAimWind1 || step == kAimThrow1) {
     if (w.get(kSnSpinSpeed) <= kAimTurnMax)
       w.set(kSnSpinSpeed, int16_t(w.get(kSnSpinSpeed) + kAimTurnStep));
@@ -256,7 +256,7 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
   switch (step) {
     case 0:
       w.set(kSnHoverHeight, kRiseBack);
-      w.set(kWorkStep, kAimRise);
+      w.set(kObjSubState, kAimRise);
       w.set(kapu::kObjAnimNumber, kAnimAimRest);
       w.set(kSnCounter, 0);
       w.set(kSnValue, kRiseFrames);
@@ -278,7 +278,7 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
       w.set(kSnSpinSpeed, 0);
       w.set(gather(0), 0);
       w.set(gather(1), 0);
-      w.set(kWorkStep, kAimWind0);
+      w.set(kObjSubState, kAimWind0);
       sound(m, kSoundArm, work);
       break;
     case kAimWind0:
@@ -297,7 +297,7 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
       }
       if (side == 1) w.set(kapu::kObjAnimNumber, kAnimAim1);
       w.set(kSnCounter, kThrowFrames);
-      w.set(kWorkStep, side == 0 ? kAimThrow0 : kAimThrow1);
+      w.set(kObjSubState, side == 0 ? kAimThrow0 : kAimThrow1);
       break;
     }
     case kAimThrow0:
@@ -305,7 +305,7 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
       const uint32_t side = step == kAimThrow0 ? 0 : 1;
       w.set(kSnCounter, int16_t(w.get(kSnCounter) - 1));
       if (w.get(kSnCounter) >= 0) break;
-      w.set(kWorkStep, side == 0 ? kAimWait0 : kAimWait1);
+      w.set(kObjSubState, side == 0 ? kAimWait0 : kAimWait1);
       w.set(kSnSignalA, w.get(kSnSignalA) | (side == 0 ? kSignalOrb0 : kSignalOrb1));
       make_orb(m, w, side);
       if ((w.get(kSnFlags) & orb_flag(side)) != 0) sound(m, kSoundThrow, work);
@@ -314,14 +314,14 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
     case kAimWait0:
       if (w.get(kSnPartCount) != kCountAfterSide0) break;
       sound(m, kSoundArm, work);
-      w.set(kWorkStep, kAimWind1);
+      w.set(kObjSubState, kAimWind1);
       release_orb(m, w, 0);
       w.set(kSnSpinSpeed, 0);
       w.set(kSnCounter, kWindUpFrames);
       break;
     case kAimWait1:
       if (w.get(kSnPartCount) != kCountAfterSide1) break;
-      w.set(kWorkStep, kAimSettle);
+      w.set(kObjSubState, kAimSettle);
       release_orb(m, w, 1);
       w.set(kapu::kObjAnimNumber, kAnimAimRest);
       w.set(kSnCounter, kSettleFrames);

@@ -55,28 +55,28 @@ bool window_open(module_instance* m, uint32_t window) {
 void show(module_instance* m, uint32_t work, uint32_t window, bool hold) {
   guest_rec w{m, work};
   const uint32_t area = w.get(kArea);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case kWaitFree:
       if (window_open(m, window)) return;
       refresh_cell(m, w);
       if (Area_msg_rect_test(m, work, kRects + 4 * area)) {
-        w.set(kWorkStep, kOpen);
+        w.set(kObjSubState, kOpen);
       } else {
-        w.set(kWorkSubState, kCheck);
-        w.set(kWorkStep, 0);
+        w.set(kObjBehaviour, kCheck);
+        w.set(kObjSubState, 0);
       }
       return;
     case kOpen:
       MojiTaskExec2(m, window, port::load_u8(m, kMessages + area));
       if (hold) store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) | kPlayerHold);
       port::store_u16(m, kSwitchFlags84, port::load_u16(m, kSwitchFlags84) | (1u << area));
-      w.set(kWorkStep, kWaitClosed);
+      w.set(kObjSubState, kWaitClosed);
       return;
     case kWaitClosed:
       if (window_open(m, window)) return;
       if (hold) store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) & ~kPlayerHold);
-      w.set(kWorkSubState, kCheck);
-      w.set(kWorkStep, 0);
+      w.set(kObjBehaviour, kCheck);
+      w.set(kObjSubState, 0);
       return;
     default:
       return;
@@ -92,7 +92,7 @@ uint32_t Area_msg_init(module_instance* m, uint32_t work) {
   if (!room_gone(m))
     w.set(kStateWord, 1);
   else
-    w.set(kWorkMode, kEnd);
+    w.set(kObjState, kEnd);
   return 0;
 }
 
@@ -102,7 +102,7 @@ uint32_t Area_msg_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (room_gone(m)) {
-    w.set(kWorkMode, kEnd);
+    w.set(kObjState, kEnd);
     return 0;
   }
   w.set(kArea, kNoArea);
@@ -114,8 +114,8 @@ uint32_t Area_msg_check(module_instance* m, uint32_t work) {
   if (port::load_u16(m, kSwitchFlags84) & (1u << e)) return 0;
   if (call_address(m, load_u32(m, kConditions + 4 * e), work) == 0) return 0;
   if (Sce_flag_test(m, load_u32(m, kSilencers + 4 * e))) return 0;
-  w.set(kWorkStep, 0);
-  w.set(kWorkSubState, e <= 1 ? kShow0 : kShow4);
+  w.set(kObjSubState, 0);
+  w.set(kObjBehaviour, e <= 1 ? kShow0 : kShow4);
   return 0;
 }
 

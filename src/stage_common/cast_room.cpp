@@ -46,8 +46,8 @@ constexpr uint32_t kCutObjectRemoved = 2;
 void cue_actor(module_instance* m, uint32_t actor, uint32_t sub_state) {
   if (actor == 0) return;
   guest_rec a{m, actor};
-  a.set(kWorkSubState, sub_state);
-  a.set(kWorkStep, 0);
+  a.set(kObjBehaviour, sub_state);
+  a.set(kObjSubState, 0);
 }
 
 // ---- the actor ---------------------------------------------------------------
@@ -83,9 +83,9 @@ void face_pair(module_instance* m, const face_actor_tables& c, uint32_t work, ui
 // Step 0 of a pose: its animation, then step 1.
 bool entering(module_instance* m, uint32_t work, uint32_t anim) {
   guest_rec w{m, work};
-  if (w.get(kWorkStep) != 0) return false;
+  if (w.get(kObjSubState) != 0) return false;
   func_800322A8(m, work, anim, 0);
-  w.set(kWorkStep, 1);
+  w.set(kObjSubState, 1);
   return true;
 }
 
@@ -165,7 +165,7 @@ uint32_t Cast_room_cut1_cues(module_instance* m, uint32_t work) {
   if (frame == 205) {
     d.set(kDirSceneFlags, d.get(kDirSceneFlags) & kSkipRequested);
     const uint32_t gone = d.get(kDirCutObject);
-    if (gone != 0) guest_rec{m, gone}.set(kWorkMode, kCutObjectRemoved);
+    if (gone != 0) guest_rec{m, gone}.set(kObjState, kCutObjectRemoved);
   }
   return 0;
 }
@@ -181,7 +181,7 @@ uint32_t Cast_room_cut2_cues(module_instance* m, uint32_t work) {
 // The face actor's frame: its pose routine, the animation unless held, and the face channels.
 uint32_t Cast_face_actor_main(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.sub_states, work, kWorkSubState.offset);
+  run_state(m, c.sub_states, work, kObjBehaviour.offset);
   if (guest_rec{m, work}.get(kActorHold) == 0) func_80032488(m, work);
   Cast_uv_script16_step(m, c.grid, work, work + kActorFace);
   return 0;
@@ -207,7 +207,7 @@ uint32_t Cast_face_actor_setup(module_instance* m, const face_actor_tables& c, u
   face_pair(m, c, work, 0);
   set_parts(m, work, {20, 19, 18, 17}, kPartHidden);
   set_parts(m, work, {6, 3}, kPartShown);
-  w.set(kWorkStep, 0);
+  w.set(kObjSubState, 0);
   w.set(kActorHold, w.get(kActorHold) + 1);
   return 0;
 }
@@ -217,10 +217,10 @@ uint32_t Cast_face_actor_setup(module_instance* m, const face_actor_tables& c, u
 uint32_t Cast_face_actor_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkStep) == 0) {
+  if (w.get(kObjSubState) == 0) {
     func_800322A8(m, work, 2, 0);
     w.set(kActorHold, 0);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
   }
   const auto axis = w.get(kapu::kObjSubtype) == 0 ? kapu::kObjPosX : kapu::kObjPosZ;
   w.set(axis, uint32_t(w.get(axis) + kWalkStep));
@@ -269,7 +269,7 @@ uint32_t Cast_face_actor_pose18(module_instance* m, const face_actor_tables& c, 
 uint32_t Cast_face_actor_pose20(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkStep) == 0) {
+  if (w.get(kObjSubState) == 0) {
     const bool along_z = w.get(kapu::kObjSubtype) != 0;
     w.set(kapu::kObjHeading, uint32_t(along_z ? kPoseFacingZ : kPoseFacingX));
     entering(m, work, 20);

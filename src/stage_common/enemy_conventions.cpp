@@ -68,7 +68,7 @@ void work80_draw(module_instance* m, uint32_t work) {
 void work80_scaled_top(module_instance* m, uint32_t scratch, uint32_t modes, uint32_t work,
                        int32_t turn) {
   port::clear_bytes(m, scratch, kW80ScaledTopFrameBytes);
-  run_state(m, modes, work, kWorkMode.offset);
+  run_state(m, modes, work, kObjState.offset);
   guest_rec rot{m, scratch + kRotVec}, scale{m, scratch + kScaleVec};
   rot.set(kapu::kSvX, 0);
   rot.set(kapu::kSvY, uint32_t(turn));
@@ -84,7 +84,7 @@ void work80_scaled_top(module_instance* m, uint32_t scratch, uint32_t modes, uin
 // its running routine on every later one.
 uint32_t Step_pair_select(module_instance* m, const step_pair& c, uint32_t work) {
   fn_frame f(m);
-  const bool first = guest_rec{m, work}.get(kWorkStep) == 0;
+  const bool first = guest_rec{m, work}.get(kObjSubState) == 0;
   return call_address(m, first ? c.entry : c.running, work);
 }
 

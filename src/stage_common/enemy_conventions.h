@@ -26,15 +26,15 @@ namespace stage_common {
 // (960-, 1444- and 268-byte works up to +128; 960- and 1444-byte works from
 // +164 on; the rest of a work is each family's own.)
 
-// State bytes as the families use them: mode (+8), sub-state (+9), step
-// within the sub-state (+10, 0 on its first frame) and +11, cleared with the
-// step.
-constexpr field<uint8_t> kWorkMode = kapu::kObjState;
-constexpr field<uint8_t> kWorkSubState = kapu::kObjBehaviour;
-constexpr field<uint8_t> kWorkStep = kapu::kObjSubState;
-constexpr field<uint8_t> kWorkStepAux = kapu::kObjSubStep;
-constexpr field<uint16_t> kWorkStepWord = kapu::kObjSubStateStep;  // +10 and +11: 0 clears both
-constexpr field<uint16_t> kWorkModeSubState{8};  // mode 1, sub-state 0 in one store: 0x0001
+// State bytes as the families use them, by the work record's names: the
+// state (+8), the behaviour within it (+9), the sub-state within that (+10,
+// 0 on its first frame) and its step (+11), cleared with it.
+using kapu::kObjBehaviour;
+using kapu::kObjState;
+using kapu::kObjStateBehaviour;  // state 1, behaviour 0 in one store: 0x0001
+using kapu::kObjSubState;
+using kapu::kObjSubStateStep;  // +10 and +11: 0 clears both
+using kapu::kObjSubStep;
 // The placement record's parameter byte (+5), copied by the spawners.
 constexpr field<uint8_t> kWorkPlaceParam{5};
 

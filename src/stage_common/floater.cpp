@@ -57,8 +57,8 @@ constexpr uint32_t kSoundHop = 348;
 constexpr field<uint8_t> kClassAttackPower{10};
 
 void store_state(guest_rec w, uint32_t sub) {
-  w.set(kWorkSubState, sub);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, sub);
+  w.set(kObjSubState, 0);
 }
 
 void gravity_step(guest_rec w) {
@@ -118,8 +118,8 @@ uint32_t Floater_action_pick(module_instance* m, const floater_tables& c, uint32
     w.set(kFloaterRestTimer, port::load_u16(m, c.timers + 2 * (d & kTimerIndexBits)));
     sub = kFloaterWatchSub;
   }
-  w.set(kWorkStep, 0);
-  w.set(kWorkSubState, sub);
+  w.set(kObjSubState, 0);
+  w.set(kObjBehaviour, sub);
   // QUIRK: the per-frame routine runs nested when the pick is made from
   // inside it: the bob index advances twice and the body volume and shadow
   // are registered twice in that frame; a zero duration nests again, until
@@ -138,8 +138,8 @@ uint32_t Floater_main(module_instance* m, const floater_tables& c, uint32_t work
   save_frame_start(m, work, {.anim = false, .airborne = true});
   Floater_hit(m, work);
   w.set(kFloaterSeen, func_8003648C(m, work + kFloaterSight, work));
-  run_state(m, c.substates, work, kWorkSubState.offset);
-  if (w.get(kWorkMode) == kFloaterReleaseMode) return 0;
+  run_state(m, c.substates, work, kObjBehaviour.offset);
+  if (w.get(kObjState) == kFloaterReleaseMode) return 0;
   copy8(m, work + kObjPos, work + kFloaterDrawPos);
   const uint32_t i = w.get(kFloaterBobIndex);
   w.set(kFloaterBobIndex, (i + 1) & kBobIndexBits);
@@ -152,7 +152,7 @@ uint32_t Floater_main(module_instance* m, const floater_tables& c, uint32_t work
   scale.set(kapu::kVecZ, kModelScale);
   ScaleMatrix(m, work + kFloaterMatrix, scale.addr);
   Floater_ground(m, work);
-  if (w.get(kWorkSubState) != kFloaterStruckSub) Floater_attack(m, work);
+  if (w.get(kObjBehaviour) != kFloaterStruckSub) Floater_attack(m, work);
   if (w.get(kapu::kObjFlags) & kapu::kObjFlagDrawn)
     func_8002C8CC(m, work, kShadowSize, kShadowB, 0);
   return 0;
@@ -199,7 +199,7 @@ uint32_t Floater_attack(module_instance* m, uint32_t work) {
 uint32_t Floater_hit(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkSubState) == kFloaterStruckSub) return 0;
+  if (w.get(kObjBehaviour) == kFloaterStruckSub) return 0;
   if ((w.get(kFloaterHitWord) & kStruckKinds) == 0) return 0;
   w.set(kFloaterPower, 0);
   const uint32_t g = func_80031F84(m, work + kObjPos, work + kFloaterReceiver + kRecvSource,

@@ -32,8 +32,8 @@ constexpr uint32_t kEffectSubtype = 0;
 constexpr int32_t kTumbleSpin = 512;
 
 void enter(guest_rec w, uint32_t sub) {
-  w.set(kWorkSubState, sub);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, sub);
+  w.set(kObjSubState, 0);
 }
 
 void rest_for(guest_rec w, int32_t frames) {
@@ -66,7 +66,7 @@ void fall_step(module_instance* m, uint32_t work) {
 uint32_t Floater_pitch_in(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kFloaterPitch) == kPitchTipped) w.set(kWorkStep, w.get(kWorkStep) + 1);
+  if (w.get(kFloaterPitch) == kPitchTipped) w.set(kObjSubState, w.get(kObjSubState) + 1);
   else w.set(kFloaterPitch, uint32_t(w.get(kFloaterPitch) + kPitchStep));
   return 0;
 }
@@ -113,7 +113,7 @@ uint32_t Floater_rest(module_instance* m, const floater_tables& c, uint32_t work
   const int32_t t = w.get(kFloaterRestTimer);
   if (t != 0) {
     w.set(kFloaterRestTimer, uint32_t(t - 1));
-    if (w.get(kWorkSubState) == kFloaterWatchSub) Floater_notice_check(m, work);
+    if (w.get(kObjBehaviour) == kFloaterWatchSub) Floater_notice_check(m, work);
   }
   if (t == 0) Floater_action_pick(m, c, work);
   return 0;
@@ -127,7 +127,7 @@ uint32_t Floater_face(module_instance* m, uint32_t work) {
   const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                           uint32_t(w.get(kapu::kObjHeading)), kFaceLimit));
   if (d != 0) turn(w, d);
-  else w.set(kWorkStep, w.get(kWorkStep) + 1);
+  else w.set(kObjSubState, w.get(kObjSubState) + 1);
   return 0;
 }
 
@@ -169,7 +169,7 @@ void hop_flight(module_instance* m, uint32_t work, bool touch_turns) {
   if (w.get(kWorkAirborne) != 0) {
     if (touch_turns && (w.get(kFloaterHitWord) & kAttackPlayerBody)) {
       w.set(kFloaterPower, 0);
-      w.set(kWorkStep, w.get(kWorkStep) + 1);
+      w.set(kObjSubState, w.get(kObjSubState) + 1);
       w.set(kapu::kObjHeading,
             (uint32_t(w.get(kapu::kObjHeading)) & port::kAngleMask) ^ uint32_t(kHalfTurn));
       return;
@@ -214,8 +214,8 @@ uint32_t Floater_struck(module_instance* m, uint32_t work) {
   }
   ruin_blast_at(m, kEffectSubtype, work + kapu::kObjPos);
   func_80047148(m, work, work + kapu::kObjPos);
-  w.set(kWorkStep, 0);
-  w.set(kWorkModeSubState, kFloaterReleaseMode);
+  w.set(kObjSubState, 0);
+  w.set(kObjStateBehaviour, kFloaterReleaseMode);
   return 0;
 }
 

@@ -137,7 +137,7 @@ uint32_t Rot_tile_show(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
-  w.set(kWorkMode, kModeShown);
+  w.set(kObjState, kModeShown);
   return 0;
 }
 
@@ -148,7 +148,7 @@ uint32_t Rot_tile_wait_step(module_instance* m, uint32_t work) {
   if (!Sce_flag_test(m, kFlagArmed)) return 0;
   if (int32_t(func_80048C60(m, kapu::kPl0Pos)) != w.get(kTileCell)) return 0;
   w.set(kTileFold, kTurnFrames);
-  w.set(kWorkMode, kModeNarrow);
+  w.set(kObjState, kModeNarrow);
   Sce_flag_on(m, kFlagTurning);
   Sound_call2(m, kSoundNarrowStart, work + kW80Pos);
   return 0;
@@ -161,7 +161,7 @@ uint32_t Rot_tile_widen(module_instance* m, uint32_t work) {
   const uint32_t t = w.get(kTileFold);
   w.set(kTileFold, t - 1);
   if (t == 1) {
-    w.set(kWorkMode, kModeRestore);
+    w.set(kObjState, kModeRestore);
     Sound_call(m, kSoundWidenEnd, 0, 0);
     Sce_flag_off(m, kFlagTurning);
   }
@@ -174,7 +174,7 @@ uint32_t Rot_tile_cell_restore(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   store_u32(m, cell_data(w.get(kTileCell)), w.get(kTileFirstData));
-  w.set(kWorkMode, 0);
+  w.set(kObjState, 0);
   return 0;
 }
 

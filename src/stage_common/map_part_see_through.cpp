@@ -32,7 +32,7 @@ uint32_t map_part_frame(module_instance* m, const map_part_tables& c, const map_
     func_80031A4C(m, work);
     return 0;
   }
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   if (Sce_flag_test(m, kFlagLock)) {
     w.set(kW80Colour, kTileColourClear);
     return 0;

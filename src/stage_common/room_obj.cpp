@@ -129,7 +129,7 @@ uint32_t Room_obj_ctrl(module_instance* m, const room_obj_lists& c, uint32_t wor
       !(load_u32(m, kapu::kMojiMask) & (kapu::kMaskWindow0Open >> kFirstGuardWindow))) {
     Sce_flag_on(m, kFlagFirstGuardShown);
     MojiTaskExec2(m, kFirstGuardWindow, kFirstGuardMessage);
-    w.set(kWorkMode, w.get(kWorkMode) + 1);
+    w.set(kObjState, w.get(kObjState) + 1);
   }
   if (stage == kStage0E) {
     Room_obj_list_spawn_flagged(m, work, room_list(m, c.gated));

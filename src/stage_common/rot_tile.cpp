@@ -109,7 +109,7 @@ void set_flags_byte(module_instance* m, uint32_t work, uint32_t set, uint32_t cl
 void come_back(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kTileFold, kFoldFrames);
-  w.set(kWorkMode, w.get(kWorkMode) + 1);
+  w.set(kObjState, w.get(kObjState) + 1);
   set_matrix(m, work, 0);
   set_flags_byte(m, work, kapu::kObjFlagDrawn, 0);
   Sce_flag_on(m, kFlagTurning);
@@ -194,7 +194,7 @@ bool rot_tile_hides_player(module_instance* m, uint32_t sites, uint32_t work, ui
 // then (out of the stage lock) the see-through test.
 uint32_t Rot_tile_main(module_instance* m, const rot_tile_tables& c, uint32_t work) {
   fn_frame f(m, kSeeFrameBytes);
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   guest_rec w{m, work};
   const uint32_t n = w.get(kTileNumber);
   if (n == kTileHidden) {
@@ -224,7 +224,7 @@ uint32_t Rot_tile_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   set_matrix(m, work, kapu::kFixedOne);
   w.set(kTileCell, int32_t(func_80048C60(m, work + kW80Pos)));
-  w.set(kWorkMode, w.get(kWorkMode) + 1);
+  w.set(kObjState, w.get(kObjState) + 1);
   const uint32_t first = load_u32(m, cell_data(w.get(kTileCell)));
   w.set(kTileFirstData, first);
   const uint32_t id = load_u32(m, kapu::kMainRam | (first & kapu::kCellDataAddrMask));
@@ -240,7 +240,7 @@ uint32_t Rot_tile_armed(module_instance* m, const rot_tile_tables& c, uint32_t w
   if (Sce_flag_test(m, kFlagArmed) && player_cell(m) == w.get(kTileCell) &&
       !Sce_flag_test(m, kFlagDoneBase + w.get(kTileNumber))) {
     w.set(kTileFold, kFoldFrames);
-    w.set(kWorkMode, kModeFold);
+    w.set(kObjState, kModeFold);
     Sce_flag_on(m, kFlagTurning);
     Sound_call2(m, kSoundFoldStart, work + kW80Pos);
   }
@@ -259,7 +259,7 @@ uint32_t Rot_tile_fold(module_instance* m, uint32_t work) {
   set_matrix(m, work, int32_t(count << kFoldShift));
   w.set(kTileFold, count - 1);
   if (count != 1) return 0;
-  w.set(kWorkMode, w.get(kWorkMode) + 1);
+  w.set(kObjState, w.get(kObjState) + 1);
   set_flags_byte(m, work, 0, kapu::kObjFlagDrawn);
   Sound_call(m, kSoundFoldEnd, 0, 0);
   Sce_flag_off(m, kFlagTurning);
@@ -291,7 +291,7 @@ uint32_t Rot_tile_unfold(module_instance* m, uint32_t work) {
   set_matrix(m, work, kapu::kFixedOne - int32_t(count << kFoldShift));
   w.set(kTileFold, count - 1);
   if (count != 1) return 0;
-  w.set(kWorkMode, w.get(kWorkMode) + 1);
+  w.set(kObjState, w.get(kObjState) + 1);
   Sound_call(m, kSoundUnfoldEnd, 0, 0);
   Sce_flag_off(m, kFlagTurning);
   return 0;

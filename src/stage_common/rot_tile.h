@@ -27,7 +27,7 @@ struct rot_tile_tables {
 // The tile's fields: +9 the glow phase, +11 the fold counter, +12 the
 // orientation in quarter turns, +13 the tile number, +44 the cell's first
 // data, +48 its other data, +68 the cell's index.
-constexpr field<uint8_t> kTileGlowPhase = kWorkSubState;
+constexpr field<uint8_t> kTileGlowPhase = kObjBehaviour;
 constexpr field<uint8_t> kTileFold = kW80Byte11;
 constexpr field<uint8_t> kTileQuarters = kW80Byte12;
 constexpr field<uint8_t> kTileNumber = kW80Byte13;

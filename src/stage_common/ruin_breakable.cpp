@@ -89,7 +89,7 @@ void burst(module_instance* m, uint32_t work) {
 // The block's frame: its mode routine, then this frame's hit word cleared.
 uint32_t Ruin_breakable_top(module_instance* m, const breakable_tables& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   guest_rec{m, work}.set(kBlockHitWord, 0);
   return 0;
 }
@@ -106,8 +106,8 @@ uint32_t Ruin_breakable_init(module_instance* m, const breakable_tables& c, uint
   func_8002F9C4(m, work, 0);
   w.set(kBlockBits, kBitsAtSetUp);
   w.set(kW80Colour, kColour268Normal);
-  w.set(kWorkModeSubState, 1);
-  w.set(kWorkStepWord, 0);
+  w.set(kObjStateBehaviour, 1);
+  w.set(kObjSubStateStep, 0);
   w.set(kBlockHitWord, 0);
   w.set(kBlockWord52, 0);
   w.set(kBlockFlag, w.get(kBlockPlaceFlag));
@@ -132,8 +132,8 @@ uint32_t Ruin_breakable_damage(module_instance* m, uint32_t work) {
   w.set(kBlockHitPoints, left);
   uint32_t sound = kSoundBlowCounts;
   if (left <= 0) {
-    w.set(kWorkStepWord, 0);
-    w.set(kWorkSubState, kSubStateBreaking);
+    w.set(kObjSubStateStep, 0);
+    w.set(kObjBehaviour, kSubStateBreaking);
     set_bits(m, work, kBlockTakesDamage);
     sound = kSoundKnockBack;
   }
@@ -154,11 +154,11 @@ uint32_t Ruin_breakable_hit(module_instance* m, uint32_t work) {
 uint32_t Ruin_breakable_break(module_instance* m, const breakable_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kWorkStep);
+  uint32_t step = w.get(kObjSubState);
   if (step == kStepStart) {
     w.set(kW80Colour, kColour268Normal);
     w.set(kBlockCounter, 1);
-    w.set(kWorkStep, kStepSwell);
+    w.set(kObjSubState, kStepSwell);
     set_bits(m, work, kBlockColourReset);
     func_80052528(m, work);
     leave_effect(m, work);
@@ -169,7 +169,7 @@ uint32_t Ruin_breakable_break(module_instance* m, const breakable_tables& c, uin
     w.set(kBlockCounter, count - 1);
     if (count != 1) return 0;
     w.set(kW80Colour, kColourBreaking);
-    w.set(kWorkStep, kStepGrow);
+    w.set(kObjSubState, kStepGrow);
     w.set(kBlockCounter, kSwellStart);
     grow(m, c, work, kFirstGrowth);
     return 0;

@@ -240,7 +240,7 @@ uint32_t Ruin_climber_main(module_instance* m, const ruin_climber_tables& c, uin
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
   copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   w.set(kClimbRandom, rand(m));
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   const uint32_t anim = w.get(kObjAnimNumber);
   if (anim == w.get(kObjAnimPrev)) {
     func_80032538(m, work);
@@ -294,7 +294,7 @@ uint32_t Ruin_climber_init(module_instance* m, const ruin_climber_tables& c, uin
   const uint32_t sub = on_floor ? kClimbFloorIdle : kClimbSwivelOn;
   w.set(kapu::kObjSubStateStep, 0);
   w.set(kObjBehaviour, sub);
-  w.set(kWorkMode, 1);
+  w.set(kObjState, 1);
   set_height(w, h);
   w.set(kClimbGoal, int16_t(h));
   func_800322A8(m, work, on_floor ? 0 : 1, 0);
@@ -492,13 +492,13 @@ uint32_t Ruin_climber_swivel(module_instance* m, uint32_t work) {
     if (int16_t(t - 1) <= 0) {
       w.set(kObjSubState, 2);
       w.set(kClimbTimer, 8);
-      w.set(kWorkStepAux, w.get(kWorkStepAux) + 1);
+      w.set(kObjSubStep, w.get(kObjSubStep) + 1);
     }
     w.set(kClimbSwivel, int16_t((uint32_t(w.get(kClimbSwivel)) +
                                  uint32_t(w.get(kClimbSwivelStep))) & port::kAngleMask));
   } else if (step == 2) {
     if (countdown(w) < 0) {
-      if (w.get(kWorkStepAux) >= 4 && awake(m, w)) add_flags(w, kClimbFinished);
+      if (w.get(kObjSubStep) >= 4 && awake(m, w)) add_flags(w, kClimbFinished);
       w.set(kObjSubState, 1);
       w.set(kClimbTimer, w.get(kClimbSwivelLength));
     }
@@ -572,12 +572,12 @@ uint32_t Ruin_climber_chase(module_instance* m, uint32_t work) {
       shot.set(kShotHeading, w.get(kClimbRandom) & port::kAngleMask);
       Sound_call2(m, kSoundShot, work + kapu::kObjPos);
     }
-    if (w.get(kWorkStepAux) < row_of(m, work).get(kRowVolley)) {
+    if (w.get(kObjSubStep) < row_of(m, work).get(kRowVolley)) {
       w.set(kClimbShotCooldown, kVolleyGap);
-      w.set(kWorkStepAux, w.get(kWorkStepAux) + 1);
+      w.set(kObjSubStep, w.get(kObjSubStep) + 1);
     } else {
       w.set(kClimbShotCooldown, kVolleyRest);
-      w.set(kWorkStepAux, 0);
+      w.set(kObjSubStep, 0);
     }
   } else if (w.get(kClimbDropCooldown) == 0 && distance < kDropRange) {
     drop(w);

@@ -57,7 +57,7 @@ uint32_t Ruin_crumble_init(module_instance* m, const state_table& sub_states, ui
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   guest_rec w{m, work};
   w.set(kW80Colour, kW80ColourPlain);
-  w.set(kWorkModeSubState, 1);
+  w.set(kObjStateBehaviour, 1);
   Ruin_crumble_main(m, sub_states, work);
   return 0;
 }
@@ -69,7 +69,7 @@ uint32_t Ruin_crumble_wait(module_instance* m, uint32_t work) {
   guest_rec pl{m, kapu::kPl00Work}, w{m, work};
   if (pl.get(kapu::kPl00Riding) != 0 && pl.get(kapu::kPl00Carrier) == work) {
     w.set(kapu::kObjSubtype, kSubtypeCracked);
-    w.set(kWorkSubState, kSubStateCracked);
+    w.set(kObjBehaviour, kSubStateCracked);
     Sound_call2(m, kSoundCrack, work + kW80Pos);
     func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
     w.set(kW80Byte13, kCrackFrames);
@@ -101,7 +101,7 @@ uint32_t Ruin_crumble_break(module_instance* m, const ruin_crumble_burst& c, uin
   }
   func_80052528(m, work);
   if (w.get(kWorkPlaceParam) != 0) Sce_flag_on(m, kFlagFloorBroken);
-  w.set(kWorkMode, kModeRelease);
+  w.set(kObjState, kModeRelease);
   Sound_call2(m, kSoundBreak, work + kW80Pos);
   return 0;
 }

@@ -74,7 +74,7 @@ uint32_t Ruin_door_top(module_instance* m, const state_table& modes, uint32_t wo
   fn_frame f(m, kTopFrameBytes);
   const uint32_t scale = f.local(kTopScale);
   port::clear_bytes(m, scale, kTopFrameBytes);
-  run_state(m, modes.table, work, kWorkMode.offset);
+  run_state(m, modes.table, work, kObjState.offset);
   RotMatrixYXZ(m, work + kW80Rot, work + kW80Matrix);
   guest_rec s{m, scale};
   s.set(kapu::kVecX, kOne);
@@ -94,7 +94,7 @@ uint32_t Ruin_door_init(module_instance* m, uint32_t work) {
   work80_setup_flags(m, work);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kW80Colour, kW80ColourPlain);
-  w.set(kWorkModeSubState, 1);
+  w.set(kObjStateBehaviour, 1);
   w.set(kW80Byte13, kSetupByte13);
   w.set(kW80Byte14, kSetupByte14);
   const door_cell& d = door_of(m, work);
@@ -116,7 +116,7 @@ uint32_t Ruin_door_wait(module_instance* m, uint32_t work) {
                      kapu::kPl00Work + kapu::kPl00Pos16, uint32_t(pl.get(kapu::kPl00Heading)),
                      kAnyFacing))
     return 0;
-  w.set(kWorkSubState, kSubStateOpening);
+  w.set(kObjBehaviour, kSubStateOpening);
   const door_cell& d = door_of(m, work);
   door_cell_data(m, d, f.local(kWaitPoint), d.open);
   Sound_call2(m, kSoundOpen, work + kW80Pos);
@@ -130,7 +130,7 @@ uint32_t Ruin_door_open(module_instance* m, uint32_t work) {
   const int32_t r = int32_t(uint32_t(w.get(kDoorSwing) - kSwingStep) & port::kAngleMask);
   w.set(kDoorSwing, uint32_t(r));
   if (r <= kSwingOpen) {
-    w.set(kWorkSubState, kSubStateOpen);
+    w.set(kObjBehaviour, kSubStateOpen);
     w.set(kDoorSwing, kSwingOpen);
   }
   return 0;

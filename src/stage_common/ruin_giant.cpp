@@ -394,7 +394,7 @@ uint32_t Ruin_giant_main(module_instance* m, const ruin_giant_tables& c, uint32_
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
   copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   w.set(kGiantRandom, uint16_t(rand(m)));
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   if (flags(w) & kGiantAnimate) {
     const uint32_t anim = w.get(kObjAnimNumber);
     if (anim == w.get(kObjAnimPrev)) {

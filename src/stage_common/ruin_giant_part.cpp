@@ -151,7 +151,7 @@ void aim(guest_rec w, guest_rec to, int32_t frames) {
 // The part's frame: its mode routine, then the hit word cleared.
 uint32_t Ruin_giant_part_top(module_instance* m, const giant_part_tables& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   guest_rec{m, work}.set(kPartHitWord, 0);
   return 0;
 }

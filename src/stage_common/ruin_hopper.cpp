@@ -79,9 +79,9 @@ uint32_t Ruin_hopper_main(module_instance* m, const ruin_hopper_tables& c, uint3
   w.set(kWorkColour, kColourNormal);
   save_frame_start(m, work, {.anim = true, .airborne = true});
   Ruin_hopper_damage(m, work);
-  if (w.get(kWorkMode) == kHopperReleaseMode) return 0;
+  if (w.get(kObjState) == kHopperReleaseMode) return 0;
   w.set(kHopperSeen, func_8003648C(m, work + kHopperSight, work));
-  run_state(m, c.substates, work, kWorkSubState.offset);
+  run_state(m, c.substates, work, kObjBehaviour.offset);
   const uint32_t anim = w.get(kapu::kObjAnimNumber);
   if (anim == w.get(kapu::kObjAnimPrev)) func_80032488(m, work);
   else func_800322A8(m, work, port::sext8(anim), 0);
@@ -107,7 +107,7 @@ uint32_t Ruin_hopper_damage(module_instance* m, uint32_t work) {
   const uint32_t h = w.get(kHopperHitWord);
   if ((h & kHitDamageBits) == 0) return 0;
   // QUIRK: the kind bits are not tested; every blow with damage counts.
-  const uint32_t sub = w.get(kWorkSubState);
+  const uint32_t sub = w.get(kObjBehaviour);
   if (sub == kHopperFlungOverSub || sub == kHopperFlungUprightSub) {
     Sound_call2(m, kSoundBlowIgnored, work + kObjPos);
     return 0;
@@ -123,8 +123,8 @@ uint32_t Ruin_hopper_damage(module_instance* m, uint32_t work) {
     if (hp < 1) {
       ruin_blast_at(m, kEffectSubtype, work + kObjPos);
       func_80047148(m, work, work + kObjPos);
-      w.set(kWorkStep, 0);
-      w.set(kWorkModeSubState, kHopperReleaseMode);
+      w.set(kObjSubState, 0);
+      w.set(kObjStateBehaviour, kHopperReleaseMode);
       return 0;
     }
     const int16_t taken = int16_t(w.get(kHopperBackDamage) + damage);

@@ -61,8 +61,8 @@ inline void hopper_power(module_instance* m, uint32_t work, field<uint8_t> power
 
 // A new sub-state at its step 0 (the bytes +9 and +10).
 inline void hopper_enter(guest_rec w, uint32_t sub) {
-  w.set(kWorkSubState, sub);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, sub);
+  w.set(kObjSubState, 0);
 }
 
 // A move by the three speeds.

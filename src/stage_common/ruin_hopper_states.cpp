@@ -209,7 +209,7 @@ uint32_t Ruin_hopper_aim(module_instance* m, uint32_t work) {
     w.set(kHopperSpeeds, kChargeSpeed);
     w.set(kHopperAttackTimer, uint32_t(kChargeFrames));
     w.set(kWorkGravity, 0);
-    w.set(kWorkStep, w.get(kWorkStep) + 1);
+    w.set(kObjSubState, w.get(kObjSubState) + 1);
     hopper_power(m, work, kRowContactPower);
   }
   return 0;
@@ -229,7 +229,7 @@ uint32_t Ruin_hopper_charge(module_instance* m, uint32_t work) {
   }
   w.set(kapu::kObjAnimNumber, kAnimIdle);
   w.set(kHopperAttackTimer, uint32_t(kRestFrames));
-  w.set(kWorkStep, w.get(kWorkStep) + 1);
+  w.set(kObjSubState, w.get(kObjSubState) + 1);
   hopper_power(m, work, kRowLandingPower);
   return 0;
 }
@@ -268,8 +268,8 @@ uint32_t Ruin_hopper_jump_start(module_instance* m, uint32_t work) {
   }
   w.set(kHopperForward, uint32_t(kBounceForward));
   w.set(kWorkGravity, uint32_t(kBounceGravity));
-  w.set(kWorkStep, w.get(kWorkStep) + 1);
-  const bool over = w.get(kWorkSubState) == kHopperFlungOverSub;
+  w.set(kObjSubState, w.get(kObjSubState) + 1);
+  const bool over = w.get(kObjBehaviour) == kHopperFlungOverSub;
   w.set(kHopperVertical, uint32_t(over ? kBounceOver : kBounceUpright));
   Ruin_hopper_move(m, work);
   return 0;
@@ -285,7 +285,7 @@ uint32_t Ruin_hopper_jump_run(module_instance* m, uint32_t work) {
     Ruin_hopper_move(m, work);
     return 0;
   }
-  if (w.get(kWorkSubState) == kHopperFlungOverSub) {
+  if (w.get(kObjBehaviour) == kHopperFlungOverSub) {
     hopper_enter(w, kHopperOnBackSub);
     w.set(kapu::kObjAnimNumber, kHopperAnimOnBack);
   } else {

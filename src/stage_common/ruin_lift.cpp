@@ -171,8 +171,8 @@ void set_slot(module_instance* m, uint32_t slot, int32_t v) { port::store_u16(m,
 int32_t slot(module_instance* m, uint32_t s) { return port::load_s16(m, s); }
 
 void back_to_idle(guest_rec w) {
-  w.set(kWorkSubState, kIdle);
-  w.set(kWorkStep, kStepExamine);
+  w.set(kObjBehaviour, kIdle);
+  w.set(kObjSubState, kStepExamine);
 }
 
 void sound(module_instance* m, uint32_t id, uint32_t work) { Sound_call2(m, id, work + kW80Pos); }
@@ -188,7 +188,7 @@ void examine_check(module_instance* m, uint32_t work) {
         facing < int32_t((e + kExamineTo) & port::kAngleMask)))
     return;
   if (pl.get(kapu::kPl00ExamineTarget) != work) return;
-  w.set(kWorkStep, kStepAnswer);
+  w.set(kObjSubState, kStepAnswer);
   pl.set(kapu::kPl00ExamineTarget, 0);
   set_player_bits(m, kTalking, 0);
   const uint32_t s = stage(m);
@@ -206,7 +206,7 @@ bool answer_is_first(module_instance* m, uint32_t work) {
   if (mask & kapu::kMaskAnyOpen) return false;
   if ((mask & kapu::kMaskAnswer) == kAnswerFirst) return true;
   talk_off(m);
-  guest_rec{m, work}.set(kWorkStep, kStepExamine);
+  guest_rec{m, work}.set(kObjSubState, kStepExamine);
   return false;
 }
 
@@ -217,18 +217,18 @@ void start(module_instance* m, uint32_t work) {
   if (func_80042238(m, kPl00Work) == 0) return;
   if (lift_is_exit(m)) {
     w.set(kLiftCounter, kRiseStart);
-    w.set(kWorkSubState, kTravel);
+    w.set(kObjBehaviour, kTravel);
     w.set(kLiftSpeed, uint32_t(-w.get(kLiftSpeed)));
     sound(m, kSoundTravelStart, work);
     return;
   }
   if (!flag_set(m, kFlagLiftsWork)) {
     talk_off(m);
-    w.set(kWorkStep, kStepExamine);
+    w.set(kObjSubState, kStepExamine);
     return;
   }
   if (where(w) != kUp) {
-    w.set(kWorkSubState, kTravel);
+    w.set(kObjBehaviour, kTravel);
     w.set(kLiftSpeed, uint32_t(kTravelUpSpeed));
     sound(m, kSoundTravelStart, work);
     return;
@@ -239,17 +239,17 @@ void start(module_instance* m, uint32_t work) {
           pl.get(kapu::kPl00Heading));
   hold_rest_clear(m);
   if (!kind1(w)) {
-    w.set(kWorkSubState, kRide);
+    w.set(kObjBehaviour, kRide);
     w.set(kLiftSpeed, kRideSpeed);
     sound(m, kSoundRideStart, work);
   } else if (!flag_set(m, kFlagKind1Ridden)) {
     w.set(kLiftSpeed, kRideSpeed);
     Sce_flag_on(m, kFlagKind1Ridden);
     MojiTaskExec2(m, kWindow, kMsgKind1First);
-    w.set(kWorkSubState, kTextWait);
+    w.set(kObjBehaviour, kTextWait);
     pl.set(kHoldFacing, kKind1RideFacing);
   } else {
-    w.set(kWorkSubState, kRide);
+    w.set(kObjBehaviour, kRide);
     w.set(kLiftSpeed, kKind1RideSpeed);
     pl.set(kHoldFacing, kKind1RideFacing);
     sound(m, kSoundRideStart, work);
@@ -326,7 +326,7 @@ uint32_t Ruin_lift_init(module_instance* m, const ruin_lift_copy& c, uint32_t wo
       player_held(m);
       place_player_on_lift(m, work);
       hold_rest_clear(m);
-      w.set(kWorkSubState, kRide);
+      w.set(kObjBehaviour, kRide);
       w.set(kLiftSpeed, kExitSpeed);
       w.set(kLiftBase, func_80048EA4(m, work + kW80Pos, c.probe, kProbeRise, kProbeAnySlot));
       sound(m, kSoundRideStart, work);
@@ -339,7 +339,7 @@ uint32_t Ruin_lift_init(module_instance* m, const ruin_lift_copy& c, uint32_t wo
     }
   }
   w.set(kW80Colour, kW80ColourPlain);
-  w.set(kWorkMode, 1);
+  w.set(kObjState, 1);
   w.set(kLiftCounter, kSetupCounter);
   Ruin_lift_main(m, c, work);
   return 0;
@@ -348,7 +348,7 @@ uint32_t Ruin_lift_init(module_instance* m, const ruin_lift_copy& c, uint32_t wo
 // The lift's frame: its sub-state, then its draw-list entry.
 uint32_t Ruin_lift_main(module_instance* m, const ruin_lift_copy& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.sub_states, work, kWorkSubState.offset);
+  run_state(m, c.sub_states, work, kObjBehaviour.offset);
   work80_draw(m, work);
   return 0;
 }
@@ -359,7 +359,7 @@ uint32_t Ruin_lift_main(module_instance* m, const ruin_lift_copy& c, uint32_t wo
 uint32_t Ruin_lift_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (stage(m) == kStage13 && flag_set(m, kFlagStage13LiftsOff)) return 0;
-  const uint32_t step = guest_rec{m, work}.get(kWorkStep);
+  const uint32_t step = guest_rec{m, work}.get(kObjSubState);
   if (step == kStepExamine) {
     examine_check(m, work);
     return 0;
@@ -379,7 +379,7 @@ uint32_t Ruin_lift_travel(module_instance* m, uint32_t work) {
     const uint32_t n = w.get(kLiftCounter);
     if (n == kRiseEnd) {
       func_80017C30(m, kFadeExit);
-      w.set(kWorkSubState, kExitRequest);
+      w.set(kObjBehaviour, kExitRequest);
     } else {
       w.set(kLiftCounter, n - 1);
       w.set(kW80PosY, uint32_t(w.get(kW80PosY) + w.get(kLiftSpeed)));
@@ -390,22 +390,22 @@ uint32_t Ruin_lift_travel(module_instance* m, uint32_t work) {
   const int32_t y = w.get(kW80PosY), b = w.get(kLiftBase);
   if (!kind1(w)) {
     if (int32_t(port::abs32(b - y)) < kKind0Rise) return 0;
-    w.set(kWorkSubState, kIdle);
+    w.set(kObjBehaviour, kIdle);
     w.set(kW80PosY, uint32_t(b - kKind0Rise));
     talk_off(m);
-    w.set(kWorkStep, kStepExamine);
+    w.set(kObjSubState, kStepExamine);
     sound(m, kSoundTravelEnd, work);
     set_where(w, kUp);
     set_slot(m, up_slot(w), w.get(kW80PosY));
     return 0;
   }
   if (y > b) return 0;
-  w.set(kWorkSubState, kIdle);
+  w.set(kObjBehaviour, kIdle);
   // QUIRK: 16-bit arithmetic; a lift meeting its base exactly stops 16
   // below it.
   w.set(kW80PosY, uint32_t(2 * y - b + kKind1Overshoot));
   talk_off(m);
-  w.set(kWorkStep, kStepExamine);
+  w.set(kObjSubState, kStepExamine);
   sound(m, kSoundTravelEnd, work);
   set_where(w, kUp);
   set_slot(m, kLiftDownHeight, 0);
@@ -457,7 +457,7 @@ uint32_t Ruin_lift_exit_request(module_instance* m, uint32_t work) {
   req.set(kapu::kScrFlag21, kRequestTakesTarget);
   req.set(kArrivalFade, kArrivalFadeType);
   req.set(kDepartureFade, kNoFade);
-  w.set(kWorkSubState, w.get(kWorkSubState) + 1);
+  w.set(kObjBehaviour, w.get(kObjBehaviour) + 1);
   return 0;
 }
 
@@ -479,7 +479,7 @@ uint32_t Ruin_lift_text_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (load_u32(m, kapu::kMojiMask) & (kapu::kMaskWindow0Open >> kWindow)) return 0;
   guest_rec w{m, work};
-  w.set(kWorkSubState, kRide);
+  w.set(kObjBehaviour, kRide);
   w.set(kLiftSpeed, kKind1RideSpeed);
   sound(m, kSoundRideStart, work);
   MojiTaskExec2(m, kWindow, kMsgKind1Ride);

@@ -48,7 +48,7 @@ constexpr field<uint8_t> kEffectVariant{13};
 constexpr uint32_t kEffectPos = kapu::kSmallPos2;
 
 uint32_t flags(guest_rec w) { return w.get(kMarkFlags); }
-void set_sub(guest_rec w, uint32_t s) { w.set(kWorkSubState, s); }
+void set_sub(guest_rec w, uint32_t s) { w.set(kObjBehaviour, s); }
 void start_anim(module_instance* m, uint32_t work, uint32_t n) {
   guest_rec{m, work}.set(kMarkAnimPair, n * 0x101);
   func_800322A8(m, work, n, 0);
@@ -99,7 +99,7 @@ uint32_t Ruin_marksman_init(module_instance* m, const ruin_marksman_tables& c, u
   const int32_t hp = kHpUnit * row.get(kRowHitPoints);
   w.set(kapu::kObjColour, kRuinColourNormal);
   w.set(kWorkAirborne, 0);
-  w.set(kWorkModeSubState, 1);
+  w.set(kObjStateBehaviour, 1);
   w.set(kWorkCollRecord, c.body);
   w.set(kMarkAnimPair, 0);
   w.set(kMarkSpeed, uint32_t(kWalkSpeed));
@@ -139,32 +139,32 @@ uint32_t Ruin_marksman_main(module_instance* m, const ruin_marksman_tables& c, u
       if ((flags(w) & kMarkKnockSpent) == 0 && sum >= limit) {
         w.set(kMarkAnimPair, kAnimKnock * 0x101);
         set_sub(w, kMarkRecover);
-        w.set(kWorkStep, 0);
+        w.set(kObjSubState, 0);
         w.set(kMarkMeter, 0);
         w.set(kMarkFlags, flags(w) | kMarkKnockSpent);
         func_800322A8(m, work, kAnimKnock, 0);
         Sound_call2(m, kSoundKnock, work + kapu::kObjPos);
       } else {
         Sound_call2(m, kSoundHit, work + kapu::kObjPos);
-        const uint32_t s = w.get(kWorkSubState);
+        const uint32_t s = w.get(kObjBehaviour);
         if (s != kMarkAttack && s != kMarkRecover) set_sub(w, kMarkFacePlayer);
         if (w.get(kapu::kObjAnimNumber) == 0) start_anim(m, work, kAnimWalk);
       }
       w.set(kapu::kObjColour, kRuinColourFlash);
     }
   }
-  const uint32_t sub = w.get(kWorkSubState);
+  const uint32_t sub = w.get(kObjBehaviour);
   if ((flags(w) & kMarkActive) && sub != kMarkTurnAway && sub != kMarkAttack &&
       (w.get(kMarkWallByte) & kWallBits))
     set_sub(w, kMarkTurnAway);
-  run_state(m, c.sub_states, work, kWorkSubState.offset);
+  run_state(m, c.sub_states, work, kObjBehaviour.offset);
   func_80032488(m, work);
   if (w.get(kapu::kObjAnimEvent) & kStepEventBit) Sound_call2(m, kSoundStep, work + kapu::kObjPos);
   w.set(kMarkMapResult, func_8004B414(m, work));
   const uint32_t g = func_80048E6C(m, work);
   w.set(kapu::kObjPosY, g);
   w.set(kapu::kObjPos16Y, g << 16);
-  if ((flags(w) & kMarkActive) && w.get(kWorkSubState) != kMarkTurnAway &&
+  if ((flags(w) & kMarkActive) && w.get(kObjBehaviour) != kMarkTurnAway &&
       (w.get(kMarkWallByte) & kWallBits)) {
     w.set(kMarkTurnDown, w.get(kapu::kObjPrevAngleY) >= w.get(kapu::kObjHeading) ? 1 : 0);
     w.set(kMarkTurnTo, (uint32_t(w.get(kapu::kObjHeading)) & kAngleMask) ^ kHalfTurn);
@@ -197,14 +197,14 @@ uint32_t Ruin_marksman_idle(module_instance* m, uint32_t work) {
       if (n <= 3) kind = 1;
       else if (n <= 6) kind = 2;
       else if (n <= 9) kind = 3;
-      w.set(kWorkStep, kind);
+      w.set(kObjSubState, kind);
       if (kind == 0) {
         w.set(kapu::kObjAnimNumber, kAnimStand);
         func_800322A8(m, work, kAnimStand, 0);
       }
       w.set(kMarkTimer, kRoamFrames);
     }
-    const uint32_t kind = w.get(kWorkStep);
+    const uint32_t kind = w.get(kObjSubState);
     if (kind != 0) {
       if (w.get(kapu::kObjAnimNumber) != kAnimWalk) {
         w.set(kapu::kObjAnimNumber, kAnimWalk);
@@ -232,7 +232,7 @@ uint32_t Ruin_marksman_face_player(module_instance* m, uint32_t work) {
   } else if (t == 0) {
     w.set(kMarkTimer, 0);
     set_sub(w, kMarkIdle);
-    w.set(kWorkStep, 0);
+    w.set(kObjSubState, 0);
   }
   return 0;
 }
@@ -253,7 +253,7 @@ uint32_t Ruin_marksman_death(module_instance* m, const ruin_marksman_tables& c, 
   } else if (k == kDeathEffects) {
     death_effect(m, work, 0, kBurstVariant);
     func_80047148(m, work, work + kMarkPartPos);
-    w.set(kWorkMode, kModeRelease);
+    w.set(kObjState, kModeRelease);
   }
   w.set(kMarkTimer, kEffectFrames);
   w.set(kMarkEffectIndex, k + 1);

@@ -143,8 +143,8 @@ uint32_t Ruin_marksman_attack(module_instance* m, const ruin_marksman_tables& c,
   const uint32_t phase = w.get(kMarkPhase);
   if (phase == kApproach && (w.get(kMarkFlags) & kMarkInArea) == 0) {
     w.set(kMarkTimer, 0);
-    w.set(kWorkSubState, kMarkIdle);
-    w.set(kWorkStep, 0);
+    w.set(kObjBehaviour, kMarkIdle);
+    w.set(kObjSubState, 0);
     return 0;
   }
   if (phase == kApproach || phase == kAimed) {

@@ -40,7 +40,7 @@ uint32_t Ruin_marksman_top(module_instance* m, const state_table& modes, uint32_
   save_frame_start(m, work, {.anim = false});
   w.set(kapu::kObjColour, kPlainColour);
   w.set(kMarkRandom, uint16_t(rand(m)));
-  call_address(m, load_u32(m, modes.table + 4 * uint32_t(w.get(kWorkMode))), work);
+  call_address(m, load_u32(m, modes.table + 4 * uint32_t(w.get(kObjState))), work);
   w.set(kMarkHitWord, 0);
   return 0;
 }
@@ -53,7 +53,7 @@ uint32_t Ruin_marksman_turn_back(module_instance* m, uint32_t work) {
   const int16_t heading = w.get(kapu::kObjHeading);
   if (heading == w.get(kMarkTurnTo)) {
     w.set(kMarkTimer, 0);
-    w.set(kWorkSubState, kMarkIdle);
+    w.set(kObjBehaviour, kMarkIdle);
     return 0;
   }
   const int32_t step = w.get(kMarkTurnDown) == 0 ? kTurnBackStep : -kTurnBackStep;
@@ -87,13 +87,13 @@ uint32_t Ruin_marksman_pick3(module_instance* m, uint32_t work) {
 uint32_t Ruin_marksman_recover(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kapu::kObjAnimControl) != kAnimEnded && w.get(kWorkStep) != kWanderTurning) return 0;
-  w.set(kWorkStep, kWanderTurning);
+  if (w.get(kapu::kObjAnimControl) != kAnimEnded && w.get(kObjSubState) != kWanderTurning) return 0;
+  w.set(kObjSubState, kWanderTurning);
   w.set(kMarkFlags, w.get(kMarkFlags) & ~kMarkKnockSpent);
   if (w.get(kapu::kObjAnimPrev) != kAnimRecover) start_anim(m, work, kAnimRecover);
   w.set(kMarkTimer, 0);
   w.set(kMarkPhase, 0);
-  w.set(kWorkSubState, kMarkAttack);
+  w.set(kObjBehaviour, kMarkAttack);
   w.set(kMarkFlags, w.get(kMarkFlags) | kMarkRoaming);
   return 0;
 }

@@ -84,8 +84,8 @@ uint32_t Ruin_giant_part_damage(module_instance* m, uint32_t work) {
   w.set(kWorkHitPoints, left);
   uint32_t sound = kSoundBlowCounts;
   if (left <= 0) {
-    w.set(kWorkStepWord, 0);
-    w.set(kWorkSubState, kPartBroken);
+    w.set(kObjSubStateStep, 0);
+    w.set(kObjBehaviour, kPartBroken);
     sound = kSoundKnockBack;
   }
   Sound_call2(m, sound, work + kapu::kObjPos);
@@ -99,7 +99,7 @@ uint32_t Rot_tile_restore(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t cell = kapu::map_cell(uint32_t(w.get(kTileCell)));
   store_u32(m, cell + kapu::kCellDataWord.offset, w.get(kTileFirstData));
-  w.set(kWorkMode, 0);
+  w.set(kObjState, 0);
   return 0;
 }
 
@@ -110,10 +110,10 @@ uint32_t Ruin_breakable_main(module_instance* m, const breakable_frame_tables& c
   if (w.get(kBlockBits) & kBlockColourReset) w.set(kW80Colour, kColour268Normal);
   w.set(kBlockRandom, int16_t(rand(m)));
   if (w.get(kBlockBits) & kBlockTakesDamage) Ruin_breakable_damage(m, work);
-  run_state(m, c.sub_states, work, kWorkSubState.offset);
+  run_state(m, c.sub_states, work, kObjBehaviour.offset);
   const auto alive = [&] { return (w.get(kapu::kObjFlags) & 1) != 0; };
   if (!alive()) return 0;
-  if (w.get(kWorkSubState) != kBreaking) {
+  if (w.get(kObjBehaviour) != kBreaking) {
     func_80051B68(m, work, kDrawKind, kDrawB, 0);
     if (!alive()) return 0;
   }

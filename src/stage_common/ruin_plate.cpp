@@ -57,8 +57,8 @@ uint32_t Ruin_plate_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   work80_setup_model(m, work, kapu::kObjSubtype.offset);
   w.set(kW80Colour, kW80ColourPlain);
-  w.set(kWorkStep, 0);
-  w.set(kWorkModeSubState, 1);
+  w.set(kObjSubState, 0);
+  w.set(kObjStateBehaviour, 1);
   w.set(kPlateScale, kScaleUp);
   return 0;
 }
@@ -68,7 +68,7 @@ uint32_t Ruin_plate_init(module_instance* m, uint32_t work) {
 uint32_t Ruin_plate_main(module_instance* m, const state_table& sub_states, uint32_t work) {
   fn_frame f(m, kMainFrameBytes);
   guest_rec w{m, work};
-  if (load_u32(m, work + kPlateReceiver) != 0) w.set(kWorkSubState, kSubStatePressed);
+  if (load_u32(m, work + kPlateReceiver) != 0) w.set(kObjBehaviour, kSubStatePressed);
   const uint32_t centre = f.local(kCentre);
   work80_pos_copy(m, work, centre);
   guest_rec c{m, centre};
@@ -76,7 +76,7 @@ uint32_t Ruin_plate_main(module_instance* m, const state_table& sub_states, uint
   c.set(kapu::kSvZ, w.get(kW80PosZ) - kVolumeBack);
   func_800341BC(m, centre, kVolumeRadius, kVolumeFlags1, kVolumeFlags2, w.get(kapu::kObjSlotId),
                 work + kPlateReceiver, kVolumeAttack, kVolumeExtra, kVolumeMask);
-  run_state(m, sub_states.table, work, kWorkSubState.offset);
+  run_state(m, sub_states.table, work, kObjBehaviour.offset);
   store_u32(m, work + kPlateReceiver, 0);
   return 0;
 }
@@ -92,7 +92,7 @@ uint32_t Ruin_plate_press(module_instance* m, uint32_t work) {
     Sce_flag_on(m, uint32_t(flag));
   }
   w.set(kPlateHold, kHoldFrames);
-  w.set(kWorkSubState, kSubStateDown);
+  w.set(kObjBehaviour, kSubStateDown);
   w.set(kPlateScale, kScalePressed);
   return 0;
 }
@@ -107,7 +107,7 @@ uint32_t Ruin_plate_hold(module_instance* m, uint32_t work) {
     w.set(kPlateHold, left - 1);
     return 0;
   }
-  w.set(kWorkSubState, kSubStateUp);
+  w.set(kObjBehaviour, kSubStateUp);
   w.set(kPlateScale, kScaleUp);
   const int32_t flag = plate_flag(m, work);
   if (flag != kNoFlag) Sce_flag_off(m, uint32_t(flag));

@@ -83,8 +83,8 @@ uint32_t Ruin_seal_init(module_instance* m, uint32_t work) {
   const field<uint8_t> model = stage(m) == kStage0E ? kapu::kObjSubtype : kSealModelId;
   work80_setup_model(m, work, model.offset);
   w.set(kSealScale, kScaleFull);
-  w.set(kWorkStep, kStepWaiting);
-  w.set(kWorkModeSubState, 1);
+  w.set(kObjSubState, kStepWaiting);
+  w.set(kObjStateBehaviour, 1);
   w.set(kW80Colour, kW80ColourBlended);
   const seal_stage& s = seal_stage_of(m);
   const uint32_t companion = func_80031734(m);
@@ -93,8 +93,8 @@ uint32_t Ruin_seal_init(module_instance* m, uint32_t work) {
     c.set(kapu::kObjParam, 0);
     c.set(kapu::kObjClassSubtype, kCompanionClassSubtype);
     c.set(kapu::kObjFlags, kCompanionFlags);
-    c.set(kWorkStep, 0);
-    c.set(kWorkModeSubState, 0);
+    c.set(kObjSubState, 0);
+    c.set(kObjStateBehaviour, 0);
     c.set(kW80PosX, s.x);
     c.set(kW80PosY, s.y);
     c.set(kW80PosZ, s.z);
@@ -123,12 +123,12 @@ uint32_t Ruin_seal_ask(module_instance* m, uint32_t work) {
                 work + kSealReceiver, kVolumeAttack, kVolumeExtra, kVolumeMask);
 
   const seal_stage& s = seal_stage_of(m);
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == kStepWaiting) {
     if (!Sce_flag_test(m, uint32_t(s.asking))) return 0;
     MojiTaskKill(m);
     MojiTaskExec2(m, kAskWindow, kAskMessage);
-    w.set(kWorkStep, kStepAsked);
+    w.set(kObjSubState, kStepAsked);
     player_talk_bit(m, true);
   } else if (step != kStepAsked) {
     return 0;
@@ -144,16 +144,16 @@ uint32_t Ruin_seal_ask(module_instance* m, uint32_t work) {
       w.set(kSealScale, scale - kScaleStep);
       return 0;
     }
-    w.set(kWorkMode, kModeRelease);
+    w.set(kObjState, kModeRelease);
     player_talk_bit(m, false);
     Sce_flag_on(m, uint32_t(s.closing));
     if (const uint32_t companion = w.get(kSealCompanion))
-      guest_rec{m, companion}.set(kWorkMode, kModeRelease);
+      guest_rec{m, companion}.set(kObjState, kModeRelease);
     func_80017C30(m, kFadeOpened);
     return 0;
   }
   player_talk_bit(m, false);
-  w.set(kWorkStep, kStepWaiting);
+  w.set(kObjSubState, kStepWaiting);
   if (stage(m) == kStage14) Sce_flag_off(m, kFlagAsking14);
   else if (stage(m) == kStage0E) Sce_flag_off(m, uint32_t(kSeal0E.asking));
   return 0;

@@ -53,7 +53,7 @@ uint32_t Ruin_shield_main(module_instance* m, const ruin_shield_tables& c, uint3
   w.set(kWorkColour, kColourNormal);
   save_frame_start(m, work, {.anim = true, .airborne = true});
   w.set(kShieldRandom, rand(m));
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   w.set(kapu::kObjPos16X, uint32_t(uint16_t(w.get(kapu::kObjPosX))) << 16);
   w.set(kapu::kObjPos16Y, uint32_t(uint16_t(w.get(kapu::kObjPosY))) << 16);
   w.set(kapu::kObjPos16Z, uint32_t(uint16_t(w.get(kapu::kObjPosZ))) << 16);

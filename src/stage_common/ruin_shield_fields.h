@@ -71,10 +71,10 @@ constexpr uint32_t kShieldSoundBlocked = 163;
 constexpr uint32_t kShieldAnimBroken = 9;
 
 // The mode with sub-state 0 in one store.
-inline void shield_mode(guest_rec w, uint32_t mode) { w.set(kWorkModeSubState, mode); }
+inline void shield_mode(guest_rec w, uint32_t mode) { w.set(kObjStateBehaviour, mode); }
 inline bool shield_home(guest_rec w) { return w.get(kShieldHomeGuard) != 0; }
 inline bool anim_ended(guest_rec w) { return (w.get(kapu::kObjAnimControl) & 0x80) != 0; }
-inline void shield_next(guest_rec w) { w.set(kWorkSubState, w.get(kWorkSubState) + 1); }
+inline void shield_next(guest_rec w) { w.set(kObjBehaviour, w.get(kObjBehaviour) + 1); }
 inline void shield_flag(guest_rec w, uint32_t bit, bool on) {
   const uint32_t f = w.get(kShieldFlags);
   w.set(kShieldFlags, on ? (f | bit) : (f & ~bit));

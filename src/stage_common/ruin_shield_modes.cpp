@@ -85,8 +85,8 @@ bool guard_then_body(module_instance* m, uint32_t work) {
 
 // Back to work after a stagger: walk (a home guard) or attack.
 void resume(guest_rec w) {
-  w.set(kWorkSubState, 0);
-  w.set(kWorkMode, shield_home(w) ? kShieldWalkMode : kShieldAttackMode);
+  w.set(kObjBehaviour, 0);
+  w.set(kObjState, shield_home(w) ? kShieldWalkMode : kShieldAttackMode);
 }
 
 // The slide speed of the n-th frame after a guard break.
@@ -141,7 +141,7 @@ uint32_t Ruin_shield_watch(module_instance* m, uint32_t work) {
     shield_turn_to(m, work, kapu::kPl0Pos, kWatchTurn);
     if (anim_ended(w)) {
       w.set(kapu::kObjAnimNumber, kAnimStand);
-      w.set(kWorkMode, w.get(kWorkMode) + 1);
+      w.set(kObjState, w.get(kObjState) + 1);
     }
   }
   return 0;
@@ -156,7 +156,7 @@ uint32_t Ruin_shield_attack(module_instance* m, const ruin_shield_tables& c, uin
     shield_mode(w, kShieldKnockMode);
     return 0;
   }
-  run_state(m, c.attack, work, kWorkSubState.offset);
+  run_state(m, c.attack, work, kObjBehaviour.offset);
   if (w.get(kShieldTimer) != 0) w.set(kShieldTimer, uint32_t(w.get(kShieldTimer) - 1));
   if (w.get(kShieldCooldown) != 0) w.set(kShieldCooldown, uint32_t(w.get(kShieldCooldown) - 1));
   return 0;
@@ -240,11 +240,11 @@ uint32_t Ruin_shield_attack_next(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (!anim_ended(w)) return 0;
-  w.set(kWorkSubState, 1);
+  w.set(kObjBehaviour, 1);
   w.set(kapu::kObjAnimNumber, kAnimAim);
   if (w.get(kShieldTimer) == 0) {
-    w.set(kWorkSubState, 0);
-    w.set(kWorkMode, shield_home(w) ? kShieldGuardMode : kShieldWalkMode);
+    w.set(kObjBehaviour, 0);
+    w.set(kObjState, shield_home(w) ? kShieldGuardMode : kShieldWalkMode);
   }
   return 0;
 }
@@ -252,7 +252,7 @@ uint32_t Ruin_shield_attack_next(module_instance* m, uint32_t work) {
 // Mode 3: the guard takes a blow first; only without one does the body.
 uint32_t Ruin_shield_guard(module_instance* m, const ruin_shield_tables& c, uint32_t work) {
   fn_frame f(m);
-  if (guard_then_body(m, work)) run_state(m, c.guard, work, kWorkSubState.offset);
+  if (guard_then_body(m, work)) run_state(m, c.guard, work, kObjBehaviour.offset);
   return 0;
 }
 
@@ -294,8 +294,8 @@ uint32_t Ruin_shield_guard_broken(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (Ruin_shield_damage(m, work) == kShieldKnocked) {
-    w.set(kWorkSubState, 0);
-    w.set(kWorkMode, kShieldKnockMode);
+    w.set(kObjBehaviour, 0);
+    w.set(kObjState, kShieldKnockMode);
     return 0;
   }
   const int32_t n = w.get(kShieldTimer) + 1;
@@ -381,7 +381,7 @@ uint32_t Ruin_shield_walk(module_instance* m, const ruin_shield_tables& c, uint3
   } else if (!guard_then_body(m, work)) {
     return 0;
   }
-  run_state(m, c.walk, work, kWorkSubState.offset);
+  run_state(m, c.walk, work, kObjBehaviour.offset);
   return 0;
 }
 

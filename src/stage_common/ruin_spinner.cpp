@@ -60,11 +60,11 @@ uint32_t Ruin_spinner_init(module_instance* m, const ruin_spinner_copy& c, uint3
     func_8002F9C4(m, part, part + kapu::kObjSubtype.offset);
     p.set(kSpinnerAngle, 0);
     p.set(kW80Colour, kW80ColourPlain);
-    p.set(kWorkMode, p.get(kWorkMode) + 1);
+    p.set(kObjState, p.get(kObjState) + 1);
     w.set(kSpinnerPart, part);
     w.set(kSpinnerParts, w.get(kSpinnerParts) + 1);
   }
-  w.set(kWorkMode, w.get(kWorkMode) + 1);
+  w.set(kObjState, w.get(kObjState) + 1);
   return 0;
 }
 

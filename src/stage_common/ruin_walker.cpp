@@ -92,7 +92,7 @@ void choose_chase(guest_rec w) {
 
 void walk_anim(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  if (w.get(kWorkStep) == kWalkerChaseStep && w.get(kapu::kObjAnimNumber) != kWalkerAnimWalk)
+  if (w.get(kObjSubState) == kWalkerChaseStep && w.get(kapu::kObjAnimNumber) != kWalkerAnimWalk)
     walker_anim(m, work, kWalkerAnimWalk);
 }
 
@@ -102,7 +102,7 @@ void walk_anim(module_instance* m, uint32_t work) {
 void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, uint32_t hit,
               uint32_t accumulated) {
   guest_rec w{m, work};
-  const uint32_t sub = w.get(kWorkSubState);
+  const uint32_t sub = w.get(kObjBehaviour);
   if (sub == kWalkerChargeSub) w.set(kWalkerQuickHits, w.get(kWalkerQuickHits) + 1);
   w.set(kRuinPrevHitPoints, uint32_t(w.get(kWorkHitPoints)));
   const uint32_t sum = (accumulated + hit) & 0xFFFF;
@@ -110,7 +110,7 @@ void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, ui
   const int16_t hp = int16_t(w.get(kWorkHitPoints) - int32_t(hit));
   w.set(kWorkHitPoints, uint32_t(hp));
   if (hp <= 0) {
-    w.set(kWorkSubState, kWalkerDieSub);
+    w.set(kObjBehaviour, kWalkerDieSub);
     walker_flags(w, kWalkerAttacking, 0);
     return;
   }
@@ -123,7 +123,7 @@ void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, ui
     Sound_call2(m, kSoundKnockBack, work + kObjPos);
     w.set(kWalkerQuickWord, kQuickReset);
     w.set(kWalkerDamageSum, 0);
-    w.set(kWorkSubState, kWalkerKnockSub);
+    w.set(kObjBehaviour, kWalkerKnockSub);
     w.set(kWalkerFlags, (w.get(kWalkerFlags) & kThrownKeep) | kWalkerThrown);
     const uint32_t r = func_80031F84(m, work + kObjPos, work + kWalkerContact,
                                      uint32_t(w.get(kapu::kObjHeading)), 0);
@@ -131,7 +131,7 @@ void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, ui
     walker_flags(w, kWalkerAttacking, 0);
     w.set(kapu::kObjHeading, (r & port::kAngleMask) ^ 0x800);
     const bool front = r < 0x10000;
-    w.set(kWorkStep, front ? 0 : 1);
+    w.set(kObjSubState, front ? 0 : 1);
     walker_anim(m, work, front ? kAnimThrownFront : kAnimThrownBack);
     return;
   }
@@ -155,7 +155,7 @@ void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, ui
 // (not while thrown) the next action by the facing test and the distance.
 void decide(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   guest_rec w{m, work};
-  const uint32_t sub = w.get(kWorkSubState);
+  const uint32_t sub = w.get(kObjBehaviour);
   if (sub != kWalkerPatrolSub && sub != kWalkerChargeSub && sub != kWalkerKnockSub &&
       sub != kWalkerDieSub)
     return;
@@ -172,7 +172,7 @@ void decide(module_instance* m, const ruin_walker_values& v, uint32_t work) {
         choose_chase(w);
         if ((w.get(kWalkerFlags) & kWalkerWoundUp) == 0 && !walker_fading(w)) {
           w.set(kapu::kObjAnimNumber, kAnimWindup);
-          w.set(kWorkSubState, kWalkerWindupSub);
+          w.set(kObjBehaviour, kWalkerWindupSub);
           w.set(kWalkerFlags, (w.get(kWalkerFlags) & kWindupKeep) | kWalkerWoundUp |
                                   kWalkerAttacking);
           func_800322A8(m, work, kAnimWindup, 0);
@@ -192,9 +192,9 @@ void decide(module_instance* m, const ruin_walker_values& v, uint32_t work) {
       }
     }
   }
-  if (!noticed && sub == kWalkerPatrolSub && w.get(kWorkStep) == kWalkerChaseStep) {
+  if (!noticed && sub == kWalkerPatrolSub && w.get(kObjSubState) == kWalkerChaseStep) {
     w.set(kWalkerLookMark, 0);
-    w.set(kWorkStep, 0);
+    w.set(kObjSubState, 0);
     w.set(kWalkerSpeed, uint32_t(v.walk_speed));
     w.set(kWalkerWalkWord, kWalkerWalkReset);
     w.set(kWalkerFlags, w.get(kWalkerFlags) & kChaseEndKeep);
@@ -288,20 +288,20 @@ uint32_t Ruin_walker_init(module_instance* m, const ruin_walker_family& c, uint3
   w.set(kWalkerDamageSum, 0);
   w.set(kWalkerQuickWord, kQuickReset);
   func_80036478(m, work + kWalkerSight, kWalkerSightKind, kWalkerSightHeight);
-  w.set(kWorkMode, 1);
+  w.set(kObjState, 1);
   const uint32_t hp = walker_class_byte(m, work, kClassHp) * kHitPointUnit;
   w.set(kRuinPrevHitPoints, hp);
   w.set(kWorkStartHitPoints, hp);
   w.set(kWorkHitPoints, hp);
   uint32_t anim, speed;
   if (w.get(kapu::kObjSubtype) != 0) {
-    w.set(kWorkMode, 3);
+    w.set(kObjState, 3);
     speed = uint32_t(v.run_speed);
     anim = kAnimDormant;
   } else {
     w.set(kWalkerLookMark, 0);
-    w.set(kWorkSubState, 0);
-    w.set(kWorkStep, 0);
+    w.set(kObjBehaviour, 0);
+    w.set(kObjSubState, 0);
     speed = uint32_t(v.walk_speed);
     anim = kWalkerAnimWalk;
   }
@@ -325,8 +325,8 @@ uint32_t Ruin_walker_dormant_v(module_instance* m, const ruin_walker_values& v, 
     func_80032488(m, work);
   } else {
     w.set(kapu::kObjAnimNumber, kWalkerAnimHop);
-    w.set(kWorkStep, 0);
-    w.set(kWorkModeSubState, 1 | kWalkerJumpSub << 8);
+    w.set(kObjSubState, 0);
+    w.set(kObjStateBehaviour, 1 | kWalkerJumpSub << 8);
     func_800322A8(m, work, kWalkerAnimHop, 0);
     walker_flags(w, 0, kWalkerRising);
   }
@@ -360,11 +360,11 @@ uint32_t Ruin_walker_main(module_instance* m, const ruin_walker_family& c, uint3
   const uint32_t hit = w.get(kWalkerHitWord);
   if (hit & kHitDamageBits) take_hit(m, v, work, hit, accumulated);
   else decide(m, v, work);
-  run_state(m, c.substates, work, kWorkSubState.offset);
+  run_state(m, c.substates, work, kObjBehaviour.offset);
   const uint32_t event = w.get(kWalkerEvent);
   if (event & kEventStepA) Sound_call2(m, kSoundStepA, work + kObjPos);
   else if (event & kEventStepB) Sound_call2(m, kSoundStepB, work + kObjPos);
-  const uint32_t sub = w.get(kWorkSubState);
+  const uint32_t sub = w.get(kObjBehaviour);
   if (sub != kWalkerJumpSub && sub != kWalkerKnockSub && sub != kWalkerDieSub)
     Ruin_walker_step(m, work);
   if (walker_fading(w) && (w.get(kWorkColour) & kWalkerColourHidden) && w.get(kWalkerBlue) == 0)

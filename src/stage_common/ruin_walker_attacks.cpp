@@ -48,7 +48,7 @@ void keep_black(guest_rec w) {
 // colour delay runs, then fades in.
 uint32_t Ruin_walker_charge(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.charge, work, kWorkStep.offset);
+  run_state(m, c.charge, work, kObjSubState.offset);
   guest_rec w{m, work};
   if (!walker_fading(w)) return 0;
   if (w.get(kWalkerHold) != 0) {
@@ -112,7 +112,7 @@ uint32_t Ruin_walker_charge_run_v(module_instance* m, const ruin_walker_values& 
       Ruin_walker_chase(m, work);
       return 0;
     }
-    w.set(kWorkSubState, kWalkerLungeSub);
+    w.set(kObjBehaviour, kWalkerLungeSub);
     w.set(kapu::kObjAnimNumber, kAnimLunge);
     walker_flags(w, 0, kWalkerAttacking);
     func_800322A8(m, work, kAnimLunge, 0);
@@ -148,8 +148,8 @@ uint32_t Ruin_walker_turn_back_v(module_instance* m, const ruin_walker_values& v
   guest_rec w{m, work};
   if (walker_blocked(w)) {
     w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-    w.set(kWorkSubState, kWalkerPatrolSub);
-    w.set(kWorkStep, kWalkerHalfTurnStep);
+    w.set(kObjBehaviour, kWalkerPatrolSub);
+    w.set(kObjSubState, kWalkerHalfTurnStep);
     walker_aim_about(m, work);
     Ruin_walker_turn_to_v(m, v, work);
     return 0;
@@ -161,7 +161,7 @@ uint32_t Ruin_walker_turn_back_v(module_instance* m, const ruin_walker_values& v
   }
   if (w.get(kWalkerEvent) == kEventMoment) {
     w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-    w.set(kWorkSubState, kWalkerPatrolSub);
+    w.set(kObjBehaviour, kWalkerPatrolSub);
     return 0;
   }
   walker_move(m, work);
@@ -183,7 +183,7 @@ uint32_t Ruin_walker_charge_wait_v(module_instance* m, const ruin_walker_values&
     return 0;
   }
   w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-  w.set(kWorkSubState, kWalkerPatrolSub);
+  w.set(kObjBehaviour, kWalkerPatrolSub);
   return 0;
 }
 
@@ -209,7 +209,7 @@ uint32_t Ruin_walker_lunge_v(module_instance* m, const ruin_walker_values& v, ui
   }
   if (walker_anim_ended(w)) {
     w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-    w.set(kWorkSubState, kWalkerPatrolSub);
+    w.set(kObjBehaviour, kWalkerPatrolSub);
     w.set(kWalkerCooldown, kCooldown);
     w.set(kWalkerTurnRate, uint32_t(kChaseRate));
     w.set(kWalkerChaseCount, 0);

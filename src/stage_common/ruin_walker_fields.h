@@ -100,16 +100,16 @@ inline void walker_flags(guest_rec w, uint32_t clear, uint32_t set) {
 }
 // Sub-state `sub` at step `step` (+11 cleared with the step).
 inline void walker_enter(guest_rec w, uint32_t sub, uint32_t step) {
-  w.set(kWorkSubState, sub);
-  w.set(kWorkStep, step);
-  w.set(kWorkStepAux, 0);
+  w.set(kObjBehaviour, sub);
+  w.set(kObjSubState, step);
+  w.set(kObjSubStep, 0);
 }
 // The halfword +9: sub-state `sub` at step 0 (+11 untouched).
 inline void walker_half9(guest_rec w, uint32_t sub) {
-  w.set(kWorkSubState, sub);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, sub);
+  w.set(kObjSubState, 0);
 }
-inline void walker_step_to(guest_rec w, uint32_t step) { w.set(kWorkStep, step); }
+inline void walker_step_to(guest_rec w, uint32_t step) { w.set(kObjSubState, step); }
 // Requests and starts animation n.
 inline void walker_anim(module_instance* m, uint32_t work, uint32_t n) {
   walker(m, work).set(kapu::kObjAnimNumber, n);

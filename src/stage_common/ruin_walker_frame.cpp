@@ -22,11 +22,11 @@ uint32_t Ruin_walker_frame(module_instance* m, const ruin_walker_tables& c, uint
   save_frame_start(m, work, {.anim = false});
   w.set(kWalkerRandom, rand(m));
   const bool fading = walker_fading(w);
-  if (fading && w.get(kWorkMode) != 0)
+  if (fading && w.get(kObjState) != 0)
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   if (fading) {
-    if (w.get(kWorkMode) != 0) {
+    if (w.get(kObjState) != 0) {
       const int32_t red = w.get(kWalkerRed);
       if (w.get(kWalkerShown) != 0) {
         if (red == 0) {

@@ -64,7 +64,7 @@ void patrol_again(module_instance* m, uint32_t work, int32_t speed = kWalkerWalk
 uint32_t Ruin_walker_jump(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  run_state(m, c.jump, work, kWorkStep.offset);
+  run_state(m, c.jump, work, kObjSubState.offset);
   if (walker_fading(w)) {
     if (w.get(kWalkerBlue) != 0) {
       walker_fade_out(m, work);
@@ -78,13 +78,13 @@ uint32_t Ruin_walker_jump(module_instance* m, const ruin_walker_family& c, uint3
   const int32_t g = settle(m, work);
   if (w.get(kWalkerFlags) & kWalkerRising) return 0;
   if (g - w.get(kapu::kObjPrevPosY) > kDropLimit) {
-    if (w.get(kWorkSubState) != kWalkerJumpSub) {
+    if (w.get(kObjBehaviour) != kWalkerJumpSub) {
       walker_enter(w, kWalkerJumpSub, 0);
       walker_anim(m, work, kWalkerAnimHop);
     }
     return 0;
   }
-  if (w.get(kWorkSubState) == kWalkerJumpSub && w.get(kWorkStep) != kLandStep) {
+  if (w.get(kObjBehaviour) == kWalkerJumpSub && w.get(kObjSubState) != kLandStep) {
     w.set(kapu::kObjAnimNumber, kAnimLanding);
     walker_step_to(w, kLandStep);
     func_800322A8(m, work, kAnimLanding, 0);
@@ -151,7 +151,7 @@ uint32_t Ruin_walker_knockback_v(module_instance* m, const ruin_walker_values& v
   fn_frame f(m);
   guest_rec w{m, work};
   if (walker_fading(w)) walker_fade_in(m, work);
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   const uint32_t heading = uint32_t(w.get(kapu::kObjHeading)) & port::kAngleMask;
   if (step <= 1) {
     func_8002FFC4(m, work + kObjPos, work + kapu::kObjPos16, step == 0 ? heading ^ 0x800 : heading,
@@ -170,8 +170,8 @@ uint32_t Ruin_walker_knockback_v(module_instance* m, const ruin_walker_values& v
       if (walker_fading(w) && (w.get(kWalkerFlags) & kWalkerThrown)) next = kWalkerWithdrawSub;
       else walker_anim(m, work, kWalkerAnimWalk);
       w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-      w.set(kWorkStep, 0);
-      w.set(kWorkSubState, next);
+      w.set(kObjSubState, 0);
+      w.set(kObjBehaviour, next);
       w.set(kWalkerLookMark, 0);
       w.set(kWalkerWalkWord, kWalkerWalkReset);
       w.set(kWalkerStretch, kStretchRest);
@@ -182,7 +182,7 @@ uint32_t Ruin_walker_knockback_v(module_instance* m, const ruin_walker_values& v
   }
   const int32_t g = settle(m, work);
   if ((w.get(kWalkerFlags) & kThrownBits) == kWalkerThrown && g == w.get(kapu::kObjPosY)) {
-    walker_anim(m, work, w.get(kWorkStep) != 0 ? kAnimLandBack : kAnimLandFront);
+    walker_anim(m, work, w.get(kObjSubState) != 0 ? kAnimLandBack : kAnimLandFront);
     walker_step_to(w, 2);
     walker_flags(w, 0, kWalkerLanded);
   }
@@ -201,7 +201,7 @@ uint32_t Ruin_walker_die(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (ruin_blast_at(m, kEffectSubtype, work + kWalkerRoot) != 0)
     func_80047148(m, work, work + kWalkerRoot);
-  w.set(kWorkMode, 2);
+  w.set(kObjState, 2);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~uint32_t(kapu::kObjFlagDrawn));
   return 0;
 }
@@ -211,7 +211,7 @@ uint32_t Ruin_walker_die(module_instance* m, uint32_t work) {
 uint32_t Ruin_walker_withdraw(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  run_state(m, c.withdraw, work, kWorkStep.offset);
+  run_state(m, c.withdraw, work, kObjSubState.offset);
   if (w.get(kWalkerHold) != 0) {
     w.set(kWorkColour, kColourNormal);
     w.set(kWalkerHold, w.get(kWalkerHold) - 1);

@@ -22,7 +22,7 @@ constexpr uint32_t kFadingChase = 180;
 // and hidden once vanished).
 uint32_t Ruin_walker_patrol(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.patrol, work, kWorkStep.offset);
+  run_state(m, c.patrol, work, kObjSubState.offset);
   if (walker_fading(walker(m, work))) walker_fade_out(m, work);
   return 0;
 }
@@ -156,8 +156,8 @@ uint32_t Ruin_walker_turn_to(module_instance* m, uint32_t work) {
 uint32_t Ruin_walker_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const bool counted = walker_fading(w) && w.get(kWorkSubState) == kWalkerPatrolSub &&
-                       w.get(kWorkStep) == kWalkerChaseStep;
+  const bool counted = walker_fading(w) && w.get(kObjBehaviour) == kWalkerPatrolSub &&
+                       w.get(kObjSubState) == kWalkerChaseStep;
   if (counted && w.get(kWalkerChaseCount) >= kFadingChase) {
     walker_half9(w, kWalkerChargeSub);
     w.set(kWalkerChaseCount, 0);

@@ -127,8 +127,8 @@ void enter(module_instance* m, uint32_t work, uint32_t sub, uint32_t anim, int32
   start_anim(m, work, anim);
   w.set(kWorkGravity, 0);
   w.set(kSpeedWord, uint32_t(speed));
-  w.set(kWorkSubState, sub);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, sub);
+  w.set(kObjSubState, 0);
 }
 
 void count_down(guest_rec w, field<int16_t> f) {
@@ -150,8 +150,8 @@ void knock_back(module_instance* m, uint32_t work) {
   w.set(kObjVelY, int16_t(kKnockRise));
   func_8002FEA4(m, work, uint32_t(kKnockForward), uint32_t(kKnockRise),
                 uint32_t(int32_t(w.get(kSideSpeed))));
-  w.set(kWorkSubState, kWardenDown);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, kWardenDown);
+  w.set(kObjSubState, 0);
   w.set(kObjVelY, int16_t(w.get(kObjVelY) + w.get(kWorkGravity)));
 }
 
@@ -197,8 +197,8 @@ uint32_t Ruin_warden_main(module_instance* m, const ruin_warden_tables& c, uint3
   Ruin_warden_damage(m, work);
   w.set(kWardenInArea,
         w.get(kWardenSighted) != 0 ? int32_t(func_8003648C(m, work + kWardenSight, work)) : 1);
-  run_state(m, c.sub_states, work, kWorkSubState.offset);
-  if (w.get(kWorkMode) == kModeRelease) return 0;
+  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  if (w.get(kObjState) == kModeRelease) return 0;
   Ruin_warden_ground(m, work);
   Ruin_warden_body_register(m, work);
   if (w.get(kObjFlags) & kapu::kObjFlagDrawn) func_8002C8CC(m, work, kShadowSize, kShadowB, kShadowC);
@@ -214,7 +214,7 @@ uint32_t Ruin_warden_damage(module_instance* m, uint32_t work) {
     count_down(w, kWardenAccumulator);
   const uint32_t d = w.get(kWardenHitWord);
   if ((d & kHitDamageBits) == 0) return 0;
-  if (w.get(kWorkSubState) == kWardenDown) {
+  if (w.get(kObjBehaviour) == kWardenDown) {
     sound(m, kSoundBlowIgnored, work);
     return 0;
   }
@@ -271,7 +271,7 @@ uint32_t Ruin_warden_wake(module_instance* m, uint32_t work) {
   if (w.get(kWorkHitPoints) != w.get(kWorkStartHitPoints) ||
       (w.get(kWardenVulnerable) != 0 && w.get(kWardenInArea) != 0)) {
     start_anim(m, work, kAnimWake);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
   } else {
     advance(m, work);
   }
@@ -305,7 +305,7 @@ uint32_t Ruin_warden_fall(module_instance* m, uint32_t work) {
   sound(m, kSoundLanding, work);
   if (w.get(kWorkHitPoints) > 0) {
     start_anim(m, work, kAnimDown);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     return 0;
   }
   const uint32_t e = func_80031618(m);
@@ -316,8 +316,8 @@ uint32_t Ruin_warden_fall(module_instance* m, uint32_t work) {
     copy8(m, work + kObjPos, e + kFxPos);
   }
   func_80047148(m, work, work + kObjPos);
-  w.set(kWorkStep, 0);
-  w.set(kWorkModeSubState, kModeRelease);
+  w.set(kObjSubState, 0);
+  w.set(kObjStateBehaviour, kModeRelease);
   return 0;
 }
 
@@ -327,7 +327,7 @@ uint32_t Ruin_warden_getup(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (last_frame(w)) {
     start_anim(m, work, kAnimGetUp);
-    w.set(kWorkStep, 2);
+    w.set(kObjSubState, 2);
   } else {
     advance(m, work);
   }
@@ -389,8 +389,8 @@ uint32_t Ruin_warden_attack_set(module_instance* m, uint32_t work) {
   w.set(kSpeedWord, uint32_t(kLungeSpeed));
   w.set(kWardenAttackWord, kLungeKind + class_record(m, w).get(kClassPower));
   sound(m, kSoundLunge, work);
-  w.set(kWorkSubState, kWardenLunging);
-  w.set(kWorkStep, 0);
+  w.set(kObjBehaviour, kWardenLunging);
+  w.set(kObjSubState, 0);
   return 0;
 }
 
@@ -400,7 +400,7 @@ uint32_t Ruin_warden_walk_start(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (last_frame(w)) {
     start_anim(m, work, kAnimStraight);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
   } else {
     advance(m, work);
     move(m, work);
@@ -465,7 +465,7 @@ uint32_t Ruin_warden_anim_switch(module_instance* m, uint32_t work, uint32_t n) 
     func_800322A8(m, work, n, w.get(kAnimFrame));
     // QUIRK: the step counts the animation changes in a byte and wraps
     // after 255 of them, sending the walk back to its start.
-    w.set(kWorkStep, uint8_t(w.get(kWorkStep) + 1));
+    w.set(kObjSubState, uint8_t(w.get(kObjSubState) + 1));
   }
   return 0;
 }
@@ -496,7 +496,7 @@ uint32_t Ruin_warden_slow(module_instance* m, uint32_t work) {
 uint32_t Ruin_warden_shoot(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step == 0) return Ruin_warden_aim(m, work);
   if (step != 1) return Ruin_warden_anim_wait(m, work);
   const uint32_t e = func_80031518(m);
@@ -511,7 +511,7 @@ uint32_t Ruin_warden_shoot(module_instance* m, uint32_t work) {
     s.set(kapu::kObjPos16Z, int32_t(uint32_t(int32_t(s.get(kapu::kObjPosZ))) << 16));
   }
   sound(m, kSoundShot, work);
-  w.set(kWorkStep, 2);
+  w.set(kObjSubState, 2);
   return 0;
 }
 
@@ -522,7 +522,7 @@ uint32_t Ruin_warden_aim(module_instance* m, uint32_t work) {
   turn_to_player(m, work, kAimTurn);
   if (last_frame(w)) {
     start_anim(m, work, kAnimShoot);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     return 0;
   }
   switch (w.get(kAnimFrame)) {
@@ -548,7 +548,7 @@ uint32_t Ruin_warden_lunge(module_instance* m, uint32_t work) {
   start_anim(m, work, kAnimLungeEnd);
   w.set(kWardenAttackWord, 0);
   w.set(kWardenSpin, (rand(m) & 1) ? kSpin : int16_t(-kSpin));
-  w.set(kWorkStep, 1);
+  w.set(kObjSubState, 1);
   return 0;
 }
 

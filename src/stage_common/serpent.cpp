@@ -43,8 +43,8 @@ uint32_t next_thrash_sub(uint32_t sub) {
 }
 
 void take_sub(guest_rec w, uint32_t sub) {
-  w.set(kWorkStepWord, 0);
-  w.set(kWorkSubState, sub);
+  w.set(kObjSubStateStep, 0);
+  w.set(kObjBehaviour, sub);
   w.set(kSerpentFlags, w.get(kSerpentFlags) & ~kSerpentEndRequest);
 }
 
@@ -92,10 +92,10 @@ uint32_t Serpent_act(module_instance* m, const serpent_tables& c, uint32_t work)
   const int32_t h = w.get(kSerpentHeadYaw) + s;
   const int32_t angle = int32_t((uint32_t(h) & port::kAngleMask) ^ kHalfBit) - int32_t(kHalfBit);
   if (angle >= kYawLow && angle <= kYawHigh) w.set(kSerpentHeadYaw, uint32_t(h));
-  run_state(m, c.substates, work, kWorkSubState.offset);
+  run_state(m, c.substates, work, kObjBehaviour.offset);
   const uint32_t now = w.get(kSerpentFlags);
   if (now & kSerpentEndRequest)
-    take_sub(w, next_sub(w.get(kWorkSubState), (now & kSerpentHeadContact) != 0));
+    take_sub(w, next_sub(w.get(kObjBehaviour), (now & kSerpentHeadContact) != 0));
   count_down(w, kSerpentShotPause);
   count_down(w, kSerpentMeter);
   count_down(w, kSerpentPause2);
@@ -116,9 +116,9 @@ uint32_t Serpent_thrash(module_instance* m, const serpent_tables& c, uint32_t wo
   if (w.get(kSerpentFlags) & kSerpentHitPending) Serpent_damage(m, c, work);
   w.set(kSerpentHeadYaw, uint32_t(w.get(kSerpentHeadYaw) - int32_t(w.get(kSerpentRandom) & 0xFF) -
                                   int32_t(kSpinBase)) & port::kAngleMask);
-  run_state(m, c.substates, work, kWorkSubState.offset);
+  run_state(m, c.substates, work, kObjBehaviour.offset);
   if (w.get(kSerpentFlags) & kSerpentEndRequest)
-    take_sub(w, next_thrash_sub(w.get(kWorkSubState)));
+    take_sub(w, next_thrash_sub(w.get(kObjBehaviour)));
   count_down(w, kSerpentMeter);
   if (w.get(kSerpentFlags) & kSerpentDyingBit) {
     const int32_t d = w.get(kSerpentPause2) - 1;
@@ -192,8 +192,8 @@ uint32_t Serpent_damage(module_instance* m, const serpent_tables& c, uint32_t wo
     heading = turned ? q : ((q & port::kAngleMask) ^ kHalfBit);
   }
   w.set(kSerpentMeter, 0);
-  w.set(kWorkSubState, sub);
-  w.set(kWorkStepWord, 0);
+  w.set(kObjBehaviour, sub);
+  w.set(kObjSubStateStep, 0);
   w.set(kapu::kObjHeading, heading);
   w.set(kWorkColour, kColourHitFlash);
   return 0;

@@ -86,12 +86,12 @@ uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32
   fn_frame f(m);
   guest_rec w{m, work};
   target_player(w);
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step >= 2) return 0;
   const uint32_t subtype = w.get(kapu::kObjSubtype);
   if (step == 0) {
     w.set(kapu::kObjAnimNumber, kAnimCrawl);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kSerpentBite, 0);
     w.set(kSerpentPause2, uint32_t(kChoiceDelay + int32_t(w.get(kSerpentRandom) & kChoiceDelayBits)));
     if (subtype == kSubtypeWeighed) w.set(kSerpentShotPause, uint32_t(kPatience));
@@ -159,10 +159,10 @@ uint32_t Serpent_lunge_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0: {
       const bool other_side = (w.get(kSerpentFlags) & kSerpentSideBit) != 0;
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kSerpentBite, 0);
       w.set(kSerpentTimer, uint32_t(kDashFrames));
       w.set(kapu::kObjAnimNumber, other_side ? kAnimDashOtherSide : kAnimDash);
@@ -172,7 +172,7 @@ uint32_t Serpent_lunge_on(module_instance* m, uint32_t work) {
     }
     case 1:
       if (serpent_timer_out(w)) {
-        w.set(kWorkStep, 2);
+        w.set(kObjSubState, 2);
         w.set(kSerpentTimer, uint32_t(kLeapFrames));
         w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimNumber) + 1);
         Sound_call2(m, kSoundLeap, self_pos(work));
@@ -194,7 +194,7 @@ uint32_t Serpent_lunge_on(module_instance* m, uint32_t work) {
           w.set(kSerpentFlags, w.get(kSerpentFlags) & ~kSerpentShootOnLanding);
           serpent_fire(m, work);
         }
-        w.set(kWorkStep, 3);
+        w.set(kObjSubState, 3);
         w.set(kSerpentTimer, uint32_t(kLandFrames));
         w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimNumber) + 1);
       }
@@ -203,7 +203,7 @@ uint32_t Serpent_lunge_on(module_instance* m, uint32_t work) {
     case 3: {
       const int32_t t = w.get(kSerpentTimer) - 1;
       if (int16_t(t) < 0 && (w.get(kSerpentFlags) & kSerpentQuarterTurnBit) != 0) {
-        w.set(kWorkStep, 4);
+        w.set(kObjSubState, 4);
         w.set(kSerpentTimer, uint32_t(kTurnWaitFrames));
         break;
       }

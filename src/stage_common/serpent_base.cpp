@@ -128,7 +128,7 @@ uint32_t Serpent_base_main(module_instance* m, const serpent_base_tables& c, uin
   save_frame_start(m, work, {.anim = false});
   w.set(kWorkColour, kColourNormal);
   w.set(kSerpentRandom, rand(m));
-  run_state(m, c.modes, work, kWorkMode.offset);
+  run_state(m, c.modes, work, kObjState.offset);
   func_80017684(m, work + kBaseBlock, kScratchpadBlock, kBlockWords);
   func_8003346C(m, work);
   if (w.get(kapu::kObjFlags) & kapu::kObjFlagDrawn) func_8002C8CC(m, work, kShadowSize, kShadowB, 0);
@@ -233,10 +233,10 @@ uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uin
   w.set(kWorkStartHitPoints, hp);
   w.set(kRuinPrevHitPoints, hp);
   stand_on_ground(m, work);
-  w.set(kWorkMode, 1);
+  w.set(kObjState, 1);
   w.set(kWorkColour, kColourNormal);
-  w.set(kWorkStepWord, 0);
-  w.set(kWorkSubState, (w.get(kBaseLink) & kBaseAlone) ? kBaseAloneSub : 0);
+  w.set(kObjSubStateStep, 0);
+  w.set(kObjBehaviour, (w.get(kBaseLink) & kBaseAlone) ? kBaseAloneSub : 0);
   return 0;
 }
 
@@ -246,7 +246,7 @@ uint32_t Serpent_base_sub_main(module_instance* m, const serpent_base_tables& c,
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kBaseFlags) & kBaseHitPending) Serpent_base_sub_damage(m, work);
-  run_state(m, c.substates, work, kWorkSubState.offset);
+  run_state(m, c.substates, work, kObjBehaviour.offset);
   if (w.get(kBaseFlash) != 0) w.set(kBaseFlash, uint32_t(w.get(kBaseFlash) - 1));
   if ((w.get(kBaseFlags) & kBaseNoDraw) == 0) func_80051B68(m, work, kDrawKind, kDrawNoKey, 0);
   return 0;
@@ -268,8 +268,8 @@ uint32_t Serpent_base_sub_damage(module_instance* m, uint32_t work) {
   const int16_t left = int16_t(hp - int32_t(d));
   w.set(kWorkHitPoints, uint32_t(left));
   if (left <= 0) {
-    w.set(kWorkStepWord, 0);
-    w.set(kWorkSubState, kBaseBreakSub);
+    w.set(kObjSubStateStep, 0);
+    w.set(kObjBehaviour, kBaseBreakSub);
     w.set(kBaseFlags, w.get(kBaseFlags) & ~kBaseHitPending);
     Sound_call2(m, kSoundKnockBack, work + kObjPos);
   } else {
@@ -296,13 +296,13 @@ uint32_t Serpent_base_fire(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kBasePower, 0);
   const uint32_t facing = uint32_t(w.get(kapu::kObjHeading));
-  if (w.get(kWorkStep) == 0) {
+  if (w.get(kObjSubState) == 0) {
     const uint32_t angle = uint32_t(w.get(kBaseGlowAngle) + kGlowTurn) & port::kAngleMask;
     w.set(kBaseGlowAngle, angle);
     // QUIRK: a facing that is no multiple of 64 never lines up: that base
     // never fires.
     if (((angle + facing) & kFireMask) == 0) {
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBaseTimer, uint32_t(kHoldFrames));
     }
   } else {
@@ -312,7 +312,7 @@ uint32_t Serpent_base_fire(module_instance* m, uint32_t work) {
       const uint32_t angle = uint32_t(w.get(kBaseGlowAngle));
       fire_shot(m, work, (facing + angle) & port::kAngleMask);
       fire_shot(m, work, ((facing ^ kReverse) + angle) & port::kAngleMask);
-      w.set(kWorkStep, 0);
+      w.set(kObjSubState, 0);
     }
   }
   stand_on_ground(m, work);

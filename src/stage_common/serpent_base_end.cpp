@@ -47,10 +47,10 @@ void release_glows(module_instance* m, guest_rec w, field<uint32_t> a, field<uin
 uint32_t Serpent_base_die(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       w.set(kapu::kObjAccelY, uint32_t(kHopGravity));
-      w.set(kWorkStep, 1);
+      w.set(kObjSubState, 1);
       w.set(kBaseRise, uint32_t(kHopRise));
       ruin_blast_at(m, kBlastLarge, work + kBodyPoint);
       w.set(kBasePower, 0);
@@ -66,13 +66,13 @@ uint32_t Serpent_base_die(module_instance* m, uint32_t work) {
         hop(m, work);
         return 0;
       }
-      w.set(kWorkStep, 2);
+      w.set(kObjSubState, 2);
       w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~kapu::kObjFlagDrawn);
       w.set(kBaseLink, w.get(kBaseLink) | kBaseBroken);
       ruin_blast_at(m, kBlastSmall, work + kSecondPoint);
       func_80047148(m, work, work + kBodyPoint);
       if ((w.get(kBaseLink) & (kBaseSerpentGone | kBaseAlone)) == 0)
-        guest_rec{m, w.get(kBaseSerpent)}.set(kWorkMode, kSerpentModeAlone);
+        guest_rec{m, w.get(kBaseSerpent)}.set(kObjState, kSerpentModeAlone);
       break;
     }
     case 2:

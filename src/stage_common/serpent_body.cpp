@@ -93,7 +93,7 @@ uint32_t Serpent_main(module_instance* m, const serpent_body_tables& c, uint32_t
   w.set(kWorkColour, kColourNormal);
   w.set(kSerpentRandom, rand(m));
   // QUIRK: the mode byte indexes the table unchecked.
-  call_address(m, load_u32(m, c.modes + 4 * w.get(kWorkMode)), work);
+  call_address(m, load_u32(m, c.modes + 4 * w.get(kObjState)), work);
 
   const uint32_t anim = w.get(kapu::kObjAnimNumber);
   if (anim == w.get(kapu::kObjAnimPrev))
@@ -162,7 +162,7 @@ uint32_t Serpent_init(module_instance* m, const serpent_body_tables& c, uint32_t
 
   w.set(kWorkCollRecord, c.collision);
   w.set(kSerpentWord16, 0);
-  store_u32(m, work + kWorkMode.offset, 1);  // mode 1, sub-state 0, step 0
+  store_u32(m, work + kObjState.offset, 1);  // mode 1, sub-state 0, step 0
 
   const uint32_t hp = row.get(kRowHitPoints) * kHitPointUnit;
   w.set(kWorkHitPoints, hp);

@@ -60,13 +60,13 @@ void finish(guest_rec w, uint32_t bits = kSerpentEndRequest) {
 // A sub-state's first frame: its animation, step 1, no bite, its timer.
 void begin(guest_rec w, uint32_t anim, int32_t timer) {
   w.set(kapu::kObjAnimNumber, anim);
-  w.set(kWorkStep, 1);
+  w.set(kObjSubState, 1);
   w.set(kSerpentBite, 0);
   w.set(kSerpentTimer, uint32_t(timer));
 }
 
 void next_step(guest_rec w, uint32_t step, int32_t timer) {
-  w.set(kWorkStep, step);
+  w.set(kObjSubState, step);
   w.set(kSerpentTimer, uint32_t(timer));
 }
 
@@ -100,11 +100,11 @@ uint32_t Serpent_rush_on(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
   if (touched_player(w)) w.set(kSerpentBite, 0);
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step >= 2) return 0;
   if (step == 0) {
     w.set(kapu::kObjAnimNumber, kAnimRush);
-    w.set(kWorkStep, 1);
+    w.set(kObjSubState, 1);
     w.set(kSerpentBite, guest_rec{m, ruin_class_row(m, work, 0)}.get(kRowContactPower));
   }
   if (w.get(kapu::kObjAnimEvent) == kCrawlEvent) Sound_call2(m, kSoundCrawl, self_pos(work));
@@ -140,7 +140,7 @@ uint32_t Serpent_burst_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       begin(w, (w.get(kSerpentFlags) & kSerpentSideBit) != 0 ? kAnimBurstOtherSide : kAnimBurst,
             kBurstRunFrames);
@@ -178,7 +178,7 @@ template <serpent_heights H>
 uint32_t Serpent_back_off_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       begin(w, kAnimBackOff, kBackOffFrames);
       serpent_move(m, work, kBackOffSpeed, false, H);
@@ -206,7 +206,7 @@ template <serpent_heights H>
 uint32_t Serpent_recover_a_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       begin(w, kAnimRecoverA, kRecoverAStill);
       break;
@@ -240,7 +240,7 @@ template <serpent_heights H>
 uint32_t Serpent_recover_b_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       begin(w, kAnimRecoverB, kRecoverBMove);
       serpent_move(m, work, kSlowBackSpeed, false, H);

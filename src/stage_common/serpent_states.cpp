@@ -63,7 +63,7 @@ bool timer_out(guest_rec w) {
   return int16_t(t) < 0;
 }
 
-void set_step(guest_rec w, uint32_t step) { w.set(kWorkStep, step); }
+void set_step(guest_rec w, uint32_t step) { w.set(kObjSubState, step); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void set_step(guest_rec w, uint32_t step) { w.set(kWorkStep, step); }
 uint32_t Serpent_rest(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkStep) == 0) {
+  if (w.get(kObjSubState) == 0) {
     w.set(kapu::kObjAnimNumber, kAnimRest);
     w.set(kSerpentBite, 0);
     w.set(kSerpentTimer, uint32_t(kRestFrames));
@@ -86,7 +86,7 @@ uint32_t Serpent_rest(module_instance* m, uint32_t work) {
 uint32_t Serpent_still(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkStep) != 0) return 0;
+  if (w.get(kObjSubState) != 0) return 0;
   w.set(kapu::kObjAnimNumber, kAnimRest);
   w.set(kSerpentBite, 0);
   set_step(w, 1);
@@ -98,7 +98,7 @@ uint32_t Serpent_still(module_instance* m, uint32_t work) {
 uint32_t Serpent_face_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkStep) == 0) {
+  if (w.get(kObjSubState) == 0) {
     w.set(kSerpentTarget, kapu::kPl00Work);
     w.set(kapu::kObjAnimNumber, kAnimTurn);
     const int32_t t = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos,
@@ -122,7 +122,7 @@ uint32_t Serpent_turn_about(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t turned = uint32_t(w.get(kapu::kObjHeading) + kTurnAboutStep);
-  if (w.get(kWorkStep) == 0) {
+  if (w.get(kObjSubState) == 0) {
     w.set(kapu::kObjAnimNumber, kAnimTurn);
     w.set(kSerpentBite, 0);
     w.set(kSerpentTimer, uint32_t(kTurnAboutFrames));
@@ -143,7 +143,7 @@ uint32_t Serpent_turn_about(module_instance* m, uint32_t work) {
 uint32_t Serpent_knock(module_instance* m, const serpent_knock& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkStep)) {
+  switch (w.get(kObjSubState)) {
     case 0:
       w.set(kapu::kObjAnimNumber, c.anim_fly);
       set_step(w, 1);
@@ -214,7 +214,7 @@ uint32_t Serpent_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kapu::kPl00Work);
-  const uint32_t step = w.get(kWorkStep);
+  const uint32_t step = w.get(kObjSubState);
   if (step <= 2) {
     if (step == 0) {
       w.set(kapu::kObjAnimNumber, kAnimDrop);

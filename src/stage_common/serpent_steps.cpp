@@ -31,8 +31,8 @@ uint32_t head_direction(guest_rec w) {
 }  // namespace
 
 void serpent_jump(guest_rec w, uint32_t sub) {
-  w.set(kWorkStepWord, 0);
-  w.set(kWorkSubState, sub);
+  w.set(kObjSubStateStep, 0);
+  w.set(kObjBehaviour, sub);
 }
 
 bool serpent_ground_step(module_instance* m, uint32_t work, serpent_heights heights) {

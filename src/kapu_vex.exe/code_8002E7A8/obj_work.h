@@ -22,7 +22,8 @@ constexpr port::field<uint8_t> kObjRoutine{4};
 constexpr port::field<uint8_t> kObjRunFlags{6};    // bit 0 run, bit 1 draw, 0x20 keep, 0x40 scale
 constexpr port::field<uint32_t> kObjRoutineWord{4};  // routine index .. byte +7 as one word
 constexpr port::field<uint8_t> kObjState{8};
-constexpr port::field<uint8_t> kObjBehaviour{9};   // the stage families' sub-state or behaviour
+constexpr port::field<uint8_t> kObjBehaviour{9};   // the stage families' behaviour within the state
+constexpr port::field<uint16_t> kObjStateBehaviour{8};  // +8 and +9 in one store
 constexpr port::field<uint8_t> kObjSubState{10};
 constexpr port::field<uint8_t> kObjSubStep{11};
 constexpr port::field<uint16_t> kObjSubStateStep{10};  // +10 and +11 in one store

@@ -205,24 +205,24 @@ uint32_t St1a_door_plain_setup(module_instance* m, uint32_t work) {
 uint32_t St1a_door_examine_run(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkSubState)) {
+  switch (w.get(kObjBehaviour)) {
     case kSubWait:
-      if (requested(m, c.request)) w.set(kWorkSubState, kSubAsk);
+      if (requested(m, c.request)) w.set(kObjBehaviour, kSubAsk);
       break;
     case kSubAsk:
       if (!window0_closed(m)) break;
       MojiTaskExec2(m, 0, c.message);
       clear_request(m, c.request);
       hold_player(m, true);
-      w.set(kWorkSubState, kSubAnswer);
+      w.set(kObjBehaviour, kSubAnswer);
       break;
     case kSubAnswer:
       if (!window0_closed(m)) break;
       if (Sce_flag_test(m, c.flag)) {
-        w.set(kWorkSubState, kSubOpen);
+        w.set(kObjBehaviour, kSubOpen);
       } else {
         hold_player(m, false);
-        w.set(kWorkSubState, kSubWait);
+        w.set(kObjBehaviour, kSubWait);
       }
       break;
     case kSubOpen:
@@ -241,20 +241,20 @@ uint32_t St1a_door_examine_run(module_instance* m, const st1a_door_def& c, uint3
 uint32_t St1a_door_reclose_run(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkSubState)) {
+  switch (w.get(kObjBehaviour)) {
     case kReWait:
-      if (requested(m, kRecloseRequest)) w.set(kWorkSubState, kReOpen);
+      if (requested(m, kRecloseRequest)) w.set(kObjBehaviour, kReOpen);
       break;
     case kReOpen:
       if (!shrink_step(m, w)) break;
       swap_parts(m, c.t, c.door, c.key_a, c.key_b);
-      w.set(kWorkSubState, kReOpenWait);
+      w.set(kObjBehaviour, kReOpenWait);
       break;
     case kReOpenWait: {
       const int32_t dz = port::load_s16(m, kapu::kPl0Pos + 4) - kRecloseCentre;
       if ((dz < 0 ? -dz : dz) <= kRecloseBand) break;
       swap_parts(m, c.t, c.door, kClosedKeyA, kClosedKeyB);
-      w.set(kWorkSubState, kReClose);
+      w.set(kObjBehaviour, kReClose);
       break;
     }
     case kReClose: {
@@ -263,7 +263,7 @@ uint32_t St1a_door_reclose_run(module_instance* m, const st1a_door_def& c, uint3
       w.set(kWidth, width + 1);
       if (width == kFullWidth - 1) {
         Sound_call(m, kSoundCloseEnd, 0, 0);
-        w.set(kWorkSubState, kReWait);
+        w.set(kObjBehaviour, kReWait);
       }
       break;
     }
@@ -279,13 +279,13 @@ uint32_t St1a_door_reclose_run(module_instance* m, const st1a_door_def& c, uint3
 uint32_t St1a_door86_run(module_instance* m, const st1a_door_def& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkSubState)) {
+  switch (w.get(kObjBehaviour)) {
     case kSubWait:
       if (port::load_u16(m, kSt1aQuakeSignal) == 1) {
         port::store_u16(m, kSt1aQuakeSignal, 0);
-        w.set(kWorkSubState, kSubOpen);
+        w.set(kObjBehaviour, kSubOpen);
       } else if (requested(m, c.request)) {
-        w.set(kWorkSubState, kSubAsk);
+        w.set(kObjBehaviour, kSubAsk);
       }
       break;
     case kSubAsk:
@@ -293,12 +293,12 @@ uint32_t St1a_door86_run(module_instance* m, const st1a_door_def& c, uint32_t wo
       MojiTaskExec2(m, 0, c.message);
       clear_request(m, c.request);
       hold_player(m, true);
-      w.set(kWorkSubState, kSubAnswer);
+      w.set(kObjBehaviour, kSubAnswer);
       break;
     case kSubAnswer:
       if (!window0_closed(m)) break;
       hold_player(m, false);
-      w.set(kWorkSubState, kSubWait);
+      w.set(kObjBehaviour, kSubWait);
       break;
     case kSubOpen:
       if (!shrink_step(m, w)) break;
@@ -326,16 +326,16 @@ uint32_t St1a_door_leaf_follow(module_instance* m, uint32_t work) {
 uint32_t St1a_door_plain_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kWorkSubState)) {
+  switch (w.get(kObjBehaviour)) {
     case 0: {
       guest_rec ev{m, kapu::kEventState};
       if (ev.get(kapu::kEvCut1) == kPlainCut && ev.get(kapu::kEvStepCount) == 0)
-        w.set(kWorkSubState, 1);
+        w.set(kObjBehaviour, 1);
       break;
     }
     case 1:
       w.set(kWidth, w.get(kWidth) - 1);
-      if (w.get(kWidth) == 0) w.set(kWorkSubState, 2);
+      if (w.get(kWidth) == 0) w.set(kObjBehaviour, 2);
       break;
     default:
       break;

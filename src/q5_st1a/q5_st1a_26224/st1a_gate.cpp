@@ -229,12 +229,12 @@ uint32_t St1a_gate_plain_setup(module_instance* m, uint32_t work) {
 uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work}, p{m, kapu::kPl00Work};
-  const uint32_t sub = w.get(kWorkSubState);
-  const auto advance = [&] { w.set(kWorkSubState, sub + 1); };
+  const uint32_t sub = w.get(kObjBehaviour);
+  const auto advance = [&] { w.set(kObjBehaviour, sub + 1); };
   switch (sub) {
     case kPassFlagTest:
       if (Sce_flag_test(m, kFlagPassed))
-        w.set(kWorkSubState, kInert);
+        w.set(kObjBehaviour, kInert);
       else
         advance();
       break;
@@ -269,7 +269,7 @@ uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint3
       swap_parts(m, c, kOpenKeyA, kOpenKeyB);
       w.set(kCloseWait, 0);
       const int32_t facing = p.get(kapu::kPl00Heading);
-      w.set(kWorkSubState, facing < kFacingThrough    ? kPassTurnLeft
+      w.set(kObjBehaviour, facing < kFacingThrough    ? kPassTurnLeft
                            : facing == kFacingThrough ? kPassFadeMusic
                                                       : kPassTurnRight);
       break;
@@ -277,7 +277,7 @@ uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint3
     case kPassTurnLeft:
       if ((uint32_t(p.get(kapu::kPl00Heading)) & kAngleMask) > kHalfTurn) {
         placement_step(m);
-        w.set(kWorkSubState, kPassFadeMusic);
+        w.set(kObjBehaviour, kPassFadeMusic);
       } else {
         set_scripted(m, p.get(kapu::kPl00BtnTurn3));
       }
@@ -285,20 +285,20 @@ uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint3
     case kPassTurnRight:
       if (!(uint32_t(p.get(kapu::kPl00Heading)) & kFacingHighBit)) {
         placement_step(m);
-        w.set(kWorkSubState, kPassFadeMusic);
+        w.set(kObjBehaviour, kPassFadeMusic);
       } else {
         set_scripted(m, p.get(kapu::kPl00BtnTurn1));
       }
       break;
     case kPassFadeMusic:
       func_8001D854(m, kMusicFade);
-      w.set(kWorkSubState, kPassWalk);
+      w.set(kObjBehaviour, kPassWalk);
       [[fallthrough]];
     case kPassWalk:
       set_scripted(m, p.get(kapu::kPl00BtnForward));
       if (p.get(kapu::kObjPosZ) <= kWalkEnd) break;
       set_scripted(m, 0);
-      w.set(kWorkSubState, kPassShut);
+      w.set(kObjBehaviour, kPassShut);
       break;
     case kPassShut: {
       set_scripted(m, 0);
@@ -313,7 +313,7 @@ uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint3
     case kPassFlag:
       if (port::load_u8(m, kapu::kSoundFadeRequest) != 0) break;
       Sce_flag_on(m, kFlagPassed);
-      w.set(kWorkSubState, kInert);
+      w.set(kObjBehaviour, kInert);
       break;
     default:
       break;

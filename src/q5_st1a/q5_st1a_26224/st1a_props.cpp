@@ -78,7 +78,7 @@ uint32_t St1a_panel_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   show_model(m, w, 0);
   if (w.get(kapu::kObjSubtype) == 0) w.set(kW80PosY, uint32_t(kPanelLow));
-  w.set(kWorkSubState, 0);
+  w.set(kObjBehaviour, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   return 0;
 }
@@ -95,12 +95,12 @@ uint32_t St1a_panel_run(module_instance* m, const st1a_panel_tables& c, uint32_t
 uint32_t St1a_panel_rise(module_instance* m, uint32_t work, uint32_t event) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkSubState) == 0) {
-    if (cue(m, event, kRiseCut, kRiseFrame)) w.set(kWorkSubState, 1);
-  } else if (w.get(kWorkSubState) == 1) {
+  if (w.get(kObjBehaviour) == 0) {
+    if (cue(m, event, kRiseCut, kRiseFrame)) w.set(kObjBehaviour, 1);
+  } else if (w.get(kObjBehaviour) == 1) {
     const int32_t y = w.get(kW80PosY);
     w.set(kW80PosY, uint32_t(y - kRiseStep));
-    if (y == kRiseStep) w.set(kWorkSubState, 2);
+    if (y == kRiseStep) w.set(kObjBehaviour, 2);
   }
   return 0;
 }
@@ -109,12 +109,12 @@ uint32_t St1a_panel_rise(module_instance* m, uint32_t work, uint32_t event) {
 uint32_t St1a_panel_sink(module_instance* m, uint32_t work, uint32_t event) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkSubState) == 0) {
-    if (cue(m, event, kSinkCut, kSinkFrame)) w.set(kWorkSubState, 1);
-  } else if (w.get(kWorkSubState) == 1) {
+  if (w.get(kObjBehaviour) == 0) {
+    if (cue(m, event, kSinkCut, kSinkFrame)) w.set(kObjBehaviour, 1);
+  } else if (w.get(kObjBehaviour) == 1) {
     const int32_t y = w.get(kW80PosY);
     w.set(kW80PosY, uint32_t(y + kSinkStep));
-    if (y == kPanelLow - kSinkStep) w.set(kWorkSubState, 2);
+    if (y == kPanelLow - kSinkStep) w.set(kObjBehaviour, 2);
   }
   return 0;
 }
@@ -183,7 +183,7 @@ uint32_t St1a_lowering_prop_init(module_instance* m, uint32_t work) {
 // The lowering prop runs its sub-state (state 1).
 uint32_t St1a_lowering_prop_run(module_instance* m, const st1a_lowering_tables& c, uint32_t work) {
   fn_frame f(m);
-  return call_address(m, load_u32(m, c.sub_states + 4 * guest_rec{m, work}.get(kWorkSubState)), work,
+  return call_address(m, load_u32(m, c.sub_states + 4 * guest_rec{m, work}.get(kObjBehaviour)), work,
                       kapu::kEventState, 0);
 }
 
@@ -199,7 +199,7 @@ uint32_t St1a_lowering_prop_descend(module_instance* m, uint32_t work) {
   if (c == kStopAt) {
     w.set(kStep, 0);
     w.set(kAccelSpeed, 0);
-    w.set(kWorkSubState, w.get(kWorkSubState) + 1);
+    w.set(kObjBehaviour, w.get(kObjBehaviour) + 1);
   }
   w.set(kDescendFrames, c + 1);
   return 0;
