@@ -349,12 +349,7 @@ uint32_t St00_cast_anim23_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 // Work offsets the shapes act on.
 constexpr uint32_t kX = 28, kY = 32, kZ = 36;

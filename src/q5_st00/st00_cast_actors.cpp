@@ -395,12 +395,7 @@ uint32_t St00_cast5_play(module_instance* m, const anim_number& c, uint32_t work
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 // The second cast actor: its set-up record and its steps.
 constexpr st00_cast_faced kCast2{0x8011C72C, kCast2Channels, 0x8011C630, 0x8011C684};

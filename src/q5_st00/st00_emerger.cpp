@@ -190,12 +190,7 @@ uint32_t St00_emerger_grow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 // Modes, sub-states (wait, grow) and the animation table.
 constexpr emerger_tables kEmerger{0x8011C000, 0x8011C00C, 0x8011C014};

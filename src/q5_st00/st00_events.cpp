@@ -190,12 +190,7 @@ uint32_t St00_step_empty(module_instance* m, uint32_t) {
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 // The scenes' set-ups and script step calls.
 constexpr uint32_t kOpeningSetup = 0x80100EFC;

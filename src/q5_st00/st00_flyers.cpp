@@ -216,12 +216,7 @@ uint32_t St00_craft_pos_sync(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 // The flyers' parameter records by variant.
 constexpr circler_tables kCircler{0x8011BF60};

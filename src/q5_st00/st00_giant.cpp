@@ -409,12 +409,7 @@ uint32_t Ruin_giant_wait_trigger(module_instance* m, const st00_giant_tables& c,
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 // The animation table; the start, walk and arena boxes; the two trigger
 // boxes with their paths; the footfall's dust offsets.

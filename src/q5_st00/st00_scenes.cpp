@@ -298,12 +298,7 @@ uint32_t St00_closing_step_l(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 using k = cue_kind;
 

@@ -387,12 +387,7 @@ uint32_t St02_cast3_anim3(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st02
-
-namespace q5_st02 {
 namespace {
-
-using namespace q5_st02;
 
 using enum cast_step_until;
 

@@ -119,12 +119,7 @@ uint32_t St05_carrier_damage_alarm(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st05
-
-namespace q5_st05 {
 namespace {
-
-using namespace q5_st05;
 using stage_common::Obj_call_body_ret1;
 
 // The damage handlers have entries of their own that report 1.

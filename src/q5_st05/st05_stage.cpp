@@ -497,12 +497,7 @@ uint32_t St05_choice_handler(module_instance* m, uint32_t hook) {
   }
 }
 
-}  // namespace q5_st05
-
-namespace q5_st05 {
 namespace {
-
-using namespace q5_st05;
 
 // The group triggers: one group, two groups, yielding (group and slot),
 // yielding with the story's slots.

@@ -9,8 +9,6 @@
 
 namespace q5_st05 {
 namespace {
-
-using namespace q5_st05;
 using stage_common::foe_grunt_tables;
 using stage_common::Obj_group_activate;
 using stage_common::Obj_group_slot_call;

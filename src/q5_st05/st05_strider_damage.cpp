@@ -127,12 +127,7 @@ uint32_t St05_strider_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st05
-
-namespace q5_st05 {
 namespace {
-
-using namespace q5_st05;
 using stage_common::Obj_call_body_ret1;
 
 // The hit volumes and the damage handler have entries of their own that

@@ -236,12 +236,7 @@ uint32_t St07_fx13_spawn(module_instance* m, uint32_t pos) {
   return w;
 }
 
-}  // namespace q5_st07
-
-namespace q5_st07 {
 namespace {
-
-using namespace q5_st07;
 using op = st07_cue_op;
 
 // Cue shorthands: state n (+9 = n, +10 = 0), shown and hidden, the mode

@@ -34,12 +34,7 @@ uint32_t St07_cue_actor_main(module_instance* m, const st07_cue_actor& c, uint32
   return 0;
 }
 
-}  // namespace q5_st07
-
-namespace q5_st07 {
 namespace {
-
-using namespace q5_st07;
 
 // Actor 1 on channel set 1; actor 2 on set 2, whose phase-6 list serves
 // both channels.

@@ -176,7 +176,6 @@ uint32_t St07_ground_puppet_anim0(module_instance* m, uint32_t work) {
 }  // namespace q5_st07
 
 using namespace q5_st07;
-using namespace q5_st07;
 
 PORT_GAME_FILE(st07_state_puppets,
     PORT_FN(0x801026F8, St07_state_puppet_init),

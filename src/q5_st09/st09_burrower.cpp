@@ -332,7 +332,6 @@ uint32_t St09_burrower_damage(module_instance* m, uint32_t work) {
 }  // namespace q5_st09
 
 using namespace q5_st09;
-using namespace q5_st09;
 
 PORT_GAME_FILE(st09_burrower,
     PORT_LIB_FN(0x80105658, St09_burrower_main, kBurrower),

@@ -484,7 +484,6 @@ uint32_t St09_burrower_face(module_instance* m, uint32_t work) {
 }  // namespace q5_st09
 
 using namespace q5_st09;
-using namespace q5_st09;
 
 PORT_GAME_FILE(st09_burrower_states,
     PORT_LIB_FN(0x80105D40, St09_burrower_sink, kBurrower),

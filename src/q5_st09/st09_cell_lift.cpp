@@ -75,12 +75,7 @@ uint32_t St09_cell_lift_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st09
-
-namespace q5_st09 {
 namespace {
-
-using namespace q5_st09;
 
 // The three cells' positions.
 constexpr st09_cell_lift_tables kCellLift{0x8011E3C8};

@@ -122,12 +122,7 @@ uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_
   return 0;
 }
 
-}  // namespace q5_st09
-
-namespace q5_st09 {
 namespace {
-
-using namespace q5_st09;
 
 // The giant's collision record.
 constexpr st09_giant_tables kGiantSetUp{0x8011E1A4};

@@ -296,12 +296,7 @@ uint32_t Ruin_giant_area_wait(module_instance* m, const st09_giant_entrance& c, 
   return 0;
 }
 
-}  // namespace q5_st09
-
-namespace q5_st09 {
 namespace {
-
-using namespace q5_st09;
 
 // The route, walk and arena rectangles and the charge's dust distances.
 constexpr st09_giant_moves kGiantMoves{0x8011E1B4, 0x8011E1C0, 0x8011E22C, 0x8011E24C};

@@ -257,12 +257,7 @@ uint32_t St09_group_slot_call(module_instance* m, const group_slots& c, uint32_t
   return 0;
 }
 
-}  // namespace q5_st09
-
-namespace q5_st09 {
 namespace {
-
-using namespace q5_st09;
 
 // The rescue episode: the group, the character's spawn record, the scene's
 // first script step and its camera path.

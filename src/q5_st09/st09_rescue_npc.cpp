@@ -375,12 +375,7 @@ uint32_t St09_rescue_npc_leave(module_instance* m, const rescue_npc_tables& c, u
   return 0;
 }
 
-}  // namespace q5_st09
-
-namespace q5_st09 {
 namespace {
-
-using namespace q5_st09;
 
 // The sub-state table (+9), collision record, the record kept in +16, the
 // area's cell bytes, the dust offsets and the dust's scratch point.

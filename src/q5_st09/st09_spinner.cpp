@@ -170,12 +170,7 @@ uint32_t St09_spinner_shuttle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st09
-
-namespace q5_st09 {
 namespace {
-
-using namespace q5_st09;
 
 // Modes, the one sub-state, the scale vector in the overlay's scratch.
 constexpr st09_spinner_tables kSpinner{0x8011E304, 0x8011E310, 0x8011E9B8};

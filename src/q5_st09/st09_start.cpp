@@ -75,12 +75,7 @@ uint32_t St09_room_event_init(module_instance* m) {
   return 0;
 }
 
-}  // namespace q5_st09
-
-namespace q5_st09 {
 namespace {
-
-using namespace q5_st09;
 
 // Per room: placement lists, second map words, light indexes into the
 // 8-byte light records, 40-byte environment records (no background lists);

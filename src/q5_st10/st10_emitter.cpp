@@ -121,7 +121,6 @@ uint32_t St10_emitter_puff(module_instance* m, uint32_t work) {
 }  // namespace q5_st10
 
 using namespace q5_st10;
-using namespace q5_st10;
 
 PORT_GAME_FILE(st10_emitter,
     PORT_FN(0x8010ACA4, St10_emitter_init),

@@ -303,7 +303,6 @@ uint32_t St10_scene_director(module_instance* m, uint32_t event) {
 }  // namespace q5_st10
 
 using namespace q5_st10;
-using namespace q5_st10;
 
 PORT_GAME_FILE(st10_events,
     PORT_FN(0x80100ADC, St10_room_cast_spawn1),

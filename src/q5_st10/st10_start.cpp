@@ -113,7 +113,6 @@ uint32_t St10_event99_trigger(module_instance* m, uint32_t room_work) {
 }  // namespace q5_st10
 
 using namespace q5_st10;
-using namespace q5_st10;
 
 PORT_GAME_FILE(st10_start,
     PORT_FN(0x80100354, St10_room_init),

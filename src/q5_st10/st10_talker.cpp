@@ -221,7 +221,6 @@ uint32_t St10_talker_talk(module_instance* m, uint32_t work) {
 }  // namespace q5_st10
 
 using namespace q5_st10;
-using namespace q5_st10;
 
 namespace q5_st10 {
 namespace {

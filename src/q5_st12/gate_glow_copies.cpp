@@ -29,7 +29,6 @@ constexpr auto Stage_nop = Event_room_nop;
 }  // namespace q5_st12
 
 using namespace q5_st12;
-using namespace q5_st12;
 
 PORT_GAME_FILE(gate_glow_copies,
     PORT_FN(0x80101298, Obj_free72),

@@ -192,7 +192,6 @@ uint32_t Glow_fade_step(module_instance* m, uint32_t work) {
 }  // namespace q5_st12
 
 using namespace q5_st12;
-using namespace q5_st12;
 
 PORT_GAME_FILE(st12_gate,
     PORT_FN(0x80101034, Glow_main),

@@ -189,12 +189,7 @@ uint32_t Zone_msg_large_foes_gone(module_instance* m, uint32_t work) {
   }
 }
 
-}  // namespace q5_st13
-
-namespace q5_st13 {
 namespace {
-
-using namespace q5_st13;
 
 // The zone lists by room and the handlers by zone kind.
 constexpr zone_msg_tables kZones{0x801177FC, 0x80117828};

@@ -247,7 +247,6 @@ uint32_t St14_boss_end(module_instance* m, uint32_t work) {
 }  // namespace q5_st14
 
 using namespace q5_st14;
-using namespace q5_st14;
 
 PORT_GAME_FILE(st14_boss,
     PORT_LIB_FN(0x8010EA18, St14_boss_init, kBoss),

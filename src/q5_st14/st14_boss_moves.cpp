@@ -393,7 +393,6 @@ uint32_t St14_boss_leap_land(module_instance* m, const st14_boss_tables& c, uint
 }  // namespace q5_st14
 
 using namespace q5_st14;
-using namespace q5_st14;
 
 PORT_GAME_FILE(st14_boss_moves,
     PORT_FN(0x8010F0F0, St14_boss_walk_first),

@@ -325,12 +325,7 @@ uint32_t St14_boss_spawn(module_instance* m) {
   return 0;
 }
 
-}  // namespace q5_st14
-
-namespace q5_st14 {
 namespace {
-
-using namespace q5_st14;
 
 // The actor's spawn record, the two camera paths and script lists, and
 // the scene's file.

@@ -400,12 +400,7 @@ uint32_t St16_craft_fx_attach(module_instance* m, uint32_t parent, uint32_t x, u
   return fx;
 }
 
-}  // namespace q5_st16
-
-namespace q5_st16 {
 namespace {
-
-using namespace q5_st16;
 
 constexpr state_table kHoverSubstates{0x80103B04};
 

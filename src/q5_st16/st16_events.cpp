@@ -321,12 +321,7 @@ uint32_t St16_script_b4(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace q5_st16
-
-namespace q5_st16 {
 namespace {
-
-using namespace q5_st16;
 
 // Camera paths, scripts and the first of three spawn records.
 constexpr st16_scene kSceneA{0x80103738, 0x801038C8, 0x801036FC, true};

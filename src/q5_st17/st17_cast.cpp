@@ -849,12 +849,7 @@ uint32_t St17_cast13_cue_e(module_instance* m, uint32_t work) { return cues13(m,
 // Actor 13's sixth cue.
 uint32_t St17_cast13_cue_f(module_instance* m, uint32_t work) { return cues13(m, work, kCuesF); }
 
-}  // namespace q5_st17
-
-namespace q5_st17 {
 namespace {
-
-using namespace q5_st17;
 
 // Actor 4's routines (set-up, cues) and face; actor 10's (set-up, scene)
 // and face; actor 13's (set-up and its scene versions) and face.

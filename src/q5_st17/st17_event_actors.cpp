@@ -581,12 +581,7 @@ uint32_t St17_slider_main(module_instance* m, uint32_t work, uint32_t) {
   return 0;
 }
 
-}  // namespace q5_st17
-
-namespace q5_st17 {
 namespace {
-
-using namespace q5_st17;
 
 // The event-cut actor's start routine.
 constexpr auto St17_cut_actor_init = St17_cut_actor_start;

@@ -265,8 +265,6 @@ uint32_t St17_particle_move_f(module_instance* m, uint32_t block, uint32_t parti
 
 namespace q5_st17 {
 namespace {
-
-using namespace q5_st17;
 using namespace q5_st17::st17;
 
 constexpr auto St17_particle_rows_run9b = St17_particle_rows_run9;

@@ -437,12 +437,7 @@ uint32_t St17_seq2_rec_fade_at_340(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-}  // namespace q5_st17
-
-namespace q5_st17 {
 namespace {
-
-using namespace q5_st17;
 
 // The room-hopping scene's room change is the carried scene's.
 constexpr auto St17_seq3_room_change_here = St17_seq2_room_change_here;

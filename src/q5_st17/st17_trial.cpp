@@ -301,12 +301,7 @@ uint32_t St17_finale_message(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st17
-
-namespace q5_st17 {
 namespace {
-
-using namespace q5_st17;
 
 // The second place routine is the same code as the first.
 constexpr auto St17_trial_place2 = St17_trial_place;

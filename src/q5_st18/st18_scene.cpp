@@ -513,12 +513,7 @@ uint32_t St18_tex_patch_step(module_instance* m, const st18_patch& c, uint32_t w
   return 0;
 }
 
-}  // namespace q5_st18
-
-namespace q5_st18 {
 namespace {
-
-using namespace q5_st18;
 
 // Emitter states, spark states, motions, sprite frame lists and counts.
 constexpr st18_sparks kSparks{0x80102178, 0x80102184, 0x80102128, 0x80102164, 0x80102174};

@@ -116,12 +116,7 @@ uint32_t St19_actor_anim9(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st19
-
-namespace q5_st19 {
 namespace {
-
-using namespace q5_st19;
 
 // Their heights: posed high, posed low, at their place.
 constexpr st19_actor_heights kActorAHeights{-130, 70, -20};
@@ -130,7 +125,6 @@ constexpr st19_actor_heights kActorBHeights{-80, 0, 0};
 }  // namespace
 }  // namespace q5_st19
 
-using namespace q5_st19;
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_actor,

@@ -170,12 +170,7 @@ uint32_t St19_castA_state(module_instance* m, const cast_a_state& c, uint32_t wo
   return 0;
 }
 
-}  // namespace q5_st19
-
-namespace q5_st19 {
 namespace {
-
-using namespace q5_st19;
 
 constexpr int32_t N = kCastANone;
 constexpr int32_t K = kCastAKeep;
@@ -265,7 +260,6 @@ constexpr auto St19_castD_cues = St19_castA_state;
 }  // namespace
 }  // namespace q5_st19
 
-using namespace q5_st19;
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_cast_a,

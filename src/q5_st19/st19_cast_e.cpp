@@ -198,12 +198,7 @@ uint32_t St19_castE_anim17_19(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st19
-
-namespace q5_st19 {
 namespace {
-
-using namespace q5_st19;
 
 // What casts B, C and E's rows share: the kept value, the pose kinds and
 // the empty face cue.
@@ -333,7 +328,6 @@ constexpr auto St19_castE_main = St19_cast_face_main;
 }  // namespace
 }  // namespace q5_st19::cast_e
 
-using namespace q5_st19;
 using namespace q5_st19;
 using namespace q5_st19::cast_b;
 using namespace q5_st19::cast_c;

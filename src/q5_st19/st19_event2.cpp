@@ -263,12 +263,7 @@ uint32_t St19_step2_cues(module_instance* m, const st19_cue_list& c, uint32_t ev
   return 0;
 }
 
-}  // namespace q5_st19
-
-namespace q5_st19 {
 namespace {
-
-using namespace q5_st19;
 using op = st19_cue_op;
 
 // Cast slot k into state s (behaviour low byte, step high byte), step s
@@ -377,7 +372,6 @@ constexpr auto St19_step2_cast_b18_11_5 = St19_step2_cues;
 }  // namespace
 }  // namespace q5_st19
 
-using namespace q5_st19;
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_event2,

@@ -146,12 +146,7 @@ uint32_t St1a_uv_timed_step(module_instance* m, const cast_uv_grid& c, uint32_t 
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 // Timed face channels: the hovering actor's and the cut-scripted cast's.
 constexpr cast_uv8_table kHoverTimedA{0x80132164};

@@ -204,12 +204,7 @@ uint32_t St1a_beam_touch_test(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr st1a_beam_tables kBeam{0x801330D0};
 

@@ -277,12 +277,7 @@ uint32_t St1a_blast_spark_spawn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr st1a_blast_tables kBlast{0x801330E4, 0x801330F0, 0x801330F4,
                                    0x801330F8, 0x80133100, 0x80133108};

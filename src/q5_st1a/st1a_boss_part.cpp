@@ -424,12 +424,7 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr st1a_boss_part_tables kParts{kSubStates, kCollision};
 

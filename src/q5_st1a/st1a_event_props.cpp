@@ -342,12 +342,7 @@ uint32_t St1a_model_prop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 // The squash members' starting moments (event step, step frame).
 constexpr st1a_squash_start kSquashA{6, 14};

@@ -370,12 +370,7 @@ uint32_t St1a_fog_fade(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr st1a_missile_tables kMissile{0x8013311C, 0x80133128, 0x8013312C, 0x80133130,
                                        0x80133160};

@@ -60,12 +60,7 @@ uint32_t St1d_room_clear_watch(module_instance* m, const room_clear_flags& c, ui
   return 0;
 }
 
-}  // namespace q5_st1d
-
-namespace q5_st1d {
 namespace {
-
-using namespace q5_st1d;
 
 // Each room's done flag, and the flag its clear object sets.
 constexpr room_clear_flags kRoom0Flags{102, 1558};

@@ -71,12 +71,7 @@ uint32_t Clut_anim_frame(module_instance* m, const clut_fade_tables& c, uint32_t
   return Clut_fade_step(m, c, work);
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 constexpr clut_fade_tables kFade{0x8011CF28, 0x8011CF38};
 

@@ -419,12 +419,7 @@ uint32_t St00_fx_stream_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 constexpr st00_fx_tints kTints{0x8011CD74};
 constexpr st00_fx_frames kFallFrames{0x8011CDA8};

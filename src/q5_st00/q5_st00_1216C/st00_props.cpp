@@ -674,12 +674,7 @@ uint32_t St00_scale_prop_grow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 constexpr st00_prop kProps{0x8011CAC0};
 constexpr st00_scale_prop kScaleProp{0x8011C940, 0x8011C94C};

@@ -383,12 +383,7 @@ uint32_t St00_zone_weapon_choice(module_instance* m, const zone_weapon_tables& c
   }
 }
 
-}  // namespace q5_st00
-
-namespace q5_st00 {
 namespace {
-
-using namespace q5_st00;
 
 // The script routines by kind and the record lists by room.
 constexpr zone_tables kZones{0x8011CB24, 0x8011CC9C};

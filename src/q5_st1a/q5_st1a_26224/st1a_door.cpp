@@ -343,12 +343,7 @@ uint32_t St1a_door_plain_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr uint32_t kDoorSites = 0x809E0D1C;
 constexpr uint32_t site(uint32_t k) { return kDoorSites + kTileSiteBytes * k; }

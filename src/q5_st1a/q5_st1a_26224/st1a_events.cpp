@@ -222,12 +222,7 @@ uint32_t St1a_event_hint(module_instance* m, const st1a_hint& c, uint32_t work) 
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr st1a_hint kHint6{0x0101EAFB, 0x08, 6};
 constexpr st1a_hint kHint8{0x0101FA01, 0x10, 8};

@@ -347,12 +347,7 @@ uint32_t St1a_seal_ring_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr st1a_gate_tables kGate{0x8013366C, 0x801336A8, 0x801336B0};
 

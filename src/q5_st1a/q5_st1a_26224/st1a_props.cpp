@@ -228,12 +228,7 @@ uint32_t St1a_lowering_prop_ascend(module_instance* m, uint32_t work, uint32_t e
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr st1a_panel_tables kPanels{0x801335C0, 0x801335C8};
 // The lowering prop's scale vector lies in the module's private data.

@@ -237,12 +237,7 @@ uint32_t St1a_cell_flash_step(module_instance* m, const st1a_cell_flash_tables& 
   return 0;
 }
 
-}  // namespace q5_st1a
-
-namespace q5_st1a {
 namespace {
-
-using namespace q5_st1a;
 
 constexpr st1a_swell_tables kSwell{0x80138E10, 0x80138E80, 0x80138EA0, 0x80138EC0,
                                    0x80138EE0, 0x80138EF4, 0x801397DC};
