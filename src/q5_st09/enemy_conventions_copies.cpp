@@ -2,7 +2,8 @@
 // that the ruins families name: the walking ruin enemy's step dispatcher,
 // its release and the floater's, the releases of the burrower and the
 // character waiting for rescue (both also known here as Obj_release_self)
-// and the spinning shuttle's.
+// and the spinning shuttle's, a shot's release (also known as
+// Foe_bolt_release) and two empty routines.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -24,5 +25,8 @@ PORT_GAME_FILE(enemy_conventions_copies,
     PORT_FN(0x80108098, Obj_work960_release),
     PORT_FN(0x8010B998, Obj_work960_release),
     PORT_LIB_FN(0x8010C5F8, Obj_substate_dispatch, kWalkerSteps),
+    PORT_FN(0x80114394, Obj_work268_release),
     PORT_FN(0x80115BD0, Obj_work268_release),
-    PORT_FN(0x80116BB8, Obj_work268_release))
+    PORT_FN(0x80116BB8, Obj_work268_release),
+    PORT_FN(0x801171FC, Obj_nop),
+    PORT_FN(0x80117204, Obj_nop))

@@ -1,4 +1,5 @@
-// q5_st0a's copies of the shared object families: the Kickable, the bolt,
+// q5_st0a's copies of the field families it knows by the field stages' names
+// (field_family_names.h): the Kickable, the bolt,
 // the thrown object and the particle emitter with its particles.
 #include "src/stage_common/field/field_family_names.h"
 #include "src/stage_common/state_dispatch.h"
@@ -25,7 +26,7 @@ constexpr particle_tables kParticles{kParticleStates};
 
 using namespace q5_st0a;
 
-PORT_GAME_FILE(shared_family_copies,
+PORT_GAME_FILE(field_family_names_copies,
     PORT_LIB_FN(0x8011191C, Kickable_main, kKickable),
     PORT_LIB_FN(0x80111A44, Kickable_launch, kKickable),
     PORT_LIB_FN(0x80111C3C, Kickable_flight, kKickable),
