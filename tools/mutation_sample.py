@@ -18,7 +18,7 @@ draw with probability in proportion to the files' code lines, from Python's
 `random.Random(seed)` over the files in path order: the same tree and seed
 give the same sample.
 
-Each sampled file is printed as a plan line of /work/shared/tools/mutate.py
+Each sampled file is printed as a plan line of a mutation tool
 (`<file> <ctest regex> <budget>`). The regex names every test program that
 can run code of the file: the test program of every module that uses it
 (its own module for a module's file; for a library file, every module whose
