@@ -14,6 +14,11 @@ int disc_file_open_read(const char* path);
 // under its name (a folder, a FIFO, a device) is refused without waiting
 // (the error text says it is not a file).
 int disc_file_open_file(const char* path);
+// 1 when the last failure of this thread was a name that is not a regular
+// file (disc_file_open_file), else 0.
+int disc_file_not_a_file();
+// The size in bytes of an open file, or -1.
+int64_t disc_file_size(int fd);
 // Creates a new file for writing; fails when anything (a file, a folder, a
 // link, even a dangling one) already bears the name. The descriptor, or -1.
 int disc_file_create_new(const char* path);

@@ -47,6 +47,14 @@ int disc_file_open_file(const char* path) {
   return fd;
 }
 
+int disc_file_not_a_file() { return t_error == kNotAFile ? 1 : 0; }
+
+int64_t disc_file_size(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return failed();
+  return int64_t(st.st_size);
+}
+
 int disc_file_create_new(const char* path) {
   // O_EXCL refuses any existing name, a link included, so the bytes can
   // only land in a file this call made.

@@ -1,9 +1,11 @@
 #include "port/frontend/disc_import.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -74,6 +76,13 @@ const char kTextWrongSize[] =
     "%s is %lld bytes, but Track 1 of Bolto Skyrift (USA) is %lld bytes and Track 2 is %lld "
     "bytes. Pick the .cue file AND both .bin files of the USA disc together.";
 
+const char kTextPickBusy[] =
+    "The files picked last are still being copied into the disc folder %s. Try again once that "
+    "is done, or quit and start the game again.";
+const char kTextNotAFile[] =
+    "%s is not a file (it is a folder, a device or a pipe), so it cannot be part of the disc. "
+    "Pick the .cue file AND both .bin files of Bolto Skyrift (USA) together.";
+
 const file_dialog_filter kFilters[] = {{"Bolto Skyrift disc", "cue;bin"}};
 // The picker's window says what to pick.
 const char kPickerTitle[] = "Pick the .cue AND the .bin files of Bolto Skyrift (USA) in one go";
@@ -98,6 +107,7 @@ struct status_cache {
 status_cache g_status;
 
 void real_sleep(uint32_t ms) { SDL_Delay(ms); }
+int real_end_dialog() { return file_dialog_end(kDiscPickEndWaitMs); }
 
 // The import's box as the window library's box, through the front end's one
 // message-box seam.
@@ -186,47 +196,87 @@ bool read_head(const std::string& path, size_t limit, std::string* out) {
   return true;
 }
 
-// Copies a picked file to a new temporary in 1 MiB blocks. The bytes
-// copied, or -1 after its message (the temporary removed); when the disc
-// folder could not take the copy, `folder_error` gets the system's error.
-int64_t copy_picked(const char* source, const std::string& temp, std::vector<char>& block,
-                    std::string* folder_error) {
-  int in = disc_file_open_read(source);
+// Why one picked file was not copied, when the pick itself or the disc
+// folder was at fault.
+struct pick_refusal {
+  bool not_a_file = false;  // a folder, a device, a FIFO
+  int64_t too_large = -1;   // its size, when larger than any file of the disc
+  bool grew = false;        // it grew past that size while it was copied
+  std::string folder_error; // the disc folder did not take the copy
+};
+
+// The largest file a pick may be: the larger track (a cue sheet is smaller
+// still, but the tracks of a test disc may be smaller than that).
+int64_t largest_pick(const disc_identity& id) {
+  return std::max({id.track1_size, id.track2_size, kCueMaxBytes});
+}
+
+// Copies a picked file to a new temporary in 1 MiB blocks, at most `limit`
+// bytes. The bytes copied, or -1 after its message (the temporary
+// removed); `refusal` says why when the pick itself or the disc folder was
+// at fault.
+// MENDED: a picked FIFO blocked the picker's thread in its open for ever
+// (and the program with it once the picker timed out), and a picked
+// endless device was copied until the file system was full. A pick is
+// opened without waiting and only a regular file is taken; one larger than
+// any file of the disc is not copied, and a copy stops once it would grow
+// past that.
+int64_t copy_picked(const char* source, const std::string& temp, int64_t limit,
+                    std::vector<char>& block, pick_refusal* refusal) {
+  int in = disc_file_open_file(source);
   if (in < 0) {
+    refusal->not_a_file = disc_file_not_a_file() != 0;
     disc_log("disc import: cannot open picked file %s: %s", source, disc_file_error());
+    return -1;
+  }
+  const int64_t size = disc_file_size(in);
+  if (size > limit) {
+    refusal->too_large = size;
+    disc_file_close(in);
     return -1;
   }
   int out = disc_file_create_new(temp.c_str());
   if (out < 0) {
-    *folder_error = disc_file_error();
-    disc_log("disc import: cannot create %s: %s", temp.c_str(), folder_error->c_str());
+    refusal->folder_error = disc_file_error();
+    disc_log("disc import: cannot create %s: %s", temp.c_str(), refusal->folder_error.c_str());
     disc_file_close(in);
     return -1;
   }
   int64_t total = 0;
   bool ok = true;
   for (;;) {
-    int64_t n = disc_file_read(in, block.data(), block.size());
+    // One byte past the limit tells a file that grew from one that ends there.
+    const size_t want = size_t(std::min<int64_t>(int64_t(block.size()), limit + 1 - total));
+    int64_t n = disc_file_read(in, block.data(), want);
     if (n < 0) {
       ok = false;
       break;
     }
     if (n == 0) break;
+    if (total + n > limit) {
+      refusal->grew = true;
+      ok = false;
+      break;
+    }
     if (!disc_file_write_all(out, block.data(), size_t(n))) {
-      *folder_error = disc_file_error();
+      refusal->folder_error = disc_file_error();
       ok = false;
       break;
     }
     total += n;
-    if (size_t(n) < block.size()) break;
+    if (size_t(n) < want) break;
   }
   disc_file_close(in);
   if (disc_file_close(out) != 0 && ok) {
-    *folder_error = disc_file_error();
+    refusal->folder_error = disc_file_error();
     ok = false;
   }
   if (!ok) {
-    disc_log("disc import: copy failed for %s", source);
+    if (refusal->grew)
+      disc_log("disc import: picked file %s grew past %lld bytes while it was copied; ignoring it",
+               source, (long long)limit);
+    else
+      disc_log("disc import: copy failed for %s", source);
     disc_file_remove(temp.c_str());
     return -1;
   }
@@ -241,6 +291,20 @@ bool named_bin(const char* path) {
 const char* base_name(const char* path) {
   const char* slash = strrchr(path, '/');
   return slash ? slash + 1 : path;
+}
+
+// A picked file that is neither track nor cue sheet; a ".bin" of the wrong
+// size is what the player is told when nothing else came first.
+void ignore_pick(const char* path, int64_t size, std::string* bad_pick) {
+  disc_log("disc import: ignoring picked file %s (size %lld bytes — not the disc's .cue or either "
+           ".bin track)",
+           path, (long long)size);
+  if (!bad_pick->empty() || !named_bin(path)) return;
+  const disc_identity& id = disc_identity_current();
+  char text[kDiscReasonSize];
+  snprintf(text, sizeof text, kTextWrongSize, base_name(path), (long long)size,
+           (long long)id.track1_size, (long long)id.track2_size);
+  *bad_pick = text;
 }
 
 // A cue sheet: after leading blanks and line breaks its text begins with
@@ -460,7 +524,7 @@ int pick_attempts(const char* folder, bool keep_ready);
 }  // namespace
 
 disc_import_services disc_import_default_seams() {
-  return {file_dialog_show_open, file_dialog_end, real_box, real_sleep, real_pump, real_redraw};
+  return {file_dialog_show_open, real_end_dialog, real_box, real_sleep, real_pump, real_redraw};
 }
 
 disc_import_services& disc_import_seams() { return g_seams; }
@@ -512,13 +576,24 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
     disc_import_cleanup(folder);
 
     std::string cue_temp, track1_temp, track2_temp;
-    std::string folder_error, wrong_size;  // what the player is told if the pick fails
+    // What the player is told if the pick fails: the disc folder's error,
+    // else the first picked file that cannot be part of the disc.
+    std::string folder_error, bad_pick;
     std::vector<char> block(kCopyBlock);
+    const int64_t limit = largest_pick(id);
     for (int j = 0; j < count; ++j) {
       disc_log("disc import: picked %s", filelist[j]);
       char temp[kDiscFolderSize + 64];
       snprintf(temp, sizeof temp, "%s/.import-%d-%d.tmp", folder, r->attempt, j);
-      int64_t size = copy_picked(filelist[j], temp, block, &folder_error);
+      pick_refusal refusal;
+      int64_t size = copy_picked(filelist[j], temp, limit, block, &refusal);
+      if (!refusal.folder_error.empty()) folder_error = refusal.folder_error;
+      if (refusal.not_a_file && bad_pick.empty()) {
+        char text[kDiscReasonSize];
+        snprintf(text, sizeof text, kTextNotAFile, filelist[j]);
+        bad_pick = text;
+      }
+      if (refusal.too_large >= 0) ignore_pick(filelist[j], refusal.too_large, &bad_pick);
       if (size < 0) continue;
       if (size == id.track2_size) {
         disc_log("disc import: picked file is Track 2 (%lld bytes)", (long long)size);
@@ -530,15 +605,7 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
         disc_log("disc import: picked file is the .cue sheet (%lld bytes)", (long long)size);
         cue_temp = temp;
       } else {
-        disc_log("disc import: ignoring picked file %s (size %lld bytes — not the disc's .cue or "
-                 "either .bin track)",
-                 filelist[j], (long long)size);
-        if (wrong_size.empty() && named_bin(filelist[j])) {
-          char text[kDiscReasonSize];
-          snprintf(text, sizeof text, kTextWrongSize, base_name(filelist[j]), (long long)size,
-                   (long long)id.track1_size, (long long)id.track2_size);
-          wrong_size = text;
-        }
+        ignore_pick(filelist[j], size, &bad_pick);
         disc_file_remove(temp);
       }
     }
@@ -567,8 +634,8 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
                (long long)id.track1_size, (long long)id.track2_size);
       if (r->reason[0] == 0 && !folder_error.empty())
         snprintf(r->reason, sizeof r->reason, kTextFolderNotWritten, folder, folder_error.c_str());
-      else if (r->reason[0] == 0 && result == -1 && !wrong_size.empty())
-        snprintf(r->reason, sizeof r->reason, "%s", wrong_size.c_str());
+      else if (r->reason[0] == 0 && result == -1 && !bad_pick.empty())
+        snprintf(r->reason, sizeof r->reason, "%s", bad_pick.c_str());
     }
   }
   r->result = result;
@@ -662,16 +729,36 @@ int disc_import_prepare(void (*progress)()) {
 
 namespace {
 
+// The request of a pick whose callback had not returned when its picker was
+// ended. The callback still writes it, so it stays alive, and no picker
+// opens on the folder before it is done.
+disc_pick_request* g_abandoned = nullptr;
+
+// Whether an abandoned pick is still at work; one that has finished is
+// forgotten.
+bool abandoned_pick_busy() {
+  if (!g_abandoned) return false;
+  if (!g_abandoned->done.load(std::memory_order_acquire)) return true;
+  delete g_abandoned;
+  g_abandoned = nullptr;
+  return false;
+}
+
 int pick_attempts(const char* folder, bool keep_ready) {
   const disc_import_services& s = g_seams;
-  static disc_pick_request request;
+  std::unique_ptr<disc_pick_request> owned = std::make_unique<disc_pick_request>();
   std::string last_text;  // the box of the previous attempt
   for (int attempt = 0; attempt < kDiscImportAttempts; ++attempt) {
+    disc_pick_request& request = *owned;
     clear_request(&request, attempt, folder);
     // Whether this attempt's box says what it says without the player
     // having been shown a picker.
     bool no_picker;
-    if (disc_file_make_folder(folder) != 0) {
+    if (abandoned_pick_busy()) {
+      disc_log("disc import: the last pick is still being copied; no picker opens");
+      snprintf(request.reason, sizeof request.reason, kTextPickBusy, folder);
+      no_picker = true;
+    } else if (disc_file_make_folder(folder) != 0) {
       const std::string why = disc_file_error();
       disc_log("disc import: cannot create the disc folder %s: %s", folder, why.c_str());
       snprintf(request.reason, sizeof request.reason, kTextFolderNotMade, folder, why.c_str());
@@ -691,26 +778,37 @@ int pick_attempts(const char* folder, bool keep_ready) {
       // The picker is over before anything else happens: one that has not
       // answered is ended and its callback awaited, so no two attempts ever
       // work on the folder at once.
-      s.end_dialog();
+      // MENDED: a callback that never returned held the program here for
+      // ever. It is awaited for a while; one that is still at work then is
+      // left to finish (its request with it), and no picker opens on the
+      // folder until it has.
+      const bool ended = s.end_dialog() != 0;
       // MENDED: the picker's last image stayed in the game window until
       // something else drew it: its window was over ours until now.
       s.redraw();
-      if (request.done.load(std::memory_order_acquire) && request.result == 0) {
+      if (!ended) {
+        disc_log("disc import: the file picker's thread has not ended; its pick is left to "
+                 "finish");
+        g_abandoned = owned.release();
+        owned = std::make_unique<disc_pick_request>();
+        clear_request(owned.get(), attempt, folder);
+        snprintf(owned->reason, sizeof owned->reason, kTextPickBusy, folder);
+      } else if (request.done.load(std::memory_order_acquire) && request.result == 0) {
         disc_log("disc import: disc ready in %s", folder);
         return 0;
-      }
-      // The disc that was ready stays when the player picked nothing.
-      if (keep_ready && attempt == 0 && request.done.load(std::memory_order_acquire) &&
-          request.cancelled && disc_status_ready() == 1) {
+      } else if (keep_ready && attempt == 0 && request.done.load(std::memory_order_acquire) &&
+                 request.cancelled && disc_status_ready() == 1) {
+        // The disc that was ready stays when the player picked nothing.
         disc_log("disc import: the disc in %s stays", folder);
         return 0;
+      } else if (timed_out) {
+        snprintf(request.reason, sizeof request.reason, "%s", kTextTimedOut);
       }
-      if (timed_out) snprintf(request.reason, sizeof request.reason, "%s", kTextTimedOut);
-      no_picker = !timed_out && request.picker_failed;
+      no_picker = ended && !timed_out && request.picker_failed;
     }
     // The same box again, with no picker shown in between, would tell the
     // player nothing new: the import ends instead.
-    const std::string text = box_text(request);
+    const std::string text = box_text(*owned);
     if (no_picker && text == last_text) {
       disc_log("disc import: nothing changed since the last attempt; giving up");
       return -1;
@@ -757,6 +855,9 @@ int disc_status_ready() {
 }
 
 void disc_import_reset_for_tests() {
+  // A pick still at work keeps its request (it is never freed).
+  abandoned_pick_busy();
+  g_abandoned = nullptr;
   g_folder[0] = 0;
   g_named = false;
   g_status = status_cache{};

@@ -14,6 +14,8 @@
 constexpr int kDiscImportAttempts = 5;
 constexpr int kDiscPickPolls = 3000;         // 100 ms each: five minutes
 constexpr uint32_t kDiscPickPollMs = 100;
+// How long an ended picker's callback is awaited (it may be copying).
+constexpr uint32_t kDiscPickEndWaitMs = 30000;
 constexpr size_t kDiscFolderSize = 1024;
 constexpr int kDiscButtonTryAgain = 0;
 constexpr int kDiscButtonQuit = 1;
@@ -55,8 +57,10 @@ struct disc_import_services {
   void (*show_open_dialog)(file_dialog_callback callback, void* userdata, void* window,
                            const char* title, const file_dialog_filter* filters, int nfilters,
                            const char* default_location, bool allow_many);
-  // Ends a picker that has not answered and returns after its callback.
-  void (*end_dialog)();
+  // Ends a picker that has not answered and returns after its callback,
+  // waiting for that a while: 1 when it has returned, 0 when it is still at
+  // work (it is left to finish).
+  int (*end_dialog)();
   // 0 with the chosen button's id, or -1 (the window library's error says
   // why). The default shows it through `message_box_seam()`.
   int (*show_message_box)(const disc_box* box, int* button);

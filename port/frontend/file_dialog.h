@@ -4,6 +4,8 @@
 // player cancelled, or null when no dialog could be shown.
 #pragma once
 
+#include <cstdint>
+
 struct file_dialog_filter {
   const char* name;     // shown to the player
   const char* pattern;  // extensions separated by ";" ("cue;bin"), or "*"
@@ -20,5 +22,8 @@ void file_dialog_show_open(file_dialog_callback callback, void* userdata, void* 
                            const char* default_location, bool allow_many);
 
 // Ends a dialog that is still open (its callback then gets null) and
-// returns once its callback has returned. Nothing happens when none is open.
-void file_dialog_end();
+// returns once its callback has returned, waiting for that at most
+// `wait_ms` once the picker is ended. 1 when no dialog runs afterwards
+// (also when none was open); 0 when its callback is still running: it is
+// left to finish on its own thread.
+int file_dialog_end(uint32_t wait_ms);

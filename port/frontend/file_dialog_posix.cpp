@@ -270,13 +270,17 @@ void file_dialog_show_open(file_dialog_callback callback, void* userdata, void* 
   std::thread(run_dialog, r).detach();
 }
 
-void file_dialog_end() {
+int file_dialog_end(uint32_t wait_ms) {
   dialog_state& s = state();
   std::unique_lock<std::mutex> g(s.lock);
-  if (!s.running) return;
+  if (!s.running) return 1;
   s.abort = true;
   if (s.pid > 0) kill(-s.pid, SIGTERM);
-  if (s.changed.wait_for(g, kTermGrace, [&] { return !s.running; })) return;
+  if (s.changed.wait_for(g, kTermGrace, [&] { return !s.running; })) return 1;
   if (s.pid > 0) kill(-s.pid, SIGKILL);
-  s.changed.wait(g, [&] { return !s.running; });
+  // MENDED: this waited for the callback for ever, so a callback that never
+  // returned held the program after the picker had timed out.
+  return s.changed.wait_for(g, std::chrono::milliseconds(wait_ms), [&] { return !s.running; })
+             ? 1
+             : 0;
 }

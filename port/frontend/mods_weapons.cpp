@@ -45,6 +45,7 @@ constexpr int kColumn = 4;
 constexpr int kPutAwayColumn = 14;
 constexpr int kRowPitch = 2;  // screen rows from one choosable row to the next
 constexpr int kValueColumn = 27;
+constexpr int kMarkColumn = 35;  // the list's "^" and "v"
 constexpr uint8_t kWhite = 0, kPale = 1, kGold = 2, kSelected = 3, kGreen = 4, kRed = 5;
 constexpr int kRefillOn = 1;
 
@@ -233,6 +234,14 @@ void weapon_switch_page_draw(mod_record* mod, text_screen* s, int first, int las
     if (entry < g_sw.top) g_sw.top = entry;
     if (entry >= g_sw.top + visible) g_sw.top = entry - visible + 1;
   }
+  // MENDED: with the rows two apart, the page shows three of up to thirteen
+  // entries, and nothing said that the list went on. As on the panel's list,
+  // "^" says entries are above the first shown and "v" that some are below
+  // the last, each in the blank row beside it.
+  if (g_sw.top > 0) text_screen_print(s, list_first - 1, kMarkColumn, kPale, "^");
+  const int shown = std::max(0, std::min(visible, n - g_sw.top));
+  if (shown > 0 && g_sw.top + shown < n)
+    text_screen_print(s, list_first + kRowPitch * (shown - 1) + 1, kMarkColumn, kPale, "v");
   for (int i = 0; i < visible && g_sw.top + i < n; ++i) {
     int entry = g_sw.top + i;
     int w = list[entry];

@@ -64,7 +64,7 @@ class FileDialogTest : public ::testing::Test {
     fs::create_directories(dir_.file("empty"));
   }
   void TearDown() override {
-    file_dialog_end();
+    file_dialog_end(30000);
     setenv("PATH", saved_path_.c_str(), 1);
   }
   std::string bin() const { return dir_.file("bin"); }
@@ -221,7 +221,7 @@ TEST_F(FileDialogTest, EndingAnOpenPickerEndsItsWholeGroup) {
   std::string pid = port_test::read_file(pid_file);
   while (!pid.empty() && pid.back() == '\n') pid.pop_back();
   ASSERT_FALSE(pid.empty());
-  file_dialog_end();
+  file_dialog_end(30000);
   {
     std::lock_guard<std::mutex> g(o.lock);
     EXPECT_TRUE(o.called);
@@ -233,12 +233,46 @@ TEST_F(FileDialogTest, EndingAnOpenPickerEndsItsWholeGroup) {
   EXPECT_TRUE(process_gone(pid));
 
   // A new picker opens afresh afterwards; ending none is harmless.
-  file_dialog_end();
+  file_dialog_end(30000);
   picker("zenity", "printf '/again.cue\\n'");
   outcome again;
   show(&again);
   ASSERT_TRUE(wait_for(&again));
   EXPECT_EQ(again.files, std::vector<std::string>{"/again.cue"});
+}
+
+// A callback that does not return holds nobody for ever: ending its
+// picker waits for it only as long as asked, says that it still runs, and
+// says it is over once it has returned.
+TEST_F(FileDialogTest, EndingAPickerWaitsForItsCallbackOnlySoLong) {
+  picker("zenity", "printf '/stuck.cue\\n'");
+  setenv("PATH", (bin() + ":" + saved_path_).c_str(), 1);
+  struct held {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false, released = false;
+  } h;
+  file_dialog_show_open(
+      [](void* userdata, const char* const*, int) {
+        auto* h = static_cast<held*>(userdata);
+        std::unique_lock<std::mutex> g(h->lock);
+        h->entered = true;
+        h->changed.notify_all();
+        h->changed.wait(g, [&] { return h->released; });
+      },
+      &h, nullptr, nullptr, kDiscFilter, 1, nullptr, true);
+  {
+    std::unique_lock<std::mutex> g(h.lock);
+    ASSERT_TRUE(h.changed.wait_for(g, std::chrono::seconds(30), [&] { return h.entered; }));
+  }
+  EXPECT_EQ(file_dialog_end(50), 0);
+  {
+    std::lock_guard<std::mutex> g(h.lock);
+    h.released = true;
+    h.changed.notify_all();
+  }
+  EXPECT_EQ(file_dialog_end(30000), 1);
+  EXPECT_EQ(file_dialog_end(0), 1);  // none is open
 }
 
 // The program's end ends a picker the player still has open, whichever way

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +58,9 @@ constexpr int kBoxClosed = -1;
 // ---- a fake picker on a thread of its own, a fake box, sleep and pump -----------
 
 struct pick {
-  enum kind { files, cancel, error, never } what = cancel;
+  // stuck: a picker whose pick is still at work when it is ended; its
+  // callback returns only once the test lets it (`unstick`).
+  enum kind { files, cancel, error, never, stuck } what = cancel;
   std::vector<std::string> paths;
 };
 
@@ -79,6 +82,7 @@ struct fakes {
   std::thread picker;
   bool answered = false;     // the current picker's callback has returned
   bool released = false;     // end_dialog told a silent picker to answer
+  bool unstuck = false;      // the test let a stuck picker's callback go on
   pick current;
   int shown = 0, ended = 0, overlaps = 0, sleeps = 0, pumps = 0, bad_sleeps = 0;
   std::vector<std::string> filters;
@@ -94,6 +98,8 @@ void fake_show(file_dialog_callback cb, void* userdata, void* window, const char
                bool allow_many) {
   std::lock_guard<std::mutex> l(g.lock);
   g.titles.push_back(title ? title : "(none)");
+  // A stuck pick that has since finished was ended; any other was not.
+  if (g.picker.joinable() && g.current.what == pick::stuck && g.answered) g.picker.join();
   if (g.picker.joinable()) ++g.overlaps;  // the last one was never ended
   if (window || default_location || !allow_many || nfilters != 1)
     g.one_filter_many_files_no_parent = false;
@@ -107,6 +113,10 @@ void fake_show(file_dialog_callback cb, void* userdata, void* window, const char
     if (p.what == pick::never) {
       std::unique_lock<std::mutex> l(g.lock);
       g.changed.wait(l, [] { return g.released; });
+    }
+    if (p.what == pick::stuck) {
+      std::unique_lock<std::mutex> l(g.lock);
+      g.changed.wait(l, [] { return g.unstuck; });
     }
     std::vector<const char*> list;
     for (const std::string& s : p.paths) list.push_back(s.c_str());
@@ -122,17 +132,30 @@ void fake_show(file_dialog_callback cb, void* userdata, void* window, const char
   });
 }
 
-void fake_end() {
+int fake_end() {
   {
     std::lock_guard<std::mutex> l(g.lock);
     g.calls.push_back("end picker");
+    ++g.ended;
+    // A stuck pick is left to finish on its own thread.
+    if (g.current.what == pick::stuck && !g.unstuck) return 0;
     g.released = true;
     g.changed.notify_all();
   }
   if (g.picker.joinable()) g.picker.join();
   std::lock_guard<std::mutex> l(g.lock);
   g.released = false;
-  ++g.ended;
+  return 1;
+}
+
+// Lets a stuck picker's callback return, and waits for its thread.
+void unstick() {
+  {
+    std::lock_guard<std::mutex> l(g.lock);
+    g.unstuck = true;
+    g.changed.notify_all();
+  }
+  if (g.picker.joinable()) g.picker.join();
 }
 
 // Sleeping lets a picker that answers finish; a silent one is not waited for.
@@ -140,7 +163,7 @@ void fake_sleep(uint32_t ms) {
   std::unique_lock<std::mutex> l(g.lock);
   ++g.sleeps;
   if (ms != 100) ++g.bad_sleeps;
-  if (g.current.what != pick::never)
+  if (g.current.what != pick::never && g.current.what != pick::stuck)
     g.changed.wait_for(l, std::chrono::seconds(30), [] { return g.answered; });
 }
 
@@ -182,14 +205,14 @@ int fake_box(const SDL_MessageBoxData* data, int* button) {
 class ImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (g.picker.joinable()) g.picker.join();
+    unstick();
     g.picks.clear();
     g.box_answers.clear();
     g.boxes.clear();
     g.filters.clear();
     g.titles.clear();
     g.current = {};
-    g.answered = g.released = false;
+    g.answered = g.released = g.unstuck = false;
     g.shown = g.ended = g.overlaps = g.sleeps = g.pumps = g.bad_sleeps = 0;
     g.one_filter_many_files_no_parent = true;
     g.on_box = nullptr;
@@ -226,7 +249,7 @@ class ImportTest : public ::testing::Test {
     fs::create_directories(dir_.file("data"));
   }
   void TearDown() override {
-    if (g.picker.joinable()) g.picker.join();
+    unstick();
     disc_import_reset_for_tests();
     disc_identity_set(nullptr);
     message_box_seam().show = message_box_desktop;
@@ -715,6 +738,42 @@ TEST_F(ImportTest, APickerThatNeverAnswersTimesOutAndIsEnded) {
   EXPECT_EQ(log.lines().back(), "disc import: gave up after 5 picker attempts");
 }
 
+// A pick still at work when its picker times out and is ended (its callback
+// does not return) is left to finish: the box says so, no picker opens on
+// the folder while it works, and once it is done the folder holds what it
+// copied.
+TEST_F(ImportTest, APickStillAtWorkWhenItsPickerEndsIsLeftToFinish) {
+  g.picks = {{pick::stuck, {cue_, t1_, t2_}}};
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(g.shown, 1);
+  EXPECT_EQ(g.ended, 1);
+  const std::string busy = "The files picked last are still being copied into the disc folder " +
+                           disc() + ". Try again once that is done, or quit and start the game "
+                           "again.";
+  // Trying again while it still works shows nothing new: the import ends.
+  EXPECT_EQ(box_texts(), std::vector<std::string>{busy});
+  EXPECT_TRUE(log.has("disc import: picker timed out"));
+  EXPECT_TRUE(log.has("disc import: the file picker's thread has not ended; its pick is left to "
+                      "finish"));
+  EXPECT_EQ(log.count("disc import: the last pick is still being copied; no picker opens"), 1);
+  EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
+
+  // Asked again while it works: the same box, and still no picker.
+  g.boxes.clear();
+  g.box_answers = {1};
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(g.shown, 1);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{busy});
+
+  unstick();
+  log.clear();
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_TRUE(log.has("disc import: disc already present in " + disc()));
+  expect_whole_disc();
+  EXPECT_EQ(g.shown, 1);
+}
+
 // The game window is drawn again whenever the window says its picture was
 // lost while the picker is up, and once the picker has ended, before any
 // box: the picker's last image does not stay in it.
@@ -772,6 +831,14 @@ TEST_F(ImportTest, TheBoxNamesTheCause) {
        },
        "Track 1.bin is 3145728 bytes, but Track 1 of Bolto Skyrift (USA) is TRACK1 bytes and "
        "Track 2 is TRACK2 bytes. Pick the .cue file AND both .bin files of the USA disc together."},
+      {"a picked folder", nullptr,
+       [this] {
+         fs::create_directories(dir_.file("source/a folder.bin"));
+         return std::vector<std::string>{cue_, dir_.file("source/a folder.bin"), t2_};
+       },
+       "SOURCE/a folder.bin is not a file (it is a folder, a device or a pipe), so it cannot be "
+       "part of the disc. Pick the .cue file AND both .bin files of Bolto Skyrift (USA) "
+       "together."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -788,6 +855,7 @@ TEST_F(ImportTest, TheBoxNamesTheCause) {
     for (const auto& [mark, with] :
          std::vector<std::pair<std::string, std::string>>{{"@", disc()},
                                                           {"#", game()},
+                                                          {"SOURCE", dir_.file("source")},
                                                           {"TRACK1", size_of(track1_bytes_)},
                                                           {"TRACK2", size_of(track2_bytes_)}})
       for (size_t at; (at = text.find(mark)) != std::string::npos;)
@@ -896,6 +964,7 @@ TEST_F(ImportTest, AFolderThatCannotBePlayedIsSaidBeforeAnyPicker) {
     for (const auto& [mark, with] :
          std::vector<std::pair<std::string, std::string>>{{"@", disc()},
                                                           {"#", game()},
+                                                          {"SOURCE", dir_.file("source")},
                                                           {"T1", size_of(track1_bytes_)},
                                                           {"T2", size_of(track2_bytes_)}})
       for (size_t at; (at = text.find(mark)) != std::string::npos;)
@@ -979,7 +1048,7 @@ TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
     SCOPED_TRACE(c.named);
     g.boxes.clear();
     disc_import_set_folder(disc().c_str(), c.named);
-    disc_import_seams() = {file_dialog_show_open, file_dialog_end,
+    disc_import_seams() = {file_dialog_show_open, disc_import_default_seams().end_dialog,
                            disc_import_default_seams().show_message_box,
                            [](uint32_t ms) {
                              std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -1156,44 +1225,176 @@ TEST_F(ImportTest, TheStoredFolderIsCutTo1023Characters) {
   EXPECT_STREQ(disc_import_folder(), "");
 }
 
+// What one pick did when it ran in a child of its own: the request's
+// result and reason and every line it logged, or `finished` false when the
+// child had not ended within a minute (it is then killed).
+struct child_pick {
+  bool finished = false;
+  int result = 0;
+  std::string reason;
+  std::vector<std::string> lines;
+};
+
+child_pick pick_in_child(const std::string& folder, const std::vector<std::string>& paths) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    close(fds[0]);
+    log_capture log;
+    disc_pick_request r;
+    snprintf(r.folder, sizeof r.folder, "%s", folder.c_str());
+    std::vector<const char*> list;
+    for (const std::string& p : paths) list.push_back(p.c_str());
+    list.push_back(nullptr);
+    disc_pick_callback(&r, list.data(), -1);
+    const std::string out = std::to_string(r.result) + "\n" + r.reason + "\n" + log.text();
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  // The pipe ends when the child does: a pick that hangs is seen as a read
+  // that does not end within the minute.
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    char buf[4096];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n > 0) got.append(buf, size_t(n));
+    else if (n == 0) ended = true;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  close(fds[0]);
+  if (!ended) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  child_pick c;
+  c.finished = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::istringstream in(got);
+  std::string line;
+  if (std::getline(in, line)) c.result = std::atoi(line.c_str());
+  std::getline(in, c.reason);
+  while (std::getline(in, line)) c.lines.push_back(line);
+  return c;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A picked name that is not a regular file is refused at once, without
+// waiting on it or reading it: a FIFO nobody writes, an endless device, a
+// folder. A file larger than the largest file of the disc (here a cue
+// sheet's 1048575 bytes, the fixture's tracks being smaller) is not copied.
+// Nothing of any of them is left in the disc folder, and the box says what
+// was wrong with the pick. Each pick runs in a child, so that one that
+// hangs fails the test instead of holding it.
+TEST_F(ImportTest, APickThatIsNoFileOfTheDiscIsRefusedAtOnce) {
+  const std::string fifo = dir_.file("source/fifo.bin");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir_.file("source/folder.bin");
+  fs::create_directories(folder);
+  const std::string big =
+      dir_.write("source/big.bin", std::vector<uint8_t>(1048576, 0x5A));
+  const std::string just_fits = dir_.write("source/fits.bin", std::vector<uint8_t>(1048575, 0x5A));
+  const std::string not_a_file =
+      " is not a file (it is a folder, a device or a pipe), so it cannot be part of the disc. "
+      "Pick the .cue file AND both .bin files of Bolto Skyrift (USA) together.";
+  struct {
+    const char* what;
+    std::string path;
+    std::string line, reason;
+  } cases[] = {
+      {"a FIFO", fifo, "disc import: cannot open picked file " + fifo + ": not a file",
+       fifo + not_a_file},
+      {"a device", "/dev/zero", "disc import: cannot open picked file /dev/zero: not a file",
+       "/dev/zero" + not_a_file},
+      {"a folder", folder, "disc import: cannot open picked file " + folder + ": not a file",
+       folder + not_a_file},
+      {"a file one byte larger than any of the disc", big,
+       "disc import: ignoring picked file " + big +
+           " (size 1048576 bytes — not the disc's .cue or either .bin track)",
+       "big.bin is 1048576 bytes, but Track 1 of Bolto Skyrift (USA) is " +
+           size_of(track1_bytes_) + " bytes and Track 2 is " + size_of(track2_bytes_) +
+           " bytes. Pick the .cue file AND both .bin files of the USA disc together."},
+      {"a file as large as the largest of the disc", just_fits,
+       "disc import: ignoring picked file " + just_fits +
+           " (size 1048575 bytes — not the disc's .cue or either .bin track)",
+       "fits.bin is 1048575 bytes, but Track 1 of Bolto Skyrift (USA) is " +
+           size_of(track1_bytes_) + " bytes and Track 2 is " + size_of(track2_bytes_) +
+           " bytes. Pick the .cue file AND both .bin files of the USA disc together."},
+  };
+  if (!fs::is_character_file("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(disc());
+    fs::create_directories(disc());
+    // With the rest of the disc beside it, the pick is short of just that.
+    const child_pick got = pick_in_child(disc(), {cue_, c.path, t2_});
+    ASSERT_TRUE(got.finished);
+    EXPECT_EQ(got.result, -1);
+    EXPECT_TRUE(has_line(got.lines, c.line)) << ::testing::PrintToString(got.lines);
+    EXPECT_EQ(got.reason, c.reason);
+    EXPECT_EQ(disc_names(), (std::vector<std::string>{kTrack2, kCue}));
+  }
+  // The file that fits is copied before it is found to be no file of the
+  // disc; the one a byte larger never is: a folder in the way of the copy
+  // shows which one tried.
+  for (const auto& [path, tried] :
+       std::vector<std::pair<std::string, bool>>{{just_fits, true}, {big, false}}) {
+    SCOPED_TRACE(path);
+    fs::remove_all(disc());
+    fs::create_directories(disc() + "/.import-0-0.tmp");
+    const child_pick got = pick_in_child(disc(), {path});
+    ASSERT_TRUE(got.finished);
+    EXPECT_EQ(has_line(got.lines, "disc import: cannot create " + disc() +
+                                      "/.import-0-0.tmp: File exists"),
+              tried);
+  }
+}
+
 // A run killed while it copies a pick leaves only a temporary: the folder
-// is not taken as complete, and the next pick replaces the leftover.
+// is not taken as complete, and the next pick replaces the leftover. The
+// run is a child whose file-size limit kills it (SIGXFSZ) in the midst of
+// writing the copy of Track 1.
 TEST_F(ImportTest, AKilledCopyIsNeverTakenForATrack) {
   place_disc();
   fs::remove(in_disc(kTrack1));
-  const std::string fifo = dir_.file("source/slow.bin");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  constexpr rlim_t kCutAt = 65536;
+  ASSERT_GT(track1_bytes_.size(), size_t(kCutAt));
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    const rlimit no_core{0, 0}, cut{kCutAt, kCutAt};
+    setrlimit(RLIMIT_CORE, &no_core);
+    setrlimit(RLIMIT_FSIZE, &cut);
+    signal(SIGXFSZ, SIG_DFL);
     disc_pick_request r;
     snprintf(r.folder, sizeof r.folder, "%s", disc().c_str());
-    const char* list[] = {fifo.c_str(), nullptr};
+    const char* list[] = {t1_.c_str(), nullptr};
     disc_pick_callback(&r, list, -1);
     _exit(0);
   }
-  int w = open(fifo.c_str(), O_WRONLY);
-  ASSERT_GE(w, 0);
-  std::vector<uint8_t> part(0x100000 + 4096, 0x11);  // the first block and a little more
-  ASSERT_EQ(write(w, part.data(), part.size()), ssize_t(part.size()));
-  const std::string temp = in_disc(".import-0-0.tmp");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  std::error_code ec;
-  while ((!fs::exists(temp, ec) || fs::file_size(temp, ec) < 0x100000) &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  kill(child, SIGKILL);
   int status = 0;
-  waitpid(child, &status, 0);
-  close(w);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  const std::string temp = in_disc(".import-0-0.tmp");
+  ASSERT_TRUE(fs::exists(temp));
+  EXPECT_EQ(fs::file_size(temp), uintmax_t(kCutAt));
 
   int cue = 0, t1 = 0, t2 = 0;
   disc_folder_scan(disc().c_str(), &cue, &t1, &t2);
   EXPECT_EQ(t1, 0);
   disc_import_set_folder(disc().c_str());
   EXPECT_EQ(disc_status_ready(), 0);
-  EXPECT_TRUE(fs::exists(temp));
 
   g.picks = {{pick::files, {t1_}}};
   EXPECT_EQ(ensure(), 0);

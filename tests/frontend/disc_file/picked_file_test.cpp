@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "port/frontend/disc_file.h"
+#include "port/frontend/disc_identity.h"
 #include "port/frontend/disc_import.h"
 #include "tests/support/test_kit.h"
 
@@ -30,6 +32,9 @@ struct failures {
   bool write_fails = false;            // every write fails with ENOSPC
   bool close_fails = false;            // closing a written file fails with EIO
   std::set<int> written{};             // descriptors made by disc_file_create_new
+  int64_t size_shown = -1;             // the size every open file shows (-1: its own)
+  int64_t bytes_read = 0;              // by every read
+  int created = 0;                     // files made by disc_file_create_new
   int error = 0;
 } g;
 
@@ -48,9 +53,18 @@ int disc_file_open_read(const char* path) {
 
 int disc_file_open_file(const char* path) { return disc_file_open_read(path); }
 
+int disc_file_not_a_file() { return 0; }
+
+int64_t disc_file_size(int fd) {
+  if (g.size_shown >= 0) return g.size_shown;
+  struct stat st;
+  return fstat(fd, &st) != 0 ? failed(errno) : int64_t(st.st_size);
+}
+
 int disc_file_create_new(const char* path) {
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return failed(errno);
+  ++g.created;
   g.written.insert(fd);
   return fd;
 }
@@ -64,6 +78,7 @@ int64_t disc_file_read(int fd, void* buffer, size_t size) {
   if (g.read_fails_after == 0) return failed(EIO);
   if (g.read_fails_after > 0) --g.read_fails_after;
   ssize_t n = read(fd, buffer, size);
+  if (n > 0) g.bytes_read += n;
   return n < 0 ? failed(errno) : int64_t(n);
 }
 
@@ -115,7 +130,10 @@ class PickedFileTest : public ::testing::Test {
     fs::create_directories(dir_.file("source"));
     cue_ = dir_.write("source/game.cue", std::string("FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n"));
   }
-  void TearDown() override { SDL_LogSetOutputFunction(saved_fn_, saved_data_); }
+  void TearDown() override {
+    disc_identity_set(nullptr);
+    SDL_LogSetOutputFunction(saved_fn_, saved_data_);
+  }
 
   std::string disc() const { return dir_.file("disc"); }
   // Runs the picker's callback on the picked paths; the request's result.
@@ -178,6 +196,48 @@ TEST_F(PickedFileTest, ACopyThatFailsIsRemoved) {
   EXPECT_EQ(pick({cue_}), -1);
   EXPECT_TRUE(logged("disc import: picked file is the .cue sheet (45 bytes)"));
   EXPECT_EQ(disc_names(), std::vector<std::string>{"Bolto Skyrift (USA).cue"});
+}
+
+// No pick is copied past the largest file of the disc (Track 1 here, 3 MiB
+// and 5 bytes): one of that size is copied whole, one a byte larger is not
+// copied at all, and one that says it fits but grows while it is copied
+// stops a byte past the size and leaves nothing behind.
+TEST_F(PickedFileTest, NoPickIsCopiedPastTheLargestFileOfTheDisc) {
+  disc_identity id = disc_identity_current();
+  id.track1_size = 3 * 0x100000 + 5;
+  id.track2_size = 2 * 2352;
+  disc_identity_set(&id);
+  std::vector<uint8_t> bytes(3 * 0x100000 + 6);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + 3);
+  const std::string larger = dir_.write("source/larger.bin", bytes);
+  const std::string fits =
+      dir_.write("source/fits.bin", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1));
+
+  EXPECT_EQ(pick({fits}), -1);
+  EXPECT_TRUE(logged("disc import: picked file is Track 1 (3145733 bytes)"));
+  EXPECT_EQ(g.bytes_read, 3145733);
+  EXPECT_EQ(disc_names(), std::vector<std::string>{"Bolto Skyrift (USA) (Track 1).bin"});
+  fs::remove(disc() + "/Bolto Skyrift (USA) (Track 1).bin");
+
+  g = failures{};
+  g_lines.clear();
+  EXPECT_EQ(pick({larger}), -1);
+  EXPECT_TRUE(logged("disc import: ignoring picked file " + larger +
+                     " (size 3145734 bytes — not the disc's .cue or either .bin track)"));
+  EXPECT_EQ(g.created, 0);
+  EXPECT_EQ(g.bytes_read, 0);
+  EXPECT_TRUE(disc_names().empty());
+
+  g = failures{.size_shown = 100};
+  g_lines.clear();
+  EXPECT_EQ(pick({larger}), -1);
+  EXPECT_TRUE(logged("disc import: picked file " + larger +
+                     " grew past 3145733 bytes while it was copied; ignoring it"));
+  EXPECT_EQ(g.created, 1);
+  EXPECT_EQ(g.bytes_read, 3145734);
+  EXPECT_FALSE(logged("disc import: picked file is Track 1 (3145733 bytes)"));
+  EXPECT_TRUE(disc_names().empty());
+  disc_identity_set(nullptr);
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ class WeaponsTest : public ModsTest {
     sw()->page_draw(sw(), text_screen_get(), kFirst, kLast, focused ? 1 : 0);
     return screen_log();
   }
+  // The text of a screen row from column 4, without the blanks around it.
+  static std::string screen_row(int row) {
+    const text_screen* s = text_screen_get();
+    std::string text;
+    for (int c = 4; c < 40; ++c) text += s->chars[row][c] ? s->chars[row][c] : ' ';
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
   // The last row of the page.
   std::string message() {
     draw();
@@ -151,10 +159,12 @@ TEST_F(WeaponsTest, TheListScrollsAndHandsTheFocusBack) {
   for (int w = 2; w <= 13; ++w) flag_on(1216 + w);  // all twelve and the arm: 13 entries
   for (int i = 0; i < 20; ++i) input(kPadDown);
   // Three rows of the list (18, 20, 22): the last three of the thirteen
-  // entries (the arm, then weapons 2..13), weapons 11..13.
+  // entries (the arm, then weapons 2..13), weapons 11..13; "^" above them
+  // says that the list goes on upwards.
   EXPECT_EQ(draw(), expected_log({
                         {13, {{4, "Equipped: Roziru Riz"}}},
                         {16, {{4, "  Refill energy"}, {27, "Off"}}},
+                        {17, {{35, "^"}}},
                         {18, {{4, "    Zuzade Zuzo"}, {27, "    0/111"}}},
                         {20, {{4, "    Vozide Rar"}, {27, "    0/112"}}},
                         {22, {{4, ">   Vediruz Odivo"}, {27, "    0/113"}}},
@@ -167,15 +177,48 @@ TEST_F(WeaponsTest, TheListScrollsAndHandsTheFocusBack) {
   EXPECT_NE(screen.find("  | " + std::string(4, ' ') + ">   Razuz Ivurazo"), std::string::npos)
       << screen;
   EXPECT_EQ(text_screen_selected_row(text_screen_get()), 18);
-  for (int i = 0; i < 10; ++i) input(kPadUp);
+  // Entries above and below: both marks, pale, in the blank rows beside the
+  // list.
+  EXPECT_EQ(screen_row(17), "^");
+  EXPECT_EQ(screen_row(23), "v");
+  EXPECT_EQ(text_screen_get()->colours[17][35], 1);
+  EXPECT_EQ(text_screen_get()->colours[23][35], 1);
+  // At the top of the list only "v"; on the refill row the list stays.
+  for (int i = 0; i < 9; ++i) input(kPadUp);
+  draw();
+  EXPECT_EQ(screen_row(17), "");
+  EXPECT_EQ(screen_row(23), "v");
+  input(kPadUp);
+  draw();
+  EXPECT_EQ(text_screen_selected_row(text_screen_get()), 16);
+  EXPECT_EQ(screen_row(17), "");
+  EXPECT_EQ(screen_row(23), "v");
+  EXPECT_NE(screen_log().find("    Vuvezo Rav"), std::string::npos);
   int32_t result = -1;
   input(kPadUp, &result);
   EXPECT_EQ(result, 1);
+
+  // Three entries fit: no mark at all.
+  port::mods_reset_for_tests();
+  start_modded("weapon_switch");
+  poke8(0x800BE410, 0);
+  poke8(0x800BE411, 0);
+  set_owned();
+  draw();
+  EXPECT_EQ(screen_row(17), "");
+  EXPECT_EQ(screen_row(23), "");
+  // A fourth does not: "v".
+  flag_on(1216 + 9);
+  draw();
+  EXPECT_EQ(screen_row(17), "");
+  EXPECT_EQ(screen_row(23), "v");
 }
 
 // Wherever the focus is, the row it marks has a blank row above and below
 // it, so the selection bar (its row and a line on either side) covers no
-// other text; every text of the page stays in the page's rows.
+// other text; every text of the page stays in the page's rows. A list mark
+// may stand in such a row, at column 35: "^" is drawn above its cell's last
+// line and "v" below its first, which the bar's lines cover.
 TEST_F(WeaponsTest, ChoosableRowsStandApart) {
   start_modded("weapon_switch");
   set_owned();
@@ -184,7 +227,9 @@ TEST_F(WeaponsTest, ChoosableRowsStandApart) {
   auto blank_row = [](int row) {
     const text_screen* s = text_screen_get();
     for (int c = 0; c < 40; ++c)
-      if (s->chars[row][c] != 0 && s->chars[row][c] != ' ') return false;
+      if (s->chars[row][c] != 0 && s->chars[row][c] != ' ' &&
+          !(c == 35 && (s->chars[row][c] == '^' || s->chars[row][c] == 'v')))
+        return false;
     return true;
   };
   for (int selection = 0; selection <= 13; ++selection) {
