@@ -255,7 +255,6 @@ void overlay_tell_apart(const std::vector<overlay_image>& images) {
     alike[{r.desc->load_address, check}].push_back(&image);
   }
   for (auto& [key, rows] : alike) {
-    if (rows.size() < 2) continue;
     alike_group g;
     g.load = key.first;
     for (size_t a = 0; a < rows.size(); ++a) {

@@ -77,8 +77,8 @@ struct overlay_image {
 // since its last comparison: for every two of its files the first and the
 // last word where they differ, and each row's last word. So a call costs
 // those word reads more, and nothing more for rows outside a group. A row
-// handed over alone, or not at all, keeps the check value's rule. A new
-// call replaces every group.
+// not handed over keeps the check value's rule; one handed over alone runs
+// only when its file's code is in RAM. A new call replaces every group.
 void overlay_tell_apart(const std::vector<overlay_image>& images);
 
 // Unless PORT_OVERLAY_NATIVE is exactly "0": switches compiled overlays on

@@ -333,19 +333,26 @@ TEST_F(AlikeOverlayTest, AFileHalfLoadedOverTheOtherRunsNoModule) {
   }
 }
 
-// Rows of other load addresses or other check values form no group with
-// each other; a row whose image ends short of its end never runs.
+// A row whose image ends short of its end never runs, though its words
+// still tell the other file from it. A row of another load address handed
+// over alone runs only when its whole image is in RAM.
 TEST_F(AlikeOverlayTest, AnImageShortOfItsRowsEndIsNeverTheOneInMemory) {
   std::vector<uint32_t> short_first(first_image_.begin(), first_image_.end() - 1);
+  std::vector<uint32_t> weapon(kWeaponEnd - kWeaponLoad >> 2, 0);
+  std::copy(weapon_a_.words, weapon_a_.words + 16, weapon.begin());
   overlay_tell_apart({{overlay_index("q5_st0a"), short_first},
                       {overlay_index("q5_st0b"), second_image_},
-                      {overlay_index("q5_shl02"), std::vector<uint32_t>(weapon_a_.words, weapon_a_.words + 16)}});
+                      {overlay_index("q5_shl02"), weapon}});
+  load_image(second_image_);
+  EXPECT_EQ(shared_call(), 'b');
   load_image(first_image_);
   EXPECT_EQ(shared_call(), 'i');
   load_image(second_image_);
   EXPECT_EQ(shared_call(), 'b');
   load(weapon_a_);
-  EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 5, 0, 0), 0xA005u) << "a row alone keeps its rule";
+  EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 5, 0, 0), 0xA005u);
+  put_u32(kWeaponEnd - 4, 1);
+  EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 5, 0, 0), 0x8810u) << "the interpreter";
 }
 
 // The running line is written before the module's first call returns: a
