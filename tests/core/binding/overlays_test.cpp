@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/core/runtime/hook_addresses.h"
@@ -271,6 +272,16 @@ class AlikeOverlayTest : public OverlayTest {
   void load_image(const std::vector<uint32_t>& words, size_t from = 0, size_t to = kAlikeWords) {
     for (size_t i = from; i < to; ++i) put_u32(kStageLoad + 4 * uint32_t(i), words[i]);
   }
+  // Each image loaded whole in turn, and what a call to the shared address
+  // then runs.
+  void expect_runs(std::initializer_list<std::pair<const std::vector<uint32_t>*, char>> steps) {
+    int n = 0;
+    for (const auto& [image, runs] : steps) {
+      SCOPED_TRACE("load " + std::to_string(++n));
+      load_image(*image);
+      EXPECT_EQ(shared_call(), runs);
+    }
+  }
   // What a call to the shared address ran: 'a', 'b' or 'i' (the interpreter).
   char shared_call() {
     const size_t interpreted = g_interp_calls.size();
@@ -286,12 +297,9 @@ class AlikeOverlayTest : public OverlayTest {
 // The game loads one file after the other, each whole, in address order;
 // neither load changes the 16 words.
 TEST_F(AlikeOverlayTest, TheModuleWhoseFileIsInMemoryRuns) {
-  load_image(second_image_);
-  EXPECT_EQ(shared_call(), 'b') << "the second's file, though the first comes first in the table";
-  load_image(first_image_);
-  EXPECT_EQ(shared_call(), 'a');
-  load_image(second_image_);
-  EXPECT_EQ(shared_call(), 'b');
+  // The second's file runs its module, though the first comes first in the
+  // table.
+  expect_runs({{&second_image_, 'b'}, {&first_image_, 'a'}, {&second_image_, 'b'}});
   EXPECT_EQ(shared_call(), 'b');
   EXPECT_EQ(g_alike_calls, 4u);
   EXPECT_TRUE(g_interp_calls.empty());
@@ -299,16 +307,9 @@ TEST_F(AlikeOverlayTest, TheModuleWhoseFileIsInMemoryRuns) {
   // Code that begins as both do but is neither's: the interpreter.
   std::vector<uint32_t> neither = second_image_;
   neither[100] ^= 1;
-  load_image(first_image_);
-  EXPECT_EQ(shared_call(), 'a');
-  load_image(neither);
-  EXPECT_EQ(shared_call(), 'i');
-  load_image(first_image_);
-  EXPECT_EQ(shared_call(), 'a');
+  expect_runs({{&first_image_, 'a'}, {&neither, 'i'}, {&first_image_, 'a'}, {&second_image_, 'b'}});
   // The comparison is made once a load: a word changed later between the
   // words that tell the files apart does not make the code another's.
-  load_image(second_image_);
-  EXPECT_EQ(shared_call(), 'b');
   put_u32(kStageLoad + 4 * 100, neither[100]);
   EXPECT_EQ(shared_call(), 'b');
 
@@ -343,12 +344,7 @@ TEST_F(AlikeOverlayTest, AnImageShortOfItsRowsEndIsNeverTheOneInMemory) {
   overlay_tell_apart({{overlay_index("q5_st0a"), short_first},
                       {overlay_index("q5_st0b"), second_image_},
                       {overlay_index("q5_shl02"), weapon}});
-  load_image(second_image_);
-  EXPECT_EQ(shared_call(), 'b');
-  load_image(first_image_);
-  EXPECT_EQ(shared_call(), 'i');
-  load_image(second_image_);
-  EXPECT_EQ(shared_call(), 'b');
+  expect_runs({{&second_image_, 'b'}, {&first_image_, 'i'}, {&second_image_, 'b'}});
   load(weapon_a_);
   EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 5, 0, 0), 0xA005u);
   put_u32(kWeaponEnd - 4, 1);

@@ -272,27 +272,17 @@ TEST_F(OverlayChecksTest, OverlaysWhoseFilesBeginAlikeAreNamed) {
 // module's end, and a call there runs the module of the file the game has
 // loaded.
 constexpr uint32_t kNearEntry = kStageLoad + 0x37C, kFarEntry = kStageLoad + 0x137C;
-uint32_t near4(module_instance* m) {
+// A routine that answers `value`.
+template <uint32_t value>
+uint32_t answers(module_instance* m) {
   port::fn_frame f(m);
-  return 414;
-}
-uint32_t far4(module_instance* m) {
-  port::fn_frame f(m);
-  return 404;
-}
-uint32_t near7(module_instance* m) {
-  port::fn_frame f(m);
-  return 717;
-}
-uint32_t far7(module_instance* m) {
-  port::fn_frame f(m);
-  return 707;
+  return value;
 }
 void register_alike4(port::fn_registry& r) {
-  r.add_file({PORT_FN(kNearEntry, near4), PORT_FN(kFarEntry, far4)}, "st04.cpp");
+  r.add_file({PORT_FN(kNearEntry, answers<414>), PORT_FN(kFarEntry, answers<404>)}, "st04.cpp");
 }
 void register_alike7(port::fn_registry& r) {
-  r.add_file({PORT_FN(kNearEntry, near7), PORT_FN(kFarEntry, far7)}, "st07.cpp");
+  r.add_file({PORT_FN(kNearEntry, answers<717>), PORT_FN(kFarEntry, answers<707>)}, "st07.cpp");
 }
 
 TEST_F(OverlayChecksTest, FilesThatBeginAlikeAreToldApartByTheirCode) {
