@@ -166,7 +166,8 @@ bool bytes_at_load(int32_t first, int32_t length, uint32_t first_word, uint32_t 
       // What the unpacker copies: `size` bytes, at most the data sectors'.
       int64_t copied = std::min<int64_t>(size, (sectors - 1) * kSector);
       int64_t offset = int64_t(load) - int64_t(dest);
-      if (got && offset >= 0 && offset < copied) count = uint32_t(std::min<int64_t>(count, copied - offset));
+      if (got && offset >= 0 && offset < copied)
+        count = uint32_t(std::min<int64_t>(count, copied - offset));
       if (offset >= 0 && offset + count <= copied) {
         for (uint32_t done = 0; done < count;) {
           int64_t pos = offset + done;
@@ -265,7 +266,8 @@ std::vector<std::vector<int>> alike_groups(const uint32_t load[kOverlayCount]) {
 std::string name_list(const std::vector<int>& rows) {
   std::string names;
   for (size_t k = 0; k < rows.size(); ++k)
-    names += (k == 0 ? "" : k + 1 == rows.size() ? " and " : ", ") + std::string(overlay_name(rows[k]));
+    names += (k == 0 ? "" : k + 1 == rows.size() ? " and " : ", ") +
+             std::string(overlay_name(rows[k]));
   return names;
 }
 
@@ -282,7 +284,8 @@ void tell_apart_alike(const exe_range& exe, const uint32_t load[kOverlayCount],
   for (const std::vector<int>& rows : alike_groups(load)) {
     uint32_t group_end = 0;
     for (int i : rows)
-      if (const overlay_desc* d = overlay_descriptor(i)) group_end = std::max(group_end, d->end_address);
+      if (const overlay_desc* d = overlay_descriptor(i))
+        group_end = std::max(group_end, d->end_address);
     for (int i : rows) {
       const overlay_desc* d = overlay_descriptor(i);
       if (!d) continue;
@@ -290,7 +293,8 @@ void tell_apart_alike(const exe_range& exe, const uint32_t load[kOverlayCount],
       uint32_t got = 0;
       if (!file_bytes(exe, file[i], load[i], bytes.data(), uint32_t(bytes.size()), &got)) got = 0;
       overlay_image image{i, std::vector<uint32_t>(got / 4)};
-      for (size_t k = 0; k < image.words.size(); ++k) image.words[k] = uint32_t(le32(&bytes[4 * k]));
+      for (size_t k = 0; k < image.words.size(); ++k)
+        image.words[k] = uint32_t(le32(&bytes[4 * k]));
       if (got < d->end_address - load[i]) short_rows.push_back(i);
       images.push_back(std::move(image));
     }

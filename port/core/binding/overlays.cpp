@@ -54,8 +54,10 @@ overlay_row g_rows[kOverlayCount];
 struct alike_group {
   uint32_t load = 0;
   std::vector<int> members;      // shortest range first
-  std::vector<uint32_t> probes;  // word offsets where two members' files first differ
-  std::vector<uint32_t> seen;    // the words there at the last comparison
+  // Word offsets from the load address to watch: where two members' files
+  // first and last differ, and each member's last word.
+  std::vector<uint32_t> probes;
+  std::vector<uint32_t> seen;  // the words there at the last comparison
   std::vector<uint32_t> now;
   bool compared = false;
   uint64_t running = 0;  // bit i: row i's code is the one in RAM
@@ -144,10 +146,8 @@ uint64_t running_rows(alike_group& g, module_instance* main) {
   for (int index : g.members) {
     const overlay_row& r = g_rows[index];
     if (!r.imaged) continue;
-    for (; done < r.image_words; ++done) {
-      const uint32_t w = port::load_u32(main, g.load + 4 * done);
-      h = digest(h, &w, 1);
-    }
+    for (; done < r.image_words; ++done)
+      h = (h ^ port::load_u32(main, g.load + 4 * done)) * kFnvPrime;
     if (h == r.image_digest) g.running |= uint64_t(1) << index;
   }
   return g.running;
@@ -319,8 +319,8 @@ int overlay_call(uint32_t address, const port_args* args, uint32_t* result) {
     if (!row_check(r, &expected) || check != expected) continue;
     // MENDED: of two modules whose files begin alike and that both have the
     // called address, the first in table order ran, over the other's code
-    // and data. A row whose files begin alike with others runs only when
-    // the longer comparison finds its file's code in RAM.
+    // and data. A row whose file begins as others' do runs only when the
+    // longer comparison finds its file's code in RAM.
     if (r.group >= 0) {
       if (r.group != group_seen) {
         running = running_rows(g_groups[size_t(r.group)], main);
