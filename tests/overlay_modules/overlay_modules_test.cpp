@@ -213,10 +213,10 @@ TEST_F(OverlayTraceTest, EachModulesCopiesCallThroughTheModulesOwnStub) {
   poke8(kRoomWork + 4, 0);
   call(0x801006F4, kRoomWork);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "port: import: first call to func_8001DF10 at blank 7\n"
             "port: game64: running compiled q5_st08 overlay\n"
             "port: import: first call to func_8001DF10 at blank 7\n"
-            "port: game64: running compiled q5_st0a overlay\n");
+            "port: game64: running compiled q5_st0a overlay\n"
+            "port: import: first call to func_8001DF10 at blank 7\n");
   ASSERT_EQ(calls_of("func_8001DF10").size(), 3u);
 }
 

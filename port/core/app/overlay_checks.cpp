@@ -145,8 +145,10 @@ int64_t chunk_sectors(const uint8_t* h) {
 
 // The `count` bytes a file puts from `load` on: false when the file is
 // short, its first word is not the table's, or no raw-data chunk covers them.
+// With `got`, as many of them as the chunk that covers `load` puts there
+// (false when none covers it), their number in *got.
 bool bytes_at_load(int32_t first, int32_t length, uint32_t first_word, uint32_t load,
-                   uint8_t* out, uint32_t count) {
+                   uint8_t* out, uint32_t count, uint32_t* got = nullptr) {
   if (first < 0 || length <= 0) return false;
   const int64_t file_sectors = (int64_t(length) + kSector - 1) / kSector;
   uint8_t s[kSector];
@@ -164,16 +166,21 @@ bool bytes_at_load(int32_t first, int32_t length, uint32_t first_word, uint32_t 
       // What the unpacker copies: `size` bytes, at most the data sectors'.
       int64_t copied = std::min<int64_t>(size, (sectors - 1) * kSector);
       int64_t offset = int64_t(load) - int64_t(dest);
+      if (got && offset >= 0 && offset < copied)
+        count = uint32_t(std::min<int64_t>(count, copied - offset));
       if (offset >= 0 && offset + count <= copied) {
         for (uint32_t done = 0; done < count;) {
           int64_t pos = offset + done;
           int64_t sector = at + 1 + pos / kSector;
+          if (got && sector >= file_sectors) count = done;
+          if (done == count) break;
           if (sector >= file_sectors || cd_read_data(int32_t(first + sector), s) != 0) return false;
           uint32_t within = uint32_t(pos % kSector);
           uint32_t n = std::min(count - done, kSector - within);
           memcpy(out + done, s + within, n);
           done += n;
         }
+        if (got) *got = count;
         return true;
       }
     }
@@ -182,15 +189,17 @@ bool bytes_at_load(int32_t first, int32_t length, uint32_t first_word, uint32_t 
   return false;
 }
 
-// The bytes file `file` of the disc file table puts from `load` on.
-bool file_bytes(const exe_range& exe, int32_t file, uint32_t load, uint8_t* out, uint32_t count) {
+// The bytes file `file` of the disc file table puts from `load` on (with
+// `got`, as many of them as it puts there).
+bool file_bytes(const exe_range& exe, int32_t file, uint32_t load, uint8_t* out, uint32_t count,
+                uint32_t* got = nullptr) {
   if (file < 0) return false;
   uint32_t record = kDiscFileTable + kDiscFileRecord * uint32_t(file);
   uint32_t first = 0, length = 0, first_word = 0;
   return read_u32(exe, record + kFileFirstSector, &first) &&
          read_u32(exe, record + kFileLength, &length) &&
          read_u32(exe, record + kFileFirstWord, &first_word) &&
-         bytes_at_load(int32_t(first), int32_t(length), first_word, load, out, count);
+         bytes_at_load(int32_t(first), int32_t(length), first_word, load, out, count, got);
 }
 
 uint64_t check_of_bytes(const uint8_t* bytes) {
@@ -199,11 +208,12 @@ uint64_t check_of_bytes(const uint8_t* bytes) {
   return overlay_check_value(words);
 }
 
-bool derive(const exe_range& exe, const char* name, uint64_t* check, uint32_t* load) {
-  int32_t file = -1;
-  if (!cd_has_disc() || !row_file(exe, name, &file, load)) return false;
+bool derive(const exe_range& exe, const char* name, uint64_t* check, uint32_t* load,
+            int32_t* file) {
+  *file = -1;
+  if (!cd_has_disc() || !row_file(exe, name, file, load)) return false;
   uint8_t bytes[kCheckBytes];
-  if (!file_bytes(exe, file, *load, bytes, kCheckBytes)) return false;
+  if (!file_bytes(exe, *file, *load, bytes, kCheckBytes)) return false;
   *check = check_of_bytes(bytes);
   return true;
 }
@@ -232,30 +242,74 @@ void check_second_menu_file(const exe_range& exe) {
            kMenuOverlayFile, kMenuSecondFile, kMenuLoad, desc->end_address, kMenuName);
 }
 
-// Names the overlays whose files put the same 16 words at one load
-// address: a call there runs the first of them, in table order, that
-// serves the called address.
-void log_shared_checks(const uint32_t load[kOverlayCount]) {
-  bool named[kOverlayCount] = {};
+// The rows of the groups whose files put the same 16 words at one load
+// address (one check value), each group in table order.
+std::vector<std::vector<int>> alike_groups(const uint32_t load[kOverlayCount]) {
+  std::vector<std::vector<int>> groups;
+  bool grouped[kOverlayCount] = {};
   for (int i = 0; i < kOverlayCount; ++i) {
     uint64_t check = 0;
-    if (named[i] || !overlay_check_of(i, &check)) continue;
-    std::vector<std::string> alike = {overlay_name(i)};
+    if (grouped[i] || !overlay_check_of(i, &check)) continue;
+    std::vector<int> rows = {i};
     for (int j = i + 1; j < kOverlayCount; ++j) {
       uint64_t other = 0;
-      if (named[j] || load[j] != load[i] || !overlay_check_of(j, &other) || other != check)
+      if (grouped[j] || load[j] != load[i] || !overlay_check_of(j, &other) || other != check)
         continue;
-      named[j] = true;
-      alike.push_back(overlay_name(j));
+      grouped[j] = true;
+      rows.push_back(j);
     }
-    if (alike.size() < 2) continue;
-    std::string names;
-    for (size_t k = 0; k < alike.size(); ++k)
-      names += (k == 0 ? "" : k + 1 == alike.size() ? " and " : ", ") + alike[k];
-    port_log("game64: the disc's files of %s begin alike at 0x%08X; a call there runs the first "
-             "of them that has the called routine",
-             names.c_str(), load[i]);
+    if (rows.size() > 1) groups.push_back(rows);
   }
+  return groups;
+}
+
+std::string name_list(const std::vector<int>& rows) {
+  std::string names;
+  for (size_t k = 0; k < rows.size(); ++k)
+    names += (k == 0 ? "" : k + 1 == rows.size() ? " and " : ", ") +
+             std::string(overlay_name(rows[k]));
+  return names;
+}
+
+// The overlays whose files begin alike are told apart by the code up to
+// their modules' ends: each compiled row's file is read as far as the
+// longest module of its group reaches (or as far as it puts code) and handed
+// over. A row whose file does not hold its code up to its own module's end
+// is unset, with a line: it never runs, and what its file holds still
+// tells the others from it. Each group left is named in a line.
+void tell_apart_alike(const exe_range& exe, const uint32_t load[kOverlayCount],
+                      const int32_t file[kOverlayCount]) {
+  std::vector<overlay_image> images;
+  std::vector<int> short_rows;
+  for (const std::vector<int>& rows : alike_groups(load)) {
+    uint32_t group_end = 0;
+    for (int i : rows)
+      if (const overlay_desc* d = overlay_descriptor(i))
+        group_end = std::max(group_end, d->end_address);
+    for (int i : rows) {
+      const overlay_desc* d = overlay_descriptor(i);
+      if (!d) continue;
+      std::vector<uint8_t> bytes(group_end - load[i]);
+      uint32_t got = 0;
+      if (!file_bytes(exe, file[i], load[i], bytes.data(), uint32_t(bytes.size()), &got)) got = 0;
+      overlay_image image{i, std::vector<uint32_t>(got / 4)};
+      for (size_t k = 0; k < image.words.size(); ++k)
+        image.words[k] = uint32_t(le32(&bytes[4 * k]));
+      if (got < d->end_address - load[i]) short_rows.push_back(i);
+      images.push_back(std::move(image));
+    }
+  }
+  overlay_tell_apart(images);
+  for (int i : short_rows) {
+    overlay_unset_check(i);
+    port_log("game64: the disc's file of %s does not hold its code up to 0x%08X, so it cannot "
+             "be told from the files that begin as it does; its code runs on the interpreter",
+             overlay_name(i), overlay_descriptor(i)->end_address);
+  }
+  for (const std::vector<int>& rows : alike_groups(load))
+    port_log("game64: the disc's files of %s begin alike at 0x%08X; a call there runs the one "
+             "whose code the game has loaded",
+             name_list(rows).c_str(), load[rows[0]]);
 }
 
 }  // namespace
@@ -266,10 +320,11 @@ void overlay_checks_from_disc(const port::psx_header* header) {
                                             UINT32_MAX))};
   std::string unset;
   uint32_t load[kOverlayCount] = {};
+  int32_t file[kOverlayCount] = {};
   for (int i = 0; i < kOverlayCount; ++i) {
     const char* name = overlay_name(i);
     uint64_t check = 0;
-    if (derive(exe, name, &check, &load[i])) {
+    if (derive(exe, name, &check, &load[i], &file[i])) {
       overlay_set_check(i, check);
     } else {
       overlay_unset_check(i);
@@ -280,5 +335,5 @@ void overlay_checks_from_disc(const port::psx_header* header) {
     port_log("game64: no check value from the disc for %s; their code runs on the interpreter",
              unset.c_str());
   check_second_menu_file(exe);
-  log_shared_checks(load);
+  tell_apart_alike(exe, load, file);
 }

@@ -16,6 +16,9 @@
 // as a second file (207, the hub of three rooms): when its first 16 words
 // match file 206's but the code up to the row's end differs, the row is
 // unset with a line of its own. Overlays whose files begin alike at one
-// load address (so one check value stands for all of them) are named in a
-// line: a call there runs the first of them that has the called routine.
+// load address (so one check value stands for all of them) are told apart
+// by their code up to their modules' ends: each such compiled row's file is
+// read that far (overlay_tell_apart), and a call there runs the module whose
+// file's code is in RAM. A row whose file does not hold its code that far
+// is unset, with a line; each group is named in a line.
 void overlay_checks_from_disc(const port::psx_header* header);

@@ -1,8 +1,11 @@
 #include "port/core/binding/overlays.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "port/core/binding/guest_router.h"
 #include "port/core/base/log.h"
@@ -33,11 +36,33 @@ struct overlay_row {
   bool announced;
   check_state check_from;
   uint64_t check;  // when set
+  // Its group of rows whose files begin alike (-1: none), and the longer
+  // comparison: the digest of its file's words from the load address to
+  // its end (none when its image was short of its end).
+  int group = -1;
+  bool imaged = false;
+  uint32_t image_words = 0;
+  uint64_t image_digest = 0;
   port_context ctx;  // the main context with this overlay's stack-pointer global
   module_instance instance;
 };
 
 overlay_row g_rows[kOverlayCount];
+
+// Rows of one load address whose files begin alike, and which of them the
+// code in RAM was found to be at the last comparison.
+struct alike_group {
+  uint32_t load = 0;
+  std::vector<int> members;      // shortest range first
+  // Word offsets from the load address to watch: where two members' files
+  // first and last differ, and each member's last word.
+  std::vector<uint32_t> probes;
+  std::vector<uint32_t> seen;  // the words there at the last comparison
+  std::vector<uint32_t> now;
+  bool compared = false;
+  uint64_t running = 0;  // bit i: row i's code is the one in RAM
+};
+std::vector<alike_group> g_groups;
 int (*g_test_answer)(uint32_t, const char*, const port_args*, uint32_t*) = nullptr;
 void (*g_call_observer)(int, uint32_t) = nullptr;
 // False when PORT_OVERLAY_NATIVE=0 sends every overlay call to the
@@ -93,6 +118,54 @@ uint64_t check_in_memory(module_instance* main, uint32_t load_address) {
   for (int i = 0; i < kOverlayCheckWords; ++i)
     words[i] = port::load_u32(main, load_address + uint32_t(i) * 4);
   return overlay_check_value(words);
+}
+
+uint64_t digest(uint64_t h, const uint32_t* words, size_t count) {
+  for (size_t i = 0; i < count; ++i) h = (h ^ words[i]) * kFnvPrime;
+  return h;
+}
+
+// The group's rows whose file's code is the one now in RAM. The whole
+// range is compared again only when a word that tells two of the files
+// apart, or a row's last word, has changed since the last time: the game
+// loads a file in address order, so loading another of them changes the
+// words where it first differs from what was there, and the last of those
+// and its last word once it is all in.
+uint64_t running_rows(alike_group& g, module_instance* main) {
+  g.now.resize(g.probes.size());
+  for (size_t i = 0; i < g.probes.size(); ++i)
+    g.now[i] = port::load_u32(main, g.load + 4 * g.probes[i]);
+  if (g.compared && g.now == g.seen) return g.running;
+  g.seen.swap(g.now);
+  g.compared = true;
+  g.running = 0;
+  // One pass over the longest range: the shorter ranges' digests are its
+  // first steps.
+  uint64_t h = kFnvOffset;
+  uint32_t done = 0;
+  for (int index : g.members) {
+    const overlay_row& r = g_rows[index];
+    if (!r.imaged) continue;
+    for (; done < r.image_words; ++done)
+      h = (h ^ port::load_u32(main, g.load + 4 * done)) * kFnvPrime;
+    if (h == r.image_digest) g.running |= uint64_t(1) << index;
+  }
+  return g.running;
+}
+
+// The first and the last word offset below both images' ends where they
+// differ; false when they differ nowhere there.
+bool differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, uint32_t* first,
+                 uint32_t* last) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return false;
+  size_t j = n - 1;
+  while (a[j] == b[j]) --j;
+  *first = uint32_t(i);
+  *last = uint32_t(j);
+  return true;
 }
 
 // An overlay's call through a guest function pointer (the router's "overlay
@@ -166,9 +239,46 @@ bool overlay_check_of(int index, uint64_t* check) {
 }
 
 uint64_t overlay_check_value(const uint32_t* words) {
-  uint64_t h = kFnvOffset;
-  for (int i = 0; i < kOverlayCheckWords; ++i) h = (h ^ words[i]) * kFnvPrime;
-  return h;
+  return digest(kFnvOffset, words, kOverlayCheckWords);
+}
+
+void overlay_tell_apart(const std::vector<overlay_image>& images) {
+  g_groups.clear();
+  for (overlay_row& r : g_rows) r.group = -1;
+  // Rows by load address and check value.
+  std::map<std::pair<uint32_t, uint64_t>, std::vector<const overlay_image*>> alike;
+  for (const overlay_image& image : images) {
+    uint64_t check = 0;
+    if (image.index < 0 || image.index >= kOverlayCount) continue;
+    const overlay_row& r = g_rows[image.index];
+    if (!r.desc || !row_check(r, &check)) continue;
+    alike[{r.desc->load_address, check}].push_back(&image);
+  }
+  for (auto& [key, rows] : alike) {
+    alike_group g;
+    g.load = key.first;
+    for (size_t a = 0; a < rows.size(); ++a) {
+      overlay_row& r = g_rows[rows[a]->index];
+      const std::vector<uint32_t>& words = rows[a]->words;
+      r.group = int(g_groups.size());
+      r.image_words = (r.desc->end_address - r.desc->load_address) / 4;
+      r.imaged = words.size() >= r.image_words;
+      r.image_digest = r.imaged ? digest(kFnvOffset, words.data(), r.image_words) : 0;
+      g.members.push_back(rows[a]->index);
+      if (r.image_words) g.probes.push_back(r.image_words - 1);
+      for (size_t b = 0; b < a; ++b) {
+        uint32_t first = 0, last = 0;
+        if (!differences(words, rows[b]->words, &first, &last)) continue;
+        g.probes.push_back(first);
+        g.probes.push_back(last);
+      }
+    }
+    std::sort(g.probes.begin(), g.probes.end());
+    g.probes.erase(std::unique(g.probes.begin(), g.probes.end()), g.probes.end());
+    std::stable_sort(g.members.begin(), g.members.end(),
+                     [](int a, int b) { return g_rows[a].image_words < g_rows[b].image_words; });
+    g_groups.push_back(std::move(g));
+  }
 }
 
 wasm_rt_memory_t* module_memory_get(module_instance* instance) {
@@ -192,7 +302,10 @@ int overlay_call(uint32_t address, const port_args* args, uint32_t* result) {
   bool checked = false;
   uint32_t checked_load = 0;
   uint64_t check = 0;
-  for (overlay_row& r : g_rows) {
+  int group_seen = -1;
+  uint64_t running = 0;
+  for (int index = 0; index < kOverlayCount; ++index) {
+    overlay_row& r = g_rows[index];
     if (!r.bound) continue;
     const overlay_desc* d = r.desc;
     if (address < d->load_address || address >= d->end_address) continue;
@@ -204,22 +317,36 @@ int overlay_call(uint32_t address, const port_args* args, uint32_t* result) {
     }
     uint64_t expected;
     if (!row_check(r, &expected) || check != expected) continue;
-    int ran;
-    {
-      port::sp_handover hand(&main->globals[0], &r.instance.globals[0]);
-      ran = port::module_dispatch(&r.instance, address, args, result);
+    // MENDED: of two modules whose files begin alike and that both have the
+    // called address, the first in table order ran, over the other's code
+    // and data. A row whose file begins as others' do runs only when the
+    // longer comparison finds its file's code in RAM.
+    if (r.group >= 0) {
+      if (r.group != group_seen) {
+        running = running_rows(g_groups[size_t(r.group)], main);
+        group_seen = r.group;
+      }
+      if (!(running >> index & 1)) continue;
     }
     // MENDED: the first module whose check value matched was the only one
     // asked, and an address it does not serve went to the interpreter even
     // when another module of the same check value serves it (two overlay
     // files that begin alike), so that module's code never ran. Every
     // module whose check value matches is asked in table order.
-    if (!ran) continue;
-    if (g_call_observer) g_call_observer(int(&r - g_rows), address);
+    const port::fn_entry* entry = r.instance.def->table.find(address);
+    if (!entry) continue;
+    // Named before its first call runs, so that a stop inside names it.
     if (!r.announced) {
       port_log("game64: running compiled %s overlay", d->name);
       r.announced = true;
     }
+    uint32_t value;
+    {
+      port::sp_handover hand(&main->globals[0], &r.instance.globals[0]);
+      value = entry->fn(&r.instance, args->w);
+    }
+    if (result) *result = value;
+    if (g_call_observer) g_call_observer(index, address);
     return 1;
   }
   return 0;
@@ -260,6 +387,7 @@ int overlay_test_answer(uint32_t address, const char* name, const port_args* arg
 
 void overlays_reset_for_tests() {
   for (overlay_row& r : g_rows) r = overlay_row{};
+  g_groups.clear();
   g_enabled = false;
   g_test_answer = nullptr;
   g_call_observer = nullptr;

@@ -4,10 +4,13 @@
 // module. A call into an overlay window runs the compiled overlay whose check
 // value equals the check value of the 16 words now at its load address, so the
 // game's own overlay loading needs no notice to the host; with no match the
-// code runs on the interpreter.
+// code runs on the interpreter. Overlays whose files begin alike (one check
+// value for several rows) are told apart by a longer comparison of the code
+// in RAM, made again only when the words that tell their files apart change.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <wasm-rt.h>
 
@@ -57,6 +60,26 @@ void overlay_set_check(int index, uint64_t check);
 void overlay_unset_check(int index);
 // True, with the value, when the row has a check value to compare.
 bool overlay_check_of(int index, uint64_t* check);
+
+// What a row's file puts in RAM from the row's load address on: at least up
+// to the row's end, and as far as the file reaches up to the end of the
+// longest row it begins alike with.
+struct overlay_image {
+  int index;
+  std::vector<uint32_t> words;
+};
+// Rows whose files begin alike at one load address share a check value.
+// Start-up hands over their images (before the runtime is bound): rows of
+// one load address and check value form a group, and a call into a group's
+// row runs only when the code in RAM from the load address to the row's end
+// is its file's (an image short of the row's end never is). The group
+// compares the whole range again only when one of a few words has changed
+// since its last comparison: for every two of its files the first and the
+// last word where they differ, and each row's last word. So a call costs
+// those word reads more, and nothing more for rows outside a group. A row
+// not handed over keeps the check value's rule; one handed over alone runs
+// only when its file's code is in RAM. A new call replaces every group.
+void overlay_tell_apart(const std::vector<overlay_image>& images);
 
 // Unless PORT_OVERLAY_NATIVE is exactly "0": switches compiled overlays on
 // for the current run (whose context must be `ctx`) and instantiates every

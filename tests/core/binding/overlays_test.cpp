@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/core/runtime/hook_addresses.h"
@@ -220,6 +221,156 @@ TEST_F(OverlayTest, ModulesThatBeginAlikeEachServeTheirOwnRoutines) {
   EXPECT_EQ(port_call_by_address(ctx(), kStageLoad + 0x60, 9, 0, 0), 0x0060u);
   ASSERT_EQ(g_interp_calls.size(), 1u);
   EXPECT_EQ(g_interp_calls[0].args[0], 9u);
+}
+
+// Two stage files that begin alike, whose modules both have a routine at
+// 0x8010037C: the code in RAM past the 16 words tells which module runs.
+// Their images are 0x380 bytes (to the shared routine's end); they differ
+// from word 16 on and in their last word.
+constexpr uint32_t kShared = kStageLoad + 0x37C, kAlikeEnd = kShared + 4;
+constexpr uint32_t kAlikeWords = (kAlikeEnd - kStageLoad) / 4;
+constexpr uint32_t kAlikeHead = 0x0E0E0E00;
+uint32_t g_alike_calls;
+uint32_t room_init3(module_instance* m, uint32_t a0) {
+  port::fn_frame f(m);
+  ++g_alike_calls;
+  return 0xA000 + a0;
+}
+uint32_t table_set(module_instance* m, uint32_t a0) {
+  port::fn_frame f(m);
+  ++g_alike_calls;
+  return 0xB000 + a0;
+}
+void register_room_init3(port::fn_registry& r) { r.add_file({PORT_FN(kShared, room_init3)}, "a.cpp"); }
+void register_table_set(port::fn_registry& r) { r.add_file({PORT_FN(kShared, table_set)}, "b.cpp"); }
+
+// An image of kAlikeWords words: the shared head, then words of its own.
+std::vector<uint32_t> alike_image(uint32_t own) {
+  std::vector<uint32_t> w(kAlikeWords);
+  for (uint32_t i = 0; i < kAlikeWords; ++i) w[i] = i < 16 ? kAlikeHead + i : own + i * 0x10001u;
+  return w;
+}
+
+class AlikeOverlayTest : public OverlayTest {
+ protected:
+  AlikeOverlayTest()
+      : first_("q5_st0a", kStageLoad, kAlikeEnd, register_room_init3, kAlikeHead),
+        second_("q5_st0b", kStageLoad, kAlikeEnd, register_table_set, kAlikeHead),
+        first_image_(alike_image(0xA1000000)),
+        second_image_(alike_image(0xB2000000)) {}
+  void SetUp() override {
+    OverlayTest::SetUp();
+    overlays_reset_for_tests();
+    ASSERT_TRUE(overlay_install(&weapon_a_.desc));
+    ASSERT_TRUE(overlay_install(&first_.desc));
+    ASSERT_TRUE(overlay_install(&second_.desc));
+    overlay_tell_apart({{overlay_index("q5_st0a"), first_image_},
+                        {overlay_index("q5_st0b"), second_image_}});
+    overlays_bind(ctx());
+    g_alike_calls = 0;
+  }
+  void load_image(const std::vector<uint32_t>& words, size_t from = 0, size_t to = kAlikeWords) {
+    for (size_t i = from; i < to; ++i) put_u32(kStageLoad + 4 * uint32_t(i), words[i]);
+  }
+  // Each image loaded whole in turn, and what a call to the shared address
+  // then runs.
+  void expect_runs(std::initializer_list<std::pair<const std::vector<uint32_t>*, char>> steps) {
+    int n = 0;
+    for (const auto& [image, runs] : steps) {
+      SCOPED_TRACE("load " + std::to_string(++n));
+      load_image(*image);
+      EXPECT_EQ(shared_call(), runs);
+    }
+  }
+  // What a call to the shared address ran: 'a', 'b' or 'i' (the interpreter).
+  char shared_call() {
+    const size_t interpreted = g_interp_calls.size();
+    const uint32_t r = port_call_by_address(ctx(), kShared, 5, 0, 0);
+    if (g_interp_calls.size() > interpreted) return r == (kShared & 0xFFFF) ? 'i' : '?';
+    return r == 0xA005 ? 'a' : r == 0xB005 ? 'b' : '?';
+  }
+
+  synthetic_overlay first_, second_;
+  std::vector<uint32_t> first_image_, second_image_;
+};
+
+// The game loads one file after the other, each whole, in address order;
+// neither load changes the 16 words.
+TEST_F(AlikeOverlayTest, TheModuleWhoseFileIsInMemoryRuns) {
+  // The second's file runs its module, though the first comes first in the
+  // table.
+  expect_runs({{&second_image_, 'b'}, {&first_image_, 'a'}, {&second_image_, 'b'}});
+  EXPECT_EQ(shared_call(), 'b');
+  EXPECT_EQ(g_alike_calls, 4u);
+  EXPECT_TRUE(g_interp_calls.empty());
+
+  // Code that begins as both do but is neither's: the interpreter.
+  std::vector<uint32_t> neither = second_image_;
+  neither[100] ^= 1;
+  expect_runs({{&first_image_, 'a'}, {&neither, 'i'}, {&first_image_, 'a'}, {&second_image_, 'b'}});
+  // The comparison is made once a load: a word changed later between the
+  // words that tell the files apart does not make the code another's.
+  put_u32(kStageLoad + 4 * 100, neither[100]);
+  EXPECT_EQ(shared_call(), 'b');
+
+  // Rows outside the group keep their rule.
+  load(weapon_a_);
+  EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 5, 0, 0), 0xA005u);
+}
+
+// A call while the next file streams in (the first sector's words over the
+// other file's) runs nothing compiled; once the file is all in, its module
+// runs. The same when the image is written up to its last word but one.
+TEST_F(AlikeOverlayTest, AFileHalfLoadedOverTheOtherRunsNoModule) {
+  const size_t stops[] = {16 + 1, kAlikeWords / 2, kAlikeWords - 1};
+  for (size_t stop : stops) {
+    SCOPED_TRACE(stop);
+    load_image(first_image_);
+    ASSERT_EQ(shared_call(), 'a');
+    load_image(second_image_, 0, stop);
+    EXPECT_EQ(shared_call(), 'i');
+    load_image(second_image_, stop);
+    EXPECT_EQ(shared_call(), 'b');
+  }
+}
+
+// A row whose image ends short of its end never runs, though its words
+// still tell the other file from it. A row of another load address handed
+// over alone runs only when its whole image is in RAM.
+TEST_F(AlikeOverlayTest, AnImageShortOfItsRowsEndIsNeverTheOneInMemory) {
+  std::vector<uint32_t> short_first(first_image_.begin(), first_image_.end() - 1);
+  std::vector<uint32_t> weapon(kWeaponEnd - kWeaponLoad >> 2, 0);
+  std::copy(weapon_a_.words, weapon_a_.words + 16, weapon.begin());
+  overlay_tell_apart({{overlay_index("q5_st0a"), short_first},
+                      {overlay_index("q5_st0b"), second_image_},
+                      {overlay_index("q5_shl02"), weapon}});
+  expect_runs({{&second_image_, 'b'}, {&first_image_, 'i'}, {&second_image_, 'b'}});
+  load(weapon_a_);
+  EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 5, 0, 0), 0xA005u);
+  put_u32(kWeaponEnd - 4, 1);
+  EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 5, 0, 0), 0x8810u) << "the interpreter";
+}
+
+// The running line is written before the module's first call returns: a
+// trap inside the call finds it written.
+constexpr uint32_t kTrapping = kStageLoad + 0x100;
+uint32_t trapping_fn(module_instance* m) {
+  port::fn_frame f(m);
+  port::trap(1);
+}
+void register_trapping(port::fn_registry& r) {
+  r.add_file({PORT_FN(kTrapping, trapping_fn)}, "trapping.cpp");
+}
+
+TEST_F(OverlayTest, TheRunningLineComesBeforeTheFirstCallReturns) {
+  synthetic_overlay trapping("q5_st05", kStageLoad, kTrapping + 4, register_trapping, 0x05050500);
+  overlays_reset_for_tests();
+  ASSERT_TRUE(overlay_install(&trapping.desc));
+  overlays_bind(ctx());
+  load(trapping);
+  testing::internal::CaptureStderr();
+  EXPECT_TRAP(1, port_call_by_address(ctx(), kTrapping, 0, 0, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "port: game64: running compiled q5_st05 overlay\n");
 }
 
 TEST_F(OverlayTest, AnAddressThatIsNotAnEntryRunsOnTheInterpreter) {

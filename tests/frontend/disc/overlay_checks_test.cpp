@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "port/core/app/overlay_checks.h"
@@ -260,10 +261,103 @@ TEST_F(OverlayChecksTest, OverlaysWhoseFilesBeginAlikeAreNamed) {
   }
   const std::string line =
       "port: game64: the disc's files of q5_st04, q5_st07 and q5_st1c begin alike at 0x80100000; "
-      "a call there runs the first of them that has the called routine\n";
+      "a call there runs the one whose code the game has loaded\n";
   EXPECT_NE(err.find(line), std::string::npos) << err;
   EXPECT_EQ(err.find("q5_shl09 "), std::string::npos) << err;
   EXPECT_EQ(err.find("begin alike at 0x800D8800"), std::string::npos) << err;
+}
+
+// Two stage files that begin alike, whose compiled modules both have
+// routines at 0x8010037C and 0x8010137C: start-up reads each file up to its
+// module's end, and a call there runs the module of the file the game has
+// loaded.
+constexpr uint32_t kNearEntry = kStageLoad + 0x37C, kFarEntry = kStageLoad + 0x137C;
+// A routine that answers `value`.
+template <uint32_t value>
+uint32_t answers(module_instance* m) {
+  port::fn_frame f(m);
+  return value;
+}
+void register_alike4(port::fn_registry& r) {
+  r.add_file({PORT_FN(kNearEntry, answers<414>), PORT_FN(kFarEntry, answers<404>)}, "st04.cpp");
+}
+void register_alike7(port::fn_registry& r) {
+  r.add_file({PORT_FN(kNearEntry, answers<717>), PORT_FN(kFarEntry, answers<707>)}, "st07.cpp");
+}
+
+TEST_F(OverlayChecksTest, FilesThatBeginAlikeAreToldApartByTheirCode) {
+  // An image of `bytes` bytes: the shared 16 words, then words of its own.
+  auto image = [](uint32_t own, uint32_t bytes) {
+    std::vector<uint32_t> w = code_words(9);
+    for (uint32_t i = 16; i < bytes / 4; ++i) w.push_back(own + i * 0x00010003u);
+    return w;
+  };
+  constexpr uint32_t kLong = 0x1380;  // to the far routine's end, three sectors
+  constexpr uint32_t kInterpreted = 0;
+  struct alike_case {
+    const char* name;
+    uint32_t end4;         // stage 4's module end
+    uint32_t file4_bytes;  // what stage 4's file holds from the load address
+    bool told_apart;       // both rows kept
+    // What the near and the far call run with stage 7's code in, then with
+    // stage 4's (written over it).
+    uint32_t with7[2], with4[2];
+  };
+  const alike_case cases[] = {
+      {"both files hold their code", kStageLoad + kLong, kLong, true, {717, 707}, {414, 404}},
+      {"stage 4's file ends one word short", kStageLoad + kLong, kLong - 4, false, {717, 707},
+       {kInterpreted, kInterpreted}},
+      // Past stage 4's 0x380 bytes stage 7's code stays: no module's.
+      {"stage 4's module and file end sooner", kNearEntry + 4, 0x380, true, {717, 707},
+       {414, kInterpreted}},
+  };
+  for (const alike_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cd_image_reset_for_tests();
+    const std::vector<uint32_t> code4 = image(0x44000000, c.file4_bytes), code7 = image(0x77000000, kLong);
+    disc_builder d;
+    for (auto [stage, file, code] : {std::tuple{4, 50, &code4}, std::tuple{7, 51, &code7}}) {
+      std::vector<uint8_t> bytes(code->size() * 4);
+      memcpy(bytes.data(), code->data(), bytes.size());
+      const int32_t sectors = int32_t((bytes.size() + 2047) / 2048);
+      int32_t first = d.begin_file();
+      d.chunk({0, int32_t(bytes.size()), sectors + 1, int32_t(kStageLoad)}, bytes);
+      d.end();
+      stage_file(stage, record_file(file, first, d));
+    }
+    open_disc(d);
+    synthetic_overlay st04("q5_st04", register_alike4, 0), st07("q5_st07", register_alike7, 0);
+    st04.desc.end_address = c.end4;
+    st07.desc.end_address = kStageLoad + kLong;
+    overlays_reset_for_tests();
+    ASSERT_TRUE(overlay_install(&st04.desc));
+    ASSERT_TRUE(overlay_install(&st07.desc));
+    const std::string err = derive();
+    overlays_bind(ctx());
+    const std::string alike =
+        "port: game64: the disc's files of q5_st04 and q5_st07 begin alike at 0x80100000; a call "
+        "there runs the one whose code the game has loaded\n";
+    const std::string short_file =
+        "port: game64: the disc's file of q5_st04 does not hold its code up to 0x80101380, so it "
+        "cannot be told from the files that begin as it does; its code runs on the interpreter\n";
+    EXPECT_EQ(err.find(alike) != std::string::npos, c.told_apart) << err;
+    EXPECT_EQ(err.find(short_file) != std::string::npos, !c.told_apart) << err;
+
+    auto call = [&](uint32_t address) {
+      g_interp_calls.clear();
+      const uint32_t r = port_call_by_address(ctx(), address, 0, 0, 0);
+      if (g_interp_calls.empty()) return r;
+      EXPECT_EQ(r, address & 0xFFFF);
+      return kInterpreted;
+    };
+    // Stage 7 comes after stage 4 in the table.
+    load(kStageLoad, code7);
+    EXPECT_EQ(call(kNearEntry), c.with7[0]);
+    EXPECT_EQ(call(kFarEntry), c.with7[1]);
+    load(kStageLoad, code4);
+    EXPECT_EQ(call(kNearEntry), c.with4[0]);
+    EXPECT_EQ(call(kFarEntry), c.with4[1]);
+  }
 }
 
 // Whatever does not lead to 16 words at the load address leaves the row
