@@ -64,11 +64,13 @@ constexpr point kBeside[] = {{16, 120}, {300, 120}};
 struct page_view {
   std::vector<uint16_t> picture, beside;
   uint16_t marker = 0xFFFF, border = 0xFFFF, elsewhere = 0xFFFF;
-  uint32_t blank_frames = 0;  // frames without the map before it showed
+  // Frames from the press until the map showed the page: those with the
+  // map not browsing, and those without its picture.
+  uint32_t load_frames = 0, blank_frames = 0;
 };
 
 struct map_run {
-  uint32_t opened_sub = 0xFF, map_file_frames = 0;
+  uint32_t opened_sub = 0xFF;
   std::vector<page_view> pages;
   std::vector<uint16_t> marker_cells;  // the marker's middle on 8 frames in a row
   std::vector<uint32_t> leave_steps;  // sub-mode << 8 | step, as they change
@@ -112,43 +114,40 @@ TEST_P(WorldMapTest, SelectOpensTheMapItsPagesTurnAndPlayGoesOn) {
   const synthetic::map_place other = synthetic::world_map_marker_place(c.other_index);
   const point other_middle = {other.x + 31, other.y - 1};
 
-  enum { playing, opening, on_page, turning, leaving, walking, pausing, done } phase = playing;
+  enum { playing, loading, on_page, leaving, walking, pausing, done } phase = playing;
   map_run seen;
-  uint32_t n = 0, turn = 0, blank = 0;
+  uint32_t n = 0, turn = 0, load = 0, blank = 0;
+  auto picture_page = [&] {
+    page_view& v = seen.pages.emplace_back();
+    v.load_frames = load;
+    v.blank_frames = blank;
+    for (const point& p : kPicturePoints) v.picture.push_back(shown(p.x, p.y));
+    for (const point& p : kBeside) v.beside.push_back(shown(p.x, p.y));
+    v.marker = shown(middle.x, middle.y);
+    v.border = shown(corner.x, corner.y);
+    v.elsewhere = shown(other_middle.x, other_middle.y);
+  };
   const int status = continue_game(game, [&](uint32_t) -> uint32_t {
     ++n;
     switch (phase) {
       case playing:
         if (!calm_play()) n = 0;
         if (n < kSettle) return 0;
-        phase = opening;
-        n = 0;
+        phase = loading;
+        n = load = blank = 0;
         return kPadSelect;
-      case opening:
-        if (n == 1) seen.opened_sub = sub();
+      case loading:  // the map's first file or a page's, until it has been up a while
+        if (seen.pages.empty() && n == 1) seen.opened_sub = sub();
         if (!map_shown()) {
-          ++seen.map_file_frames;
+          ++load;
           n = 0;
         }
+        if (shown(kPicturePoints[0].x, kPicturePoints[0].y) == 0) ++blank;
         if (n < kPageUp) return 0;
-        [[fallthrough]];
-      case turning: {
-        if (phase == turning) {
-          if (!map_shown()) n = 0;
-          if (shown(kPicturePoints[0].x, kPicturePoints[0].y) == 0) ++blank;
-          if (n < kPageUp) return 0;
-        }
-        page_view& v = seen.pages.emplace_back();
-        v.blank_frames = blank;
-        for (const point& p : kPicturePoints) v.picture.push_back(shown(p.x, p.y));
-        for (const point& p : kBeside) v.beside.push_back(shown(p.x, p.y));
-        v.marker = shown(middle.x, middle.y);
-        v.border = shown(corner.x, corner.y);
-        v.elsewhere = shown(other_middle.x, other_middle.y);
+        picture_page();
         phase = on_page;
         n = 0;
         return 0;
-      }
       case on_page:
         if (seen.pages.size() == 1 && seen.marker_cells.size() < 8) {
           seen.marker_cells.push_back(shown(middle.x, middle.y));
@@ -156,8 +155,8 @@ TEST_P(WorldMapTest, SelectOpensTheMapItsPagesTurnAndPlayGoesOn) {
         }
         n = 0;
         if (turn < c.turns.size()) {
-          phase = turning;
-          blank = 0;
+          phase = loading;
+          load = blank = 0;
           return c.turns[turn++];
         }
         phase = leaving;
@@ -203,7 +202,6 @@ TEST_P(WorldMapTest, SelectOpensTheMapItsPagesTurnAndPlayGoesOn) {
   EXPECT_EQ(err_.find("damaged"), std::string::npos) << err_;
 
   EXPECT_EQ(seen.opened_sub, kSubPagedMap) << "SELECT in field play opens the paged map";
-  EXPECT_GT(seen.map_file_frames, 0u) << "the map's first file is loaded before it shows";
   ASSERT_EQ(seen.pages.size(), 1 + c.turns.size());
   std::vector<uint32_t> files = {c.first_file};
   files.insert(files.end(), c.files.begin(), c.files.end());
@@ -222,7 +220,8 @@ TEST_P(WorldMapTest, SelectOpensTheMapItsPagesTurnAndPlayGoesOn) {
         << "the picture through the marker's border";
     EXPECT_EQ(v.elsewhere, synthetic::world_map_colour(files[k], other_middle.x - 32, other_middle.y))
         << "no marker at another position";
-    if (k > 0) EXPECT_GE(v.blank_frames, 2u) << "no map while the page loads";
+    EXPECT_GT(v.load_frames, 0u) << "the page's file is loaded before it shows";
+    EXPECT_GE(v.blank_frames, 2u) << "no map while the page loads";
   }
   // The marker steps through its eight cells, one a frame.
   ASSERT_EQ(seen.marker_cells.size(), 8u);
@@ -234,11 +233,12 @@ TEST_P(WorldMapTest, SelectOpensTheMapItsPagesTurnAndPlayGoesOn) {
   for (size_t i = 0; i < 8; ++i) cells.push_back(synthetic::kWorldMapMarkerColours[(cell + i) % 8]);
   EXPECT_EQ(seen.marker_cells, cells);
 
-  // Back in play: the room drawn again around the player, who walks on
-  // (Up, 32 a frame from the walk's second frame on).
   // The leave: the map's step 3 queues the in-game file, step 4 waits for
   // it, then field play's step 1 and play.
   EXPECT_EQ(seen.leave_steps, (std::vector<uint32_t>{0x802, 0x803, 0x804, 0x301, 0x302}));
+  // Back in play: the player where the map found it, the room drawn again
+  // around it, and it walks on (Up, 32 a frame from the walk's second
+  // frame on).
   EXPECT_EQ(std::vector<int>(seen.back_at, seen.back_at + 3),
             (std::vector<int>{synthetic::kTourX, synthetic::kTourY, synthetic::kTourZ}));
   const synthetic::room_colours& rc = tour->colours;
@@ -248,9 +248,10 @@ TEST_P(WorldMapTest, SelectOpensTheMapItsPagesTurnAndPlayGoesOn) {
       << "the wall, the far, middle and near floor, the player";
   EXPECT_EQ(std::vector<int>(seen.walked, seen.walked + 3),
             (std::vector<int>{synthetic::kTourX, synthetic::kTourY, synthetic::kTourZ - 32 * int(kWalk - 1)}));
-  if (c.pause_after)
+  if (c.pause_after) {
     EXPECT_EQ(seen.pause_corners, std::vector<uint16_t>(4, synthetic::kMenuBackdropColour))
         << "the pause menu's backdrop, reloaded with the in-game file";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WorldMapTest, testing::ValuesIn(kCases),
