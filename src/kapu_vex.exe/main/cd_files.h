@@ -30,7 +30,7 @@ constexpr uint32_t kMojiDataFile = 30;      // the text windows' data
 constexpr uint32_t kPageFileEarly = 33;     // the world map's first page below progress 9
 constexpr uint32_t kPageFileLate = 35;      // the same from progress 9 on
 constexpr uint32_t kTravelFile = 206;       // the travel module
-constexpr uint32_t kTravelFileAlt = 207;    // the travel module of three rooms
+constexpr uint32_t kTravelFileAlt = 207;    // the travel module's other file, in three rooms
 
 // A file whose table entry gives it no sectors is not on the disc image:
 // the run stops with a box naming the file (its number, and what it is
