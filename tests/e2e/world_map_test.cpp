@@ -60,7 +60,8 @@ constexpr point kPicturePoints[] = {{48, 16}, {180, 100}, {270, 230}, {33, 239}}
 constexpr point kBeside[] = {{16, 120}, {300, 120}};
 
 // What a page showed: its picture points, the points beside the map, the
-// marker's middle and its border's corner.
+// marker's middle and its border's corner, and the middle of the place of
+// another position.
 struct page_view {
   std::vector<uint16_t> picture, beside;
   uint16_t marker = 0xFFFF, border = 0xFFFF, elsewhere = 0xFFFF;
