@@ -194,6 +194,7 @@ memory_image build_main(const std::vector<game_file>& files) {
   add_stage00_tables(image);
   add_weapon_tables(image);
   add_player_tables(image);
+  add_world_map_tables(image);
   for (const stage_builder& b : stage_builders()) b.tables(image);
   lay_out(image, files);
   return image;

@@ -251,6 +251,11 @@ void add_stage00_tables(memory_image& image);
 std::vector<game_file> stage01_files();
 void add_stage01_tables(memory_image& image);
 
+// The world map (synthetic_world_map.cpp): its page files and the
+// executable's page file and marker place tables.
+std::vector<game_file> world_map_files();
+void add_world_map_tables(memory_image& image);
+
 // Colours of the title's pictures.
 uint16_t rgb15(int r, int g, int b);
 uint16_t block_colour(int k, int seed);

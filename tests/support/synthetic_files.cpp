@@ -8,6 +8,7 @@
 #include "tests/support/synthetic_player.h"
 #include "tests/support/synthetic_stage_kit.h"
 #include "tests/support/synthetic_weapons.h"
+#include "tests/support/synthetic_world_map.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -142,8 +143,19 @@ std::vector<uint8_t> sound_bank_body() {
   return body;
 }
 
-// The common start-up file: the sound bank, the pause menu's backdrop
-// texture (4-bit, every texel colour 1) and its colour table.
+// The pause menu's backdrop texture (4-bit, every texel colour 1) and its
+// colour table.
+void menu_backdrop(chunk_writer& w) {
+  for (int half = 0; half < 2; ++half)
+    w.header({kChunkSmallImage, 0, 0, kMenuBackdropX, kMenuBackdropY + 32 * half, 16, 32},
+             std::vector<uint8_t>(16 * 32 * 2, 0x11));
+  std::vector<uint8_t> clut(32, 0);
+  clut[2] = uint8_t(kMenuBackdropColour);
+  clut[3] = uint8_t(kMenuBackdropColour >> 8);
+  w.header({kChunkSmallImage, 0, 0, kMenuBackdropClutX, kMenuBackdropClutY, 16, 1}, clut);
+}
+
+// The common start-up file: the sound bank and the pause menu's backdrop.
 game_file common_start_file() {
   chunk_writer w;
   {
@@ -156,15 +168,18 @@ game_file common_start_file() {
                                     header.begin() + std::min<size_t>(header.size(), (i + 1) * kSector)));
     w.sector(sound_bank_body());
   }
-  for (int half = 0; half < 2; ++half)
-    w.header({kChunkSmallImage, 0, 0, kMenuBackdropX, kMenuBackdropY + 32 * half, 16, 32},
-             std::vector<uint8_t>(16 * 32 * 2, 0x11));
-  std::vector<uint8_t> clut(32, 0);
-  clut[2] = uint8_t(kMenuBackdropColour);
-  clut[3] = uint8_t(kMenuBackdropColour >> 8);
-  w.header({kChunkSmallImage, 0, 0, kMenuBackdropClutX, kMenuBackdropClutY, 16, 1}, clut);
+  menu_backdrop(w);
   w.end();
   return {kFileCommonStart, w.bytes()};
+}
+
+// The in-game file, which the world map's end reloads: the pause menu's
+// backdrop, over which the map's pages lie.
+game_file in_game_file() {
+  chunk_writer w;
+  menu_backdrop(w);
+  w.end();
+  return {kFileInGame, w.bytes()};
 }
 
 // The audio file: its sectors are written as interleaved audio.
@@ -240,10 +255,14 @@ std::vector<game_file> game_files() {
   std::vector<game_file> files = {title_file(), game_over_file(), common_start_file(), text_file(),
                                   stage0[0],    stage0[1],           stage1[0],
                                   stage1[1],    player_file(),       end_only_file(kFilePlayer + 1),
-                                  xa_file(),    field_file(),        menu_overlay_file()};
+                                  xa_file(),    field_file(),        menu_overlay_file(),
+                                  in_game_file()};
   // Then the special weapons' modules.
   const std::vector<game_file> weapons = weapon_files();
   files.insert(files.end(), weapons.begin(), weapons.end());
+  // Then the world map's pages.
+  const std::vector<game_file> map = world_map_files();
+  files.insert(files.end(), map.begin(), map.end());
   // Then the stages built with the stage kit.
   for (const stage_builder& b : stage_builders()) {
     const std::vector<game_file> own = b.files();

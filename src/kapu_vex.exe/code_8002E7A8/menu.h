@@ -95,6 +95,10 @@ uint32_t World_map_step(module_instance* m);
 // state), then the flag set when three pages are shown.
 constexpr uint32_t kMapPageState = 0x800987F0;
 constexpr uint32_t kMapPageSet = 0x800987F4;
+// The pages' files (executable data, i16 by page): the two-page map's two,
+// then the three-page map's three.
+constexpr uint32_t kMapPageFiles = 0x8008DB28;
+constexpr uint32_t kMapPagesTwo = 2, kMapPagesThree = 3;
 
 // The state handlers (disc data), one word per state.
 constexpr uint32_t kMenuHandlers = 0x8008DBB0;

@@ -48,8 +48,7 @@ constexpr weapon_sound kWeaponSounds[] = {{4, 291}, {7, 299}, {12, 308}, {13, 31
 constexpr uint32_t kMapPage = 0x800987F5;
 constexpr uint32_t kMapBrowse = 0, kMapQueue = 1, kMapWait = 2;
 constexpr int32_t kProgressThreePages = 9;
-constexpr uint32_t kPageFiles = 0x8008DB28;          // + 4 (three pages) + 2 page
-constexpr uint32_t kPageFilesThreeOffset = 4;
+constexpr uint32_t kPageFilesThreeOffset = 2 * kMapPagesTwo;
 constexpr uint32_t kMarkerPositions = 0x8008DB34;    // {x, y} per index
 constexpr uint32_t kMapLeave = kPadSelect | kPadStart | kPadTriangle;
 constexpr uint32_t kMapForward = kPadRight | 0x0800 | kPadCross;  // R1
@@ -172,7 +171,7 @@ uint32_t World_map_step(module_instance* m) {
     return 0;
   }
   if (state == kMapQueue) {
-    uint32_t id = load_u16(m, kPageFiles + (three ? kPageFilesThreeOffset : 0) +
+    uint32_t id = load_u16(m, kMapPageFiles + (three ? kPageFilesThreeOffset : 0) +
                                    2 * uint32_t(load_s8(m, kMapPage)));
     Cd_read_comb(m, uint32_t(sext16(id)));
     store_u8(m, kMapPageState, kMapWait);

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_driver.h"
+#include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
@@ -15,8 +16,6 @@
 namespace kapu {
 namespace {
 
-// Data file 30 holds what the windows need at start-up.
-constexpr uint32_t kMojiDataFile = 30;
 constexpr uint32_t kCdStatusReading = 0x20;
 
 // What the interpreter keeps from Moji_mask at each frame start: the

@@ -348,6 +348,10 @@ uint32_t Cd_mix_volume(module_instance* m, uint32_t volume) {
 // ready callback.
 uint32_t Cd_read_start(module_instance* m, uint32_t file, uint32_t address) {
   fn_frame f(m);
+  // MENDED: a file the disc lacks (its entry gives it no sectors) was read
+  // as nothing at all and the request ended as if the file had come; the
+  // run stops, naming the file as missing (AFileWithNoSectorsIsMissing).
+  cd_file_require(m, file);
   guest_rec rec = cd_file(m, file);
   store_u8(m, kCdReadState, kCdReadRunning);
   store_u8(m, kCdAudioStatus, kCdAudioData);
@@ -368,6 +372,10 @@ uint32_t Cd_read_start(module_instance* m, uint32_t file, uint32_t address) {
 // Starts streaming a file into the ten slots.
 uint32_t Cd_stream_start(module_instance* m, uint32_t file) {
   fn_frame f(m);
+  // MENDED: as in Cd_read_start; a combined file of no sectors streamed
+  // whatever its entry's sector held and was taken for a damaged file
+  // (AFileWithNoSectorsIsMissing).
+  cd_file_require(m, file);
   guest_rec rec = cd_file(m, file);
   port::clear_bytes(m, kCdStreamFull, kCdStreamSlotCount);
   store_u8(m, kCdReadState, kCdReadRunning);

@@ -4,6 +4,9 @@
 // sound banks to the sound library, music sequences to main memory).
 #include "src/kapu_vex.exe/main/cd_files.h"
 
+#include <cstdio>
+
+#include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_driver.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -46,6 +49,44 @@ clip_ref resolve_clip(module_instance* m, uint32_t group, uint32_t id) {
   int32_t file = load_s32(m, load_u32(m, kXaFileLists + 4 * group) + 4 * index);
   uint32_t recs = load_u32(m, load_u32(m, kXaClipDirs + 4 * group) + 4 * index);
   return {file, guest_rec{m, recs + kXaRecBytes * clip}};
+}
+
+// ---- missing files ---------------------------------------------------------------------
+
+// What the files the main executable loads by number are, for the player.
+struct file_name {
+  uint32_t file;
+  const char* name;
+};
+constexpr file_name kFileNames[] = {
+    {kTitleFile, "the title's pictures"},
+    {kInGameFile, "the in-game file"},
+    {kMenuFileBack, "the menu's top page"},
+    {kFieldFile, "the field file"},
+    {kGameOverFile, "the game-over picture"},
+    {kStartFile, "the start-up file"},
+    {kMojiDataFile, "the text windows' data"},
+    {kPageFileEarly, "the world map"},
+    {kPageFileLate, "the world map of three pages"},
+    {kMenuFileTexts, "the menu's item and equipment pages"},
+    {kMenuFileParts, "the menu's parts and weapon pages"},
+    {kTravelFile, "the travel module"},
+    {kTravelFileAlt, "the second travel module"},
+};
+
+// The file's name, or "" where the game gives it none: a world map page
+// by the pages' table, else the list above.
+const char* file_name_of(module_instance* m, uint32_t file, char* out, size_t size) {
+  for (uint32_t k = 0; k < kMapPagesTwo + kMapPagesThree; ++k) {
+    if (uint32_t(load_s16(m, kMapPageFiles + 2 * k)) != file) continue;
+    bool three = k >= kMapPagesTwo;
+    snprintf(out, size, "page %u of the world map of %s pages", three ? k - kMapPagesTwo + 1 : k + 1,
+             three ? "three" : "two");
+    return out;
+  }
+  for (const file_name& n : kFileNames)
+    if (n.file == file) return n.name;
+  return "";
 }
 
 // ---- combined files --------------------------------------------------------------------
@@ -471,6 +512,19 @@ void unpack_data(module_instance* m, uint32_t sub, uint32_t s) {
 }
 
 }  // namespace
+
+void cd_file_require(module_instance* m, uint32_t file) {
+  if (cd_file(m, file).get(kCdFileLength) > 0) return;
+  static char reason[160];
+  char page[64];
+  const char* name = file_name_of(m, file, page, sizeof page);
+  if (*name)
+    snprintf(reason, sizeof reason, "game file %u (%s) is missing: check the disc image", file, name);
+  else
+    snprintf(reason, sizeof reason, "game file %u is missing: check the disc image", file);
+  port_log("CD: file %u has no sectors in the disc's file table", file);
+  port_stop(1, reason);
+}
 
 // Queues the clip named by a packed id (command 4: its audio file, start and
 // end words; bit 30 of the id marks a looping clip) and keeps the id and the

@@ -14,6 +14,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
@@ -27,9 +28,6 @@ namespace kapu {
 namespace {
 
 // Functions of other subsystems reached by address.
-
-// The file the game loop loads on every start.
-constexpr uint32_t kTitleFile = 20;
 
 // The talk request record: three words.
 constexpr uint32_t kTalkRequestWords = 3;

@@ -11,6 +11,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/obj_exec.h"
@@ -34,19 +35,12 @@ constexpr port::field<uint16_t> kCardPressed{10};
 constexpr uint32_t kPageStateBytes = 8;
 
 // Files and CD positions (executable data).
-constexpr uint32_t kTravelFile = 206;
-constexpr uint32_t kTravelFileAlt = 207;
 constexpr uint32_t kTravelStartPos = 0x80083678;
 constexpr uint32_t kTravelStartPosAlt = 0x80083684;
 constexpr uint32_t kTravelEndPos = 0x80082DE4;
 constexpr uint32_t kGameOverPos = 0x80082DFC;
 constexpr uint32_t kTravelAltRooms[] = {0x0603, 0x061B, 0x0B13};
-constexpr uint32_t kFieldFile = 23;
-constexpr uint32_t kStageFilesAgain = 21;
-constexpr uint32_t kPageFileEarly = 33;
-constexpr uint32_t kPageFileLate = 35;
 constexpr uint32_t kPageLatePhase = 9;
-constexpr uint32_t kGameOverFile = 25;
 
 // Fade types.
 constexpr uint32_t kFadeBlack = 0;
@@ -399,7 +393,7 @@ uint32_t Page_screen_mode(module_instance* m, uint32_t r) {
       status.set(kStatusStep, 3);
       break;
     case 3:
-      Cd_read_comb(m, kStageFilesAgain);
+      Cd_read_comb(m, kInGameFile);
       status.set(kStatusStep, 4);
       break;
     case 4:

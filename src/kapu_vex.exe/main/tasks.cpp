@@ -12,6 +12,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -44,8 +45,6 @@ constexpr uint32_t kStatusScratchBytes = 8;
 constexpr uint32_t kCompletionCount = 0x800C1B28;  // word: count and the difficulty-0 grant
 constexpr uint32_t kPlayerFileIdCount = 4;
 constexpr uint32_t kNoFile = 0xFFFF;
-// The combined file with the game's common start-up data.
-constexpr uint32_t kStartFile = 29;
 
 // The development host's file calls: the first 16 bytes (identification
 // and offsets), the header record, then the rest of the 2048-byte header.

@@ -442,6 +442,61 @@ TEST_F(CdFilesTest, ADamagedCombinedFileStopsTheRun) {
   }
 }
 
+// MENDED behaviour: a file the disc image lacks, whose table entry gives it
+// no sectors, is missing, not damaged: the run stops before the drive reads
+// anything, with a box naming the file (its number, and what it is where
+// the game names it: a file it loads by number, or a world map page by the
+// pages' table) and asking for the disc image to be checked.
+TEST_F(CdFilesTest, AFileWithNoSectorsIsMissing) {
+  struct test_case {
+    const char* what;
+    bool whole;  // a whole-file read, else a combined file
+    uint32_t file;
+    int32_t length;
+    const char* box;
+  };
+  const test_case cases[] = {
+      {"the world map's first file", false, 33, 0,
+       "game file 33 (the world map) is missing: check the disc image"},
+      {"a page of the three-page map, by the pages' table", false, 136, 0,
+       "game file 136 (page 2 of the world map of three pages) is missing: check the disc image"},
+      {"a page of the two-page map", false, 131, 0,
+       "game file 131 (page 1 of the world map of two pages) is missing: check the disc image"},
+      {"a file the game gives no name, of a negative length", false, 3, -2048,
+       "game file 3 is missing: check the disc image"},
+      {"the in-game file, read whole", true, 21, 0,
+       "game file 21 (the in-game file) is missing: check the disc image"},
+  };
+  // The pages' table: the two-page map's 131, 132, the three-page map's
+  // 135, 136, 137.
+  put_words(0x8008DB28, {131 | 132 << 16, 135 | 136 << 16, 137});
+  for (const test_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    port::log_reset_for_tests();
+    call(kCdInitAt);
+    poke8(kModeByte, 0xA0);
+    cd.forget_commands();
+    fill(0x80120000, 64, 0x5C);
+    // The sector the entry names holds a whole combined file.
+    cd.put_data(3000, sectors({header({0, 16, 2, int32_t(0x80120000)}), pattern(1), header({-1})}));
+    file(c.file, 3000, c.length, 0);
+    if (c.whole)
+      call(kCdReqReadAt, c.file, 0x80120000);
+    else
+      call(kCdReadCombAt, c.file);
+    testing::internal::CaptureStderr();
+    EXPECT_STOP(1, run(1));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, testing::HasSubstr("port: CD: file " + std::to_string(c.file) +
+                                        " has no sectors in the disc's file table\n"));
+    EXPECT_THAT(err, testing::HasSubstr(std::string("stopping (") + c.box + ")"));
+    EXPECT_THAT(err, testing::Not(testing::HasSubstr("damaged")));
+    const std::vector<uint32_t> codes = cd.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kReadN), 0) << "nothing read";
+    EXPECT_EQ(bytes(0x80120000, 64), bytes_t(64, 0x5C));
+  }
+}
+
 }  // namespace
 
 }  // namespace cd_files_test
