@@ -295,7 +295,7 @@ TEST(SyntheticDiscFiles, EveryTravelDestinationsRoomFileBindsTheHubsActors) {
   struct place {
     uint8_t stage, room;
   };
-  const place destinations[] = {{0x03, 1}, {0x05, 0}, {0x06, 0}, {0x08, 0},
+  const place destinations[] = {{0x03, 1}, {0x1B, 1}, {0x05, 0}, {0x06, 0}, {0x08, 0},
                                 {0x0C, 0}, {0x19, 3}, {0x19, 2}, {0x12, 0}};
   const synthetic::memory_image exe = synthetic::main_executable_image();
   const std::vector<synthetic::build::game_file> files = synthetic::build::game_files();

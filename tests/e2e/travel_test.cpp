@@ -1,4 +1,5 @@
-// Travel from the hub to each of its eight destinations, as a player goes:
+// Travel from the hub to each of its eight destinations (the first one's
+// second visit too), as a player goes:
 // a save continued in stage 0's room 1, the hub's door, MENU, TRAVEL and
 // the destination. The hub's departure loads the destination's stage and
 // room while the menu runs, and the game opens the hub again there, its two
@@ -27,6 +28,7 @@
 #include "tests/support/synthetic_stage0c.h"
 #include "tests/support/synthetic_stage12.h"
 #include "tests/support/synthetic_stage19.h"
+#include "tests/support/synthetic_stage1b.h"
 #include "tests/support/synthetic_stages.h"
 
 namespace e2e {
@@ -72,9 +74,15 @@ const std::vector<destination>& destinations() {
                                kStage03WallColour};
   const room_colours gate = {kStage12NearColour, kStage12MiddleColour, kStage12FarColour,
                              kStage12WallColour};
+  const room_colours forest_again = {kStage1BNearColour, kStage1BMiddleColour, kStage1BFarColour,
+                                     kStage1BWallColour};
   static const std::vector<destination> d = {
       // Stage 03's room 1 lies around the world's origin: its floor alone.
       {"Forest", 0, 0x03, 1, "q5_st03", {}, forest, false, kNobody, kNobody, 0, 0},
+      // Once scenario flag 85 is set the forest is stage 0x1B's room 1 (its
+      // townsperson placed by flag 568).
+      {"ForestSecondVisit", 0, 0x1B, 1, "q5_st1b", {85, kStage1BPeopledFlag}, forest_again, true,
+       kStage1BPersonColour, kNobody, 2822, -4833},
       {"City", 1, 0x05, 0, "q5_st05", {}, kStage05Colours, true, kStage05NpcColour, kNobody,
        2822, -4833},
       {"Hall", 2, 0x06, 0, "q5_st06", {}, kStage06Colours, true, kStage06NpcColour, kNobody,
