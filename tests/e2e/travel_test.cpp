@@ -1,7 +1,6 @@
-// Travel from the hub to each of its eight destinations (the first one's
-// second visit too), as a player goes:
-// a save continued in stage 0's room 1, the hub's door, MENU, TRAVEL and
-// the destination. The hub's departure loads the destination's stage and
+// Travel from the hub to each of its eight destinations (and the first
+// one's second visit), as a player goes: a save continued in stage 0's room
+// 1, the hub's door, MENU, TRAVEL and the destination. The hub's departure loads the destination's stage and
 // room while the menu runs, and the game opens the hub again there, its two
 // actors bound to the models of the destination's room file; LEAVE then
 // hands the player to the destination's field play. Each run checks the
@@ -12,7 +11,6 @@
 // screen points) and a short walk ahead.
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "port/devices/pads.h"
@@ -50,10 +48,10 @@ constexpr screen_point kRightActor[] = {{290, 90}, {290, 134}};
 
 // One destination: the travel question's answer, where it leads, the
 // compiled module that runs it, the scenario flags of the save the run
-// starts from (a first-visit scene already seen), and its first picture of
-// play: the room's colours, whether its wall stands ahead, what shows at
-// either actor's place (an actor's colour, or the sky above the middle
-// floor), and the player's place.
+// starts from (a first-visit scene seen, a second visit's flag), and its
+// first picture of play: the room's colours, whether its wall stands
+// ahead, what shows at either actor's place (an actor's colour, or the sky
+// above the middle floor), and the player's place.
 struct destination {
   const char* name;
   uint32_t answer;
