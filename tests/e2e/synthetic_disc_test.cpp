@@ -2,9 +2,12 @@
 // where it lives: the executable's drawing-environment packet builder and
 // the library's arctangent (run on the interpreter, as the game's calls
 // run them), the overlay files' first words, the place of the window font's
-// colour table, the stages' placement records and the colours of line 244.
+// colour table, the stages' placement records, the colours of line 244 and
+// the hub's actors in the travel destinations' room files.
 #include <algorithm>
 #include <cstring>
+#include <ios>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -279,6 +282,51 @@ TEST(SyntheticDiscFiles, EveryFileBringsTheSameColoursToLine244) {
   // The power shot's module and the hub's file.
   std::sort(bringers.begin(), bringers.end());
   EXPECT_EQ(bringers, (std::vector<uint32_t>{70, 206}));
+}
+
+// The hub's travel loads its destination's stage and room and the game
+// opens the hub again there, whose two actors (classes 0x11 and 5 of the
+// 960-byte works) bind their models from the resource table at 0x8016C000
+// that the room's file brings. The disc once had them in stage 0's room
+// file alone, and every destination stopped on the model bind's trap; stage
+// 0x19 named no file for rooms 2 and 3.
+TEST(SyntheticDiscFiles, EveryTravelDestinationsRoomFileBindsTheHubsActors) {
+  constexpr uint32_t kStageFileLists = 0x800893BC, kResources = 0x8016C000;
+  struct place {
+    uint8_t stage, room;
+  };
+  const place destinations[] = {{0x03, 1}, {0x1B, 1}, {0x05, 0}, {0x06, 0}, {0x08, 0},
+                                {0x0C, 0}, {0x19, 3}, {0x19, 2}, {0x12, 0}};
+  const synthetic::memory_image exe = synthetic::main_executable_image();
+  const std::vector<synthetic::build::game_file> files = synthetic::build::game_files();
+  for (const place& d : destinations) {
+    SCOPED_TRACE(testing::Message() << "stage 0x" << std::hex << int(d.stage) << " room "
+                                    << int(d.room));
+    const uint32_t list = exe.get32(kStageFileLists + 4 * d.stage);
+    ASSERT_NE(list, 0u);
+    const uint32_t pair = exe.get32((list + 2 + 2 * d.room) & ~3u);
+    const int16_t room_file = int16_t(((list + 2 + 2 * d.room) & 2) ? pair >> 16 : pair);
+    ASSERT_GE(room_file, 0) << "no room file";
+    const std::vector<uint8_t>* bytes = nullptr;
+    for (const synthetic::build::game_file& f : files)
+      if (f.number == uint32_t(room_file) && !f.xa) bytes = &f.bytes;
+    ASSERT_NE(bytes, nullptr) << "file " << room_file;
+    std::vector<uint8_t> table;
+    for (const chunk& c : chunks_of(*bytes))
+      if (c.words[0] == 0 && uint32_t(c.words[3]) == kResources)
+        table.assign(bytes->begin() + c.at + 2048, bytes->begin() + c.at + 2048 + c.words[1]);
+    ASSERT_GE(table.size(), 4u) << "no resource table";
+    // The first entry of each actor's kind and class, as the bind takes it.
+    uint32_t model[2] = {};
+    for (int32_t i = le32(table, 0) - 1; i >= 0; --i) {
+      const size_t e = 4 + 16 * size_t(i);
+      ASSERT_LE(e + 16, table.size());
+      for (uint32_t k = 0; k < 2; ++k)
+        if (table[e] == 0x20 && table[e + 1] == (k ? 5 : 0x11)) model[k] = uint32_t(le32(table, e + 4));
+    }
+    EXPECT_NE(model[0], 0u) << "actor A (class 0x11)";
+    EXPECT_NE(model[1], 0u) << "actor B (class 5)";
+  }
 }
 
 }  // namespace

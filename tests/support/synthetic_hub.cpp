@@ -207,7 +207,7 @@ memory_image overlay_image() {
   image.put_words(kActorATable, {kActorAInit, kActorAAnim, kActorAIdle});
   image.put_words(kActorBTable, {kActorBInit, kActorBAnim, kActorBIdle});
   for (uint32_t stage = 0; stage < kStages; ++stage)
-    image.put8(kStageIndex + stage, stage < std::size(kHubPlaces) ? stage : 0);
+    image.put8(kStageIndex + stage, hub_place_of(stage));
   for (uint32_t r = 0; r < std::size(kHubPlaces) && r < kPlaceRecords; ++r) {
     const hub_place& p = kHubPlaces[r];
     image.put_words(kPlaceTable + 8 * r, {uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16,

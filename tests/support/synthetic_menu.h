@@ -72,17 +72,25 @@ constexpr card_window kHubHelpWindow = {24, 212, 16, 1};
 // (kHubWindow).
 constexpr uint32_t kHubAskMessage = 1, kHubSaveMessage = 143, kHubLeaveMessage = 28;
 
-// Where the hub puts the player, by stage (stage 0: room 1's exit place;
-// stage 1: room 0's start place, the target of stage 0's exit), facing
-// (4096ths of a turn).
+// Where the hub puts the player, by placement record, facing (4096ths of a
+// turn): 0 stage 0's room 1's exit place, which is the tour place of every
+// other stage's tour room (synthetic_stages.h); 1 stage 1's room 0 start
+// place, the target of stage 0's exit; 2 the world's origin, where stage
+// 03's room 1 lies (the forest the hub's travel leads to).
 struct hub_place {
   int16_t x, y, z, facing;
 };
-constexpr hub_place kHubPlaces[2] = {{2822, -1, -4833, 0}, {-1786, -1, 2311, 0}};
+constexpr hub_place kHubPlaces[3] = {
+    {2822, -1, -4833, 0}, {-1786, -1, 2311, 0}, {0, -1, 0, 0}};
+// The overlay's stage index: each stage's placement record, which is also
+// its place among the travel question's three (scenario flag 792 + it).
+constexpr uint8_t hub_place_of(uint32_t stage) { return stage == 1 ? 1 : stage == 3 ? 2 : 0; }
 
 // The hub's two actors are 960-byte works of these classes: stage 0's
-// room file binds them to the gunner's model.
+// room file binds them to the gunner's model, the travel destinations'
+// room files to a box of the hub's own colour.
 constexpr uint8_t kHubActorAClass = 0x11, kHubActorBClass = 5;
+constexpr uint16_t kHubActorColour = 0x5A9F;
 
 // Stage 0's room 1 holds the hub's door: a
 // 72-byte work that enters the hub (sets scenario flag kHubFlag, in-game

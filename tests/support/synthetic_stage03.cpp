@@ -67,6 +67,7 @@ std::vector<game_file> files() {
   room.add_room(0);
   room.add_room(kStage03ArrivalRoom, 0, 0);
   room.add_box_actor(kPool960, kNpcKind, 0, 0, kStage03TalkerColour);
+  room.add_hub_actors();
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 

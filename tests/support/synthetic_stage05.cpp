@@ -69,7 +69,8 @@ std::vector<game_file> files() {
   put_spawn_group(image, kGroups + 8 * kNpcGroup, kNpcSpawns,
                   {{.slot = 0, .cls = kStage05NpcClass, .x = kTourActorX, .z = kTourActorZ}});
   return actor_stage_files(kStage, image, kStage05Colours, kStage05NpcClass, kStage05NpcColour,
-                               tour_room_file::kTourGridRows);  // back to stage 08's exit's place
+                               tour_room_file::kTourGridRows,  // back to stage 08's exit's place
+                           hub_opens::after_travel);
 }
 
 void tables(memory_image& exe) {

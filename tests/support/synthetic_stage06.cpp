@@ -74,7 +74,8 @@ std::vector<game_file> files() {
   put_standing_npc(image, kNpc);
   put_spawn_group(image, kGroups + 8 * kNpcGroup, kNpcSpawns,
                   {{.slot = 0, .cls = kStage06NpcClass, .x = kTourActorX, .z = kTourActorZ}});
-  return actor_stage_files(kStage, image, kStage06Colours, kStage06NpcClass, kStage06NpcColour);
+  return actor_stage_files(kStage, image, kStage06Colours, kStage06NpcClass, kStage06NpcColour,
+                           tour_room_file::kTourGridSize, hub_opens::after_travel);
 }
 
 void tables(memory_image& exe) {

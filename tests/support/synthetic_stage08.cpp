@@ -72,7 +72,8 @@ std::vector<game_file> files() {
   put_standing_npc(image, kNpc);
   put_spawn_group(image, kNpcGroup, kNpcSpawns,
                   {{.slot = 0, .cls = kStage08NpcClass, .x = kTourActorX, .z = kTourActorZ}});
-  return actor_stage_files(kStage, image, kStage08Colours, kStage08NpcClass, kStage08NpcColour);
+  return actor_stage_files(kStage, image, kStage08Colours, kStage08NpcClass, kStage08NpcColour,
+                           tour_room_file::kTourGridSize, hub_opens::after_travel);
 }
 
 void tables(memory_image& exe) {

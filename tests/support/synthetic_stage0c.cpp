@@ -125,6 +125,7 @@ std::vector<game_file> files() {
   room.add_room_reaching(0, kStage0CRoute[13][0], kStage0CActorStart[2]);
   room.add_box_actor(kPool960, kGruntClass, 0, 0, kStage0CGruntColour);
   room.add_box_actor(kPool268, kRouteClass, 0, 1, kStage0CRouteColour, 512, 2048);
+  room.add_hub_actors();
   room.add_data(kStageBank,
                 stage_message_bank({{kFirstMessage, kStage0CFirstText},
                                     {kAskMessage,

@@ -66,6 +66,7 @@ std::vector<game_file> files() {
 
   tour_room_file room({kStage12NearColour, kStage12MiddleColour, kStage12FarColour, kStage12WallColour});
   room.add_room(0);
+  room.add_hub_actors();
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 

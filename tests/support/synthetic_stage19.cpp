@@ -1,29 +1,33 @@
 // Stage 0x19 of the synthetic disc, the old city factory: the overlay file
 // whose tables the compiled q5_st19 reads (its class tables, the room
 // start's lists and records, the room event tables, the room-routine
-// lists, the NPC set's tables) and the room file of its one room, the tour
-// room, where a townsperson of the field stages' NPC set stands beside the
-// wall.
+// lists, the NPC set's tables) and the room file of its rooms: room 0, the
+// tour room, where a townsperson of the field stages' NPC set stands beside
+// the wall, and rooms 1 to 3 (the hub's travel leads to rooms 2 and 3):
+// the tour room again, rooms 1 and 2 empty, room 3 with the townsperson.
+#include "tests/support/synthetic_stage19.h"
+
 #include "tests/support/synthetic_stage_kit.h"
 
 namespace synthetic::build {
 namespace {
 
-constexpr uint32_t kStage = 0x19;
-constexpr uint16_t kNearColour = 0x2257, kMiddleColour = 0x14F2, kFarColour = 0x2C8A,
-                   kWallColour = 0x4F7D, kNpcColour = 0x7D6B;
+constexpr uint32_t kStage = kStage19;
+constexpr room_colours kColours = kStage19Colours;
+constexpr uint16_t kNpcColour = kStage19NpcColour;
 constexpr uint32_t kTables = 0x80116514;  // the 960-byte class table, the first table
 constexpr uint32_t kImageEnd = 0x8011F800;
 
 // The module's entries (stage start, the class tables; room start; room
 // hook) and the stage's rooms.
-constexpr stage_entries kEntries = {kStage, 0x8010055C, 0x801005CC, 0x801007CC, 1};
+constexpr uint32_t kRooms = 4;
+constexpr stage_entries kEntries = {kStage, 0x8010055C, 0x801005CC, 0x801007CC, kRooms};
 // The room start's tables, by room: background list, placement list, door
 // list, environment record (40 bytes), light record index and the light
 // records (8 bytes).
 constexpr room_tables kRoomStart = {.placements = 0x80116970, .exits = 0x80116A88, .env_records = 0x80116A98, .light_indexes = 0x80116B90, .lights = 0x80116B38, .backgrounds = 0x80116820};
 // The room event tables: the flag-pair numbers (a 0 ends the list), and by
-// room event the room-routine list; room 0's routine returns at once.
+// room event the room-routine list; every room's routine returns at once.
 constexpr uint32_t kFlagPairNumbers = 0x801171D0;
 constexpr uint32_t kRoomRoutineLists = 0x80116C20;
 constexpr uint32_t kEmptyRoutine = 0x8010094C;
@@ -52,15 +56,17 @@ constexpr int16_t kNpcX = 2310, kNpcZ = -5857;
 constexpr uint32_t kRoomLists = 0x8011B000;  // an empty door list among them
 constexpr uint32_t kRoomPlacement = 0x8011B080;
 constexpr uint32_t kNpcRoutines = 0x8011B0D0;
-constexpr uint32_t kRoomRoutines = 0x8011B0E0;  // room event 0: by room
+constexpr uint32_t kRoomRoutines = 0x8011B0E0;  // room event 0: by room (16 bytes)
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
   put_placements(image, kRoomPlacement, {{kPool960, kNpcClass, 0, kNpcX, 0, kNpcZ}});
-  put_room_starts(image, kRoomStart, 1, put_room_lists(image, kRoomLists), {kRoomPlacement});
+  const room_lists lists = put_room_lists(image, kRoomLists);
+  put_room_starts(image, kRoomStart, kRooms, lists,
+                  {kRoomPlacement, lists.placement, lists.placement, kRoomPlacement});
   image.put8(kFlagPairNumbers, 0);
   image.put32(kRoomRoutineLists, kRoomRoutines);
-  image.put32(kRoomRoutines, kEmptyRoutine);
+  for (uint32_t r = 0; r < kRooms; ++r) image.put32(kRoomRoutines + 4 * r, kEmptyRoutine);
   image.put32(kClassTable960 + 4 * kNpcClass, kNpcRoutines);
   image.put32(kNpcRoutines, kNpcTop);
   image.put_words(kNpcStates, {kNpcInit, kNpcMain, kNpcRelease});
@@ -69,9 +75,10 @@ std::vector<game_file> files() {
                   {kNpcStandInit, kNpcStandWait, kNpcStandGesture, kNpcStandGestureEnd});
   image.put_bytes(kNpcStandTimes, std::vector<uint8_t>(4 * 16, kNpcStandFrames));
 
-  tour_room_file room({kNearColour, kMiddleColour, kFarColour, kWallColour});
-  room.add_room(0);
+  tour_room_file room(kColours);
+  for (uint32_t r = 0; r < kRooms; ++r) room.add_room(r);
   room.add_box_actor(kPool960, kNpcClass, 0, 0, kNpcColour);
+  room.add_hub_actors();
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 
@@ -79,7 +86,7 @@ void tables(memory_image& exe) { add_stage_entries(exe, kEntries); }
 
 stage_tour tour() {
   return {kStage, 0, "q5_st19", stage_entry::continued,
-          {kNearColour, kMiddleColour, kFarColour, kWallColour},
+          kColours,
           {},
           {{{290, 90}, kNpcColour}, {{290, 134}, kNpcColour}}};
 }

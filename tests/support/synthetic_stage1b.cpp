@@ -2,8 +2,10 @@
 // compiled q5_st1b reads (its class tables, the room start's lists and
 // records, the flag pairs, the stage routine's entry and per-frame routine
 // tables, the single spawn record of the room's entry, the town NPC set's
-// state, behaviour and idle tables) and the room file of its tour room and
-// of room 6, where stage 0x18's scene sends the player.
+// state, behaviour and idle tables) and the room file of its tour room, of
+// room 1, where the hub's travel to the forest leads once flag 85 is set
+// (the tour room again, peopled as room 0 is), and of room 6, where stage
+// 0x18's scene sends the player.
 #include "tests/support/synthetic_stage1b.h"
 
 #include "tests/support/synthetic_stage_kit.h"
@@ -63,6 +65,7 @@ constexpr standing_npc kTownNpcs = {.class_table = kClassTable960,
 // Lists of the disc's own, past the stage's tables.
 constexpr uint32_t kFrameRoutines = 0x80114000;  // variant 0: by room
 constexpr uint32_t kRoomLists = 0x80114080, kArrivalLists = kRoomLists + kOwnRoomBytes;
+constexpr uint32_t kTravelRoom = 1, kTravelLists = kArrivalLists + kOwnRoomBytes;
 
 std::vector<game_file> files() {
   memory_image image = stage_overlay_image(kStage, kTables, kImageEnd);
@@ -72,6 +75,9 @@ std::vector<game_file> files() {
   for (uint32_t v = 0; v < kRoomEvents; ++v)
     image.put32(kFrameRoutineTables + 4 * v, kFrameRoutines);
   image.put32(kFrameRoutines, kTriggerDone);
+  put_tour_room_tables(image, kRoomStart, kTravelRoom, kTravelLists, {});
+  image.put32(kEntryRoutines + 4 * kTravelRoom, kEntryPhaseA);
+  image.put32(kFrameRoutines + 4 * kTravelRoom, kTriggerDone);
   put_tour_room_tables(image, kRoomStart, kArrivalRoom, kArrivalLists, {});
   image.put32(kEntryRoutines + 4 * kArrivalRoom, kEntryDone);
   image.put32(kFrameRoutines + 4 * kArrivalRoom, kEmptyRoutine);
@@ -84,8 +90,10 @@ std::vector<game_file> files() {
   tour_room_file room({kStage1BNearColour, kStage1BMiddleColour, kStage1BFarColour,
                        kStage1BWallColour});
   room.add_room(0);
+  room.add_room(kTravelRoom);
   room.add_room(kArrivalRoom, kArrivalX, kArrivalZ);
   room.add_box_actor(kPool960, kPersonKind, 0, 0, kStage1BPersonColour);
+  room.add_hub_actors();
   return {stage_overlay_game_file(kStage, image), room.finish(stage_room_file(kStage))};
 }
 

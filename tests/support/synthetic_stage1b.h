@@ -2,7 +2,9 @@
 // room (synthetic_stages.h) in colours of its own, peopled by the room's
 // entry routine from the scenario flags of the save: with flag 568 set and
 // 569 clear it places one townsperson of the town NPC set, standing idle
-// two squares ahead of the tour place and one to the side.
+// two squares ahead of the tour place and one to the side. Room 1, where
+// the hub's travel to the forest leads once scenario flag 85 is set, is the
+// same room, peopled in the same way.
 #pragma once
 
 #include <cstdint>

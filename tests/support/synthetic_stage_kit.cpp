@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tests/support/synthetic_menu.h"
 #include "tests/support/synthetic_weapons.h"
 
 namespace synthetic::build {
@@ -161,10 +162,11 @@ placement actor960(uint8_t cls) {
 
 std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
                                          const room_colours& colours, uint8_t cls,
-                                         uint16_t colour, uint32_t rows) {
+                                         uint16_t colour, uint32_t rows, hub_opens hub) {
   tour_room_file room(colours);
   room.add_room(0, kTourX, kTourZ, rows);
   room.add_box_actor(kPool960, cls, 0, 0, colour);
+  if (hub == hub_opens::after_travel) room.add_hub_actors();
   return {stage_overlay_game_file(stage, image), room.finish(stage_room_file(stage))};
 }
 
@@ -417,6 +419,17 @@ void tour_room_file::add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, u
   resources_.put32(base + kPoseList, base + kPose);
   resources_.put_bytes(base + kFrame, {0, kFrameTicks, kNoFrameEvent, kFrameHold});
   actor_cluts_.push_back({k, colour});
+}
+
+void tour_room_file::add_hub_actors() {
+  add_box_actor(kPool960, kHubActorAClass, 0, kMaxActors - 1, kHubActorColour);
+  // The second class's entry names the first's model, poses and motions.
+  const uint32_t a = kStageResources + 4 + kResourceEntryBytes * (entries_ - 1);
+  if (a + 2 * kResourceEntryBytes > kActors) throw std::invalid_argument("the resource table's entries");
+  resources_.put_words(a + kResourceEntryBytes,
+                       {uint32_t(kPool960) | uint32_t(kHubActorBClass) << 8, resources_.get32(a + 4),
+                        resources_.get32(a + 8), resources_.get32(a + 12)});
+  resources_.put32(kStageResources, ++entries_);
 }
 
 uint32_t tour_room_file::add_colours(uint32_t k, uint16_t colour) {

@@ -128,10 +128,13 @@ placement actor960(uint8_t cls);
 // The files of a stage whose tour room shows one actor: the overlay
 // (`image`) and the tour room with the actor's box (class `cls` of the
 // 960-byte works, colour `colour`).
-// The tour room's grid is `rows` deep (synthetic_stage_kit's tour_room_file).
+// The tour room's grid is `rows` deep (synthetic_stage_kit's tour_room_file);
+// a travel destination's room file binds the hub's actors too.
+enum class hub_opens { no, after_travel };
 std::vector<game_file> actor_stage_files(uint32_t stage, const memory_image& image,
                                          const room_colours& colours, uint8_t cls,
-                                         uint16_t colour, uint32_t rows = 16);
+                                         uint16_t colour, uint32_t rows = 16,
+                                         hub_opens hub = hub_opens::no);
 // Its tour: continued in room 0 with the save's scenario flags `flags`,
 // the actor's colour at kTourActor.
 stage_tour actor_stage_tour(uint8_t stage, const char* module, const room_colours& colours,
@@ -310,6 +313,10 @@ class tour_room_file {
   // table (colour 1 `colour`).
   void add_box_actor(uint8_t pool, uint8_t cls, uint8_t subtype, uint32_t k, uint16_t colour,
                      int16_t half_width = 256, int16_t height = 3072);
+  // The hub's two actors (synthetic_menu.h), for a room that the hub opens
+  // in after travelling there: one box actor's model for both classes, in
+  // the last actor colour table (kHubActorColour).
+  void add_hub_actors();
   // Actor colour table k without a model (for a backdrop layer, say): the
   // room file sends it (colour 1 `colour`); its colour table id.
   uint32_t add_colours(uint32_t k, uint16_t colour);
