@@ -218,6 +218,44 @@ TEST_F(MenuWeaponsTest, TheKindCursorWrapsAndShowsEachKindsPrice) {
   EXPECT_TRUE(take_log().empty()) << "no move, no message";
 }
 
+// Each kind on the list shows its own message with the next level's price
+// (ten times the table's, read at the weapon's level of that kind): kinds 0,
+// 2 and 3 fixed messages 153, 156 and 157, kinds 1 and 4 the messages of the
+// wheel entry's rows. Weapon 6 (entry 5) has every kind at another level,
+// and the rows of the entries beside it hold other messages.
+TEST_F(MenuWeaponsTest, EachKindShowsItsOwnMessageAndPrice) {
+  own(6);
+  poke32(kSelection, 5);
+  const uint32_t levels[5] = {1, 2, 3, 0, 2};
+  for (uint32_t kind = 0; kind < 5; ++kind) {
+    poke8(kWeaponRecs + 8 * 6 + kind, levels[kind]);
+    for (uint32_t level = 0; level < 4; ++level)
+      poke16(kPriceTable + 40 * 5 + 8 * kind + 2 * level, 90 + 10 * kind + level);
+  }
+  for (uint32_t entry = 4; entry < 7; ++entry) {
+    poke8(0x801DC1E4 + entry, 170 + entry);
+    poke8(kKindMessages4 + entry, 180 + entry);
+  }
+  poke16(kRefresh, 0);
+  poke16(kKindCursor, 0);
+  poke32(kTextStatus, 0);
+  const struct {
+    uint32_t pressed, kind, amount, message;
+  } steps[] = {
+      {kDown, 1, 1020, 175}, {kDown, 2, 1130, 156}, {kDown, 3, 1200, 157},
+      {kDown, 4, 1320, 185}, {kDown, 0, 910, 153},  {kUp, 4, 1320, 185},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.kind);
+    pads(0, s.pressed);
+    expect_calls({{"func_80053AA4", {0u}},
+                  {"func_8005C224", {s.amount}},
+                  {"MojiTaskExec", {0u, 0x801E4000u, s.message}}});
+    call(kUpgradeInput);
+    EXPECT_EQ(peek_s16(kKindCursor), int32_t(s.kind));
+  }
+}
+
 // Triangle on the kind list backs out: the next sub-sub-state, result 2,
 // the main window closed.
 TEST_F(MenuWeaponsTest, TriangleOnTheKindListBacksOut) {
