@@ -391,6 +391,42 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
 }
 
+// Backing out of the equip wheel: once the CD queue is idle the wheel takes
+// no more input and the panel closes (the sixteen-frame tween back to actor
+// B, turning it back) and the weapon branch's question follows; nothing is
+// equipped and no text opens. Sub-sub-state 5 only moves on to 6.
+TEST_F(MenuWeaponsTest, BackingOutOfTheEquipWheelClosesThePanel) {
+  constexpr uint32_t kEquip = 0x801D8F68;
+  constexpr uint32_t kActorBHeading = 0x801EE800 + 86;
+  constexpr uint32_t kEquipped = 0x800B5322;
+  answer_import("Cd_read_sync2", [](const port_test::import_call&) { return 0u; });
+  own(1);
+  poke16(kActorBHeading, 100 + 16 * 36);
+  poke8(kEquipped, 9);
+  poke32(0x801DC208, 0x04000203);
+  poke16(kResult, 2);
+  pads(0, kCross);
+  poke16(kCounter, 0);
+  call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 7u);
+  EXPECT_EQ(peek16(kResult), 2u);
+  call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 8u);
+  for (int i = 0; i < 16; ++i) call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 9u);
+  EXPECT_EQ(peek_s16(kActorBHeading), 100);
+  call(kEquip);
+  EXPECT_EQ(peek32(0x801DC208), 0x0503u);
+  EXPECT_EQ(peek8(kEquipped), 9u);
+  EXPECT_TRUE(text_calls().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
+
+  poke32(0x801DC208, 0x05000203);
+  expect_calls({});
+  call(kEquip);
+  EXPECT_EQ(peek32(0x801DC208), 0x06000203u);
+}
+
 // The shop's wheel input on a pattern-filled work area: each case seeds
 // the wheel's fields and the pads, and expects the fields the input
 // writes (every other byte of the work area keeps its pattern), the calls
