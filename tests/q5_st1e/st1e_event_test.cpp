@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -229,6 +230,23 @@ TEST_F(St1eEventTest, TheClosingRunsItsStepsInOrder) {
   EXPECT_EQ(peek16(kCdVolume), 127u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 11"});
   EXPECT_EQ(peek8(kEvent + 5), 7u);
+}
+
+// States of the event routine past 5 and steps of the closing past 7 act on
+// nothing and make no call.
+TEST_F(St1eEventTest, StatesAndStepsPastTheLastDoNothing) {
+  for (const auto& [routine, field, value] :
+       {std::tuple{kEventMain, 4u, 6u}, std::tuple{kEventMain, 4u, 255u},
+        std::tuple{kEnding, 5u, 8u}, std::tuple{kEnding, 5u, 200u}}) {
+    SCOPED_TRACE(value);
+    expect_unchanged(
+        kEvent, 168,
+        [&] {
+          poke8(kEvent + field, value);
+          poke8(kEvent + 4, routine == kEnding ? 4 : value);
+        },
+        {}, [&] { call(routine, kEvent); });
+  }
 }
 
 // MENDED: with the 72-byte pool full the closing keeps taking a work on
