@@ -357,6 +357,56 @@ TEST_F(St1aGateSceneTest, WalkStepMovesFromTimer169) {
   EXPECT_EQ(peek8(kPlayer + 1096), 143u);
 }
 
+// Placing the first cast member for its shot: on the step's first frame
+// the work of slot 0 gets its position (whole and 16.16), heading 2048 with
+// no tilt, and is shown, and nothing else of it changes; the pair's step
+// hides slots 1 and 2 first. Later frames leave the works alone.
+TEST_F(St1aGateSceneTest, CastSlotZeroIsPlacedFacing2048AndShown) {
+  constexpr uint32_t kPoolCast = 0x8009FE08;  // slots 4 to 6 of the 960-byte pool
+  constexpr uint32_t kCastStep0 = 0x80106B50, kPairHide = 0x801066A0;
+  const struct {
+    uint32_t step;
+    int32_t t;
+    int16_t x, z;
+    bool placed, pair;
+  } cases[] = {
+      {kCastStep0, 0, 0, 1568, true, false},
+      {kCastStep0, 1, 0, 1568, false, false},
+      {kPairHide, 0, 128, 1472, true, true},
+      {kPairHide, 1, 128, 1472, false, false},
+  };
+  also_writes_works_listed(cast_slot(0), 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step + c.t);
+    on_both_patterns([&] {
+      for (uint32_t k = 0; k < 3; ++k) {
+        put_fields(kPoolCast + 960 * k, {{0, 1, k == 0 ? 0x01u : 0x03u}});  // slot 0 hidden
+        poke32(cast_slot(k), kPoolCast + 960 * k);
+      }
+      const std::vector<uint8_t> c0 = bytes(kPoolCast, 960), c1 = bytes(kPoolCast + 960, 960),
+                                 c2 = bytes(kPoolCast + 1920, 960);
+      at(c.t);
+      call(c.step, kEv);
+      const uint32_t y = uint16_t(-193);
+      if (c.placed)
+        EXPECT_TRUE(writes_only(kPoolCast, c0,
+                                {{0, 1, 0x03},
+                                 {20, 2, uint16_t(c.x)},
+                                 {22, 2, y},
+                                 {24, 2, uint16_t(c.z)},
+                                 {28, 4, uint32_t(uint16_t(c.x)) << 16},
+                                 {32, 4, y << 16},
+                                 {36, 4, uint32_t(uint16_t(c.z)) << 16},
+                                 {84, 4, 0x08000000},
+                                 {88, 2, 0}}));
+      else
+        EXPECT_TRUE(writes_only(kPoolCast, c0, {}));
+      EXPECT_TRUE(writes_only(kPoolCast + 960, c1, {{0, 1, c.pair ? 0x01u : 0x03u}}));
+      EXPECT_TRUE(writes_only(kPoolCast + 1920, c2, {{0, 1, c.pair ? 0x01u : 0x03u}}));
+    });
+  }
+}
+
 TEST_F(St1aGateSceneTest, EmptyCastSlotsAreLeftAlone) {
   fill(cast_slot(0), 4 * 13, 0);
   for (uint32_t routine = 0x801056D4; routine <= 0x80106E1C; routine += 4) {
