@@ -300,6 +300,34 @@ TEST_F(MenuWeaponsTest, APriceEqualToTheMoneyIsAffordable) {
   }
 }
 
+// The confirmation answered with anything but "yes": once window 0 has
+// closed the kind list opens again (message 132, refreshed), nothing is
+// bought or paid; while the window is open the shop waits.
+TEST_F(MenuWeaponsTest, AConfirmationAnsweredNoGoesBackToTheKindList) {
+  own(3);
+  poke32(kSelection, 2);
+  poke16(kKindCursor, 1);
+  poke8(kWeaponRecs + 8 * 3 + 1, 2);
+  poke32(kPrice, 300);
+  poke32(kMoney, 1000);
+  poke8(kSubSubState, 7);
+  poke16(kRefresh, 0);
+  poke32(kTextStatus, 0x08000001);  // window 0 open, answer 1
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 7u);
+  poke32(kTextStatus, 0x00000001);
+  text_calls();
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 5u);
+  EXPECT_EQ(peek16(kRefresh), 1u);
+  EXPECT_EQ(text_calls(),
+            std::vector<std::string>{"MojiTaskExec(1, " + std::to_string(0x801E4000) + ", 132)"});
+  EXPECT_EQ(peek8(kWeaponRecs + 8 * 3 + 1), 2u);
+  EXPECT_EQ(peek32(kMoney), 1000u);
+  EXPECT_TRUE(calls_of("func_80043294").empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
+}
+
 // The purchase after the confirmation's "yes": the kind's level raised, the
 // price paid, the energy refilled, message 135 and sound 137; then back to
 // the kind list once window 0 has closed.
