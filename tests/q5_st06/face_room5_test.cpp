@@ -123,6 +123,42 @@ TEST_F(St06FaceRoom5Test, FaceEventEndsWithFade20WhenTheScriptRunsOut) {
   EXPECT_EQ(calls_of("func_8001F070").size(), timers) << "no camera without a loading skip";
 }
 
+// The playing state on an ordinary frame: the record's step routine, then
+// the camera path and the timers, and the state stays; with +10 at 1 (a
+// skip seen while loading) the same frame fades out (type 8) instead.
+TEST_F(St06FaceRoom5Test, FaceEventPlaysItsStepsUntilASkip) {
+  constexpr uint32_t kPlay = 0x80103904, kStepRoutine = 0x801E0200;
+  const struct {
+    uint8_t skip_bits;
+    std::vector<port_test::expected_call> calls;
+    uint32_t state_after;
+  } cases[] = {
+      {0,
+       {{kStepRoutine, {kEventState}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}},
+       1},
+      {1,
+       {{kStepRoutine, {kEventState}},
+        {"func_8001DE84"},
+        {"func_80017C30", {8u}},
+        {"func_8001EC0C"},
+        {"func_8001F070"}},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.skip_bits));
+    poke8(kEventState + 4, 1);
+    poke8(kEventState + 5, 7);
+    poke8(kEventState + 8, 3);
+    poke8(kEventState + 10, c.skip_bits);
+    poke32(kEventState + 164, 0x80123E80);
+    poke32(0x80123E84, kStepRoutine);
+    expect_calls(c.calls);
+    call(kPlay, kEventState);
+    EXPECT_EQ(state(), c.state_after);
+    EXPECT_EQ(peek8(kEventState + 5), c.state_after == 2 ? 0u : 7u);
+  }
+}
+
 TEST_F(St06FaceRoom5Test, FaceStepsChooseSequencesAndHoldTheBody) {
   const uint32_t face = kCastWorks + 0x400;
   // Before each call: sequence 9 at step 7 of it, hold 9. A chosen
