@@ -287,4 +287,19 @@ TEST_F(St0dRoomsTest, TheArrivalWaitsForTheHoldAndTheFadeThenRests) {
   }
 }
 
+// The exit wait past its request (step 2 and above) does nothing, even with
+// its flag set again and no window open.
+TEST_F(St0dRoomsTest, TheExitWaitDoesNothingAfterItsRequest) {
+  for (uint8_t step : {2, 3, 255}) {
+    SCOPED_TRACE(int(step));
+    set_flag(1542);
+    poke32(kMojiMask, 0);
+    fill(kRequest, 4, 0x77);
+    expect_unchanged(
+        kRoomWork, 16, [&] { poke8(kRoomStep, step); }, {}, [&] { call(kExitWait, kRoomWork); });
+    EXPECT_TRUE(flag(1542));
+    EXPECT_EQ(bytes(kRequest, 4), std::vector<uint8_t>(4, 0x77));
+  }
+}
+
 }  // namespace rooms_directors_test
