@@ -407,6 +407,30 @@ TEST_F(St1aGateSceneTest, CastSlotZeroIsPlacedFacing2048AndShown) {
   }
 }
 
+// The pair's release on its first frame: cast slot 1 back to the 1444-byte
+// pool and slot 2 to the 960-byte pool, both slots cleared, the player and
+// cast 0 shown; a later frame releases nothing.
+TEST_F(St1aGateSceneTest, ThePairIsReleasedToTheirPoolsAndTheirSlotsCleared) {
+  constexpr uint32_t kPairRelease = 0x801069CC;
+  record({"func_8003187C"});
+  seed_casts();
+  poke8(cast_work(0), 1);
+  poke8(kPlayer, 0x40);
+  at(1);
+  call(kPairRelease, kEv);
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  at(0);
+  call(kPairRelease, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast_work(1)});
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast_work(2)});
+  EXPECT_EQ(peek32(cast_slot(1)), 0u);
+  EXPECT_EQ(peek32(cast_slot(2)), 0u);
+  EXPECT_EQ(peek32(cast_slot(0)), cast_work(0));
+  EXPECT_EQ(peek8(cast_work(0)), 3u);
+  EXPECT_EQ(peek8(kPlayer) & 2, 2u);
+}
+
 TEST_F(St1aGateSceneTest, EmptyCastSlotsAreLeftAlone) {
   fill(cast_slot(0), 4 * 13, 0);
   for (uint32_t routine = 0x801056D4; routine <= 0x80106E1C; routine += 4) {
