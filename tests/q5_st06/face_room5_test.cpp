@@ -218,6 +218,25 @@ TEST_F(St06FaceRoom5Test, StageChangeToWritesAnImmediateChangeWithoutFades) {
   EXPECT_EQ(peek16(0x800C3566), 0xEEEEu);
 }
 
+// State 4 with the script run out (cut 255) goes to state 5 at once: no
+// skip test, no fade, no step routine and no camera or timers. State
+// values past 6 do nothing.
+TEST_F(St06FaceRoom5Test, Room5EventLeavesItsScriptWhenItRunsOut) {
+  poke8(kEventState + 4, 4);
+  poke8(kEventState + 8, 255);
+  poke8(kEventState + 10, 1);
+  skip_ = true;
+  expect_calls({});
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(state(), 5u);
+  for (uint8_t s : {7, 255}) {
+    SCOPED_TRACE(int(s));
+    expect_unchanged(
+        kEventState, 168, [&] { poke8(kEventState + 4, s); }, {},
+        [&] { call(kRoom5Event, kEventState); });
+  }
+}
+
 TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
   call(kRoom5Event, kEventState);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{86});
