@@ -47,7 +47,8 @@ constexpr uint32_t kEventStream = 0x2000001D;
 constexpr uint32_t kClosingStream = 0x20010000;
 constexpr uint32_t kClosingFile = 203;
 constexpr int32_t kStreamWaitFrames = 30;
-constexpr uint32_t kCdAudioEnded = 2;  // CD request 2 (0, 1, 0), as after a CD-audio fade-out
+// The CD audio's stop (CD request 2 with 0, 1, 0), as after a CD-audio fade-out.
+constexpr uint32_t kCdStopMode = 0, kCdStopCommand = 1, kCdStopArg = 0;
 
 // Screen fades: 2 out, 11 in.
 constexpr uint32_t kFadeOut = 2, kFadeIn = 11;
@@ -254,7 +255,7 @@ uint32_t St1e_event_main(module_instance* m, uint32_t e) {
       if (ev.get(kEvMainState) == 5 && !fade_running(m)) {
         request(m, kapu::kScrRequestWithFades, kNextStage, 0);
         ev.set(kapu::kEvActive, 0);
-        func_8001D494(m, kCdAudioEnded, 1, 0);
+        func_8001D494(m, kCdStopMode, kCdStopCommand, kCdStopArg);
         set_player_flags(m, 0, kPlayerRuns);
         func_80042314(m, kapu::kPl00Work);
       }

@@ -312,4 +312,38 @@ TEST_F(St02CastTest, Cast1WithChannelsRunsOnlyForSubtypeZero) {
   EXPECT_EQ(peek8(kWork + 8), 0u);
 }
 
+// The first of cast 1 (subtype 0) past its set-up: the behaviour of byte +9
+// from cast 1's table, the position and animation unless held (+13), then
+// its channels: no cue (end marks), channel A counts on in its record,
+// channel B stays on its last record.
+TEST_F(St02CastTest, Cast1WithChannelsRunsItsBehaviourThenItsChannels) {
+  constexpr uint32_t kBehaviour = 0x801E7000;
+  const struct {
+    uint8_t hold;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {0,
+       {{kBehaviour, {kWork}},
+        {"func_80030150", {kWork + 28, kWork + 20}},
+        {"func_80032488", {kWork}}}},
+      {1, {{kBehaviour, {kWork}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.hold));
+    poke8(kWork + 3, 0);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 2);
+    poke8(kWork + 13, c.hold);
+    put_words(0x80107720, {0x801E7100, 0x801E7200, kBehaviour, 0x801E7300});
+    put_words(kScript, {0x00050007});  // cell 7 for 5 frames
+    put_words(kHold, {0x00000009});    // cell 9 for good
+    put_words(0x8010A5F8, {kScript, 1, kHold, 0, kCues, kCues});
+    poke8(kCues, 255);
+    expect_calls(c.calls);
+    EXPECT_EQ(call(kCast1MainUv, kWork), 0u);
+    EXPECT_EQ(words(0x8010A5F8, 6), (std::vector<uint32_t>{kScript, 2, kHold, 1, kCues, kCues}));
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+  }
+}
+
 }  // namespace st02_cast_test

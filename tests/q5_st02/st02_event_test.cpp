@@ -414,4 +414,14 @@ TEST_F(St02EventTest, ThePuffClassRoutineTellsPuffsFromEmitters) {
   }
 }
 
+// Event step values past the last (6) do nothing: no call, and the event
+// state keeps every byte.
+TEST_F(St02EventTest, StepsPastTheLastDoNothing) {
+  for (uint32_t step : {7u, 8u, 255u}) {
+    SCOPED_TRACE(step);
+    expect_unchanged(
+        kEvent, 168, [&] { poke8(kEvent + 4, step); }, {}, [&] { call(kEventMain, kEvent); });
+  }
+}
+
 }  // namespace st02_event_test

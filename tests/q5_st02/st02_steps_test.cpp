@@ -10,6 +10,7 @@
 
 namespace st02_steps_test {
 
+
 constexpr uint32_t kStep01 = 0x80100450;
 constexpr uint32_t kStep02 = 0x80100524;
 constexpr uint32_t kStep03 = 0x80100694;
@@ -63,6 +64,50 @@ class St02StepsTest : public port_test::StageLibraryTest {
   int16_t step_y(uint32_t k) { return int16_t(peek16(kBg + 56 * k + 34)); }
   uint32_t next72 = 0;
 };
+
+// Step 01, the opening shot: at its first frame the third background record
+// on and the first two off, the grey tint on in mode 1; at frame 191 cast 3
+// placed at z 1616 with behaviour 2 and shown; at frame 349 the screen
+// effect off, the tint off and cast 3 darkened; other frames act on nothing.
+TEST_F(St02StepsTest, Step01OpensGreyPlacesCastThreeAndLiftsTheTint) {
+  constexpr uint32_t kCast3 = kCast + 3 * 960;
+  const struct {
+    int32_t t;
+    std::vector<field_value> bg, tint, cast3, fx;
+  } cases[] = {
+      {0,
+       {{0, 1, 0}, {56, 1, 0}, {112, 1, 3}},
+       {{0, 1, 1}, {4, 1, 96}, {8, 1, 96}, {12, 1, 96}, {16, 1, 1}},
+       {},
+       {}},
+      {191, {}, {}, {{28, 4, 0}, {32, 4, 0}, {9, 1, 2}, {10, 1, 0}, {36, 4, 1616u << 16}, {0, 1, 3}}, {}},
+      {349, {}, {{0, 1, 0}}, {{350, 2, 0x1884}}, {{13, 1, 0}}},
+      {1, {}, {}, {}, {}},
+      {190, {}, {}, {}, {}},
+      {348, {}, {}, {}, {}},
+      {350, {}, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    on_both_patterns([&] {
+      fill_pattern(kBg, 3 * 56);
+      fill_pattern(kTint, 20);
+      fill_pattern(kCast3, 960);
+      poke8(kCast3, 1);
+      poke32(kEvent + 36 + 12, kCast3);
+      fill_pattern(kFx, 72);
+      poke8(kFx, 1);
+      poke32(kScreenFxWord, kFx);
+      const std::vector<uint8_t> cast3 = bytes(kCast3, 960), fx = bytes(kFx, 72);
+      expect_calls({});
+      at(kStep01, c.t);
+      EXPECT_TRUE(pattern_except(kBg, 3 * 56, c.bg));
+      EXPECT_TRUE(pattern_except(kTint, 20, c.tint));
+      EXPECT_TRUE(writes_only(kCast3, cast3, c.cast3));
+      EXPECT_TRUE(writes_only(kFx, fx, c.fx));
+    });
+  }
+}
 
 // Step 02 moves the two front records and the screen effect 1.3333 a frame
 // and brightens the tint for 180 frames, then stops.

@@ -123,6 +123,42 @@ TEST_F(St06FaceRoom5Test, FaceEventEndsWithFade20WhenTheScriptRunsOut) {
   EXPECT_EQ(calls_of("func_8001F070").size(), timers) << "no camera without a loading skip";
 }
 
+// The playing state on an ordinary frame: the record's step routine, then
+// the camera path and the timers, and the state stays; with +10 at 1 (a
+// skip seen while loading) the same frame fades out (type 8) instead.
+TEST_F(St06FaceRoom5Test, FaceEventPlaysItsStepsUntilASkip) {
+  constexpr uint32_t kPlay = 0x80103904, kStepRoutine = 0x801E0200;
+  const struct {
+    uint8_t skip_bits;
+    std::vector<port_test::expected_call> calls;
+    uint32_t state_after;
+  } cases[] = {
+      {0,
+       {{kStepRoutine, {kEventState}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}},
+       1},
+      {1,
+       {{kStepRoutine, {kEventState}},
+        {"func_8001DE84"},
+        {"func_80017C30", {8u}},
+        {"func_8001EC0C"},
+        {"func_8001F070"}},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.skip_bits));
+    poke8(kEventState + 4, 1);
+    poke8(kEventState + 5, 7);
+    poke8(kEventState + 8, 3);
+    poke8(kEventState + 10, c.skip_bits);
+    poke32(kEventState + 164, 0x80123E80);
+    poke32(0x80123E84, kStepRoutine);
+    expect_calls(c.calls);
+    call(kPlay, kEventState);
+    EXPECT_EQ(state(), c.state_after);
+    EXPECT_EQ(peek8(kEventState + 5), c.state_after == 2 ? 0u : 7u);
+  }
+}
+
 TEST_F(St06FaceRoom5Test, FaceStepsChooseSequencesAndHoldTheBody) {
   const uint32_t face = kCastWorks + 0x400;
   // Before each call: sequence 9 at step 7 of it, hold 9. A chosen
@@ -180,6 +216,25 @@ TEST_F(St06FaceRoom5Test, StageChangeToWritesAnImmediateChangeWithoutFades) {
   EXPECT_EQ(peek16(0x800C356A), 0u);
   EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{255, 0, 6, 3, 255, 255}));
   EXPECT_EQ(peek16(0x800C3566), 0xEEEEu);
+}
+
+// State 4 with the script run out (cut 255) goes to state 5 at once: no
+// skip test, no fade, no step routine and no camera or timers. State
+// values past 6 do nothing.
+TEST_F(St06FaceRoom5Test, Room5EventLeavesItsScriptWhenItRunsOut) {
+  poke8(kEventState + 4, 4);
+  poke8(kEventState + 8, 255);
+  poke8(kEventState + 10, 1);
+  skip_ = true;
+  expect_calls({});
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(state(), 5u);
+  for (uint8_t s : {7, 255}) {
+    SCOPED_TRACE(int(s));
+    expect_unchanged(
+        kEventState, 168, [&] { poke8(kEventState + 4, s); }, {},
+        [&] { call(kRoom5Event, kEventState); });
+  }
 }
 
 TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {

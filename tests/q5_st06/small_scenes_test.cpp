@@ -285,6 +285,23 @@ TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
   EXPECT_EQ(step(), 5u);
 }
 
+// Message 75's later frames: while window 0 is open nothing happens; once
+// it has closed, fade 9, skipping closed and the script moved on.
+TEST_F(St06FlagTourTest, Message75FadesOutOnceItIsRead) {
+  constexpr uint32_t kSay75 = 0x80107834;
+  tour_flags(true, false, false);
+  poke32(kEventState + 16, 40);
+  poke8(kEventState + 10, 1);
+  poke32(0x80098A58, 0x08000000);
+  expect_calls({});
+  call(kSay75, kEventState);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  poke32(0x80098A58, 0);
+  expect_calls({{"func_80017C30", {9u}}, {"func_8001F158"}});
+  call(kSay75, kEventState);
+  EXPECT_EQ(peek8(kEventState + 10), 0u);
+}
+
 TEST_F(St06FlagTourTest, SkipInTheFirstVisitClearsEveryFlagAndBrightensForAll) {
   tour_flags(true, true, true);
   call(kTour, kEventState);

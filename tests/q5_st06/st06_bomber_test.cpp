@@ -271,4 +271,41 @@ TEST_F(St06BomberTest, ScriptedFlightShowsAndHidesOnItsCounter) {
   }
 }
 
+// The circle's first call only starts animation 10 and moves its step on:
+// no move, no turn; the counter still counts.
+TEST_F(St06BomberTest, TheCirclesFirstCallStartsItsAnimationOnly) {
+  poke32(kWork + 8, 0x00000003);
+  poke8(kWork + 13, 0);
+  poke16(kWork + 818, 0);
+  poke16(kWork + 86, 700);
+  poke8(kWork + 172, 4);
+  poke8(kWork + 0, 3);
+  expect_calls({});
+  call(kScripted, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 10u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 86), 700u);
+  EXPECT_EQ(peek8(kWork + 0), 3u);
+  EXPECT_EQ(peek16(kWork + 818), 1u);
+  call(kScripted, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 701u);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{256});
+}
+
+// With the same animation asked for and no tick flag (0x0010), the frame
+// restarts the animation at its current frame +164; then the shadow.
+TEST_F(St06BomberTest, TheSameAnimationWithoutTheTickFlagRestartsAtItsFrame) {
+  poke32(kWork + 8, 0x00000003);  // the scripted flight
+  poke8(kWork + 13, 5);           // a mode that only counts
+  poke16(kWork + 812, 0);
+  poke8(kWork + 172, 4);
+  poke8(kWork + 164, 17);
+  expect_calls({{"rand"},
+                {"SquareRoot0"},
+                {kScripted, {kWork}},
+                {"func_800322A8", {kWork, 4u, 17u}},
+                {"func_8002CA10", {kWork + 20, 256u, 512u, 0u}}});
+  frame();
+}
+
 }  // namespace st06_bomber_test

@@ -243,6 +243,36 @@ TEST_F(BurrowerStatesTest, TheEndsMakeTheirEffectUnlessThePoolIsFull) {
   }
 }
 
+// The knock-back's arc frame by frame: it starts 24 up at the forward
+// speed +68 and bends down by 4 a frame, reading +68 and its count again
+// every frame, until it meets the map; then its effect and the end.
+TEST_F(BurrowerStatesTest, TheKnockBackArcsUntilItMeetsTheMap) {
+  poke16(w + 86, 0x1234);
+  poke16(w + kFlags, 0x04C6);
+  poke16(w + 848, 0x5555);
+  const uint32_t fx = take(kPool72, 30, 0x9E);
+  effects = {fx};
+  collisions = {0, 0, 0, 0x1000};
+  call(kKnockback, w);
+  EXPECT_EQ(peek8(w + 172), 3u);
+  EXPECT_EQ(peek8(w + kStep), 1u);
+  EXPECT_EQ(peek16(w + 86), 0x234u);
+  EXPECT_EQ(peek16(w + 848), 0u);
+  EXPECT_EQ(peek16(w + kFlags), 0x0604u);
+  poke16(w + 68, 200);  // the speed is read every frame
+  for (int i = 0; i < 3; ++i) call(kKnockback, w);
+  EXPECT_EQ(args_of("func_8002FEA4", 4),
+            (std::vector<std::vector<uint32_t>>{{w, 256, uint32_t(-384), 0},
+                                                {w, 200, uint32_t(-320), 0},
+                                                {w, 200, uint32_t(-256), 0},
+                                                {w, 200, uint32_t(-192), 0}}));
+  EXPECT_EQ(peek_s16(w + 70), -192);
+  EXPECT_EQ(peek_s16(w + kTimer), 8);
+  EXPECT_EQ(peek16(w + kFlags), 0x060Du);
+  EXPECT_EQ(peek16(fx + 2), 0x0280u);
+  EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+}
+
 // The rush that touches the player on its first frame goes to the end
 // motion at once: ten frames, then the effect and the end.
 TEST_F(BurrowerStatesTest, ARushTouchingThePlayerEndsItsRunAtOnce) {

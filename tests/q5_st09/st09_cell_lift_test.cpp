@@ -78,4 +78,15 @@ TEST_F(St09CellLiftTest, TheCellsRiseAndSinkInAStaggeredWave) {
   }
 }
 
+// A direction other than 0 (rising) and 1 (sinking) keeps its cell where it
+// is; the others move in the same frame, a sinking cell at -384 or above
+// turning to rise.
+TEST_F(St09CellLiftTest, ACellOfAnotherDirectionStaysPut) {
+  call(kInit, kWork);
+  put_fields(kWork, {{5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {8, 1, 0}, {9, 1, 7}, {10, 1, 1}});
+  call(kRun, kWork);
+  EXPECT_EQ(heights(), (std::vector<int32_t>{-387, -384, -381}));
+  EXPECT_EQ(bytes(kWork + 8, 3), (std::vector<uint8_t>{0, 7, 0}));
+}
+
 }  // namespace st09_cell_lift_test

@@ -144,6 +144,30 @@ TEST_F(St09LeaperTest, TheChaseLeapsWhenCloseAndEndsWhenThePlayerIsLost) {
   }
 }
 
+// The chase's count: each frame one less; below 0 it starts again at 12
+// with the speed back at 256, to which the frame then adds its step +76.
+TEST_F(St09LeaperTest, TheChasesCountRestartsAtTwelveWithTheSpeedReset) {
+  const struct {
+    int16_t timer, speed;
+    int16_t timer_after, speed_after;
+  } cases[] = {{0, 400, 12, 256 + 16}, {5, 400, 4, 400 + 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer);
+    poke8(w + kSub, 2);
+    poke16(w + kStep, 1);
+    poke16(w + kTimer, uint16_t(c.timer));
+    poke16(w + 68, uint16_t(c.speed));
+    poke16(w + 76, 16);
+    poke32(w + 128, 0x7FFFFFFF);
+    poke16(w + kFlags, 0x0030);
+    call(kChase, w);
+    EXPECT_EQ(peek_s16(w + kTimer), c.timer_after);
+    EXPECT_EQ(peek_s16(w + 68), c.speed_after);
+    EXPECT_EQ(peek8(w + kSub), 2u);
+    EXPECT_EQ(peek16(w + kFlags), 0x0030u);
+  }
+}
+
 // The watch: 9 frames backing at 80, 3 still, the look with detection on,
 // then sways; a detection during a sway wait leaves only the current sway,
 // and the step in at 51 for 14 frames ends it.

@@ -172,6 +172,43 @@ TEST_F(RescueNpcTest, TheFrameRunsTheSubStateMovesOnAndCarriesTheTargetPoint) {
   }
 }
 
+// The frame's animation: a sub-state that asks for another animation has
+// it started at frame 0 in the same frame; one that keeps it advances it.
+// A finished sub-state past 2 only clears its step.
+TEST_F(RescueNpcTest, TheFrameStartsANewAnimationOrAdvancesTheOldOne) {
+  for (uint32_t i = 0; i < 4; ++i) poke32(kSubs + 4 * i, kRoutineA);
+  const struct {
+    uint8_t sub, anim_asked;
+    bool finish;
+    std::vector<std::vector<uint32_t>> started;
+    size_t ticks;
+    uint8_t sub_after;
+  } cases[] = {
+      {1, 9, false, {{npc, 9, 0}}, 0, 1},
+      {1, 6, false, {}, 1, 1},
+      {3, 6, true, {}, 1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.anim_asked) * 10 + c.sub);
+    forget_calls();
+    by_address = [&](const port_test::address_call&) {
+      poke8(npc + 172, c.anim_asked);
+      if (c.finish) poke16(npc + kFlags, peek16(npc + kFlags) | 1);
+      return 0u;
+    };
+    poke8(npc + kSub, c.sub);
+    poke16(npc + kStep, 0x0102);
+    poke16(npc + kFlags, 0);
+    poke8(npc + 172, 6);
+    call(kMain, npc);
+    EXPECT_EQ(args_of("func_800322A8", 3), c.started);
+    EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
+    EXPECT_EQ(peek8(npc + kSub), c.sub_after);
+    EXPECT_EQ(peek16(npc + kStep), c.finish ? 0u : 0x0102u);
+    EXPECT_EQ(peek16(npc + kFlags) & 1, 0u);
+  }
+}
+
 // The talk waits for an animation frame whose first byte is 35 or 15, asks
 // for message base + 6 in window 0, and ends once no window is open.
 TEST_F(RescueNpcTest, TheTalkWaitsForItsMarkerFrameThenForTheWindow) {

@@ -255,4 +255,51 @@ TEST_F(St0dRoomsTest, TheArrivalHoldsFadesPlacesThePlayerAndSetsTheCamera) {
   EXPECT_EQ(peek8(kRoomStep), 2u);
 }
 
+// The arrival's waits and its end: step 0 waits while the player cannot be
+// held, step 2 while the second fade runs and then moves to step 3; steps 3
+// and above do nothing. Each frame writes nothing of the room block but its
+// step byte, and calls only what it waits on.
+TEST_F(St0dRoomsTest, TheArrivalWaitsForTheHoldAndTheFadeThenRests) {
+  answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });  // not yet
+  const struct {
+    uint8_t step;
+    uint16_t fade;
+    uint8_t step_after;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {0, 0, 0, {{"func_80042238", {0x800B51B0u}}}},
+      {2, 1, 2, {}},
+      {2, 0, 3, {}},
+      {3, 0, 3, {}},
+      {200, 0, 200, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.step) * 10 + c.fade);
+    on_both_patterns([&] {
+      fill_pattern(kRoomWork, 16);
+      poke8(kRoomStep, c.step);
+      poke16(0x80098A72, c.fade);
+      const std::vector<uint8_t> before = bytes(kRoomWork, 16);
+      expect_calls(c.calls);
+      call(0x80101F14, kRoomWork);
+      EXPECT_TRUE(writes_only(kRoomWork, before, {{4, 1, c.step_after}}));
+    });
+  }
+}
+
+// The exit wait past its request (step 2 and above) does nothing, even with
+// its flag set again and no window open.
+TEST_F(St0dRoomsTest, TheExitWaitDoesNothingAfterItsRequest) {
+  for (uint8_t step : {2, 3, 255}) {
+    SCOPED_TRACE(int(step));
+    set_flag(1542);
+    poke32(kMojiMask, 0);
+    fill(kRequest, 4, 0x77);
+    expect_unchanged(
+        kRoomWork, 16, [&] { poke8(kRoomStep, step); }, {}, [&] { call(kExitWait, kRoomWork); });
+    EXPECT_TRUE(flag(1542));
+    EXPECT_EQ(bytes(kRequest, 4), std::vector<uint8_t>(4, 0x77));
+  }
+}
+
 }  // namespace rooms_directors_test

@@ -134,6 +134,28 @@ TEST_F(St0dTalkActorTest, TheLastSubStateSetsItsFlagThenTakesItsExitLeavesOrWait
   }
 }
 
+// A talk mode other than 0, 1 and 2 keeps the actor in sub-state 2, and
+// sub-states past 5 do nothing: the work, its talk block among it, keeps
+// every byte and no call is made.
+TEST_F(St0dTalkActorTest, AnUnknownModeOrSubStateLeavesTheActorAsItIs) {
+  constexpr uint32_t kPoolWork = 0x8009F888;  // slot 2 of the 960-byte pool
+  poke32(0x80098A58, 0);                      // no text window open
+  const struct {
+    uint8_t sub, mode;
+  } cases[] = {{2, 3}, {2, 255}, {6, 0}, {255, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.sub) * 1000 + c.mode);
+    expect_unchanged(
+        kPoolWork, 960,
+        [&] {
+          put_fields(kPoolWork, {{8, 1, 1}, {9, 1, c.sub}, {14, 1, c.mode}});
+          put_words(kPoolWork + 840, {uint32_t(kNone), uint32_t(kNone), uint32_t(kNone), 1,
+                                      uint32_t(kNone)});
+        },
+        {}, [&] { call(kTalk, kPoolWork, kPoolWork + 840); });
+  }
+}
+
 TEST_F(St0dTalkActorTest, TheEmptyRoutineTouchesNothing) {
   pattern(kWork, 960, 0x77);
   const std::vector<uint8_t> work = bytes(kWork, 960);

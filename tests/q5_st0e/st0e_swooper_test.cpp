@@ -209,6 +209,35 @@ TEST_F(SwooperTest, DyingCreatureRegistersNoHitVolume) {
   }
 }
 
+// A sub-state that asks for another animation has it started at key frame
+// 0 in the same frame; one that keeps it advances it.
+TEST_F(SwooperTest, ANewAnimationStartsAtItsFirstKeyFrame) {
+  constexpr uint32_t kRoutine = 0x801E0300;
+  poke32(kSubStates + 4 * 7, kRoutine);
+  for (const uint8_t asked : {9, 5}) {
+    SCOPED_TRACE(int(asked));
+    import_calls.clear();
+    const uint32_t w = creature(7);
+    poke8(w + 172, 5);
+    poke32(w + 860, 0);
+    by_address = [&](const port_test::address_call&) {
+      poke8(w + 172, asked);
+      return 0u;
+    };
+    call(kAct, w);
+    if (asked != 5) {
+      ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>({calls_of("func_800322A8")[0].args[0],
+                                       calls_of("func_800322A8")[0].args[1],
+                                       calls_of("func_800322A8")[0].args[2]}),
+                (std::vector<uint32_t>{w, 9, 0}));
+    } else {
+      EXPECT_TRUE(calls_of("func_800322A8").empty());
+    }
+    EXPECT_EQ(calls_of("func_80032488").size(), asked == 5 ? 1u : 0u);
+  }
+}
+
 // The drop shadow comes only while the creature is drawn (bit 1 of +0).
 TEST_F(SwooperTest, OnlyADrawnCreatureCastsItsShadow) {
   for (const bool drawn : {true, false}) {

@@ -227,6 +227,33 @@ TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool
   EXPECT_EQ(peek8(kEv + 6), 2u);
 }
 
+// With a free pool the ride's first work is the leader (class 18), then
+// nine followers (class 22) numbered 0 to 8; each keeps its other bytes.
+TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
+  constexpr uint32_t kW = 0x80170000;
+  for (uint32_t i = 0; i < 10; ++i) fill(kW + 0x100 * i, 16, 0x5A);
+  for (uint32_t i = 0; i < 10; ++i) pool.push_back(kW + 0x100 * i);
+  put_words(0x801226AC, {0x80171000});
+  put_words(0x801226D0, {0x80171100});
+  poke8(0x80171000, 127);
+  poke8(0x80171100, 127);
+  call(kRide, kEv);
+  std::vector<uint8_t> leader(16, 0x5A);
+  leader[0] = 1;
+  leader[2] = 18;
+  EXPECT_EQ(bytes(kW, 16), leader);
+  for (uint32_t i = 1; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<uint8_t> follower(16, 0x5A);
+    follower[0] = 1;
+    follower[2] = 22;
+    follower[12] = uint8_t(i - 1);
+    EXPECT_EQ(bytes(kW + 0x100 * i, 16), follower);
+  }
+  EXPECT_TRUE(pool.empty());
+  EXPECT_EQ(peek8(kEv + 6), 1u);
+}
+
 TEST_F(St17ExitRecordsTest, FaceCuesStartTheChannelsOnTheirFrames) {
   put_words(0x801226AC, {0x80171000, 0x80171010, 0x80171020, 0x80171030});
   put_words(0x801226D0, {0x80171100, 0x80171110, 0x80171120});

@@ -350,6 +350,31 @@ TEST_F(St17PropsTest, TheSwayingActorRunsItsLaps) {
   EXPECT_EQ(starts[1].args[2], 8u);
 }
 
+// State 2 with animation 8 already asked for keeps it running (a tick, no
+// start); states 4 and above only tick, with the posing flag's tick when
+// it is set.
+TEST_F(St17PropsTest, TheSwayingActorKeepsARunningAnimationAndLaterOnlyTicks) {
+  const struct {
+    uint8_t state, anim, posing;
+    std::vector<port_test::expected_call> calls;
+    uint8_t state_after;
+  } cases[] = {
+      {2, 8, 1, {{"func_80032488", {kProp}}}, 3},
+      {4, 3, 0, {{"func_80032488", {kProp}}}, 4},
+      {200, 3, 1, {{"func_80032538", {kProp}}, {"func_800334C4", {kProp}}}, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.state));
+    poke8(kProp + 8, c.state);
+    poke8(kProp + 172, c.anim);
+    poke8(kProp + 13, c.posing);
+    expect_calls(c.calls);
+    call(kSway, kProp);
+    EXPECT_EQ(peek8(kProp + 8), c.state_after);
+    EXPECT_EQ(peek8(kProp + 172), c.state == 2 ? 8u : c.anim);
+  }
+}
+
 TEST_F(St17PropsTest, TimedActorsFollowTheEventTimer) {
   for (uint32_t t : {19u, 20u, 50u, 80u, 100u}) {
     poke32(kStepFrames, t);

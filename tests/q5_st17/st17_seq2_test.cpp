@@ -134,6 +134,46 @@ TEST_F(St17Seq2Test, ScriptPhaseSkipWindows) {
 
 // Each row: +10 at the close; whether file 176 is queued and the close
 // waits for the CD queue.
+// The script phase's first step waits for the stream to be read; then it
+// starts the camera path and the script, fades in and moves to step 1. Both
+// frames end with the skip check and the timers; the event's other fields
+// keep their bytes.
+TEST_F(St17Seq2Test, ScriptPhaseStartsOnceTheStreamIsRead) {
+  constexpr uint32_t kScriptPhase = 0x80117EFC;
+  const struct {
+    uint32_t reading;
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {0, {{"func_8001EC0C"}, {"func_8001D878"}, {"func_8001DE84"}, {"func_8001F070"}}},
+      {0x20,
+       {{"func_8001EC0C"},
+        {"func_8001D878"},
+        {"func_8001F1DC"},
+        {"func_80017C30", {1u}},
+        {"func_8001DE84"},
+        {"func_8001F070"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reading);
+    on_both_patterns([&] {
+      fill_pattern(kEv, 168);
+      put_fields(kEv, {{4, 1, 1}, {5, 1, 0}, {10, 1, 0x80}});
+      poke32(0x800BC7F0, 0x5A5A5A5A);
+      const std::vector<uint8_t> before = bytes(kEv, 168);
+      reading = c.reading;
+      expect_calls(c.calls);
+      call(kScriptPhase, kEv);
+      if (c.reading == 0) {
+        EXPECT_TRUE(writes_only(kEv, before, {}));
+        EXPECT_EQ(peek32(0x800BC7F0), 0x5A5A5A5Au);
+      } else {
+        EXPECT_TRUE(writes_only(kEv, before, {{5, 1, 1}, {164, 4, 0x80121F08}}));
+        EXPECT_EQ(peek32(0x800BC7F0), 0x80121B18u);
+      }
+    });
+  }
+}
+
 TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
   for (uint32_t bits : {0x03u, 0x01u}) {
     SCOPED_TRACE(bits);

@@ -284,6 +284,28 @@ TEST_F(St1aBossSceneStepsTest, CastSetUpsWriteTheirPositionsAndSpeeds) {
   EXPECT_EQ(peek16(kCast0 + 68), 80u);
 }
 
+// The rise stops cast 0's vertical speed at timer 80 and the sink at timer
+// 30; the frames around them change nothing of the work.
+TEST_F(St1aBossSceneStepsTest, RiseAndSinkStopTheirVerticalSpeedOnTheirFrame) {
+  const struct {
+    uint32_t step;
+    int32_t t;
+    bool stops;
+  } cases[] = {{kRise, 79, false}, {kRise, 80, true},  {kRise, 81, false},
+               {kDrop, 29, false}, {kDrop, 30, true}, {kDrop, 31, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step << std::dec << " " << c.t);
+    fill_pattern(kCast0, 0x400);
+    const std::vector<uint8_t> before = bytes(kCast0, 0x400);
+    at(c.t);
+    call(c.step, kEv);
+    if (c.stops)
+      EXPECT_TRUE(writes_only(kCast0, before, {{70, 2, 0}}));
+    else
+      EXPECT_TRUE(writes_only(kCast0, before, {}));
+  }
+}
+
 TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMode) {
   call(kShade, 80);
   EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03123456, 0x62505050, 0, 0x00F00140}));

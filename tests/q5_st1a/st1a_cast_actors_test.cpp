@@ -231,6 +231,31 @@ TEST_F(St1aCastActorsTest, Actor1Step5ShrinksInCut33AndKeepsThePointShadow) {
   EXPECT_EQ(starts().back(), (pair<uint32_t, uint32_t>{6, 0}));
 }
 
+// Actor 1 in step 5, sub-step 1: cut 32, timer 71 switches its shadow off
+// (kind 0), so from that frame on it casts none, and nothing else changes.
+TEST_F(St1aCastActorsTest, Actor1Step5SwitchesItsShadowOffAtCut32Timer71) {
+  at_step(5, 32, 60);
+  poke8(kWork, 2);
+  poke8(kBlock1 + 11, 2);
+  call(kCast1Main, kWork);
+  ASSERT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(calls_of("func_8002CA10").size(), 1u) << "the point shadow before";
+  import_calls.clear();
+  const uint32_t face = peek32(kBlock1 + 4);
+  put_words(kWork + 344, {0x02000200, 0x42100200});  // scale 512, colour 0x4210
+  timeline(32, 71);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kBlock1 + 11), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek32(kBlock1 + 4), face);
+  EXPECT_EQ(words(kWork + 344, 2), (vector<uint32_t>{0x02000200, 0x42100200})) << "not shrunk";
+  timeline(32, 72);
+  call(kCast1Main, kWork);
+  EXPECT_TRUE(calls_of("func_8002CA10").empty());
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+}
+
 TEST_F(St1aCastActorsTest, Actor2EntersOnlyAfterCut2Timer300) {
   poke8(kWork + 3, 0);
   timeline(1, 0);

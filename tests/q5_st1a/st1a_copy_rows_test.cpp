@@ -214,15 +214,15 @@ TEST_F(St1aCopyRowsTest, EachReleaseRowFreesItsPoolsWork) {
       {0x80120638, "func_800318D8"}, {0x80120E50, "func_800318D8"},
       {0x8012928C, "func_80031988"}, {0x801295A0, "func_80031988"},
       {0x801296F4, "func_80031988"}, {0x80129A04, "func_80031988"},
+      {0x80107930, "func_80031824"}, {0x8010D448, "func_80031824"},  // gunner, box
+      {0x8011057C, "func_80031824"}, {0x8012367C, "func_800318D8"},  // marksman, boss part
+      {0x80127F1C, "func_80031A4C"},                                  // the gate's 80-byte works
   };
-  record({"func_80031824", "func_800318D8", "func_80031988"});
+  record({"func_80031824", "func_800318D8", "func_80031988", "func_80031A4C"});
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
-    import_calls.clear();
+    expect_calls({{c.release, {0x80187000u}}});
     call(c.entry, 0x80187000u);
-    ASSERT_EQ(import_calls.size(), 1u);
-    EXPECT_EQ(import_calls[0].name, c.release);
-    EXPECT_EQ(import_calls[0].args[0], 0x80187000u);
   }
 }
 

@@ -357,6 +357,80 @@ TEST_F(St1aGateSceneTest, WalkStepMovesFromTimer169) {
   EXPECT_EQ(peek8(kPlayer + 1096), 143u);
 }
 
+// Placing the first cast member for its shot: on the step's first frame
+// the work of slot 0 gets its position (whole and 16.16), heading 2048 with
+// no tilt, and is shown, and nothing else of it changes; the pair's step
+// hides slots 1 and 2 first. Later frames leave the works alone.
+TEST_F(St1aGateSceneTest, CastSlotZeroIsPlacedFacing2048AndShown) {
+  constexpr uint32_t kPoolCast = 0x8009FE08;  // slots 4 to 6 of the 960-byte pool
+  constexpr uint32_t kCastStep0 = 0x80106B50, kPairHide = 0x801066A0;
+  const struct {
+    uint32_t step;
+    int32_t t;
+    int16_t x, z;
+    bool placed, pair;
+  } cases[] = {
+      {kCastStep0, 0, 0, 1568, true, false},
+      {kCastStep0, 1, 0, 1568, false, false},
+      {kPairHide, 0, 128, 1472, true, true},
+      {kPairHide, 1, 128, 1472, false, false},
+  };
+  also_writes_works_listed(cast_slot(0), 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step + c.t);
+    on_both_patterns([&] {
+      for (uint32_t k = 0; k < 3; ++k) {
+        put_fields(kPoolCast + 960 * k, {{0, 1, k == 0 ? 0x01u : 0x03u}});  // slot 0 hidden
+        poke32(cast_slot(k), kPoolCast + 960 * k);
+      }
+      const std::vector<uint8_t> c0 = bytes(kPoolCast, 960), c1 = bytes(kPoolCast + 960, 960),
+                                 c2 = bytes(kPoolCast + 1920, 960);
+      at(c.t);
+      call(c.step, kEv);
+      const uint32_t y = uint16_t(-193);
+      if (c.placed)
+        EXPECT_TRUE(writes_only(kPoolCast, c0,
+                                {{0, 1, 0x03},
+                                 {20, 2, uint16_t(c.x)},
+                                 {22, 2, y},
+                                 {24, 2, uint16_t(c.z)},
+                                 {28, 4, uint32_t(uint16_t(c.x)) << 16},
+                                 {32, 4, y << 16},
+                                 {36, 4, uint32_t(uint16_t(c.z)) << 16},
+                                 {84, 4, 0x08000000},
+                                 {88, 2, 0}}));
+      else
+        EXPECT_TRUE(writes_only(kPoolCast, c0, {}));
+      EXPECT_TRUE(writes_only(kPoolCast + 960, c1, {{0, 1, c.pair ? 0x01u : 0x03u}}));
+      EXPECT_TRUE(writes_only(kPoolCast + 1920, c2, {{0, 1, c.pair ? 0x01u : 0x03u}}));
+    });
+  }
+}
+
+// The pair's release on its first frame: cast slot 1 back to the 1444-byte
+// pool and slot 2 to the 960-byte pool, both slots cleared, the player and
+// cast 0 shown; a later frame releases nothing.
+TEST_F(St1aGateSceneTest, ThePairIsReleasedToTheirPoolsAndTheirSlotsCleared) {
+  constexpr uint32_t kPairRelease = 0x801069CC;
+  record({"func_8003187C"});
+  seed_casts();
+  poke8(cast_work(0), 1);
+  poke8(kPlayer, 0x40);
+  at(1);
+  call(kPairRelease, kEv);
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  at(0);
+  call(kPairRelease, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast_work(1)});
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast_work(2)});
+  EXPECT_EQ(peek32(cast_slot(1)), 0u);
+  EXPECT_EQ(peek32(cast_slot(2)), 0u);
+  EXPECT_EQ(peek32(cast_slot(0)), cast_work(0));
+  EXPECT_EQ(peek8(cast_work(0)), 3u);
+  EXPECT_EQ(peek8(kPlayer) & 2, 2u);
+}
+
 TEST_F(St1aGateSceneTest, EmptyCastSlotsAreLeftAlone) {
   fill(cast_slot(0), 4 * 13, 0);
   for (uint32_t routine = 0x801056D4; routine <= 0x80106E1C; routine += 4) {

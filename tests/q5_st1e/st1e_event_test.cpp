@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -142,21 +143,23 @@ TEST_F(St1eEventTest, TheScriptsEndFadesInThenChangesToStage15) {
   poke8(kEvent, 1);
   poke8(kEvent + 4, 4);
   put_words(kScriptRecord, {0x000000FF, 0});
+  poke8(kEvent + 8, 255);  // the end record's cut: no cut routine runs
   poke8(kPlayerFlags, 0);
   poke16(kFadeWord, 0);
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(peek8(kEvent), 1u) << "the fade runs";
-  take_log();
   poke16(kFadeWord, 0);
+  // The end stops the CD audio with CD request 2 as (0, 1, 0).
+  expect_calls({{"func_8001EC0C"},
+                {"func_8001F070"},
+                {"func_8001D494", {0u, 1u, 0u}},
+                {"func_80042314", {kPlayerFlags}}});
   call(kEventMain, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(bytes(kRequest + 20, 4), (std::vector<uint8_t>{2, 0, 0x15, 0}));
   EXPECT_EQ(peek16(kRequest + 24), 0xFFFFu);
   EXPECT_EQ(peek8(kPlayerFlags), 1u);
-  EXPECT_EQ(take_log(), (std::vector<std::string>{"func_8001EC0C 0", "func_8001F070 0",
-                                                  "func_8001D494 2",
-                                                  "func_80042314 " + std::to_string(kPlayerFlags)}));
 }
 
 // The closing's last step moves the event routine from 4 to 5 once the fade
@@ -170,6 +173,11 @@ TEST_F(St1eEventTest, TheEndingsLastStepLeadsToTheChangeInTheSameFrame) {
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 4u);
   poke16(kFadeWord, 0);
+  expect_calls({{kEnding, {kEvent}},
+                {"func_8001EC0C"},
+                {"func_8001F070"},
+                {"func_8001D494", {0u, 1u, 0u}},
+                {"func_80042314", {kPlayerFlags}}});
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(peek8(kEvent + 5), 7u);
@@ -222,6 +230,23 @@ TEST_F(St1eEventTest, TheClosingRunsItsStepsInOrder) {
   EXPECT_EQ(peek16(kCdVolume), 127u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 11"});
   EXPECT_EQ(peek8(kEvent + 5), 7u);
+}
+
+// States of the event routine past 5 and steps of the closing past 7 act on
+// nothing and make no call.
+TEST_F(St1eEventTest, StatesAndStepsPastTheLastDoNothing) {
+  for (const auto& [routine, field, value] :
+       {std::tuple{kEventMain, 4u, 6u}, std::tuple{kEventMain, 4u, 255u},
+        std::tuple{kEnding, 5u, 8u}, std::tuple{kEnding, 5u, 200u}}) {
+    SCOPED_TRACE(value);
+    expect_unchanged(
+        kEvent, 168,
+        [&] {
+          poke8(kEvent + field, value);
+          poke8(kEvent + 4, routine == kEnding ? 4 : value);
+        },
+        {}, [&] { call(routine, kEvent); });
+  }
 }
 
 // MENDED: with the 72-byte pool full the closing keeps taking a work on

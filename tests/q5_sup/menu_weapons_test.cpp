@@ -218,6 +218,44 @@ TEST_F(MenuWeaponsTest, TheKindCursorWrapsAndShowsEachKindsPrice) {
   EXPECT_TRUE(take_log().empty()) << "no move, no message";
 }
 
+// Each kind on the list shows its own message with the next level's price
+// (ten times the table's, read at the weapon's level of that kind): kinds 0,
+// 2 and 3 fixed messages 153, 156 and 157, kinds 1 and 4 the messages of the
+// wheel entry's rows. Weapon 6 (entry 5) has every kind at another level,
+// and the rows of the entries beside it hold other messages.
+TEST_F(MenuWeaponsTest, EachKindShowsItsOwnMessageAndPrice) {
+  own(6);
+  poke32(kSelection, 5);
+  const uint32_t levels[5] = {1, 2, 3, 0, 2};
+  for (uint32_t kind = 0; kind < 5; ++kind) {
+    poke8(kWeaponRecs + 8 * 6 + kind, levels[kind]);
+    for (uint32_t level = 0; level < 4; ++level)
+      poke16(kPriceTable + 40 * 5 + 8 * kind + 2 * level, 90 + 10 * kind + level);
+  }
+  for (uint32_t entry = 4; entry < 7; ++entry) {
+    poke8(0x801DC1E4 + entry, 170 + entry);
+    poke8(kKindMessages4 + entry, 180 + entry);
+  }
+  poke16(kRefresh, 0);
+  poke16(kKindCursor, 0);
+  poke32(kTextStatus, 0);
+  const struct {
+    uint32_t pressed, kind, amount, message;
+  } steps[] = {
+      {kDown, 1, 1020, 175}, {kDown, 2, 1130, 156}, {kDown, 3, 1200, 157},
+      {kDown, 4, 1320, 185}, {kDown, 0, 910, 153},  {kUp, 4, 1320, 185},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.kind);
+    pads(0, s.pressed);
+    expect_calls({{"func_80053AA4", {0u}},
+                  {"func_8005C224", {s.amount}},
+                  {"MojiTaskExec", {0u, 0x801E4000u, s.message}}});
+    call(kUpgradeInput);
+    EXPECT_EQ(peek_s16(kKindCursor), int32_t(s.kind));
+  }
+}
+
 // Triangle on the kind list backs out: the next sub-sub-state, result 2,
 // the main window closed.
 TEST_F(MenuWeaponsTest, TriangleOnTheKindListBacksOut) {
@@ -260,6 +298,34 @@ TEST_F(MenuWeaponsTest, APriceEqualToTheMoneyIsAffordable) {
     EXPECT_EQ(peek32(kPrice), c.result == 3 ? 250u : 0u);
     EXPECT_EQ(take_log(), c.log);
   }
+}
+
+// The confirmation answered with anything but "yes": once window 0 has
+// closed the kind list opens again (message 132, refreshed), nothing is
+// bought or paid; while the window is open the shop waits.
+TEST_F(MenuWeaponsTest, AConfirmationAnsweredNoGoesBackToTheKindList) {
+  own(3);
+  poke32(kSelection, 2);
+  poke16(kKindCursor, 1);
+  poke8(kWeaponRecs + 8 * 3 + 1, 2);
+  poke32(kPrice, 300);
+  poke32(kMoney, 1000);
+  poke8(kSubSubState, 7);
+  poke16(kRefresh, 0);
+  poke32(kTextStatus, 0x08000001);  // window 0 open, answer 1
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 7u);
+  poke32(kTextStatus, 0x00000001);
+  text_calls();
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 5u);
+  EXPECT_EQ(peek16(kRefresh), 1u);
+  EXPECT_EQ(text_calls(),
+            std::vector<std::string>{"MojiTaskExec(1, " + std::to_string(0x801E4000) + ", 132)"});
+  EXPECT_EQ(peek8(kWeaponRecs + 8 * 3 + 1), 2u);
+  EXPECT_EQ(peek32(kMoney), 1000u);
+  EXPECT_TRUE(calls_of("func_80043294").empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
 }
 
 // The purchase after the confirmation's "yes": the kind's level raised, the
@@ -351,6 +417,42 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   EXPECT_EQ(peek_s16(kActorBHeading), 100);
   call(kEquip);
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
+}
+
+// Backing out of the equip wheel: once the CD queue is idle the wheel takes
+// no more input and the panel closes (the sixteen-frame tween back to actor
+// B, turning it back) and the weapon branch's question follows; nothing is
+// equipped and no text opens. Sub-sub-state 5 only moves on to 6.
+TEST_F(MenuWeaponsTest, BackingOutOfTheEquipWheelClosesThePanel) {
+  constexpr uint32_t kEquip = 0x801D8F68;
+  constexpr uint32_t kActorBHeading = 0x801EE800 + 86;
+  constexpr uint32_t kEquipped = 0x800B5322;
+  answer_import("Cd_read_sync2", [](const port_test::import_call&) { return 0u; });
+  own(1);
+  poke16(kActorBHeading, 100 + 16 * 36);
+  poke8(kEquipped, 9);
+  poke32(0x801DC208, 0x04000203);
+  poke16(kResult, 2);
+  pads(0, kCross);
+  poke16(kCounter, 0);
+  call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 7u);
+  EXPECT_EQ(peek16(kResult), 2u);
+  call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 8u);
+  for (int i = 0; i < 16; ++i) call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 9u);
+  EXPECT_EQ(peek_s16(kActorBHeading), 100);
+  call(kEquip);
+  EXPECT_EQ(peek32(0x801DC208), 0x0503u);
+  EXPECT_EQ(peek8(kEquipped), 9u);
+  EXPECT_TRUE(text_calls().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
+
+  poke32(0x801DC208, 0x05000203);
+  expect_calls({});
+  call(kEquip);
+  EXPECT_EQ(peek32(0x801DC208), 0x06000203u);
 }
 
 // The shop's wheel input on a pattern-filled work area: each case seeds
