@@ -233,6 +233,11 @@ constexpr uint32_t kWallCellClutWidth = 48;
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,
                                    uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id);
 
+// Map cell `number`'s row in the map cell table: its origin, its strength
+// and its data record (synthetic_room.cpp).
+void put_cell_row(memory_image& cells, uint16_t number, int16_t x, int16_t y, int16_t z,
+                  uint16_t strength, uint32_t data);
+
 // A room's bounds (synthetic_room.cpp): the outermost ring of squares of
 // the grid at `grid` (width x depth squares from square (x0, z0), as the
 // room's map record names it) holds map cell `number`, a wall the player

@@ -91,9 +91,19 @@ void put_box_quads(memory_image& image, uint32_t at) {
     }
 }
 
+void put_cell_row(memory_image& cells, uint16_t number, int16_t x, int16_t y, int16_t z,
+                  uint16_t strength, uint32_t data) {
+  constexpr uint32_t kCellBytes = 12;
+  const uint32_t cell = kMapCells + kCellBytes * number;
+  cells.put16(cell, uint16_t(x));
+  cells.put16(cell + 2, uint16_t(y));
+  cells.put16(cell + 4, uint16_t(z));
+  cells.put16(cell + 6, strength);
+  cells.put32(cell + 8, data);
+}
+
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,
                                    uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id) {
-  constexpr uint32_t kCellBytes = 12;
   constexpr uint16_t kStrength = 100;
   constexpr uint32_t kDrawEntries = 24;                 // six words
   constexpr uint32_t kModel = kWallCellData + 0x60;     // list form
@@ -132,12 +142,7 @@ std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int1
       maps.put8(kQuads + 4 + 3 * k + a, uint8_t(wall[k][a]));
       maps.put8(kQuads + 16 + 4 + 3 * k + a, uint8_t(floor[k][a]));
     }
-  const uint32_t cell = kMapCells + kCellBytes * kWallCellNumber;
-  cells.put16(cell, uint16_t(x));
-  cells.put16(cell + 2, 0);
-  cells.put16(cell + 4, uint16_t(z));
-  cells.put16(cell + 6, kStrength);
-  cells.put32(cell + 8, kWallCellData);
+  put_cell_row(cells, kWallCellNumber, x, 0, z, kStrength, kWallCellData);
   std::vector<uint8_t> cluts(kWallCellClutWidth * 2, 0);
   for (uint32_t entry : {1u, 17u, 33u}) {
     cluts[2 * entry] = uint8_t(colour);
@@ -149,7 +154,6 @@ std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int1
 memory_image put_room_rim(memory_image& maps, memory_image& cells, uint32_t grid, uint32_t x0,
                           uint32_t z0, uint32_t width, uint32_t depth, uint16_t number,
                           uint32_t data) {
-  constexpr uint32_t kCellBytes = 12;
   constexpr uint16_t kStrength = 100;
   constexpr uint32_t kGroupsAt = 0x30, kPolyAt = 0x90, kModelAt = 0xA0;
   constexpr uint32_t kDrawEntries = 24, kGroupBytes = 16;
@@ -194,12 +198,7 @@ memory_image put_room_rim(memory_image& maps, memory_image& cells, uint32_t grid
   rim.put32(model + 4, kPage);
   rim.put32(model + 12, model & 0xFFFFFF);
   rim.put32(model + 16, model & 0xFFFFFF);
-  const uint32_t cell = kMapCells + kCellBytes * number;
-  cells.put16(cell, uint16_t(ox));
-  cells.put16(cell + 2, 0);
-  cells.put16(cell + 4, uint16_t(oz));
-  cells.put16(cell + 6, kStrength);
-  cells.put32(cell + 8, data);
+  put_cell_row(cells, number, int16_t(ox), 0, int16_t(oz), kStrength, data);
   return rim;
 }
 

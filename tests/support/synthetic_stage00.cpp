@@ -479,14 +479,9 @@ memory_image put_pit(memory_image& maps, memory_image& cells) {
     for (uint32_t col = 0; col < kGridSize; ++col)
       maps.put16(grid_at(kGridX + col, kGridZ + first_row + row), kPitCell);
 
-  const uint32_t cell = kMapCells + kCellBytes * kPitCell;
   // The cell stands on the pit's floor: its model's offsets point up from
   // there, and its polygon's heights are taken from there.
-  cells.put16(cell, uint16_t(ox));
-  cells.put16(cell + 2, uint16_t(kStage00PitFloor));
-  cells.put16(cell + 4, uint16_t(oz));
-  cells.put16(cell + 6, kPitStrength);
-  cells.put32(cell + 8, kPitData);
+  put_cell_row(cells, kPitCell, ox, kStage00PitFloor, oz, kPitStrength, kPitData);
 
   memory_image data(kPitData, kPitBytes);
   data.put32(kPitData + 4, kPitGroups);  // intact
@@ -561,12 +556,7 @@ memory_image put_exit_cell(memory_image& maps, memory_image& cells) {
   constexpr uint32_t kOffsetShift = 2;  // offset bytes x 4
   constexpr uint32_t kNeutral = 0x808080;
   maps.put16(grid_at(square_of(kExitCellX), square_of(kExitCellZ)), kExitCell);
-  const uint32_t cell = kMapCells + kCellBytes * kExitCell;
-  cells.put16(cell, uint16_t(kExitCellX));
-  cells.put16(cell + 2, 0);
-  cells.put16(cell + 4, uint16_t(kExitCellZ));
-  cells.put16(cell + 6, kStrength);
-  cells.put32(cell + 8, kExitData);
+  put_cell_row(cells, kExitCell, kExitCellX, 0, kExitCellZ, kStrength, kExitData);
   memory_image data(kExitData, kBytes);
   data.put32(kExitData + 4, kGroups);
   data.put32(kExitData + 8, kGroups);
