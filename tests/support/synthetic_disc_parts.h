@@ -246,9 +246,10 @@ void put_cell_row(memory_image& cells, uint16_t number, int16_t x, int16_t y, in
 // (below every floor the rooms have), so that the map step pushes whatever
 // walks toward the ring back onto the squares it encloses; its inner faces
 // lie 64 units inside those squares, so that a body stopped there stands
-// on its own square's floor with room for the body's width. Writes the ring into the grid and the cell's row into the cell
-// table; returns the cell's data, groups, polygon and model (kRoomRimBytes
-// from `data`) for the room file to bring.
+// on its own square's floor with room for the body's width. Writes the
+// ring into the grid and the cell's row into the cell table; returns the
+// cell's data, groups, polygon and model (kRoomRimBytes from `data`) for
+// the room file to bring.
 constexpr uint32_t kRoomRimBytes = 0xC0;
 memory_image put_room_rim(memory_image& maps, memory_image& cells, uint32_t grid, uint32_t x0,
                           uint32_t z0, uint32_t width, uint32_t depth, uint16_t number,

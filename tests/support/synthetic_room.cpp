@@ -191,13 +191,14 @@ memory_image put_room_rim(memory_image& maps, memory_image& cells, uint32_t grid
   rim.put16(poly, uint16_t(kTop));
   rim.put16(poly + 2, uint16_t(kBottom));
   rim.put16(poly + 4, kBlock);
-  // The model: one texture word and one group of no quads.
+  // The model: one texture word, then one group (its UV list's and quads'
+  // words) of no quads.
   rim.put8(model, 1);
   rim.put8(model + 1, 1);
   rim.put16(model + 2, kStrength);
   rim.put32(model + 4, kPage);
+  rim.put32(model + 8, model & 0xFFFFFF);
   rim.put32(model + 12, model & 0xFFFFFF);
-  rim.put32(model + 16, model & 0xFFFFFF);
   put_cell_row(cells, number, int16_t(ox), 0, int16_t(oz), kStrength, data);
   return rim;
 }

@@ -236,7 +236,8 @@ static_assert(int32_t(kGridX) * 512 - 32768 == kStage00FloorX0 &&
 constexpr uint32_t grid_at(uint32_t sx, uint32_t sz) {
   return kGrid + 2 * ((sx - kMapX) + kMapSize * (sz - kMapZ));
 }
-static_assert(kGrid + 2 * kMapSize * kMapSize <= kWallCellData, "the grid ends before cell 1's data");
+static_assert(kGrid + 2 * kMapSize * kMapSize <= kWallCellData,
+              "the grid ends before cell 1's data");
 // The rim cell's data, after the pit's.
 constexpr uint16_t kRimCell = 3;
 constexpr uint32_t kRimData = 0x80165A00;
@@ -604,7 +605,8 @@ game_file room_file() {
     maps.put32(rec + 4, kGrid);
   }
   for (uint32_t z = 0; z < kGridSize; ++z)
-    for (uint32_t x = 0; x < kGridSize; ++x) maps.put16(grid_at(kGridX + x, kGridZ + z), kStage00Floor);
+    for (uint32_t x = 0; x < kGridSize; ++x)
+      maps.put16(grid_at(kGridX + x, kGridZ + z), kStage00Floor);
   maps.put16(grid_at(square_of(kStage00CellX), square_of(kStage00CellZ)), kCellNumber);
   // Cell 1's data and model.
   maps.put32(kCellData + 4, kCellEventGroups);
