@@ -12,7 +12,11 @@
 // timed from the first frame of field play in stage 0x11 once its fade-in
 // has ended. Each once at the default window (960 x 720) and once at scale 1
 // (320 x 240), so that the window library's stretch shows apart from the
-// host's own work.
+// host's own work. In those runs the pads rest over the timed frames, so a
+// frame that shows the picture shown already is not presented again. Each
+// room once more at the default window with the player moving: walking
+// ahead all the while and turning, now one way and now the other, so that
+// the camera turns with it and every frame is drawn and presented.
 //
 // Reports per game frame of field play the game thread's processor time
 // (read at the first and last frame only), its elapsed time, and the
@@ -190,6 +194,23 @@ uint16_t guest16(uint32_t a) { return uint16_t(guest8(a) | guest8(a + 1) << 8); 
 
 // The room timed: stage 0's room 1 (false) or stage 0x11's room 0 (true).
 bool g_exit_room = false;
+// The pads over the timed frames: at rest (false) or moving the player.
+bool g_moving = false;
+// Frames presented over the timed frames (at the first one, the count
+// before it).
+uint64_t g_presented = 0;
+
+// Pad 1 in a moving run, from the first frame of field play: ahead all the
+// while, turning right (R1) and then left (L1) for 75 frames each, so that
+// the player walks a wave about its start and the camera turns behind it.
+// The frames are timed once the player moves (a held button is read by the
+// frames that follow), after kLeadFrames.
+constexpr uint32_t kLeadFrames = 8;
+uint32_t g_lead = 0;
+uint16_t moving_buttons(uint32_t frame) {
+  constexpr uint32_t kTurnFrames = 75;
+  return kPadUp | ((frame / kTurnFrames) % 2 ? kPadL1 : kPadR1);
+}
 constexpr uint8_t kExitStage = 0x11;
 
 // Field play in stage 0x11 with no fade running.
@@ -235,6 +256,14 @@ int frame_seam() {
   if (!playing && g_frame == 0) pads[0].buttons = g_exit_room && (in_room1 || g_walk) ? walk_to_exit_stage() : title_buttons();
   pad_store_records(pad_live_records(), pads);
   if (!playing && g_frame == 0) return 1;
+  if (g_moving && g_frame < kFrames) {
+    pads[0].buttons = moving_buttons(g_lead + g_frame);
+    pad_store_records(pad_live_records(), pads);
+    if (g_lead < kLeadFrames) {
+      ++g_lead;
+      return 1;
+    }
+  }
   ++g_frame;
   if (g_frame > 1) fold_vram();
   if (g_frame == 1) {
@@ -243,12 +272,14 @@ int frame_seam() {
     sdl_set_render_vsync(video_renderer(), 0);
     sdl_get_window_size(video_window(), &g_window_w, &g_window_h);
     for (int64_t& t : g_split.spent) t = 0;
+    g_presented = video_frames_drawn();
     g_first.read();
     g_split.on = true;
     g_split.since = g_first.tick;
   }
   if (g_frame == kFrames + 1) {
     g_last.read();
+    g_presented = video_frames_drawn() - g_presented;
     g_split.spent[presentation] += g_last.tick - g_split.since;
     g_split.since = g_last.tick;
     g_split.on = false;
@@ -285,13 +316,15 @@ void reset_program() {
 struct stopped {};
 [[noreturn]] void stop_run(int) { throw stopped{}; }
 
-// Arguments: the window's scale (0: the program's default), and the room
-// (0: stage 0's room 1, 1: stage 0x11's room 0).
+// Arguments: the window's scale (0: the program's default), the room (0:
+// stage 0's room 1, 1: stage 0x11's room 0) and the play (0: the pads at
+// rest, 1: the player moving).
 void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const int scale = int(state.range(0));
   g_exit_room = state.range(1) == 1;
+  g_moving = state.range(2) == 1;
   const fs::path root = fs::temp_directory_path() / ("bolto-bench-" + std::to_string(getpid()));
   fs::create_directories(root / "disc");
   fs::create_directories(root / "home" / "bolto-skyrift");
@@ -329,6 +362,7 @@ void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
     port_interp_set_runner(timed_interpreter);
     frame_end_device_services().input_poll_events = frame_seam;
     g_frame = 0;
+    g_lead = 0;
     g_walk = 0;
     g_split = {};
     g_vram_hash = 0xCBF29CE484222325ull;
@@ -364,6 +398,9 @@ void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
   state.counters["frame_cpu_ms"] =
       double(g_last.thread - g_first.thread - g_hash_thread_ns) / 1e6 / frames;
   state.counters["frames"] = double(g_frame - 1);
+  // The timed frames presented: the others showed the picture shown
+  // already.
+  state.counters["presented"] = double(g_presented);
   state.counters["window_w"] = g_window_w;
   state.counters["window_h"] = g_window_h;
   char label[32];
@@ -375,11 +412,13 @@ void BM_SyntheticDiscRoomFrames(benchmark::State& state) {
 // One run is a whole start-up, the title and 300 frames of play, then the
 // program's state is cleared for the next.
 BENCHMARK(BM_SyntheticDiscRoomFrames)
-    ->ArgNames({"scale", "room"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"scale", "room", "moving"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

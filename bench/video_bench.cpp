@@ -89,14 +89,23 @@ void BM_convert_scaled(benchmark::State& state) {
 BENCHMARK(BM_convert_scaled)->ArgName("k")->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // A whole frame: upload, bars, copy (scaled by the program at whole
-// multiples, else by the window library) and present.
+// multiples, else by the window library) and present. The picture does not
+// change between passes, so each asks for a redraw, as a frame whose
+// picture changed is drawn; without it every pass after the first would be
+// skipped as showing the picture shown already.
 void BM_present(benchmark::State& state) {
   g_display = {0, 0, int32_t(state.range(0)), int32_t(state.range(1)), int32_t(state.range(4))};
   if (!open_window(int(state.range(2)), int(state.range(3)), "fit")) {
     state.SkipWithError("no window");
     return;
   }
-  for (auto _ : state) video_present();
+  const uint64_t drawn = video_frames_drawn();
+  for (auto _ : state) {
+    video_request_redraw();
+    video_present();
+  }
+  // Every pass drawn and presented.
+  state.counters["presented"] = double(video_frames_drawn() - drawn);
   close_window();
 }
 BENCHMARK(BM_present)

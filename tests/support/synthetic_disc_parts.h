@@ -233,6 +233,28 @@ constexpr uint32_t kWallCellClutWidth = 48;
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,
                                    uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id);
 
+// Map cell `number`'s row in the map cell table: its origin, its strength
+// and its data record (synthetic_room.cpp).
+void put_cell_row(memory_image& cells, uint16_t number, int16_t x, int16_t y, int16_t z,
+                  uint16_t strength, uint32_t data);
+
+// A room's bounds (synthetic_room.cpp): the outermost ring of squares of
+// the grid at `grid` (width x depth squares from square (x0, z0), as the
+// room's map record names it) holds map cell `number`, a wall the player
+// cannot walk into and that shows nothing. Its one group per side spans
+// that side's ring squares with one solid from y -4096 down to 4096
+// (below every floor the rooms have), so that the map step pushes whatever
+// walks toward the ring back onto the squares it encloses; its inner faces
+// lie 64 units inside those squares, so that a body stopped there stands
+// on its own square's floor with room for the body's width. Writes the
+// ring into the grid and the cell's row into the cell table; returns the
+// cell's data, groups, polygon and model (kRoomRimBytes from `data`) for
+// the room file to bring.
+constexpr uint32_t kRoomRimBytes = 0xC0;
+memory_image put_room_rim(memory_image& maps, memory_image& cells, uint32_t grid, uint32_t x0,
+                          uint32_t z0, uint32_t width, uint32_t depth, uint16_t number,
+                          uint32_t data);
+
 // The twelve quads (12-byte entries from `at`) of a box model of eight
 // corners (x by bit 0 of the corner's number, z by bit 1, y by bit 2): each
 // of its six faces listed with both windings, so whatever its turn a face

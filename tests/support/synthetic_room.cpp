@@ -91,9 +91,19 @@ void put_box_quads(memory_image& image, uint32_t at) {
     }
 }
 
+void put_cell_row(memory_image& cells, uint16_t number, int16_t x, int16_t y, int16_t z,
+                  uint16_t strength, uint32_t data) {
+  constexpr uint32_t kCellBytes = 12;
+  const uint32_t cell = kMapCells + kCellBytes * number;
+  cells.put16(cell, uint16_t(x));
+  cells.put16(cell + 2, uint16_t(y));
+  cells.put16(cell + 4, uint16_t(z));
+  cells.put16(cell + 6, strength);
+  cells.put32(cell + 8, data);
+}
+
 std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int16_t x, int16_t z,
                                    uint32_t clut_id, uint16_t colour, uint32_t floor_clut_id) {
-  constexpr uint32_t kCellBytes = 12;
   constexpr uint16_t kStrength = 100;
   constexpr uint32_t kDrawEntries = 24;                 // six words
   constexpr uint32_t kModel = kWallCellData + 0x60;     // list form
@@ -132,18 +142,65 @@ std::vector<uint8_t> put_wall_cell(memory_image& maps, memory_image& cells, int1
       maps.put8(kQuads + 4 + 3 * k + a, uint8_t(wall[k][a]));
       maps.put8(kQuads + 16 + 4 + 3 * k + a, uint8_t(floor[k][a]));
     }
-  const uint32_t cell = kMapCells + kCellBytes * kWallCellNumber;
-  cells.put16(cell, uint16_t(x));
-  cells.put16(cell + 2, 0);
-  cells.put16(cell + 4, uint16_t(z));
-  cells.put16(cell + 6, kStrength);
-  cells.put32(cell + 8, kWallCellData);
+  put_cell_row(cells, kWallCellNumber, x, 0, z, kStrength, kWallCellData);
   std::vector<uint8_t> cluts(kWallCellClutWidth * 2, 0);
   for (uint32_t entry : {1u, 17u, 33u}) {
     cluts[2 * entry] = uint8_t(colour);
     cluts[2 * entry + 1] = uint8_t(colour >> 8);
   }
   return cluts;
+}
+
+memory_image put_room_rim(memory_image& maps, memory_image& cells, uint32_t grid, uint32_t x0,
+                          uint32_t z0, uint32_t width, uint32_t depth, uint16_t number,
+                          uint32_t data) {
+  constexpr uint16_t kStrength = 100;
+  constexpr uint32_t kGroupsAt = 0x30, kPolyAt = 0x90, kModelAt = 0xA0;
+  constexpr uint32_t kDrawEntries = 24, kGroupBytes = 16;
+  constexpr int16_t kTop = -4096, kBottom = 4096;
+  constexpr uint16_t kBlock = 2;  // a block pushed out sideways; footprint: the box
+  constexpr uint32_t kPage = 29;
+  // A square's world edge: square s spans edge(s) to edge(s + 1).
+  auto edge = [](uint32_t s) { return int32_t(s) * 512 - 32768; };
+  // The ring in the grid: the first and last row, the first and last column.
+  for (uint32_t z = 0; z < depth; ++z)
+    for (uint32_t x = 0; x < width; ++x)
+      if (x == 0 || z == 0 || x + 1 == width || z + 1 == depth)
+        maps.put16(grid + 2 * (x + width * z), number);
+  // The cell's origin is the grid's low corner; its groups' bounds are
+  // taken from there.
+  const int32_t ox = edge(x0), oz = edge(z0);
+  const int32_t w = edge(x0 + width) - ox, d = edge(z0 + depth) - oz;
+  // Each side's solid reaches kInside units over the enclosed squares.
+  constexpr int32_t kInside = 64, kRing = 512 + kInside;
+  const int32_t sides[4][4] = {
+      {0, kRing, 0, d},       // toward lower x
+      {w - kRing, w, 0, d},   // toward higher x
+      {0, w, 0, kRing},       // toward lower z
+      {0, w, d - kRing, d}};  // toward higher z
+  memory_image rim(data, kRoomRimBytes);
+  const uint32_t groups = data + kGroupsAt, poly = data + kPolyAt, model = data + kModelAt;
+  rim.put32(data + 4, groups);  // intact
+  rim.put32(data + 8, groups);  // broken: the same, it never breaks
+  for (uint32_t e = 0; e < 6; ++e) rim.put32(data + kDrawEntries + 4 * e, model & 0xFFFFFF);
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t g = groups + kGroupBytes * k;
+    for (uint32_t b = 0; b < 4; ++b) rim.put16(g + 2 * b, uint16_t(sides[k][b]));
+    rim.put_words(g + 8, {poly, 1});
+  }
+  rim.put16(poly, uint16_t(kTop));
+  rim.put16(poly + 2, uint16_t(kBottom));
+  rim.put16(poly + 4, kBlock);
+  // The model: one texture word, then one group (its UV list's and quads'
+  // words) of no quads.
+  rim.put8(model, 1);
+  rim.put8(model + 1, 1);
+  rim.put16(model + 2, kStrength);
+  rim.put32(model + 4, kPage);
+  rim.put32(model + 8, model & 0xFFFFFF);
+  rim.put32(model + 12, model & 0xFFFFFF);
+  put_cell_row(cells, number, int16_t(ox), 0, int16_t(oz), kStrength, data);
+  return rim;
 }
 
 void add_room_tables(memory_image& image) {

@@ -214,8 +214,10 @@ constexpr uint8_t kPool72 = 0x80;
 constexpr uint8_t kPlaceActive = 1;
 
 // The room file: the rooms' map records (x0, z0, width, depth, grid) and
-// the grids, both rooms on one grid of 16 x 16 flat squares around the
-// scene's exit place.
+// the grid, every room on one floor of 16 x 16 flat squares around the
+// scene's exit place (squares kGridX, kGridZ on), and around it the
+// room's bounds: a ring of squares of the rim cell, so that the map's grid
+// is 18 x 18 squares from (kGridX - 1, kGridZ - 1).
 constexpr uint32_t kRoomMaps = 0x80164000;
 constexpr uint32_t kRoomMapRecords = 0x80164004;  // 8 bytes a room
 constexpr uint32_t kGrid = 0x80164100;
@@ -224,6 +226,21 @@ constexpr uint32_t kGridSize = 16;
 constexpr uint32_t square_of(int32_t c) { return uint32_t((c + 32512 + 256) / 512); }
 constexpr uint32_t kGridX = square_of(kStage00ExitX) - kGridSize / 2;
 constexpr uint32_t kGridZ = square_of(kStage00ExitZ) - kGridSize / 2;
+constexpr uint32_t kMapX = kGridX - 1, kMapZ = kGridZ - 1, kMapSize = kGridSize + 2;
+static_assert(int32_t(kGridX) * 512 - 32768 == kStage00FloorX0 &&
+                  int32_t(kGridX + kGridSize) * 512 - 32768 == kStage00FloorX1 &&
+                  int32_t(kGridZ) * 512 - 32768 == kStage00FloorZ0 &&
+                  int32_t(kGridZ + kGridSize) * 512 - 32768 == kStage00FloorZ1,
+              "the floor's edges as the header gives them");
+// The grid's entry of square (sx, sz).
+constexpr uint32_t grid_at(uint32_t sx, uint32_t sz) {
+  return kGrid + 2 * ((sx - kMapX) + kMapSize * (sz - kMapZ));
+}
+static_assert(kGrid + 2 * kMapSize * kMapSize <= kWallCellData,
+              "the grid ends before cell 1's data");
+// The rim cell's data, after the pit's.
+constexpr uint16_t kRimCell = 3;
+constexpr uint32_t kRimData = 0x80165A00;
 
 // Map cell 1 (kStage00CellX, kStage00CellZ): its record in the cell
 // table, its data (empty collision group lists, the same model at every
@@ -243,10 +260,22 @@ constexpr uint32_t kCellEventEntry = 0x80164740;
 constexpr int16_t kExitX0 = -256, kExitX1 = 256, kExitZ0 = 256, kExitZ1 = 512;
 constexpr int16_t kExitLow = -512, kExitHigh = 256;
 constexpr uint8_t kPassageCode = 1;
-// Beside it (the next square toward higher x), an examined exit without
-// facing (code 8) to stage 0x11's room 0.
-constexpr uint32_t kCellExitEntry = 0x80164748;
-constexpr int16_t kStageExitX0 = 256, kStageExitX1 = 768;
+// Beside it (the next square toward higher x) lies the exit's square, map
+// cell 4: an examined exit without facing (code 8) to stage 0x11's room 0
+// over the whole square, so that a Cross anywhere on the square it shows
+// leaves (the event probe finds only the regions of the cells gathered
+// around the player: a region of cell 1 there would be found only from
+// the square's half nearer the wall).
+constexpr uint16_t kExitCell = 4;
+constexpr uint32_t kExitData = 0x80165B00;  // Map_cell_data, groups, polygons, model
+constexpr int16_t kExitCellX = (kStage00ExitSquareX0 + kStage00ExitSquareX1) / 2;
+constexpr int16_t kExitCellZ = (kStage00ExitSquareZ0 + kStage00ExitSquareZ1) / 2;
+constexpr int16_t kExitHalf = 256;
+static_assert(kStage00ExitSquareX1 - kStage00ExitSquareX0 == 2 * kExitHalf &&
+                  kStage00ExitSquareZ1 - kStage00ExitSquareZ0 == 2 * kExitHalf &&
+                  kStage00ExitSquareX0 == kStage00CellX + 256 &&
+                  kStage00ExitSquareZ0 == kStage00CellZ + 256,
+              "the exit's square is one square, beside the square before the wall");
 constexpr uint8_t kStageExitCode = 8;
 constexpr uint32_t kAreaTests = 0x8008AA24;  // by polygon type >> 4
 constexpr uint32_t kAreaBox = 0x8004E304;
@@ -261,10 +290,8 @@ constexpr uint32_t kCellDrawerModes = 4;
 constexpr int32_t kCellClutX = 320, kCellClutY = 500, kCellClutWidth = kWallCellClutWidth;
 constexpr uint32_t kCellClutId = uint32_t(kCellClutY) << 6 | uint32_t(kCellClutX) >> 4;
 constexpr uint32_t kTexturePage29 = 29;
-// The examined exit's square: a flat square of texture entry 1 (bits 2-6
-// of its value), whose colour tables (three of 16, colour 1 of each the
-// exit's colour) lie beside the cell's.
-constexpr uint16_t kExitSquare = kStage00Floor | 1 << 2;
+// The exit cell's colour tables (three of 16, colour 1 of each the exit's
+// colour), beside the cell's.
 constexpr int32_t kExitClutX = 256, kExitClutY = 501, kExitClutWidth = 48;
 constexpr uint32_t kExitClutId = uint32_t(kExitClutY) << 6 | uint32_t(kExitClutX) >> 4;
 // The room floor's colour tables (the flat squares' near, middle and far).
@@ -322,9 +349,6 @@ game_file overlay_file() {
   }
   image.put_bytes(kTextureTables, std::vector<uint8_t>(map.begin() + kRoomTexturesOffset,
                                                        map.begin() + kRoomTexturesOffset + 8));
-  // Texture entry 1, the exit square's: the same cell through the exit's
-  // colour tables.
-  image.put_words(kTextureTables + 8, {kExitClutId << 16, 0});
   // Room 0: the player's record (a new game places the player from it)
   // and the marker work.
   put_place(image, kRoom0Placement, kPoolPlayer, 0, 0, kStage00ExitX, kStage00ExitY, kStage00ExitZ);
@@ -395,9 +419,9 @@ game_file overlay_file() {
     const uint32_t exit = kRoom1Exits + kExitBytes;
     image.put8(exit + 6, kStage11);
     image.put8(exit + 7, 0);
-    image.put16(exit + 8, uint16_t(kStage00CellX + (kStageExitX0 + kStageExitX1) / 2));
+    image.put16(exit + 8, uint16_t(kExitCellX));
     image.put16(exit + 10, uint16_t(key[1]));
-    image.put16(exit + 12, uint16_t(key[2]));
+    image.put16(exit + 12, uint16_t(kExitCellZ));
     image.put16(exit + 16, uint16_t(kTourX));
     image.put16(exit + 18, uint16_t(kTourY));
     image.put16(exit + 20, uint16_t(kTourZ));
@@ -426,6 +450,8 @@ constexpr uint32_t kPitModel = kPitData + 0x70;   // list form
 constexpr uint32_t kPitFloorUVs = kPitData + 0x100, kPitDropUVs = kPitData + 0x300;
 constexpr uint32_t kPitFloorQuads = kPitData + 0x400, kPitDropQuads = kPitData + 0x800;
 constexpr uint32_t kPitBytes = 0x900;
+static_assert(kPitData + kPitBytes <= kRimData && kRimData + kRoomRimBytes <= kExitData,
+              "the pit's, the rim cell's and the exit cell's data one after the other");
 constexpr uint32_t kPitQuadBytes = 16;
 constexpr uint16_t kPitStrength = 100;
 constexpr int16_t kPitBottom = 1024;  // the solid under the pit's floor reaches down to here
@@ -450,17 +476,13 @@ memory_image put_pit(memory_image& maps, memory_image& cells) {
   const int32_t x0 = int32_t(kGridX) * 512 - 32768, x1 = int32_t(kGridX + kGridSize) * 512 - 32768;
   const int32_t z0 = kStage00PitZ, z1 = int32_t(kGridZ + kGridSize) * 512 - 32768;
   const int16_t ox = int16_t((x0 + x1) / 2), oz = int16_t((z0 + z1) / 2);
-  for (uint32_t i = 0; i < kGridSize * rows; ++i)
-    maps.put16(kGrid + 2 * (kGridSize * first_row + i), kPitCell);
+  for (uint32_t row = 0; row < rows; ++row)
+    for (uint32_t col = 0; col < kGridSize; ++col)
+      maps.put16(grid_at(kGridX + col, kGridZ + first_row + row), kPitCell);
 
-  const uint32_t cell = kMapCells + kCellBytes * kPitCell;
   // The cell stands on the pit's floor: its model's offsets point up from
   // there, and its polygon's heights are taken from there.
-  cells.put16(cell, uint16_t(ox));
-  cells.put16(cell + 2, uint16_t(kStage00PitFloor));
-  cells.put16(cell + 4, uint16_t(oz));
-  cells.put16(cell + 6, kPitStrength);
-  cells.put32(cell + 8, kPitData);
+  put_cell_row(cells, kPitCell, ox, kStage00PitFloor, oz, kPitStrength, kPitData);
 
   memory_image data(kPitData, kPitBytes);
   data.put32(kPitData + 4, kPitGroups);  // intact
@@ -517,23 +539,75 @@ memory_image put_pit(memory_image& maps, memory_image& cells) {
   return data;
 }
 
+// The exit's square, map cell 4 at its centre: a level floor at the flat
+// squares' ground (y -1) and the examined exit's event region over the
+// whole square, its entry spanning the floor's height as the passage's
+// does; its model, one quad facing up over the square in the room's
+// texture cell through the exit's colour tables (by depth, as the flat
+// squares around it). Puts the cell into the grid and its row into the
+// cell table; returns its data.
+memory_image put_exit_cell(memory_image& maps, memory_image& cells) {
+  constexpr uint32_t kGroups = kExitData + 0x30;  // the floor, the exit, the end
+  constexpr uint32_t kFloorPoly = kExitData + 0x60, kExitEntry = kExitData + 0x68;
+  constexpr uint32_t kModel = kExitData + 0x70, kUVs = kExitData + 0x80, kQuad = kExitData + 0x90;
+  constexpr uint32_t kBytes = 0xA0;
+  constexpr uint16_t kStrength = 100;
+  constexpr int16_t kGround = -1, kSolidBottom = 1024;
+  constexpr uint16_t kFloorBlock = 1;  // a block; footprint: the box
+  constexpr uint32_t kOffsetShift = 2;  // offset bytes x 4
+  constexpr uint32_t kNeutral = 0x808080;
+  maps.put16(grid_at(square_of(kExitCellX), square_of(kExitCellZ)), kExitCell);
+  put_cell_row(cells, kExitCell, kExitCellX, 0, kExitCellZ, kStrength, kExitData);
+  memory_image data(kExitData, kBytes);
+  data.put32(kExitData + 4, kGroups);
+  data.put32(kExitData + 8, kGroups);
+  for (uint32_t e = 0; e < 6; ++e) data.put32(kExitData + 24 + 4 * e, kModel & 0xFFFFFF);
+  const std::pair<uint32_t, uint32_t> groups[2] = {{kFloorPoly, 1}, {kExitEntry, 1}};
+  for (uint32_t g = 0; g < 2; ++g) {
+    const uint32_t at = kGroups + 16 * g;
+    data.put16(at, uint16_t(-kExitHalf));
+    data.put16(at + 2, uint16_t(kExitHalf));
+    data.put16(at + 4, uint16_t(-kExitHalf));
+    data.put16(at + 6, uint16_t(kExitHalf));
+    data.put_words(at + 8, {groups[g].first, groups[g].second});
+  }
+  data.put16(kFloorPoly, uint16_t(kGround));
+  data.put16(kFloorPoly + 2, uint16_t(kSolidBottom));
+  data.put16(kFloorPoly + 4, kFloorBlock);
+  data.put16(kExitEntry, uint16_t(kExitLow));
+  data.put16(kExitEntry + 2, uint16_t(kExitHigh));
+  data.put_bytes(kExitEntry + 4, {0, kStageExitCode, 0, 0});
+  // The model: one texture word, one group of one quad.
+  data.put8(kModel, 1);
+  data.put8(kModel + 1, 1);
+  data.put16(kModel + 2, kStrength);
+  data.put32(kModel + 4, kExitClutId << 16 | kTexturePage29);
+  data.put32(kModel + 8, kOffsetShift << 28 | (kUVs & 0xFFFFFF));
+  data.put32(kModel + 12, 1u << 24 | (kQuad & 0xFFFFFF));
+  data.put_words(kUVs, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
+  data.put32(kQuad, kNeutral);
+  // Corners (x, height above the floor, z) in offset bytes, in the GPU's
+  // order, as the flat squares' are.
+  const int corners[4][3] = {{-64, 0, -64}, {-64, 0, 64}, {64, 0, -64}, {64, 0, 64}};
+  for (uint32_t k = 0; k < 4; ++k)
+    for (uint32_t a = 0; a < 3; ++a) data.put8(kQuad + 4 + 3 * k + a, uint8_t(corners[k][a]));
+  return data;
+}
+
 game_file room_file() {
   memory_image maps(kRoomMaps, 0x800);
   for (uint32_t r = 0; r < kRooms; ++r) {
     const uint32_t rec = kRoomMapRecords + 8 * r;
-    maps.put8(rec, kGridX);
-    maps.put8(rec + 1, kGridZ);
-    maps.put8(rec + 2, kGridSize);
-    maps.put8(rec + 3, kGridSize);
+    maps.put8(rec, kMapX);
+    maps.put8(rec + 1, kMapZ);
+    maps.put8(rec + 2, kMapSize);
+    maps.put8(rec + 3, kMapSize);
     maps.put32(rec + 4, kGrid);
   }
-  for (uint32_t i = 0; i < kGridSize * kGridSize; ++i) maps.put16(kGrid + 2 * i, kStage00Floor);
-  maps.put16(kGrid + 2 * ((square_of(kStage00ExitSquareX0 + 256) - kGridX) +
-                          kGridSize * (square_of(kStage00ExitSquareZ0 + 256) - kGridZ)),
-             kExitSquare);
-  const uint32_t cell_square =
-      (square_of(kStage00CellX) - kGridX) + kGridSize * (square_of(kStage00CellZ) - kGridZ);
-  maps.put16(kGrid + 2 * cell_square, kCellNumber);
+  for (uint32_t z = 0; z < kGridSize; ++z)
+    for (uint32_t x = 0; x < kGridSize; ++x)
+      maps.put16(grid_at(kGridX + x, kGridZ + z), kStage00Floor);
+  maps.put16(grid_at(square_of(kStage00CellX), square_of(kStage00CellZ)), kCellNumber);
   // Cell 1's data and model.
   maps.put32(kCellData + 4, kCellEventGroups);
   maps.put16(kCellEventGroups, uint16_t(kExitX0));
@@ -541,23 +615,18 @@ game_file room_file() {
   maps.put16(kCellEventGroups + 4, uint16_t(kExitZ0));
   maps.put16(kCellEventGroups + 6, uint16_t(kExitZ1));
   maps.put_words(kCellEventGroups + 8, {kCellEventEntry, 1});
-  maps.put16(kCellEventGroups + 16, uint16_t(kStageExitX0));
-  maps.put16(kCellEventGroups + 18, uint16_t(kStageExitX1));
-  maps.put16(kCellEventGroups + 20, uint16_t(kExitZ0));
-  maps.put16(kCellEventGroups + 22, uint16_t(kExitZ1));
-  maps.put_words(kCellEventGroups + 24, {kCellExitEntry, 1});
-  maps.put16(kCellExitEntry, uint16_t(kExitLow));
-  maps.put16(kCellExitEntry + 2, uint16_t(kExitHigh));
-  maps.put_bytes(kCellExitEntry + 4, {0, kStageExitCode, 0, 0});
   maps.put16(kCellEventEntry, uint16_t(kExitLow));
   maps.put16(kCellEventEntry + 2, uint16_t(kExitHigh));
   maps.put_bytes(kCellEventEntry + 4, {0, kPassageCode, 0, 0});
   maps.put32(kCellData + 8, kCellGroups);
-  memory_image cells(kMapCells, 3 * kCellBytes);
+  memory_image cells(kMapCells, (kExitCell + 1) * kCellBytes);
   const std::vector<uint8_t> cell_cluts =
       put_wall_cell(maps, cells, kStage00CellX, kStage00CellZ, kCellClutId, kStage00CellColour,
                     kFloorClutId);
   const memory_image pit = put_pit(maps, cells);
+  const memory_image rim =
+      put_room_rim(maps, cells, kGrid, kMapX, kMapZ, kMapSize, kMapSize, kRimCell, kRimData);
+  const memory_image exit = put_exit_cell(maps, cells);
   // The gunner's resource entry: its model set; every animation one held
   // frame record (event byte 1, its footstep frame) showing one pose.
   memory_image resources(kStageResources, kResourceBytes);
@@ -623,6 +692,8 @@ game_file room_file() {
   c.raw(kRoomMaps, maps.bytes());
   c.raw(kMapCells, cells.bytes());
   c.raw(kPitData, pit.bytes());
+  c.raw(kRimData, rim.bytes());
+  c.raw(kExitData, exit.bytes());
   c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
   c.small_image(kGunnerClutX, kGunnerClutY, kGunnerClutWidth, 1, gunner_cluts);
   std::vector<uint8_t> blast_cluts(kBlastClutWidth * 2, 0);

@@ -15,7 +15,7 @@
 // steps for kStage00OpeningFrames frames, fades out and changes to room 1
 // with the player at the scene's exit place. Room 1 is field play: the
 // player shown on a level floor of flat squares (value kStage00Floor)
-// around the exit place. Before cell 1's wall lie two event regions: the
+// around the exit place, within the rooms' bounds. Before cell 1's wall lie two event regions: the
 // square in front of it a walk-through passage to room 0 (the player kept
 // in place, so room 0's scene plays again and brings it back), the square
 // beside it toward higher x an examined exit to stage 0x11's room 0.
@@ -23,8 +23,9 @@
 // The room file (file 41, both rooms) holds the stage's resource table
 // (the gunner's model set and animations, the death blast's model, the
 // special weapons' entries of synthetic_weapons.h), the
-// rooms' map records and grids, the map cell table and cell 1's data
-// (with the event regions) and model, the flat-square model set, its
+// rooms' map records and grid, the map cell table, cell 1's data (with the
+// passage's event region) and model, the exit square's cell 4 (with the
+// examined exit's region) and the rooms' bounds (cell 3), the flat-square model set, its
 // texture cell and colour tables (the room's near, middle and far colours
 // of synthetic_disc.h), the colour tables of the cell, the gunner, the
 // blast and the player's shot, and the shot's texture cell.
@@ -61,6 +62,13 @@ constexpr uint32_t kStage00OpeningFrames = 45;
 // Room 1: the player's place after the opening scene, and the floor.
 constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -4833;
 constexpr uint16_t kStage00Floor = 0x8000;
+// The rooms' floor (the pit's included) spans world x kStage00FloorX0 to
+// kStage00FloorX1 and z kStage00FloorZ0 to kStage00FloorZ1: 16 x 16
+// squares of 512. Around it the rooms' bounds, a ring of squares that
+// shows nothing, stop a player walking toward any of its edges 64 units
+// before the edge, on the floor's last squares.
+constexpr int16_t kStage00FloorX0 = -1536, kStage00FloorX1 = 6656;
+constexpr int16_t kStage00FloorZ0 = -9216, kStage00FloorZ1 = -1024;
 
 // The player's model (synthetic_player.h): a box 32 wide, 48 deep and 16
 // high standing on the player's place, its pose turning it a quarter turn
@@ -81,7 +89,7 @@ constexpr int16_t kStage00GunnerX = 2310, kStage00GunnerZ = -5857;
 // Room 1's examined exit to stage 0x11: the flat square before the wall's
 // foot toward higher x (on the picture's left), world x 3072 to 3584 and z
 // -6144 to -5632, drawn in a colour of its own whatever the depth band;
-// Cross while standing on its half nearer the wall (z below -5888) leaves.
+// Cross while standing anywhere on it leaves.
 constexpr int16_t kStage00ExitSquareX0 = 3072, kStage00ExitSquareX1 = 3584;
 constexpr int16_t kStage00ExitSquareZ0 = -6144, kStage00ExitSquareZ1 = -5632;
 constexpr uint16_t kStage00ExitColour = 0x02FF;
