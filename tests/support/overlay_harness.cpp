@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -79,7 +78,8 @@ namespace {
 // (see overlay_harness.h), each with the checks still off for it: a program
 // leaves the list once its cases pass them all, and no program joins it.
 // PORT_OVERLAY_STRICT=all in the environment runs every program strictly,
-// to count what a program's conversion has left.
+// =memory, =calls or =effects turns that one check on: to count what a
+// program's conversion has left.
 struct not_yet_strict {
   const char* program;
   bool memory_off, calls_off, effects_off;
@@ -94,13 +94,13 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_shl04", true, true, true, kNotYetStated},
     {"test_q5_shl05", true, true, true, kNotYetStated},
     {"test_q5_shl06", false, true, true, kNotYetStated},
-    {"test_q5_shl07", true, true, true, kNotYetStated},
-    {"test_q5_shl08", true, true, true, kNotYetStated},
+    {"test_q5_shl07", false, true, true, kNotYetStated},
+    {"test_q5_shl08", false, true, true, kNotYetStated},
     {"test_q5_shl09", false, true, true, kNotYetStated},
     {"test_q5_shl0a", false, true, true, kNotYetStated},
     {"test_q5_shl0b", false, true, true, kNotYetStated},
-    {"test_q5_shl0c", true, true, true, kNotYetStated},
-    {"test_q5_shl0d", true, true, true, kNotYetStated},
+    {"test_q5_shl0c", false, true, true, kNotYetStated},
+    {"test_q5_shl0d", false, true, true, kNotYetStated},
     {"test_q5_st00", true, true, true, kNotYetStated},
     {"test_q5_st01", true, true, true, kNotYetStated},
     {"test_q5_st02", true, true, true, kNotYetStated},
@@ -118,18 +118,18 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st0e", true, true, true, kNotYetStated},
     {"test_q5_st0f", true, true, true, kNotYetStated},
     {"test_q5_st10", true, true, true, kNotYetStated},
-    {"test_q5_st11", true, true, true, kNotYetStated},
+    {"test_q5_st11", false, true, true, kNotYetStated},
     {"test_q5_st12", true, true, true, kNotYetStated},
     {"test_q5_st13", true, true, true, kNotYetStated},
     {"test_q5_st14", true, true, true, kNotYetStated},
     {"test_q5_st15", true, true, true, kNotYetStated},
     {"test_q5_st16", true, true, true, kNotYetStated},
     {"test_q5_st17", true, true, true, kNotYetStated},
-    {"test_q5_st18", true, true, true, kNotYetStated},
+    {"test_q5_st18", false, true, true, kNotYetStated},
     {"test_q5_st19", true, true, true, kNotYetStated},
     {"test_q5_st1a", true, true, true, kNotYetStated},
     {"test_q5_st1b", true, true, true, kNotYetStated},
-    {"test_q5_st1c", true, true, true, kNotYetStated},
+    {"test_q5_st1c", false, true, true, kNotYetStated},
     {"test_q5_st1d", true, true, true, kNotYetStated},
     {"test_q5_st1e", true, true, true, kNotYetStated},
     {"test_q5_sup", true, true, true, kNotYetStated},
@@ -140,14 +140,19 @@ constexpr not_yet_strict kNotYetStrict[] = {
 
 OverlayTest::strictness OverlayTest::program_strictness() {
   strictness on;
-  const char* all = std::getenv("PORT_OVERLAY_STRICT");
-  if (all && std::string(all) == "all") return on;
+  const char* env = std::getenv("PORT_OVERLAY_STRICT");
+  const std::string forced = env ? env : "";
+  if (forced == "all") return on;
   for (const not_yet_strict& p : kNotYetStrict) {
     if (std::string(p.program) != program_invocation_short_name) continue;
     on.memory = !p.memory_off;
     on.calls = !p.calls_off;
     on.effects = !p.effects_off;
   }
+  // One check forced on: PORT_OVERLAY_STRICT=memory, calls or effects.
+  on.memory = on.memory || forced == "memory";
+  on.calls = on.calls || forced == "calls";
+  on.effects = on.effects || forced == "effects";
   return on;
 }
 
@@ -272,11 +277,33 @@ constexpr uint32_t kStackOutputBytes = 0x10000;
 // The null-pointer guard's bytes (GameTest checks them itself).
 constexpr uint32_t kNullGuardBytes = 0x100;
 
+// The copy and the comparison run on every call, over 2 MB: plain word
+// loops, optimised and outside the address sanitizer's checks (the
+// sanitizer's memcpy and memcmp check the whole range's shadow first, which
+// doubles their cost; the guest memory is one mapping, wholly addressable).
+#pragma GCC push_options
+#pragma GCC optimize("O2", "no-tree-loop-distribute-patterns")
+__attribute__((no_sanitize("address"))) void copy_words(uint8_t* to, const uint8_t* from,
+                                                       uint32_t bytes) {
+  auto* t = reinterpret_cast<uint64_t*>(to);
+  const auto* f = reinterpret_cast<const uint64_t*>(from);
+  for (uint32_t i = 0; i < bytes / 8; ++i) t[i] = f[i];
+}
+__attribute__((no_sanitize("address"))) bool same_words(const uint8_t* a, const uint8_t* b,
+                                                       uint32_t bytes) {
+  const auto* x = reinterpret_cast<const uint64_t*>(a);
+  const auto* y = reinterpret_cast<const uint64_t*>(b);
+  uint64_t diff = 0;
+  for (uint32_t i = 0; i < bytes / 8; ++i) diff |= x[i] ^ y[i];
+  return diff == 0;
+}
+#pragma GCC pop_options
+
 void copy_guarded(module_instance* m, std::vector<uint8_t>* to) {
   to->resize(kGuardedBytes);
-  std::memcpy(to->data(), port::mem_at(m, port::kRamBase, port::kRamSize), port::kRamSize);
-  std::memcpy(to->data() + port::kRamSize, port::mem_at(m, port::kScratchpadBase, kScratchBytes),
-              kScratchBytes);
+  copy_words(to->data(), port::mem_at(m, port::kRamBase, port::kRamSize), port::kRamSize);
+  copy_words(to->data() + port::kRamSize, port::mem_at(m, port::kScratchpadBase, kScratchBytes),
+             kScratchBytes);
 }
 
 // Calls `changed(first, end)` for each run of guarded bytes (indexes into
@@ -293,7 +320,7 @@ void each_changed_run(module_instance* m, const std::vector<uint8_t>& before, F 
     uint32_t i = 0;
     while (i < sizes[p]) {
       const uint32_t block = std::min(kBlock, sizes[p] - i);
-      if (std::memcmp(now + i, was + i, block) == 0) {
+      if (block == kBlock && same_words(now + i, was + i, block)) {
         i += block;
         continue;
       }
