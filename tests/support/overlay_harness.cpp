@@ -97,7 +97,7 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_shl07", false, true, true, kNotYetStated},
     {"test_q5_shl08", false, true, true, kNotYetStated},
     {"test_q5_shl09", false, true, true, kNotYetStated},
-    {"test_q5_shl0a", false, true, true, kNotYetStated},
+    {"test_q5_shl0a", false, false, false, kNotYetStated},
     {"test_q5_shl0b", false, true, true, kNotYetStated},
     {"test_q5_shl0c", false, true, true, kNotYetStated},
     {"test_q5_shl0d", false, true, true, kNotYetStated},
@@ -297,7 +297,6 @@ __attribute__((no_sanitize("address"))) bool same_words(const uint8_t* a, const 
   for (uint32_t i = 0; i < bytes / 8; ++i) diff |= x[i] ^ y[i];
   return diff == 0;
 }
-#pragma GCC pop_options
 
 void copy_guarded(module_instance* m, std::vector<uint8_t>* to) {
   to->resize(kGuardedBytes);
@@ -319,7 +318,7 @@ void each_changed_run(module_instance* m, const std::vector<uint8_t>& before, F 
     const uint8_t* was = before.data() + starts[p];
     uint32_t i = 0;
     while (i < sizes[p]) {
-      const uint32_t block = std::min(kBlock, sizes[p] - i);
+      const uint32_t block = sizes[p] - i < kBlock ? sizes[p] - i : kBlock;
       if (block == kBlock && same_words(now + i, was + i, block)) {
         i += block;
         continue;
@@ -332,10 +331,11 @@ void each_changed_run(module_instance* m, const std::vector<uint8_t>& before, F 
         changed(starts[p] + i, starts[p] + end);
         i = end - 1;
       }
-      i = std::max(i, end_block);
+      if (i < end_block) i = end_block;
     }
   }
 }
+#pragma GCC pop_options
 
 }  // namespace
 
