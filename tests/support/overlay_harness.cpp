@@ -403,7 +403,15 @@ void OverlayTest::before_call(uint32_t address, const std::vector<uint32_t>& wor
   GameTest::before_call(address, words);
   check_stated();
   call_words_ = words;
-  for (stated_effect& e : effects_) e.before = bytes(e.area, e.bytes);
+  // A statement whose call ended early (a trap, an unanswered import) holds
+  // for that call only.
+  effects_.erase(std::remove_if(effects_.begin(), effects_.end(),
+                                [](const stated_effect& e) { return e.taken; }),
+                 effects_.end());
+  for (stated_effect& e : effects_) {
+    e.before = bytes(e.area, e.bytes);
+    e.taken = true;
+  }
   works_before_.clear();
   if (strict_.effects) {
     std::set<std::pair<uint32_t, uint32_t>> works;

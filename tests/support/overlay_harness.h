@@ -218,6 +218,7 @@ class OverlayTest : public GameTest {
     uint32_t area, bytes;
     std::vector<field_value> fields;
     std::vector<uint8_t> before;
+    bool taken = false;  // its call has started
   };
   void check_memory(uint32_t address, const std::vector<area>& parts);
   void check_effects(uint32_t address);
