@@ -1,9 +1,12 @@
 // What the overlay tests' kit sees by itself: a call that writes a pool
 // byte outside its outputs fails (its own work, the works it took, was
-// handed or released, and what a case declares pass), the calls a case
-// expects are compared by name, words and order, the geometry stand-ins
-// answer from their arguments on the geometry engine or refuse, and a case
-// body runs over the pattern and its complement.
+// handed or released, and what a case declares pass), and so does one that
+// writes any other byte of RAM or the scratchpad outside its outputs; the
+// calls a case expects are compared by name, words and order, and a call
+// whose calls the case does not state fails; every byte a call changes in
+// its works must be stated; the geometry stand-ins answer from their
+// arguments on the geometry engine or refuse, and a case body runs over the
+// pattern and its complement.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,11 @@ class OverlayKitTest : public port_test::StageLibraryTest {
       return 0u;
     });
   }
+  // The release of kWork, its one call stated.
+  void release() {
+    expect_calls({{"func_8003187C", {kWork}}});
+    call(kRelease, kWork);
+  }
   // A geometry stand-in run on the given words.
   uint32_t geometry_call(const char* name, std::vector<uint32_t> words) {
     port_test::import_call c{0, name, {}};
@@ -58,17 +66,17 @@ class OverlayKitTest : public port_test::StageLibraryTest {
 
 TEST_F(OverlayKitTest, AWriteIntoANeighbourSlotFailsNamingThePoolSlotAndOffset) {
   release_does([this] { poke8(kNeighbour + 5, 0x42); });
-  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 2 (0x800c40c8) +5: ");
+  EXPECT_NONFATAL_FAILURE(release(), "1444-byte pool slot 2 (0x800c40c8) +5: ");
 }
 
 TEST_F(OverlayKitTest, AWriteIntoTheSlotBeforeFailsToo) {
   release_does([this] { poke16(kPool1444 + 1440, 0x4242); });
-  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 0 (0x800c3580) +1440..+1441");
+  EXPECT_NONFATAL_FAILURE(release(), "1444-byte pool slot 0 (0x800c3580) +1440..+1441");
 }
 
 TEST_F(OverlayKitTest, AWriteIntoAnotherPoolFails) {
   release_does([this] { poke32(kEffect + 8, 0); });
-  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "72-byte pool slot 5");
+  EXPECT_NONFATAL_FAILURE(release(), "72-byte pool slot 5");
 }
 
 TEST_F(OverlayKitTest, TheCallsOwnWorkAndADeclaredWorkMayBeWritten) {
@@ -77,34 +85,36 @@ TEST_F(OverlayKitTest, TheCallsOwnWorkAndADeclaredWorkMayBeWritten) {
     poke8(kNeighbour + 5, 0x42);
   });
   also_writes_work(kNeighbour);
-  call(kRelease, kWork);
+  expect_effect(kWork, {{1000, 4, 0x12345678}});
+  release();
   EXPECT_EQ(peek8(kNeighbour + 5), 0x42u);
 }
 
 TEST_F(OverlayKitTest, ADeclaredAreaCoversItsBytesOnly) {
   release_does([this] { poke16(kNeighbour + 4, 0x4242); });
   also_writes(kNeighbour + 4, 1);
-  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 2 (0x800c40c8) +5: ");
+  EXPECT_NONFATAL_FAILURE(release(), "1444-byte pool slot 2 (0x800c40c8) +5: ");
   forget_also_writes();
   also_writes(kNeighbour + 4, 2);
-  call(kRelease, kWork);
+  release();
 }
 
 // The works a call takes (its allocation bit set) or is handed (a call's
 // answer) are its outputs.
 TEST_F(OverlayKitTest, AWorkTheCallTookOrWasHandedMayBeWritten) {
+  also_writes(kAlloc1444, 4);  // the scripted allocation sets its bit
   release_does([this] {
     poke32(kAlloc1444, peek32(kAlloc1444) | (0x80000000u >> 2));
     poke32(kNeighbour + 8, 0);
   });
-  call(kRelease, kWork);
+  release();
 
   fill_pools_with_pattern();
   answer_import("func_8003187C", [this](const port_test::import_call&) {
     poke32(kEffect + 8, 0);
     return kEffect;
   });
-  call(kRelease, kWork);
+  release();
 }
 
 // A release clears byte +0 of the work it releases, and only that byte is
@@ -113,17 +123,18 @@ TEST_F(OverlayKitTest, AReleasedWorksFlagsByteAloneMayBeWritten) {
   poke32(kAlloc1444, 0xF0000000);
   poke32(kPending1444, 0);
   poke8(kNeighbour, 3);
+  also_writes(kPending1444, 4);  // the scripted release sets its bit
   release_does([this] {
     poke32(kPending1444, peek32(kPending1444) | (0x80000000u >> 2));
     poke8(kNeighbour, 0);
   });
-  call(kRelease, kWork);
+  release();
   poke32(kPending1444, 0);
   release_does([this] {
     poke32(kPending1444, peek32(kPending1444) | (0x80000000u >> 2));
     poke8(kNeighbour + 1, 0x99);
   });
-  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 2 (0x800c40c8) +1: ");
+  EXPECT_NONFATAL_FAILURE(release(), "1444-byte pool slot 2 (0x800c40c8) +1: ");
 }
 
 TEST_F(OverlayKitTest, TheWorksOfAListedTableAreOutputsWhileTheTableNamesThem) {
@@ -131,20 +142,102 @@ TEST_F(OverlayKitTest, TheWorksOfAListedTableAreOutputsWhileTheTableNamesThem) {
   put_words(kTable, {0, kNeighbour});
   also_writes_works_listed(kTable, 2);
   release_does([this] { poke8(kNeighbour + 9, peek8(kNeighbour + 9) + 1); });
-  call(kRelease, kWork);
+  release();
   put_words(kTable, {0, 0});
-  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "1444-byte pool slot 2");
+  EXPECT_NONFATAL_FAILURE(release(), "1444-byte pool slot 2");
 }
 
 // The real release runs when the case scripts none: the work's flags byte
-// and its pending bit, nothing else.
+// and its pending bit, nothing else; what the release (a main function the
+// routine calls) writes outside the pools is its own.
 TEST_F(OverlayKitTest, TheRealReleaseWritesNothingOutsideItsWork) {
   poke32(kAlloc1444, 0x40000000);
   poke32(kPending1444, 0);
   poke8(kWork, 3);
-  call(kRelease, kWork);
-  EXPECT_EQ(peek8(kWork), 0u);
+  expect_effect(kWork, {{0, 1, 0}});
+  release();
   EXPECT_EQ(peek32(kPending1444), 0x40000000u);
+}
+
+// ---- the guard of all memory -------------------------------------------------------
+
+// A work a case keeps above the pools, in the overlays' window.
+constexpr uint32_t kOutside = 0x800D4000;
+constexpr uint32_t kScratch = 0x1F800100;
+
+// A store 8 bytes before a work outside the pools fails, named by its
+// address and its distance from the call's word; the declared work itself
+// may be written.
+TEST_F(OverlayKitTest, AStoreBeforeAWorkOutsideThePoolsFails) {
+  declare_work(kOutside, 0x40);
+  release_does([this] { poke32(kOutside - 8, 0x11223344); });
+  expect_calls({{"func_8003187C", {kOutside}}});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kOutside), "0x800d3ff8..0x800d3ffb: ");
+  release_does([this] { poke32(kOutside - 8, peek32(kOutside - 8) ^ 1); });
+  expect_calls({{"func_8003187C", {kOutside}}});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kOutside), "(-8 from its word 0x800d4000)");
+  release_does([this] { poke32(kOutside + 0x3C, 7); });
+  expect_effect(kOutside, {{0x3C, 4, 7}});
+  expect_calls({{"func_8003187C", {kOutside}}});
+  call(kRelease, kOutside);
+  release_does([this] { poke8(kOutside + 0x40, 7); });
+  expect_calls({{"func_8003187C", {kOutside}}});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kOutside), "0x800d4040: ");
+}
+
+TEST_F(OverlayKitTest, AStoreIntoTheScratchpadOrAGlobalFailsUnlessDeclared) {
+  release_does([this] { poke16(kScratch, 0xBEEF); });
+  EXPECT_NONFATAL_FAILURE(release(), "0x1f800100..0x1f800101: ");
+  release_does([this] { poke8(0x800BE378, peek8(0x800BE378) ^ 0x80); });
+  EXPECT_NONFATAL_FAILURE(release(), "0x800be378: ");
+  also_writes(0x800BE378, 1);
+  release();
+}
+
+// The stack below the callee's stack pointer is its frames'.
+TEST_F(OverlayKitTest, TheStackBelowTheCalleeMayBeWritten) {
+  release_does([this] { poke32(m()->globals[0] - 0x400, 0x12345678); });
+  release();
+}
+
+// ---- whole effects ----------------------------------------------------------------
+
+// A case states every byte the call changes in its work, with its value.
+TEST_F(OverlayKitTest, TheWholeEffectOnAWorkIsStatedByteForByte) {
+  release_does([this] {
+    poke16(kWork + 0x10, 0x0140);
+    poke8(kWork + 0x6C, 3);
+  });
+  expect_effect(kWork, {{0x10, 2, 0x0140}, {0x6C, 1, 3}});
+  release();
+  fill_pattern(kWork, 1444);
+  expect_effect(kWork, {{0x10, 2, 0x0140}});
+  EXPECT_NONFATAL_FAILURE(release(), "+108 (not a field)");
+  fill_pattern(kWork, 1444);
+  expect_effect(kWork, {{0x10, 2, 0x0141}, {0x6C, 1, 3}});
+  EXPECT_NONFATAL_FAILURE(release(), "record at 0x800c3b24: +16 (field) 0x40, meant 0x41;");
+}
+
+// A change to the call's work that no statement covers fails at the next
+// call (or the case's end); a whole-record check after the call states it.
+TEST_F(OverlayKitTest, AChangeToTheWorkNoStatementCoversFails) {
+  release_does([this] { poke8(kWork + 0x20, uint8_t(~peek8(kWork + 0x20))); });
+  EXPECT_NONFATAL_FAILURE(
+      {
+        release();
+        release_does([] {});
+        release();
+      },
+      "effects_not_stated(reason)):\n  0x800c3b44");
+  const std::vector<uint8_t> before = bytes(kWork, 1444);
+  release_does([this] { poke8(kWork + 0x20, 0x5A); });
+  release();
+  EXPECT_TRUE(writes_only(kWork, before, {{0x20, 1, 0x5A}}));
+  release_does([] {});
+  release();
+  effects_not_stated("the case states the release's call only");
+  release_does([this] { poke8(kWork + 0x21, 0x5A); });
+  release();
 }
 
 // ---- the calls a case expects ------------------------------------------------------
@@ -163,8 +256,30 @@ TEST_F(OverlayKitTest, TheExpectedCallsAreComparedByNameWordsAndOrder) {
   EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "-> func_8003187C(0x800c3b24");
   expect_calls({}, {"func_8003187C"});
   call(kRelease, kWork);
-  // The expectation holds for one call.
+  // The expectation holds for one call: the next call's are not stated.
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork),
+                          "made calls the case does not state");
+}
+
+// Where a case states no calls, a call that makes one fails, naming it
+// with its words; a case whose calls are not its own to state says why.
+TEST_F(OverlayKitTest, ACallTheCaseDoesNotStateFails) {
+  record({"func_8003187C"});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork),
+                          "made calls the case does not state (expect_calls; or"
+                          " calls_not_stated(reason) for a case whose calls are not its to"
+                          " state):\n    func_8003187C(0x800c3b24, 0x0, 0x0, 0x0)");
+  calls_not_stated("the case shows the opt-out");
   call(kRelease, kWork);
+}
+
+// The words are compared in order: two swapped fail.
+TEST_F(OverlayKitTest, SwappedWordsOfACallFail) {
+  record({"func_8003187C"});
+  expect_calls({{"func_8003187C", {kWork, 0}}});
+  call(kRelease, kWork);
+  expect_calls({{"func_8003187C", {0, kWork}}});
+  EXPECT_NONFATAL_FAILURE(call(kRelease, kWork), "-> func_8003187C(0x800c3b24, 0x0)");
 }
 
 TEST_F(OverlayKitTest, ACallByAddressIsExpectedByItsAddress) {
@@ -172,6 +287,7 @@ TEST_F(OverlayKitTest, ACallByAddressIsExpectedByItsAddress) {
   constexpr uint32_t kMain = 0x8011710C, kState = 0x801E0100;
   put_words(0x80125884, {kState, kState});
   poke8(kWork + 8, 1);
+  effects_not_stated("the beast's main stands for any routine that calls by address");
   expect_calls({{kState, {kWork}}});
   call(kMain, kWork);
   expect_calls({{kState + 4, {kWork}}});

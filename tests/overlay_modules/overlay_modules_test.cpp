@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/core/binding/imports.h"
@@ -121,10 +122,13 @@ TEST_F(OverlayModulesTest, TheLoadedWeaponModuleAnswersItsEntryOnItsTable) {
   poke32(0x800D8C44 + 4, kRoutineB);  // q5_shl04's table
   poke8(kShotWork + 8, 1);
   load(&q5_shl0c::kModule);
+  expect_calls({{kRoutineA, {kShotWork}}});
   call(0x800D8804, kShotWork);
   load(&q5_shl04::kModule);
+  expect_calls({{kRoutineB, {kShotWork}}});
   call(0x800D8804, kShotWork);
   load(&q5_shl0c::kModule);
+  expect_calls({{kRoutineA, {kShotWork}}});
   call(0x800D8804, kShotWork);
   ASSERT_EQ(address_calls.size(), 3u);
   EXPECT_EQ(address_calls[0].address, kRoutineA);
@@ -132,13 +136,22 @@ TEST_F(OverlayModulesTest, TheLoadedWeaponModuleAnswersItsEntryOnItsTable) {
   EXPECT_EQ(address_calls[2].address, kRoutineA);
 }
 
+// Each stage's start-up writes its six class tables' addresses into the
+// scratch words, and nothing else.
 TEST_F(OverlayModulesTest, TheLoadedStageAnswersItsStartUp) {
   load(&q5_st02::kModule);
+  fill_pattern(kClassTableWords, 24);
+  expect_calls({});
+  expect_effect(kClassTableWords, 24,
+                {{0, 4, 0x801067A4}, {4, 4, 0x80106844}, {8, 4, 0x80106864},
+                 {12, 4, 0x80106868}, {16, 4, 0x8010688C}, {20, 4, 0x801068A8}});
   call(0x80100048);
-  EXPECT_EQ(peek32(kClassTableWords), 0x801067A4u);
   load(&q5_st07::kModule);
+  expect_calls({});
+  expect_effect(kClassTableWords, 24,
+                {{0, 4, 0x801054D4}, {4, 4, 0x80105584}, {8, 4, 0x801055B4},
+                 {12, 4, 0x801055B8}, {16, 4, 0x801055F0}, {20, 4, 0x80105604}});
   call(0x80100048);
-  EXPECT_EQ(peek32(kClassTableWords), 0x801054D4u);
   EXPECT_TRUE(address_calls.empty());
 }
 
@@ -165,9 +178,16 @@ TEST_F(OverlayModulesTest, WithoutAMatchingOverlayTheCallReachesTheInterpreter) 
     load(&q5_st07::kModule);
     if (c.how == way::other_image) poke32(0x80100000 + 60, 0x0BADC0DE);
     if (c.how == way::unset_row) overlay_unset_check(overlay_index("q5_st07"));
-    fill(kClassTableWords, 4, 0);
-    call(address);
+    fill(kClassTableWords, 24, 0);
     const bool compiled = c.how == way::loaded;
+    if (compiled) {
+      expect_calls({});
+      also_writes(kClassTableWords, 24);  // the start-up's own test states them
+    } else {
+      expect_calls({{address, {}}});  // the call itself, handed on
+    }
+    call(address);
+    forget_also_writes();
     EXPECT_EQ(peek32(kClassTableWords), compiled ? 0x801054D4u : 0u);
     ASSERT_EQ(address_calls.size(), compiled ? 0u : 1u);
     if (!compiled) {
@@ -204,13 +224,20 @@ class OverlayTraceTest : public port_test::OverlayTest {
 TEST_F(OverlayTraceTest, EachModulesCopiesCallThroughTheModulesOwnStub) {
   answer_import("func_8001DF10", [](const port_test::import_call&) { return 0u; });
   testing::internal::CaptureStderr();
+  // Each spawns its stage's group and marks the room's work done.
+  declare_work(kRoomWork, 12);
   load(&q5_st08::kModule);
-  for (uint32_t entry : {0x80100A48u, 0x80100B48u}) {
+  for (const auto& [entry, group] :
+       {std::pair{0x80100A48u, 0x80112F90u}, std::pair{0x80100B48u, 0x80112F70u}}) {
     poke8(kRoomWork + 4, 0);
+    expect_calls({{"func_8001DF10", {group}}});
+    expect_effect(kRoomWork, {{4, 1, 255}});
     call(entry, kRoomWork);
   }
   load(&q5_st0a::kModule);
   poke8(kRoomWork + 4, 0);
+  expect_calls({{"func_8001DF10", {0x80114EC8u}}});
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(0x801006F4, kRoomWork);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "port: game64: running compiled q5_st08 overlay\n"

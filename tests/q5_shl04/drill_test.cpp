@@ -53,6 +53,11 @@ class DrillTest : public port_test::WeaponTest {
     poke8(kPlayer + 372, 0x10);
     poke8(kPlayer + 256, 3);
     poke16(kEnergy, 5);
+    // The player's bit matrix (+584: rotation and translation) and weapon
+    // point (+968), which the spin writes every drilling frame; the spin's
+    // own case states their values.
+    also_writes(kPlayer + 584, 32);
+    also_writes(kPlayer + 968, 6);
   }
   void drilling(uint32_t spin) {
     spawned(kShot, 0, 0, 0, 0);
@@ -117,8 +122,8 @@ TEST_F(DrillTest, EachFrameChecksEnergyFireFrameAndWeapon) {
     poke32(kShotPending, 0);
     empty_sound_queue();
     drilling(0);
+    expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
     call(kStep, kShot);
-    EXPECT_EQ(peek16(kEnergy), c.energy_after);
     EXPECT_EQ(peek8(kShot) == 0, !c.drills);
     EXPECT_EQ(peek32(kShotPending), c.drills ? 0u : kSlot0Bit);
     EXPECT_EQ(peek32(kHitCount), c.drills ? 2u : 0u);
@@ -131,8 +136,10 @@ TEST_F(DrillTest, EachFrameChecksEnergyFireFrameAndWeapon) {
 TEST_F(DrillTest, EnergyOneDrillsOneFrameThenStops) {
   poke16(kEnergy, 1);
   drilling(0);
+  expect_effect(kEnergy, 2, {{0, 2, 0}});
   call(kStep, kShot);
   EXPECT_EQ(peek8(kShot), 1u);
+  expect_effect(kEnergy, 2, {{0, 2, 0}});
   call(kStep, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{292});

@@ -44,6 +44,9 @@ constexpr uint32_t effect(uint32_t k) { return 0x800A3B40 + 72 * k; }
 class GrenadeTest : public port_test::WeaponTest {
  protected:
   GrenadeTest() : WeaponTest(&q5_shl05::kModule, 5) {
+    // The module's distance word, which the start, flight, ground and
+    // bounce store every frame; the distance cases state its value.
+    also_writes(kDistance, 4);
     answer_import("func_8004B414", [this](const port_test::import_call& c) {
       probe_at_collision.push_back(peek8(c.args[0] + 116));
       if (contacts.empty()) return 0u;

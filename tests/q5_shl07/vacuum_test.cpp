@@ -191,8 +191,8 @@ TEST_F(VacuumTest, EachFrameEndsByWeaponEnergyAndFrameLimit) {
     fill(piece(0), 72, 0);
     burst_piece(0, 99, 0, 0);
     empty_sound_queue();
+    expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
     call(kPull, kShot);
-    EXPECT_EQ(peek16(kEnergy), c.energy_after);
     EXPECT_EQ(peek8(kShot) == 0, c.ends);
     EXPECT_EQ(peek32(kShotPending), c.ends ? kSlot0Bit : 0u);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
@@ -202,8 +202,10 @@ TEST_F(VacuumTest, EachFrameEndsByWeaponEnergyAndFrameLimit) {
 
 TEST_F(VacuumTest, EnergyOnePullsOneFrameAndEndsInTheNext) {
   poke16(kEnergy, 1);
+  expect_effect(kEnergy, 2, {{0, 2, 0}});
   call(kPull, kShot);
   EXPECT_EQ(peek8(kShot), 1u);
+  expect_effect(kEnergy, 2, {{0, 2, 0}});
   call(kPull, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{300});

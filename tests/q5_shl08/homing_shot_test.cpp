@@ -40,6 +40,8 @@ constexpr uint32_t prim(uint32_t k) { return 0x80020000 + 32 * k; }
 class HomingShotTest : public port_test::WeaponTest {
  protected:
   HomingShotTest() : WeaponTest(&q5_shl08::kModule, 8) {
+    // The trail's packets, each a work the primitive allocator hands out.
+    for (uint32_t k = 0; k < 4; ++k) declare_work(prim(k), 32);
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002D4B8", [this](const port_test::import_call&) {
       if (prims.empty()) return 0u;

@@ -14,6 +14,8 @@ namespace big_grenade_test {
 
 namespace {
 
+using port_test::any_word;
+
 constexpr uint32_t kStart = 0x800D8854;
 constexpr uint32_t kFly = 0x800D8A88;
 constexpr uint32_t kBlastSpawn = 0x800D8BE8;
@@ -54,6 +56,27 @@ class BigGrenadeTest : public port_test::WeaponTest {
   uint32_t next_effect = 0, free_effects = 64;
 };
 
+// The bursts' calls: the centre's allocation, then for each angle of the
+// level's ring its cosine, its sine and its allocation.
+std::vector<port_test::expected_call> blast_calls(int level) {
+  std::vector<port_test::expected_call> out = {{"func_80031618"}};
+  const uint32_t step = level == 0 ? 1024 : 512;
+  for (uint32_t a = 0; a < 4096; a += step) {
+    out.push_back({"rcos", {a}});
+    out.push_back({"rsin", {a}});
+    out.push_back({"func_80031618"});
+  }
+  return out;
+}
+// The attack's calls: record 1's damage, then the segment from the
+// position to the previous one, of radius `size` at both ends.
+std::vector<port_test::expected_call> attack_calls(uint32_t size, uint32_t group) {
+  constexpr uint32_t kShot = 0x800BFB20;  // the fixture's shot work
+  return {{"func_800375D4", {0x800B51B0, 1}},
+          {"func_8003430C", {kShot + 20, size, kShot + 44, size, 512, group, 16, kShot + 196,
+                             0x88000021, 0, 128}}};
+}
+
 TEST_F(BigGrenadeTest, StartThrowsTheGrenadeAboveTheAim) {
   struct start_case {
     int level;
@@ -68,21 +91,32 @@ TEST_F(BigGrenadeTest, StartThrowsTheGrenadeAboveTheAim) {
     poke32(kHitCount, 0);
     empty_sound_queue();
     spawned(kShot, 3, 4, 5, 0x1234);
+    std::vector<port_test::expected_call> calls = {
+        {"func_800354E0", {0}},  // the link slot +13 given back
+        {"func_80039B80"},
+        {"RotMatrixYXZ", {any_word, any_word}},
+        {"ApplyMatrix", {any_word, any_word, any_word}},
+        {"func_80037634", {0x800B51B0, 10}}};
+    for (const auto& a : attack_calls(c.size, 0x4000)) calls.push_back(a);
+    calls.push_back({"Sound_call2", {303, kShot + 20}});
+    expect_calls(calls);
+    expect_effect(kShot, {{0, 1, 0x0B}, {6, 1, 0x23}, {8, 1, 1}, {9, 1, 0}, {11, 1, 0},
+                          {20, 2, 3}, {22, 2, 4}, {24, 2, 5},
+                          // the previous position: the new +20..+27, +28..+43
+                          {44, 2, 3}, {46, 2, 4}, {48, 2, 5}, {50, 2, 0xCDCD},
+                          {52, 4, 3 << 16}, {56, 4, 4 << 16}, {60, 4, 5 << 16},
+                          {68, 2, 0}, {70, 2, 0xF000}, {72, 2, 0xC000},  // 64 x d >> 4
+                          {76, 4, 0x02000000}, {80, 2, 0},
+                          {120, 4, kSizeRecord}, {124, 2, 0},
+                          {136, 4, c.sprite_word}, {140, 4, 0x2C808080},
+                          {144, 2, 3}, {146, 2, 4}, {148, 2, 5}, {150, 1, 0}, {151, 1, 0},
+                          {152, 2, c.size},
+                          {164, 2, 0}, {166, 2, 0xFC00}, {168, 2, 0xF000}, {170, 2, 0},
+                          // the hit record cleared; the registration's target
+                          // flags in its follow word
+                          {196, 4, 0}, {200, 4, 128}});
     call(kStart, kShot);
     EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{-128, 0x234, 0}}));
-    EXPECT_EQ(peek8(kShot), 0x0Bu);
-    EXPECT_EQ(peek8(kShot + 6), 0x23u);
-    EXPECT_EQ(peek8(kShot + 8), 1u);
-    EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
-    EXPECT_EQ(peek32(kShot + 136), c.sprite_word);
-    EXPECT_EQ(peek32(kShot + 140), 0x2C808080u);
-    EXPECT_EQ(peek16(kShot + 152), c.size);
-    EXPECT_EQ(peek16(kShot + 150), 0u);
-    expect_svector(kShot + 68, 0, -4096, -16384);  // 64 x d >> 4
-    expect_svector(kShot + 76, 0, 512, 0);
-    expect_svector(kShot + 164, 0, -1024, -4096);
-    expect_svector(kShot + 144, 3, 4, 5);
-    EXPECT_EQ(peek8(kShot + 11), 0u);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{303});
     ASSERT_EQ(peek32(kHitCount), 2u);
     EXPECT_EQ(peek16(kHitList + 6), 0x4200u | (c.size >> 2));
@@ -104,17 +138,22 @@ TEST_F(BigGrenadeTest, TheGrenadeFallsAndCyclesItsSpritePairs) {
     put_svector(kShot + 76, 0x7777, 512, 0x7777);
     poke16(kShot + 152, 40);
     poke32(kHitCount, 0);
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kShot, 64}}};
+    for (const auto& a : attack_calls(40, 0x4000)) calls.push_back(a);
+    expect_calls(calls);
+    expect_effect(kShot, {{11, 1, c.new_age},
+                          {20, 2, 2}, {22, 2, 98}, {24, 2, 0},
+                          {28, 4, 2 << 16}, {32, 4, 98 << 16},
+                          // the previous position: +20..+43 before the move
+                          {44, 2, 0}, {46, 2, 100}, {48, 2, 0}, {50, 2, 0xCDCD},
+                          {52, 4, 0}, {56, 4, 100 << 16}, {60, 4, 0}, {64, 4, 0xCDCDCDCD},
+                          {70, 2, 0xFE00},  // only y takes the acceleration
+                          {144, 2, 2}, {146, 2, 98}, {148, 2, 0},
+                          {150, 1, 0x60 + c.pair}, {151, 1, 0x61 + c.pair},
+                          {200, 4, 128}});  // the segment's target flags
     call(kFly, kShot);
-    EXPECT_EQ(peek8(kShot + 11), c.new_age);
-    expect_svector(kShot + 68, 512, -512, 0);  // only y takes the acceleration
-    expect_svector(kShot + 20, 2, 98, 0);
-    expect_svector(kShot + 144, 2, 98, 0);
-    EXPECT_EQ(peek8(kShot + 150), 0x60 + c.pair);
-    EXPECT_EQ(peek8(kShot + 151), 0x61 + c.pair);
     EXPECT_EQ(peek32(kHitCount), 2u);
   }
-  for (const port_test::import_call& c : calls_of("func_80037694"))
-    EXPECT_EQ(c.args[1], 64u);
 }
 
 // Level 0: a medium centre and four small bursts 150 out; any other level a
@@ -149,8 +188,13 @@ TEST_F(BigGrenadeTest, TheClusterFollowsTheLevel) {
     flying(kShot, 1000, -300, 2000, 0, 0, 0, 0);
     poke16(kShot + 26, 0x4208);
     empty_sound_queue();
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kShot, 64}}};
+    for (const auto& b : blast_calls(c.level)) calls.push_back(b);
+    calls.push_back({"Sound_call2", {304, kShot + 20}});
+    calls.push_back({"func_80031930", {kShot}});
+    expect_calls(calls);
+    expect_effect(kShot, {{0, 1, 0}});  // freed
     call(kFly, kShot);
-    EXPECT_EQ(peek8(kShot), 0u);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{304});
     ASSERT_EQ(next_effect, c.bursts.size());
     for (uint32_t k = 0; k < c.bursts.size(); ++k) {
@@ -171,9 +215,9 @@ TEST_F(BigGrenadeTest, MissingBurstsAreLeftOut) {
   poke8(level_byte(0), 1);
   fill(effect(0), 72 * 4, 0);
   flying(kShot, 0, 0, 0, 0, 0, 0, 0);
+  expect_calls(blast_calls(1));  // nine allocations tried, eight turns
+  expect_effect(kShot, {});
   call(kBlastSpawn, kShot);
-  EXPECT_EQ(calls_of("func_80031618").size(), 9u);
-  EXPECT_EQ(calls_of("rcos").size(), 8u);
   EXPECT_EQ(peek8(effect(2) + 13), 1u);
   EXPECT_EQ(peek8(effect(3)), 0u);
 }
@@ -183,6 +227,8 @@ TEST_F(BigGrenadeTest, TheGroupFollowsTheOwner) {
   put_svector(kShot + 44, 1, 2, 3);
   poke16(kShot + 152, 24);
   poke8(kShot + 12, 1);
+  expect_calls(attack_calls(24, 0x6000));
+  expect_effect(kShot, {{200, 4, 128}});
   call(kAttack, kShot);
   expect_svector(kHitList, 5, 6, 7);
   expect_svector(kHitList + 12, 1, 2, 3);
@@ -191,6 +237,8 @@ TEST_F(BigGrenadeTest, TheGroupFollowsTheOwner) {
 
 TEST_F(BigGrenadeTest, TheMainEntryRunsTheStates) {
   map_check(0);
+  calls_not_stated("the start's and the flight's cases state their calls");
+  effects_not_stated("the start's and the flight's cases state their effects");
   run_main_entry(kStateTable, kStart, kFly, 2);
   EXPECT_EQ(peek8(kShot + 11), 1u);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 2u);

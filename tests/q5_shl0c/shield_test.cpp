@@ -160,12 +160,12 @@ TEST_F(ShieldTest, EachHeldFrameChecksButtonGuardFrontAndEnergy) {
     poke32(kHitCount, 0);
     poke32(kShotPending, 0);
     empty_sound_queue();
+    expect_effect(kContactFlags, 1, {{0, 1, c.flags}});
+    expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
     call(kHold, kShot);
     EXPECT_EQ(peek8(kShot) == 0, c.ends);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
-    EXPECT_EQ(peek8(kContactFlags), c.flags);
     EXPECT_EQ(peek32(kShot + 180), c.colour);
-    EXPECT_EQ(peek16(kEnergy), c.energy_after);
     EXPECT_EQ(peek32(kHitCount), c.ends ? 0u : 2u);
     if ((c.kinds & 0x0C) != 0) {
       EXPECT_TRUE(aimed.empty()) << "no front check after a struck guard";
@@ -242,6 +242,8 @@ TEST_F(ShieldTest, TheHoldTestAnswersZeroWhileButtonAndArmHold) {
 }
 
 TEST_F(ShieldTest, TheMainEntryRunsTheStates) {
+  also_writes(kEnergy, 2);  // spent in the held frame: its value below
+  also_writes(kContactFlags, 1);  // the held frame's guard flags, stated above
   run_main_entry(kStateTable, kStart, kHold, 2);
   EXPECT_EQ(peek16(kEnergy), 4u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());

@@ -252,10 +252,10 @@ TEST_F(LaserTest, TheHeldFrameEndsByButtonArmOrEnergy) {
     arm_fires = c.arm;
     poke16(kEnergy, c.energy);
     empty_sound_queue();
+    expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
     call(kHold, kShot);
     EXPECT_EQ(peek8(kShot) == 0, c.ends);
     EXPECT_EQ(queued_sound_ids(), c.ends ? std::vector<uint32_t>{311} : std::vector<uint32_t>{});
-    EXPECT_EQ(peek16(kEnergy), c.energy_after);
   }
 }
 

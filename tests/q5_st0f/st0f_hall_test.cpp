@@ -31,6 +31,7 @@ constexpr uint32_t kPlayerFlags = 0x800B51B0;
 class St0fHallTest : public st0f_fixture::St0fTest {
  protected:
   St0fHallTest() {
+    declare_work(kWork, 960);
     record({"func_8002F9C4", "func_800322A8", "func_80048E6C", "func_80051B68", "func_80063BC8",
             "func_80039E18", "func_80039FAC", "func_8003A13C", "func_8005C224", "func_8001E390",
             "func_8001E3F0", "func_80031D5C"});

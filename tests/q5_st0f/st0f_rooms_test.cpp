@@ -33,6 +33,7 @@ class St0fRoomsTest : public st0f_fixture::St0fTest {
     record({"func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4", "func_8001E4C4",
             "func_8001DF10"});
     answer_import("func_8001EB98", [this](const port_test::import_call&) { return placed; });
+    declare_work(kActor, 960);  // the actor the placement hands out
   }
   uint32_t placed = kActor;
 };

@@ -37,6 +37,7 @@ TEST_F(St11LibraryTest, WanderChoiceReadsKind42Halves) {
     uint32_t kind, sub_state, anim;
     int32_t speed;
   } cases[] = {{42, 2, 2, 64}, {5, 3, 0, -1}, {17, 3, 1, -1}};
+  declare_work(kWork, 960);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     fill(kWork, 960, 0);
@@ -61,12 +62,20 @@ TEST_F(St11LibraryTest, StripAnimatorIdlesWhileItsFlagIsClear) {
   poke16(row + 10, 1234);
   poke32(0x1F800070, 0x80191000);  // the next free primitive
   poke32(0x80098934, 0x80192000);  // the drawing buffer's environment
+  declare_work(kWork, 80);
   for (bool on : {false, true}) {
     SCOPED_TRACE(on);
     import_calls.clear();
     set_flag(1234, on);
     fill(kWork, 80, 0);
     poke8(kWork + 3, 1);
+    if (on) {
+      // Two moves (mode 0, phase 0): two 24-byte primitives taken and
+      // linked into the drawing buffer's list.
+      also_writes(0x80191000, 2 * 24);
+      also_writes(0x80192088, 4);
+      expect_effect(0x1F800070, 4, {{0, 4, 0x80191030}});
+    }
     call(0x801090A8, kWork);
     EXPECT_EQ(calls_of("SetDrawMove").empty(), !on);
   }

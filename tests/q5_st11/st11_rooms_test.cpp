@@ -31,9 +31,10 @@ class St11RoomsTest : public st11_fixture::St11Test {
 };
 
 TEST_F(St11RoomsTest, StageStartInstallsTheSixClassTables) {
+  expect_effect(0x1F800058, 24,
+                {{0, 4, 0x8010945C}, {4, 4, 0x80109568}, {8, 4, 0x80109584},
+                 {12, 4, 0x80109644}, {16, 4, 0x80109684}, {20, 4, 0x801096C4}});
   call(0x801000B4);
-  const uint32_t tables[] = {0x8010945C, 0x80109568, 0x80109584, 0x80109644, 0x80109684, 0x801096C4};
-  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(peek32(0x1F800058 + 4 * i), tables[i]) << i;
 }
 
 TEST_F(St11RoomsTest, RoomStartSetsGridWeaponExitsAndEndsWithTheRoomEventStart) {
@@ -52,18 +53,14 @@ TEST_F(St11RoomsTest, RoomStartSetsGridWeaponExitsAndEndsWithTheRoomEventStart) 
   poke8(kWeaponByte, 0);
   poke8(0x800C356D, 0x12);  // the request flag byte
   poke32(kRoomStep, 0xFFFFFFFF);
+  fill_pattern(0x1F800040, 20);
+  expect_effect(0x1F800040, 20,
+                {{0, 1, 200}, {1, 1, 250}, {2, 1, 44}, {3, 1, 14}, {4, 2, 100}, {6, 2, 20},
+                 {8, 4, 0x80170000}, {12, 4, 0x8015C000}, {16, 4, 0x801A0000}});
+  expect_effect(kWeaponByte, 1, {{0, 1, 1}});
+  expect_effect(port_test::kStageRoomWork, {{4, 4, 0}});  // the room's step word
   call(0x8010011C);
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80180000});
-  EXPECT_EQ(peek8(0x1F800040), 200u);
-  EXPECT_EQ(peek8(0x1F800041), 250u);
-  EXPECT_EQ(peek8(0x1F800042), 44u);
-  EXPECT_EQ(peek8(0x1F800043), 14u);
-  EXPECT_EQ(peek16(0x1F800044), 100u);
-  EXPECT_EQ(peek16(0x1F800046), 20u);
-  EXPECT_EQ(peek32(0x1F800048), 0x80170000u);
-  EXPECT_EQ(peek32(0x1F80004C), 0x8015C000u);
-  EXPECT_EQ(peek8(kWeaponByte), 1u);
-  EXPECT_EQ(peek32(0x1F800050), 0x801A0000u);
   EXPECT_EQ(args_of("func_8002EA50"), std::vector<uint32_t>{0x80190000});
   EXPECT_EQ(args_of("func_8002EA50", 1), std::vector<uint32_t>{0x12});
   EXPECT_EQ(args_of("func_800371A0"), std::vector<uint32_t>{0x8010984C + 8 * 3});
@@ -74,7 +71,6 @@ TEST_F(St11RoomsTest, RoomStartSetsGridWeaponExitsAndEndsWithTheRoomEventStart) 
   EXPECT_EQ(calls_of("func_8001DEE4").size(), 1u);
   EXPECT_EQ(args_of("func_8001E4C4"), std::vector<uint32_t>{0x80109BB4});
   EXPECT_EQ(args_of("func_8001E4C4", 1), std::vector<uint32_t>{0x80109BBC + 8 * 2});
-  EXPECT_EQ(peek32(kRoomStep), 0u);
   EXPECT_EQ(import_order({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
                           "func_8001DEE4"}),
             (std::vector<std::string>{"func_80022FD4", "func_8002EA50", "func_800371A0",

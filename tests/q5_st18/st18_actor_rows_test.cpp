@@ -24,6 +24,7 @@ class St18ActorRowsTest : public port_test::StageLibraryTest {
     for (const char* n : {"func_80031988", "func_80031618", "func_8002F9C4", "func_80032538", "func_800334C4"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
+    declare_work(kWork, 1444);
   }
   static uint8_t pat(uint32_t i) { return uint8_t(0x4F + 67 * i); }
 };
@@ -60,14 +61,13 @@ TEST_F(St18ActorRowsTest, EmitterSpawnPlacesItsWorkAtThePointWithRadiusAndSubtyp
 TEST_F(St18ActorRowsTest, GlowActorSetUpScalesLightsItsPartsAndPointsItsCueLists) {
   put_words(0x801078C4, {0x11111111, 0x22222222});
   poke8(kWork + 8, 4);
+  expect_effect(0x801078C4, 8, {{0, 4, 0x801023C8}, {4, 4, 0x80102418}});  // the cue lists
   call(0x80100AE8, kWork);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
   EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
   EXPECT_EQ(peek32(kWork + 348), 0x00000200u);
-  EXPECT_EQ(peek32(0x801078C4), 0x801023C8u);
-  EXPECT_EQ(peek32(0x801078C8), 0x80102418u);
   for (uint32_t k = 0; k < 24; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x4210u) << k;
   EXPECT_EQ(peek16(kWork + 388), uint32_t(pat(388) | pat(389) << 8));
   EXPECT_EQ(peek16(kWork + 392), uint32_t(pat(392) | pat(393) << 8));

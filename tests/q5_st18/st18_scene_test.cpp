@@ -83,15 +83,16 @@ TEST_F(St18SceneTest, EveryEntryAnswersOnce) {
 // starts once per room start.
 TEST_F(St18SceneTest, TheHeadClearsTheWeaponAndStartsEvent48Once) {
   poke8(0x800B5320, 3);
+  expect_effect(0x1F800058, 24,
+                {{0, 4, 0x80101DF0}, {4, 4, 0x80101E1C}, {8, 4, 0x80101E38},
+                 {12, 4, 0x80101E3C}, {16, 4, 0x80101E78}, {20, 4, 0x80101EA8}});
+  expect_effect(0x800B5320, 1, {{0, 1, 0}});
   call(0x80100004);
-  EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80101DF0, 0x80101E1C, 0x80101E38,
-                                                         0x80101E3C, 0x80101E78, 0x80101EA8}));
-  EXPECT_EQ(peek8(0x800B5320), 0u);
   for (int i = 0; i < 3; ++i) call(0x8010023C, 0x800989F8);
   EXPECT_EQ(args_of("func_8001DDE4", 0), (std::vector<uint32_t>{48}));
   poke32(0x800989FC, 0x01010101);
+  expect_effect(0x800989F8, {{4, 4, 0}});  // the room's step word alone
   call(0x801001D8);
-  EXPECT_EQ(peek32(0x800989FC), 0u);
 }
 
 // The emitter: armed with 5, a spark on every fifth call, the rhythm kept

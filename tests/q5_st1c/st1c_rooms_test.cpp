@@ -53,19 +53,20 @@ TEST_F(St1cRoomsTest, RoomStartUpHasNoBackgroundAndNoSpecialWeapons) {
   poke8(0x800C356D, 0x81);
   poke8(0x800B55FE, 1);
   poke32(kRoomStep, 0xFFFFFFFF);
+  fill_pattern(kGrid, 20);
+  expect_effect(kGrid, 20,
+                {{0, 1, 200}, {1, 1, 240}, {2, 1, 210}, {3, 1, 14},  // z end wraps
+                 {4, 2, 10}, {6, 2, 30},
+                 {8, 4, 0x80171000}, {12, 4, 0x8015C000}, {16, 4, 0x80173000}});
+  expect_effect(0x800B55FE, 1, {{0, 1, 0}});  // no special weapons
+  expect_effect(kRoomWork, {{4, 4, 0}});
   call(kRoomInit);
 
-  EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{200, 240, 210, 14}));  // z end wraps
-  EXPECT_EQ(peek16(kGrid + 4), 10u);
-  EXPECT_EQ(peek16(kGrid + 6), 30u);
-  EXPECT_EQ(words(kGrid + 8, 3), (std::vector<uint32_t>{0x80171000, 0x8015C000, 0x80173000}));
-  EXPECT_EQ(peek8(0x800B55FE), 0u) << "no special weapons";
   EXPECT_EQ(args_of("func_8002EA50", 0), std::vector<uint32_t>{0x80172000});
   EXPECT_EQ(args_of("func_8002EA50", 1), std::vector<uint32_t>{0xFFFFFF81});
   EXPECT_EQ(args_of("func_800371A0", 0), std::vector<uint32_t>{0x80103998 + 24});
   EXPECT_EQ(args_of("func_800371A0", 1), std::vector<uint32_t>{0x80103948 + 80});
   EXPECT_EQ(args_of("func_8005DC10"), std::vector<uint32_t>{0});
-  EXPECT_EQ(peek32(kRoomStep), 0u);
 }
 
 TEST_F(St1cRoomsTest, RankFollowsTheWorthOfTheItemsHandedOver) {

@@ -67,9 +67,8 @@ TEST_F(St1cTownRowsTest, KindRules) {
 TEST_F(St1cTownRowsTest, RoomEventClearAndReleases) {
   poke32(0x800989FC, 0x12345678);
   poke32(0x800989F8, 0x0BADF00D);
+  expect_effect(0x800989F8, {{4, 4, 0}});  // the room's work: its step word alone
   call(0x801001D0);
-  EXPECT_EQ(peek32(0x800989FC), 0u);
-  EXPECT_EQ(peek32(0x800989F8), 0x0BADF00Du);
   record({"func_80031824"});
   for (const uint32_t release : {0x801007A0u, 0x8010343Cu}) {
     import_calls.clear();

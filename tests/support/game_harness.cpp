@@ -407,7 +407,19 @@ bool matches(const expected_call& e, const GameTest::routine_call& c) {
 }  // namespace
 
 void GameTest::after_call(uint32_t address) {
-  if (!expecting_) return;
+  if (!expecting_) {
+    if (!strict_calls()) return;
+    std::ostringstream out;
+    int own = 0;
+    for (const routine_call& c : made_)
+      if (c.own && ++own <= 24) out << "\n    " << describe(c, 4);
+    if (own)
+      ADD_FAILURE() << "the call at 0x" << std::hex << address
+                    << " made calls the case does not state (expect_calls; or"
+                    << " calls_not_stated(reason) for a case whose calls are not its to state):"
+                    << out.str() << (own > 24 ? "\n    ..." : "");
+    return;
+  }
   expecting_ = false;
   std::vector<const routine_call*> made;
   for (const routine_call& c : made_)
@@ -435,6 +447,11 @@ void GameTest::expect_calls(std::vector<expected_call> calls, std::vector<std::s
   expected_ = std::move(calls);
   unchecked_ = std::move(unchecked);
   expecting_ = true;
+}
+
+void GameTest::calls_not_stated(const std::string& reason) {
+  if (reason.empty()) ADD_FAILURE() << "calls_not_stated needs its reason";
+  calls_reason_ = reason.empty() ? "?" : reason;
 }
 
 void GameTest::on_both_patterns(const std::function<void()>& body) {
@@ -500,11 +517,14 @@ void GameTest::put_fields(uint32_t a, const std::vector<field_value>& fields) {
     }
   }
   const std::vector<uint8_t> got = bytes(a, uint32_t(want.size()));
-  ::testing::AssertionResult out = ::testing::AssertionSuccess();
+  note_stated(a, uint32_t(want.size()));
+  // One stream for the message (each << of an AssertionResult starts a
+  // stream of its own, which would drop std::hex).
+  std::ostringstream out;
   int shown = 0;
   for (uint32_t i = 0; i < got.size(); ++i) {
     if (got[i] == want[i]) continue;
-    if (shown == 0) out = ::testing::AssertionFailure() << "record at 0x" << std::hex << a << ":";
+    if (shown == 0) out << "record at 0x" << std::hex << a << ":";
     if (++shown > 24) {
       out << " ...";
       break;
@@ -512,7 +532,8 @@ void GameTest::put_fields(uint32_t a, const std::vector<field_value>& fields) {
     out << std::hex << " +" << std::dec << i << (in_field[i] ? " (field)" : " (not a field)")
         << " 0x" << std::hex << uint32_t(got[i]) << ", meant 0x" << uint32_t(want[i]) << ";";
   }
-  return out;
+  if (shown == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << out.str();
 }
 
 ::testing::AssertionResult GameTest::pattern_except(uint32_t a, uint32_t count,

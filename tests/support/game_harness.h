@@ -161,6 +161,15 @@ class GameTest : public ::testing::Test {
   //                  {"rand"});
   //     call(kInit, kWork);
   void expect_calls(std::vector<expected_call> calls, std::vector<std::string> unchecked = {});
+  // Where calls are strict (every overlay test whose program the overlay
+  // kit runs strictly), a call that makes calls of its own without an
+  // expect_calls before it fails the case, naming them with their words. A
+  // case whose calls are not its to state (a set-up call, a frame loop whose
+  // calls another case states) says why, for the rest of the case:
+  //
+  //     calls_not_stated("the stage's start runs only to seed the works");
+  void calls_not_stated(const std::string& reason);
+  bool strict_calls() const { return strict_calls_ && calls_reason_.empty(); }
 
   // Two pools patterns that cannot hide a store: the kit's pattern and its
   // complement (every bit flipped). `on_both_patterns(body)` runs the case
@@ -309,8 +318,12 @@ class GameTest : public ::testing::Test {
   // function, a hook body, a routine reached by address): their own calls
   // are not the routine's.
   struct nested_run {
-    explicit nested_run(GameTest* t) : t_(t) { ++t_->nested_; }
-    ~nested_run() { --t_->nested_; }
+    explicit nested_run(GameTest* t) : t_(t) {
+      if (t_->nested_++ == 0) t_->nested_begins();
+    }
+    ~nested_run() {
+      if (--t_->nested_ == 0) t_->nested_ends();
+    }
     nested_run(const nested_run&) = delete;
     nested_run& operator=(const nested_run&) = delete;
     GameTest* t_;
@@ -339,6 +352,14 @@ class GameTest : public ::testing::Test {
   // returned (not when it ended by a trap or an unanswered import).
   virtual void before_call(uint32_t address, const std::vector<uint32_t>& words);
   virtual void after_call(uint32_t address);
+  // Around the outermost routine the harness runs on the routine's behalf
+  // (a main function, a hook body, a routine reached by address).
+  virtual void nested_begins() {}
+  virtual void nested_ends() {}
+  // A whole-record comparison (writes_only, pattern_except) of [a, a +
+  // bytes) after a call: the case stated that record's effect.
+  virtual void note_stated(uint32_t, uint32_t) {}
+  void set_strict_calls(bool on) { strict_calls_ = on; }
 
  private:
   guest_env env_;
@@ -350,6 +371,8 @@ class GameTest : public ::testing::Test {
   int call_level_ = 0;
   std::vector<routine_call> made_;
   bool expecting_ = false;
+  bool strict_calls_ = false;
+  std::string calls_reason_;
   std::vector<expected_call> expected_;
   std::vector<std::string> unchecked_;
 };

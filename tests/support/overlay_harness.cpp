@@ -1,5 +1,6 @@
 #include "tests/support/overlay_harness.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "port/core/binding/hooks.h"
 #include "port/core/binding/overlays.h"
+#include "port/core/runtime/guest_memory.h"
 
 namespace port_test {
 namespace {
@@ -66,6 +68,91 @@ OverlayTest::OverlayTest(std::vector<const port::module_def*> overlays,
   rebind();
   fill_pools_with_pattern();
   geometry.install(this, m());
+  strict_ = program_strictness();
+  set_strict_calls(strict_.calls);
+}
+
+namespace {
+
+// The test programs whose cases are not yet stated to the strict defaults
+// (see overlay_harness.h), each with the checks still off for it: a program
+// leaves the list once its cases pass them all, and no program joins it.
+// PORT_OVERLAY_STRICT=all in the environment runs every program strictly,
+// =memory, =calls or =effects turns that one check on: to count what a
+// program's conversion has left.
+struct not_yet_strict {
+  const char* program;
+  bool memory_off, calls_off, effects_off;
+  const char* reason;
+};
+constexpr const char* kNotYetStated = "cases not yet stated";
+// program, then whether the guard of all memory, strict calls and whole
+// effects are still off for it.
+constexpr not_yet_strict kNotYetStrict[] = {
+    {"test_q5_shl02", true, true, true, kNotYetStated},
+    {"test_q5_shl03", false, true, true, kNotYetStated},
+    {"test_q5_shl04", false, true, true, kNotYetStated},
+    {"test_q5_shl05", false, true, true, kNotYetStated},
+    {"test_q5_shl06", false, true, true, kNotYetStated},
+    {"test_q5_shl07", false, true, true, kNotYetStated},
+    {"test_q5_shl08", false, true, true, kNotYetStated},
+    {"test_q5_shl09", false, true, true, kNotYetStated},
+    {"test_q5_shl0b", false, true, true, kNotYetStated},
+    {"test_q5_shl0c", false, true, true, kNotYetStated},
+    {"test_q5_shl0d", false, true, true, kNotYetStated},
+    {"test_q5_st00", true, true, true, kNotYetStated},
+    {"test_q5_st01", true, true, true, kNotYetStated},
+    {"test_q5_st02", true, true, true, kNotYetStated},
+    {"test_q5_st03", true, true, true, kNotYetStated},
+    {"test_q5_st04", true, true, true, kNotYetStated},
+    {"test_q5_st05", true, true, true, kNotYetStated},
+    {"test_q5_st06", true, true, true, kNotYetStated},
+    {"test_q5_st07", true, true, true, kNotYetStated},
+    {"test_q5_st08", true, true, true, kNotYetStated},
+    {"test_q5_st09", true, true, true, kNotYetStated},
+    {"test_q5_st0a", true, true, true, kNotYetStated},
+    {"test_q5_st0b", true, true, true, kNotYetStated},
+    {"test_q5_st0c", true, true, true, kNotYetStated},
+    {"test_q5_st0d", true, true, true, kNotYetStated},
+    {"test_q5_st0e", true, true, true, kNotYetStated},
+    {"test_q5_st0f", true, true, true, kNotYetStated},
+    {"test_q5_st10", true, true, true, kNotYetStated},
+    {"test_q5_st11", false, true, true, kNotYetStated},
+    {"test_q5_st12", true, true, true, kNotYetStated},
+    {"test_q5_st13", true, true, true, kNotYetStated},
+    {"test_q5_st14", true, true, true, kNotYetStated},
+    {"test_q5_st15", true, true, true, kNotYetStated},
+    {"test_q5_st16", true, true, true, kNotYetStated},
+    {"test_q5_st17", true, true, true, kNotYetStated},
+    {"test_q5_st18", false, true, true, kNotYetStated},
+    {"test_q5_st19", true, true, true, kNotYetStated},
+    {"test_q5_st1a", true, true, true, kNotYetStated},
+    {"test_q5_st1b", true, true, true, kNotYetStated},
+    {"test_q5_st1c", false, true, true, kNotYetStated},
+    {"test_q5_st1d", true, true, true, kNotYetStated},
+    {"test_q5_st1e", true, true, true, kNotYetStated},
+    {"test_q5_sup", true, true, true, kNotYetStated},
+    {"test_stage_common", true, true, true, kNotYetStated},
+};
+
+}  // namespace
+
+OverlayTest::strictness OverlayTest::program_strictness() {
+  strictness on;
+  const char* env = std::getenv("PORT_OVERLAY_STRICT");
+  const std::string forced = env ? env : "";
+  if (forced == "all") return on;
+  for (const not_yet_strict& p : kNotYetStrict) {
+    if (std::string(p.program) != program_invocation_short_name) continue;
+    on.memory = !p.memory_off;
+    on.calls = !p.calls_off;
+    on.effects = !p.effects_off;
+  }
+  // One check forced on: PORT_OVERLAY_STRICT=memory, calls or effects.
+  on.memory = on.memory || forced == "memory";
+  on.calls = on.calls || forced == "calls";
+  on.effects = on.effects || forced == "effects";
+  return on;
 }
 
 namespace {
@@ -136,6 +223,168 @@ void OverlayTest::forget_also_writes() {
   also_lists_.clear();
 }
 
+void OverlayTest::declare_work(uint32_t address, uint32_t bytes) {
+  size_t i;
+  uint32_t slot;
+  if (slot_of(address, &i, &slot) || slot_of(address + bytes - 1, &i, &slot))
+    ADD_FAILURE() << "declare_work(0x" << std::hex << address << "): a pool work is declared by"
+                  << " its pool";
+  declared_works_.push_back({address, bytes});
+}
+
+bool OverlayTest::in_declared_work(uint32_t word, area* work) const {
+  for (const area& w : declared_works_)
+    if (word - w.address < w.bytes) {
+      *work = w;
+      return true;
+    }
+  return false;
+}
+
+void OverlayTest::expect_effect(uint32_t work, std::vector<field_value> fields) {
+  size_t i;
+  uint32_t slot;
+  area w;
+  if (slot_of(work, &i, &slot))
+    expect_effect(kPools[i].base + slot * kPools[i].size, kPools[i].size, std::move(fields));
+  else if (in_declared_work(work, &w))
+    expect_effect(w.address, w.bytes, std::move(fields));
+  else
+    ADD_FAILURE() << "expect_effect(0x" << std::hex << work << "): no pool slot or declared work"
+                  << " holds it; name the record's bytes";
+}
+
+void OverlayTest::expect_effect(uint32_t area, uint32_t bytes, std::vector<field_value> fields) {
+  effects_.push_back({area, bytes, std::move(fields), {}});
+}
+
+void OverlayTest::effects_not_stated(const std::string& reason) {
+  if (reason.empty()) ADD_FAILURE() << "effects_not_stated needs its reason";
+  effects_reason_ = reason.empty() ? "?" : reason;
+}
+
+namespace {
+
+// The guard of all memory's copy: console RAM, then the scratchpad.
+constexpr uint32_t kScratchBytes = port::kScratchpadEnd - port::kScratchpadBase;
+constexpr uint32_t kGuardedBytes = port::kRamSize + kScratchBytes;
+uint32_t guarded_address(uint32_t i) {
+  return i < port::kRamSize ? port::kRamBase + i : port::kScratchpadBase + (i - port::kRamSize);
+}
+// The stack below the callee's stack pointer that its frames may use.
+constexpr uint32_t kStackOutputBytes = 0x10000;
+// The null-pointer guard's bytes (GameTest checks them itself).
+constexpr uint32_t kNullGuardBytes = 0x100;
+
+// The copy and the comparison run on every call, over 2 MB: plain word
+// loops, optimised and outside the address sanitizer's checks (the
+// sanitizer's memcpy and memcmp check the whole range's shadow first, which
+// doubles their cost; the guest memory is one mapping, wholly addressable).
+#pragma GCC push_options
+#pragma GCC optimize("O2", "no-tree-loop-distribute-patterns")
+__attribute__((no_sanitize("address"))) void copy_words(uint8_t* to, const uint8_t* from,
+                                                       uint32_t bytes) {
+  auto* t = reinterpret_cast<uint64_t*>(to);
+  const auto* f = reinterpret_cast<const uint64_t*>(from);
+  for (uint32_t i = 0; i < bytes / 8; ++i) t[i] = f[i];
+}
+__attribute__((no_sanitize("address"))) bool same_words(const uint8_t* a, const uint8_t* b,
+                                                       uint32_t bytes) {
+  const auto* x = reinterpret_cast<const uint64_t*>(a);
+  const auto* y = reinterpret_cast<const uint64_t*>(b);
+  uint64_t diff = 0;
+  for (uint32_t i = 0; i < bytes / 8; ++i) diff |= x[i] ^ y[i];
+  return diff == 0;
+}
+
+void copy_guarded(module_instance* m, std::vector<uint8_t>* to) {
+  to->resize(kGuardedBytes);
+  copy_words(to->data(), port::mem_at(m, port::kRamBase, port::kRamSize), port::kRamSize);
+  copy_words(to->data() + port::kRamSize, port::mem_at(m, port::kScratchpadBase, kScratchBytes),
+             kScratchBytes);
+}
+
+// Calls `changed(first, end)` for each run of guarded bytes (indexes into
+// the copy) that differ between `before` and the memory now.
+template <typename F>
+void each_changed_run(module_instance* m, const std::vector<uint8_t>& before, F changed) {
+  const uint8_t* parts[2] = {port::mem_at(m, port::kRamBase, port::kRamSize),
+                             port::mem_at(m, port::kScratchpadBase, kScratchBytes)};
+  const uint32_t starts[2] = {0, port::kRamSize}, sizes[2] = {port::kRamSize, kScratchBytes};
+  constexpr uint32_t kBlock = 256;
+  for (int p = 0; p < 2; ++p) {
+    const uint8_t* now = parts[p];
+    const uint8_t* was = before.data() + starts[p];
+    uint32_t i = 0;
+    while (i < sizes[p]) {
+      const uint32_t block = sizes[p] - i < kBlock ? sizes[p] - i : kBlock;
+      if (block == kBlock && same_words(now + i, was + i, block)) {
+        i += block;
+        continue;
+      }
+      const uint32_t end_block = i + block;
+      for (; i < end_block; ++i) {
+        if (now[i] == was[i]) continue;
+        uint32_t end = i + 1;
+        while (end < sizes[p] && now[end] != was[end]) ++end;
+        changed(starts[p] + i, starts[p] + end);
+        i = end - 1;
+      }
+      if (i < end_block) i = end_block;
+    }
+  }
+}
+#pragma GCC pop_options
+
+}  // namespace
+
+void OverlayTest::nested_begins() {
+  if (guarding_) copy_guarded(m(), &nested_before_);
+}
+
+void OverlayTest::nested_ends() {
+  if (!guarding_) return;
+  each_changed_run(m(), nested_before_, [&](uint32_t first, uint32_t end) {
+    callee_wrote_.push_back({guarded_address(first), end - first});
+  });
+}
+
+void OverlayTest::note_stated(uint32_t a, uint32_t bytes) {
+  std::vector<area> left;
+  for (const area& u : unstated_) {
+    const uint32_t end = u.address + u.bytes;
+    if (u.address >= a + bytes || end <= a) {
+      left.push_back(u);
+      continue;
+    }
+    if (u.address < a) left.push_back({u.address, a - u.address});
+    if (end > a + bytes) left.push_back({a + bytes, end - (a + bytes)});
+  }
+  unstated_ = std::move(left);
+}
+
+void OverlayTest::check_stated() {
+  if (unstated_.empty()) return;
+  std::ostringstream out;
+  int shown = 0;
+  for (const area& u : unstated_) {
+    if (shown++ == 8) {
+      out << "\n  ...";
+      break;
+    }
+    out << "\n  0x" << std::hex << u.address;
+    if (u.bytes > 1) out << "..0x" << u.address + u.bytes - 1;
+  }
+  unstated_.clear();
+  if (!strict_.effects || !effects_reason_.empty()) return;
+  ADD_FAILURE() << "the call at 0x" << std::hex << unstated_call_
+                << " changed bytes of its works that the case does not state (expect_effect"
+                << " before the call, or writes_only/pattern_except of the work after it; or"
+                << " effects_not_stated(reason)):" << out.str();
+}
+
+void OverlayTest::TearDown() { check_stated(); }
+
 void OverlayTest::expect_unchanged(uint32_t record, uint32_t count,
                                    const std::function<void()>& seed,
                                    std::vector<expected_call> calls,
@@ -152,7 +401,35 @@ void OverlayTest::expect_unchanged(uint32_t record, uint32_t count,
 
 void OverlayTest::before_call(uint32_t address, const std::vector<uint32_t>& words) {
   GameTest::before_call(address, words);
+  check_stated();
   call_words_ = words;
+  // A statement whose call ended early (a trap, an unanswered import) holds
+  // for that call only.
+  effects_.erase(std::remove_if(effects_.begin(), effects_.end(),
+                                [](const stated_effect& e) { return e.taken; }),
+                 effects_.end());
+  for (stated_effect& e : effects_) {
+    e.before = bytes(e.area, e.bytes);
+    e.taken = true;
+  }
+  works_before_.clear();
+  if (strict_.effects) {
+    std::set<std::pair<uint32_t, uint32_t>> works;
+    for (uint32_t w : words) {
+      size_t i;
+      uint32_t slot;
+      area d;
+      if (slot_of(w, &i, &slot)) works.emplace(kPools[i].base + slot * kPools[i].size, kPools[i].size);
+      else if (in_declared_work(w, &d)) works.emplace(d.address, d.bytes);
+    }
+    for (const auto& [work, size] : works) works_before_.emplace_back(work, bytes(work, size));
+  }
+  if (strict_.memory) {
+    copy_guarded(m(), &memory_before_);
+    callee_sp_ = m()->globals[0];
+    callee_wrote_.clear();
+    guarding_ = true;
+  }
   listed_before_.clear();
   for (const area& t : also_lists_)
     for (uint32_t k = 0; k < t.bytes; ++k) listed_before_.push_back(peek32(t.address + 4 * k));
@@ -188,9 +465,11 @@ std::string OverlayTest::calls_made_text() {
 
 void OverlayTest::after_call(uint32_t address) {
   GameTest::after_call(address);
+  guarding_ = false;
   // The outputs: whole slots, and single areas.
   std::set<std::pair<size_t, uint32_t>> whole;
   std::vector<area> parts = also_writes_;
+  for (const stated_effect& e : effects_) parts.push_back({e.area, e.bytes});
   auto take = [&](uint32_t word) {
     size_t i;
     uint32_t slot;
@@ -253,6 +532,89 @@ void OverlayTest::after_call(uint32_t address) {
                   << " wrote outside its outputs (its argument works, the works it took or was"
                   << " handed, the byte +0 of those it released, and what the case declared with"
                   << " also_writes):" << out.str() << (shown > 8 ? "\n  ..." : "") << calls_made_text();
+  if (strict_.effects) {
+    // The bytes the call changed in the works that hold its words.
+    unstated_.clear();
+    unstated_call_ = address;
+    for (const auto& [work, before] : works_before_) {
+      const uint32_t size = uint32_t(before.size());
+      const std::vector<uint8_t> now = bytes(work, size);
+      for (uint32_t b = 0; b < size; ++b) {
+        if (before[b] == now[b]) continue;
+        uint32_t end = b + 1;
+        while (end < size && before[end] != now[end]) ++end;
+        unstated_.push_back({work + b, end - b});
+        b = end;
+      }
+    }
+  }
+  if (strict_.memory) check_memory(address, parts);
+  check_effects(address);
+}
+
+void OverlayTest::check_effects(uint32_t address) {
+  std::vector<stated_effect> effects = std::move(effects_);
+  effects_.clear();
+  for (const stated_effect& e : effects)
+    EXPECT_TRUE(writes_only(e.area, e.before, e.fields))
+        << "the whole effect of the call at 0x" << std::hex << address << " on 0x" << e.area;
+}
+
+// Every changed byte of RAM and the scratchpad outside the pools must be an
+// output of the call (see the strict defaults in overlay_harness.h).
+void OverlayTest::check_memory(uint32_t address, const std::vector<area>& parts) {
+  std::vector<area> outputs = parts;
+  outputs.insert(outputs.end(), callee_wrote_.begin(), callee_wrote_.end());
+  outputs.push_back({callee_sp_ - kStackOutputBytes, kStackOutputBytes});
+  outputs.push_back({port::kRamBase, kNullGuardBytes});
+  for (const pool& p : kPools) outputs.push_back({p.base, p.bytes()});
+  auto take = [&](uint32_t word) {
+    area w;
+    if (in_declared_work(word, &w)) outputs.push_back(w);
+  };
+  for (uint32_t w : call_words_) take(w);
+  for (uint32_t w : listed_before_) take(w);
+  for (const area& t : also_lists_)
+    for (uint32_t k = 0; k < t.bytes; ++k) take(peek32(t.address + 4 * k));
+  for (const routine_call& c : calls_made()) take(c.result);
+  auto output = [&](uint32_t a) {
+    for (const area& r : outputs)
+      if (a - r.address < r.bytes) return true;
+    return false;
+  };
+  std::ostringstream out;
+  int shown = 0;
+  each_changed_run(m(), memory_before_, [&](uint32_t first, uint32_t end) {
+    for (uint32_t i = first; i < end; ++i) {
+      if (output(guarded_address(i))) continue;
+      uint32_t last = i;
+      while (last + 1 < end && !output(guarded_address(last + 1))) ++last;
+      if (shown++ < 8) {
+        const uint32_t a = guarded_address(i);
+        out << "\n  0x" << std::hex << a;
+        if (last > i) out << "..0x" << guarded_address(last);
+        out << ":";
+        const uint8_t* now = port::mem_at(m(), a, last - i + 1);
+        for (uint32_t k = i; k <= last && k < i + 8; ++k)
+          out << " 0x" << uint32_t(memory_before_[k]) << "->0x" << uint32_t(now[k - i]);
+        if (last >= i + 8) out << " ...";
+        // Where it lies from the call's words (a store before or past a
+        // work shows as an offset from it).
+        for (uint32_t w : call_words_) {
+          const int64_t off = int64_t(a) - int64_t(w);
+          if (w != 0 && off > -0x1000 && off < 0x1000)
+            out << " (" << (off < 0 ? "-" : "+") << std::dec << (off < 0 ? -off : off)
+                << " from its word 0x" << std::hex << w << ")";
+        }
+      }
+      i = last;
+    }
+  });
+  if (shown)
+    ADD_FAILURE() << "the call at 0x" << std::hex << address
+                  << " wrote memory outside its outputs (declare_work, also_writes or"
+                  << " expect_effect state what a case's call may write):" << out.str()
+                  << (shown > 8 ? "\n  ..." : "") << calls_made_text();
 }
 
 void OverlayTest::as_allocated(uint32_t work, bool large) {

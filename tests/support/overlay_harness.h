@@ -51,11 +51,32 @@
 // pattern before each call. expect_calls (GameTest) compares the calls the
 // routine makes itself, on_both_patterns runs a case over the pattern and
 // its complement.
+//
+// The strict defaults. Where the test program is strict (every program but
+// those the kit's list of programs not yet converted names, in
+// overlay_harness.cpp, each with the checks still off for it and why):
+//   - the guard of all memory: beyond the pools, every byte of console RAM
+//     (0x80000000..0x801FFFFF) and of the scratchpad (0x1F800000, 1 KB)
+//     that a call changed must be one of its outputs. The outputs there are
+//     the 64 KB of stack below the callee's stack pointer, what the main
+//     functions, hook bodies and routines reached by address that the
+//     routine calls write (those calls are stated, with their words, and
+//     tested where they lie), the works declared with declare_work that
+//     hold one of the call's words, what also_writes and expect_effect
+//     declare, and the first 256 bytes of RAM (the null-pointer guard's own);
+//   - strict calls (GameTest::expect_calls, calls_not_stated);
+//   - whole effects: every byte a call changed in a work that holds one of
+//     its words (a pool slot, a declared work) lies in a record the case
+//     stated whole after the call (writes_only, pattern_except) or before
+//     it (expect_effect); effects_not_stated(reason) for a case whose
+//     works' effects are another case's to state.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -124,6 +145,31 @@ class OverlayTest : public GameTest {
   void also_writes_works_listed(uint32_t table, uint32_t count);
   void forget_also_writes();
 
+  // A work the case seeds outside the pools, `bytes` long: like a pool slot,
+  // it is an output of a call that holds an address inside it among its
+  // words (or gets one as a call's answer), and its neighbours are guarded.
+  void declare_work(uint32_t address, uint32_t bytes);
+  // The whole effect of the next call on a record: after the call the
+  // `bytes` from `area` hold what they held before with the fields stored
+  // over them, and nothing else changed there (the record is an output of
+  // that call). The first form takes the pool slot or declared work that
+  // holds `work`, from its start.
+  //
+  //     expect_effect(kWork, {{0x10, 2, 0x0140}, {0x6C, 1, 3}});
+  //     call(kStep, kWork);
+  void expect_effect(uint32_t work, std::vector<field_value> fields);
+  void expect_effect(uint32_t area, uint32_t bytes, std::vector<field_value> fields);
+  // The whole effects of the case's calls on their works are not the
+  // case's to state (a set-up call, another case states them): why.
+  void effects_not_stated(const std::string& reason);
+
+  // Which strict defaults hold for this test program (see above).
+  struct strictness {
+    bool memory = true, calls = true, effects = true;
+  };
+  static strictness program_strictness();
+  bool strict_memory() const { return strict_.memory; }
+
   // A frame that does nothing: on both patterns the `count` bytes at `record`
   // are pattern-filled, `seed` sets what the frame finds, and `run` (the
   // call) must make exactly `calls` and leave every byte of the record as it
@@ -166,6 +212,37 @@ class OverlayTest : public GameTest {
   std::vector<area> also_lists_;  // tables (address, words) of works
   std::vector<uint32_t> listed_before_;
   bool entering_ = false;
+
+  // The strict defaults' state.
+  struct stated_effect {
+    uint32_t area, bytes;
+    std::vector<field_value> fields;
+    std::vector<uint8_t> before;
+    bool taken = false;  // its call has started
+  };
+  void check_memory(uint32_t address, const std::vector<area>& parts);
+  void check_effects(uint32_t address);
+  void check_stated();
+  bool in_declared_work(uint32_t word, area* work) const;
+  strictness strict_;
+  std::string effects_reason_;
+  bool guarding_ = false;
+  uint32_t callee_sp_ = 0;
+  std::vector<uint8_t> memory_before_, nested_before_;
+  std::vector<area> callee_wrote_;
+  std::vector<area> declared_works_;
+  std::vector<stated_effect> effects_;
+  // The bytes of the last call's works that it changed and no statement
+  // covers yet (one area per byte run).
+  std::vector<area> unstated_;
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> works_before_;
+  uint32_t unstated_call_ = 0;
+
+ protected:
+  void TearDown() override;
+  void nested_begins() override;
+  void nested_ends() override;
+  void note_stated(uint32_t a, uint32_t bytes) override;
 };
 
 }  // namespace port_test

@@ -23,15 +23,24 @@ namespace port_test {
 // Where the stage code's records lie.
 constexpr uint32_t kStageRoomWork = 0x800989F8;
 constexpr uint32_t kStageRoomStep = kStageRoomWork + 4;
+// The room hooks' work is twelve bytes: a declared work of every stage test
+// (the guard of all memory sees a store past it), as is the event state.
+constexpr uint32_t kStageRoomWorkBytes = 12;
 constexpr uint32_t kStageRoomByte = 0x800C1B61;
 constexpr uint32_t kStageRoomEventByte = 0x800C1B62;
 constexpr uint32_t kStageEventState = 0x800C4C48;
+// The event state is 168 bytes (its cast table ends at +164, the script
+// pointer follows): a declared work too.
+constexpr uint32_t kStageEventStateBytes = 168;
 
 class StageLibraryTest : public OverlayTest {
  protected:
   explicit StageLibraryTest(std::vector<const port::module_def*> overlays,
                             const port::module_def* main = &kapu::kModule)
-      : OverlayTest(std::move(overlays), main) {}
+      : OverlayTest(std::move(overlays), main) {
+    declare_work(kStageRoomWork, kStageRoomWorkBytes);
+    declare_work(kStageEventState, kStageEventStateBytes);
+  }
 
   // Flag n is bit 0x80 >> (n & 7) of byte n / 8 of the flag bytes.
   static constexpr uint32_t kFlagBytes = 0x800BE378;
