@@ -320,17 +320,32 @@ TEST_F(AlikeOverlayTest, TheModuleWhoseFileIsInMemoryRuns) {
 
 // A call while the next file streams in (the first sector's words over the
 // other file's) runs nothing compiled; once the file is all in, its module
-// runs. The same when the image is written up to its last word but one.
+// runs. The same when the image is written up to its last word but one, and
+// for files whose second halves agree (whose last words tell them nothing).
 TEST_F(AlikeOverlayTest, AFileHalfLoadedOverTheOtherRunsNoModule) {
-  const size_t stops[] = {16 + 1, kAlikeWords / 2, kAlikeWords - 1};
-  for (size_t stop : stops) {
-    SCOPED_TRACE(stop);
-    load_image(first_image_);
-    ASSERT_EQ(shared_call(), 'a');
-    load_image(second_image_, 0, stop);
-    EXPECT_EQ(shared_call(), 'i');
-    load_image(second_image_, stop);
-    EXPECT_EQ(shared_call(), 'b');
+  std::vector<uint32_t> first_agreeing = first_image_;
+  std::copy(second_image_.begin() + kAlikeWords / 2, second_image_.end(),
+            first_agreeing.begin() + kAlikeWords / 2);
+  struct pair_case {
+    const char* name;
+    const std::vector<uint32_t>* first;
+    size_t stops[3];
+  };
+  const pair_case cases[] = {
+      {"files apart to their ends", &first_image_, {16 + 1, kAlikeWords / 2, kAlikeWords - 1}},
+      {"files whose second halves agree", &first_agreeing, {16 + 1, kAlikeWords / 4, kAlikeWords / 2 - 1}},
+  };
+  for (const pair_case& c : cases) {
+    overlay_tell_apart({{overlay_index("q5_st0a"), *c.first}, {overlay_index("q5_st0b"), second_image_}});
+    for (size_t stop : c.stops) {
+      SCOPED_TRACE(std::string(c.name) + ", stopped at word " + std::to_string(stop));
+      load_image(*c.first);
+      ASSERT_EQ(shared_call(), 'a');
+      load_image(second_image_, 0, stop);
+      EXPECT_EQ(shared_call(), 'i');
+      load_image(second_image_, stop);
+      EXPECT_EQ(shared_call(), 'b');
+    }
   }
 }
 
