@@ -195,6 +195,33 @@ TEST_F(St1aTalkerSparkTest, CrowdCueRoutinesFollowTheirStageTables) {
   }
 }
 
+// Stage 0 of every crowd cue routine is the crowd's set-up: drawn, its
+// model bound, size 512 and colour 0x4210, class 48, the subtype's first
+// animation asked for from nothing, the start frame 0 and cue stage 1.
+TEST_F(St1aTalkerSparkTest, EveryCrowdCueRoutineSetsTheMemberUpInStageZero) {
+  constexpr uint32_t kPoseCue = 0x8010C688, kAnimCue = 0x8010C784;
+  for (uint32_t routine : {kTurnCue, kCellCue, kPoseCue, kAnimCue}) {
+    SCOPED_TRACE(testing::Message() << std::hex << routine);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{0, 1, 0x01}, {8, 4, 0}});
+    seed_crowd(1, routine, 61, 7, 30);
+    import_calls.clear();
+    timeline(40, 3);
+    call(routine, kWork, kEventState, kWork + 840);
+    EXPECT_EQ(peek8(kWork) & 2, 2u);
+    EXPECT_EQ(peek8(kWork + 2), 48u);
+    EXPECT_EQ(peek32(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 120), 0u);
+    EXPECT_EQ(words(kWork + 344, 2), (vector<uint32_t>{0x02000200, 0x42100200}));
+    EXPECT_EQ(peek8(kWork + 172), 7u);
+    EXPECT_EQ(peek8(kWork + 173), 255u);
+    EXPECT_EQ(peek16(kWork + 840), 0u) << "start frame 0";
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  }
+}
+
 TEST_F(St1aTalkerSparkTest, CrowdTurnCueRepeatsAtEveryCut17Record) {
   seed_crowd(0, kTurnCue, 61, 3, 30);
   poke16(kWork + 20, 100);
