@@ -283,6 +283,45 @@ TEST_F(St1aTalkerSparkTest, SparkActorLeavesSubState1AtCut7WithoutCut2s270) {
   EXPECT_EQ(peek8(kWork + 172), 1u);
 }
 
+// The spark actor's sub-state 0 starts animation 1 at cut 2, timer 20 and
+// moves on; sub-state 5 changes its scripts on its timers in any cut and
+// moves on at 289; sub-state 7 does nothing. Script n is kScripts + 64 n.
+TEST_F(St1aTalkerSparkTest, SparkActorsFirstAndFifthSubStatesFollowTheirTimers) {
+  constexpr uint32_t kScripts = st1a_scene_actors_fixture::kScripts;
+  constexpr uint32_t kNone = 0x5A5A5A5A;
+  const struct {
+    uint8_t sub;
+    uint32_t cut;
+    int timer;
+    uint32_t anim, from, a, b;
+    uint8_t sub_after;
+  } cases[] = {
+      {0, 2, 20, 1, 0, kNone, kNone, 1},
+      {0, 2, 19, 40, 0x3333, kNone, kNone, 0},
+      {0, 3, 20, 40, 0x3333, kNone, kNone, 0},
+      {5, 8, 248, 40, 0x3333, kNone, kScripts + 64 * 2, 5},
+      {5, 2, 280, 40, 0x3333, kNone, kScripts + 64 * 11, 5},
+      {5, 12, 289, 40, 0x3333, kScripts + 64 * 2, kScripts + 64 * 4, 6},
+      {5, 12, 288, 40, 0x3333, kNone, kNone, 5},
+      {7, 11, 40, 40, 0x3333, kNone, kNone, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.sub) << " " << c.cut << " " << c.timer);
+    seed_spark();
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, c.sub);
+    poke8(kWork + 172, 40);
+    poke16(kWork + 842, 0x3333);
+    put_words(kWork + 844, {kNone, kNone});
+    timeline(c.cut, c.timer);
+    call(kSparkPerform, kWork, kEventState, kWork + 840);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_after);
+    EXPECT_EQ(peek8(kWork + 172), c.anim);
+    EXPECT_EQ(peek16(kWork + 842), c.from);
+    EXPECT_EQ(words(kWork + 844, 2), (std::vector<uint32_t>{c.a, c.b}));
+  }
+}
+
 TEST_F(St1aTalkerSparkTest, SparkActorHidesAtTimer40BeforeItsSpark) {
   seed_spark();
   put_halves(kWork + 20, {1000, -200, 500});
