@@ -702,6 +702,33 @@ TEST_F(St1aCastActorsTest, Actor5Steps15And18Walks) {
   EXPECT_EQ(peek8(kWork + 9), 19u);
 }
 
+// Actor 3's first frame is its set-up: drawn, the model bound, size 512
+// with colour 0x4210, animation 1 restarted from frame 0, start frame 0,
+// face scripts 0 on both channels, the step 0 and state 1.
+TEST_F(St1aCastActorsTest, Actor3SetsUpInState0) {
+  poke8(kWork, 0x41);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 9, 7);
+  poke32(kWork + 120, 0x12345678);
+  poke16(kBlock + 2, 0x3333);
+  put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
+  fill(kWork + 344, 8, 0x5A);
+  timeline(40, 3);
+  call(kCast3Main, kWork);
+  EXPECT_EQ(peek8(kWork), 0x43u);
+  EXPECT_EQ(words(kWork + 344, 2), (vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek16(kBlock + 2), 0u);
+  EXPECT_EQ(script_a(), 0u);
+  EXPECT_EQ(script_b(), 0u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+}
+
 TEST_F(St1aCastActorsTest, Actor3States4To6) {
   poke8(kWork + 8, 4);
   poke8(kWork + 172, 2);
