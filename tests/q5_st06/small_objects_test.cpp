@@ -149,6 +149,15 @@ class St06WaypointMoverTest : public st06_fixture::St06Test {
   }
 };
 
+// A waypoint mover in a state other than 0 and 1 does nothing.
+TEST_F(St06WaypointMoverTest, AnotherStateDoesNothing) {
+  for (uint8_t state : {2, 255}) {
+    SCOPED_TRACE(int(state));
+    expect_unchanged(
+        kWork, 268, [&] { poke8(kWork + 8, state); }, {}, [&] { call(0x80120AAC, kWork); });
+  }
+}
+
 TEST_F(St06WaypointMoverTest, TurnsAtEachLimitIncludingEqualityAndEndsAtTheLast) {
   call(0x80120AAC, kWork);
   EXPECT_EQ(peek8(kWork + 2), 41u);

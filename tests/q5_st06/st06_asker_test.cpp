@@ -126,6 +126,24 @@ TEST_F(St06AskerTest, TheSceneFollowsTheCutsAndAsksUntilAnswerZero) {
 
 // The talk form: addressed, it turns, says 73, gives the camera back and
 // then lets the player go.
+// State 3 turns toward the player while the cut byte is 1 (turn limit
+// +100) and stays; another cut moves it to state 4.
+TEST_F(St06AskerTest, StateThreeTurnsTowardThePlayerWhileCutOneRuns) {
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return uint32_t(-40); });
+  poke8(kWork + 8, 3);
+  poke16(kWork + 86, 20);
+  poke16(kWork + 100, 64);
+  poke8(kCut, 1);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 20u, 64u}}});
+  call(kScene, kWork);
+  EXPECT_EQ(peek16(kWork + 86), uint32_t((20 - 40) & 0xFFF));
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  poke8(kCut, 2);
+  expect_calls({});
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+}
+
 TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
   poke8(kWork + 8, 1);
   poke32(kTalkTarget, kWork);

@@ -208,4 +208,30 @@ TEST_F(St06SkyTargetTest, HoverSetsUpAndLeavesWhenTheEventEnds) {
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 3u);
 }
 
+// A hover sub-state other than 0 and 1 runs only the tail: the 16.16
+// position from the whole units, the matrix, the copy at +172 and the
+// shadow; no bob (the record's counter and y kept) and no state change.
+TEST_F(St06SkyTargetTest, AnotherHoverSubStateRunsOnlyTheTail) {
+  for (uint8_t sub : {2, 200}) {
+    SCOPED_TRACE(int(sub));
+    fill_pattern(kWork + 28, 12);
+    fill_pattern(kWork + 172, 8);
+    put_fields(kWork, {{8, 1, 0}, {9, 1, sub}, {20, 2, 1234}, {22, 2, uint16_t(-567)},
+                       {24, 2, 890}, {26, 2, 0x7E7E}, {208, 2, 17}});
+    import_calls.clear();
+    call(kHover, kWork, kRec);
+    EXPECT_EQ(words(kWork + 28, 3),
+              (std::vector<uint32_t>{1234u << 16, uint32_t(uint16_t(-567)) << 16, 890u << 16}));
+    EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+    EXPECT_EQ(peek_s16(kWork + 22), -567);
+    EXPECT_EQ(peek16(kWork + 208), 17u);
+    EXPECT_EQ(peek8(kWork + 8), 0u);
+    EXPECT_EQ(peek8(kWork + 9), sub);
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), 1u);
+    const port_test::call_words& a = shadows[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 4), (std::vector<uint32_t>{kWork, 300, 512, 0}));
+  }
+}
+
 }  // namespace st06_sky_target_test

@@ -339,4 +339,22 @@ TEST_F(BurrowerTest, TheFrameScalesShadowsAndCarriesItsVolume) {
   EXPECT_EQ(peek16(a + 842), 0x77u);
 }
 
+// A mode that asks for another animation has it started at frame 0 in the
+// same frame instead of the tick.
+TEST_F(BurrowerTest, TheFrameStartsANewlyAskedAnimation) {
+  poke32(kModes + 4, kRoutineC);
+  poke8(a + 8, 1);
+  poke16(a + kFlags, 0);
+  poke8(a + 172, 3);
+  record({"func_800322A8"});
+  answer_import("rand", [](const port_test::import_call&) { return 0u; });
+  by_address = [this](const port_test::address_call&) {
+    poke8(a + 172, 11);
+    return 0u;
+  };
+  call(kMain, a);
+  EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{a, 11, 0}}));
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+}
+
 }  // namespace st09_burrower_test

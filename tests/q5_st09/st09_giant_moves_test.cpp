@@ -273,4 +273,36 @@ TEST_F(St09GiantMovesTest, TheKnockBackLasts28Frames) {
   for (const auto& c : calls_of("func_8002FEA4")) EXPECT_EQ(c.args[1], 0u);
 }
 
+// The arena walk stepping out of its walk rectangle goes to sub-state 11
+// and is put back where the frame began; the knock-back on a ledge is put
+// back too.
+TEST_F(St09GiantMovesTest, LeavingTheWalkAreaOrALedgePutsTheGiantBack) {
+  put_words(0x8011E1B4, {uint32_t(2000) | uint32_t(3000) << 16, 100 | 100u << 16});  // route
+  put_words(0x8011E1C0, {0 | 0u << 16, 10000 | 10000u << 16});                        // walk
+  put_words(0x8011E22C, {1000 | 1000u << 16, 500 | 500u << 16});                      // arena
+  start(8, 1);
+  poke16(kPlX, 1200);
+  poke16(kPlZ, 1200);
+  poke32(g + 128, 0x100000);
+  poke16(g + 1308, 0);
+  poke16(g + 20, 10500);
+  poke16(g + 24, 5000);
+  poke16(g + 44, 9000);
+  poke16(g + 48, 5000);
+  call(kArenaWalk, g);
+  EXPECT_EQ(peek8(g + kSub), 11u);
+  EXPECT_EQ(peek16(g + kStep), 0u);
+  EXPECT_EQ(peek16(g + 20), 9000u);
+
+  start(4, 1);
+  poke16(g + kTimer, 10);
+  poke16(g + 20, 500);
+  poke16(g + 44, 400);
+  ground = 133;
+  call(kKnockback, g);
+  EXPECT_EQ(peek16(g + 20), 400u);
+  EXPECT_EQ(peek16(g + kTimer), 9u);
+  ground = 100;
+}
+
 }  // namespace st09_giant_moves_test

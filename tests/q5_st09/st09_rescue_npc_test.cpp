@@ -286,6 +286,42 @@ TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
   EXPECT_EQ(ids, (std::vector<uint32_t>{278, 279}));
 }
 
+// The wait past its step 1 returns at once.
+TEST_F(RescueNpcTest, TheWaitPastItsStepOneDoesNothing) {
+  for (uint8_t step : {2, 200}) {
+    SCOPED_TRACE(int(step));
+    expect_unchanged(
+        npc, 960, [&] { poke8(npc + kStep, step); }, {}, [&] { call(kWait, npc); });
+  }
+}
+
+// A walk-off frame whose height changed (y +22 against the last frame's
+// +46) bends its rise by +78; past step 1 it only sounds its footstep.
+TEST_F(RescueNpcTest, TheWalkOffsRiseBendsWhileItsHeightChanges) {
+  poke16(npc + 892, 30000);
+  poke16(npc + 896, 30000);
+  place(npc, 100, 100);
+  poke16(npc + kStep, 1);
+  poke16(npc + 844, 5);
+  poke16(npc + 70, 200);
+  poke16(npc + 78, 192);
+  poke16(npc + 22, uint16_t(-40));
+  poke16(npc + 46, uint16_t(-30));
+  poke8(npc + 166, 0);
+  call(kLeave, npc);
+  EXPECT_EQ(peek16(npc + 70), 392u);
+  for (uint16_t step : {2, 7}) {
+    SCOPED_TRACE(step);
+    forget_calls();
+    poke16(npc + kStep, step);
+    poke8(npc + 166, 1);
+    const std::vector<uint8_t> before = bytes(npc, 960);
+    expect_calls({{"Sound_call", {278u, 0u, 0u}}});
+    call(kLeave, npc);
+    EXPECT_EQ(bytes(npc, 960), before);
+  }
+}
+
 // The set-up: shown, its model bound by its subtype key, 128 hit points,
 // the goal (22789, 9890), its target point on, animation 20, and its first
 // frame run at once.

@@ -133,6 +133,25 @@ TEST_F(St0eSceneTest, CloseWaitsForTheFadeThenTakesOneStepAFrame) {
   EXPECT_EQ(peek8(kEventState), 0u);
 }
 
+// The close past its last step does nothing but, with +10 non-zero, the
+// camera path and the timers.
+TEST_F(St0eSceneTest, CloseAfterItsLastStepOnlyRunsTheCamera) {
+  poke16(0x80098A72, 0);
+  for (const uint8_t skip : {0, 1}) {
+    SCOPED_TRACE(int(skip));
+    std::vector<port_test::expected_call> calls;
+    if (skip != 0) calls = {{"func_8001EC0C"}, {"func_8001F070"}};
+    expect_unchanged(
+        kEventState, 168,
+        [&] {
+          poke8(kEventState + 4, 2);
+          poke8(kEventState + 5, 7);
+          poke8(kEventState + 10, skip);
+        },
+        calls, [&] { call(kEnd, kEventState); });
+  }
+}
+
 TEST_F(St0eSceneTest, CloseWithAnEmptyActorSlotReleasesNothing) {
   poke32(kEventState + 36, 0);
   poke8(kEventState + 5, 0);

@@ -254,6 +254,23 @@ TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
   EXPECT_EQ(peek8(kEv + 6), 1u);
 }
 
+// The ride past its sub-step 1 does nothing but step the player's face
+// channels: the event state and the player keep every byte.
+TEST_F(St17ExitRecordsTest, RidePastSubStepOneOnlyStepsTheFaces) {
+  put_words(0x801226AC, {0x80171000});
+  put_words(0x801226D0, {0x80171100});
+  poke8(0x80171000, 126);
+  poke8(0x80171100, 126);
+  for (uint8_t sub : {2, 9}) {
+    SCOPED_TRACE(int(sub));
+    const std::vector<uint8_t> player = bytes(kPlayer, 1524);
+    expect_unchanged(
+        kEv, 168, [&] { poke8(kEv + 6, sub); }, {}, [&] { call(kRide, kEv); });
+    EXPECT_EQ(bytes(kPlayer, 1524), player);
+    EXPECT_TRUE(pool.empty());
+  }
+}
+
 TEST_F(St17ExitRecordsTest, FaceCuesStartTheChannelsOnTheirFrames) {
   put_words(0x801226AC, {0x80171000, 0x80171010, 0x80171020, 0x80171030});
   put_words(0x801226D0, {0x80171100, 0x80171110, 0x80171120});

@@ -298,6 +298,22 @@ TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
   EXPECT_EQ(peek8(cast(1) + 8), 2u);
 }
 
+// The load record past its sub-step 4 does nothing on later frames.
+TEST_F(St17Seq2Test, LoadRecordsOtherSubStepsDoNothing) {
+  for (uint8_t sub : {5, 200}) {
+    SCOPED_TRACE(int(sub));
+    expect_unchanged(
+        kEv, 168,
+        [&] {
+          poke8(kEv + 4, 1);
+          poke8(kEv + 5, 2);
+          poke32(kEv + 16, 20);
+          poke8(kEv + 6, sub);
+        },
+        {}, [&] { call(kLoad, kEv); });
+  }
+}
+
 TEST_F(St17Seq2Test, LoadRecordLocksSkippingAndQueuesFile176) {
   at(1, 2);
   frame(0);

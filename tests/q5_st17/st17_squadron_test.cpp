@@ -257,6 +257,38 @@ TEST_F(St17SquadronTest, BankFollowsSidewaysSpeedAndStopsBeyond95) {
   }
 }
 
+// Flying again after another animation (+173 not 0): animation 0 started
+// at frame 0 and posed, then the part matrices; an animation other than 0
+// asked anew starts at frame 0, one kept ticks.
+TEST_F(St17SquadronTest, TheFramesAnimationStartsOrTicksByWhatWasAsked) {
+  poke8(kWork + 8, 1);
+  put_words(0x8011B030, {kStub, kStub, kStub});
+  poke16(kVelX, 0);
+  poke16(kBank, 0);
+  poke16(kWobble, 3);
+  const struct {
+    uint8_t before, asked;
+    std::vector<port_test::expected_call> anim_calls;
+  } cases[] = {
+      {2, 0, {{"func_80032304", {kWork, 0u, 0u}}, {"func_800334C4", {kWork}}}},
+      {1, 3, {{"func_800322A8", {kWork, 3u, 0u}}}},
+      {3, 3, {{"func_80032488", {kWork}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.before) * 10 + c.asked);
+    poke8(kAnim, c.before);
+    by_address = [&](const port_test::address_call&) {
+      poke8(kAnim, c.asked);
+      return 0u;
+    };
+    std::vector<port_test::expected_call> calls = {{"rand"}, {kStub, {kWork, kCtrl}}};
+    calls.insert(calls.end(), c.anim_calls.begin(), c.anim_calls.end());
+    calls.push_back({"func_800341BC", {kWork + 384, 220u}});
+    expect_calls(calls);
+    call(kMain, kWork);
+  }
+}
+
 // Level flight: the bank returns 8 a frame to 0, then a wobble starts from
 // the random word's bits (18 up with side bit 0 set) and plays the table.
 TEST_F(St17SquadronTest, LevelFlightStartsAWobbleOnceTheBankIsZero) {

@@ -158,7 +158,11 @@ struct cut_case {
 const cut_case kCutCases[] = {
     {"cut1 step 0", 0x80117B58, 0, 7, 1, {{17, 0}}, 0, 0, 0},
     {"cut1 holds its first pose", 0x80117B58, 1, 0, 1, {}, 0, kNone, kNone},
+    {"cut2 step 0", 0x80117BCC, 0, 9, 1, {{17, 0}}, 0, kNone, kNone},
+    {"cut2 step 1", 0x80117BCC, 1, 9, 2, {}, 1, kNone, kNone},
+    {"cut2 step 2 does nothing", 0x80117BCC, 2, 9, 2, {}, 0, kNone, kNone},
     {"cut2 step 3", 0x80117BCC, 3, 9, 4, {}, 1, 5, 9},
+    {"cut2 step 4", 0x80117BCC, 4, 9, 4, {}, 1, kNone, kNone},
     {"cut3 step 0", 0x80117C8C, 0, 10, 1, {{18, 0}}, 0, 1, 1},
     {"cut3 step 1 at 50", 0x80117C8C, 1, 50, 1, {}, 1, kNone, 4},
     {"cut3 step 2 at 120", 0x80117C8C, 2, 120, 3, {{19, 0}}, 0, kNone, 1, true},

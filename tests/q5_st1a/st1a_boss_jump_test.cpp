@@ -172,6 +172,27 @@ TEST_F(St1aBossJumpTest, TheLandingDecidesTheNextLeap) {
   EXPECT_EQ(peek8(kWork + 10), 3u);
 }
 
+// After the first landing away from the centre the boss aims again at the
+// player (inside the outer octagon: the player's own point) and, at the
+// animation's end, leaps again from frame record 16.
+TEST_F(St1aBossJumpTest, TheFirstLandingOutAimsAgainAtThePlayer) {
+  put_words(kPlayerPos, {uint32_t(uint16_t(1435)) | 0xFFF60000u, 1024});
+  put_words(kWork + 1088, {0x5A5A5A5A, 0x5A5A5A5A});
+  poke8(kWork + 10, 5);
+  poke8(kWork + 167, 0);
+  poke32(kWork + 1240, 0x00000013);
+  call(kJump, kWork);
+  EXPECT_EQ(peek_s16(kWork + 1088), 1435);
+  EXPECT_EQ(peek_s16(kWork + 1090), -10);
+  EXPECT_EQ(peek_s16(kWork + 1092), 1024);
+  EXPECT_EQ(peek8(kWork + 10), 5u) << "the animation runs";
+  EXPECT_EQ(peek32(kWork + 1240), 0x00000013u);
+  poke8(kWork + 167, 0x80);
+  call(kJump, kWork);
+  EXPECT_EQ(peek32(kWork + 1240), 0x10000001u);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+}
+
 // Inside the outer octagon the player's own point; outside it, 100 units
 // toward the centre (unit vector 4096 along -x).
 TEST_F(St1aBossJumpTest, APlayerOutsideTheOuterOctagonIsTargetedCloser) {

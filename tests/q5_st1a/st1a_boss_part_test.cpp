@@ -4,6 +4,7 @@
 // the climb back, the dip, and the thrust's flight, fade and return.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_fixture.h"
@@ -241,6 +242,29 @@ TEST_F(St1aBossPartTest, TheClimbBackTakesSixtyFrames) {
   call(kMain, part);
   EXPECT_EQ(peek8(part + 9), 0u);
   EXPECT_EQ(peek16(part + 188), 0x50u);
+}
+
+// Steps past the last of the dip (3), the thrust (5) and the drop do
+// nothing to the part, the owner or the pools.
+TEST_F(St1aBossPartTest, StepsPastTheLastDoNothing) {
+  set_up();
+  for (const auto& [routine, step] : {std::pair{kDip, 3}, std::pair{kDip, 200},
+                                      std::pair{kThrust, 5}, std::pair{kThrust, 200},
+                                      std::pair{kDrop, 4}, std::pair{kDrop, 200}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << routine << std::dec << " " << step);
+    expect_unchanged(
+        part, 268,
+        [&] {
+          put_fields(part, {{0, 1, 1}, {1, 1, 11}, {2, 1, 0x34}, {12, 1, 7}, {13, 1, 5},
+                            {10, 1, uint32_t(step)}});
+        },
+        {},
+        [&] {
+          const std::vector<uint8_t> owner = bytes(kOwner, 1444);
+          call(routine, part);
+          EXPECT_EQ(bytes(kOwner, 1444), owner);
+        });
+  }
 }
 
 // The dip: eight steps of (owner y - ground - 32) / 8 down, a wait for the

@@ -306,6 +306,40 @@ TEST_F(St1aBossSceneStepsTest, RiseAndSinkStopTheirVerticalSpeedOnTheirFrame) {
   }
 }
 
+// The face cues of two steps on their frames: the player's run starts face
+// B 1 at timer 15, the shaded step face A 6 at timer 60; the frames before
+// leave both channels' scripts.
+TEST_F(St1aBossSceneStepsTest, FaceCuesOfTheRunAndTheShadedStepComeOnTheirFrames) {
+  constexpr uint32_t kTableA = 0x8012FF0C, kTableB = 0x8012FF50;
+  constexpr uint32_t kScriptA = 0x8013971C, kScriptB = 0x80139720;
+  constexpr uint32_t kScripts = 0x801A8000;
+  constexpr uint32_t kBefore = kScripts + 0x200;  // a held script before the cue
+  poke8(kBefore, 126);
+  for (uint32_t n = 0; n < 8; ++n) {
+    poke32(kTableA + 4 * n, kScripts + 16 * n);
+    poke32(kTableB + 4 * n, kScripts + 0x100 + 16 * n);
+    poke8(kScripts + 16 * n, 126);
+    poke8(kScripts + 0x100 + 16 * n, 126);
+  }
+  const struct {
+    uint32_t step;
+    int32_t t;
+    uint32_t a, b;
+  } cases[] = {
+      {kFaces, 14, kBefore, kBefore},
+      {kFaces, 15, kBefore, kScripts + 0x100 + 16 * 1},
+      {kShaded, 59, kBefore, kBefore},
+      {kShaded, 60, kScripts + 16 * 6, kBefore},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step << std::dec << " " << c.t);
+    put_words(kScriptA, {kBefore, kBefore});
+    at(c.t);
+    call(c.step, kEv);
+    EXPECT_EQ(words(kScriptA, 2), (std::vector<uint32_t>{c.a, c.b}));
+  }
+}
+
 TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMode) {
   call(kShade, 80);
   EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03123456, 0x62505050, 0, 0x00F00140}));

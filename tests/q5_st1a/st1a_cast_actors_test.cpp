@@ -256,6 +256,20 @@ TEST_F(St1aCastActorsTest, Actor1Step5SwitchesItsShadowOffAtCut32Timer71) {
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
 }
 
+// Actor 4's step 9 slides 10 a frame along x, the 16.16 x following with
+// its fraction dropped, until timer 718 moves it to step 10.
+TEST_F(St1aCastActorsTest, Actor4SlidesInStep9) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 9);
+  poke16(kWork + 20, uint16_t(-25));
+  poke32(kWork + 28, 0xFFE7ABCD);
+  timeline(3, 5);
+  call(kCast4Main, kWork);
+  EXPECT_EQ(peek_s16(kWork + 20), -15);
+  EXPECT_EQ(peek32(kWork + 28), uint32_t(-15) << 16);
+  EXPECT_EQ(peek8(kWork + 9), 9u);
+}
+
 TEST_F(St1aCastActorsTest, Actor2EntersOnlyAfterCut2Timer300) {
   poke8(kWork + 3, 0);
   timeline(1, 0);
@@ -455,6 +469,8 @@ TEST_F(St1aCastActorsTest, Actors3To5FollowTheirCueLists) {
       {k4, 6, 3, 490, 0x70, false, 29, 1, kSame, kSame, 6},
       {k4, 6, 3, 550, 0x70, false, 8, 29, kSame, kSame, 6},
       {k4, 6, 3, 635, 0x70, false, 1, 2, 6, 0, 7},
+      {k4, 9, 3, 717, 0x70, false, 29, 29, kSame, kSame, 9},
+      {k4, 9, 3, 718, 0x70, false, 29, 29, kSame, kSame, 10},
       {k4, 10, 3, 1, 0x70, false, 2, 3, 8, 0, 11},
       {k4, 11, 4, 10, 0x70, false, 29, 13, kSame, kSame, 11},
       {k4, 11, 4, 50, 0x70, false, 29, 29, kSame, kSame, 12},
@@ -684,6 +700,33 @@ TEST_F(St1aCastActorsTest, Actor5Steps15And18Walks) {
   call(0x80115B48, kWork, kEventState, kBlock);
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{164});
   EXPECT_EQ(peek8(kWork + 9), 19u);
+}
+
+// Actor 3's first frame is its set-up: drawn, the model bound, size 512
+// with colour 0x4210, animation 1 restarted from frame 0, start frame 0,
+// face scripts 0 on both channels, the step 0 and state 1.
+TEST_F(St1aCastActorsTest, Actor3SetsUpInState0) {
+  poke8(kWork, 0x41);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 9, 7);
+  poke32(kWork + 120, 0x12345678);
+  poke16(kBlock + 2, 0x3333);
+  put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
+  fill(kWork + 344, 8, 0x5A);
+  timeline(40, 3);
+  call(kCast3Main, kWork);
+  EXPECT_EQ(peek8(kWork), 0x43u);
+  EXPECT_EQ(words(kWork + 344, 2), (vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek16(kBlock + 2), 0u);
+  EXPECT_EQ(script_a(), 0u);
+  EXPECT_EQ(script_b(), 0u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
 }
 
 TEST_F(St1aCastActorsTest, Actor3States4To6) {

@@ -121,6 +121,23 @@ TEST_F(St1aSceneFacesTest, CuesStartScriptsAndStepCast0OnTheirFrames) {
   EXPECT_EQ(cells(), (std::vector<uint32_t>{52, 102})) << "both restart";
 }
 
+// Event B's cue at timer 120 starts face script 5 on channel A alone; a
+// frame between cues only steps the faces.
+TEST_F(St1aSceneFacesTest, CueBAt120StartsFaceFiveOnChannelA) {
+  poke8(kPlayer, 0);
+  at(0);
+  call(kCuesB, kEv);
+  ASSERT_EQ(cells(), (std::vector<uint32_t>{22, 102}));
+  at(119);
+  call(kCuesB, kEv);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{21, 102}));
+  at(120);
+  call(kCuesB, kEv);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{52, 102}));
+  EXPECT_EQ(peek32(0x80139708), kScripts + 16 * 5);
+  EXPECT_EQ(peek32(0x8013970C), kScripts + 0x100 + 16 * 2);
+}
+
 TEST_F(St1aSceneFacesTest, CuesLeaveAnEmptyCast0Alone) {
   poke32(cast_slot(0), 0);
   for (int32_t t : {0, 60}) {

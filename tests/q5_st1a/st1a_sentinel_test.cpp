@@ -277,6 +277,37 @@ TEST_F(St1aSentinelTest, TheNextActionAfterAFinishedOne) {
   }
 }
 
+// The voice timer counts down each frame while it runs and keeps the
+// voice; once it is 0 the voice kind is none (-1). With flag 0x0020 a
+// newly asked animation starts from key frame 0.
+TEST_F(St1aSentinelTest, TheVoiceTimerRunsOutToNoVoice) {
+  life(500);
+  poke8(kWork + 9, 0);
+  const struct {
+    int16_t timer, kind;
+    int16_t timer_after, kind_after;
+  } cases[] = {{60, 2, 59, 2}, {1, 1, 0, 1}, {0, 1, 0, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer);
+    poke16(kWork + 1088, 0x0020);
+    poke16(kWork + 1208, uint16_t(c.timer));
+    poke16(kWork + 1210, uint16_t(c.kind));
+    poke8(kWork + 172, 6);
+    poke8(kWork + 173, 6);
+    by_address = [this](const port_test::address_call&) {
+      poke8(kWork + 172, 9);
+      return 0u;
+    };
+    import_calls.clear();
+    call(kMain, kWork);
+    EXPECT_EQ(peek_s16(kWork + 1208), c.timer_after);
+    EXPECT_EQ(peek_s16(kWork + 1210), c.kind_after);
+    ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 9u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+  }
+}
+
 // Killed mid-action: the action runs on until it reports done, then the
 // defeat follows; at life 0 no more damage is handled.
 TEST_F(St1aSentinelTest, AKillingBlowMidActionWaitsForTheActionsEnd) {

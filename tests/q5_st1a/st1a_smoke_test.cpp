@@ -51,6 +51,20 @@ class St1aSmokeTest : public Base {
   bool pool_free = true;
 };
 
+// The class routine by subtype: an emitter in state 2 is released and runs
+// nothing else; a subtype other than 0, 1 and 2 does nothing.
+TEST_F(St1aSmokeTest, TheClassRoutineReleasesAnEmitterInStateTwoAndSkipsOtherKinds) {
+  poke8(kEmitter + 8, 2);
+  expect_calls({{"func_80031988", {kEmitter}}});
+  call(kMain, kEmitter);
+  for (uint8_t subtype : {3, 200}) {
+    SCOPED_TRACE(int(subtype));
+    expect_unchanged(
+        kEmitter, 72, [&] { put_fields(kEmitter, {{0, 1, 1}, {2, 1, 33}, {3, 1, subtype}}); }, {},
+        [&] { call(kMain, kEmitter); });
+  }
+}
+
 // The spawners: an emitter from a position of three halfwords with its
 // pre-run of eight counts made at once (one particle, which runs the
 // pre-run); a screen piece; nothing from a full pool.

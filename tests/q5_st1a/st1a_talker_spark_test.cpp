@@ -195,6 +195,33 @@ TEST_F(St1aTalkerSparkTest, CrowdCueRoutinesFollowTheirStageTables) {
   }
 }
 
+// Stage 0 of every crowd cue routine is the crowd's set-up: drawn, its
+// model bound, size 512 and colour 0x4210, class 48, the subtype's first
+// animation asked for from nothing, the start frame 0 and cue stage 1.
+TEST_F(St1aTalkerSparkTest, EveryCrowdCueRoutineSetsTheMemberUpInStageZero) {
+  constexpr uint32_t kPoseCue = 0x8010C688, kAnimCue = 0x8010C784;
+  for (uint32_t routine : {kTurnCue, kCellCue, kPoseCue, kAnimCue}) {
+    SCOPED_TRACE(testing::Message() << std::hex << routine);
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{0, 1, 0x01}, {8, 4, 0}});
+    seed_crowd(1, routine, 61, 7, 30);
+    import_calls.clear();
+    timeline(40, 3);
+    call(routine, kWork, kEventState, kWork + 840);
+    EXPECT_EQ(peek8(kWork) & 2, 2u);
+    EXPECT_EQ(peek8(kWork + 2), 48u);
+    EXPECT_EQ(peek32(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 120), 0u);
+    EXPECT_EQ(words(kWork + 344, 2), (vector<uint32_t>{0x02000200, 0x42100200}));
+    EXPECT_EQ(peek8(kWork + 172), 7u);
+    EXPECT_EQ(peek8(kWork + 173), 255u);
+    EXPECT_EQ(peek16(kWork + 840), 0u) << "start frame 0";
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  }
+}
+
 TEST_F(St1aTalkerSparkTest, CrowdTurnCueRepeatsAtEveryCut17Record) {
   seed_crowd(0, kTurnCue, 61, 3, 30);
   poke16(kWork + 20, 100);
@@ -254,6 +281,45 @@ TEST_F(St1aTalkerSparkTest, SparkActorLeavesSubState1AtCut7WithoutCut2s270) {
   timeline(2, 270);  // too late: sub-state 2 ignores it
   call(kSparkPerform, kWork, kEventState, kWork + 840);
   EXPECT_EQ(peek8(kWork + 172), 1u);
+}
+
+// The spark actor's sub-state 0 starts animation 1 at cut 2, timer 20 and
+// moves on; sub-state 5 changes its scripts on its timers in any cut and
+// moves on at 289; sub-state 7 does nothing. Script n is kScripts + 64 n.
+TEST_F(St1aTalkerSparkTest, SparkActorsFirstAndFifthSubStatesFollowTheirTimers) {
+  constexpr uint32_t kScripts = st1a_scene_actors_fixture::kScripts;
+  constexpr uint32_t kNone = 0x5A5A5A5A;
+  const struct {
+    uint8_t sub;
+    uint32_t cut;
+    int timer;
+    uint32_t anim, from, a, b;
+    uint8_t sub_after;
+  } cases[] = {
+      {0, 2, 20, 1, 0, kNone, kNone, 1},
+      {0, 2, 19, 40, 0x3333, kNone, kNone, 0},
+      {0, 3, 20, 40, 0x3333, kNone, kNone, 0},
+      {5, 8, 248, 40, 0x3333, kNone, kScripts + 64 * 2, 5},
+      {5, 2, 280, 40, 0x3333, kNone, kScripts + 64 * 11, 5},
+      {5, 12, 289, 40, 0x3333, kScripts + 64 * 2, kScripts + 64 * 4, 6},
+      {5, 12, 288, 40, 0x3333, kNone, kNone, 5},
+      {7, 11, 40, 40, 0x3333, kNone, kNone, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.sub) << " " << c.cut << " " << c.timer);
+    seed_spark();
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, c.sub);
+    poke8(kWork + 172, 40);
+    poke16(kWork + 842, 0x3333);
+    put_words(kWork + 844, {kNone, kNone});
+    timeline(c.cut, c.timer);
+    call(kSparkPerform, kWork, kEventState, kWork + 840);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_after);
+    EXPECT_EQ(peek8(kWork + 172), c.anim);
+    EXPECT_EQ(peek16(kWork + 842), c.from);
+    EXPECT_EQ(words(kWork + 844, 2), (std::vector<uint32_t>{c.a, c.b}));
+  }
 }
 
 TEST_F(St1aTalkerSparkTest, SparkActorHidesAtTimer40BeforeItsSpark) {
