@@ -495,6 +495,13 @@ TEST_F(CdFilesTest, AFileWithNoSectorsIsMissing) {
     EXPECT_EQ(std::count(codes.begin(), codes.end(), kReadN), 0) << "nothing read";
     EXPECT_EQ(bytes(0x80120000, 64), bytes_t(64, 0x5C));
   }
+  // A file of one byte has its one sector: it is read.
+  call(kCdInitAt);
+  poke8(kModeByte, 0xA0);
+  cd.put_data(3000, sectors({header({-1})}));
+  file(3, 3000, 1, 0);
+  call(kCdReadCombAt, 3);
+  EXPECT_GT(run(1), 0);
 }
 
 }  // namespace
