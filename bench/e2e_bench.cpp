@@ -63,8 +63,8 @@
 #include "port/frontend/mods_panel.h"
 #include "port/frontend/sdl_video.h"
 #include "port/frontend/video.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ the source folders (src/, port/, tests/, tools/, bench/, docs/, scripts/).
 A path must name a file or folder of the tree; a path ending in `/` a
 folder. A pattern is accepted when some file matches it:
 
-- `*` and `?` as in the shell (`tests/support/synthetic_disc.*`);
+- `*` and `?` as in the shell (`tests/support/synthetic_disc/synthetic_disc.*`);
 - `{h,cpp}`: each of the alternatives must exist;
 - placeholders of a name's varying part: `NN` (a stage's number,
   `src/q5_stNN/`), `xx`, a run of `X` (`asm_XXXXXXXX.cpp`), `<name>`
@@ -128,8 +128,8 @@ FIXTURE_TREE = [
     "port/core/binding/guest_router.h",
     "port/core/binding/guest_router.cpp",
     "port/game/asm_8001A2B4.cpp",
-    "tests/support/synthetic_disc.h",
-    "tests/support/synthetic_disc.cpp",
+    "tests/support/synthetic_disc/synthetic_disc.h",
+    "tests/support/synthetic_disc/synthetic_disc.cpp",
     "tools/check_homes.py",
 ]
 FIXTURE_DOC = """# Doc
@@ -138,7 +138,7 @@ FIXTURE_DOC = """# Doc
 - `src/q5_st05/`, a folder
 - `src/q5_st05` and `tests/support`, folders without their slash
 - `port/core/binding/guest_router.{h,cpp}`, both alternatives
-- `tests/support/synthetic_disc.*`, a glob
+- `tests/support/synthetic_disc/synthetic_disc.*`, a glob
 - `src/q5_stNN/objects.cpp` and `tests/<module folder>/`, placeholders
 - `port/game/asm_XXXXXXXX.cpp` and `src/...`, placeholders
 - `tools/check_homes.py --self-test`, a command and its arguments
@@ -146,7 +146,7 @@ FIXTURE_DOC = """# Doc
 - `build/test/tools/check_homes`, inside a path of the build
 - `src/q5_st05/st05_gunner.h`, stale
 - `port/core/binding/guest_router.{h,inc}`, one alternative stale
-- `tests/support/synthetic_menu.*`, a glob nothing matches
+- `tests/support/synthetic_disc/synthetic_menu.*`, a glob nothing matches
 - `src/q5_st05/st05_carrier.h/`, a file named as a folder
 - `src/q5_shlNN/`, a placeholder nothing matches
 - a path outside a span: src/missing.cpp
@@ -155,7 +155,7 @@ FIXTURE_DOC = """# Doc
 FIXTURE_STALE = [
     ("README.md", 13, "src/q5_st05/st05_gunner.h"),
     ("README.md", 14, "port/core/binding/guest_router.{h,inc}"),
-    ("README.md", 15, "tests/support/synthetic_menu.*"),
+    ("README.md", 15, "tests/support/synthetic_disc/synthetic_menu.*"),
     ("README.md", 16, "src/q5_st05/st05_carrier.h/"),
     ("README.md", 17, "src/q5_shlNN/"),
     ("README.md", 19, "bench/room_scene.h"),

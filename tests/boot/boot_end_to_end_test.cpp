@@ -22,7 +22,7 @@
 #include "port/core/console/vblank.h"
 #include "tests/boot/boot_fixture.h"
 #include "tests/support/mips_asm.h"
-#include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
 
 namespace boot_end_to_end_test {
 

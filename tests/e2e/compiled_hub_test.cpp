@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "tests/e2e/hub_player.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_menu.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_menu.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
 
 namespace e2e {
 namespace compiled_hub_test {

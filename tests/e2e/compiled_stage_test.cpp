@@ -23,10 +23,10 @@
 #include "port/devices/pads.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/weapon_switch.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage11.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stage11.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace compiled_stage_test {

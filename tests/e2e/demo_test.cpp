@@ -18,10 +18,10 @@
 #include "port/devices/pads.h"
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_stage01.h"
-#include "tests/support/synthetic_stage07.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_stage01.h"
+#include "tests/support/synthetic_disc/synthetic_stage07.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace demo_test {

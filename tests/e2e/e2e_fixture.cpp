@@ -20,7 +20,7 @@
 #include "port/frontend/input.h"
 #include "port/frontend/mods.h"
 #include "port/frontend/mods_panel.h"
-#include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
 
 namespace e2e {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "tests/support/clock_fixture.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 #include "tests/support/test_kit.h"
 
 namespace e2e {

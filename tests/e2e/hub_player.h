@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
 
 namespace e2e {
 

@@ -17,11 +17,11 @@
 #include "port/devices/pads.h"
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_menu.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_menu.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace hub_screens_test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/hub_player.h"
-#include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
 
 namespace e2e {
 namespace load_screen_test {

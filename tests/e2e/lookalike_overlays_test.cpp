@@ -19,11 +19,11 @@
 #include "tests/e2e/overlay_watch.h"
 #include "tests/e2e/weapon_switch.h"
 #include "tests/support/cd_fixture.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage11.h"
-#include "tests/support/synthetic_stage_kit.h"
-#include "tests/support/synthetic_stages.h"
-#include "tests/support/synthetic_weapons.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage11.h"
+#include "tests/support/synthetic_disc/synthetic_stage_kit.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_weapons.h"
 
 namespace e2e {
 namespace lookalike_overlays_test {

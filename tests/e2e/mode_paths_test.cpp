@@ -9,11 +9,11 @@
 
 #include "port/devices/pads.h"
 #include "tests/e2e/hub_player.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage11.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stage11.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace mode_paths_test {

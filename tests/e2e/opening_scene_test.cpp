@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "tests/e2e/scene_run.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage0c.h"
-#include "tests/support/synthetic_stage0d.h"
-#include "tests/support/synthetic_stage10.h"
-#include "tests/support/synthetic_stage_messages.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stage0c.h"
+#include "tests/support/synthetic_disc/synthetic_stage0d.h"
+#include "tests/support/synthetic_disc/synthetic_stage10.h"
+#include "tests/support/synthetic_disc/synthetic_stage_messages.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace opening_scene_test {

@@ -12,7 +12,7 @@
 
 #include "port/core/binding/interp_hook.h"
 #include "port/core/console/mips_cpu.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "tests/e2e/scene_run.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage13.h"
-#include "tests/support/synthetic_stage15.h"
-#include "tests/support/synthetic_stage16.h"
-#include "tests/support/synthetic_stage18.h"
-#include "tests/support/synthetic_stage1b.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stage13.h"
+#include "tests/support/synthetic_disc/synthetic_stage15.h"
+#include "tests/support/synthetic_disc/synthetic_stage16.h"
+#include "tests/support/synthetic_disc/synthetic_stage18.h"
+#include "tests/support/synthetic_disc/synthetic_stage1b.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace sequence_stage_test {

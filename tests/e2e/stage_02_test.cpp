@@ -10,11 +10,11 @@
 
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage02.h"
-#include "tests/support/synthetic_stage03.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stage02.h"
+#include "tests/support/synthetic_disc/synthetic_stage03.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace stage_02_test {

@@ -13,11 +13,11 @@
 #include "port/devices/pads.h"
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage12.h"
-#include "tests/support/synthetic_stage13.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stage12.h"
+#include "tests/support/synthetic_disc/synthetic_stage13.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace stage_12_test {

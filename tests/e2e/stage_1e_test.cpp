@@ -22,10 +22,10 @@
 #include "port/core/console/vblank.h"
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage15.h"
-#include "tests/support/synthetic_stage1e.h"
-#include "tests/support/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage15.h"
+#include "tests/support/synthetic_disc/synthetic_stage1e.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 namespace stage_1e_test {

@@ -8,8 +8,8 @@
 #include "port/frontend/mods_panel.h"
 #include "port/frontend/text_screen.h"
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
 
 namespace e2e {
 namespace stage_test {

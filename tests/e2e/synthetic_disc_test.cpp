@@ -13,9 +13,9 @@
 
 #include "port/core/console/mips_cpu.h"
 #include "port/core/runtime/guest_memory.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_disc_parts.h"
-#include "tests/support/synthetic_stage_kit.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_disc_parts.h"
+#include "tests/support/synthetic_disc/synthetic_stage_kit.h"
 #include "tests/support/test_kit.h"
 
 namespace synthetic_disc_test {

@@ -5,7 +5,7 @@
 #include "port/core/console/vblank.h"
 #include "port/devices/pads.h"
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
 
 namespace e2e {
 namespace title_test {

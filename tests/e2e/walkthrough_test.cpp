@@ -10,9 +10,9 @@
 
 #include "port/devices/pads.h"
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/support/synthetic_disc.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage11.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stage11.h"
 
 namespace e2e {
 namespace walkthrough_test {

@@ -22,11 +22,11 @@
 #include "tests/e2e/hub_player.h"
 #include "tests/e2e/overlay_watch.h"
 #include "tests/e2e/weapon_switch.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage0e.h"
-#include "tests/support/synthetic_stage11.h"
-#include "tests/support/synthetic_stages.h"
-#include "tests/support/synthetic_weapons.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage0e.h"
+#include "tests/support/synthetic_disc/synthetic_stage11.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_weapons.h"
 
 namespace e2e {
 namespace weapons_test {

@@ -13,12 +13,12 @@
 
 #include "port/devices/pads.h"
 #include "tests/e2e/hub_player.h"
-#include "tests/support/synthetic_save.h"
-#include "tests/support/synthetic_stage00.h"
-#include "tests/support/synthetic_stage0f.h"
-#include "tests/support/synthetic_stage11.h"
-#include "tests/support/synthetic_stages.h"
-#include "tests/support/synthetic_world_map.h"
+#include "tests/support/synthetic_disc/synthetic_save.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stage0f.h"
+#include "tests/support/synthetic_disc/synthetic_stage11.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
+#include "tests/support/synthetic_disc/synthetic_world_map.h"
 
 namespace e2e {
 namespace world_map_test {

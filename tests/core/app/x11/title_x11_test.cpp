@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "tests/support/x11_kit.h"
-#include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_disc.h"
 #include "tests/support/test_kit.h"
 
 namespace title_x11_test {
