@@ -284,7 +284,7 @@ uint32_t Ruin_climber_init(module_instance* m, const ruin_climber_tables& c, uin
   port::clear_bytes(m, work + kClimbShotCooldown.offset, 8);
   w.set(kClimbFlagNumber, uint16_t(w.get(kRuinFlagParam)));
   w.set(kWorkCollRecord, c.body);
-  w.set(field<uint32_t>{16}, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const int16_t hp = int16_t(row.get(kRowHitPoints) * kHitPointUnit);
   w.set(kRuinPrevHitPoints, hp);
   w.set(kRuinMaxHitPoints, hp);

@@ -5,6 +5,8 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/field/stage_shot.h"
+#include "src/stage_common/sprite_shot_fields.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
 
@@ -179,8 +181,8 @@ uint32_t Foe_shooter_main(module_instance* m, const shooter_tables& c, uint32_t 
 uint32_t Foe_shooter_init(module_instance* m, const shooter_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  w.set(field<int16_t>{84}, 0);
-  w.set(field<int16_t>{88}, 0);
+  w.set(kapu::kObjAngleX, 0);
+  w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   if (port::load_u16(m, kapu::kStageRoomWord) == kStage0ARoom0)
     func_8002F9EC(m, obj, 0);
@@ -403,7 +405,7 @@ uint32_t Foe_shooter_fire(module_instance* m, uint32_t obj) {
     if (p == 0) return 0;
     Sound_call2(m, kSoundShot, obj + kObjPos);
     guest_rec s{m, p}, j{m, obj + kJoint1};
-    s.set(field<uint8_t>{15}, 3);
+    s.set(kLobShotKind, kLobAnimated | kLobSmall);
     s.set(kapu::kObjRoutine, 0);
     s.set(kapu::kObjClass, 1);
     s.set(kapu::kObjFlags, 3);
@@ -425,7 +427,7 @@ uint32_t Foe_shooter_fire(module_instance* m, uint32_t obj) {
     const uint32_t e = func_80031618(m);
     if (e == 0) return 0;
     guest_rec fx{m, e};
-    fx.set(field<uint8_t>{12}, 1);
+    fx.set(kapu::kFxParam0, 1);
     fx.set(kapu::kObjClassSubtype, 0x030F);
     fx.set(kapu::kObjFlags, 3);
     copy_xyz(m, p + kObjPos, e + kapu::kObjPos16);
@@ -577,14 +579,14 @@ uint32_t Foe_shooter_fire_pair(module_instance* m, uint32_t obj) {
     guest_rec s{m, p}, j{m, obj + kJoint1};
     s.set(kapu::kObjClassSubtype, 0x422E);
     s.set(kapu::kObjFlags, 1);
-    s.set(field<int16_t>{100}, uint32_t(w.get(kObjHeading)));
+    s.set(kShotHeading, uint32_t(w.get(kObjHeading)));
     const int32_t x = j.get(kapu::kSvX), y = j.get(kapu::kSvY) + (close ? 120 : 34),
                   z = j.get(kapu::kSvZ);
     s.set(kapu::kObjPosX, uint32_t(x));
     s.set(kapu::kObjPosY, uint32_t(y));
     s.set(kapu::kObjPosZ, uint32_t(z));
     set_pos16_from(m, p, x, y, z);
-    s.set(field<int16_t>{102}, close ? 0 : 128);
+    s.set(kShotPitch, close ? 0 : 128);
     func_8002FFC4(m, p + kObjPos, p + kapu::kObjPos16, uint32_t(w.get(kObjHeading)) & 0xFFF, 2048, 0,
                   uint32_t(side * (close ? 640 : 2288)));
   }

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/sprite_shot_fields.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
@@ -158,8 +159,8 @@ uint32_t Foe_shooter2_main(module_instance* m, const turret_tables& c, uint32_t 
 uint32_t Foe_shooter2_init(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  w.set(field<int16_t>{84}, 0);
-  w.set(field<int16_t>{88}, 0);
+  w.set(kapu::kObjAngleX, 0);
+  w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, obj, 0);
   w.set(kState, kActive);
@@ -256,7 +257,7 @@ uint32_t Foe_shooter2_fire(module_instance* m, uint32_t obj) {
   if (p != 0) {
     Sound_call2(m, kSoundFire, obj + kObjPos);
     guest_rec s{m, p}, mz = joint(m, obj, kJointMuzzle);
-    s.set(field<uint8_t>{15}, 3);
+    s.set(kLobShotKind, kLobAnimated | kLobSmall);
     s.set(kapu::kObjRoutine, 0);
     s.set(kapu::kObjClass, 1);
     s.set(kapu::kObjFlags, 3);

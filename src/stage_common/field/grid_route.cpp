@@ -106,11 +106,11 @@ uint32_t Grid_mover_init(module_instance* m, const grid_route_tables& c, uint32_
   const int32_t z = port::sext16(uint32_t((int32_t(byte_at(m, s, 1)) - kBias) * kCell));
   w.set(kX, uint32_t(x));
   w.set(kapu::kObjPos16X, x << 16);
-  w.set(field<int16_t>{84}, 0);
+  w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjPos16Y, 0);
   w.set(kZ, uint32_t(z));
   w.set(kapu::kObjPos16Z, z << 16);
-  w.set(field<int16_t>{88}, 0);
+  w.set(kapu::kObjAngleZ, 0);
   w.set(kFacing, (byte_at(m, s, 3) & 0x30) << 6);
   for (uint32_t i = 68; i < 84; ++i) store_u8(m, member + i, 0);
   copy8(m, member + kAngles, member + 92);
@@ -121,7 +121,7 @@ uint32_t Grid_mover_init(module_instance* m, const grid_route_tables& c, uint32_
   w.set(kDir, dir);
   w.set(kNextDir, dir);
   w.set(kFlags, 0);
-  w.set(field<uint32_t>{120}, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kTarget, byte_at(m, s, 2) * 16);
   on_ground(m, member);
   copy8(m, member + kObjPos, member + kMirror);
@@ -146,8 +146,8 @@ uint32_t Grid_mover_main(module_instance* m, const grid_route_tables& c, uint32_
   copy8(m, member + kapu::kObjPos16, member + kapu::kObjPrevPos16);
   copy8(m, member + kAngles, member + 92);
   copy8(m, member + kapu::kObjPos16 + 8, member + kapu::kObjPrevPos16 + 8);
-  w.set(field<int16_t>{84}, 0);
-  w.set(field<int16_t>{88}, 0);
+  w.set(kapu::kObjAngleX, 0);
+  w.set(kapu::kObjAngleZ, 0);
   call_address(m, load_u32(m, c.behaviours + 4 * w.get(kBehaviour)), member);
   on_ground(m, member);
   copy8(m, member + kObjPos, member + kMirror);
