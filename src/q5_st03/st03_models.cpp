@@ -9,6 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st03::st03 {
 namespace {
@@ -24,7 +25,6 @@ constexpr field<int16_t> kVSpeed{70};
 constexpr field<int16_t> kVAccel{78};
 constexpr field<int16_t> kAngleX{84};
 constexpr field<int16_t> kBank{88};
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kSize{110};
 constexpr field<uint32_t> kData{16};
 constexpr field<uint32_t> kColour{180};
@@ -284,7 +284,7 @@ uint32_t St03_talk_prop_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kAngleX, 0);
   clear8(m, work + 112);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   clear8(m, work + kapu::kObjVel);
   copy8(m, work + kObjPos, work + kHome);
   w.set(kBank, 0);

@@ -6,6 +6,7 @@
 #include "src/stage_common/field/foe_grunt.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -34,7 +35,6 @@ constexpr field<int16_t> kSpeed{68};
 constexpr field<int16_t> kClimb{70};
 constexpr field<uint32_t> kSpeedPair{68};
 constexpr field<int16_t> kGravity{78};
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kTurnStep{102};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
@@ -276,7 +276,7 @@ uint32_t St05_leaper_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kVisible);
   func_8002F9C4(m, work, 0);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjScaleX, kScale);

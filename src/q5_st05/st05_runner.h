@@ -27,7 +27,6 @@ constexpr field<int8_t> kMessageNo{15};
 constexpr field<int16_t> kSpeed{68};
 constexpr field<int16_t> kAccel{76};
 constexpr field<uint32_t> kAccelWord{76};
-constexpr field<int16_t> kWord80{80};
 constexpr field<int16_t> kBank{88};
 constexpr field<int16_t> kTurnStep{100};
 constexpr uint32_t kMatrix = 140;

@@ -115,7 +115,7 @@ uint32_t St05_runner_bump_wait(module_instance* m, uint32_t work) {
   p.set(kSpeed, 0);
   p.set(kAccel, 0);
   p.set(kapu::kObjState, kPartnerStopped);
-  w.set(kWord80, 0);
+  w.set(kapu::kObjAccelZ, 0);
   w.set(kSpeed, kMaxSpeed);
   w.set(kAccelWord, 0);
   next_stop(w);

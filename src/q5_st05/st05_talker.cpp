@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -36,7 +37,6 @@ constexpr field<uint32_t> kTypeRecord{16};
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
-constexpr field<uint32_t> kWord176{176};
 constexpr uint32_t kTalkerScale = 471;
 constexpr uint32_t kFirstTurn = 128;
 constexpr uint32_t kTalkMode = 3, kTalkWindow = 0, kTalkAnim = 8;
@@ -85,7 +85,7 @@ constexpr uint32_t kWatcherGround = 0x80131814;
 constexpr uint32_t kWatchVector = 0x80137F58;  // shared by every watcher
 constexpr field<int16_t> kHeadStep{12};
 constexpr field<uint8_t> kMarks{15};
-constexpr field<uint32_t> kWord844{844};
+constexpr field<uint32_t> kSetupClearedWord{844};  // cleared by the set-up
 constexpr field<int16_t> kHead{850};
 constexpr uint32_t kHeadSlot = 0x1F800132;  // the posed head angle
 constexpr uint32_t kWatcherScale = 538;
@@ -114,7 +114,7 @@ void point_ahead(module_instance* m, guest_rec& w, uint32_t base, uint32_t ahead
 
 // What the two street figures' set-ups share after the point ahead.
 void street_set_up_end(guest_rec& w) {
-  w.set(kWord176, kIdleHalves);
+  w.set(kWorkStartHitPointsWord, kIdleHalves);
   w.set(kLife, 128);
 }
 
@@ -217,7 +217,7 @@ uint32_t St05_talker_init(module_instance* m, uint32_t work) {
   w.set(kProbe, 0);
   set_scale_colour(w, kTalkerScale);
   const uint32_t g = func_80048E6C(m, work);
-  w.set(kWord176, 0);
+  w.set(kWorkStartHitPointsWord, 0);
   w.set(kLife, 0);
   w.set(kapu::kObjPosY, g);
   w.set(kTypeRecord, kTalkerRecord);
@@ -373,7 +373,7 @@ uint32_t St05_watcher_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kDrawn);
   func_8002F9C4(m, work, w.get(kapu::kObjSubtype) != 0 ? work + kapu::kObjSubtype.offset : 0);
-  w.set(kWord844, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kWatcher.requests, 0);
   set_scale_colour(w, kWatcherScale);
   // QUIRK: every watcher's set-up overwrites the one shared vector.

@@ -28,7 +28,7 @@ constexpr field<int16_t> kScaleX{344};
 constexpr field<int16_t> kScaleY{346};
 constexpr field<int16_t> kScaleZ{348};
 constexpr field<uint16_t> kColour{350};
-constexpr field<uint32_t> kWord840{840};
+constexpr field<uint32_t> kSetupClearedWord{840};  // cleared by the set-up
 constexpr field<uint8_t> kIdleAnim{856};
 constexpr field<uint8_t> kIdleFrames{857};
 constexpr field<uint8_t> kIdlePair{858};
@@ -108,7 +108,7 @@ uint32_t St08_talker_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjPrevPos16Y, uint32_t(w.get(kapu::kObjPosY)) << 16);
   w.set(kapu::kObjPrevPos16Z, uint32_t(w.get(kapu::kObjPosZ)) << 16);
   set_idle_pair(m, work, 0);
-  w.set(kWord840, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kDataWord, kDataBlock);
   w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);

@@ -1,6 +1,7 @@
 #include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_lake_swimmer.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
@@ -319,8 +320,8 @@ uint32_t Lake_swimmer_swim(module_instance* m, uint32_t work, uint32_t ext) {
       e.set(kapu::kObjClass, kWakeClass);
       e.set(kapu::kObjSubtype, sub);
       e.set(kapu::kObjFlags, 1);
-      e.set(field<uint8_t>{13}, 1);
-      e.set(field<uint8_t>{12}, w.get(kapu::kObjSlotId));
+      e.set(kapu::kFxParam1, 1);
+      e.set(kapu::kFxParam0, w.get(kapu::kObjSlotId));
     }
     set_flags(w, flags(w) & ~kWakeNow);
   }

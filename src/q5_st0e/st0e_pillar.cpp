@@ -21,7 +21,6 @@ constexpr field<uint8_t> kCrossingTest{10};
 constexpr field<int16_t> kSpin{76};
 constexpr field<int16_t> kPrevAngleX{92};
 constexpr field<int16_t> kLife{110};
-constexpr field<uint32_t> kWord120{120};
 constexpr uint32_t kVolumePoint = 204;
 constexpr uint32_t kHitWord = 212;
 constexpr uint32_t kHitter = 220;
@@ -122,7 +121,7 @@ uint32_t Ruin_pillar_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   prop_matrix(m, work, f.local(kLocal));
   w.set(kHasVolumes, 1);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kLife, 1);
   w.set(kObjState, 1);
   w.set(kWork268Colour, kColour268Normal);

@@ -107,7 +107,7 @@ uint32_t Ruin_swooper_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjVelZ, 0);
   w.set(kapu::kObjAccelZ, 0);
   w.set(kSpeedPair, 0);
-  w.set(field<uint32_t>{76}, 0);
+  w.set(kWorkAccelXY, 0);
   w.set(kapu::kObjHeading, (r & 31) * 128);
   func_8002F9C4(m, work, 0);
   func_80036478(m, work + kAttackRecord, kAttackKind, uint32_t(kAttackSize));

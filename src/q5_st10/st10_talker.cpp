@@ -36,7 +36,6 @@ constexpr field<uint32_t> kSpeeds{68};
 constexpr field<int16_t> kSpeedY{72};
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<int16_t> kHeader110{110};
-constexpr field<uint32_t> kWord120{120};
 constexpr field<uint8_t> kFrameControl{167};
 constexpr uint8_t kAnimEnded = 0x80;
 constexpr field<uint32_t> kHeader176{176};
@@ -123,7 +122,7 @@ uint32_t St10_talker_init(module_instance* m, uint32_t work) {
   func_8002FFC4(m, work + kHomePoint, pos16, uint32_t(int32_t(w.get(kObjHeading))), kAhead, 0, 0);
   w.set(kHeader176, kHeader176Value);
   w.set(kHeader110, kHeader110Value);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kClassDataWord, kClassData);
   w.set(kSpeedY, 0);
   w.set(kSpeeds, 0);

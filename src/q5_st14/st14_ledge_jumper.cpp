@@ -26,8 +26,7 @@ constexpr uint32_t kAnimWalk = 1;
 constexpr uint32_t kHitPointUnit = 16;
 constexpr uint32_t kRecoilUnit = 4;
 
-constexpr field<uint32_t> kWord100{100};
-constexpr field<uint8_t> kByte15{15};
+constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};  // the parameter word's top byte
 constexpr field<int16_t> kPrevHitPoints{178};
 constexpr field<uint32_t> kSpeedWord{68};  // forward and vertical speed in one store
 constexpr field<uint32_t> kSightWord4{kJumperSight + 4};
@@ -115,9 +114,9 @@ uint32_t St14_ledge_jumper_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const guest_rec row{m, ruin_class_row(m, work, 0)};
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
-  w.set(kByte15, 1);
+  w.set(kParamTopByte, 1);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, uint8_t(w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn));
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);

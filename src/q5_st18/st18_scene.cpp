@@ -137,10 +137,10 @@ uint32_t St18_spark_emitter_spawn(module_instance* m, uint32_t pos, uint32_t rad
   w.set(kapu::kObjClass, kSparkClass);
   w.set(kapu::kObjFlags, 1);
   guest_rec p{m, pos};
-  w.set(kEmX, p.get(field<int16_t>{0}));
-  w.set(kEmY, p.get(field<int16_t>{2}));
+  w.set(kEmX, p.get(kapu::kSvX));
+  w.set(kEmY, p.get(kapu::kSvY));
   w.set(kKind, 0);
-  w.set(kEmZ, p.get(field<int16_t>{4}));
+  w.set(kEmZ, p.get(kapu::kSvZ));
   w.set(kapu::kObjSubtype, subtype);
   w.set(kapu::kObjRunFlags, w.get(kapu::kObjRunFlags) | kKeep);
   w.set(kEmRadius, int16_t(radius));

@@ -182,7 +182,7 @@ void body_setup(module_instance* m, uint32_t work, uint32_t receiver) {
   func_8002F9C4(m, work, 0);
   store_u32(m, work + 112, 0);
   store_u32(m, work + 116, 0);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjScaleX, kScale);
   w.set(kapu::kObjScaleY, kScale);
   w.set(kapu::kObjScaleZ, kScale);

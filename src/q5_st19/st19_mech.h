@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/particles.h"
 #include "src/q5_st19/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st19 {
 
@@ -20,7 +21,6 @@ namespace st19_mech {
 // The machine's fields of its 960-byte work.
 constexpr field<uint8_t> kTurretSlot{12};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kBodyHp{110};
 constexpr field<int8_t> kContactDamage{115};
 constexpr field<uint32_t> kFireGate{128};

@@ -47,7 +47,7 @@ constexpr field<int16_t> kRandom{838};
 constexpr field<uint8_t> kAttackPhase{841};
 constexpr field<uint8_t> kAttackScratch{842};
 constexpr field<uint8_t> kVolleyPhase{843};
-constexpr field<uint8_t> kByte844{844};
+constexpr field<uint8_t> kSetupClearedByte{844};  // cleared by the set-up
 constexpr field<uint8_t> kFlash{14};
 
 // An arm: hit record, hit points, part, emitter word and smoke point.
@@ -60,8 +60,8 @@ struct arm {
   int32_t side;  // of the smoke point
 };
 constexpr arm kArms[] = {
-    {752, field<int16_t>{812}, 1, field<uint32_t>{712}, 728, -1688},
-    {760, field<int16_t>{814}, 3, field<uint32_t>{716}, 736, 1688},
+    {kArm1Hit, kArmHp1, 1, kArm1Emitter, kArm1Smoke, -1688},
+    {kArm2Hit, kArmHp2, 3, kArm2Emitter, kArm2Smoke, 1688},
 };
 constexpr int32_t kSmokeVertical = -3392;
 
@@ -179,7 +179,7 @@ uint32_t St19_turret_init(module_instance* m, uint32_t work) {
   w.set(kContactDamage, r.get(kClassContact));
   w.set(kArms[0].hp, r.get(kClassArmStrength) << 4);
   w.set(kVolleyPhase, 0);
-  w.set(kByte844, 0);
+  w.set(kSetupClearedByte, 0);
   w.set(kArms[0].emitter, 0);
   w.set(kArms[1].emitter, 0);
   for (uint32_t k = 0; k < kPartCount; ++k) store_u16(m, part(work, k) + 6, kColourNormal);

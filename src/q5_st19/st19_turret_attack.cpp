@@ -35,8 +35,6 @@ constexpr field<uint8_t> kVolleyPhase{843};
 constexpr field<uint8_t> kReleaseDelay{846};
 constexpr field<uint8_t> kVolleyCount{847};
 constexpr field<uint32_t> kHeldShotWork{784};
-constexpr field<int16_t> kArmHp1{812};
-constexpr field<int16_t> kArmHp2{814};
 
 // An arm's gun part, gun matrix, pitch and side part.
 struct gun {

@@ -21,7 +21,6 @@ constexpr field<int16_t> kSpeed{70};
 constexpr field<int16_t> kFlight{76};
 constexpr field<int16_t> kGravity{78};
 constexpr uint32_t kRotation = 84, kPrevRotation = 92;
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kHitPoints{110};
 constexpr field<uint32_t> kCollisionWord{120};
 constexpr field<uint32_t> kModel{136};
@@ -143,7 +142,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   store_u32(m, work + kRotation, 0);
   store_u32(m, work + kRotation + 4, 0);
   w.set(kOwner, owner);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kObjFlags, w.get(kObjFlags) | kInitFlags);
   w.set(kModel, load_u32(m, owner + kModel.offset));
   w.set(kScaleX, kFull);
