@@ -18,11 +18,11 @@ using kapu::kObjPos16;
 using kapu::kObjSubState;
 
 constexpr uint32_t kAngles = 84, kMatrix = 140, kHome = 172;
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeeds{68};      // forward and vertical speed
-constexpr field<int16_t> kSideSpeed{72};
-constexpr field<int16_t> kAngleX{84};
-constexpr field<int16_t> kBank{88};
+constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
+constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
+constexpr field<int16_t> kBank = kapu::kObjAngleZ;
 constexpr field<int16_t> kSize{110};
 constexpr field<uint32_t> kData{16};
 constexpr field<uint32_t> kColour{180};

@@ -25,7 +25,7 @@ constexpr field<int8_t> kClimbVariant{13};
 constexpr field<uint8_t> kRowVolley{11};  // shots of a volley minus 1
 
 constexpr uint32_t kSwivelScratch = 0x1F80013C;  // the swivel the posing applies
-constexpr field<uint8_t> kAnimMarker{166};       // not 0 on the frames with a step
+constexpr field<uint8_t> kAnimMarker = kapu::kObjAnimEvent;       // not 0 on the frames with a step
 
 constexpr uint32_t kSetUpFlags = kClimbDamageable | kClimbReactive | kClimbVolume | kClimbChecking;
 constexpr uint32_t kFloorStart = 0x7F;  // placement bits: start on the floor

@@ -18,7 +18,7 @@ constexpr uint8_t kShownBits = 0x06;
 constexpr uint8_t kAlive = 0x01;
 constexpr field<uint8_t> kStep = kapu::kObjBehaviour;
 constexpr field<uint8_t> kMoving{12};  // floater: 1 once sailing, no more bobbing
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeedWord{68};
 constexpr field<int16_t> kDrift{72};  // the second move component
 constexpr uint32_t kMatrix = 140;

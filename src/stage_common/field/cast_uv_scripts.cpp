@@ -23,8 +23,8 @@ constexpr uint32_t kCellWidth = 51, kCellHeight = 55, kColumns = 5;
 // The cast actor's fields.
 constexpr uint32_t kBlock = 1248;
 constexpr field<uint8_t> kHold{13};  // non-zero freezes the animation
-constexpr field<uint8_t> kAnim{172};
-constexpr field<uint8_t> kPrevAnim{173};
+constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kPrevAnim = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kAnimPair{172};  // animation, previous animation
 constexpr field<int16_t> kAnimStart{1250};
 constexpr cast_uv_grid kGrid42x51{126, 42, 51, 6};

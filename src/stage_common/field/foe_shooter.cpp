@@ -33,15 +33,13 @@ constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kLife{110};
 constexpr field<uint8_t> kGroundByte{116};
 constexpr field<uint32_t> kMotion{120};
-constexpr field<uint32_t> kDistance2{128};
-constexpr field<uint8_t> kAnimEnd{167};
-constexpr field<uint8_t> kAnim{172};
-constexpr field<uint8_t> kAnimStarted{173};
+constexpr field<uint32_t> kDistance2 = kapu::kObjDistPl0;
+constexpr field<uint8_t> kAnimEnd = kapu::kObjAnimControl;
+constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kAnimStarted = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kAnimPair{172};
 constexpr field<int16_t> kMaxLife{176};
 constexpr field<int16_t> kLifeBefore{178};
-constexpr uint32_t kScale = 344;
-constexpr field<uint16_t> kColour{350};
 constexpr uint32_t kJoint0 = 384, kJoint1 = 392, kJoint2 = 400;
 constexpr uint32_t kVolumePoint = 744;
 constexpr uint32_t kHitRecord = 752;
@@ -166,10 +164,10 @@ void set_pos16_from(module_instance* m, uint32_t obj, int32_t x, int32_t y, int3
 uint32_t Foe_shooter_main(module_instance* m, const shooter_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  w.set(kColour, kColourPlain);
+  w.set(kapu::kObjColour, kColourPlain);
   copy8(m, obj + kObjPos, obj + kapu::kObjPrevPos);
   copy8(m, obj + kapu::kObjPos16, obj + kapu::kObjPrevPos16);
-  copy8(m, obj + 84, obj + 92);
+  copy8(m, obj + kapu::kObjAngles, obj + kapu::kObjPrevAngles);
   copy8(m, obj + kapu::kObjPos16 + 8, obj + kapu::kObjPrevPos16 + 8);
   call_address(m, load_u32(m, c.modes + 4 * w.get(kMode)), obj);
   w.set(kHit, 0);
@@ -189,8 +187,8 @@ uint32_t Foe_shooter_init(module_instance* m, const shooter_tables& c, uint32_t 
   else
     func_8002F9C4(m, obj, 0);
   w.set(kState, kActive);
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, obj + kScale + 2 * i, 768);
-  port::store_u16(m, obj + kScale + 6, 0);
+  for (auto s : {kapu::kObjScaleX, kapu::kObjScaleY, kapu::kObjScaleZ}) w.set(s, 768);
+  w.set(kapu::kObjColour, 0);
   w.set(kHead, 0);
   w.set(kConeWord, 0x00090002);
   w.set(kConeLast, 4);
@@ -208,7 +206,7 @@ uint32_t Foe_shooter_init(module_instance* m, const shooter_tables& c, uint32_t 
   w.set(kLife, life);
   w.set(kMaxLife, life);
   w.set(kLifeBefore, life);
-  w.set(kColour, kColourPlain);
+  w.set(kapu::kObjColour, kColourPlain);
   w.set(kAnimPair, 0);
   w.set(kMotion, c.motions);
   w.set(kGroundByte, 0);
@@ -263,7 +261,7 @@ uint32_t Foe_shooter_act(module_instance* m, const shooter_tables& c, uint32_t o
         }
       }
       Sound_call2(m, sound, obj + kObjPos);
-      w.set(kColour, kColourHit);
+      w.set(kapu::kObjColour, kColourHit);
     }
   }
   if (port::load_u8(m, kapu::kEventActive) == 0)
@@ -500,7 +498,7 @@ uint32_t Foe_shooter_die(module_instance* m, uint32_t obj) {
     guest_rec fx{m, e};
     fx.set(kapu::kObjClassSubtype, 0x4080);
     fx.set(kapu::kObjFlags, 5);
-    copy8(m, obj + kJoint1, e + 56);
+    copy8(m, obj + kJoint1, e + kapu::kSmallPos2);
   }
   func_80047148(m, obj, obj + kJoint0);
   func_80052528(m, obj);

@@ -17,7 +17,7 @@ constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
 constexpr field<int16_t> kX{20};
 constexpr field<int16_t> kY{22};
 constexpr field<int16_t> kZ{24};
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kRamp{76};
 constexpr field<int16_t> kFacing = kapu::kObjHeading;
 constexpr uint32_t kAngles = 84;

@@ -28,9 +28,9 @@ constexpr field<uint8_t> kRouteStep = kapu::kObjSubState;
 constexpr field<uint8_t> kRouteInactive{12};
 constexpr field<uint8_t> kParkedMessage{12};
 constexpr field<uint8_t> kParkedMode{13};
-constexpr field<int16_t> kRouteSpeed{68};
+constexpr field<int16_t> kRouteSpeed = kapu::kObjVelX;
 constexpr uint32_t kRouteSpeeds = 68;  // 8 bytes
-constexpr field<int16_t> kRouteAccel{76};
+constexpr field<int16_t> kRouteAccel = kapu::kObjAccelX;
 constexpr field<uint32_t> kRouteTurnWord{100};
 constexpr field<int16_t> kRouteLife{110};
 constexpr uint32_t kRouteGround = 112;  // 8 bytes
