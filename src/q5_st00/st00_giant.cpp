@@ -75,8 +75,8 @@ constexpr int16_t kFirstPathPoints = 3, kSecondPathPoints = 1;
 // Box fields.
 constexpr field<int16_t> kBoxX0{0}, kBoxZ0{2}, kBoxWidth{4}, kBoxDepth{6};
 
-constexpr field<uint8_t> kFrameMarker{164};
-constexpr field<uint8_t> kFrameParam{166};
+constexpr field<uint8_t> kFrameMarker = kapu::kObjAnimPose;
+constexpr field<uint8_t> kFrameParam = kapu::kObjAnimEvent;
 
 uint32_t flags(guest_rec w) { return uint16_t(w.get(kGiantFlags)); }
 void set_flags(guest_rec w, uint32_t f) { w.set(kGiantFlags, int16_t(f)); }
