@@ -20,11 +20,11 @@ using kapu::kObjPos;
 using kapu::kObjSubState;
 
 constexpr uint32_t kAngles = 84, kMatrix = 140, kHome = 172, kTarget = 202;
-constexpr field<int16_t> kSpeed{68};
-constexpr field<int16_t> kVSpeed{70};
-constexpr field<int16_t> kVAccel{78};
-constexpr field<int16_t> kAngleX{84};
-constexpr field<int16_t> kBank{88};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
+constexpr field<int16_t> kVAccel = kapu::kObjAccelY;
+constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
+constexpr field<int16_t> kBank = kapu::kObjAngleZ;
 constexpr field<int16_t> kSize{110};
 constexpr field<uint32_t> kData{16};
 constexpr field<uint32_t> kColour{180};
