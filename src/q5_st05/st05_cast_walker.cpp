@@ -17,7 +17,7 @@ constexpr uint32_t kStates = 0x80131358;
 
 constexpr field<uint8_t> kMode = kapu::kObjSubState;  // +10
 constexpr field<uint8_t> kSetUp = kapu::kObjSubStep;  // +11
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint8_t> kPart6Record{272};
 constexpr field<uint16_t> kControl{840};
 constexpr field<uint16_t> kRandom{842};

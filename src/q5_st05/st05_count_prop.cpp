@@ -27,7 +27,7 @@ constexpr field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
 constexpr field<uint32_t> kAccelWord{76};  // +76 and the gravity +78
 constexpr field<int16_t> kGravity{78}, kAccelZ{80};
 constexpr field<uint32_t> kVelWord{68};    // +68 and +70
-constexpr field<int16_t> kTumble{84};
+constexpr field<int16_t> kTumble = kapu::kObjAngleX;
 constexpr field<uint32_t> kAngleZWord{88};
 constexpr uint32_t kCleared112 = 112, kSpeeds = 68;
 constexpr uint32_t kDrawPos = 172;

@@ -31,10 +31,10 @@ constexpr foe_grunt_tables kDamage{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130AD
 
 // The work.
 constexpr field<uint32_t> kWork16{16};
-constexpr field<int16_t> kSpeed{68};
-constexpr field<int16_t> kClimb{70};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kClimb = kapu::kObjVelY;
 constexpr field<uint32_t> kSpeedPair{68};
-constexpr field<int16_t> kGravity{78};
+constexpr field<int16_t> kGravity = kapu::kObjAccelY;
 constexpr field<int16_t> kTurnStep{102};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};

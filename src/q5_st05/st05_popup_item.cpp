@@ -51,10 +51,10 @@ constexpr uint32_t kPuppetStates = 0x80131974;
 constexpr field<uint8_t> kVariant{9};
 constexpr field<uint8_t> kAnimRequest{13};
 constexpr field<int8_t> kRequestedAnim{14};
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeedWord{68};
 constexpr field<int16_t> kCleared72{72}, kCleared80{80}, kCleared92{92}, kCleared96{96};
-constexpr field<int16_t> kSavedHeading{94};
+constexpr field<int16_t> kSavedHeading = kapu::kObjPrevHeading;
 constexpr uint32_t kPuppetColour = 0x4210, kPuppetScale = 512;
 constexpr uint32_t kShadowSize = 48, kShadowScale = 512;
 

@@ -50,9 +50,9 @@ enum : uint32_t { kTalkerSetUp, kTalkerWait, kTalkerTurn, kTalkerTalking, kTalke
 // ---- bystander and watcher ----
 constexpr field<uint32_t> kWork16{16};
 constexpr uint32_t kSpeeds = 68;  // forward, vertical, side and +74, 8 bytes
-constexpr field<int16_t> kForward{68};
-constexpr field<int16_t> kVertical{70};
-constexpr field<int16_t> kSide{72};
+constexpr field<int16_t> kForward = kapu::kObjVelX;
+constexpr field<int16_t> kVertical = kapu::kObjVelY;
+constexpr field<int16_t> kSide = kapu::kObjVelZ;
 constexpr uint32_t kIdleHalves = 0x00800080;
 constexpr uint32_t kPointAheadSpeed = 256;
 constexpr uint32_t kResetBit = 0x0001;

@@ -28,9 +28,9 @@ constexpr uint32_t kArrivedFlag = 1562;
 
 // The work.
 constexpr field<uint32_t> kWork16{16};
-constexpr field<int16_t> kSpeed{68};
-constexpr field<int16_t> kClimb{70};
-constexpr field<int16_t> kSide{72};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kClimb = kapu::kObjVelY;
+constexpr field<int16_t> kSide = kapu::kObjVelZ;
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
