@@ -36,8 +36,8 @@ constexpr field<uint8_t> kCounter{15};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
 constexpr field<uint32_t> kSpeeds{68};
-constexpr field<int16_t> kSpeedChange{76};
-constexpr field<int16_t> kVSpeedChange{78};
+constexpr field<int16_t> kSpeedChange = kapu::kObjAccelX;
+constexpr field<int16_t> kVSpeedChange = kapu::kObjAccelY;
 constexpr field<uint8_t> kPartCell{252};
 
 constexpr uint8_t kBounceNow = 255;

@@ -45,9 +45,9 @@ constexpr field<int16_t> kTurnLimit{100};
 constexpr field<int16_t> kHp{110};
 constexpr field<int16_t> kHpMax{176};
 constexpr field<int16_t> kHpBefore{178};
-constexpr field<uint8_t> kFrameEvent{166};
-constexpr field<uint8_t> kAnimWanted{172};
-constexpr field<uint8_t> kAnimLast{173};
+constexpr field<uint8_t> kFrameEvent = kapu::kObjAnimEvent;
+constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kAnimLast = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kTalkFlags{840};
 constexpr field<int16_t> kRandom{842};
 constexpr field<uint32_t> kSetupClearedWord{844};  // cleared by the set-up

@@ -42,8 +42,8 @@ using kapu::kObjState;
 constexpr field<int16_t> kTurnLimit{100};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kZone{16};
-constexpr field<uint8_t> kAnimWanted{172};
-constexpr field<uint8_t> kAnimLast{173};
+constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kAnimLast = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kAnimPair{172};  // wanted and last as one halfword
 constexpr uint16_t kAnimFresh = 0xFF00;    // 0 wanted, 255 last: 0 starts at once
 constexpr field<int16_t> kTalkPointX{384};

@@ -40,7 +40,7 @@ constexpr field<uint32_t> kSpeeds{68};
 constexpr field<uint32_t> kSpeeds2{72};
 constexpr field<int16_t> kTurnLimit{100};
 constexpr field<int16_t> kLife{110};
-constexpr field<uint8_t> kFrameEvent{166};
+constexpr field<uint8_t> kFrameEvent = kapu::kObjAnimEvent;
 
 constexpr int16_t kTurnStep = 128;
 constexpr uint32_t kScale = 512, kColour = 0x4210;

@@ -35,7 +35,7 @@ constexpr field<uint8_t> kCueIndex{13};
 constexpr field<uint8_t> kTalking{14};
 constexpr field<uint8_t> kMouthFrame{15};
 constexpr field<uint8_t> kFrameByte0{164};
-constexpr field<uint8_t> kFrameControl{167};
+constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;
 constexpr field<uint8_t> kMouthCell{252};
 constexpr field<uint8_t> kPart5Cell{268};
 constexpr field<uint8_t> kRecAnim{0};

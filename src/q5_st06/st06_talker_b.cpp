@@ -29,8 +29,8 @@ constexpr field<uint8_t> kIdleAnim{14};
 constexpr field<uint32_t> kFormRecord{16};
 constexpr field<uint16_t> kForwardSpeed{68};
 constexpr field<uint32_t> kSpeeds{68};  // forward and vertical
-constexpr field<int16_t> kVertical{70};
-constexpr field<int16_t> kSideSpeed{72};
+constexpr field<int16_t> kVertical = kapu::kObjVelY;
+constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
 constexpr field<int16_t> kHomeHeading = kapu::kObjPrevAngleY;
 constexpr field<int16_t> kTurnLimit{100};
 

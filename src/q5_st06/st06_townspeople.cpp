@@ -37,7 +37,7 @@ constexpr field<uint8_t> kRestartIdle{13};
 constexpr field<uint8_t> kIdleAnim{14};
 constexpr field<uint32_t> kTalkZone{16};
 constexpr field<uint32_t> kForwardSpeed{68};  // with the vertical speed
-constexpr field<int16_t> kSideSpeed{72};
+constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
 constexpr field<int16_t> kHomeHeading = kapu::kObjPrevAngleY;
 constexpr field<int16_t> kTurnLimit{100};
 constexpr field<int16_t> kTalkPointX{384};
