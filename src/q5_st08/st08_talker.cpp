@@ -24,10 +24,10 @@ constexpr field<uint8_t> kTalkStep{10};
 constexpr field<int8_t> kCastAnim{13};
 constexpr field<uint8_t> kCastAnimRequest{14};
 constexpr field<uint32_t> kDataWord{16};
-constexpr field<int16_t> kScaleX{344};
-constexpr field<int16_t> kScaleY{346};
-constexpr field<int16_t> kScaleZ{348};
-constexpr field<uint16_t> kColour{350};
+constexpr field<int16_t> kScaleX = kapu::kObjScaleX;
+constexpr field<int16_t> kScaleY = kapu::kObjScaleY;
+constexpr field<int16_t> kScaleZ = kapu::kObjScaleZ;
+constexpr field<uint16_t> kColour = kapu::kObjColour;
 constexpr field<uint32_t> kSetupClearedWord{840};  // cleared by the set-up
 constexpr field<uint8_t> kIdleAnim{856};
 constexpr field<uint8_t> kIdleFrames{857};
