@@ -21,7 +21,7 @@ constexpr port::field<uint16_t> kHumLife{10};
 constexpr port::field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
 constexpr port::field<uint32_t> kRecord{120};
 constexpr port::field<int16_t> kEnded{124};
-constexpr port::field<uint32_t> kDistance2{128};
+constexpr port::field<uint32_t> kDistance2 = kapu::kObjDistPl0;
 constexpr port::field<uint32_t> kTexture{136};
 constexpr port::field<uint32_t> kSpriteColour{140};
 constexpr uint32_t kDisplay = 144;
