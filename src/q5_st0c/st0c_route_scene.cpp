@@ -53,7 +53,7 @@ constexpr int16_t kSkipX = -6874, kSkipY = -1, kSkipZ = 5275;
 constexpr int16_t kSkipHeading = 91;
 constexpr field<uint8_t> kWaypoint{236};
 constexpr uint8_t kSkipWaypoint = 2;
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr int16_t kSkipSpeed = 320;
 constexpr uint8_t kRunSubState = 3;
 
