@@ -21,7 +21,7 @@ enum sub_state : uint32_t { kRise = 0, kHover = 1, kSwoop = 2, kAttack = 3, kDea
 enum step : uint32_t { kDive = 0, kGlide = 1 };
 
 constexpr field<int16_t> kSizeX{344}, kSizeY{346}, kSizeZ{348};
-constexpr field<uint8_t> kAnimPrev{173};
+constexpr field<uint8_t> kAnimPrev = kapu::kObjAnimPrev;
 constexpr uint32_t kAttackRecord = 840;
 constexpr field<int32_t> kAttackResult{856};
 constexpr field<uint32_t> kContact{860};
