@@ -22,7 +22,7 @@ constexpr uint32_t kStoryClassData = 0x80106138;
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<uint32_t> kAngleWord84{84};  // +84 and the heading +86 in one store
 constexpr field<int16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348};
-constexpr field<uint16_t> kColour{350};
+constexpr field<uint16_t> kColour = kapu::kObjColour;
 constexpr field<int16_t> kHomeHeading{840};
 constexpr field<uint8_t> kTalkerStep = kapu::kObjBehaviour;  // +9
 constexpr field<uint8_t> kTalkerGate = kapu::kObjSubState;   // +10
