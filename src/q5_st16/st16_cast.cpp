@@ -45,13 +45,13 @@ constexpr uint16_t kAnimFresh = 0xFF00;
 
 // Figures.
 constexpr field<uint8_t> kVariant{12};
-constexpr field<int16_t> kAngleZ{88};
+constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 constexpr int16_t kFigureTilt = 180;
 
 // The craft.
 constexpr field<int16_t> kTimer{12};
-constexpr field<int16_t> kTilt{84};
-constexpr field<int16_t> kBank{88};
+constexpr field<int16_t> kTilt = kapu::kObjAngleX;
+constexpr field<int16_t> kBank = kapu::kObjAngleZ;
 constexpr field<uint32_t> kPosXY{20};
 constexpr int16_t kCraftHeading = 2048, kTurnStep = 4, kTurnEnd = 3138, kTiltEnd = -30;
 constexpr int16_t kBankStep = 16;
