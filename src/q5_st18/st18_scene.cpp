@@ -64,7 +64,7 @@ constexpr uint8_t kGlowTop = 15;
 constexpr field<uint16_t> kGlowPart{550};
 constexpr uint16_t kGlowStep = 0x0421;
 constexpr field<uint8_t> kHold{13};
-constexpr field<uint8_t> kAnimNow{172};
+constexpr field<uint8_t> kAnimNow = kapu::kObjAnimNumber;
 constexpr field<uint16_t> kSlot3Word{12};
 constexpr uint32_t kSlot3 = kapu::kEventCastSlots + 4 * 3;
 
