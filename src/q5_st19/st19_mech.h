@@ -25,8 +25,8 @@ constexpr field<int16_t> kBodyHp{110};
 constexpr field<int8_t> kContactDamage{115};
 constexpr field<uint32_t> kFireGate{128};
 constexpr uint32_t kFireGateMax = 0x7FFFFF;
-constexpr field<uint8_t> kFrameFlags{166};
-constexpr field<uint8_t> kLastFrame{167};  // 0xFF while the last frame holds
+constexpr field<uint8_t> kFrameFlags = kapu::kObjAnimEvent;
+constexpr field<uint8_t> kLastFrame = kapu::kObjAnimControl;  // 0xFF while the last frame holds
 constexpr uint32_t kHoldsLast = 0xFF;
 constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
 constexpr field<uint8_t> kAnimTurn = kapu::kObjAnimPrev;

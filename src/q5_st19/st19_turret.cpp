@@ -28,11 +28,11 @@ constexpr uint32_t kBurnRecords = 0x80117A64;  // 10-byte records
 constexpr uint32_t kBurnRecordBytes = 10;
 
 // Fields.
-constexpr field<int16_t> kFallSpeed{70};
-constexpr field<int16_t> kFallAccel{78};
+constexpr field<int16_t> kFallSpeed = kapu::kObjVelY;
+constexpr field<int16_t> kFallAccel = kapu::kObjAccelY;
 constexpr field<int8_t> kContactDamage{115};
-constexpr field<uint8_t> kFrameFlags{166};
-constexpr field<uint8_t> kLastFrame{167};
+constexpr field<uint8_t> kFrameFlags = kapu::kObjAnimEvent;
+constexpr field<uint8_t> kLastFrame = kapu::kObjAnimControl;
 constexpr uint32_t kParts = kapu::kObjPartPos;
 constexpr uint32_t kPartCount = 5;
 constexpr uint32_t kGun1Matrix = 552, kGun2Matrix = 616;
