@@ -15,7 +15,7 @@ constexpr field<uint8_t> kEndRequest{14};
 constexpr field<int8_t> kLength{15};
 constexpr uint32_t kOrigin = 20, kOrigin16 = 28, kOriginCopy = 172;
 constexpr uint32_t kStep = 68;
-constexpr field<uint32_t> kCollision{120};
+constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
 constexpr uint32_t kMatrix = 140, kMatrixBytes = 32;
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kSlots = 204, kSlotBytes = 8, kSlotCount = 8, kRecordStride = 4;

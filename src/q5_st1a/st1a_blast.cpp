@@ -22,7 +22,7 @@ constexpr field<int32_t> kX16{28}, kY16{32}, kZ16{36};
 constexpr field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
 constexpr field<int16_t> kAccel{78};
 constexpr field<int16_t> kScale{110};
-constexpr field<uint32_t> kCollision{120};
+constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kPosCopy = 172;
 constexpr field<int16_t> kYCopy{174};

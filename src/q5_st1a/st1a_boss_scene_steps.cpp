@@ -44,8 +44,8 @@ constexpr uint32_t kPlayerRun = 1;
 constexpr uint32_t kFadeSkip = 8;
 
 // Cast fields the steps write.
-constexpr field<int16_t> kVSpeed{70};
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint16_t> kCastCue{12};  // +12 and +13 in one store
 constexpr field<uint8_t> kEmitterLife{13};
 constexpr field<uint8_t> kCastByte251{251};

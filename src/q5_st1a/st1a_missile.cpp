@@ -21,7 +21,7 @@ constexpr field<uint8_t> kLaunch{12};
 constexpr field<int16_t> kVelX{68}, kVelZ{72};
 constexpr uint32_t kVel = 68, kAccel = 76, kAim = 204;
 constexpr field<int16_t> kSpeed{110};
-constexpr field<uint32_t> kCollision{120};
+constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
 constexpr uint32_t kMatrix = 140, kPosCopy = 172;
 constexpr field<int16_t> kScale{178};
 constexpr field<uint32_t> kColour{180};
@@ -168,7 +168,7 @@ namespace {
 constexpr field<uint8_t> kBurstStarted{9};
 constexpr field<uint8_t> kFrames{10};
 constexpr field<uint32_t> kSteps{9};  // +9, +10, +11 cleared with the state
-constexpr field<int16_t> kVelY{70};
+constexpr field<int16_t> kVelY = kapu::kObjVelY;
 constexpr field<int32_t> kX16{28}, kY16{32}, kZ16{36};
 constexpr field<uint32_t> kTarget{184};
 constexpr field<uint32_t> kContact{196};
