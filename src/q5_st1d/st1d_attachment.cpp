@@ -40,17 +40,17 @@ constexpr field<uint16_t> kSubStateStep{9};
 constexpr field<uint16_t> kClassSubtype{2};
 constexpr field<uint8_t> kRoutine{4};
 constexpr field<uint8_t> kByte5{5};
-constexpr field<int16_t> kAngleX{84};
-constexpr field<int16_t> kAngleZ{88};
+constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
+constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 constexpr field<int16_t> kHitPoints{110};
 constexpr field<int16_t> kMaxHitPoints{176};
 constexpr field<int16_t> kLastHitPoints{178};
 constexpr field<int8_t> kHitKind{115};
-constexpr field<uint32_t> kCollision{120};
-constexpr field<uint8_t> kAnimEnded{167};
-constexpr field<int16_t> kScaleX{344};
-constexpr field<int16_t> kScaleY{346};
-constexpr field<int16_t> kScaleZ{348};
+constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
+constexpr field<uint8_t> kAnimEnded = kapu::kObjAnimControl;
+constexpr field<int16_t> kScaleX = kapu::kObjScaleX;
+constexpr field<int16_t> kScaleY = kapu::kObjScaleY;
+constexpr field<int16_t> kScaleZ = kapu::kObjScaleZ;
 constexpr uint32_t kRootMatrix = 352;
 constexpr uint32_t kPartPos = 384;  // part i at +384 + 8 i
 constexpr uint32_t kVec = 776;      // 16.16 scratch
