@@ -43,8 +43,8 @@ constexpr field<int16_t> kWorkGravity = kapu::kObjAccelY;  // added to +70 while
 // as one word (one store clears both).
 constexpr field<uint32_t> kWorkVelXY{kapu::kObjVelX.offset};
 constexpr field<uint32_t> kWorkAccelXY{kapu::kObjAccelX.offset};
-// +100..+103: each family's own halfwords (a turn speed, a heading to turn
-// to, a shot's heading and pitch); a set-up clears them as one word.
+// +100..+103: each family's own (a turn speed, a heading to turn to, a
+// shot's heading and pitch, tint bytes); a set-up clears them as one word.
 constexpr field<uint32_t> kWorkFamilyWord{100};
 constexpr field<int16_t> kWorkFamilyHalfLow{kWorkFamilyWord.offset};
 constexpr field<int16_t> kWorkFamilyHalfHigh{kWorkFamilyWord.offset + 2};

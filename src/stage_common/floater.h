@@ -16,9 +16,7 @@ constexpr field<int16_t> kFloaterForward = kapu::kObjVelX;
 constexpr field<int16_t> kFloaterVertical = kapu::kObjVelY;
 constexpr field<uint32_t> kFloaterSpeeds{68};   // forward and vertical in one store
 constexpr field<int16_t> kFloaterSide = kapu::kObjVelZ;
-constexpr field<uint32_t> kFloaterWord76{76};   // +76 and the gravity +78
 constexpr field<int16_t> kFloaterGravity = kapu::kObjAccelY;
-constexpr field<int16_t> kFloaterWord80{80};
 constexpr field<int16_t> kFloaterPitch = kapu::kObjAngleX;
 constexpr field<int16_t> kFloaterRoll = kapu::kObjAngleZ;
 constexpr uint32_t kFloaterMatrix = 140;

@@ -2,6 +2,7 @@
 #include "src/stage_common/serpent.h"
 #include "src/stage_common/serpent_fields.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 #include <initializer_list>
 
@@ -12,7 +13,6 @@ using kapu::kObjPos;
 using kapu::kObjPos16;
 
 constexpr uint32_t kBaseAliveBit = 0x01;
-constexpr field<uint32_t> kBaseWord100{100};
 constexpr field<int8_t> kBasePlace{12};        // the serpent's placement record, signed
 constexpr field<uint8_t> kBaseEyeSlotA{13};
 constexpr field<uint8_t> kBaseEyeSlotB{14};
@@ -213,7 +213,7 @@ uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uin
     sw.set(kSerpentBaseSlot, w.get(kapu::kObjSlotId));
   }
   w.set(kapu::kObjAngleX, 0);
-  w.set(kBaseWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   clear8(m, work + kapu::kObjVel);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);

@@ -16,7 +16,6 @@ using kapu::kObjState;
 
 constexpr field<uint8_t> kRoamCounter = kapu::kObjBehaviour;  // +9
 constexpr field<int8_t> kRoamWallFrames{12};
-constexpr field<uint32_t> kRoamWord16{16};
 constexpr field<int16_t> kRoamSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kRoamRise = kapu::kObjVelY;
 constexpr field<int16_t> kRoamSide = kapu::kObjVelZ;
@@ -151,7 +150,7 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   w.set(kRoamSpeed, kWalkSpeed);
   w.set(kRoamTurnStep, 0);
   w.set(kRoamRollStep, 0);
-  w.set(kRoamWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   port::clear_bytes(m, work + kRoamTalkWords, 8);
   w.set(kRoamCollideMode, 0);
   w.set(kRoamWord848, 0);
