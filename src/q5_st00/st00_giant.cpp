@@ -20,7 +20,6 @@ constexpr uint32_t kPartClass = 10;
 constexpr uint32_t kPartJoints[2] = {2, 4};
 constexpr uint32_t kFirstPartStart = 64;
 constexpr uint32_t kFirstPartByte15 = 1;
-constexpr field<uint32_t> kGiantWord16{16};
 constexpr uint32_t kGiantHitWords = 1268;  // +1268..+1275
 constexpr uint32_t kGiantTimers = 1252;    // +1252..+1259
 constexpr uint32_t kFlagsAtSetUp =
@@ -219,7 +218,7 @@ uint32_t Ruin_giant_init(module_instance* m, const st00_giant_tables& c, uint32_
   guest_rec row{m, records + kClassRowBytes * w.get(kapu::kObjSubtype)};
   func_80036478(m, work + kGiantTargetRecord, row.get(kGiantRowZoneKind), uint32_t(kZoneAim));
   w.set(kWorkCollRecord, c.animation);
-  w.set(kGiantWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const int16_t hit_points = int16_t(row.get(kGiantRowHitPoints) * kHitPointUnit);
   w.set(kWorkHitPoints, hit_points);
   w.set(kWorkStartHitPoints, hit_points);
