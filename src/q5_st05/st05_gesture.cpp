@@ -19,7 +19,6 @@ using kapu::kObjHeading;
 constexpr uint32_t kBehaviours = 0x8013132C;
 constexpr uint32_t kLookSlot = 0x1F800132;  // part-angle slot 1's y angle
 
-constexpr field<uint32_t> kWork16{16};
 constexpr uint32_t kSpeeds = 68;
 constexpr field<int16_t> kTurnSpeed{100};
 constexpr field<int16_t> kLife{110};
@@ -91,7 +90,7 @@ uint32_t St05_gesture_actor_init(module_instance* m, uint32_t work) {
   w.set(kLife, 0);
   port::clear_bytes(m, work + kSpeeds, 8);
   w.set(kProbe, 0);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kapu::kObjScaleX, kScale);
   w.set(kapu::kObjScaleY, kScale);
   w.set(kapu::kObjScaleZ, kScale);

@@ -30,7 +30,6 @@ constexpr uint32_t kFirstAnims = 0x80740020;
 constexpr foe_grunt_tables kDamage{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130B88};
 
 // The work.
-constexpr field<uint32_t> kWork16{16};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kClimb = kapu::kObjVelY;
 constexpr field<uint32_t> kSpeedPair{68};
@@ -296,7 +295,7 @@ uint32_t St05_leaper_init(module_instance* m, uint32_t work) {
   w.set(kLifeBefore, life);
   w.set(kLifeMax, life);
   w.set(kLife, life);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const uint32_t s = w.get(kSubtype);
   // QUIRK: a subtype above 3 leaves the state at 0, so the set-up runs
   // again every frame before the frame routine.

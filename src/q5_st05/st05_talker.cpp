@@ -48,7 +48,6 @@ enum : uint32_t { kTalkerSetUp, kTalkerWait, kTalkerTurn, kTalkerTalking, kTalke
                   kTalkerSilent = 11 };
 
 // ---- bystander and watcher ----
-constexpr field<uint32_t> kWork16{16};
 constexpr uint32_t kSpeeds = 68;  // forward, vertical, side and +74, 8 bytes
 constexpr field<int16_t> kForward = kapu::kObjVelX;
 constexpr field<int16_t> kVertical = kapu::kObjVelY;
@@ -63,8 +62,14 @@ struct street_fields {
   field<int16_t> random;
   uint32_t ahead;
 };
-constexpr street_fields kBystander{field<uint16_t>{872}, field<int16_t>{874}, 884};
-constexpr street_fields kWatcher{field<uint16_t>{840}, field<int16_t>{842}, 852};
+constexpr field<uint16_t> kBystanderRequests{872};
+constexpr field<int16_t> kBystanderRandom{874};
+constexpr uint32_t kBystanderAhead = 884;
+constexpr field<uint16_t> kWatcherRequests{840};
+constexpr field<int16_t> kWatcherRandom{842};
+constexpr uint32_t kWatcherAhead = 852;
+constexpr street_fields kBystander{kBystanderRequests, kBystanderRandom, kBystanderAhead};
+constexpr street_fields kWatcher{kWatcherRequests, kWatcherRandom, kWatcherAhead};
 
 constexpr uint32_t kBystanderBehaviours = 0x8013183C;
 constexpr uint32_t kBystanderGround = 0x8013184C;
@@ -252,7 +257,7 @@ uint32_t St05_bystander_init(module_instance* m, uint32_t work) {
   w.set(kProbe, kBystanderGround);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   port::clear_bytes(m, work + kSpeeds, 8);
   w.set(kapu::kObjStateWord, 1);
   func_800322A8(m, work, 0, 0);
@@ -384,7 +389,7 @@ uint32_t St05_watcher_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   port::clear_bytes(m, work + kSpeeds, 8);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kapu::kObjStateWord, 1);
   func_800322A8(m, work, 0, 0);
   return St05_watcher_main(m, work);

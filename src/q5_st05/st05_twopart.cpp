@@ -15,6 +15,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -95,7 +96,6 @@ constexpr int32_t kMarkedZ = 8448;
 constexpr uint32_t kPopupKind = 96;
 constexpr uint32_t kPopupWord = 0x2C203080;
 constexpr field<int16_t> kMarkedHp{110};
-constexpr field<int16_t> kMarkedWord176{176};
 constexpr uint32_t kSceneEndSound = 6;
 constexpr uint32_t kCamFollow = 1;
 constexpr uint32_t kFadeLong = 10;
@@ -215,7 +215,7 @@ void spawn_marked(module_instance* m) {
   a.set(kapu::kObjClassSubtype, 0);
   clear_velocity(m, w);
   a.set(kMarkedHp, 0);
-  a.set(kMarkedWord176, 0);
+  a.set(stage_common::kWorkStartHitPoints, 0);
   func_8005D620(m, w, 0, 0, kPopupKind, kPopupWord);
 }
 
