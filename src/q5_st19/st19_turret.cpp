@@ -40,8 +40,6 @@ constexpr uint32_t kVolumePoint = 720;
 constexpr uint32_t kBodyHit = 744;
 constexpr uint32_t kHitReceiver = 768;
 constexpr field<uint32_t> kHeldShotWork{784};
-constexpr field<int16_t> kPitch1{816};
-constexpr field<int16_t> kPitch2{818};
 constexpr field<int16_t> kVolleyDelay{836};
 constexpr field<int16_t> kRandom{838};
 constexpr field<uint8_t> kAttackPhase{841};

@@ -43,6 +43,8 @@ constexpr field<int16_t> kArmHp2{814};
 constexpr field<uint32_t> kArm1Emitter{712};
 constexpr field<uint32_t> kArm2Emitter{716};
 constexpr uint32_t kArm1Smoke = 728, kArm2Smoke = 736;
+constexpr field<int16_t> kPitch1{816};  // the arms' gun pitches
+constexpr field<int16_t> kPitch2{818};
 constexpr field<int16_t> kChargeDelay{820};
 constexpr field<uint8_t> kAttackFlags{845};
 constexpr uint32_t kHeldShot = 0x01, kOwnsHeading = 0x08;

@@ -43,7 +43,7 @@ struct gun {
   field<int16_t> pitch;
   int32_t hold_x;
 };
-constexpr gun kGuns[] = {{400, 552, field<int16_t>{816}, -1024}, {416, 616, field<int16_t>{818}, 1024}};
+constexpr gun kGuns[] = {{400, 552, kPitch1, -1024}, {416, 616, kPitch2, 1024}};
 constexpr int16_t kHoldY = 4576, kHoldZ = -352;
 
 constexpr int32_t kCarrierAhead = 3072;
