@@ -9,6 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_gunship.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st05 {
 namespace {
@@ -55,7 +56,6 @@ enum : uint32_t { kCrashStart, kCrashTurnAway, kCrashRun, kCrashDive, kCrashExpl
 // Effect works.
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint16_t> kFxClassSubtype{2};
-constexpr field<uint8_t> kFxByte9{9};
 constexpr field<uint32_t> kFxWord12{12};
 constexpr field<int16_t> kFxX{28};
 constexpr field<int16_t> kFxY{30};
@@ -89,7 +89,7 @@ void smoke(module_instance* m, const guest_rec& w) {
   e.set(kFxX, uint32_t(w.get(kObjPosX)));
   e.set(kFxY, uint32_t(w.get(kObjPosY)));
   e.set(kFxZ, uint32_t(w.get(kObjPosZ)));
-  e.set(kFxByte9, w.get(kGunshipRandom) & 0x0F);
+  e.set(kapu::kFxSubState, w.get(kGunshipRandom) & 0x0F);
 }
 
 // The point 960 ahead (i16 at `probe`, through the 16.16 scratch at
