@@ -48,7 +48,6 @@ constexpr uint32_t kSparkA = 0x41, kSparkB = 0x40;
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint8_t> kFxClass{2};
 constexpr field<uint8_t> kFxType{3};
-constexpr field<uint8_t> kFxByte4{4};
 constexpr field<int16_t> kFxWord12{12};
 constexpr field<int16_t> kFxX{56}, kFxY{58}, kFxZ{60};
 constexpr int16_t kSparkASpin = 768;
@@ -69,7 +68,7 @@ uint32_t spark_work(module_instance* m, uint32_t type, int32_t spin) {
   e.set(kFxFlags, 5);
   e.set(kFxClass, kFxCommonClass);
   e.set(kFxType, type);
-  e.set(kFxByte4, 0);
+  e.set(kapu::kObjRoutine, 0);
   e.set(kFxWord12, uint32_t(spin));
   return fx;
 }
