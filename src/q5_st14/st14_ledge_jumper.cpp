@@ -6,6 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st14 {
 namespace {
@@ -61,7 +62,6 @@ constexpr uint8_t kSpawnFlags = 5;
 constexpr uint32_t kFxPos = 56;
 constexpr uint32_t kEdgeAtRight = 0x02;
 constexpr int16_t kEdgeBurstRise = 128;
-constexpr field<uint8_t> kFxByte12{12};
 
 void set_flags(guest_rec& w, uint16_t set) { w.set(kJumperFlags, uint16_t(w.get(kJumperFlags) | set)); }
 
@@ -331,7 +331,7 @@ uint32_t St14_edge_fx_spawn(module_instance* m, uint32_t work, uint32_t code) {
   const uint32_t fx = func_80031618(m);
   if (fx == 0) return 0;
   guest_rec e{m, fx}, w{m, work};
-  e.set(kFxByte12, uint8_t(code));
+  e.set(kapu::kFxParam0, uint8_t(code));
   e.set(kapu::kObjClassSubtype, kEdgeBurst);
   e.set(kapu::kObjFlags, kSpawnFlags);
   guest_rec at{m, fx + kFxPos};
