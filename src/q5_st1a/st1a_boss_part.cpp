@@ -6,6 +6,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st1a {
 namespace {
@@ -85,7 +86,7 @@ constexpr uint32_t kShakeFrames = 16, kShakeSize = 1024, kShakeFall = 8192;
 constexpr uint32_t kLandSound = 480;
 // A 72-byte effect's fields.
 constexpr field<uint16_t> kFxClassSubtype{2};
-constexpr field<uint8_t> kFxRow{13}, kFxDamageRow{14}, kFxByte15{15};
+constexpr field<uint8_t> kFxRow{13}, kFxDamageRow{14};
 constexpr uint32_t kFxPos = 56;
 constexpr field<int16_t> kFxX{56}, kFxY{58}, kFxZ{60};
 
@@ -300,7 +301,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
       if (w.get(kJoint) == kLandingJoint) {
         if (const uint32_t fx = spawn_fx(m, kLandClassSubtype, owner.addr + kOwnerPos)) {
           guest_rec e{m, fx};
-          e.set(kFxByte15, kLandKind);
+          e.set(kapu::kFxParam3, kLandKind);
           e.set(kFxY, func_80048E6C(m, work));
           Sound_call2(m, kLandSound, work + kapu::kObjPos);
         }
