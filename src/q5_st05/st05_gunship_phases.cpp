@@ -56,7 +56,7 @@ enum : uint32_t { kCrashStart, kCrashTurnAway, kCrashRun, kCrashDive, kCrashExpl
 // Effect works.
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint16_t> kFxClassSubtype{2};
-constexpr field<uint32_t> kFxWord12{12};
+constexpr field<uint32_t> kFxParamWord{kapu::kFxParam0.offset};  // the four per-class bytes
 constexpr field<int16_t> kFxX{28};
 constexpr field<int16_t> kFxY{30};
 constexpr field<int16_t> kFxZ{32};
@@ -85,7 +85,7 @@ void smoke(module_instance* m, const guest_rec& w) {
   guest_rec e{m, fx};
   e.set(kFxClassSubtype, kSmokeClass);
   e.set(kFxFlags, kSmokeFlags);
-  e.set(kFxWord12, kSmokeWord);
+  e.set(kFxParamWord, kSmokeWord);
   e.set(kFxX, uint32_t(w.get(kObjPosX)));
   e.set(kFxY, uint32_t(w.get(kObjPosY)));
   e.set(kFxZ, uint32_t(w.get(kObjPosZ)));
