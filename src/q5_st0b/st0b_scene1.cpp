@@ -39,7 +39,7 @@ constexpr uint32_t kRunDrawn = 3;
 constexpr uint32_t kFxClass = 5;
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint8_t> kFxClassByte{2};
-constexpr field<int16_t> kFxWord12{12};
+constexpr field<int16_t> kFxParamHalf{kapu::kFxParam0.offset};  // per-class bytes 0 and 1 in one store
 constexpr field<int16_t> kFxX{28}, kFxY{30}, kFxZ{32};
 constexpr int16_t kFxAtX = -4200, kFxAtY = -463;
 constexpr int16_t kFxAtZ[] = {-5615, -5680};
@@ -216,7 +216,7 @@ uint32_t St0b_scene1_effects_step(module_instance* m, uint32_t event) {
     guest_rec e{m, fx};
     e.set(kFxFlags, 1);
     e.set(kFxClassByte, kFxClass);
-    e.set(kFxWord12, 5);
+    e.set(kFxParamHalf, 5);
     e.set(kapu::kFxParam2, 2);
     e.set(kFxX, uint32_t(kFxAtX));
     e.set(kFxY, uint32_t(kFxAtY));
