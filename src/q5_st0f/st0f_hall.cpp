@@ -20,7 +20,7 @@ constexpr uint32_t kStoryClassData = 0x80106138;
 
 // Work fields.
 constexpr field<int16_t> kTurnStep{100};
-constexpr field<uint32_t> kAngleWord84{84};  // +84 and the heading +86 in one store
+constexpr field<uint32_t> kAngleXHeading{kapu::kObjAngles};  // +84 and the heading +86 in one store
 constexpr field<int16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348};
 constexpr field<uint16_t> kColour = kapu::kObjColour;
 constexpr field<int16_t> kHomeHeading{840};
@@ -91,7 +91,7 @@ void set_up(module_instance* m, uint32_t work, bool story) {
   guest_rec w{m, work};
   w.set(kTurnStep, kSetUpTurnStep);
   if (story) {
-    w.set(kAngleWord84, kStoryAngles);
+    w.set(kAngleXHeading, kStoryAngles);
   } else {
     w.set(kapu::kObjAngleX, 0);
   }
