@@ -1,6 +1,7 @@
 #include "src/q5_st18/prelude.h"
 #include "src/q5_st18/st18_scene.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
@@ -25,7 +26,6 @@ constexpr field<uint8_t> kSpriteAnim{15};
 constexpr field<uint32_t> kTexWord{20};
 constexpr field<uint32_t> kGpuWord{24};
 constexpr field<uint16_t> kDrawX{28}, kDrawY{30}, kDrawZ{32};
-constexpr field<uint8_t> kFrameByte0{34}, kFrameByte1{35};
 constexpr field<int32_t> kSize{36};
 constexpr field<int16_t> kTilt{38};
 constexpr field<uint32_t> kParent{40};
@@ -226,8 +226,8 @@ uint32_t St18_spark_step(module_instance* m, const st18_sparks& c, uint32_t work
   const int32_t k = int8_t(w.get(kSpriteAnim));
   if (int8_t(w.get(kFrame)) >= int32_t(port::load_u8(m, c.frame_counts + k))) w.set(kFrame, 0);
   const uint32_t rec = load_u32(m, c.frame_lists + 4 * k) + 2 * w.get(kFrame);
-  w.set(kFrameByte0, port::load_u8(m, rec));
-  w.set(kFrameByte1, port::load_u8(m, rec + 1));
+  w.set(kapu::kFxSprU, port::load_u8(m, rec));
+  w.set(kapu::kFxSprV, port::load_u8(m, rec + 1));
   return 0;
 }
 
