@@ -83,7 +83,7 @@ constexpr field<uint8_t> kCastSwitch{9};
 // The effect the cast-show cut spawns (a 72-byte work).
 constexpr field<uint8_t> kFxRun{0};
 constexpr field<uint8_t> kFxClass{2};
-constexpr field<int16_t> kFxHalf12{12};
+constexpr field<int16_t> kFxParamHalf{kapu::kFxParam0.offset};  // per-class bytes 0 and 1 in one store
 constexpr field<uint32_t> kFxPosXY{28};
 constexpr field<int16_t> kFxPosZ{32};
 constexpr uint32_t kFxPosXYValue = 0xFE920085;  // x 133, y -366
@@ -271,7 +271,7 @@ uint32_t Exit_cut_cast_show(module_instance* m, uint32_t event) {
       w.set(kFxClass, 5);
       w.set(kFxRun, 1);
       w.set(kFxPosZ, uint32_t(kFxZ));
-      w.set(kFxHalf12, 5);
+      w.set(kFxParamHalf, 5);
     }
   }
   if (at == kCastOnFrame) cast_switch(m, actor, 1);
