@@ -337,7 +337,7 @@ uint32_t St03_model_part_init(module_instance* m, uint32_t work) {
   for (uint32_t i = 0; i < 3; ++i) store_u32(m, mat + 20 + 4 * i, 0);
   scale_matrix(m, f.local(0), mat, kScale, kScale, kScale);
   RotMatrixY(m, uint32_t(w.get(kTalkParam)) << kPartTurnShift, mat);
-  clear8(m, work + 72);
+  clear8(m, work + kapu::kObjVelZ.offset);
   w.set(kPartColour, kGrey);
   w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
   return 0;
