@@ -89,7 +89,7 @@ uint32_t St08_talker_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
   func_8002F9C4(m, work, 0);
-  port::clear_bytes(m, work + 88, 4);
+  port::clear_bytes(m, work + kapu::kObjAngleZ.offset, 4);
   w.set(kapu::kObjAngleX, 0);
   w.set(kScaleX, uint32_t(kScale));
   w.set(kScaleY, uint32_t(kScale));
