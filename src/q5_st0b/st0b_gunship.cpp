@@ -137,7 +137,7 @@ uint32_t fx72(module_instance* m, uint32_t cls, uint32_t fx_flags) {
 void smoke(module_instance* m, const guest_rec& w) {
   const uint32_t fx = fx72(m, kSmokeClass, kSmokeFlags);
   if (fx == 0) return;
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, fx + 28 + 2 * i, port::load_u16(m, w.at(kObjPos + 2 * i)));
+  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, fx + kapu::kSmallPos + 2 * i, port::load_u16(m, w.at(kObjPos + 2 * i)));
   store_u32(m, fx + 12, kSmokeWord);
   store_u8(m, fx + 9, uint32_t(w.get(kRandom)) & 15);
 }
@@ -220,7 +220,7 @@ uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   func_80036478(m, work + kDetection, kDetectionKind, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + 344 + 2 * i, kScale);
+  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + kapu::kObjScale + 2 * i, kScale);
   w.set(kColour, kColourNormal);
   w.set(kAnim, 0);
   w.set(kAnimPrev, 0xFF);

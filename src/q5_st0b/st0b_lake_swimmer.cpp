@@ -131,13 +131,13 @@ uint32_t Lake_swimmer_init(module_instance* m, uint32_t work, uint32_t ext) {
   func_80036478(m, work + kAttackRecord, kAttackKind, 0);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   store_u32(m, work + 100, 0);
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + 344 + 2 * i, kScale);
+  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + kapu::kObjScale + 2 * i, kScale);
   w.set(kColour, 0);
   Lake_swimmer_colour_set(m, work, kColourNormal);
   if (w.get(kapu::kObjSubtype) == kVolleySubtype) w.set(kVolleyMark, 255);
   w.set(kAnim, 0);
   w.set(kAnimPrev, 0xFF);
-  store_u32(m, work + 120, 0);
+  store_u32(m, work + kapu::kObjGroundRec.offset, 0);
   w.set(kSpeed, 0);
   const int32_t y = w.get(kapu::kObjPosY) + kUnderWater;
   w.set(kapu::kObjPosY, uint32_t(y));
