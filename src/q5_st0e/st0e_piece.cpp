@@ -74,7 +74,7 @@ uint32_t Ruin_piece_init(module_instance* m, uint32_t work) {
   w.set(kVelXY, kLeapXY);
   w.set(kVelZW, kLeapZW);
   store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
+  store_u32(m, work + kapu::kObjGroundFlags.offset, 0);
   w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjGroundRec, 0);
   w.set(kLife, 1);

@@ -84,10 +84,10 @@ void prop_setup(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
   store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
+  store_u32(m, work + kapu::kObjGroundFlags.offset, 0);
   store_u32(m, work + 100, 0);
-  store_u32(m, work + 68, 0);
-  store_u32(m, work + 72, 0);
+  store_u32(m, work + kapu::kObjVelX.offset, 0);  // with the vertical speed
+  store_u32(m, work + kapu::kObjVelZ.offset, 0);  // with the frame count
   w.set(kapu::kObjAngleZ, 0);
   copy8(m, work + kapu::kObjPos, work + kObjDrawPos);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kPropFlags);
