@@ -177,8 +177,8 @@ uint32_t St16_talker_main(module_instance* m, const st16_talker& c, uint32_t wor
     store_u32(m, work + to, load_u32(m, work + from));
     store_u32(m, work + to + 4, load_u32(m, work + from + 4));
   }
-  store_u8(m, work + 173, port::load_u8(m, work + 172));
-  store_u32(m, work + 60, load_u32(m, work + 36));
+  store_u8(m, work + kapu::kObjAnimPrev.offset, port::load_u8(m, work + kapu::kObjAnimNumber.offset));
+  store_u32(m, work + kapu::kObjPrevPos16Z.offset, load_u32(m, work + kapu::kObjPos16Z.offset));
   store_u32(m, work + 64, load_u32(m, work + 40));
   const uint32_t block = work + kFaceBlock;
   if (w.get(kapu::kObjState) == 0) {
