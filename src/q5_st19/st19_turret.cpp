@@ -238,7 +238,7 @@ uint32_t St19_turret_arm_damage(module_instance* m, uint32_t work) {
     if (w.get(a.hp) >= 0) continue;
     const uint32_t s = w.at(a.smoke);
     if (const uint32_t e = w.get(a.emitter)) {
-      for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + 28 + 2 * i, load_u16(m, s + 2 * i));
+      for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + kapu::kSmallPos + 2 * i, load_u16(m, s + 2 * i));
       continue;
     }
     w.set(a.emitter, Particle_burst_spawn2(m, kSt19Particles, s, port::load_u8(m, kSmokeParams),
