@@ -60,9 +60,9 @@ constexpr uint32_t kVolumeSize = 64, kHitKind = 0xA000, kBlastAttack = 0x0400004
                    kRecordFlags = 128;
 
 void save_previous(module_instance* m, uint32_t work) {
-  copy8(m, work + 28, work + 52);
-  copy8(m, work + 20, work + 44);
-  copy8(m, work + 36, work + 60);
+  copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
+  copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
+  copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
 }
 
 void spin_matrix(module_instance* m, uint32_t work, uint32_t angle, int32_t sx, int32_t sy, int32_t sz) {
@@ -242,7 +242,7 @@ uint32_t St1a_blast_skim(module_instance* m, uint32_t work) {
   const field<int32_t> p16[3] = {kX16, kY16, kZ16};
   for (uint32_t a = 0; a < 3; ++a) {
     const uint32_t v = uint32_t(w.get(p16[a]) >> 16);
-    port::store_u16(m, work + 20 + 2 * a, v);
+    port::store_u16(m, work + kapu::kObjPos + 2 * a, v);
     port::store_u16(m, work + kPosCopy + 2 * a, v);
   }
   if (const uint32_t fx = cloud_at(m, w)) {

@@ -166,10 +166,10 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
 uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  copy8(m, work + 20, work + 44);
-  copy8(m, work + 28, work + 52);
+  copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
+  copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
   copy8(m, work + kRotation, work + kPrevRotation);
-  copy8(m, work + 36, work + 60);
+  copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   w.set(kRandom, rand(m));
   guest_rec owner = owner_of(m, w);
   if (w.get(kFlags188) & kOnJoint) {
@@ -215,7 +215,7 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
     const uint32_t matrix = owner.addr + kOwnerMatrices + uint32_t(int32_t(kMatrixBytes) * w.get(kJoint));
     for (uint32_t k = 0; k < kMatrixBytes; k += 4) store_u32(m, work + kMatrix + k, load_u32(m, matrix + k));
   }
-  copy8(m, work + 20, work + kDrawPos);
+  copy8(m, work + kapu::kObjPos, work + kDrawPos);
   w.set(kDrawJoint, uint32_t(w.get(kJoint)));
   if (w.get(kFlags188) & kFinished) restart(w, kSubRest, kFinished);
   if (w.get(kCountdown) != 0) w.set(kCountdown, uint32_t(w.get(kCountdown) - 1));

@@ -44,9 +44,9 @@ constexpr uint32_t kLaunchSound = 501, kChargeSound = 500;
 constexpr uint32_t kSpinUnit = 128, kHalfTurn = 2048;
 
 void copy_block(module_instance* m, uint32_t work) {
-  copy8(m, work + 28, work + 52);
-  copy8(m, work + 20, work + 44);
-  copy8(m, work + 36, work + 60);
+  copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
+  copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
+  copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
 }
 
 // The position from the owner's launch point.
@@ -103,8 +103,8 @@ uint32_t St1a_missile_init(module_instance* m, const st1a_missile_tables& c, uin
   w.set(kVelX, 0);
   w.set(kVelZ, 0);
   w.set(kObjState, w.get(kObjState) + 1);
-  copy8(m, work + 28, work + 52);
-  copy8(m, work + 36, work + 60);
+  copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
+  copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   w.set(kSpin, w.get(kSpin) + 1);
   St1a_missile_matrix(m, work);
   Sound_call2(m, kChargeSound, work + kapu::kObjPos);
