@@ -343,9 +343,9 @@ uint32_t St1d_attachment_wreck(module_instance* m, uint32_t work) {
       x.set(kClassSubtype, kSparkClass);
       x.set(kObjFlags, kSparkFlags);
       x.set(kHolderSlot, w.get(kRandom) & 3);
-      port::store_u16(m, e + 56, uint32_t(off.get(kapu::kSvX) + p.get(kapu::kSvX)));
+      port::store_u16(m, e + kapu::kSmallPos2, uint32_t(off.get(kapu::kSvX) + p.get(kapu::kSvX)));
       port::store_u16(m, e + 58, uint32_t(off.get(kapu::kSvY) + p.get(kapu::kSvY)));
-      port::store_u16(m, e + 60, uint32_t(off.get(kapu::kSvZ) + p.get(kapu::kSvZ)));
+      port::store_u16(m, e + kapu::kSmallPos2 + 4, uint32_t(off.get(kapu::kSvZ) + p.get(kapu::kSvZ)));
     }
   }
   w.set(kWreckTimer, (t - 1) & 0xFF);
