@@ -173,8 +173,8 @@ uint32_t Lake_carrier_spawn(module_instance* m, uint32_t event) {
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjHeading, uint32_t(p.heading));
   w.set(kapu::kObjSubtype, first ? kCarrierSubtypeFirst : kCarrierSubtypeLater);
-  port::store_u16(m, work + 72, 0);
-  store_u32(m, work + 68, 0);
+  port::store_u16(m, work + kapu::kObjVelZ.offset, 0);
+  store_u32(m, work + kapu::kObjVelX.offset, 0);  // with the vertical speed
   copy_bytes(m, work + kObjPos, work + kapu::kObjPrevPos, 8);
   copy_bytes(m, work + kObjPos16, work + kapu::kObjPrevPos16, 8);
   copy_bytes(m, work + kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8, 8);

@@ -113,7 +113,7 @@ uint32_t Grid_mover_init(module_instance* m, const grid_route_tables& c, uint32_
   w.set(kapu::kObjAngleZ, 0);
   w.set(kFacing, (byte_at(m, s, 3) & 0x30) << 6);
   for (uint32_t i = 68; i < 84; ++i) store_u8(m, member + i, 0);
-  copy8(m, member + kAngles, member + 92);
+  copy8(m, member + kAngles, member + kapu::kObjPrevAngles);
   copy8(m, member + kObjPos, member + kapu::kObjPrevPos);
   copy8(m, member + kapu::kObjPos16 + 8, member + kapu::kObjPrevPos16 + 8);
   copy8(m, member + kapu::kObjPos16, member + kapu::kObjPrevPos16);
@@ -144,7 +144,7 @@ uint32_t Grid_mover_main(module_instance* m, const grid_route_tables& c, uint32_
   guest_rec w{m, member};
   copy8(m, member + kObjPos, member + kapu::kObjPrevPos);
   copy8(m, member + kapu::kObjPos16, member + kapu::kObjPrevPos16);
-  copy8(m, member + kAngles, member + 92);
+  copy8(m, member + kAngles, member + kapu::kObjPrevAngles);
   copy8(m, member + kapu::kObjPos16 + 8, member + kapu::kObjPrevPos16 + 8);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);
