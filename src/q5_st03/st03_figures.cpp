@@ -75,7 +75,7 @@ uint32_t St03_watcher_init(module_instance* m, uint32_t work) {
     w.set(field<int16_t>{rot + 2}, kWatcherHeading);
   }
   clear8(m, work + 112);
-  store_u32(m, work + 100, 0);
+  store_u32(m, work + stage_common::kWorkFamilyWord.offset, 0);
   clear8(m, work + kapu::kObjVel);
   w.set(kapu::kObjPrevPos16X, int32_t(uint32_t(uint16_t(kWatcherX)) << 16));
   w.set(kapu::kObjPrevPos16Y, int32_t(uint32_t(uint16_t(kWatcherY)) << 16));
