@@ -217,8 +217,8 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
         func_80042314(m, kPl00Work);
         p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) | kPlShadowed);
         w.set(kapu::kObjRoutine, 0);
-        store_u32(m, work + 8, 0);
-        store_u32(m, work + 12, kHandBackParam);
+        store_u32(m, work + kapu::kObjStateWord.offset, 0);
+        store_u32(m, work + kapu::kObjParam.offset, kHandBackParam);
         Sce_flag_on(m, kFlagMet);
         func_8001E390(m, kExclusiveMet);
       }
