@@ -155,7 +155,7 @@ uint32_t St09_burrower_init(module_instance* m, const burrower_tables& c, uint32
   w.set(kWorkStartHitPoints, hp);
   w.set(kRuinPrevHitPoints, hp);
   w.set(kWorkCollRecord, c.anims);
-  store_u32(m, work + 16, 0);
+  store_u32(m, work + kapu::kObjExamineBox.offset, 0);
 
   const int32_t g = int32_t(func_80048E6C(m, work));
   w.set(kBurDrawOffset, uint32_t(-kBuried));
