@@ -8,6 +8,8 @@
 #include "src/stage_common/field/twin_shots.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0b {
 namespace {
@@ -138,8 +140,8 @@ void smoke(module_instance* m, const guest_rec& w) {
   const uint32_t fx = fx72(m, kSmokeClass, kSmokeFlags);
   if (fx == 0) return;
   for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, fx + kapu::kSmallPos + 2 * i, port::load_u16(m, w.at(kObjPos + 2 * i)));
-  store_u32(m, fx + 12, kSmokeWord);
-  store_u8(m, fx + 9, uint32_t(w.get(kRandom)) & 15);
+  store_u32(m, fx + kapu::kFxParam0.offset, kSmokeWord);
+  store_u8(m, fx + kapu::kFxSubState.offset, uint32_t(w.get(kRandom)) & 15);
 }
 
 // An explosion near the wreck; its position names the sound's (the
@@ -224,7 +226,7 @@ uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   w.set(kColour, kColourNormal);
   w.set(kAnim, 0);
   w.set(kAnimPrev, 0xFF);
-  store_u32(m, work + 100, 0);
+  store_u32(m, work + stage_common::kWorkFamilyWord.offset, 0);
   w.set(kCollision, kCollisionParams);
   set_step(w, 0);
   port::store_u16(m, work + kapu::kObjState.offset, 1);

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0b {
 namespace {
@@ -130,7 +131,7 @@ uint32_t Lake_swimmer_init(module_instance* m, uint32_t work, uint32_t ext) {
   w.set(kLeaveDelay, uint32_t(int32_t(load_s8(m, work + 15)) * int32_t(kLeaveUnit)));
   func_80036478(m, work + kAttackRecord, kAttackKind, 0);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-  store_u32(m, work + 100, 0);
+  store_u32(m, work + stage_common::kWorkFamilyWord.offset, 0);
   for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + kapu::kObjScale + 2 * i, kScale);
   w.set(kColour, 0);
   Lake_swimmer_colour_set(m, work, kColourNormal);
