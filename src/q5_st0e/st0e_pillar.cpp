@@ -85,7 +85,7 @@ void prop_setup(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleX, 0);
   store_u32(m, work + 112, 0);
   store_u32(m, work + kapu::kObjGroundFlags.offset, 0);
-  store_u32(m, work + 100, 0);
+  store_u32(m, work + stage_common::kWorkFamilyWord.offset, 0);
   store_u32(m, work + kapu::kObjVelX.offset, 0);  // with the vertical speed
   store_u32(m, work + kapu::kObjVelZ.offset, 0);  // with the frame count
   w.set(kapu::kObjAngleZ, 0);
