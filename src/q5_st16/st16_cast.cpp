@@ -179,7 +179,7 @@ uint32_t St16_talker_main(module_instance* m, const st16_talker& c, uint32_t wor
   }
   store_u8(m, work + kapu::kObjAnimPrev.offset, port::load_u8(m, work + kapu::kObjAnimNumber.offset));
   store_u32(m, work + kapu::kObjPrevPos16Z.offset, load_u32(m, work + kapu::kObjPos16Z.offset));
-  store_u32(m, work + 64, load_u32(m, work + 40));
+  store_u32(m, work + kapu::kObjPrevPos16 + 12, load_u32(m, work + kapu::kObjPos16 + 12));
   const uint32_t block = work + kFaceBlock;
   if (w.get(kapu::kObjState) == 0) {
     func_8002F9C4(m, work, 0);
