@@ -68,10 +68,10 @@ void debris_pair(module_instance* m, guest_rec& w) {
     if (d == 0) continue;
     const uint32_t p = part(w.addr, pc.part);
     store_u32(m, d + kScrapAnchor.offset, kapu::kPl0ModelPoint);
-    store_u8(m, d + 0, 1);
-    store_u16(m, d + 2, kScrapClass);
+    store_u8(m, d + kapu::kObjFlags.offset, 1);
+    store_u16(m, d + kapu::kObjClassSubtype.offset, kScrapClass);
     place(m, d, load_s16(m, p), load_s16(m, p + 2) - kScrapDrop, load_s16(m, p + 4));
-    func_8002FFC4(m, d + 20, d + 28, uint32_t(w.get(kapu::kObjHeading)) & 0xFFF, kScrapAhead, 0,
+    func_8002FFC4(m, d + kapu::kObjPos, d + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)) & 0xFFF, kScrapAhead, 0,
                   uint32_t(pc.side));
     w.set(kScratchZ, 0);
     w.set(kScratchX, uint32_t(-int32_t(rand(m) & kPitchMask)));
@@ -134,7 +134,7 @@ uint32_t St19_mech_gun_fire(module_instance* m, uint32_t work) {
     const uint32_t gp = gun_part(work, g);
     Sound_call2(m, kShotSound, w.at(kapu::kObjPos));
     store_u8(m, s + 15, 1);
-    store_u8(m, s + 4, 0);
+    store_u8(m, s + kapu::kObjRoutine.offset, 0);
     store_u8(m, s + kapu::kObjClass.offset, 1);
     store_u8(m, s + kapu::kObjFlags.offset, 3);
     place(m, s, load_s16(m, gp), load_s16(m, gp + 2) - kShotDrop, load_s16(m, gp + 4));

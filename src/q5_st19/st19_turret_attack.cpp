@@ -72,7 +72,7 @@ void volley_shot(module_instance* m, guest_rec& w, uint32_t side_part, uint32_t 
   if (s == 0) return;
   store_u8(m, s + kapu::kObjFlags.offset, 3);
   store_u8(m, s + kapu::kObjClass.offset, 1);
-  store_u8(m, s + 4, 0);
+  store_u8(m, s + kapu::kObjRoutine.offset, 0);
   store_u8(m, s + 15, 4);
   store_u16(m, s + 100, heading);
   for (uint32_t i = 0; i < 3; ++i) store_u16(m, s + kapu::kObjPos + 2 * i, load_u16(m, w.at(side_part) + 2 * i));
@@ -134,8 +134,8 @@ uint32_t St19_turret_charge_shot(module_instance* m, uint32_t work) {
         w.set(kHeldShotWork, s);
         store_u8(m, s + kapu::kObjFlags.offset, 1);
         store_u8(m, s + kapu::kObjClass.offset, 2);
-        store_u8(m, s + 3, 0);
-        store_u8(m, s + 4, 0);
+        store_u8(m, s + kapu::kObjSubtype.offset, 0);
+        store_u8(m, s + kapu::kObjRoutine.offset, 0);
         store_u8(m, s + 13, 2);
         w.set(kReleaseDelay, kReleaseFrames);
         w.set(kAttackFlags, w.get(kAttackFlags) | kHeldShot);
