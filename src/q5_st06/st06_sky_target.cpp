@@ -98,8 +98,8 @@ void bob(module_instance* m, uint32_t work, int32_t base) {
 void tail(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjPos16X, int32_t(uint32_t(port::load_u16(m, work + kapu::kObjPosX.offset)) << 16));
-  w.set(kapu::kObjPos16Y, int32_t(uint32_t(port::load_u16(m, work + 22)) << 16));
-  w.set(kapu::kObjPos16Z, int32_t(uint32_t(port::load_u16(m, work + 24)) << 16));
+  w.set(kapu::kObjPos16Y, int32_t(uint32_t(port::load_u16(m, work + kapu::kObjPosY.offset)) << 16));
+  w.set(kapu::kObjPos16Z, int32_t(uint32_t(port::load_u16(m, work + kapu::kObjPosZ.offset)) << 16));
   St06_sky_target_matrix(m, work);
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
 }
