@@ -107,7 +107,7 @@ uint32_t Lake_swimmer_init(module_instance* m, uint32_t work, uint32_t ext) {
   guest_rec w{m, work};
   w.set(kCounter, 0);
   w.set(kHead, (uint32_t(w.get(kapu::kObjHeading)) & 0xFFF) ^ 0x800);
-  w.set(kTopSpeed, uint32_t(int32_t(load_s8(m, work + 12)) * int32_t(kSpeedUnit)));
+  w.set(kTopSpeed, uint32_t(int32_t(load_s8(m, work + kapu::kObjParam.offset)) * int32_t(kSpeedUnit)));
   w.set(kRunLeft, uint32_t(int32_t(load_s8(m, work + 13)) * int32_t(kRunUnit)));
   const uint32_t circle = port::load_u8(m, work + 14);
   uint32_t circle_flag = 0;
