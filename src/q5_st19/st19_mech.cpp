@@ -194,7 +194,7 @@ void body_setup(module_instance* m, uint32_t work, uint32_t receiver) {
 void puff_at(module_instance* m, uint32_t work) {
   const uint32_t e = func_80031618(m);
   if (e == 0) return;
-  store_u8(m, e + 12, 1);
+  store_u8(m, e + kapu::kFxParam0.offset, 1);
   store_u16(m, e + kapu::kObjClassSubtype.offset, kPuffClass);
   store_u8(m, e + kapu::kObjFlags.offset, 3);
   for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + kapu::kSmallPos + 2 * i, load_u16(m, work + kapu::kObjPos + 2 * i));
