@@ -139,7 +139,7 @@ uint32_t St1a_beam_aim(module_instance* m, uint32_t work) {
     port::store_u16(m, work + kOriginCopy + 2 * a, uint32_t(o16 >> 16));
     port::store_u16(m, work + kStep + 2 * a, uint32_t((kStepReach * va) >> 1));
   }
-  for (uint32_t k = 0; k < 24; k += 4) store_u32(m, work + 44 + k, load_u32(m, work + kOrigin + k));
+  for (uint32_t k = 0; k < 24; k += 4) store_u32(m, work + kapu::kObjPrevPos + k, load_u32(m, work + kOrigin + k));
   s.set(kapu::kVecX, uint32_t(kWidth));
   s.set(kapu::kVecY, uint32_t(kWidth));
   s.set(kapu::kVecZ, uint32_t(w.get(kLength) * kLengthUnit));
