@@ -47,7 +47,7 @@ constexpr uint32_t kHitClassShift = 4;
 uint32_t Ruin_giant_part_init(module_instance* m, const giant_part_setup& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kPartGiant, func_80036294(m, uint32_t(int32_t(load_s8(m, work + 12)))));
+  w.set(kPartGiant, func_80036294(m, uint32_t(int32_t(load_s8(m, work + kapu::kObjParam.offset)))));
   if (!(w.get(kPartFlags) & kStartHidden))
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   port::clear_bytes(m, work + kPartClear112, 8);

@@ -9,6 +9,7 @@
 #include "src/stage_common/sprite_shot_fields.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 #include <initializer_list>
 
@@ -502,8 +503,8 @@ uint32_t Foe_shooter_die(module_instance* m, uint32_t obj) {
   }
   func_80047148(m, obj, obj + kJoint0);
   func_80052528(m, obj);
-  store_u32(m, obj + 8, 0);
-  store_u32(m, obj + 12, 0);
+  store_u32(m, obj + kapu::kObjStateWord.offset, 0);
+  store_u32(m, obj + kapu::kObjParam.offset, 0);
   w.set(kapu::kObjRoutine, 1);
   w.set(kapu::kObjClassSubtype, 0x0100);
   w.set(kapu::kObjFlags, 1);

@@ -330,8 +330,8 @@ uint32_t Foe_shooter2_die(module_instance* m, uint32_t obj) {
     w.set(kMode, kModeRelease);
     return 0;
   }
-  store_u32(m, obj + 8, 0);
-  store_u32(m, obj + 12, 0);
+  store_u32(m, obj + kapu::kObjStateWord.offset, 0);
+  store_u32(m, obj + kapu::kObjParam.offset, 0);
   w.set(kapu::kObjRoutine, 1);
   w.set(kapu::kObjClassSubtype, 0x0100);
   w.set(kapu::kObjFlags, 1);
