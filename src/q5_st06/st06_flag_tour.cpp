@@ -77,7 +77,7 @@ void fade_out_and_advance(module_instance* m, uint32_t e) {
 uint32_t St06_flag_tour_setup(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
-  E.set(kEvWord12, 0);
+  E.set(kapu::kEvTimer, 0);
   E.set(kEvScript, kFirstScript);
   E.set(kPathOn, 0);
   E.set(kEvSkipAllowed, 0);

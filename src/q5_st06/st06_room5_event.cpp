@@ -71,12 +71,12 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
       if (func_8001D878(m) == 0) break;
       E.set(kSkip, E.get(kSkip) | 1);
       func_8005D7C0(m);
-      E.set(kEvWord12, 0);
+      E.set(kapu::kEvTimer, 0);
       E.set(kEvStep, 3);
       break;
     case 3:
-      E.set(kEvWord12, E.get(kEvWord12) + 1);
-      if (E.get(kEvWord12) != kPauseFrames) break;
+      E.set(kapu::kEvTimer, E.get(kapu::kEvTimer) + 1);
+      if (uint32_t(E.get(kapu::kEvTimer)) != kPauseFrames) break;
       E.set(kEvStep, 4);
       p.set(kPlFlags, p.get(kPlFlags) ^ kDrawn);
       func_8001EAE8(m, kRecordCast1);
