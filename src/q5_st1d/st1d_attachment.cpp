@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st1d {
 namespace {
@@ -39,7 +40,6 @@ constexpr field<uint8_t> kStep{10};
 constexpr field<uint16_t> kSubStateStep{9};
 constexpr field<uint16_t> kClassSubtype{2};
 constexpr field<uint8_t> kRoutine{4};
-constexpr field<uint8_t> kByte5{5};
 constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
 constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 constexpr field<int16_t> kHitPoints{110};
@@ -390,7 +390,7 @@ uint32_t St1d_attachment_holder_init(module_instance* m, uint32_t work) {
     x.set(kObjClass, kClassAttachment);
     x.set(kObjSubtype, k);
     x.set(kRoutine, 0);
-    x.set(kByte5, 0);
+    x.set(stage_common::kWorkPlaceParam, 0);
     x.set(kObjFlags, 1);
     x.set(kObjHeading, uint32_t(w.get(kObjHeading)));
     x.set(kOwnerSlot, w.get(kOwnerSlot));
