@@ -16,7 +16,6 @@ using kapu::kObjSubState;
 constexpr field<uint8_t> kMarker{0};
 constexpr field<uint8_t> kHoldTimer{12};
 constexpr field<uint8_t> kAnimSet{14};
-constexpr field<uint32_t> kCleared120{120};
 constexpr field<uint32_t> kScaleXY{kapu::kObjScale};
 constexpr uint32_t kScaleHalves = 0x02000200;  // 512 and 512
 constexpr uint32_t kScale = 512;
@@ -280,7 +279,7 @@ uint32_t St00_cast1_init(module_instance* m, const st00_cast1& c, uint32_t work)
   func_8002F9C4(m, work, 0);
   w.set(kScaleXY, kScaleHalves);
   w.set(kapu::kObjScaleZ, kScale);
-  w.set(kCleared120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjHeading, c.heading);
   start(m, work, 0);
   store_u32(m, c.channels.a.cue, c.cues_a);

@@ -15,7 +15,6 @@ constexpr field<uint8_t> kFading{11};
 constexpr field<uint8_t> kHoldTimer{12};
 constexpr field<uint8_t> kFadeTick{13};
 constexpr field<uint16_t> kAnimSet{14};
-constexpr field<uint32_t> kCleared120{120};
 constexpr field<uint8_t> kByte259{259}, kByte263{263}, kByte267{267}, kByte296{296};
 constexpr field<uint32_t> kScaleXY{kapu::kObjScale};
 constexpr field<uint32_t> kScaleZColour{kapu::kObjScale + 4};  // scale z low, colour high
@@ -200,7 +199,7 @@ uint32_t St00_cast2_init(module_instance* m, const st00_cast_faced& c, uint32_t 
   w.set(kScaleXY, kScaleHalves);
   store_u32(m, c.channels.a.cue, c.cues_a);
   store_u32(m, c.channels.b.cue, c.cues_b);
-  w.set(kCleared120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjColour, kDimmed);
   count_mode(m, work);
   return 0;
@@ -292,7 +291,7 @@ uint32_t St00_cast3_init(module_instance* m, const st00_cast_faced& c, uint32_t 
   set_drawn(m, work);
   func_8002F9C4(m, work, 0);
   scale_and_colour(m, work, kNeutral);
-  guest_rec{m, work}.set(kCleared120, 0);
+  guest_rec{m, work}.set(kapu::kObjGroundRec, 0);
   cast_start(m, work, 0);
   store_u32(m, c.channels.a.cue, c.cues_a);
   store_u32(m, c.channels.b.cue, c.cues_b);
@@ -341,7 +340,7 @@ uint32_t St00_cast4_init(module_instance* m, const st00_cast_plain&, uint32_t wo
   set_bytes_4_5(m, work);
   scale_and_colour(m, work, kCast4Colour);
   w.set(kByte259, kSet259);
-  w.set(kCleared120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   count_mode(m, work);
   return 0;
 }
@@ -371,7 +370,7 @@ uint32_t St00_cast5_init(module_instance* m, const st00_cast_plain&, uint32_t wo
   func_8002F9C4(m, work, 0);
   scale_and_colour(m, work, kNeutral);
   guest_rec w{m, work};
-  w.set(kCleared120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kByte267, kSet267);
   w.set(kByte263, kSet263);
   w.set(kByte296, kSet296);

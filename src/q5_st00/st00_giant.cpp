@@ -20,7 +20,6 @@ constexpr uint32_t kPartClass = 10;
 constexpr uint32_t kPartJoints[2] = {2, 4};
 constexpr uint32_t kFirstPartStart = 64;
 constexpr uint32_t kFirstPartByte15 = 1;
-constexpr field<uint32_t> kGiantWord16{16};
 constexpr uint32_t kGiantHitWords = 1268;  // +1268..+1275
 constexpr uint32_t kGiantTimers = 1252;    // +1252..+1259
 constexpr uint32_t kFlagsAtSetUp =
@@ -75,8 +74,8 @@ constexpr int16_t kFirstPathPoints = 3, kSecondPathPoints = 1;
 // Box fields.
 constexpr field<int16_t> kBoxX0{0}, kBoxZ0{2}, kBoxWidth{4}, kBoxDepth{6};
 
-constexpr field<uint8_t> kFrameMarker{164};
-constexpr field<uint8_t> kFrameParam{166};
+constexpr field<uint8_t> kFrameMarker = kapu::kObjAnimPose;
+constexpr field<uint8_t> kFrameParam = kapu::kObjAnimEvent;
 
 uint32_t flags(guest_rec w) { return uint16_t(w.get(kGiantFlags)); }
 void set_flags(guest_rec w, uint32_t f) { w.set(kGiantFlags, int16_t(f)); }
@@ -219,7 +218,7 @@ uint32_t Ruin_giant_init(module_instance* m, const st00_giant_tables& c, uint32_
   guest_rec row{m, records + kClassRowBytes * w.get(kapu::kObjSubtype)};
   func_80036478(m, work + kGiantTargetRecord, row.get(kGiantRowZoneKind), uint32_t(kZoneAim));
   w.set(kWorkCollRecord, c.animation);
-  w.set(kGiantWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const int16_t hit_points = int16_t(row.get(kGiantRowHitPoints) * kHitPointUnit);
   w.set(kWorkHitPoints, hit_points);
   w.set(kWorkStartHitPoints, hit_points);

@@ -14,7 +14,7 @@ using kapu::kObjAnimPrev;
 using kapu::kObjHeading;
 
 constexpr field<int16_t> kLeapSpeedStep{76};
-constexpr field<uint8_t> kFrameParam{166};  // the chase's step, sixteenths
+constexpr field<uint8_t> kFrameParam = kapu::kObjAnimEvent;  // the chase's step, sixteenths
 
 constexpr uint32_t kSensorResult = kRuinInRange;  // 0x0010
 constexpr uint32_t kChaseEndMask = 0xFFCE;         // sensor test and result cleared

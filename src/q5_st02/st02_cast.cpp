@@ -44,7 +44,7 @@ constexpr field<uint8_t> kCount11{11};
 constexpr field<uint8_t> kCount12{12};
 constexpr field<uint8_t> kHold13{13};
 constexpr field<uint32_t> kPartner{68};
-constexpr field<int16_t> kAngleZ{88};
+constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 
 // The prop in cast slot 4, held while cast 2 steers it.
 constexpr uint32_t kCastSlot4 = kapu::kEventState + kapu::kEvCast + 4 * 4;

@@ -1,6 +1,7 @@
 #include "src/q5_st02/prelude.h"
 #include "src/q5_st02/st02_effects.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/stage_common/imports.h"
@@ -352,7 +353,7 @@ uint32_t St02_screen_sparkles_spawn(module_instance* m, uint32_t x, uint32_t y, 
   w.set(kLevel, int16_t(v));
   w.set(kSprY, int16_t(y));
   w.set(kSprX, int16_t(x));
-  w.set(field<uint8_t>{12}, kClass7);
+  w.set(kapu::kFxParam0, kClass7);
   w.set(kapu::kObjClassSubtype, uint16_t(kSparklesSubtype << 8 | kClass7));
   w.set(kapu::kObjFlags, 1);
   return 0;

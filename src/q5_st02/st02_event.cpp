@@ -88,10 +88,10 @@ constexpr field<int32_t> kAngleZ16{76};
 constexpr field<int16_t> kAngleXWhole{70};
 constexpr field<int16_t> kHeadingWhole{74};
 constexpr field<int16_t> kAngleZWhole{78};
-constexpr field<int16_t> kPoseX{84};
+constexpr field<int16_t> kPoseX = kapu::kObjAngleX;
 constexpr field<uint32_t> kPoseXY{84};
-constexpr field<int16_t> kPoseHeading{86};
-constexpr field<int16_t> kPoseZ{88};
+constexpr field<int16_t> kPoseHeading = kapu::kObjHeading;
+constexpr field<int16_t> kPoseZ = kapu::kObjAngleZ;
 constexpr uint32_t kScaleColour = 344;  // scale x, y, z and colour in one 64-bit store
 constexpr uint32_t kScaleHalfDim = 0x02000200, kColourHalfDim = 0x21080200;
 constexpr uint32_t kColourNormal = 0x42100200;

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -28,8 +29,6 @@ constexpr particle_tables kPuffs{{0x80107AB8}};
 constexpr uint8_t kClass7 = 7;
 constexpr uint16_t kAttachedKind = 0x0207;  // class 7, subtype 2
 constexpr uint8_t kKeepBit = 0x20;
-constexpr field<uint8_t> kFxByte12{12};
-constexpr field<uint8_t> kFxByte13{13};
 constexpr field<int16_t> kSprX{28};
 constexpr field<int16_t> kSprY{30};
 constexpr field<int16_t> kSprZ{32};
@@ -187,8 +186,8 @@ uint32_t St02_effect_spawn(module_instance* m, uint32_t work, uint32_t x, uint32
   const uint32_t fx = func_80031618(m);
   if (fx == 0) return 0;
   guest_rec e{m, fx};
-  e.set(kFxByte12, kClass7);
-  e.set(kFxByte13, 0);
+  e.set(kapu::kFxParam0, kClass7);
+  e.set(kapu::kFxParam1, 0);
   e.set(kapu::kObjSubtype, uint8_t(subtype));
   e.set(kapu::kObjClass, kClass7);
   e.set(kapu::kObjFlags, 1);
@@ -220,7 +219,7 @@ uint32_t St02_effect_attach(module_instance* m, uint32_t work, uint32_t x, uint3
   const uint32_t fx = func_80031618(m);
   if (fx == 0) return 0;
   guest_rec e{m, fx};
-  e.set(kFxByte12, kClass7);
+  e.set(kapu::kFxParam0, kClass7);
   e.set(kapu::kObjClassSubtype, kAttachedKind);
   e.set(kapu::kObjFlags, 1);
   e.set(kFxTarget, work);

@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
 namespace q5_st03::st03 {
@@ -29,6 +30,8 @@ constexpr uint8_t kInputOff = 0x40;
 constexpr uint32_t kFlagHandOver = 511;
 constexpr uint32_t kNoContactPoint = 0xFFFFFFFF;
 
+constexpr field<int16_t> kTurnRate{100};
+
 bool camera_turning(module_instance* m) { return func_8003A13C(m) != 0; }
 
 }  // namespace
@@ -37,19 +40,19 @@ bool camera_turning(module_instance* m) { return func_8003A13C(m) != 0; }
 uint32_t St03_asker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(field<int16_t>{100}, kTurnSpeed);
+  w.set(kTurnRate, kTurnSpeed);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kObjFlags, uint8_t(w.get(kObjFlags) | kapu::kObjFlagDrawn));
   func_8002F9C4(m, work, 0);
   w.set(kapu::kObjCollExtent, 0);
-  for (uint32_t off : {344u, 346u, 348u}) w.set(field<int16_t>{off}, kScale);
+  for (auto s : {kapu::kObjScaleX, kapu::kObjScaleY, kapu::kObjScaleZ}) w.set(s, kScale);
   w.set(kapu::kObjColour, kColour);
   const int32_t g = int32_t(func_80048E6C(m, work));
-  store_u32(m, work + 176, 0);
-  w.set(field<int16_t>{110}, 0);
+  w.set(kWorkStartHitPointsWord, 0);
+  w.set(kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, int16_t(g));
-  w.set(field<uint32_t>{16}, kDataRecord);
+  w.set(kapu::kObjExamineBox, kDataRecord);
   w.set(kapu::kObjPos16Y, int32_t(uint32_t(g) << 16));
   func_800322A8(m, work, kQuestionAnim, 0);
   w.set(kAdvance, 0);

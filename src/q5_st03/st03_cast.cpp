@@ -17,10 +17,10 @@ using kapu::kObjPos;
 using kapu::kObjPos16;
 
 constexpr uint16_t kColour = 0x4210;
-constexpr field<int16_t> kScaleX{344};
-constexpr field<int16_t> kScaleY{346};
-constexpr field<int16_t> kScaleZ{348};
-constexpr field<uint16_t> kColourField{350};
+constexpr field<int16_t> kScaleX = kapu::kObjScaleX;
+constexpr field<int16_t> kScaleY = kapu::kObjScaleY;
+constexpr field<int16_t> kScaleZ = kapu::kObjScaleZ;
+constexpr field<uint16_t> kColourField = kapu::kObjColour;
 constexpr field<int16_t> kHeaderA{176};
 constexpr field<int16_t> kHeaderB{178};
 constexpr int16_t kHeaderValue = 128;

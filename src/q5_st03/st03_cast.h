@@ -38,15 +38,15 @@ struct cast_kind {
 };
 
 // Fields of a figure's work.
-constexpr field<int16_t> kCastSpeed{68};       // forward speed
-constexpr field<int16_t> kCastSpeedY{70};
-constexpr field<int16_t> kCastSpeedZ{72};
+constexpr field<int16_t> kCastSpeed = kapu::kObjVelX;       // forward speed
+constexpr field<int16_t> kCastSpeedY = kapu::kObjVelY;
+constexpr field<int16_t> kCastSpeedZ = kapu::kObjVelZ;
 constexpr field<int16_t> kCastTurnSpeed{100};  // largest heading change a frame
 constexpr field<int16_t> kCastLife{110};
 constexpr field<uint32_t> kCastData{16};
 constexpr field<uint8_t> kCastLink1{12};
 constexpr field<uint8_t> kCastLink2{13};
-constexpr field<uint8_t> kCastFootstep{166};   // 1 on a footstep frame
+constexpr field<uint8_t> kCastFootstep = kapu::kObjAnimEvent;   // 1 on a footstep frame
 constexpr field<uint16_t> kCastControl{840};
 constexpr uint16_t kCastResetBit = 0x0001;
 constexpr field<int16_t> kCastRandom{842};

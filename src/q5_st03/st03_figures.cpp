@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
 namespace q5_st03::st03 {
@@ -31,8 +32,8 @@ constexpr uint32_t kEvent31 = 31;
 constexpr uint32_t kSteerStep = 269, kFigure2Step = 267;
 
 void set_scale(guest_rec& w, int16_t s) {
-  for (uint32_t off : {344u, 346u, 348u}) w.set(field<int16_t>{off}, s);
-  w.set(field<uint16_t>{350}, kColour);
+  for (auto f : {kapu::kObjScaleX, kapu::kObjScaleY, kapu::kObjScaleZ}) w.set(f, s);
+  w.set(kapu::kObjColour, kColour);
 }
 
 void shown(guest_rec& w) { w.set(kObjFlags, uint8_t(w.get(kObjFlags) | kapu::kObjFlagDrawn)); }
@@ -74,7 +75,7 @@ uint32_t St03_watcher_init(module_instance* m, uint32_t work) {
     w.set(field<int16_t>{rot + 2}, kWatcherHeading);
   }
   clear8(m, work + 112);
-  store_u32(m, work + 100, 0);
+  store_u32(m, work + stage_common::kWorkFamilyWord.offset, 0);
   clear8(m, work + kapu::kObjVel);
   w.set(kapu::kObjPrevPos16X, int32_t(uint32_t(uint16_t(kWatcherX)) << 16));
   w.set(kapu::kObjPrevPos16Y, int32_t(uint32_t(uint16_t(kWatcherY)) << 16));
@@ -133,11 +134,11 @@ uint32_t St03_figure2_main(module_instance* m, uint32_t work) {
       func_8002F9C4(m, work, 0);
       w.set(kapu::kObjCollExtent, 0);
       set_scale(w, kFigure2Scale);
-      w.set(field<int16_t>{80}, 0);
-      store_u32(m, work + 76, 0);
-      w.set(field<int16_t>{72}, 0);
-      store_u32(m, work + 68, 0);
-      store_u32(m, work + 16, 0);
+      w.set(kapu::kObjAccelZ, 0);
+      w.set(kWorkAccelXY, 0);
+      w.set(kapu::kObjVelZ, 0);
+      w.set(kWorkVelXY, 0);
+      w.set(kapu::kObjExamineBox, 0);
       func_800322A8(m, work, w.get(kSteerAnim), 0);
       w.set(kSteerAnimRequest, 0);
       w.set(kapu::kObjState, 1);

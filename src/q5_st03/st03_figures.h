@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st03/prelude.h"
 
 namespace q5_st03::st03 {
 
-constexpr field<int16_t> kSteerSpeed{68};
+constexpr field<int16_t> kSteerSpeed = kapu::kObjVelX;
 constexpr field<uint8_t> kSteerAnimRequest{13};
 constexpr field<uint8_t> kSteerAnim{14};
 

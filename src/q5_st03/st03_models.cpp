@@ -9,6 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st03::st03 {
 namespace {
@@ -19,12 +20,11 @@ using kapu::kObjPos;
 using kapu::kObjSubState;
 
 constexpr uint32_t kAngles = 84, kMatrix = 140, kHome = 172, kTarget = 202;
-constexpr field<int16_t> kSpeed{68};
-constexpr field<int16_t> kVSpeed{70};
-constexpr field<int16_t> kVAccel{78};
-constexpr field<int16_t> kAngleX{84};
-constexpr field<int16_t> kBank{88};
-constexpr field<uint32_t> kWord100{100};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
+constexpr field<int16_t> kVAccel = kapu::kObjAccelY;
+constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
+constexpr field<int16_t> kBank = kapu::kObjAngleZ;
 constexpr field<int16_t> kSize{110};
 constexpr field<uint32_t> kData{16};
 constexpr field<uint32_t> kColour{180};
@@ -284,7 +284,7 @@ uint32_t St03_talk_prop_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kAngleX, 0);
   clear8(m, work + 112);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   clear8(m, work + kapu::kObjVel);
   copy8(m, work + kObjPos, work + kHome);
   w.set(kBank, 0);
@@ -337,7 +337,7 @@ uint32_t St03_model_part_init(module_instance* m, uint32_t work) {
   for (uint32_t i = 0; i < 3; ++i) store_u32(m, mat + 20 + 4 * i, 0);
   scale_matrix(m, f.local(0), mat, kScale, kScale, kScale);
   RotMatrixY(m, uint32_t(w.get(kTalkParam)) << kPartTurnShift, mat);
-  clear8(m, work + 72);
+  clear8(m, work + kapu::kObjVelZ.offset);
   w.set(kPartColour, kGrey);
   w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
   return 0;

@@ -29,7 +29,8 @@ constexpr field<uint8_t> kPlRoutine{12};
 constexpr field<uint8_t> kPlSub{13};
 constexpr field<uint8_t> kPlFrames{14};
 constexpr field<uint32_t> kPlTalkTarget{388};
-constexpr field<uint32_t> kPlWord1036{1036};
+// A word of the player's work that the event set-ups clear.
+constexpr field<uint32_t> kPlEventClearedWord{1036};
 constexpr field<uint16_t> kPlStateWord{8};
 constexpr field<int16_t> kPlHeading{kapu::kPl00PlaceRot + 2};
 constexpr uint32_t kHeadingMask = 0xFFF;
@@ -69,7 +70,7 @@ uint32_t St03_path_event1_setup(module_instance* m, uint32_t ev) {
   setup_common(m, ev, kKeys1, kScript1);
   guest_rec p{m, kapu::kPl00Work};
   p.set(kPlStateWord, 3);
-  p.set(kPlWord1036, 0);
+  p.set(kPlEventClearedWord, 0);
   return 0;
 }
 
@@ -83,8 +84,8 @@ uint32_t St03_path_event2_setup(module_instance* m, uint32_t ev) {
   func_8001EAE8(m, kSpawnB);
   pose_player(m);
   guest_rec p{m, kapu::kPl00Work};
-  p.set(field<uint8_t>{9}, 0);
-  p.set(kPlWord1036, 0);
+  p.set(kapu::kPl00State, 0);
+  p.set(kPlEventClearedWord, 0);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st03/st03_scene_kit.h"
 #include "src/stage_common/state_dispatch.h"
@@ -21,8 +22,8 @@ constexpr field<uint8_t> kStep{8};
 constexpr field<uint8_t> kAdvance{9};
 constexpr field<uint8_t> kCount{10};
 constexpr field<int16_t> kTurnSpeed{100};
-constexpr field<uint8_t> kFrameKey{164};
-constexpr field<uint8_t> kFootstep{166};
+constexpr field<uint8_t> kFrameKey = kapu::kObjAnimPose;
+constexpr field<uint8_t> kFootstep = kapu::kObjAnimEvent;
 constexpr uint32_t kShadowSize = 48, kShadowScale = 512;
 constexpr uint32_t kNoContactPoint = 0xFFFFFFFF;
 constexpr uint16_t kColour = 0x4210;
@@ -36,8 +37,10 @@ constexpr uint32_t kWalkSpeed = 80;
 constexpr uint32_t kTalker1Step = 273, kTalker3Step = 268;
 constexpr uint32_t kFlagGone = 26;
 constexpr uint8_t kRoomStepTalk = 4;
-// Talker 2's re-arming.
-constexpr uint8_t kRearmByte12 = 92;
+// Talker 2's re-arming: the placement parameter bytes (+12..+15) its
+// class's first routine starts from again.
+constexpr field<uint8_t> kParamByte{kapu::kObjParam.offset};
+constexpr uint8_t kRearmParam = 92;
 // Talker 3.
 constexpr uint8_t kWalkIn = 70, kWalkOff = 60;
 constexpr int16_t kLeaveHeading = 2100;
@@ -112,13 +115,13 @@ uint32_t St03_talker_init(module_instance* m, const talker_kind& c, uint32_t wor
   w.set(kapu::kObjFlags, uint8_t(w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn));
   func_8002F9C4(m, work, w.at(kapu::kObjSubtype));
   w.set(kapu::kObjCollExtent, 0);
-  for (uint32_t off : {344u, 346u, 348u}) w.set(field<int16_t>{off}, c.scale);
+  for (auto s : {kapu::kObjScaleX, kapu::kObjScaleY, kapu::kObjScaleZ}) w.set(s, c.scale);
   w.set(kapu::kObjColour, kColour);
   const int32_t g = int32_t(func_80048E6C(m, work));
-  store_u32(m, work + 176, 0);
-  w.set(field<int16_t>{110}, 0);
+  w.set(kWorkStartHitPointsWord, 0);
+  w.set(kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, int16_t(g));
-  if (c.data != 0) w.set(field<uint32_t>{16}, c.data);
+  if (c.data != 0) w.set(kapu::kObjExamineBox, c.data);
   w.set(kapu::kObjPos16Y, int32_t(uint32_t(g) << 16));
   func_800322A8(m, work, 0, 0);
   w.set(kAdvance, 0);
@@ -226,8 +229,9 @@ uint32_t St03_talker2_step(module_instance* m, uint32_t work) {
     case 8:
       if (port::load_u8(m, kapu::kEventActive) != 0) break;
       w.set(kCount, 0);
-      for (uint32_t off : {11u, 13u, 14u, 15u}) w.set(field<uint8_t>{off}, 0);
-      w.set(field<uint8_t>{12}, kRearmByte12);
+      w.set(kapu::kObjSubStep, 0);
+      for (uint32_t i : {1u, 2u, 3u}) w.set(kParamByte.nth(i, 1), 0);
+      w.set(kParamByte, kRearmParam);
       w.set(kStep, 0);
       w.set(kAdvance, 0);
       w.set(kapu::kObjRoutine, 0);

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -22,12 +23,8 @@ using kapu::kObjSubState;
 constexpr uint32_t kBehaviours = 0x8010C9B8;
 constexpr uint32_t kActorData = 0x8010C9C0;
 
-constexpr field<uint32_t> kWord16{16};
-constexpr field<uint32_t> kWord68{68};
-constexpr field<int16_t> kHalf72{72};
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<int16_t> kHp{110};
-constexpr field<uint32_t> kWord120{120};
 constexpr field<uint32_t> kHpPair{176};  // +176 and +178
 constexpr uint32_t kHpPairAtInit = 0x00800080;
 constexpr int32_t kHpAtInit = 128;
@@ -94,10 +91,10 @@ uint32_t St04_event_npc_init(module_instance* m, uint32_t work) {
   func_8002FFC4(m, work + kHome, work + kapu::kObjPos16, uint32_t(w.get(kObjHeading)), kHomeAhead, 0, 0);
   w.set(kHpPair, kHpPairAtInit);
   w.set(kHp, kHpAtInit);
-  w.set(kWord120, 0);
-  w.set(kWord16, kActorData);
-  w.set(kHalf72, 0);
-  w.set(kWord68, 0);
+  w.set(kapu::kObjGroundRec, 0);
+  w.set(kapu::kObjExamineBox, kActorData);
+  w.set(kapu::kObjVelZ, 0);
+  w.set(kWorkVelXY, 0);
   w.set(kStateWord, 1);
   func_800322A8(m, work, kAnimStand, 0);
   St04_event_npc_main(m, work);

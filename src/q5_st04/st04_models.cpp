@@ -31,9 +31,9 @@ constexpr field<int16_t> kVelX = kapu::kObjVelX, kVelY = kapu::kObjVelY, kVelZ =
 constexpr field<uint32_t> kVelXYWord{68};
 constexpr field<int16_t> kAccX = kapu::kObjAccelX, kAccY = kapu::kObjAccelY, kAccZ = kapu::kObjAccelZ;
 constexpr field<uint32_t> kAccXYWord{76};
-constexpr field<int16_t> kRotX{84};
+constexpr field<int16_t> kRotX = kapu::kObjAngleX;
 constexpr field<int16_t> kRotY = kapu::kObjHeading;
-constexpr field<int16_t> kRotZ{88};
+constexpr field<int16_t> kRotZ = kapu::kObjAngleZ;
 constexpr uint32_t kRot = 84;
 constexpr field<int16_t> kSpinX{100}, kSpinY{102};
 constexpr field<uint32_t> kSpinWord{100};

@@ -28,7 +28,7 @@ constexpr uint32_t kPieceFiles = 0x80111CF0;
 constexpr uint32_t kPieceVolumes = 0x80111D0C;
 constexpr uint32_t kMessagesWithPieces = 16;
 constexpr field<int8_t> kPiece{12};
-constexpr field<uint8_t> kByte15{15};
+constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};  // the parameter word's top byte
 constexpr uint32_t kFadeSpeedOut = 16, kFadeSpeedEnd = 64, kFadeSpeedAfter = 32;
 constexpr uint32_t kPlayingMessage = 11;
 constexpr uint16_t kVolumeNormal = 127;
@@ -81,7 +81,7 @@ uint32_t St04_music_pick(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kPiece, sext8(load_u8(m, kPieceByMessage + msg)));
   if (w.get(kPiece) != 0) {
-    w.set(kByte15, 0);
+    w.set(kParamTopByte, 0);
     w.set(kObjState, 2);
     w.set(kStep, 0);
   }

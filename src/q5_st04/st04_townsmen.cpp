@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
 namespace q5_st04 {
@@ -23,8 +24,6 @@ using kapu::kObjState;
 // Set-up.
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<int16_t> kHp{110};
-constexpr field<uint32_t> kWord120{120};
-constexpr field<uint32_t> kWord176{176};
 constexpr field<uint32_t> kActorData{16};
 constexpr uint32_t kTownsmanData = 0x8010C98C, kSceneActorData = 0x8010C9D0;
 constexpr int32_t kTurnStepAtInit = 128;
@@ -95,13 +94,13 @@ void townsman_setup(module_instance* m, uint32_t work, uint32_t data) {
   w.set(kTurnStep, kTurnStepAtInit);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjScaleX, kScale);
   w.set(kapu::kObjScaleY, kScale);
   w.set(kapu::kObjScaleZ, kScale);
   w.set(kapu::kObjColour, 0x4210);
   const int32_t d = int32_t(func_80048E6C(m, work));
-  w.set(kWord176, 0);
+  w.set(kWorkStartHitPointsWord, 0);
   w.set(kHp, 0);
   w.set(kapu::kObjPosY, d);
   if (data != kNoData) w.set(kActorData, data);

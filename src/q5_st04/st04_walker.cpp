@@ -3,6 +3,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -17,11 +18,10 @@ using kapu::kObjHeading;
 constexpr uint32_t kBehaviours = 0x8010C980;
 
 constexpr field<int8_t> kMessage{12};
-constexpr field<uint32_t> kWord16{16};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr uint32_t kVelBlock = 68, kVelBlockBytes = 8;
 constexpr field<int16_t> kHp{110};
-constexpr field<uint32_t> kWord120{120}, kWord176{176}, kWord876{876};
+constexpr field<uint32_t> kSetupClearedWord{876};  // cleared by the set-up
 constexpr field<uint8_t> kAnimEvent = kapu::kObjAnimEvent;  // +166
 constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
 constexpr field<uint8_t> kAnimRunning = kapu::kObjAnimPrev;
@@ -58,7 +58,7 @@ uint32_t St04_walker_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, w.get(kapu::kObjSubtype) != 0 ? work + kapu::kObjSubtype.offset : 0);
   w.set(kGoalZ, kGoalZAtInit);
-  w.set(kWord876, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kRequests, 0);
   w.set(kapu::kObjScaleX, kScale);
   w.set(kapu::kObjScaleY, kScale);
@@ -67,11 +67,11 @@ uint32_t St04_walker_init(module_instance* m, uint32_t work) {
   w.set(kGoalXYWord, kGoalXYAtInit);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
-  w.set(kWord176, 0);
+  w.set(kWorkStartHitPointsWord, 0);
   w.set(kHp, 0);
   port::clear_bytes(m, work + kVelBlock, kVelBlockBytes);
-  w.set(kWord120, 0);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjGroundRec, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kStateWord, kStateRunning);
   func_800322A8(m, work, kAnimWalk, 0);
   Sce_flag_on(m, kFlagPlaced);

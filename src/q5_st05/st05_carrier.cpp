@@ -206,7 +206,7 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work) {
     return 0;
   }
   gunner_setup(m, work, gunner, full);
-  w.set(kCarWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kObjFlags, w.get(kObjFlags) | kDrawn);
@@ -227,7 +227,7 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work) {
   w.set(kCarLifeMax, life);
   w.set(kCarLife, life);
   w.set(kapu::kObjGroundRec, kCarProbe);
-  w.set(kCarWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const uint32_t g = func_80048E6C(m, work);
   w.set(kapu::kObjColour, kColourNormal);
   w.set(kapu::kObjPosY, g);

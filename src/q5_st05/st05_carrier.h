@@ -28,11 +28,7 @@ constexpr field<int8_t> kGunCarrierSlot{13};  // at start-up; later the partner'
 constexpr field<uint8_t> kGunPartner{13};
 constexpr field<uint8_t> kGunRole{14};  // Gunner_role bits
 constexpr field<uint8_t> kGunAlerts{15};  // Gunner_alert bits
-constexpr field<uint32_t> kGunWord16{16};
-constexpr field<uint32_t> kGunWord100{100};
 constexpr field<int16_t> kGunTurn{102};
-constexpr field<int16_t> kGunHalf110{110};
-constexpr field<uint32_t> kGunWord176{176};
 constexpr field<int16_t> kGunFlight = kapu::kObjTargetFrames;  // the ball's flight frames
 constexpr field<uint16_t> kGunFlags{808};
 constexpr field<uint16_t> kGunRandom{810};
@@ -110,8 +106,6 @@ constexpr field<uint8_t> kCarSignals{15};  // bits 2-5 the gunner's ambush signa
 constexpr field<uint16_t> kCarHalf14{14};
 constexpr field<int16_t> kCarSpeed = kapu::kObjVelX;   // +68
 constexpr field<int16_t> kCarAccel = kapu::kObjAccelX;  // +76
-constexpr field<uint32_t> kCarWord16{16};
-constexpr field<uint32_t> kCarWord100{100};
 constexpr field<int16_t> kCarTurnStep{102};
 constexpr field<int16_t> kCarLife{110};
 constexpr field<int16_t> kCarLifeMax{176};

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -16,8 +17,7 @@ constexpr uint32_t kStates = 0x80131358;
 
 constexpr field<uint8_t> kMode = kapu::kObjSubState;  // +10
 constexpr field<uint8_t> kSetUp = kapu::kObjSubStep;  // +11
-constexpr field<int16_t> kSpeed{68};
-constexpr field<uint32_t> kWord100{100};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint8_t> kPart6Record{272};
 constexpr field<uint16_t> kControl{840};
 constexpr field<uint16_t> kRandom{842};
@@ -73,7 +73,7 @@ uint32_t St05_cast_walker_init(module_instance* m, uint32_t work) {
   w.set(kControl, kAnimates);
   w.set(kapu::kObjScaleX, kScale);
   w.set(kapu::kObjScaleY, kScale);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   func_800322A8(m, work, kWalkAnim, 0);

@@ -7,6 +7,7 @@
 #include "src/q5_st05/st05_props.h"
 #include "src/q5_st05/st05_runner.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -26,9 +27,8 @@ constexpr field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
 constexpr field<uint32_t> kAccelWord{76};  // +76 and the gravity +78
 constexpr field<int16_t> kGravity{78}, kAccelZ{80};
 constexpr field<uint32_t> kVelWord{68};    // +68 and +70
-constexpr field<int16_t> kTumble{84};
+constexpr field<int16_t> kTumble = kapu::kObjAngleX;
 constexpr field<uint32_t> kAngleZWord{88};
-constexpr field<uint32_t> kWord100{100};
 constexpr uint32_t kCleared112 = 112, kSpeeds = 68;
 constexpr uint32_t kDrawPos = 172;
 constexpr field<uint32_t> kModelColour{180};
@@ -76,7 +76,7 @@ void clear_motion(module_instance* m, guest_rec& w) {
   w.set(kAngleZWord, 0);
   w.set(kTumble, 0);
   port::clear_bytes(m, w.addr + kCleared112, 8);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   port::clear_bytes(m, w.addr + kSpeeds, 8);
   w.set(kHitWord, 0);
 }

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -23,7 +24,6 @@ constexpr uint32_t kMouthSeqPrev = 0x80137F8C;   // ... at the frame's start
 constexpr uint32_t kSceneWord = 0x80137F80;
 constexpr uint32_t kSceneWordPrev = 0x80137F88;
 
-constexpr field<uint32_t> kCleared100{100};
 constexpr field<uint8_t> kScene{10};
 constexpr field<uint8_t> kStarted{11};
 constexpr field<uint8_t> kChangeRequest{13};
@@ -239,7 +239,7 @@ uint32_t St05_cue_actor_main(module_instance* m, uint32_t work) {
 uint32_t St05_cue_actor_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kCleared100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kActorFlagsBoth, kBothFlagsOn);
   w.set(kapu::kObjAngleZ, 0);

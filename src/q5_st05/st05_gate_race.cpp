@@ -78,6 +78,7 @@ constexpr uint32_t kTopLevel = 3;
 
 // The gate marker: a 268-byte work of class 31.
 constexpr uint32_t kMarkerClass = 31, kMarkerFlags = 1;
+constexpr field<uint8_t> kMarkerParam{12};  // cleared at the spawn
 constexpr field<uint8_t> kMarkerOwner{14};
 constexpr field<uint8_t> kMarkerIndex{15};
 constexpr uint32_t kMarkerTurned = 1024;
@@ -247,7 +248,7 @@ uint32_t St05_gate_marker_spawn(module_instance* m, uint32_t work, uint32_t x, u
   g.set(kapu::kObjClass, kMarkerClass);
   g.set(kapu::kObjFlags, kMarkerFlags);
   g.set(kapu::kObjSubtype, width);
-  g.set(field<uint8_t>{12}, 0);
+  g.set(kMarkerParam, 0);
   g.set(kMarkerOwner, guest_rec{m, work}.get(kapu::kObjSlotId));
   g.set(kMarkerIndex, index);
   g.set(kapu::kObjPosX, x);

@@ -3,6 +3,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -18,12 +19,10 @@ using kapu::kObjHeading;
 constexpr uint32_t kBehaviours = 0x8013132C;
 constexpr uint32_t kLookSlot = 0x1F800132;  // part-angle slot 1's y angle
 
-constexpr field<uint32_t> kWork16{16};
 constexpr uint32_t kSpeeds = 68;
 constexpr field<int16_t> kTurnSpeed{100};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
-constexpr field<uint32_t> kWord176{176};
 constexpr field<uint16_t> kRequests{872};
 constexpr field<uint16_t> kRandom{874};
 constexpr field<int16_t> kCountdown{876};
@@ -87,11 +86,11 @@ uint32_t St05_gesture_actor_init(module_instance* m, uint32_t work) {
   w.set(kRequests, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
-  w.set(kWord176, 0);
+  w.set(kWorkStartHitPointsWord, 0);
   w.set(kLife, 0);
   port::clear_bytes(m, work + kSpeeds, 8);
   w.set(kProbe, 0);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kapu::kObjScaleX, kScale);
   w.set(kapu::kObjScaleY, kScale);
   w.set(kapu::kObjScaleZ, kScale);

@@ -127,7 +127,7 @@ uint32_t St05_gunner_main(module_instance* m, uint32_t work) {
 uint32_t St05_gunner_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kGunWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
   clear8(m, work + kapu::kObjVel);
   w.set(kapu::kObjAngleZ, 0);
@@ -156,10 +156,10 @@ uint32_t St05_gunner_init(module_instance* m, uint32_t work) {
   w.set(kGunPitchWord, 0);
   w.set(kGunPitchAddr, work + kGunPitches);
   w.set(kGunShotCooldown, 0);
-  w.set(kGunWord176, 0);
-  w.set(kGunHalf110, 0);
+  w.set(stage_common::kWorkStartHitPointsWord, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kapu::kObjGroundRec, kGunProbe);
-  w.set(kGunWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const uint32_t g = func_80048E6C(m, work);
   w.set(kapu::kObjPosY, g);
   w.set(kapu::kObjPos16Y, g << 16);

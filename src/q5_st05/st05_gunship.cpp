@@ -159,7 +159,7 @@ uint32_t St05_gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   w.set(kapu::kObjPos16Z, uint32_t(z) << 16);
   w.set(kObjAnimNumber, kIdleAnim);
   w.set(kObjAnimPrev, 0xFF);
-  w.set(kGunshipWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjGroundRec, kGunshipProbe);
   w.set(kapu::kObjSubState, 0);
   w.set(kapu::kObjState, kFlyState);

@@ -22,7 +22,6 @@ constexpr uint32_t kGunshipSway = 0x8013192C;    // 36 bank angles
 constexpr uint32_t kGunshipExt = 808;
 constexpr field<int16_t> kGunshipPitch = kapu::kObjAngleX;  // +84, 0..512
 constexpr field<int16_t> kGunshipBank = kapu::kObjAngleZ;   // +88
-constexpr field<int32_t> kGunshipWord100{100};
 constexpr field<int16_t> kGunshipLife{110};
 constexpr field<int16_t> kGunshipLifeMax{176};
 constexpr field<int16_t> kGunshipLifeBefore{178};

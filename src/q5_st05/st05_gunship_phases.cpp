@@ -9,6 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_gunship.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st05 {
 namespace {
@@ -55,8 +56,7 @@ enum : uint32_t { kCrashStart, kCrashTurnAway, kCrashRun, kCrashDive, kCrashExpl
 // Effect works.
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint16_t> kFxClassSubtype{2};
-constexpr field<uint8_t> kFxByte9{9};
-constexpr field<uint32_t> kFxWord12{12};
+constexpr field<uint32_t> kFxParamWord{kapu::kFxParam0.offset};  // the four per-class bytes
 constexpr field<int16_t> kFxX{28};
 constexpr field<int16_t> kFxY{30};
 constexpr field<int16_t> kFxZ{32};
@@ -85,11 +85,11 @@ void smoke(module_instance* m, const guest_rec& w) {
   guest_rec e{m, fx};
   e.set(kFxClassSubtype, kSmokeClass);
   e.set(kFxFlags, kSmokeFlags);
-  e.set(kFxWord12, kSmokeWord);
+  e.set(kFxParamWord, kSmokeWord);
   e.set(kFxX, uint32_t(w.get(kObjPosX)));
   e.set(kFxY, uint32_t(w.get(kObjPosY)));
   e.set(kFxZ, uint32_t(w.get(kObjPosZ)));
-  e.set(kFxByte9, w.get(kGunshipRandom) & 0x0F);
+  e.set(kapu::kFxSubState, w.get(kGunshipRandom) & 0x0F);
 }
 
 // The point 960 ahead (i16 at `probe`, through the 16.16 scratch at

@@ -6,6 +6,7 @@
 #include "src/stage_common/field/foe_grunt.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -29,12 +30,10 @@ constexpr uint32_t kFirstAnims = 0x80740020;
 constexpr foe_grunt_tables kDamage{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130B88};
 
 // The work.
-constexpr field<uint32_t> kWork16{16};
-constexpr field<int16_t> kSpeed{68};
-constexpr field<int16_t> kClimb{70};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kClimb = kapu::kObjVelY;
 constexpr field<uint32_t> kSpeedPair{68};
-constexpr field<int16_t> kGravity{78};
-constexpr field<uint32_t> kWord100{100};
+constexpr field<int16_t> kGravity = kapu::kObjAccelY;
 constexpr field<int16_t> kTurnStep{102};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
@@ -276,7 +275,7 @@ uint32_t St05_leaper_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kVisible);
   func_8002F9C4(m, work, 0);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjScaleX, kScale);
@@ -296,7 +295,7 @@ uint32_t St05_leaper_init(module_instance* m, uint32_t work) {
   w.set(kLifeBefore, life);
   w.set(kLifeMax, life);
   w.set(kLife, life);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const uint32_t s = w.get(kSubtype);
   // QUIRK: a subtype above 3 leaves the state at 0, so the set-up runs
   // again every frame before the frame routine.

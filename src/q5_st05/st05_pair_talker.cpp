@@ -117,7 +117,7 @@ uint32_t St05_pair_talker_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
-  w.set(kObjHeading, uint32_t(load_s8(m, work + 12) * int32_t(kFacingUnit)));
+  w.set(kObjHeading, uint32_t(load_s8(m, work + kapu::kObjParam.offset) * int32_t(kFacingUnit)));
   set_face(m, 0);
   func_8002F9C4(m, work, 0);
   w.set(kapu::kObjGroundRec, 0);

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_props.h"
 #include "src/stage_common/state_dispatch.h"
@@ -50,12 +51,9 @@ constexpr uint32_t kPuppetStates = 0x80131974;
 constexpr field<uint8_t> kVariant{9};
 constexpr field<uint8_t> kAnimRequest{13};
 constexpr field<int8_t> kRequestedAnim{14};
-constexpr field<uint32_t> kWord16{16};
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeedWord{68};
-constexpr field<int16_t> kCleared72{72}, kCleared80{80}, kCleared92{92}, kCleared96{96};
-constexpr field<uint32_t> kWord76{76}, kWord120{120};
-constexpr field<int16_t> kSavedHeading{94};
+constexpr field<int16_t> kSavedHeading = kapu::kObjPrevHeading;
 constexpr uint32_t kPuppetColour = 0x4210, kPuppetScale = 512;
 constexpr uint32_t kShadowSize = 48, kShadowScale = 512;
 
@@ -206,7 +204,7 @@ uint32_t St05_puppet_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kDrawn);
   func_8002F9C4(m, work, 0);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjScaleX, kPuppetScale);
@@ -214,8 +212,8 @@ uint32_t St05_puppet_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjScaleZ, kPuppetScale);
   w.set(kapu::kObjColour, kPuppetColour);
   w.set(kSpeedWord, 0);
-  w.set(kWord16, 0);
-  w.set(kCleared92, 0);
+  w.set(kapu::kObjExamineBox, 0);
+  w.set(kapu::kObjPrevAngleX, 0);
   w.set(kapu::kObjPrevPosZ, uint32_t(w.get(kapu::kObjPosZ)));
   w.set(kapu::kObjPrevPosY, uint32_t(w.get(kapu::kObjPosY)));
   w.set(kapu::kObjPrevPosX, uint32_t(w.get(kapu::kObjPosX)));
@@ -224,10 +222,10 @@ uint32_t St05_puppet_init(module_instance* m, uint32_t work) {
     store_u32(m, work + kapu::kObjPos16 + 4 * i, v);
     store_u32(m, work + kapu::kObjPrevPos16 + 4 * i, v);
   }
-  w.set(kCleared96, 0);
-  w.set(kWord76, 0);
-  w.set(kCleared80, 0);
-  w.set(kCleared72, 0);
+  w.set(kapu::kObjPrevAngleZ, 0);
+  w.set(kWorkAccelXY, 0);
+  w.set(kapu::kObjAccelZ, 0);
+  w.set(kapu::kObjVelZ, 0);
   w.set(kVariant, 0);
   w.set(kSavedHeading, uint32_t(w.get(kapu::kObjHeading)));
   func_800322A8(m, work, uint32_t(w.get(kRequestedAnim)), 0);

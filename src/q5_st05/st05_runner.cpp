@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st05 {
 namespace {
@@ -46,8 +47,7 @@ constexpr int32_t kVolumeRise = 80;
 // Effects.
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint16_t> kFxClassSubtype{2};
-constexpr field<uint8_t> kFxByte9{9};
-constexpr field<uint32_t> kFxWord12{12};
+constexpr field<uint32_t> kFxParamWord{kapu::kFxParam0.offset};  // the four per-class bytes
 constexpr field<int16_t> kFxX{28};
 constexpr field<int16_t> kFxY{30};
 constexpr field<int16_t> kFxZ{32};
@@ -295,12 +295,12 @@ uint32_t St05_runner_puff(module_instance* m, uint32_t work, uint32_t flag) {
   const int32_t x = w.get(kObjPosX), y = w.get(kObjPosY), z = w.get(kObjPosZ);
   uint32_t cooldown;
   if (flag == kPuff) {
-    e.set(kFxWord12, kPuffWord);
+    e.set(kFxParamWord, kPuffWord);
     e.set(kFxClassSubtype, kPuffClass);
     e.set(kFxFlags, kPuffFlags);
     e.set(kFxX, uint32_t(x));
     e.set(kFxY, uint32_t(y - kPuffRise));
-    e.set(kFxByte9, kPuffByte9);
+    e.set(kapu::kFxSubState, kPuffByte9);
     e.set(kFxZ, uint32_t(z - kPuffBack));
     cooldown = kPuffCooldown;
   } else {

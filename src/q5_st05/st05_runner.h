@@ -6,6 +6,7 @@
 // the wreck. Its partner (the link word +184) brightens the screen when hit.
 #pragma once
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st05/prelude.h"
 
 namespace q5_st05 {
@@ -24,11 +25,10 @@ constexpr field<int8_t> kPlayerStep{12};
 constexpr field<uint8_t> kCooldown{13};
 constexpr field<uint8_t> kJolt{14};
 constexpr field<int8_t> kMessageNo{15};
-constexpr field<int16_t> kSpeed{68};
-constexpr field<int16_t> kAccel{76};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kAccel = kapu::kObjAccelX;
 constexpr field<uint32_t> kAccelWord{76};
-constexpr field<int16_t> kWord80{80};
-constexpr field<int16_t> kBank{88};
+constexpr field<int16_t> kBank = kapu::kObjAngleZ;
 constexpr field<int16_t> kTurnStep{100};
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kDrawPos = 172;

@@ -30,7 +30,7 @@ constexpr uint32_t kDebris = 0x80132354, kPanel = 0x80132368, kPartnerPiece = 0x
 constexpr int32_t kDebrisRise = -192;
 constexpr uint32_t kDebrisSpread = 0x1FF;
 constexpr int32_t kPartnerPieceSide = -3200;
-constexpr field<int16_t> kPieceRise{70};
+constexpr field<int16_t> kPieceRise = kapu::kObjVelY;
 constexpr field<uint8_t> kPanelCorner{15};
 constexpr uint32_t kPieceAt = 56;
 constexpr field<uint16_t> kFxClassSubtype{2};
@@ -115,7 +115,7 @@ uint32_t St05_runner_bump_wait(module_instance* m, uint32_t work) {
   p.set(kSpeed, 0);
   p.set(kAccel, 0);
   p.set(kapu::kObjState, kPartnerStopped);
-  w.set(kWord80, 0);
+  w.set(kapu::kObjAccelZ, 0);
   w.set(kSpeed, kMaxSpeed);
   w.set(kAccelWord, 0);
   next_stop(w);

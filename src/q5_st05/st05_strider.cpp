@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -137,7 +138,7 @@ uint32_t St05_strider_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
-  w.set(kStriderWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleZ, 0);
   const uint32_t subtype = w.get(kapu::kObjSubtype);
   const uint32_t place = w.get(kStriderPlace);

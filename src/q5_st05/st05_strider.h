@@ -43,7 +43,6 @@ constexpr field<uint32_t> kStriderSpeeds{68};             // forward and vertica
 constexpr field<int16_t> kStriderRise = kapu::kObjVelY;   // +70
 constexpr field<int16_t> kStriderSide = kapu::kObjVelZ;   // +72
 constexpr field<int16_t> kStriderSpin{82};
-constexpr field<int32_t> kStriderWord100{100};
 constexpr field<int16_t> kStriderLife{110};
 constexpr field<uint8_t> kStriderAirborne = kapu::kObjAirborne;  // +116
 constexpr field<uint32_t> kStriderProbe = kapu::kObjGroundRec;  // +120

@@ -6,6 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st05/st05_strider.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st05 {
 namespace {
@@ -32,7 +33,6 @@ constexpr field<uint16_t> kFxClassSubtype{2};
 constexpr field<uint8_t> kFxClass{2};
 constexpr field<uint8_t> kFxSubtype{3};
 constexpr field<uint8_t> kFxRoutine{4};
-constexpr field<uint8_t> kFxByte12{12};
 constexpr field<int16_t> kFxX{28};
 constexpr field<int16_t> kFxY{30};
 constexpr field<int16_t> kFxZ{32};
@@ -152,7 +152,7 @@ uint32_t St05_strider_shell_flash(module_instance* m, uint32_t shell, uint32_t f
   guest_rec s{m, shell};
   uint32_t cls = kFlashClass, subtype = kFlashSubtype;
   if (flag == 0) {
-    e.set(kFxByte12, kBlastByte12);
+    e.set(kapu::kFxParam0, kBlastByte12);
     cls = kBlastClass;
     subtype = kBlastSubtype;
   }

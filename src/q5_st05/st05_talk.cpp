@@ -88,7 +88,7 @@ constexpr uint8_t kAlive = 1;
 
 // Steps' values.
 constexpr uint32_t kSoundStep = 273;
-constexpr field<uint8_t> kAnimEvent{166};
+constexpr field<uint8_t> kAnimEvent = kapu::kObjAnimEvent;
 constexpr field<uint8_t> kActorByte13{13};
 constexpr field<uint8_t> kActorByte14{14};
 constexpr field<uint8_t> kActorByte15{15};

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -36,7 +37,6 @@ constexpr field<uint32_t> kTypeRecord{16};
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
-constexpr field<uint32_t> kWord176{176};
 constexpr uint32_t kTalkerScale = 471;
 constexpr uint32_t kFirstTurn = 128;
 constexpr uint32_t kTalkMode = 3, kTalkWindow = 0, kTalkAnim = 8;
@@ -48,11 +48,10 @@ enum : uint32_t { kTalkerSetUp, kTalkerWait, kTalkerTurn, kTalkerTalking, kTalke
                   kTalkerSilent = 11 };
 
 // ---- bystander and watcher ----
-constexpr field<uint32_t> kWork16{16};
 constexpr uint32_t kSpeeds = 68;  // forward, vertical, side and +74, 8 bytes
-constexpr field<int16_t> kForward{68};
-constexpr field<int16_t> kVertical{70};
-constexpr field<int16_t> kSide{72};
+constexpr field<int16_t> kForward = kapu::kObjVelX;
+constexpr field<int16_t> kVertical = kapu::kObjVelY;
+constexpr field<int16_t> kSide = kapu::kObjVelZ;
 constexpr uint32_t kIdleHalves = 0x00800080;
 constexpr uint32_t kPointAheadSpeed = 256;
 constexpr uint32_t kResetBit = 0x0001;
@@ -63,8 +62,14 @@ struct street_fields {
   field<int16_t> random;
   uint32_t ahead;
 };
-constexpr street_fields kBystander{field<uint16_t>{872}, field<int16_t>{874}, 884};
-constexpr street_fields kWatcher{field<uint16_t>{840}, field<int16_t>{842}, 852};
+constexpr field<uint16_t> kBystanderRequests{872};
+constexpr field<int16_t> kBystanderRandom{874};
+constexpr uint32_t kBystanderAhead = 884;
+constexpr field<uint16_t> kWatcherRequests{840};
+constexpr field<int16_t> kWatcherRandom{842};
+constexpr uint32_t kWatcherAhead = 852;
+constexpr street_fields kBystander{kBystanderRequests, kBystanderRandom, kBystanderAhead};
+constexpr street_fields kWatcher{kWatcherRequests, kWatcherRandom, kWatcherAhead};
 
 constexpr uint32_t kBystanderBehaviours = 0x8013183C;
 constexpr uint32_t kBystanderGround = 0x8013184C;
@@ -85,7 +90,7 @@ constexpr uint32_t kWatcherGround = 0x80131814;
 constexpr uint32_t kWatchVector = 0x80137F58;  // shared by every watcher
 constexpr field<int16_t> kHeadStep{12};
 constexpr field<uint8_t> kMarks{15};
-constexpr field<uint32_t> kWord844{844};
+constexpr field<uint32_t> kSetupClearedWord{844};  // cleared by the set-up
 constexpr field<int16_t> kHead{850};
 constexpr uint32_t kHeadSlot = 0x1F800132;  // the posed head angle
 constexpr uint32_t kWatcherScale = 538;
@@ -114,7 +119,7 @@ void point_ahead(module_instance* m, guest_rec& w, uint32_t base, uint32_t ahead
 
 // What the two street figures' set-ups share after the point ahead.
 void street_set_up_end(guest_rec& w) {
-  w.set(kWord176, kIdleHalves);
+  w.set(kWorkStartHitPointsWord, kIdleHalves);
   w.set(kLife, 128);
 }
 
@@ -217,7 +222,7 @@ uint32_t St05_talker_init(module_instance* m, uint32_t work) {
   w.set(kProbe, 0);
   set_scale_colour(w, kTalkerScale);
   const uint32_t g = func_80048E6C(m, work);
-  w.set(kWord176, 0);
+  w.set(kWorkStartHitPointsWord, 0);
   w.set(kLife, 0);
   w.set(kapu::kObjPosY, g);
   w.set(kTypeRecord, kTalkerRecord);
@@ -252,7 +257,7 @@ uint32_t St05_bystander_init(module_instance* m, uint32_t work) {
   w.set(kProbe, kBystanderGround);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   port::clear_bytes(m, work + kSpeeds, 8);
   w.set(kapu::kObjStateWord, 1);
   func_800322A8(m, work, 0, 0);
@@ -373,7 +378,7 @@ uint32_t St05_watcher_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kDrawn);
   func_8002F9C4(m, work, w.get(kapu::kObjSubtype) != 0 ? work + kapu::kObjSubtype.offset : 0);
-  w.set(kWord844, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kWatcher.requests, 0);
   set_scale_colour(w, kWatcherScale);
   // QUIRK: every watcher's set-up overwrites the one shared vector.
@@ -384,7 +389,7 @@ uint32_t St05_watcher_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   port::clear_bytes(m, work + kSpeeds, 8);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kapu::kObjStateWord, 1);
   func_800322A8(m, work, 0, 0);
   return St05_watcher_main(m, work);

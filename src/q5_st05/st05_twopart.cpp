@@ -15,6 +15,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -95,7 +96,6 @@ constexpr int32_t kMarkedZ = 8448;
 constexpr uint32_t kPopupKind = 96;
 constexpr uint32_t kPopupWord = 0x2C203080;
 constexpr field<int16_t> kMarkedHp{110};
-constexpr field<int16_t> kMarkedWord176{176};
 constexpr uint32_t kSceneEndSound = 6;
 constexpr uint32_t kCamFollow = 1;
 constexpr uint32_t kFadeLong = 10;
@@ -106,10 +106,12 @@ constexpr uint32_t kMusicFadeFast = 64;
 constexpr uint8_t kPlayerShown = kapu::kObjFlagDrawn;
 constexpr field<uint16_t> kObjStepWord = kapu::kObjSubStateStep;  // +10 and +11
 constexpr field<uint16_t> kPlModeWord{8};                         // the player's +8 and +9
-constexpr field<uint8_t> kByte13{13};
-constexpr field<uint8_t> kByte14{14};
-constexpr field<uint8_t> kByte15{15};
-constexpr field<int16_t> kObjWord12{12};
+// A cast work's bytes the steps drive: held (+13) with its count of holds
+// (+14), set going (+15); the low half of its parameter word, cleared.
+constexpr field<uint8_t> kCastHeld{13};
+constexpr field<uint8_t> kCastHolds{14};
+constexpr field<uint8_t> kCastGoing{15};
+constexpr field<int16_t> kCastParamLow{kapu::kObjParam.offset};
 constexpr uint32_t kDataReload = 85;
 
 int32_t frame_of(module_instance* m, uint32_t ev) {
@@ -208,12 +210,12 @@ void spawn_marked(module_instance* m) {
   a.set(kapu::kObjPos16Z, uint32_t(kMarkedZ) << 16);
   a.set(kapu::kObjFlags, 1);
   a.set(kapu::kObjRoutine, 0);
-  for (uint32_t b = kapu::kObjState.offset; b < kByte15.offset; ++b) store_u8(m, w + b, 0);
-  a.set(kByte15, 1);
+  for (uint32_t b = kapu::kObjState.offset; b < kCastGoing.offset; ++b) store_u8(m, w + b, 0);
+  a.set(kCastGoing, 1);
   a.set(kapu::kObjClassSubtype, 0);
   clear_velocity(m, w);
   a.set(kMarkedHp, 0);
-  a.set(kMarkedWord176, 0);
+  a.set(stage_common::kWorkStartHitPoints, 0);
   func_8005D620(m, w, 0, 0, kPopupKind, kPopupWord);
 }
 
@@ -650,14 +652,14 @@ uint32_t St05_twopart_step_cast2_place(module_instance* m, uint32_t ev) {
   guest_rec c{m, w};
   c.set(kapu::kObjStateWord, 256);
   store_u32(m, w + kapu::kObjPos, 0xFC000400);  // x 1024, y -1024
-  c.set(kObjWord12, 0);
+  c.set(kCastParamLow, 0);
   clear_velocity(m, w);
   c.set(kapu::kObjPos16X, 0x04000000);
-  c.set(kByte15, 1);
+  c.set(kCastGoing, 1);
   c.set(kapu::kObjPosZ, 8456);
   c.set(kapu::kObjPos16Y, 0xFC000000);
   c.set(kapu::kObjPos16Z, 0x21080000);
-  cast_rec(m, ev, 3).set(kByte15, 1);
+  cast_rec(m, ev, 3).set(kCastGoing, 1);
   player_flags(m, true);
   return 0;
 }
@@ -676,8 +678,8 @@ uint32_t St05_player_lip_sync(module_instance* m, uint32_t ev) {
   }
   if (t == 0) {
     guest_rec c = cast_rec(m, ev, 2);
-    c.set(kByte13, 1);
-    c.set(kByte14, c.get(kByte14) + 1);
+    c.set(kCastHeld, 1);
+    c.set(kCastHolds, c.get(kCastHolds) + 1);
   }
   const bool talking = port::load_u8(m, kLipTalking) != 0;
   switch (sub) {
@@ -730,12 +732,12 @@ uint32_t St05_twopart_step_cast2_release(module_instance* m, uint32_t ev) {
   const int32_t t = frame_of(m, ev);
   if (t == 0) {
     guest_rec c = cast_rec(m, ev, 2);
-    c.set(kByte13, 1);
-    c.set(kByte14, c.get(kByte14) + 1);
+    c.set(kCastHeld, 1);
+    c.set(kCastHolds, c.get(kCastHolds) + 1);
   }
   if (t == 290) {
     func_8003187C(m, cast(m, ev, 2));
-    cast_rec(m, ev, 3).set(kByte15, 1);
+    cast_rec(m, ev, 3).set(kCastGoing, 1);
   }
   return 0;
 }

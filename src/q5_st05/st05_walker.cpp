@@ -27,10 +27,9 @@ constexpr field<int16_t> kDestTurn{6};
 constexpr uint32_t kArrivedFlag = 1562;
 
 // The work.
-constexpr field<uint32_t> kWork16{16};
-constexpr field<int16_t> kSpeed{68};
-constexpr field<int16_t> kClimb{70};
-constexpr field<int16_t> kSide{72};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kClimb = kapu::kObjVelY;
+constexpr field<int16_t> kSide = kapu::kObjVelZ;
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
@@ -98,7 +97,7 @@ uint32_t St05_walker_init(module_instance* m, uint32_t work) {
   w.set(kProbe, kGroundProbe);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
-  w.set(kWork16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   port::clear_bytes(m, w.at(kSpeed), 8);
   w.set(kapu::kObjStateWord, kStartState);
   func_800322A8(m, work, kStandAnim, 0);

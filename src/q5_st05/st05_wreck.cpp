@@ -23,7 +23,7 @@ constexpr field<int8_t> kStep{15};
 constexpr field<uint8_t> kFrame{15};
 constexpr field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
 constexpr field<int16_t> kAccelX{76}, kGravity{78}, kAccelZ{80};
-constexpr field<int16_t> kTumble{84};
+constexpr field<int16_t> kTumble = kapu::kObjAngleX;
 constexpr field<int16_t> kTurnSpeed{180};
 constexpr field<uint8_t> kStarted{9};
 

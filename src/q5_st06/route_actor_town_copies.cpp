@@ -11,14 +11,14 @@ constexpr uint32_t kBehaviours = 0x8012B860;
 constexpr uint32_t kWaypoints = 0x8012B884;
 constexpr uint32_t kFlagMessages = 0x8012B8F4;
 constexpr uint32_t kAnimations = 0x8012B8F8;
-constexpr uint32_t kWord16 = 0x8012B904;
+constexpr uint32_t kTalkBox = 0x8012B904;
 
 // The driving actor's frame: its state table and draw word; the parked
 // form's frame: its own.
 constexpr route_actor_town_tables kRoute{0x8012B850, 0x01000008, kBehaviours, kWaypoints,
-                                         kFlagMessages, kAnimations, kWord16};
+                                         kFlagMessages, kAnimations, kTalkBox};
 constexpr route_actor_town_tables kParked{0x8012B874, 0x20000008, kBehaviours, kWaypoints,
-                                          kFlagMessages, kAnimations, kWord16};
+                                          kFlagMessages, kAnimations, kTalkBox};
 
 }  // namespace
 }  // namespace q5_st06

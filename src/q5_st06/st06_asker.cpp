@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/town/town_objects.h"
 #include "src/stage_common/walkers.h"
 
@@ -44,7 +45,6 @@ constexpr field<uint8_t> kAnimGate = kapu::kObjBehaviour;
 constexpr field<int16_t> kTurnLimit{100};
 constexpr field<uint32_t> kAngleWord{84};  // tilt and heading
 constexpr field<uint32_t> kSpeeds{68};
-constexpr field<uint32_t> kWord176{176};
 constexpr uint32_t kStartAngles = 0x012C0000;  // heading 300
 constexpr int16_t kTurnStep = 128;
 constexpr uint32_t kScale = 512, kColour = 0x4210;
@@ -89,10 +89,10 @@ uint32_t St06_asker_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjScaleZ, kScale);
   w.set(kapu::kObjColour, kColour);
   const uint32_t y = func_80048E6C(m, work);
-  w.set(kWord176, 0);
-  w.set(field<int16_t>{110}, 0);
+  w.set(stage_common::kWorkStartHitPointsWord, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, y);
-  w.set(field<uint32_t>{16}, kTalkZone);
+  w.set(kapu::kObjExamineBox, kTalkZone);
   w.set(kapu::kObjPos16Y, y << 16);
   func_800322A8(m, work, 0, 0);
   w.set(kAnimGate, 0);

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st06/st06_beast.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06 {
 
@@ -124,7 +125,7 @@ uint32_t St06_beast_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
-  w.set(kCleared100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjScaleX, kScaleNormal);

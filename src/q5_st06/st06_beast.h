@@ -29,7 +29,6 @@ constexpr field<uint8_t> kAction = kapu::kObjBehaviour;
 constexpr field<int8_t> kStartFrame{12};
 constexpr field<uint8_t> kStartParam{12};
 constexpr field<uint8_t> kNextAction{13};
-constexpr field<int32_t> kCleared100{100};
 constexpr field<int16_t> kLife{110};
 constexpr field<int16_t> kLifeMax{176};
 constexpr field<int16_t> kLifeBefore{178};

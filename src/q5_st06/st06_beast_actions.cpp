@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/q5_st06/st06_beast.h"
 #include "src/q5_st06/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st06 {
 
@@ -55,7 +56,7 @@ constexpr int16_t kFallFrames = 16, kFallLift = 16, kFallGravity = 16;
 constexpr uint8_t kContactY = 0x10, kContactXZ = 0x0F;
 constexpr uint16_t kFxDust = 0x0201, kFxImpact = 0x0101, kFxClass = 0x4280;
 constexpr uint8_t kFxFlags = 5;
-constexpr field<uint16_t> kFxWord12{12};
+constexpr field<uint16_t> kFxParamHalf{kapu::kFxParam0.offset};  // per-class bytes 0 and 1 in one store
 constexpr field<uint16_t> kFxClassSubtype{2};
 constexpr uint32_t kFxPoint = 56;
 
@@ -124,9 +125,9 @@ void strike_wall(module_instance* m, uint32_t work) {
   St06_beast_impact_fx(m, work);
 }
 
-void common_fx(module_instance* m, uint32_t fx, uint16_t word12, uint32_t point) {
+void common_fx(module_instance* m, uint32_t fx, uint16_t params, uint32_t point) {
   guest_rec e{m, fx};
-  e.set(kFxWord12, word12);
+  e.set(kFxParamHalf, params);
   e.set(kFxClassSubtype, kFxClass);
   e.set(kapu::kObjFlags, kFxFlags);
   copy8(m, point, fx + kFxPoint);

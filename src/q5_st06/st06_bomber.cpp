@@ -9,6 +9,7 @@
 #include "src/q5_st06/imports.h"
 #include "src/q5_st06/st06_rammer.h"
 #include "src/stage_common/enemy_conventions.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 namespace q5_st06 {
 
@@ -107,7 +108,7 @@ uint32_t St06_bomber_main(module_instance* m, uint32_t work) {
 uint32_t St06_bomber_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(rammer::kCleared100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);
   show(w, true);

@@ -10,6 +10,7 @@
 #include "src/q5_st06/st06_bomber.h"
 #include "src/q5_st06/imports.h"
 #include "src/q5_st06/st06_rammer.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06 {
 
@@ -152,7 +153,7 @@ uint32_t St06_bomber_drop_bomb(module_instance* m, uint32_t work) {
   o.set(kapu::kObjFlags, kBombFlags);
   store_u32(m, b + kBombClear, 0);
   store_u32(m, b + kBombClear + 4, 0);
-  o.set(rammer::kCleared100, 0);
+  o.set(stage_common::kWorkFamilyWord, 0);
   const uint32_t p = work + kapu::kObjPartPos;
   copy8(m, p, b + kapu::kObjPos);
   const guest_rec pt{m, p};

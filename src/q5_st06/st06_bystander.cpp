@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/walkers.h"
 
 namespace q5_st06 {
@@ -39,7 +40,6 @@ constexpr field<int16_t> kTurnLimit{100};
 constexpr field<uint32_t> kAngleWord{84};
 constexpr uint32_t kStartAngles = 0xFF380000;  // tilt 0, heading -200
 constexpr field<uint32_t> kSpeeds{68};
-constexpr field<uint32_t> kWord176{176};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint8_t> kAnimGate = kapu::kObjBehaviour;
 constexpr field<uint16_t> kClassSubtype = kapu::kObjClassSubtype;
@@ -86,8 +86,8 @@ void advance_script(module_instance* m, guest_rec& w) {
 void hand_over(guest_rec& w) {
   w.set(kRoutine, kHandOverRoutine);
   w.set(kClassSubtype, kHandOverClass);
-  w.set(field<uint32_t>{8}, 0);
-  w.set(field<uint32_t>{12}, 0);
+  w.set(kapu::kObjStateWord, 0);
+  w.set(kapu::kObjParam, 0);
 }
 
 }  // namespace
@@ -109,10 +109,10 @@ uint32_t St06_bystander_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjScaleZ, kScale);
   w.set(kapu::kObjColour, kColour);
   const uint32_t g = func_80048E6C(m, work);
-  w.set(kWord176, 0);
+  w.set(stage_common::kWorkStartHitPointsWord, 0);
   w.set(kLife, 0);
   w.set(kapu::kObjPosY, g);
-  w.set(field<uint32_t>{16}, kRecord);
+  w.set(kapu::kObjExamineBox, kRecord);
   w.set(kapu::kObjPos16Y, g << 16);
   func_800322A8(m, work, 0, 0);
   w.set(kAnimGate, 0);

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st06 {
@@ -32,15 +33,11 @@ constexpr field<uint8_t> kSpawnMode{12};
 constexpr field<uint32_t> kSpawnBytes{12};
 constexpr field<uint8_t> kCellDivider{14};
 constexpr field<uint8_t> kCounter{15};
-constexpr field<uint32_t> kWord16{16};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
 constexpr field<uint32_t> kSpeeds{68};
-constexpr field<int16_t> kSpeedChange{76};
-constexpr field<int16_t> kVSpeedChange{78};
-constexpr field<uint32_t> kWord76{76};
-constexpr field<int16_t> kWord80{80};
-constexpr field<int16_t> kWord72{72};
+constexpr field<int16_t> kSpeedChange = kapu::kObjAccelX;
+constexpr field<int16_t> kVSpeedChange = kapu::kObjAccelY;
 constexpr field<uint8_t> kPartCell{252};
 
 constexpr uint8_t kBounceNow = 255;
@@ -119,14 +116,14 @@ uint32_t St06_carried_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjScaleY, kScale);
   w.set(kapu::kObjScaleZ, kScale);
   w.set(kapu::kObjColour, kColour);
-  w.set(kWord80, 0);
-  w.set(kWord76, 0);
-  w.set(kWord72, 0);
+  w.set(kapu::kObjAccelZ, 0);
+  w.set(stage_common::kWorkAccelXY, 0);
+  w.set(kapu::kObjVelZ, 0);
   w.set(kSpeeds, 0);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   func_800322A8(m, work, kAnimCarried, 0);
   if (w.get(kSpawnMode) == kBounceNow) {
-    w.set(field<uint32_t>{8}, kBounceState);
+    w.set(kapu::kObjStateWord, kBounceState);
   } else {
     w.set(kObjState, w.get(kObjState) + 1);
   }
@@ -250,10 +247,10 @@ uint32_t St06_carrier_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjScaleY, kScale);
   w.set(kapu::kObjScaleZ, kScale);
   w.set(kapu::kObjColour, 0);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kVSpeedChange, kCarrierClimb);
-  w.set(kWord80, 0);
-  w.set(kWord72, 0);
+  w.set(kapu::kObjAccelZ, 0);
+  w.set(kapu::kObjVelZ, 0);
   func_800322A8(m, work, 0, 0);
   w.set(kObjState, w.get(kObjState) + 1);
   return 0;

@@ -178,7 +178,7 @@ uint32_t St06_cross_room_setup(module_instance* m, uint32_t e) {
     store_u32(m, kapu::kEventCameraList, kPath1);
     ev.set(kEvScript, kScript1);
   }
-  ev.set(kEvWord12, 0);
+  ev.set(kapu::kEvTimer, 0);
   ev.set(kEvSkipAllowed, 0);
   ev.set(kEvSignal, 0);
   Sce_flag_on(m, kFlagSceneStarted);

@@ -19,6 +19,8 @@ constexpr uint32_t kLoadScript = 0x80123E70, kPlayScript = 0x80123E80;
 constexpr uint32_t kRecordCast0 = 0x801239F4, kRecordCast0Again = 0x80123A08, kRecordCast2 = 0x80123A1C;
 // Background values: flags byte, then the two motion halfwords.
 constexpr uint32_t kBg0Values = 0x80123EF0, kBgLayerValues = 0x80123EF6;
+constexpr field<int16_t> kValueMotionX{2};
+constexpr field<int16_t> kValueMotionY{4};
 constexpr uint32_t kBgRecBytes = 56;
 constexpr field<uint8_t> kBgFlags{0};
 constexpr field<int16_t> kBgMotionX{32};
@@ -42,8 +44,8 @@ uint32_t bg(uint32_t n) { return kapu::kBgModelRecs + kBgRecBytes * n; }
 void bg_set(module_instance* m, uint32_t n, uint32_t values) {
   guest_rec b{m, bg(n)}, v{m, values};
   b.set(kBgFlags, v.get(kBgFlags));
-  b.set(kBgMotionX, v.get(field<int16_t>{2}));
-  b.set(kBgMotionY, v.get(field<int16_t>{4}));
+  b.set(kBgMotionX, v.get(kValueMotionX));
+  b.set(kBgMotionY, v.get(kValueMotionY));
 }
 
 bool skip_test(module_instance* m) { return func_8001DE84(m) != 0; }

@@ -45,12 +45,12 @@ constexpr field<int16_t> kTurnLimit{100};
 constexpr field<int16_t> kHp{110};
 constexpr field<int16_t> kHpMax{176};
 constexpr field<int16_t> kHpBefore{178};
-constexpr field<uint8_t> kFrameEvent{166};
-constexpr field<uint8_t> kAnimWanted{172};
-constexpr field<uint8_t> kAnimLast{173};
+constexpr field<uint8_t> kFrameEvent = kapu::kObjAnimEvent;
+constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kAnimLast = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kTalkFlags{840};
 constexpr field<int16_t> kRandom{842};
-constexpr field<uint32_t> kWord844{844};
+constexpr field<uint32_t> kSetupClearedWord{844};  // cleared by the set-up
 constexpr field<int16_t> kUpperAngle{850};
 constexpr uint32_t kAhead = 852;  // the point 256 ahead of the start
 constexpr field<int16_t> kWpX{0};
@@ -89,7 +89,7 @@ uint32_t St06_flag_talker_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
-  w.set(kWord844, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kTalkFlags, kAddressable);
   w.set(kapu::kObjScaleX, kScale);
   w.set(kapu::kObjScaleY, kScale);

@@ -26,6 +26,10 @@ constexpr uint32_t kPlaces = 3;
 
 constexpr uint32_t kPlaceRecs = 0x801245FC;  // 16 bytes: words x, y, z, facing
 constexpr uint32_t kPlaceRecBytes = 16;
+constexpr field<uint32_t> kPlaceX{0};
+constexpr field<uint32_t> kPlaceY{4};
+constexpr field<uint32_t> kPlaceZ{8};
+constexpr field<uint32_t> kPlaceFacing{12};
 constexpr uint32_t kSpawnRecs = 0x80124634;
 constexpr uint32_t kPaths = 0x801247D8;
 constexpr uint32_t kBrightSteps = 0x8012462C;  // halfwords
@@ -50,9 +54,9 @@ bool any_flag(module_instance* m) { return place_index(m) != kNoPlace; }
 void set_up_place(module_instance* m, uint32_t i) {
   spawn_cast(m, kSpawnRecs + kapu::kSpawnRecBytes * i);
   guest_rec r{m, kPlaceRecs + kPlaceRecBytes * i};
-  const int32_t x = int32_t(r.get(field<uint32_t>{0})), y = int32_t(r.get(field<uint32_t>{4}));
-  const int32_t z = int32_t(r.get(field<uint32_t>{8}));
-  place_player(m, x, y, z, int32_t(r.get(field<uint32_t>{12})));
+  const int32_t x = int32_t(r.get(kPlaceX)), y = int32_t(r.get(kPlaceY));
+  const int32_t z = int32_t(r.get(kPlaceZ));
+  place_player(m, x, y, z, int32_t(r.get(kPlaceFacing)));
 }
 
 void cast_talks(module_instance* m, uint32_t e) {
@@ -73,7 +77,7 @@ void fade_out_and_advance(module_instance* m, uint32_t e) {
 uint32_t St06_flag_tour_setup(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
-  E.set(kEvWord12, 0);
+  E.set(kapu::kEvTimer, 0);
   E.set(kEvScript, kFirstScript);
   E.set(kPathOn, 0);
   E.set(kEvSkipAllowed, 0);

@@ -19,7 +19,7 @@ using port::guest_rec;
 using kapu::kMojiCueByte;
 
 constexpr field<uint8_t> kGestureStep = kapu::kObjSubState;  // +10
-constexpr field<uint8_t> kFrameControl{167};  // bit 7: a hold or jump record
+constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;  // bit 7: a hold or jump record
 constexpr field<uint8_t> kMotion{172};
 constexpr uint8_t kTextGesture = 0x20;
 constexpr uint8_t kFrameHold = 0x80;

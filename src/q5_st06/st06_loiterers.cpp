@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st06 {
@@ -40,10 +41,9 @@ using kapu::kObjState;
 
 constexpr field<int16_t> kTurnLimit{100};
 constexpr field<int16_t> kLife{110};
-constexpr field<uint32_t> kWord176{176};
 constexpr field<uint32_t> kZone{16};
-constexpr field<uint8_t> kAnimWanted{172};
-constexpr field<uint8_t> kAnimLast{173};
+constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kAnimLast = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kAnimPair{172};  // wanted and last as one halfword
 constexpr uint16_t kAnimFresh = 0xFF00;    // 0 wanted, 255 last: 0 starts at once
 constexpr field<int16_t> kTalkPointX{384};
@@ -108,7 +108,7 @@ uint32_t St06_loiterer_init(module_instance* m, const loiterer_copy& c, uint32_t
   w.set(kapu::kObjColour, kColour);
   const uint32_t y = func_80048E6C(m, work);
   w.set(kapu::kObjPosY, y);
-  w.set(kWord176, 0);
+  w.set(stage_common::kWorkStartHitPointsWord, 0);
   w.set(kLife, 0);
   w.set(kZone, c.zone);
   w.set(kAnimPair, kAnimFresh);

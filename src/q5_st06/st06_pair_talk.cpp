@@ -26,8 +26,8 @@ constexpr uint32_t kStartScript = 0x80122744, kShotScript = 0x80122754;
 using kapu::kInGameStep;
 constexpr uint8_t kFieldPlay = 2;
 constexpr uint8_t kTextCue = 0x20;  // a window's wait command has run out
-constexpr field<uint8_t> kAnimWanted{172};
-constexpr field<uint8_t> kAnimBefore{173};
+constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kAnimBefore = kapu::kObjAnimPrev;
 constexpr uint8_t kTalkAnim = 8;
 constexpr uint8_t kAnimAfresh = 255;
 constexpr uint32_t kSkipFade = 9, kEndFade = 1;

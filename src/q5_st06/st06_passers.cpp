@@ -40,9 +40,7 @@ constexpr field<uint32_t> kSpeeds{68};
 constexpr field<uint32_t> kSpeeds2{72};
 constexpr field<int16_t> kTurnLimit{100};
 constexpr field<int16_t> kLife{110};
-constexpr field<uint32_t> kWord176{176};
-constexpr field<uint32_t> kWord16{16};
-constexpr field<uint8_t> kFrameEvent{166};
+constexpr field<uint8_t> kFrameEvent = kapu::kObjAnimEvent;
 
 constexpr int16_t kTurnStep = 128;
 constexpr uint32_t kScale = 512, kColour = 0x4210;
@@ -97,11 +95,11 @@ uint32_t St06_passer_init(module_instance* m, const passer_copy& c, uint32_t wor
   const uint32_t d = func_80048E6C(m, work);
   w.set(kapu::kObjGroundRec, c.collision);
   w.set(kapu::kObjPosY, d);
-  w.set(kWord176, 0);
+  w.set(stage_common::kWorkStartHitPointsWord, 0);
   w.set(kLife, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kSpeeds, 0);
   w.set(kSpeeds2, 0);
   w.set(kStateWord, 1);

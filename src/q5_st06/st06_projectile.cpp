@@ -320,7 +320,7 @@ uint32_t St06_fx_spawn_80_42(module_instance* m, uint32_t work) {
   e.set(kapu::kObjClassSubtype, kFxClassType);
   e.set(kapu::kObjFlags, kFxFlags);
   for (uint32_t c = 0; c < 3; ++c)
-    store_u16(m, fx + 56 + 2 * c, load_u16(m, work + kapu::kObjPos + 2 * c));
+    store_u16(m, fx + kapu::kSmallPos2 + 2 * c, load_u16(m, work + kapu::kObjPos + 2 * c));
   return 0;
 }
 

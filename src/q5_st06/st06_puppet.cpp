@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/town_stage.h"
 
@@ -25,11 +26,7 @@ constexpr uint32_t kMouthBeat = 4;  // the mouth changes every 4 frames
 constexpr field<uint8_t> kDrawSwitch = kapu::kObjBehaviour;
 constexpr field<uint8_t> kAnimRequest{13};
 constexpr field<uint8_t> kAnimNumber{14};
-constexpr field<uint32_t> kWord16{16};
 constexpr field<uint32_t> kSpeeds{68};
-constexpr field<int16_t> kWord72{72};
-constexpr field<uint32_t> kWord76{76};
-constexpr field<int16_t> kWord80{80};
 constexpr field<uint8_t> kMouthCell{252};  // model part 1's cell
 constexpr uint8_t kMouthOpen = 11, kMouthShut = 1;
 
@@ -89,7 +86,7 @@ uint32_t St06_puppet_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleX, 0);
   set_scale(w, kScale);
   w.set(kSpeeds, 0);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kapu::kObjPrevAngleX, 0);
   const int32_t x = w.get(kapu::kObjPosX), y = w.get(kapu::kObjPosY), z = w.get(kapu::kObjPosZ);
   w.set(kapu::kObjPrevPosX, x);
@@ -102,9 +99,9 @@ uint32_t St06_puppet_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjPos16Z, z << 16);
   w.set(kapu::kObjPrevPos16Z, z << 16);
   w.set(kapu::kObjPrevAngleZ, 0);
-  w.set(kWord76, 0);
-  w.set(kWord80, 0);
-  w.set(kWord72, 0);
+  w.set(stage_common::kWorkAccelXY, 0);
+  w.set(kapu::kObjAccelZ, 0);
+  w.set(kapu::kObjVelZ, 0);
   w.set(kDrawSwitch, 0);
   w.set(kapu::kObjPrevAngleY, w.get(kapu::kObjHeading));
   func_800322A8(m, work, w.get(kAnimNumber), 0);

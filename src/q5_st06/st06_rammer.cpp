@@ -167,7 +167,7 @@ uint32_t St06_rammer_main(module_instance* m, uint32_t work) {
 uint32_t St06_rammer_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kCleared100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);
   show(w, true);

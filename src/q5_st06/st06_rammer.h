@@ -26,7 +26,6 @@ constexpr uint8_t kSpawnWreckOver = 0x01;
 constexpr uint8_t kSpawnCarried = 0x02;
 constexpr uint8_t kSpawnScripted = 0x10;
 constexpr field<uint8_t> kCourseMode{13};
-constexpr field<int32_t> kCleared100{100};
 constexpr field<int16_t> kHitPoints{110};
 constexpr field<int16_t> kMaxHitPoints{176};
 constexpr field<int16_t> kHitPointsBefore{178};

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/q5_st06/st06_scene.h"
 #include "src/stage_common/event_support.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 namespace q5_st06 {
 
@@ -25,7 +26,6 @@ constexpr uint32_t kFlagSecondScript = 1577;
 constexpr uint32_t kBrighten = 18;
 constexpr uint8_t kRoom05 = 5;
 constexpr uint16_t kFades = 0xFF02;  // arrival fade 2, no departure fade
-constexpr field<uint8_t> kPlByte118{118};
 constexpr uint32_t kSoundCue = 10;
 constexpr uint32_t kCdQueueWaitFrames = 100;
 
@@ -71,12 +71,12 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
       if (func_8001D878(m) == 0) break;
       E.set(kSkip, E.get(kSkip) | 1);
       func_8005D7C0(m);
-      E.set(kEvWord12, 0);
+      E.set(kapu::kEvTimer, 0);
       E.set(kEvStep, 3);
       break;
     case 3:
-      E.set(kEvWord12, E.get(kEvWord12) + 1);
-      if (E.get(kEvWord12) != kPauseFrames) break;
+      E.set(kapu::kEvTimer, E.get(kapu::kEvTimer) + 1);
+      if (uint32_t(E.get(kapu::kEvTimer)) != kPauseFrames) break;
       E.set(kEvStep, 4);
       p.set(kPlFlags, p.get(kPlFlags) ^ kDrawn);
       func_8001EAE8(m, kRecordCast1);
@@ -112,7 +112,7 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
       r.set(kapu::kScrFlag21, 0);
       r.set(kapu::kScrFades, kFades);
       clear_bits(p, kPlFlags, 0x01 | kDrawn);
-      p.set(kPlByte118, 0);
+      p.set(kapu::kPl00Riding, 0);
       E.set(kEvActive, 0);
       break;
     }

@@ -81,7 +81,7 @@ int32_t variant(module_instance* m) { return port::load_s8(m, kapu::kRoomSubInde
 void ready_member(module_instance* m, uint32_t slot_word, uint8_t subtype) {
   guest_rec o{m, load_u32(m, slot_word)};
   o.set(kapu::kObjStateWord, 0);
-  o.set(field<uint32_t>{12}, 0);
+  o.set(kapu::kObjParam, 0);
   o.set(kapu::kObjSubtype, subtype);
   o.set(kapu::kObjRoutine, kNextRoutine);
 }

@@ -36,7 +36,6 @@ constexpr field<uint8_t> kEvCut{8};
 constexpr field<uint8_t> kEvSubCut{9};
 constexpr field<uint8_t> kEvSkipAllowed{10};  // 1: the scene may be skipped now
 constexpr field<uint8_t> kEvSignal{11};       // set by a script step to move the scene on
-constexpr field<uint32_t> kEvWord12{12};
 constexpr field<int32_t> kEvStepFrames{16};  // frames since the script record began
 constexpr field<uint32_t> kEvScript = kapu::kEvScript;
 constexpr uint8_t kCutEnd = 255;
@@ -70,7 +69,7 @@ constexpr uint8_t kDrawn = kapu::kObjFlagDrawn;
 // A cast member's fields the scenes write.
 constexpr field<uint8_t> kCastAnimStart{13};  // not 0: start animation +14 at frame 0
 constexpr field<uint8_t> kCastAnim{14};
-constexpr field<int16_t> kCastSpeed{68};
+constexpr field<int16_t> kCastSpeed = kapu::kObjVelX;
 constexpr field<uint8_t> kCastByte12{12};
 
 inline void set_bits(guest_rec r, field<uint8_t> f, uint8_t bits) { r.set(f, r.get(f) | bits); }
@@ -118,7 +117,7 @@ inline void begin_script(module_instance* m, uint32_t e, uint32_t path, uint32_t
   store_u32(m, kapu::kEventCameraList, path);
   guest_rec E{m, e};
   E.set(kEvScript, script);
-  E.set(kEvWord12, 0);
+  E.set(kapu::kEvTimer, 0);
 }
 
 // The camera path played by the current cut, then the event timers.

@@ -179,8 +179,8 @@ uint32_t St06_flight_cast_script(module_instance* m, uint32_t work, uint32_t e, 
 uint32_t St06_flow_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  store_u32(m, work + 48, 0);
-  store_u32(m, work + 52, 0);
+  store_u32(m, work + kapu::kObjPrevPosZ.offset, 0);
+  store_u32(m, work + kapu::kObjPrevPos16X.offset, 0);
   for (uint32_t k = 40; k >= 24; k -= 8) {
     store_u32(m, work + k, kUnit);
     store_u32(m, work + k + 4, 0);

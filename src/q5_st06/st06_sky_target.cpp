@@ -4,6 +4,7 @@
 // wobbles and burns while it keeps circling.
 #include <cstdint>
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/imports.h"
@@ -75,6 +76,7 @@ constexpr uint32_t kBrighten = 27;
 constexpr int32_t kPuffEvery = 5, kPuffLast = 20;
 constexpr uint16_t kPuffClass = 0x4180, kFlameClass = 779;
 constexpr uint32_t kFlameWord = 0x0C280000;
+constexpr field<uint32_t> kFxParamWord{kapu::kFxParam0.offset};  // the four per-class bytes
 constexpr int32_t kTrailBack = -8192;
 constexpr uint32_t kPointFrame = 24;  // VECTOR then SVECTOR
 
@@ -95,9 +97,9 @@ void bob(module_instance* m, uint32_t work, int32_t base) {
 
 void tail(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  w.set(kapu::kObjPos16X, int32_t(uint32_t(port::load_u16(m, work + 20)) << 16));
-  w.set(kapu::kObjPos16Y, int32_t(uint32_t(port::load_u16(m, work + 22)) << 16));
-  w.set(kapu::kObjPos16Z, int32_t(uint32_t(port::load_u16(m, work + 24)) << 16));
+  w.set(kapu::kObjPos16X, int32_t(uint32_t(port::load_u16(m, work + kapu::kObjPosX.offset)) << 16));
+  w.set(kapu::kObjPos16Y, int32_t(uint32_t(port::load_u16(m, work + kapu::kObjPosY.offset)) << 16));
+  w.set(kapu::kObjPos16Z, int32_t(uint32_t(port::load_u16(m, work + kapu::kObjPosZ.offset)) << 16));
   St06_sky_target_matrix(m, work);
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
 }
@@ -271,16 +273,16 @@ uint32_t St06_sky_target_damage(module_instance* m, uint32_t work, uint32_t rec)
       const uint32_t fx = func_80031618(m);
       if (fx != 0) {
         guest_rec e{m, fx};
-        e.set(field<uint8_t>{13}, 1);
+        e.set(kapu::kFxParam1, 1);
         e.set(kapu::kObjClassSubtype, kPuffClass);
         e.set(kapu::kObjFlags, 5);
         trail_point(m, work, f.local(0), x, y, z);
         const uint32_t rnd = rand(m);
         int32_t dx = int32_t((rnd >> 2) & 15);
         if (rnd & 1) dx = -dx;
-        e.set(kapu::kSvX.within(56), x + dx);
-        e.set(kapu::kSvY.within(56), y + int32_t((rnd >> 8) & 15));
-        e.set(kapu::kSvZ.within(56), z + int32_t((rnd >> 6) & 15));
+        e.set(kapu::kSvX.within(kapu::kSmallPos2), x + dx);
+        e.set(kapu::kSvY.within(kapu::kSmallPos2), y + int32_t((rnd >> 8) & 15));
+        e.set(kapu::kSvZ.within(kapu::kSmallPos2), z + int32_t((rnd >> 6) & 15));
       }
     }
     w.set(kSmokeCount, c + 1);
@@ -291,11 +293,11 @@ uint32_t St06_sky_target_damage(module_instance* m, uint32_t work, uint32_t rec)
       guest_rec e{m, fx};
       e.set(kapu::kObjClassSubtype, kFlameClass);
       e.set(kapu::kObjFlags, 1);
-      e.set(field<uint32_t>{12}, kFlameWord);
+      e.set(kFxParamWord, kFlameWord);
       trail_point(m, work, f.local(0), x, y, z);
-      e.set(kapu::kSvX.within(28), x);
-      e.set(kapu::kSvY.within(28), y);
-      e.set(kapu::kSvZ.within(28), z);
+      e.set(kapu::kSvX.within(kapu::kSmallPos), x);
+      e.set(kapu::kSvY.within(kapu::kSmallPos), y);
+      e.set(kapu::kSvZ.within(kapu::kSmallPos), z);
       e.set(kapu::kObjBehaviour, rand(m) & 15);
     }
   }

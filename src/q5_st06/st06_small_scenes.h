@@ -30,7 +30,7 @@ inline void hold_for_routine(module_instance* m, uint8_t phase) {
   guest_rec p{m, kPl00Work};
   p.set(kPlState, kPlHeldByScene);
   p.set(kPlPhase, phase);
-  p.set(field<uint32_t>{12}, 0);
+  p.set(kapu::kObjParam, 0);
 }
 
 // One frame of a scene with a player routine: the script's record, the

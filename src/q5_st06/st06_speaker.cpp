@@ -34,8 +34,7 @@ constexpr field<uint8_t> kHoldCount{12};
 constexpr field<uint8_t> kCueIndex{13};
 constexpr field<uint8_t> kTalking{14};
 constexpr field<uint8_t> kMouthFrame{15};
-constexpr field<uint8_t> kFrameByte0{164};
-constexpr field<uint8_t> kFrameControl{167};
+constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;
 constexpr field<uint8_t> kMouthCell{252};
 constexpr field<uint8_t> kPart5Cell{268};
 constexpr field<uint8_t> kRecAnim{0};
@@ -143,7 +142,7 @@ uint32_t St06_speaker_play(module_instance* m, uint32_t work) {
     return 0;
   }
   stage_common::save_previous_position(m, work);
-  if (w.get(kObjState) == kCellState && w.get(kFrameByte0) == kCellFrame) w.set(kPart5Cell, kCellValue);
+  if (w.get(kObjState) == kCellState && w.get(kapu::kObjAnimPose) == kCellFrame) w.set(kPart5Cell, kCellValue);
   if (w.get(kFrameControl) == kHoldFrame) {
     if (w.get(kHoldCount) != 0) {
       w.set(kHoldCount, w.get(kHoldCount) - 1);

@@ -8,6 +8,7 @@
 // popup.
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/q5_st06/st06_scene.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 namespace q5_st06 {
 
@@ -74,9 +75,9 @@ void end_common(module_instance* m) {
 // ---- the class-13 replacement ---------------------------------------------
 
 constexpr uint8_t kReplacementClass = 13;
-constexpr field<uint8_t> kObjByte12{12};
-constexpr field<uint8_t> kObjByte15{15};
-constexpr field<uint8_t> kObjByte164{164};
+// The new work's parameter bytes: the first (+12) and the top one (+15).
+constexpr field<uint8_t> kParamByte{kapu::kObjParam.offset};
+constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};
 constexpr field<int16_t> kObjLife{110};
 constexpr field<int16_t> kObjLifeMax{176};
 constexpr uint32_t kPopupStyle = 80;
@@ -377,8 +378,8 @@ uint32_t St06_work1444_replace(module_instance* m, uint32_t w) {
   r.set(kapu::kObjFlags, 1);
   r.set(kapu::kObjClass, kReplacementClass);
   r.set(kapu::kObjSubtype, 0);
-  r.set(kObjByte15, 1);
-  r.set(kObjByte12, o.get(kObjByte164));
+  r.set(kParamTopByte, 1);
+  r.set(kParamByte, o.get(kapu::kObjAnimPose));
   r.set(kapu::kObjPos16X, int32_t(uint32_t(int32_t(o.get(kapu::kObjPosX))) << 16));
   r.set(kapu::kObjPos16Y, int32_t(uint32_t(int32_t(o.get(kapu::kObjPosY))) << 16));
   r.set(kapu::kObjPos16Z, int32_t(uint32_t(int32_t(o.get(kapu::kObjPosZ))) << 16));

@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st06/st06_townspeople.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/town/town_stage.h"
 
@@ -28,10 +29,8 @@ constexpr field<uint8_t> kIdleAnim{14};
 constexpr field<uint32_t> kFormRecord{16};
 constexpr field<uint16_t> kForwardSpeed{68};
 constexpr field<uint32_t> kSpeeds{68};  // forward and vertical
-constexpr field<int16_t> kVertical{70};
-constexpr field<int16_t> kSideSpeed{72};
-constexpr field<uint32_t> kWord76{76};
-constexpr field<int16_t> kWord80{80};
+constexpr field<int16_t> kVertical = kapu::kObjVelY;
+constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
 constexpr field<int16_t> kHomeHeading = kapu::kObjPrevAngleY;
 constexpr field<int16_t> kTurnLimit{100};
 
@@ -91,8 +90,8 @@ uint32_t St06_talker_b_init(module_instance* m, uint32_t work) {
   w.set(kVertical, 0);
   w.set(kSideSpeed, 0);
   w.set(kapu::kObjPrevAngleZ, 0);
-  w.set(kWord76, 0);
-  w.set(kWord80, 0);
+  w.set(stage_common::kWorkAccelXY, 0);
+  w.set(kapu::kObjAccelZ, 0);
   w.set(kTurnLimit, uint32_t(kTurnStep));
   w.set(kTalking, 0);
   start_idle(m, w);
@@ -116,8 +115,8 @@ uint32_t St06_talker_b_init2(module_instance* m, uint32_t work) {
   settle(w, true);
   w.set(kHomeHeading, uint32_t(w.get(kapu::kObjHeading)));
   w.set(kapu::kObjPrevAngleZ, 0);
-  w.set(kWord76, 0);
-  w.set(kWord80, 0);
+  w.set(stage_common::kWorkAccelXY, 0);
+  w.set(kapu::kObjAccelZ, 0);
   w.set(kSideSpeed, 0);
   w.set(kTurnLimit, uint32_t(kTurnStep));
   start_idle(m, w);

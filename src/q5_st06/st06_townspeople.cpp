@@ -10,6 +10,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/q5_st06/st06_townspeople.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06 {
 
@@ -36,9 +37,7 @@ constexpr field<uint8_t> kRestartIdle{13};
 constexpr field<uint8_t> kIdleAnim{14};
 constexpr field<uint32_t> kTalkZone{16};
 constexpr field<uint32_t> kForwardSpeed{68};  // with the vertical speed
-constexpr field<int16_t> kSideSpeed{72};
-constexpr field<int32_t> kWord76{76};
-constexpr field<int16_t> kWord80{80};
+constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
 constexpr field<int16_t> kHomeHeading = kapu::kObjPrevAngleY;
 constexpr field<int16_t> kTurnLimit{100};
 constexpr field<int16_t> kTalkPointX{384};
@@ -87,9 +86,9 @@ void set_up(module_instance* m, const talker_set& c, uint32_t work, uint32_t zon
   w.set(kapu::kObjPos16Z, z << 16);
   w.set(kapu::kObjPrevPos16Z, z << 16);
   w.set(kapu::kObjPrevAngleZ, 0);
-  w.set(kWord76, 0);
+  w.set(stage_common::kWorkAccelXY, 0);
   w.set(kTurnLimit, kTurnStep);
-  w.set(kWord80, 0);
+  w.set(kapu::kObjAccelZ, 0);
   w.set(kSideSpeed, 0);
   w.set(kHomeHeading, w.get(kObjHeading));
 }

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st06/imports.h"
 #include "src/stage_common/flyer_tint_vectors.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06 {
 namespace {
@@ -19,7 +20,6 @@ constexpr uint32_t kWaypoints = 0x8012B91C;  // {i16 limit, i16 turn step}
 constexpr field<int8_t> kWaypoint{12};
 constexpr field<uint8_t> kTurnLeft{13};
 constexpr field<uint16_t> kWaypointWord{12};
-constexpr field<uint32_t> kWord100{100};
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kClear112 = 112;
 constexpr uint32_t kColourNormal = 0x00808080;
@@ -42,7 +42,7 @@ uint32_t St06_waypoint_mover(module_instance* m, uint32_t work) {
       w.set(kColour, kColourNormal);
       port::store_u32(m, work + kClear112, 0);
       port::store_u32(m, work + kClear112 + 4, 0);
-      w.set(kWord100, 0);
+      w.set(stage_common::kWorkFamilyWord, 0);
       w.set(kapu::kObjAngleX, 0);
       w.set(kWaypointWord, 0);
       w.set(kapu::kObjAngleZ, 0);

@@ -12,7 +12,7 @@ using namespace kick;
 namespace {
 
 constexpr field<uint8_t> kWobble{13};
-constexpr field<uint16_t> kColour{350};
+constexpr field<uint16_t> kColour = kapu::kObjColour;
 constexpr uint32_t kBaseAngles = 840;
 constexpr field<int16_t> kBaseX{840};
 constexpr field<int16_t> kBaseHeading{842};

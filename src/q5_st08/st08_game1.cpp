@@ -23,7 +23,6 @@ namespace {
 constexpr field<uint8_t> kEvPan{5};
 constexpr field<uint8_t> kEvScore{10};
 constexpr field<uint32_t> kEvFrames{12};
-constexpr field<uint32_t> kEvWord16{16};
 using kapu::kEventScoreByte;
 
 // The record table (three 16-byte entries: score, 8 carried bytes, a word
@@ -362,7 +361,7 @@ uint32_t St08_game1_run(module_instance* m, uint32_t ev) {
         func_8001D58C(m, kGameTrack);
         e.set(kEvScore, 0);
         e.set(kEvFrames, 0);
-        e.set(kEvWord16, 0);
+        e.set(kapu::kEvStepCount, 0);
         func_80042314(m, kPl00Work);
         message(m, kWindow2, 26);
         message(m, kWindow1, 35);

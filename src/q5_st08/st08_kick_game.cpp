@@ -14,10 +14,10 @@ constexpr port::field<uint8_t> kWobble{13};
 constexpr int32_t kWobbleTurn = 256, kWobbleExtra = 48;
 constexpr uint32_t kBaseAngles = 840;
 constexpr port::field<uint32_t> kTargetHit{848};
-constexpr port::field<int16_t> kScaleX{344};
-constexpr port::field<int16_t> kScaleY{346};
-constexpr port::field<int16_t> kScaleZ{348};
-constexpr port::field<uint16_t> kColour{350};
+constexpr port::field<int16_t> kScaleX = kapu::kObjScaleX;
+constexpr port::field<int16_t> kScaleY = kapu::kObjScaleY;
+constexpr port::field<int16_t> kScaleZ = kapu::kObjScaleZ;
+constexpr port::field<uint16_t> kColour = kapu::kObjColour;
 constexpr uint32_t kColourPlain = 0x4210;
 constexpr uint32_t kTargetVolume = 75, kTargetShadow = 80;
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/q5_st08/st08_st08.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st08 {
@@ -14,8 +15,6 @@ constexpr uint32_t kStates = 0x80113FE0;
 constexpr uint32_t kCollisionRecord = 0x80113FEC;
 constexpr uint32_t kMoverClass = 4, kPropClass = 47;
 constexpr field<uint8_t> kHeadingIndex{12};
-constexpr field<int32_t> kWord16{16};
-constexpr field<int16_t> kHalf110{110};
 constexpr uint32_t kModelMatrix = 140;
 constexpr uint32_t kDrawPos = 172;
 constexpr field<uint32_t> kColour{180};
@@ -66,9 +65,9 @@ uint32_t St08_mover_prop_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjClass, kPropClass);
   pose(m, work);
   w.set(kapu::kObjGroundRec, kCollisionRecord);
-  w.set(kHalf110, kHalf110Value);
+  w.set(stage_common::kWorkHitPoints, kHalf110Value);
   w.set(kColour, kGrey);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   return 0;
 }

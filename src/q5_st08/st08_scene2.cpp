@@ -19,7 +19,7 @@ constexpr uint32_t kSkipped = 0x80118514;  // overlay data byte: 1 once skipped
 // speed and heading.
 constexpr field<uint8_t> kRequest{13};
 constexpr field<uint8_t> kRequestNew{14};
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kHeading = kapu::kObjHeading;
 
 // Player 0: the event block's target point (i16 and 16.16), the two

@@ -24,11 +24,11 @@ constexpr field<uint8_t> kTalkStep{10};
 constexpr field<int8_t> kCastAnim{13};
 constexpr field<uint8_t> kCastAnimRequest{14};
 constexpr field<uint32_t> kDataWord{16};
-constexpr field<int16_t> kScaleX{344};
-constexpr field<int16_t> kScaleY{346};
-constexpr field<int16_t> kScaleZ{348};
-constexpr field<uint16_t> kColour{350};
-constexpr field<uint32_t> kWord840{840};
+constexpr field<int16_t> kScaleX = kapu::kObjScaleX;
+constexpr field<int16_t> kScaleY = kapu::kObjScaleY;
+constexpr field<int16_t> kScaleZ = kapu::kObjScaleZ;
+constexpr field<uint16_t> kColour = kapu::kObjColour;
+constexpr field<uint32_t> kSetupClearedWord{840};  // cleared by the set-up
 constexpr field<uint8_t> kIdleAnim{856};
 constexpr field<uint8_t> kIdleFrames{857};
 constexpr field<uint8_t> kIdlePair{858};
@@ -89,7 +89,7 @@ uint32_t St08_talker_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
   func_8002F9C4(m, work, 0);
-  port::clear_bytes(m, work + 88, 4);
+  port::clear_bytes(m, work + kapu::kObjAngleZ.offset, 4);
   w.set(kapu::kObjAngleX, 0);
   w.set(kScaleX, uint32_t(kScale));
   w.set(kScaleY, uint32_t(kScale));
@@ -108,7 +108,7 @@ uint32_t St08_talker_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjPrevPos16Y, uint32_t(w.get(kapu::kObjPosY)) << 16);
   w.set(kapu::kObjPrevPos16Z, uint32_t(w.get(kapu::kObjPosZ)) << 16);
   set_idle_pair(m, work, 0);
-  w.set(kWord840, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kDataWord, kDataBlock);
   w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);

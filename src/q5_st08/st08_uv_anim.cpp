@@ -27,8 +27,10 @@ struct animator {
   uint32_t steps, frames;  // the channels' bytes in the work
   uint32_t sprite_frame;
 };
-constexpr animator kStrip{0x40100, field<uint32_t>{32}, 5, 0x80118344, 20, 25, 6};
-constexpr animator kGrid{0x30100, field<uint32_t>{28}, 2, 0x80118484, 20, 22, 5};
+constexpr field<uint32_t> kStripBlock{32};  // the strip's and the grid's loaded blocks
+constexpr field<uint32_t> kGridBlock{28};
+constexpr animator kStrip{0x40100, kStripBlock, 5, 0x80118344, 20, 25, 6};
+constexpr animator kGrid{0x30100, kGridBlock, 2, 0x80118484, 20, 22, 5};
 
 // Base coordinates: four bytes a channel, one a corner.
 constexpr uint32_t kStripBaseU = 0x80118468;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "src/q5_st08/st08_st08.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st08 {
 namespace {
@@ -15,9 +16,7 @@ constexpr field<uint8_t> kAnimStarted = kapu::kObjSubState;  // +10: 0 = started
 constexpr field<uint8_t> kWalkCount{12};
 constexpr field<int16_t> kHeading = kapu::kObjHeading;  // +86
 constexpr field<int16_t> kTurnSpeed{100};
-constexpr field<int16_t> kField110{110};
 constexpr field<uint32_t> kAnimTable{120};
-constexpr field<uint32_t> kField176{176};
 constexpr field<uint32_t> kSizeXY{344};        // sizes 512, 512
 constexpr field<uint32_t> kSizeZColour{348};   // size 512, colour 0x4210
 constexpr uint32_t kSize512x2 = 0x02000200;
@@ -78,8 +77,8 @@ void actor_init(module_instance* m, uint32_t work, const actor_start& c) {
   w.set(kSizeXY, kSize512x2);
   w.set(kSizeZColour, kSize512Colour);
   const uint32_t g = func_80048E6C(m, work);
-  w.set(kField176, 0);
-  w.set(kField110, 0);
+  w.set(stage_common::kWorkStartHitPointsWord, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, g);
   w.set(kapu::kObjPos16Y, g << 16);
   new_anim(m, work, c.anim);
@@ -218,8 +217,8 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
         func_80042314(m, kPl00Work);
         p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) | kPlShadowed);
         w.set(kapu::kObjRoutine, 0);
-        store_u32(m, work + 8, 0);
-        store_u32(m, work + 12, kHandBackParam);
+        store_u32(m, work + kapu::kObjStateWord.offset, 0);
+        store_u32(m, work + kapu::kObjParam.offset, kHandBackParam);
         Sce_flag_on(m, kFlagMet);
         func_8001E390(m, kExclusiveMet);
       }

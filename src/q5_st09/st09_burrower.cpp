@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_enemy.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st09 {
 namespace {
@@ -22,7 +23,6 @@ constexpr uint32_t kScaledParts[] = {kPartMatrices + kPartMatrixBytes,
                                      kPartMatrices + 2 * kPartMatrixBytes,
                                      kPartMatrices + 3 * kPartMatrixBytes};
 constexpr uint32_t kRunning = 0x01;  // of +0
-constexpr field<uint32_t> kBurWord100{100};
 
 // Set-up.
 constexpr int32_t kModelScale = 512;
@@ -126,7 +126,7 @@ uint32_t St09_burrower_main(module_instance* m, const burrower_tables& c, uint32
 uint32_t St09_burrower_init(module_instance* m, const burrower_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kBurWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
@@ -155,7 +155,7 @@ uint32_t St09_burrower_init(module_instance* m, const burrower_tables& c, uint32
   w.set(kWorkStartHitPoints, hp);
   w.set(kRuinPrevHitPoints, hp);
   w.set(kWorkCollRecord, c.anims);
-  store_u32(m, work + 16, 0);
+  store_u32(m, work + kapu::kObjExamineBox.offset, 0);
 
   const int32_t g = int32_t(func_80048E6C(m, work));
   w.set(kBurDrawOffset, uint32_t(-kBuried));

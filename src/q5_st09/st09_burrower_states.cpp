@@ -12,8 +12,8 @@ namespace {
 using kapu::kObjPos;
 using kapu::kPl00Work;
 
-constexpr field<int16_t> kBurArcSpeed{68};
-constexpr field<int16_t> kBurArcRise{70};
+constexpr field<int16_t> kBurArcSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kBurArcRise = kapu::kObjVelY;
 
 constexpr int32_t kScaleFull = 4096;
 constexpr int32_t kScaleFlat = 1;

@@ -5,6 +5,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_giant.h"
 #include "src/stage_common/ruin_giant_part.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st09 {
 namespace {
@@ -22,8 +23,6 @@ constexpr int32_t kModelScale = 512;
 constexpr uint32_t kStartFlags = 30;  // damage, knock-back, body volume, animation by request
 constexpr uint32_t kReceiverHeight = uint32_t(-96);
 constexpr uint32_t kHitPointUnit = 32;
-constexpr field<uint32_t> kGiantWord100{100};  // the tint bytes
-constexpr field<uint32_t> kGiantWord16{16};
 constexpr field<uint8_t> kGiantGuardMark{263};
 constexpr uint32_t kGuardMark = 255;
 
@@ -82,7 +81,7 @@ uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_
     if (w.get(kGiantPart0) != 0) func_800318D8(m, w.get(kGiantPart0));
   }
 
-  w.set(kGiantWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
@@ -100,7 +99,7 @@ uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_
   guest_rec row = giant_row(m, w);
   func_80036478(m, work + kGiantTargetRecord, uint32_t(row.get(kRowTargetKind)), kReceiverHeight);
   w.set(kWorkCollRecord, c.collision);
-  w.set(kGiantWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const uint32_t hp = row.get(kRowHitPoints) * kHitPointUnit;
   w.set(kWorkHitPoints, hp);
   w.set(kWorkStartHitPoints, hp);

@@ -13,7 +13,7 @@ namespace {
 using kapu::kObjPos;
 using kapu::kPl00Work;
 
-constexpr field<int16_t> kGiantKnockSpeed{68};
+constexpr field<int16_t> kGiantKnockSpeed = kapu::kObjVelX;
 constexpr field<uint8_t> kGiantHitTop{1271};  // bit 1: the player's body touched it
 constexpr uint32_t kTouchedPlayer = 0x02;
 

@@ -15,9 +15,9 @@ using kapu::kObjPos;
 // Fields.
 constexpr field<int8_t> kNpcMessageBase{12};
 constexpr field<uint32_t> kNpcRecord{16};
-constexpr field<int16_t> kNpcSpeed{68};
-constexpr field<int16_t> kNpcRise{70};
-constexpr field<int16_t> kNpcSide{72};
+constexpr field<int16_t> kNpcSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kNpcRise = kapu::kObjVelY;
+constexpr field<int16_t> kNpcSide = kapu::kObjVelZ;
 constexpr field<uint32_t> kNpcSpeeds{68};  // +68 and +70 in one store
 constexpr field<int16_t> kNpcRiseStep = kapu::kObjAccelY;
 constexpr field<int16_t> kNpcHitPointsBefore{178};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
 namespace q5_st0b {
@@ -15,7 +16,6 @@ namespace {
 constexpr uint32_t kAheadVector = 0x80120350;
 constexpr uint32_t kBehaviours = 0x8011B438;
 
-constexpr field<uint32_t> kWord16{16};
 constexpr field<uint32_t> kModeWord{8};  // mode, behaviour, step, +11
 constexpr uint32_t kModeActive = 1;
 constexpr field<uint16_t> kStepHalf{10};  // the step and the byte after it
@@ -23,13 +23,12 @@ constexpr field<uint16_t> kAngleX{84};
 constexpr field<uint16_t> kAngleZ{88};
 constexpr field<uint16_t> kHitPoints{110};
 constexpr uint32_t kSpeeds = 68, kSpeedBytes = 8;
-constexpr field<uint8_t> kAnim{172};
-constexpr field<uint8_t> kPrevAnim{173};
-constexpr field<uint32_t> kWord176{176};
+constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kPrevAnim = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348}, kColour{350};
 constexpr field<uint16_t> kFlagWord{840};
 constexpr field<uint16_t> kRandom{842};
-constexpr field<uint32_t> kWord844{844};
+constexpr field<uint32_t> kSetupClearedWord{844};  // cleared by the set-up
 constexpr uint32_t kAhead = 852;
 constexpr uint32_t kRestart = 0x0001;
 constexpr uint32_t kModelScale = 512;
@@ -72,7 +71,7 @@ uint32_t Anim_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   func_8002F9C4(m, work, 0);
-  w.set(kWord844, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kFlagWord, 0);
   w.set(kScaleX, kModelScale);
   w.set(kScaleY, kModelScale);
@@ -84,11 +83,11 @@ uint32_t Anim_prop_init(module_instance* m, uint32_t work) {
                 0, 0);
   w.set(kAngleZ, 0);
   w.set(kAngleX, 0);
-  w.set(kWord176, 0);
+  w.set(kWorkStartHitPointsWord, 0);
   w.set(kHitPoints, 0);
   for (uint32_t i = 0; i < kSpeedBytes; i += 4) store_u32(m, work + kSpeeds + i, 0);
   w.set(kapu::kObjGroundRec, 0);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kModeWord, kModeActive);
   func_800322A8(m, work, 0, 0);
   Anim_prop_main(m, work);

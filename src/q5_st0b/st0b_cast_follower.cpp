@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kScaleVector = 0x8011B778;
 
 constexpr field<uint8_t> kShakePhase{12};
-constexpr field<int16_t> kAngleZ{88};
+constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 constexpr uint32_t kMatrix = 140;  // 3 x 3 i16, a pad, 3 x i32
 constexpr uint32_t kMatrixBytes = 32;
 constexpr uint32_t kModelPos = 172;

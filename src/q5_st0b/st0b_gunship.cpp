@@ -8,6 +8,8 @@
 #include "src/stage_common/field/twin_shots.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0b {
 namespace {
@@ -35,18 +37,18 @@ constexpr port::field<uint32_t> kOnGround{824};
 constexpr port::field<uint32_t> kGroundBelow{828};
 constexpr port::field<uint32_t> kHitWord{832};
 constexpr uint32_t kDetection = 840;
-constexpr port::field<int16_t> kPitch{84};
-constexpr port::field<int16_t> kBank{88};
+constexpr port::field<int16_t> kPitch = kapu::kObjAngleX;
+constexpr port::field<int16_t> kBank = kapu::kObjAngleZ;
 constexpr port::field<int16_t> kHitPoints{110};
-constexpr port::field<uint32_t> kCollision{120};
-constexpr port::field<uint32_t> kDistance2{128};
-constexpr port::field<uint8_t> kAnimEnd{167};
-constexpr port::field<uint8_t> kAnim{172};
+constexpr port::field<uint32_t> kCollision = kapu::kObjGroundRec;
+constexpr port::field<uint32_t> kDistance2 = kapu::kObjDistPl0;
+constexpr port::field<uint8_t> kAnimEnd = kapu::kObjAnimControl;
+constexpr port::field<uint8_t> kAnim = kapu::kObjAnimNumber;
 constexpr port::field<uint16_t> kAnimHalf{172};
-constexpr port::field<uint8_t> kAnimPrev{173};
+constexpr port::field<uint8_t> kAnimPrev = kapu::kObjAnimPrev;
 constexpr port::field<int16_t> kMaxHp{176};
 constexpr port::field<int16_t> kHpBefore{178};
-constexpr port::field<uint16_t> kColour{350};
+constexpr port::field<uint16_t> kColour = kapu::kObjColour;
 constexpr uint32_t kTargetPart = 384;
 constexpr port::field<uint8_t> kVariant{12};
 constexpr port::field<uint8_t> kDelay512{13};
@@ -137,9 +139,9 @@ uint32_t fx72(module_instance* m, uint32_t cls, uint32_t fx_flags) {
 void smoke(module_instance* m, const guest_rec& w) {
   const uint32_t fx = fx72(m, kSmokeClass, kSmokeFlags);
   if (fx == 0) return;
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, fx + 28 + 2 * i, port::load_u16(m, w.at(kObjPos + 2 * i)));
-  store_u32(m, fx + 12, kSmokeWord);
-  store_u8(m, fx + 9, uint32_t(w.get(kRandom)) & 15);
+  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, fx + kapu::kSmallPos + 2 * i, port::load_u16(m, w.at(kObjPos + 2 * i)));
+  store_u32(m, fx + kapu::kFxParam0.offset, kSmokeWord);
+  store_u8(m, fx + kapu::kFxSubState.offset, uint32_t(w.get(kRandom)) & 15);
 }
 
 // An explosion near the wreck; its position names the sound's (the
@@ -220,11 +222,11 @@ uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   func_80036478(m, work + kDetection, kDetectionKind, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + 344 + 2 * i, kScale);
+  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + kapu::kObjScale + 2 * i, kScale);
   w.set(kColour, kColourNormal);
   w.set(kAnim, 0);
   w.set(kAnimPrev, 0xFF);
-  store_u32(m, work + 100, 0);
+  store_u32(m, work + stage_common::kWorkFamilyWord.offset, 0);
   w.set(kCollision, kCollisionParams);
   set_step(w, 0);
   port::store_u16(m, work + kapu::kObjState.offset, 1);

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0b {
 namespace {
@@ -71,7 +72,7 @@ uint32_t Lake_foe_start(module_instance* m, uint32_t work) {
   for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + kScale + 2 * i, kScaleStart);
   w.set(kBodyColour, 0);
 
-  w.set(kClearedWord64, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   port::store_u16(m, work + 0x58, 0);
   port::store_u16(m, work + 0x54, 0);
   clear8(m, work + 0x44);
@@ -110,7 +111,7 @@ uint32_t Lake_foe_start(module_instance* m, uint32_t work) {
   set_hp(m, work, kVolumes[4], turret);
 
   w.set(kRecord78, kRecord);
-  w.set(kClearedWord10, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const uint32_t hp = kHpUnit * cls.get(kClsHp);
   w.set(kHitPoints, hp);
   w.set(kStartHp, hp);

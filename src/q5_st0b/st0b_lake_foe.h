@@ -16,10 +16,8 @@ namespace lake_foe {
 
 constexpr port::field<int8_t> kPhaseCount{0x0D};  // +1 per outer part lost, per rear phase
 constexpr port::field<uint8_t> kTextOn{0x0E};      // text windows open only while set
-constexpr port::field<uint32_t> kClearedWord10{0x10};
 constexpr port::field<int16_t> kSpeed{0x44};
 constexpr port::field<int16_t> kPace{0x4C};  // written by the chase and the entrance only
-constexpr port::field<uint32_t> kClearedWord64{0x64};
 constexpr port::field<int16_t> kHitPoints{0x6E};
 constexpr port::field<uint32_t> kRecord78{0x78};
 constexpr port::field<uint8_t> kFrameFirst{0xA4};  // the current frame record's first byte

@@ -1,10 +1,12 @@
 #include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_lake_swimmer.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0b {
 namespace {
@@ -105,7 +107,7 @@ uint32_t Lake_swimmer_init(module_instance* m, uint32_t work, uint32_t ext) {
   guest_rec w{m, work};
   w.set(kCounter, 0);
   w.set(kHead, (uint32_t(w.get(kapu::kObjHeading)) & 0xFFF) ^ 0x800);
-  w.set(kTopSpeed, uint32_t(int32_t(load_s8(m, work + 12)) * int32_t(kSpeedUnit)));
+  w.set(kTopSpeed, uint32_t(int32_t(load_s8(m, work + kapu::kObjParam.offset)) * int32_t(kSpeedUnit)));
   w.set(kRunLeft, uint32_t(int32_t(load_s8(m, work + 13)) * int32_t(kRunUnit)));
   const uint32_t circle = port::load_u8(m, work + 14);
   uint32_t circle_flag = 0;
@@ -129,14 +131,14 @@ uint32_t Lake_swimmer_init(module_instance* m, uint32_t work, uint32_t ext) {
   w.set(kLeaveDelay, uint32_t(int32_t(load_s8(m, work + 15)) * int32_t(kLeaveUnit)));
   func_80036478(m, work + kAttackRecord, kAttackKind, 0);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-  store_u32(m, work + 100, 0);
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + 344 + 2 * i, kScale);
+  store_u32(m, work + stage_common::kWorkFamilyWord.offset, 0);
+  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, work + kapu::kObjScale + 2 * i, kScale);
   w.set(kColour, 0);
   Lake_swimmer_colour_set(m, work, kColourNormal);
   if (w.get(kapu::kObjSubtype) == kVolleySubtype) w.set(kVolleyMark, 255);
   w.set(kAnim, 0);
   w.set(kAnimPrev, 0xFF);
-  store_u32(m, work + 120, 0);
+  store_u32(m, work + kapu::kObjGroundRec.offset, 0);
   w.set(kSpeed, 0);
   const int32_t y = w.get(kapu::kObjPosY) + kUnderWater;
   w.set(kapu::kObjPosY, uint32_t(y));
@@ -319,8 +321,8 @@ uint32_t Lake_swimmer_swim(module_instance* m, uint32_t work, uint32_t ext) {
       e.set(kapu::kObjClass, kWakeClass);
       e.set(kapu::kObjSubtype, sub);
       e.set(kapu::kObjFlags, 1);
-      e.set(field<uint8_t>{13}, 1);
-      e.set(field<uint8_t>{12}, w.get(kapu::kObjSlotId));
+      e.set(kapu::kFxParam1, 1);
+      e.set(kapu::kFxParam0, w.get(kapu::kObjSlotId));
     }
     set_flags(w, flags(w) & ~kWakeNow);
   }

@@ -7,6 +7,7 @@
 #include "src/q5_st0b/st0b_scene.h"
 #include "src/stage_common/flyer_tint_vectors.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st0b {
 
@@ -38,8 +39,7 @@ constexpr uint32_t kRunDrawn = 3;
 constexpr uint32_t kFxClass = 5;
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint8_t> kFxClassByte{2};
-constexpr field<int16_t> kFxWord12{12};
-constexpr field<uint8_t> kFxByte14{14};
+constexpr field<int16_t> kFxParamHalf{kapu::kFxParam0.offset};  // per-class bytes 0 and 1 in one store
 constexpr field<int16_t> kFxX{28}, kFxY{30}, kFxZ{32};
 constexpr int16_t kFxAtX = -4200, kFxAtY = -463;
 constexpr int16_t kFxAtZ[] = {-5615, -5680};
@@ -216,8 +216,8 @@ uint32_t St0b_scene1_effects_step(module_instance* m, uint32_t event) {
     guest_rec e{m, fx};
     e.set(kFxFlags, 1);
     e.set(kFxClassByte, kFxClass);
-    e.set(kFxWord12, 5);
-    e.set(kFxByte14, 2);
+    e.set(kFxParamHalf, 5);
+    e.set(kapu::kFxParam2, 2);
     e.set(kFxX, uint32_t(kFxAtX));
     e.set(kFxY, uint32_t(kFxAtY));
     e.set(kFxZ, uint32_t(z));

@@ -8,6 +8,7 @@
 #include "src/q5_st0b/st0b_scene.h"
 #include "src/stage_common/flyer_tint_vectors.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st0b {
 
@@ -48,8 +49,7 @@ constexpr uint32_t kSparkA = 0x41, kSparkB = 0x40;
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint8_t> kFxClass{2};
 constexpr field<uint8_t> kFxType{3};
-constexpr field<uint8_t> kFxByte4{4};
-constexpr field<int16_t> kFxWord12{12};
+constexpr field<int16_t> kFxParamHalf{kapu::kFxParam0.offset};  // per-class bytes 0 and 1 in one store
 constexpr field<int16_t> kFxX{56}, kFxY{58}, kFxZ{60};
 constexpr int16_t kSparkASpin = 768;
 
@@ -69,8 +69,8 @@ uint32_t spark_work(module_instance* m, uint32_t type, int32_t spin) {
   e.set(kFxFlags, 5);
   e.set(kFxClass, kFxCommonClass);
   e.set(kFxType, type);
-  e.set(kFxByte4, 0);
-  e.set(kFxWord12, uint32_t(spin));
+  e.set(kapu::kObjRoutine, 0);
+  e.set(kFxParamHalf, uint32_t(spin));
   return fx;
 }
 

@@ -27,7 +27,6 @@ constexpr field<uint8_t> kPlSubState{9};
 constexpr uint32_t kScripted = 3;
 constexpr uint32_t kDrawnBit = 2, kRunDrawn = 3;
 // The spawned object's byte +6 loses bit 5.
-constexpr field<uint8_t> kObjByte6{6};
 constexpr uint32_t kObjBit5 = 0x20;
 
 // The exit: stage 0x0D, room 0, fade 2 when play resumes.
@@ -59,7 +58,7 @@ uint32_t St0b_scene3_setup(module_instance* m, uint32_t event) {
       // A refused spawn leaves nothing to mark.
       if (w != 0) {
         guest_rec o{m, w};
-        o.set(kObjByte6, o.get(kObjByte6) & ~kObjBit5);
+        o.set(kapu::kObjRunFlags, o.get(kapu::kObjRunFlags) & ~kObjBit5);
       }
       func_8001D58C(m, kStream);
       ev.set(kEvStep, 2);

@@ -1,8 +1,10 @@
 #include "src/q5_st0b/prelude.h"
 #include "src/q5_st0b/st0b_seeker_orb.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0b/st0b_burst.h"
 #include "src/stage_common/state_dispatch.h"
@@ -17,11 +19,9 @@ constexpr port::field<uint8_t> kHum{10};
 constexpr port::field<uint8_t> kLife{11};
 constexpr port::field<uint16_t> kHumLife{10};
 constexpr port::field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
-constexpr port::field<uint32_t> kWord76{76};
-constexpr port::field<int16_t> kHalf80{80};
 constexpr port::field<uint32_t> kRecord{120};
 constexpr port::field<int16_t> kEnded{124};
-constexpr port::field<uint32_t> kDistance2{128};
+constexpr port::field<uint32_t> kDistance2 = kapu::kObjDistPl0;
 constexpr port::field<uint32_t> kTexture{136};
 constexpr port::field<uint32_t> kSpriteColour{140};
 constexpr uint32_t kDisplay = 144;
@@ -109,8 +109,8 @@ uint32_t Seeker_orb_init(module_instance* m, uint32_t work) {
   w.set(kSize, kOrbSize);
   w.set(kVelY, 0);
   set_velocity(m, w);
-  w.set(kHalf80, 0);
-  w.set(kWord76, 0);
+  w.set(kapu::kObjAccelZ, 0);
+  w.set(kWorkAccelXY, 0);
   w.set(kEnded, 0);
   w.set(kHumLife, kLifeFrames << 8);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
@@ -193,7 +193,7 @@ uint32_t Seeker_orb_burst(module_instance* m, uint32_t work) {
     const uint32_t fx = func_80031618(m);
     if (fx == 0) continue;
     guest_rec e{m, fx};
-    e.set(field<uint8_t>{12}, 0);
+    e.set(kapu::kFxParam0, 0);
     e.set(kapu::kObjClassSubtype, cls);
     e.set(kapu::kObjFlags, kWaterFlags);
     copy8(m, work + kObjPos, fx + kWaterPos);

@@ -53,7 +53,7 @@ constexpr int16_t kSkipX = -6874, kSkipY = -1, kSkipZ = 5275;
 constexpr int16_t kSkipHeading = 91;
 constexpr field<uint8_t> kWaypoint{236};
 constexpr uint8_t kSkipWaypoint = 2;
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr int16_t kSkipSpeed = 320;
 constexpr uint8_t kRunSubState = 3;
 
@@ -75,6 +75,9 @@ constexpr uint32_t kFadeOut = 10;
 // The return to stage 03 room 01.
 constexpr uint32_t kReturnStage = 3, kReturnRoom = 1;
 constexpr int16_t kReturnX = -3232, kReturnY = -1, kReturnZ = 1536, kReturnFacing = 3072;
+// The room-change request's two fade bytes.
+constexpr field<uint8_t> kScrArrivalFade{kapu::kScrFades.offset};
+constexpr field<uint8_t> kScrDepartureFade{kapu::kScrFades.offset + 1};
 constexpr uint8_t kArrivalFade = 2, kNoFade = 255;
 constexpr uint8_t kRequestWithFade = 1, kRequestTaken = 2, kRequestGo = 3;
 
@@ -93,17 +96,34 @@ void set_position(guest_rec& w, uint32_t pos, uint32_t pos16, int16_t x, int16_t
   w.set(field<int32_t>{pos16 + 8}, int32_t(uint32_t(int32_t(z)) << 16));
 }
 
+// The placement record's bytes a spawn copies into the work as they are:
+// flags, class, subtype, routine index and the byte after it; then its
+// four parameter bytes (+8..+11) into the work's +12..+15.
+struct copied_byte {
+  field<uint8_t> from, to;
+};
+constexpr field<uint8_t> kPlaceRoutineIndex{kapu::kPlaceRoutine.offset};
+constexpr field<uint8_t> kPlaceRoutineByte{kapu::kPlaceRoutine.offset + 1};
+constexpr field<uint8_t> kWorkRoutineByte{kapu::kObjRoutine.offset + 1};
+constexpr copied_byte kCopiedBytes[] = {
+    {kapu::kPlaceFlags, kapu::kObjFlags},        {kapu::kPlaceClass, kapu::kObjClass},
+    {kapu::kPlaceSubtype, kapu::kObjSubtype},    {kPlaceRoutineIndex, kapu::kObjRoutine},
+    {kPlaceRoutineByte, kWorkRoutineByte},
+};
+constexpr field<uint8_t> kPlaceParamByte{kapu::kPlaceParam.offset};
+constexpr field<uint8_t> kWorkParamByte{kapu::kObjParam.offset};
+
 // A 960-byte work made from a 20-byte placement record; 0 when the pool is
 // full.
 uint32_t spawn_from(module_instance* m, uint32_t rec) {
   const uint32_t w = func_80031418(m);
   if (w == 0) return 0;
   guest_rec r{m, rec}, o{m, w};
-  for (uint32_t b : {0u, 2u, 3u, 4u, 5u}) o.set(field<uint8_t>{b}, r.get(field<uint8_t>{b}));
-  o.set(kapu::kObjHeading, int16_t(r.get(field<uint8_t>{7}) * 16));
-  for (uint32_t b = 0; b < 4; ++b) o.set(field<uint8_t>{12 + b}, r.get(field<uint8_t>{8 + b}));
-  set_position(o, kapu::kObjPos, kapu::kObjPos16, r.get(field<int16_t>{12}), r.get(field<int16_t>{14}),
-               r.get(field<int16_t>{16}));
+  for (const copied_byte& b : kCopiedBytes) o.set(b.to, r.get(b.from));
+  o.set(kapu::kObjHeading, int16_t(r.get(kapu::kPlaceHeading16) * 16));
+  for (uint32_t b = 0; b < 4; ++b) o.set(kWorkParamByte.nth(b, 1), r.get(kPlaceParamByte.nth(b, 1)));
+  set_position(o, kapu::kObjPos, kapu::kObjPos16, r.get(kapu::kPlacePosX), r.get(kapu::kPlacePosY),
+               r.get(kapu::kPlacePosZ));
   return w;
 }
 
@@ -294,8 +314,8 @@ uint32_t St0c_route_return(module_instance* m, uint32_t event) {
         q.set(kapu::kScrFacingAfter, kReturnFacing);
         q.set(kapu::kScrRoom, kReturnRoom);
         q.set(kapu::kScrFlag21, 0);
-        q.set(field<uint8_t>{24}, kArrivalFade);
-        q.set(field<uint8_t>{25}, kNoFade);
+        q.set(kScrArrivalFade, kArrivalFade);
+        q.set(kScrDepartureFade, kNoFade);
         port::store_u8(m, kapu::kWarpStage, kReturnStage);
         port::store_u8(m, kapu::kWarpRoom, kReturnRoom);
         e.set(kStep, 2);
@@ -329,9 +349,9 @@ uint32_t St0c_route_scene_skip(module_instance* m, uint32_t event) {
     w.set(kapu::kObjBehaviour, kRunSubState);
     w.set(kHold, 0);
     set_position(w, kapu::kObjPos, kapu::kObjPos16, kSkipX, kSkipY, kSkipZ);
-    w.set(field<int16_t>{84}, 0);
+    w.set(kapu::kObjAngleX, 0);
     w.set(kapu::kObjHeading, kSkipHeading);
-    w.set(field<int16_t>{88}, 0);
+    w.set(kapu::kObjAngleZ, 0);
     w.set(kWaypoint, kSkipWaypoint);
     w.set(kSpeed, kSkipSpeed);
   }

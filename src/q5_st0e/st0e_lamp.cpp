@@ -175,8 +175,8 @@ uint32_t Shimmer_curtain_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t v = w.get(kapu::kObjSubtype);
   w.set(kCurtainTurn, 1024);
-  port::store_u16(m, work + 50, 0);
-  store_u32(m, work + 52, 0);
+  port::store_u16(m, work + kapu::kObjPrevPos + 6, 0);
+  store_u32(m, work + kapu::kObjPrevPos16X.offset, 0);
   work80_setup_flags(m, work);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kW80Colour, kColourAlive);

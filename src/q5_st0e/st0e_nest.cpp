@@ -20,10 +20,7 @@ constexpr uint32_t kNearSquared = 2249999;  // within 1500 units
 
 enum mode : uint32_t { kRun = 1, kRelease = 2 };
 
-constexpr field<uint32_t> kWord68{68}, kWord76{76};
-constexpr field<int16_t> kHalf72{72}, kHalf80{80};
 constexpr field<int16_t> kDamageSum{110};
-constexpr field<uint32_t> kWord120{120};
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kVolumePoint = 224;
 constexpr field<int16_t> kVolumeY{226};
@@ -63,10 +60,10 @@ uint32_t Ruin_nest_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
-  w.set(kHalf72, 0);
-  w.set(kHalf80, 0);
-  w.set(kWord68, 0);
-  w.set(kWord76, 0);
+  w.set(kapu::kObjVelZ, 0);
+  w.set(kapu::kObjAccelZ, 0);
+  w.set(kWorkVelXY, 0);
+  w.set(kWorkAccelXY, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | 0x06);
   func_8002F9C4(m, work, 0);
@@ -75,7 +72,7 @@ uint32_t Ruin_nest_init(module_instance* m, uint32_t work) {
   store_u32(m, work + kHitWord + 4, 0);
   w.set(kWorkAirborne, 0);
   w.set(kDamageSum, 0);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kWordAt8, kRun);
   return 0;
 }

@@ -21,7 +21,6 @@ constexpr field<uint8_t> kCrossingTest{10};
 constexpr field<int16_t> kSpin{76};
 constexpr field<int16_t> kPrevAngleX{92};
 constexpr field<int16_t> kLife{110};
-constexpr field<uint32_t> kWord120{120};
 constexpr uint32_t kVolumePoint = 204;
 constexpr uint32_t kHitWord = 212;
 constexpr uint32_t kHitter = 220;
@@ -85,10 +84,10 @@ void prop_setup(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
   store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
-  store_u32(m, work + 100, 0);
-  store_u32(m, work + 68, 0);
-  store_u32(m, work + 72, 0);
+  store_u32(m, work + kapu::kObjGroundFlags.offset, 0);
+  store_u32(m, work + stage_common::kWorkFamilyWord.offset, 0);
+  store_u32(m, work + kapu::kObjVelX.offset, 0);  // with the vertical speed
+  store_u32(m, work + kapu::kObjVelZ.offset, 0);  // with the frame count
   w.set(kapu::kObjAngleZ, 0);
   copy8(m, work + kapu::kObjPos, work + kObjDrawPos);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kPropFlags);
@@ -122,7 +121,7 @@ uint32_t Ruin_pillar_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   prop_matrix(m, work, f.local(kLocal));
   w.set(kHasVolumes, 1);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kLife, 1);
   w.set(kObjState, 1);
   w.set(kWork268Colour, kColour268Normal);

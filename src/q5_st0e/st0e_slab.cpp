@@ -16,9 +16,10 @@ constexpr uint32_t kModes = 0x801104EC;
 constexpr uint32_t kSubStates = 0x801104F8;
 
 constexpr field<uint8_t> kPlace{12};
-constexpr field<uint8_t> kByte13{13}, kByte14{14};
+// Two bytes the set-up gives their start values (40 and 120).
+constexpr field<uint8_t> kSetupByteA{13}, kSetupByteB{14};
 constexpr field<int16_t> kTilt = kapu::kObjAngleZ;
-constexpr uint32_t kByte13Value = 40, kByte14Value = 120;
+constexpr uint32_t kSetupByteAValue = 40, kSetupByteBValue = 120;
 
 constexpr uint32_t kNear = 900;
 constexpr int32_t kSideTurn = 1024;
@@ -56,8 +57,8 @@ uint32_t Ruin_slab_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kObjStateBehaviour, 1);
   w.set(kWork268Colour, kW80ColourPlain);
-  w.set(kByte13, kByte13Value);
-  w.set(kByte14, kByte14Value);
+  w.set(kSetupByteA, kSetupByteAValue);
+  w.set(kSetupByteB, kSetupByteBValue);
   return 0;
 }
 

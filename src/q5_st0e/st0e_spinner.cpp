@@ -12,8 +12,10 @@ namespace {
 
 constexpr uint32_t kModes = 0x801104A4;  // stage data
 
-constexpr field<uint8_t> kByte12{12}, kByte13{13};
-constexpr field<uint32_t> kWord120{120};
+// A byte the frame start keeps last frame's value of, beside the previous
+// position and angles.
+constexpr field<uint8_t> kTrackedByte{12};
+constexpr field<uint8_t> kTrackedBytePrev{13};
 constexpr field<int8_t> kDamage{115};
 constexpr uint32_t kVolumePoint = 204;
 constexpr field<int16_t> kVolumeZ{208};
@@ -37,7 +39,7 @@ uint32_t St0e_spinner_main(module_instance* m, uint32_t work) {
   copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
   copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
-  w.set(kByte13, w.get(kByte12));
+  w.set(kTrackedBytePrev, w.get(kTrackedByte));
   copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   run_state(m, kModes, work, kObjState.offset);
   return 0;
@@ -53,7 +55,7 @@ uint32_t St0e_spinner_init(module_instance* m, uint32_t work) {
   prop_matrix(m, work, f.local(kLocal));
   w.set(kWork268Colour, kColour268Normal);
   w.set(kObjState, 1);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   const uint32_t rec = load_u32(m, load_u32(m, kapu::kClassRecords268) + 4 * w.get(kapu::kObjClass));
   w.set(kDamage, port::load_u8(m, rec + 10));
   w.set(kWorkHitPoints, port::load_u8(m, rec + 8));

@@ -21,7 +21,7 @@ enum sub_state : uint32_t { kRise = 0, kHover = 1, kSwoop = 2, kAttack = 3, kDea
 enum step : uint32_t { kDive = 0, kGlide = 1 };
 
 constexpr field<int16_t> kSizeX{344}, kSizeY{346}, kSizeZ{348};
-constexpr field<uint8_t> kAnimPrev{173};
+constexpr field<uint8_t> kAnimPrev = kapu::kObjAnimPrev;
 constexpr uint32_t kAttackRecord = 840;
 constexpr field<int32_t> kAttackResult{856};
 constexpr field<uint32_t> kContact{860};
@@ -107,7 +107,7 @@ uint32_t Ruin_swooper_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjVelZ, 0);
   w.set(kapu::kObjAccelZ, 0);
   w.set(kSpeedPair, 0);
-  w.set(field<uint32_t>{76}, 0);
+  w.set(kWorkAccelXY, 0);
   w.set(kapu::kObjHeading, (r & 31) * 128);
   func_8002F9C4(m, work, 0);
   func_80036478(m, work + kAttackRecord, kAttackKind, uint32_t(kAttackSize));

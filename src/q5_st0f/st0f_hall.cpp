@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/walkers.h"
 
@@ -19,13 +20,9 @@ constexpr uint32_t kStoryClassData = 0x80106138;
 
 // Work fields.
 constexpr field<int16_t> kTurnStep{100};
-constexpr field<uint32_t> kWord68{68};
-constexpr field<int16_t> kField72{72};
-constexpr field<int16_t> kField110{110};
-constexpr field<uint32_t> kWord176{176};
-constexpr field<uint32_t> kAngleWord84{84};  // +84 and the heading +86 in one store
+constexpr field<uint32_t> kAngleXHeading{kapu::kObjAngles};  // +84 and the heading +86 in one store
 constexpr field<int16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348};
-constexpr field<uint16_t> kColour{350};
+constexpr field<uint16_t> kColour = kapu::kObjColour;
 constexpr field<int16_t> kHomeHeading{840};
 constexpr field<uint8_t> kTalkerStep = kapu::kObjBehaviour;  // +9
 constexpr field<uint8_t> kTalkerGate = kapu::kObjSubState;   // +10
@@ -94,15 +91,15 @@ void set_up(module_instance* m, uint32_t work, bool story) {
   guest_rec w{m, work};
   w.set(kTurnStep, kSetUpTurnStep);
   if (story) {
-    w.set(kAngleWord84, kStoryAngles);
+    w.set(kAngleXHeading, kStoryAngles);
   } else {
     w.set(kapu::kObjAngleX, 0);
   }
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   if (story) {
-    w.set(kWord68, 0);
-    w.set(kField72, 0);
+    w.set(kWorkVelXY, 0);
+    w.set(kapu::kObjVelZ, 0);
   } else {
     w.set(kHomeHeading, w.get(kapu::kObjHeading));
   }
@@ -114,8 +111,8 @@ void set_up(module_instance* m, uint32_t work, bool story) {
   w.set(kScaleZ, scale);
   w.set(kColour, kModelColour);
   const int32_t g = int32_t(func_80048E6C(m, work));
-  w.set(kWord176, 0);
-  w.set(kField110, 0);
+  w.set(kWorkStartHitPointsWord, 0);
+  w.set(kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, int16_t(g));
   w.set(kapu::kObjExamineBox, int32_t(story ? kStoryClassData : kTalkerClassData));
   w.set(kapu::kObjPos16Y, int32_t(uint32_t(g) << 16));

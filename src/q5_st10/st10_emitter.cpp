@@ -22,7 +22,6 @@ constexpr uint32_t kAngles = 84;
 constexpr field<int16_t> kAngleX{84}, kAngleZ{88};
 constexpr field<int16_t> kTurnStep{100};
 constexpr int16_t kTurnStepValue = 64;
-constexpr field<uint32_t> kWord120{120};
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kPosCopy = 172;
 constexpr field<uint32_t> kColour{180};
@@ -60,7 +59,7 @@ uint32_t St10_emitter_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
   w.set(kAngleX, 0);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kTurnStep, kTurnStepValue);
   w.set(kSpeeds, 0);
   w.set(kAngleZ, 0);

@@ -42,7 +42,7 @@ constexpr field<int16_t> kPlacePosX{kapu::kPl00PlacePos}, kPlacePosY{kapu::kPl00
     kPlacePosZ{kapu::kPl00PlacePos + 4};
 constexpr field<int16_t> kPlaceRotX{kapu::kPl00PlaceRot}, kPlaceRotY{kapu::kPl00PlaceRot + 2},
     kPlaceRotZ{kapu::kPl00PlaceRot + 4};
-constexpr field<uint8_t> kFrameControl{167};
+constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;
 constexpr uint32_t kHoldFrame = 0x80;
 constexpr field<uint32_t> kTalkTarget{388};
 constexpr uint32_t kAnimFirst = 48, kAnimPause = 50;

@@ -6,6 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st14 {
 namespace {
@@ -26,8 +27,7 @@ constexpr uint32_t kAnimWalk = 1;
 constexpr uint32_t kHitPointUnit = 16;
 constexpr uint32_t kRecoilUnit = 4;
 
-constexpr field<uint32_t> kWord100{100};
-constexpr field<uint8_t> kByte15{15};
+constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};  // the parameter word's top byte
 constexpr field<int16_t> kPrevHitPoints{178};
 constexpr field<uint32_t> kSpeedWord{68};  // forward and vertical speed in one store
 constexpr field<uint32_t> kSightWord4{kJumperSight + 4};
@@ -62,7 +62,6 @@ constexpr uint8_t kSpawnFlags = 5;
 constexpr uint32_t kFxPos = 56;
 constexpr uint32_t kEdgeAtRight = 0x02;
 constexpr int16_t kEdgeBurstRise = 128;
-constexpr field<uint8_t> kFxByte12{12};
 
 void set_flags(guest_rec& w, uint16_t set) { w.set(kJumperFlags, uint16_t(w.get(kJumperFlags) | set)); }
 
@@ -115,9 +114,9 @@ uint32_t St14_ledge_jumper_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const guest_rec row{m, ruin_class_row(m, work, 0)};
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
-  w.set(kByte15, 1);
+  w.set(kParamTopByte, 1);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, uint8_t(w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn));
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
@@ -332,7 +331,7 @@ uint32_t St14_edge_fx_spawn(module_instance* m, uint32_t work, uint32_t code) {
   const uint32_t fx = func_80031618(m);
   if (fx == 0) return 0;
   guest_rec e{m, fx}, w{m, work};
-  e.set(kFxByte12, uint8_t(code));
+  e.set(kapu::kFxParam0, uint8_t(code));
   e.set(kapu::kObjClassSubtype, kEdgeBurst);
   e.set(kapu::kObjFlags, kSpawnFlags);
   guest_rec at{m, fx + kFxPos};

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/cast_uv.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr uint64_t kNormalPart = 0x4210020002000200;  // scale 0x200 each way, colour 0x4210
 constexpr uint8_t kDrawn = kapu::kObjFlagDrawn;
-constexpr field<uint32_t> kWord16{16};
-constexpr field<uint32_t> kWord120{120};
 constexpr field<uint32_t> kAnglesXY{84};
 
 void normal_part(guest_rec& w) {
@@ -46,13 +45,13 @@ constexpr uint16_t kAnimFresh = 0xFF00;
 
 // Figures.
 constexpr field<uint8_t> kVariant{12};
-constexpr field<int16_t> kAngleZ{88};
+constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 constexpr int16_t kFigureTilt = 180;
 
 // The craft.
 constexpr field<int16_t> kTimer{12};
-constexpr field<int16_t> kTilt{84};
-constexpr field<int16_t> kBank{88};
+constexpr field<int16_t> kTilt = kapu::kObjAngleX;
+constexpr field<int16_t> kBank = kapu::kObjAngleZ;
 constexpr field<uint32_t> kPosXY{20};
 constexpr int16_t kCraftHeading = 2048, kTurnStep = 4, kTurnEnd = 3138, kTiltEnd = -30;
 constexpr int16_t kBankStep = 16;
@@ -86,6 +85,14 @@ void release_pair(module_instance* m, const st16_craft& c) {
   }
 }
 
+// The attached effect's fields: the parent work it follows (while +13 is
+// 0) and its offset from the parent's position.
+constexpr field<uint32_t> kFxParent{40};
+constexpr field<int16_t> kFxOffsetX{44};
+constexpr field<int16_t> kFxOffsetY{46};
+constexpr field<int16_t> kFxOffsetZ{48};
+constexpr field<uint8_t> kFxDetached = kapu::kFxParam1;
+
 }  // namespace
 
 // The hovering actor: set up on its first frame, moved in state 2, always
@@ -97,9 +104,9 @@ uint32_t St16_hover_main(module_instance* m, const state_table& c, uint32_t work
     case 0:
       w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
       func_8002F9C4(m, work, 0);
-      w.set(kWord120, 0);
+      w.set(kapu::kObjGroundRec, 0);
       normal_part(w);
-      w.set(kWord16, 0);
+      w.set(kapu::kObjExamineBox, 0);
       w.set(kapu::kObjState, 1);
       break;
     case 2:
@@ -170,14 +177,14 @@ uint32_t St16_talker_main(module_instance* m, const st16_talker& c, uint32_t wor
     store_u32(m, work + to, load_u32(m, work + from));
     store_u32(m, work + to + 4, load_u32(m, work + from + 4));
   }
-  store_u8(m, work + 173, port::load_u8(m, work + 172));
-  store_u32(m, work + 60, load_u32(m, work + 36));
-  store_u32(m, work + 64, load_u32(m, work + 40));
+  store_u8(m, work + kapu::kObjAnimPrev.offset, port::load_u8(m, work + kapu::kObjAnimNumber.offset));
+  store_u32(m, work + kapu::kObjPrevPos16Z.offset, load_u32(m, work + kapu::kObjPos16Z.offset));
+  store_u32(m, work + kapu::kObjPrevPos16 + 12, load_u32(m, work + kapu::kObjPos16 + 12));
   const uint32_t block = work + kFaceBlock;
   if (w.get(kapu::kObjState) == 0) {
     func_8002F9C4(m, work, 0);
     w.set(kAnimPair, kAnimFresh);
-    w.set(kWord120, 0);
+    w.set(kapu::kObjGroundRec, 0);
     normal_part(w);
     store_u32(m, block, 0);
     Cast_uv_script8_start_a(m, cast_uv8_table{c.start_a}, block, 0);
@@ -226,7 +233,7 @@ uint32_t St16_figure_main(module_instance* m, const st16_figure& c, uint32_t wor
 uint32_t St16_figure_init(module_instance* m, const st16_figure& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kAnglesXY, 0);
   w.set(kAngleZ, 0);
   normal_part(w);
@@ -270,9 +277,9 @@ uint32_t St16_craft_main(module_instance* m, const st16_craft& c, uint32_t work)
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kapu::kObjState) == 0) {
-    w.set(kWord120, 0);
+    w.set(kapu::kObjGroundRec, 0);
     w.set(kAnglesXY, 0);
-    w.set(kWord16, 0);
+    w.set(kapu::kObjExamineBox, 0);
     w.set(kBank, 0);
     normal_part(w);
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
@@ -389,11 +396,11 @@ uint32_t St16_craft_fx_attach(module_instance* m, uint32_t parent, uint32_t x, u
   const uint32_t fx = func_80031618(m);
   if (fx == 0) return 0;
   guest_rec w{m, fx};
-  w.set(field<int16_t>{48}, int16_t(z));
-  w.set(field<int16_t>{46}, int16_t(y));
-  w.set(field<int16_t>{44}, int16_t(x));
-  w.set(field<uint32_t>{40}, parent);
-  w.set(field<uint8_t>{13}, 0);
+  w.set(kFxOffsetZ, int16_t(z));
+  w.set(kFxOffsetY, int16_t(y));
+  w.set(kFxOffsetX, int16_t(x));
+  w.set(kFxParent, parent);
+  w.set(kFxDetached, 0);
   w.set(kapu::kObjSubtype, kind);
   w.set(kapu::kObjClass, kFxClass);
   w.set(kapu::kObjFlags, 1);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st17/st17_data.h"
@@ -249,7 +250,7 @@ uint32_t St17_boss_shot_burst(module_instance* m, uint32_t work, uint32_t) {
       guest_rec x{m, fx};
       x.set(kapu::kObjClassSubtype, kBurstClass);
       x.set(kapu::kObjFlags, kBurstFlags);
-      x.set(field<uint8_t>{13}, 0);
+      x.set(kapu::kFxParam1, 0);
       copy8(m, work + kapu::kObjPos, fx + kBurstPos);
     }
     w.set(kapu::kObjBehaviour, 1);

@@ -24,9 +24,8 @@ constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;  // 0xFF on the 
 constexpr uint32_t kFinalFrame = 0xFF;
 constexpr field<uint16_t> kAnimPair{172};
 constexpr uint32_t kRestart = 0xFF;  // in +173: start +172 again
-constexpr field<int16_t> kHalf12{12};
+constexpr field<int16_t> kSetupClearedHalf{12};  // cleared by the set-up
 constexpr field<uint32_t> kSpeedWord{68};
-constexpr field<uint32_t> kWord120{120};
 constexpr uint32_t kScaleColourLow = 0x02000200, kScaleColourHigh = 0x42100200;
 
 // The event timeline.
@@ -70,7 +69,7 @@ void setup(module_instance* m, uint32_t work) {
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
   scale_and_colour(m, work);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
 }
 
 // The walkers' set-up (actors 3, 7, 8, 12): still, and the animation
@@ -80,7 +79,7 @@ void setup_still(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjVelZ, 0);
   w.set(kSpeedWord, 0);
-  w.set(kHalf12, 0);
+  w.set(kSetupClearedHalf, 0);
 }
 
 // An actor's view of the timeline and its channels.

@@ -206,7 +206,7 @@ uint32_t St17_faller_main(module_instance* m, uint32_t work) {
       w.set(kSpin, 0);
       w.set(kFwd, 0);
       w.set(kVert, 0);
-      store_u16(m, work + 12, 0);
+      store_u16(m, work + kapu::kObjParam.offset, 0);
       func_800322A8(m, work, 9, 0);
       w.set(kapu::kObjState, 1);
       const uint32_t ribbon = St17_ribbon9_spawn(m, work, kFallerRibbonKind, kFallerPoints);

@@ -25,8 +25,6 @@ constexpr field<uint8_t> kClassHitPoints16{8};
 constexpr uint32_t kHitPointUnit = 16;
 constexpr field<int16_t> kHitPointsBefore{178};
 constexpr field<uint8_t> kAirborneByte = kapu::kObjAirborne;
-constexpr field<uint32_t> kWord76{76};
-constexpr field<int16_t> kHalf80{80};
 constexpr field<uint32_t> kSpeedWord{68};  // forward and vertical in one store
 constexpr field<uint16_t> kModeSubState{9};
 
@@ -113,9 +111,9 @@ uint32_t St17_mover_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjScaleZ, kModelScale);
   w.set(kWorkColour, kColourNormal);
   w.set(kapu::kObjVelZ, 0);
-  w.set(kHalf80, 0);
+  w.set(kapu::kObjAccelZ, 0);
   w.set(kSpeedWord, 0);
-  w.set(kWord76, 0);
+  w.set(kWorkAccelXY, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);

@@ -1,6 +1,7 @@
 #include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_mover_leap.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
@@ -292,9 +293,9 @@ uint32_t St17_mover_explode(module_instance* m, uint32_t work) {
     if (emitter == 0) continue;
     const guest_rec p{m, part_point(work, port::load_u8(m, kAnchors + 2 * k))};
     guest_rec e{m, emitter};
-    e.set(field<int16_t>{28}, p.get(kapu::kSvX));
-    e.set(field<int16_t>{30}, int16_t(p.get(kapu::kSvY) - port::load_u8(m, kAnchors + 2 * k + 1)));
-    e.set(field<int16_t>{32}, p.get(kapu::kSvZ));
+    e.set(kapu::kFxSprX, p.get(kapu::kSvX));
+    e.set(kapu::kFxSprY, int16_t(p.get(kapu::kSvY) - port::load_u8(m, kAnchors + 2 * k + 1)));
+    e.set(kapu::kFxSprZ, p.get(kapu::kSvZ));
   }
   return 0;
 }

@@ -24,7 +24,6 @@ constexpr field<uint8_t> kEvStep{5};
 constexpr field<uint8_t> kEvScratch{6};
 constexpr field<uint8_t> kEvScratch2{7};
 constexpr field<uint8_t> kEvSkip{10};
-constexpr field<int32_t> kEvWord12{12};
 constexpr uint32_t kSkipRequested = 0x01;
 constexpr uint32_t kSkipBlocked = 0x80;
 constexpr uint32_t kScriptOver = 0xFF;
@@ -225,7 +224,7 @@ uint32_t St17_seq1_open(module_instance* m, uint32_t ev) {
     case 0:
       Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
       func_8001E6C0(m, 0, 0, 0);
-      e.set(kEvWord12, 0);
+      e.set(kapu::kEvTimer, 0);
       e.set(kEvSkip, kSkipBlocked);
       store_u32(m, kapu::kEventCameraList, kSeq1PathOpen);
       e.set(kapu::kEvScript, kSeq1ScriptOpen);
@@ -358,7 +357,7 @@ uint32_t St17_seq2_open(module_instance* m, uint32_t ev) {
       Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
       func_8001E6C0(m, 0, 0, 0);
       store_u32(m, kapu::kEventCameraList, kSeq2PathOpen);
-      e.set(kEvWord12, 0);
+      e.set(kapu::kEvTimer, 0);
       e.set(kapu::kEvScript, kSeq2ScriptOpen);
       func_8001EAE8(m, kSeq2SpawnA);
       func_8001EAE8(m, kSeq2SpawnB);
@@ -524,7 +523,7 @@ uint32_t St17_seq3_open(module_instance* m, uint32_t ev) {
       Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
       func_8001E6C0(m, 0, 0, 0);
       store_u32(m, kapu::kEventCameraList, kSeq3PathOpen);
-      e.set(kEvWord12, 0);
+      e.set(kapu::kEvTimer, 0);
       e.set(kapu::kEvScript, kSeq3ScriptOpen);
       func_8001EAE8(m, kSeq3SpawnA);
       e.set(kEvSkip, kSkipBlocked);
@@ -657,7 +656,7 @@ uint32_t St17_seq4_open(module_instance* m, uint32_t ev) {
       Obj_work_flag_change(m, kClearAllWorks, kFlagFree);
       func_8001E6C0(m, 0, 0, 0);
       store_u32(m, kapu::kEventCameraList, kSeq4PathOpen);
-      e.set(kEvWord12, 0);
+      e.set(kapu::kEvTimer, 0);
       e.set(kapu::kEvScript, kSeq4ScriptOpen);
       func_8001EAE8(m, kSeq4Spawn);
       e.set(kEvStep, 1);

@@ -34,7 +34,6 @@ constexpr field<uint8_t> kClassContactPower{10};
 constexpr field<uint8_t> kClassHitPoints16{12};  // hit points / 16
 constexpr uint32_t kHitPointUnit = 16;
 
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kHitPointsBefore{178};
 constexpr uint32_t kModelScale = 0x0200;
 constexpr uint32_t kAnimFly = 0, kAnimHit = 1, kAnimCrash = 2, kAnimWreck = 3;
@@ -225,7 +224,7 @@ uint32_t St17_squadron_init(module_instance* m, uint32_t work, uint32_t ctrl) {
   w.set(kWorkColour, kColourNormal);
   w.set(kObjAnimNumber, kAnimFly);
   w.set(kObjAnimPrev, kAnimForceStart);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kObjVelZ, 0);
   w.set(kObjVelX, 0);
   w.set(kObjVelY, 0);

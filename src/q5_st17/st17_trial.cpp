@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/main/ingame.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st17 {
 
@@ -40,7 +41,6 @@ constexpr uint32_t kGaugeShift = 5;
 constexpr field<uint32_t> kSpawnOwner{808};  // the vehicle's trial work
 constexpr field<uint8_t> kTargetsLeft{12};  // the counter's
 constexpr field<uint8_t> kAdvByte176{176};
-constexpr field<int16_t> kAdvByte110{110};
 constexpr field<uint32_t> kAdvTrial{960};    // the boss's link back to the trial
 constexpr uint32_t kBossClassSubtype = 274;  // class 18, subtype 1
 constexpr uint32_t kMoverClass = 15;
@@ -163,7 +163,7 @@ void spawn_adversary(module_instance* m, uint32_t trial, uint32_t variant) {
   a.set(kAdvByte176, 0);
   a.set(kapu::kObjHeading, uint32_t(f.heading));
   store_u32(m, adversary + kapu::kObjPos, f.xy);
-  a.set(kAdvByte110, 0);
+  a.set(stage_common::kWorkHitPoints, 0);
   a.set(kapu::kObjPosZ, uint32_t(f.z));
   func_8005D620(m, adversary, 0, 0, f.popup_value, f.popup_colour);
   set_16_position(a, a.get(kapu::kObjPosX), a.get(kapu::kObjPosY), a.get(kapu::kObjPosZ));

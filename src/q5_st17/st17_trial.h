@@ -24,8 +24,8 @@ constexpr field<int32_t> kTrialFrames{28};
 // The vehicle's bytes the trial writes: its pose (0 or 46), an animation
 // request and the byte that starts the requested animation (255).
 constexpr field<uint8_t> kVehPose{12};
-constexpr field<uint8_t> kVehAnimRequest{172};
-constexpr field<uint8_t> kVehAnimStart{173};
+constexpr field<uint8_t> kVehAnimRequest = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kVehAnimStart = kapu::kObjAnimPrev;
 // An adversary's byte that turns 1 once it is finished (left or destroyed).
 constexpr field<uint8_t> kAdversaryDone{12};
 

@@ -1,6 +1,7 @@
 #include "src/q5_st18/prelude.h"
 #include "src/q5_st18/st18_scene.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
@@ -25,7 +26,6 @@ constexpr field<uint8_t> kSpriteAnim{15};
 constexpr field<uint32_t> kTexWord{20};
 constexpr field<uint32_t> kGpuWord{24};
 constexpr field<uint16_t> kDrawX{28}, kDrawY{30}, kDrawZ{32};
-constexpr field<uint8_t> kFrameByte0{34}, kFrameByte1{35};
 constexpr field<int32_t> kSize{36};
 constexpr field<int16_t> kTilt{38};
 constexpr field<uint32_t> kParent{40};
@@ -64,7 +64,7 @@ constexpr uint8_t kGlowTop = 15;
 constexpr field<uint16_t> kGlowPart{550};
 constexpr uint16_t kGlowStep = 0x0421;
 constexpr field<uint8_t> kHold{13};
-constexpr field<uint8_t> kAnimNow{172};
+constexpr field<uint8_t> kAnimNow = kapu::kObjAnimNumber;
 constexpr field<uint16_t> kSlot3Word{12};
 constexpr uint32_t kSlot3 = kapu::kEventCastSlots + 4 * 3;
 
@@ -137,10 +137,10 @@ uint32_t St18_spark_emitter_spawn(module_instance* m, uint32_t pos, uint32_t rad
   w.set(kapu::kObjClass, kSparkClass);
   w.set(kapu::kObjFlags, 1);
   guest_rec p{m, pos};
-  w.set(kEmX, p.get(field<int16_t>{0}));
-  w.set(kEmY, p.get(field<int16_t>{2}));
+  w.set(kEmX, p.get(kapu::kSvX));
+  w.set(kEmY, p.get(kapu::kSvY));
   w.set(kKind, 0);
-  w.set(kEmZ, p.get(field<int16_t>{4}));
+  w.set(kEmZ, p.get(kapu::kSvZ));
   w.set(kapu::kObjSubtype, subtype);
   w.set(kapu::kObjRunFlags, w.get(kapu::kObjRunFlags) | kKeep);
   w.set(kEmRadius, int16_t(radius));
@@ -226,8 +226,8 @@ uint32_t St18_spark_step(module_instance* m, const st18_sparks& c, uint32_t work
   const int32_t k = int8_t(w.get(kSpriteAnim));
   if (int8_t(w.get(kFrame)) >= int32_t(port::load_u8(m, c.frame_counts + k))) w.set(kFrame, 0);
   const uint32_t rec = load_u32(m, c.frame_lists + 4 * k) + 2 * w.get(kFrame);
-  w.set(kFrameByte0, port::load_u8(m, rec));
-  w.set(kFrameByte1, port::load_u8(m, rec + 1));
+  w.set(kapu::kFxSprU, port::load_u8(m, rec));
+  w.set(kapu::kFxSprV, port::load_u8(m, rec + 1));
   return 0;
 }
 

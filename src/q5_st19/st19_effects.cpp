@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st19 {
 namespace {
@@ -59,13 +60,12 @@ constexpr uint32_t kSwitchedOn = 1;
 constexpr int8_t kDriftLife = 64;
 constexpr uint32_t kDriftJitter = 0x7F;
 constexpr uint32_t kDriftTexture = 0x3D48000E, kDriftColour = 0x2E808080;
-constexpr int16_t kDriftField34 = 64;
+constexpr uint16_t kDriftUv = 64;  // u 64, v 0
 constexpr uint32_t kDriftFade = 0x010101;
-constexpr field<uint32_t> kTexture{20};
-constexpr field<uint32_t> kColour{24};
-constexpr field<int16_t> kPosX{28}, kPosY{30}, kPosZ{32};
-constexpr field<int16_t> kField34{34};
-constexpr field<int16_t> kSize{36};
+constexpr field<uint32_t> kTexture = kapu::kFxSprTexture;
+constexpr field<uint32_t> kColour = kapu::kFxSprColour;
+constexpr field<int16_t> kPosX = kapu::kFxSprX, kPosY = kapu::kFxSprY, kPosZ = kapu::kFxSprZ;
+constexpr field<int16_t> kSize = kapu::kFxSprHalfSize;
 
 uint32_t cut(module_instance* m) { return guest_rec{m, kapu::kEventState}.get(kapu::kEvCut0); }
 uint32_t start_cut(module_instance* m, uint32_t pairs, int32_t v) {
@@ -228,7 +228,7 @@ uint32_t St19_drift_emit(module_instance* m, uint32_t work) {
       const uint32_t r = drift_rec(m, w);
       p.set(kPosX, int16_t(load_s16(m, r) - int32_t(rand(m) & kDriftJitter)));
       p.set(kPosZ, int16_t(load_s16(m, r + 4) - int32_t(rand(m) & kDriftJitter)));
-      p.set(kField34, kDriftField34);
+      p.set(kapu::kFxSprUv, kDriftUv);
       p.set(kTexture, kDriftTexture);
       p.set(kColour, kDriftColour);
       p.set(kPosY, int16_t(load_s16(m, r + 2)));

@@ -18,7 +18,7 @@ using namespace st19_scene;
 // The scene's fields of the event state.
 constexpr field<uint8_t> kPhase{4};
 constexpr field<uint8_t> kStep{5};
-constexpr field<uint8_t> kByte7{7};
+constexpr field<uint8_t> kPrivateFourth{kapu::kEvPrivate.offset + 3};  // cleared when the main camera returns
 constexpr field<uint8_t> kSkip{10};
 constexpr field<uint8_t> kFileLoaded{11};  // the reload has loaded file 181
 constexpr uint32_t kSkipAsked = 0x01;
@@ -148,7 +148,7 @@ uint32_t St19_event_setup(module_instance* m, uint32_t ev) {
       if (func_8001D878(m) == 0) break;
       func_8001F1DC(m);
       store_u32(m, kapu::kEventCameraList, kCameraMain);
-      e.set(kByte7, 0);
+      e.set(kPrivateFourth, 0);
       e.set(kStep, 0);
       e.set(kShakeOn, 0);
       e.set(kapu::kEvScript, kScriptMain);

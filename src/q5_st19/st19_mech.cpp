@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st19 {
 
@@ -160,12 +161,12 @@ uint32_t smoke_emitter(module_instance* m, uint32_t point) {
 void explosion(module_instance* m, uint32_t kind, int32_t x, int32_t y, int32_t z) {
   const uint32_t e = func_80031618(m);
   if (e == 0) return;
-  store_u8(m, e + 13, kind);
-  store_u16(m, e + 2, kExplosionClass);
-  store_u8(m, e + 0, 5);
-  store_u16(m, e + 56, uint32_t(x));
-  store_u16(m, e + 58, uint32_t(y));
-  store_u16(m, e + 60, uint32_t(z));
+  store_u8(m, e + kapu::kFxParam1.offset, kind);
+  store_u16(m, e + kapu::kObjClassSubtype.offset, kExplosionClass);
+  store_u8(m, e + kapu::kObjFlags.offset, 5);
+  store_u16(m, e + kapu::kSmallPos2, uint32_t(x));
+  store_u16(m, e + kapu::kSmallPos2 + 2, uint32_t(y));
+  store_u16(m, e + kapu::kSmallPos2 + 4, uint32_t(z));
 }
 
 void set_pos16(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
@@ -181,8 +182,8 @@ void body_setup(module_instance* m, uint32_t work, uint32_t receiver) {
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kFlagsSet);
   func_8002F9C4(m, work, 0);
   store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
-  w.set(kWord100, 0);
+  store_u32(m, work + kapu::kObjGroundFlags.offset, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjScaleX, kScale);
   w.set(kapu::kObjScaleY, kScale);
   w.set(kapu::kObjScaleZ, kScale);
@@ -193,10 +194,10 @@ void body_setup(module_instance* m, uint32_t work, uint32_t receiver) {
 void puff_at(module_instance* m, uint32_t work) {
   const uint32_t e = func_80031618(m);
   if (e == 0) return;
-  store_u8(m, e + 12, 1);
-  store_u16(m, e + 2, kPuffClass);
-  store_u8(m, e + 0, 3);
-  for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + 28 + 2 * i, load_u16(m, work + 20 + 2 * i));
+  store_u8(m, e + kapu::kFxParam0.offset, 1);
+  store_u16(m, e + kapu::kObjClassSubtype.offset, kPuffClass);
+  store_u8(m, e + kapu::kObjFlags.offset, 3);
+  for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + kapu::kSmallPos + 2 * i, load_u16(m, work + kapu::kObjPos + 2 * i));
 }
 
 }  // namespace st19_mech
@@ -363,7 +364,7 @@ uint32_t St19_mech_damage(module_instance* m, uint32_t work) {
     }
     const uint32_t p0 = part(work, 0);
     if (const uint32_t e = w.get(kBodyEmitter)) {
-      for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + 28 + 2 * i, load_u16(m, p0 + 2 * i));
+      for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + kapu::kSmallPos + 2 * i, load_u16(m, p0 + 2 * i));
     } else {
       w.set(kBodyEmitter, smoke_emitter(m, p0));
     }
@@ -381,9 +382,9 @@ uint32_t St19_mech_damage(module_instance* m, uint32_t work) {
     const uint32_t x = load_s16(m, p), y = load_s16(m, p + 2) - kGunSmokeDrop, z = load_s16(m, p + 4);
     const uint32_t emitter_at = w.at(kGunEmitter0) + 4 * g;
     if (const uint32_t e = load_u32(m, emitter_at)) {
-      store_u16(m, e + 28, x);
-      store_u16(m, e + 30, y);
-      store_u16(m, e + 32, z);
+      store_u16(m, e + kapu::kSmallPos, x);
+      store_u16(m, e + kapu::kSmallPos + 2, y);
+      store_u16(m, e + kapu::kSmallPos + 4, z);
     } else {
       store_u32(m, emitter_at, smoke_emitter(m, p));
       store_u8(m, w.at(kGunDestroyed0) + kGunDestroyedStride * g, kGunGone);

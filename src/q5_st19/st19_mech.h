@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/particles.h"
 #include "src/q5_st19/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st19 {
 
@@ -20,13 +21,12 @@ namespace st19_mech {
 // The machine's fields of its 960-byte work.
 constexpr field<uint8_t> kTurretSlot{12};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kBodyHp{110};
 constexpr field<int8_t> kContactDamage{115};
 constexpr field<uint32_t> kFireGate{128};
 constexpr uint32_t kFireGateMax = 0x7FFFFF;
-constexpr field<uint8_t> kFrameFlags{166};
-constexpr field<uint8_t> kLastFrame{167};  // 0xFF while the last frame holds
+constexpr field<uint8_t> kFrameFlags = kapu::kObjAnimEvent;
+constexpr field<uint8_t> kLastFrame = kapu::kObjAnimControl;  // 0xFF while the last frame holds
 constexpr uint32_t kHoldsLast = 0xFF;
 constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
 constexpr field<uint8_t> kAnimTurn = kapu::kObjAnimPrev;

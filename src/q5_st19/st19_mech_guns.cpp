@@ -51,10 +51,10 @@ int32_t gun_heading(guest_rec& w, uint32_t g) {
 
 // Places a new work at the point (x, y, z) and its 16.16 mirror.
 void place(module_instance* m, uint32_t s, int32_t x, int32_t y, int32_t z) {
-  store_u16(m, s + 20, uint32_t(x));
-  store_u16(m, s + 22, uint32_t(y));
-  store_u16(m, s + 24, uint32_t(z));
-  set_pos16(m, s + 28, x, y, z);
+  store_u16(m, s + kapu::kObjPos, uint32_t(x));
+  store_u16(m, s + kapu::kObjPosY.offset, uint32_t(y));
+  store_u16(m, s + kapu::kObjPosZ.offset, uint32_t(z));
+  set_pos16(m, s + kapu::kObjPos16, x, y, z);
 }
 
 void next_gun(guest_rec& w, uint32_t g) {
@@ -68,10 +68,10 @@ void debris_pair(module_instance* m, guest_rec& w) {
     if (d == 0) continue;
     const uint32_t p = part(w.addr, pc.part);
     store_u32(m, d + kScrapAnchor.offset, kapu::kPl0ModelPoint);
-    store_u8(m, d + 0, 1);
-    store_u16(m, d + 2, kScrapClass);
+    store_u8(m, d + kapu::kObjFlags.offset, 1);
+    store_u16(m, d + kapu::kObjClassSubtype.offset, kScrapClass);
     place(m, d, load_s16(m, p), load_s16(m, p + 2) - kScrapDrop, load_s16(m, p + 4));
-    func_8002FFC4(m, d + 20, d + 28, uint32_t(w.get(kapu::kObjHeading)) & 0xFFF, kScrapAhead, 0,
+    func_8002FFC4(m, d + kapu::kObjPos, d + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)) & 0xFFF, kScrapAhead, 0,
                   uint32_t(pc.side));
     w.set(kScratchZ, 0);
     w.set(kScratchX, uint32_t(-int32_t(rand(m) & kPitchMask)));
@@ -134,11 +134,11 @@ uint32_t St19_mech_gun_fire(module_instance* m, uint32_t work) {
     const uint32_t gp = gun_part(work, g);
     Sound_call2(m, kShotSound, w.at(kapu::kObjPos));
     store_u8(m, s + 15, 1);
-    store_u8(m, s + 4, 0);
-    store_u8(m, s + 2, 1);
-    store_u8(m, s + 0, 3);
+    store_u8(m, s + kapu::kObjRoutine.offset, 0);
+    store_u8(m, s + kapu::kObjClass.offset, 1);
+    store_u8(m, s + kapu::kObjFlags.offset, 3);
     place(m, s, load_s16(m, gp), load_s16(m, gp + 2) - kShotDrop, load_s16(m, gp + 4));
-    func_8002FFC4(m, s + 20, s + 28, uint32_t(gun_heading(w, g)), kShotAhead, 0, 0);
+    func_8002FFC4(m, s + kapu::kObjPos, s + kapu::kObjPos16, uint32_t(gun_heading(w, g)), kShotAhead, 0, 0);
     for (uint32_t i = 0; i < 3; ++i) store_u16(m, kapu::kPl0Target + 2 * i, load_u16(m, kapu::kPl0Pos + 2 * i));
     func_80030EE8(m, s, kapu::kPl0Target, kShotSpeed);
     puff_at(m, s);

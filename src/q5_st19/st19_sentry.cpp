@@ -3,6 +3,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -19,10 +20,6 @@ constexpr field<int16_t> kActionParam{100};
 constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
 constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 constexpr field<uint32_t> kMotionData = kapu::kObjGroundRec;
-constexpr field<uint32_t> kWord16{16};
-constexpr field<int16_t> kWord72{72};
-constexpr field<int16_t> kWord110{110};
-constexpr field<uint32_t> kWord176{176};
 constexpr uint32_t kHome = 840;  // x +840, y +842, z +844
 constexpr field<int16_t> kHomeX{840};
 constexpr field<int16_t> kHomeZ{844};
@@ -163,12 +160,12 @@ uint32_t St19_sentry_init(module_instance* m, uint32_t work) {
       load_u8(m, kBlockRoomC) == kBlockRoomCValue)
     store_u8(m, kBlockOn, 1);
   w.set(kAngleX, 0);
-  w.set(kWord176, 0);
-  w.set(kWord110, 0);
-  w.set(kWord72, 0);
+  w.set(kWorkStartHitPointsWord, 0);
+  w.set(kWorkHitPoints, 0);
+  w.set(kapu::kObjVelZ, 0);
   w.set(kSpeed, 0);
   w.set(kMotionData, kMotion);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kapu::kObjAnimNumber, 0);
   w.set(kapu::kObjSubStep, 0);
   set_action_step0(w, 0);

@@ -28,11 +28,11 @@ constexpr uint32_t kBurnRecords = 0x80117A64;  // 10-byte records
 constexpr uint32_t kBurnRecordBytes = 10;
 
 // Fields.
-constexpr field<int16_t> kFallSpeed{70};
-constexpr field<int16_t> kFallAccel{78};
+constexpr field<int16_t> kFallSpeed = kapu::kObjVelY;
+constexpr field<int16_t> kFallAccel = kapu::kObjAccelY;
 constexpr field<int8_t> kContactDamage{115};
-constexpr field<uint8_t> kFrameFlags{166};
-constexpr field<uint8_t> kLastFrame{167};
+constexpr field<uint8_t> kFrameFlags = kapu::kObjAnimEvent;
+constexpr field<uint8_t> kLastFrame = kapu::kObjAnimControl;
 constexpr uint32_t kParts = kapu::kObjPartPos;
 constexpr uint32_t kPartCount = 5;
 constexpr uint32_t kGun1Matrix = 552, kGun2Matrix = 616;
@@ -40,14 +40,12 @@ constexpr uint32_t kVolumePoint = 720;
 constexpr uint32_t kBodyHit = 744;
 constexpr uint32_t kHitReceiver = 768;
 constexpr field<uint32_t> kHeldShotWork{784};
-constexpr field<int16_t> kPitch1{816};
-constexpr field<int16_t> kPitch2{818};
 constexpr field<int16_t> kVolleyDelay{836};
 constexpr field<int16_t> kRandom{838};
 constexpr field<uint8_t> kAttackPhase{841};
 constexpr field<uint8_t> kAttackScratch{842};
 constexpr field<uint8_t> kVolleyPhase{843};
-constexpr field<uint8_t> kByte844{844};
+constexpr field<uint8_t> kSetupClearedByte{844};  // cleared by the set-up
 constexpr field<uint8_t> kFlash{14};
 
 // An arm: hit record, hit points, part, emitter word and smoke point.
@@ -60,8 +58,8 @@ struct arm {
   int32_t side;  // of the smoke point
 };
 constexpr arm kArms[] = {
-    {752, field<int16_t>{812}, 1, field<uint32_t>{712}, 728, -1688},
-    {760, field<int16_t>{814}, 3, field<uint32_t>{716}, 736, 1688},
+    {kArm1Hit, kArmHp1, 1, kArm1Emitter, kArm1Smoke, -1688},
+    {kArm2Hit, kArmHp2, 3, kArm2Emitter, kArm2Smoke, 1688},
 };
 constexpr int32_t kSmokeVertical = -3392;
 
@@ -179,7 +177,7 @@ uint32_t St19_turret_init(module_instance* m, uint32_t work) {
   w.set(kContactDamage, r.get(kClassContact));
   w.set(kArms[0].hp, r.get(kClassArmStrength) << 4);
   w.set(kVolleyPhase, 0);
-  w.set(kByte844, 0);
+  w.set(kSetupClearedByte, 0);
   w.set(kArms[0].emitter, 0);
   w.set(kArms[1].emitter, 0);
   for (uint32_t k = 0; k < kPartCount; ++k) store_u16(m, part(work, k) + 6, kColourNormal);
@@ -240,7 +238,7 @@ uint32_t St19_turret_arm_damage(module_instance* m, uint32_t work) {
     if (w.get(a.hp) >= 0) continue;
     const uint32_t s = w.at(a.smoke);
     if (const uint32_t e = w.get(a.emitter)) {
-      for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + 28 + 2 * i, load_u16(m, s + 2 * i));
+      for (uint32_t i = 0; i < 3; ++i) store_u16(m, e + kapu::kSmallPos + 2 * i, load_u16(m, s + 2 * i));
       continue;
     }
     w.set(a.emitter, Particle_burst_spawn2(m, kSt19Particles, s, port::load_u8(m, kSmokeParams),

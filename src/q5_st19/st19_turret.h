@@ -36,6 +36,15 @@ constexpr uint32_t kCommandRealign = 0x04;
 constexpr field<uint8_t> kNextArm{11};
 constexpr uint32_t kVec16 = 788;   // 16.16 scratch vector
 constexpr uint32_t kVec = 804;     // i16 scratch vector
+// The two arms: hit records, hit points, emitter words and smoke points.
+constexpr uint32_t kArm1Hit = 752, kArm2Hit = 760;
+constexpr field<int16_t> kArmHp1{812};
+constexpr field<int16_t> kArmHp2{814};
+constexpr field<uint32_t> kArm1Emitter{712};
+constexpr field<uint32_t> kArm2Emitter{716};
+constexpr uint32_t kArm1Smoke = 728, kArm2Smoke = 736;
+constexpr field<int16_t> kPitch1{816};  // the arms' gun pitches
+constexpr field<int16_t> kPitch2{818};
 constexpr field<int16_t> kChargeDelay{820};
 constexpr field<uint8_t> kAttackFlags{845};
 constexpr uint32_t kHeldShot = 0x01, kOwnsHeading = 0x08;

@@ -35,8 +35,6 @@ constexpr field<uint8_t> kVolleyPhase{843};
 constexpr field<uint8_t> kReleaseDelay{846};
 constexpr field<uint8_t> kVolleyCount{847};
 constexpr field<uint32_t> kHeldShotWork{784};
-constexpr field<int16_t> kArmHp1{812};
-constexpr field<int16_t> kArmHp2{814};
 
 // An arm's gun part, gun matrix, pitch and side part.
 struct gun {
@@ -45,7 +43,7 @@ struct gun {
   field<int16_t> pitch;
   int32_t hold_x;
 };
-constexpr gun kGuns[] = {{400, 552, field<int16_t>{816}, -1024}, {416, 616, field<int16_t>{818}, 1024}};
+constexpr gun kGuns[] = {{400, 552, kPitch1, -1024}, {416, 616, kPitch2, 1024}};
 constexpr int16_t kHoldY = 4576, kHoldZ = -352;
 
 constexpr int32_t kCarrierAhead = 3072;
@@ -72,20 +70,20 @@ void volley_shot(module_instance* m, guest_rec& w, uint32_t side_part, uint32_t 
                  int32_t side_sign) {
   const uint32_t s = func_80031518(m);
   if (s == 0) return;
-  store_u8(m, s + 0, 3);
-  store_u8(m, s + 2, 1);
-  store_u8(m, s + 4, 0);
+  store_u8(m, s + kapu::kObjFlags.offset, 3);
+  store_u8(m, s + kapu::kObjClass.offset, 1);
+  store_u8(m, s + kapu::kObjRoutine.offset, 0);
   store_u8(m, s + 15, 4);
   store_u16(m, s + 100, heading);
-  for (uint32_t i = 0; i < 3; ++i) store_u16(m, s + 20 + 2 * i, load_u16(m, w.at(side_part) + 2 * i));
-  st19_mech::set_pos16(m, s + 28, load_s16(m, s + 20), load_s16(m, s + 22), load_s16(m, s + 24));
-  func_8002FFC4(m, s + 20, s + 28, uint32_t(w.get(kapu::kObjHeading)), uint32_t(load_s16(m, entry)),
+  for (uint32_t i = 0; i < 3; ++i) store_u16(m, s + kapu::kObjPos + 2 * i, load_u16(m, w.at(side_part) + 2 * i));
+  st19_mech::set_pos16(m, s + kapu::kObjPos16, load_s16(m, s + kapu::kObjPos), load_s16(m, s + kapu::kObjPosY.offset), load_s16(m, s + kapu::kObjPosZ.offset));
+  func_8002FFC4(m, s + kapu::kObjPos, s + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)), uint32_t(load_s16(m, entry)),
                 uint32_t(load_s16(m, entry + 2)), uint32_t(side_sign * load_s16(m, entry + 4)));
   func_80030058(m, w.at(kVec16), load_u16(m, s + 100), kVolleySpeed, 0, 0);
   func_80030150(m, w.at(kVec16), w.at(kVec));
-  store_u16(m, s + 68, uint32_t(load_s16(m, w.at(kVec)) * 256));
-  store_u16(m, s + 70, 0);
-  store_u16(m, s + 72, uint32_t(load_s16(m, w.at(kVec) + 4) * 256));
+  store_u16(m, s + kapu::kObjVelX.offset, uint32_t(load_s16(m, w.at(kVec)) * 256));
+  store_u16(m, s + kapu::kObjVelY.offset, 0);
+  store_u16(m, s + kapu::kObjVelZ.offset, uint32_t(load_s16(m, w.at(kVec) + 4) * 256));
 }
 
 }  // namespace
@@ -134,10 +132,10 @@ uint32_t St19_turret_charge_shot(module_instance* m, uint32_t work) {
     if (charge) {
       if (const uint32_t s = func_80031518(m)) {
         w.set(kHeldShotWork, s);
-        store_u8(m, s + 0, 1);
-        store_u8(m, s + 2, 2);
-        store_u8(m, s + 3, 0);
-        store_u8(m, s + 4, 0);
+        store_u8(m, s + kapu::kObjFlags.offset, 1);
+        store_u8(m, s + kapu::kObjClass.offset, 2);
+        store_u8(m, s + kapu::kObjSubtype.offset, 0);
+        store_u8(m, s + kapu::kObjRoutine.offset, 0);
         store_u8(m, s + 13, 2);
         w.set(kReleaseDelay, kReleaseFrames);
         w.set(kAttackFlags, w.get(kAttackFlags) | kHeldShot);
@@ -150,17 +148,17 @@ uint32_t St19_turret_charge_shot(module_instance* m, uint32_t work) {
   }
   const uint32_t s = w.get(kHeldShotWork);
   const uint32_t gp = w.at(g.part_pos);
-  store_u16(m, s + 20, uint32_t(g.hold_x));
-  store_u16(m, s + 22, uint32_t(kHoldY));
-  store_u16(m, s + 24, uint32_t(kHoldZ));
-  ApplyMatrix(m, w.at(g.matrix), s + 20, s + 28);
-  for (uint32_t i = 0; i < 3; ++i) store_u16(m, s + 20 + 2 * i, load_u16(m, gp + 2 * i) + load_u16(m, s + 28 + 4 * i));
-  st19_mech::set_pos16(m, s + 28, load_s16(m, s + 20), load_s16(m, s + 22), load_s16(m, s + 24));
+  store_u16(m, s + kapu::kObjPos, uint32_t(g.hold_x));
+  store_u16(m, s + kapu::kObjPosY.offset, uint32_t(kHoldY));
+  store_u16(m, s + kapu::kObjPosZ.offset, uint32_t(kHoldZ));
+  ApplyMatrix(m, w.at(g.matrix), s + kapu::kObjPos, s + kapu::kObjPos16);
+  for (uint32_t i = 0; i < 3; ++i) store_u16(m, s + kapu::kObjPos + 2 * i, load_u16(m, gp + 2 * i) + load_u16(m, s + kapu::kObjPos16 + 4 * i));
+  st19_mech::set_pos16(m, s + kapu::kObjPos16, load_s16(m, s + kapu::kObjPos), load_s16(m, s + kapu::kObjPosY.offset), load_s16(m, s + kapu::kObjPosZ.offset));
   if (w.get(kAttackScratch) == 0) {
     w.set(kAttackScratch, 1);
     return 0;
   }
-  const uint32_t h = func_80031198(m, gp, s + 20);
+  const uint32_t h = func_80031198(m, gp, s + kapu::kObjPos);
   turn_heading(w, int16_t(func_80031BEC(m, gp, kapu::kPl0Pos, h, kTurn)));
   const uint32_t p = uint32_t(w.get(g.pitch));
   if (p == 0 || p > kPitchFree)
@@ -170,7 +168,7 @@ uint32_t St19_turret_charge_shot(module_instance* m, uint32_t work) {
     w.set(kReleaseDelay, w.get(kReleaseDelay) - 1);
     return 0;
   }
-  store_u16(m, s + 100, func_80031198(m, gp, s + 20));
+  store_u16(m, s + 100, func_80031198(m, gp, s + kapu::kObjPos));
   store_u8(m, s + 12, port::load_u8(m, s + 12) - kShotTaken);
   w.set(kAttackScratch, 0);
   if (arm != 0) {

@@ -15,7 +15,7 @@ constexpr field<uint8_t> kEndRequest{14};
 constexpr field<int8_t> kLength{15};
 constexpr uint32_t kOrigin = 20, kOrigin16 = 28, kOriginCopy = 172;
 constexpr uint32_t kStep = 68;
-constexpr field<uint32_t> kCollision{120};
+constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
 constexpr uint32_t kMatrix = 140, kMatrixBytes = 32;
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kSlots = 204, kSlotBytes = 8, kSlotCount = 8, kRecordStride = 4;
@@ -139,7 +139,7 @@ uint32_t St1a_beam_aim(module_instance* m, uint32_t work) {
     port::store_u16(m, work + kOriginCopy + 2 * a, uint32_t(o16 >> 16));
     port::store_u16(m, work + kStep + 2 * a, uint32_t((kStepReach * va) >> 1));
   }
-  for (uint32_t k = 0; k < 24; k += 4) store_u32(m, work + 44 + k, load_u32(m, work + kOrigin + k));
+  for (uint32_t k = 0; k < 24; k += 4) store_u32(m, work + kapu::kObjPrevPos + k, load_u32(m, work + kOrigin + k));
   s.set(kapu::kVecX, uint32_t(kWidth));
   s.set(kapu::kVecY, uint32_t(kWidth));
   s.set(kapu::kVecZ, uint32_t(w.get(kLength) * kLengthUnit));

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -19,11 +20,9 @@ constexpr field<uint8_t> kFadeTimer{10};
 constexpr field<int16_t> kY{22};
 constexpr field<int32_t> kX16{28}, kY16{32}, kZ16{36};
 constexpr field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
-constexpr field<uint32_t> kWord76{76};
 constexpr field<int16_t> kAccel{78};
-constexpr field<int16_t> kHalf80{80};
 constexpr field<int16_t> kScale{110};
-constexpr field<uint32_t> kCollision{120};
+constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kPosCopy = 172;
 constexpr field<int16_t> kYCopy{174};
@@ -61,9 +60,9 @@ constexpr uint32_t kVolumeSize = 64, kHitKind = 0xA000, kBlastAttack = 0x0400004
                    kRecordFlags = 128;
 
 void save_previous(module_instance* m, uint32_t work) {
-  copy8(m, work + 28, work + 52);
-  copy8(m, work + 20, work + 44);
-  copy8(m, work + 36, work + 60);
+  copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
+  copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
+  copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
 }
 
 void spin_matrix(module_instance* m, uint32_t work, uint32_t angle, int32_t sx, int32_t sy, int32_t sz) {
@@ -124,8 +123,8 @@ uint32_t St1a_blast_init(module_instance* m, const st1a_blast_tables& c, uint32_
     w.set(kCollision, c.collision);
     clear8(m, work + kHitRecord);
     clear8(m, work + kGroup188);
-    w.set(kHalf80, 0);
-    w.set(kWord76, 0);
+    w.set(kapu::kObjAccelZ, 0);
+    w.set(kWorkAccelXY, 0);
     place16(m, w);
     save_previous(m, work);
     w.set(kObjState, kSkim);
@@ -140,12 +139,12 @@ uint32_t St1a_blast_init(module_instance* m, const st1a_blast_tables& c, uint32_
   w.set(kVelX, 0);
   w.set(kapu::kObjClass, kClassBlast);
   w.set(kScale, 0);
-  w.set(kWord76, 0);
+  w.set(kWorkAccelXY, 0);
   w.set(kVelZ, 0);
   w.set(kVelY, uint32_t(port::load_s16(m, c.speeds + 2 * sub)));
   w.set(kAccel, uint32_t(port::load_s16(m, c.accels + 2 * sub)));
   place16(m, w);
-  w.set(kHalf80, 0);
+  w.set(kapu::kObjAccelZ, 0);
   save_previous(m, work);
   w.set(kColour, kFullColour);
   w.set(kObjState, w.get(kObjState) + 1);
@@ -243,7 +242,7 @@ uint32_t St1a_blast_skim(module_instance* m, uint32_t work) {
   const field<int32_t> p16[3] = {kX16, kY16, kZ16};
   for (uint32_t a = 0; a < 3; ++a) {
     const uint32_t v = uint32_t(w.get(p16[a]) >> 16);
-    port::store_u16(m, work + 20 + 2 * a, v);
+    port::store_u16(m, work + kapu::kObjPos + 2 * a, v);
     port::store_u16(m, work + kPosCopy + 2 * a, v);
   }
   if (const uint32_t fx = cloud_at(m, w)) {

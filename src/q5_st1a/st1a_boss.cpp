@@ -120,8 +120,8 @@ uint32_t St1a_boss_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjPos16X, int32_t(kStartX) << 16);
   w.set(kapu::kObjPos16Y, int32_t(kStartY) * 65536);
   store_u32(m, work + kapu::kObjPos16 + 8, uint32_t(int32_t(kStartZ) << 16));
-  port::store_u16(m, work + 100, 0);
-  port::store_u16(m, work + 102, 0);
+  port::store_u16(m, work + stage_common::kWorkFamilyHalfLow.offset, 0);
+  port::store_u16(m, work + stage_common::kWorkFamilyHalfHigh.offset, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjGroundRec, 0);
   store_u32(m, work + kapu::kObjAngles, 0);
@@ -129,7 +129,7 @@ uint32_t St1a_boss_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjState, 1);
   w.set(kBsVariant, port::load_u8(m, kapu::kDifficulty) > 1 ? 1 : 0);
   keep_frame_start(m, work);
-  store_u32(m, work + 16, 0);
+  store_u32(m, work + kapu::kObjExamineBox.offset, 0);
   w.set(kBsAnimNumber, 0);
   w.set(kBsAnimKey, 0);
   w.set(kapu::kObjBehaviour, 0);

@@ -6,6 +6,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st1a {
 namespace {
@@ -19,12 +20,11 @@ constexpr field<int16_t> kY{22};
 constexpr field<int32_t> kY16{32};
 constexpr field<int16_t> kSpeed{70};
 constexpr field<int16_t> kFlight{76};
-constexpr field<int16_t> kGravity{78};
+constexpr field<int16_t> kGravity = kapu::kObjAccelY;
 constexpr uint32_t kRotation = 84, kPrevRotation = 92;
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kHitPoints{110};
-constexpr field<uint32_t> kCollisionWord{120};
-constexpr field<uint32_t> kModel{136};
+constexpr field<uint32_t> kCollisionWord = kapu::kObjGroundRec;
+constexpr field<uint32_t> kModel = kapu::kObjModel;
 constexpr uint32_t kMatrix = 140, kMatrixBytes = 32;
 constexpr uint32_t kDrawPos = 172;
 constexpr field<int16_t> kDrawJoint{178};
@@ -49,7 +49,7 @@ constexpr field<uint8_t> kOwnerOrders{14};
 constexpr field<uint8_t> kOwnerSignals{15};
 constexpr uint32_t kOwnerPos = 20;
 constexpr field<int16_t> kOwnerY{22};
-constexpr field<int16_t> kOwnerHeading{86};
+constexpr field<int16_t> kOwnerHeading = kapu::kObjHeading;
 constexpr uint32_t kOwnerJoints = 384, kJointBytes = 8;
 constexpr field<uint16_t> kOwnerColour{390};
 constexpr field<int16_t> kOwnerJoint6Y{434};
@@ -86,7 +86,7 @@ constexpr uint32_t kShakeFrames = 16, kShakeSize = 1024, kShakeFall = 8192;
 constexpr uint32_t kLandSound = 480;
 // A 72-byte effect's fields.
 constexpr field<uint16_t> kFxClassSubtype{2};
-constexpr field<uint8_t> kFxRow{13}, kFxDamageRow{14}, kFxByte15{15};
+constexpr field<uint8_t> kFxRow{13}, kFxDamageRow{14};
 constexpr uint32_t kFxPos = 56;
 constexpr field<int16_t> kFxX{56}, kFxY{58}, kFxZ{60};
 
@@ -143,7 +143,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   store_u32(m, work + kRotation, 0);
   store_u32(m, work + kRotation + 4, 0);
   w.set(kOwner, owner);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   w.set(kObjFlags, w.get(kObjFlags) | kInitFlags);
   w.set(kModel, load_u32(m, owner + kModel.offset));
   w.set(kScaleX, kFull);
@@ -166,10 +166,10 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
 uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  copy8(m, work + 20, work + 44);
-  copy8(m, work + 28, work + 52);
+  copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
+  copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
   copy8(m, work + kRotation, work + kPrevRotation);
-  copy8(m, work + 36, work + 60);
+  copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   w.set(kRandom, rand(m));
   guest_rec owner = owner_of(m, w);
   if (w.get(kFlags188) & kOnJoint) {
@@ -215,7 +215,7 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
     const uint32_t matrix = owner.addr + kOwnerMatrices + uint32_t(int32_t(kMatrixBytes) * w.get(kJoint));
     for (uint32_t k = 0; k < kMatrixBytes; k += 4) store_u32(m, work + kMatrix + k, load_u32(m, matrix + k));
   }
-  copy8(m, work + 20, work + kDrawPos);
+  copy8(m, work + kapu::kObjPos, work + kDrawPos);
   w.set(kDrawJoint, uint32_t(w.get(kJoint)));
   if (w.get(kFlags188) & kFinished) restart(w, kSubRest, kFinished);
   if (w.get(kCountdown) != 0) w.set(kCountdown, uint32_t(w.get(kCountdown) - 1));
@@ -301,7 +301,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
       if (w.get(kJoint) == kLandingJoint) {
         if (const uint32_t fx = spawn_fx(m, kLandClassSubtype, owner.addr + kOwnerPos)) {
           guest_rec e{m, fx};
-          e.set(kFxByte15, kLandKind);
+          e.set(kapu::kFxParam3, kLandKind);
           e.set(kFxY, func_80048E6C(m, work));
           Sound_call2(m, kLandSound, work + kapu::kObjPos);
         }

@@ -8,6 +8,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_boss.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st1a {
 namespace st1a_boss {
@@ -30,8 +31,6 @@ constexpr int32_t kCentreZ = 1024;
 // The charge's sparks: 72-byte works of class 29, from part 11 or 15 by
 // the frame's parity.
 constexpr uint32_t kSparkFlags = 5, kSparkClass = 29, kSparkSubtype = 34;
-constexpr field<uint8_t> kSparkByte13{13};
-constexpr field<uint8_t> kSparkByte14{14};
 constexpr uint32_t kSparkPos = 56;
 constexpr int16_t kSparkY = -31;
 constexpr uint32_t kPartLeft = 11, kPartRight = 15;
@@ -53,8 +52,8 @@ void spark(module_instance* m, uint32_t work) {
   s.set(kapu::kObjFlags, kSparkFlags);
   s.set(kapu::kObjClass, kSparkClass);
   s.set(kapu::kObjSubtype, kSparkSubtype);
-  s.set(kSparkByte13, 0);
-  s.set(kSparkByte14, 1);
+  s.set(kapu::kFxParam1, 0);
+  s.set(kapu::kFxParam2, 1);
   const uint32_t part = (port::load_u16(m, kapu::kFrameCounter) & 1) ? kPartLeft : kPartRight;
   const uint32_t from = work + kapu::kObjPartPos + 8 * part;
   store_u32(m, p + kSparkPos, load_u32(m, from));

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "src/q5_st1a/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -43,8 +44,8 @@ constexpr uint32_t kPlayerRun = 1;
 constexpr uint32_t kFadeSkip = 8;
 
 // Cast fields the steps write.
-constexpr field<int16_t> kVSpeed{70};
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint16_t> kCastCue{12};  // +12 and +13 in one store
 constexpr field<uint8_t> kEmitterLife{13};
 constexpr field<uint8_t> kCastByte251{251};
@@ -58,7 +59,6 @@ constexpr int32_t kSparksAfter = 200;
 constexpr uint32_t kSparkEvery = 4;
 constexpr uint32_t kSparkFlags = 5;
 constexpr uint32_t kSparkClassKind = 0x0280;  // common class 0x80, subtype 2
-constexpr field<uint8_t> kSparkByte13{13};
 constexpr uint32_t kSparkPos = 56;
 
 // The scene's end.
@@ -125,9 +125,9 @@ void spark(module_instance* m, uint32_t ev) {
   guest_rec s{m, w};
   s.set(kapu::kObjFlags, kSparkFlags);
   s.set(kapu::kObjClassSubtype, kSparkClassKind);
-  s.set(field<uint8_t>{12}, 0);
-  s.set(kSparkByte13, 3);
-  s.set(field<uint8_t>{14}, 0);
+  s.set(kapu::kFxParam0, 0);
+  s.set(kapu::kFxParam1, 3);
+  s.set(kapu::kFxParam2, 0);
   const uint32_t point = cast(m, ev, 0) + kCastPoints + 8 * ((t / kSparkEvery) % kCastPointCount);
   store_u32(m, w + kSparkPos, load_u32(m, point));
   store_u32(m, w + kSparkPos + 4, load_u32(m, point + 4));

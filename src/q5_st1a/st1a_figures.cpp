@@ -26,7 +26,6 @@ constexpr field<uint8_t> kVariant{12};
 constexpr field<uint8_t> kWalkLeft{13};
 constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 constexpr uint32_t kCleared112 = 112;
-constexpr field<uint32_t> kCleared100{100};
 
 // Puppet fields.
 constexpr field<uint8_t> kRequest{12};
@@ -52,7 +51,7 @@ void setup_after_bind(module_instance* m, uint32_t work) {
   store_u32(m, work + kapu::kObjScale + 4, kScaleColour);
   store_u32(m, work + kCleared112, 0);
   store_u32(m, work + kCleared112 + 4, 0);
-  w.set(kCleared100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   store_u32(m, work + kapu::kObjVel, 0);
   store_u32(m, work + kapu::kObjVel + 4, 0);
   rebuild_pos16(m, work);

@@ -52,7 +52,7 @@ static_assert(kLastSpawnB == 0x80130660);
 constexpr uint32_t kOpeningAnim = 48;
 constexpr uint32_t kFadeOpening = 6;
 constexpr uint32_t kFreeScene = 0x156;
-constexpr field<uint8_t> kPlayerAnimRequest{172};
+constexpr field<uint8_t> kPlayerAnimRequest = kapu::kObjAnimNumber;
 constexpr uint32_t kFullSound = 127;
 constexpr uint32_t kNextStage = 0x1B;
 constexpr uint32_t kNextRoom = 1;

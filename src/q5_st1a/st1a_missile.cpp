@@ -21,7 +21,7 @@ constexpr field<uint8_t> kLaunch{12};
 constexpr field<int16_t> kVelX{68}, kVelZ{72};
 constexpr uint32_t kVel = 68, kAccel = 76, kAim = 204;
 constexpr field<int16_t> kSpeed{110};
-constexpr field<uint32_t> kCollision{120};
+constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
 constexpr uint32_t kMatrix = 140, kPosCopy = 172;
 constexpr field<int16_t> kScale{178};
 constexpr field<uint32_t> kColour{180};
@@ -44,9 +44,9 @@ constexpr uint32_t kLaunchSound = 501, kChargeSound = 500;
 constexpr uint32_t kSpinUnit = 128, kHalfTurn = 2048;
 
 void copy_block(module_instance* m, uint32_t work) {
-  copy8(m, work + 28, work + 52);
-  copy8(m, work + 20, work + 44);
-  copy8(m, work + 36, work + 60);
+  copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
+  copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
+  copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
 }
 
 // The position from the owner's launch point.
@@ -103,8 +103,8 @@ uint32_t St1a_missile_init(module_instance* m, const st1a_missile_tables& c, uin
   w.set(kVelX, 0);
   w.set(kVelZ, 0);
   w.set(kObjState, w.get(kObjState) + 1);
-  copy8(m, work + 28, work + 52);
-  copy8(m, work + 36, work + 60);
+  copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
+  copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   w.set(kSpin, w.get(kSpin) + 1);
   St1a_missile_matrix(m, work);
   Sound_call2(m, kChargeSound, work + kapu::kObjPos);
@@ -168,7 +168,7 @@ namespace {
 constexpr field<uint8_t> kBurstStarted{9};
 constexpr field<uint8_t> kFrames{10};
 constexpr field<uint32_t> kSteps{9};  // +9, +10, +11 cleared with the state
-constexpr field<int16_t> kVelY{70};
+constexpr field<int16_t> kVelY = kapu::kObjVelY;
 constexpr field<int32_t> kX16{28}, kY16{32}, kZ16{36};
 constexpr field<uint32_t> kTarget{184};
 constexpr field<uint32_t> kContact{196};

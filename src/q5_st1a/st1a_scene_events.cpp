@@ -60,8 +60,8 @@ constexpr uint32_t kClass19 = 19;
 constexpr uint32_t kClass19Routine = 2;
 constexpr int32_t kClass19Y = -193 * 65536;
 constexpr int32_t kClass19Z = 2300 * 65536;
-constexpr uint32_t kClass19Byte15 = 1;
-constexpr field<uint8_t> kObjByte15{15};
+constexpr uint32_t kClass19ParamTop = 1;
+constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};  // the parameter word's top byte
 constexpr uint32_t kKeepAcrossRooms = 0x20;
 
 // ---- the boss event ----
@@ -341,7 +341,7 @@ uint32_t St1a_class19_place(module_instance* m) {
   w.set(kapu::kObjPos16X, 0);
   w.set(kapu::kObjPos16Y, kClass19Y);
   w.set(kapu::kObjPos16Z, kClass19Z);
-  w.set(kObjByte15, kClass19Byte15);
+  w.set(kParamTopByte, kClass19ParamTop);
   w.set(kapu::kObjHeading, 0);
   func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);
   w.set(kapu::kObjRunFlags, w.get(kapu::kObjRunFlags) | kKeepAcrossRooms);

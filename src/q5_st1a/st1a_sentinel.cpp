@@ -237,7 +237,7 @@ uint32_t St1a_sentinel_init(module_instance* m, uint32_t work) {
   w.set(kSnMaxLife, life);
   w.set(kSnLife, life);
   w.set(kSnCollision, 0);
-  store_u32(m, work + 16, 0);
+  store_u32(m, work + kapu::kObjExamineBox.offset, 0);
   const int32_t q = life / 10;
   for (uint32_t i = 0; i < 4; ++i) store_u32(m, kThresholds + 4 * i, uint32_t(kThresholdTenths[i] * q));
   store_u32(m, kThresholds + 16, uint32_t(kNoThreshold));

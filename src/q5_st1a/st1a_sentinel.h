@@ -6,6 +6,7 @@
 // routines of the action table, called by address.
 #pragma once
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st1a/prelude.h"
 
 namespace q5_st1a {
@@ -23,7 +24,7 @@ constexpr field<int16_t> kSnSpinSpeed{102};
 constexpr field<int16_t> kSnLife{110};
 constexpr field<int16_t> kSnMaxLife{176};
 constexpr field<int16_t> kSnLifeBefore{178};
-constexpr field<uint32_t> kSnCollision{120};
+constexpr field<uint32_t> kSnCollision = kapu::kObjGroundRec;
 constexpr uint32_t kSnPartList = 248;         // part k's record at +248 + 4k
 constexpr uint32_t kSnPartColour0 = 390;      // part k's colour at +390 + 8k
 constexpr uint32_t kSnPartMatrix0 = 576;

@@ -9,6 +9,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_sentinel.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st1a {
 namespace st1a_sentinel {
@@ -38,7 +39,6 @@ constexpr uint32_t kSoundSink = 476, kSoundAway = 477, kSoundBack = 522, kSoundB
 // The dust: a 72-byte work of class 29, subtype 66, scattered 128 about
 // the sentinel on the ground.
 constexpr uint32_t kDustFlags = 5, kDustClass = 29, kDustSubtype = 66;
-constexpr field<uint8_t> kDustByte12{12}, kDustByte13{13}, kDustByte14{14};
 constexpr field<int16_t> kDustX{56}, kDustY{58}, kDustZ{60};
 constexpr uint32_t kScatterMask = 0xFF;
 constexpr int32_t kScatterHalf = 128;
@@ -76,9 +76,9 @@ void dust(module_instance* m, guest_rec w) {
   d.set(kapu::kObjFlags, kDustFlags);
   d.set(kapu::kObjClass, kDustClass);
   d.set(kapu::kObjSubtype, kDustSubtype);
-  d.set(kDustByte12, 1);
-  d.set(kDustByte13, 1);
-  d.set(kDustByte14, 0);
+  d.set(kapu::kFxParam0, 1);
+  d.set(kapu::kFxParam1, 1);
+  d.set(kapu::kFxParam2, 0);
   d.set(kDustX, int16_t(w.get(kapu::kObjPosX) + int32_t(rand(m) & kScatterMask) - kScatterHalf));
   d.set(kDustY, int16_t(ground(m, w.addr)));
   d.set(kDustZ, int16_t(w.get(kapu::kObjPosZ) + int32_t(rand(m) & kScatterMask) - kScatterHalf));

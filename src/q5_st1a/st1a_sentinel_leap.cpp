@@ -10,6 +10,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_boss.h"
 #include "src/q5_st1a/st1a_sentinel.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st1a {
 namespace st1a_sentinel {
@@ -37,9 +38,7 @@ constexpr uint32_t kSwingStrength = 30, kSwingAngle = 2048, kSwingReach = 3072;
 // Landing effects: 72-byte works on the ground under the sentinel.
 constexpr uint32_t kEffectFlags = 5;
 constexpr uint32_t kShockClass = 128, kShockSubtype = 6;
-constexpr field<uint8_t> kShockByte15{15};
 constexpr uint32_t kDustClass = 29, kDustSubtype = 65;
-constexpr field<uint8_t> kDustByte12{12}, kDustByte13{13}, kDustByte14{14};
 constexpr uint32_t kEffectPos = 56;
 constexpr field<int16_t> kEffectX{56}, kEffectY{58}, kEffectZ{60};
 constexpr uint32_t kScatterMask = 0x1FF;
@@ -129,7 +128,7 @@ uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work) {
       const uint32_t shock = effect(m, kShockClass, kShockSubtype, w.get(kapu::kObjPosX),
                                     floor, w.get(kapu::kObjPosZ));
       if (shock == 0) break;
-      guest_rec{m, shock}.set(kShockByte15, 2);
+      guest_rec{m, shock}.set(kapu::kFxParam3, 2);
       sound(m, kSoundShock, work);
       sound(m, kSoundLand, work);
       break;
@@ -142,9 +141,9 @@ uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work) {
         const uint32_t dust = effect(m, kDustClass, kDustSubtype, x, y, z);
         if (dust != 0) {
           guest_rec d{m, dust};
-          d.set(kDustByte12, 1);
-          d.set(kDustByte13, 2);
-          d.set(kDustByte14, 0);
+          d.set(kapu::kFxParam0, 1);
+          d.set(kapu::kFxParam1, 2);
+          d.set(kapu::kFxParam2, 0);
           Swing_Camera2(m, kSwingStrength, kSwingAngle, kSwingReach, dust + kEffectPos);
         }
       }

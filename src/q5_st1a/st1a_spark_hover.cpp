@@ -9,6 +9,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/q5_st1a/st1a_scene_actors.h"
 #include "src/q5_st1a/st1a_actor_kit.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st1a {
 namespace {
@@ -30,7 +31,6 @@ constexpr field<uint8_t> kSparkCount{12};
 // The spark: a common effect work (class 0x80, kind 0x41).
 constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint16_t> kFxClassKind{2};
-constexpr field<uint8_t> kFxByte13{13};
 constexpr uint32_t kFxPos = 56;
 constexpr uint32_t kFxSparkClassKind = 0x4180;
 constexpr uint32_t kFxRunDraw = 5;
@@ -181,7 +181,7 @@ uint32_t St1a_spark_actor_spark(module_instance* m, uint32_t work) {
   const uint32_t fx = func_80031618(m);
   if (fx == 0) return 0;
   guest_rec e{m, fx}, w{m, work};
-  e.set(kFxByte13, 3);
+  e.set(kapu::kFxParam1, 3);
   e.set(kFxClassKind, kFxSparkClassKind);
   e.set(kFxFlags, kFxRunDraw);
   const uint32_t record = kSparkOffsets + 8 * w.get(kSparkCount);

@@ -13,6 +13,7 @@
 // list, growing by 8 with each new cell.
 #pragma once
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st1a/prelude.h"
 
 namespace q5_st1a {
@@ -40,7 +41,7 @@ constexpr uint32_t kSwellPos = 56;
 constexpr field<int16_t> kSwellY{58};
 constexpr field<int16_t> kSwellScale{62};
 constexpr field<uint32_t> kSwellColour{64};
-constexpr field<int16_t> kSwellSpeed{68};
+constexpr field<int16_t> kSwellSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kSwellAccel{70};
 
 // State 0: speed and acceleration from the kind's row, the model bound,

@@ -21,8 +21,9 @@ using kapu::kEvActive;
 // The event state's bytes as these events use them.
 constexpr field<uint8_t> kStep{4};
 constexpr field<uint8_t> kSubStep{5};
-constexpr field<uint8_t> kByte6{6};
-constexpr field<uint8_t> kByte7{7};
+// The event work's third and fourth private bytes, cleared when a step begins.
+constexpr field<uint8_t> kPrivateThird{kapu::kEvPrivate.offset + 2};
+constexpr field<uint8_t> kPrivateFourth{kapu::kEvPrivate.offset + 3};
 constexpr field<int32_t> kCountdown = kapu::kEvTimer;
 constexpr field<int32_t> kPanFrames = kapu::kEvStepCount;
 constexpr uint8_t kScriptEnded = 255;
@@ -183,9 +184,9 @@ uint32_t St1b_player_hold_step(module_instance* m, uint32_t ev) {
   store_u32(m, kapu::kEventCameraAngles, kHoldAngle);
   store_u32(m, kapu::kEventCameraAngles + 4, 0);
   store_u32(m, kapu::kEventCameraAngles + 8, 0);
-  e.set(kByte7, 0);
+  e.set(kPrivateFourth, 0);
   e.set(kSubStep, 0);
-  e.set(kByte6, 0);
+  e.set(kPrivateThird, 0);
   e.set(kStep, e.get(kStep) + 1);
   return 0;
 }

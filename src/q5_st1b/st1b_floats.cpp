@@ -22,9 +22,9 @@ constexpr uint32_t kExitFlags = 0x80113E5C;
 
 constexpr uint32_t kFloatBase = 808;  // the base height halfword
 constexpr field<int8_t> kCounter{12};
-constexpr field<int16_t> kSpeed{68};
-constexpr field<int16_t> kVSpeed{70};
-constexpr field<int16_t> kSideSpeed{72};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
+constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
 constexpr uint8_t kFloatFlags = 0x42;
 constexpr uint32_t kNoAnim = 0xFF;
 constexpr int32_t kBobAmplitude = 320;  // x rsin: 20 units in 16.16

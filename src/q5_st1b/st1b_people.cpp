@@ -28,7 +28,7 @@ constexpr field<uint8_t> kAnimGate = kapu::kObjBehaviour;      // the greeter's
 constexpr field<uint8_t> kQuestionAnimGate = kObjSubState;      // the question NPC's
 constexpr field<uint16_t> kStateStep{8};                        // +8 and +9 in one store
 constexpr field<uint32_t> kBytes11To14{11};
-constexpr field<uint8_t> kByte15{15};
+constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};  // the parameter word's top byte
 constexpr field<uint8_t> kRoutineIndex = kapu::kObjRoutine;
 constexpr field<int8_t> kQuestionMessage{12};
 constexpr field<uint32_t> kRecord{16};
@@ -138,9 +138,9 @@ uint32_t St1b_greeter_talk(module_instance* m, uint32_t work) {
     case 1: {
       if (port::load_u16(m, kapu::kFadeRunning) != 0) return 0;
       store_u8(m, kapu::kPl0HoldAnim, kPlayerGreetPose);
-      point.set(field<uint32_t>{0}, uint32_t(w.get(kTalkX)));
-      point.set(field<uint32_t>{4}, uint32_t(w.get(kTalkY) - kTalkLift));
-      point.set(field<uint32_t>{8}, uint32_t(w.get(kTalkZ)));
+      point.set(kapu::kVecX, uint32_t(w.get(kTalkX)));
+      point.set(kapu::kVecY, uint32_t(w.get(kTalkY) - kTalkLift));
+      point.set(kapu::kVecZ, uint32_t(w.get(kTalkZ)));
       const uint32_t h = func_80031198(m, kapu::kPl0Pos, work + kObjPos);
       func_80039FAC(m, point.addr, kCameraDistance, h + kFullTurn,
                     load_u32(m, kapu::kCameraPitchParam));
@@ -176,7 +176,7 @@ uint32_t St1b_greeter_talk(module_instance* m, uint32_t work) {
       set_player_drawn(m);
       w.set(kObjSubState, 0);
       w.set(kBytes11To14, 0);
-      w.set(kByte15, 0);
+      w.set(kParamTopByte, 0);
       w.set(kStateStep, 0);
       w.set(kRoutineIndex, kHandOverRoutine);
       return 0;

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st1d {
 namespace {
@@ -39,18 +40,17 @@ constexpr field<uint8_t> kStep{10};
 constexpr field<uint16_t> kSubStateStep{9};
 constexpr field<uint16_t> kClassSubtype{2};
 constexpr field<uint8_t> kRoutine{4};
-constexpr field<uint8_t> kByte5{5};
-constexpr field<int16_t> kAngleX{84};
-constexpr field<int16_t> kAngleZ{88};
+constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
+constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 constexpr field<int16_t> kHitPoints{110};
 constexpr field<int16_t> kMaxHitPoints{176};
 constexpr field<int16_t> kLastHitPoints{178};
 constexpr field<int8_t> kHitKind{115};
-constexpr field<uint32_t> kCollision{120};
-constexpr field<uint8_t> kAnimEnded{167};
-constexpr field<int16_t> kScaleX{344};
-constexpr field<int16_t> kScaleY{346};
-constexpr field<int16_t> kScaleZ{348};
+constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
+constexpr field<uint8_t> kAnimEnded = kapu::kObjAnimControl;
+constexpr field<int16_t> kScaleX = kapu::kObjScaleX;
+constexpr field<int16_t> kScaleY = kapu::kObjScaleY;
+constexpr field<int16_t> kScaleZ = kapu::kObjScaleZ;
 constexpr uint32_t kRootMatrix = 352;
 constexpr uint32_t kPartPos = 384;  // part i at +384 + 8 i
 constexpr uint32_t kVec = 776;      // 16.16 scratch
@@ -343,9 +343,9 @@ uint32_t St1d_attachment_wreck(module_instance* m, uint32_t work) {
       x.set(kClassSubtype, kSparkClass);
       x.set(kObjFlags, kSparkFlags);
       x.set(kHolderSlot, w.get(kRandom) & 3);
-      port::store_u16(m, e + 56, uint32_t(off.get(kapu::kSvX) + p.get(kapu::kSvX)));
+      port::store_u16(m, e + kapu::kSmallPos2, uint32_t(off.get(kapu::kSvX) + p.get(kapu::kSvX)));
       port::store_u16(m, e + 58, uint32_t(off.get(kapu::kSvY) + p.get(kapu::kSvY)));
-      port::store_u16(m, e + 60, uint32_t(off.get(kapu::kSvZ) + p.get(kapu::kSvZ)));
+      port::store_u16(m, e + kapu::kSmallPos2 + 4, uint32_t(off.get(kapu::kSvZ) + p.get(kapu::kSvZ)));
     }
   }
   w.set(kWreckTimer, (t - 1) & 0xFF);
@@ -390,7 +390,7 @@ uint32_t St1d_attachment_holder_init(module_instance* m, uint32_t work) {
     x.set(kObjClass, kClassAttachment);
     x.set(kObjSubtype, k);
     x.set(kRoutine, 0);
-    x.set(kByte5, 0);
+    x.set(stage_common::kWorkPlaceParam, 0);
     x.set(kObjFlags, 1);
     x.set(kObjHeading, uint32_t(w.get(kObjHeading)));
     x.set(kOwnerSlot, w.get(kOwnerSlot));

@@ -61,6 +61,7 @@ constexpr uint32_t kSlowFadeStep = 1, kUsualFadeStep = 4;
 // The scene-models work (EVE_WORK class 6) and the caption crawl (72-byte
 // class 34), kept through room switches.
 constexpr uint32_t kSceneModelsClass = 6;
+constexpr field<uint8_t> kModelReady{15};  // of the scene-models work
 constexpr uint32_t kCrawlClass = 34;
 constexpr uint8_t kKeep = kapu::kFxKeepThroughRooms;
 
@@ -206,7 +207,7 @@ uint32_t St1e_event_scene_setup(module_instance* m) {
   const uint32_t w = func_800316BC(m);
   if (w == 0) return 0;
   guest_rec r{m, w};
-  r.set(field<uint8_t>{15}, 0);
+  r.set(kModelReady, 0);
   r.set(kapu::kObjClass, kSceneModelsClass);
   r.set(kObjFlags, 1);
   r.set(kObjRunFlags, r.get(kObjRunFlags) | kKeep);

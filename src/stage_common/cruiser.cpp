@@ -6,6 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -17,12 +18,11 @@ using kapu::kObjPos16;
 using kapu::kObjSubState;
 
 constexpr uint32_t kAngles = 84, kMatrix = 140, kHome = 172;
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeeds{68};      // forward and vertical speed
-constexpr field<int16_t> kSideSpeed{72};
-constexpr field<int16_t> kAngleX{84};
-constexpr field<int16_t> kBank{88};
-constexpr field<uint32_t> kWord100{100};
+constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
+constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
+constexpr field<int16_t> kBank = kapu::kObjAngleZ;
 constexpr field<int16_t> kSize{110};
 constexpr field<uint32_t> kData{16};
 constexpr field<uint32_t> kColour{180};
@@ -121,7 +121,7 @@ uint32_t Cruiser_init(module_instance* m, const cruiser_tables& c, uint32_t work
   guest_rec w{m, work};
   clear8(m, work + kAngles);
   clear8(m, work + 112);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   clear8(m, work + kapu::kObjVel);
   copy8(m, work + kObjPos, work + kHome);
   w.set(kObjFlags, uint8_t(w.get(kObjFlags) | kFlagModel));

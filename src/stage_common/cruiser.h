@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
@@ -29,7 +30,7 @@ struct cruiser_tables {
 constexpr field<uint16_t> kCruiserFlags{188};  // bit 0: behaviour finished
 constexpr field<int16_t> kCruiserTimer{192};
 constexpr field<int16_t> kCruiserPoint{196};
-constexpr field<int16_t> kCruiserAccel{76};
+constexpr field<int16_t> kCruiserAccel = kapu::kObjAccelX;
 
 uint32_t Cruiser_main(module_instance* m, const cruiser_tables& c, uint32_t work);
 uint32_t Cruiser_init(module_instance* m, const cruiser_tables& c, uint32_t work);

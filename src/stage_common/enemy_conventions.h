@@ -39,12 +39,23 @@ using kapu::kObjSubStep;
 constexpr field<uint8_t> kWorkPlaceParam{5};
 
 constexpr field<int16_t> kWorkGravity = kapu::kObjAccelY;  // added to +70 while airborne
+// The x and y components of the velocity and of the acceleration, each pair
+// as one word (one store clears both).
+constexpr field<uint32_t> kWorkVelXY{kapu::kObjVelX.offset};
+constexpr field<uint32_t> kWorkAccelXY{kapu::kObjAccelX.offset};
+// +100..+103: each family's own (a turn speed, a heading to turn to, a
+// shot's heading and pitch, tint bytes); a set-up clears them as one word.
+constexpr field<uint32_t> kWorkFamilyWord{100};
+constexpr field<int16_t> kWorkFamilyHalfLow{kWorkFamilyWord.offset};
+constexpr field<int16_t> kWorkFamilyHalfHigh{kWorkFamilyWord.offset + 2};
 constexpr field<int16_t> kWorkHitPoints{110};
 constexpr field<uint8_t> kWorkAirborne = kapu::kObjAirborne;  // 0 once on the ground
 constexpr field<uint8_t> kWorkPrevAirborne{117};
 constexpr field<uint32_t> kWorkCollRecord = kapu::kObjGroundRec;  // 12-byte collision record, or 0
 constexpr field<uint32_t> kWorkPlayerDist = kapu::kObjDistPl0;  // squared, horizontal
 constexpr field<int16_t> kWorkStartHitPoints{176};
+// The start hit points and the halfword after them, cleared as one word.
+constexpr field<uint32_t> kWorkStartHitPointsWord{kWorkStartHitPoints.offset};
 constexpr field<uint16_t> kWorkColour = kapu::kObjColour;  // 15-bit model colour
 constexpr field<uint32_t> kWork268Colour{180};             // 24-bit, 268-byte works
 

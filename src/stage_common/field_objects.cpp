@@ -9,7 +9,7 @@ namespace {
 constexpr field<uint32_t> kHitWord{860};  // first word of the work's hit result record
 
 // The mover's work.
-constexpr field<int16_t> kMoverSpeedChange{76};  // positive speeding up, negative braking
+constexpr field<int16_t> kMoverSpeedChange = kapu::kObjAccelX;  // positive speeding up, negative braking
 constexpr field<int16_t> kMoverPitch = kapu::kObjAngleX;
 constexpr uint32_t kHeadingAlongX = 0x400;
 constexpr uint32_t kHeadingBackward = 0x800;

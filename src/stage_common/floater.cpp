@@ -81,10 +81,10 @@ uint32_t Floater_init(module_instance* m, const floater_tables& c, uint32_t work
   guest_rec w{m, work};
   w.set(kFloaterPitch, 0);
   w.set(kFloaterSpeeds, 0);
-  w.set(kFloaterWord76, 0);
+  w.set(stage_common::kWorkAccelXY, 0);
   w.set(kFloaterRoll, 0);
   w.set(kFloaterSide, 0);
-  w.set(kFloaterWord80, 0);
+  w.set(kapu::kObjAccelZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kFloaterFlags);
   func_8002F9C4(m, work, 0);
   func_80036478(m, work + kFloaterSight, kFloaterSightKind, kFloaterSightHeight);

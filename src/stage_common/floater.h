@@ -5,21 +5,20 @@
 // it away tumbling, and it bursts.
 #pragma once
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
 
 // The floater's fields of its 268-byte work (the header, state bytes and
 // previous-position block are the common ones).
-constexpr field<int16_t> kFloaterForward{68};
-constexpr field<int16_t> kFloaterVertical{70};
+constexpr field<int16_t> kFloaterForward = kapu::kObjVelX;
+constexpr field<int16_t> kFloaterVertical = kapu::kObjVelY;
 constexpr field<uint32_t> kFloaterSpeeds{68};   // forward and vertical in one store
-constexpr field<int16_t> kFloaterSide{72};
-constexpr field<uint32_t> kFloaterWord76{76};   // +76 and the gravity +78
-constexpr field<int16_t> kFloaterGravity{78};
-constexpr field<int16_t> kFloaterWord80{80};
-constexpr field<int16_t> kFloaterPitch{84};
-constexpr field<int16_t> kFloaterRoll{88};
+constexpr field<int16_t> kFloaterSide = kapu::kObjVelZ;
+constexpr field<int16_t> kFloaterGravity = kapu::kObjAccelY;
+constexpr field<int16_t> kFloaterPitch = kapu::kObjAngleX;
+constexpr field<int16_t> kFloaterRoll = kapu::kObjAngleZ;
 constexpr uint32_t kFloaterMatrix = 140;
 constexpr uint32_t kFloaterDrawPos = 172;       // +20..+27 with the bob on y
 constexpr field<int16_t> kFloaterDrawY{174};

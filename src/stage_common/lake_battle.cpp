@@ -46,6 +46,9 @@ constexpr uint32_t kCameraFlagByte = kapu::kCameraModeByte + 2;
 
 // The foe: the entrance start of class 12 at its lake position.
 constexpr uint32_t kFoeClass = 12;
+// The body's bytes the spawn writes: a mark set to 1 and the carrier's slot id.
+constexpr field<uint8_t> kFoeSpawnMark{15};
+constexpr field<uint8_t> kFoeCarrierSlot{12};
 constexpr int32_t kFoeX = -512, kFoeY = -1, kFoeZ = -5632, kFoeHeading = 3072;
 
 // Mark tables of 6-byte records: kind, test, i16 x, i16 z.
@@ -170,8 +173,8 @@ uint32_t Lake_carrier_spawn(module_instance* m, uint32_t event) {
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjHeading, uint32_t(p.heading));
   w.set(kapu::kObjSubtype, first ? kCarrierSubtypeFirst : kCarrierSubtypeLater);
-  port::store_u16(m, work + 72, 0);
-  store_u32(m, work + 68, 0);
+  port::store_u16(m, work + kapu::kObjVelZ.offset, 0);
+  store_u32(m, work + kapu::kObjVelX.offset, 0);  // with the vertical speed
   copy_bytes(m, work + kObjPos, work + kapu::kObjPrevPos, 8);
   copy_bytes(m, work + kObjPos16, work + kapu::kObjPrevPos16, 8);
   copy_bytes(m, work + kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8, 8);
@@ -192,8 +195,8 @@ uint32_t Lake_foe_spawn(module_instance* m) {
   w.set(kapu::kObjSubtype, 0);
   set_pos(m, work, kFoeX, kFoeY, kFoeZ);
   w.set(kapu::kObjHeading, uint32_t(kFoeHeading));
-  w.set(field<uint8_t>{15}, 1);
-  w.set(field<uint8_t>{12}, port::load_u8(m, load_u32(m, kCarrierWord) + kapu::kObjSlotId.offset));
+  w.set(kFoeSpawnMark, 1);
+  w.set(kFoeCarrierSlot, port::load_u8(m, load_u32(m, kCarrierWord) + kapu::kObjSlotId.offset));
   store_u32(m, kFoeWord, work);
   return 0;
 }

@@ -11,15 +11,12 @@ using kapu::fx_copy8;
 
 constexpr field<uint8_t> kLifetime{11};
 constexpr field<uint8_t> kDamage{14};
-constexpr field<uint8_t> kKind{15};
 constexpr uint32_t kHitRecord = 188;
 constexpr field<uint32_t> kHitWord{kHitRecord};
 constexpr field<uint8_t> kHitWordTop{kHitRecord + 3};
 constexpr uint32_t kReachedPlayer = 0x02;  // bit 25 of the hit word
 
-// Kind bits.
-constexpr uint32_t kAnimated = 0x01;
-constexpr uint32_t kSmall = 0x02;
+// Kind bits (with kLobAnimated and kLobSmall).
 constexpr uint32_t kSparesCells = 0x04;
 constexpr uint32_t kAltFrames = 0x08;
 constexpr uint32_t kStrong = 0x10;
@@ -76,8 +73,8 @@ uint32_t Lob_shot_init(module_instance* m, const lob_shot_frames& c, uint32_t wo
   guest_rec w{m, work};
   w.set(kShotSprTurn, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawnAndTurned);
-  const uint32_t kind = w.get(kKind);
-  if (kind & kAnimated) {
+  const uint32_t kind = w.get(kLobShotKind);
+  if (kind & kLobAnimated) {
     set_cell(m, w, frame_table(c, kind));
     w.set(kShotSprColour, kColourNeutral);
     w.set(kShotSprTexture, kTextureAnimated);
@@ -90,7 +87,7 @@ uint32_t Lob_shot_init(module_instance* m, const lob_shot_frames& c, uint32_t wo
   shot_sprite_at_position(w);
   int32_t size;
   uint32_t damage;
-  if (kind & kSmall) {
+  if (kind & kLobSmall) {
     damage = kDamageSmall;
     size = kSizeSmall;
   } else {
@@ -117,8 +114,8 @@ uint32_t Lob_shot_fly(module_instance* m, const lob_shot_frames& c, uint32_t wor
   guest_rec w{m, work};
   const uint32_t life = (w.get(kLifetime) - 1) & 0xFF;
   w.set(kLifetime, life);
-  const uint32_t kind = w.get(kKind);
-  if (kind & kAnimated) {
+  const uint32_t kind = w.get(kLobShotKind);
+  if (kind & kLobAnimated) {
     // QUIRK: a lifetime past 240 would index before the table.
     const int32_t frame = port::rem_s(int32_t(kLifeFull) - int32_t(life), int32_t(kFrames));
     set_cell(m, w, frame_table(c, kind) + 2 * uint32_t(frame));
@@ -162,7 +159,7 @@ uint32_t Lob_shot_burst(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t effect = func_80031618(m);
   if (effect != 0) {
-    if (w.get(kKind) & kAnimated) {
+    if (w.get(kLobShotKind) & kLobAnimated) {
       Fx_setup_80_42(m, work, effect);
     } else {
       Fx_setup_83(m, work, effect);

@@ -1,6 +1,7 @@
 #include "src/stage_common/npc.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -147,9 +148,9 @@ uint32_t Npc_init(module_instance* m, const npc_frame_tables& c, uint32_t work) 
   w.set(kNpcSizeZWord, size.z);
   w.set(kNpcTalkFlags, kTalkAddressable);
   w.set(kapu::kObjAngleX, 0);
-  w.set(field<uint32_t>{kapu::kObjExamineBox.offset}, c.talk_zone);
-  w.set(field<uint32_t>{176}, 0);
-  w.set(field<int16_t>{110}, 0);
+  w.set(kapu::kObjExamineBox, c.talk_zone);
+  w.set(kWorkStartHitPointsWord, 0);
+  w.set(kWorkHitPoints, 0);
   w.set(kNpcSpeed, 0);
   w.set(kNpcTimer, 0);
   copy8(m, work + kapu::kObjPos, work + kNpcHome);

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -128,7 +129,7 @@ void fill_work(module_instance* m, uint32_t rec, uint32_t pool, uint32_t work) {
     return;
   }
   w.set(kapu::kObjRoutine, r.get(kAreaPlaceRoutine));
-  w.set(field<uint8_t>{kapu::kObjRoutine.offset + 1}, r.get(kAreaPlaceByte5));
+  w.set(kWorkPlaceParam, r.get(kAreaPlaceRoutineByte));
   fx_copy8(m, rec + kAreaPlacePos, work + kapu::kObjPos);
   fx_copy8(m, rec + kAreaPlacePos, work + kapu::kObjPrevPos);
   for (uint32_t base : {kapu::kObjPos16, kapu::kObjPrevPos16}) {

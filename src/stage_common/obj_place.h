@@ -36,7 +36,7 @@ constexpr field<uint8_t> kAreaPlacePool{1};
 constexpr field<uint8_t> kAreaPlaceClass{2};
 constexpr field<uint8_t> kAreaPlaceSubtype{3};
 constexpr field<uint8_t> kAreaPlaceRoutine{4};
-constexpr field<uint8_t> kAreaPlaceByte5{5};
+constexpr field<uint8_t> kAreaPlaceRoutineByte{5};  // the byte after the routine index
 constexpr field<uint8_t> kAreaPlaceFacing{7};  // 256ths of a turn
 constexpr field<uint32_t> kAreaPlaceParam{8};
 constexpr uint32_t kAreaPlacePos = 12;         // x, y, z and a fourth halfword

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -17,7 +18,6 @@ constexpr uint32_t kPlayerY = kapu::kPl00Work + kapu::kObjPosY.offset;
 constexpr field<int16_t> kBob{70};   // the float's bob amplitude (the hop's speed)
 constexpr field<int16_t> kBase{78};  // the float's bob base height (the hop's gravity)
 constexpr field<int16_t> kAngle90{90};
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kSpin{102};
 constexpr uint32_t kClearedBlock = 112;  // 8 bytes cleared at the start
 constexpr field<int16_t> kHitPoints{110};
@@ -27,7 +27,7 @@ constexpr field<uint32_t> kColour{180};
 constexpr field<uint16_t> kRequests{188};   // bit 0 restart, bit 1 attack volume
 constexpr field<uint16_t> kRandom{190};
 constexpr field<int16_t> kTimer{192};       // then the bob phase
-constexpr field<int16_t> kWord194{194};
+constexpr field<int16_t> kSetupClearedHalf{194};  // cleared by the set-up
 constexpr uint32_t kHitRecord = 196;
 constexpr uint32_t kRestart = 0x0001;
 constexpr uint32_t kCarriesVolume = 0x0002;
@@ -160,14 +160,14 @@ uint32_t Pickup_init(module_instance* m, const pickup_tables& c, uint32_t work) 
   w.set(kapu::kObjAngleZ, 0);
   w.set(kAngle90, 0);
   port::clear_bytes(m, work + kClearedBlock, 8);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   fx_copy8(m, work + kapu::kObjPos, work + kDrawPos);
   port::clear_bytes(m, work + kapu::kObjVel, 8);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawnBits);
   w.set(kapu::kObjHeading, (w.get(kapu::kFxParam0) & kHeadingBits) * kHeadingEighth);
   func_8002F9C4(m, work, 0);
   w.set(kTimer, 0);
-  w.set(kWord194, 0);
+  w.set(kSetupClearedHalf, 0);
   w.set(kRequests, 0);
   build_matrix(m, work, f.local(0));
   w.set(kHitPoints, kStartHitPoints);

@@ -25,7 +25,7 @@ constexpr field<int8_t> kClimbVariant{13};
 constexpr field<uint8_t> kRowVolley{11};  // shots of a volley minus 1
 
 constexpr uint32_t kSwivelScratch = 0x1F80013C;  // the swivel the posing applies
-constexpr field<uint8_t> kAnimMarker{166};       // not 0 on the frames with a step
+constexpr field<uint8_t> kAnimMarker = kapu::kObjAnimEvent;       // not 0 on the frames with a step
 
 constexpr uint32_t kSetUpFlags = kClimbDamageable | kClimbReactive | kClimbVolume | kClimbChecking;
 constexpr uint32_t kFloorStart = 0x7F;  // placement bits: start on the floor
@@ -284,7 +284,7 @@ uint32_t Ruin_climber_init(module_instance* m, const ruin_climber_tables& c, uin
   port::clear_bytes(m, work + kClimbShotCooldown.offset, 8);
   w.set(kClimbFlagNumber, uint16_t(w.get(kRuinFlagParam)));
   w.set(kWorkCollRecord, c.body);
-  w.set(field<uint32_t>{16}, 0);
+  w.set(kapu::kObjExamineBox, 0);
   const int16_t hp = int16_t(row.get(kRowHitPoints) * kHitPointUnit);
   w.set(kRuinPrevHitPoints, hp);
   w.set(kRuinMaxHitPoints, hp);

@@ -26,8 +26,8 @@ struct ruin_climber_tables {
 };
 
 // The climber's fields past the header (1444-byte work).
-constexpr field<int16_t> kClimbVertical{70};  // sixteenths a frame, negative up
-constexpr field<int16_t> kClimbGravity{78};
+constexpr field<int16_t> kClimbVertical = kapu::kObjVelY;  // sixteenths a frame, negative up
+constexpr field<int16_t> kClimbGravity = kapu::kObjAccelY;
 constexpr field<int16_t> kClimbFlags{1248};
 constexpr field<uint16_t> kClimbRandom{1250};
 constexpr field<int16_t> kClimbTimer{1252};

@@ -32,8 +32,8 @@ struct ruin_giant_tables {
 // The giant's fields past the header.
 constexpr field<uint8_t> kGiantPlanned{13};     // entered when a turn ends
 constexpr field<uint8_t> kGiantDebris{11};
-constexpr field<int16_t> kGiantFall{70};
-constexpr field<int16_t> kGiantFallStep{78};
+constexpr field<int16_t> kGiantFall = kapu::kObjVelY;
+constexpr field<int16_t> kGiantFallStep = kapu::kObjAccelY;
 constexpr field<int16_t> kGiantFlags{1248};
 constexpr field<uint16_t> kGiantRandom{1250};
 constexpr field<int16_t> kGiantTimer{1252};

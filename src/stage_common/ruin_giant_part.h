@@ -25,11 +25,11 @@ struct giant_part_tables {
 // The part's fields past the header (268-byte work).
 constexpr field<int8_t> kPartJoint{13};  // the giant's model part it rides on
 constexpr field<int16_t> kPartVelX{68};
-constexpr field<int16_t> kPartVelY{70};
-constexpr field<int16_t> kPartVelZ{72};
+constexpr field<int16_t> kPartVelY = kapu::kObjVelY;
+constexpr field<int16_t> kPartVelZ = kapu::kObjVelZ;
 constexpr field<uint32_t> kPartSpeedWord{68};  // +68 and +70 in one write
 constexpr field<uint32_t> kPartAccelWord{76};  // +76 and +78 in one write
-constexpr field<int16_t> kPartAccel{76};
+constexpr field<int16_t> kPartAccel = kapu::kObjAccelX;
 constexpr uint32_t kPartMatrix = 140;
 constexpr uint32_t kPartDrawPos = 172;  // position, model part number in its last halfword
 constexpr field<int16_t> kPartDrawJoint{178};

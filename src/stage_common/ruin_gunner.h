@@ -29,10 +29,10 @@ constexpr field<uint8_t> kGunParams{12};       // bit 0x10: variant 1
 constexpr field<int8_t> kGunWakeLength{13};    // charge length after a dormant wait
 constexpr field<uint8_t> kGunFaceThen{14};     // sub-state after the face-player turn
 constexpr field<uint8_t> kGunLevel{15};        // bits 0-6 multiply the hit points
-constexpr field<int16_t> kGunHopSpeed{68};     // also the last rush's x velocity
-constexpr field<int16_t> kGunFallSpeed{70};
+constexpr field<int16_t> kGunHopSpeed = kapu::kObjVelX;     // also the last rush's x velocity
+constexpr field<int16_t> kGunFallSpeed = kapu::kObjVelY;
 constexpr field<int16_t> kGunRushVz{72};
-constexpr field<int16_t> kGunGravity{78};
+constexpr field<int16_t> kGunGravity = kapu::kObjAccelY;
 constexpr field<int16_t> kGunFlags{808};
 constexpr field<uint16_t> kGunRandom{810};
 constexpr field<int16_t> kGunTimer{812};

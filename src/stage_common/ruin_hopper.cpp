@@ -48,10 +48,10 @@ uint32_t Ruin_hopper_init(module_instance* m, const ruin_hopper_tables& c, uint3
   w.set(kapu::kObjScaleZ, kHopperScale);
   w.set(kWorkColour, kColourNormal);
   w.set(kHopperSpeeds, 0);
-  w.set(kHopperWord76, 0);
+  w.set(stage_common::kWorkAccelXY, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kHopperSide, 0);
-  w.set(kHopperWord80, 0);
+  w.set(kapu::kObjAccelZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
   func_80036478(m, work + kHopperSight, kSightKindHopper, kSightHeightHopper);

@@ -9,12 +9,10 @@
 
 namespace stage_common {
 
-constexpr field<int16_t> kHopperForward{68};
-constexpr field<int16_t> kHopperVertical{70};
+constexpr field<int16_t> kHopperForward = kapu::kObjVelX;
+constexpr field<int16_t> kHopperVertical = kapu::kObjVelY;
 constexpr field<uint32_t> kHopperSpeeds{68};  // forward and vertical in one store
-constexpr field<int16_t> kHopperSide{72};
-constexpr field<uint32_t> kHopperWord76{76};
-constexpr field<int16_t> kHopperWord80{80};
+constexpr field<int16_t> kHopperSide = kapu::kObjVelZ;
 constexpr field<int16_t> kHopperMeter{178};  // flip meter, decays by 1 a frame
 constexpr uint32_t kHopperSight = 840;
 constexpr field<uint32_t> kHopperSeen{856};

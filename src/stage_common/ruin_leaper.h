@@ -18,9 +18,9 @@ struct ruin_leaper_tables {
 };
 
 // The leaper's fields past the header.
-constexpr field<int16_t> kLeapForward{68};   // sixteenths a frame
-constexpr field<int16_t> kLeapVertical{70};  // sixteenths a frame, negative up
-constexpr field<int16_t> kLeapGravity{78};
+constexpr field<int16_t> kLeapForward = kapu::kObjVelX;   // sixteenths a frame
+constexpr field<int16_t> kLeapVertical = kapu::kObjVelY;  // sixteenths a frame, negative up
+constexpr field<int16_t> kLeapGravity = kapu::kObjAccelY;
 constexpr field<int16_t> kLeapFlags{840};
 constexpr field<uint16_t> kLeapRandom{842};
 constexpr field<int16_t> kLeapTimer{844};

@@ -7,6 +7,7 @@
 #include "src/stage_common/ruin_breakable.h"
 #include "src/stage_common/ruin_giant.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -16,7 +17,6 @@ constexpr field<uint32_t> kPartAnimData = kapu::kObjGroundRec;  // +120
 constexpr uint32_t kPartHitRecord = 224;
 constexpr uint32_t kPartClear84 = 84;   // +84..+91
 constexpr uint32_t kPartClear112 = 112;  // +112..+119
-constexpr field<uint32_t> kPartWord100{100};
 constexpr uint32_t kPartTimers = 192;   // +192..+199
 constexpr field<int32_t> kPartScaleX{244};
 constexpr field<int32_t> kPartScaleZ{252};
@@ -47,11 +47,11 @@ constexpr uint32_t kHitClassShift = 4;
 uint32_t Ruin_giant_part_init(module_instance* m, const giant_part_setup& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kPartGiant, func_80036294(m, uint32_t(int32_t(load_s8(m, work + 12)))));
+  w.set(kPartGiant, func_80036294(m, uint32_t(int32_t(load_s8(m, work + kapu::kObjParam.offset)))));
   if (!(w.get(kPartFlags) & kStartHidden))
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   port::clear_bytes(m, work + kPartClear112, 8);
-  w.set(kPartWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   port::clear_bytes(m, work + kPartClear84, 8);
   w.set(kapu::kObjModel, guest_rec{m, w.get(kPartGiant)}.get(kapu::kObjModel));
   w.set(kPartHitWord, 0);

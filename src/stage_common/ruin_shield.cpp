@@ -6,6 +6,7 @@
 #include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/ruin_shield_fields.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -99,7 +100,7 @@ uint32_t Ruin_shield_init(module_instance* m, const ruin_shield_tables& c, uint3
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kShieldGroundStates, 0);
-  w.set(kShieldWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);

@@ -10,7 +10,6 @@ namespace stage_common {
 
 constexpr field<uint8_t> kShieldHomeGuard = kapu::kObjSubtype;  // not 0: keeps to its home
 constexpr field<uint8_t> kShieldPlacement{12};  // low 3 bits x 512: the starting heading
-constexpr field<uint32_t> kShieldWord100{100};
 constexpr field<uint16_t> kShieldGroundStates{116};  // +116 and +117 in one store
 constexpr field<int16_t> kShieldPrevHitPoints{178};
 constexpr uint32_t kShieldBodyPoint = kapu::kObjPartPos;      // part 0, +384

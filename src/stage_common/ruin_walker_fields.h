@@ -11,8 +11,8 @@ namespace stage_common {
 
 constexpr field<uint8_t> kWalkerTurnSide{14};   // not 0: the quarter turn goes up
 constexpr field<uint8_t> kWalkerLookMark{15};   // 3 from a look-around on
-constexpr field<int16_t> kWalkerSpeed{68};
-constexpr field<int16_t> kWalkerVSpeed{70};
+constexpr field<int16_t> kWalkerSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kWalkerVSpeed = kapu::kObjVelY;
 constexpr field<uint32_t> kWalkerSpeeds{68};    // speed and vertical speed in one store
 constexpr field<int8_t> kWalkerRed{100};
 constexpr field<int8_t> kWalkerGreen{101};
@@ -22,7 +22,7 @@ constexpr field<uint8_t> kWalkerShown{103};
 constexpr field<int8_t> kWalkerBodyValue{115};
 constexpr field<uint8_t> kWalkerCollMode{116};  // 1 while jumping
 constexpr field<uint8_t> kWalkerEvent{166};
-constexpr field<uint8_t> kWalkerControl{167};   // 0xFF: the animation has ended
+constexpr field<uint8_t> kWalkerControl = kapu::kObjAnimControl;   // 0xFF: the animation has ended
 constexpr field<uint32_t> kWalkerCollision{196};
 constexpr field<uint8_t> kWalkerBlockedByte{197};
 constexpr field<int16_t> kWalkerPower{200};

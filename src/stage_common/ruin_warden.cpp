@@ -19,15 +19,14 @@ using kapu::kObjVelY;
 
 // The current animation frame: its number and its control byte (non-zero
 // on the animation's last frame).
-constexpr field<uint8_t> kAnimFrame{164};
-constexpr field<uint8_t> kAnimControl{167};
+constexpr field<uint8_t> kAnimFrame = kapu::kObjAnimPose;
+constexpr field<uint8_t> kAnimControl = kapu::kObjAnimControl;
 constexpr uint32_t kOnScreenLastFrame = 0x80;  // of the run flags +6
 
 constexpr field<int16_t> kRotX{84}, kRotZ{88}, kSideSpeed{72}, kAccelZ{80};
 constexpr field<uint32_t> kSpeedWord{68};  // forward speed; the vertical one cleared with it
-constexpr field<int16_t> kForward{68};
-constexpr field<uint32_t> kWord76{76};
-constexpr field<int16_t> kPrevFacing{94};
+constexpr field<int16_t> kForward = kapu::kObjVelX;
+constexpr field<int16_t> kPrevFacing = kapu::kObjPrevHeading;
 constexpr field<uint32_t> kReceiverSource{1288};  // source x, y as one word
 constexpr field<uint32_t> kReceiverWord2{1284};
 constexpr field<uint32_t> kInAreaWord2{1268};
@@ -166,7 +165,7 @@ uint32_t Ruin_warden_init(module_instance* m, const ruin_warden_tables& c, uint3
   w.set(kSideSpeed, 0);
   w.set(kAccelZ, 0);
   w.set(kSpeedWord, 0);
-  w.set(kWord76, 0);
+  w.set(kWorkAccelXY, 0);
   for (uint32_t k = 0; k < 3; ++k) port::store_u16(m, work + kapu::kObjScale + 2 * k, kScale);
   w.set(kWorkColour, kColourNormal);
   w.set(kObjFlags, w.get(kObjFlags) | kapu::kObjFlagDrawn);

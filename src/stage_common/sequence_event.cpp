@@ -43,6 +43,7 @@ constexpr int16_t kCast0Heading = 2600;
 // The play-time screen: background records (56 bytes, flags byte +0),
 // the pools that mask 0x56 releases, its waits and its message.
 constexpr uint32_t kBgRecBytes = 56;
+constexpr field<uint8_t> kBgFlags{0};
 constexpr uint8_t kBgShown = 3;
 constexpr uint32_t kReleaseMask = 0x56, kReleaseFlag = 0x80;
 constexpr int32_t kSwapFrame = 300, kTextReadyFrame = 300, kTextEndFrame = 1500;
@@ -92,8 +93,8 @@ void show_and_advance(module_instance* m, uint32_t ev, uint32_t s) {
 
 void bg_flags(module_instance* m, uint32_t rec, bool shown) {
   guest_rec r{m, kapu::kBgModelRecs + kBgRecBytes * rec};
-  const uint8_t f = r.get(field<uint8_t>{0});
-  r.set(field<uint8_t>{0}, shown ? f | kBgShown : f & ~kBgShown);
+  const uint8_t f = r.get(kBgFlags);
+  r.set(kBgFlags, shown ? f | kBgShown : f & ~kBgShown);
 }
 
 // The event's end: the CD stopped, the player and camera given back, the

@@ -2,6 +2,7 @@
 #include "src/stage_common/serpent.h"
 #include "src/stage_common/serpent_fields.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 #include <initializer_list>
 
@@ -12,7 +13,6 @@ using kapu::kObjPos;
 using kapu::kObjPos16;
 
 constexpr uint32_t kBaseAliveBit = 0x01;
-constexpr field<uint32_t> kBaseWord100{100};
 constexpr field<int8_t> kBasePlace{12};        // the serpent's placement record, signed
 constexpr field<uint8_t> kBaseEyeSlotA{13};
 constexpr field<uint8_t> kBaseEyeSlotB{14};
@@ -194,7 +194,7 @@ uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uin
     const uint32_t r = c.places + kPlaceBytes * uint32_t(int32_t(w.get(kBasePlace)));
     guest_rec sw{m, s}, place{m, r};
     for (uint32_t b : {0u, 2u, 3u, 4u, 5u}) store_u8(m, s + b, port::load_u8(m, r + b));
-    sw.set(field<uint32_t>{12}, place.get(kPlaceParams));
+    sw.set(kapu::kObjParam, place.get(kPlaceParams));
     copy8(m, r + kPlacePos, s + kObjPos);
     copy8(m, r + kPlacePos, s + kapu::kObjPrevPos);
     const uint32_t xyz[3] = {uint32_t(sw.get(kapu::kObjPosX)), uint32_t(sw.get(kapu::kObjPosY)),
@@ -210,10 +210,10 @@ uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uin
     sw.set(kapu::kObjPrevHeading, heading);
     sw.set(kapu::kObjAngleZ, 0);
     sw.set(kapu::kObjPrevAngleZ, 0);
-    sw.set(field<uint8_t>{13}, w.get(kapu::kObjSlotId));
+    sw.set(kSerpentBaseSlot, w.get(kapu::kObjSlotId));
   }
   w.set(kapu::kObjAngleX, 0);
-  w.set(kBaseWord100, 0);
+  w.set(stage_common::kWorkFamilyWord, 0);
   clear8(m, work + kapu::kObjVel);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);

@@ -9,7 +9,7 @@ namespace stage_common {
 namespace {
 
 constexpr field<uint8_t> kBaseDeadMark{251};
-constexpr field<int16_t> kBaseRise{70};  // vertical speed of the hop
+constexpr field<int16_t> kBaseRise = kapu::kObjVelY;  // vertical speed of the hop
 constexpr uint32_t kDeadMark = 255;
 constexpr uint32_t kBodyPoint = kapu::kObjPartPos;        // part 0
 constexpr uint32_t kSecondPoint = kapu::kObjPartPos + 8;  // part 1

@@ -39,8 +39,6 @@ constexpr uint32_t kReceiverHeight = uint32_t(-96);
 constexpr int32_t kDyingFrames = 4;
 constexpr field<uint8_t> kOwnerGlowSlotA{13};
 constexpr field<uint8_t> kOwnerGlowSlotB{14};
-constexpr field<uint8_t> kOwnerSlot{13};
-constexpr field<uint32_t> kSerpentWord16{16};
 constexpr field<uint32_t> kSerpentScratchAll{100};
 constexpr field<uint32_t> kSerpentTimers{860};  // +860 and +862 in one store
 constexpr uint32_t kHitPointUnit = 16;
@@ -154,14 +152,14 @@ uint32_t Serpent_init(module_instance* m, const serpent_body_tables& c, uint32_t
   w.set(kSerpentTimers, 0);
   w.set(kSerpentDying, uint32_t(kDyingFrames));
 
-  const uint32_t owner = func_80036294(m, w.get(kOwnerSlot));
+  const uint32_t owner = func_80036294(m, w.get(kSerpentBaseSlot));
   w.set(kSerpentOwner, owner);
   guest_rec o{m, owner};
   w.set(kSerpentGlowA, func_80036294(m, o.get(kOwnerGlowSlotA)));
   w.set(kSerpentGlowB, func_80036294(m, o.get(kOwnerGlowSlotB)));
 
   w.set(kWorkCollRecord, c.collision);
-  w.set(kSerpentWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   store_u32(m, work + kObjState.offset, 1);  // mode 1, sub-state 0, step 0
 
   const uint32_t hp = row.get(kRowHitPoints) * kHitPointUnit;

@@ -42,6 +42,9 @@ constexpr uint32_t kSerpentKnockArmed = 0x0020;
 constexpr uint32_t kSerpentHeadContact = 0x0100;
 constexpr uint32_t kSerpentDyingBit = 0x0800;
 
+// The serpent's +13: the slot id of the base that made it.
+constexpr field<uint8_t> kSerpentBaseSlot{13};
+
 // The base's link flags (byte +15).
 constexpr field<uint8_t> kBaseLink{15};
 constexpr uint32_t kBaseGlowReset = 0x01;

@@ -16,7 +16,7 @@ constexpr uint32_t kSerpentSubBackOff = 11;
 constexpr uint32_t kSerpentSubLunge = 12;
 constexpr uint32_t kSerpentSubBurst = 13;
 
-constexpr field<int16_t> kSerpentSideSpeed{72};
+constexpr field<int16_t> kSerpentSideSpeed = kapu::kObjVelZ;
 constexpr field<uint32_t> kSerpentLastShot{892};
 constexpr field<uint8_t> kSerpentHitTop{831};     // the hit word's kind byte
 constexpr uint32_t kSerpentHitTouchedPlayer = 0x02;  // of that byte

@@ -18,6 +18,11 @@ constexpr field<uint8_t> kShotSprV = kapu::kSpriteRecV.within(kShotSprite);
 constexpr field<int16_t> kShotSprSize = kapu::kSpriteRecHalfSize.within(kShotSprite);
 constexpr field<int16_t> kShotSprTurn = kapu::kSpriteRecTurn.within(kShotSprite);
 
+// The lob shot's kind bits (+15), set by the foes that throw it.
+constexpr field<uint8_t> kLobShotKind{15};
+constexpr uint32_t kLobAnimated = 0x01;
+constexpr uint32_t kLobSmall = 0x02;
+
 // The sprite at the shot's whole-unit position.
 inline void shot_sprite_at_position(guest_rec w) {
   w.set(kShotSprX, uint32_t(w.get(kapu::kObjPosX)));

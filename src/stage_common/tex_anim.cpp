@@ -114,7 +114,7 @@ uint32_t Obj_drawmove_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kMoveRising, 0);
-  w.set(kMoveByte9, 0);
+  w.set(kMoveSubState, 0);
   w.set(kMovePhase, 0);
   w.set(kState, w.get(kState) + 1);
   return 0;

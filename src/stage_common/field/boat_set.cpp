@@ -18,8 +18,7 @@ constexpr uint8_t kShownBits = 0x06;
 constexpr uint8_t kAlive = 0x01;
 constexpr field<uint8_t> kStep = kapu::kObjBehaviour;
 constexpr field<uint8_t> kMoving{12};  // floater: 1 once sailing, no more bobbing
-constexpr field<uint32_t> kWord16{16};
-constexpr field<int16_t> kSpeed{68};
+constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeedWord{68};
 constexpr field<int16_t> kDrift{72};  // the second move component
 constexpr uint32_t kMatrix = 140;
@@ -234,7 +233,7 @@ uint32_t Boat_floater_init(module_instance* m, uint32_t work, uint32_t ext) {
   guest_rec w{m, work}, e{m, ext};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kShownBits);
   bind_model(m, work);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   w.set(kColour, kGrey);
   e.set(kPhase, 0);
   e.set(kBase, uint32_t(w.get(kapu::kObjPosY)));
@@ -288,7 +287,7 @@ uint32_t Boat_carrier_init(module_instance* m, const boat_tables& c, uint32_t wo
   w.set(kColour, kGrey);
   w.set(kSpeedWord, kCarrierSpeed);
   w.set(kDrift, 0);
-  w.set(kWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   e.set(kSpeedAcc, port::shl(kCarrierSpeed, kFixedShift));
   e.set(kDriftAcc, port::shl(uint32_t(w.get(kDrift)), kFixedShift));
   e.set(kHeadingAcc, port::shl(uint32_t(w.get(kapu::kObjHeading)), kFixedShift));

@@ -23,12 +23,11 @@ constexpr uint32_t kCellWidth = 51, kCellHeight = 55, kColumns = 5;
 // The cast actor's fields.
 constexpr uint32_t kBlock = 1248;
 constexpr field<uint8_t> kHold{13};  // non-zero freezes the animation
-constexpr field<uint8_t> kAnim{172};
-constexpr field<uint8_t> kPrevAnim{173};
+constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kPrevAnim = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kAnimPair{172};  // animation, previous animation
 constexpr field<int16_t> kAnimStart{1250};
 constexpr cast_uv_grid kGrid42x51{126, 42, 51, 6};
-constexpr field<uint32_t> kWord120{120};
 constexpr field<uint16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348}, kTint{350};
 constexpr uint32_t kModelScale = 512;
 constexpr uint32_t kNeutralTint = 0x4210;
@@ -117,7 +116,7 @@ uint32_t Cast_model_actor_main(module_instance* m, uint32_t work) {
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
   w.set(kAnimPair, kFirstAnim);
-  w.set(kWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kScaleX, kModelScale);
   w.set(kScaleY, kModelScale);
   w.set(kScaleZ, kModelScale);

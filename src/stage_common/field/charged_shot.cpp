@@ -17,7 +17,7 @@ constexpr field<uint8_t> kRows{11};  // ring rows running; flight frames left
 constexpr field<uint8_t> kCharge{12};
 constexpr uint32_t kReleased = 0x80;
 constexpr field<uint8_t> kIndex{13};
-constexpr field<uint16_t> kHalf14{14};
+constexpr field<uint16_t> kSetupClearedHalf{14};  // cleared by the set-up
 constexpr field<uint32_t> kCoreTexture{136};
 constexpr field<uint32_t> kCoreColour{140};
 constexpr uint32_t kCorePos = 144;
@@ -146,7 +146,7 @@ uint32_t Shot_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjPosY, uint32_t(w.get(kapu::kObjPos16Y) >> 16));
   w.set(kapu::kObjPosZ, uint32_t(w.get(kapu::kObjPos16Z) >> 16));
   w.set(kAge, 0);
-  w.set(kHalf14, 0);
+  w.set(kSetupClearedHalf, 0);
   w.set(kCharge, 0);
   w.set(kStateWord, kStartWord);
   w.set(kCoreWord150, kCoreStartWord);

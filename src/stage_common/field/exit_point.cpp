@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/ingame.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -17,8 +18,6 @@ constexpr field<uint8_t> kBobHold{12};                 // 0: the boat set bobs i
 constexpr field<int8_t> kExitIndex{13};
 constexpr field<uint8_t> kGoesAhead{14};  // 0: refused this time
 constexpr field<uint32_t> kData{16};
-constexpr field<uint32_t> kWord68{68};
-constexpr field<uint16_t> kHalf72{72};
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kGrey = 0x808080;
 // The floating block (work +204): phase, base height.
@@ -77,8 +76,8 @@ uint32_t Exit_point_init(module_instance* m, const exit_point_tables& c, uint32_
   w.set(kBobHold, 0);
   b.set(kBobPhase, 0);
   b.set(kBobBase, uint32_t(w.get(kapu::kObjPosY)));
-  w.set(kHalf72, 0);
-  w.set(kWord68, 0);
+  w.set(kapu::kObjVelZ, 0);
+  w.set(kWorkVelXY, 0);
   w.set(kStep, kWaitTalk);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   return 0;

@@ -10,6 +10,7 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/field/obj_groups.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace stage_common {
 namespace {
@@ -82,8 +83,7 @@ constexpr field<uint8_t> kCastSwitch{9};
 // The effect the cast-show cut spawns (a 72-byte work).
 constexpr field<uint8_t> kFxRun{0};
 constexpr field<uint8_t> kFxClass{2};
-constexpr field<int16_t> kFxHalf12{12};
-constexpr field<uint8_t> kFxByte14{14};
+constexpr field<int16_t> kFxParamHalf{kapu::kFxParam0.offset};  // per-class bytes 0 and 1 in one store
 constexpr field<uint32_t> kFxPosXY{28};
 constexpr field<int16_t> kFxPosZ{32};
 constexpr uint32_t kFxPosXYValue = 0xFE920085;  // x 133, y -366
@@ -267,11 +267,11 @@ uint32_t Exit_cut_cast_show(module_instance* m, uint32_t event) {
     if (const uint32_t fx = func_80031618(m); fx != 0) {
       guest_rec w{m, fx};
       w.set(kFxPosXY, kFxPosXYValue);
-      w.set(kFxByte14, 2);
+      w.set(kapu::kFxParam2, 2);
       w.set(kFxClass, 5);
       w.set(kFxRun, 1);
       w.set(kFxPosZ, uint32_t(kFxZ));
-      w.set(kFxHalf12, 5);
+      w.set(kFxParamHalf, 5);
     }
   }
   if (at == kCastOnFrame) cast_switch(m, actor, 1);

@@ -1,5 +1,6 @@
 #include "src/stage_common/field/flyer.h"
 
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -12,9 +13,6 @@ constexpr field<int8_t> kLeash{13};                         // in 128s, 0: none
 constexpr field<uint32_t> kAngleXY{84};                     // x and the heading in one store
 constexpr field<int16_t> kTurnSpeed{100};
 constexpr field<int16_t> kDrift{102};
-constexpr field<int16_t> kField110{110};
-constexpr field<int16_t> kField72{72};
-constexpr field<uint32_t> kField176{176};
 constexpr field<int16_t> kTimer{844};
 constexpr field<uint32_t> kHomeDistance{848};  // distance from home >> 7
 constexpr uint32_t kHome = 868;                // x, y, z halfwords and one more
@@ -76,9 +74,9 @@ uint32_t Flyer_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjColour, kColourGrey);
   const int32_t y = int32_t(func_80048E6C(m, work)) - kAboveGround;
   w.set(kapu::kObjPosY, uint32_t(y));
-  w.set(kField176, 0);
-  w.set(kField110, 0);
-  w.set(kField72, 0);
+  w.set(kWorkStartHitPointsWord, 0);
+  w.set(kWorkHitPoints, 0);
+  w.set(kapu::kObjVelZ, 0);
   w.set(kapu::kObjVelX, kSpeed);
   w.set(kapu::kObjVelY, 0);
   w.set(kapu::kObjPos16Y, port::shl(uint32_t(y), 16));

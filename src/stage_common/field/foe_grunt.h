@@ -16,9 +16,9 @@ constexpr field<uint8_t> kGruntBehaviour = kapu::kObjBehaviour;
 constexpr field<uint8_t> kGruntStep = kapu::kObjSubState;
 constexpr field<uint8_t> kGruntSubCounter = kapu::kObjSubStep;  // smoke row while lying
 constexpr field<uint16_t> kGruntStepWord = kapu::kObjSubStateStep;
-constexpr field<int16_t> kGruntSpeed{68};        // forward
-constexpr field<int16_t> kGruntVSpeed{70};       // vertical, negative up
-constexpr field<int16_t> kGruntGravity{78};
+constexpr field<int16_t> kGruntSpeed = kapu::kObjVelX;        // forward
+constexpr field<int16_t> kGruntVSpeed = kapu::kObjVelY;       // vertical, negative up
+constexpr field<int16_t> kGruntGravity = kapu::kObjAccelY;
 constexpr field<uint32_t> kGruntTurnWord{100};     // cleared at init
 constexpr field<int16_t> kGruntDrift{102};
 constexpr field<int16_t> kGruntLife{110};

@@ -5,8 +5,11 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/field/stage_shot.h"
+#include "src/stage_common/sprite_shot_fields.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 #include <initializer_list>
 
@@ -31,15 +34,13 @@ constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kLife{110};
 constexpr field<uint8_t> kGroundByte{116};
 constexpr field<uint32_t> kMotion{120};
-constexpr field<uint32_t> kDistance2{128};
-constexpr field<uint8_t> kAnimEnd{167};
-constexpr field<uint8_t> kAnim{172};
-constexpr field<uint8_t> kAnimStarted{173};
+constexpr field<uint32_t> kDistance2 = kapu::kObjDistPl0;
+constexpr field<uint8_t> kAnimEnd = kapu::kObjAnimControl;
+constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
+constexpr field<uint8_t> kAnimStarted = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kAnimPair{172};
 constexpr field<int16_t> kMaxLife{176};
 constexpr field<int16_t> kLifeBefore{178};
-constexpr uint32_t kScale = 344;
-constexpr field<uint16_t> kColour{350};
 constexpr uint32_t kJoint0 = 384, kJoint1 = 392, kJoint2 = 400;
 constexpr uint32_t kVolumePoint = 744;
 constexpr uint32_t kHitRecord = 752;
@@ -164,10 +165,10 @@ void set_pos16_from(module_instance* m, uint32_t obj, int32_t x, int32_t y, int3
 uint32_t Foe_shooter_main(module_instance* m, const shooter_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  w.set(kColour, kColourPlain);
+  w.set(kapu::kObjColour, kColourPlain);
   copy8(m, obj + kObjPos, obj + kapu::kObjPrevPos);
   copy8(m, obj + kapu::kObjPos16, obj + kapu::kObjPrevPos16);
-  copy8(m, obj + 84, obj + 92);
+  copy8(m, obj + kapu::kObjAngles, obj + kapu::kObjPrevAngles);
   copy8(m, obj + kapu::kObjPos16 + 8, obj + kapu::kObjPrevPos16 + 8);
   call_address(m, load_u32(m, c.modes + 4 * w.get(kMode)), obj);
   w.set(kHit, 0);
@@ -179,16 +180,16 @@ uint32_t Foe_shooter_main(module_instance* m, const shooter_tables& c, uint32_t 
 uint32_t Foe_shooter_init(module_instance* m, const shooter_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  w.set(field<int16_t>{84}, 0);
-  w.set(field<int16_t>{88}, 0);
+  w.set(kapu::kObjAngleX, 0);
+  w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   if (port::load_u16(m, kapu::kStageRoomWord) == kStage0ARoom0)
     func_8002F9EC(m, obj, 0);
   else
     func_8002F9C4(m, obj, 0);
   w.set(kState, kActive);
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, obj + kScale + 2 * i, 768);
-  port::store_u16(m, obj + kScale + 6, 0);
+  for (auto s : {kapu::kObjScaleX, kapu::kObjScaleY, kapu::kObjScaleZ}) w.set(s, 768);
+  w.set(kapu::kObjColour, 0);
   w.set(kHead, 0);
   w.set(kConeWord, 0x00090002);
   w.set(kConeLast, 4);
@@ -206,7 +207,7 @@ uint32_t Foe_shooter_init(module_instance* m, const shooter_tables& c, uint32_t 
   w.set(kLife, life);
   w.set(kMaxLife, life);
   w.set(kLifeBefore, life);
-  w.set(kColour, kColourPlain);
+  w.set(kapu::kObjColour, kColourPlain);
   w.set(kAnimPair, 0);
   w.set(kMotion, c.motions);
   w.set(kGroundByte, 0);
@@ -261,7 +262,7 @@ uint32_t Foe_shooter_act(module_instance* m, const shooter_tables& c, uint32_t o
         }
       }
       Sound_call2(m, sound, obj + kObjPos);
-      w.set(kColour, kColourHit);
+      w.set(kapu::kObjColour, kColourHit);
     }
   }
   if (port::load_u8(m, kapu::kEventActive) == 0)
@@ -403,7 +404,7 @@ uint32_t Foe_shooter_fire(module_instance* m, uint32_t obj) {
     if (p == 0) return 0;
     Sound_call2(m, kSoundShot, obj + kObjPos);
     guest_rec s{m, p}, j{m, obj + kJoint1};
-    s.set(field<uint8_t>{15}, 3);
+    s.set(kLobShotKind, kLobAnimated | kLobSmall);
     s.set(kapu::kObjRoutine, 0);
     s.set(kapu::kObjClass, 1);
     s.set(kapu::kObjFlags, 3);
@@ -425,7 +426,7 @@ uint32_t Foe_shooter_fire(module_instance* m, uint32_t obj) {
     const uint32_t e = func_80031618(m);
     if (e == 0) return 0;
     guest_rec fx{m, e};
-    fx.set(field<uint8_t>{12}, 1);
+    fx.set(kapu::kFxParam0, 1);
     fx.set(kapu::kObjClassSubtype, 0x030F);
     fx.set(kapu::kObjFlags, 3);
     copy_xyz(m, p + kObjPos, e + kapu::kObjPos16);
@@ -498,12 +499,12 @@ uint32_t Foe_shooter_die(module_instance* m, uint32_t obj) {
     guest_rec fx{m, e};
     fx.set(kapu::kObjClassSubtype, 0x4080);
     fx.set(kapu::kObjFlags, 5);
-    copy8(m, obj + kJoint1, e + 56);
+    copy8(m, obj + kJoint1, e + kapu::kSmallPos2);
   }
   func_80047148(m, obj, obj + kJoint0);
   func_80052528(m, obj);
-  store_u32(m, obj + 8, 0);
-  store_u32(m, obj + 12, 0);
+  store_u32(m, obj + kapu::kObjStateWord.offset, 0);
+  store_u32(m, obj + kapu::kObjParam.offset, 0);
   w.set(kapu::kObjRoutine, 1);
   w.set(kapu::kObjClassSubtype, 0x0100);
   w.set(kapu::kObjFlags, 1);
@@ -577,14 +578,14 @@ uint32_t Foe_shooter_fire_pair(module_instance* m, uint32_t obj) {
     guest_rec s{m, p}, j{m, obj + kJoint1};
     s.set(kapu::kObjClassSubtype, 0x422E);
     s.set(kapu::kObjFlags, 1);
-    s.set(field<int16_t>{100}, uint32_t(w.get(kObjHeading)));
+    s.set(kShotHeading, uint32_t(w.get(kObjHeading)));
     const int32_t x = j.get(kapu::kSvX), y = j.get(kapu::kSvY) + (close ? 120 : 34),
                   z = j.get(kapu::kSvZ);
     s.set(kapu::kObjPosX, uint32_t(x));
     s.set(kapu::kObjPosY, uint32_t(y));
     s.set(kapu::kObjPosZ, uint32_t(z));
     set_pos16_from(m, p, x, y, z);
-    s.set(field<int16_t>{102}, close ? 0 : 128);
+    s.set(kShotPitch, close ? 0 : 128);
     func_8002FFC4(m, p + kObjPos, p + kapu::kObjPos16, uint32_t(w.get(kObjHeading)) & 0xFFF, 2048, 0,
                   uint32_t(side * (close ? 640 : 2288)));
   }

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/sprite_shot_fields.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
@@ -24,11 +25,9 @@ constexpr field<uint16_t> kModeBehaviour{8};
 constexpr field<uint16_t> kBehaviourSub{9};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kMotion{120};
-constexpr field<uint32_t> kDistance2{128};  // squared distance to the first player
+constexpr field<uint32_t> kDistance2 = kapu::kObjDistPl0;  // squared distance to the first player
 constexpr field<int16_t> kMaxLife{176};
 constexpr field<int16_t> kLifeBefore{178};
-constexpr uint32_t kScale = 344;
-constexpr field<uint16_t> kColour{350};
 constexpr uint32_t kJointBurst = 384, kJointBody = 400, kJointMuzzle = 408;
 constexpr uint32_t kVolumePoint = 776;
 constexpr uint32_t kJointAngles = 784;
@@ -127,7 +126,7 @@ int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
 uint32_t Foe_shooter2_main(module_instance* m, const turret_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  w.set(kColour, kColourPlain);
+  w.set(kapu::kObjColour, kColourPlain);
   copy8(m, obj + kObjPos, obj + kapu::kObjPrevPos);
   copy8(m, obj + kapu::kObjPos16, obj + kapu::kObjPrevPos16);
   copy8(m, obj + kapu::kObjPos16 + 8, obj + kapu::kObjPrevPos16 + 8);
@@ -158,13 +157,13 @@ uint32_t Foe_shooter2_main(module_instance* m, const turret_tables& c, uint32_t 
 uint32_t Foe_shooter2_init(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  w.set(field<int16_t>{84}, 0);
-  w.set(field<int16_t>{88}, 0);
+  w.set(kapu::kObjAngleX, 0);
+  w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, obj, 0);
   w.set(kState, kActive);
-  for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, obj + kScale + 2 * i, 512);
-  port::store_u16(m, obj + kScale + 6, 0);
+  for (auto s : {kapu::kObjScaleX, kapu::kObjScaleY, kapu::kObjScaleZ}) w.set(s, 512);
+  w.set(kapu::kObjColour, 0);
   w.set(kConeLast, 4);
   w.set(kConeWord, 0x00090002);
   for (uint32_t at : {kHitRecord, uint32_t(kElevationHalf.offset), kTurretAngles, kZero792,
@@ -179,7 +178,7 @@ uint32_t Foe_shooter2_init(module_instance* m, uint32_t obj) {
   const uint32_t record = load_u32(m, load_u32(m, kapu::kClassRecords960) + 4 * w.get(kapu::kObjClass));
   w.set(kPower, guest_rec{m, record}.get(kClassPower));
   func_80036478(m, obj + kSight, kTurretSightKind, uint32_t(kTurretSightSize));
-  w.set(kColour, kColourPlain);
+  w.set(kapu::kObjColour, kColourPlain);
   w.set(kapu::kObjSubState, 0);
   w.set(kModeBehaviour, 1);
   w.set(kMotion, 0);
@@ -199,7 +198,7 @@ uint32_t Foe_shooter2_act(module_instance* m, const turret_tables& c, uint32_t o
   w.set(kState, seen != 0 ? ((w.get(kState) & 0xEB) | kSeen) : (w.get(kState) & 0xEF));
   const uint32_t t = w.get(kHit) & 0xFFFFFF;
   if (t != 0) {
-    w.set(kColour, kColourHit);
+    w.set(kapu::kObjColour, kColourHit);
     w.set(kLifeBefore, uint32_t(w.get(kLife)));
     w.set(kState, w.get(kState) | kWasHit);
     w.set(kLife, uint32_t(w.get(kLife)) - t);
@@ -256,7 +255,7 @@ uint32_t Foe_shooter2_fire(module_instance* m, uint32_t obj) {
   if (p != 0) {
     Sound_call2(m, kSoundFire, obj + kObjPos);
     guest_rec s{m, p}, mz = joint(m, obj, kJointMuzzle);
-    s.set(field<uint8_t>{15}, 3);
+    s.set(kLobShotKind, kLobAnimated | kLobSmall);
     s.set(kapu::kObjRoutine, 0);
     s.set(kapu::kObjClass, 1);
     s.set(kapu::kObjFlags, 3);
@@ -324,15 +323,15 @@ uint32_t Foe_shooter2_die(module_instance* m, uint32_t obj) {
     guest_rec fx{m, e};
     fx.set(kapu::kObjClassSubtype, 0x4080);
     fx.set(kapu::kObjFlags, 5);
-    copy8(m, obj + kJointBody, e + 56);
+    copy8(m, obj + kJointBody, e + kapu::kSmallPos2);
   }
   func_80047148(m, obj, obj + kJointBurst);
   if (w.get(kVariant) != 0) {
     w.set(kMode, kModeRelease);
     return 0;
   }
-  store_u32(m, obj + 8, 0);
-  store_u32(m, obj + 12, 0);
+  store_u32(m, obj + kapu::kObjStateWord.offset, 0);
+  store_u32(m, obj + kapu::kObjParam.offset, 0);
   w.set(kapu::kObjRoutine, 1);
   w.set(kapu::kObjClassSubtype, 0x0100);
   w.set(kapu::kObjFlags, 1);

@@ -19,7 +19,7 @@ constexpr field<uint8_t> kLife{11};
 constexpr field<uint8_t> kCountdown{12};
 constexpr uint32_t kAccel = 76;  // direction x acceleration >> 4
 constexpr field<int16_t> kSpeed{110};
-constexpr field<uint32_t> kMapRecord{120};
+constexpr field<uint32_t> kMapRecord = kapu::kObjGroundRec;
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kMirror = 172;
 constexpr field<uint32_t> kColour{180};

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/ingame.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -14,21 +15,18 @@ using kapu::kObjState;
 
 constexpr field<uint8_t> kCounter = kapu::kObjBehaviour;  // walk, pause or flight frames
 constexpr field<int8_t> kWallFrames{12};                  // flight frames against a wall
-constexpr field<int16_t> kField72{72};
 constexpr field<int16_t> kTurnSpeed{100};
 constexpr field<int16_t> kTargetHeading{102};
-constexpr field<int16_t> kField110{110};
 constexpr field<uint8_t> kCollisionMode = kapu::kObjAirborne;  // 0 walking, 1 flying
 constexpr field<uint8_t> kFrameFirst = kapu::kObjAnimPose;
 constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;
-constexpr field<uint32_t> kField176{176};
 constexpr field<uint8_t> kHideParts1{255};
 constexpr field<uint8_t> kHideParts2{259};
 constexpr field<uint8_t> kHideParts3{263};
 constexpr field<uint32_t> kFrameWord{840};  // cleared at every frame's end
 constexpr uint32_t kBlock840 = 840;
 constexpr uint32_t kBlock848 = 848;
-constexpr field<uint8_t> kByte852{852};
+constexpr field<uint8_t> kSetupByte{852};  // given its start value by the set-up
 constexpr uint32_t kSteps = 864;  // x, heading and z rotation steps a walking frame
 constexpr field<int16_t> kStepX{864};
 constexpr field<int16_t> kStepHeading{866};
@@ -55,7 +53,7 @@ constexpr int32_t kClimb = -256, kSink = 64;
 constexpr int32_t kStartClimb = -16, kStartLift = 80;
 constexpr int32_t kSpeed = 128, kTurn = 64, kScale = 512, kFirstTilt = 10;
 constexpr uint32_t kColourGrey = 0x4210;
-constexpr uint32_t kByte852Start = 128;
+constexpr uint32_t kSetupByteStart = 128;
 constexpr uint32_t kPauseFrames = 10;  // the pause ends when its counter shows this
 constexpr uint32_t kRandWalk = 63;
 constexpr uint32_t kNewStepEvery = 63;
@@ -113,8 +111,8 @@ uint32_t Roamer_init(module_instance* m, const roamer_tables& c, uint32_t work) 
   const uint32_t g = func_80048E6C(m, work);
   w.set(kStepX, kFirstTilt);
   w.set(kapu::kObjPosY, g);
-  w.set(kField176, 0);
-  w.set(kField110, 0);
+  w.set(kWorkStartHitPointsWord, 0);
+  w.set(kWorkHitPoints, 0);
   w.set(kapu::kObjVelX, kSpeed);
   w.set(kStepHeading, 0);
   w.set(kStepZ, 0);
@@ -124,9 +122,9 @@ uint32_t Roamer_init(module_instance* m, const roamer_tables& c, uint32_t work) 
   w.set(kCollisionMode, 0);
   store_u32(m, work + kBlock848, 0);
   store_u32(m, work + kBlock848 + 4, 0);
-  w.set(kByte852, kByte852Start);
+  w.set(kSetupByte, kSetupByteStart);
   w.set(kapu::kObjVelY, 0);
-  w.set(kField72, 0);
+  w.set(kapu::kObjVelZ, 0);
   w.set(kWallFrames, 0);
   w.set(kCounter, 0);
   w.set(kapu::kObjPos16Y, port::shl(g, 16));

@@ -10,6 +10,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/stage_common/event_support.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -31,10 +32,6 @@ constexpr uint32_t kSpeedRest = 68;  // the speed and +70..+75
 constexpr field<int16_t> kAccel = kapu::kObjAccelX;
 constexpr uint32_t kAngles = kapu::kObjAngles;
 constexpr field<uint32_t> kAngleXY{84};
-constexpr field<int16_t> kField100{100};
-constexpr field<uint32_t> kWord100{100};  // +100..+103
-constexpr field<int16_t> kField102{102};
-constexpr field<int16_t> kField110{110};
 constexpr uint32_t kBlock112 = 112;
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kDrawPos = kObjDrawPos;
@@ -209,8 +206,8 @@ uint32_t Route_actor_init(module_instance* m, const route_actor_tables& c, uint3
   w.set(kAngleXY, 0);
   w.set(kapu::kObjAngleZ, 0);
   clear8(m, work + kBlock112);
-  w.set(kField100, 0);
-  w.set(kField102, 0);
+  w.set(kWorkFamilyHalfLow, 0);
+  w.set(kWorkFamilyHalfHigh, 0);
   w.set(kAccel, kStartAccel);
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
   stop_all(m, work);
@@ -219,7 +216,7 @@ uint32_t Route_actor_init(module_instance* m, const route_actor_tables& c, uint3
   w.set(kWaypoint, 1);
   build_matrix(m, work, f.local(0));
   w.set(kapu::kObjGroundRec, c.collision);
-  w.set(kField110, kField110Value);
+  w.set(kWorkHitPoints, kField110Value);
   w.set(kRecord16, c.record16);
   w.set(kHintIndex, 0);
   w.set(kLinkMask, kAllLinks);
@@ -524,7 +521,7 @@ uint32_t Route_actor_parked_init(module_instance* m, const route_actor_tables& c
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
   clear8(m, work + kBlock112);
-  w.set(kWord100, 0);
+  w.set(kWorkFamilyWord, 0);
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
   w.set(kapu::kObjAngleZ, 0);
   stop_all(m, work);

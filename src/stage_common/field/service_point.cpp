@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -24,14 +25,14 @@ constexpr field<uint8_t> kHistory{12};
 constexpr uint32_t kBought = 0x01, kOpened = 0x02, kBroken = 0x04, kStruckBehind = 0x08;
 constexpr field<uint8_t> kNumber{13};
 constexpr field<uint8_t> kCount{14};
-constexpr field<uint8_t> kByte15{15};
+constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};  // the parameter word's top byte
 constexpr field<uint32_t> kBreakFx{68};
 constexpr uint32_t kOpenModel = 4;  // added to the model type by the opening
 constexpr uint32_t kModeDispatch = 2;  // the state that runs the mode of +9
 
 constexpr uint32_t kStartFlags = 6;
 constexpr uint32_t kGrey = 0x808080;
-constexpr uint32_t kByte15Start = 40;
+constexpr uint32_t kParamTopStart = 40;
 constexpr uint32_t kQuarter = 1024;
 constexpr uint32_t kDrawKind = 7;
 constexpr int32_t kVolumeRise = 80;
@@ -68,6 +69,7 @@ constexpr uint32_t kPlPoseDone = 0x80;
 // The opening effects and the breaking effect.
 constexpr uint32_t kOpenFxClass = 779;  // class 11, type 3
 constexpr uint32_t kOpenFxWord = 0x8140000;
+constexpr field<uint32_t> kFxParamWord{kapu::kFxParam0.offset};  // the four per-class bytes
 constexpr int32_t kOpenFxRise = 200;
 constexpr uint32_t kOpenFxGap = 2;
 constexpr uint32_t kOpenFxLast = 7;
@@ -176,7 +178,7 @@ uint32_t Service_point_init(module_instance* m, const service_tables& c, uint32_
   w.set(kBoxHitMark, 0);
   w.set(kBoxTalkBlock, c.talk_data);
   w.set(kBoxColour, kGrey);
-  w.set(kByte15, kByte15Start);
+  w.set(kParamTopByte, kParamTopStart);
   w.set(kHistory, 0);
   w.set(kSub, 0);
   w.set(kStep, 0);
@@ -420,11 +422,11 @@ uint32_t Service_point_visit(module_instance* m, const service_tables& c, uint32
       guest_rec fx{m, e};
       fx.set(kapu::kObjClassSubtype, kOpenFxClass);
       fx.set(kapu::kObjFlags, 1);
-      fx.set(field<uint32_t>{12}, kOpenFxWord);
+      fx.set(kFxParamWord, kOpenFxWord);
       const int32_t dx = port::load_s16(m, c.effect_offsets + kEffectRowBytes * (w.get(kBoxType) & 3));
-      fx.set(field<int16_t>{28}, uint32_t(w.get(kBoxPosX) + dx));
-      fx.set(field<int16_t>{30}, uint32_t(w.get(kBoxPosY) - kOpenFxRise));
-      fx.set(field<int16_t>{32}, uint32_t(w.get(kBoxPosZ)));
+      fx.set(kapu::kFxSprX, uint32_t(w.get(kBoxPosX) + dx));
+      fx.set(kapu::kFxSprY, uint32_t(w.get(kBoxPosY) - kOpenFxRise));
+      fx.set(kapu::kFxSprZ, uint32_t(w.get(kBoxPosZ)));
       fx.set(kapu::kObjBehaviour, 4);
       w.set(kCount, kOpenFxGap);
       next(w, 22);

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/weapon_shot.h"
 
@@ -18,10 +19,6 @@ constexpr uint32_t kFixedForm = 0x40;  // variant bit: the 0x40 form
 constexpr field<uint8_t> kRange{11};   // frames of flight left
 constexpr field<uint8_t> kFlagSwitch{12};
 constexpr field<uint8_t> kHitClassBit{13};
-constexpr field<uint32_t> kWord76{76};
-constexpr field<int16_t> kHalf80{80};
-constexpr field<int16_t> kShotHeading{100};
-constexpr field<int16_t> kShotPitch{102};
 constexpr field<uint32_t> kData{120};
 constexpr field<int16_t> kStopRequest{124};
 constexpr uint32_t kMatrix = 140;
@@ -122,8 +119,8 @@ uint32_t Stage_shot_init(module_instance* m, const stage_shot_data& c, uint32_t 
   const uint32_t d = f.local(kDirection);
   aim_direction_scaled(m, f.local(kAim), ax, ay, 0, obj + kMatrix, kUnitScale, d);
   w.set(kStopRequest, 0);
-  w.set(kHalf80, 0);
-  w.set(kWord76, 0);
+  w.set(kapu::kObjAccelZ, 0);
+  w.set(kWorkAccelXY, 0);
   const bool fast = !fixed && weapon_level(m, kWeaponId, kSpeedLevel) > kFastLevel;
   guest_rec dir{m, d};
   const field<int16_t> vel[3] = {kapu::kObjVelX, kapu::kObjVelY, kapu::kObjVelZ};

@@ -10,6 +10,11 @@
 
 namespace stage_common {
 
+// The heading and pitch the shot flies along; a spawner of the 0x40 form
+// writes both.
+constexpr field<int16_t> kShotHeading{100};
+constexpr field<int16_t> kShotPitch{102};
+
 // The family's data word the set-up stores in +120.
 struct stage_shot_data {
   uint32_t data;

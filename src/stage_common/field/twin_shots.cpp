@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -14,7 +15,6 @@ constexpr uint32_t kShotFlags = 3;  // alive, drawn
 constexpr uint32_t kShotClass = 1;
 constexpr field<uint8_t> kShotMark{15};
 constexpr uint32_t kShotMarkValue = 36;
-constexpr field<int32_t> kShotWord76{76};
 constexpr uint32_t kFlightSpeed = 1536;  // 96 units along the facing
 constexpr uint32_t kLaunchAhead = 3200;  // 200 units
 constexpr uint32_t kLaunchBelow = 6400;  // 400 units
@@ -51,7 +51,7 @@ void launch(module_instance* m, fn_frame& f, uint32_t obj, uint32_t shot, int32_
   s.set(kapu::kObjVelZ, port::mul(uint32_t(flight.get(kapu::kSvZ)), kSpeedScale));
   s.set(kapu::kObjFrames, 0);
   s.set(kapu::kObjAccelZ, 0);
-  s.set(kShotWord76, 0);
+  s.set(stage_common::kWorkAccelXY, 0);
 }
 
 }  // namespace

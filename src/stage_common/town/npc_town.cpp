@@ -56,7 +56,11 @@ constexpr uint32_t kActivationFar = 10000;
 constexpr uint32_t kOnTheSpot = 0;  // the nearness test's ahead: the person itself
 
 // The shadow words of a class: 12 bytes, three words.
+// A class's shadow row: the shadow's size, angle and mode words.
 constexpr uint32_t kShadowRowBytes = 12;
+constexpr field<uint32_t> kShadowRowSize{0};
+constexpr field<uint32_t> kShadowRowAngle{4};
+constexpr field<uint32_t> kShadowRowMode{8};
 
 // The draw list's kinds: a person ready to talk, and one that is not.
 constexpr uint32_t kDrawTalkable = 1;
@@ -190,8 +194,8 @@ uint32_t Npc_town_main(module_instance* m, const npc_town_tables& c, uint32_t wo
   }
   if (w.get(kObjFlags) & kObjFlagDrawn) {
     guest_rec shadow{m, c.shadows + kShadowRowBytes * cls};
-    func_8002C8CC(m, work, shadow.get(field<uint32_t>{0}), shadow.get(field<uint32_t>{4}),
-                  shadow.get(field<uint32_t>{8}));
+    func_8002C8CC(m, work, shadow.get(kShadowRowSize), shadow.get(kShadowRowAngle),
+                  shadow.get(kShadowRowMode));
   }
   func_80051B68(m, work, (w.get(kNpcTalkFlags) & kNpcTalkReady) ? kDrawTalkable : kDrawBusy,
                 kDrawB, kDrawC);

@@ -19,9 +19,9 @@ constexpr field<uint8_t> kNpcPlaceFlags{13};   // kNpcFlag... below
 constexpr field<uint8_t> kNpcParam1{14};       // behaviour parameters (placement data)
 constexpr field<uint8_t> kNpcParam2{15};
 constexpr field<uint32_t> kNpcTalkBlock{16};   // the family's talk data block
-constexpr field<int16_t> kNpcSpeed{68};        // forward, in 1/16 units a frame
+constexpr field<int16_t> kNpcSpeed = kapu::kObjVelX;        // forward, in 1/16 units a frame
 constexpr field<uint32_t> kNpcVerticalWord{70};  // cleared when a walk starts
-constexpr field<int16_t> kNpcSideSpeed{72};
+constexpr field<int16_t> kNpcSideSpeed = kapu::kObjVelZ;
 constexpr field<int16_t> kNpcTurnTarget{100};  // heading a turn aims at
 constexpr field<int16_t> kNpcLife{110};
 constexpr field<uint32_t> kNpcMotionWord{176};

@@ -22,7 +22,7 @@ constexpr field<int16_t> kWanderHalfDepth{862};
 constexpr field<int16_t> kWanderNextStep{870};  // after the turn of step 5
 constexpr field<int16_t> kHomeX{852};
 constexpr field<int16_t> kHomeY{854};
-constexpr field<uint8_t> kAnimControl{167};
+constexpr field<uint8_t> kAnimControl = kapu::kObjAnimControl;
 constexpr uint32_t kAnimEndBit = 0x80;
 
 constexpr uint32_t kClass42 = 42;

@@ -16,17 +16,16 @@ using kapu::kObjState;
 
 constexpr field<uint8_t> kRoamCounter = kapu::kObjBehaviour;  // +9
 constexpr field<int8_t> kRoamWallFrames{12};
-constexpr field<uint32_t> kRoamWord16{16};
-constexpr field<int16_t> kRoamSpeed{68};
-constexpr field<int16_t> kRoamRise{70};
-constexpr field<int16_t> kRoamSide{72};
+constexpr field<int16_t> kRoamSpeed = kapu::kObjVelX;
+constexpr field<int16_t> kRoamRise = kapu::kObjVelY;
+constexpr field<int16_t> kRoamSide = kapu::kObjVelZ;
 constexpr field<int16_t> kRoamTurnSpeed{100};
 constexpr field<int16_t> kRoamAboutTarget{102};
 constexpr field<int16_t> kRoamLife{110};
 constexpr field<uint8_t> kRoamCollideMode{116};
 constexpr field<uint32_t> kRoamAnimTable{120};
-constexpr field<uint8_t> kRoamFramePose{164};
-constexpr field<uint8_t> kRoamFrameControl{167};
+constexpr field<uint8_t> kRoamFramePose = kapu::kObjAnimPose;
+constexpr field<uint8_t> kRoamFrameControl = kapu::kObjAnimControl;
 constexpr field<uint32_t> kRoamMotion{176};
 constexpr field<uint8_t> kRoamPartGround1{255};
 constexpr field<uint8_t> kRoamPartGround2{259};
@@ -151,7 +150,7 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   w.set(kRoamSpeed, kWalkSpeed);
   w.set(kRoamTurnStep, 0);
   w.set(kRoamRollStep, 0);
-  w.set(kRoamWord16, 0);
+  w.set(kapu::kObjExamineBox, 0);
   port::clear_bytes(m, work + kRoamTalkWords, 8);
   w.set(kRoamCollideMode, 0);
   w.set(kRoamWord848, 0);

@@ -28,10 +28,9 @@ constexpr field<uint8_t> kRouteStep = kapu::kObjSubState;
 constexpr field<uint8_t> kRouteInactive{12};
 constexpr field<uint8_t> kParkedMessage{12};
 constexpr field<uint8_t> kParkedMode{13};
-constexpr field<uint32_t> kRouteWord16{16};
-constexpr field<int16_t> kRouteSpeed{68};
+constexpr field<int16_t> kRouteSpeed = kapu::kObjVelX;
 constexpr uint32_t kRouteSpeeds = 68;  // 8 bytes
-constexpr field<int16_t> kRouteAccel{76};
+constexpr field<int16_t> kRouteAccel = kapu::kObjAccelX;
 constexpr field<uint32_t> kRouteTurnWord{100};
 constexpr field<int16_t> kRouteLife{110};
 constexpr uint32_t kRouteGround = 112;  // 8 bytes
@@ -203,7 +202,7 @@ uint32_t Route_actor_town_init(module_instance* m, const route_actor_town_tables
   Obj_matrix_scaled(m, work, kScale);
   w.set(kRouteAnimTable, c.animations);
   w.set(kRouteLife, kLifeStart);
-  w.set(kRouteWord16, c.word16);
+  w.set(kapu::kObjExamineBox, c.examine_box);
   w.set(kRouteFlagIndex, 0);
   w.set(kRouteLinkMask, kAllLinks);
   w.set(kRouteStopLatch, 0);
@@ -518,7 +517,7 @@ uint32_t Route_actor_town_parked_init(module_instance* m, const route_actor_town
   port::clear_bytes(m, work + kRouteSpeeds, 8);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kParkedFlags);
   func_8002F9C4(m, work, 0);
-  w.set(kRouteWord16, c.word16);
+  w.set(kapu::kObjExamineBox, c.examine_box);
   w.set(kRouteAnimTable, c.animations);
   w.set(kRouteColour, kGrey);
   w.set(kRouteStep, 0);

@@ -21,7 +21,7 @@ struct route_actor_town_tables {
   uint32_t waypoints;
   uint32_t flag_messages;
   uint32_t animations;
-  uint32_t word16;
+  uint32_t examine_box;  // the record the work's +16 addresses
 };
 
 // The class routine: previous frame, state routine, model matrix, draw.

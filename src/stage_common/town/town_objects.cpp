@@ -21,7 +21,7 @@ constexpr field<int16_t> kFlyerLife{110};
 constexpr field<uint32_t> kFlyerAngleXY{84};  // +84 and the heading as one word
 constexpr field<uint32_t> kFlyerAngleZW{88};
 constexpr field<uint32_t> kFlyerSpeeds{68};  // forward and vertical speed as one word
-constexpr field<int16_t> kFlyerSide{72};
+constexpr field<int16_t> kFlyerSide = kapu::kObjVelZ;
 constexpr field<uint32_t> kFlyerMotion{176};
 constexpr field<uint32_t> kFlyerAnimTable{120};
 constexpr field<uint8_t> kFlyerMode = kapu::kObjBehaviour;  // 0 free, 1 returning
