@@ -1083,6 +1083,17 @@ TEST_F(ImportTest, CopiesThatFailAreSkipped) {
       log.has("disc import: cannot open picked file " + missing + ": No such file or directory"));
   EXPECT_TRUE(log.has("disc import: cannot create " + disc() + "/.import-0-1.tmp: File exists"));
   EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=no track2=yes -> incomplete/unverified"));
+  // Each skipped pick says only why; the next pick follows at once.
+  const std::vector<std::string> lines = log.lines();
+  for (const auto& [picked, why] : std::vector<std::pair<std::string, std::string>>{
+           {missing, "disc import: cannot open picked file " + missing + ": No such file or directory"},
+           {t1_, "disc import: cannot create " + disc() + "/.import-0-1.tmp: File exists"}}) {
+    SCOPED_TRACE(picked);
+    auto at = std::find(lines.begin(), lines.end(), "disc import: picked " + picked);
+    ASSERT_GE(std::distance(at, lines.end()), 3);
+    EXPECT_EQ(at[1], why);
+    EXPECT_EQ(at[2].rfind("disc import: picked ", 0), 0u) << at[2];
+  }
 }
 
 TEST_F(ImportTest, LinksAtTheFinalNamesAreReplacedNotFollowed) {
