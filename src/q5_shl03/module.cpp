@@ -1,6 +1,8 @@
-// The special-weapon module of weapon 3, the power shot: the weapon's works and
-// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
-// in src/q5_shl03/, beside its rows of the stage library's bodies.
+// Special weapon 3, the power shot: a large glowing ball that speeds up along
+// the aim, trails puffs and bursts on the first thing it touches, shaking the
+// camera; ball and burst grow with the weapon's level. Loaded at the special
+// weapons' slot 0x800D8800; its code and its rows of the stage library's bodies
+// live in src/q5_shl03/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl03 {

@@ -1,6 +1,8 @@
-// The special-weapon module of weapon 4, the drill: the weapon's works and
-// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
-// in src/q5_shl04/, beside its rows of the stage library's bodies.
+// Special weapon 4, the drill: no projectile but a spinning bit on the player's
+// arm that, while the player fires, damages everything on a short line ahead
+// and breaks the map cells it touches, spending energy every frame. Loaded at
+// the special weapons' slot 0x800D8800; its code and its rows of the stage
+// library's bodies live in src/q5_shl04/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl04 {

@@ -1,6 +1,7 @@
-// The special-weapon module of weapon 5, the grenade: the weapon's works and
-// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
-// in src/q5_shl05/, beside its rows of the stage library's bodies.
+// Special weapon 5, the grenade: thrown along the aim, it bounces off floors
+// and walls, comes to rest, blinks and bursts, or bursts at once on a hit or on
+// touching a solid object. Loaded at the special weapons' slot 0x800D8800; its
+// code and its rows of the stage library's bodies live in src/q5_shl05/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl05 {

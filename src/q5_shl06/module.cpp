@@ -1,6 +1,8 @@
-// The special-weapon module of weapon 6, the spread shot: the weapon's works
-// and their states, loaded at the special weapons' slot 0x800D8800. Its code
-// lives in src/q5_shl06/, beside its rows of the stage library's bodies.
+// Special weapon 6, the spread shot: a fan of pellets, one along the aim and
+// one to three pairs beside it by the weapon's level, that arc down under
+// gravity and spark on what they hit. Loaded at the special weapons' slot
+// 0x800D8800; its code and its rows of the stage library's bodies live in
+// src/q5_shl06/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl06 {

@@ -1,6 +1,7 @@
-// The special-weapon module of weapon 7, the vacuum: the weapon's works and
-// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
-// in src/q5_shl07/, beside its rows of the stage library's bodies.
+// Special weapon 7, the vacuum: no shot to see; while the player holds it, it
+// pulls the burst pieces lying around the player toward the player, spending
+// energy every frame. Loaded at the special weapons' slot 0x800D8800; its code
+// and its rows of the stage library's bodies live in src/q5_shl07/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl07 {

@@ -1,6 +1,8 @@
-// The special-weapon module of weapon 8, the homing shot: the weapon's works
-// and their states, loaded at the special weapons' slot 0x800D8800. Its code
-// lives in src/q5_shl08/, beside its rows of the stage library's bodies.
+// Special weapon 8, the homing shot: a small shot trailing four lines that
+// steers toward the player's target, at most 15 degrees a frame, flies straight
+// without one, and sparks on what it hits. Loaded at the special weapons' slot
+// 0x800D8800; its code and its rows of the stage library's bodies live in
+// src/q5_shl08/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl08 {

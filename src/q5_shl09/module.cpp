@@ -1,6 +1,8 @@
-// The special-weapon module of weapon 9, the blade: the weapon's works and
-// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
-// in src/q5_shl09/, beside its rows of the stage library's bodies.
+// Special weapon 9, the blade: each shot is one swing of a blade at the
+// player's arm that hits whatever it sweeps through; at a higher level the
+// swing also sends out a blade wave that flies straight ahead. Loaded at the
+// special weapons' slot 0x800D8800; its code and its rows of the stage
+// library's bodies live in src/q5_shl09/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl09 {

@@ -1,6 +1,8 @@
-// The special-weapon module of weapon 10, the big grenade: the weapon's works
-// and their states, loaded at the special weapons' slot 0x800D8800. Its code
-// lives in src/q5_shl0a/, beside its rows of the stage library's bodies.
+// Special weapon 10, the big grenade: a heavy grenade that falls under gravity
+// and bursts into a cluster of explosions on the first enemy, wall, floor or
+// object it touches, larger above level 0. Loaded at the special weapons' slot
+// 0x800D8800; its code and its rows of the stage library's bodies live in
+// src/q5_shl0a/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl0a {

@@ -1,6 +1,7 @@
-// The special-weapon module of weapon 11, the mine: the weapon's works and
-// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
-// in src/q5_shl0b/, beside its rows of the stage library's bodies.
+// Special weapon 11, the mine: thrown ahead, it settles on the floor, lies
+// armed, then blinks and beeps and explodes; it explodes at once when anything
+// touches it. Loaded at the special weapons' slot 0x800D8800; its code and its
+// rows of the stage library's bodies live in src/q5_shl0b/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl0b {

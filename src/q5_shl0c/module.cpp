@@ -1,6 +1,8 @@
-// The special-weapon module of weapon 12, the shield: the weapon's works and
-// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
-// in src/q5_shl0c/, beside its rows of the stage library's bodies.
+// Special weapon 12, the shield: while the player holds the button a shield
+// stands at the muzzle, follows the aim, catches attacks and hurts what it
+// touches, draining energy every frame. Loaded at the special weapons' slot
+// 0x800D8800; its code and its rows of the stage library's bodies live in
+// src/q5_shl0c/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl0c {

@@ -1,6 +1,8 @@
-// The special-weapon module of weapon 13, the laser: the weapon's works and
-// their states, loaded at the special weapons' slot 0x800D8800. Its code lives
-// in src/q5_shl0d/, beside its rows of the stage library's bodies.
+// Special weapon 13, the laser: while the player holds the button a turning
+// beam grows from the muzzle to the first wall, sparking there, and keeps
+// hurting whatever stays in it, draining energy every frame. Loaded at the
+// special weapons' slot 0x800D8800; its code and its rows of the stage
+// library's bodies live in src/q5_shl0d/.
 #include "src/overlay_module.inc"
 
 namespace q5_shl0d {

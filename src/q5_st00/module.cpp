@@ -1,6 +1,8 @@
-// The stage 00 overlay, the opening ruin, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st00/, beside its rows of the stage
-// library's bodies.
+// Stage 00, the opening ruin: opening and closing scenes, the ruin giant and
+// its defeat scene, leapers, an emerging creature, circling flyers, the event
+// craft, a cast of five, trigger zones, a rising block and an energy barrier.
+// Loaded at the stages' slot 0x80100000; its code and its rows of the stage
+// library's bodies live in src/q5_st00/.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st00_1216C"
 #include "src/overlay_module.inc"
 #include "src/stage_common/fx_common.h"

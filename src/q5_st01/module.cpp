@@ -1,6 +1,8 @@
-// The stage 01 overlay, a town stage where the first demonstration plays, on
-// the town stages' room framework, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st01/, beside its rows of the stage library's bodies.
+// Stage 01, a one-room scene the player only watches (the game's event mode
+// plays it by turns with stage 07): an event camera path over panning
+// backdrops, a drifting model and a picture band rising through a window; it
+// ends without a stage change. Loaded at the stages' slot 0x80100000; its code
+// and its rows of the stage library's bodies live in src/q5_st01/.
 #include "src/overlay_module.inc"
 
 namespace q5_st01 {

@@ -1,7 +1,8 @@
-// The stage 02 overlay, a town stage whose colour tables animate and whose
-// sprites run on sequencers (shared with stage 1E), loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st02/, beside its rows of the stage
-// library's bodies.
+// Stage 02, a scripted scene of four rooms the player watches: its event script
+// moves the scene through the rooms with its cast and scene models, tints the
+// screen and shakes the camera, then calls for stage 03. Loaded at the stages'
+// slot 0x80100000; its code and its rows of the stage library's bodies live in
+// src/q5_st02/.
 #include "src/overlay_module.inc"
 
 namespace q5_st02 {

@@ -1,6 +1,8 @@
-// The stage 03 overlay, a forest and airship area, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st03/, beside its rows of the stage
-// library's bodies.
+// Stage 03, a forest and airship area: the event 8 scenes, arrival and
+// departure events and camera-path events, the large foe, a cast of actors,
+// scripted talkers, a watcher, steered figures and an asking figure. Loaded at
+// the stages' slot 0x80100000; its code and its rows of the stage library's
+// bodies live in src/q5_st03/.
 #include "src/overlay_module.inc"
 
 namespace q5_st03 {

@@ -1,6 +1,7 @@
-// The stage 04 overlay, the market town, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st04/, beside its rows of the stage
-// library's bodies.
+// Stage 04, the market town: its talking, scene and event townsmen, the
+// townsfolk and a leaving walker, treasure boxes, a music object and a zone
+// watch. Loaded at the stages' slot 0x80100000; its code and its rows of the
+// stage library's bodies live in src/q5_st04/.
 #include "src/overlay_module.inc"
 
 namespace q5_st04 {

@@ -1,6 +1,8 @@
-// The stage 05 overlay, the city streets, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st05/, beside its rows of the stage
-// library's bodies.
+// Stage 05, the city streets: the four-legged strider, a gunship, gunners
+// passing a ball with their carrier, hopping enemies and hover mines, the
+// street runner and the gate race, and townsfolk in talk and conversation
+// scenes. Loaded at the stages' slot 0x80100000; its code and its rows of the
+// stage library's bodies live in src/q5_st05/.
 #include "src/overlay_module.inc"
 
 namespace q5_st05 {

@@ -1,6 +1,8 @@
-// The stage 06 overlay, the city hall square, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st06/, beside its rows of the stage
-// library's bodies.
+// Stage 06, the city hall square: the ramming machine, the flying machine, a
+// beast and grunt foes; townspeople, a fund collector, loiterers, an asker and
+// the flag tour; conversation, arrival and cross-room scenes and a destructible
+// structure. Loaded at the stages' slot 0x80100000; its code and its rows of
+// the stage library's bodies live in src/q5_st06/.
 #include "src/stage_common/town/town_data_segment.h"
 
 #include "src/overlay_module.inc"

@@ -1,6 +1,8 @@
-// The stage 07 overlay, an event stage where the second demonstration plays,
-// its rooms run by phase tables, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st07/, beside its rows of the stage library's bodies.
+// Stage 07, a sequence stage whose eight rooms are sets for scripted events: a
+// sequence event through rooms 1 to 4 and two cast events that lead on to stage
+// 06 or 0D, played by puppets, cue actors, a spinning model and smoke. Loaded
+// at the stages' slot 0x80100000; its code and its rows of the stage library's
+// bodies live in src/q5_st07/.
 #include "src/overlay_module.inc"
 
 namespace q5_st07 {

@@ -1,5 +1,8 @@
-// The stage 08 overlay, downtown, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st08/, beside its rows of the stage library's bodies.
+// Stage 08, downtown: two score games (a target gallery with a bonus ball and
+// crossing targets, and a kick ball), a cast scene, the townsfolk, strollers, a
+// talker and grid movers, flag-gated shutters, service points and treasure
+// boxes. Loaded at the stages' slot 0x80100000; its code and its rows of the
+// stage library's bodies live in src/q5_st08/.
 #include "src/overlay_module.inc"
 
 namespace q5_st08 {

@@ -1,6 +1,8 @@
-// The stage 09 overlay, underground ruins, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st09/, beside its rows of the stage
-// library's bodies.
+// Stage 09, the first part of the underground ruins: the serpent and its base,
+// the burrower and the ruin giant, gunners and leapers, a rescue event with the
+// one to rescue, a spinning shuttle, moving floor cells and fading walls.
+// Loaded at the stages' slot 0x80100000; its code and its rows of the stage
+// library's bodies live in src/q5_st09/.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st09_18308"
 #include "src/overlay_module.inc"
 #include "src/stage_common/fx_common.h"

@@ -1,6 +1,8 @@
-// The stage 0A overlay, a field area, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st0a/, beside its rows of the stage library's
-// bodies.
+// Stage 0A, a field area with an arena: the large foe with its weak spot and
+// back-bay launches, its minion that carries and throws, seekers, the fight's
+// opening and after-fight scenes, field enemies, townsfolk and a climb-away
+// actor. Loaded at the stages' slot 0x80100000; its code and its rows of the
+// stage library's bodies live in src/q5_st0a/.
 #include "src/overlay_module.inc"
 
 namespace q5_st0a {

@@ -1,6 +1,8 @@
-// The stage 0B overlay, a lake area, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st0b/, beside its rows of the stage library's
-// bodies.
+// Stage 0B, a lake area: the lake foe and its splash attacks, lake swimmers, a
+// gunship and seeker orbs in the lake battle, three event scenes with a
+// face-animated cast, the last leading on to stage 0D, and water splashes and
+// ripples. Loaded at the stages' slot 0x80100000; its code and its rows of the
+// stage library's bodies live in src/q5_st0b/.
 #include "src/overlay_module.inc"
 
 namespace q5_st0b {

@@ -1,6 +1,7 @@
-// The stage 0C overlay, a northern forest, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st0c/, beside its rows of the stage
-// library's bodies.
+// Stage 0C, a northern forest: its opening scene, grunt and shooter enemies,
+// walkers, flyers with the objects they hold, townsfolk, and the triggers and
+// exits of its rooms. Loaded at the stages' slot 0x80100000; its code and its
+// rows of the stage library's bodies live in src/q5_st0c/.
 #include "src/overlay_module.inc"
 
 namespace q5_st0c {

@@ -1,6 +1,7 @@
-// The stage 0D overlay, the harbour, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st0d/, beside its rows of the stage library's
-// bodies.
+// Stage 0D, the harbour and its boat: scene directors with their event cast,
+// the boat objects, smoke rows and floating actors, boxes, townsfolk and
+// palette-animated event works. Loaded at the stages' slot 0x80100000; its code
+// and its rows of the stage library's bodies live in src/q5_st0d/.
 #include "src/overlay_module.inc"
 
 namespace q5_st0d {

@@ -1,6 +1,8 @@
-// The stage 0E overlay, underground ruins, second part, loaded at the stages'
-// slot 0x80100000. Its code lives in src/q5_st0e/, beside its rows of the
-// stage library's bodies.
+// Stage 0E, the second part of the underground ruins, a stage of traps:
+// collapsing and tipping slabs, drop blocks, a falling pillar, switch lamps, a
+// turning spinner, swooping creatures and their nest, pick-up pieces and a
+// face-actor scene. Loaded at the stages' slot 0x80100000; its code and its
+// rows of the stage library's bodies live in src/q5_st0e/.
 #include <array>
 #include <cstddef>
 

@@ -1,6 +1,7 @@
-// The stage 0F overlay, the city hall buildings, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st0f/, beside its rows of the stage
-// library's bodies.
+// Stage 0F, the city hall buildings: the city hall's talking actors and its
+// townspeople, in rooms run on the town stages' framework. Loaded at the
+// stages' slot 0x80100000; its code and its rows of the stage library's bodies
+// live in src/q5_st0f/.
 #include "src/overlay_module.inc"
 
 namespace q5_st0f {

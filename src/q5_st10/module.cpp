@@ -1,6 +1,8 @@
-// The stage 10 overlay, huts in a forest, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st10/, beside its rows of the stage
-// library's bodies.
+// Stage 10, huts in a forest: a posed message event, a two-object scene and an
+// event talker, roamers and townsfolk, shooter foes and flyers with homing
+// shots, boxes and pick-ups, and an emitting model. Loaded at the stages' slot
+// 0x80100000; its code and its rows of the stage library's bodies live in
+// src/q5_st10/.
 #include "src/stage_common/forest_data_segment.h"
 
 #include "src/overlay_module.inc"

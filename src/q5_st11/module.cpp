@@ -1,6 +1,7 @@
-// The stage 11 overlay, a river forest, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st11/, beside its rows of the stage library's
-// bodies.
+// Stage 11, a river forest: grunt and shooter foes, roamers and townsfolk,
+// pick-up items, flag models and a strip animator on the video memory. Loaded
+// at the stages' slot 0x80100000; its code and its rows of the stage library's
+// bodies live in src/q5_st11/.
 #include "src/stage_common/forest_data_segment.h"
 
 #include "src/overlay_module.inc"

@@ -1,6 +1,7 @@
-// The stage 12 overlay, the main gate, loaded at the stages' slot 0x80100000.
-// Its code lives in src/q5_st12/, beside its rows of the stage library's
-// bodies.
+// Stage 12, the main gate: its opening sequence and scripted sequences, the
+// gate movers with their glow sprites, roaming and route actors, the townsfolk
+// and flyers. Loaded at the stages' slot 0x80100000; its code and its rows of
+// the stage library's bodies live in src/q5_st12/.
 #include "src/stage_common/town/town_data_segment.h"
 
 #include "src/overlay_module.inc"

@@ -1,5 +1,8 @@
-// The stage 13 overlay, ruins, loaded at the stages' slot 0x80100000. Its code
-// lives in src/q5_st13/, beside its rows of the stage library's bodies.
+// Stage 13, ruins: the ruin warden and its stream, ruin walkers, climbers and
+// shield enemies, floaters, strollers, ruin boxes, kickables and trail shots,
+// lifts and rotating tiles, talking characters and an exit sequence. Loaded at
+// the stages' slot 0x80100000; its code and its rows of the stage library's
+// bodies live in src/q5_st13/.
 #include "src/overlay_module.inc"
 #include "src/stage_common/fx_common.h"
 

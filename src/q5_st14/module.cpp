@@ -1,5 +1,8 @@
-// The stage 14 overlay, ruins, loaded at the stages' slot 0x80100000. Its code
-// lives in src/q5_st14/, beside its rows of the stage library's bodies.
+// Stage 14, the ruins with a boss: the boss and its intro actor, a ledge
+// jumper, gunners, walkers and hoppers, boxes and chests, face actors and a
+// talking model, an expanding wave, area hints, a lift with switches and
+// rotating tiles. Loaded at the stages' slot 0x80100000; its code and its rows
+// of the stage library's bodies live in src/q5_st14/.
 #include "src/overlay_module.inc"
 #include "src/stage_common/fx_common.h"
 

@@ -1,6 +1,8 @@
-// The stage 15 overlay, a sequence stage: scripted events, room changes and
-// exits, its event cast, loaded at the stages' slot 0x80100000. Its code lives
-// in src/q5_st15/, beside its rows of the stage library's bodies.
+// Stage 15, a sequence stage of one scripted event: a cast of six shown and
+// driven through cuts between rooms 0 and 1, closing on a screen that shows the
+// play time before the game returns to its top-level loop. Loaded at the
+// stages' slot 0x80100000; its code and its rows of the stage library's bodies
+// live in src/q5_st15/.
 #include "src/overlay_module.inc"
 
 namespace q5_st15 {

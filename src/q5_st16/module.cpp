@@ -1,6 +1,7 @@
-// The stage 16 overlay, a sequence stage: scripted events, room changes and
-// exits, its event cast, loaded at the stages' slot 0x80100000. Its code lives
-// in src/q5_st16/, beside its rows of the stage library's bodies.
+// Stage 16, a short sequence stage: two scripted events in its rooms with a
+// hovering actor, talking actors, figures and a craft with its engine effects,
+// ending in a change to another stage. Loaded at the stages' slot 0x80100000;
+// its code and its rows of the stage library's bodies live in src/q5_st16/.
 #include "src/overlay_module.inc"
 
 namespace q5_st16 {

@@ -1,6 +1,8 @@
-// The stage 17 overlay, a stage of long state machines and face-cell casts,
-// loaded at the stages' slot 0x80100000. Its code lives in src/q5_st17/,
-// beside its rows of the stage library's bodies.
+// Stage 17: the squadron enemy, a circling flyer and the boss with its flight
+// phases and volleys, a trial with a durability gauge and a target trial, a
+// cast of thirteen, moving-background and carried-player scenes and a
+// stage-exit sequence. Loaded at the stages' slot 0x80100000; its code and its
+// rows of the stage library's bodies live in src/q5_st17/.
 #include <array>
 
 #include "src/q5_st17/st17_data.h"

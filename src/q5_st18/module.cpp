@@ -1,6 +1,7 @@
-// The stage 18 overlay, a sequence stage: scripted events, room changes and
-// exits, its event cast, loaded at the stages' slot 0x80100000. Its code lives
-// in src/q5_st18/, beside its rows of the stage library's bodies.
+// Stage 18, a short sequence stage with no exits of its own: one scripted scene
+// of three scene actors with rising sparks, a turning model and a texture
+// patch. Loaded at the stages' slot 0x80100000; its code and its rows of the
+// stage library's bodies live in src/q5_st18/.
 #include "src/overlay_module.inc"
 
 namespace q5_st18 {

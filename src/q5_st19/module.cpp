@@ -1,6 +1,8 @@
-// The stage 19 overlay, the old city factory, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st19/, beside its rows of the stage
-// library's bodies.
+// Stage 19, the old city factory: the twin-arm turret, the walking gun machine
+// and a scripted sentry, two event scenes with their cast, townsfolk and a
+// route actor, service points and treasure boxes. Loaded at the stages' slot
+// 0x80100000; its code and its rows of the stage library's bodies live in
+// src/q5_st19/.
 #include <array>
 
 #include "src/overlay_module.inc"

@@ -1,6 +1,8 @@
-// The stage 1A overlay, the main gate ruins, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st1a/, beside its rows of the stage
-// library's bodies.
+// Stage 1A, the main gate ruins: two bosses (the sentinel and the arena boss),
+// gunners, the marksman, the warden, hoppers and shields, four scripted events
+// (A, B, the boss's and the gate's), sliding doors, a one-way gate and its
+// seal. Loaded at the stages' slot 0x80100000; its code and its rows of the
+// stage library's bodies live in src/q5_st1a/.
 #define PORT_OVERLAY_MORE_FOLDERS , "q5_st1a_26224"
 #include "src/overlay_module.inc"
 #include "src/stage_common/fx_common.h"

@@ -1,6 +1,8 @@
-// The stage 1B overlay, the forest, second visit, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st1b/, beside its rows of the stage
-// library's bodies.
+// Stage 1B, the forest on the second visit: town roamers and strollers, a
+// greeter and a question NPC, talking cast actors and a standing talker,
+// scripted sequences and exits, floating objects, flyers, fold panels and a
+// recovery spot. Loaded at the stages' slot 0x80100000; its code and its rows
+// of the stage library's bodies live in src/q5_st1b/.
 #include "src/stage_common/town/town_data_segment.h"
 
 #include "src/overlay_module.inc"

@@ -1,5 +1,8 @@
-// The stage 1C overlay, the museum, loaded at the stages' slot 0x80100000. Its
-// code lives in src/q5_st1c/, beside its rows of the stage library's bodies.
+// Stage 1C, the museum: its curator takes the items the player has brought and
+// shows them as exhibits, and their worth gives the museum a rank that chooses
+// which of four spawn lists its rooms use; its townsfolk come from the town
+// stages' common set. Loaded at the stages' slot 0x80100000; its code and its
+// rows of the stage library's bodies live in src/q5_st1c/.
 #include "src/overlay_module.inc"
 
 namespace q5_st1c {

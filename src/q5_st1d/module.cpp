@@ -1,6 +1,8 @@
-// The stage 1D overlay, uptown under night attack, loaded at the stages' slot
-// 0x80100000. Its code lives in src/q5_st1d/, beside its rows of the stage
-// library's bodies.
+// Stage 1D, uptown under night attack: the street carrier that drives its route
+// and drops troops, the serpent and its base, ruin gunners, marksmen and
+// walkers, a large ruin walker, and cell models and doors. Loaded at the
+// stages' slot 0x80100000; its code and its rows of the stage library's bodies
+// live in src/q5_st1d/.
 #include "src/overlay_module.inc"
 #include "src/stage_common/fx_common.h"
 

@@ -1,7 +1,7 @@
-// The stage 1E overlay, an event stage on the town stages' room framework,
-// sharing stage 02's palette animation and sprite sequencers, loaded at the
-// stages' slot 0x80100000. Its code lives in src/q5_st1e/, beside its rows of
-// the stage library's bodies.
+// Stage 1E, an event stage: one scripted event whose cuts play across its rooms
+// with figures, movers, talking actors and scene props, closing on a caption
+// crawl and a change to stage 15. Loaded at the stages' slot 0x80100000; its
+// code and its rows of the stage library's bodies live in src/q5_st1e/.
 #include "src/overlay_module.inc"
 
 namespace q5_st1e {

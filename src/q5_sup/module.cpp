@@ -1,5 +1,7 @@
-// The menu and dialogue overlay q5_sup: the menus, the dialogue windows and
-// their texts, loaded at its own slot 0x801D8000. Its code lives in
+// The menu and dialogue overlay q5_sup, the game's hub screen: a small 3D
+// scene, questions in text windows, the home menu (talk, special-weapon equip
+// and upgrade shop, rest with item combination, travel) and the save menu, and
+// the weapon panel. Loaded at its own slot 0x801D8000; its code lives in
 // src/q5_sup/; it has no data segment, its tables come with the disc's image.
 #include "src/overlay_module.inc"
 
