@@ -32,6 +32,7 @@ class St0dTalkActorTest : public st0d_fixture::St0dTest {
     record({"func_8002F9C4", "func_8002F9EC", "func_80031824"});
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-321); });
   }
+  uint32_t turn = 0;
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 47 * i));
   }
@@ -153,6 +154,73 @@ TEST_F(St0dTalkActorTest, AnUnknownModeOrSubStateLeavesTheActorAsItIs) {
                                       uint32_t(kNone)});
         },
         {}, [&] { call(kTalk, kPoolWork, kPoolWork + 840); });
+  }
+}
+
+// Addressed, the actor turns to the player by an eighth of the whole
+// angle a frame and the talk camera looks at its model point 32 above, from
+// behind the player; each later turn keeps the heading within a turn.
+TEST_F(St0dTalkActorTest, TheTalkTurnsToThePlayerUnderTheTalkCamera) {
+  constexpr uint32_t kPlayerPos = 0x800B51C4, kTarget = 0x800B5334;
+  std::vector<uint32_t> point;
+  answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+  answer_import("func_80031198", [](const port_test::import_call&) { return 500u; });
+  answer_import("func_80039FAC", [&](const port_test::import_call& c) {
+    point = {peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4)};
+    return 0u;
+  });
+  answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
+  pattern(kWork, 960, 0x19);
+  put_halves(kWork + 384, {300, -50, 700});
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 0);
+  poke16(kWork + 86, 100);
+  poke32(kTarget, kWork);
+  poke32(0x800A396C, 0x12345678);
+  turn = uint32_t(-100);
+  expect_calls({{"func_80031BEC", {kWork + 20, kPlayerPos, 100u, 2048u}},
+                {"func_80031198", {kPlayerPos, kWork + 20}},
+                {"func_80039FAC", {port_test::any_word, 256u, 2548u, 0x12345678u}}});
+  call(kTalk, kWork, kBlock);
+  EXPECT_EQ(peek16(kWork + 100), 12u);
+  EXPECT_EQ(point, (std::vector<uint32_t>{300, uint16_t(-82), 700}));
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek32(kTarget), 0u);
+
+  poke16(kWork + 86, 4090);
+  turn = 20;
+  expect_calls({{"func_80031BEC", {kWork + 20, kPlayerPos, 4090u, 12u}}});
+  call(kTalk, kWork, kBlock);
+  EXPECT_EQ(peek16(kWork + 86), 14u);
+  EXPECT_EQ(peek8(kWork + 9), 1u) << "still turning";
+}
+
+// The frame: a shadow only while shown; the animation it asked for this
+// frame started from record 0, else the running one advanced.
+TEST_F(St0dTalkActorTest, TheFrameShadowsWhenShownAndStartsANewAnimation) {
+  constexpr uint32_t kMain = 0x80107DDC;
+  record({"func_80051B68", "func_8002C8CC", "func_80032488", "func_800322A8", "MojiTaskExec2"});
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    uint8_t flags, sub;
+    bool shadow;
+    uint32_t started;  // 0: none, the tick
+  } cases[] = {{0x03, 6, true, 0}, {0x01, 6, false, 0}, {0x03, 1, true, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.flags) * 10 + c.sub);
+    pattern(kWork, 960, 0x2B);
+    poke8(kWork, c.flags);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, c.sub);
+    poke8(kWork + 172, 3);
+    put_words(kWork + 840, {40, uint32_t(kNone), uint32_t(kNone), 1, uint32_t(kNone)});
+    import_calls.clear();
+    call(kMain, kWork);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), c.shadow ? 1u : 0u);
+    EXPECT_EQ(args_of("func_800322A8", 1),
+              c.started != 0 ? std::vector<uint32_t>{c.started} : std::vector<uint32_t>{});
+    EXPECT_EQ(calls_of("func_80032488").size(), c.started != 0 ? 0u : 1u);
   }
 }
 
