@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/q5_st0c/st0c_fixture.h"
+#include "tests/support/field_puts.h"
 
 namespace exit_scene_rows_test {
 
@@ -23,16 +24,9 @@ constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kFx = 0x800A3B40 + 72 * 9;
 constexpr uint32_t cast_work(uint32_t n) { return 0x80187000 + 0x400 * n; }
 
-struct put {
-  uint32_t off;
-  uint32_t width;
-  int32_t value;
-};
-using puts = std::vector<put>;
-puts operator+(puts a, const puts& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using port_test::put;
+using port_test::puts;
+using port_test::with;
 // The immediate room change in this stage.
 puts room_change(int32_t room) {
   return {{20, 1, 255}, {21, 1, 0}, {22, 1, 0x0C}, {23, 1, room}, {24, 1, 255}, {25, 1, 255}};
@@ -52,11 +46,6 @@ class St0cExitRowsTest : public st0c_fixture::St0cTest {
   }
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 61 * i));
-  }
-  static std::vector<uint8_t> with(std::vector<uint8_t> b, const puts& p) {
-    for (const put& x : p)
-      for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
-    return b;
   }
   uint32_t fx_ = kFx;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/q5_st0c/st0c_fixture.h"
+#include "tests/support/field_puts.h"
 
 namespace fx_rows_test {
 
@@ -18,23 +19,15 @@ constexpr uint32_t kWork = 0x800A3B40 + 72 * 3;  // slot 3 of the 72-byte pool
 constexpr uint32_t kSource = 0x80188000;
 constexpr uint32_t kRoutine = 0x801E0500;  // no loaded overlay holds it
 
-struct put {
-  uint32_t off;
-  uint32_t width;
-  int32_t value;
-};
-using puts = std::vector<put>;
+using port_test::put;
+using port_test::puts;
+using port_test::with;
 
 class St0cFxRowsTest : public st0c_fixture::St0cTest {
  protected:
   St0cFxRowsTest() { record({"func_80031988", "func_80051BAC"}); }
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 71 * i));
-  }
-  static std::vector<uint8_t> with(std::vector<uint8_t> b, const puts& p) {
-    for (const put& x : p)
-      for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
-    return b;
   }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/q5_st0c/st0c_fixture.h"
+#include "tests/support/field_puts.h"
 
 namespace st0c_route_scene_test {
 
@@ -33,16 +34,9 @@ constexpr uint32_t kActorWord = 0x801129A0;
 constexpr uint32_t kWorkBytes = 960;
 constexpr uint32_t spawned_work(uint32_t k) { return 0x80186000 + 0x400 * k; }
 
-struct put {
-  uint32_t off;
-  uint32_t width;
-  int32_t value;
-};
-using puts = std::vector<put>;
-puts operator+(puts a, const puts& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using port_test::put;
+using port_test::puts;
+using port_test::with;
 // A position as i16 at `pos` and as 16.16 at `pos16`.
 puts at(uint32_t pos, uint32_t pos16, int32_t x, int32_t y, int32_t z) {
   return {{pos, 2, x},
@@ -118,11 +112,6 @@ class St0cRouteSceneTest : public st0c_fixture::St0cTest {
     return puts{{0, 1, r.b0},  {2, 1, r.b2},  {3, 1, r.b3},   {4, 1, r.b4},   {5, 1, r.b5},
                 {86, 2, r.b7 * 16}, {12, 1, r.b8}, {13, 1, r.b9}, {14, 1, r.b10}, {15, 1, r.b11}} +
            at(20, 28, r.x, r.y, r.z);
-  }
-  static std::vector<uint8_t> with(std::vector<uint8_t> b, const puts& p) {
-    for (const put& x : p)
-      for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
-    return b;
   }
   std::vector<made> calls(const std::vector<made>& expected) const {
     std::vector<made> out;

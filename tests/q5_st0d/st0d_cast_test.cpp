@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/q5_st0d/st0d_fixture.h"
+#include "tests/support/field_puts.h"
 
 namespace st0d_cast_test {
 
@@ -29,16 +30,9 @@ constexpr uint32_t kT1A = 0x8010D570, kT1B = 0x8010D5A8, kT2A = 0x8010D714, kT2B
 // Script n of a table: a word the fixture stores there, distinct per table.
 constexpr uint32_t script(uint32_t table, uint32_t n) { return 0x80170000 + ((table & 0xFFF) << 4) + 4 * n; }
 
-struct put {
-  uint32_t off;
-  uint32_t width;
-  int32_t value;
-};
-using puts = std::vector<put>;
-puts operator+(puts a, const puts& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using port_test::put;
+using port_test::puts;
+using port_test::with;
 
 // What the cues write, as work offsets (the block is at +1248).
 puts sub(int n) { return {{9, 1, n}}; }
@@ -77,11 +71,6 @@ class St0dCastTest : public st0d_fixture::St0dTest {
   }
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 29 * i));
-  }
-  static std::vector<uint8_t> with(std::vector<uint8_t> b, const puts& p) {
-    for (const put& x : p)
-      for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
-    return b;
   }
   std::vector<move> moves() const {
     std::vector<move> out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/q5_st0d/st0d_fixture.h"
+#include "tests/support/field_puts.h"
 
 namespace st0d_directors_test {
 
@@ -29,13 +30,9 @@ constexpr uint32_t kScreenFade = 0x80098A72;
 constexpr uint32_t kCastBytes = 96;
 constexpr uint32_t cast_work(uint32_t n) { return 0x80181000 + 0x400 * n; }
 
-// One value a routine writes: `width` bytes at `off` of a record.
-struct put {
-  uint32_t off;
-  uint32_t width;
-  int32_t value;
-};
-using puts = std::vector<put>;
+using port_test::put;
+using port_test::puts;
+using port_test::with;
 
 // One call into the main executable: its name and leading argument words.
 struct made {
@@ -58,10 +55,6 @@ puts placed(int32_t x, int32_t y, int32_t z, int32_t heading) {
           {32, 4, int32_t(uint32_t(y) << 16)},
           {36, 4, int32_t(uint32_t(z) << 16)},
           {86, 2, heading}};
-}
-puts operator+(puts a, const puts& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 // The harbour's request at the carrier's place (immediate, no fades).
@@ -115,11 +108,6 @@ class St0dDirectorsTest : public st0d_fixture::St0dTest {
                bytes(kRequest, kRequestBytes), {}};
     for (uint32_t n = 0; n < 5; ++n) s.cast[n] = bytes(cast_work(n), kCastBytes);
     return s;
-  }
-  static std::vector<uint8_t> with(std::vector<uint8_t> b, const puts& p) {
-    for (const put& x : p)
-      for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
-    return b;
   }
   // The calls made since the last clear, each with as many argument words
   // as the expected call of the same position names.

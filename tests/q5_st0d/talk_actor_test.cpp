@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/q5_st0d/st0d_fixture.h"
+#include "tests/support/field_puts.h"
 
 namespace talk_actor_test {
 
@@ -19,12 +20,9 @@ constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kExitRec = 0x80176B00;
 constexpr int32_t kNone = 0x7FFFFFFF;
 
-struct put {
-  uint32_t off;
-  uint32_t width;
-  int32_t value;
-};
-using puts = std::vector<put>;
+using port_test::put;
+using port_test::puts;
+using port_test::with;
 
 class St0dTalkActorTest : public st0d_fixture::St0dTest {
  protected:
@@ -35,11 +33,6 @@ class St0dTalkActorTest : public st0d_fixture::St0dTest {
   uint32_t turn = 0;
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 47 * i));
-  }
-  static std::vector<uint8_t> with(std::vector<uint8_t> b, const puts& p) {
-    for (const put& x : p)
-      for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
-    return b;
   }
 };
 

@@ -1,6 +1,6 @@
 // The two forest stages (10 and 11) carry the same NPC set, gun turret,
-// lob shot, common effects and flag model on their own tables and private
-// bytes: each case runs on both copies, its entries and tables taken from
+// field shooter, lob shot, straight shot, common effects and flag model on
+// their own tables and private bytes: each case runs on both copies, its entries and tables taken from
 // the copy's row.
 #include <gtest/gtest.h>
 
@@ -27,8 +27,9 @@ struct forest_copy {
   uint32_t turret_act, turret_watch, turret_behaviours;
   // The lob shot: main, set-up, states and its two frame tables.
   uint32_t lob_main, lob_init, lob_states, lob_frames, lob_frames_alt;
-  // The common effects: class routine, set-up, fade, glow, states.
-  uint32_t fx_class, fx_setup, fx_fade, fx_glow, fx_states;
+  // The common effects: class routine, set-up, fade, glow, shrink, expand,
+  // states.
+  uint32_t fx_class, fx_setup, fx_fade, fx_glow, fx_shrink, fx_expand, fx_states;
   // The flag model's set-up.
   uint32_t flag_init;
   // The field shooter's act mode and its behaviour table.
@@ -41,12 +42,12 @@ const forest_copy kCopies[] = {
     {"stage10", &q5_st10::kModule, 0x8010274C, 0x80102948, 0x80103674, 0x80103FA8, 0x80114464,
      0x801144D0, 0x80114520, 0x801145B8, 0x801145F8, 0x80114618, 0x80107A7C, 0x80107BA8,
      0x801146D8, 0x8010A664, 0x8010A700, 0x801148C0, 0x801148A8, 0x801148B4, 0x8010EB28,
-     0x8010EB64, 0x8010EDF4, 0x8010EE58, 0x80114A80, 0x8010B79C, 0x80106308, 0x801146B0,
+     0x8010EB64, 0x8010EDF4, 0x8010EE58, 0x8010EF3C, 0x8010EF90, 0x80114A80, 0x8010B79C, 0x80106308, 0x801146B0,
      0x8010AF4C, 0x801148E0},
     {"stage11", &q5_st11::kModule, 0x80101A08, 0x80101C04, 0x80102930, 0x80103264, 0x8010A1FC,
      0x8010A268, 0x8010A2B8, 0x8010A350, 0x8010A390, 0x8010A3B0, 0x80106694, 0x801067C0,
      0x8010A450, 0x80107104, 0x801071A0, 0x8010A478, 0x8010A460, 0x8010A46C, 0x80107EBC,
-     0x80107EF8, 0x80108188, 0x801081EC, 0x8010E138, 0x801083D0, 0x80104F20, 0x8010A428,
+     0x80107EF8, 0x80108188, 0x801081EC, 0x801082D0, 0x80108324, 0x8010E138, 0x801083D0, 0x80104F20, 0x8010A428,
      0x801076A8, 0x8010A490},
 };
 
@@ -101,6 +102,40 @@ class ForestCopiesTest : public port_test::WalkerTest,
     poke16(kWork + 870, 40);
     for (uint32_t i = 0; i < 4; ++i)
       poke32(GetParam().turret_behaviours + 4 * i, kElsewhere + 4 * i);
+  }
+  // The first shooter type's class record (knock-back threshold 30) and
+  // calls out; behaviour 0 recorded at kElsewhere.
+  void shooter() {
+    constexpr uint32_t kClassTable = 0x80700000, kClassRecord = 0x80700100;
+    poke32(0x80098844, kClassTable);
+    poke32(kClassTable + 4 * 7, kClassRecord);
+    poke8(kClassRecord + 8, 4);
+    poke8(kClassRecord + 9, 30);  // knock-back threshold
+    answer_import("func_8003648C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031F84", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030628", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
+    answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+    for (const char* quiet : {"Sound_call2", "func_80032538", "func_8003346C", "func_8002C8CC",
+                              "func_800341BC", "func_8002FFC4", "func_80032304", "func_80030EE8",
+                              "func_80047148", "func_80052528"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    poke32(GetParam().shooter_behaviours, kElsewhere);
+  }
+  // A shooter in its act mode with 64 life, drawn (+818 bit 3), no stagger,
+  // the player not linked to it.
+  void shooter_work() {
+    fill(kWork, 960, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 8, 1);
+    poke32(kWork + 128, 0x100000);
+    poke16(kWork + 110, 64);
+    poke8(kWork + 818, 0x08);
+    poke16(kWork + 350, 0x4210);
+    poke8(0x800B5226, 0);
+    poke32(0x800B5270, 0);
   }
 };
 
@@ -286,6 +321,42 @@ TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
   EXPECT_EQ(address_calls[0].address, kElsewhere);
 }
 
+// Subtypes 2 and 4 start at 40 and shrink by 8 (2 dims by 16 a frame, 4
+// keeps its colour), released on the sixth call; subtype 3 of colour kind
+// 2 grows by 2 for twelve frames and goes on the thirteenth.
+TEST_P(ForestCopiesTest, CommonEffectsShrinkAndExpandToTheirRelease) {
+  const forest_copy& p = GetParam();
+  quiet_objects();
+  const struct {
+    uint32_t subtype, kind, routine;
+    int calls_to_release;
+    uint32_t size_after_first;
+    uint32_t colour_after_first;
+  } cases[] = {
+      {2, 0, p.fx_shrink, 6, 32, 0x2E000070},
+      {4, 0, p.fx_shrink, 6, 32, 0x2E000080},
+      {3, 2, p.fx_expand, 13, 10, 0x2E767676},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    import_calls.clear();
+    fill(kFx, 72, 0);
+    poke8(kFx, 1);
+    poke8(kFx + 3, c.subtype);
+    poke8(kFx + 12, c.kind);
+    call(p.fx_setup, kFx);
+    int calls = 0;
+    while (calls_of("func_80031988").empty() && calls < 20) {
+      call(c.routine, kFx);
+      if (++calls == 1) {
+        EXPECT_EQ(peek16(kFx + 36), c.size_after_first);
+        EXPECT_EQ(peek32(kFx + 24), c.colour_after_first);
+      }
+    }
+    EXPECT_EQ(calls, c.calls_to_release);
+  }
+}
+
 TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
   constexpr uint32_t kPolygons = 0x800A1000;
   quiet_objects();
@@ -322,51 +393,48 @@ TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
 }
 
 // A hit to exactly 0 kills silently; one that leaves points flashes with
-// 160, or knocks back with 162 past the threshold; during a knock-back
-// only 160.
+// 160, or knocks back with 162 past the threshold; during a knock-back, or
+// while the player's link names the shooter, only 160.
 TEST_P(ForestCopiesTest, ShooterHitsKillFlashOrKnockBack) {
   const forest_copy& p = GetParam();
-  constexpr uint32_t kClassTable = 0x80700000, kClassRecord = 0x80700100;
-  poke32(0x80098844, kClassTable);
-  poke32(kClassTable + 4 * 7, kClassRecord);
-  poke8(kClassRecord + 8, 4);
-  poke8(kClassRecord + 9, 30);  // knock-back threshold
-  answer_import("func_8003648C", [](const port_test::import_call&) { return 0u; });
-  answer_import("func_80031F84", [](const port_test::import_call&) { return 0u; });
-  answer_import("func_80030628", [](const port_test::import_call&) { return 0u; });
-  answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
-  answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
-  answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
-  for (const char* quiet : {"Sound_call2", "func_80032538", "func_8003346C", "func_8002C8CC",
-                            "func_800341BC", "func_8002FFC4", "func_80032304", "func_80030EE8",
-                            "func_80047148", "func_80052528"})
-    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-  poke32(p.shooter_behaviours, kElsewhere);
+  shooter();
   const struct {
-    uint32_t hit, stagger, state;
+    uint32_t hit, stagger, state, linked;
     uint32_t behaviour, sound;
-  } cases[] = {{64, 0, 0x08, 6, 0}, {63, 0, 0x08, 5, 162}, {63, 0, 0x0C, 0, 160},
-               {20, 0, 0x08, 0, 160}, {20, 11, 0x08, 5, 162}};
+  } cases[] = {{64, 0, 0x08, 0, 6, 0},    {64, 11, 0x08, 0, 6, 0},  {63, 0, 0x08, 0, 5, 162},
+               {63, 0, 0x0C, 0, 0, 160},  {20, 0, 0x08, 0, 0, 160}, {20, 11, 0x08, 0, 5, 162},
+               {20, 11, 0x08, 1, 0, 160}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.hit << " " << c.stagger << " " << c.state);
+    SCOPED_TRACE(testing::Message() << c.hit << " " << c.stagger << " " << c.state << " linked "
+                                    << c.linked);
     import_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork + 0, 0x03);
-    poke8(kWork + 2, 7);
-    poke8(kWork + 8, 1);
-    poke32(kWork + 128, 0x100000);
-    poke16(kWork + 110, 64);
+    shooter_work();
     poke16(kWork + 808, c.stagger);
     poke8(kWork + 818, c.state);
-    poke16(kWork + 350, 0x4210);
     poke32(kWork + 752, 0x01000000 | c.hit);
-    poke8(0x800B5226, 0);
-    poke32(0x800B5270, 0);
+    poke8(0x800B5226, c.linked);
+    poke32(0x800B5270, c.linked ? kWork : 0);
     call(p.shooter_act, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(args_of_sound(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     EXPECT_EQ(peek16(kWork + 350), c.sound ? 0x7FFFu : 0x4210u);
   }
+}
+
+// While an event runs the behaviour is skipped; damage still lands.
+TEST_P(ForestCopiesTest, ShooterBehaviourStandsStillWhileAnEventRuns) {
+  const forest_copy& p = GetParam();
+  shooter();
+  shooter_work();
+  poke8(0x800C4C48, 1);
+  poke32(kWork + 752, 0x01000005);
+  call(p.shooter_act, kWork);
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(peek_s16(kWork + 110), 59);
+  poke8(0x800C4C48, 0);
+  call(p.shooter_act, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kElsewhere);
 }
 
 // The straight shot's class routine: the routine of its state (+8) from the

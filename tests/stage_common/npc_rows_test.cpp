@@ -15,6 +15,7 @@
 
 #include "src/overlay_modules.h"
 #include "tests/stage_common/npc_copies.h"
+#include "tests/support/field_puts.h"
 #include "tests/support/stage_library_test.h"
 
 namespace npc_rows_test {
@@ -32,16 +33,9 @@ constexpr uint32_t kCameraWord = 0x800A396C;
 using npc_copies::kNpcCopies;
 using npc_copies::npc_copy;
 
-struct put {
-  uint32_t off;
-  uint32_t width;
-  int32_t value;
-};
-using puts = std::vector<put>;
-puts operator+(puts a, const puts& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using port_test::put;
+using port_test::puts;
+using port_test::with;
 
 struct made {
   std::string name;
@@ -104,11 +98,6 @@ class NpcRowsTest : public port_test::StageLibraryTest {
   }
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 59 * i));
-  }
-  static std::vector<uint8_t> with(std::vector<uint8_t> b, const puts& p) {
-    for (const put& x : p)
-      for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
-    return b;
   }
   std::vector<made> watched(const std::vector<made>& expected) const {
     std::vector<made> out;

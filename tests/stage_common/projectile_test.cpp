@@ -281,6 +281,15 @@ TEST_P(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
   EXPECT_EQ(peek8(kWork + 11), 2u);
 }
 
+// A speed above the top still moves it this frame, then drops to the top.
+TEST_P(ProjectileTest, ASpeedAboveTheTopDropsToItAfterTheFrame) {
+  poke16(kWork + 110, 90);
+  call(kStep, kWork);
+  EXPECT_EQ(peek_s16(kWork + 72), 90 * 4096 >> 4);
+  EXPECT_EQ(peek_s16(kWork + 110), 62);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kFrameRoutine});
+}
+
 // The homing: the difference to the target (scaled by 1/4 when any axis
 // is beyond 26750) normalised, turned from the current direction by the
 // steering routine with the record's turn and threshold, kept as the new
@@ -292,6 +301,8 @@ TEST_P(ProjectileTest, TheHomingTurnsTowardTheTarget) {
   } cases[] = {
       {26850, 200, 300, {26750, 0, 0}},
       {26851, 192, 303, {6687, -2, 0}},
+      {26850, 200, 296, {26750, 0, -4}},
+      {26851, 200, 296, {6687, 0, -1}},
       {100, -26651, 300, {0, -6713, 0}},
   };
   turned[0] = 1000;
@@ -342,6 +353,7 @@ TEST_P(ProjectileTest, TheGlowTrailSkipsASpriteTheListCannotGive) {
     EXPECT_EQ(peek32(d.sprite + 36), ((d.v + 31) << 8) | (d.u + 31));
   }
   EXPECT_EQ(peek32(0x80080000 + 16) & 0xFFFF, 300u);
+  EXPECT_EQ(peek16(0x80080040 + 8), 0xEEEEu);  // the skipped record is untouched
   EXPECT_EQ(calls_of("func_8002D464").size(), 4u);
 }
 
