@@ -88,9 +88,10 @@ std::vector<port_test::expected_call> step_calls() {
 // A drilling frame's calls after the checks: the spin (the skeleton's part-4
 // offset turned by the arm, the spin's matrix and the product), then the attack.
 std::vector<port_test::expected_call> drilling_calls() {
-  std::vector<port_test::expected_call> out = {{"ApplyMatrix", {any_word, kSkeleton + 32, any_word}},
-                                               {"RotMatrix", {any_word, any_word}},
-                                               {"MulMatrix", {any_word, any_word}}};
+  std::vector<port_test::expected_call> out = {
+      {"ApplyMatrix", {any_word, kSkeleton + 32, any_word}},
+      {"RotMatrix", {any_word, any_word}},
+      {"MulMatrix", {any_word, any_word}}};
   for (const auto& a : attack_calls()) out.push_back(a);
   return out;
 }
@@ -106,7 +107,8 @@ TEST_F(DrillTest, StartRegistersTheSegmentFromTheBitToTheFarPoint) {
   poke8(kShot + 13, 3);
   poke8(kShot + 11, 9);
   fill(kShot + 196, 8, 0);  // the allocation's zeros
-  expect_calls(joined({{"func_800354E0", {3}}}, joined(attack_calls(), {{"Sound_call2", {291, kShot + 20}}})));
+  expect_calls(joined({{"func_800354E0", {3}}},
+                      joined(attack_calls(), {{"Sound_call2", {291, kShot + 20}}})));
   expect_effect(kShot, {{8, 1, 1}, {11, 1, 0}});
   call(kStart, kShot);
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
@@ -222,7 +224,8 @@ TEST_F(DrillTest, ATouchSoundsAndTheRecordIsClearedEveryFrame) {
     poke32(kHitCount, 0);
     empty_sound_queue();
     expect_calls(joined(joined(step_calls(), {{"Sound_call", {293, any_word}}}), drilling_calls()));
-    const uint32_t x = frame == 0 ? 20 : 510, y = frame == 0 ? 45 : 0xFF1A, z = frame == 0 ? 15 : 65;
+    const uint32_t x = frame == 0 ? 20 : 510, y = frame == 0 ? 45 : 0xFF1A,
+                   z = frame == 0 ? 15 : 65;
     expect_effect(kShot, {{11, 1, 255 - frame}, {20, 2, x}, {22, 2, y}, {24, 2, z},
                           {196, 4, 0}, {200, 4, 0}});
     call(kStep, kShot);

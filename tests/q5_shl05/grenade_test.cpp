@@ -120,7 +120,8 @@ class GrenadeTest : public port_test::WeaponTest {
             {52, 4, uint32_t(x) << 16}, {56, 4, uint32_t(y) << 16}, {60, 4, uint32_t(z) << 16},
             {64, 4, 0xCDCDCDCD}};
   }
-  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
@@ -232,7 +233,8 @@ TEST_F(GrenadeTest, ALevelThrowFallsFasterEachFrame) {
   poke32(kStateTable, kStart);
   poke32(kStateTable + 4, kFly);
   direction = {0, 0, -4096};
-  calls_not_stated("the every-frame case states the main entry's calls, the start's and the flight's cases theirs");
+  calls_not_stated(
+      "the every-frame case states the main entry's calls, the start's and the flight's theirs");
   effects_not_stated("the start's and the flight's cases state their effects");
   spawned(kShot, 0, 0, 0, 0);
   call(kMainEntry, kShot);
@@ -451,8 +453,7 @@ TEST_F(GrenadeTest, TheWaterOfStage0BSwallowsTheGrenade) {
       expect_calls(bounce_calls(sq, c.contact));
     std::vector<field_value> fields = {{116, 1, 1}};
     if (c.contact == 0x1000)
-      for (const field_value& f : std::vector<field_value>{{68, 2, 32}, {70, 2, 0xF3CB}, {72, 2, 64}})
-        fields.push_back(f);  // (32, -3125, 64)
+      fields = with(fields, {{68, 2, 32}, {70, 2, 0xF3CB}, {72, 2, 64}});  // (32, -3125, 64)
     else
       fields.push_back({72, 2, 0xFF80});  // -128
     if (c.freed) fields.push_back({0, 1, 0});
@@ -607,10 +608,11 @@ TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
   for (int u = 0; u < 30; ++u) {
     const uint32_t before = peek32(kShot + 140);
     const bool toggles_now = std::find(kToggles.begin(), kToggles.end(), u) != kToggles.end();
+    const uint32_t other = before == 0x2C808080u ? 0x2CFFFFFFu : 0x2C808080u;
     expect_calls(ground_calls(2500, 0));  // 50 below the player
     expect_effect(kShot, with(previous(0, -50, 0),
                               {{13, 1, uint32_t(u + 1)}, {116, 1, 1},
-                               {140, 4, toggles_now ? (before == 0x2C808080u ? 0x2CFFFFFFu : 0x2C808080u) : before},
+                               {140, 4, toggles_now ? other : before},
                                {144, 2, 0}, {146, 2, 0xFFC6}, {148, 2, 0},
                                {150, 1, 0x20}, {151, 1, 0x40}}));
     call(kGround, kShot);
@@ -742,7 +744,8 @@ TEST_F(GrenadeTest, EveryFrameCarriesTheContactVolumeAndTheShadow) {
     poke32(kMoverListEnd, kMoverList);
     const size_t shadows = calls_of("func_8002C8CC").size();
     expect_calls({{c.routine, {kShot}},
-                  {"func_800341BC", {any_word, 8, 0, c.group & 0xFF00, 16, kShot + 196, c.hit, 0, 128}},
+                  {"func_800341BC",
+                   {any_word, 8, 0, c.group & 0xFF00, 16, kShot + 196, c.hit, 0, 128}},
                   {"func_8002C8CC", {kShot, 24, 512, 0}},
                   {"func_80051BAC", {kShot}}});
     const std::vector<field_value> sprite = {{136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
@@ -810,7 +813,8 @@ TEST_F(GrenadeTest, TheSpawnRoutinesFillTheirEffect) {
 
   fill(effect(2), 72, 0xEE);
   expect_effect(kShot, {});
-  expect_effect(effect(2), {{0, 1, 1}, {2, 1, 25}, {3, 1, 0}, {56, 4, 0x000C000B}, {60, 4, 0x4208000D}});
+  expect_effect(effect(2),
+                {{0, 1, 1}, {2, 1, 25}, {3, 1, 0}, {56, 4, 0x000C000B}, {60, 4, 0x4208000D}});
   call(kSplashSpawn, kShot, effect(2));
   EXPECT_EQ(peek8(effect(2)), 1u);
   EXPECT_EQ(peek16(effect(2) + 2), 25u);
