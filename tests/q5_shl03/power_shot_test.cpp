@@ -3,6 +3,7 @@
 // flicker and puffs, its end by age, and the burst with the camera swing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -12,6 +13,11 @@
 namespace power_shot_test {
 
 namespace {
+
+using port_test::any_word;
+using calls_t = std::vector<port_test::expected_call>;
+
+constexpr uint32_t kPlayer = 0x800B51B0;
 
 // Entries.
 constexpr uint32_t kStart = 0x800D8854;
@@ -32,6 +38,80 @@ class PowerShotTest : public port_test::WeaponTest {
     put_words(kBallSizes, {0x30201018});  // levels 0..3: 24, 16, 32, 48
     put_words(kBurstSizes, {0x07060504});
   }
+
+  // The attack's calls: stat 0 of weapon 3, then the segment from the
+  // position back to the previous one, of the ball's size at both ends.
+  static calls_t attack_calls(uint32_t size, uint32_t group, uint32_t hit_word) {
+    return {{"func_800375D4", {kPlayer, 3}},
+            {"func_8003430C", {kShot + 20, size, kShot + 44, size, 512, group, 16, kShot + 196,
+                               hit_word, 0, 128}}};
+  }
+  // The start's calls: the link slot given back, the aim, the attack and
+  // sound 290.
+  static calls_t start_calls(uint32_t link, uint32_t size, uint32_t hit_word) {
+    calls_t out = {{"func_800354E0", {link}},
+                   {"func_80039B80"},
+                   {"RotMatrixYXZ", {any_word, any_word}},
+                   {"ApplyMatrix", {any_word, any_word, any_word}}};
+    for (const auto& a : attack_calls(size, 0x4000, hit_word)) out.push_back(a);
+    out.push_back({"Sound_call2", {290, kShot + 20}});
+    return out;
+  }
+  // The start's whole effect on a shot spawned at (x, y, z) (the rest of the
+  // work 0xCD) whose aim gives the direction d.
+  static std::vector<field_value> start_effect(int x, int y, int z, std::array<int, 3> d,
+                                               uint32_t size, uint32_t mark) {
+    const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
+    return {{0, 1, 0x03}, {6, 1, 0x23}, {8, 1, 1}, {9, 1, 0}, {11, 1, 0},
+            {20, 2, h(x)}, {22, 2, h(y)}, {24, 2, h(z)}, {26, 2, mark},
+            // the previous position: +20..+27 (the mark set after), +28..+43
+            {44, 2, h(x)}, {46, 2, h(y)}, {48, 2, h(z)}, {50, 2, mark},
+            {52, 4, uint32_t(x) << 16}, {56, 4, uint32_t(y) << 16}, {60, 4, uint32_t(z) << 16},
+            {68, 2, 0}, {70, 2, 0}, {72, 2, 0},
+            {76, 2, h(d[0] / 2)}, {78, 2, h(d[1] / 2)}, {80, 2, h(d[2] / 2)},
+            {120, 4, kSizeRecord}, {124, 2, 0},
+            {136, 4, 0x3D08000E}, {140, 4, 0x2C808080},
+            {144, 2, h(x)}, {146, 2, h(y)}, {148, 2, h(z)}, {150, 1, 0x80}, {151, 1, 0x80},
+            {152, 2, size},
+            {164, 2, h(d[0])}, {166, 2, h(d[1])}, {168, 2, h(d[2])}, {170, 2, 0},
+            // the hit record cleared; the registration's target flags in its
+            // follow word
+            {196, 4, 0}, {200, 4, 128}};
+  }
+  // Flight frame n (from 1) of a level-0 ball started at the origin along
+  // -z (acceleration -2048 on z), nothing touched, with stat 2 = `life`:
+  // its calls and its whole effect on the shot.
+  static int32_t speed(int n) { return -2048 * std::min(n, 15); }
+  static int32_t z_fixed(int n) {
+    int32_t z = 0;
+    for (int k = 1; k <= n; ++k) z += speed(k) * 256;
+    return z;
+  }
+  void expect_flight_frame(int n, int life) {
+    const auto h = [](int32_t v) { return uint32_t(v) & 0xFFFF; };
+    const int32_t before = z_fixed(n - 1);
+    calls_t calls = {{"func_80037694", {kShot, 32}}, {"func_80037634", {kPlayer, 3}}};
+    std::vector<field_value> fields = {
+        {11, 1, uint32_t(n)}, {72, 2, h(speed(n))},
+        // the previous position
+        {44, 2, 0}, {46, 2, 0}, {48, 2, h(before >> 16)}, {50, 2, 0x4208},
+        {52, 4, 0}, {56, 4, 0}, {60, 4, uint32_t(before)}, {64, 4, 0xCDCDCDCD}};
+    if (n - 1 >= life) {
+      calls.push_back({"func_80031930", {kShot}});
+      fields.push_back({0, 1, 0});  // freed, without moving
+    } else {
+      const int32_t z = z_fixed(n);
+      for (const auto& a : attack_calls(24, 0x4000, 0x88000001)) calls.push_back(a);
+      if (n % 2) calls.push_back({"func_80031618"});  // the puff
+      for (const field_value& f : std::vector<field_value>{
+               {36, 4, uint32_t(z)}, {24, 2, h(z >> 16)}, {148, 2, h(z >> 16)},
+               {140, 4, 0x2C808080}, {150, 1, n % 2 ? 160u : 128u},
+               {151, 1, n % 2 ? 96u : 128u}, {200, 4, 128}})
+        fields.push_back(f);
+    }
+    expect_calls(calls);
+    expect_effect(kShot, fields);
+  }
 };
 
 TEST_F(PowerShotTest, StartPutsTheBallAtRestWithHalfItsDirectionAsAcceleration) {
@@ -43,6 +123,8 @@ TEST_F(PowerShotTest, StartPutsTheBallAtRestWithHalfItsDirectionAsAcceleration) 
   poke8(kShot + 13, 2);
   poke8(kShot + 10, 0);
   direction = {-4095, 1, -4096};
+  expect_calls(start_calls(2, 24, 0x8800000C));
+  expect_effect(kShot, start_effect(7, -8, 9, {-4095, 1, -4096}, 24, 0x4208));
   call(kStart, kShot);
 
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
@@ -90,11 +172,16 @@ TEST_F(PowerShotTest, TheMarkByteAndTheLevelChooseMarkAndSizes) {
     poke8(level_byte(0), c.level);
     spawned(kShot, 0, 0, 0, 0);
     poke8(kShot + 10, c.mark_byte);
+    // stat 0 of the case's level: only level 0's row holds 1
+    expect_calls(start_calls(0, c.ball, c.level == 0 ? 0x88000001 : 0x88000000));
+    expect_effect(kShot, start_effect(0, 0, 0, {0, 0, -4096}, c.ball, c.mark));
     call(kStart, kShot);
     EXPECT_EQ(peek16(kShot + 26), c.mark);
     EXPECT_EQ(peek16(kShot + 50), c.mark);
     EXPECT_EQ(peek16(kShot + 152), c.ball);
     fill(kFx, 72, 0);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kShot, {});
     call(kImpactSpawn, kShot);
     EXPECT_EQ(peek8(kFx + 13), c.burst);
   }
@@ -117,6 +204,9 @@ TEST_F(PowerShotTest, TheBallSpeedsUpForFifteenFramesAndFlickers) {
   stats(1, 100);
   map_check(0);
   spawned(kShot, 0, 0, 0, 0);
+  poke8(kShot + 10, 0);  // the allocation's zero
+  expect_calls(start_calls(0, 24, 0x88000001));
+  expect_effect(kShot, start_effect(0, 0, 0, {0, 0, -4096}, 24, 0x4208));
   call(kStart, kShot);
   int frame = 0;
   for (const frame_case& c : cases) {
@@ -124,6 +214,7 @@ TEST_F(PowerShotTest, TheBallSpeedsUpForFifteenFramesAndFlickers) {
     while (frame < c.frame) {
       fill(kFx, 72, 0);
       poke32(kHitCount, 0);
+      expect_flight_frame(frame + 1, 100);
       call(kFly, kShot);
       ++frame;
     }
@@ -158,12 +249,20 @@ TEST_F(PowerShotTest, TheBallEndsSilentlyWhenItsAgeReachesStatTwo) {
     SCOPED_TRACE(c.life);
     stats(1, c.life);
     spawned(kShot, 0, 0, 0, 0);
+    poke8(kShot + 10, 0);  // the allocation's zero
+    expect_calls(start_calls(0, 24, 0x88000001));
+    expect_effect(kShot, start_effect(0, 0, 0, {0, 0, -4096}, 24, 0x4208));
     call(kStart, kShot);
-    fill(kFx, 72, 0);
-    for (int frame = 1; frame <= c.life; ++frame) call(kFly, kShot);
+    for (int frame = 1; frame <= c.life; ++frame) {
+      fill(kFx, 72, 0);
+      poke32(kHitCount, 0);
+      expect_flight_frame(frame, c.life);
+      call(kFly, kShot);
+    }
     ASSERT_EQ(peek8(kShot) & 1, 1u);
     poke32(kShotPending, 0);
     fill(kFx, 72, 0);
+    expect_flight_frame(std::max(c.life, 0) + 1, c.life);
     call(kFly, kShot);
     EXPECT_EQ(peek8(kShot), 0u);
     EXPECT_EQ(peek32(kShotPending), kSlot0Bit);
@@ -187,10 +286,19 @@ TEST_F(PowerShotTest, ATouchBurstsTheBallAndSwingsTheCamera) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     spawned(kShot, 40, 50, 60, 0);
+    poke8(kShot + 10, 0);  // the allocation's zero
+    // stat 0 of level 2: its row is empty
+    expect_calls(start_calls(0, 32, 0x88000000));
+    expect_effect(kShot, start_effect(40, 50, 60, {0, 0, -4096}, 32, 0x4208));
     call(kStart, kShot);
     map_check(c.map);
     poke16(kShot + 124, c.contact);
     fill(kFx, 72, 0xEE);
+    expect_calls({{"func_80037694", {kShot, 32}},
+                  {"func_80031618"},
+                  {"Swing_Camera2", {20, 100, 4000, kShot + 20}},
+                  {"func_80031930", {kShot}}});
+    expect_effect(kShot, {{0, 1, 0}});  // freed
     call(kFly, kShot);
     EXPECT_EQ(peek8(kShot), 0u);
     EXPECT_EQ(peek8(kFx), 5u);
@@ -212,9 +320,16 @@ TEST_F(PowerShotTest, WithoutAFreeEffectWorkTheBallStillBurstsAway) {
   fx = 0;
   flying(kShot, 0, 0, 0, 0, 0, 0, 0);
   map_check(1);
+  expect_calls({{"func_80037694", {kShot, 32}},
+                {"func_80031618"},
+                {"Swing_Camera2", {20, 100, 4000, kShot + 20}},
+                {"func_80031930", {kShot}}});
+  expect_effect(kShot, {{0, 1, 0}});  // freed
   call(kFly, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(calls_of("Swing_Camera2").size(), 1u);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kShot, {});
   call(kPuffSpawn, kShot);  // nothing to write either
 }
 
@@ -227,6 +342,8 @@ TEST_F(PowerShotTest, TheAttackRunsFromHereBackToThePreviousPosition) {
     put_svector(kShot + 44, 1, 2, 3);
     poke16(kShot + 152, 40);
     poke8(kShot + 12, owner);
+    expect_calls(attack_calls(40, owner ? 0x6000 : 0x4000, 0x88000123));
+    expect_effect(kShot, {{200, 4, 128}});  // the segment's target flags
     call(kAttack, kShot);
     ASSERT_EQ(peek32(kHitCount), 2u);
     expect_svector(kHitList, 5, 6, 7);
@@ -239,6 +356,8 @@ TEST_F(PowerShotTest, TheAttackRunsFromHereBackToThePreviousPosition) {
 TEST_F(PowerShotTest, TheMainEntryRunsTheStatesOfItsTable) {
   stats(1, 40);
   map_check(0);
+  calls_not_stated("the start's and the flight's cases state their calls");
+  effects_not_stated("the start's and the flight's cases state their effects");
   run_main_entry(kStateTable, kStart, kFly, 2);
   EXPECT_EQ(peek8(kShot + 11), 1u);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 2u);

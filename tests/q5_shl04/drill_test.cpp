@@ -14,6 +14,8 @@ namespace drill_test {
 
 namespace {
 
+using port_test::any_word;
+
 constexpr uint32_t kStart = 0x800D8840;
 constexpr uint32_t kStep = 0x800D8894;
 constexpr uint32_t kAttack = 0x800D89F8;
@@ -69,12 +71,45 @@ class DrillTest : public port_test::WeaponTest {
   std::vector<int32_t> spins;
 };
 
+// The attack's calls: stat 0 of weapon 4, the owner, then the segment of
+// size 20 at the weapon point and 8 at the far point, in group 0x4000.
+std::vector<port_test::expected_call> attack_calls() {
+  constexpr uint32_t kShot = 0x800BFB20;  // the fixture's shot work
+  return {{"func_800375D4", {kPlayer, 4}},
+          {"func_80036294", {0}},
+          {"func_8003430C", {kPlayer + 968, 20, any_word, 8, 512, 0x4000, 16, kShot + 196,
+                             0x88000006, 0, 128}}};
+}
+// The calls of a step up to its checks: the owner, the hit and map check.
+std::vector<port_test::expected_call> step_calls() {
+  constexpr uint32_t kShot = 0x800BFB20;
+  return {{"func_80036294", {0}}, {"func_80037694", {kShot, 128}}};
+}
+// A drilling frame's calls after the checks: the spin (the skeleton's part-4
+// offset turned by the arm, the spin's matrix and the product), then the attack.
+std::vector<port_test::expected_call> drilling_calls() {
+  std::vector<port_test::expected_call> out = {
+      {"ApplyMatrix", {any_word, kSkeleton + 32, any_word}},
+      {"RotMatrix", {any_word, any_word}},
+      {"MulMatrix", {any_word, any_word}}};
+  for (const auto& a : attack_calls()) out.push_back(a);
+  return out;
+}
+std::vector<port_test::expected_call> joined(std::vector<port_test::expected_call> a,
+                                             const std::vector<port_test::expected_call>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 TEST_F(DrillTest, StartRegistersTheSegmentFromTheBitToTheFarPoint) {
   poke32(kLinkMask, 0x900000FF);
   spawned(kShot, 0, 0, 0, 0);
   poke8(kShot + 13, 3);
   poke8(kShot + 11, 9);
   fill(kShot + 196, 8, 0);  // the allocation's zeros
+  expect_calls(joined({{"func_800354E0", {3}}},
+                      joined(attack_calls(), {{"Sound_call2", {291, kShot + 20}}})));
+  expect_effect(kShot, {{8, 1, 1}, {11, 1, 0}});
   call(kStart, kShot);
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
   EXPECT_EQ(peek8(kShot + 11), 0u);
@@ -123,6 +158,16 @@ TEST_F(DrillTest, EachFrameChecksEnergyFireFrameAndWeapon) {
     empty_sound_queue();
     drilling(0);
     expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
+    std::vector<port_test::expected_call> calls = step_calls();
+    if (c.drills) {
+      calls = joined(calls, drilling_calls());
+      expect_effect(kShot, {{11, 1, 255}, {20, 2, 20}, {22, 2, 45}, {24, 2, 15}});
+    } else {
+      if (!c.sounds.empty()) calls.push_back({"Sound_call", {292, any_word}});
+      calls.push_back({"func_80031930", {kShot}});
+      expect_effect(kShot, {{0, 1, 0}, {20, 2, 20}, {22, 2, 45}, {24, 2, 15}});
+    }
+    expect_calls(calls);
     call(kStep, kShot);
     EXPECT_EQ(peek8(kShot) == 0, !c.drills);
     EXPECT_EQ(peek32(kShotPending), c.drills ? 0u : kSlot0Bit);
@@ -137,19 +182,33 @@ TEST_F(DrillTest, EnergyOneDrillsOneFrameThenStops) {
   poke16(kEnergy, 1);
   drilling(0);
   expect_effect(kEnergy, 2, {{0, 2, 0}});
+  expect_calls(joined(step_calls(), drilling_calls()));
+  expect_effect(kShot, {{11, 1, 255}, {20, 2, 20}, {22, 2, 45}, {24, 2, 15}});
   call(kStep, kShot);
   EXPECT_EQ(peek8(kShot), 1u);
   expect_effect(kEnergy, 2, {{0, 2, 0}});
+  expect_calls(joined(step_calls(), {{"Sound_call", {292, any_word}}, {"func_80031930", {kShot}}}));
+  // The far point of the weapon point the spin moved to (110, -30, 37).
+  expect_effect(kShot, {{0, 1, 0}, {20, 2, 510}, {22, 2, 0xFF1A}, {24, 2, 65}});
   call(kStep, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{292});
 }
 
 // From +11 = 0 the bit turns 0, 3584, 3072, ...: the counter wraps to 255.
+// From the second frame on the far point is that of the weapon point the
+// spin moved to (110, -30, 37).
 TEST_F(DrillTest, TheBitTurnsBackAnEighthEachFrame) {
   poke16(kEnergy, 0x7FFF);
   drilling(0);
-  for (int frame = 0; frame < 4; ++frame) call(kStep, kShot);
+  for (uint32_t frame = 0; frame < 4; ++frame) {
+    expect_calls(joined(step_calls(), drilling_calls()));
+    if (frame == 0)
+      expect_effect(kShot, {{11, 1, 255}, {20, 2, 20}, {22, 2, 45}, {24, 2, 15}});
+    else
+      expect_effect(kShot, {{11, 1, 255 - frame}, {20, 2, 510}, {22, 2, 0xFF1A}, {24, 2, 65}});
+    call(kStep, kShot);
+  }
   EXPECT_EQ(spins, (std::vector<int32_t>{0, 3584, 3072, 2560}));
   EXPECT_EQ(peek8(kShot + 11), 252u);
 }
@@ -159,11 +218,16 @@ TEST_F(DrillTest, TheBitTurnsBackAnEighthEachFrame) {
 TEST_F(DrillTest, ATouchSoundsAndTheRecordIsClearedEveryFrame) {
   poke16(kEnergy, 0x7FFF);
   drilling(0);
-  for (int frame = 0; frame < 2; ++frame) {
+  for (uint32_t frame = 0; frame < 2; ++frame) {
     put_words(kShot + 196, {0x40000003, 0x80000000});
     map_check(0x7FFF);
     poke32(kHitCount, 0);
     empty_sound_queue();
+    expect_calls(joined(joined(step_calls(), {{"Sound_call", {293, any_word}}}), drilling_calls()));
+    const uint32_t x = frame == 0 ? 20 : 510, y = frame == 0 ? 45 : 0xFF1A,
+                   z = frame == 0 ? 15 : 65;
+    expect_effect(kShot, {{11, 1, 255 - frame}, {20, 2, x}, {22, 2, y}, {24, 2, z},
+                          {196, 4, 0}, {200, 4, 0}});
     call(kStep, kShot);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{293});
     EXPECT_EQ(peek8(kShot), 1u);
@@ -180,6 +244,9 @@ TEST_F(DrillTest, TheSpinPlacesTheBitsMatrixAndTheWeaponPoint) {
   for (uint32_t i = 0; i < 8; ++i) poke32(kPlayer + 552 + 4 * i, 0x01010101 * (i + 1));
   fill(kPlayer + 584, 32, 0xEE);
   put_svector(0x80012000, 0, 1024, 0);
+  expect_calls({{"ApplyMatrix", {any_word, kSkeleton + 32, any_word}},
+                {"RotMatrix", {0x80012000, any_word}},
+                {"MulMatrix", {any_word, any_word}}});
   call(kSpin, kPlayer, 0x80012000);
   ASSERT_EQ(applied.size(), 1u);
   EXPECT_EQ(applied[0][1], kSkeleton + 32) << "part 4's offset";
@@ -191,7 +258,15 @@ TEST_F(DrillTest, TheSpinPlacesTheBitsMatrixAndTheWeaponPoint) {
 }
 
 TEST_F(DrillTest, TheMainEntryRunsTheStatesAndTheEmptyRoutineNothing) {
-  run_main_entry(kStateTable, kStart, kStep, 2);
+  poke32(kStateTable, kStart);
+  poke32(kStateTable + 4, kStep);
+  spawned(kShot, 0, 0, 0, 0);
+  expect_calls({{kStart, {kShot}}});
+  expect_effect(kShot, {{8, 1, 1}, {11, 1, 0}, {196, 4, 0}, {200, 4, 0}});
+  call(kMainEntry, kShot);
+  expect_calls({{kStep, {kShot}}});
+  expect_effect(kShot, {{11, 1, 255}, {20, 2, 20}, {22, 2, 45}, {24, 2, 15}});
+  call(kMainEntry, kShot);
   EXPECT_EQ(peek8(kShot + 11), 255u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());
   expect_empty_routine(kEmpty);

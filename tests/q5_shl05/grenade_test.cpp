@@ -5,6 +5,7 @@
 // distance word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <vector>
@@ -15,6 +16,9 @@
 namespace grenade_test {
 
 namespace {
+
+using port_test::any_word;
+using calls_t = std::vector<port_test::expected_call>;
 
 // Entries.
 constexpr uint32_t kStart = 0x800D8928;
@@ -85,6 +89,47 @@ class GrenadeTest : public port_test::WeaponTest {
   }
   bool freed() { return peek8(kShot) == 0 && (peek32(kShotPending) & kSlot0Bit) != 0; }
 
+  // The distance word's update: the root of the squared distance `sq` from
+  // player 0 to the grenade.
+  static port_test::expected_call distance(uint32_t sq) { return {"SquareRoot0", {sq}}; }
+  // A map collision with contact `f` (0: nothing met) on land: the update,
+  // the collision, then for a contact the sound, the after-image's
+  // allocation and the turn of the velocity.
+  static calls_t bounce_calls(uint32_t sq, uint32_t f) {
+    calls_t out = {distance(sq), {"func_8004B414", {kShot}}};
+    if (f == 0) return out;
+    out.push_back({"Sound_call2", {297, kShot + 20}});
+    out.push_back({"func_80031618"});
+    out.push_back({"func_8004AC8C", {kShot + 68, f}});
+    return out;
+  }
+  // A frame of the ground state that neither bursts nor vanishes, the
+  // grenade at `sq` from the player after its move and meeting `f`.
+  static calls_t ground_calls(uint32_t sq, uint32_t f) {
+    calls_t out = {{"func_80037694", {kShot, 0}},
+                   {"func_80030150", {kShot + 52, kShot + 44}},
+                   {"func_80030150", {kShot + 28, kShot + 20}}};
+    out = joined(out, bounce_calls(sq, f));
+    out.push_back(distance(sq));
+    return out;
+  }
+  // The copy of a grenade at (x, y, z), thrown(), to its previous position.
+  static std::vector<field_value> previous(int x, int y, int z) {
+    const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
+    return {{44, 2, h(x)}, {46, 2, h(y)}, {48, 2, h(z)}, {50, 2, 0xCDCD},
+            {52, 4, uint32_t(x) << 16}, {56, 4, uint32_t(y) << 16}, {60, 4, uint32_t(z) << 16},
+            {64, 4, 0xCDCDCDCD}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static calls_t joined(calls_t a, const calls_t& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   std::deque<uint32_t> contacts;          // func_8004B414's answers, then 0
   std::vector<uint32_t> probe_at_collision;  // +116 at each map collision
   uint32_t next_effect = 0, free_effects = 64;
@@ -127,6 +172,31 @@ TEST_F(GrenadeTest, StartThrowsTheGrenadeAlongTheAim) {
     spawned(kShot, 3, 4, 5, 0x1234);
     poke8(kShot + 13, 1);
     poke32(kDistance, 0xDDDDDDDD);
+    // 5000 from the player: 3000 and 4000 apart.
+    expect_calls(joined({{"func_800354E0", {1}},
+                         {"func_80039B80"},
+                         {"RotMatrixYXZ", {any_word, any_word}},
+                         {"ApplyMatrix", {any_word, any_word, any_word}},
+                         {"func_80030150", {kShot + 28, kShot + 20}},
+                         {"func_80030150", {kShot + 52, kShot + 44}},
+                         distance(25000000),
+                         {"Sound_call2", {295, kShot + 20}}},
+                        bounce_calls(25000000, c.contact)));
+    const bool rests = c.state == 3;
+    const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
+    expect_effect(kShot, {{0, 1, 3}, {6, 1, 0x23}, {8, 1, c.state},
+                          {9, 1, 0}, {10, 1, 0}, {11, 1, 0}, {13, 1, c.link_byte}, {14, 1, 0},
+                          {20, 2, 3}, {22, 2, 4}, {24, 2, 5},
+                          {44, 2, h(c.prev[0])}, {46, 2, h(c.prev[1])}, {48, 2, h(c.prev[2])},
+                          {52, 4, uint32_t(c.prev[0]) << 16}, {56, 4, 4 << 16},
+                          {60, 4, uint32_t(c.prev[2]) << 16},
+                          {68, 2, h(c.vel[0])}, {70, 2, h(c.vel[1])}, {72, 2, h(c.vel[2])},
+                          {76, 2, 0}, {78, 2, rests ? 0u : 512u}, {80, 2, 0},
+                          {116, 1, 1}, {120, 4, kSizeRecord}, {124, 2, 0},
+                          {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+                          {144, 2, 3}, {146, 2, h(-4)}, {148, 2, 5},
+                          {150, 1, 0x20}, {151, 1, 0x40}, {152, 2, 24},
+                          {196, 4, 0}, {200, 4, 0}});
     call(kStart, kShot);
 
     EXPECT_EQ(peek32(kLinkMask), 0x800000FFu) << "slot 1 given back";
@@ -163,6 +233,9 @@ TEST_F(GrenadeTest, ALevelThrowFallsFasterEachFrame) {
   poke32(kStateTable, kStart);
   poke32(kStateTable + 4, kFly);
   direction = {0, 0, -4096};
+  calls_not_stated(
+      "the every-frame case states the main entry's calls, the start's and the flight's theirs");
+  effects_not_stated("the start's and the flight's cases state their effects");
   spawned(kShot, 0, 0, 0, 0);
   call(kMainEntry, kShot);
   expect_svector(kShot + 68, 0, 0, -16384);
@@ -198,6 +271,24 @@ TEST_F(GrenadeTest, TheFlightSpinsUntilItsAgeRunsOut) {
     poke8(kShot + 10, c.age);
     poke8(kShot + 13, 0x55);
     poke32(kShot + 140, 0x2CFFFFFF);
+    // From (10, -100, 20) to (11, -98, 20), the player at the origin.
+    expect_calls(joined({distance(10500),
+                         {"func_80037694", {kShot, 0}},
+                         {"func_80030150", {kShot + 52, kShot + 44}},
+                         {"func_80030150", {kShot + 28, kShot + 20}}},
+                        bounce_calls(10125, 0)));
+    std::vector<field_value> fields = {
+        {8, 1, c.state}, {9, 1, c.new_spin}, {10, 1, c.new_age}, {13, 1, c.fuse},
+        {20, 2, 11}, {22, 2, 0xFF9E}, {24, 2, 20},
+        {28, 4, 11 << 16}, {32, 4, uint32_t(-98 << 16)},
+        // the previous position
+        {44, 2, 10}, {46, 2, 0xFF9C}, {48, 2, 20}, {50, 2, 0xCDCD},
+        {52, 4, 10 << 16}, {56, 4, uint32_t(-100 << 16)}, {60, 4, 20 << 16},
+        {64, 4, 0xCDCDCDCD},
+        {70, 2, 512}, {116, 1, 1}, {140, 4, 0x2C808080},
+        {144, 2, 11}, {146, 2, 0xFF96}, {148, 2, 20},
+        {150, 1, 0x20 + c.new_spin}, {151, 1, 0x40 + c.new_spin}};
+    expect_effect(kShot, fields);
     call(kFly, kShot);
     EXPECT_EQ(peek8(kShot + 9), c.new_spin);
     EXPECT_EQ(peek8(kShot + 10), c.new_age);
@@ -224,6 +315,7 @@ TEST_F(GrenadeTest, TheMoveHoldsTheVelocityWithinItsLimit) {
     SCOPED_TRACE(c.v);
     thrown(0, 0, 0, c.v, 0, 0);
     put_svector(kShot + 76, c.a, 0, 0);
+    expect_effect(kShot, {{68, 2, uint32_t(c.new_v) & 0xFFFF}, {28, 4, uint32_t(c.new_v * 256)}});
     call(kMove, kShot);
     EXPECT_EQ(peek_s16(kShot + 68), c.new_v);
     EXPECT_EQ(peek_s32(kShot + 28), c.new_v * 256);
@@ -231,6 +323,8 @@ TEST_F(GrenadeTest, TheMoveHoldsTheVelocityWithinItsLimit) {
   // Each axis with its own acceleration.
   thrown(0, 0, 0, 10, 20, 30);
   put_svector(kShot + 76, 1, 2, 3);
+  expect_effect(kShot, {{68, 2, 11}, {70, 2, 22}, {72, 2, 33},
+                        {28, 4, 11 * 256}, {32, 4, 22 * 256}, {36, 4, 33 * 256}});
   call(kMove, kShot);
   expect_svector(kShot + 68, 11, 22, 33);
   EXPECT_EQ(words(kShot + 28, 3), (std::vector<uint32_t>{11 * 256, 22 * 256, 33 * 256}));
@@ -266,6 +360,14 @@ TEST_F(GrenadeTest, ABounceFollowsTheContact) {
     fill(effect(0), 72, 0);
     empty_sound_queue();
     poke32(kDistance, 0xDDDDDDDD);
+    expect_calls(bounce_calls(7167 * 7167, c.contact));
+    const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
+    std::vector<field_value> fields = {{68, 2, h(c.new_vel[0])}, {70, 2, h(c.new_vel[1])},
+                                       {72, 2, h(c.new_vel[2])}, {116, 1, 1}};
+    if (c.rests) {
+      for (uint32_t k = 0; k < 3; ++k) fields.push_back({76 + 2 * k, 2, 0});
+    }
+    expect_effect(kShot, fields);
     EXPECT_EQ(call(kBounce, kShot), c.rests);
     EXPECT_EQ(probe_at_collision.back(), 1u);
     EXPECT_EQ(peek32(kDistance), 111u);
@@ -293,6 +395,8 @@ TEST_F(GrenadeTest, ABounceWithoutAFreeWorkLeavesNoAfterImage) {
   free_effects = 0;
   thrown(0, 0, 0, 0, 8000, 0);
   contacts = {0x1000};
+  expect_calls(bounce_calls(0, 0x1000));
+  expect_effect(kShot, {{70, 2, 0xEC78}, {116, 1, 1}});  // -5000
   EXPECT_EQ(call(kBounce, kShot), 0u);
   expect_svector(kShot + 68, 0, -5000, 0);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{297});
@@ -331,6 +435,29 @@ TEST_F(GrenadeTest, TheWaterOfStage0BSwallowsTheGrenade) {
     fill(effect(0), 72, 0);
     poke32(kShotPending, 0);
     empty_sound_queue();
+    // (40, y, 50) from the player at the origin.
+    const uint32_t sq = uint32_t(1600 + c.y * c.y + 2500);
+    if (c.freed)
+      expect_calls({distance(sq),
+                    {"func_8004B414", {kShot}},
+                    {"func_80031930", {kShot}},
+                    {"Sound_call2", {258, kShot + 20}},
+                    {"func_80031618"},
+                    {"func_8004AC8C", {kShot + 68, c.contact}}});
+    else if (c.sounds.empty())  // the silent wall
+      expect_calls({distance(sq),
+                    {"func_8004B414", {kShot}},
+                    {"func_80031618"},
+                    {"func_8004AC8C", {kShot + 68, c.contact}}});
+    else
+      expect_calls(bounce_calls(sq, c.contact));
+    std::vector<field_value> fields = {{116, 1, 1}};
+    if (c.contact == 0x1000)
+      fields = with(fields, {{68, 2, 32}, {70, 2, 0xF3CB}, {72, 2, 64}});  // (32, -3125, 64)
+    else
+      fields.push_back({72, 2, 0xFF80});  // -128
+    if (c.freed) fields.push_back({0, 1, 0});
+    expect_effect(kShot, fields);
     EXPECT_EQ(call(kBounce, kShot), 0u);
     EXPECT_EQ(freed(), c.freed);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
@@ -375,6 +502,42 @@ TEST_F(GrenadeTest, StagesTenAndElevenTakeTheGrenadeAtTheirFloor) {
     next_effect = 0;
     probe_at_collision.clear();
     empty_sound_queue();
+    // From (0, y, 0) to (0, y + 2, 0), the player at the origin.
+    const uint32_t before = uint32_t(c.y * c.y), after = uint32_t((c.y + 2) * (c.y + 2));
+    calls_t calls;
+    if (c.state == 1) calls.push_back(distance(before));
+    calls.push_back({"func_80037694", {kShot, 0}});
+    calls.push_back({"func_80030150", {kShot + 52, kShot + 44}});
+    calls.push_back({"func_80030150", {kShot + 28, kShot + 20}});
+    if (c.vanishes) {
+      calls.push_back({"func_80031930", {kShot}});
+    } else {
+      calls = joined(calls, bounce_calls(after, 0));
+      if (c.state == 3) calls.push_back(distance(after));
+    }
+    expect_calls(calls);
+    const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
+    std::vector<field_value> fields = {
+        {22, 2, h(c.y + 2)}, {32, 4, uint32_t(c.y + 2) << 16}, {70, 2, 512},
+        // the previous position
+        {44, 2, 0}, {46, 2, h(c.y)}, {48, 2, 0}, {50, 2, 0xCDCD},
+        {52, 4, 0}, {56, 4, uint32_t(c.y) << 16}, {60, 4, 0}, {64, 4, 0xCDCDCDCD}};
+    if (c.vanishes) {
+      fields.push_back({0, 1, 0});
+    } else {
+      const uint32_t spin = c.state == 1 ? 1 : 0;  // the flight's age turns the spin
+      for (const field_value& f : std::vector<field_value>{
+               {116, 1, 1}, {144, 2, 0}, {146, 2, h(c.y + 2 - 8)}, {148, 2, 0},
+               {150, 1, 0x20 + spin}, {151, 1, 0x40 + spin}})
+        fields.push_back(f);
+      if (c.state == 1) {
+        fields.push_back({9, 1, 1});
+        fields.push_back({10, 1, 1});
+      } else {
+        fields.push_back({13, 1, 1});  // the fuse counts
+      }
+    }
+    expect_effect(kShot, fields);
     call(c.state == 1 ? kFly : kGround, kShot);
     EXPECT_EQ(peek_s16(kShot + 22), c.y + 2);
     EXPECT_EQ(freed(), c.vanishes);
@@ -409,6 +572,13 @@ TEST_F(GrenadeTest, AnyTouchBurstsTheGrenadeWithABlastOfItsLevel) {
     next_effect = 0;
     fill(effect(0), 72, 0);
     poke32(kShotPending, 0);
+    calls_t calls;
+    if (c.routine == kFly) calls.push_back(distance(140000));  // (100, -200, 300)
+    calls.push_back({"func_80037694", {kShot, 0}});
+    calls.push_back({"func_80031618"});
+    calls.push_back({"func_80031930", {kShot}});
+    expect_calls(calls);
+    expect_effect(kShot, {{0, 1, 0}, {156, 4, 0}});
     call(c.routine, kShot);
     EXPECT_TRUE(freed());
     EXPECT_EQ(peek32(kShot + 156), 0u);
@@ -433,8 +603,18 @@ TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
   put_svector(kShot + 76, 0, 0, 0);
   poke8(kShot + 13, 0);
   std::vector<int> toggles;
+  const std::vector<int> kToggles = {1,  3,  5,  7,  9,  11, 13, 15, 16, 17, 18,
+                                     19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
   for (int u = 0; u < 30; ++u) {
     const uint32_t before = peek32(kShot + 140);
+    const bool toggles_now = std::find(kToggles.begin(), kToggles.end(), u) != kToggles.end();
+    const uint32_t other = before == 0x2C808080u ? 0x2CFFFFFFu : 0x2C808080u;
+    expect_calls(ground_calls(2500, 0));  // 50 below the player
+    expect_effect(kShot, with(previous(0, -50, 0),
+                              {{13, 1, uint32_t(u + 1)}, {116, 1, 1},
+                               {140, 4, toggles_now ? other : before},
+                               {144, 2, 0}, {146, 2, 0xFFC6}, {148, 2, 0},
+                               {150, 1, 0x20}, {151, 1, 0x40}}));
     call(kGround, kShot);
     ASSERT_EQ(peek8(kShot), 1u) << u;
     EXPECT_EQ(peek8(kShot + 13), uint32_t(u + 1));
@@ -446,6 +626,8 @@ TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
   EXPECT_EQ(toggles, (std::vector<int>{1, 3, 5, 7, 9, 11, 13, 15, 16, 17, 18, 19, 20, 21, 22,
                                         23, 24, 25, 26, 27, 28, 29}));
   EXPECT_EQ(next_effect, 0u);
+  expect_calls(joined(ground_calls(2500, 0), {{"func_80031618"}, {"func_80031930", {kShot}}}));
+  expect_effect(kShot, {{0, 1, 0}, {156, 4, 0}});
   call(kGround, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(peek16(effect(0) + 2), 0x0280u);
@@ -465,6 +647,11 @@ TEST_F(GrenadeTest, TheGroundedGrenadeSpinsWhileItSlides) {
     put_svector(kShot + 76, 0, 0, 0);
     poke8(kShot + 9, c.spin);
     poke8(kShot + 13, 0);
+    expect_calls(ground_calls(2500, 0));  // 50 below the player
+    expect_effect(kShot, with(previous(0, -50, 0),
+                              {{9, 1, c.new_spin}, {13, 1, 1}, {28, 4, uint32_t(c.vx * 256)},
+                               {116, 1, 1}, {144, 2, 0}, {146, 2, 0xFFC6}, {148, 2, 0},
+                               {150, 1, 0x20 + c.shown}, {151, 1, 0x40 + c.shown}}));
     call(kGround, kShot);
     EXPECT_EQ(peek8(kShot + 150), 0x20 + c.shown);
     EXPECT_EQ(peek8(kShot + 151), 0x40 + c.shown);
@@ -476,6 +663,13 @@ TEST_F(GrenadeTest, TheGroundedGrenadeSpinsWhileItSlides) {
 TEST_F(GrenadeTest, TheGroundStateKeepsBouncing) {
   thrown(0, -50, 0, 0, 6000, 0, 3);
   contacts = {0x1000};
+  // -50 + 6512 x 256 / 65536: -24.5625, at -25, 25 below the player.
+  expect_calls(ground_calls(625, 0x1000));
+  expect_effect(kShot, with(previous(0, -50, 0),
+                            {{13, 1, 1}, {22, 2, 0xFFE7}, {32, 4, uint32_t(-1609728)},
+                             {70, 2, 0xF01A}, {116, 1, 1},
+                             {144, 2, 0}, {146, 2, 0xFFDF}, {148, 2, 0},
+                             {150, 1, 0x20}, {151, 1, 0x40}}));
   call(kGround, kShot);
   EXPECT_EQ(peek_s16(kShot + 70), -4070) << "(6512 x 160) >> 8, turned upward";
   EXPECT_EQ(peek8(kShot + 8), 3u);
@@ -486,6 +680,11 @@ TEST_F(GrenadeTest, DetonateBurstsWhereTheGrenadeIs) {
   poke8(kDamageLevel, 0);
   thrown(0, 0, 0, 0, 0, 0, 2);
   put_words(kShot + 28, {0x0012FFFF, 0xFFEE0001, 0x00348000});
+  expect_calls({{"func_80031618"}, {"func_80031930", {kShot}}});
+  expect_effect(kShot, {{0, 1, 0}, {20, 2, 0x12}, {22, 2, 0xFFEE}, {24, 2, 0x34},
+                        {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+                        {144, 2, 0x12}, {146, 2, 0xFFEE}, {148, 2, 0x34},
+                        {150, 1, 0xD8}, {151, 1, 0xD8}, {152, 2, 32}});
   call(kDetonate, kShot);
   EXPECT_EQ(words(kShot + 136, 2), (std::vector<uint32_t>{0x3D48000E, 0x2C808080}));
   EXPECT_EQ(words(kShot + 150, 1), std::vector<uint32_t>{0x0020D8D8});
@@ -500,6 +699,14 @@ TEST_F(GrenadeTest, HoldKeepsTheGrenadeInPlace) {
   thrown(1, 2, 3, 0, 0, 0, 4);
   put_words(kShot + 28, {0x00108000, 0x00207FFF, 0xFFFF8000});
   poke8(kShot, 1);
+  expect_calls({{"func_80030150", {kShot + 28, kShot + 20}}});
+  expect_effect(kShot, {{0, 1, 3}, {20, 2, 0x11}, {22, 2, 0x20}, {24, 2, 0},
+                        {44, 2, 0x11}, {46, 2, 0x20}, {48, 2, 0}, {50, 2, 0xCDCD},
+                        {52, 4, 0x00108000}, {56, 4, 0x00207FFF}, {60, 4, 0xFFFF8000},
+                        {64, 4, 0xCDCDCDCD},
+                        {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+                        {144, 2, 0x11}, {146, 2, 0x10}, {148, 2, 0},
+                        {150, 1, 0xD8}, {151, 1, 0xD8}, {152, 2, 32}});
   call(kHold, kShot);
   expect_svector(kShot + 20, 0x11, 0x20, 0);
   expect_svector(kShot + 144, 0x11, 0x10, 0);
@@ -536,6 +743,19 @@ TEST_F(GrenadeTest, EveryFrameCarriesTheContactVolumeAndTheShadow) {
     poke32(kHitCount, 0);
     poke32(kMoverListEnd, kMoverList);
     const size_t shadows = calls_of("func_8002C8CC").size();
+    expect_calls({{c.routine, {kShot}},
+                  {"func_800341BC",
+                   {any_word, 8, 0, c.group & 0xFF00, 16, kShot + 196, c.hit, 0, 128}},
+                  {"func_8002C8CC", {kShot, 24, 512, 0}},
+                  {"func_80051BAC", {kShot}}});
+    const std::vector<field_value> sprite = {{136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+                                             {150, 1, 0xD8}, {151, 1, 0xD8}, {152, 2, 32},
+                                             {144, 2, 5}, {148, 2, 7},
+                                             {200, 4, 128}};  // the volume's target flags
+    if (c.routine == kHold)
+      expect_effect(kShot, with(with(sprite, previous(5, 6, 7)), {{0, 1, 3}, {146, 2, 0xFFF6}}));
+    else
+      expect_effect(kShot, with(sprite, {{0, 1, 0}, {146, 2, 6}}));
     call(kMainEntry, kShot);
     ASSERT_EQ(peek32(kHitCount), 1u);
     expect_svector(kHitList, c.point[0], c.point[1], c.point[2]);
@@ -556,19 +776,21 @@ TEST_F(GrenadeTest, EveryFrameCarriesTheContactVolumeAndTheShadow) {
 TEST_F(GrenadeTest, TheDistanceWordCountsSixtyFourthsUpTo7168) {
   struct distance_case {
     std::array<int, 3> player, grenade;
-    uint32_t word;
+    uint32_t squared, word;
   };
   const distance_case cases[] = {
-      {{0, 0, 0}, {0, 0, 0}, 0},
-      {{10, 20, 30}, {10, 20, 7197}, 111},
-      {{0, 0, 0}, {7168, 0, 0}, 128},
-      {{-3000, 0, 0}, {0, 4000, 0}, 78},
-      {{0, 20000, 0}, {0, 0, 0}, 128},
+      {{0, 0, 0}, {0, 0, 0}, 0, 0},
+      {{10, 20, 30}, {10, 20, 7197}, 51365889, 111},
+      {{0, 0, 0}, {7168, 0, 0}, 51380224, 128},
+      {{-3000, 0, 0}, {0, 4000, 0}, 25000000, 78},
+      {{0, 20000, 0}, {0, 0, 0}, 400000000, 128},
   };
   for (const distance_case& c : cases) {
     SCOPED_TRACE(c.word);
     put_svector(kPlayerPos, c.player[0], c.player[1], c.player[2]);
     put_svector(kShot + 20, c.grenade[0], c.grenade[1], c.grenade[2]);
+    expect_calls({distance(c.squared)});
+    expect_effect(kShot, {});
     EXPECT_EQ(call(kDistUpdate, kShot), c.word);
     EXPECT_EQ(peek32(kDistance), c.word);
   }
@@ -579,6 +801,9 @@ TEST_F(GrenadeTest, TheSpawnRoutinesFillTheirEffect) {
   poke16(kShot + 26, 0x4208);
   fill(effect(1), 72, 0xEE);
   poke8(kDamageLevel, 3);
+  expect_effect(kShot, {});
+  expect_effect(effect(1), {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 2}, {13, 1, 2}, {14, 1, 1},
+                            {56, 4, 0x000C000B}, {60, 4, 0x4208000D}});
   call(kBlastSpawn, kShot, effect(1));
   EXPECT_EQ(peek8(effect(1)), 5u);
   EXPECT_EQ(peek16(effect(1) + 2), 0x0280u);
@@ -587,6 +812,9 @@ TEST_F(GrenadeTest, TheSpawnRoutinesFillTheirEffect) {
   EXPECT_EQ(words(effect(1) + 56, 2), (std::vector<uint32_t>{0x000C000B, 0x4208000D}));
 
   fill(effect(2), 72, 0xEE);
+  expect_effect(kShot, {});
+  expect_effect(effect(2),
+                {{0, 1, 1}, {2, 1, 25}, {3, 1, 0}, {56, 4, 0x000C000B}, {60, 4, 0x4208000D}});
   call(kSplashSpawn, kShot, effect(2));
   EXPECT_EQ(peek8(effect(2)), 1u);
   EXPECT_EQ(peek16(effect(2) + 2), 25u);

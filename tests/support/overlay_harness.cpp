@@ -90,9 +90,6 @@ constexpr const char* kNotYetStated = "cases not yet stated";
 // effects are still off for it.
 constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_shl02", true, true, true, kNotYetStated},
-    {"test_q5_shl03", false, true, true, kNotYetStated},
-    {"test_q5_shl04", false, true, true, kNotYetStated},
-    {"test_q5_shl05", false, true, true, kNotYetStated},
     {"test_q5_shl06", false, true, true, kNotYetStated},
     {"test_q5_shl07", false, true, true, kNotYetStated},
     {"test_q5_shl08", false, true, true, kNotYetStated},
