@@ -93,7 +93,6 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_shl03", false, true, true, kNotYetStated},
     {"test_q5_shl04", false, true, true, kNotYetStated},
     {"test_q5_shl05", false, true, true, kNotYetStated},
-    {"test_q5_shl09", false, true, true, kNotYetStated},
     {"test_q5_shl0b", false, true, true, kNotYetStated},
     {"test_q5_shl0c", false, true, true, kNotYetStated},
     {"test_q5_shl0d", false, true, true, kNotYetStated},
