@@ -171,6 +171,7 @@ TEST_F(SpreadShotTest, TwoFreeWorksMakeOnlyTheFirstPair) {
   EXPECT_EQ(headings(), (std::vector<int32_t>{0x400, 0x480, 0x380}));
   for (uint32_t k : {3u, 7u}) {
     SCOPED_TRACE(k);
+    EXPECT_EQ(peek8(pellet(k)), 0x03u) << "alive, drawn as a sprite";
     EXPECT_EQ(peek8(pellet(k) + 2), peek8(kShot + 2)) << "counts as the weapon's shot";
     EXPECT_EQ(peek8(pellet(k) + 8), 1u) << "straight into flight";
     expect_svector(pellet(k) + 20, 5, 6, 7);
