@@ -15,6 +15,8 @@ namespace spread_shot_test {
 
 namespace {
 
+using port_test::any_word;
+
 constexpr uint32_t kStart = 0x800D8854;
 constexpr uint32_t kFly = 0x800D8A6C;
 constexpr uint32_t kSparkSpawn = 0x800D8C2C;
@@ -38,6 +40,65 @@ class SpreadShotTest : public port_test::WeaponTest {
     stats(3, 20);
   }
   uint32_t live_works() { return uint32_t(std::popcount(peek32(kShotAlloc) & kPoolFull)); }
+  // The start's calls for a fan: the link slot +13 (0) given back, the
+  // pitch, the centre's setup, then for each side pellet tried its
+  // allocation and, where one of `made` (the pool's answers in order, 0: the
+  // pool full) came back, its heading's rand and its setup; the sound.
+  static std::vector<port_test::expected_call> start_calls(const std::vector<uint32_t>& made) {
+    std::vector<port_test::expected_call> out = {{"func_800354E0", {0}}, {"func_80039B80"}};
+    append(out, setup_calls(kShot, 0x4000));
+    for (uint32_t n : made) {
+      out.push_back({"func_80031598"});
+      if (n == 0) continue;
+      out.push_back({"rand"});
+      append(out, setup_calls(n, 0x4000));
+    }
+    out.push_back({"Sound_call2", {298, kShot + 20}});
+    return out;
+  }
+  // A pellet setup's calls: the rise's rand, the aim, stat 2 and the speed's
+  // rand, then the segment of size 32 back to the previous position, whose
+  // hit word takes stat 0 (3).
+  static std::vector<port_test::expected_call> setup_calls(uint32_t w, uint32_t group) {
+    std::vector<port_test::expected_call> out = {
+        {"rand"},
+        {"RotMatrixYXZ", {any_word, any_word}},
+        {"ApplyMatrix", {any_word, any_word, any_word}},
+        {"func_80037634", {0x800B51B0, 6}},
+        {"rand"}};
+    append(out, attack_calls(w, group));
+    return out;
+  }
+  static std::vector<port_test::expected_call> attack_calls(uint32_t w, uint32_t group) {
+    const uint32_t slot_id = 16 + (w - kShot) / 268;
+    return {{"func_800375D4", {0x800B51B0, 6}},
+            {"func_8003430C", {w + 20, 32, w + 44, 32, 512, group, slot_id, w + 196, 0x88000003,
+                               0, 128}}};
+  }
+  static void append(std::vector<port_test::expected_call>& out,
+                     const std::vector<port_test::expected_call>& more) {
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  // What the setup leaves in a spawned work at (x, y, z): thrown along
+  // direction d at velocity v, gravity 512, frame 0, the previous position
+  // its own, and the segment's follow word in the hit record.
+  static std::vector<field_value> setup_effect(std::array<int, 3> p, std::array<int, 3> d,
+                                               std::array<int, 3> v) {
+    const auto h = [](int i) { return uint32_t(i) & 0xFFFF; };
+    return {{0, 1, 3}, {6, 1, 0x23}, {8, 1, 1}, {9, 1, 0}, {11, 1, 0},
+            {20, 2, h(p[0])}, {22, 2, h(p[1])}, {24, 2, h(p[2])}, {26, 2, 0x4208},
+            {44, 2, h(p[0])}, {46, 2, h(p[1])}, {48, 2, h(p[2])}, {50, 2, 0x4208},
+            {52, 4, uint32_t(p[0]) << 16}, {56, 4, uint32_t(p[1]) << 16},
+            {60, 4, uint32_t(p[2]) << 16}, {64, 4, 0xCDCDCDCD},
+            {68, 2, h(v[0])}, {70, 2, h(v[1])}, {72, 2, h(v[2])},
+            {76, 4, 0x02000000}, {80, 2, 0},
+            {120, 4, kSizeRecord},
+            {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+            {144, 2, h(p[0])}, {146, 2, h(p[1])}, {148, 2, h(p[2])},
+            {150, 1, 0x10}, {151, 1, 0x20}, {152, 2, 24},
+            {164, 2, h(d[0])}, {166, 2, h(d[1])}, {168, 2, h(d[2])}, {170, 2, 0},
+            {196, 4, 0}, {200, 4, 128}};
+  }
   std::vector<int32_t> headings() {
     std::vector<int32_t> out;
     for (const auto& a : angles) out.push_back(a[1]);
@@ -52,12 +113,19 @@ TEST_F(SpreadShotTest, TheLevelByteSetsTheNumberOfPairs) {
     uint32_t pellets;
   };
   const fan_case cases[] = {{0, 3}, {-1, 3}, {1, 5}, {2, 7}, {5, 7}};
+  direction = {0, 0, -4096};
   for (const fan_case& c : cases) {
     SCOPED_TRACE(c.level);
     poke8(level_byte(4), uint32_t(c.level));
     poke32(kShotAlloc, 0x8000FFFF);
     angles.clear();
     spawned(kShot, 0, 0, 0, 0x800);
+    // The side pellets take the free works in order: slots 1, 2, ...
+    std::vector<uint32_t> made;
+    for (uint32_t k = 1; k < c.pellets; ++k) made.push_back(pellet(k));
+    expect_calls(start_calls(made));
+    // Stat 2 (20) + 0 world units a frame straight ahead: 20 x -4096 >> 4.
+    expect_effect(kShot, setup_effect({0, 0, 0}, {0, 0, -4096}, {0, 0, -5120}));
     call(kStart, kShot);
     EXPECT_EQ(live_works(), c.pellets);
     std::vector<int32_t> expected{0x800};
@@ -78,7 +146,11 @@ TEST_F(SpreadShotTest, SideHeadingsAndRisesTakeTheirRandomParts) {
   // Centre: rise 3, speed 5. Side +128: heading 31 (then rise, speed);
   // side -128: heading 40 & 31 = 8.
   rands = {3, 5, 31, 0, 0, 40, 15, 0};
+  direction = {0, -1024, -4096};
   spawned(kShot, 0, 0, 0, 0x1F80);
+  expect_calls(start_calls({pellet(1), pellet(2)}));
+  // The centre's speed: stat 2 (20) + 5 = 25; 25 x d >> 4.
+  expect_effect(kShot, setup_effect({0, 0, 0}, {0, -1024, -4096}, {0, -1600, -6400}));
   call(kStart, kShot);
   EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{
                         {100 - 19, 0xF80, 0}, {100 - 16, 0x1F80 + 31 + 128 - 0x2000, 0},
@@ -89,12 +161,17 @@ TEST_F(SpreadShotTest, SideHeadingsAndRisesTakeTheirRandomParts) {
 TEST_F(SpreadShotTest, TwoFreeWorksMakeOnlyTheFirstPair) {
   poke8(level_byte(4), 2);
   poke32(kShotAlloc, kPoolFull & ~(0x80000000u >> 3) & ~(0x80000000u >> 7));
+  direction = {0, 0, -4096};
   spawned(kShot, 5, 6, 7, 0x400);
+  // The pairs at 256 and 384 find the pool full: four allocations tried.
+  expect_calls(start_calls({pellet(3), pellet(7), 0, 0, 0, 0}));
+  expect_effect(kShot, setup_effect({5, 6, 7}, {0, 0, -4096}, {0, 0, -5120}));
   call(kStart, kShot);
   EXPECT_EQ(peek32(kShotAlloc), kPoolFull);
   EXPECT_EQ(headings(), (std::vector<int32_t>{0x400, 0x480, 0x380}));
   for (uint32_t k : {3u, 7u}) {
     SCOPED_TRACE(k);
+    EXPECT_EQ(peek8(pellet(k)), 0x03u) << "alive, drawn as a sprite";
     EXPECT_EQ(peek8(pellet(k) + 2), peek8(kShot + 2)) << "counts as the weapon's shot";
     EXPECT_EQ(peek8(pellet(k) + 8), 1u) << "straight into flight";
     expect_svector(pellet(k) + 20, 5, 6, 7);
@@ -108,6 +185,9 @@ TEST_F(SpreadShotTest, ThePelletSetupThrowsItAndRegistersIt) {
   rands = {0, 5};
   spawned(kShot, 1, 2, 3, 0);
   poke8(kShot + 12, 1);
+  expect_calls(setup_calls(kShot, 0x6000));
+  // Speed 20 + 5: 25 x (100, -200, -4096) >> 4.
+  expect_effect(kShot, setup_effect({1, 2, 3}, {100, -200, -4096}, {156, -313, -6400}));
   call(kSetup, kShot, 0, 0x345);
   EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{-16, 0x345, 0}}));
   EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
@@ -160,6 +240,35 @@ TEST_F(SpreadShotTest, FlightFallsCyclesFramesAndEndsAtNinety) {
     poke32(kHitCount, 0);
     poke32(kShotAlloc, 0x8000FFFF);
     fill(kFx, 72, 0);
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kShot, 32}}};
+    std::vector<field_value> effect;
+    if (c.spark) {
+      calls.push_back({"func_80031618"});
+      calls.push_back({"func_80031930", {kShot}});
+      effect = {{0, 1, 0}};
+    } else {
+      // The previous position, the velocity after gravity and the age come
+      // before the end at 90.
+      effect = {{11, 1, c.age + 1},
+                {44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 0xCDCD},
+                {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16}, {64, 4, 0xCDCDCDCD},
+                {70, 2, 0xFE00}, {124, 2, 0}};
+      if (c.freed) {
+        calls.push_back({"func_80031930", {kShot}});
+        effect.push_back({0, 1, 0});
+      } else {
+        append(calls, attack_calls(kShot, 0x4000));
+        for (const field_value& f : std::vector<field_value>{
+                 {9, 1, c.next_frame}, {20, 2, 11}, {22, 2, 18}, {24, 2, 30},
+                 {28, 4, 11 << 16}, {32, 4, 18 << 16}, {36, 4, 30 << 16},
+                 {140, 4, 0x2C808080}, {144, 2, 11}, {146, 2, 18}, {148, 2, 30},
+                 {150, 1, 0x10 + c.next_frame}, {151, 1, 0x20 + c.next_frame},
+                 {200, 4, 128}})
+          effect.push_back(f);
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kShot, effect);
     call(kFly, kShot);
     EXPECT_EQ(peek8(kShot) == 0, c.freed);
     EXPECT_EQ(peek16(kFx + 2), c.spark ? 0x0280u : 0u);
@@ -190,6 +299,8 @@ TEST_F(SpreadShotTest, TheSparkSizeIsTheLevelCappedAtTwo) {
   for (const spark_case& c : cases) {
     poke8(level_byte(0), uint32_t(c.level));
     fill(kFx, 72, 0);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kShot, {});
     call(kSparkSpawn, kShot);
     EXPECT_EQ(peek8(kFx + 13), c.size) << c.level;
     EXPECT_EQ(peek8(kFx), 5u);
@@ -197,16 +308,27 @@ TEST_F(SpreadShotTest, TheSparkSizeIsTheLevelCappedAtTwo) {
     EXPECT_EQ(bytes(kFx + 56, 8), bytes(kShot + 20, 8));
   }
   fx = 0;
+  expect_calls({{"func_80031618"}});
+  expect_effect(kShot, {});
   call(kSparkSpawn, kShot);  // no free work: nothing
 }
 
-TEST_F(SpreadShotTest, TheMainEntryAndTheUncalledRoutines) {
+TEST_F(SpreadShotTest, TheMainEntryRunsTheStates) {
   map_check(0);
+  calls_not_stated("the start's and the flight's cases state their calls");
+  effects_not_stated("the start's and the flight's cases state their effects");
   run_main_entry(kStateTable, kStart, kFly, 2);
   EXPECT_EQ(peek8(kShot + 11), 1u);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 2u);
+}
+
+// The empty routine and the puff, which nothing in the module calls.
+TEST_F(SpreadShotTest, TheUncalledRoutines) {
+  spawned(kShot, 10, 20, 30, 0);
   expect_empty_routine(kEmpty);
   fill(kFx, 72, 0);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kShot, {});
   call(kPuffSpawn, kShot);
   EXPECT_EQ(peek16(kFx + 2), 0x0183u);
 }

@@ -16,6 +16,9 @@ namespace vacuum_test {
 
 namespace {
 
+using port_test::any_word;
+using port_test::expected_call;
+
 constexpr uint32_t kStart = 0x800D8840;
 constexpr uint32_t kPull = 0x800D888C;
 constexpr uint32_t kEmpty = 0x800D8C20;
@@ -74,9 +77,38 @@ class VacuumTest : public port_test::WeaponTest {
   std::optional<int> corrected_y;
 };
 
+// What a piece inside the sphere costs the pull in calls.
+enum class inside { pulled, lifted };
+
+// The pull's calls: the owner of slot id 0, the radius (stat 2 of weapon
+// 7), then for each piece inside the sphere its direction to the owner and
+// either the map's correction of the pull (from the piece's collision
+// record 2) or the two rands of the lift; then the end's calls.
+std::vector<expected_call> pull_calls(const std::vector<inside>& pieces,
+                                      std::vector<expected_call> end = {}) {
+  std::vector<expected_call> out = {{"func_80036294", {0}}, {"func_80037634", {0x800B51B0, 7}}};
+  for (inside p : pieces) {
+    out.push_back({"VectorNormalS", {any_word, any_word}});
+    if (p == inside::pulled) {
+      out.push_back({"func_8004B5CC", {any_word, any_word, 1, 0x8008A328}});
+    } else {
+      out.push_back({"rand"});
+      out.push_back({"rand"});
+    }
+  }
+  out.insert(out.end(), end.begin(), end.end());
+  return out;
+}
+// The ends: with sound 300 at a cleared vector, or silent.
+const std::vector<expected_call> kEndWithSound = {{"Sound_call", {300, any_word}},
+                                                  {"func_80031930", {0x800BFB20}}};
+const std::vector<expected_call> kEndSilently = {{"func_80031930", {0x800BFB20}}};
+
 TEST_F(VacuumTest, StartSoundsAndEntersThePull) {
   poke32(kLinkMask, 0x800000FF);
   spawned(kShot, 0, 0, 0, 0);
+  expect_calls({{"func_800354E0", {0}}, {"Sound_call2", {299, kShot + 20}}});
+  expect_effect(kShot, {{8, 1, 1}, {11, 1, 0}});
   call(kStart, kShot);
   EXPECT_EQ(peek32(kLinkMask), 0x000000FFu);
   EXPECT_EQ(peek8(kShot + 8), 1u);
@@ -111,6 +143,8 @@ TEST_F(VacuumTest, PiecesStrictlyInsideTheSphereArePulledOnTheGround) {
     if (c.moved_x || c.moved_z) also_writes_work(piece(k));
     burst_piece(k++, c.dx, c.dy, c.dz, c.cls, c.state);
   }
+  expect_calls(pull_calls({inside::pulled, inside::pulled, inside::pulled, inside::pulled}));
+  expect_effect(kShot, {{11, 1, 1}});
   call(kPull, kShot);
   k = 0;
   for (const piece_case& c : cases) {
@@ -129,6 +163,8 @@ TEST_F(VacuumTest, TheMapCorrectsThePull) {
   burst_piece(3, 50, 0, 0);
   also_writes_work(piece(3));  // the pulled piece
   corrected_y = 77;
+  expect_calls(pull_calls({inside::pulled}));
+  expect_effect(kShot, {{11, 1, 1}});
   call(kPull, kShot);
   ASSERT_EQ(corrections.size(), 1u);
   const port_test::import_call& c = corrections[0];
@@ -151,6 +187,9 @@ TEST_F(VacuumTest, WithoutAPullStepTheFirstPieceIsLiftedAboveTheOwner) {
     burst_piece(5, 10, 0, 0);
     rands = {31, 0};
     corrections.clear();
+    poke8(kShot + 11, 0);
+    expect_calls(pull_calls({inside::lifted}));
+    expect_effect(kShot, {{11, 1, 1}});
     call(kPull, kShot);
     expect_svector(piece(4) + 56, kPx - 9, kPy - 140, kPz + 13);
     expect_svector(piece(5) + 56, kPx - 10, kPy, kPz);
@@ -192,6 +231,14 @@ TEST_F(VacuumTest, EachFrameEndsByWeaponEnergyAndFrameLimit) {
     burst_piece(0, 99, 0, 0);
     empty_sound_queue();
     expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
+    expect_calls(pull_calls({inside::pulled},
+                            !c.ends ? std::vector<expected_call>{}
+                            : c.sounds.empty() ? kEndSilently : kEndWithSound));
+    // The frame counter from the spawn's 0xCD.
+    if (c.ends)
+      expect_effect(kShot, {{0, 1, 0}, {11, 1, 0xCE}});
+    else
+      expect_effect(kShot, {{11, 1, 0xCE}});
     call(kPull, kShot);
     EXPECT_EQ(peek8(kShot) == 0, c.ends);
     EXPECT_EQ(peek32(kShotPending), c.ends ? kSlot0Bit : 0u);
@@ -203,20 +250,27 @@ TEST_F(VacuumTest, EachFrameEndsByWeaponEnergyAndFrameLimit) {
 TEST_F(VacuumTest, EnergyOnePullsOneFrameAndEndsInTheNext) {
   poke16(kEnergy, 1);
   expect_effect(kEnergy, 2, {{0, 2, 0}});
+  expect_calls(pull_calls({}));
+  expect_effect(kShot, {{11, 1, 1}});
   call(kPull, kShot);
   EXPECT_EQ(peek8(kShot), 1u);
   expect_effect(kEnergy, 2, {{0, 2, 0}});
+  expect_calls(pull_calls({}, kEndWithSound));
+  expect_effect(kShot, {{0, 1, 0}, {11, 1, 2}});
   call(kPull, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{300});
 }
 
 TEST_F(VacuumTest, TheMainEntryRunsTheStates) {
+  calls_not_stated("the start's and the pull's cases state their calls");
+  effects_not_stated("the start's and the pull's cases state their effects");
   run_main_entry(kStateTable, kStart, kPull, 3);
   EXPECT_EQ(peek8(kShot + 11), 2u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());
-  expect_empty_routine(kEmpty);
 }
+
+TEST_F(VacuumTest, TheUncalledRoutineIsEmpty) { expect_empty_routine(kEmpty); }
 
 }  // namespace
 

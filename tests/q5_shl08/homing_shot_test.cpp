@@ -16,6 +16,9 @@ namespace homing_shot_test {
 
 namespace {
 
+using port_test::any_word;
+using port_test::expected_call;
+
 // Entries.
 constexpr uint32_t kStart = 0x800D8854;
 constexpr uint32_t kFly = 0x800D8AE0;
@@ -111,9 +114,99 @@ class HomingShotTest : public port_test::WeaponTest {
   // The shot's heading in the xz plane, degrees from -z toward +x.
   double degrees() { return std::atan2(peek_s16(kShot + 68), -peek_s16(kShot + 72)) * 180 / kPi; }
 
+  // What a flight frame leaves in a shot that `in_flight` set at `from`: the
+  // life, the previous position (its 16.16 words too), the new position in
+  // both forms and its copy +172, the segment's follow word, and the trail
+  // history newest first (unstated: all four the previous position).
+  static std::vector<field_value> moved(std::array<int, 3> from, std::array<int, 3> to,
+                                        uint32_t life,
+                                        std::vector<std::array<int, 3>> trail = {}) {
+    const auto h = [](int i) { return uint32_t(i) & 0xFFFF; };
+    std::vector<field_value> out = {{11, 1, life}, {50, 2, 0xCDCD}, {64, 4, 0xCDCDCDCD},
+                                    {200, 4, 128}};
+    if (trail.empty()) trail.assign(4, from);
+    for (uint32_t k = 0; k < 4; ++k)
+      for (uint32_t i = 0; i < 3; ++i) out.push_back({212 + 8 * k + 2 * i, 2, h(trail[k][i])});
+    for (uint32_t i = 0; i < 3; ++i) {
+      out.push_back({44 + 2 * i, 2, h(from[i])});
+      out.push_back({52 + 4 * i, 4, uint32_t(from[i]) << 16});
+      out.push_back({20 + 2 * i, 2, h(to[i])});
+      out.push_back({28 + 4 * i, 4, uint32_t(to[i]) << 16});
+      out.push_back({172 + 2 * i, 2, h(to[i])});
+    }
+    return out;
+  }
+
+  // What the start leaves in a shot that `spawned` set at `p`: thrown along
+  // d with `life`, the model's matrix as the library built and scaled it at
+  // +140, the position copied to the previous one, to +172 and to all four
+  // places of the trail history, the segment's follow word.
+  std::vector<field_value> started(std::array<int, 3> p, std::array<int, 3> d, uint32_t life) {
+    const auto h = [](int i) { return uint32_t(i) & 0xFFFF; };
+    std::vector<field_value> out = {
+        {0, 1, 7},  {6, 1, 0x23},           {8, 1, 1},    {11, 1, life},  {50, 2, 0xCDCD},
+        {64, 4, 0xCDCDCDCD}, {76, 4, 0},   {80, 2, 0},   {120, 4, kSizeRecord},
+        {124, 2, 0}, {180, 4, 0x00808080}, {196, 4, 0},  {200, 4, 128}};
+    for (uint32_t i = 0; i < 3; ++i) {
+      for (uint32_t at : {20u, 44u, 172u, 212u, 220u, 228u, 236u})
+        out.push_back({at + 2 * i, 2, h(p[i])});
+      out.push_back({52 + 4 * i, 4, uint32_t(p[i]) << 16});
+      out.push_back({68 + 2 * i, 2, h(d[i])});
+    }
+    for (uint32_t at : {218u, 226u, 234u, 242u}) out.push_back({at, 2, 0xCDCD});
+    EXPECT_EQ(rotation.size(), 18u);
+    for (uint32_t i = 0; i + 1 < rotation.size(); i += 2)
+      out.push_back({140 + i, 2, uint32_t(rotation[i] | rotation[i + 1] << 8)});
+    return out;
+  }
+
   std::deque<uint32_t> prims;
   std::vector<std::array<int32_t, 3>> normal_in;
 };
+
+// The segment's calls: weapon 8's damage (0x44), then the segment of size
+// 48 from the position back to the copy of the previous one.
+std::vector<expected_call> attack_calls(uint32_t group, uint32_t damage = 0x44) {
+  constexpr uint32_t kShotWork = 0x800BFB20;
+  return {{"func_800375D4", {0x800B51B0, 8}},
+          {"func_8003430C", {kShotWork + 20, 48, any_word, 48, 512, group, 16, kShotWork + 196,
+                             0x88000000 | damage, 0, 128}}};
+}
+// A flight frame's calls with the touch check first, `between` (the link's
+// calls) before the move, then the segment and the trail's four primitives.
+std::vector<expected_call> flight_calls(std::vector<expected_call> between = {}) {
+  std::vector<expected_call> out = {{"func_80037694", {0x800BFB20, 32}}};
+  out.insert(out.end(), between.begin(), between.end());
+  for (const expected_call& c : attack_calls(0x4000)) out.push_back(c);
+  for (int k = 0; k < 4; ++k) out.push_back({"func_8002D4B8"});
+  return out;
+}
+
+// The start's calls: the pitch and the two scatter rands, the model's
+// matrix at +140 built, applied to the forward vector and scaled, the
+// model bound, `link` (the link's release), the life (stat 2 of weapon 8),
+// the first segment and sound 301.
+std::vector<expected_call> start_calls(std::vector<expected_call> link = {}) {
+  constexpr uint32_t kShotWork = 0x800BFB20;
+  std::vector<expected_call> out = {{"func_80039B80"},
+                                    {"rand"},
+                                    {"rand"},
+                                    {"RotMatrixYXZ", {any_word, kShotWork + 140}},
+                                    {"ApplyMatrix", {kShotWork + 140, any_word, any_word}},
+                                    {"ScaleMatrix", {kShotWork + 140, any_word}},
+                                    {"func_8002F9C4", {kShotWork, 0}}};
+  out.insert(out.end(), link.begin(), link.end());
+  out.push_back({"func_80037634", {0x800B51B0, 8}});
+  for (const expected_call& c : attack_calls(0x4000)) out.push_back(c);
+  out.push_back({"Sound_call2", {301, kShotWork + 20}});
+  return out;
+}
+
+// The turn's calls: the direction to the target, then the turn of +68
+// toward it by at most 15 degrees (sin 1060, cos 0x0F746EA4).
+const std::vector<expected_call> kTurnCalls = {
+    {"VectorNormalS", {any_word, any_word}},
+    {"func_80033F04", {any_word, any_word, 0x800BFB20 + 68, 1060, 0x0F746EA4}}};
 
 // ---- start ------------------------------------------------------------------------------
 
@@ -137,7 +230,10 @@ TEST_F(HomingShotTest, StartScattersTheAimAndFillsTheTrailHistory) {
     poke32(kLinkMask, 0xA00000FF);
     spawned(kShot, 100, -50, 200, 0x1234);
     poke8(kShot + 13, 2);
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    expect_calls(start_calls());
     call(kStart, kShot);
+    EXPECT_TRUE(writes_only(kShot, before, started({100, -50, 200}, {1000, -2000, -3000}, 20)));
 
     EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{c.pitch, c.heading, 0}}));
     EXPECT_EQ(matrices, std::vector<uint32_t>{kShot + 140});
@@ -187,7 +283,14 @@ TEST_F(HomingShotTest, StartDropsTheLinkOfATargetThatShowedNoVolume) {
     spawned(kShot, 0, 0, 0, 0);
     linked(c.n, c.mz);
     poke8(kShot + 3, c.marks);
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    const bool drops = c.marks != c.new_marks;
+    expect_calls(start_calls(drops ? std::vector<expected_call>{{"func_800354E0", {2}}}
+                                   : std::vector<expected_call>{}));
     call(kStart, kShot);
+    std::vector<field_value> effect = started({0, 0, 0}, {0, 0, -4096}, 20);
+    if (drops) effect.push_back({3, 1, 0});
+    EXPECT_TRUE(writes_only(kShot, before, effect));
     EXPECT_EQ(peek8(kShot + 3), c.new_marks);
     EXPECT_EQ(peek32(kLinkMask), c.mask);
   }
@@ -204,12 +307,28 @@ TEST_F(HomingShotTest, TheLifeEndsTheShotSilently) {
   poke32(kStateTable + 4, kFly);
   spawned(kShot, 0, 0, 0, 0);
   poke32(kShotPending, 0);
+  const std::vector<uint8_t> before = bytes(kShot, 268);
+  // Each frame: the state's routine by its table, then the solid pass's entry.
+  expect_calls({{kStart, {kShot}}, {"func_80051BAC", {kShot}}});
   call(kMainEntry, kShot);
+  EXPECT_TRUE(writes_only(kShot, before, started({0, 0, 0}, {4096, 0, 0}, 3)));
+  // The trail history after flight frame i: the places left, newest first.
+  const auto trail = [](int i) {
+    std::vector<std::array<int, 3>> t(4, {0, 0, 0});
+    for (int k = 0; k < i; ++k) t[k] = {100 * (i - 1 - k), 0, 0};
+    return t;
+  };
   for (int i = 1; i <= 3; ++i) {
+    expect_calls({{kFly, {kShot}}, {"func_80051BAC", {kShot}}});
+    expect_effect(kShot, moved({100 * (i - 1), 0, 0}, {100 * i, 0, 0}, uint32_t(3 - i), trail(i)));
     call(kMainEntry, kShot);
     ASSERT_FALSE(freed()) << i;
     EXPECT_EQ(peek_s16(kShot + 20), 100 * i);
   }
+  expect_calls({{kFly, {kShot}}, {"func_80051BAC", {kShot}}});
+  std::vector<field_value> last = {{0, 1, 0}, {11, 1, 0xFF}, {44, 2, 300}, {52, 4, 300 << 16}};
+  for (uint32_t k = 0; k < 4; ++k) last.push_back({212 + 8 * k, 2, uint32_t(trail(4)[k][0])});
+  expect_effect(kShot, last);
   call(kMainEntry, kShot);
   EXPECT_TRUE(freed());
   EXPECT_EQ(peek_s16(kShot + 20), 300) << "no move in the last frame";
@@ -231,6 +350,15 @@ TEST_F(HomingShotTest, LifeZeroFreesTheShotAndItsLink) {
     if (!c.linked) poke8(kShot + 3, 0);
     poke32(kShotPending, 0);
     poke32(kHitCount, 0);
+    std::vector<expected_call> calls = {{"func_80037694", {kShot, 32}},
+                                        {"func_80031930", {kShot}}};
+    if (c.linked) calls.push_back({"func_800354E0", {2}});
+    expect_calls(calls);
+    // The previous position is kept before the life runs out; no move.
+    expect_effect(kShot, {{0, 1, 0}, {11, 1, 0xFF},
+                          {44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 0xCDCD},
+                          {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16},
+                          {64, 4, 0xCDCDCDCD}});
     call(kFly, kShot);
     EXPECT_TRUE(freed());
     EXPECT_EQ(peek32(kLinkMask), c.mask);
@@ -257,6 +385,7 @@ TEST_F(HomingShotTest, ATouchEndsTheShotWithASpark) {
     SCOPED_TRACE(c.name);
     map_check(c.map);
     poke8(kSparkLevel, uint32_t(c.level));
+    poke16(kRows + 16, 0x66);  // level 2's damage
     fx = c.fx;
     fill(kFx, 72, 0xEE);
     in_flight(10, 20, 30, 4096, 0, 0, 5);
@@ -265,6 +394,23 @@ TEST_F(HomingShotTest, ATouchEndsTheShotWithASpark) {
     poke32(kShotPending, 0);
     poke32(kHitCount, 0);
     prims = {prim(0)};
+    // Freed, the slot given back and the spark tried first; then the frame
+    // goes on: the turn (straight ahead: the direction kept), the move at
+    // 100, the segment and the trail.
+    std::vector<expected_call> calls = {{"func_80037694", {kShot, 32}},
+                                        {"func_80031930", {kShot}},
+                                        {"func_800354E0", {2}},
+                                        {"func_80031618"}};
+    calls.insert(calls.end(), kTurnCalls.begin(), kTurnCalls.end());
+    // The damage is stat 0 at the level byte that sizes the spark.
+    for (const expected_call& a : attack_calls(0x4000, c.level == 2 ? 0x66 : 0x44))
+      calls.push_back(a);
+    for (int k = 0; k < 4; ++k) calls.push_back({"func_8002D4B8"});
+    expect_calls(calls);
+    std::vector<field_value> effect = moved({10, 20, 30}, {110, 20, 30}, 4);
+    effect.push_back({0, 1, 0});
+    effect.push_back({68, 2, 4096});
+    expect_effect(kShot, effect);
     call(kFly, kShot);
     EXPECT_TRUE(freed());
     EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
@@ -289,6 +435,15 @@ TEST_F(HomingShotTest, ATouchInTheLastFrameOfLifeFreesTwice) {
   map_check(1);
   in_flight(0, 0, 0, 4096, 0, 0, 0);
   linked(1, 1);
+  expect_calls({{"func_80037694", {kShot, 32}},
+                {"func_80031930", {kShot}},
+                {"func_800354E0", {2}},
+                {"func_80031618"},
+                {"func_80031930", {kShot}},
+                {"func_800354E0", {2}}});
+  expect_effect(kShot, {{0, 1, 0}, {11, 1, 0xFF},
+                        {44, 2, 0}, {46, 2, 0}, {48, 2, 0}, {50, 2, 0xCDCD},
+                        {52, 4, 0}, {56, 4, 0}, {60, 4, 0}, {64, 4, 0xCDCDCDCD}});
   call(kFly, kShot);
   EXPECT_EQ(calls_of("func_80031930").size(), 2u);
   EXPECT_EQ(calls_of("func_800354E0").size(), 2u);
@@ -313,6 +468,8 @@ TEST_F(HomingShotTest, TheShotMovesAtItsLevelsSpeed) {
     SCOPED_TRACE(c.level);
     poke8(kSpeedLevel, uint32_t(c.level));
     in_flight(10, 20, 30, c.dir[0], c.dir[1], c.dir[2], 5);
+    expect_calls(flight_calls());
+    expect_effect(kShot, moved({10, 20, 30}, c.pos, 4));
     call(kFly, kShot);
     expect_svector(kShot + 20, c.pos[0], c.pos[1], c.pos[2]);
     expect_svector(kShot + 172, c.pos[0], c.pos[1], c.pos[2]);
@@ -327,7 +484,14 @@ TEST_F(HomingShotTest, AShotWithoutALinkFliesStraight) {
   in_flight(0, 0, 0, 0, 0, -4096, 5);
   poke32(kShot + 188, 0x00000FA0);  // a point that is no target's
   poke32(kShot + 192, 0);
-  for (int i = 0; i < 3; ++i) call(kFly, kShot);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls(flight_calls());
+    // The history moves back a place a frame behind the place left.
+    std::vector<std::array<int, 3>> trail(4, {0, 0, 0});
+    for (int k = 0; k <= i; ++k) trail[k] = {0, 0, -100 * (i - k)};
+    expect_effect(kShot, moved({0, 0, -100 * i}, {0, 0, -100 * (i + 1)}, uint32_t(4 - i), trail));
+    call(kFly, kShot);
+  }
   expect_svector(kShot + 68, 0, 0, -4096);
   EXPECT_TRUE(calls_of("func_80033F04").empty());
   EXPECT_EQ(peek_s16(kShot + 24), -300);
@@ -338,6 +502,10 @@ TEST_F(HomingShotTest, AShotWithoutALinkFliesStraight) {
 TEST_F(HomingShotTest, ATargetWithoutAPointDropsTheLink) {
   in_flight(0, 0, 0, 0, 0, -4096, 5);
   linked(0, 0);
+  expect_calls(flight_calls({{"func_800354E0", {2}}}));
+  std::vector<field_value> effect = moved({0, 0, 0}, {0, 0, -100}, 4);
+  effect.push_back({3, 1, 0});
+  expect_effect(kShot, effect);
   call(kFly, kShot);
   EXPECT_EQ(peek8(kShot + 3), 0u);
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
@@ -375,6 +543,11 @@ TEST_F(HomingShotTest, TheTurnAimsAtTheTargetsPointFromTheLastPosition) {
       put_svector(t.args[0], 1, 2, 3);
       return t.args[0];
     });
+    expect_calls(flight_calls(kTurnCalls));
+    std::vector<field_value> effect = moved({100, 200, 300}, {100, 200, 300}, 4);
+    for (const field_value& f : std::vector<field_value>{{68, 2, 1}, {70, 2, 2}, {72, 2, 3}})
+      effect.push_back(f);
+    expect_effect(kShot, effect);
     call(kFly, kShot);
     EXPECT_EQ(normal_in, (std::vector<std::array<int32_t, 3>>{c.to_target}));
     expect_svector(kShot + 68, 1, 2, 3);
@@ -388,6 +561,11 @@ TEST_F(HomingShotTest, TenDegreesAreClosedInOneFrame) {
   poke8(kSpeedLevel, 2);
   in_flight(0, 0, 0, 0, 0, -4096, 5);
   linked(uint32_t(3473), uint32_t(-19696) & 0xFFFF);  // 20000 away, 10 degrees to +x
+  expect_calls(flight_calls(kTurnCalls));
+  std::vector<field_value> effect = moved({0, 0, 0}, {0, 0, 0}, 4);
+  for (const field_value& f : std::vector<field_value>{{68, 2, 711}, {70, 2, 0}, {72, 2, 0xF03E}})
+    effect.push_back(f);
+  expect_effect(kShot, effect);
   call(kFly, kShot);
   expect_svector(kShot + 68, 711, 0, -4034);
 }
@@ -403,9 +581,19 @@ TEST_F(HomingShotTest, FortyDegreesAreClosedInFiveFrames) {
   linked(uint32_t(std::lround(20000 * std::sin(target))),
          uint32_t(std::lround(-20000 * std::cos(target))) & 0xFFFF);
   const double expected[] = {9.77, 17.46, 23.32, 27.72, 40};
+  uint32_t life = 5;
   for (double e : expected) {
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    expect_calls(flight_calls(kTurnCalls));
     call(kFly, kShot);
     EXPECT_NEAR(degrees(), e, 0.1);
+    // Standing still: but for the turned direction (its angle checked
+    // above, in the xz plane), the frame's fields as any flight frame's.
+    std::vector<field_value> effect = moved({0, 0, 0}, {0, 0, 0}, --life);
+    for (const field_value& f : std::vector<field_value>{
+             {68, 2, peek16(kShot + 68)}, {70, 2, 0}, {72, 2, peek16(kShot + 72)}})
+      effect.push_back(f);
+    EXPECT_TRUE(writes_only(kShot, before, effect));
   }
   EXPECT_EQ(calls_of("OuterProduct12").size(), 8u) << "two per turn that is clamped";
 }
@@ -417,6 +605,8 @@ TEST_F(HomingShotTest, TheSegmentRunsBackToThePreviousPositionInTheOwnersGroup) 
   put_svector(kShot + 44, 1, 2, 3);
   poke16(kShot + 50, 0x7777);
   poke8(kShot + 12, 1);
+  expect_calls(attack_calls(0x6000));
+  expect_effect(kShot, {{200, 4, 128}});
   call(kAttack, kShot);
   expect_svector(kHitList, 5, 6, 7);
   EXPECT_EQ(peek16(kHitList + 6), 0x620Cu);
@@ -428,6 +618,8 @@ TEST_F(HomingShotTest, TheSparkTakesTheLevelsSize) {
   poke8(kSparkLevel, 3);
   in_flight(-5, 6, -7, 0, 0, 0, 5);
   fill(kFx, 72, 0);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kShot, {});
   call(kSparkSpawn, kShot);
   EXPECT_EQ(peek8(kFx), 5u);
   EXPECT_EQ(peek8(kFx + 13), 9u);
@@ -444,6 +636,8 @@ TEST_F(HomingShotTest, TheTrailDrawsFourFadingLines) {
   put_svector(kShot + 236, 41, 42, -43);
   fill(prim(0), 32 * 3, 0xEE);
   prims = {prim(0), 0, prim(1), prim(2)};
+  expect_calls({{"func_8002D4B8"}, {"func_8002D4B8"}, {"func_8002D4B8"}, {"func_8002D4B8"}});
+  expect_effect(kShot, {});
   call(kTrailDraw, kShot);
   EXPECT_EQ(words(prim(0), 7), (std::vector<uint32_t>{0x00020001, 0x53445566, 0x000C000B,
                                                        0x00112233, 0x0003000D, 0xEEEEEEEE,
@@ -461,9 +655,14 @@ TEST_F(HomingShotTest, TheTrailDrawsFourFadingLines) {
 TEST_F(HomingShotTest, TheFirstFlightFramesTrailFromTheStart) {
   direction = {4096, 0, 0};
   spawned(kShot, 0, 0, 0, 0);
+  const std::vector<uint8_t> before = bytes(kShot, 268);
+  expect_calls(start_calls());
   call(kStart, kShot);
+  EXPECT_TRUE(writes_only(kShot, before, started({0, 0, 0}, {4096, 0, 0}, 20)));
   fill(prim(0), 32 * 4, 0xEE);
   prims = {prim(0), prim(1), prim(2), prim(3)};
+  expect_calls(flight_calls());
+  expect_effect(kShot, moved({0, 0, 0}, {100, 0, 0}, 19));
   call(kFly, kShot);
   EXPECT_EQ(peek32(prim(0)), 100u);
   EXPECT_EQ(peek32(prim(0) + 8), 0u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -14,6 +15,9 @@
 namespace blade_test {
 
 namespace {
+
+using port_test::any_word;
+using port_test::expected_call;
 
 constexpr uint32_t kBladeKind = 0x800D8848;
 constexpr uint32_t kStart = 0x800D8884;
@@ -52,6 +56,47 @@ constexpr uint32_t kHeading = 0x800B5206;
 // The shot pool's second work: the first the blade's releases take.
 constexpr uint32_t kSecond = 0x800BFB20 + 268;
 
+constexpr uint32_t kPlayer = 0x800B51B0;
+// The slot id byte +1 of every work the cases seed (`spawned` writes 16).
+constexpr uint32_t kSeededSlotId = 16;
+
+// The facing's calls: the pitch, its matrix built and scaled by 1, the
+// forward vector through it.
+std::vector<expected_call> aim_calls() {
+  return {{"func_80039B80"},
+          {"RotMatrixYXZ", {any_word, any_word}},
+          {"ScaleMatrix", {any_word, any_word}},
+          {"ApplyMatrix", {any_word, any_word, any_word}}};
+}
+void append(std::vector<expected_call>& out, const std::vector<expected_call>& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
+// The blade segment's calls: the damage (stat 0 of weapon 9), the model's
+// matrix at +140 scaled, given the arm's rotation, its axis taken and
+// grown, then the segment of size S from the tip to +20.
+std::vector<expected_call> pose_calls(uint32_t w, uint32_t size) {
+  return {{"func_800375D4", {kPlayer, 9}},
+          {"ScaleMatrix", {w + 140, any_word}},
+          {"MulMatrix2", {any_word, w + 140}},
+          {"ApplyMatrix", {w + 140, any_word, any_word}},
+          {"ScaleMatrix", {w + 140, any_word}},
+          {"func_8003430C", {any_word, size, w + 20, size, 512, 0x4000, kSeededSlotId, w + 188,
+                             0x28000015, 0, 128}}};
+}
+// The reach segment's: the damage, the facing, the segment of size R.
+std::vector<expected_call> reach_calls(uint32_t w, uint32_t size) {
+  std::vector<expected_call> out = {{"func_800375D4", {kPlayer, 9}}};
+  append(out, aim_calls());
+  out.push_back({"func_8003430C", {any_word, size, any_word, size, 512, 0x4000, kSeededSlotId,
+                                   w + 196, 0x28000015, 0, 128}});
+  return out;
+}
+// The wave's segment: size 8 here, 92 behind, damage W.
+std::vector<expected_call> wave_attack_calls(uint32_t n, uint32_t damage) {
+  return {{"func_8003430C", {n + 20, 8, n + 44, 92, 512, 0x4000, kSeededSlotId, n + 196,
+                             0x08000000 | damage, 0, 128}}};
+}
+
 class BladeTest : public port_test::WeaponTest {
  protected:
   BladeTest() : WeaponTest(&q5_shl09::kModule, 9) {
@@ -68,6 +113,13 @@ class BladeTest : public port_test::WeaponTest {
       return 0u;
     });
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    // The model's matrix as the library last scaled it, by its address.
+    const port_test::import_answer scale = *scripted_answer("ScaleMatrix");
+    answer_import("ScaleMatrix", [this, scale](const port_test::import_call& c) {
+      const uint32_t r = scale(c);
+      scaled[c.args[0]] = bytes(c.args[0], 18);
+      return r;
+    });
     put_words(kKinds, {kBladeKind, kWaveKind, kFlashKind});
     put_words(kBladeStates, {kStart, kSwing});
     put_words(kWaveStates, {kWaveStart, kWaveFly, kWaveFade});
@@ -96,8 +148,77 @@ class BladeTest : public port_test::WeaponTest {
     poke8(w + 8, state);
   }
 
+  // The 18 bytes of the matrix at w +140 as the library last scaled it.
+  std::vector<field_value> model(uint32_t w) {
+    std::vector<field_value> out;
+    const std::vector<uint8_t>& m = scaled[w + 140];
+    EXPECT_EQ(m.size(), 18u);
+    for (uint32_t i = 0; i + 1 < m.size(); i += 2)
+      out.push_back({140 + i, 2, uint32_t(m[i] | m[i + 1] << 8)});
+    return out;
+  }
+  // The wave start's calls: the pitch for its angles, its model's matrix
+  // built at +140 from +84 and scaled, its velocity's facing, its model
+  // bound, its first segment (damage W), its life from stat 2.
+  static std::vector<expected_call> wave_start_calls(uint32_t n, uint32_t damage) {
+    std::vector<expected_call> out = {{"func_80039B80"},
+                                      {"RotMatrixYXZ", {n + 84, n + 140}},
+                                      {"ScaleMatrix", {n + 140, any_word}}};
+    append(out, aim_calls());
+    out.push_back({"func_8002F9C4", {n, n + 3}});
+    append(out, wave_attack_calls(n, damage));
+    out.push_back({"func_80037634", {kPlayer, 9}});
+    return out;
+  }
+  // What the wave's start leaves in a released work whose +44..+67 held
+  // `old44`: at the muzzle point g (its four halfwords), velocity v, the
+  // angles (0, 0x123, 1664), its matrix, life `life`.
+  std::vector<field_value> wave_started(uint32_t n, std::array<uint32_t, 4> g,
+                                        std::array<int, 3> v, uint32_t life) {
+    const auto h = [](int i) { return uint32_t(i) & 0xFFFF; };
+    std::vector<field_value> out = {{0, 1, 7},   {6, 1, 0x23},  {8, 1, 1},   {14, 1, 4},
+                                    {15, 1, life}, {64, 4, 0xCDCDCDCD},
+                                    {84, 2, 0},  {86, 2, 0x123}, {88, 2, 1664},
+                                    {120, 4, kSizeRecord}, {180, 4, 0x02808080},
+                                    {196, 4, 0}, {200, 4, 0}};
+    for (uint32_t i = 0; i < 4; ++i)
+      for (uint32_t at : {20u, 44u, 172u}) out.push_back({at + 2 * i, 2, g[i]});
+    for (uint32_t i = 0; i < 3; ++i) {
+      out.push_back({28 + 4 * i, 4, g[i] << 16});
+      out.push_back({52 + 4 * i, 4, g[i] << 16});
+      out.push_back({68 + 2 * i, 2, h(v[i])});
+    }
+    add(out, model(n));
+    return out;
+  }
+  // What a swing frame leaves in the blade: the counter, the muzzle point
+  // (10, 20, 30) in +20, +28 and +172, the place before it `prev` (the
+  // 16.16 words from +28, then garbage +40), the model's matrix the arm's
+  // (here all 0) with 0 in the rest of the 32 bytes, both records cleared.
+  static std::vector<field_value> swung(uint32_t counter, std::array<uint32_t, 4> prev,
+                                        std::array<uint32_t, 4> prev16) {
+    std::vector<field_value> out = {{15, 1, counter}, {188, 4, 0}, {192, 4, 0},
+                                    {196, 4, 0},      {200, 4, 0}};
+    const uint32_t p[3] = {10, 20, 30};
+    for (uint32_t i = 0; i < 3; ++i) {
+      out.push_back({20 + 2 * i, 2, p[i]});
+      out.push_back({172 + 2 * i, 2, p[i]});
+      out.push_back({28 + 4 * i, 4, p[i] << 16});
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+      out.push_back({44 + 2 * i, 2, prev[i]});
+      out.push_back({52 + 4 * i, 4, prev16[i]});
+    }
+    for (uint32_t at = 140; at < 172; at += 4) out.push_back({at, 4, 0});
+    return out;
+  }
+  static void add(std::vector<field_value>& out, const std::vector<field_value>& more) {
+    out.insert(out.end(), more.begin(), more.end());
+  }
+
   std::array<int32_t, 3> axis{0, 4096, 0};
   std::vector<bool> identity_seen;
+  std::map<uint32_t, std::vector<uint8_t>> scaled;
 };
 
 // Through the main entry (the link mark cleared, the kind's routine run):
@@ -123,6 +244,16 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
     SCOPED_TRACE(c.frame);
     poke32(kHitCount, 0);
     empty_sound_queue();
+    // The main entry's own call: the blade kind's routine, with the link
+    // mark cleared from +3.
+    expect_calls({{kBladeKind, {kShot}}});
+    std::vector<field_value> effect = swung(uint32_t(13 - c.frame), {10, 20, 30, 0xCDCD},
+                                            {10 << 16, 20 << 16, 30 << 16, 0xCDCDCDCD});
+    if (c.frame == 0) {
+      add(effect, {{0, 1, 0x07}, {3, 1, 0}, {6, 1, 0x23}, {8, 1, 1}, {14, 1, 0},
+                   {120, 4, kSizeRecord}, {180, 4, 0x02808080}});
+    }
+    expect_effect(kShot, effect);
     call(kMainEntry, kShot);
     EXPECT_EQ(peek8(kShot + 3), 0u);
     EXPECT_EQ(peek8(kShot), 0x07u);
@@ -137,6 +268,8 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
   }
   EXPECT_EQ(peek32(kLinkMask), 0x000000FFu) << "the link slot given back at the start";
   EXPECT_EQ(peek8(kShot + 15), 1u);
+  expect_calls({{kBladeKind, {kShot}}});
+  expect_effect(kShot, {{0, 1, 0}, {15, 1, 0}});
   call(kMainEntry, kShot);
   EXPECT_EQ(peek8(kShot), 0u) << "freed in frame 13";
   EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
@@ -159,6 +292,17 @@ TEST_F(BladeTest, TheWaveNeedsTheStat2Level) {
     poke8(kShot + 8, 1);
     poke8(kShot + 15, 10);
     poke8(kShot + 2, 0x89);
+    // Counter 10: the wave (level permitting) and the flash are tried, then
+    // the blade segment and, the new counter 9, the reach.
+    std::vector<expected_call> calls;
+    if (c.stat2_level != 0) calls.push_back({"func_80031598"});
+    append(calls, aim_calls());
+    calls.push_back({"func_80031598"});
+    append(calls, pose_calls(kShot, 40));
+    append(calls, reach_calls(kShot, 80));
+    expect_calls(calls);
+    // The place left: the spawn's garbage +20, its 16.16 origin.
+    expect_effect(kShot, swung(9, {0xCDCD, 0xCDCD, 0xCDCD, 0xCDCD}, {0, 0, 0, 0xCDCDCDCD}));
     call(kSwing, kShot);
     EXPECT_EQ(peek8(c.flash_at + 3), 2u);
     EXPECT_EQ(peek8(c.flash_at + 2), 0x89u);
@@ -192,6 +336,14 @@ TEST_F(BladeTest, TheBladeReachesAlongTheArm) {
     poke32(kHitCount, 0);
     spawned(kShot, 0, 0, 0, 0);
     put_svector(kShot + 20, 10, 20, 30);
+    expect_calls(pose_calls(kShot, c.size));
+    // The arm's matrix grown; the rest of the identity's 32 bytes 0; the
+    // segment's record cleared after it.
+    std::vector<field_value> effect = {{158, 2, 0}, {160, 4, 0}, {164, 4, 0}, {168, 4, 0},
+                                       {188, 4, 0}, {192, 4, 0}};
+    for (uint32_t i = 0; i < 18; i += 2)
+      effect.push_back({140 + i, 2, ((0x100 + i) * uint32_t(c.growth[(i / 2) % 3])) >> 12});
+    expect_effect(kShot, effect);
     call(kPoseAttack, kShot);
     EXPECT_EQ(identity_seen, std::vector<bool>{true});
     // The arm's matrix, column j scaled by growth factor j.
@@ -217,6 +369,8 @@ TEST_F(BladeTest, TheReachSegmentLiesAheadOfThePlayer) {
   poke32(kAimPitch, 0x40);
   spawned(kShot, 0, 0, 0, 0);
   poke8(kShot + 12, 1);
+  expect_calls(reach_calls(kShot, 120));
+  expect_effect(kShot, {{196, 4, 0}, {200, 4, 0}});  // the record cleared after it
   call(kReachAttack, kShot);
   EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{0x40, 0x123, 0}}));
   ASSERT_EQ(peek32(kHitCount), 2u);
@@ -242,7 +396,11 @@ TEST_F(BladeTest, TheWaveFliesForItsLife) {
     released(kSecond, 1, 0);
     poke8(kSecond + 12, 16);
     angles.clear();
+    const std::vector<uint8_t> before = bytes(kSecond, 268);
+    expect_calls(wave_start_calls(kSecond, 0x11));
     call(kWaveStart, kSecond);
+    EXPECT_TRUE(writes_only(kSecond, before,
+                            wave_started(kSecond, {10, 20, 30, 0}, {0, 0, -12800}, c.life)));
     EXPECT_EQ(peek8(kSecond + 15), c.life);
     EXPECT_EQ(peek8(kSecond + 14), 4u);
     EXPECT_EQ(peek8(kSecond + 8), 1u);
@@ -251,8 +409,26 @@ TEST_F(BladeTest, TheWaveFliesForItsLife) {
     expect_svector(kSecond + 20, 10, 20, 30);
     int moves = 0;
     map_check(0);
+    uint32_t life = c.life;
     while (peek8(kSecond + 8) == 1 && moves < 300) {
       poke32(kHitCount, 0);
+      life = (life - 1) & 0xFF;
+      if (life == 0) {
+        expect_calls({});
+        expect_effect(kSecond, {{8, 1, 2}, {15, 1, 0}});
+      } else {
+        // 50 units along -z a frame; the place left kept behind.
+        const uint32_t z = uint32_t(30 - 50 * moves), new_z = z - 50;
+        expect_calls({{"func_80037694", {kSecond, 0}}, wave_attack_calls(kSecond, 0x11)[0]});
+        expect_effect(kSecond, {{15, 1, life},
+                                {20, 2, 10}, {22, 2, 20}, {24, 2, new_z & 0xFFFF},
+                                {28, 4, 10 << 16}, {32, 4, 20 << 16}, {36, 4, new_z << 16},
+                                {44, 2, 10}, {46, 2, 20}, {48, 2, z & 0xFFFF}, {50, 2, 0},
+                                {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, z << 16},
+                                {64, 4, 0xCDCDCDCD},
+                                {172, 2, 10}, {174, 2, 20}, {176, 2, new_z & 0xFFFF},
+                                {196, 4, 0}, {200, 4, 0}});
+      }
       call(kWaveFly, kSecond);
       if (peek32(kHitCount) != 0) ++moves;
     }
@@ -272,7 +448,12 @@ TEST_F(BladeTest, TheWaveStartsAtTheMuzzleAndKeepsItsPreviousPlace) {
   poke8(kSecond + 12, 16);
   fill(kSecond + 44, 24, 0xA5);
   poke32(kHitCount, 0);
+  std::vector<uint8_t> before = bytes(kSecond, 268);
+  expect_calls(wave_start_calls(kSecond, 0x11));
   call(kWaveStart, kSecond);
+  // Stat 2 of 100: a life of 2; 50 x the facing >> 4.
+  EXPECT_TRUE(writes_only(kSecond, before,
+                          wave_started(kSecond, {10, 20, 30, 0xBEEF}, {3200, -6400, -12800}, 2)));
   EXPECT_EQ(bytes(kSecond + 20, 8), bytes(kMuzzle, 8));
   EXPECT_EQ(bytes(kSecond + 44, 8), bytes(kMuzzle, 8));
   EXPECT_EQ(words(kSecond + 28, 3), (std::vector<uint32_t>{10u << 16, 20u << 16, 30u << 16}));
@@ -285,6 +466,15 @@ TEST_F(BladeTest, TheWaveStartsAtTheMuzzleAndKeepsItsPreviousPlace) {
   // A flight frame: the place it leaves becomes the previous one.
   map_check(0);
   const std::vector<uint8_t> pos = bytes(kSecond + 20, 8), pos16 = bytes(kSecond + 28, 16);
+  expect_calls({{"func_80037694", {kSecond, 0}}, wave_attack_calls(kSecond, 0x11)[0]});
+  expect_effect(kSecond, {{15, 1, 1},
+                          {20, 2, 22}, {22, 2, 0xFFFB}, {24, 2, 0xFFEC}, {26, 2, 0xBEEF},
+                          {28, 4, 0x00168000}, {32, 4, 0xFFFB0000}, {36, 4, 0xFFEC0000},
+                          {44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 0xBEEF},
+                          {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16},
+                          {64, 4, 0xCDCDCDCD},
+                          {172, 2, 22}, {174, 2, 0xFFFB}, {176, 2, 0xFFEC},
+                          {196, 4, 0}, {200, 4, 0}});
   call(kWaveFly, kSecond);
   EXPECT_EQ(bytes(kSecond + 44, 8), pos);
   EXPECT_EQ(bytes(kSecond + 52, 16), pos16);
@@ -303,6 +493,16 @@ TEST_F(BladeTest, TheWaveEndsOnItsFirstHit) {
   put_svector(kSecond + 20, 5, 6, 7);
   map_check(0);
   poke32(kHitCount, 0);
+  expect_calls({{"func_80037694", {kSecond, 0}}, wave_attack_calls(kSecond, 0x22)[0]});
+  // The spawn's garbage velocity 0xCDCD (-12851) on every axis moves it
+  // from (5, 6, 7) by 256 x that; +44 keeps the place, +52 the 16.16 one.
+  expect_effect(kSecond, {{15, 1, 8},
+                          {20, 2, 0xFFCD}, {22, 2, 0xFFCD}, {24, 2, 0xFFCD},
+                          {28, 4, 0xFFCDCD00}, {32, 4, 0xFFCDCD00}, {36, 4, 0xFFCDCD00},
+                          {44, 2, 5}, {46, 2, 6}, {48, 2, 7}, {50, 2, 0xCDCD},
+                          {52, 4, 0}, {56, 4, 0}, {60, 4, 0}, {64, 4, 0xCDCDCDCD},
+                          {172, 2, 0xFFCD}, {174, 2, 0xFFCD}, {176, 2, 0xFFCD},
+                          {196, 4, 0}, {200, 4, 0}});
   call(kWaveFly, kSecond);
   ASSERT_EQ(peek32(kHitCount), 2u);
   EXPECT_EQ(peek16(kHitList + 6), 0x4202u);
@@ -310,6 +510,8 @@ TEST_F(BladeTest, TheWaveEndsOnItsFirstHit) {
   EXPECT_EQ(peek32(kHitWords), 0x08000022u);
   map_check(1);
   poke32(kHitCount, 0);
+  expect_calls({{"func_80037694", {kSecond, 0}}});
+  expect_effect(kSecond, {{8, 1, 2}, {15, 1, 7}});
   call(kWaveFly, kSecond);
   EXPECT_EQ(peek8(kSecond + 8), 2u);
   EXPECT_EQ(peek32(kHitCount), 0u);
@@ -328,7 +530,13 @@ TEST_F(BladeTest, TheWaveFadesInFourFrames) {
     SCOPED_TRACE(i);
     EXPECT_NE(peek8(kSecond), 0u);
     scales.clear();
+    const std::vector<uint8_t> before = bytes(kSecond, 268);
+    expect_calls({{kWaveKind, {kSecond}}});
     call(kMainEntry, kSecond);
+    std::vector<field_value> effect = {{14, 1, uint32_t(3 - i)}, {180, 4, colours[i]}};
+    if (i == 3) effect.push_back({0, 1, 0});
+    add(effect, model(kSecond));
+    EXPECT_TRUE(writes_only(kSecond, before, effect));
     EXPECT_EQ(peek32(kSecond + 180), colours[i]);
     EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{512, 512, depths[i]}}));
     EXPECT_EQ(angles.back(), (std::array<int32_t, 3>{7, 8, 1664}));
@@ -342,12 +550,20 @@ TEST_F(BladeTest, TheWaveFadesInFourFrames) {
 TEST_F(BladeTest, TheFlashShowsSixFrames) {
   direction = {2048, 0, -4096};
   spawned(kShot, 0, 0, 0, 0);
+  std::vector<expected_call> calls = aim_calls();
+  calls.push_back({"func_80031598"});
+  expect_calls(calls);
+  expect_effect(kShot, {});
   call(kFlashSpawn, kShot);
   EXPECT_EQ(peek8(kSecond), 1u);
   EXPECT_EQ(peek8(kSecond + 3), 2u);
   expect_svector(kSecond + 144, 51, 2, -97);
   EXPECT_EQ(peek8(kSecond + 12), 16u);
 
+  expect_calls({{kFlashKind, {kSecond}}});
+  expect_effect(kSecond, {{0, 1, 0x23}, {8, 1, 1}, {13, 1, 0},
+                          {136, 2, 0x002C}, {138, 2, 0x3D48}, {140, 4, 0x2E808080},
+                          {150, 1, 0xA0}, {151, 1, 0xA1}, {152, 2, 96}, {154, 2, 11}});
   call(kMainEntry, kSecond);
   EXPECT_EQ(peek16(kSecond + 136), 0x002Cu);
   EXPECT_EQ(peek16(kSecond + 138), 0x3D48u);
@@ -359,6 +575,12 @@ TEST_F(BladeTest, TheFlashShowsSixFrames) {
     SCOPED_TRACE(frame);
     EXPECT_EQ(peek8(kSecond + 150), 0xA0 + 2 * frame);
     EXPECT_EQ(peek8(kSecond + 151), 0xA1 + 2 * frame);
+    expect_calls({{kFlashKind, {kSecond}}});
+    if (frame < 5)
+      expect_effect(kSecond, {{13, 1, frame + 1}, {150, 1, 0xA2 + 2 * frame},
+                              {151, 1, 0xA3 + 2 * frame}});
+    else
+      expect_effect(kSecond, {{0, 1, 0}, {13, 1, 6}});
     call(kMainEntry, kSecond);
   }
   EXPECT_EQ(peek8(kSecond), 0u);

@@ -90,10 +90,6 @@ constexpr const char* kNotYetStated = "cases not yet stated";
 // effects are still off for it.
 constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_shl02", true, true, true, kNotYetStated},
-    {"test_q5_shl06", false, true, true, kNotYetStated},
-    {"test_q5_shl07", false, true, true, kNotYetStated},
-    {"test_q5_shl08", false, true, true, kNotYetStated},
-    {"test_q5_shl09", false, true, true, kNotYetStated},
     {"test_q5_shl0b", false, true, true, kNotYetStated},
     {"test_q5_shl0c", false, true, true, kNotYetStated},
     {"test_q5_shl0d", false, true, true, kNotYetStated},
