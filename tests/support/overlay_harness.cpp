@@ -97,7 +97,6 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_shl07", false, true, true, kNotYetStated},
     {"test_q5_shl08", false, true, true, kNotYetStated},
     {"test_q5_shl09", false, true, true, kNotYetStated},
-    {"test_q5_shl0d", false, true, true, kNotYetStated},
     {"test_q5_st00", true, true, true, kNotYetStated},
     {"test_q5_st01", true, true, true, kNotYetStated},
     {"test_q5_st02", true, true, true, kNotYetStated},
