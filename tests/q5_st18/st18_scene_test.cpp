@@ -421,6 +421,7 @@ TEST_F(St18SceneTest, TheWalksPlaceMoveAndTurn) {
 // The texture patch: three calls of step 0, then steps 1 to 3 four calls
 // each, released on the sixteenth; with no sheet loaded nothing is patched.
 TEST_F(St18SceneTest, TheTexturePatchStepsAndReleases) {
+  expect_calls({{"func_800316BC"}, {"func_8003AC24", {0xC0000}}});
   call(0x80101D94);
   EXPECT_EQ(peek8(kEve + 2), 11u);
   EXPECT_EQ(peek32(kEve + 28), 0x80180000u);
@@ -428,7 +429,18 @@ TEST_F(St18SceneTest, TheTexturePatchStepsAndReleases) {
     poke32(c.args[0] + 8, 0x80181000);
     return 0u;
   });
-  for (int i = 0; i < 16; ++i) call(0x80101CE8, kEve);
+  for (uint32_t i = 1; i <= 16; ++i) {
+    SCOPED_TRACE(i);
+    // Call i: the frame counter i & 3, the step i / 4; the step's patch
+    // copied into the sheet's frame 5, until the sixteenth releases it.
+    if (i < 16)
+      expect_calls({{"func_8002DC84", {any_word, 0x80180000, 0, 5}},
+                    {"func_8002DE04", {0x80181000, 0, 0x801027F4 + 8 * (i / 4)}}});
+    else
+      expect_calls({{"Close_EVE_WORK", {kEve}}});
+    expect_effect(kEve, {{12, 1, i & 3}, {13, 1, i / 4}});
+    call(0x80101CE8, kEve);
+  }
   std::vector<uint32_t> patches = args_of("func_8002DE04", 2);
   ASSERT_EQ(patches.size(), 15u);
   EXPECT_EQ(patches[0], 0x801027F4u);
@@ -441,9 +453,18 @@ TEST_F(St18SceneTest, TheTexturePatchStepsAndReleases) {
 
 TEST_F(St18SceneTest, ATexturePatchWithoutASheetChangesNothing) {
   sheet = 0;
+  expect_calls({{"func_800316BC"}, {"func_8003AC24", {0xC0000}}});
   call(0x80101D94);
   EXPECT_EQ(peek32(kEve + 28), 0u);
-  for (int i = 0; i < 16; ++i) call(0x80101CE8, kEve);
+  for (uint32_t i = 1; i <= 16; ++i) {
+    SCOPED_TRACE(i);
+    if (i < 16)
+      expect_calls({});
+    else
+      expect_calls({{"Close_EVE_WORK", {kEve}}});
+    expect_effect(kEve, {{12, 1, i & 3}, {13, 1, i / 4}});  // the steps still count
+    call(0x80101CE8, kEve);
+  }
   EXPECT_TRUE(calls_of("func_8002DC84").empty());
   EXPECT_TRUE(calls_of("func_8002DE04").empty());
   EXPECT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
@@ -461,10 +482,15 @@ TEST_F(St18SceneTest, TheRiseAndTheHover) {
     alloc72 = pool;
     poke8(kWork + 10, 0);
     put_words(kWork + 28, {0x00640000, 0xFF000000, 0x00C80000});  // x 100, y -256, z 200
+    expect_calls({{"func_80031618"}});  // the emitter's
+    expect_effect(kWork, {{10, 1, 1}});
     call(0x80101A40, kWork);
     EXPECT_EQ(peek32(kWork + 32), 0xFF000000u);
-    call(0x80101A40, kWork);
-    call(0x80101A40, kWork);
+    for (uint32_t y : {0xFEFF0000u, 0xFEFE0000u}) {  // a unit up a call
+      expect_calls({});
+      expect_effect(kWork, {{32, 4, y}});
+      call(0x80101A40, kWork);
+    }
     EXPECT_EQ(peek32(kWork + 32), 0xFF000000u - 0x20000u);
     EXPECT_EQ(calls_of("func_80031618").size(), 1u);
     if (pool != 0) {
@@ -477,10 +503,16 @@ TEST_F(St18SceneTest, TheRiseAndTheHover) {
   poke8(kWork + 10, 0);
   poke8(kWork + 12, 0x77);
   poke32(kWork + 32, 0x12345678);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {12, 1, 0}});
   call(0x80101AE4, kWork);
   EXPECT_EQ(peek8(kWork + 12), 0u);
   EXPECT_EQ(peek32(kWork + 32), 0x12345678u);
-  for (int i = 0; i < 16; ++i) call(0x80101AE4, kWork);  // counter 16: rsin(1024)
+  for (uint32_t n = 1; n <= 16; ++n) {  // counter 16: rsin(1024), the fixture's only 4096
+    expect_calls({{"rsin", {n * 64}}});
+    expect_effect(kWork, {{12, 1, n}, {32, 4, n == 16 ? 0xFC2C0000u : 0xFC180000u}});
+    call(0x80101AE4, kWork);
+  }
   EXPECT_EQ(int32_t(peek32(kWork + 32)), 4096 * 320 - 0x3E80000);
 }
 
@@ -488,12 +520,31 @@ TEST_F(St18SceneTest, TheRiseAndTheHover) {
 // model's colour is its grey level in three bytes.
 TEST_F(St18SceneTest, TheFloatStartsHighAndTheModelTakesItsGrey) {
   poke32(kWork + 32, 0x00100000);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{8, 1, 1}, {32, 4, 0xFE700000}, {344, 2, 512}, {346, 2, 512},
+                        {348, 2, 512}, {350, 2, 0x4210}});
   call(0x801019CC, kWork);
   EXPECT_EQ(peek32(kWork + 32), 0xFE700000u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   poke8(kWork + 8, 0);
   for (uint8_t grey : {uint8_t(0), uint8_t(255)}) {
     poke8(kWork + 14, grey);
+    // The identity at +24 (filler and translations 0), the grey colour; the
+    // first call also drawn, bound and state 1.
+    std::vector<field> fields = {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
+                                 {32, 2, 4096}, {34, 2, 0}, {36, 2, 0}, {38, 2, 0},
+                                 {40, 2, 4096}, {42, 2, 0}, {44, 4, 0}, {48, 4, 0},
+                                 {52, 4, 0}, {64, 4, grey == 0 ? 0u : 0x00FFFFFFu}};
+    std::vector<expected_call> calls = {{"RotMatrix", {any_word, any_word}},
+                                        {"MulMatrix", {kWork + 24, any_word}}};
+    if (grey == 0) {
+      fields.push_back({0, 1, peek8(kWork) | 4});
+      fields.push_back({8, 1, 1});
+      fields.push_back({12, 2, 0});
+      calls.insert(calls.begin(), {"func_8002F9C4", {kWork, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(0x80101C08, kWork);
     EXPECT_EQ(peek32(kWork + 64), grey == 0 ? 0u : 0x00FFFFFFu);
   }
@@ -512,6 +563,15 @@ TEST_F(St18SceneTest, ASparkStartsAndStepsInOneCall) {
   as_allocated(kSpark, false);
   put_fields(kSpark, {{0, 1, 1}, {2, 1, 14}, {6, 1, 0x23}, {12, 1, 1}, {40, 4, kEmitter}});
   poke8(kSpark + 13, 9);
+  put_words(0x80171000, {0x66554433});
+  expect_calls({{"rand"}, {0x80101A38u, {kSpark}}});
+  // Drawn at the slot's own 16.16 position; animation 1 (rand 0x1235) on
+  // its record 1 after the first step.
+  const auto held = [&](uint32_t k) { return uint32_t(pattern_at(k) | pattern_at(k + 1) << 8); };
+  expect_effect(kSpark, {{0, 1, 0x23}, {8, 1, 1}, {13, 1, 0}, {14, 1, 1}, {15, 1, 1},
+                         {20, 4, 0x3CC00028}, {24, 4, 0x2C808080},
+                         {28, 2, held(46)}, {30, 2, held(50)}, {32, 2, held(54)},
+                         {34, 1, 0x55}, {35, 1, 0x66}, {36, 4, 32}, {38, 2, 0}, {60, 2, 0}});
   call(0x80100298, kSpark);
   EXPECT_EQ(peek8(kSpark), 0x23u);
   EXPECT_EQ(peek8(kSpark + 8), 1u);

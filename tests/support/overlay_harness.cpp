@@ -121,7 +121,6 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st15", true, true, true, kNotYetStated},
     {"test_q5_st16", true, true, true, kNotYetStated},
     {"test_q5_st17", true, true, true, kNotYetStated},
-    {"test_q5_st18", false, true, true, kNotYetStated},
     {"test_q5_st19", true, true, true, kNotYetStated},
     {"test_q5_st1a", true, true, true, kNotYetStated},
     {"test_q5_st1b", true, true, true, kNotYetStated},
