@@ -82,6 +82,35 @@ TEST_F(St11RoamerTest, StatesFourToEightNeverReturnToWalking) {
       poke8(kWork + 8, state);
       poke8(kWork + 164, 1);
       distance = d;
+      // The move of a roamer at rest: forward and vertical speed, the map
+      // grid, the collision (0 here).
+      const auto move = [](uint32_t vy) {
+        return std::vector<port_test::expected_call>{{"func_8002FEA4", {kWork, 0, vy, 0}},
+                                                     {"func_80048DAC", {kWork + 20}},
+                                                     {"func_8004B414", {kWork}}};
+      };
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      if (state == 4) {  // frame byte 1: the animation goes on, kept on the ground
+        calls = {{"func_80032488", {kWork}}};
+        for (const auto& e : move(0)) calls.push_back(e);
+        calls.push_back({"func_80048E6C", {kWork}});
+        fields = {{22, 2, kGround}, {32, 4, kGround << 16}};
+      } else if (state == 5) {  // the take-off's animation not yet at its end
+        calls = {{"func_80032488", {kWork}}};
+        for (const auto& e : move(0)) calls.push_back(e);
+      } else if (state == 6) {  // 600 under the cruising height: down at 64
+        calls = {{"func_80048E6C", {kWork}}};
+        for (const auto& e : move(64)) calls.push_back(e);
+        calls.push_back({"rand"});  // frame 0 of 64: a random turn step
+        calls.push_back({"func_80032488", {kWork}});
+        fields = {{9, 1, 1}, {70, 2, 64}, {866, 2, 0xFFE0}};  // (0 & 15) x 4 - 32
+      } else {  // turned already: back to flight
+        calls = {{"func_80031D5C", {0, 0, 0}}, {"func_80032488", {kWork}}};
+        fields = {{8, 1, 6}};
+      }
+      expect_calls(calls);
+      expect_effect(kWork, fields);
       call(kMain, kWork);
       EXPECT_GE(peek8(kWork + 8), 4u);
     }

@@ -114,7 +114,6 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st0e", true, true, true, kNotYetStated},
     {"test_q5_st0f", true, true, true, kNotYetStated},
     {"test_q5_st10", true, true, true, kNotYetStated},
-    {"test_q5_st11", false, true, true, kNotYetStated},
     {"test_q5_st12", true, true, true, kNotYetStated},
     {"test_q5_st13", true, true, true, kNotYetStated},
     {"test_q5_st14", true, true, true, kNotYetStated},
