@@ -50,6 +50,24 @@ class St1cCuratorTest : public st1c_fixture::St1cTest {
     poke32(kTalkTarget, kWork);
   }
   void frame() { call(kCuratorMain, kWork); }
+  // An exhibit's frame: its turn and scale on the matrix +24 (after the
+  // model's binding in its first frame), its text while addressed.
+  static std::vector<port_test::expected_call> exhibit_calls(bool first, uint32_t text = 0) {
+    std::vector<port_test::expected_call> out;
+    if (first) out.push_back({"func_8002F9C4", {kExhibitWork, kExhibitWork + 3}});
+    out.push_back({"RotMatrixYXZ", {port_test::any_word, kExhibitWork + 24}});
+    out.push_back({"ScaleMatrix", {kExhibitWork + 24, port_test::any_word}});
+    if (text != 0) out.push_back({"func_80063BC8", {kExhibitWork + 56, 0, 0, text}});
+    return out;
+  }
+  // An exhibit's set-up for item i: drawn, the item's model byte and
+  // place from the stage's rows, its colour code, its talk box, state 1.
+  std::vector<field_value> exhibit_set_up(uint32_t i, uint32_t colour) {
+    const uint32_t t = 0x80104484 + 8 * i;
+    return {{0, 1, peek8(kExhibitWork) | 6}, {3, 1, peek8(0x801044C4 + i)}, {8, 1, 1},
+            {16, 4, 0x801044CC}, {56, 2, peek16(t)}, {58, 2, peek16(t + 2)},
+            {60, 2, peek16(t + 4)}, {64, 4, colour}};
+  }
   // Frames until the curator is idle again (at most `limit`).
   int run_talk(int limit = 80) {
     frame();  // idle: addressed
@@ -243,6 +261,10 @@ TEST_F(St1cCuratorTest, ExhibitShowsItsItemAnEighthOfItsSize) {
   poke8(0x801044C4 + 5, 0x17);
   poke8(kExhibitWork, 0x01);
   poke8(kExhibitWork + 12, 5);
+  expect_calls(exhibit_calls(true));
+  expect_effect(kExhibitWork, {{0, 1, 0x07}, {3, 1, 0x17}, {8, 1, 1}, {16, 4, 0x801044CC},
+                               {56, 2, 0x0040}, {58, 2, 0xFFF0}, {60, 2, 0x0200},
+                               {64, 4, 0x02808080}});
   call(kExhibit, kExhibitWork);
   EXPECT_EQ(peek8(kExhibitWork), 0x07u);
   EXPECT_EQ(peek8(kExhibitWork + 3), 0x17u);
@@ -263,6 +285,8 @@ TEST_F(St1cCuratorTest, ExhibitColourCodeIsZeroButForItem5) {
   for (uint32_t item : {0u, 4u, 6u, 7u}) {
     poke8(kExhibitWork + 8, 0);
     poke8(kExhibitWork + 12, uint8_t(item));
+    expect_calls(exhibit_calls(true));
+    expect_effect(kExhibitWork, exhibit_set_up(item, 0x00808080));
     call(kExhibit, kExhibitWork);
     EXPECT_EQ(peek32(kExhibitWork + 64), 0x00808080u) << item;
   }
@@ -272,13 +296,18 @@ TEST_F(St1cCuratorTest, AddressedExhibitTellsItsTextEveryFrame) {
   poke8(kExhibitWork + 12, 2);
   poke8(kExhibitWork + 8, 1);
   poke32(kTalkTarget, kExhibitWork);
-  call(kExhibit, kExhibitWork);
-  call(kExhibit, kExhibitWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls(exhibit_calls(false, 62));  // message 60 + item 2
+    expect_effect(kExhibitWork, {});
+    call(kExhibit, kExhibitWork);
+  }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{62, 62}));
   EXPECT_EQ(args_of("func_80063BC8", 0), (std::vector<uint32_t>{kExhibitWork + 56, kExhibitWork + 56}));
   EXPECT_EQ(args_of("func_80063BC8", 1), (std::vector<uint32_t>{0, 0}));
   poke8(kExhibitWork + 8, 2);  // no such state
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kExhibitWork, {});
   call(kExhibit, kExhibitWork);
   EXPECT_TRUE(import_calls.empty());
 }
