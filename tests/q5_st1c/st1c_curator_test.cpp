@@ -113,10 +113,19 @@ TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
 }
 
 TEST_F(St1cCuratorTest, PendingItemIsTheLowestBroughtOne) {
+  // The brought flags 1355 + item asked from item 0 up to the first set.
+  const auto asks_up_to = [this](uint32_t last) {
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t i = 0; i <= last; ++i) calls.push_back({"Sce_flag_test", {1355 + i}});
+    expect_calls(calls);
+  };
+  asks_up_to(7);
   EXPECT_EQ(call(kPendingItem) & 0xFF, 255u);
   bring({6, 3});
+  asks_up_to(3);
   EXPECT_EQ(call(kPendingItem) & 0xFF, 3u);
   set_flag(1355 + 3, false);
+  asks_up_to(6);
   EXPECT_EQ(call(kPendingItem) & 0xFF, 6u);
 }
 
