@@ -93,6 +93,19 @@ TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
   poke32(kWork + 100, 0xEEEEEEEE);
   poke32(kWork + 120, 0xEEEEEEEE);
   fill(kWork + 112, 8, 0xEE);
+  // The set-up is the state table's routine, reached by address; the
+  // shadow of size 60 follows it while drawn.
+  expect_calls({{kCuratorInit, {kWork}}, {"func_8002C8CC", {kWork, 60, 512, 0}}});
+  expect_effect(kWork, {{0, 1, peek8(kWork) | 2}, {8, 1, peek8(kWork + 8) + 1},
+                        {16, 4, 0x80104460},
+                        {28, 4, 100u << 16}, {32, 4, 0xFFEC0000}, {36, 4, 300u << 16},
+                        // the previous position and angles, the angles cleared first
+                        {44, 2, 100}, {46, 2, 0xFFEC}, {48, 2, 300}, {50, 2, peek16(kWork + 26)},
+                        {52, 4, 100u << 16}, {56, 4, 0xFFEC0000}, {60, 4, 300u << 16},
+                        {68, 4, 0}, {72, 4, 0}, {84, 2, 0}, {88, 4, 0},
+                        {92, 2, 0}, {94, 2, 0xEEEE}, {96, 4, 0}, {100, 4, 0},
+                        {112, 4, 0}, {116, 4, 0}, {120, 4, 0},
+                        {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   frame();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
