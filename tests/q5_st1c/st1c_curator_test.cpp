@@ -160,16 +160,23 @@ TEST_F(St1cCuratorTest, FirstTalkGreetsEvenWithAnItemBrought) {
 TEST_F(St1cCuratorTest, CameraAimsAboveTheCuratorAndThePlayerIsHiddenUntilItReturns) {
   idle_curator();
   camera_moving = true;
-  frame();  // addressed
+  // Each frame the running state's routine (reached by address) and the
+  // shadow; the behaviour's steps show in +9 and +10.
+  const auto stated_frame = [this](std::vector<field_value> fields) {
+    expect_calls({{0x80103400u, {kWork}}, {"func_8002C8CC", {kWork, 60, 512, 0}}});
+    expect_effect(kWork, std::move(fields));
+    frame();
+  };
+  stated_frame({{9, 1, 1}});  // addressed: the greeting
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0x40u) << "the player is held";
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kPlayerFlags, 0x03);
-  frame();
+  stated_frame({{10, 1, 1}});  // the camera on its way
   EXPECT_EQ(camera_point, (std::vector<uint32_t>{100, 0xFFFFFF5A, 300}));  // y - 146
   EXPECT_EQ(args_of("func_80039FAC", 1), std::vector<uint32_t>{212});
   EXPECT_EQ(args_of("func_80039FAC", 2), std::vector<uint32_t>{0});
   EXPECT_EQ(peek8(kPlayerFlags), 0x01u);
-  frame();
+  stated_frame({});  // waiting for the camera
   EXPECT_TRUE(messages().empty()) << "no talk while the camera moves";
 }
 
