@@ -23,8 +23,12 @@ constexpr uint32_t kStateTable = 0x800D8F88;
 constexpr uint32_t kBurstSizes = 0x800D8F98;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 
+using port_test::any_word;
+using port_test::expected_call;
+
 class MineTest : public port_test::WeaponTest {
  protected:
+  using field = field_value;
   MineTest() : WeaponTest(&q5_shl0b::kModule, 11) {
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048C60", [this](const port_test::import_call&) { return map_cell; });
@@ -55,6 +59,47 @@ class MineTest : public port_test::WeaponTest {
     EXPECT_EQ(peek8(kFx + 14), 1u);
     expect_svector(kFx + 56, x, y, z);
   }
+  // The volume of size 48 in hit group `group`, the shot's slot id 16,
+  // with hit word `word`.
+  static expected_call attack_call(uint32_t group, uint32_t word) {
+    return {"func_800341BC", {any_word, 48, 0, group, 16, kShot + 196, word, 0, 128}};
+  }
+  // The blast: the burst allocated, the work freed.
+  static std::vector<expected_call> blast_calls() {
+    return {{"func_80031618"}, {"func_80031930", {kShot}}};
+  }
+  // A frame's copies of a mine at (x, y, z) (16.16 y `y32`) into its previous
+  // position, +26 and +40..+43 as the shot's garbage left them.
+  static std::vector<field> kept_fields(int x, uint32_t y32, int z) {
+    return {{44, 2, uint32_t(x)}, {46, 2, y32 >> 16}, {48, 2, uint32_t(z)}, {50, 2, 0xCDCD},
+            {52, 4, uint32_t(x) << 16}, {56, 4, y32}, {60, 4, uint32_t(z) << 16},
+            {64, 4, 0xCDCDCDCD}};
+  }
+  // The ground frame of a lying or warning mine at (x, y, z): the
+  // previous position and the height g.
+  static std::vector<field> ground_fields(int x, uint32_t y32, int z, int g) {
+    std::vector<field> out = kept_fields(x, y32, z);
+    for (const field& f : std::vector<field>{{22, 2, uint32_t(g)}, {32, 4, uint32_t(g) << 16},
+                                             {172, 2, uint32_t(x)}, {174, 2, uint32_t(g)},
+                                             {176, 2, uint32_t(z)}})
+      out.push_back(f);
+    return out;
+  }
+  static std::vector<expected_call> ground_calls() {
+    return {{"func_80037694", {kShot, 0}},
+            {"func_80050C2C", {kShot}},
+            {"func_8004B414", {kShot}},
+            {"func_80048E6C", {kShot}}};
+  }
+  static std::vector<field> with(std::vector<field> a, const std::vector<field>& b) {
+    for (const field& f : b) a.push_back(f);
+    return a;
+  }
+  static std::vector<expected_call> with(std::vector<expected_call> a,
+                                         const std::vector<expected_call>& b) {
+    for (const expected_call& c : b) a.push_back(c);
+    return a;
+  }
   uint32_t map_cell = 1, collision = 0, ground = 0;
 };
 
@@ -77,7 +122,34 @@ TEST_F(MineTest, StartThrowsTheMineAlongTheHeading) {
     empty_sound_queue();
     spawned(kShot, 100, 200, 300, 0x1234);
     poke8(kShot + 12, 1);
+    expect_calls({{"func_800354E0", {0}},  // the link slot +13
+                  {"func_800375D4", {0x800B51B0, 11}},
+                  {"RotMatrixYXZ", {any_word, kShot + 140}},
+                  {"ScaleMatrix", {kShot + 140, any_word}},
+                  {"ApplyMatrix", {kShot + 140, any_word, any_word}},
+                  {"ScaleMatrix", {kShot + 140, any_word}},
+                  {"func_8002F9C4", {kShot, 0}},
+                  attack_call(0x4000, 0x08000000 | c.damage),
+                  {"Sound_call2", {306, kShot + 20}}});
+    const std::vector<uint8_t> before = bytes(kShot, 268);
     call(kStart, kShot);
+    std::vector<field> fields = {
+        {0, 1, 0x07}, {6, 1, 0x23}, {8, 1, 1},
+        {20, 2, 100}, {22, 2, 200}, {24, 2, 300},
+        // one step behind: 16.16 less 256 x the velocity, its high halfwords
+        {44, 2, 139}, {46, 2, 199}, {48, 2, 279},
+        {52, 4, (100 << 16) + 10238 * 256}, {56, 4, (200 << 16) - 2 * 256},
+        {60, 4, (300 << 16) - 5122 * 256}, {64, 4, 0xCDCDCDCD},
+        {68, 2, 0xD802}, {70, 2, 2}, {72, 2, 5122},  // 5/2 of (-4095, 1, 2049)
+        {76, 4, 0x02000000}, {80, 2, 0},
+        {116, 1, 1}, {120, 4, kSizeRecord}, {124, 2, 0},
+        {172, 2, 100}, {174, 2, 200}, {176, 2, 300}, {180, 4, c.colour},
+        {188, 4, 0}, {192, 4, 0}, {196, 4, 0}, {200, 4, 0},
+        {204, 4, 240}, {208, 4, uint32_t(c.level)}, {212, 4, c.damage}};
+    ASSERT_EQ(rotation.size(), 18u);
+    for (uint32_t k = 0; k < 18; k += 2)  // the matrix as rotation and scales left it
+      fields.push_back({140 + k, 2, uint32_t(rotation[k] | rotation[k + 1] << 8)});
+    EXPECT_TRUE(writes_only(kShot, before, fields));
     EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{0, 0x234, 0}}));
     EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{4096, 4096, 4096}, {512, 768, 512}}));
     EXPECT_EQ(matrices, std::vector<uint32_t>(matrices.size(), kShot + 140));
@@ -131,8 +203,23 @@ TEST_F(MineTest, AFlightEndsOnAHitASolidObjectOrTheGridEdge) {
     flying(kShot, 10, 20, 30, 0, 0, 0, 0);
     poke32(kShot + 208, 1);
     poke16(kShot + 124, uint32_t(c.contact));
+    put_svector(kShot + 76, 0, 0, 0);
     empty_sound_queue();
     import_calls.clear();
+    std::vector<expected_call> calls = {{"func_80037694", {kShot, 0}}};
+    if (c.check != 0x7FFF && c.contact == 0) calls.push_back({"func_80048C60", {kShot + 20}});
+    if (c.blast) {
+      calls = with(calls, blast_calls());
+      expect_effect(kShot, {{0, 1, 0}});
+    } else {
+      calls = with(calls, {{"func_8004B414", {kShot}},
+                           {"func_8004AC8C", {kShot + 68, 0}},
+                           attack_call(0x4000, 0xCDCDCDCD)});
+      expect_effect(kShot, with(kept_fields(10, 20 << 16, 30),
+                                {{172, 2, 10}, {174, 2, 20}, {176, 2, 30},
+                                 {188, 4, 0}, {192, 4, 0}}));
+    }
+    expect_calls(calls);
     call(kFly, kShot);
     const auto checks = calls_of("func_80037694");
     ASSERT_EQ(checks.size(), 1u);
@@ -164,6 +251,18 @@ TEST_F(MineTest, TheMineFallsAndLandsOnAFloor) {
     flying(kShot, 10, 20, 30, 256, 512, -256, 0);
     put_svector(kShot + 76, 0x7777, 512, 0x7777);
     poke8(kShot + 116, 1);
+    std::vector<expected_call> calls = {{"func_80037694", {kShot, 0}},
+                                        {"func_80048C60", {kShot + 20}},
+                                        {"func_8004B414", {kShot}}};
+    if (c.turned) calls.push_back({"func_8004AC8C", {kShot + 68, c.collision}});
+    calls.push_back(attack_call(0x4000, 0xCDCDCDCD));
+    expect_calls(calls);
+    expect_effect(kShot, with(kept_fields(10, 20 << 16, 30),
+                              {{8, 1, c.state}, {20, 2, 11}, {22, 2, 24}, {24, 2, 29},
+                               {28, 4, 11 << 16}, {32, 4, 24 << 16}, {36, 4, 29 << 16},
+                               {70, 2, 1024}, {116, 1, c.airborne},
+                               {172, 2, 11}, {174, 2, 24}, {176, 2, 29},
+                               {188, 4, 0}, {192, 4, 0}}));
     call(kFly, kShot);
     expect_svector(kShot + 68, 256, 1024, -256);
     expect_svector(kShot + 20, 11, 24, 29);
@@ -188,6 +287,8 @@ TEST_F(MineTest, ALyingMineKeepsToTheGround) {
   ground = 77;
   lying(2, 10, 20, 30, 100, 0);
   poke32(kShot + 32, 0x00148000);
+  expect_calls(with(ground_calls(), {attack_call(0x6000, 0x08000030)}));
+  expect_effect(kShot, with(ground_fields(10, 0x00148000, 30, 77), {{188, 4, 0}, {192, 4, 0}, {204, 4, 99}}));
   call(kWait, kShot);
   expect_svector(kShot + 20, 10, 77, 30);
   expect_svector(kShot + 172, 10, 77, 30);
@@ -203,6 +304,8 @@ TEST_F(MineTest, ALyingMineKeepsToTheGround) {
 
   map_check(0x7FFF);
   lying(2, 1, 2, 3, 100, 0);
+  expect_calls(with({{"func_80037694", {kShot, 0}}}, blast_calls()));
+  expect_effect(kShot, {{0, 1, 0}});
   call(kWait, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   expect_burst(0, 1, 2, 3);
@@ -215,6 +318,8 @@ TEST_F(MineTest, TheFuseIs240FramesLyingAnd60Warning) {
   poke32(kStateTable + 4, kFly);
   poke32(kStateTable + 8, kWait);
   poke32(kStateTable + 12, kWarn);
+  calls_not_stated("each state's case states its calls; this one counts the frames");
+  effects_not_stated("each state's case states its effects; this one counts the frames");
   spawned(kShot, 0, 0, 0, 0);
   call(kMainEntry, kShot);
   for (int i = 0; i < 5; ++i) call(kMainEntry, kShot);  // five frames of flight
@@ -252,6 +357,11 @@ TEST_F(MineTest, TheWarningBlinksAndBeeps) {
     poke16(kFrameCounter, c.frame);
     lying(3, 0, 0, 0, 60, c.level);
     empty_sound_queue();
+    std::vector<expected_call> calls = ground_calls();
+    if (!c.sounds.empty()) calls.push_back({"Sound_call2", {307, kShot + 20}});
+    calls.push_back(attack_call(0x6000, 0x08000030));
+    expect_calls(calls);
+    expect_effect(kShot, with(ground_fields(0, 0, 0, 0), {{180, 4, c.colour}, {188, 4, 0}, {192, 4, 0}, {204, 4, 59}}));
     call(kWarn, kShot);
     EXPECT_EQ(peek32(kShot + 180), c.colour);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
@@ -268,18 +378,29 @@ TEST_F(MineTest, TheExplosionFollowsTheLevel) {
   };
   const size_case cases[] = {{0, 0}, {1, 1}, {2, 2}, {-1, 9}};
   ground = 5;  // the warning frame keeps the mine on the ground first
+  poke16(kFrameCounter, 0);
+  const auto last_warning = [&](int level) {
+    expect_calls(with(ground_calls(), blast_calls()));
+    expect_effect(kShot, with(ground_fields(4, 5 << 16, 6, 5),
+                              {{0, 1, 0}, {180, 4, level == 0 ? 0x808080u : 0x8080C0u},
+                               {204, 4, 0}}));
+  };
   for (const size_case& c : cases) {
     SCOPED_TRACE(c.level);
     fill(kFx, 72, 0);
     lying(3, 4, 5, 6, 1, c.level);
+    last_warning(c.level);
     call(kWarn, kShot);
     EXPECT_EQ(peek8(kShot), 0u);
     expect_burst(c.size, 4, 5, 6);
   }
   fx = 0;
   lying(3, 4, 5, 6, 1, 0);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kShot, {});
   call(kBlastSpawn, kShot);
   lying(3, 4, 5, 6, 1, 0);
+  last_warning(0);
   call(kWarn, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
 }

@@ -32,8 +32,12 @@ constexpr uint32_t kEnergy = 0x800B570A;
 
 constexpr uint32_t stage_work(uint32_t k) { return 0x8009CF88 + 268 * k; }
 
+using port_test::any_word;
+using port_test::expected_call;
+
 class ShieldTest : public port_test::WeaponTest {
  protected:
+  using field = field_value;
   ShieldTest() : WeaponTest(&q5_shl0c::kModule, 12) {
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8004324C", [this](const port_test::import_call& c) {
@@ -65,6 +69,36 @@ class ShieldTest : public port_test::WeaponTest {
     poke8(stage_work(k), 1);
     put_svector(stage_work(k) + 20, x, y, z);
   }
+  // The placement's calls on the shield's matrix +140, then the guard and
+  // the attack volume of `size` at one point, with the shot's slot id 16.
+  static std::vector<expected_call> placement_calls() {
+    return {{"func_80039B80"},
+            {"RotMatrixYXZ", {any_word, kShot + 140}},
+            {"ScaleMatrix", {kShot + 140, any_word}},
+            {"ApplyMatrix", {kShot + 140, any_word, any_word}}};
+  }
+  static std::vector<expected_call> volume_calls(uint32_t size) {
+    return {{"func_800341BC", {any_word, size, 0, 0, 16, kShot + 196, 0x02000001, 0, 128}},
+            {"func_800341BC", {any_word, size, 0, 0x4000, 16, kShot + 188, 0x28000001, 0, 128}}};
+  }
+  // The shield at (100, 200, 140), its offset step (0, 0, -10240) (the
+  // direction (0, 0, -4096) at scale 1), the previous position copied from
+  // it, both hit records cleared, and the matrix +140..+157 as the
+  // library's rotation and scale left it.
+  std::vector<field> placed_fields() {
+    std::vector<field> out = {{20, 2, 100}, {22, 2, 200}, {24, 2, 140},
+                              {28, 4, 100 << 16}, {32, 4, 200 << 16}, {36, 4, 140 << 16},
+                              {44, 2, 100}, {46, 2, 200}, {48, 2, 140}, {50, 2, 0xCDCD},
+                              {52, 4, 100 << 16}, {56, 4, 200 << 16}, {60, 4, 140 << 16},
+                              {64, 4, 0xCDCDCDCD},
+                              {68, 2, 0}, {70, 2, 0}, {72, 2, 0xD800},
+                              {172, 2, 100}, {174, 2, 200}, {176, 2, 140},
+                              {188, 4, 0}, {192, 4, 0}, {196, 4, 0}, {200, 4, 0}};
+    EXPECT_EQ(rotation.size(), 18u);
+    for (uint32_t k = 0; k + 1 < rotation.size(); k += 2)
+      out.push_back({140 + k, 2, uint32_t(rotation[k] | rotation[k + 1] << 8)});
+    return out;
+  }
   uint32_t arm_fires = 1;
   uint32_t angle = 0;
   std::vector<std::array<int32_t, 2>> aimed;
@@ -77,9 +111,9 @@ TEST_F(ShieldTest, StartRaisesTheShieldInFrontOfTheMuzzle) {
   struct start_case {
     uint32_t level;
     int32_t scale;
-    uint32_t size_code;
+    uint32_t size_code, size;
   };
-  const start_case cases[] = {{0, 4096, 10}, {1, 2048, 15}};
+  const start_case cases[] = {{0, 4096, 10, 40}, {1, 2048, 15, 60}};
   poke8(kAimFlag, 1);
   poke32(kAimPitch, 40);
   poke16(kFacing, 0x1400);
@@ -93,7 +127,20 @@ TEST_F(ShieldTest, StartRaisesTheShieldInFrontOfTheMuzzle) {
     empty_sound_queue();
     spawned(kShot, 0, 0, 0, 0);
     fill(kShot + 188, 16, 0x77);
+    std::vector<expected_call> calls = {{"func_800354E0", {0}}};  // the link slot +13
+    for (const auto& a : placement_calls()) calls.push_back(a);
+    calls.push_back({"func_8002F9C4", {kShot, 0}});
+    for (const auto& a : volume_calls(c.size)) calls.push_back(a);
+    calls.push_back({"Sound_call2", {308, kShot + 20}});
+    expect_calls(calls);
+    const std::vector<uint8_t> before = bytes(kShot, 268);
     call(kStart, kShot);
+    std::vector<field> fields = placed_fields();
+    for (const field& f : std::vector<field>{{0, 1, 0x07}, {6, 1, 0x23}, {8, 1, 1},
+                                             {15, 1, c.level}, {120, 4, kSizeRecord},
+                                             {180, 4, 0x02808080}})
+      fields.push_back(f);
+    EXPECT_TRUE(writes_only(kShot, before, fields));
     EXPECT_EQ(peek8(kShot + 15), c.level);
     EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{40, 0x400, 0}}));
     EXPECT_EQ(matrices.back(), kShot + 140);
@@ -162,7 +209,32 @@ TEST_F(ShieldTest, EachHeldFrameChecksButtonGuardFrontAndEnergy) {
     empty_sound_queue();
     expect_effect(kContactFlags, 1, {{0, 1, c.flags}});
     expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
+    const bool released = c.held != 0x0840;
+    const bool front_checked = (c.kinds & 0x0C) == 0 && c.arm == 1 && !released;
+    std::vector<expected_call> calls;
+    if (!released) calls.push_back({"func_8004324C", {0x800B51B0}});
+    if (front_checked && c.in_front) calls.push_back({"ratan2", {0, 500}});
+    if (c.ends) {
+      calls.push_back({"Sound_call2", {309, kShot + 20}});
+      calls.push_back({"func_80031930", {kShot}});
+    } else {
+      for (const auto& a : placement_calls()) calls.push_back(a);
+      for (const auto& a : volume_calls(40)) calls.push_back(a);
+    }
+    expect_calls(calls);
+    direction = std::array<int32_t, 3>{0, 0, -4096};
+    const std::vector<uint8_t> before = bytes(kShot, 268);
     call(kHold, kShot);
+    if (c.ends) {
+      // Freed; a frame that found energy out still flashed first.
+      std::vector<field> fields = {{0, 1, 0}};
+      if (c.colour != 0xCDCDCDCD) fields.push_back({180, 4, c.colour});
+      EXPECT_TRUE(writes_only(kShot, before, fields));
+    } else {
+      std::vector<field> fields = placed_fields();
+      fields.push_back({180, 4, c.colour});
+      EXPECT_TRUE(writes_only(kShot, before, fields));
+    }
     EXPECT_EQ(peek8(kShot) == 0, c.ends);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(peek32(kShot + 180), c.colour);
@@ -208,6 +280,12 @@ TEST_F(ShieldTest, TheFrontCheckLooksInsideTheArcAndTheReach) {
     stage_object(7, -c.x, -c.y, -c.z);
     angle = c.angle;
     aimed.clear();
+    const bool in_reach = c.x * c.x + c.y * c.y + c.z * c.z <= 999999;
+    if (in_reach)
+      expect_calls({{"ratan2", {uint32_t(c.x), uint32_t(c.z)}}});
+    else
+      expect_calls({});
+    expect_effect(kShot, {});
     EXPECT_EQ(call(kFrontCheck, kShot), c.result);
     if (c.result) {
       ASSERT_EQ(aimed.size(), 1u);
@@ -220,6 +298,8 @@ TEST_F(ShieldTest, TheFrontCheckLooksInsideTheArcAndTheReach) {
   put_svector(stage_work(1) + 20, 0, 0, 10);
   stage_object(2, 0, 2001, 0);
   aimed.clear();
+  expect_calls({});
+  expect_effect(kShot, {});
   EXPECT_EQ(call(kFrontCheck, kShot), 0u);
   EXPECT_TRUE(aimed.empty());
 }
@@ -236,6 +316,10 @@ TEST_F(ShieldTest, TheHoldTestAnswersZeroWhileButtonAndArmHold) {
     import_calls.clear();
     poke16(kHeld, c.held);
     arm_fires = c.arm;
+    if (c.arm_calls == 1)
+      expect_calls({{"func_8004324C", {0x800B51B0}}});
+    else
+      expect_calls({});
     EXPECT_EQ(call(kHoldEnded), c.result);
     EXPECT_EQ(calls_of("func_8004324C").size(), c.arm_calls);
   }
@@ -244,6 +328,8 @@ TEST_F(ShieldTest, TheHoldTestAnswersZeroWhileButtonAndArmHold) {
 TEST_F(ShieldTest, TheMainEntryRunsTheStates) {
   also_writes(kEnergy, 2);  // spent in the held frame: its value below
   also_writes(kContactFlags, 1);  // the held frame's guard flags, stated above
+  calls_not_stated("the start's and the held frame's cases state their calls");
+  effects_not_stated("the start's and the held frame's cases state their effects");
   run_main_entry(kStateTable, kStart, kHold, 2);
   EXPECT_EQ(peek16(kEnergy), 4u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());

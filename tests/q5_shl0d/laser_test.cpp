@@ -33,8 +33,12 @@ constexpr uint32_t kMuzzle = 0x800B5578;
 constexpr uint32_t kEnergy = 0x800B5712;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 
+using port_test::any_word;
+using port_test::expected_call;
+
 class LaserTest : public port_test::WeaponTest {
  protected:
+  using field = field_value;
   LaserTest() : WeaponTest(&q5_shl0d::kModule, 13) {
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8004324C", [this](const port_test::import_call&) { return arm_fires; });
@@ -58,12 +62,99 @@ class LaserTest : public port_test::WeaponTest {
     poke16(kFrameCounter, 1);
     stats(7, 0);
   }
+  // The aim's calls on the beam's matrix +140: the pitch, the rotation, the
+  // unit scale, the direction, the beam's scale.
+  static std::vector<expected_call> aim_calls() {
+    return {{"func_80039B80"},
+            {"RotMatrixYXZ", {any_word, kShot + 140}},
+            {"ScaleMatrix", {kShot + 140, any_word}},
+            {"ApplyMatrix", {kShot + 140, any_word, any_word}},
+            {"ScaleMatrix", {kShot + 140, any_word}}};
+  }
+  // The segments of a beam of `length` steps: a full one per eight steps
+  // (at most eight), then the tail; radius 20 and damage 7 of level 0
+  // unless stated.
+  static std::vector<expected_call> segment_calls(uint32_t length, uint32_t radius = 20,
+                                                  uint32_t word = 0x08000007) {
+    std::vector<expected_call> out;
+    uint32_t k = 0;
+    for (; k < length / 8 && k < 8; ++k)
+      out.push_back({"func_8003430C", {any_word, radius, any_word, radius, 512, 0x4000, 16,
+                                       kShot + 204 + 8 * k, word, 0, 128}});
+    if (k < 8 && (length & 7) != 0)
+      out.push_back({"func_8003430C", {any_word, radius, any_word, radius, 512, 0x4000, 16,
+                                       kShot + 204 + 8 * k, word, 0, 128}});
+    return out;
+  }
+  static std::vector<expected_call> wall_calls(uint32_t tests) {
+    return std::vector<expected_call>(
+        tests, expected_call("func_80049C54", {any_word, any_word, kSizeRecord, 0xFFFF}));
+  }
+  static void append(std::vector<expected_call>& a, const std::vector<expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+  }
+  // The aim's fields for a step of `step` units: the start 30 in front of
+  // the muzzle at (100, 200, 270), the previous position the same, the
+  // step toward -z; the matrix as the library's rotation and scales left
+  // it; the segments' records cleared.
+  std::vector<field> aimed_fields(uint32_t step) {
+    std::vector<field> out = {{20, 2, 100}, {22, 2, 200}, {24, 2, 270},
+                              {28, 4, 100 << 16}, {32, 4, 200 << 16}, {36, 4, 270 << 16},
+                              {44, 2, 100}, {46, 2, 200}, {48, 2, 270}, {50, 2, 0xCDCD},
+                              {52, 4, 100 << 16}, {56, 4, 200 << 16}, {60, 4, 270 << 16},
+                              {64, 4, 0xCDCDCDCD},
+                              {68, 2, 0}, {70, 2, 0}, {72, 2, uint32_t(-256 * int(step)) & 0xFFFF},
+                              {172, 2, 100}, {174, 2, 200}, {176, 2, 270}};
+    EXPECT_EQ(rotation.size(), 18u);
+    for (uint32_t k = 0; k + 1 < rotation.size(); k += 2)
+      out.push_back({140 + k, 2, uint32_t(rotation[k] | rotation[k + 1] << 8)});
+    for (uint32_t k = 0; k < 64; k += 4) out.push_back({204 + k, 4, 0});
+    return out;
+  }
+  // The start's calls and whole effect for the level's step, model step,
+  // radius and width, the link slot +13 `link`.
+  void start_beam(uint32_t link, uint32_t step, uint32_t model, uint32_t radius,
+                  uint32_t width) {
+    std::vector<expected_call> calls = {{"func_800354E0", {link}},
+                                        {"func_800375D4", {0x800B51B0, 13}}};
+    append(calls, aim_calls());
+    calls.push_back({"func_8002F9C4", {kShot, 0}});
+    append(calls, segment_calls(8, radius));
+    calls.push_back({"Sound_call2", {310, kShot + 20}});
+    expect_calls(calls);
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    call(kStart, kShot);
+    std::vector<field> fields = aimed_fields(step);
+    for (const field& f : std::vector<field>{
+             {0, 1, 0x07}, {6, 1, 0x23}, {8, 4, 1}, {12, 4, 0}, {120, 4, kSizeRecord},
+             {180, 4, 0x02808080}, {189, 1, 8}, {190, 1, model}, {191, 1, step},
+             {192, 4, radius}, {196, 4, 7}, {200, 4, width}})
+      fields.push_back(f);
+    EXPECT_TRUE(writes_only(kShot, before, fields));
+  }
   // The started beam (level 0): its start 30 in front of the muzzle at
   // (100, 200, 270), a step of 10 toward -z.
   void started() {
+    direction = std::array<int32_t, 3>{0, 0, -4096};
     spawned(kShot, 0, 0, 0, 0);
-    call(kStart, kShot);
+    start_beam(0, 10, 3, 20, 4096);
     wall_tests = 0;
+  }
+  // A held frame of the level-0 beam with button, arm and energy: `tests`
+  // wall tests (a spark's allocation after the last), the beam `length`
+  // steps long; its calls and whole effect.
+  void held_frame(uint32_t tests, uint32_t length, bool spark = false) {
+    std::vector<expected_call> calls = {{"func_8004324C", {0x800B51B0}}};
+    append(calls, wall_calls(tests));
+    if (spark) calls.push_back({"func_80031618"});
+    append(calls, aim_calls());
+    append(calls, segment_calls(length));
+    expect_calls(calls);
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    call(kHold, kShot);
+    std::vector<field> fields = aimed_fields(10);
+    fields.push_back({189, 1, length});
+    EXPECT_TRUE(writes_only(kShot, before, fields));
   }
   uint32_t hit_entries() { return peek32(kHitCount); }
   uint32_t arm_fires = 1;
@@ -80,7 +171,7 @@ TEST_F(LaserTest, StartAimsTheBeamAndRegistersItsFirstSegment) {
   poke32(kLinkMask, 0x810000FF);
   spawned(kShot, 0, 0, 0, 0);
   poke8(kShot + 13, 7);
-  call(kStart, kShot);
+  start_beam(7, 16, 0xFE, 28, 2048);
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
   EXPECT_EQ(words(kShot + 8, 2), (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(peek8(kShot), 0x07u);
@@ -118,7 +209,7 @@ TEST_F(LaserTest, TheBeamGrowsByEightStepsAFrameToSixtyFour) {
     SCOPED_TRACE(length);
     scales.clear();
     poke32(kHitCount, 0);
-    call(kHold, kShot);
+    held_frame(length, length);
     EXPECT_EQ(peek8(kShot + 189), length);
     EXPECT_EQ(hit_entries(), 2 * (length / 8));
     EXPECT_EQ(scales.back(), (std::array<int32_t, 3>{4096, 4096, 3 * int32_t(length)}));
@@ -133,16 +224,16 @@ TEST_F(LaserTest, ABeamCutToSixtyGrowsToSixtyEightOnceThenSixtyFour) {
   started();
   poke8(kShot + 189, 60);
   poke32(kHitCount, 0);
-  call(kHold, kShot);
+  held_frame(68, 68);
   EXPECT_EQ(peek8(kShot + 189), 68u);
   EXPECT_EQ(hit_entries(), 16u);
   EXPECT_EQ(scales.back(), (std::array<int32_t, 3>{4096, 4096, 3 * 68}));
-  call(kHold, kShot);
+  held_frame(64, 64);
   EXPECT_EQ(peek8(kShot + 189), 64u);
   for (int frame = 0; frame < 2; ++frame) {
     wall_tests = 0;
     wall_at = 60;
-    call(kHold, kShot);
+    held_frame(60, 60);  // the frame counter 1: no spark
     EXPECT_EQ(peek8(kShot + 189), 60u);
   }
 }
@@ -166,6 +257,13 @@ TEST_F(LaserTest, SegmentsCoverEachGroupOfEightAndATail) {
     poke8(kShot + 189, c.length);
     fill(kShot + 204, 64, 0xAB);
     poke32(kHitCount, 0);
+    expect_calls(segment_calls(c.length));
+    std::vector<field> cleared;
+    for (uint32_t k = 0; k < c.segments.size(); ++k) {
+      cleared.push_back({204 + 8 * k, 4, 0});
+      cleared.push_back({208 + 8 * k, 4, 0});
+    }
+    expect_effect(kShot, cleared);
     call(kAttack, kShot);
     ASSERT_EQ(hit_entries(), 2 * c.segments.size());
     for (uint32_t k = 0; k < c.segments.size(); ++k) {
@@ -196,6 +294,10 @@ TEST_F(LaserTest, AWallCutsTheBeamAndSparksEveryFourthFrame) {
     poke16(kFrameCounter, c.counter);
     wall_at = c.wall_at;
     fill(kFx, 72, 0);
+    std::vector<expected_call> calls = wall_calls(c.wall_at ? c.wall_at : 16);
+    if (c.spark) calls.push_back({"func_80031618"});
+    expect_calls(calls);
+    expect_effect(kShot, {});
     EXPECT_EQ(call(kWallCheck, kShot), c.length);
     EXPECT_EQ(wall_tests, c.wall_at ? c.wall_at : 16u);
     EXPECT_EQ(peek16(kFx + 2), c.spark ? 0x018Au : 0u);
@@ -208,7 +310,7 @@ TEST_F(LaserTest, AWallCutsTheBeamAndSparksEveryFourthFrame) {
   started();
   wall_at = 1;
   poke32(kHitCount, 0);
-  call(kHold, kShot);
+  held_frame(1, 1);  // the counter 6 of the last case: no spark
   EXPECT_EQ(peek8(kShot + 189), 1u);
   EXPECT_EQ(hit_entries(), 2u);
 }
@@ -227,6 +329,8 @@ TEST_F(LaserTest, TouchedLooksAtTheFullSegmentsOnly) {
     poke8(kShot + 189, c.length);
     fill(kShot + 204, 64, 0);
     poke32(kShot + 204 + 8 * c.record, c.word);
+    expect_calls({});
+    expect_effect(kShot, {});
     EXPECT_EQ(call(kTouched, kShot), c.result) << c.length << " " << c.record;
   }
 }
@@ -253,7 +357,18 @@ TEST_F(LaserTest, TheHeldFrameEndsByButtonArmOrEnergy) {
     poke16(kEnergy, c.energy);
     empty_sound_queue();
     expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
-    call(kHold, kShot);
+    if (c.ends) {
+      std::vector<expected_call> calls;
+      if (c.held == 0x0840) calls.push_back({"func_8004324C", {0x800B51B0}});
+      if (c.held == 0x0840 && c.arm == 1) append(calls, wall_calls(16));
+      calls.push_back({"Sound_call2", {311, kShot + 20}});
+      calls.push_back({"func_80031930", {kShot}});
+      expect_calls(calls);
+      expect_effect(kShot, {{0, 1, 0}, {189, 1, 16}});  // grown before the end's tests
+      call(kHold, kShot);
+    } else {
+      held_frame(16, 16);
+    }
     EXPECT_EQ(peek8(kShot) == 0, c.ends);
     EXPECT_EQ(queued_sound_ids(), c.ends ? std::vector<uint32_t>{311} : std::vector<uint32_t>{});
   }
@@ -261,9 +376,13 @@ TEST_F(LaserTest, TheHeldFrameEndsByButtonArmOrEnergy) {
 
 TEST_F(LaserTest, TheHoldTestAndTheMainEntry) {
   poke16(kHeld, 0x0800);
+  expect_calls({});  // the arm is asked only while the button is held
   EXPECT_EQ(call(kHoldEnded), 1u);
   poke16(kHeld, 0x0840);
+  expect_calls({{"func_8004324C", {0x800B51B0}}});
   EXPECT_EQ(call(kHoldEnded), 0u);
+  calls_not_stated("the start's and the held frame's cases state their calls");
+  effects_not_stated("the start's and the held frame's cases state their effects");
   run_main_entry(kStateTable, kStart, kHold, 2);
   EXPECT_EQ(peek8(kShot + 189), 16u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());

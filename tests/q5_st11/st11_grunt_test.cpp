@@ -31,8 +31,12 @@ constexpr uint32_t kRecorder = 0x801E0100;
 
 constexpr uint32_t kAlert = 0x10E;  // awake, staggers, vulnerable, body
 
+using port_test::any_word;
+using port_test::expected_call;
+
 class St11GruntTest : public st11_fixture::St11Test {
  protected:
+  using field = field_value;
   St11GruntTest() {
     empty_sound_queue();
     poke32(kClassRecords, kClassTable);
@@ -61,6 +65,34 @@ class St11GruntTest : public st11_fixture::St11Test {
     poke16(kGrunt + 840, flags);
     poke16(kGrunt + 894, 100);
   }
+  // A frame of the grunt at (1000, 0, 2000) facing 1000: the previous
+  // position and angles, the random word 1, the life timer `timer`, and
+  // (alive, with its volume) the attack point 40 above it; the colour.
+  static std::vector<field> frame_fields(uint32_t timer, bool attack, uint32_t colour = 0x4210) {
+    std::vector<field> out = {{44, 2, 1000}, {48, 2, 2000}, {94, 2, 1000},
+                              {350, 2, colour}, {842, 2, 1}, {894, 2, timer}};
+    if (attack) {
+      out.push_back({852, 2, 1000});
+      out.push_back({854, 2, 0xFFD8});
+      out.push_back({856, 2, 2000});
+    }
+    return out;
+  }
+  static std::vector<field> with(std::vector<field> a, const std::vector<field>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The frame's end: the animation's tick, then (drawn and alive) the
+  // shadow and the attack volume with slot id 0.
+  static std::vector<expected_call> frame_end_calls(bool alive) {
+    std::vector<expected_call> out = {{"func_80032488", {kGrunt}}};
+    if (alive) {
+      out.push_back({"func_8002C8CC", {kGrunt, 48, 512, 0}});
+      out.push_back({"func_800341BC", {kGrunt + 852, 40, 0, 0x8000, 0, kGrunt + 860,
+                                       0x4000000, 0x800000, 128}});
+    }
+    return out;
+  }
 };
 
 TEST_F(St11GruntTest, SetUpBySubtypeFromTheStagesAnimationRecord) {
@@ -72,6 +104,19 @@ TEST_F(St11GruntTest, SetUpBySubtypeFromTheStagesAnimationRecord) {
     grunt(0, 0);
     poke8(kGrunt + 3, c.subtype);
     poke32(kGrunt + 8, 0);
+    std::vector<expected_call> calls = {{"func_8002F9C4", {kGrunt, 0}},
+                                        {"func_80036478", {kGrunt + 876, 0, uint32_t(-96)}},
+                                        {"func_800322A8", {kGrunt, 0, 0}},
+                                        {"rand"},
+                                        {kRecorder, {kGrunt}}};
+    for (const auto& e : frame_end_calls(true)) calls.push_back(e);
+    expect_calls(calls);
+    // The set-up (life timer 300, then its first frame), hit points 20 of
+    // the class record.
+    expect_effect(kGrunt, with(frame_fields(299, true),
+                               {{8, 4, c.state_word}, {110, 2, 20}, {120, 4, kAnimations},
+                                {176, 2, 20}, {178, 2, 20}, {344, 2, 512}, {346, 2, 512},
+                                {348, 2, 512}, {840, 2, c.flags}}));
     call(kInit, kGrunt);
     EXPECT_EQ(peek32(kGrunt + 8), c.state_word);
     EXPECT_EQ(peek16(kGrunt + 840), c.flags);
@@ -94,6 +139,8 @@ TEST_F(St11GruntTest, HitWordsWithoutKindOrAmountTakeNoHitPoints) {
     empty_sound_queue();
     grunt(4, kAlert);
     poke32(kGrunt + 860, c.hit);
+    expect_calls({{kMain, {kGrunt}}});
+    expect_effect(kGrunt, with(frame_fields(99, true), {{860, 4, 0}}));
     call(kClassRoutine, kGrunt);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(peek_s16(kGrunt + 110), 20);
@@ -113,6 +160,12 @@ TEST_F(St11GruntTest, ReleasedAfterItsTimerWhenFarUnlessRunBit7Keeps) {
     poke16(kGrunt + 894, 0);
     poke32(kGrunt + 128, c.distance);
     poke8(kGrunt + 6, c.run_flags);
+    std::vector<expected_call> calls = {{"rand"}, {kRecorder, {kGrunt}}};
+    if (c.released) calls.push_back({"func_80031824", {kGrunt}});
+    for (const auto& e : frame_end_calls(!c.released)) calls.push_back(e);
+    expect_calls(calls);
+    expect_effect(kGrunt, c.released ? with(frame_fields(0, false), {{0, 1, 0}})
+                                     : frame_fields(0, true));
     call(kMain, kGrunt);
     EXPECT_EQ(peek32(kWork960Pending), c.released ? 0x80000000u : 0u);
   }
@@ -124,6 +177,18 @@ TEST_F(St11GruntTest, DeathMakesEffectsOnlyInTheTwoFreeWorks) {
   poke32(kWork72Mask, 0xFFFFFFF9);      // slots 29 and 30 free
   poke32(kWork72Mask + 4, 0xFFFFFFFF);  // the second bank full
   fill(kWork72 + 72 * 29, 144, 0);
+  // Three allocations tried (the third finds the pool full), the death's
+  // sound 160, then the frame goes on in behaviour 3.
+  std::vector<expected_call> calls = {{"rand"}, {"func_80031618"}, {"func_80031618"},
+                                      {"func_80031618"}, {"Sound_call2", {160, kGrunt + 20}},
+                                      {kRecorder, {kGrunt}}};
+  for (const auto& e : frame_end_calls(true)) calls.push_back(e);
+  expect_calls(calls);
+  // Hit points and their copy -1, flags 0x004 and 0x008 off, the hit's
+  // colour.
+  expect_effect(kGrunt, with(frame_fields(99, true, 0x7FFF),
+                             {{9, 1, 3}, {10, 2, 0}, {110, 2, 0xFFFF}, {178, 2, 0xFFFF},
+                              {840, 2, 0x102}}));
   call(kMain, kGrunt);
   EXPECT_EQ(peek16(kWork72 + 72 * 29 + 2), 899u);
   EXPECT_EQ(peek16(kWork72 + 72 * 30 + 2), 899u);

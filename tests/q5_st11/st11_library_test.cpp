@@ -44,6 +44,11 @@ TEST_F(St11LibraryTest, WanderChoiceReadsKind42Halves) {
     poke8(kWork + 2, c.kind);
     poke8(kWork + 10, 1);
     poke16(kWork + 68, 0xFFFF);
+    // The action, for the walk the gait, then the duration: one draw each.
+    expect_calls(std::vector<port_test::expected_call>(c.kind == 42 ? 3 : 2, {"rand"}));
+    std::vector<field_value> fields = {{10, 1, c.sub_state}, {172, 1, c.anim}, {848, 2, 77}};
+    if (c.speed >= 0) fields.push_back({68, 2, uint32_t(c.speed)});
+    expect_effect(kWork, fields);
     call(0x80102930, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.sub_state);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
@@ -75,6 +80,15 @@ TEST_F(St11LibraryTest, StripAnimatorIdlesWhileItsFlagIsClear) {
       also_writes(0x80191000, 2 * 24);
       also_writes(0x80192088, 4);
       expect_effect(0x1F800070, 4, {{0, 4, 0x80191030}});
+      // The 16 x 64 strip at (320, 64) and the 8 x 32 one at (336, 32)
+      // each moved into the block above it; the phase 2 down from 0.
+      expect_calls({{"Sce_flag_test", {1234}},
+                    {"SetDrawMove", {0x80191000, port_test::any_word, 320, 0}},
+                    {"SetDrawMove", {0x80191018, port_test::any_word, 336, 0}}});
+      expect_effect(kWork, {{10, 1, 62}});
+    } else {
+      expect_calls({{"Sce_flag_test", {1234}}});
+      expect_effect(kWork, {});
     }
     call(0x801090A8, kWork);
     EXPECT_EQ(calls_of("SetDrawMove").empty(), !on);

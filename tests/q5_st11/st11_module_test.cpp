@@ -32,8 +32,16 @@ TEST_F(St11Test, RoomRoutinesAreEntriesAndTheirInsidesAreNot) {
   for (uint32_t entry : {0x80100370u, 0x801003C4u, 0x80100578u}) {
     address_calls.clear();
     poke8(st11_fixture::kRoomStep, 1);
+    // With the step past 0 the triggers do nothing; the cast set-up still
+    // ends the room's phase.
+    if (entry == 0x80100578u)
+      expect_calls({{"Sce_flag_on", {511}}});
+    else
+      expect_calls({});
+    expect_effect(st11_fixture::kRoomWork, {});
     call(entry, st11_fixture::kRoomWork);
     EXPECT_TRUE(called().empty()) << std::hex << entry;
+    expect_calls({{entry + 4, {st11_fixture::kRoomWork}}});  // not an entry: reached by address
     call(entry + 4, st11_fixture::kRoomWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{entry + 4});
   }

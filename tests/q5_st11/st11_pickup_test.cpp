@@ -42,6 +42,13 @@ class St11PickupTest : public st11_fixture::St11Test {
 };
 
 TEST_F(St11PickupTest, ASpriteItemTakesTheStagesRecordAndItsKindsCell) {
+  expect_calls({});
+  // Shown and a sprite (0x2A); kind 1's cell, drawn at its place, grey;
+  // the texture word from stage 0x11's record.
+  expect_effect(kWork, {{0, 1, 0x2B}, {8, 1, 1}, {16, 4, kCheckZone}, {20, 4, 0x7C1E00CF},
+                        {24, 4, 0x808080}, {28, 2, 100}, {30, 2, 0xFFE2}, {32, 2, 700},
+                        {34, 1, 0x40}, {35, 1, 0x80}, {36, 2, 24}, {38, 2, 32},
+                        {72, 4, 0}, {76, 4, 0}});
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kWork + 20), 0x7C1E00CFu);
@@ -56,6 +63,8 @@ TEST_F(St11PickupTest, TheClassRoutineRunsTheStateThenClearsTheHitWord) {
   poke8(kWork + 8, 2);
   poke32(kStates + 8, kElsewhere);
   poke32(kWork + 72, 0x08000005);
+  expect_calls({{kElsewhere, {kWork}}});
+  expect_effect(kWork, {{72, 4, 0}});
   call(kClassRoutine, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kElsewhere);

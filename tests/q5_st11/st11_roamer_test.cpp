@@ -55,6 +55,18 @@ TEST_F(St11RoamerTest, DistanceBandsAndTheStickyStates) {
     import_calls.clear();
     poke8(kWork + 8, c.state);
     distance = c.distance;
+    // A new walk starts its animation in the ground pose (display bytes
+    // 255, 255, 0); the alarm only sets the state.
+    std::vector<port_test::expected_call> calls = {{"func_80030254", {0x800B51B0, kWork}}};
+    std::vector<field_value> fields;
+    if (c.state_after != c.state) fields.push_back({8, 1, c.state_after});
+    if (!c.anims.empty()) {
+      calls.push_back({"func_800322A8", {kWork, c.anims[0], 0}});
+      for (const field_value& f : std::vector<field_value>{{255, 1, 255}, {259, 1, 255}, {263, 1, 0}})
+        fields.push_back(f);
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kWatch, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
     EXPECT_EQ(anims(), c.anims);
@@ -70,6 +82,35 @@ TEST_F(St11RoamerTest, StatesFourToEightNeverReturnToWalking) {
       poke8(kWork + 8, state);
       poke8(kWork + 164, 1);
       distance = d;
+      // The move of a roamer at rest: forward and vertical speed, the map
+      // grid, the collision (0 here).
+      const auto move = [](uint32_t vy) {
+        return std::vector<port_test::expected_call>{{"func_8002FEA4", {kWork, 0, vy, 0}},
+                                                     {"func_80048DAC", {kWork + 20}},
+                                                     {"func_8004B414", {kWork}}};
+      };
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      if (state == 4) {  // frame byte 1: the animation goes on, kept on the ground
+        calls = {{"func_80032488", {kWork}}};
+        for (const auto& e : move(0)) calls.push_back(e);
+        calls.push_back({"func_80048E6C", {kWork}});
+        fields = {{22, 2, kGround}, {32, 4, kGround << 16}};
+      } else if (state == 5) {  // the take-off's animation not yet at its end
+        calls = {{"func_80032488", {kWork}}};
+        for (const auto& e : move(0)) calls.push_back(e);
+      } else if (state == 6) {  // 600 under the cruising height: down at 64
+        calls = {{"func_80048E6C", {kWork}}};
+        for (const auto& e : move(64)) calls.push_back(e);
+        calls.push_back({"rand"});  // frame 0 of 64: a random turn step
+        calls.push_back({"func_80032488", {kWork}});
+        fields = {{9, 1, 1}, {70, 2, 64}, {866, 2, 0xFFE0}};  // (0 & 15) x 4 - 32
+      } else {  // turned already: back to flight
+        calls = {{"func_80031D5C", {0, 0, 0}}, {"func_80032488", {kWork}}};
+        fields = {{8, 1, 6}};
+      }
+      expect_calls(calls);
+      expect_effect(kWork, fields);
       call(kMain, kWork);
       EXPECT_GE(peek8(kWork + 8), 4u);
     }
@@ -80,12 +121,18 @@ TEST_F(St11RoamerTest, SixtyOneWallFramesTurnItAbout) {
   poke8(kWork + 8, 6);
   poke16(kWork + 86, 3000);
   poke8(kWork + 12, 59);
+  expect_calls({});
+  expect_effect(kWork, {});  // no collision: the count keeps its value
   call(kRandTurn, kWork, 0);
   EXPECT_EQ(peek8(kWork + 12), 59u);
+  expect_calls({});
+  expect_effect(kWork, {{12, 1, 60}});
   call(kRandTurn, kWork, 0x100);
   EXPECT_EQ(peek8(kWork + 12), 60u);
   EXPECT_EQ(peek8(kWork + 8), 6u);
   rand_values = {0x7F};
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{8, 1, 8}, {12, 1, 0}, {102, 2, (3000 + 2000 + 63) & 0xFFF}});
   call(kRandTurn, kWork, 0x100);
   EXPECT_EQ(peek8(kWork + 12), 0u);
   EXPECT_EQ(peek8(kWork + 8), 8u);
@@ -108,6 +155,15 @@ TEST_F(St11RoamerTest, SavePosCopiesThenRunsTheState) {
     if (c.address == kElsewhere) seen_prev_x = peek16(kWork + 44);
     return 0u;
   };
+  expect_calls({{kElsewhere, {kWork}}});
+  std::vector<field_value> copies;
+  for (uint32_t i = 0; i < 8; ++i) {
+    copies.push_back({44 + i, 1, 0x10 + i});
+    copies.push_back({52 + i, 1, 0x20 + i});
+    copies.push_back({92 + i, 1, 0x30 + i});
+    copies.push_back({60 + i, 1, 0x40 + i});
+  }
+  expect_effect(kWork, copies);
   call(kSavePos, kWork);
   EXPECT_EQ(seen_prev_x, 0x1110u);
   for (uint32_t i = 0; i < 8; ++i) {

@@ -59,6 +59,12 @@ TEST_F(St11RoomsTest, RoomStartSetsGridWeaponExitsAndEndsWithTheRoomEventStart) 
                  {8, 4, 0x80170000}, {12, 4, 0x8015C000}, {16, 4, 0x801A0000}});
   expect_effect(kWeaponByte, 1, {{0, 1, 1}});
   expect_effect(port_test::kStageRoomWork, {{4, 4, 0}});  // the room's step word
+  // The room-event start is the stage's own routine, reached by address.
+  expect_calls({{"func_80022FD4", {0x80180000}},
+                {"func_8002EA50", {0x80190000, 0x12}},
+                {"func_800371A0", {0x8010984C + 8 * 3, 0x80109824}},
+                {"func_8005DC10", {0}},
+                {0x80100284u}});
   call(0x8010011C);
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80180000});
   EXPECT_EQ(args_of("func_8002EA50"), std::vector<uint32_t>{0x80190000});
@@ -100,6 +106,17 @@ TEST_F(St11RoomsTest, CastSetupPlacesActorsByFlagsAndAlwaysSets511) {
     set_flag(555, c.f555);
     set_flag(572, c.f572);
     poke8(kRoomStep, c.step);
+    // At step 0 flag 539 first; 555 only when 539 is set; 572 in any case.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 0) {
+      calls.push_back({"Sce_flag_test", {539}});
+      if (c.f539) calls.push_back({"Sce_flag_test", {555}});
+      if (c.f539 && !c.f555) calls.push_back({"func_8001EB98", {0x8010E1B8}});
+      calls.push_back({"Sce_flag_test", {572}});
+      if (!c.f572) calls.push_back({"func_8001EB98", {0x8010E1CC}});
+    }
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
     call(0x80100578, 0x12345678);  // its argument is not read
     EXPECT_EQ(args_of("func_8001EB98"), c.spawned);
     EXPECT_TRUE(flag(511));
@@ -118,6 +135,9 @@ TEST_F(St11RoomsTest, SwapTriggerSpawnsItsGroupAndEndsMembers0And1) {
     poke32(kGroupMembers + 8, work);
     poke32(kGroupMask, active ? 0xE0000000 : 0x20000000);  // slot 2 stays in any case
     poke8(kRoomStep, 0);
+    // The group, then members 0 and 1 ended (whether or not active).
+    expect_calls({{"func_8001DF10", {0x80109B94}}, {"func_8001E20C", {0}}, {"func_8001E20C", {1}}});
+    expect_effect(kRoomWork, {{4, 1, 1}});  // the step
     call(0x801003C4, kRoomWork);
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80109B94});
     EXPECT_EQ(peek32(kGroupMask), 0x20000000u);
@@ -126,6 +146,8 @@ TEST_F(St11RoomsTest, SwapTriggerSpawnsItsGroupAndEndsMembers0And1) {
   // Later frames of the visit: nothing.
   import_calls.clear();
   poke32(kGroupMask, 0xC0000000);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(0x801003C4, kRoomWork);
   EXPECT_TRUE(calls_of("func_8001DF10").empty());
   EXPECT_EQ(peek32(kGroupMask), 0xC0000000u);
@@ -141,7 +163,11 @@ TEST_F(St11RoomsTest, OneShotSpawnersFireOncePerVisitWithTheirGroups) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);
     import_calls.clear();
     poke8(kRoomStep, 0);
+    expect_calls({{"func_8001DF10", {c.group}}});
+    expect_effect(kRoomWork, {{4, 1, 1}});
     call(c.routine, kRoomWork);
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(c.routine, kRoomWork);
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{c.group});
     EXPECT_EQ(peek8(kRoomStep), 1u);
@@ -162,9 +188,16 @@ TEST_F(St11RoomsTest, HookHandsOverAndTheRoomEventTriggerStillFindsStepZero) {
   set_flag(539, false);
   set_flag(572, true);
   poke32(kRoomStep, 0);
+  // Flag 511 asked before each of the two routines, both reached by
+  // address with the room work.
+  expect_calls({{"Sce_flag_test", {511}},
+                {0x80100578u, {kRoomWork}},
+                {"Sce_flag_test", {511}},
+                {0x80100370u, {kRoomWork}}});
   call(0x801002D0);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80109B8C});
+  expect_calls({{"Sce_flag_test", {511}}, {"Sce_flag_test", {511}}, {0x80100370u, {kRoomWork}}});
   call(0x801002D0);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80109B8C});
   EXPECT_EQ(peek8(kRoomStep), 1u);

@@ -33,6 +33,8 @@ TEST_F(St18ActorRowsTest, SparkAndEmitterReleaseTheirOwnWork) {
   for (uint32_t entry : {0x801005B0u, 0x801006A0u}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     import_calls.clear();
+    expect_calls({{"func_80031988", {kFx}}});
+    expect_effect(kFx, {});  // the release (scripted here) is the pool's
     call(entry, kFx);
     ASSERT_EQ(calls_of("func_80031988").size(), 1u);
     EXPECT_EQ(calls_of("func_80031988")[0].args[0], kFx);
@@ -44,6 +46,7 @@ TEST_F(St18ActorRowsTest, EmitterSpawnPlacesItsWorkAtThePointWithRadiusAndSubtyp
   put_words(kPos, {0x0190FED4, 0x0000FE0C});  // -300, 400, -500
   for (uint32_t i = 0; i < 72; ++i) poke8(kFx + i, uint8_t(0x18 + 5 * i));
   answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x8010072C, kPos, uint32_t(-77), 9), kFx);
   EXPECT_EQ(peek8(kFx + 2), 14u);
   EXPECT_EQ(peek8(kFx), 1u);
@@ -55,6 +58,7 @@ TEST_F(St18ActorRowsTest, EmitterSpawnPlacesItsWorkAtThePointWithRadiusAndSubtyp
   EXPECT_EQ(peek8(kFx + 6), uint8_t(0x18 + 30) | 0x20u);
   EXPECT_EQ(peek_s16(kFx + 40), -77);
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x8010072C, kPos, 5, 9), 0u);
 }
 
@@ -62,6 +66,11 @@ TEST_F(St18ActorRowsTest, GlowActorSetUpScalesLightsItsPartsAndPointsItsCueLists
   put_words(0x801078C4, {0x11111111, 0x22222222});
   poke8(kWork + 8, 4);
   expect_effect(0x801078C4, 8, {{0, 4, 0x801023C8}, {4, 4, 0x80102418}});  // the cue lists
+  std::vector<port_test::OverlayTest::field_value> fields = {
+      {8, 1, 5}, {14, 1, 0}, {15, 1, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0}};
+  for (uint32_t k = 0; k < 24; ++k) fields.push_back({390 + 8 * k, 2, 0x4210});
+  expect_effect(kWork, fields);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
   call(0x80100AE8, kWork);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
@@ -81,6 +90,12 @@ TEST_F(St18ActorRowsTest, FloatingActorRunsItsBehaviourThenFollowsAndPoses) {
   poke8(kWork + 9, 2);
   poke32(0x801027E8 + 8, kRoutine);
   put_words(kWork + 28, {0x0123C000, 0xFFFE7FFF, 0x00407FFF});
+  expect_calls({{kRoutine, {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032538", {kWork}},
+                {"func_800334C4", {kWork}}});
+  // The drawn position, to the nearest unit.
+  expect_effect(kWork, {{20, 2, 0x124}, {22, 2, 0xFFFE}, {24, 2, 0x40}});
   call(0x80101B60, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);

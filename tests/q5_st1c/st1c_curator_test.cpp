@@ -50,6 +50,24 @@ class St1cCuratorTest : public st1c_fixture::St1cTest {
     poke32(kTalkTarget, kWork);
   }
   void frame() { call(kCuratorMain, kWork); }
+  // An exhibit's frame: its turn and scale on the matrix +24 (after the
+  // model's binding in its first frame), its text while addressed.
+  static std::vector<port_test::expected_call> exhibit_calls(bool first, uint32_t text = 0) {
+    std::vector<port_test::expected_call> out;
+    if (first) out.push_back({"func_8002F9C4", {kExhibitWork, kExhibitWork + 3}});
+    out.push_back({"RotMatrixYXZ", {port_test::any_word, kExhibitWork + 24}});
+    out.push_back({"ScaleMatrix", {kExhibitWork + 24, port_test::any_word}});
+    if (text != 0) out.push_back({"func_80063BC8", {kExhibitWork + 56, 0, 0, text}});
+    return out;
+  }
+  // An exhibit's set-up for item i: drawn, the item's model byte and
+  // place from the stage's rows, its colour code, its talk box, state 1.
+  std::vector<field_value> exhibit_set_up(uint32_t i, uint32_t colour) {
+    const uint32_t t = 0x80104484 + 8 * i;
+    return {{0, 1, peek8(kExhibitWork) | 6}, {3, 1, peek8(0x801044C4 + i)}, {8, 1, 1},
+            {16, 4, 0x801044CC}, {56, 2, peek16(t)}, {58, 2, peek16(t + 2)},
+            {60, 2, peek16(t + 4)}, {64, 4, colour}};
+  }
   // Frames until the curator is idle again (at most `limit`).
   int run_talk(int limit = 80) {
     frame();  // idle: addressed
@@ -75,6 +93,19 @@ TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
   poke32(kWork + 100, 0xEEEEEEEE);
   poke32(kWork + 120, 0xEEEEEEEE);
   fill(kWork + 112, 8, 0xEE);
+  // The set-up is the state table's routine, reached by address; the
+  // shadow of size 60 follows it while drawn.
+  expect_calls({{kCuratorInit, {kWork}}, {"func_8002C8CC", {kWork, 60, 512, 0}}});
+  expect_effect(kWork, {{0, 1, peek8(kWork) | 2}, {8, 1, peek8(kWork + 8) + 1},
+                        {16, 4, 0x80104460},
+                        {28, 4, 100u << 16}, {32, 4, 0xFFEC0000}, {36, 4, 300u << 16},
+                        // the previous position and angles, the angles cleared first
+                        {44, 2, 100}, {46, 2, 0xFFEC}, {48, 2, 300}, {50, 2, peek16(kWork + 26)},
+                        {52, 4, 100u << 16}, {56, 4, 0xFFEC0000}, {60, 4, 300u << 16},
+                        {68, 4, 0}, {72, 4, 0}, {84, 2, 0}, {88, 4, 0},
+                        {92, 2, 0}, {94, 2, 0xEEEE}, {96, 4, 0}, {100, 4, 0},
+                        {112, 4, 0}, {116, 4, 0}, {120, 4, 0},
+                        {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   frame();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
@@ -95,10 +126,19 @@ TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
 }
 
 TEST_F(St1cCuratorTest, PendingItemIsTheLowestBroughtOne) {
+  // The brought flags 1355 + item asked from item 0 up to the first set.
+  const auto asks_up_to = [this](uint32_t last) {
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t i = 0; i <= last; ++i) calls.push_back({"Sce_flag_test", {1355 + i}});
+    expect_calls(calls);
+  };
+  asks_up_to(7);
   EXPECT_EQ(call(kPendingItem) & 0xFF, 255u);
   bring({6, 3});
+  asks_up_to(3);
   EXPECT_EQ(call(kPendingItem) & 0xFF, 3u);
   set_flag(1355 + 3, false);
+  asks_up_to(6);
   EXPECT_EQ(call(kPendingItem) & 0xFF, 6u);
 }
 
@@ -120,16 +160,23 @@ TEST_F(St1cCuratorTest, FirstTalkGreetsEvenWithAnItemBrought) {
 TEST_F(St1cCuratorTest, CameraAimsAboveTheCuratorAndThePlayerIsHiddenUntilItReturns) {
   idle_curator();
   camera_moving = true;
-  frame();  // addressed
+  // Each frame the running state's routine (reached by address) and the
+  // shadow; the behaviour's steps show in +9 and +10.
+  const auto stated_frame = [this](std::vector<field_value> fields) {
+    expect_calls({{0x80103400u, {kWork}}, {"func_8002C8CC", {kWork, 60, 512, 0}}});
+    expect_effect(kWork, std::move(fields));
+    frame();
+  };
+  stated_frame({{9, 1, 1}});  // addressed: the greeting
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0x40u) << "the player is held";
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kPlayerFlags, 0x03);
-  frame();
+  stated_frame({{10, 1, 1}});  // the camera on its way
   EXPECT_EQ(camera_point, (std::vector<uint32_t>{100, 0xFFFFFF5A, 300}));  // y - 146
   EXPECT_EQ(args_of("func_80039FAC", 1), std::vector<uint32_t>{212});
   EXPECT_EQ(args_of("func_80039FAC", 2), std::vector<uint32_t>{0});
   EXPECT_EQ(peek8(kPlayerFlags), 0x01u);
-  frame();
+  stated_frame({});  // waiting for the camera
   EXPECT_TRUE(messages().empty()) << "no talk while the camera moves";
 }
 
@@ -243,6 +290,10 @@ TEST_F(St1cCuratorTest, ExhibitShowsItsItemAnEighthOfItsSize) {
   poke8(0x801044C4 + 5, 0x17);
   poke8(kExhibitWork, 0x01);
   poke8(kExhibitWork + 12, 5);
+  expect_calls(exhibit_calls(true));
+  expect_effect(kExhibitWork, {{0, 1, 0x07}, {3, 1, 0x17}, {8, 1, 1}, {16, 4, 0x801044CC},
+                               {56, 2, 0x0040}, {58, 2, 0xFFF0}, {60, 2, 0x0200},
+                               {64, 4, 0x02808080}});
   call(kExhibit, kExhibitWork);
   EXPECT_EQ(peek8(kExhibitWork), 0x07u);
   EXPECT_EQ(peek8(kExhibitWork + 3), 0x17u);
@@ -263,6 +314,8 @@ TEST_F(St1cCuratorTest, ExhibitColourCodeIsZeroButForItem5) {
   for (uint32_t item : {0u, 4u, 6u, 7u}) {
     poke8(kExhibitWork + 8, 0);
     poke8(kExhibitWork + 12, uint8_t(item));
+    expect_calls(exhibit_calls(true));
+    expect_effect(kExhibitWork, exhibit_set_up(item, 0x00808080));
     call(kExhibit, kExhibitWork);
     EXPECT_EQ(peek32(kExhibitWork + 64), 0x00808080u) << item;
   }
@@ -272,13 +325,18 @@ TEST_F(St1cCuratorTest, AddressedExhibitTellsItsTextEveryFrame) {
   poke8(kExhibitWork + 12, 2);
   poke8(kExhibitWork + 8, 1);
   poke32(kTalkTarget, kExhibitWork);
-  call(kExhibit, kExhibitWork);
-  call(kExhibit, kExhibitWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls(exhibit_calls(false, 62));  // message 60 + item 2
+    expect_effect(kExhibitWork, {});
+    call(kExhibit, kExhibitWork);
+  }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{62, 62}));
   EXPECT_EQ(args_of("func_80063BC8", 0), (std::vector<uint32_t>{kExhibitWork + 56, kExhibitWork + 56}));
   EXPECT_EQ(args_of("func_80063BC8", 1), (std::vector<uint32_t>{0, 0}));
   poke8(kExhibitWork + 8, 2);  // no such state
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kExhibitWork, {});
   call(kExhibit, kExhibitWork);
   EXPECT_TRUE(import_calls.empty());
 }

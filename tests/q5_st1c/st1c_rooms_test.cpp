@@ -44,6 +44,24 @@ class St1cRoomsTest : public st1c_fixture::St1cTest {
   uint32_t handed = 0;
 };
 
+// The rank's flag tests: items 0 to 7 in order.
+std::vector<port_test::expected_call> rank_calls() {
+  std::vector<port_test::expected_call> out;
+  for (uint32_t i = 0; i < 8; ++i) out.push_back({"Sce_flag_test", {56 + i}});
+  return out;
+}
+// The exhibits' spawn at step 0: the rank, the rank's list, then for each
+// item its flag and, when handed over, an 80-byte work asked for.
+std::vector<port_test::expected_call> exhibit_calls(uint32_t list, uint32_t handed_mask) {
+  std::vector<port_test::expected_call> out = rank_calls();
+  out.push_back({"func_8001DF10", {list}});
+  for (uint32_t i = 0; i < 8; ++i) {
+    out.push_back({"Sce_flag_test", {56 + i}});
+    if ((handed_mask >> i) & 1) out.push_back({"func_80031734"});
+  }
+  return out;
+}
+
 TEST_F(St1cRoomsTest, RoomStartUpHasNoBackgroundAndNoSpecialWeapons) {
   poke8(kRoomByte, 2);
   put_words(0x80164004 + 16, {0x1E0AF0C8, 0x80171000});  // origin (200, 240), 10 x 30
@@ -60,6 +78,9 @@ TEST_F(St1cRoomsTest, RoomStartUpHasNoBackgroundAndNoSpecialWeapons) {
                  {8, 4, 0x80171000}, {12, 4, 0x8015C000}, {16, 4, 0x80173000}});
   expect_effect(0x800B55FE, 1, {{0, 1, 0}});  // no special weapons
   expect_effect(kRoomWork, {{4, 4, 0}});
+  expect_calls({{"func_8002EA50", {0x80172000, 0xFFFFFF81}},
+                {"func_800371A0", {0x80103998 + 24, 0x80103948 + 80}},
+                {"func_8005DC10", {0}}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_8002EA50", 0), std::vector<uint32_t>{0x80172000});
@@ -87,6 +108,7 @@ TEST_F(St1cRoomsTest, RankFollowsTheWorthOfTheItemsHandedOver) {
   for (const auto& c : cases) {
     hand_over(c.handed);
     for (uint32_t i = 0; i < 8; ++i) poke8(kWorth + i, c.worth[i]);
+    expect_calls(rank_calls());
     EXPECT_EQ(call(kRank) & 0xFF, c.rank) << std::hex << c.handed;
   }
 }
@@ -102,7 +124,14 @@ TEST_F(St1cRoomsTest, GroupSpawnRunsOncePerEntryAndTakesSlot0BackInEarlyPhases) 
     poke8(kWorth, 10);  // rank 1
     poke8(kRoomEventByte, c.phase);
     poke32(kRoomStep, 0);
+    std::vector<port_test::expected_call> calls = rank_calls();
+    calls.push_back({"func_8001DF10", {0x80103C3C + 8}});
+    if (c.slot0_taken) calls.push_back({"func_8001E20C", {0}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, 1}});
     call(kGroupSpawn, kRoomWork);
+    expect_calls(rank_calls());  // the rank asked again, nothing spawned
+    expect_effect(kRoomWork, {});
     call(kGroupSpawn, kRoomWork);
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80103C3C + 8}) << int(c.phase);
     EXPECT_EQ(args_of("func_8001E20C"),
@@ -114,6 +143,8 @@ TEST_F(St1cRoomsTest, GroupSpawnRunsOncePerEntryAndTakesSlot0BackInEarlyPhases) 
 
 TEST_F(St1cRoomsTest, NoItemHandedOverMakesNoExhibit) {
   poke32(kRoomStep, 0);
+  expect_calls(exhibit_calls(0x80103C5C, 0));
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kExhibitsSpawn, kRoomWork);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80103C5C});
   EXPECT_TRUE(calls_of("func_80031734").empty());
@@ -124,7 +155,11 @@ TEST_F(St1cRoomsTest, EveryItemHandedOverGetsOneExhibitItemZeroFirst) {
   hand_over(0xFF);
   for (uint32_t i = 0; i < 8; ++i) poke8(kWorth + i, 10);  // 80: rank 3
   poke32(kRoomStep, 0);
+  expect_calls(exhibit_calls(0x80103C5C + 24, 0xFF));
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kExhibitsSpawn, kRoomWork);
+  expect_calls(rank_calls());
+  expect_effect(kRoomWork, {});
   call(kExhibitsSpawn, kRoomWork);  // the same entry: nothing more
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80103C5C + 24});
   ASSERT_EQ(handed, 8u);
@@ -141,6 +176,8 @@ TEST_F(St1cRoomsTest, AFullPoolLeavesTheLaterExhibitsOut) {
   free_works = 2;
   poke8(kWork80 + 160 + 2, 0xAA);  // where a third work would lie
   poke32(kRoomStep, 0);
+  expect_calls(exhibit_calls(0x80103C5C, 0x2D));  // rank 0: no worth
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kExhibitsSpawn, kRoomWork);
   EXPECT_EQ(calls_of("func_80031734").size(), 4u) << "every item asks the pool";
   EXPECT_EQ(peek8(kWork80 + 12), 0u);
