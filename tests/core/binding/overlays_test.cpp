@@ -354,7 +354,7 @@ TEST_F(AlikeOverlayTest, AFileHalfLoadedOverTheOtherRunsNoModule) {
 // over alone runs only when its whole image is in RAM.
 TEST_F(AlikeOverlayTest, AnImageShortOfItsRowsEndIsNeverTheOneInMemory) {
   std::vector<uint32_t> short_first(first_image_.begin(), first_image_.end() - 1);
-  std::vector<uint32_t> weapon(kWeaponEnd - kWeaponLoad >> 2, 0);
+  std::vector<uint32_t> weapon((kWeaponEnd - kWeaponLoad) >> 2, 0);
   std::copy(weapon_a_.words, weapon_a_.words + 16, weapon.begin());
   overlay_tell_apart({{overlay_index("q5_st0a"), short_first},
                       {overlay_index("q5_st0b"), second_image_},
