@@ -39,6 +39,9 @@ class St0dBoatRowsTest : public st0d_fixture::St0dTest {
   St0dBoatRowsTest() {
     answer_import("func_80030374", [this](const port_test::import_call&) { return distance; });
     record({"func_8002FEA4", "Swing_Camera2", "func_800341BC", "func_8002F9C4", "func_8002F9EC"});
+    // The boat's work lies outside the pools: its 204 bytes, the carrier's
+    // block behind them and the model mains' block at +268.
+    declare_work(kWork, 332);
     fill(kWork, 268, 0);
     fill(kRows, 16, 0);
     poke8(kWork, 1);
@@ -109,6 +112,8 @@ TEST_F(St0dBoatRowsTest, AJumpCarriesThePlayerAlong) {
   put_words(kWork + 52, {190u << 16, 7u << 16, 290u << 16});
   poke16(kWork + 20, 200);
   poke16(kWork + 24, 300);
+  // The jump moves the player's position and previous position too.
+  also_writes(kPlayer + 28, 36);
   put_words(kPlayer + 28, {5000u << 16, 40u << 16, 7000u << 16});
   put_words(kPlayer + 52, {4990u << 16, 40u << 16, 6990u << 16});
   call(kCarrierMove, kWork, kExt);
@@ -166,6 +171,9 @@ TEST_F(St0dBoatRowsTest, HullDamageTakesTheLargerHitOnTheSharedBoatLife) {
     poke16(kLifeMax, 100);
     poke32(kExt + 40, kRows);
     poke8(kRows + 12, 0x80);
+    // The boats share one life word; a hit also lights the smoke row.
+    also_writes(kLife, 2);
+    also_writes(kRows + 12, 1);
     call(kCarrierMove, kWork, kExt);
     EXPECT_EQ(peek_s16(kLife), h.after);
     const auto swings = calls_of("Swing_Camera2");

@@ -30,7 +30,12 @@ constexpr uint32_t kCutCastPlace = 0x8010134C;
 constexpr uint32_t kCutWarp = 0x80101118;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kRequest = 0x800C356C;
-constexpr uint32_t kSwapWork = 0x80180000;
+constexpr uint32_t kStageChangeReq = 0x800C3558;
+constexpr uint32_t kStageChangeReqBytes = 26;
+constexpr uint32_t kCellTable = 0x1F80004C;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kCamera = 0x800BC740;
+constexpr uint32_t kSwapWork = 0x8009CF88 + 6 * 268;  // slot 6 of the 268-byte pool
 
 class St0dRoomsTest : public st0d_fixture::St0dTest {
  protected:
@@ -56,6 +61,11 @@ TEST_F(St0dRoomsTest, RoomStartUpPutsTheWeaponAwayAndAppliesTheVariantsFlagRecor
   poke8(kRoomEventByte, 0xFE);  // signed: record -2
   poke8(0x800B55FE, 1);
   poke32(kRoomStep, 0xFFFFFFFF);
+  // The start-up clears the room step word and the player's drawn weapon,
+  // and points the map at the room's cell table.
+  also_writes(kRoomStep, 4);
+  also_writes(0x800B55FE, 1);
+  also_writes(kCellTable, 4);
   call(kRoomInit);
   EXPECT_EQ(peek8(0x800B55FE), 0u);
   EXPECT_EQ(peek32(kRoomStep), 0u);
@@ -64,6 +74,7 @@ TEST_F(St0dRoomsTest, RoomStartUpPutsTheWeaponAwayAndAppliesTheVariantsFlagRecor
 }
 
 TEST_F(St0dRoomsTest, TheExitWaitsForFlag1542AndTheClosedWindow) {
+  also_writes(kStageChangeReq, kStageChangeReqBytes);
   poke16(kRoomStep, 0);
   call(kExitWait, kRoomWork);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010C780});
@@ -143,6 +154,7 @@ TEST_F(St0dRoomsTest, ChangeKindsGiveTheirRequestAndFadesKind3KeepsThem) {
     uint32_t kind;
     uint8_t request, arrival, departure;
   } cases[] = {{0, 255, 255, 255}, {1, 1, 2, 8}, {2, 1, 2, 10}, {3, 0x11, 0x22, 0x33}};
+  also_writes(kStageChangeReq, kStageChangeReqBytes);
   for (const auto& c : cases) {
     put_words(kRequest - 0x14, {0, 0, 0, 0, 0});
     poke8(kRequest, 0x11);
@@ -220,12 +232,15 @@ TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
   fill(0x80000000, 0x100, 0x5A);
   put_words(kEventState + 36, {0, 0, 0, 0, 0});
   poke32(kEventState + 16, 0);
+  also_writes(kStageChangeReq, kStageChangeReqBytes);
   call(kCutCastPlace, kEventState);
   call(kCutWarp, kEventState);
   EXPECT_EQ(bytes(0x80000000, 0x100), std::vector<uint8_t>(0x100, 0x5A));
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   EXPECT_EQ(bytes(kRequest, 4), (std::vector<uint8_t>{255, 0, 0x0D, 2}));
   // A filled slot is placed.
+  declare_work(0x80182000, 268);
+  also_writes_works_listed(kEventState + 36, 5);  // the event's cast slots
   poke32(kEventState + 36, 0x80182000);
   call(kCutCastPlace, kEventState);
   EXPECT_EQ(int16_t(peek16(0x80182000 + 22)), -477);
@@ -234,6 +249,13 @@ TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
 
 TEST_F(St0dRoomsTest, TheArrivalHoldsFadesPlacesThePlayerAndSetsTheCamera) {
   answer_import("func_80031418", [](const port_test::import_call&) { return 0x80183000u; });
+  // The arrival places the player (state bytes, position, facing) and the
+  // camera's eye and target, and fills the work it is handed.
+  declare_work(0x80183000, 268);
+  also_writes(kPlayer + 8, 2);
+  also_writes(kPlayer + 189, 1);
+  also_writes(kPlayer + 1066, 28);
+  also_writes(kCamera, 0x3C);
   poke16(kRoomStep, 0);
   poke16(0x80098A72, 0);
   call(0x80101F14, kRoomWork);

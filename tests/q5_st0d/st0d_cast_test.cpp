@@ -64,6 +64,7 @@ std::ostream& operator<<(std::ostream& o, const move& m) {
 class St0dCastTest : public st0d_fixture::St0dTest {
  protected:
   St0dCastTest() {
+    declare_work(kWork, kWorkBytes);  // a cast actor's work, channel block included
     record({"func_8002FEA4", "func_8002F9C4", "func_8002D320", "func_80032488", "func_800322A8"});
     answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x00AB0000u + c.args[0]; });
     for (uint32_t t : {kT1A, kT1B, kT2A, kT2B, kT3A})

@@ -88,6 +88,12 @@ class St0dDirectorsTest : public st0d_fixture::St0dTest {
       pattern(cast_work(n), kCastBytes, uint8_t(0x90 + 8 * n));
       poke32(kEventState + 36 + 4 * n, cast_work(n));
     }
+    // The records every frame compares whole: the player, the change
+    // request and the cast works the event's slots name.
+    also_writes(kPlayer, kPlayerBytes);
+    also_writes(kRequest, kRequestBytes);
+    for (uint32_t n = 0; n < 5; ++n) declare_work(cast_work(n), kCastBytes);
+    also_writes_works_listed(kEventState + 36, 5);
     poke16(kScreenFade, 0);
     poke8(kMusicFade, 0);
     poke32(kCameraPath, 0x13572468);

@@ -21,12 +21,15 @@ constexpr uint32_t kBoxHasContent = 0x8010A9CC;
 constexpr uint32_t kFloatSetup = 0x8010964C;
 constexpr uint32_t kCast1Cut0 = 0x80102210;
 constexpr uint32_t kWork = 0x80180000;
-constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = kPlayer + 388;
+constexpr uint32_t kStageChangeReq = 0x800C3558;
 constexpr uint32_t kMojiMask = 0x80098A58;
 
 class St0dObjectsTest : public st0d_fixture::St0dTest {
  protected:
   St0dObjectsTest() {
+    declare_work(kWork, 960);  // the objects' work, a talking actor's talk block included
     record({"func_8002F9C4", "func_8002F9EC", "RotMatrixYXZ", "ScaleMatrix", "func_80051B68",
             "func_8002C8CC", "func_80032488", "func_800322A8", "MojiTaskExec2", "func_80039FAC",
             "func_80039E18", "func_80017C30", "func_80031824", "func_80048E6C", "func_8002FEA4"});
@@ -66,6 +69,14 @@ TEST_F(St0dObjectsTest, TheOrbitModelStartsOnItsCircleAndStepsByItsPlacementByte
 
 class St0dTalkTest : public St0dObjectsTest {
  protected:
+  St0dTalkTest() {
+    // A talk holds and frees the player (its state and flag bytes), clears
+    // the player's talk target and may ask for a stage change.
+    also_writes(kPlayer, 1);
+    also_writes(kPlayer + 189, 1);
+    also_writes(kTalkTarget, 4);
+    also_writes(kStageChangeReq, 26);
+  }
   // A talking actor past its set-up, with its talk block.
   void actor(uint8_t mode, int32_t message, int32_t set_flag, int32_t need_flag, uint32_t exit) {
     fill(kWork, 960, 0);

@@ -15,7 +15,7 @@ namespace st0d_rooms_test {
 
 using st0d_fixture::kRoomWork;
 
-constexpr uint32_t kSwapWork = 0x80186A30;
+constexpr uint32_t kSwapWork = 0x8009CF88 + 6 * 268;  // slot 6 of the 268-byte pool
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRequest = 0x800C3558;
 
@@ -157,6 +157,7 @@ TEST_F(St0dRoomRoutinesTest, TheFirstVisitStartsEvent32AndSetsFlag746OnlyWhileFl
 
 TEST_F(St0dRoomRoutinesTest, TheChangeRequestIsAFadedChangeToTheGivenStageAndRoomAtTheOrigin) {
   pattern(kRequest, 28, 0x6D);
+  also_writes(kRequest, 28);  // compared whole below
   const std::vector<uint8_t> before = bytes(kRequest, 28);
   call(0x80100D54, 0x17, 6);
   EXPECT_EQ(bytes(kRequest, 28), with(before, {{8, 2, 0},
@@ -173,6 +174,7 @@ TEST_F(St0dRoomRoutinesTest, TheChangeRequestIsAFadedChangeToTheGivenStageAndRoo
 
 TEST_F(St0dRoomRoutinesTest, ThePlayerIsCarriedAtTheArrivalPlace) {
   pattern(kPlayer, 1100, 0x4A);
+  also_writes(kPlayer, 1100);  // compared whole below
   const std::vector<uint8_t> before = bytes(kPlayer, 1100);
   call(0x80101E74);
   EXPECT_EQ(bytes(kPlayer, 1100), with(before, {{8, 1, 3},

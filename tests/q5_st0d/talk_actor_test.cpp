@@ -27,6 +27,9 @@ using port_test::with;
 class St0dTalkActorTest : public st0d_fixture::St0dTest {
  protected:
   St0dTalkActorTest() {
+    // The actor's work and the talk block its entry is handed.
+    declare_work(kWork, 960);
+    declare_work(kBlock, 20);
     record({"func_8002F9C4", "func_8002F9EC", "func_80031824"});
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-321); });
   }
@@ -79,6 +82,7 @@ TEST_F(St0dTalkActorTest, TheSetUpReadsItsTalkTablesByTheSignedIndexAndBindsItsM
 }
 
 TEST_F(St0dTalkActorTest, TheLastSubStateSetsItsFlagThenTakesItsExitLeavesOrWaitsAgain) {
+  also_writes(kRequest, 26);  // the exit's stage change
   const struct {
     const char* what;
     int32_t set_flag, need_flag;
@@ -154,6 +158,9 @@ TEST_F(St0dTalkActorTest, AnUnknownModeOrSubStateLeavesTheActorAsItIs) {
 // angle a frame and the talk camera looks at its model point 32 above, from
 // behind the player; each later turn keeps the heading within a turn.
 TEST_F(St0dTalkActorTest, TheTalkTurnsToThePlayerUnderTheTalkCamera) {
+  // The talk frees the player's flag byte and clears its talk target.
+  also_writes(0x800B51B0 + 189, 1);
+  also_writes(0x800B51B0 + 388, 4);
   constexpr uint32_t kPlayerPos = 0x800B51C4, kTarget = 0x800B5334;
   std::vector<uint32_t> point;
   answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });

@@ -103,7 +103,7 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st0a", true, true, true, kNotYetStated},
     {"test_q5_st0b", true, true, true, kNotYetStated},
     {"test_q5_st0c", true, true, true, kNotYetStated},
-    {"test_q5_st0d", true, true, true, kNotYetStated},
+    {"test_q5_st0d", false, true, true, kNotYetStated},
     {"test_q5_st0e", true, true, true, kNotYetStated},
     {"test_q5_st0f", true, true, true, kNotYetStated},
     {"test_q5_st10", true, true, true, kNotYetStated},
