@@ -83,6 +83,7 @@ TEST_F(St0cTriggersTest, TheCellSwapKeepsItsObjectToTheRoomAndSwapsTheCellUnderI
   const struct {
     uint32_t object;
   } cases[] = {{kObject}, {0}};
+  declare_work(kObject, 16);  // the object the spawn answers, compared whole
   for (const auto& c : cases) {
     pattern(kObject, 16, 0x7B);
     poke8(kObject + 6, 0xF3);
@@ -143,6 +144,9 @@ TEST_F(St0cTriggersTest, TheExitAreaFreesThePoolsSpawnsItsTenObjectsAndScriptsTh
   poke32(0x800BC7F0, 0x12345678);
   const std::vector<uint8_t> player = bytes(kPlayer, 1100), event = bytes(kEventState, 168);
   import_calls.clear();
+  // The area set-up scripts the player and sets the camera path.
+  also_writes(kPlayer, 1100);
+  also_writes(0x800BC7F0, 4);
   call(0x8010189C, kEventState);
   std::vector<std::string> order = {"func_8001E6C0", "Obj_work_flag_change"};
   for (int k = 0; k < 10; ++k) order.push_back("func_8001EAE8");
