@@ -88,6 +88,11 @@ class FrameCycleTest : public port_test::WeaponTest {
     also_writes(kCurrentWork, 4);
     also_writes(kMarkedTargets, 4 * 20);
     also_writes(kMarkedCount, 12);
+    // The frame's main routines state their calls and effects where they
+    // lie, and the bullet's states theirs in the rapid shot's cases: these
+    // cases follow a bullet through the frames.
+    calls_not_stated("the main routines' and the bullet states' own cases state their calls");
+    effects_not_stated("the main routines' and the bullet states' own cases state their effects");
   }
   // The enemy registers its volume for this frame's hit step.
   void enemy_volume(int z) {
