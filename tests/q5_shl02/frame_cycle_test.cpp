@@ -47,6 +47,13 @@ constexpr uint32_t kEnemyRecord = 0x80121000;
 constexpr uint32_t kEnemySlot = 40;
 constexpr uint32_t kEnemyGroup = 5 << 13;
 constexpr uint32_t kEnemyHit = 0x40000007;
+// What the frame's main routines keep outside the pools: the player's work
+// (1524 bytes), the shots' link table (24 words), the runner's current
+// work, the four 20-byte marked-target records and their count words.
+constexpr uint32_t kPlayerBytes = 1524;
+constexpr uint32_t kShotLinks = 0x800BE478;
+constexpr uint32_t kCurrentWork = 0x800988F8;
+constexpr uint32_t kMarkedTargets = 0x8009A300, kMarkedCount = 0x80098560;
 
 class FrameCycleTest : public port_test::WeaponTest {
  protected:
@@ -63,6 +70,29 @@ class FrameCycleTest : public port_test::WeaponTest {
     poke16(kPlayer + 1274 + 8 * 2, 10);
     put_svector(kPlayer + 968, 0, 0, 0);
     stats(4, 30);
+    // These cases run the frame's main routines themselves, so what those
+    // write is the cases' calls' own: the player's work, the frame's hit
+    // list (64 entries of 12 bytes, the count, 64 hit words), the enemy's
+    // hit record (hit word, flag word, contact point), the link-slot mask
+    // and table, the shot pool's masks, the runner's current work and the
+    // marked-target records with their count, remembered slot and countdown.
+    declare_work(kPlayer, kPlayerBytes);
+    also_writes(kHitList, 64 * 12);
+    also_writes(kHitCount, 4);
+    also_writes(kHitWords, 64 * 4);
+    also_writes(kEnemyRecord, 16);
+    also_writes(kLinkMask, 4);
+    also_writes(kShotLinks, 24 * 4);
+    also_writes(kShotAlloc, 4);
+    also_writes(kShotPending, 4);
+    also_writes(kCurrentWork, 4);
+    also_writes(kMarkedTargets, 4 * 20);
+    also_writes(kMarkedCount, 12);
+    // The frame's main routines state their calls and effects where they
+    // lie, and the bullet's states theirs in the rapid shot's cases: these
+    // cases follow a bullet through the frames.
+    calls_not_stated("the main routines' and the bullet states' own cases state their calls");
+    effects_not_stated("the main routines' and the bullet states' own cases state their effects");
   }
   // The enemy registers its volume for this frame's hit step.
   void enemy_volume(int z) {
@@ -143,6 +173,15 @@ TEST_F(FrameCycleTest, ARoomEntryFreesTheLiveBulletAndItsLinkSlot) {
   poke16(kFileList + 2 + 2 * 1, 0xFFFF);  // room 1 has no file of its own
   poke8(0x800C1B61, 1);
   poke32(kRoomSetups, kRoomSetup);
+  // The room entry resets the player (state, ride, weapons in use), the
+  // stage pool's masks, the two draw-list write pointers and the view's
+  // scratch words (the near/far split word and the view level's word).
+  also_writes(kPlayer, kPlayerBytes);
+  also_writes(kStageAlloc, 4);
+  also_writes(kStagePending, 4);
+  also_writes(0x80098894, 8);
+  also_writes(0x1F800004, 4);
+  also_writes(0x1F800074, 4);
   call(kRoomEntry);
 
   EXPECT_EQ(peek8(kShot), 0u);

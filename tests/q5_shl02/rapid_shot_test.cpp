@@ -14,6 +14,8 @@ namespace rapid_shot_test {
 
 namespace {
 
+using port_test::any_word;
+
 // Entries.
 constexpr uint32_t kStart = 0x800D8854;
 constexpr uint32_t kFly = 0x800D8C4C;
@@ -28,8 +30,68 @@ constexpr uint32_t kRec = 0x800B56B4;
 
 class RapidShotTest : public port_test::WeaponTest {
  protected:
+  using fields = std::vector<field_value>;
   RapidShotTest() : WeaponTest(&q5_shl02::kModule, 2) {
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+  }
+  // The rotation matrix the library built at +140 (nine halfwords).
+  fields matrix() const {
+    fields out;
+    for (uint32_t i = 0; i + 1 < rotation.size(); i += 2)
+      out.push_back({140 + i, 2, uint32_t(rotation[i] | rotation[i + 1] << 8)});
+    return out;
+  }
+  // The segment the attack registers for `work`: from the next position back
+  // to this one, size 32 at both ends, the group and hit word given, the
+  // record's target flags 128.
+  static std::vector<port_test::expected_call> attack_calls(uint32_t work, uint32_t slot, uint32_t group,
+                                                            uint32_t hit, bool arm) {
+    std::vector<port_test::expected_call> out;
+    if (arm) out.push_back({"func_800375D4", {0x800B51B0, 2}});  // stat 0 of weapon 2
+    out.push_back({"func_8003430C", {any_word, 32, work + 20, 32, 512, group, slot, work + 196, hit, 0, 128}});
+    return out;
+  }
+  // The start's calls for a player bullet holding link slot `link`.
+  std::vector<port_test::expected_call> start_calls(uint32_t link, uint32_t group, uint32_t hit, bool arm,
+                                                    bool flash = true) const {
+    std::vector<port_test::expected_call> out = {
+        {"func_800354E0", {link}},  // the link slot given back
+        {"func_80039B80"},          // the aim's pitch
+        {"rand"},
+        {"rand"},
+        {"RotMatrixYXZ", {any_word, kShot + 140}},
+        {"ScaleMatrix", {kShot + 140, any_word}},
+        {"ApplyMatrix", {kShot + 140, any_word, any_word}},
+        {"func_8002F9C4", {kShot, 0}},
+        {"func_80037634", {0x800B51B0, 2}}};  // stat 2: the life
+    if (flash) out.push_back({"func_80031618"});
+    for (const auto& c : attack_calls(kShot, 16, group, hit, arm)) out.push_back(c);
+    out.push_back({"Sound_call2", {288, kShot + 20}});
+    return out;
+  }
+  // What the start writes over a work spawned at (x, y, z) (+26 and +40..+43
+  // as the spawn left them, 0xCDCD): velocity v, life, the matrix, the
+  // positions and the cleared fields.
+  fields start_fields(int x, int y, int z, std::array<int32_t, 3> v, uint32_t life) const {
+    return start_fields16(int32_t(uint32_t(x) << 16), int32_t(uint32_t(y) << 16), int32_t(uint32_t(z) << 16),
+                          v, life);
+  }
+  // The same for a 16.16 position (x, y, z), the i16 position its high
+  // halfwords.
+  fields start_fields16(int32_t x16, int32_t y16, int32_t z16, std::array<int32_t, 3> v, uint32_t life) const {
+    const uint32_t x = uint32_t(x16) >> 16, y = uint32_t(y16) >> 16, z = uint32_t(z16) >> 16;
+    fields f = {{0, 1, 0x07}, {6, 1, 0x23}, {8, 1, 1}, {11, 1, life},
+                {28, 4, uint32_t(x16)}, {32, 4, uint32_t(y16)}, {36, 4, uint32_t(z16)},
+                {20, 2, x}, {22, 2, y}, {24, 2, z},
+                {44, 2, x}, {46, 2, y}, {48, 2, z}, {50, 2, 0xCDCD},
+                {52, 4, uint32_t(x16)}, {56, 4, uint32_t(y16)}, {60, 4, uint32_t(z16)}, {64, 4, 0xCDCDCDCD},
+                {68, 2, uint32_t(v[0]) & 0xFFFF}, {70, 2, uint32_t(v[1]) & 0xFFFF}, {72, 2, uint32_t(v[2]) & 0xFFFF},
+                {76, 4, 0}, {80, 2, 0}, {120, 4, kSizeRecord}, {124, 2, 0},
+                {172, 2, x}, {174, 2, y}, {176, 2, z},
+                {180, 4, 0x02808080},
+                {196, 4, 0}, {200, 4, 128}};  // the hit record cleared; the segment's target flags
+    for (const auto& m : matrix()) f.push_back(m);
+    return f;
   }
 };
 
@@ -43,7 +105,10 @@ TEST_F(RapidShotTest, StartPreparesTheBulletAndRegistersItsFirstSegment) {
   spawned(kShot, 100, -50, 200, 0x1400);
   poke8(kShot + 13, 1);
   fill(kFx, 72, 0xEE);
+  expect_calls(start_calls(1, 0x4000, 0x08000007, true));
+  const std::vector<uint8_t> before = bytes(kShot, 268);
   call(kStart, kShot);
+  EXPECT_TRUE(writes_only(kShot, before, start_fields(100, -50, 200, {0, 0, -25600}, 30)));
 
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu) << "slot 1 given back";
   EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
@@ -100,12 +165,16 @@ TEST_F(RapidShotTest, TheAimScattersByTheSpreadLevel) {
   stats(1, 10);
   poke8(kAimFlag, 1);
   poke32(kAimPitch, 200);
+  direction = std::array<int32_t, 3>{0, 0, -4096};  // the library's forward vector for each aim
   for (const scatter_case& c : cases) {
     angles.clear();
     rands = {c.r1, c.r2};
     poke8(kRec + 4, uint32_t(c.level));
     spawned(kShot, 0, 0, 0, 0x1100);
+    expect_calls(start_calls(0, 0x4000, 0x08001000, false));
+    const std::vector<uint8_t> before = bytes(kShot, 268);
     call(kStart, kShot);
+    EXPECT_TRUE(writes_only(kShot, before, start_fields(0, 0, 0, {0, 0, -25600}, 10)));
     ASSERT_EQ(angles.size(), 1u) << c.level;
     EXPECT_EQ(angles[0], (std::array<int32_t, 3>{200 + c.pitch_move, 0x100 + c.heading_move, 0}))
         << "level " << c.level << " rands " << c.r1 << ", " << c.r2;
@@ -129,8 +198,11 @@ TEST_F(RapidShotTest, TheStatThreeLevelPicksTheSpeed) {
     direction = c.d;
     poke8(kRec + 3, uint32_t(c.level));
     spawned(kShot, 0, 0, 0, 0);
+    expect_calls(start_calls(0, 0x4000, 0x08001000, false));
+    const std::vector<uint8_t> before = bytes(kShot, 268);
     call(kStart, kShot);
     expect_svector(kShot + 68, c.v[0], c.v[1], c.v[2]);
+    EXPECT_TRUE(writes_only(kShot, before, start_fields(0, 0, 0, c.v, 10)));
   }
 }
 
@@ -160,7 +232,30 @@ TEST_F(RapidShotTest, FlightMovesUntilItsLifeEndsOrSomethingStopsIt) {
     poke32(kShotPending, 0);
     poke32(kHitCount, 0);
     fill(kFx, 72, 0);
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kShot, 0}}};
+    if (c.freed) calls.push_back({"func_80031930", {kShot}});
+    if (c.flash) calls.push_back({"func_80031618"});
+    if (c.moved)
+      for (const auto& a : attack_calls(kShot, 16, 0x4000, 0x08001000, false)) calls.push_back(a);
+    expect_calls(calls);
+    const std::vector<uint8_t> before = bytes(kShot, 268);
     call(kFly, kShot);
+    // The previous position: the copies of +20..+27 and +28..+43 taken
+    // before the move, unless the hit check ends the flight first.
+    fields f;
+    if (!c.flash)
+      f = {{44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 0xCDCD},
+           {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16}, {64, 4, 0xCDCDCDCD}};
+    if (c.freed) f.push_back({0, 1, 0});
+    if (c.moved) {
+      const fields moved = {{11, 1, uint32_t(c.life - 1)},
+                            {28, 4, 12 << 16}, {32, 4, 19 << 16}, {36, 4, 130 << 16},
+                            {20, 2, 12}, {22, 2, 19}, {24, 2, 130},
+                            {172, 2, 12}, {174, 2, 19}, {176, 2, 130},
+                            {200, 4, 128}};  // the segment's target flags
+      f.insert(f.end(), moved.begin(), moved.end());
+    }
+    EXPECT_TRUE(writes_only(kShot, before, f));
     EXPECT_EQ(peek8(kShot) == 0, c.freed);
     EXPECT_EQ(peek32(kShotPending), c.freed ? kSlot0Bit : 0u);
     EXPECT_EQ(peek8(kFx + 2), c.flash ? 0x85u : 0u);
@@ -203,6 +298,8 @@ TEST_F(RapidShotTest, TheHitWordFollowsTheBasicArmAndTheGroupTheOwner) {
     flying(kShot, 5, 6, 7, 0, 0, 0, 1);
     put_svector(kShot + 44, 1, 8, 17);
     poke8(kShot + 12, c.owner);
+    expect_calls(attack_calls(kShot, 16, c.group, c.hit, c.arm != 0));
+    expect_effect(kShot, {{200, 4, 128}});  // the segment's target flags in the hit record
     call(kAttack, kShot);
     ASSERT_EQ(peek32(kHitCount), 2u);
     expect_svector(kHitList, 9, 4, -3);
@@ -216,10 +313,16 @@ TEST_F(RapidShotTest, TheHitWordFollowsTheBasicArmAndTheGroupTheOwner) {
 TEST_F(RapidShotTest, NoFreeEffectWorkMeansNoFlash) {
   stats(1, 10);
   fx = 0;
+  direction = std::array<int32_t, 3>{0, 0, -4096};
   spawned(kShot, 0, 0, 0, 0);
+  expect_calls(start_calls(0, 0x4000, 0x08001000, false));
+  const std::vector<uint8_t> before = bytes(kShot, 268);
   call(kStart, kShot);
+  EXPECT_TRUE(writes_only(kShot, before, start_fields(0, 0, 0, {0, 0, -25600}, 10)));
   EXPECT_EQ(peek8(kShot + 8), 1u);
   EXPECT_EQ(peek32(kHitCount), 2u);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kShot, {});  // the bullet is left as it was
   call(kFlashSpawn, kShot, 1);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
 }
@@ -252,7 +355,22 @@ TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
     poke32(kHitCount, 0);
     fill(kFx, 72, 0);
     direction = {4, 0, -4096};
+    expect_calls({{"rand"},
+                  {"rand"},
+                  {"RotMatrixYXZ", {any_word, kStageShot + 140}},
+                  {"ScaleMatrix", {kStageShot + 140, any_word}},
+                  {"ApplyMatrix", {kStageShot + 140, any_word, any_word}},
+                  {"func_8002F9C4", {kStageShot, 0}},
+                  {"func_80037634", {0x800B51B0, 2}},
+                  {"func_80031618"},
+                  {"func_8003430C", {any_word, 32, kStageShot + 20, 32, 512, 0xA000, 0x40, kStageShot + 196,
+                                     0x08000005, 0, 128}},
+                  {"Sound_call2", {288, kStageShot + 20}}});
+    const std::vector<uint8_t> before = bytes(kStageShot, 268);
     call(kStart, kStageShot);
+    // 448 velocities ahead: x 1 << 16 + 25 x 448, z 3 << 16 - 25600 x 448.
+    EXPECT_TRUE(writes_only(kStageShot, before,
+                            start_fields16((1 << 16) + 11200, 2 << 16, (3 << 16) - 11468800, {25, 0, -25600}, 30)));
     EXPECT_EQ(peek32(kLinkMask), 0xFFFFFFFFu) << "no link slot to give back";
     EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{64 + 6, 0x100 - 8, 0}}));
     expect_svector(kStageShot + 68, 25, 0, -25600);
@@ -269,6 +387,8 @@ TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
     map_check(1);
     poke32(kStagePending, 0);
     poke32(kShotPending, 0);
+    expect_calls({{"func_80037694", {kStageShot, 0}}, {"func_800318D8", {kStageShot}}, {"func_80031618"}});
+    expect_effect(kStageShot, {{0, 1, 0}});  // released
     call(kFly, kStageShot);
     EXPECT_EQ(peek32(kStagePending), kSlot0Bit);
     EXPECT_EQ(peek32(kShotPending), 0u);
@@ -284,10 +404,15 @@ TEST_F(RapidShotTest, TheMainEntryRunsStartThenFlightFromTheStateTable) {
   direction = std::array<int32_t, 3>{0, 0, -4096};  // the library's forward vector for the aim
   map_check(0);
   stats(1, 2);
+  effects_not_stated("the start's and the flight's cases state each state's effects; this one follows the table");
+  expect_calls({{kStart, {kShot}}, {"func_80051BAC", {kShot}}});
   run_main_entry(kStateTable, kStart, kFly, 1);
   EXPECT_EQ(peek8(kShot + 8), 1u);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 1u);
-  for (int frame = 0; frame < 3; ++frame) call(kMainEntry, kShot);
+  for (int frame = 0; frame < 3; ++frame) {
+    expect_calls({{kFly, {kShot}}, {"func_80051BAC", {kShot}}});
+    call(kMainEntry, kShot);
+  }
   EXPECT_EQ(peek8(kShot), 0u) << "life 2: freed in the third flight frame";
   expect_svector(kShot + 20, 0, 0, -200);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 4u);

@@ -20,6 +20,12 @@ constexpr uint32_t kFrameByte = 0x1F800002;
 class CruiserTest : public port_test::StageLibraryTest {
  protected:
   CruiserTest() : StageLibraryTest({&q5_st03::kModule}) {
+    // The cruiser's 268-byte work, the route target, puff position and
+    // last index in the stage's work area, and the 72-byte puffs the
+    // allocator hands out.
+    declare_work(kWork, 268);
+    also_writes(0x8011CB18, 20);
+    for (uint32_t k = 0; k < 4; ++k) declare_work(0x800B0000 + 72 * k, 72);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_8002FEA4", "func_8002FFC4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -20,6 +20,13 @@ constexpr uint32_t kWindowByte = 0x80098A5B;
 class St03ArrivalsTest : public port_test::StageLibraryTest {
  protected:
   St03ArrivalsTest() : StageLibraryTest({&q5_st03::kModule}) {
+    // The arrivals hold, turn and place the player (with the scripted held
+    // buttons) and set the camera mode and the event camera's two vectors.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C0F96, 2);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800BC740, 12);
+    also_writes(0x800BC770, 12);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_80042238", "func_80042314", "MojiTaskExec2", "func_8001E6C0",
                               "func_80039820", "func_80053AA4", "func_8001D974", "func_80031198",

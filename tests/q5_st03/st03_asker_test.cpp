@@ -20,6 +20,12 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 class St03AskerTest : public port_test::StageLibraryTest {
  protected:
   St03AskerTest() : StageLibraryTest({&q5_st03::kModule}) {
+    // The asker holds the player (its talk target too), keeps the talk
+    // point's three words in the stage data and marks the room routines'
+    // step word.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x8011CAE8, 12);
+    also_writes(port_test::kStageRoomStep, 4);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80051B68", "func_80063BC8",
                               "func_80039E18", "func_80031BEC", "func_80031198", "func_80039FAC"})

@@ -21,6 +21,7 @@ constexpr uint32_t kBehaviour = 0x80180000;
 class St03ModelsTest : public port_test::StageLibraryTest {
  protected:
   St03ModelsTest() : StageLibraryTest({&q5_st03::kModule}) {
+    declare_work(kWork, 268);  // the model's 268-byte work
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_8002FEA4", "func_80063BC8", "Sound_call",
                               "func_800341BC", "ScaleMatrix", "RotMatrix", "RotMatrixY"})

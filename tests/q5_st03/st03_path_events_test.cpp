@@ -21,6 +21,12 @@ constexpr uint32_t kWork0 = 0x8009F108 + 960 * 4, kWork1 = 0x8009F108 + 960 * 5;
 class St03PathEventsTest : public port_test::StageLibraryTest {
  protected:
   St03PathEventsTest() : StageLibraryTest({&q5_st03::kModule}) {
+    // The events direct the player, set the camera path and mode and the
+    // screen request byte.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800C1B91, 1);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_80042238", "func_80042314", "func_8001EC0C", "func_8001F070",
                               "func_80053AA4", "func_8001D494", "func_8003697C", "func_80039820",

@@ -38,6 +38,15 @@ constexpr uint32_t kWork = 0x8009F108;
 class St03RoomsTest : public port_test::StageLibraryTest {
  protected:
   St03RoomsTest() : StageLibraryTest({&q5_st03::kModule}) {
+    // The room routines start events (the event record and its cast), keep
+    // the stage-load count, the group activations' mask and slot table and
+    // the emitters' word and table in the stage data.
+    also_writes(port_test::kStageEventState, port_test::kStageEventStateBytes);
+    also_writes(0x800C1B72, 2);
+    also_writes(0x8011536C, 4);
+    also_writes(0x8011CB30, 32 * 4);
+    also_writes(0x801152E0, 4);
+    also_writes(0x8011CA70, 4 * 4);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_8001DDE4", "MojiTaskExec2", "func_8001EB98", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

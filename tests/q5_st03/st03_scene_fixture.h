@@ -41,6 +41,16 @@ constexpr uint32_t group_spawn(uint32_t g) { return kSpawns + 20 * g; }
 class SceneTest : public port_test::StageLibraryTest {
  protected:
   SceneTest() : StageLibraryTest({&q5_st03::kModule}) {
+    // The scenes direct the player, set the camera path and mode and the
+    // event camera's eye, activate groups (mask in the stage data) and keep
+    // scene 4's cue pointer and turn step in the stage data.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800BC740, 12);
+    also_writes(0x8011CA80, 8);
+    also_writes(0x8011536C, 4);
+    also_writes(0x8011CB30, 32 * 4);
     load(&q5_st03::kModule);
     for (const char* quiet :
          {"func_80042314", "func_8001F1DC", "func_8001E6C0", "func_8001F158", "func_80030150",

@@ -30,6 +30,16 @@ constexpr uint32_t kWork72 = 0x800A3B40;
 class St03StartTest : public port_test::StageLibraryTest {
  protected:
   St03StartTest() : StageLibraryTest({&q5_st03::kModule}) {
+    // The room set-up's grid block and exit list word of the scratchpad,
+    // the player's flags and special-weapon byte, the travel point's place
+    // and the room routines' step word; the emitters' word and table.
+    also_writes(0x1F800040, 20);
+    also_writes(0x800B51B0, 1);
+    also_writes(0x800B55FE, 1);
+    also_writes(0x800C1B89, 3);
+    also_writes(port_test::kStageRoomStep, 4);
+    also_writes(0x801152E0, 4);
+    also_writes(0x8011CA70, 4 * 4);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
                               "func_8001DEE4", "func_8001E4C4"})
@@ -180,7 +190,10 @@ TEST_F(St03StartTest, TheRoomHookHandsTheRoomToItsProgressRoutineInTheSameFrame)
   poke32(0x801E1000 + 8, kProgressRoutine);
   set_flag(511, false);
   by_address = [this](const port_test::address_call& c) {
-    if (c.address == kRoomRoutine) set_flag(511, true);
+    if (c.address == kRoomRoutine) {
+      also_writes(kFlagBytes + 511 / 8, 1);  // the flag byte this stand-in sets
+      set_flag(511, true);
+    }
     return 0u;
   };
   call(kRoomHook);
@@ -201,6 +214,7 @@ TEST_F(St03StartTest, ThePanelsStartUpReadsTheSegmentsUvColumn) {
   fill(kWork80, 80, 0);
   poke8(kWork80 + 3, 2);
   fill(kFaces, 48, 0xEE);
+  declare_work(kFaces, 48);  // the panel's face entries, the lookup's answer
   call(0x80112CD0, kWork80);
   EXPECT_EQ(words(kFaces, 12),
             (std::vector<uint32_t>{0xA7A0A7B7, 0x90A090B7, 0xEEEEEEEE, 0x90CF90B8, 0xA7CFA7B8,

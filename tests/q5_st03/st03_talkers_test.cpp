@@ -19,6 +19,10 @@ constexpr uint32_t kWindowByte = 0x80098A5B, kSubCut = 0x800C4C51;
 class St03TalkersTest : public port_test::StageLibraryTest {
  protected:
   St03TalkersTest() : StageLibraryTest({&q5_st03::kModule}) {
+    // The talkers take the player's talk target and mark the room
+    // routines' step word.
+    also_writes(0x800B5334, 4);
+    also_writes(port_test::kStageRoomStep, 4);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
                               "func_80051B68", "func_8002FEA4", "Sound_call2", "MojiTaskExec2",

@@ -31,6 +31,15 @@ constexpr uint32_t kSceneFlags[] = {32, 523, 524, 529, 1550, 1551, 1552, 1553,
 class ActorTest : public port_test::StageLibraryTest {
  protected:
   ActorTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The actors' scenes and talks direct the player, set the camera mode
+    // and path, place the event camera's two vectors and keep the talk
+    // point in the stage's three-word table.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800BC740, 12);
+    also_writes(0x800BC770, 12);
+    also_writes(0x80111D50, 12);
     load(&q5_st04::kModule);
     for (const char* quiet :
          {"func_800322A8", "func_80063BC8", "func_80053AA4", "func_80039820", "func_80042314",

@@ -19,6 +19,10 @@ constexpr uint32_t kFrameByte = 0x1F800002;
 class St04CruiserTest : public port_test::StageLibraryTest {
  protected:
   St04CruiserTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The cruiser's 268-byte work and the route target in the stage's work
+    // area (three halfwords).
+    declare_work(kWork, 268);
+    also_writes(0x80111D78, 6);
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_8002FEA4", "func_8002FFC4", "func_80031618"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -17,6 +17,10 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 class St04EventNpcTest : public port_test::StageLibraryTest {
  protected:
   St04EventNpcTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The talk takes the player's talk target word and starts the stage's
+    // event in the event record.
+    also_writes(0x800B5334, 4);
+    also_writes(port_test::kStageEventState, port_test::kStageEventStateBytes);
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68",
                               "rand"})

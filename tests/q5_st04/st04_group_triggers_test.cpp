@@ -27,6 +27,9 @@ uint32_t slot_of(uint32_t g) { return (g * 7 + 3) % 32; }
 class St04GroupTriggersTest : public port_test::StageLibraryTest {
  protected:
   St04GroupTriggersTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The group activations' mask and slot table (a word per mask bit).
+    also_writes(0x8010AFBC, 4);
+    also_writes(0x80111D98, 32 * 4);
     load(&q5_st04::kModule);
     by_address = [](const port_test::address_call&) { return 0u; };
     for (uint32_t g = 0; g < 58; ++g) {

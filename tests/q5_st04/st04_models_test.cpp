@@ -21,6 +21,7 @@ constexpr uint32_t kPolygons = 0x80190000;
 class St04ModelsTest : public port_test::StageLibraryTest {
  protected:
   St04ModelsTest() : StageLibraryTest({&q5_st04::kModule}) {
+    declare_work(kPolygons, 48);  // the model's polygon entries, the lookup's answer
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_8004AC8C", "RotMatrixYXZ", "ScaleMatrix", "RotMatrixY",
                               "func_8002F9C4", "rsin"})

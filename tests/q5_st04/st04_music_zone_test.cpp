@@ -24,6 +24,10 @@ constexpr uint32_t kVolume = 0x800AD146;
 class St04MusicZoneTest : public port_test::StageLibraryTest {
  protected:
   St04MusicZoneTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The piece holds and frees the player (its talk target too) and sets
+    // the CD audio volume.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800AD146, 2);
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_8001D854", "func_8001D58C", "MojiTaskExec2", "func_80053AA4",
                               "func_80042314", "func_8001E3F0"})

@@ -34,6 +34,15 @@ constexpr uint32_t kCameraPath = 0x800BC7F0;
 class St04RoomsTest : public port_test::StageLibraryTest {
  protected:
   St04RoomsTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The group activations' mask and slot table (a word per mask bit); the
+    // scenes direct the player and set the camera path and mode; the cast
+    // the approach scene spawns (960-byte works, the spawner's answers).
+    also_writes(0x8010AFBC, 4);
+    also_writes(0x80111D98, 32 * 4);
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800A395C, 1);
+    for (uint32_t k = 0; k < 4; ++k) declare_work(0x80190000 + 0x400 * k, 960);
     load(&q5_st04::kModule);
     // A group spawn returns the 960-byte work of the record's slot.
     answer_import("func_8001EAE8", [this](const port_test::import_call& c) {

@@ -19,6 +19,12 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 class St04SceneCastTest : public port_test::StageLibraryTest {
  protected:
   St04SceneCastTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The scene directs the player, sets the camera mode and places the
+    // event camera's two vectors (three words each).
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800BC740, 12);
+    also_writes(0x800BC770, 12);
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_800322A8", "func_80063BC8", "func_80053AA4", "func_80039820",
                               "func_80042314", "func_80031824", "func_8001E6C0", "func_8002FEA4"})

@@ -34,6 +34,16 @@ constexpr uint32_t kRoutine = 0x801E0100;
 class St04StartTest : public port_test::StageLibraryTest {
  protected:
   St04StartTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The room set-up's grid block and exit list word of the scratchpad,
+    // room 0's two data bytes, the special-weapon byte and the room
+    // routines' step word; the group activations' mask and slot table.
+    also_writes(0x1F800040, 20);
+    also_writes(0x8010AAA2, 1);
+    also_writes(0x8010AABB, 1);
+    also_writes(0x800B55FE, 1);
+    also_writes(port_test::kStageRoomStep, 4);
+    also_writes(0x8010AFBC, 4);
+    also_writes(0x80111D98, 32 * 4);
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
                               "func_8001E4C4"})
@@ -142,7 +152,10 @@ TEST_F(St04StartTest, TheRoomHookRunsTheProgressRoutineInTheSameFrame) {
   poke32(0x801E1000 + 20, kProgressRoutine);
   set_flag(511, false);
   by_address = [this](const port_test::address_call& c) {
-    if (c.address == kRoutine) set_flag(511, true);
+    if (c.address == kRoutine) {
+      also_writes(kFlagBytes + 511 / 8, 1);  // the flag byte this stand-in sets
+      set_flag(511, true);
+    }
     return 0u;
   };
   call(kRoomHook);

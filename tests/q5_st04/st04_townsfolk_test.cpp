@@ -34,6 +34,11 @@ constexpr uint32_t kCamera = 0x800A3958;
 class St04TownsfolkTest : public port_test::StageLibraryTest {
  protected:
   St04TownsfolkTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The talks hold the player, turn the camera (its work, 228 bytes) and
+    // keep the talk point in the stage's three-word table.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800A3958, 228);
+    also_writes(0x80111D50, 12);
     load(&q5_st04::kModule);
     for (const char* quiet :
          {"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032304", "func_80032538",

@@ -22,6 +22,10 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 class St04TownsmenTest : public port_test::StageLibraryTest {
  protected:
   St04TownsmenTest() : StageLibraryTest({&q5_st04::kModule}) {
+    // The talks hold the player and keep the talk point in the stage's
+    // three-word table.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x80111D50, 12);
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_80051B68", "func_800322A8", "func_80063BC8", "func_80039E18",
                               "func_80039FAC", "MojiTaskExec2", "func_80031198", "func_80042314",

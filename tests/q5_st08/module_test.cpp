@@ -41,6 +41,7 @@ TEST_F(St08Test, ModuleEntriesLieInItsCodeRangeOnceEach) {
 TEST_F(St08Test, EntryFunctionPublishesTheSixClassTablesOnly) {
   fill(0x1F800058, 24, 0);
   auto g = guard({{0x1F800058, 24}});
+  also_writes(0x1F800058, 24);  // the six stage class-table words
   EXPECT_EQ(call(0x8010031C), 0u);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x8011206C, 0x8011220C, 0x80112210,
                                                          0x801122D0, 0x80112300, 0x8011234C}));
@@ -54,6 +55,7 @@ TEST_F(St08Test, EntryFunctionPublishesTheSixClassTablesOnly) {
 TEST_F(St08Test, StageChangeTakesItsFifthWordFromTheStack) {
   constexpr uint32_t kReq = 0x800C3558;
   fill(kReq, 28, 0xEE);
+  also_writes(kReq, 28);  // the stage-change request, read back below
   call5(0x80100724, 5, 0, 1062, 0xFFFFFFFF, 9119);
   EXPECT_EQ(peek8(kReq + 20), 2u);
   EXPECT_EQ(peek8(kReq + 22), 5u);

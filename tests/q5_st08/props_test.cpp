@@ -22,6 +22,9 @@ constexpr uint32_t kStripRun = 0x80111B08, kGridRun = 0x80111E3C;
 class St08PropsTest : public st08_fixture::St08Test {
  protected:
   St08PropsTest() {
+    // The model quads whose texture positions the strips and the grid
+    // write (the entries the test's model points at).
+    also_writes(kQuads, 40);
     record({"Close_EVE_WORK", "func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix", "func_80051B68",
             "RotMatrixY", "func_80031A4C", "Sce_flag_test"});
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return block_; });
@@ -152,6 +155,7 @@ TEST_F(St08PropsTest, MoverModelTakesTheMoversModelAndFacesByTheLowThreeBits) {
 
 TEST_F(St08PropsTest, ShutterTakesItsVariantsTextureWordsFromTheModulesTable) {
   constexpr uint32_t kEntry = 0x801E2000;
+  declare_work(kEntry, 48);  // the shutter's polygon entry, the lookup's answer
   answer_import("func_8002D22C", [](const port_test::import_call&) { return kEntry; });
   const struct {
     uint32_t variant;
@@ -181,6 +185,7 @@ TEST_F(St08PropsTest, ShutterTakesItsVariantsTextureWordsFromTheModulesTable) {
 
 TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
   constexpr uint32_t kEntry = 0x801E2000;
+  also_writes(kEntry, 48);  // the shutter's polygon entry, which it opens
   fill(kEntry, 48, 0x40);
   fill(0x80114118, 16, 1);
   answer_import("func_80048C60", [](const port_test::import_call&) { return 7u; });

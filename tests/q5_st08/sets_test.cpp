@@ -111,6 +111,7 @@ constexpr uint32_t kPoint = 0x800BF118;
 class St08ServicePointTest : public st08_fixture::St08Test {
  protected:
   St08ServicePointTest() {
+    also_writes(0x800B5334, 4);  // the player's talk target word, which the dialogue clears
     for (uint32_t n = 200; n <= 220; ++n) poke32(kMessageTable + 4 * n, 0x80200000 + n);
     answer_import("func_80031EF0", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8004327C", [this](const port_test::import_call& c) {

@@ -26,6 +26,21 @@ constexpr uint32_t kTarget = 0x8009F108 + 3 * 960;
 class St08Game1Test : public st08_fixture::St08Test {
  protected:
   St08Game1Test() {
+    // The game holds and places the player, sets the camera, the CD audio
+    // volume and the change request, keeps its three 16-byte records and
+    // level in the game status and the rank byte in the stage data, and
+    // masks pad 1's held and pressed bits.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C3558, 28);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800BC740, 12);
+    also_writes(0x800BC770, 12);
+    also_writes(0x800AD146, 2);
+    also_writes(kRecords, 3 * 16);
+    also_writes(kRank, 1);
+    also_writes(0x800C0C26, 6);
+    also_writes(0x800C1B93, 1);  // the player's aim mode byte, which the game sets
     record({"func_8001D854", "func_800425FC", "func_8001E6C0", "Sound_call", "Sound_call2",
             "func_8001D58C", "func_80042314", "MojiTaskExec2", "func_80053AA4", "func_8001E3F0",
             "func_8005C218", "func_8005C224", "func_8005C24C", "func_8005C230", "func_8005C23C",

@@ -25,6 +25,15 @@ constexpr uint32_t kCheck = 0x80110434;
 class St08Game2Test : public st08_fixture::St08Test {
  protected:
   St08Game2Test() {
+    // The game holds and places the player (its talk target too), sets the
+    // CD audio volume and the change request, keeps its three 16-byte
+    // records and level in the game status and the rank byte in the stage
+    // data.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C3558, 28);
+    also_writes(0x800AD146, 2);
+    also_writes(0x800C1C54, 3 * 16);
+    also_writes(0x80118598, 1);
     record({"func_8001D854", "Sound_call", "Sound_call2", "func_8001D58C", "func_80042314",
             "MojiTaskExec2", "func_80053AA4", "func_8001E3F0", "func_8005C218", "func_8005C224",
             "func_8005C24C", "func_8005C230", "func_80017C30", "Obj_work_flag_change",

@@ -39,6 +39,10 @@ struct volume {
 class KickGameTest : public st08_fixture::St08Test {
  protected:
   KickGameTest() {
+    // The game's score, bonus, timer and kick counter in the event record,
+    // and the spinning ball's part-1 angle entry of the pose scratch.
+    also_writes(0x800C4C52, 7);
+    also_writes(0x1F800128, 8);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_80031824",
             "func_800318D8", "Sound_call2", "func_80032538", "func_80033A28", "func_8003346C",
             "RotMatrixYXZ", "ScaleMatrix"});

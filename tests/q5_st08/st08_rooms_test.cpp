@@ -37,6 +37,15 @@ constexpr uint32_t kEventStarts = 0x8011297C;
 class St08RoomsTest : public st08_fixture::St08Test {
  protected:
   St08RoomsTest() {
+    // The room start-up's grid block and exit list word of the scratchpad,
+    // the player's weapon bytes and special-weapon byte, the room routines'
+    // step word; the exit watch's travel-point switch and change request.
+    also_writes(0x1F800040, 20);
+    also_writes(0x800B5320, 2);
+    also_writes(0x800B55FE, 1);
+    also_writes(st08_fixture::kRoomStep, 4);
+    also_writes(0x800C1B88, 1);
+    also_writes(0x800C3558, 28);
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
             "func_8001E4C4", "func_8001E460", "func_8003AC9C", "func_8001DDE4", "func_8001DF10",
             "func_8001EB98", "func_8001E3F0", "func_80031734"});

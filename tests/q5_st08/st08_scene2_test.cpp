@@ -23,6 +23,17 @@ constexpr uint32_t kSkip = 0x80118514;
 class St08Scene2Test : public st08_fixture::St08Test {
  protected:
   St08Scene2Test() {
+    // The scene directs the player and its two cast works (960-byte works
+    // of the event's cast table), sets the camera and keeps its skip byte in
+    // the stage data.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800BC740, 12);
+    also_writes(0x800BC770, 12);
+    also_writes(kChar, 960);
+    also_writes(kOther, 960);
+    also_writes(kSkip, 1);
     record({"func_80039FFC", "func_80039E50", "func_80053AA4", "MojiTaskExec2", "func_80031824",
             "func_8001E6C0", "func_8001D494", "func_8001E3F0", "func_8001E390", "func_80042314",
             "func_80039820"});

@@ -24,6 +24,10 @@ constexpr uint32_t kCast = 0x801084C0, kFind = 0x80107FF8, kMain = 0x8010859C;
 class St08TalkerTest : public st08_fixture::St08Test {
  protected:
   St08TalkerTest() {
+    // The talk holds the player and puts the pair in the event's first two
+    // cast slots.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C4C6C, 8);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80051B68", "func_8002C8CC",
             "func_80063BC8", "func_8001DDE4", "func_80039FAC", "func_80039E18", "func_8002FEA4"});
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return moving_; });

@@ -20,6 +20,12 @@ constexpr uint32_t kMeeting = 0x801077AC;
 class St08WalkSceneTest : public st08_fixture::St08Test {
  protected:
   St08WalkSceneTest() {
+    // The scene holds and places the player and sets the camera.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800BC740, 12);
+    also_writes(0x800BC770, 12);
     record({"func_8002F9C4", "func_800322A8", "func_8002FEA4", "MojiTaskExec2", "func_8001E6C0",
             "func_80039820", "func_80042314", "func_8001E390"});
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0xFFF6u; });

@@ -41,6 +41,8 @@ class BurrowerTest : public RuinTest {
       poke8(w + 2, kClass);
       poke8(w + 13, 2);
     }
+    // The group record of the two members (stamp and alarm counter).
+    also_writes(kGroups + 2 * 2, 2);
     poke32(kClassWord, kClassTable);
     poke32(kClassTable + 4 * kClass, kClassRecord);
     // Hit points 20, stagger limit 10, detection kind 0x21.

@@ -25,6 +25,10 @@ class St09CellLiftTest : public RuinTest {
     });
     fill(kWork, 32, 0x55);
     poke8(kWork + 4, 0);
+    // The lift's work (the 32 bytes seeded) and the three cells' Map_cell
+    // records (cells 5, 6, 7), whose heights the routines move.
+    declare_work(kWork, 32);
+    also_writes(kCells + 12 * 5, 3 * 12);
   }
   std::vector<int32_t> heights() {
     return {peek_s16(kCells + 12 * 5 + 2), peek_s16(kCells + 12 * 6 + 2),

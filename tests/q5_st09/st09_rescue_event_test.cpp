@@ -49,6 +49,15 @@ class RescueEventTest : public RuinTest {
     // The scene and the slot call direct the works of the slot table and the cast.
     also_writes_works_listed(kSlots, 1);
     also_writes_works_listed(kCast, 8);
+    // The group mask and the slot table (a word per mask bit), the event
+    // record (the room routine starts the event and fills the cast table),
+    // and what the scene directs: the player, the camera path and mode.
+    also_writes(kMask, 4);
+    also_writes(kSlots, 4 * 32);
+    also_writes(kEvent, 168);
+    also_writes(kPlayer, 1524);
+    also_writes(kCameraList, 4);
+    also_writes(kCameraMode, 1);
     answer_import("func_8001EAE8", [this](const port_test::import_call&) {
       if (spawned != 0) poke32(kCast + 4 * peek8(kSpawnRecord), spawned);
       return spawned;

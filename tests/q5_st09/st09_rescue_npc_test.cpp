@@ -39,6 +39,10 @@ class RescueNpcTest : public RuinTest {
     put_words(kArea, {0x0304'0A28});
     place(enemy, 30000, 9000);  // outside
     place(kPlayer, 30000, 9000);
+    // The player's talk target word, which the wait clears, and the dust's
+    // three scratch points in the stage data (8 bytes each).
+    also_writes(kPlTalkTarget, 4);
+    also_writes(0x8011E968, 24);
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (effects.empty()) return 0u;
       const uint32_t v = effects.front();

@@ -100,6 +100,13 @@ TEST_F(St09StartTest, EachRoomSetsUpItsGridPatchObjectsAndMarks) {
     fill(kGrid, 24, 0xEE);
     poke8(kWeaponByte, 7);
     poke32(kRoomWork + 4, 0xFFFFFFFF);
+    // The room set-up writes the grid block and exit list word of the
+    // scratchpad, the room's patch byte, the special-weapon byte and clears
+    // the room hooks' step word.
+    also_writes(kGrid, 20);
+    for (uint32_t p : kPatch) also_writes(p, 1);
+    also_writes(kWeaponByte, 1);
+    also_writes(kRoomWork + 4, 4);
 
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{uint8_t(10 + c.room), 20, uint8_t(4), 50}))
@@ -134,6 +141,7 @@ TEST_F(St09StartTest, TheEventInitOnlyMarksTheRoomEntered) {
   poke32(kRoomWork, 0x11223344);
   poke32(kRoomWork + 4, 0x000000FF);
   poke32(kRoomWork + 8, 0x55667788);
+  also_writes(kRoomWork + 4, 4);  // the room routine's step word, compared below
   EXPECT_EQ(call(kRoomEventInit), 0u);
   EXPECT_TRUE(flag(22));
   EXPECT_EQ(words(kRoomWork, 3), (std::vector<uint32_t>{0x11223344, 0, 0x55667788}));

@@ -45,6 +45,8 @@ class BossTest : public port_test::StageLibraryTest {
  protected:
   BossTest() : StageLibraryTest({&q5_st0a::kModule}) {
     load(&q5_st0a::kModule);
+    // The y angle of the turning part's angle record, which the pose sets.
+    also_writes(0x1F800182, 2);
     for (const char* quiet :
          {"func_8002F9C4", "func_800322A8", "func_80032304", "func_80032538", "func_8003346C",
           "func_8002C8CC", "func_80051B68", "func_800341BC", "func_8002FFC4", "MojiTaskExec2",

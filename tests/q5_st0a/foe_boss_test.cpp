@@ -524,6 +524,7 @@ TEST_F(St0aBossTest, TheBayStepMovesEachModelsEdgesAndPolygonOneStep) {
   });
   fill_pattern(kEntries, 0xC0);
   const std::vector<uint8_t> closed = bytes(kEntries, 0xC0);
+  also_writes(kEntries, 0xC0);  // the three models' entries, compared whole below
   call(0x8010E9C8, kBoss, 0u);
   std::vector<port_test::GameTest::field_value> opened;
   for (uint32_t k = 0; k < 3; ++k) {

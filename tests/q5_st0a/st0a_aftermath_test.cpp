@@ -43,6 +43,18 @@ constexpr uint32_t kPlatform = 0x800BF118;
 class St0aAftermathTest : public port_test::StageLibraryTest {
  protected:
   St0aAftermathTest() : StageLibraryTest({&q5_st0a::kModule}) {
+    // The scene directs the player and sets the camera mode and path and
+    // the CD audio volume; it keeps the platform's height, speed and shade count
+    // in the stage data; each shade frame carves a tile and its draw mode
+    // (80 bytes) from the primitive buffer and links them into entry 29.
+    also_writes(kPlayer, 1524);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800AD146, 2);
+    also_writes(kHeight, kShadeCount + 1 - kHeight);
+    also_writes(kPrimNext, 4);
+    also_writes(kPrims, 80);
+    also_writes(kOtEntry29, 4);
     load(&q5_st0a::kModule);
     for (const char* quiet :
          {"func_8001EC0C", "func_8001E6C0", "func_8001EAE8", "Obj_work_flag_change",

@@ -35,6 +35,11 @@ constexpr uint32_t kProp = 0x800BF118;
 class St0aArenaTest : public port_test::StageLibraryTest {
  protected:
   St0aArenaTest() : StageLibraryTest({&q5_st0a::kModule}) {
+    // The room routines' step word; the watches hold the player and the
+    // exit fills the stage-change request.
+    also_writes(port_test::kStageRoomStep, 4);
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C3558, 28);
     load(&q5_st0a::kModule);
     for (const char* quiet : {"func_8001DF10", "func_8001DDE4", "func_8001D854", "func_80017C30",
                               "MojiTaskKill", "MojiTaskExec2", "func_8001DEE4", "func_8001E4C4"})

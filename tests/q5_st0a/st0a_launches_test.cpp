@@ -693,6 +693,7 @@ class St0aBayTest : public St0aLaunchTest {
  protected:
   static constexpr uint32_t kEntries = 0x80182000;
   St0aBayTest() {
+    also_writes(kEntries, 0xC0);  // the three models' polygon and edge entries the bay moves
     answer_import("func_8002D22C", [](const port_test::import_call& c) {
       return kEntries + 0x40 * (c.args[1] >> 24);
     });

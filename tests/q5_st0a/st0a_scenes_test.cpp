@@ -41,6 +41,13 @@ constexpr uint32_t kScript = 0x80180000;
 class St0aScenesTest : public port_test::StageLibraryTest {
  protected:
   St0aScenesTest() : StageLibraryTest({&q5_st0a::kModule}) {
+    // The scenes direct the player (with the scripted held buttons), set
+    // the camera path and mode and the CD audio volume.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C0F96, 2);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800AD146, 2);
     load(&q5_st0a::kModule);
     for (const char* quiet :
          {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8001EC0C", "func_8001E6C0",

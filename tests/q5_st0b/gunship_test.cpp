@@ -33,6 +33,7 @@ constexpr uint32_t kTables = 0x801E0000;
 class GunshipTest : public st0b_fixture::St0bTest {
  protected:
   GunshipTest() {
+    also_writes(0x1F800128, 8);  // the part-1 angle entry of the pose scratch (pitch and bank)
     record({"func_80036478", "func_8002F9C4", "func_8002FEA4", "Sound_call2", "func_80032538",
             "func_80032304", "func_8003346C", "func_80032488", "func_800322A8", "func_800341BC",
             "func_80036470", "rand"});

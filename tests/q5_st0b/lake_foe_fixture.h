@@ -30,6 +30,7 @@ constexpr uint32_t kTables = 0x801E0000;  // routines no entry binds: recorded
 class LakeFoeTest : public st0b_fixture::St0bTest {
  protected:
   LakeFoeTest() {
+    also_writes(0x1F800160, 16);  // the pose scratch's angle entries of parts 7 and 8
     record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032304", "func_80032538",
             "func_80033A28", "func_8003346C", "func_80051B68", "func_8005D4C0", "func_800341BC",
             "func_8002FFC4", "Sound_call2", "func_8003187C", "func_80031824", "MojiTaskExec2",

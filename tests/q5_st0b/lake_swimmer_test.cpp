@@ -38,6 +38,7 @@ constexpr uint32_t kTables = 0x801E0000;
 class LakeSwimmerTest : public st0b_fixture::St0bTest {
  protected:
   LakeSwimmerTest() {
+    also_writes(0x1F800140, 8);  // the pose scratch's angle entry of the spitter's head (part 3)
     record({"func_80036478", "func_8002F9C4", "func_8002FEA4", "Sound_call2", "func_80032538",
             "func_80032304", "func_8003346C", "func_80032488", "func_800322A8", "func_80030058",
             "func_80030150", "func_800341BC", "func_80036470", "RotMatrixYXZ", "ScaleMatrix",

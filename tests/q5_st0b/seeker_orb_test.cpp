@@ -32,6 +32,7 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
     answer_import("func_80048EA4", [this](const port_test::import_call&) { return ground; });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       const uint32_t p = next_prim;
+      declare_work(p, 40);  // the trail sprite this stand-in hands out
       next_prim += 40;
       return p;
     });
@@ -221,6 +222,7 @@ TEST_F(SeekerOrbTest, TheTrailRowDrawsOneSpritePerSlot) {
   uint32_t n = 0;
   answer_import("func_8002D464", [this, &n](const port_test::import_call&) {
     const uint32_t p = n == 2 ? 0u : kPrims + 40 * n;
+    if (p != 0) declare_work(p, 40);  // the sprite this stand-in hands out
     ++n;
     return p;
   });

@@ -33,6 +33,7 @@ class St0bEffectsTest : public port_test::StageLibraryTest {
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       if (full) return 0u;
       const uint32_t r = kSprites + 40 * taken++;
+      declare_work(r, 40);  // the sprite record this stand-in hands out
       return r;
     });
     // Origin (1000, -50, 2000).
@@ -243,6 +244,11 @@ class St0bStripTest : public St0bEffectsTest {
   static constexpr uint32_t kPrims = 0x800B0000;
   static constexpr uint32_t kEnv = 0x800B4000;
   St0bStripTest() {
+    // The moves the strip carves from the primitive buffer (the next-free
+    // word and the test's 1 KB) and links into the current record's entry.
+    also_writes(0x1F800070, 4);
+    also_writes(kPrims, 0x400);
+    also_writes(kEnv + 0x88, 4);
     fill(kPrims, 0x400, 0);
     fill(kEnv, 0x100, 0);
     poke32(0x1F800070, kPrims);

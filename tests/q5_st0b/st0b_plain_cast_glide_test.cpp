@@ -144,6 +144,10 @@ TEST_F(St0bPlainCastTest, CastSixRestartsAnimationOneOnceAndStaysFrozen) {
 class St0bGlideTest : public St0bPlainCastTest {
  protected:
   St0bGlideTest() {
+    // The glide moves the actor of cast slot 0 (a 1444-byte work) and keeps
+    // its speed in the stage data.
+    also_writes(kActor, 1444);
+    also_writes(kSpeed, 2);
     // The displacement: speed / 16 units along +x, twice that along -z.
     answer_import("func_80030058", [this](const port_test::import_call& c) {
       poke32(c.args[0], c.args[2] << 12);

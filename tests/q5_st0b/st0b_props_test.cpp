@@ -87,6 +87,7 @@ TEST_F(St0bPropsTest, KindBRampsDownByTwoAFrame) {
 class St0bAnimPropTest : public St0bPropsTest {
  protected:
   St0bAnimPropTest() {
+    also_writes(0x80120350, 16);  // the prop's moved position vector in the stage data
     for (const char* quiet : {"func_8002F9C4", "func_80032488", "func_8002FFC4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     // Starting an animation records its number in +172.
@@ -162,6 +163,9 @@ TEST_F(St0bAnimPropTest, TheRestartFlagRunsStepZeroAgain) {
 class St0bExitSetupTest : public St0bPropsTest {
  protected:
   St0bExitSetupTest() {
+    // The set-up scripts the player and sets the camera path.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800BC7F0, 4);
     for (const char* quiet : {"func_8001E6C0", "Obj_work_flag_change"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_8001EAE8", [](const port_test::import_call& c) {

@@ -32,6 +32,14 @@ constexpr uint32_t kGrid = 0x1F800040;
 class St0bRoomsTest : public st0b_fixture::St0bTest {
  protected:
   St0bRoomsTest() {
+    // The start-up's six class-table words and the room set-up's grid
+    // block and exit list word of the scratchpad, the special-weapon byte,
+    // the room routines' step words and the warp's return point.
+    also_writes(0x1F800058, 24);
+    also_writes(0x1F800040, 20);
+    also_writes(0x800B55FE, 1);
+    also_writes(st0b_fixture::kRoomStep, 4);
+    also_writes(0x800C1B89, 2);
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
             "func_8001DDE4", "func_8001DF10"});
   }

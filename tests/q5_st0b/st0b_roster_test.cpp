@@ -285,6 +285,7 @@ TEST_F(St0bRosterTest, TheSoundAdapterPlays324AtTheWork) {
 // the work's position.
 TEST_F(St0bRosterTest, BothBlastAdaptersSpawnTheBlastAtTheWork) {
   constexpr uint32_t kEffect = 0x800A3000;
+  declare_work(kEffect, 72);  // the 72-byte work the allocator hands out
   answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
   for (const uint32_t entry : {0x8010F1B4u, 0x8010F1D4u}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);

@@ -29,6 +29,20 @@ constexpr uint32_t kFx = 0x800AC000;  // 72-byte works, 0x48 apart
 class St0bScenesTest : public port_test::StageLibraryTest {
  protected:
   St0bScenesTest() : StageLibraryTest({&q5_st0b::kModule}) {
+    // The scenes direct the player, set the camera path, mode and point,
+    // fill the change request, draw the screen tint from the primitive
+    // buffer into the current record's entry and count its level down in
+    // the stage data.
+    also_writes(0x800B51B0, 1524);
+    also_writes(kCameraList, 4);
+    also_writes(0x800A395C, 1);
+    also_writes(kCameraY, 4);
+    also_writes(kRequest, 28);
+    also_writes(0x1F800070, 4);
+    also_writes(0x800B8000, 0x400);
+    also_writes(0x800B9000 + 0x74, 4);
+    also_writes(0x80119D04, 1);
+    also_writes(0x8012034C, 2);  // the glide speed the third scene's set-up sets
     load(&q5_st0b::kModule);
     for (const char* quiet :
          {"func_8001E6C0", "Obj_work_flag_change", "func_80017C30", "Cd_read_comb",
@@ -49,6 +63,7 @@ class St0bScenesTest : public port_test::StageLibraryTest {
     });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (pool_full) return 0u;
+      declare_work(kFx + 0x48 * fx_taken, 0x48);  // the 72-byte work this stand-in hands out
       return kFx + 0x48 * fx_taken++;
     });
     answer_import("rand", [this](const port_test::import_call&) { return rand_values.at(rand_at++); });

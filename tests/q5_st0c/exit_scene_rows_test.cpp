@@ -43,6 +43,11 @@ class St0cExitRowsTest : public st0c_fixture::St0cTest {
       poke32(kEventState + 36 + 4 * n, cast_work(n));
     }
     poke8(kStageByte, 0x0C);
+    // The cues script the player, the three cast works and the change
+    // request without being handed them: each case compares these whole.
+    also_writes(kPlayer, kPlayerBytes);
+    also_writes(kRequest, 28);
+    for (uint32_t n = 0; n < 3; ++n) also_writes(cast_work(n), 16);
   }
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 61 * i));

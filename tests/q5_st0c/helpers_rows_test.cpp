@@ -47,6 +47,7 @@ TEST_F(St0cHelpersTest, TheRoomChangeRequestIsImmediateInTheCurrentStage) {
     expect[23] = 6;
     expect[24] = 255;
     expect[25] = 255;
+    also_writes(kRequest, 28);  // the stage-change request, compared whole
     call(0x80101350, 6);
     EXPECT_EQ(bytes(kRequest, 28), expect) << stage;
   }

@@ -33,6 +33,7 @@ TEST_F(St0cObjectsTest, KindThreeEffectsTakeTheirSizeAndNextValueFromTheModuleDa
     uint16_t size;
     uint8_t next;
   } cases[] = {{0, 32, 8}, {1, 32, 8}, {2, 8, 2}, {3, 8, 0}, {4, 8, 0}};
+  declare_work(kWork, 72);  // a 72-byte effect work
   for (const auto& c : cases) {
     fill(kWork, 72, 0);
     poke8(kWork + 3, 3);
@@ -50,6 +51,7 @@ TEST_F(St0cObjectsTest, MoversStepTheirOffsetForAHundredFrames) {
     int16_t offset_step;
     uint8_t step_after;
   } cases[] = {{kMoverRise, -99, 2, 4}, {kMoverReturn, -1, -2, 0}, {kMoverSink, 99, -2, 4}};
+  declare_work(kWork, 268);  // a model mover's 268-byte work
   for (const auto& c : cases) {
     poke16(kWork + 56, 0);
     poke8(kWork + 9, 3);
@@ -66,6 +68,7 @@ TEST_F(St0cObjectsTest, TheRouteActorTakesTheStagesRecordsAndItsParkedFormItsDra
   put_words(0x8010D704, {0x80190000, 0x80190000, 0x80190000, 0x80190000});
   put_words(0x8010D714, {0x80190000, 0x80190000, 0x80190000, 0x80190000, 0x80190000});
   poke16(kWork + 2, 17);
+  declare_work(kWork, 268);  // the route actor's 268-byte work
   call(kRouteInit, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0x8010D7ACu);
   EXPECT_EQ(peek32(kWork + 16), 0x8010D7B8u);

@@ -51,6 +51,13 @@ TEST_F(St0cRoomsTest, TheVariantRewritesTheDataByteAndAllowsTheWeapon) {
     uint8_t data, weapon;
   } cases[] = {{0, false, 0x55, 0}, {0, true, 0x55, 1}, {1, false, 3, 1},   {6, false, 3, 1},
                {7, false, 27, 1},   {0x7F, false, 27, 1}, {0x80, false, 3, 1}, {0xFF, false, 3, 1}};
+  // The room set-up writes the room grid block and the exit list word of
+  // the scratchpad, the module's variant data byte, the player's weapon
+  // permission byte and clears the room hooks' one-shot word.
+  also_writes(0x1F800040, 20);
+  also_writes(kVariantData, 1);
+  also_writes(kWeaponPermission, 1);
+  also_writes(kRoomStep, 4);
   for (const auto& c : cases) {
     poke8(kRoomByte, 0);
     poke8(kRoomEventByte, c.variant);
@@ -126,6 +133,19 @@ class St0cSceneTest : public St0cRoomsTest {
  protected:
   static constexpr uint32_t kActor = 0x80180000;
   St0cSceneTest() {
+    // The main-module state the scene writes: the camera path and mode, the
+    // player, the scripted held buttons, the change request and the travel
+    // point's stage and room; and the module's route actor word. The route
+    // actor and the works it allocates are the allocators' answers.
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800A395C, 1);
+    also_writes(kPlayer, st0c_fixture::kPlayerWorkBytes);
+    also_writes(0x800C0F96, 2);
+    also_writes(0x800C3558, 28);
+    also_writes(0x800C1B89, 2);
+    also_writes(kRouteActorWord, 4);
+    also_writes(kActor, 268);
+    for (uint32_t k = 0; k < 8; ++k) declare_work(0x80180C00u + 0x400u * (k + 1), 960);
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_80031518", [this](const port_test::import_call&) { return actor_; });
     answer_import("func_80031418", [this](const port_test::import_call&) {
@@ -267,6 +287,9 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
   poke8(kEventState, 1);
   poke8(kEventState + 4, 4);
   poke16(0x80098A72, 1);  // a fade runs
+  // The exit scene holds and shows the player and fills the change request.
+  also_writes(kPlayer, st0c_fixture::kPlayerWorkBytes);
+  also_writes(0x800C3558, 28);
   call(kExitScene, kEventState);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
   EXPECT_EQ(peek8(kEventState + 4), 4u);

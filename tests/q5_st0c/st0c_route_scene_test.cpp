@@ -87,6 +87,19 @@ class St0cRouteSceneTest : public st0c_fixture::St0cTest {
     poke32(kMoji, 0);
     poke16(0x80098A72, 0);
     poke8(kCameraMode, 5);
+    // The main-module state the scene writes (each frame compares the
+    // records whole): the camera path and mode, the player, the scripted
+    // held buttons, the change request and the travel point's stage and
+    // room; the module's route actor word and the actor; the spawned works.
+    also_writes(kCameraPath, 4);
+    also_writes(kCameraMode, 1);
+    also_writes(kPlayer, kPlayerBytes);
+    also_writes(kHeld, 2);
+    also_writes(kRequest, kRequestBytes);
+    also_writes(0x800C1B89, 2);
+    also_writes(kActorWord, 4);
+    also_writes(kActor, kActorBytes);
+    for (uint32_t k = 0; k < 8; ++k) declare_work(spawned_work(k), kWorkBytes);
   }
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 43 * i));

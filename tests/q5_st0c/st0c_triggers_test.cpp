@@ -12,6 +12,8 @@
 
 namespace st0c_triggers_test {
 
+using port_test::any_word;
+
 using st0c_fixture::kEventState;
 using st0c_fixture::kRoomStep;
 using st0c_fixture::kRoomWork;
@@ -43,6 +45,10 @@ TEST_F(St0cTriggersTest, EachOneShotSpawnsItsGroupOncePerVisit) {
     poke8(kRoomStep, 0);
     const std::vector<uint8_t> before = bytes(kRoomWork, 8);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls = {{"func_8001DF10", {c.group}}};
+    if (c.opens_413) calls.push_back({"func_8003786C", {413}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, 255}});  // acted
     call(c.entry, kRoomWork);
     std::vector<uint8_t> after = before;
     after[4] = 255;
@@ -55,6 +61,8 @@ TEST_F(St0cTriggersTest, EachOneShotSpawnsItsGroupOncePerVisit) {
     }
     // Acted: the next frames do nothing.
     import_calls.clear();
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(c.entry, kRoomWork);
     EXPECT_TRUE(import_calls.empty()) << std::hex << c.entry;
     EXPECT_EQ(bytes(kRoomWork, 8), after);
@@ -83,6 +91,7 @@ TEST_F(St0cTriggersTest, TheCellSwapKeepsItsObjectToTheRoomAndSwapsTheCellUnderI
   const struct {
     uint32_t object;
   } cases[] = {{kObject}, {0}};
+  declare_work(kObject, 16);  // the object the spawn answers, compared whole
   for (const auto& c : cases) {
     pattern(kObject, 16, 0x7B);
     poke8(kObject + 6, 0xF3);
@@ -92,6 +101,8 @@ TEST_F(St0cTriggersTest, TheCellSwapKeepsItsObjectToTheRoomAndSwapsTheCellUnderI
     point.clear();
     import_calls.clear();
     const std::vector<uint8_t> obj = bytes(kObject, 16);
+    expect_calls({{"func_8001EAE8", {0x8010CB70}}, {"func_80048C60", {any_word}}, {"func_8003AC9C", {77, 0xE0100}}});
+    expect_effect(kRoomWork, {{4, 1, 255}});
     call(0x80100ED4, kRoomWork);
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8010CB70});
     std::vector<uint8_t> expect = obj;
@@ -103,6 +114,8 @@ TEST_F(St0cTriggersTest, TheCellSwapKeepsItsObjectToTheRoomAndSwapsTheCellUnderI
     EXPECT_EQ(calls_of("func_8003AC9C")[0].args[1], 0xE0100u);
     EXPECT_EQ(peek8(kRoomStep), 255u);
     import_calls.clear();
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(0x80100ED4, kRoomWork);
     EXPECT_TRUE(import_calls.empty());
   }
@@ -110,11 +123,14 @@ TEST_F(St0cTriggersTest, TheCellSwapKeepsItsObjectToTheRoomAndSwapsTheCellUnderI
 
 TEST_F(St0cTriggersTest, Event24StartsEveryFrameWhileFlag40IsSet) {
   set_flag(40, false);
+  expect_calls({{"Sce_flag_test", {40}}});
   call(0x801010AC);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
   set_flag(40);
-  call(0x801010AC);
-  call(0x801010AC);
+  for (int frame = 0; frame < 2; ++frame) {
+    expect_calls({{"Sce_flag_test", {40}}, {"func_8001DDE4", {24}}});
+    call(0x801010AC);
+  }
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{24, 24}));
 }
 
@@ -129,6 +145,15 @@ TEST_F(St0cTriggersTest, TheCastSpawnsOnlyOnTheFirstFrameWith539SetAnd554ClearAn
     set_flag(554, c.f554);
     set_flag(511, false);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    if (c.mark == 0) {
+      calls.push_back({"Sce_flag_test", {539}});
+      if (c.f539) calls.push_back({"Sce_flag_test", {554}});
+      if (c.spawns) calls.push_back({"func_8001EB98", {0x8010D874}});
+    }
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {});  // the mark is left
     EXPECT_EQ(call(0x801012D4, kRoomWork), 0u);
     EXPECT_EQ(args_of("func_8001EB98"), c.spawns ? std::vector<uint32_t>{0x8010D874} : std::vector<uint32_t>{})
         << int(c.mark) << c.f539 << c.f554;
@@ -143,6 +168,13 @@ TEST_F(St0cTriggersTest, TheExitAreaFreesThePoolsSpawnsItsTenObjectsAndScriptsTh
   poke32(0x800BC7F0, 0x12345678);
   const std::vector<uint8_t> player = bytes(kPlayer, 1100), event = bytes(kEventState, 168);
   import_calls.clear();
+  std::vector<port_test::expected_call> calls = {{"func_8001E6C0", {0, 0, 0}}, {"Obj_work_flag_change", {0x56, 0x80}}};
+  for (uint32_t k = 0; k < 10; ++k) calls.push_back({"func_8001EAE8", {0x8010CC00 + 20 * k}});
+  expect_calls(calls);
+  expect_effect(kEventState, {{164, 4, 0x8010CE4C}});  // the script pointer
+  // The area set-up scripts the player and sets the camera path.
+  also_writes(kPlayer, 1100);
+  also_writes(0x800BC7F0, 4);
   call(0x8010189C, kEventState);
   std::vector<std::string> order = {"func_8001E6C0", "Obj_work_flag_change"};
   for (int k = 0; k < 10; ++k) order.push_back("func_8001EAE8");

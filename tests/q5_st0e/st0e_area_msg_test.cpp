@@ -25,6 +25,10 @@ class St0eAreaMsgTest : public st0e_fixture::St0eTest {
  protected:
   St0eAreaMsgTest() {
     record({"MojiTaskExec2"});
+    // The messages mark what was shown in the map-event word and hold the
+    // player through its action byte.
+    also_writes(kShown, 4);
+    also_writes(kHoldByte, 1);
     answer_import("Sce_flag_test", [this](const port_test::import_call& c) {
       return flag(c.args[0]) ? 1u : 0u;
     });

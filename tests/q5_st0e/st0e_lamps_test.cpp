@@ -36,6 +36,7 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
       return flag(c.args[0]) ? 1u : 0u;
     });
     answer_import("Sce_flag_on", [this](const port_test::import_call& c) {
+      also_writes(kFlagBytes + c.args[0] / 8, 1);  // the flag byte this stand-in sets
       set_flag(c.args[0]);
       return 0u;
     });
@@ -61,6 +62,14 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
       return 0u;
     });
     put_words(kLampSubStates, {0x8010BE24, 0x8010BF34});
+    // The curtain's save tables in the stage data (four variant rows: 128
+    // bytes of quad (u, v) pairs, 50 bytes of vertex heights), its model's
+    // sixteen 12-byte quads (the quad stand-in writes them for it) and its
+    // 25 vertices.
+    also_writes(kUvSave, 4 * 128);
+    also_writes(kHeightSave, 4 * 50);
+    also_writes(kQuads, 16 * 12);
+    also_writes(kVertices, 25 * 8);
     poke32(kModelRecord + 112, kModel);
     poke32(kModel + 36, kVertices);
   }

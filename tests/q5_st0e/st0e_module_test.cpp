@@ -57,6 +57,10 @@ TEST_F(St0eTest, EntriesLieInTheStagesCodeOnceAndAnswerOnlyAtTheirStarts) {
   }
   // The room set-up answers at its start; 4 bytes in, nothing does.
   record({"func_8002EA50", "func_800371A0", "func_8005DC10"});
+  // The room set-up writes the scratchpad's grid block and exit list word
+  // and the special-weapon byte.
+  also_writes(0x1F800040, 20);
+  also_writes(0x800B55FE, 1);
   call(0x80100174);
   EXPECT_TRUE(address_calls.empty());
   call(0x80100178);

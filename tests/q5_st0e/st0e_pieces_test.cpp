@@ -35,12 +35,14 @@ class St0ePiecesTest : public st0e_fixture::St0eTest {
       return flag(c.args[0]) ? 1u : 0u;
     });
     answer_import("Sce_flag_on", [this](const port_test::import_call& c) {
+      also_writes(kFlagBytes + c.args[0] / 8, 1);  // the flag byte this stand-in sets
       set_flag(c.args[0]);
       flags_set.push_back(c.args[0]);
       return 0u;
     });
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
     poke32(0x80098844, kRecords960);
+    also_writes(kTalkTarget, 4);  // the player's talk target word, which the pieces clear
     poke32(kRecords960 + 4 * 30, kBlockRec);
     poke8(kBlockRec + 8, 7);
     put_words(kBlockStates, {kBlockInit, kBlockRun, kBlockFree});

@@ -27,6 +27,15 @@ class St0eRoomsTest : public st0e_fixture::St0eTest {
   St0eRoomsTest() {
     record({"func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DDE4", "func_8001E460",
             "func_80031824", "func_80031A4C", "func_80031988"});
+    // The room set-up's grid block and exit list word of the scratchpad,
+    // the special-weapon byte and the room routines' step word; the hold
+    // halfword and the travel point's stage and room that the room
+    // routines keep in the game status.
+    also_writes(kGrid, 20);
+    also_writes(0x800B55FE, 1);
+    also_writes(st0e_fixture::kRoomStep, 4);
+    also_writes(kHoldHalf, 2);
+    also_writes(0x800C1B89, 2);
     // The exit word as the placement spawner finds it.
     answer_import("func_8002EA50", [this](const port_test::import_call&) {
       exits_seen = peek32(kGrid + 16);

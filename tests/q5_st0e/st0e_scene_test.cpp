@@ -41,6 +41,11 @@ class St0eSceneTest : public st0e_fixture::St0eTest {
     poke32(kEventState + 36, kActor);
     poke32(kEventState + 40, kSlot1Work);
     poke8(kSlot1Work + 8, 1);
+    // The scene's end resets the camera mode and shows the player; the cue
+    // holds the actor of cast slot 0 (its 960-byte work).
+    also_writes(0x800A395C, 1);
+    also_writes(kPlayer, 1524);
+    also_writes(kActor, 960);
   }
   void skip_answer(uint32_t v) {
     answer_import("func_8001DE84", [v](const port_test::import_call&) { return v; });

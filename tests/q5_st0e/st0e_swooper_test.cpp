@@ -35,6 +35,7 @@ constexpr uint32_t kNestClass = 20;
 class SwooperTest : public st0e_fixture::St0eTest {
  protected:
   SwooperTest() {
+    also_writes(kLiveCount, 2);  // the stage's count of living creatures
     record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032488", "func_8004B414",
             "func_800341BC", "func_8002C8CC", "func_80047148", "func_8002FEA4", "func_80031BEC",
             "func_8003648C", "Sound_call2", "func_80031824", "func_800318D8", "RotMatrix",

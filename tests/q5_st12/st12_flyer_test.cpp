@@ -25,6 +25,7 @@ class St12FlyerTest : public port_test::StageLibraryTest {
     for (const char* quiet : {"func_8002FEA4", "func_80048DAC", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 960, 0);
+    declare_work(kWork, 960);  // the flyer's 960-byte work
     for (uint32_t i = 0; i < 8; ++i) poke16(kWobble + 2 * i, uint16_t(int16_t(i) - 3));
   }
 };

@@ -27,6 +27,10 @@ class St12GateTest : public port_test::StageLibraryTest {
     by_address = [](const port_test::address_call&) { return 0u; };
     fill(kWork, 72, 0);
     fill(kSprite, 72, 0);
+    // The gate's 72-byte works: the one under test and the sprite the
+    // allocator hands it.
+    declare_work(kWork, 72);
+    declare_work(kSprite, 72);
   }
   uint32_t next_work = kSprite;
 };
@@ -196,6 +200,7 @@ TEST_F(St12GateTest, TheShutterShrinksOnceFlag1969IsSetInItsCell) {
   const uint32_t polys = 0x80150200;
   fill(polys, 48, 0x10);
   poke32(kWork + 68, polys);
+  also_writes(polys, 48);  // the shutter's polygons, whose v bytes it raises
   fill(0x80108B84, 16, 1);
   call(0x80101618, kWork);
   EXPECT_EQ(peek8(kWork + 11), 23u);
@@ -248,6 +253,7 @@ class St12ShutterTest : public St12GateTest {
     });
     fill(kWork, 72, 0x3D);
     fill(kEntry, 48, 0x40);
+    also_writes(kEntry, 48);  // the model's polygon entry, which the shutter binds and textures
   }
   // The 3 x 3 part of the matrix at +24 and its pad, as halfwords.
   std::vector<uint32_t> matrix() {

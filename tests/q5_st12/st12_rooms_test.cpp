@@ -24,6 +24,13 @@ class St12RoomsTest : public st12_fixture::St12Test {
   St12RoomsTest() {
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DF10",
             "func_8001EB98", "func_8001E20C", "func_8001DDE4", "func_8003AC9C"});
+    // The room start's grid block and exit list word of the scratchpad, the
+    // special-weapon byte and the room routines' step word; the change
+    // request the room change fills.
+    also_writes(0x1F800040, 20);
+    also_writes(kWeaponByte, 1);
+    also_writes(st12_fixture::kRoomStep, 4);
+    also_writes(0x800C3558, 28);
     answer_import("func_80048C60",
                   [](const port_test::import_call& c) { return c.args[0] + 0x100000; });
   }
@@ -190,7 +197,10 @@ TEST_F(St12RoomsTest, TheRoomHookRunsTheEntryUntilFlag511ThenTheRoomsRoutine) {
     SCOPED_TRACE(c.what);
     set_flag(511, c.flag_before);
     by_address = [&](const port_test::address_call& a) {
-      if (a.address == kEntry && c.entry_sets_flag) set_flag(511);
+      if (a.address == kEntry && c.entry_sets_flag) {
+        also_writes(kFlagBytes + 511 / 8, 1);  // the flag byte this stand-in sets
+        set_flag(511);
+      }
       return 0u;
     };
     address_calls.clear();

@@ -29,6 +29,11 @@ class St12SeqTest : public st12_fixture::St12Test {
       poke8(work(n), 0x01);
     }
     fill(kFx, 72, 0);
+    // The scenes set the camera path, fill the change request and step the
+    // twelve cast works of the event's table (each its 16 seeded bytes).
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800C3558, 28);
+    for (uint32_t n = 0; n < 12; ++n) also_writes(work(n), 16);
   }
   static uint32_t work(uint32_t n) { return kCast + 0x400 * n; }
   void at_frame(uint32_t routine, int32_t t) {

@@ -143,7 +143,10 @@ TEST_F(St12TownRows, EachTownActorRoutineHasOneEntryUnderItsName) {
   }
 }
 
-class St12RoamerTest : public St12Test {};
+class St12RoamerTest : public St12Test {
+ protected:
+  St12RoamerTest() { declare_work(kWork, 960); }  // the roamer's 960-byte work
+};
 
 // The player's distance picks the roamer's state: nearer than 400 the
 // take-off wait (4), nearer than 600 the walk away (3), else walking (1).
@@ -173,6 +176,11 @@ class St12RouteLeaveTest : public St12Test {
   void SetUp() override {
     St12Test::SetUp();
     record({"func_80017C30", "func_80042314"});
+    // The route actor's 268-byte work; it fills the change request and the
+    // travel point's stage and room.
+    declare_work(kWork, 268);
+    also_writes(kRequest, 28);
+    also_writes(0x800C1B89, 2);
   }
 };
 
@@ -312,6 +320,7 @@ class St12NpcIdleTest : public St12Test {
 
   void SetUp() override {
     St12Test::SetUp();
+    declare_work(kWork, 960);  // the townsperson's 960-byte work
     for (uint32_t i = 0; i < 64; ++i) poke8(kIdleWaits + i, i + 1);
     poke8(kIdleWaits + 0, 0);
     poke8(kIdleWaits + 16 + 3, 200);

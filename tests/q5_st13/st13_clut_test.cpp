@@ -9,7 +9,15 @@ namespace st13_clut_test {
 
 constexpr clut_anim::clut_copy kCopy{"stage 13", 0x80113F8C, 0x80113D98, 0x80118930};
 
-class St13ClutTest : public clut_anim::ClutAnimTest<st13_fixture::St13Test> {};
+class St13ClutTest : public clut_anim::ClutAnimTest<st13_fixture::St13Test> {
+ protected:
+  St13ClutTest() {
+    // The animation's 40-byte work the checks seed outside the pools, and
+    // the two colours of the palette copy that slot 2's blend writes.
+    declare_work(clut_anim::kWork, 40);
+    also_writes(clut_anim::kClut + 2 * 0x40, 2 * 2);
+  }
+};
 
 TEST_F(St13ClutTest, TheStepGoesOnJumpsAndHoldsOrEndsTheLastEntry) { check_step(kCopy); }
 

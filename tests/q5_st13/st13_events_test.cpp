@@ -44,6 +44,11 @@ class St13EventsTest : public St13Test {
     fill(kEve, 36, 0);
     poke8(kEve, 1);
     also_writes_works_listed(0x80118D50, 3);  // the fight directs the three guardians it made
+    // The fight keeps its three guardians' words in the stage data, holds
+    // and frees the player, and the exit fills the stage-change request.
+    also_writes(kFighterWords, 3 * 4);
+    also_writes(kPlayer, 1524);
+    also_writes(kReq, 28);
     fill(kPool1444, 3 * 1444, 0);
     fill(0x800BE378, 256, 0);
     poke8(kMusicFade, 0);

@@ -90,6 +90,7 @@ TEST_F(St13ModuleTest, TheCastStartUpTakesItsSheetAndPathByKind) {
     import_calls.clear();
     fill(kEveWork, 36, 0);
     poke8(kEveWork + 3, c.kind);
+    declare_work(kEveWork, 36);  // the cast's 36-byte event work
     call(kCastInit, kEveWork);
     ASSERT_EQ(calls_of("func_8003AC24").size(), 1u);
     EXPECT_EQ(calls_of("func_8003AC24")[0].args[0], 0x130010u + 0x10u * c.kind);

@@ -42,6 +42,14 @@ class St13RoomsTest : public port_test::StageLibraryTest {
     by_address = [](const port_test::address_call&) { return 0u; };
     for (uint32_t n : {33u, 68u, 76u, 511u, 568u, 569u, 570u, 571u, 1602u, 1968u}) set_flag(n, false);
     poke32(kRoomWork + 4, 0);
+    // The room start-up's grid block and exit list word of the scratchpad,
+    // the special-weapon byte and the room routines' step word; the lift's
+    // four halfwords and the stage-load count the room routines keep.
+    also_writes(kGrid, 20);
+    also_writes(kWeaponAllowed, 1);
+    also_writes(kRoomWork + 4, 4);
+    also_writes(kLiftWords, 8);
+    also_writes(kStageLoads, 2);
   }
   uint32_t step() { return peek8(kRoomWork + 4); }
 };

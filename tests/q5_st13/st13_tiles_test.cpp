@@ -23,6 +23,7 @@ constexpr uint32_t kCell = 0x8015C000 + 12 * 37 + 8;  // data word of map cell 3
 class St13TilesTest : public st13_fixture::St13WorkTest {
  protected:
   St13TilesTest() {
+    also_writes(kCell, 4);  // the data word of the tile's map cell
     record({"Sound_call", "Sound_call2"});
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
       EXPECT_EQ(c.args[0], 0x800B51C4u);

@@ -37,6 +37,7 @@ class ZoneMsgTest : public port_test::StageLibraryTest {
     poke32(kEventActive, 0);
     poke32(kMojiMask, 0);
     poke32(kMask1444, 0);
+    declare_work(kWork, 80);  // the zone-message object's 80-byte work
   }
   // A zone record: x0, z0, width, depth, kind.
   void zone(uint32_t i, int16_t x, int16_t z, uint16_t w, uint16_t d, uint8_t kind) {

@@ -31,6 +31,7 @@ constexpr uint32_t kReaches = 0x80115E20, kIntervals = 0x80115E28;
 class St14BossTest : public St14Test {
  protected:
   St14BossTest() {
+    also_writes(kRadii + 2 * 5, 2);  // the sixth hit volume's radius, which the spin widens
     record({"func_80048E6C", "func_8002F9C4", "func_8005D4D4", "func_800322A8", "func_80032488",
             "func_8002C8CC", "func_8004B414", "func_800302E4", "func_800341BC", "Sound_call2",
             "MojiTaskExec2", "Swing_Camera2", "func_80031BEC", "func_8002FEA4", "func_80047148",

@@ -26,6 +26,10 @@ constexpr uint32_t kPrim = 0x80190000;
 class St14EffectsTest : public St14Test {
  protected:
   St14EffectsTest() {
+    // The spark's primitive (the primitive allocator's answer) and the
+    // ornament's seven-word effect table in the stage data.
+    declare_work(kPrim, 32);
+    also_writes(kSparkTable, 7 * 4);
     answer_import("rand", [](const port_test::import_call&) { return 0u; });
     answer_import("rsin", [](const port_test::import_call&) { return 0u; });
     answer_import("rcos", [](const port_test::import_call& c) { return c.args[0] == 0 ? 4096u : 0u; });

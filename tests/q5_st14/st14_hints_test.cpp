@@ -30,6 +30,7 @@ constexpr uint32_t kRoom = 0x800C1B61, kEventByte = 0x800C4C48;
 class St14HintsTest : public St14Test {
  protected:
   St14HintsTest() {
+    also_writes(kMask, 4);  // the hints' shown mask in the map-event word
     record({"MojiTaskExec2", "Close_EVE_WORK"});
     fill(kHint, 36, 0);
     poke16(kMask, 0);

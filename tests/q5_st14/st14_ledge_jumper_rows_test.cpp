@@ -65,6 +65,7 @@ const jumper_case kCases[] = {
 class St14LedgeJumperRowsTest : public St14Test {
  protected:
   St14LedgeJumperRowsTest() {
+    declare_work(kShot, 268);  // the shot's 268-byte work, the allocator's answer
     record({"Sound_call2", "func_8002FEA4", "func_80047148", "func_80031824", "func_80036470",
             "func_80031618", "func_80031518"});
   }

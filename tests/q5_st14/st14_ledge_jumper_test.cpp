@@ -29,6 +29,7 @@ constexpr uint32_t kNop = 0x80190200;
 class St14LedgeJumperTest : public St14Test {
  protected:
   St14LedgeJumperTest() {
+    also_writes(0x800B5274, 8);  // the player's aim point, which the facing sets
     empty_sound_queue();
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 30, kRecord);

@@ -21,6 +21,7 @@ constexpr uint32_t kHere = 0x80190000, kThere = 0x80190100;
 class St14LibraryRowsTest : public St14Test {
  protected:
   St14LibraryRowsTest() {
+    also_writes(0x8015C008 + 12 * 5, 4);  // the data word of map cell 5, which the tiles swap
     empty_sound_queue();
     record({"func_80032488", "func_800322A8", "func_8002FEA4", "func_80048C60", "RotMatrixY",
             "Sound_call", "Sound_call2"});

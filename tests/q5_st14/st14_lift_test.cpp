@@ -22,6 +22,9 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 class St14LiftTest : public St14Test {
  protected:
   St14LiftTest() {
+    // The lift scripts the player's arrival and keeps the ride flag.
+    also_writes(kPlayer, 1524);
+    also_writes(kRideFlag, 2);
     record({"RotMatrixYXZ", "ScaleMatrix", "func_8002F9C4", "func_80051B68", "func_80017C30",
             "func_80042314", "Sound_call2"});
     record({"func_80042238"}, 1);

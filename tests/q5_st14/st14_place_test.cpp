@@ -26,6 +26,11 @@ constexpr uint32_t kWork960 = 0x8009F108;
 class St14PlaceTest : public St14Test {
  protected:
   St14PlaceTest() {
+    // The control's 80-byte work, and its work area in the stage data: the
+    // four saved pool masks and the active list.
+    declare_work(kCtrlWork, 80);
+    also_writes(0x80116250, 16);
+    also_writes(kActive, kActiveEnd - kActive);
     fill(kCtrlWork, 80, 0);
     poke8(kStageByte, 20);
     poke8(kRoomByte, 2);

@@ -32,6 +32,13 @@ constexpr uint32_t kEventIds = 0x80114FFC, kEventRecords = 0x80115004;
 class St14RoomsTest : public St14Test {
  protected:
   St14RoomsTest() {
+    // The room set-up's grid block and exit list word of the scratchpad,
+    // the special-weapon byte and the room routines' step word; the ride
+    // flag the lift room keeps.
+    also_writes(0x1F800040, 20);
+    also_writes(kWeaponByte, 1);
+    also_writes(port_test::kStageRoomStep, 4);
+    also_writes(kRideFlag, 2);
     record({"func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DDE4", "func_8001EAE8",
             "MojiTaskExec2"});
     fill(kRoomWork, 12, 0);

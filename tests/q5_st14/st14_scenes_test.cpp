@@ -29,6 +29,10 @@ constexpr uint32_t kFade = 0x80098A72;
 class St14ScenesTest : public St14Test {
  protected:
   St14ScenesTest() {
+    // The scenes direct the player and set the camera path and mode.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800BC7F0, 4);
+    also_writes(0x800A395C, 1);
     record({"func_8001EC0C", "func_80042314", "func_8001D494", "func_8003697C", "func_80039820",
             "Obj_work_flag_change", "func_8001E3F0", "func_8001D854", "func_80017C30",
             "func_8003187C", "func_8001E6C0", "func_8001EAE8", "func_8001D58C", "Sound_call",

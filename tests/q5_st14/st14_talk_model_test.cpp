@@ -24,6 +24,8 @@ constexpr uint32_t kStub = 0x80190000;
 class St14TalkModelTest : public St14Test {
  protected:
   St14TalkModelTest() {
+    // The talk holds and releases the player and clears its talk target.
+    also_writes(kPlayer, 1524);
     record({"RotMatrix", "ScaleMatrix", "func_8002F9C4", "func_80051B68", "func_8002C8CC",
             "func_80063BC8", "func_80039E18", "func_80042314"});
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });

@@ -19,6 +19,7 @@ constexpr uint32_t kFrame = 0x801C1000;  // the current animation frame record
 class St1bActorsTest : public St1bTest {
  protected:
   St1bActorsTest() {
+    declare_work(kWork, 960);  // the actor's 960-byte work
     record({"func_800322A8", "func_8002FEA4", "func_80030150", "func_80032488", "func_8002F9C4",
             "func_8002C8CC", "func_8002D320", "func_8002D404"});
     fill(kWork, 960, 0);

@@ -16,7 +16,10 @@ constexpr uint32_t kWork = 0x801C0000;
 
 class St1bAnimStartsTest : public St1bTest {
  protected:
-  St1bAnimStartsTest() { record({"func_800322A8"}); }
+  St1bAnimStartsTest() {
+    record({"func_800322A8"});
+    declare_work(kWork, 960);  // the actor's 960-byte work
+  }
 };
 
 TEST_F(St1bAnimStartsTest, EachRoutineStartsItsAnimationOnceAtSubState0) {

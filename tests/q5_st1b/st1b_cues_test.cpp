@@ -24,6 +24,8 @@ constexpr uint32_t kWorks = 0x801C0000;  // cast k's work at kWorks + 0x400 k
 class St1bCuesTest : public St1bTest {
  protected:
   St1bCuesTest() {
+    // The cues direct the six cast works of the event's table (960-byte works).
+    for (uint32_t k = 0; k < 6; ++k) also_writes(work(k), 960);
     record({"func_80017C30", "func_8003187C", "func_80031824"});
     fill(kWorks, 0x1800, 0);
     for (uint32_t k = 0; k < 6; ++k) poke32(kCast + 4 * k, work(k));

@@ -29,6 +29,16 @@ constexpr uint32_t kAngles = 0x800BC770;
 class St1bEventsTest : public St1bTest {
  protected:
   St1bEventsTest() {
+    // The events hold and place the player, set the camera mode and the
+    // event camera's two vectors, fill the change request and record the
+    // completion (play time word, count and the halfword after it) in the
+    // game status.
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C3558, 28);
+    also_writes(0x800A395C, 1);
+    also_writes(kEye, 12);
+    also_writes(kAngles, 12);
+    also_writes(0x800C1B24, 8);
     record({"MojiTaskExec2", "func_80039820", "func_80017C30", "func_8001D494", "func_80042314",
             "func_8001E6C0", "func_8001F20C", "func_8001EAE8", "func_8001E068", "func_8001EC0C",
             "func_8001F070", "func_8005D9C4", "Obj_work_flag_change", "func_8001D58C"});

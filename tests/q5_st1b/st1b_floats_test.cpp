@@ -18,6 +18,11 @@ constexpr uint32_t kReq = 0x800C3558;
 class St1bFloatsTest : public St1bTest {
  protected:
   St1bFloatsTest() {
+    // The float's 960-byte work; the exit holds the player and fills the
+    // change request.
+    declare_work(kWork, 960);
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C3558, 28);
     record({"func_800322A8", "func_80032488", "func_80051B68", "func_8002F9C4", "func_80030150",
             "func_80017C30", "func_8001D854", "Close_EVE_WORK"});
     // rsin of a quarter turn is 4096, of anything else 0.

@@ -22,6 +22,9 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 class St1bLibraryRowsTest : public St1bTest {
  protected:
   St1bLibraryRowsTest() {
+    // The work's 1444 bytes, and the room routines' step word.
+    declare_work(kWork, 1444);
+    also_writes(st1b_fixture::kRoomStep, 4);
     record({"func_8001DEE4", "func_8001E4C4", "func_80030150", "func_80032488", "func_8002C8CC",
             "func_8002F9C4", "func_800322A8"});
     fill(kWork, 1444, 0x5A);

@@ -27,6 +27,14 @@ constexpr uint32_t kLoads = 0x800C1B72;
 class St1bRoomsTest : public St1bTest {
  protected:
   St1bRoomsTest() {
+    // The room start-up's grid block and exit list word of the scratchpad,
+    // the player's weapon bytes, the travel point's switch and place and
+    // the room routines' step word; the stage-load count the phases keep.
+    also_writes(0x1F800040, 20);
+    also_writes(0x800B55FE, 2);
+    also_writes(0x800C1B88, 4);
+    also_writes(st1b_fixture::kRoomStep, 4);
+    also_writes(0x800C1B72, 2);
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
             "func_8001E4C4", "func_8001DF10", "func_8001DDE4", "func_8001EB98", "func_80017C30",
             "func_8001E20C"});

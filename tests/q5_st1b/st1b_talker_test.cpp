@@ -23,6 +23,7 @@ constexpr uint32_t kModes = 0x8010E908;
 class St1bTalkerTest : public St1bTest {
  protected:
   St1bTalkerTest() {
+    declare_work(kWork, 1444);  // the talker's 1444-byte work
     record({"func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68", "func_80063BC8",
             "func_8002D320", "func_8002D404"});
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });

@@ -24,6 +24,14 @@ constexpr uint32_t kReq = 0x800C3558;
 class St1bTownRowsTest : public St1bTest {
  protected:
   St1bTownRowsTest() {
+    // The townsperson's 960-byte work and its model's polygon entry, which
+    // the fold panel moves; the recovery spot and the route actor hold the
+    // player, fill the change request and the travel point's place.
+    declare_work(kWork, 960);
+    also_writes(kPolygons, 48);
+    also_writes(0x800B51B0, 1524);
+    also_writes(0x800C3558, 28);
+    also_writes(0x800C1B89, 2);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68",
             "func_80048E6C", "func_8002FEA4", "func_80017C30", "func_80042314", "RotMatrixY",
             "Sound_call", "Sound_call2", "MojiTaskExec", "func_80043340", "func_80039E18",

@@ -20,6 +20,11 @@ constexpr uint32_t kRoutine = 0x801E0100;
 class St1dAttachmentTest : public st1d_fixture::St1dTest {
  protected:
   St1dAttachmentTest() {
+    // The attachment, its owner and its holder: 960-byte works, handed by
+    // the slot lookup or as the call's word.
+    declare_work(kWork, 960);
+    declare_work(kOwner, 960);
+    declare_work(kHolder, 960);
     record({"Sound_call2", "func_80032538", "func_80033598", "func_8002FFC4", "func_80032304",
             "func_800322A8", "func_8002F9C4"});
     answer_import("func_800341BC", [](const port_test::import_call&) { return 1u; });

@@ -20,6 +20,7 @@ constexpr uint32_t kRoom = 0x800C1B61;
 
 class St1dBuildsTest : public st1d_fixture::St1dTest {
  protected:
+  St1dBuildsTest() { declare_work(kWork, 960); }  // the build's 960-byte work
   const port::fn_entry* row(uint32_t address) {
     const port::fn_entry* rows = q5_st1d::kModule.table.sorted();
     for (size_t i = 0; i < q5_st1d::kModule.table.size(); ++i)
@@ -343,6 +344,7 @@ constexpr uint32_t kChild = 0x80151000;
 class St1dBaseTest : public St1dBuildsTest {
  protected:
   St1dBaseTest() {
+    also_writes(kChild, 960);  // the base's child serpent, which it directs
     record({"func_80031824", "func_80031988", "func_80031618", "func_8002FEA4",
             "func_8004B414", "func_80047148"});
     fill(kWork, 960, 0);

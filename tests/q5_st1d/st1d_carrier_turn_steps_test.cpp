@@ -19,6 +19,7 @@ constexpr uint32_t kRoute = 0x80114AB0;  // 10-byte route records
 class St1dCarrierTurnStepsTest : public St1dTest {
  protected:
   St1dCarrierTurnStepsTest() {
+    declare_work(kWork, 1444);  // the carrier's 1444-byte work
     fill(kWork, 1444, 0x5A);
     answer_import("rsin", [this](const port_test::import_call& c) {
       angles.push_back(c.args[0]);

@@ -9,7 +9,15 @@ namespace st1d_clut_test {
 
 constexpr clut_anim::clut_copy kCopy{"stage 1D", 0x80112A64, 0x80112870, 0x801154D8};
 
-class St1dClutTest : public clut_anim::ClutAnimTest<st1d_fixture::St1dTest> {};
+class St1dClutTest : public clut_anim::ClutAnimTest<st1d_fixture::St1dTest> {
+ protected:
+  St1dClutTest() {
+    // The animation's 40-byte work the checks seed outside the pools, and
+    // the two colours of the palette copy that slot 2's blend writes.
+    declare_work(clut_anim::kWork, 40);
+    also_writes(clut_anim::kClut + 2 * 0x40, 2 * 2);
+  }
+};
 
 TEST_F(St1dClutTest, TheStepGoesOnJumpsAndHoldsOrEndsTheLastEntry) { check_step(kCopy); }
 

@@ -22,6 +22,16 @@ constexpr uint32_t kReq = 0x800C3558;
 class St1dDoorsTest : public st1d_fixture::St1dTest {
  protected:
   St1dDoorsTest() {
+    // The doors take the player's talk target, hold the player through its
+    // action byte, fill the change request, swap the data words of the
+    // door cells (1, 5, 7), count the cell-model pairs and keep the model id
+    // under examination in the stage data.
+    also_writes(kTalkTarget, 4);
+    also_writes(kAction, 1);
+    also_writes(kReq, 28);
+    for (uint32_t cell : {1u, 5u, 7u}) also_writes(0x8015C000 + 12 * cell + 8, 4);
+    also_writes(0x800C1B8E, 1);
+    also_writes(0x8011A758, 4);
     record({"MojiTaskExec2", "Sound_call2", "Sound_key_off_voice", "func_80017C30", "RotMatrixY",
             "func_80042314", "func_80031A4C"});
     fill(kWork, 80, 0);

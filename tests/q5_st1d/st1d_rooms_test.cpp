@@ -20,6 +20,11 @@ constexpr uint32_t kGrid = 0x1F800040;
 class St1dRoomsTest : public st1d_fixture::St1dTest {
  protected:
   St1dRoomsTest() {
+    // The room start-up's grid block and exit list word of the scratchpad,
+    // the special-weapon byte and the room routines' step word.
+    also_writes(0x1F800040, 20);
+    also_writes(0x800B55FE, 1);
+    also_writes(st1d_fixture::kRoomStep, 4);
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001E460"});
   }
 };

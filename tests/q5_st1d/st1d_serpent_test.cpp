@@ -44,6 +44,10 @@ constexpr uint32_t kSub = 9, kStep = 10, kStateFlags = 808, kTimer = 812, kBite 
 class St1dSerpentTest : public st1d_fixture::St1dTest {
  protected:
   St1dSerpentTest() {
+    // The head yaw in the pose scratch's part-2 angle entry, and the glow
+    // step's 24-byte save area in the stage data.
+    also_writes(0x1F80013A, 2);
+    also_writes(0x8011A698, 24);
     poke8(kWork, 3);
     poke8(kWork + 2, kClass);
     poke32(kWork + 872, kOwner);

@@ -33,6 +33,7 @@ constexpr uint32_t kProp = 0x800BF118;
 class St1eActorsTest : public port_test::StageLibraryTest {
  protected:
   St1eActorsTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    declare_work(kWork, 960);  // the figure's 960-byte work
     load(&q5_st1e::kModule);
     for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80032538",
                              "func_800334C4", "func_80030150", "ScaleMatrix", "func_8002CA10"})

@@ -42,6 +42,13 @@ void PrintTo(const packet& p, std::ostream* os) {
 class St1eCrawlTest : public port_test::StageLibraryTest {
  protected:
   St1eCrawlTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    // Each frame the crawl carves its packets from the primitive buffer (the
+    // scratchpad's next-free word; at most 16 rows on screen, three 40-byte
+    // quads each) and links them into the ordering-table entry of the
+    // current record.
+    also_writes(0x1F800070, 4);
+    also_writes(kPrims, 16 * 3 * 40);
+    also_writes(kRecord + 120, 4);
     load(&q5_st1e::kModule);
     answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
     poke32(0x80098934, kRecord);

@@ -74,7 +74,13 @@ const cut_case kCases[] = {
 
 class St1eCutRowsTest : public port_test::StageLibraryTest {
  protected:
-  St1eCutRowsTest() : StageLibraryTest({&q5_st1e::kModule}) { load(&q5_st1e::kModule); }
+  St1eCutRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    load(&q5_st1e::kModule);
+    // The cuts act on the twelve cast works (the bytes each case compares)
+    // and fill the stage-change request.
+    for (uint32_t k = 0; k < 12; ++k) also_writes(slot(k), kBytes);
+    also_writes(0x800C3558, 28);
+  }
 };
 
 TEST_F(St1eCutRowsTest, EachCutWritesWhatItNamesOnItsFrameAndNothingElse) {

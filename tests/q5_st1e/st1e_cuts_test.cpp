@@ -22,6 +22,10 @@ uint32_t slot(uint32_t k) { return kCast + 0x400 * k; }
 class St1eCutsTest : public port_test::StageLibraryTest {
  protected:
   St1eCutsTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    // The cuts act on the twelve cast works (960-byte works) and fill the
+    // stage-change request.
+    for (uint32_t k = 0; k < 12; ++k) also_writes(slot(k), 960);
+    also_writes(kRequest, 28);
     load(&q5_st1e::kModule);
     for (uint32_t k = 0; k < 12; ++k) {
       fill_pattern(slot(k), 0x400);  // what the works held before

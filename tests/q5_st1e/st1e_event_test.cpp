@@ -37,6 +37,15 @@ constexpr uint32_t kCast0 = 0x80140000;
 class St1eEventTest : public port_test::StageLibraryTest {
  protected:
   St1eEventTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    // The event holds and shows the player, hides the cast's first member
+    // and stops the first background record, fills the stage-change
+    // request and sets the volume-fade step and the CD audio volume.
+    also_writes(kPlayerFlags, 1524);
+    also_writes(kCast0, 960);
+    also_writes(kBgModel0, 56);
+    also_writes(kRequest, 28);
+    also_writes(kVolumeStep, 1);
+    also_writes(kCdVolume, 2);
     load(&q5_st1e::kModule);
     for (const char* name :
          {"func_8001DDE4", "func_8001D58C", "func_8001E6C0", "func_8001F20C", "func_8001EAE8",
@@ -48,6 +57,7 @@ class St1eEventTest : public port_test::StageLibraryTest {
       });
     answer_import("func_80017C30", [this](const port_test::import_call& c) {
       log.push_back("fade " + std::to_string(c.args[0]));
+      also_writes(kFadeWord, 2);  // the fade halfword this stand-in sets
       poke16(kFadeWord, 1);
       return 0u;
     });

@@ -29,6 +29,7 @@ constexpr uint32_t kCentre = 0x80150000;
 class St1eFiguresTest : public port_test::StageLibraryTest {
  protected:
   St1eFiguresTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    declare_work(kWork, 960);  // the figure's 960-byte work
     load(&q5_st1e::kModule);
     for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80030150",
                              "func_8002C8CC", "ScaleMatrix", "func_8002FEA4"})

@@ -20,6 +20,7 @@ constexpr uint32_t kEntries[] = {0x80101350, 0x801013FC, 0x801014A8, 0x80101554,
 class St1ePuppetRowsTest : public port_test::StageLibraryTest {
  protected:
   St1ePuppetRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    declare_work(kWork, 960);  // the figure's 960-byte work
     load(&q5_st1e::kModule);
     for (const char* n : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });

@@ -33,6 +33,11 @@ constexpr uint32_t kGrid = 0x1F800040;
 class St1eRoomTest : public port_test::StageLibraryTest {
  protected:
   St1eRoomTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    // The room set-up's grid block and exit list word of the scratchpad, the
+    // special-weapon byte and the room routines' step word.
+    also_writes(kGrid, 20);
+    also_writes(kWeaponAllowed, 1);
+    also_writes(kRoomWork + 4, 4);
     load(&q5_st1e::kModule);
     for (const char* name : {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });

@@ -19,6 +19,7 @@ constexpr uint32_t kEvent = port_test::kStageEventState;
 class St1eSceneRowsTest : public port_test::StageLibraryTest {
  protected:
   St1eSceneRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    declare_work(kWork, 960);  // the figure's 960-byte work
     load(&q5_st1e::kModule);
     for (const char* n : {"func_800322A8", "func_80031824"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });

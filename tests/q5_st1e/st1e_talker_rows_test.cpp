@@ -78,6 +78,10 @@ const talk_case kCases[] = {
 class St1eTalkerRowsTest : public port_test::StageLibraryTest {
  protected:
   St1eTalkerRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
+    // The talker's 960-byte work, and the two cue pointers of its UV
+    // channels in the stage data, which the second talker's set-up points.
+    declare_work(kWork, 960);
+    also_writes(0x80109910, 8);
     load(&q5_st1e::kModule);
     answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80032304", [](const port_test::import_call&) { return 0u; });

@@ -61,6 +61,15 @@ constexpr uint32_t kTextRunning = 0x88000000;  // a script runs in window 0
 class MenuCoreTest : public port_test::OverlayTest {
  protected:
   MenuCoreTest() : OverlayTest({&q5_sup::kModule}) {
+    also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
+    also_writes(0x801EE000, 960);  // actor A's work
+    also_writes(0x801EE800, 960);  // actor B's work
+    also_writes(0x801EF000, 0x1000);  // the panel's 80-byte model records and their spare space
+    // The draw splices the scene's ordering table (the first word of each
+    // buffer's) behind the menus at the buffer record's entry +128.
+    also_writes(0x800A4D40, 4);
+    also_writes(0x800A4D40 + 0x4000, 4);
+    also_writes(0x80120000 + 128, 4);
     load(&q5_sup::kModule);
     for (const char* name : {"func_8001B314", "func_80028F90", "func_8001F5E4", "func_80037594",
                              "func_80023728"})

@@ -33,6 +33,15 @@ constexpr uint32_t kTextRunning = 0x88000000;
 class MenuHomeTest : public port_test::OverlayTest {
  protected:
   MenuHomeTest() : OverlayTest({&q5_sup::kModule}) {
+    also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
+    also_writes(0x801EE000, 960);  // actor A's work
+    also_writes(0x801EE800, 960);  // actor B's work
+    also_writes(0x80098A58, 4);  // the text status word, which the window stand-ins set
+    // The draw splices the scene's ordering table (the first word of each
+    // buffer's) behind the menus at the buffer record's entry +128.
+    also_writes(0x800A4D40, 4);
+    also_writes(0x800A4D40 + 0x4000, 4);
+    also_writes(0x80120000 + 128, 4);
     load(&q5_sup::kModule);
     for (const char* name : {"func_80023728", "func_80028F90", "MojiTaskKill", "func_80017C30",
                              "Sce_flag_on", "Sce_flag_off"})

@@ -56,6 +56,15 @@ void PrintTo(const quad& q, std::ostream* os) {
 class MenuPanelTest : public port_test::OverlayTest {
  protected:
   MenuPanelTest() : OverlayTest({&q5_sup::kModule}) {
+    also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
+    also_writes(0x801EF000, 0x1000);  // the panel's 80-byte model records and their spare space
+    // The panels carve their packets from the frame's primitive memory (the
+    // scratchpad's next-free word) and link them at the buffer record's
+    // entry +120 and the scene table's entry +160.
+    also_writes(0x1F800070, 4);
+    also_writes(0x80130000, 0x1200);
+    also_writes(0x80120000 + 120, 4);
+    also_writes(0x80124000 + 160, 4);
     load(&q5_sup::kModule);
     for (const char* name : {"func_8002FA10", "func_8002A160", "ScaleMatrix", "RotMatrixY"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });

@@ -29,6 +29,8 @@ constexpr uint32_t recipe(uint32_t a, uint32_t b, uint32_t c) { return 0xAB00000
 class MenuRestTest : public port_test::OverlayTest {
  protected:
   MenuRestTest() : OverlayTest({&q5_sup::kModule}) {
+    also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
+    also_writes(0x80098A58, 4);  // the text status word, which the window stand-ins set
     load(&q5_sup::kModule);
     empty_sound_queue();
     answer_import("func_80017C30", [this](const port_test::import_call& c) {

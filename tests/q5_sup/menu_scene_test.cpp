@@ -40,6 +40,15 @@ constexpr uint32_t kBufferEnvPtr = 0x80098934;
 class MenuSceneTest : public port_test::OverlayTest {
  protected:
   MenuSceneTest() : OverlayTest({&q5_sup::kModule}) {
+    also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
+    also_writes(0x801EE000, 960);  // actor A's work
+    also_writes(0x801EE800, 960);  // actor B's work
+    // The draw splices the scene's ordering table (the first word of each
+    // buffer's) behind the menus at the buffer record's entry +128.
+    also_writes(0x800A4D40, 4);
+    also_writes(0x800A4D40 + 0x4000, 4);
+    also_writes(0x80120000 + 128, 4);
+    also_writes(0x800B51B0, 1524);  // the player, whom the menu places and equips
     load(&q5_sup::kModule);
     for (const char* name : {"func_80023728", "func_80028F90", "func_8002F9C4", "func_800322A8",
                              "func_80032488"})

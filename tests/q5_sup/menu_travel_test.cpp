@@ -32,6 +32,15 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 class MenuTravelTest : public port_test::OverlayTest {
  protected:
   MenuTravelTest() : OverlayTest({&q5_sup::kModule}) {
+    also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
+    also_writes(0x80098A58, 4);  // the text status word, which the window stand-ins set
+    also_writes(0x800B51B0, 1524);  // the player, whom the menu places and equips
+    // The travel writes the stage and room bytes, the return point, the
+    // stage-change request's stage and room and bit 3 of the sound byte.
+    also_writes(0x800C1B60, 2);
+    also_writes(0x800C1B89, 2);
+    also_writes(0x800C356E, 2);
+    also_writes(0x80098959, 1);
     load(&q5_sup::kModule);
     for (const char* name : {"func_8003B140", "func_80017C30", "func_8001D854", "func_80016D64",
                              "func_8001B33C", "func_8001B314", "func_80019C20", "func_8001F23C",

@@ -48,6 +48,18 @@ std::vector<std::string> with_calls(std::vector<std::string> a, const std::vecto
 class MenuWeaponsTest : public port_test::OverlayTest {
  protected:
   MenuWeaponsTest() : OverlayTest({&q5_sup::kModule}) {
+    also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
+    also_writes(0x801EE000, 960);  // actor A's work
+    also_writes(0x801EE800, 960);  // actor B's work
+    also_writes(0x801EF000, 0x1000);  // the panel's 80-byte model records and their spare space
+    // The panels carve their packets from the frame's primitive memory (the
+    // scratchpad's next-free word) and link them at the buffer record's
+    // entry +120 and the scene table's entry +160.
+    also_writes(0x1F800070, 4);
+    also_writes(0x80130000, 0x1200);
+    also_writes(0x80120000 + 120, 4);
+    also_writes(0x80124000 + 160, 4);
+    also_writes(0x800B51B0, 1524);  // the player, whom the menu places and equips
     load(&q5_sup::kModule);
     for (const char* name :
          {"func_80053AA4", "func_8005C224", "func_8005C24C", "func_80037594", "Obj_work_flag_change",
