@@ -62,6 +62,12 @@ class St15SeqTest : public port_test::StageLibraryTest {
         if (name == "func_8001D878") return cd_answer;
         return 0u;
       });
+    // The room change fills the stage-change request: target position and
+    // facing (0x800C3560..0x800C356B), request, flag, stage and room bytes,
+    // and the two fade bytes (0x800C356C..0x800C3571).
+    also_writes(0x800C3560, 18);
+    // The event holds and releases the player through its flags byte.
+    also_writes(kPlayer, 1);
   }
   // The cast: slot s holds a 960-byte work, behaviour 0xEE at step 0x77.
   void cast(uint32_t slots = 6) {
@@ -109,6 +115,7 @@ TEST_F(St15SeqTest, EveryEntryAnswersOnce) {
 // edge sums; the event clear only clears the step word.
 TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
   poke8(kWeapon, 0x5A);
+  also_writes(0x1F800058, 24);  // the six stage class-table words
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80102480, 0x80102604, 0x80102634,
                                                          0x80102638, 0x8010263C, 0x80102650}));
@@ -121,6 +128,9 @@ TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
   poke32(0x801026E0 - 4, 0x80173000);
   poke32(0x80102760 - 4, 2);
   poke32(kStepWord, 0xFFFFFFFF);
+  also_writes(0x1F800040, 20);  // the map grid, its cell tables and word 0x1F800050
+  also_writes(0x800B55FE, 1);   // the weapon-restore byte
+  also_writes(kStepWord, 4);    // the room routine's step word
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), (std::vector<uint32_t>{0x80171000}));
   EXPECT_EQ(args_of("func_8002EA50"), (std::vector<uint32_t>{0x80172000}));
@@ -231,6 +241,9 @@ TEST_F(St15SeqTest, StepFiveEndsTheEventOnceTheFadeIsOver) {
   poke32(0x80098AA8, 7);
   poke8(0x800C1B92, 0xFF);
   poke8(0x800A395C, 0);
+  also_writes(0x80098AA8, 4);  // Game_mode
+  also_writes(0x800A395C, 1);  // the camera mode byte
+  also_writes(0x800C1B92, 1);  // Game_status flags byte +0x82
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x81u);
@@ -343,6 +356,7 @@ TEST_F(St15SeqTest, AnEmptyCastSlotIsSkipped) {
 TEST_F(St15SeqTest, ThePlayTimeScreenRunsItsSubStates) {
   poke8(kBg, 0xFF);
   poke8(kBg + 56, 0x00);
+  for (uint32_t k = 0; k < 3; ++k) also_writes(kBg + 56 * k, 1);  // background records 0-2 flags
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvSub), 1u);
   EXPECT_EQ(peek8(kBg), 0xFCu);
