@@ -38,6 +38,7 @@ class St16CastTest : public port_test::StageLibraryTest {
     // hover's base height and the craft's timer start at 0 as the
     // allocator leaves them; the rest keeps what the slot held.
     as_allocated(kWork, true);
+    also_writes(0x8010E054, 8);  // the two effect works attached to the craft
   }
   int16_t base() { return int16_t(peek16(kWork + 14)); }
   uint32_t next_fx = kFx;

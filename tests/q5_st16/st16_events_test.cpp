@@ -39,6 +39,15 @@ class St16EventTest : public port_test::StageLibraryTest {
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     poke32(kEvScript, kScriptRec);
     also_writes_works_listed(kEvCast, 8);  // the scripts drive the event's cast
+    // The room changes and the exits fill the stage-change request: target
+    // position and facing (0x800C3560..0x800C356B), request, flag, stage and
+    // room bytes, and the two fade bytes (0x800C356C..0x800C3571).
+    also_writes(0x800C3560, 18);
+    also_writes(0x800C1B8B, 1);  // the byte each event's end writes
+    also_writes(0x800B51B0, 1);  // the player work's flags byte
+    also_writes(0x8010E050, 2);  // event A's file variant
+    also_writes(0x800BC7F0, 4);  // the event camera key-frame list
+    also_writes(kScriptRec, 1);  // the cut byte of the current script record
   }
   void set_flag33() { set_flag(33); }
   static uint32_t work(uint32_t s) { return kPool960 + 960 * s; }
@@ -78,6 +87,8 @@ TEST_F(St16EventTest, EveryEntryAnswersOnce) {
 // event once per room start.
 TEST_F(St16EventTest, TheHeadClearsTheWeaponAndStartsEachEventOnce) {
   poke8(0x800B5320, 2);
+  also_writes(0x800B5320, 1);   // the player's in-use special weapon
+  also_writes(0x1F800058, 24);  // the six stage class-table words
   call(0x8010009C);
   EXPECT_EQ(peek8(0x800B5320), 0u);
   EXPECT_EQ(peek32(0x1F800058), 0x801033D0u);

@@ -26,6 +26,12 @@ class St16RowsTest : public port_test::StageLibraryTest {
     load(&q5_st16::kModule);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80030150", "func_80032538",
             "func_800334C4", "func_80031824"});
+    declare_work(kBlock, 24);  // the face block: its words and the channels' cell bytes
+    // The room changes and the exits fill the stage-change request: target
+    // position and facing (0x800C3560..0x800C356B), request, flag, stage and
+    // room bytes, and the two fade bytes (0x800C356C..0x800C3571).
+    also_writes(0x800C3560, 18);
+    also_writes(0x800BC7F0, 4);  // the event camera key-frame list
   }
   // The names and words of the recorded calls, in order: the first word,
   // and the second for the routines that take two or more.
@@ -230,6 +236,7 @@ TEST_F(St16RowsTest, RoomChangesRequestTheRoomAtOnce) {
 TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
   poke32(0x800989FC, 0x12345678);
   poke32(0x800989F8, 0x0BADF00D);
+  also_writes(0x800989FC, 4);  // the room routine's step word
   call(0x80100270);
   EXPECT_EQ(peek32(0x800989FC), 0u);
   EXPECT_EQ(peek32(0x800989F8), 0x0BADF00Du);
