@@ -21,6 +21,8 @@ constexpr uint32_t kWork = 0x80140000, kRibbon = 0x80150000;
 class St17EventActorsTest : public St17Test {
  protected:
   St17EventActorsTest() {
+    declare_work(kWork, 1444);  // the actor, a 1444-byte work outside the pools
+    declare_work(kRibbon, 1444);  // the ribbon it spawns, a 1444-byte work outside the pools
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002FEA4",
             "func_8003187C", "func_80032538", "func_800334C4", "RotMatrixYXZ", "ApplyMatrixSV"});
     answer_import("func_80031498", [this](const port_test::import_call&) { return ribbon; });

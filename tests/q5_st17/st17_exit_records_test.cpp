@@ -29,6 +29,9 @@ constexpr uint32_t kFrame = 0x1F800002;
 class St17ExitRecordsTest : public St17Test {
  protected:
   St17ExitRecordsTest() {
+    for (uint32_t k = 0; k < 4; ++k) declare_work(kCast + 0x600 * k, 1444);  // the cast, 1444-byte works outside the pools
+    also_writes_works_listed(kEv + 36, 4);
+    declare_scene_records();
     record({"func_8001EAE8", "Obj_work_flag_change", "func_8003187C", "func_80017C30",
             "func_8001F158", "SetDrawMode"});
     answer_import("func_80031618", [this](const port_test::import_call&) {

@@ -48,6 +48,8 @@ int16_t s16(uint32_t v) { return int16_t(v); }
 class St17SquadronTest : public st17_fixture::St17Test {
  protected:
   St17SquadronTest() {
+    declare_work(kWork, 960);  // the craft: a 960-byte work outside the pools
+    declare_work(kOwner, 960);  // its owner, outside the pools too
     record({"func_80032488", "func_800322A8", "func_80032304", "func_80032538", "func_800334C4",
             "func_800341BC", "func_80036478", "func_8002F9C4", "func_8003648C", "func_80031824",
             "Sound_call2", "func_8002FEA4"});

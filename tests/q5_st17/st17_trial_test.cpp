@@ -29,6 +29,12 @@ constexpr uint32_t kMojiFlagsByte = 0x80098A5B, kSubMode = 0x800C1B10;
 class St17TrialTest : public St17Test {
  protected:
   St17TrialTest() {
+    // The vehicle, the counter and the adversary, works outside the pools
+    // (960, 960 and 1444 bytes).
+    declare_work(kVehicle, 960);
+    declare_work(kCounter, 960);
+    declare_work(kAdversary, 1444);
+    declare_scene_records();
     record({"func_8005D844", "func_8005D620", "Pl00_shot_enable_off", "func_8001D854",
             "func_80053AA4", "func_8001D494", "MojiTaskExec2", "Sound_call",
             "Sound_key_off_voice"});

@@ -24,6 +24,9 @@ constexpr uint32_t kOffset = 0x800C1C86;
 class St17UvanimTest : public St17Test {
  protected:
   St17UvanimTest() {
+    // The parent and the children it allocates: 36-byte event works outside the pools.
+    declare_work(kParent, 36);
+    for (uint32_t k = 0; k < 5; ++k) declare_work(kChild + 0x40 * k, 36);
     record({"Close_EVE_WORK"});
     answer_import("func_800316BC", [this](const port_test::import_call&) {
       if (free_works.empty()) return 0u;
