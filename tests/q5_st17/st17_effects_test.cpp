@@ -33,6 +33,9 @@ class St17EffectsTest : public st17_fixture::St17Test {
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       return next_sprite < sprites.size() ? sprites[next_sprite++] : 0u;
     });
+    // The sprite records the allocator hands out, 40 bytes each.
+    declare_work(0x80170000, 40);
+    declare_work(0x80170100, 40);
     // The particles' states: start, step, release.
     put_words(0x8011B0AC, {0x801052F8, 0x8010526C, 0x8010532C});
   }

@@ -20,6 +20,7 @@ constexpr uint32_t kPl = 0x800B51B0;
 class St17OwnerRowsTest : public st17_fixture::St17Test {
  protected:
   St17OwnerRowsTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work, outside the pools
     record({"func_80032488", "func_80032538", "func_8001EAE8", "func_80031988"});
     answer_import("func_800334C4", [](const port_test::import_call&) { return 0x5150u; });
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));

@@ -309,6 +309,7 @@ TEST_F(St17TrailTest, TheEnergyQuartersChooseTheRowsRun) {
 // particle is not drawn.
 TEST_F(St17TrailTest, TheLiveDrawIsSubtractiveAndSkipsSpentParticles) {
   constexpr uint32_t kPrim = 0x801B0000;
+  declare_work(kPrim, 40);  // the primitive packet the allocator hands out
   answer_import("func_8002D464", [](const port_test::import_call&) { return kPrim; });
   const uint32_t p = particle(0, 0);
   poke8(0x8011B534, 0);
