@@ -23,6 +23,7 @@ constexpr uint32_t kPathScript = 0x8011B3B8;
 class St17EffectsTest : public st17_fixture::St17Test {
  protected:
   St17EffectsTest() {
+    declare_work(kWork, 72);  // the effect, a 72-byte work outside the pools
     record({"func_80031988", "func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix"});
     record({"rand"}, 2);
     answer_import("func_80031618", [this](const port_test::import_call&) {

@@ -69,6 +69,10 @@ TEST_F(St17OwnerRowsTest, CutActorRunsItsRoutineSavesItsPlaceThenPoses) {
 
 TEST_F(St17OwnerRowsTest, Sequence3Room1RecordHidesSpawnsMovesToRoom1ThenAddsTheAnimatorParent) {
   constexpr uint32_t kCast0 = 0x801A6000, kCast1 = 0x801A6800, kEve = 0x800A3B40 + 72 * 4;
+  declare_scene_records();
+  declare_work(kCast0, 1444);  // the cast, 1444-byte works outside the pools
+  declare_work(kCast1, 1444);
+  also_writes_works_listed(kEvent + 36, 2);
   poke32(kEvent + 36, kCast0);
   poke32(kEvent + 40, kCast1);
   poke8(kCast0, 0x57);

@@ -35,7 +35,8 @@ class St17TrialTest : public St17Test {
     also_writes(0x800C1C84, 2);
     also_writes(0x800C0F96, 2);
     also_writes(0x800C1B10, 1);   // Game_status: the game sub-mode
-    also_writes(0x800B51EC, 28);  // the player's previous-position copies (+60..+63) and heading words (+84..+91)
+    also_writes(0x800B51EC, 4);   // the player's previous-position copy +60
+    also_writes(0x800B5204, 16);  // its heading words +84..+91 and their copies +92..+99
     // The trial directs the works its variables name (vehicle, counter,
     // adversary).
     also_writes(kVehicle, 960);
