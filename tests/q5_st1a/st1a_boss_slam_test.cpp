@@ -20,6 +20,9 @@ constexpr uint32_t kSin = 0x800BBCF8, kCos = 0x800BAEB0;
 class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aBossSlamTest() {
+    // The small (72-byte) and large (268-byte) pieces, works outside the pools.
+    for (uint32_t k = 0; k < 16; ++k) declare_work(kSmall + 72 * k, 72);
+    for (uint32_t k = 0; k < 16; ++k) declare_work(kLarge + 268 * k, 268);
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     fill(kSmall, 72 * 16, 0);
