@@ -53,6 +53,10 @@ inline void scene_records(const std::function<void(uint32_t, uint32_t)>& writes)
   writes(0x800A395C, 1);    // the camera mode byte
   writes(0x800C3560, 18);   // the stage-change request: target, facing, request, flag, stage, room, fades
   writes(port_test::kStageEventState, port_test::kStageEventStateBytes);  // the event state
+  writes(0x800C0F96, 2);    // the scripted pad's held-button word
+  // The game status's stage bytes from +0x174: the request word, the visit
+  // byte and the quake signal halfword (0x800C1C84..0x800C1C8D).
+  writes(0x800C1C84, 10);
 }
 
 class St1aFoesTest : public port_test::StageLibraryTest {
