@@ -52,6 +52,8 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
     also_writes_works_listed(kEv + 36, 2);
     declare_work(kSpark, 72);
     for (uint32_t k = 0; k < 3; ++k) declare_work(kEmitterWorks + 0x100 * k, 72);
+    // The emitter steps run on the emitters the event keeps.
+    for (uint32_t k = 0; k < 3; ++k) also_writes(kEmitterWorks + 0x100 * k, 72);
     fill(kCast0, 0x800, 0);
     fill(kCast1, 0x400, 0);
     poke32(cast_slot(0), kCast0);

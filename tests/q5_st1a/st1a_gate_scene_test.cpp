@@ -36,6 +36,7 @@ constexpr uint32_t cast_work(uint32_t k) { return kCasts + 0x400 * k; }
 class St1aGateSceneTest : public St1aSceneTest {
  protected:
   St1aGateSceneTest() {
+    also_writes(0x800AD144, 2);  // Music_level, the sound level the end and the walk fade
     // The cast, works outside the pools 0x400 apart (960 bytes each).
     for (uint32_t k = 0; k < 12; ++k) declare_work(0x801A0000 + 0x400 * k, 960);
     also_writes_works_listed(kEv + 36, 12);
@@ -202,6 +203,7 @@ TEST_F(St1aGateSceneTest, TintTypesByCounter) {
 
 TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   seed_casts();
+  also_writes(kPrims + 0x1000, 57 * 80 - 0x1000);  // the ramps' 57 tints of 80 bytes run past 0x1000 bytes
   poke8(kTintCounter, 200);
   std::vector<uint32_t> levels;
   for (int32_t t = 0; t < 28; ++t) {

@@ -46,7 +46,7 @@ class St1aSceneBStepsTest : public St1aSceneTest {
     poke32(kPrimNext, kPrims);
     poke32(0x80098934, 0x80191000);
     fill(kBg, 56 * 4, 0xEE);
-    declare_work(kSpawned, 80);    // the spawned figure, an 80-byte work outside the pools
+    declare_work(kSpawned, 960);   // the spawned actor, a 960-byte work outside the pools
     declare_work(kCompanion, 72);  // its companion, a 72-byte work outside the pools
     fill(kSpawned, 0x100, 0);
     fill(kCompanion, 72, 0);

@@ -51,6 +51,7 @@ class St1aSceneFxTest : public St1aSceneTest {
   }
   // Hands out `n` cleared 72-byte works, then 0.
   void works(uint32_t n) {
+    for (uint32_t k = 0; k < 40; ++k) declare_work(kWorks + 72 * k, 72);  // outside the pools
     fill(kWorks, 72 * 40, 0);
     handed_ = 0;
     answer_import("func_80031618", [this, n](const port_test::import_call&) {

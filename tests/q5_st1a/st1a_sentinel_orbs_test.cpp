@@ -28,6 +28,8 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
     // The orbs (268-byte works) and the spiral's primitive packet, outside the pools.
     declare_work(kOrbA, 268);
     declare_work(kOrbB, 268);
+    also_writes(kOrbA, 268);  // the sentinel drives the orbs it keeps in its words
+    also_writes(kOrbB, 268);
     declare_work(kPrim, 40);
     seed_sentinel(kWork, kRecords, kRecord, {{10, 7}, {13, 9}});  // calm, aimed powers
     poke32(kWork + 1184, kArm0);
