@@ -110,6 +110,10 @@ TEST_F(St15RowsTest, ActorSetUpsBindScaleAndPointTheirCueLists) {
     also_writes(r.cue_a_at, 4);  // the actor's channel A and B cue pointers
     also_writes(r.cue_b_at, 4);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls{{"func_8002F9C4", {kWork, 0}}};
+    if (r.starts) calls.push_back({"func_800322A8", {kWork, 0, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, uint8_t(pat(7, 8) + 1)}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
     call(r.entry, kWork);
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
