@@ -10,6 +10,8 @@
 
 namespace st15_cast_test {
 
+using port_test::any_word;
+
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kWalk = 0x80101638;
 constexpr uint32_t kAnim8 = 0x80101814;
@@ -46,14 +48,24 @@ class St15CastTest : public port_test::StageLibraryTest {
 TEST_F(St15CastTest, TheWalkerMakes24StepsAndStops) {
   poke8(kWork + 12, 0x55);
   poke8(kWork + 13, 1);
+  expect_calls({{"func_800322A8", {kWork, 3, 0}}});
+  expect_effect(kWork, {{10, 1, 1}, {12, 1, 0}});
   call(kWalk, kWork);
   EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{3}));
   EXPECT_EQ(peek8(kWork + 12), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
-  for (int i = 0; i < 23; ++i) call(kWalk, kWork);
+  for (uint32_t i = 0; i < 23; ++i) {
+    expect_calls({{"func_8002FEA4", {kWork, 26, 0, 0}}});
+    expect_effect(kWork, {{12, 1, i + 1}});
+    call(kWalk, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({{"func_8002FEA4", {kWork, 26, 0, 0}}});
+  expect_effect(kWork, {{10, 1, 2}, {12, 1, 24}});
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kWalk, kWork);
   EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>(24, 26));
 }
@@ -76,6 +88,10 @@ TEST_F(St15CastTest, ChainedAnimationsWaitForTheirMarker) {
     import_calls.clear();
     poke8(kWork + 10, c.step);
     poke8(kFrameRec, c.marker);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t n : c.started) calls.push_back({"func_800322A8", {kWork, n, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{10, 1, c.step_after}});
     call(c.routine, kWork);
     EXPECT_EQ(args_of("func_800322A8", 1), c.started);
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
@@ -88,8 +104,9 @@ TEST_F(St15CastTest, ChainedAnimationsWaitForTheirMarker) {
 TEST_F(St15CastTest, TheHoldFreezesPositionAndAnimationOnly) {
   const struct {
     const char* actor;
-    uint32_t run, behaviours;
-  } actors[] = {{"C", kRunC, 0x80102EAC}, {"D", 0x80101DB4, 0x80102EBC}};
+    uint32_t run, behaviours, setup, main;
+  } actors[] = {{"C", kRunC, 0x80102EAC, 0x801019D0, 0x80101AB8},
+                {"D", 0x80101DB4, 0x80102EBC, 0x80101C40, 0x80101D4C}};
   for (const auto& a : actors) {
     SCOPED_TRACE(a.actor);
     import_calls.clear();
@@ -98,6 +115,8 @@ TEST_F(St15CastTest, TheHoldFreezesPositionAndAnimationOnly) {
     for (const auto& o : actors) poke32(o.behaviours, 0x801E0100);
     poke32(a.behaviours, 0x80101A20);  // behaviour 0: animation 16
     poke8(kWork + 13, 1);
+    expect_calls({{a.setup, {kWork}}, {a.main, {kWork}}});
+    expect_effect(kWork, {{8, 1, 1}, {10, 1, 1}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
     call(a.run, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
@@ -106,6 +125,8 @@ TEST_F(St15CastTest, TheHoldFreezesPositionAndAnimationOnly) {
     EXPECT_TRUE(calls_of("func_80030150").empty());
     EXPECT_TRUE(calls_of("func_80032488").empty());
     poke8(kWork + 13, 0);
+    expect_calls({{a.main, {kWork}}});
+    expect_effect(kWork, {});
     call(a.run, kWork);
     EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_80030150").size(), 1u);
@@ -125,6 +146,9 @@ TEST_F(St15CastTest, TheWalkersClassRoutineSetsUpOnceThenRunsItsBehaviour) {
   poke8(kWork + 9, 2);
   put_words(0x80102E88, {0x801E0000, 0x801E0040, kBehaviour});
   put_words(0x8010851C, {0x5EED5EED, 0x5EED5EED});
+  also_writes(0x8010851C, 8);  // actor B's two cue pointers
+  expect_calls({{0x80101524u, {kWork}}, {0x8010191Cu, {kWork}}});
+  expect_effect(kWork, {{8, 1, 1}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   call(0x8010198C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
@@ -142,6 +166,8 @@ TEST_F(St15CastTest, TheWalkersClassRoutineSetsUpOnceThenRunsItsBehaviour) {
   EXPECT_EQ(calls_of("func_80030150").size(), 1u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   put_words(0x8010851C, {0x5EED5EED, 0x5EED5EED});
+  expect_calls({{0x8010191Cu, {kWork}}});
+  expect_effect(kWork, {});
   call(0x8010198C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_GE(peek32(0x8010851C), 0x5EED5EEDu) << "set up once: the list is not restarted";
@@ -172,6 +198,14 @@ TEST_F(St15CastTest, TheFloaterWavesAndDriftsInStep2) {
     poke8(kWork + 12, c.phase);
     poke32(kWork + 36, 0x50000);
     poke32(kWork + 32, 0x12345);
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 0) calls.push_back({"func_800322A8", {kWork, 1, 0}});
+    calls.push_back({"rsin", {c.angle}});
+    expect_calls(calls);
+    expect_effect(kWork, {{10, 1, c.step_after},
+                          {12, 1, uint32_t(c.phase + 1)},
+                          {32, 4, uint32_t(c.y_after)},
+                          {36, 4, uint32_t(c.z_after)}});
     call(kFloatD, kWork);
     EXPECT_EQ(args_of("rsin", 0), (std::vector<uint32_t>{c.angle}));
     EXPECT_EQ(int32_t(peek32(kWork + 36)), c.z_after);
@@ -183,6 +217,17 @@ TEST_F(St15CastTest, TheFloaterWavesAndDriftsInStep2) {
 // The spinning actor's set-up colours, and its spin: +4 a frame, wrapped
 // at 16 bits and taken signed; both matrices multiplied by the same turn.
 TEST_F(St15CastTest, TheSpinWrapsAndTurnsBothMatrices) {
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{8, 1, 1},
+                        {14, 2, 0},
+                        {344, 4, 0x02000200},
+                        {348, 4, 0x00000200},
+                        {390, 2, 0x4210},
+                        {398, 2, 0x4210},
+                        {406, 2, 0x4210},
+                        {414, 2, 0xC210},
+                        {422, 2, 0x4210},
+                        {430, 2, 0x4210}});
   call(kSetupE, kWork);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x00000200}));
   for (uint32_t off : {390u, 398u, 406u, 422u, 430u}) EXPECT_EQ(peek16(kWork + off), 0x4210u) << off;
@@ -193,6 +238,12 @@ TEST_F(St15CastTest, TheSpinWrapsAndTurnsBothMatrices) {
   poke8(kWork + 10, 1);
   poke16(kWork + 14, 0x7FFE);
   import_calls.clear();
+  // The float's phase counts 0 to 1, y = rsin(32) x 160; the spin +4 wraps.
+  expect_calls({{0x80101F3Cu, {kWork}},
+                {"RotMatrixY", {0xFFFF8002, any_word}},
+                {"MulMatrix", {kWork + 584, any_word}},
+                {"MulMatrix", {kWork + 648, any_word}}});
+  expect_effect(kWork, {{12, 1, 1}, {14, 2, 0x8002}, {32, 4, 100 * 160}});
   call(kRunE, kWork);
   EXPECT_EQ(peek16(kWork + 14), 0x8002u);
   EXPECT_EQ(args_of("RotMatrixY", 0), (std::vector<uint32_t>{0xFFFF8002}));
@@ -210,7 +261,17 @@ TEST_F(St15CastTest, TheSpinWrapsAndTurnsBothMatrices) {
 TEST_F(St15CastTest, TheForwardWalkerIsNeverHeld) {
   poke32(0x80102EB4, 0x80101B64);
   poke8(kWork + 13, 1);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_800322A8", {kWork, 0, 0}},
+                {0x80101B64u, {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{8, 1, 1}, {344, 4, 0x00C800C8}, {348, 4, 0x421000C8}});
   call(kRunF, kWork);
+  expect_calls({{0x80101B64u, {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   call(kRunF, kWork);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x00C800C8, 0x421000C8}));
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);

@@ -48,6 +48,14 @@ class St15RowsTest : public port_test::StageLibraryTest {
     load(&q5_st15::kModule);
     for (const char* n : {"func_8002F9C4", "func_800322A8"})
       answer_import(n, [](const port_test::import_call&) { return 0u; });
+    // The cast works lie outside the pools, 960 bytes each; the scripts
+    // reach them through the event's cast slots.
+    for (uint32_t k : {0u, 1u, 2u, 3u, 4u, 5u, 7u}) declare_work(slot(k), 960);
+    also_writes_works_listed(kEvent + 36, 6);
+    // The room change fills the stage-change request: target position and
+    // facing (0x800C3560..0x800C356B), request, flag, stage and room bytes,
+    // and the two fade bytes (0x800C356C..0x800C3571).
+    also_writes(0x800C3560, 18);
   }
   static uint8_t pat(uint32_t k, uint32_t i) { return uint8_t(0x21 * k + 0x63 + 5 * i); }
 };
@@ -99,7 +107,13 @@ TEST_F(St15RowsTest, ActorSetUpsBindScaleAndPointTheirCueLists) {
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(7, i));
     put_words(r.cue_a_at, {0x5A5A5A5A});
     put_words(r.cue_b_at, {0xA5A5A5A5});
+    also_writes(r.cue_a_at, 4);  // the actor's channel A and B cue pointers
+    also_writes(r.cue_b_at, 4);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls{{"func_8002F9C4", {kWork, 0}}};
+    if (r.starts) calls.push_back({"func_800322A8", {kWork, 0, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, uint8_t(pat(7, 8) + 1)}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
     call(r.entry, kWork);
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);

@@ -12,6 +12,8 @@
 
 namespace st15_sequence_test {
 
+using port_test::any_word;
+
 constexpr uint32_t kTableSet = 0x80100034;
 constexpr uint32_t kRoomInit = 0x8010009C;
 constexpr uint32_t kEventClear = 0x80100200;
@@ -62,6 +64,12 @@ class St15SeqTest : public port_test::StageLibraryTest {
         if (name == "func_8001D878") return cd_answer;
         return 0u;
       });
+    // The room change fills the stage-change request: target position and
+    // facing (0x800C3560..0x800C356B), request, flag, stage and room bytes,
+    // and the two fade bytes (0x800C356C..0x800C3571).
+    also_writes(0x800C3560, 18);
+    // The event holds and releases the player through its flags byte.
+    also_writes(kPlayer, 1);
   }
   // The cast: slot s holds a 960-byte work, behaviour 0xEE at step 0x77.
   void cast(uint32_t slots = 6) {
@@ -109,6 +117,7 @@ TEST_F(St15SeqTest, EveryEntryAnswersOnce) {
 // edge sums; the event clear only clears the step word.
 TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
   poke8(kWeapon, 0x5A);
+  also_writes(0x1F800058, 24);  // the six stage class-table words
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80102480, 0x80102604, 0x80102634,
                                                          0x80102638, 0x8010263C, 0x80102650}));
@@ -121,6 +130,13 @@ TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
   poke32(0x801026E0 - 4, 0x80173000);
   poke32(0x80102760 - 4, 2);
   poke32(kStepWord, 0xFFFFFFFF);
+  also_writes(0x1F800040, 20);  // the map grid, its cell tables and word 0x1F800050
+  also_writes(0x800B55FE, 1);   // the weapon-restore byte
+  also_writes(kStepWord, 4);    // the room routine's step word
+  expect_calls({{"func_80022FD4", {0x80171000}},
+                {"func_8002EA50", {0x80172000, any_word}},
+                {"func_800371A0", {0x80102738 + 16, 0x801026E8 - 40}},
+                {"func_8005DC10", {0}}});
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), (std::vector<uint32_t>{0x80171000}));
   EXPECT_EQ(args_of("func_8002EA50"), (std::vector<uint32_t>{0x80172000}));
@@ -138,7 +154,14 @@ TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
 // Event 74 starts once per room start: step 0 starts it and counts, any
 // other step does nothing.
 TEST_F(St15SeqTest, TheRoomRoutineStartsEvent74Once) {
-  for (int frame = 0; frame < 3; ++frame) call(kEventStart, kRoomWork);
+  expect_calls({{"func_8001DDE4", {74}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
+  call(kEventStart, kRoomWork);
+  for (int frame = 1; frame < 3; ++frame) {
+    expect_calls({});
+    expect_effect(kRoomWork, {});
+    call(kEventStart, kRoomWork);
+  }
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{74}));
   EXPECT_EQ(peek8(kStepWord), 1u);
 }
@@ -185,6 +208,15 @@ TEST_F(St15SeqTest, TheEventStepsThroughHoldLoadFadeAndScene) {
     poke8(kEvStep, c.step);
     poke8(kPlayer, 0xFF);
     poke32(kEvTimer, 1);
+    std::vector<port_test::expected_call> calls;
+    for (const std::string& n : c.calls) {
+      if (n == "func_80042238") calls.push_back({"func_80042238", {kPlayer}});
+      if (n == "func_8001D58C") calls.push_back({"func_8001D58C", {0x2001000A}});
+      if (n == "func_8001D878") calls.push_back({"func_8001D878"});
+      if (n == "func_80017C30") calls.push_back({"func_80017C30", {2}});
+    }
+    expect_calls(calls);
+    expect_effect(kEv, {{4, 1, c.step_after}, {12, 4, c.step == 2 ? 0u : 1u}});
     call(kEventA, kEv);
     EXPECT_EQ(peek8(kEvStep), c.step_after);
     EXPECT_EQ(names(), c.calls);
@@ -192,6 +224,8 @@ TEST_F(St15SeqTest, TheEventStepsThroughHoldLoadFadeAndScene) {
   import_calls.clear();
   hold_answer = 1;
   poke8(kEvStep, 0);
+  expect_calls({{"func_80042238", {kPlayer}}, {"func_8001D58C", {0x2001000A}}});
+  expect_effect(kEv, {{4, 1, 1}});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kPlayer), 0xFCu);
   EXPECT_EQ(args_of("func_8001D58C"), (std::vector<uint32_t>{0x2001000A}));
@@ -202,6 +236,8 @@ TEST_F(St15SeqTest, TheEventStepsThroughHoldLoadFadeAndScene) {
 TEST_F(St15SeqTest, TheSceneIsSetUpAndPlayedInOneCall) {
   poke8(kEvStep, 3);
   poke8(kEvCut, 255);  // no record to run
+  expect_calls({{0x80100A84u}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEv, {{4, 1, 4}});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEvStep), 4u);
   EXPECT_EQ(args_of("func_8001F20C", 0), (std::vector<uint32_t>{0x80102A78}));
@@ -221,6 +257,8 @@ TEST_F(St15SeqTest, StepFiveEndsTheEventOnceTheFadeIsOver) {
   poke8(kEvStep, 5);
   poke8(kEvCut, 255);
   poke16(kFade, 1);
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEv, {});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEv), 1u);
   EXPECT_TRUE(calls_of("func_80012F78").empty());
@@ -231,6 +269,16 @@ TEST_F(St15SeqTest, StepFiveEndsTheEventOnceTheFadeIsOver) {
   poke32(0x80098AA8, 7);
   poke8(0x800C1B92, 0xFF);
   poke8(0x800A395C, 0);
+  also_writes(0x80098AA8, 4);  // Game_mode
+  also_writes(0x800A395C, 1);  // the camera mode byte
+  also_writes(0x800C1B92, 1);  // Game_status flags byte +0x82
+  expect_calls({{"func_8001EC0C"},
+                {"func_8001F070"},
+                {"func_8001D494", {0, 1, 0}},
+                {"func_80042314", {kPlayer}},
+                {"func_80039820"},
+                {"func_80012F78", {0x80013420}}});
+  expect_effect(kEv, {{0, 1, 0}});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x81u);
@@ -280,6 +328,8 @@ TEST_F(St15SeqTest, ScriptRoutinesActOnTheirFramesOnly) {
   for (int32_t frame : {849, 850, 851}) {
     import_calls.clear();
     poke32(kEvFrame, uint32_t(frame));
+    expect_calls(frame == 850 ? std::vector<port_test::expected_call>{{"func_80017C30", {11}}}
+                              : std::vector<port_test::expected_call>{});
     call(kScriptA9, kEv);
     EXPECT_EQ(args_of("func_80017C30"), frame == 850 ? std::vector<uint32_t>{11} : std::vector<uint32_t>{})
         << frame;
@@ -343,22 +393,36 @@ TEST_F(St15SeqTest, AnEmptyCastSlotIsSkipped) {
 TEST_F(St15SeqTest, ThePlayTimeScreenRunsItsSubStates) {
   poke8(kBg, 0xFF);
   poke8(kBg + 56, 0x00);
+  for (uint32_t k = 0; k < 3; ++k) also_writes(kBg + 56 * k, 1);  // background records 0-2 flags
+  expect_calls({{"Obj_work_flag_change", {0x56, 0x80}}, {"func_80017C30", {2}}});
+  expect_effect(kEv, {{5, 1, 1}, {12, 4, 1}});
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvSub), 1u);
   EXPECT_EQ(peek8(kBg), 0xFCu);
   EXPECT_EQ(peek8(kBg + 56), 3u);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), (std::vector<uint32_t>{0x56}));
   EXPECT_EQ(peek32(kEvTimer), 1u);
-  for (int i = 0; i < 299; ++i) call(kTimeShow, kEv);
+  // Every call counts the timer on, also while it waits.
+  for (uint32_t t = 1; t < 300; ++t) {
+    expect_calls({});
+    expect_effect(kEv, {{12, 4, t + 1}});
+    call(kTimeShow, kEv);
+  }
   EXPECT_EQ(peek8(kEvSub), 1u);
+  expect_calls({{"func_80017C30", {10}}});
+  expect_effect(kEv, {{5, 1, 2}, {12, 4, 301}});
   call(kTimeShow, kEv);  // timer 300
   EXPECT_EQ(peek8(kEvSub), 2u);
 
   poke16(kFade, 1);
+  expect_calls({});
+  expect_effect(kEv, {{12, 4, 302}});
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvSub), 2u);
   poke16(kFade, 0);
   import_calls.clear();
+  expect_calls({{"func_80017C30", {2}}, {"func_80067B7C"}, {"MojiTaskExec", {0, any_word, 0xFFFFFFFF}}});
+  expect_effect(kEv, {{5, 1, 3}, {12, 4, 1}});
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvSub), 3u);
   EXPECT_EQ(peek8(kBg + 56), 0u);
@@ -367,18 +431,30 @@ TEST_F(St15SeqTest, ThePlayTimeScreenRunsItsSubStates) {
   EXPECT_EQ(args_of("MojiTaskExec", 2), (std::vector<uint32_t>{0xFFFFFFFF}));
 
   poke8(0x800C0C2A, 0x08);  // START held in sub-state 3: no effect
-  for (int i = 0; i < 299; ++i) call(kTimeShow, kEv);
+  for (uint32_t t = 1; t < 300; ++t) {
+    expect_calls({});
+    expect_effect(kEv, {{12, 4, t + 1}});
+    call(kTimeShow, kEv);
+  }
   EXPECT_EQ(peek8(kEvSub), 3u);
+  expect_calls({});
+  expect_effect(kEv, {{5, 1, 4}, {12, 4, 301}});
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvSub), 4u);
+  expect_calls({{"func_80017C30", {11}}});
+  expect_effect(kEv, {{5, 1, 5}, {12, 4, 302}});
   call(kTimeShow, kEv);  // START on the first call of sub-state 4
   EXPECT_EQ(peek8(kEvSub), 5u);
 
   poke8(kEvStep, 4);
   poke16(kFade, 1);
+  expect_calls({});
+  expect_effect(kEv, {{12, 4, 303}});
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvStep), 4u);
   poke16(kFade, 0);
+  expect_calls({{"MojiTaskKill"}});
+  expect_effect(kEv, {{4, 1, 5}, {12, 4, 304}});
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvStep), 5u);
   EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
@@ -389,6 +465,9 @@ TEST_F(St15SeqTest, ThePlayTimeScreenTimesOutAt1500) {
   poke8(kEvSub, 4);
   for (uint32_t t : {1499u, 1500u}) {
     poke32(kEvTimer, t);
+    expect_calls(t == 1500 ? std::vector<port_test::expected_call>{{"func_80017C30", {11}}}
+                           : std::vector<port_test::expected_call>{});
+    expect_effect(kEv, {{5, 1, t == 1500 ? 5u : 4u}, {12, 4, t + 1}});
     call(kTimeShow, kEv);
     EXPECT_EQ(peek8(kEvSub), t == 1500 ? 5u : 4u) << t;
   }

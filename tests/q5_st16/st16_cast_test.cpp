@@ -10,6 +10,8 @@
 
 namespace st16_cast_test {
 
+using port_test::expected_call;
+
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kHoverMove = 0x80100F68;
 constexpr uint32_t kTakeoff = 0x80101804;
@@ -38,8 +40,39 @@ class St16CastTest : public port_test::StageLibraryTest {
     // hover's base height and the craft's timer start at 0 as the
     // allocator leaves them; the rest keeps what the slot held.
     as_allocated(kWork, true);
+    also_writes(0x8010E054, 8);  // the two effect works attached to the craft
   }
   int16_t base() { return int16_t(peek16(kWork + 14)); }
+  // One call of the hover's move, its whole effect stated by its step:
+  // 0 sinks and 1 rises a unit between -800 and -780, 2 starts the climb
+  // at -1100, 3 and 4 climb 6 a frame (fade 11 at -4800, the end below
+  // -5999), 7 and above do nothing.
+  void hover_move() {
+    const uint32_t step = peek8(kWork + 10);
+    int h = base();
+    uint32_t next = step;
+    std::vector<expected_call> calls;
+    switch (step) {
+      case 0: h -= 1; next = h < -799 ? 1 : 0; break;
+      case 1: h += 1; next = h > -781 ? 0 : 1; break;
+      case 2: h = -1100; next = 3; break;
+      case 3:
+        h -= 6;
+        if (h <= -4800) {
+          calls.push_back({"func_80017C30", {11}});
+          next = 4;
+        }
+        break;
+      case 4: h -= 6; next = h < -5999 ? 7 : 4; break;
+      default: break;
+    }
+    expect_calls(calls);
+    if (step >= 7)
+      expect_effect(kWork, {});
+    else
+      expect_effect(kWork, {{10, 1, next}, {14, 2, uint32_t(uint16_t(h))}});
+    call(kHoverMove, kWork);
+  }
   uint32_t next_fx = kFx;
 };
 
@@ -47,12 +80,12 @@ class St16CastTest : public port_test::StageLibraryTest {
 TEST_F(St16CastTest, TheHoverBobsDownFrom0In800Calls) {
   int calls = 0;
   while (peek8(kWork + 10) == 0 && calls < 2000) {
-    call(kHoverMove, kWork);
+    hover_move();
     ++calls;
   }
   EXPECT_EQ(calls, 800);
   EXPECT_EQ(base(), -800);
-  for (int i = 0; i < 20; ++i) call(kHoverMove, kWork);
+  for (int i = 0; i < 20; ++i) hover_move();
   EXPECT_EQ(base(), -780);
   EXPECT_EQ(peek8(kWork + 10), 0u);
 }
@@ -61,19 +94,19 @@ TEST_F(St16CastTest, TheHoverBobsDownFrom0In800Calls) {
 // stops below -5999 200 calls later.
 TEST_F(St16CastTest, TheClimbFadesAt617CallsAndStopsBelow5999) {
   poke8(kWork + 10, 2);
-  call(kHoverMove, kWork);
+  hover_move();
   EXPECT_EQ(base(), -1100);
-  for (int i = 0; i < 616; ++i) call(kHoverMove, kWork);
+  for (int i = 0; i < 616; ++i) hover_move();
   EXPECT_TRUE(calls_of("func_80017C30").empty());
-  call(kHoverMove, kWork);
+  hover_move();
   EXPECT_EQ(args_of("func_80017C30", 0), (std::vector<uint32_t>{11}));
   EXPECT_EQ(base(), -4802);
-  for (int i = 0; i < 199; ++i) call(kHoverMove, kWork);
+  for (int i = 0; i < 199; ++i) hover_move();
   EXPECT_EQ(peek8(kWork + 10), 4u);
-  call(kHoverMove, kWork);
+  hover_move();
   EXPECT_EQ(peek8(kWork + 10), 7u);
   EXPECT_EQ(base(), -6002);
-  call(kHoverMove, kWork);
+  hover_move();
   EXPECT_EQ(base(), -6002);
   EXPECT_EQ(calls_of("func_80017C30").size(), 1u);
 }
@@ -82,13 +115,20 @@ TEST_F(St16CastTest, TheClimbFadesAt617CallsAndStopsBelow5999) {
 TEST_F(St16CastTest, TheBaseHeightShowsOnlyInState2) {
   poke32(0x80103B04 + 4, 0x80100F60);  // sub-state 1: nothing
   poke8(kWork + 9, 1);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{0, 1, peek8(kWork) | 2}, {8, 1, 1}, {16, 4, 0}, {120, 4, 0},
+                        {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   call(0x801010D4, kWork);  // set-up
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke16(kWork + 14, 0xFC00);
   poke16(kWork + 22, 5);
+  expect_calls({{"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {});
   call(0x801010D4, kWork);
   EXPECT_EQ(peek16(kWork + 22), 5u);
   poke8(kWork + 8, 2);
+  expect_calls({{0x80100F60u, {kWork}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{22, 2, 0xFC00}});
   call(0x801010D4, kWork);
   EXPECT_EQ(peek16(kWork + 22), 0xFC00u);
   EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{0, 0, 0}));
@@ -150,6 +190,19 @@ TEST_F(St16CastTest, FiguresChangeOnTheirFrame) {
     poke8(kCut, c.cut);
     poke8(kSubCut, c.sub_cut);
     poke32(0x800C4C58, c.frame);
+    std::vector<expected_call> calls;
+    std::vector<field_value> fields;
+    if (!c.anims.empty()) {
+      calls.push_back({"func_8002F9C4", {kWork, kWork + 12}});
+      calls.push_back({"func_800322A8", {kWork, c.anims[0], 0}});
+      fields.push_back({12, 1, c.variant});
+    }
+    if (c.changed) {
+      fields.push_back({9, 1, 1});
+      fields.push_back({88, 2, 0});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(c.routine, kWork);
     EXPECT_EQ(peek8(kWork + 12), c.variant);
     EXPECT_EQ(peek8(kWork + 9), c.changed);
@@ -159,6 +212,8 @@ TEST_F(St16CastTest, FiguresChangeOnTheirFrame) {
     }
   }
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x801016B0, kWork);  // already changed
   EXPECT_TRUE(import_calls.empty());
 }
@@ -206,11 +261,15 @@ TEST_F(St16CastTest, AFullPoolLeavesNothingToRelease) {
   next_fx = 0;
   poke8(kWork + 10, 3);
   poke16(kWork + 12, 1);
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{10, 1, 4}, {12, 2, 64}});
   call(kTakeoff, kWork);
   EXPECT_EQ(peek32(0x8010E054), 0u);
   EXPECT_EQ(peek32(0x8010E058), 0u);
   const std::vector<uint8_t> low = bytes(0x80000000, 16);
   poke16(kWork + 12, 1);
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{10, 1, 5}, {12, 2, 32}});
   call(kTakeoff, kWork);
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(bytes(0x80000000, 16), low);
@@ -222,6 +281,7 @@ TEST_F(St16CastTest, AFullPoolLeavesNothingToRelease) {
 TEST_F(St16CastTest, TheEngineEffectTakesItsOffsetParentAndKind) {
   constexpr uint32_t kParent = 0x8009F4C8;
   fill_pattern(kFx, 72);
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x80102CF4, kParent, uint32_t(-330), 10, 580, 5), kFx);
   // The header as the pool hands the work out (run flags 3, +8..+19
   // cleared), then what the effect writes.
@@ -231,6 +291,7 @@ TEST_F(St16CastTest, TheEngineEffectTakesItsOffsetParentAndKind) {
                                        {46, 2, 10}, {48, 2, 580}}));
   next_fx = 0;
   fill_pattern(kFx, 72);
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x80102CF4, kParent, 330, 10, 580, 5), 0u);
   EXPECT_TRUE(pattern_except(kFx, 72, {}));
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
@@ -242,6 +303,8 @@ TEST_F(St16CastTest, TheSpecialExitTakesOffWithoutAFade) {
   poke8(0x800BE378 + 4, 0x40);
   poke8(kWork + 10, 5);
   poke16(kWork + 12, 1);
+  expect_calls({{"func_80031618"}, {"func_80031618"}, {"Sce_flag_test", {33}}});
+  expect_effect(kWork, {{10, 1, 6}, {12, 2, 40}});
   call(kTakeoff, kWork);
   EXPECT_EQ(peek8(kWork + 10), 6u);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
@@ -262,6 +325,14 @@ TEST_F(St16CastTest, TheCraftAnimationFollowsTheCut) {
     poke8(kWork + 10, 1);
     poke8(kCut, c.cut);
     poke8(kSubCut, c.sub_cut);
+    std::vector<expected_call> calls;
+    if (c.ticks) calls.push_back({"func_80032488", {kWork}});
+    if (c.poses) {
+      calls.push_back({"func_80033A28", {kWork}});
+      calls.push_back({"func_8003346C", {kWork}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {});
     call(0x80101C4C, kWork);
     EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
     EXPECT_EQ(calls_of("func_80033A28").size(), c.poses);
@@ -269,7 +340,11 @@ TEST_F(St16CastTest, TheCraftAnimationFollowsTheCut) {
   }
   import_calls.clear();
   poke8(kWork + 10, 0);
+  expect_calls({{"func_800322A8", {kWork, 1, 0}}, {"func_80033A28", {kWork}}, {"func_8003346C", {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}});
   call(0x801011B4, kWork);
+  expect_calls({{"func_80033A28", {kWork}}, {"func_8003346C", {kWork}}});
+  expect_effect(kWork, {});
   call(0x801011B4, kWork);
   EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{1}));
   EXPECT_EQ(calls_of("func_80033A28").size(), 2u);

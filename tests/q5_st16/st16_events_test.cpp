@@ -10,6 +10,8 @@
 
 namespace st16_events_test {
 
+using port_test::expected_call;
+
 constexpr uint32_t kEventA = 0x801006A8;
 constexpr uint32_t kEventB = 0x80100C84;
 constexpr uint32_t kEv = port_test::kStageEventState;
@@ -39,6 +41,15 @@ class St16EventTest : public port_test::StageLibraryTest {
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     poke32(kEvScript, kScriptRec);
     also_writes_works_listed(kEvCast, 8);  // the scripts drive the event's cast
+    // The room changes and the exits fill the stage-change request: target
+    // position and facing (0x800C3560..0x800C356B), request, flag, stage and
+    // room bytes, and the two fade bytes (0x800C356C..0x800C3571).
+    also_writes(0x800C3560, 18);
+    also_writes(0x800C1B8B, 1);  // the byte each event's end writes
+    also_writes(0x800B51B0, 1);  // the player work's flags byte
+    also_writes(0x8010E050, 2);  // event A's file variant
+    also_writes(0x800BC7F0, 4);  // the event camera key-frame list
+    also_writes(kScriptRec, 1);  // the cut byte of the current script record
   }
   void set_flag33() { set_flag(33); }
   static uint32_t work(uint32_t s) { return kPool960 + 960 * s; }
@@ -78,12 +89,21 @@ TEST_F(St16EventTest, EveryEntryAnswersOnce) {
 // event once per room start.
 TEST_F(St16EventTest, TheHeadClearsTheWeaponAndStartsEachEventOnce) {
   poke8(0x800B5320, 2);
+  also_writes(0x800B5320, 1);   // the player's in-use special weapon
+  also_writes(0x1F800058, 24);  // the six stage class-table words
   call(0x8010009C);
   EXPECT_EQ(peek8(0x800B5320), 0u);
   EXPECT_EQ(peek32(0x1F800058), 0x801033D0u);
   for (uint32_t routine : {0x801002D4u, 0x80100328u}) {
     poke32(0x800989FC, 0);
-    for (int i = 0; i < 3; ++i) call(routine, 0x800989F8);
+    expect_calls({{"func_8001DDE4", {routine == 0x801002D4u ? 49u : 50u}}});
+    expect_effect(0x800989F8, {{4, 1, 1}});
+    call(routine, 0x800989F8);
+    for (int i = 1; i < 3; ++i) {
+      expect_calls({});
+      expect_effect(0x800989F8, {});
+      call(routine, 0x800989F8);
+    }
   }
   EXPECT_EQ(args_of("func_8001DDE4", 0), (std::vector<uint32_t>{49, 50}));
 }
@@ -106,6 +126,8 @@ TEST_F(St16EventTest, EventAPicksItsFileFromRandBits8And9) {
     random = c.random;
     poke8(kEvStep, 1);
     poke8(kEvMark, 0x55);
+    expect_calls({{"func_8001B33C"}, {"rand"}, {"func_8001D58C", {c.file}}});
+    expect_effect(kEv, {{4, 1, 2}, {10, 1, c.mark}});
     call(kEventA, kEv);
     EXPECT_EQ(peek16(0x8010E050), c.variant);
     EXPECT_EQ(args_of("func_8001D58C", 0), (std::vector<uint32_t>{c.file}));
@@ -116,6 +138,8 @@ TEST_F(St16EventTest, EventAPicksItsFileFromRandBits8And9) {
   random = 0x0100;
   poke8(kEvStep, 1);
   poke8(kEvMark, 0x55);
+  expect_calls({{"func_8001B33C"}, {"rand"}, {"func_8001D58C", {0x2001001D}}});
+  expect_effect(kEv, {{4, 1, 2}});
   call(kEventB, kEv);
   EXPECT_EQ(args_of("func_8001D58C", 0), (std::vector<uint32_t>{0x2001001D}));
   EXPECT_EQ(peek8(kEvMark), 0x55u);
@@ -148,6 +172,30 @@ TEST_F(St16EventTest, TheSkipWorksOnlyInStep6WithoutAFade) {
     poke16(kFade, c.fade);
     poke8(kScriptRec, 0);
     skip = c.skip;
+    // Step 6 asks for the skip only while no fade runs; steps 6 and 10
+    // then run the script's frame, and the exit follows once no fade runs.
+    std::vector<expected_call> calls;
+    const bool frame = c.step == 6 || c.step == 10;
+    if (c.step == 6 && c.fade == 0) calls.push_back({"func_8001DE84"});
+    if (c.fades) {
+      calls.push_back({"func_80017C30", {10}});
+      calls.push_back({"Sce_flag_on", {37}});
+    }
+    if (frame) {
+      calls.push_back({0x80100668u, {kEv}});
+      calls.push_back({"func_8001EC0C"});
+      calls.push_back({"func_8001F070"});
+    }
+    const bool exits = c.step_after == 10 && c.fade == 0;
+    if (exits) {
+      calls.push_back({"func_8001D494", {0, 1, 0}});
+      calls.push_back({"func_80042314", {0x800B51B0}});
+    }
+    expect_calls(calls);
+    if (exits)
+      expect_effect(kEv, {{0, 1, 0}, {4, 1, c.step_after}});
+    else
+      expect_effect(kEv, {});
     call(kEventA, kEv);
     EXPECT_EQ(peek8(kEvStep), c.step_after);
     EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
@@ -159,10 +207,18 @@ TEST_F(St16EventTest, TheSkipWorksOnlyInStep6WithoutAFade) {
 TEST_F(St16EventTest, Step4SetsTheSceneUpInTheSameCall) {
   poke8(kEvStep, 3);
   poke32(kEv + 12, 1);
+  expect_calls({});
+  expect_effect(kEv, {{4, 1, 4}, {12, 4, 0}});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEvStep), 4u);
   poke8(kScriptRec, 0xFF);
   poke16(kFade, 1);
+  expect_calls({{"func_80017C30", {2}},
+                {0x801005E4u, {kEv}},
+                {0x80100668u, {kEv}},
+                {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEv, {{4, 1, 6}, {164, 4, 0x801038C8}});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEvStep), 6u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80103738u);
@@ -200,6 +256,15 @@ TEST_F(St16EventTest, TheExitsWriteTheirRequests) {
     poke8(kEvStep, 10);
     poke16(kFade, 0);
     poke8(0x800B51B0, 0x80);
+    std::vector<expected_call> calls;
+    calls.push_back({c.routine == kEventA ? 0x80100668u : 0x80100C44u, {kEv}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    if (c.routine == kEventB && c.selector == 7) calls.push_back({"Sce_flag_test", {33}});
+    calls.push_back({"func_8001D494", {0, 1, 0}});
+    calls.push_back({"func_80042314", {0x800B51B0}});
+    expect_calls(calls);
+    expect_effect(kEv, {{0, 1, 0}});
     call(c.routine, kEv);
     EXPECT_EQ(peek8(kEv), 0u);
     EXPECT_EQ(peek8(0x800C356C), 2u);
@@ -221,6 +286,8 @@ TEST_F(St16EventTest, ScriptB4EndsTheScriptOrActsOnce) {
   cast();
   poke8(kSelector, 7);
   set_flag33();
+  expect_calls({{"Sce_flag_test", {33}}});
+  expect_effect(kEv, {});
   call(0x80100B24, kEv);
   EXPECT_EQ(peek8(kScriptRec), 0xFFu);
   EXPECT_EQ(peek8(kEvOnce), 0u);
@@ -229,10 +296,16 @@ TEST_F(St16EventTest, ScriptB4EndsTheScriptOrActsOnce) {
   poke8(kScriptRec, 0);
   poke8(kSelector, 6);
   poke16(kFade, 1);
+  expect_calls({});
+  expect_effect(kEv, {});
   call(0x80100B24, kEv);
   EXPECT_EQ(peek8(kEvOnce), 0u);
   poke16(kFade, 0);
+  expect_calls({{"func_80017C30", {3}}});
+  expect_effect(kEv, {{5, 1, 1}});
   call(0x80100B24, kEv);
+  expect_calls({});
+  expect_effect(kEv, {});
   call(0x80100B24, kEv);
   EXPECT_EQ(peek8(kEvOnce), 1u);
   EXPECT_EQ(args_of("func_80017C30", 0), (std::vector<uint32_t>{3}));
@@ -279,9 +352,16 @@ TEST_F(St16EventTest, ScriptsDriveTheCast) {
 TEST_F(St16EventTest, AnEmptyCastSlotIsSkipped) {
   poke32(kEvFrame, 0);
   const std::vector<uint8_t> low = bytes(0x80000000, 0x40);
+  uint32_t acted = 0;
   for (uint32_t r : {0x801003D8u, 0x80100424u, 0x801004D0u, 0x80100560u, 0x801009D4u, 0x80100A08u,
-                     0x80100A7Cu, 0x80100B24u})
+                     0x80100A7Cu, 0x80100B24u}) {
+    // a5 acts once (byte +5 = 0, no fade), b4 then finds +5 counted.
+    expect_calls(r == 0x80100560u ? std::vector<expected_call>{{"func_80017C30", {3}}}
+                                  : std::vector<expected_call>{});
+    if (r == 0x80100560u) acted = 1;
+    expect_effect(kEv, {{5, 1, acted}});
     call(r, kEv);
+  }
   EXPECT_EQ(bytes(0x80000000, 0x40), low);
 }
 
@@ -291,10 +371,18 @@ TEST_F(St16EventTest, TheStageChangeWaitsForFade10) {
   poke8(kEv, 1);
   poke8(kEvStep, 10);
   poke16(kFade, 1);
+  expect_calls({{0x80100668u, {kEv}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEv, {});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEv), 1u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   poke16(kFade, 0);
+  expect_calls({{0x80100668u, {kEv}},
+                {"func_8001EC0C"},
+                {"func_8001F070"},
+                {"func_8001D494", {0, 1, 0}},
+                {"func_80042314", {0x800B51B0}}});
+  expect_effect(kEv, {{0, 1, 0}});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
   EXPECT_EQ(peek8(0x800C356E), 0x13u);

@@ -26,6 +26,12 @@ class St16RowsTest : public port_test::StageLibraryTest {
     load(&q5_st16::kModule);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80030150", "func_80032538",
             "func_800334C4", "func_80031824"});
+    declare_work(kBlock, 24);  // the face block: its words and the channels' cell bytes
+    // The room changes and the exits fill the stage-change request: target
+    // position and facing (0x800C3560..0x800C356B), request, flag, stage and
+    // room bytes, and the two fade bytes (0x800C356C..0x800C3571).
+    also_writes(0x800C3560, 18);
+    also_writes(0x800BC7F0, 4);  // the event camera key-frame list
   }
   // The names and words of the recorded calls, in order: the first word,
   // and the second for the routines that take two or more.
@@ -68,6 +74,11 @@ TEST_F(St16RowsTest, FaceChannelStartersTakeTheirOwnTables) {
   for (const starter& s : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << s.entry);
     fill(kBlock, 24, 0xA5);
+    const uint32_t at = s.channel_b ? 15 : 12;
+    expect_effect(kBlock, {{s.channel_b ? 8u : 4u, 4, s.table ^ 0x00070002},
+                           {at, 1, 0},
+                           {at + 1, 1, 255},
+                           {at + 2, 1, 0}});
     call(s.entry, kWork, kBlock, 1);
     const uint32_t script = kBlock + (s.channel_b ? 8 : 4);
     const uint32_t other_script = kBlock + (s.channel_b ? 4 : 8);
@@ -120,6 +131,16 @@ TEST_F(St16RowsTest, FigureStartUpAppliesTheVariantRule) {
     poke8(kSubCut, c.sub_cut);
     poke32(kCutFrame, c.frame);
     import_calls.clear();
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 12}}, {"func_800322A8", {kWork, c.anim, 0}}});
+    expect_effect(kWork, {{0, 1, 0xA7},
+                          {8, 1, 1},
+                          {9, 1, c.changed},
+                          {12, 1, c.variant},
+                          {84, 4, 0},
+                          {88, 2, 180},
+                          {120, 4, 0},
+                          {344, 4, 0x02000200},
+                          {348, 4, 0x42100200}});
     call(f.init, kWork);
     EXPECT_EQ(peek32(kWork + 120), 0u);
     EXPECT_EQ(peek32(kWork + 84), 0u);
@@ -146,6 +167,11 @@ TEST_F(St16RowsTest, FigureFrameAndRelease) {
     put_words(f.states, {0x801E0F00, 0x801E0F04, kStateRoutine});
     import_calls.clear();
     address_calls.clear();
+    expect_calls({{kStateRoutine, {kWork}},
+                  {"func_80030150", {kWork + 28, kWork + 20}},
+                  {"func_80032538", {kWork}},
+                  {"func_800334C4", {kWork}}});
+    expect_effect(kWork, {});
     call(f.main, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{kStateRoutine});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -155,6 +181,8 @@ TEST_F(St16RowsTest, FigureFrameAndRelease) {
 
     import_calls.clear();
     address_calls.clear();
+    expect_calls({{"func_80031824", {kWork}}});
+    expect_effect(kWork, {});
     call(f.free, kWork);
     EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
     EXPECT_EQ(import_calls.size(), 1u);
@@ -171,6 +199,19 @@ TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
   fill(kWork, 960, 0xA5);
   poke8(kWork + 8, 0);
   poke8(kWork + 9, 3);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_800322A8", {kWork, 0, 0}},
+                {kStateRoutine, {kWork}},
+                {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0xA7},
+                        {8, 1, 1},
+                        {16, 4, 0},
+                        {84, 2, 0},
+                        {86, 2, 2048},
+                        {88, 2, 0},
+                        {120, 4, 0},
+                        {344, 4, 0x02000200},
+                        {348, 4, 0x42100200}});
   call(0x80101B88, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0u);
   EXPECT_EQ(peek32(kWork + 16), 0u);
@@ -192,6 +233,8 @@ TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
   poke32(kSubStates + 4, 0x801E0F44);
   import_calls.clear();
   address_calls.clear();
+  expect_calls({{0x801E0F44u, {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   call(0x80101B88, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0F44});
   EXPECT_EQ(peek16(kWork + 86), 0x0C42u);
@@ -230,6 +273,7 @@ TEST_F(St16RowsTest, RoomChangesRequestTheRoomAtOnce) {
 TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
   poke32(0x800989FC, 0x12345678);
   poke32(0x800989F8, 0x0BADF00D);
+  also_writes(0x800989FC, 4);  // the room routine's step word
   call(0x80100270);
   EXPECT_EQ(peek32(0x800989FC), 0u);
   EXPECT_EQ(peek32(0x800989F8), 0x0BADF00Du);
@@ -242,6 +286,8 @@ TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
   });
   fill(kEv, 168, 0xA5);
   poke32(0x800BC7F0, 0xA5A5A5A5);
+  expect_calls({{"func_8001EAE8", {0x801038F8}}, {"func_8001EAE8", {0x8010390C}}, {"func_8001EAE8", {0x80103920}}});
+  expect_effect(kEv, {{164, 4, 0x80103AD4}});
   const uint32_t result = call(0x80100BDC, kEv);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80103934u);
   EXPECT_EQ(peek32(kEv + 164), 0x80103AD4u);
@@ -274,6 +320,21 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
   poke8(kTalker + 8, 0);
   poke8(kTalker + 9, 0);
   poke8(0x800C4C50, 0);
+  expect_calls({{"func_8002F9C4", {kTalker, 0}}, {0x80101CE0u, {kTalker}}});
+  expect_effect(kTalker, {{8, 1, 1},
+                          {120, 4, 0},
+                          {172, 2, 0xFF00},
+                          {344, 4, 0x02000200},
+                          {348, 4, 0x42100200},
+                          {1248, 4, 0},
+                          {1252, 4, script(0)},
+                          {1256, 4, script(4)},
+                          {1260, 1, 0},
+                          {1261, 1, 255},
+                          {1262, 1, 0},
+                          {1263, 1, 0},
+                          {1264, 1, 255},
+                          {1265, 1, 0}});
   call(0x80101D24, kTalker);
   EXPECT_EQ(peek8(kTalker + 8), 1u);
   EXPECT_EQ(peek16(kTalker + 172), 0xFF00u);
@@ -308,6 +369,25 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
     put_words(kBlock2 + 4, {kOldA, kOldB});
     put_halves(kBlock2 + 12, {0x0505, 0x0505, 0x0505});
     import_calls.clear();
+    // In cut 1 both channels step: a restarted one from index 0 to 1, the
+    // other from 5 to 6; both show cell 0 over the shown 5 (offset 0).
+    std::vector<port_test::expected_call> calls{{0x80101CE0u, {kTalker}}};
+    // The frame first keeps the previous animation index: +173 = +172 (0).
+    std::vector<field_value> fields{{173, 1, 0}, {1248, 2, c.next}, {1252, 4, c.a}, {1256, 4, c.b}};
+    if (c.cut == 1) {
+      for (uint32_t parts : {0x00110010u, 0x00130012u}) {
+        calls.push_back({"func_8002D404", {0, 51, 55, 5}});
+        calls.push_back({"func_8002D320", {0xA5A5A5A5, parts, 0}});
+      }
+      fields.push_back({1260, 1, 0});
+      fields.push_back({1261, 1, 0});
+      fields.push_back({1262, 1, c.a == kOldA ? 6u : 1u});
+      fields.push_back({1263, 1, 0});
+      fields.push_back({1264, 1, 0});
+      fields.push_back({1265, 1, c.b == kOldB ? 6u : 1u});
+    }
+    expect_calls(calls);
+    expect_effect(kTalker, fields);
     call(0x80101D24, kTalker);
     EXPECT_EQ(peek32(kBlock2 + 4), c.a);
     EXPECT_EQ(peek32(kBlock2 + 8), c.b);
@@ -342,6 +422,8 @@ TEST_F(St16RowsTest, DispatchersStateStepAndEmptyRoutines) {
     put_words(c.table, {0x801E0F00, kStateRoutine});
     const std::vector<uint8_t> before = bytes(kWork, 256);
     address_calls.clear();
+    expect_calls({{kStateRoutine, {kWork}}});
+    expect_effect(kWork, {});
     call(c.routine, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{kStateRoutine});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -356,6 +438,9 @@ TEST_F(St16RowsTest, DispatchersStateStepAndEmptyRoutines) {
     if (empty == 0x801029E4) want[8] = uint8_t(want[8] + 1);  // the state step
     import_calls.clear();
     address_calls.clear();
+    expect_calls({});
+    expect_effect(kWork, empty == 0x801029E4 ? std::vector<field_value>{{8, 1, want[8]}}
+                                             : std::vector<field_value>{});
     call(empty, kWork);
     EXPECT_EQ(bytes(kWork, 256), want);
     EXPECT_TRUE(import_calls.empty());

@@ -22,6 +22,11 @@ constexpr uint32_t kPodOffset = 0x8011BEC8;
 class St17BossFinalTest : public st17_fixture::St17Test {
  protected:
   St17BossFinalTest() {
+    declare_work(kWork, 1444);  // the boss: a 1444-byte work (extension at +960), outside the pools
+    // The pods: 268-byte works outside the pools, 268 bytes apart.
+    for (uint32_t k = 0; k < 4; ++k) declare_work(kPodA + 268 * k, 268);
+    // The boss moves the pods it holds on the frames after their spawn.
+    for (uint32_t k = 0; k < 4; ++k) also_writes(kPodA + 268 * k, 268);
     record({"func_800318D8"});
     answer_import("func_80031518", [this](const port_test::import_call&) {
       return next < pods.size() ? pods[next++] : 0u;

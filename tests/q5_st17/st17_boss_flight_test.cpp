@@ -14,6 +14,11 @@ constexpr uint32_t kWorkA = 0x8009A000, kWorkB = 0x8009B000;
 
 class St17BossFlightTest : public st17_fixture::St17Test {
  protected:
+  St17BossFlightTest() {
+    // The two bosses: 1444-byte works (extension at +960), outside the pools.
+    declare_work(kWorkA, 1444);
+    declare_work(kWorkB, 1444);
+  }
   void start(uint32_t work, uint32_t phase, int x, int y, int z) {
     fill(work, 1444, 0);
     poke8(work + 8, 1);

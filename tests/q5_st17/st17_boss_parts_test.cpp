@@ -24,6 +24,7 @@ constexpr uint32_t kMessages = 0x8011BED0;
 class St17BossPartsTest : public st17_fixture::St17Test {
  protected:
   St17BossPartsTest() {
+    declare_work(kWork, 1444);  // the boss: a 1444-byte work (extension at +960), outside the pools
     record({"Sound_call2", "MojiTaskExec2", "func_80053AA4", "func_8001D494"});
     answer_import("func_80031618", [this](const port_test::import_call&) { return pool; });
     fill(kWork, 1444, 0);

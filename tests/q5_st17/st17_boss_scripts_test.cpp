@@ -19,6 +19,9 @@ constexpr uint32_t kExt = kWork + 960;
 
 class St17BossScriptsTest : public st17_fixture::St17Test {
  protected:
+  St17BossScriptsTest() {
+    declare_work(kWork, 1444);  // the boss: a 1444-byte work (extension at +960), outside the pools
+  }
   // A boss in `phase` on script frame `n`, accelerations (5, -5, 7) that
   // only a listed frame may change, fight flags 0x0100.
   void at(uint32_t phase, int n) {

@@ -24,6 +24,7 @@ constexpr uint32_t kFx = 0x800A3B40;
 class St17BossShotTest : public st17_fixture::St17Test {
  protected:
   St17BossShotTest() {
+    declare_work(kShot, 268);  // the shot: a 268-byte work outside the pools
     record({"func_800341BC", "func_800318D8"});
     answer_import("rand", [this](const port_test::import_call&) {
       if (rands.empty()) return 0u;

@@ -19,6 +19,7 @@ constexpr uint32_t kShot = 0x8009CF88 + 268 * 3, kShot2 = 0x8009CF88 + 268 * 5;
 class St17BossSpawnRowsTest : public st17_fixture::St17Test {
  protected:
   St17BossSpawnRowsTest() {
+    declare_work(kExt, 484);  // the boss extension (the 484 bytes past +960), given apart from its work
     record({"Sound_call2"});
     for (uint32_t i = 0; i < 1444; ++i) poke8(kBoss + i, uint8_t(0x17 + 3 * i));
     for (uint32_t i = 0; i < 400; ++i) poke8(kExt + i, uint8_t(0x85 + 7 * i));

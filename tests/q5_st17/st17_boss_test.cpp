@@ -26,6 +26,7 @@ constexpr uint32_t kRibbonA = 0x800C3580 + 1444, kRibbonB = 0x8009F108 + 960 * 4
 class St17BossTest : public st17_fixture::St17Test {
  protected:
   St17BossTest() {
+    declare_work(kWork, 1444);  // the boss: a 1444-byte work (extension at +960), outside the pools
     record({"func_8002F9EC", "func_80036478", "func_800322A8", "func_80032488", "func_800341BC",
             "func_80051B68", "Sound_call2", "func_80031618", "MojiTaskExec2", "func_80053AA4",
             "func_8001D494"});

@@ -23,6 +23,9 @@ constexpr uint32_t kHomingOffset = 0x8011BEC0;
 class St17BossVolleyTest : public st17_fixture::St17Test {
  protected:
   St17BossVolleyTest() {
+    declare_work(kWork, 1444);  // the boss: a 1444-byte work (extension at +960), outside the pools
+    // The shots: 268-byte works outside the pools, 268 bytes apart.
+    for (uint32_t k = 0; k < 8; ++k) declare_work(kShots + 268 * k, 268);
     record({"Sound_call2"});
     answer_import("func_80031518", [this](const port_test::import_call&) {
       if (!shot_pool) return 0u;

@@ -34,6 +34,7 @@ uint32_t script(uint32_t k) { return kScripts + 0x40 * k; }
 class St17CastRowsTest : public st17_fixture::St17Test {
  protected:
   St17CastRowsTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work with its face block, outside the pools
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80033A28", "func_8003346C",
             "func_8002FEA4", "func_8002D320"});
     answer_import("func_8002D404", [](const port_test::import_call& c) { return c.args[0] + 0x100; });

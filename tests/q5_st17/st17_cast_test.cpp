@@ -29,6 +29,7 @@ uint32_t script(uint32_t k) { return kScripts + 0x40 * k; }
 class St17CastTest : public st17_fixture::St17Test {
  protected:
   St17CastTest() {
+    also_writes(kSignal, 1);  // the event state's signal byte +7
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80033A28", "func_8003346C",
             "func_8002FEA4"});
     // The packed offset of a cell is the cell itself here.

@@ -23,6 +23,9 @@ constexpr uint32_t kWork = 0x80140000, kRibbonA = 0x80150000, kRibbonB = 0x80151
 class St17CutActorsTest : public St17Test {
  protected:
   St17CutActorsTest() {
+    declare_work(kWork, 1444);  // the actor, a 1444-byte work outside the pools
+    declare_work(kRibbonA, 1444);  // the ribbons it spawns, 1444-byte works outside the pools
+    declare_work(kRibbonB, 1444);
     record({"func_8002F9EC", "func_800322A8", "func_80032488", "func_80032538",
             "func_800334C4", "RotMatrixYXZ", "ScaleMatrix"});
     answer_import("func_80031498", [this](const port_test::import_call&) {

@@ -23,6 +23,7 @@ constexpr uint32_t kPathScript = 0x8011B3B8;
 class St17EffectsTest : public st17_fixture::St17Test {
  protected:
   St17EffectsTest() {
+    declare_work(kWork, 72);  // the effect, a 72-byte work outside the pools
     record({"func_80031988", "func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix"});
     record({"rand"}, 2);
     answer_import("func_80031618", [this](const port_test::import_call&) {
@@ -33,6 +34,9 @@ class St17EffectsTest : public st17_fixture::St17Test {
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       return next_sprite < sprites.size() ? sprites[next_sprite++] : 0u;
     });
+    // The sprite records the allocator hands out, 40 bytes each.
+    declare_work(0x80170000, 40);
+    declare_work(0x80170100, 40);
     // The particles' states: start, step, release.
     put_words(0x8011B0AC, {0x801052F8, 0x8010526C, 0x8010532C});
   }

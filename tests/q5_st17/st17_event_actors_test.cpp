@@ -21,6 +21,10 @@ constexpr uint32_t kWork = 0x80140000, kRibbon = 0x80150000;
 class St17EventActorsTest : public St17Test {
  protected:
   St17EventActorsTest() {
+    declare_stage_storage();     // the faller's ribbon points
+    also_writes(0x800C4CE8, 4);  // the event state's word +160, where the faller keeps its ribbon
+    declare_work(kWork, 1444);  // the actor, a 1444-byte work outside the pools
+    declare_work(kRibbon, 1444);  // the ribbon it spawns, a 1444-byte work outside the pools
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002FEA4",
             "func_8003187C", "func_80032538", "func_800334C4", "RotMatrixYXZ", "ApplyMatrixSV"});
     answer_import("func_80031498", [this](const port_test::import_call&) { return ribbon; });
@@ -206,6 +210,7 @@ TEST_F(St17EventActorsTest, RibbonActorSetUpTakesTwoRibbons) {
   record({"func_8002F9EC"});
   constexpr uint32_t kB = kWork + 1024;
   constexpr uint32_t kSecond = 0x80158000;
+  declare_work(kSecond, 1444);  // the second ribbon, a 1444-byte work outside the pools
   fill(kSecond, 1444, 0);
   uint32_t spawned = 0;
   answer_import("func_80031498", [&spawned](const port_test::import_call&) {

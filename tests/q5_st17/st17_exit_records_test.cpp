@@ -29,6 +29,15 @@ constexpr uint32_t kFrame = 0x1F800002;
 class St17ExitRecordsTest : public St17Test {
  protected:
   St17ExitRecordsTest() {
+    // The frame's primitive memory: the next-primitive word, the packets
+    // written from it and the ordering-table entry of the buffer's
+    // environment record that links them.
+    also_writes(0x1F800070, 4);
+    also_writes(kPrim, 0x400);
+    also_writes(kEnv + 116, 4);
+    for (uint32_t k = 0; k < 4; ++k) declare_work(kCast + 0x600 * k, 1444);  // the cast, 1444-byte works outside the pools
+    also_writes_works_listed(kEv + 36, 4);
+    declare_scene_records();
     record({"func_8001EAE8", "Obj_work_flag_change", "func_8003187C", "func_80017C30",
             "func_8001F158", "SetDrawMode"});
     answer_import("func_80031618", [this](const port_test::import_call&) {
@@ -98,6 +107,7 @@ TEST_F(St17ExitRecordsTest, TintStopsWithoutPrimitiveMemory) {
   EXPECT_EQ(peek32(kEnv + 116), 0x00ABCDEFu);
   EXPECT_TRUE(calls_of("SetDrawMode").empty());
   poke32(0x1F800070, kPrim + 0x20000 - 80);
+  also_writes(kPrim + 0x20000 - 80, 80);  // the area's last 80 bytes, the tint's two packets
   call(kTint);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
 }
@@ -186,6 +196,8 @@ TEST_F(St17ExitRecordsTest, Room3LocksAtFrame170AndEndsAfterTheCountdown) {
 
 TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool) {
   constexpr uint32_t kW = 0x80170000;
+  // The leader and the followers, 72-byte works outside the pools.
+  for (uint32_t i = 0; i < 10; ++i) declare_work(kW + 0x100 * i, 72);
   for (uint32_t i = 0; i < 10; ++i) fill(kW + 0x100 * i, 16, 0);
   // The leader refused, then followers 0..8 with 2 and 5 refused.
   pool = {0, kW, kW + 0x100, 0, kW + 0x200, kW + 0x300, 0, kW + 0x400, kW + 0x500, kW + 0x600};
@@ -231,6 +243,8 @@ TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool
 // nine followers (class 22) numbered 0 to 8; each keeps its other bytes.
 TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
   constexpr uint32_t kW = 0x80170000;
+  // The leader and the followers, 72-byte works outside the pools.
+  for (uint32_t i = 0; i < 10; ++i) declare_work(kW + 0x100 * i, 72);
   for (uint32_t i = 0; i < 10; ++i) fill(kW + 0x100 * i, 16, 0x5A);
   for (uint32_t i = 0; i < 10; ++i) pool.push_back(kW + 0x100 * i);
   put_words(0x801226AC, {0x80171000});

@@ -49,7 +49,10 @@ const hover_case kCases[] = {
 
 class St17MoverHoverRowsTest : public st17_fixture::St17Test {
  protected:
-  St17MoverHoverRowsTest() { record({"func_8002FEA4", "Sound_call"}); }
+  St17MoverHoverRowsTest() {
+    declare_work(kWork, kSize);  // the mover, a 1444-byte work outside the pools
+    record({"func_8002FEA4", "Sound_call"});
+  }
   static uint8_t pat(uint32_t i) { return uint8_t(0x93 + 31 * i); }
   static void put(vector<uint8_t>& e, const poke& p) {
     for (uint32_t b = 0; b < p.bytes; ++b) e[p.offset + b] = uint8_t(p.value >> (8 * b));

@@ -24,6 +24,9 @@ constexpr uint32_t kEmitter = 0x800A3B40;
 class St17MoverLeapTest : public st17_fixture::St17Test {
  protected:
   St17MoverLeapTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work, outside the pools
+    // The sparks: 268-byte works outside the pools, 268 bytes apart.
+    for (uint32_t k = 0; k < 8; ++k) declare_work(kSparks + 268 * k, 268);
     record({"func_8002FEA4", "Sound_call", "func_80030058", "func_80030150", "func_8002FFC4",
             "func_8001D854", "func_8005D4E8", "func_80032488", "rand"});
     answer_import("func_80031518", [this](const port_test::import_call&) {

@@ -39,6 +39,8 @@ int16_t s16(uint32_t v) { return int16_t(v); }
 class St17MoverTest : public st17_fixture::St17Test {
  protected:
   St17MoverTest() {
+    declare_stage_storage();  // the mover keeps its hit volumes and records there
+    declare_work(0x80170000, 268);  // the shot or drop it spawns, a 268-byte work outside the pools
     record({"func_8002F9C4", "func_8005D4D4", "func_800322A8", "func_80032488", "Sound_call",
             "Sound_key_off_voice", "func_800341BC", "RotMatrixYXZ", "ScaleMatrix",
             "func_8002FEA4", "func_8002FFC4", "rsin", "rcos"});

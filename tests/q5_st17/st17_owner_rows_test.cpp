@@ -20,6 +20,7 @@ constexpr uint32_t kPl = 0x800B51B0;
 class St17OwnerRowsTest : public st17_fixture::St17Test {
  protected:
   St17OwnerRowsTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work, outside the pools
     record({"func_80032488", "func_80032538", "func_8001EAE8", "func_80031988"});
     answer_import("func_800334C4", [](const port_test::import_call&) { return 0x5150u; });
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
@@ -68,6 +69,10 @@ TEST_F(St17OwnerRowsTest, CutActorRunsItsRoutineSavesItsPlaceThenPoses) {
 
 TEST_F(St17OwnerRowsTest, Sequence3Room1RecordHidesSpawnsMovesToRoom1ThenAddsTheAnimatorParent) {
   constexpr uint32_t kCast0 = 0x801A6000, kCast1 = 0x801A6800, kEve = 0x800A3B40 + 72 * 4;
+  declare_scene_records();
+  declare_work(kCast0, 1444);  // the cast, 1444-byte works outside the pools
+  declare_work(kCast1, 1444);
+  also_writes_works_listed(kEvent + 36, 2);
   poke32(kEvent + 36, kCast0);
   poke32(kEvent + 40, kCast1);
   poke8(kCast0, 0x57);

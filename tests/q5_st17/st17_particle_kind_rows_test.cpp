@@ -41,6 +41,9 @@ const kind_case kCases[] = {
 class St17ParticleKindRowsTest : public st17_fixture::St17Test {
  protected:
   St17ParticleKindRowsTest() {
+    // The particle block: a 24-byte header and nine rows of eight 16-byte
+    // particles, outside the pools.
+    declare_work(kBlock, 24 + 128 * 9);
     answer_import("rand", [](const port_test::import_call&) { return 0x5A5Bu; });
     put_words(kOrigin, {0x0190FED4, 0x7777FE0C});  // -300, 400, -500
   }

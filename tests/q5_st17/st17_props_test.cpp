@@ -27,6 +27,7 @@ constexpr uint32_t kFx = 0x80180000;
 class St17PropsTest : public St17Test {
  protected:
   St17PropsTest() {
+    for (uint32_t k = 0; k < 32; ++k) declare_work(kFx + 72 * k, 72);  // the effects it spawns, 72-byte works outside the pools
     record({"func_8002F9C4", "func_8002F9EC", "func_800322A8", "func_80032304", "func_80032488",
             "func_80032538", "func_800334C4", "func_80051B68", "func_8002FEA4"});
     answer_import("func_80031618", [this](const port_test::import_call&) {

@@ -24,6 +24,8 @@ class St17RoomsTest : public st17_fixture::St17Test {
  protected:
   St17RoomsTest() {
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DDE4"});
+    also_writes(0x1F800040, 20);  // the map grid, its cell tables and word 0x1F800050
+    also_writes(kWeaponByte, 1);  // the player's weapon-allow byte
   }
 };
 
@@ -108,6 +110,7 @@ TEST_F(St17RoomsTest, EmptyRoutinesChangeNothingAndSubStatesRunTheirRoutine) {
 TEST_F(St17RoomsTest, ModelActorSetsUpOnceThenAnimates) {
   record({"func_8002F9C4", "func_800322A8", "func_80032488"});
   constexpr uint32_t kWork = 0x80140000;
+  declare_work(kWork, 960);  // the actor, a 960-byte work outside the pools
   call(0x80100828, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork) & 2, 2u);

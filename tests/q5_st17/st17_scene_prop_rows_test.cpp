@@ -66,6 +66,7 @@ const motion_case kCases[] = {
 class St17ScenePropRowsTest : public st17_fixture::St17Test {
  protected:
   St17ScenePropRowsTest() {
+    declare_work(kWork, 960);  // the prop, a 960-byte work outside the pools
     for (uint32_t n = 0; n < 64; ++n) poke16(kWave + 2 * n, uint16_t((int(n) - 32) * 1024 + 300));
     put_halves(0x8011AF0C, {0x33, 0x44, 0x55, 0x66});
     poke16(kFrame, kFrameValue);

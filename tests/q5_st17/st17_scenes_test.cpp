@@ -27,6 +27,7 @@ constexpr uint32_t kLock = 0x80122B98, kSavedWeapon = 0x80122B9C;
 class St17ScenesTest : public St17Test {
  protected:
   St17ScenesTest() {
+    declare_scene_records();
     record({"Obj_work_flag_change", "func_8001E6C0", "func_8001EAE8", "func_8001D58C",
             "func_8001F1DC", "func_8001EC0C", "func_8001F070", "func_80017C30", "func_8001D494",
             "func_8003697C", "func_80039820", "func_80042314", "func_8001D974", "Sce_flag_on"});

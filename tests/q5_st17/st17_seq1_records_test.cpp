@@ -24,6 +24,9 @@ constexpr uint32_t kFrame = 0x1F800002;
 class St17Seq1RecordsTest : public St17Test {
  protected:
   St17Seq1RecordsTest() {
+    for (uint32_t k = 0; k < 4; ++k) declare_work(kCast + 0x600 * k, 1444);  // the cast, 1444-byte works outside the pools
+    also_writes_works_listed(kEv + 36, 4);
+    declare_scene_records();
     record({"func_8001EAE8", "func_80031824", "func_8003187C"});
     fill(kEv, 200, 0);
     for (uint32_t k = 0; k < 5; ++k) {

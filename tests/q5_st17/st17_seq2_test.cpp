@@ -29,6 +29,15 @@ constexpr uint32_t kScript = 0x80161000, kRecord = 0x80170000;
 class St17Seq2Test : public St17Test {
  protected:
   St17Seq2Test() {
+    // The frame's primitive memory: the next-primitive word, the packets
+    // written from it and the ordering-table entry of the buffer's
+    // environment record that links them.
+    also_writes(0x1F800070, 4);
+    also_writes(kPrim, 0x400);
+    also_writes(kEnv + 116, 4);
+    for (uint32_t k = 0; k < 4; ++k) declare_work(kCast + 0x600 * k, 1444);  // the cast, 1444-byte works outside the pools
+    also_writes_works_listed(kEv + 36, 4);
+    declare_scene_records();
     record({"Obj_work_flag_change", "func_8001E6C0", "func_8001EAE8", "func_8001D58C",
             "func_8001F1DC", "func_8001EC0C", "func_8001F070", "func_80017C30", "func_8001D494",
             "func_8003697C", "func_80039820", "func_80042314", "Cd_read_comb", "SetDrawMode",
@@ -288,6 +297,7 @@ TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
   frame(1);
   call(kRoom1, kEv);  // no event work free: nothing
   eve = 0x80180000;
+  declare_work(eve, 36);  // the event work, outside the pools
   fill(eve, 16, 0xAA);
   call(kRoom1, kEv);
   EXPECT_EQ(bytes(eve, 3), (std::vector<uint8_t>{1, 0xAA, 6}));

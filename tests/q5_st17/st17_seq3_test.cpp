@@ -28,6 +28,9 @@ constexpr uint32_t kScript = 0x80161000, kRecord = 0x80170000;
 class St17Seq3Test : public St17Test {
  protected:
   St17Seq3Test() {
+    for (uint32_t k = 0; k < 4; ++k) declare_work(kCast + 0x600 * k, 1444);  // the cast, 1444-byte works outside the pools
+    also_writes_works_listed(kEv + 36, 4);
+    declare_scene_records();
     record({"Obj_work_flag_change", "func_8001E6C0", "func_8001EAE8", "func_8001D58C",
             "func_8001F1DC", "func_8001EC0C", "func_8001F070", "func_80017C30", "func_8001D494",
             "func_8003697C", "func_80039820", "func_80042314", "Cd_read_comb", "func_80031824",

@@ -48,6 +48,9 @@ int16_t s16(uint32_t v) { return int16_t(v); }
 class St17SquadronTest : public st17_fixture::St17Test {
  protected:
   St17SquadronTest() {
+    declare_work(kWork, 960);  // the craft: a 960-byte work outside the pools
+    declare_work(kOwner, 960);  // its owner, outside the pools too
+    also_writes(kOwner, 960);   // the craft reports to the owner its word +776 names
     record({"func_80032488", "func_800322A8", "func_80032304", "func_80032538", "func_800334C4",
             "func_800341BC", "func_80036478", "func_8002F9C4", "func_8003648C", "func_80031824",
             "Sound_call2", "func_8002FEA4"});
@@ -215,6 +218,7 @@ TEST_F(St17SquadronTest, CraftShotDownLowDriftsOutBeforeItFalls) {
 }
 
 TEST_F(St17SquadronTest, FallSpeedsUpAfter60FramesAndEndsNearTheGround) {
+  declare_work(0x80170000, 72);  // the burst, a 72-byte work outside the pools
   answer_import("func_80031618", [](const port_test::import_call&) { return 0x80170000u; });
   pos(0, -3000, 2000);
   put_halves(kWork + 26, {0x5151});
@@ -362,6 +366,10 @@ TEST_F(St17SquadronTest, PairsLeaveEveryFourthFrameWhileThePatternFires) {
 }
 
 TEST_F(St17SquadronTest, ThePairsShotsStartMirroredAboutTheCraft) {
+  // The pair's shots (268-byte works) and the flash's sprite record, outside the pools.
+  declare_work(0x80170000, 268);
+  declare_work(0x80170200, 268);
+  declare_work(0x80180000, 40);
   uint32_t next = 0x80170000;
   answer_import("func_80031518", [&next](const port_test::import_call&) {
     const uint32_t s = next;
@@ -395,6 +403,10 @@ TEST_F(St17SquadronTest, ThePairsShotsStartMirroredAboutTheCraft) {
 }
 
 TEST_F(St17SquadronTest, APairWithOneShotLeftStillSounds) {
+  // The pair's shots (268-byte works) and the flash's sprite record, outside the pools.
+  declare_work(0x80170000, 268);
+  declare_work(0x80170200, 268);
+  declare_work(0x80180000, 40);
   const struct {
     std::vector<uint32_t> shots;
     std::vector<uint32_t> sound_at;
@@ -411,6 +423,10 @@ TEST_F(St17SquadronTest, APairWithOneShotLeftStillSounds) {
 // With no sprite record left the flash is skipped (the console filled
 // record 0).
 TEST_F(St17SquadronTest, NoSpriteRecordLeftSkipsTheFlash) {
+  // The pair's shots (268-byte works) and the flash's sprite record, outside the pools.
+  declare_work(0x80170000, 268);
+  declare_work(0x80170200, 268);
+  declare_work(0x80180000, 40);
   put_halves(0x80170014, {100, 200, -300});
   call(kFlash, 0x80170014);
   EXPECT_EQ(calls_of("func_8002D464").size(), 1u);

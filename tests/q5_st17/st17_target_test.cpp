@@ -23,6 +23,8 @@ constexpr uint32_t kStub = 0x801A0000;
 class St17TargetTest : public St17Test {
  protected:
   St17TargetTest() {
+    declare_work(kEmitter, 960);
+    also_writes(kEnergy, 2);  // the durability gauge's current value  // the emitter it spawns, a 960-byte work outside the pools
     record({"Sound_call2", "Swing_Camera2", "func_800341BC", "func_8002F9EC", "func_80032488",
             "func_800322A8", "func_80051B68"});
     answer_import("func_80031418", [](const port_test::import_call&) { return kEmitter; });

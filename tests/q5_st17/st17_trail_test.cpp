@@ -28,6 +28,7 @@ constexpr uint32_t kKindStub = 0x801A0000, kDrawStub = 0x801A0100;
 class St17TrailTest : public St17Test {
  protected:
   St17TrailTest() {
+    declare_work(kWork, 1444);  // the work the allocators hand out, outside the pools
     answer_import("func_80031418", [this](const port_test::import_call&) { return free_work; });
     answer_import("func_80031498", [this](const port_test::import_call&) { return free_work; });
     answer_import("rand", [this](const port_test::import_call&) { return q; });
@@ -308,6 +309,7 @@ TEST_F(St17TrailTest, TheEnergyQuartersChooseTheRowsRun) {
 // particle is not drawn.
 TEST_F(St17TrailTest, TheLiveDrawIsSubtractiveAndSkipsSpentParticles) {
   constexpr uint32_t kPrim = 0x801B0000;
+  declare_work(kPrim, 40);  // the primitive packet the allocator hands out
   answer_import("func_8002D464", [](const port_test::import_call&) { return kPrim; });
   const uint32_t p = particle(0, 0);
   poke8(0x8011B534, 0);

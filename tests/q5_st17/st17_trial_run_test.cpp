@@ -29,6 +29,25 @@ constexpr uint32_t kHeld = 0x800C0F96;
 class St17TrialRunTest : public St17Test {
  protected:
   St17TrialRunTest() {
+    // The trial's globals: the durability gauge (current, maximum), the
+    // trial-won mark and the scripted pad's held-button word.
+    also_writes(0x800C1B6C, 4);
+    also_writes(0x800C1C84, 2);
+    also_writes(0x800C0F96, 2);
+    // The trial directs the works its variables name (vehicle, counter,
+    // adversary).
+    also_writes(kVehicle, 960);
+    also_writes(kCounter, 960);
+    also_writes(kAdversary, 1444);
+    // and the targets its target table names.
+    for (uint32_t k = 0; k < 5; ++k) also_writes(kTargetWork + 0x400 * k, 960);
+    for (uint32_t k = 0; k < 5; ++k) declare_work(kTargetWork + 0x400 * k, 960);  // the targets, 960-byte works outside the pools
+    // The vehicle, the counter and the adversary, works outside the pools
+    // (960, 960 and 1444 bytes).
+    declare_work(kVehicle, 960);
+    declare_work(kCounter, 960);
+    declare_work(kAdversary, 1444);
+    declare_scene_records();
     record({"func_80017C30", "Sound_call", "MojiTaskExec2", "func_80053AA4", "func_8001D494",
             "func_8001D854", "func_8005D87C", "func_8005D6E8", "Game_logo_kill", "Sce_flag_on",
             "Sound_key_off_voice", "func_80042314"});

@@ -29,6 +29,25 @@ constexpr uint32_t kMojiFlagsByte = 0x80098A5B, kSubMode = 0x800C1B10;
 class St17TrialTest : public St17Test {
  protected:
   St17TrialTest() {
+    // The trial's globals: the durability gauge (current, maximum), the
+    // trial-won mark and the scripted pad's held-button word.
+    also_writes(0x800C1B6C, 4);
+    also_writes(0x800C1C84, 2);
+    also_writes(0x800C0F96, 2);
+    also_writes(0x800C1B10, 1);   // Game_status: the game sub-mode
+    also_writes(0x800B51EC, 4);   // the player's previous-position copy +60
+    also_writes(0x800B5204, 16);  // its heading words +84..+91 and their copies +92..+99
+    // The trial directs the works its variables name (vehicle, counter,
+    // adversary).
+    also_writes(kVehicle, 960);
+    also_writes(kCounter, 960);
+    also_writes(kAdversary, 1444);
+    // The vehicle, the counter and the adversary, works outside the pools
+    // (960, 960 and 1444 bytes).
+    declare_work(kVehicle, 960);
+    declare_work(kCounter, 960);
+    declare_work(kAdversary, 1444);
+    declare_scene_records();
     record({"func_8005D844", "func_8005D620", "Pl00_shot_enable_off", "func_8001D854",
             "func_80053AA4", "func_8001D494", "MojiTaskExec2", "Sound_call",
             "Sound_key_off_voice"});

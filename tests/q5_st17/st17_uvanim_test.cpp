@@ -24,6 +24,14 @@ constexpr uint32_t kOffset = 0x800C1C86;
 class St17UvanimTest : public St17Test {
  protected:
   St17UvanimTest() {
+    also_writes(kTable, 16);   // entries 0 and 1 of the frame's texture-coordinate table
+    also_writes(kOffset, 2);   // the map streams' scroll offset halfword
+    // The map cell table's records (12 bytes each) whose cells the stream moves.
+    also_writes(kCells, 48);
+    declare_work(kParent + 0x40, 36);  // a second stream work, outside the pools
+    // The parent and the children it allocates: 36-byte event works outside the pools.
+    declare_work(kParent, 36);
+    for (uint32_t k = 0; k < 5; ++k) declare_work(kChild + 0x40 * k, 36);
     record({"Close_EVE_WORK"});
     answer_import("func_800316BC", [this](const port_test::import_call&) {
       if (free_works.empty()) return 0u;

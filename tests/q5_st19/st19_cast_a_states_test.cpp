@@ -87,6 +87,7 @@ const a_case kCases[] = {
 class St19CastAStatesTest : public st19_fixture::St19Test {
  protected:
   St19CastAStatesTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work with its face block, outside the pools
     record({"func_800322A8"});
     for (uint32_t n = 0; n < 32; ++n) {
       poke32(kTableA + 4 * n, script_a(n));

@@ -18,6 +18,7 @@ constexpr uint32_t kWalkOn = 0x801149BC, kAnim4 = 0x80114A38, kAnim5 = 0x80114AE
 class St19CastCTest : public st19_fixture::St19Test {
  protected:
   St19CastCTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work, outside the pools
     fill(kWork, 1444, 0);
     record({"func_800322A8", "func_8002F9C4", "func_80032488", "func_80033A28", "func_8003346C"});
   }

@@ -20,6 +20,7 @@ constexpr uint32_t kStepFrame = 0x800C4C58;
 class St19CastDTest : public st19_fixture::St19Test {
  protected:
   St19CastDTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work with its face block, outside the pools
     fill(kWork, 1444, 0);
     record({"func_800322A8", "func_8002F9C4", "func_80032488", "func_80033A28", "func_8003346C",
             "func_8002D404", "func_8002D320"});

@@ -108,6 +108,7 @@ const state_case kCases[] = {
 class St19CastStatesTest : public st19_fixture::St19Test {
  protected:
   St19CastStatesTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work, outside the pools
     record({"func_800322A8", "func_80032488", "func_80033A28", "func_8003346C"});
   }
   static uint8_t pat(uint32_t i) { return uint8_t(0x2D + 71 * i); }
@@ -163,6 +164,7 @@ const byte_face_copy kByteFaces[] = {
 class St19CastFacesTest : public st19_fixture::St19Test {
  protected:
   St19CastFacesTest() {
+    declare_work(kWork, 1444);  // a 1444-byte work with its face block, outside the pools
     record({"func_8002D320"});
     answer_import("func_8002D404", [](const port_test::import_call& c) { return c.args[0] + 0x100; });
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, uint8_t(0x61 + 13 * i));

@@ -23,6 +23,12 @@ constexpr uint32_t kParticle = 0x800A3100;
 class St19EffectsTest : public st19_fixture::St19Test {
  protected:
   St19EffectsTest() {
+    // The effect and the particle it spawns are 72-byte works outside the pools.
+    declare_work(kWork, 72);
+    declare_work(kParticle, 72);
+    // The primitive buffer the packet allocator hands out, 40-byte packets
+    // in order from kPrims.
+    declare_work(kPrims, 40 * 128);
     fill(kWork, 72, 0);
     record({"func_80031988", "rsin"});
     answer_import("func_8002D464", [this](const port_test::import_call&) {

@@ -94,6 +94,8 @@ const step2_case kCases[] = {
 class St19Event2StepsTest : public st19_fixture::St19Test {
  protected:
   St19Event2StepsTest() {
+    declare_cast_works();
+    declare_scene_records();
     for (uint32_t n = 0; n < 12; ++n) {
       poke32(kTableA + 4 * n, script_a(n));
       poke32(kTableB + 4 * n, script_b(n));

@@ -40,6 +40,8 @@ constexpr uint32_t kCast1B8 = 0x801125AC, kCastB12_14 = 0x8011277C;
 class St19Event2Test : public st19_fixture::St19Test {
  protected:
   St19Event2Test() {
+    declare_cast_works();
+    declare_scene_records();
     record({"func_80017C30", "func_8001DE84", "func_8001EC0C", "func_8001F070", "func_8001D58C",
             "func_8001D878", "Cd_read_sync2", "func_8001D494", "Obj_work_flag_change",
             "func_80042238", "func_8001E6C0", "func_8001EAE8", "func_8001E3F0", "MojiTaskKill",

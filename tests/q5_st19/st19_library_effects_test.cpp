@@ -58,6 +58,9 @@ class St19LibraryEffectsTest : public St19Test {
     answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002D22C", [](const port_test::import_call&) { return kEntries; });
+    // The panel's four 12-byte polygon entries that its model set names
+    // (the panel keeps their address in its word +68).
+    also_writes(kEntries, 48);
     answer_import("RotMatrixY", [this](const port_test::import_call& c) {
       heights.push_back(peek_s16(c.args[1] + 8));
       return 0u;

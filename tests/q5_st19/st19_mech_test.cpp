@@ -59,6 +59,12 @@ class St19MechTest : public st19_fixture::St19Test {
       return d;
     });
     answer_import("func_80042208", [this](const port_test::import_call&) { return holdable; });
+    // The effect and shot works lie outside the pools; the mech keeps them
+    // in its words and moves them on later frames.
+    declare_work(kEffect, 72);
+    declare_work(kShot, 268);
+    also_writes(kEffect, 72);
+    also_writes(kShot, 268);
     fill(kWork, 960, 0);
     fill(kTurret, 960, 0);
     fill(kEffect, 72, 0);

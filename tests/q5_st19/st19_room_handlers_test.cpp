@@ -26,6 +26,7 @@ constexpr uint32_t kMusicFade = 0x80098788;
 class St19RoomHandlersTest : public st19_fixture::St19Test {
  protected:
   St19RoomHandlersTest() {
+    also_writes(0x800B526D, 1);  // the player's action byte (the conversation bit)
     record({"func_8001E068", "func_8001E460", "func_8001E20C", "func_8001DF10", "func_8001DDE4",
             "func_8001D854", "func_80017C30", "MojiTaskKill"});
     poke32(kRoomStep, 0);

@@ -34,6 +34,10 @@ class St19RoomsTest : public st19_fixture::St19Test {
   St19RoomsTest() {
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001D854",
             "func_80017C30", "func_8001DDE4", "func_8001DF10"});
+    also_writes(0x800989FC, 4);   // the room routine's step word
+    also_writes(0x1F800040, 20);  // the map grid, its cell tables and word 0x1F800050
+    also_writes(0x800B55FE, 1);   // the player's weapon-allow byte
+    also_writes(0x800B526D, 1);   // the player's action byte (the conversation bit)
   }
 };
 

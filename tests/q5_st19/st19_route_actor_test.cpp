@@ -35,6 +35,10 @@ constexpr uint32_t kRoutine = 0x801E0100;
 class St19RouteActorTest : public St19Test {
  protected:
   St19RouteActorTest() {
+    also_writes(0x800B5334, 4);   // the player's talk target word
+    also_writes(0x800C1B89, 2);   // the game status bytes +0x79 and +0x7A the exit sets
+    also_writes(0x800C1B91, 1);   // the game status screen-request byte +0x81
+    also_writes(0x800C3560, 18);  // the stage-change request: target, facing, request, flag, stage, room, fades
     fill(kWork, 268, 0);
     for (const char* quiet :
          {"func_8002FEA4", "func_80049C24", "Sound_call2", "MojiTaskExec2", "func_8001D648",

@@ -91,6 +91,8 @@ const step_case kSteps[] = {
 class St19SceneStepsTest : public st19_fixture::St19Test {
  protected:
   St19SceneStepsTest() {
+    declare_cast_works();
+    declare_scene_records();
     empty_sound_queue();
     record({"func_80031618"});
     for (uint32_t n = 0; n < 26; ++n) {
@@ -210,6 +212,8 @@ TEST_F(St19SceneStepsTest, PairStepSpawnsThePairOfSubtype1AtFrame1) {
   poke32(kCastSlots + 8, kCastWork);
   poke32(kCastSlots + 12, kCastWork3);
   constexpr uint32_t kFx1 = 0x801A8000, kFx2 = 0x801A8100;
+  declare_work(kFx1, 72);  // the pair's two 72-byte works, outside the pools
+  declare_work(kFx2, 72);
   for (uint32_t i = 0; i < 72; ++i) {
     poke8(kFx1 + i, uint8_t(0x3A + i));
     poke8(kFx2 + i, uint8_t(0x7C + i));

@@ -48,6 +48,9 @@ constexpr uint32_t kElsewhere = 0x801E0100;  // a step routine nothing serves
 class St19SceneTest : public st19_fixture::St19Test {
  protected:
   St19SceneTest() {
+    declare_cast_works();
+    declare_scene_records();
+    also_writes(0x800B5224, 1);  // the player work's byte +116, cleared by the hold
     empty_sound_queue();
     record({"func_80017C30", "func_8001DE84", "func_8001EC0C", "func_8001F070", "func_8001F1DC",
             "func_8001D58C", "func_8001D878", "Cd_read_comb", "Cd_read_sync2", "func_8001D494",

@@ -37,6 +37,7 @@ constexpr uint32_t kPicks = 0x80117F80;  // a script table of four addresses
 class St19SentryTest : public st19_fixture::St19Test {
  protected:
   St19SentryTest() {
+    also_writes(0x8011F494, 1);  // the stage's blocking-box byte
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_800341BC", "func_80051B68",
             "func_80031824", "func_8002C8CC", "Sound_call2"});
     answer_import("func_8004B414", [](const port_test::import_call&) { return 0x21u; });

@@ -46,6 +46,7 @@ constexpr uint32_t kMessageTable = 0x8008CACC;
 class St19ServiceBoxTest : public St19Test {
  protected:
   St19ServiceBoxTest() {
+    also_writes(0x800B51B8, 2);  // the player's mode and action state bytes
     for (uint32_t n = 200; n <= 220; ++n) poke32(kMessageTable + 4 * n, 0x80200000 + n);
     for (uint32_t k = 0; k < 4; ++k) poke16(kOffsets + 4 * k, 10 * (k + 1));
     answer_import("func_80031EF0", [this](const port_test::import_call&) { return front; });

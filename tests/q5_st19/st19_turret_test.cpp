@@ -45,6 +45,12 @@ class St19TurretTest : public st19_fixture::St19Test {
     answer_import("func_80031CA4", [this](const port_test::import_call&) { return pitch_turn; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x123u; });
     answer_import("func_8004B414", [this](const port_test::import_call&) { return ground; });
+    // The effect and shot works lie outside the pools; the turret keeps
+    // them in its words and moves them on later frames.
+    declare_work(kEffect, 72);
+    declare_work(kShot, 268);
+    also_writes(kEffect, 72);
+    also_writes(kShot, 268);
     fill(kWork, 960, 0);
     fill(kCarrier, 960, 0);
     fill(kEffect, 72, 0);
@@ -190,6 +196,8 @@ TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
     poke16(kWork + 818, 0x0456 + step);
     poke16(0x1F800138, 0xAAAA);
     poke16(0x1F800148, 0xBBBB);
+    also_writes(0x1F800138, 2);  // the pose's first angle halfword
+    also_writes(0x1F800148, 2);  // the pose's second angle halfword
     call(kWreck, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kFake + 0x100 + 16 * step});
     ASSERT_FALSE(address_calls.empty());

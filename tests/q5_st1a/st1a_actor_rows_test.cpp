@@ -32,6 +32,7 @@ constexpr int kNone = -1;
 class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
   St1aActorRowsTest() {
+    declare_work(kFx, 72);  // the effect the allocator hands out, outside the pools
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
     poke32(kWork + 136, kModel);
     put_halves(kWork + 20, {-1234, 321, 2345});

@@ -20,6 +20,7 @@ constexpr uint32_t kFrameCounter = 0x1F800002;
 class St1aBossRushTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aBossRushTest() {
+    for (uint32_t k = 0; k < 16; ++k) declare_work(kSparks + 72 * k, 72);  // the sparks, 72-byte works outside the pools
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     answer_import("func_80031BEC", [this](const port_test::import_call& c) {

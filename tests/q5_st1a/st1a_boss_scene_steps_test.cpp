@@ -39,6 +39,21 @@ constexpr uint32_t kPrims = 0x80190000;
 class St1aBossSceneStepsTest : public St1aSceneTest {
  protected:
   St1aBossSceneStepsTest() {
+    // The frame's primitive memory: the next-primitive word, the packets
+    // from kPrims and the ordering-table entry of the buffer's environment
+    // record (0x80191000) that links them.
+    also_writes(0x1F800070, 4);
+    also_writes(kPrims, 0x1000);
+    also_writes(0x80191000 + 116, 4);
+    // The cast (1444 and 960 bytes), the spark, the emitters (72-byte works
+    // 0x100 apart): works outside the pools.
+    declare_work(kCast0, 1444);
+    declare_work(kCast1, 960);
+    also_writes_works_listed(kEv + 36, 2);
+    declare_work(kSpark, 72);
+    for (uint32_t k = 0; k < 3; ++k) declare_work(kEmitterWorks + 0x100 * k, 72);
+    // The emitter steps run on the emitters the event keeps.
+    for (uint32_t k = 0; k < 3; ++k) also_writes(kEmitterWorks + 0x100 * k, 72);
     fill(kCast0, 0x800, 0);
     fill(kCast1, 0x400, 0);
     poke32(cast_slot(0), kCast0);
@@ -158,6 +173,7 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
   EXPECT_EQ(peek8(kEvSubStep), 3u);
   // Screen pieces: each new work's frame and cell.
   constexpr uint32_t kPieceWorks = 0x801B2000;
+  for (uint32_t k = 0; k < 8; ++k) declare_work(kPieceWorks + 0x48 * k, 72);  // the screen pieces
   fill(kPieceWorks, 0x48 * 8, 0);
   std::vector<uint32_t> given;
   answer_import("func_80031618", [&](const port_test::import_call&) -> uint32_t {

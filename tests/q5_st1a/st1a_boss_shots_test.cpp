@@ -18,6 +18,8 @@ constexpr uint32_t kShots = 0x801E5000;
 class St1aBossShotsTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aBossShotsTest() {
+    for (uint32_t k = 0; k < 16; ++k) declare_work(kShots + 268 * k, 268);  // the shots, 268-byte works outside the pools
+    also_writes(kShots, 268);  // the held shot, released on a later frame through the boss's word
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     answer_import("func_80031518", [this](const port_test::import_call&) {

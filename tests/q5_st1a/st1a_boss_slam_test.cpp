@@ -20,6 +20,12 @@ constexpr uint32_t kSin = 0x800BBCF8, kCos = 0x800BAEB0;
 class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aBossSlamTest() {
+    // The small (72-byte) and large (268-byte) pieces, works outside the pools.
+    for (uint32_t k = 0; k < 64; ++k) declare_work(kSmall + 72 * k, 72);
+    for (uint32_t k = 0; k < 16; ++k) declare_work(kLarge + 268 * k, 268);
+    // The slam moves on the pieces it keeps in its words.
+    also_writes(kSmall, 72 * 64);
+    also_writes(kLarge, 268 * 16);
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     fill(kSmall, 72 * 16, 0);

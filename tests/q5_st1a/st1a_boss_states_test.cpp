@@ -19,6 +19,8 @@ constexpr uint32_t kFader = 0x801E4000, kBursts = 0x801E5000;
 class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aBossStatesTest() {
+    declare_work(kFader, 268);  // the fader, a 268-byte work outside the pools
+    for (uint32_t k = 0; k < 16; ++k) declare_work(kBursts + 72 * k, 72);  // the bursts, 72-byte works
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     life(5000, 6400);

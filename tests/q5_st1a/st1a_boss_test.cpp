@@ -22,6 +22,7 @@ constexpr uint32_t kPlayerLife = 0x800B521E, kPlayerHold = 0x800B55F9;
 class St1aBossTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aBossTest() {
+    also_writes(kPlayerHold, 1);  // the player's hold byte
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     poke8(kWork + 1, 0x33);

@@ -31,6 +31,7 @@ constexpr uint32_t kEventCut = 0x800C4C51, kEventSteps = 0x800C4C58;
 class St1aDoorTest : public St1aTest {
  protected:
   St1aDoorTest() {
+    declare_scene_records();
     put_words(kStates, {kSetupDispatch, kRunDispatch, kFree});
     for (uint32_t k = 0; k < 8; ++k) {
       poke32(kSetupTable + 4 * k, kSetups[k]);

@@ -30,6 +30,8 @@ using Base = matrix_standins::WithMatrices<st1a_foes_fixture::St1aFoesTest>;
 class St1aEventPropTest : public Base {
  protected:
   St1aEventPropTest() {
+    // The sprite list the allocator hands out, 40-byte records from kList.
+    for (uint32_t k = 0; k < 64; ++k) declare_work(kList + 40 * k, 40);
     answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
       scales.push_back({c.args[0], peek32(c.args[1]), peek32(c.args[1] + 4), peek32(c.args[1] + 8)});
       return 0u;

@@ -26,6 +26,8 @@ class St1aEventsTest : public St1aTest {
  protected:
   St1aEventsTest() {
     work = 0x80190000;
+    declare_work(work, 36);  // the event work, outside the pools
+    declare_scene_records();
     fill(work, 36, 0);
     poke8(kVisit, 0);
     poke16(kQuakeSignal, 0);

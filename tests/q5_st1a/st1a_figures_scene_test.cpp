@@ -28,6 +28,7 @@ constexpr uint32_t kBlock = kWork + 1248;
 
 class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
+  St1aFiguresSceneTest() { also_writes(kEventState + 6, 1); }  // the event's sub-step byte, the form's cue
   using starts_t = vector<pair<uint32_t, uint32_t>>;
   void seed_position(int x, int y, int z) {
     poke16(kWork + 20, uint16_t(x));
@@ -95,6 +96,7 @@ TEST_F(St1aFiguresSceneTest, StandingFigureRebuilds1616FromTheHalfwordPosition) 
 
 TEST_F(St1aFiguresSceneTest, PosedModelShowsItsFrameWithoutAdvancing) {
   poke16(kWork + 88, 0x0123);
+  also_writes(0x1F80012C, 2);  // the pose's angle halfword on the scratchpad
   call(kPosedMain, kWork);
   call(kPosedMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -36,6 +36,16 @@ constexpr uint32_t cast_work(uint32_t k) { return kCasts + 0x400 * k; }
 class St1aGateSceneTest : public St1aSceneTest {
  protected:
   St1aGateSceneTest() {
+    also_writes(0x800AD144, 2);  // Music_level, the sound level the end and the walk fade
+    // The cast, works outside the pools 0x400 apart (960 bytes each).
+    for (uint32_t k = 0; k < 12; ++k) declare_work(0x801A0000 + 0x400 * k, 960);
+    also_writes_works_listed(kEv + 36, 12);
+    // The frame's primitive memory: the next-primitive word, the packets
+    // from kPrims and the ordering-table entry of the buffer's environment
+    // record (0x80191000) that links them.
+    also_writes(0x1F800070, 4);
+    also_writes(kPrims, 0x1000);
+    also_writes(0x80191000 + 116, 4);
     poke32(kPrimNext, kPrims);
     poke32(0x80098934, 0x80191000);
     poke32(0x80191000 + 116, 0x04000000);
@@ -193,6 +203,7 @@ TEST_F(St1aGateSceneTest, TintTypesByCounter) {
 
 TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   seed_casts();
+  also_writes(kPrims + 0x1000, 57 * 80 - 0x1000);  // the ramps' 57 tints of 80 bytes run past 0x1000 bytes
   poke8(kTintCounter, 200);
   std::vector<uint32_t> levels;
   for (int32_t t = 0; t < 28; ++t) {
@@ -241,6 +252,7 @@ TEST_F(St1aGateSceneTest, RoomChangeKeepsThePlayerAtItsScriptedPlacement) {
 TEST_F(St1aGateSceneTest, SecondPartLoadsAtTimer10AndSlot0CountsDownFrom1280) {
   seed_casts();
   constexpr uint32_t kNew = 0x801B0000;
+  declare_work(kNew, 0x100);  // the new cast work the spawn hands out, outside the pools
   fill(kNew, 0x100, 0);
   answer_import("func_8001EAE8", [this](const port_test::import_call&) {
     poke32(cast_slot(0), kNew);

@@ -89,6 +89,11 @@ TEST_F(St1aGateStepsTest, EachStepShowsMovesAndRestartsFacesOnItsTimers) {
 
 TEST_F(St1aGateStepsTest, TintStepDrawsTintType1OnEveryCall) {
   constexpr uint32_t kPrimNext = 0x1F800070, kPrims = 0x80190000;
+  // The frame's primitive memory: the next-primitive word, the packets and
+  // the ordering-table entry of the buffer's environment record.
+  also_writes(kPrimNext, 4);
+  also_writes(kPrims, 0x1000);
+  also_writes(0x80191000 + 116, 4);
   poke32(kPrimNext, kPrims);
   poke32(0x80098934, 0x80191000);
   poke32(0x80191000 + 116, 0x04000000);

@@ -23,6 +23,7 @@ constexpr uint32_t kPlFacing = kPlayer + 86;
 class St1aGateTest : public St1aTest {
  protected:
   St1aGateTest() {
+    declare_scene_records();
     answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFF; });
     answer_import("func_80031734", [this](const port_test::import_call&) { return companion; });
     answer_import("func_80031618", [this](const port_test::import_call&) {

@@ -36,6 +36,8 @@ using Base = matrix_standins::WithMatrices<st1a_foes_fixture::St1aFoesTest>;
 class St1aGlowTest : public Base {
  protected:
   St1aGlowTest() {
+    // The sprite list the allocator hands out, 40-byte records from kList.
+    for (uint32_t k = 0; k < 64; ++k) declare_work(kList + 40 * k, 40);
     answer_import("func_80036294", [](const port_test::import_call& c) {
       return c.args[0] == kParentSlot ? kParent : 0u;
     });

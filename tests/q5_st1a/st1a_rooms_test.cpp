@@ -35,6 +35,11 @@ constexpr uint32_t kGrid = 0x1F800040;
 class St1aRoomsTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aRoomsTest() {
+    also_writes(0x800989FC, 4);   // the room routine's step word
+    also_writes(0x1F800040, 20);  // the map grid, its cell tables and word 0x1F800050
+    also_writes(0x800B5320, 2);   // the player's in-use special weapon bytes
+    also_writes(0x800B55FE, 1);   // its weapon-allow byte
+    also_writes(0x800C3560, 18);  // the stage-change request: target, facing, request, flag, stage, room, fades
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
             "Pl00_shot_enable_off", "Pl00_shot_enable_on", "func_8001DDE4", "func_8001D974",
             "func_8003AC9C", "func_8001DF10", "func_8001D854", "func_80017C30"});

@@ -31,6 +31,9 @@ class St1aSceneActorsTest : public st1a_foes_fixture::St1aFoesTest {
             "func_8002D320", "func_8002FEA4", "func_80033A28", "func_8003346C", "Sound_call2"});
     // The packed offset of a cell: the cell number plus 0x100.
     answer_import("func_8002D404", [](const port_test::import_call& c) { return c.args[0] + 0x100; });
+    // The actors, 1444-byte works outside the pools.
+    declare_work(kWork, 1444);
+    declare_work(kWork2, 1444);
     fill(kWork, 1444, 0);
     fill(kWork2, 1444, 0);
     poke32(kWork + 136, kModel);

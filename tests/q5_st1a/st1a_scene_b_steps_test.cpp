@@ -34,9 +34,20 @@ constexpr uint32_t cast_work(uint32_t k) { return kCasts + 0x400 * k; }
 class St1aSceneBStepsTest : public St1aSceneTest {
  protected:
   St1aSceneBStepsTest() {
+    // The cast, works outside the pools 0x400 apart (960 bytes each).
+    for (uint32_t k = 0; k < 12; ++k) declare_work(0x801A0000 + 0x400 * k, 960);
+    also_writes_works_listed(kEv + 36, 12);
+    // The frame's primitive memory: the next-primitive word, the packets
+    // from kPrims and the ordering-table entry of the buffer's environment
+    // record (0x80191000) that links them.
+    also_writes(0x1F800070, 4);
+    also_writes(kPrims, 0x1000);
+    also_writes(0x80191000 + 116, 4);
     poke32(kPrimNext, kPrims);
     poke32(0x80098934, 0x80191000);
     fill(kBg, 56 * 4, 0xEE);
+    declare_work(kSpawned, 960);   // the spawned actor, a 960-byte work outside the pools
+    declare_work(kCompanion, 72);  // its companion, a 72-byte work outside the pools
     fill(kSpawned, 0x100, 0);
     fill(kCompanion, 72, 0);
     answer("func_8001EAE8", kSpawned);

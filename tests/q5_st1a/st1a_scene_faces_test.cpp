@@ -37,6 +37,10 @@ class St1aSceneFacesTest : public St1aSceneTest {
       poke32(kTableB + 4 * n, kScripts + 0x100 + 16 * n);
       script(kScripts + 0x100 + 16 * n, {uint8_t(100 + n), 126});
     }
+    declare_work(kCast0, 960);  // cast 0, a work outside the pools
+    also_writes_works_listed(kEv + 36, 1);
+    // The figures, 80-byte works outside the pools.
+    for (uint32_t k = 0; k < 2; ++k) declare_work(kFigures + 80 * k, 80);
     fill(kCast0, 0x400, 0);
     poke32(cast_slot(0), kCast0);
     fill(kFigures, 160, 0);

@@ -42,6 +42,8 @@ class St1aSceneTest : public st1a_foes_fixture::St1aFoesTest {
             "func_80048D08", "func_8005D7C0", "func_8005D620", "func_8005D4D4", "func_80031618",
             "func_80031734", "func_80031824", "func_80031A4C", "func_80031988", "rand",
             "SetDrawMode", "func_8001DDE4"});
+    declare_scene_records();
+    also_writes(0x8015C000, 12 * 8);  // map cell records 0..7 (12 bytes each), whose data the scenes change
     fill(kEv, 168, 0);
     put_words(kEntry, {0x00000000, kStep});
     poke32(kEvScript, kEntry);

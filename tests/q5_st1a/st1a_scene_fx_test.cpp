@@ -33,6 +33,15 @@ constexpr uint32_t kCasts = 0x801A0000;
 class St1aSceneFxTest : public St1aSceneTest {
  protected:
   St1aSceneFxTest() {
+    // The cast, works outside the pools 0x400 apart (960 bytes each).
+    for (uint32_t k = 0; k < 12; ++k) declare_work(0x801A0000 + 0x400 * k, 960);
+    also_writes_works_listed(kEv + 36, 12);
+    // The frame's primitive memory: the next-primitive word, the packets
+    // from kPrims and the ordering-table entry of the buffer's environment
+    // record (0x80191000) that links them.
+    also_writes(0x1F800070, 4);
+    also_writes(kPrims, 0x1000);
+    also_writes(0x80191000 + 116, 4);
     fill(kPrims, 0x1000, 0);
     poke32(kPrimNext, kPrims);
     poke32(0x80098934, kBufferEnv);
@@ -42,6 +51,7 @@ class St1aSceneFxTest : public St1aSceneTest {
   }
   // Hands out `n` cleared 72-byte works, then 0.
   void works(uint32_t n) {
+    for (uint32_t k = 0; k < 40; ++k) declare_work(kWorks + 72 * k, 72);  // outside the pools
     fill(kWorks, 72 * 40, 0);
     handed_ = 0;
     answer_import("func_80031618", [this, n](const port_test::import_call&) {

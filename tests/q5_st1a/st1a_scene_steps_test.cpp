@@ -38,6 +38,12 @@ constexpr uint32_t cast_work(uint32_t k) { return kCasts + 0x400 * k; }
 
 class St1aSceneStepsTest : public St1aSceneTest {
  protected:
+  St1aSceneStepsTest() {
+    // The cast, works outside the pools 0x400 apart (960 bytes each).
+    for (uint32_t k = 0; k < 12; ++k) declare_work(0x801A0000 + 0x400 * k, 960);
+    also_writes_works_listed(kEv + 36, 12);
+  }
+ protected:
   // Casts 0 to 17 seeded: flags 3, everything else 0.
   void seed_casts() {
     for (uint32_t k = 0; k < 18; ++k) {

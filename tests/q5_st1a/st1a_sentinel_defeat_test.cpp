@@ -18,6 +18,11 @@ constexpr uint32_t kFader = 0x801E4000, kOrbs = 0x801E5000, kParts = 0x801E6000;
 class St1aSentinelDefeatTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aSentinelDefeatTest() {
+    // The fader, the orbs and the parts: 268-byte works outside the pools,
+    // the orbs and the parts reached through the sentinel's words.
+    declare_work(kFader, 268);
+    for (uint32_t k = 0; k < 2; ++k) also_writes(kOrbs + 268 * k, 268);
+    for (uint32_t k = 0; k < 3; ++k) also_writes(kParts + 268 * k, 268);
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     poke8(kWork + 2, 4);

@@ -20,6 +20,7 @@ constexpr uint32_t kWave = 0x800BBCF8;
 class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aSentinelMovesTest() {
+    declare_work(kFader, 268);  // the fader, a 268-byte work outside the pools
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     poke8(kWork + 2, 4);

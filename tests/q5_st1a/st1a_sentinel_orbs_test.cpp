@@ -25,6 +25,12 @@ constexpr uint32_t kWave = 0x800BBCF8;
 class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aSentinelOrbsTest() {
+    // The orbs (268-byte works) and the spiral's primitive packet, outside the pools.
+    declare_work(kOrbA, 268);
+    declare_work(kOrbB, 268);
+    also_writes(kOrbA, 268);  // the sentinel drives the orbs it keeps in its words
+    also_writes(kOrbB, 268);
+    declare_work(kPrim, 40);
     seed_sentinel(kWork, kRecords, kRecord, {{10, 7}, {13, 9}});  // calm, aimed powers
     poke32(kWork + 1184, kArm0);
     fill(kArm0, 268 * 2, 0);

@@ -24,6 +24,9 @@ constexpr uint32_t kPlayerLife = 0x800B521E;
 class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aSentinelTest() {
+    declare_stage_storage();     // the five life thresholds
+    also_writes(0x80132ED4, 5);  // the effective weights of the last pick
+    for (uint32_t k = 0; k < 4; ++k) declare_work(kPartWorks + 268 * k, 268);  // the part works, outside the pools
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     poke8(kWork + 1, 0x42);

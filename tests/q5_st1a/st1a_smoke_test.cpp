@@ -237,6 +237,13 @@ TEST_F(St1aSmokeTest, ParticlesDriftByTheirEmitterAndKeepItsLastWord) {
 class St1aPieceTest : public St1aSmokeTest {
  protected:
   St1aPieceTest() {
+    // The frame's primitive memory: the next-primitive word, the packets of
+    // area 0 from +0x100 and its last 40 bytes, and the ordering-table entry
+    // of the buffer's environment record.
+    also_writes(kPrimNext, 4);
+    also_writes(kArea0 + 0x100, 0x400);
+    also_writes(kArea0 + kAreaBytes - 40, 40);
+    also_writes(kEnv + 116, 4);
     put_words(kPrimAreas, {kArea0, kArea0 + kAreaBytes, kArea0 + 2 * kAreaBytes,
                            kArea0 + 3 * kAreaBytes});
     poke32(kPrimNext, kArea0 + 0x100);

@@ -20,6 +20,8 @@ constexpr uint32_t kList = 0x80190000;
 class St1aSpriteGroupTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aSpriteGroupTest() {
+    // The sprite list the allocator hands out, 40-byte records from kList.
+    for (uint32_t k = 0; k < 64; ++k) declare_work(kList + 40 * k, 40);
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       if (handed >= room) return 0u;
       return kList + 40 * handed++;

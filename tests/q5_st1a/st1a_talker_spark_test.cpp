@@ -32,6 +32,7 @@ constexpr uint32_t kFrameCounter = 0x1F800002;
 
 class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
+  St1aTalkerSparkTest() { declare_work(kFx, 72); }  // the spark, a 72-byte work outside the pools
   void seed_crowd(uint32_t subtype, uint32_t cue, uint32_t kind, uint32_t anim, uint32_t shadow) {
     poke8(kWork + 3, subtype);
     poke32(kCrowdCues + 4 * subtype, cue);
