@@ -45,6 +45,7 @@ TEST_F(St01RowsTest, TheEmptyRoutinesDoNothing) {
 // The set-up: the event's camera and script, then the drifting model; the
 // cut bytes are left as they were.
 TEST_F(St01RowsTest, TheEventSetUpPointsAtTheScript) {
+  also_writes(kCameraPaths, 4);  // the camera path list word
   const std::vector<uint8_t> before = bytes(kEvent, 168);
   call(0x80100400, kEvent);
   EXPECT_EQ(import_order({"func_8001E6C0", "func_8001EAE8"}),

@@ -60,7 +60,9 @@ class St01Test : public port_test::StageLibraryTest {
           "func_80039820", "func_80012F78", "func_8002F9C4", "func_800322A8", "func_80031824",
           "Close_EVE_WORK"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    // A fade starts running: its word stays non-zero until the test ends it.
+    // A fade starts running: its word stays non-zero until the test ends it
+    // (the stand-in's store).
+    also_writes(kFadeWord, 2);
     answer_import("func_80017C30", [this](const port_test::import_call&) {
       poke16(kFadeWord, 1);
       return 0u;
@@ -104,6 +106,7 @@ TEST_F(St01Test, TheRoomHookRunsTheRoomsRoutine) {
 // Fade type 8, event 71 once the fade has finished (the environments put
 // again), then idle; a room work found at step 2 or more stays idle.
 TEST_F(St01Test, TheRoomRoutineFadesInThenStartsEvent71Once) {
+  also_writes(kEnvHold, 1);  // the display-environment byte the event start clears
   poke8(kRoomWork + 4, 0);
   poke8(kEnvHold, 1);
   call(kRoomEventStart, kRoomWork);
@@ -137,9 +140,18 @@ class St01EventTest : public St01Test {
     // The script: one record of the backdrop's shape (a routine of the
     // test) lasting 1000 frames, then the end.
     put_words(kScript, {0x03E80000, kStep, 0x0000FFFF, 0});
+    also_writes(kCameraPaths, 4);  // the set-up's camera path list word
     by_address = [](const port_test::address_call&) { return 0u; };
   }
   uint32_t step() { return peek8(kEvent + 4); }
+  // The backdrop step's fields of the three background records: record 0's
+  // flags byte and x, the horizontal steps of records 1 and 2.
+  void backdrop_outputs() {
+    also_writes(kBg0, 1);
+    also_writes(kBg0 + 12, 2);
+    also_writes(kBg1 + 32, 2);
+    also_writes(kBg2 + 32, 2);
+  }
   void run(uint32_t frames) {
     for (uint32_t i = 0; i < frames; ++i) call(kEventMain, kEvent);
   }
@@ -237,6 +249,11 @@ TEST_F(St01EventTest, TheScriptsEndLeavesOnceTheFadeHasFinished) {
   poke8(kKeepByte, 0xC1);
   poke16(kGameMode, 0x0307);
   poke8(kCameraMode, 0);
+  // The leave: the camera mode byte, the keep bit's flags byte, the game
+  // mode byte and its pause byte.
+  also_writes(kCameraMode, 1);
+  also_writes(kKeepByte, 1);
+  also_writes(kGameMode, 2);
   run(1);
   EXPECT_EQ(step(), 10u);
   run(2);
@@ -267,6 +284,7 @@ TEST_F(St01EventTest, TheScriptsEndLeavesOnceTheFadeHasFinished) {
 // every 3 frames, and stays.
 TEST_F(St01EventTest, TheBackdropSlidesToMinus11In141Steps) {
   also_writes_work(kModel);  // the event's cast model, which the step directs
+  backdrop_outputs();
   poke32(kEvent + 36, kModel);
   poke8(kModel, 1);
   poke16(kModel + 8, 0x0000);
@@ -311,6 +329,7 @@ TEST_F(St01EventTest, TheBackdropStepSkipsAnEmptyCastSlot) {
     const char* what;
     uint32_t slot;
   } cases[] = {{"slot word 0", 0}, {"a released work", kModel}};
+  backdrop_outputs();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fill(kModel, 16, 0);
@@ -397,6 +416,11 @@ class St01BandTest : public St01Test {
     fill(kBand, 36, 0);
     poke8(kBand, 1);
     poke32(kCurEnv, kEnvRec);
+    // The band's lines: the primitive pointer, the head of entry +120 of
+    // the current environment and the 176 forty-byte line packets.
+    also_writes(kPrimNext, 4);
+    also_writes(kEnvRec + 120, 4);
+    also_writes(kPrims, 176 * 40);
   }
   // One frame of the band's class routine; the rows drawn on lines 32 and
   // 207 (-1: none), and the lines drawn.
