@@ -32,6 +32,16 @@ class St0fHallTest : public st0f_fixture::St0fTest {
  protected:
   St0fHallTest() {
     declare_work(kWork, 960);
+    // What the talks write beside the work: the player's drawn bit and its
+    // held-for-a-talk bit, the talk target word the talk start clears, the
+    // two talk camera points (three words each) and the marker switch byte
+    // of the placement of type-17 records.
+    also_writes(kPlayerFlags, 1);
+    also_writes(kActionFlags, 1);
+    also_writes(kTalkTarget, 4);
+    also_writes(0x801061A0, 12);
+    also_writes(0x801061B0, 12);
+    also_writes(0x800C1B88, 1);
     record({"func_8002F9C4", "func_800322A8", "func_80048E6C", "func_80051B68", "func_80063BC8",
             "func_80039E18", "func_80039FAC", "func_8003A13C", "func_8005C224", "func_8001E390",
             "func_8001E3F0", "func_80031D5C"});

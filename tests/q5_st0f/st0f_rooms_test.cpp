@@ -34,12 +34,16 @@ class St0fRoomsTest : public st0f_fixture::St0fTest {
             "func_8001DF10"});
     answer_import("func_8001EB98", [this](const port_test::import_call&) { return placed; });
     declare_work(kActor, 960);  // the actor the placement hands out
+    also_writes(kActionFlags, 1);  // the story talk holds the player (bit 0x40)
   }
   uint32_t placed = kActor;
 };
 
 TEST_F(St0fRoomsTest, StartUpAndRoomSetUpInstallTheStagesRecords) {
   poke8(0x800B5320, 3);
+  // The six class table words in the scratchpad and the in-use weapon byte.
+  also_writes(0x1F800058, 24);
+  also_writes(0x800B5320, 1);
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80104840, 0x801049C0, 0x801049DC,
                                                           0x80104A24, 0x80104A28, 0x80104A2C}));
@@ -54,6 +58,11 @@ TEST_F(St0fRoomsTest, StartUpAndRoomSetUpInstallTheStagesRecords) {
   poke8(0x800C356D, 1);
   poke8(0x800B55FE, 1);
   poke32(kRoomStep, 0xFFFFFFFF);
+  // The room set-up: the map grid record in the scratchpad (0x1F800040 to
+  // 0x1F800053), the weapon-allow byte and the room work's word +4.
+  also_writes(kGrid, 20);
+  also_writes(0x800B55FE, 1);
+  also_writes(kRoomStep, 4);
   call(kRoomInit);
   EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 200, 14, 210}));
   EXPECT_EQ(words(kGrid + 8, 3), (std::vector<uint32_t>{0x80171000, 0x8015C000, 0x80173000}));
