@@ -59,6 +59,61 @@ class St0fHallTest : public st0f_fixture::St0fTest {
   }
   uint32_t state_6_288 = 3, state_5_38 = 3;
   uint32_t turn_size = 7;
+
+  using calls = std::vector<port_test::expected_call>;
+  static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call on(uint32_t n) { return {"Sce_flag_on", {n}}; }
+  static port_test::expected_call off(uint32_t n) { return {"Sce_flag_off", {n}}; }
+  // The story chooser's calls for the flags and map states as they stand,
+  // rule by rule: each flag asked in turn, and what the rule that applies
+  // sets.
+  calls story_pick_calls() {
+    calls c{test(546)};
+    if (!flag(546)) return {test(546), on(546)};
+    c.push_back(test(30));
+    if (!flag(30)) return c;
+    c.push_back({"func_8003B2D4", {6, 288}});
+    if (state_6_288 != 3) return c;
+    c.push_back(test(519));
+    if (flag(519)) {
+      c.push_back(test(547));
+      if (flag(547)) return c;
+      c.push_back(test(39));
+      if (!flag(39)) return c;
+      c.push_back({"func_8003B2D4", {5, 38}});
+      if (state_5_38 != 3) return c;
+      c.push_back(test(529));
+      if (flag(529)) return c;
+      c.push_back(test(1349));
+      if (flag(1349)) {
+        for (uint32_t n : {522u, 523u, 524u, 525u, 526u, 1349u}) c.push_back(off(n));
+        c.push_back({"func_8001E390", {743}});
+        c.push_back({"func_8001E3F0", {9}});
+        for (uint32_t n : {529u, 547u, 1384u}) c.push_back(on(n));
+      } else {
+        c.push_back(on(521));
+      }
+      return c;
+    }
+    c.push_back(test(518));
+    if (flag(518)) {
+      c.push_back(test(517));
+      if (!flag(517)) c.push_back(on(587));
+      c.push_back(on(519));
+      c.push_back(on(547));
+      return c;
+    }
+    c.push_back(test(516));
+    if (!flag(516)) {
+      c.push_back(on(516));
+      c.push_back(on(566));
+    }
+    return c;
+  }
+  uint32_t story_pick() {
+    expect_calls(story_pick_calls());
+    return call(kStoryPick);
+  }
 };
 
 TEST_F(St0fHallTest, TalkerMessageByStoryFlags) {
@@ -75,6 +130,11 @@ TEST_F(St0fHallTest, TalkerMessageByStoryFlags) {
     set_flag(1349, c.f1349);
     set_flag(521, c.f521);
     set_flag(522, false);
+    calls want{test(529)};
+    if (!c.f529) want.push_back(test(1349));
+    if (!c.f529 && !c.f1349) want.push_back(test(521));
+    if (c.sets522) want.push_back(on(522));
+    expect_calls(want);
     EXPECT_EQ(call(kTalkerPick), c.msg);
     EXPECT_EQ(flag(522), c.sets522) << c.msg;
   }
@@ -82,27 +142,27 @@ TEST_F(St0fHallTest, TalkerMessageByStoryFlags) {
 
 TEST_F(St0fHallTest, StoryChooserMovesTheStoryOn) {
   // The first talk ever, then flag 30 still clear.
-  EXPECT_EQ(call(kStoryPick), 34u);
+  EXPECT_EQ(story_pick(), 34u);
   EXPECT_TRUE(flag(546));
-  EXPECT_EQ(call(kStoryPick), 35u);
+  EXPECT_EQ(story_pick(), 35u);
   // Flag 30 with the map state open: the greeting once, then 2.
   set_flag(30);
   poke8(0x800C1B88, 1);
-  EXPECT_EQ(call(kStoryPick), 1u);
+  EXPECT_EQ(story_pick(), 1u);
   EXPECT_TRUE(flag(516));
   EXPECT_TRUE(flag(566));
   EXPECT_EQ(peek8(0x800C1B88), 0u);
-  EXPECT_EQ(call(kStoryPick), 2u);
+  EXPECT_EQ(story_pick(), 2u);
   state_6_288 = 2;
-  EXPECT_EQ(call(kStoryPick), 35u) << "the map state not 3";
+  EXPECT_EQ(story_pick(), 35u) << "the map state not 3";
   state_6_288 = 3;
   // Flag 518: message 3 with 517 clear (587 set), then 36 in the visit.
   set_flag(518);
-  EXPECT_EQ(call(kStoryPick), 3u);
+  EXPECT_EQ(story_pick(), 3u);
   EXPECT_TRUE(flag(587));
   EXPECT_TRUE(flag(519));
   EXPECT_TRUE(flag(547));
-  EXPECT_EQ(call(kStoryPick), 36u);
+  EXPECT_EQ(story_pick(), 36u);
 }
 
 TEST_F(St0fHallTest, StoryChooserAfterFlag519) {
@@ -126,7 +186,7 @@ TEST_F(St0fHallTest, StoryChooserAfterFlag519) {
     for (uint32_t n : {522u, 523u, 524u, 525u, 526u}) set_flag(n);
     state_5_38 = c.map5_38;
     import_calls.clear();
-    EXPECT_EQ(call(kStoryPick), c.msg);
+    EXPECT_EQ(story_pick(), c.msg);
     if (c.msg == 6) {
       EXPECT_TRUE(flag(521));
     }
@@ -142,7 +202,7 @@ TEST_F(St0fHallTest, StoryChooserAfterFlag519) {
   set_flag(518);
   set_flag(517);
   set_flag(587, false);
-  EXPECT_EQ(call(kStoryPick), 4u);
+  EXPECT_EQ(story_pick(), 4u);
   EXPECT_FALSE(flag(587));
 }
 
@@ -155,7 +215,9 @@ TEST_F(St0fHallTest, ConditionsNeedTheFlagAndTheMapState) {
     set_flag(30, c.flag);
     set_flag(39, c.flag);
     state_6_288 = state_5_38 = c.state;
+    expect_calls(c.flag ? calls{test(30), {"func_8003B2D4", {6, 288}}} : calls{test(30)});
     EXPECT_EQ(call(kCond1), c.result);
+    expect_calls(c.flag ? calls{test(39), {"func_8003B2D4", {5, 38}}} : calls{test(39)});
     EXPECT_EQ(call(kCond2), c.result);
   }
 }
