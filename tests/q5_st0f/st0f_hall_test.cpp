@@ -276,6 +276,28 @@ TEST_F(St0fHallTest, TheTalkerTurnsToThePlayerAndBackHomeIn12Bits) {
     poke16(kWork + 100, 96);
     poke16(kWork + 840, 700);
     turn = c.turn;
+    // The turn (toward the player in step 2, home in step 4); once it
+    // leaves nothing and the camera has arrived, the talk (message 5 with
+    // the story flags clear) or the release; the draw list entry last.
+    calls want;
+    if (c.step == 2) {
+      want.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, c.heading, 96}});
+      if (c.turn == 0) {
+        want.push_back({"func_8003A13C"});
+        for (uint32_t n : {529u, 1349u, 521u}) want.push_back(test(n));
+        want.push_back({"func_80063BC8", {kWork + 20, 3, 0, 5}});
+        want.push_back({"func_800322A8", {kWork, 8}});
+      }
+    } else {
+      want.push_back({"func_80031D5C", {700, c.heading, 96}});
+      if (c.turn == 0) want.push_back({"func_8003A13C"});
+    }
+    want.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF}});
+    expect_calls(want);
+    std::vector<port_test::GameTest::field_value> effect{{86, 2, c.heading_after},
+                                                         {9, 1, c.step_after}};
+    if (c.step == 2 && c.turn == 0) effect.push_back({10, 1, 0});
+    expect_effect(kWork, effect);
     call(kTalkerRun, kWork);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
@@ -361,6 +383,23 @@ TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
     put_svector(kWork + 20, 300, 40, -700);
     set_flag(547);
     import_calls.clear();
+    const bool story = c.routine == kStoryInit;
+    calls want{{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}};
+    if (story) want.push_back(off(547));
+    want.push_back({"func_800322A8", {kWork, 0, 0}});
+    expect_calls(want);
+    std::vector<port_test::GameTest::field_value> effect{
+        {0, 1, 0xA7},          {c.gate, 1, 0},        {16, 4, c.class_data},
+        {22, 2, uint16_t(-150)}, {32, 4, uint32_t(-150 * 65536)},
+        {84, 2, 0},            {86, 2, c.heading},    {88, 2, 0},
+        {100, 2, 128},         {110, 2, 0},           {120, 4, 0},
+        {176, 4, 0},           {344, 2, c.scale},     {346, 2, c.scale},
+        {348, 2, c.scale},     {350, 2, 0x4210},      {840, 2, c.home}};
+    if (story) {
+      effect.push_back({68, 4, 0});
+      effect.push_back({72, 2, 0});
+    }
+    expect_effect(kWork, effect);
     call(c.routine, kWork);
     EXPECT_EQ(peek16(kWork + 100), 128u);
     EXPECT_EQ(peek16(kWork + 84), 0u);
