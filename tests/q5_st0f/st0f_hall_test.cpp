@@ -319,14 +319,29 @@ TEST_F(St0fHallTest, GreetingSpeaksMessage1AndHandsOverToRoutine0) {
   poke8(kWork + 3, 1);
   turn_size = 0;
   poke32(kTalkTarget, kWork);
+  // The talk start: the turn step from the angle to the player, the
+  // heading to it and the talk camera on the talk point.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x801061B0, 256, 0xC00 + 2048}}});
+  expect_effect(kWork, {{8, 1, 2}});
   call(kStoryIntro, kWork);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}},
+                {"func_8003A13C"},
+                {"func_80063BC8", {kWork + 20, 3, 0, 1}},
+                {"func_800322A8", {kWork, 8}}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(kStoryIntro, kWork);
   EXPECT_EQ(args_of("func_80063BC8", 3), std::vector<uint32_t>{1});
   poke32(kWindows, 0x08000000);
   call(kStoryIntro, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "waits while window 0 is open";
   poke32(kWindows, 0);
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kWork, {{8, 1, 4}});
   call(kStoryIntro, kWork);
+  expect_calls({{"func_8003A13C"}, on(516)});
+  expect_effect(kWork, {{3, 1, 0}, {8, 1, 1}});
   call(kStoryIntro, kWork);
   EXPECT_EQ(peek8(kWork + 3), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -337,6 +352,14 @@ TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
   poke8(kWork + 8, 0);
   poke8(kWork + 3, 2);
   set_flag(547);
+  fill(kWork, 960, 0);
+  poke8(kWork + 3, 2);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, off(547),
+                {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{0, 1, 0x02}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x80106138}, {22, 2, 0},
+                        {32, 4, 0}, {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 3072},
+                        {88, 2, 0}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0}, {176, 4, 0},
+                        {344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210}});
   call(kStoryCall, kWork);
   EXPECT_FALSE(flag(547)) << "the set-up clears flag 547";
   EXPECT_EQ(peek16(kWork + 86), 3072u);
@@ -345,13 +368,23 @@ TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
   for (int i = 0; i < 3; ++i) call(kStoryCall, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke16(kFade, 0);
+  expect_effect(kWork, {{8, 1, 2}});
   call(kStoryCall, kWork);
+  expect_calls({{"func_8005C224", {2000}},
+                {"func_80063BC8", {kWork + 20, 2, 0, 33}},
+                {"func_800322A8", {kWork, 8}}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(kStoryCall, kWork);
   EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{2000});
   EXPECT_EQ(args_of("func_80063BC8", 1), std::vector<uint32_t>{2});
   EXPECT_EQ(args_of("func_80063BC8", 3), std::vector<uint32_t>{33});
   EXPECT_TRUE(calls_of("func_80039FAC").empty()) << "no talk camera";
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kWork, {{8, 1, 4}});
   call(kStoryCall, kWork);
+  expect_calls({{"func_8003A13C"}, on(547), on(532), on(588), {"func_8001E390", {739}},
+                {"func_8001E3F0", {10}}});
+  expect_effect(kWork, {{3, 1, 0}, {8, 1, 1}});
   call(kStoryCall, kWork);
   for (uint32_t n : {547u, 532u, 588u}) EXPECT_TRUE(flag(n)) << n;
   EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{739});
