@@ -225,13 +225,29 @@ TEST_F(St0fHallTest, ConditionsNeedTheFlagAndTheMapState) {
 TEST_F(St0fHallTest, TalkerWithin7UnitsAsksAtOnceAndDoesNotTurnBack) {
   poke16(kWork + 86, 1000);
   poke8(kWork + 9, 0);
+  const port_test::expected_call draw{"func_80051B68", {kWork, 1, 0xFFFFFFFF}};
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0, 0}}, draw});
+  expect_effect(kWork, {{0, 1, 0x02}, {9, 1, 1}, {10, 1, 0}, {16, 4, 0x801060F8}, {22, 2, 0},
+                        {32, 4, 0}, {84, 2, 0}, {86, 2, 1000}, {88, 2, 0}, {100, 2, 128},
+                        {110, 2, 0}, {120, 4, 0}, {176, 4, 0}, {344, 2, 512}, {346, 2, 512},
+                        {348, 2, 512}, {350, 2, 0x4210}, {840, 2, 1000}});
   call(kTalkerRun, kWork);  // set-up
   EXPECT_EQ(peek16(kWork + 840), 1000u) << "home heading";
   EXPECT_EQ(peek16(kWork + 100), 128u);
   poke32(kTalkTarget, kWork);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 1000, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x801061A0, 256, 0xC00 + 2048}},
+                draw});
+  expect_effect(kWork, {{9, 1, 2}, {100, 2, 0}});
   call(kTalkerRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 100), 0u) << "7 units / 8";
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 1000, 0}}, {"func_8003A13C"},
+                test(529), test(1349), test(521), {"func_80063BC8", {kWork + 20, 3, 0, 5}},
+                {"func_800322A8", {kWork, 8}}, draw});
+  expect_effect(kWork, {{9, 1, 3}, {10, 1, 0}});
   call(kTalkerRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u) << "asks in the first frame";
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
@@ -240,13 +256,18 @@ TEST_F(St0fHallTest, TalkerWithin7UnitsAsksAtOnceAndDoesNotTurnBack) {
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 5u);
   EXPECT_EQ(peek16(kWork + 86), 1000u);
   poke8(kTalkReq, 1);
+  expect_calls({draw});
   call(kTalkerRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u) << "waits for the talk";
   poke8(kTalkReq, 0);
+  expect_calls({{"func_80039E18"}, draw});
+  expect_effect(kWork, {{9, 1, 4}});
   call(kTalkerRun, kWork);
   EXPECT_EQ(args_of("func_80039E18").size(), 1u);
   poke8(kActionFlags, 0x40);
   poke8(kPlayerFlags, 0);
+  expect_calls({{"func_80031D5C", {1000, 1000, 0}}, {"func_8003A13C"}, draw});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kTalkerRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kActionFlags), 0u);
@@ -480,9 +501,17 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   put_svector(kWork + 20, 300, 40, -700);
   poke8(kWork + 8, 0);
   poke8(kWork + 3, 0);
+  const port_test::expected_call draw{"func_80051B68", {kWork, 1, 0xFFFFFFFF}};
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, off(547),
+                {"func_800322A8", {kWork, 0, 0}}, draw});
+  expect_effect(kWork, {{0, 1, 0xA7}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x80106138}, {22, 2, 0},
+                        {32, 4, 0}, {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 3072},
+                        {88, 2, 0}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0}, {176, 4, 0},
+                        {344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
+  expect_calls({draw});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "nobody addresses it";
   turn_size = 0;
@@ -490,6 +519,11 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   put_halves(kWork + 384, {0x111, 0x222, 0x333});
   poke32(kTalkTarget, kWork);
   poke8(kPlayerFlags, 0x02);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 3072, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x801061B0, 256, 0x123 + 2048}},
+                draw});
+  expect_effect(kWork, {{8, 1, 2}, {100, 2, 0}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   // The talk camera point above the model point, and the camera aimed at it.
@@ -499,6 +533,15 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kActionFlags) & 0x40, 0x40u) << "the player is held";
   EXPECT_EQ(peek8(kPlayerFlags) & 0x02, 0u);
+  {
+    calls want{{"func_80031BEC", {kWork + 20, 0x800B51C4, 3072, 0}}, {"func_8003A13C"}};
+    for (const port_test::expected_call& e : story_pick_calls()) want.push_back(e);
+    want.push_back({"func_80063BC8", {kWork + 20, 3, 0, 34}});
+    want.push_back({"func_800322A8", {kWork, 8}});
+    want.push_back(draw);
+    expect_calls(want);
+  }
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
@@ -511,13 +554,18 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   EXPECT_EQ(args_of("func_800322A8", 1).back(), 8u);
   EXPECT_EQ(peek8(kWork + 9), 0u) << "the gate";
   poke8(kTalkReq, 1);
+  expect_calls({draw});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_TRUE(calls_of("func_80039E18").empty());
   poke8(kTalkReq, 0);
+  expect_calls({{"func_80039E18"}, draw});
+  expect_effect(kWork, {{8, 1, 4}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  expect_calls({{"func_8003A13C"}, draw});
+  expect_effect(kWork, {{8, 1, 1}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kActionFlags) & 0x40, 0u);
