@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_cast_actors_test {
 
@@ -26,9 +26,12 @@ constexpr uint32_t kCast5Main = 0x8010F314, kCast5States = 0x8011C80C;
 constexpr uint32_t kEmpty2 = 0x8010DE60;
 constexpr uint32_t kScripts = 0x80120000, kCueLists = 0x80120800;
 
-class St00CastActorsTest : public port_test::StageLibraryTest {
+class St00CastActorsTest : public st00_stage::St00Test {
  protected:
-  St00CastActorsTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00CastActorsTest() : St00Test() {
+    declare_work(kWork, 960);  // the actor, seeded outside the pools
+    cast_channels_written();
+    player_written();
     load(&q5_st00::kModule);
     fill(kWork, 400, 0);
     poke32(kWork + 136, kModel);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_cast_test {
 
@@ -40,9 +40,14 @@ constexpr uint32_t kPartsA = 0x00110010, kPartsB = 0x00130012;
 constexpr uint32_t kScripts = 0x80120000;
 constexpr uint32_t kCueLists = 0x80120800;
 
-class St00CastTest : public port_test::StageLibraryTest {
+class St00CastTest : public st00_stage::St00Test {
  protected:
-  St00CastTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00CastTest() : St00Test() {
+    declare_work(kWork, 960);  // the actors, seeded outside the pools
+    for (uint32_t w : {kSlot1, kSlot3, kSlot15}) declare_work(w, 960);
+    also_writes_works_listed(port_test::kStageEventState + 36, 32);
+    cast_channels_written();
+    player_written();
     load(&q5_st00::kModule);
     fill(kWork, 400, 0);
     poke32(kWork + 136, kModel);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_clut_fade_test {
 
@@ -20,9 +20,12 @@ constexpr uint32_t kSetUp = 0x801193D4, kRun = 0x80119470, kFrame = 0x80119518;
 constexpr uint32_t kRowA = kClut + 512, kRowB = kClut + 512 + 32;
 constexpr uint32_t kDest = kClut + 2 * 0x300;
 
-class St00ClutFadeTest : public port_test::StageLibraryTest {
+class St00ClutFadeTest : public st00_stage::St00Test {
  protected:
-  St00ClutFadeTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00ClutFadeTest() : St00Test() {
+    declare_work(kWork, 72);  // the fade's work, seeded outside the pools
+    // The palette buffer's entries the fades write (0x800AD768 to 0x800AD807).
+    also_writes(0x800AD768, 0xA0);
     load(&q5_st00::kModule);
     fill(kWork, 72, 0);
     for (uint32_t i = 0; i < 16; ++i) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_emerger_test {
 
@@ -19,9 +19,9 @@ constexpr uint32_t kWork = 0x8009F108 + 960 * 4;
 constexpr uint32_t kClassParams = 0x80098844;
 constexpr uint32_t kClassTable = 0x80170000, kClassRecord = 0x80170100;
 
-class St00EmergerTest : public port_test::StageLibraryTest {
+class St00EmergerTest : public st00_stage::St00Test {
  protected:
-  St00EmergerTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00EmergerTest() : St00Test() {
     load(&q5_st00::kModule);
     fill(kWork, 960, 0);
     poke8(kWork, 1);

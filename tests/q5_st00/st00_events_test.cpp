@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_events_test {
 
@@ -54,9 +54,10 @@ const scene kScenes[] = {
     {"closing", kClosing, 1, true, false, 0x20000002, 30, true, 0x80101888, 0x8011BA4C, 7},
 };
 
-class St00EventsTest : public port_test::StageLibraryTest {
+class St00EventsTest : public st00_stage::St00Test {
  protected:
-  St00EventsTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00EventsTest() : St00Test() {
+    event_outputs();
     load(&q5_st00::kModule);
     // The set-ups' camera, spawns and works: none made.
     for (const char* quiet : {"func_8001B33C", "func_8001D58C", "func_8001EC0C", "func_8001F070",
@@ -87,6 +88,22 @@ class St00EventsTest : public port_test::StageLibraryTest {
     poke32(kTint, 0);
   }
   void run(const scene& s) { call(s.entry, kEvent); }
+  // What the scenes write beside the event state.
+  void event_outputs() {
+    // The cast, seeded outside the pools 0x100 apart, directed through the
+    // event's cast table.
+    for (uint32_t k = 0; k < 4; ++k) declare_work(kCast0 + 0x100 * k, 0x100);
+    also_writes_works_listed(kEvent + 36, 32);
+    player_written();
+    request_written();
+    scene_variables_written();
+    also_writes(kFade, 2);  // the fade stand-in's store
+    // The tint's primitives: the pointer, the test's buffer and the head of
+    // entry +116 of the draw record.
+    also_writes(kPrimNext, 4);
+    also_writes(kPrims, 0x100);
+    also_writes(kDrawRecord + 116, 4);
+  }
   uint32_t step() { return peek8(kEvent + 4); }
 
   uint32_t hold = 1, read_done = 1, skip = 0;
@@ -103,6 +120,7 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
   for (const scene& s : kScenes) {
     SCOPED_TRACE(s.name);
     forget_also_writes();
+    event_outputs();
     if (s.entry == kDefeat) also_writes(kGiantMode, 1);  // its set-up sets the giant's mode
     import_calls.clear();
     address_calls.clear();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_flyers_test {
 
@@ -22,9 +22,10 @@ constexpr uint32_t kCast0 = 0x800C4C6C;
 constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
 constexpr uint32_t kFx = 0x800A3B40;  // 72-byte work n at kFx + 72 n
 
-class St00FlyersTest : public port_test::StageLibraryTest {
+class St00FlyersTest : public st00_stage::St00Test {
  protected:
-  St00FlyersTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00FlyersTest() : St00Test() {
+    also_writes(0x80122450, 8);  // the craft's two jet effect words
     load(&q5_st00::kModule);
     fill(kWork, 1444, 0);
     poke8(kWork, 1);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_fx_test {
 
@@ -15,9 +15,11 @@ constexpr uint32_t kEmitter = 0x801E8000;
 constexpr uint32_t kPool = 0x801E9000;  // particles 0x48 apart
 constexpr uint32_t kTints = 0x8011CD74;
 
-class St00FxTest : public port_test::StageLibraryTest {
+class St00FxTest : public st00_stage::St00Test {
  protected:
-  St00FxTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00FxTest() : St00Test() {
+    declare_work(kEmitter, 72);  // the emitter and the particles the allocator
+    for (uint32_t k = 0; k < 64; ++k) declare_work(kPool + 0x48 * k, 0x48);  // stand-in hands out
     load(&q5_st00::kModule);
     fill(kEmitter, 72, 0);
     fill(kPool, 0x48 * 64, 0);

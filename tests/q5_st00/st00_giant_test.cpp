@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_giant_test {
 
@@ -26,9 +26,9 @@ constexpr uint32_t kStartBox = 0x8011C0B4, kWalkBox = 0x8011C0C0, kArenaBox = 0x
 constexpr uint32_t kFx0 = 0x800A3B40 + 72 * 3, kFx1 = 0x800A3B40 + 72 * 4,
                    kFx2 = 0x800A3B40 + 72 * 5;
 
-class St00GiantTest : public port_test::StageLibraryTest {
+class St00GiantTest : public st00_stage::St00Test {
  protected:
-  St00GiantTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00GiantTest() : St00Test() {
     load(&q5_st00::kModule);
     poke32(k1444Mask, 0x40000000);
     fill(kGiant, 1444, 0);
@@ -105,6 +105,7 @@ class St00GiantTest : public port_test::StageLibraryTest {
 class St00GiantInitTest : public St00GiantTest {
  protected:
   St00GiantInitTest() {
+    also_writes(0x800987CC, 4);  // the 268-byte pool's allocation mask (the allocator stand-in)
     poke32(kClassParams, kClassTable);
     poke32(kClassTable + 4 * 7, kClassRows);
     poke8(kClassRows + 8, 5);        // variant 0: 160 hit points

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_gimmicks_test {
 
@@ -23,9 +23,17 @@ constexpr uint32_t kOwnRecord = 0x80150000, kNewRecord = 0x80151000;
 constexpr uint32_t kHitRecord0 = 0x80122620, kHitRecord1 = 0x80122630;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 
-class St00GimmicksTest : public port_test::StageLibraryTest {
+class St00GimmicksTest : public st00_stage::St00Test {
  protected:
-  St00GimmicksTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00GimmicksTest() : St00Test() {
+    declare_work(kWork, 80);  // the gimmick and its effects, seeded outside the pools
+    declare_work(kFx, 72);
+    declare_work(kFx + 72, 72);
+    player_written();
+    // The generators' saved texture entries and vertex heights and their two
+    // hit records (0x8012256C to 0x8012263F); the map cell's 12-byte record.
+    also_writes(0x8012256C, 0xD4);
+    also_writes(0x8015C000 + 12 * kCell, 12);
     load(&q5_st00::kModule);
     fill(kWork, 80, 0);
     poke32(kCellWord, kOwnRecord);
@@ -413,6 +421,7 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
 TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   constexpr uint32_t kHolder = 0x80120000, kModel = 0x80120100, kVerts = 0x80120200;
   constexpr uint32_t kPolys = 0x80121000;
+  also_writes(kVerts, 25 * 8);  // the barrier's vertex array
   poke32(kWork + 20, kHolder);
   poke32(kHolder + 112, kModel);
   poke32(kModel + 36, kVerts);

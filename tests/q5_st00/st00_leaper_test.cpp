@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_leaper_test {
 
@@ -18,9 +18,9 @@ constexpr uint32_t kWork = 0x8009F108 + 960 * 2;
 constexpr uint32_t kClassParams = 0x80098844;
 constexpr uint32_t kClassTable = 0x80170000, kClassRecord = 0x80170100;
 
-class St00LeaperTest : public port_test::StageLibraryTest {
+class St00LeaperTest : public st00_stage::St00Test {
  protected:
-  St00LeaperTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00LeaperTest() : St00Test() {
     load(&q5_st00::kModule);
     fill(kWork, 960, 0);
     poke8(kWork, 3);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_props_test {
 
@@ -23,9 +23,14 @@ constexpr uint32_t kCastTable = 0x800C4C6C;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kCameraY = 0x800BC744;
 
-class St00PropsTest : public port_test::StageLibraryTest {
+class St00PropsTest : public st00_stage::St00Test {
  protected:
-  St00PropsTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00PropsTest() : St00Test() {
+    // The props and their effects, seeded outside the pools.
+    for (uint32_t w : {kWork, kLead, kSlot10, kSlot7}) declare_work(w, 72);
+    declare_work(kFx, 72);
+    also_writes_works_listed(port_test::kStageEventState + 36, 32);
+    event_camera_written();
     load(&q5_st00::kModule);
     fill(kWork, 72, 0);
     fill(kFx, 72, 0xEE);
@@ -297,6 +302,7 @@ TEST_F(St00PropsTest, PushSevenTimesThenBackTwo) {
 // six tiles the step ends.
 TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
   static constexpr uint32_t kPolys = 0x80120000, kModel = 0x80121000;
+  also_writes(kPolys, 24);  // the two polygon entries the lookup hands over
   poke32(kWork + 20, kModel);
   for (uint32_t f = 0; f < 6; ++f) {
     poke8(0x8011CA94 + 2 * f, 10 * f);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_road_test {
 
@@ -25,9 +25,18 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kActor = 0x801E8000;
 
-class St00RoadTest : public port_test::StageLibraryTest {
+class St00RoadTest : public st00_stage::St00Test {
  protected:
-  St00RoadTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00RoadTest() : St00Test() {
+    declare_work(kActor, 960);  // the actor, seeded outside the pools
+    player_written();
+    request_written();
+    also_writes(0x80098A72, 2);  // the fade halfword (a stand-in's store)
+    // The start-up's class table words and the room set-up's map grid record
+    // in the scratchpad; the player presence mask.
+    also_writes(0x1F800058, 24);
+    also_writes(0x1F800040, 20);
+    also_writes(0x8009888C, 4);
     load(&q5_st00::kModule);
     // The room's own services and the scene's sound file, camera path and
     // cast spawns answer quietly; the player's hold is granted at once and

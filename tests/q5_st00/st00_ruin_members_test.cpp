@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_ruin_members_test {
 
@@ -31,9 +31,9 @@ constexpr pool kPool1444{0x800C3580, 1444, 0x80098B20, 0x80098B64};
 constexpr pool kPool268{0x8009CF88, 268, 0x800987CC, 0x80098808};
 constexpr pool kPool80{0x800BF118, 80, 0x800989CC, 0x80098A4C};
 
-class St00RuinMembersTest : public port_test::StageLibraryTest {
+class St00RuinMembersTest : public st00_stage::St00Test {
  protected:
-  St00RuinMembersTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00RuinMembersTest() : St00Test() {
     load(&q5_st00::kModule);
     empty_sound_queue();
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
@@ -159,6 +159,7 @@ TEST_F(St00RuinMembersTest, ATilesRestorePutsItsCellsDataBackAndRunsItsSetUpAgai
   poke8(tile + 8, 5);
   poke32(tile + 44, 0x80170040);
   poke32(tile + 68, 37);
+  also_writes(0x8015C000 + 12 * 37, 12);  // the map cell's 12-byte record
   poke32(0x8015C000 + 12 * 37 + 8, 0x80170999);
   poke32(0x8015C000 + 12 * 38 + 8, 0x12345678);
   call(kTileRestore, tile);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_scenes_test {
 
@@ -28,9 +28,17 @@ constexpr uint32_t kBurstWords = 0x8012243C;
 
 uint32_t slot_work(uint32_t n) { return kCastWorks + 0x400 * n; }
 
-class St00ScenesTest : public port_test::StageLibraryTest {
+class St00ScenesTest : public st00_stage::St00Test {
  protected:
-  St00ScenesTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00ScenesTest() : St00Test() {
+    // The cast, seeded outside the pools 0x400 apart, and the works the pool
+    // stand-ins hand out, 0x100 apart.
+    for (uint32_t k = 0; k < 16; ++k) declare_work(kCastWorks + 0x400 * k, 960);
+    for (uint32_t k = 0; k < 32; ++k) declare_work(kNewWorks + 0x100 * k, 0x100);
+    also_writes_works_listed(port_test::kStageEventState + 36, 32);
+    player_written();
+    event_camera_written();
+    scene_variables_written();
     load(&q5_st00::kModule);
     fill(kEvent, 168, 0);
     poke8(kEvent, 1);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_start_test {
 
@@ -32,9 +32,14 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kPresence = 0x8009888C;
 constexpr uint32_t kWeaponByte = 0x800B55FE;
 
-class St00StartTest : public port_test::StageLibraryTest {
+class St00StartTest : public st00_stage::St00Test {
  protected:
-  St00StartTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00StartTest() : St00Test() {
+    player_written();
+    // The room set-up's map grid record in the scratchpad and the player
+    // presence mask.
+    also_writes(0x1F800040, 20);
+    also_writes(kPresence, 4);
     load(&q5_st00::kModule);
     for (const char* quiet : {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
                               "func_8001DDE4"})

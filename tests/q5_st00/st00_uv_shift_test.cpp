@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_uv_shift_test {
 
@@ -16,9 +16,14 @@ constexpr uint32_t kData = 0x80130000;     // blocks, their records and textures
 constexpr uint32_t kFrames = 0x80138000;   // one frame table per sheet, 0x100 apart
 constexpr uint32_t kSlots = 0x80122640;
 
-class St00UvShiftTest : public port_test::StageLibraryTest {
+class St00UvShiftTest : public st00_stage::St00Test {
  protected:
-  St00UvShiftTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00UvShiftTest() : St00Test() {
+    declare_work(kWork, 36);  // the event work, seeded outside the pools
+    also_writes(kSlots, 6 * 32);  // the six 32-byte texture save slots
+    also_writes(kFrames, 0x400);  // the four sheets' frame tables the shift slides
+    // The blocks' texture records the shift writes (kData + 0x100 n + 0x80).
+    for (uint32_t n = 0; n < 8; ++n) also_writes(kData + 0x100 * n + 0x80, 0x40);
     load(&q5_st00::kModule);
     fill(kWork, 36, 0);
     put_words(0x8011CE7C, {10, 11, 12});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st00/st00_stage.h"
 
 namespace st00_zones_test {
 
@@ -34,9 +34,14 @@ constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kWeaponInUse = 0x800B5320;
 constexpr uint32_t kRoutineA = 0x801E0100, kRoutineB = 0x801E0200;
 
-class St00ZonesTest : public port_test::StageLibraryTest {
+class St00ZonesTest : public st00_stage::St00Test {
  protected:
-  St00ZonesTest() : StageLibraryTest({&q5_st00::kModule}) {
+  St00ZonesTest() : St00Test() {
+    player_written();
+    also_writes(kDelay, 4);  // the zone's delay word
+    // The test's zone lists of 16-byte records and its record.
+    also_writes(kLists, 0x200);
+    declare_work(kRecord, 16);
     load(&q5_st00::kModule);
     for (const char* quiet : {"MojiTaskExec2", "Obj_work_flag_change", "func_8001D648",
                               "func_80017C30", "Cd_read_comb", "Cd_read_sync"})

@@ -45,7 +45,10 @@ TEST_F(St01RowsTest, TheEmptyRoutinesDoNothing) {
 // The set-up: the event's camera and script, then the drifting model; the
 // cut bytes are left as they were.
 TEST_F(St01RowsTest, TheEventSetUpPointsAtTheScript) {
+  also_writes(kCameraPaths, 4);  // the camera path list word
   const std::vector<uint8_t> before = bytes(kEvent, 168);
+  expect_calls({{"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x80100F1C}}});
+  expect_effect(kEvent, {{164, 4, 0x80100F7C}});
   call(0x80100400, kEvent);
   EXPECT_EQ(import_order({"func_8001E6C0", "func_8001EAE8"}),
             (std::vector<std::string>{"func_8001E6C0", "func_8001EAE8"}));
@@ -67,6 +70,7 @@ TEST_F(St01RowsTest, TheStepCallRunsTheRecordsRoutine) {
   put_words(record, {0x00030001, kStepRoutine});
   poke32(kEvent + 164, record);
   poke8(kEvent + 8, 4);
+  expect_calls({{kStepRoutine, {kEvent}}});
   EXPECT_EQ(call(0x8010045C, kEvent), 0x1234u);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kStepRoutine);

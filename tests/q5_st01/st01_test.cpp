@@ -42,9 +42,10 @@ constexpr uint32_t kPad1Pressed = 0x800C0C2A;
 constexpr uint32_t kAlwaysSkip = 0x800C1B6A;
 constexpr uint32_t kPrimNext = 0x1F800070;
 constexpr uint32_t kCurEnv = 0x80098934;
+constexpr uint32_t kPlayer = 0x800B51B0;
 
 constexpr uint32_t kModel = 0x8009F108;  // 960-byte slot 0
-constexpr uint32_t kBand = 0x800C4000;
+constexpr uint32_t kBand = 0x800A2D08 + 36 * 3;  // slot 3 of the event works
 constexpr uint32_t kEnvRec = 0x801C0000;
 constexpr uint32_t kPrims = 0x801A0000;
 constexpr uint32_t kStep = 0x801E0100;   // a routine the overlay does not hold
@@ -60,7 +61,9 @@ class St01Test : public port_test::StageLibraryTest {
           "func_80039820", "func_80012F78", "func_8002F9C4", "func_800322A8", "func_80031824",
           "Close_EVE_WORK"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    // A fade starts running: its word stays non-zero until the test ends it.
+    // A fade starts running: its word stays non-zero until the test ends it
+    // (the stand-in's store).
+    also_writes(kFadeWord, 2);
     answer_import("func_80017C30", [this](const port_test::import_call&) {
       poke16(kFadeWord, 1);
       return 0u;
@@ -94,6 +97,7 @@ TEST_F(St01Test, TheRoomHookRunsTheRoomsRoutine) {
   for (const auto& [room, routine] : {std::pair{0u, kRoutine}, std::pair{0xFFu, kRoutine + 0x40}}) {
     address_calls.clear();
     poke8(kRoomByte, room);
+    expect_calls({{routine, {kRoomWork}}});
     call(kRoomHook);
     ASSERT_EQ(called(), std::vector<uint32_t>{routine});
     EXPECT_EQ(address_calls[0].args[0], kRoomWork);
@@ -104,15 +108,21 @@ TEST_F(St01Test, TheRoomHookRunsTheRoomsRoutine) {
 // Fade type 8, event 71 once the fade has finished (the environments put
 // again), then idle; a room work found at step 2 or more stays idle.
 TEST_F(St01Test, TheRoomRoutineFadesInThenStartsEvent71Once) {
+  also_writes(kEnvHold, 1);  // the display-environment byte the event start clears
   poke8(kRoomWork + 4, 0);
   poke8(kEnvHold, 1);
+  expect_calls({{"func_80017C30", {8}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kRoomEventStart, kRoomWork);
   EXPECT_EQ(peek8(kRoomWork + 4), 1u);
   ASSERT_EQ(fades(), 1u);
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 8u);
+  expect_calls({});
   call(kRoomEventStart, kRoomWork);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "waits while the fade runs";
   poke16(kFadeWord, 0);
+  expect_calls({{"func_8001DDE4", {71}}});
+  expect_effect(kRoomWork, {{4, 1, 2}});
   call(kRoomEventStart, kRoomWork);
   ASSERT_EQ(calls_of("func_8001DDE4").size(), 1u);
   EXPECT_EQ(calls_of("func_8001DDE4")[0].args[0], 71u);
@@ -122,6 +132,7 @@ TEST_F(St01Test, TheRoomRoutineFadesInThenStartsEvent71Once) {
   for (uint32_t step : {2u, 3u, 0xFFu}) {
     import_calls.clear();
     poke8(kRoomWork + 4, step);
+    expect_calls({});
     call(kRoomEventStart, kRoomWork);
     EXPECT_TRUE(import_calls.empty()) << step;
     EXPECT_EQ(peek8(kRoomWork + 4), step);
@@ -137,9 +148,26 @@ class St01EventTest : public St01Test {
     // The script: one record of the backdrop's shape (a routine of the
     // test) lasting 1000 frames, then the end.
     put_words(kScript, {0x03E80000, kStep, 0x0000FFFF, 0});
+    also_writes(kCameraPaths, 4);  // the set-up's camera path list word
     by_address = [](const port_test::address_call&) { return 0u; };
   }
   uint32_t step() { return peek8(kEvent + 4); }
+  // One frame of the event's routine: the calls it makes and its whole
+  // effect on the event state.
+  void frame(std::vector<port_test::expected_call> calls,
+             std::vector<port_test::GameTest::field_value> effect) {
+    expect_calls(std::move(calls));
+    expect_effect(kEvent, std::move(effect));
+    call(kEventMain, kEvent);
+  }
+  // The backdrop step's fields of the three background records: record 0's
+  // flags byte and x, the horizontal steps of records 1 and 2.
+  void backdrop_outputs() {
+    also_writes(kBg0, 1);
+    also_writes(kBg0 + 12, 2);
+    also_writes(kBg1 + 32, 2);
+    also_writes(kBg2 + 32, 2);
+  }
   void run(uint32_t frames) {
     for (uint32_t i = 0; i < frames; ++i) call(kEventMain, kEvent);
   }
@@ -149,33 +177,42 @@ class St01EventTest : public St01Test {
 // CD read, the drive's report and five frames, to the fade-in and the
 // set-up with the first play in the same call.
 TEST_F(St01EventTest, TheEventStartsAfterTheHoldTheCdAndFiveFrames) {
+  const port_test::expected_call hold_call{"func_80042238", {kPlayer}};
   hold = 0;
-  run(3);
+  for (int i = 0; i < 3; ++i) frame({hold_call}, {});
   EXPECT_EQ(step(), 0u);
   EXPECT_TRUE(calls_of("func_8001E6C0").empty());
   hold = 1;
-  run(1);
+  frame({hold_call, {"func_8001E6C0", {0, 0, 0}}}, {{4, 1, 1}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(calls_of("func_8001E6C0").size(), 1u);
-  run(1);
+  frame({{"func_8001B33C"}, {"func_8001D58C", {0x2000001E}}}, {{4, 1, 2}});
   EXPECT_EQ(step(), 2u);
   ASSERT_EQ(calls_of("func_8001D58C").size(), 1u);
   EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], 0x2000001Eu);
   EXPECT_EQ(calls_of("func_8001B33C").size(), 1u);
   reading = 0;
-  run(4);
+  for (int i = 0; i < 4; ++i) frame({{"func_8001D878"}}, {});
   EXPECT_EQ(step(), 2u);
   reading = 1;
-  run(1);
+  frame({{"func_8001D878"}}, {{4, 1, 3}, {12, 4, 5}});
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(peek32(kEvent + 12), 5u);
-  run(4);
+  for (uint32_t left = 4; left >= 1; --left) frame({}, {{12, 4, left}});
   EXPECT_EQ(step(), 3u);
-  run(1);
+  frame({}, {{4, 1, 4}, {12, 4, 0}});
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(fades(), 0u);
   import_calls.clear();
-  run(1);
+  // The fade-in, the set-up and the first play (the step routine, the
+  // camera path, the timers, which all advance by one).
+  frame({{"func_80017C30", {2}},
+         {"func_8001E6C0", {0, 0, 0}},
+         {"func_8001EAE8", {0x80100F1C}},
+         {kStep, {kEvent}},
+         {"func_8001EC0C"},
+         {"func_8001F070"}},
+        {{4, 1, 5}, {16, 4, 1}, {20, 4, 1}, {24, 4, 1}, {28, 4, 1}, {164, 4, kScript}});
   EXPECT_EQ(step(), 5u);
   ASSERT_EQ(fades(), 1u);
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 2u);
@@ -210,12 +247,24 @@ TEST_F(St01EventTest, SkippingTakesStartWithNoFadeAndTheSeenFlag) {
     import_calls.clear();
     poke8(kEvent + 4, 5);
     poke32(kEvent + 164, kScript);
-    poke32(kEvent + 16, 0);
+    put_words(kEvent + 16, {0, 0, 0, 0});
     poke16(kFadeWord, c.fade ? 1 : 0);
     poke16(kPad1Pressed, c.pressed);
     set_flag(967, c.seen);
     poke8(kAlwaysSkip, c.always ? 1 : 0);
-    run(1);
+    // The skip test only while no fade runs; then the play, whatever
+    // happened: the step routine, the camera path and the timers.
+    std::vector<port_test::expected_call> calls;
+    if (!c.fade) calls.push_back({"func_8001DE84"});
+    if (c.skips) calls.push_back({"func_80017C30", {10}});
+    for (const port_test::expected_call& e :
+         {port_test::expected_call{kStep, {kEvent}}, port_test::expected_call{"func_8001EC0C"},
+          port_test::expected_call{"func_8001F070"}})
+      calls.push_back(e);
+    std::vector<port_test::GameTest::field_value> effect{
+        {16, 4, 1}, {20, 4, 1}, {24, 4, 1}, {28, 4, 1}};
+    if (c.skips) effect.push_back({4, 1, 10});
+    frame(calls, effect);
     EXPECT_EQ(step(), c.skips ? 10u : 5u);
     EXPECT_EQ(fades(), c.skips ? 1u : 0u);
     if (c.skips) {
@@ -237,14 +286,36 @@ TEST_F(St01EventTest, TheScriptsEndLeavesOnceTheFadeHasFinished) {
   poke8(kKeepByte, 0xC1);
   poke16(kGameMode, 0x0307);
   poke8(kCameraMode, 0);
-  run(1);
+  // The leave: the camera mode byte, the keep bit's flags byte, the game
+  // mode byte and its pause byte.
+  also_writes(kCameraMode, 1);
+  also_writes(kKeepByte, 1);
+  also_writes(kGameMode, 2);
+  // The timers advance by one a frame; no step routine runs at the end
+  // record.
+  const auto timers = [](uint32_t t) {
+    return std::vector<port_test::GameTest::field_value>{
+        {16, 4, t}, {20, 4, t}, {24, 4, t}, {28, 4, t}};
+  };
+  std::vector<port_test::GameTest::field_value> first = timers(1);
+  first.push_back({4, 1, 10});
+  frame({{"func_80017C30", {10}}, {"func_8001EC0C"}, {"func_8001F070"}}, first);
   EXPECT_EQ(step(), 10u);
-  run(2);
+  for (uint32_t t = 2; t <= 3; ++t) frame({{"func_8001EC0C"}, {"func_8001F070"}}, timers(t));
   EXPECT_EQ(peek8(kEvent), 1u);
   EXPECT_TRUE(calls_of("func_80012F78").empty());
   import_calls.clear();
   poke16(kFadeWord, 0);
-  run(1);
+  std::vector<port_test::GameTest::field_value> last = timers(4);
+  last.push_back({0, 1, 0});
+  frame({{"func_8001EC0C"},
+         {"func_8001F070"},
+         {"Obj_work_flag_change", {0x56, 0x80}},
+         {"func_8001D494", {0, 1, 0}},
+         {"func_80042314", {kPlayer}},
+         {"func_80039820"},
+         {"func_80012F78", {0x80013420}}},
+        last);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(peek8(kKeepByte), 0x41u);
   EXPECT_EQ(peek16(kGameMode), 0x0008u) << "mode 8, its step cleared";
@@ -267,6 +338,8 @@ TEST_F(St01EventTest, TheScriptsEndLeavesOnceTheFadeHasFinished) {
 // every 3 frames, and stays.
 TEST_F(St01EventTest, TheBackdropSlidesToMinus11In141Steps) {
   also_writes_work(kModel);  // the event's cast model, which the step directs
+  backdrop_outputs();
+  effects_not_stated("the slide's frames are stated by TheBackdropStepsOneFrameAtATime");
   poke32(kEvent + 36, kModel);
   poke8(kModel, 1);
   poke16(kModel + 8, 0x0000);
@@ -304,6 +377,44 @@ TEST_F(St01EventTest, TheBackdropSlidesToMinus11In141Steps) {
   EXPECT_EQ(peek_s16(kBg0 + 12), -11);
 }
 
+// One frame of the backdrop step at a time, its whole effect on the event
+// state: the set-up on the record's first frame, the show at 2200, the
+// slide's counter from 2201 on, a step left when it runs out and the end
+// of the slide at x -11; a slide that is over does nothing.
+TEST_F(St01EventTest, TheBackdropStepsOneFrameAtATime) {
+  also_writes_work(kModel);  // the event's cast model, which the step directs
+  backdrop_outputs();
+  poke32(kEvent + 36, kModel);
+  poke8(kModel, 1);
+  struct frame_case {
+    const char* what;
+    uint32_t t;
+    uint8_t slid, count;
+    int16_t x;
+    std::vector<port_test::GameTest::field_value> effect;
+    int16_t x_after;
+    uint8_t flags_after;
+  };
+  const frame_case cases[] = {
+      {"the first frame", 0, 0, 9, 77, {{12, 4, 3}}, 130, 0x01},
+      {"the show", 2200, 0, 9, 130, {}, 130, 0x03},
+      {"the counter ticks", 2201, 0, 3, 130, {{12, 4, 2}}, 130, 0x03},
+      {"a step left", 2300, 0, 1, 5, {{12, 4, 3}}, 4, 0x03},
+      {"the last step", 2400, 0, 1, -10, {{6, 1, 1}, {12, 4, 3}}, -11, 0x03},
+      {"the slide is over", 2500, 1, 1, -11, {}, -11, 0x03},
+  };
+  for (const frame_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kBg0, 0x03);
+    poke16(kBg0 + 12, uint16_t(c.x));
+    put_fields(kEvent, {{6, 1, c.slid}, {12, 4, c.count}, {16, 4, c.t}});
+    expect_effect(kEvent, c.effect);
+    call(kBackdropStep, kEvent);
+    EXPECT_EQ(peek_s16(kBg0 + 12), c.x_after);
+    EXPECT_EQ(peek8(kBg0), c.flags_after);
+  }
+}
+
 // An empty cast slot (word 0, or a work no longer in use) is not written
 // through; the rest of the first frame's set-up happens.
 TEST_F(St01EventTest, TheBackdropStepSkipsAnEmptyCastSlot) {
@@ -311,12 +422,15 @@ TEST_F(St01EventTest, TheBackdropStepSkipsAnEmptyCastSlot) {
     const char* what;
     uint32_t slot;
   } cases[] = {{"slot word 0", 0}, {"a released work", kModel}};
+  backdrop_outputs();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fill(kModel, 16, 0);
     fill(0, 16, 0x5A);  // catches a store through word 0
     poke32(kEvent + 36, c.slot);
     poke32(kEvent + 16, 0);
+    poke32(kEvent + 12, 0);
+    expect_effect(kEvent, {{12, 4, 3}});
     call(kBackdropStep, kEvent);
     EXPECT_EQ(bytes(kModel, 16), std::vector<uint8_t>(16, 0));
     EXPECT_EQ(peek_s16(kBg0 + 12), 130);
@@ -332,6 +446,11 @@ TEST_F(St01Test, TheDriftingModelSetsItselfUpOnce) {
   poke8(kModel + 8, 0);
   poke8(kModel + 9, 1);
   poke32(kDriftBehaviours + 4, kRoutine);
+  expect_calls({{"func_8002F9C4", {kModel, 0}},
+                {kRoutine, {kModel}},
+                {"func_800322A8", {kModel, 0, 0}}});
+  expect_effect(kModel, {{0, 1, 0x03}, {8, 1, 1}, {16, 4, 0}, {86, 2, 1024}, {120, 4, 0},
+                         {344, 2, 32}, {346, 2, 32}, {348, 2, 32}, {350, 2, 0x4210}});
   call(kDriftMain, kModel);
   EXPECT_EQ(peek8(kModel), 0x03u);
   EXPECT_EQ(peek8(kModel + 8), 1u);
@@ -340,6 +459,7 @@ TEST_F(St01Test, TheDriftingModelSetsItselfUpOnce) {
   EXPECT_EQ(bytes(kModel + 344, 8), (std::vector<uint8_t>{0x20, 0, 0x20, 0, 0x20, 0, 0x10, 0x42}));
   EXPECT_EQ(peek32(kModel + 16), 0u);
   EXPECT_EQ(peek8(kModel + 352), 0xEEu);
+  expect_calls({{kRoutine, {kModel}}, {"func_800322A8", {kModel, 0, 0}}});
   call(kDriftMain, kModel);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kRoutine}));
@@ -357,6 +477,10 @@ TEST_F(St01Test, TheModelDriftsDownThenLeftThenGoes) {
     int32_t frames_down;
     int16_t waits_at;
   } cases[] = {{0, 200, 100, -290}, {0, 219, 5, -290}, {-200, 219, 5, -290}, {-300, 219, 5, -302}};
+  // The frames of these runs are stated one by one by
+  // TheDriftStepsOneFrameAtATime; this case checks where the turns fall.
+  calls_not_stated("the drift's frames are stated by TheDriftStepsOneFrameAtATime");
+  effects_not_stated("the drift's frames are stated by TheDriftStepsOneFrameAtATime");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
     import_calls.clear();
@@ -390,6 +514,41 @@ TEST_F(St01Test, TheModelDriftsDownThenLeftThenGoes) {
   }
 }
 
+// One frame of the drift in each sub-state, its whole effect on the work:
+// the counters run out when their decremented value is 0 or less; y 220
+// turns to the left-only drift, x -290 to the wait of 30 frames, whose
+// end releases the work.
+TEST_F(St01Test, TheDriftStepsOneFrameAtATime) {
+  struct frame_case {
+    const char* what;
+    uint8_t sub, c12, c13;
+    int16_t x, y;
+    std::vector<port_test::GameTest::field_value> effect;
+    bool releases;
+  };
+  const frame_case cases[] = {
+      {"sub-state 0 sets the counters", 0, 9, 9, 10, 200, {{10, 1, 1}, {12, 1, 4}, {13, 1, 5}}, false},
+      {"both counters tick", 1, 3, 3, 10, 200, {{12, 1, 2}, {13, 1, 2}}, false},
+      {"both run out: left and down", 1, 1, 1, 10, 218,
+       {{12, 1, 4}, {13, 1, 5}, {20, 2, 9}, {22, 2, 219}}, false},
+      {"down to 220 turns", 1, 2, 1, 10, 219, {{10, 1, 2}, {12, 1, 1}, {13, 1, 5}, {22, 2, 220}}, false},
+      {"left-only tick", 2, 3, 7, -100, 220, {{12, 1, 2}}, false},
+      {"left to -290 waits", 2, 1, 7, -289, 220,
+       {{10, 1, 3}, {12, 1, 30}, {20, 2, uint16_t(-290)}}, false},
+      {"the wait ticks", 3, 2, 7, -290, 220, {{12, 1, 1}}, false},
+      {"the wait's end releases", 3, 1, 7, -290, 220, {{12, 1, 0}}, true},
+  };
+  for (const frame_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_fields(kModel, {{10, 1, c.sub}, {12, 1, c.c12}, {13, 1, c.c13}, {20, 2, uint16_t(c.x)},
+                        {22, 2, uint16_t(c.y)}});
+    expect_calls(c.releases ? std::vector<port_test::expected_call>{{"func_80031824", {kModel}}}
+                            : std::vector<port_test::expected_call>{});
+    expect_effect(kModel, c.effect);
+    call(kDriftMove, kModel);
+  }
+}
+
 class St01BandTest : public St01Test {
  protected:
   St01BandTest() {
@@ -397,6 +556,11 @@ class St01BandTest : public St01Test {
     fill(kBand, 36, 0);
     poke8(kBand, 1);
     poke32(kCurEnv, kEnvRec);
+    // The band's lines: the primitive pointer, the head of entry +120 of
+    // the current environment and the 176 forty-byte line packets.
+    also_writes(kPrimNext, 4);
+    also_writes(kEnvRec + 120, 4);
+    also_writes(kPrims, 176 * 40);
   }
   // One frame of the band's class routine; the rows drawn on lines 32 and
   // 207 (-1: none), and the lines drawn.
@@ -407,6 +571,20 @@ class St01BandTest : public St01Test {
   frame run_frame() {
     poke32(kPrimNext, kPrims);
     poke32(kEnvRec + 120, 0x00FFFFFF);
+    // The state's routine and its whole effect on the work: the set-up
+    // (state 0), else the frame counter +11, whose third frame moves the
+    // row counter +26 on by one.
+    if (peek8(kBand + 8) == 0) {
+      expect_calls({{kBandInit, {kBand}}});
+      expect_effect(kBand, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, 0}, {26, 2, uint16_t(-190)}});
+    } else {
+      const uint32_t n = peek8(kBand + 11) + 1;
+      expect_calls({{kBandMain, {kBand}}});
+      if (n == 3)
+        expect_effect(kBand, {{11, 1, 0}, {26, 2, uint16_t(peek16(kBand + 26) + 1)}});
+      else
+        expect_effect(kBand, {{11, 1, n}});
+    }
     call(kBandDispatch, kBand);
     frame out{(peek32(kPrimNext) - kPrims) / 40, -1, -1};
     for (uint32_t p = kPrims; p < peek32(kPrimNext); p += 40) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st02/st02_fixture.h"
 
 namespace st02_cast_rows_test {
 
@@ -22,10 +22,11 @@ constexpr uint32_t kCast3Init = 0x80103F08, kCast3Anim3 = 0x80104070, kCast3Main
                    kCast3MainFirst = 0x80104154;
 constexpr uint32_t kCast1UvStartB = 0x80102A68, kCast2UvStartB = 0x80103418;
 
-class St02CastRowsTest : public port_test::StageLibraryTest {
+class St02CastRowsTest : public st02_fixture::St02Test {
  protected:
-  St02CastRowsTest() : StageLibraryTest({&q5_st02::kModule}) {
+  St02CastRowsTest() {
     load(&q5_st02::kModule);
+    channels_written();
     record({"func_80030150", "func_80032488", "func_8002F9C4", "func_800322A8", "func_8002D320"});
     record({"func_8002D404"}, 0x3344);
     by_address = [](const port_test::address_call&) { return 0u; };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st02/st02_fixture.h"
 
 namespace st02_cast_test {
 
@@ -47,10 +47,11 @@ constexpr uint32_t kFrameRec = 0x80181000;
 constexpr uint32_t kModel = 0x80182000;
 constexpr uint32_t kCastSlot4 = 0x800C4C7C;
 
-class St02CastTest : public port_test::StageLibraryTest {
+class St02CastTest : public st02_fixture::St02Test {
  protected:
-  St02CastTest() : StageLibraryTest({&q5_st02::kModule}) {
+  St02CastTest() {
     load(&q5_st02::kModule);
+    channels_written();
     for (const char* quiet : {"func_8002D320", "func_800322A8", "func_80032488", "func_80030150"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     // The cell's offset: the cell number itself, so the call shows which.

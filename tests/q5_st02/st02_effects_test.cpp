@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st02/st02_fixture.h"
 
 namespace st02_effects_test {
 
@@ -31,10 +31,14 @@ constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kParent = 0x8009F108;
 constexpr uint32_t kModel = 0x800BF118;
 
-class St02EffectsTest : public port_test::StageLibraryTest {
+class St02EffectsTest : public st02_fixture::St02Test {
  protected:
-  St02EffectsTest() : StageLibraryTest({&q5_st02::kModule}) {
+  St02EffectsTest() {
     load(&q5_st02::kModule);
+    flare_records_written();
+    // The sprites and sparkles: 40-byte quads from the test's primitive
+    // buffer, linked at entry +120 of the current environment.
+    primitives_written(kEnvRec, 120, kPrims, 64 * 40);
     for (const char* quiet : {"RotMatrixY", "RotMatrixZ", "ScaleMatrix", "ApplyMatrixSV",
                               "func_80031988", "func_8002CA10", "func_8002F9C4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st02/st02_fixture.h"
 
 namespace st02_event_test {
 
@@ -44,10 +44,23 @@ constexpr uint32_t kEmitter = kPuff + 72;
 constexpr uint32_t kDrop = 0x800BF118;  // an 80-byte work
 constexpr uint32_t kEve = 0x800A2D08;   // the event works
 
-class St02EventTest : public port_test::StageLibraryTest {
+class St02EventTest : public st02_fixture::St02Test {
  protected:
-  St02EventTest() : StageLibraryTest({&q5_st02::kModule}) {
+  St02EventTest() {
     load(&q5_st02::kModule);
+    screen_globals_written();
+    request_written();
+    // The camera path word and the camera point's x and y words the shake
+    // writes; the player's flags byte (hidden for the event, then shown).
+    also_writes(0x800BC7F0, 4);
+    also_writes(kCameraPointX, 4);
+    also_writes(kCameraPointY, 4);
+    also_writes(kPlayer, 1);
+    // The fade stand-in's store of the fade halfword; the tint's two
+    // primitives a frame, at entry +116 of the test's environment, for up
+    // to six frames.
+    also_writes(kFadeWord, 2);
+    primitives_written(0x801C0000, 116, 0x801A0000, 6 * 80);
     for (const char* quiet :
          {"func_8001D58C", "func_8001D494", "func_8001E6C0", "func_8001EAE8", "func_8001EC0C",
           "func_80042314", "func_8001DDE4", "func_80030150", "func_8002F9C4", "func_800322A8",

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st02/st02_fixture.h"
 
 namespace st02_script_steps_test {
 
@@ -88,10 +88,13 @@ constexpr Area kAreas[] = {{kCast, 5 * kCastBytes},
                            {kGlobals, kGlobalsBytes},
                            {kRequest, kRequestBytes}};
 
-class St02ScriptStepsTest : public port_test::StageLibraryTest {
+class St02ScriptStepsTest : public st02_fixture::St02Test {
  protected:
-  St02ScriptStepsTest() : StageLibraryTest({&q5_st02::kModule}) {
+  St02ScriptStepsTest() {
     load(&q5_st02::kModule);
+    screen_globals_written();
+    backgrounds_written();
+    request_written();
     record({"Obj_work_flag_change"});
     by_address = [](const port_test::address_call&) { return 0u; };
     answer_import("func_80031618", [this](const port_test::import_call&) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st02/st02_fixture.h"
 
 namespace st02_start_test {
 
@@ -23,10 +23,16 @@ constexpr uint32_t kCurEnv = 0x80098934;
 constexpr uint32_t kEnvRec = 0x801C0000;
 constexpr uint32_t kPrims = 0x801A0000;
 
-class St02StartTest : public port_test::StageLibraryTest {
+class St02StartTest : public st02_fixture::St02Test {
  protected:
-  St02StartTest() : StageLibraryTest({&q5_st02::kModule}) {
+  St02StartTest() {
     load(&q5_st02::kModule);
+    // The once byte (the room work's step byte, reached without an
+    // argument), the room switch's request, and the tint's two primitives at
+    // entry +116 of the test's environment.
+    also_writes(kOnceByte, 1);
+    request_written();
+    primitives_written(kEnvRec, 116, kPrims, 80);
     answer_import("func_8001DDE4", [](const port_test::import_call&) { return 0u; });
   }
   std::vector<uint32_t> started() const {

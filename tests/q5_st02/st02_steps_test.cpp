@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st02/st02_fixture.h"
 
 namespace st02_steps_test {
 
@@ -30,10 +30,13 @@ constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kCast = 0x8009F108;  // cast n at kCast + 960 n
 constexpr uint32_t kPuffState = 0x801E0100;
 
-class St02StepsTest : public port_test::StageLibraryTest {
+class St02StepsTest : public st02_fixture::St02Test {
  protected:
-  St02StepsTest() : StageLibraryTest({&q5_st02::kModule}) {
+  St02StepsTest() {
     load(&q5_st02::kModule);
+    screen_globals_written();
+    backgrounds_written();
+    request_written();
     for (const char* quiet : {"Obj_work_flag_change", "RotMatrixY", "ApplyMatrixSV"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [](const port_test::import_call&) { return 0u; });

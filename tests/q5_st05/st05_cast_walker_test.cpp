@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_cast_walker_test {
 
@@ -15,9 +15,9 @@ constexpr uint32_t kMain = 0x80110850;
 constexpr uint32_t kStates = 0x80131358;
 constexpr uint32_t kWork = 0x800C3580;  // a 1444-byte work (slot 0 of its pool)
 
-class St05CastWalkerTest : public port_test::StageLibraryTest {
+class St05CastWalkerTest : public st05_stage::St05Test {
  protected:
-  St05CastWalkerTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05CastWalkerTest() : St05Test() {
     load(&q5_st05::kModule);
     fill(kWork, 1444, 0);
     put_words(kStates, {0x80110970, 0x80110A00, 0x80110B78});

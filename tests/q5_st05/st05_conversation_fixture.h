@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_conversation_fixture {
 
@@ -47,10 +47,14 @@ constexpr uint32_t kScriptRoutine = 0x801E0100;  // the test's script step
 inline uint32_t task(uint32_t k) { return kTasks + 12 * k; }
 inline uint32_t slot(uint32_t k) { return kSlotWork0 + 960 * k; }
 
-class ConversationTest : public port_test::StageLibraryTest {
+class ConversationTest : public st05_stage::St05Test {
  protected:
-  ConversationTest() : StageLibraryTest({&q5_st05::kModule}) {
+  ConversationTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cameras_written();
+    window_byte_written();
+    tasks_written();
     fill(kEvent, 168, 0);
     fill(kTasks, 12 * 8 + 1, 0);
     poke8(kEvent, 1);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_cue_actor_test {
 
@@ -27,10 +27,12 @@ constexpr uint32_t kModel = 0x80090000;
 constexpr uint32_t kSeqData = 0x80090100;  // sequence n at + 0x20 n
 constexpr uint32_t kRecorder = 0x801E0000;
 
-class St05CueActorTest : public port_test::StageLibraryTest {
+class St05CueActorTest : public st05_stage::St05Test {
  protected:
-  St05CueActorTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05CueActorTest() : St05Test() {
     load(&q5_st05::kModule);
+    // The mouth family's shared words (0x80137F84 to 0x80137F8F).
+    also_writes(0x80137F84, 12);
     fill(kWork, 1444, 0);
     poke32(kWork + 136, kModel);
     put_words(kStates, {kInit, kRun, kRelease});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_events_test {
 
@@ -25,10 +25,17 @@ constexpr uint32_t kReq = 0x800C3558;
 constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kMoji = 0x80098A58;
 
-class St05EventsTest : public port_test::StageLibraryTest {
+class St05EventsTest : public st05_stage::St05Test {
  protected:
-  St05EventsTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05EventsTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cameras_written();
+    cd_volume_written();
+    window_byte_written();
+    request_written();
+    tasks_written();
+    also_writes(0x80137DA0, 4);  // the scene's player pointer
     for (const char* quiet :
          {"func_80053AA4",        "func_8001D494", "func_8001D854", "Sound_call",
           "Sound_call2",          "func_8001EC0C", "func_8001F070", "func_8001F158",
@@ -618,6 +625,8 @@ TEST_F(St05EventsTest, TheScriptedEventSetUpAtItsEntry) {
 // 42; each pool that is full is skipped on its own.
 TEST_F(St05EventsTest, TheTalkSceneCastSpawnsEachActorItsPoolAllows) {
   constexpr uint32_t kBig = 0x800A6000, kSmall = 0x800A7000;
+  declare_work(kBig, 1444);  // the two actors the allocators hand out
+  declare_work(kSmall, 960);
   struct spawn_case {
     uint32_t big, small;
   };

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_face_actor_test {
 
@@ -34,10 +34,11 @@ constexpr uint32_t kEyeData = 0x80090100;
 constexpr uint32_t kMouthData = 0x80090200;
 constexpr uint32_t kFx = 0x800A3B40;
 
-class St05FaceActorTest : public port_test::StageLibraryTest {
+class St05FaceActorTest : public st05_stage::St05Test {
  protected:
-  St05FaceActorTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05FaceActorTest() : St05Test() {
     load(&q5_st05::kModule);
+    also_writes(port_test::kStageEventState + 7, 1);  // the event's signal byte
     fill(kWork, 1444, 0);
     poke32(kWork + 136, kModel);
     put_words(kStates, {0, 0, 0, kWaitSignal, kWalk, kRise, 0, kExit});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_figure_test {
 
@@ -16,9 +16,9 @@ constexpr uint32_t kStates = 0x80130AF0;
 constexpr uint32_t kEventSignal = 0x800C4C4F;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St05FigureTest : public port_test::StageLibraryTest {
+class St05FigureTest : public st05_stage::St05Test {
  protected:
-  St05FigureTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05FigureTest() : St05Test() {
     load(&q5_st05::kModule);
     fill(kWork, 960, 0);
     poke8(kEventSignal, 0);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_fixture {
 
@@ -45,10 +45,24 @@ constexpr uint32_t kVolleyTurn = 0x80138024;
 constexpr uint32_t kPassCooldown = 0x80138080;
 constexpr int32_t kGround = -40;
 
-class St05CarrierTest : public port_test::StageLibraryTest {
+class St05CarrierTest : public st05_stage::St05Test {
  protected:
-  St05CarrierTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05CarrierTest() : St05Test() {
     load(&q5_st05::kModule);
+    pose_slots_written();
+    // The street machine's shared words: the frame-byte copy, the volley
+    // turn and the three pairs' squared distances (0x80138020..0x80138033),
+    // the pair under examination (0x80137F48, four words), the idle
+    // behaviour's scratch point and vector (0x80137F30, 24 bytes), the pass
+    // lock and cooldown, the ball word and the gunner and carrier slots.
+    also_writes(0x80138020, 20);
+    also_writes(0x80137F48, 16);
+    also_writes(0x80137F30, 24);
+    also_writes(0x80138078, 4);
+    also_writes(0x80138080, 4);
+    also_writes(0x80138094, 4);
+    also_writes(0x801380A0, 12);
+    also_writes(0x801380B8, 12);
     for (uint32_t w : {kCarrier, kGunner, kCrew}) fill(w, 960, 0);
     fill(kBall, 268, 0);
     poke8(kCarrier + 1, 32);

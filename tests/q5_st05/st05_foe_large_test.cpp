@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_foe_large_test {
 
@@ -41,9 +41,9 @@ constexpr uint32_t kClassRecord = 0x80090100;
 constexpr uint32_t kRoutine = 0x801E0100;  // the test's recorder routine
 constexpr int32_t kGround = 600;
 
-class St05FoeLargeTest : public port_test::StageLibraryTest {
+class St05FoeLargeTest : public st05_stage::St05Test {
  protected:
-  St05FoeLargeTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05FoeLargeTest() : St05Test() {
     load(&q5_st05::kModule);
     fill(kWork, 960, 0);
     poke32(kClassTableWord, kClassTable);

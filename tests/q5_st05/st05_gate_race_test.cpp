@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_gate_race_test {
 
@@ -53,10 +53,16 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kRequest = 0x800C3558;
 
-class GateRaceTest : public port_test::StageLibraryTest {
+class GateRaceTest : public st05_stage::St05Test {
  protected:
-  GateRaceTest() : StageLibraryTest({&q5_st05::kModule}) {
+  GateRaceTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cd_volume_written();
+    // The three courses' 48-byte race records in the status block and the
+    // rank byte of the last gate.
+    also_writes(kRecords, 3 * 48);
+    also_writes(kRankByte, 1);
     fill(kWork, 80, 0);
     fill(kRecords, 48 * 3, 0);
     fill(kMarker, 268 * 8, 0);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_gesture_test {
 
@@ -25,10 +25,11 @@ constexpr uint32_t kStates = 0x80131320;
 constexpr uint32_t kBehaviours = 0x8013132C;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St05GestureTest : public port_test::StageLibraryTest {
+class St05GestureTest : public st05_stage::St05Test {
  protected:
-  St05GestureTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05GestureTest() : St05Test() {
     load(&q5_st05::kModule);
+    pose_slots_written();
     fill(kWork, 960, 0);
     put_words(kStates, {kInit, kMain, kRelease});
     put_words(kBehaviours, {kIdle, kAnim19, kAnim17, kAnim18, kFace, kTalk});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_gunship_test {
 
@@ -42,10 +42,11 @@ constexpr uint32_t kClassTable = 0x80090000;
 constexpr uint32_t kClassRecord = 0x80090100;
 constexpr uint32_t kClass = 7;
 
-class GunshipTest : public port_test::StageLibraryTest {
+class GunshipTest : public st05_stage::St05Test {
  protected:
-  GunshipTest() : StageLibraryTest({&q5_st05::kModule}) {
+  GunshipTest() : St05Test() {
     load(&q5_st05::kModule);
+    pose_slots_written();
     fill(kWork, 960, 0);
     fill(kWreck, 960, 0);
     fill(kFx, 72 * 8, 0);

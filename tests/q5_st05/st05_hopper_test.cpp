@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_hopper_test {
 
@@ -39,10 +39,16 @@ constexpr uint32_t kPlayerMode = 0x800B55F8;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kEventState = 0x800C4C48;
 
-class HopperTest : public port_test::StageLibraryTest {
+class HopperTest : public st05_stage::St05Test {
  protected:
-  HopperTest() : StageLibraryTest({&q5_st05::kModule}) {
+  HopperTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cd_volume_written();
+    event_start_written();
+    // The push scene's x and z steps.
+    also_writes(0x80138098, 4);
+    also_writes(0x801380AC, 4);
     fill(kWork, 960, 0);
     put_words(kStates, {kInit, kIdle, kHop, kTalk, kScene});
     // Actions 0-4: animations 10..14, durations 5, 6, 12, 7, 13.

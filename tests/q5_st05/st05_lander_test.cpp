@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_lander_test {
 
@@ -18,9 +18,9 @@ constexpr uint32_t kWork = 0x800C3580;  // a 1444-byte work (slot 0 of its pool)
 constexpr uint32_t kMotion = kWork + 840;
 constexpr int32_t kGround = 2000;
 
-class St05LanderTest : public port_test::StageLibraryTest {
+class St05LanderTest : public st05_stage::St05Test {
  protected:
-  St05LanderTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05LanderTest() : St05Test() {
     load(&q5_st05::kModule);
     fill(kWork, 1444, 0);
     fill(kEvent, 32, 0);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_leaper_test {
 
@@ -36,9 +36,9 @@ constexpr uint32_t kClassTableWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x80090000;
 constexpr uint32_t kClassRecord = 0x80090100;
 
-class St05LeaperTest : public port_test::StageLibraryTest {
+class St05LeaperTest : public st05_stage::St05Test {
  protected:
-  St05LeaperTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05LeaperTest() : St05Test() {
     load(&q5_st05::kModule);
     fill(kWork, 960, 0);
     poke8(kWork + 2, 5);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_library_sets_test {
 
@@ -18,10 +18,15 @@ constexpr uint32_t kSmall = 0x800BF118;  // an 80-byte work
 constexpr uint32_t kEve = 0x800A2D08;    // an EVE_WORK
 constexpr uint32_t kRoutine = 0x801E0000;
 
-class St05LibrarySetsTest : public port_test::StageLibraryTest {
+class St05LibrarySetsTest : public st05_stage::St05Test {
  protected:
-  St05LibrarySetsTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05LibrarySetsTest() : St05Test() {
     load(&q5_st05::kModule);
+    // The hinge's scale vector (three words) and angle halfword, and the
+    // byte list of a group's members.
+    also_writes(0x80137FA0, 12);
+    also_writes(0x80137FB0, 2);
+    also_writes(0x80138008, 8);
     fill(kWork, 960, 0);
     fill(kSmall, 80, 0);
     for (const char* quiet :
@@ -312,6 +317,7 @@ TEST_F(St05LibrarySetsTest, TheGroupStepSetsSpeedsAfterThePairChecks) {
 TEST_F(St05LibrarySetsTest, PanelsOfSubtypeFourKeepTheirTexture) {
   const uint32_t faces = 0x80090000;
   answer_import("func_8002D22C", [](const port_test::import_call&) { return 0x80090000u; });
+  declare_work(faces, 48);  // the model's face records the lookup hands over
   for (uint32_t subtype : {1u, 4u}) {
     SCOPED_TRACE(subtype);
     fill(kSmall, 80, 0);

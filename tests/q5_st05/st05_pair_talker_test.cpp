@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_pair_talker_test {
 
@@ -30,10 +30,15 @@ constexpr uint32_t kHopper = 0x800C3B24;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kMojiMask = 0x80098A58;
 
-class PairTalkerTest : public port_test::StageLibraryTest {
+class PairTalkerTest : public st05_stage::St05Test {
  protected:
-  PairTalkerTest() : StageLibraryTest({&q5_st05::kModule}) {
+  PairTalkerTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    event_start_written();
+    // The pair's shared word and the talk scene's two cast words.
+    also_writes(0x8013807C, 4);
+    also_writes(0x80138088, 8);
     fill(kWork, 1444, 0);
     fill(kPool960, 960 * 16, 0);
     put_words(kStates, {kInit, kIdle, kSequence, kWalkOff, kPose});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_props_test {
 
@@ -30,10 +30,11 @@ constexpr uint32_t kWork = 0x8009CF88;
 constexpr uint32_t kCounter = 0x8009F108;
 constexpr uint32_t kItem = 0x800BF118;
 
-class St05PropsTest : public port_test::StageLibraryTest {
+class St05PropsTest : public st05_stage::St05Test {
  protected:
-  St05PropsTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05PropsTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
     fill(kWork, 268, 0);
     fill(kItem, 80, 0);
     fill(kCounter, 960, 0);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_roamer_test {
 
@@ -27,10 +27,12 @@ constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class St05RoamerTest : public port_test::StageLibraryTest {
+class St05RoamerTest : public st05_stage::St05Test {
  protected:
-  St05RoamerTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05RoamerTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    also_writes(0x80137E80, 12);  // the talk camera point
     fill(kWork, 960, 0);
     for (const char* quiet :
          {"func_8002FEA4", "func_80048DAC", "func_8002F9C4", "func_800322A8", "func_80032488",

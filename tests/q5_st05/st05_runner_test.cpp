@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_runner_test {
 
@@ -52,10 +52,13 @@ constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kMojiMask = 0x80098A58;
 
-class RunnerTest : public port_test::StageLibraryTest {
+class RunnerTest : public st05_stage::St05Test {
  protected:
-  RunnerTest() : StageLibraryTest({&q5_st05::kModule}) {
+  RunnerTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cameras_written();
+    scripted_pad_written();
     fill(kLead, 268, 0);
     fill(kPartner, 268, 0);
     fill(kPiece, 960 * 4, 0);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_scenes_test {
 
@@ -40,10 +40,14 @@ constexpr uint32_t kCameraMode = 0x800A395C;
 
 uint32_t task(uint32_t k) { return kTasks + 12 * k; }
 
-class St05ScenesTest : public port_test::StageLibraryTest {
+class St05ScenesTest : public st05_stage::St05Test {
  protected:
-  St05ScenesTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05ScenesTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cameras_written();
+    cd_volume_written();
+    tasks_written();
     fill(kEvent, 168, 0);
     fill(kTasks, 12 * 8 + 1, 0);
     for (const char* quiet : {"func_8001F1DC", "func_8005D7C0", "MojiTaskExec2", "func_80042314",

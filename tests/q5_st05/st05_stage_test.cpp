@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_stage_test {
 
@@ -41,9 +41,9 @@ constexpr uint32_t kWorks960 = 0x8009F108;
 constexpr uint32_t kWorks1444 = 0x800C3580;
 constexpr uint32_t kWorks80 = 0x800BF118;
 
-class St05StageTest : public port_test::StageLibraryTest {
+class St05StageTest : public st05_stage::St05Test {
  protected:
-  St05StageTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05StageTest() : St05Test() {
     load(&q5_st05::kModule);
     for (const char* quiet :
          {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001E4C4"})
@@ -70,6 +70,23 @@ class St05StageTest : public port_test::StageLibraryTest {
     // of the cast.
     also_writes_works_listed(kSlots, 8);
     also_writes_works_listed(kCast, 8);
+    // The start-up's six class table words and the room set-up's map grid
+    // record in the scratchpad; the room work's word +4; the in-use weapon
+    // bytes and the weapon rule byte; flag 511's byte (the hook sets it);
+    // the marker switch of the type-17 placements; the event state's start
+    // state byte +4 and its cast table (the spawner stand-in enters the
+    // works there); the group mask word and the slot table of slots 0-8.
+    also_writes(0x1F800058, 24);
+    also_writes(0x1F800040, 20);
+    also_writes(port_test::kStageRoomStep, 4);
+    also_writes(0x800B5320, 2);
+    also_writes(0x800B55FE, 1);
+    also_writes(kFlagBytes + 511 / 8, 1);
+    also_writes(0x800C1B88, 1);
+    also_writes(port_test::kStageEventState + 4, 1);
+    also_writes(kCast, 36);
+    also_writes(kMask, 4);
+    also_writes(kSlots, 36);
   }
 
   // Group n: records of the given slots, record i making work w[i].

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_street_figures_test {
 
@@ -40,10 +40,12 @@ constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St05StreetFigureTest : public port_test::StageLibraryTest {
+class St05StreetFigureTest : public st05_stage::St05Test {
  protected:
-  St05StreetFigureTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05StreetFigureTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    also_writes(0x80137F6C, 12);  // the talker copy's talk camera point
     fill(kWork, 960, 0);
     poke32(kTalkerTypes, kTalk);
     put_words(kBystanderStates, {kBystanderInit, kBystanderMain});

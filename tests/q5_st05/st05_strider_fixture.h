@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_strider_fixture {
 
@@ -60,10 +60,11 @@ constexpr uint32_t kBehaviourStub = 0x801E0000;  // the test's behaviour routine
 constexpr uint32_t kFx = 0x800A3B40;             // 72-byte works handed out in turn
 constexpr uint32_t kShell = 0x8009CF88;          // a 268-byte work
 
-class StriderTest : public port_test::StageLibraryTest {
+class StriderTest : public st05_stage::St05Test {
  protected:
-  StriderTest() : StageLibraryTest({&q5_st05::kModule}) {
+  StriderTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
     fill(kWork, 1444, 0);
     fill(kShell, 268, 0);
     fill(kFx, 72 * 16, 0);

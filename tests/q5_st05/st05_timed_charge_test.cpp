@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_timed_charge_test {
 
@@ -21,10 +21,13 @@ constexpr uint32_t kWork = 0x800BF118;
 constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 
-class TimedChargeTest : public port_test::StageLibraryTest {
+class TimedChargeTest : public st05_stage::St05Test {
  protected:
-  TimedChargeTest() : StageLibraryTest({&q5_st05::kModule}) {
+  TimedChargeTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cameras_written();
+    also_writes(0x800C1B88, 1);  // the marker switch of the type-17 placements
     fill(kWork, 80, 0);
     fill(kFx, 72, 0);
     poke8(kWork + 1, 224);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_twopart_test {
 
@@ -24,10 +24,20 @@ constexpr uint32_t kMusicFade = 0x80098788;
 constexpr uint32_t kTiles = 0x80137DC0;
 constexpr uint32_t kShake = 0x80137DF8;
 
-class St05TwoPartTest : public port_test::StageLibraryTest {
+class St05TwoPartTest : public st05_stage::St05Test {
  protected:
-  St05TwoPartTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05TwoPartTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cameras_written();
+    request_written();
+    // The launch speed, the lip-sync state, the tint switch and its two tile
+    // primitives, and the shake mode (0x80137DA8 to 0x80137DF8).
+    also_writes(0x80137DA8, 2);
+    also_writes(0x80137DAC, 14);
+    also_writes(0x80137DBC, 1);
+    also_writes(0x80137DC0, 32);
+    also_writes(0x80137DF8, 1);
     for (const char* quiet :
          {"func_8001D494", "func_8001D854", "Sound_call", "func_8001EC0C", "func_8001F070",
           "func_8001E6C0", "func_8001EAE8", "func_8003187C", "func_80042314", "func_80039820",
@@ -195,6 +205,11 @@ TEST_F(St05TwoPartTest, TheTintRisesEquallyAndIsDrawnSubtractive) {
   poke32(0x80098934, env);
   poke32(env + 112 + 4 * 29, 0x00ABCDEF);
   poke32(0x1F800070, prims);
+  // The tint's primitives: the pointer, two 40-byte primitives, and the
+  // head of the environment's entry 29 of its layer table.
+  also_writes(0x1F800070, 4);
+  also_writes(prims, 80);
+  also_writes(env + 112 + 4 * 29, 4);
   poke8(0x1F800000, 1);
   call(0x80102944);
   EXPECT_EQ(peek32(0x1F800070), prims + 80);

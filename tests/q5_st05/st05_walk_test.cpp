@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_walk_test {
 
@@ -26,10 +26,14 @@ constexpr uint32_t kCast1 = 0x8009F108 + 960;
 constexpr uint32_t kPad = 0x800C0F96;
 constexpr uint32_t kExpr = 0x80137E00;
 
-class St05WalkTest : public port_test::StageLibraryTest {
+class St05WalkTest : public st05_stage::St05Test {
  protected:
-  St05WalkTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05WalkTest() : St05Test() {
     load(&q5_st05::kModule);
+    player_written();
+    cameras_written();
+    scripted_pad_written();
+    also_writes(0x80137E00, 20);  // the expression channel record
     for (const char* quiet :
          {"func_8001D494", "func_8001EC0C", "func_8001F070", "func_8001F1DC", "func_8001E6C0",
           "func_8001EAE8", "func_80031824", "func_80042314", "func_80039820", "func_8005D7C0",

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_walker_test {
 
@@ -25,9 +25,9 @@ constexpr uint32_t kBehaviours = 0x80130B08;
 constexpr uint32_t kDestinations = 0x80130B24;
 constexpr uint32_t kWork = 0x8009F108;
 
-class St05WalkerTest : public port_test::StageLibraryTest {
+class St05WalkerTest : public st05_stage::St05Test {
  protected:
-  St05WalkerTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05WalkerTest() : St05Test() {
     load(&q5_st05::kModule);
     fill(kWork, 960, 0);
     put_words(kStates, {kInit, kMain, kRelease});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/stage_library_test.h"
+#include "tests/q5_st05/st05_stage.h"
 
 namespace st05_wreck_test {
 
@@ -20,10 +20,13 @@ constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kDust = 0x800A3B40;
 
-class St05WreckTest : public port_test::StageLibraryTest {
+class St05WreckTest : public st05_stage::St05Test {
  protected:
-  St05WreckTest() : StageLibraryTest({&q5_st05::kModule}) {
+  St05WreckTest() : St05Test() {
     load(&q5_st05::kModule);
+    pose_slots_written();
+    cd_volume_written();
+    player_written();
     fill(kWork, 960, 0);
     put_words(kBounceSpeeds, {0xFE00FC00, 0x0000FF00});  // -1024, -512, -256
     for (const char* quiet :

@@ -24,6 +24,15 @@ constexpr uint32_t kStepFrames = kEventState + 16;
 class St06FaceRoom5Test : public st06_fixture::St06Test {
  protected:
   St06FaceRoom5Test() {
+    player_written();
+    cameras_written();
+    request_written();
+    cast_works(kCastWorks, 10);
+    // The flags byte and the steps +32 of the background records 0 to 4.
+    for (uint32_t k = 0; k < 5; ++k) {
+      also_writes(0x800BBA90 + 56 * k, 1);
+      also_writes(0x800BBA90 + 56 * k + 32, 4);
+    }
     record({"func_8001E6C0", "func_8001EC0C", "func_8001F070", "func_8001F1DC", "func_80017C30",
             "Cd_read_comb", "func_8001D58C", "func_8001D494", "Obj_work_flag_change", "func_8003697C",
             "func_80039820", "func_80031824", "func_8005D7C0", "func_8001E3F0", "Sound_call",

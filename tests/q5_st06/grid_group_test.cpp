@@ -23,6 +23,10 @@ uint32_t member(uint32_t slot) { return kPool + 268 * slot; }
 class St06GridGroupTest : public st06_fixture::St06Test {
  protected:
   St06GridGroupTest() {
+    declare_work(kGroup, 36);  // the group's event work, seeded outside the pools
+    // The group's member words and slot bytes.
+    also_writes(kMembers, 64);
+    also_writes(kSlots, 16);
     record({"func_80031A4C", "func_800318D8"});
     also_writes_works_listed(kMembers, 16);  // the group steps its members
     answer_import("func_80031518", [this](const port_test::import_call&) {

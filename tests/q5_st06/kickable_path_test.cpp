@@ -63,6 +63,9 @@ TEST_F(St06KickableTest, AFlightWithoutLandingLiesDownAtCount150) {
 class St06PathModelTest : public st06_fixture::St06Test {
  protected:
   St06PathModelTest() {
+    // The scratch target point and the last-point byte.
+    also_writes(0x8012BB70, 8);
+    also_writes(0x8012BB80, 1);
     record({"func_8002FEA4"});
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     as_allocated(kWork, true);

@@ -50,6 +50,7 @@ TEST_F(St06Test, ModuleDataHoldsTheScaleVectorAndTheShutterTextureTable) {
 }
 
 TEST_F(St06Test, EntryFunctionPublishesTheSixClassTablesOnly) {
+  also_writes(0x1F800058, 24);  // the six class table words
   fill(0x1F800058, 24, 0);
   auto g = guard({{0x1F800058, 24}});
   EXPECT_EQ(call(0x801004B4), 0u);
@@ -69,6 +70,12 @@ namespace module_test {
 // the game's own; the 72-byte stage runner leaves classes from 128 on
 // alone; a work whose run-flag bit 0 is clear is skipped.
 TEST_F(St06Test, RunnersTakeStageClassesFromTheStageTablesOnly) {
+  // The entry function's six class table words in the scratchpad, and the
+  // current-work words of the two runners (the 72-byte pool's 0x800988E4,
+  // the 268-byte pools' 0x800988F8).
+  also_writes(0x1F800058, 24);
+  also_writes(0x800988E4, 4);
+  also_writes(0x800988F8, 4);
   call(0x801004B4);
   constexpr uint32_t kPool268 = 0x8009CF88, kPool72 = 0x800A3B40;
   poke32(0x80121D4C + 4 * 3, 0x801E0300);  // stage class 3 of the 268-byte pool

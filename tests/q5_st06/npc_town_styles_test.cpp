@@ -12,7 +12,10 @@ namespace npc_town_styles_test {
 
 constexpr uint32_t kWork = 0x80160000;
 
-class St06NpcTownStylesTest : public st06_fixture::St06Test {};
+class St06NpcTownStylesTest : public st06_fixture::St06Test {
+ protected:
+  St06NpcTownStylesTest() { declare_work(kWork, 960); }  // the townsperson, outside the pools
+};
 
 TEST_F(St06NpcTownStylesTest, FiveTalkDispatchersReadTheirOwnTables) {
   struct row {

@@ -25,7 +25,15 @@ constexpr uint32_t kGrid = 0x1F800040;
 
 class St06RoomsTest : public st06_fixture::St06Test {
  protected:
-  St06RoomsTest() { record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"}); }
+  St06RoomsTest() {
+    record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"});
+    // The room set-up's map grid record in the scratchpad, the room work's
+    // word +4, the weapon rule byte and flag 511's byte.
+    also_writes(0x1F800040, 20);
+    also_writes(kRoomStep, 4);
+    also_writes(0x800B55FE, 1);
+    also_writes(kFlagBytes + 511 / 8, 1);
+  }
 
   // Gate pair n: flag 2016 + n (open) and 1984 + n.
   std::vector<bool> gate(uint32_t n) { return {flag(2016 + n), flag(1984 + n)}; }

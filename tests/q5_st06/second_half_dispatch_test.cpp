@@ -11,7 +11,10 @@ namespace second_half_dispatch_test {
 
 constexpr uint32_t kWork = 0x80160000;
 
-class St06SecondHalfDispatchTest : public st06_fixture::St06Test {};
+class St06SecondHalfDispatchTest : public st06_fixture::St06Test {
+ protected:
+  St06SecondHalfDispatchTest() { declare_work(kWork, 960); }  // the actor, outside the pools
+};
 
 TEST_F(St06SecondHalfDispatchTest, EachDispatcherRunsTheRoutineOfItsOwnTable) {
   struct row {

@@ -17,6 +17,10 @@ constexpr uint32_t kTable0 = 0x80172100, kTable1 = 0x80172200;
 class St06UvPanTest : public st06_fixture::St06Test {
  protected:
   St06UvPanTest() {
+    also_writes(0x8012BB18, 4);  // the pan counter
+    // The two frame tables of the sprite sheet the pan slides.
+    also_writes(kTable0, 64);
+    also_writes(kTable1, 32);
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return sheet; });
     answer_import("func_8002DC84", [this](const port_test::import_call& c) {
       poke32(c.args[0] + 8, c.args[2] == 0 ? kTable0 : kTable1);

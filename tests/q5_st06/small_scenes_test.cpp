@@ -23,6 +23,10 @@ constexpr uint32_t kWorks = 0x80180000;
 class St06SmallScenesTest : public st06_fixture::St06Test {
  protected:
   St06SmallScenesTest() {
+    player_written();
+    cameras_written();
+    cast_works(kWorks, 10);
+    also_writes(st06_fixture::kRoomStep, 4);  // the room work's step word
     record({"func_8001E6C0", "func_8001EC0C", "func_8001F070", "func_80053AA4", "func_8001D494",
             "func_80039820", "func_80042314", "func_8003A264", "func_8001E3F0", "func_8001D974",
             "func_8003697C", "func_80031824", "MojiTaskExec2", "func_8001D648", "func_8001F158",
@@ -33,7 +37,7 @@ class St06SmallScenesTest : public st06_fixture::St06Test {
       if (!spawns_) return 0;
       const uint32_t slot = peek8(c.args[0]);
       const uint32_t w = kWorks + 0x400 * slot;
-      fill_pattern(w, 0x400);
+      fill_pattern(w, 960);
       as_allocated(w, true);
       poke32(kCastSlots + 4 * slot, w);
       poke8(w + 6, 0x21);

@@ -26,6 +26,8 @@ constexpr uint32_t kFar1 = 0x8009CF88 + 268 * 3, kFar2 = 0x8009CF88 + 268 * 5;
 class St06ArrivalTest : public st06_fixture::St06Test {
  protected:
   St06ArrivalTest() {
+    player_written();
+    cameras_written();
     record({"MojiTaskExec2", "func_80039FFC", "func_80039E50", "func_8001E6C0", "Sound_call",
             "func_80053AA4", "func_8001D494", "func_80042314", "func_80039820"});
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_asker_test {
@@ -25,9 +26,11 @@ constexpr uint32_t kFieldStep = 0x800C1B11;
 constexpr uint32_t kMoji = 0x80098A58;
 constexpr uint32_t kPlayerAction = 0x800B526D;
 
-class St06AskerTest : public port_test::WalkerTest {
+class St06AskerTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06AskerTest() : WalkerTest({&q5_st06::kModule}) {
+  St06AskerTest() : St06Records({&q5_st06::kModule}) {
+    player_written();
+    also_writes(0x8012BA60, 12);  // the talk point
     load(&q5_st06::kModule);
     for (const char* quiet : {"MojiTaskExec2", "func_8001F158", "func_80031198"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_bystander_test {
@@ -22,9 +23,12 @@ constexpr uint32_t kTimer = 0x800C4C64;
 constexpr uint32_t kTextFlags = 0x80098A5B;
 constexpr uint32_t kPlayerAction = 0x800B526D;
 
-class St06BystanderTest : public port_test::WalkerTest {
+class St06BystanderTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06BystanderTest() : WalkerTest({&q5_st06::kModule}) {
+  St06BystanderTest() : St06Records({&q5_st06::kModule}) {
+    player_written();
+    also_writes(0x8012BA20, 12);  // the talk camera point
+    also_writes(port_test::kStageEventState + 28, 4);  // the event's cut frame word
     load(&q5_st06::kModule);
     for (const char* quiet : {"MojiTaskExec2", "func_8001F158", "func_80031198"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

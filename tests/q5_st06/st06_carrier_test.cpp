@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_carrier_test {
@@ -28,9 +29,9 @@ constexpr uint32_t kTurn = 0x80115670;
 constexpr uint32_t kLift = 0x8011569C;
 constexpr uint32_t kAnimStep1 = 0x80115248, kAnimStep2 = 0x801155C8;
 
-class St06CarrierTest : public port_test::WalkerTest {
+class St06CarrierTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06CarrierTest() : WalkerTest({&q5_st06::kModule}) {
+  St06CarrierTest() : St06Records({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
     for (const char* quiet : {"Sce_flag_on", "Sound_call2"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

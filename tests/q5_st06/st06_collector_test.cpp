@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_collector_test {
@@ -30,9 +31,12 @@ constexpr uint32_t kCounters[] = {0x800C1B38, 0x800C1B3C, 0x800C1B40, 0x800C1B44
 constexpr uint32_t kGoals[] = {500, 200, 250, 200};
 constexpr uint32_t kGoalByte4 = 0x800C1B77, kGoalByte5 = 0x800C1B76;
 
-class St06CollectorTest : public port_test::WalkerTest {
+class St06CollectorTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06CollectorTest() : WalkerTest({&q5_st06::kModule}) {
+  St06CollectorTest() : St06Records({&q5_st06::kModule}) {
+    player_written();
+    also_writes(0x800C1B38, 24);  // the six fund counters
+    also_writes(kHeading, 2);  // the conversation's target heading
     load(&q5_st06::kModule);
     for (const char* quiet : {"MojiTaskExec2", "func_8005C224", "func_80043294", "Sce_flag_on", "Sce_flag_off"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

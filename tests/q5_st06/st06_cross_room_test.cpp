@@ -24,6 +24,10 @@ constexpr uint32_t kCastWorks = 0x80180000;
 class St06CrossRoomTest : public st06_fixture::St06Test {
  protected:
   St06CrossRoomTest() {
+    player_written();
+    cameras_written();
+    request_written();
+    cast_works(kCastWorks, 16);
     record({"func_80017C30", "func_8001E6C0", "func_8001F158", "func_8001EC0C", "func_8001F070",
             "func_80053AA4", "func_8001D494", "func_80031824", "func_8003697C", "func_80039820",
             "func_80042314", "func_8001D974"});

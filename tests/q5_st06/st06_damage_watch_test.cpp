@@ -26,6 +26,9 @@ uint32_t fx(uint32_t k) { return kFx + 72 * k; }
 class St06DamageWatchTest : public st06_fixture::St06Test {
  protected:
   St06DamageWatchTest() {
+    // The smoke columns' records and the last column's word and counters
+    // (0x8012BB20 to 0x8012BB57).
+    also_writes(kColumns, 0x38);
     record({"func_8001D854", "func_80031988", "Close_EVE_WORK"});
     answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0]; });
     answer_import("func_80037C14", [this](const port_test::import_call& c) {
@@ -194,6 +197,8 @@ TEST_F(St06DamageWatchTest, AColumnThePoolCouldNotGiveIsSkipped) {
 class St06SmokeColumnTest : public st06_fixture::St06Test {
  protected:
   St06SmokeColumnTest() {
+    also_writes(0x8012BB88, 6 * 128);  // the six columns' sixteen smoke points
+    also_writes(kPrims, 16 * 40);  // the sixteen primitives the allocator stand-in hands out
     answer_import("rand", [](const port_test::import_call&) { return 0x55u; });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       if (prims_left == 0) return 0u;

@@ -22,6 +22,9 @@ constexpr uint32_t kCastWorks = 0x80180000;  // cast n's work at + 0x400 n
 class St06DialogueTest : public st06_fixture::St06Test {
  protected:
   St06DialogueTest() {
+    player_written();
+    request_written();
+    cast_works(kCastWorks, 10);
     record({"func_8001F158", "MojiTaskExec2", "Sound_call"});
     // The spawner fills the record's cast slot with the stand-in work of
     // that slot.

@@ -30,6 +30,7 @@ class St06FaceCastTest : public port_test::StageLibraryTest {
  protected:
   St06FaceCastTest() : StageLibraryTest({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
+    also_writes(kAngle, 2);  // the circle angle of the face cast
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002D404", "func_8002D320"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rcos", [](const port_test::import_call& c) { return c.args[0] == 0 ? 4096u : uint32_t(-2048); });

@@ -21,9 +21,74 @@ constexpr uint32_t kVariantByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kEventState = port_test::kStageEventState;
 constexpr uint32_t kCastSlots = kEventState + 36;
 
-class St06Test : public port_test::StageLibraryTest {
+// The records of the main module and of the stage's work area that the
+// stage's routines write beside their works, for the fixtures whose cases
+// run those routines to declare (on the stage-test base or another).
+template <class Base>
+class St06Records : public Base {
  protected:
-  St06Test() : StageLibraryTest({&q5_st06::kModule}) { load(&q5_st06::kModule); }
+  using Base::Base;
+
+  // Player 0's fields the stage's scenes and talks write: the flags byte
+  // +0, state and sub-state +8/+9, the word +12, the position +20..+25 and
+  // 16.16 position +28..+39, the heading +86, the action byte +189, the
+  // talk target word +388, and the scripted placement record: 16.16
+  // position +1064 (16 bytes), position +1080 (8), angles +1088 (8) and the
+  // motion request byte +1096.
+  void player_written() {
+    constexpr uint32_t p = 0x800B51B0;
+    this->also_writes(p, 1);
+    this->also_writes(p + 8, 2);
+    this->also_writes(p + 12, 4);
+    this->also_writes(p + 20, 20);
+    this->also_writes(p + 86, 2);
+    this->also_writes(p + 189, 1);
+    this->also_writes(p + 388, 4);
+    this->also_writes(p + 1064, 16);
+    this->also_writes(p + 1080, 8);
+    this->also_writes(p + 1088, 8);
+    this->also_writes(p + 1096, 1);
+  }
+  // The cameras: the camera work's mode byte 0x800A395C, the event camera's
+  // path word 0x800BC7F0, its eye (0x800BC740) and target (0x800BC770),
+  // three words each.
+  void cameras_written() {
+    this->also_writes(0x800A395C, 1);
+    this->also_writes(0x800BC7F0, 4);
+    this->also_writes(0x800BC740, 12);
+    this->also_writes(0x800BC770, 12);
+  }
+  // The stage change request from x (+8) to the fade-in type (+25).
+  void request_written() { this->also_writes(0x800C3560, 18); }
+  // The part angle records of the pose slots 1 to 7 (scratchpad
+  // 0x1F800128 + 8 (n - 1)).
+  void pose_slots_written() { this->also_writes(0x1F800128, 56); }
+  // The event's cast: `count` works seeded outside the pools at `base`,
+  // 0x400 apart, `bytes` long, which the routines reach through the cast
+  // table of the event state, the group slot words or the pair words.
+  void cast_works(uint32_t base, uint32_t count, uint32_t bytes = 960) {
+    for (uint32_t k = 0; k < count; ++k) this->declare_work(base + 0x400 * k, bytes);
+    this->also_writes_works_listed(port_test::kStageEventState + 36, 32);
+    this->also_writes_works_listed(0x8012BE88, 32);
+    this->also_writes_works_listed(0x8012BEC8, 2);
+  }
+  // The event actor records (eight of 12 bytes at 0x8012B990 and the byte
+  // behind them) and the pair words 0x8012BEC8/0x8012BECC.
+  void event_actors_written() {
+    this->also_writes(0x8012B990, 97);
+    this->also_writes(0x8012BEC8, 8);
+  }
+  // The group slot words (0x8012BE88, one per cast index 0-31) and their
+  // mask word 0x801228A4.
+  void group_slots_written() {
+    this->also_writes(0x8012BE88, 128);
+    this->also_writes(0x801228A4, 4);
+  }
+};
+
+class St06Test : public St06Records<port_test::StageLibraryTest> {
+ protected:
+  St06Test() : St06Records({&q5_st06::kModule}) { load(&q5_st06::kModule); }
 
   // Flags `first` to `last` cleared.
   void clear_flags(uint32_t first, uint32_t last) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_flag_talker_test {
@@ -26,9 +27,11 @@ constexpr uint32_t kWaypoints = 0x8012539C;
 constexpr uint32_t kRadii = 0x801253B4;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class St06FlagTalkerTest : public port_test::WalkerTest {
+class St06FlagTalkerTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06FlagTalkerTest() : WalkerTest({&q5_st06::kModule}) {
+  St06FlagTalkerTest() : St06Records({&q5_st06::kModule}) {
+    player_written();
+    pose_slots_written();
     load(&q5_st06::kModule);
     for (const char* quiet : {"Sce_flag_on", "Sound_call", "func_80032304", "func_8003346C", "func_8002FFC4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_loiterers_test {
@@ -28,9 +29,13 @@ const copy_case kCopies[] = {
     {0x8011320C, 0x80113310, 0x8011335C, 0x801134B8, 0x80113548, 0x80125404, 0x8012540C, 0x8012BA78, 80, 19},
 };
 
-class St06LoiterersTest : public port_test::WalkerTest {
+class St06LoiterersTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06LoiterersTest() : WalkerTest({&q5_st06::kModule}) {
+  St06LoiterersTest() : St06Records({&q5_st06::kModule}) {
+    player_written();
+    // The two sets' talk points.
+    also_writes(0x8012BA40, 12);
+    also_writes(0x8012BA78, 12);
     load(&q5_st06::kModule);
     answer_import("MojiTaskExec2", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });

@@ -25,6 +25,11 @@ constexpr uint32_t kScriptEnd = 0x80172010;  // an end record
 class St06EventsTest : public st06_fixture::St06Test {
  protected:
   St06EventsTest() {
+    player_written();
+    cameras_written();
+    request_written();
+    event_actors_written();
+    cast_works(kCastWorks, 10);
     record({"func_8001E6C0", "func_8001EC0C", "func_8001F070", "func_8001F1DC", "MojiTaskExec2",
             "func_80017C30", "func_80053AA4", "func_8001D494", "func_80042314", "func_8003697C",
             "func_80039820", "func_80031824", "MojiTaskKill", "func_80063BA8", "func_8001B314"});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_passers_test {
@@ -24,9 +25,10 @@ constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kTextFlags = 0x80098A5B;
 constexpr uint32_t kSubCut = 0x800C4C51;
 
-class St06PassersTest : public port_test::WalkerTest {
+class St06PassersTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06PassersTest() : WalkerTest({&q5_st06::kModule}) {
+  St06PassersTest() : St06Records({&q5_st06::kModule}) {
+    also_writes(port_test::kStageEventState + 9, 1);  // the second cut byte
     load(&q5_st06::kModule);
     for (const char* quiet : {"MojiTaskExec2", "Sound_call", "Sound_call2", "func_8001F158", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

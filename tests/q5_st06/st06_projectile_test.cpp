@@ -22,6 +22,7 @@ constexpr uint32_t kPrims = 0x80171000;
 class St06ProjectileTest : public st06_fixture::St06Test {
  protected:
   St06ProjectileTest() {
+    also_writes(kPrims, 0x400);  // the test's primitive buffer
     record({"func_8002F9C4", "func_800341BC", "func_800318D8", "RotMatrixYXZ", "ScaleMatrix",
             "ratan2", "SquareRoot0", "Sound_call2"});
     answer_import("ApplyMatrix", [this](const port_test::import_call& c) {

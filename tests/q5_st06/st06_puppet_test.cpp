@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_puppet_test {
@@ -21,9 +22,9 @@ constexpr uint32_t kStep = 0x80115A58;
 constexpr uint32_t kStates = 0x8012556C;
 constexpr uint32_t kStepFrames = 0x800C4C58;
 
-class St06PuppetTest : public port_test::WalkerTest {
+class St06PuppetTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06PuppetTest() : WalkerTest({&q5_st06::kModule}) {
+  St06PuppetTest() : St06Records({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
     as_allocated(kWork, true);
     put_words(kStates, {kInit, kStep, kPose, kPose});

@@ -24,6 +24,7 @@ constexpr uint32_t kMain = 0x8010F154, kInit = 0x8010F35C, kDamage = 0x80110AF0;
 class St06RammerTest : public st06_fixture::St06Test {
  protected:
   St06RammerTest() {
+    pose_slots_written();
     put_words(0x80125204, {0x8010F35C, 0x8010F490, 0x8010F53C, 0x8010F618, 0x8010F7E8});
     put_words(0x80125218, {kBehaviour, kBehaviour, kBehaviour, kBehaviour, kBehaviour,
                            kBehaviour, kBehaviour});

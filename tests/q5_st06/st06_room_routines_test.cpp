@@ -28,6 +28,10 @@ constexpr uint32_t kGroupList = 0x80170000;
 class St06RoomRoutinesTest : public st06_fixture::St06Test {
  protected:
   St06RoomRoutinesTest() {
+    group_slots_written();
+    also_writes(kPair0, 8);
+    also_writes(port_test::kStageEventState + 4, 1);  // the event's start state
+    cast_works(kSlotWorks, 12);
     record({"func_8001DDE4"});
     answer_import("func_8001EAE8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E18", [this](const port_test::import_call& c) {
@@ -228,6 +232,7 @@ TEST_F(St06RoomRoutinesTest, GroupRoomsWakeSlotsByTheCellsAtTheirPoints) {
 
 TEST_F(St06RoomRoutinesTest, Events15To19RunInTurnAndEvent16RepeatsWhileFlag1569) {
   constexpr uint32_t kRoutine = 0x801009AC, kEve = 0x80172000;
+  declare_work(kEve, 36);  // the event work, seeded outside the pools
   answer_import("func_800316BC", [](const port_test::import_call&) { return kEve; });
   for (uint32_t n : {1568u, 1569u, 1584u, 1600u, 1601u, 2016u, 2021u}) set_flag(n, false);
   set_flag(1984);

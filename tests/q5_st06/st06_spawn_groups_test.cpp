@@ -33,6 +33,10 @@ constexpr uint32_t kTable268 = 0x80171200;
 class St06GroupsTest : public st06_fixture::St06Test {
  protected:
   St06GroupsTest() {
+    group_slots_written();
+    also_writes(kPair0, 8);
+    cast_works(kWorks, 10);
+    also_writes(kCastSlots, 128);  // the cast table the spawner stand-in fills
     // The event spawner stand-in: the work for the record's index, entered
     // in the cast table and marked; a record whose +3 is 0 makes nothing.
     answer_import("func_8001EAE8", [this](const port_test::import_call& c) -> uint32_t {

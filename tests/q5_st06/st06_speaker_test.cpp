@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_speaker_test {
@@ -24,9 +25,9 @@ constexpr uint32_t kCues = 0x801254C8;
 constexpr uint32_t kSubCut = 0x800C4C51;
 constexpr uint32_t kStepFrames = 0x800C4C58;
 
-class St06SpeakerTest : public port_test::WalkerTest {
+class St06SpeakerTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06SpeakerTest() : WalkerTest({&q5_st06::kModule}) {
+  St06SpeakerTest() : St06Records({&q5_st06::kModule}) {
     load(&q5_st06::kModule);
     as_allocated(kWork, true);
     poke32(0x8012547C, 0x8011448C);

@@ -22,6 +22,9 @@ constexpr uint32_t kWork = 0x80180000, kNew = 0x80181000;
 class St06StreamTest : public st06_fixture::St06Test {
  protected:
   St06StreamTest() {
+    player_written();
+    cameras_written();
+    also_writes(0x800C0F96, 2);  // the scripted pad halfword
     record({"func_8001E6C0", "func_8001EC0C", "func_8001F070", "func_8001F1DC", "func_8001D58C",
             "func_8001D494", "func_8003697C", "func_80039820", "func_80042314", "func_80031824",
             "MojiTaskExec2", "Sound_call", "Obj_work_flag_change", "func_8001F580", "func_8003A264",

@@ -23,6 +23,9 @@ constexpr uint32_t kTalkTarget = 0x800B5334, kPlayerFlags = 0x800B51B0,
 class St06TalkerBTest : public st06_fixture::St06Test {
  protected:
   St06TalkerBTest() {
+    player_written();
+    declare_work(kWork, 1444);  // the talker, seeded outside the pools
+    also_writes(kHeadingVar, 2);  // the target heading
     record({"func_8002F9C4", "func_8002F9EC", "func_800322A8", "func_80032488",
             "func_8002C8CC", "func_80051B68", "func_80039FAC", "func_80039E18",
             "func_8002FEA4"});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_town_characters_test {
@@ -25,9 +26,13 @@ constexpr uint32_t kTalkFaceStart2 = 0x8010D8A4;
 constexpr uint32_t kSubtypeTable = 0x80125184;
 constexpr uint32_t kOut = 0x80090000;
 
-class St06TownCharactersTest : public port_test::WalkerTest {
+class St06TownCharactersTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06TownCharactersTest() : WalkerTest({&q5_st06::kModule}) {
+  St06TownCharactersTest() : St06Records({&q5_st06::kModule}) {
+    player_written();
+    // The two talk camera points.
+    also_writes(0x8012BA10, 12);
+    also_writes(0x8012BA20, 12);
     load(&q5_st06::kModule);
     as_allocated(kWork, true);
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
@@ -45,6 +50,7 @@ TEST_F(St06TownCharactersTest, LeavingTheGridFreesTheWalker) {
     import_calls.clear();
     off_grid = off;
     contact = 0x0A00;
+    declare_work(kOut, 4);  // the word the routine answers through
     poke32(kOut, 0xEEEEEEEE);
     EXPECT_EQ(call(kMoveOrVanish, kWork, kOut), off);
     EXPECT_EQ(calls_of("func_80031824").size(), off);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st06/st06_fixture.h"
 #include "tests/support/walker_fixture.h"
 
 namespace st06_townspeople_test {
@@ -42,9 +43,12 @@ const set_case kSets[] = {
      471, 1},
 };
 
-class St06TownspeopleTest : public port_test::WalkerTest {
+class St06TownspeopleTest : public st06_fixture::St06Records<port_test::WalkerTest> {
  protected:
-  St06TownspeopleTest() : WalkerTest({&q5_st06::kModule}) {
+  St06TownspeopleTest() : St06Records({&q5_st06::kModule}) {
+    player_written();
+    // The three sets' target headings.
+    for (uint32_t a : {0x8012BA30u, 0x8012BA70u, 0x8012BA88u}) also_writes(a, 2);
     load(&q5_st06::kModule);
     // Headings: from the player to the figure 0, from the figure to the
     // player a half turn.

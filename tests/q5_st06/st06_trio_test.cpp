@@ -25,6 +25,12 @@ uint32_t work(uint32_t i) { return kWorks + 960 * i; }
 class St06TrioTest : public st06_fixture::St06Test {
  protected:
   St06TrioTest() {
+    declare_work(kSuper, 36);  // the attack's event work, seeded outside the pools
+    for (uint32_t i = 0; i < 8; ++i) declare_work(work(i), 960);  // the attack's works
+    also_writes(0x800AD146, 2);  // the CD audio volume
+    // The live mask, the retired and strike counters and the seven work words.
+    also_writes(kMask, 40);
+    also_writes_works_listed(kSlots, 7);  // the attack's works, reached through its words
     record({"func_8005D4D4", "func_8005D4E8", "func_80031824", "func_80031A4C",
             "func_8001D854"});
     answer_import("func_80031418", [this](const port_test::import_call&) {
@@ -376,6 +382,11 @@ TEST_F(St06TrioTest, FinishSetsTheEndFlag300FramesAfterTheFade) {
 // do nothing.
 TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
   constexpr uint32_t kShutter = 0x80150000, kPolys = 0x80150200;
+  // The shutter's work and its polygon records (named by its word +68),
+  // seeded outside the pools.
+  declare_work(kShutter, 72);
+  declare_work(kPolys, 48);
+  also_writes_works_listed(kShutter + 68, 1);
   std::vector<uint32_t> turns;
   answer_import("RotMatrixY", [&turns](const port_test::import_call& c) {
     turns.push_back(c.args[0]);

@@ -36,6 +36,7 @@ class St07BlockPuppetTest : public port_test::StageLibraryTest {
       cells.push_back(ch + std::to_string(c.args[2] >> 16));
       return 0u;
     });
+    declare_work(kWork, 1444);  // the puppet, seeded outside the pools
     fill(kWork, 1444, 0);
     poke32(kWork + 136, kResource);
   }
@@ -102,6 +103,7 @@ TEST_F(St07BlockPuppetTest, HoldAndRestartCodesOfTheByteScripts) {
 // the first step applies both scripts' cells to the given work's model.
 TEST_F(St07BlockPuppetTest, TheBlocksStartAndStepRunByTheirOwnEntries) {
   constexpr uint32_t kOther = 0x80160000;
+  declare_work(kOther + 8, 14);  // the face block: two script words, two channels' bytes
   fill_pattern(kOther, 32);
   const std::vector<uint8_t> before = bytes(kOther, 32);
   script(3, {7, 8, 127});

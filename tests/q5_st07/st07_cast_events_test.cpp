@@ -50,6 +50,22 @@ class St07CastEventTest : public port_test::StageLibraryTest {
     fill(kEv, 168, 0);
     for (uint32_t k = 0; k < 10; ++k) poke32(kEv + 36 + 4 * k, kCast + 0x400 * k);
     fill(kCast, 0x2800, 0);
+    // The cast of ten, seeded outside the pools, which the steps direct
+    // through the event's cast table.
+    for (uint32_t k = 0; k < 10; ++k) declare_work(kCast + 0x400 * k, 960);
+    also_writes_works_listed(kEv + 36, 10);
+    // The player's flags, state and sub-state, and action bytes; the camera
+    // path word; the stage change request from x (+8) to the fade-in type
+    // (+25); the flags and speeds of the eight background layers.
+    also_writes(kPlayer, 1);
+    also_writes(kPlayer + 8, 2);
+    also_writes(kPlayer + 189, 1);
+    also_writes(0x800BC7F0, 4);
+    also_writes(kRequest + 8, 18);
+    for (uint32_t i = 0; i < 8; ++i) {
+      also_writes(0x800BBA90 + 56 * i, 1);
+      also_writes(0x800BBA90 + 56 * i + 32, 4);
+    }
   }
   // Runs the handler until it reaches step 4 with the script on kRecord.
   void to_play(uint32_t handler) {

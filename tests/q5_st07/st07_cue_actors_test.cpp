@@ -52,6 +52,10 @@ class St07CueActorTest : public port_test::StageLibraryTest {
                       std::to_string(c.args[2] >> 16));
       return 0u;
     });
+    declare_work(kWork, 960);  // the actor, seeded outside the pools
+    // The two actors' channel variables: script pointers, frame counters
+    // and cue pointers of pair 1 (0x80108C10) and pair 2 (0x80108C28).
+    also_writes(0x80108C10, 48);
     fill(kWork, 400, 0);
     poke32(kWork + 136, kResource);
     poke32(kStates1, 0x80160000);

@@ -55,6 +55,7 @@ class St07KindPuppetTest : public port_test::StageLibraryTest {
       log.push_back("ground");
       return uint32_t(ground);
     });
+    declare_work(kWork, 960);  // the puppet, seeded outside the pools
   }
   // A running figure (set up, its animation started) at step frame t.
   void run(uint32_t entry, int32_t t, uint8_t started = 1) {

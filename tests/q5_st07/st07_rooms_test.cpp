@@ -41,6 +41,13 @@ class St07RoomsTest : public port_test::StageLibraryTest {
         log.push_back(e);
         return 0u;
       });
+    // The entry's six class table words in the scratchpad; the room set-up's
+    // map grid record (0x1F800040 to 0x1F800053) and the room work's word
+    // +4; the room change's request from x (+8) to the fade-in type (+25).
+    also_writes(0x1F800058, 24);
+    also_writes(0x1F800040, 20);
+    also_writes(port_test::kStageRoomStep, 4);
+    also_writes(kRequest + 8, 18);
   }
   std::vector<std::string> log;
 };

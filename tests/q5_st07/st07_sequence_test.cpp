@@ -52,6 +52,22 @@ class St07SequenceTest : public port_test::StageLibraryTest {
     });
     fill(kEv, 168, 0);
     poke32(kRecord + 4, kStepRoutine);
+    // The camera path word; the eight background layers' flags and speeds,
+    // and layer 7's vertical position (+8, +14); the layer timer's frame
+    // counter; the room change's request from x (+8) to the fade-in type
+    // (+25); the end's camera mode, start flags and game mode bytes.
+    also_writes(0x800BC7F0, 4);
+    for (uint32_t i = 0; i < 8; ++i) {
+      also_writes(kLayers + 56 * i, 1);
+      also_writes(kLayers + 56 * i + 32, 4);
+    }
+    also_writes(kLayers + 56 * 7 + 8, 4);
+    also_writes(kLayers + 56 * 7 + 14, 2);
+    also_writes(kLayerTimer, 4);
+    also_writes(0x800C3560, 18);
+    also_writes(0x800A395C, 1);
+    also_writes(0x800C1B92, 1);
+    also_writes(0x80098AA8, 2);
   }
   void frame(uint32_t routine, bool start = false) {
     poke8(kPadPressed, start ? 0x08 : 0);

@@ -55,6 +55,7 @@ class St07StatePuppetTest : public port_test::StageLibraryTest {
       log.push_back("ground");
       return uint32_t(-20);
     });
+    declare_work(kWork, 960);  // the puppet, seeded outside the pools
     fill(kWork, 400, 0);
   }
   void frame(uint32_t entry) {

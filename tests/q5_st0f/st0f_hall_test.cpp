@@ -32,6 +32,16 @@ class St0fHallTest : public st0f_fixture::St0fTest {
  protected:
   St0fHallTest() {
     declare_work(kWork, 960);
+    // What the talks write beside the work: the player's drawn bit and its
+    // held-for-a-talk bit, the talk target word the talk start clears, the
+    // two talk camera points (three words each) and the marker switch byte
+    // of the placement of type-17 records.
+    also_writes(kPlayerFlags, 1);
+    also_writes(kActionFlags, 1);
+    also_writes(kTalkTarget, 4);
+    also_writes(0x801061A0, 12);
+    also_writes(0x801061B0, 12);
+    also_writes(0x800C1B88, 1);
     record({"func_8002F9C4", "func_800322A8", "func_80048E6C", "func_80051B68", "func_80063BC8",
             "func_80039E18", "func_80039FAC", "func_8003A13C", "func_8005C224", "func_8001E390",
             "func_8001E3F0", "func_80031D5C"});
@@ -49,6 +59,61 @@ class St0fHallTest : public st0f_fixture::St0fTest {
   }
   uint32_t state_6_288 = 3, state_5_38 = 3;
   uint32_t turn_size = 7;
+
+  using calls = std::vector<port_test::expected_call>;
+  static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call on(uint32_t n) { return {"Sce_flag_on", {n}}; }
+  static port_test::expected_call off(uint32_t n) { return {"Sce_flag_off", {n}}; }
+  // The story chooser's calls for the flags and map states as they stand,
+  // rule by rule: each flag asked in turn, and what the rule that applies
+  // sets.
+  calls story_pick_calls() {
+    calls c{test(546)};
+    if (!flag(546)) return {test(546), on(546)};
+    c.push_back(test(30));
+    if (!flag(30)) return c;
+    c.push_back({"func_8003B2D4", {6, 288}});
+    if (state_6_288 != 3) return c;
+    c.push_back(test(519));
+    if (flag(519)) {
+      c.push_back(test(547));
+      if (flag(547)) return c;
+      c.push_back(test(39));
+      if (!flag(39)) return c;
+      c.push_back({"func_8003B2D4", {5, 38}});
+      if (state_5_38 != 3) return c;
+      c.push_back(test(529));
+      if (flag(529)) return c;
+      c.push_back(test(1349));
+      if (flag(1349)) {
+        for (uint32_t n : {522u, 523u, 524u, 525u, 526u, 1349u}) c.push_back(off(n));
+        c.push_back({"func_8001E390", {743}});
+        c.push_back({"func_8001E3F0", {9}});
+        for (uint32_t n : {529u, 547u, 1384u}) c.push_back(on(n));
+      } else {
+        c.push_back(on(521));
+      }
+      return c;
+    }
+    c.push_back(test(518));
+    if (flag(518)) {
+      c.push_back(test(517));
+      if (!flag(517)) c.push_back(on(587));
+      c.push_back(on(519));
+      c.push_back(on(547));
+      return c;
+    }
+    c.push_back(test(516));
+    if (!flag(516)) {
+      c.push_back(on(516));
+      c.push_back(on(566));
+    }
+    return c;
+  }
+  uint32_t story_pick() {
+    expect_calls(story_pick_calls());
+    return call(kStoryPick);
+  }
 };
 
 TEST_F(St0fHallTest, TalkerMessageByStoryFlags) {
@@ -65,6 +130,11 @@ TEST_F(St0fHallTest, TalkerMessageByStoryFlags) {
     set_flag(1349, c.f1349);
     set_flag(521, c.f521);
     set_flag(522, false);
+    calls want{test(529)};
+    if (!c.f529) want.push_back(test(1349));
+    if (!c.f529 && !c.f1349) want.push_back(test(521));
+    if (c.sets522) want.push_back(on(522));
+    expect_calls(want);
     EXPECT_EQ(call(kTalkerPick), c.msg);
     EXPECT_EQ(flag(522), c.sets522) << c.msg;
   }
@@ -72,27 +142,27 @@ TEST_F(St0fHallTest, TalkerMessageByStoryFlags) {
 
 TEST_F(St0fHallTest, StoryChooserMovesTheStoryOn) {
   // The first talk ever, then flag 30 still clear.
-  EXPECT_EQ(call(kStoryPick), 34u);
+  EXPECT_EQ(story_pick(), 34u);
   EXPECT_TRUE(flag(546));
-  EXPECT_EQ(call(kStoryPick), 35u);
+  EXPECT_EQ(story_pick(), 35u);
   // Flag 30 with the map state open: the greeting once, then 2.
   set_flag(30);
   poke8(0x800C1B88, 1);
-  EXPECT_EQ(call(kStoryPick), 1u);
+  EXPECT_EQ(story_pick(), 1u);
   EXPECT_TRUE(flag(516));
   EXPECT_TRUE(flag(566));
   EXPECT_EQ(peek8(0x800C1B88), 0u);
-  EXPECT_EQ(call(kStoryPick), 2u);
+  EXPECT_EQ(story_pick(), 2u);
   state_6_288 = 2;
-  EXPECT_EQ(call(kStoryPick), 35u) << "the map state not 3";
+  EXPECT_EQ(story_pick(), 35u) << "the map state not 3";
   state_6_288 = 3;
   // Flag 518: message 3 with 517 clear (587 set), then 36 in the visit.
   set_flag(518);
-  EXPECT_EQ(call(kStoryPick), 3u);
+  EXPECT_EQ(story_pick(), 3u);
   EXPECT_TRUE(flag(587));
   EXPECT_TRUE(flag(519));
   EXPECT_TRUE(flag(547));
-  EXPECT_EQ(call(kStoryPick), 36u);
+  EXPECT_EQ(story_pick(), 36u);
 }
 
 TEST_F(St0fHallTest, StoryChooserAfterFlag519) {
@@ -116,7 +186,7 @@ TEST_F(St0fHallTest, StoryChooserAfterFlag519) {
     for (uint32_t n : {522u, 523u, 524u, 525u, 526u}) set_flag(n);
     state_5_38 = c.map5_38;
     import_calls.clear();
-    EXPECT_EQ(call(kStoryPick), c.msg);
+    EXPECT_EQ(story_pick(), c.msg);
     if (c.msg == 6) {
       EXPECT_TRUE(flag(521));
     }
@@ -132,7 +202,7 @@ TEST_F(St0fHallTest, StoryChooserAfterFlag519) {
   set_flag(518);
   set_flag(517);
   set_flag(587, false);
-  EXPECT_EQ(call(kStoryPick), 4u);
+  EXPECT_EQ(story_pick(), 4u);
   EXPECT_FALSE(flag(587));
 }
 
@@ -145,7 +215,9 @@ TEST_F(St0fHallTest, ConditionsNeedTheFlagAndTheMapState) {
     set_flag(30, c.flag);
     set_flag(39, c.flag);
     state_6_288 = state_5_38 = c.state;
+    expect_calls(c.flag ? calls{test(30), {"func_8003B2D4", {6, 288}}} : calls{test(30)});
     EXPECT_EQ(call(kCond1), c.result);
+    expect_calls(c.flag ? calls{test(39), {"func_8003B2D4", {5, 38}}} : calls{test(39)});
     EXPECT_EQ(call(kCond2), c.result);
   }
 }
@@ -153,13 +225,29 @@ TEST_F(St0fHallTest, ConditionsNeedTheFlagAndTheMapState) {
 TEST_F(St0fHallTest, TalkerWithin7UnitsAsksAtOnceAndDoesNotTurnBack) {
   poke16(kWork + 86, 1000);
   poke8(kWork + 9, 0);
+  const port_test::expected_call draw{"func_80051B68", {kWork, 1, 0xFFFFFFFF}};
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0, 0}}, draw});
+  expect_effect(kWork, {{0, 1, 0x02}, {9, 1, 1}, {10, 1, 0}, {16, 4, 0x801060F8}, {22, 2, 0},
+                        {32, 4, 0}, {84, 2, 0}, {86, 2, 1000}, {88, 2, 0}, {100, 2, 128},
+                        {110, 2, 0}, {120, 4, 0}, {176, 4, 0}, {344, 2, 512}, {346, 2, 512},
+                        {348, 2, 512}, {350, 2, 0x4210}, {840, 2, 1000}});
   call(kTalkerRun, kWork);  // set-up
   EXPECT_EQ(peek16(kWork + 840), 1000u) << "home heading";
   EXPECT_EQ(peek16(kWork + 100), 128u);
   poke32(kTalkTarget, kWork);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 1000, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x801061A0, 256, 0xC00 + 2048}},
+                draw});
+  expect_effect(kWork, {{9, 1, 2}, {100, 2, 0}});
   call(kTalkerRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 100), 0u) << "7 units / 8";
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 1000, 0}}, {"func_8003A13C"},
+                test(529), test(1349), test(521), {"func_80063BC8", {kWork + 20, 3, 0, 5}},
+                {"func_800322A8", {kWork, 8}}, draw});
+  expect_effect(kWork, {{9, 1, 3}, {10, 1, 0}});
   call(kTalkerRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u) << "asks in the first frame";
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
@@ -168,13 +256,18 @@ TEST_F(St0fHallTest, TalkerWithin7UnitsAsksAtOnceAndDoesNotTurnBack) {
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 5u);
   EXPECT_EQ(peek16(kWork + 86), 1000u);
   poke8(kTalkReq, 1);
+  expect_calls({draw});
   call(kTalkerRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u) << "waits for the talk";
   poke8(kTalkReq, 0);
+  expect_calls({{"func_80039E18"}, draw});
+  expect_effect(kWork, {{9, 1, 4}});
   call(kTalkerRun, kWork);
   EXPECT_EQ(args_of("func_80039E18").size(), 1u);
   poke8(kActionFlags, 0x40);
   poke8(kPlayerFlags, 0);
+  expect_calls({{"func_80031D5C", {1000, 1000, 0}}, {"func_8003A13C"}, draw});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kTalkerRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kActionFlags), 0u);
@@ -204,6 +297,28 @@ TEST_F(St0fHallTest, TheTalkerTurnsToThePlayerAndBackHomeIn12Bits) {
     poke16(kWork + 100, 96);
     poke16(kWork + 840, 700);
     turn = c.turn;
+    // The turn (toward the player in step 2, home in step 4); once it
+    // leaves nothing and the camera has arrived, the talk (message 5 with
+    // the story flags clear) or the release; the draw list entry last.
+    calls want;
+    if (c.step == 2) {
+      want.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, c.heading, 96}});
+      if (c.turn == 0) {
+        want.push_back({"func_8003A13C"});
+        for (uint32_t n : {529u, 1349u, 521u}) want.push_back(test(n));
+        want.push_back({"func_80063BC8", {kWork + 20, 3, 0, 5}});
+        want.push_back({"func_800322A8", {kWork, 8}});
+      }
+    } else {
+      want.push_back({"func_80031D5C", {700, c.heading, 96}});
+      if (c.turn == 0) want.push_back({"func_8003A13C"});
+    }
+    want.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF}});
+    expect_calls(want);
+    std::vector<port_test::GameTest::field_value> effect{{86, 2, c.heading_after},
+                                                         {9, 1, c.step_after}};
+    if (c.step == 2 && c.turn == 0) effect.push_back({10, 1, 0});
+    expect_effect(kWork, effect);
     call(kTalkerRun, kWork);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
@@ -225,14 +340,29 @@ TEST_F(St0fHallTest, GreetingSpeaksMessage1AndHandsOverToRoutine0) {
   poke8(kWork + 3, 1);
   turn_size = 0;
   poke32(kTalkTarget, kWork);
+  // The talk start: the turn step from the angle to the player, the
+  // heading to it and the talk camera on the talk point.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x801061B0, 256, 0xC00 + 2048}}});
+  expect_effect(kWork, {{8, 1, 2}});
   call(kStoryIntro, kWork);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}},
+                {"func_8003A13C"},
+                {"func_80063BC8", {kWork + 20, 3, 0, 1}},
+                {"func_800322A8", {kWork, 8}}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(kStoryIntro, kWork);
   EXPECT_EQ(args_of("func_80063BC8", 3), std::vector<uint32_t>{1});
   poke32(kWindows, 0x08000000);
   call(kStoryIntro, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "waits while window 0 is open";
   poke32(kWindows, 0);
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kWork, {{8, 1, 4}});
   call(kStoryIntro, kWork);
+  expect_calls({{"func_8003A13C"}, on(516)});
+  expect_effect(kWork, {{3, 1, 0}, {8, 1, 1}});
   call(kStoryIntro, kWork);
   EXPECT_EQ(peek8(kWork + 3), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -243,6 +373,14 @@ TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
   poke8(kWork + 8, 0);
   poke8(kWork + 3, 2);
   set_flag(547);
+  fill(kWork, 960, 0);
+  poke8(kWork + 3, 2);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, off(547),
+                {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{0, 1, 0x02}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x80106138}, {22, 2, 0},
+                        {32, 4, 0}, {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 3072},
+                        {88, 2, 0}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0}, {176, 4, 0},
+                        {344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210}});
   call(kStoryCall, kWork);
   EXPECT_FALSE(flag(547)) << "the set-up clears flag 547";
   EXPECT_EQ(peek16(kWork + 86), 3072u);
@@ -251,13 +389,23 @@ TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
   for (int i = 0; i < 3; ++i) call(kStoryCall, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke16(kFade, 0);
+  expect_effect(kWork, {{8, 1, 2}});
   call(kStoryCall, kWork);
+  expect_calls({{"func_8005C224", {2000}},
+                {"func_80063BC8", {kWork + 20, 2, 0, 33}},
+                {"func_800322A8", {kWork, 8}}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(kStoryCall, kWork);
   EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{2000});
   EXPECT_EQ(args_of("func_80063BC8", 1), std::vector<uint32_t>{2});
   EXPECT_EQ(args_of("func_80063BC8", 3), std::vector<uint32_t>{33});
   EXPECT_TRUE(calls_of("func_80039FAC").empty()) << "no talk camera";
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kWork, {{8, 1, 4}});
   call(kStoryCall, kWork);
+  expect_calls({{"func_8003A13C"}, on(547), on(532), on(588), {"func_8001E390", {739}},
+                {"func_8001E3F0", {10}}});
+  expect_effect(kWork, {{3, 1, 0}, {8, 1, 1}});
   call(kStoryCall, kWork);
   for (uint32_t n : {547u, 532u, 588u}) EXPECT_TRUE(flag(n)) << n;
   EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{739});
@@ -289,6 +437,23 @@ TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
     put_svector(kWork + 20, 300, 40, -700);
     set_flag(547);
     import_calls.clear();
+    const bool story = c.routine == kStoryInit;
+    calls want{{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}};
+    if (story) want.push_back(off(547));
+    want.push_back({"func_800322A8", {kWork, 0, 0}});
+    expect_calls(want);
+    std::vector<port_test::GameTest::field_value> effect{
+        {0, 1, 0xA7},          {c.gate, 1, 0},        {16, 4, c.class_data},
+        {22, 2, uint16_t(-150)}, {32, 4, uint32_t(-150 * 65536)},
+        {84, 2, 0},            {86, 2, c.heading},    {88, 2, 0},
+        {100, 2, 128},         {110, 2, 0},           {120, 4, 0},
+        {176, 4, 0},           {344, 2, c.scale},     {346, 2, c.scale},
+        {348, 2, c.scale},     {350, 2, 0x4210},      {840, 2, c.home}};
+    if (story) {
+      effect.push_back({68, 4, 0});
+      effect.push_back({72, 2, 0});
+    }
+    expect_effect(kWork, effect);
     call(c.routine, kWork);
     EXPECT_EQ(peek16(kWork + 100), 128u);
     EXPECT_EQ(peek16(kWork + 84), 0u);
@@ -336,9 +501,17 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   put_svector(kWork + 20, 300, 40, -700);
   poke8(kWork + 8, 0);
   poke8(kWork + 3, 0);
+  const port_test::expected_call draw{"func_80051B68", {kWork, 1, 0xFFFFFFFF}};
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, off(547),
+                {"func_800322A8", {kWork, 0, 0}}, draw});
+  expect_effect(kWork, {{0, 1, 0xA7}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x80106138}, {22, 2, 0},
+                        {32, 4, 0}, {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 3072},
+                        {88, 2, 0}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0}, {176, 4, 0},
+                        {344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
+  expect_calls({draw});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "nobody addresses it";
   turn_size = 0;
@@ -346,6 +519,11 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   put_halves(kWork + 384, {0x111, 0x222, 0x333});
   poke32(kTalkTarget, kWork);
   poke8(kPlayerFlags, 0x02);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 3072, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x801061B0, 256, 0x123 + 2048}},
+                draw});
+  expect_effect(kWork, {{8, 1, 2}, {100, 2, 0}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   // The talk camera point above the model point, and the camera aimed at it.
@@ -355,6 +533,15 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kActionFlags) & 0x40, 0x40u) << "the player is held";
   EXPECT_EQ(peek8(kPlayerFlags) & 0x02, 0u);
+  {
+    calls want{{"func_80031BEC", {kWork + 20, 0x800B51C4, 3072, 0}}, {"func_8003A13C"}};
+    for (const port_test::expected_call& e : story_pick_calls()) want.push_back(e);
+    want.push_back({"func_80063BC8", {kWork + 20, 3, 0, 34}});
+    want.push_back({"func_800322A8", {kWork, 8}});
+    want.push_back(draw);
+    expect_calls(want);
+  }
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
@@ -367,13 +554,18 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   EXPECT_EQ(args_of("func_800322A8", 1).back(), 8u);
   EXPECT_EQ(peek8(kWork + 9), 0u) << "the gate";
   poke8(kTalkReq, 1);
+  expect_calls({draw});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_TRUE(calls_of("func_80039E18").empty());
   poke8(kTalkReq, 0);
+  expect_calls({{"func_80039E18"}, draw});
+  expect_effect(kWork, {{8, 1, 4}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  expect_calls({{"func_8003A13C"}, draw});
+  expect_effect(kWork, {{8, 1, 1}});
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kActionFlags) & 0x40, 0u);

@@ -28,6 +28,7 @@ TEST_F(St0fTest, EntriesLieInTheStagesCodeOnceAndTheLayoutIsTheRegion) {
   ASSERT_NE(inst, nullptr);
   EXPECT_EQ(inst->globals[0], 0x80880000u);
   EXPECT_EQ(q5_st0f::kModule.import_count, 33u) << "the routines of the main module it calls";
+  expect_calls({{0x801047DC, {}}});  // no entry: the call goes out by address
   call(0x801047D8 + 4);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801047DC});
 }
@@ -36,6 +37,7 @@ TEST_F(St0fTest, AnotherStagesCodeAtTheSlotReachesNoEntry) {
   const auto other = image_words(1000);
   for (uint32_t i = 0; i < 16; ++i) poke32(0x80100000 + 4 * i, other[i]);
   set_flag(511, false);
+  expect_calls({{0x80100F54, {st0f_fixture::kRoomWork}}});  // no entry of this code: by address
   call(0x80100F54, st0f_fixture::kRoomWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100F54});
   EXPECT_FALSE(flag(511));

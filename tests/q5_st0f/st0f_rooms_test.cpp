@@ -34,12 +34,16 @@ class St0fRoomsTest : public st0f_fixture::St0fTest {
             "func_8001DF10"});
     answer_import("func_8001EB98", [this](const port_test::import_call&) { return placed; });
     declare_work(kActor, 960);  // the actor the placement hands out
+    also_writes(kActionFlags, 1);  // the story talk holds the player (bit 0x40)
   }
   uint32_t placed = kActor;
 };
 
 TEST_F(St0fRoomsTest, StartUpAndRoomSetUpInstallTheStagesRecords) {
   poke8(0x800B5320, 3);
+  // The six class table words in the scratchpad and the in-use weapon byte.
+  also_writes(0x1F800058, 24);
+  also_writes(0x800B5320, 1);
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80104840, 0x801049C0, 0x801049DC,
                                                           0x80104A24, 0x80104A28, 0x80104A2C}));
@@ -54,6 +58,16 @@ TEST_F(St0fRoomsTest, StartUpAndRoomSetUpInstallTheStagesRecords) {
   poke8(0x800C356D, 1);
   poke8(0x800B55FE, 1);
   poke32(kRoomStep, 0xFFFFFFFF);
+  // The room set-up: the map grid record in the scratchpad (0x1F800040 to
+  // 0x1F800053), the weapon-allow byte and the room work's word +4.
+  also_writes(kGrid, 20);
+  also_writes(0x800B55FE, 1);
+  also_writes(kRoomStep, 4);
+  expect_calls({{"func_8002EA50", {0x80172000, 1}},
+                {"func_800371A0", {0x80104D14, 0x80104CDC}},
+                {"func_8005DC10", {0}},
+                {"func_8001DEE4"},
+                {"func_8001E4C4", {0x801058F8, 0x80105910}}});
   call(kRoomInit);
   EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 200, 14, 210}));
   EXPECT_EQ(words(kGrid + 8, 3), (std::vector<uint32_t>{0x80171000, 0x8015C000, 0x80173000}));
@@ -100,8 +114,13 @@ TEST_F(St0fRoomsTest, OneShotRoutinesActOnTheirMarkers) {
     for (uint32_t m : {0u, 1u, 2u, 255u}) {
       import_calls.clear();
       poke32(kRoomStep, m);
-      call(r.entry, kRoomWork);
       const bool acts = r.group != 1 && (m == 0 || (m == 1 && r.on_marker1));
+      expect_calls(acts && r.group > 1
+                       ? std::vector<port_test::expected_call>{{"func_8001DF10", {r.group}}}
+                       : std::vector<port_test::expected_call>{});
+      expect_effect(kRoomWork, acts ? std::vector<port_test::GameTest::field_value>{{4, 1, 255}}
+                                    : std::vector<port_test::GameTest::field_value>{});
+      call(r.entry, kRoomWork);
       const std::vector<uint32_t> spawned =
           acts && r.group > 1 ? std::vector<uint32_t>{r.group} : std::vector<uint32_t>{};
       EXPECT_EQ(args_of("func_8001DF10"), spawned) << std::hex << r.entry << " marker " << m;
@@ -118,11 +137,18 @@ TEST_F(St0fRoomsTest, HookRunsTheRoomsRoutineThenTheEventRoutineOnceFlag511IsSet
   put_words(0x80104DE4, {0x80190000});
   put_words(0x80190000, {0x80124000, 0x80124100});
   set_flag(511, false);
+  // The room routine while flag 511 is clear (it sets the flag), then the
+  // event routine of the room event byte in the same frame.
+  expect_calls({{"Sce_flag_test", {511}},
+                {kRoutinesOn, {kRoomWork}},
+                {"Sce_flag_test", {511}},
+                {0x80124100, {kRoomWork}}});
   call(kHook);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80124100}) << "the event routine in the same frame";
   EXPECT_EQ(address_calls[0].args[0], kRoomWork);
   address_calls.clear();
+  expect_calls({{"Sce_flag_test", {511}}, {"Sce_flag_test", {511}}, {0x80124100, {kRoomWork}}});
   call(kHook);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80124100});
 }
@@ -144,6 +170,16 @@ TEST_F(St0fRoomsTest, FirstStoryActorNeedsAFreshVisitAndItsFlagsYetHandsOverAlwa
     set_flag(519, c.f519);
     set_flag(1349, c.f1349);
     set_flag(511, false);
+    // The flags are asked in turn only on a fresh visit, then flag 511.
+    std::vector<port_test::expected_call> calls;
+    if (c.marker == 0) {
+      calls.push_back({"Sce_flag_test", {39}});
+      if (c.f39) calls.push_back({"Sce_flag_test", {519}});
+      if (c.f39 && c.f519) calls.push_back({"Sce_flag_test", {1349}});
+      if (c.placed) calls.push_back({"func_8001EB98", {0x80106104}});
+    }
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
     EXPECT_EQ(call(kSpawn1, kRoomWork), 0u);
     EXPECT_EQ(args_of("func_8001EB98"),
               c.placed ? std::vector<uint32_t>{0x80106104} : std::vector<uint32_t>{});
@@ -187,6 +223,29 @@ TEST_F(St0fRoomsTest, SecondStoryActorByRoomEventMarkerAndTalkFlags) {
     set_flag(511, false);
     poke8(kActionFlags, 0);
     poke8(kActor + 3, 0);
+    // On a fresh visit from room event 2 on: the actor, the marker 1, the
+    // talk flags 530 and 532, else the second actor's flags 521, 529 and
+    // 1349 in turn; a marker above 1 or an early event clears the marker
+    // and sets flag 511; marker 1 does nothing.
+    std::vector<port_test::expected_call> calls;
+    std::vector<port_test::GameTest::field_value> effect;
+    if (c.marker == 0 && c.event >= 2) {
+      calls.push_back({"func_8001EB98", {0x80106144}});
+      effect.push_back({4, 1, 1});
+      calls.push_back({"Sce_flag_test", {530}});
+      if (c.f530) calls.push_back({"Sce_flag_test", {532}});
+      if (!(c.f530 && !c.f532)) {
+        calls.push_back({"Sce_flag_test", {521}});
+        if (c.f521) calls.push_back({"Sce_flag_test", {529}});
+        if (c.f521 && !c.f529) calls.push_back({"Sce_flag_test", {1349}});
+        if (c.f521 && !c.f529 && c.f1349) calls.push_back({"func_8001EB98", {0x80106118}});
+      }
+    } else if (c.marker != 1) {
+      if (c.marker != 0) effect.push_back({4, 1, 0});
+      calls.push_back({"Sce_flag_on", {511}});
+    }
+    expect_calls(calls);
+    expect_effect(kRoomWork, effect);
     EXPECT_EQ(call(kSpawn2, kRoomWork), c.result) << c.name;
     EXPECT_EQ(args_of("func_8001EB98"), c.spawns) << c.name;
     EXPECT_EQ(peek8(kRoomStep), c.marker_after) << c.name;
@@ -202,6 +261,9 @@ TEST_F(St0fRoomsTest, StoryTalkWithAFullPoolWritesNothing) {
   poke32(kRoomStep, 0);
   poke8(kRoomEventByte, 2);
   set_flag(530);
+  set_flag(532, false);
+  expect_calls({{"func_8001EB98", {0x80106144}}, {"Sce_flag_test", {530}}, {"Sce_flag_test", {532}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kSpawn2, kRoomWork);
   EXPECT_EQ(bytes(0, 8), std::vector<uint8_t>(8, 0x5A));
   EXPECT_EQ(peek8(kActionFlags) & 0x40, 0x40u) << "the player is held all the same";

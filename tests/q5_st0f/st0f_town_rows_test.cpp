@@ -45,6 +45,8 @@ TEST_F(St0fTownRowsTest, KindQueriesAndRelease) {
   constexpr uint32_t kPerson = st0f_town_rows::kPerson;
   for (const kind_case& c : cases) {
     SCOPED_TRACE(c.kind);
+    expect_calls(c.kind == 83 ? std::vector<port_test::expected_call>{{"rand"}}
+                              : std::vector<port_test::expected_call>{});
     EXPECT_EQ(call(0x8010379C, c.kind), c.idle);
     fill(kPerson, 960, 0x5A);
     poke8(kPerson + 2, c.kind);
@@ -53,11 +55,14 @@ TEST_F(St0fTownRowsTest, KindQueriesAndRelease) {
     EXPECT_EQ(call(0x8010388C, kPerson, 0), c.run);
   }
   answer_import("rand", [](const port_test::import_call&) { return 0x5A36u; });
+  expect_calls({{"rand"}});
   EXPECT_EQ(call(0x8010379C, 83), 8u);
   answer_import("rand", [](const port_test::import_call&) { return 0x5A37u; });
+  expect_calls({{"rand"}});
   EXPECT_EQ(call(0x8010379C, 83), 9u);
   record({"func_80031824"});
   import_calls.clear();
+  expect_calls({{"func_80031824", {kPerson}}});
   call(0x8010132C, kPerson);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kPerson});
 }
