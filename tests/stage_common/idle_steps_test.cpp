@@ -1,5 +1,5 @@
 // Library routines on steps their lists leave idle, in every copy: the
-// checkpoint actor past its step 5, the bouncing pickup from step 2 on, and
+// warden getting up before its animation's end, the checkpoint actor past its step 5, the bouncing pickup from step 2 on, and
 // the question seal on a step other than waiting and asked (its hit volume
 // is still offered first).
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 namespace idle_steps_test {
 
 constexpr uint32_t kWork268 = 0x8009CF88 + 268 * 4;  // slot 4 of the 268-byte pool
+constexpr uint32_t kWork1444 = 0x800C3580 + 1444 * 2;  // slot 2 of the 1444-byte pool
 constexpr uint32_t kWork80 = 0x800BF118 + 80 * 10;   // slot 10 of the 80-byte pool
 
 struct copy {
@@ -27,6 +28,19 @@ class IdleStepsTest : public port_test::StageLibraryTest {
       : StageLibraryTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule,
                           &q5_st05::kModule, &q5_st0e::kModule, &q5_st14::kModule}) {}
 };
+
+// The warden's getting up (knock-down steps 1 and 2): until the control
+// byte +167 of the animation's frame is set, only the animation advances.
+TEST_F(IdleStepsTest, TheWardenGettingUpOnlyAdvancesItsAnimationUntilTheEnd) {
+  load(&q5_st13::kModule);
+  record({"func_80032488"});
+  for (uint32_t routine : {0x80101A84u, 0x80101ADCu}) {
+    SCOPED_TRACE(testing::Message() << std::hex << routine);
+    expect_unchanged(
+        kWork1444, 1444, [&] { poke8(kWork1444 + 167, 0); }, {{"func_80032488", {kWork1444}}},
+        [&] { call(routine, kWork1444); });
+  }
+}
 
 // The checkpoint actor's steps (+9) are 0 to 5; above 5 nothing.
 TEST_F(IdleStepsTest, TheCheckpointActorAboveStepFiveDoesNothing) {
