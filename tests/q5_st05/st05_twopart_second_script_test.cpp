@@ -1,6 +1,7 @@
 // Stage 05's two-part scene in its second script (step 5): the script's
 // end takes step 6 at once, and a frame with a shake mode other than 0 and
-// 1 leaves the camera point as it is.
+// 1 leaves the camera point as it is; the tint watch between its frames
+// does nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -56,6 +57,22 @@ TEST_F(St05TwopartSecondScriptTest, AnOtherShakeModeLeavesTheCameraPoint) {
         {{"func_8001DE84"}, {kScriptRoutine, {kEv}}, {"func_8001EC0C"}, {"func_8001F070"}},
         [&] { call(kSceneRun, kEv); });
     EXPECT_EQ(peek32(kCameraPointY), 0x00370000u);
+  }
+}
+
+// The tint watch acts at frames 0, 100 and 108 of its record (+16); at any
+// other frame it leaves the event and its casts 4 to 6 as they are.
+TEST_F(St05TwopartSecondScriptTest, TheTintWatchBetweenItsFramesDoesNothing) {
+  constexpr uint32_t kTintWatch = 0x80101F1C;
+  for (uint32_t t : {1u, 50u, 99u, 107u, 109u, 400u}) {
+    SCOPED_TRACE(t);
+    expect_unchanged(
+        kEv, 168,
+        [&] {
+          poke32(kEv + 16, t);
+          for (uint32_t n = 0; n < 8; ++n) poke32(kEv + 36 + 4 * n, 0x8009F108 + 960 * n);
+        },
+        {}, [&] { call(kTintWatch, kEv); });
   }
 }
 
