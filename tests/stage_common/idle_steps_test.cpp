@@ -1,5 +1,6 @@
 // Library routines on steps their lists leave idle, in every copy: the
-// warden getting up before its animation's end, the checkpoint actor past its step 5, the bouncing pickup from step 2 on, and
+// warden getting up before its animation's end, the exit point past its
+// sub-state 5, the checkpoint actor past its step 5, the bouncing pickup from step 2 on, and
 // the question seal on a step other than waiting and asked (its hit volume
 // is still offered first).
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ class IdleStepsTest : public port_test::StageLibraryTest {
  protected:
   IdleStepsTest()
       : StageLibraryTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule,
-                          &q5_st05::kModule, &q5_st0e::kModule, &q5_st14::kModule}) {}
+                          &q5_st05::kModule, &q5_st0e::kModule, &q5_st14::kModule,
+                          &q5_st0b::kModule, &q5_st0d::kModule}) {}
 };
 
 // The warden's getting up (knock-down steps 1 and 2): until the control
@@ -55,6 +57,27 @@ TEST_F(IdleStepsTest, TheCheckpointActorAboveStepFiveDoesNothing) {
           kWork268, 268, [&] { poke8(kWork268 + 9, step); }, {},
           [&] { call(c.routine, kWork268); });
     }
+  }
+}
+
+// The exit point's sub-states (+9) are 0 to 5; above 5 it does nothing,
+// whichever exit (+13) it names.
+TEST_F(IdleStepsTest, TheExitPointAboveSubStateFiveDoesNothing) {
+  const copy copies[] = {{"st0b", &q5_st0b::kModule, 0x8011285C},
+                         {"st0d", &q5_st0d::kModule, 0x80104C9C}};
+  for (const copy& c : copies) {
+    load(c.module);
+    for (uint32_t sub : {6u, 7u, 255u})
+      for (uint32_t exit : {0u, 3u}) {
+        SCOPED_TRACE(testing::Message() << c.name << " sub-state " << sub << ", exit " << exit);
+        expect_unchanged(
+            kWork268, 268,
+            [&] {
+              poke8(kWork268 + 9, sub);
+              poke8(kWork268 + 13, exit);
+            },
+            {}, [&] { call(c.routine, kWork268); });
+      }
   }
 }
 
