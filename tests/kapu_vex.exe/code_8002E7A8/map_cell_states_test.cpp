@@ -294,6 +294,74 @@ TEST_F(FundTest, SevenPartGroupTakesItsStatesFromThePartTable) {
   EXPECT_EQ(peek32(0x800C1B38), 1000u);
 }
 
+// The seven-part group's lead cell (word 0x00040400) by its current state:
+// 1 caps the level at 2; 2 pays the cost (500) from a full fund, flag 579,
+// level 3; 3 ends the step with nothing changed. Level 3 clears flag 573,
+// a lower one sets it.
+TEST_F(FundTest, SevenPartGroupByItsLeadsState) {
+  const struct {
+    uint32_t lead, fund, level, fund_after;
+    bool paid, changes;
+  } rows[] = {{1, 1000, 2, 1000, false, true}, {2, 1000, 3, 500, true, true},
+              {2, 300, 2, 300, false, true}, {3, 1000, 0, 1000, false, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.lead * 10000 + r.fund);
+    poke8(kStage, 6);
+    slot_of(6, 1);
+    fill(kFlags, 256, 0);
+    fill(kSlots + 512, 512, 0);
+    poke8(kFlags + 573 / 8, 0x80 >> (573 % 8));  // flag 573 set before
+    for (uint32_t i = 0; i < 21; ++i) poke8(0x80097D74 + i, 1);
+    for (uint32_t i = 21; i < 28; ++i) poke8(0x80097D74 + i, 2);
+    for (uint32_t j = 0; j < 7; ++j) put_cell(1 + j, 0x0004, j, 0x10000000, 50);
+    set_state(1, 5, r.lead);  // cell 5 (part 4) leads
+    poke32(0x800C1B38, r.fund);
+    call(kFundApply7At, 0x800C1B38, 500, 0x00040000);
+    EXPECT_EQ(peek32(0x800C1B38), r.fund_after);
+    EXPECT_EQ(flag(579), r.paid);
+    for (uint32_t j = 0; j < 7; ++j) {
+      const uint32_t want = !r.changes ? (j == 4 ? r.lead : 0u) : r.level == 3 ? 2u : 1u;
+      EXPECT_EQ(state(1, 1 + j), want) << "part " << j;
+    }
+    EXPECT_EQ(flag(573), !r.changes || r.level < 3);
+  }
+}
+
+// At a load of stage 6 with its pending byte set: fund 1's group, funds 2
+// and 3 (costs 200 and 250) and fund 6 paid per cell (180), the pending
+// byte cleared; without it nothing.
+TEST_F(FundTest, StageSixRunsItsFourFunds) {
+  poke8(kStage, 6);
+  slot_of(6, 1);
+  put_words(0x80089F6C, {0x00040000, 0x22220000, 0x33330000, 0x66660000});
+  put_cell(1, 0x2222, 0, 0x10000000, 50);
+  put_cell(2, 0x3333, 0, 0x10000000, 50);
+  put_cell(3, 0x6666, 0, 0x10000000, 50);
+  put_cell(4, 0x6666, 0, 0x10000000, 50);
+  for (bool pending : {false, true}) {
+    SCOPED_TRACE(pending);
+    fill(kSlots + 512, 512, 0);
+    fill(kFlags, 256, 0);
+    set_state(1, 2, 2);
+    put_words(0x800C1B3C, {100, 250});  // funds 2 and 3
+    poke32(0x800C1B4C, 200);            // fund 6
+    poke8(0x800C1B74, 0);
+    poke8(0x800C1B75, pending);
+    poke8(0x800C1B77, 5);
+    call(kFundUpdateAt);
+    EXPECT_EQ(peek8(0x800C1B75), 0u);
+    EXPECT_EQ(state(1, 1), pending ? 1u : 0u) << "fund 2 at level 1";
+    EXPECT_EQ(state(1, 2), pending ? 3u : 2u) << "fund 3 paid";
+    EXPECT_EQ(peek32(0x800C1B40), pending ? 0u : 250u);
+    EXPECT_EQ(flag(581), pending);
+    EXPECT_EQ(state(1, 3), pending ? 1u : 0u) << "fund 6 pays one cell";
+    EXPECT_EQ(state(1, 4), 0u);
+    EXPECT_EQ(peek32(0x800C1B4C), pending ? 20u : 200u);
+    EXPECT_EQ(peek8(0x800C1B77), pending ? 4u : 5u);
+    EXPECT_EQ(flag(573), pending) << "fund 1's group below its cost";
+  }
+}
+
 TEST_F(FundTest, LeavingResetsABrokenFundAndCountsBrokenCells) {
   poke32(0x80089F7C, 0x44440000);
   poke32(0x80089F80, 0x77770000);
