@@ -176,6 +176,27 @@ TEST_F(MapCellTest, StoreRecordsBrokenAndFixedCellsAndKeepsTheLastWord) {
   EXPECT_EQ(peek32(cell(0) + 8), 1u);
 }
 
+// With every one of the 2048 cells in use the store writes all 128 words,
+// the last one too, and cell 0's data word is 0 again at the end.
+TEST_F(MapCellTest, StoreWithEveryCellUsedWritesTheLastWordAndClearsCellZero) {
+  poke8(kStage, 2);
+  slot_of(2, 3);
+  // Every cell on cell 1's definition; cell 2046 fixed on one of its own.
+  put_cell(1, 0x1234, 0, 0x10000000, 50);
+  for (uint32_t n = 2; n < 2048; ++n) {
+    poke16(cell(n) + 6, 50);
+    poke32(cell(n) + 8, peek32(cell(1) + 8));
+  }
+  for (uint32_t n = 1; n < 2048; ++n) set_state(3, n, 2);
+  poke16(cell(2047) + 6, 0);                 // broken, in the last word
+  put_cell(2046, 0x1234, 0, 0x0FFFFFFF, 0);  // fixed, in the last word
+  call(kStoreAt);
+  EXPECT_EQ(state(3, 2047), 0u);
+  EXPECT_EQ(state(3, 2046), 3u);
+  EXPECT_EQ(state(3, 2045), 2u);
+  EXPECT_EQ(peek32(cell(0) + 8), 0u);
+}
+
 TEST_F(MapCellTest, InitRestoresOrResets) {
   for (uint32_t i = 0; i < 3584; ++i) poke8(0x800B6230 + i, i * 13);
   call(kInitAt, 1);
@@ -360,6 +381,39 @@ TEST_F(FundTest, StageSixRunsItsFourFunds) {
     EXPECT_EQ(peek8(0x800C1B77), pending ? 4u : 5u);
     EXPECT_EQ(flag(573), pending) << "fund 1's group below its cost";
   }
+}
+
+// Past every one of the 2047 cells: a fund at its cost whose first cell is
+// at state 2 pays, sets state 3 and clears its open flag (576); the
+// per-cell step moves state-2 and -3 cells to 3; leaving, a scan of every
+// cell without a broken one keeps the fund and counts none.
+TEST_F(FundTest, ScansPastEveryCell) {
+  for (uint32_t n = 1; n < 2048; ++n) put_cell(n, 0x1111, 0, 0x10000000, 50);
+  put_cell(1, 0x4444, 0, 0x10000000, 50);
+  put_cell(2, 0x5555, 0, 0x10000000, 50);
+  put_cell(3, 0x5555, 0, 0x10000000, 50);
+  set_state(0, 1, 2);
+  set_state(0, 2, 2);
+  set_state(0, 3, 3);
+  poke8(kFlags + 576 / 8, 0x80 >> (576 % 8));
+  poke32(0x800C1B44, 200);
+  poke32(0x800C1B48, 0);
+  poke8(0x800C1B74, 1);
+  call(kFundUpdateAt);
+  EXPECT_EQ(state(0, 1), 3u);
+  EXPECT_EQ(peek32(0x800C1B44), 0u);
+  EXPECT_TRUE(flag(582));
+  EXPECT_FALSE(flag(576)) << "paid: the open flag cleared";
+  EXPECT_EQ(state(0, 2), 3u);
+  EXPECT_EQ(state(0, 3), 3u);
+
+  poke32(0x80089F7C, 0x44440000);
+  poke32(0x80089F80, 0x77770000);
+  poke32(0x800C1B44, 300);
+  poke8(0x800C1B76, 99);
+  call(kFundCheckAt);
+  EXPECT_EQ(peek32(0x800C1B44), 300u);
+  EXPECT_EQ(peek8(0x800C1B76), 0u);
 }
 
 TEST_F(FundTest, LeavingResetsABrokenFundAndCountsBrokenCells) {
