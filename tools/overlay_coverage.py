@@ -30,12 +30,15 @@ routines that did run (and how many such routines); then the totals.
 its own address (the harness's record); `--main NAME,...` whether each main
 executable function ran at all in the overlay tests (and, with
 `--main-tests`, also in the main executable's own tests, which the build
-then builds and runs as well).
+then builds and runs as well). `--main-lines` reports the line coverage of
+the main executable's and the boot executable's game code (`src/kapu_vex.exe/`
+per folder, `src/boot/`) in the same form as `--lines`; with `--main-tests`
+the main executable's and the boot executable's own tests count too.
 
     tools/overlay_coverage.py [--build build/coverage] [--jobs N]
                               [--modules REGEX] [--no-build] [--list]
                               [--lines] [--rows LIST] [--main LIST]
-                              [--main-tests]
+                              [--main-tests] [--main-lines]
 
 `--list` prints every routine that is not run, per module folder (with
 `--lines`: every routine with lines left unrun, and those lines); without
@@ -76,6 +79,7 @@ def test_targets(build, modules, main_tests=False):
     wanted |= {"tests/test_" + m for m in modules}
     if main_tests:
         wanted |= {n for n in names if n.startswith("tests/test_kapu_vex_exe")}
+        wanted.add("tests/test_boot")
     return sorted(n for n in names if n in wanted)
 
 
@@ -170,15 +174,29 @@ def module_of_source(rel):
     return m.group(1)
 
 
-def line_coverage(records):
-    """Per source file of the overlay code: {line: count} of the lines inside
-    routines, and {routine: (ran, [its lines])}."""
+def main_folder_of_source(rel):
+    """The folder of the main executable's game code (`kapu_vex.exe` or one of
+    its sub-folders, `kapu_vex.exe/main`) or `boot` a source file belongs to;
+    None for other files and for the import stubs."""
+    m = re.match(r"src/(kapu_vex\.exe(?:/\w+)?|boot)/", rel)
+    if not m or os.path.basename(rel) == "imports.inc":
+        return None
+    folder = m.group(1)
+    # A file directly in the module's folder (module.cpp, imports.cpp).
+    return folder if os.path.dirname(rel) == "src/" + folder else folder.split("/")[0]
+
+
+def line_coverage(records, folder_of=None):
+    """Per source file of the overlay code (or of the files `folder_of`
+    places): {line: count} of the lines inside routines, and {routine: (ran,
+    [its lines])}."""
+    folder_of = folder_of or module_of_source
     lines = defaultdict(lambda: defaultdict(int))
     routines = defaultdict(dict)
     for data in records:
         for f in data.get("files", []):
             rel = source_of(data, f.get("file", ""))
-            if not rel or not module_of_source(rel):
+            if not rel or not folder_of(rel):
                 continue
             ran = {fn["name"]: fn["execution_count"] for fn in f.get("functions", [])}
             names = {fn["name"]: fn.get("demangled_name", fn["name"])
@@ -195,12 +213,13 @@ def line_coverage(records):
     return lines, routines
 
 
-def report_lines(records, modules, show):
-    lines, routines = line_coverage(records)
+def report_lines(records, modules, show, folder_of=None, wanted=None):
+    folder_of = folder_of or module_of_source
+    lines, routines = line_coverage(records, folder_of)
     per = defaultdict(lambda: [0, 0, 0, 0])  # lines, run, unrun in run routines, such routines
     listing = defaultdict(list)
     for rel, counts in lines.items():
-        module = module_of_source(rel)
+        module = folder_of(rel)
         row = per[module]
         row[0] += len(counts)
         row[1] += sum(1 for c in counts.values() if c > 0)
@@ -212,23 +231,25 @@ def report_lines(records, modules, show):
                 row[2] += len(unrun)
                 row[3] += 1
             listing[module].append((rel, name, ran, unrun))
-    wanted = [m for m in modules] + ["stage_common"]
+    if wanted is None:
+        wanted = [m for m in modules] + ["stage_common"]
     total = [0, 0, 0, 0]
-    print(f"{'module':12s} {'lines':>7s} {'run':>7s} {'%':>6s} {'unrun in run routines':>22s}")
+    w = max([12] + [len(m) for m in wanted])
+    print(f"{'module':{w}s} {'lines':>7s} {'run':>7s} {'%':>6s} {'unrun in run routines':>22s}")
     for module in wanted:
         row = per.get(module)
         if not row or not row[0]:
             continue
         for k in range(4):
             total[k] += row[k]
-        print(f"{module:12s} {row[0]:7d} {row[1]:7d} {100.0 * row[1] / row[0]:6.1f} "
+        print(f"{module:{w}s} {row[0]:7d} {row[1]:7d} {100.0 * row[1] / row[0]:6.1f} "
               f"{row[2]:12d} in {row[3]:5d}")
         if show:
             for rel, name, ran, unrun in listing[module]:
                 print(f"    {'ran' if ran else 'never'} {rel} {base_name(name)}: "
                       f"{len(unrun)} lines {compress(unrun)}")
     n = total[0] or 1
-    print(f"{'all':12s} {total[0]:7d} {total[1]:7d} {100.0 * total[1] / n:6.1f} "
+    print(f"{'all':{w}s} {total[0]:7d} {total[1]:7d} {100.0 * total[1] / n:6.1f} "
           f"{total[2]:12d} in {total[3]:5d}")
 
 
@@ -370,6 +391,7 @@ def main():
     ap.add_argument("--rows", default="")
     ap.add_argument("--main", default="")
     ap.add_argument("--main-tests", action="store_true")
+    ap.add_argument("--main-lines", action="store_true")
     a = ap.parse_args()
     build = os.path.abspath(a.build)
     modules = [m for m in overlay_modules() if re.fullmatch(a.modules, m)]
@@ -385,6 +407,16 @@ def main():
     if a.lines:
         gcda = glob.glob(os.path.join(objdir, "game_*.dir", "**", "*.gcda"), recursive=True)
         report_lines(list(gcov_json(gcda)), modules, a.list)
+        return
+    if a.main_lines:
+        gcda = []
+        for lib in ("game_kapu_vex", "game_boot"):
+            gcda += glob.glob(os.path.join(objdir, lib + ".dir", "**", "*.gcda"), recursive=True)
+        folders = sorted({main_folder_of_source(os.path.relpath(p, ROOT))
+                          for p in glob.glob(os.path.join(ROOT, "src", "kapu_vex.exe", "**", "*.cpp"),
+                                             recursive=True)
+                          + glob.glob(os.path.join(ROOT, "src", "boot", "*.cpp"))} - {None})
+        report_lines(list(gcov_json(gcda)), [], a.list, main_folder_of_source, folders)
         return
     # Counts per object folder (a module's library or the stage library).
     body_counts = defaultdict(int)          # unqualified name -> count, all objects

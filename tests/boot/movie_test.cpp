@@ -295,6 +295,28 @@ TEST_F(MovieTest, WhatEndsTheMovieAfterTheCurrentFrame) {
   }
 }
 
+// While playing, a stop word set while no whole frame is in the ring ends
+// the wait and the movie (state 4) at once, nothing decoded and no
+// time-out.
+TEST_F(MovieTest, AStopWhileWaitingForAFrameEndsTheMovie) {
+  poke32(kMovieState, 3);
+  poke32(kQueueRead, kQueue);
+  poke32(kQueue, 5);
+  poke16(kQueue + 12, 0x2008);
+  poke32(kLastFrame, 145);
+  poke8(kCdError, 0);
+  fill(kRingFull, 4, 0);
+  poke32(kDecodeSlot, 1);
+  poke32(kMovieStop, 1);
+  calls.clear();
+  call(kMoviePlay);
+  EXPECT_EQ(peek32(kMovieState), 4u);
+  EXPECT_TRUE(calls_of("boot_import_mdec_vlc").empty());
+  EXPECT_TRUE(calls_of("boot_import_mdec_reset").empty());
+  EXPECT_EQ(peek8(kCdError), 0u) << "no time-out";
+  EXPECT_EQ(peek32(kDecodeSlot), 1u);
+}
+
 TEST_F(MovieTest, TheEndingStatesStopTheDriveAndDropTheRequest) {
   poke32(kQueueRead, kQueue);
   poke32(kQueueWrite, kQueue + 16);

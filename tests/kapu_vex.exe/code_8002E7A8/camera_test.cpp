@@ -354,6 +354,29 @@ TEST_F(CameraTest, TurnBackSubModeStepsThenSnapsAndRequests) {
   EXPECT_EQ(peek8(kSub), 0u);  // the request word's kind 1
 }
 
+// The turn of sub-mode 4 goes 96 a frame the shorter way round to the
+// player's back (facing + 2048), from either side and across the full
+// turn, and snaps once within 96.
+TEST_F(CameraTest, TurnBackTakesTheShorterWayFromEitherSide) {
+  const struct {
+    uint32_t facing;
+    int32_t yaw, next;
+    bool snaps;
+  } rows[] = {{0, 2200, 2104, false}, {0, 2104, 2048, true},  {952, 100, 4, false},
+              {3048, 3900, 3996, false}, {3048, 1050, 1000, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.yaw);
+    following();
+    poke8(kSub, 4);
+    poke16(kPlFacing, r.facing);
+    poke32(kYaw, uint32_t(r.yaw));
+    put_words(kReqHead, {0, 0});
+    call(kUpdateAt);
+    EXPECT_EQ(peek_s32(kYaw), r.next);
+    EXPECT_EQ(peek32(kReqCount), r.snaps ? 1u : 0u);
+  }
+}
+
 TEST_F(CameraTest, TheLiftFallsByTen) {
   following();
   poke8(kSub, 5);

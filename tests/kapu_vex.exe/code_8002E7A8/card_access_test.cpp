@@ -89,6 +89,33 @@ TEST_F(CardAccessTest, EventWaitReportsDoneBeforeTimeOut) {
   EXPECT_EQ(call(kCardEventWait), 1u);
 }
 
+// Each wait's answer for each fired event (done 4, time-out 0x100, error
+// 0x8000, new card 0x2000) and, with two fired, the one it tests first:
+// the library's class (0xF4000001) tests done, time-out, new card, error
+// (0, 1, 2, 3); the hardware class (0xF0000011) done, time-out, error, new
+// card (0, 1, 2, 3).
+TEST_F(CardAccessTest, EachWaitAnswersItsEventsInItsOrder) {
+  constexpr uint32_t kCardHwEventWait = 0x80064984;
+  const struct {
+    uint32_t at, cls;
+    std::vector<uint32_t> specs;
+    uint32_t result;
+  } rows[] = {
+      {kCardEventWait, 0xF4000001, {0x2000}, 2},        {kCardEventWait, 0xF4000001, {0x8000}, 3},
+      {kCardEventWait, 0xF4000001, {0x8000, 0x2000}, 2}, {kCardHwEventWait, 0xF0000011, {4}, 0},
+      {kCardHwEventWait, 0xF0000011, {0x100}, 1},        {kCardHwEventWait, 0xF0000011, {0x8000}, 2},
+      {kCardHwEventWait, 0xF0000011, {0x2000}, 3},       {kCardHwEventWait, 0xF0000011, {0x2000, 0x8000}, 2},
+      {kCardHwEventWait, 0xF0000011, {0x8000, 0x100}, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.result);
+    for (uint32_t spec : r.specs) kernel_deliver_event(r.cls, spec);
+    EXPECT_EQ(call(r.at), r.result);
+    // The other fired mark is cleared by the class's clear.
+    call(r.cls == 0xF4000001 ? 0x800649ECu : 0x80064A34u);
+  }
+}
+
 TEST_F(CardAccessTest, CheckResults) {
   // No card.
   EXPECT_EQ(call(kCardCheck, 0), 1u);

@@ -176,6 +176,27 @@ TEST_F(MapCellTest, StoreRecordsBrokenAndFixedCellsAndKeepsTheLastWord) {
   EXPECT_EQ(peek32(cell(0) + 8), 1u);
 }
 
+// With every one of the 2048 cells in use the store writes all 128 words,
+// the last one too, and cell 0's data word is 0 again at the end.
+TEST_F(MapCellTest, StoreWithEveryCellUsedWritesTheLastWordAndClearsCellZero) {
+  poke8(kStage, 2);
+  slot_of(2, 3);
+  // Every cell on cell 1's definition; cell 2046 fixed on one of its own.
+  put_cell(1, 0x1234, 0, 0x10000000, 50);
+  for (uint32_t n = 2; n < 2048; ++n) {
+    poke16(cell(n) + 6, 50);
+    poke32(cell(n) + 8, peek32(cell(1) + 8));
+  }
+  for (uint32_t n = 1; n < 2048; ++n) set_state(3, n, 2);
+  poke16(cell(2047) + 6, 0);                 // broken, in the last word
+  put_cell(2046, 0x1234, 0, 0x0FFFFFFF, 0);  // fixed, in the last word
+  call(kStoreAt);
+  EXPECT_EQ(state(3, 2047), 0u);
+  EXPECT_EQ(state(3, 2046), 3u);
+  EXPECT_EQ(state(3, 2045), 2u);
+  EXPECT_EQ(peek32(cell(0) + 8), 0u);
+}
+
 TEST_F(MapCellTest, InitRestoresOrResets) {
   for (uint32_t i = 0; i < 3584; ++i) poke8(0x800B6230 + i, i * 13);
   call(kInitAt, 1);
@@ -292,6 +313,107 @@ TEST_F(FundTest, SevenPartGroupTakesItsStatesFromThePartTable) {
   EXPECT_EQ(state(1, 7), 0u) << "a part above 6 is skipped";
   EXPECT_TRUE(flag(573));
   EXPECT_EQ(peek32(0x800C1B38), 1000u);
+}
+
+// The seven-part group's lead cell (word 0x00040400) by its current state:
+// 1 caps the level at 2; 2 pays the cost (500) from a full fund, flag 579,
+// level 3; 3 ends the step with nothing changed. Level 3 clears flag 573,
+// a lower one sets it.
+TEST_F(FundTest, SevenPartGroupByItsLeadsState) {
+  const struct {
+    uint32_t lead, fund, level, fund_after;
+    bool paid, changes;
+  } rows[] = {{1, 1000, 2, 1000, false, true}, {2, 1000, 3, 500, true, true},
+              {2, 300, 2, 300, false, true}, {3, 1000, 0, 1000, false, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.lead * 10000 + r.fund);
+    poke8(kStage, 6);
+    slot_of(6, 1);
+    fill(kFlags, 256, 0);
+    fill(kSlots + 512, 512, 0);
+    poke8(kFlags + 573 / 8, 0x80 >> (573 % 8));  // flag 573 set before
+    for (uint32_t i = 0; i < 21; ++i) poke8(0x80097D74 + i, 1);
+    for (uint32_t i = 21; i < 28; ++i) poke8(0x80097D74 + i, 2);
+    for (uint32_t j = 0; j < 7; ++j) put_cell(1 + j, 0x0004, j, 0x10000000, 50);
+    set_state(1, 5, r.lead);  // cell 5 (part 4) leads
+    poke32(0x800C1B38, r.fund);
+    call(kFundApply7At, 0x800C1B38, 500, 0x00040000);
+    EXPECT_EQ(peek32(0x800C1B38), r.fund_after);
+    EXPECT_EQ(flag(579), r.paid);
+    for (uint32_t j = 0; j < 7; ++j) {
+      const uint32_t want = !r.changes ? (j == 4 ? r.lead : 0u) : r.level == 3 ? 2u : 1u;
+      EXPECT_EQ(state(1, 1 + j), want) << "part " << j;
+    }
+    EXPECT_EQ(flag(573), !r.changes || r.level < 3);
+  }
+}
+
+// At a load of stage 6 with its pending byte set: fund 1's group, funds 2
+// and 3 (costs 200 and 250) and fund 6 paid per cell (180), the pending
+// byte cleared; without it nothing.
+TEST_F(FundTest, StageSixRunsItsFourFunds) {
+  poke8(kStage, 6);
+  slot_of(6, 1);
+  put_words(0x80089F6C, {0x00040000, 0x22220000, 0x33330000, 0x66660000});
+  put_cell(1, 0x2222, 0, 0x10000000, 50);
+  put_cell(2, 0x3333, 0, 0x10000000, 50);
+  put_cell(3, 0x6666, 0, 0x10000000, 50);
+  put_cell(4, 0x6666, 0, 0x10000000, 50);
+  for (bool pending : {false, true}) {
+    SCOPED_TRACE(pending);
+    fill(kSlots + 512, 512, 0);
+    fill(kFlags, 256, 0);
+    set_state(1, 2, 2);
+    put_words(0x800C1B3C, {100, 250});  // funds 2 and 3
+    poke32(0x800C1B4C, 200);            // fund 6
+    poke8(0x800C1B74, 0);
+    poke8(0x800C1B75, pending);
+    poke8(0x800C1B77, 5);
+    call(kFundUpdateAt);
+    EXPECT_EQ(peek8(0x800C1B75), 0u);
+    EXPECT_EQ(state(1, 1), pending ? 1u : 0u) << "fund 2 at level 1";
+    EXPECT_EQ(state(1, 2), pending ? 3u : 2u) << "fund 3 paid";
+    EXPECT_EQ(peek32(0x800C1B40), pending ? 0u : 250u);
+    EXPECT_EQ(flag(581), pending);
+    EXPECT_EQ(state(1, 3), pending ? 1u : 0u) << "fund 6 pays one cell";
+    EXPECT_EQ(state(1, 4), 0u);
+    EXPECT_EQ(peek32(0x800C1B4C), pending ? 20u : 200u);
+    EXPECT_EQ(peek8(0x800C1B77), pending ? 4u : 5u);
+    EXPECT_EQ(flag(573), pending) << "fund 1's group below its cost";
+  }
+}
+
+// Past every one of the 2047 cells: a fund at its cost whose first cell is
+// at state 2 pays, sets state 3 and clears its open flag (576); the
+// per-cell step moves state-2 and -3 cells to 3; leaving, a scan of every
+// cell without a broken one keeps the fund and counts none.
+TEST_F(FundTest, ScansPastEveryCell) {
+  for (uint32_t n = 1; n < 2048; ++n) put_cell(n, 0x1111, 0, 0x10000000, 50);
+  put_cell(1, 0x4444, 0, 0x10000000, 50);
+  put_cell(2, 0x5555, 0, 0x10000000, 50);
+  put_cell(3, 0x5555, 0, 0x10000000, 50);
+  set_state(0, 1, 2);
+  set_state(0, 2, 2);
+  set_state(0, 3, 3);
+  poke8(kFlags + 576 / 8, 0x80 >> (576 % 8));
+  poke32(0x800C1B44, 200);
+  poke32(0x800C1B48, 0);
+  poke8(0x800C1B74, 1);
+  call(kFundUpdateAt);
+  EXPECT_EQ(state(0, 1), 3u);
+  EXPECT_EQ(peek32(0x800C1B44), 0u);
+  EXPECT_TRUE(flag(582));
+  EXPECT_FALSE(flag(576)) << "paid: the open flag cleared";
+  EXPECT_EQ(state(0, 2), 3u);
+  EXPECT_EQ(state(0, 3), 3u);
+
+  poke32(0x80089F7C, 0x44440000);
+  poke32(0x80089F80, 0x77770000);
+  poke32(0x800C1B44, 300);
+  poke8(0x800C1B76, 99);
+  call(kFundCheckAt);
+  EXPECT_EQ(peek32(0x800C1B44), 300u);
+  EXPECT_EQ(peek8(0x800C1B76), 0u);
 }
 
 TEST_F(FundTest, LeavingResetsABrokenFundAndCountsBrokenCells) {

@@ -3,6 +3,7 @@
 // inside a stage, pushes, messages and flag spots.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
@@ -299,6 +300,85 @@ TEST_F(MapEventsTest, FirstVisitEvents) {
   EXPECT_EQ(call(kStepAt, kPl0), 4u);
   EXPECT_EQ(peek8(kReq + 20), 0u);
   EXPECT_EQ(peek8(kEv + 1), 39u);
+}
+
+// The examined exit without a facing (code 8): any heading; its request is
+// the examined exit's (request 2, fades 0x1502); not examined, nothing.
+TEST_F(MapEventsTest, AnExaminedExitWithoutFacingTakesAnyHeading) {
+  region({entry(-100, 100, 8, 0)});
+  exit_rec(0, 0, 0, 0, 4, 2, 768, 0, 768, 1024);
+  const struct {
+    int32_t heading;
+    uint32_t pressed, request;
+  } cases[] = {{0, kExamineBit, 2}, {2048, kExamineBit, 2}, {3000, kExamineBit, 2}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    fill(kReq, 26, 0);
+    poke32(0x800989A4, 0x800A3A40);
+    pl().set(kPl00Heading, uint32_t(c.heading));
+    pl().set(kPl00Pressed, c.pressed);
+    EXPECT_EQ(call(kStepAt, kPl0), 8u);
+    EXPECT_EQ(peek8(kReq + 20), c.request);
+    if (!c.request) continue;
+    EXPECT_EQ(words(kReq + 8, 2), (std::vector<uint32_t>{0x001403E8, 0x04440BB8}));
+    EXPECT_EQ(peek16(kReq + 24), 0x1502u);
+    EXPECT_EQ(peek8(kReq + 22), 4u);
+    EXPECT_EQ(peek8(kReq + 23), 2u);
+  }
+}
+
+// The spots whose message comes from a table of their own (44 and 45, 47,
+// 56, 59, 68: byte table + t & 15; 96 the wide request), and the spots of
+// codes 80, 82, 83 and 86 whose message or flag depends on the parameter,
+// the stage and scenario flags; each only when examined.
+TEST_F(MapEventsTest, SpotsOfTheirOwnMessagesAndFlags) {
+  struct spot {
+    const char* what;
+    uint32_t code, param, table, stage, flag_set;
+    uint32_t words0, message, flag_on;  // the talk request (0: none), the flag raised (0: none)
+  };
+  const spot spots[] = {
+      {"44", 44, 0x23, 0x8008AA6C, 5, 0, 0x00000001, 50, 0},
+      {"45", 45, 0x01, 0x8008AA6C, 5, 0, 0x00000001, 50, 0},
+      {"47", 47, 0x12, 0x8008AA44, 5, 0, 0x00000001, 50, 0},
+      {"56", 56, 0x01, 0x8008AA60, 5, 0, 0x00000001, 50, 0},
+      {"59", 59, 0x02, 0x8008AA68, 5, 0, 0x00000001, 50, 0},
+      {"68", 68, 0x05, 0x8008AA50, 5, 0, 0x00000001, 50, 0},
+      {"96 wide", 96, 0x03, 0x8008AA70, 5, 0, 0x00001001, 50, 0},
+      {"80 in stage 14", 80, 1, 0, 14, 0, 0, 0, 1544},
+      {"80 in stage 14, flag 30", 80, 1, 0, 14, 30, 0, 0, 0},
+      {"80 in stage 5", 80, 1, 0, 5, 0, 0, 0, 1541},
+      {"80 in stage 5, flag 39", 80, 1, 0, 5, 39, 0, 0, 0},
+      {"80 with parameter 0", 80, 0, 0, 5, 0, 0x00000001, 6, 0},
+      {"82", 82, 1, 0, 5, 0, 0x00000001, 17, 0},
+      {"82, flag 73", 82, 1, 0, 5, 73, 0, 0, 0},
+      {"82 with parameter 0", 82, 0, 0, 5, 0, 0x00000001, 12, 0},
+      {"82 with parameter 0, flag 68", 82, 0, 0, 5, 68, 0, 0, 0},
+      {"83, flag 86", 83, 0, 0, 5, 86, 0x00000001, 1, 0},
+      {"83 with parameter 1", 83, 1, 0, 5, 0, 0, 0, 0},
+      {"86", 86, 0, 0, 5, 0, 0x00000001, 28, 0},
+      {"86 with parameter 1", 86, 1, 0, 5, 0, 0, 0, 0},
+  };
+  for (bool examined : {true, false}) {
+    for (const spot& c : spots) {
+      SCOPED_TRACE(std::string(c.what) + (examined ? "" : ", not examined"));
+      fill(kFlags, 256, 0);
+      fill(kTalk, 12, 0);
+      poke8(0x800C1C8A, 0);
+      if (c.flag_set) set_flag(int(c.flag_set));
+      poke8(0x800C1B60, c.stage);
+      if (c.table) poke8(c.table + (c.param & 15), 50);
+      pl().set(kPl00Pressed, examined ? kExamineBit : 0);
+      region({entry(-100, 100, c.code, int16_t(c.param))});
+      EXPECT_EQ(call(kStepAt, kPl0), c.code);
+      const bool talks = examined && c.words0 != 0;
+      EXPECT_EQ(words(kTalk, 3), talks ? (std::vector<uint32_t>{c.words0, c.message << 8, 0})
+                                       : (std::vector<uint32_t>{0, 0, 0}));
+      for (int n : {1541, 1544})
+        EXPECT_EQ(flag(n), examined && c.flag_on == uint32_t(n)) << "flag " << n;
+      EXPECT_EQ(peek8(0x800C1C8A), 0u) << "no switch bit";
+    }
+  }
 }
 
 TEST_F(MapEventsTest, PushesMessagesAndFlagSpots) {

@@ -186,6 +186,43 @@ TEST_F(MenuEquipTest, SecondSwitchActionFlipsBit1WithoutAQuestion) {
   close_text();
 }
 
+// The second switch action refuses an entry not owned (sound 131, the
+// bits kept) and, like an owned one, goes back to the list once the text
+// window has closed.
+TEST_F(MenuEquipTest, SecondSwitchActionRefusesAnUnownedEntryThenGoesBack) {
+  set_state(3, 3, 0);
+  poke8(kMenu + 4, 6);
+  poke8(kOutfitBits, 2);
+  forget_calls();
+  call(kToggle2At, kMenu);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
+  EXPECT_EQ(peek8(kOutfitBits), 2u);
+  EXPECT_EQ(sub_step(), 1u);
+  poke32(kMask, peek32(kMask) | kWin0Open);
+  call(kToggle2At, kMenu);
+  EXPECT_EQ(sub_step(), 1u) << "waits for the window";
+  poke32(kMask, peek32(kMask) & ~kWin0Open);
+  call(kToggle2At, kMenu);
+  EXPECT_EQ(peek32(kMenu), 0x00000203u);
+}
+
+// A warp refused (no warp in this room, message 78) waits for its text
+// window, then goes back to the list.
+TEST_F(MenuEquipTest, ARefusedWarpGoesBackOnceItsTextCloses) {
+  own(12);
+  poke8(kWarpAllowed, 1);
+  poke8(kStageNo, 0x0A);
+  poke8(kRoomNo, 0);
+  choose(12);
+  run();
+  EXPECT_EQ(message(0), 78);
+  EXPECT_EQ(sub_step(), 2u);
+  poke32(kMask, peek32(kMask) | kWin0Open);
+  run();
+  EXPECT_EQ(sub_step(), 2u) << "waits for the window";
+  close_text();
+}
+
 TEST_F(MenuEquipTest, Descriptions) {
   struct Case {
     uint32_t entry, message;

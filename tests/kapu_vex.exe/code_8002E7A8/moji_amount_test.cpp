@@ -1,6 +1,9 @@
 // The amount entry: digits edited in place, the limit, accepting and
-// abandoning, and short rows.
+// abandoning, held digits, and short rows.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/kapu_vex.exe/code_8002E7A8/moji_commands_kit.h"
 
@@ -126,6 +129,40 @@ TEST_F(MojiAmountTest, CursorMovesAndBlink) {
   }
   EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 144u);
   EXPECT_EQ(*std::min_element(seen.begin(), seen.end()), 96u);
+}
+
+// Right from a cell before n - 2 moves the cursor on with the cancel sound
+// (131); held up and down step the cursor's digit by the repeat rule (14
+// frames after the press, then every second frame).
+TEST_F(MojiAmountTest, RightMovesOnAndHeldDigitsRepeat) {
+  row(6);
+  poke32(kParamAmount, 99999);
+  poke32(kMoney, 99999);
+  start();
+  for (int i = 0; i < 4; ++i) frame(kLeft);
+  ASSERT_EQ(cursor(), 0u);
+  frame(kRight);
+  EXPECT_EQ(cursor(), 1u);
+  EXPECT_EQ(queued_sound_ids().back(), 131u);
+  const char start_digit = digits()[1];
+  frame(kUp, kUp);
+  std::vector<int> moved_at;
+  for (int f = 2; f <= 18; ++f) {
+    const std::string before = digits();
+    frame(0, kUp);
+    if (digits() != before) moved_at.push_back(f);
+  }
+  EXPECT_EQ(moved_at, (std::vector<int>{15, 17}));
+  EXPECT_EQ(digits()[1], char((start_digit - '0' + 3) % 10 + '0'));
+  frame(kDown, kDown);
+  moved_at.clear();
+  for (int f = 2; f <= 16; ++f) {
+    const std::string before = digits();
+    frame(0, kDown);
+    if (digits() != before) moved_at.push_back(f);
+  }
+  EXPECT_EQ(moved_at, (std::vector<int>{15}));
+  EXPECT_EQ(digits()[1], char((start_digit - '0' + 1) % 10 + '0'));
 }
 
 TEST_F(MojiAmountTest, ShortRowsStartOnTheirLastDigit) {

@@ -98,6 +98,33 @@ TEST_F(MojiGridTest, GridItemsFollowTheirFourNeighbours) {
   }
 }
 
+// A held direction (held, not newly pressed) takes the repeat step: up to
+// a counter of 12 it counts and nothing moves; above 12 the counter goes
+// back to 12 and the answer takes the direction's operand, with the cursor
+// sound. So it moves 14 frames after the press and then every second one.
+TEST_F(MojiGridTest, AHeldDirectionMovesByTheRepeatStep) {
+  const struct {
+    uint32_t held;
+    int32_t repeat;
+    uint32_t answer;
+    int32_t repeat_after;
+  } rows[] = {{kUp, 0, 0, 1},    {kUp, 12, 0, 13},  {kUp, 13, 1, 12},   {kDown, 13, 2, 12},
+              {kLeft, 12, 0, 13}, {kLeft, 13, 3, 12}, {kRight, 13, 4, 12}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.held << " " << r.repeat);
+    win(0).set(kMwFlags, 0);
+    poke32(kMask, 0);
+    poke32(kResult, 0);
+    on(put_script(kScript, {kGridItem, 1, 2, 3, 4, kGlyphCursor}), 0, r.held);
+    w().set(kMwRepeat, uint32_t(r.repeat));
+    step(kDrawGridItemAt);
+    EXPECT_EQ(w().get(kMwAnswer), r.answer);
+    EXPECT_EQ(w().get(kMwRepeat), r.repeat_after);
+    EXPECT_EQ(queued_sound_ids().size(), r.answer ? 1u : 0u);
+    EXPECT_EQ(peek32(kResult), r.answer ? kMoved : 0u);
+  }
+}
+
 TEST_F(MojiGridTest, GridDecisionPostsTheAnswerOrTheCancel) {
   struct row {
     const char* name;

@@ -1,6 +1,8 @@
 // Record fields, initials and the name entry.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/kapu_vex.exe/code_8002E7A8/moji_commands_kit.h"
 
 namespace moji_records_test {
@@ -100,6 +102,24 @@ TEST_F(MojiRecordsTest, LettersWrapHoldAndGoBack) {
   entry(kLeft);
   EXPECT_EQ(rec(kWin).get(kapu::kMwAnswer), 0u) << "at position 0 only the sound";
   EXPECT_EQ(queued_sound_ids().back(), 131u);
+}
+
+// Held down steps the letter back by the same rule as held up: with the
+// press, then 14 frames after it and every second frame, wrapping below 0
+// to 36.
+TEST_F(MojiRecordsTest, HeldDownStepsTheLetterBack) {
+  entry(0);
+  entry(kDown, kDown);
+  EXPECT_EQ(letter(), 36);
+  std::vector<int> moved_at;
+  for (int frame = 2; frame <= 18; ++frame) {
+    int before = letter();
+    entry(0, kDown);
+    if (letter() != before) moved_at.push_back(frame);
+  }
+  EXPECT_EQ(moved_at, (std::vector<int>{15, 17}));
+  EXPECT_EQ(letter(), 34);
+  EXPECT_EQ(letters()[0], '8');
 }
 
 TEST_F(MojiRecordsTest, AGlyphOutsideTheLettersReadsAsTheFirst) {

@@ -101,6 +101,33 @@ TEST_F(MojiShopTest, AListLineScrollsTheListAndShowsArrowsWhenMoreEntriesExist) 
   }
 }
 
+// Down held on the last shown line scrolls by the repeat step: not while
+// the counter is at most 12 (it counts), then once (the counter back at
+// 12), with the cursor sound.
+TEST_F(MojiShopTest, AHeldDownScrollsTheListByTheRepeatStep) {
+  const struct {
+    int32_t repeat;
+    uint32_t top_after;
+    int32_t repeat_after;
+  } rows[] = {{0, 0, 1}, {12, 0, 13}, {13, 1, 12}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.repeat);
+    poke32(kListCount, 6);
+    poke8(kListTop, 0);
+    fill(kLogos, 24, 0);
+    on(put_script(kScript, {kListItem, 0x00, 0x44, kBlank, 0, 0}));
+    w().set(kMwPadHeld, kDown);
+    w().set(kMwAnswer, 4);
+    w().set(kMwDrawItem, 4);
+    w().set(kMwRepeat, uint32_t(r.repeat));
+    step(kDrawListItemAt);
+    EXPECT_EQ(peek8(kListTop), r.top_after);
+    EXPECT_EQ(w().get(kMwRepeat), r.repeat_after);
+    EXPECT_EQ(queued_sound_ids(), r.top_after ? std::vector<uint32_t>{129} : std::vector<uint32_t>{});
+    EXPECT_EQ(w().get(kMwAnswer), 4u);
+  }
+}
+
 TEST_F(MojiShopTest, ALineNamesItsEntryAndKeepsItsCursorWhileTheMenuIsIdle) {
   poke8(kItemList + 5, 9);
   poke8(kListTop, 3);

@@ -203,6 +203,20 @@ TEST_F(PickupTest, OnlyPlayer0CollectsWithinTheBox) {
   EXPECT_EQ(peek8(w + 8), 2u) << "player 1 never collects";
 }
 
+// In free flight (no contact with the room) the pickup's touch test runs:
+// player 0 at its place collects the money in the air, one far from it
+// leaves it flying.
+TEST_F(PickupTest, AFlyingPickupIsCollectedInTheAir) {
+  for (bool near : {true, false}) {
+    SCOPED_TRACE(near);
+    const uint32_t w = pickup(0, 1, 768, -2000, 768, 1);
+    put_svector(w + 44, 0, 2, 0);
+    put_player_pos(kPlayer0, near ? 768 : 20000, -2000, 768);
+    frame(w);
+    EXPECT_EQ(peek8(w + 8), near ? 5u : 1u);
+  }
+}
+
 TEST_F(PickupTest, AFloorBouncesAtHalfSpeedAbove3AndLandsAt3) {
   square(1, 1, 0x8000);  // a floor at y = -1 over world x, z 512..1023
   const landing_case cases[] = {

@@ -195,6 +195,34 @@ TEST_F(PlSetupTest, CloseAppliesTheChangedValues) {
   EXPECT_EQ(waits, 2) << "the close sleeps until the files are read";
 }
 
+// The two file choices (lists 2 and 4): a changed choice is stored at the
+// close and the player's files are queued again, ids from the halfword
+// tables 0x80089200 and 0x80089204 by the two choices.
+TEST_F(PlSetupTest, CloseAppliesTheChangedFileChoices) {
+  open();
+  go_to(2);
+  while (cursor(2) != 1) step(kDown);
+  step(kCircle);  // choice 1: 0 -> 1
+  go_to(4);
+  while (cursor(4) != 0) step(kDown);
+  step(kCircle);  // choice 2: 1 -> 0
+  int waits = 0;
+  poke32(kCdWrite, kCdQueue + 16);
+  answer_change_th(5, [&](uint32_t) {
+    if (++waits == 2) poke32(kCdWrite, kCdQueue);
+  });
+  put_words(kPlayerFileByStagger, {0x01210120, 0x01310130});
+  poke16(kLoadedPlayerFile, 0x0042);
+  poke16(kLoadedPlayerFile + 2, 0x0043);
+  step(kStart);
+  EXPECT_EQ(step(0), 1u);
+  EXPECT_EQ(peek8(kChoice1), 1u);
+  EXPECT_EQ(peek8(kChoice2), 0u);
+  EXPECT_EQ(peek16(kLoadedPlayerFile), 0x0121u);
+  EXPECT_EQ(peek16(kLoadedPlayerFile + 2), 0x0130u);
+  EXPECT_EQ(peek8(kMoveType), 0u) << "the movement type unchanged";
+}
+
 TEST_F(PlSetupTest, ChoosingAWeaponSetsTheInHandSwitch) {
   open();
   go_to(1);

@@ -314,6 +314,38 @@ TEST_F(CdDriverTest, ARequestFailingEveryTimeStopsTheRun) {
   port::set_fatal_box(nullptr);
 }
 
+// The stop's reason names what failed: a seek its sector, any other
+// command than a read its number.
+TEST_F(CdDriverTest, AFailingSeekOrOtherCommandNamesItInTheStop) {
+  const struct {
+    uint32_t command, a, b;
+    const char* reason;
+  } cases[] = {{7, 0, 123456, "sector 123456 cannot be reached: damaged or unreadable disc"},
+               {3, 5, 6, "CD command 3 fails: damaged or unreadable disc"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    port::log_reset_for_tests();
+    port::set_fatal_box(record_box);
+    g_box.clear();
+    call(kCdInitAt);
+    put_words(kQueue, {c.command, c.a, c.b, 0});
+    poke32(kQueueWritePtr, kQueue + 16);
+    testing::internal::CaptureStderr();
+    for (int n = 0; n < 8; ++n) {
+      poke8(kErrors, 1);
+      call(kCdDriverAt);
+      put_words(kQueue, {c.command, c.a, c.b, 0});  // the head as it failed
+    }
+    poke8(kErrors, 1);
+    EXPECT_STOP(1, call(kCdDriverAt));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::string("port: stopping (") + c.reason + ") after"), std::string::npos)
+        << err;
+    EXPECT_EQ(g_box, c.reason);
+  }
+  port::set_fatal_box(nullptr);
+}
+
 TEST_F(CdDriverTest, ARequestThatFailsNowAndThenIsNeverGivenUp) {
   bytes_t data = put_file(4096);
   // Every read of file 5 fails eight times (each first sector numbered

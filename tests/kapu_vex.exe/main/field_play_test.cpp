@@ -136,6 +136,63 @@ TEST_F(FieldPlayTest, FadeOutStepsByType) {
   }
 }
 
+// Step 0 waits for the fade word; then the fade-in (none: straight to
+// play at step 2; else its fade and step 1), a frame of the world, the
+// camera's eye kept as its previous one and the room's music.
+TEST_F(FieldPlayTest, EntryFadesInByTheRequestsType) {
+  constexpr uint32_t kEye = 0x800A39F0, kPrevEye = 0x800A3A00, kFadeSpeeds = 0x80097A44;
+  const struct {
+    uint32_t fade_word, fade_in, step;
+    bool ran;
+  } cases[] = {{1, 0xFF, 0, false}, {0, 0xFF, 2, true}, {0, 1, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fade_in);
+    poke16(kStatus, 0x0003);
+    poke16(kFadeWord, c.fade_word);
+    poke8(kReqFadeIn, c.fade_in);
+    poke16(kFadeSpeeds, 0x0031);
+    for (uint32_t i = 0; i < 16; ++i) poke8(kEye + i, 0x10 + i);
+    fill(kPrevEye, 16, 0xEE);
+    poke32(kSoundFlags, 0x00000800);  // the music's change pending
+    poke8(kPlayTimeText, 0xEE);
+    field();
+    EXPECT_EQ(peek8(kStep), c.step);
+    EXPECT_EQ(frame_ran(), c.ran);
+    // The eye as the frame's camera step leaves it.
+    EXPECT_EQ(bytes(kPrevEye, 16), c.ran ? bytes(kEye, 16) : std::vector<uint8_t>(16, 0xEE));
+    EXPECT_EQ(peek32(kSoundFlags), c.ran ? 0u : 0x800u) << "the room's music";
+    EXPECT_EQ(peek16(kFadeWord), c.fade_in == 1 ? 0x0031u : c.fade_word);
+  }
+}
+
+// Steps 1 and 4 run the world and wait for the fade; step 5 counts the
+// request up; step 7 runs the world and turns to game over (sub-mode 9).
+TEST_F(FieldPlayTest, FadeWaitsCountAndGameOver) {
+  const struct {
+    uint32_t step, fade_word, next;
+  } waits[] = {{1, 1, 1}, {1, 0, 2}, {4, 1, 4}};
+  for (const auto& w : waits) {
+    poke16(kStatus, 0x0003 | w.step << 8);
+    poke16(kFadeWord, w.fade_word);
+    poke8(kPlayTimeText, 0xEE);
+    field();
+    EXPECT_EQ(peek8(kStep), w.next) << w.step << " " << w.fade_word;
+    EXPECT_TRUE(frame_ran());
+  }
+  poke16(kStatus, 0x0503);
+  poke8(kReqState, 2);
+  poke8(kPlayTimeText, 0xEE);
+  field();
+  EXPECT_EQ(peek8(kStep), 6u);
+  EXPECT_EQ(peek8(kReqState), 3u);
+  EXPECT_TRUE(frame_ran());
+  poke16(kStatus, 0x0703);
+  poke8(kPlayTimeText, 0xEE);
+  field();
+  EXPECT_EQ(peek16(kStatus), 0x0009u);
+  EXPECT_TRUE(frame_ran());
+}
+
 TEST_F(FieldPlayTest, FrameRunSplicesTheSceneTable) {
   for (uint32_t b : {0u, 1u}) {
     poke8(0x1F800000, b);

@@ -399,6 +399,57 @@ TEST_F(EnterTest, RoomEntryStepZeroTakesTheRoomAndStepOneDoesNot) {
   EXPECT_EQ(peek16(kStatus), 0x0202u);
 }
 
+// A room entry releases every object of the room before the room's set-up:
+// allocated 960-, 1444- and 80-byte works (their flag bytes 0), the
+// 72-byte works of common and of stage classes, the masks emptied at once;
+// then the in-use weapons by the room's permission byte: 0 puts both away,
+// a positive one takes the equipped ones (the special one only while
+// armed), a negative one leaves them.
+TEST_F(EnterTest, RoomChangeReleasesTheRoomsObjectsAndSetsTheWeaponsInUse) {
+  constexpr uint32_t kRoomChangeAt = 0x8001F3C8;
+  constexpr uint32_t kWork960 = 0x8009F108, kMask960 = 0x800987E8;
+  constexpr uint32_t kWork1444 = 0x800C3580, kMask1444 = 0x80098B20;
+  constexpr uint32_t kWork72 = 0x800A3B40, kMask72 = 0x80098838;
+  constexpr uint32_t kWork80 = 0x800BF118, kMask80 = 0x800989CC;
+  constexpr uint32_t kPermission = 0x800B55FE, kArmed = 0x800B55FF;
+  constexpr uint32_t kInUse = 0x800B5320, kEquipped = 0x800B5322;
+  const struct {
+    int8_t permission;
+    uint32_t armed, in_use0, in_use1;
+  } rows[] = {{0, 1, 0, 0}, {1, 1, 7, 9}, {2, 0, 0, 9}, {-1, 1, 3, 4}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(int(r.permission));
+    poke8(kReqState, 3);
+    poke8(kWork960, 0x55);
+    poke8(kWork960 + 3 * 960, 0x55);
+    poke32(kMask960, 0x90000000);  // slots 0 and 3
+    poke8(kWork1444 + 1444, 0x55);
+    poke32(kMask1444, 0x40000000);  // slot 1
+    poke8(kWork72 + 2 * 72, 0x55);
+    poke8(kWork72 + 2 * 72 + 2, 0x81);  // a common class
+    poke8(kWork72 + 33 * 72, 0x55);
+    poke8(kWork72 + 33 * 72 + 2, 0x01);  // a stage class
+    put_words(kMask72, {0x20000000, 0x40000000});  // slots 2 and 33
+    poke8(kWork80, 0x55);
+    poke32(kMask80, 0x80000000);
+    poke8(kPermission, uint8_t(r.permission));
+    poke8(kArmed, r.armed);
+    poke16(kInUse, 0x0403);
+    poke16(kEquipped, 0x0907);
+    call(kRoomChangeAt);
+    EXPECT_EQ(peek32(kMask960), 0u);
+    EXPECT_EQ(peek8(kWork960), 0u);
+    EXPECT_EQ(peek8(kWork960 + 3 * 960), 0u);
+    EXPECT_EQ(peek32(kMask1444), 0u);
+    EXPECT_EQ(peek8(kWork1444 + 1444), 0u);
+    EXPECT_EQ(words(kMask72, 2), (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(peek32(kMask80), 0u);
+    EXPECT_EQ(peek8(kWork80), 0u);
+    EXPECT_EQ(peek8(kInUse), r.in_use0);
+    EXPECT_EQ(peek8(kInUse + 1), r.in_use1);
+  }
+}
+
 TEST_F(IngameLoopTest, PlaceAtRequestSetsPositionsFacingAndPlayerCopies) {
   const uint32_t o = 0x80110000;
   fill(o, 1100, 0xEE);

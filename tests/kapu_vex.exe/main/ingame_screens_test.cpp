@@ -32,6 +32,13 @@ class ScreensTest : public InGameTest {
  protected:
   ScreensTest() { poke32(0x80098934, 0x800C0C48); }
   void at(uint32_t sub, uint32_t step) { poke16(kStatus, sub | step << 8); }
+  // The CD queue's seek requests (command 7), their sectors in queue order.
+  std::vector<uint32_t> queued_seeks() {
+    std::vector<uint32_t> out;
+    for (uint32_t p = kCdQueue; p < peek32(kCdWrite); p += 16)
+      if (peek32(p) == 7) out.push_back(peek32(p + 8));
+    return out;
+  }
 };
 
 TEST_F(ScreensTest, PauseWaitsForBufferOneAndKeepsTheMenuOpenOnZero) {
@@ -256,6 +263,231 @@ TEST_F(ScreensTest, EachGameOverStartsItsOwnFade) {
     const auto pages = calls_of("GetTPage");
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].args[1], c.blend) << "buffer 0's blend";
+  }
+}
+
+constexpr uint32_t kFadeMode = 0x80098A68, kFadeSub = 0x80098A69, kFadeSpeeds = 0x80097A44;
+constexpr uint32_t kPlayerAction = kPlayer + 0xBD;  // bit 0x40: held by the game
+
+// The travel sequence's first step, by the stage and room: the player
+// held, and, once no music fade is asked for, the seek to the start's
+// position (the word at 0x80083684 for rooms 0x0603, 0x061B and 0x0B13,
+// else at 0x80083678), the freezing fade 23 and the music's fade-out.
+TEST_F(ScreensTest, TravelStartSeeksByRoomWhenNoMusicFadeRuns) {
+  const struct {
+    uint32_t stage_room, music_fade, seek, step;
+  } cases[] = {{0x0603, 0, 0x00001111, 1}, {0x061B, 0, 0x00001111, 1}, {0x0B13, 0, 0x00001111, 1},
+               {0x0503, 0, 0x00002222, 1}, {0x0603, 5, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage_room);
+    poke32(kCdWrite, kCdQueue);
+    poke32(0x80083684, 0x00001111);
+    poke32(0x80083678, 0x00002222);
+    poke16(kStage, c.stage_room);
+    poke8(kMusicFade, c.music_fade);
+    poke8(kPlayerAction, 0x81);
+    poke16(kFadeWord, 0);
+    poke8(kFadeMode, 0xEE);
+    poke8(kFadeSub, 0xEE);
+    at(5, 0);
+    call(kTravelAt, kStatus);
+    EXPECT_EQ(peek8(kPlayerAction), 0xC1u) << "the player held";
+    EXPECT_EQ(peek8(kStep), c.step);
+    if (c.step == 0) {
+      EXPECT_EQ(queued_seeks(), std::vector<uint32_t>{});
+      EXPECT_EQ(peek8(kMusicFade), 5u);
+      EXPECT_EQ(peek16(kFadeWord), 0u) << "no fade";
+      continue;
+    }
+    EXPECT_EQ(queued_seeks(), std::vector<uint32_t>{c.seek});
+    EXPECT_EQ(peek8(kMusicFade), 16u);
+    // Fade 23: the special effect of sub-mode 23 - 18.
+    EXPECT_EQ(peek8(kFadeMode), 2u);
+    EXPECT_EQ(peek8(kFadeSub), 5u);
+    EXPECT_EQ(peek16(kFadeWord), 0xFFFFu);
+  }
+}
+
+// Steps 1 to 4 and 6: the wait for the frozen picture, the module's file
+// once the music is down, its start once read, the fade in, and the field
+// file after the sequence.
+TEST_F(ScreensTest, TravelWaitsForThePictureTheFilesAndTheFade) {
+  poke16(kStage, 0x0503);
+  // Step 1: the world runs on until the fade's transition holds the
+  // submission.
+  at(5, 1);
+  poke32(kSubmitHold, 0);
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 1u);
+  poke32(kSubmitHold, 1);
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 2u);
+  // Step 2 waits for the music's fade.
+  poke8(kMusicFade, 16);
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 2u);
+  EXPECT_EQ(queued_files(), std::vector<uint32_t>{});
+  // Step 3 waits for the queue, then starts the module.
+  answer_import("func_801D8130", [](const port_test::import_call&) { return 0u; });
+  at(5, 3);
+  poke32(kCdWrite, kCdQueue + 16);
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 3u);
+  EXPECT_TRUE(calls_of("func_801D8130").empty());
+  poke32(kCdWrite, kCdQueue);
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 4u);
+  EXPECT_EQ(calls_of("func_801D8130").size(), 1u);
+  EXPECT_FALSE(calls_of("SetLightMatrix").empty()) << "the light matrices loaded";
+  // Step 4 waits for the fade word, then fades in (type 1: darkening, the
+  // first speed) and runs step 5 at once.
+  poke16(kFadeWord, 3);
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 4u);
+  EXPECT_TRUE(calls_of("func_801D816C").empty());
+  poke16(kFadeWord, 0);
+  poke16(kFadeSpeeds, 0x0123);
+  poke8(kFadeMode, 0xEE);
+  answer_import("func_801D816C", [](const port_test::import_call&) { return 0u; });
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 5u);
+  EXPECT_EQ(calls_of("func_801D816C").size(), 1u);
+  EXPECT_EQ(peek16(kFadeWord), 0x0123u);
+  EXPECT_EQ(peek8(kFadeMode), 0u);
+  // Step 6: after the music's fade, the field file (23).
+  at(5, 6);
+  poke8(kMusicFade, 1);
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 6u);
+  poke8(kMusicFade, 0);
+  files_read.clear();
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 7u);
+  EXPECT_EQ(queued_files(), std::vector<uint32_t>{23});
+}
+
+// A positive result seeks to the end's position (the word at 0x80082DE4),
+// fades the music out and starts fade 21.
+TEST_F(ScreensTest, TravelEndSeeksAndFades) {
+  at(5, 5);
+  poke32(0x80082DE4, 0x00003333);
+  poke8(kMusicFade, 0);
+  poke16(kFadeWord, 0);
+  answer_import("func_801D816C", [](const port_test::import_call&) { return 1u; });
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 6u);
+  EXPECT_EQ(queued_seeks(), std::vector<uint32_t>{0x00003333});
+  EXPECT_EQ(peek8(kMusicFade), 16u);
+  EXPECT_EQ(peek8(kFadeMode), 2u);
+  EXPECT_EQ(peek8(kFadeSub), 3u);
+}
+
+// Step 7 waits for the fade and the queue; with no request pending it
+// gives the player back, fades in and plays the room's music.
+TEST_F(ScreensTest, TravelReturnsToFieldPlayWithTheRoomsMusic) {
+  const struct {
+    uint32_t fade, write;
+  } waits[] = {{1, kCdQueue}, {0, kCdQueue + 16}};
+  for (const auto& w : waits) {
+    at(5, 7);
+    poke16(kFadeWord, w.fade);
+    poke32(kCdWrite, w.write);
+    call(kTravelAt, kStatus);
+    EXPECT_EQ(peek16(kStatus), 0x0705u) << w.fade;
+  }
+  at(5, 7);
+  poke16(kFadeWord, 0);
+  poke32(kCdWrite, kCdQueue);
+  poke8(kReqState, 0);
+  poke8(kPlayerAction, 0xC1);
+  poke16(kFadeSpeeds, 0x0045);
+  poke32(kSoundFlags, 0x00000800);  // the music's change pending
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek16(kStatus), 0x0103u);
+  EXPECT_EQ(peek8(kPlayerAction), 0x81u);
+  EXPECT_EQ(peek16(kFadeWord), 0x0045u) << "fade type 1";
+  EXPECT_EQ(peek32(kSoundFlags), 0u) << "the room's music played";
+}
+
+// The map screen's first step: the shift cleared, the player held, the
+// fade to black and the stage voices silenced.
+TEST_F(ScreensTest, MapScreenOpensWithItsShiftCleared) {
+  at(7, 0);
+  poke16(0x800986F8, 0x1234);
+  poke16(0x800986FC, 0x5678);
+  poke8(kPlayerAction, 0x01);
+  poke16(kFadeWord, 0);
+  poke16(kFadeSpeeds, 0x0077);
+  call(kMapAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 1u);
+  EXPECT_EQ(peek16(0x800986F8), 0u);
+  EXPECT_EQ(peek16(0x800986FC), 0u);
+  EXPECT_EQ(peek8(kPlayerAction), 0x41u);
+  EXPECT_EQ(peek16(kFadeWord), 0x0077u) << "fade type 0";
+  std::vector<uint32_t> voices;
+  for (const auto& c : calls_of("SsUtKeyOffV")) voices.push_back(c.args[0]);
+  EXPECT_EQ(voices, (std::vector<uint32_t>{16, 22, 23}));
+}
+
+// The paged screen's later steps: the player given back once the pages
+// end, the in-game file (21) queued, and field play once it is read.
+TEST_F(ScreensTest, PageScreenEndsThroughTheInGameFile) {
+  at(8, 3);
+  call(kPageAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 4u);
+  EXPECT_EQ(queued_files(), std::vector<uint32_t>{21});
+  call(kPageAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 4u) << "the file still queued";
+  poke32(kCdWrite, kCdQueue);
+  empty_sound_queue();
+  poke8(kPlayer + 9, 3);
+  poke8(kPlayer + 10, 4);
+  call(kPageAt, kStatus);
+  EXPECT_EQ(peek16(kStatus), 0x0103u);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{140}) << "the player's sound refreshed";
+}
+
+// Game over's step 2: normal pacing, the fade level cleared, the talk
+// requests cleared, the game-over file (25) read, the picture's timer 150,
+// its music (65) and fade 2.
+TEST_F(ScreensTest, GameOverLoadsItsPictureAndMusic) {
+  answer_import("GetClut", [](const port_test::import_call&) { return 0x7C00u; });
+  at(9, 2);
+  poke8(0x1F800001, 4);
+  poke16(0x80098A70, 0x40);
+  fill(0x800987B0, 12, 0xEE);
+  poke16(kFadeWord, 0);
+  poke16(kFadeSpeeds, 0x0099);
+  empty_sound_queue();
+  files_read.clear();
+  call(kGameOverAt, kStatus);
+  EXPECT_EQ(peek8(0x1F800001), 2u);
+  EXPECT_EQ(peek16(0x80098A70), 0u);
+  EXPECT_EQ(bytes(0x800987B0, 12), std::vector<uint8_t>(12, 0));
+  EXPECT_EQ(files_read, std::vector<uint32_t>{25});
+  EXPECT_EQ(peek_s16(0x800C1B16), 150);
+  EXPECT_EQ(peek8(kStep), 3u);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{65});
+  EXPECT_EQ(peek16(kFadeWord), 0x0099u) << "fade type 2";
+  const auto keys = calls_of("SpuSetKey");
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back().args[0], 0u);
+  EXPECT_EQ(keys.back().args[1], 0xFF8000u);
+  // Step 3 moves on once no fade runs; step 5 waits for the fade and the
+  // music.
+  poke16(kFadeWord, 0);
+  call(kGameOverAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 4u);
+  at(9, 5);
+  const struct {
+    uint32_t fade, music, step;
+  } cases[] = {{1, 0, 5}, {0, 1, 5}, {0, 0, 6}};
+  for (const auto& c : cases) {
+    at(9, 5);
+    poke16(kFadeWord, c.fade);
+    poke8(kMusicFade, c.music);
+    call(kGameOverAt, kStatus);
+    EXPECT_EQ(peek8(kStep), c.step) << c.fade << c.music;
   }
 }
 

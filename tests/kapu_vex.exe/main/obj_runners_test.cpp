@@ -63,6 +63,45 @@ TEST_F(ObjRunnersTest, OnlyWorksWithBothRunBitsRunThroughTheirClassAndRoutineInd
   EXPECT_EQ(peek32(kCur960), kWork960 + 16 * kSize960) << "the word ends past the pool";
 }
 
+// The 1444-byte pool's runner takes two levels through its stage table
+// (0x1F80005C); the event works' (0x1F800068) and the 80-byte works'
+// (0x1F80006C) take one, their routine index unread. Each runs only the
+// works with both run bits, in slot order.
+TEST_F(ObjRunnersTest, TheOtherPoolsRunThroughTheirOwnStageTables) {
+  const struct {
+    const char* what;
+    uint32_t runner, base, size, count, table;
+    bool two_level;
+  } pools[] = {{"1444", 0x80017094, 0x800C3580, 1444, 4, 0x1F80005C, true},
+               {"event", 0x80017478, 0x800A2D08, 36, 16, 0x1F800068, false},
+               {"80", 0x80017528, 0x800BF118, 80, 32, 0x1F80006C, false}};
+  for (const auto& p : pools) {
+    SCOPED_TRACE(p.what);
+    address_calls.clear();
+    fill(p.base, p.size * p.count, 0);
+    poke32(p.table, 0x80111000);
+    if (p.two_level) {
+      put_words(0x80111000, {0x80111100, 0x80111200});
+      put_words(0x80111100, {kRoutineA});
+      put_words(0x80111200, {kRoutineA, kRoutineB});  // class 1: routine 1 is B
+    } else {
+      put_words(0x80111000, {kRoutineA, kRoutineB});  // class 1 is B
+    }
+    const uint32_t first = p.base + p.size, last = p.base + p.size * (p.count - 1);
+    live(first, 1, 1);
+    poke8(first + 2, 1);
+    poke8(first + 4, 1);
+    live(last, 1, 1);
+    live(p.base + 2 * p.size, 1, 2);  // +0's run bit only
+    call(p.runner);
+    ASSERT_EQ(address_calls.size(), 2u);
+    EXPECT_EQ(address_calls[0].address, kRoutineB);
+    EXPECT_EQ(address_calls[0].args[0], first);
+    EXPECT_EQ(address_calls[1].address, kRoutineA);
+    EXPECT_EQ(address_calls[1].args[0], last);
+  }
+}
+
 TEST_F(ObjRunnersTest, ChangesARoutineMakesToThePoolSteerTheSamePass) {
   live(w960(1));
   live(w960(5));

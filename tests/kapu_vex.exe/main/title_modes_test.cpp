@@ -158,6 +158,80 @@ TEST_F(TitleModesTest, MenuItemsAndTheBackButton) {
   }
 }
 
+// Cross on the difficulty item (cursor 3, with a completion) raises the
+// difficulty, wrapping above 2 to the lowest: 0 when the easiest is
+// allowed, else 1; the cursor sound (129, 1).
+TEST_F(TitleModesTest, CrossOnTheDifficultyItemRaisesIt) {
+  const struct {
+    uint32_t difficulty, allow_easiest, after;
+  } rows[] = {{0, 1, 1}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.difficulty * 10 + r.allow_easiest);
+    frame();
+    poke16(kFadeWord, 0);
+    poke16(kMode, 0x0304);
+    poke8(kMode + 12, 3);
+    poke16(kCompletions, 1);
+    poke16(kAllowEasiest, r.allow_easiest);
+    poke8(kDifficulty, r.difficulty);
+    poke16(kPad1Pressed, 0x4000);
+    call(kMenuModeAt, kMode);
+    EXPECT_EQ(peek8(kDifficulty), r.after);
+    EXPECT_EQ(peek16(kMode), 0x0304u);
+    EXPECT_EQ(sounds(), (std::vector<std::pair<uint32_t, uint32_t>>{{129, 1}}));
+    EXPECT_EQ(fade_word(), 0);
+  }
+}
+
+// The load and message screens' step 0: while the menu's fade-out runs
+// the menu stays drawn (its background too) and the step waits; then fade
+// type 1 and, in the same frame, step 1 (the message screen starts its
+// text), on to step 2.
+TEST_F(TitleModesTest, TheLoadAndMessageScreensFadeInOnceTheMenuHasFaded) {
+  for (uint32_t mode : {5u, 6u}) {
+    SCOPED_TRACE(mode);
+    const uint32_t at = mode == 5 ? kLoadModeAt : kMessageModeAt;
+    frame();
+    poke16(kFadeWord, 0xFFFF);
+    poke16(kMode, mode);
+    call(at, kMode);
+    EXPECT_EQ(peek16(kMode), mode) << "waits";
+    EXPECT_EQ(fade_word(), -1);
+    EXPECT_EQ(peek32((0x80000000u | (peek32(ot_entry(7)) & 0x00FFFFFF)) + 4), 0xE100000Du)
+        << "the menu background is drawn";
+    frame();
+    poke16(kFadeWord, 0);
+    poke8(kFadeMode, 0xEE);
+    call(at, kMode);
+    EXPECT_EQ(peek16(kMode), 0x0200u | mode);
+    EXPECT_EQ(fade_word(), 1) << "fade type 1";
+    EXPECT_EQ(peek8(kFadeMode), 0u);
+  }
+}
+
+// Steps past a mode's last do nothing but, on the message screen, draw the
+// menu's background.
+TEST_F(TitleModesTest, StepsPastTheLastDoNothing) {
+  const struct {
+    uint32_t at, mode_and_step;
+    bool background;
+  } rows[] = {{kStartModeAt, 0x0502, false}, {kMenuModeAt, 0x0404, false},
+              {kMenuModeAt, 0x0604, false}, {kLoadModeAt, 0x0505, false},
+              {kMessageModeAt, 0x0306, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.mode_and_step);
+    frame();
+    poke16(kFadeWord, 0);
+    poke16(kMode, r.mode_and_step);
+    const uint32_t entry7 = peek32(ot_entry(7));
+    call(r.at, kMode);
+    EXPECT_EQ(peek16(kMode), r.mode_and_step);
+    EXPECT_EQ(fade_word(), 0);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(peek32(ot_entry(7)) != entry7, r.background) << "the menu background";
+  }
+}
+
 TEST_F(TitleModesTest, StepFiveStartsANewGameInTheInGameLoop) {
   frame();
   poke16(kMode, 0x0504);

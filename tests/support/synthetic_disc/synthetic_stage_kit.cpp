@@ -30,10 +30,11 @@ constexpr uint32_t kEventRoutines = 0x80089024;  // by event number
 constexpr uint32_t kTourFileLists = 0x80024000;
 
 // The tour grid: 16 x 16 flat squares around the tour place, map cell 1
-// three squares ahead of it (as stage 0's room 1 has them).
+// three squares ahead of it (as stage 0's room 1 has them), and around the
+// squares the room's bounds (put_room_rim), as around every grid the kit
+// lays.
 constexpr uint32_t kRoomMaps = 0x80164000;
 constexpr uint32_t kRoomMapRecords = 0x80164004;  // 8 bytes a room: x0, z0, width, depth, grid
-constexpr uint32_t kGrid = 0x80164100;
 constexpr uint32_t kGridSize = tour_room_file::kTourGridSize;
 constexpr uint32_t square_of(int32_t c) { return uint32_t((c + 32512 + 256) / 512); }
 constexpr uint32_t kGridX = square_of(kTourX) - kGridSize / 2;
@@ -43,19 +44,20 @@ constexpr int16_t kWallX = 2816, kWallZ = -6400;
 constexpr uint32_t kCellBytes = 12;
 constexpr uint32_t kCellEventGroups = 4, kCellCollisionGroups = 8;
 constexpr uint32_t kNoGroups = 0x80164640;  // an empty group list, 16 bytes
-static_assert(kGrid + 2 * kGridSize * tour_room_file::kTourGridRows <= kWallCellData);
-// The grid of a tour room placed around another place: the tour grid's
-// flat squares without map cell 1; then the wide tour room's grid, both
-// after the wall cell's data.
-constexpr uint32_t kMovedGrid = 0x80164800;
-constexpr uint32_t kWideGrid = kMovedGrid + 2 * kGridSize * tour_room_file::kTourGridRows;
+// The wide tour room's floor.
 constexpr uint32_t kWideGridX = square_of(kWideFloorX) - kWideFloorSquares / 2;
 constexpr uint32_t kWideGridZ = square_of(kWideFloorZ) - kWideFloorSquares / 2;
-// A grid reaching out from the tour grid to hold another place, after the
-// wide one.
-constexpr uint32_t kReachGrid = kWideGrid + 2 * kWideFloorSquares * kWideFloorSquares;
+// A grid reaching out from the tour grid to hold another place.
 constexpr uint32_t kReachSquares = 48 * 48, kReachMargin = 4;
-constexpr uint32_t kRoomMapsBytes = kReachGrid + 2 * kReachSquares - kRoomMaps;
+// The room file's grids, each with its bounds' data after it, one after
+// the other from past the wall cell's data to the end of the maps' stretch.
+// Rooms on the same squares share one grid.
+constexpr uint32_t kGrids = 0x80164800;
+constexpr uint32_t kRoomMapsBytes = 0x2380;
+static_assert(kWallCellData + 0xB0 <= kGrids, "the grids after the wall cell's data and model");
+// The map cell table: row 1 the wall, from row 2 each grid's bounds.
+constexpr uint16_t kFirstRimCell = kWallCellNumber + 1;
+constexpr uint32_t kMaxGrids = 6;
 
 // Resource entries from +4, 16 bytes each; each box actor's records in a
 // stretch of its own from kActors.
@@ -338,14 +340,8 @@ void put_tour_room_tables(memory_image& image, const room_tables& t, uint32_t ro
 tour_room_file::tour_room_file(const room_colours& colours)
     : colours_(colours),
       maps_(kRoomMaps, kRoomMapsBytes),
-      cells_(kMapCells, 2 * kCellBytes),
+      cells_(kMapCells, (kFirstRimCell + kMaxGrids) * kCellBytes),
       resources_(kStageResources, kResourceBytes) {
-  for (uint32_t i = 0; i < kGridSize * kTourGridRows; ++i) {
-    maps_.put16(kGrid + 2 * i, kFlatSquare);
-    maps_.put16(kMovedGrid + 2 * i, kFlatSquare);
-  }
-  const uint32_t cell_square = (square_of(kWallX) - kGridX) + kGridSize * (square_of(kWallZ) - kGridZ);
-  maps_.put16(kGrid + 2 * cell_square, kWallCellNumber);
   maps_.put32(kWallCellData + kCellEventGroups, kNoGroups);
   maps_.put32(kWallCellData + kCellCollisionGroups, kNoGroups);
   put_wall_cell(maps_, cells_, kWallX, kWallZ, kTourWallClut, colours.wall, kTourFloorClut);
@@ -356,24 +352,40 @@ tour_room_file::tour_room_file(const room_colours& colours)
 
 void tour_room_file::add_room(uint32_t room, int16_t x, int16_t z, uint32_t rows) {
   if (rows > kTourGridRows) throw std::invalid_argument("the tour grid's rows");
-  const uint32_t rec = kRoomMapRecords + 8 * room;
   const uint32_t grid_x = square_of(x) - kGridSize / 2, grid_z = square_of(z) - kGridSize / 2;
-  maps_.put_bytes(rec, {uint8_t(grid_x), uint8_t(grid_z), kGridSize, uint8_t(rows)});
-  maps_.put32(rec + 4, grid_x == kGridX && grid_z == kGridZ ? kGrid : kMovedGrid);
+  put_grid(room, grid_x, grid_z, kGridSize, rows, grid_x == kGridX && grid_z == kGridZ);
 }
 
-void tour_room_file::put_grid(uint32_t room, uint32_t at, uint32_t x0, uint32_t z0,
-                              uint32_t width, uint32_t depth) {
-  for (uint32_t i = 0; i < width * depth; ++i) maps_.put16(at + 2 * i, kFlatSquare);
-  maps_.put16(at + 2 * ((square_of(kWallX) - x0) + width * (square_of(kWallZ) - z0)),
-              kWallCellNumber);
+void tour_room_file::put_grid(uint32_t room, uint32_t x0, uint32_t z0, uint32_t width,
+                              uint32_t depth, bool wall) {
+  // The map's grid: the floor's squares and the ring of the bounds around
+  // them.
+  const uint32_t mx = x0 - 1, mz = z0 - 1, mw = width + 2, md = depth + 2;
+  uint32_t at = 0;
+  for (const laid_grid& g : grids_)
+    if (g.x0 == x0 && g.z0 == z0 && g.width == width && g.depth == depth && g.wall == wall) at = g.at;
+  if (!at) {
+    if (grids_.size() == kMaxGrids) throw std::invalid_argument("six grids a room file");
+    at = next_grid_ ? next_grid_ : kGrids;
+    const uint32_t rim = (at + 2 * mw * md + 3) & ~3u;
+    if (rim + kRoomRimBytes > kRoomMaps + kRoomMapsBytes)
+      throw std::invalid_argument("the room file's grids and bounds");
+    auto square = [&](uint32_t sx, uint32_t sz) { return at + 2 * ((sx - mx) + mw * (sz - mz)); };
+    for (uint32_t z = 0; z < depth; ++z)
+      for (uint32_t x = 0; x < width; ++x) maps_.put16(square(x0 + x, z0 + z), kFlatSquare);
+    if (wall) maps_.put16(square(square_of(kWallX), square_of(kWallZ)), kWallCellNumber);
+    const uint16_t cell = uint16_t(kFirstRimCell + grids_.size());
+    maps_.put_bytes(rim, put_room_rim(maps_, cells_, at, mx, mz, mw, md, cell, rim).bytes());
+    next_grid_ = rim + kRoomRimBytes;
+    grids_.push_back({x0, z0, width, depth, wall, at});
+  }
   const uint32_t rec = kRoomMapRecords + 8 * room;
-  maps_.put_bytes(rec, {uint8_t(x0), uint8_t(z0), uint8_t(width), uint8_t(depth)});
+  maps_.put_bytes(rec, {uint8_t(mx), uint8_t(mz), uint8_t(mw), uint8_t(md)});
   maps_.put32(rec + 4, at);
 }
 
 void tour_room_file::add_wide_room(uint32_t room) {
-  put_grid(room, kWideGrid, kWideGridX, kWideGridZ, kWideFloorSquares, kWideFloorSquares);
+  put_grid(room, kWideGridX, kWideGridZ, kWideFloorSquares, kWideFloorSquares, true);
 }
 
 void tour_room_file::add_room_reaching(uint32_t room, int16_t x, int16_t z) {
@@ -383,7 +395,7 @@ void tour_room_file::add_room_reaching(uint32_t room, int16_t x, int16_t z) {
   const uint32_t depth = std::max(kGridZ + kGridSize, sz + kReachMargin + 1) - z0;
   if (width * depth > kReachSquares || reaching_)
     throw std::invalid_argument("one reaching grid of 48 x 48 squares a room file");
-  put_grid(room, kReachGrid, x0, z0, width, depth);
+  put_grid(room, x0, z0, width, depth, true);
   reaching_ = true;
 }
 

@@ -284,9 +284,13 @@ void put_room_starts(memory_image& image, const room_tables& t, uint32_t rooms,
 // The stage's room file: its resource table (at kStageResources: an i32
 // count, then 16-byte entries {pool kind, class, subtype, -, model set,
 // pose block, motions}; the special weapons' entries first,
-// synthetic_weapons.h), every room's map record on the one grid of the
-// tour room, map cell 1 (the wall, no collision and no event regions), the
-// flat-square model set, the texture cell and the colour tables.
+// synthetic_weapons.h), every room's map record on a grid of the tour
+// room's kinds, map cell 1 (the wall, no collision and no event regions),
+// the flat-square model set, the texture cell and the colour tables. Every
+// grid has the room's bounds around its flat squares (put_room_rim: a ring
+// of squares of a map cell of its own, from cell 2 on), so that the map's
+// grid is two squares wider and deeper than the floor and a player walking
+// toward any far edge stops 64 units before it, on the floor.
 class tour_room_file {
  public:
   explicit tour_room_file(const room_colours& colours);
@@ -332,10 +336,19 @@ class tour_room_file {
  private:
   room_colours colours_;
   memory_image maps_, cells_, resources_;
-  // Room r's map record names a grid of flat squares at `at` from square
-  // (x0, z0), map cell 1 at the tour place's wall.
-  void put_grid(uint32_t room, uint32_t at, uint32_t x0, uint32_t z0, uint32_t width,
-                uint32_t depth);
+  // Room r's map record names a grid of width x depth flat squares from
+  // square (x0, z0) (with `wall`, map cell 1 at the tour place's wall) and
+  // the ring of its bounds around them; rooms on the same squares share
+  // one grid.
+  void put_grid(uint32_t room, uint32_t x0, uint32_t z0, uint32_t width, uint32_t depth,
+                bool wall);
+  struct laid_grid {
+    uint32_t x0, z0, width, depth;
+    bool wall;
+    uint32_t at;
+  };
+  std::vector<laid_grid> grids_;
+  uint32_t next_grid_ = 0;
   uint32_t entries_ = 0, next_ = 0;
   bool reaching_ = false;
   std::vector<std::pair<uint32_t, uint16_t>> actor_cluts_;
