@@ -61,6 +61,8 @@ constexpr port::field<uint8_t> kScrFlag21{21};
 constexpr port::field<uint8_t> kScrStage{22};
 constexpr port::field<uint8_t> kScrRoom{23};
 constexpr port::field<uint16_t> kScrFades{24};       // arrival fade, departure fade
+constexpr port::field<uint8_t> kScrArrivalFade{kScrFades.offset};        // as play starts; 255: none
+constexpr port::field<uint8_t> kScrDepartureFade{kScrFades.offset + 1};  // before the change; 255: none
 constexpr uint32_t kScrRequestRoomChange = 255;
 constexpr uint32_t kScrRequestWithFades = 2;
 
