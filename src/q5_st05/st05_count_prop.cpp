@@ -29,7 +29,7 @@ constexpr field<int16_t> kGravity{78}, kAccelZ{80};
 constexpr field<uint32_t> kVelWord{68};    // +68 and +70
 constexpr field<int16_t> kTumble = kapu::kObjAngleX;
 constexpr field<uint32_t> kAngleZWord{88};
-constexpr uint32_t kCleared112 = 112, kSpeeds = 68;
+constexpr uint32_t kSpeeds = 68;
 constexpr uint32_t kDrawPos = 172;
 constexpr field<uint32_t> kModelColour{180};
 constexpr field<uint32_t> kHitWord{188};
@@ -75,7 +75,7 @@ void fixed_from_position(module_instance* m, guest_rec& w) {
 void clear_motion(module_instance* m, guest_rec& w) {
   w.set(kAngleZWord, 0);
   w.set(kTumble, 0);
-  port::clear_bytes(m, w.addr + kCleared112, 8);
+  port::clear_bytes(m, w.addr + kapu::kObjGroundBlock, 8);
   w.set(kWorkFamilyWord, 0);
   port::clear_bytes(m, w.addr + kSpeeds, 8);
   w.set(kHitWord, 0);

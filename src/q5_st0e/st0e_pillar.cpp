@@ -20,7 +20,6 @@ enum sub_state : uint32_t { kRest = 0, kFall = 1, kRock = 2 };
 constexpr field<uint8_t> kCrossingTest{10};
 constexpr field<int16_t> kSpin{76};
 constexpr field<int16_t> kPrevAngleX{92};
-constexpr field<int16_t> kLife{110};
 constexpr uint32_t kVolumePoint = 204;
 constexpr uint32_t kHitWord = 212;
 constexpr uint32_t kHitter = 220;
@@ -122,7 +121,7 @@ uint32_t Ruin_pillar_init(module_instance* m, uint32_t work) {
   prop_matrix(m, work, f.local(kLocal));
   w.set(kHasVolumes, 1);
   w.set(kapu::kObjGroundRec, 0);
-  w.set(kLife, 1);
+  w.set(stage_common::kWorkHitPoints, 1);
   w.set(kObjState, 1);
   w.set(kWork268Colour, kColour268Normal);
   const place& p = place_of(m, work);
@@ -144,8 +143,8 @@ uint32_t Ruin_pillar_run(module_instance* m, uint32_t work) {
   } else if (d & kHitDamageBits) {
     Sound_call2(m, kSoundBlowCounts, work + kapu::kObjPos);
     if (blow_from_front(m, work)) {
-      const int16_t life = int16_t(uint16_t(w.get(kLife)) - uint16_t(d));
-      w.set(kLife, uint16_t(life));
+      const int16_t life = int16_t(uint16_t(w.get(stage_common::kWorkHitPoints)) - uint16_t(d));
+      w.set(stage_common::kWorkHitPoints, uint16_t(life));
       if (life > 0) {
         w.set(kCrossSpin, 0);
         w.set(kSpin, kRockStart);

@@ -22,7 +22,6 @@ constexpr field<int16_t> kSpeed{70};
 constexpr field<int16_t> kFlight{76};
 constexpr field<int16_t> kGravity = kapu::kObjAccelY;
 constexpr uint32_t kRotation = 84, kPrevRotation = 92;
-constexpr field<int16_t> kHitPoints{110};
 constexpr field<uint32_t> kCollisionWord = kapu::kObjGroundRec;
 constexpr field<uint32_t> kModel = kapu::kObjModel;
 constexpr uint32_t kMatrix = 140, kMatrixBytes = 32;
@@ -154,7 +153,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   w.set(kHitWord, 0);
   for (uint32_t k = 0; k < kTimerBlockBytes; k += 4) store_u32(m, work + kTimerBlock + k, 0);
   w.set(kCollisionWord, c.collision);
-  w.set(kHitPoints, uint32_t(kStartHitPoints));
+  w.set(stage_common::kWorkHitPoints, uint32_t(kStartHitPoints));
   w.set(kColour, kGrey);
   w.set(kObjState, kRunning);
   w.set(kObjBehaviour, kSubRest);

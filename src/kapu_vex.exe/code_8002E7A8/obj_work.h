@@ -250,10 +250,19 @@ constexpr port::field<uint8_t> kObjAnimNumber{172};
 constexpr port::field<uint8_t> kObjAnimPrev{173};
 constexpr uint32_t kObjPartRecs = 248;  // Model_part_rec i at +248 + 4 i
 constexpr uint32_t kObjPartRecWords = 24;
+// Part i's polygon group, byte +0 of its record (+248 + 4 i): the group the
+// drawer draws for the part (a face or a texture cell swapped by setting it).
+constexpr port::field<uint8_t> kObjPartGroup{kObjPartRecs};
 // Part i's drawing flags, byte +3 of its record (+251 + 4 i): bit 7 set, the
 // drawer skips the part.
 constexpr port::field<uint8_t> kObjPartDrawFlags{kObjPartRecs + 3};
 constexpr uint32_t kObjPartNotDrawn = 0x80;
+constexpr port::field<uint8_t> obj_part_group(uint32_t part) {
+  return kObjPartGroup.nth(part, kObjPartByteStride);
+}
+constexpr port::field<uint8_t> obj_part_draw_flags(uint32_t part) {
+  return kObjPartDrawFlags.nth(part, kObjPartByteStride);
+}
 // Part i's colour, the fourth halfword of its joint (+390 + 8 i), drawn
 // while the work's colour +350 is 0.
 constexpr port::field<uint16_t> kObjPartColour{kObjPartPos + kSvPad.offset};

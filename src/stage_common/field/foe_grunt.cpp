@@ -56,7 +56,6 @@ constexpr uint32_t kHitKnockBack = 0x20000000;
 
 // Sounds.
 constexpr uint32_t kSoundHit = 160;
-constexpr uint32_t kSoundKnockBack = 162;
 constexpr uint32_t kSoundRefused = 163;
 constexpr uint32_t kSoundLand = 218;
 

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/ingame.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -21,7 +22,6 @@ constexpr field<int16_t> kRoamRise = kapu::kObjVelY;
 constexpr field<int16_t> kRoamSide = kapu::kObjVelZ;
 constexpr field<int16_t> kRoamTurnSpeed{100};
 constexpr field<int16_t> kRoamAboutTarget{102};
-constexpr field<int16_t> kRoamLife{110};
 constexpr field<uint8_t> kRoamCollideMode{116};
 constexpr field<uint32_t> kRoamAnimTable{120};
 constexpr field<uint8_t> kRoamFramePose = kapu::kObjAnimPose;
@@ -146,7 +146,7 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   w.set(kapu::kObjPosY, g);
   w.set(kapu::kObjPos16Y, g << 16);
   w.set(kRoamMotion, 0);
-  w.set(kRoamLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kRoamSpeed, kWalkSpeed);
   w.set(kRoamTurnStep, 0);
   w.set(kRoamRollStep, 0);
