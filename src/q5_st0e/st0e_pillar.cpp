@@ -19,7 +19,6 @@ enum sub_state : uint32_t { kRest = 0, kFall = 1, kRock = 2 };
 
 constexpr field<uint8_t> kCrossingTest{10};
 constexpr field<int16_t> kSpin{76};
-constexpr field<int16_t> kPrevAngleX{92};
 constexpr uint32_t kVolumePoint = 204;
 constexpr uint32_t kHitWord = 212;
 constexpr uint32_t kHitter = 220;
@@ -149,7 +148,7 @@ uint32_t Ruin_pillar_run(module_instance* m, uint32_t work) {
         w.set(kCrossSpin, 0);
         w.set(kSpin, kRockStart);
         w.set(kRockSide, 0);
-        w.set(kPrevAngleX, 0);
+        w.set(kapu::kObjPrevAngleX, 0);
         w.set(kapu::kObjAngleX, 0);
         w.set(kObjSubState, 0);
         w.set(kObjBehaviour, kRock);
@@ -200,7 +199,7 @@ uint32_t Ruin_pillar_fall(module_instance* m, uint32_t work) {
 uint32_t Ruin_pillar_rock(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t a = w.get(kapu::kObjAngleX), prev = w.get(kPrevAngleX);
+  const int32_t a = w.get(kapu::kObjAngleX), prev = w.get(kapu::kObjPrevAngleX);
   const bool crossing = w.get(kCrossingTest) == 1 ? std::abs(prev - a) > 2048 : a == 0;
   if (crossing) {
     w.set(kRockSide, w.get(kRockSide) ^ 1);
@@ -212,7 +211,7 @@ uint32_t Ruin_pillar_rock(module_instance* m, uint32_t work) {
     }
     w.set(kCrossSpin, uint32_t(spin));
   }
-  w.set(kPrevAngleX, uint32_t(a));
+  w.set(kapu::kObjPrevAngleX, uint32_t(a));
   const int32_t spin = w.get(kSpin) + (w.get(kRockSide) == 0 ? 1 : -1);
   w.set(kSpin, uint32_t(spin));
   w.set(kapu::kObjAngleX, uint32_t(a - spin) & 0xFFF);

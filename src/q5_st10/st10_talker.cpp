@@ -41,7 +41,6 @@ constexpr uint8_t kAnimEnded = 0x80;
 constexpr field<uint32_t> kHeader176{176};
 constexpr uint32_t kHeader176Value = 0x00800080;
 constexpr int16_t kHeader110Value = 128;
-constexpr field<int16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348};
 constexpr int16_t kScale = 512;
 constexpr field<uint16_t> kColour = kapu::kObjColour;
 constexpr uint16_t kNormalColour = 0x4210;
@@ -111,9 +110,9 @@ uint32_t St10_talker_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, w.get(kapu::kObjSubtype) != 0 ? work + kapu::kObjSubtype.offset : 0);
   for (uint32_t i = 0; i < 8; i += 4) store_u32(m, work + kGestureWait.offset + i, 0);
   w.set(kTalkFlags, kTalkEnabled);
-  w.set(kScaleX, kScale);
-  w.set(kScaleY, kScale);
-  w.set(kScaleZ, kScale);
+  w.set(kapu::kObjScaleX, kScale);
+  w.set(kapu::kObjScaleY, kScale);
+  w.set(kapu::kObjScaleZ, kScale);
   w.set(kColour, kNormalColour);
   copy8(m, work + kObjPos, work + kHomePoint);
   // The 16.16 position, copied for the call (16 bytes).

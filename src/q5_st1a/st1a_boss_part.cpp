@@ -16,8 +16,6 @@ using kapu::kObjFlags;
 // The part's work.
 constexpr field<int8_t> kOwnerSlot{12};
 constexpr field<int8_t> kJoint{13};
-constexpr field<int16_t> kY{22};
-constexpr field<int32_t> kY16{32};
 constexpr field<int16_t> kSpeed{70};
 constexpr field<int16_t> kFlight{76};
 constexpr field<int16_t> kGravity = kapu::kObjAccelY;
@@ -47,7 +45,6 @@ constexpr field<uint8_t> kOwnerVanished{12};
 constexpr field<uint8_t> kOwnerOrders{14};
 constexpr field<uint8_t> kOwnerSignals{15};
 constexpr uint32_t kOwnerPos = 20;
-constexpr field<int16_t> kOwnerY{22};
 constexpr field<int16_t> kOwnerHeading = kapu::kObjHeading;
 constexpr uint32_t kOwnerJoints = 384, kJointBytes = 8;
 constexpr field<uint16_t> kOwnerColour{390};
@@ -107,8 +104,8 @@ uint32_t joint_record(guest_rec& owner, guest_rec& w) {
 }
 
 void set_y(guest_rec& w, int32_t y) {
-  w.set(kY, uint32_t(y));
-  w.set(kY16, uint32_t(int16_t(y)) << 16);
+  w.set(kapu::kObjPosY, uint32_t(y));
+  w.set(kapu::kObjPos16Y, uint32_t(int16_t(y)) << 16);
 }
 
 void set_flag_bits(guest_rec& r, field<uint8_t> f, uint32_t bits) { r.set(f, r.get(f) | bits); }
@@ -199,7 +196,7 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   const int32_t joint_index = w.get(kJoint);
   if (owner.get(kOwnerSignals) & kDropOrder) {
     restart(w, kSubDrop, kFollowPos);
-    set_y(w, w.get(kY) - kLift);
+    set_y(w, w.get(kapu::kObjPosY) - kLift);
     const int32_t fall = owner.get(kOwnerJoint6Y) - kLift;
     w.set(kFall, uint32_t(fall < 0 ? -fall : fall));
   }
@@ -268,7 +265,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kObjSubState, 3);
     const int32_t target = joint.get(kJointY);
     w.set(kTimer, kClimbFrames);
-    w.set(kSpeed, uint32_t((target - w.get(kY)) / int32_t(kClimbFrames)));
+    w.set(kSpeed, uint32_t((target - w.get(kapu::kObjPosY)) / int32_t(kClimbFrames)));
     set_flag_bits(owner, kOwnerSignals, kBack);
     return 0;
   } else if (step == 3) {
@@ -277,7 +274,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
       set_y(w, guest_rec{m, joint_record(owner, w)}.get(kJointY));
       set_part_flags(w, kFinished | kFollowPos);
     } else {
-      set_y(w, w.get(kY) + w.get(kSpeed));
+      set_y(w, w.get(kapu::kObjPosY) + w.get(kSpeed));
     }
     return 0;
   } else {
@@ -310,7 +307,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kObjSubState, 2);
     return 0;
   }
-  set_y(w, w.get(kY) + w.get(kSpeed));
+  set_y(w, w.get(kapu::kObjPosY) + w.get(kSpeed));
   w.set(kSpeed, uint32_t(w.get(kSpeed) + w.get(kGravity)));
   return 0;
 }
@@ -324,9 +321,9 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
     case 0: {
       w.set(kObjSubState, 1);
       const int32_t ground = int32_t(func_80048E6C(m, owner.addr));
-      w.set(kGravity, uint32_t((owner.get(kOwnerY) - ground - kDipClearance) / kDipMoves));
+      w.set(kGravity, uint32_t((owner.get(kapu::kObjPosY) - ground - kDipClearance) / kDipMoves));
       w.set(kTimer, kDipFirstWait);
-      set_y(w, w.get(kY) - w.get(kGravity));
+      set_y(w, w.get(kapu::kObjPosY) - w.get(kGravity));
       break;
     }
     case 1:
@@ -338,7 +335,7 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
         break;
       }
       w.set(kTimer, uint32_t(w.get(kTimer) - 1));
-      set_y(w, w.get(kY) - w.get(kGravity));
+      set_y(w, w.get(kapu::kObjPosY) - w.get(kGravity));
       break;
     case 2:
       if (w.get(kTimer) == 0) {
@@ -348,7 +345,7 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
         break;
       }
       w.set(kTimer, uint32_t(w.get(kTimer) - 1));
-      set_y(w, w.get(kY) + w.get(kGravity));
+      set_y(w, w.get(kapu::kObjPosY) + w.get(kGravity));
       break;
     default:
       break;

@@ -41,7 +41,6 @@ constexpr field<int16_t> kAmblerSideSpeed = kapu::kObjVelZ;
 constexpr field<uint32_t> kAmblerSpeeds{kapu::kObjVel};  // speed and vertical speed
 constexpr field<int16_t> kAmblerTurnSpeed{100};
 constexpr field<int16_t> kAmblerTurnStep{102};
-constexpr field<uint8_t> kAmblerCollisionState{116};
 constexpr field<uint32_t> kAmblerMaxHitPoints{176};
 constexpr uint32_t kAmblerSight = kapu::kObjTarget;
 constexpr field<int16_t> kAmblerScaleX = kapu::kObjScaleX;
@@ -232,7 +231,7 @@ uint32_t Ambler_init(module_instance* m, const ambler_tables& c, uint32_t work) 
   w.set(field<uint32_t>{kapu::kObjExamineBox.offset}, c.talk_zone);
   w.set(kAmblerMaxHitPoints, 0);
   w.set(stage_common::kWorkHitPoints, 0);
-  w.set(kAmblerCollisionState, 0);
+  w.set(kapu::kObjAirborne, 0);
   w.set(kAmblerSideSpeed, 0);
   w.set(kAmblerSpeeds, 0);
   w.set(kAmblerSizeWord, 0);

@@ -32,7 +32,6 @@ constexpr field<uint16_t> kModeBehaviour{8};
 constexpr field<int8_t> kWalkSeconds{13};
 constexpr field<int8_t> kSpin{14};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
-constexpr field<uint8_t> kGroundByte{116};
 constexpr field<uint32_t> kMotion{120};
 constexpr field<uint32_t> kDistance2 = kapu::kObjDistPl0;
 constexpr field<uint8_t> kAnimEnd = kapu::kObjAnimControl;
@@ -209,7 +208,7 @@ uint32_t Foe_shooter_init(module_instance* m, const shooter_tables& c, uint32_t 
   w.set(kapu::kObjColour, kColourPlain);
   w.set(kAnimPair, 0);
   w.set(kMotion, c.motions);
-  w.set(kGroundByte, 0);
+  w.set(kapu::kObjAirborne, 0);
   w.set(kModeBehaviour, 1);
   func_80032304(m, obj, 0, 0);
   func_8003346C(m, obj);

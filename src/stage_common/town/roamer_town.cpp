@@ -22,7 +22,6 @@ constexpr field<int16_t> kRoamRise = kapu::kObjVelY;
 constexpr field<int16_t> kRoamSide = kapu::kObjVelZ;
 constexpr field<int16_t> kRoamTurnSpeed{100};
 constexpr field<int16_t> kRoamAboutTarget{102};
-constexpr field<uint8_t> kRoamCollideMode{116};
 constexpr field<uint32_t> kRoamAnimTable{120};
 constexpr field<uint8_t> kRoamFramePose = kapu::kObjAnimPose;
 constexpr field<uint8_t> kRoamFrameControl = kapu::kObjAnimControl;
@@ -152,7 +151,7 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   w.set(kRoamRollStep, 0);
   w.set(kapu::kObjExamineBox, 0);
   port::clear_bytes(m, work + kRoamTalkWords, 8);
-  w.set(kRoamCollideMode, 0);
+  w.set(kapu::kObjAirborne, 0);
   w.set(kRoamWord848, 0);
   w.set(kRoamWord852, kWordStart852);
   w.set(kRoamRise, 0);
@@ -219,7 +218,7 @@ uint32_t Roamer_town_roam(module_instance* m, const roamer_town_tables& c, uint3
         Sound_call2(m, kTakeOffSound, work + kapu::kObjPos);
         func_800322A8(m, work, kAnimTakeOff, 0);
         looks(w, false, false);
-        w.set(kRoamCollideMode, 1);
+        w.set(kapu::kObjAirborne, 1);
         w.set(kRoamRise, uint32_t(kRiseSpeed));
         w.set(kObjState, kStateRising);
       }
@@ -375,7 +374,7 @@ uint32_t Roamer_town_flight_start(module_instance* m, const roamer_town_tables& 
   Roamer_town_init(m, c, work);
   func_800322A8(m, work, kAnimFlight, rand(m) & kFlightStartFrames);
   looks(w, false, true);
-  w.set(kRoamCollideMode, 1);
+  w.set(kapu::kObjAirborne, 1);
   w.set(kRoamRise, uint32_t(kFlightStartRise));
   const int32_t y = w.get(kapu::kObjPosY) - kFlightStartLift;
   w.set(kapu::kObjPosY, uint32_t(y));
