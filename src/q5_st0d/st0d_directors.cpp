@@ -27,7 +27,6 @@ namespace {
 constexpr field<uint8_t> kState{4};
 constexpr field<uint8_t> kStep{5};
 constexpr field<uint8_t> kSubStep{6};  // the step's own count, cleared with the step
-constexpr field<uint8_t> kSignal{kapu::kEventSignal - kapu::kEventState};
 constexpr field<uint8_t> kCut = kapu::kEvCut0;
 constexpr field<uint8_t> kSceneFlags{10};
 constexpr field<uint8_t> kRepeat{11};
@@ -434,7 +433,7 @@ uint32_t St0d_scene_b_start(module_instance* m, uint32_t event) {
       if (func_8001D878(m) == 0) return 0;
       func_8001F1DC(m);
       port::store_u32(m, kapu::kEventCameraList, kBCameraPlay[r]);
-      e.set(kSignal, 0);
+      e.set(kapu::kEvSignal, 0);
       e.set(kStep, 0);
       e.set(kSubStep, 0);
       e.set(kapu::kEvScript, kBScriptPlay[r]);

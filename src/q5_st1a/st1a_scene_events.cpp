@@ -110,7 +110,7 @@ void end_phase(guest_rec& e) {
 // The set-up's last step: +7, the sub-phase and the sub-step cleared, the
 // script runner's phase 1.
 void hand_to_script(guest_rec& e) {
-  e.set(kEvByte7, 0);
+  e.set(kEvSignal, 0);
   e.set(kEvSubPhaseStep, 0);
   e.set(kEvPhase, 1);
 }

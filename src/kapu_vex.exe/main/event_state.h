@@ -13,10 +13,11 @@ namespace kapu {
 constexpr uint32_t kEventState = 0x800C4C48;
 constexpr uint32_t kEventActive = kEventState;      // byte: an event runs
 constexpr uint32_t kEventNumber = kEventState + 1;  // byte: which event
-constexpr uint32_t kEventSignal = kEventState + 7;  // byte: a scene's actors signal its props
 constexpr port::field<uint8_t> kEvActive{0};
 constexpr port::field<uint8_t> kEvNumber{1};
 constexpr port::field<uint32_t> kEvPrivate{4};
+constexpr port::field<uint8_t> kEvSignal{7};  // a scene's actors signal its props
+constexpr uint32_t kEventSignal = kEventState + kEvSignal.offset;
 constexpr port::field<uint8_t> kEvCut0{8};
 constexpr port::field<uint8_t> kEvCut1{9};
 constexpr port::field<uint32_t> kEvCutWord{8};      // both cuts and the halfword +10
