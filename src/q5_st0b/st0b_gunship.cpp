@@ -155,7 +155,9 @@ uint32_t explosion(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
-// The gunship's frame.
+// The gunship's frame: the frame start kept, its mode routine, the
+// animation (the body's own while flying, with its pitch and bank on the
+// part), the ground test and move, and its target volume registered.
 uint32_t Gunship_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -199,7 +201,9 @@ uint32_t Gunship_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The gunship's set-up (mode 0).
+// The gunship's set-up (mode 0): active, its kind and hit points from its
+// class record, the launch delay and cruise height from its placement
+// bytes, its sight record, the model bound and drawn, then mode 1.
 uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -235,7 +239,10 @@ uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-// The gunship's action (mode 1).
+// The gunship's action (mode 1): while active it takes blows; while not
+// dying its gun, bank and altitude run; its flinch and wreck animations;
+// then its behaviour, and on a decision it switches between cruising and
+// lining up, or from the wreck to the end mode.
 uint32_t Gunship_act(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};

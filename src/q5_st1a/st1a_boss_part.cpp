@@ -158,7 +158,9 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   return 0;
 }
 
-// The boss part's frame.
+// A boss part's frame: it keeps the frame start, follows its owner's joint
+// (shown and coloured as the owner is), answers the owner's drop, dip and
+// thrust orders, runs its sub-state and takes the joint's matrix for drawing.
 uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -126,7 +126,9 @@ uint32_t Roamer_town_main2(module_instance* m, const roamer_town_tables& c, uint
   return 0;
 }
 
-// The roamer's set-up.
+// The roamer's set-up: turn speed 64, upright, drawn and bound with the
+// copy's animation table, scale 512 and colour 0x4210, on the ground with
+// walking speed 128 and its turn, roll and flight words cleared.
 uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -161,7 +163,10 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   return 0;
 }
 
-// The roaming walker's states.
+// The roaming walker by its state: walking (tilting and turning, snapped to
+// the ground, turned off walls) for a count, pausing, walking away from the
+// player, taking off, rising and flying at its height above the ground
+// with random turns, or turning about; it vanishes off the map grid.
 uint32_t Roamer_town_roam(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m, 4);
   guest_rec w{m, work};

@@ -213,7 +213,10 @@ uint32_t Route_actor_town_init(module_instance* m, const route_actor_town_tables
   return Route_actor_town_main(m, c, work);
 }
 
-// The route actor's run.
+// The town route actor's frame (nothing while switched off): its linked
+// parts' mask and behaviour; a message when the player's life first falls
+// below half and one on each rise of the player's flag bit (the third
+// repeats); addressed by the player, the ride message and the ride state.
 uint32_t Route_actor_town_main(module_instance* m, const route_actor_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
