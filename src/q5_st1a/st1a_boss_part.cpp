@@ -239,7 +239,10 @@ void scatter(module_instance* m, guest_rec& e, field<int16_t> f) {
 
 }  // namespace
 
-// The boss part drops.
+// A boss part's drop: hidden until the owner's go signal, it fades in and
+// falls under gravity trailing dust; the first part down shakes the camera
+// (the landing joint raises a landing effect and its sound); it lies a
+// while, then climbs back to its joint and follows it again.
 uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -314,7 +317,9 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The boss part dips.
+// A boss part's dip: it sinks toward the ground under its owner in even
+// steps until the owner's rise signal, then climbs back for as long and
+// follows its joint again, telling the owner it is back.
 uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -365,7 +370,9 @@ void thrust_move(module_instance* m, guest_rec& w, guest_rec& owner) {
 
 }  // namespace
 
-// The boss part thrusts forward.
+// A boss part's thrust: it flies along the owner's heading far enough to
+// reach the player, fades out and vanishes (counted by the owner); on the
+// owner's reappear order it fades in again at its joint and follows it.
 uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
