@@ -19,8 +19,6 @@ constexpr field<uint8_t> kAnimSet{14};
 constexpr field<uint32_t> kScaleXY{kapu::kObjScale};
 constexpr uint32_t kScaleHalves = 0x02000200;  // 512 and 512
 constexpr uint32_t kScale = 512;
-constexpr field<uint8_t> kAnim23Word264{264};
-constexpr field<uint8_t> kAnim23Word276{276};
 
 // Cell script record (4 bytes) and cue record (6 bytes).
 constexpr field<uint8_t> kRecCell{0};
@@ -321,8 +319,8 @@ uint32_t St00_cast_anim23_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   start(m, work, kAnim23);
-  w.set(kAnim23Word276, 21);
-  w.set(kAnim23Word264, 20);
+  w.set(kapu::obj_part_group(7), 21);
+  w.set(kapu::obj_part_group(4), 20);
   step(m, work);
   return 0;
 }

@@ -15,7 +15,6 @@ constexpr field<uint8_t> kFading{11};
 constexpr field<uint8_t> kHoldTimer{12};
 constexpr field<uint8_t> kFadeTick{13};
 constexpr field<uint16_t> kAnimSet{14};
-constexpr field<uint8_t> kByte259{259}, kByte263{263}, kByte267{267}, kByte296{296};
 constexpr field<uint32_t> kScaleXY{kapu::kObjScale};
 constexpr field<uint32_t> kScaleZColour{kapu::kObjScale + 4};  // scale z low, colour high
 constexpr uint32_t kScaleHalves = 0x02000200;  // 512 and 512
@@ -86,9 +85,9 @@ void scale_and_colour(module_instance* m, uint32_t work, uint16_t colour) {
 
 void set_bytes_4_5(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  w.set(kByte296, kSet296);
-  w.set(kByte263, kSet263);
-  w.set(kByte267, kSet267);
+  w.set(kapu::obj_part_group(12), kSet296);
+  w.set(kapu::obj_part_draw_flags(3), kSet263);
+  w.set(kapu::obj_part_draw_flags(4), kSet267);
 }
 
 // Cast 2's fade-in: a step of the colour every fourth frame while +11 is
@@ -339,7 +338,7 @@ uint32_t St00_cast4_init(module_instance* m, const st00_cast_plain&, uint32_t wo
   cast_start(m, work, 0);
   set_bytes_4_5(m, work);
   scale_and_colour(m, work, kCast4Colour);
-  w.set(kByte259, kSet259);
+  w.set(kapu::obj_part_draw_flags(2), kSet259);
   w.set(kapu::kObjGroundRec, 0);
   count_mode(m, work);
   return 0;
@@ -371,10 +370,10 @@ uint32_t St00_cast5_init(module_instance* m, const st00_cast_plain&, uint32_t wo
   scale_and_colour(m, work, kNeutral);
   guest_rec w{m, work};
   w.set(kapu::kObjGroundRec, 0);
-  w.set(kByte267, kSet267);
-  w.set(kByte263, kSet263);
-  w.set(kByte296, kSet296);
-  w.set(kByte259, kSet259);
+  w.set(kapu::obj_part_draw_flags(4), kSet267);
+  w.set(kapu::obj_part_draw_flags(3), kSet263);
+  w.set(kapu::obj_part_group(12), kSet296);
+  w.set(kapu::obj_part_draw_flags(2), kSet259);
   cast_start(m, work, 0);
   count_mode(m, work);
   return 0;

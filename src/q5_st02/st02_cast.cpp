@@ -36,8 +36,6 @@ constexpr uint32_t kScaleColour = 344;
 constexpr uint32_t kScaleNormal = 0x02000200, kColourNormal = 0x42100200;
 constexpr uint32_t kCast1FirstAnim = 16;
 constexpr int16_t kCast1Heading = 2048;
-constexpr field<uint8_t> kCast2Byte323{323};
-constexpr field<uint8_t> kCast2Byte327{327};
 
 // The hold flags and counts.
 constexpr field<uint8_t> kCount11{11};
@@ -235,9 +233,9 @@ uint32_t St02_cast2_init(module_instance* m, const st02_cast2& c, uint32_t work)
   fn_frame f(m);
   guest_rec w{m, work};
   func_8002F9C4(m, work, 0);
-  w.set(kCast2Byte327, 255);
+  w.set(kapu::obj_part_draw_flags(19), 255);
   scale_and_colour(m, work);
-  w.set(kCast2Byte323, 255);
+  w.set(kapu::obj_part_draw_flags(18), 255);
   store_u32(m, c.channels.a.cue, c.cue_a);
   store_u32(m, c.channels.b.cue, c.cue_b);
   next_state(w);

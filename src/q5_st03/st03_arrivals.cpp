@@ -130,7 +130,11 @@ uint32_t St03_arrival_init(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The arrival event's frame (routine 1).
+// The arrival (routine 1): message 109; when it closes the arriving cast
+// walks in while the player's scripted pad turns it to face the meeting;
+// once both have stopped the player is posed at the meeting point, the
+// camera set at its eye and message 104 shown before routine 2. A skip
+// goes straight to the end.
 uint32_t St03_arrival_main(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -252,7 +256,10 @@ uint32_t St03_departure_init(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The departure event's frame (routine 1).
+// The departure (routine 1): message 112, the player placed facing the cast
+// with the camera at its eye; when it closes the cast walks off, the
+// player's heading following it, turns at its line and is freed past the
+// last x; then routine 2. A skip goes straight to the end.
 uint32_t St03_departure_main(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

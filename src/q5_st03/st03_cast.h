@@ -12,6 +12,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st03/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st03::st03 {
 
@@ -42,7 +43,7 @@ constexpr field<int16_t> kCastSpeed = kapu::kObjVelX;       // forward speed
 constexpr field<int16_t> kCastSpeedY = kapu::kObjVelY;
 constexpr field<int16_t> kCastSpeedZ = kapu::kObjVelZ;
 constexpr field<int16_t> kCastTurnSpeed{100};  // largest heading change a frame
-constexpr field<int16_t> kCastLife{110};
+constexpr field<int16_t> kCastLife = stage_common::kWorkHitPoints;
 constexpr field<uint32_t> kCastData{16};
 constexpr field<uint8_t> kCastLink1{12};
 constexpr field<uint8_t> kCastLink2{13};

@@ -129,7 +129,9 @@ uint32_t St03_talker_init(module_instance* m, const talker_kind& c, uint32_t wor
   return 0;
 }
 
-// Talker 1's sequence.
+// Talker 1: set up, it waits to be addressed, pauses, turns to the player
+// and says messages 13 to 17 in turn; then it turns to the exit and walks
+// off with its footsteps until scenario flag 26 frees it.
 uint32_t St03_talker1_step(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w = rec(m, work);
@@ -191,7 +193,9 @@ uint32_t St03_talker1_step(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, kNoContactPoint, 0);
 }
 
-// Talker 2's sequence.
+// Talker 2: set up facing cast slot 0, it speaks messages 181, 183 and 185
+// on the scene's sub-cuts 3, 5 and 7 (turning to the player for the second),
+// and once the event is over sets itself up to start again.
 uint32_t St03_talker2_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w = rec(m, work);
@@ -242,7 +246,9 @@ uint32_t St03_talker2_step(module_instance* m, uint32_t work) {
   return func_80051B68(m, work, 1, kNoContactPoint, 0);
 }
 
-// Talker 3's sequence.
+// Talker 3: set up, it walks in and says messages 177 and 178, then 180
+// and 182 on the sub-cuts 2 and 4; it turns to its leaving heading, walks
+// off and is freed.
 uint32_t St03_talker3_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w = rec(m, work);

@@ -24,7 +24,6 @@ constexpr uint32_t kBehaviours = 0x8010C9B8;
 constexpr uint32_t kActorData = 0x8010C9C0;
 
 constexpr field<int16_t> kTurnStep{100};
-constexpr field<int16_t> kHp{110};
 constexpr field<uint32_t> kHpPair{176};  // +176 and +178
 constexpr uint32_t kHpPairAtInit = 0x00800080;
 constexpr int32_t kHpAtInit = 128;
@@ -90,7 +89,7 @@ uint32_t St04_event_npc_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjColour, kColourNormal);
   func_8002FFC4(m, work + kHome, work + kapu::kObjPos16, uint32_t(w.get(kObjHeading)), kHomeAhead, 0, 0);
   w.set(kHpPair, kHpPairAtInit);
-  w.set(kHp, kHpAtInit);
+  w.set(stage_common::kWorkHitPoints, kHpAtInit);
   w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjExamineBox, kActorData);
   w.set(kapu::kObjVelZ, 0);

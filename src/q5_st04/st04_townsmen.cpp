@@ -23,7 +23,6 @@ using kapu::kObjState;
 
 // Set-up.
 constexpr field<int16_t> kTurnStep{100};
-constexpr field<int16_t> kHp{110};
 constexpr field<uint32_t> kActorData{16};
 constexpr uint32_t kTownsmanData = 0x8010C98C, kSceneActorData = 0x8010C9D0;
 constexpr int32_t kTurnStepAtInit = 128;
@@ -101,7 +100,7 @@ void townsman_setup(module_instance* m, uint32_t work, uint32_t data) {
   w.set(kapu::kObjColour, 0x4210);
   const int32_t d = int32_t(func_80048E6C(m, work));
   w.set(kWorkStartHitPointsWord, 0);
-  w.set(kHp, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, d);
   if (data != kNoData) w.set(kActorData, data);
   w.set(kapu::kObjPos16Y, d << 16);

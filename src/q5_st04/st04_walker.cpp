@@ -20,7 +20,6 @@ constexpr uint32_t kBehaviours = 0x8010C980;
 constexpr field<int8_t> kMessage{12};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr uint32_t kVelBlock = 68, kVelBlockBytes = 8;
-constexpr field<int16_t> kHp{110};
 constexpr field<uint32_t> kSetupClearedWord{876};  // cleared by the set-up
 constexpr field<uint8_t> kAnimEvent = kapu::kObjAnimEvent;  // +166
 constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
@@ -68,7 +67,7 @@ uint32_t St04_walker_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kWorkStartHitPointsWord, 0);
-  w.set(kHp, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   port::clear_bytes(m, work + kVelBlock, kVelBlockBytes);
   w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjExamineBox, 0);

@@ -11,6 +11,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/q5_st05/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 
@@ -107,8 +108,8 @@ constexpr field<uint16_t> kCarHalf14{14};
 constexpr field<int16_t> kCarSpeed = kapu::kObjVelX;   // +68
 constexpr field<int16_t> kCarAccel = kapu::kObjAccelX;  // +76
 constexpr field<int16_t> kCarTurnStep{102};
-constexpr field<int16_t> kCarLife{110};
-constexpr field<int16_t> kCarLifeMax{176};
+constexpr field<int16_t> kCarLife = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kCarLifeMax = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kCarLifeBefore{178};
 constexpr field<uint32_t> kCarDistance = kapu::kObjDistPl0;  // squared, to the player
 constexpr field<uint16_t> kCarFlags{776};

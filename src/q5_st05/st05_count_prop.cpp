@@ -23,13 +23,11 @@ constexpr field<uint8_t> kFlightStep{9};
 constexpr field<int8_t> kDoubleStep{12};
 constexpr field<uint8_t> kCounterSlot{14};
 constexpr field<int8_t> kLampIndex{15};
-constexpr field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
+constexpr field<int16_t> kVelY{70}, kVelZ{72};
 constexpr field<uint32_t> kAccelWord{76};  // +76 and the gravity +78
-constexpr field<int16_t> kGravity{78}, kAccelZ{80};
-constexpr field<uint32_t> kVelWord{68};    // +68 and +70
 constexpr field<int16_t> kTumble = kapu::kObjAngleX;
 constexpr field<uint32_t> kAngleZWord{88};
-constexpr uint32_t kCleared112 = 112, kSpeeds = 68;
+constexpr uint32_t kSpeeds = 68;
 constexpr uint32_t kDrawPos = 172;
 constexpr field<uint32_t> kModelColour{180};
 constexpr field<uint32_t> kHitWord{188};
@@ -75,7 +73,7 @@ void fixed_from_position(module_instance* m, guest_rec& w) {
 void clear_motion(module_instance* m, guest_rec& w) {
   w.set(kAngleZWord, 0);
   w.set(kTumble, 0);
-  port::clear_bytes(m, w.addr + kCleared112, 8);
+  port::clear_bytes(m, w.addr + kapu::kObjGroundBlock, 8);
   w.set(kWorkFamilyWord, 0);
   port::clear_bytes(m, w.addr + kSpeeds, 8);
   w.set(kHitWord, 0);
@@ -150,12 +148,12 @@ uint32_t St05_count_prop_launch(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t facing = uint32_t(port::load_s16(m, kapu::kPl0Facing));
   w.set(kVelZ, uint32_t(kThrow * int32_t(rcos(m, facing)) >> 12));
-  w.set(kGravity, kFlightGravity);
+  w.set(stage_common::kWorkGravity, kFlightGravity);
   w.set(kVelY, uint32_t(kRise));
-  w.set(kVelX, uint32_t(kThrow * int32_t(rsin(m, facing)) >> 12));
+  w.set(kapu::kObjVelX, uint32_t(kThrow * int32_t(rsin(m, facing)) >> 12));
   if ((w.get(kHitKinds) & kFarKind) ||
       port::load_s16(m, kapu::kPl00Work + kapu::kPl00Speed.offset) >= kFastPlayer) {
-    w.set(kVelX, uint32_t(w.get(kVelX) * 2));
+    w.set(kapu::kObjVelX, uint32_t(w.get(kapu::kObjVelX) * 2));
     w.set(kVelZ, uint32_t(w.get(kVelZ) * 2));
   }
   w.set(kFlightStep, w.get(kFlightStep) + 1);
@@ -170,8 +168,8 @@ uint32_t St05_count_prop_fly(module_instance* m, uint32_t work) {
   w.set(kTumble, uint32_t(w.get(kTumble) + kTumbleStep));
   w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading) + kSpinStep));
   matrix_set(m, work, kPropScale);
-  w.set(kVelY, uint32_t(w.get(kVelY) + w.get(kGravity)));
-  w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPos16X) + w.get(kVelX) * 4096));
+  w.set(kVelY, uint32_t(w.get(kVelY) + w.get(stage_common::kWorkGravity)));
+  w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPos16X) + w.get(kapu::kObjVelX) * 4096));
   w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPos16Z) + w.get(kVelZ) * 4096));
   w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPos16Y) + w.get(kVelY) * 4096));
   func_80030150(m, work + kObjPos16, work + kObjPos);
@@ -179,8 +177,8 @@ uint32_t St05_count_prop_fly(module_instance* m, uint32_t work) {
   if (func_8004B414(m, work) != 0) {
     w.set(kAccelWord, 0);
     w.set(kVelZ, 0);
-    w.set(kVelWord, 0);
-    w.set(kAccelZ, 0);
+    w.set(stage_common::kWorkVelXY, 0);
+    w.set(kapu::kObjAccelZ, 0);
     w.set(kObjState, w.get(kObjState) + 1);
   }
   return 0;

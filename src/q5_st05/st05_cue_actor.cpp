@@ -28,7 +28,7 @@ constexpr field<uint8_t> kScene{10};
 constexpr field<uint8_t> kStarted{11};
 constexpr field<uint8_t> kChangeRequest{13};
 constexpr field<uint8_t> kRequestedScene{14};
-constexpr field<uint8_t> kPose264{264};
+constexpr field<uint8_t> kPart4Group = kapu::obj_part_group(4);
 constexpr field<int16_t> kActorFlags{1280};
 constexpr field<int16_t> kActorFlagsPrev{1282};
 constexpr field<uint32_t> kActorFlagsBoth{1280};
@@ -63,7 +63,7 @@ enum class act : uint8_t {
   sequence,
   behaviour,
   anim_prev,
-  byte264,
+  part4_group,
   eyes_prev,
   mouth_prev,
 };
@@ -115,8 +115,8 @@ constexpr cue kCuesB[] = {
     {0, kStart, act::eyes_prev, 255}, {0, kStart, act::mouth_prev, 255},
     {3, kStart, act::anim, 5}, {3, kStart, act::eyes, 8},
     {5, kStart, act::anim, 6}, {5, kStart, act::sequence, 5}, {5, kStart, act::eyes, 9},
-    {5, kStart, act::mouth, 15}, {5, kStart, act::byte264, 19},
-    {6, kStart, act::anim, 7}, {6, kStart, act::byte264, 4},
+    {5, kStart, act::mouth, 15}, {5, kStart, act::part4_group, 19},
+    {6, kStart, act::anim, 7}, {6, kStart, act::part4_group, 4},
     {8, kStart, act::sequence, 4}, {8, kStart, act::eyes, 11}, {8, kStart, act::mouth, 4},
     {9, kStart, act::talk_on, 0}, {9, kStart, act::sequence, 3}, {9, kStart, act::eyes, 7},
     {0, 15, act::behaviour, 1}, {0, 15, act::animate_on, 0},
@@ -167,7 +167,7 @@ void apply(module_instance* m, guest_rec& w, const cue& c) {
       break;
     case act::behaviour: w.set(kapu::kObjBehaviour, c.value); break;
     case act::anim_prev: w.set(kObjAnimPrev, c.value); break;
-    case act::byte264: w.set(kPose264, c.value); break;
+    case act::part4_group: w.set(kPart4Group, c.value); break;
     case act::eyes_prev: w.set(kEyesPrev, c.value); break;
     case act::mouth_prev: w.set(kMouthPrev, c.value); break;
   }

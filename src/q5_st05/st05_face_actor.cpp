@@ -23,7 +23,7 @@ constexpr uint32_t kLowRingX = 0x80131C9C, kLowRingZ = 0x80131CA4;
 constexpr uint32_t kHighRingX = 0x80131CAC, kHighRingY = 0x80131CB4, kHighRingZ = 0x80131CBC;
 // The event state's closing step (+5) and signal byte (+7, 3 = go).
 constexpr field<uint8_t> kEvClosing{5};
-constexpr field<uint8_t> kEvSignal{7};
+using kapu::kEvSignal;
 
 constexpr uint32_t kBlock = 1248;
 constexpr field<uint8_t> kStep{9};

@@ -21,7 +21,6 @@ constexpr uint32_t kLookSlot = 0x1F800132;  // part-angle slot 1's y angle
 
 constexpr uint32_t kSpeeds = 68;
 constexpr field<int16_t> kTurnSpeed{100};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
 constexpr field<uint16_t> kRequests{872};
 constexpr field<uint16_t> kRandom{874};
@@ -87,7 +86,7 @@ uint32_t St05_gesture_actor_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kWorkStartHitPointsWord, 0);
-  w.set(kLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   port::clear_bytes(m, work + kSpeeds, 8);
   w.set(kProbe, 0);
   w.set(kapu::kObjExamineBox, 0);

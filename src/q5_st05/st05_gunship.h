@@ -8,6 +8,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st05/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 
@@ -22,8 +23,8 @@ constexpr uint32_t kGunshipSway = 0x8013192C;    // 36 bank angles
 constexpr uint32_t kGunshipExt = 808;
 constexpr field<int16_t> kGunshipPitch = kapu::kObjAngleX;  // +84, 0..512
 constexpr field<int16_t> kGunshipBank = kapu::kObjAngleZ;   // +88
-constexpr field<int16_t> kGunshipLife{110};
-constexpr field<int16_t> kGunshipLifeMax{176};
+constexpr field<int16_t> kGunshipLife = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kGunshipLifeMax = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kGunshipLifeBefore{178};
 constexpr uint32_t kGunshipRefPoint = 384;
 constexpr field<uint16_t> kGunshipFlags{808};

@@ -229,7 +229,10 @@ uint32_t St05_gunship_turn(module_instance* m, uint32_t work, uint32_t ext) {
   return 0;
 }
 
-// Phase 3: the crash.
+// Phase 3, the crash: a burst and the death sound, then the smoking ship
+// turns away while its probe finds it off course and runs on until the
+// street is below it; it dives, falling faster, until it is low or touches
+// the floor, then blows up in blasts, leaving its wreck, and is done.
 uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m, 32);
   (void)ext;

@@ -23,7 +23,7 @@ constexpr field<int16_t> kStep{10};
 constexpr field<int16_t> kStepFrames{12};
 
 // The event state's signal byte, second cut byte and timer.
-constexpr field<uint8_t> kEvSignal{7};
+using kapu::kEvSignal;
 constexpr field<uint8_t> kEvCut = kapu::kEvCut1;
 constexpr field<int32_t> kEvTime = kapu::kEvStepCount;
 

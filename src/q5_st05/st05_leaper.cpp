@@ -35,9 +35,7 @@ constexpr field<int16_t> kClimb = kapu::kObjVelY;
 constexpr field<uint32_t> kSpeedPair{68};
 constexpr field<int16_t> kGravity = kapu::kObjAccelY;
 constexpr field<int16_t> kTurnStep{102};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
-constexpr field<int16_t> kLifeMax{176};
 constexpr field<int16_t> kLifeBefore{178};
 constexpr field<uint8_t> kFace{272};
 constexpr field<uint16_t> kFlags{840};
@@ -293,8 +291,8 @@ uint32_t St05_leaper_init(module_instance* m, uint32_t work) {
   const uint32_t life = port::load_u8(m, record + 24);
   w.set(kProbe, kGroundProbe);
   w.set(kLifeBefore, life);
-  w.set(kLifeMax, life);
-  w.set(kLife, life);
+  w.set(stage_common::kWorkStartHitPoints, life);
+  w.set(stage_common::kWorkHitPoints, life);
   w.set(kapu::kObjExamineBox, 0);
   const uint32_t s = w.get(kSubtype);
   // QUIRK: a subtype above 3 leaves the state at 0, so the set-up runs

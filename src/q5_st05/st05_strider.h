@@ -10,6 +10,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st05/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 
@@ -43,10 +44,10 @@ constexpr field<uint32_t> kStriderSpeeds{68};             // forward and vertica
 constexpr field<int16_t> kStriderRise = kapu::kObjVelY;   // +70
 constexpr field<int16_t> kStriderSide = kapu::kObjVelZ;   // +72
 constexpr field<int16_t> kStriderSpin{82};
-constexpr field<int16_t> kStriderLife{110};
+constexpr field<int16_t> kStriderLife = stage_common::kWorkHitPoints;
 constexpr field<uint8_t> kStriderAirborne = kapu::kObjAirborne;  // +116
 constexpr field<uint32_t> kStriderProbe = kapu::kObjGroundRec;  // +120
-constexpr field<int16_t> kStriderLifeMax{176};
+constexpr field<int16_t> kStriderLifeMax = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kStriderLifeBefore{178};
 constexpr uint32_t kStriderAim = kapu::kObjTarget;  // +196, the reference point
 constexpr uint32_t kStriderParts = kapu::kObjPartPos;  // part n at +384 + 8 n

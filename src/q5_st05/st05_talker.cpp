@@ -35,7 +35,6 @@ constexpr uint32_t kTalkerRecord = 0x80131824;
 constexpr field<uint8_t> kAnimHeld{9};
 constexpr field<uint32_t> kTypeRecord{16};
 constexpr field<int16_t> kTurnStep{100};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
 constexpr uint32_t kTalkerScale = 471;
 constexpr uint32_t kFirstTurn = 128;
@@ -120,7 +119,7 @@ void point_ahead(module_instance* m, guest_rec& w, uint32_t base, uint32_t ahead
 // What the two street figures' set-ups share after the point ahead.
 void street_set_up_end(guest_rec& w) {
   w.set(kWorkStartHitPointsWord, kIdleHalves);
-  w.set(kLife, 128);
+  w.set(stage_common::kWorkHitPoints, 128);
 }
 
 // The frame of the street figures up to the behaviour's reset request.
@@ -223,7 +222,7 @@ uint32_t St05_talker_init(module_instance* m, uint32_t work) {
   set_scale_colour(w, kTalkerScale);
   const uint32_t g = func_80048E6C(m, work);
   w.set(kWorkStartHitPointsWord, 0);
-  w.set(kLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, g);
   w.set(kTypeRecord, kTalkerRecord);
   w.set(kapu::kObjPos16Y, g << 16);

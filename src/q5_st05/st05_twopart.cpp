@@ -95,7 +95,6 @@ constexpr uint32_t kPlaceOnce = 0x10;
 constexpr int32_t kMarkedZ = 8448;
 constexpr uint32_t kPopupKind = 96;
 constexpr uint32_t kPopupWord = 0x2C203080;
-constexpr field<int16_t> kMarkedHp{110};
 constexpr uint32_t kSceneEndSound = 6;
 constexpr uint32_t kCamFollow = 1;
 constexpr uint32_t kFadeLong = 10;
@@ -214,7 +213,7 @@ void spawn_marked(module_instance* m) {
   a.set(kCastGoing, 1);
   a.set(kapu::kObjClassSubtype, 0);
   clear_velocity(m, w);
-  a.set(kMarkedHp, 0);
+  a.set(stage_common::kWorkHitPoints, 0);
   a.set(stage_common::kWorkStartHitPoints, 0);
   func_8005D620(m, w, 0, 0, kPopupKind, kPopupWord);
 }

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st05 {
 namespace {
@@ -31,9 +32,7 @@ constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kClimb = kapu::kObjVelY;
 constexpr field<int16_t> kSide = kapu::kObjVelZ;
 constexpr field<int16_t> kTurnStep{100};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kProbe{120};
-constexpr field<int16_t> kLifeMax{176};
 constexpr field<int16_t> kLifeBefore{178};
 constexpr field<uint8_t> kFace{272};
 constexpr field<uint16_t> kRequests{872};
@@ -91,9 +90,9 @@ uint32_t St05_walker_init(module_instance* m, uint32_t work) {
   copy8(m, work + kapu::kObjPos, work + kAhead);
   func_8002FFC4(m, work + kAhead, work + kapu::kObjPos16, uint32_t(w.get(kObjHeading)),
                 kAheadDistance, 0, 0);
-  w.set(kLifeMax, kLifeValue);
+  w.set(stage_common::kWorkStartHitPoints, kLifeValue);
   w.set(kLifeBefore, kLifeValue);
-  w.set(kLife, kLifeValue);
+  w.set(stage_common::kWorkHitPoints, kLifeValue);
   w.set(kProbe, kGroundProbe);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);

@@ -21,8 +21,8 @@ constexpr uint32_t kFirstPartAngleX = 0x1F800128;
 constexpr field<int8_t> kBounces{14};
 constexpr field<int8_t> kStep{15};
 constexpr field<uint8_t> kFrame{15};
-constexpr field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
-constexpr field<int16_t> kAccelX{76}, kGravity{78}, kAccelZ{80};
+constexpr field<int16_t> kVelY{70}, kVelZ{72};
+constexpr field<int16_t> kGravity{78}, kAccelZ{80};
 constexpr field<int16_t> kTumble = kapu::kObjAngleX;
 constexpr field<int16_t> kTurnSpeed{180};
 constexpr field<uint8_t> kStarted{9};
@@ -79,7 +79,7 @@ uint32_t St05_wreck_tumble(module_instance* m, uint32_t work) {
     func_800322A8(m, work, kWreckAnim, 0);
     const uint32_t facing = uint32_t(port::load_s16(m, kapu::kPl0Facing));
     w.set(kVelZ, uint32_t(int32_t(rcos(m, facing)) * kThrow >> 12));
-    w.set(kVelX, uint32_t(int32_t(rsin(m, facing)) * kThrow >> 12));
+    w.set(kapu::kObjVelX, uint32_t(int32_t(rsin(m, facing)) * kThrow >> 12));
     w.set(kGravity, kWreckGravity);
     w.set(kVelY, port::load_u16(m, kBounceSpeeds));
     w.set(kBounces, 0);
@@ -101,7 +101,7 @@ uint32_t St05_wreck_tumble(module_instance* m, uint32_t work) {
   port::store_u16(m, kFirstPartAngleX, uint32_t(w.get(kTumble)));
   func_8003346C(m, work);
   w.set(kVelY, uint32_t(w.get(kVelY) + w.get(kGravity)));
-  w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPos16X) + w.get(kVelX) * 4096));
+  w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPos16X) + w.get(kapu::kObjVelX) * 4096));
   w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPos16Z) + w.get(kVelZ) * 4096));
   w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPos16Y) + w.get(kVelY) * 4096));
   func_80030150(m, work + kObjPos16, work + kObjPos);
@@ -113,15 +113,15 @@ uint32_t St05_wreck_tumble(module_instance* m, uint32_t work) {
       w.set(kBounces, uint32_t(n + 1));
       if (n >= kLastBounce) {
         w.set(kTumble, 0);
-        for (field<int16_t> v : {kVelX, kVelY, kVelZ, kAccelX, kGravity, kAccelZ}) w.set(v, 0);
+        for (field<int16_t> v : {kapu::kObjVelX, kVelY, kVelZ, kapu::kObjAccelX, kGravity, kAccelZ}) w.set(v, 0);
         return 0;
       }
       w.set(kVelY, port::load_u16(m, kBounceSpeeds + 2 * uint32_t(n + 1)));
-      w.set(kVelX, uint32_t(w.get(kVelX) >> 2));
+      w.set(kapu::kObjVelX, uint32_t(w.get(kapu::kObjVelX) >> 2));
       w.set(kVelZ, uint32_t(w.get(kVelZ) >> 2));
       dust(m, w.get(kObjPosX), w.get(kObjPosY), w.get(kObjPosZ));
     }
-    func_8004AC8C(m, work + kVelX.offset, contact);
+    func_8004AC8C(m, work + kapu::kObjVelX.offset, contact);
   }
   if (w.get(kBounces) >= kRestBounces && w.get(kStep) >= 2) {
     Sce_flag_on(m, kFlagWreckRests);

@@ -88,7 +88,12 @@ uint32_t St06_event_work_main(module_instance* m, uint32_t e) {
   return 0;
 }
 
-// The event's opening state routine.
+// The actors' event: once the player can be held, its camera path, script
+// and message 10, the scene's flags cleared and three actors started; when
+// the window closes the next flag is set; the end flag (or a skip, which
+// closes the text and stops the sound) fades out, the actors and group
+// slots are cleared and the change to room 1 ends the event. The script's
+// step routine runs every frame.
 uint32_t St06_actor_event(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};

@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06 {
 
@@ -29,8 +30,8 @@ constexpr field<uint8_t> kAction = kapu::kObjBehaviour;
 constexpr field<int8_t> kStartFrame{12};
 constexpr field<uint8_t> kStartParam{12};
 constexpr field<uint8_t> kNextAction{13};
-constexpr field<int16_t> kLife{110};
-constexpr field<int16_t> kLifeMax{176};
+constexpr field<int16_t> kLife = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kLifeMax = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kLifeBefore{178};
 constexpr field<uint16_t> kFlags{1088};
 constexpr field<int16_t> kRandom{1090};

@@ -40,7 +40,6 @@ constexpr field<int16_t> kTurnLimit{100};
 constexpr field<uint32_t> kAngleWord{84};
 constexpr uint32_t kStartAngles = 0xFF380000;  // tilt 0, heading -200
 constexpr field<uint32_t> kSpeeds{68};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint8_t> kAnimGate = kapu::kObjBehaviour;
 constexpr field<uint16_t> kClassSubtype = kapu::kObjClassSubtype;
 constexpr field<uint8_t> kRoutine = kapu::kObjRoutine;
@@ -110,7 +109,7 @@ uint32_t St06_bystander_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjColour, kColour);
   const uint32_t g = func_80048E6C(m, work);
   w.set(stage_common::kWorkStartHitPointsWord, 0);
-  w.set(kLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, g);
   w.set(kapu::kObjExamineBox, kRecord);
   w.set(kapu::kObjPos16Y, g << 16);

@@ -185,7 +185,12 @@ uint32_t St06_cross_room_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-// The scene's event routine, one step a frame.
+// The cross-room scene: set up with a fade, the player held at (512, -769,
+// 744) with a scripted pad; the first room's script runs until the scene's
+// signal, then the room changes behind a fade (cast 0 released) and the
+// second room's script plays to its end before the normal ending; a skip
+// in either room takes the short way to the same end (the room change, the
+// player placed, the scene's flag set and the stayers spawned).
 uint32_t St06_cross_room_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec ev{m, e};

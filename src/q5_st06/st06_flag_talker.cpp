@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/q5_st06/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06 {
 
@@ -42,8 +43,6 @@ constexpr field<uint32_t> kSpeeds{68};  // forward and vertical speed
 constexpr field<uint32_t> kSpeeds2{72};  // side speed and the halfword after it
 constexpr field<int16_t> kForward = kapu::kObjVelX;
 constexpr field<int16_t> kTurnLimit{100};
-constexpr field<int16_t> kHp{110};
-constexpr field<int16_t> kHpMax{176};
 constexpr field<int16_t> kHpBefore{178};
 constexpr field<uint8_t> kFrameEvent = kapu::kObjAnimEvent;
 constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
@@ -98,9 +97,9 @@ uint32_t St06_flag_talker_init(module_instance* m, uint32_t work) {
   for (uint32_t i = 0; i < 16; i += 4) store_u32(m, kStartPos16 + i, load_u32(m, work + kapu::kObjPos16 + i));
   for (uint32_t i = 0; i < 8; i += 4) store_u32(m, work + kAhead + i, load_u32(m, work + kObjPos + i));
   func_8002FFC4(m, work + kAhead, kStartPos16, uint32_t(w.get(kObjHeading)), kAheadDistance, 0, 0);
-  w.set(kHpMax, kHitPoints);
+  w.set(stage_common::kWorkStartHitPoints, kHitPoints);
   w.set(kHpBefore, kHitPoints);
-  w.set(kHp, kHitPoints);
+  w.set(stage_common::kWorkHitPoints, kHitPoints);
   w.set(kUpperAngle, 0);
   w.set(kapu::kObjGroundRec, kCollision);
   w.set(kapu::kObjAngleZ, 0);

@@ -88,7 +88,10 @@ uint32_t St06_flag_tour_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-// The tour's event routine.
+// The flag tour: set up, the player held by the scene and a fade-in; the
+// script visits the places whose flags are set until its end or a skip;
+// then the three flags cleared, the camera follows, the place's cast
+// released, the room's objects run again and the visited places brightened.
 uint32_t St06_flag_tour_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);

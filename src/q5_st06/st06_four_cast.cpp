@@ -37,7 +37,10 @@ uint32_t St06_four_cast_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-// The scene's event routine.
+// The four-cast scene: set up once the player can be held, the script plays
+// with the player's steps; at its end the window closes, the drive stops,
+// the four casts are released over two frames and the player is let go
+// with the camera following.
 uint32_t St06_four_cast_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};

@@ -20,7 +20,6 @@ using kapu::kMojiCueByte;
 
 constexpr field<uint8_t> kGestureStep = kapu::kObjSubState;  // +10
 constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;  // bit 7: a hold or jump record
-constexpr field<uint8_t> kMotion{172};
 constexpr uint8_t kTextGesture = 0x20;
 constexpr uint8_t kFrameHold = 0x80;
 constexpr uint8_t kMotionIdle = 0, kMotionGesture = 8;
@@ -32,7 +31,7 @@ uint32_t St06_gesture_reset(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kGestureStep) == 0) {
-    w.set(kMotion, kMotionIdle);
+    w.set(kapu::kObjAnimNumber, kMotionIdle);
     w.set(kGestureStep, 1);
   }
   return 0;
@@ -45,18 +44,18 @@ uint32_t St06_gesture_step(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   switch (w.get(kGestureStep)) {
     case 0:
-      w.set(kMotion, kMotionIdle);
+      w.set(kapu::kObjAnimNumber, kMotionIdle);
       w.set(kGestureStep, 1);
       [[fallthrough]];
     case 1:
       if (port::load_u8(m, kMojiCueByte) & kTextGesture) {
         w.set(kGestureStep, 2);
-        w.set(kMotion, kMotionGesture);
+        w.set(kapu::kObjAnimNumber, kMotionGesture);
       }
       break;
     case 2:
       if (w.get(kFrameControl) & kFrameHold) {
-        w.set(kMotion, kMotionIdle);
+        w.set(kapu::kObjAnimNumber, kMotionIdle);
         w.set(kGestureStep, 1);
       }
       break;

@@ -40,7 +40,6 @@ using kapu::kObjPos;
 using kapu::kObjState;
 
 constexpr field<int16_t> kTurnLimit{100};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kZone{16};
 constexpr field<uint8_t> kAnimWanted = kapu::kObjAnimNumber;
 constexpr field<uint8_t> kAnimLast = kapu::kObjAnimPrev;
@@ -109,7 +108,7 @@ uint32_t St06_loiterer_init(module_instance* m, const loiterer_copy& c, uint32_t
   const uint32_t y = func_80048E6C(m, work);
   w.set(kapu::kObjPosY, y);
   w.set(stage_common::kWorkStartHitPointsWord, 0);
-  w.set(kLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kZone, c.zone);
   w.set(kAnimPair, kAnimFresh);
   w.set(kapu::kObjPos16Y, y << 16);

@@ -39,7 +39,6 @@ constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeeds{68};
 constexpr field<uint32_t> kSpeeds2{72};
 constexpr field<int16_t> kTurnLimit{100};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint8_t> kFrameEvent = kapu::kObjAnimEvent;
 
 constexpr int16_t kTurnStep = 128;
@@ -96,7 +95,7 @@ uint32_t St06_passer_init(module_instance* m, const passer_copy& c, uint32_t wor
   w.set(kapu::kObjGroundRec, c.collision);
   w.set(kapu::kObjPosY, d);
   w.set(stage_common::kWorkStartHitPointsWord, 0);
-  w.set(kLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjExamineBox, 0);

@@ -7,6 +7,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06::rammer {
 
@@ -26,8 +27,8 @@ constexpr uint8_t kSpawnWreckOver = 0x01;
 constexpr uint8_t kSpawnCarried = 0x02;
 constexpr uint8_t kSpawnScripted = 0x10;
 constexpr field<uint8_t> kCourseMode{13};
-constexpr field<int16_t> kHitPoints{110};
-constexpr field<int16_t> kMaxHitPoints{176};
+constexpr field<int16_t> kHitPoints = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kMaxHitPoints = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kHitPointsBefore{178};
 constexpr field<uint32_t> kLink{808};  // the carrier the ride follows
 constexpr field<uint16_t> kFlags{812};

@@ -47,7 +47,11 @@ void place_xy_facing_z(module_instance* m, uint32_t w, int32_t x, int32_t y, int
 
 }  // namespace
 
-// The event routine, one state a frame.
+// Room 5's event: set up, then the player held by the scene with casts 0
+// and 2 and the stream started; once it plays, a pause before the player's
+// drawing flips and cast 1 appears; the script runs to its end or a skip,
+// the camera follows again, and after the window closes the works are freed
+// and the immediate change back to room 5 ends the event.
 uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};

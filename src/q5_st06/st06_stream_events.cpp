@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/q5_st06/st06_scene.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06 {
 
@@ -78,8 +79,6 @@ constexpr uint8_t kReplacementClass = 13;
 // The new work's parameter bytes: the first (+12) and the top one (+15).
 constexpr field<uint8_t> kParamByte{kapu::kObjParam.offset};
 constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};
-constexpr field<int16_t> kObjLife{110};
-constexpr field<int16_t> kObjLifeMax{176};
 constexpr uint32_t kPopupStyle = 80;
 constexpr uint32_t kPopupColour = 0x00305880;
 
@@ -385,8 +384,8 @@ uint32_t St06_work1444_replace(module_instance* m, uint32_t w) {
   r.set(kapu::kObjPos16Z, int32_t(uint32_t(int32_t(o.get(kapu::kObjPosZ))) << 16));
   r.set(kapu::kObjHeading, int16_t(o.get(kapu::kObjHeading)));
   func_80030150(m, n + kapu::kObjPos16, n + kapu::kObjPos);
-  r.set(kObjLife, int16_t(0));
-  r.set(kObjLifeMax, int16_t(0));
+  r.set(stage_common::kWorkHitPoints, int16_t(0));
+  r.set(stage_common::kWorkStartHitPoints, int16_t(0));
   func_8005D620(m, n, 0, 0, kPopupStyle, kPopupColour);
   return 0;
 }

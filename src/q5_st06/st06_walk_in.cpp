@@ -42,7 +42,10 @@ uint32_t St06_walk_in_setup(module_instance* m, uint32_t e) {
   return 0;
 }
 
-// The scene's event routine.
+// The walk-in scene: set up once the player can be held, two frames, then
+// the script plays with the player's walk; at its end (or a skip, which sets
+// the skipped flag) the window closes, the drive stops and the camera
+// follows; the player let go, the room work marked and the room brightened.
 uint32_t St06_walk_in_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};

@@ -21,7 +21,6 @@ constexpr field<int8_t> kWaypoint{12};
 constexpr field<uint8_t> kTurnLeft{13};
 constexpr field<uint16_t> kWaypointWord{12};
 constexpr field<uint32_t> kColour{180};
-constexpr uint32_t kClear112 = 112;
 constexpr uint32_t kColourNormal = 0x00808080;
 constexpr uint8_t kSetupFlags = 6;
 constexpr uint16_t kModelClassSubtype = 0x0804;  // class 4, subtype 8
@@ -40,8 +39,8 @@ uint32_t St06_waypoint_mover(module_instance* m, uint32_t work) {
   switch (w.get(kapu::kObjState)) {
     case 0:
       w.set(kColour, kColourNormal);
-      port::store_u32(m, work + kClear112, 0);
-      port::store_u32(m, work + kClear112 + 4, 0);
+      port::store_u32(m, work + kapu::kObjGroundBlock, 0);
+      port::store_u32(m, work + kapu::kObjGroundBlock + 4, 0);
       w.set(stage_common::kWorkFamilyWord, 0);
       w.set(kapu::kObjAngleX, 0);
       w.set(kWaypointWord, 0);

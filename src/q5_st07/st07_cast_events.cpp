@@ -53,7 +53,6 @@ constexpr uint32_t kWispVecBytes = 8;
 
 // Cast B's cut 6: cast 1 lets go when cast 2's animation frame record
 // begins with 9.
-constexpr field<uint32_t> kObjAnimFrameRec{152};
 constexpr uint8_t kLetGoFrame = 9;
 constexpr uint32_t kLetGoWatcher = 2, kLetGoMember = 1;
 constexpr field<uint8_t> kCastMode{12};
@@ -212,7 +211,7 @@ uint32_t St07_cast_cues(module_instance* m, const st07_cue_list& c, uint32_t ev)
 uint32_t St07_castB_cut6(module_instance* m, const st07_cue_list& c, uint32_t ev) {
   fn_frame f(m, kWispVecBytes);
   run_cues(m, c, ev, f.local(0));
-  const uint32_t rec = guest_rec{m, cast(m, ev, kLetGoWatcher)}.get(kObjAnimFrameRec);
+  const uint32_t rec = guest_rec{m, cast(m, ev, kLetGoWatcher)}.get(kapu::kObjAnimRecord);
   if (port::load_u8(m, rec) == kLetGoFrame) guest_rec{m, cast(m, ev, kLetGoMember)}.set(kCastMode, 0);
   return 0;
 }

@@ -54,7 +54,7 @@ uint32_t St08_scene1_init(module_instance* m, uint32_t ev) {
     p.set(kapu::kPl00Mode, kPlHeldByScene);
     p.set(kapu::kPl00State, 0);
     p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) & ~kPlShadowed);
-    e.set(kEvByte7, 0);
+    e.set(kEvSignal, 0);
     e.set(kEvSubStep, 0);
     e.set(kEvEntryStep, 0);
     e.set(kEvStep, e.get(kEvStep) + 1);

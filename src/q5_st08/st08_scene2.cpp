@@ -154,7 +154,7 @@ uint32_t St08_scene2_init(module_instance* m, uint32_t ev) {
     store_u32(m, kPl0PlacePos16 + 4 * i, load_u32(m, kapu::kPl0Pos16 + 4 * i));
   }
   store_u16(m, kPl0PlaceFacing, load_u16(m, kapu::kPl0Facing));
-  e.set(kEvByte7, 0);
+  e.set(kEvSignal, 0);
   e.set(kEvSubStep, 0);
   e.set(kEvEntryStep, 0);
   e.set(kEvStep, e.get(kEvStep) + 1);

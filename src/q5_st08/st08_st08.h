@@ -36,7 +36,7 @@ using kapu::kEventState;
 constexpr field<uint8_t> kEvStep{4};
 constexpr field<uint8_t> kEvSubStep{5};
 constexpr field<uint8_t> kEvEntryStep{6};
-constexpr field<uint8_t> kEvByte7{7};
+using kapu::kEvSignal;
 constexpr field<uint8_t> kEvCut{8};
 constexpr uint32_t kCutEnd = 255;
 

@@ -18,7 +18,6 @@ constexpr field<int8_t> kSpinnerLegByte{13};
 constexpr field<uint8_t> kSpinnerLegByteU{13};
 constexpr field<uint8_t> kSpinnerPauseByte{14};
 constexpr field<uint8_t> kSpinnerSpeedByte{15};
-constexpr uint32_t kSpinnerClear112 = 112;
 constexpr field<uint32_t> kSpinnerAnimTable{120};
 constexpr uint32_t kSpinnerMatrix = 140;
 constexpr uint32_t kSpinnerDrawPos = 172;
@@ -78,7 +77,7 @@ uint32_t St09_spinner_top(module_instance* m, const st09_spinner_tables& c, uint
 uint32_t St09_spinner_init(module_instance* m, const st09_spinner_tables& c, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
-  port::clear_bytes(m, work + kSpinnerClear112, 8);
+  port::clear_bytes(m, work + kapu::kObjGroundBlock, 8);
   w.set(stage_common::kWorkFamilyWord, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjAngleZ, 0);

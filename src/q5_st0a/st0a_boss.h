@@ -11,6 +11,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/particles.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0a {
 
@@ -51,8 +52,8 @@ constexpr uint32_t kLinkGoOn = 0x04;                        // go on with behavi
 constexpr field<int16_t> kBossCircleSpeed{100};             // heading units a frame
 constexpr field<int16_t> kBossFacingOffset{102};
 constexpr field<uint32_t> kBossCircleWord{100};             // speed and offset in one store
-constexpr field<int16_t> kBossHp{110};
-constexpr field<int16_t> kBossFullHp{176};
+constexpr field<int16_t> kBossHp = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kBossFullHp = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kBossHpBefore{178};
 constexpr field<uint16_t> kBossFlags{1088};
 constexpr field<int16_t> kBossRandom{1090};

@@ -28,8 +28,6 @@ constexpr uint32_t kGroundRecord = 0x80115988;
 
 constexpr field<uint8_t> kLauncherSlot{12};
 constexpr field<uint32_t> kTurnWord{100};
-constexpr field<int16_t> kHp{110};
-constexpr field<int16_t> kFullHp{176};
 constexpr field<int16_t> kHpBefore{178};
 constexpr field<uint8_t> kRecoilByte{272};
 constexpr field<uint16_t> kFlags{808};
@@ -224,8 +222,8 @@ uint32_t Foe_boss_minion_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjGroundRec, kGroundRecord);
   w.set(kapu::kObjExamineBox, 0);
   w.set(kHpBefore, hp);
-  w.set(kFullHp, hp);
-  w.set(kHp, hp);
+  w.set(stage_common::kWorkStartHitPoints, hp);
+  w.set(stage_common::kWorkHitPoints, hp);
   w.set(kapu::kObjStateWord, kStartStateWord);
   func_800322A8(m, work, 0, 0);
   Foe_boss_minion_main(m, work);

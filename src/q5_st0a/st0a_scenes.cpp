@@ -85,7 +85,9 @@ void st0a_player_script(module_instance* m, int16_t x, int16_t y, int16_t z, uin
   player_flags_or(m, kSnapPose);
 }
 
-// One frame of a scene actor.
+// A scene actor's frame: the frame start kept; set up once (bound, scale and
+// colour, animation 0); then it starts the animation the scene requests,
+// or turns away stepping back for a number of frames, else animates on.
 uint32_t St0a_scene_actor(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

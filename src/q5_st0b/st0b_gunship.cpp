@@ -39,14 +39,12 @@ constexpr port::field<uint32_t> kHitWord{832};
 constexpr uint32_t kDetection = 840;
 constexpr port::field<int16_t> kPitch = kapu::kObjAngleX;
 constexpr port::field<int16_t> kBank = kapu::kObjAngleZ;
-constexpr port::field<int16_t> kHitPoints{110};
 constexpr port::field<uint32_t> kCollision = kapu::kObjGroundRec;
 constexpr port::field<uint32_t> kDistance2 = kapu::kObjDistPl0;
 constexpr port::field<uint8_t> kAnimEnd = kapu::kObjAnimControl;
 constexpr port::field<uint8_t> kAnim = kapu::kObjAnimNumber;
 constexpr port::field<uint16_t> kAnimHalf{172};
 constexpr port::field<uint8_t> kAnimPrev = kapu::kObjAnimPrev;
-constexpr port::field<int16_t> kMaxHp{176};
 constexpr port::field<int16_t> kHpBefore{178};
 constexpr port::field<uint16_t> kColour = kapu::kObjColour;
 constexpr uint32_t kTargetPart = 384;
@@ -157,7 +155,9 @@ uint32_t explosion(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
-// The gunship's frame.
+// The gunship's frame: the frame start kept, its mode routine, the
+// animation (the body's own while flying, with its pitch and bank on the
+// part), the ground test and move, and its target volume registered.
 uint32_t Gunship_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -201,7 +201,9 @@ uint32_t Gunship_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The gunship's set-up (mode 0).
+// The gunship's set-up (mode 0): active, its kind and hit points from its
+// class record, the launch delay and cruise height from its placement
+// bytes, its sight record, the model bound and drawn, then mode 1.
 uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -231,13 +233,16 @@ uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   set_step(w, 0);
   port::store_u16(m, work + kapu::kObjState.offset, 1);
   const uint32_t hp = kHpUnit * cls.get(kClsHp);
-  w.set(kHitPoints, hp);
-  w.set(kMaxHp, hp);
+  w.set(stage_common::kWorkHitPoints, hp);
+  w.set(stage_common::kWorkStartHitPoints, hp);
   w.set(kHpBefore, hp);
   return 0;
 }
 
-// The gunship's action (mode 1).
+// The gunship's action (mode 1): while active it takes blows; while not
+// dying its gun, bank and altitude run; its flinch and wreck animations;
+// then its behaviour, and on a decision it switches between cruising and
+// lining up, or from the wreck to the end mode.
 uint32_t Gunship_act(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -294,9 +299,9 @@ uint32_t Gunship_damage(module_instance* m, uint32_t work, uint32_t ext) {
     return 0;
   }
   if (d & kKindMask) {
-    w.set(kHpBefore, uint32_t(w.get(kHitPoints)));
-    const int32_t hp = int16_t(w.get(kHitPoints) - int16_t(d & 0xFFFF));
-    w.set(kHitPoints, uint32_t(hp));
+    w.set(kHpBefore, uint32_t(w.get(stage_common::kWorkHitPoints)));
+    const int32_t hp = int16_t(w.get(stage_common::kWorkHitPoints) - int16_t(d & 0xFFFF));
+    w.set(stage_common::kWorkHitPoints, uint32_t(hp));
     if (hp <= 0) set_flags(w, (flags(w) & 0xFF44) | kDying | kDecide);
     Sound_call2(m, kSoundHit, work + kObjPos);
     w.set(kColour, kColourFlash);

@@ -12,6 +12,7 @@
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/lake_battle.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0b {
 namespace {
@@ -32,7 +33,6 @@ constexpr uint32_t kLostSubMode = 10;
 constexpr uint32_t kFoeRoom = 3;
 constexpr uint32_t kFoePopupX = 80, kFoePopupColour = 0x2C400040;
 constexpr port::field<uint8_t> kFoeTextOn{14};
-constexpr port::field<int16_t> kFoeHitPoints{110};
 constexpr uint32_t kFoeRemoved = 2;
 constexpr uint32_t kHintFrames = 600, kHalfGaugeHintFrames = 850;
 constexpr uint32_t kWavesStartFrames = 20, kApproachFrames = 360;
@@ -436,7 +436,7 @@ uint32_t Lake_battle_foe_fight(module_instance* m, uint32_t event) {
       break;
     case 3:
       Lake_battle_music_switch(m, event);
-      if (fw.get(kFoeHitPoints) > 0) break;
+      if (fw.get(stage_common::kWorkHitPoints) > 0) break;
       if (gauge(m) <= 0) {
         go(e, kLost);
         break;

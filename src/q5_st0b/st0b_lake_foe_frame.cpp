@@ -180,7 +180,11 @@ void text_windows(module_instance* m, const guest_rec& w) {
 
 }  // namespace
 
-// The lake foe's fight frame.
+// The lake foe's fight frame: it takes blows, opens its core when the
+// player is in front of it, turns and bobs, runs its behaviour and the
+// channels switched on (the two turrets, the rear core and the volley),
+// alternates its two fight behaviours on request, then its timers,
+// animation, hit volumes, messages and wake.
 uint32_t Lake_foe_fight_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

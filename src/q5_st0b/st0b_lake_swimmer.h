@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st0b/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0b {
 
@@ -32,13 +33,13 @@ constexpr uint32_t kAttackRecord = 836;
 constexpr port::field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr port::field<int16_t> kSink = kapu::kObjVelY;
 constexpr port::field<uint32_t> kSpeedWord{68};
-constexpr port::field<int16_t> kHitPoints{110};
+constexpr port::field<int16_t> kHitPoints = stage_common::kWorkHitPoints;
 constexpr port::field<uint32_t> kDistance2 = kapu::kObjDistPl0;
 constexpr port::field<uint8_t> kPose = kapu::kObjAnimPose;
 constexpr port::field<uint8_t> kAnimEnd = kapu::kObjAnimControl;
 constexpr port::field<uint8_t> kAnim = kapu::kObjAnimNumber;
 constexpr port::field<uint8_t> kAnimPrev = kapu::kObjAnimPrev;
-constexpr port::field<int16_t> kMaxHp{176};
+constexpr port::field<int16_t> kMaxHp = stage_common::kWorkStartHitPoints;
 constexpr port::field<int16_t> kHpBefore{178};
 constexpr port::field<uint16_t> kColour = kapu::kObjColour;
 constexpr uint32_t kParts = 384;  // parts 0 to 3: {x, y, z, colour}; part 3 is the head

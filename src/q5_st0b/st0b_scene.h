@@ -15,7 +15,7 @@ namespace q5_st0b {
 constexpr port::field<uint8_t> kEvState{4};
 constexpr port::field<uint8_t> kEvStep{5};
 constexpr port::field<uint8_t> kEvMark6{6};
-constexpr port::field<uint8_t> kEvMark7{7};
+using kapu::kEvSignal;
 constexpr port::field<uint8_t> kEvFlags{10};  // bit 7 loading, bit 0 skip asked
 constexpr port::field<uint32_t> kEvWord0C{12};
 constexpr uint32_t kEvLoading = 0x80;

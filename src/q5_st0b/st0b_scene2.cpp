@@ -92,7 +92,7 @@ uint32_t St0b_scene2_setup(module_instance* m, uint32_t event) {
       break;
     case 5:
       if (!fade_running(m)) {
-        ev.set(kEvMark7, 0);
+        ev.set(kEvSignal, 0);
         ev.set(kEvStep, 0);
         ev.set(kEvMark6, 0);
         ev.set(kEvFlags, ev.get(kEvFlags) & kEvSkip);

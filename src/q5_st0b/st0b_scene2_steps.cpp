@@ -121,8 +121,8 @@ uint32_t St0b_scene2_quake_flash_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};
   const int32_t t = frame(ev);
-  if (t == 35 || t == 58 || t == 62) ev.set(kEvMark7, ev.get(kEvMark7) + 1);
-  if (t == 55 || t == 59 || t == 63) ev.set(kEvMark7, 0);
+  if (t == 35 || t == 58 || t == 62) ev.set(kEvSignal, ev.get(kEvSignal) + 1);
+  if (t == 55 || t == 59 || t == 63) ev.set(kEvSignal, 0);
   if (t == 30) {
     cast_release(m, 0);
     cast_release(m, 1);
@@ -130,7 +130,7 @@ uint32_t St0b_scene2_quake_flash_step(module_instance* m, uint32_t event) {
     ev.set(kEvMark6, ev.get(kEvMark6) + 1);
   }
   if (ev.get(kEvMark6) != 0) shake(m, kFlashShakes);
-  if (ev.get(kEvMark7) != 0) Screen_tint_draw(m, kGrey, kGrey, kGrey, kSubtractive);
+  if (ev.get(kEvSignal) != 0) Screen_tint_draw(m, kGrey, kGrey, kGrey, kSubtractive);
   return 0;
 }
 

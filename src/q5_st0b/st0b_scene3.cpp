@@ -77,7 +77,7 @@ uint32_t St0b_scene3_setup(module_instance* m, uint32_t event) {
       play_frame(m);
       if (!fade_running(m)) {
         camera_path(m, kSecondPath);
-        ev.set(kEvMark7, 0);
+        ev.set(kEvSignal, 0);
         ev.set(kEvStep, 0);
         ev.set(kEvMark6, 0);
         ev.set(kapu::kEvScript, kSecondScript);

@@ -18,7 +18,7 @@ using kapu::kObjPos16;
 constexpr port::field<uint8_t> kHum{10};
 constexpr port::field<uint8_t> kLife{11};
 constexpr port::field<uint16_t> kHumLife{10};
-constexpr port::field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
+constexpr port::field<int16_t> kVelY{70}, kVelZ{72};
 constexpr port::field<uint32_t> kRecord{120};
 constexpr port::field<int16_t> kEnded{124};
 constexpr port::field<uint32_t> kDistance2 = kapu::kObjDistPl0;
@@ -58,7 +58,7 @@ constexpr uint32_t kCellSpan = 31;
 
 void set_velocity(module_instance* m, const guest_rec& w) {
   const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
-  w.set(kVelX, uint32_t((int32_t(rsin(m, heading)) * kSpeedFactor) >> 1));
+  w.set(kapu::kObjVelX, uint32_t((int32_t(rsin(m, heading)) * kSpeedFactor) >> 1));
   w.set(kVelZ, uint32_t((int32_t(rcos(m, heading)) * kSpeedFactor) >> 1));
 }
 
@@ -127,7 +127,7 @@ uint32_t Seeker_orb_fly(module_instance* m, uint32_t work) {
     copy8(m, work + kTrail + 8 * (k - 1), work + kTrail + 8 * k);
   copy8(m, work + kObjPos, work + kTrail);
   const port::field<int32_t> axes[3] = {kapu::kObjPos16X, kapu::kObjPos16Y, kapu::kObjPos16Z};
-  const port::field<int16_t> vel[3] = {kVelX, kVelY, kVelZ};
+  const port::field<int16_t> vel[3] = {kapu::kObjVelX, kVelY, kVelZ};
   for (uint32_t i = 0; i < 3; ++i) {
     const int32_t v = w.get(axes[i]) + w.get(vel[i]) * 256;
     w.set(axes[i], uint32_t(v));

@@ -28,23 +28,26 @@ constexpr field<uint8_t> kSubCut{9};
 constexpr field<uint16_t> kCutSub{8};
 constexpr field<int32_t> kClock{16};
 
-// The cast work.
-constexpr field<uint8_t> kFlags{0};
-constexpr uint8_t kShown = 0x02;
-constexpr field<uint8_t> kState{8};
-constexpr field<uint8_t> kSub{9};
-constexpr field<int16_t> kFwd{68};
-constexpr field<int16_t> kSide{72};
-constexpr field<uint32_t> kWord120{120};
-constexpr field<uint8_t> kKey{164};
-constexpr field<uint8_t> kLastByte{167};
+// The cast work: the work record's fields (its state, the sub-state +9 of
+// actors 1 and 2a, the frame key +164 and the ended mark +167 of the current
+// frame record, the requested animation +172 and the one started last), and
+// actor 2a's walk-off speeds in the velocity's x and z.
+using kapu::kObjAnimControl;
+using kapu::kObjAnimNumber;
+using kapu::kObjAnimPose;
+using kapu::kObjAnimPrev;
+using kapu::kObjBehaviour;
+using kapu::kObjFlags;
+using kapu::kObjState;
+constexpr uint8_t kShown = kapu::kObjFlagDrawn;
+constexpr field<int16_t> kFwd = kapu::kObjVelX;
+constexpr field<int16_t> kSide = kapu::kObjVelZ;
 constexpr uint8_t kEnded = 0xFF;
-constexpr field<uint8_t> kAnim{172};
-constexpr field<uint8_t> kPrevAnim{173};
-constexpr field<uint16_t> kAnimPair{172};
-constexpr uint32_t kLook = 344;
-constexpr field<uint8_t> kLeft323{323}, kLeft327{327};
-constexpr uint32_t kPoints = 384;  // 8-byte model-point records
+// The requested animation and the one started last in one store.
+constexpr field<uint16_t> kAnimPair{kObjAnimNumber.offset};
+// The two parts actor 2a hides when it leaves.
+constexpr field<uint8_t> kLeftPartA = kapu::kObjPartDrawFlags.nth(18, kapu::kObjPartByteStride);
+constexpr field<uint8_t> kLeftPartB = kapu::kObjPartDrawFlags.nth(19, kapu::kObjPartByteStride);
 constexpr uint32_t kBlockOffset = 1248;
 
 // The channel block.
@@ -64,7 +67,6 @@ constexpr uint32_t kCast2aStates = 0x8010D5E0;
 // (cells 31 by 33, 8 to a row).
 constexpr uint32_t kCast3Parts = 0x000C000B;
 constexpr uint32_t kCast3CellW = 31, kCast3CellH = 33, kCast3Row = 8;
-constexpr field<uint32_t> kModelWord{136};
 
 // One actor's frame: the work, the event and the block, with the cues.
 struct actor {
@@ -81,12 +83,12 @@ struct actor {
 
   bool at(uint8_t sub, int32_t clock) { return e.get(kSubCut) == sub && e.get(kClock) == clock; }
   bool clock(int32_t c) { return e.get(kClock) == c; }
-  bool key(uint8_t k) { return w.get(kKey) == k; }
-  bool ended() { return w.get(kLastByte) == kEnded; }
+  bool key(uint8_t k) { return w.get(kObjAnimPose) == k; }
+  bool ended() { return w.get(kObjAnimControl) == kEnded; }
   void A(uint32_t n) { stage_common::Cast_uv_script8_start_a(m, *a, block, n); }
   void B(uint32_t n) { stage_common::Cast_uv_script8_start_b(m, *bb, block, n); }
   void anim(uint8_t n) {
-    w.set(kAnim, n);
+    w.set(kObjAnimNumber, n);
     b.set(kAnimStart, 0);
   }
   void restart(uint8_t n, int16_t r) {
@@ -94,42 +96,50 @@ struct actor {
     b.set(kAnimStart, r);
   }
   void hold(int16_t r) {
-    w.set(kPrevAnim, 0xFF);
+    w.set(kObjAnimPrev, 0xFF);
     b.set(kAnimStart, r);
   }
   void move(int32_t f, int32_t v, int32_t s) {
     func_8002FEA4(m, work, uint32_t(f), uint32_t(v), uint32_t(s));
   }
-  uint8_t sub() { return w.get(kSub); }
-  void to(uint8_t s) { w.set(kSub, s); }
-  void show(bool on) { w.set(kFlags, on ? w.get(kFlags) | kShown : w.get(kFlags) & ~kShown); }
+  uint8_t sub() { return w.get(kObjBehaviour); }
+  void to(uint8_t s) { w.set(kObjBehaviour, s); }
+  void show(bool on) { w.set(kObjFlags, on ? w.get(kObjFlags) | kShown : w.get(kObjFlags) & ~kShown); }
 };
 
 void look(guest_rec& w, uint16_t colour) {
-  for (uint32_t i = 0; i < 3; ++i) w.set(field<uint16_t>{kLook + 2 * i}, 512);
-  w.set(field<uint16_t>{kLook + 6}, colour);
+  for (auto axis : {kapu::kObjScaleX, kapu::kObjScaleY, kapu::kObjScaleZ}) w.set(axis, 512);
+  w.set(kapu::kObjColour, colour);
 }
 
 // Shown, bound, collision word cleared.
 void set_up(actor& x) {
   x.show(true);
   func_8002F9C4(x.m, x.work, 0);
-  x.w.set(kWord120, 0);
+  x.w.set(kapu::kObjCollExtent, 0);
 }
 
 // The class routine's frame: last frame's positions and angles kept, the
 // requested animation remembered.
+// The 8-byte blocks the frame keeps, in its order: position, the 16.16
+// position's x and y, the angles and the 16.16 z with the word after it.
+constexpr std::pair<uint32_t, uint32_t> kHistory[] = {
+    {kapu::kObjPos, kapu::kObjPrevPos},
+    {kapu::kObjPos16, kapu::kObjPrevPos16},
+    {kapu::kObjAngles, kapu::kObjPrevAngles},
+    {kapu::kObjPos16Z.offset, kapu::kObjPrevPos16Z.offset}};
+
 void keep_history(module_instance* m, uint32_t work) {
-  for (auto [from, to] : {std::pair<uint32_t, uint32_t>{20, 44}, {28, 52}, {84, 92}, {36, 60}})
+  for (auto [from, to] : kHistory)
     for (uint32_t i = 0; i < 8; i += 4) port::store_u32(m, work + to + i, port::load_u32(m, work + from + i));
   guest_rec w{m, work};
-  w.set(kPrevAnim, w.get(kAnim));
+  w.set(kObjAnimPrev, w.get(kObjAnimNumber));
 }
 
 void animate(module_instance* m, uint32_t work, uint32_t start) {
   guest_rec w{m, work};
-  if (w.get(kAnim) == w.get(kPrevAnim)) func_80032488(m, work);
-  else func_800322A8(m, work, w.get(kAnim), start);
+  if (w.get(kObjAnimNumber) == w.get(kObjAnimPrev)) func_80032488(m, work);
+  else func_800322A8(m, work, w.get(kObjAnimNumber), start);
 }
 
 }  // namespace
@@ -142,13 +152,13 @@ uint32_t St0d_cast1_init(module_instance* m, uint32_t work, uint32_t event, uint
   actor x(m, work, event, block, &kCast1A, &kCast1B);
   set_up(x);
   look(x.w, 0x4210);
-  x.w.set(kAnim, 16);
-  x.w.set(kPrevAnim, 0xFF);
+  x.w.set(kObjAnimNumber, 16);
+  x.w.set(kObjAnimPrev, 0xFF);
   x.b.set(kAnimStart, 0);
   x.A(0);
   x.B(0);
   x.to(0);
-  x.w.set(kState, 1);
+  x.w.set(kObjState, 1);
   return 0;
 }
 
@@ -159,7 +169,7 @@ uint32_t St0d_cast1_cut0(module_instance* m, uint32_t work, uint32_t event, uint
   actor x(m, work, event, block, &kCast1A, &kCast1B);
   switch (x.sub()) {
     case 0:
-      x.w.set(kPrevAnim, 0xFF);
+      x.w.set(kObjAnimPrev, 0xFF);
       if (x.e.get(kDirectorStateStep) == kDirectorPlaying) x.to(1);
       break;
     case 1:
@@ -167,7 +177,7 @@ uint32_t St0d_cast1_cut0(module_instance* m, uint32_t work, uint32_t event, uint
       if (x.at(1, 1)) { x.anim(17); x.to(2); }
       break;
     case 2:
-      if (x.w.get(kKey) <= 54) x.move(8, -24, 0);
+      if (x.w.get(kObjAnimPose) <= 54) x.move(8, -24, 0);
       if (x.at(1, 75)) x.A(8);
       if (x.at(1, 170)) { x.A(9); x.B(1); x.anim(18); x.to(3); }
       break;
@@ -203,8 +213,8 @@ uint32_t St0d_cast1_cut0(module_instance* m, uint32_t work, uint32_t event, uint
         x.A(0);
         x.B(0);
         x.to(0);
-        x.w.set(kAnim, 22);
-        x.w.set(kState, 2);
+        x.w.set(kObjAnimNumber, 22);
+        x.w.set(kObjState, 2);
       }
       break;
     default:
@@ -222,10 +232,10 @@ uint32_t St0d_cast1_cut1(module_instance* m, uint32_t work, uint32_t event, uint
       x.to(1);
       break;
     case 1:
-      if (x.at(2, 1)) { x.A(5); x.B(5); x.w.set(kAnim, 23); x.to(2); }
+      if (x.at(2, 1)) { x.A(5); x.B(5); x.w.set(kObjAnimNumber, 23); x.to(2); }
       break;
     case 2:
-      if (x.at(3, 20)) { x.B(11); x.w.set(kAnim, 24); x.to(3); }
+      if (x.at(3, 20)) { x.B(11); x.w.set(kObjAnimNumber, 24); x.to(3); }
       break;
     case 3:
       if (x.key(11)) { x.restart(24, 11); x.to(4); }
@@ -239,7 +249,7 @@ uint32_t St0d_cast1_cut1(module_instance* m, uint32_t work, uint32_t event, uint
       if (x.at(3, 160)) { x.anim(26); x.A(13); x.to(6); }
       break;
     case 6:
-      if (x.at(4, 1)) { x.A(7); x.B(4); x.w.set(kAnim, 25); x.to(7); }
+      if (x.at(4, 1)) { x.A(7); x.B(4); x.w.set(kObjAnimNumber, 25); x.to(7); }
       break;
     default:
       break;
@@ -266,7 +276,7 @@ uint32_t St0d_cast2_main(module_instance* m, uint32_t work) {
 // Actor 2a's state routine by its state byte.
 uint32_t St0d_cast2a_call(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
-  port::call_address(m, port::load_u32(m, kCast2aStates + 4 * guest_rec{m, work}.get(kState)),
+  port::call_address(m, port::load_u32(m, kCast2aStates + 4 * guest_rec{m, work}.get(kObjState)),
                      work, event, block);
   return 0;
 }
@@ -276,16 +286,16 @@ uint32_t St0d_cast2a_init(module_instance* m, uint32_t work, uint32_t event, uin
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast2A, &kCast2B);
   set_up(x);
-  for (uint32_t k = 0; k < 19; ++k) x.w.set(field<uint16_t>{kPoints + 8 * k + 6}, 0x4210);
-  x.w.set(field<uint16_t>{kPoints + 8 * 19 + 6}, 0xC210);
+  for (uint32_t k = 0; k < 19; ++k) x.w.set(kapu::kObjPartColour.nth(k, kapu::kSvectorSize), 0x4210);
+  x.w.set(kapu::kObjPartColour.nth(19, kapu::kSvectorSize), 0xC210);
   look(x.w, 0);
-  x.w.set(kAnim, 1);
-  x.w.set(kPrevAnim, 0xFF);
+  x.w.set(kObjAnimNumber, 1);
+  x.w.set(kObjAnimPrev, 0xFF);
   x.b.set(kCounterWord, 0);
   x.A(0);
   x.B(0);
   x.to(0);
-  x.w.set(kState, 1);
+  x.w.set(kObjState, 1);
   return 0;
 }
 
@@ -296,11 +306,11 @@ uint32_t St0d_cast2a_cut0(module_instance* m, uint32_t work, uint32_t event, uin
   actor x(m, work, event, block, &kCast2A, &kCast2B);
   switch (x.sub()) {
     case 0:
-      x.w.set(kPrevAnim, 0xFF);
+      x.w.set(kObjAnimPrev, 0xFF);
       if (x.e.get(kDirectorStateStep) == kDirectorPlaying) x.to(1);
       break;
     case 1:
-      x.w.set(kPrevAnim, 0xFF);
+      x.w.set(kObjAnimPrev, 0xFF);
       if (x.at(1, 1)) x.A(4);
       if (x.at(1, 10)) x.B(7);
       if (x.at(1, 40)) x.B(0);
@@ -313,7 +323,7 @@ uint32_t St0d_cast2a_cut0(module_instance* m, uint32_t work, uint32_t event, uin
       break;
     case 3:
       if (x.ended()) {
-        x.w.set(kAnim, 3);
+        x.w.set(kObjAnimNumber, 3);
         x.w.set(kSide, 0);
         x.w.set(kFwd, 0);
         x.b.set(kAnimStart, 0);
@@ -341,21 +351,21 @@ uint32_t St0d_cast2a_cut0(module_instance* m, uint32_t work, uint32_t event, uin
         x.w.set(kSide, -128);
       } else if (x.ended()) {
         x.to(7);
-        x.w.set(kLeft323, 0xFF);
-        x.w.set(kLeft327, 0xFF);
+        x.w.set(kLeftPartA, 0xFF);
+        x.w.set(kLeftPartB, 0xFF);
         x.show(false);
       }
       x.move(x.w.get(kFwd), 0, x.w.get(kSide));
       break;
     case 7:
       if (x.e.get(kCutSub) == 1) {
-        x.w.set(kAnim, 5);
+        x.w.set(kObjAnimNumber, 5);
         x.show(true);
         x.b.set(kAnimStart, 0);
         x.A(2);
         x.B(3);
         x.to(0);
-        x.w.set(kState, 2);
+        x.w.set(kObjState, 2);
       }
       break;
     default:
@@ -371,11 +381,11 @@ uint32_t St0d_cast2a_cut1(module_instance* m, uint32_t work, uint32_t event, uin
   actor x(m, work, event, block, &kCast2A, &kCast2B);
   switch (x.sub()) {
     case 0:
-      x.w.set(kPrevAnim, 0xFF);
+      x.w.set(kObjAnimPrev, 0xFF);
       if (x.at(1, 1)) x.to(1);
       break;
     case 1:
-      if (x.w.get(kKey) > 16 && !x.ended()) {
+      if (x.w.get(kObjAnimPose) > 16 && !x.ended()) {
         const int16_t z = int16_t(x.w.get(kapu::kObjPosZ) - 1);
         x.w.set(kapu::kObjPosZ, z);
         x.w.set(kapu::kObjPos16Z, int32_t(uint32_t(int32_t(z)) << 16));
@@ -386,7 +396,7 @@ uint32_t St0d_cast2a_cut1(module_instance* m, uint32_t work, uint32_t event, uin
       if (x.at(1, 130)) {
         x.A(3);
         x.B(4);
-        x.w.set(kAnim, 6);
+        x.w.set(kObjAnimNumber, 6);
         x.b.set(kCounterWord, 0x90000);
         x.to(2);
       }
@@ -396,7 +406,7 @@ uint32_t St0d_cast2a_cut1(module_instance* m, uint32_t work, uint32_t event, uin
         x.move(33, 0, 0);
         x.b.set(kCounter, int16_t(x.b.get(kCounter) + 1));
       } else {
-        x.w.set(kAnim, 7);
+        x.w.set(kObjAnimNumber, 7);
         x.b.set(kCounterWord, 0);
         x.to(3);
       }
@@ -419,7 +429,7 @@ uint32_t St0d_cast2a_cut1(module_instance* m, uint32_t work, uint32_t event, uin
       if (x.at(2, 1)) { x.A(2); x.B(3); x.anim(10); x.to(8); }
       break;
     case 8:
-      x.w.set(kPrevAnim, 0xFF);
+      x.w.set(kObjAnimPrev, 0xFF);
       if (x.at(3, 100)) { x.A(8); x.to(9); }
       break;
     case 9:
@@ -448,23 +458,23 @@ uint32_t St0d_cast2a_cut1(module_instance* m, uint32_t work, uint32_t event, uin
 uint32_t St0d_cast2b_routine(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast2A, &kCast2B);
-  switch (x.w.get(kState)) {
+  switch (x.w.get(kObjState)) {
     case 0:
       set_up(x);
-      x.w.set(kAnim, 1);
-      x.w.set(kPrevAnim, 0xFF);
+      x.w.set(kObjAnimNumber, 1);
+      x.w.set(kObjAnimPrev, 0xFF);
       look(x.w, 0x4210);
       x.b.set(kAnimStart, 0);
       x.A(9);
       x.B(11);
-      x.w.set(kState, 1);
+      x.w.set(kObjState, 1);
       break;
     case 1:
-      if (x.ended()) x.w.set(kState, 2);
+      if (x.ended()) x.w.set(kObjState, 2);
       break;
     case 2:
       x.anim(2);
-      x.w.set(kState, 3);
+      x.w.set(kObjState, 3);
       break;
     default:
       break;
@@ -494,7 +504,7 @@ uint32_t St0d_cast3_uv_step(module_instance* m, uint32_t work, uint32_t block) {
   const uint8_t cell = port::load_u8(m, script + index);
   b.set(kCellA, cell);
   if (cell != b.get(kShownA))
-    func_8002D320(m, guest_rec{m, work}.get(kModelWord), kCast3Parts,
+    func_8002D320(m, guest_rec{m, work}.get(kapu::kObjModel), kCast3Parts,
                   func_8002D404(m, cell, kCast3CellW, kCast3CellH, kCast3Row));
   b.set(kShownA, cell);
   return 0;
@@ -505,23 +515,23 @@ uint32_t St0d_cast3_uv_step(module_instance* m, uint32_t work, uint32_t block) {
 uint32_t St0d_cast3_routine(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m, 32);
   actor x(m, work, event, block, &kCast3A, &kCast3A);
-  switch (x.w.get(kState)) {
+  switch (x.w.get(kObjState)) {
     case 0:
       set_up(x);
       look(x.w, 0x4210);
-      x.w.set(kAnim, 1);
-      x.w.set(kPrevAnim, 0xFF);
-      x.w.set(kWord120, 0);
+      x.w.set(kObjAnimNumber, 1);
+      x.w.set(kObjAnimPrev, 0xFF);
+      x.w.set(kapu::kObjCollExtent, 0);
       x.A(0);
-      x.w.set(kState, 1);
+      x.w.set(kObjState, 1);
       break;
     case 1:
       x.move(46, 0, 0);
       if (x.e.get(kClock) >= 13) x.w.set(kapu::kObjHeading, int16_t(x.w.get(kapu::kObjHeading) - 22));
-      if (x.clock(32)) { x.w.set(kAnim, 2); x.w.set(kState, 2); }
+      if (x.clock(32)) { x.w.set(kObjAnimNumber, 2); x.w.set(kObjState, 2); }
       break;
     case 2:
-      if (x.w.get(kKey) <= 16) {
+      if (x.w.get(kObjAnimPose) <= 16) {
         const uint32_t v = f.local(0), s = f.local(16);
         func_80030058(m, v, uint32_t(x.w.get(kapu::kObjHeading) - 440), 46, 0, 0);
         func_80030150(m, v, s);
@@ -531,34 +541,34 @@ uint32_t St0d_cast3_routine(module_instance* m, uint32_t work, uint32_t event, u
         x.w.set(kapu::kObjPos16Z, int32_t(uint32_t(x.w.get(kapu::kObjPos16Z)) + port::load_u32(m, v + 8)));
       }
       if (x.at(4, 105)) x.A(1);
-      if (x.at(4, 180)) { x.w.set(kAnim, 3); x.w.set(kState, 3); }
+      if (x.at(4, 180)) { x.w.set(kObjAnimNumber, 3); x.w.set(kObjState, 3); }
       break;
     case 3:
       if (x.key(25)) x.A(2);
       if (x.key(26)) x.A(3);
-      if (x.e.get(kCutSub) == 1) x.w.set(kState, 4);
+      if (x.e.get(kCutSub) == 1) x.w.set(kObjState, 4);
       break;
     case 4:
       if (x.at(1, 120) || x.at(1, 180) || x.at(1, 270)) x.A(4);
-      if (x.at(1, 280)) x.w.set(kState, 5);
+      if (x.at(1, 280)) x.w.set(kObjState, 5);
       break;
     case 5:
-      if (x.at(2, 1)) { x.w.set(kAnim, 6); x.b.set(kAnimStart, 0); x.w.set(kState, 6); }
+      if (x.at(2, 1)) { x.w.set(kObjAnimNumber, 6); x.b.set(kAnimStart, 0); x.w.set(kObjState, 6); }
       break;
     case 6:
-      x.w.set(kPrevAnim, 0xFF);
+      x.w.set(kObjAnimPrev, 0xFF);
       if (x.at(2, 35) || x.at(2, 70)) x.A(4);
-      if (x.at(2, 150)) x.w.set(kState, 7);
+      if (x.at(2, 150)) x.w.set(kObjState, 7);
       break;
     case 7:
-      if (x.at(2, 230)) { x.w.set(kAnim, 4); x.b.set(kAnimStart, 0); x.A(5); x.w.set(kState, 8); }
+      if (x.at(2, 230)) { x.w.set(kObjAnimNumber, 4); x.b.set(kAnimStart, 0); x.A(5); x.w.set(kObjState, 8); }
       break;
     case 8:
-      if (x.ended()) x.w.set(kState, 9);
+      if (x.ended()) x.w.set(kObjState, 9);
       break;
     case 9:
       x.A(5);
-      x.w.set(kState, 10);
+      x.w.set(kObjState, 10);
       break;
     default:
       break;

@@ -26,9 +26,8 @@ namespace {
 
 constexpr field<uint8_t> kState{4};
 constexpr field<uint8_t> kStep{5};
-constexpr field<uint8_t> kByte6{6};
-constexpr field<uint8_t> kByte7{7};
-constexpr field<uint8_t> kCut{8};
+constexpr field<uint8_t> kSubStep{6};  // the step's own count, cleared with the step
+constexpr field<uint8_t> kCut = kapu::kEvCut0;
 constexpr field<uint8_t> kSceneFlags{10};
 constexpr field<uint8_t> kRepeat{11};
 constexpr uint8_t kSkipped = 0x01, kSkipBlocked = 0x80;
@@ -63,9 +62,6 @@ constexpr uint32_t kFlagSeen = 18, kFlagBoard = 1540;
 
 // The carrier: where the player stands on it and the link to slot 0.
 constexpr int16_t kCarrierPos[3] = {1792, -604, -1194};
-constexpr field<uint8_t> kPlAirborne{116};
-constexpr field<uint8_t> kPlLinked{118};
-constexpr field<uint32_t> kPlLinkWork{192};
 
 // The requests.
 constexpr int16_t kHarbourTarget[3] = {1800, -129, -40};
@@ -136,8 +132,8 @@ void set_request(module_instance* m, uint8_t request, uint32_t stage, uint32_t r
   q.set(kapu::kScrTargetZ, at[2]);
   q.set(kapu::kScrFacingAfter, facing);
   q.set(kapu::kScrFlag21, 0);
-  q.set(field<uint8_t>{24}, arrival);
-  q.set(field<uint8_t>{25}, departure);
+  q.set(kapu::kScrArrivalFade, arrival);
+  q.set(kapu::kScrDepartureFade, departure);
 }
 
 void run_cut(module_instance* m, guest_rec& e, uint32_t event) {
@@ -348,8 +344,8 @@ uint32_t St0d_change_req_kind(module_instance* m, uint32_t kind, uint32_t room) 
   guest_rec q{m, kapu::kStageChangeReq};
   if (kind < 3) {
     q.set(kapu::kScrRequest, kRequests[kind]);
-    q.set(field<uint8_t>{25}, kDepartures[kind]);
-    q.set(field<uint8_t>{24}, kArrivals[kind]);
+    q.set(kapu::kScrDepartureFade, kDepartures[kind]);
+    q.set(kapu::kScrArrivalFade, kArrivals[kind]);
   }
   q.set(kapu::kScrStage, kHarbour);
   q.set(kapu::kScrTargetX, kHarbourTarget[0]);
@@ -403,9 +399,9 @@ uint32_t St0d_scene_b_start(module_instance* m, uint32_t event) {
       }
       p.set(kapu::kPl00HoldAnim, 0);
       p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) | kapu::kActRestore);
-      p.set(kPlAirborne, 0);
-      p.set(kPlLinked, 1);
-      p.set(kPlLinkWork, cast(e, 0));
+      p.set(kapu::kObjAirborne, 0);
+      p.set(kapu::kObjRiding, 1);
+      p.set(kapu::kObjCarrier, cast(e, 0));
       func_8001E6C0(m, 0, 0, 0);
       e.set(kapu::kEvTimer, 0);
       port::store_u32(m, kapu::kEventCameraList, kBCameraStart[r]);
@@ -437,9 +433,9 @@ uint32_t St0d_scene_b_start(module_instance* m, uint32_t event) {
       if (func_8001D878(m) == 0) return 0;
       func_8001F1DC(m);
       port::store_u32(m, kapu::kEventCameraList, kBCameraPlay[r]);
-      e.set(kByte7, 0);
+      e.set(kapu::kEvSignal, 0);
       e.set(kStep, 0);
-      e.set(kByte6, 0);
+      e.set(kSubStep, 0);
       e.set(kapu::kEvScript, kBScriptPlay[r]);
       e.set(kSceneFlags, e.get(kSceneFlags) & ~kSkipBlocked);
       e.set(kState, e.get(kState) + 1);
@@ -492,7 +488,7 @@ uint32_t St0d_scene_b_close(module_instance* m, uint32_t event) {
       break;
     case 2:
       set_request(m, kRequestFades, kLake, kLakeRoom, kLakeTarget, kLakeFacing, 2, kNoFade);
-      p.set(kPlLinked, 0);
+      p.set(kapu::kObjRiding, 0);
       p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) & ~0x03);
       e.set(kapu::kEvActive, 0);
       e.set(kStep, 3);

@@ -12,6 +12,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/q5_st0d/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0d {
 
@@ -20,22 +21,28 @@ using port::guest_rec;
 
 namespace {
 
-constexpr field<uint8_t> kState{8};
-constexpr field<uint8_t> kSub{9};
-constexpr field<uint8_t> kModelTable{12};
-constexpr field<int16_t> kAngleX{84}, kAngleZ{88};
-constexpr field<uint8_t> kAnim{172}, kPrevAnim{173};
+using kapu::kObjAnimNumber;
+using kapu::kObjAnimPrev;
+using kapu::kObjBehaviour;  // the talking actor's sub-state
+using kapu::kObjState;
+// The placement bytes (+12..+15, the placement record's word +8): byte +12
+// picks the model table.
+constexpr uint32_t kPlaced = kapu::kObjParam.offset;
+constexpr field<uint8_t> kModelTable{kPlaced};
 
 // The orbit model.
-constexpr uint32_t kMatrix = 140;
+// Drawn through its matrix, as a detached part's work is: the matrix, the
+// position's copy beside it and the colour word.
+constexpr uint32_t kMatrix = kapu::kDetMatrix;
+constexpr uint32_t kDrawPos = kapu::kDetPosX.offset;
 constexpr uint32_t kScaleVector = 0x80100118;
-constexpr field<uint8_t> kRadiusByte{13}, kStepByte{14}, kReverse{15};
+constexpr field<uint8_t> kRadiusByte{kPlaced + 1}, kStepByte{kPlaced + 2}, kReverse{kPlaced + 3};
 constexpr field<int16_t> kCentreX{204}, kCentreY{206}, kCentreZ{208};
 constexpr field<uint32_t> kCentreYZ{206};
 constexpr field<int16_t> kOrbitStep{210}, kOrbitAngle{212};
 constexpr field<int32_t> kRadius{216};
-constexpr field<uint32_t> kColour{180};
-constexpr uint32_t kOrbitColour = 0x808080;
+constexpr field<uint32_t> kColour = kapu::kDetColour;
+constexpr uint32_t kOrbitColour = kapu::kDetNeutralColour;
 constexpr int16_t kStartAngle = 2048;
 constexpr uint8_t kDrawnAndRun = 6;
 
@@ -46,22 +53,30 @@ constexpr field<uint32_t> kExitRec{16};
 constexpr int32_t kNone = 0x7FFFFFFF;
 constexpr uint32_t kMessages = 0x8010E428, kSetFlags = 0x8010E43C, kNeedFlags = 0x8010E47C,
                    kExits = 0x8010E468;
-constexpr uint32_t kDataWord = 0x8010E41C;
-constexpr field<uint8_t> kTalkIndex{13};
-constexpr field<uint8_t> kTalkMode{14};
-constexpr field<int16_t> kTurnStep{100};
-constexpr uint32_t kCameraPoint = 384;
+constexpr uint32_t kDataWord = 0x8010E41C;  // the actor's examine record
+constexpr field<uint8_t> kTalkIndex{kPlaced + 1};
+constexpr field<uint8_t> kTalkMode{kPlaced + 2};
+constexpr field<int16_t> kTurnStep = stage_common::kWorkFamilyHalfLow;  // toward the player
+constexpr uint32_t kCameraPoint = kapu::kObjPartPos;  // part 0's joint
 constexpr uint8_t kTalkAnim = 8;
 constexpr uint8_t kPlayerShownBit = 0x02, kPlayerHeldBit = 0x80;
-constexpr uint8_t kShown = 0x02;
+constexpr uint8_t kShown = kapu::kObjFlagDrawn;
 constexpr uint32_t kFadeOut = 10;
 
 // The exit record.
 constexpr field<int16_t> kExitX{0}, kExitY{2}, kExitZ{4}, kExitFacing{6};
 constexpr field<uint8_t> kExitRequest{8}, kExitStage{9}, kExitRoom{10};
 
+// The 8-byte blocks the frame keeps, in its order: position, the 16.16
+// position's x and y, the angles and the 16.16 z with the word after it.
+constexpr std::pair<uint32_t, uint32_t> kHistory[] = {
+    {kapu::kObjPos, kapu::kObjPrevPos},
+    {kapu::kObjPos16, kapu::kObjPrevPos16},
+    {kapu::kObjAngles, kapu::kObjPrevAngles},
+    {kapu::kObjPos16Z.offset, kapu::kObjPrevPos16Z.offset}};
+
 void keep_history(module_instance* m, uint32_t work) {
-  for (auto [from, to] : {std::pair<uint32_t, uint32_t>{20, 44}, {28, 52}, {84, 92}, {36, 60}})
+  for (auto [from, to] : kHistory)
     for (uint32_t i = 0; i < 8; i += 4) port::store_u32(m, work + to + i, port::load_u32(m, work + from + i));
 }
 
@@ -92,12 +107,12 @@ bool window_open(module_instance* m) {
 uint32_t St0d_orbit_model(module_instance* m, uint32_t work) {
   port::fn_frame f(m, 16);
   guest_rec w{m, work};
-  if (w.get(kState) == 0) {
-    w.set(kAngleX, 0);
-    w.set(kAngleZ, 0);
+  if (w.get(kObjState) == 0) {
+    w.set(kapu::kObjAngleX, 0);
+    w.set(kapu::kObjAngleZ, 0);
     w.set(kOrbitAngle, kStartAngle);
     w.set(kCentreX, w.get(kapu::kObjPosX));
-    w.set(kCentreYZ, port::load_u32(m, work + 22));
+    w.set(kCentreYZ, port::load_u32(m, work + kapu::kObjPosY.offset));
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawnAndRun);
     w.set(kRadius, port::sext8(w.get(kRadiusByte)) * 10);
     const int16_t step = int16_t(port::sext8(w.get(kStepByte)));
@@ -105,10 +120,10 @@ uint32_t St0d_orbit_model(module_instance* m, uint32_t work) {
     w.set(kapu::kObjHeading, int16_t(reverse ? 3072 : 1024));
     w.set(kOrbitStep, int16_t(reverse ? -step : step));
     orbit_place(m, w, kStartAngle);
-    copy8(m, work + kapu::kObjPos, work + 172);
+    copy8(m, work + kapu::kObjPos, work + kDrawPos);
     bind(m, work, 0);
     w.set(kColour, kOrbitColour);
-    w.set(kState, w.get(kState) + 1);
+    w.set(kObjState, w.get(kObjState) + 1);
   } else {
     keep_history(m, work);
     const int16_t step = w.get(kOrbitStep);
@@ -119,11 +134,11 @@ uint32_t St0d_orbit_model(module_instance* m, uint32_t work) {
   w.set(kapu::kObjPos16Z, int32_t(uint32_t(int32_t(w.get(kapu::kObjPosZ))) << 16));
   w.set(kapu::kObjPos16X, int32_t(uint32_t(int32_t(w.get(kapu::kObjPosX))) << 16));
   w.set(kapu::kObjPos16Y, int32_t(uint32_t(int32_t(w.get(kapu::kObjPosY))) << 16));
-  RotMatrixYXZ(m, work + 84, work + kMatrix);
+  RotMatrixYXZ(m, work + kapu::kObjAngles, work + kMatrix);
   const uint32_t scale = f.local(0);
   for (uint32_t i = 0; i < 16; i += 4) port::store_u32(m, scale + i, port::load_u32(m, kScaleVector + i));
   ScaleMatrix(m, work + kMatrix, scale);
-  copy8(m, work + kapu::kObjPos, work + 172);
+  copy8(m, work + kapu::kObjPos, work + kDrawPos);
   return 0;
 }
 
@@ -137,17 +152,17 @@ uint32_t St0d_talk_actor_init(module_instance* m, uint32_t work, uint32_t block)
   guest_rec w{m, work}, b{m, block};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kShown);
   bind(m, work, work + kapu::kObjSubtype.offset);
-  w.set(field<uint32_t>{120}, 0);
-  for (uint32_t i = 0; i < 3; ++i) w.set(field<uint16_t>{344 + 2 * i}, 512);
-  w.set(field<uint16_t>{350}, 0x4210);
+  w.set(kapu::kObjCollExtent, 0);
+  for (auto axis : {kapu::kObjScaleX, kapu::kObjScaleY, kapu::kObjScaleZ}) w.set(axis, 512);
+  w.set(kapu::kObjColour, 0x4210);
   const int16_t y = int16_t(func_80048E6C(m, work));
   w.set(kapu::kObjPosY, y);
   w.set(kapu::kObjPos16Y, int32_t(uint32_t(int32_t(y)) << 16));
-  w.set(field<uint32_t>{176}, 0);
-  w.set(field<int16_t>{110}, 0);
-  w.set(field<uint32_t>{16}, kDataWord);
-  w.set(kAnim, 0);
-  w.set(kPrevAnim, 0xFF);
+  w.set(stage_common::kWorkStartHitPointsWord, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
+  w.set(kapu::kObjExamineBox, kDataWord);
+  w.set(kObjAnimNumber, 0);
+  w.set(kObjAnimPrev, 0xFF);
   // QUIRK: the signed index reads the talk tables unchecked.
   const uint32_t i = 4 * uint32_t(port::sext8(w.get(kTalkIndex)));
   b.set(kMessage, int32_t(port::load_u32(m, kMessages + i)));
@@ -155,8 +170,8 @@ uint32_t St0d_talk_actor_init(module_instance* m, uint32_t work, uint32_t block)
   b.set(kExitArmed, 1);
   b.set(kNeedFlag, int32_t(port::load_u32(m, kNeedFlags + i)));
   b.set(kExitRec, port::load_u32(m, kExits + i));
-  w.set(kSub, 0);
-  w.set(kState, w.get(kState) + 1);
+  w.set(kObjBehaviour, 0);
+  w.set(kObjState, w.get(kObjState) + 1);
   return 0;
 }
 
@@ -167,7 +182,7 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
   port::fn_frame f(m, 16);
   guest_rec w{m, work}, b{m, block}, p{m, kapu::kPl00Work};
   const uint32_t player_pos = kapu::kPl00Work + kapu::kObjPos;
-  switch (w.get(kSub)) {
+  switch (w.get(kObjBehaviour)) {
     case 0: {
       if (port::load_u32(m, kapu::kPl0ExamineTarget) != work) break;
       const int32_t turn = int32_t(func_80031BEC(m, work + kapu::kObjPos, player_pos,
@@ -182,7 +197,7 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
       port::store_u16(m, point + 4, port::load_u16(m, work + kCameraPoint + 4));
       func_80039FAC(m, point, 256, func_80031198(m, player_pos, work + kapu::kObjPos) + 2048,
                     port::load_u32(m, kapu::kCameraWork + kapu::kCamCurTriple + 8));
-      w.set(kSub, 1);
+      w.set(kObjBehaviour, 1);
       break;
     }
     case 1: {
@@ -192,9 +207,9 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
       if (turn != 0 || func_8003A13C(m) != 0) break;
       if (b.get(kMessage) != kNone) {
         MojiTaskExec2(m, 0, uint32_t(b.get(kMessage)));
-        w.set(kAnim, kTalkAnim);
+        w.set(kObjAnimNumber, kTalkAnim);
       }
-      w.set(kSub, 2);
+      w.set(kObjBehaviour, 2);
       break;
     }
     case 2:
@@ -202,20 +217,20 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
       switch (w.get(kTalkMode)) {
         case 0:
           func_80039E18(m);
-          w.set(kSub, 4);
+          w.set(kObjBehaviour, 4);
           break;
         case 1:
           func_80017C30(m, kFadeOut);
-          w.set(kSub, 3);
+          w.set(kObjBehaviour, 3);
           break;
         case 2:
           if (b.get(kNeedFlag) != kNone && Sce_flag_test(m, uint32_t(b.get(kNeedFlag))) != 0) {
             func_80017C30(m, kFadeOut);
-            w.set(kSub, 3);
+            w.set(kObjBehaviour, 3);
           } else {
             if (b.get(kNeedFlag) != kNone) b.set(kExitArmed, 0);
             func_80039E18(m);
-            w.set(kSub, 4);
+            w.set(kObjBehaviour, 4);
           }
           break;
         default:
@@ -225,13 +240,13 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
     case 3:
       if (port::load_u16(m, kapu::kFadeRunning) != 0) break;
       func_80039E18(m);
-      w.set(kSub, 4);
+      w.set(kObjBehaviour, 4);
       break;
     case 4:
       if (func_8003A13C(m) != 0) break;
       p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) & ~kPlayerHeldBit);
       p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) | kPlayerShownBit);
-      w.set(kSub, 5);
+      w.set(kObjBehaviour, 5);
       break;
     case 5: {
       if (b.get(kSetFlag) != kNone &&
@@ -239,7 +254,7 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
         Sce_flag_on(m, uint32_t(b.get(kSetFlag)));
       if (b.get(kExitArmed) != 1) {
         b.set(kExitArmed, 1);
-        w.set(kSub, 0);
+        w.set(kObjBehaviour, 0);
         break;
       }
       const uint32_t exit = b.get(kExitRec);
@@ -253,8 +268,8 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
         q.set(kapu::kScrTargetZ, x.get(kExitZ));
         q.set(kapu::kScrFacingAfter, x.get(kExitFacing));
         q.set(kapu::kScrFlag21, 0);
-        q.set(field<uint8_t>{24}, 2);
-        q.set(field<uint8_t>{25}, 255);
+        q.set(kapu::kScrArrivalFade, 2);
+        q.set(kapu::kScrDepartureFade, 255);
       }
       func_80031824(m, work);
       break;
@@ -271,13 +286,13 @@ uint32_t St0d_talk_actor_main(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   keep_history(m, work);
   guest_rec w{m, work};
-  w.set(kPrevAnim, w.get(kAnim));
-  if (w.get(kState) == 0) St0d_talk_actor_init(m, work, work + kTalkBlock);
+  w.set(kObjAnimPrev, w.get(kObjAnimNumber));
+  if (w.get(kObjState) == 0) St0d_talk_actor_init(m, work, work + kTalkBlock);
   else St0d_talk_actor_talk(m, work, work + kTalkBlock);
   func_80051B68(m, work, 1, 0xFFFFFFFF, 0);
   if (w.get(kapu::kObjFlags) & kShown) func_8002C8CC(m, work, 48, 512, 0);
-  if (w.get(kAnim) == w.get(kPrevAnim)) func_80032488(m, work);
-  else func_800322A8(m, work, w.get(kAnim), 0);
+  if (w.get(kObjAnimNumber) == w.get(kObjAnimPrev)) func_80032488(m, work);
+  else func_800322A8(m, work, w.get(kObjAnimNumber), 0);
   return 0;
 }
 

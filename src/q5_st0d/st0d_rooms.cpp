@@ -51,7 +51,10 @@ constexpr int16_t kSwapPointX = 256;
 constexpr uint32_t kModelPlain = 0x1100, kModelSwapped = 0x1200;
 constexpr uint32_t kKindWithFlag = 2, kKindFixed = 3;
 constexpr uint8_t kSwapClass = 18, kSwapSubtype = 3;
-constexpr field<uint8_t> kSwapMode{13};
+// Its placement bytes (+12.., the placement record's word +8): the first
+// cleared, the second its mode.
+constexpr field<uint8_t> kSwapFirstParam{kapu::kObjParam.offset};
+constexpr field<uint8_t> kSwapMode{kapu::kObjParam.offset + 1};
 constexpr uint8_t kSwapModeFixed = 2;
 constexpr int16_t kSwapX = 1792, kSwapY = -1, kSwapZ = -1194;
 
@@ -189,7 +192,7 @@ uint32_t St0d_map_part_swap(module_instance* m, uint32_t kind) {
       w.set(kapu::kObjFlags, 1);
       w.set(kapu::kObjClass, kSwapClass);
       w.set(kapu::kObjSubtype, kSwapSubtype);
-      w.set(field<uint8_t>{12}, 0);
+      w.set(kSwapFirstParam, 0);
       w.set(kSwapMode, kind == kKindFixed ? kSwapModeFixed : Sce_flag_test(m, kFlagSceneB) == 0 ? 1 : 0);
       w.set(kapu::kObjPosX, kSwapX);
       w.set(kapu::kObjPosY, kSwapY);
@@ -197,9 +200,9 @@ uint32_t St0d_map_part_swap(module_instance* m, uint32_t kind) {
       w.set(kapu::kObjPos16X, fixed(kSwapX));
       w.set(kapu::kObjPos16Y, fixed(kSwapY));
       w.set(kapu::kObjPos16Z, fixed(kSwapZ));
-      w.set(field<int16_t>{84}, 0);
+      w.set(kapu::kObjAngleX, 0);
       w.set(kapu::kObjHeading, 0);
-      w.set(field<int16_t>{88}, 0);
+      w.set(kapu::kObjAngleZ, 0);
     }
   }
   // QUIRK: a point outside the grid gives cell 0, whose record is changed.
@@ -219,8 +222,8 @@ uint32_t St0d_change_req(module_instance* m, uint32_t stage, uint32_t room) {
   q.set(kapu::kScrTargetZ, 0);
   q.set(kapu::kScrFacingAfter, 0);
   q.set(kapu::kScrFlag21, 0);
-  q.set(field<uint8_t>{24}, kArrivalFade);
-  q.set(field<uint8_t>{25}, kDepartureFade);
+  q.set(kapu::kScrArrivalFade, kArrivalFade);
+  q.set(kapu::kScrDepartureFade, kDepartureFade);
   return 0;
 }
 

@@ -23,7 +23,6 @@ enum talk : uint32_t { kTalkWait = 0, kTalkShow = 2, kTalkEnd = 3 };
 
 constexpr field<uint8_t> kLanded{9};
 constexpr field<uint8_t> kTalkStep{10};
-constexpr field<int16_t> kSizeX{344}, kSizeY{346}, kSizeZ{348};
 constexpr field<int16_t> kHp2{178};
 constexpr uint32_t kPartPoint = 392;  // the model's part 1
 
@@ -90,9 +89,9 @@ uint32_t Drop_block_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
-  w.set(kSizeX, kSize);
-  w.set(kSizeY, kSize);
-  w.set(kSizeZ, kSize);
+  w.set(kapu::kObjScaleX, kSize);
+  w.set(kapu::kObjScaleY, kSize);
+  w.set(kapu::kObjScaleZ, kSize);
   w.set(kWorkColour, kColourNormal);
   const uint32_t rec = load_u32(m, load_u32(m, kapu::kClassRecords960) + 4 * w.get(kapu::kObjClass));
   const uint32_t h = port::load_u8(m, rec + 8);

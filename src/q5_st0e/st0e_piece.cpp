@@ -18,7 +18,6 @@ constexpr field<uint8_t> kTaken{10};
 constexpr field<uint8_t> kPieceId{12};
 constexpr field<uint32_t> kVelXY{68};
 constexpr field<uint32_t> kVelZW{72};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint16_t> kSprite136{136}, kSprite138{138}, kSprite150{150}, kSprite152{152};
 constexpr field<uint32_t> kSpriteColour{140};
 constexpr uint32_t kSpritePos = 144;
@@ -77,7 +76,7 @@ uint32_t Ruin_piece_init(module_instance* m, uint32_t work) {
   store_u32(m, work + kapu::kObjGroundFlags.offset, 0);
   w.set(kWorkFamilyWord, 0);
   w.set(kapu::kObjGroundRec, 0);
-  w.set(kLife, 1);
+  w.set(stage_common::kWorkHitPoints, 1);
   w.set(kapu::kObjHeading, 0);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kWorkGravity, kGravity);

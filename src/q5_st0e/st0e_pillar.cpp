@@ -19,8 +19,6 @@ enum sub_state : uint32_t { kRest = 0, kFall = 1, kRock = 2 };
 
 constexpr field<uint8_t> kCrossingTest{10};
 constexpr field<int16_t> kSpin{76};
-constexpr field<int16_t> kPrevAngleX{92};
-constexpr field<int16_t> kLife{110};
 constexpr uint32_t kVolumePoint = 204;
 constexpr uint32_t kHitWord = 212;
 constexpr uint32_t kHitter = 220;
@@ -122,7 +120,7 @@ uint32_t Ruin_pillar_init(module_instance* m, uint32_t work) {
   prop_matrix(m, work, f.local(kLocal));
   w.set(kHasVolumes, 1);
   w.set(kapu::kObjGroundRec, 0);
-  w.set(kLife, 1);
+  w.set(stage_common::kWorkHitPoints, 1);
   w.set(kObjState, 1);
   w.set(kWork268Colour, kColour268Normal);
   const place& p = place_of(m, work);
@@ -144,13 +142,13 @@ uint32_t Ruin_pillar_run(module_instance* m, uint32_t work) {
   } else if (d & kHitDamageBits) {
     Sound_call2(m, kSoundBlowCounts, work + kapu::kObjPos);
     if (blow_from_front(m, work)) {
-      const int16_t life = int16_t(uint16_t(w.get(kLife)) - uint16_t(d));
-      w.set(kLife, uint16_t(life));
+      const int16_t life = int16_t(uint16_t(w.get(stage_common::kWorkHitPoints)) - uint16_t(d));
+      w.set(stage_common::kWorkHitPoints, uint16_t(life));
       if (life > 0) {
         w.set(kCrossSpin, 0);
         w.set(kSpin, kRockStart);
         w.set(kRockSide, 0);
-        w.set(kPrevAngleX, 0);
+        w.set(kapu::kObjPrevAngleX, 0);
         w.set(kapu::kObjAngleX, 0);
         w.set(kObjSubState, 0);
         w.set(kObjBehaviour, kRock);
@@ -201,7 +199,7 @@ uint32_t Ruin_pillar_fall(module_instance* m, uint32_t work) {
 uint32_t Ruin_pillar_rock(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t a = w.get(kapu::kObjAngleX), prev = w.get(kPrevAngleX);
+  const int32_t a = w.get(kapu::kObjAngleX), prev = w.get(kapu::kObjPrevAngleX);
   const bool crossing = w.get(kCrossingTest) == 1 ? std::abs(prev - a) > 2048 : a == 0;
   if (crossing) {
     w.set(kRockSide, w.get(kRockSide) ^ 1);
@@ -213,7 +211,7 @@ uint32_t Ruin_pillar_rock(module_instance* m, uint32_t work) {
     }
     w.set(kCrossSpin, uint32_t(spin));
   }
-  w.set(kPrevAngleX, uint32_t(a));
+  w.set(kapu::kObjPrevAngleX, uint32_t(a));
   const int32_t spin = w.get(kSpin) + (w.get(kRockSide) == 0 ? 1 : -1);
   w.set(kSpin, uint32_t(spin));
   w.set(kapu::kObjAngleX, uint32_t(a - spin) & 0xFFF);

@@ -20,7 +20,6 @@ enum mode : uint32_t { kInit = 0, kActive = 1, kRelease = 2 };
 enum sub_state : uint32_t { kRise = 0, kHover = 1, kSwoop = 2, kAttack = 3, kDeath = 4 };
 enum step : uint32_t { kDive = 0, kGlide = 1 };
 
-constexpr field<int16_t> kSizeX{344}, kSizeY{346}, kSizeZ{348};
 constexpr field<uint8_t> kAnimPrev = kapu::kObjAnimPrev;
 constexpr uint32_t kAttackRecord = 840;
 constexpr field<int32_t> kAttackResult{856};
@@ -97,9 +96,9 @@ uint32_t Ruin_swooper_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
-  w.set(kSizeX, kSize);
-  w.set(kSizeY, kSize);
-  w.set(kSizeZ, kSize);
+  w.set(kapu::kObjScaleX, kSize);
+  w.set(kapu::kObjScaleY, kSize);
+  w.set(kapu::kObjScaleZ, kSize);
   w.set(kWorkColour, kColourNormal);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   const uint32_t r = rand(m);

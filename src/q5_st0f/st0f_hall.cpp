@@ -21,7 +21,6 @@ constexpr uint32_t kStoryClassData = 0x80106138;
 // Work fields.
 constexpr field<int16_t> kTurnStep{100};
 constexpr field<uint32_t> kAngleXHeading{kapu::kObjAngles};  // +84 and the heading +86 in one store
-constexpr field<int16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348};
 constexpr field<uint16_t> kColour = kapu::kObjColour;
 constexpr field<int16_t> kHomeHeading{840};
 constexpr field<uint8_t> kTalkerStep = kapu::kObjBehaviour;  // +9
@@ -106,9 +105,9 @@ void set_up(module_instance* m, uint32_t work, bool story) {
   func_8002F9C4(m, work, 0);
   w.set(kapu::kObjGroundRec, 0);
   const int16_t scale = story ? kStoryScale : kTalkerScale;
-  w.set(kScaleX, scale);
-  w.set(kScaleY, scale);
-  w.set(kScaleZ, scale);
+  w.set(kapu::kObjScaleX, scale);
+  w.set(kapu::kObjScaleY, scale);
+  w.set(kapu::kObjScaleZ, scale);
   w.set(kColour, kModelColour);
   const int32_t g = int32_t(func_80048E6C(m, work));
   w.set(kWorkStartHitPointsWord, 0);

@@ -19,7 +19,6 @@ constexpr uint8_t kPuffWait = 8;
 constexpr field<uint32_t> kSpeeds{68};
 constexpr field<int16_t> kSpeedY{72};
 constexpr uint32_t kAngles = 84;
-constexpr field<int16_t> kAngleX{84}, kAngleZ{88};
 constexpr field<int16_t> kTurnStep{100};
 constexpr int16_t kTurnStepValue = 64;
 constexpr uint32_t kMatrix = 140;
@@ -58,11 +57,11 @@ void scaled_matrix(module_instance* m, fn_frame& f, uint32_t work) {
 uint32_t St10_emitter_init(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
-  w.set(kAngleX, 0);
+  w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjGroundRec, 0);
   w.set(kTurnStep, kTurnStepValue);
   w.set(kSpeeds, 0);
-  w.set(kAngleZ, 0);
+  w.set(kapu::kObjAngleZ, 0);
   w.set(kSpeedY, 0);
   copy8(m, work + kObjPos, work + kPosCopy);
   w.set(kObjFlags, w.get(kObjFlags) | kDrawnBits);

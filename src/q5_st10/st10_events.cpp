@@ -252,7 +252,11 @@ uint32_t St10_scene_setup(module_instance* m, uint32_t event) {
   return 0;
 }
 
-// The scene's director.
+// The scene's director: set up once the player can be held; the script's
+// steps run with the player's routines until the script has no routine left
+// or a skip (which closes the window, stops the voice, frees cast slot 0
+// and brings the camera back); then the player let go and shown with the
+// camera following, and the event ends.
 uint32_t St10_scene_director(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st10 {
@@ -25,23 +26,15 @@ constexpr uint32_t kBehaviours = 0x80114668;
 constexpr uint32_t kClassData = 0x80114670;
 
 constexpr uint8_t kFlagDrawList = 0x01, kFlagShadow = 0x02;
-constexpr field<uint8_t> kSubState{10};
-constexpr field<uint16_t> kSubStateWord{10};  // sub-state and the byte after it
-constexpr field<uint32_t> kStateWord{8};
 constexpr uint32_t kStateMain = 1;  // state 1, behaviour 0, sub-state 0
 constexpr field<uint32_t> kClassDataWord{16};
-constexpr uint32_t kPrevPos = 44, kPrevPos16 = 52, kPrevPos16Z = 60, kAngles = 84, kPrevAngles = 92;
-constexpr uint32_t kPos16Z = 36;
-constexpr field<uint32_t> kSpeeds{68};
 constexpr field<int16_t> kSpeedY{72};
-constexpr field<int16_t> kTurnStep{100};
-constexpr field<int16_t> kHeader110{110};
+constexpr field<int16_t> kTurnStep = stage_common::kWorkFamilyHalfLow;
 constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;
 constexpr uint8_t kAnimEnded = 0x80;
-constexpr field<uint32_t> kHeader176{176};
-constexpr uint32_t kHeader176Value = 0x00800080;
-constexpr int16_t kHeader110Value = 128;
-constexpr field<int16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348};
+// Hit points 128, the start hit points and the halfword after them 128 each.
+constexpr uint32_t kStartHitPointsWord = 0x00800080;
+constexpr int16_t kHitPoints = 128;
 constexpr int16_t kScale = 512;
 constexpr field<uint16_t> kColour = kapu::kObjColour;
 constexpr uint16_t kNormalColour = 0x4210;
@@ -92,7 +85,7 @@ void new_gesture_wait(guest_rec& w) {
 void talk_check(module_instance* m, uint32_t work) {
   if (load_u32(m, kapu::kPl0ExamineTarget) != work) return;
   guest_rec w{m, work};
-  w.set(kSubStateWord, 0);
+  w.set(kapu::kObjSubStateStep, 0);
   w.set(kObjBehaviour, kAttend);
   w.set(kTalkFlags, uint16_t(w.get(kTalkFlags) & ~kTalkEnabled));
   store_u32(m, kapu::kPl0ExamineTarget, 0);
@@ -111,22 +104,22 @@ uint32_t St10_talker_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, w.get(kapu::kObjSubtype) != 0 ? work + kapu::kObjSubtype.offset : 0);
   for (uint32_t i = 0; i < 8; i += 4) store_u32(m, work + kGestureWait.offset + i, 0);
   w.set(kTalkFlags, kTalkEnabled);
-  w.set(kScaleX, kScale);
-  w.set(kScaleY, kScale);
-  w.set(kScaleZ, kScale);
+  w.set(kapu::kObjScaleX, kScale);
+  w.set(kapu::kObjScaleY, kScale);
+  w.set(kapu::kObjScaleZ, kScale);
   w.set(kColour, kNormalColour);
   copy8(m, work + kObjPos, work + kHomePoint);
   // The 16.16 position, copied for the call (16 bytes).
   const uint32_t pos16 = f.local(0);
   for (uint32_t i = 0; i < 16; i += 4) store_u32(m, pos16 + i, load_u32(m, work + kObjPos16 + i));
   func_8002FFC4(m, work + kHomePoint, pos16, uint32_t(int32_t(w.get(kObjHeading))), kAhead, 0, 0);
-  w.set(kHeader176, kHeader176Value);
-  w.set(kHeader110, kHeader110Value);
+  w.set(stage_common::kWorkStartHitPointsWord, kStartHitPointsWord);
+  w.set(stage_common::kWorkHitPoints, kHitPoints);
   w.set(kapu::kObjGroundRec, 0);
   w.set(kClassDataWord, kClassData);
   w.set(kSpeedY, 0);
-  w.set(kSpeeds, 0);
-  w.set(kStateWord, kStateMain);
+  w.set(stage_common::kWorkVelXY, 0);
+  w.set(kapu::kObjStateWord, kStateMain);
   func_800322A8(m, work, kAnimStand, 0);
   St10_talker_main(m, work);
   return 0;
@@ -138,16 +131,16 @@ uint32_t St10_talker_main(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kColour, kNormalColour);
   w.set(kObjAnimPrev, w.get(kObjAnimNumber));
-  copy8(m, work + kObjPos, work + kPrevPos);
-  copy8(m, work + kObjPos16, work + kPrevPos16);
-  copy8(m, work + kAngles, work + kPrevAngles);
-  copy8(m, work + kPos16Z, work + kPrevPos16Z);
+  copy8(m, work + kObjPos, work + kapu::kObjPrevPos);
+  copy8(m, work + kObjPos16, work + kapu::kObjPrevPos16);
+  copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
+  copy8(m, work + kapu::kObjPos16Z.offset, work + kapu::kObjPrevPos16Z.offset);
   w.set(kRandom, int16_t(rand(m)));
   if (w.get(kTalkFlags) & kTalkEnabled) talk_check(m, work);
   call_address(m, load_u32(m, kBehaviours + 4 * uint32_t(w.get(kObjBehaviour))), work);
   if (w.get(kTalkFlags) & kReturnHome) {
     if (w.get(kObjBehaviour) <= kAttend) w.set(kObjBehaviour, kHome);
-    w.set(kSubStateWord, 0);
+    w.set(kapu::kObjSubStateStep, 0);
     w.set(kTalkFlags, uint16_t(w.get(kTalkFlags) & ~kReturnHome));
   }
   if (w.get(kObjAnimNumber) == w.get(kObjAnimPrev))
@@ -164,14 +157,14 @@ uint32_t St10_talker_home(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t home = work + kHomePoint;
-  if (w.get(kSubState) == kHomeStart) {
+  if (w.get(kapu::kObjSubState) == kHomeStart) {
     w.set(kObjAnimNumber, kAnimStand);
-    w.set(kSubState, kHomeTurn);
+    w.set(kapu::kObjSubState, kHomeTurn);
     set_turn_step(m, work, home);
   }
-  if (w.get(kSubState) == kHomeTurn && turn(m, work, home) == 0) {
+  if (w.get(kapu::kObjSubState) == kHomeTurn && turn(m, work, home) == 0) {
     w.set(kTalkFlags, uint16_t(w.get(kTalkFlags) | kTalkEnabled));
-    w.set(kSubState, 2);
+    w.set(kapu::kObjSubState, 2);
   }
   return 0;
 }
@@ -180,10 +173,10 @@ uint32_t St10_talker_home(module_instance* m, uint32_t work) {
 uint32_t St10_talker_attend(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kSubState)) {
+  switch (w.get(kapu::kObjSubState)) {
     case kAttendStart:
       w.set(kObjAnimNumber, kAnimStand);
-      w.set(kSubState, kAttendWait);
+      w.set(kapu::kObjSubState, kAttendWait);
       set_turn_step(m, work, kapu::kPl0Pos);
       new_gesture_wait(w);
       return 0;
@@ -192,14 +185,14 @@ uint32_t St10_talker_attend(module_instance* m, uint32_t work) {
       w.set(kGestureWait, int16_t(w.get(kGestureWait) - 1));
       if (w.get(kGestureWait) < 0) {
         w.set(kObjAnimNumber, kAnimGesture);
-        w.set(kSubState, kAttendGesture);
+        w.set(kapu::kObjSubState, kAttendGesture);
       }
       break;
     case kAttendGesture:
       turn(m, work, kapu::kPl0Pos);
       if (w.get(kFrameControl) & kAnimEnded) {
         w.set(kObjAnimNumber, kAnimStand);
-        w.set(kSubState, kAttendWait);
+        w.set(kapu::kObjSubState, kAttendWait);
         new_gesture_wait(w);
       }
       break;

@@ -8,6 +8,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st14/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st14 {
 
@@ -29,8 +30,8 @@ struct st14_boss_tables {
 
 // ---- the boss's work ----------------------------------------------------------
 
-constexpr field<int16_t> kSbHp{110};
-constexpr field<int16_t> kSbMaxHp{176};
+constexpr field<int16_t> kSbHp = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kSbMaxHp = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kSbMeter{178};  // damage since the last stagger
 constexpr field<uint32_t> kSbGround{1248};
 constexpr uint32_t kSbGroundWall = 1, kSbGroundStands = 2, kSbGroundRefused = 4;

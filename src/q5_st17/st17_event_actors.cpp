@@ -143,7 +143,9 @@ uint32_t St17_trail_flyer_wait(module_instance* m, uint32_t work, uint32_t ev, u
   return 0;
 }
 
-// The trail flyer flies.
+// The trail flyer: it flies on for 32 frames, then slows forward and
+// upward over 64 frames (animation 5 from frame 16), takes animation 4 and
+// flies on, climbing hard once the event's timer passes 150.
 uint32_t St17_trail_flyer_fly(module_instance* m, uint32_t work, uint32_t ev) {
   fn_frame f(m);
   guest_rec w{m, work};

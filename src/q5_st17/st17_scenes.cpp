@@ -216,7 +216,10 @@ uint32_t St17_bg_pose_set(module_instance* m, uint32_t i, uint32_t b) {
 
 // ---- the moving-background scene -------------------------------------------------
 
-// The first sequence's opening.
+// The moving-background scene's opening: the stage's works freed, the
+// opening camera path, script and cast, both backgrounds posed and shown;
+// the player held standing once free; after the fade the stream starts,
+// and with it the scene's path, script and the backgrounds' scrolling.
 uint32_t St17_seq1_open(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -296,7 +299,10 @@ uint32_t St17_seq1_script(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The first sequence's close.
+// The moving-background scene's close: after the fade the backgrounds
+// hidden and the works freed, the player stood and held with the camera
+// following and the drive stopped; then the player let go with the pad
+// ignored and the immediate change to room 3 ends the event.
 uint32_t St17_seq1_close(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -348,7 +354,9 @@ uint32_t St17_seq1_close(module_instance* m, uint32_t ev) {
 
 // ---- the carried-player scene --------------------------------------------------
 
-// The second sequence's opening.
+// The carried-player scene's opening: the stage's works freed, the opening
+// camera path, script and cast; once free the player is held riding cast
+// slot 1 at the carry point; then the stream and the scene's script.
 uint32_t St17_seq2_open(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -390,7 +398,9 @@ uint32_t St17_seq2_open(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The second sequence's script.
+// The carried-player scene's script: once the stream plays, its camera path
+// and script with a fade-in; the records run (a skip allowed after the
+// fade, marked as before the load) until the script is over or skipped.
 uint32_t St17_seq2_script(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -436,7 +446,10 @@ uint32_t St17_seq2_script(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The second sequence's close.
+// The carried-player scene's close: after the fade the player stood and
+// held with the camera following and the drive stopped, the stage file
+// read again after an early skip; the player let go, and the immediate
+// change to room 3 with the pad ignored ends the event.
 uint32_t St17_seq2_close(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -514,7 +527,9 @@ void request_room3(module_instance* m) {
 
 }  // namespace
 
-// The third sequence's opening.
+// The room-hopping scene's opening: the stage's works freed, the opening
+// camera path, script and both casts; once free the player is held riding
+// cast slot 0 at the carry point, a fade-in, then the stream and script.
 uint32_t St17_seq3_open(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -559,7 +574,9 @@ uint32_t St17_seq3_open(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The third sequence's script.
+// The room-hopping scene's script: once the stream plays, its camera path
+// and script; the records run (an early skip marked as before the load)
+// until the script is over or skipped.
 uint32_t St17_seq3_script(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -606,7 +623,10 @@ uint32_t St17_seq3_script(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The third sequence's close.
+// The room-hopping scene's close: after the fade the player stood and held
+// facing back with the camera following and the drive stopped, the stage
+// file read again after an early skip; then the change to room 3 with the
+// pad ignored ends the event.
 uint32_t St17_seq3_close(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

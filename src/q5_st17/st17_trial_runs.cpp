@@ -204,7 +204,10 @@ uint32_t St17_trial_targets_spawn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The first trial's introduction.
+// The first trial's introduction: its message and sounds on a frame clock,
+// the player's buttons passed on while it shows the controls, the vehicle
+// posed; a skip fades out and in again; then the closing message, the
+// player let go and the trial's run begins.
 uint32_t St17_trial1_intro(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -348,7 +351,10 @@ uint32_t St17_trial_gauge_check(module_instance* m, uint32_t work) {
 
 // ---- the three trials ------------------------------------------------------------
 
-// The first trial's run.
+// The first trial: fade in and the targets spawned, the introduction, then
+// the gauge warnings while the hit targets regroup until the outcome;
+// two seconds later the pad is ignored, the picture fades out and the
+// player is held before the trial's flag and result are set.
 uint32_t St17_trial1_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -407,7 +413,10 @@ uint32_t St17_trial1_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The second trial's run.
+// The second trial: fade in, its task message, then the gauge warnings
+// until the adversary is done and the outcome decided; the won message and
+// two seconds later the fade-out, the window and logo closed, the player
+// held and the trial's flag and result set.
 uint32_t St17_trial2_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -463,7 +472,9 @@ uint32_t St17_trial2_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The third trial's run.
+// The third trial: fade in, its task message, then the gauge warnings
+// until the adversary is done and the outcome decided; the pad ignored,
+// the fade-out, the player held and the trial's flag and result set.
 uint32_t St17_trial3_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

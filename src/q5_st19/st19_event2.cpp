@@ -134,7 +134,11 @@ void finish(module_instance* m, guest_rec& e) {
 
 }  // namespace
 
-// The second event's run.
+// The second event's run: once the music fade is done the player is held,
+// the scene's data file read and its stream started; a countdown after
+// the drive reads, a fade-in with the player shown and the scene set up;
+// the script's steps run until its end or a skip, then a fade-out and,
+// once it is done, the event's finish.
 uint32_t St19_event2_run(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

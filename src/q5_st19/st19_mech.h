@@ -21,7 +21,7 @@ namespace st19_mech {
 // The machine's fields of its 960-byte work.
 constexpr field<uint8_t> kTurretSlot{12};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
-constexpr field<int16_t> kBodyHp{110};
+constexpr field<int16_t> kBodyHp = stage_common::kWorkHitPoints;
 constexpr field<int8_t> kContactDamage{115};
 constexpr field<uint32_t> kFireGate{128};
 constexpr uint32_t kFireGateMax = 0x7FFFFF;

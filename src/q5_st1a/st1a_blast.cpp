@@ -17,9 +17,6 @@ using kapu::kObjSubtype;
 
 constexpr field<uint8_t> kSpinCount{9};
 constexpr field<uint8_t> kFadeTimer{10};
-constexpr field<int16_t> kY{22};
-constexpr field<int32_t> kX16{28}, kY16{32}, kZ16{36};
-constexpr field<int16_t> kVelX{68}, kVelY{70}, kVelZ{72};
 constexpr field<int16_t> kAccel{78};
 constexpr field<int16_t> kScale{110};
 constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
@@ -100,9 +97,9 @@ void clear8(module_instance* m, uint32_t a) {
 }
 
 void place16(module_instance* m, guest_rec& w) {
-  w.set(kX16, uint32_t(w.get(kapu::kObjPosX)) << 16);
-  w.set(kY16, uint32_t(w.get(kapu::kObjPosY)) << 16);
-  w.set(kZ16, uint32_t(w.get(kapu::kObjPosZ)) << 16);
+  w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPosX)) << 16);
+  w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPosY)) << 16);
+  w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPosZ)) << 16);
   for (uint32_t k = 0; k < 6; k += 2) port::store_u16(m, w.addr + kPosCopy + k, port::load_u16(m, w.addr + 20 + k));
 }
 
@@ -117,9 +114,9 @@ uint32_t St1a_blast_init(module_instance* m, const st1a_blast_tables& c, uint32_
   const uint32_t sub = w.get(kObjSubtype);
   if (sub > kSubtypeDrop) {
     const int32_t factor = port::load_s16(m, c.skim_factor);
-    w.set(kVelY, 0);
-    w.set(kVelX, uint32_t((w.get(kVelX) * factor) >> 8));
-    w.set(kVelZ, uint32_t((w.get(kVelZ) * factor) >> 8));
+    w.set(kapu::kObjVelY, 0);
+    w.set(kapu::kObjVelX, uint32_t((w.get(kapu::kObjVelX) * factor) >> 8));
+    w.set(kapu::kObjVelZ, uint32_t((w.get(kapu::kObjVelZ) * factor) >> 8));
     w.set(kCollision, c.collision);
     clear8(m, work + kHitRecord);
     clear8(m, work + kGroup188);
@@ -136,12 +133,12 @@ uint32_t St1a_blast_init(module_instance* m, const st1a_blast_tables& c, uint32_
   w.set(kapu::kObjClass, kClassModel);
   w.set(kObjFlags, w.get(kObjFlags) | kShowFlags);
   func_8002F9C4(m, work, c.model_key);
-  w.set(kVelX, 0);
+  w.set(kapu::kObjVelX, 0);
   w.set(kapu::kObjClass, kClassBlast);
   w.set(kScale, 0);
   w.set(kWorkAccelXY, 0);
-  w.set(kVelZ, 0);
-  w.set(kVelY, uint32_t(port::load_s16(m, c.speeds + 2 * sub)));
+  w.set(kapu::kObjVelZ, 0);
+  w.set(kapu::kObjVelY, uint32_t(port::load_s16(m, c.speeds + 2 * sub)));
   w.set(kAccel, uint32_t(port::load_s16(m, c.accels + 2 * sub)));
   place16(m, w);
   w.set(kapu::kObjAccelZ, 0);
@@ -161,7 +158,7 @@ uint32_t St1a_blast_move(module_instance* m, const st1a_blast_tables& c, uint32_
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t sub = w.get(kObjSubtype);
-  if (sub != kSubtypeRise && w.get(kY) >= 0) {
+  if (sub != kSubtypeRise && w.get(kapu::kObjPosY) >= 0) {
     Sound_call2(m, kLandSound, work + kapu::kObjPos);
     w.set(kFadeTimer, kFadeFrames);
     w.set(kObjState, w.get(kObjState) + 1);
@@ -170,12 +167,12 @@ uint32_t St1a_blast_move(module_instance* m, const st1a_blast_tables& c, uint32_
       e.set(kFxRow, 1);
       e.set(kFxDamageRow, 1);
     }
-  } else if (sub == kSubtypeRise && w.get(kY) <= kRiseTop) {
+  } else if (sub == kSubtypeRise && w.get(kapu::kObjPosY) <= kRiseTop) {
     w.set(kFadeTimer, kFadeFrames);
     w.set(kObjState, w.get(kObjState) + 1);
   }
   save_previous(m, work);
-  int32_t v = int16_t(w.get(kVelY) + w.get(kAccel));
+  int32_t v = int16_t(w.get(kapu::kObjVelY) + w.get(kAccel));
   if (sub == kSubtypeRise) {
     const int32_t limit = port::load_s16(m, c.limits);
     if (v < limit) v = limit;
@@ -183,21 +180,21 @@ uint32_t St1a_blast_move(module_instance* m, const st1a_blast_tables& c, uint32_
     const int32_t limit = port::load_s16(m, c.limits + 2 * sub);
     if (v > limit) v = limit;
   }
-  w.set(kVelY, uint32_t(v));
-  const int32_t x = w.get(kX16) >> 16, z = w.get(kZ16) >> 16;
+  w.set(kapu::kObjVelY, uint32_t(v));
+  const int32_t x = w.get(kapu::kObjPos16X) >> 16, z = w.get(kapu::kObjPos16Z) >> 16;
   w.set(kapu::kObjPosX, uint32_t(x));
   port::store_u16(m, work + kPosCopy, uint32_t(x));
   w.set(kapu::kObjPosZ, uint32_t(z));
   port::store_u16(m, work + kPosCopy + 4, uint32_t(z));
-  w.set(kY16, uint32_t(w.get(kY16)) + uint32_t(v) * 1024u);
-  w.set(kY, uint32_t(w.get(kY16) >> 16));
-  w.set(kYCopy, uint32_t(w.get(kY16) >> 16));
+  w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPos16Y)) + uint32_t(v) * 1024u);
+  w.set(kapu::kObjPosY, uint32_t(w.get(kapu::kObjPos16Y) >> 16));
+  w.set(kYCopy, uint32_t(w.get(kapu::kObjPos16Y) >> 16));
   const int32_t g = int16_t(w.get(kScale) + kGrow);
   w.set(kScale, uint32_t(g > 0 ? g : 0));
   if (sub != kSubtypeRise && g <= (level(m) >= kStrongLevel ? kFollowUpToStrong : kFollowUpTo)) {
-    w.set(kY16, uint32_t(w.get(kY16)) + uint32_t(kFollowLift));
-    w.set(kX16, port::load_u16(m, kapu::kPl0Pos) << 16);
-    w.set(kZ16, port::load_u16(m, kapu::kPl0Pos + 4) << 16);
+    w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPos16Y)) + uint32_t(kFollowLift));
+    w.set(kapu::kObjPos16X, port::load_u16(m, kapu::kPl0Pos) << 16);
+    w.set(kapu::kObjPos16Z, port::load_u16(m, kapu::kPl0Pos + 4) << 16);
   }
   const uint32_t spin = w.get(kSpinCount);
   w.set(kSpinCount, spin + 1);
@@ -236,10 +233,10 @@ uint32_t St1a_blast_skim(module_instance* m, uint32_t work) {
     return 0;
   }
   save_previous(m, work);
-  w.set(kX16, uint32_t(w.get(kX16)) + (uint32_t(w.get(kVelX)) << 12));
-  w.set(kY16, uint32_t(w.get(kY16)) + (uint32_t(w.get(kVelY)) << 12));
-  w.set(kZ16, uint32_t(w.get(kZ16)) + (uint32_t(w.get(kVelZ)) << 12));
-  const field<int32_t> p16[3] = {kX16, kY16, kZ16};
+  w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPos16X)) + (uint32_t(w.get(kapu::kObjVelX)) << 12));
+  w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPos16Y)) + (uint32_t(w.get(kapu::kObjVelY)) << 12));
+  w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPos16Z)) + (uint32_t(w.get(kapu::kObjVelZ)) << 12));
+  const field<int32_t> p16[3] = {kapu::kObjPos16X, kapu::kObjPos16Y, kapu::kObjPos16Z};
   for (uint32_t a = 0; a < 3; ++a) {
     const uint32_t v = uint32_t(w.get(p16[a]) >> 16);
     port::store_u16(m, work + kapu::kObjPos + 2 * a, v);

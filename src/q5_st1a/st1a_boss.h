@@ -6,14 +6,15 @@
 #pragma once
 
 #include "src/q5_st1a/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st1a {
 namespace st1a_boss {
 
 // The boss's fields past the header.
 constexpr field<uint8_t> kBsCounter{11};
-constexpr field<int16_t> kBsLife{110};
-constexpr field<int16_t> kBsMaxLife{176};
+constexpr field<int16_t> kBsLife = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kBsMaxLife = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kBsLifeBefore{178};
 constexpr uint32_t kBsOwnArea = 1088, kBsOwnAreaEnd = 1312;
 constexpr uint32_t kBsHitRecords = 1096;  // point k's at +1096 + 8k

@@ -118,7 +118,10 @@ void fly(module_instance* m, guest_rec w) {
 
 }  // namespace
 
-// The boss jumps.
+// The jump: the boss takes the player's position as its target, leaps while
+// its early keys follow the target, flies to it and lands; landed at the
+// centre it rises and ends, landed outside it chooses a new target (or the
+// centre) and leaps again.
 uint32_t St1a_boss_jump(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};

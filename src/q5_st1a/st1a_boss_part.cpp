@@ -16,13 +16,10 @@ using kapu::kObjFlags;
 // The part's work.
 constexpr field<int8_t> kOwnerSlot{12};
 constexpr field<int8_t> kJoint{13};
-constexpr field<int16_t> kY{22};
-constexpr field<int32_t> kY16{32};
 constexpr field<int16_t> kSpeed{70};
 constexpr field<int16_t> kFlight{76};
 constexpr field<int16_t> kGravity = kapu::kObjAccelY;
 constexpr uint32_t kRotation = 84, kPrevRotation = 92;
-constexpr field<int16_t> kHitPoints{110};
 constexpr field<uint32_t> kCollisionWord = kapu::kObjGroundRec;
 constexpr field<uint32_t> kModel = kapu::kObjModel;
 constexpr uint32_t kMatrix = 140, kMatrixBytes = 32;
@@ -48,7 +45,6 @@ constexpr field<uint8_t> kOwnerVanished{12};
 constexpr field<uint8_t> kOwnerOrders{14};
 constexpr field<uint8_t> kOwnerSignals{15};
 constexpr uint32_t kOwnerPos = 20;
-constexpr field<int16_t> kOwnerY{22};
 constexpr field<int16_t> kOwnerHeading = kapu::kObjHeading;
 constexpr uint32_t kOwnerJoints = 384, kJointBytes = 8;
 constexpr field<uint16_t> kOwnerColour{390};
@@ -108,8 +104,8 @@ uint32_t joint_record(guest_rec& owner, guest_rec& w) {
 }
 
 void set_y(guest_rec& w, int32_t y) {
-  w.set(kY, uint32_t(y));
-  w.set(kY16, uint32_t(int16_t(y)) << 16);
+  w.set(kapu::kObjPosY, uint32_t(y));
+  w.set(kapu::kObjPos16Y, uint32_t(int16_t(y)) << 16);
 }
 
 void set_flag_bits(guest_rec& r, field<uint8_t> f, uint32_t bits) { r.set(f, r.get(f) | bits); }
@@ -154,7 +150,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   w.set(kHitWord, 0);
   for (uint32_t k = 0; k < kTimerBlockBytes; k += 4) store_u32(m, work + kTimerBlock + k, 0);
   w.set(kCollisionWord, c.collision);
-  w.set(kHitPoints, uint32_t(kStartHitPoints));
+  w.set(stage_common::kWorkHitPoints, uint32_t(kStartHitPoints));
   w.set(kColour, kGrey);
   w.set(kObjState, kRunning);
   w.set(kObjBehaviour, kSubRest);
@@ -162,7 +158,9 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   return 0;
 }
 
-// The boss part's frame.
+// A boss part's frame: it keeps the frame start, follows its owner's joint
+// (shown and coloured as the owner is), answers the owner's drop, dip and
+// thrust orders, runs its sub-state and takes the joint's matrix for drawing.
 uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -200,7 +198,7 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   const int32_t joint_index = w.get(kJoint);
   if (owner.get(kOwnerSignals) & kDropOrder) {
     restart(w, kSubDrop, kFollowPos);
-    set_y(w, w.get(kY) - kLift);
+    set_y(w, w.get(kapu::kObjPosY) - kLift);
     const int32_t fall = owner.get(kOwnerJoint6Y) - kLift;
     w.set(kFall, uint32_t(fall < 0 ? -fall : fall));
   }
@@ -241,7 +239,10 @@ void scatter(module_instance* m, guest_rec& e, field<int16_t> f) {
 
 }  // namespace
 
-// The boss part drops.
+// A boss part's drop: hidden until the owner's go signal, it fades in and
+// falls under gravity trailing dust; the first part down shakes the camera
+// (the landing joint raises a landing effect and its sound); it lies a
+// while, then climbs back to its joint and follows it again.
 uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -269,7 +270,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kObjSubState, 3);
     const int32_t target = joint.get(kJointY);
     w.set(kTimer, kClimbFrames);
-    w.set(kSpeed, uint32_t((target - w.get(kY)) / int32_t(kClimbFrames)));
+    w.set(kSpeed, uint32_t((target - w.get(kapu::kObjPosY)) / int32_t(kClimbFrames)));
     set_flag_bits(owner, kOwnerSignals, kBack);
     return 0;
   } else if (step == 3) {
@@ -278,7 +279,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
       set_y(w, guest_rec{m, joint_record(owner, w)}.get(kJointY));
       set_part_flags(w, kFinished | kFollowPos);
     } else {
-      set_y(w, w.get(kY) + w.get(kSpeed));
+      set_y(w, w.get(kapu::kObjPosY) + w.get(kSpeed));
     }
     return 0;
   } else {
@@ -311,12 +312,14 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kObjSubState, 2);
     return 0;
   }
-  set_y(w, w.get(kY) + w.get(kSpeed));
+  set_y(w, w.get(kapu::kObjPosY) + w.get(kSpeed));
   w.set(kSpeed, uint32_t(w.get(kSpeed) + w.get(kGravity)));
   return 0;
 }
 
-// The boss part dips.
+// A boss part's dip: it sinks toward the ground under its owner in even
+// steps until the owner's rise signal, then climbs back for as long and
+// follows its joint again, telling the owner it is back.
 uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -325,9 +328,9 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
     case 0: {
       w.set(kObjSubState, 1);
       const int32_t ground = int32_t(func_80048E6C(m, owner.addr));
-      w.set(kGravity, uint32_t((owner.get(kOwnerY) - ground - kDipClearance) / kDipMoves));
+      w.set(kGravity, uint32_t((owner.get(kapu::kObjPosY) - ground - kDipClearance) / kDipMoves));
       w.set(kTimer, kDipFirstWait);
-      set_y(w, w.get(kY) - w.get(kGravity));
+      set_y(w, w.get(kapu::kObjPosY) - w.get(kGravity));
       break;
     }
     case 1:
@@ -339,7 +342,7 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
         break;
       }
       w.set(kTimer, uint32_t(w.get(kTimer) - 1));
-      set_y(w, w.get(kY) - w.get(kGravity));
+      set_y(w, w.get(kapu::kObjPosY) - w.get(kGravity));
       break;
     case 2:
       if (w.get(kTimer) == 0) {
@@ -349,7 +352,7 @@ uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work) {
         break;
       }
       w.set(kTimer, uint32_t(w.get(kTimer) - 1));
-      set_y(w, w.get(kY) + w.get(kGravity));
+      set_y(w, w.get(kapu::kObjPosY) + w.get(kGravity));
       break;
     default:
       break;
@@ -367,7 +370,9 @@ void thrust_move(module_instance* m, guest_rec& w, guest_rec& owner) {
 
 }  // namespace
 
-// The boss part thrusts forward.
+// A boss part's thrust: it flies along the owner's heading far enough to
+// reach the player, fades out and vanishes (counted by the owner); on the
+// owner's reappear order it fades in again at its joint and follows it.
 uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

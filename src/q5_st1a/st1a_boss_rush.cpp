@@ -92,7 +92,9 @@ void boss_end(guest_rec w) {
   w.set(kapu::kObjSubState, 0);
 }
 
-// The boss rushes.
+// The rush: facing its target the boss rises, winds up and charges straight
+// on (steering at first) until it leaves the arena, then stops, turns away
+// climbing back to its hover height and flies back toward the centre.
 uint32_t St1a_boss_rush(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};

@@ -48,9 +48,6 @@ constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint16_t> kCastCue{12};  // +12 and +13 in one store
 constexpr field<uint8_t> kEmitterLife{13};
-constexpr field<uint8_t> kCastByte251{251};
-constexpr field<uint8_t> kCastByte259{259};
-constexpr field<uint8_t> kCastByte263{263};
 constexpr uint32_t kCastPoints = 384;  // fourteen 8-byte points
 constexpr uint32_t kCastPointCount = 14;
 
@@ -410,11 +407,11 @@ uint32_t St1a_boss_scene_cast0_sink(module_instance* m, uint32_t ev) {
   if (c0 == 0) return 0;
   guest_rec c{m, c0};
   if (t == 0) {
-    c.set(kCastByte251, 255);
+    c.set(kapu::obj_part_draw_flags(0), 255);
     c.set(kSpeed, 0);
     c.set(kVSpeed, 4);
-    c.set(kCastByte263, 255);
-    c.set(kCastByte259, 255);
+    c.set(kapu::obj_part_draw_flags(3), 255);
+    c.set(kapu::obj_part_draw_flags(2), 255);
     put_cast(m, c0, 0, -400, -80);
     flag_bit(m, c0, kapu::kObjFlagDrawn, true);
   } else if (t == 30) {

@@ -52,7 +52,9 @@ void ground_shot(module_instance* m, guest_rec w, uint32_t direction) {
 
 }  // namespace
 
-// State 4.
+// State 4, the ground shots: the boss turns to its target, rises with its
+// keys and swings, firing a ground shot on every even key of the swing,
+// then recovers and climbs back before it aims again.
 uint32_t St1a_boss_ground_shots(module_instance* m, uint32_t work) {
   fn_frame f(m, 16);
   guest_rec w{m, work};
@@ -102,7 +104,9 @@ uint32_t St1a_boss_ground_shots(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// State 5.
+// State 5, the held shot: facing its target the boss takes up a shot work
+// (a 268-byte work that follows it and aims at the player), turns to the
+// player while it holds it and lets it go on the throw's release key.
 uint32_t St1a_boss_held_shot(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

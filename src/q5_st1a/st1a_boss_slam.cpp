@@ -149,7 +149,10 @@ uint32_t St1a_boss_drop_spawn(module_instance* m) {
   return p;
 }
 
-// State 6.
+// State 6, the charged slam: the boss gathers an orb of sparks (the fog
+// turns red on its key, ground bursts in the variant), releases it, then
+// strikes from each side of the player in turn, each strike dropping rubble
+// and swinging the camera, and climbs back.
 uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

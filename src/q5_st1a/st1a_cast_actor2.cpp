@@ -24,8 +24,8 @@ constexpr uint32_t kShadowOn = 18;
 constexpr uint32_t kShadowSize = 50;
 constexpr uint32_t kFaceScripts = 4, kFaceChannels = 12;
 
-constexpr field<uint8_t> kPartCell264{264};
-constexpr field<uint8_t> kPartCell276{276};
+constexpr field<uint8_t> kPartCell4 = kapu::obj_part_group(4);
+constexpr field<uint8_t> kPartCell7 = kapu::obj_part_group(7);
 constexpr uint32_t kEnterCut = 8;
 constexpr uint32_t kWalkSound = 145;
 constexpr int32_t kWalkOffSpeed = 512;
@@ -39,15 +39,15 @@ void cast2_extra(const cast_actor& a, uint32_t e) {
   switch (e) {
     case kHeading1792: w.set(kapu::kObjHeading, uint32_t(kScene1Heading)); break;
     case kCells21And20:
-      w.set(kPartCell276, 21);
-      w.set(kPartCell264, 20);
+      w.set(kPartCell7, 21);
+      w.set(kPartCell4, 20);
       break;
     case kCells7And4:
-      w.set(kPartCell276, 7);
-      w.set(kPartCell264, 4);
+      w.set(kPartCell7, 7);
+      w.set(kPartCell4, 4);
       break;
-    case kCells22: w.set(kPartCell276, 22); break;
-    case kCell7: w.set(kPartCell276, 7); break;
+    case kCells22: w.set(kPartCell7, 22); break;
+    case kCell7: w.set(kPartCell7, 7); break;
     default: break;
   }
 }

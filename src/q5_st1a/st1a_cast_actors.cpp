@@ -523,7 +523,10 @@ uint32_t St1a_cast4_init(module_instance* m, uint32_t work, uint32_t es, uint32_
   return 0;
 }
 
-// Actor 4's choreography.
+// Actor 4 through the scene, one step at a time: each step waits for its
+// cues (holding its pose on some); on step 7 it slides aside once its
+// animation passes frame 6, then turns to 3072 and slides on, and on step
+// 13 it walks until cut 6 with sub-cut 1.
 uint32_t St1a_cast4_run(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   const cast_actor a{m, work, es, block, &kCast4Faces};
@@ -576,7 +579,10 @@ uint32_t St1a_cast5_init(module_instance* m, uint32_t work, uint32_t es, uint32_
   return 0;
 }
 
-// Actor 5's choreography.
+// Actor 5 through the scene, one step at a time: each step waits for its
+// cues (holding its pose on some); on step 10 it moves off from frame 37,
+// then turns to 3072 and slides on, walks on steps 14 and 15, and on step
+// 18 walks until cut 6 with sub-cut 1.
 uint32_t St1a_cast5_run(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
   fn_frame f(m);
   const cast_actor a{m, work, es, block, &kCast5Faces};

@@ -25,7 +25,6 @@ constexpr field<uint8_t> kState = kapu::kObjState;
 constexpr field<uint8_t> kVariant{12};
 constexpr field<uint8_t> kWalkLeft{13};
 constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
-constexpr uint32_t kCleared112 = 112;
 
 // Puppet fields.
 constexpr field<uint8_t> kRequest{12};
@@ -49,8 +48,8 @@ void setup_after_bind(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleX, 0);
   store_u32(m, work + kapu::kObjScale, kScaleWord);
   store_u32(m, work + kapu::kObjScale + 4, kScaleColour);
-  store_u32(m, work + kCleared112, 0);
-  store_u32(m, work + kCleared112 + 4, 0);
+  store_u32(m, work + kapu::kObjGroundBlock, 0);
+  store_u32(m, work + kapu::kObjGroundBlock + 4, 0);
   w.set(stage_common::kWorkFamilyWord, 0);
   store_u32(m, work + kapu::kObjVel, 0);
   store_u32(m, work + kapu::kObjVel + 4, 0);

@@ -179,7 +179,10 @@ void release(module_instance* m, uint32_t w, pool p) {
 
 }  // namespace
 
-// The gate event's beginning.
+// The gate event's beginning: the player held, the scene file read and its
+// stream started once the fades are done; then the camera path, script,
+// the player placed unarmed at (128, -1, 1408) and both faces set before the
+// opening fade and the run.
 uint32_t St1a_gate_event_begin(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -254,7 +257,9 @@ uint32_t St1a_gate_event_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The gate event's end.
+// The gate event's end: after the fade the scene's works are freed, the
+// player let go with the camera back on it, the drive stopped and the sound
+// at full volume; then the change to the next stage without fades.
 uint32_t St1a_gate_event_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

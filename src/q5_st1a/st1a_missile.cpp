@@ -18,7 +18,6 @@ constexpr field<uint8_t> kCharge{10};
 constexpr field<uint16_t> kChargeSpin{10};
 constexpr field<uint8_t> kSpin{11};
 constexpr field<uint8_t> kLaunch{12};
-constexpr field<int16_t> kVelX{68}, kVelZ{72};
 constexpr uint32_t kVel = 68, kAccel = 76, kAim = 204;
 constexpr field<int16_t> kSpeed{110};
 constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
@@ -100,8 +99,8 @@ uint32_t St1a_missile_init(module_instance* m, const st1a_missile_tables& c, uin
   w.set(kScale, 0);
   // The pre-launch heading reads the velocity, which nothing else sets
   // before the launch: it starts at 0.
-  w.set(kVelX, 0);
-  w.set(kVelZ, 0);
+  w.set(kapu::kObjVelX, 0);
+  w.set(kapu::kObjVelZ, 0);
   w.set(kObjState, w.get(kObjState) + 1);
   copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
   copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
@@ -150,7 +149,7 @@ uint32_t St1a_missile_matrix(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   guest_rec r{m, f.local(0)};
   r.set(kapu::kSvX, w.get(kSpin) * kSpinUnit);
-  r.set(kapu::kSvY, ratan2(m, uint32_t(w.get(kVelX)), uint32_t(w.get(kVelZ))) + kHalfTurn);
+  r.set(kapu::kSvY, ratan2(m, uint32_t(w.get(kapu::kObjVelX)), uint32_t(w.get(kapu::kObjVelZ))) + kHalfTurn);
   r.set(kapu::kSvZ, 0);
   r.set(kapu::kSvPad, 0);
   RotMatrixYXZ(m, r.addr, work + kMatrix);
@@ -169,7 +168,6 @@ constexpr field<uint8_t> kBurstStarted{9};
 constexpr field<uint8_t> kFrames{10};
 constexpr field<uint32_t> kSteps{9};  // +9, +10, +11 cleared with the state
 constexpr field<int16_t> kVelY = kapu::kObjVelY;
-constexpr field<int32_t> kX16{28}, kY16{32}, kZ16{36};
 constexpr field<uint32_t> kTarget{184};
 constexpr field<uint32_t> kContact{196};
 constexpr uint32_t kNoMapContact = 0x7FFF, kTouched = 0x01000000;
@@ -210,7 +208,7 @@ void end_flight(guest_rec& w) {
 
 // x, y, z and their copies from the 16.16 words.
 void settle(module_instance* m, guest_rec& w) {
-  const field<int32_t> p16[3] = {kX16, kY16, kZ16};
+  const field<int32_t> p16[3] = {kapu::kObjPos16X, kapu::kObjPos16Y, kapu::kObjPos16Z};
   for (uint32_t a = 0; a < 3; ++a) {
     const uint32_t v = uint32_t(w.get(p16[a]) >> 16);
     port::store_u16(m, w.addr + 20 + 2 * a, v);
@@ -219,9 +217,9 @@ void settle(module_instance* m, guest_rec& w) {
 }
 
 void advance_by_velocity(guest_rec& w) {
-  w.set(kX16, uint32_t(w.get(kX16)) + (uint32_t(w.get(kVelX)) << 8));
-  w.set(kY16, uint32_t(w.get(kY16)) + (uint32_t(w.get(kVelY)) << 8));
-  w.set(kZ16, uint32_t(w.get(kZ16)) + (uint32_t(w.get(kVelZ)) << 8));
+  w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPos16X)) + (uint32_t(w.get(kapu::kObjVelX)) << 8));
+  w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPos16Y)) + (uint32_t(w.get(kVelY)) << 8));
+  w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPos16Z)) + (uint32_t(w.get(kapu::kObjVelZ)) << 8));
 }
 
 void release(module_instance* m, uint32_t work) { func_800318D8(m, work); }
@@ -315,9 +313,9 @@ uint32_t St1a_missile_burst(module_instance* m, const st1a_missile_tables& c, ui
         b.set(kapu::kObjClassSubtype, kBlastClassSubtype);
         b.set(kObjFlags, 1);
         const uint32_t angle = a + uint32_t(port::load_s16(m, c.fan + 2 * i));
-        b.set(kVelX, rsin(m, angle));
+        b.set(kapu::kObjVelX, rsin(m, angle));
         b.set(kVelY, 0);
-        b.set(kVelZ, rcos(m, angle));
+        b.set(kapu::kObjVelZ, rcos(m, angle));
         copy8(m, work + kapu::kObjPos, blast + kapu::kObjPos);
       }
     }

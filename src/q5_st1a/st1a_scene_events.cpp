@@ -110,7 +110,7 @@ void end_phase(guest_rec& e) {
 // The set-up's last step: +7, the sub-phase and the sub-step cleared, the
 // script runner's phase 1.
 void hand_to_script(guest_rec& e) {
-  e.set(kEvByte7, 0);
+  e.set(kEvSignal, 0);
   e.set(kEvSubPhaseStep, 0);
   e.set(kEvPhase, 1);
 }
@@ -121,7 +121,10 @@ bool skip_honoured(uint32_t bits) {
 
 }  // namespace
 
-// Event A's start.
+// Event A's start: once the player can be held, the scene's works are
+// freed, the map cell under the scene point is kept and the player is held;
+// the scene file is read and the camera path, script, player placement and
+// first cast set up before the run begins.
 uint32_t St1a_eventA_start(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -182,7 +185,10 @@ uint32_t St1a_eventA_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// Event A's end.
+// Event A's end: after the fade the scene's works are freed, the player is
+// let go and shown at the arrival point with the camera following, a
+// skipped scene puts back the kept map cell; then the room change with
+// fades is requested and the event ends.
 uint32_t St1a_eventA_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -217,7 +223,10 @@ uint32_t St1a_eventA_end(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// Event B's start.
+// Event B's start: the player hidden and every work freed, the stage
+// reloaded at the scene's first room with its camera path, script and
+// first cast; once the player can be held the gimmicks are freed and the
+// script takes over.
 uint32_t St1a_eventB_start(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -284,7 +293,10 @@ uint32_t St1a_eventB_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// Event B's end.
+// Event B's end: after the fade the player is let go and shown; a skipped
+// scene reloads the stage file first; then the camera follows, a fade-in
+// when the skip word was touched, the immediate room change, the class-19
+// work placed and the event ended.
 uint32_t St1a_eventB_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -389,7 +401,9 @@ uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The boss event's run.
+// The boss event's run: once the stream plays, its camera path and script
+// start; the script's steps run until the cut ends (then the end phase),
+// and an honoured skip fades out, frees the boss scene and ends it early.
 uint32_t St1a_boss_event_run(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -441,7 +455,10 @@ uint32_t St1a_boss_event_run(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The boss event's end.
+// The boss event's end: the player let go and shown, the stage file
+// reloaded after a skip; then the gate cells of both boss rooms changed,
+// the room change to the boss room, the boss spawned into its cast slot
+// and the event ended.
 uint32_t St1a_boss_event_end(module_instance* m, uint32_t ev) {
   fn_frame f(m, kPointFrameBytes);
   guest_rec e{m, ev};

@@ -8,6 +8,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st1a/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st1a {
 namespace st1a_sentinel {
@@ -21,8 +22,8 @@ constexpr field<int16_t> kSnHoverFix{78};
 constexpr field<uint32_t> kSnSpin{100};
 constexpr field<int16_t> kSnSpinStep{100};   // the warp's spin acceleration
 constexpr field<int16_t> kSnSpinSpeed{102};
-constexpr field<int16_t> kSnLife{110};
-constexpr field<int16_t> kSnMaxLife{176};
+constexpr field<int16_t> kSnLife = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kSnMaxLife = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kSnLifeBefore{178};
 constexpr field<uint32_t> kSnCollision = kapu::kObjGroundRec;
 constexpr uint32_t kSnPartList = 248;         // part k's record at +248 + 4k

@@ -265,7 +265,11 @@ uint32_t St1b_player_release_step(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The first scene's director.
+// The first scene's director: once the player can be held it is placed
+// hidden at the scene's spot and the scene's stream started; 50 frames
+// later a fade-in and the scene set up; at the script's end or a skip a
+// fade-out, then the drive stopped, the camera back, the player shown, let
+// go with full life and the scene's classes freed before the event ends.
 uint32_t St1b_scene_director(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -337,7 +341,10 @@ uint32_t St1b_final_scene_setup(module_instance* m) {
   return 0;
 }
 
-// The final scene's director.
+// The final scene's director: a fade-out, the player hidden once it can be
+// held, the scene's classes freed and the stream started; 20 frames after
+// it plays a fade-in and the final scene set up; at the script's end the
+// last fade-out, then the change to stage 1E and the player let go.
 uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st1b {
 namespace {
@@ -33,7 +34,6 @@ constexpr field<uint8_t> kRoutineIndex = kapu::kObjRoutine;
 constexpr field<int8_t> kQuestionMessage{12};
 constexpr field<uint32_t> kRecord{16};
 constexpr field<int16_t> kTurnSpeed{100};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kGroundRec = kapu::kObjGroundRec;
 constexpr field<uint32_t> kMotionWord{176};
 constexpr field<int16_t> kTalkX{384}, kTalkY{386}, kTalkZ{388};
@@ -71,7 +71,7 @@ void scale_and_colour(guest_rec& w) {
 void to_ground(module_instance* m, guest_rec& w) {
   const uint32_t h = func_80048E6C(m, w.addr);
   w.set(kMotionWord, 0);
-  w.set(kLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kapu::kObjPosY, h);
   w.set(kapu::kObjPos16Y, h << 16);
 }

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st1b {
 namespace {
@@ -29,7 +30,6 @@ constexpr field<uint8_t> kMessage{12};
 constexpr field<uint32_t> kRecord{16};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
-constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kMotionWord{176};
 constexpr field<uint16_t> kTalkFlags{1248};
 constexpr field<uint8_t> kSavedAnim{1250};
@@ -96,7 +96,7 @@ uint32_t St1b_talker_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleX, 0);
   w.set(kRecord, kTalkerRecord);
   w.set(kTalkFlags, kMayTalk);
-  w.set(kLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kSideSpeed, 0);
   w.set(kSpeed, 0);
   w.set(kapu::kObjGroundRec, 0);

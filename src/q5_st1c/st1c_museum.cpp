@@ -394,7 +394,9 @@ uint32_t St1c_curator_accept(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// An exhibit's frame.
+// An exhibit: set up once with its item's model, colour and place and
+// an examine box; every frame its matrix turned by the place's turn and
+// scaled to an eighth, and when addressed it shows its item's message.
 uint32_t St1c_exhibit(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kSvectorSize + kapu::kVectorSize);
   guest_rec w{m, work};

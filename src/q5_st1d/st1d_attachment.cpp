@@ -42,8 +42,6 @@ constexpr field<uint16_t> kClassSubtype{2};
 constexpr field<uint8_t> kRoutine{4};
 constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
 constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
-constexpr field<int16_t> kHitPoints{110};
-constexpr field<int16_t> kMaxHitPoints{176};
 constexpr field<int16_t> kLastHitPoints{178};
 constexpr field<int8_t> kHitKind{115};
 constexpr field<uint32_t> kCollision = kapu::kObjGroundRec;
@@ -146,12 +144,12 @@ void deflect_sounds(module_instance* m, uint32_t work, std::initializer_list<uin
 void take_damage(module_instance* m, uint32_t work, uint32_t owner, uint32_t holder, uint32_t k,
                  int32_t d) {
   guest_rec w{m, work}, s{m, owner}, u{m, holder};
-  w.set(kLastHitPoints, uint32_t(w.get(kHitPoints)));
-  w.set(kHitPoints, uint32_t(w.get(kHitPoints) - d));
-  s.set(kLastHitPoints, uint32_t(s.get(kHitPoints)));
-  s.set(kHitPoints, uint32_t(s.get(kHitPoints) - d));
+  w.set(kLastHitPoints, uint32_t(w.get(stage_common::kWorkHitPoints)));
+  w.set(stage_common::kWorkHitPoints, uint32_t(w.get(stage_common::kWorkHitPoints) - d));
+  s.set(kLastHitPoints, uint32_t(s.get(stage_common::kWorkHitPoints)));
+  s.set(stage_common::kWorkHitPoints, uint32_t(s.get(stage_common::kWorkHitPoints) - d));
   s.set(kOwnerFlash, k == 0 ? 1 : 2);
-  if (w.get(kHitPoints) < 0) {
+  if (w.get(stage_common::kWorkHitPoints) < 0) {
     w.set(kWreckTimer, kWreckFrames);
     w.set(kSubState, kSubWrecked);
     copy_bytes(m, holder + kHolderPartMatrix + kMatrixBytes * k, work + kRootMatrix, kMatrixBytes);
@@ -227,8 +225,8 @@ uint32_t St1d_attachment_init(module_instance* m, uint32_t work) {
   const uint32_t rec = class_record(m, work);
   const uint32_t life = port::load_u8(m, rec + kRecLife) * kLifeUnit;
   w.set(kLastHitPoints, life);
-  w.set(kMaxHitPoints, life);
-  w.set(kHitPoints, life);
+  w.set(stage_common::kWorkStartHitPoints, life);
+  w.set(stage_common::kWorkHitPoints, life);
   w.set(kHitKind, port::load_u8(m, rec + kRecKind));
   w.set(kCommand, w.get(kCommand) | kGuard);
   return 0;
@@ -417,7 +415,7 @@ uint32_t St1d_attachment_holder_act(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec s{m, work_of(m, w.get(kOwnerSlot))};
-  if (s.get(kHitPoints) < 0) {
+  if (s.get(stage_common::kWorkHitPoints) < 0) {
     w.set(kObjState, kModeRelease);
     return 0;
   }
@@ -426,7 +424,7 @@ uint32_t St1d_attachment_holder_act(module_instance* m, uint32_t work) {
     const int32_t slot = load_s8(m, work + kHolderSlot.offset + k);
     if (slot <= 0) continue;
     const uint32_t a = work_of(m, uint32_t(slot));
-    if (port::load_s16(m, a + kHitPoints.offset) < 0) continue;
+    if (port::load_s16(m, a + stage_common::kWorkHitPoints.offset) < 0) continue;
     copy8(m, work + kHolderPartPos + 8 * k, a + kapu::kObjPos);
   }
   return 0;

@@ -7,6 +7,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st1d/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st1d {
 
@@ -25,12 +26,12 @@ constexpr field<uint8_t> kCarPartner1Slot{14};
 constexpr field<uint8_t> kCarFlash{15};
 constexpr field<int16_t> kCarSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kCarRouteDir{100};
-constexpr field<int16_t> kCarHitPoints{110};
+constexpr field<int16_t> kCarHitPoints = stage_common::kWorkHitPoints;
 constexpr field<int8_t> kCarAttack{115};
 constexpr field<uint8_t> kCarFrameFlags = kapu::kObjAnimEvent;
 constexpr field<uint8_t> kCarFrameMarker{167};
 constexpr field<uint8_t> kCarAnim = kapu::kObjAnimNumber;
-constexpr field<int16_t> kCarStartHitPoints{176};
+constexpr field<int16_t> kCarStartHitPoints = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kCarPrevHitPoints{178};
 constexpr uint32_t kCarBodyPoint = 384;  // model point 0
 constexpr uint32_t kCarRearPoint = 480;  // model point 12

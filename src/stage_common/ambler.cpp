@@ -9,6 +9,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/walkers.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -40,8 +41,6 @@ constexpr field<int16_t> kAmblerSideSpeed = kapu::kObjVelZ;
 constexpr field<uint32_t> kAmblerSpeeds{kapu::kObjVel};  // speed and vertical speed
 constexpr field<int16_t> kAmblerTurnSpeed{100};
 constexpr field<int16_t> kAmblerTurnStep{102};
-constexpr field<int16_t> kAmblerHitPoints{110};
-constexpr field<uint8_t> kAmblerCollisionState{116};
 constexpr field<uint32_t> kAmblerMaxHitPoints{176};
 constexpr uint32_t kAmblerSight = kapu::kObjTarget;
 constexpr field<int16_t> kAmblerScaleX = kapu::kObjScaleX;
@@ -231,8 +230,8 @@ uint32_t Ambler_init(module_instance* m, const ambler_tables& c, uint32_t work) 
   w.set(kAmblerDistance, kFar);
   w.set(field<uint32_t>{kapu::kObjExamineBox.offset}, c.talk_zone);
   w.set(kAmblerMaxHitPoints, 0);
-  w.set(kAmblerHitPoints, 0);
-  w.set(kAmblerCollisionState, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
+  w.set(kapu::kObjAirborne, 0);
   w.set(kAmblerSideSpeed, 0);
   w.set(kAmblerSpeeds, 0);
   w.set(kAmblerSizeWord, 0);

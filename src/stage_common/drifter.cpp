@@ -19,7 +19,6 @@ constexpr field<int16_t> kDrifterSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kDrifterClimb = kapu::kObjVelY;
 constexpr field<int16_t> kDrifterPitch = kapu::kObjAngleX;
 constexpr field<int16_t> kDrifterTravel{102};
-constexpr field<uint8_t> kDrifterCollisionMode{116};
 constexpr uint32_t kDrifterMatrix = 140;
 constexpr uint32_t kDrifterShadowPos = 172;
 constexpr field<uint32_t> kDrifterTint{180};
@@ -111,7 +110,7 @@ uint32_t Drifter_init(module_instance* m, const drifter_tables& c, uint32_t work
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrifterFlags);
   func_8002F9C4(m, work, 0);
-  w.set(kDrifterCollisionMode, 1);
+  w.set(kapu::kObjAirborne, 1);
   w.set(kapu::kObjGroundRec, c.collision);
   w.set(kDrifterSpeed, 0);
   w.set(kDrifterDirected, 0);

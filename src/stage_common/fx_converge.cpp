@@ -78,7 +78,10 @@ uint32_t Fx_converge_setup(module_instance* m, const fx_converge_tables& c, uint
   return 0;
 }
 
-// The converging streaks' frame.
+// The converging streaks' frame: each streak past its wait is drawn as a
+// line between two points on its direction toward the anchor's centre,
+// brighter as it closes in, slows every other frame, moves in by its speed
+// and starts again from afar once it arrives.
 uint32_t Fx_converge_run(module_instance* m, const fx_converge_tables& c, uint32_t work) {
   fn_frame f(m, kRunFrame);
   const uint32_t anchor = func_80036294(m, uint32_t(guest_rec{m, work}.get(kConvergeAnchor)));

@@ -16,7 +16,7 @@ namespace stage_common::gate_scene {
 constexpr field<uint8_t> kEvPhase{4};
 constexpr field<uint8_t> kEvSubPhase{5};
 constexpr field<uint8_t> kEvSubStep{6};
-constexpr field<uint8_t> kEvByte7{7};
+using kapu::kEvSignal;
 constexpr field<uint16_t> kEvPhaseSub{4};   // phase and sub-phase in one store
 constexpr field<uint16_t> kEvSubPhaseStep{5};  // sub-phase and sub-step in one store
 constexpr field<uint32_t> kEvPhaseWord{4};  // phase .. +7 in one store

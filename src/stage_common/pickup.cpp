@@ -20,7 +20,6 @@ constexpr field<int16_t> kBase{78};  // the float's bob base height (the hop's g
 constexpr field<int16_t> kAngle90{90};
 constexpr field<int16_t> kSpin{102};
 constexpr uint32_t kClearedBlock = 112;  // 8 bytes cleared at the start
-constexpr field<int16_t> kHitPoints{110};
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kDrawPos = 172;
 constexpr field<uint32_t> kColour{180};
@@ -170,7 +169,7 @@ uint32_t Pickup_init(module_instance* m, const pickup_tables& c, uint32_t work) 
   w.set(kSetupClearedHalf, 0);
   w.set(kRequests, 0);
   build_matrix(m, work, f.local(0));
-  w.set(kHitPoints, kStartHitPoints);
+  w.set(stage_common::kWorkHitPoints, kStartHitPoints);
   w.set(kapu::kObjGroundRec, c.body);
   w.set(kapu::kObjExamineBox, 0);
   w.set(kColour, kNeutral);

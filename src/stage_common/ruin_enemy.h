@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 
@@ -15,8 +16,8 @@ namespace stage_common {
 constexpr field<int16_t> kRuinTurnLimit{100};  // written as a 32-bit zero at set-up
 constexpr field<uint32_t> kRuinTurnWord{100};
 constexpr field<int16_t> kRuinTurnStep{102};
-constexpr field<int16_t> kRuinHitPoints{110};
-constexpr field<int16_t> kRuinMaxHitPoints{176};
+constexpr field<int16_t> kRuinHitPoints = stage_common::kWorkHitPoints;
+constexpr field<int16_t> kRuinMaxHitPoints = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kRuinPrevHitPoints{178};
 constexpr field<int16_t> kRuinFlagParam{26};   // placement: scenario flag number
 constexpr uint32_t kRuinModelCentre = kapu::kObjPartPos;  // part 0's point, +384

@@ -27,7 +27,6 @@ constexpr int32_t kLastRushHitPoints = 50;
 
 // Sounds.
 constexpr uint32_t kSoundLightHit = 160;
-constexpr uint32_t kSoundDeath = 161;
 constexpr uint32_t kSoundHeavyHit = 162;
 constexpr uint32_t kSoundNoEffect = 163;
 

@@ -19,7 +19,6 @@ constexpr uint32_t kAnimLeap = 4;
 constexpr uint32_t kAnimLanded = 5;
 
 constexpr uint32_t kSoundLightHit = 160;
-constexpr uint32_t kSoundDeath = 161;
 constexpr uint32_t kSoundHeavyHit = 162;
 constexpr uint32_t kSoundNoEffect = 163;
 

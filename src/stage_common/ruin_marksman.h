@@ -7,6 +7,7 @@
 #pragma once
 
 #include "src/stage_common/ruin_enemy.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 
@@ -27,7 +28,7 @@ constexpr field<int16_t> kMarkSpeed = kapu::kSvX.within(kapu::kObjVel);  // walk
 constexpr field<uint8_t> kMarkVariant{15};
 constexpr field<uint8_t> kMarkContact{115};
 constexpr field<uint16_t> kMarkAnimPair{172};  // current and previous animation as one store
-constexpr field<int16_t> kMarkMaxHp{176};
+constexpr field<int16_t> kMarkMaxHp = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kMarkHpBefore{178};
 constexpr field<uint8_t> kMarkPhase{11};     // 0 approach, 1 aimed, 2 rapid, 3 volleys
 constexpr field<uint8_t> kMarkSubPhase{14};

@@ -15,8 +15,6 @@ namespace {
 // The giant part's set-up.
 constexpr field<uint32_t> kPartAnimData = kapu::kObjGroundRec;  // +120
 constexpr uint32_t kPartHitRecord = 224;
-constexpr uint32_t kPartClear84 = 84;   // +84..+91
-constexpr uint32_t kPartClear112 = 112;  // +112..+119
 constexpr uint32_t kPartTimers = 192;   // +192..+199
 constexpr field<int32_t> kPartScaleX{244};
 constexpr field<int32_t> kPartScaleZ{252};
@@ -50,9 +48,9 @@ uint32_t Ruin_giant_part_init(module_instance* m, const giant_part_setup& c, uin
   w.set(kPartGiant, func_80036294(m, uint32_t(int32_t(load_s8(m, work + kapu::kObjParam.offset)))));
   if (!(w.get(kPartFlags) & kStartHidden))
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
-  port::clear_bytes(m, work + kPartClear112, 8);
+  port::clear_bytes(m, work + kapu::kObjGroundBlock, 8);
   w.set(stage_common::kWorkFamilyWord, 0);
-  port::clear_bytes(m, work + kPartClear84, 8);
+  port::clear_bytes(m, work + kapu::kObjAngles, 8);
   w.set(kapu::kObjModel, guest_rec{m, w.get(kPartGiant)}.get(kapu::kObjModel));
   w.set(kPartHitWord, 0);
   port::clear_bytes(m, work + kPartTimers, 8);

@@ -23,7 +23,7 @@ constexpr field<uint8_t> kAnimFrame = kapu::kObjAnimPose;
 constexpr field<uint8_t> kAnimControl = kapu::kObjAnimControl;
 constexpr uint32_t kOnScreenLastFrame = 0x80;  // of the run flags +6
 
-constexpr field<int16_t> kRotX{84}, kRotZ{88}, kSideSpeed{72}, kAccelZ{80};
+constexpr field<int16_t> kSideSpeed{72}, kAccelZ{80};
 constexpr field<uint32_t> kSpeedWord{68};  // forward speed; the vertical one cleared with it
 constexpr field<int16_t> kForward = kapu::kObjVelX;
 constexpr field<int16_t> kPrevFacing = kapu::kObjPrevHeading;
@@ -160,8 +160,8 @@ void knock_back(module_instance* m, uint32_t work) {
 uint32_t Ruin_warden_init(module_instance* m, const ruin_warden_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kRotX, 0);
-  w.set(kRotZ, 0);
+  w.set(kapu::kObjAngleX, 0);
+  w.set(kapu::kObjAngleZ, 0);
   w.set(kSideSpeed, 0);
   w.set(kAccelZ, 0);
   w.set(kSpeedWord, 0);

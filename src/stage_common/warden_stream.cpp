@@ -131,7 +131,10 @@ uint32_t Ruin_warden_puff_init(module_instance* m, const warden_stream_tables& c
   return 0;
 }
 
-// A warden puff's frame.
+// A warden puff's frame: it ends on a wall or when struck; otherwise it
+// fades in its last frames, steps its cell, grows, swings along its heading,
+// bobs over its base height (kept above the ground), registers its hit
+// volume and ends when its life runs out.
 uint32_t Ruin_warden_puff_main(module_instance* m, const warden_stream_tables& c, uint32_t work) {
   fn_frame f(m, kGroundFrame + kapu::kSvectorSize);
   guest_rec p{m, work};

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -255,6 +256,20 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
       EXPECT_EQ(args_of("func_80048DAC"), std::vector<uint32_t>{kWork + 20});
       EXPECT_EQ(args_of("func_80031824"), c.off ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
     }
+    // The bob entry is the frame counter's low three bits: 0x000D takes
+    // b[5] = 5, 0x1232 takes b[2] = -4.
+    for (const auto& [counter, y_after] : {std::pair<uint16_t, int16_t>{0x000D, 705}, {0x1232, 696}}) {
+      SCOPED_TRACE(counter);
+      fill(kWork, 960, 0x5C);
+      put_svector(kWork + 20, -1500, 700, 2700);
+      poke16(kWork + 68, 40);
+      poke16(kWork + 70, 12);
+      outside = 0;
+      poke16(0x1F800002, counter);
+      call(cp.move_step, kWork);
+      EXPECT_EQ(peek_s16(kWork + 22), y_after);
+    }
+    poke16(0x1F800002, 0x0105);
     for (int16_t timer : {2, 1}) {
       SCOPED_TRACE(timer);
       import_calls.clear();

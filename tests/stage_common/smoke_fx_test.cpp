@@ -93,7 +93,7 @@ class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
 };
 
 // Emitters (+13 = 0) take the emitter table's routine by kind, particles
-// the particle table's.
+// the particle table's (a particle of kind 2 too: +13 picks the table).
 TEST_P(SmokeFxTest, TheClassRoutineCallsTheStepOfTheKind) {
   for (uint32_t k = 0; k < 4; ++k) {
     poke32(kEmitters + 4 * k, 0x801E0000 + 16 * k);
@@ -104,7 +104,9 @@ TEST_P(SmokeFxTest, TheClassRoutineCallsTheStepOfTheKind) {
   poke8(kEmitter + 13, 1);
   poke8(kEmitter + 3, 3);
   call(kRun, kEmitter);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E0020, 0x801E1030}));
+  poke8(kEmitter + 3, 2);
+  call(kRun, kEmitter);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E0020, 0x801E1030, 0x801E1020}));
 }
 
 // Kind 0 from counter 0: a puff (life 8, at the emitter, size 1 + draw) on
@@ -242,6 +244,34 @@ TEST_P(SmokeFxTest, AKindZeroPuffFadesOverEightFrames) {
   EXPECT_FALSE(released(kParticle));
   call(kStep[0], kParticle);
   EXPECT_TRUE(released(kParticle));
+}
+
+// A short kind-0 puff (life 8) shows cells 32, 64 and 96 in turn and is
+// released once; a cell that reads negative as a signed byte (0x80) never
+// steps.
+TEST_P(SmokeFxTest, AShortPuffStepsItsCellTwiceUnlessItReadsNegative) {
+  const struct {
+    uint8_t cell;
+    std::vector<uint32_t> shown;
+  } cases[] = {{32, {32, 64, 96}}, {0x80, {0x80}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.cell));
+    import_calls.clear();
+    fill(kParticle, 72, 0);
+    poke8(kParticle + 0, 3);
+    poke8(kParticle + 13, 1);
+    poke8(kParticle + 14, 8);
+    poke8(kParticle + 34, c.cell);
+    poke32(kParticle + 24, 0x2E404040);
+    std::vector<uint32_t> shown{peek8(kParticle + 34)};
+    for (int frame = 0; frame < 12 && !released(kParticle); ++frame) {
+      rands = {0, 0, 0};
+      call(kStep[0], kParticle);
+      if (peek8(kParticle + 34) != shown.back()) shown.push_back(peek8(kParticle + 34));
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(calls_of("func_80031988").size(), 1u);
+  }
 }
 
 // Kinds 1 to 3 in one frame; a kind-3 particle whose life came out 0 or

@@ -229,7 +229,11 @@ void build_view(module_instance* m, uint32_t local) {
 
 }  // namespace
 
-// The camera's per-frame step.
+// The camera's frame: the oldest request served; outside follow mode the
+// event path steps instead; otherwise the alternative view, or the sub-mode
+// (cycled by pad 2's follow button): following the player, over the
+// followed object (behind it or fixed), turning back or behind the player;
+// then the view is built.
 uint32_t Camera_update(module_instance* m) {
   fn_frame f(m, kVectorSize);
   Camera_req_run(m);

@@ -33,6 +33,11 @@ constexpr port::field<int32_t> kObjExamineBox{16};  // address of the examine bo
 // Airborne (+116), its previous value (+117) and riding (+118, standing on
 // the work at +192) as one word.
 constexpr port::field<uint32_t> kObjGroundFlags{116};
+// The 8 bytes the set-ups clear in one go before binding a model: the word
+// +112 (each pool's own; the first player's ram direction is its +113) and
+// the ground flags.
+constexpr uint32_t kObjGroundBlock = 112;
+constexpr uint32_t kObjGroundBlockBytes = 8;
 constexpr port::field<uint32_t> kObjGroundRec{120};  // the ground record under the work
 
 // A fresh work runs and draws as soon as its creator sets bits of byte +0:
@@ -245,6 +250,22 @@ constexpr port::field<uint8_t> kObjAnimNumber{172};
 constexpr port::field<uint8_t> kObjAnimPrev{173};
 constexpr uint32_t kObjPartRecs = 248;  // Model_part_rec i at +248 + 4 i
 constexpr uint32_t kObjPartRecWords = 24;
+// Part i's polygon group, byte +0 of its record (+248 + 4 i): the group the
+// drawer draws for the part (a face or a texture cell swapped by setting it).
+constexpr port::field<uint8_t> kObjPartGroup{kObjPartRecs};
+// Part i's drawing flags, byte +3 of its record (+251 + 4 i): bit 7 set, the
+// drawer skips the part.
+constexpr port::field<uint8_t> kObjPartDrawFlags{kObjPartRecs + 3};
+constexpr uint32_t kObjPartNotDrawn = 0x80;
+constexpr port::field<uint8_t> obj_part_group(uint32_t part) {
+  return kObjPartGroup.nth(part, kObjPartByteStride);
+}
+constexpr port::field<uint8_t> obj_part_draw_flags(uint32_t part) {
+  return kObjPartDrawFlags.nth(part, kObjPartByteStride);
+}
+// Part i's colour, the fourth halfword of its joint (+390 + 8 i), drawn
+// while the work's colour +350 is 0.
+constexpr port::field<uint16_t> kObjPartColour{kObjPartPos + kSvPad.offset};
 
 // Part building: scale, root matrix, joints and the two layouts.
 constexpr uint32_t kObjScale = 344;  // i16 x, y, z; 4096 = 1.0

@@ -13,10 +13,11 @@ namespace kapu {
 constexpr uint32_t kEventState = 0x800C4C48;
 constexpr uint32_t kEventActive = kEventState;      // byte: an event runs
 constexpr uint32_t kEventNumber = kEventState + 1;  // byte: which event
-constexpr uint32_t kEventSignal = kEventState + 7;  // byte: a scene's actors signal its props
 constexpr port::field<uint8_t> kEvActive{0};
 constexpr port::field<uint8_t> kEvNumber{1};
 constexpr port::field<uint32_t> kEvPrivate{4};
+constexpr port::field<uint8_t> kEvSignal{7};  // a scene's actors signal its props
+constexpr uint32_t kEventSignal = kEventState + kEvSignal.offset;
 constexpr port::field<uint8_t> kEvCut0{8};
 constexpr port::field<uint8_t> kEvCut1{9};
 constexpr port::field<uint32_t> kEvCutWord{8};      // both cuts and the halfword +10
@@ -61,6 +62,8 @@ constexpr port::field<uint8_t> kScrFlag21{21};
 constexpr port::field<uint8_t> kScrStage{22};
 constexpr port::field<uint8_t> kScrRoom{23};
 constexpr port::field<uint16_t> kScrFades{24};       // arrival fade, departure fade
+constexpr port::field<uint8_t> kScrArrivalFade{kScrFades.offset};        // as play starts; 255: none
+constexpr port::field<uint8_t> kScrDepartureFade{kScrFades.offset + 1};  // before the change; 255: none
 constexpr uint32_t kScrRequestRoomChange = 255;
 constexpr uint32_t kScrRequestWithFades = 2;
 

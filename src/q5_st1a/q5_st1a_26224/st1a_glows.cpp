@@ -42,7 +42,6 @@ constexpr field<int16_t> kPlaceSize{0}, kPlaceDistance{2}, kPlaceLift{4};
 constexpr uint32_t kParentModelPos = 56;
 constexpr field<int16_t> kParentHeight{58};
 constexpr uint32_t kActorPos = 20;  // the actor's and the step glow parent's whole position
-constexpr field<int16_t> kActorX{20}, kActorZ{24};
 
 // The state word (+8 .. +11) as the effects store it.
 constexpr uint32_t kStateWord = 8;
@@ -360,8 +359,8 @@ uint32_t St1a_cast_glow_place(module_instance* m, uint32_t work) {
   w.set(kFxSprY, int16_t(w.get(kFxSprY) - port::load_s16(m, place + kPlaceLift.offset)));
   // With no live first actor the glow keeps to the parent's raised point.
   if (const uint32_t actor = live_actor(m)) {
-    const uint32_t a = heading_to(m, w, port::load_s16(m, actor + kActorX.offset),
-                                  port::load_s16(m, actor + kActorZ.offset));
+    const uint32_t a = heading_to(m, w, port::load_s16(m, actor + kapu::kObjPosX.offset),
+                                  port::load_s16(m, actor + kapu::kObjPosZ.offset));
     push(m, w, a, port::load_s16(m, place + kPlaceDistance.offset));
   }
   set_cell(m, w, kCastCells);

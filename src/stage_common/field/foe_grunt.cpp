@@ -56,7 +56,6 @@ constexpr uint32_t kHitKnockBack = 0x20000000;
 
 // Sounds.
 constexpr uint32_t kSoundHit = 160;
-constexpr uint32_t kSoundKnockBack = 162;
 constexpr uint32_t kSoundRefused = 163;
 constexpr uint32_t kSoundLand = 218;
 
@@ -266,7 +265,10 @@ void fall_launch(module_instance* m, uint32_t obj) {
 
 }  // namespace
 
-// The grunt's set-up.
+// The grunt's set-up: drawn and bound, upright, its scale and plain colour,
+// its hit, counter and speed words cleared, its receiver, life timer and
+// hit points from its class record; by its variant it starts waiting,
+// leaping back awake or falling, and its first frame runs at once.
 uint32_t Foe_grunt_init(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};

@@ -7,6 +7,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 
@@ -21,9 +22,9 @@ constexpr field<int16_t> kGruntVSpeed = kapu::kObjVelY;       // vertical, negat
 constexpr field<int16_t> kGruntGravity = kapu::kObjAccelY;
 constexpr field<uint32_t> kGruntTurnWord{100};     // cleared at init
 constexpr field<int16_t> kGruntDrift{102};
-constexpr field<int16_t> kGruntLife{110};
+constexpr field<int16_t> kGruntLife = stage_common::kWorkHitPoints;
 constexpr field<uint32_t> kGruntAnimTable{120};
-constexpr field<int16_t> kGruntStartLife{176};
+constexpr field<int16_t> kGruntStartLife = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kGruntLifeBefore{178};
 constexpr field<uint8_t> kGruntAirMark{272};     // 7 in a jump or fall, 6 after a jump
 constexpr field<uint16_t> kGruntFlags{840};      // kGrunt... below

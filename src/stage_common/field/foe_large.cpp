@@ -11,7 +11,6 @@ namespace {
 
 using kapu::kObjHeading;
 
-constexpr uint32_t kColourNormal = 0x4210;
 constexpr uint32_t kColourFlash = 0x7FFF;
 constexpr int32_t kScale = 512;
 constexpr uint32_t kFlagsAtStart = kFoeVolumeOn | kFoeDamageOn | kFoeReacts;
@@ -401,8 +400,8 @@ uint32_t Foe_large_hidden(module_instance* m, uint32_t work) {
   switch (w.get(kFoeStep)) {
     case 1:
       foe_anim(w, 17);
-      w.set(kFoeCell271, 255);
-      w.set(kFoeCell267, 255);
+      w.set(kapu::obj_part_draw_flags(5), 255);
+      w.set(kapu::obj_part_draw_flags(4), 255);
       w.set(kFoePower, 0);
       w.set(kFoeTimer, 7);
       foe_set_drawn(w, true);
@@ -500,8 +499,8 @@ uint32_t Foe_large_popup_throw(module_instance* m, uint32_t work) {
       w.set(kFoePower, 0);
       w.set(kFoeStep, 1);
       foe_anim(w, 48);
-      w.set(kFoeCell271, 255);
-      w.set(kFoeCell267, 255);
+      w.set(kapu::obj_part_draw_flags(5), 255);
+      w.set(kapu::obj_part_draw_flags(4), 255);
       w.set(kFoeTimer, 14);
       foe_set_drawn(w, true);
       popup_rise(m, work);
@@ -533,8 +532,8 @@ uint32_t Foe_large_relay_throw(module_instance* m, uint32_t work) {
   guest_rec shared{m, t};
   switch (w.get(kFoeStep)) {
     case 0:
-      w.set(kFoeCell271, 255);
-      w.set(kFoeCell267, 255);
+      w.set(kapu::obj_part_draw_flags(5), 255);
+      w.set(kapu::obj_part_draw_flags(4), 255);
       foe_anim(w, 48);
       w.set(kFoeStep, 1);
       w.set(kFoeRepeat, 0);

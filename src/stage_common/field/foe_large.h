@@ -8,6 +8,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 
@@ -37,16 +38,12 @@ constexpr field<int16_t> kFoeBounceHeight{76};
 constexpr field<int16_t> kFoeBounceTime{78};
 constexpr field<uint32_t> kFoeBounceWord{76};
 constexpr field<int16_t> kFoeTurnStep{102};
-constexpr field<int16_t> kFoeHp{110};
+constexpr field<int16_t> kFoeHp = stage_common::kWorkHitPoints;
 constexpr field<uint32_t> kFoeDistance = kapu::kObjDistPl0;  // squared, to the player
-constexpr field<int16_t> kFoeStartHp{176};
+constexpr field<int16_t> kFoeStartHp = stage_common::kWorkStartHitPoints;
 constexpr field<int16_t> kFoeStartHp2{178};
-constexpr field<uint8_t> kFoeCell251{251};
-constexpr field<uint8_t> kFoeCell259{259};
-constexpr field<uint8_t> kFoeCell263{263};
-constexpr field<uint8_t> kFoeCell267{267};
-constexpr field<uint8_t> kFoeCell271{271};
-constexpr field<uint8_t> kFoeCell272{272};
+// Its face: the polygon group of part 6.
+constexpr field<uint8_t> kFoeFaceGroup = kapu::obj_part_group(6);
 constexpr uint32_t kFoeBodyPoints = kapu::kObjPartPos;  // six 8-byte points
 constexpr field<uint16_t> kFoeFlags{840};
 constexpr field<uint16_t> kFoeRandom{842};

@@ -124,7 +124,7 @@ void ledge_airborne(module_instance* m, uint32_t work, int32_t a) {
   w.set(kFoeTimer, 14);
   foe_anim(w, w.get(kapu::kObjAnimNumber) + 3);
   if (carrying(w)) foe_let_go(m, work, (uint32_t(w.get(kObjHeading)) & kAngleMask) ^ kHalfTurnBit);
-  w.set(kFoeCell272, kCellHit);
+  w.set(kFoeFaceGroup, kCellHit);
 }
 
 // The leap's airborne move with g.
@@ -193,7 +193,7 @@ void hop_start(module_instance* m, uint32_t work, uint32_t anim, int32_t speed) 
   guest_rec w{m, work};
   foe_anim(w, anim);
   w.set(kFoeStep, 1);
-  w.set(kFoeCell272, kCellHit);
+  w.set(kFoeFaceGroup, kCellHit);
   w.set(kFoeSpeed, uint32_t(speed));
   w.set(kFoeClimb, uint32_t(-24));
   w.set(kFoePower, 0);
@@ -404,7 +404,7 @@ uint32_t Foe_large_ledge_jump(module_instance* m, uint32_t work) {
       if (foe_tick(w)) {
         foe_anim(w, 40);
         w.set(kFoeStep, 5);
-        w.set(kFoeCell272, kCellCalm);
+        w.set(kFoeFaceGroup, kCellCalm);
         w.set(kFoeTimer, 37);
       }
       break;
@@ -505,14 +505,14 @@ uint32_t Foe_large_flinch(module_instance* m, uint32_t work) {
     case 0:
       foe_anim(w, 32);
       w.set(kFoeStep, 1);
-      w.set(kFoeCell272, kCellHit);
+      w.set(kFoeFaceGroup, kCellHit);
       w.set(kFoePower, 0);
       w.set(kFoeFlags, w.get(kFoeFlags) & ~kFoeReacts);
       w.set(kFoeTimer, 8);
       break;
     case 1:
       if (w.get(kFoeTimer) - 1 < 0) {
-        w.set(kFoeCell272, kCellCalm);
+        w.set(kFoeFaceGroup, kCellCalm);
         foe_anim(w, 8);
         w.set(kFoeTimer, 9);
       } else {
@@ -545,7 +545,7 @@ uint32_t Foe_large_hop_forward(module_instance* m, uint32_t work) {
       break;
     case 3:
       if (foe_tick(w)) {
-        w.set(kFoeCell272, kCellCalm);
+        w.set(kFoeFaceGroup, kCellCalm);
         foe_flags_or(w, kReactsAgain);
       }
       break;
@@ -582,7 +582,7 @@ uint32_t Foe_large_hop_back(module_instance* m, uint32_t work) {
       break;
     case 4:
       if (foe_tick(w)) {
-        w.set(kFoeCell272, kCellCalm);
+        w.set(kFoeFaceGroup, kCellCalm);
         foe_flags_or(w, kReactsAgain);
       }
       break;
@@ -618,7 +618,7 @@ uint32_t Foe_large_die(module_instance* m, uint32_t work) {
         fx.set(kapu::kFxSprY, port::load_u16(m, point + 2));
         fx.set(kapu::kFxSprZ, port::load_u16(m, point + 4));
       }
-      for (field<uint8_t> cell : {kFoeCell271, kFoeCell267, kFoeCell263, kFoeCell259, kFoeCell251})
+      for (field<uint8_t> cell : {kapu::obj_part_draw_flags(5), kapu::obj_part_draw_flags(4), kapu::obj_part_draw_flags(3), kapu::obj_part_draw_flags(2), kapu::obj_part_draw_flags(0)})
         w.set(cell, kHiddenCell);
       func_80047148(m, work, work + kFoeBodyPoints);
       [[fallthrough]];

@@ -10,6 +10,7 @@
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
+#include "src/stage_common/enemy_conventions.h"
 
 #include <initializer_list>
 
@@ -31,15 +32,12 @@ constexpr field<uint16_t> kModeBehaviour{8};
 constexpr field<int8_t> kWalkSeconds{13};
 constexpr field<int8_t> kSpin{14};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
-constexpr field<int16_t> kLife{110};
-constexpr field<uint8_t> kGroundByte{116};
 constexpr field<uint32_t> kMotion{120};
 constexpr field<uint32_t> kDistance2 = kapu::kObjDistPl0;
 constexpr field<uint8_t> kAnimEnd = kapu::kObjAnimControl;
 constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
 constexpr field<uint8_t> kAnimStarted = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kAnimPair{172};
-constexpr field<int16_t> kMaxLife{176};
 constexpr field<int16_t> kLifeBefore{178};
 constexpr uint32_t kJoint0 = 384, kJoint1 = 392, kJoint2 = 400;
 constexpr uint32_t kVolumePoint = 744;
@@ -204,13 +202,13 @@ uint32_t Foe_shooter_init(module_instance* m, const shooter_tables& c, uint32_t 
   w.set(kPower, 0);
   func_80036478(m, obj + kSight, 11, uint32_t(-96));
   const uint32_t life = guest_rec{m, class_record(m, obj)}.get(kClassHitPoints) * 16;
-  w.set(kLife, life);
-  w.set(kMaxLife, life);
+  w.set(stage_common::kWorkHitPoints, life);
+  w.set(stage_common::kWorkStartHitPoints, life);
   w.set(kLifeBefore, life);
   w.set(kapu::kObjColour, kColourPlain);
   w.set(kAnimPair, 0);
   w.set(kMotion, c.motions);
-  w.set(kGroundByte, 0);
+  w.set(kapu::kObjAirborne, 0);
   w.set(kModeBehaviour, 1);
   func_80032304(m, obj, 0, 0);
   func_8003346C(m, obj);
@@ -231,9 +229,9 @@ uint32_t Foe_shooter_act(module_instance* m, const shooter_tables& c, uint32_t o
   if (w.get(kStagger) != 0) w.set(kStagger, w.get(kStagger) - 1);
   const uint32_t t = w.get(kHit) & 0xFFFFFF;
   if (t != 0) {
-    w.set(kLifeBefore, uint32_t(w.get(kLife)));
-    w.set(kLife, uint32_t(w.get(kLife)) - t);
-    if (w.get(kLife) <= 0) {
+    w.set(kLifeBefore, uint32_t(w.get(stage_common::kWorkHitPoints)));
+    w.set(stage_common::kWorkHitPoints, uint32_t(w.get(stage_common::kWorkHitPoints)) - t);
+    if (w.get(stage_common::kWorkHitPoints) <= 0) {
       w.set(kBehaviour, kBehaviourDie);
       w.set(kState, flags & 0xF7);
     } else {

@@ -23,10 +23,8 @@ constexpr field<uint8_t> kMode = kapu::kObjState;
 constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
 constexpr field<uint16_t> kModeBehaviour{8};
 constexpr field<uint16_t> kBehaviourSub{9};
-constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kMotion{120};
 constexpr field<uint32_t> kDistance2 = kapu::kObjDistPl0;  // squared distance to the first player
-constexpr field<int16_t> kMaxLife{176};
 constexpr field<int16_t> kLifeBefore{178};
 constexpr uint32_t kJointBurst = 384, kJointBody = 400, kJointMuzzle = 408;
 constexpr uint32_t kVolumePoint = 776;
@@ -183,8 +181,8 @@ uint32_t Foe_shooter2_init(module_instance* m, uint32_t obj) {
   w.set(kModeBehaviour, 1);
   w.set(kMotion, 0);
   const uint32_t life = guest_rec{m, record}.get(kClassHitPoints) * 16;
-  w.set(kLife, life);
-  w.set(kMaxLife, life);
+  w.set(stage_common::kWorkHitPoints, life);
+  w.set(stage_common::kWorkStartHitPoints, life);
   w.set(kLifeBefore, life);
   return 0;
 }
@@ -199,10 +197,10 @@ uint32_t Foe_shooter2_act(module_instance* m, const turret_tables& c, uint32_t o
   const uint32_t t = w.get(kHit) & 0xFFFFFF;
   if (t != 0) {
     w.set(kapu::kObjColour, kColourHit);
-    w.set(kLifeBefore, uint32_t(w.get(kLife)));
+    w.set(kLifeBefore, uint32_t(w.get(stage_common::kWorkHitPoints)));
     w.set(kState, w.get(kState) | kWasHit);
-    w.set(kLife, uint32_t(w.get(kLife)) - t);
-    if (w.get(kLife) <= 0) {
+    w.set(stage_common::kWorkHitPoints, uint32_t(w.get(stage_common::kWorkHitPoints)) - t);
+    if (w.get(stage_common::kWorkHitPoints) <= 0) {
       w.set(kBehaviourSub, kBehaviourDie);
       w.set(kState, (w.get(kState) & 0xF7) | kWasHit);
     } else {

@@ -11,8 +11,6 @@ constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
 constexpr uint32_t kTurning = 2;
 constexpr field<uint16_t> kSpeed{68};
 constexpr field<int16_t> kRamp{76};
-constexpr field<int16_t> kX{20};
-constexpr field<int16_t> kZ{24};
 constexpr field<uint32_t> kNodes{204};
 constexpr field<uint32_t> kStarts{208};
 constexpr field<uint8_t> kDir{216};
@@ -136,17 +134,17 @@ uint32_t Grid_mover_pair_block(module_instance* m, uint32_t a, uint32_t b) {
   const uint32_t w = (wb.get(kDir) << 6) | (wb.get(kNextDir) << 4) | (wa.get(kDir) << 2) | l;
   int32_t g;
   if (l & 1) {
-    const int32_t fa = cell(wa.get(kZ)) + kCellBias + (wa.get(kDir) == 2 && a_turn ? 1 : 0);
-    const int32_t e = cell(wb.get(kZ));
+    const int32_t fa = cell(wa.get(kapu::kObjPosZ)) + kCellBias + (wa.get(kDir) == 2 && a_turn ? 1 : 0);
+    const int32_t e = cell(wb.get(kapu::kObjPosZ));
     const bool shifted = b_turn && (wb.get(kNextDir) == 0 || (w & 0xF3) == 0xB3 || (w & 0xF3) == 0x91);
     if (fa != e + kCellBias + (shifted ? 1 : 0)) return 0;
-    g = (wb.get(kX) - wa.get(kX)) * (l == 1 ? -1 : 1);
+    g = (wb.get(kapu::kObjPosX) - wa.get(kapu::kObjPosX)) * (l == 1 ? -1 : 1);
   } else {
-    const int32_t da = cell(wa.get(kX)) + kCellBias + (wa.get(kDir) == 3 && a_turn ? 1 : 0);
-    const int32_t k = cell(wb.get(kX));
+    const int32_t da = cell(wa.get(kapu::kObjPosX)) + kCellBias + (wa.get(kDir) == 3 && a_turn ? 1 : 0);
+    const int32_t k = cell(wb.get(kapu::kObjPosX));
     const bool shifted = b_turn && (wb.get(kNextDir) == 1 || (w & 0xF2) == 0xE2 || (w & 0xF2) == 0xC0);
     if (da != k + kCellBias + (shifted ? 1 : 0)) return 0;
-    g = (wb.get(kZ) - wa.get(kZ)) * (l == 2 ? 1 : -1);
+    g = (wb.get(kapu::kObjPosZ) - wa.get(kapu::kObjPosZ)) * (l == 2 ? 1 : -1);
   }
   g = port::sext16(uint32_t(g));
   if (g < 0) return 0;
@@ -171,10 +169,10 @@ uint32_t Grid_mover_ahead_check(module_instance* m, uint32_t a, uint32_t b) {
   guest_rec wa{m, a}, wb{m, b}, cells{m, f.local(0)};
   const uint32_t l = wa.get(kNextDir);
   const uint32_t dirs[3] = {l, l ^ 2, (l - 1) & 3};
-  cells.set(kapu::kSvX, uint32_t(cell(wa.get(kX)) + kCellBias + (l == 3 ? 1 : 0)));
-  cells.set(kapu::kSvY, uint32_t(cell(wa.get(kZ)) + kCellBias + (l == 2 ? 1 : 0)));
-  cells.set(kapu::kSvZ, uint32_t(cell(wb.get(kX)) + kCellBias));
-  cells.set(kapu::kSvPad, uint32_t(cell(wb.get(kZ)) + kCellBias));
+  cells.set(kapu::kSvX, uint32_t(cell(wa.get(kapu::kObjPosX)) + kCellBias + (l == 3 ? 1 : 0)));
+  cells.set(kapu::kSvY, uint32_t(cell(wa.get(kapu::kObjPosZ)) + kCellBias + (l == 2 ? 1 : 0)));
+  cells.set(kapu::kSvZ, uint32_t(cell(wb.get(kapu::kObjPosX)) + kCellBias));
+  cells.set(kapu::kSvPad, uint32_t(cell(wb.get(kapu::kObjPosZ)) + kCellBias));
   const uint32_t mask = node_byte(m, a, kNodeMaskByte);
   for (const lane& ln : kLanes) {
     if (!(mask & ln.bit)) continue;

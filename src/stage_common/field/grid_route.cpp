@@ -14,9 +14,6 @@ using kapu::kObjPos;
 constexpr field<int8_t> kGroupNo{12};
 constexpr field<int8_t> kMemberNo{13};
 constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
-constexpr field<int16_t> kX{20};
-constexpr field<int16_t> kY{22};
-constexpr field<int16_t> kZ{24};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kRamp{76};
 constexpr field<int16_t> kFacing = kapu::kObjHeading;
@@ -78,7 +75,7 @@ constexpr uint32_t kFrameBytes = 16;
 
 void on_ground(module_instance* m, uint32_t member) {
   guest_rec w{m, member};
-  w.set(kY, func_8004920C(m, member + kObjPos));
+  w.set(kapu::kObjPosY, func_8004920C(m, member + kObjPos));
   Grid_mover_tilt(m, member, kTiltLength);
 }
 
@@ -101,14 +98,14 @@ uint32_t Grid_mover_init(module_instance* m, const grid_route_tables& c, uint32_
   w.set(kSequence, load_u32(m, c.sequences + 4 * uint32_t(g)));
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   const uint32_t s = start_rec(m, member);
-  w.set(kY, 0);
+  w.set(kapu::kObjPosY, 0);
   const int32_t x = port::sext16(uint32_t((int32_t(byte_at(m, s, 0)) - kBias) * kCell));
   const int32_t z = port::sext16(uint32_t((int32_t(byte_at(m, s, 1)) - kBias) * kCell));
-  w.set(kX, uint32_t(x));
+  w.set(kapu::kObjPosX, uint32_t(x));
   w.set(kapu::kObjPos16X, x << 16);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjPos16Y, 0);
-  w.set(kZ, uint32_t(z));
+  w.set(kapu::kObjPosZ, uint32_t(z));
   w.set(kapu::kObjPos16Z, z << 16);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kFacing, (byte_at(m, s, 3) & 0x30) << 6);
@@ -125,7 +122,7 @@ uint32_t Grid_mover_init(module_instance* m, const grid_route_tables& c, uint32_
   w.set(kTarget, byte_at(m, s, 2) * 16);
   on_ground(m, member);
   copy8(m, member + kObjPos, member + kMirror);
-  w.set(kapu::kObjPos16Y, w.get(kY) << 16);
+  w.set(kapu::kObjPos16Y, w.get(kapu::kObjPosY) << 16);
   pose(m, f, member, false);
   w.set(kapu::kObjSubtype, byte_at(m, s, 4));
   w.set(kColour, kGrey);
@@ -151,7 +148,7 @@ uint32_t Grid_mover_main(module_instance* m, const grid_route_tables& c, uint32_
   call_address(m, load_u32(m, c.behaviours + 4 * w.get(kBehaviour)), member);
   on_ground(m, member);
   copy8(m, member + kObjPos, member + kMirror);
-  w.set(kapu::kObjPos16Y, w.get(kY) << 16);
+  w.set(kapu::kObjPos16Y, w.get(kapu::kObjPosY) << 16);
   pose(m, f, member, true);
   func_80051B68(m, member, 1, uint32_t(-1), 0x1000008);
   return 0;
@@ -208,8 +205,8 @@ uint32_t Grid_mover_cell_check(module_instance* m, uint32_t member) {
   fn_frame f(m);
   guest_rec w{m, member};
   const uint32_t n = node_rec(m, member, w.get(kNode));
-  const int32_t dx = int32_t(byte_at(m, n, 0)) * kCell - w.get(kX) - 32768;
-  const int32_t dz = int32_t(byte_at(m, n, 1)) * kCell - w.get(kZ) - 32768;
+  const int32_t dx = int32_t(byte_at(m, n, 0)) * kCell - w.get(kapu::kObjPosX) - 32768;
+  const int32_t dz = int32_t(byte_at(m, n, 1)) * kCell - w.get(kapu::kObjPosZ) - 32768;
   const int32_t d = (dx < 0 ? -dx : dx) + (dz < 0 ? -dz : dz);
   w.set(kFree, uint32_t(d + 511));
   int32_t v = w.get(kSpeed), r = w.get(kRamp);
@@ -300,7 +297,7 @@ uint32_t Grid_mover_cell_enter(module_instance* m, const grid_route_tables& c, u
   const int32_t facing = w.get(kFacing), d = facing >> 10;
   w.set(kDir, uint32_t(d));
   const uint32_t n = node_rec(m, member, w.get(kNode));
-  const int32_t x = w.get(kX), z = w.get(kZ);
+  const int32_t x = w.get(kapu::kObjPosX), z = w.get(kapu::kObjPosZ);
   if (int32_t(byte_at(m, n, 0)) != (x >> 9) + (d == 1 ? 1 : 0) + kBias) return 0;
   if (int32_t(byte_at(m, n, 1)) != (z >> 9) + (facing < kQuarter ? 1 : 0) + kBias) return 0;
   const int32_t q = (z & 511) + (x & 511);
@@ -368,8 +365,8 @@ uint32_t Grid_mover_turn(module_instance* m, const grid_route_tables& c, uint32_
     case 2: x = px + b, z = pz + 512; break;
     default: x = px + 512, z = pz - b; break;
   }
-  w.set(kX, uint32_t(x));
-  w.set(kZ, uint32_t(z));
+  w.set(kapu::kObjPosX, uint32_t(x));
+  w.set(kapu::kObjPosZ, uint32_t(z));
   w.set(kapu::kObjPos16X, x << 16);
   w.set(kapu::kObjPos16Z, z << 16);
   Grid_mover_pick_route(m, c, member);

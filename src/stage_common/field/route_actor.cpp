@@ -32,7 +32,6 @@ constexpr uint32_t kSpeedRest = 68;  // the speed and +70..+75
 constexpr field<int16_t> kAccel = kapu::kObjAccelX;
 constexpr uint32_t kAngles = kapu::kObjAngles;
 constexpr field<uint32_t> kAngleXY{84};
-constexpr uint32_t kBlock112 = 112;
 constexpr uint32_t kMatrix = 140;
 constexpr uint32_t kDrawPos = kObjDrawPos;
 constexpr field<uint32_t> kColour{180};
@@ -205,7 +204,7 @@ uint32_t Route_actor_init(module_instance* m, const route_actor_tables& c, uint3
   guest_rec w{m, work};
   w.set(kAngleXY, 0);
   w.set(kapu::kObjAngleZ, 0);
-  clear8(m, work + kBlock112);
+  clear8(m, work + kapu::kObjGroundBlock);
   w.set(kWorkFamilyHalfLow, 0);
   w.set(kWorkFamilyHalfHigh, 0);
   w.set(kAccel, kStartAccel);
@@ -520,7 +519,7 @@ uint32_t Route_actor_parked_init(module_instance* m, const route_actor_tables& c
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
-  clear8(m, work + kBlock112);
+  clear8(m, work + kapu::kObjGroundBlock);
   w.set(kWorkFamilyWord, 0);
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
   w.set(kapu::kObjAngleZ, 0);

@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/prelude.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 
@@ -23,7 +24,7 @@ constexpr field<int16_t> kNpcSpeed = kapu::kObjVelX;        // forward, in 1/16 
 constexpr field<uint32_t> kNpcVerticalWord{70};  // cleared when a walk starts
 constexpr field<int16_t> kNpcSideSpeed = kapu::kObjVelZ;
 constexpr field<int16_t> kNpcTurnTarget{100};  // heading a turn aims at
-constexpr field<int16_t> kNpcLife{110};
+constexpr field<int16_t> kNpcLife = stage_common::kWorkHitPoints;
 constexpr field<uint32_t> kNpcMotionWord{176};
 constexpr field<uint16_t> kNpcTalkFlags{840};  // kNpcTalk... below
 constexpr field<uint8_t> kNpcSavedAnim{842};   // animation when the talk began

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/ingame.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -21,8 +22,6 @@ constexpr field<int16_t> kRoamRise = kapu::kObjVelY;
 constexpr field<int16_t> kRoamSide = kapu::kObjVelZ;
 constexpr field<int16_t> kRoamTurnSpeed{100};
 constexpr field<int16_t> kRoamAboutTarget{102};
-constexpr field<int16_t> kRoamLife{110};
-constexpr field<uint8_t> kRoamCollideMode{116};
 constexpr field<uint32_t> kRoamAnimTable{120};
 constexpr field<uint8_t> kRoamFramePose = kapu::kObjAnimPose;
 constexpr field<uint8_t> kRoamFrameControl = kapu::kObjAnimControl;
@@ -127,7 +126,9 @@ uint32_t Roamer_town_main2(module_instance* m, const roamer_town_tables& c, uint
   return 0;
 }
 
-// The roamer's set-up.
+// The roamer's set-up: turn speed 64, upright, drawn and bound with the
+// copy's animation table, scale 512 and colour 0x4210, on the ground with
+// walking speed 128 and its turn, roll and flight words cleared.
 uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -146,13 +147,13 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   w.set(kapu::kObjPosY, g);
   w.set(kapu::kObjPos16Y, g << 16);
   w.set(kRoamMotion, 0);
-  w.set(kRoamLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kRoamSpeed, kWalkSpeed);
   w.set(kRoamTurnStep, 0);
   w.set(kRoamRollStep, 0);
   w.set(kapu::kObjExamineBox, 0);
   port::clear_bytes(m, work + kRoamTalkWords, 8);
-  w.set(kRoamCollideMode, 0);
+  w.set(kapu::kObjAirborne, 0);
   w.set(kRoamWord848, 0);
   w.set(kRoamWord852, kWordStart852);
   w.set(kRoamRise, 0);
@@ -162,7 +163,10 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   return 0;
 }
 
-// The roaming walker's states.
+// The roaming walker by its state: walking (tilting and turning, snapped to
+// the ground, turned off walls) for a count, pausing, walking away from the
+// player, taking off, rising and flying at its height above the ground
+// with random turns, or turning about; it vanishes off the map grid.
 uint32_t Roamer_town_roam(module_instance* m, const roamer_town_tables& c, uint32_t work) {
   fn_frame f(m, 4);
   guest_rec w{m, work};
@@ -219,7 +223,7 @@ uint32_t Roamer_town_roam(module_instance* m, const roamer_town_tables& c, uint3
         Sound_call2(m, kTakeOffSound, work + kapu::kObjPos);
         func_800322A8(m, work, kAnimTakeOff, 0);
         looks(w, false, false);
-        w.set(kRoamCollideMode, 1);
+        w.set(kapu::kObjAirborne, 1);
         w.set(kRoamRise, uint32_t(kRiseSpeed));
         w.set(kObjState, kStateRising);
       }
@@ -375,7 +379,7 @@ uint32_t Roamer_town_flight_start(module_instance* m, const roamer_town_tables& 
   Roamer_town_init(m, c, work);
   func_800322A8(m, work, kAnimFlight, rand(m) & kFlightStartFrames);
   looks(w, false, true);
-  w.set(kRoamCollideMode, 1);
+  w.set(kapu::kObjAirborne, 1);
   w.set(kRoamRise, uint32_t(kFlightStartRise));
   const int32_t y = w.get(kapu::kObjPosY) - kFlightStartLift;
   w.set(kapu::kObjPosY, uint32_t(y));

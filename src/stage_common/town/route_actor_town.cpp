@@ -15,6 +15,7 @@
 #include "src/stage_common/flyer_tint_vectors.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -32,8 +33,6 @@ constexpr field<int16_t> kRouteSpeed = kapu::kObjVelX;
 constexpr uint32_t kRouteSpeeds = 68;  // 8 bytes
 constexpr field<int16_t> kRouteAccel = kapu::kObjAccelX;
 constexpr field<uint32_t> kRouteTurnWord{100};
-constexpr field<int16_t> kRouteLife{110};
-constexpr uint32_t kRouteGround = 112;  // 8 bytes
 constexpr field<uint32_t> kRouteAnimTable{120};
 constexpr uint32_t kRouteDrawPos = 172;
 constexpr field<uint32_t> kRouteColour{180};
@@ -190,7 +189,7 @@ uint32_t Route_actor_town_init(module_instance* m, const route_actor_town_tables
   fn_frame f(m);
   guest_rec w{m, work};
   port::clear_bytes(m, work + kapu::kObjAngles, 4);
-  port::clear_bytes(m, work + kRouteGround, 8);
+  port::clear_bytes(m, work + kapu::kObjGroundBlock, 8);
   w.set(kRouteTurnWord, 0);
   w.set(kRouteAccel, kStartAccel);
   copy8(m, work + kObjPos, work + kRouteDrawPos);
@@ -201,7 +200,7 @@ uint32_t Route_actor_town_init(module_instance* m, const route_actor_town_tables
   w.set(kRouteWaypoint, 1);
   Obj_matrix_scaled(m, work, kScale);
   w.set(kRouteAnimTable, c.animations);
-  w.set(kRouteLife, kLifeStart);
+  w.set(stage_common::kWorkHitPoints, kLifeStart);
   w.set(kapu::kObjExamineBox, c.examine_box);
   w.set(kRouteFlagIndex, 0);
   w.set(kRouteLinkMask, kAllLinks);
@@ -214,7 +213,10 @@ uint32_t Route_actor_town_init(module_instance* m, const route_actor_town_tables
   return Route_actor_town_main(m, c, work);
 }
 
-// The route actor's run.
+// The town route actor's frame (nothing while switched off): its linked
+// parts' mask and behaviour; a message when the player's life first falls
+// below half and one on each rise of the player's flag bit (the third
+// repeats); addressed by the player, the ride message and the ride state.
 uint32_t Route_actor_town_main(module_instance* m, const route_actor_town_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -510,7 +512,7 @@ uint32_t Route_actor_town_parked_init(module_instance* m, const route_actor_town
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
-  port::clear_bytes(m, work + kRouteGround, 8);
+  port::clear_bytes(m, work + kapu::kObjGroundBlock, 8);
   w.set(kRouteTurnWord, 0);
   copy8(m, work + kObjPos, work + kRouteDrawPos);
   w.set(kapu::kObjAngleZ, 0);

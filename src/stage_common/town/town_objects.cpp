@@ -3,6 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace stage_common {
 namespace {
@@ -17,7 +18,6 @@ constexpr uint32_t kShadowMode = 0;
 // The town flyer's fields.
 constexpr field<int16_t> kFlyerTurnStep{100};
 constexpr field<int16_t> kFlyerDrift{102};
-constexpr field<int16_t> kFlyerLife{110};
 constexpr field<uint32_t> kFlyerAngleXY{84};  // +84 and the heading as one word
 constexpr field<uint32_t> kFlyerAngleZW{88};
 constexpr field<uint32_t> kFlyerSpeeds{68};  // forward and vertical speed as one word
@@ -86,7 +86,7 @@ uint32_t Town_flyer_init(module_instance* m, const town_flyer& c, uint32_t work)
   const int32_t hover = int32_t(func_80048E6C(m, work)) - kHover;
   w.set(kapu::kObjPosY, uint32_t(hover));
   w.set(kFlyerMotion, 0);
-  w.set(kFlyerLife, 0);
+  w.set(stage_common::kWorkHitPoints, 0);
   w.set(kFlyerSide, 0);
   w.set(kFlyerSpeeds, kForwardSpeed);
   w.set(kapu::kObjPos16Y, uint32_t(hover) << 16);
