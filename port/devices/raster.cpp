@@ -96,6 +96,10 @@ struct shader {
   int32_t mode;
   // Chunks may read all their texels first (see the top of this file).
   bool by_chunk;
+#if defined(__SSE2__)
+  // The texture window and page in 16-bit lanes, for chunks.
+  __m128i lanes_u_and, lanes_u_or, lanes_v_and, lanes_v_or, lanes_tpage_x, lanes_tpage_y;
+#endif
 
   shader(const raster_prim& p, const gpu_draw_state& s) {
     vram = gpu_vram();
@@ -113,6 +117,14 @@ struct shader {
     set_mask = s.set_mask != 0;
     check_mask = s.check_mask != 0;
     by_chunk = true;
+#if defined(__SSE2__)
+    lanes_u_and = _mm_set1_epi16(int16_t(u_and));
+    lanes_u_or = _mm_set1_epi16(int16_t(u_or));
+    lanes_v_and = _mm_set1_epi16(int16_t(v_and));
+    lanes_v_or = _mm_set1_epi16(int16_t(v_or));
+    lanes_tpage_x = _mm_set1_epi16(int16_t(tpage_x & kGpuVramXMask));
+    lanes_tpage_y = _mm_set1_epi16(int16_t(tpage_y & kGpuVramYMask));
+#endif
   }
 
   // The texel for (u, v), or 0 (transparent).
@@ -190,6 +202,50 @@ struct shader {
                              _mm_setzero_si128());
   }
 
+  // For eight texture coordinates (16-bit lanes): the VRAM word each
+  // texel lies in (row x 1024 + column) and, for indexed texels, the shift
+  // of its index in that word; as texel() finds them.
+  template <int kTex>
+  [[gnu::always_inline]] inline void texel_words(__m128i u, __m128i v, int32_t* word_at,
+                                                 uint16_t* shift) const {
+    const __m128i wu = _mm_or_si128(_mm_and_si128(u, lanes_u_and), lanes_u_or);
+    const __m128i wv = _mm_or_si128(_mm_and_si128(v, lanes_v_and), lanes_v_or);
+    __m128i column;
+    if constexpr (kTex == kTex4) {
+      column = _mm_add_epi16(lanes_tpage_x, _mm_srli_epi16(wu, 2));
+      _mm_store_si128(reinterpret_cast<__m128i*>(shift),
+                      _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(3)), 2));
+    } else if constexpr (kTex == kTex8) {
+      column = _mm_add_epi16(lanes_tpage_x, _mm_srli_epi16(wu, 1));
+      _mm_store_si128(reinterpret_cast<__m128i*>(shift),
+                      _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(1)), 3));
+    } else {
+      column = _mm_add_epi16(lanes_tpage_x, wu);
+    }
+    column = _mm_and_si128(column, _mm_set1_epi16(int16_t(kGpuVramXMask)));
+    const __m128i row =
+        _mm_and_si128(_mm_add_epi16(lanes_tpage_y, wv), _mm_set1_epi16(int16_t(kGpuVramYMask)));
+    // column x 1 + row x 1024 in each 32-bit lane.
+    const __m128i weights = _mm_set1_epi32(int32_t(uint32_t(kGpuVramWidth) << 16 | 1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(word_at),
+                    _mm_madd_epi16(_mm_unpacklo_epi16(column, row), weights));
+    _mm_store_si128(reinterpret_cast<__m128i*>(word_at + 4),
+                    _mm_madd_epi16(_mm_unpackhi_epi16(column, row), weights));
+  }
+
+  // The texel of a word found by texel_words.
+  template <int kTex>
+  [[gnu::always_inline]] inline uint16_t texel_at(int32_t word_at, uint16_t shift) const {
+    const uint16_t word = vram[word_at];
+    if constexpr (kTex == kTex4) {
+      return clut_row[(clut_x + ((word >> shift) & 0xF)) & kGpuVramXMask];
+    } else if constexpr (kTex == kTex8) {
+      return clut_row[(clut_x + ((word >> shift) & 0xFF)) & kGpuVramXMask];
+    } else {
+      return word;
+    }
+  }
+
   // Shades and plots `lanes` (1-8) pixels from `pixel` on, with channel
   // values at `at` and dither offsets `d` (16-bit lanes).
   template <int kTex, bool kRaw>
@@ -212,17 +268,20 @@ struct shader {
       // Texels go straight into the vector, four lanes at a time (the
       // values past the run are defined and address VRAM like any other;
       // lanes not fetched stay 0, that is transparent).
-      const uint8_t* u = val.u + at;
-      const uint8_t* v = val.v + at;
-      __m128i t = _mm_cvtsi32_si128(texel<kTex>(u[0], v[0]));
-      t = _mm_insert_epi16(t, texel<kTex>(u[1], v[1]), 1);
-      t = _mm_insert_epi16(t, texel<kTex>(u[2], v[2]), 2);
-      t = _mm_insert_epi16(t, texel<kTex>(u[3], v[3]), 3);
+      // The texels' VRAM words are addressed in vector registers, eight
+      // lanes at once (as texel() does it one by one), then read one by one.
+      alignas(16) int32_t word_at[8];
+      alignas(16) uint16_t shift[8];
+      texel_words<kTex>(widen(val.u + at), widen(val.v + at), word_at, shift);
+      __m128i t = _mm_cvtsi32_si128(texel_at<kTex>(word_at[0], shift[0]));
+      t = _mm_insert_epi16(t, texel_at<kTex>(word_at[1], shift[1]), 1);
+      t = _mm_insert_epi16(t, texel_at<kTex>(word_at[2], shift[2]), 2);
+      t = _mm_insert_epi16(t, texel_at<kTex>(word_at[3], shift[3]), 3);
       if (lanes > 4) {
-        t = _mm_insert_epi16(t, texel<kTex>(u[4], v[4]), 4);
-        t = _mm_insert_epi16(t, texel<kTex>(u[5], v[5]), 5);
-        t = _mm_insert_epi16(t, texel<kTex>(u[6], v[6]), 6);
-        t = _mm_insert_epi16(t, texel<kTex>(u[7], v[7]), 7);
+        t = _mm_insert_epi16(t, texel_at<kTex>(word_at[4], shift[4]), 4);
+        t = _mm_insert_epi16(t, texel_at<kTex>(word_at[5], shift[5]), 5);
+        t = _mm_insert_epi16(t, texel_at<kTex>(word_at[6], shift[6]), 6);
+        t = _mm_insert_epi16(t, texel_at<kTex>(word_at[7], shift[7]), 7);
       }
       draw = _mm_andnot_si128(_mm_cmpeq_epi16(t, zero), draw);  // 0 is transparent
       colour = t;
