@@ -386,6 +386,21 @@ void vram_store_rect(int32_t x, int32_t y, int32_t width, int32_t height, const 
     row_in(src + size_t(r) * size_t(width) * 2, uint32_t(x), uint32_t(y + r), width);
 }
 
+namespace {
+
+// n pixels of one colour from p on: eight at a time, then one by one.
+void fill_pixels(uint16_t* p, int32_t n, uint16_t colour) {
+  const uint64_t four = 0x0001000100010001ull * colour;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    memcpy(p + i, &four, 8);
+    memcpy(p + i + 4, &four, 8);
+  }
+  for (; i < n; ++i) p[i] = colour;
+}
+
+}  // namespace
+
 void vram_fill_rect(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t colour) {
   if (width <= 0 || height <= 0) return;
   // Wrapped rows and columns would only be filled again.
@@ -395,7 +410,7 @@ void vram_fill_rect(int32_t x, int32_t y, int32_t width, int32_t height, uint16_
   int32_t first = std::min<int32_t>(width, kGpuVramWidth - int32_t(col));
   for (int32_t r = 0; r < height; ++r) {
     uint16_t* row = gpu_vram() + (uint32_t(y + r) & kGpuVramYMask) * kGpuVramWidth;
-    std::fill_n(row + col, first, colour);
-    std::fill_n(row, width - first, colour);
+    fill_pixels(row + col, first, colour);
+    fill_pixels(row, width - first, colour);
   }
 }

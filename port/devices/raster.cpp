@@ -4,9 +4,9 @@
 // It gives the reference's pixels with less work per pixel:
 // - edge functions and the interpolation numerators are linear in x and y,
 //   so they are stepped by addition instead of being evaluated anew;
-// - a triangle covers one run of pixels per row, so each row is scanned
-//   only to the end of its run (wide boxes start the search where the
-//   previous row's run began);
+// - a triangle covers one run of pixels per row, where all three edges
+//   hold: narrow boxes find it from the signs of the row's edge values,
+//   wider ones from where each edge crosses the row (a quotient);
 // - the truncating division of a non-negative numerator by the triangle's
 //   area is a multiplication by a rounded-up reciprocal and a shift, exact
 //   for every numerator below 2^30 (numerators stay below 255 x 2^20);
@@ -96,6 +96,10 @@ struct shader {
   int32_t mode;
   // Chunks may read all their texels first (see the top of this file).
   bool by_chunk;
+#if defined(__SSE2__)
+  // The texture window and page in 16-bit lanes, for chunks.
+  __m128i lanes_u_and, lanes_u_or, lanes_v_and, lanes_v_or, lanes_tpage_x, lanes_tpage_y;
+#endif
 
   shader(const raster_prim& p, const gpu_draw_state& s) {
     vram = gpu_vram();
@@ -113,6 +117,14 @@ struct shader {
     set_mask = s.set_mask != 0;
     check_mask = s.check_mask != 0;
     by_chunk = true;
+#if defined(__SSE2__)
+    lanes_u_and = _mm_set1_epi16(int16_t(u_and));
+    lanes_u_or = _mm_set1_epi16(int16_t(u_or));
+    lanes_v_and = _mm_set1_epi16(int16_t(v_and));
+    lanes_v_or = _mm_set1_epi16(int16_t(v_or));
+    lanes_tpage_x = _mm_set1_epi16(int16_t(tpage_x & kGpuVramXMask));
+    lanes_tpage_y = _mm_set1_epi16(int16_t(tpage_y & kGpuVramYMask));
+#endif
   }
 
   // The texel for (u, v), or 0 (transparent).
@@ -190,6 +202,50 @@ struct shader {
                              _mm_setzero_si128());
   }
 
+  // For eight texture coordinates (16-bit lanes): the VRAM word each
+  // texel lies in (row x 1024 + column) and, for indexed texels, the shift
+  // of its index in that word; as texel() finds them.
+  template <int kTex>
+  [[gnu::always_inline]] inline void texel_words(__m128i u, __m128i v, int32_t* word_at,
+                                                 uint16_t* shift) const {
+    const __m128i wu = _mm_or_si128(_mm_and_si128(u, lanes_u_and), lanes_u_or);
+    const __m128i wv = _mm_or_si128(_mm_and_si128(v, lanes_v_and), lanes_v_or);
+    __m128i column;
+    if constexpr (kTex == kTex4) {
+      column = _mm_add_epi16(lanes_tpage_x, _mm_srli_epi16(wu, 2));
+      _mm_store_si128(reinterpret_cast<__m128i*>(shift),
+                      _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(3)), 2));
+    } else if constexpr (kTex == kTex8) {
+      column = _mm_add_epi16(lanes_tpage_x, _mm_srli_epi16(wu, 1));
+      _mm_store_si128(reinterpret_cast<__m128i*>(shift),
+                      _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(1)), 3));
+    } else {
+      column = _mm_add_epi16(lanes_tpage_x, wu);
+    }
+    column = _mm_and_si128(column, _mm_set1_epi16(int16_t(kGpuVramXMask)));
+    const __m128i row =
+        _mm_and_si128(_mm_add_epi16(lanes_tpage_y, wv), _mm_set1_epi16(int16_t(kGpuVramYMask)));
+    // column x 1 + row x 1024 in each 32-bit lane.
+    const __m128i weights = _mm_set1_epi32(int32_t(uint32_t(kGpuVramWidth) << 16 | 1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(word_at),
+                    _mm_madd_epi16(_mm_unpacklo_epi16(column, row), weights));
+    _mm_store_si128(reinterpret_cast<__m128i*>(word_at + 4),
+                    _mm_madd_epi16(_mm_unpackhi_epi16(column, row), weights));
+  }
+
+  // The texel of a word found by texel_words.
+  template <int kTex>
+  [[gnu::always_inline]] inline uint16_t texel_at(int32_t word_at, uint16_t shift) const {
+    const uint16_t word = vram[word_at];
+    if constexpr (kTex == kTex4) {
+      return clut_row[(clut_x + ((word >> shift) & 0xF)) & kGpuVramXMask];
+    } else if constexpr (kTex == kTex8) {
+      return clut_row[(clut_x + ((word >> shift) & 0xFF)) & kGpuVramXMask];
+    } else {
+      return word;
+    }
+  }
+
   // Shades and plots `lanes` (1-8) pixels from `pixel` on, with channel
   // values at `at` and dither offsets `d` (16-bit lanes).
   template <int kTex, bool kRaw>
@@ -212,17 +268,20 @@ struct shader {
       // Texels go straight into the vector, four lanes at a time (the
       // values past the run are defined and address VRAM like any other;
       // lanes not fetched stay 0, that is transparent).
-      const uint8_t* u = val.u + at;
-      const uint8_t* v = val.v + at;
-      __m128i t = _mm_cvtsi32_si128(texel<kTex>(u[0], v[0]));
-      t = _mm_insert_epi16(t, texel<kTex>(u[1], v[1]), 1);
-      t = _mm_insert_epi16(t, texel<kTex>(u[2], v[2]), 2);
-      t = _mm_insert_epi16(t, texel<kTex>(u[3], v[3]), 3);
+      // The texels' VRAM words are addressed in vector registers, eight
+      // lanes at once (as texel() does it one by one), then read one by one.
+      alignas(16) int32_t word_at[8];
+      alignas(16) uint16_t shift[8];
+      texel_words<kTex>(widen(val.u + at), widen(val.v + at), word_at, shift);
+      __m128i t = _mm_cvtsi32_si128(texel_at<kTex>(word_at[0], shift[0]));
+      t = _mm_insert_epi16(t, texel_at<kTex>(word_at[1], shift[1]), 1);
+      t = _mm_insert_epi16(t, texel_at<kTex>(word_at[2], shift[2]), 2);
+      t = _mm_insert_epi16(t, texel_at<kTex>(word_at[3], shift[3]), 3);
       if (lanes > 4) {
-        t = _mm_insert_epi16(t, texel<kTex>(u[4], v[4]), 4);
-        t = _mm_insert_epi16(t, texel<kTex>(u[5], v[5]), 5);
-        t = _mm_insert_epi16(t, texel<kTex>(u[6], v[6]), 6);
-        t = _mm_insert_epi16(t, texel<kTex>(u[7], v[7]), 7);
+        t = _mm_insert_epi16(t, texel_at<kTex>(word_at[4], shift[4]), 4);
+        t = _mm_insert_epi16(t, texel_at<kTex>(word_at[5], shift[5]), 5);
+        t = _mm_insert_epi16(t, texel_at<kTex>(word_at[6], shift[6]), 6);
+        t = _mm_insert_epi16(t, texel_at<kTex>(word_at[7], shift[7]), 7);
       }
       draw = _mm_andnot_si128(_mm_cmpeq_epi16(t, zero), draw);  // 0 is transparent
       colour = t;
@@ -366,50 +425,45 @@ struct edges3 {
   bool inside() const { return (a | p | q) >= 0; }
 };
 
-// The first pixel of a row's run, searched from the previous row's first
-// pixel `guess` (a run moves little from row to row); x1 + 1 when the row
-// has none. `at` holds the edge values at `guess` and gets those at the
-// result.
-int32_t run_start(int32_t guess, int32_t x0, int32_t x1, edges3* at, const edge& ea,
-                  const edge& ep, const edge& eq) {
-  edges3 w = *at;
-  int32_t x = guess;
-  auto step = [&](int32_t k) {
-    w.a += k * ea.step_x;
-    w.p += k * ep.step_x;
-    w.q += k * eq.step_x;
-    x += k;
-  };
-  if (!w.inside()) {
-    // A failing edge that grows to the right can only be met to the right,
-    // one that shrinks only to the left; one of each, or a failing edge
-    // flat in x, leaves the row empty.
-    bool right = (w.a < 0 && ea.step_x > 0) || (w.p < 0 && ep.step_x > 0) ||
-                 (w.q < 0 && eq.step_x > 0);
-    bool left = (w.a < 0 && ea.step_x < 0) || (w.p < 0 && ep.step_x < 0) ||
-                (w.q < 0 && eq.step_x < 0);
-    bool flat = (w.a < 0 && ea.step_x == 0) || (w.p < 0 && ep.step_x == 0) ||
-                (w.q < 0 && eq.step_x == 0);
-    if (flat || (left && right)) return x1 + 1;
-    int32_t k = right ? 1 : -1;
-    while (!w.inside()) {
-      if (x + k < x0 || x + k > x1) return x1 + 1;
-      step(k);
-    }
-    if (right) {
-      *at = w;
-      return x;
+// The columns of a row where one edge holds, as offsets from the box's left
+// column: w + k * step_x >= 0 for k in [lo, hi] (w the edge's value there).
+// A linear edge holds on one side of a point, so the bounds are quotients:
+// an edge that grows to the right holds from ceil(-w / step_x) on, one that
+// shrinks up to floor(w / -step_x), and a flat one everywhere or nowhere.
+// The divisions are exact multiplications (edge values stay below 2^21).
+struct edge_bound {
+  int32_t step_x;
+  divider div;
+  explicit edge_bound(const edge& e)
+      : step_x(e.step_x), div(e.step_x == 0 ? 1u : uint32_t(e.step_x < 0 ? -e.step_x : e.step_x)) {}
+  // Narrows [*lo, *hi] to the edge's columns.
+  [[gnu::always_inline]] inline void narrow(int32_t w, int32_t* lo, int32_t* hi) const {
+    if (step_x > 0) {
+      if (w < 0) *lo = std::max(*lo, div(step_x - 1 - w));
+    } else if (w < 0) {
+      *hi = -1;
+    } else if (step_x < 0) {
+      *hi = std::min(*hi, div(w));
     }
   }
-  // Inside: back up to the run's first pixel.
-  while (x > x0) {
-    edges3 before = {w.a - ea.step_x, w.p - ep.step_x, w.q - eq.step_x};
-    if (!before.inside()) break;
-    w = before;
-    --x;
+};
+
+// The row's run [*start, *end) from the edge values at its left column; an
+// empty row gives *start = x1 + 1. The inside of a triangle is one run per
+// row: where all three edges hold.
+[[gnu::always_inline]] inline void row_run(const edges3& w, int32_t x0, int32_t x1,
+                                           const edge_bound& ba, const edge_bound& bp,
+                                           const edge_bound& bq, int32_t* start, int32_t* end) {
+  int32_t lo = 0, hi = x1 - x0;
+  ba.narrow(w.a, &lo, &hi);
+  bp.narrow(w.p, &lo, &hi);
+  bq.narrow(w.q, &lo, &hi);
+  if (lo > hi) {
+    *start = *end = x1 + 1;
+    return;
   }
-  *at = w;
-  return x;
+  *start = x0 + lo;
+  *end = x0 + hi + 1;
 }
 
 // Values of one channel along a run: floor(n / area) for n = n0, n0 + step,
@@ -490,10 +544,6 @@ struct row_mask {
 };
 #endif
 
-// Wider boxes search each run from the previous row's run instead of from
-// the box's left edge.
-constexpr int32_t kWideBox = 24;
-
 template <bool kGouraud, int kTex, bool kRaw>
 void triangle_spans(const raster_vertex& a, const raster_vertex& P, const raster_vertex& Q,
                     uint32_t area, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
@@ -501,7 +551,7 @@ void triangle_spans(const raster_vertex& a, const raster_vertex& P, const raster
   constexpr bool kTextured = kTex != kUntextured;
   const edge ea(P, Q, x0, y0), ep(Q, a, x0, y0), eq(a, P, x0, y0);
   const divider div(area);
-  const bool wide = x1 - x0 >= kWideBox;
+  const edge_bound ba(ea), bp(ep), bq(eq);
   // Numerators of red, green, blue, u and v at (x0, y0).
   const channel cr(ea, ep, eq, a.r, P.r, Q.r), cg(ea, ep, eq, a.g, P.g, Q.g),
       cb(ea, ep, eq, a.b, P.b, Q.b), cu(ea, ep, eq, a.u, P.u, Q.u), cv(ea, ep, eq, a.v, P.v, Q.v);
@@ -511,7 +561,6 @@ void triangle_spans(const raster_vertex& a, const raster_vertex& P, const raster
       iu(div, cu.step_x), iv(div, cv.step_x);
   // Edge values at (x0, y).
   edges3 row = {ea.at_origin + ea.bias, ep.at_origin + ep.bias, eq.at_origin + eq.bias};
-  int32_t guess = x0;
   run_values val;
   if constexpr (!kGouraud) {
     int32_t columns = (x1 - x0 + kChunk) & ~(kChunk - 1);
@@ -536,33 +585,9 @@ void triangle_spans(const raster_vertex& a, const raster_vertex& P, const raster
     } else
 #endif
     {
-      edges3 w;
-      if (wide) {
-        int32_t g0 = guess - x0;
-        w = {row.a + g0 * ea.step_x, row.p + g0 * ep.step_x, row.q + g0 * eq.step_x};
-        start = run_start(guess, x0, x1, &w, ea, ep, eq);
-      } else {
-        w = row;
-        start = x0;
-        while (start <= x1 && !w.inside()) {
-          w.a += ea.step_x;
-          w.p += ep.step_x;
-          w.q += eq.step_x;
-          ++start;
-        }
-      }
-      end = start;
-      if (start <= x1) {
-        do {
-          w.a += ea.step_x;
-          w.p += ep.step_x;
-          w.q += eq.step_x;
-          ++end;
-        } while (end <= x1 && w.inside());
-      }
+      row_run(row, x0, x1, ba, bp, bq, &start, &end);
     }
     if (start <= x1) {
-      guess = start;
       int32_t count = end - start, skipped = start - x0;
       if constexpr (kGouraud) {
         ir.run(val.r, nr + skipped * cr.step_x, count);

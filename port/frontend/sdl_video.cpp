@@ -112,6 +112,31 @@ int sdl_lock_texture(SDL_Texture* texture, const sdl_rect* rect, void** pixels, 
 
 void sdl_unlock_texture(SDL_Texture* texture) { SDL_UnlockTexture(texture); }
 
+int sdl_lock_window_pixels(SDL_Renderer* renderer, sdl_pixel_format format, void** pixels,
+                           int* pitch, int* w, int* h) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      SDL_strcmp(info.name, "software") != 0)
+    return -1;
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  if (!window || SDL_RenderFlush(renderer) != 0) return -1;
+  // The surface the software renderer draws into and presents.
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || !surface->format || surface->format->format != sdl_format(format)) return -1;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return -1;
+  *pixels = surface->pixels;
+  *pitch = surface->pitch;
+  *w = surface->w;
+  *h = surface->h;
+  return 0;
+}
+
+void sdl_unlock_window_pixels(SDL_Renderer* renderer) {
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 int sdl_set_render_logical_presentation(SDL_Renderer* renderer, int w, int h,
                                         sdl_logical_mode mode) {
   switch (mode) {

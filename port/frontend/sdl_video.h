@@ -83,6 +83,15 @@ int sdl_update_texture(SDL_Texture* texture, const sdl_rect* rect, const void* p
 int sdl_lock_texture(SDL_Texture* texture, const sdl_rect* rect, void** pixels, int* pitch);
 void sdl_unlock_texture(SDL_Texture* texture);
 
+// The window's own pixels, for writing while the renderer is the window
+// library's software renderer, which draws into them (and presents them as
+// they are); what the renderer was given before lands first. Only in
+// `format`, w x h, rows `pitch` bytes apart, until the unlock. -1 for any
+// other renderer or window format: nothing to unlock then.
+int sdl_lock_window_pixels(SDL_Renderer* renderer, sdl_pixel_format format, void** pixels,
+                           int* pitch, int* w, int* h);
+void sdl_unlock_window_pixels(SDL_Renderer* renderer);
+
 int sdl_set_render_logical_presentation(SDL_Renderer* renderer, int w, int h,
                                         sdl_logical_mode mode);
 int sdl_set_render_scale(SDL_Renderer* renderer, float sx, float sy);

@@ -141,14 +141,17 @@ void show(SDL_Texture* texture, const sdl_rect& src) {
 
 // The whole factors by which each pixel of a picture of `a` on `canvas`
 // covers kx x ky window pixels, once the canvas's logical presentation is
-// set; false when the window does not show the picture at a whole
-// multiple (the window library then scales it), or shows it unscaled, or
-// filters it.
-bool whole_factors(const video_area& a, video_size canvas, int* kx, int* ky) {
+// set, and whether the picture then covers the whole window; false when the
+// window does not show the picture at a whole multiple (the window library
+// then scales it), or filters it.
+bool picture_factors(const video_area& a, video_size canvas, int* kx, int* ky, bool* covers) {
   if (g_video.smooth || g_video.accelerated) return false;
-  int out_w = 0, out_h = 0;
+  int out_w = 0, out_h = 0, window_w = 0, window_h = 0;
+  const bool window = sdl_get_render_output_size(g_video.renderer, &window_w, &window_h) == 0;
   if (g_video.display_mode == kDisplayFill) {
-    if (sdl_get_render_output_size(g_video.renderer, &out_w, &out_h) != 0) return false;
+    if (!window) return false;
+    out_w = window_w;
+    out_h = window_h;
   } else {
     float sx = 0, sy = 0;
     sdl_get_render_scale(g_video.renderer, &sx, &sy);
@@ -160,7 +163,26 @@ bool whole_factors(const video_area& a, video_size canvas, int* kx, int* ky) {
   if (a.w < 1 || a.h < 1 || out_w % a.w != 0 || out_h % a.h != 0) return false;
   *kx = out_w / a.w;
   *ky = out_h / a.h;
-  return *kx > 1 || *ky > 1;
+  *covers = window && out_w == window_w && out_h == window_h;
+  return true;
+}
+
+// A picture that covers the whole window at whole factors, converted
+// straight into the window's pixels, where the software renderer would
+// only have copied it there from a texture; no bars to draw around it.
+// False when the renderer does not draw into those pixels.
+bool draw_into_window(const uint16_t* vram, const video_area& a, bool rgb24, int kx, int ky) {
+  void* pixels = nullptr;
+  int pitch = 0, w = 0, h = 0;
+  if (sdl_lock_window_pixels(g_video.renderer, g_video.picture_format, &pixels, &pitch, &w, &h) !=
+      0)
+    return false;
+  const bool covers = w == a.w * kx && h == a.h * ky && pitch > 0;
+  if (covers)
+    video_convert_scaled(vram, a, rgb24 ? 1 : 0, kx, ky, static_cast<uint32_t*>(pixels),
+                         size_t(pitch));
+  sdl_unlock_window_pixels(g_video.renderer);
+  return covers;
 }
 
 // Converts the picture at its window size into the scaled texture (made
@@ -210,10 +232,14 @@ bool draw_rgb24(const uint16_t* vram, const video_display& d) {
   }
   sdl_rect rect{0, 0, a.w, a.h};
   int kx = 1, ky = 1;
-  sdl_rect scaled;
-  if (whole_factors(a, canvas, &kx, &ky) && upload_scaled(vram, a, true, kx, ky, &scaled)) {
-    show(v.scaled_texture, scaled);
-    return true;
+  bool covers = false;
+  if (picture_factors(a, canvas, &kx, &ky, &covers)) {
+    if (covers && draw_into_window(vram, a, true, kx, ky)) return true;
+    sdl_rect scaled;
+    if ((kx > 1 || ky > 1) && upload_scaled(vram, a, true, kx, ky, &scaled)) {
+      show(v.scaled_texture, scaled);
+      return true;
+    }
   }
   void* pixels = nullptr;
   int pitch = 0;
@@ -251,11 +277,14 @@ void draw_15(const uint16_t* vram, const video_display& d) {
   // stretches the part over the canvas.
   const bool whole = part.x == src.x && part.y == src.y && part.w == src.w && part.h == src.h;
   int kx = 1, ky = 1;
-  sdl_rect scaled;
-  if (whole && whole_factors(part, canvas, &kx, &ky) &&
-      upload_scaled(vram, part, false, kx, ky, &scaled)) {
-    show(v.scaled_texture, scaled);
-    return;
+  bool covers = false;
+  if (whole && picture_factors(part, canvas, &kx, &ky, &covers)) {
+    if (covers && draw_into_window(vram, part, false, kx, ky)) return;
+    sdl_rect scaled;
+    if ((kx > 1 || ky > 1) && upload_scaled(vram, part, false, kx, ky, &scaled)) {
+      show(v.scaled_texture, scaled);
+      return;
+    }
   }
   video_upload_15(vram, src.x, src.y, src.w, src.h);
   show(v.vram_texture, src);
