@@ -48,6 +48,10 @@ class ExitSceneTest : public port_test::StageLibraryTest {
  protected:
   ExitSceneTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
+    // The exit hides and releases the player (its flags byte) and fills the
+    // stage-change request.
+    writes_player_state();
+    writes_stage_change_request();
     for (const char* quiet : {"func_8001D854", "func_8001B314", "func_8001D58C", "func_80017C30",
                               "func_8001EC0C", "func_8001F070", "func_8001D494", "func_80042314",
                               "func_80030150", "func_8002F9C4", "ScaleMatrix", "MulMatrix",

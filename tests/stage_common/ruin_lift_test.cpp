@@ -59,7 +59,7 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
     writes_player_hold();
     writes_player_talk_target();
     also_writes(kArrivalHandled, 8);
-    also_writes(0x800C3560, 18);
+    writes_stage_change_request();
   }
   // A lift as placed: state byte +5, lift index +13, facing / 16 +15.
   uint32_t lift(uint32_t state, int32_t y, uint32_t index = 0, uint32_t facing16 = 0) {

@@ -79,6 +79,12 @@ class StageLibraryTest : public OverlayTest {
   // +1088, the facing, +1092) and the event pose byte +1096.
   void writes_player_hold() { also_writes(kStagePlayer + 1064, 33); }
 
+  // The stage-change request the exits fill: the target position
+  // 0x800C3560..0x800C3565, the facing 0x800C356A, the request byte
+  // 0x800C356C and 0x800C356D, the target stage and room 0x800C356E/F and
+  // the two fade bytes 0x800C3570/1.
+  void writes_stage_change_request() { also_writes(0x800C3560, 18); }
+
   // Halfwords from `a` on.
   void put_halves(uint32_t a, std::initializer_list<int> halves) {
     for (int h : halves) {
