@@ -675,6 +675,11 @@ class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
         kTilt(GetParam().tilt),
         kBox2States(GetParam().box2_states),
         kBox2Record(GetParam().box2_record) {
+    // The hand-over holds the player (state, the word +12, the pose byte)
+    // and takes the talk target that addressed the box.
+    writes_player_state();
+    writes_player_hold();
+    writes_player_talk_target();
     load(GetParam().module);
     empty_sound_queue();
     for (const char* r : {"RotMatrixX", "RotMatrixY", "RotMatrixZ"})
