@@ -67,6 +67,14 @@ class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_
     load(cp.module);
     fill(kWork, 960, 0);
     put_player(5000, 5000);
+    // The ambler stops for the player in its way (the target point), holds
+    // and faces the player it talks to (state, pose, talk target) and writes
+    // the talk point the event camera looks at (three words).
+    writes_player_state();
+    writes_player_target_point();
+    writes_player_talk_target();
+    writes_player_hold();
+    also_writes(cp.talk_point, 12);
     answer_import("func_80030254", [this](const port_test::import_call&) { return distance; });
     answer_import("func_800302E4", [this](const port_test::import_call&) { return home_distance; });
     answer_import("func_80030418", [this](const port_test::import_call&) { return box; });

@@ -26,6 +26,11 @@ constexpr uint32_t kStageByte = 0x800C1B60;
 class AmblerTownTest : public WalkerTest {
  protected:
   AmblerTownTest() : WalkerTest({&q5_st12::kModule}) {
+    // The ambler stops for the player in its way (the target point) and
+    // takes the player's address (flags, action byte, talk target).
+    writes_player_state();
+    writes_player_target_point();
+    writes_player_talk_target();
     load(&q5_st12::kModule);
     put_words(kStates, {kInit, kWalk, kRoutine, kPose, kTalk, kPushed, kRoutine, kScene});
     by_address = [](const port_test::address_call&) { return 0u; };

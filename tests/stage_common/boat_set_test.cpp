@@ -41,6 +41,15 @@ class BoatSetTest : public port_test::StageLibraryTest {
     fill(kWork, 268, 0);
     fill(kRows, 16, 0);
     poke8(kWork, 1);
+    declare_work(kWork, 268);  // the carrier, a 268-byte work seeded off the pools
+    // The carrier's hull gauge and its lock, the smoke byte of the rows its
+    // extension names, and the player it carries on a warp (the 16.16
+    // position and the previous one).
+    also_writes(kHp, 2);
+    also_writes(kLock, 2);
+    also_writes(kRows + 12, 1);
+    writes_player_place();
+    also_writes(kPlayer + 52, 12);
   }
   // A key record at `at`.
   void key(uint32_t at, uint32_t kind, uint32_t a, uint32_t b, uint32_t heading, uint32_t frames,
@@ -334,6 +343,7 @@ class BoatCopiesTest : public testing::WithParamInterface<boat_copy>,
                               "func_8002F9C4", "func_8002F9EC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 268, 0x5A);
+    declare_work(kWork, 268);  // the carrier, a 268-byte work seeded off the pools
     poke8(kWork, 0x01);
     poke8(kWork + 1, 17);
     poke8(kWork + 8, 1);

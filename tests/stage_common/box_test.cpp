@@ -75,6 +75,11 @@ class BoxTest : public port_test::StageLibraryTest {
  protected:
   BoxTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);
+    // The hand-over holds the player (state, the word +12, the pose byte)
+    // and takes the talk target that addressed the box.
+    writes_player_state();
+    writes_player_hold();
+    writes_player_talk_target();
     empty_sound_queue();
     for (const char* r : {"RotMatrixX", "RotMatrixY", "RotMatrixZ"})
       answer_import(r, [this](const port_test::import_call& c) {
@@ -675,6 +680,11 @@ class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
         kTilt(GetParam().tilt),
         kBox2States(GetParam().box2_states),
         kBox2Record(GetParam().box2_record) {
+    // The hand-over holds the player (state, the word +12, the pose byte)
+    // and takes the talk target that addressed the box.
+    writes_player_state();
+    writes_player_hold();
+    writes_player_talk_target();
     load(GetParam().module);
     empty_sound_queue();
     for (const char* r : {"RotMatrixX", "RotMatrixY", "RotMatrixZ"})

@@ -51,6 +51,7 @@ class CastAnimStartTest : public port_test::StageLibraryTest {
   CastAnimStartTest()
       : StageLibraryTest({&q5_st02::kModule, &q5_st07::kModule, &q5_st15::kModule,
                           &q5_st18::kModule, &q5_st1b::kModule, &q5_st1e::kModule}) {
+    declare_work(kWork, 16);  // the member's first 16 bytes, seeded off the pools
     answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
   }
 };

@@ -60,6 +60,13 @@ class CastUvChannelsTest : public port_test::StageLibraryTest {
     poke8(kEndCue, 255);
   }
 
+  // A channel's variables its set's routines keep: the script record word,
+  // the frame count halfword and the cue word.
+  void writes_channel(const channel& c) {
+    also_writes(c.script, 4);
+    also_writes(c.counter, 2);
+    also_writes(c.cue, 4);
+  }
   void put_script(uint32_t at, std::initializer_list<step_rec> recs) {
     for (const step_rec& r : recs) {
       poke8(at, r.cell);
@@ -81,6 +88,8 @@ class CastUvChannelsTest : public port_test::StageLibraryTest {
   // its table at kScript, channel B's list empty.
   void start(const set& s, std::initializer_list<cue_rec> cues) {
     load(s.module);
+    writes_channel(s.a);
+    writes_channel(s.b);
     put_cues(kCuesA, cues);
     poke32(s.a.cue, kCuesA);
     poke32(s.b.cue, kEndCue);
@@ -201,6 +210,7 @@ TEST_F(CastUvChannelsTest, EachCellSetCopyUsesItsSetsGridAndParts) {
     import_calls.clear();
     poke32(c.script, kScript);
     poke16(c.counter, 2);
+    also_writes(c.counter, 2);  // the channel's count restarts
     call(c.entry, kWork);
     ASSERT_EQ(calls_of("func_8002D320").size(), 1u);
     EXPECT_EQ(calls_of("func_8002D320")[0].args[1], c.parts);
@@ -232,6 +242,11 @@ TEST_F(CastUvChannelsTest, TheStepCopiesCountTheirOwnSets) {
     poke32(c.script_a, kScript);
     poke16(c.counter_a, 0);
     poke32(c.script_b, kScript + 64);
+    // Both channels' script words and counts (each count follows its word).
+    for (uint32_t script : {c.script_a, c.script_b}) {
+      also_writes(script, 4);
+      also_writes(script + 4, 2);
+    }
     call(c.step, kWork);
     EXPECT_EQ(peek16(c.counter_a), 1u);
     EXPECT_EQ(calls_of("func_8002D320").size(), 0u);

@@ -33,6 +33,7 @@ class CastUvScriptsTest : public port_test::StageLibraryTest {
   CastUvScriptsTest()
       : StageLibraryTest({&q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule,
                           &q5_st19::kModule}) {
+    declare_work(kWork, 1444);  // the actor, seeded off the pools
     load(&q5_st0b::kModule);
     answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
     for (const char* quiet : {"func_8002D320", "func_80032488", "func_800322A8", "func_8002F9C4"})

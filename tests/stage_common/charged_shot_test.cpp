@@ -73,6 +73,7 @@ class ChargedShotTest : public port_test::StageLibraryTest,
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       const uint32_t s = given < refused.size() && refused[given] ? 0 : kSprites + 40 * given;
       ++given;
+      if (s != 0) declare_work(s, 40);  // the 40-byte primitive it hands out
       return s;
     });
     answer_import("VectorNormalS", [this](const port_test::import_call& c) {

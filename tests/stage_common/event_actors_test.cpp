@@ -40,6 +40,9 @@ const actor_copy kSt1b{&q5_st1b::kModule, 0x80113CAC, 0x80113CFC, 0x80113BFC, 0x
 class EventActorsTest : public port_test::StageLibraryTest {
  protected:
   EventActorsTest() : StageLibraryTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule}) {
+    // The actors hold the player (state bytes, the word +12, the pose byte).
+    writes_player_state();
+    writes_player_hold();
     // The sheet record: its frame records are kSheetFrames.
     answer_import("func_8002DC84", [this](const port_test::import_call& c) {
       fill(c.args[0], 16, 0);

@@ -125,6 +125,7 @@ TEST_F(EventSupportTest, TheGroupPassRunsEveryMemberOnceInSlotOrder) {
     poke32(c.mask, 0x84000000);
     forget_also_writes();
     also_writes_works_listed(c.slots, 8);  // the pass runs the members of the slots
+    also_writes(c.mask, 4);  // and clears the bits of the slots it releases
     std::vector<uint32_t> masks_seen;
     const uint32_t mask = c.mask;
     by_address = [this, mask, &masks_seen](const port_test::address_call& a) {
@@ -241,6 +242,7 @@ TEST_F(EventSupportTest, TheCheckpointsPromptSetsItsFlagsInAnySubMode) {
                                       << c.sub_mode);
       import_calls.clear();
       load(r.module);
+      also_writes(0x800C1B88, 1);  // the enable byte of the kind-17 spawns
       poke8(kStageByte, 3);
       poke8(kSubMode, c.sub_mode);
       poke8(kTalkActive, 0);

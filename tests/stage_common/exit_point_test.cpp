@@ -39,6 +39,7 @@ class ExitPointTest : public port_test::StageLibraryTest {
                               "func_80052528", "func_800318D8"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 268, 0);
+    declare_work(kWork, 268);  // the exit point, a 268-byte work seeded off the pools
     fill(kRequest, 18, 0xAA);
     poke8(kWork + 8, 1);
     poke8(kWork + 14, 1);  // as the set-up leaves it
@@ -77,6 +78,11 @@ class ExitPointRunTest : public ExitPointTest, public testing::WithParamInterfac
         destinations(GetParam().destinations),
         required(GetParam().required) {
     load(GetParam().module);
+    // The exit takes the player's address (action byte, talk target) and
+    // fills the stage-change request.
+    writes_player_state();
+    writes_player_talk_target();
+    writes_stage_change_request();
     put_words(messages, {kNone, kNone, kNone, kNone, kNone});
     put_words(flags_set, {kNone, kNone, kNone, kNone, kNone});
     put_words(destinations, {kDest, kDest, kDest, kDest, kDest});

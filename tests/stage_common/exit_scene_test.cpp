@@ -48,6 +48,10 @@ class ExitSceneTest : public port_test::StageLibraryTest {
  protected:
   ExitSceneTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
+    // The exit hides and releases the player (its flags byte) and fills the
+    // stage-change request.
+    writes_player_state();
+    writes_stage_change_request();
     for (const char* quiet : {"func_8001D854", "func_8001B314", "func_8001D58C", "func_80017C30",
                               "func_8001EC0C", "func_8001F070", "func_8001D494", "func_80042314",
                               "func_80030150", "func_8002F9C4", "ScaleMatrix", "MulMatrix",
@@ -65,6 +69,16 @@ class ExitSceneTest : public port_test::StageLibraryTest {
     poke32(kEvent + 40, kCast1);
     poke32(kEvent + 44, kCast2);
     poke32(kEvent + 164, kScript);
+    // The event's three cast works (seeded off the pools, 256 bytes apart),
+    // which the scene starts, shows and blinks through its cast slots, and
+    // the 72-byte effect work the pool stand-in hands out.
+    for (uint32_t cast : {kCast0, kCast1, kCast2}) declare_work(cast, 256);
+    also_writes_works_listed(kEvent + 36, 3);
+    declare_work(kEffect, 72);
+    // The scene walks the held player out and poses it (the hold record,
+    // the pose byte, the face cells +360/+361).
+    writes_player_hold();
+    also_writes(kPlayer + 360, 2);
     put_words(kScript, {0x00100000, kScriptStep});
     put_words(kPlayerRoutines, {kStand, kWalkIn, kWalkOut, kPose});
     poke8(kStageByte, 0x0B);

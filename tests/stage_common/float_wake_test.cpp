@@ -68,7 +68,9 @@ class FloatWakeBase : public port_test::StageLibraryTest {
     });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       const uint32_t n = sprites++;
-      return n == full_at ? 0u : kPrims + 40 * n;
+      if (n == full_at) return 0u;
+      declare_work(kPrims + 40 * n, 40);  // the 40-byte primitive it hands out
+      return kPrims + 40 * n;
     });
     answer_import("func_80036294", [](const port_test::import_call&) { return kParent; });
     for (const char* quiet :
@@ -115,7 +117,9 @@ class FloatWakeBase : public port_test::StageLibraryTest {
 // The float's cases: stage 0B's copy (and stage 0D's float start).
 class FloatTest : public FloatWakeBase {
  protected:
-  FloatTest() : FloatWakeBase(&q5_st0b::kModule) {}
+  FloatTest() : FloatWakeBase(&q5_st0b::kModule) {
+    declare_work(kWork, 960);  // the float, a 960-byte work seeded off the pools
+  }
 };
 
 // The water sprites' cases, on each copy.
@@ -132,7 +136,9 @@ class FloatWakeTest : public testing::WithParamInterface<wake_copy>, public Floa
         kDistance(GetParam().distance),
         kSize(GetParam().size),
         kHeight(GetParam().height),
-        kKinds(GetParam().kinds) {}
+        kKinds(GetParam().kinds) {
+    declare_work(kWork, 72);  // the effect, a 72-byte work seeded off the pools
+  }
 
   const uint32_t kFxMain, kFxInit, kWakeStep, kPairAdd, kRipplePairStep, kRippleStep;
   const uint32_t kDistance, kSize, kHeight, kKinds;

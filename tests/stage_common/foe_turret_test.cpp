@@ -62,6 +62,7 @@ class FoeTurretTest : public port_test::StageLibraryTest,
         kModes(cp.modes),
         kBehaviours(cp.behaviours) {
     load(cp.module);
+    writes_player_target_point();  // the aim's scratch
     answer_import("func_800364B0", [this](const port_test::import_call&) { return seen; });
     answer_import("func_80030628", [this](const port_test::import_call&) { return cone; });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });

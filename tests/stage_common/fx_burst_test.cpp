@@ -33,6 +33,7 @@ const burst_copy kCopies[] = {
 
 constexpr uint32_t kWork = 0x80180000;  // works the pool stand-in hands out, 72 bytes apart
 constexpr uint32_t kPos = 0x80181000;
+constexpr uint32_t kWorksHandedOut = 32;  // room below kPos for 56 of them
 constexpr uint32_t kPrim = 0x80182000;
 constexpr uint32_t kReleaser = 0x801E0000;  // the overlay's state 3
 
@@ -63,7 +64,10 @@ class FxBurstTest : public testing::WithParamInterface<burst_copy>,
       const uint32_t n = allocations++;
       return n == full_at ? 0u : kWork + 72 * n;
     });
+    // The 72-byte works the pool stand-in hands out.
+    for (uint32_t n = 0; n < kWorksHandedOut; ++n) declare_work(kWork + 72 * n, 72);
     answer_import("func_8002D464", [this](const port_test::import_call&) { return prim; });
+    declare_work(kPrim, 40);  // the 40-byte primitive the stand-in hands out
     // Record 2 of each table: speed 256, rise -8, gravity 3, size 6.
     put_words(kRecords16 + 32, {0xFFF80100, 0x00060003, 0x3D48000E, 0x00002040});
     put_words(kRecords20 + 40, {0xFFF80100, 0x00060003, 0x11111111, 0x22222222, 0x33334444});

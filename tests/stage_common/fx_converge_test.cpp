@@ -42,6 +42,7 @@ class FxConvergeTest : public port_test::StageLibraryTest {
     });
     answer_import("func_80036294", [](const port_test::import_call&) { return kAnchor; });
     answer_import("func_8002D4B8", [this](const port_test::import_call&) { return prim; });
+    declare_work(kPrim, 32);  // the 32-byte primitive the stand-in hands out
     fill(kWork, 72, 0);
     poke8(kWork + 8, 1);
     poke8(kWork + 12, 5);

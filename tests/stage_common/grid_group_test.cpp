@@ -250,6 +250,7 @@ TEST_P(GridGroupControlTest, AWaitingMemberNeedsSixteenFreeFrames) {
 TEST_P(GridGroupControlTest, TheGroupIsReleasedWithItsMembers) {
   poke8(kSlots, 9);
   poke8(kSlots + 1, 9);
+  also_writes(kSlots, 16);  // the member byte list the scan copies from the group work
   call(kListScan, kGroup);
   EXPECT_EQ(peek8(kSlots), 0u);
   EXPECT_EQ(peek8(kSlots + 1), 1u);

@@ -26,6 +26,7 @@ using npc_copies::npc_copy;
 class NpcRangeTest : public port_test::StageLibraryTest {
  protected:
   NpcRangeTest() : StageLibraryTest(npc_copies::npc_modules()) {
+    declare_work(kWork, 960);  // the townsfolk work, seeded off the pools
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
                               "func_80051B68", "func_80030058", "func_80048E6C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

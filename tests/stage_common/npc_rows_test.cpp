@@ -76,6 +76,7 @@ struct step {
 class NpcRowsTest : public port_test::StageLibraryTest {
  protected:
   NpcRowsTest() : StageLibraryTest(npc_copies::npc_modules()) {
+    declare_work(kWork, kWorkBytes);  // the townsfolk work, seeded off the pools
     for (const char* quiet : {"func_8002FEA4", "func_80063BC8", "func_80039E18", "MojiTaskKill", "MojiTaskExec2",
                               "func_80039FAC", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

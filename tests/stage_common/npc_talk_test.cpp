@@ -22,6 +22,10 @@ constexpr int32_t kFigureX = 410, kFigureZ = 730;
 class NpcTalkTest : public WalkerTest {
  protected:
   NpcTalkTest() : WalkerTest(npc_copies::npc_modules()) {
+    // The talk holds and faces the player (flags, state bytes, action
+    // byte) and takes its talk target.
+    writes_player_state();
+    writes_player_talk_target();
     for (const char* quiet : {"MojiTaskKill", "MojiTaskExec2"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x345u; });

@@ -39,6 +39,12 @@ class GroupsTest : public port_test::StageLibraryTest {
  protected:
   GroupsTest() : StageLibraryTest({&q5_st03::kModule, &q5_st0b::kModule}) {
     load(&q5_st03::kModule);
+    // The group slot table: its membership mask and its 32 slot words.
+    also_writes(kMask, 4);
+    also_writes(kSlots, 128);
+    // The spawner's stand-in enters each work in the event's cast table
+    // (32 words from +36).
+    also_writes(kCast, 128);
     // The spawner: record r makes works_by_record[r] (0: the pool is full)
     // and enters it in the cast table as the console does.
     answer_import("func_8001EAE8", [this](const port_test::import_call& c) {

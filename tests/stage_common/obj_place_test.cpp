@@ -83,6 +83,12 @@ class ObjPlaceTest : public port_test::StageLibraryTest {
         kActive(copy.active),
         kSaved(copy.saved) {
     load(copy.module);
+    // The control's work (its fields run to +29), seeded outside the pools.
+    declare_work(kCtrlWork, 30);
+    // The copy's variables: the 128-byte active list and the four saved
+    // pool masks.
+    also_writes(kActive, 128);
+    also_writes(kSaved, 16);
     put_area(kAreaA, 0x0110, 1, 0, 0, 2, 2, kListA);
     put_area(kAreaB, 0x0220, 2, 2, 0, 2, 2, kListB);
     poke16(kAreas + 24, 0xFFFF);

@@ -75,6 +75,10 @@ class ParticleRowsBase : public port_test::StageLibraryTest {
     answer_import("func_8002D464", [this](const port_test::import_call&) { return prim; });
     fill(kWork, 960, 0);
     poke8(kParent + 1, 0x35);
+    // The 960-byte work the allocator stand-in hands out, and the 40-byte
+    // primitive the primitive stand-in hands out, both seeded off the pools.
+    declare_work(kWork, 960);
+    declare_work(kPrim, 40);
   }
   std::vector<uint32_t> calls_to(uint32_t address, uint32_t arg) const {
     std::vector<uint32_t> out;

@@ -117,6 +117,7 @@ class ProjectileTest : public port_test::StageLibraryTest,
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       const uint32_t s = sprites.empty() ? 0 : sprites.front();
       if (!sprites.empty()) sprites.erase(sprites.begin());
+      if (s != 0) declare_work(s, 40);  // the 40-byte primitive it hands out
       return s;
     });
     answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });

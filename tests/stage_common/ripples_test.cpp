@@ -38,7 +38,9 @@ class RipplesTest : public port_test::StageLibraryTest {
       return uint32_t(s.at(c.args[0] & 0xFFF));
     });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
-      return full ? 0u : kSprites + 40 * taken++;
+      if (full) return 0u;
+      declare_work(kSprites + 40 * taken, 40);  // the 40-byte primitive it hands out
+      return kSprites + 40 * taken++;
     });
   }
   // A copy loaded, its origin at (-700, -50, 2000), the sprite area

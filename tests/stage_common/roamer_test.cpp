@@ -64,6 +64,11 @@ class RoamerFixture : public port_test::StageLibraryTest {
       : StageLibraryTest({copy.module}), cp(copy) {
     load(cp.module);
     fill(kWork, 960, 0);
+    // The talker takes the player's address (flags, action byte, talk
+    // target) and writes its talk point, three words.
+    writes_player_state();
+    writes_player_talk_target();
+    also_writes(cp.talk_point, 12);
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rand_values.empty() ? 0 : rand_values.front();
       if (!rand_values.empty()) rand_values.pop_front();

@@ -358,6 +358,7 @@ TEST_F(RoomObjTest, TheRoomEventStartUpTakesTheRecordOfTheRoomEventByte) {
     forget_calls();
     poke8(kRoomEventByte, 3);
     put_words(0x800989F8, {0xAAAAAAAA, 0xBBBBBBBB, 0xCCCCCCCC});
+    also_writes(port_test::kStageRoomStep, 4);  // the room routines' step word
     load(c.module);
     call(c.entry);
     EXPECT_EQ(args_of("func_8001E4C4", 2),

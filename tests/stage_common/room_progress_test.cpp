@@ -35,6 +35,9 @@ class RoomProgressTest : public port_test::StageLibraryTest {
  protected:
   RoomProgressTest() : StageLibraryTest({&q5_st03::kModule}) {
     load(&q5_st03::kModule);
+    // The group slot table: its membership mask and its 32 slot words.
+    also_writes(kSlotMask, 4);
+    also_writes(kSlots, 128);
     for (const char* quiet : {"func_8001DDE4", "MojiTaskExec2"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     // Group g's one record (cast slot g % 32) spawns the member for group 9

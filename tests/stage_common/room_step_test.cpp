@@ -25,6 +25,7 @@ TEST_F(RoomStepTest, EachCopyClearsOnlyTheRoomRoutinesStepWord) {
     load(c.module);
     fill(kRoomWork, 12, 0x5A);
     port_test::guard_bytes g = guard({{kRoomWork + 4, 4}}, 8, 0x5A);
+    also_writes(kRoomWork + 4, 4);  // the room routines' step word
     call(c.entry);
     EXPECT_EQ(peek32(kRoomWork + 4), 0u);
     EXPECT_TRUE(g.intact());

@@ -67,6 +67,7 @@ class RotTileTest : public RuinTest, public testing::WithParamInterface<tile_cop
     });
     answer_import("func_8003AC24", [](const port_test::import_call&) { return kOtherData; });
     answer_import("func_8002D464", [this](const port_test::import_call&) { return prim; });
+    declare_work(kPrim, 40);  // the 40-byte primitive the stand-in hands out
     // The modes' own routines at their addresses, mode 5 the stage's.
     put_words(kModes, {kInit, kArmed, kFold, kAway, kUnfold, kRoutineA});
     tile = take(kPool80, 3, 227);

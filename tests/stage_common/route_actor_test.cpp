@@ -64,6 +64,15 @@ class RouteActorTest : public port_test::StageLibraryTest,
   RouteActorTest() : StageLibraryTest({GetParam().module}) {
     load(cp.module);
     fill(kWork, 960, 0);
+    // The actor takes the player's address (the talk target, the action
+    // byte), asks for boarding (the screen request byte 0x800C1B91), and
+    // its exit fills the stage-change request with the travel destination
+    // bytes 0x800C1B89/0x800C1B8A.
+    writes_player_state();
+    writes_player_talk_target();
+    also_writes(0x800C1B91, 1);
+    also_writes(0x800C1B89, 2);
+    writes_stage_change_request();
     for (const char* quiet :
          {"func_8002FEA4", "func_80049C24", "Sound_call2", "MojiTaskExec2", "func_8001D648",
           "func_80042238", "func_80042314", "func_80017C30", "func_8002FFC4", "func_80063BC8",

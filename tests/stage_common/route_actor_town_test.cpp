@@ -71,6 +71,15 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
         kBehaviours(cp.behaviours),
         kFlagMessages(cp.flag_messages) {
     load(cp.module);
+    // The actor takes the player's address (the talk target, the action
+    // byte), asks for boarding (the screen request byte 0x800C1B91), and
+    // its exit fills the stage-change request with the travel destination
+    // bytes 0x800C1B89/0x800C1B8A.
+    writes_player_state();
+    writes_player_talk_target();
+    also_writes(0x800C1B91, 1);
+    also_writes(0x800C1B89, 2);
+    writes_stage_change_request();
     put_words(kStates, {kInit, kMain, 0, kRide});
     put_words(kParkedStates, {kParkedInit, kBoardCheck, 0, kParkedTalk});
     put_words(kBehaviours, {kAim, kDrive, kTurn, kRun, kReverse});

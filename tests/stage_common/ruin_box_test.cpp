@@ -61,6 +61,12 @@ class RuinBoxTest : public St00Test, public testing::WithParamInterface<box_copy
  protected:
   RuinBoxTest() : St00Test(GetParam().module), cp(GetParam()) {
     put_row(0, {6, 0, 0, 0, 0, 0});
+    // The treasure box holds the player for its hand-over (state, pose,
+    // examine target); the gun aims through the player's target point.
+    writes_player_state();
+    writes_player_hold();
+    writes_player_talk_target();
+    writes_player_target_point();
     for (const char* quiet : {"func_80051B68", "func_8005C150", "func_80063BC8", "Obj_work_flag_change",
                               "func_80042314", "MojiTaskExec", "func_80030418"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -191,6 +197,7 @@ TEST_P(RuinBoxTest, TheContentTestReadsTheFlagAndTheContent) {
 // The offset turned by the facing, as a move along the facing turns it: a
 // negative `along` lies behind.
 TEST_P(RuinBoxTest, TheOffsetPointTurnsWithTheFacing) {
+  declare_work(kOut, 6);  // the point the routine is handed to fill
   EXPECT_EQ(call(cp.offset, kOut, 0, uint32_t(-48), uint32_t(-72), 0), kOut);
   EXPECT_EQ(turn, 2048u);
   expect_svector(kOut, 0, -72, 48);

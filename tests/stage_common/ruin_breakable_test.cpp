@@ -47,6 +47,7 @@ class BreakableTest : public RuinTest, public testing::WithParamInterface<breaka
         kGrowth(copy.growth),
         kSubStates(copy.sub_states) {
     load(copy.module);
+    also_writes(copy.growth, 12);  // the swelling's scale vector, three words
     put_words(kModes, {kInit, kMain});
     put_words(kSubStates, {kRoutineA, kRoutineB});
     answer_import("rand", [](const port_test::import_call&) { return 0u; });

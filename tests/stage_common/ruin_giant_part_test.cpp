@@ -21,13 +21,16 @@ struct part_copy {
   const port::module_def* module;
   uint32_t top, main, hop, drop, pulse, leap, damage, rest, release;
   uint32_t modes, sub_states;
+  // The overlay scratch the main routine and the hop share (48 bytes: the
+  // angle and scale vectors, the saved position, the hop's saved player).
+  uint32_t scratch;
 };
 
 const part_copy kCopies[] = {
     {"Stage00", &q5_st00::kModule, 0x801101F8, 0x8011032C, 0x8011085C, 0x80110BA0, 0x80110D24,
-     0x80110E58, 0, 0, 0, 0x8011C860, 0x8011C86C},
+     0x80110E58, 0, 0, 0, 0x8011C860, 0x8011C86C, 0x801224AC},
     {"Stage09", &q5_st09::kModule, 0x801143B4, 0x801144E8, 0x80114A18, 0x80114D5C, 0x80114EE0,
-     0x80115014, 0x801157F0, 0x80114A10, 0x801149F0, 0x8011E2D8, 0x8011E2E4},
+     0x80115014, 0x801157F0, 0x80114A10, 0x801149F0, 0x8011E2D8, 0x8011E2E4, 0x8011E988},
 };
 
 constexpr uint32_t kPlayerPos = 0x800B51C4;
@@ -36,6 +39,7 @@ class PartTest : public RuinTest, public testing::WithParamInterface<part_copy> 
  protected:
   PartTest() : cp(GetParam()) {
     load(cp.module);
+    also_writes(cp.scratch, 48);
     for (const char* quiet : {"rand", "RotMatrix", "func_800398E0", "func_8002C8CC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_8003430C", [](const port_test::import_call&) { return 0u; });

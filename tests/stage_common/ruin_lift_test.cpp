@@ -50,6 +50,16 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
     poke8(kPlayer, 3);
     poke8(kPlMode, 1);
     load(cp.module);
+    // The lift takes the player into its hold, carries and faces it and
+    // answers its addressing; it keeps its heights in the status slots
+    // 0x800C1CA4..0x800C1CAB and fills the stage-change request (its
+    // position, facing, request byte, stage, room and fade bytes).
+    writes_player_state();
+    writes_player_place();
+    writes_player_hold();
+    writes_player_talk_target();
+    also_writes(kArrivalHandled, 8);
+    writes_stage_change_request();
   }
   // A lift as placed: state byte +5, lift index +13, facing / 16 +15.
   uint32_t lift(uint32_t state, int32_t y, uint32_t index = 0, uint32_t facing16 = 0) {

@@ -44,6 +44,7 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
  protected:
   RuinMarksmanTest() : StageLibraryTest({GetParam().module}), cp(GetParam()) {
     load(cp.module);
+    writes_player_target_point();  // the aim's scratch
     empty_sound_queue();
     for (const char* name : {"func_800322A8", "func_80032488", "func_8002C8CC", "func_800341BC",
                              "func_80036478", "func_8002F9C4", "func_80047148", "func_8002FEA4"})

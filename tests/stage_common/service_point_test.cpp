@@ -76,6 +76,10 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
         kSubStates(copy.sub_states),
         kOffsets(copy.offsets) {
     load(copy.module);
+    // The point holds the player it serves (its state and action bytes) and
+    // takes the talk target that addressed it.
+    writes_player_state();
+    writes_player_talk_target();
     for (uint32_t n = 200; n <= 220; ++n) poke32(kMessageTable + 4 * n, 0x80200000 + n);
     for (uint32_t k = 0; k < 4; ++k) poke16(kOffsets + 4 * k, 10 * (k + 1));
     answer_import("func_80031EF0", [this](const port_test::import_call&) { return front; });

@@ -73,6 +73,10 @@ class ShrinkPanelTest : public port_test::StageLibraryTest,
         for (uint32_t f = 0; f < 4; ++f) poke32(cp.layouts + 16 * r + 4 * f, kRows[r][f]);
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002D22C", [](const port_test::import_call&) { return kFaces; });
+    // The four 12-byte faces of the panel's entry the lookup hands out, which
+    // the panel reshapes through its word +68.
+    declare_work(kFaces, 48);
+    also_writes_works_listed(kWork + 68, 1);
     answer_import("RotMatrixY", [this](const port_test::import_call& c) {
       heights.push_back(peek_s16(c.args[1] + 8));
       return 0u;

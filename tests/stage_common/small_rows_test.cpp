@@ -130,6 +130,7 @@ TEST_F(St14To1eSmallRowsTest, OneFieldStepsWriteOnlyTheirField) {
       {"gesture running: nothing", 0x80109104, 0x7F, 10, uint8_t(0x3C + 29 * 10)},
   };
   load(&q5_st1b::kModule);
+  declare_work(kWork, kBytes);  // the work off the pools, every byte of it compared
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (uint32_t i = 0; i < kBytes; ++i) poke8(kWork + i, uint8_t(0x3C + 29 * i));
@@ -158,6 +159,7 @@ TEST_F(St14To1eSmallRowsTest, EventWorkReleaseAndRoomStepClear) {
 
   load(&q5_st1d::kModule);
   put_words(0x800989F8, {0x11111111, 0x22222222, 0x33333333});
+  also_writes(port_test::kStageRoomStep, 4);  // the room routines' step word
   call(0x80100460);
   EXPECT_EQ(peek32(0x800989FC), 0u);
   EXPECT_EQ(peek32(0x800989F8), 0x11111111u);

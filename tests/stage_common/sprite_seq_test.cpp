@@ -53,6 +53,10 @@ class SpriteSeqTest : public port_test::StageLibraryTest {
     for (const char* quiet : {"func_800176DC", "Close_EVE_WORK"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 40, 0);
+    declare_work(kWork, 40);  // the rows' and sequencers' work, seeded off the pools
+    // The frame's two 8-byte entries, which the sheet lookup points the
+    // sequencers at.
+    also_writes(kTable, 16);
     poke32(kWork + 28, kSheet);
     put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
   }
@@ -120,6 +124,7 @@ TEST_F(SpriteSeqTest, PaletteRowsCopyBlendAndEnd) {
     poke16(kClut, 0x0421);
     poke16(kClut + 2, 0x7FFF);
     poke16(kClut + 200, 0x1234);
+    also_writes(kClut + 200, 2);  // the blended colour, entry 100 of the palette
     poke16(c.slots + 6, 100);
     poke16(c.slots + 8, 1);
     poke16(c.slots + 10, 1);
@@ -294,6 +299,8 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
   constexpr uint32_t kLinked = 0x801E8100;
   fill(kLinked, 16, 0x77);
   poke32(kWork + 36, kLinked);
+  declare_work(kLinked, 16);
+  also_writes_works_listed(kWork + 36, 1);  // the linked actor the switch sets
   poke32(kWork + 16, 1);
   call(0x80100950, kWork);
   EXPECT_EQ(peek8(kLinked + 9), 0x77u);

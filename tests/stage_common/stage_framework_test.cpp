@@ -102,6 +102,9 @@ TEST_F(StageFrameworkTest, TheRoomStartUpsSetTheGridAndTheRoomsRecords) {
     poke32(kMarker, 0x22222222);
     fill(kGrid, 20, 0xEE);
     auto g = guard({{kGrid, 20}, {kWeaponPermission, 1}});
+    // The room's grid record in the scratchpad and the weapon permission byte.
+    also_writes(kGrid, 20);
+    also_writes(kWeaponPermission, 1);
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 10, 4, 14}));
     EXPECT_EQ(peek16(kGrid + 4), 10u);
@@ -162,6 +165,7 @@ TEST_F(StageFrameworkTest, TheRoomHooksRunTheRoomsRoutineUntilTheEventThenTheEve
     poke32(kRoutineList + 8, kOtherRoutine);
     set_flag(511, c.started_before);
     const bool starts = c.room_routine_starts;
+    also_writes(kFlagBytes + 511 / 8, 1);  // the room routine's stand-in sets flag 511
     by_address = [this, starts](const port_test::address_call& a) {
       if (a.address == kRoutine && starts) set_flag(511, true);
       return a.address == kOtherRoutine ? 0x5EEDu : 0u;
@@ -231,6 +235,7 @@ TEST_F(StageFrameworkTest, TheRoomEventSetUpsSetTheFlagPairsAndRearmTheMarker) {
       set_flag(1984 + n, n == 3 || n == 7 || n == 9);
     }
     put_words(kRoomWork, {0x11111111, 0x000000FF});
+    also_writes(kMarker, 4);  // the set-up rearms the room routines' marker
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_TRUE(flag(2019));
     EXPECT_FALSE(flag(1987)) << "mode 1: 2016 + n on, 1984 + n off";
@@ -364,6 +369,7 @@ class GridGroupTest : public StageFrameworkTest {
     load(&q5_st05::kModule);
     poke32(kWork80Mask, 0x10000000);  // the group work's slot
     as_allocated(kGroupWork, false);
+    also_writes(kMemberList, 64);  // the group's member list, sixteen words
     for (uint32_t g = 0; g < 11; ++g) put_words(kGroupRows + 8 * g, {0xAAAA0000 | (1 + g % 3), 0});
   }
 };

@@ -97,6 +97,9 @@ TEST_F(StageStartTest, EveryStageStartUpPublishesItsClassTables) {
     fill(kClassTableWords, 24, 0);
     poke8(kWeaponInUse, 6);
     auto g = guard({{kClassTableWords, 24}, {kWeaponInUse, 1}});
+    // The six class-table words in the scratchpad and the weapon in use.
+    also_writes(kClassTableWords, 24);
+    also_writes(kWeaponInUse, 1);
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_EQ(words(kClassTableWords, 6), c.words);
     EXPECT_EQ(peek8(kWeaponInUse), c.form2 ? 0u : 6u) << "form 2 takes the special weapon out";
@@ -146,6 +149,7 @@ TEST_F(StageStartTest, TheEntryHookRunsTheEntryUntilTheRoomIsEnteredThenThePhase
       poke32(kRoomRoutines - 4, kPhaseRoutine);
       set_flag(511, c.entered_before);
       const bool enters = c.entry_enters;
+      also_writes(kFlagBytes + 511 / 8, 1);  // the entry routine's stand-in sets flag 511
       by_address = [this, enters](const port_test::address_call& a) {
         if (a.address == kEntryRoutine && enters) set_flag(511, true);
         return 0u;
@@ -212,6 +216,11 @@ TEST_F(StageStartTest, TheRoomStartUpSetsTheGridAndTheRoomsRecords) {
     poke32(kRoomWork + 4, 0x22222222);
     fill(kGrid, 20, 0xEE);
     auto g = guard({{kGrid, 20}, {kWeaponAllowed, 1}, {kRoomWork + 4, 4}});
+    // The room's grid record in the scratchpad, the weapon permission byte
+    // and the room routines' step word.
+    also_writes(kGrid, 20);
+    also_writes(kWeaponAllowed, 1);
+    also_writes(kRoomStep, 4);
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 10, 4, 14}));
     EXPECT_EQ(peek16(kGrid + 4), 10u);
@@ -340,6 +349,7 @@ TEST_F(StageStartTest, TheChangeToStageSevenFillsTheRequest) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     load(c.module);
     fill(kChangeRequest, 28, 0x77);
+    writes_stage_change_request();
     EXPECT_EQ(call(c.entry, 3), 0u);
     // +8 x, y, z; +14 not written; +16 not written; +18 facing; +20
     // request, flag, stage, room; +24 both fades.

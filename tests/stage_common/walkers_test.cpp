@@ -75,6 +75,12 @@ class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker
         kGravityLand(cp.gravity_land) {
     load(cp.module);
     fill(kWork, 960, 0x5A);
+    // The talk starts take up the player's talk (its flags and action byte,
+    // the talk target cleared) and write their talk point, three words.
+    writes_player_state();
+    writes_player_talk_target();
+    for (uint32_t point : {cp.roamer_point, cp.face2_point, cp.talk_point})
+      if (point != 0) also_writes(point, 12);
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048DAC", [this](const port_test::import_call&) { return off_grid; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 100u; });
@@ -250,6 +256,7 @@ TEST_P(WalkersTest, AWalkerOffTheGridIsReleased) {
     off_grid = off;
     contact = 0x1200;
     poke32(kOut, 0xEEEEEEEE);
+    declare_work(kOut, 4);  // the word the move is handed to fill
     poke16(kWork + 68, 48);
     poke16(kWork + 70, uint32_t(-16));
     EXPECT_EQ(call(kMoveOrVanish, kWork, kOut), off);

@@ -33,6 +33,9 @@ constexpr uint32_t kStageEventState = 0x800C4C48;
 // pointer follows): a declared work too.
 constexpr uint32_t kStageEventStateBytes = 168;
 
+// Player 0's work (the second player's follows it).
+constexpr uint32_t kStagePlayer = 0x800B51B0;
+
 class StageLibraryTest : public OverlayTest {
  protected:
   explicit StageLibraryTest(std::vector<const port::module_def*> overlays,
@@ -50,6 +53,37 @@ class StageLibraryTest : public OverlayTest {
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
   }
   bool flag(uint32_t n) { return (peek8(kFlagBytes + n / 8) & (0x80u >> (n & 7))) != 0; }
+
+  // The player's fields that the stage families' routines write by the
+  // player's address (they hold it, place it, address it, aim at it), for
+  // the suites whose routines do so to declare.
+  // The flags byte +0, the state +8, its step +9 and sub-state +10, the
+  // word +12 and the action byte +189.
+  void writes_player_state() {
+    also_writes(kStagePlayer, 1);
+    also_writes(kStagePlayer + 8, 3);
+    also_writes(kStagePlayer + 12, 4);
+    also_writes(kStagePlayer + 189, 1);
+  }
+  // The position x, y, z +20..+25, its 16.16 copy +28..+39, the facing +86.
+  void writes_player_place() {
+    also_writes(kStagePlayer + 20, 6);
+    also_writes(kStagePlayer + 28, 12);
+    also_writes(kStagePlayer + 86, 2);
+  }
+  // The target point +196..+203 (the enemies' aim scratch).
+  void writes_player_target_point() { also_writes(kStagePlayer + 196, 8); }
+  // The talk-target word +388.
+  void writes_player_talk_target() { also_writes(kStagePlayer + 388, 4); }
+  // The hold record +1064..+1095 (the 16.16 position, the halfword position,
+  // +1088, the facing, +1092) and the event pose byte +1096.
+  void writes_player_hold() { also_writes(kStagePlayer + 1064, 33); }
+
+  // The stage-change request the exits fill: the target position
+  // 0x800C3560..0x800C3565, the facing 0x800C356A, the request byte
+  // 0x800C356C and 0x800C356D, the target stage and room 0x800C356E/F and
+  // the two fade bytes 0x800C3570/1.
+  void writes_stage_change_request() { also_writes(0x800C3560, 18); }
 
   // Halfwords from `a` on.
   void put_halves(uint32_t a, std::initializer_list<int> halves) {
