@@ -1,3 +1,6 @@
+// Stage 05's townsfolk scene: the player held at a spot while four
+// townspeople of group 0, then those of group 1, are cued in turn under
+// the scene's messages.
 #include "src/q5_st05/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/main/event_camera.h"

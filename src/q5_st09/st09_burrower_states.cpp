@@ -1,3 +1,5 @@
+// Stage 09's burrower: sinking through the floor and rising again by its
+// tables, its shadow kept on the ground, with its timers and animations.
 #include <cstdlib>
 
 #include "src/q5_st09/prelude.h"

@@ -1,3 +1,5 @@
+// Stage 09's giant: its entrance from either trigger, turning to face the
+// player within a cone, and the areas it tests the player against.
 #include <cstdlib>
 
 #include "src/q5_st09/prelude.h"

@@ -1,3 +1,5 @@
+// Stage 14's boss: its walk with a lunge every 114 frames, its spin when
+// the player is near, its return home and the keys of each move.
 #include "src/q5_st14/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"

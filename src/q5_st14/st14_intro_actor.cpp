@@ -1,3 +1,6 @@
+// Stage 14's opening actor: a figure that rises, plays its animation
+// (frozen on a key), sinks and follows a path by its animation's key, by
+// sub-state.
 #include "src/q5_st14/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"

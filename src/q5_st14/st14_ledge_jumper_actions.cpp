@@ -1,3 +1,6 @@
+// Stage 14's ledge jumper: it patrols its ledge, faces the player, jumps
+// down to the floor and leaps back up, hops, and fires three shots when it
+// sees the player.
 #include "src/q5_st14/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"

@@ -1,3 +1,6 @@
+// Stage 17's boss, final phase: its entrance script, the pods it carries
+// (268-byte works of class 2 either side) and the bob between their
+// pairs.
 #include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"

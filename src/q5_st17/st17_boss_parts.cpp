@@ -1,3 +1,6 @@
+// Stage 17's boss parts: the hit points shared by the parts, their colours
+// and flashes when hit, the kinds of hit that damage them and the ribbon
+// cells each part marks.
 #include <cstring>
 
 #include "src/q5_st17/prelude.h"

@@ -1,3 +1,5 @@
+// Stage 17's boss volleys: each attack's length and firing frames, its
+// shots (268-byte works of class 7) and the muzzle puff.
 #include "src/q5_st17/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"

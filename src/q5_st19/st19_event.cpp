@@ -1,3 +1,5 @@
+// Stage 19's first scene: the held player, its data files, fades, sounds
+// and the stream's end, and the releases of the pools' works after it.
 #include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"

@@ -1,3 +1,5 @@
+// Stage 19's second scene: the held player moved and given back, the
+// plume sources and props (class 27), and the change to room 3 at its end.
 #include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"

@@ -1,3 +1,5 @@
+// Stage 19's room steps: the room-switch table, the pair that the shake
+// starts with its sparks, and the entrance's placement of the player.
 #include "src/q5_st19/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"

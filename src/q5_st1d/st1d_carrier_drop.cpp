@@ -1,3 +1,5 @@
+// Stage 1D's carrier drop: the carrier opens to drop its soldiers at a
+// point, its partners chosen for the drop, and its death in explosions.
 #include "src/q5_st1d/prelude.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"

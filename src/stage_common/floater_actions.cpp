@@ -1,3 +1,6 @@
+// The floater's actions: its wander (tipping forward, turning, moving and
+// reacting to the player in sight), its return to level flight and the blast
+// it leaves when struck.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"

@@ -1,3 +1,6 @@
+// The ruin hopper's states: idling, walking, charging into walls (with the
+// camera's swing), its flights and the bounce after them, each on its own
+// timer.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"

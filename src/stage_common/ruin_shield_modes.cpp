@@ -1,3 +1,5 @@
+// The shield bearer's modes: its walk, its shot (a 268-byte work ahead of
+// the muzzle), the knock-back flight when hit and the animations of each.
 #include <algorithm>
 #include <cstdlib>
 

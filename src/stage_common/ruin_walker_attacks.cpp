@@ -1,3 +1,5 @@
+// The ruin walker's attacks: the charge (turning to the player, then
+// running) and the strike, step by step, and the fading kind's fade-in.
 #include "src/stage_common/ruin_walker_fields.h"
 #include "src/stage_common/state_dispatch.h"
 

@@ -1,3 +1,5 @@
+// The ruin walker's frame: its colour, previous position and mode routine,
+// the fading variant shown or hidden by its fade, and the hit word cleared.
 #include "src/stage_common/ruin_walker_fields.h"
 #include "src/stage_common/state_dispatch.h"
 

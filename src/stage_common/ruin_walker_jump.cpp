@@ -1,3 +1,5 @@
+// The ruin walker's jumps, knock-backs and withdrawals, step by step, its
+// return to the patrol and the blast of its death.
 #include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/ruin_walker_fields.h"
 #include "src/stage_common/state_dispatch.h"

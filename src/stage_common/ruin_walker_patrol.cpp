@@ -1,3 +1,5 @@
+// The ruin walker's patrol: walking ahead, turning back at walls, and at a
+// walk's end a look-around or another walk.
 #include "src/stage_common/ruin_walker_fields.h"
 #include "src/stage_common/state_dispatch.h"
 

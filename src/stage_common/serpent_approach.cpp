@@ -1,3 +1,6 @@
+// The serpent's approach: it crawls toward the player, drops from ledges,
+// backs off walls and lunges when close, by its subtype and the attack
+// choice.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/serpent_steps.h"

@@ -1,3 +1,5 @@
+// The serpent's base: its placement, the glow works it carries and the
+// shots (268-byte works) it fires from the glow's place.
 #include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/serpent.h"
 #include "src/stage_common/serpent_fields.h"

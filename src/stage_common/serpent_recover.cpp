@@ -1,3 +1,5 @@
+// The serpent's recoveries after an attack: the rush, the burst and the
+// back-off, each a run of timed steps.
 #include <cstdlib>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"

@@ -1,3 +1,5 @@
+// The serpent's plain states: waiting, turning to face the player, the drop
+// and the knock-back hop, with their timers.
 #include <cstdlib>
 
 #include "src/stage_common/serpent.h"

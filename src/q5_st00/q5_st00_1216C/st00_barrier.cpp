@@ -1,3 +1,6 @@
+// Stage 00's barrier generators: the 80-byte works that register a hit
+// volume, save the texture and vertex data they change, and topple with
+// their effects when destroyed.
 #include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_barrier.h"
 

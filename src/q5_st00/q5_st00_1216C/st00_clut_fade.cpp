@@ -1,3 +1,5 @@
+// Stage 00's palette fades: a slot's 16 colours blended step by step
+// between two palettes, or copied on a script step, until the script ends.
 #include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_clut_fade.h"
 

@@ -1,3 +1,5 @@
+// Stage 00's sprite effects: the 72-byte works of classes 2, 3, 4 and 9
+// (puffs, sparks and the emitters that spawn them).
 #include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_fx.h"
 

@@ -1,3 +1,6 @@
+// Stage 00's props: the 72-byte works that follow the lead actor's joints,
+// animate their polygons' texture corners and spawn the stage's particle
+// effects.
 #include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_props.h"
 

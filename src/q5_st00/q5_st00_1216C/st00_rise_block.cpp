@@ -1,3 +1,5 @@
+// Stage 00's rising block: a floor switch whose press raises its block,
+// changing the map cell to the raised block's from its first frame.
 #include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_rise_block.h"
 

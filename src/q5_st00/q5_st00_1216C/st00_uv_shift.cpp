@@ -1,3 +1,5 @@
+// Stage 00's scrolling textures: blocks whose texture records are rebuilt
+// each frame from saved copies shifted by the step, over 64 steps.
 #include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_uv_shift.h"
 

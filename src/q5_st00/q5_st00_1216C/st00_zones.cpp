@@ -1,3 +1,5 @@
+// Stage 00's zones: scripts run by scenario flags, the work groups they
+// switch on and off, enemies found in a rectangle, and rooms reset.
 #include "src/q5_st00/prelude.h"
 #include "src/q5_st00/st00_zones.h"
 

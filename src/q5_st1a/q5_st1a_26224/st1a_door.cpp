@@ -1,3 +1,5 @@
+// Stage 1A's doors: the plain door's cue, the opening frame by frame
+// (its width from 1 down to 0), its matrix and its fade test.
 #include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_door.h"
 

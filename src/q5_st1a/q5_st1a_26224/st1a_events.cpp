@@ -1,3 +1,6 @@
+// Stage 1A's events: the quake (its messages and the camera's swing), the
+// visit byte of the stage's switch bits and the area records the player is
+// tested against.
 #include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_events.h"
 

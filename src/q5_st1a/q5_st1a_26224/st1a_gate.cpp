@@ -1,3 +1,5 @@
+// Stage 1A's gate: its passage, its companion work linked both ways, the
+// player put back at its placement, and the gate's matrix each frame.
 #include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_gate.h"
 

@@ -1,3 +1,5 @@
+// Stage 1A's glows: rows of sprites that rise from a start point after a
+// delay and sink again, following their parent's model while it lives.
 #include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_glows.h"
 

@@ -1,3 +1,5 @@
+// Stage 1A's props: the panels that rise by their subtype's routine and
+// the lowering prop, each with its matrix.
 #include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_props.h"
 

@@ -1,3 +1,5 @@
+// Stage 1A's smoke: an emitter that spawns rising particles and the screen
+// pieces drawn as textured quads.
 #include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_smoke.h"
 

@@ -1,3 +1,5 @@
+// Stage 1A's sprite groups: the listed sprites of a group, each moving and
+// resizing at its own speed.
 #include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_sprite_group.h"
 

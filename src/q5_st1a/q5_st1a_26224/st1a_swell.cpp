@@ -1,3 +1,5 @@
+// Stage 1A's swelling cloud: it grows and shrinks by its kind's speed and
+// acceleration, its matrix's diagonal and hit volume following its size.
 #include "src/q5_st1a/prelude.h"
 #include "src/q5_st1a/st1a_swell.h"
 
