@@ -55,9 +55,16 @@ TEST_F(St0cObjectsTest, MoversStepTheirOffsetForAHundredFrames) {
   for (const auto& c : cases) {
     poke16(kWork + 56, 0);
     poke8(kWork + 9, 3);
-    poke16(kWork + 58, uint16_t(c.counter_before_last - (c.offset_step > 0 ? -1 : 1)));
+    const int32_t c0 = c.counter_before_last - (c.offset_step > 0 ? -1 : 1), d = c.offset_step > 0 ? -1 : 1;
+    poke16(kWork + 58, uint16_t(c0));
+    expect_calls({});
+    expect_effect(kWork, {{56, 2, uint32_t(c.offset_step) & 0xFFFF}, {58, 2, uint32_t(c0 + d) & 0xFFFF}});
     call(c.routine, kWork);
     EXPECT_EQ(peek8(kWork + 9), 3u) << "one frame early: the step stays";
+    expect_calls({});
+    expect_effect(kWork, {{56, 2, uint32_t(2 * c.offset_step) & 0xFFFF},
+                          {58, 2, uint32_t(c0 + 2 * d) & 0xFFFF},
+                          {9, 1, c.step_after}});
     call(c.routine, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(int16_t(peek16(kWork + 56)), 2 * c.offset_step);
