@@ -189,10 +189,19 @@ class St0cSceneTest : public St0cRoomsTest {
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_; });
     // The event table's routine 0, 1, 2.
     put_words(0x8010BE80, {kScene, kSceneReturn, kSceneSkip});
+    // The route scene's step-by-step cases state each step's calls and whole
+    // effects; these cases follow the dispatcher through the scene.
+    effects_not_stated("the route scene's step-by-step cases state the scene's effects");
   }
   void frame_at(uint8_t step, uint8_t routine = 0) {
     poke8(kEventState + 4, routine);
     poke8(kEventState + 5, step);
+    dispatch();
+  }
+  // One frame of the event dispatcher: it calls the routine of the table
+  // entry its routine byte names, with the event record.
+  void dispatch() {
+    expect_calls({{peek32(0x8010BE80 + 4 * peek8(kEventState + 4)), {kEventState}}});
     call(kEventDispatch, kEventState);
   }
   uint32_t actor_ = kActor;
@@ -205,11 +214,11 @@ TEST_F(St0cSceneTest, TheSkipIsHonouredOnlyOnceTheStepHasReached2) {
   EXPECT_EQ(peek8(kEventState + 4), 0u);
   EXPECT_EQ(peek8(kEventState + 5), 1u) << "step 0 goes on to 1, no skip";
   EXPECT_TRUE(calls_of("func_80053AA4").empty());
-  call(kEventDispatch, kEventState);  // step 1 runs, reaches 2, the skip is taken
+  dispatch();  // step 1 runs, reaches 2, the skip is taken
   EXPECT_EQ(peek16(kEventState + 4), 2u) << "routine 2, step 0";
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{392});
   poke8(kEventState, 1);
-  call(kEventDispatch, kEventState);  // the skip routine
+  dispatch();  // the skip routine
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kActor + 9), 3u);
   EXPECT_EQ(peek8(kActor + 236), 2u);
@@ -243,7 +252,7 @@ TEST_F(St0cSceneTest, TheReturnRequestsStage03Room01AndEndsOnceTaken) {
   poke32(kMojiMask, 0);
   frame_at(0, 1);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
-  call(kEventDispatch, kEventState);
+  dispatch();
   EXPECT_EQ(peek8(0x800C356C), 1u);
   EXPECT_EQ(peek8(0x800C356E), 3u);
   EXPECT_EQ(peek8(0x800C356F), 1u);
@@ -252,11 +261,11 @@ TEST_F(St0cSceneTest, TheReturnRequestsStage03Room01AndEndsOnceTaken) {
   EXPECT_EQ(bytes(0x800C3570, 2), (std::vector<uint8_t>{2, 255}));
   EXPECT_EQ(bytes(0x800C1B89, 2), (std::vector<uint8_t>{3, 1}));
   poke8(kEventState, 1);
-  call(kEventDispatch, kEventState);  // request still 1
+  dispatch();  // request still 1
   EXPECT_EQ(peek8(kEventState), 1u);
   poke8(0x800C356C, 2);
   poke16(0x80098A72, 0);
-  call(kEventDispatch, kEventState);
+  dispatch();
   EXPECT_EQ(peek8(0x800C356C), 3u);
   EXPECT_EQ(peek8(kEventState), 0u);
 }
@@ -266,12 +275,12 @@ TEST_F(St0cSceneTest, Step10Lasts241Frames) {
   poke32(kMojiMask, 0);
   poke8(kEventState + 6, 240);
   frame_at(10);
-  for (int i = 1; i < 240; ++i) call(kEventDispatch, kEventState);
+  for (int i = 1; i < 240; ++i) dispatch();
   EXPECT_EQ(peek8(kEventState + 5), 10u);
-  call(kEventDispatch, kEventState);
+  dispatch();
   EXPECT_EQ(peek8(kEventState + 5), 11u);
   poke8(kEventState, 1);
-  call(kEventDispatch, kEventState);
+  dispatch();
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{2});
 }
@@ -304,6 +313,9 @@ TEST_F(St0cSceneTest, AFullPoolLeavesTheRouteActorOut) {
   frame_at(7);
   frame_at(9);
   poke8(kEventState, 1);
+  // With no actor the skip only releases the player and sets the second
+  // 268-byte pool running again.
+  expect_calls({{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {8, 2}}});
   call(kSceneSkip, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(bytes(0x80000000, 0x400), std::vector<uint8_t>(0x400, 0xA5)) << "nothing at address 0";
