@@ -250,6 +250,22 @@ TEST_F(St0cFxRowsTest, TheModelObjectSetsUpThenRunsItsSubtypeAndTurnsItsMatrix) 
     const std::vector<uint8_t> before = bytes(kModel, 80);
     address_calls.clear();
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    if (state == 0) calls.push_back({"func_8002F9C4", {kModel, kModel + 3}});
+    for (const port_test::expected_call& c : std::vector<port_test::expected_call>{
+             {kRoutine, {kModel}}, {"ScaleMatrix", {kModel + 24, port_test::any_word}},
+             {"RotMatrixZ", {0x2A0, port_test::any_word}}, {"MulMatrix", {kModel + 24, port_test::any_word}}})
+      calls.push_back(c);
+    expect_calls(calls);
+    // The matrix +24 set up afresh (the unit matrix, no translation) before
+    // its scale; on the first frame the set-up's fields too.
+    std::vector<field_value> f = {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096}, {34, 2, 0},
+                                  {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
+                                  {44, 4, 0}, {48, 4, 0}, {52, 4, 0}};
+    if (state == 0)
+      for (const field_value& v : std::vector<field_value>{{0, 1, 0x05}, {64, 4, 0x808080}, {16, 2, 0}, {8, 1, 1}})
+        f.push_back(v);
+    expect_effect(kModel, f);
     call(0x8010B6D8, kModel);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
