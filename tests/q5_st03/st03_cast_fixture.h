@@ -23,9 +23,11 @@ constexpr uint32_t kPlayerPos = 0x800B51C4;
 class CastTest : public port_test::StageLibraryTest {
  protected:
   CastTest() : StageLibraryTest({&q5_st03::kModule}) {
-    // The kinds' scratch vectors in the stage data, and the player's talk
-    // target word, which the talks take.
-    also_writes(0x8011CA98, 0x50);
+    // The kinds' 16-byte scratch vectors in the stage data (type 1's, then
+    // types 2 to 4's after the talk point), and the player's talk target
+    // word, which the talks take.
+    also_writes(0x8011CA98, 16);
+    also_writes(0x8011CAB8, 3 * 16);
     also_writes(0x800B5334, 4);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_8002FFC4", "func_800322A8", "func_80032488",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -33,13 +34,10 @@ class St03StartTest : public port_test::StageLibraryTest {
     // The room set-up's grid block and exit list word of the scratchpad,
     // the player's flags and special-weapon byte, the travel point's place
     // and the room routines' step word; the emitters' word and table.
-    also_writes(0x1F800040, 20);
-    also_writes(0x800B51B0, 1);
-    also_writes(0x800B55FE, 1);
-    also_writes(0x800C1B89, 3);
-    also_writes(port_test::kStageRoomStep, 4);
-    also_writes(0x801152E0, 4);
-    also_writes(0x8011CA70, 4 * 4);
+    const std::pair<uint32_t, uint32_t> records[] = {
+        {0x1F800040, 20}, {0x800B51B0, 1}, {0x800B55FE, 1}, {0x800C1B89, 3},
+        {port_test::kStageRoomStep, 4}, {0x801152E0, 4}, {0x8011CA70, 4 * 4}};
+    for (const auto& [address, bytes] : records) also_writes(address, bytes);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
                               "func_8001DEE4", "func_8001E4C4"})

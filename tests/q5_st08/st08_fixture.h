@@ -19,6 +19,9 @@ constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
 constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
 constexpr uint32_t kPhaseByte = port_test::kStageRoomEventByte;
 constexpr uint32_t kTextFlags = 0x80098A5B;  // bit 3: text window 0 open
+constexpr uint32_t kPlayerWork = 0x800B51B0, kChangeRequest = 0x800C3558;
+constexpr uint32_t kCameraMode = 0x800A395C, kCameraPath = 0x800BC7F0;
+constexpr uint32_t kCameraEye = 0x800BC740, kCameraAngles = 0x800BC770;
 
 class St08Test : public port_test::StageLibraryTest {
  protected:
@@ -28,6 +31,18 @@ class St08Test : public port_test::StageLibraryTest {
     for (uint32_t n : ns) set_flag(n, false);
   }
   void window(bool open) { poke8(kTextFlags, open ? 0x08 : 0); }
+  // What the stage's scenes and games write of the main module's records:
+  // the player's work (1524 bytes), the stage-change request (28 bytes),
+  // the camera mode byte, the event camera's path word and its two vectors
+  // (three words each).
+  void scene_records_written() {
+    also_writes(kPlayerWork, 1524);
+    also_writes(kChangeRequest, 28);
+    also_writes(kCameraMode, 1);
+    also_writes(kCameraPath, 4);
+    also_writes(kCameraEye, 12);
+    also_writes(kCameraAngles, 12);
+  }
 
   // The main module's call by address with words past the fourth: they go
   // in the call's words and, as the caller stores them, on its stack from

@@ -30,12 +30,7 @@ class St08Game1Test : public st08_fixture::St08Test {
     // volume and the change request, keeps its three 16-byte records and
     // level in the game status and the rank byte in the stage data, and
     // masks pad 1's held and pressed bits.
-    also_writes(0x800B51B0, 1524);
-    also_writes(0x800C3558, 28);
-    also_writes(0x800A395C, 1);
-    also_writes(0x800BC7F0, 4);
-    also_writes(0x800BC740, 12);
-    also_writes(0x800BC770, 12);
+    scene_records_written();
     also_writes(0x800AD146, 2);
     also_writes(kRecords, 3 * 16);
     also_writes(kRank, 1);

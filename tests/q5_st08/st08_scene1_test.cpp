@@ -23,12 +23,7 @@ class St08Scene1Test : public st08_fixture::St08Test {
   St08Scene1Test() {
     // The scene holds and shows the player, sets the camera and fills the
     // change request.
-    also_writes(0x800B51B0, 1524);
-    also_writes(0x800C3558, 28);
-    also_writes(0x800A395C, 1);
-    also_writes(0x800BC7F0, 4);
-    also_writes(0x800BC740, 12);
-    also_writes(0x800BC770, 12);
+    scene_records_written();
     record({"func_8001E6C0", "func_8001F158", "func_8001EC0C", "func_8001F070", "func_80017C30",
             "func_8003697C", "func_80042314", "func_80039820"});
     answer_import("func_8001EAE8", [this](const port_test::import_call&) { return spawned_; });

@@ -38,14 +38,15 @@ constexpr uint32_t kCarrierRecord = 0x80170100;
 class LakeBattleTest : public st0b_fixture::St0bTest {
  protected:
   LakeBattleTest() {
-    // The battle places and holds the player, sets the camera (its work),
-    // the game sub-mode byte, the gauge and its lock word, and keeps the
+    // The battle places and holds the player, sets the camera mode byte and
+    // the byte beside it, the player's aim mode, the game sub-mode byte, the
+    // gauge and its lock word, and keeps the
     // carrier, the foe, the 26 swimmers and 8 gunships it spawns in its
     // table of works in the stage data.
     also_writes(0x800B51B0, 1524);
-    also_writes(0x800A3958, 228);
+    also_writes(0x800A395C, 3);
     also_writes(0x800C1B10, 1);
-    also_writes(0x800C1B93, 1);  // the player's aim mode byte
+    also_writes(0x800C1B93, 1);
     also_writes(kGauge, 4);
     also_writes(kGaugeLock, 4);
     also_writes(0x80120364, 4 * 36);

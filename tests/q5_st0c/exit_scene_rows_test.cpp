@@ -119,6 +119,7 @@ TEST_F(St0cExitRowsTest, TheFxCueMakesItsEffectWorkAtFrame5WhenOneIsFree) {
     const std::vector<uint8_t> before = bytes(kFx, 72);
     poke32(kEventState + 16, 5);
     import_calls.clear();
+    expect_calls({{"func_80031618"}});
     call(0x801015E0, kEventState);
     EXPECT_EQ(calls_of("func_80031618").size(), 1u);
     EXPECT_EQ(bytes(kFx, 72), free_work == 0 ? before
@@ -156,6 +157,9 @@ TEST_F(St0cExitRowsTest, ThePlayersScriptedStatesStepByStep) {
     poke8(kPlayer + 14, c.counter);
     poke32(kPlayer + 1072, 0x01F40000);
     const std::vector<uint8_t> before = bytes(kPlayer, kPlayerBytes);
+    std::vector<field_value> f;
+    for (const put& p : c.after) f.push_back({p.off, p.width, uint32_t(p.value)});
+    expect_effect(kPlayer, f);
     call(c.routine, kPlayer);
     EXPECT_EQ(bytes(kPlayer, kPlayerBytes), with(before, c.after));
   }
@@ -163,6 +167,7 @@ TEST_F(St0cExitRowsTest, ThePlayersScriptedStatesStepByStep) {
 
 TEST_F(St0cExitRowsTest, TheFlag511SwitchSetsItAndAnswers0) {
   set_flag(511, false);
+  expect_calls({{"Sce_flag_on", {511}}});
   EXPECT_EQ(call(0x80101330, kEventState), 0u);
   EXPECT_TRUE(flag(511));
 }

@@ -26,6 +26,12 @@ using port_test::with;
 class St0cFxRowsTest : public st0c_fixture::St0cTest {
  protected:
   St0cFxRowsTest() { record({"func_80031988", "func_80051BAC"}); }
+  // The fields of a list of puts, as expect_effect takes them.
+  static std::vector<field_value> fields_of(const puts& p) {
+    std::vector<field_value> out;
+    for (const put& x : p) out.push_back({x.off, x.width, uint32_t(x.value)});
+    return out;
+  }
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 71 * i));
   }
@@ -70,6 +76,9 @@ TEST_F(St0cFxRowsTest, EachFrameStepWritesItsFieldsOrReleasesTheWork) {
       for (uint32_t i = 0; i < p.width; ++i) poke8(kWork + p.off + i, uint8_t(uint32_t(p.value) >> (8 * i)));
     const std::vector<uint8_t> before = bytes(kWork, 72);
     import_calls.clear();
+    expect_calls(s.released ? std::vector<port_test::expected_call>{{"func_80031988", {kWork}}}
+                            : std::vector<port_test::expected_call>{});
+    expect_effect(kWork, fields_of(s.after));
     call(s.entry, kWork);
     if (!s.released) {
       EXPECT_EQ(bytes(kWork, 72), with(before, s.after));
@@ -96,6 +105,10 @@ TEST_F(St0cFxRowsTest, TheDispatchersRunTheirOwnTables) {
     address_calls.clear();
     import_calls.clear();
     const uint32_t word72 = peek32(r.work + 72);
+    std::vector<port_test::expected_call> calls = {{kRoutine, {r.work}}};
+    if (r.draws) calls.push_back({"func_80051BAC", {r.work}});
+    expect_calls(calls);
+    expect_effect(r.work, r.clears72 ? std::vector<field_value>{{72, 4, 0}} : std::vector<field_value>{});
     call(r.entry, r.work);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -111,6 +124,8 @@ TEST_F(St0cFxRowsTest, TheDispatchersRunTheirOwnTables) {
     poke8(kWork + 8, 1);
     poke8(kWork + 3, 1);
     address_calls.clear();
+    expect_calls({{c.second, {kWork}}});
+    expect_effect(kWork, {});
     call(0x8010ADA4, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, c.second) << c.first;
@@ -131,6 +146,7 @@ TEST_F(St0cFxRowsTest, TheShotsEffectSetUpsTakeTheSourcesPosition) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     pattern(kWork, 72, 0x29);
     const std::vector<uint8_t> before = bytes(kWork, 72);
+    expect_effect(kWork, fields_of(c.writes));
     call(c.entry, kSource, kWork);
     EXPECT_EQ(bytes(kWork, 72), with(before, c.writes));
   }
@@ -160,6 +176,7 @@ TEST_F(St0cFxRowsTest, TheParticleFadeStepsByThisStagesColourSteps) {
     poke8(kWork + 8, 4);
     poke32(kWork + 24, 0x2E000000);
     const std::vector<uint8_t> before = bytes(kWork, 72);
+    expect_effect(kWork, {{24, 4, c.colour_after}, {11, 1, uint8_t(c.life - 1)}, {8, 1, c.state_after}});
     call(0x8010AF34, kWork);
     EXPECT_EQ(bytes(kWork, 72), with(before, {{24, 4, int32_t(c.colour_after)},
                                               {11, 1, uint8_t(c.life - 1)},
@@ -185,6 +202,11 @@ TEST_F(St0cFxRowsTest, TheEmitterPuffsAtCounts0And16ThenReleasesItself) {
     put_halves(kWork + 28, {-300, 40, 500});
     const std::vector<uint8_t> particle = bytes(kParticle, 72);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    if (c.puffs) calls.push_back({"func_80031618"});
+    if (c.released) calls.push_back({"func_80031988", {kWork}});
+    expect_calls(calls);
+    expect_effect(kWork, {{11, 1, uint32_t(c.counter + 1)}});  // the count
     call(0x8010AE10, kWork);
     EXPECT_EQ(peek8(kWork + 11), uint32_t(c.counter + 1));
     EXPECT_EQ(calls_of("func_80031618").size(), c.puffs ? 1u : 0u);
@@ -228,6 +250,22 @@ TEST_F(St0cFxRowsTest, TheModelObjectSetsUpThenRunsItsSubtypeAndTurnsItsMatrix) 
     const std::vector<uint8_t> before = bytes(kModel, 80);
     address_calls.clear();
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    if (state == 0) calls.push_back({"func_8002F9C4", {kModel, kModel + 3}});
+    for (const port_test::expected_call& c : std::vector<port_test::expected_call>{
+             {kRoutine, {kModel}}, {"ScaleMatrix", {kModel + 24, port_test::any_word}},
+             {"RotMatrixZ", {0x2A0, port_test::any_word}}, {"MulMatrix", {kModel + 24, port_test::any_word}}})
+      calls.push_back(c);
+    expect_calls(calls);
+    // The matrix +24 set up afresh (the unit matrix, no translation) before
+    // its scale; on the first frame the set-up's fields too.
+    std::vector<field_value> f = {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096}, {34, 2, 0},
+                                  {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
+                                  {44, 4, 0}, {48, 4, 0}, {52, 4, 0}};
+    if (state == 0)
+      for (const field_value& v : std::vector<field_value>{{0, 1, 0x05}, {64, 4, 0x808080}, {16, 2, 0}, {8, 1, 1}})
+        f.push_back(v);
+    expect_effect(kModel, f);
     call(0x8010B6D8, kModel);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);

@@ -59,12 +59,14 @@ TEST_F(St0cHelpersTest, TheScriptStepCallsTheCurrentRecordsRoutineUntilTheEndMar
   poke8(kEventState + 8, 3);
   by_address = [](const port_test::address_call&) { return 0x77u; };
   address_calls.clear();
+  expect_calls({{kRoutine, {kEventState}}});
   call(0x80101968, kEventState);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
   EXPECT_EQ(address_calls[0].args[0], kEventState);
   poke8(kEventState + 8, 255);
   address_calls.clear();
+  expect_calls({});
   EXPECT_EQ(call(0x80101968, kEventState), 0x80000000u);
   EXPECT_TRUE(address_calls.empty());
 }
@@ -77,6 +79,14 @@ TEST_F(St0cHelpersTest, AMapContactDamagesTheCellSetsFlags48And796AndSounds383) 
     import_calls.clear();
     set_flag(48, false);
     set_flag(796, false);
+    std::vector<port_test::expected_call> calls = {{"func_80049C24", {kWork}}};
+    if (hit)
+      for (const port_test::expected_call& c : std::vector<port_test::expected_call>{
+               {"func_80037738", {hit, 0x8000}}, {"Sce_flag_on", {48}}, {"Sce_flag_on", {796}},
+               {"Sound_call2", {383, kWork + 20}}})
+        calls.push_back(c);
+    expect_calls(calls);
+    expect_effect(kWork, {});  // the work itself is left
     call(0x8010A048, kWork);
     EXPECT_EQ(flag(48), hit != 0);
     EXPECT_EQ(flag(796), hit != 0);
@@ -96,6 +106,8 @@ TEST_F(St0cHelpersTest, AMapContactDamagesTheCellSetsFlags48And796AndSounds383) 
 TEST_F(St0cHelpersTest, TheFlyersRandomSetUpTakesThreeDrawsInOrder) {
   pattern(kWork, 960, 0x19);
   draws_ = {0x1235, 0x0047, 0x0002};
+  expect_calls({{"rand"}, {"rand"}, {"rand"}});
+  expect_effect(kWork, {{844, 2, (0x1235 & 0x7E) | 1}, {70, 2, 7 + 8}, {102, 2, uint32_t(2 - 8) & 0xFFFF}});
   call(0x80108BEC, kWork);
   EXPECT_EQ(peek16(kWork + 844), (0x1235u & 0x7E) | 1);
   EXPECT_EQ(peek_s16(kWork + 70), 7 + 8);

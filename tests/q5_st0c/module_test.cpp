@@ -39,6 +39,7 @@ TEST_F(St0cTest, EntriesLieInTheWindowOnceAndTheModuleEndsPastTheLast) {
 
 TEST_F(St0cTest, BelowTheFirstEntryOrUnderAnotherStagesImageTheInterpreterRuns) {
   address_calls.clear();
+  expect_calls({{0x80100000u, {}}});  // answered outside the module
   call(0x80100000u);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100000u});
   // Another stage's overlay at the same address: the room start-up's address
@@ -46,6 +47,7 @@ TEST_F(St0cTest, BelowTheFirstEntryOrUnderAnotherStagesImageTheInterpreterRuns) 
   const std::array<uint32_t, 16> other = image_words(0x0E0E);
   for (uint32_t i = 0; i < other.size(); ++i) poke32(0x80100000 + 4 * i, other[i]);
   address_calls.clear();
+  expect_calls({{0x80100C18u, {}}});
   call(0x80100C18u);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100C18u});
 }

@@ -12,6 +12,8 @@
 
 namespace rooms_scene_test {
 
+using port_test::any_word;
+
 using st0c_fixture::kEventState;
 using st0c_fixture::kRoomByte;
 using st0c_fixture::kRoomEventByte;
@@ -65,6 +67,19 @@ TEST_F(St0cRoomsTest, TheVariantRewritesTheDataByteAndAllowsTheWeapon) {
     poke8(kVariantData, 0x55);
     poke8(kWeaponPermission, 0x77);
     poke32(kRoomStep, 0xFFFFFFFF);
+    // The room's models, placements (request flag signed), environment, no
+    // minimap, the event set-up and the variant's flag record (signed).
+    const int32_t e = int8_t(c.variant);
+    std::vector<port_test::expected_call> calls = {{"func_80022FD4", {peek32(0x8010C3A4)}}};
+    if (e == 0) calls.push_back({"Sce_flag_test", {26}});
+    for (const port_test::expected_call& k : std::vector<port_test::expected_call>{
+             {"func_8002EA50", {peek32(0x8010C468), uint32_t(int8_t(peek8(0x800C356D)))}},
+             {"func_800371A0", {0x8010C588 + 8 * peek32(0x8010C788), 0x8010C4E8}},
+             {"func_8005DC10", {0}},
+             {"func_8001DEE4"},
+             {"func_8001E4C4", {0x8010CB98, uint32_t(0x8010CBA0 + 8 * e)}}})
+      calls.push_back(k);
+    expect_calls(calls);
     call(kRoomInit);
     EXPECT_EQ(peek8(kVariantData), c.data) << int(c.variant);
     EXPECT_EQ(peek8(kWeaponPermission), c.weapon) << int(c.variant);
@@ -86,6 +101,9 @@ TEST_F(St0cRoomsTest, AFlag511SetByTheRoomRoutineRunsTheFlag511RoutineThatFrame)
   set_flag(511, false);
   poke8(kRoomStep, 0);
   address_calls.clear();
+  // Room 2's routine (which sets flag 511), then the flag-511 routine.
+  expect_calls({{"Sce_flag_test", {511}}, {kCastSpawnOnce, {kRoomWork}}, {"Sce_flag_test", {511}},
+                {0x80190000u, {kRoomWork}}});
   call(kRoomHook);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(args_of("func_8001EB98"), std::vector<uint32_t>{0x8010D874});
@@ -93,6 +111,8 @@ TEST_F(St0cRoomsTest, AFlag511SetByTheRoomRoutineRunsTheFlag511RoutineThatFrame)
   // With flag 554 set nothing is spawned, the flag is still set.
   set_flag(554);
   set_flag(511, false);
+  expect_calls({{"Sce_flag_test", {511}}, {kCastSpawnOnce, {kRoomWork}}, {"Sce_flag_test", {511}},
+                {0x80190000u, {kRoomWork}}});
   call(kRoomHook);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(calls_of("func_8001EB98").size(), 1u);
@@ -100,11 +120,18 @@ TEST_F(St0cRoomsTest, AFlag511SetByTheRoomRoutineRunsTheFlag511RoutineThatFrame)
 
 TEST_F(St0cRoomsTest, OneShotsFireOncePerVisitAndEvent30WaitsForFlag48) {
   poke8(kRoomStep, 0);
+  const std::vector<port_test::expected_call> group = {{"func_8001DF10", {0x8010CB48}}, {"func_8003786C", {413}}};
+  expect_calls(group);
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kGroupTriggerA, kRoomWork);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kGroupTriggerA, kRoomWork);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010CB48});
   EXPECT_EQ(args_of("func_8003786C"), std::vector<uint32_t>{413});
   poke8(kRoomStep, 0);  // the next visit
+  expect_calls(group);
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kGroupTriggerA, kRoomWork);
   EXPECT_EQ(calls_of("func_8001DF10").size(), 2u);
 
@@ -113,9 +140,13 @@ TEST_F(St0cRoomsTest, OneShotsFireOncePerVisitAndEvent30WaitsForFlag48) {
   const size_t cells = calls_of("func_8003786C").size();
   set_flag(48);
   poke8(kRoomStep, 0);
+  expect_calls({{"Sce_flag_test", {48}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kEvent30Trigger, kRoomWork);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
   EXPECT_EQ(peek8(kRoomStep), 1u);
+  expect_calls({{"Sce_flag_test", {48}}, {"func_8003786C", {413}}, {"func_8001E4C4", {0x8010CB98, 0x8010CBC0}}});
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kEvent30Trigger, kRoomWork);
   EXPECT_EQ(calls_of("func_8003786C").size(), cells + 1);
   EXPECT_EQ(args_of("func_8001E4C4", 1).back(), 0x8010CBC0u);
@@ -123,7 +154,11 @@ TEST_F(St0cRoomsTest, OneShotsFireOncePerVisitAndEvent30WaitsForFlag48) {
   // Flag 48 clear: event 30 starts, then the trigger waits.
   set_flag(48, false);
   poke8(kRoomStep, 0);
+  expect_calls({{"Sce_flag_test", {48}}, {"func_8001DDE4", {30}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kEvent30Trigger, kRoomWork);
+  expect_calls({{"Sce_flag_test", {48}}});
+  expect_effect(kRoomWork, {});
   call(kEvent30Trigger, kRoomWork);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{30});
   EXPECT_EQ(peek8(kRoomStep), 1u);
@@ -154,10 +189,19 @@ class St0cSceneTest : public St0cRoomsTest {
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_; });
     // The event table's routine 0, 1, 2.
     put_words(0x8010BE80, {kScene, kSceneReturn, kSceneSkip});
+    // The route scene's step-by-step cases state each step's calls and whole
+    // effects; these cases follow the dispatcher through the scene.
+    effects_not_stated("the route scene's step-by-step cases state the scene's effects");
   }
   void frame_at(uint8_t step, uint8_t routine = 0) {
     poke8(kEventState + 4, routine);
     poke8(kEventState + 5, step);
+    dispatch();
+  }
+  // One frame of the event dispatcher: it calls the routine of the table
+  // entry its routine byte names, with the event record.
+  void dispatch() {
+    expect_calls({{peek32(0x8010BE80 + 4 * peek8(kEventState + 4)), {kEventState}}});
     call(kEventDispatch, kEventState);
   }
   uint32_t actor_ = kActor;
@@ -170,11 +214,11 @@ TEST_F(St0cSceneTest, TheSkipIsHonouredOnlyOnceTheStepHasReached2) {
   EXPECT_EQ(peek8(kEventState + 4), 0u);
   EXPECT_EQ(peek8(kEventState + 5), 1u) << "step 0 goes on to 1, no skip";
   EXPECT_TRUE(calls_of("func_80053AA4").empty());
-  call(kEventDispatch, kEventState);  // step 1 runs, reaches 2, the skip is taken
+  dispatch();  // step 1 runs, reaches 2, the skip is taken
   EXPECT_EQ(peek16(kEventState + 4), 2u) << "routine 2, step 0";
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{392});
   poke8(kEventState, 1);
-  call(kEventDispatch, kEventState);  // the skip routine
+  dispatch();  // the skip routine
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kActor + 9), 3u);
   EXPECT_EQ(peek8(kActor + 236), 2u);
@@ -208,7 +252,7 @@ TEST_F(St0cSceneTest, TheReturnRequestsStage03Room01AndEndsOnceTaken) {
   poke32(kMojiMask, 0);
   frame_at(0, 1);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
-  call(kEventDispatch, kEventState);
+  dispatch();
   EXPECT_EQ(peek8(0x800C356C), 1u);
   EXPECT_EQ(peek8(0x800C356E), 3u);
   EXPECT_EQ(peek8(0x800C356F), 1u);
@@ -217,11 +261,11 @@ TEST_F(St0cSceneTest, TheReturnRequestsStage03Room01AndEndsOnceTaken) {
   EXPECT_EQ(bytes(0x800C3570, 2), (std::vector<uint8_t>{2, 255}));
   EXPECT_EQ(bytes(0x800C1B89, 2), (std::vector<uint8_t>{3, 1}));
   poke8(kEventState, 1);
-  call(kEventDispatch, kEventState);  // request still 1
+  dispatch();  // request still 1
   EXPECT_EQ(peek8(kEventState), 1u);
   poke8(0x800C356C, 2);
   poke16(0x80098A72, 0);
-  call(kEventDispatch, kEventState);
+  dispatch();
   EXPECT_EQ(peek8(0x800C356C), 3u);
   EXPECT_EQ(peek8(kEventState), 0u);
 }
@@ -231,12 +275,12 @@ TEST_F(St0cSceneTest, Step10Lasts241Frames) {
   poke32(kMojiMask, 0);
   poke8(kEventState + 6, 240);
   frame_at(10);
-  for (int i = 1; i < 240; ++i) call(kEventDispatch, kEventState);
+  for (int i = 1; i < 240; ++i) dispatch();
   EXPECT_EQ(peek8(kEventState + 5), 10u);
-  call(kEventDispatch, kEventState);
+  dispatch();
   EXPECT_EQ(peek8(kEventState + 5), 11u);
   poke8(kEventState, 1);
-  call(kEventDispatch, kEventState);
+  dispatch();
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{2});
 }
@@ -269,6 +313,9 @@ TEST_F(St0cSceneTest, AFullPoolLeavesTheRouteActorOut) {
   frame_at(7);
   frame_at(9);
   poke8(kEventState, 1);
+  // With no actor the skip only releases the player and sets the second
+  // 268-byte pool running again.
+  expect_calls({{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {8, 2}}});
   call(kSceneSkip, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(bytes(0x80000000, 0x400), std::vector<uint8_t>(0x400, 0xA5)) << "nothing at address 0";
@@ -290,6 +337,14 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
   // The exit scene holds and shows the player and fills the change request.
   also_writes(kPlayer, st0c_fixture::kPlayerWorkBytes);
   also_writes(0x800C3558, 28);
+  // Each frame: the script's step routine, the player's placement sync,
+  // the request block's position copies, the camera path and the timers.
+  const std::vector<port_test::expected_call> frame = {
+      {0x80190000u, {kEventState}}, {0x80190010u, {kPlayer}},
+      {"func_80030150", {kPlayer + 1064, kPlayer + 1080}}, {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+      {"func_8001EC0C"}, {"func_8001F070"}};
+  expect_calls(frame);
+  expect_effect(kEventState, {});
   call(kExitScene, kEventState);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
   EXPECT_EQ(peek8(kEventState + 4), 4u);
@@ -297,6 +352,8 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
   poke8(0x800C356C, 255);
   put_words(kPlayer + 1064, {uint32_t(100) << 16, uint32_t(-2) << 16, uint32_t(300) << 16});
   poke16(kPlayer + 1090, 512);
+  expect_calls(frame);
+  expect_effect(kEventState, {});
   call(kExitScene, kEventState);
   EXPECT_EQ(int16_t(peek16(0x800C3560)), 100);
   EXPECT_EQ(int16_t(peek16(0x800C3562)), -2);
@@ -306,6 +363,12 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
   // change to stage 0E room 00 is asked for.
   poke16(0x80098A72, 0);
   poke8(0x80098788, 0);
+  std::vector<port_test::expected_call> last = {{"func_8001DE84"}, {"func_80017C30", {10}}};
+  last.insert(last.end(), frame.begin(), frame.end());
+  last.push_back({"func_8001D494", {0, 1, 0}});
+  last.push_back({"func_80042314", {kPlayer}});
+  expect_calls(last);
+  expect_effect(kEventState, {{0, 1, 0}, {4, 1, 5}});  // the event ends past its last step
   call(kExitScene, kEventState);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(bytes(0x800C356C, 4), (std::vector<uint8_t>{2, 0, 0x0E, 0}));

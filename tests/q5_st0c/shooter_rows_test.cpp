@@ -40,6 +40,8 @@ TEST_F(St0cShooterRowsTest, TheFourPitchStepsMoveAtMost32TheirOwnWay) {
     pattern(kWork, 960, 0x3E);
     poke16(kWork + 808, 0x0ABC);
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_effect(kWork, c.pitch >= 0 ? std::vector<field_value>{{808, 2, uint32_t(c.pitch)}}
+                                      : std::vector<field_value>{});
     call(c.entry, kWork, c.b, c.c);
     std::vector<uint8_t> expect = before;
     if (c.pitch >= 0) {
@@ -66,7 +68,21 @@ TEST_F(St0cShooterRowsTest, BothClassRoutinesRunTheirStateTablesAndClearTheirHit
     const std::vector<uint8_t> pos = bytes(kWork + 20, 24);
     address_calls.clear();
     import_calls.clear();
+    std::vector<port_test::expected_call> calls = {{kRoutine, {kWork}}};
+    if (c.entry == 0x80107A58) {
+      calls.push_back({"func_80017684", {kWork + 784, 0x1F800120, 8}});
+      calls.push_back({"func_8003346C", {kWork}});
+    }
+    expect_calls(calls);
+    // The previous position (+20..+43 into +44..+67), the angles into
+    // +92..+99 (the body's +84..+91 for the first, the head's +800..+807 for
+    // the second), the colour and the hit word cleared.
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<field_value> f = {{350, 2, 0x4210}, {c.hit, 4, 0}};
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({44 + i, 1, before[20 + i]});
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({92 + i, 1, before[(c.entry == 0x80107A58 ? 800 : 84) + i]});
     call(c.entry, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, f));
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -98,6 +114,12 @@ TEST_F(St0cShooterRowsTest, TheReloadCountsDownToZeroThenFiresAgainOrCoolsDown) 
     poke8(kWork + 878, c.wait);
     poke8(kWork + 877, c.shots);
     const uint32_t cooldown = peek8(kWork + 876);
+    std::vector<field_value> f = {{878, 1, c.wait_after}, {9, 1, c.mode_after}};
+    if (c.cooldown >= 0) {
+      f.push_back({876, 1, uint32_t(c.cooldown)});
+      f.push_back({877, 1, 3});
+    }
+    expect_effect(kWork, f);
     call(0x801082F4, kWork);
     EXPECT_EQ(peek8(kWork + 878), c.wait_after);
     EXPECT_EQ(peek8(kWork + 9), c.mode_after);
@@ -111,6 +133,8 @@ TEST_F(St0cShooterRowsTest, TheReloadCountsDownToZeroThenFiresAgainOrCoolsDown) 
 TEST_F(St0cShooterRowsTest, BothReleasesFreeTheWork) {
   for (uint32_t entry : {0x801068D8u, 0x80107E64u}) {
     import_calls.clear();
+    expect_calls({{"func_80031824", {kWork}}});
+    expect_effect(kWork, {});  // the release is the pool's
     call(entry, kWork);
     EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork}) << std::hex << entry;
   }

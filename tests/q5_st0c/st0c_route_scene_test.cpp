@@ -144,6 +144,18 @@ class St0cRouteSceneTest : public st0c_fixture::St0cTest {
     const auto e = bytes(kEventState, kEventBytes), p = bytes(kPlayer, kPlayerBytes),
                a = bytes(kActor, kActorBytes), q = bytes(kRequest, kRequestBytes);
     import_calls.clear();
+    // The same calls and the event record's whole effect, as the kit checks
+    // them.
+    std::vector<port_test::expected_call> stated;
+    for (const made& m : expected) {
+      port_test::expected_call c(m.name.c_str());
+      for (uint32_t a : m.args) c.args.push_back(a);
+      stated.push_back(c);
+    }
+    expect_calls(stated);
+    std::vector<field_value> f;
+    for (const put& x : event) f.push_back({x.off, x.width, uint32_t(x.value)});
+    expect_effect(kEventState, f);
     call(routine, kEventState);
     EXPECT_EQ(calls(expected), expected);
     EXPECT_EQ(bytes(kEventState, kEventBytes), with(e, event));

@@ -30,7 +30,7 @@ class St1bPeopleTest : public St1bTest {
     declare_work(kWork, 960);
     also_writes(0x800B51B0, 1524);
     also_writes(st1b_fixture::kRoomStep, 4);
-    also_writes(0x80113E70, 12);
+    also_writes(0x80113E74, 12);  // the question NPC's talk point (three words)
     record({"func_800322A8", "func_8002F9C4", "func_80048E6C", "func_80039FAC", "func_80031198",
             "func_80039E18", "func_80042314", "MojiTaskExec2", "func_80051B68", "func_80063BC8",
             "Sce_flag_off", "func_8002C8CC", "func_80032488"});
