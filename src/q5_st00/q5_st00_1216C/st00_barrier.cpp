@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st00 {
 namespace {
@@ -15,7 +16,6 @@ namespace {
 constexpr field<uint8_t> kFlags{0};
 constexpr field<uint8_t> kSlotId{1};
 constexpr field<uint8_t> kSubtype{3};
-constexpr field<uint8_t> kState{8};
 constexpr field<uint8_t> kSparkCount{9};
 constexpr field<uint8_t> kHitPoints{10};  // the generator's
 constexpr field<uint8_t> kShift{10};      // the shimmering barrier's texture shift
@@ -121,7 +121,7 @@ uint32_t vertices(module_instance* m, uint32_t work) {
 
 void next_state(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  w.set(kState, uint8_t(w.get(kState) + 1));
+  w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
 }
 
 uint8_t count_down(module_instance* m, uint32_t work) {
@@ -228,7 +228,7 @@ uint32_t St00_barrier_init(module_instance* m, uint32_t work) {
   port::clear_bytes(m, hit_record(m, work), kHitRecordBytes);
   if (barrier) {
     if (sub == kSavesData) save_model_data(m, work);
-    w.set(kState, kBarrierRuns);
+    w.set(kapu::kObjState, kBarrierRuns);
     w.set(kShift, 0);
     w.set(kFlags, uint8_t(w.get(kFlags) | kBarrierFlag));
     if ((sub & kSwapCellBits) != 0) {
@@ -238,7 +238,7 @@ uint32_t St00_barrier_init(module_instance* m, uint32_t work) {
     }
   } else {
     w.set(kHitPoints, kFullHitPoints);
-    w.set(kState, kGeneratorRuns);
+    w.set(kapu::kObjState, kGeneratorRuns);
   }
   w.set(kHum, (rand(m) & 7) * 3);
   return 0;
@@ -350,7 +350,7 @@ uint32_t St00_generator_blast(module_instance* m, uint32_t work) {
     e.set(kFxY, w.get(kY));
     e.set(kFxZ, int16_t(w.get(kZ) - dz));
   }
-  w.set(kState, kReleased);
+  w.set(kapu::kObjState, kReleased);
   return 0;
 }
 
@@ -393,7 +393,7 @@ uint32_t St00_barrier_field_fade(module_instance* m, uint32_t work) {
   const uint8_t c = count_down(m, work);
   guest_rec w{m, work};
   w.set(kColour, c * kFadeStep | kFadeTop);
-  if (c == 1) w.set(kState, kReleased);
+  if (c == 1) w.set(kapu::kObjState, kReleased);
   return 0;
 }
 

@@ -5,12 +5,12 @@
 
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st00 {
 namespace {
 
 constexpr field<uint8_t> kSubtype{3};
-constexpr field<uint8_t> kState{8};
 constexpr field<int8_t> kSteps{12};
 constexpr field<int8_t> kStep{13};
 constexpr field<uint32_t> kFrom{20}, kTo{24}, kFirstEntry{28}, kEntry{32};
@@ -59,7 +59,7 @@ uint32_t Clut_fade_run_rewind(module_instance* m, const clut_fade_tables& c, uin
     const uint32_t script = load_u32(m, c.scripts + 4 * kRewinds);
     w.set(kFirstEntry, script);
     w.set(kEntry, script);
-    w.set(kState, kPlainFrame);
+    w.set(kapu::kObjState, kPlainFrame);
   }
   return Clut_fade_step(m, c, work);
 }

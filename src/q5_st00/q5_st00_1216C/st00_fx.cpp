@@ -5,6 +5,7 @@
 
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st00 {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr field<uint8_t> kFlags{0};
 constexpr field<uint8_t> kClass{2};
 constexpr field<uint8_t> kSubtype{3};
-constexpr field<uint8_t> kState{8};
 constexpr field<uint8_t> kFrames{9};   // keyframe frames left; emitter frame count
 constexpr field<uint8_t> kPhase{9};    // the stream emitter's
 constexpr field<uint8_t> kIndex{10};   // frame or keyframe index
@@ -91,7 +91,7 @@ constexpr uint32_t kStreamFrameBytes = kLocalOut + kapu::kVectorSize;
 
 void next_state(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  w.set(kState, uint8_t(w.get(kState) + 1));
+  w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
 }
 
 // A new particle of `cls` (subtype `sub`) in its state table; 0 when the
@@ -242,7 +242,7 @@ uint32_t St00_fx_fall_emit(module_instance* m, const st00_fx_frames& c, uint32_t
     r.set(kV, 0);
     r.set(kU, frame_u(m, c, 0));
     r.set(kIndex, 1);
-    r.set(kState, 0);
+    r.set(kapu::kObjState, 0);
     r.set(kSize, large ? kFallLarge : kFallSmall);
   }
   if (fr > kFallLast) leave_kinds(m, work);
@@ -310,7 +310,7 @@ uint32_t St00_fx_rows_burst(module_instance* m, const st00_fx_keys& c, uint32_t 
     r.set(kY, w.get(kY));
     r.set(kV, 0);
     r.set(kU, k0.get(kKeyU));
-    r.set(kState, 0);
+    r.set(kapu::kObjState, 0);
     r.set(kSize, int16_t(int32_t(rand(m) & 7) + kRowsSizeBase));
     r.set(kIndex, 0);
     r.set(kFrames, uint8_t(k0.get(kKeyFrames) + (rand(m) & 3)));
@@ -331,8 +331,8 @@ uint32_t St00_fx_stream_emit(module_instance* m, uint32_t work) {
   fn_frame f(m, kStreamFrameBytes);
   const uint32_t v = f.local(kLocalV);
   guest_rec w{m, work};
-  if (w.get(kState) == 0) {
-    w.set(kState, 1);
+  if (w.get(kapu::kObjState) == 0) {
+    w.set(kapu::kObjState, 1);
     w.set(kSpeed, kStreamSpeedStep);
   }
   guest_rec vec{m, v};
@@ -390,7 +390,7 @@ uint32_t St00_fx_stream_spawn(module_instance* m, uint32_t v, uint32_t pitch, ui
 uint32_t St00_fx_stream_step(module_instance* m, uint32_t work) {
   fn_frame f(m, kStreamFrameBytes);
   guest_rec w{m, work};
-  if (w.get(kState) == 0) w.set(kFlags, uint8_t(w.get(kFlags) | kShown));
+  if (w.get(kapu::kObjState) == 0) w.set(kFlags, uint8_t(w.get(kFlags) | kShown));
   const uint8_t life = w.get(kStreamCount);
   w.set(kStreamCount, uint8_t(life - 1));
   if (life == 1) {
