@@ -14,8 +14,6 @@ namespace {
 
 // The 80-byte work.
 constexpr field<uint8_t> kFlags{0};
-constexpr field<uint8_t> kSlotId{1};
-constexpr field<uint8_t> kSubtype{3};
 constexpr field<uint8_t> kSparkCount{9};
 constexpr field<uint8_t> kHitPoints{10};  // the generator's
 constexpr field<uint8_t> kShift{10};      // the shimmering barrier's texture shift
@@ -95,7 +93,7 @@ constexpr uint32_t kLocalScale = kLocalPos + kapu::kSvectorSize;
 constexpr uint32_t kLocalUv = kLocalScale + kapu::kVectorSize;
 constexpr uint32_t kFrameBytes = kLocalUv + kUvBytes;
 
-uint8_t subtype(module_instance* m, uint32_t work) { return guest_rec{m, work}.get(kSubtype); }
+uint8_t subtype(module_instance* m, uint32_t work) { return guest_rec{m, work}.get(kapu::kObjSubtype); }
 
 uint32_t hit_record(module_instance* m, uint32_t work) {
   return kHitRecords + kHitRecordBytes * (subtype(m, work) & kRecordBit);
@@ -196,7 +194,7 @@ uint32_t St00_barrier_init(module_instance* m, uint32_t work) {
   const uint32_t frame = f.local(0);
   guest_rec w{m, work};
   w.set(kFlags, uint8_t(w.get(kFlags) | kSetupFlags));
-  const uint8_t sub = w.get(kSubtype);
+  const uint8_t sub = w.get(kapu::kObjSubtype);
   const bool barrier = (sub & kBarrierBit) != 0;
   uint32_t key;
   if (barrier) {
@@ -293,7 +291,7 @@ uint32_t St00_generator_run(module_instance* m, uint32_t work) {
   guest_rec at{m, frame + kLocalPos};
   for (uint32_t k = 0; k < kapu::kSvectorSize; k += 4) store_u32(m, at.addr + k, load_u32(m, work + kPos + k));
   at.set(kapu::kSvY, int16_t(at.get(kapu::kSvY) - kVolumeLift));
-  func_800341BC(m, at.addr, kVolumeSize, 0, kVolumeFlags, w.get(kSlotId), rec.addr, kVolumeKind,
+  func_800341BC(m, at.addr, kVolumeSize, 0, kVolumeFlags, w.get(kapu::kObjSlotId), rec.addr, kVolumeKind,
                 kVolumeMask, 0);
   func_80051B68(m, work, kDrawKindModel, kDrawNoKey, 0);
   return 0;
@@ -362,7 +360,7 @@ uint32_t St00_barrier_field_run(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   const uint32_t frame = f.local(0);
   guest_rec w{m, work};
-  const uint8_t sub = w.get(kSubtype);
+  const uint8_t sub = w.get(kapu::kObjSubtype);
   if (sub == kShimmers) shimmer(m, work, frame);
   w.set(kHum, w.get(kHum) + 1);
   uint32_t sound, every;

@@ -12,8 +12,6 @@ namespace {
 
 // The 72-byte sprite work.
 constexpr field<uint8_t> kFlags{0};
-constexpr field<uint8_t> kClass{2};
-constexpr field<uint8_t> kSubtype{3};
 constexpr field<uint8_t> kFrames{9};   // keyframe frames left; emitter frame count
 constexpr field<uint8_t> kPhase{9};    // the stream emitter's
 constexpr field<uint8_t> kIndex{10};   // frame or keyframe index
@@ -103,8 +101,8 @@ uint32_t particle(module_instance* m, uint8_t cls, uint8_t sub) {
   r.set(kFlags, kAliveShown);
   r.set(kClassCopy, cls);
   r.set(kChild, 1);
-  r.set(kClass, cls);
-  r.set(kSubtype, sub);
+  r.set(kapu::kObjClass, cls);
+  r.set(kapu::kObjSubtype, sub);
   return p;
 }
 
@@ -139,7 +137,7 @@ void leave_kinds(module_instance* m, uint32_t work) {
 // emitter ends with (St00FxTest.MovingPuffsOutliveTheirEmitter).
 int32_t stream_speed(module_instance* m, uint32_t emitter) {
   guest_rec e{m, emitter};
-  if (e.get(kFlags) != 0 && e.get(kClass) == kClassStream && e.get(kChild) == 0)
+  if (e.get(kFlags) != 0 && e.get(kapu::kObjClass) == kClassStream && e.get(kChild) == 0)
     return e.get(kSpeed);
   return kFinalSpeed;
 }
@@ -207,13 +205,13 @@ uint32_t St00_fx_flicker_grow_step(module_instance* m, const st00_fx_tints& c, u
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t e = tint(m, c, w.get(kKind));
-  if (w.get(kSubtype) == 1) {
+  if (w.get(kapu::kObjSubtype) == 1) {
     const int32_t r = w.get(kGrowth);
     w.set(kGrowth, r - kGrowSlow);
     w.set(kGrowAcc, int32_t(uint32_t(w.get(kGrowAcc)) + uint32_t(r)));
     w.set(kSize, int16_t(w.get(kGrowAcc) >> kGrowUnit));
     w.set(kColour, w.get(kColour) - kFade * e);
-  } else if (w.get(kSubtype) == 0) {
+  } else if (w.get(kapu::kObjSubtype) == 0) {
     w.set(kColour, w.get(kLife) >= kFlickerRising ? w.get(kColour) + kUp * e
                                                    : w.get(kColour) - kDown * e);
   }
@@ -366,8 +364,8 @@ uint32_t St00_fx_stream_spawn(module_instance* m, uint32_t v, uint32_t pitch, ui
   r.set(kStreamCount, kPuffLife);
   r.set(kClassCopy, kClassStream);
   r.set(kChild, 1);
-  r.set(kSubtype, uint8_t(subtype));
-  r.set(kClass, kClassStream);
+  r.set(kapu::kObjSubtype, uint8_t(subtype));
+  r.set(kapu::kObjClass, kClassStream);
   r.set(kFlags, kAlive);
   r.set(kV, 0);
   r.set(kSize, kPuffSize);
@@ -399,7 +397,7 @@ uint32_t St00_fx_stream_step(module_instance* m, uint32_t work) {
   }
   w.set(kColour, w.get(kColour) - kPuffDarker);
   w.set(kSize, int16_t(w.get(kSize) + 1));
-  if (w.get(kSubtype) == kMoving) {
+  if (w.get(kapu::kObjSubtype) == kMoving) {
     const uint32_t mat = f.local(kLocalMat);
     kapu::matrix_set_identity(m, mat);
     RotMatrixX(m, uint32_t(int32_t(w.get(kPitch))), mat);

@@ -14,7 +14,6 @@ namespace q5_st00 {
 namespace {
 
 constexpr field<uint8_t> kFlags{0};
-constexpr field<uint8_t> kSubtype{3};
 constexpr field<uint8_t> kCount{11};
 constexpr field<int16_t> kHeightScale{32};  // the matrix's m[1][1]
 constexpr field<uint32_t> kOwnRecord{44};
@@ -68,10 +67,10 @@ uint32_t St00_rise_block_init(module_instance* m, uint32_t work) {
   }
   guest_rec w{m, work};
   w.set(kFlags, uint8_t(w.get(kFlags) | kSetupFlags));
-  func_8002F9C4(m, work, work + kSubtype.offset);
+  func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kColour, kNeutral);
   kapu::matrix_set_identity(m, work + kMatrix);
-  if (w.get(kSubtype) != 0) {
+  if (w.get(kapu::kObjSubtype) != 0) {
     w.set(kapu::kObjState, kSwitchWaits);
     return 0;
   }
