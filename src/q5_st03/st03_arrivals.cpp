@@ -195,7 +195,10 @@ uint32_t St03_arrival_main(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The arrival event's end (routine 2).
+// The arrival's end (routine 2): after a skip the player and the cast are
+// put at the meeting point; the cast goes on to its next routine, the
+// scripted pads are cleared; then the player is let go with the camera
+// following and the event ends.
 uint32_t St03_arrival_end(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

@@ -30,7 +30,7 @@ constexpr field<uint8_t> kHold = kapu::kObjSubState;  // frames counted on hold 
 constexpr field<uint8_t> kSteps = kapu::kObjSubStep;  // steps out; doubled for the pull-back
 constexpr field<uint8_t> kReleased{12};
 constexpr uint32_t kDirection = 68;  // unit vector, 4096 = 1
-constexpr uint32_t kMatrix = 352;
+constexpr uint32_t kMatrix = kapu::kObjRootMatrix;
 constexpr uint32_t kVolumePos = 416;
 constexpr uint32_t kStart = 712;  // the head's start point
 constexpr uint32_t kHitWord = 720;
@@ -73,7 +73,7 @@ constexpr uint32_t kVolumeKind = 0x64000010;
 // A link (268-byte work of stage class 22).
 constexpr uint32_t kLinkClass = 22;
 constexpr field<uint8_t> kLinkIndex = kapu::kObjSubtype;
-constexpr uint32_t kLinkAngles = 84;
+constexpr uint32_t kLinkAngles = kapu::kObjAngles;
 constexpr uint32_t kLinkPos = 172;
 constexpr field<uint32_t> kLinkColour{180};
 constexpr uint32_t kLinkColourValue = 0x00808080;

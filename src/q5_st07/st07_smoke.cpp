@@ -21,7 +21,6 @@ constexpr field<uint8_t> kFxFlags{0};
 constexpr field<uint16_t> kFxClassSubtype{2};  // class low, subtype high
 constexpr field<uint8_t> kFxSubtype{3};
 constexpr field<uint8_t> kFxRunFlags{6};
-constexpr field<uint8_t> kFxState{8};
 constexpr field<uint8_t> kFxCounter{9};     // smoke emitter's frames; wisp dimming
 constexpr field<uint16_t> kFxKindWord{12};  // +12 and +13 in one store
 constexpr field<uint8_t> kFxKind{12};
@@ -208,7 +207,7 @@ uint32_t St07_wisp_init(module_instance* m, uint32_t work) {
   w.set(kFxRowPad, 0);
   w.set(kWispSize16, kWispStartSize);
   w.set(kWispPhases, 0);
-  w.set(kFxState, w.get(kFxState) + 1);
+  w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   w.set(kFxRow, ((r << 5) & 0x60) + kFirstRow);
   St07_wisp_step(m, work);
   return 0;
@@ -224,7 +223,7 @@ uint32_t St07_wisp_step(module_instance* m, uint32_t work) {
     if (w.get(kFxPiece) == kWispBright) w.set(kFxCounter, 1);
   } else {
     w.set(kFxPiece, w.get(kFxPiece) - 1);
-    if (w.get(kFxPiece) == 0) w.set(kFxState, w.get(kFxState) + 1);
+    if (w.get(kFxPiece) == 0) w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   }
   w.set(kWispPhaseA, w.get(kWispPhaseA) + kPhaseAStep);
   w.set(kWispPhaseB, w.get(kWispPhaseB) + kPhaseBStep);
@@ -246,7 +245,7 @@ uint32_t St07_wisp_emit_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kFxPiece, wisp_wait(m));
-  w.set(kFxState, w.get(kFxState) + 1);
+  w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   return 0;
 }
 
@@ -279,7 +278,7 @@ uint32_t St07_wisp_class(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t row = w.get(kFxSubtype) != 0 ? 1 : 0;
-  call_address(m, load_u32(m, kWispRoutines + kWispRowBytes * row + 4 * w.get(kFxState)), work);
+  call_address(m, load_u32(m, kWispRoutines + kWispRowBytes * row + 4 * w.get(kapu::kObjState)), work);
   return 0;
 }
 

@@ -93,7 +93,10 @@ void player_motion(module_instance* m, uint32_t motion) {
 
 }  // namespace
 
-// The aftermath scene's set-up (step 0).
+// The aftermath scene's set-up (step 0): works freed, the set-up camera
+// path and script, full drive volume and the platform raised at its start
+// speed, the skip blocked; the player held hidden standing; after a pause
+// the scene's cast, a fade and the scene's sound.
 uint32_t St0a_aftermath_setup(module_instance* m, const st0a_aftermath& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
@@ -207,7 +210,10 @@ uint32_t St0a_skip_unlock(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-// The platform ride.
+// The platform ride by the scene's cue: the riders spawned on the record's
+// first frame; at its frame the screen darkens, the platform goes down with
+// its two riders, rests, and rises again with the figure and the riders;
+// the platform's work follows the height every frame.
 uint32_t St0a_platform_ride(module_instance* m, const st0a_aftermath& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

@@ -137,7 +137,10 @@ uint32_t St0a_scene_actor(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The intro scene's set-up (step 0).
+// The intro scene's set-up (step 0): the set-up camera path and script,
+// the scene's works freed and its first two casts spawned; once the player
+// can be held it is scripted at the start point, the second casts spawned,
+// the player's pad scripted, the skip blocked and the scene's sound started.
 uint32_t St0a_intro_setup(module_instance* m, const st0a_intro& c, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/q5_st0b/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st0b {
 
@@ -10,7 +11,6 @@ using namespace stage_common;
 
 namespace {
 
-constexpr field<uint8_t> kSubState{9};
 constexpr field<int16_t> kValue{56};
 constexpr field<int16_t> kCounter{58};
 constexpr int32_t kStep = 2;
@@ -25,7 +25,7 @@ uint32_t Offset_ramp_up(module_instance* m, uint32_t work) {
   w.set(kValue, uint32_t(w.get(kValue) + kStep));
   const int32_t before = w.get(kCounter);
   w.set(kCounter, uint32_t(before - 1));
-  if (before == -(kFrames - 1)) w.set(kSubState, w.get(kSubState) + 1);
+  if (before == -(kFrames - 1)) w.set(kapu::kObjBehaviour, w.get(kapu::kObjBehaviour) + 1);
   return 0;
 }
 
@@ -35,7 +35,7 @@ uint32_t Offset_ramp_up_back(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kValue, uint32_t(w.get(kValue) - kStep));
   w.set(kCounter, uint32_t(w.get(kCounter) + 1));
-  if (w.get(kCounter) == 0) w.set(kSubState, 0);
+  if (w.get(kCounter) == 0) w.set(kapu::kObjBehaviour, 0);
   return 0;
 }
 
@@ -46,7 +46,7 @@ uint32_t Offset_ramp_down(module_instance* m, uint32_t work) {
   w.set(kValue, uint32_t(w.get(kValue) - kStep));
   const int32_t before = w.get(kCounter);
   w.set(kCounter, uint32_t(before + 1));
-  if (before == kFrames - 1) w.set(kSubState, w.get(kSubState) + 1);
+  if (before == kFrames - 1) w.set(kapu::kObjBehaviour, w.get(kapu::kObjBehaviour) + 1);
   return 0;
 }
 

@@ -42,7 +42,10 @@ void end_state(module_instance* m, guest_rec& ev, uint32_t fade) {
 
 }  // namespace
 
-// The second lake scene's set-up (state 0).
+// The second lake scene's set-up (state 0): the room freed, the loading
+// camera path and script, the scene's room and data read; the player held
+// hidden; once read, its three casts and the stream; when the stream
+// plays, a fade-in with the play path and script, then the script state.
 uint32_t St0b_scene2_setup(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};

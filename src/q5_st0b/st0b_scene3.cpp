@@ -37,7 +37,10 @@ constexpr uint32_t kEventFlag = 31;
 
 }  // namespace
 
-// The third lake scene's set-up (state 0).
+// The third lake scene's set-up (state 0): the player held hidden with the
+// glide's start speed; the room freed, the scene's object spawned and the
+// stream started; then the first camera path and script with a fade-in,
+// and once it is in, the second path and script and the script state.
 uint32_t St0b_scene3_setup(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec ev{m, event};

@@ -77,7 +77,10 @@ uint32_t Cast_room_play(module_instance* m, uint32_t event) {
   return 0;
 }
 
-// The face-actor scene's end.
+// The face-actor scene's end, one step per frame once no fade runs: the
+// actor released, the voice stopped, the camera back on the player, who is
+// let go and shown; then the pools run again, the scene's flag is set,
+// the room brightens, the music fades and the event ends with a fade.
 uint32_t Cast_room_end(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};

@@ -169,7 +169,9 @@ uint32_t St10_talker_home(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The talker attends the player (behaviour 1).
+// The talker attending the player (behaviour 1): it stands turning toward
+// the player and, after a random wait, gestures, then stands again; once
+// no event runs it is marked to return home.
 uint32_t St10_talker_attend(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

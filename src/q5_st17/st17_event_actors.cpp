@@ -190,7 +190,10 @@ uint32_t St17_trail_flyer_fly(module_instance* m, uint32_t work, uint32_t ev) {
 
 // ---- the falling prop -------------------------------------------------------------
 
-// The faller's frame: model, animation and part matrices.
+// The falling prop: set up with animation 9 and a ribbon kept across rooms;
+// it animates until the scene tips it (state 3), rocks by the event timer,
+// falls spinning from timer 90 on; every frame its ribbon's points are
+// its body offsets turned by its angles at its position.
 uint32_t St17_faller_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kFallerFrameBytes);
   guest_rec w{m, work};
@@ -542,7 +545,8 @@ constexpr int32_t kBrake = 8;
 
 }  // namespace
 
-// The slider's frame: model, animation and part matrices.
+// The slider: set up once; it slides along z toward its station's stop
+// line, faster for a lower station, braking once past it, and animates.
 uint32_t St17_slider_main(module_instance* m, uint32_t work, uint32_t) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -61,7 +61,10 @@ void to_launch_point(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
-// The missile's set-up (state 0).
+// The missile's set-up (state 0) by its subtype: the two fogs, the puff and
+// the flash go to their own states; a missile takes its collision record,
+// is bound and placed at its launch point unscaled and at rest, gets its
+// matrix and the charge sound, then the next state.
 uint32_t St1a_missile_init(module_instance* m, const st1a_missile_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

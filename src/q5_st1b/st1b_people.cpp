@@ -121,7 +121,10 @@ uint32_t St1b_greeter_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The greeter talks, then hands over.
+// The greeter: it holds the player, takes the talk camera over the player
+// (hidden), turns with the player to face each other, greets with its
+// message and animation, and when the window closes and the camera is back
+// lets the player go and hands over to its next routine.
 uint32_t St1b_greeter_talk(module_instance* m, uint32_t work) {
   fn_frame f(m, 12);
   guest_rec w{m, work};
@@ -203,7 +206,10 @@ uint32_t St1b_question_npc_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The questioner's routine.
+// The questioner: set up, it waits to be addressed and faced, asks its
+// question under the talk camera and, once the window closes and the
+// camera is back, a no ends the conversation while a yes runs the room's
+// entry again from its first step.
 uint32_t St1b_question_npc_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -240,7 +240,9 @@ uint32_t St1c_curator_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The curator's set-up.
+// The curator's set-up: drawn and bound, upright with its motion cleared,
+// its size and colour, its frame start and 16.16 position taken from where
+// it stands, standing with its examine box, then the next state.
 uint32_t St1c_curator_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -325,7 +327,11 @@ uint32_t St1c_curator_greet(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The curator accepts an item.
+// The curator takes an item: the camera turns to it; with an item brought
+// it receives and holds it, then speaks the item's offer (or that nothing
+// was brought); a yes hands the item over (its flags and the status
+// message); the player is shown again and the talk ends once the camera
+// is back.
 uint32_t St1c_curator_accept(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

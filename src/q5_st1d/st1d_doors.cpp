@@ -19,7 +19,6 @@ using kapu::kObjSubtype;
 // ---- the 80-byte work as the cell models and doors use it ---------------------
 
 constexpr field<uint16_t> kClassSubtype{2};  // class and subtype in one store
-constexpr field<uint8_t> kClass{2};
 constexpr field<uint8_t> kStep{9};
 constexpr field<uint16_t> kStateStep{8};
 constexpr field<uint8_t> kOpenCount{11};
@@ -165,7 +164,7 @@ void cell_model_place(module_instance* m, uint32_t rec, uint32_t cell, uint32_t 
   if (work == 0) return;
   guest_rec w{m, work}, r{m, rec}, c{m, kapu::map_cell(cell)};
   const uint32_t t = n & 15;
-  w.set(kClass, kClassCellModel);
+  w.set(kapu::kObjClass, kClassCellModel);
   w.set(kObjFlags, kSpawned);
   w.set(kObjSubtype, n >> 4);
   func_8002F9C4(m, work, work + kObjSubtype.offset);

@@ -2,12 +2,12 @@
 
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace stage_common {
 namespace {
 
 constexpr field<uint8_t> kClutScript{3};      // script and slot number
-constexpr field<uint8_t> kClutState{8};
 constexpr field<int8_t> kClutDuration{12};    // m, frames of the current entry
 constexpr field<int8_t> kClutElapsed{13};     // t
 constexpr field<uint32_t> kClutPrevSource{20};
@@ -68,7 +68,7 @@ uint32_t Clut_anim_work(module_instance* m, const clut_anim_tables& c, uint32_t 
   w.set(kClutElapsed, 0);
   w.set(kClutSource, source_of(m, first));
   if (Clut_anim_step(m, work) != 0) free_work(m, c, work);
-  w.set(kClutState, kRunState);
+  w.set(kapu::kObjState, kRunState);
   return 0;
 }
 

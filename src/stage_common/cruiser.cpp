@@ -17,7 +17,7 @@ using kapu::kObjPos;
 using kapu::kObjPos16;
 using kapu::kObjSubState;
 
-constexpr uint32_t kAngles = 84, kMatrix = 140, kHome = 172;
+constexpr uint32_t kAngles = kapu::kObjAngles, kMatrix = kapu::kDetMatrix, kHome = 172;
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeeds{68};      // forward and vertical speed
 constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;

@@ -17,7 +17,7 @@ using kapu::kObjSubStateStep;
 
 constexpr uint32_t kColourFlash = 0xFFFFFF;
 constexpr uint32_t kGiantParts = kRuinModelCentre;  // +384 + 8k
-constexpr uint32_t kGiantMatrices = 576;            // +576 + 32k
+constexpr uint32_t kGiantMatrices = kapu::kObjPartMatrix;  // +576 + 32k
 constexpr uint32_t kMatrixBytes = 32;
 constexpr int32_t kDrawScale = 512;                 // one eighth, like the giant
 constexpr uint32_t kPositionBytes = 24;             // +20..+43

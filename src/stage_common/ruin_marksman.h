@@ -37,7 +37,7 @@ constexpr field<uint16_t> kMarkCount{474};    // rapid frames left, or the volle
 constexpr field<uint8_t> kMarkShotWait{476};
 constexpr field<uint8_t> kMarkVolleyIndex{478};
 constexpr field<uint8_t> kMarkEffectIndex{477};
-constexpr uint32_t kMarkPartPos = 384;  // part k at +384 + 8 k
+constexpr uint32_t kMarkPartPos = kapu::kObjPartPos;  // part k at +384 + 8 k
 constexpr uint32_t kMarkVolumePos = 840;
 constexpr uint32_t kMarkHitRecord = 848;
 constexpr uint32_t kMarkSight = 864;

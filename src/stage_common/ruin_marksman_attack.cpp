@@ -41,7 +41,7 @@ constexpr uint32_t kHalfTurn = 2048;
 constexpr int32_t kMuzzle = 1360;
 constexpr uint32_t kShotSpeed = 48;
 constexpr uint32_t kSteer = 20, kSteerLimit = 255;
-constexpr uint32_t kPartPos0 = 384, kPartPos1 = 392;
+constexpr uint32_t kPartPos0 = kapu::kObjPartPos, kPartPos1 = kPartPos0 + kapu::kSvectorSize;
 constexpr uint32_t kPlayerAimY = kapu::kPl00Work + 938;    // aimed shots' height
 // Rapid shots take their height from the player's hit centre.
 constexpr int32_t kRapidLift = 48;

@@ -7,7 +7,6 @@
 namespace stage_common {
 namespace {
 
-constexpr field<uint8_t> kState{8};
 
 // The stage's strip data: item 0x50000; its words +24 and +28 name two
 // records whose word +36 is each record's block.
@@ -91,7 +90,7 @@ uint32_t Tex_strip_slide_init(module_instance* m, const strip_slide_words& c, ui
     return 0;
   }
   guest_rec w{m, work};
-  w.set(kState, w.get(kState) + 1);
+  w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   const uint32_t a = load_u32(m, item + kItemRecordA), b = load_u32(m, item + kItemRecordB);
   store_u32(m, c.records, a);
   store_u32(m, c.records + 4, b);
@@ -116,7 +115,7 @@ uint32_t Obj_drawmove_init(module_instance* m, uint32_t work) {
   w.set(kMoveRising, 0);
   w.set(kMoveSubState, 0);
   w.set(kMovePhase, 0);
-  w.set(kState, w.get(kState) + 1);
+  w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   return 0;
 }
 

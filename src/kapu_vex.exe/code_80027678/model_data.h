@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -94,24 +95,25 @@ constexpr uint32_t kPktUv3 = 36;
 
 // ---- Object work fields read by the object drawers ----------------------------------
 
-constexpr port::field<uint8_t> kDrawObjFlags{0};  // bit 6: no near and screen tests
+// (The work record's own fields, by the names the drawers use.)
+constexpr port::field<uint8_t> kDrawObjFlags = kObjFlags;  // bit 6: no near and screen tests
 constexpr uint32_t kDrawObjNoCull = 0x40;
-constexpr port::field<uint8_t> kDrawObjSlot{1};   // (slot & 0xE0) = 0x40: a 1444-byte work
-constexpr port::field<uint8_t> kDrawObjRunFlags{6};  // bit 7: drawn this frame
+constexpr port::field<uint8_t> kDrawObjSlot = kObjSlotId;  // (slot & 0xE0) = 0x40: a 1444-byte work
+constexpr port::field<uint8_t> kDrawObjRunFlags = kObjRunFlags;  // bit 7: drawn this frame
 constexpr uint32_t kDrawObjDrawn = 0x80;
-constexpr uint32_t kDrawObjPos = 20;
-constexpr port::field<uint32_t> kDrawObjModelSet{136};
-constexpr port::field<uint8_t> kDrawObjPartModel{248};  // part i at +248 + 4 i
-constexpr port::field<int8_t> kDrawObjPartCount{249};
-constexpr port::field<uint8_t> kDrawObjPartFlags{251};  // bit 7: hidden
-constexpr uint32_t kDrawObjPartStride = 4;
-constexpr uint32_t kDrawObjPartHidden = 0x80;
-constexpr port::field<uint16_t> kDrawObjColour{350};  // 0: per-part colours
-constexpr uint32_t kDrawObjPartPos = 384;             // SVECTOR at +384 + 8 i
-constexpr port::field<uint16_t> kDrawObjPartColour{390};
-constexpr uint32_t kDrawObjPartPosStride = 8;
-constexpr uint32_t kDrawObjMatrices960 = 488;   // MATRIX at +488 + 32 i
-constexpr uint32_t kDrawObjMatrices1444 = 576;  // MATRIX at +576 + 32 i
+constexpr uint32_t kDrawObjPos = kObjPos;
+constexpr port::field<uint32_t> kDrawObjModelSet = kObjModel;
+constexpr port::field<uint8_t> kDrawObjPartModel = kObjPartGroup;  // part i at +248 + 4 i
+constexpr port::field<int8_t> kDrawObjPartCount{kObjPartByte.offset};  // of record 0
+constexpr port::field<uint8_t> kDrawObjPartFlags = kObjPartDrawFlags;  // bit 7: hidden
+constexpr uint32_t kDrawObjPartStride = kObjPartByteStride;
+constexpr uint32_t kDrawObjPartHidden = kObjPartNotDrawn;
+constexpr port::field<uint16_t> kDrawObjColour = kObjColour;  // 0: per-part colours
+constexpr uint32_t kDrawObjPartPos = kObjPartPos;             // SVECTOR at +384 + 8 i
+constexpr port::field<uint16_t> kDrawObjPartColour = kObjPartColour;
+constexpr uint32_t kDrawObjPartPosStride = kSvectorSize;
+constexpr uint32_t kDrawObjMatrices960 = kObjPartMatrixSmall;  // MATRIX at +488 + 32 i
+constexpr uint32_t kDrawObjMatrices1444 = kObjPartMatrix;      // MATRIX at +576 + 32 i
 
 // ---- Colour halfword and ordering-table link ----------------------------------------
 

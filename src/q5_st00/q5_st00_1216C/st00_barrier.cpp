@@ -10,15 +10,13 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st00 {
 namespace {
 
 // The 80-byte work.
 constexpr field<uint8_t> kFlags{0};
-constexpr field<uint8_t> kSlotId{1};
-constexpr field<uint8_t> kSubtype{3};
-constexpr field<uint8_t> kState{8};
 constexpr field<uint8_t> kSparkCount{9};
 constexpr field<uint8_t> kHitPoints{10};  // the generator's
 constexpr field<uint8_t> kShift{10};      // the shimmering barrier's texture shift
@@ -98,7 +96,7 @@ constexpr uint32_t kLocalScale = kLocalPos + kapu::kSvectorSize;
 constexpr uint32_t kLocalUv = kLocalScale + kapu::kVectorSize;
 constexpr uint32_t kFrameBytes = kLocalUv + kUvBytes;
 
-uint8_t subtype(module_instance* m, uint32_t work) { return guest_rec{m, work}.get(kSubtype); }
+uint8_t subtype(module_instance* m, uint32_t work) { return guest_rec{m, work}.get(kapu::kObjSubtype); }
 
 uint32_t hit_record(module_instance* m, uint32_t work) {
   return kHitRecords + kHitRecordBytes * (subtype(m, work) & kRecordBit);
@@ -124,7 +122,7 @@ uint32_t vertices(module_instance* m, uint32_t work) {
 
 void next_state(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  w.set(kState, uint8_t(w.get(kState) + 1));
+  w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
 }
 
 uint8_t count_down(module_instance* m, uint32_t work) {
@@ -199,7 +197,7 @@ uint32_t St00_barrier_init(module_instance* m, uint32_t work) {
   const uint32_t frame = f.local(0);
   guest_rec w{m, work};
   w.set(kFlags, uint8_t(w.get(kFlags) | kSetupFlags));
-  const uint8_t sub = w.get(kSubtype);
+  const uint8_t sub = w.get(kapu::kObjSubtype);
   const bool barrier = (sub & kBarrierBit) != 0;
   uint32_t key;
   if (barrier) {
@@ -231,7 +229,7 @@ uint32_t St00_barrier_init(module_instance* m, uint32_t work) {
   port::clear_bytes(m, hit_record(m, work), kHitRecordBytes);
   if (barrier) {
     if (sub == kSavesData) save_model_data(m, work);
-    w.set(kState, kBarrierRuns);
+    w.set(kapu::kObjState, kBarrierRuns);
     w.set(kShift, 0);
     w.set(kFlags, uint8_t(w.get(kFlags) | kBarrierFlag));
     if ((sub & kSwapCellBits) != 0) {
@@ -241,7 +239,7 @@ uint32_t St00_barrier_init(module_instance* m, uint32_t work) {
     }
   } else {
     w.set(kHitPoints, kFullHitPoints);
-    w.set(kState, kGeneratorRuns);
+    w.set(kapu::kObjState, kGeneratorRuns);
   }
   w.set(kHum, (rand(m) & 7) * 3);
   return 0;
@@ -296,7 +294,7 @@ uint32_t St00_generator_run(module_instance* m, uint32_t work) {
   guest_rec at{m, frame + kLocalPos};
   for (uint32_t k = 0; k < kapu::kSvectorSize; k += 4) store_u32(m, at.addr + k, load_u32(m, work + kPos + k));
   at.set(kapu::kSvY, int16_t(at.get(kapu::kSvY) - kVolumeLift));
-  func_800341BC(m, at.addr, kVolumeSize, 0, kVolumeFlags, w.get(kSlotId), rec.addr, kVolumeKind,
+  func_800341BC(m, at.addr, kVolumeSize, 0, kVolumeFlags, w.get(kapu::kObjSlotId), rec.addr, kVolumeKind,
                 kVolumeMask, 0);
   func_80051B68(m, work, kDrawKindModel, kDrawNoKey, 0);
   return 0;
@@ -353,7 +351,7 @@ uint32_t St00_generator_blast(module_instance* m, uint32_t work) {
     e.set(kFxY, w.get(kY));
     e.set(kFxZ, int16_t(w.get(kZ) - dz));
   }
-  w.set(kState, kReleased);
+  w.set(kapu::kObjState, kReleased);
   return 0;
 }
 
@@ -365,7 +363,7 @@ uint32_t St00_barrier_field_run(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   const uint32_t frame = f.local(0);
   guest_rec w{m, work};
-  const uint8_t sub = w.get(kSubtype);
+  const uint8_t sub = w.get(kapu::kObjSubtype);
   if (sub == kShimmers) shimmer(m, work, frame);
   w.set(kHum, w.get(kHum) + 1);
   uint32_t sound, every;
@@ -396,7 +394,7 @@ uint32_t St00_barrier_field_fade(module_instance* m, uint32_t work) {
   const uint8_t c = count_down(m, work);
   guest_rec w{m, work};
   w.set(kColour, c * kFadeStep | kFadeTop);
-  if (c == 1) w.set(kState, kReleased);
+  if (c == 1) w.set(kapu::kObjState, kReleased);
   return 0;
 }
 

@@ -7,12 +7,10 @@
 
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st00 {
 namespace {
-
-constexpr field<uint8_t> kSubtype{3};
-constexpr field<uint8_t> kState{8};
 constexpr field<int8_t> kSteps{12};
 constexpr field<int8_t> kStep{13};
 constexpr field<uint32_t> kFrom{20}, kTo{24}, kFirstEntry{28}, kEntry{32};
@@ -41,7 +39,7 @@ void count_and_step(module_instance* m, uint32_t work) {
 // slot) copied from +20 on the frame of a script step.
 uint32_t Clut_fade_step(module_instance* m, const clut_fade_tables& c, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work}, slot{m, c.slots + kSlotBytes * w.get(kSubtype)};
+  guest_rec w{m, work}, slot{m, c.slots + kSlotBytes * w.get(kapu::kObjSubtype)};
   const uint32_t dest = kapu::kClutWork + 2 * slot.get(kSlotFirst);
   if (slot.get(kSlotBlend) != 0) {
     clut_blend(m, w.get(kFrom), w.get(kTo), dest, kSlotColours, w.get(kStep), w.get(kSteps));
@@ -57,11 +55,11 @@ uint32_t Clut_fade_run_rewind(module_instance* m, const clut_fade_tables& c, uin
   guest_rec w{m, work};
   const uint32_t entry = w.get(kEntry);
   count_and_step(m, work);
-  if (w.get(kSubtype) == kRewinds && guest_rec{m, entry}.get(kEntryColumn) == kRewindColumn) {
+  if (w.get(kapu::kObjSubtype) == kRewinds && guest_rec{m, entry}.get(kEntryColumn) == kRewindColumn) {
     const uint32_t script = load_u32(m, c.scripts + 4 * kRewinds);
     w.set(kFirstEntry, script);
     w.set(kEntry, script);
-    w.set(kState, kPlainFrame);
+    w.set(kapu::kObjState, kPlainFrame);
   }
   return Clut_fade_step(m, c, work);
 }

@@ -7,15 +7,13 @@
 
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st00 {
 namespace {
 
 // The 72-byte sprite work.
 constexpr field<uint8_t> kFlags{0};
-constexpr field<uint8_t> kClass{2};
-constexpr field<uint8_t> kSubtype{3};
-constexpr field<uint8_t> kState{8};
 constexpr field<uint8_t> kFrames{9};   // keyframe frames left; emitter frame count
 constexpr field<uint8_t> kPhase{9};    // the stream emitter's
 constexpr field<uint8_t> kIndex{10};   // frame or keyframe index
@@ -93,7 +91,7 @@ constexpr uint32_t kStreamFrameBytes = kLocalOut + kapu::kVectorSize;
 
 void next_state(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  w.set(kState, uint8_t(w.get(kState) + 1));
+  w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
 }
 
 // A new particle of `cls` (subtype `sub`) in its state table; 0 when the
@@ -105,8 +103,8 @@ uint32_t particle(module_instance* m, uint8_t cls, uint8_t sub) {
   r.set(kFlags, kAliveShown);
   r.set(kClassCopy, cls);
   r.set(kChild, 1);
-  r.set(kClass, cls);
-  r.set(kSubtype, sub);
+  r.set(kapu::kObjClass, cls);
+  r.set(kapu::kObjSubtype, sub);
   return p;
 }
 
@@ -141,7 +139,7 @@ void leave_kinds(module_instance* m, uint32_t work) {
 // emitter ends with (St00FxTest.MovingPuffsOutliveTheirEmitter).
 int32_t stream_speed(module_instance* m, uint32_t emitter) {
   guest_rec e{m, emitter};
-  if (e.get(kFlags) != 0 && e.get(kClass) == kClassStream && e.get(kChild) == 0)
+  if (e.get(kFlags) != 0 && e.get(kapu::kObjClass) == kClassStream && e.get(kChild) == 0)
     return e.get(kSpeed);
   return kFinalSpeed;
 }
@@ -209,13 +207,13 @@ uint32_t St00_fx_flicker_grow_step(module_instance* m, const st00_fx_tints& c, u
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t e = tint(m, c, w.get(kKind));
-  if (w.get(kSubtype) == 1) {
+  if (w.get(kapu::kObjSubtype) == 1) {
     const int32_t r = w.get(kGrowth);
     w.set(kGrowth, r - kGrowSlow);
     w.set(kGrowAcc, int32_t(uint32_t(w.get(kGrowAcc)) + uint32_t(r)));
     w.set(kSize, int16_t(w.get(kGrowAcc) >> kGrowUnit));
     w.set(kColour, w.get(kColour) - kFade * e);
-  } else if (w.get(kSubtype) == 0) {
+  } else if (w.get(kapu::kObjSubtype) == 0) {
     w.set(kColour, w.get(kLife) >= kFlickerRising ? w.get(kColour) + kUp * e
                                                    : w.get(kColour) - kDown * e);
   }
@@ -244,7 +242,7 @@ uint32_t St00_fx_fall_emit(module_instance* m, const st00_fx_frames& c, uint32_t
     r.set(kV, 0);
     r.set(kU, frame_u(m, c, 0));
     r.set(kIndex, 1);
-    r.set(kState, 0);
+    r.set(kapu::kObjState, 0);
     r.set(kSize, large ? kFallLarge : kFallSmall);
   }
   if (fr > kFallLast) leave_kinds(m, work);
@@ -312,7 +310,7 @@ uint32_t St00_fx_rows_burst(module_instance* m, const st00_fx_keys& c, uint32_t 
     r.set(kY, w.get(kY));
     r.set(kV, 0);
     r.set(kU, k0.get(kKeyU));
-    r.set(kState, 0);
+    r.set(kapu::kObjState, 0);
     r.set(kSize, int16_t(int32_t(rand(m) & 7) + kRowsSizeBase));
     r.set(kIndex, 0);
     r.set(kFrames, uint8_t(k0.get(kKeyFrames) + (rand(m) & 3)));
@@ -333,8 +331,8 @@ uint32_t St00_fx_stream_emit(module_instance* m, uint32_t work) {
   fn_frame f(m, kStreamFrameBytes);
   const uint32_t v = f.local(kLocalV);
   guest_rec w{m, work};
-  if (w.get(kState) == 0) {
-    w.set(kState, 1);
+  if (w.get(kapu::kObjState) == 0) {
+    w.set(kapu::kObjState, 1);
     w.set(kSpeed, kStreamSpeedStep);
   }
   guest_rec vec{m, v};
@@ -368,8 +366,8 @@ uint32_t St00_fx_stream_spawn(module_instance* m, uint32_t v, uint32_t pitch, ui
   r.set(kStreamCount, kPuffLife);
   r.set(kClassCopy, kClassStream);
   r.set(kChild, 1);
-  r.set(kSubtype, uint8_t(subtype));
-  r.set(kClass, kClassStream);
+  r.set(kapu::kObjSubtype, uint8_t(subtype));
+  r.set(kapu::kObjClass, kClassStream);
   r.set(kFlags, kAlive);
   r.set(kV, 0);
   r.set(kSize, kPuffSize);
@@ -392,7 +390,7 @@ uint32_t St00_fx_stream_spawn(module_instance* m, uint32_t v, uint32_t pitch, ui
 uint32_t St00_fx_stream_step(module_instance* m, uint32_t work) {
   fn_frame f(m, kStreamFrameBytes);
   guest_rec w{m, work};
-  if (w.get(kState) == 0) w.set(kFlags, uint8_t(w.get(kFlags) | kShown));
+  if (w.get(kapu::kObjState) == 0) w.set(kFlags, uint8_t(w.get(kFlags) | kShown));
   const uint8_t life = w.get(kStreamCount);
   w.set(kStreamCount, uint8_t(life - 1));
   if (life == 1) {
@@ -401,7 +399,7 @@ uint32_t St00_fx_stream_step(module_instance* m, uint32_t work) {
   }
   w.set(kColour, w.get(kColour) - kPuffDarker);
   w.set(kSize, int16_t(w.get(kSize) + 1));
-  if (w.get(kSubtype) == kMoving) {
+  if (w.get(kapu::kObjSubtype) == kMoving) {
     const uint32_t mat = f.local(kLocalMat);
     kapu::matrix_set_identity(m, mat);
     RotMatrixX(m, uint32_t(int32_t(w.get(kPitch))), mat);

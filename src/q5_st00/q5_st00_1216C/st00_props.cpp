@@ -21,7 +21,6 @@ using kapu::kObjSubState;
 
 // The prop's 72-byte work.
 constexpr field<uint8_t> kFlags{0};
-constexpr field<uint8_t> kSubtype{3};
 constexpr field<uint8_t> kSetUp{8};
 constexpr field<uint8_t> kState{9};
 constexpr field<uint8_t> kRequest{12};  // request, counter or offset byte
@@ -194,7 +193,7 @@ uint32_t St00_prop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kFlags, uint8_t(w.get(kFlags) | kDrawnKind1));
-  const uint8_t sub = w.get(kSubtype);
+  const uint8_t sub = w.get(kapu::kObjSubtype);
   if (sub == kSubtypeRider || sub == kSubtypeRider2) {
     w.set(kFlags, uint8_t(w.get(kFlags) | kDrawnKind3));
   } else if (sub == kSubtypeStatic) {
@@ -619,8 +618,8 @@ uint32_t St00_scale_prop_init(module_instance* m, const st00_scale_prop& c, uint
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kFlags, uint8_t(w.get(kFlags) | kDrawnKind1));
-  func_8002F9C4(m, work, work + kSubtype.offset);
-  guest_rec row{m, c.positions + 6 * w.get(kSubtype)};
+  func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
+  guest_rec row{m, c.positions + 6 * w.get(kapu::kObjSubtype)};
   w.set(kX, row.get(kapu::kSvX));
   w.set(kY, row.get(kapu::kSvY));
   w.set(kZ, row.get(kapu::kSvZ));

@@ -10,13 +10,12 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st00 {
 namespace {
 
 constexpr field<uint8_t> kFlags{0};
-constexpr field<uint8_t> kSubtype{3};
-constexpr field<uint8_t> kState{8};
 constexpr field<uint8_t> kCount{11};
 constexpr field<int16_t> kHeightScale{32};  // the matrix's m[1][1]
 constexpr field<uint32_t> kOwnRecord{44};
@@ -47,7 +46,7 @@ uint32_t cell_word(module_instance* m, uint32_t work) {
 
 void next_state(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  w.set(kState, uint8_t(w.get(kState) + 1));
+  w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
 }
 
 // The count before its decrement.
@@ -70,14 +69,14 @@ uint32_t St00_rise_block_init(module_instance* m, uint32_t work) {
   }
   guest_rec w{m, work};
   w.set(kFlags, uint8_t(w.get(kFlags) | kSetupFlags));
-  func_8002F9C4(m, work, work + kSubtype.offset);
+  func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kColour, kNeutral);
   kapu::matrix_set_identity(m, work + kMatrix);
-  if (w.get(kSubtype) != 0) {
-    w.set(kState, kSwitchWaits);
+  if (w.get(kapu::kObjSubtype) != 0) {
+    w.set(kapu::kObjState, kSwitchWaits);
     return 0;
   }
-  w.set(kState, kBlockWaits);
+  w.set(kapu::kObjState, kBlockWaits);
   w.set(kHeightScale, 0);
   w.set(kCell, func_80048C60(m, work + kPos));
   w.set(kOwnRecord, load_u32(m, cell_word(m, work)));

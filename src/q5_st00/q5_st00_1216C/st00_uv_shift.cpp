@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "src/stage_common/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
 namespace q5_st00 {
 namespace {
 
-constexpr field<uint8_t> kState{8};
 constexpr field<uint8_t> kTick{11};
 constexpr field<int32_t> kPhase{12};
 constexpr field<uint32_t> kCleared20{20};
@@ -63,7 +63,7 @@ uint32_t St00_uv_shift_init(module_instance* m, uint32_t work) {
   w.set(kCleared20, 0);
   w.set(kPhase, 0);
   w.set(kTick, 0);
-  w.set(kState, uint8_t(w.get(kState) + 1));
+  w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
   for (uint32_t n = 0; n < kBlockCount; ++n) {
     const uint32_t slot = kSaveSlots + 2 * kSlotBytes * n;
     func_800176DC(m, texture_record(m, block(m, work, n), kFirstRecord) & kAddrMask, slot, 1);

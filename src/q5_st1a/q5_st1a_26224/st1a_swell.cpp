@@ -103,7 +103,11 @@ uint32_t St1a_swell_run(module_instance* m, const st1a_swell_tables& c, uint32_t
   return 0;
 }
 
-// The swelling cloud grows and shrinks.
+// The swelling cloud's frame by its kind: its scale grows by a speed that
+// its acceleration changes (kind 3 takes the scale set from outside), its
+// grey fades by its row's table as it shrinks or passes its fade scale,
+// and it ends at its end scale; then it rises if asked, its matrix is
+// the scale turned one step about y.
 uint32_t St1a_swell_grow(module_instance* m, const st1a_swell_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

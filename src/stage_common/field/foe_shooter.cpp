@@ -39,7 +39,8 @@ constexpr field<uint8_t> kAnim = kapu::kObjAnimNumber;
 constexpr field<uint8_t> kAnimStarted = kapu::kObjAnimPrev;
 constexpr field<uint16_t> kAnimPair{172};
 constexpr field<int16_t> kLifeBefore{178};
-constexpr uint32_t kJoint0 = 384, kJoint1 = 392, kJoint2 = 400;
+constexpr uint32_t kJoint0 = kapu::kObjPartPos, kJoint1 = kJoint0 + kapu::kSvectorSize,
+                   kJoint2 = kJoint1 + kapu::kSvectorSize;
 constexpr uint32_t kVolumePoint = 744;
 constexpr uint32_t kHitRecord = 752;
 constexpr field<uint32_t> kHit{kHitRecord};

@@ -26,7 +26,8 @@ constexpr field<uint16_t> kBehaviourSub{9};
 constexpr field<uint32_t> kMotion{120};
 constexpr field<uint32_t> kDistance2 = kapu::kObjDistPl0;  // squared distance to the first player
 constexpr field<int16_t> kLifeBefore{178};
-constexpr uint32_t kJointBurst = 384, kJointBody = 400, kJointMuzzle = 408;
+constexpr uint32_t kJointBurst = kapu::kObjPartPos, kJointBody = kJointBurst + 2 * kapu::kSvectorSize,
+                   kJointMuzzle = kJointBurst + 3 * kapu::kSvectorSize;
 constexpr uint32_t kVolumePoint = 776;
 constexpr uint32_t kJointAngles = 784;
 constexpr uint32_t kZero792 = 792;

@@ -17,7 +17,7 @@ constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kRamp{76};
 constexpr field<int16_t> kFacing = kapu::kObjHeading;
-constexpr uint32_t kAngles = 84;
+constexpr uint32_t kAngles = kapu::kObjAngles;
 constexpr uint32_t kMirror = 172;
 constexpr uint32_t kMatrix = 140;
 constexpr field<uint32_t> kColour{180};
