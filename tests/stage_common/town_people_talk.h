@@ -352,6 +352,10 @@ class TownPeopleCameraTalk : public TownPeopleTalk {
       return 0u;
     });
     poke32(0x800A396C, kCameraWork);
+    // The talk holds and releases the player: its flags byte +0 and its
+    // state, sub-state and step bytes +8 to +10.
+    also_writes(kPlayer + 0, 1);
+    also_writes(kPlayer + 8, 3);
   }
   uint32_t moving = 0;
   std::vector<uint32_t> point;
