@@ -62,6 +62,10 @@ class EndToEndTest : public clock_test::ClockTest {
   // The first player's place: its work's i16 x, y and z into p[0..2].
   static void player_at(int* p);
   static std::vector<uint16_t> picture();
+  // The floor just below the player's box on the picture (the rows and
+  // columns holding the player's colour): the pixels 2 rows below its
+  // bottom under both its sides and its middle; none when no box shows.
+  static std::vector<uint16_t> floor_below_player();
 
   // Ends the run as a player closing the window does, at this frame's end.
   static void close_window();

@@ -2,7 +2,6 @@
 // tour room (its treasure box beside the wall) and four long walks toward
 // the room's far edges, each stopped by the ring of the room's bounds with
 // the player still on the floor, drawn over it.
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,14 +42,7 @@ const synthetic::stage_tour& tour_of(uint8_t stage) {
 // under both its sides and its middle.
 TEST_F(TourBoundsTest, WalksTowardEveryFarEdgeStopAtTheRoomsBounds) {
   const synthetic::stage_tour& tour = tour_of(0x0E);
-  synthetic::saved_game game;
-  game.stage = tour.stage;
-  game.room = tour.room;
-  game.x = synthetic::kTourX;
-  game.y = synthetic::kTourY;
-  game.z = synthetic::kTourZ;
-  game.heading = synthetic::kTourHeading;
-  game.flags = tour.flags;
+  const synthetic::saved_game game = tour_game(tour);
 
   constexpr uint32_t kSettle = 30, kLegFrames = 330, kStillFrames = 30;
   const uint32_t pads[4] = {kPadRight, kPadUp, kPadLeft, kPadDown};
@@ -80,20 +72,7 @@ TEST_F(TourBoundsTest, WalksTowardEveryFarEdgeStopAtTheRoomsBounds) {
       ++e.moves;
     for (int a = 0; a < 3; ++a) e.at[a] = p[a];
     if (t < kLegFrames) return pads[k];
-    // The player's box on the picture: the rows and columns holding its
-    // colour; the floor 2 rows below it.
-    const std::vector<uint16_t> shot = picture();
-    constexpr int kW = 320, kH = 240;
-    int x0 = kW, x1 = -1, y1 = -1;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        if (shot[size_t(y) * kW + size_t(x)] == synthetic::kStage00PlayerColour) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-          y1 = std::max(y1, y);
-        }
-    if (x1 >= 0 && y1 + 2 < kH)
-      for (int x : {x0 + 1, (x0 + x1) / 2, x1 - 1}) e.under.push_back(shown(x, y1 + 2));
+    e.under = floor_below_player();
     since = f;
     if (++k == 4) finished = true;
     return 0;

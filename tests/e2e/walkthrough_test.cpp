@@ -4,7 +4,6 @@
 // floor.
 #include <cstdio>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,20 +139,7 @@ TEST_F(WalkthroughTest, WalksTowardEveryFarEdgeStopOnTheFloor) {
       ++e.moves;
     for (int a = 0; a < 3; ++a) e.at[a] = p[a];
     if (t < kLegFrames) return pads[k];
-    // The player's box on the picture: the rows and columns holding its
-    // colour; the floor 2 rows below it.
-    const std::vector<uint16_t> shot = picture();
-    constexpr int kW = 320, kH = 240;
-    int x0 = kW, x1 = -1, y1 = -1;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        if (shot[size_t(y) * kW + size_t(x)] == synthetic::kStage00PlayerColour) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-          y1 = std::max(y1, y);
-        }
-    if (x1 >= 0 && y1 + 2 < kH)
-      for (int x : {x0 + 1, (x0 + x1) / 2, x1 - 1}) e.under.push_back(shown(x, y1 + 2));
+    e.under = floor_below_player();
     since = f;
     if (++k == 4) finished = true;
     return 0;
