@@ -44,14 +44,10 @@ TEST_F(TourBoundsTest, WalksTowardEveryFarEdgeStopAtTheRoomsBounds) {
   const synthetic::stage_tour& tour = tour_of(0x0E);
   const synthetic::saved_game game = tour_game(tour);
 
-  constexpr uint32_t kSettle = 30, kLegFrames = 330, kStillFrames = 30;
+  constexpr uint32_t kSettle = 30;
   const uint32_t pads[4] = {kPadRight, kPadUp, kPadLeft, kPadDown};
-  struct end {
-    int at[3] = {0, 0, 0};
-    uint32_t moves = 0;           // frames over the leg's last 30 whose place changed
-    std::vector<uint16_t> under;  // the picture below the player's box
-  } ends[4];
-  uint32_t k = 0, since = 0, n = 0, stage = 0xFF;
+  edge_walks walks(pads);
+  uint32_t n = 0, stage = 0xFF;
   bool finished = false;
   const int status = continue_game(game, [&](uint32_t f) -> uint32_t {
     if (!n && !calm_play()) return 0;
@@ -60,22 +56,10 @@ TEST_F(TourBoundsTest, WalksTowardEveryFarEdgeStopAtTheRoomsBounds) {
       return 0;
     }
     if (n == 1) stage = peek8(kGameStatus + 0x50);
-    if (n <= kSettle) {
-      since = f;
-      return 0;
-    }
-    const uint32_t t = f - since;
-    int p[3];
-    player_at(p);
-    end& e = ends[k];
-    if (t + kStillFrames >= kLegFrames && (p[0] != e.at[0] || p[1] != e.at[1] || p[2] != e.at[2]))
-      ++e.moves;
-    for (int a = 0; a < 3; ++a) e.at[a] = p[a];
-    if (t < kLegFrames) return pads[k];
-    e.under = floor_below_player();
-    since = f;
-    if (++k == 4) finished = true;
-    return 0;
+    if (n <= kSettle) return 0;
+    const uint32_t pad = walks.step(f);
+    finished = walks.finished();
+    return pad;
   });
   EXPECT_EQ(status, 0) << err_;
   ASSERT_TRUE(finished) << err_;
@@ -86,10 +70,10 @@ TEST_F(TourBoundsTest, WalksTowardEveryFarEdgeStopAtTheRoomsBounds) {
                               {6656 - 64, -1, -1024 - 64}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("walk " + std::to_string(i));
-    EXPECT_EQ(std::vector<int>(ends[i].at, ends[i].at + 3),
+    EXPECT_EQ(std::vector<int>(walks[i].at, walks[i].at + 3),
               std::vector<int>(expected[i], expected[i] + 3));
-    EXPECT_EQ(ends[i].moves, 0u);
-    EXPECT_EQ(ends[i].under, std::vector<uint16_t>(3, tour.colours.near));
+    EXPECT_EQ(walks[i].moves, 0u);
+    EXPECT_EQ(walks[i].under, std::vector<uint16_t>(3, tour.colours.near));
   }
 }
 
