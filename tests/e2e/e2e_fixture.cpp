@@ -21,6 +21,7 @@
 #include "port/frontend/mods.h"
 #include "port/frontend/mods_panel.h"
 #include "tests/support/synthetic_disc/synthetic_disc.h"
+#include "tests/support/synthetic_disc/synthetic_stage00.h"
 
 namespace e2e {
 namespace {
@@ -166,6 +167,23 @@ std::vector<uint16_t> EndToEndTest::picture() {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) p.push_back(shown(x, y));
   return p;
+}
+
+std::vector<uint16_t> EndToEndTest::floor_below_player() {
+  const std::vector<uint16_t> shot = picture();
+  constexpr int kW = 320, kH = 240;
+  int x0 = kW, x1 = -1, y1 = -1;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (shot[size_t(y) * kW + size_t(x)] == synthetic::kStage00PlayerColour) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  std::vector<uint16_t> under;
+  if (x1 >= 0 && y1 + 2 < kH)
+    for (int x : {x0 + 1, (x0 + x1) / 2, x1 - 1}) under.push_back(shown(x, y1 + 2));
+  return under;
 }
 
 frame_script EndToEndTest::new_game(frame_script then) {

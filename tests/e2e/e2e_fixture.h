@@ -62,6 +62,55 @@ class EndToEndTest : public clock_test::ClockTest {
   // The first player's place: its work's i16 x, y and z into p[0..2].
   static void player_at(int* p);
   static std::vector<uint16_t> picture();
+  // The floor just below the player's box on the picture (the rows and
+  // columns holding the player's colour): the pixels 2 rows below its
+  // bottom under both its sides and its middle; none when no box shows.
+  static std::vector<uint16_t> floor_below_player();
+
+  // Four long walks toward a room's far edges, each one pad direction held
+  // for kLegFrames frames from the first call of `step`: at each walk's
+  // end, the player's place, the frames over its last kStillFrames whose
+  // place changed, and the floor below the player's box.
+  class edge_walks {
+   public:
+    static constexpr uint32_t kLegFrames = 330, kStillFrames = 30;
+    struct end {
+      int at[3] = {0, 0, 0};
+      uint32_t moves = 0;
+      std::vector<uint16_t> under;
+    };
+    explicit edge_walks(const uint32_t (&pads)[4]) {
+      for (int i = 0; i < 4; ++i) pads_[i] = pads[i];
+    }
+    // Frame f of the walks: the pad for the frames that follow.
+    uint32_t step(uint32_t f) {
+      if (!started_) {
+        started_ = true;
+        since_ = f;
+      }
+      if (k_ == 4) return 0;
+      const uint32_t t = f - since_;
+      int p[3];
+      player_at(p);
+      end& e = ends_[k_];
+      if (t + kStillFrames >= kLegFrames && (p[0] != e.at[0] || p[1] != e.at[1] || p[2] != e.at[2]))
+        ++e.moves;
+      for (int a = 0; a < 3; ++a) e.at[a] = p[a];
+      if (t < kLegFrames) return pads_[k_];
+      e.under = floor_below_player();
+      since_ = f;
+      ++k_;
+      return 0;
+    }
+    bool finished() const { return k_ == 4; }
+    const end& operator[](int i) const { return ends_[i]; }
+
+   private:
+    uint32_t pads_[4] = {};
+    end ends_[4];
+    uint32_t k_ = 0, since_ = 0;
+    bool started_ = false;
+  };
 
   // Ends the run as a player closing the window does, at this frame's end.
   static void close_window();

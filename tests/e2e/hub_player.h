@@ -11,6 +11,7 @@
 #include "tests/support/synthetic_disc/synthetic_disc.h"
 #include "tests/support/synthetic_disc/synthetic_save.h"
 #include "tests/support/synthetic_disc/synthetic_stage00.h"
+#include "tests/support/synthetic_disc/synthetic_stages.h"
 
 namespace e2e {
 
@@ -122,6 +123,20 @@ class HubPlayerTest : public EndToEndTest {
       return 0;
     if (frame % 2 || !menu_waits()) return 0;
     return answer(0) < item ? kHubDown : answer(0) > item ? kHubUp : kHubCross;
+  }
+
+  // A save in a stage's tour room: at the tour place, facing the wall,
+  // with the flags the stage's start-up wants.
+  static synthetic::saved_game tour_game(const synthetic::stage_tour& tour) {
+    synthetic::saved_game game;
+    game.stage = tour.stage;
+    game.room = tour.room;
+    game.x = synthetic::kTourX;
+    game.y = synthetic::kTourY;
+    game.z = synthetic::kTourZ;
+    game.heading = synthetic::kTourHeading;
+    game.flags = tour.flags;
+    return game;
   }
 
   // Continue as a player does: card 1 holds `game` as its one save, the

@@ -49,14 +49,7 @@ constexpr uint32_t kSettle = 30, kStandEnd = 140, kWalk = 40;
 TEST_P(StageTourTest, ContinueEntersTheStageItsRoomIsDrawnAndPlayGoesOn) {
   const synthetic::stage_tour& tour = GetParam();
   const bool field = tour.entry == synthetic::stage_entry::continued;
-  synthetic::saved_game game;
-  game.stage = tour.stage;
-  game.room = tour.room;
-  game.x = synthetic::kTourX;
-  game.y = synthetic::kTourY;
-  game.z = synthetic::kTourZ;
-  game.heading = synthetic::kTourHeading;
-  game.flags = tour.flags;
+  const synthetic::saved_game game = tour_game(tour);
 
   overlay_watch watch;
   tour_run seen;

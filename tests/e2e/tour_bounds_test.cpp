@@ -2,7 +2,6 @@
 // tour room (its treasure box beside the wall) and four long walks toward
 // the room's far edges, each stopped by the ring of the room's bounds with
 // the player still on the floor, drawn over it.
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,23 +42,12 @@ const synthetic::stage_tour& tour_of(uint8_t stage) {
 // under both its sides and its middle.
 TEST_F(TourBoundsTest, WalksTowardEveryFarEdgeStopAtTheRoomsBounds) {
   const synthetic::stage_tour& tour = tour_of(0x0E);
-  synthetic::saved_game game;
-  game.stage = tour.stage;
-  game.room = tour.room;
-  game.x = synthetic::kTourX;
-  game.y = synthetic::kTourY;
-  game.z = synthetic::kTourZ;
-  game.heading = synthetic::kTourHeading;
-  game.flags = tour.flags;
+  const synthetic::saved_game game = tour_game(tour);
 
-  constexpr uint32_t kSettle = 30, kLegFrames = 330, kStillFrames = 30;
+  constexpr uint32_t kSettle = 30;
   const uint32_t pads[4] = {kPadRight, kPadUp, kPadLeft, kPadDown};
-  struct end {
-    int at[3] = {0, 0, 0};
-    uint32_t moves = 0;           // frames over the leg's last 30 whose place changed
-    std::vector<uint16_t> under;  // the picture below the player's box
-  } ends[4];
-  uint32_t k = 0, since = 0, n = 0, stage = 0xFF;
+  edge_walks walks(pads);
+  uint32_t n = 0, stage = 0xFF;
   bool finished = false;
   const int status = continue_game(game, [&](uint32_t f) -> uint32_t {
     if (!n && !calm_play()) return 0;
@@ -68,35 +56,10 @@ TEST_F(TourBoundsTest, WalksTowardEveryFarEdgeStopAtTheRoomsBounds) {
       return 0;
     }
     if (n == 1) stage = peek8(kGameStatus + 0x50);
-    if (n <= kSettle) {
-      since = f;
-      return 0;
-    }
-    const uint32_t t = f - since;
-    int p[3];
-    player_at(p);
-    end& e = ends[k];
-    if (t + kStillFrames >= kLegFrames && (p[0] != e.at[0] || p[1] != e.at[1] || p[2] != e.at[2]))
-      ++e.moves;
-    for (int a = 0; a < 3; ++a) e.at[a] = p[a];
-    if (t < kLegFrames) return pads[k];
-    // The player's box on the picture: the rows and columns holding its
-    // colour; the floor 2 rows below it.
-    const std::vector<uint16_t> shot = picture();
-    constexpr int kW = 320, kH = 240;
-    int x0 = kW, x1 = -1, y1 = -1;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        if (shot[size_t(y) * kW + size_t(x)] == synthetic::kStage00PlayerColour) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-          y1 = std::max(y1, y);
-        }
-    if (x1 >= 0 && y1 + 2 < kH)
-      for (int x : {x0 + 1, (x0 + x1) / 2, x1 - 1}) e.under.push_back(shown(x, y1 + 2));
-    since = f;
-    if (++k == 4) finished = true;
-    return 0;
+    if (n <= kSettle) return 0;
+    const uint32_t pad = walks.step(f);
+    finished = walks.finished();
+    return pad;
   });
   EXPECT_EQ(status, 0) << err_;
   ASSERT_TRUE(finished) << err_;
@@ -107,10 +70,10 @@ TEST_F(TourBoundsTest, WalksTowardEveryFarEdgeStopAtTheRoomsBounds) {
                               {6656 - 64, -1, -1024 - 64}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("walk " + std::to_string(i));
-    EXPECT_EQ(std::vector<int>(ends[i].at, ends[i].at + 3),
+    EXPECT_EQ(std::vector<int>(walks[i].at, walks[i].at + 3),
               std::vector<int>(expected[i], expected[i] + 3));
-    EXPECT_EQ(ends[i].moves, 0u);
-    EXPECT_EQ(ends[i].under, std::vector<uint16_t>(3, tour.colours.near));
+    EXPECT_EQ(walks[i].moves, 0u);
+    EXPECT_EQ(walks[i].under, std::vector<uint16_t>(3, tour.colours.near));
   }
 }
 

@@ -10,6 +10,7 @@
 
 namespace st16_cast_test {
 
+using port_test::any_word;
 using port_test::expected_call;
 
 constexpr uint32_t kWork = 0x8009F108;
@@ -47,6 +48,63 @@ class St16CastTest : public port_test::StageLibraryTest {
   // 0 sinks and 1 rises a unit between -800 and -780, 2 starts the climb
   // at -1100, 3 and 4 climb 6 a frame (fade 11 at -4800, the end below
   // -5999), 7 and above do nothing.
+  // The bytes the talkers' frames keep first: 8 bytes +44 from +20, +52
+  // from +28, +92 from +84, +60 from +36, and byte +173 from +172.
+  std::vector<field_value> kept(uint32_t work) {
+    std::vector<field_value> out;
+    for (const auto& c : {std::pair<uint32_t, uint32_t>{44, 20}, {52, 28}, {92, 84}, {60, 36}})
+      for (uint32_t i = 0; i < 8; ++i) out.push_back({c.first + i, 1, peek8(work + c.second + i)});
+    out.push_back({173, 1, peek8(work + 172)});
+    return out;
+  }
+  // One call of the craft's take-off, its calls and whole effect stated by
+  // its step (heading +86, tilt +84, timer +12, bank +88; the timer acts
+  // on the call that takes it from 1 to 0).
+  void takeoff() {
+    const uint32_t step = peek8(kWork + 10);
+    const int heading = int16_t(peek16(kWork + 86)), tilt = int16_t(peek16(kWork + 84));
+    const int timer = int16_t(peek16(kWork + 12)) - 1, bank = int16_t(peek16(kWork + 88)) - 16;
+    std::vector<expected_call> calls;
+    std::vector<field_value> fields;
+    const auto pair_attached = [&] {
+      calls.push_back({"func_80031618"});
+      calls.push_back({"func_80031618"});
+    };
+    const auto half = [](int v) { return uint32_t(uint16_t(v)); };
+    switch (step) {
+      case 0:
+        fields = {{86, 2, half(heading + 4)}, {10, 1, heading + 4 >= 3138 ? 1u : 0u}};
+        break;
+      case 1:
+        fields = {{84, 2, half(tilt - 1)}, {86, 2, half(heading + 4)}, {10, 1, tilt - 1 <= -30 ? 2u : 1u}};
+        break;
+      case 2: fields = {{12, 2, 70}, {10, 1, 3}}; break;
+      case 3:
+      case 4:
+      case 5:
+        if (timer != 0) {
+          fields = {{12, 2, half(timer)}};
+          break;
+        }
+        pair_attached();
+        if (step == 5) calls.push_back({"func_80017C30", {11}});
+        fields = {{12, 2, step == 3 ? 64u : step == 4 ? 32u : 40u}, {10, 1, step + 1}};
+        break;
+      case 6:
+        calls.push_back({"func_8002FEA4", {kWork, 2304, uint32_t(-250), 0}});
+        fields = {{88, 2, half(bank)}, {12, 2, half(timer)}};
+        if (timer == 0) {
+          fields.push_back({10, 1, 7});
+          fields.push_back({20, 4, 0xF894ED54});
+          fields.push_back({24, 2, 280});
+        }
+        break;
+      default: break;
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(kTakeoff, kWork);
+  }
   void hover_move() {
     const uint32_t step = peek8(kWork + 10);
     int h = base();
@@ -145,7 +203,16 @@ TEST_F(St16CastTest, TalkerCuesStartTheirScriptsInOrder) {
   for (uint8_t marker : {uint8_t(0), uint8_t(0xFF)}) {
     SCOPED_TRACE(int(marker));
     poke8(talker + 8, 0);
+    poke8(talker + 9, 0);  // sub-state 0: the empty routine
     poke8(kCut, 0);
+    std::vector<field_value> fields = kept(talker);
+    for (const field_value& f : std::vector<field_value>{
+             {8, 1, 1}, {120, 4, 0}, {172, 2, 0xFF00}, {344, 4, 0x02000200}, {348, 4, 0x42100200},
+             {1248, 4, 0}, {1252, 4, 0x80170000}, {1256, 4, 0x80170020}, {1260, 1, 0}, {1261, 1, 255},
+             {1262, 1, 0}, {1263, 1, 0}, {1264, 1, 255}, {1265, 1, 0}})
+      fields.push_back(f);
+    expect_calls({{"func_8002F9C4", {talker, 0}}, {0x80100F60u, {talker}}});
+    expect_effect(talker, fields);
     call(0x801012A0, talker);
     EXPECT_EQ(peek32(block + 4), 0x80170000u);
     EXPECT_EQ(peek32(block + 8), 0x80170020u);
@@ -154,6 +221,19 @@ TEST_F(St16CastTest, TalkerCuesStartTheirScriptsInOrder) {
     poke8(kSubCut, 0);
     poke8(0x800C4C52, marker);
     poke16(block, 10);
+    // Both channels restarted by the cues, then stepped: index 1, cell 0
+    // shown over 0xFF.
+    fields = kept(talker);
+    for (const field_value& f : std::vector<field_value>{
+             {1248, 2, 11}, {1252, 4, 0x80170010}, {1256, 4, marker ? 0x80170050u : 0x80170030u},
+             {1260, 1, 0}, {1261, 1, 0}, {1262, 1, 1}, {1263, 1, 0}, {1264, 1, 0}, {1265, 1, 1}})
+      fields.push_back(f);
+    expect_calls({{0x80100F60u, {talker}},
+                  {"func_8002D404", {0, 51, 55, 5}},
+                  {"func_8002D320", {any_word, 0x00110010, 0}},
+                  {"func_8002D404", {0, 51, 55, 5}},
+                  {"func_8002D320", {any_word, 0x00130012, 0}}});
+    expect_effect(talker, fields);
     call(0x801012A0, talker);
     EXPECT_EQ(peek32(block + 4), 0x80170010u);
     EXPECT_EQ(peek32(block + 8), marker ? 0x80170050u : 0x80170030u);
@@ -162,6 +242,16 @@ TEST_F(St16CastTest, TalkerCuesStartTheirScriptsInOrder) {
   poke8(kSubCut, 1);
   poke16(block, 50);
   poke32(block + 4, 0x80170000);
+  // The cue at 50 restarts channel B on script 0; A steps on to index 2
+  // with the cell it shows already.
+  std::vector<field_value> fields = kept(talker);
+  for (const field_value& f : std::vector<field_value>{
+           {1248, 2, 51}, {1256, 4, 0x80170020}, {1262, 1, 2}, {1263, 1, 0}, {1264, 1, 0}, {1265, 1, 1}})
+    fields.push_back(f);
+  expect_calls({{0x80100F60u, {talker}},
+                {"func_8002D404", {0, 51, 55, 5}},
+                {"func_8002D320", {any_word, 0x00130012, 0}}});
+  expect_effect(talker, fields);
   call(0x801012A0, talker);
   EXPECT_EQ(peek32(block + 8), 0x80170020u);
   EXPECT_EQ(peek32(block + 4), 0x80170000u);
@@ -229,7 +319,7 @@ TEST_F(St16CastTest, TheCraftTakesOffAndParks) {
   poke16(kWork + 86, 2048);
   int calls = 0;
   while (peek8(kWork + 10) < 7 && calls < 1000) {
-    call(kTakeoff, kWork);
+    takeoff();
     ++calls;
   }
   EXPECT_EQ(calls, 273 + 30 + 1 + 70 + 64 + 32 + 40);
@@ -249,7 +339,11 @@ TEST_F(St16CastTest, TheCraftTakesOffAndParks) {
   import_calls.clear();
   poke8(kWork + 10, 0);
   poke16(kWork + 22, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {20, 4, 0xF894ED54}, {24, 2, 280}, {84, 4, 0}});
   call(kReturn, kWork);
+  expect_calls({});
+  expect_effect(kWork, {{22, 2, uint16_t(-1900 + 3)}});
   call(kReturn, kWork);
   EXPECT_EQ(peek16(kWork + 22), uint16_t(-1900 + 3));
   EXPECT_EQ(peek16(kWork + 20), uint16_t(-4780));

@@ -29,12 +29,7 @@ constexpr uint32_t kFrame = 0x1F800002;
 class St17ExitRecordsTest : public St17Test {
  protected:
   St17ExitRecordsTest() {
-    // The frame's primitive memory: the next-primitive word, the packets
-    // written from it and the ordering-table entry of the buffer's
-    // environment record that links them.
-    also_writes(0x1F800070, 4);
-    also_writes(kPrim, 0x400);
-    also_writes(kEnv + 116, 4);
+    declare_primitive_memory(kPrim, kEnv);
     for (uint32_t k = 0; k < 4; ++k) declare_work(kCast + 0x600 * k, 1444);  // the cast, 1444-byte works outside the pools
     also_writes_works_listed(kEv + 36, 4);
     declare_scene_records();

@@ -32,6 +32,14 @@ class St17Test : public port_test::StageLibraryTest {
     also_writes(0x80122A88, 128);
     also_writes(0x80122B08, 0x80122B9D - 0x80122B08);
   }
+  // The frame's primitive memory: the next-primitive word, the packets
+  // written from `packets` and the ordering-table entry of the buffer's
+  // environment record `env` that links them.
+  void declare_primitive_memory(uint32_t packets, uint32_t env) {
+    also_writes(0x1F800070, 4);
+    also_writes(packets, 0x400);
+    also_writes(env + 116, 4);
+  }
   // The records the scripted scenes, their records and the trial write,
   // each by its name.
   void declare_scene_records() {

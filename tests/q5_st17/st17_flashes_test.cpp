@@ -35,12 +35,7 @@ constexpr uint32_t kEventCut = 0x800C4C50;
 class St17FlashesTest : public st17_fixture::St17Test {
  protected:
   St17FlashesTest() {
-    // The frame's primitive memory: the next-primitive word, the packets
-    // written from it and the ordering-table entry of the buffer's
-    // environment record that links them.
-    also_writes(0x1F800070, 4);
-    also_writes(kPrimArea, 0x400);
-    also_writes(kEnv + 116, 4);
+    declare_primitive_memory(kPrimArea, kEnv);
     record({"func_80031988", "SetDrawMode", "Sound_call"});
     answer_import("rand", [this](const port_test::import_call&) {
       if (rands.empty()) return 0u;

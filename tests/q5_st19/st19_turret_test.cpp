@@ -196,8 +196,8 @@ TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
     poke16(kWork + 818, 0x0456 + step);
     poke16(0x1F800138, 0xAAAA);
     poke16(0x1F800148, 0xBBBB);
-    also_writes(0x1F800138, 2);  // the pose's first angle halfword
-    also_writes(0x1F800148, 2);  // the pose's second angle halfword
+    also_writes(0x1F800138, 2);  // the pose table's x angle of the first gun
+    also_writes(0x1F800148, 2);  // the pose table's x angle of the second gun
     call(kWreck, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kFake + 0x100 + 16 * step});
     ASSERT_FALSE(address_calls.empty());

@@ -30,7 +30,7 @@ constexpr uint32_t kForm1 = 0x801B4000, kForm2 = 0x801B4008;
 class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
   St1aCastActorsTest() {
-    declare_scene_records();
+    also_writes(0x800B5318, 2);  // the player's face cells A and B
     // Every face script n of every table: {n, 126}; the tables lie next to
     // each other (in address order, each table's own words last) and to the
     // state tables, which are written after them.

@@ -31,7 +31,11 @@ constexpr uint32_t kEventCut = 0x800C4C51, kEventSteps = 0x800C4C58;
 class St1aDoorTest : public St1aTest {
  protected:
   St1aDoorTest() {
-    declare_scene_records();
+    also_writes(0x800B51B8, 2);   // the player's mode and sub-state bytes
+    also_writes(0x800B526D, 1);   // its action byte
+    also_writes(0x800B55D8, 34);  // its hold block (+1064..+1097)
+    also_writes(0x800C0F96, 2);   // the scripted pad's held-button word
+    also_writes(0x800C1C84, 10);  // the game status's stage bytes: requests, visit, quake signal
     put_words(kStates, {kSetupDispatch, kRunDispatch, kFree});
     for (uint32_t k = 0; k < 8; ++k) {
       poke32(kSetupTable + 4 * k, kSetups[k]);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/q5_st1a/st1a_foes_fixture.h"
 #include "tests/support/stage_library_test.h"
 
 namespace st1a_test {
@@ -46,13 +45,6 @@ class St1aTest : public port_test::StageLibraryTest {
                              "func_8003430C", "Sound_call", "Sound_call2", "MojiTaskExec2",
                              "func_8003AC9C", "func_80048C60"})
       answer_import(name, [](const port_test::import_call&) { return 1u; });
-  }
-
-  void declare_stage_storage() {
-    st1a_foes_fixture::stage_storage([this](uint32_t a, uint32_t n) { also_writes(a, n); });
-  }
-  void declare_scene_records() {
-    st1a_foes_fixture::scene_records([this](uint32_t a, uint32_t n) { also_writes(a, n); });
   }
 
   // Slot n of a pool taken, its work cleared but for its slot id.

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -24,52 +23,45 @@ constexpr uint32_t kEventActive = port_test::kStageEventState;
 constexpr uint32_t kEventNumber = 0x800C4C49;
 constexpr uint32_t kClassRecordWord1444 = 0x8009884C;
 
-// The stage's variables in the overlay's data area: event A's saved map
-// cell, event B's skip word, the face channels of the four events, the boss
-// event's flags, the tint ramp counter and the sentinel's five life
-// thresholds (0x801396F4..0x8013974B).
-inline void stage_storage(const std::function<void(uint32_t, uint32_t)>& writes) {
-  writes(0x801396F4, 0x8013974C - 0x801396F4);
-}
-// The records the event scenes and their steps write, each by its name.
-inline void scene_records(const std::function<void(uint32_t, uint32_t)>& writes) {
-  stage_storage(writes);
-  writes(0x800B51B0, 1);    // the player work's flags byte
-  writes(0x800B51B8, 2);    // its mode and sub-state bytes
-  writes(0x800B51BC, 4);    // its control word +12
-  writes(0x800B51C4, 40);   // its position (i16 and 16.16) and the previous copies (+20..+59)
-  writes(0x800B5204, 16);   // its heading words +84..+91 and their copies
-  writes(0x800B5224, 3);    // its bytes +116 and +118 (link flag)
-  writes(0x800B526D, 1);    // its action byte
-  writes(0x800B5270, 4);    // its ride word +192
-  writes(0x800B5318, 2);    // its face cells A and B
-  writes(0x800B5320, 2);    // its in-use special weapon bytes
-  writes(0x800B5334, 4);    // its talk target word
-  writes(0x800B55D8, 34);   // its hold block (+1064..+1097): pose, angles, motion request, hold
-  writes(0x800B55FE, 1);    // its weapon-allow byte
-  writes(0x800BBA90, 560);  // the ten background model records
-  writes(0x800BC7D0, 12);   // the event camera point
-  writes(0x800BC7F0, 4);    // the event camera key-frame list
-  writes(0x800A395C, 1);    // the camera mode byte
-  writes(0x800C3560, 18);   // the stage-change request: target, facing, request, flag, stage, room, fades
-  writes(port_test::kStageEventState, port_test::kStageEventStateBytes);  // the event state
-  writes(0x800C0F96, 2);    // the scripted pad's held-button word
-  // The game status's stage bytes from +0x174: the request word, the visit
-  // byte and the quake signal halfword (0x800C1C84..0x800C1C8D).
-  writes(0x800C1C84, 10);
-}
-
 class St1aFoesTest : public port_test::StageLibraryTest {
  protected:
   St1aFoesTest() : StageLibraryTest({&q5_st1a::kModule}) {
     load(&q5_st1a::kModule);
     empty_sound_queue();
   }
+  // The stage's variables in the overlay's data area: event A's saved map
+  // cell, event B's skip word, the face channels of the four events, the boss
+  // event's flags, the tint ramp counter and the sentinel's five life
+  // thresholds (0x801396F4..0x8013974B).
   void declare_stage_storage() {
-    stage_storage([this](uint32_t a, uint32_t n) { also_writes(a, n); });
+    also_writes(0x801396F4, 0x8013974C - 0x801396F4);
   }
+  // The records the event scenes and their steps write, each by its name.
   void declare_scene_records() {
-    scene_records([this](uint32_t a, uint32_t n) { also_writes(a, n); });
+    declare_stage_storage();
+    also_writes(0x800B51B0, 1);    // the player work's flags byte
+    also_writes(0x800B51B8, 2);    // its mode and sub-state bytes
+    also_writes(0x800B51BC, 4);    // its control word +12
+    also_writes(0x800B51C4, 40);   // its position (i16 and 16.16) and the previous copies (+20..+59)
+    also_writes(0x800B5204, 16);   // its heading words +84..+91 and their copies
+    also_writes(0x800B5224, 3);    // its bytes +116 and +118 (link flag)
+    also_writes(0x800B526D, 1);    // its action byte
+    also_writes(0x800B5270, 4);    // its ride word +192
+    also_writes(0x800B5318, 2);    // its face cells A and B
+    also_writes(0x800B5320, 2);    // its in-use special weapon bytes
+    also_writes(0x800B5334, 4);    // its talk target word
+    also_writes(0x800B55D8, 34);   // its hold block (+1064..+1097): pose, angles, motion request, hold
+    also_writes(0x800B55FE, 1);    // its weapon-allow byte
+    also_writes(0x800BBA90, 560);  // the ten background model records
+    also_writes(0x800BC7D0, 12);   // the event camera point
+    also_writes(0x800BC7F0, 4);    // the event camera key-frame list
+    also_writes(0x800A395C, 1);    // the camera mode byte
+    also_writes(0x800C3560, 18);   // the stage-change request: target, facing, request, flag, stage, room, fades
+    also_writes(port_test::kStageEventState, port_test::kStageEventStateBytes);  // the event state
+    also_writes(0x800C0F96, 2);    // the scripted pad's held-button word
+    // The game status's stage bytes from +0x174: the request word, the visit
+    // byte and the quake signal halfword (0x800C1C84..0x800C1C8D).
+    also_writes(0x800C1C84, 10);
   }
 
   // A cleared sentinel work (flags 3, class 4) whose class record, found

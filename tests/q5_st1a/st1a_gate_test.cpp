@@ -23,7 +23,11 @@ constexpr uint32_t kPlFacing = kPlayer + 86;
 class St1aGateTest : public St1aTest {
  protected:
   St1aGateTest() {
-    declare_scene_records();
+    also_writes(0x800B51B8, 2);   // the player's mode and sub-state bytes
+    also_writes(0x800B526D, 1);   // its action byte
+    also_writes(0x800B55D8, 34);  // its hold block (+1064..+1097)
+    also_writes(0x800C0F96, 2);   // the scripted pad's held-button word
+    also_writes(0x800C1C84, 10);  // the game status's stage bytes: requests, visit, quake signal
     answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFF; });
     answer_import("func_80031734", [this](const port_test::import_call&) { return companion; });
     answer_import("func_80031618", [this](const port_test::import_call&) {

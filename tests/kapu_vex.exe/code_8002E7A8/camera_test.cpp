@@ -553,6 +553,18 @@ TEST_F(CameraTest, EventCameraTurnsTheShorterWay) {
   EXPECT_EQ(peek32(kDestYaw), 904u);
 }
 
+// From a small yaw to a destination just short of a full turn the shorter
+// way raises the start by a turn instead (start 100 + 4096, destination
+// 4000).
+TEST_F(CameraTest, EventCameraRaisesTheStartForTheShorterWay) {
+  following();
+  put_words(kDist, {600, 100, 40});
+  put_vector(kPoint, 10, 20, 30);
+  call(kEventCameraAt, kPoint, 800, 4000, 60);
+  EXPECT_EQ(words(kStartDist, 3), (std::vector<uint32_t>{600, 4196, 40}));
+  EXPECT_EQ(words(kDestDist, 3), (std::vector<uint32_t>{800, 4000, 60}));
+}
+
 TEST_F(CameraTest, ATransitionSettlesAndKindTwoEnds) {
   following();
   poke8(kKind, 2);

@@ -379,6 +379,22 @@ TEST_F(HudLifeTest, UnlimitedWeaponShowsItsMarkAndTheOffsetApplies) {
   EXPECT_EQ(q[2].y, int32_t(int16_t(184 - 0x7FFF)));
 }
 
+// A sliding gauge (byte +14 set) is drawn at the record's own place
+// (halfwords +20 and +22) instead of the gauge's corner.
+TEST_F(HudLifeTest, ASlidingWeaponGaugeTakesTheRecordsPlace) {
+  poke8(kInUse, 4);
+  weapon(4, 0, 0x7FFF, 0);
+  poke8(kWeapon + 14, 1);
+  poke16(kWeapon + 20, 77);
+  poke16(kWeapon + 22, 150);
+  call(kWeaponDrawAt, kWeapon);
+  std::vector<quad> q = quads();
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{0x400, 0x405, 0x401}));
+  for (const quad& k : q) EXPECT_EQ(k.x, 77);
+  EXPECT_EQ(q[0].y, 150);
+  EXPECT_EQ(q[1].y, 150);
+}
+
 TEST_F(HudLifeTest, RechargeOfWeapon1) {
   poke8(kHeldWeapon, 1);
   weapon(1, 7, 40, 3);

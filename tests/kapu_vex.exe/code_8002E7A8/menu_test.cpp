@@ -97,6 +97,26 @@ TEST_F(MenuStateTest, TopMenuAnswersOpenPagesOrLeave) {
   }
 }
 
+// Each page waiting on its list (items at step 2, equipment at step 2,
+// weapons at step 2) turns to the next or previous page on R1 or L1, its
+// step back to 0.
+TEST_F(MenuStateTest, EachPagesListTurnsThePageOnL1OrR1) {
+  const struct {
+    uint32_t page, at, pressed, to;
+  } pages[] = {{2, 0x8005ED9C, kR1, 3}, {3, 0x8005F210, kL1, 2}, {5, 0x80060618, kR1, 6},
+               {5, 0x80060618, kL1, 4}};
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.page * 10 + c.pressed);
+    forget_calls();
+    set_state(c.page, 2);
+    poke32(kMask, 0);
+    poke16(kPadPressed, c.pressed);
+    call(c.at, kMenu);
+    EXPECT_EQ(peek32(kMenu), c.to);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
+  }
+}
+
 TEST_F(MenuStateTest, L1AndR1RotateRoundTheFivePages) {
   struct Case {
     uint32_t from, pressed, to;

@@ -205,6 +205,27 @@ TEST_F(MojiGridTest, UpOrDownAgainstItselfMovesTheListByTwo) {
   }
 }
 
+// On a list grid item a direction whose operand is another item moves the
+// answer there (the list stays), with the cursor sound and the window's
+// moved bit.
+TEST_F(MojiGridTest, AListGridItemMovesTheAnswerToAnotherItem) {
+  const struct {
+    uint32_t pressed, answer;
+  } rows[] = {{kUp, 3}, {kDown, 5}, {kLeft, 7}, {kRight, 9}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.pressed);
+    poke8(kListTop, 2);
+    poke8(kParamRecord, 6);
+    poke32(kResult, 0);
+    on(put_script(kScript, {kGridListItem, 3, 5, 7, 9, kBlank}), r.pressed);
+    step(kDrawGridListItemAt);
+    EXPECT_EQ(w().get(kMwAnswer), r.answer);
+    EXPECT_EQ(peek8(kListTop), 2u);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{129});
+    EXPECT_EQ(peek32(kResult), kMoved);
+  }
+}
+
 TEST_F(MojiGridTest, TheMarkedListEntryBlinks) {
   poke8(kListTop, 2);
   poke8(kListMark, 3);

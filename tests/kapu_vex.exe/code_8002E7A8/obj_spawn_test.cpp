@@ -97,30 +97,34 @@ TEST_F(ObjSpawnTest, SmallAndEventWorksTakeTheirOwnPositionFields) {
 // an 80-byte work (the small record's): each pool's first slot, its
 // allocation bit set.
 TEST_F(ObjSpawnTest, The1444AndThe80BytePoolsTakeTheirKinds) {
-  constexpr uint32_t kWork1444 = 0x800C3580, kAlloc1444 = 0x80098B20;
-  constexpr uint32_t kWork80 = 0x800BF118, kAlloc80 = 0x800989CC;
-  put_list({{0x41, 0x40, 5, 3, 0x0102, 0x20, -9, -100, 20, 300, 0x0123},
-            {0x03, 0xE0, 6, 1, 0, 0x10, 55, 10, -20, 30, 0x0404}});
-  call(kSpawn, kList, 0);
-  EXPECT_EQ(peek32(kAlloc1444), 0x80000000u);
-  EXPECT_EQ(peek8(kWork1444), 0x41u);
-  EXPECT_EQ(peek8(kWork1444 + 2), 5u);
-  EXPECT_EQ(peek8(kWork1444 + 3), 3u);
-  EXPECT_EQ(peek16(kWork1444 + 4), 0x0102u);
-  EXPECT_EQ(peek_s32(kWork1444 + 12), -9);
-  EXPECT_EQ(peek_s16(kWork1444 + 20), -100);
-  EXPECT_EQ(peek_s16(kWork1444 + 22), 20);
-  EXPECT_EQ(peek_s16(kWork1444 + 24), 300);
-  EXPECT_EQ(peek32(kWork1444 + 28), 0xFF9C0000u);
-  EXPECT_EQ(peek16(kWork1444 + 86), 512u);
-  EXPECT_EQ(peek32(kAlloc80), 0x80000000u);
-  EXPECT_EQ(peek8(kWork80), 0x03u);
-  EXPECT_EQ(peek8(kWork80 + 2), 6u);
-  EXPECT_EQ(peek_s32(kWork80 + 12), 55);
-  EXPECT_EQ(peek_s16(kWork80 + 28), 10);
-  EXPECT_EQ(peek_s16(kWork80 + 30), -20);
-  EXPECT_EQ(peek_s16(kWork80 + 32), 30);
-  EXPECT_EQ(peek16(kWork80 + 62), 0x0404u);
+  const struct {
+    uint8_t kind;
+    uint32_t work, alloc;
+    bool large;
+  } pools[] = {{0x40, 0x800C3580, 0x80098B20, true}, {0xE0, 0x800BF118, 0x800989CC, false}};
+  for (const auto& c : pools) {
+    SCOPED_TRACE(c.kind);
+    put_list({{0x41, c.kind, 5, 3, 0x0102, 0x20, -9, -100, 20, 300, 0x0404}});
+    call(kSpawn, kList, 0);
+    EXPECT_EQ(peek32(c.alloc), 0x80000000u);
+    EXPECT_EQ(peek8(c.work), 0x41u);
+    EXPECT_EQ(peek8(c.work + 2), 5u);
+    EXPECT_EQ(peek_s32(c.work + 12), -9);
+    // The large record's place at +20 (and 16.16 at +28), the small one's
+    // at +28 with its last halfword at +62.
+    const uint32_t place = c.large ? 20 : 28;
+    EXPECT_EQ(peek_s16(c.work + place), -100);
+    EXPECT_EQ(peek_s16(c.work + place + 2), 20);
+    EXPECT_EQ(peek_s16(c.work + place + 4), 300);
+    if (c.large) {
+      EXPECT_EQ(peek8(c.work + 3), 3u);
+      EXPECT_EQ(peek16(c.work + 4), 0x0102u);
+      EXPECT_EQ(peek32(c.work + 28), 0xFF9C0000u);
+      EXPECT_EQ(peek16(c.work + 86), 512u);
+    } else {
+      EXPECT_EQ(peek16(c.work + 62), 0x0404u);
+    }
+  }
 }
 
 TEST_F(ObjSpawnTest, AListStartingWithTheEndSpawnsNothing) {

@@ -100,6 +100,34 @@ TEST_F(Pl00AnimTest, ChannelsTakeTheirBanksAndTheSelectorIsStoredEveryTick) {
   EXPECT_EQ(peek8(kPlayer + 257), 1u);
 }
 
+// Animation n's record list and pose list by its range and the range's
+// selector (+368 for 64..95, +369 for 96..127): list entries addressed
+// with n, pose entries with n less the range's first number.
+TEST_F(Pl00AnimTest, EachRangeTakesItsBanksBySelector) {
+  const struct {
+    uint32_t n, select64, select96, list_entry, pose_entry;
+  } rows[] = {{70, 1, 0, 0x800DC780 + 4 * 70, 0x800EF600 + 4 * 6},
+              {96, 0, 0, 0x800DCB80 + 4 * 96, 0x800F1600},
+              {100, 0, 1, 0x800DD000 + 4 * 100, 0x800F3600 + 4 * 4},
+              {130, 1, 1, 0x800DB800 + 4 * 130, 0x800E9600 + 4 * 2}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.n);
+    seed_banks();
+    poke32(r.list_entry, kList);
+    poke32(r.pose_entry, kPoseList);
+    poke8(kPlayer + 368, r.select64);
+    poke8(kPlayer + 369, r.select96);
+    import_calls.clear();
+    call(kAnimSet, kPlayer, r.n, 1);
+    EXPECT_EQ(peek8(kPlayer + 172), r.n);
+    EXPECT_EQ(peek32(kPlayer + 148), kList);
+    ASSERT_GE(calls_of("func_80017684").size(), 1u);
+    EXPECT_EQ(calls_of("func_80017684")[0].args[0], kPoses + 128);
+    poke32(r.list_entry, 0);
+    poke32(r.pose_entry, 0);
+  }
+}
+
 TEST_F(Pl00AnimTest, PoseStreamsFillOnlyTheirStoredComponents) {
   seed_banks();
   poke32(kPlayer + 152, kList);

@@ -113,6 +113,22 @@ TEST_F(Pl00GroundControlTest, AWeaponThatCannotFireMovingStopsASideWalk) {
   }
 }
 
+// A walk whose own direction is let go while only a fire button of a
+// weapon that may fire moving is held: no other direction takes over, so
+// the walk ends (sub-state 5), sideways and back alike.
+TEST_F(Pl00GroundControlTest, OnlyAFireButtonHeldEndsTheWalk) {
+  for (uint32_t dir : {1u, 2u, 3u}) {
+    SCOPED_TRACE(dir);
+    weapon(kWeaponOfA, 0, 1, 0, 0);
+    put_state(2, 1, 0, dir);
+    pad(kBtnFireA);
+    call(kControlWalkAt, kPl0);
+    EXPECT_EQ(state(), 2u);
+    EXPECT_EQ(sub(), 5u);
+    EXPECT_EQ(peek8(kPl0 + 274), dir);
+  }
+}
+
 TEST_F(Pl00GroundControlTest, TheDashButtonQuickTurnsASideOrBackWalkOnlyOutsideAimMode) {
   struct test_case {
     const char* what;

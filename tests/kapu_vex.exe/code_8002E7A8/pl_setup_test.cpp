@@ -153,6 +153,22 @@ TEST_F(PlSetupTest, HoldingDownInTheWeaponList) {
   EXPECT_EQ(cursor(1), 13);
 }
 
+// Up pressed in the weapon list moves the cursor up one row, from the
+// first row round to the last (13).
+TEST_F(PlSetupTest, UpPressedInTheWeaponListMovesUpAndWraps) {
+  open();
+  go_to(1);
+  while (cursor(1) != 3) step(kDown);
+  step(kUp);
+  EXPECT_EQ(cursor(1), 2);
+  step(kUp);
+  step(kUp);
+  EXPECT_EQ(cursor(1), 0);
+  step(kUp);
+  EXPECT_EQ(cursor(1), 13);
+  EXPECT_EQ(shown_cursor(1), 13);
+}
+
 TEST_F(PlSetupTest, CloseWithoutChangesReloadsNothing) {
   open();
   EXPECT_EQ(step(kCross), 0u);

@@ -193,6 +193,16 @@ TEST_F(FieldPlayTest, FadeWaitsCountAndGameOver) {
   EXPECT_TRUE(frame_ran());
 }
 
+// A step past the last (8) does nothing: no frame of the world, the
+// status as it was.
+TEST_F(FieldPlayTest, AStepPastTheLastDoesNothing) {
+  poke16(kStatus, 0x0803);
+  poke8(kPlayTimeText, 0xEE);
+  field();
+  EXPECT_EQ(peek16(kStatus), 0x0803u);
+  EXPECT_FALSE(frame_ran());
+}
+
 TEST_F(FieldPlayTest, FrameRunSplicesTheSceneTable) {
   for (uint32_t b : {0u, 1u}) {
     poke8(0x1F800000, b);

@@ -429,6 +429,31 @@ TEST_F(ScreensTest, MapScreenOpensWithItsShiftCleared) {
   EXPECT_EQ(voices, (std::vector<uint32_t>{16, 22, 23}));
 }
 
+// The paged screen's step 2 shows the pages until SELECT, START or
+// triangle; then the player is released (no sound refresh) and step 3.
+TEST_F(ScreensTest, PageScreenShowsThePagesUntilLeft) {
+  answer_import("GetClut", [](const port_test::import_call&) { return 0x7C00u; });
+  const struct {
+    uint32_t pressed, step;
+  } rows[] = {{0x0000, 2}, {0x0001, 3}, {0x0008, 3}, {0x1000, 3}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.pressed);
+    at(8, 2);
+    fill(0x800987F0, 8, 0);  // the pages shown, page 0
+    poke8(kPlayerAction, 0x41);
+    poke8(kPlayer + 9, 3);  // state 3, sub-state 4: a loop sound (140) to refresh
+    poke8(kPlayer + 10, 4);
+    poke16(kPad1Pressed, r.pressed);
+    empty_sound_queue();
+    call(kPageAt, kStatus);
+    EXPECT_EQ(peek8(kStep), r.step);
+    EXPECT_EQ(peek8(kPlayerAction), r.step == 3 ? 0x01u : 0x41u);
+    // Leaving plays the cancel sound (131); the player's loop sound (140)
+    // is not started again in this step.
+    EXPECT_EQ(queued_sound_ids(), r.step == 3 ? std::vector<uint32_t>{131} : std::vector<uint32_t>{});
+  }
+}
+
 // The paged screen's later steps: the player given back once the pages
 // end, the in-game file (21) queued, and field play once it is read.
 TEST_F(ScreensTest, PageScreenEndsThroughTheInGameFile) {
