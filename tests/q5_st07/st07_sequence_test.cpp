@@ -87,6 +87,15 @@ class St07SequenceTest : public port_test::StageLibraryTest {
 TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   put_words(0x80106124, {0x00000003, 0x00020001});  // layer 0: shown, speeds 1, 2
   poke8(kLayers + 8 * 56, 0x5A);
+  using calls = std::vector<port_test::expected_call>;
+  const port_test::expected_call step{kStepRoutine, {kEv}}, camera{"func_8001EC0C"},
+      timers{"func_8001F070"};
+  expect_calls({{"func_8001E6C0", {0, 0, 0}},
+                {"func_8001EAE8", {0x80105B8C}},
+                {"func_8001D58C", {0x20000005}},
+                camera,
+                timers});
+  expect_effect(kEv, {{5, 1, 1}, {10, 2, 0x80}, {12, 4, 0}, {164, 4, 0x80105E1C}});
   frame(kBegin);
   EXPECT_EQ(peek8(kLayers + 8 * 56), 0x5Au) << "eight layers set up, no ninth";
   EXPECT_EQ(peek32(kEv + 164), 0x80105E1Cu);
@@ -99,13 +108,30 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   EXPECT_EQ(calls_of("func_8001D58C").at(0).args[0], 0x20000005u);
   poke32(kEv + 164, kRecord);
 
+  expect_calls({step, {"func_8001D878"}, camera, timers});
+  expect_effect(kEv, {{10, 1, 0x81}});
   frame(kBegin, true);  // the load is still running
   EXPECT_EQ(peek8(kEv + 5), 1u);
   EXPECT_EQ(peek8(kEv + 10), 0x81u) << "START remembered";
   cd_done = 1;
+  expect_calls({step, {"func_8001D878"}, camera, timers});
+  expect_effect(kEv, {{5, 1, 2}});
   frame(kBegin);
-  for (int c = 0; c < 31; ++c) {
-    if (routine() == 0) frame(kBegin);
+  // Sub-step 2 by its frame counter +11: the fade-in at 10, the hand-over
+  // to routine 1 with the second script at 30.
+  for (uint32_t c = 0; c < 31; ++c) {
+    if (routine() != 0) break;
+    calls want{step};
+    if (c == 10) want.push_back({"func_80017C30", {2}});
+    if (c == 30) want.push_back({"func_8001F1DC"});
+    want.push_back(camera);
+    want.push_back(timers);
+    expect_calls(want);
+    if (c == 30)
+      expect_effect(kEv, {{4, 1, 1}, {5, 1, 0}, {11, 1, c + 1}, {164, 4, 0x801060D4}});
+    else
+      expect_effect(kEv, {{11, 1, c + 1}});
+    frame(kBegin);
   }
   EXPECT_EQ(fades, (std::vector<uint32_t>{2}));
   EXPECT_EQ(routine(), 1u);
@@ -117,6 +143,7 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   poke32(kEv + 164, kRecord);
   poke16(kFadeWord, 1);
   address_calls.clear();
+  expect_calls({step, camera, timers});
   frame(kPlay);
   // The record's step routine (its word +4) runs with the event state.
   ASSERT_FALSE(address_calls.empty());
@@ -124,8 +151,12 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   EXPECT_EQ(address_calls[0].args[0], kEv);
   EXPECT_EQ(routine(), 1u) << "the first fade still runs";
   poke16(kFadeWord, 0);
+  expect_calls({step, camera, timers});
+  expect_effect(kEv, {{5, 1, 1}, {10, 1, 0x01}});
   frame(kPlay);
   EXPECT_EQ(peek8(kEv + 10), 0x01u);
+  expect_calls({step, {"func_80017C30", {10}}, camera, timers});
+  expect_effect(kEv, {{4, 1, 2}, {5, 1, 0}});
   frame(kPlay);
   EXPECT_EQ(fades, (std::vector<uint32_t>{2, 10}));
   EXPECT_EQ(routine(), 2u);
