@@ -174,12 +174,27 @@ TEST_F(St07SequenceTest, TheScriptsEndFadesOutWithoutTheCamera) {
     poke8(kEv + 4, 1);
     poke8(kEv + 5, 1);
     poke8(kEv + 8, skipped ? 3 : 255);
+    const port_test::expected_call step{kStepRoutine, {kEv}}, camera{"func_8001EC0C"},
+        timers{"func_8001F070"};
+    if (skipped) {
+      expect_calls({step, camera, timers});
+      expect_effect(kEv, {{10, 1, 0x01}});
+    } else {
+      expect_calls({{"func_80017C30", {20}}, camera, timers});
+      expect_effect(kEv, {{4, 1, 2}, {5, 1, 0}, {10, 1, 0x80}});
+    }
     frame(kPlay, skipped);  // START seen in this frame acts on the next
-    if (skipped) frame(kPlay);
+    if (skipped) {
+      expect_calls({step, {"func_80017C30", {10}}, camera, timers});
+      expect_effect(kEv, {{4, 1, 2}, {5, 1, 0}});
+      frame(kPlay);
+    }
     EXPECT_EQ(fades, (std::vector<uint32_t>{skipped ? 10u : 20u}));
     EXPECT_EQ(peek8(kEv + 10), skipped ? 0x01u : 0x80u);
     const size_t camera_before = count("func_8001EC0C");
     poke16(kFadeWord, 1);
+    expect_calls(skipped ? std::vector<port_test::expected_call>{camera}
+                         : std::vector<port_test::expected_call>{});
     frame(kEnd);
     EXPECT_EQ(count("func_8001EC0C") - camera_before, skipped ? 1u : 0u);
     EXPECT_EQ(count("func_8001F070"), skipped ? 2u : 1u) << "no timers in the end routine";
@@ -194,11 +209,15 @@ TEST_F(St07SequenceTest, TheEndAdvancesTheGameMode) {
   poke8(0x800C1B92, 0x81);
   poke16(0x80098AA8, 0x0304);
   poke8(0x800A395C, 0);
+  expect_calls({{"Obj_work_flag_change", {0x56, 0x80}}, {"func_8003697C"}, {"func_8001D494", {0, 1, 0}}});
+  expect_effect(kEv, {{5, 1, 1}});
   frame(kEnd);
   EXPECT_EQ(calls_of("Obj_work_flag_change").at(0).args[0], 0x56u);
   EXPECT_EQ(calls_of("Obj_work_flag_change").at(0).args[1], 0x80u);
   EXPECT_EQ(peek8(kEv + 5), 1u);
   EXPECT_EQ(peek8(kEv + 0), 1u);
+  expect_calls({{"func_80039820"}, {"func_80012F78", {0x80013420}}});
+  expect_effect(kEv, {{0, 1, 0}});
   frame(kEnd);
   EXPECT_EQ(peek8(kEv + 0), 0u);
   EXPECT_EQ(peek8(0x800C1B92), 0x01u);
