@@ -257,6 +257,7 @@ TEST_F(St07SequenceTest, TheSmokeRowIsPlacedAtFrame130) {
   }
   EXPECT_EQ(count("func_80031618"), 0u);
   poke32(kStepFrames, 130);
+  expect_calls(std::vector<port_test::expected_call>(4, {"func_80031618"}));
   call(kFxRow, kEv);
   EXPECT_EQ(count("func_80031618"), 4u) << "two placed, two skipped";
   EXPECT_EQ(bytes(a, 14), (std::vector<uint8_t>{1, 0, 8, 0, 0, 0, 0x21, 0, 0, 6, 0, 0, 0, 0}));
@@ -270,6 +271,10 @@ TEST_F(St07SequenceTest, TheSmokeRowIsPlacedAtFrame130) {
 TEST_F(St07SequenceTest, TheRoomStepsReleaseTheirCastAndChangeRoom) {
   put_words(kEv + 36, {0x80140000, 0x80140400, 0x80140800, 0x80140C00});
   poke32(kStepFrames, 0);
+  expect_calls({{"func_80031824", {0x80140000}},
+                {"func_8001EAE8", {0x80105BA0}},
+                {"func_8001EAE8", {0x80105BB4}},
+                {"func_8001EAE8", {0x80105BC8}}});
   call(kToRoom1, kEv);
   std::vector<uint32_t> freed;
   for (const auto& c : calls_of("func_80031824")) freed.push_back(c.args[0]);
@@ -280,6 +285,13 @@ TEST_F(St07SequenceTest, TheRoomStepsReleaseTheirCastAndChangeRoom) {
   EXPECT_EQ(bytes(0x800C3558 + 20, 4), (std::vector<uint8_t>{255, 0, 7, 1}));
 
   import_calls.clear();
+  {
+    std::vector<port_test::expected_call> want;
+    for (uint32_t k = 0; k < 3; ++k) want.push_back({"func_80031824", {0x80140000 + 0x400 * k}});
+    for (uint32_t k = 0; k < 64; ++k) want.push_back({"func_80031988", {kPool72 + 72 * k}});
+    for (uint32_t r : {0x80105BDCu, 0x80105BF0u, 0x80105C04u}) want.push_back({"func_8001EAE8", {r}});
+    expect_calls(want);
+  }
   call(kToRoom2, kEv);
   EXPECT_EQ(count("func_80031824"), 3u);
   const auto effects = calls_of("func_80031988");
@@ -321,6 +333,12 @@ TEST_F(St07SequenceTest, TheLaterRoomStepsSwapTheirCastOnTheFirstFrame) {
     call(r.step, kEv);
     EXPECT_TRUE(import_calls.empty());
     poke32(kStepFrames, 0);
+    std::vector<port_test::expected_call> want;
+    for (uint32_t k = 0; k < r.freed; ++k) want.push_back({"func_80031824", {0x80140000 + 0x400 * k}});
+    if (r.effects)
+      for (uint32_t k = 0; k < 64; ++k) want.push_back({"func_80031988", {kPool72 + 72 * k}});
+    for (uint32_t s : r.spawns) want.push_back({"func_8001EAE8", {s}});
+    expect_calls(want);
     call(r.step, kEv);
     std::vector<uint32_t> freed, spawned;
     for (const auto& c : calls_of("func_80031824")) freed.push_back(c.args[0]);
