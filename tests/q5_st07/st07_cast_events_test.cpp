@@ -57,11 +57,9 @@ class St07CastEventTest : public port_test::StageLibraryTest {
     // The player's flags, state and sub-state, and action bytes; the camera
     // path word; the stage change request from x (+8) to the fade-in type
     // (+25); the flags and speeds of the eight background layers.
-    also_writes(kPlayer, 1);
-    also_writes(kPlayer + 8, 2);
-    also_writes(kPlayer + 189, 1);
-    also_writes(0x800BC7F0, 4);
-    also_writes(kRequest + 8, 18);
+    const uint32_t records[][2] = {
+        {kPlayer, 1}, {kPlayer + 8, 2}, {kPlayer + 189, 1}, {0x800BC7F0, 4}, {kRequest + 8, 18}};
+    for (const auto& r : records) also_writes(r[0], r[1]);
     for (uint32_t i = 0; i < 8; ++i) {
       also_writes(0x800BBA90 + 56 * i, 1);
       also_writes(0x800BBA90 + 56 * i + 32, 4);
