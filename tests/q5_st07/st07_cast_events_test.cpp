@@ -137,6 +137,8 @@ TEST_F(St07CastEventTest, SetARoom6WritesOnlyThePropsStateByte) {
   poke8(prop + 10, 7);
   poke8(c5 + 10, 7);
   poke32(kStepFrames, 0);
+  // Five wisp emitters, each asking the pool for a work.
+  expect_calls(std::vector<port_test::expected_call>(5, {"func_80031618"}));
   call(kARoom6, kEv);
   EXPECT_EQ(bytes(prop + 9, 2), (std::vector<uint8_t>{2, 7}));
   EXPECT_EQ(bytes(c5 + 9, 2), (std::vector<uint8_t>{2, 0}));
@@ -308,6 +310,7 @@ TEST_F(St07CastEventTest, SetBRoom6ShowsTheCastAndPlacesFiveWisps) {
   fill(0x800A3B40, 72 * 10, 0x5A);
   fill(kCast, 0x400 * 10, 0x58);
   poke32(kStepFrames, 0);
+  expect_calls(std::vector<port_test::expected_call>(5, {"func_80031618"}));
   call(0x801018CC, kEv);
   EXPECT_EQ(peek8(kRequest + 23), 6u);
   EXPECT_EQ(bytes(kCast + 0x400 + 9, 4), (std::vector<uint8_t>{6, 0, 0x58, 1}));
@@ -338,6 +341,10 @@ TEST_F(St07CastEventTest, TheScriptStartsSpawnTheirTenInOrder) {
     import_calls.clear();
     poke32(0x800BC7F0, 0x5A5A5A5A);
     poke32(kEv + 164, 0x5A5A5A5A);
+    std::vector<port_test::expected_call> want_calls{{"func_8001E6C0", {0, 0, 0}}};
+    for (uint32_t i = 0; i < 10; ++i) want_calls.push_back({"func_8001EAE8", {r.spawns + 20 * i}});
+    expect_calls(want_calls);
+    expect_effect(kEv, {{164, 4, r.first}});
     call(r.routine, kEv);
     EXPECT_EQ(peek32(0x800BC7F0), r.path);
     EXPECT_EQ(peek32(kEv + 164), r.first);
@@ -358,6 +365,7 @@ TEST_F(St07CastEventTest, AWispEmitterNeedsAFreeWork) {
   put_svector(v, -77, -110, 95);
   fill(w, 72, 0x5A);
   answer_import("func_80031618", [w](const port_test::import_call&) { return w; });
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x80104E7C, v), w);
   EXPECT_EQ(bytes(w, 4), (std::vector<uint8_t>{1, 0x5A, 13, 0}));
   EXPECT_EQ(peek8(w + 6), 0x7Au);
@@ -365,6 +373,7 @@ TEST_F(St07CastEventTest, AWispEmitterNeedsAFreeWork) {
   expect_svector(w + 28, -77, -110, 95);
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   fill(w, 72, 0x5A);
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x80104E7C, v), 0u);
   EXPECT_EQ(bytes(w, 72), std::vector<uint8_t>(72, 0x5A));
 }
