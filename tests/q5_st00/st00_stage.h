@@ -29,14 +29,9 @@ class St00Test : public port_test::StageLibraryTest {
   // +388 and the weapon rule byte +1102.
   void player_written() {
     constexpr uint32_t p = 0x800B51B0;
-    also_writes(p, 1);
-    also_writes(p + 8, 4);
-    also_writes(p + 20, 6);
-    also_writes(p + 44, 6);
-    also_writes(p + 189, 1);
-    also_writes(p + 368, 1);
-    also_writes(p + 388, 4);
-    also_writes(p + 1102, 1);
+    const uint32_t fields[][2] = {{0, 1},   {8, 4},   {20, 6},  {44, 6},
+                                  {189, 1}, {368, 1}, {388, 4}, {1102, 1}};
+    for (const auto& f : fields) also_writes(p + f[0], f[1]);
   }
   // The event camera: its path word 0x800BC7F0 and its eye (0x800BC740,
   // three words).

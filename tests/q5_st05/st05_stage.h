@@ -25,20 +25,10 @@ class St05Test : public port_test::StageLibraryTest {
   // motion request byte +1096.
   void player_written() {
     constexpr uint32_t p = 0x800B51B0;
-    also_writes(p, 1);
-    also_writes(p + 8, 2);
-    also_writes(p + 12, 4);
-    also_writes(p + 20, 20);
-    also_writes(p + 86, 2);
-    also_writes(p + 116, 1);
-    also_writes(p + 189, 1);
-    also_writes(p + 196, 8);
-    also_writes(p + 360, 2);
-    also_writes(p + 388, 4);
-    also_writes(p + 1064, 16);
-    also_writes(p + 1080, 8);
-    also_writes(p + 1088, 8);
-    also_writes(p + 1096, 1);
+    const uint32_t fields[][2] = {{0, 1},    {8, 2},    {12, 4},    {20, 20},   {86, 2},
+                                  {116, 1},  {189, 1},  {196, 8},   {360, 2},   {388, 4},
+                                  {1064, 16}, {1080, 8}, {1088, 8}, {1096, 1}};
+    for (const auto& f : fields) also_writes(p + f[0], f[1]);
   }
   // The cameras: the blend bytes and the mode byte of the camera work
   // (0x800A395A..0x800A395C), the event camera's path word 0x800BC7F0, its

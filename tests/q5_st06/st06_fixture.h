@@ -37,17 +37,9 @@ class St06Records : public Base {
   // motion request byte +1096.
   void player_written() {
     constexpr uint32_t p = 0x800B51B0;
-    this->also_writes(p, 1);
-    this->also_writes(p + 8, 2);
-    this->also_writes(p + 12, 4);
-    this->also_writes(p + 20, 20);
-    this->also_writes(p + 86, 2);
-    this->also_writes(p + 189, 1);
-    this->also_writes(p + 388, 4);
-    this->also_writes(p + 1064, 16);
-    this->also_writes(p + 1080, 8);
-    this->also_writes(p + 1088, 8);
-    this->also_writes(p + 1096, 1);
+    const uint32_t fields[][2] = {{0, 1},   {8, 2},     {12, 4},   {20, 20},  {86, 2},  {189, 1},
+                                  {388, 4}, {1064, 16}, {1080, 8}, {1088, 8}, {1096, 1}};
+    for (const auto& f : fields) this->also_writes(p + f[0], f[1]);
   }
   // The cameras: the camera work's mode byte 0x800A395C, the event camera's
   // path word 0x800BC7F0, its eye (0x800BC740) and target (0x800BC770),

@@ -49,11 +49,71 @@ class St07BlockPuppetTest : public port_test::StageLibraryTest {
     poke32(kPairsA + 4 * p, kScripts + 16 * a);
     poke32(kPairsB + 4 * p, kScripts + 16 * b);
   }
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<port_test::GameTest::field_value>;
+  // The 14-byte block's start on pair p, as the start writes it.
+  std::vector<uint8_t> started(uint32_t p) {
+    std::vector<uint8_t> b(14, 0);
+    for (uint32_t i = 0; i < 4; ++i) {
+      b[i] = uint8_t(peek32(kPairsA + 4 * p) >> (8 * i));
+      b[4 + i] = uint8_t(peek32(kPairsB + 4 * p) >> (8 * i));
+    }
+    b[9] = b[12] = 0xFF;
+    return b;
+  }
+  // One step of both channels on the block's bytes: the index by the byte
+  // after the current one (126 holds, 127 restarts), the cell, and the cell
+  // applied to the channel's parts when it differs from the one shown.
+  void step_block(std::vector<uint8_t>& b, calls& out) {
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+      const uint32_t script = uint32_t(b[4 * ch]) | b[4 * ch + 1] << 8 | b[4 * ch + 2] << 16 |
+                              uint32_t(b[4 * ch + 3]) << 24;
+      uint8_t& cell = b[8 + 3 * ch];
+      uint8_t& shown = b[9 + 3 * ch];
+      uint8_t& index = b[10 + 3 * ch];
+      const uint8_t next = uint8_t(peek8(script + index + 1));
+      if (next != 126) index = next == 127 ? 0 : uint8_t(index + 1);
+      cell = uint8_t(peek8(script + index));
+      if (cell != shown) {
+        out.push_back({"func_8002D404", {cell, 42, 64, 6}});
+        out.push_back({"func_8002D320", {kResource, ch == 0 ? 0x00110010u : 0x00130012u,
+                                         uint32_t(cell) << 16 | 42u << 8 | 70u}});
+      }
+      shown = cell;
+    }
+  }
+  static fields block_fields(const std::vector<uint8_t>& b, uint32_t at) {
+    fields out;
+    for (uint32_t i = 0; i < 14; ++i) out.push_back({at + i, 1, b[i]});
+    return out;
+  }
   std::vector<std::string> frame(uint8_t cut = 0, uint8_t sub_cut = 0, int32_t t = 0) {
     cells.clear();
     poke8(kCut, cut);
     poke8(kSubCut, sub_cut);
     poke32(kStepFrames, uint32_t(t));
+    // The puppet's frame as its description has it: the set-up (drawn,
+    // bound, scale and colour, on the ground, animation 0, pair 0) or the
+    // frame start's copies, cut 4's pair starts and a tick; then the step.
+    calls want;
+    fields effect;
+    std::vector<uint8_t> b = bytes(kBlock, 14);
+    if (peek8(kWork + 8) == 0) {
+      want = {{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"func_800322A8", {kWork, 0, 0}}};
+      effect = {{0, 1, peek8(kWork) | 2u}, {8, 1, 1}, {120, 4, 0}, {344, 2, 512},
+                {346, 2, 512},           {348, 2, 512}, {350, 2, 0x4210}};
+      b = started(0);
+    } else {
+      int pair = -1;
+      if (cut == 4 && sub_cut == 2) pair = t == 1 ? 2 : t == 50 ? 1 : -1;
+      if (cut == 4 && sub_cut == 1) pair = t == 10 ? 2 : t == 90 ? 0 : -1;
+      if (pair >= 0) b = started(uint32_t(pair));
+      want = {{"func_80032488", {kWork}}};
+    }
+    step_block(b, want);
+    for (const auto& f : block_fields(b, 1248)) effect.push_back(f);
+    expect_calls(want);
+    expect_effect(kWork, effect);
     call(kMain, kWork);
     return cells;
   }
@@ -114,10 +174,19 @@ TEST_F(St07BlockPuppetTest, TheBlocksStartAndStepRunByTheirOwnEntries) {
                           {{8, 4, kScripts + 48}, {12, 4, kScripts + 64}, {16, 1, 0},
                            {17, 1, 0xFF}, {18, 1, 0}, {19, 1, 0}, {20, 1, 0xFF}, {21, 1, 0}}));
   cells.clear();
+  std::vector<uint8_t> b = bytes(kOther + 8, 14);
+  calls want;
+  step_block(b, want);
+  expect_calls(want);
+  expect_effect(kOther + 8, 14, block_fields(b, 0));
   call(kBlockStep, kWork, kOther + 8);
   EXPECT_EQ(cells, (std::vector<std::string>{"A8", "B11"}));
   EXPECT_EQ(bytes(kOther + 16, 6), (std::vector<uint8_t>{8, 8, 1, 11, 11, 0}));
   cells.clear();
+  want.clear();
+  step_block(b, want);
+  expect_calls(want);
+  expect_effect(kOther + 8, 14, block_fields(b, 0));
   call(kBlockStep, kWork, kOther + 8);
   EXPECT_EQ(cells, (std::vector<std::string>{"A7"}));
   EXPECT_EQ(bytes(kOther + 16, 6), (std::vector<uint8_t>{7, 7, 0, 11, 11, 0}));

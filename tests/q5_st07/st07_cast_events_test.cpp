@@ -57,19 +57,83 @@ class St07CastEventTest : public port_test::StageLibraryTest {
     // The player's flags, state and sub-state, and action bytes; the camera
     // path word; the stage change request from x (+8) to the fade-in type
     // (+25); the flags and speeds of the eight background layers.
-    also_writes(kPlayer, 1);
-    also_writes(kPlayer + 8, 2);
-    also_writes(kPlayer + 189, 1);
-    also_writes(0x800BC7F0, 4);
-    also_writes(kRequest + 8, 18);
+    const uint32_t records[][2] = {
+        {kPlayer, 1}, {kPlayer + 8, 2}, {kPlayer + 189, 1}, {0x800BC7F0, 4}, {kRequest + 8, 18}};
+    for (const auto& r : records) also_writes(r[0], r[1]);
     for (uint32_t i = 0; i < 8; ++i) {
       also_writes(0x800BBA90 + 56 * i, 1);
       also_writes(0x800BBA90 + 56 * i + 32, 4);
     }
   }
+  // One frame of a set's handler, its calls and its whole effect on the
+  // event state stated by its steps: the hold and the CD file; the drive's
+  // report and the 25 frames; the fade-in; the script start; the end test
+  // while no fade runs, the play, and the exit once the fade is over.
+  void handler_frame(uint32_t handler) {
+    const bool a = handler == kAEvent;
+    using calls = std::vector<port_test::expected_call>;
+    calls want;
+    std::vector<port_test::GameTest::field_value> effect;
+    uint32_t s = peek8(kEv + 4);
+    uint32_t record = peek32(kEv + 164);
+    if (s == 0) {
+      want = {{"func_80042238", {kPlayer}}, {"func_8001D58C", {a ? 0x20000008u : 0x20000011u}}};
+      effect = {{4, 1, 1}};
+    } else if (s == 1) {
+      want = {{"func_8001D878"}};
+      effect = {{4, 1, 2}, {12, 4, 25}};
+    } else if (s == 2) {
+      const uint32_t t = peek32(kEv + 12);
+      effect = {{12, 4, t - 1}};
+      if (t == 1) {
+        want = {{"func_80017C30", {2}}};
+        effect.push_back({4, 1, 3});
+      }
+    }
+    if (s == 3) {
+      want = {{"func_8001E6C0", {0, 0, 0}}};
+      for (uint32_t i = 0; i < 10; ++i)
+        want.push_back({"func_8001EAE8", {(a ? 0x80106164u : 0x80106394u) + 20 * i}});
+      record = a ? 0x80106354u : 0x801065E4u;
+      effect = {{164, 4, record}};
+      s = 4;
+    }
+    if (s == 4 || s == 5) {
+      const bool fading = peek16(kFadeWord) != 0;
+      const uint8_t cut = peek8(record);
+      if (s == 4 && !fading) {
+        bool ends = cut == 255;
+        if (!ends) {
+          want.push_back({"func_8001DE84"});
+          ends = skip != 0;
+        }
+        if (ends) {
+          want.push_back({"func_80017C30", {10}});
+          s = 5;
+        }
+      }
+      // The step call runs the record's routine unless the event's cut byte
+      // (+8, not the record's) is 255.
+      if (peek8(kEv + 8) != 255) want.push_back({peek32(record + 4), {kEv}});
+      want.push_back({"func_8001EC0C"});
+      want.push_back({"func_8001F070"});
+      if (s != peek8(kEv + 4)) effect.push_back({4, 1, s});
+      if (s == 5 && !fading) {
+        if (a) want.push_back({"func_8003B2D4", {6, 517}});
+        for (const port_test::expected_call& e :
+             calls{{"func_8001D494", {0, 1, 0}}, {"func_80042314", {kPlayer}},
+                   {"Sce_flag_on", {a ? 25u : 84u}}})
+          want.push_back(e);
+        effect.push_back({0, 1, 0});
+      }
+    }
+    expect_calls(want);
+    expect_effect(kEv, effect);
+    call(handler, kEv);
+  }
   // Runs the handler until it reaches step 4 with the script on kRecord.
   void to_play(uint32_t handler) {
-    for (int i = 0; i < 40 && peek8(kEv + 4) < 4; ++i) call(handler, kEv);
+    for (int i = 0; i < 40 && peek8(kEv + 4) < 4; ++i) handler_frame(handler);
     poke32(kEv + 164, kRecord);
     poke32(kRecord + 4, 0x80160000);
   }
@@ -89,24 +153,24 @@ TEST_F(St07CastEventTest, TheEventPlaysToItsEndAndLeavesAfterTheFade) {
   EXPECT_EQ(fades, (std::vector<uint32_t>{2}));
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 10u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80106448u);
-  for (int i = 0; i < 5; ++i) call(kBEvent, kEv);
+  for (int i = 0; i < 5; ++i) handler_frame(kBEvent);
   EXPECT_EQ(fades, (std::vector<uint32_t>{2})) << "not skippable";
   poke8(kRecord, 255);
   poke16(kFadeWord, 1);
-  call(kBEvent, kEv);
+  handler_frame(kBEvent);
   EXPECT_EQ(peek8(kEv + 4), 4u) << "waits while a fade runs";
   poke16(kFadeWord, 0);
-  call(kBEvent, kEv);
+  handler_frame(kBEvent);
   EXPECT_EQ(fades, (std::vector<uint32_t>{2, 10}));
   EXPECT_EQ(peek8(kEv + 4), 5u);
   EXPECT_EQ(peek8(kRequest + 20), 2u) << "the fade it started is not seen yet";
   poke8(kRequest + 20, 0);
   poke16(kFadeWord, 1);
-  call(kBEvent, kEv);
+  handler_frame(kBEvent);
   EXPECT_EQ(peek8(kRequest + 20), 0u);
   poke16(kFadeWord, 0);
   poke8(kEv + 0, 1);
-  call(kBEvent, kEv);
+  handler_frame(kBEvent);
   EXPECT_EQ(bytes(kRequest + 8, 18), (std::vector<uint8_t>{0x08, 0x07, 0x7F, 0xFF, 80, 0, 0, 0, 0, 0, 0x00,
                                                            0x08, 2, 0, 0x0D, 0, 2, 0xFF}));
   EXPECT_EQ(peek8(kEv + 0), 0u);
@@ -123,8 +187,8 @@ TEST_F(St07CastEventTest, SetALeavesByStage06sState) {
     skip = 1;
     to_play(kAEvent);
     poke8(kRecord, 0);
-    call(kAEvent, kEv);  // the skip's fade
-    call(kAEvent, kEv);  // the exit
+    handler_frame(kAEvent);  // the skip's fade
+    handler_frame(kAEvent);  // the exit
     EXPECT_EQ(peek8(kRequest + 22), 6u);
     EXPECT_EQ(peek8(kRequest + 23), room);
     EXPECT_EQ(int16_t(peek16(kRequest + 12)), -450);
@@ -139,6 +203,8 @@ TEST_F(St07CastEventTest, SetARoom6WritesOnlyThePropsStateByte) {
   poke8(prop + 10, 7);
   poke8(c5 + 10, 7);
   poke32(kStepFrames, 0);
+  // Five wisp emitters, each asking the pool for a work.
+  expect_calls(std::vector<port_test::expected_call>(5, {"func_80031618"}));
   call(kARoom6, kEv);
   EXPECT_EQ(bytes(prop + 9, 2), (std::vector<uint8_t>{2, 7}));
   EXPECT_EQ(bytes(c5 + 9, 2), (std::vector<uint8_t>{2, 0}));
@@ -310,6 +376,7 @@ TEST_F(St07CastEventTest, SetBRoom6ShowsTheCastAndPlacesFiveWisps) {
   fill(0x800A3B40, 72 * 10, 0x5A);
   fill(kCast, 0x400 * 10, 0x58);
   poke32(kStepFrames, 0);
+  expect_calls(std::vector<port_test::expected_call>(5, {"func_80031618"}));
   call(0x801018CC, kEv);
   EXPECT_EQ(peek8(kRequest + 23), 6u);
   EXPECT_EQ(bytes(kCast + 0x400 + 9, 4), (std::vector<uint8_t>{6, 0, 0x58, 1}));
@@ -340,6 +407,10 @@ TEST_F(St07CastEventTest, TheScriptStartsSpawnTheirTenInOrder) {
     import_calls.clear();
     poke32(0x800BC7F0, 0x5A5A5A5A);
     poke32(kEv + 164, 0x5A5A5A5A);
+    std::vector<port_test::expected_call> want_calls{{"func_8001E6C0", {0, 0, 0}}};
+    for (uint32_t i = 0; i < 10; ++i) want_calls.push_back({"func_8001EAE8", {r.spawns + 20 * i}});
+    expect_calls(want_calls);
+    expect_effect(kEv, {{164, 4, r.first}});
     call(r.routine, kEv);
     EXPECT_EQ(peek32(0x800BC7F0), r.path);
     EXPECT_EQ(peek32(kEv + 164), r.first);
@@ -360,6 +431,7 @@ TEST_F(St07CastEventTest, AWispEmitterNeedsAFreeWork) {
   put_svector(v, -77, -110, 95);
   fill(w, 72, 0x5A);
   answer_import("func_80031618", [w](const port_test::import_call&) { return w; });
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x80104E7C, v), w);
   EXPECT_EQ(bytes(w, 4), (std::vector<uint8_t>{1, 0x5A, 13, 0}));
   EXPECT_EQ(peek8(w + 6), 0x7Au);
@@ -367,6 +439,7 @@ TEST_F(St07CastEventTest, AWispEmitterNeedsAFreeWork) {
   expect_svector(w + 28, -77, -110, 95);
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   fill(w, 72, 0x5A);
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x80104E7C, v), 0u);
   EXPECT_EQ(bytes(w, 72), std::vector<uint8_t>(72, 0x5A));
 }

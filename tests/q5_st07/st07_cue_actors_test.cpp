@@ -77,18 +77,50 @@ class St07CueActorTest : public port_test::StageLibraryTest {
     poke8(kPhase, 0);
     poke16(kCuts, 0x0102);
     poke32(kCutFrame, 0);
+    expect_calls(init_calls(kStates1));
+    expect_effect(kWork, set_up_fields());
     call(kInit1, kWork);
   }
-  // Frames at the given frame counts; the cells shown in each.
-  std::vector<std::vector<std::string>> run(std::initializer_list<uint32_t> frames) {
-    std::vector<std::vector<std::string>> out;
-    for (uint32_t f : frames) {
-      cells.clear();
-      poke32(kCutFrame, f);
-      call(kMain1, kWork);
-      out.push_back(cells);
+  // The set-up's calls: the model bound, animation 0, then the first frame
+  // of the main: the state routine of +9, the position, a tick.
+  std::vector<port_test::expected_call> init_calls(uint32_t states) {
+    return {{"func_8002F9C4", {kWork, 0}},
+            {"func_800322A8", {kWork, 0, 0}},
+            {peek32(states + 4 * peek8(kWork + 9)), {kWork}},
+            {"func_80030150", {kWork + 28, kWork + 20}},
+            {"func_80032488", {kWork}}};
+  }
+  static std::vector<port_test::GameTest::field_value> set_up_fields() {
+    return {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}};
+  }
+  // Actor 1's frame: the state routine, the position, the tick unless held,
+  // then each cell the cue check and the channels show: its offset in the
+  // 51 x 55 grid of 5 columns and its application to the channel's parts.
+  std::vector<port_test::expected_call> frame_calls(const std::vector<std::string>& shown_cells) {
+    std::vector<port_test::expected_call> out{{peek32(kStates1 + 4 * peek8(kWork + 9)), {kWork}},
+                                              {"func_80030150", {kWork + 28, kWork + 20}}};
+    if (peek8(kWork + 12) == 0) out.push_back({"func_80032488", {kWork}});
+    for (const std::string& s : shown_cells) {
+      const uint32_t n = uint32_t(std::stoul(s.substr(1)));
+      out.push_back({"func_8002D404", {n, 51, 55, 5}});
+      out.push_back({"func_8002D320", {kResource, s[0] == 'A' ? 0x0010000Fu : 0x00120011u,
+                                       n << 16 | 51u << 8 | 60u}});
     }
     return out;
+  }
+  // Frames at the given frame counts, each showing the cells stated.
+  void expect_run(std::initializer_list<uint32_t> frames,
+                  const std::vector<std::vector<std::string>>& want) {
+    size_t i = 0;
+    for (uint32_t f : frames) {
+      SCOPED_TRACE(f);
+      cells.clear();
+      poke32(kCutFrame, f);
+      expect_calls(frame_calls(want[i]));
+      call(kMain1, kWork);
+      EXPECT_EQ(cells, want[i]);
+      ++i;
+    }
   }
   // A script record: cell and duration.
   static uint32_t rec(uint32_t cell, int16_t duration) { return cell | uint32_t(uint16_t(duration)) << 16; }
@@ -120,6 +152,8 @@ TEST_F(St07CueActorTest, TheSetUpChoosesTheCueListsByPhase) {
     // The lists end at once, so the first frame takes no cue.
     for (uint32_t l : {c.cue_a, c.cue_b}) poke16(l, 0x00FF);
     address_calls.clear();
+    expect_calls(init_calls(c.init == kInit1 ? kStates1 : 0x80106BCC));
+    expect_effect(kWork, set_up_fields());
     call(c.init, kWork);
     EXPECT_EQ(peek32(c.cue_a_var), c.cue_a);
     EXPECT_EQ(peek32(c.cue_b_var), c.cue_b);
@@ -133,15 +167,19 @@ TEST_F(St07CueActorTest, TheSetUpChoosesTheCueListsByPhase) {
 // left in the frame it was shown, a record of 2 after two frames.
 TEST_F(St07CueActorTest, CuesFireOnceOnTheirExactPosition) {
   set_up({0x0102, 5, 1, 0x0102, 5, 1}, {rec(3, 1), rec(4, 2), rec(5, 0)});
-  EXPECT_EQ(run({4, 5, 6, 7, 8}), (shown{{}, {"A3", "A4"}, {}, {"A5"}, {}}));
-  EXPECT_EQ(run({5, 6}), (shown{{"A3", "A4"}, {}})) << "the second cue at the place's return";
-  EXPECT_EQ(run({5}), (shown{{"A5"}})) << "the list has ended: only the script moves on";
+  expect_run({4, 5, 6, 7, 8}, shown{{}, {"A3", "A4"}, {}, {"A5"}, {}});
+  {
+    SCOPED_TRACE("the second cue at the place's return");
+    expect_run({5, 6}, shown{{"A3", "A4"}, {}});
+  }
+  SCOPED_TRACE("the list has ended: only the script moves on");
+  expect_run({5}, shown{{"A5"}});
 }
 
 // A cue whose frame has passed never fires, and the cues behind it wait.
 TEST_F(St07CueActorTest, APassedCueKeepsItsChannelWaiting) {
   set_up({0x0102, 3, 1, 0x0102, 8, 1}, {rec(3, 0)});
-  EXPECT_EQ(run({5, 6, 7, 8, 9}), (shown{{}, {}, {}, {}, {}}));
+  expect_run({5, 6, 7, 8, 9}, shown{{}, {}, {}, {}, {}});
   EXPECT_EQ(peek32(kCueA), kCueListA);
 }
 
@@ -149,7 +187,7 @@ TEST_F(St07CueActorTest, APassedCueKeepsItsChannelWaiting) {
 // the first record.
 TEST_F(St07CueActorTest, ANegativeDurationJumpsBack) {
   set_up({0x0102, 1, 1}, {rec(1, 1), rec(2, 1), rec(3, 1), rec(7, -3)});
-  EXPECT_EQ(run({1, 2, 3, 4, 5}), (shown{{"A1", "A2"}, {"A3"}, {"A7"}, {"A1"}, {"A2"}}));
+  expect_run({1, 2, 3, 4, 5}, shown{{"A1", "A2"}, {"A3"}, {"A7"}, {"A1"}, {"A2"}});
 }
 
 // Held, the body stops ticking while the face follows its script.
@@ -157,10 +195,10 @@ TEST_F(St07CueActorTest, TheHoldKeepsTheFaceMoving) {
   set_up({0x0102, 1, 1}, {rec(1, 1), rec(2, 1), rec(3, 0)});
   poke8(kWork + 12, 1);
   ticks = 0;
-  EXPECT_EQ(run({1, 2}), (shown{{"A1", "A2"}, {"A3"}}));
+  expect_run({1, 2}, shown{{"A1", "A2"}, {"A3"}});
   EXPECT_EQ(ticks, 0);
   poke8(kWork + 12, 0);
-  run({3});
+  expect_run({3}, shown{{}});
   EXPECT_EQ(ticks, 1);
 }
 
@@ -204,6 +242,11 @@ TEST_F(St07CueActorTest, EachActorsMainRunsItsStateThenItsCues) {
     poke32(r.table_a + 8, kScripts);
     put_words(kScripts, {rec(9, 0)});
     poke32(r.script_b, kIdle);
+    expect_calls({{0x80160040, {kWork}},
+                  {"func_80030150", {kWork + 28, kWork + 20}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002D404", {9, r.cell_w, r.cell_h, r.columns}},
+                  {"func_8002D320", {kResource, r.parts_a, 9u << 16 | r.cell_w << 8 | (r.cell_h + r.columns)}}});
     call(r.main, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x80160040u);

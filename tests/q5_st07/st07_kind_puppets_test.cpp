@@ -3,6 +3,8 @@
 // change of animation, and the shadows.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +68,24 @@ class St07KindPuppetTest : public port_test::StageLibraryTest {
   }
   int32_t ground = 0;
   std::vector<std::string> log;
+
+  // The calls a log of the fixture's stand-ins stands for, with their words.
+  std::vector<port_test::expected_call> as_calls(const std::vector<std::string>& entries) {
+    std::vector<port_test::expected_call> out;
+    for (const std::string& e : entries) {
+      std::istringstream in(e);
+      std::string what;
+      uint32_t a = 0, b = 0;
+      in >> what >> a >> b;
+      if (what == "anim") out.push_back({"func_800322A8", {kWork, a, 0}});
+      if (what == "tick") out.push_back({"func_80032488", {kWork}});
+      if (what == "move") out.push_back({"func_8002FEA4", {kWork, a, 0, 0}});
+      if (what == "shadow") out.push_back({"func_8002C8CC", {kWork, a, b, 0}});
+      if (what == "bind") out.push_back({"func_8002F9C4", {kWork, a}});
+      if (what == "ground") out.push_back({"func_80048E6C", {kWork}});
+    }
+    return out;
+  }
 };
 
 // The set-up by its own entry over what the last figure left: upright,
@@ -85,6 +105,7 @@ TEST_F(St07KindPuppetTest, TheSetUpByItsOwnEntryWritesOnlyItsFields) {
                        {20, 2, 700}, {22, 2, uint16_t(-120)}, {24, 2, 950}, {86, 2, 1536}});
     const std::vector<uint8_t> before = bytes(kWork, 400);
     ground = 45;
+    expect_calls(as_calls({"bind 0", "ground"}));
     call(kInit, kWork);
     EXPECT_EQ(log, (std::vector<std::string>{"bind 0", "ground"}));
     ASSERT_EQ(calls_of("func_80048E6C").size(), 1u);
@@ -113,6 +134,16 @@ TEST_F(St07KindPuppetTest, TheFirstFrameSetsUpAndEveryFrameRunsTheKind) {
   poke8(kWork + 12, 3);
   poke32(kKindTable + 12, 0x80160000);
   ground = 30;
+  // The set-up, then the frame start's copies (+20, +28, +84 and +36 to
+  // +44, +52, +92 and +60), then the kind's routine.
+  std::vector<port_test::expected_call> first = as_calls({"bind 0", "ground"});
+  first.push_back({0x80160000, {kWork}});
+  expect_calls(first);
+  expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {22, 2, uint16_t(-70)}, {32, 4, uint32_t(-70 * 65536)},
+                        {84, 2, 0}, {88, 2, 0}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512},
+                        {348, 2, 512}, {350, 2, 0x4210}, {44, 2, 16}, {46, 2, uint16_t(-70)},
+                        {48, 2, 0xAAAA}, {50, 2, 0}, {52, 4, 0}, {56, 4, uint32_t(-70 * 65536)},
+                        {92, 2, 0}, {94, 2, 1024}, {96, 2, 0}, {98, 2, 0}});
   call(kMain, kWork);
   EXPECT_EQ(log, (std::vector<std::string>{"bind 0", "ground"}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -128,6 +159,8 @@ TEST_F(St07KindPuppetTest, TheFirstFrameSetsUpAndEveryFrameRunsTheKind) {
 
   log.clear();
   poke16(kWork + 22, 5);
+  expect_calls({{0x80160000, {kWork}}});
+  expect_effect(kWork, {{46, 2, 5}});
   call(kMain, kWork);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(peek16(kWork + 22), 5u) << "the ground is added once";
@@ -148,6 +181,11 @@ TEST_F(St07KindPuppetTest, SizeAndShadeBytesChooseScaleAndColour) {
     poke8(kWork + 14, c.size);
     poke8(kWork + 15, c.shade);
     poke32(kKindTable, 0x80160000);
+    std::vector<port_test::expected_call> want = as_calls({"bind 0", "ground"});
+    want.push_back({0x80160000, {kWork}});
+    expect_calls(want);
+    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {344, 2, c.scale}, {346, 2, c.scale},
+                          {348, 2, c.scale}, {350, 2, c.colour}});
     call(kMain, kWork);
     EXPECT_EQ(peek16(kWork + 344), c.scale);
     EXPECT_EQ(peek16(kWork + 346), c.scale);
@@ -174,7 +212,22 @@ TEST_F(St07KindPuppetTest, ADriftSpawnedLateInTheStepMovesOnlyByItsSecondRule) {
   for (const drift_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " " << c.from);
     fill(kWork, 400, 0);
-    for (int32_t t = c.from; t <= c.to; ++t) run(c.entry, t);
+    // Each frame's move by its rule, the animation tick and the shadow.
+    int32_t x = 0, z = 0, x16 = 0, z16 = 0;
+    const bool a = c.entry == kDriftA;
+    for (int32_t t = c.from; t <= c.to; ++t) {
+      if (t < 20) {
+        z -= 3, z16 -= 0x39581;
+        if (!a) x -= 3, x16 -= 0x39581;
+      } else if (t <= 39) {
+        z -= 1, z16 -= 0x19581;
+        if (a) x += 1, x16 += 0x19581;
+      }
+      expect_calls(as_calls({"tick", a ? "shadow 40 512" : "shadow 80 512"}));
+      expect_effect(kWork, {{20, 2, uint16_t(x)}, {24, 2, uint16_t(z)}, {28, 4, uint32_t(x16)},
+                            {36, 4, uint32_t(z16)}});
+      run(c.entry, t);
+    }
     EXPECT_EQ(int16_t(peek16(kWork + 20)), c.dx);
     EXPECT_EQ(int16_t(peek16(kWork + 24)), c.dz);
     EXPECT_EQ(int32_t(peek32(kWork + 28)), c.dx16);
@@ -203,6 +256,9 @@ TEST_F(St07KindPuppetTest, TheTurningWalkerChangesAnimationAtFrame125) {
   for (const turn_case& c : cases) {
     SCOPED_TRACE(c.t);
     poke8(kWork + 13, 7);
+    expect_calls(as_calls(c.log));
+    expect_effect(kWork, c.started == 0 ? std::vector<port_test::GameTest::field_value>{{9, 1, 1}}
+                                        : std::vector<port_test::GameTest::field_value>{});
     run(kWalkTurn, c.t, c.started);
     EXPECT_EQ(log, c.log);
     EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -233,11 +289,14 @@ TEST_F(St07KindPuppetTest, EachKindMovesAndCastsItsShadow) {
   for (const kind_case& c : cases) {
     SCOPED_TRACE(c.what);
     poke16(kWork + 344, uint16_t(c.scale));
+    expect_calls(as_calls(c.log));
     run(c.entry, c.t);
     EXPECT_EQ(log, c.log);
   }
   // A figure whose animation has not started starts its own first.
   poke8(kWork + 13, 4);
+  expect_calls(as_calls({"anim 4"}));
+  expect_effect(kWork, {{9, 1, 1}});
   run(kStill, 0, 0);
   EXPECT_EQ(log, (std::vector<std::string>{"anim 4"}));
   EXPECT_EQ(peek8(kWork + 9), 1u);

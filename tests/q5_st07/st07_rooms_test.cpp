@@ -86,6 +86,10 @@ TEST_F(St07RoomsTest, TheRoomSetUpBuildsTheRoomFromItsTables) {
   poke32(0x80105B00 + 8, 3);
   poke8(0x800C356D, 0xFE);
   poke32(kStep, 0xFFFFFFFF);
+  expect_calls({{"func_80022FD4", {0x80171000}},
+                {"func_8002EA50", {0x80172000, 0xFFFFFFFE}},
+                {"func_800371A0", {0x801058C0 + 24, 0x80105780 + 80}},
+                {"func_8005DC10", {0}}});
   call(kRoomInit);
   EXPECT_EQ(log, (std::vector<std::string>{
                      "func_80022FD4 " + std::to_string(0x80171000u) + " 0",
@@ -136,6 +140,12 @@ TEST_F(St07RoomsTest, TheRoomRoutinesStartTheirEventOncePerVisit) {
     poke8(kStartFlags, rc.c.flags);
     poke8(kPhase, rc.c.phase);
     poke8(kStep, rc.c.step);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t e : rc.c.started) calls.push_back({"func_8001DDE4", {e}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, rc.c.step_after != rc.c.step
+                                 ? std::vector<port_test::GameTest::field_value>{{4, 1, rc.c.step_after}}
+                                 : std::vector<port_test::GameTest::field_value>{});
     call(rc.entry, kRoomWork);
     EXPECT_EQ(started(calls_of("func_8001DDE4")), rc.c.started);
     EXPECT_EQ(peek8(kStep), rc.c.step_after);
@@ -150,7 +160,16 @@ TEST_F(St07RoomsTest, ARefusedStartIsNotRetriedInTheVisit) {
   for (uint32_t entry : {kEvent10Start, kEventStart}) {
     import_calls.clear();
     poke8(kStep, 0);
-    for (int frame = 0; frame < 3; ++frame) call(entry, kRoomWork);
+    for (int frame = 0; frame < 3; ++frame) {
+      // The start once (event 10 for its routine, 22 in phase 0 for the
+      // other), then nothing.
+      expect_calls(frame == 0 ? std::vector<port_test::expected_call>{{"func_8001DDE4",
+                                                                      {entry == kEvent10Start ? 10u : 22u}}}
+                              : std::vector<port_test::expected_call>{});
+      expect_effect(kRoomWork, frame == 0 ? std::vector<port_test::GameTest::field_value>{{4, 1, 1}}
+                                          : std::vector<port_test::GameTest::field_value>{});
+      call(entry, kRoomWork);
+    }
     EXPECT_EQ(calls_of("func_8001DDE4").size(), 1u);
     EXPECT_EQ(peek8(kStep), 1u);
   }
@@ -161,6 +180,7 @@ TEST_F(St07RoomsTest, ARefusedStartIsNotRetriedInTheVisit) {
 TEST_F(St07RoomsTest, TheSequenceHandlerRunsTheRoutineOfItsStep) {
   put_words(0x80105B80, {0x80160000, 0x80160004, 0x80160008});
   poke8(kEventState + 4, 1);
+  expect_calls({{0x80160004, {kEventState}}});
   call(kSequenceHandler, kEventState);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x80160004u);

@@ -87,6 +87,15 @@ class St07SequenceTest : public port_test::StageLibraryTest {
 TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   put_words(0x80106124, {0x00000003, 0x00020001});  // layer 0: shown, speeds 1, 2
   poke8(kLayers + 8 * 56, 0x5A);
+  using calls = std::vector<port_test::expected_call>;
+  const port_test::expected_call step{kStepRoutine, {kEv}}, camera{"func_8001EC0C"},
+      timers{"func_8001F070"};
+  expect_calls({{"func_8001E6C0", {0, 0, 0}},
+                {"func_8001EAE8", {0x80105B8C}},
+                {"func_8001D58C", {0x20000005}},
+                camera,
+                timers});
+  expect_effect(kEv, {{5, 1, 1}, {10, 2, 0x80}, {12, 4, 0}, {164, 4, 0x80105E1C}});
   frame(kBegin);
   EXPECT_EQ(peek8(kLayers + 8 * 56), 0x5Au) << "eight layers set up, no ninth";
   EXPECT_EQ(peek32(kEv + 164), 0x80105E1Cu);
@@ -99,13 +108,30 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   EXPECT_EQ(calls_of("func_8001D58C").at(0).args[0], 0x20000005u);
   poke32(kEv + 164, kRecord);
 
+  expect_calls({step, {"func_8001D878"}, camera, timers});
+  expect_effect(kEv, {{10, 1, 0x81}});
   frame(kBegin, true);  // the load is still running
   EXPECT_EQ(peek8(kEv + 5), 1u);
   EXPECT_EQ(peek8(kEv + 10), 0x81u) << "START remembered";
   cd_done = 1;
+  expect_calls({step, {"func_8001D878"}, camera, timers});
+  expect_effect(kEv, {{5, 1, 2}});
   frame(kBegin);
-  for (int c = 0; c < 31; ++c) {
-    if (routine() == 0) frame(kBegin);
+  // Sub-step 2 by its frame counter +11: the fade-in at 10, the hand-over
+  // to routine 1 with the second script at 30.
+  for (uint32_t c = 0; c < 31; ++c) {
+    if (routine() != 0) break;
+    calls want{step};
+    if (c == 10) want.push_back({"func_80017C30", {2}});
+    if (c == 30) want.push_back({"func_8001F1DC"});
+    want.push_back(camera);
+    want.push_back(timers);
+    expect_calls(want);
+    if (c == 30)
+      expect_effect(kEv, {{4, 1, 1}, {5, 1, 0}, {11, 1, c + 1}, {164, 4, 0x801060D4}});
+    else
+      expect_effect(kEv, {{11, 1, c + 1}});
+    frame(kBegin);
   }
   EXPECT_EQ(fades, (std::vector<uint32_t>{2}));
   EXPECT_EQ(routine(), 1u);
@@ -117,6 +143,7 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   poke32(kEv + 164, kRecord);
   poke16(kFadeWord, 1);
   address_calls.clear();
+  expect_calls({step, camera, timers});
   frame(kPlay);
   // The record's step routine (its word +4) runs with the event state.
   ASSERT_FALSE(address_calls.empty());
@@ -124,8 +151,12 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
   EXPECT_EQ(address_calls[0].args[0], kEv);
   EXPECT_EQ(routine(), 1u) << "the first fade still runs";
   poke16(kFadeWord, 0);
+  expect_calls({step, camera, timers});
+  expect_effect(kEv, {{5, 1, 1}, {10, 1, 0x01}});
   frame(kPlay);
   EXPECT_EQ(peek8(kEv + 10), 0x01u);
+  expect_calls({step, {"func_80017C30", {10}}, camera, timers});
+  expect_effect(kEv, {{4, 1, 2}, {5, 1, 0}});
   frame(kPlay);
   EXPECT_EQ(fades, (std::vector<uint32_t>{2, 10}));
   EXPECT_EQ(routine(), 2u);
@@ -143,12 +174,27 @@ TEST_F(St07SequenceTest, TheScriptsEndFadesOutWithoutTheCamera) {
     poke8(kEv + 4, 1);
     poke8(kEv + 5, 1);
     poke8(kEv + 8, skipped ? 3 : 255);
+    const port_test::expected_call step{kStepRoutine, {kEv}}, camera{"func_8001EC0C"},
+        timers{"func_8001F070"};
+    if (skipped) {
+      expect_calls({step, camera, timers});
+      expect_effect(kEv, {{10, 1, 0x01}});
+    } else {
+      expect_calls({{"func_80017C30", {20}}, camera, timers});
+      expect_effect(kEv, {{4, 1, 2}, {5, 1, 0}, {10, 1, 0x80}});
+    }
     frame(kPlay, skipped);  // START seen in this frame acts on the next
-    if (skipped) frame(kPlay);
+    if (skipped) {
+      expect_calls({step, {"func_80017C30", {10}}, camera, timers});
+      expect_effect(kEv, {{4, 1, 2}, {5, 1, 0}});
+      frame(kPlay);
+    }
     EXPECT_EQ(fades, (std::vector<uint32_t>{skipped ? 10u : 20u}));
     EXPECT_EQ(peek8(kEv + 10), skipped ? 0x01u : 0x80u);
     const size_t camera_before = count("func_8001EC0C");
     poke16(kFadeWord, 1);
+    expect_calls(skipped ? std::vector<port_test::expected_call>{camera}
+                         : std::vector<port_test::expected_call>{});
     frame(kEnd);
     EXPECT_EQ(count("func_8001EC0C") - camera_before, skipped ? 1u : 0u);
     EXPECT_EQ(count("func_8001F070"), skipped ? 2u : 1u) << "no timers in the end routine";
@@ -163,11 +209,15 @@ TEST_F(St07SequenceTest, TheEndAdvancesTheGameMode) {
   poke8(0x800C1B92, 0x81);
   poke16(0x80098AA8, 0x0304);
   poke8(0x800A395C, 0);
+  expect_calls({{"Obj_work_flag_change", {0x56, 0x80}}, {"func_8003697C"}, {"func_8001D494", {0, 1, 0}}});
+  expect_effect(kEv, {{5, 1, 1}});
   frame(kEnd);
   EXPECT_EQ(calls_of("Obj_work_flag_change").at(0).args[0], 0x56u);
   EXPECT_EQ(calls_of("Obj_work_flag_change").at(0).args[1], 0x80u);
   EXPECT_EQ(peek8(kEv + 5), 1u);
   EXPECT_EQ(peek8(kEv + 0), 1u);
+  expect_calls({{"func_80039820"}, {"func_80012F78", {0x80013420}}});
+  expect_effect(kEv, {{0, 1, 0}});
   frame(kEnd);
   EXPECT_EQ(peek8(kEv + 0), 0u);
   EXPECT_EQ(peek8(0x800C1B92), 0x01u);
@@ -207,6 +257,7 @@ TEST_F(St07SequenceTest, TheSmokeRowIsPlacedAtFrame130) {
   }
   EXPECT_EQ(count("func_80031618"), 0u);
   poke32(kStepFrames, 130);
+  expect_calls(std::vector<port_test::expected_call>(4, {"func_80031618"}));
   call(kFxRow, kEv);
   EXPECT_EQ(count("func_80031618"), 4u) << "two placed, two skipped";
   EXPECT_EQ(bytes(a, 14), (std::vector<uint8_t>{1, 0, 8, 0, 0, 0, 0x21, 0, 0, 6, 0, 0, 0, 0}));
@@ -220,6 +271,10 @@ TEST_F(St07SequenceTest, TheSmokeRowIsPlacedAtFrame130) {
 TEST_F(St07SequenceTest, TheRoomStepsReleaseTheirCastAndChangeRoom) {
   put_words(kEv + 36, {0x80140000, 0x80140400, 0x80140800, 0x80140C00});
   poke32(kStepFrames, 0);
+  expect_calls({{"func_80031824", {0x80140000}},
+                {"func_8001EAE8", {0x80105BA0}},
+                {"func_8001EAE8", {0x80105BB4}},
+                {"func_8001EAE8", {0x80105BC8}}});
   call(kToRoom1, kEv);
   std::vector<uint32_t> freed;
   for (const auto& c : calls_of("func_80031824")) freed.push_back(c.args[0]);
@@ -230,6 +285,13 @@ TEST_F(St07SequenceTest, TheRoomStepsReleaseTheirCastAndChangeRoom) {
   EXPECT_EQ(bytes(0x800C3558 + 20, 4), (std::vector<uint8_t>{255, 0, 7, 1}));
 
   import_calls.clear();
+  {
+    std::vector<port_test::expected_call> want;
+    for (uint32_t k = 0; k < 3; ++k) want.push_back({"func_80031824", {0x80140000 + 0x400 * k}});
+    for (uint32_t k = 0; k < 64; ++k) want.push_back({"func_80031988", {kPool72 + 72 * k}});
+    for (uint32_t r : {0x80105BDCu, 0x80105BF0u, 0x80105C04u}) want.push_back({"func_8001EAE8", {r}});
+    expect_calls(want);
+  }
   call(kToRoom2, kEv);
   EXPECT_EQ(count("func_80031824"), 3u);
   const auto effects = calls_of("func_80031988");
@@ -271,6 +333,12 @@ TEST_F(St07SequenceTest, TheLaterRoomStepsSwapTheirCastOnTheFirstFrame) {
     call(r.step, kEv);
     EXPECT_TRUE(import_calls.empty());
     poke32(kStepFrames, 0);
+    std::vector<port_test::expected_call> want;
+    for (uint32_t k = 0; k < r.freed; ++k) want.push_back({"func_80031824", {0x80140000 + 0x400 * k}});
+    if (r.effects)
+      for (uint32_t k = 0; k < 64; ++k) want.push_back({"func_80031988", {kPool72 + 72 * k}});
+    for (uint32_t s : r.spawns) want.push_back({"func_8001EAE8", {s}});
+    expect_calls(want);
     call(r.step, kEv);
     std::vector<uint32_t> freed, spawned;
     for (const auto& c : calls_of("func_80031824")) freed.push_back(c.args[0]);

@@ -52,6 +52,141 @@ class St07SmokeTest : public port_test::StageLibraryTest {
     fill(kEmitter, 144, 0);
   }
   bool drawn(uint32_t w) { return (peek8(w) & 2) != 0; }
+  using fields = std::vector<port_test::GameTest::field_value>;
+  using calls = std::vector<port_test::expected_call>;
+  // An emitter's frame: a piece (an allocation and its random numbers)
+  // when the counter's low three bits are 0, then the counter on by one.
+  void emit_frame(uint32_t routine, uint32_t randoms_drawn) {
+    const uint32_t n = peek8(kEmitter + 9);
+    calls want;
+    if ((n & 7) == 0) {
+      want.push_back({"func_80031618"});
+      if (!pool_full)
+        for (uint32_t i = 0; i < randoms_drawn; ++i) want.push_back({"rand"});
+    }
+    expect_calls(want);
+    expect_effect(kEmitter, {{9, 1, (n + 1) & 0xFF}});
+    call(routine, kEmitter);
+  }
+  // A rising puff's frame: shown in cut 1; the release at life 0 or
+  // below; the row on by 32 at lives 15, 10 and 5; life, y and size.
+  void puff_frame() {
+    const int32_t e = int8_t(peek8(kPiece + 14));
+    const uint32_t flags = (peek8(kPiece) & ~2u) | (peek8(kCut) == 1 ? 2u : 0u);
+    fields effect{{0, 1, flags}};
+    if (e < 1) {
+      expect_calls({{"func_80031988", {kPiece}}});
+    } else {
+      expect_calls({});
+      uint32_t row = peek8(kPiece + 34);
+      if (e == 15 || e == 10 || e == 5) row += 32;
+      effect.push_back({34, 1, row & 0xFF});
+      effect.push_back({14, 1, uint32_t(e - 1) & 0xFF});
+      effect.push_back({30, 2, uint16_t(s16(kPiece + 30) - (e / 3 + 1))});
+      effect.push_back({36, 2, uint16_t(s16(kPiece + 36) + (e / 6 + 1))});
+    }
+    expect_effect(kPiece, effect);
+    call(kPuffStep, kPiece);
+  }
+  // A fading puff's frame: shown in cut 3 after a step's first frame; the
+  // release at life 0 or below; life, two darker colour steps, the rise.
+  void fade_frame() {
+    const int32_t l = int8_t(peek8(kPiece + 14));
+    const bool shown = peek8(kCut) == 3 && int32_t(peek32(kStepFrames)) > 0;
+    fields effect{{0, 1, (peek8(kPiece) & ~2u) | (shown ? 2u : 0u)}};
+    if (l <= 0) {
+      expect_calls({{"func_80031988", {kPiece}}});
+    } else {
+      expect_calls({});
+      effect.push_back({14, 1, uint32_t(l - 1) & 0xFF});
+      effect.push_back({24, 4, peek32(kPiece + 24) - 0x020202});
+      effect.push_back({30, 2, uint16_t(s16(kPiece + 30) - (l > 16 ? 1 : 2))});
+    }
+    expect_effect(kPiece, effect);
+    call(kFadeStep, kPiece);
+  }
+  // The wisp step on a copy of the work's bytes: the light curve, the two
+  // phases, the rise and growth in 16.16 (cut toward zero), the sway of x
+  // by the sine, the halfwords taken from the 16.16 words and the colour
+  // from the brightness. The fields it writes, by their values.
+  struct wisp_bytes {
+    std::vector<uint8_t> b;
+    uint32_t get(uint32_t o, uint32_t n) const {
+      uint32_t v = 0;
+      for (uint32_t i = 0; i < n; ++i) v |= uint32_t(b[o + i]) << (8 * i);
+      return v;
+    }
+    void set(uint32_t o, uint32_t n, uint32_t v) {
+      for (uint32_t i = 0; i < n; ++i) b[o + i] = uint8_t(v >> (8 * i));
+    }
+  };
+  static const std::vector<std::pair<uint32_t, uint32_t>>& wisp_fields() {
+    static const std::vector<std::pair<uint32_t, uint32_t>> f{
+        {0, 1},  {8, 1},  {9, 1},  {13, 1}, {20, 4}, {24, 4}, {28, 2}, {30, 2}, {32, 2},
+        {34, 1}, {35, 1}, {36, 2}, {38, 2}, {48, 4}, {56, 4}, {60, 2}, {62, 2}};
+    return f;
+  }
+  static void wisp_step(wisp_bytes& w, int32_t sine_now) {
+    uint32_t light = w.get(13, 1), dimming = w.get(9, 1);
+    if (dimming == 0) {
+      if (++light == 32) w.set(9, 1, 1);
+    } else if (--light == 0) {
+      w.set(8, 1, w.get(8, 1) + 1);
+    }
+    w.set(13, 1, light);
+    w.set(60, 2, w.get(60, 2) + 128);
+    w.set(62, 2, w.get(62, 2) + 137);
+    w.set(48, 4, uint32_t(int32_t(double(int32_t(w.get(48, 4))) - 9830.4)));
+    w.set(56, 4, uint32_t(int32_t(double(int32_t(w.get(56, 4))) + 6553.6)));
+    w.set(28, 2, uint32_t((int32_t(w.get(44, 4)) + sine_now * 16) >> 16));
+    w.set(30, 2, w.get(48, 4) >> 16);
+    w.set(32, 2, w.get(52, 4) >> 16);
+    w.set(36, 2, w.get(56, 4) >> 16);
+    w.set(38, 2, uint32_t(int32_t(int8_t(w.get(61, 1)))));
+    w.set(24, 4, uint32_t(int8_t(light)) * 0x010101u + 0x2E000000u);
+  }
+  fields as_fields(const wisp_bytes& w) {
+    fields out;
+    for (const auto& [o, n] : wisp_fields()) out.push_back({o, n, w.get(o, n)});
+    return out;
+  }
+  // The wisp emitter's frame: the countdown, and when it was 1 the wisp
+  // (an allocation) and a new wait of (rand & 7) + 30.
+  void wisp_emit_frame() {
+    const uint32_t n = peek8(kEmitter + 13);
+    if (n == 1) {
+      expect_calls({{"func_80031618"}, {"rand"}});
+      expect_effect(kEmitter, {{13, 1, ((randoms.empty() ? 0u : randoms.front()) & 7) + 30}});
+    } else {
+      expect_calls({});
+      expect_effect(kEmitter, {{13, 1, (n - 1) & 0xFF}});
+    }
+    call(kWispEmit, kEmitter);
+  }
+  void wisp_step_frame() {
+    wisp_bytes w{bytes(kPiece, 72)};
+    wisp_step(w, sine);
+    expect_calls({{"rsin", {w.get(62, 2)}}});
+    expect_effect(kPiece, as_fields(w));
+    call(kWispStep, kPiece);
+  }
+  // The wisp's set-up with random number r, then its first step.
+  void wisp_init_frame(uint32_t r) {
+    wisp_bytes w{bytes(kPiece, 72)};
+    w.set(20, 4, 0x3D48002E);
+    w.set(13, 1, 0);
+    w.set(0, 1, w.get(0, 1) | 0x22);
+    w.set(38, 2, 0);
+    w.set(35, 1, 0);
+    w.set(56, 4, 0x00080000);
+    w.set(60, 4, 0);
+    w.set(8, 1, w.get(8, 1) + 1);
+    w.set(34, 1, ((r << 5) & 0x60) + 32);
+    wisp_step(w, sine);
+    expect_calls({{"rand"}, {"rsin", {w.get(62, 2)}}});
+    expect_effect(kPiece, as_fields(w));
+    call(kWispInit, kPiece);
+  }
   int16_t s16(uint32_t a) { return int16_t(peek16(a)); }
   bool pool_full = false;
   int allocations = 0;
@@ -67,10 +202,10 @@ TEST_F(St07SmokeTest, EmittersGiveOffAPieceEveryEighthFrame) {
   put_words(kEmitter + 28, {0xFFE0000A, 0x00000064});  // x 10, y -32, z 100
   poke8(kEmitter + 9, 7);
   fill(kPiece, 72, 0);
-  call(kPuffEmit, kEmitter);
+  emit_frame(kPuffEmit, 1);
   EXPECT_EQ(allocations, 0);
   randoms = {0x1235};
-  call(kPuffEmit, kEmitter);
+  emit_frame(kPuffEmit, 1);
   EXPECT_EQ(allocations, 1);
   EXPECT_EQ(peek8(kEmitter + 9), 9u);
   EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 20, 0}));
@@ -81,7 +216,7 @@ TEST_F(St07SmokeTest, EmittersGiveOffAPieceEveryEighthFrame) {
   fill(kPiece, 72, 0);
   poke8(kEmitter + 9, 0);
   randoms = {2, 1, 7};  // z, x, size
-  call(kFadeEmit, kEmitter);
+  emit_frame(kFadeEmit, 3);
   EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 32, 0}));
   EXPECT_EQ(s16(kPiece + 28), 11);
   EXPECT_EQ(s16(kPiece + 30), -32);
@@ -93,7 +228,7 @@ TEST_F(St07SmokeTest, EmittersGiveOffAPieceEveryEighthFrame) {
   // A full pool skips the piece; the counter still runs.
   pool_full = true;
   poke8(kEmitter + 9, 8);
-  call(kPuffEmit, kEmitter);
+  emit_frame(kPuffEmit, 1);
   EXPECT_EQ(peek8(kEmitter + 9), 9u);
 }
 
@@ -107,7 +242,7 @@ TEST_F(St07SmokeTest, ARisingPuffMovesDownTheRowsAndRisesLessAndLess) {
   int y = 0, frames = 0;
   poke8(kCut, 1);
   while (released.empty() && frames < 40) {
-    call(kPuffStep, kPiece);
+    puff_frame();
     EXPECT_TRUE(drawn(kPiece));
     rows.push_back(peek8(kPiece + 34));
     ++frames;
@@ -119,7 +254,7 @@ TEST_F(St07SmokeTest, ARisingPuffMovesDownTheRowsAndRisesLessAndLess) {
   EXPECT_EQ(s16(kPiece + 30), y);
   poke8(kPiece + 14, 5);
   poke8(kCut, 3);
-  call(kPuffStep, kPiece);
+  puff_frame();
   EXPECT_FALSE(drawn(kPiece));
 }
 
@@ -131,15 +266,15 @@ TEST_F(St07SmokeTest, AFadingPuffDarkensToBlackAndHidesOnTheStepsFirstFrame) {
   poke32(kPiece + 24, 0x2E404040);
   poke8(kCut, 3);
   poke32(kStepFrames, 0);
-  call(kFadeStep, kPiece);
+  fade_frame();
   EXPECT_FALSE(drawn(kPiece));
   poke32(kStepFrames, 1);
-  for (int i = 1; i < 32; ++i) call(kFadeStep, kPiece);
+  for (int i = 1; i < 32; ++i) fade_frame();
   EXPECT_TRUE(drawn(kPiece));
   EXPECT_EQ(peek32(kPiece + 24), 0x2E000000u);
   EXPECT_EQ(s16(kPiece + 30), -(16 * 1 + 16 * 2));
   EXPECT_TRUE(released.empty());
-  call(kFadeStep, kPiece);
+  fade_frame();
   EXPECT_EQ(released, (std::vector<uint32_t>{kPiece}));
   EXPECT_EQ(peek32(kPiece + 24), 0x2E000000u) << "never below black";
 }
@@ -153,7 +288,7 @@ TEST_F(St07SmokeTest, TheWispBrightensDimsRisesAndGrows) {
   put_words(kPiece + 44, {5u << 16, 0x00010000, 7u << 16});
   randoms = {3};
   sine = 4096;
-  call(kWispInit, kPiece);
+  wisp_init_frame(3);
   EXPECT_EQ(peek8(kPiece + 8), 1u);
   EXPECT_EQ(peek8(kPiece + 34), 0x60u + 32);
   EXPECT_EQ(peek8(kPiece + 0) & 0x22, 0x22);
@@ -165,11 +300,11 @@ TEST_F(St07SmokeTest, TheWispBrightensDimsRisesAndGrows) {
   EXPECT_EQ(peek32(kPiece + 24), 0x2E010101u);
 
   poke32(kPiece + 48, 0);
-  call(kWispStep, kPiece);
+  wisp_step_frame();
   EXPECT_EQ(int32_t(peek32(kPiece + 48)), -9830);
   std::vector<int> light{1, 2};
   for (int i = 0; i < 62; ++i) {
-    call(kWispStep, kPiece);
+    wisp_step_frame();
     light.push_back(peek8(kPiece + 13));
   }
   EXPECT_EQ(light[31], 32);
@@ -186,20 +321,22 @@ TEST_F(St07SmokeTest, TheWispBrightensDimsRisesAndGrows) {
 TEST_F(St07SmokeTest, AWispEmitterRetriesAfterAFullPool) {
   put_words(kEmitter + 28, {0x00020001, 0x00000003});
   randoms = {0};
+  expect_calls({{"rand"}});
+  expect_effect(kEmitter, {{8, 1, 1}, {13, 1, 30}});
   call(kWispEmitInit, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 13), 30u);
   EXPECT_EQ(peek8(kEmitter + 8), 1u);
   pool_full = true;
   randoms = {7};
-  for (int i = 0; i < 30; ++i) call(kWispEmit, kEmitter);
+  for (int i = 0; i < 30; ++i) wisp_emit_frame();
   EXPECT_EQ(allocations, 1);
   EXPECT_EQ(peek8(kEmitter + 13), 37u);
   pool_full = false;
   fill(kPiece, 72, 0);
   randoms = {0};
-  for (int i = 0; i < 36; ++i) call(kWispEmit, kEmitter);
+  for (int i = 0; i < 36; ++i) wisp_emit_frame();
   EXPECT_EQ(allocations, 1);
-  call(kWispEmit, kEmitter);
+  wisp_emit_frame();
   EXPECT_EQ(allocations, 2);
   EXPECT_EQ(peek32(kPiece + 40), kEmitter);
   EXPECT_EQ(bytes(kPiece, 14), (std::vector<uint8_t>{1, 0, 13, 1, 0, 0, 0x20, 0, 0, 0, 0, 0, 13, 0}));
@@ -227,6 +364,7 @@ TEST_F(St07SmokeTest, TheClassRoutinesPickTheirRows) {
     poke8(kPiece + 3, c.subtype);
     poke8(kPiece + 8, c.state);
     poke8(kPiece + 13, c.piece);
+    expect_calls({{c.routine, {kPiece}}});
     call(c.entry, kPiece);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, c.routine);

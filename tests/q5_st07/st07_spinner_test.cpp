@@ -48,10 +48,67 @@ class St07SpinnerTest : public port_test::StageLibraryTest {
     fill(kWork, 80, 0);
     put_words(kMotions, {0x801043F0, kSway, kSpin});
   }
+  using fields = std::vector<port_test::GameTest::field_value>;
+  // One sway frame's fields by its phase: the rock of angle z between 192
+  // and -192 with its rests of five frames, the drift (5, 1), the end past
+  // x 384.
+  fields sway_fields() {
+    uint32_t phase = peek8(kWork + 10), wait = peek8(kWork + 11);
+    int32_t z = s16(68);
+    fields out;
+    if (phase == 0) {
+      z = 64, phase = 1;
+      out.push_back({12, 4, 0x0C000000});
+    } else if (phase == 1) {
+      z += 64;
+      if (z >= 192) phase = 2, wait = 5;
+    } else if (phase == 2) {
+      if (wait-- == 1) phase = 3;
+    } else if (phase == 3) {
+      z -= 64;
+      if (z <= -192) phase = 4, wait = 5;
+    } else if (phase == 4) {
+      if (wait-- == 1) phase = 1;
+    }
+    const int32_t x = s16(56) + 5;
+    for (const port_test::GameTest::field_value& f :
+         fields{{10, 1, phase}, {11, 1, wait & 0xFF}, {68, 2, uint16_t(z)}, {56, 2, uint16_t(x)},
+                {58, 2, uint16_t(s16(58) + 1)}})
+      out.push_back(f);
+    if (x > 384) out.push_back({9, 1, 0});
+    return out;
+  }
+  // The main's frame: the set-up (drawn with draw routine bits, the model
+  // bound, the colour, angles (0, 3072, 0)) or the motion of +9, then the
+  // matrix +24 made the identity (the stand-ins of the scale, rotation and
+  // product write nothing) with its translation 0.
   std::vector<std::string> frame() {
     log.clear();
+    std::vector<port_test::expected_call> calls;
+    fields effect;
+    if (peek8(kWork + 8) == 0) {
+      calls.push_back({"func_8002F9C4", {kWork, port_test::any_word}});
+      effect = {{0, 1, peek8(kWork) | 6u}, {8, 1, 1}, {12, 4, 0x0C000000}, {16, 2, 0},
+                {64, 4, 0x00808080}, {68, 4, 0}};
+    } else {
+      const uint32_t motion = peek8(kWork + 9);
+      calls.push_back({peek32(kMotions + 4 * motion), {kWork}});
+      if (motion == 1) effect = sway_fields();
+      if (motion == 2) effect = {{12, 2, uint16_t(s16(12) + 24)}, {14, 2, uint16_t(s16(14) + 20)}};
+    }
+    for (uint32_t i = 0; i < 9; ++i) effect.push_back({24 + 2 * i, 2, i % 4 == 0 ? 4096u : 0u});
+    for (uint32_t t = 0; t < 3; ++t) effect.push_back({44 + 4 * t, 4, 0});
+    calls.push_back({"ScaleMatrix", {kWork + 24, port_test::any_word}});
+    calls.push_back({"RotMatrix", {port_test::any_word, port_test::any_word}});
+    calls.push_back({"MulMatrix", {kWork + 24, port_test::any_word}});
+    expect_calls(calls);
+    expect_effect(kWork, effect);
     call(kMain, kWork);
     return log;
+  }
+  void sway() {
+    expect_effect(kWork, sway_fields());
+    call(kSway, kWork);
   }
   int16_t s16(uint32_t off) { return int16_t(peek16(kWork + off)); }
   std::vector<std::string> log;
@@ -113,7 +170,7 @@ TEST_F(St07SpinnerTest, TheSwayRocksRestsAndDrifts) {
 TEST_F(St07SpinnerTest, TheSwayEndsPastX384) {
   poke8(kWork + 9, 1);
   poke16(kWork + 56, 400);
-  call(kSway, kWork);
+  sway();
   EXPECT_EQ(s16(68), 64);
   EXPECT_EQ(s16(56), 405);
   EXPECT_EQ(s16(58), 1);
@@ -124,7 +181,7 @@ TEST_F(St07SpinnerTest, TheSwayEndsPastX384) {
   poke16(kWork + 56, uint16_t(-128));
   int frames = 0;
   while (peek8(kWork + 9) == 1 && frames < 200) {
-    call(kSway, kWork);
+    sway();
     ++frames;
   }
   EXPECT_EQ(frames, 103);

@@ -62,6 +62,16 @@ class St07StatePuppetTest : public port_test::StageLibraryTest {
     log.clear();
     call(entry, kWork);
   }
+  // The routine's own calls (a state routine reached by address makes its
+  // own) and its whole effect on the work, then the frame.
+  void frame(uint32_t entry, std::vector<port_test::expected_call> calls,
+             std::vector<port_test::GameTest::field_value> effect) {
+    expect_calls(std::move(calls));
+    expect_effect(kWork, std::move(effect));
+    frame(entry);
+  }
+  static port_test::expected_call pos() { return {"func_80030150", {kWork + 28, kWork + 20}}; }
+  static port_test::expected_call tick() { return {"func_80032488", {kWork}}; }
   std::vector<std::string> log;
 };
 
@@ -71,7 +81,12 @@ class St07StatePuppetTest : public port_test::StageLibraryTest {
 // set their bytes.
 TEST_F(St07StatePuppetTest, TheSceneStartsAStateByWritingTheHalfword) {
   put_words(kNineStates, {0x80102760, 0x801027AC, 0x801027F8, 0x80102854});
-  frame(kInit);
+  // The set-up, animation 0, state 0's routine (which starts its own
+  // animation and marks it started), the position and a tick.
+  frame(kInit,
+        {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}, {0x80102760, {kWork}},
+         pos(), tick()},
+        {{8, 1, 1}, {10, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   EXPECT_EQ(log, (std::vector<std::string>{"bind 0", "anim 0", "anim 0", "pos", "tick"}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 0) & 2u, 0u) << "hidden until the scene shows it";
@@ -97,12 +112,18 @@ TEST_F(St07StatePuppetTest, TheSceneStartsAStateByWritingTheHalfword) {
       poke16(kWork + 9, c.state);
     else
       poke8(kWork + 9, c.state);
-    frame(kMain);
-    EXPECT_EQ(log, c.log);
     const bool started = c.log.size() == 3;
+    const uint32_t routine = c.state == 2 ? 0x801027F8 : 0x80102854;
+    std::vector<port_test::GameTest::field_value> effect;
+    if (started) {
+      effect = {{10, 1, 1}, {272, 1, 9}};
+      if (c.state == 2) effect.push_back({256, 1, 12});
+    }
+    frame(kMain, {{routine, {kWork}}, pos(), tick()}, effect);
+    EXPECT_EQ(log, c.log);
     EXPECT_EQ(peek8(kWork + 256), started && c.state == 2 ? 12u : 0u);
     EXPECT_EQ(peek8(kWork + 272), started ? 9u : 0u);
-    frame(kMain);
+    frame(kMain, {{routine, {kWork}}, pos(), tick()}, {});
     EXPECT_EQ(log, (std::vector<std::string>{"pos", "tick"})) << "started once per entry";
   }
 }
@@ -114,12 +135,13 @@ TEST_F(St07StatePuppetTest, TheHoldFreezesTheNewStateOnItsFirstFrame) {
   poke8(kWork + 8, 1);
   poke8(kWork + 12, 1);
   poke16(kWork + 9, 1);
-  frame(kMain);
+  const port_test::expected_call state1{0x801027AC, {kWork}};
+  frame(kMain, {state1, pos()}, {{10, 1, 1}});
   EXPECT_EQ(log, (std::vector<std::string>{"anim 1", "pos"}));
-  frame(kMain);
+  frame(kMain, {state1, pos()}, {});
   EXPECT_EQ(log, (std::vector<std::string>{"pos"}));
   poke8(kWork + 12, 0);
-  frame(kMain);
+  frame(kMain, {state1, pos(), tick()}, {});
   EXPECT_EQ(log, (std::vector<std::string>{"pos", "tick"}));
 }
 
@@ -131,7 +153,10 @@ TEST_F(St07StatePuppetTest, TheSecondAndThirdPuppetsRunTheirOwnTables) {
     fill(kWork, 400, 0);
     address_calls.clear();
     poke32(table, 0x80160000);
-    frame(entry);
+    frame(entry,
+          {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}, {0x80160000, {kWork}},
+           pos(), tick()},
+          {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
     EXPECT_EQ(log, (std::vector<std::string>{"bind 0", "anim 0", "pos", "tick"}));
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x80160000u);
@@ -157,7 +182,22 @@ TEST_F(St07StatePuppetTest, TheOneAnimationPuppetsShowThemselvesAndLoop) {
     fill(kWork, 400, 0);
     poke16(kWork + 22, 100);
     poke32(kWork + 120, 0xDEAD);
-    frame(c.entry);
+    // The set-up's calls and fields (the grounded ones set on the ground
+    // and their word +120 cleared), then the next frame's, whose frame
+    // start keeps the position.
+    const bool grounded = c.entry != kLoopMain;
+    std::vector<port_test::expected_call> first{{"func_8002F9C4", {kWork, 0}}};
+    if (grounded) first.push_back({"func_80048E6C", {kWork}});
+    first.push_back({"func_800322A8", {kWork, c.entry == kGround19 ? 19u : 0u, 0}});
+    if (grounded) first.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    std::vector<port_test::GameTest::field_value> effect{
+        {0, 1, 2}, {8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}};
+    if (grounded) {
+      effect.push_back({22, 2, 80});
+      effect.push_back({32, 4, 80u << 16});
+      effect.push_back({120, 4, 0});
+    }
+    frame(c.entry, first, effect);
     EXPECT_EQ(log, c.first);
     EXPECT_EQ(peek8(kWork + 0), 2u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -167,7 +207,11 @@ TEST_F(St07StatePuppetTest, TheOneAnimationPuppetsShowThemselvesAndLoop) {
       EXPECT_EQ(peek32(kWork + 120), 0u);
     }
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
-    frame(c.entry);
+    std::vector<port_test::expected_call> next{tick()};
+    if (grounded) next.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    std::vector<port_test::GameTest::field_value> kept{{46, 2, uint16_t(c.y)}};
+    if (grounded) kept.push_back({56, 4, 80u << 16});
+    frame(c.entry, next, kept);
     EXPECT_EQ(log, c.next);
     EXPECT_EQ(int16_t(peek16(kWork + 46)), c.y) << "the frame start is kept";
   }
@@ -190,13 +234,14 @@ TEST_F(St07StatePuppetTest, DispatchersAndReleasesOfTheStretch) {
     address_calls.clear();
     poke8(kWork + c.byte, 2);
     poke32(c.table + 8, 0x80160008);
+    expect_calls({{0x80160008, {kWork}}});
     call(c.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x80160008u);
   }
   for (const auto& [entry, text] : {std::pair{0x80102A90u, "free960"}, std::pair{0x80102D28u, "free1444"},
                                     std::pair{0x801030DCu, "free1444"}}) {
-    frame(entry);
+    frame(entry, {{std::string(text) == "free960" ? "func_80031824" : "func_8003187C", {kWork}}}, {});
     EXPECT_EQ(log, (std::vector<std::string>{text}));
   }
 }

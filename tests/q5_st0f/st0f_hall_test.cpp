@@ -593,9 +593,27 @@ TEST_F(St0fHallTest, TownKindTestsAndActivationSquare) {
     uint8_t flags;
     uint32_t range;
   } cases[] = {{0x00, 5000}, {0x10, 10000}, {0x17, 10000}, {0x0F, 5000}};
+  // The behaviour table by byte +9: routines of the test.
+  constexpr uint32_t kBehaviour = 0x801E0100;
+  for (uint32_t k = 0; k < 8; ++k) poke32(0x80105EC8 + 4 * k, kBehaviour + 0x10 * k);
   for (const auto& c : cases) {
     fill(kWork, 960, 0);
     poke8(kWork + 13, c.flags);
+    // The set-up (visible, its model, scale and colour, the talk flag, the
+    // set data, the range by bit 0x10, state 1 and the first behaviour),
+    // animation 0, then the frame: the activation square, the behaviour,
+    // ground following, the animation, the shadow and the draw list entry.
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_800322A8", {kWork, 0}},
+                  {0x801038DC, {kWork, 0, c.range}},
+                  {kBehaviour + 0x10 * (c.flags & 7u), {kWork}},
+                  {"func_80048E6C", {kWork}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork}},
+                  {"func_80051B68", {kWork, 1, 0xFFFFFFFF}}});
+    expect_effect(kWork, {{0, 1, 0x02}, {8, 1, 1}, {9, 1, c.flags & 7u}, {16, 4, 0x80105EB0},
+                          {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+                          {840, 2, 2}, {872, 4, c.range}});
     call(0x80100FB0, kWork);
     EXPECT_EQ(peek32(kWork + 872), c.range) << int(c.flags);
     EXPECT_EQ(peek8(kWork + 9), c.flags & 7u);
