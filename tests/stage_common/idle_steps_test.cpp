@@ -1,6 +1,7 @@
 // Library routines on steps their lists leave idle, in every copy: the
 // warden getting up before its animation's end, the exit point past its
-// sub-state 5, the checkpoint actor past its step 5, the bouncing pickup from step 2 on, and
+// sub-state 5, the closed message box past its sub-states, the checkpoint
+// actor past its step 5, the bouncing pickup from step 2 on, and
 // the question seal on a step other than waiting and asked (its hit volume
 // is still offered first).
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace idle_steps_test {
 
 constexpr uint32_t kWork268 = 0x8009CF88 + 268 * 4;  // slot 4 of the 268-byte pool
 constexpr uint32_t kWork1444 = 0x800C3580 + 1444 * 2;  // slot 2 of the 1444-byte pool
+constexpr uint32_t kWork960 = 0x8009F108 + 960 * 11;  // slot 11 of the 960-byte pool
 constexpr uint32_t kWork80 = 0x800BF118 + 80 * 10;   // slot 10 of the 80-byte pool
 
 struct copy {
@@ -28,7 +30,9 @@ class IdleStepsTest : public port_test::StageLibraryTest {
   IdleStepsTest()
       : StageLibraryTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule,
                           &q5_st05::kModule, &q5_st0e::kModule, &q5_st14::kModule,
-                          &q5_st0b::kModule, &q5_st0d::kModule}) {}
+                          &q5_st0b::kModule, &q5_st0d::kModule,
+                          &q5_st00::kModule, &q5_st09::kModule, &q5_st1a::kModule,
+                          &q5_st1d::kModule}) {}
 };
 
 // The warden's getting up (knock-down steps 1 and 2): until the control
@@ -78,6 +82,27 @@ TEST_F(IdleStepsTest, TheExitPointAboveSubStateFiveDoesNothing) {
             },
             {}, [&] { call(c.routine, kWork268); });
       }
+  }
+}
+
+// The closed message box's sub-states (+9) are 0 to 5; any other does
+// nothing.
+TEST_F(IdleStepsTest, TheClosedBoxPastItsSubStatesDoesNothing) {
+  const copy copies[] = {{"st00", &q5_st00::kModule, 0x80107060},
+                         {"st09", &q5_st09::kModule, 0x8010A68C},
+                         {"st0e", &q5_st0e::kModule, 0x801019DC},
+                         {"st13", &q5_st13::kModule, 0x8010C0DC},
+                         {"st14", &q5_st14::kModule, 0x801087E0},
+                         {"st1a", &q5_st1a::kModule, 0x8010D124},
+                         {"st1d", &q5_st1d::kModule, 0x80113788}};
+  for (const copy& c : copies) {
+    load(c.module);
+    for (uint32_t sub : {6u, 7u, 255u}) {
+      SCOPED_TRACE(testing::Message() << c.name << " sub-state " << sub);
+      expect_unchanged(
+          kWork960, 960, [&] { poke8(kWork960 + 9, sub); }, {},
+          [&] { call(c.routine, kWork960); });
+    }
   }
 }
 
