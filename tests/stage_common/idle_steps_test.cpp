@@ -1,6 +1,7 @@
 // Library routines on steps their lists leave idle, in every copy: the
 // warden getting up before its animation's end, the exit point past its
-// sub-state 5, the closed message box past its sub-states, the checkpoint
+// sub-state 5, the closed message box past its sub-states, the departing
+// boat and the face-actor scene's director past their last, the checkpoint
 // actor past its step 5, the bouncing pickup from step 2 on, and
 // the question seal on a step other than waiting and asked (its hit volume
 // is still offered first).
@@ -103,6 +104,57 @@ TEST_F(IdleStepsTest, TheClosedBoxPastItsSubStatesDoesNothing) {
           kWork960, 960, [&] { poke8(kWork960 + 9, sub); }, {},
           [&] { call(c.routine, kWork960); });
     }
+  }
+}
+
+// The departing boat's sub-states (+9) are 0 to 3; on any other only the
+// move every frame ends with runs: forward at its speed +68, then the 16.16
+// position into the halfwords.
+TEST_F(IdleStepsTest, TheDepartingBoatPastItsSubStatesOnlyMoves) {
+  record({"func_8002FEA4", "func_80030150"});
+  const copy copies[] = {{"st0b", &q5_st0b::kModule, 0x80111BB4},
+                         {"st0d", &q5_st0d::kModule, 0x80103FF4}};
+  for (const copy& c : copies) {
+    load(c.module);
+    for (uint32_t sub : {4u, 5u, 255u}) {
+      SCOPED_TRACE(testing::Message() << c.name << " sub-state " << sub);
+      expect_unchanged(
+          kWork268, 268,
+          [&] {
+            poke8(kWork268 + 9, sub);
+            poke16(kWork268 + 68, 512);
+          },
+          {{"func_8002FEA4", {kWork268, 512, 0, 0}},
+           {"func_80030150", {kWork268 + 28, kWork268 + 20}}},
+          [&] { call(c.routine, kWork268, kWork268 + 204); });
+    }
+  }
+}
+
+// The face-actor scene's director has steps 0 to 4 on +5; on any other only
+// the check every step ends with runs: a skip allowed sets bit 0 of +10.
+TEST_F(IdleStepsTest, TheSceneDirectorPastItsStepsOnlyNotesASkip) {
+  constexpr uint32_t kEv = port_test::kStageEventState;
+  uint32_t skip = 0;
+  answer_import("func_8001DE84", [&](const port_test::import_call&) { return skip; });
+  const copy copies[] = {{"st0e", &q5_st0e::kModule, 0x801005A0},
+                         {"st14", &q5_st14::kModule, 0x80100784}};
+  for (const copy& c : copies) {
+    load(c.module);
+    for (uint32_t step : {5u, 255u})
+      for (uint32_t s : {0u, 1u}) {
+        SCOPED_TRACE(testing::Message() << c.name << " step " << step << ", skip " << s);
+        skip = s;
+        fill_pattern(kEv, 168);
+        poke8(kEv + 5, step);
+        poke8(kEv + 10, 0x80);
+        if (s)
+          expect_effect(kEv, {{10, 1, 0x81}});
+        else
+          expect_effect(kEv, {});
+        expect_calls({{"func_8001DE84"}});
+        call(c.routine, kEv);
+      }
   }
 }
 
