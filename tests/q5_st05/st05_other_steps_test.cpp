@@ -1,8 +1,8 @@
 // Stage 05's step routines on step values outside their lists: the event
-// figure's act, the carrier's backing run, the strider's stagger and defeat
-// and the lead runner's dodge of the player. Each does what its list says
-// of the other values (nothing, or only its every-frame part), on works
-// filled with the pattern.
+// figure's act, the carrier's backing run, the gunner's idle, the strider's
+// stagger and defeat and the lead runner's dodge of the player. Each does
+// what its list says of the other values (nothing, or only its every-frame
+// part), on works filled with the pattern.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,6 +57,25 @@ TEST_F(St05OtherStepsTest, StepsOutsideTheListsDoNothing) {
         c.work, c.bytes, [&] { poke8(c.work + c.step_at, c.step); }, {},
         [&] { call(c.routine, c.work); });
   }
+}
+
+// The gunner's idle (both its rows, behaviours 0 and 1) on a step past 2
+// returns at once, without the alert check that would finish it: the work
+// stays as it is with the alert bits (+808 bit 8, +15 bit 0, +14 bit 0) set.
+TEST_F(St05OtherStepsTest, TheGunnersIdlePastItsStepsSkipsTheAlertCheck) {
+  for (uint32_t routine : {0x80112264u, 0x80112284u})
+    for (uint32_t step : {3u, 255u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << routine << std::dec << " step " << step);
+      expect_unchanged(
+          kWork960, 960,
+          [&] {
+            poke8(kWork960 + 10, step);
+            poke8(kWork960 + 14, 0x01);
+            poke8(kWork960 + 15, 0x01);
+            poke16(kWork960 + 808, 0x0100);
+          },
+          {}, [&] { call(routine, kWork960); });
+    }
 }
 
 // The defeat's steps are 0 to 3 on +10; on any other step only its
