@@ -47,6 +47,7 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
   explicit FoeShooterFixture(const shooter_copy& copy)
       : StageLibraryTest({copy.module}), cp(copy) {
     load(cp.module);
+    writes_player_target_point();  // the aim's scratch
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 7, kClassRecord);
     poke8(kClassRecord + 8, 4);

@@ -30,6 +30,7 @@ class SealTest : public RuinTest {
   uint32_t seal(const seal_copy& c, uint32_t stage_byte) {
     stage(stage_byte);
     load(c.module);
+    writes_player_state();  // the question holds the player's action byte
     const uint32_t w = take(kPool80, kSealSlot, 224 + kSealSlot);
     poke8(w, 1);
     poke8(w + 3, 4);
