@@ -21,6 +21,11 @@ class SceneRowsTest : public port_test::StageLibraryTest {
 };
 
 TEST_F(SceneRowsTest, EachCopyRunsTheActionOfItsOwnTableThenRoundsBothPositions) {
+  // The rounding stand-in writes the player's halfword position +20 and its
+  // hold position +1080 (the case's own stores), rounded from their 16.16
+  // words.
+  also_writes(kPlayer + 20, 6);
+  also_writes(kPlayer + 1080, 6);
   // The rounding stand-in: each 16.16 component plus 0x8000, shifted down.
   answer_import("func_80030150", [this](const port_test::import_call& c) {
     for (uint32_t i = 0; i < 3; ++i) poke16(c.args[1] + 2 * i, (peek32(c.args[0] + 4 * i) + 0x8000) >> 16);

@@ -80,10 +80,10 @@ class TexAnimTest : public port_test::StageLibraryTest {
     poke32(kPrimNext, kPrims);
     poke32(kBufferEnvWord, kBufferEnv);
     poke32(kEntry, 0x04ABCDEF);
-    // The rotator takes its move primitives (24 bytes each, one a block)
+    // The rotator takes its move primitives (24 bytes each, up to four)
     // from the scratchpad's primitive pointer, advances it, and links them
     // at the head of the draw buffer's entry.
-    also_writes(kPrims, 48);
+    also_writes(kPrims, 96);
     also_writes(kPrimNext, 4);
     also_writes(kEntry, 4);
   }

@@ -201,6 +201,9 @@ class FoldPanelTest : public TownPropsTest {
     poke8(kWork + 12, 3);
     poke32(kWork + 68, kPolygons);
     fill(kPolygons, 48, 0x55);
+    // The panel's four 12-byte polygons, which it folds through its +68.
+    declare_work(kPolygons, 48);
+    also_writes_works_listed(kWork + 68, 1);
     for (uint32_t i = 0; i < 16; ++i) {
       poke8(kVSteps + i, i + 1);
       poke8(kPolygons + kVBytes[i], 0xF0);
