@@ -221,6 +221,7 @@ TEST_F(ReleaseRowsTest, EachReleaseGivesTheWorkBackToItsPool) {
     fill(work + 2, kept, 0x5A);
     load(c.module);
     expect_calls({{service(c.p), {work}}});
+    expect_effect(work, {{0, 1, 0}});  // the free routine clears byte +0
     EXPECT_EQ(call(c.entry, work), 0u);
     EXPECT_TRUE(released(c.p, c.slot));
     EXPECT_EQ(bytes(work + 2, kept), std::vector<uint8_t>(kept, 0x5A));
