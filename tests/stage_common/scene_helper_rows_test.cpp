@@ -45,6 +45,11 @@ TEST_F(SceneRowsTest, EachCopyRunsTheActionOfItsOwnTableThenRoundsBothPositions)
     put_words(kPlayer + 1064, {0x0123C000, 0xFFFF4000, 0x00108000});
     put_words(kPlayer + 28, {0xFE0C7FFF, 0x00050000, 0x12348000});
     address_calls.clear();
+    // The action of row 2, then the hold place and the position rounded
+    // into their halfwords.
+    expect_calls({{kRoutine, {kPlayer}},
+                  {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                  {"func_80030150", {kPlayer + 28, kPlayer + 20}}});
     call(c.entry, kPlayer);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -64,6 +69,8 @@ TEST_F(SceneRowsTest, Stage10sCameraStepPlaysTheCameraThenTheTimersAndPassesThei
   load(&q5_st10::kModule);
   answer_import("func_8001EC0C", [](const port_test::import_call&) { return 0x11u; });
   answer_import("func_8001F070", [](const port_test::import_call&) { return 0x2468u; });
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(0x800C4C48, {});
   EXPECT_EQ(call(0x80100E38, 0x800C4C48), 0x2468u);
   EXPECT_EQ(import_order({"func_8001EC0C", "func_8001F070"}),
             (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
