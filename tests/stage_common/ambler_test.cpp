@@ -726,6 +726,18 @@ TEST_F(AmblerWanderTimerTest, MoreThanSixtyContactFramesTurnTheAmblerAbout) {
       poke16(kWork + 86, 3000);
       poke16(kWork + 840, uint32_t(r.count));
       poke16(kWork + 842, 0x777);
+      // The count +840, and past 60 the step +9 and the target +842 with
+      // the one random draw of the turn.
+      const bool turns = r.step_after == 20;
+      std::vector<field_value> fields;
+      if (r.count_after != r.count) fields.push_back({840, 2, uint32_t(r.count_after)});
+      if (turns) {
+        fields.push_back({9, 1, r.step_after});
+        fields.push_back({842, 2, r.target});
+      }
+      expect_effect(kWork, fields);
+      expect_calls(turns ? std::vector<port_test::expected_call>{{"rand"}}
+                         : std::vector<port_test::expected_call>{});
       call(copy.timer, kWork, r.contact);
       EXPECT_EQ(peek_s16(kWork + 840), r.count_after);
       EXPECT_EQ(peek8(kWork + 9), r.step_after);

@@ -1053,6 +1053,8 @@ TEST_P(BoxFxReleaseTest, TheEffectWorkReleasesItselfToItsPool) {
   answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
   const uint32_t fx = kWork72 + 72 * 5;
   fill(fx, 72, 0x3A);
+  expect_calls({{"func_80031988", {fx}}});
+  expect_effect(fx, {});
   call(kFxRelease, fx);
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{fx});
   EXPECT_EQ(bytes(fx, 72), std::vector<uint8_t>(72, 0x3A));

@@ -64,6 +64,8 @@ TEST_F(CastAnimStartTest, EachMemberStartsItsAnimationOnce) {
     fill(kWork, 16, 0xA5);
     poke8(kWork + 10, 0);
     poke8(kWork + 11, 0x5A);
+    expect_calls({{"func_800322A8", {kWork, c.anim, 0}}});
+    expect_effect(kWork, {{10, 1, 1}});
     call(c.address, kWork);
     const auto starts = calls_of("func_800322A8");
     ASSERT_EQ(starts.size(), 1u);
@@ -72,6 +74,7 @@ TEST_F(CastAnimStartTest, EachMemberStartsItsAnimationOnce) {
     EXPECT_EQ(starts[0].args[2], 0u) << "from its first frame";
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek8(kWork + 11), 0x5Au);
+    expect_effect(kWork, {});
     call(c.address, kWork);
     EXPECT_EQ(calls_of("func_800322A8").size(), 1u) << "not restarted";
     EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -94,6 +97,8 @@ TEST_F(CastAnimStartTest, SubStateDispatchersUseTheirOwnTables) {
     put_words(d.table, {0x801E0800, 0x801E0810, 0x801E0820});
     fill(kWork, 16, 0);
     poke8(kWork + 10, 2);
+    expect_calls({{0x801E0820u, {kWork}}});
+    expect_effect(kWork, {});
     call(d.address, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0820u);

@@ -83,6 +83,10 @@ class CastDirectorTest : public CastRoomTest, public testing::WithParamInterface
   CastDirectorTest()
       : copy(GetParam()), kDirector(copy.director), kCut1(copy.cut1), kCut2(copy.cut2) {
     load(copy.module);
+    // The director hides and shows the player (its flags byte) and starts
+    // the cut's event camera list.
+    writes_player_state();
+    also_writes(0x800BC7F0, 4);
   }
 
   const director_copy& copy;

@@ -72,12 +72,23 @@ TEST_F(CastStartsTest, EachStartPlaysItsAnimationOncePerSubState) {
     load(r.module);
     fill(kWork, 960, 0);
     poke8(kWork + 11, 0x5C);
+    // The animation started once from the step's first sight, then ticked
+    // where the start ticks; the step byte +10 taken.
+    std::vector<port_test::expected_call> starts{{"func_800322A8", {kWork, r.anim}}};
+    const std::vector<port_test::expected_call> ticks =
+        r.ticks ? std::vector<port_test::expected_call>{{"func_80032488", {kWork}}}
+                : std::vector<port_test::expected_call>{};
+    starts.insert(starts.end(), ticks.begin(), ticks.end());
+    expect_calls(starts);
+    expect_effect(kWork, {{10, 1, 1}});
     const uint32_t first = call(r.entry, kWork);
     EXPECT_EQ(started(), std::vector<uint32_t>{r.anim});
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek8(kWork + 11), 0x5Cu) << "only the step byte counts";
     EXPECT_EQ(calls_of("func_80032488").size(), r.ticks ? 1u : 0u);
     import_calls.clear();
+    expect_calls(ticks);
+    expect_effect(kWork, {});
     const uint32_t again = call(r.entry, kWork);
     EXPECT_TRUE(started().empty()) << "an equal sub-state step does not restart";
     EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -108,8 +119,10 @@ TEST_F(CastStartsTest, TheSceneSpawnRepeatsWhileItsWordIsClear) {
     import_calls.clear();
     load(r.module);
     fill(kRecord, 20, 0);
-    call(r.entry, kRecord);
-    call(r.entry, kRecord);
+    for (int i = 0; i < 2; ++i) {
+      expect_calls({{"func_8001EAE8", {r.record}}});
+      call(r.entry, kRecord);
+    }
     const std::vector<port_test::import_call> spawns = calls_of("func_8001EAE8");
     ASSERT_EQ(spawns.size(), 2u);
     EXPECT_EQ(spawns[0].args[0], r.record);
@@ -117,6 +130,7 @@ TEST_F(CastStartsTest, TheSceneSpawnRepeatsWhileItsWordIsClear) {
     EXPECT_EQ(peek32(kRecord + 16), 0u) << "the spawned work is not kept";
     import_calls.clear();
     poke32(kRecord + 16, 0x00010000);
+    expect_calls({});
     call(r.entry, kRecord);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   }

@@ -140,6 +140,9 @@ TEST_F(CastUvScriptsTest, GlobalScriptsLookOneAhead) {
     put_words(kScriptA, {0x007F0403});
     put_words(kScriptB, {0x00007E03});
     fill(c.channels, 6, 0xEE);
+    // The two channels' cell, shown and index bytes and their script words.
+    also_writes(c.channels, 6);
+    also_writes(c.scripts, 8);
     if (c.started) {
       poke32(kGlobalA + 8, kScriptA);
       poke32(kGlobalB + 8, kScriptB);

@@ -201,6 +201,11 @@ TEST_F(CastUvTest, ThePlayerFaceStepsWriteBothCellsToThePlayer) {
     put_bytes(kScriptB, {8, 9, 127});
     put_words(c.scripts, {kScriptA, kScriptB});
     put_bytes(c.channels, {0, 0, 0, 0, 0, 0});
+    // The two channels' script words and their cell, shown and index bytes,
+    // and the player's two face cells +360/+361.
+    also_writes(c.scripts, 8);
+    also_writes(c.channels, 6);
+    also_writes(kPlayerCells, 2);
     std::vector<uint32_t> cells;
     for (int i = 0; i < 3; ++i) {
       call(c.entry);
@@ -234,6 +239,9 @@ TEST_F(CastUvTest, EachChannelStartTakesScriptNOfItsTable) {
     fill(c.script - 8, 32, 0x77);
     poke32(c.table + 4 * 3, kScriptA);
     auto g = guard({{c.script, 4}, {c.channel, 3}}, 8, 0x77);
+    // The channel's script word and its cell, shown and index bytes.
+    also_writes(c.script, 4);
+    also_writes(c.channel, 3);
     call(c.entry, 3);
     EXPECT_EQ(peek32(c.script), kScriptA);
     EXPECT_EQ(bytes(c.channel, 3), (std::vector<uint8_t>{0, c.shown, 0}));
@@ -245,6 +253,10 @@ TEST_F(CastUvTest, EachChannelStartTakesScriptNOfItsTable) {
 // even when it equals the cell shown before.
 TEST_F(CastUvTest, AStartedPlayerChannelAppliesAnEqualCell) {
   load(&q5_st13::kModule);
+  // The two player face channels (script words, cells, shown and index
+  // bytes) and the player's two face cells.
+  also_writes(0x80118D38, 14);
+  also_writes(kPlayerCells, 2);
   put_bytes(kScriptA, {5, 126});
   put_words(0x801186E0, {kScriptA});
   put_bytes(0x80118D40, {5, 5, 0});

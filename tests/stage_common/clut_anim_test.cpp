@@ -68,6 +68,9 @@ class ClutAnimTest : public port_test::StageLibraryTest {
     }
     poke16(c.slots + 18, first);
     poke16(c.slots + 20, count);
+    // The slot's colours in the palette, which the blend writes.
+    forget_also_writes();
+    also_writes(kClut + 2 * first, 2 * count);
     poke16(c.slots + 22, uint16_t(blend));
   }
   static uint32_t source(uint32_t column, uint32_t row) { return kClut + 512 * row + 2 * column; }

@@ -63,6 +63,8 @@ TEST_F(ShapesTest, EachCopyDispatchesByItsByteThroughItsTable) {
     poke8(work + c.byte, 2);
     put_words(c.table, {kRoutineA, kRoutineC, kRoutineB, kRoutineC});
     load(c.module);
+    expect_calls({{kRoutineB, {work}}});
+    expect_effect(work, {});
     EXPECT_EQ(call(c.entry, work), 0x600Du);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutineB});
     EXPECT_EQ(address_calls[0].args[0], work);
@@ -78,8 +80,12 @@ TEST_F(ShapesTest, ARoutineThatChangesItsOwnByteRunsNoSecondRoutine) {
     poke8(work + 8, 1);
     return 0u;
   };
+  expect_calls({{kRoutineA, {work}}});
+  expect_effect(work, {{8, 1, 1}});  // the routine's stand-in moves the mode on
   call(0x80109DB0, work);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
+  expect_calls({{kRoutineB, {work}}});
+  expect_effect(work, {});
   call(0x80109DB0, work);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutineA, kRoutineB}));
 }
@@ -221,6 +227,7 @@ TEST_F(ReleaseRowsTest, EachReleaseGivesTheWorkBackToItsPool) {
     fill(work + 2, kept, 0x5A);
     load(c.module);
     expect_calls({{service(c.p), {work}}});
+    expect_effect(work, {{0, 1, 0}});  // the free routine clears byte +0
     EXPECT_EQ(call(c.entry, work), 0u);
     EXPECT_TRUE(released(c.p, c.slot));
     EXPECT_EQ(bytes(work + 2, kept), std::vector<uint8_t>(kept, 0x5A));

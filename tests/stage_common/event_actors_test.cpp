@@ -43,6 +43,7 @@ class EventActorsTest : public port_test::StageLibraryTest {
     // The actors hold the player (state bytes, the word +12, the pose byte).
     writes_player_state();
     writes_player_hold();
+    writes_player_talk_target();
     // The sheet record: its frame records are kSheetFrames.
     answer_import("func_8002DC84", [this](const port_test::import_call& c) {
       fill(c.args[0], 16, 0);

@@ -111,6 +111,12 @@ TEST_F(ExitPointTest, SetUpBindsTheModelByStage) {
     poke8(kWork + 8, 0);
     poke16(kWork + 22, uint32_t(-500));
     poke8(kStageByte, s.stage);
+    expect_calls({{s.binder, {kWork}}});
+    // Bits 1 and 2 of the flags, the state and sub-state, +12 and +14, the
+    // model data, the colour, +68 and +72, the phase and the base height.
+    expect_effect(kWork, {{0, 1, 0x07}, {8, 1, 1}, {9, 1, 0}, {12, 1, 0}, {14, 1, 1},
+                          {16, 4, s.data}, {68, 4, 0}, {72, 2, 0}, {180, 4, 0x808080},
+                          {204, 2, 0}, {206, 2, 0xFE0C}});
     call(s.init, kWork, kWork + 204);
     ASSERT_EQ(calls_of(s.binder).size(), 1u);
     EXPECT_EQ(calls_of(s.binder)[0].args[0], kWork);

@@ -75,6 +75,7 @@ class ExitSceneTest : public port_test::StageLibraryTest {
     for (uint32_t cast : {kCast0, kCast1, kCast2}) declare_work(cast, 256);
     also_writes_works_listed(kEvent + 36, 3);
     declare_work(kEffect, 72);
+    declare_work(kProp, 72);  // a scene prop, a 72-byte work seeded off the pools
     // The scene walks the held player out and poses it (the hold record,
     // the pose byte, the face cells +360/+361).
     writes_player_hold();

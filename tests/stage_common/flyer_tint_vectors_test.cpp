@@ -159,6 +159,12 @@ TEST_F(FlyerTintVectorsTest, TheTintDrawsATranslucentTileInItsMode) {
       poke32(kDrawRecordWord, kDrawRecord);
       poke32(kDrawRecord + 116, 0xAB000123);
       auto g = guard({{kPrims, 16}, {kPrims + 40, 12}, {kDrawRecord + 116, 4}});
+      // The tile and its mode primitive, taken at the scratchpad's primitive
+      // pointer (40 bytes each), the pointer itself, and the draw record's
+      // entry word +116 the tile is linked at.
+      also_writes(kPrims, 80);
+      also_writes(kPrimNext, 4);
+      also_writes(kDrawRecord + 116, 4);
       call(r.entry, 0x10, 0x20, 0x30, mode);
       EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03000123, 0x62302010, 0, 0x00F00140}));
       EXPECT_EQ(peek32(kPrims + 40), 0x02000000u | (kPrims & 0xFFFFFF));

@@ -47,6 +47,7 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
   explicit FoeShooterFixture(const shooter_copy& copy)
       : StageLibraryTest({copy.module}), cp(copy) {
     load(cp.module);
+    writes_player_target_point();  // the aim's scratch
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 7, kClassRecord);
     poke8(kClassRecord + 8, 4);
@@ -740,8 +741,10 @@ TEST_F(Stage0AFoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
     poke8(kWork + 3, variant);
     poke8(kWork + 8, 0);
     std::vector<uint8_t> expected = bytes(kWork, 960);
+    std::vector<field_value> fields;
     auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
       for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+      fields.push_back({at, n, v});
     };
     put(0, 1, 0x03);
     put(8, 2, 0x0001);
@@ -755,9 +758,10 @@ TEST_F(Stage0AFoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
     put(176, 2, 64);
     put(178, 2, 64);
     put(344, 4, 0x03000300);
-    put(348, 4, 0x00000300);
+    put(348, 2, 0x0300);
     put(350, 2, 0x4210);
-    put(752, 8, 0);
+    put(752, 4, 0);
+    put(756, 4, 0);
     put(784, 4, 0x00090002);
     put(788, 2, 4);
     put(808, 2, 0);
@@ -768,6 +772,11 @@ TEST_F(Stage0AFoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
     put(822, 1, 0);
     put(824, 1, 0);
     put(827, 2, 0);
+    expect_effect(kWork, fields);
+    expect_calls({{"func_8002F9C4", {kWork}},
+                  {"func_80036478", {kWork + 768, 11, uint32_t(-96)}},
+                  {"func_80032304", {kWork, 0, 0}},
+                  {"func_8003346C", {kWork}}});
     call(kInit, kWork);
     const std::vector<uint8_t> after = bytes(kWork, 960);
     for (uint32_t i = 0; i < 960; ++i) {

@@ -63,6 +63,7 @@ class ItemPickupTest : public testing::WithParamInterface<pickup_copy>,
     // The pickup holds the player (state, the word +12, the pose byte).
     writes_player_state();
     writes_player_hold();
+    writes_player_talk_target();
     for (const char* quiet : {"func_8002F9C4", "func_80031A4C", "func_800341BC", "func_80042314",
                               "func_8005C150", "RotMatrixX", "RotMatrixY", "RotMatrixZ"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -55,6 +55,10 @@ class MapPartTest : public RuinTest {
     port_asm_reset_for_tests();
     gte_reset();
     load(&q5_st09::kModule);
+    // The running number of the rotating-tile parts, and the data word of
+    // map cell 5 (+8 of its 12-byte record) a part points away and back.
+    also_writes(kPairCounter, 1);
+    also_writes(0x8015C000 + 12 * 5 + 8, 4);
     answer_import("func_80031734", [this](const port_test::import_call&) {
       if (next_work >= works.size()) return 0u;
       return works[next_work++];

@@ -114,6 +114,11 @@ TEST_F(NpcActionTest, EachActionSetsItsAnimationSpeedHeadingAndDuration) {
       seed(f, (c.flags & 0x30) | (c.rand1 & 15), c.action);
       person(f, c.cls, c.flags, c.forward);
       rands = {c.rand1 | 0x7F0, 0x33};
+      // Two draws; the sub-state, the speed, the heading, the animation and
+      // the duration.
+      expect_calls({{"rand"}, {"rand"}});
+      expect_effect(kWork, {{10, 1, c.sub - 4 + f.start}, {68, 2, c.speed}, {100, 2, c.heading},
+                            {172, 1, c.anim}, {848, 2, c.duration}});
       call(f.entry, kWork);
       EXPECT_EQ(peek8(kWork + 172), c.anim);
       EXPECT_EQ(peek16(kWork + 68), c.speed);
@@ -135,6 +140,8 @@ TEST_F(NpcActionTest, ATurnBackBeforeTheLegBeginsPicksAgain) {
     seed(f, 2, 4);
     person(f, 5, 0, 0, 9);
     rands = {2, 7};
+    expect_calls({{"rand"}, {"rand"}});
+    expect_effect(kWork, {{848, 2, 107}});
     call(f.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), f.start);
     EXPECT_EQ(peek8(kWork + 172), 7u);

@@ -77,6 +77,10 @@ class NpcRowsTest : public port_test::StageLibraryTest {
  protected:
   NpcRowsTest() : StageLibraryTest(npc_copies::npc_modules()) {
     declare_work(kWork, kWorkBytes);  // the townsfolk work, seeded off the pools
+    // The talks hold and face the player (flags, state bytes, action byte)
+    // and take its talk target.
+    writes_player_state();
+    writes_player_talk_target();
     for (const char* quiet : {"func_8002FEA4", "func_80063BC8", "func_80039E18", "MojiTaskKill", "MojiTaskExec2",
                               "func_80039FAC", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });

@@ -24,6 +24,7 @@ TEST_F(ObjMoveTest, EachCopyStepsTheWork256AlongItsHeading) {
     SCOPED_TRACE(c.module->name);
     import_calls.clear();
     load(c.module);
+    expect_calls({{"func_8002FEA4", {kWork, 256, 0, 0}}});
     call(c.entry, kWork);
     const auto moves = calls_of("func_8002FEA4");
     ASSERT_EQ(moves.size(), 1u);

@@ -481,6 +481,8 @@ TEST_F(ParticleKindTableTest, EachCopyReadsItsOwnKindTable) {
     address_calls.clear();
     put_words(c.kinds, {0x801E0300, 0x801E0310, 0x801E0320, 0x801E0330});
     poke8(kWork + 3, 3);
+    expect_calls({{0x801E0330u, {kWork, kRec}}});
+    expect_effect(kWork, {});
     call(c.main, kWork);
     EXPECT_EQ(calls_to(0x801E0330, 0), std::vector<uint32_t>{kWork});
     EXPECT_EQ(calls_to(0x801E0330, 1), std::vector<uint32_t>{kRec});

@@ -54,6 +54,24 @@ class RipplesTest : public port_test::StageLibraryTest {
     poke16(kWork + 32, 2000);
     taken = 0;
   }
+  // The calls of a pair at heading h: each side (a quarter turn to either
+  // side of the heading) takes the heading's and the side's sine and
+  // cosine, then a sprite.
+  static std::vector<port_test::expected_call> pair_calls(uint32_t h) {
+    std::vector<port_test::expected_call> out;
+    for (uint32_t side : {(h + 1024) & 0xFFF, (h - 1024) & 0xFFF}) {
+      out.push_back({"rsin", {h}});
+      out.push_back({"rcos", {h}});
+      out.push_back({"rsin", {side}});
+      out.push_back({"rcos", {side}});
+      out.push_back({"func_8002D464"});
+    }
+    return out;
+  }
+  // A single ripple: the heading's sine and cosine, then a sprite.
+  static std::vector<port_test::expected_call> single_calls(uint32_t h) {
+    return {{"rsin", {h}}, {"rcos", {h}}, {"func_8002D464"}};
+  }
   // A record's ten words after its tag.
   std::vector<uint32_t> sprite_record(uint32_t k) { return words(kSprites + 40 * k + 4, 9); }
   uint32_t taken = 0;
@@ -77,6 +95,7 @@ TEST_F(RipplesTest, EachCopysPairSitsAcrossTheHeadingAndAges) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << copy.module->name << " age " << c.age);
       start(copy);
+      expect_calls(pair_calls(1024));
       call(copy.pair, kWork, 1024, c.age);
       ASSERT_EQ(taken, 2u);
       EXPECT_EQ(sprite_record(0), sprite(c.x, c.y, 2000 - 100, c.size));
@@ -97,6 +116,7 @@ TEST_F(RipplesTest, EachCopysSingleRippleDriftsOnItsHeading) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << copy.module->name << " age " << c.age);
       start(copy);
+      expect_calls(single_calls(c.heading));
       call(copy.single, kWork, c.heading, c.age);
       ASSERT_EQ(taken, 1u);
       EXPECT_EQ(sprite_record(0), sprite(c.x, c.y, c.z, c.size));
@@ -111,7 +131,9 @@ TEST_F(RipplesTest, AFullSpriteListSkipsTheSpritesInEachCopy) {
     SCOPED_TRACE(copy.module->name);
     start(copy);
     fill(0, 64, 0x77);
+    expect_calls(pair_calls(0));
     call(copy.pair, kWork, 0, 3);
+    expect_calls(single_calls(0));
     call(copy.single, kWork, 0, 3);
     EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
     EXPECT_EQ(peek32(kSprites), 0xA5A5A5A5u);

@@ -573,6 +573,8 @@ TEST_F(Stage0CRoamerTest, TheFallStepTheTurnStepAndTheReleasesByTheirEntries) {
     poke16(kWork + 70, uint16_t(f.speed));
     const std::vector<uint8_t> before = bytes(kWork, 960);
     import_calls.clear();
+    expect_calls({{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+    expect_effect(kWork, {{84, 2, uint16_t(f.pitch_after)}, {70, 2, uint16_t(f.speed_after)}});
     call(0x801061BC, kWork);
     std::vector<uint8_t> after = before;
     after[84] = uint8_t(f.pitch_after);
@@ -591,6 +593,7 @@ TEST_F(Stage0CRoamerTest, TheFallStepTheTurnStepAndTheReleasesByTheirEntries) {
     SCOPED_TRACE(t.flags);
     fill(kWork, 960, 0x2D);
     poke16(kWork + 866, uint16_t(t.step));
+    expect_effect(kWork, {{864, 2, 0}, {866, 2, uint16_t(t.after)}, {868, 2, 0}});
     call(0x80105E10, kWork, t.flags);
     EXPECT_EQ(peek_s16(kWork + 866), t.after);
     EXPECT_EQ(peek16(kWork + 864), 0u);
@@ -598,6 +601,8 @@ TEST_F(Stage0CRoamerTest, TheFallStepTheTurnStepAndTheReleasesByTheirEntries) {
   }
   for (uint32_t entry : {0x80109648u, 0x8010A570u}) {
     import_calls.clear();
+    expect_calls({{"func_800318D8", {kWork}}});
+    expect_effect(kWork, {});
     call(entry, kWork);
     EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork}) << std::hex << entry;
   }

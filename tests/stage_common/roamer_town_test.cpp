@@ -20,6 +20,7 @@ struct roamer_copy {
   uint32_t main, init, roam, talker, watch, flight_part, ground_parts, rand_turn, main2,
       flight_start;
   uint32_t subtypes, states, animations;
+  uint32_t talk_point;  // three words the talker writes for the event camera
 };
 
 void PrintTo(const roamer_copy& c, std::ostream* os) { *os << c.name; }
@@ -27,13 +28,13 @@ void PrintTo(const roamer_copy& c, std::ostream* os) { *os << c.name; }
 const roamer_copy kCopies[] = {
     {"Stage06", &q5_st06::kModule, 0x8010C4F8, 0x8010C5C4, 0x8010C698, 0x8010CAD8, 0x8010CCC8,
      0x8010CD90, 0x8010CDB0, 0x8010CF08, 0x8010D050, 0x8010D0EC, 0x80125168, 0x80125170,
-     0x80125178},
+     0x80125178, 0x8012BA10},
     {"Stage12", &q5_st12::kModule, 0x80104518, 0x801045E4, 0x801046B8, 0x80104AF8, 0x80104CE8,
      0x80104DB0, 0x80104DD0, 0x80104F28, 0x80105070, 0x8010510C, 0x80109378, 0x80109380,
-     0x80109388},
+     0x80109388, 0x8010E55C},
     {"Stage1B", &q5_st1b::kModule, 0x8010533C, 0x80105408, 0x801054DC, 0x8010591C, 0x80105B0C,
      0x80105BD4, 0x80105BF4, 0x80105D4C, 0x80105E94, 0x80105F30, 0x8010E700, 0x8010E708,
-     0x8010E710},
+     0x8010E710, 0x80113E64},
 };
 
 constexpr uint32_t kTextFlags = 0x80098A5B;
@@ -48,6 +49,11 @@ class RoamerTownTest : public WalkerTest, public testing::WithParamInterface<roa
         kWatch(cp.watch),
         kFlightStart(cp.flight_start) {
     load(cp.module);
+    // The talker takes the player's address (flags, action byte, talk
+    // target) and writes its talk point.
+    writes_player_state();
+    writes_player_talk_target();
+    also_writes(cp.talk_point, 12);
     for (const char* quiet : {"Sound_call2", "MojiTaskExec2", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80030254", [this](const port_test::import_call&) { return uint32_t(distance); });

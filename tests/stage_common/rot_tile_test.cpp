@@ -58,6 +58,9 @@ class RotTileTest : public RuinTest, public testing::WithParamInterface<tile_cop
         kUnfold(copy.unfold),
         kModes(copy.modes),
         kGlow(copy.glow) {
+    // The tile's map cell: the data word (+8 of its 12-byte record) it
+    // points at the turned data and back.
+    also_writes(kCells + 12 * kTileCell + 8, 4);
     turns_are_recorded();
     port_asm_reset_for_tests();
     gte_reset();

@@ -33,6 +33,10 @@ class ClimberTest : public RuinTest {
  protected:
   ClimberTest() {
     load(&q5_st00::kModule);
+    // The return target point (an SVECTOR), and the scratchpad part angle
+    // the frame sets for the model's pose (0x1F80013C).
+    also_writes(kTarget, 8);
+    also_writes(0x1F80013C, 2);
     stage(0);
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);
@@ -890,6 +894,7 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   // The return: the target point from this stage's rectangle B.
   put_words(0x80118620, {(uint32_t(uint16_t(-700)) << 16) | 300, (61u << 16) | 41});
   fill(0x80118D2C, 6, 0x77);
+  also_writes(0x80118D2C, 6);  // this stage's return target point
   sub_state(11, 0);
   call(0x801131F8, w);
   EXPECT_EQ(std::vector<int32_t>({peek_s16(0x80118D2C), peek_s16(0x80118D2E), peek_s16(0x80118D30)}),

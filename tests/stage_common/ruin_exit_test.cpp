@@ -31,6 +31,19 @@ constexpr uint32_t kStepRoutine = 0x801E0100;
 class RuinExitTest : public port_test::StageLibraryTest {
  protected:
   RuinExitTest() : StageLibraryTest({&q5_st12::kModule, &q5_st13::kModule}) {
+    // The exits hold, place and pose the player, stow its weapon bytes
+    // (+368/+369) into stage 13's two saved bytes, restart stage 13's player
+    // face channels (their script words, cells and indexes), start the
+    // scene's camera list and fill the stage-change request.
+    writes_player_state();
+    writes_player_place();
+    writes_player_hold();
+    also_writes(kPlayer + 368, 2);
+    also_writes(0x80118D48, 8);
+    also_writes(0x80118D38, 14);
+    also_writes(0x800BC7F0, 4);
+    writes_stage_change_request();
+    also_writes(kFade, 2);  // the fade stand-in's halfword
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });

@@ -26,6 +26,7 @@ class MapTilesTest : public RuinTest {
  protected:
   MapTilesTest() {
     turns_are_recorded();
+    also_writes(kCellData, 4);  // the tile's map cell data word
     load(&q5_st1a::kModule);
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
       EXPECT_EQ(c.args[0], kPlX);

@@ -59,6 +59,16 @@ TEST_F(PlateTest, EachPlacementByteHoldsItsFlag) {
     forget_calls();
     fill(kFlagBytes, 256, 0);
     const uint32_t w = plate(c.copy, 4, c.placement);
+    // A clear flag sounds 286 at the plate and is set; then the hold count
+    // +11, the sub-state +9 and the word +44.
+    if (c.flag < 0) {
+      expect_calls({});
+    } else {
+      expect_calls({{"Sce_flag_test", {uint32_t(c.flag)}},
+                    {"Sound_call2", {286, w + 56}},
+                    {"Sce_flag_on", {uint32_t(c.flag)}}});
+    }
+    expect_effect(w, {{9, 1, 2}, {11, 1, 128}, {44, 4, 16}});
     call(c.copy.press, w);
     EXPECT_EQ(peek8(w + 11), 128u);
     EXPECT_EQ(peek8(w + 9), 2u);
@@ -73,6 +83,8 @@ TEST_F(PlateTest, EachPlacementByteHoldsItsFlag) {
     EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{286, w + 56}}));
     // Springing up clears it.
     poke8(w + 11, 0);
+    expect_calls({{"Sce_flag_off", {uint32_t(c.flag)}}});
+    expect_effect(w, {{9, 1, 0}, {44, 4, 4096}});
     call(c.copy.hold, w);
     EXPECT_FALSE(flag(uint32_t(c.flag)));
   }

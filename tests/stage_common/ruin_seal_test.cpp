@@ -30,6 +30,7 @@ class SealTest : public RuinTest {
   uint32_t seal(const seal_copy& c, uint32_t stage_byte) {
     stage(stage_byte);
     load(c.module);
+    writes_player_state();  // the question holds the player's action byte
     const uint32_t w = take(kPool80, kSealSlot, 224 + kSealSlot);
     poke8(w, 1);
     poke8(w + 3, 4);
@@ -198,6 +199,7 @@ TEST_F(SealTest, TheOpeningFlattensOver64FramesAndEndsInThe65th) {
     const uint32_t companion = peek32(w + 72);
     forget_also_writes();
     also_writes_works_listed(w + 72, 1);  // the seal ends its companion
+    writes_player_state();  // and lets the player's action byte go
     call(c.copy.ask, w);
     set_flag(c.asking, false);  // no longer needed
     for (int i = 1; i < 64; ++i) call(c.copy.ask, w);

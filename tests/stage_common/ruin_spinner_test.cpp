@@ -29,6 +29,7 @@ class SpinnerTest : public RuinTest {
  protected:
   uint32_t ornament(const spinner_copy& c, uint32_t subtype) {
     load(c.module);
+    also_writes(c.effects, 28);  // the copy's table of the seven effect works
     const uint32_t w = take(kPool80, kOrnamentSlot, kOrnamentId);
     poke8(w, 1);
     poke8(w + 2, 30);

@@ -55,6 +55,9 @@ class SceneActorTest : public port_test::StageLibraryTest,
     for (const char* name : {"func_8002D320", "func_8002F9C4", "func_80030150", "func_80032488"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
     load(GetParam().module);
+    // The copy's two cue pointers, which the set-up takes by the event.
+    also_writes(kCuePtrA, 4);
+    also_writes(kCuePtrB, 4);
     poke32(kWork + 136, kModel);
     poke8(kWork + 9, 2);
     poke32(GetParam().behaviours + 8, kBehaviour2);
@@ -238,6 +241,7 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
       put_words(t.scripts, {kHeld});
       put_words(t.scripts + 8, {kHeld});
       put_words(t.cues, {kList, kList + 12});
+      also_writes(t.cues, 8);  // the set's two cue pointers, taken by the event
       poke8(kWork + 0, 1);
       poke8(kWork + 8, c.state);
       poke8(kWork + 9, c.behaviour);

@@ -21,6 +21,11 @@ class SceneRowsTest : public port_test::StageLibraryTest {
 };
 
 TEST_F(SceneRowsTest, EachCopyRunsTheActionOfItsOwnTableThenRoundsBothPositions) {
+  // The rounding stand-in writes the player's halfword position +20 and its
+  // hold position +1080 (the case's own stores), rounded from their 16.16
+  // words.
+  also_writes(kPlayer + 20, 6);
+  also_writes(kPlayer + 1080, 6);
   // The rounding stand-in: each 16.16 component plus 0x8000, shifted down.
   answer_import("func_80030150", [this](const port_test::import_call& c) {
     for (uint32_t i = 0; i < 3; ++i) poke16(c.args[1] + 2 * i, (peek32(c.args[0] + 4 * i) + 0x8000) >> 16);
@@ -40,6 +45,11 @@ TEST_F(SceneRowsTest, EachCopyRunsTheActionOfItsOwnTableThenRoundsBothPositions)
     put_words(kPlayer + 1064, {0x0123C000, 0xFFFF4000, 0x00108000});
     put_words(kPlayer + 28, {0xFE0C7FFF, 0x00050000, 0x12348000});
     address_calls.clear();
+    // The action of row 2, then the hold place and the position rounded
+    // into their halfwords.
+    expect_calls({{kRoutine, {kPlayer}},
+                  {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                  {"func_80030150", {kPlayer + 28, kPlayer + 20}}});
     call(c.entry, kPlayer);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -59,6 +69,8 @@ TEST_F(SceneRowsTest, Stage10sCameraStepPlaysTheCameraThenTheTimersAndPassesThei
   load(&q5_st10::kModule);
   answer_import("func_8001EC0C", [](const port_test::import_call&) { return 0x11u; });
   answer_import("func_8001F070", [](const port_test::import_call&) { return 0x2468u; });
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(0x800C4C48, {});
   EXPECT_EQ(call(0x80100E38, 0x800C4C48), 0x2468u);
   EXPECT_EQ(import_order({"func_8001EC0C", "func_8001F070"}),
             (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));

@@ -49,6 +49,8 @@ class SerpentBodyTest : public RuinTest, public testing::WithParamInterface<serp
     poke32(work + 876, glow_a);
     poke32(work + 880, glow_b);
     also_writes_works_listed(work + 872, 3);  // the serpent moves its owner and glows
+    also_writes(scratch_, 24);  // where it saves its position placing the glows
+    also_writes(0x1F80013A, 2);  // a part angle of the scratchpad pose it sets
     for (uint32_t i = 0; i < 5; ++i) poke32(modes_ + 4 * i, kRoutineA + 0x10 * i);
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
     // The move: x by the side speed, y by the vertical one, in whole units.

@@ -29,6 +29,7 @@ struct serpent_copy {
       base_subs, places;
   bool damage_entries_answer_1;
   uint32_t base_orbits, base_collision;  // the glows' two i16 distances; the collision record
+  uint32_t base_scratch;  // 24 bytes in which the base's frame saves its positions
 };
 
 const serpent_copy kCopies[] = {
@@ -36,12 +37,12 @@ const serpent_copy kCopies[] = {
      0x80102844, 0x80101EA8, 0x80101FC8, 0x80101780, 0x80103170, 0x801031E8, 0x8011DDE8,
      0x8011DE30, 0x8011DE34, 0x80100DF4, 0x8011DDD4, 0x80106FCC, 0x80107334, 0x801076FC,
      0x80107828, 0x80107870, 0x80107C28, 0x8011DF0C, 0x8011DF18, 0x8011C9A0, false,
-     0x8011DF30, 0x8011DF24},
+     0x8011DF30, 0x8011DF24, 0x8011E950},
     {"Stage1D", &q5_st1d::kModule, 0x801033E4, 0x801036B0, 0x80103870, 0x80104180, 0x801043B8,
      0x80104974, 0x80103FD8, 0x801040F8, 0x801038B0, 0x801052A0, 0x80105318, 0x80114BB4,
      0x80114BFC, 0x80114C00, 0x80102F24, 0x80114BA0, 0x80107788, 0x80107AF0, 0x80107EB8,
      0x80107FE4, 0x8010802C, 0x801083E4, 0x80114C7C, 0x80114C88, 0x80113FC0, true,
-     0x80114CA0, 0x80114C94},
+     0x80114CA0, 0x80114C94, 0x8011A6B0},
 };
 
 constexpr uint32_t kClassWord = 0x80098844;
@@ -429,6 +430,7 @@ class SerpentBaseTest : public SerpentTest {
     // The serpent's placement record at index -1.
     put_words(c_.places - 20, {0x04030201, 0x80000605, 0xAABBCCDD, 0x00C80064, 0x0000012C});
     also_writes_works_listed(base + 884, 5);  // the base runs its serpent and glows
+    also_writes(c_.base_scratch, 24);  // where it saves its positions placing the glows
   }
   uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
 };

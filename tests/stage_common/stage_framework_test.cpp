@@ -395,6 +395,19 @@ TEST_F(GridGroupTest, TheGroupFollowsTheStageAndEventAndOnlyRoomZeroHasOne) {
     poke8(kStageByte, c.stage);
     poke8(kEventByte, c.event);
     poke8(kRoomByte, c.room);
+    if (c.group == 255) {
+      // No group: the number 255 and the work released (its byte +0).
+      expect_calls({{"func_80031A4C", {kGroupWork}}});
+      expect_effect(kGroupWork, {{0, 1, 0}, {3, 1, 255}});
+    } else {
+      // One member taken from the 268-byte pool per row count, their slot
+      // numbers from +20, the group number +3 and the running state.
+      const uint32_t members = 1 + c.group % 3;
+      std::vector<field_value> fields{{3, 1, c.group}, {8, 1, 1}};
+      for (uint32_t i = 0; i <= members; ++i) fields.push_back({20 + i, 1, i < members ? i : 0});
+      expect_calls(std::vector<port_test::expected_call>(members, {"func_80031518"}));
+      expect_effect(kGroupWork, fields);
+    }
     EXPECT_EQ(call(0x80129ACC, kGroupWork), 0u);
     EXPECT_EQ(peek8(kGroupWork + 3), c.group);
     if (c.group == 255) {
@@ -429,6 +442,11 @@ TEST_F(GridGroupTest, AMemberTheFullPoolCannotGiveIsMarkedMissing) {
   poke32(kWork268Mask, ~((0x80000000u >> 5) | (0x80000000u >> 20)));  // slots 5 and 20 free
   fill(kGroupWork + 20, 4, 0x11);
   put_words(kMemberList, {0x8009D000, 0x8009D000, 0x8009D000, 0x8009D000});
+  // Group 2's four members asked of the pool, two given: their slots, the
+  // missing ones 0xFF; the group number and the running state.
+  expect_calls(std::vector<port_test::expected_call>(4, {"func_80031518"}));
+  expect_effect(kGroupWork, {{3, 1, 2}, {8, 1, 1}, {20, 1, 5}, {21, 1, 20}, {22, 1, 0xFF},
+                             {23, 1, 0xFF}});
   EXPECT_EQ(call(0x80129ACC, kGroupWork), 0u);
   EXPECT_EQ(bytes(kGroupWork + 20, 4), (std::vector<uint8_t>{5, 20, 0xFF, 0xFF}));
   EXPECT_EQ(words(kMemberList, 4),

@@ -504,6 +504,7 @@ TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
     return 0u;
   };
   load(&q5_st06::kModule);
+  declare_work(kPlayer, 1522);  // a player work (1522 bytes), seeded off the pools
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     address_calls.clear();

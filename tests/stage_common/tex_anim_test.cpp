@@ -46,6 +46,11 @@ class TexAnimTest : public port_test::StageLibraryTest {
       : StageLibraryTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st0e::kModule,
                           &q5_st11::kModule, &q5_st14::kModule}) {
     fill(kWork, 64, 0);
+    declare_work(kWork, 36);  // the event work, seeded off the pools
+    // The slider's two texture blocks, which it reaches through +28/+32.
+    declare_work(kBlockA, 32);
+    declare_work(kBlockB, 32);
+    also_writes_works_listed(kWork + 28, 2);
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return item; });
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
     answer_import("SetDrawMove", [this](const port_test::import_call& c) {
@@ -75,6 +80,12 @@ class TexAnimTest : public port_test::StageLibraryTest {
     poke32(kPrimNext, kPrims);
     poke32(kBufferEnvWord, kBufferEnv);
     poke32(kEntry, 0x04ABCDEF);
+    // The rotator takes its move primitives (24 bytes each, up to four)
+    // from the scratchpad's primitive pointer, advances it, and links them
+    // at the head of the draw buffer's entry.
+    also_writes(kPrims, 96);
+    also_writes(kPrimNext, 4);
+    also_writes(kEntry, 4);
   }
 
   uint32_t item = kItem;
@@ -98,6 +109,7 @@ TEST_F(TexAnimTest, TheSliderKeepsItsTwoBlocksOrReleasesItselfWithoutData) {
     put_words(kItem + 24, {kRecA, kRecB});
     poke32(kRecA + 36, kBlockA);
     poke32(kRecB + 36, kBlockB);
+    also_writes(c.words, 8);  // the copy's two record words
     call(c.init, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(words(c.words, 2), (std::vector<uint32_t>{kRecA, kRecB}));

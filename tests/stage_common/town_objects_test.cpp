@@ -325,6 +325,7 @@ TEST_F(TownObjectsTest, ThePanelWritesItsKindsTextureWordsAndTurnsByQuarterTurns
         return 0u;
       });
       answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
+      declare_work(kPolygons, 48);  // the four 12-byte polygons the lookup hands out
       import_calls.clear();
       EXPECT_EQ(call(copy.address, kWork), 0u);
       EXPECT_EQ(peek8(kWork + 0), 0x07u);

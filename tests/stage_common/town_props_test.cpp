@@ -201,6 +201,9 @@ class FoldPanelTest : public TownPropsTest {
     poke8(kWork + 12, 3);
     poke32(kWork + 68, kPolygons);
     fill(kPolygons, 48, 0x55);
+    // The panel's four 12-byte polygons, which it folds through its +68.
+    declare_work(kPolygons, 48);
+    also_writes_works_listed(kWork + 68, 1);
     for (uint32_t i = 0; i < 16; ++i) {
       poke8(kVSteps + i, i + 1);
       poke8(kPolygons + kVBytes[i], 0xF0);
@@ -227,11 +230,21 @@ TEST_F(FoldPanelTest, TheWaitsNeedThePlayerInThePanelsCellAndTheFlag) {
     flag = c.flag;
     poke8(kWork + 8, 1);
     poke8(kWork + 11, 9);
+    // The panel's cell and the player's, and in the same cell flag 1969.
+    std::vector<port_test::expected_call> looks{{"func_80048C60", {kWork + 56}},
+                                                {"func_80048C60", {0x800B51C4}}};
+    if (c.point == c.player) looks.push_back({"Sce_flag_test", {1969}});
+    expect_calls(looks);
+    expect_effect(kWork, c.folds ? std::vector<field_value>{{8, 1, 2}, {11, 1, 24}}
+                                 : std::vector<field_value>{});
     EXPECT_EQ(call(kFoldWait, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), c.folds ? 2u : 1u);
     EXPECT_EQ(peek8(kWork + 11), c.folds ? 24u : 9u);
     poke8(kWork + 8, 3);
     poke8(kWork + 11, 9);
+    expect_calls(looks);
+    expect_effect(kWork, c.unfolds ? std::vector<field_value>{{8, 1, 4}, {11, 1, 0}}
+                                   : std::vector<field_value>{});
     EXPECT_EQ(call(kUnfoldWait, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), c.unfolds ? 4u : 3u);
     EXPECT_EQ(peek8(kWork + 11), c.unfolds ? 0u : 9u);
