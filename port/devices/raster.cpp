@@ -233,6 +233,7 @@ struct shader {
                       _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(1)), 3));
     } else {
       column = _mm_add_epi16(lanes_tpage_x, wu);
+      _mm_store_si128(reinterpret_cast<__m128i*>(shift), _mm_setzero_si128());  // not used
     }
     column = _mm_and_si128(column, _mm_set1_epi16(int16_t(kGpuVramXMask)));
     const __m128i row =
