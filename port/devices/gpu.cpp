@@ -57,6 +57,9 @@ constexpr uint32_t kLinkWords = (kLinkMask + 1) / 4;
 constexpr int kCycleReportLimit = 8;
 constexpr char kCycleReportKey[] = "gpu: cyclic ordering table";
 
+// The most bytes a packet takes: its header and 255 command words.
+constexpr uint64_t kLongestPacket = 4 + 4 * 255;
+
 // A packet whose words leave guest memory: reported this many times.
 constexpr int kPacketReportLimit = 16;
 constexpr char kPacketReportKey[] = "gpu: packet outside guest memory";
@@ -248,7 +251,12 @@ void gpu_walk_otag(uint32_t address) {
     // A link of 24 bits folds into console RAM.
     const uint8_t* header = guest_ptr(address);
     if (!header) break;
-    const uint32_t* packet = whole_packet(address, header);
+    // A packet in console RAM's fold with room for the longest packet after
+    // it lies inside whatever its length; others are measured.
+    const uint64_t folded = uint64_t(header - guest_memory_base());
+    const uint32_t* packet = folded >= port::kRamBase && folded + kLongestPacket <= guest_memory_size()
+                                 ? reinterpret_cast<const uint32_t*>(header)
+                                 : whole_packet(address, header);
     if (!packet) break;
     gpu_decode_packet(packet);
     uint32_t next = load32(header) & kLinkMask;

@@ -99,6 +99,9 @@ struct shader {
 #if defined(__SSE2__)
   // The texture window and page in 16-bit lanes, for chunks.
   __m128i lanes_u_and, lanes_u_or, lanes_v_and, lanes_v_or, lanes_tpage_x, lanes_tpage_y;
+  // An indexed texture's palette as chunks read it (taken once: a primitive
+  // shaded by chunks does not draw where its palette lies).
+  uint16_t palette[256];
 #endif
 
   shader(const raster_prim& p, const gpu_draw_state& s) {
@@ -126,6 +129,15 @@ struct shader {
     lanes_tpage_y = _mm_set1_epi16(int16_t(tpage_y & kGpuVramYMask));
 #endif
   }
+
+#if defined(__SSE2__)
+  // Takes the palette of an indexed texture of `depth` 0 (16 entries) or 1
+  // (256), wrapping at the VRAM row's end as texel() does.
+  void take_palette(int32_t depth) {
+    const uint32_t entries = uint32_t(kPaletteEntries[depth]);
+    for (uint32_t i = 0; i < entries; ++i) palette[i] = clut_row[(clut_x + i) & kGpuVramXMask];
+  }
+#endif
 
   // The texel for (u, v), or 0 (transparent).
   template <int kTex>
@@ -221,6 +233,7 @@ struct shader {
                       _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(1)), 3));
     } else {
       column = _mm_add_epi16(lanes_tpage_x, wu);
+      _mm_store_si128(reinterpret_cast<__m128i*>(shift), _mm_setzero_si128());  // not used
     }
     column = _mm_and_si128(column, _mm_set1_epi16(int16_t(kGpuVramXMask)));
     const __m128i row =
@@ -238,9 +251,9 @@ struct shader {
   [[gnu::always_inline]] inline uint16_t texel_at(int32_t word_at, uint16_t shift) const {
     const uint16_t word = vram[word_at];
     if constexpr (kTex == kTex4) {
-      return clut_row[(clut_x + ((word >> shift) & 0xF)) & kGpuVramXMask];
+      return palette[(word >> shift) & 0xF];
     } else if constexpr (kTex == kTex8) {
-      return clut_row[(clut_x + ((word >> shift) & 0xFF)) & kGpuVramXMask];
+      return palette[(word >> shift) & 0xFF];
     } else {
       return word;
     }
@@ -706,6 +719,9 @@ void raster_triangle_fast(const raster_vertex& a, const raster_vertex& b, const 
 
   shader sh(p, s);
   sh.by_chunk = !p.textured || !samples_its_box(p, x0, x1, y0, y1);
+#if defined(__SSE2__)
+  if (sh.by_chunk && p.textured && (p.depth == 0 || p.depth == 1)) sh.take_palette(p.depth);
+#endif
   spans_fn spans = p.gouraud ? pick_spans<true>(p) : pick_spans<false>(p);
   spans(a, P, Q, area, x0, x1, y0, y1, sh);
 }
@@ -727,6 +743,9 @@ void raster_sprite_fast(const raster_prim& p, int32_t left, int32_t top, int32_t
   shader sh(p, s);
   sh.by_chunk = !p.textured || !samples_its_box(p, int32_t(x0), int32_t(x1), int32_t(y0),
                                                 int32_t(y1));
+#if defined(__SSE2__)
+  if (sh.by_chunk && p.textured && (p.depth == 0 || p.depth == 1)) sh.take_palette(p.depth);
+#endif
   pick_sprite(p)(sh, left, top, int32_t(x0), int32_t(x1), int32_t(y0), int32_t(y1), r, g, b, u0,
                  v0);
 }

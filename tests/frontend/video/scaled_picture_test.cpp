@@ -137,6 +137,30 @@ TEST_F(ScaledFrame, EveryWindowPixelIsThePicturesOrBlack) {
   }
 }
 
+// One window resized between frames, its display moved each time: each
+// frame shows the new display at the new size, whether the picture covers
+// the window or has bars beside it.
+TEST_F(ScaledFrame, AResizedWindowShowsEachFrameAtItsNewSize) {
+  paint_vram();
+  start("display = fit\n");
+  struct {
+    int window_w, window_h;
+    int x0, y0, k;
+  } sizes[] = {
+      {960, 720, 0, 0, 3},   {640, 480, 0, 0, 2}, {1000, 720, 20, 0, 3},
+      {320, 240, 0, 0, 1},   {960, 720, 0, 0, 3}, {1280, 960, 0, 0, 4},
+  };
+  int vram_x = 40;
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.window_w) + "x" + std::to_string(s.window_h));
+    vram_x += 8;
+    g_display = {vram_x, 32, 320, 240, 0};
+    resize(s.window_w, s.window_h);
+    draw();
+    expect_frame(s.x0, s.y0, s.k, s.k, vram_x, 32, 320, 240);
+  }
+}
+
 // A 640x240 display (the boot splash) is shown at 4:3: every row twice.
 TEST_F(ScaledFrame, AWideDisplayRepeatsItsRows) {
   paint_vram();
