@@ -169,10 +169,10 @@ TEST_F(RasterTest, BoxesAroundEveryWayOfFindingARunMatchTheReference) {
   }
 }
 
-// Slivers a few rows tall in boxes wide enough that the fast path searches
-// each row's run from the previous row's: rows whose run lies wholly left
-// (or right) of the row above, edges one row tall, both windings, flat and
-// gouraud.
+// Slivers a few rows tall in boxes wide enough that the fast path finds
+// each row's run from where its edges cross the row: rows whose run lies
+// wholly left (or right) of the row above, edges one row tall, both
+// windings, flat and gouraud.
 TEST_F(RasterTest, SliversWhoseNextRunLiesBesideThePreviousMatchTheReference) {
   const std::vector<uint16_t> start = random_vram(9);
   struct sliver {
