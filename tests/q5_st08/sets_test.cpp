@@ -37,6 +37,11 @@ class St08RouteActorTest : public st08_fixture::St08Test {
   }
   std::vector<uint32_t> sounds() const { return args_of("Sound_call2"); }
   std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
+  // Off the origin, so that the copies of the place show.
+  void place() { put_halves(kActor + 20, {120, -30, 450}); }
+  static std::vector<field_value> draw_place() {
+    return {{172, 2, 120}, {174, 2, 0xFFE2}, {176, 2, 450}};
+  }
 };
 
 TEST_F(St08RouteActorTest, FramesReadTheirStateTablesAndMarkTheirDrawWords) {
@@ -50,6 +55,15 @@ TEST_F(St08RouteActorTest, FramesReadTheirStateTablesAndMarkTheirDrawWords) {
     poke32(c.table + 4, 0x801E0100);
     poke8(kActor + 8, 1);
     poke8(kActor, 1);
+    place();
+    expect_calls({{0x801E0100, {kActor}},
+                  {"RotMatrixYXZ", {kActor + 84, kActor + 140}},
+                  {"ScaleMatrix", {kActor + 140, port_test::any_word}},
+                  {"func_80051B68", {kActor, 1, uint32_t(-1), c.draw}}});
+    // The place becomes the previous place and the draw position.
+    std::vector<field_value> fields = draw_place();
+    fields.insert(fields.end(), {{44, 2, 120}, {46, 2, 0xFFE2}, {48, 2, 450}});
+    expect_effect(kActor, fields);
     call(c.entry, kActor);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
     EXPECT_EQ(args_of("func_80051B68", 3), std::vector<uint32_t>{c.draw});
@@ -67,6 +81,14 @@ TEST_F(St08RouteActorTest, ALinkGoneBeforeTheStopReAimsAtOnce) {
     poke8(kActor + 10, 0);
     poke16(kActor + 68, 300);
     poke8(kActor + 238, 0);
+    // Aimed at waypoint n (records of 8 bytes from 0x80114034), the leg
+    // from n - 1; waypoint 10 also starts its event.
+    const uint32_t record = 0x80114034 + 8 * n;
+    std::vector<port_test::expected_call> calls{{"func_80031198", {kActor + 20, record}},
+                                                {"func_800302E4", {record - 8, record}}};
+    if (n == 10) calls.push_back({"func_8001D648", {0x140009}});
+    expect_calls(calls);
+    expect_effect(kActor, {{9, 1, 1}, {86, 2, 1234}, {220, 4, 0}, {224, 4, 0}});
     call(kRouteRun, kActor);
     EXPECT_TRUE(sounds().empty());
     EXPECT_EQ(peek8(kActor + 9), 1u);
@@ -83,22 +105,42 @@ TEST_F(St08RouteActorTest, AlertsRunInTheTablesOrderAndMessage21Once) {
   window(false);
   poke16(kPlayer + 176, 101);
   poke16(kPlayer + 110, 49);
+  expect_calls({{0x801E0100, {kActor}}, {"MojiTaskExec2", {0, 21}}});
+  expect_effect(kActor, {{240, 1, 1}});  // shown once
   call(kRouteMain, kActor);
+  expect_calls({{0x801E0100, {kActor}}});
+  expect_effect(kActor, {});
   call(kRouteMain, kActor);
   EXPECT_EQ(messages(), std::vector<uint32_t>{21});
   import_calls.clear();
   poke16(kPlayer + 110, 60);
-  for (int episode = 0; episode < 4; ++episode) {
+  for (uint32_t episode = 0; episode < 4; ++episode) {
     poke8(kPlayer + 113, 0x80);
+    const uint32_t shown = episode < 2 ? episode : 2;  // the byte index stops at 2
+    expect_calls({{0x801E0100, {kActor}}, {"MojiTaskExec2", {0, 0x31 + shown}}});
+    expect_effect(kActor, {{241, 1, 1}, {242, 1, shown < 2 ? shown + 1 : 2}});
     call(kRouteMain, kActor);
+    expect_calls({{0x801E0100, {kActor}}});
+    expect_effect(kActor, {});
     call(kRouteMain, kActor);
     poke8(kPlayer + 113, 0x00);
+    expect_calls({{0x801E0100, {kActor}}});
+    expect_effect(kActor, {{241, 1, 0}});
     call(kRouteMain, kActor);
   }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{0x31, 0x32, 0x33, 0x33}));
 }
 
 TEST_F(St08RouteActorTest, StartUpsStoreStage08sTables) {
+  place();
+  expect_calls({{"func_8002F9C4", {kActor, 0}}});
+  std::vector<field_value> fields = draw_place();
+  fields.insert(fields.end(), {{0, 1, 6},          {8, 1, 1},           {10, 1, 0},
+                               {16, 4, 0x801140B4}, {68, 4, 0},          {72, 4, 0},
+                               {84, 4, 0},          {88, 2, 0},          {100, 4, 0},
+                               {112, 4, 0},         {116, 4, 0},         {120, 4, 0x801140A8},
+                               {180, 4, 0x808080}});
+  expect_effect(kActor, fields);
   call(0x8010B9D0, kActor);
   EXPECT_EQ(peek32(kActor + 120), 0x801140A8u);
   EXPECT_EQ(peek32(kActor + 16), 0x801140B4u);
