@@ -161,7 +161,8 @@ class St08ServicePointTest : public st08_fixture::St08Test {
     });
     answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8004324C", [](const port_test::import_call&) { return 0u; });
-    record({"func_80051B68", "func_800341BC", "func_8002F9C4", "RotMatrixY", "func_80031A4C",
+    // The turn of the identity matrix is the geometry kit's, from its angle.
+    record({"func_80051B68", "func_800341BC", "func_8002F9C4", "func_80031A4C",
             "MojiTaskExec", "MojiTaskKill", "func_80043294", "func_80043340", "Sound_call2",
             "func_8001E3F0", "func_8001E390"});
     poke16(0x800C1B60, 0x0208);
@@ -180,6 +181,10 @@ class St08ServicePointTest : public st08_fixture::St08Test {
 TEST_F(St08ServicePointTest, AStrikeFromAnywhereGoesToTheVanishing) {
   poke32(kTalkTarget, 0);
   poke32(kPoint + 72, 0x80000010);
+  // Not in the player's front cone (the test answers 0): the strike's bit
+  // 31 alone decides.
+  expect_calls({{"func_80031EF0", {kPoint + 56, 0xC00, 511, kPlayer + 20}}});
+  expect_effect(kPoint, {{8, 1, 2}, {9, 1, 3}, {10, 1, 30}, {12, 1, 8}});
   call(0x8010D3BC, kPoint);
   EXPECT_EQ(peek8(kPoint + 8), 2u);
   EXPECT_EQ(peek8(kPoint + 9), 3u);
@@ -192,6 +197,9 @@ TEST_F(St08ServicePointTest, TooLittleMoneyShows207WithoutARefill) {
   money_ = 9;
   poke8(kPoint + 8, 2);
   poke8(kPoint + 10, 3);
+  expect_calls({{"func_8004327C", {uint32_t(-10)}},
+                {"MojiTaskExec", {0, 0x80200000 + 207, uint32_t(-1)}}});
+  expect_effect(kPoint, {{10, 1, 20}});
   call(0x8010D600, kPoint);
   EXPECT_EQ(messages(), std::vector<uint32_t>{207});
   EXPECT_TRUE(calls_of("func_80043294").empty());
@@ -206,6 +214,8 @@ TEST_F(St08ServicePointTest, ThePlayersBehaviour11Or12EndsTheDialogue) {
     poke32(kTalkTarget, kPoint);
     poke8(kPoint + 8, 2);
     poke8(kPoint + 10, 20);
+    expect_calls({{"MojiTaskKill"}});
+    expect_effect(kPoint, {{8, 1, 1}, {10, 1, 0}});
     call(0x8010D600, kPoint);
     EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -216,6 +226,15 @@ TEST_F(St08ServicePointTest, ThePlayersBehaviour11Or12EndsTheDialogue) {
 TEST_F(St08ServicePointTest, OutsideStage05Room01EveryPointStartsFresh) {
   set_flag(1665 + 8);
   poke8(kPoint + 8, 0);
+  expect_calls({{"func_8002F9C4", {kPoint, kPoint + 3}}, {"RotMatrixY", {0, kPoint + 24}}});
+  // The identity turned by 0, the strike words cleared, colour 0x808080,
+  // +15 = 40, no talk flags, the stage's block, running.
+  expect_effect(kPoint, {{8, 1, 1},          {9, 1, 0},          {10, 1, 0},
+                         {12, 1, 0},         {15, 1, 40},        {16, 4, 0x80114144},
+                         {24, 2, 4096},      {26, 2, 0},         {28, 2, 0},
+                         {30, 2, 0},         {32, 2, 4096},      {34, 2, 0},
+                         {36, 2, 0},         {38, 2, 0},         {40, 2, 4096},
+                         {64, 4, 0x808080},  {72, 4, 0},         {76, 4, 0}});
   call(0x8010D260, kPoint);
   EXPECT_EQ(peek32(kPoint + 16), 0x80114144u);
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
@@ -233,6 +252,10 @@ TEST_F(St08ServicePointTest, TheTalkFlagEntrySetsAFlagOnlyInStage05Room01) {
     SCOPED_TRACE(c.stage_room);
     fill(0x800BE378 + 1664 / 8, 4, 0);
     poke16(0x800C1B60, c.stage_room);
+    if (c.flag > 0)
+      expect_calls({{"Sce_flag_on", {uint32_t(c.flag)}}});
+    else
+      expect_calls({});
     call(0x8010DFE8, 1, 1);
     for (int32_t n = 1664; n < 1680; ++n) EXPECT_EQ(flag(uint32_t(n)), n == c.flag) << n;
   }
