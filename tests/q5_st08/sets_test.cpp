@@ -269,7 +269,8 @@ class St08BoxTest : public st08_fixture::St08Test {
  protected:
   St08BoxTest() {
     empty_sound_queue();
-    for (const char* r : {"RotMatrixY", "func_8002F9C4", "func_80051B68", "func_800341BC"})
+    // The turn of the identity matrix is the geometry kit's, from its angle.
+    for (const char* r : {"func_8002F9C4", "func_80051B68", "func_800341BC"})
       answer_import(r, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031734", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
@@ -300,7 +301,14 @@ TEST_F(St08BoxTest, NothingToGiveWhenGatedTakenEmptyOrTheTrap) {
     poke32(kBox + 68, c.gate);
     set_flag(600, false);
     set_flag(1024 + 5, c.taken);
+    // The trap answers at once; a gate is read before the taken flag and
+    // ends the test when closed.
+    const std::vector<port_test::expected_call> tests{{"Sce_flag_test", {c.gate ? c.gate : 1029}}};
+    expect_calls(c.kind == 1 && c.item == 16 ? std::vector<port_test::expected_call>{} : tests);
+    expect_effect(kBox, {});
     EXPECT_EQ(call(0x8010EA20, kBox), c.box);
+    expect_calls(tests);
+    expect_effect(kBox, {});
     EXPECT_EQ(call(0x8010EF7C, kBox), c.box2);
   }
 }
@@ -317,6 +325,20 @@ TEST_F(St08BoxTest, SetUpsTurnBy64Or1024AndStoreTheirTables) {
     import_calls.clear();
     put_words(kBox, {0x00090201, 0, 0});
     poke8(kBox + 15, 0xFF);
+    expect_calls({{"func_8002F9C4", {kBox, kBox + 3}}, {"RotMatrixY", {uint32_t(c.angle), kBox + 24}}});
+    // The identity turned about y by the angle (the kit's rotation), the
+    // gating flag moved from +62 (0 here), the strike words cleared, colour
+    // 0x808080, the stage's table, running.
+    port_test::geometry_kit::mat3 turn;
+    geometry.sine(-64, -401);
+    geometry.sine(-64 + 1024, 4076);
+    geometry.rotation_y(c.angle, turn);
+    std::vector<field_value> fields{{0, 1, 7},          {8, 1, 1},  {16, 4, c.table},
+                                    {62, 2, 0},         {64, 4, 0x808080},
+                                    {68, 4, 0},         {72, 4, 0}, {76, 4, 0}};
+    for (uint32_t i = 0; i < 9; ++i)
+      fields.push_back({24 + 2 * i, 2, uint32_t(turn[i / 3][i % 3]) & 0xFFFF});
+    expect_effect(kBox, fields);
     call(c.entry, kBox);
     EXPECT_EQ(peek32(kBox + 16), c.table);
     EXPECT_EQ(args_of("RotMatrixY"), std::vector<uint32_t>{uint32_t(c.angle)});
@@ -330,10 +352,14 @@ TEST_F(St08BoxTest, FullPoolsLeaveTheBoxInPlace) {
   poke8(kBox + 14, 255);  // nothing to give: the strike throws the lid
   poke32(kTalkTarget, 0);
   poke32(kBox + 72, 0x20000000);
+  expect_calls({{"Sce_flag_test", {1029}}, {"func_80031734"}, {"Sound_call2", {317, kBox + 56}}});
+  expect_effect(kBox, {});
   call(0x8010E29C, kBox);
   EXPECT_EQ(peek8(kBox + 3), 0u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{317});
   for (uint32_t burst : {0x8010E1E4u, 0x8010EF00u}) {
+    expect_calls({{"func_80031618"}});
+    expect_effect(kBox, {});
     call(burst, kBox);
     EXPECT_TRUE(calls_of("func_80031A4C").empty());
   }
