@@ -382,9 +382,23 @@ class St08PeopleTest : public st08_fixture::St08Test {
 TEST_F(St08PeopleTest, TheCharactersStartUpAndDispatchOnStage08sTables) {
   poke32(0x80113874 + 4, 0x801E0100);
   poke8(kPerson + 8, 1);
+  expect_calls({{0x801E0100, {kPerson}}});
+  expect_effect(kPerson, {});
   call(0x80102B94, kPerson);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
   poke8(kPerson + 8, 0);
+  // The set-up, then the frame, which ends at once: the point ahead of the
+  // work is far from the player.
+  expect_calls({{"func_8002F9C4", {kPerson, 0}},
+                {"func_800322A8", {kPerson, 0, 0}},
+                {"func_80030058", {port_test::any_word}}});
+  // Drawn, running with behaviour 0, the stage's block, size 512 and colour
+  // 0x4210, +840 = 2, home (0, 0x7F00, 0x7F00) facing 0, range 5000.
+  expect_effect(kPerson, {{0, 1, 2},        {8, 1, 1},        {9, 1, 0},
+                          {16, 4, 0x80113868}, {344, 2, 512},  {346, 2, 512},
+                          {348, 2, 512},    {350, 2, 0x4210}, {840, 2, 2},
+                          {850, 2, 0},      {852, 2, 0},      {854, 2, 0x7F00},
+                          {856, 2, 0x7F00}, {872, 4, 5000}});
   call(0x80102BD0, kPerson);
   EXPECT_EQ(peek32(kPerson + 16), 0x80113868u);
   EXPECT_EQ(peek8(kPerson + 8), 1u);
@@ -395,6 +409,20 @@ TEST_F(St08PeopleTest, TheCharactersStartUpAndDispatchOnStage08sTables) {
 TEST_F(St08PeopleTest, StrollersStartWithStage08sSizesAndTables) {
   put_words(0x80113B80, {0x01800100});  // sizes 256, 384
   poke8(kPerson + 14, 1);
+  expect_calls({{"func_8002F9C4", {kPerson, 0}},
+                {"func_80048E6C", {kPerson}},
+                {"func_800322A8", {kPerson, 1, 0}}});
+  // Subtype 0: animation 1 and state 1; on the ground (the stand-in's 0)
+  // with its home there; size 384 by byte +14 = 1, turn speed 64.
+  expect_effect(kPerson, {{0, 1, 2},          {8, 4, 1},           {14, 2, 0},
+                          {16, 4, 0x80113B68}, {22, 2, 0},          {32, 4, 0},
+                          {68, 4, 0},         {72, 4, 0},          {84, 4, 0},
+                          {88, 2, 0},         {100, 2, 64},        {110, 2, 0},
+                          {116, 4, 0},        {120, 4, 0x80113B74}, {176, 4, 0},
+                          {344, 2, 384},      {346, 2, 384},       {348, 2, 384},
+                          {350, 2, 0x4210},   {840, 2, 0},         {848, 4, 0x7FFFFFFF},
+                          {852, 4, 0},        {856, 4, 0},         {876, 2, 0},
+                          {878, 2, 0},        {880, 2, 0x7F00},    {882, 2, 0}});
   call(0x8010876C, kPerson);
   EXPECT_EQ(peek16(kPerson + 344), 384u);
   EXPECT_EQ(peek32(kPerson + 120), 0x80113B74u);
