@@ -45,6 +45,13 @@ class St08PropsTest : public st08_fixture::St08Test {
     fill(kWork268, 268, 0);
     fill(kWork80, 80, 0);
   }
+  // A channel's change of record: the quad table of the block's entry 0
+  // (frame 6 for the strip, 5 for the grid), quad i read and written back.
+  static std::vector<port_test::expected_call> quad_calls(uint32_t frame, uint32_t i) {
+    return {{"func_8002DC84", {port_test::any_word, kBlock, 0, frame}},
+            {"func_8002DD1C", {port_test::any_word, kQuads, i}},
+            {"func_8002DE04", {kQuads, i, port_test::any_word}}};
+  }
   uint32_t block_ = kBlock;
 };
 
@@ -54,6 +61,9 @@ TEST_F(St08PropsTest, MissingBlockReleasesTheAnimatorInState0) {
   block_ = 0;
   for (uint32_t setup : {0x80111A2Cu, 0x80111D60u}) {
     import_calls.clear();
+    const bool strip = setup == 0x80111A2Cu;
+    expect_calls({{"func_8003AC24", {strip ? 0x40100u : 0x30100u}}, {"Close_EVE_WORK", {kEve}}});
+    expect_effect(kEve, {{strip ? 32u : 28u, 4, 0}});  // the block word takes the 0 it found
     call(setup, kEve);
     EXPECT_EQ(peek8(kEve + 8), 0u);
     EXPECT_EQ(args_of("Close_EVE_WORK"), (std::vector<uint32_t>{kEve}));
@@ -67,18 +77,28 @@ TEST_F(St08PropsTest, StripMovesUByCellsOf48AndWrapsItsScript) {
   put_words(0x80118468, {0x281E140A});
   for (uint32_t i = 1; i < 5; ++i) poke8(0x80118344 + 58 * i + 1, 100);  // the others wait
   put_words(0x8011847C, {0x80111A2C, kStripRun});
+  expect_calls({{0x80111A2C, {kEve}}});
+  // Running, the block, steps 0 and record 0's frames: 2 and the others' 100.
+  expect_effect(kEve, {{8, 1, 1},   {20, 4, 0},   {24, 1, 0},   {25, 1, 2},  {26, 1, 100},
+                       {27, 1, 100}, {28, 1, 100}, {29, 1, 100}, {32, 4, kBlock}});
   call(0x801119F0, kEve);  // the dispatcher: set-up
   EXPECT_EQ(peek32(kEve + 32), kBlock);
   EXPECT_EQ(peek8(kEve + 8), 1u);
   EXPECT_EQ(peek8(kEve + 25), 2u);
   const struct {
     std::vector<uint8_t> quad;
+    uint32_t step, left;  // channel 0's after the frame
   } frames[] = {
-      {{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}},  // record 0's cell is not applied
-      {{42, 0x11, 52, 0x11, 62, 0x11, 72, 0x11}},          // cell 6: 288 wraps to 32
-      {{58, 0x11, 68, 0x11, 78, 0x11, 88, 0x11}},          // back to record 0, cell 1
+      {{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}, 0, 1},  // record 0's cell is not applied
+      {{42, 0x11, 52, 0x11, 62, 0x11, 72, 0x11}, 1, 1},          // cell 6: 288 wraps to 32
+      {{58, 0x11, 68, 0x11, 78, 0x11, 88, 0x11}, 0, 2},          // back to record 0, cell 1
   };
+  uint32_t waiting = 100;
   for (const auto& f : frames) {
+    --waiting;
+    expect_calls({{kStripRun, {kEve}}});
+    expect_effect(kEve, {{20, 1, f.step}, {25, 1, f.left}, {26, 1, waiting}, {27, 1, waiting},
+                         {28, 1, waiting}, {29, 1, waiting}});
     call(0x801119F0, kEve);
     EXPECT_EQ(bytes(kQuads, 8), f.quad);
   }
@@ -88,11 +108,20 @@ TEST_F(St08PropsTest, StripMovesUByCellsOf48AndWrapsItsScript) {
 TEST_F(St08PropsTest, FramesByte0HoldsARecord256Frames) {
   // Grid channel 0: (5, 0), end.
   put_words(0x80118484, {0x00FF0005});
-  poke8(0x80118484 + 58 + 1, 255);  // channel 1 waits
+  // Channel 1: (0, 255), end: it waits 255 frames, then takes record 0 again.
+  put_words(0x80118484 + 58, {0x00FFFF00});
+  expect_calls({{"func_8003AC24", {0x30100}}});
+  expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 0}, {23, 1, 255}, {28, 4, kBlock}});
   call(0x80111D60, kEve);
   EXPECT_EQ(peek8(kEve + 22), 0u);
-  for (int i = 0; i < 255; ++i) call(kGridRun, kEve);
+  for (uint32_t k = 1; k <= 255; ++k) {
+    expect_calls(k == 255 ? quad_calls(5, 1) : std::vector<port_test::expected_call>{});
+    expect_effect(kEve, {{20, 2, 0}, {22, 1, 256 - k}, {23, 1, k == 255 ? 255 : 255 - k}});
+    call(kGridRun, kEve);
+  }
   EXPECT_EQ(peek32(kQuads), 0x11111111u);
+  expect_calls(quad_calls(5, 0));
+  expect_effect(kEve, {{20, 2, 0}, {22, 1, 0}, {23, 1, 254}});
   call(kGridRun, kEve);
   EXPECT_NE(peek32(kQuads), 0x11111111u);
 }
@@ -110,7 +139,11 @@ TEST_F(St08PropsTest, GridCellPicksColumnModFourAndRowDivFour) {
     // Channel 0: (cell, 1), (cell, 1), end.
     put_words(0x80118484, {(c.cell << 16) | 0x0100 | 0x01000000 | c.cell, 0xFF});
     fill(kEve, 36, 0);
+    expect_calls({{"func_8003AC24", {0x30100}}});
+    expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 1}, {23, 1, 200}, {28, 4, kBlock}});
     call(0x80111D60, kEve);
+    expect_calls(quad_calls(5, 0));
+    expect_effect(kEve, {{20, 1, 1}, {21, 1, 0}, {22, 1, 1}, {23, 1, 199}});
     call(kGridRun, kEve);
     EXPECT_EQ(bytes(kQuads, 8), (std::vector<uint8_t>{c.u, c.v, c.u, c.v, c.u, c.v, c.u, c.v}));
   }
@@ -118,7 +151,11 @@ TEST_F(St08PropsTest, GridCellPicksColumnModFourAndRowDivFour) {
   put_words(0x80118500, {0x14141414});
   put_words(0x80118484, {0x01140114, 0xFF});  // cell 20: row 5
   fill(kEve, 36, 0);
+  expect_calls({{"func_8003AC24", {0x30100}}});
+  expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 1}, {23, 1, 200}, {28, 4, kBlock}});
   call(0x80111D60, kEve);
+  expect_calls(quad_calls(5, 0));
+  expect_effect(kEve, {{20, 1, 1}, {21, 1, 0}, {22, 1, 1}, {23, 1, 199}});
   call(kGridRun, kEve);
   EXPECT_EQ(peek8(kQuads + 1), 4u);
 }
