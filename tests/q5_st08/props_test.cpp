@@ -52,6 +52,16 @@ class St08PropsTest : public st08_fixture::St08Test {
             {"func_8002DD1C", {port_test::any_word, kQuads, i}},
             {"func_8002DE04", {kQuads, i, port_test::any_word}}};
   }
+  // The identity matrix at +24 with the vertical scale +32 (the shutters').
+  static std::vector<field_value> identity(uint32_t vertical) {
+    return {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, vertical},
+            {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
   uint32_t block_ = kBlock;
 };
 
@@ -178,6 +188,17 @@ TEST_F(St08PropsTest, MoverModelTakesTheMoversModelAndFacesByTheLowThreeBits) {
     poke8(kWork268 + 2, 47);
     poke8(kWork268 + 12, uint8_t(c.index));
     import_calls.clear();
+    // The set-up in its first frame (state 0), then the matrix and the draw.
+    expect_calls({{0x8010A7E4, {kWork268}},
+                  {"RotMatrixYXZ", {kWork268 + 84, kWork268 + 140}},
+                  {"ScaleMatrix", {kWork268 + 140, port_test::any_word}},
+                  {"func_80051B68", {kWork268, 1, uint32_t(-1), 0x1000008}}});
+    expect_effect(kWork268, {{0, 1, 6},         {2, 1, 47},          {8, 1, 1},
+                             {16, 4, 0},        {68, 4, 0},          {72, 4, 0},
+                             {84, 2, 0},        {86, 2, c.heading},  {88, 4, 0},
+                             {100, 4, 0},       {110, 2, 1024},      {112, 4, 0},
+                             {116, 4, 0},       {120, 4, 0x80113FEC}, {172, 4, 0},
+                             {176, 4, 0},       {180, 4, 0x808080}});
     call(0x8010A6F0, kWork268);
     EXPECT_EQ(peek16(kWork268 + 86), c.heading);
     EXPECT_EQ(class_at_bind, 4u);
@@ -211,6 +232,15 @@ TEST_F(St08PropsTest, ShutterTakesItsVariantsTextureWordsFromTheModulesTable) {
     fill(kWork80, 80, 0);
     poke8(kWork80 + 3, uint8_t(c.variant));
     put_words(0x801140FC, {0x8010CBB4});
+    expect_calls({{0x8010CBB4, {kWork80}}});
+    // Drawn, running, the identity (turned by 0 by the recorder), colour
+    // 0x808080 and the entry's address.
+    expect_effect(kWork80, with(identity(4096), {{0, 1, 6}, {8, 1, 1}, {64, 4, 0x808080},
+                                                 {68, 4, kEntry}}));
+    std::vector<field_value> words;
+    const uint32_t at[8] = {0, 4, 12, 16, 24, 28, 36, 40};
+    for (uint32_t i = 0; i < 8; ++i) words.push_back({at[i], 4, c.words[i]});
+    expect_effect(kEntry, 48, words);
     call(0x8010CB78, kWork80);
     const std::vector<uint32_t> got = {peek32(kEntry), peek32(kEntry + 4), peek32(kEntry + 12),
                                        peek32(kEntry + 16), peek32(kEntry + 24), peek32(kEntry + 28),
@@ -229,28 +259,52 @@ TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
   answer_import("Sce_flag_test", [](const port_test::import_call& c) { return c.args[0] == 1969 ? 1u : 0u; });
   poke32(kWork80 + 68, kEntry);
   poke8(kWork80 + 8, 1);
+  const std::vector<port_test::expected_call> cells{{"func_80048C60", {kWork80 + 56}},
+                                                    {"func_80048C60", {0x800B51C4}},
+                                                    {"Sce_flag_test", {1969}}};
+  expect_calls(cells);
+  expect_effect(kWork80, {{8, 1, 2}, {11, 1, 24}});
   call(0x8010CE6C, kWork80);
   EXPECT_EQ(peek8(kWork80 + 11), 24u);
   EXPECT_EQ(peek8(kWork80 + 8), 2u);
-  int frames = 0;
+  uint32_t frames = 0;
   while (peek8(kWork80 + 8) == 2 && frames < 30) {
-    call(0x8010CED8, kWork80);
     ++frames;
+    if (frames <= 24) {
+      // Folding: +11 counts down, the vertical scale is +11 / 24 of 4096.
+      expect_calls({{"RotMatrixY", {0, kWork80 + 24}}});
+      expect_effect(kWork80, with(identity((24 - frames) * 4096 / 24), {{11, 1, 24 - frames}}));
+    } else {
+      expect_calls({});
+      expect_effect(kWork80, {{8, 1, 3}});
+    }
+    call(0x8010CED8, kWork80);
   }
   EXPECT_EQ(frames, 25) << "24 frames of folding, then the next state";
   EXPECT_EQ(peek8(kWork80 + 11), 0u);
 
   // Flag 1969 clear in the player's cell: it unfolds again over 24 frames
   // and waits to open.
+  expect_calls(cells);
+  expect_effect(kWork80, {});
   call(0x8010D000, kWork80);
   EXPECT_EQ(peek8(kWork80 + 8), 3u) << "the flag is still set";
   answer_import("Sce_flag_test", [](const port_test::import_call&) { return 0u; });
+  expect_calls(cells);
+  expect_effect(kWork80, {{8, 1, 4}, {11, 1, 0}});
   call(0x8010D000, kWork80);
   EXPECT_EQ(peek8(kWork80 + 8), 4u);
   frames = 0;
   while (peek8(kWork80 + 8) == 4 && frames < 30) {
-    call(0x8010D06C, kWork80);
     ++frames;
+    if (frames <= 24) {
+      expect_calls({{"RotMatrixY", {0, kWork80 + 24}}});
+      expect_effect(kWork80, with(identity(frames * 4096 / 24), {{11, 1, frames}}));
+    } else {
+      expect_calls({});
+      expect_effect(kWork80, {{8, 1, 1}});
+    }
+    call(0x8010D06C, kWork80);
   }
   EXPECT_EQ(frames, 25);
   EXPECT_EQ(peek8(kWork80 + 8), 1u);
