@@ -333,6 +333,13 @@ TEST_F(St08PropsTest, GroupKeeperBuildsGroup8Or9InRoom0AndGoesElsewhere) {
     fill(kWork80, 80, 0);
     poke8(0x800C1B61, uint8_t(c.room));
     poke8(0x800C1B62, uint8_t(c.phase));
+    expect_calls({{0x8010F024, {kWork80}}});
+    // The group into +3, running, each member's slot number (the pool's
+    // slots 0 and 1) in +20 on; elsewhere no group (255).
+    std::vector<field_value> fields{{3, 1, c.group}};
+    if (c.members) fields.insert(fields.end(), {{8, 1, 1}, {20, 1, 0}});
+    if (c.members > 1) fields.push_back({21, 1, 1});
+    expect_effect(kWork80, fields);
     call(0x8010EFE8, kWork80);
     EXPECT_EQ(peek8(kWork80 + 3), c.group);
     EXPECT_EQ(calls_of("func_80031518").size(), c.members);
@@ -356,6 +363,8 @@ TEST_F(St08PropsTest, GroupStepRewritesTheSlotListFromTheKeeperEveryFrame) {
   for (uint32_t slot : {5u, 6u}) {
     poke8(0x80118588, 0xEE);
     poke8(kWork80 + 20, uint8_t(slot));
+    expect_calls({{0x8010F23C, {kWork80}}});
+    expect_effect(kWork80, {});
     call(0x8010EFE8, kWork80);
     EXPECT_EQ(peek8(0x80118588), slot);
   }
