@@ -81,6 +81,37 @@ class KickGameTest : public st08_fixture::St08Test {
   int32_t z(uint32_t w) { return peek_s16(w + 24); }
   std::vector<uint32_t> sounds() const { return args_of("Sound_call2"); }
 
+  // The loop target's set-up, whole, for subtype s with the flags it finds
+  // and the byte pair +26 it copies into the previous place: visible, the
+  // scale by subtype, at the end of the far straight (or its middle), the
+  // base heading 1024, running.
+  static std::vector<field_value> loop_init_fields(uint32_t s, uint32_t flags, uint32_t w26) {
+    const uint32_t x = s ? 0 : 256, y = s ? uint32_t(-150) : uint32_t(-100);
+    const uint32_t scale = s ? 768 : 1280;
+    return {{0, 1, flags | 2},     {9, 1, 1},          {15, 1, 0},
+            {20, 2, x},            {22, 2, y & 0xFFFF}, {24, 2, 808},
+            {28, 4, x << 16},      {32, 4, y << 16},   {36, 4, 808u << 16},
+            {44, 2, x},            {46, 2, y & 0xFFFF}, {48, 2, 808},
+            {50, 2, w26},          {52, 4, x << 16},   {56, 4, y << 16},
+            {60, 4, 808u << 16},   {68, 4, 0},         {72, 4, 0},
+            {84, 2, 0},            {86, 2, 1024},      {88, 4, 0},
+            {100, 4, 0},           {112, 4, 0},        {116, 4, 0},
+            {344, 2, scale},       {346, 2, scale},    {348, 2, scale},
+            {350, 2, 0x4210},      {840, 2, 0},        {842, 2, 1024},
+            {844, 2, 0},           {848, 4, 0}};
+  }
+  static std::vector<port_test::expected_call> loop_init_calls() {
+    return {{"func_8002F9C4", {kTarget, kTarget + 3}},
+            {"func_800322A8", {kTarget, 0, 0}},
+            {"func_80031734"}};
+  }
+  // A running frame's calls: the volume 40 above, size 75, the animation
+  // and the shadow.
+  static std::vector<port_test::expected_call> loop_run_calls() {
+    return {{"func_800341BC", {port_test::any_word, 75, 0, 0x8000}},
+            {"func_80032488", {kTarget}},
+            {"func_8002C8CC", {kTarget, 80, 512, 0}}};
+  }
   uint32_t post_ = 0, ball_ = 0, bonus_ = 0, heading_ = 0, rand_ = 0;
   std::vector<volume> volumes;
 };
@@ -94,6 +125,8 @@ TEST_F(KickGameTest, GalleryReleasesEveryKindWhenTheGameIsOverElseRunsTheKind) {
     poke8(kTarget + 8, kind);
     poke8(kTarget + 9, 1);
     poke8(kPhase, 11);
+    expect_calls({{"func_80031824", {kTarget}}});
+    expect_effect(kTarget, {});  // the release is the stand-in's
     call(kGalleryMain, kTarget);
     EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
     EXPECT_TRUE(volumes.empty());
@@ -103,6 +136,8 @@ TEST_F(KickGameTest, GalleryReleasesEveryKindWhenTheGameIsOverElseRunsTheKind) {
   poke8(kPhase, 5);
   poke8(kTarget + 8, 0);
   poke8(kTarget + 9, 0);
+  expect_calls({{0x80105B60, {kTarget}}});
+  expect_effect(kTarget, loop_init_fields(0, 0, 0));
   call(kGalleryMain, kTarget);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   EXPECT_EQ(peek8(kTarget + 9), 1u);
@@ -121,6 +156,9 @@ TEST_F(KickGameTest, LoopTargetSetUpBySubtypeWithItsPost) {
     poke8(kTarget + 0, 1);
     poke8(kTarget + 9, 0);
     post_ = kPost;
+    expect_calls(loop_init_calls());
+    expect_effect(kTarget, loop_init_fields(c.subtype, 1, 0xCCCC));
+    expect_effect(kPost, {{0, 1, 1}, {2, 1, 31}, {68, 4, kTarget}});
     call(kLoopInit, kTarget);
     EXPECT_EQ(peek8(kTarget), 3u);
     EXPECT_EQ(x(kTarget), c.x);
@@ -143,6 +181,8 @@ TEST_F(KickGameTest, LoopTargetSetUpBySubtypeWithItsPost) {
   post_ = 0;
   fill(kPost, 80, 0xEE);
   poke8(kTarget + 9, 0);
+  expect_calls(loop_init_calls());
+  expect_effect(kTarget, loop_init_fields(1, 3, 0xCCCC));
   call(kLoopInit, kTarget);
   EXPECT_EQ(peek8(kTarget + 9), 1u);
   EXPECT_EQ(peek32(kPost + 68), 0xEEEEEEEEu);
@@ -182,15 +222,30 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
       {0, 3, 0, 4}, {0, 3, 1, 5}, {0, 255, 0, 0},  // 8-bit wrap
       {1, 0, 0, 0}, {1, 1, 1, 0}, {1, 5, 0, 4}, {1, 5, 1, 3},
   };
+  bool first = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.subtype << " " << c.score << " " << c.bonus);
     poke8(kPhase, 5);
     poke8(kTarget + 3, uint8_t(c.subtype));
     poke8(kTarget + 9, 0);
+    expect_calls(loop_init_calls());
+    expect_effect(kTarget, loop_init_fields(c.subtype, 0, 0));
     call(kLoopInit, kTarget);
     poke8(kScore, uint8_t(c.score));
     poke8(kBonus, uint8_t(c.bonus));
     poke32(kTarget + 848, 0x08000000);
+    expect_calls(loop_run_calls());
+    // Ten along the far straight, the set-up's angles as the previous ones,
+    // the wobble restarted at 16 (after the last strike's: n = 16 is even,
+    // turns of 256 + 48k with k = 1 for the scoring target) and the hit
+    // word taken.
+    const uint32_t x = (c.subtype ? 0u : 256u) - 10;
+    std::vector<field_value> fields{{13, 1, 16},       {20, 2, x & 0xFFFF}, {28, 4, x << 16},
+                                    {92, 2, 0},        {94, 2, 1024},       {96, 4, 0},
+                                    {848, 4, 0}};
+    if (!first) fields.push_back({86, 2, 1024 + 256 + 48 * (c.subtype ^ 1)});
+    first = false;
+    expect_effect(kTarget, fields);
     call(kLoopRun, kTarget);
     EXPECT_EQ(peek8(kScore), c.after);
     EXPECT_EQ(peek8(kTarget + 13), 16u);
@@ -200,6 +255,12 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
   poke8(kScore, 7);
   poke32(kTarget + 848, 0x24000000);
   poke8(kTarget + 13, 0);
+  expect_calls(loop_run_calls());
+  // On along the straight from -10; the base angles again over the last
+  // frame's wobble (1280 for the penalty target).
+  expect_effect(kTarget, {{20, 2, uint32_t(-20) & 0xFFFF}, {28, 4, uint32_t(-20 * 65536)},
+                          {44, 2, uint32_t(-10) & 0xFFFF}, {52, 4, uint32_t(-10 * 65536)},
+                          {86, 2, 1024}, {94, 2, 1280}, {848, 4, 0}});
   call(kLoopRun, kTarget);
   EXPECT_EQ(peek8(kScore), 7u);
   EXPECT_EQ(peek8(kTarget + 13), 0u);
