@@ -268,34 +268,51 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
 
 TEST_F(KickGameTest, WobbleAlternatesAboutTheBaseHeadingAndAStrikeRestartsIt) {
   poke8(kPhase, 5);
+  expect_calls(loop_init_calls());
+  expect_effect(kTarget, loop_init_fields(0, 0, 0));
   call(kLoopInit, kTarget);  // scoring target: turns of 304
   poke8(kTarget + 13, 3);
   std::vector<uint32_t> headings;
-  for (int i = 0; i < 4; ++i) {
+  // Each frame ten along the far straight from 256; the wobble's heading
+  // and the count it leaves; the last frame's place and heading as the
+  // previous ones.
+  const auto frame = [&](uint32_t x, uint32_t count, uint32_t heading, uint32_t was) {
+    expect_calls(loop_run_calls());
+    expect_effect(kTarget, {{13, 1, count},   {20, 2, x - 10},   {28, 4, (x - 10) << 16},
+                            {44, 2, x},       {52, 4, x << 16},  {86, 2, heading},
+                            {94, 2, was},     {848, 4, 0}});
     call(kLoopRun, kTarget);
+  };
+  const uint32_t wobble[4][2] = {{2, 1024 - 304}, {1, 1024 + 304}, {0, 1024 - 304}, {0, 1024}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    frame(256 - 10 * i, wobble[i][0], wobble[i][1], i ? wobble[i - 1][1] : 1024);
     headings.push_back(peek16(kTarget + 86));
   }
   EXPECT_EQ(headings, (std::vector<uint32_t>{1024 - 304, 1024 + 304, 1024 - 304, 1024}));
   // A strike in the last wobble frame starts it again at 16.
   poke8(kTarget + 13, 1);
   poke32(kTarget + 848, 0x08000000);
-  call(kLoopRun, kTarget);
+  frame(216, 16, 1024 - 304, 1024);
   EXPECT_EQ(peek8(kTarget + 13), 16u);
   // The penalty target turns by 256.
   poke8(kTarget + 3, 1);
   poke8(kTarget + 13, 2);
-  call(kLoopRun, kTarget);
+  frame(206, 1, 1024 + 256, 1024 - 304);
   EXPECT_EQ(peek16(kTarget + 86), 1024u + 256);
 }
 
 TEST_F(KickGameTest, TargetsStandStillOutsidePhase5YetKeepTheirVolume) {
   poke8(kPhase, 5);
+  expect_calls(loop_init_calls());
+  expect_effect(kTarget, loop_init_fields(0, 0, 0));
   call(kLoopInit, kTarget);
   poke8(kPhase, 4);
   poke8(kScore, 2);
   poke8(kTarget + 13, 5);
   poke32(kTarget + 848, 0x08000000);
   volumes.clear();
+  expect_calls(loop_run_calls());
+  expect_effect(kTarget, {{13, 1, 0}, {86, 2, 1024}, {92, 2, 0}, {94, 2, 1024}, {96, 4, 0}, {848, 4, 0}});
   call(kLoopRun, kTarget);
   EXPECT_EQ(x(kTarget), 256);
   EXPECT_EQ(peek8(kScore), 2u);
