@@ -190,14 +190,50 @@ TEST_F(KickGameTest, LoopTargetSetUpBySubtypeWithItsPost) {
 
 TEST_F(KickGameTest, ScoringTargetRunsTheStraightThenTheHalfCircle) {
   poke8(kPhase, 5);
+  expect_calls(loop_init_calls());
+  expect_effect(kTarget, loop_init_fields(0, 0, 0));
   call(kLoopInit, kTarget);
-  run(kLoopRun, kTarget, 52);
+  // Each frame stated from the track's table: ten a frame along the far
+  // straight; past -257 the half circle of radius 40 about (-256, 768),
+  // theta = 1024 + 128c, the base heading turning by 128; at c = 16 onto
+  // the near straight (z 728, heading 3072). The previous place and
+  // heading are the last frame's.
+  int32_t tx = 256, tz = 808, th = 1024;
+  uint32_t tc = 0, tp = 0;
+  const auto frame = [&] {
+    const int32_t px = tx, pz = tz, ph = th;
+    std::vector<port_test::expected_call> calls;
+    if (tp == 0) {
+      tx -= 10;
+      if (tx <= -257) tc = 0, tp = 1;
+    } else {
+      ++tc;
+      const uint32_t theta = 1024 + 128 * tc;
+      calls = {{"rcos", {theta}}, {"rsin", {theta}}};
+      tx = -256 + ((int32_t(trig(theta, false)) * 40) >> 12);
+      th -= 128;
+      tz = 768 + ((int32_t(trig(theta, true)) * 40) >> 12);
+      if (tc >= 16) tz = 728, th = 3072, tp = 2;
+    }
+    const auto h16 = [](int32_t v) { return uint32_t(v) & 0xFFFF; };
+    const std::vector<port_test::expected_call> run_calls = loop_run_calls();
+    calls.insert(calls.end(), run_calls.begin(), run_calls.end());
+    expect_calls(calls);
+    expect_effect(kTarget, {{14, 1, tc},          {15, 1, tp},          {20, 2, h16(tx)},
+                            {24, 2, h16(tz)},     {28, 4, uint32_t(tx * 65536)},
+                            {36, 4, uint32_t(tz * 65536)},             {44, 2, h16(px)},
+                            {48, 2, h16(pz)},     {52, 4, uint32_t(px * 65536)},
+                            {60, 4, uint32_t(pz * 65536)},             {86, 2, h16(th)},
+                            {94, 2, h16(ph)},     {842, 2, h16(th)},    {848, 4, 0}});
+    call(kLoopRun, kTarget);
+  };
+  for (int i = 0; i < 52; ++i) frame();
   EXPECT_EQ(x(kTarget), -264);
   EXPECT_EQ(z(kTarget), 808);
   EXPECT_EQ(peek8(kTarget + 15), 1u);
-  call(kLoopRun, kTarget);
+  frame();
   EXPECT_EQ(x(kTarget), -264) << "theta 1152";
-  run(kLoopRun, kTarget, 15);
+  for (int i = 0; i < 15; ++i) frame();
   EXPECT_EQ(x(kTarget), -256);
   EXPECT_EQ(z(kTarget), 728);
   EXPECT_EQ(peek8(kTarget + 15), 2u);
