@@ -112,6 +112,28 @@ class KickGameTest : public st08_fixture::St08Test {
             {"func_80032488", {kTarget}},
             {"func_8002C8CC", {kTarget, 80, 512, 0}}};
   }
+  // The crossing target's set-up from the side rand gave (x 700 or -700,
+  // heading 1024 or 3072, speed -30 or 30), at y -100, z 600, whole.
+  static std::vector<field_value> cross_init_fields(int32_t x, uint32_t heading, int32_t speed) {
+    const auto h16 = [](int32_t v) { return uint32_t(v) & 0xFFFF; };
+    return {{0, 1, 2},           {3, 1, 0},           {9, 1, 1},
+            {20, 2, h16(x)},     {22, 2, h16(-100)},  {24, 2, 600},
+            {28, 4, uint32_t(x * 65536)}, {32, 4, uint32_t(-100 * 65536)}, {36, 4, 600u << 16},
+            {44, 2, h16(x)},     {46, 2, h16(-100)},  {48, 2, 600},       {50, 2, 0},
+            {52, 4, uint32_t(x * 65536)}, {56, 4, uint32_t(-100 * 65536)}, {60, 4, 600u << 16},
+            {68, 2, h16(speed)}, {70, 2, 0},          {72, 4, 0},
+            {84, 2, 0},          {86, 2, heading},    {88, 4, 0},
+            {92, 2, 0},          {94, 2, heading},    {96, 4, 0},
+            {100, 4, 0},         {112, 4, 0},         {116, 4, 0},
+            {344, 2, 1280},      {346, 2, 1280},      {348, 2, 1280},     {350, 2, 0x4210},
+            {840, 2, 0},         {842, 2, heading},   {844, 2, 0},        {848, 4, 0}};
+  }
+  static std::vector<port_test::expected_call> cross_init_calls() {
+    return {{"func_8002F9C4", {kTarget, kTarget + 3}},
+            {"rand"},
+            {"func_800322A8", {kTarget, 0, 0}},
+            {"func_80031734"}};
+  }
   uint32_t post_ = 0, ball_ = 0, bonus_ = 0, heading_ = 0, rand_ = 0;
   std::vector<volume> volumes;
 };
@@ -365,16 +387,32 @@ TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume
   rand_ = 2;  // even: from the left
   post_ = kPost;
   poke8(kTarget + 8, 2);
+  expect_calls(cross_init_calls());
+  expect_effect(kTarget, cross_init_fields(-700, 3072, 30));
+  // The post: the target's address, flags 1, class 31 and subtype 0.
+  expect_effect(kPost, {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}});
   call(kCrossInit, kTarget);
   EXPECT_EQ(x(kTarget), -700);
   EXPECT_EQ(peek_s16(kTarget + 68), 30);
   EXPECT_EQ(peek16(kTarget + 842), 3072u);
   EXPECT_EQ(peek16(kPost + 2), 31u) << "class 31, subtype 0";
   EXPECT_EQ(peek32(kPost + 68), kTarget);
-  run(kCrossRun, kTarget, 46);
+  // Thirty a frame to the right, flashing 0x7FFF while bit 2 of the timer
+  // (0 here) is clear; the last frame's place as the previous one.
+  for (int32_t px = -700; px < 680; px += 30) {
+    const int32_t nx = px + 30;
+    expect_calls(loop_run_calls());
+    expect_effect(kTarget, {{20, 2, uint32_t(nx) & 0xFFFF}, {28, 4, uint32_t(nx * 65536)},
+                            {44, 2, uint32_t(px) & 0xFFFF}, {52, 4, uint32_t(px * 65536)},
+                            {350, 2, 0x7FFF}, {848, 4, 0}});
+    call(kCrossRun, kTarget);
+  }
   EXPECT_EQ(x(kTarget), 680);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   volumes.clear();
+  // Past 700: released at once, without a volume or a shadow.
+  expect_calls({{"func_80031824", {kTarget}}});
+  expect_effect(kTarget, {{20, 2, 710}, {44, 2, 680}, {52, 4, 680u << 16}, {350, 2, 0x7FFF}});
   call(kCrossRun, kTarget);
   EXPECT_EQ(x(kTarget), 710);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
@@ -382,6 +420,9 @@ TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume
 
   rand_ = 7;  // odd: from the right
   poke8(kTarget + 9, 0);
+  expect_calls(cross_init_calls());
+  expect_effect(kTarget, cross_init_fields(700, 1024, -30));
+  expect_effect(kPost, {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}});
   call(kCrossInit, kTarget);
   EXPECT_EQ(x(kTarget), 700);
   EXPECT_EQ(peek_s16(kTarget + 68), -30);
@@ -391,33 +432,60 @@ TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume
 TEST_F(KickGameTest, CrossingTargetBlinksScoresTwoPlusBonusAndWobbles) {
   poke8(kPhase, 5);
   rand_ = 1;  // from the right, base heading 1024
+  expect_calls(cross_init_calls());
+  expect_effect(kTarget, cross_init_fields(700, 1024, -30));
   call(kCrossInit, kTarget);
+  // Each moving frame thirty to the left; the colour by bit 2 of the
+  // timer; the wobble's count and heading; the last frame's place and
+  // heading as the previous ones.
+  int32_t tx = 700;
+  uint32_t heading = 1024;
+  const auto frame = [&](uint32_t colour, uint32_t count, uint32_t turned) {
+    const int32_t px = tx;
+    tx -= 30;
+    expect_calls(loop_run_calls());
+    expect_effect(kTarget, {{13, 1, count},   {20, 2, uint32_t(tx) & 0xFFFF},
+                            {28, 4, uint32_t(tx * 65536)}, {44, 2, uint32_t(px) & 0xFFFF},
+                            {52, 4, uint32_t(px * 65536)}, {86, 2, turned},
+                            {94, 2, heading}, {350, 2, colour}, {848, 4, 0}});
+    heading = turned;
+    call(kCrossRun, kTarget);
+  };
   const struct {
     uint32_t timer, colour;
   } blinks[] = {{4, 0x4210}, {3, 0x7FFF}, {12, 0x4210}, {8, 0x7FFF}};
   for (const auto& b : blinks) {
     poke32(kTimer, b.timer);
-    call(kCrossRun, kTarget);
+    frame(b.colour, 0, 1024);
     EXPECT_EQ(peek16(kTarget + 350), b.colour) << b.timer;
   }
   const struct {
     uint32_t score, bonus, after;
   } cases[] = {{0, 0, 2}, {0, 1, 3}, {254, 1, 1}};
+  bool first = true;
   for (const auto& c : cases) {
     poke8(kScore, uint8_t(c.score));
     poke8(kBonus, uint8_t(c.bonus));
     poke32(kTarget + 848, 0x08000000);
-    call(kCrossRun, kTarget);
+    // After the first strike each frame wobbles from 16 (even: +304) and
+    // the strike starts the count again.
+    frame(0x7FFF, 16, first ? 1024 : 1024 + 304);
+    first = false;
     EXPECT_EQ(peek8(kScore), c.after);
     EXPECT_EQ(peek8(kTarget + 13), 16u);
   }
-  call(kCrossRun, kTarget);  // counter 16: even
+  frame(0x7FFF, 15, 1024 + 304);  // counter 16: even
   EXPECT_EQ(peek16(kTarget + 86), 1024u + 304);
   // Another phase: the colour of the last moving frame stays.
   const uint32_t colour = peek16(kTarget + 350);
   const int32_t at = x(kTarget);
   poke8(kPhase, 6);
   poke32(kTimer, peek32(kTimer) + 4);
+  expect_calls(loop_run_calls());
+  // Standing: no count, the base angles; the place is the previous one.
+  expect_effect(kTarget, {{13, 1, 0}, {44, 2, uint32_t(at) & 0xFFFF},
+                          {52, 4, uint32_t(at * 65536)}, {86, 2, 1024}, {94, 2, 1024 + 304},
+                          {848, 4, 0}});
   call(kCrossRun, kTarget);
   EXPECT_EQ(peek16(kTarget + 350), colour);
   EXPECT_EQ(x(kTarget), at);
