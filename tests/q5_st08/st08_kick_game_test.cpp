@@ -134,6 +134,49 @@ class KickGameTest : public st08_fixture::St08Test {
             {"func_800322A8", {kTarget, 0, 0}},
             {"func_80031734"}};
   }
+  static uint32_t h16(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // The ball's set-up, whole: at (500, -16, -160) with its copies, angles
+  // and speeds cleared, colour 0x808080, drawn, running.
+  // (The state goes one on from what it finds.)
+  static std::vector<field_value> ball_init_fields(uint32_t state = 1) {
+    return {{0, 1, 6},            {3, 1, 0},            {8, 1, state},
+            {20, 2, 500},         {22, 2, h16(-16)},    {24, 2, h16(-160)},
+            {28, 4, 500u << 16},  {32, 4, uint32_t(-16 * 65536)}, {36, 4, uint32_t(-160 * 65536)},
+            {44, 2, 500},         {46, 2, h16(-16)},    {48, 2, h16(-160)},  {50, 2, 0},
+            {52, 4, 500u << 16},  {56, 4, uint32_t(-16 * 65536)}, {60, 4, uint32_t(-160 * 65536)},
+            {68, 4, 0},           {72, 4, 0},           {84, 4, 0},          {88, 4, 0},
+            {92, 4, 0},           {96, 4, 0},           {100, 4, 0},         {112, 4, 0},
+            {116, 4, 0},          {172, 2, 500},        {174, 2, h16(-16)},  {176, 2, h16(-160)},
+            {178, 2, 0},          {180, 4, 0x808080},   {188, 4, 0}};
+  }
+  static std::vector<port_test::expected_call> ball_matrix_calls() {
+    return {{"RotMatrixYXZ", {kBall + 84, kBall + 140}},
+            {"ScaleMatrix", {kBall + 140, port_test::any_word}}};
+  }
+  static std::vector<port_test::expected_call> ball_init_calls() {
+    std::vector<port_test::expected_call> c = ball_matrix_calls();
+    c.push_back({"func_8002F9C4", {kBall, 0}});
+    return c;
+  }
+  // The end of a moving frame: the matrix, the volume (size 30) and the
+  // shadow.
+  static std::vector<port_test::expected_call> ball_frame_calls(
+      std::vector<port_test::expected_call> c) {
+    const std::vector<port_test::expected_call> m = ball_matrix_calls();
+    c.insert(c.end(), m.begin(), m.end());
+    c.push_back({"func_800341BC", {port_test::any_word, 30, 0, 0x8000}});
+    c.push_back({"func_8002C8CC", {kBall, 40, 512, 0}});
+    return c;
+  }
+  // The kick's calls: its sound, the next ball's work, the heading from the
+  // player and its sine and cosine.
+  static std::vector<port_test::expected_call> kick_calls(bool bonus, uint32_t heading) {
+    return ball_frame_calls({{"Sound_call2", {352, kBall + 20}},
+                             {bonus ? "func_80031418" : "func_80031518"},
+                             {"func_80031198", {kBall + 20, 0x800B51C4}},
+                             {"rsin", {heading}},
+                             {"rcos", {heading}}});
+  }
   uint32_t post_ = 0, ball_ = 0, bonus_ = 0, heading_ = 0, rand_ = 0;
   std::vector<volume> volumes;
 };
@@ -495,19 +538,37 @@ TEST_F(KickGameTest, CrossingTargetBlinksScoresTwoPlusBonusAndWobbles) {
 
 TEST_F(KickGameTest, BallRollsToXZeroIn25FramesAndRestsThere) {
   poke8(kBall + 8, 0);
+  expect_calls({{kBallInit, {kBall}}});
+  expect_effect(kBall, ball_init_fields());
   call(kBallMain, kBall);
   EXPECT_EQ(x(kBall), 500);
   EXPECT_EQ(y(kBall), -16);
   EXPECT_EQ(z(kBall), -160);
   EXPECT_EQ(peek32(kBall + 180), 0x808080u);
   EXPECT_EQ(peek8(kBall + 8), 1u);
-  run(kBallMain, kBall, 24);
+  // Each frame 20 toward x 0 rolling by 256 about z, then resting; the
+  // last frame's place and z angle as the previous ones.
+  int32_t bx = 500, angle_z = 0;
+  const auto frame = [&] {
+    const int32_t px = bx, pa = angle_z;
+    if (bx > 0) {
+      bx -= 20;
+      angle_z -= 256;
+      if (bx <= 0) bx = 0;
+    }
+    expect_calls({{kBallApproach, {kBall}}});
+    expect_effect(kBall, {{20, 2, h16(bx)},  {28, 4, uint32_t(bx * 65536)}, {44, 2, h16(px)},
+                          {52, 4, uint32_t(px * 65536)}, {88, 2, h16(angle_z)},
+                          {96, 2, h16(pa)},  {172, 2, h16(bx)},  {188, 4, 0}});
+    call(kBallMain, kBall);
+  };
+  for (int i = 0; i < 24; ++i) frame();
   EXPECT_EQ(x(kBall), 20);
-  call(kBallMain, kBall);
+  frame();
   EXPECT_EQ(x(kBall), 0);
   const uint32_t angle = peek16(kBall + 88);
   EXPECT_EQ(angle, uint32_t(uint16_t(-25 * 256)));
-  run(kBallMain, kBall, 3);
+  for (int i = 0; i < 3; ++i) frame();
   EXPECT_EQ(x(kBall), 0);
   EXPECT_EQ(peek16(kBall + 88), angle);
   const volume& v = volumes.back();
@@ -533,6 +594,13 @@ TEST_F(KickGameTest, KickCountsMakeABonusBallEveryFifthKickElseABall) {
     poke8(kBonus, 1);
     poke8(kBall + 8, 1);
     poke32(kBall + 188, 0x20000000);
+    expect_calls(kick_calls(c.bonus, 0));
+    // Heading 0 from the player: z speed (4096 x 15) >> 9 = 120, rising 16.
+    expect_effect(kBall, {{8, 1, 2}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
+    if (c.bonus)
+      expect_effect(kNewBonus, {{0, 1, 1}, {2, 1, 8}, {8, 1, 1}});
+    else
+      expect_effect(kNewBall, {{0, 1, 1}, {2, 1, 33}});
     call(kBallApproach, kBall);
     EXPECT_EQ(peek32(kKicks), c.before + 1);
     EXPECT_EQ(peek8(kBonus), 0u);
@@ -551,28 +619,53 @@ TEST_F(KickGameTest, KickCountsMakeABonusBallEveryFifthKickElseABall) {
   poke32(kKicks, 0);
   poke8(kBall + 8, 1);
   poke32(kBall + 188, 0x20000000);
+  expect_calls(kick_calls(false, 0));
+  expect_effect(kBall, {{8, 1, 2}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
   call(kBallApproach, kBall);
   EXPECT_EQ(peek8(kBall + 8), 2u);
   EXPECT_EQ(sounds().back(), 352u);
 }
 
 TEST_F(KickGameTest, KickWhileRollingKeepsThePlaceThenFliesAwayFromThePlayer) {
+  expect_calls(ball_init_calls());
+  expect_effect(kBall, ball_init_fields());
   call(kBallInit, kBall);
-  run(kBallApproach, kBall, 3);
+  for (int32_t i = 1; i <= 3; ++i) {
+    const int32_t nx = 500 - 20 * i, na = -256 * i;
+    expect_calls(ball_frame_calls({}));
+    expect_effect(kBall, {{20, 2, h16(nx)},  {28, 4, uint32_t(nx * 65536)}, {44, 2, h16(nx + 20)},
+                          {52, 4, uint32_t((nx + 20) * 65536)}, {88, 2, h16(na)},
+                          {96, 2, h16(na + 256)}, {172, 2, h16(nx)}, {188, 4, 0}});
+    call(kBallApproach, kBall);
+  }
   EXPECT_EQ(x(kBall), 440);
   heading_ = 1024;  // sin 1, cos 0: x speed 50, z speed 0
   poke32(kBall + 188, 0x20000000);
+  expect_calls(kick_calls(false, 1024));
+  // The place keeps 440 in the kick's frame; (4096 x 25) >> 11 = 50.
+  expect_effect(kBall, {{8, 1, 2},  {44, 2, 440},        {52, 4, 440u << 16}, {68, 2, 50},
+                        {70, 2, h16(-16)}, {72, 2, 0},   {96, 2, h16(-768)}, {188, 4, 0}});
   call(kBallApproach, kBall);
   EXPECT_EQ(x(kBall), 440);
   EXPECT_EQ(peek_s16(kBall + 68), 50);
   EXPECT_EQ(peek_s16(kBall + 70), -16);
   EXPECT_EQ(peek_s16(kBall + 72), 0);
+  expect_calls({{kBallFly, {kBall}}});
+  // Flying: 50 along x, 16 up, spinning by 256 about x; short of the far
+  // line and untouched, with its volume.
+  expect_effect(kBall, {{20, 2, 490},       {22, 2, h16(-32)},  {28, 4, 490u << 16},
+                        {32, 4, uint32_t(-32 * 65536)}, {84, 2, h16(-256)}, {172, 2, 490},
+                        {174, 2, h16(-32)}, {188, 4, 0}});
   call(kBallMain, kBall);
   EXPECT_EQ(x(kBall), 490);
   EXPECT_EQ(y(kBall), -32);
   heading_ = 0;  // cos 1: z speed 120
+  expect_calls(ball_init_calls());
+  expect_effect(kBall, ball_init_fields(3));  // run again in state 2
   call(kBallInit, kBall);
   poke32(kBall + 188, 0x20000000);
+  expect_calls(kick_calls(false, 0));
+  expect_effect(kBall, {{8, 1, 4}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
   call(kBallApproach, kBall);
   EXPECT_EQ(peek_s16(kBall + 72), 120);
 }
@@ -592,12 +685,26 @@ TEST_F(KickGameTest, FlightBouncesAtTheFarLineOrOnATouchWithoutAVolume) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     volumes.clear();
+    fill(kBall, 268, 0);
     poke8(kBall + 8, 2);
     poke16(kBall + 24, uint32_t(c.z));
     poke16(kBall + 68, uint32_t(c.vx));
     poke16(kBall + 70, uint32_t(-16));
     poke16(kBall + 72, 120);
     poke32(kBall + 188, c.hit);
+    // Moved by its speeds and spun; the bounce: its sound, 60 up, 80 aside
+    // away from its course, no volume (the hit word stays), state 3.
+    expect_calls({{"Sound_call2", {c.sound, kBall + 20}},
+                  {"RotMatrixYXZ", {kBall + 84, kBall + 140}},
+                  {"ScaleMatrix", {kBall + 140, port_test::any_word}},
+                  {"func_8002C8CC", {kBall, 40, 512, 0}}});
+    const int32_t nz = c.z + 120;
+    expect_effect(kBall, {{8, 1, 3},          {20, 2, h16(c.vx)},  {22, 2, h16(-16)},
+                          {24, 2, h16(nz)},   {28, 4, uint32_t(c.vx * 65536)},
+                          {32, 4, uint32_t(-16 * 65536)}, {36, 4, uint32_t(nz * 65536)},
+                          {48, 2, h16(c.z)},  {68, 2, h16(c.bounce_vx)}, {70, 2, h16(-60)},
+                          {72, 2, 0},         {84, 2, h16(-256)},  {172, 2, h16(c.vx)},
+                          {174, 2, h16(-16)}, {176, 2, h16(nz)}});
     call(kBallFly, kBall);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{c.sound}));
     EXPECT_TRUE(volumes.empty());
@@ -611,6 +718,17 @@ TEST_F(KickGameTest, FlightBouncesAtTheFarLineOrOnATouchWithoutAVolume) {
   poke8(kBall + 8, 2);
   poke16(kBall + 24, 0);
   poke32(kBall + 188, 0);
+  expect_calls({{"func_800341BC", {port_test::any_word, 30, 0, 0x8000}},
+                {"RotMatrixYXZ", {kBall + 84, kBall + 140}},
+                {"ScaleMatrix", {kBall + 140, port_test::any_word}},
+                {"func_8002C8CC", {kBall, 40, 512, 0}}});
+  // On from the touch's bounce (80 aside, 60 up, z 0 as set): the last
+  // frame's angles and 16.16 z as the previous ones.
+  expect_effect(kBall, {{20, 2, 80},       {22, 2, h16(-76)},  {28, 4, 80u << 16},
+                        {32, 4, uint32_t(-76 * 65536)}, {36, 4, 0}, {46, 2, h16(-16)},
+                        {56, 4, uint32_t(-16 * 65536)}, {60, 4, 120u << 16},
+                        {84, 2, h16(-512)}, {92, 2, h16(-256)}, {172, 2, 80},
+                        {174, 2, h16(-76)}, {176, 2, 0},       {188, 4, 0}});
   call(kBallFly, kBall);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(volumes.size(), 1u);
