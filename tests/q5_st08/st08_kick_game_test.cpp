@@ -741,9 +741,21 @@ TEST_F(KickGameTest, LeavingBallGoesAtHeightMinus600AndTheGameOverRemovesIt) {
   poke16(kBall + 68, 80);
   poke16(kBall + 70, uint32_t(-60));
   poke16(kBall + 72, 0);
+  expect_calls({{"RotMatrixYXZ", {kBall + 84, kBall + 140}},
+                {"ScaleMatrix", {kBall + 140, port_test::any_word}},
+                {"func_8002C8CC", {kBall, 40, 512, 0}}});
+  // 80 aside and 60 up; the place it had as the previous one.
+  expect_effect(kBall, {{20, 2, 80},         {22, 2, h16(-540)}, {28, 4, 80u << 16},
+                        {32, 4, uint32_t(-540 * 65536)}, {46, 2, h16(-480)}, {172, 2, 80},
+                        {174, 2, h16(-540)}});
   call(kBallLeave, kBall);
   EXPECT_EQ(y(kBall), -540);
   EXPECT_TRUE(calls_of("func_800318D8").empty());
+  // At -600: released, not drawn.
+  expect_calls({{"func_800318D8", {kBall}}});
+  expect_effect(kBall, {{20, 2, 160},        {22, 2, h16(-600)}, {28, 4, 160u << 16},
+                        {32, 4, uint32_t(-600 * 65536)}, {44, 2, 80}, {46, 2, h16(-540)},
+                        {52, 4, 80u << 16},  {56, 4, uint32_t(-540 * 65536)}});
   call(kBallLeave, kBall);
   EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kBall}));
   EXPECT_TRUE(sounds().empty());
@@ -751,17 +763,40 @@ TEST_F(KickGameTest, LeavingBallGoesAtHeightMinus600AndTheGameOverRemovesIt) {
   import_calls.clear();
   poke8(kPhase, 11);
   poke8(kBall + 8, 1);
+  expect_calls({{"func_800318D8", {kBall}}});
+  expect_effect(kBall, {});
   call(kBallMain, kBall);
   EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kBall}));
 }
 
 TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
+  constexpr uint32_t kBonusStates = 0x80106218;  // the bonus ball's sub-state dispatch
   poke8(kTarget + 8, 1);
+  expect_calls({{kBonusStates, {kTarget}}});
+  // At (500, -1, -160) with its copies, heading 1024, scale 512, colour
+  // 0x4210, shown, running.
+  expect_effect(kTarget, {{0, 1, 2},           {3, 1, 0},           {9, 1, 1},
+                          {20, 2, 500},        {22, 2, h16(-1)},    {24, 2, h16(-160)},
+                          {28, 4, 500u << 16}, {32, 4, uint32_t(-65536)}, {36, 4, uint32_t(-160 * 65536)},
+                          {44, 2, 500},        {46, 2, h16(-1)},    {48, 2, h16(-160)},  {50, 2, 0},
+                          {52, 4, 500u << 16}, {56, 4, uint32_t(-65536)}, {60, 4, uint32_t(-160 * 65536)},
+                          {68, 4, 0},          {72, 4, 0},          {84, 2, 0},          {86, 2, 1024},
+                          {88, 4, 0},          {92, 2, 0},          {94, 2, 1024},       {96, 4, 0},
+                          {100, 4, 0},         {112, 4, 0},         {116, 4, 0},
+                          {344, 2, 512},       {346, 2, 512},       {348, 2, 512},
+                          {350, 2, 0x4210},    {848, 4, 0}});
   call(kGalleryMain, kTarget);
   EXPECT_EQ(x(kTarget), 500);
   EXPECT_EQ(y(kTarget), -1);
   EXPECT_EQ(peek16(kTarget + 344), 512u);
-  run(kGalleryMain, kTarget, 25);
+  // Rolling in by 20 a frame to x 0; the last frame's place as the
+  // previous one.
+  for (int32_t px = 500; px > 0; px -= 20) {
+    expect_calls({{kBonusStates, {kTarget}}});
+    expect_effect(kTarget, {{20, 2, h16(px - 20)}, {28, 4, uint32_t((px - 20) * 65536)},
+                            {44, 2, h16(px)},      {52, 4, uint32_t(px * 65536)}, {848, 4, 0}});
+    call(kGalleryMain, kTarget);
+  }
   EXPECT_EQ(x(kTarget), 0);
   EXPECT_EQ(volumes.back().y, -31) << "30 above the ball";
   EXPECT_EQ(volumes.back().hit, kTarget + 848);
@@ -771,6 +806,11 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   heading_ = 0;
   poke32(kKicks, 5);
   poke32(kTarget + 848, 0x20000000);
+  expect_calls({{kBonusStates, {kTarget}}});
+  // The kick at heading 0: z speed 120, rising 16; the place stays.
+  expect_effect(kTarget, {{9, 1, 2},  {44, 2, 0},  {52, 4, 0},  {68, 2, 0},
+                          {70, 2, h16(-16)}, {72, 2, 120}, {848, 4, 0}});
+  expect_effect(kNewBall, {{0, 1, 1}, {2, 1, 33}});
   call(kGalleryMain, kTarget);
   EXPECT_EQ(peek32(kKicks), 6u);
   EXPECT_EQ(peek8(kBonus), 1u);
@@ -782,6 +822,12 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   poke16(kTarget + 24, 1000);
   volumes.clear();
   import_calls.clear();
+  expect_calls({{kBonusStates, {kTarget}}});
+  // On by its speeds to z 1120; the bounce (80 aside, 60 up) and the spin
+  // of 1024 about z.
+  expect_effect(kTarget, {{9, 1, 3},            {22, 2, h16(-17)},  {24, 2, 1120},
+                          {32, 4, uint32_t(-17 * 65536)}, {36, 4, 1120u << 16}, {48, 2, 1000},
+                          {68, 2, 80},          {70, 2, h16(-60)},  {72, 2, 0},  {88, 2, 1024}});
   call(kGalleryMain, kTarget);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{353}));
   EXPECT_TRUE(volumes.empty());
@@ -790,6 +836,10 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   EXPECT_EQ(peek16(0x1F80012C), 1024u) << "the root part spun with the ball";
   // Rising at 60 a frame: gone at -600 or above.
   poke16(kTarget + 22, uint32_t(-540));
+  expect_calls({{kBonusStates, {kTarget}}});
+  expect_effect(kTarget, {{20, 2, 80},         {22, 2, h16(-600)}, {28, 4, 80u << 16},
+                          {32, 4, uint32_t(-600 * 65536)}, {46, 2, h16(-540)}, {48, 2, 1120},
+                          {56, 4, uint32_t(-17 * 65536)},  {60, 4, 1120u << 16}, {96, 2, 1024}});
   call(kGalleryMain, kTarget);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
 }
@@ -824,6 +874,26 @@ TEST_F(KickGameTest, TheBonusBallSpinsInFlightAndTumblesAway) {
     poke32(kTarget + 848, c.hit);
     volumes.clear();
     import_calls.clear();
+    const bool fly = c.entry == kBonusFly;
+    std::vector<port_test::expected_call> calls;
+    if (fly && !c.hit) calls.push_back({"func_800341BC", {port_test::any_word, 30, 0, 0x8000}});
+    if (!c.sounds.empty()) calls.push_back({"Sound_call2", {c.sounds[0], kTarget + 20}});
+    calls.insert(calls.end(), {{"func_80032538", {kTarget}},
+                               {"func_80033A28", {kTarget}},
+                               {"func_8003346C", {kTarget}},
+                               {"func_8002C8CC", {kTarget, 40, 512, 0}}});
+    expect_calls(calls);
+    // On by its speeds from (0, -100, 200); the place and angles it had as
+    // the previous ones; spun by 1024; a touch bounces it.
+    std::vector<field_value> fields{{20, 2, h16(c.vx)},  {22, 2, h16(-160)}, {24, 2, 320},
+                                    {28, 4, uint32_t(c.vx * 65536)},
+                                    {32, 4, uint32_t(-160 * 65536)}, {36, 4, 320u << 16},
+                                    {46, 2, h16(-100)},  {48, 2, 200},
+                                    {c.angle, 2, h16(c.angle_after)}, {c.angle + 8, 2, 100}};
+    if (fly && !c.hit) fields.push_back({848, 4, 0});
+    if (fly && c.hit)
+      fields.insert(fields.end(), {{9, 1, 3}, {68, 2, 80}, {70, 2, h16(-60)}, {72, 2, 0}});
+    expect_effect(kTarget, fields);
     call(c.entry, kTarget);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(volumes.size(), c.volumes);
