@@ -76,6 +76,13 @@ TEST_F(ZoneMsgTest, TheWatchEntersTheFirstZoneHoldingThePlayer) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
     fill(kWork, 16, 0);
     player(c.x, c.z);
+    expect_calls({});
+    // Scanning from its first frame; a zone entered: its index, the kind,
+    // the handler's state.
+    if (c.index < 0)
+      expect_effect(kWork, {{9, 1, 1}});
+    else
+      expect_effect(kWork, {{8, 1, 1}, {9, 1, c.kind}, {12, 1, uint32_t(c.index)}});
     call(kWatch, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.index < 0 ? 0u : 1u);
     EXPECT_EQ(peek8(kWork + 9), c.index < 0 ? 1u : c.kind);
@@ -87,18 +94,24 @@ TEST_F(ZoneMsgTest, TheWatchEntersTheFirstZoneHoldingThePlayer) {
 
 TEST_F(ZoneMsgTest, ARoomWithoutZonesReleasesTheWorkAndAnEmptyListWaits) {
   poke32(kZoneTable + 12, 0);
+  expect_calls({{"func_80031A4C", {kWork}}});
+  expect_effect(kWork, {});  // the release is the stand-in's
   call(kWatch, kWork);
   ASSERT_EQ(calls_of("func_80031A4C").size(), 1u);
   EXPECT_EQ(calls_of("func_80031A4C")[0].args[0], kWork);
   poke32(kZoneTable + 12, kList);
   zone(0, 0, 0, 100, 100, 0xFF);
   player(10, 10);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kWatch, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   // Another sub-state does nothing.
   zone(0, 0, 0, 100, 100, 1);
   poke8(kWork + 9, 5);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kWatch, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
 }
@@ -108,6 +121,8 @@ TEST_F(ZoneMsgTest, TheRunCallsTheKindsHandlerWithTheEnteredZone) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
   poke8(kWork + 12, 3);
+  expect_calls({{0x801E0100, {kWork, kList + 30, 0}}});
+  expect_effect(kWork, {});
   call(kRun, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0100u);
@@ -123,6 +138,12 @@ TEST_F(ZoneMsgTest, TheOneShotShowsItsHintOnce) {
     import_calls.clear();
     poke8(kWork + 8, 1);
     poke8(kWork + 9, 4);
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {76}}};
+    if (!gate)
+      calls.insert(calls.end(), {{"Sce_flag_test", {1604}}, {"Sce_flag_on", {1604}},
+                                 {"MojiTaskExec2", {4, 7}}});
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, 0}});
     call(kOnce, kWork);
     EXPECT_EQ(messages(), (gate ? std::vector<std::vector<uint32_t>>{}
                                 : std::vector<std::vector<uint32_t>>{{4, 7}}));
@@ -131,6 +152,8 @@ TEST_F(ZoneMsgTest, TheOneShotShowsItsHintOnce) {
     EXPECT_EQ(peek8(kWork + 9), 4u) << "the kind kept";
   }
   import_calls.clear();
+  expect_calls({{"Sce_flag_test", {76}}, {"Sce_flag_test", {1604}}});
+  expect_effect(kWork, {{8, 1, 0}});
   call(kOnce, kWork);
   EXPECT_TRUE(messages().empty());
 }
