@@ -167,16 +167,29 @@ TEST_F(ZoneMsgTest, TheLandingShowsItsMessageOnlyForALowLanding) {
     poke8(kWork + 8, 1);
     poke8(kWork + 10, 0);
     poke8(kAirborne, 0);
+    const std::vector<port_test::expected_call> flags{{"Sce_flag_test", {76}},
+                                                      {"Sce_flag_test", {1605}}};
+    expect_calls(flags);
+    expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}});  // watch again
     call(kLanding, kWork);
     EXPECT_EQ(peek8(kWork + 8), 0u) << "on the ground: watch again";
     poke8(kWork + 8, 1);
     poke8(kAirborne, 1);
+    expect_calls(flags);
+    expect_effect(kWork, {{10, 1, 1}});
     call(kLanding, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(kLanding, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u) << "still in the air";
     poke8(kAirborne, 0);
     poke16(kPlayerY, uint16_t(y));
+    if (y >= -34)
+      expect_calls({{"Sce_flag_on", {1605}}, {"MojiTaskExec2", {4, 9}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}, {10, 1, 0}});
     call(kLanding, kWork);
     const bool low = y >= -34;
     EXPECT_EQ(messages(), (low ? std::vector<std::vector<uint32_t>>{{4, 9}}
