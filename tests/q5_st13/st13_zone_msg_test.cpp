@@ -203,24 +203,37 @@ TEST_F(ZoneMsgTest, TheLandingShowsItsMessageOnlyForALowLanding) {
 // The hold waits for the event's end, retries the hold, shows message 11
 // and releases the player once window 0 closes.
 TEST_F(ZoneMsgTest, TheHoldZoneWaitsForTheEventThenHoldsForItsMessage) {
+  const std::vector<port_test::expected_call> flags{{"Sce_flag_test", {76}},
+                                                    {"Sce_flag_test", {1607}}};
+  const port_test::expected_call grab{"func_80042238", {0x800B51B0}};
   poke8(kWork + 8, 1);
   poke8(kEventActive, 1);
+  expect_calls(flags);
+  expect_effect(kWork, {{10, 1, 1}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_TRUE(calls_of("func_80042238").empty());
   poke8(kEventActive, 0);
   hold = 0;
+  expect_calls({grab});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   hold = 1;
+  expect_calls({grab, {"Sce_flag_on", {1607}}, {"MojiTaskExec2", {0, 11}}});
+  expect_effect(kWork, {{10, 1, 3}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 11}}));
   EXPECT_TRUE(flag(1607));
   poke32(kMojiMask, 0x08000000);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kHold, kWork);
   EXPECT_TRUE(calls_of("func_80042314").empty());
   poke32(kMojiMask, 0);
+  expect_calls({{"func_80042314", {0x800B51B0}}});
+  expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}, {10, 1, 0}});  // watch again
   call(kHold, kWork);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -228,23 +241,37 @@ TEST_F(ZoneMsgTest, TheHoldZoneWaitsForTheEventThenHoldsForItsMessage) {
   // Entered again: flag 1607 set, back to watching at once.
   poke8(kWork + 8, 1);
   import_calls.clear();
+  expect_calls(flags);
+  expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_TRUE(calls_of("func_80042238").empty());
 }
 
 TEST_F(ZoneMsgTest, TheFightZoneWaitsForLargeFoesThenForNone) {
+  const std::vector<port_test::expected_call> flags{{"Sce_flag_test", {83}},
+                                                    {"Sce_flag_test", {1610}}};
   poke8(kWork + 8, 1);
+  expect_calls(flags);
+  expect_effect(kWork, {{10, 1, 1}});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u) << "none yet";
   poke32(kMask1444, 0x80000000);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kFight, kWork);
   EXPECT_TRUE(messages().empty());
   poke32(kMask1444, 0);
+  expect_calls({{"Sce_flag_on", {1610}}, {"MojiTaskExec2", {0, 16}}});
+  expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}, {10, 1, 0}});  // watch again
   call(kFight, kWork);
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 16}}));
   EXPECT_TRUE(flag(1610));
@@ -253,6 +280,8 @@ TEST_F(ZoneMsgTest, TheFightZoneWaitsForLargeFoesThenForNone) {
   set_flag(1610, false);
   poke32(kMask1444, 1);
   poke8(kWork + 8, 1);
+  expect_calls(flags);
+  expect_effect(kWork, {{8, 1, 1}, {10, 1, 2}});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
 }
