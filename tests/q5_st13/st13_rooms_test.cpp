@@ -76,6 +76,16 @@ TEST_F(St13RoomsTest, TheRoomStartUpSetsTheWeaponTheLiftFlagAndTheRecords) {
     poke32(0x80115C64 + 4 * c.room, 7);
     put_words(0x80164004 + 8 * c.room, {0x03020504, 0x80158000});  // x0 4, z0 5, 2 by 3
     poke32(kRoomWork + 4, 0x01020304);
+    std::vector<port_test::expected_call> calls;
+    if (c.room >= 10) calls.push_back({"Sce_flag_off", {1602}});
+    // The placed objects (with the entry byte 0x800C356D as loaded), the
+    // light record 6, the minimap 7 and progress 3's event states.
+    calls.insert(calls.end(), {{"func_8002EA50", {0x80150100, port_test::any_word}},
+                               {"func_800371A0", {0x801171E0 + 8 * 6, 0x80116FB0 + 40u * c.room}},
+                               {"func_8005DC10", {7}},
+                               {"func_8001E4C4", {0x80117490, 0x80117498 + 8 * 3}}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, 12, {{4, 4, 0}});
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(peek8(kWeaponAllowed), c.weapon);
     EXPECT_EQ(flag(1602), c.lift_flag);
@@ -101,6 +111,11 @@ TEST_F(St13RoomsTest, TheLiftResetClearsTheLiftStateOnTheFirstVisitOnly) {
     poke8(kRoomWork + 4, 0);
     set_flag(1968, true);
     import_calls.clear();
+    if (later)
+      expect_calls({{"Sce_flag_test", {1602}}});
+    else
+      expect_calls({{"Sce_flag_test", {1602}}, {"Sce_flag_on", {1602}}});
+    expect_effect(kRoomWork, {{4, 1, 1}});
     call(kLiftReset, kRoomWork);
     EXPECT_EQ(peek16(kLiftWords), 0u);
     EXPECT_EQ(peek16(kLiftWords + 2), later ? 0x2222u : 0u);
@@ -109,6 +124,9 @@ TEST_F(St13RoomsTest, TheLiftResetClearsTheLiftStateOnTheFirstVisitOnly) {
     EXPECT_TRUE(flag(1602));
     EXPECT_EQ(step(), 1u);
     EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "no exit check in step 0";
+    // Step 1: the exit check, 1968 set: event 0.
+    expect_calls({{"Sce_flag_test", {1968}}, {"func_8001DDE4", {0}}});
+    expect_effect(kRoomWork, {});
     call(kLiftReset, kRoomWork);
     EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{0});
   }
