@@ -4,6 +4,7 @@
 // the phase hand-over and the four-phase objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -166,6 +167,32 @@ TEST_F(St13RoomsTest, TheFlagRoutinesStepByTheirFlagsAndYieldToTheExit) {
     for (uint32_t n : c.flags) set_flag(n, true);
     poke8(kRoomWork + 4, c.step);
     import_calls.clear();
+    // The calls by the routine's table: the exit check (1968: event 0 and
+    // nothing else), then the flag its step reads and what that gives.
+    const auto on = [&](uint32_t n) {
+      return std::find(c.flags.begin(), c.flags.end(), n) != c.flags.end();
+    };
+    std::vector<port_test::expected_call> calls;
+    if (c.routine != kStageNop) {
+      calls.push_back({"Sce_flag_test", {1968}});
+      if (on(1968)) calls.push_back({"func_8001DDE4", {0}});
+    }
+    if (!on(1968) && c.routine == kPair3Set && c.step == 0) {
+      calls.push_back({"Sce_flag_test", {76}});
+      if (!on(76)) calls.push_back({"func_8001E460", {3, 1, 0}});
+    }
+    if (!on(1968) && c.routine == kFlagSteps && c.step < 3) {
+      const uint32_t reads[3] = {33, 76, 68};
+      calls.push_back({"Sce_flag_test", {reads[c.step]}});
+      if (c.step == 0 && !on(33)) calls.push_back({"func_8001E460", {2, 1, 0}});
+      if (c.step == 1 && on(76)) calls.push_back({"func_8001E460", {2, 0, 0}});
+      if (c.step == 2 && on(68)) calls.push_back({"func_8001DDE4", {56}});
+    }
+    expect_calls(calls);
+    if (c.step_after == c.step)
+      expect_effect(kRoomWork, {});
+    else
+      expect_effect(kRoomWork, {{4, 1, c.step_after}});
     call(c.routine, kRoomWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
