@@ -207,6 +207,12 @@ TEST_F(St13RoomsTest, TheFlagRoutinesStepByTheirFlagsAndYieldToTheExit) {
 // their neighbours) once per visit.
 TEST_F(St13RoomsTest, TheResetTriggerSpawnsItsGroupAndClearsThePlacedFlags) {
   for (uint32_t n = 1568; n <= 1595; ++n) set_flag(n, true);
+  std::vector<port_test::expected_call> clears;
+  for (uint32_t n = 1569; n <= 1594; ++n) clears.push_back({"Sce_flag_off", {n}});
+  std::vector<port_test::expected_call> calls{{"func_8001DF10", {0x8011729C}}};
+  calls.insert(calls.end(), clears.begin(), clears.end());
+  expect_calls(calls);
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kTriggerReset, kRoomWork);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8011729C});
   EXPECT_EQ(step(), 255u);
@@ -215,10 +221,13 @@ TEST_F(St13RoomsTest, TheResetTriggerSpawnsItsGroupAndClearsThePlacedFlags) {
   for (uint32_t n = 1569; n <= 1594; ++n) EXPECT_FALSE(flag(n)) << n;
   set_flag(1570, true);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kTriggerReset, kRoomWork);
   EXPECT_TRUE(calls_of("func_8001DF10").empty());
   EXPECT_TRUE(flag(1570));
   set_flag(1594, true);
+  expect_calls(clears);
   call(kPlacedClear);
   EXPECT_FALSE(flag(1594));
 }
