@@ -262,6 +262,26 @@ TEST_F(St13RoomsTest, ThePhaseHandlersSpawnByTheirFlagsAndAlwaysSet511) {
     set_flag(569, c.f569);
     poke8(kRoomWork + 4, c.step);
     import_calls.clear();
+    // Step 0 reads 568 (start) and 569; the phase objects are reached by
+    // address; 511 always.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 0 && c.routine == kPhaseStart) {
+      calls.push_back({"Sce_flag_test", {568}});
+      if (c.f568) {
+        calls.push_back({"Sce_flag_test", {569}});
+        if (c.f569)
+          calls.push_back({kPhaseObjects, {}});
+        else
+          calls.insert(calls.end(), {{"Sce_flag_on", {569}}, {"func_8001EB98", {0x8011738C}}});
+      }
+    }
+    if (c.step == 0 && c.routine == kPhaseResume) {
+      calls.push_back({"Sce_flag_test", {569}});
+      if (c.f569) calls.push_back({kPhaseObjects, {}});
+    }
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {});
     EXPECT_EQ(call(c.routine, kRoomWork), 0u);
     EXPECT_TRUE(flag(511));
     EXPECT_EQ(args_of("func_8001EB98"), c.spawned);
@@ -298,6 +318,19 @@ TEST_F(St13RoomsTest, ThePhaseObjectsAdvanceByStageLoadsAndSpawnThePhaseRead) {
     poke16(kStageLoads, c.loads);
     poke8(kRoomByte, c.room);
     import_calls.clear();
+    // The phase from 571 and 570; an advance sets the next phase's flags;
+    // the two records of the phase read.
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {571}}, {"Sce_flag_test", {570}}};
+    if (c.f570_after != c.f570 || c.f571_after != c.f571) {
+      if (!c.f570 && !c.f571)
+        calls.insert(calls.end(), {{"Sce_flag_on", {570}}, {"Sce_flag_off", {571}}});
+      else if (c.f570 && !c.f571)
+        calls.insert(calls.end(), {{"Sce_flag_off", {570}}, {"Sce_flag_on", {571}}});
+      else
+        calls.insert(calls.end(), {{"Sce_flag_on", {570}}, {"Sce_flag_on", {571}}});
+    }
+    calls.insert(calls.end(), {{"func_8001EB98", {c.records}}, {"func_8001EB98", {c.records + 20}}});
+    expect_calls(calls);
     call(kPhaseObjects);
     EXPECT_EQ(flag(570), c.f570_after);
     EXPECT_EQ(flag(571), c.f571_after);
