@@ -18,8 +18,8 @@ constexpr uint32_t kDirector = 0x801011B8;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kWindows = 0x80098A58;
 constexpr uint32_t kFade = 0x80098A72;
-constexpr uint32_t kSlotObject = 0x801A0000;
-constexpr uint32_t kEffect = 0x801A2000;
+constexpr uint32_t kSlotObject = 0x8009CF88;  // 268-byte pool, slot 0
+constexpr uint32_t kEffect = 0x800A3B40;  // 72-byte pool, slot 0
 constexpr uint32_t kScriptEnd = 0x80190000;
 
 class St10EventsTest : public st10_fixture::St10Test {
@@ -40,6 +40,13 @@ class St10EventsTest : public st10_fixture::St10Test {
       return kSlotObject;
     });
     poke8(kEventState, 1);
+    // Both events script the player by its address (state, sub-state, its
+    // routine word +12, the action byte, the stored pose), point the event
+    // camera's list word and set the camera mode byte when they end.
+    writes_player_state();
+    writes_player_hold();
+    also_writes(0x800BC7F0, 4);  // the event camera's list word
+    also_writes(0x800A395C, 1);  // the camera mode byte
   }
   uint32_t effect_work = kEffect;
   uint32_t skip = 0;
@@ -164,7 +171,7 @@ TEST_F(St10SceneTest, ScriptEndEndsTheSceneInTheSameFrame) {
 // kept to this room, the player scripted (state 3, sub-state 0, word +12
 // cleared); a record without a free work is passed over.
 TEST_F(St10SceneTest, TheSetUpSpawnsBothRecordsAndScriptsThePlayer) {
-  constexpr uint32_t kSecond = kSlotObject + 0x400;
+  constexpr uint32_t kSecond = kSlotObject + 268;  // slot 1
   for (const bool second_free : {true, false}) {
     SCOPED_TRACE(second_free ? "both spawned" : "second without a work");
     import_calls.clear();

@@ -45,7 +45,7 @@ TEST_F(St10Test, StationFlagOnlyInStage05Room01) {
 
 TEST_F(St10Test, GruntDamageEntryReportsOne) {
   record({"Sound_call2", "func_800341BC", "func_8003648C", "func_800322A8", "func_80031824"});
-  const uint32_t work = 0x801A0000;
+  const uint32_t work = 0x8009F108;  // 960-byte pool, slot 0
   fill(work, 960, 0);
   EXPECT_EQ(call(0x801020E0, work), 1u);
 }
@@ -54,7 +54,7 @@ TEST_F(St10Test, GruntDamageEntryReportsOne) {
 // own frame and steps no animation; inside the grid it moves on and
 // animates. Two talking roamers share the one talk camera point.
 TEST_F(St10Test, RoamerLeavingTheGridIsReleasedAndEndsItsFrame) {
-  const uint32_t work = 0x801A0000;
+  const uint32_t work = 0x8009F108;  // 960-byte pool, slot 0
   record({"func_8002FEA4", "func_80031824", "func_80032488", "func_8004B414"});
   answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
   for (uint32_t outside : {1u, 0u}) {
@@ -73,7 +73,12 @@ TEST_F(St10Test, TwoTalkingRoamersShareOneCameraPoint) {
   record({"func_80039FAC"});
   answer_import("func_80031BEC", [](const port_test::import_call&) { return 64u; });
   answer_import("ratan2", [](const port_test::import_call&) { return 0u; });
-  for (uint32_t work : {0x801A0000u, 0x801A1000u}) {
+  // The talk sets the player's talk target and action byte and the stage's
+  // one talk camera point (x, y, z words at 0x80114A94).
+  writes_player_talk_target();
+  also_writes(0x800B526D, 1);
+  also_writes(0x80114A94, 12);
+  for (uint32_t work : {0x8009F108u, 0x8009F108u + 960}) {  // 960-byte pool, slots 0 and 1
     poke16(work + 384, uint16_t(work >> 8));
     poke16(work + 386, 100);
     poke16(work + 388, 7);
@@ -89,7 +94,7 @@ TEST_F(St10Test, TwoTalkingRoamersShareOneCameraPoint) {
 // A struck station's shower is placed at the station's x plus the row of
 // 0x8011493C chosen by its facing (+3 & 3).
 TEST_F(St10Test, StationShowerIsOffsetByFacing) {
-  const uint32_t station = 0x801A0000, shower = 0x801A2000;
+  const uint32_t station = 0x800BF118, shower = 0x800A3B40;  // 80- and 72-byte pools, slot 0
   answer_import("func_80031618", [](const port_test::import_call&) { return shower; });
   for (uint32_t r = 0; r < 4; ++r) poke32(0x8011493C + 4 * r, uint16_t(int16_t(10 * r - 15)));
   const struct {

@@ -26,6 +26,13 @@ constexpr uint32_t kBlock = 0x8010F5D4, kBlock536 = 0x8010F5EC, kBlock539 = 0x80
 class St10StartTest : public st10_fixture::St10Test {
  protected:
   St10StartTest() {
+    // The room set-up writes the room hooks' step word, the weapon byte, the
+    // stage's 24-byte story block, and the scratchpad's room grid block
+    // (0x1F800040..0x1F80004F) and exit list word 0x1F800050.
+    also_writes(kRoomStep, 4);
+    also_writes(kWeaponByte, 1);
+    also_writes(kBlock, 24);
+    also_writes(0x1F800040, 20);
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
             "func_8001E4C4", "func_8003AC9C", "func_8001DF10", "func_8001DDE4"});
     answer_import("func_80048C60", [](const port_test::import_call&) { return 0x1234u; });

@@ -13,7 +13,7 @@
 
 namespace st10_talker_test {
 
-constexpr uint32_t kWork = 0x80090000;
+constexpr uint32_t kWork = 0x8009F108;  // 960-byte pool, slot 0 (slot 1 follows)
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kEventActive = 0x800C4C48, kEventStep = 0x800C4C4C;
@@ -28,6 +28,10 @@ class St10TalkerTest : public st10_fixture::St10Test {
             "func_8002F9C4", "func_8002FFC4"});
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    // A talk the talker takes clears the player's talk target and starts the
+    // event at its first step (the event state's step byte +4).
+    writes_player_talk_target();
+    also_writes(kEventStep, 1);
   }
   // A talker standing in behaviour `behaviour`, sub-state `sub`.
   void place(uint8_t behaviour, uint8_t sub, uint16_t talk_flags) {
