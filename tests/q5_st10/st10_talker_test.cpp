@@ -13,6 +13,8 @@
 
 namespace st10_talker_test {
 
+using port_test::any_word;
+
 constexpr uint32_t kWork = 0x8009F108;  // 960-byte pool, slot 0 (slot 1 follows)
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kStageByte = 0x800C1B60;
@@ -221,6 +223,10 @@ TEST_F(St10EmitterTest, EffectEveryNinthFrameAndLateByTheFramesThePoolWasFull) {
       {0, 0, {1, 10, 19}},
       {1, 3, {4, 13}},  // full on frames 1 to 3: the first comes on frame 4
   };
+  calls_not_stated("the rhythm's frames: one frame's calls are stated by "
+                   "EffectAndVolumeStandAboveTheCurrentPosition");
+  effects_not_stated("the rhythm's frames: one frame's effect is stated by "
+                     "EffectAndVolumeStandAboveTheCurrentPosition");
   for (const auto& c : cases) {
     poke8(kWork + 12, 0);
     std::vector<int> released;
@@ -244,6 +250,16 @@ TEST_F(St10EmitterTest, EffectAndVolumeStandAboveTheCurrentPosition) {
   poke8(kWork + 12, 0);
   poke32(kWork + 188, 0x80000005);
   pool.push_back(kEffect);
+  // The puff, the matrix from its angles at scale 512, the draw entry, the
+  // hit volume 80 above it (a point on the frame) with its slot and hit word.
+  expect_calls({{"func_80031618"},
+                {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                {"ScaleMatrix", {kWork + 140, any_word}},
+                {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}},
+                {"func_800341BC", {any_word, 128, 0, 0x8000, 7, kWork + 188, 0x08880000, 0, 128}}});
+  // The countdown of 8, the place copied for drawing, the hit word cleared.
+  expect_effect(kWork, {{12, 1, 8}, {172, 2, 100}, {174, 2, uint32_t(-200) & 0xFFFF},
+                        {176, 2, 300}, {178, 2, peek16(kWork + 26)}, {188, 4, 0}});
   call(0x8010AD74, kWork);
   EXPECT_EQ(peek8(kEffect), 1u);
   EXPECT_EQ(peek8(kEffect + 2), 11u);
@@ -286,6 +302,10 @@ TEST_F(St10EmitterTest, ThePuffCountsDownOrReleasesOneEffectAboveTheObject) {
     pool.clear();
     if (c.free_work) pool.push_back(kFx);
     const std::vector<uint8_t> before = bytes(kWork, 200);
+    if (c.countdown == 0)
+      expect_calls({{"func_80031618"}});
+    else
+      expect_calls({});
     call(0x8010AE98, kWork);
     EXPECT_TRUE(writes_only(kWork, before, {{12, 1, c.countdown_after}}));
     EXPECT_EQ(calls_of("func_80031618").size(), c.countdown == 0 ? 1u : 0u);
@@ -307,6 +327,13 @@ TEST_F(St10EmitterTest, TheSetUpBindsTheModelAndGoesToState1) {
   poke8(kWork, 0x01);
   put_svector(kWork + 20, 100, -200, 300);
   poke16(kWork + 86, 777);
+  expect_calls({{"RotMatrix", {kWork + 84, kWork + 140}},
+                {"ScaleMatrix", {kWork + 140, any_word}},
+                {"func_8002F9C4", {kWork, kWork + 3}}});
+  expect_effect(kWork, {{0, 1, 0x07}, {8, 4, 1}, {68, 4, 0}, {72, 2, 0}, {84, 2, 0},
+                        {88, 2, 0}, {100, 2, 64}, {120, 4, 0}, {172, 2, 100},
+                        {174, 2, uint32_t(-200) & 0xFFFF}, {176, 2, 300}, {178, 2, 0x5A5A},
+                        {180, 4, 0x808080}});
   call(0x8010ACA4, kWork);
   EXPECT_EQ(peek16(kWork + 84), 0u);
   EXPECT_EQ(peek16(kWork + 86), 777u);
