@@ -56,6 +56,11 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
   put_words(0x80110138, {0x80100C10});
   poke8(0x8011013C, 255);  // no script routine
   poke32(kWindows, 0x80000000 | (0x08000000 >> 1));
+  // The dispatch runs the step's routine; the start: step 1, a pause of 10,
+  // the pose's script.
+  const std::vector<port_test::expected_call> pose = {{0x80100C10u, {kEventState}}};
+  expect_calls(pose);
+  expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 10}, {164, 4, 0x8011013C}});
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
@@ -68,6 +73,13 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{0});
   int frames = 1;
   while (peek8(kPlayer + 1096) == 48 && frames < 20) {
+    // The pause counts down; below 0 the wait for the animation (step 2).
+    const int32_t timer = 10 - frames;
+    expect_calls(pose);
+    if (timer < 0)
+      expect_effect(kEventState, 168, {{6, 1, 2}, {12, 4, uint32_t(timer)}});
+    else
+      expect_effect(kEventState, 168, {{12, 4, uint32_t(timer)}});
     call(kPoseDispatch, kEventState);
     ++frames;
   }
@@ -75,10 +87,15 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
   EXPECT_EQ(peek8(kPlayer + 1096), 50u);
   // A hold frame starts a new pause of 16 + (rand & 31).
   poke8(kPlayer + 167, 0x80);
+  expect_calls(pose);
+  expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 16 + 5}});
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek_s32(kEventState + 12), 16 + 5);
   EXPECT_EQ(peek8(kEventState), 1u);
   poke32(kWindows, 0);
+  // No window open: the event ends (the pause still counted).
+  expect_calls(pose);
+  expect_effect(kEventState, 168, {{0, 1, 0}, {12, 4, 16 + 5 - 1}});
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
@@ -89,8 +106,12 @@ TEST_F(St10EventsTest, PoseClosedEarlyEndsBeforeAnimation50) {
   put_words(0x80110138, {0x80100C10});
   put_words(0x8011013C, {0, 0x80123450});  // a script routine each frame
   poke32(kWindows, 0x80000000);
+  expect_calls({{0x80100C10u, {kEventState}}});
+  expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 10}, {164, 4, 0x8011013C}});
   call(kPoseDispatch, kEventState);
   poke32(kWindows, 0);
+  expect_calls({{0x80100C10u, {kEventState}}});
+  expect_effect(kEventState, 168, {{0, 1, 0}, {12, 4, 9}});
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
