@@ -111,6 +111,14 @@ class MenuWeaponsTest : public port_test::OverlayTest {
     return out;
   }
   std::vector<std::string> log;
+  static port_test::expected_call owned_test(uint32_t weapon) { return {"Sce_flag_test", {1216 + weapon}}; }
+  static port_test::expected_call text(uint32_t message) {
+    return {"MojiTaskExec", {0, 0x801E4000, message}};
+  }
+  // The wheel's step onto an owned entry: window 0 closed, its description.
+  static std::vector<port_test::expected_call> step_onto(uint32_t weapon, uint32_t description) {
+    return {owned_test(weapon), {"func_80053AA4", {0}}, text(description)};
+  }
 };
 
 // Held down, the wheel moves one entry per 16-frame step and shows each
@@ -118,23 +126,29 @@ class MenuWeaponsTest : public port_test::OverlayTest {
 TEST_F(MenuWeaponsTest, HoldingDownMovesTheWheelOneEntryPerSixteenFrameStep) {
   for (uint32_t w = 1; w <= 4; ++w) own(w);
   pads(kDown, 0);
+  expect_calls(step_onto(2, 41));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 1u);
   EXPECT_EQ(peek_s16(kCounter), 16);
   EXPECT_EQ(peek_s16(kDirection), 0);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "text 0 41"}));
+  expect_calls({});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 1u) << "not while the wheel turns";
   poke16(kCounter, 0);
+  expect_calls(step_onto(3, 42));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 2u);
   pads(kUp | kDown, 0);
   poke16(kCounter, 0);
+  expect_calls(step_onto(4, 43));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 3u) << "down wins";
   pads(0, 0);
   poke16(kCounter, 0);
   take_log();
+  // At rest: the entry's weapon tested (owned: the buttons are read).
+  expect_calls({owned_test(4)});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 3u);
   EXPECT_TRUE(take_log().empty());
@@ -147,12 +161,20 @@ TEST_F(MenuWeaponsTest, TheWheelPassesOverWeaponsNotOwned) {
   own(6);  // entry 5
   poke32(kSelection, 5);
   pads(kUp, 0);
+  // Each step tests the entry it reaches (weapons 5 down to 1, then 13 down
+  // to 6); the owned one ends the turn with its description.
+  expect_calls({owned_test(5)});
   call(kEquipInput);
   pads(0, 0);
   int steps = 1;
   while (peek32(kSelection) != 5 && steps < 20) {
     EXPECT_EQ(peek_s16(kCounter), -16);
     poke16(kCounter, 0);
+    const uint32_t next = (peek32(kSelection) + 12) % 13;
+    if (next == 5)
+      expect_calls(step_onto(6, 45));
+    else
+      expect_calls({owned_test(next + 1)});
     call(kEquipInput);
     ++steps;
   }
@@ -163,6 +185,7 @@ TEST_F(MenuWeaponsTest, TheWheelPassesOverWeaponsNotOwned) {
   poke32(kSelection, 2);
   poke16(kCounter, 0);
   pads(0, kCross | kTriangle);
+  expect_calls({owned_test(3)});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 2u);
   EXPECT_EQ(peek16(kResult), 0u);
@@ -184,6 +207,17 @@ TEST_F(MenuWeaponsTest, EquippingInAndOutOfHand) {
     poke8(kPlayer + 1102, in_hand ? 1 : 0);
     poke8(kPlayer + 1103, 0);
     pads(0, kTriangle | kCross);
+    std::vector<port_test::expected_call> calls = {owned_test(8),
+                                                   {"func_80053AA4", {0}},
+                                                   {"func_80053AA4", {0}},
+                                                   text(101),
+                                                   {"Sound_call", {136, port_test::any_word}},
+                                                   {"func_80037594", {0}}};
+    if (in_hand) {
+      calls.push_back({"Obj_work_flag_change", {8, 0x80}});
+      calls.push_back({"func_8001F5E4", {0}});
+    }
+    expect_calls(calls);
     call(kEquipInput);
     EXPECT_EQ(peek16(kResult), 1u);
     EXPECT_EQ(peek8(kPlayer + 370), 8u);
@@ -213,19 +247,30 @@ TEST_F(MenuWeaponsTest, TheKindCursorWrapsAndShowsEachKindsPrice) {
   poke8(kKindMessages4 + 2, 160);
   poke16(kRefresh, 1);
   pads(0, kUp);
+  // Each showing: window 0 closed, the price as the message's number, the
+  // kind's message.
+  const auto shown = [](uint32_t amount, uint32_t message) {
+    return std::vector<port_test::expected_call>{
+        {"func_80053AA4", {0}}, {"func_8005C224", {amount}}, text(message)};
+  };
+  expect_calls(shown(250, 153));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 0);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "func_8005C224 250", "text 0 153"}));
   poke16(kRefresh, 0);
+  expect_calls(shown(700, 160));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 4);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "func_8005C224 700", "text 0 160"}));
   pads(0, kDown);
+  expect_calls(shown(250, 153));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 0);
   pads(0, 0);
+  expect_calls({});
   call(kUpgradeInput);
   take_log();
+  expect_calls({});
   call(kUpgradeInput);
   EXPECT_TRUE(take_log().empty()) << "no move, no message";
 }
@@ -276,6 +321,7 @@ TEST_F(MenuWeaponsTest, TriangleOnTheKindListBacksOut) {
   poke8(kSubSubState, 5);
   poke16(kResult, 0);
   pads(0, kTriangle);
+  expect_calls({{"func_80053AA4", {0}}});
   call(kUpgradeInput);
   EXPECT_EQ(peek8(kSubSubState), 6u);
   EXPECT_EQ(peek16(kResult), 2u);
@@ -305,6 +351,14 @@ TEST_F(MenuWeaponsTest, APriceEqualToTheMoneyIsAffordable) {
     poke16(kResult, 0);
     poke32(kTextStatus, c.status);
     pads(0, kCross);
+    // Waiting for a button: window 0 closed, the money tested against the
+    // price (-250), the outcome's message.
+    if (c.status == 0x08020000)
+      expect_calls({{"func_80053AA4", {0}},
+                    {"func_8004327C", {uint32_t(-250)}},
+                    text(c.result == 3 ? 134 : 133)});
+    else
+      expect_calls({});
     call(kUpgradeInput);
     EXPECT_EQ(peek16(kResult), c.result);
     EXPECT_EQ(peek32(kPrice), c.result == 3 ? 250u : 0u);
