@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_sup/menu_panel_calls.h"
 #include "tests/support/overlay_harness.h"
 
 namespace menu_weapons_test {
@@ -45,9 +46,9 @@ std::vector<std::string> with_calls(std::vector<std::string> a, const std::vecto
   return a;
 }
 
-class MenuWeaponsTest : public port_test::OverlayTest {
+class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTest> {
  protected:
-  MenuWeaponsTest() : OverlayTest({&q5_sup::kModule}) {
+  MenuWeaponsTest() : PanelCalls({&q5_sup::kModule}) {
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x801EE000, 960);  // actor A's work
     also_writes(0x801EE800, 960);  // actor B's work
@@ -114,6 +115,14 @@ class MenuWeaponsTest : public port_test::OverlayTest {
   static port_test::expected_call owned_test(uint32_t weapon) { return {"Sce_flag_test", {1216 + weapon}}; }
   static port_test::expected_call text(uint32_t message) {
     return {"MojiTaskExec", {0, 0x801E4000, message}};
+  }
+  // A frame of the shop: its own calls, then the panel's display.
+  void shop_frame(std::vector<port_test::expected_call> own,
+                  const std::vector<port_test::expected_call>& after = {}) {
+    for (const auto& e : panel_draw_calls()) own.push_back(e);
+    for (const auto& e : after) own.push_back(e);
+    expect_calls(own);
+    call(kShop);
   }
   // The wheel's step onto an owned entry: window 0 closed, its description.
   static std::vector<port_test::expected_call> step_onto(uint32_t weapon, uint32_t description) {
@@ -379,11 +388,12 @@ TEST_F(MenuWeaponsTest, AConfirmationAnsweredNoGoesBackToTheKindList) {
   poke8(kSubSubState, 7);
   poke16(kRefresh, 0);
   poke32(kTextStatus, 0x08000001);  // window 0 open, answer 1
-  call(kShop);
+  shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 7u);
   poke32(kTextStatus, 0x00000001);
   text_calls();
-  call(kShop);
+  // The kind list's question again in window 1, after the display.
+  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   EXPECT_EQ(text_calls(),
@@ -405,10 +415,13 @@ TEST_F(MenuWeaponsTest, APurchaseRaisesTheLevelAndPays) {
   poke32(kPrice, 300);
   poke8(kSubSubState, 7);
   poke32(kTextStatus, 0);  // window 0 closed, answer 0
-  call(kShop);
+  shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 8u);
   take_log();
-  call(kShop);
+  // The price paid; after the display the energy refilled, message 135
+  // and sound 137.
+  shop_frame({{"func_80043294", {uint32_t(-300)}}},
+             {{"func_80037594", {0}}, text(135), {"Sound_call", {137, port_test::any_word}}});
   EXPECT_EQ(peek8(kWeaponRecs + 8 * 3 + 1), 3u);
   const std::vector<std::string> l = take_log();
   EXPECT_NE(std::find(l.begin(), l.end(), "func_80043294 " + std::to_string(uint32_t(-300))), l.end());
@@ -417,11 +430,11 @@ TEST_F(MenuWeaponsTest, APurchaseRaisesTheLevelAndPays) {
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{137});
   EXPECT_EQ(peek8(kSubSubState), 9u);
   poke32(kTextStatus, 0x08000000);
-  call(kShop);
+  shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 9u) << "window 0 still open";
   poke32(kTextStatus, 0);
   take_log();
-  call(kShop);
+  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   std::vector<std::string> texts;
@@ -735,7 +748,12 @@ TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittl
     poke32(kTextStatus, 0x88020000);  // window 0's price message waits for a button
     pads(0, kCross);
     text_calls();
-    call(kShop);
+    // The money tested against the price (-310) and the outcome's message,
+    // then the display, then the list window closed.
+    shop_frame({{"func_80053AA4", {0}},
+                {"func_8004327C", {uint32_t(-310)}},
+                {"MojiTaskExec", {0, 0x801E4000, c.step == 7 ? 134u : 133u}}},
+               {{"func_80053AA4", {1}}});
     EXPECT_EQ(peek8(kSubSubState), c.step);
     EXPECT_EQ(peek16(kResult), 0u);
     EXPECT_EQ(peek32(kPrice), c.step == 7 ? 310u : 0u);
@@ -743,11 +761,11 @@ TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittl
   }
   pads(0, 0);
   poke32(kTextStatus, 0x88000000);
-  call(kShop);
+  shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 6u) << "window 0 still open";
   poke32(kTextStatus, 0);
   text_calls();
-  call(kShop);
+  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   EXPECT_EQ(text_calls(), std::vector<std::string>{text(1, 132)});
