@@ -616,6 +616,20 @@ TEST_F(MenuWeaponsTest, TheShopWheelMovesChoosesAndBacksOut) {
     pads(c.held, c.pressed);
     empty_sound_queue();
     import_calls.clear();
+    // The case's calls, in order (the owned-weapon tests of the entries are
+    // the wheel's to make and left out).
+    std::vector<port_test::expected_call> calls;
+    for (const std::string& e : c.calls) {
+      const std::string name = e.substr(0, e.find('('));
+      port_test::expected_call x(name.c_str());
+      for (size_t at = e.find('(') + 1; at < e.size() && e[at] != ')';) {
+        const size_t end = e.find_first_of(",)", at);
+        x.args.push_back(uint32_t(std::stoul(e.substr(at, end - at))));
+        at = e[end] == ',' ? end + 2 : end;
+      }
+      calls.push_back(x);
+    }
+    expect_calls(calls, {"Sce_flag_test"});
     call(kShopInput);
     EXPECT_TRUE(writes_only(kWork, before, c.writes));
     std::vector<std::string> others;
