@@ -124,6 +124,16 @@ class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTe
     expect_calls(own);
     call(kShop);
   }
+  // A frame of the equipment screen: its own calls, the panel's display
+  // (while the panel is up), the calls after it.
+  void equip_frame(std::vector<port_test::expected_call> own, bool panel,
+                   const std::vector<port_test::expected_call>& after = {}) {
+    if (panel)
+      for (const auto& e : panel_draw_calls()) own.push_back(e);
+    for (const auto& e : after) own.push_back(e);
+    expect_calls(own);
+    call(0x801D8F68);
+  }
   // The wheel's step onto an owned entry: window 0 closed, its description.
   static std::vector<port_test::expected_call> step_onto(uint32_t weapon, uint32_t description) {
     return {owned_test(weapon), {"func_80053AA4", {0}}, text(description)};
@@ -514,15 +524,16 @@ TEST_F(MenuWeaponsTest, BackingOutOfTheEquipWheelClosesThePanel) {
   poke16(kResult, 2);
   pads(0, kCross);
   poke16(kCounter, 0);
-  call(kEquip);
+  // The CD queue idle: the wheel's result 2 (backing out) closes the panel.
+  equip_frame({{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek8(kSubSubState), 7u);
   EXPECT_EQ(peek16(kResult), 2u);
-  call(kEquip);
+  equip_frame({}, false);
   EXPECT_EQ(peek8(kSubSubState), 8u);
-  for (int i = 0; i < 16; ++i) call(kEquip);
+  for (int i = 0; i < 16; ++i) equip_frame({}, false);
   EXPECT_EQ(peek8(kSubSubState), 9u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100);
-  call(kEquip);
+  equip_frame({}, false);
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
   EXPECT_EQ(peek8(kEquipped), 9u);
   EXPECT_TRUE(text_calls().empty());
