@@ -44,8 +44,9 @@ class PanelCalls : public Base {
   // frame it gets there), the selected weapon's flag for the gauges and
   // label, the large model (with the panel in place: its flag again, and
   // owned, its turn and scale), the wheel's turns by the new counter, then
-  // every record scaled and those with flags bit 1 drawn.
-  std::vector<port_test::expected_call> panel_draw_calls() {
+  // every record scaled and those with flags bit 1 drawn. `in_place` 1 or 0
+  // for a frame whose slide moves the panel before its display, else -1.
+  std::vector<port_test::expected_call> panel_draw_calls(int in_place_now = -1) {
     std::vector<port_test::expected_call> out;
     const int32_t c = int16_t(this->peek16(kWheelCounter));
     const int32_t next = c > 0 ? c - 1 : c < 0 ? c + 1 : 0;
@@ -53,7 +54,8 @@ class PanelCalls : public Base {
     const uint32_t o = this->peek32(kWheelSelection);
     const uint32_t flag = kOwnedFlags + wheel_weapon(o);
     out.push_back({"Sce_flag_test", {flag}});
-    const bool in_place = int16_t(this->peek16(kPanelLeft)) >= 0;
+    const bool in_place =
+        in_place_now >= 0 ? in_place_now != 0 : int16_t(this->peek16(kPanelLeft)) >= 0;
     std::vector<uint32_t> flags(40);
     for (uint32_t k = 0; k < 40; ++k) flags[k] = this->peek8(panel_rec(k));
     for (uint32_t k = 26; k < 39; ++k)

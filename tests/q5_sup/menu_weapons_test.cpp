@@ -127,9 +127,9 @@ class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTe
   // A frame of the equipment screen: its own calls, the panel's display
   // (while the panel is up), the calls after it.
   void equip_frame(std::vector<port_test::expected_call> own, bool panel,
-                   const std::vector<port_test::expected_call>& after = {}) {
+                   const std::vector<port_test::expected_call>& after = {}, int in_place = -1) {
     if (panel)
-      for (const auto& e : panel_draw_calls()) own.push_back(e);
+      for (const auto& e : panel_draw_calls(in_place)) own.push_back(e);
     for (const auto& e : after) own.push_back(e);
     expect_calls(own);
     call(0x801D8F68);
@@ -465,10 +465,13 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   own(1);
   poke16(kActorBHeading, 100);
   poke32(0x801DC208, 0x00000203);
-  call(kEquip);
-  for (int i = 0; i < 16; ++i) call(kEquip);
+  // The tween to the panel, actor B turning: nothing called.
+  equip_frame({}, false);
+  for (int i = 0; i < 16; ++i) equip_frame({}, false);
   EXPECT_EQ(peek8(kSubSubState), 2u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100 + 16 * 36);
+  // The panel's set-up.
+  expect_calls(panel_init_calls());
   call(kEquip);
   EXPECT_EQ(peek_s16(0x801DC26C), -208);
   EXPECT_EQ(peek16(0x801DC26E), 8u);
@@ -476,9 +479,10 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   EXPECT_EQ(words(0x801DC280, 3), (std::vector<uint32_t>{256, 256, 256}));
   EXPECT_EQ(peek_s16(kCounter), 16);
   take_log();
-  for (int i = 0; i < 15; ++i) call(kEquip);
+  // The slide, the panel shown; its end opens message 100.
+  for (int i = 0; i < 15; ++i) equip_frame({}, true);
   EXPECT_EQ(peek8(kSubSubState), 3u);
-  call(kEquip);
+  equip_frame({text(100)}, true, {}, 1);  // the slide's last step puts it in place
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(words(0x801DC270, 3), (std::vector<uint32_t>{4096, 4096, 4096}));
   std::vector<std::string> texts;
@@ -488,23 +492,25 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
 
   poke16(kCounter, 0);
   pads(0, kCross);
-  call(kEquip);
+  equip_frame({{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek16(kResult), 0u) << "no input while the CD queue is busy";
   cd_busy = false;
-  call(kEquip);
+  // Cross equips weapon 1 (entry 0): message 101, sound 136, the energy.
+  equip_frame({{"Cd_read_sync2"}, owned_test(1), {"func_80053AA4", {0}}, text(101), {"Sound_call", {136, port_test::any_word}}, {"func_80037594", {0}}},
+              true);
   EXPECT_EQ(peek16(kResult), 1u);
-  call(kEquip);
+  equip_frame({{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek8(kSubSubState), 6u);
   poke32(kTextStatus, 0x88000000);
-  call(kEquip);
+  equip_frame({}, true);
   EXPECT_EQ(peek8(kSubSubState), 6u);
   poke32(kTextStatus, 0);
-  call(kEquip);
-  call(kEquip);
-  for (int i = 0; i < 16; ++i) call(kEquip);
+  equip_frame({}, true);
+  equip_frame({}, false);
+  for (int i = 0; i < 16; ++i) equip_frame({}, false);
   EXPECT_EQ(peek8(kSubSubState), 9u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100);
-  call(kEquip);
+  equip_frame({}, false);
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
 }
 
