@@ -118,10 +118,15 @@ class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTe
   }
   // A frame of the shop: its own calls, then the panel's display.
   void shop_frame(std::vector<port_test::expected_call> own,
-                  const std::vector<port_test::expected_call>& after = {}) {
-    for (const auto& e : panel_draw_calls()) own.push_back(e);
+                  const std::vector<port_test::expected_call>& after = {}, int in_place = -1) {
+    for (const auto& e : panel_draw_calls(in_place)) own.push_back(e);
     for (const auto& e : after) own.push_back(e);
     expect_calls(own);
+    call(kShop);
+  }
+  // A frame of the shop while its panel is away (the tweens): nothing.
+  void shop_frame_away() {
+    expect_calls({});
     call(kShop);
   }
   // A frame of the equipment screen: its own calls, the panel's display
@@ -689,20 +694,23 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   poke16(kKindCursor, 3);
   pads(0, 0);
 
-  call(kShop);
-  for (int i = 0; i < 16; ++i) call(kShop);
+  shop_frame_away();
+  for (int i = 0; i < 16; ++i) shop_frame_away();
   EXPECT_EQ(peek8(kSubSubState), 2u);
   EXPECT_EQ(peek_s16(kActorBHeading), 200 + 16 * 36);
+  expect_calls(panel_init_calls());
   call(kShop);
   EXPECT_EQ(peek8(kSubSubState), 3u);
   EXPECT_EQ(peek_s16(0x801DC26C), -208);
   EXPECT_EQ(peek32(kSelection), 6u) << "the panel starts on the equipped weapon";
   text_calls();
-  for (int i = 0; i < 15; ++i) call(kShop);
+  for (int i = 0; i < 15; ++i) shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 3u);
   EXPECT_TRUE(text_calls().empty());
   poke16(kResult, 5);
-  call(kShop);
+  // The slide's end: the shop's question over the list, the selection its
+  // parameter.
+  shop_frame({{"func_8005C24C", {6}}, {"MojiTaskExec", {0, 0x801E4000, 131}}, {"MojiTaskExec", {1, 0x801E4000, 130}}}, {}, 1);
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(text_calls(), question);
   EXPECT_EQ(peek16(kAnimRequest), 8u);
@@ -711,7 +719,9 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
 
   // The wheel: cross chooses the weapon, and the kind list opens.
   pads(0, kCross);
-  call(kShop);
+  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
+              {"func_8005C224", {420}}, {"MojiTaskExec", {0, 0x801E4000, 153}}},
+             {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_8005C224(420)",
                                                     text(0, 153), text(1, 132)}));
   EXPECT_EQ(peek8(kSubSubState), 5u);
@@ -720,15 +730,17 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek16(kRefresh), 1u);
   // The kind list's first frame shows kind 0's price once.
   pads(0, 0);
-  call(kShop);
+  shop_frame({{"func_80053AA4", {0}}, {"func_8005C224", {420}}, {"MojiTaskExec", {0, 0x801E4000, 153}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{"func_80053AA4(0)", "func_8005C224(420)", text(0, 153)}));
   EXPECT_EQ(peek16(kRefresh), 0u);
-  call(kShop);
+  shop_frame({});
   EXPECT_TRUE(text_calls().empty());
   // Triangle: back to the wheel and its question.
   poke16(kAnimRequest, 0);
   pads(0, kTriangle);
-  call(kShop);
+  shop_frame({{"func_80053AA4", {0}}},
+             {{"func_8005C24C", {6}}, {"MojiTaskExec", {0, 0x801E4000, 131}},
+              {"MojiTaskExec", {1, 0x801E4000, 130}}});
   std::vector<std::string> back = {"func_80053AA4(0)"};
   back.insert(back.end(), question.begin(), question.end());
   EXPECT_EQ(text_calls(), back);
@@ -736,18 +748,20 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek16(kResult), 0u);
   EXPECT_EQ(peek16(kAnimRequest), 8u);
   // Triangle on the wheel leaves the shop in the same frame.
-  call(kShop);
+  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
+              {"func_80053AA4", {1}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_80053AA4(1)"}));
   EXPECT_EQ(peek8(kSubSubState), 10u);
   EXPECT_EQ(peek16(kResult), 0u);
   pads(0, 0);
+  expect_calls({{"func_80053AA4", {3}}});
   call(kShop);
   EXPECT_EQ(text_calls(), std::vector<std::string>{"func_80053AA4(3)"});
   EXPECT_EQ(peek8(kSubSubState), 11u);
-  for (int i = 0; i < 16; ++i) call(kShop);
+  for (int i = 0; i < 16; ++i) shop_frame_away();
   EXPECT_EQ(peek8(kSubSubState), 12u);
   EXPECT_EQ(peek_s16(kActorBHeading), 200);
-  call(kShop);
+  shop_frame_away();
   EXPECT_EQ(peek32(kStepWord), 0x0503u);
 }
 
