@@ -49,7 +49,15 @@ class St1cCuratorTest : public st1c_fixture::St1cTest {
     poke32(kWork + 8, 0x00000001);
     poke32(kTalkTarget, kWork);
   }
-  void frame() { call(kCuratorMain, kWork); }
+  // A frame of the curator: its state's routine (reached by address) and,
+  // while drawn, its shadow of size 60.
+  void frame() {
+    std::vector<port_test::expected_call> calls = {
+        {peek32(0x80104478 + 4 * peek8(kWork + 8)), {kWork}}};
+    if (peek8(kWork) & 2) calls.push_back({"func_8002C8CC", {kWork, 60, 512, 0}});
+    expect_calls(calls);
+    call(kCuratorMain, kWork);
+  }
   // An exhibit's frame: its turn and scale on the matrix +24 (after the
   // model's binding in its first frame), its text while addressed.
   static std::vector<port_test::expected_call> exhibit_calls(bool first, uint32_t text = 0) {
@@ -106,7 +114,7 @@ TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
                         {92, 2, 0}, {94, 2, 0xEEEE}, {96, 4, 0}, {100, 4, 0},
                         {112, 4, 0}, {116, 4, 0}, {120, 4, 0},
                         {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
-  frame();
+  call(kCuratorMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
