@@ -145,6 +145,8 @@ TEST_F(St1eFiguresTest, TheCutDrivenFigureRestartsByItsSubState) {
 TEST_F(St1eFiguresTest, TheSceneActorsSetUpStartsAnimationZero) {
   poke8(kWork, 1);
   poke8(kWork + 8, 4);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{8, 1, 5}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   call(kPuppetInit, kWork);
   EXPECT_EQ(peek8(kWork), 1u);
   EXPECT_EQ(peek8(kWork + 8), 5u);
@@ -200,14 +202,23 @@ TEST_F(St1eFiguresTest, TheRadialMoverFliesOutAlongItsAngle) {
 // The movement routines: 128 and 256 forward, and the rise and turn, whose
 // heading keeps counting past a turn.
 TEST_F(St1eFiguresTest, TheMovesStepForwardAndTheRiseTurnsWithoutWrapping) {
+  expect_calls({{"func_8002FEA4", {kWork, 128, 0, 0}}});
+  expect_effect(kWork, {});
   call(kMoveFwd128, kWork);
+  expect_calls({{"func_8002FEA4", {kWork, 256, 0, 0}}});
+  expect_effect(kWork, {});
   call(kMoveFwd256, kWork);
   const std::string w = std::to_string(kWork);
   EXPECT_EQ(take("func_8002FEA4"), (std::vector<std::string>{"func_8002FEA4 " + w + " 128 0 0",
                                                              "func_8002FEA4 " + w + " 256 0 0"}));
   poke32(kWork + 32, 0);
   poke16(kWork + 86, 0);
-  for (int i = 0; i < 410; ++i) call(kRiseTurn, kWork);
+  // Each frame forward by 128, 182044 higher in 16.16, 10 more turned.
+  for (int i = 1; i <= 410; ++i) {
+    expect_calls({{"func_8002FEA4", {kWork, 128, 0, 0}}});
+    expect_effect(kWork, {{32, 4, uint32_t(-i * 182044)}, {86, 2, uint32_t(10 * i)}});
+    call(kRiseTurn, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 86), 4100);
   EXPECT_EQ(peek_s32(kWork + 32), -410 * 182044);
 }
