@@ -45,6 +45,23 @@ class St08PropsTest : public st08_fixture::St08Test {
     fill(kWork268, 268, 0);
     fill(kWork80, 80, 0);
   }
+  // A channel's change of record: the quad table of the block's entry 0
+  // (frame 6 for the strip, 5 for the grid), quad i read and written back.
+  static std::vector<port_test::expected_call> quad_calls(uint32_t frame, uint32_t i) {
+    return {{"func_8002DC84", {port_test::any_word, kBlock, 0, frame}},
+            {"func_8002DD1C", {port_test::any_word, kQuads, i}},
+            {"func_8002DE04", {kQuads, i, port_test::any_word}}};
+  }
+  // The identity matrix at +24 with the vertical scale +32 (the shutters').
+  static std::vector<field_value> identity(uint32_t vertical) {
+    return {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, vertical},
+            {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
   uint32_t block_ = kBlock;
 };
 
@@ -54,6 +71,9 @@ TEST_F(St08PropsTest, MissingBlockReleasesTheAnimatorInState0) {
   block_ = 0;
   for (uint32_t setup : {0x80111A2Cu, 0x80111D60u}) {
     import_calls.clear();
+    const bool strip = setup == 0x80111A2Cu;
+    expect_calls({{"func_8003AC24", {strip ? 0x40100u : 0x30100u}}, {"Close_EVE_WORK", {kEve}}});
+    expect_effect(kEve, {{strip ? 32u : 28u, 4, 0}});  // the block word takes the 0 it found
     call(setup, kEve);
     EXPECT_EQ(peek8(kEve + 8), 0u);
     EXPECT_EQ(args_of("Close_EVE_WORK"), (std::vector<uint32_t>{kEve}));
@@ -67,18 +87,28 @@ TEST_F(St08PropsTest, StripMovesUByCellsOf48AndWrapsItsScript) {
   put_words(0x80118468, {0x281E140A});
   for (uint32_t i = 1; i < 5; ++i) poke8(0x80118344 + 58 * i + 1, 100);  // the others wait
   put_words(0x8011847C, {0x80111A2C, kStripRun});
+  expect_calls({{0x80111A2C, {kEve}}});
+  // Running, the block, steps 0 and record 0's frames: 2 and the others' 100.
+  expect_effect(kEve, {{8, 1, 1},   {20, 4, 0},   {24, 1, 0},   {25, 1, 2},  {26, 1, 100},
+                       {27, 1, 100}, {28, 1, 100}, {29, 1, 100}, {32, 4, kBlock}});
   call(0x801119F0, kEve);  // the dispatcher: set-up
   EXPECT_EQ(peek32(kEve + 32), kBlock);
   EXPECT_EQ(peek8(kEve + 8), 1u);
   EXPECT_EQ(peek8(kEve + 25), 2u);
   const struct {
     std::vector<uint8_t> quad;
+    uint32_t step, left;  // channel 0's after the frame
   } frames[] = {
-      {{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}},  // record 0's cell is not applied
-      {{42, 0x11, 52, 0x11, 62, 0x11, 72, 0x11}},          // cell 6: 288 wraps to 32
-      {{58, 0x11, 68, 0x11, 78, 0x11, 88, 0x11}},          // back to record 0, cell 1
+      {{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}, 0, 1},  // record 0's cell is not applied
+      {{42, 0x11, 52, 0x11, 62, 0x11, 72, 0x11}, 1, 1},          // cell 6: 288 wraps to 32
+      {{58, 0x11, 68, 0x11, 78, 0x11, 88, 0x11}, 0, 2},          // back to record 0, cell 1
   };
+  uint32_t waiting = 100;
   for (const auto& f : frames) {
+    --waiting;
+    expect_calls({{kStripRun, {kEve}}});
+    expect_effect(kEve, {{20, 1, f.step}, {25, 1, f.left}, {26, 1, waiting}, {27, 1, waiting},
+                         {28, 1, waiting}, {29, 1, waiting}});
     call(0x801119F0, kEve);
     EXPECT_EQ(bytes(kQuads, 8), f.quad);
   }
@@ -88,11 +118,20 @@ TEST_F(St08PropsTest, StripMovesUByCellsOf48AndWrapsItsScript) {
 TEST_F(St08PropsTest, FramesByte0HoldsARecord256Frames) {
   // Grid channel 0: (5, 0), end.
   put_words(0x80118484, {0x00FF0005});
-  poke8(0x80118484 + 58 + 1, 255);  // channel 1 waits
+  // Channel 1: (0, 255), end: it waits 255 frames, then takes record 0 again.
+  put_words(0x80118484 + 58, {0x00FFFF00});
+  expect_calls({{"func_8003AC24", {0x30100}}});
+  expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 0}, {23, 1, 255}, {28, 4, kBlock}});
   call(0x80111D60, kEve);
   EXPECT_EQ(peek8(kEve + 22), 0u);
-  for (int i = 0; i < 255; ++i) call(kGridRun, kEve);
+  for (uint32_t k = 1; k <= 255; ++k) {
+    expect_calls(k == 255 ? quad_calls(5, 1) : std::vector<port_test::expected_call>{});
+    expect_effect(kEve, {{20, 2, 0}, {22, 1, 256 - k}, {23, 1, k == 255 ? 255 : 255 - k}});
+    call(kGridRun, kEve);
+  }
   EXPECT_EQ(peek32(kQuads), 0x11111111u);
+  expect_calls(quad_calls(5, 0));
+  expect_effect(kEve, {{20, 2, 0}, {22, 1, 0}, {23, 1, 254}});
   call(kGridRun, kEve);
   EXPECT_NE(peek32(kQuads), 0x11111111u);
 }
@@ -110,7 +149,11 @@ TEST_F(St08PropsTest, GridCellPicksColumnModFourAndRowDivFour) {
     // Channel 0: (cell, 1), (cell, 1), end.
     put_words(0x80118484, {(c.cell << 16) | 0x0100 | 0x01000000 | c.cell, 0xFF});
     fill(kEve, 36, 0);
+    expect_calls({{"func_8003AC24", {0x30100}}});
+    expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 1}, {23, 1, 200}, {28, 4, kBlock}});
     call(0x80111D60, kEve);
+    expect_calls(quad_calls(5, 0));
+    expect_effect(kEve, {{20, 1, 1}, {21, 1, 0}, {22, 1, 1}, {23, 1, 199}});
     call(kGridRun, kEve);
     EXPECT_EQ(bytes(kQuads, 8), (std::vector<uint8_t>{c.u, c.v, c.u, c.v, c.u, c.v, c.u, c.v}));
   }
@@ -118,7 +161,11 @@ TEST_F(St08PropsTest, GridCellPicksColumnModFourAndRowDivFour) {
   put_words(0x80118500, {0x14141414});
   put_words(0x80118484, {0x01140114, 0xFF});  // cell 20: row 5
   fill(kEve, 36, 0);
+  expect_calls({{"func_8003AC24", {0x30100}}});
+  expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 1}, {23, 1, 200}, {28, 4, kBlock}});
   call(0x80111D60, kEve);
+  expect_calls(quad_calls(5, 0));
+  expect_effect(kEve, {{20, 1, 1}, {21, 1, 0}, {22, 1, 1}, {23, 1, 199}});
   call(kGridRun, kEve);
   EXPECT_EQ(peek8(kQuads + 1), 4u);
 }
@@ -141,6 +188,17 @@ TEST_F(St08PropsTest, MoverModelTakesTheMoversModelAndFacesByTheLowThreeBits) {
     poke8(kWork268 + 2, 47);
     poke8(kWork268 + 12, uint8_t(c.index));
     import_calls.clear();
+    // The set-up in its first frame (state 0), then the matrix and the draw.
+    expect_calls({{0x8010A7E4, {kWork268}},
+                  {"RotMatrixYXZ", {kWork268 + 84, kWork268 + 140}},
+                  {"ScaleMatrix", {kWork268 + 140, port_test::any_word}},
+                  {"func_80051B68", {kWork268, 1, uint32_t(-1), 0x1000008}}});
+    expect_effect(kWork268, {{0, 1, 6},         {2, 1, 47},          {8, 1, 1},
+                             {16, 4, 0},        {68, 4, 0},          {72, 4, 0},
+                             {84, 2, 0},        {86, 2, c.heading},  {88, 4, 0},
+                             {100, 4, 0},       {110, 2, 1024},      {112, 4, 0},
+                             {116, 4, 0},       {120, 4, 0x80113FEC}, {172, 4, 0},
+                             {176, 4, 0},       {180, 4, 0x808080}});
     call(0x8010A6F0, kWork268);
     EXPECT_EQ(peek16(kWork268 + 86), c.heading);
     EXPECT_EQ(class_at_bind, 4u);
@@ -174,6 +232,15 @@ TEST_F(St08PropsTest, ShutterTakesItsVariantsTextureWordsFromTheModulesTable) {
     fill(kWork80, 80, 0);
     poke8(kWork80 + 3, uint8_t(c.variant));
     put_words(0x801140FC, {0x8010CBB4});
+    expect_calls({{0x8010CBB4, {kWork80}}});
+    // Drawn, running, the identity (turned by 0 by the recorder), colour
+    // 0x808080 and the entry's address.
+    expect_effect(kWork80, with(identity(4096), {{0, 1, 6}, {8, 1, 1}, {64, 4, 0x808080},
+                                                 {68, 4, kEntry}}));
+    std::vector<field_value> words;
+    const uint32_t at[8] = {0, 4, 12, 16, 24, 28, 36, 40};
+    for (uint32_t i = 0; i < 8; ++i) words.push_back({at[i], 4, c.words[i]});
+    expect_effect(kEntry, 48, words);
     call(0x8010CB78, kWork80);
     const std::vector<uint32_t> got = {peek32(kEntry), peek32(kEntry + 4), peek32(kEntry + 12),
                                        peek32(kEntry + 16), peek32(kEntry + 24), peek32(kEntry + 28),
@@ -192,28 +259,52 @@ TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
   answer_import("Sce_flag_test", [](const port_test::import_call& c) { return c.args[0] == 1969 ? 1u : 0u; });
   poke32(kWork80 + 68, kEntry);
   poke8(kWork80 + 8, 1);
+  const std::vector<port_test::expected_call> cells{{"func_80048C60", {kWork80 + 56}},
+                                                    {"func_80048C60", {0x800B51C4}},
+                                                    {"Sce_flag_test", {1969}}};
+  expect_calls(cells);
+  expect_effect(kWork80, {{8, 1, 2}, {11, 1, 24}});
   call(0x8010CE6C, kWork80);
   EXPECT_EQ(peek8(kWork80 + 11), 24u);
   EXPECT_EQ(peek8(kWork80 + 8), 2u);
-  int frames = 0;
+  uint32_t frames = 0;
   while (peek8(kWork80 + 8) == 2 && frames < 30) {
-    call(0x8010CED8, kWork80);
     ++frames;
+    if (frames <= 24) {
+      // Folding: +11 counts down, the vertical scale is +11 / 24 of 4096.
+      expect_calls({{"RotMatrixY", {0, kWork80 + 24}}});
+      expect_effect(kWork80, with(identity((24 - frames) * 4096 / 24), {{11, 1, 24 - frames}}));
+    } else {
+      expect_calls({});
+      expect_effect(kWork80, {{8, 1, 3}});
+    }
+    call(0x8010CED8, kWork80);
   }
   EXPECT_EQ(frames, 25) << "24 frames of folding, then the next state";
   EXPECT_EQ(peek8(kWork80 + 11), 0u);
 
   // Flag 1969 clear in the player's cell: it unfolds again over 24 frames
   // and waits to open.
+  expect_calls(cells);
+  expect_effect(kWork80, {});
   call(0x8010D000, kWork80);
   EXPECT_EQ(peek8(kWork80 + 8), 3u) << "the flag is still set";
   answer_import("Sce_flag_test", [](const port_test::import_call&) { return 0u; });
+  expect_calls(cells);
+  expect_effect(kWork80, {{8, 1, 4}, {11, 1, 0}});
   call(0x8010D000, kWork80);
   EXPECT_EQ(peek8(kWork80 + 8), 4u);
   frames = 0;
   while (peek8(kWork80 + 8) == 4 && frames < 30) {
-    call(0x8010D06C, kWork80);
     ++frames;
+    if (frames <= 24) {
+      expect_calls({{"RotMatrixY", {0, kWork80 + 24}}});
+      expect_effect(kWork80, with(identity(frames * 4096 / 24), {{11, 1, frames}}));
+    } else {
+      expect_calls({});
+      expect_effect(kWork80, {{8, 1, 1}});
+    }
+    call(0x8010D06C, kWork80);
   }
   EXPECT_EQ(frames, 25);
   EXPECT_EQ(peek8(kWork80 + 8), 1u);
@@ -242,6 +333,13 @@ TEST_F(St08PropsTest, GroupKeeperBuildsGroup8Or9InRoom0AndGoesElsewhere) {
     fill(kWork80, 80, 0);
     poke8(0x800C1B61, uint8_t(c.room));
     poke8(0x800C1B62, uint8_t(c.phase));
+    expect_calls({{0x8010F024, {kWork80}}});
+    // The group into +3, running, each member's slot number (the pool's
+    // slots 0 and 1) in +20 on; elsewhere no group (255).
+    std::vector<field_value> fields{{3, 1, c.group}};
+    if (c.members) fields.insert(fields.end(), {{8, 1, 1}, {20, 1, 0}});
+    if (c.members > 1) fields.push_back({21, 1, 1});
+    expect_effect(kWork80, fields);
     call(0x8010EFE8, kWork80);
     EXPECT_EQ(peek8(kWork80 + 3), c.group);
     EXPECT_EQ(calls_of("func_80031518").size(), c.members);
@@ -265,6 +363,8 @@ TEST_F(St08PropsTest, GroupStepRewritesTheSlotListFromTheKeeperEveryFrame) {
   for (uint32_t slot : {5u, 6u}) {
     poke8(0x80118588, 0xEE);
     poke8(kWork80 + 20, uint8_t(slot));
+    expect_calls({{0x8010F23C, {kWork80}}});
+    expect_effect(kWork80, {});
     call(0x8010EFE8, kWork80);
     EXPECT_EQ(peek8(0x80118588), slot);
   }

@@ -55,6 +55,14 @@ class St08Game1Test : public st08_fixture::St08Test {
     put_words(kPrizes, {100, 5, 200, 6, 300, 8, 1000, 10});
   }
   std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
+  // Every frame of the run ends with the two message parameters: the
+  // attempt's frames +12 and the score +10.
+  static std::vector<port_test::expected_call> and_parameters(
+      std::vector<port_test::expected_call> calls, uint32_t frames, uint32_t score) {
+    calls.push_back({"func_8005C230", {frames}});
+    calls.push_back({"func_8005C23C", {score}});
+    return calls;
+  }
   uint32_t target_ = 0;
 };
 
@@ -66,6 +74,13 @@ TEST_F(St08Game1Test, AttemptLasts900FramesWithLateTargetsAt300And600) {
   std::vector<uint32_t> at;
   for (uint32_t i = 1; i <= 900; ++i) {
     const size_t before = calls_of("func_80031418").size();
+    // A target at 300 and 600; at 900 the step ends the attempt at once.
+    expect_calls(i % 300 == 0 && i < 900 ? std::vector<port_test::expected_call>{{"func_80031418"}}
+                                         : std::vector<port_test::expected_call>{});
+    if (i < 900)
+      expect_effect(kEv, {{12, 4, i}});
+    else
+      expect_effect(kEv, {{4, 1, 6}, {12, 4, 900}});
     call(kAttempt, kEv);
     if (calls_of("func_80031418").size() != before) at.push_back(i);
     if (i < 900) { ASSERT_EQ(peek8(kEv + 4), 5u) << i; }
@@ -97,6 +112,8 @@ TEST_F(St08Game1Test, LaneMasksThePadAndItsSides) {
     poke16(kPlayer + 20, uint16_t(c.x));
     poke16(0x800C0C2A, 0xFFFF);
     poke16(0x800C0C26, 0xFFFF);
+    expect_calls({});
+    expect_effect(kEv, {{12, 4, 1}});
     call(kAttempt, kEv);
     EXPECT_EQ(peek16(0x800C0C2A), c.pressed);
     EXPECT_EQ(peek16(0x800C0C26), c.held);
@@ -137,6 +154,7 @@ TEST_F(St08Game1Test, PrizeParameterByLevelAndTheTopLevelsSquare) {
     import_calls.clear();
     poke32(kLevel, c.level);
     poke8(kEv + 10, c.score);
+    expect_calls({{"func_8005C224", {c.prize}}});
     call(0x80101858);
     EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{c.prize});
   }
@@ -150,11 +168,20 @@ TEST_F(St08Game1Test, RatingKeepsTheLevelOnAFailAndRaisesItToThreeAtMost) {
     uint32_t rank, level_after;
     std::vector<uint32_t> msgs;
     bool f788_after;
+    std::vector<port_test::expected_call> calls;
   } cases[] = {
-      {"missed", 1, 5, false, 255, 1, {3}, false},
-      {"passed with a record", 1, 6, false, 0, 2, {6}, false},
-      {"top level first pass", 3, 10, false, 0, 3, {7}, true},
-      {"top level again", 3, 10, true, 0, 3, {6}, true},
+      {"missed", 1, 5, false, 255, 1, {3}, false,
+       {{"Sound_call", {26, 1, 0}}, {"MojiTaskExec2", {0, 3}}}},
+      {"passed with a record", 1, 6, false, 0, 2, {6}, false,
+       {{"func_8001E3F0", {7}}, {"Sce_flag_test", {788}}, {"func_8005C224", {200}},
+        {"MojiTaskExec2", {0, 6}}, {"Sound_call", {28, 1, 0}}, {"Sound_call2", {356, kPlayer + 20}}}},
+      {"top level first pass", 3, 10, false, 0, 3, {7}, true,
+       {{"func_8001E3F0", {7}}, {"Sce_flag_test", {788}}, {"func_8005C218", {100}},
+        {"MojiTaskExec2", {0, 7}}, {"Sce_flag_on", {788}}, {"Sound_call", {28, 1, 0}},
+        {"Sound_call2", {356, kPlayer + 20}}}},
+      {"top level again", 3, 10, true, 0, 3, {6}, true,
+       {{"func_8001E3F0", {7}}, {"Sce_flag_test", {788}}, {"func_8005C224", {1000}},
+        {"MojiTaskExec2", {0, 6}}, {"Sound_call", {28, 1, 0}}, {"Sound_call2", {356, kPlayer + 20}}}},
   };
   // The run itself and the event handler that the main module calls.
   for (const auto& c : cases) for (uint32_t entry : {kRun, 0x80101F84u}) {
@@ -164,6 +191,8 @@ TEST_F(St08Game1Test, RatingKeepsTheLevelOnAFailAndRaisesItToThreeAtMost) {
     set_flag(788, c.f788);
     poke8(kEv + 4, 7);
     poke8(kEv + 10, c.score);
+    expect_calls(and_parameters(c.calls, 0, c.score));
+    expect_effect(kEv, {{4, 1, 8}});
     call(entry, kEv);
     EXPECT_EQ(peek8(kRank), c.rank);
     EXPECT_EQ(peek32(kLevel), c.level_after);
@@ -179,19 +208,33 @@ TEST_F(St08Game1Test, AnswerZeroRestartsAtTheIntroAfterTheFades) {
   poke32(kLevel, 2);
   poke8(kEv + 4, 9);
   poke8(0x80098A58, 0);
+  expect_calls(and_parameters({{"func_8001A0A8", {0}}, {"func_80017C30", {9}}}, 0, 0));
+  expect_effect(kEv, {{4, 1, 10}});
   call(kRun, kEv);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
   EXPECT_EQ(peek8(kEv + 4), 10u);
+  expect_calls(and_parameters({}, 0, 0));
+  expect_effect(kEv, {{4, 1, 11}});
   call(kRun, kEv);
   EXPECT_EQ(peek8(kEv + 4), 11u);
+  // The set-up again (the pools answer none here), the player placed, the
+  // fade in.
+  expect_calls(and_parameters({{"func_80031418"}, {"func_80031418"}, {"func_80031518"},
+                               {"func_80031734"}, {"func_80017C30", {1}}},
+                              0, 0));
+  expect_effect(kEv, {{4, 1, 12}});
   call(kRun, kEv);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{9, 1}));
   EXPECT_EQ(calls_of("func_80031418").size(), 2u);
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek16(0x800B55EC), uint32_t(uint16_t(-224)));
   EXPECT_EQ(peek16(0x800B55F2), 2048u);
+  expect_calls(and_parameters({}, 0, 0));
+  expect_effect(kEv, {{4, 1, 3}});
   call(kRun, kEv);
   EXPECT_EQ(peek8(kEv + 4), 3u);
+  expect_calls(and_parameters({{"func_8001D854", {16}}, {"MojiTaskExec2", {0, 11}}}, 0, 0));
+  expect_effect(kEv, {{4, 1, 4}});
   call(kRun, kEv);
   EXPECT_EQ(messages(), std::vector<uint32_t>{11});
 
@@ -199,12 +242,24 @@ TEST_F(St08Game1Test, AnswerZeroRestartsAtTheIntroAfterTheFades) {
   import_calls.clear();
   poke8(kEv + 4, 9);
   poke8(0x80098A58, 1);
+  expect_calls(and_parameters({{"func_8001A0A8", {0}}, {"MojiTaskExec2", {0, 8}}}, 0, 0));
+  expect_effect(kEv, {{4, 1, 13}});
   call(kRun, kEv);
   EXPECT_EQ(messages(), std::vector<uint32_t>{8});
+  expect_calls(and_parameters({}, 0, 0));
+  expect_effect(kEv, {{4, 1, 14}});
+  // The held change to stage 08 room 02 at (-190, -65, 662), facing 2048.
+  expect_effect(0x800C3558, 28, {{8, 2, 0xFF42}, {10, 2, 0xFFBF}, {12, 2, 662}, {18, 2, 2048},
+                                 {20, 1, 1}, {21, 1, 0}, {22, 1, 8}, {23, 1, 2}, {24, 1, 2},
+                                 {25, 1, 10}});
   call(kRun, kEv);
   EXPECT_EQ(bytes(0x800C3558 + 20, 6), (std::vector<uint8_t>{1, 0, 8, 2, 2, 10}));
   EXPECT_EQ(peek16(0x800C3558 + 18), 2048u);
   poke8(0x800C356C, 2);
+  expect_calls(and_parameters({{"func_8001D854", {160}}, {"func_80042314", {kPlayer}},
+                               {"func_80039820"}, {"func_800425FC", {kPlayer, peek8(0x800C1B64)}}},
+                              0, 0));
+  expect_effect(kEv, {{0, 1, 0}});  // the event ends
   call(kRun, kEv);
   EXPECT_EQ(peek8(0x800C356C), 3u);
   EXPECT_EQ(peek16(0x800AD146), 127u);

@@ -56,6 +56,25 @@ class St08Game2Test : public st08_fixture::St08Test {
     put_words(kLevels, {10, 600, 20, 700, 30, 800, 5000, 900});
   }
   std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
+  // One target of a wave: its work, then its height, speed and angle by
+  // rand, the angle's sine and cosine (rand 0x1235: & 0xF00 = 0x200).
+  static std::vector<port_test::expected_call> target_calls(size_t n) {
+    std::vector<port_test::expected_call> calls;
+    for (size_t i = 0; i < n; ++i)
+      calls.insert(calls.end(), {{"func_80031518"}, {"rand"}, {"rand"}, {"rand"},
+                                 {"rsin", {0x200}}, {"rcos", {0x200}}});
+    return calls;
+  }
+  static std::vector<port_test::expected_call> with_time(
+      std::vector<port_test::expected_call> calls, uint32_t time) {
+    calls.push_back({"func_8005C230", {time}});
+    return calls;
+  }
+  // The identity matrix at +24.
+  static std::vector<field_value> identity() {
+    return {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+            {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+  }
   uint32_t next_ = 0;
 };
 
@@ -64,6 +83,8 @@ TEST_F(St08Game2Test, WaveSpawnsItsTargetsAndAnEmptyWavePassesAtOnceWithTime0) {
   put_words(kWaves + 8, {kWaveList, 2});
   // (100, -200) kind 1 byte 9; (300, 400) kind 0 byte 4.
   put_words(kWaveList, {0xFF380064, 0x012C0901, 0x00000190});
+  expect_calls(target_calls(2));
+  expect_effect(kDir, {});
   call(0x80110150, kDir);
   const uint32_t a = kPool268, b = kPool268 + 268;
   EXPECT_EQ(bytes(a, 3), (std::vector<uint8_t>{1, 0, 38}));
@@ -85,6 +106,8 @@ TEST_F(St08Game2Test, WaveSpawnsItsTargetsAndAnEmptyWavePassesAtOnceWithTime0) {
   put_words(kWaves + 16, {kWaveList, 0});
   poke8(kDir + 9, 2);
   poke32(kDir + 72, 0);
+  expect_calls(with_time({}, 0));
+  expect_effect(kDir, {{9, 1, 3}});
   call(kRun, kDir);
   EXPECT_TRUE(calls_of("func_80031518").empty());
   EXPECT_EQ(peek8(kDir + 9), 3u);
@@ -142,6 +165,8 @@ TEST_F(St08Game2Test, TopLevelPrizeIsTheBasePlusTheSquaredMargin) {
     import_calls.clear();
     poke32(kLevel, c.level);
     poke32(kDir + 72, c.time);
+    expect_calls({{"func_8005C224", {c.prize}}});
+    expect_effect(kDir, {});
     call(0x801103A8, kDir);
     EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{c.prize});
   }
@@ -154,11 +179,20 @@ TEST_F(St08Game2Test, RatingByFlag789AndTheTimeLimit) {
     bool f789;
     uint32_t rank, level_after;
     std::vector<uint32_t> msgs;
+    std::vector<port_test::expected_call> calls;
   } cases[] = {
-      {"too slow", 1, 700, false, 255, 1, {16}},
-      {"passed before 789", 1, 500, false, 255, 2, {17}},
-      {"top level first pass", 3, 500, false, 255, 3, {18}},
-      {"record after 789", 0, 50, true, 0, 1, {19}},
+      {"too slow", 1, 700, false, 255, 1, {16},
+       {{"MojiTaskExec2", {0, 16}}, {"Sound_call", {34, 1, 0}}}},
+      {"passed before 789", 1, 500, false, 255, 2, {17},
+       {{"func_8001E3F0", {7}}, {"Sce_flag_test", {789}}, {"func_8005C224", {20}},
+        {"MojiTaskExec2", {0, 17}}, {"Sound_call", {35, 1, 0}}}},
+      {"top level first pass", 3, 500, false, 255, 3, {18},
+       {{"func_8001E3F0", {7}}, {"Sce_flag_test", {789}}, {"func_8005C218", {92}},
+        {"MojiTaskExec2", {0, 18}}, {"Sce_flag_on", {789}}, {"Sound_call", {35, 1, 0}}}},
+      {"record after 789", 0, 50, true, 0, 1, {19},
+       {{"func_8001E3F0", {7}}, {"Sce_flag_test", {789}}, {"func_8005C224", {10}},
+        {"MojiTaskExec2", {0, 19}}, {"Sound_call", {36, 1, 0}},
+        {"Sound_call2", {366, 0x800B51C4}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,6 +201,8 @@ TEST_F(St08Game2Test, RatingByFlag789AndTheTimeLimit) {
     set_flag(789, c.f789);
     poke8(kDir + 9, 4);
     poke32(kDir + 72, c.time);
+    expect_calls(with_time(c.calls, c.time));
+    expect_effect(kDir, {{9, 1, 5}});
     call(kRun, kDir);
     EXPECT_EQ(peek8(0x80118598), c.rank);
     EXPECT_EQ(peek32(kLevel), c.level_after);
@@ -196,12 +232,16 @@ TEST_F(St08Game2Test, TheStartHoldsThePlayerPlacesItAndStartsTheMusic) {
   poke8(kDir + 8, 0);
   poke8(kDir + 9, 0);
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{kStart, {kDir}}});
+  expect_effect(kDir, {});
   call(kDispatch, kDir);
   EXPECT_EQ(peek8(kDir + 9), 0u);
   EXPECT_TRUE(calls_of("func_80031518").empty());
   EXPECT_EQ(peek8(0x800B51B8), 0x77u);
 
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  expect_calls({{kStart, {kDir}}});
+  expect_effect(kDir, {{9, 1, 1}});
   call(kDispatch, kDir);
   EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{0x800B51B0, 0x800B51B0}));
   EXPECT_EQ(calls_of("func_80031518").size(), 2u);
@@ -229,6 +269,11 @@ TEST_F(St08Game2Test, TheStartHoldsThePlayerPlacesItAndStartsTheMusic) {
     import_calls.clear();
     poke16(0x80098A72, c.fade);
     poke8(0x80098788, c.music);
+    expect_calls({{kStart, {kDir}}});
+    if (c.goes_on)
+      expect_effect(kDir, {{8, 1, 1}, {9, 1, 0}});
+    else
+      expect_effect(kDir, {});
     call(kDispatch, kDir);
     if (!c.goes_on) {
       EXPECT_TRUE(calls_of("Sound_call").empty());
@@ -251,15 +296,25 @@ TEST_F(St08Game2Test, RetryReleasesThePoolsAndSpawnsAFreshWave) {
   put_words(kWaveList, {0, 0x00000100});
   poke8(kDir + 9, 6);
   poke8(0x80098A58, 0);
+  expect_calls(with_time({{"func_8001A0A8", {0}}, {"func_80017C30", {9}}}, 0));
+  expect_effect(kDir, {{9, 1, 7}});
   call(kRun, kDir);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
+  expect_calls(with_time({{"Obj_work_flag_change", {24, 128}}}, 0));
+  expect_effect(kDir, {{9, 1, 8}});
   call(kRun, kDir);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{24});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
+  std::vector<port_test::expected_call> wave = target_calls(1);
+  wave.push_back({"func_80017C30", {1}});
+  expect_calls(with_time(wave, 0));
+  expect_effect(kDir, {{9, 1, 9}});
   call(kRun, kDir);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
   EXPECT_EQ(peek16(0x800B55EC), 768u);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{9, 1}));
+  expect_calls(with_time({}, 0));
+  expect_effect(kDir, {{9, 1, 0}});
   call(kRun, kDir);
   EXPECT_EQ(peek8(kDir + 9), 0u);
   EXPECT_EQ(args_of("func_8005C230").size(), 4u);
@@ -267,14 +322,27 @@ TEST_F(St08Game2Test, RetryReleasesThePoolsAndSpawnsAFreshWave) {
 
 TEST_F(St08Game2Test, LeaveRequestsRoom02AndFreesTheDirectorAfterTheRelease) {
   poke8(kDir + 8, 2);
+  expect_calls({{"MojiTaskExec2", {0, 21}}});
+  expect_effect(kDir, {{9, 1, 1}});
   call(0x80110A54, kDir);
   EXPECT_EQ(messages(), std::vector<uint32_t>{21});
+  expect_calls({});
+  expect_effect(kDir, {{9, 1, 2}});
+  // The held change to stage 08 room 02 at (-190, -65, 662), facing 2048.
+  expect_effect(0x800C3558, 28, {{8, 2, 0xFF42}, {10, 2, 0xFFBF}, {12, 2, 662}, {18, 2, 2048},
+                                 {20, 1, 1}, {21, 1, 0}, {22, 1, 8}, {23, 1, 2}, {24, 1, 2},
+                                 {25, 1, 10}});
   call(0x80110A54, kDir);
   EXPECT_EQ(bytes(0x800C3558 + 20, 6), (std::vector<uint8_t>{1, 0, 8, 2, 2, 10}));
   EXPECT_EQ(peek16(0x800C3558 + 12), 662u);
+  expect_calls({});
+  expect_effect(kDir, {});
   call(0x80110A54, kDir);
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
   poke8(0x800C356C, 2);
+  expect_calls({{"func_80042314", {0x800B51B0}}, {"func_80031A4C", {kDir}}});
+  expect_effect(kDir, {});  // the release is the stand-in's
+  expect_effect(0x800C3558, 28, {{20, 1, 3}});
   call(0x80110A54, kDir);
   EXPECT_EQ(peek8(0x800C356C), 3u);
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kDir});
@@ -291,6 +359,15 @@ TEST_F(St08Game2Test, MarkersFollowTheirWorkOrStandFixedAndLeaveWithIt) {
   poke8(kFollowed + 3, 1);
   put_words(kFollowed + 20, {0x00050004, 0x00000006});
   poke16(kFollowed + 86, 1024);
+  const std::vector<port_test::expected_call> set_up{
+      {"func_8002F9C4", {kMarker, kMarker + 3}},
+      {"RotMatrixYXZ", {port_test::any_word, kMarker + 24}},
+      {"ScaleMatrix", {kMarker + 24, port_test::any_word}}};
+  expect_calls(set_up);
+  // Drawn, running, colour 0x808080, at the followed work's x and z with
+  // y -1 (the matrix is the recorders' to leave).
+  expect_effect(kMarker, {{0, 1, 6}, {8, 1, 1}, {56, 2, 4}, {58, 2, 0xFFFF}, {60, 2, 6},
+                          {64, 4, 0x808080}});
   call(0x8010FE78, kMarker);
   EXPECT_EQ(peek8(kMarker + 8), 1u);
   EXPECT_EQ(peek8(kMarker) & 6, 6u);
@@ -301,16 +378,23 @@ TEST_F(St08Game2Test, MarkersFollowTheirWorkOrStandFixedAndLeaveWithIt) {
   EXPECT_EQ(peek16(kMarker + 58), 0xFFFFu);
   EXPECT_EQ(peek16(kMarker + 60), 6u);
   poke8(kFollowed, 0);
+  expect_calls({{"func_80031A4C", {kMarker}}});
+  expect_effect(kMarker, {});
   call(0x8010FE78, kMarker);
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kMarker});
 
   import_calls.clear();
   fill(kMarker, 80, 0);
   poke8(0x800C4C4C, 5);
+  expect_calls(set_up);
+  expect_effect(kMarker, {{0, 1, 6}, {8, 1, 1}, {56, 2, 0}, {58, 2, 0xFFFF}, {60, 2, 512},
+                          {64, 4, 0x808080}});
   call(0x8010FFB0, kMarker);
   EXPECT_EQ(peek16(kMarker + 60), 512u);
   EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
   poke8(0x800C4C4C, 11);
+  expect_calls({{"func_80031A4C", {kMarker}}});
+  expect_effect(kMarker, {});
   call(0x8010FFB0, kMarker);
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kMarker});
 }
@@ -323,6 +407,11 @@ TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
   poke8(kProp + 15, 2);
   poke8(kProp, 0x01);
   put_words(kProp + 64, {0x13572468, 0xA5A5A5A5, 0x5A5A5A5A, 0x3C3C3C3C});
+  expect_calls({{"func_8002F9C4", {kProp, kProp + 3}}, {"RotMatrixY", {2048, kProp + 24}}});
+  std::vector<field_value> fields = identity();  // turned by the recorder: left as set
+  fields.insert(fields.end(), {{0, 1, 7}, {8, 1, 1}, {16, 4, 0x801143A8}, {64, 4, 0x808080},
+                               {72, 4, 0}, {76, 4, 0}});
+  expect_effect(kProp, fields);
   call(0x80110C28, kProp);
   EXPECT_EQ(peek8(kProp), 0x07u);  // shown, with its shadow
   // The colour, +68 untouched, both hit words cleared.
@@ -333,6 +422,8 @@ TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
   EXPECT_EQ(peek32(kProp + 16), 0x801143A8u);
   EXPECT_EQ(peek8(kProp + 8), 1u);
   poke32(0x800B5334, kProp);
+  expect_calls({{"func_80051B68", {kProp, 7, 0, 0}}, {"func_800341BC", {kProp + 56, 40, 0, 0x8000}}});
+  expect_effect(kProp, {});
   call(0x80110CC0, kProp);
   EXPECT_EQ(peek32(0x800B5334), 0u);
   const port_test::call_words h = calls_of("func_800341BC")[0].args;
@@ -363,6 +454,11 @@ TEST_F(St08Game2Test, TheClassRoutinesRunOnThisStretchsTables) {
     poke8(kWork + 8, 0);
     poke8(kWork + r.byte, 2);
     address_calls.clear();
+    expect_calls({{0x801E0300, {kWork}}});
+    if (r.clears_hit)
+      expect_effect(kWork, {{72, 4, 0}});
+    else
+      expect_effect(kWork, {});
     call(r.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0300u);
@@ -514,6 +610,7 @@ TEST_F(St08Game2Test, ARankBelowTheRecordAfter789) {
     expect_calls({{"func_8001E3F0", {7}}, {"Sce_flag_test", {789}}, {"func_8005C224", {20}},
                   {"MojiTaskExec2", {0, 17}}, {"Sound_call", {35, 1, 0}},
                   {"func_8005C230", {150}}});
+    expect_effect(kDir, {{9, 1, 5}});
     call(kRun, kDir);
     EXPECT_EQ(peek8(0x80118598), 1u);
     EXPECT_EQ(peek32(kLevel), 2u);

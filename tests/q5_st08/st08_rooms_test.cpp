@@ -56,6 +56,51 @@ class St08RoomsTest : public st08_fixture::St08Test {
     poke8(kRoomStep, 0);
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  // The room event set-up's calls: the spawn groups cleared, the exit flags
+  // 1540 and 1541 off, the phase's record, pair 4 cleared after flag 55.
+  static calls event_init_calls(int phase, bool f55) {
+    calls c{{"func_8001DEE4"},
+            {"Sce_flag_off", {1540}},
+            {"Sce_flag_off", {1541}},
+            {"func_8001E4C4", {0x80113128, uint32_t(0x80113130 + 8 * phase)}},
+            {"Sce_flag_test", {55}}};
+    if (f55) c.push_back({"func_8001E460", {4, 0, 0}});
+    return c;
+  }
+  // The room start-up's calls for room r (words of its tables as seeded),
+  // with room 0's flag 795 and, past phase 4, its cell swap.
+  static calls room_init_calls(uint32_t r, int phase, uint32_t background, uint32_t placements,
+                               uint32_t light) {
+    calls c{{"func_80022FD4", {background}}};
+    if (r == 0) {
+      c.push_back({"Sce_flag_on", {795}});
+      if (phase > 4)
+        c.insert(c.end(), {{"func_80048C60", {0x80112974}}, {"func_8003AC9C", {0x80175000, 0x93300}}});
+    }
+    // The second word is the entry byte 0x800C356D as the routine loads it.
+    c.insert(c.end(), {{"func_8002EA50", {placements, port_test::any_word}},
+                       {"func_800371A0", {0x801128E4 + 8 * light, 0x801127F4 + 40 * r}},
+                       {"func_8005DC10", {0}}});
+    const calls e = event_init_calls(phase, false);
+    c.insert(c.end(), e.begin(), e.end());
+    return c;
+  }
+  // Flag 1543 follows bit 1 of the outfit bits, every frame of the watch.
+  calls outfit_call() {
+    return {{peek8(kOutfitBits) & 2 ? "Sce_flag_on" : "Sce_flag_off", {1543}}};
+  }
+  static calls with(calls a, const calls& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The change request to (stage, room) at (x, y, z): request 2, facing 0,
+  // fades 2 and 10.
+  static std::vector<field_value> request_fields(uint32_t stage, uint32_t room, uint32_t x,
+                                                 uint32_t y, uint32_t z) {
+    return {{8, 2, x},  {10, 2, y},    {12, 2, z},    {18, 2, 0},     {20, 1, 2},
+            {21, 1, 0}, {22, 1, stage}, {23, 1, room}, {24, 2, 0x0A02}};
+  }
   // The request block's request, stage, room and target x, y, z.
   std::vector<uint32_t> request() {
     return {peek8(kReq + 20), peek8(kReq + 22), peek8(kReq + 23), peek16(kReq + 8),
@@ -73,6 +118,13 @@ TEST_F(St08RoomsTest, RoomStartUpInstallsTheRoomsRecordsInOrder) {
   poke32(0x8011295C + 8, 5);           // light record 5
   poke8(0x800C356D, 0xFF);
   poke32(kRoomStep, 0xFFFFFFFF);
+  expect_calls(room_init_calls(2, 3, 0x80170000, 0x80172000, 5));
+  expect_effect(kRoomWork, 12, {{4, 4, 0}});
+  // Room 2's map: origin (250, 200), 10 by 60 cells (the far corner wraps
+  // to 4, 4), its cell grid, the cell data and the exit list.
+  expect_effect(kGrid, 20, {{0, 1, 250}, {1, 1, 200}, {2, 1, 4}, {3, 1, 4}, {4, 2, 10},
+                            {6, 2, 60}, {8, 4, 0x80171000}, {12, 4, 0x8015C000},
+                            {16, 4, 0x80173000}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -115,6 +167,9 @@ TEST_F(St08RoomsTest, RoomRulesForTheWeaponFlag795AndRoom0sCell) {
     poke8(kPhaseByte, uint32_t(c.phase));
     poke16(kWeaponInUse, 0xAAAA);
     poke8(kPermission, 0xAA);
+    const uint32_t r = uint32_t(c.room);
+    expect_calls(room_init_calls(r, c.phase, peek32(0x80112434 + 4 * r), peek32(0x8011262C + 4 * r),
+                                 peek32(0x8011295C + 4 * r)));
     call(kRoomInit);
     EXPECT_EQ(peek16(kWeaponInUse), c.in_use);
     EXPECT_EQ(peek8(kPermission), c.permission);
@@ -138,6 +193,8 @@ TEST_F(St08RoomsTest, EventSetUpClearsTheExitFlagsAndPair4OnlyAfterFlag55) {
     set_flag(55, f55);
     poke8(kPhaseByte, 0xFF);  // -1: the record before the table
     poke32(kRoomStep, 0x01020304);
+    expect_calls(event_init_calls(-1, f55));
+    expect_effect(kRoomWork, 12, {{4, 4, 0}});
     call(kEventInit);
     EXPECT_FALSE(flag(1540));
     EXPECT_FALSE(flag(1541));
@@ -150,6 +207,8 @@ TEST_F(St08RoomsTest, EventSetUpClearsTheExitFlagsAndPair4OnlyAfterFlag55) {
 }
 
 TEST_F(St08RoomsTest, ExitWatchSpawnsItsGroupThenRequestsTheFirstFlaggedExit) {
+  expect_calls({{"func_8001DF10", {0x80112F78}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kExitWatch, kRoomWork);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80112F78});
   EXPECT_EQ(peek8(kRoomStep), 1u);
@@ -174,6 +233,18 @@ TEST_F(St08RoomsTest, ExitWatchSpawnsItsGroupThenRequestsTheFirstFlaggedExit) {
     set_flag(1540, c.f1540);
     set_flag(1541, c.f1541);
     set_flag(1542, c.f1542);
+    // The flags in order up to the first set; then 1540 and 1541 off.
+    calls tests{{"Sce_flag_test", {1540}}};
+    if (!c.f1540) tests.push_back({"Sce_flag_test", {1541}});
+    if (!c.f1540 && !c.f1541) tests.push_back({"Sce_flag_test", {1542}});
+    if (c.f512) tests.push_back({"Sce_flag_on", {512}});
+    expect_calls(with(with(tests, {{"Sce_flag_off", {1540}}, {"Sce_flag_off", {1541}}}),
+                      outfit_call()));
+    expect_effect(kRoomWork, {});
+    if (c.req[0] == 2)
+      expect_effect(kReq, 28, request_fields(c.req[1], c.req[2], c.req[3], c.req[4], c.req[5]));
+    else
+      expect_effect(kReq, 28, {});
     call(kExitWatch, kRoomWork);
     EXPECT_EQ(request(), c.req);
     EXPECT_FALSE(flag(1540));
@@ -201,12 +272,19 @@ TEST_F(St08RoomsTest, OpenWindowBlocksExitsButFlag1543FollowsBit1) {
     fill(kReq, 28, 0xEE);
     set_flag(1540);
     poke8(kOutfitBits, c.bits);
+    expect_calls(outfit_call());
+    expect_effect(kRoomWork, {});
+    expect_effect(kReq, 28, {});
     call(kExitWatch, kRoomWork);
     EXPECT_EQ(peek8(kReq + 20), 0xEEu);
     EXPECT_TRUE(flag(1540));
     EXPECT_EQ(flag(1543), c.f1543);
   }
   window(false);
+  expect_calls(with({{"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, {"Sce_flag_off", {1541}}},
+                    outfit_call()));
+  expect_effect(kRoomWork, {});
+  expect_effect(kReq, 28, request_fields(8, 3, 0, 0, 0));
   call(kExitWatch, kRoomWork);
   EXPECT_EQ(request(), (std::vector<uint32_t>{2, 8, 3, 0, 0, 0}));
 }
@@ -214,21 +292,32 @@ TEST_F(St08RoomsTest, OpenWindowBlocksExitsButFlag1543FollowsBit1) {
 // The first flagged record's event starts every frame; without one, event
 // 81 starts on the first frame only, also when the game refused it.
 TEST_F(St08RoomsTest, EventTableStartsFlaggedEventsAndEvent81OncePerVisit) {
+  const calls walk{{"Sce_flag_test", {600}}, {"Sce_flag_test", {601}}};
+  expect_calls(with(walk, {{"func_8001DDE4", {81}}}));
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kTableStart, kRoomWork);
+  expect_calls(walk);
+  expect_effect(kRoomWork, {});
   call(kTableStart, kRoomWork);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{81});
   EXPECT_EQ(peek8(kRoomStep), 255u);
 
   import_calls.clear();
   set_flag(601);
+  expect_calls(with(walk, {{"func_8001DDE4", {31}}}));
+  expect_effect(kRoomWork, {});
   call(kTableStart, kRoomWork);
   set_flag(600);
+  expect_calls({{"Sce_flag_test", {600}}, {"func_8001DDE4", {30}}});
+  expect_effect(kRoomWork, {});
   call(kTableStart, kRoomWork);
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{31, 30}));
 
   // A new visit with a flag set: the table's event, and the step stays 0.
   import_calls.clear();
   poke8(kRoomStep, 0);
+  expect_calls({{"Sce_flag_test", {600}}, {"func_8001DDE4", {30}}});
+  expect_effect(kRoomWork, {});
   call(kTableStart, kRoomWork);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{30});
   EXPECT_EQ(peek8(kRoomStep), 0u);
@@ -246,7 +335,13 @@ TEST_F(St08RoomsTest, SecondEventTableMakesAClass51WorkOrMarksItsStepDoneWhenFul
     const uint32_t w = c.work;
     answer_import("func_80031734", [w](const port_test::import_call&) { return w; });
     poke8(kRoomStep, 0);
+    const calls walk{{"Sce_flag_test", {600}}, {"Sce_flag_test", {601}}};
+    expect_calls(with(walk, {{"func_80031734"}}));
+    expect_effect(kRoomWork, {{4, 1, 255}});
+    if (w) expect_effect(kWork, 80, {{0, 1, 1}, {2, 1, 51}});
     call(kTableStart2, kRoomWork);
+    expect_calls(walk);
+    expect_effect(kRoomWork, {});
     call(kTableStart2, kRoomWork);
     EXPECT_EQ(calls_of("func_80031734").size(), 1u);
     EXPECT_TRUE(calls_of("func_8001DDE4").empty());
@@ -257,16 +352,24 @@ TEST_F(St08RoomsTest, SecondEventTableMakesAClass51WorkOrMarksItsStepDoneWhenFul
 }
 
 TEST_F(St08RoomsTest, FlagWaitAndStepCloseCountTheirSteps) {
+  expect_calls({});
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kStepClose, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 255u);
 
   poke8(kRoomStep, 0);
+  expect_calls({});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kFlagWait, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 1u);
+  expect_calls({{"Sce_flag_test", {549}}, {"Sce_flag_test", {55}}});
+  expect_effect(kRoomWork, {});
   call(kFlagWait, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 1u);
   EXPECT_TRUE(calls_of("func_8001E460").empty());
   set_flag(549);
+  expect_calls({{"Sce_flag_test", {549}}, {"func_8001E460", {4, 0, 0}}});
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kFlagWait, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 255u);
   EXPECT_EQ(args_of("func_8001E460"), std::vector<uint32_t>{4});
@@ -282,20 +385,42 @@ TEST_F(St08RoomsTest, EntryRoutinesPlaceTheirCastOnTheFirstStepAndSet511) {
     std::vector<uint32_t> on;
     std::vector<uint32_t> events, casts, brightness;
     std::vector<uint32_t> set_after, clear_after;
+    calls made;  // every call, in order (the flags read up to the first that decides)
   } cases[] = {
-      {"559 follows 558", kFlag559, 0, {558}, {}, {}, {}, {559, 511}, {}},
-      {"559 already set", kFlag559, 0, {558, 559}, {}, {}, {}, {559, 511}, {}},
-      {"phase 7 clears 557: no event", kEvent85Setup, 7, {557}, {}, {}, {}, {2022, 511}, {557}},
-      {"phase 8: event 85", kEvent85Setup, 8, {557}, {85}, {}, {}, {557, 2022}, {}},
+      {"559 follows 558", kFlag559, 0, {558}, {}, {}, {}, {559, 511}, {},
+       {{"Sce_flag_test", {558}}, {"Sce_flag_test", {559}}, {"Sce_flag_on", {559}},
+        {"Sce_flag_on", {511}}}},
+      {"559 already set", kFlag559, 0, {558, 559}, {}, {}, {}, {559, 511}, {},
+       {{"Sce_flag_test", {558}}, {"Sce_flag_test", {559}}, {"Sce_flag_on", {511}}}},
+      {"phase 7 clears 557: no event", kEvent85Setup, 7, {557}, {}, {}, {}, {2022, 511}, {557},
+       {{"Sce_flag_off", {557}}, {"Sce_flag_test", {557}}, {"Sce_flag_test", {558}},
+        {"Sce_flag_test", {85}}, {"Sce_flag_on", {2022}}, {"Sce_flag_on", {511}}}},
+      {"phase 8: event 85", kEvent85Setup, 8, {557}, {85}, {}, {}, {557, 2022}, {},
+       {{"Sce_flag_test", {557}}, {"Sce_flag_test", {558}}, {"func_8001DDE4", {85}},
+        {"Sce_flag_test", {558}}, {"Sce_flag_test", {85}}, {"Sce_flag_on", {2022}},
+        {"Sce_flag_on", {511}}}},
       {"558 and 559 cast, 85 cast",
-       kEvent85Setup, 8, {557, 558, 559, 85}, {}, {0x80113190, 0x801131A4}, {}, {2022}, {}},
-      {"85 with 563: none", kEvent85Setup, 8, {85, 563}, {}, {}, {}, {2022}, {}},
+       kEvent85Setup, 8, {557, 558, 559, 85}, {}, {0x80113190, 0x801131A4}, {}, {2022}, {},
+       {{"Sce_flag_test", {557}}, {"Sce_flag_test", {558}}, {"Sce_flag_test", {558}},
+        {"Sce_flag_test", {559}}, {"func_8001EB98", {0x80113190}}, {"Sce_flag_test", {85}},
+        {"Sce_flag_test", {563}}, {"func_8001EB98", {0x801131A4}}, {"Sce_flag_on", {2022}},
+        {"Sce_flag_on", {511}}}},
+      {"85 with 563: none", kEvent85Setup, 8, {85, 563}, {}, {}, {}, {2022}, {},
+       {{"Sce_flag_test", {557}}, {"Sce_flag_test", {558}}, {"Sce_flag_test", {85}},
+        {"Sce_flag_test", {563}}, {"Sce_flag_on", {2022}}, {"Sce_flag_on", {511}}}},
       {"563 first visit", kCastSetup, 0, {563}, {}, {0x801131B8, 0x801131E0, 0x801131F4}, {11},
-       {511}, {}},
+       {511}, {},
+       {{"Sce_flag_test", {563}}, {"Sce_flag_test", {564}}, {"func_8001EB98", {0x801131B8}},
+        {"func_8001E3F0", {11}}, {"func_8001EB98", {0x801131E0}},
+        {"func_8001EB98", {0x801131F4}}, {"Sce_flag_on", {511}}}},
       {"563 and 564", kCastSetup, 0, {563, 564}, {}, {0x801131CC, 0x801131E0, 0x801131F4}, {},
-       {511}, {}},
-      {"no 563", kCastSetup, 0, {}, {}, {}, {}, {511}, {}},
-      {"plain", kEnterPlain, 0, {}, {}, {}, {}, {511}, {}},
+       {511}, {},
+       {{"Sce_flag_test", {563}}, {"Sce_flag_test", {564}}, {"func_8001EB98", {0x801131CC}},
+        {"func_8001EB98", {0x801131E0}}, {"func_8001EB98", {0x801131F4}},
+        {"Sce_flag_on", {511}}}},
+      {"no 563", kCastSetup, 0, {}, {}, {}, {}, {511}, {},
+       {{"Sce_flag_test", {563}}, {"Sce_flag_on", {511}}}},
+      {"plain", kEnterPlain, 0, {}, {}, {}, {}, {511}, {}, {{"Sce_flag_on", {511}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,6 +429,8 @@ TEST_F(St08RoomsTest, EntryRoutinesPlaceTheirCastOnTheFirstStepAndSet511) {
     for (uint32_t n : c.on) set_flag(n);
     poke8(kPhaseByte, uint32_t(c.phase));
     poke8(kRoomStep, 0);
+    expect_calls(c.made);
+    expect_effect(kRoomWork, {});
     call(c.entry, kRoomWork);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
     EXPECT_EQ(args_of("func_8001EB98"), c.casts);
@@ -319,6 +446,8 @@ TEST_F(St08RoomsTest, EntryRoutinesPlaceTheirCastOnTheFirstStepAndSet511) {
     set_flag(558);
     set_flag(563);
     poke8(kRoomStep, 1);
+    expect_calls({{"Sce_flag_on", {511}}});
+    expect_effect(kRoomWork, {});
     call(entry, kRoomWork);
     EXPECT_TRUE(import_order({"func_8001DDE4", "func_8001EB98", "func_8001E3F0"}).empty());
     EXPECT_FALSE(flag(559));
@@ -336,6 +465,11 @@ TEST_F(St08RoomsTest, HookRunsTheEntryRoutineOnceThenThePhasesStepRoutine) {
   poke32(0x80113110 + 12, kEnterPlain);
   poke32(0x801130D0 + 8, kPhaseTable);
   poke32(kPhaseTable + 12, kStepClose);
+  expect_calls({{"Sce_flag_test", {511}},
+                {kEnterPlain, {kRoomWork}},
+                {"Sce_flag_test", {511}},
+                {kStepClose, {kRoomWork}}});
+  expect_effect(kRoomWork, 12, {{4, 1, 255}});
   call(0x801005F0);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(peek8(kRoomStep), 255u) << "the step routine ran in the same frame";

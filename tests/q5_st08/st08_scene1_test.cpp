@@ -48,6 +48,10 @@ TEST_F(St08Scene1Test, InitSpawnsOnceWhileTheHoldRetries) {
     poke8(kObject + 6, 0xFF);
     put_words(kPlayer + 8, {0x00000505});
     poke8(kPlayer, 0x07);
+    expect_calls({{"func_8001EAE8", {0x80113238}},
+                  {"func_8001E6C0", {0, 0, 0}},
+                  {"func_80042238", {kPlayer}}});
+    expect_effect(kEv, {{5, 1, 1}, {0xA4, 4, 0x801132EC}});
     call(0x80101FE0, kEv);
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80113238});
     EXPECT_EQ(peek8(kObject + 6), object ? 0xDFu : 0xFFu);
@@ -55,12 +59,16 @@ TEST_F(St08Scene1Test, InitSpawnsOnceWhileTheHoldRetries) {
     EXPECT_EQ(peek32(kEv + 0xA4), 0x801132ECu);
     EXPECT_EQ(peek8(kEv + 5), 1u);
     EXPECT_EQ(peek8(kEv + 4), 0u);
+    expect_calls({{"func_80042238", {kPlayer}}});
+    expect_effect(kEv, {});
     call(0x80101FE0, kEv);
     EXPECT_EQ(calls_of("func_8001EAE8").size(), 1u);
     EXPECT_TRUE(calls_of("func_8001F158").empty());
     hold_ = 1;
     poke8(kEv + 6, 9);
     poke8(kEv + 7, 9);
+    expect_calls({{"func_80042238", {kPlayer}}, {"func_8001F158"}});
+    expect_effect(kEv, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
     call(0x80101FE0, kEv);
     EXPECT_EQ(calls_of("func_8001EAE8").size(), 1u);
     EXPECT_EQ(bytes(kEv + 4, 4), (std::vector<uint8_t>{1, 0, 0, 0}));
@@ -89,6 +97,11 @@ TEST_F(St08Scene1Test, ScriptStepSkipsOnStartButNotAtTheEndOfTheScript) {
     poke8(kEv + 4, 1);
     poke8(kEv + 5, 7);
     poke8(kEv + 8, c.cut);
+    expect_calls({{0x801020C4, {kEv}}});
+    if (c.step == 1)
+      expect_effect(kEv, {});
+    else
+      expect_effect(kEv, {{4, 1, c.step}, {5, 1, 0}});
     call(0x80101FA4, kEv);  // the scene's step table: step 1 is the script step
     EXPECT_EQ(peek8(kEv + 4), c.step);
     std::vector<uint32_t> routines;
@@ -115,6 +128,11 @@ TEST_F(St08Scene1Test, FadeStepRunsTheCutAndStepsOnWhenNoFadeRuns) {
     poke8(kEv + 4, 1);
     poke8(kEv + 8, c.cut);
     poke16(kFade, c.fade);
+    std::vector<port_test::expected_call> calls;
+    if (c.cut != 255) calls.push_back({kCutRoutine, {kEv}});
+    calls.insert(calls.end(), {{"func_8001EC0C"}, {"func_8001F070"}});
+    expect_calls(calls);
+    expect_effect(kEv, {{4, 1, c.step}});
     call(0x80102158, kEv);
     EXPECT_EQ(address_calls.size(), c.routines);
     EXPECT_EQ(peek8(kEv + 4), c.step);
@@ -125,14 +143,20 @@ TEST_F(St08Scene1Test, EndShowsThePlayerSets558AndRequestsRoom01) {
   constexpr uint32_t kReq = 0x800C3558;
   poke8(kEv, 1);
   poke8(kEv + 5, 0);
+  expect_calls({});
+  expect_effect(kEv, {{5, 1, 1}});
   call(0x801021D8, kEv);
   EXPECT_EQ(peek8(kEv + 5), 1u);
   poke16(kFade, 1);
+  expect_calls({});
+  expect_effect(kEv, {});
   call(0x801021D8, kEv);
   EXPECT_EQ(peek8(kEv + 5), 1u);
   EXPECT_TRUE(calls_of("func_80042314").empty());
   poke16(kFade, 0);
   poke8(0x800A395C, 0);
+  expect_calls({{"func_8003697C"}, {"func_80042314", {kPlayer}}, {"func_80039820"}});
+  expect_effect(kEv, {{5, 1, 2}});
   call(0x801021D8, kEv);
   EXPECT_EQ(import_order({"func_8003697C", "func_80042314", "func_80039820"}),
             (std::vector<std::string>{"func_8003697C", "func_80042314", "func_80039820"}));
@@ -142,6 +166,12 @@ TEST_F(St08Scene1Test, EndShowsThePlayerSets558AndRequestsRoom01) {
   set_flag(558, false);
   poke8(kPlayer, 0x04);
   fill(kReq, 28, 0xEE);
+  expect_calls({{"Sce_flag_on", {558}}});
+  expect_effect(kEv, {{0, 1, 0}});  // the event ends
+  // The request to stage 08 room 01 at (-256, -1, 128), facing 0.
+  expect_effect(kReq, 28, {{8, 2, 0xFF00}, {10, 2, 0xFFFF}, {12, 2, 128}, {18, 2, 0},
+                           {20, 1, 2}, {21, 1, 0}, {22, 1, 8}, {23, 1, 1}, {24, 1, 2},
+                           {25, 1, 255}});
   call(0x801021D8, kEv);
   EXPECT_EQ(peek8(kReq + 20), 2u);
   EXPECT_EQ(bytes(kReq + 22, 4), (std::vector<uint8_t>{8, 1, 2, 255}));
@@ -156,18 +186,26 @@ TEST_F(St08Scene1Test, EndShowsThePlayerSets558AndRequestsRoom01) {
 }
 
 TEST_F(St08Scene1Test, FadeCutFadesThenTakesTheNextEntryAfterTheFade) {
+  expect_calls({{"func_80017C30", {10}}});
+  expect_effect(kEv, {{6, 1, 1}});
   call(0x80102328, kEv);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(peek8(kEv + 6), 1u);
   poke16(kFade, 1);
+  expect_calls({});
+  expect_effect(kEv, {});
   call(0x80102328, kEv);
   EXPECT_TRUE(calls_of("func_8001F158").empty());
   poke16(kFade, 0);
+  expect_calls({{"func_8001F158"}});
+  expect_effect(kEv, {});
   call(0x80102328, kEv);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kEv + 6), 1u);
   EXPECT_EQ(calls_of("func_80017C30").size(), 1u);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kEv, {});
   call(0x80102320, kEv);
   EXPECT_TRUE(import_calls.empty());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -68,6 +69,8 @@ TEST_F(St08Scene2Test, InitHoldsThePlayerAtItsOwnPlace) {
   put_words(kPlayer + 28, {0x00108000, 0x00200000, 0x00300000});
   poke16(kPlayer + 86, 777);
   poke8(kSkip, 5);
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEv, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
   call(0x801023A4, kEv);
   EXPECT_EQ(peek8(kPlayer + 9), 16u);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
@@ -82,18 +85,34 @@ TEST_F(St08Scene2Test, InitHoldsThePlayerAtItsOwnPlace) {
 // The character turns by at most 128 a frame toward the target (1000 from
 // 0: eight frames), and sub-step 1 also waits for the camera.
 TEST_F(St08Scene2Test, TurnsAreLimitedTo128AndWaitForTheCamera) {
+  constexpr uint32_t kTarget = 0x800B55E8;
+  expect_calls({{"func_80031198", {kChar + 20, kPlayer + 20}},
+                {"func_80039FFC", {port_test::any_word, 212, 1500, 0}},
+                {"func_8001DE84"}});
+  expect_effect(kEv, {{5, 1, 1}});
   call(kRun, kEv);
   EXPECT_EQ(peek8(kEv + 5), 1u);
   EXPECT_EQ(peek8(kPlayer) & 2, 0u);
   camera_ = 1;
   std::vector<uint32_t> headings;
+  uint32_t heading = 0;
   for (int i = 0; i < 9; ++i) {
+    // Turned (a step of 0): the camera is asked, and it still moves.
+    std::vector<port_test::expected_call> calls{{"func_80031BEC", {kChar + 20, kTarget, heading, 128}}};
+    if (heading == 1000) calls.push_back({"func_8003A13C"});
+    calls.push_back({"func_8001DE84"});
+    expect_calls(calls);
+    expect_effect(kEv, {});
     call(kRun, kEv);
     headings.push_back(peek16(kChar + 86));
+    heading = peek16(kChar + 86);
   }
   EXPECT_EQ(headings, (std::vector<uint32_t>{128, 256, 384, 512, 640, 768, 896, 1000, 1000}));
   EXPECT_EQ(peek8(kEv + 5), 1u);
   camera_ = 0;
+  expect_calls({{"func_80031BEC", {kChar + 20, kTarget, 1000, 128}}, {"func_8003A13C"},
+                {"func_8001DE84"}});
+  expect_effect(kEv, {{5, 1, 2}, {16, 4, 16}});
   call(kRun, kEv);
   EXPECT_EQ(peek8(kEv + 5), 2u);
   EXPECT_EQ(bytes(kChar + 13, 2), (std::vector<uint8_t>{9, 1}));
@@ -105,6 +124,10 @@ TEST_F(St08Scene2Test, SkipReturnsTheCameraOnlyInSubSteps0To4) {
     uint32_t at;
     size_t returns;
   } cases[] = {{0, 1}, {3, 1}, {5, 1}, {8, 1}};
+  // The frames that bring the run to the sub-step under test are
+  // EachSubStepOfTheRunIsOneFrame's to state.
+  calls_not_stated("the run's frames up to the sub-step are stated one by one elsewhere");
+  effects_not_stated("the run's frames up to the sub-step are stated one by one elsewhere");
   // Sub-step 5 and later: the camera was returned by sub-step 4 itself,
   // and the skip adds no return.
   for (const auto& c : cases) {
@@ -131,6 +154,10 @@ TEST_F(St08Scene2Test, SkipReturnsTheCameraOnlyInSubSteps0To4) {
 // A skip at sub-step 11: cast member 1 was released in sub-step 10, so the
 // end releases only cast member 0; without a skip the end releases none.
 TEST_F(St08Scene2Test, EndAfterASkipReleasesOnlyTheCastLeft) {
+  // The frames that bring the run to the sub-step under test are
+  // EachSubStepOfTheRunIsOneFrame's to state.
+  calls_not_stated("the run's frames up to the sub-step are stated one by one elsewhere");
+  effects_not_stated("the run's frames up to the sub-step are stated one by one elsewhere");
   run_to(11);
   ASSERT_EQ(peek8(kEv + 5), 11u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kOther});
@@ -139,6 +166,9 @@ TEST_F(St08Scene2Test, EndAfterASkipReleasesOnlyTheCastLeft) {
   skip_ = 1;
   call(kRun, kEv);
   skip_ = 0;
+  // The end after the skip: only cast member 0 is left to release.
+  expect_calls({{"func_80031824", {kChar}}});
+  expect_effect(kEv, 0xA8, {{5, 1, 1}, {36, 4, 0}});
   call(kEnd, kEv);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kOther, kChar}));
   EXPECT_EQ(peek16(0x800B55E8), uint32_t(uint16_t(-1300)));
@@ -149,6 +179,14 @@ TEST_F(St08Scene2Test, EndAfterASkipReleasesOnlyTheCastLeft) {
   set_flag(1353);
   set_flag(55, false);
   poke8(0x800B51BA, 4);
+  expect_calls({{"func_8001D494", {0, 1, 0}},
+                {"Sce_flag_off", {1353}},
+                {"Sce_flag_on", {55}},
+                {"func_8001E3F0", {24}},
+                {"func_8001E390", {744}},
+                {"func_80042314", {kPlayer}},
+                {"func_80039820"}});
+  expect_effect(kEv, 0xA8, {{0, 1, 0}});  // the event ends
   call(kEnd, kEv);
   EXPECT_FALSE(flag(1353));
   EXPECT_TRUE(flag(55));
@@ -163,6 +201,10 @@ TEST_F(St08Scene2Test, EndAfterASkipReleasesOnlyTheCastLeft) {
 // The whole run without a skip: the requests in order, three messages,
 // and the end of step 1 once the character is back past x -1999.
 TEST_F(St08Scene2Test, RunPlaysItsSubStepsInOrder) {
+  // The frames that bring the run to the sub-step under test are
+  // EachSubStepOfTheRunIsOneFrame's to state.
+  calls_not_stated("the run's frames up to the sub-step are stated one by one elsewhere");
+  effects_not_stated("the run's frames up to the sub-step are stated one by one elsewhere");
   run_to(11);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{27, 28, 36}));
   EXPECT_EQ(peek16(kChar + 20), uint32_t(uint16_t(-1200)));
@@ -182,6 +224,8 @@ TEST_F(St08Scene2Test, RunPlaysItsSubStepsInOrder) {
   EXPECT_EQ(peek8(kEv + 4), 2u);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kOther, kChar}));
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kEv, 0xA8, {{5, 1, 1}});
   call(kEnd, kEv);
   EXPECT_TRUE(calls_of("func_80031824").empty());
 }
@@ -191,6 +235,10 @@ TEST_F(St08Scene2Test, RunPlaysItsSubStepsInOrder) {
 // shows the shadow again and faces the player's place toward the
 // character.
 TEST_F(St08Scene2Test, TheRunsWaitsLastTheirFramesAndTheShadowReturns) {
+  // The frames that bring the run to the sub-step under test are
+  // EachSubStepOfTheRunIsOneFrame's to state.
+  calls_not_stated("the run's frames up to the sub-step are stated one by one elsewhere");
+  effects_not_stated("the run's frames up to the sub-step are stated one by one elsewhere");
   poke8(kPlayer, 0x5A);
   call(kRun, kEv);
   EXPECT_EQ(peek8(kPlayer), 0x58u);
@@ -211,6 +259,89 @@ TEST_F(St08Scene2Test, TheRunsWaitsLastTheirFramesAndTheShadowReturns) {
   EXPECT_EQ(peek8(kPlayer) & 0x02, 0x02u);
   EXPECT_EQ(peek16(0x800B55F2), 1500u);
   EXPECT_EQ(frames_in(5), 60);
+}
+
+// One frame of each of the run's sub-steps, from what it finds: its calls
+// with their words (the skip test last), the event bytes it leaves and the
+// character's fields it sets. The cases that run the scene through its
+// sub-steps rely on these frames.
+TEST_F(St08Scene2Test, EachSubStepOfTheRunIsOneFrame) {
+  constexpr uint32_t kTarget = 0x800B55E8;  // the player's target point
+  const port_test::expected_call skip_test{"func_8001DE84"};
+  const auto says = [](uint32_t n) { return port_test::expected_call{"MojiTaskExec2", {0, n}}; };
+  const std::vector<field_value> no_request{};
+  const auto request = [](uint32_t n) { return std::vector<field_value>{{13, 1, n}, {14, 1, 1}}; };
+  const struct {
+    const char* what;
+    uint8_t sub;
+    uint32_t count;
+    bool open;
+    std::function<void()> seed;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> ev, cast;
+  } rows[] = {
+      {"0: the camera on the character", 0, 0, false, [] {},
+       {{"func_80031198", {kChar + 20, kPlayer + 20}},
+        {"func_80039FFC", {port_test::any_word, 212, 1500, 0}}, skip_test},
+       {{5, 1, 1}}, {}},
+      {"1 turns by at most 128", 1, 0, false, [] {},
+       {{"func_80031BEC", {kChar + 20, kTarget, 0, 128}}, skip_test}, {}, {{86, 2, 128}}},
+      {"1 turned: request 9, count 16", 1, 0, false, [&] { poke16(kChar + 86, 1000); },
+       {{"func_80031BEC", {kChar + 20, kTarget, 1000, 128}}, {"func_8003A13C"}, skip_test},
+       {{5, 1, 2}, {16, 4, 16}}, request(9)},
+      {"2 counts", 2, 5, false, [] {}, {skip_test}, {{16, 4, 4}}, {}},
+      {"2: message 27", 2, 1, false, [] {}, {says(27), skip_test}, {{5, 1, 3}, {16, 4, 0}}, {}},
+      {"3 waits for the window", 3, 0, true, [] {}, {skip_test}, {}, {}},
+      {"3: request 5, count 34", 3, 0, false, [] {}, {skip_test}, {{5, 1, 4}, {16, 4, 34}},
+       request(5)},
+      {"4: the camera back, the pair placed", 4, 1, false, [] {},
+       {{"func_80039E50"}, {"func_80031198", {kTarget, kChar + 20}}, {"func_8001E6C0", {0, 0, 0}},
+        skip_test},
+       {{5, 1, 5}, {16, 4, 60}},
+       {{13, 1, 6}, {14, 1, 1}, {20, 2, uint32_t(uint16_t(-1230))}, {24, 2, 1820},
+        {28, 4, uint32_t(-1230 * 65536)}, {36, 4, 1820u << 16}, {52, 4, uint32_t(-1230 * 65536)},
+        {60, 4, 1820u << 16}, {86, 2, 2680}}},
+      {"5: request 7, count 45", 5, 1, false, [] {}, {skip_test}, {{5, 1, 6}, {16, 4, 45}},
+       request(7)},
+      {"6: request 9, count 20", 6, 1, false, [] {}, {skip_test}, {{5, 1, 7}, {16, 4, 20}},
+       request(9)},
+      {"7: message 28, request 10", 7, 1, false, [] {}, {says(28), skip_test},
+       {{5, 1, 8}, {16, 4, 0}}, request(10)},
+      {"8: request 13, count 10", 8, 0, false, [] {}, {skip_test}, {{5, 1, 9}, {16, 4, 10}},
+       request(13)},
+      {"9 turned: message 36, request 8", 9, 0, false, [&] { poke16(kChar + 86, 1000); },
+       {{"func_80031BEC", {kChar + 20, kTarget, 1000, 128}}, says(36), skip_test}, {{5, 1, 10}},
+       request(8)},
+      {"10: cast member 1 goes, the walk away", 10, 0, false, [] {},
+       {{"func_80031824", {kOther}}, {"func_80031198", {kChar + 20, port_test::any_word}},
+        {"func_80031198", {kTarget, kChar + 20}}, skip_test},
+       {{5, 1, 11}, {40, 4, 0}},  // cast slot 1 emptied: the end skips it
+       {{13, 1, 2}, {14, 1, 1}, {20, 2, uint32_t(uint16_t(-1200))}, {24, 2, 1500},
+        {28, 4, uint32_t(-1200 * 65536)}, {36, 4, 1500u << 16}, {68, 2, 800}, {86, 2, 1500}}},
+      {"11: past x -3100, heading 0", 11, 0, false,
+       [&] { poke16(kChar + 20, uint16_t(-3101)); poke16(kChar + 86, 1500); }, {skip_test},
+       {{5, 1, 12}}, {{86, 2, 0}}},
+      {"12: z -401, heading 3072", 12, 0, false, [&] { poke16(kChar + 24, uint16_t(-401)); },
+       {skip_test}, {{5, 1, 13}}, {{86, 2, 3072}}},
+      {"13: back at x -1999, cast member 0 goes", 13, 0, false,
+       [&] { poke16(kChar + 20, uint16_t(-1999)); },
+       {{"func_80031824", {kChar}}, skip_test}, {{4, 1, 2}, {5, 1, 0}, {36, 4, 0}}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kEv + 4, 20, 0);
+    poke8(kEv + 4, 1);
+    poke8(kEv + 5, r.sub);
+    poke32(kEv + 16, r.count);
+    put_words(kEv + 36, {kChar, kOther});
+    fill(kChar, 400, 0);
+    window(r.open);
+    r.seed();
+    expect_calls(r.calls);
+    expect_effect(kEv, r.ev);
+    expect_effect(kChar, 400, r.cast);
+    call(kRun, kEv);
+  }
 }
 
 // Past their last sub-steps the run only tests the skip and the end does

@@ -41,6 +41,7 @@ class St08SplitterTest : public st08_fixture::St08Test {
     return uint32_t(int32_t(std::lround(4096.0 * (sine ? std::sin(r) : std::cos(r)))));
   }
   void piece(uint32_t variant, uint32_t size, uint32_t hit) {
+    fill(kPiece, 268, 0);
     poke8(kPiece + 0, 1);
     poke8(kPiece + 2, 38);
     poke8(kPiece + 8, 1);
@@ -49,6 +50,30 @@ class St08SplitterTest : public st08_fixture::St08Test {
     poke8(kPiece + 15, 9);
     poke32(kPiece + 204, 100);
     poke32(kPiece + 188, hit);
+  }
+  // The calls of the class routine: the owner by its slot id 9, then the
+  // state's routine with the piece and the owner.
+  static std::vector<port_test::expected_call> main_calls(uint32_t routine) {
+    return {{"func_80036294", {9}}, {routine, {kPiece, kOwner}}};
+  }
+  // A moving frame's whole effect on a piece at rest at the origin without
+  // gravity: the speeds and the request the reaction gave, the heading's
+  // turn by 8, the 16.16 position moved by the speeds and the hit word
+  // cleared.
+  static std::vector<field_value> move_fields(int vx, int vz, uint32_t request) {
+    return {{14, 1, request},      {68, 2, uint32_t(vx) & 0xFFFF}, {72, 2, uint32_t(vz) & 0xFFFF},
+            {70, 2, 0},            {86, 2, 8},
+            {28, 4, uint32_t(vx * 4096)}, {32, 4, 0}, {36, 4, uint32_t(vz * 4096)},
+            {188, 4, 0}};
+  }
+  // A split's further effect: the next size and its collision record.
+  static std::vector<field_value> split_fields(uint32_t size) {
+    return {{13, 1, size}, {120, 4, 0x801140D0 + 12 * size}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   }
   uint32_t half_ = 0;
 };
@@ -64,6 +89,10 @@ TEST_F(St08SplitterTest, SmallestPieceIsCreditedToItsOwnerByVariantAndGoes) {
     poke8(kOwner + 12, 0);
     poke32(kOwner + 72, 100);
     piece(c.variant, 2, 0x08000000);
+    expect_calls(main_calls(kMove));
+    // Gone at once: the release is the stand-in's, the piece keeps its bytes.
+    expect_effect(kPiece, {});
+    expect_effect(kOwner, 80, {{12, 1, c.removed}, {72, 4, c.frames}});
     call(kMain, kPiece);
     EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{c.sound}));
     EXPECT_EQ(peek8(kOwner + 12), c.removed);
@@ -82,6 +111,11 @@ TEST_F(St08SplitterTest, StrikeSplitsIntoTwoHalvesOfTheNextSize) {
   piece(1, 0, 0x08000000);
   poke16(kPiece + 20, 300);
   poke16(kPiece + 24, 400);
+  expect_calls(main_calls(kMove));
+  // Heading 0 from the player: rsin(1024) x 100; the previous place and
+  // the draw position take (300, 400).
+  expect_effect(kPiece, with(with(move_fields(100, 0, 1), split_fields(1)),
+                             {{44, 2, 300}, {48, 2, 400}, {172, 2, 300}, {176, 2, 400}}));
   call(kMain, kPiece);
   EXPECT_EQ(peek8(kPiece + 13), 1u);
   EXPECT_EQ(peek32(kPiece + 120), 0x801140D0u + 12);
@@ -101,12 +135,16 @@ TEST_F(St08SplitterTest, StrikeSplitsIntoTwoHalvesOfTheNextSize) {
   // Variant 0 draws 50 less.
   fill(kHalf, 268, 0);
   piece(0, 1, 0x08000000);
+  expect_calls(main_calls(kMove));
+  expect_effect(kPiece, with(move_fields(100, 0, 1), split_fields(2)));
   call(kMain, kPiece);
   EXPECT_EQ(peek32(kHalf + 204), 70u);
   // A full pool: the struck piece still shrinks, no second half.
   half_ = 0;
   fill(kHalf, 268, 0);
   piece(1, 0, 0x08000000);
+  expect_calls(main_calls(kMove));
+  expect_effect(kPiece, with(move_fields(100, 0, 1), split_fields(1)));
   call(kMain, kPiece);
   EXPECT_EQ(peek8(kPiece + 13), 1u);
   EXPECT_EQ(peek8(kHalf + 0), 0u);
@@ -129,6 +167,9 @@ TEST_F(St08SplitterTest, TheFirstKindBitWins) {
     import_calls.clear();
     fill(kHalf, 268, 0);
     piece(1, 0, c.hit);
+    expect_calls(main_calls(kMove));
+    expect_effect(kPiece, c.size ? with(move_fields(100, 0, 1), split_fields(1))
+                                 : with(move_fields(0, c.vz, 1), {{204, 4, c.speed}}));
     call(kMain, kPiece);
     EXPECT_EQ(peek32(kPiece + 204), c.speed);
     EXPECT_EQ(peek8(kPiece + 13), c.size);
@@ -138,6 +179,8 @@ TEST_F(St08SplitterTest, TheFirstKindBitWins) {
   // The touch steers away from the contact point the collision wrote.
   import_calls.clear();
   piece(1, 0, 0x04000000);
+  expect_calls(main_calls(kMove));
+  expect_effect(kPiece, move_fields(0, 100, 1));
   call(kMain, kPiece);
   ASSERT_EQ(calls_of("func_80031198").size(), 1u);
   EXPECT_EQ(calls_of("func_80031198")[0].args[1], kPiece + 196);
@@ -146,13 +189,31 @@ TEST_F(St08SplitterTest, TheFirstKindBitWins) {
 TEST_F(St08SplitterTest, ModelSubtypeStepsWithinTheVariantsFour) {
   piece(2, 1, 0);
   poke8(kPiece + 8, 0);
+  expect_calls(main_calls(kInit));
+  // The set-up: flags | 6, subtype 2 x 4, running, gravity 16, heading
+  // 1024, the size-1 collision record, colour 0x808080.
+  expect_effect(kPiece, {{0, 1, 7},      {3, 1, 8},          {8, 1, 1},          {70, 2, 0},
+                         {76, 2, 0},     {78, 2, 16},        {80, 2, 0},         {84, 2, 0},
+                         {86, 2, 1024},  {88, 4, 0},         {100, 4, 0},        {112, 4, 0},
+                         {116, 4, 0},    {120, 4, 0x801140DC}, {180, 4, 0x808080}, {188, 4, 0}});
   call(kMain, kPiece);
   EXPECT_EQ(peek8(kPiece + 3), 8u);
   EXPECT_EQ(peek8(kPiece + 8), 1u);
   poke8(kPiece + 14, 1);
   std::vector<uint32_t> subtypes;
+  const uint32_t expected_subtype[20] = {9, 9, 9, 9, 10, 10, 10, 10, 11, 11,
+                                         11, 11, 8, 8, 8, 8, 8, 8, 8, 8};
   for (uint32_t frame = 0; frame < 20; ++frame) {
     poke16(0x1F800002, frame);
+    expect_calls(main_calls(kMove));
+    // Falling by gravity 16 a frame (y speed 16 (f + 1), the 16.16 y the
+    // sum), turning by 8; the previous angles and y are the last frame's.
+    const uint32_t fall = 16 * 4096 * (frame + 1) * (frame + 2) / 2;
+    const uint32_t fell = 16 * 4096 * frame * (frame + 1) / 2;
+    expect_effect(kPiece, {{3, 1, expected_subtype[frame]}, {14, 1, frame < 12 ? 1u : 0u},
+                           {32, 4, fall}, {56, 4, fell}, {70, 2, 16 * (frame + 1)},
+                           {86, 2, 1024 + 8 * (frame + 1)}, {94, 2, 1024 + 8 * frame},
+                           {188, 4, 0}});
     call(kMain, kPiece);
     subtypes.push_back(peek8(kPiece + 3));
   }
@@ -170,6 +231,15 @@ TEST_F(St08SplitterTest, TheMapsContactTurnsThePiecesSpeeds) {
     answer_import("func_8004B414", [&](const port_test::import_call&) { return contact; });
     piece(1, 0, 0);
     poke8(kPiece + 14, 0);
+    std::vector<port_test::expected_call> calls{{"func_80030150", {kPiece + 28, kPiece + 20}},
+                                                {"func_8004B414", {kPiece}}};
+    if (contact) calls.push_back({"func_8004AC8C", {kPiece + 68, contact}});
+    calls.insert(calls.end(), {{"RotMatrixYXZ", {kPiece + 84, kPiece + 140}},
+                               {"ScaleMatrix", {kPiece + 140, port_test::any_word}},
+                               {"func_800341BC", {port_test::any_word, 120, 0, 0x8000}},
+                               {"func_8002C8CC", {kPiece, 100, 512, 0}}});
+    expect_calls(calls);
+    expect_effect(kPiece, {{14, 1, contact ? 1u : 0u}, {86, 2, 8}, {188, 4, 0}});
     call(kMove, kPiece);
     EXPECT_EQ(peek8(kPiece + 14), contact ? 1u : 0u);
     const auto turned = calls_of("func_8004AC8C");

@@ -44,19 +44,44 @@ class St08TalkerTest : public st08_fixture::St08Test {
     put_words(0x80113B30, {kIdle, kTalk, kCast});
     poke8(kTalker, 1);
     poke8(kTalker + 2, 60);
+    // Off the origin, so that the set-up's copies of the place show.
+    put_halves(kTalker + 20, {300, -40, -200});
+    poke16(kTalker + 86, 768);
   }
   std::vector<uint32_t> anims() const { return args_of("func_800322A8", 1); }
+  // The set-up's whole effect on the talker at (300, -40, -200), heading
+  // 768: shown, running, its block, the copies of its place and angles, the
+  // scale and colour and the first idle pair (4, 2).
+  static std::vector<field_value> init_fields() {
+    const uint32_t x = 300u << 16, y = uint32_t(-40 * 65536), z = uint32_t(-200 * 65536);
+    return {{0, 1, 3},          {8, 1, 1},          {16, 4, 0x80113B24}, {28, 4, x},
+            {32, 4, y},         {36, 4, z},         {44, 2, 300},        {46, 2, 0xFFD8},
+            {48, 2, 0xFF38},    {50, 2, 0},         {52, 4, x},          {56, 4, y},
+            {60, 4, z},         {68, 4, 0},         {72, 4, 0},          {84, 2, 0},
+            {86, 2, 768},       {88, 4, 0},         {92, 2, 0},          {94, 2, 768},
+            {96, 4, 0},         {100, 4, 0},        {112, 4, 0},         {116, 4, 0},
+            {120, 4, 0},        {344, 2, 512},      {346, 2, 512},       {348, 2, 512},
+            {350, 2, 0x4210},   {840, 4, 0},        {856, 1, 4},         {857, 1, 2},
+            {858, 1, 0}};
+  }
   uint32_t moving_ = 0;
 };
 
 TEST_F(St08TalkerTest, IdlePairOfNFramesLastsNPlusOneAndTheListWraps) {
+  expect_calls({{kInit, {kTalker}}, {"func_8002C8CC", {kTalker, 60, 512, 0}}});
+  expect_effect(kTalker, init_fields());
   call(kMain, kTalker);
   EXPECT_EQ(peek8(kTalker + 8), 1u);
   EXPECT_EQ(peek32(kTalker + 16), 0x80113B24u);
   EXPECT_EQ(anims(), (std::vector<uint32_t>{4}));
   std::vector<uint32_t> started;  // the pair started in each frame, or 99
+  // The pair index, animation and frames left after each frame.
+  const uint32_t after[9][3] = {{0, 4, 1}, {0, 4, 0}, {1, 7, 0}, {2, 9, 1}, {2, 9, 0},
+                                {0, 4, 2}, {0, 4, 1}, {0, 4, 0}, {1, 7, 0}};
   for (int i = 0; i < 9; ++i) {
     import_calls.clear();
+    expect_calls({{0x80108540, {kTalker}}, {"func_8002C8CC", {kTalker, 60, 512, 0}}});
+    expect_effect(kTalker, {{856, 1, after[i][1]}, {857, 1, after[i][2]}, {858, 1, after[i][0]}});
     call(kMain, kTalker);
     started.push_back(anims().empty() ? 99 : anims()[0]);
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
@@ -88,6 +113,18 @@ TEST_F(St08TalkerTest, AddressedTheFlagsDecideFlag54First) {
     poke8(kActionFlags, 0);
     poke32(0x800C4C6C, 0);
     poke32(kTalkTarget, kTalker);
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {54}}};
+    if (c.f54) {
+      calls.push_back({"func_80063BC8", {kTalker + 20, 0, 0, 26}});
+    } else {
+      calls.push_back({"Sce_flag_test", {1353}});
+      if (c.f1353) calls.push_back({"func_8001DDE4", {87}});
+    }
+    expect_calls(calls);
+    if (c.behaviour == 0)
+      expect_effect(kTalker, {});
+    else
+      expect_effect(kTalker, {{9, 1, c.behaviour}});
     call(kIdle, kTalker);
     EXPECT_EQ(peek8(kTalker + 9), c.behaviour);
     EXPECT_EQ(args_of("func_80063BC8", 3), c.messages);
@@ -108,6 +145,8 @@ TEST_F(St08TalkerTest, ConversationFramesThePartnerHidesBothAndRestartsTheList) 
   poke16(kPartner + 22, uint32_t(-10));
   poke16(kPartner + 24, 200);
   poke16(kPartner + 86, 512);
+  expect_calls({{"func_8002F9C4", {kTalker, 0}}, {"func_800322A8", {kTalker, 4, 0}}});
+  expect_effect(kTalker, init_fields());
   call(kInit, kTalker);
   poke8(kTalker + 858, 2);
   poke8(kTalker + 9, 1);
@@ -118,28 +157,41 @@ TEST_F(St08TalkerTest, ConversationFramesThePartnerHidesBothAndRestartsTheList) 
            c.args[3]};
     return 0u;
   });
+  expect_calls({{"func_80039FAC", {port_test::any_word, 263, uint32_t(512 - 2048), 18}}});
+  expect_effect(kTalker, {{0, 1, 1}, {10, 1, 1}});  // hidden, step 1
   call(kTalk, kTalker);
   EXPECT_EQ(eye, (std::vector<uint32_t>{132, uint32_t(-131), 224, 263, uint32_t(512 - 2048), 18}));
   EXPECT_EQ(peek8(kPlayerFlags), 0x01u);
   EXPECT_EQ(peek8(kTalker) & 2, 0u);
   EXPECT_EQ(peek8(kTalker + 10), 1u);
   moving_ = 1;
+  expect_calls({{"func_8003A13C"}});
+  expect_effect(kTalker, {});
   call(kTalk, kTalker);
   EXPECT_EQ(peek8(kTalker + 10), 1u);
   moving_ = 0;
+  expect_calls({{"func_8003A13C"}, {"func_80063BC8", {kTalker + 20, 1, 0, 20}}});
+  expect_effect(kTalker, {{10, 1, 2}});
   call(kTalk, kTalker);
   EXPECT_EQ(args_of("func_80063BC8", 1), (std::vector<uint32_t>{1}));
   EXPECT_EQ(args_of("func_80063BC8", 3), (std::vector<uint32_t>{20}));
   poke8(kTalkReq, 1);
+  expect_calls({});
+  expect_effect(kTalker, {});
   call(kTalk, kTalker);
   EXPECT_EQ(peek8(kTalker + 10), 2u);
   poke8(kTalkReq, 0);
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kTalker, {{0, 1, 3}, {10, 1, 3}});  // shown, step 3
   call(kTalk, kTalker);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   EXPECT_EQ(peek8(kPlayerFlags), 0x03u);
   EXPECT_EQ(peek8(kTalker) & 2, 2u);
   poke8(kActionFlags, 0x41);
   import_calls.clear();
+  expect_calls({{"func_8003A13C"}, {"func_800322A8", {kTalker, 4, 0}}});
+  // The list restarts at pair 0 (4, 2); back to idle.
+  expect_effect(kTalker, {{9, 1, 0}, {10, 1, 0}, {856, 1, 4}, {857, 1, 2}, {858, 1, 0}});
   call(kTalk, kTalker);
   EXPECT_EQ(peek8(kActionFlags), 0x01u);
   EXPECT_EQ(peek8(kTalker + 858), 0u);
@@ -153,12 +205,18 @@ TEST_F(St08TalkerTest, CastSnapsToTheGroundOnlyWhileMovingAndTakesTheScriptsAnim
   poke16(kTalker + 68, 0);
   poke8(kTalker + 13, 0xFE);
   poke8(kTalker + 14, 1);
+  expect_calls({{"func_800322A8", {kTalker, uint32_t(-2), 0}}});
+  expect_effect(kTalker, {{14, 1, 0}});
   call(kCast, kTalker);
   EXPECT_EQ(peek_s16(kTalker + 22), -5);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   EXPECT_EQ(anims(), (std::vector<uint32_t>{uint32_t(-2)}));
   EXPECT_EQ(peek8(kTalker + 14), 0u);
   poke16(kTalker + 68, 40);
+  expect_calls({{"func_8002FEA4", {kTalker, 40, 0, 0}},
+                {"func_80048E6C", {kTalker}},
+                {"func_80032488", {kTalker}}});
+  expect_effect(kTalker, {{22, 2, 0xFFB3}, {32, 4, uint32_t(-77 * 65536)}});
   call(kCast, kTalker);
   EXPECT_EQ(peek_s16(kTalker + 22), -77);
   EXPECT_EQ(peek_s32(kTalker + 32), -77 * 65536);

@@ -11,7 +11,7 @@
 
 namespace st08_walk_scene_test {
 
-constexpr uint32_t kWork = 0x800A2000;
+constexpr uint32_t kWork = 0x8009F108 + 960 * 12;  // a 960-byte pool slot
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kWalker = 0x80107560;
@@ -40,10 +40,22 @@ class St08WalkSceneTest : public st08_fixture::St08Test {
     window(false);
   }
   std::vector<uint32_t> anims() const { return args_of("func_800322A8", 1); }
+  // The set-up's whole effect on a cleared work, with the step it goes to:
+  // drawn, turn speed 128, size 512 and colour 0x4210, on the ground at -10.
+  static std::vector<field_value> init_fields(uint32_t step) {
+    return {{0, 1, 2},        {9, 1, step},     {10, 1, 0},       {22, 2, 0xFFF6},
+            {32, 4, 0xFFF60000}, {84, 2, 0},    {88, 2, 0},       {100, 2, 128},
+            {110, 2, 0},      {120, 4, 0},      {176, 4, 0},      {344, 2, 512},
+            {346, 2, 512},    {348, 2, 512},    {350, 2, 0x4210}};
+  }
   std::vector<uint32_t> turns_;
 };
 
 TEST_F(St08WalkSceneTest, WalkerStartsWalksAt144AndShowsMessage3AfterTheFade) {
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 2, 0}}});
+  expect_effect(kWork, init_fields(1));
   call(kWalker, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{2});
@@ -56,13 +68,20 @@ TEST_F(St08WalkSceneTest, WalkerStartsWalksAt144AndShowsMessage3AfterTheFade) {
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
 
   poke16(kFade, 1);
-  call(kWalker, kWork);
-  call(kWalker, kWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({{"func_8002FEA4", {kWork, 144, 0}}});
+    expect_effect(kWork, {});
+    call(kWalker, kWork);
+  }
   EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{144, 144}));
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke16(kFade, 0);
+  expect_calls({{"MojiTaskExec2", {0, 3}}, {"func_8002FEA4", {kWork, 144, 0}}});
+  expect_effect(kWork, {{9, 1, 2}});
   call(kWalker, kWork);
+  expect_calls({{"func_8002FEA4", {kWork, 144, 0}}});
+  expect_effect(kWork, {});
   call(kWalker, kWork);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{3});
   EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{144, 144, 144, 144}));
@@ -70,6 +89,11 @@ TEST_F(St08WalkSceneTest, WalkerStartsWalksAt144AndShowsMessage3AfterTheFade) {
 }
 
 TEST_F(St08WalkSceneTest, MeetingSetsTheCameraHoldsAndPlacesThePlayer) {
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0, 0}},
+                {"func_8001E6C0", {0, 0, 0}}});
+  expect_effect(kWork, init_fields(1));
   call(kMeeting, kWork);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(anims(), std::vector<uint32_t>{0});
@@ -77,6 +101,8 @@ TEST_F(St08WalkSceneTest, MeetingSetsTheCameraHoldsAndPlacesThePlayer) {
   EXPECT_EQ(words(0x800BC770, 3), (std::vector<uint32_t>{0x06F20000, 0x00B60000, 0x02000000}));
   EXPECT_EQ(peek8(kWork + 9), 1u);
   put_words(kPlayer + 8, {0x0505, 7});
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kWork, {{9, 1, 2}});
   call(kMeeting, kWork);
   EXPECT_EQ(words(kPlayer + 8, 2), (std::vector<uint32_t>{3, 0}));
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -90,6 +116,13 @@ TEST_F(St08WalkSceneTest, MeetingSetsTheCameraHoldsAndPlacesThePlayer) {
     import_calls.clear();
     poke8(kWork + 9, 2);
     poke16(kFade, c.fade);
+    if (c.fade == 0) {
+      expect_calls({{"func_800322A8", {kWork, 1, 0}}});
+      expect_effect(kWork, {{9, 1, 4}, {10, 1, 0}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, 3}});
+    }
     call(kMeeting, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step);
     EXPECT_EQ(anims(), c.anims);
@@ -110,16 +143,28 @@ TEST_F(St08WalkSceneTest, TurnEndsOnlyWhenBothStepsAreZero) {
   poke16(kWork + 100, 128);
   poke16(0x800B5206, 100);
   turns_ = {10, 0};
+  const uint32_t kPlayerAt = 0x800B51C4;
+  expect_calls({{"func_80031BEC", {kWork + 20, kPlayerAt, 4090, 128}},
+                {"func_80031BEC", {kPlayerAt, kWork + 20, 100, 128}}});
+  expect_effect(kWork, {{86, 2, 4}});
   call(kMeeting, kWork);
   EXPECT_EQ(peek16(kWork + 86), 4u) << "wrapped at 4096";
   EXPECT_EQ(peek16(0x800B55F2), 100u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   turns_ = {0, 0xFFFD};
+  expect_calls({{"func_80031BEC", {kWork + 20, kPlayerAt, 4, 128}},
+                {"func_80031BEC", {kPlayerAt, kWork + 20, 100, 128}}});
+  expect_effect(kWork, {});
   call(kMeeting, kWork);
   EXPECT_EQ(peek16(0x800B55F2), 97u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   turns_ = {0, 0};
+  expect_calls({{"func_80031BEC", {kWork + 20, kPlayerAt, 4, 128}},
+                {"func_80031BEC", {kPlayerAt, kWork + 20, 100, 128}},
+                {"MojiTaskExec2", {0, 42}},
+                {"func_800322A8", {kWork, 2, 0}}});
+  expect_effect(kWork, {{9, 1, 5}, {10, 1, 0}, {12, 1, 40}});
   call(kMeeting, kWork);
   EXPECT_EQ(peek8(kWork + 9), 5u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{42});
@@ -134,9 +179,15 @@ TEST_F(St08WalkSceneTest, TurnEndsOnlyWhenBothStepsAreZero) {
 TEST_F(St08WalkSceneTest, WalkLasts40FramesThenTalksAndHandsBack) {
   poke8(kWork + 9, 5);
   poke8(kWork + 12, 40);
-  for (int i = 0; i < 39; ++i) call(kMeeting, kWork);
+  for (uint32_t i = 0; i < 39; ++i) {
+    expect_calls({{"func_8002FEA4", {kWork, 128, 0}}});
+    expect_effect(kWork, {{12, 1, 39 - i}});
+    call(kMeeting, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 9), 5u);
   EXPECT_TRUE(anims().empty());
+  expect_calls({{"func_8002FEA4", {kWork, 128, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{9, 1, 6}, {10, 1, 0}, {12, 1, 0}});
   call(kMeeting, kWork);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{0});
@@ -144,10 +195,14 @@ TEST_F(St08WalkSceneTest, WalkLasts40FramesThenTalksAndHandsBack) {
   EXPECT_EQ(args_of("func_8002FEA4", 1)[0], 128u);
 
   window(true);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kMeeting, kWork);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   window(false);
   poke8(kPlayer, 0x07);
+  expect_calls({{"MojiTaskExec2", {0, 43}}, {"func_800322A8", {kWork, 8, 0}}});
+  expect_effect(kWork, {{9, 1, 7}, {10, 1, 0}});
   call(kMeeting, kWork);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{43});
   EXPECT_EQ(anims(), (std::vector<uint32_t>{0, 8}));
@@ -159,6 +214,10 @@ TEST_F(St08WalkSceneTest, WalkLasts40FramesThenTalksAndHandsBack) {
   set_flag(564, false);
   poke8(0x800A395C, 0);
   poke8(kWork + 4, 3);
+  expect_calls({{"func_80039820"}, {"func_80042314"}, {"Sce_flag_on", {564}},
+                {"func_8001E390", {745}}});
+  // Handed to routine 0 of its class in state 0 with +12 = 44.
+  expect_effect(kWork, {{4, 1, 0}, {8, 4, 0}, {12, 4, 44}});
   call(kMeeting, kWork);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(import_order({"func_80039820", "func_80042314"}),
@@ -177,6 +236,15 @@ TEST_F(St08WalkSceneTest, SceneActorsFrameRunsTheirOwnStateTables) {
     import_calls.clear();
     fill(kWork, 400, 0);
     poke8(kWork, 2);
+    // Off the origin and turned, so that the copies of the place show.
+    put_halves(kWork + 20, {50, -20, 70});
+    poke16(kWork + 86, 300);
+    const uint32_t actor = frame == 0x80107470u ? kWalker : kMeeting;
+    expect_calls({{actor, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}});
+    std::vector<field_value> fields = init_fields(1);
+    fields[2] = {10, 1, 1};  // no animation tick in the frame that started one
+    fields.insert(fields.end(), {{44, 2, 50}, {46, 2, 0xFFEC}, {48, 2, 70}, {94, 2, 300}});
+    expect_effect(kWork, fields);
     call(frame, kWork);
     EXPECT_EQ(peek8(kWork + 9), 1u);
     EXPECT_EQ(args_of("func_8002C8CC", 1), std::vector<uint32_t>{48});

@@ -12,6 +12,8 @@
 
 namespace st10_box_pickup_test {
 
+using port_test::any_word;
+
 constexpr uint32_t kBox = 0x800BF118;
 constexpr uint32_t kItem = 0x800BF168;
 constexpr uint32_t kStage = 0x800C1B60;
@@ -22,7 +24,7 @@ class St10BoxPickupTest : public port_test::StageLibraryTest {
   St10BoxPickupTest() : StageLibraryTest({&q5_st10::kModule}) {
     load(&q5_st10::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_80051B68", "func_800341BC", "func_80031A4C",
-                              "RotMatrixX", "RotMatrixY", "RotMatrixZ", "ScaleMatrix"})
+                              })
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     // Stage 0x10's texture record, then the end; cells by kind.
     const uint8_t records[2][8] = {{0x10, 1, 2, 0x0F, 0xE0, 0x01, 0xF0, 0x01},
@@ -47,13 +49,30 @@ class St10BoxPickupTest : public port_test::StageLibraryTest {
 TEST_F(St10BoxPickupTest, LidlessBoxTakesTheStagesCheckZoneAndStates) {
   fill(kBox, 80, 0);
   poke8(kBox + 0, 1);
+  poke8(kBox + 1, 224);  // slot id
   poke8(kBox + 2, 9);
   poke8(kBox + 3, 3);
+  poke8(kBox + 15, 1);     // facing a quarter turn
+  poke16(kBox + 62, 77);  // the content flag, moved to +68
+  // The set-up: the model bound by its type, the identity turned a quarter
+  // turn about y, the content flag moved, the stage's check zone.
+  expect_calls({{"func_8002F9C4", {kBox, kBox + 3}}, {"RotMatrixY", {1024, kBox + 24}}});
+  expect_effect(kBox, {{0, 1, 7}, {8, 1, 1}, {16, 4, 0x8011499C}, {24, 2, 0}, {28, 2, 4096},
+                       {32, 2, 4096}, {36, 2, 0xF000}, {40, 2, 0}, {44, 4, 0}, {48, 4, 0},
+                       {52, 4, 0}, {62, 2, 0}, {64, 4, 0x808080}, {68, 2, 77}, {72, 4, 0},
+                       {76, 4, 0}});
   call(0x8010D818, kBox);
   EXPECT_EQ(peek32(kBox + 16), 0x8011499Cu);
   EXPECT_EQ(peek8(kBox + 8), 1u);
   poke32(0x8011498C + 4, kRoutine);
+  poke32(kBox + 72, 0x80000010);
   address_calls.clear();
+  // The class routine: the draw entry, the state routine, the touch volume
+  // 45 above the box (a point on its frame) with its slot id and hit word.
+  expect_calls({{"func_80051B68", {kBox, 7, 0, 0}},
+                {kRoutine, {kBox}},
+                {"func_800341BC", {any_word, 50, 0, 0x8000, 224, kBox + 72, 0x4000000, 0, 128}}});
+  expect_effect(kBox, {{72, 4, 0}});
   call(0x8010D758, kBox);
   ASSERT_FALSE(address_calls.empty());
   EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -72,6 +91,11 @@ TEST_F(St10BoxPickupTest, SpriteItemsTakeTheStagesRecordAndCell) {
     SCOPED_TRACE(c.kind);
     poke8(kStage, 0x10);
     item(c.kind);
+    expect_calls({});
+    expect_effect(kItem, {{0, 1, 0x2B}, {8, 1, 1}, {16, 4, 0x801149B4}, {20, 4, c.texture},
+                          {24, 4, 0x808080}, {28, 2, 100}, {30, 2, uint32_t(c.drawn_y) & 0xFFFF},
+                          {32, 2, 700}, {34, 1, c.u}, {35, 1, c.v}, {36, 2, c.width},
+                          {38, 2, c.height}, {72, 4, 0}, {76, 4, 0}});
     call(0x8010DC1C, kItem);
     EXPECT_EQ(peek32(kItem + 16), 0x801149B4u);
     EXPECT_EQ(peek32(kItem + 20), c.texture);
@@ -85,6 +109,9 @@ TEST_F(St10BoxPickupTest, SpriteItemsTakeTheStagesRecordAndCell) {
   import_calls.clear();
   poke8(kStage, 0x11);
   item(1);
+  // Shown, then freed (the release's stand-in leaves the work).
+  expect_calls({{"func_80031A4C", {kItem}}});
+  expect_effect(kItem, {{0, 1, 3}});
   call(0x8010DC1C, kItem);
   ASSERT_EQ(calls_of("func_80031A4C").size(), 1u);
   EXPECT_EQ(calls_of("func_80031A4C")[0].args[0], kItem);
@@ -96,6 +123,8 @@ TEST_F(St10BoxPickupTest, ItemClassRoutineRunsTheStateThenClearsTheHitWord) {
   poke32(kItem + 72, 0x80000010);
   poke32(0x801149A8 + 8, kRoutine);
   address_calls.clear();
+  expect_calls({{kRoutine, {kItem}}});
+  expect_effect(kItem, {{72, 4, 0}});
   call(0x8010DBD0, kItem);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);

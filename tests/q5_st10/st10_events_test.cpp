@@ -18,8 +18,8 @@ constexpr uint32_t kDirector = 0x801011B8;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kWindows = 0x80098A58;
 constexpr uint32_t kFade = 0x80098A72;
-constexpr uint32_t kSlotObject = 0x801A0000;
-constexpr uint32_t kEffect = 0x801A2000;
+constexpr uint32_t kSlotObject = 0x8009CF88;  // 268-byte pool, slot 0
+constexpr uint32_t kEffect = 0x800A3B40;  // 72-byte pool, slot 0
 constexpr uint32_t kScriptEnd = 0x80190000;
 
 class St10EventsTest : public st10_fixture::St10Test {
@@ -40,6 +40,13 @@ class St10EventsTest : public st10_fixture::St10Test {
       return kSlotObject;
     });
     poke8(kEventState, 1);
+    // Both events script the player by its address (state, sub-state, its
+    // routine word +12, the action byte, the stored pose), point the event
+    // camera's list word and set the camera mode byte when they end.
+    writes_player_state();
+    writes_player_hold();
+    also_writes(0x800BC7F0, 4);  // the event camera's list word
+    also_writes(0x800A395C, 1);  // the camera mode byte
   }
   uint32_t effect_work = kEffect;
   uint32_t skip = 0;
@@ -49,6 +56,11 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
   put_words(0x80110138, {0x80100C10});
   poke8(0x8011013C, 255);  // no script routine
   poke32(kWindows, 0x80000000 | (0x08000000 >> 1));
+  // The dispatch runs the step's routine; the start: step 1, a pause of 10,
+  // the pose's script.
+  const std::vector<port_test::expected_call> pose = {{0x80100C10u, {kEventState}}};
+  expect_calls(pose);
+  expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 10}, {164, 4, 0x8011013C}});
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
@@ -61,6 +73,13 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{0});
   int frames = 1;
   while (peek8(kPlayer + 1096) == 48 && frames < 20) {
+    // The pause counts down; below 0 the wait for the animation (step 2).
+    const int32_t timer = 10 - frames;
+    expect_calls(pose);
+    if (timer < 0)
+      expect_effect(kEventState, 168, {{6, 1, 2}, {12, 4, uint32_t(timer)}});
+    else
+      expect_effect(kEventState, 168, {{12, 4, uint32_t(timer)}});
     call(kPoseDispatch, kEventState);
     ++frames;
   }
@@ -68,10 +87,15 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
   EXPECT_EQ(peek8(kPlayer + 1096), 50u);
   // A hold frame starts a new pause of 16 + (rand & 31).
   poke8(kPlayer + 167, 0x80);
+  expect_calls(pose);
+  expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 16 + 5}});
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek_s32(kEventState + 12), 16 + 5);
   EXPECT_EQ(peek8(kEventState), 1u);
   poke32(kWindows, 0);
+  // No window open: the event ends (the pause still counted).
+  expect_calls(pose);
+  expect_effect(kEventState, 168, {{0, 1, 0}, {12, 4, 16 + 5 - 1}});
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
@@ -82,8 +106,12 @@ TEST_F(St10EventsTest, PoseClosedEarlyEndsBeforeAnimation50) {
   put_words(0x80110138, {0x80100C10});
   put_words(0x8011013C, {0, 0x80123450});  // a script routine each frame
   poke32(kWindows, 0x80000000);
+  expect_calls({{0x80100C10u, {kEventState}}});
+  expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 10}, {164, 4, 0x8011013C}});
   call(kPoseDispatch, kEventState);
   poke32(kWindows, 0);
+  expect_calls({{0x80100C10u, {kEventState}}});
+  expect_effect(kEventState, 168, {{0, 1, 0}, {12, 4, 9}});
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
@@ -95,30 +123,71 @@ class St10SceneTest : public St10EventsTest {
  protected:
   St10SceneTest() {
     put_words(0x801101E0, {0x80100E68});  // the player's routine 0
-    put_words(0x801101C8, {0, 0x80100E60, 0xFF, 0});  // a do-nothing step, then the end
+    // A do-nothing step, then the end record (its routine the same step).
+    put_words(0x801101C8, {0, 0x80100E60, 0xFF, 0x80100E60});
     poke16(kSlotObject + 22, uint16_t(-300));
     put_words(kSlotObject + 20, {0x0000FED4 | (uint32_t(0xFED4) << 16), 0x00070040});
   }
   uint32_t player_step() { return peek8(kPlayer + 13); }
+  // The set-up frame: the player held, the camera, both records spawned,
+  // the camera path started; step 1, the cast slot the spawn filled, the
+  // scene's script.
+  void expect_setup_frame() {
+    expect_calls({{"func_80042238", {kPlayer}},
+                  {"func_8001E6C0", {0, 0, 0}},
+                  {"func_8001EAE8", {0x801101A0}},
+                  {"func_8001EAE8", {0x801101B4}},
+                  {"func_8001EC0C"}});
+    expect_effect(kEventState, 168, {{4, 1, 1}, {36, 4, kSlotObject}, {164, 4, 0x801101C8}});
+  }
+  // A running frame: the skip test, the script's step, the player's routine
+  // 0 and its place synced, the camera path and the event camera.
+  void expect_run_frame(std::vector<field_value> event_fields, bool skip_test = true) {
+    std::vector<port_test::expected_call> calls;
+    if (skip_test) calls.push_back({"func_8001DE84"});
+    calls.push_back({0x80100E60u, {kEventState}});
+    calls.push_back({0x80100E68u, {kPlayer}});
+    calls.push_back({"func_80030150", {kPlayer + 1064, kPlayer + 1080}});
+    calls.push_back({"func_80030150", {kPlayer + 28, kPlayer + 20}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    expect_calls(calls);
+    expect_effect(kEventState, 168, std::move(event_fields));
+  }
+  // The end frame: the player let go and shown, the camera back; the event
+  // over.
+  void expect_end_frame() {
+    expect_calls({{"func_80042314", {kPlayer}}, {"func_8003A264"}});
+    expect_effect(kEventState, 168, {{0, 1, 0}});
+  }
 };
 
 TEST_F(St10SceneTest, MessagesThenTheVanishUnderAnEffect100UnitsAbove) {
   poke16(kFade, 1);
+  expect_setup_frame();
   call(kDirector, kEventState);  // set-up
   EXPECT_EQ(peek32(kEventState + 36), kSlotObject);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
+  expect_run_frame({});
   call(kDirector, kEventState);
   EXPECT_EQ(player_step(), 1u);
+  expect_run_frame({});
   call(kDirector, kEventState);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty()) << "the first message waits for the fade";
   poke16(kFade, 0);
-  for (int i = 0; i < 6; ++i) call(kDirector, kEventState);  // windows report closed
+  for (int i = 0; i < 6; ++i) {  // windows report closed
+    expect_run_frame({});
+    call(kDirector, kEventState);
+  }
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{6, 7, 8}));
   EXPECT_EQ(player_step(), 7u);
   effect_work = 0;
+  expect_run_frame({});
   call(kDirector, kEventState);
   EXPECT_EQ(player_step(), 7u) << "no free effect work: again next frame";
   effect_work = kEffect;
+  // The vanish empties cast slot 0.
+  expect_run_frame({{36, 4, 0}});
   call(kDirector, kEventState);
   EXPECT_EQ(player_step(), 8u);
   EXPECT_EQ(peek8(kEffect), 5u);
@@ -129,21 +198,38 @@ TEST_F(St10SceneTest, MessagesThenTheVanishUnderAnEffect100UnitsAbove) {
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kSlotObject});
   EXPECT_EQ(peek32(kEventState + 36), 0u);
   skip = 1;
-  for (int i = 0; i < 3; ++i) call(kDirector, kEventState);  // skip after the vanish, end
+  // The skip after the vanish: step 10 in a running frame, then the skip's
+  // frame (window 0 closed, the voice stopped, the camera back; no cast
+  // left to free), then the end.
+  expect_run_frame({{4, 1, 10}});
+  call(kDirector, kEventState);
+  expect_calls({{"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, {"func_80039820"}});
+  expect_effect(kEventState, 168, {{4, 1, 11}});
+  call(kDirector, kEventState);
+  expect_end_frame();
+  call(kDirector, kEventState);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kSlotObject}) << "released once";
   EXPECT_EQ(peek8(kEventState), 0u);
 }
 
 TEST_F(St10SceneTest, SkipBeforeTheMessagesReleasesTheObjectWithoutEffect) {
+  expect_setup_frame();
   call(kDirector, kEventState);
   skip = 1;
+  expect_run_frame({{4, 1, 10}});
   call(kDirector, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 10u);
+  expect_calls({{"func_80053AA4", {0}},
+                {"func_8001D494", {0, 1, 0}},
+                {"func_80039820"},
+                {"func_800318D8", {kSlotObject}}});
+  expect_effect(kEventState, 168, {{4, 1, 11}});
   call(kDirector, kEventState);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kSlotObject});
   EXPECT_TRUE(calls_of("func_80031618").empty());
   EXPECT_EQ(peek8(kEventState + 4), 11u);
+  expect_end_frame();
   call(kDirector, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
@@ -151,10 +237,13 @@ TEST_F(St10SceneTest, SkipBeforeTheMessagesReleasesTheObjectWithoutEffect) {
 }
 
 TEST_F(St10SceneTest, ScriptEndEndsTheSceneInTheSameFrame) {
+  expect_setup_frame();
   call(kDirector, kEventState);
   poke32(kEventState + 164, 0x801101D0);  // the end record
+  expect_run_frame({{4, 1, 11}});
   call(kDirector, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 11u);
+  expect_end_frame();
   call(kDirector, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
 }
@@ -164,7 +253,7 @@ TEST_F(St10SceneTest, ScriptEndEndsTheSceneInTheSameFrame) {
 // kept to this room, the player scripted (state 3, sub-state 0, word +12
 // cleared); a record without a free work is passed over.
 TEST_F(St10SceneTest, TheSetUpSpawnsBothRecordsAndScriptsThePlayer) {
-  constexpr uint32_t kSecond = kSlotObject + 0x400;
+  constexpr uint32_t kSecond = kSlotObject + 268;  // slot 1
   for (const bool second_free : {true, false}) {
     SCOPED_TRACE(second_free ? "both spawned" : "second without a work");
     import_calls.clear();
@@ -178,6 +267,10 @@ TEST_F(St10SceneTest, TheSetUpSpawnsBothRecordsAndScriptsThePlayer) {
     poke32(0x800BC7F0, 0x5EED5EED);
     poke32(kEventState + 164, 0x5EED5EED);
     const std::vector<uint8_t> player = bytes(kPlayer, 16);
+    expect_calls({{"func_8001E6C0", {0, 0, 0}},
+                  {"func_8001EAE8", {0x801101A0}},
+                  {"func_8001EAE8", {0x801101B4}}});
+    expect_effect(kEventState, 168, {{164, 4, 0x801101C8}});
     call(0x801010C8, kEventState);
     const auto camera = calls_of("func_8001E6C0");
     ASSERT_EQ(camera.size(), 1u);

@@ -43,6 +43,9 @@ TEST_F(St10NpcTest, IdleTimeReadsTheRowOfByte14) {
     figure(5);
     poke8(kWork + 14, b14);
     rand_values = {0x105};
+    // Row +14 & 3, column rand & 15; then sub-state 1 (the wait).
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{10, 1, 1}, {848, 2, 0x25}});
     call(kIdleStart, kWork);
     EXPECT_EQ(peek16(kWork + 848), 0x25u);
   }
@@ -56,6 +59,9 @@ TEST_F(St10NpcTest, PacingChoiceReadsTheRowOfByte13) {
     figure(5);
     poke8(kWork + 13, b13);
     rand_values = {3, 7};
+    // The decision (stand), then its time: sub-state 3 (the wait).
+    expect_calls({{"rand"}, {"rand"}});
+    expect_effect(kWork, {{10, 1, 3}, {848, 2, 0x47}});
     call(kPaceChoose, kWork);
     EXPECT_TRUE(rand_values.empty());
     EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -68,6 +74,8 @@ TEST_F(St10NpcTest, KindFortyTwoReadsTheWanderTablesUpperHalf) {
   number(kWanderDurations, 16, 0x60);
   figure(42);
   rand_values = {4, 9};
+  expect_calls({{"rand"}, {"rand"}});
+  expect_effect(kWork, {{10, 1, 3}, {848, 2, 0x69}});
   call(kWanderChoose, kWork);
   EXPECT_TRUE(rand_values.empty());
   EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -91,6 +99,8 @@ TEST_F(St10NpcTest, ShortTalkSetStepThreeCallsTheWordAfterItsTable) {
   figure(5);
   poke32(0x80114618 + 12, 0x80123450);
   poke8(kWork + 843, 3);
+  expect_calls({{0x80123450u, {kWork}}});
+  expect_effect(kWork, {});
   call(kShortTalk, kWork);
   EXPECT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls.at(0).address, 0x80123450u);
@@ -116,6 +126,22 @@ TEST_F(St10NpcTest, StartUpScalesByKindAndSetsTheActivationRange) {
     poke8(kWork + 13, c.placement);
     poke8(kWork + 9, c.placement & 7);
     poke32(0x80114430 + 4 * (c.placement & 7u), kRoutine);
+    // The set-up: the model and animation 0 bound, the home point kept, the
+    // first frame: the behaviour, the ground, the animation's tick, the
+    // shadow and the draw entry (1: talk enabled).
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_800322A8", {kWork, 0, 0}},
+                  {"func_80030058", {port_test::any_word}},
+                  {kRoutine, {kWork}},
+                  {"func_80048E6C", {kWork}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork}},
+                  {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}}});
+    // Drawn, state 1, the stage's record, the scale by kind, the model
+    // colour 0x4210, talk enabled, the activation range.
+    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {16, 4, 0x80114418}, {344, 2, c.sx},
+                          {346, 2, c.sy}, {348, 2, c.sz}, {350, 2, 0x4210}, {840, 1, 2},
+                          {872, 2, c.half}});
     call(0x80102374, kWork);
     EXPECT_EQ(peek16(kWork + 344), c.sx);
     EXPECT_EQ(peek16(kWork + 346), c.sy);
@@ -141,6 +167,8 @@ TEST_F(St10NpcTest, TalkCheckPausesTheSubStateUnderTheKindsTalkSet) {
     poke8(kWork + 843, 3);
     poke16(kWork + 840, 0x0102);
     poke32(0x800B5334, kWork);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.behaviour}, {840, 2, 0x0104}, {843, 1, 0}});
     call(0x80104AF8, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 843), 0u);
@@ -152,6 +180,8 @@ TEST_F(St10NpcTest, TalkCheckPausesTheSubStateUnderTheKindsTalkSet) {
   poke8(kWork + 9, 2);
   poke16(kWork + 840, 2);
   poke32(0x800B5334, kWork + 960);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x80104AF8, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 840), 2u);

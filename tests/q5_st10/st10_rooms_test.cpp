@@ -32,6 +32,17 @@ TEST_F(St10RoomsTest, StorySpawnNeedsAFreshVisitFlag539AndNot553) {
     set_flag(539, c.f539);
     set_flag(553, c.f553);
     set_flag(511, false);
+    // At the room's start (step 0): flag 539, then 553; the story object
+    // when 539 is set and 553 clear; flag 511 in every frame.
+    std::vector<port_test::expected_call> calls;
+    if (c.marker == 0) {
+      calls.push_back({"Sce_flag_test", {539}});
+      if (c.f539) calls.push_back({"Sce_flag_test", {553}});
+    }
+    if (c.spawns) calls.push_back({"func_8001EB98", {0x801149C0}});
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {});
     EXPECT_EQ(call(0x80100ADC, kRoomWork), 0u);
     EXPECT_EQ(args_of("func_8001EB98"),
               c.spawns ? std::vector<uint32_t>{0x801149C0} : std::vector<uint32_t>{});
@@ -44,6 +55,12 @@ TEST_F(St10RoomsTest, HutSpawnPlacesThreeObjectsInOrderUnderFlag30) {
     import_calls.clear();
     set_flag(30, f30);
     set_flag(511, false);
+    std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {30}}};
+    if (f30)
+      for (uint32_t r : {0x801100FCu, 0x80110110u, 0x80110124u}) calls.push_back({"func_8001EB98", {r}});
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {});
     call(0x80100B38, kRoomWork);
     EXPECT_EQ(args_of("func_8001EB98"),
               f30 ? (std::vector<uint32_t>{0x801100FC, 0x80110110, 0x80110124})
@@ -52,6 +69,8 @@ TEST_F(St10RoomsTest, HutSpawnPlacesThreeObjectsInOrderUnderFlag30) {
   }
   for (uint32_t a : {0x80100B94u, 0x80100BB4u}) {
     set_flag(511, false);
+    expect_calls({{"Sce_flag_on", {511}}});
+    expect_effect(kRoomWork, {});
     EXPECT_EQ(call(a, kRoomWork), 0u);
     EXPECT_TRUE(flag(511)) << std::hex << a;
   }
@@ -66,7 +85,19 @@ TEST_F(St10RoomsTest, MarkerOneShotsActOncePerEntry) {
     for (int entry = 0; entry < 2; ++entry) {
       import_calls.clear();
       poke32(kRoomStep, 0);  // the room entry clears the marker
-      for (int frame = 0; frame < 3; ++frame) call(c.entry, kRoomWork);
+      for (int frame = 0; frame < 3; ++frame) {
+        // The first frame spawns the group (if any) and marks the step 255;
+        // the later ones do nothing.
+        std::vector<port_test::expected_call> calls;
+        if (frame == 0)
+          for (uint32_t g : c.group) calls.push_back({"func_8001DF10", {g}});
+        expect_calls(calls);
+        if (frame == 0)
+          expect_effect(kRoomWork, {{4, 4, 255}});
+        else
+          expect_effect(kRoomWork, {});
+        call(c.entry, kRoomWork);
+      }
       EXPECT_EQ(args_of("func_8001DF10"), c.group) << std::hex << c.entry;
       EXPECT_EQ(peek8(kRoomStep), 255u);
     }
@@ -85,9 +116,12 @@ TEST_F(St10RoomsTest, OneShotSpawnersSpawnTheirGroupOnTheFirstFrameOnly) {
     fill_pattern(kRoomWork, 16);
     poke8(kRoomStep, 0);
     const std::vector<uint8_t> before = bytes(kRoomWork, 16);
+    expect_calls({{"func_8001DF10", {c.group}}});
     EXPECT_EQ(call(c.entry, kRoomWork), 0u);
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{c.group});
     EXPECT_TRUE(writes_only(kRoomWork, before, {{4, 1, 1}}));
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(c.entry, kRoomWork);
     EXPECT_EQ(calls_of("func_8001DF10").size(), 1u);
     EXPECT_EQ(peek8(kRoomStep), 1u);

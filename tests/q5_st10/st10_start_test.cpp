@@ -26,6 +26,13 @@ constexpr uint32_t kBlock = 0x8010F5D4, kBlock536 = 0x8010F5EC, kBlock539 = 0x80
 class St10StartTest : public st10_fixture::St10Test {
  protected:
   St10StartTest() {
+    // The room set-up writes the room hooks' step word, the weapon byte, the
+    // stage's 24-byte story block, and the scratchpad's room grid block
+    // (0x1F800040..0x1F80004F) and exit list word 0x1F800050.
+    also_writes(kRoomStep, 4);
+    also_writes(kWeaponByte, 1);
+    also_writes(kBlock, 24);
+    also_writes(0x1F800040, 20);
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
             "func_8001E4C4", "func_8003AC9C", "func_8001DF10", "func_8001DDE4"});
     answer_import("func_80048C60", [](const port_test::import_call&) { return 0x1234u; });
@@ -46,6 +53,16 @@ class St10StartTest : public st10_fixture::St10Test {
       poke32(0x8010F754 + 4 * room, 0x801A0000 + room);  // exits
       poke32(0x8010F8F4 + 4 * room, room + 1);           // light index
     }
+  }
+  // The room set-up's calls after the story state: the placements with the
+  // request byte 0xFE, the light and environment records, no area map, the
+  // room-event start's group clear and flag pairs for the event byte.
+  static std::vector<port_test::expected_call> room_end_calls(uint32_t room, uint32_t event) {
+    return {{"func_8002EA50", {0x80190000 + room, 0xFFFFFFFE}},
+            {"func_800371A0", {0x8010F85C + 8 * (room + 1), 0x8010F76C + 40 * room}},
+            {"func_8005DC10", {0}},
+            {"func_8001DEE4"},
+            {"func_8001E4C4", {0x80110094, 0x8011009C + 8 * event}}};
   }
 };
 
@@ -78,6 +95,8 @@ TEST_F(St10StartTest, StoryPairsBlockWeaponByRoomFlagsAndLoadCounter) {
     SCOPED_TRACE(testing::Message() << "room " << c.room << " 536 " << c.f536 << " 539 " << c.f539
                                     << " loads " << c.loads);
     import_calls.clear();
+    poke8(0x800C356D, 0xFE);
+    poke8(kRoomEventByte, 0);
     for (uint32_t i = 0; i < 24; i += 4) poke32(kBlock + i, 0xAAAAAAAA);
     poke8(kRoomByte, uint8_t(c.room));
     poke16(kLoadCounter, c.loads);
@@ -87,6 +106,29 @@ TEST_F(St10StartTest, StoryPairsBlockWeaponByRoomFlagsAndLoadCounter) {
     set_flag(536, c.f536);
     set_flag(539, c.f539);
     poke32(kRoomStep, 0xFFFFFFFF);
+    // The background, the second pair (539 clear: 538, and the counter),
+    // the first pair likewise, room 0's story state (539, else 536) and its
+    // block's map cell, the placements, environment, area map and the
+    // room-event start.
+    std::vector<port_test::expected_call> calls = {{"func_80022FD4", {0x80180000u + c.room}}};
+    const auto pair = [&calls](uint32_t from, uint32_t to, bool to_set, bool set_after) {
+      calls.push_back({"Sce_flag_test", {to}});
+      if (to_set) return;
+      calls.push_back({"Sce_flag_test", {from}});
+      if (set_after) calls.push_back({"Sce_flag_on", {to}});
+    };
+    pair(538, 539, c.f539, c.after539);
+    pair(535, 536, c.f536, c.after536);
+    if (c.room == 0) {
+      calls.push_back({"Sce_flag_test", {539}});
+      if (!c.after539) calls.push_back({"Sce_flag_test", {536}});
+      if (c.copied != kNone) {
+        calls.push_back({"func_80048C60", {0x8010F90C}});
+        calls.push_back({"func_8003AC9C", {0x1234, c.copied == k539 ? 0x180300u : 0x180200u}});
+      }
+    }
+    for (const port_test::expected_call& e : room_end_calls(c.room, 0)) calls.push_back(e);
+    expect_calls(calls);
     call(kRoomInit);
     EXPECT_EQ(flag(536), c.after536);
     EXPECT_EQ(flag(539), c.after539);
@@ -111,6 +153,13 @@ TEST_F(St10StartTest, RoomSetUpInOrderWithGridExitsPlacementEnvironment) {
   poke8(kRoomByte, 2);
   poke8(0x800C356D, 0xFE);
   poke8(kRoomEventByte, 3);
+  std::vector<port_test::expected_call> calls = {{"func_80022FD4", {0x80180002}},
+                                                 {"Sce_flag_test", {539}},
+                                                 {"Sce_flag_test", {538}},
+                                                 {"Sce_flag_test", {536}},
+                                                 {"Sce_flag_test", {535}}};
+  for (const port_test::expected_call& e : room_end_calls(2, 3)) calls.push_back(e);
+  expect_calls(calls);
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80180002});
   EXPECT_EQ(peek8(0x1F800040), 200u);
@@ -138,6 +187,7 @@ TEST_F(St10StartTest, RoomSetUpInOrderWithGridExitsPlacementEnvironment) {
 TEST_F(St10StartTest, RoomEventStartReadsTheEventByteSigned) {
   poke8(kRoomEventByte, 0xFF);
   poke32(kRoomStep, 0x01020304);
+  expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {0x80110094, 0x8011009C - 8}}});
   call(0x801006B0);
   EXPECT_EQ(peek32(kRoomStep), 0u);
   EXPECT_EQ(args_of("func_8001E4C4", 1), std::vector<uint32_t>{0x8011009C - 8});
@@ -152,11 +202,17 @@ TEST_F(St10StartTest, HookRunsTheEventRoutineInTheFrameTheRoomRoutineSets511) {
   poke32(0x8010FA04 + 8, 0x80120000);
   poke32(0x80120000 + 4, 0x801008E8);
   set_flag(511, false);
+  // Flag 511 clear: the room routine; still clear after it: no more.
+  expect_calls({{"Sce_flag_test", {511}}, {0x80100838u, {kRoomWork}}, {"Sce_flag_test", {511}}});
   call(0x801006FC);
   EXPECT_TRUE(calls_of("func_8001DF10").empty());
   // A room routine that sets flag 511: the event routine follows at once.
   poke32(0x8010FA44 + 4, 0x80100B94);
   poke32(kRoomStep, 0);
+  expect_calls({{"Sce_flag_test", {511}},
+                {0x80100B94u, {kRoomWork}},
+                {"Sce_flag_test", {511}},
+                {0x801008E8u, {kRoomWork}}});
   call(0x801006FC);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80110054});
@@ -164,7 +220,7 @@ TEST_F(St10StartTest, HookRunsTheEventRoutineInTheFrameTheRoomRoutineSets511) {
 }
 
 TEST_F(St10StartTest, Event99FirstVisitStartsTheEventLaterVisitsPlaceTheActor) {
-  const uint32_t actor = 0x800A0000;
+  const uint32_t actor = 0x8009CF88;  // 268-byte pool, slot 0
   const struct {
     bool seen;
     uint32_t spawned;
@@ -181,6 +237,16 @@ TEST_F(St10StartTest, Event99FirstVisitStartsTheEventLaterVisitsPlaceTheActor) {
     poke8(actor + 6, 0xFF);
     poke8(kRoomStep, 0);
     answer_import("func_8001EAE8", [&c](const port_test::import_call&) { return c.spawned; });
+    std::vector<port_test::expected_call> calls = {{"func_8001DF10", {0x8011004C}},
+                                                   {"Sce_flag_test", {72}}};
+    if (c.seen)
+      calls.push_back({"func_8001EAE8", {0x801101B4}});
+    else {
+      calls.push_back({"func_8001DDE4", {99}});
+      calls.push_back({"Sce_flag_on", {72}});
+    }
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, 1}});
     call(0x8010079C, kRoomWork);
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8011004C});
     EXPECT_EQ(args_of("func_8001DDE4"), c.event ? std::vector<uint32_t>{99} : std::vector<uint32_t>{});
@@ -192,6 +258,8 @@ TEST_F(St10StartTest, Event99FirstVisitStartsTheEventLaterVisitsPlaceTheActor) {
   }
   // A room step already past 0: nothing at all.
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(0x8010079C, kRoomWork);
   EXPECT_TRUE(import_calls.empty() || calls_of("func_8001DF10").empty());
   EXPECT_EQ(peek8(kRoomStep), 1u);

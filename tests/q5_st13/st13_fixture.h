@@ -32,12 +32,17 @@ class St13WorkTest : public St13Test {
   }
 
   // Runs `address` on `work` and compares each of its `bytes` bytes with
-  // the state before the call plus `writes`.
+  // the state before the call plus `writes`: the call's whole effect on
+  // the work, which the kit checks as well.
   void run_and_expect(uint32_t address, uint32_t work, uint32_t bytes,
                       const std::vector<write>& writes) {
     std::vector<uint8_t> want = snapshot(work, bytes);
-    for (const write& w : writes)
+    std::vector<field_value> fields;
+    for (const write& w : writes) {
       for (uint32_t b = 0; b < w.size; ++b) want[w.offset + b] = uint8_t(w.value >> (8 * b));
+      fields.push_back({w.offset, w.size, w.value});
+    }
+    expect_effect(work, bytes, fields);
     call(address, work);
     const std::vector<uint8_t> got = snapshot(work, bytes);
     for (uint32_t i = 0; i < bytes; ++i)

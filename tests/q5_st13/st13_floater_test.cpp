@@ -45,6 +45,7 @@ class St13FloaterTest : public st13_fixture::St13WorkTest {
 
 TEST_F(St13FloaterTest, TheWallPutsTheFloaterBackAndAimsItAbout) {
   fresh(0);
+  expect_calls({});
   run_and_expect(kWall, kWork, kWorkBytes, put_back());
 }
 
@@ -72,8 +73,17 @@ TEST_F(St13FloaterTest, TheContactTestReactsByTheCollisionBits) {
            {116, 1, 1}, {264, 2, 0x0C}, {9, 1, 5}, {10, 1, 0}};
     std::vector<uint8_t> before = snapshot(kWork, kWorkBytes);
     std::vector<uint8_t> want = before;
-    for (const write& x : w)
+    std::vector<field_value> fields;
+    for (const write& x : w) {
       for (uint32_t b = 0; b < x.size; ++b) want[x.offset + b] = uint8_t(x.value >> (8 * b));
+      fields.push_back({x.offset, x.size, x.value});
+    }
+    expect_effect(kWork, kWorkBytes, fields);
+    if (c.hop)
+      expect_calls({{"Sound_call2", {348, kWork + 20}},
+                    {"func_8002FEA4", {kWork, 384, uint32_t(-512), port_test::any_word}}});
+    else
+      expect_calls({});
     EXPECT_EQ(int32_t(call(kContact, kWork)), c.result);
     const std::vector<uint8_t> got = snapshot(kWork, kWorkBytes);
     for (uint32_t i = 0; i < kWorkBytes; ++i)

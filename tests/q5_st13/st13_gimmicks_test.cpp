@@ -46,6 +46,13 @@ TEST_F(St13GimmicksTest, ThePlatePressesAndHoldsItsFlag) {
     fresh();
     poke8(kWork + 5, c.placement);
     poke8(kWork + 9, 1);
+    std::vector<port_test::expected_call> calls;
+    if (c.flag) {
+      calls.push_back({"Sce_flag_test", {c.flag}});
+      if (!c.already) calls.push_back({"Sound_call2", {286, kWork + 56}});
+      calls.push_back({"Sce_flag_on", {c.flag}});
+    }
+    expect_calls(calls);
     run_and_expect(kPress, {{11, 1, 128}, {9, 1, 2}, {44, 4, 16}});
     if (c.flag) EXPECT_TRUE(flag(c.flag));
     for (uint32_t f : {1540u, 1541u, 1542u})
@@ -61,9 +68,11 @@ TEST_F(St13GimmicksTest, ThePlatePressesAndHoldsItsFlag) {
   poke8(kWork + 5, 1);
   poke8(kWork + 9, 2);
   poke8(kWork + 11, 5);
+  expect_calls({});
   run_and_expect(kHold, {{11, 1, 4}});
   EXPECT_TRUE(flag(1542));
   poke8(kWork + 11, 0);
+  expect_calls({{"Sce_flag_off", {1542}}});
   run_and_expect(kHold, {{9, 1, 0}, {44, 4, 4096}});
   EXPECT_FALSE(flag(1542));
 }
@@ -84,6 +93,7 @@ TEST_F(St13GimmicksTest, TheDoorSwingsOpenAQuarterTurn) {
     fresh();
     poke8(kWork + 9, 1);
     poke16(kWork + 52, c.swing);
+    expect_calls({});
     run_and_expect(kDoorOpen, c.w);
   }
 }
@@ -108,6 +118,16 @@ TEST_F(St13GimmicksTest, TheDoorOpensForANearPlayerInItsWedge) {
     poke8(kWork + 9, 0);
     poke8(kWork + 12, 0);
     poke16(kWork + 50, 0x0300);
+    // The distance; near, the wedge about the facing + 1024 (0x0700); open:
+    // door 0's cell point in room 2's grid takes the open data 0x60302.
+    std::vector<port_test::expected_call> calls{{"func_800302E4", {0x800B51C4, kWork + 56}}};
+    if (c.distance < 900)
+      calls.push_back({"func_80031DCC", {port_test::any_word, 0x0700, 256, 0x800B51CC}});
+    if (c.opens)
+      calls.insert(calls.end(), {{"func_80048D08", {2, port_test::any_word}},
+                                 {"func_8003AC9C", {0x8015C0A8, 0x60302}},
+                                 {"Sound_call2", {373, kWork + 56}}});
+    expect_calls(calls);
     run_and_expect(kDoorWait, c.opens ? std::vector<write>{{9, 1, 1}} : std::vector<write>{});
     const auto dist = calls_of("func_800302E4");
     ASSERT_EQ(dist.size(), 1u);
@@ -145,6 +165,11 @@ TEST_F(St13GimmicksTest, TheBlockCracksUnderItsRider) {
     fresh();
     poke8(kWork + 3, 1);
     poke8(kWork + 9, 0);
+    std::vector<port_test::expected_call> calls;
+    if (c.cracks)
+      calls = {{"Sound_call2", {275, kWork + 56}}, {"func_8002F9C4", {kWork, kWork + 3}}};
+    calls.push_back({"func_80051B68", {kWork, 5, uint32_t(-1), 0}});
+    expect_calls(calls);
     run_and_expect(kWait, c.cracks ? std::vector<write>{{3, 1, 2}, {9, 1, 1}, {13, 1, 30}}
                                    : std::vector<write>{});
     EXPECT_EQ(args_of("Sound_call2"), c.cracks ? std::vector<uint32_t>{275} : std::vector<uint32_t>{});
@@ -165,6 +190,7 @@ TEST_F(St13GimmicksTest, TheBlockCracksUnderItsRider) {
   fresh();
   poke8(kWork + 9, 1);
   poke8(kWork + 13, 5);
+  expect_calls({{"func_80051B68", {kWork, 5, uint32_t(-1), 0}}});
   run_and_expect(kBreak, {{13, 1, 4}});
   EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
 }

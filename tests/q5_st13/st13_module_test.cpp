@@ -116,6 +116,8 @@ TEST_F(St13ModuleTest, EachDispatcherReadsItsOwnTable) {
     address_calls.clear();
     put_words(c.table, {0, 0, kRoutine});
     poke8(kWork + 8, 2);
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     call(c.dispatcher, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }
@@ -125,6 +127,8 @@ TEST_F(St13ModuleTest, EachDispatcherReadsItsOwnTable) {
   address_calls.clear();
   poke8(kWork + 3, 1);
   poke8(kWork + 8, 3);
+  expect_calls({{kRoutine, {kWork}}});
+  expect_effect(kWork, {});
   call(0x80114040, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
 }
@@ -136,6 +140,7 @@ TEST_F(St13ModuleTest, TheReadyRequestAlwaysQueuesRequest34) {
   poke8(0x800C1B60, 0x13);
   for (uint32_t n : {82u, 1314u}) set_flag(n, true);
   for (uint32_t n : {2021u, 2022u, 2023u, 565u, 530u}) set_flag(n, false);
+  expect_calls({{"func_80063BC8", {0, 2, 0, 34}}});
   call(0x801144F4);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   const port_test::import_call c = calls_of("func_80063BC8")[0];

@@ -4,6 +4,7 @@
 // the phase hand-over and the four-phase objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -76,6 +77,16 @@ TEST_F(St13RoomsTest, TheRoomStartUpSetsTheWeaponTheLiftFlagAndTheRecords) {
     poke32(0x80115C64 + 4 * c.room, 7);
     put_words(0x80164004 + 8 * c.room, {0x03020504, 0x80158000});  // x0 4, z0 5, 2 by 3
     poke32(kRoomWork + 4, 0x01020304);
+    std::vector<port_test::expected_call> calls;
+    if (c.room >= 10) calls.push_back({"Sce_flag_off", {1602}});
+    // The placed objects (with the entry byte 0x800C356D as loaded), the
+    // light record 6, the minimap 7 and progress 3's event states.
+    calls.insert(calls.end(), {{"func_8002EA50", {0x80150100, port_test::any_word}},
+                               {"func_800371A0", {0x801171E0 + 8 * 6, 0x80116FB0 + 40u * c.room}},
+                               {"func_8005DC10", {7}},
+                               {"func_8001E4C4", {0x80117490, 0x80117498 + 8 * 3}}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, 12, {{4, 4, 0}});
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(peek8(kWeaponAllowed), c.weapon);
     EXPECT_EQ(flag(1602), c.lift_flag);
@@ -101,6 +112,11 @@ TEST_F(St13RoomsTest, TheLiftResetClearsTheLiftStateOnTheFirstVisitOnly) {
     poke8(kRoomWork + 4, 0);
     set_flag(1968, true);
     import_calls.clear();
+    if (later)
+      expect_calls({{"Sce_flag_test", {1602}}});
+    else
+      expect_calls({{"Sce_flag_test", {1602}}, {"Sce_flag_on", {1602}}});
+    expect_effect(kRoomWork, {{4, 1, 1}});
     call(kLiftReset, kRoomWork);
     EXPECT_EQ(peek16(kLiftWords), 0u);
     EXPECT_EQ(peek16(kLiftWords + 2), later ? 0x2222u : 0u);
@@ -109,6 +125,9 @@ TEST_F(St13RoomsTest, TheLiftResetClearsTheLiftStateOnTheFirstVisitOnly) {
     EXPECT_TRUE(flag(1602));
     EXPECT_EQ(step(), 1u);
     EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "no exit check in step 0";
+    // Step 1: the exit check, 1968 set: event 0.
+    expect_calls({{"Sce_flag_test", {1968}}, {"func_8001DDE4", {0}}});
+    expect_effect(kRoomWork, {});
     call(kLiftReset, kRoomWork);
     EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{0});
   }
@@ -148,6 +167,32 @@ TEST_F(St13RoomsTest, TheFlagRoutinesStepByTheirFlagsAndYieldToTheExit) {
     for (uint32_t n : c.flags) set_flag(n, true);
     poke8(kRoomWork + 4, c.step);
     import_calls.clear();
+    // The calls by the routine's table: the exit check (1968: event 0 and
+    // nothing else), then the flag its step reads and what that gives.
+    const auto on = [&](uint32_t n) {
+      return std::find(c.flags.begin(), c.flags.end(), n) != c.flags.end();
+    };
+    std::vector<port_test::expected_call> calls;
+    if (c.routine != kStageNop) {
+      calls.push_back({"Sce_flag_test", {1968}});
+      if (on(1968)) calls.push_back({"func_8001DDE4", {0}});
+    }
+    if (!on(1968) && c.routine == kPair3Set && c.step == 0) {
+      calls.push_back({"Sce_flag_test", {76}});
+      if (!on(76)) calls.push_back({"func_8001E460", {3, 1, 0}});
+    }
+    if (!on(1968) && c.routine == kFlagSteps && c.step < 3) {
+      const uint32_t reads[3] = {33, 76, 68};
+      calls.push_back({"Sce_flag_test", {reads[c.step]}});
+      if (c.step == 0 && !on(33)) calls.push_back({"func_8001E460", {2, 1, 0}});
+      if (c.step == 1 && on(76)) calls.push_back({"func_8001E460", {2, 0, 0}});
+      if (c.step == 2 && on(68)) calls.push_back({"func_8001DDE4", {56}});
+    }
+    expect_calls(calls);
+    if (c.step_after == c.step)
+      expect_effect(kRoomWork, {});
+    else
+      expect_effect(kRoomWork, {{4, 1, c.step_after}});
     call(c.routine, kRoomWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
@@ -162,6 +207,12 @@ TEST_F(St13RoomsTest, TheFlagRoutinesStepByTheirFlagsAndYieldToTheExit) {
 // their neighbours) once per visit.
 TEST_F(St13RoomsTest, TheResetTriggerSpawnsItsGroupAndClearsThePlacedFlags) {
   for (uint32_t n = 1568; n <= 1595; ++n) set_flag(n, true);
+  std::vector<port_test::expected_call> clears;
+  for (uint32_t n = 1569; n <= 1594; ++n) clears.push_back({"Sce_flag_off", {n}});
+  std::vector<port_test::expected_call> calls{{"func_8001DF10", {0x8011729C}}};
+  calls.insert(calls.end(), clears.begin(), clears.end());
+  expect_calls(calls);
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kTriggerReset, kRoomWork);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8011729C});
   EXPECT_EQ(step(), 255u);
@@ -170,10 +221,13 @@ TEST_F(St13RoomsTest, TheResetTriggerSpawnsItsGroupAndClearsThePlacedFlags) {
   for (uint32_t n = 1569; n <= 1594; ++n) EXPECT_FALSE(flag(n)) << n;
   set_flag(1570, true);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kTriggerReset, kRoomWork);
   EXPECT_TRUE(calls_of("func_8001DF10").empty());
   EXPECT_TRUE(flag(1570));
   set_flag(1594, true);
+  expect_calls(clears);
   call(kPlacedClear);
   EXPECT_FALSE(flag(1594));
 }
@@ -208,6 +262,26 @@ TEST_F(St13RoomsTest, ThePhaseHandlersSpawnByTheirFlagsAndAlwaysSet511) {
     set_flag(569, c.f569);
     poke8(kRoomWork + 4, c.step);
     import_calls.clear();
+    // Step 0 reads 568 (start) and 569; the phase objects are reached by
+    // address; 511 always.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 0 && c.routine == kPhaseStart) {
+      calls.push_back({"Sce_flag_test", {568}});
+      if (c.f568) {
+        calls.push_back({"Sce_flag_test", {569}});
+        if (c.f569)
+          calls.push_back({kPhaseObjects, {}});
+        else
+          calls.insert(calls.end(), {{"Sce_flag_on", {569}}, {"func_8001EB98", {0x8011738C}}});
+      }
+    }
+    if (c.step == 0 && c.routine == kPhaseResume) {
+      calls.push_back({"Sce_flag_test", {569}});
+      if (c.f569) calls.push_back({kPhaseObjects, {}});
+    }
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {});
     EXPECT_EQ(call(c.routine, kRoomWork), 0u);
     EXPECT_TRUE(flag(511));
     EXPECT_EQ(args_of("func_8001EB98"), c.spawned);
@@ -244,6 +318,19 @@ TEST_F(St13RoomsTest, ThePhaseObjectsAdvanceByStageLoadsAndSpawnThePhaseRead) {
     poke16(kStageLoads, c.loads);
     poke8(kRoomByte, c.room);
     import_calls.clear();
+    // The phase from 571 and 570; an advance sets the next phase's flags;
+    // the two records of the phase read.
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {571}}, {"Sce_flag_test", {570}}};
+    if (c.f570_after != c.f570 || c.f571_after != c.f571) {
+      if (!c.f570 && !c.f571)
+        calls.insert(calls.end(), {{"Sce_flag_on", {570}}, {"Sce_flag_off", {571}}});
+      else if (c.f570 && !c.f571)
+        calls.insert(calls.end(), {{"Sce_flag_off", {570}}, {"Sce_flag_on", {571}}});
+      else
+        calls.insert(calls.end(), {{"Sce_flag_on", {570}}, {"Sce_flag_on", {571}}});
+    }
+    calls.insert(calls.end(), {{"func_8001EB98", {c.records}}, {"func_8001EB98", {c.records + 20}}});
+    expect_calls(calls);
     call(kPhaseObjects);
     EXPECT_EQ(flag(570), c.f570_after);
     EXPECT_EQ(flag(571), c.f571_after);

@@ -53,6 +53,8 @@ TEST_F(St13TalkersTest, EachDispatcherReadsStage13sTable) {
     poke8(kWork + c.byte, 2);
     put_words(c.here, {0, 0, kHere});
     put_words(c.first, {0, 0, kThere});
+    expect_calls({{kHere, {kWork}}});
+    expect_effect(kWork, {});
     call(c.row, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kHere});
   }

@@ -74,6 +74,7 @@ class St13TilesTest : public st13_fixture::St13WorkTest {
 TEST_F(St13TilesTest, TheTileIsShownAndWaitsForThePlayerOnItsCell) {
   fresh(0);
   poke8(kWork + 0, 0x05);
+  expect_calls({});
   run_and_expect(kShow, {{0, 1, 0x07}, {8, 1, 1}});
 
   const struct {
@@ -87,6 +88,12 @@ TEST_F(St13TilesTest, TheTileIsShownAndWaitsForThePlayerOnItsCell) {
     set_flag(1970, false);
     player_cell = c.cell;
     fresh(1);
+    // Armed: the player's cell; on the tile's: the turning flag and 261.
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {1969}}};
+    if (c.armed) calls.push_back({"func_80048C60", {0x800B51C4}});
+    if (c.turns)
+      calls.insert(calls.end(), {{"Sce_flag_on", {1970}}, {"Sound_call2", {261, kWork + 56}}});
+    expect_calls(calls);
     run_and_expect(kWait, c.turns ? std::vector<write>{{11, 1, 16}, {8, 1, 2}} : std::vector<write>{});
     EXPECT_EQ(flag(1970), c.turns);
     EXPECT_EQ(args_of("Sound_call2"), c.turns ? std::vector<uint32_t>{261} : std::vector<uint32_t>{});
@@ -101,6 +108,7 @@ TEST_F(St13TilesTest, TheTileNarrowsAndHandsItsCellTheOtherData) {
   set_flag(1970);
   fresh(2);
   poke8(kWork + 11, 16);
+  expect_calls({{"RotMatrixY", {3072, kWork + 24}}});
   run_and_expect(kFold, plus(matrix(4096), {{11, 1, 15}}));
   ASSERT_EQ(turned.size(), 1u);
   EXPECT_EQ(turned[0], (std::vector<int32_t>{3072, 4096, 0, 0, 0, 4096, 0, 0, 0, 4096}));
@@ -111,6 +119,8 @@ TEST_F(St13TilesTest, TheTileNarrowsAndHandsItsCellTheOtherData) {
   fresh(2);
   poke8(kWork + 0, 0x07);
   poke8(kWork + 11, 1);
+  expect_calls({{"RotMatrixY", {3072, kWork + 24}}, {"Sound_call", {389, 0}},
+                {"Sce_flag_off", {1970}}});
   run_and_expect(kFold, plus(matrix(256), {{11, 1, 0}, {8, 1, 3}, {0, 1, 0x05}}));
   EXPECT_EQ(turned[0][1], 256);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{389});
@@ -142,6 +152,17 @@ TEST_F(St13TilesTest, TheTileComesBackWhenThePlayerLeavesOrTheLockLifts) {
     player_cell = c.cell;
     fresh(3);
     poke8(kWork + 0, 0x05);
+    // Unlocked: the player's cell decides (and the arming flag goes);
+    // locked: the arming flag. Back: the turn, the turning flag, 262.
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {1968}}};
+    calls.push_back(c.locked ? port_test::expected_call{"Sce_flag_test", {1969}}
+                             : port_test::expected_call{"func_80048C60", {0x800B51C4}});
+    if (c.back)
+      calls.insert(calls.end(), {{"RotMatrixY", {3072, kWork + 24}},
+                                 {"Sce_flag_on", {1970}},
+                                 {"Sound_call2", {262, kWork + 56}}});
+    if (c.disarms) calls.push_back({"Sce_flag_off", {1969}});
+    expect_calls(calls);
     run_and_expect(kRearm, c.back ? plus(matrix(0), {{11, 1, 16}, {8, 1, 4}, {0, 1, 0x07}})
                                   : std::vector<write>{});
     EXPECT_EQ(flag(1970), c.back);
@@ -164,10 +185,13 @@ TEST_F(St13TilesTest, TheTileWidensAndTheCellGetsItsFirstDataBack) {
   set_flag(1970);
   fresh(4);
   poke8(kWork + 11, 16);
+  expect_calls({{"RotMatrixY", {3072, kWork + 24}}});
   run_and_expect(kUnfold, plus(matrix(256), {{11, 1, 15}}));
   EXPECT_TRUE(flag(1970));
   fresh(4);
   poke8(kWork + 11, 1);
+  expect_calls({{"Sound_call", {390, 0}}, {"Sce_flag_off", {1970}},
+                {"RotMatrixY", {3072, kWork + 24}}});
   run_and_expect(kUnfold, plus(matrix(4096), {{11, 1, 0}, {8, 1, 5}}));
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{390});
   EXPECT_FALSE(flag(1970));
@@ -175,6 +199,7 @@ TEST_F(St13TilesTest, TheTileWidensAndTheCellGetsItsFirstDataBack) {
   EXPECT_EQ(turned[0][0], 3072);
 
   fresh(5);
+  expect_calls({});
   run_and_expect(kRestore, {{8, 1, 0}});
   EXPECT_EQ(peek32(kCell), 0x80171100u);
 }

@@ -76,6 +76,13 @@ TEST_F(ZoneMsgTest, TheWatchEntersTheFirstZoneHoldingThePlayer) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
     fill(kWork, 16, 0);
     player(c.x, c.z);
+    expect_calls({});
+    // Scanning from its first frame; a zone entered: its index, the kind,
+    // the handler's state.
+    if (c.index < 0)
+      expect_effect(kWork, {{9, 1, 1}});
+    else
+      expect_effect(kWork, {{8, 1, 1}, {9, 1, c.kind}, {12, 1, uint32_t(c.index)}});
     call(kWatch, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.index < 0 ? 0u : 1u);
     EXPECT_EQ(peek8(kWork + 9), c.index < 0 ? 1u : c.kind);
@@ -87,18 +94,24 @@ TEST_F(ZoneMsgTest, TheWatchEntersTheFirstZoneHoldingThePlayer) {
 
 TEST_F(ZoneMsgTest, ARoomWithoutZonesReleasesTheWorkAndAnEmptyListWaits) {
   poke32(kZoneTable + 12, 0);
+  expect_calls({{"func_80031A4C", {kWork}}});
+  expect_effect(kWork, {});  // the release is the stand-in's
   call(kWatch, kWork);
   ASSERT_EQ(calls_of("func_80031A4C").size(), 1u);
   EXPECT_EQ(calls_of("func_80031A4C")[0].args[0], kWork);
   poke32(kZoneTable + 12, kList);
   zone(0, 0, 0, 100, 100, 0xFF);
   player(10, 10);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kWatch, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   // Another sub-state does nothing.
   zone(0, 0, 0, 100, 100, 1);
   poke8(kWork + 9, 5);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kWatch, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
 }
@@ -108,6 +121,8 @@ TEST_F(ZoneMsgTest, TheRunCallsTheKindsHandlerWithTheEnteredZone) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
   poke8(kWork + 12, 3);
+  expect_calls({{0x801E0100, {kWork, kList + 30, 0}}});
+  expect_effect(kWork, {});
   call(kRun, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0100u);
@@ -123,6 +138,12 @@ TEST_F(ZoneMsgTest, TheOneShotShowsItsHintOnce) {
     import_calls.clear();
     poke8(kWork + 8, 1);
     poke8(kWork + 9, 4);
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {76}}};
+    if (!gate)
+      calls.insert(calls.end(), {{"Sce_flag_test", {1604}}, {"Sce_flag_on", {1604}},
+                                 {"MojiTaskExec2", {4, 7}}});
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, 0}});
     call(kOnce, kWork);
     EXPECT_EQ(messages(), (gate ? std::vector<std::vector<uint32_t>>{}
                                 : std::vector<std::vector<uint32_t>>{{4, 7}}));
@@ -131,6 +152,8 @@ TEST_F(ZoneMsgTest, TheOneShotShowsItsHintOnce) {
     EXPECT_EQ(peek8(kWork + 9), 4u) << "the kind kept";
   }
   import_calls.clear();
+  expect_calls({{"Sce_flag_test", {76}}, {"Sce_flag_test", {1604}}});
+  expect_effect(kWork, {{8, 1, 0}});
   call(kOnce, kWork);
   EXPECT_TRUE(messages().empty());
 }
@@ -144,16 +167,29 @@ TEST_F(ZoneMsgTest, TheLandingShowsItsMessageOnlyForALowLanding) {
     poke8(kWork + 8, 1);
     poke8(kWork + 10, 0);
     poke8(kAirborne, 0);
+    const std::vector<port_test::expected_call> flags{{"Sce_flag_test", {76}},
+                                                      {"Sce_flag_test", {1605}}};
+    expect_calls(flags);
+    expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}});  // watch again
     call(kLanding, kWork);
     EXPECT_EQ(peek8(kWork + 8), 0u) << "on the ground: watch again";
     poke8(kWork + 8, 1);
     poke8(kAirborne, 1);
+    expect_calls(flags);
+    expect_effect(kWork, {{10, 1, 1}});
     call(kLanding, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(kLanding, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u) << "still in the air";
     poke8(kAirborne, 0);
     poke16(kPlayerY, uint16_t(y));
+    if (y >= -34)
+      expect_calls({{"Sce_flag_on", {1605}}, {"MojiTaskExec2", {4, 9}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}, {10, 1, 0}});
     call(kLanding, kWork);
     const bool low = y >= -34;
     EXPECT_EQ(messages(), (low ? std::vector<std::vector<uint32_t>>{{4, 9}}
@@ -167,24 +203,37 @@ TEST_F(ZoneMsgTest, TheLandingShowsItsMessageOnlyForALowLanding) {
 // The hold waits for the event's end, retries the hold, shows message 11
 // and releases the player once window 0 closes.
 TEST_F(ZoneMsgTest, TheHoldZoneWaitsForTheEventThenHoldsForItsMessage) {
+  const std::vector<port_test::expected_call> flags{{"Sce_flag_test", {76}},
+                                                    {"Sce_flag_test", {1607}}};
+  const port_test::expected_call grab{"func_80042238", {0x800B51B0}};
   poke8(kWork + 8, 1);
   poke8(kEventActive, 1);
+  expect_calls(flags);
+  expect_effect(kWork, {{10, 1, 1}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_TRUE(calls_of("func_80042238").empty());
   poke8(kEventActive, 0);
   hold = 0;
+  expect_calls({grab});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   hold = 1;
+  expect_calls({grab, {"Sce_flag_on", {1607}}, {"MojiTaskExec2", {0, 11}}});
+  expect_effect(kWork, {{10, 1, 3}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 11}}));
   EXPECT_TRUE(flag(1607));
   poke32(kMojiMask, 0x08000000);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kHold, kWork);
   EXPECT_TRUE(calls_of("func_80042314").empty());
   poke32(kMojiMask, 0);
+  expect_calls({{"func_80042314", {0x800B51B0}}});
+  expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}, {10, 1, 0}});  // watch again
   call(kHold, kWork);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -192,23 +241,37 @@ TEST_F(ZoneMsgTest, TheHoldZoneWaitsForTheEventThenHoldsForItsMessage) {
   // Entered again: flag 1607 set, back to watching at once.
   poke8(kWork + 8, 1);
   import_calls.clear();
+  expect_calls(flags);
+  expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_TRUE(calls_of("func_80042238").empty());
 }
 
 TEST_F(ZoneMsgTest, TheFightZoneWaitsForLargeFoesThenForNone) {
+  const std::vector<port_test::expected_call> flags{{"Sce_flag_test", {83}},
+                                                    {"Sce_flag_test", {1610}}};
   poke8(kWork + 8, 1);
+  expect_calls(flags);
+  expect_effect(kWork, {{10, 1, 1}});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u) << "none yet";
   poke32(kMask1444, 0x80000000);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kFight, kWork);
   EXPECT_TRUE(messages().empty());
   poke32(kMask1444, 0);
+  expect_calls({{"Sce_flag_on", {1610}}, {"MojiTaskExec2", {0, 16}}});
+  expect_effect(kWork, {{8, 1, 0}, {9, 1, 0}, {10, 1, 0}});  // watch again
   call(kFight, kWork);
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 16}}));
   EXPECT_TRUE(flag(1610));
@@ -217,6 +280,8 @@ TEST_F(ZoneMsgTest, TheFightZoneWaitsForLargeFoesThenForNone) {
   set_flag(1610, false);
   poke32(kMask1444, 1);
   poke8(kWork + 8, 1);
+  expect_calls(flags);
+  expect_effect(kWork, {{8, 1, 1}, {10, 1, 2}});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
 }

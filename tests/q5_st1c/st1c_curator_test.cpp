@@ -49,7 +49,52 @@ class St1cCuratorTest : public st1c_fixture::St1cTest {
     poke32(kWork + 8, 0x00000001);
     poke32(kTalkTarget, kWork);
   }
-  void frame() { call(kCuratorMain, kWork); }
+  // A frame of the curator: its state's routine (reached by address) and,
+  // while drawn, its shadow of size 60; and the behaviour's steps in +9,
+  // +10 and the counter +12, as the idle, greeting and taking over give
+  // them from what the frame finds (the camera, the talk-pending byte, flag
+  // 64 and the items brought). A case that states its own says so.
+  void frame(bool stated = false) {
+    if (!stated) {
+      std::vector<port_test::expected_call> calls = {
+          {peek32(0x80104478 + 4 * peek8(kWork + 8)), {kWork}}};
+      if (peek8(kWork) & 2) calls.push_back({"func_8002C8CC", {kWork, 60, 512, 0}});
+      expect_calls(calls);
+      expect_effect(kWork, step_fields());
+    }
+    call(kCuratorMain, kWork);
+  }
+  std::vector<field_value> step_fields() {
+    if (peek8(kWork + 8) != 1) return {};
+    const uint32_t b = peek8(kWork + 9), st = peek8(kWork + 10), n = peek8(kWork + 12);
+    const bool pending = peek8(kTalkPending) != 0;
+    std::vector<field_value> out;
+    if (b == 0) {
+      if (peek32(kTalkTarget) == kWork) out.push_back({9, 1, flag(64) ? 2u : b + 1});
+    } else if (b == 1) {
+      if (st == 0) out.push_back({10, 1, 1});
+      if (st == 1 && !camera_moving) out.push_back({10, 1, 2});
+      if (st == 2 && !pending) out.push_back({10, 1, 3});
+      if (st == 3 && !camera_moving) out = {{9, 1, b - 1}, {10, 1, 0}};
+    } else if (b == 2) {
+      uint32_t p = 255;
+      for (uint32_t i = 0; i < 8 && p == 255; ++i)
+        if (flag(1355 + i)) p = i;
+      if (st == 0) out.push_back({10, 1, 1});
+      if (st == 1 && !camera_moving)
+        out = p == 255 ? std::vector<field_value>{{12, 1, 1}, {10, 1, 3}}
+                       : std::vector<field_value>{{12, 1, 30}, {10, 1, 2}};
+      if (st == 2)
+        out = n == 1 ? std::vector<field_value>{{12, 1, 15}, {10, 1, 3}}
+                     : std::vector<field_value>{{12, 1, (n - 1) & 0xFF}};
+      if (st == 3)
+        out = n == 1 ? std::vector<field_value>{{12, 1, 0}, {10, 1, 4}}
+                     : std::vector<field_value>{{12, 1, (n - 1) & 0xFF}};
+      if (st == 4 && !pending) out.push_back({10, 1, 5});
+      if (st == 5 && !camera_moving) out = {{9, 1, 0}, {10, 1, 0}};
+    }
+    return out;
+  }
   // An exhibit's frame: its turn and scale on the matrix +24 (after the
   // model's binding in its first frame), its text while addressed.
   static std::vector<port_test::expected_call> exhibit_calls(bool first, uint32_t text = 0) {
@@ -106,7 +151,7 @@ TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
                         {92, 2, 0}, {94, 2, 0xEEEE}, {96, 4, 0}, {100, 4, 0},
                         {112, 4, 0}, {116, 4, 0}, {120, 4, 0},
                         {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
-  frame();
+  call(kCuratorMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
@@ -165,7 +210,7 @@ TEST_F(St1cCuratorTest, CameraAimsAboveTheCuratorAndThePlayerIsHiddenUntilItRetu
   const auto stated_frame = [this](std::vector<field_value> fields) {
     expect_calls({{0x80103400u, {kWork}}, {"func_8002C8CC", {kWork, 60, 512, 0}}});
     expect_effect(kWork, std::move(fields));
-    frame();
+    frame(true);
   };
   stated_frame({{9, 1, 1}});  // addressed: the greeting
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0x40u) << "the player is held";

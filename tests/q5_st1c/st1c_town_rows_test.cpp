@@ -48,18 +48,29 @@ TEST_F(St1cTownRowsTest, KindRules) {
   answer_import("rand", [](const port_test::import_call&) { return 0x5A37u; });
   for (const kind_case& c : cases) {
     SCOPED_TRACE(c.kind);
+    // The rules call nothing (but kind 83's gesture, below); the speed rule
+    // changes nothing of the person.
+    expect_calls({});
     EXPECT_EQ(call(0x80102C10, c.kind), c.idle);
+    expect_calls({});
     EXPECT_EQ(call(0x80102CB0, c.kind), c.base);
+    expect_calls({});
     EXPECT_EQ(call(0x80102CC0, c.kind), c.walk);
     fill(st0f_town_rows::kPerson, 960, 0x5A);
     poke8(st0f_town_rows::kPerson + 2, c.kind);
     poke8(0x801041AC + c.kind, uint8_t(0x30 + c.kind));
+    expect_calls({});
+    expect_effect(st0f_town_rows::kPerson, {});
     EXPECT_EQ(call(0x80102D00, st0f_town_rows::kPerson, 1), 0x30 + c.kind);
+    expect_calls({});
+    expect_effect(st0f_town_rows::kPerson, {});
     EXPECT_EQ(call(0x80102D00, st0f_town_rows::kPerson, 2), c.run);
   }
   // Kind 83 gestures with 8 or 9 by the low bit of rand.
+  expect_calls({{"rand"}});
   EXPECT_EQ(call(0x80102C10, 83), 9u);
   answer_import("rand", [](const port_test::import_call&) { return 0x5A36u; });
+  expect_calls({{"rand"}});
   EXPECT_EQ(call(0x80102C10, 83), 8u);
 }
 
@@ -68,10 +79,13 @@ TEST_F(St1cTownRowsTest, RoomEventClearAndReleases) {
   poke32(0x800989FC, 0x12345678);
   poke32(0x800989F8, 0x0BADF00D);
   expect_effect(0x800989F8, {{4, 4, 0}});  // the room's work: its step word alone
+  expect_calls({});
   call(0x801001D0);
   record({"func_80031824"});
   for (const uint32_t release : {0x801007A0u, 0x8010343Cu}) {
     import_calls.clear();
+    expect_calls({{"func_80031824", {st0f_town_rows::kPerson}}});
+    expect_effect(st0f_town_rows::kPerson, {});
     call(release, st0f_town_rows::kPerson);
     EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{st0f_town_rows::kPerson});
   }

@@ -20,7 +20,7 @@ constexpr uint32_t kStrip = 0x8010320C;
 constexpr uint32_t kStates = 0x801058DC;
 constexpr uint32_t kRows = 0x8010563C;
 constexpr uint32_t kStrips = 0x80105330;
-constexpr uint32_t kWork = 0x800C0000;
+constexpr uint32_t kWork = 0x800A3B40;  // 72-byte pool, slot 0
 constexpr uint32_t kRecord = 0x80120000;
 constexpr uint32_t kPrims = 0x80130000;
 constexpr uint32_t kEnd24 = 0x00FFFFFF;
@@ -86,8 +86,51 @@ class St1eCrawlTest : public port_test::StageLibraryTest {
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       new_frame();
-      call(kMain, kWork);
+      main_frame();
     }
+  }
+  // The set-up: the counters +40..+47 cleared, state 1 with +9..+15.
+  static std::vector<field_value> init_fields() {
+    return {{8, 4, 1}, {12, 4, 0}, {40, 4, 0}, {44, 4, 0}};
+  }
+  // A step: the frame counter on; each 18th frame the bottom row's blank
+  // lines counted, then the next row; past row 164 the end (state 2).
+  std::vector<field_value> step_fields() {
+    const uint32_t d = peek32(kWork + 40), e = peek16(kWork + 44), k = peek16(kWork + 46);
+    std::vector<field_value> out = {{40, 4, d + 1}};
+    uint32_t bottom = e;
+    if ((d + 1) % 18 == 0) {
+      const uint32_t b = peek8(kRows + 4 * e + 3);
+      if (b != 0 && k != b) {
+        out.push_back({46, 2, k + 1});
+      } else {
+        out.push_back({46, 2, 0});
+        out.push_back({44, 2, e + 1});
+        bottom = e + 1;
+      }
+    }
+    if (bottom > 164) out.push_back({8, 1, 2});
+    return out;
+  }
+  void step() {
+    expect_calls({});
+    expect_effect(kWork, step_fields());
+    call(kStep, kWork);
+  }
+  void init() {
+    expect_calls({});
+    expect_effect(kWork, init_fields());
+    call(kInit, kWork);
+  }
+  // The crawl's frame: its state's routine (reached by address) with the
+  // work, and that routine's effect.
+  void main_frame() {
+    const uint32_t state = peek8(kWork + 8);
+    expect_calls({{peek32(kStates + 4 * state), {kWork}}});
+    expect_effect(kWork, state == 0   ? init_fields()
+                         : state == 1 ? step_fields()
+                                      : std::vector<field_value>{});
+    call(kMain, kWork);
   }
 };
 
@@ -97,15 +140,17 @@ class St1eCrawlTest : public port_test::StageLibraryTest {
 TEST_F(St1eCrawlTest, TheFirstFrameDrawsRowZeroAt258) {
   row(0, 1, 2, 3, 0);
   poke8(kWork + 8, 0);
-  call(kMain, kWork);
+  main_frame();
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  call(kMain, kWork);
+  main_frame();
   EXPECT_EQ(packets(), (std::vector<packet>{
                            {176, 258, 303, 274, 0x40, 0x70, 0x90, 0x7F, 0x7C00, 0x0E, 0x808080},
                            {32, 258, 287, 274, 0x00, 0xFF, 0x50, 0x0E, 0x7C00, 0x0D, 0x808080},  // v + 15 in a byte
                            {144 - 0x18, 258, 144, 274, 0x10, 0x30, 0x28, 0x3F, 0x7C00, 0x0C, 0x808080},
                        }));
   new_frame();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kStrip, kWork, 1, 0, 100);
   EXPECT_TRUE(packets().empty()) << "strip 0 is none";
 }
@@ -117,10 +162,10 @@ TEST_F(St1eCrawlTest, RowZeroReachesLine239OnTheTwentiethFrame) {
     SCOPED_TRACE(blanks);
     fill(kWork, 72, 0);
     row(0, 0, 2, 0, blanks);
-    call(kInit, kWork);
+    init();
     frames(19);
     new_frame();
-    call(kStep, kWork);
+    step();
     EXPECT_EQ(row_ys(), std::vector<int32_t>{239});
   }
 }
@@ -130,13 +175,13 @@ TEST_F(St1eCrawlTest, RowZeroReachesLine239OnTheTwentiethFrame) {
 TEST_F(St1eCrawlTest, ARowWithTwoBlankLinesStaysFiftyFourFrames) {
   row(0, 0, 2, 0, 2);
   row(1, 0, 1, 0, 0);
-  call(kInit, kWork);
+  init();
   frames(53);
   EXPECT_EQ(peek16(kWork + 44), 0u);
   frames(1);
   EXPECT_EQ(peek16(kWork + 44), 1u);
   new_frame();
-  call(kStep, kWork);
+  step();
   EXPECT_EQ(row_ys(), (std::vector<int32_t>{258 - 54, 258}));
 }
 
@@ -144,33 +189,33 @@ TEST_F(St1eCrawlTest, ARowWithTwoBlankLinesStaysFiftyFourFrames) {
 // row 0 is the last drawn.
 TEST_F(St1eCrawlTest, DrawingStopsAboveTheScreenAndAtRowZero) {
   for (uint32_t r = 0; r < 20; ++r) row(r, 0, 1, 0, 0);
-  call(kInit, kWork);
+  init();
   poke32(kWork + 40, 18 * 16);
   poke16(kWork + 44, 16);
   new_frame();
-  call(kStep, kWork);
+  step();
   std::vector<int32_t> expected;
   for (int32_t y = 258; y > -18; y -= 18) expected.insert(expected.begin(), y);
   EXPECT_EQ(row_ys(), expected) << "down to the first row at or above line 0";
   poke32(kWork + 40, 18 * 3);
   poke16(kWork + 44, 3);
   new_frame();
-  call(kStep, kWork);
+  step();
   EXPECT_EQ(row_ys(), (std::vector<int32_t>{204, 222, 240, 258}));
 }
 
 // Without blank lines the crawl is done on its 2970th step (row 165 would
 // enter), and its end moves the closing sequence on and frees the work.
 TEST_F(St1eCrawlTest, TheCrawlEndsOnStep2970AndHandsBack) {
-  call(kInit, kWork);
+  init();
   poke32(kWork + 40, 2968);  // 2968 steps taken
   poke16(kWork + 44, 164);
-  call(kStep, kWork);
+  step();
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  call(kStep, kWork);
+  step();
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the 2970th step";
   poke8(0x800C4C4D, 4);
-  call(kMain, kWork);
+  main_frame();
   EXPECT_EQ(peek8(0x800C4C4D), 5u);
   ASSERT_EQ(calls_of("func_80031988").size(), 1u);
   EXPECT_EQ(calls_of("func_80031988")[0].args[0], kWork);

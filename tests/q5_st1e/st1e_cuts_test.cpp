@@ -74,6 +74,8 @@ TEST_F(St1eCutsTest, TheRoomTwoCutCreatesThePropsAndReleasesThemOnFrame189) {
     if (k != 5) as_allocated(kProps + 80 * k, false);
     fresh.push_back(bytes(kProps + 80 * k, 80));
   }
+  // Eleven props' works asked of the 80-byte pool.
+  expect_calls(std::vector<port_test::expected_call>(11, {"func_80031734"}));
   at(0x801007B8, 0);
   EXPECT_EQ(peek8(kRequest + 23), 2u);
   EXPECT_EQ(words(slot(0) + 28, 3), (std::vector<uint32_t>{0xEC780000, 0xF98E0000, 0}));
@@ -90,6 +92,8 @@ TEST_F(St1eCutsTest, TheRoomTwoCutCreatesThePropsAndReleasesThemOnFrame189) {
   }
   EXPECT_TRUE(releases.empty());
   poke16(slot(0) + 9, 0x0301);
+  // Frame 189: the props' class released.
+  expect_calls({{"Obj_work_flag_change", {0x100, 0x80}}});
   at(0x801007B8, 189);
   EXPECT_EQ(releases, std::vector<uint32_t>{0x10080});
   EXPECT_EQ(peek16(slot(0) + 9), 0u);

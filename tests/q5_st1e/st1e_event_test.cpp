@@ -82,7 +82,11 @@ class St1eEventTest : public port_test::StageLibraryTest {
 // The room routine starts event 76 once per room start.
 TEST_F(St1eEventTest, TheRoomRoutineStartsEventSeventySixOnce) {
   poke32(kRoomWork + 4, 0);
+  expect_calls({{"func_8001DDE4", {76}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kEventStart, kRoomWork);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kEventStart, kRoomWork);
   EXPECT_EQ(take_log(), std::vector<std::string>{"func_8001DDE4 76"});
   EXPECT_EQ(peek8(kRoomWork + 4), 1u);
@@ -264,11 +268,17 @@ TEST_F(St1eEventTest, StatesAndStepsPastTheLastDoNothing) {
 TEST_F(St1eEventTest, EventEndingRetriesTheCrawlUntilAWorkIsFree) {
   poke8(kEvent + 5, 3);
   free_work72 = 0;
-  call(kEnding, kEvent);
-  call(kEnding, kEvent);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({{"func_8001D878"}, {"func_80031618"}});
+    expect_effect(kEvent, 168, {});
+    call(kEnding, kEvent);
+  }
   EXPECT_EQ(peek8(kEvent + 5), 3u);
   EXPECT_TRUE(take_log().empty());
   free_work72 = kCrawlWork;
+  // The crawl's work taken, fade 2, the next closing step.
+  expect_calls({{"func_8001D878"}, {"func_80031618"}, {"func_80017C30", {2}}});
+  expect_effect(kEvent, 168, {{5, 1, 4}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek16(kCrawlWork + 2), 34u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 2"});
@@ -281,6 +291,8 @@ TEST_F(St1eEventTest, EventEndingSkipsAnEmptyCastSlot) {
   poke8(kEvent + 5, 1);
   poke32(kEvent + 36, 0);
   poke8(kBgModel0, 0x03);
+  expect_calls({{"Cd_read_comb", {203}}});
+  expect_effect(kEvent, 168, {{5, 1, 2}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kBgModel0), 0u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"Cd_read_comb 203"});

@@ -65,6 +65,12 @@ class St1eFiguresTest : public port_test::StageLibraryTest {
 // and casts a shadow only while drawn.
 TEST_F(St1eFiguresTest, AFigureSetsItselfUpAndCastsAShadowOnlyWhileDrawn) {
   poke8(kWork, 3);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_800322A8", {kWork, 1, 0}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032488", {kWork}},
+                {"func_8002C8CC", {kWork, 50, 683, 0}}});
+  expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   call(kPuppet, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
@@ -73,6 +79,8 @@ TEST_F(St1eFiguresTest, AFigureSetsItselfUpAndCastsAShadowOnlyWhileDrawn) {
   EXPECT_EQ(take("func_8002C8CC"),
             std::vector<std::string>{"func_8002C8CC " + std::to_string(kWork) + " 50 683 0"});
   poke8(kWork, 1);
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   call(kPuppet, kWork);
   EXPECT_EQ(take("func_8002C8CC").size(), 0u);
   EXPECT_EQ(take("func_80030150"), std::vector<std::string>{"func_80030150 " + std::to_string(kWork + 28) + " " +
@@ -96,6 +104,17 @@ TEST_F(St1eFiguresTest, TheCutDrivenFigureRestartsByItsSubState) {
       poke8(kWork + 9, c.sub);
       poke8(kWork + 10, c.step);
       log.clear();
+      // The restart (step 1), then every frame the place followed and the
+      // tick (not drawn: no shadow).
+      std::vector<port_test::expected_call> calls;
+      if (c.animation >= 0) calls.push_back({"func_800322A8", {kWork, uint32_t(c.animation), 0}});
+      calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+      calls.push_back({"func_80032488", {kWork}});
+      expect_calls(calls);
+      if (c.animation < 0)
+        expect_effect(kWork, {});
+      else
+        expect_effect(kWork, {{10, 1, 1}});
       call(entry, kWork);
       const std::vector<std::string> starts = take("func_800322A8");
       if (c.animation < 0) {
@@ -111,6 +130,11 @@ TEST_F(St1eFiguresTest, TheCutDrivenFigureRestartsByItsSubState) {
   poke8(kWork + 8, 0);
   poke8(kWork + 10, 1);
   log.clear();
+  // The set-up: the model and look, state 1; the frame's follow and tick.
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   call(kPuppet2, kWork);
   EXPECT_TRUE(take("func_800322A8").empty()) << "its set-up starts no animation";
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -121,6 +145,8 @@ TEST_F(St1eFiguresTest, TheCutDrivenFigureRestartsByItsSubState) {
 TEST_F(St1eFiguresTest, TheSceneActorsSetUpStartsAnimationZero) {
   poke8(kWork, 1);
   poke8(kWork + 8, 4);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{8, 1, 5}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   call(kPuppetInit, kWork);
   EXPECT_EQ(peek8(kWork), 1u);
   EXPECT_EQ(peek8(kWork + 8), 5u);
@@ -176,14 +202,23 @@ TEST_F(St1eFiguresTest, TheRadialMoverFliesOutAlongItsAngle) {
 // The movement routines: 128 and 256 forward, and the rise and turn, whose
 // heading keeps counting past a turn.
 TEST_F(St1eFiguresTest, TheMovesStepForwardAndTheRiseTurnsWithoutWrapping) {
+  expect_calls({{"func_8002FEA4", {kWork, 128, 0, 0}}});
+  expect_effect(kWork, {});
   call(kMoveFwd128, kWork);
+  expect_calls({{"func_8002FEA4", {kWork, 256, 0, 0}}});
+  expect_effect(kWork, {});
   call(kMoveFwd256, kWork);
   const std::string w = std::to_string(kWork);
   EXPECT_EQ(take("func_8002FEA4"), (std::vector<std::string>{"func_8002FEA4 " + w + " 128 0 0",
                                                              "func_8002FEA4 " + w + " 256 0 0"}));
   poke32(kWork + 32, 0);
   poke16(kWork + 86, 0);
-  for (int i = 0; i < 410; ++i) call(kRiseTurn, kWork);
+  // Each frame forward by 128, 182044 higher in 16.16, 10 more turned.
+  for (int i = 1; i <= 410; ++i) {
+    expect_calls({{"func_8002FEA4", {kWork, 128, 0, 0}}});
+    expect_effect(kWork, {{32, 4, uint32_t(-i * 182044)}, {86, 2, uint32_t(10 * i)}});
+    call(kRiseTurn, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 86), 4100);
   EXPECT_EQ(peek_s32(kWork + 32), -410 * 182044);
 }

@@ -25,6 +25,8 @@ class St1eLibraryTest : public port_test::StageLibraryTest {
 TEST_F(St1eLibraryTest, ThePaletteWorksRunTheirStatesRoutine) {
   put_words(0x80105BB0, {0x801E0100, 0x801E0200});
   poke8(kSpawner + 8, 1);
+  expect_calls({{0x801E0200u, {kSpawner}}});
+  expect_effect(kSpawner, {});
   call(kPaletteDispatch, kSpawner);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0200u);
@@ -54,6 +56,16 @@ TEST_F(St1eLibraryTest, TheSpawnerMakesFiveModelsFromTheStagesIds) {
     if (i != 2) as_allocated(kModelWorks + 36 * i, false);
     fresh.push_back(bytes(kModelWorks + 36 * i, 36));
   }
+  // Per model a work, then its data by id (none for the work not given);
+  // then the spawner's own release.
+  std::vector<port_test::expected_call> calls;
+  for (uint32_t i = 0; i < 5; ++i) {
+    calls.push_back({"func_800316BC"});
+    if (i != 2) calls.push_back({"func_8003AC24", {11 + i}});
+  }
+  calls.push_back({"Close_EVE_WORK", {kSpawner}});
+  expect_calls(calls);
+  expect_effect(kSpawner, {});
   call(kSpawn, kSpawner);
   for (uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);

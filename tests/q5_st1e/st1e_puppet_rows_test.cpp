@@ -45,6 +45,15 @@ TEST_F(St1ePuppetRowsTest, EachFigureEntrySetsUpOnceThenFollowsTicksAndShadowsWh
     poke8(kWork, 0x42);  // drawn
     put_words(kWork + 28, {0x0123C000, 0xFFFE7FFF, 0x00407FFF});
     import_calls.clear();
+    // The set-up (model, animation 1), the place from the 16.16 position,
+    // the tick and, drawn, the shadow.
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_800322A8", {kWork, 1, 0}},
+                  {"func_80030150", {kWork + 28, kWork + 20}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork, 50, 683, 0}}});
+    expect_effect(kWork, {{8, 1, 1}, {20, 2, 0x124}, {22, 2, 0xFFFE}, {24, 2, 0x40},
+                          {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
     call(entry, kWork);
     EXPECT_EQ(args("func_8002F9C4", 2), (vector<vector<uint32_t>>{{kWork, 0}}));
     EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
@@ -59,6 +68,8 @@ TEST_F(St1ePuppetRowsTest, EachFigureEntrySetsUpOnceThenFollowsTicksAndShadowsWh
     // Set up: no second binding; not drawn: no shadow.
     poke8(kWork, 0x41);
     import_calls.clear();
+    expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}, {"func_80032488", {kWork}}});
+    expect_effect(kWork, {});
     call(entry, kWork);
     EXPECT_TRUE(calls_of("func_8002F9C4").empty());
     EXPECT_TRUE(calls_of("func_800322A8").empty());

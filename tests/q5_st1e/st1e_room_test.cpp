@@ -66,6 +66,12 @@ TEST_F(St1eRoomTest, RoomFiveTakesTheSixthEntryOfEveryTable) {
     poke32(kLightIndex + 4 * r, r + 1);
   }
   put_words(kRoomMapRecs + 8 * 5, {0x0C0A14FA, 0x80170000});  // x0 250, z0 20, width 10, depth 12
+  // The background, the placements with the request's flag byte, the light
+  // (index 6) and environment records, no minimap.
+  expect_calls({{"func_80022FD4", {0x80190005}},
+                {"func_8002EA50", {0x80191005, 0xFFFFFFFF}},
+                {"func_800371A0", {kLights + 8 * 6, kEnvironments + 200}},
+                {"func_8005DC10", {0}}});
   call(kRoomInit);
   EXPECT_EQ(first_call_args("func_80022FD4", 1), std::vector<uint32_t>{0x80190005});
   EXPECT_EQ(peek16(kGrid + 4), 10u);
@@ -93,6 +99,7 @@ TEST_F(St1eRoomTest, TheHookRunsTheRoomRoutineOfTheSelectorAndTheRoom) {
   poke8(kRoomByte, 5);
   poke32(kTable + 20, kRoutine);
   by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 77u : 0u; };
+  expect_calls({{kRoutine, {kRoomWork}}});
   EXPECT_EQ(call(kRoomHook), 77u);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -100,6 +107,7 @@ TEST_F(St1eRoomTest, TheHookRunsTheRoomRoutineOfTheSelectorAndTheRoom) {
 
   poke32(kRoomWork + 4, 0xFFFFFFFF);
   poke32(kRoomWork, 0x11111111);
+  expect_calls({});
   call(kRoomStepClear);
   EXPECT_EQ(words(kRoomWork, 2), (std::vector<uint32_t>{0x11111111, 0}));
 }

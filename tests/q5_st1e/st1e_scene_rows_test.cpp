@@ -40,11 +40,15 @@ TEST_F(St1eSceneRowsTest, AnimationStartsRunOnceOnStep0WithTheirOwnAnimation) {
     SCOPED_TRACE(testing::Message() << std::hex << r.entry);
     import_calls.clear();
     poke8(kWork + 10, 0);
+    expect_calls({{"func_800322A8", {kWork, r.animation, 0}}});
+    expect_effect(kWork, {{10, 1, 1}});
     call(r.entry, kWork);
     ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
     const port_test::import_call s = calls_of("func_800322A8")[0];
     EXPECT_EQ((vector<uint32_t>{s.args[0], s.args[1], s.args[2]}), (vector<uint32_t>{kWork, r.animation, 0}));
     EXPECT_EQ(peek8(kWork + 10), 1u);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(r.entry, kWork);
     EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
     EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -52,6 +56,8 @@ TEST_F(St1eSceneRowsTest, AnimationStartsRunOnceOnStep0WithTheirOwnAnimation) {
 }
 
 TEST_F(St1eSceneRowsTest, ReleaseHandsTheWorkTo960BytePool) {
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(0x80101EA4, kWork);
   EXPECT_EQ(args_of_release(), vector<uint32_t>{kWork});
 }
@@ -62,12 +68,16 @@ TEST_F(St1eSceneRowsTest, StepCallRunsTheScriptRecordsRoutineUnlessTheCutIs255) 
   put_words(kRecord, {0x00000003, kRoutine});
   by_address = [](const port_test::address_call&) { return 0x77u; };
   poke8(kEvent + 8, 4);
+  expect_calls({{kRoutine, {kEvent}}});
+  expect_effect(kEvent, 168, {});
   EXPECT_EQ(call(0x80101118, kEvent), 0x77u);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
   EXPECT_EQ(address_calls[0].args[0], kEvent);
   address_calls.clear();
   poke8(kEvent + 8, 255);
+  expect_calls({});
+  expect_effect(kEvent, 168, {});
   call(0x80101118, kEvent);
   EXPECT_TRUE(address_calls.empty());
 }

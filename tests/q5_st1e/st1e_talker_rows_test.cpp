@@ -105,6 +105,18 @@ TEST_F(St1eTalkerRowsTest, BehavioursStartStepFreezeAndWalkByStepAndPose) {
     poke32(kWork + 152, kRecord);  // the current frame record: its pose first
     poke8(kRecord, c.pose);
     import_calls.clear();
+    // The row's animation start (posed at once where it says so), its step,
+    // the freeze byte +13 and the 16.16 position moved by the walk.
+    const char* starting = c.posed_start ? "func_80032304" : "func_800322A8";
+    if (c.start.empty())
+      expect_calls({});
+    else
+      expect_calls({{starting, {kWork, c.start[0], c.start[1]}}});
+    std::vector<field_value> fields = {{10, 1, c.step_after},
+                                       {28, 4, uint32_t(kX + c.dx)},
+                                       {36, 4, uint32_t(kZ + c.dz)}};
+    if (c.frozen != kKeep) fields.push_back({13, 1, uint32_t(c.frozen)});
+    expect_effect(kWork, fields);
     call(c.routine, kWork);
     const char* starter = c.posed_start ? "func_80032304" : "func_800322A8";
     vector<uint32_t> start;
@@ -126,6 +138,9 @@ TEST_F(St1eTalkerRowsTest, BehavioursStartStepFreezeAndWalkByStepAndPose) {
 TEST_F(St1eTalkerRowsTest, SecondTalkersFirstStepBindsScalesAndPointsItsCueLists) {
   for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
   put_words(0x80109910, {0x5A5A5A5A, 0xA5A5A5A5});
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{8, 1, uint8_t(pat(8) + 1)}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                        {350, 2, 0x4210}});
   call(0x80102A88, kWork);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(args_of_bind(), (vector<uint32_t>{kWork, 0}));

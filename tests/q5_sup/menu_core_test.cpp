@@ -88,7 +88,19 @@ class MenuCoreTest : public port_test::OverlayTest {
     poke8(byte, on ? (peek8(byte) | bit) : (peek8(byte) & ~bit));
   }
   bool flag_set(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80u >> (n % 8))) != 0; }
-  int32_t frame() { return int32_t(int16_t(call(kFrame))); }
+  // A frame runs the routine of the step table by the step byte (from the
+  // table as the case seeded it; past its seven words, the words after it).
+  int32_t frame() {
+    expect_calls({{peek32(kStepTable + 4 * peek8(kStepWord)), {}}});
+    return int32_t(int16_t(call(kFrame)));
+  }
+  // Start-up clears the panel's records and the menu's work through their
+  // last words.
+  void start() {
+    expect_calls({{"func_800177CC", {0x801EF000, 0x801EFFFC}},
+                  {"func_800177CC", {0x801DC208, 0x801DC2A8}}});
+    call(kStart);
+  }
   size_t background_draws() { return calls_of("func_80023728").size(); }
   // The player's position and heading.
   std::vector<int32_t> player_place() {
@@ -118,7 +130,7 @@ TEST_F(MenuCoreTest, StartUpClearsThePanelRecordsAndTheWork) {
   fill(0x801EF000, 0x1000, 0xA5);
   fill(kStepWord, 0xA4, 0xA5);
   port_test::guard_bytes g = guard({{0x801EF000, 0x1000}, {kStepWord, 0xA4}}, 16, 0x3C);
-  call(kStart);
+  start();
   EXPECT_EQ(bytes(0x801EF000, 0x1000), std::vector<uint8_t>(0x1000, 0));
   EXPECT_EQ(bytes(kStepWord, 0xA4), std::vector<uint8_t>(0xA4, 0));
   EXPECT_TRUE(g.intact());
@@ -129,7 +141,7 @@ TEST_F(MenuCoreTest, StartUpClearsThePanelRecordsAndTheWork) {
 // voices keyed off; it hands back 0 and waits in state 1.
 TEST_F(MenuCoreTest, TheFirstFrameOpensTheSceneAndReturnsZero) {
   fill(kStepWord, 0xA4, 0x77);
-  call(kStart);
+  start();
   poke16(kStageRoom, 0x0285);           // stage 0x85: index -123
   poke8(kStageIndex - 123, 0xF9);       // record -7
   put_words(kPlaceTable - 56, {0xFFEC000A, 0x0400001E});  // x 10, y -20, z 30, facing 1024
@@ -152,7 +164,7 @@ TEST_F(MenuCoreTest, TheFirstFrameOpensTheSceneAndReturnsZero) {
 // the next step with the opening sound, whose parameter block {1, 0} stays
 // in place after the step has returned (the queue reads it later).
 TEST_F(MenuCoreTest, TheOpeningWaitsForTheVolumeFadeThenPlaysItsSound) {
-  call(kStart);
+  start();
   frame();
   poke8(kVolumeFade, 1);
   EXPECT_EQ(frame(), 0);
@@ -166,7 +178,7 @@ TEST_F(MenuCoreTest, TheOpeningWaitsForTheVolumeFadeThenPlaysItsSound) {
   EXPECT_EQ(sounds[0].args[0], 43u);
   const uint32_t block = sounds[0].args[1];
   EXPECT_FALSE(block >= kGuestStack && block < kGuestStackEnd) << "not a frame of the guest stack";
-  call(kStart);
+  start();
   EXPECT_EQ(words(block, 2), (std::vector<uint32_t>{1, 0}));
 }
 
@@ -258,6 +270,11 @@ TEST_F(MenuCoreTest, TheDrawRunsTheActorsAndSplicesTheSceneBehindTheMenus) {
   poke32(kRecord + 128, 0x07123456);
   poke32(kSceneOts + 0x4000, 0x09ABCDEF);
   put_words(kView, {1, 2, 3, 4, 500, 600, 700});
+  expect_calls({{0x801D0108u, {kActorA}},
+                {0x801D0204u, {kActorB}},
+                {"func_80023728", {kView, 500, 600, 700}},
+                {"func_80028F90", {kActorA}},
+                {"func_80028F90", {kActorB}}});
   call(kDraw);
   std::vector<uint32_t> order;
   for (const port_test::address_call& c : address_calls) order.push_back(c.address);

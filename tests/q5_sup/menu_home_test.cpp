@@ -65,10 +65,35 @@ class MenuHomeTest : public port_test::OverlayTest {
     poke16(kActorA + 22, -72);
     poke16(kActorA + 24, 34);
     poke16(kStageRoom, 0x0206);
+    // The actors' state tables: one stand-in routine for each.
+    put_words(0x801DC19C, {kActorARoutine, kActorARoutine, kActorARoutine});
+    put_words(0x801DC1A8, {kActorBRoutine, kActorBRoutine});
   }
+  // A frame of a menu routine: its own calls, then (unless it loaded a new
+  // stage) the scene's draw: each actor's state routine, the background by
+  // the view (its words are the draw's to state: MenuCoreTest's draw case),
+  // both models.
+  void frame(uint32_t routine, std::vector<port_test::expected_call> own = {}, bool drawn = true) {
+    if (drawn) {
+      own.push_back({kActorARoutine, {kActorA}});
+      own.push_back({kActorBRoutine, {kActorB}});
+      own.push_back({"func_80023728", {kView, port_test::any_word, port_test::any_word,
+                                       port_test::any_word}});
+      own.push_back({"func_80028F90", {kActorA}});
+      own.push_back({"func_80028F90", {kActorB}});
+    }
+    expect_calls(own);
+    call(routine);
+  }
+  // Frames that call nothing of their own (the view's turns, the waits).
   void frames(uint32_t routine, int n) {
-    for (int i = 0; i < n; ++i) call(routine);
+    for (int i = 0; i < n; ++i) frame(routine);
   }
+  // A question or message in a window of the menu's bank.
+  static port_test::expected_call moji(uint32_t window, uint32_t message) {
+    return {"MojiTaskExec", {window, kBank, message}};
+  }
+  static constexpr uint32_t kActorARoutine = 0x801E0100, kActorBRoutine = 0x801E0200;
   void answer(uint32_t a) { poke32(kTextStatus, a); }
   std::vector<int32_t> view() {
     std::vector<int32_t> v;
@@ -91,26 +116,26 @@ class MenuHomeTest : public port_test::OverlayTest {
 // the scene drawn in every frame.
 TEST_F(MenuHomeTest, TheLeaveAnswerTurnsTheViewHomeAndLeavesForStepOne) {
   poke32(kStepWord, 0x0003);
-  call(kHomeMain);
+  frame(kHomeMain);
   frames(kHomeMain, 15);
   EXPECT_EQ(peek8(kState), 1u);
-  call(kHomeMain);
+  frame(kHomeMain);
   EXPECT_EQ(peek8(kState), 2u);
   EXPECT_EQ(view(), (std::vector<int32_t>{64, -118, 96, 256, 0, 128}));
-  call(kHomeMain);
+  frame(kHomeMain, {moji(0, 5)});
   EXPECT_EQ(opened, (std::vector<opening>{{0, 5}}));
   EXPECT_EQ(peek16(kAnimRequest), 8u);
-  call(kHomeMain);
+  frame(kHomeMain);
   EXPECT_EQ(peek8(kState), 3u) << "the text still runs";
   answer(4);
-  call(kHomeMain);
+  frame(kHomeMain);
   EXPECT_EQ(peek8(kState), 8u);
-  call(kHomeMain);
+  frame(kHomeMain);
   EXPECT_EQ(peek8(kState), 9u);
   frames(kHomeMain, 17);
   EXPECT_EQ(peek8(kState), 11u);
   EXPECT_EQ(view(), (std::vector<int32_t>{64, -150, 0, 384, 0, 128}));
-  call(kHomeMain);
+  frame(kHomeMain);
   EXPECT_EQ(peek32(kStepWord), 1u);
   EXPECT_EQ(draws(), 39u);
 }
@@ -125,7 +150,7 @@ TEST_F(MenuHomeTest, EachHomeAnswerEntersItsBranchAndOthersAskAgain) {
     SCOPED_TRACE(c.answer);
     poke32(kStepWord, 0x0303);
     answer(c.answer);
-    call(kHomeMain);
+    frame(kHomeMain);
     EXPECT_EQ(peek8(kState), c.state);
   }
 }
@@ -136,18 +161,21 @@ TEST_F(MenuHomeTest, EachHomeAnswerEntersItsBranchAndOthersAskAgain) {
 TEST_F(MenuHomeTest, TravelRunsExceptInRoom0B13AndANewStageSkipsTheDraw) {
   poke16(kStageRoom, 0x0B13);
   poke32(kStepWord, 0x0703);
-  call(kHomeMain);
+  frame(kHomeMain);
   EXPECT_EQ(peek8(kState), 9u);
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(draws(), 1u);
 
   poke16(kStageRoom, 0x0206);
   poke32(kStepWord, 0x0703);
-  call(kHomeMain);
+  // The travel question hides the current place's entry (flags 792 to 794
+  // on, the current one's off) and asks.
+  frame(kHomeMain, {{"Sce_flag_on", {792}}, {"Sce_flag_on", {793}}, {"Sce_flag_on", {794}},
+                    {"Sce_flag_off", {792}}, moji(0, 25)});
   EXPECT_EQ(opened, (std::vector<opening>{{0, 25}}));
   EXPECT_EQ(draws(), 2u);
   poke16(kReturnHalf, 0xFFFF);
-  call(kHomeMain);
+  frame(kHomeMain, {}, false);
   EXPECT_EQ(draws(), 2u) << "no draw after the stage was loaded";
 }
 
@@ -155,15 +183,15 @@ TEST_F(MenuHomeTest, TravelRunsExceptInRoom0B13AndANewStageSkipsTheDraw) {
 // question again.
 TEST_F(MenuHomeTest, TalkingSaysItsMessageAndAsksAgain) {
   poke32(kStepWord, 0x0403);
-  call(kHomeMain);
+  frame(kHomeMain, {moji(0, 10)});
   EXPECT_EQ(opened, (std::vector<opening>{{0, 10}}));
   EXPECT_EQ(peek16(kAnimRequest), 8u);
-  call(kHomeMain);
+  frame(kHomeMain);
   EXPECT_EQ(peek8(kSubState), 1u);
   answer(0);
   frames(kHomeMain, 2);
   EXPECT_EQ(peek8(kSubState), 3u);
-  call(kHomeMain);
+  frame(kHomeMain);
   EXPECT_EQ(peek32(kStepWord), 0x0203u);
 }
 
@@ -188,12 +216,20 @@ TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
     opened.clear();
     import_calls.clear();
     poke32(kStepWord, 0x0003 | c.state << 8);
-    call(kHomeMain);
+    std::vector<port_test::expected_call> question;
+    for (const opening& o : c.question) question.push_back(moji(o.window, o.message));
+    frame(kHomeMain, question);
     EXPECT_EQ(opened, c.question);
     EXPECT_EQ(peek16(kAnimRequest), 8u);
     answer(c.answer);
-    call(kHomeMain);
-    call(kHomeMain);
+    frame(kHomeMain);
+    // The answer's branch: the rest's fade (9), or the question again.
+    if (c.next == then::rest)
+      frame(kHomeMain, {{"func_80017C30", {9}}});
+    else if (c.next == then::ask_again)
+      frame(kHomeMain, question);
+    else
+      frame(kHomeMain);
     switch (c.next) {
       case then::equip:
       case then::shop:
@@ -223,39 +259,39 @@ TEST_F(MenuHomeTest, TheSaveMenuOpensTheCardScreenAsksAgainOrLeaves) {
   frames(kSaveMain, 17);
   EXPECT_EQ(peek8(kState), 2u);
   EXPECT_EQ(view(), (std::vector<int32_t>{-48, -150, 34, 256, -336, -32}));
-  call(kSaveMain);
+  frame(kSaveMain, {moji(0, 143)});
   EXPECT_EQ(opened, (std::vector<opening>{{0, 143}}));
   for (uint32_t other : {0u, 2u, 4u}) {
     answer(other);
-    call(kSaveMain);
+    frame(kSaveMain);
     EXPECT_EQ(peek8(kState), 2u) << "answer " << other;
-    call(kSaveMain);
+    frame(kSaveMain, {moji(0, 143)});
   }
   EXPECT_EQ(opened.size(), 4u);
   EXPECT_EQ(view(), (std::vector<int32_t>{-48, -150, 34, 256, -336, -32})) << "no tween";
 
   answer(1);
-  call(kSaveMain);
+  frame(kSaveMain);
   EXPECT_EQ(peek8(kState), 4u);
-  frames(kSaveMain, 3);
+  for (int i = 0; i < 3; ++i) frame(kSaveMain, {{"func_800665FC", {1}}});
   EXPECT_EQ(calls_of("func_800665FC").size(), 3u);
   EXPECT_TRUE(calls_of("MojiTaskKill").empty());
   card_result = 1;
-  call(kSaveMain);
+  frame(kSaveMain, {{"func_800665FC", {1}}});
   EXPECT_EQ(peek8(kSubState), 1u);
-  call(kSaveMain);
+  frame(kSaveMain, {{"MojiTaskKill"}});
   EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
   EXPECT_EQ(peek8(kState), 2u);
   EXPECT_EQ(peek8(kSubState), 0u);
-  call(kSaveMain);
+  frame(kSaveMain, {moji(0, 143)});
   EXPECT_EQ(opened.size(), 5u);
 
   answer(3);
-  call(kSaveMain);
+  frame(kSaveMain);
   EXPECT_EQ(peek8(kState), 9u);
   frames(kSaveMain, 17);
   EXPECT_EQ(view(), (std::vector<int32_t>{64, -150, 0, 384, 0, 128}));
-  call(kSaveMain);
+  frame(kSaveMain);
   EXPECT_EQ(peek32(kStepWord), 1u);
 }
 

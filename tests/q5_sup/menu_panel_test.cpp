@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_sup/menu_panel_calls.h"
 #include "tests/support/overlay_harness.h"
 
 namespace menu_panel_test {
@@ -53,9 +54,9 @@ void PrintTo(const quad& q, std::ostream* os) {
       << q.v1 << ") clut 0x" << std::hex << q.clut << " page 0x" << q.page << "}";
 }
 
-class MenuPanelTest : public port_test::OverlayTest {
+class MenuPanelTest : public menu_panel_calls::PanelCalls<port_test::OverlayTest> {
  protected:
-  MenuPanelTest() : OverlayTest({&q5_sup::kModule}) {
+  MenuPanelTest() : PanelCalls({&q5_sup::kModule}) {
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x801EF000, 0x1000);  // the panel's 80-byte model records and their spare space
     // The panels carve their packets from the frame's primitive memory (the
@@ -80,6 +81,10 @@ class MenuPanelTest : public port_test::OverlayTest {
     for (uint32_t k = 0; k < 13; ++k) poke16(kWeaponList + 2 * k, k + 1);  // weapon ids 1..13
   }
   void own(uint32_t weapon) { set_flag(1216 + weapon); }
+  void draw(uint32_t entry = kDraw) {
+    expect_calls(panel_draw_calls());
+    call(entry);
+  }
   void set_flag(uint32_t n) { poke8(kSceFlags + n / 8, peek8(kSceFlags + n / 8) | (0x80u >> (n % 8))); }
   // The quads linked at `entry`, in drawing order.
   std::vector<quad> quads(uint32_t entry) {
@@ -158,6 +163,7 @@ TEST_F(MenuPanelTest, TheRecordsAreSetUpFromTheirPositionRecords) {
   poke16(kListIndex - 2, 7);
   poke16(kCounter, 5);
   poke16(kDirection, 1);
+  expect_calls(panel_init_calls());
   call(kInit);
   for (uint32_t k : {0u, 14u, 15u, 39u}) {
     SCOPED_TRACE(k);
@@ -186,7 +192,7 @@ TEST_F(MenuPanelTest, TheRecordsAreSetUpFromTheirPositionRecords) {
 // and turned by 256 a count; only the selected weapon at rest is bright.
 TEST_F(MenuPanelTest, TheWheelPutsTheSelectedEntryAtMinus151) {
   poke32(kSelection, 1);
-  call(kDraw);
+  draw();
   const struct {
     uint32_t entry;
     int32_t y;
@@ -197,7 +203,7 @@ TEST_F(MenuPanelTest, TheWheelPutsTheSelectedEntryAtMinus151) {
     EXPECT_EQ(peek32(model_rec(e.entry + 13) + 64), e.entry == 1 ? 0x808080u : 0x4040u);
   }
   poke16(kCounter, 4);
-  call(kDraw);
+  draw();
   EXPECT_EQ(peek_s16(model_rec(1) + 58), -151 + 6) << "the counter stepped to 3";
   EXPECT_EQ(peek32(model_rec(14) + 64), 0x4040u);
   EXPECT_EQ(calls_of("RotMatrixY").back().args[0], 3u * 256);
@@ -208,17 +214,17 @@ TEST_F(MenuPanelTest, TheWheelPutsTheSelectedEntryAtMinus151) {
 // The equipment screen's and the shop's entries draw the same display; the
 // empty entry settles nothing, plays nothing and draws nothing.
 TEST_F(MenuPanelTest, TheWheelComingToRestPlaysSound135Once) {
-  for (const uint32_t draw : {kDraw, 0x801D9504u, 0x801DB1C0u}) {
-    SCOPED_TRACE(testing::Message() << std::hex << draw);
+  for (const uint32_t entry : {kDraw, 0x801D9504u, 0x801DB1C0u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
     empty_sound_queue();
     poke16(kCounter, 0xFFFE);  // -2
-    call(draw);
+    draw(entry);
     EXPECT_EQ(peek_s16(kCounter), -1);
     EXPECT_TRUE(queued_sound_ids().empty());
-    call(draw);
+    draw(entry);
     EXPECT_EQ(peek_s16(kCounter), 0);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
-    call(draw);
+    draw(entry);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
     EXPECT_FALSE(menu_quads().empty());
   }
@@ -227,6 +233,7 @@ TEST_F(MenuPanelTest, TheWheelComingToRestPlaysSound135Once) {
   for (uint32_t e = 0; e < 64; ++e) poke32(kRecord + 4 * e, kEnd);
   poke16(kCounter, 0xFFFF);
   import_calls.clear();
+  expect_calls({});
   EXPECT_EQ(call(0x801D9524), 0u);
   EXPECT_EQ(peek_s16(kCounter), -1);
   EXPECT_TRUE(queued_sound_ids().empty());
@@ -241,12 +248,12 @@ TEST_F(MenuPanelTest, TheLargeModelIsHiddenWhileThePanelSlidesIn) {
   poke32(kSelection, 4);
   for (uint32_t k = 26; k < 39; ++k) poke8(model_rec(k), 7);
   poke16(kPanelX, 0xFFF0);  // -16
-  call(kDraw);
+  draw();
   for (uint32_t k = 26; k < 39; ++k) EXPECT_EQ(peek8(model_rec(k)), 0u) << k;
   EXPECT_TRUE(calls_of("RotMatrix").empty());
   poke16(kPanelX, 0);
   poke16(kLargeAngles + 2, 100);
-  call(kDraw);
+  draw();
   EXPECT_EQ(peek8(model_rec(30)), 7u);
   EXPECT_EQ(peek32(model_rec(30) + 64), 0x808080u);
   EXPECT_EQ(peek16(kLargeAngles + 2), 148u);
@@ -260,7 +267,7 @@ TEST_F(MenuPanelTest, TheLargeModelIsHiddenWhileThePanelSlidesIn) {
   // Not owned: left as it is.
   poke32(kSelection, 5);
   poke8(model_rec(31), 3);
-  call(kDraw);
+  draw();
   EXPECT_EQ(peek8(model_rec(31)), 3u);
   EXPECT_EQ(peek8(model_rec(30)), 0u);
 }
@@ -272,7 +279,7 @@ TEST_F(MenuPanelTest, ThePanelItsBackingAndTheNameLabel) {
   poke32(kSelection, 0);
   poke16(0x801DC158, 0x4020);  // entry 0's label at (32, 64)
   poke16(kCounter, 3);
-  call(kDraw);
+  draw();
   const std::vector<quad> q = menu_quads();
   ASSERT_GE(q.size(), 4u);
   EXPECT_EQ(q[0], grey_quad(18, 101, 68, 164, 8, 93, 58, 156));

@@ -48,6 +48,42 @@ class MenuRestTest : public port_test::OverlayTest {
   std::vector<uint32_t> fades, messages;
 };
 
+// The combination's calls for a recipe table and the items held: each
+// recipe (up to a first item of 255) tests its items in order up to the
+// first one missing; with all held it takes them and sets its
+// result; then the outcome's sound (138 made, 139 not). The items are taken
+// last first (c, b, then a).
+std::vector<port_test::expected_call> combine_calls(const std::vector<uint32_t>& table,
+                                                    std::vector<uint32_t> held) {
+  std::vector<port_test::expected_call> out;
+  bool made = false;
+  for (size_t i = 0; i + 1 < table.size() + 1; i += 2) {
+    const uint32_t w = table[i];
+    if ((w & 0xFF) == 255) break;
+    std::vector<uint32_t> items;
+    for (uint32_t k = 0; k < 3; ++k)
+      if (((w >> (8 * k)) & 0xFF) != 255) items.push_back((w >> (8 * k)) & 0xFF);
+    bool all = true;
+    for (uint32_t n : items) {
+      out.push_back({"Sce_flag_test", {item(n)}});
+      if (std::find(held.begin(), held.end(), n) == held.end()) {
+        all = false;
+        break;
+      }
+    }
+    if (!all) continue;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      const uint32_t n = *it;
+      out.push_back({"Sce_flag_off", {item(n)}});
+      held.erase(std::find(held.begin(), held.end(), n));
+    }
+    out.push_back({"Sce_flag_on", {result(table[i + 1])}});
+    made = true;
+  }
+  out.push_back({"Sound_call", {made ? 138u : 139u, port_test::any_word}});
+  return out;
+}
+
 // The rest: fade 9, sixty frames once the fade has ended, the combination
 // and fade 1, then once that has ended the message of the outcome with actor
 // B's request, and the home question again when it has been read.
@@ -60,32 +96,49 @@ TEST_F(MenuRestTest, TheRestFadesOutWaitsSixtyFramesCombinesAndSaysSo) {
     poke32(kStepWord, 0x00020603);
     put_words(kRecipes, {recipe(1, 255, 255), 7, recipe(255, 0, 0)});
     if (made) set_flag(item(1));
+    expect_calls({{"func_80017C30", {9}}});
     call(kRest);
     EXPECT_EQ(fades, std::vector<uint32_t>{9});
     poke16(kFadeWord, 0xFFFF);
+    expect_calls({});
     call(kRest);
     EXPECT_EQ(peek8(kSubSubState), 1u) << "waits for the fade";
     poke16(kFadeWord, 0);
-    call(kRest);
-    for (int i = 0; i < 59; ++i) call(kRest);
+    for (int i = 0; i < 60; ++i) {
+      expect_calls({});
+      call(kRest);
+    }
     EXPECT_EQ(peek8(kSubSubState), 2u);
+    expect_calls({});
     call(kRest);
     EXPECT_EQ(peek8(kSubSubState), 3u) << "after sixty frames";
+    // The combination, then fade 1.
+    std::vector<port_test::expected_call> combine =
+        combine_calls({recipe(1, 255, 255), 7, recipe(255, 0, 0)},
+                      made ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+    combine.push_back({"func_80017C30", {1}});
+    expect_calls(combine);
     call(kRest);
     EXPECT_EQ(fades, (std::vector<uint32_t>{9, 1}));
     EXPECT_EQ(flag(result(7)), made);
     poke16(kFadeWord, 1);
+    expect_calls({});
     call(kRest);
     EXPECT_EQ(peek8(kSubSubState), 4u);
     poke16(kFadeWord, 0);
+    expect_calls({});
     call(kRest);
+    expect_calls({{"MojiTaskExec", {0, 0x801E4000, made ? 21u : 23u}}});
     call(kRest);
     EXPECT_EQ(messages, std::vector<uint32_t>{made ? 21u : 23u});
     EXPECT_EQ(peek16(kAnimRequest), 8u);
+    expect_calls({});
     call(kRest);
     EXPECT_EQ(peek8(kSubSubState), 6u);
     poke32(kTextStatus, 0);
+    expect_calls({});
     call(kRest);
+    expect_calls({});
     call(kRest);
     EXPECT_EQ(peek32(kStepWord), 0x0203u);
   }
@@ -125,6 +178,7 @@ TEST_F(MenuRestTest, RecipesConsumeTheirItemsAndSetTheirResultsInOnePass) {
     fill(kRecipes, 64, 0xFF);
     for (size_t i = 0; i < c.table.size(); ++i) poke32(kRecipes + 4 * uint32_t(i), c.table[i]);
     for (uint32_t n : c.held) set_flag(item(n));
+    expect_calls(combine_calls(c.table, c.held));
     EXPECT_EQ(call(kCombine), c.made);
     for (uint32_t n = 1; n <= 4; ++n) {
       const bool held = std::find(c.held_after.begin(), c.held_after.end(), n) != c.held_after.end();

@@ -114,7 +114,10 @@ TEST_F(MenuSceneTest, EachActorsTableLeadsStateZeroToItsSetUp) {
   put_words(kActorATable, {kModelAInit, kModelAAnim});
   put_words(kActorBTable, {kModelBInit, kModelBAnim});
   poke16(kAnimRequest, 8);
+  // Each run calls its table's routine by the state byte (0: the set-up).
+  expect_calls({{kModelAInit, {kActorA}}});
   call(kModelARun);
+  expect_calls({{kModelBInit, {kActorB}}});
   call(kModelBRun);
   struct expected {
     uint32_t work;
@@ -158,15 +161,25 @@ TEST_F(MenuSceneTest, ActorBStartsARequestedAnimationOnceInTheSameFramesDraw) {
   poke8(kActorA + 8, 1);
   poke8(kActorB + 8, 1);
   poke16(kAnimRequest, 8);
+  // The draw: each actor's routine by its state, the background by the view
+  // (all words 0 here), both models.
+  const std::vector<port_test::expected_call> draw = {{kModelAAnim, {kActorA}},
+                                                      {kModelBAnim, {kActorB}},
+                                                      {"func_80023728", {kView, 0, 0, 0}},
+                                                      {"func_80028F90", {kActorA}},
+                                                      {"func_80028F90", {kActorB}}};
+  expect_calls(draw);
   call(kDraw);
   const std::vector<port_test::import_call> starts = calls_of("func_800322A8");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].args[0], kActorB);
   EXPECT_EQ(starts[0].args[1], 8u);
   EXPECT_EQ(peek16(kAnimRequest), 0u);
+  expect_calls(draw);
   call(kDraw);
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(firsts("func_80032488"), (std::vector<uint32_t>{kActorA, kActorA, kActorB}));
+  expect_calls({{"func_80028F90", {kActorA}}, {"func_80028F90", {kActorB}}});
   call(kModelsDraw);
   EXPECT_EQ(firsts("func_80028F90"),
             (std::vector<uint32_t>{kActorA, kActorB, kActorA, kActorB, kActorA, kActorB}));
@@ -229,9 +242,13 @@ TEST_F(MenuSceneTest, TheStandingRoutinesLeaveTheActorsAlone) {
   poke16(kAnimRequest, 5);
   const std::vector<uint8_t> a = bytes(kActorA, 400), b = bytes(kActorB, 400);
   import_calls.clear();
+  expect_calls({{0x801D86BCu, {kActorA}}});
   call(kModelARun);
+  expect_calls({{0x801D881Cu, {kActorB}}});
   call(kModelBRun);
+  expect_calls({});
   call(0x801D86BC, kActorA);
+  expect_calls({});
   call(0x801D881C, kActorB);
   EXPECT_EQ(bytes(kActorA, 400), a);
   EXPECT_EQ(bytes(kActorB, 400), b);

@@ -68,9 +68,34 @@ class MenuTravelTest : public port_test::OverlayTest {
   // The question and its answer: the two frames of sub-states 0 and 1.
   void ask(uint32_t answer) {
     poke32(kStepWord, 0x0703);
+    expect_calls(question());
     call(kTravel);
     poke32(kTextStatus, answer);
+    expect_calls(answered(answer));
     call(kTravel);
+  }
+  // The question (the current place, index 1, hidden) in window 0.
+  static std::vector<port_test::expected_call> question() {
+    return {{"Sce_flag_on", {792}},
+            {"Sce_flag_on", {793}},
+            {"Sce_flag_on", {794}},
+            {"Sce_flag_off", {793}},
+            {"MojiTaskExec", {0, 0x801E4000, 25}}};
+  }
+  // The answer's frame: every place shown again; an answer that goes stores
+  // the stage's record states.
+  static std::vector<port_test::expected_call> answered(uint32_t answer) {
+    if (answer == 8) return {{"Sce_flag_on", {793}}};
+    return {{"Sce_flag_on", {793}}, {"func_8003B140", {0}}};
+  }
+  // The departure's first frame: flag 85 read for answer 0, the screen fade
+  // 23 and the music turned down.
+  static std::vector<port_test::expected_call> departing(uint32_t answer) {
+    std::vector<port_test::expected_call> out;
+    if (answer == 0) out.push_back({"Sce_flag_test", {85}});
+    out.push_back({"func_80017C30", {23}});
+    out.push_back({"func_8001D854", {16}});
+    return out;
   }
   std::vector<std::string> order;
   std::vector<uint32_t> loaded;
@@ -81,13 +106,16 @@ class MenuTravelTest : public port_test::OverlayTest {
 // answer kept and the stage's record states stored.
 TEST_F(MenuTravelTest, TheQuestionHidesTheCurrentPlaceUntilItIsAnswered) {
   poke32(kStepWord, 0x0703);
+  expect_calls(question());
   call(kTravel);
   EXPECT_EQ(place_flags(), (std::vector<bool>{true, false, true}));
   EXPECT_EQ(order, std::vector<std::string>{"message 25"});
   EXPECT_EQ(peek16(kAnimRequest), 8u);
+  expect_calls({});
   call(kTravel);
   EXPECT_EQ(peek8(kSubState), 1u) << "the text still runs";
   poke32(kTextStatus, 5);
+  expect_calls(answered(5));
   call(kTravel);
   EXPECT_EQ(place_flags(), (std::vector<bool>{true, true, true}));
   EXPECT_EQ(peek32(kSelection), 5u);
@@ -99,6 +127,7 @@ TEST_F(MenuTravelTest, TheQuestionHidesTheCurrentPlaceUntilItIsAnswered) {
 TEST_F(MenuTravelTest, AnswerEightGoesBackToTheHomeQuestion) {
   ask(8);
   EXPECT_EQ(peek8(kSubState), 3u);
+  expect_calls({});
   call(kTravel);
   EXPECT_EQ(peek32(kStepWord), 0x0203u);
   EXPECT_EQ(peek8(kStageByte), 0x04u);
@@ -126,6 +155,7 @@ TEST_F(MenuTravelTest, EachAnswerWritesItsDestination) {
     set_flag(85, c.flag85);
     order.clear();
     ask(c.answer);
+    expect_calls(departing(c.answer));
     call(kTravel);
     EXPECT_EQ(peek8(kStageByte), c.stage);
     EXPECT_EQ(peek8(kRoomByte), c.room);
@@ -146,8 +176,11 @@ TEST_F(MenuTravelTest, TheDepartureLoadsTheNewPlaceAndHandsBackMinusOne) {
   put_words(kPlaceTable + 16, {0x00140010, 0x01000018});  // record 2: 16, 20, 24, facing 256
   poke8(kSoundFlagsByte, 0x41);
   ask(2);
+  expect_calls(departing(2));
   call(kTravel);
   order.clear();
+  expect_calls({{"func_80016D64", {0}}, {"func_8001B33C", {0}}, {"func_8001B314", {0}},
+                {"func_80019C20", {0}}, {"func_8001F23C", {0}}, {"func_8001F3C8", {0}}});
   call(kTravel);
   EXPECT_EQ(order, (std::vector<std::string>{"func_80016D64(0)", "func_8001B33C(0)",
                                              "func_8001B314(0)", "func_80019C20(0)",

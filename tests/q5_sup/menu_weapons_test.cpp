@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_sup/menu_panel_calls.h"
 #include "tests/support/overlay_harness.h"
 
 namespace menu_weapons_test {
@@ -45,9 +46,9 @@ std::vector<std::string> with_calls(std::vector<std::string> a, const std::vecto
   return a;
 }
 
-class MenuWeaponsTest : public port_test::OverlayTest {
+class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTest> {
  protected:
-  MenuWeaponsTest() : OverlayTest({&q5_sup::kModule}) {
+  MenuWeaponsTest() : PanelCalls({&q5_sup::kModule}) {
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x801EE000, 960);  // actor A's work
     also_writes(0x801EE800, 960);  // actor B's work
@@ -111,6 +112,37 @@ class MenuWeaponsTest : public port_test::OverlayTest {
     return out;
   }
   std::vector<std::string> log;
+  static port_test::expected_call owned_test(uint32_t weapon) { return {"Sce_flag_test", {1216 + weapon}}; }
+  static port_test::expected_call text(uint32_t message) {
+    return {"MojiTaskExec", {0, 0x801E4000, message}};
+  }
+  // A frame of the shop: its own calls, then the panel's display.
+  void shop_frame(std::vector<port_test::expected_call> own,
+                  const std::vector<port_test::expected_call>& after = {}, int in_place = -1) {
+    for (const auto& e : panel_draw_calls(in_place)) own.push_back(e);
+    for (const auto& e : after) own.push_back(e);
+    expect_calls(own);
+    call(kShop);
+  }
+  // A frame of the shop while its panel is away (the tweens): nothing.
+  void shop_frame_away() {
+    expect_calls({});
+    call(kShop);
+  }
+  // A frame of the equipment screen: its own calls, the panel's display
+  // (while the panel is up), the calls after it.
+  void equip_frame(std::vector<port_test::expected_call> own, bool panel,
+                   const std::vector<port_test::expected_call>& after = {}, int in_place = -1) {
+    if (panel)
+      for (const auto& e : panel_draw_calls(in_place)) own.push_back(e);
+    for (const auto& e : after) own.push_back(e);
+    expect_calls(own);
+    call(0x801D8F68);
+  }
+  // The wheel's step onto an owned entry: window 0 closed, its description.
+  static std::vector<port_test::expected_call> step_onto(uint32_t weapon, uint32_t description) {
+    return {owned_test(weapon), {"func_80053AA4", {0}}, text(description)};
+  }
 };
 
 // Held down, the wheel moves one entry per 16-frame step and shows each
@@ -118,23 +150,29 @@ class MenuWeaponsTest : public port_test::OverlayTest {
 TEST_F(MenuWeaponsTest, HoldingDownMovesTheWheelOneEntryPerSixteenFrameStep) {
   for (uint32_t w = 1; w <= 4; ++w) own(w);
   pads(kDown, 0);
+  expect_calls(step_onto(2, 41));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 1u);
   EXPECT_EQ(peek_s16(kCounter), 16);
   EXPECT_EQ(peek_s16(kDirection), 0);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "text 0 41"}));
+  expect_calls({});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 1u) << "not while the wheel turns";
   poke16(kCounter, 0);
+  expect_calls(step_onto(3, 42));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 2u);
   pads(kUp | kDown, 0);
   poke16(kCounter, 0);
+  expect_calls(step_onto(4, 43));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 3u) << "down wins";
   pads(0, 0);
   poke16(kCounter, 0);
   take_log();
+  // At rest: the entry's weapon tested (owned: the buttons are read).
+  expect_calls({owned_test(4)});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 3u);
   EXPECT_TRUE(take_log().empty());
@@ -147,12 +185,20 @@ TEST_F(MenuWeaponsTest, TheWheelPassesOverWeaponsNotOwned) {
   own(6);  // entry 5
   poke32(kSelection, 5);
   pads(kUp, 0);
+  // Each step tests the entry it reaches (weapons 5 down to 1, then 13 down
+  // to 6); the owned one ends the turn with its description.
+  expect_calls({owned_test(5)});
   call(kEquipInput);
   pads(0, 0);
   int steps = 1;
   while (peek32(kSelection) != 5 && steps < 20) {
     EXPECT_EQ(peek_s16(kCounter), -16);
     poke16(kCounter, 0);
+    const uint32_t next = (peek32(kSelection) + 12) % 13;
+    if (next == 5)
+      expect_calls(step_onto(6, 45));
+    else
+      expect_calls({owned_test(next + 1)});
     call(kEquipInput);
     ++steps;
   }
@@ -163,6 +209,7 @@ TEST_F(MenuWeaponsTest, TheWheelPassesOverWeaponsNotOwned) {
   poke32(kSelection, 2);
   poke16(kCounter, 0);
   pads(0, kCross | kTriangle);
+  expect_calls({owned_test(3)});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 2u);
   EXPECT_EQ(peek16(kResult), 0u);
@@ -184,6 +231,17 @@ TEST_F(MenuWeaponsTest, EquippingInAndOutOfHand) {
     poke8(kPlayer + 1102, in_hand ? 1 : 0);
     poke8(kPlayer + 1103, 0);
     pads(0, kTriangle | kCross);
+    std::vector<port_test::expected_call> calls = {owned_test(8),
+                                                   {"func_80053AA4", {0}},
+                                                   {"func_80053AA4", {0}},
+                                                   text(101),
+                                                   {"Sound_call", {136, port_test::any_word}},
+                                                   {"func_80037594", {0}}};
+    if (in_hand) {
+      calls.push_back({"Obj_work_flag_change", {8, 0x80}});
+      calls.push_back({"func_8001F5E4", {0}});
+    }
+    expect_calls(calls);
     call(kEquipInput);
     EXPECT_EQ(peek16(kResult), 1u);
     EXPECT_EQ(peek8(kPlayer + 370), 8u);
@@ -213,19 +271,30 @@ TEST_F(MenuWeaponsTest, TheKindCursorWrapsAndShowsEachKindsPrice) {
   poke8(kKindMessages4 + 2, 160);
   poke16(kRefresh, 1);
   pads(0, kUp);
+  // Each showing: window 0 closed, the price as the message's number, the
+  // kind's message.
+  const auto shown = [](uint32_t amount, uint32_t message) {
+    return std::vector<port_test::expected_call>{
+        {"func_80053AA4", {0}}, {"func_8005C224", {amount}}, text(message)};
+  };
+  expect_calls(shown(250, 153));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 0);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "func_8005C224 250", "text 0 153"}));
   poke16(kRefresh, 0);
+  expect_calls(shown(700, 160));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 4);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "func_8005C224 700", "text 0 160"}));
   pads(0, kDown);
+  expect_calls(shown(250, 153));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 0);
   pads(0, 0);
+  expect_calls({});
   call(kUpgradeInput);
   take_log();
+  expect_calls({});
   call(kUpgradeInput);
   EXPECT_TRUE(take_log().empty()) << "no move, no message";
 }
@@ -276,6 +345,7 @@ TEST_F(MenuWeaponsTest, TriangleOnTheKindListBacksOut) {
   poke8(kSubSubState, 5);
   poke16(kResult, 0);
   pads(0, kTriangle);
+  expect_calls({{"func_80053AA4", {0}}});
   call(kUpgradeInput);
   EXPECT_EQ(peek8(kSubSubState), 6u);
   EXPECT_EQ(peek16(kResult), 2u);
@@ -305,6 +375,14 @@ TEST_F(MenuWeaponsTest, APriceEqualToTheMoneyIsAffordable) {
     poke16(kResult, 0);
     poke32(kTextStatus, c.status);
     pads(0, kCross);
+    // Waiting for a button: window 0 closed, the money tested against the
+    // price (-250), the outcome's message.
+    if (c.status == 0x08020000)
+      expect_calls({{"func_80053AA4", {0}},
+                    {"func_8004327C", {uint32_t(-250)}},
+                    text(c.result == 3 ? 134 : 133)});
+    else
+      expect_calls({});
     call(kUpgradeInput);
     EXPECT_EQ(peek16(kResult), c.result);
     EXPECT_EQ(peek32(kPrice), c.result == 3 ? 250u : 0u);
@@ -325,11 +403,12 @@ TEST_F(MenuWeaponsTest, AConfirmationAnsweredNoGoesBackToTheKindList) {
   poke8(kSubSubState, 7);
   poke16(kRefresh, 0);
   poke32(kTextStatus, 0x08000001);  // window 0 open, answer 1
-  call(kShop);
+  shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 7u);
   poke32(kTextStatus, 0x00000001);
   text_calls();
-  call(kShop);
+  // The kind list's question again in window 1, after the display.
+  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   EXPECT_EQ(text_calls(),
@@ -351,10 +430,13 @@ TEST_F(MenuWeaponsTest, APurchaseRaisesTheLevelAndPays) {
   poke32(kPrice, 300);
   poke8(kSubSubState, 7);
   poke32(kTextStatus, 0);  // window 0 closed, answer 0
-  call(kShop);
+  shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 8u);
   take_log();
-  call(kShop);
+  // The price paid; after the display the energy refilled, message 135
+  // and sound 137.
+  shop_frame({{"func_80043294", {uint32_t(-300)}}},
+             {{"func_80037594", {0}}, text(135), {"Sound_call", {137, port_test::any_word}}});
   EXPECT_EQ(peek8(kWeaponRecs + 8 * 3 + 1), 3u);
   const std::vector<std::string> l = take_log();
   EXPECT_NE(std::find(l.begin(), l.end(), "func_80043294 " + std::to_string(uint32_t(-300))), l.end());
@@ -363,11 +445,11 @@ TEST_F(MenuWeaponsTest, APurchaseRaisesTheLevelAndPays) {
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{137});
   EXPECT_EQ(peek8(kSubSubState), 9u);
   poke32(kTextStatus, 0x08000000);
-  call(kShop);
+  shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 9u) << "window 0 still open";
   poke32(kTextStatus, 0);
   take_log();
-  call(kShop);
+  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   std::vector<std::string> texts;
@@ -388,10 +470,13 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   own(1);
   poke16(kActorBHeading, 100);
   poke32(0x801DC208, 0x00000203);
-  call(kEquip);
-  for (int i = 0; i < 16; ++i) call(kEquip);
+  // The tween to the panel, actor B turning: nothing called.
+  equip_frame({}, false);
+  for (int i = 0; i < 16; ++i) equip_frame({}, false);
   EXPECT_EQ(peek8(kSubSubState), 2u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100 + 16 * 36);
+  // The panel's set-up.
+  expect_calls(panel_init_calls());
   call(kEquip);
   EXPECT_EQ(peek_s16(0x801DC26C), -208);
   EXPECT_EQ(peek16(0x801DC26E), 8u);
@@ -399,9 +484,10 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   EXPECT_EQ(words(0x801DC280, 3), (std::vector<uint32_t>{256, 256, 256}));
   EXPECT_EQ(peek_s16(kCounter), 16);
   take_log();
-  for (int i = 0; i < 15; ++i) call(kEquip);
+  // The slide, the panel shown; its end opens message 100.
+  for (int i = 0; i < 15; ++i) equip_frame({}, true);
   EXPECT_EQ(peek8(kSubSubState), 3u);
-  call(kEquip);
+  equip_frame({text(100)}, true, {}, 1);  // the slide's last step puts it in place
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(words(0x801DC270, 3), (std::vector<uint32_t>{4096, 4096, 4096}));
   std::vector<std::string> texts;
@@ -411,23 +497,25 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
 
   poke16(kCounter, 0);
   pads(0, kCross);
-  call(kEquip);
+  equip_frame({{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek16(kResult), 0u) << "no input while the CD queue is busy";
   cd_busy = false;
-  call(kEquip);
+  // Cross equips weapon 1 (entry 0): message 101, sound 136, the energy.
+  equip_frame({{"Cd_read_sync2"}, owned_test(1), {"func_80053AA4", {0}}, text(101), {"Sound_call", {136, port_test::any_word}}, {"func_80037594", {0}}},
+              true);
   EXPECT_EQ(peek16(kResult), 1u);
-  call(kEquip);
+  equip_frame({{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek8(kSubSubState), 6u);
   poke32(kTextStatus, 0x88000000);
-  call(kEquip);
+  equip_frame({}, true);
   EXPECT_EQ(peek8(kSubSubState), 6u);
   poke32(kTextStatus, 0);
-  call(kEquip);
-  call(kEquip);
-  for (int i = 0; i < 16; ++i) call(kEquip);
+  equip_frame({}, true);
+  equip_frame({}, false);
+  for (int i = 0; i < 16; ++i) equip_frame({}, false);
   EXPECT_EQ(peek8(kSubSubState), 9u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100);
-  call(kEquip);
+  equip_frame({}, false);
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
 }
 
@@ -447,15 +535,16 @@ TEST_F(MenuWeaponsTest, BackingOutOfTheEquipWheelClosesThePanel) {
   poke16(kResult, 2);
   pads(0, kCross);
   poke16(kCounter, 0);
-  call(kEquip);
+  // The CD queue idle: the wheel's result 2 (backing out) closes the panel.
+  equip_frame({{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek8(kSubSubState), 7u);
   EXPECT_EQ(peek16(kResult), 2u);
-  call(kEquip);
+  equip_frame({}, false);
   EXPECT_EQ(peek8(kSubSubState), 8u);
-  for (int i = 0; i < 16; ++i) call(kEquip);
+  for (int i = 0; i < 16; ++i) equip_frame({}, false);
   EXPECT_EQ(peek8(kSubSubState), 9u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100);
-  call(kEquip);
+  equip_frame({}, false);
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
   EXPECT_EQ(peek8(kEquipped), 9u);
   EXPECT_TRUE(text_calls().empty());
@@ -549,6 +638,20 @@ TEST_F(MenuWeaponsTest, TheShopWheelMovesChoosesAndBacksOut) {
     pads(c.held, c.pressed);
     empty_sound_queue();
     import_calls.clear();
+    // The case's calls, in order (the owned-weapon tests of the entries are
+    // the wheel's to make and left out).
+    std::vector<port_test::expected_call> calls;
+    for (const std::string& e : c.calls) {
+      const std::string name = e.substr(0, e.find('('));
+      port_test::expected_call x(name.c_str());
+      for (size_t at = e.find('(') + 1; at < e.size() && e[at] != ')';) {
+        const size_t end = e.find_first_of(",)", at);
+        x.args.push_back(uint32_t(std::stoul(e.substr(at, end - at))));
+        at = e[end] == ',' ? end + 2 : end;
+      }
+      calls.push_back(x);
+    }
+    expect_calls(calls, {"Sce_flag_test"});
     call(kShopInput);
     EXPECT_TRUE(writes_only(kWork, before, c.writes));
     std::vector<std::string> others;
@@ -591,20 +694,23 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   poke16(kKindCursor, 3);
   pads(0, 0);
 
-  call(kShop);
-  for (int i = 0; i < 16; ++i) call(kShop);
+  shop_frame_away();
+  for (int i = 0; i < 16; ++i) shop_frame_away();
   EXPECT_EQ(peek8(kSubSubState), 2u);
   EXPECT_EQ(peek_s16(kActorBHeading), 200 + 16 * 36);
+  expect_calls(panel_init_calls());
   call(kShop);
   EXPECT_EQ(peek8(kSubSubState), 3u);
   EXPECT_EQ(peek_s16(0x801DC26C), -208);
   EXPECT_EQ(peek32(kSelection), 6u) << "the panel starts on the equipped weapon";
   text_calls();
-  for (int i = 0; i < 15; ++i) call(kShop);
+  for (int i = 0; i < 15; ++i) shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 3u);
   EXPECT_TRUE(text_calls().empty());
   poke16(kResult, 5);
-  call(kShop);
+  // The slide's end: the shop's question over the list, the selection its
+  // parameter.
+  shop_frame({{"func_8005C24C", {6}}, {"MojiTaskExec", {0, 0x801E4000, 131}}, {"MojiTaskExec", {1, 0x801E4000, 130}}}, {}, 1);
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(text_calls(), question);
   EXPECT_EQ(peek16(kAnimRequest), 8u);
@@ -613,7 +719,9 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
 
   // The wheel: cross chooses the weapon, and the kind list opens.
   pads(0, kCross);
-  call(kShop);
+  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
+              {"func_8005C224", {420}}, {"MojiTaskExec", {0, 0x801E4000, 153}}},
+             {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_8005C224(420)",
                                                     text(0, 153), text(1, 132)}));
   EXPECT_EQ(peek8(kSubSubState), 5u);
@@ -622,15 +730,17 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek16(kRefresh), 1u);
   // The kind list's first frame shows kind 0's price once.
   pads(0, 0);
-  call(kShop);
+  shop_frame({{"func_80053AA4", {0}}, {"func_8005C224", {420}}, {"MojiTaskExec", {0, 0x801E4000, 153}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{"func_80053AA4(0)", "func_8005C224(420)", text(0, 153)}));
   EXPECT_EQ(peek16(kRefresh), 0u);
-  call(kShop);
+  shop_frame({});
   EXPECT_TRUE(text_calls().empty());
   // Triangle: back to the wheel and its question.
   poke16(kAnimRequest, 0);
   pads(0, kTriangle);
-  call(kShop);
+  shop_frame({{"func_80053AA4", {0}}},
+             {{"func_8005C24C", {6}}, {"MojiTaskExec", {0, 0x801E4000, 131}},
+              {"MojiTaskExec", {1, 0x801E4000, 130}}});
   std::vector<std::string> back = {"func_80053AA4(0)"};
   back.insert(back.end(), question.begin(), question.end());
   EXPECT_EQ(text_calls(), back);
@@ -638,18 +748,20 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek16(kResult), 0u);
   EXPECT_EQ(peek16(kAnimRequest), 8u);
   // Triangle on the wheel leaves the shop in the same frame.
-  call(kShop);
+  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
+              {"func_80053AA4", {1}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_80053AA4(1)"}));
   EXPECT_EQ(peek8(kSubSubState), 10u);
   EXPECT_EQ(peek16(kResult), 0u);
   pads(0, 0);
+  expect_calls({{"func_80053AA4", {3}}});
   call(kShop);
   EXPECT_EQ(text_calls(), std::vector<std::string>{"func_80053AA4(3)"});
   EXPECT_EQ(peek8(kSubSubState), 11u);
-  for (int i = 0; i < 16; ++i) call(kShop);
+  for (int i = 0; i < 16; ++i) shop_frame_away();
   EXPECT_EQ(peek8(kSubSubState), 12u);
   EXPECT_EQ(peek_s16(kActorBHeading), 200);
-  call(kShop);
+  shop_frame_away();
   EXPECT_EQ(peek32(kStepWord), 0x0503u);
 }
 
@@ -681,7 +793,12 @@ TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittl
     poke32(kTextStatus, 0x88020000);  // window 0's price message waits for a button
     pads(0, kCross);
     text_calls();
-    call(kShop);
+    // The money tested against the price (-310) and the outcome's message,
+    // then the display, then the list window closed.
+    shop_frame({{"func_80053AA4", {0}},
+                {"func_8004327C", {uint32_t(-310)}},
+                {"MojiTaskExec", {0, 0x801E4000, c.step == 7 ? 134u : 133u}}},
+               {{"func_80053AA4", {1}}});
     EXPECT_EQ(peek8(kSubSubState), c.step);
     EXPECT_EQ(peek16(kResult), 0u);
     EXPECT_EQ(peek32(kPrice), c.step == 7 ? 310u : 0u);
@@ -689,11 +806,11 @@ TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittl
   }
   pads(0, 0);
   poke32(kTextStatus, 0x88000000);
-  call(kShop);
+  shop_frame({});
   EXPECT_EQ(peek8(kSubSubState), 6u) << "window 0 still open";
   poke32(kTextStatus, 0);
   text_calls();
-  call(kShop);
+  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   EXPECT_EQ(text_calls(), std::vector<std::string>{text(1, 132)});
