@@ -95,13 +95,11 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st04", false, true, true, kNotYetStated},
     {"test_q5_st05", false, true, true, kNotYetStated},
     {"test_q5_st06", false, true, true, kNotYetStated},
-    {"test_q5_st08", false, true, true, kNotYetStated},
     {"test_q5_st09", false, true, true, kNotYetStated},
     {"test_q5_st0a", false, true, true, kNotYetStated},
     {"test_q5_st0b", false, true, true, kNotYetStated},
     {"test_q5_st0d", false, true, true, kNotYetStated},
     {"test_q5_st0e", false, true, true, kNotYetStated},
-    {"test_q5_st10", true, true, true, kNotYetStated},
     {"test_q5_st12", false, true, true, kNotYetStated},
     {"test_q5_st13", false, true, true, kNotYetStated},
     {"test_q5_st14", false, true, true, kNotYetStated},
@@ -112,8 +110,7 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st1c", false, true, true, kNotYetStated},
     {"test_q5_st1d", false, true, true, kNotYetStated},
     {"test_q5_st1e", false, true, true, kNotYetStated},
-    {"test_q5_sup", false, true, false, kNotYetStated},
-    {"test_stage_common", true, true, true, kNotYetStated},
+    {"test_stage_common", false, true, true, kNotYetStated},
 };
 
 }  // namespace
