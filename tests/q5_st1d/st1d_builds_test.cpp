@@ -136,6 +136,14 @@ class St1dEventTest : public St1dBuildsTest {
     poke32(kMoji, 0);
     fill(kWork, 36, 0);
   }
+  using fields = std::vector<field_value>;
+  // One frame of a script: the calls it makes and its whole effect on the
+  // event work.
+  void frame(uint32_t script, std::vector<port_test::expected_call> calls, fields effect) {
+    expect_calls(calls);
+    expect_effect(kWork, effect);
+    call(script, kWork);
+  }
   uint32_t step() { return peek8(kWork + 9); }
   uint32_t state() { return peek8(kWork + 8); }
   std::vector<uint32_t> messages() { return args_of("MojiTaskExec2", 1); }
@@ -143,27 +151,27 @@ class St1dEventTest : public St1dBuildsTest {
 
 TEST_F(St1dEventTest, TheWarningSpeaksOnceBelowTheLimitThenWhenTheRoomIsCleared) {
   poke16(0x800B51C8, uint16_t(-100));  // on the limit: no message
-  call(kWarn, kWork);
-  call(kWarn, kWork);
+  frame(kWarn, {{"Sce_flag_test", {100}}}, {{9, 1, 1}});
+  frame(kWarn, {}, {});
   EXPECT_EQ(step(), 1u);
   EXPECT_TRUE(messages().empty());
   poke16(0x800B51C8, uint16_t(-101));
-  call(kWarn, kWork);
+  frame(kWarn, {{"MojiTaskExec2", {4, 1}}, {"Sce_flag_on", {100}}}, {{9, 1, 2}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{1});
   EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{4});
   EXPECT_TRUE(flag(100));
   poke32(kMoji, kWindow4);
-  call(kWarn, kWork);
+  frame(kWarn, {}, {});
   EXPECT_EQ(step(), 2u) << "waits while window 4 is open";
   poke32(kMoji, 0);
-  call(kWarn, kWork);
-  call(kWarn, kWork);
+  frame(kWarn, {}, {{9, 1, 3}});
+  frame(kWarn, {{"Sce_flag_test", {kRoomFlag}}}, {});
   EXPECT_EQ(step(), 3u) << "waits for the room's flag";
   set_flag(kRoomFlag);
-  call(kWarn, kWork);
-  call(kWarn, kWork);
+  frame(kWarn, {{"Sce_flag_test", {kRoomFlag}}}, {{9, 1, 4}});
+  frame(kWarn, {{"MojiTaskExec2", {4, 3}}}, {{9, 1, 5}});
   EXPECT_EQ(messages(), (std::vector<uint32_t>{1, 3}));
-  call(kWarn, kWork);
+  frame(kWarn, {}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
 }
 
@@ -177,7 +185,8 @@ TEST_F(St1dEventTest, WithFlag100SetTheWarningSkipsItsFirstMessage) {
     fill(kWork, 36, 0);
     set_flag(100);
     set_flag(kRoomFlag, c.room_flag);
-    call(kWarn, kWork);
+    frame(kWarn, {{"Sce_flag_test", {100}}, {"Sce_flag_test", {kRoomFlag}}},
+          c.room_flag ? fields{{8, 1, 1}} : fields{{9, 1, 3}});
     EXPECT_EQ(step(), c.step);
     EXPECT_EQ(state(), c.state);
   }
@@ -198,44 +207,49 @@ TEST_F(St1dEventTest, TheTallyCountsTheThreeRoomsAfterWindow0Closes) {
     for (uint32_t n : {1210u, 1211u, 1212u, 43u}) set_flag(n, false);
     for (uint32_t n : c.set) set_flag(n);
     set_flag(kRoomFlag, false);
-    call(kTally, kWork);
+    frame(kTally, {{"Sce_flag_test", {kRoomFlag}}}, {{9, 1, 1}});
     set_flag(kRoomFlag);
-    call(kTally, kWork);
+    frame(kTally, {{"Sce_flag_test", {kRoomFlag}}}, {{9, 1, 2}});
     poke32(kMoji, kWindow0);
-    call(kTally, kWork);
-    call(kTally, kWork);
+    frame(kTally, {}, {});
+    frame(kTally, {}, {});
     EXPECT_EQ(step(), 2u) << "window 0 is open";
     EXPECT_TRUE(messages().empty());
     poke32(kMoji, 0);
-    call(kTally, kWork);
-    call(kTally, kWork);
+    frame(kTally, {}, {{9, 1, 3}});
+    std::vector<port_test::expected_call> count{{"Sce_flag_test", {1210}},
+                                                {"Sce_flag_test", {1211}},
+                                                {"Sce_flag_test", {1212}},
+                                                {"MojiTaskExec2", {4, c.message}}};
+    if (c.all) count.insert(count.end(), {{"Sce_flag_on", {43}}, {"func_8001D974"}});
+    frame(kTally, count, {{9, 1, 4}});
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.message});
     EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{4});
     EXPECT_EQ(flag(43), c.all);
     EXPECT_EQ(calls_of("func_8001D974").size(), c.all ? 1u : 0u);
-    call(kTally, kWork);
+    frame(kTally, {}, {{8, 1, 1}});
     EXPECT_EQ(state(), 1u);
   }
 }
 
 TEST_F(St1dEventTest, ATallyOfAClearedRoomEndsAtOnceWithoutAMessage) {
   set_flag(kRoomFlag);
-  call(kTally, kWork);
+  frame(kTally, {{"Sce_flag_test", {kRoomFlag}}}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(St1dEventTest, TheMusicFadesOnceTheRoomIsClearedAndEndsWhenNoFadeIsPending) {
-  call(kMusic, kWork);
+  frame(kMusic, {{"Sce_flag_test", {kMusicFlag}}}, {});
   EXPECT_TRUE(calls_of("func_8001D854").empty());
   set_flag(kMusicFlag);
   poke8(0x80098788, 0x10);  // another fade still running
-  call(kMusic, kWork);
+  frame(kMusic, {{"Sce_flag_test", {kMusicFlag}}, {"func_8001D854", {16}}}, {{9, 1, 1}});
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
-  call(kMusic, kWork);
+  frame(kMusic, {}, {});
   EXPECT_EQ(state(), 0u);
   poke8(0x80098788, 0);
-  call(kMusic, kWork);
+  frame(kMusic, {}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(calls_of("func_8001D854").size(), 1u);
 }
