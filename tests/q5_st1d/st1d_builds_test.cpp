@@ -112,6 +112,8 @@ TEST_F(St1dBuildsTest, EachDispatcherReadsItsOwnTable) {
     fill(kWork, 36, 0);
     put_words(c.table, {0, 0, kRoutine});
     poke8(kWork + c.byte, 2);
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     call(c.dispatcher, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }
@@ -271,6 +273,14 @@ TEST_F(St1dBuildsTest, TheWalkerInRoom2WakesAtAnyDistance) {
     poke8(kWork + 8, 3);
     poke16(kStageRoom, c.stage_room);
     poke32(kWork + 128, c.distance);
+    if (c.wakes) {
+      // Mode 1, sub-state 5, step 0, animation 6 and bit 6 of +202.
+      expect_calls({{"func_800322A8", {kWork, 6, 0}}});
+      expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6}, {202, 1, 0x40}});
+    } else {
+      expect_calls({{"func_80032488", {kWork}}});
+      expect_effect(kWork, {});
+    }
     call(0x8010913C, kWork);
     if (c.wakes) {
       EXPECT_EQ(peek16(kWork + 8), 0x0501u) << "mode 1, sub-state 5";
@@ -298,9 +308,16 @@ TEST_F(St1dBuildsTest, TheMarksmanTurnsBackIn64StepsOf32) {
     poke16(kWork + 940, uint32_t(c.target));
     poke16(kWork + 472, 77);
     const int steps = c.side == 0 ? c.target / 32 : (4096 - c.target) / 32;
-    for (int i = 0; i < steps; ++i) call(0x8010C024, kWork);
+    for (int i = 0; i < steps; ++i) {
+      const int32_t heading = (c.side == 0 ? 32 * (i + 1) : 4096 - 32 * (i + 1)) & 0xFFF;
+      expect_calls({});
+      expect_effect(kWork, {{86, 2, uint32_t(heading)}});
+      call(0x8010C024, kWork);
+    }
     EXPECT_EQ(peek_s16(kWork + 86), c.target);
     EXPECT_EQ(peek8(kWork + 9), 1u) << "still turning on the step that arrives";
+    expect_calls({});
+    expect_effect(kWork, {{472, 2, 0}, {9, 1, 0}});
     call(0x8010C024, kWork);
     EXPECT_EQ(peek8(kWork + 9), 0u);
     EXPECT_EQ(peek16(kWork + 472), 0u);
@@ -319,6 +336,14 @@ TEST_F(St1dBuildsTest, TheMarksmansFirstChoiceWaitsForTheRunningPhase) {
     fill(kWork, 960, 0);
     poke8(kWork + 11, c.phase_before);
     poke16(kWork + 946, c.random);
+    if (c.phase_before != 0) {
+      expect_calls({});
+      expect_effect(kWork, {});
+    } else {
+      expect_calls({{"func_800322A8", {kWork, c.anim, 0}}});
+      expect_effect(kWork, {{14, 1, 0}, {476, 2, 0}, {11, 1, c.phase}, {172, 1, c.anim},
+                            {173, 1, c.anim}});
+    }
     call(0x8010C55C, kWork);
     EXPECT_EQ(peek8(kWork + 11), c.phase);
     if (c.phase_before != 0) {
