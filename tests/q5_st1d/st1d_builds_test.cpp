@@ -406,6 +406,16 @@ TEST_F(St1dBaseTest, TheReleaseTakesWhatTheFlagsSayStillLives) {
     SCOPED_TRACE(c.flags);
     import_calls.clear();
     poke8(kWork + 15, c.flags);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t w : c.works960) {
+      calls.push_back({"func_80031824", {w}});
+      if (w == kWork)
+        for (size_t i = 0; i < c.works72.size() && i < 2; ++i)
+          calls.push_back({"func_80031988", {c.works72[i]}});
+    }
+    for (size_t i = 2; i < c.works72.size(); ++i) calls.push_back({"func_80031988", {c.works72[i]}});
+    expect_calls(calls);
+    expect_effect(kWork, {});
     call(0x80107F58, kWork);
     EXPECT_EQ(args_of("func_80031824"), c.works960);
     EXPECT_EQ(args_of("func_80031988"), c.works72);
@@ -413,8 +423,29 @@ TEST_F(St1dBaseTest, TheReleaseTakesWhatTheFlagsSayStillLives) {
 }
 
 TEST_F(St1dBaseTest, TheDeathRunsWithAFullPoolAndSendsTheChildOnAlone) {
-  // pool full: no effect work, the hop and the burst still happen
-  for (int frame = 0; frame < 11; ++frame) call(0x801081D0, kWork);
+  // pool full: no effect work, the hop and the burst still happen. The
+  // first frame: gravity 3, step 1, vertical speed -30 (then 3 added), the
+  // hit and draw bits off, the hop timer 9.
+  expect_calls({{"func_80031618"},
+                {"func_8002FEA4", {kWork, 0, uint32_t(-30 * 16), 0}},
+                {"func_8004B414", {kWork}}});
+  expect_effect(kWork, {{78, 2, 3},     {10, 1, 1},   {70, 2, uint16_t(-27)}, {251, 1, 255},
+                        {816, 2, 0},    {812, 2, 9},  {808, 2, 8}});
+  call(0x801081D0, kWork);
+  // Nine more moving frames: the timer counts down to 0, the speed up by 3.
+  for (int frame = 1; frame < 10; ++frame) {
+    const int32_t v = -30 + 3 * frame;
+    expect_calls({{"func_8002FEA4", {kWork, 0, uint32_t(v * 16), 0}},
+                  {"func_8004B414", {kWork}}});
+    expect_effect(kWork, {{812, 2, uint32_t(9 - frame)}, {70, 2, uint16_t(v + 3)}});
+    call(0x801081D0, kWork);
+  }
+  // The eleventh: step 2, shown no more, the second effect tried, the burst
+  // at +384 and the child's death mode; it then waits for the child.
+  expect_calls({{"func_80031618"}, {"func_80047148", {kWork, kWork + 384}}});
+  expect_effect(kWork, {{812, 2, 0xFFFF}, {10, 1, 2}, {15, 1, 0x04}});
+  expect_effect(kChild, 960, {{8, 1, 4}});
+  call(0x801081D0, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "one try for each effect";
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 10u) << "ten moving frames";
@@ -424,6 +455,10 @@ TEST_F(St1dBaseTest, TheDeathRunsWithAFullPoolAndSendsTheChildOnAlone) {
   EXPECT_EQ(peek8(kWork + 0) & 0x02, 0u);
   EXPECT_TRUE(calls_of("func_80031824").empty()) << "waits for the child";
   poke8(kWork + 15, peek8(kWork + 15) | 0x02);
+  expect_calls({{"func_80031824", {kWork}},
+                {"func_80031988", {0x800A3B40}},
+                {"func_80031988", {0x800A3B88}}});
+  expect_effect(kWork, {});
   call(0x801081D0, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(args_of("func_80031988"), (std::vector<uint32_t>{0x800A3B40, 0x800A3B88}));
