@@ -504,16 +504,36 @@ class St1dPaletteTest : public St1dBuildsTest {
     put_words(0x801E4000, {0x00010200, 0x00010300, 0x007F0400, 0x81010500});
   }
   uint32_t entry() { return (peek32(kEveWork + 32) - 0x801E4000) / 4; }
+  // The set-up: the script's first entry (row 2, 1 frame), then at once the
+  // step to entry 1 (row 3, 1 frame), state 1.
+  void set_up() {
+    expect_calls({});
+    expect_effect(kEveWork, {{8, 1, 1},
+                             {12, 1, 1},
+                             {13, 1, 0},
+                             {20, 4, kClut + 512 * 2},
+                             {24, 4, kClut + 512 * 3},
+                             {28, 4, 0x801E4000},
+                             {32, 4, 0x801E4004}});
+    call(0x8011276C, kEveWork);
+    EXPECT_EQ(entry(), 1u) << "the set-up moves on at once";
+    EXPECT_EQ(peek8(kEveWork + 8), 1u);
+  }
 };
 
 // A copied slot takes whole blocks of 16 colours (40 gives 32) of the entry
 // that has just ended, only in the frame of the change.
 TEST_F(St1dPaletteTest, ACopiedSlotTakesWholeBlocksAtEachChange) {
-  call(0x8011276C, kEveWork);
-  EXPECT_EQ(entry(), 1u) << "the set-up moves on at once";
-  EXPECT_EQ(peek8(kEveWork + 8), 1u);
+  set_up();
+  expect_calls({});
+  expect_effect(kEveWork, {{13, 1, 1}});
   call(0x80112808, kEveWork);
   EXPECT_TRUE(calls_of("func_800176DC").empty());
+  // Entry 1 ends: entry 2 (row 4, 127 frames) begins and entry 1's colours
+  // are copied, 40 colours as two blocks of 16.
+  expect_calls({{"func_800176DC", {kClut + 512 * 3, kClut + 2 * 64, 2}}});
+  expect_effect(kEveWork, {{13, 1, 0}, {12, 1, 127}, {20, 4, kClut + 512 * 3},
+                           {24, 4, kClut + 512 * 4}, {32, 4, 0x801E4008}});
   call(0x80112808, kEveWork);
   EXPECT_EQ(entry(), 2u);
   ASSERT_EQ(calls_of("func_800176DC").size(), 1u);
@@ -525,19 +545,32 @@ TEST_F(St1dPaletteTest, ACopiedSlotTakesWholeBlocksAtEachChange) {
 // A duration of 127 never ends: the counter wraps to -128 and never exceeds
 // it; a jump counts from the script's first entry.
 TEST_F(St1dPaletteTest, Duration127CyclesAndAJumpCountsFromTheFirstEntry) {
-  call(0x8011276C, kEveWork);
+  set_up();
+  expect_calls({});
+  expect_effect(kEveWork, {{13, 1, 1}});
   call(0x80112808, kEveWork);
+  expect_calls({{"func_800176DC", {kClut + 512 * 3, kClut + 2 * 64, 2}}});
+  expect_effect(kEveWork, {{13, 1, 0}, {12, 1, 127}, {20, 4, kClut + 512 * 3},
+                           {24, 4, kClut + 512 * 4}, {32, 4, 0x801E4008}});
   call(0x80112808, kEveWork);
   ASSERT_EQ(entry(), 2u);
   poke8(kEveWork + 13, 127);
+  expect_calls({});
+  expect_effect(kEveWork, {{13, 1, 0x80}});
   call(0x80112808, kEveWork);
   EXPECT_EQ(peek8(kEveWork + 13), 0x80u);
   EXPECT_EQ(entry(), 2u);
   poke8(kEveWork + 12, 1);  // let entry 2 end, then entry 3's jump
   poke8(kEveWork + 13, 1);
+  expect_calls({{"func_800176DC", {kClut + 512 * 4, kClut + 2 * 64, 2}}});
+  expect_effect(kEveWork, {{13, 1, 0}, {12, 1, 1}, {20, 4, kClut + 512 * 4},
+                           {24, 4, kClut + 512 * 5}, {32, 4, 0x801E400C}});
   call(0x80112808, kEveWork);
   EXPECT_EQ(entry(), 3u);
   poke8(kEveWork + 13, 1);
+  expect_calls({{"func_800176DC", {kClut + 512 * 5, kClut + 2 * 64, 2}}});
+  expect_effect(kEveWork, {{13, 1, 0}, {12, 1, 1}, {20, 4, kClut + 512 * 5},
+                           {24, 4, kClut + 512 * 3}, {32, 4, 0x801E4004}});
   call(0x80112808, kEveWork);
   EXPECT_EQ(entry(), 1u);
   EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
