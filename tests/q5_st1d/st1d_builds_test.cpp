@@ -480,6 +480,24 @@ TEST_F(St1dBuildsTest, TheProjectilesFramesComeFromTheTableItsKindNames) {
     SCOPED_TRACE(c.kind);
     fill(kWork, 268, 0);
     poke8(kWork + 15, c.kind);
+    put_halves(kWork + 20, {0x123, -0x45, 0x678});
+    // Its hit volume (size 32, class byte 4) and the map test, which finds
+    // no contact: the next state.
+    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x8000004, 0, 128}},
+                  {"func_80049C24", {kWork}}});
+    const bool lit = (c.kind & 0x01) != 0;
+    expect_effect(kWork, {{0, 1, 0x22},
+                          {8, 1, 1},
+                          {11, 1, 240},
+                          {14, 1, 4},
+                          {136, 4, lit ? 0x3D48000Eu : 0x3D08000Eu},
+                          {140, 4, 0x2C808080},
+                          {144, 2, 0x123},
+                          {146, 2, uint16_t(-0x45)},
+                          {148, 2, 0x678},
+                          {u, 1, c.u},
+                          {v, 1, c.v},
+                          {152, 1, 32}});
     call(0x8010F9B4, kWork);
     EXPECT_EQ(peek8(kWork + u), c.u);
     EXPECT_EQ(peek8(kWork + v), c.v);
