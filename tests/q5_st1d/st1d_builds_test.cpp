@@ -600,6 +600,8 @@ TEST_F(St1dBuildsTest, AGunnersShotWithAFullPoolStoresNoWork) {
   record({"Sound_call2", "func_80031518", "func_8002F9C4"});
   fill(kWork, 960, 0);
   poke32(kWork + 884, 0x12345678);
+  expect_calls({{"func_80031518"}});
+  expect_effect(kWork, {{884, 4, 0}});
   call(0x8010738C, kWork);
   EXPECT_EQ(peek32(kWork + 884), 0u);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
