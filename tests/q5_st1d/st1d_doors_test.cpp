@@ -348,6 +348,13 @@ TEST_F(St1dDoorsTest, ACellModelPairStandsOnEachMatchingCell) {
   poke32(0x80170010, 0);
   put_halves(0x80114FF0 + 4, {5, 7});
   poke8(0x800C1B8E, 4);
+  // The pair from bytes 0x21 (subtype 2, a quarter turn) and 0x30: the
+  // second work is refused.
+  expect_calls({{"func_80031734"},
+                {"func_8002F9C4", {kWork, kWork + 3}},
+                {"RotMatrixY", {0x400, kWork + 24}},
+                {"func_8003AC24", {0x99}},
+                {"func_80031734"}});
   call(kSpawnCells, kWork + 80);
   EXPECT_EQ(allocations, 2);
   EXPECT_EQ(peek8(0x800C1B8E), 5u);
@@ -414,6 +421,21 @@ TEST_F(St1dDoorsTest, DoorPairsTakeTheirFirstCellAndSwapAnOpenModel) {
     poke8(r + 15, 0x10 + i);
   }
   set_flag(95);
+  // Cell 1: R0's open model swapped for its closed one, R0's door, then the
+  // swap to R2's closed model and R2's door; cell 3: R1's and R3's doors.
+  std::vector<port_test::expected_call> calls{{"Sce_flag_off", {95}}, {"func_8003AC24", {0xA1}}};
+  const struct {
+    uint32_t work, turn, open, swap;
+  } doors[] = {{works[0], 0, 0xA0, 0xC1}, {works[1], 2, 0xC0, 0}, {works[2], 1, 0xB0, 0},
+               {works[3], 3, 0xD0, 0}};
+  for (const auto& d : doors) {
+    calls.push_back({"func_80031734"});
+    calls.push_back({"func_8002F9C4", {d.work, d.work + 13}});
+    calls.push_back({"RotMatrixY", {d.turn * 1024, d.work + 24}});
+    calls.push_back({"func_8003AC24", {d.open}});
+    if (d.swap) calls.push_back({"func_8003AC24", {d.swap}});
+  }
+  expect_calls(calls);
   call(kSpawnDoors, kWork + 400);
   EXPECT_FALSE(flag(95));
   ASSERT_EQ(next, 4u);
