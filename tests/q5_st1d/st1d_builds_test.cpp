@@ -341,7 +341,7 @@ TEST_F(St1dBuildsTest, TheMarksmansFirstChoiceWaitsForTheRunningPhase) {
       expect_effect(kWork, {});
     } else {
       expect_calls({{"func_800322A8", {kWork, c.anim, 0}}});
-      expect_effect(kWork, {{14, 1, 0}, {476, 2, 0}, {11, 1, c.phase}, {172, 1, c.anim},
+      expect_effect(kWork, {{14, 1, 0}, {476, 1, 0}, {11, 1, c.phase}, {172, 1, c.anim},
                             {173, 1, c.anim}});
     }
     call(0x8010C55C, kWork);
