@@ -55,6 +55,37 @@ class St1dAttachmentTest : public st1d_fixture::St1dTest {
   }
   std::vector<uint32_t> sounds() { return args_of("Sound_call2"); }
   void hit(uint32_t record, uint32_t damage) { poke32(kWork + record, damage); }
+  // The act's calls in a frame of the first attachment that is not wrecked:
+  // its owner and carrier looked up, the sounds at its position, the
+  // sub-state routine, the animation tick and the part build on the
+  // carrier's part 1 matrix (twice at the owner's double rate), then the
+  // four hit volumes, each moved along the heading from the scratch vector.
+  std::vector<port_test::expected_call> act_calls(const std::vector<uint32_t>& sounds,
+                                                  bool twice = false, uint32_t heading = 0,
+                                                  uint32_t kind = 0x04080000) {
+    std::vector<port_test::expected_call> out{{"func_80036294", {kOwnerSlot}},
+                                              {"func_80036294", {kHolderSlot}}};
+    for (uint32_t id : sounds) out.push_back({"Sound_call2", {id, kWork + 20}});
+    out.push_back({kRoutine, {kWork}});
+    for (int i = 0; i < (twice ? 2 : 1); ++i) {
+      out.push_back({"func_80032538", {kWork}});
+      out.push_back({"func_80033598", {kWork, kHolder + 520}});
+    }
+    const struct {
+      int32_t speed, side;
+      uint32_t radius, record, last;
+    } order[] = {{-800, 0, 200, 800, 128},
+                 {-3840, 2080, 70, 816, 128},
+                 {-3840, -2080, 70, 824, 128},
+                 {-3840, 0, 70, 808, 0}};
+    for (const auto& v : order) {
+      out.push_back({"func_8002FFC4", {kWork + 792, kWork + 776, heading, uint32_t(v.speed), 0,
+                                       uint32_t(v.side)}});
+      out.push_back({"func_800341BC", {kWork + 792, v.radius, 0, 0x8000, kWorkSlot,
+                                       kWork + v.record, kind, 0, v.last}});
+    }
+    return out;
+  }
 };
 
 TEST_F(St1dAttachmentTest, OnlyTheWeakPointHurtsAndOnlyUnguarded) {
@@ -76,6 +107,20 @@ TEST_F(St1dAttachmentTest, OnlyTheWeakPointHurtsAndOnlyUnguarded) {
     poke8(kOwner + 15, 0);
     poke8(kWork + 14, c.guarded ? 0x02 : 0x00);
     hit(c.record, 0x38000000 | 10);
+    expect_calls(act_calls(c.sounds));
+    // The scratch vector left with the last volume's: part 7 (at 0) raised
+    // by 120; sub-state 0 from command bit 6.
+    std::vector<field_value> own{{780, 4, 120u << 16}, {9, 1, 0}};
+    std::vector<field_value> owner{};
+    if (c.hp != 100) {
+      // The weak point's 10: the hit points shared, the stagger counted
+      // (below the threshold of 20), the flash, the owner's flash counter.
+      own.insert(own.end(), {{178, 2, 100}, {110, 2, 90}, {842, 2, 10}, {350, 2, 0x7FFF}});
+      owner = {{178, 2, 1000}, {110, 2, 990}, {15, 1, 1}};
+    }
+    expect_effect(kWork, own);
+    expect_effect(kOwner, owner);
+    expect_effect(kHolder, {});
     call(kAct, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp);
     EXPECT_EQ(peek_s16(kOwner + 110), 1000 - (100 - c.hp));
@@ -98,6 +143,14 @@ TEST_F(St1dAttachmentTest, AGuardedAttachmentFlashesForTheOwnerOrDeflectsEachHit
     poke8(kOwner + 15, c.flash);
     hit(800, 5);
     hit(824, 7);
+    expect_calls(act_calls(c.sounds));
+    if (c.flash)
+      expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}, {350, 2, 0x7FFF}});
+    else
+      expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}});
+    expect_effect(kOwner, c.flash ? std::vector<field_value>{{15, 1, c.flash_after}}
+                                  : std::vector<field_value>{});
+    expect_effect(kHolder, {});
     call(kAct, kWork);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek16(kWork + 350), c.colour);
@@ -160,6 +213,13 @@ TEST_F(St1dAttachmentTest, TheActRegistersItsFourHitVolumesInOrder) {
   poke16(kWork + 86, 0x1A34);
   poke8(kWork + 115, 0x05);
   record({"func_800341BC"});
+  expect_calls(act_calls({}, false, 0xA34, 0x04080005));
+  expect_effect(kWork, {{776, 4, uint32_t(-0x0210) << 16},
+                        {780, 4, uint32_t(0x0031 + 120) << 16},
+                        {784, 4, uint32_t(0x0402) << 16},
+                        {9, 1, 0}});
+  expect_effect(kOwner, {});
+  expect_effect(kHolder, {});
   call(kAct, kWork);
   const auto moves = calls_of("func_8002FFC4");
   const auto volumes = calls_of("func_800341BC");
@@ -199,6 +259,10 @@ TEST_F(St1dAttachmentTest, OwnerBit7AdvancesTheAnimationTwice) {
     SCOPED_TRACE(c.owner_flags);
     import_calls.clear();
     poke8(kOwner + 12, c.owner_flags);
+    expect_calls(act_calls({}, c.ticks == 2));
+    expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}});
+    expect_effect(kOwner, {});
+    expect_effect(kHolder, {});
     call(kAct, kWork);
     EXPECT_EQ(calls_of("func_80032538").size(), c.ticks);
     EXPECT_EQ(args_of("func_80033598", 1), std::vector<uint32_t>(c.builds, kHolder + 520));
