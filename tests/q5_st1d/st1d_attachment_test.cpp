@@ -54,6 +54,22 @@ class St1dAttachmentTest : public st1d_fixture::St1dTest {
     poke8(kClassRec + 9, 20);  // stagger threshold
   }
   std::vector<uint32_t> sounds() { return args_of("Sound_call2"); }
+  // The carrier's set-up with the slot ids its two attachments got (255:
+  // none): shown, model bound, animation 0, scale 512, colour, mode 1, the
+  // slot ids named to the owner too.
+  void holder_init(uint32_t first, uint32_t second) {
+    expect_calls({{"func_8002F9C4", {kHolder, 0}},
+                  {"func_800322A8", {kHolder, 0, 0}},
+                  {"func_80031418"},
+                  {"func_80031418"},
+                  {"func_80036294", {kOwnerSlot}}});
+    expect_effect(kHolder, {{0, 1, uint32_t(peek8(kHolder) | 2)}, {84, 2, 0}, {88, 2, 0},
+                            {172, 1, 0}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512},
+                            {348, 2, 512}, {350, 2, 0x4210}, {13, 1, first}, {14, 1, second},
+                            {8, 1, 1}});
+    expect_effect(kOwner, {{13, 1, first}, {14, 1, second}});
+    call(kHolderInit, kHolder);
+  }
   void hit(uint32_t record, uint32_t damage) { poke32(kWork + record, damage); }
   // The act's calls in a frame of the first attachment that is not wrecked:
   // its owner and carrier looked up, the sounds at its position, the
@@ -164,7 +180,10 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
     uint32_t k, damage;
     int32_t hp;
     uint32_t sub_state, flash, slot;
-  } cases[] = {{0, 100, 0, 0, 1, kWorkSlot}, {0, 101, -1, 2, 1, 255}, {1, 101, -1, 2, 2, 255}};
+    int32_t owner_before;
+  } cases[] = {{0, 100, 0, 0, 1, kWorkSlot, 1000},
+               {0, 101, -1, 2, 1, 255, 900},
+               {1, 101, -1, 2, 2, 255, 799}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.k << " " << c.damage);
     poke8(kWork + 3, c.k);
@@ -173,6 +192,31 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
     poke8(kOwner + 13 + c.k, kWorkSlot);
     poke8(kHolder + 13 + c.k, kWorkSlot);
     hit(808, c.damage);
+    const uint32_t owner_after = uint16_t(c.owner_before - int32_t(c.damage));
+    std::vector<field_value> owner{{178, 2, uint16_t(c.owner_before)}, {110, 2, owner_after},
+                                   {15, 1, c.flash}};
+    if (c.sub_state == 2) {
+      // Wrecked: the wreck timer, sub-state 2, the slot gone from the owner
+      // and the carrier; the wreck routine runs, the last root matrix is
+      // kept and no volume is registered.
+      expect_calls({{"func_80036294", {kOwnerSlot}},
+                    {"func_80036294", {kHolderSlot}},
+                    {kRoutine, {kWork}},
+                    {"func_80032538", {kWork}},
+                    {"func_80033598", {kWork, kWork + 352}}});
+      expect_effect(kWork, {{178, 2, 100}, {110, 2, uint16_t(c.hp)}, {848, 1, 60}, {9, 1, 2},
+                            {350, 2, 0x7FFF}});
+      owner.push_back({13 + c.k, 1, 255});
+      expect_effect(kHolder, {{13 + c.k, 1, 255}});
+    } else {
+      // Exactly 0 stands; the 100 passes the stagger threshold of 20.
+      expect_calls(act_calls({162}));
+      expect_effect(kWork, {{178, 2, 100}, {110, 2, 0}, {842, 2, 0}, {350, 2, 0x7FFF},
+                            {9, 1, 0}, {780, 4, 120u << 16}});
+      owner.push_back({12, 1, 0x40});
+      expect_effect(kHolder, {});
+    }
+    expect_effect(kOwner, owner);
     call(kAct, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
@@ -188,12 +232,25 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
 
 TEST_F(St1dAttachmentTest, TheStaggerPilesUpAndDecays) {
   hit(808, 15);
+  expect_calls(act_calls({160}));
+  expect_effect(kWork, {{178, 2, 100}, {110, 2, 85}, {842, 2, 15}, {350, 2, 0x7FFF}, {9, 1, 0},
+                        {780, 4, 120u << 16}});
+  expect_effect(kOwner, {{178, 2, 1000}, {110, 2, 985}, {15, 1, 1}});
+  expect_effect(kHolder, {});
   call(kAct, kWork);
   EXPECT_EQ(peek16(kWork + 842), 15u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{160});
   hit(808, 0);
+  expect_calls(act_calls({}));
+  expect_effect(kWork, {{842, 2, 14}});
+  expect_effect(kOwner, {});
+  expect_effect(kHolder, {});
   call(kAct, kWork);  // 14
   hit(808, 15);
+  expect_calls(act_calls({162}));
+  expect_effect(kWork, {{842, 2, 0}, {178, 2, 85}, {110, 2, 70}, {350, 2, 0x7FFF}});
+  expect_effect(kOwner, {{178, 2, 985}, {110, 2, 970}, {15, 1, 1}, {12, 1, 0x40}});
+  expect_effect(kHolder, {});
   call(kAct, kWork);  // 13 + 15 = 28
   EXPECT_EQ(peek16(kWork + 842), 0u);
   EXPECT_EQ(peek8(kOwner + 12) & 0x40, 0x40u);
@@ -283,6 +340,14 @@ TEST_F(St1dAttachmentTest, TheOwnersCommandPicksThePoseInOrder) {
     poke8(kWork + 14, c.command);
     poke8(kWork + 172, 9);
     poke8(kWork + 173, 9);
+    if (c.changes) {
+      expect_calls({{"func_80036294", {kOwnerSlot}}, {"func_80032304", {kWork, c.anim, 0}}});
+      expect_effect(kWork, {{172, 1, c.anim}, {173, 1, c.anim}});
+    } else {
+      expect_calls({{"func_80036294", {kOwnerSlot}}});
+      expect_effect(kWork, {});
+    }
+    expect_effect(kOwner, {});
     call(kPose, kWork);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(args_of("func_80032304", 1),
@@ -315,7 +380,7 @@ TEST_F(St1dAttachmentTest, TheHolderMakesItsAttachmentsAtItsParts) {
     poke8(kHolder + 12, kOwnerSlot);
     poke16(kHolder + 86, 0x0321);
     put_halves(kHolder + 392, {100, -200, 300, 0x4444, -400, 500, -600, 0x5555});
-    call(kHolderInit, kHolder);
+    holder_init(38, second_free ? 41 : 255);
     EXPECT_EQ(bytes(kHolder + 13, 2), (std::vector<uint8_t>{38, uint8_t(second_free ? 41 : 255)}));
     EXPECT_EQ(bytes(kOwner + 13, 2), (std::vector<uint8_t>{38, uint8_t(second_free ? 41 : 255)}));
     EXPECT_EQ(peek8(kHolder + 8), 1u);
@@ -354,7 +419,7 @@ TEST_F(St1dAttachmentTest, AnAttachmentThePoolCannotGiveIsSlot255) {
   answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
   poke8(kHolder + 1, kHolderSlot);
   poke8(kHolder + 12, kOwnerSlot);
-  call(kHolderInit, kHolder);
+  holder_init(255, 255);
   EXPECT_EQ(bytes(kHolder + 13, 2), (std::vector<uint8_t>{255, 255}));
   EXPECT_EQ(bytes(kOwner + 13, 2), (std::vector<uint8_t>{255, 255}));
   EXPECT_EQ(peek8(kHolder + 8), 1u);
@@ -374,6 +439,13 @@ TEST_F(St1dAttachmentTest, SubState1PlaysAnimation5OnceUnlessHeld) {
     poke8(kWork + 14, c.flags14);
     poke8(kWork + 172, 0x1E);
     poke8(kWork + 173, 0x1E);
+    if (c.started) {
+      expect_calls({{"func_80032304", {kWork, 5, 0}}});
+      expect_effect(kWork, {{172, 1, 5}, {173, 1, 5}, {10, 1, 1}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, 0}});
+    }
     call(kStart, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
@@ -394,6 +466,9 @@ TEST_F(St1dAttachmentTest, SubState1PlaysAnimation5OnceUnlessHeld) {
     SCOPED_TRACE(c.control);
     poke16(kWork + 9, 0x0101);
     poke8(kWork + 167, c.control);
+    expect_calls({});
+    expect_effect(kWork, c.halfword_after == 0 ? std::vector<field_value>{{9, 2, 0}}
+                                               : std::vector<field_value>{});
     call(kWait, kWork);
     EXPECT_EQ(peek16(kWork + 9), c.halfword_after);
   }
@@ -419,6 +494,20 @@ TEST_F(St1dAttachmentTest, TheWreckSparksEveryFourthFrameThenReleases) {
     poke8(kWork + 8, 1);
     poke8(kWork + 848, c.timer);
     poke16(kWork + 846, 0x0D);  // record 5, variant 1
+    if (c.spark) {
+      // Record 5's offset and last halfword copied; the spark at part 3
+      // moved by it, variant 1.
+      expect_calls({{"func_80031618"}});
+      expect_effect(kWork, {{832, 2, 40}, {834, 2, uint16_t(-60)}, {836, 2, 25},
+                            {838, 2, 0x1357}, {848, 1, c.timer_after}});
+      expect_effect(kSpark, {{0, 1, 5}, {2, 2, 0x4080}, {13, 1, 1}, {56, 2, 1040},
+                             {58, 2, uint16_t(-260)}, {60, 2, 3025}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, c.mode_after == 2
+                               ? std::vector<field_value>{{8, 1, 2}, {848, 1, c.timer_after}}
+                               : std::vector<field_value>{{848, 1, c.timer_after}});
+    }
     call(kWreck, kWork);
     EXPECT_EQ(peek8(kWork + 848), c.timer_after);
     EXPECT_EQ(peek8(kWork + 8), c.mode_after);
@@ -449,6 +538,16 @@ TEST_F(St1dAttachmentTest, TheFrameFacesTheOwnerRunsTheModeAndClearsTheHits) {
   for (uint32_t a : {800u, 808u, 816u, 824u}) poke32(kWork + a, 0x04000000 | a);
   poke16(kWork + 350, 0x7FFF);
   poke8(kWork + 8, 1);
+  expect_calls({{"rand"},
+                {"func_80036294", {kOwnerSlot}},
+                {"func_80031198", {kOwner + 20, kWork + 20}},
+                {0x801E0204u, {kWork}}});
+  std::vector<field_value> fields{{350, 2, 0x4210}, {846, 2, 0x2468}, {86, 2, 0xA34},
+                                  {800, 4, 0},      {808, 4, 0},      {816, 4, 0},
+                                  {824, 4, 0}};
+  for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, 0x21 + i});
+  expect_effect(kWork, fields);
+  expect_effect(kOwner, {});
   call(0x8010AD08, kWork);
   for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x21 + i) << "+" << 44 + i;
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
@@ -484,8 +583,10 @@ TEST_F(St1dAttachmentTest, TheSetUpPosesOnTheCarriersPartAndStartsGuarded) {
     poke8(kWork + 13, kHolderSlot);
     std::vector<uint8_t> want(960);
     for (uint32_t i = 0; i < 960; ++i) want[i] = uint8_t(peek8(kWork + i));
+    std::vector<field_value> fields;
     auto set = [&](uint32_t off, uint32_t size, uint32_t v) {
       for (uint32_t b = 0; b < size; ++b) want[off + b] = uint8_t(v >> (8 * b));
+      fields.push_back({off, size, v});
     };
     set(84, 2, 0);
     set(88, 2, 0);
@@ -504,6 +605,12 @@ TEST_F(St1dAttachmentTest, TheSetUpPosesOnTheCarriersPartAndStartsGuarded) {
     set(178, 2, 192);
     set(115, 1, 0x0B);
     set(14, 1, 0x5A | 0x02);
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_80032304", {kWork, 0, 0}},
+                  {"func_80036294", {kHolderSlot}},
+                  {"func_80033598", {kWork, kHolder + 520 + 32 * k}}});
+    expect_effect(kWork, fields);
+    expect_effect(kHolder, {});
     call(0x8010ADCC, kWork);
     for (uint32_t i = 0; i < 960; ++i) EXPECT_EQ(peek8(kWork + i), want[i]) << "work byte +" << i;
     const auto binds = calls_of("func_8002F9C4");
