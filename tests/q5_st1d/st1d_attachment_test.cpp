@@ -638,6 +638,10 @@ TEST_F(St1dAttachmentTest, TheHolderCarriesItsStandingAttachments) {
   for (uint32_t i = 0; i < 24; ++i) poke8(kHolder + 20 + i, 0x41 + i);
   poke16(kHolder + 350, 0x1111);
   poke8(kHolder + 8, 2);
+  expect_calls({{0x801E0308u, {kHolder}}});
+  std::vector<field_value> fields{{350, 2, 0x4210}};
+  for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, 0x41 + i});
+  expect_effect(kHolder, fields);
   call(0x8010CD64, kHolder);
   for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kHolder + 44 + i), 0x41 + i);
   EXPECT_EQ(peek16(kHolder + 350), 0x4210u);
@@ -671,6 +675,20 @@ TEST_F(St1dAttachmentTest, TheHolderCarriesItsStandingAttachments) {
     poke16(kWork + 110, uint32_t(c.piece_life));
     fill(kWork + 20, 8, 0x77);
     record({"func_80032488"});
+    // The first attachment looked up and carried on part 1's record while it
+    // stands; the second is missing (255).
+    std::vector<port_test::expected_call> calls{{"func_80036294", {kOwnerSlot}}};
+    if (c.animated) calls.push_back({"func_80032488", {kHolder}});
+    if (c.mode_after == 1) calls.push_back({"func_80036294", {kWorkSlot}});
+    expect_calls(calls);
+    expect_effect(kHolder, c.mode_after == 2 ? std::vector<field_value>{{8, 1, 2}}
+                                             : std::vector<field_value>{});
+    expect_effect(kOwner, {});
+    if (c.carried)
+      expect_effect(kWork, {{20, 2, 0x0111}, {22, 2, uint16_t(-0x0222)}, {24, 2, 0x0333},
+                            {26, 2, 0x0044}});
+    else if (c.mode_after == 1)
+      expect_effect(kWork, {});
     call(kAct, kHolder);
     EXPECT_EQ(peek8(kHolder + 8), c.mode_after);
     EXPECT_EQ(args_of("func_80032488"), c.animated ? std::vector<uint32_t>{kHolder}
