@@ -43,6 +43,15 @@ class St12GateTest : public port_test::StageLibraryTest {
     out.insert(out.end(), more.begin(), more.end());
     return out;
   }
+  // A sprite thrown by the emitter of class 9 at (0x32, 0x64, -16): alive
+  // and shown, the emitter's subtype, life, colour-step row and texture
+  // word, black, the texture corner and size.
+  static fields sprite(uint32_t subtype, uint32_t life, uint32_t row, uint32_t texture) {
+    return {{0, 1, 3},         {2, 1, 9},       {3, 1, subtype},     {11, 1, life},
+            {12, 1, 9},        {13, 1, 1},      {14, 1, row},        {20, 4, texture},
+            {24, 4, 0x2E000000}, {28, 2, 0x0032}, {30, 2, 0x0064}, {32, 2, 0xFFF0},
+            {34, 4, 0x001060A0}};
+  }
   // The 16 v bytes of the four 12-byte polygon entries, each `v`.
   static fields v_bytes(uint32_t v) {
     fields out;
@@ -170,11 +179,7 @@ TEST_F(St12GateTest, TheEmitterThrowsTwoSpritesAndReleasesItself) {
   poke8(kWork + 14, 7);
   expect_calls({{"func_80031618"}});
   expect_effect(kWork, {{11, 1, 1}});
-  expect_effect(kSprite, {{0, 1, 3},           {2, 1, 9},            {3, 1, 0},
-                          {11, 1, 78},         {12, 1, 9},           {13, 1, 1},
-                          {14, 1, 7},          {20, 4, 0x3D48000E},  {24, 4, 0x2E000000},
-                          {28, 2, 0x0032},     {30, 2, 0x0064},      {32, 2, 0xFFF0},
-                          {34, 4, 0x001060A0}});
+  expect_effect(kSprite, sprite(0, 78, 7, 0x3D48000E));
   call(kEmitterStep, kWork);
   EXPECT_EQ(peek8(kSprite), 3u);
   EXPECT_EQ(peek8(kSprite + 2), 9u);
@@ -198,11 +203,7 @@ TEST_F(St12GateTest, TheEmitterThrowsTwoSpritesAndReleasesItself) {
   fill(kSprite, 72, 0xA5);
   expect_calls({{"func_80031618"}, {"func_80031988", {kWork}}});
   expect_effect(kWork, {{11, 1, 17}});
-  expect_effect(kSprite, {{0, 1, 3},           {2, 1, 9},            {3, 1, 1},
-                          {11, 1, 240},        {12, 1, 9},           {13, 1, 1},
-                          {14, 1, 2},          {20, 4, 0x3D48002E},  {24, 4, 0x2E000000},
-                          {28, 2, 0x0032},     {30, 2, 0x0064},      {32, 2, 0xFFF0},
-                          {34, 4, 0x001060A0}});
+  expect_effect(kSprite, sprite(1, 240, 2, 0x3D48002E));
   call(kEmitterStep, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
   EXPECT_EQ(calls_of("func_80031988").size(), 1u);

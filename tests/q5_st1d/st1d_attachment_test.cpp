@@ -17,6 +17,17 @@ constexpr uint32_t kOwnerSlot = 0x41, kHolderSlot = 0x22, kWorkSlot = 0x23;
 constexpr uint32_t kClassTable = 0x80160000, kClassRec = 0x80160400;
 constexpr uint32_t kRoutine = 0x801E0100;
 
+// The act's four hit volumes in order: the move along the facing (speed,
+// side), the radius, the hit record and the last word.
+struct volume {
+  int32_t speed, side;
+  uint32_t radius, record, last;
+};
+constexpr volume kVolumes[] = {{-800, 0, 200, 800, 128},
+                               {-3840, 2080, 70, 816, 128},
+                               {-3840, -2080, 70, 824, 128},
+                               {-3840, 0, 70, 808, 0}};
+
 class St1dAttachmentTest : public st1d_fixture::St1dTest {
  protected:
   St1dAttachmentTest() {
@@ -87,14 +98,7 @@ class St1dAttachmentTest : public st1d_fixture::St1dTest {
       out.push_back({"func_80032538", {kWork}});
       out.push_back({"func_80033598", {kWork, kHolder + 520}});
     }
-    const struct {
-      int32_t speed, side;
-      uint32_t radius, record, last;
-    } order[] = {{-800, 0, 200, 800, 128},
-                 {-3840, 2080, 70, 816, 128},
-                 {-3840, -2080, 70, 824, 128},
-                 {-3840, 0, 70, 808, 0}};
-    for (const auto& v : order) {
+    for (const auto& v : kVolumes) {
       out.push_back({"func_8002FFC4", {kWork + 792, kWork + 776, heading, uint32_t(v.speed), 0,
                                        uint32_t(v.side)}});
       out.push_back({"func_800341BC", {kWork + 792, v.radius, 0, 0x8000, kWorkSlot,
@@ -282,13 +286,7 @@ TEST_F(St1dAttachmentTest, TheActRegistersItsFourHitVolumesInOrder) {
   const auto volumes = calls_of("func_800341BC");
   ASSERT_EQ(moves.size(), 4u);
   ASSERT_EQ(volumes.size(), 4u);
-  const struct {
-    int32_t speed, side;
-    uint32_t radius, record, last;
-  } order[] = {{-800, 0, 200, 800, 128},
-               {-3840, 2080, 70, 816, 128},
-               {-3840, -2080, 70, 824, 128},
-               {-3840, 0, 70, 808, 0}};
+  const auto& order = kVolumes;
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(moves[i].args[0], kWork + 792);
