@@ -43,6 +43,22 @@ class St1bRoomsTest : public St1bTest {
     poke8(kRoomByte, uint8_t(room));
     poke8(kRoomEventByte, uint8_t(variant));
   }
+  // The room start-up in room r and variant v, the room's tables seeded:
+  // background, placement and light record 2; the request's flag byte 0.
+  void room_init(int8_t r, int8_t v) {
+    poke32(0x8010C8C4 + 4 * r, 0x80170000 + r);
+    poke32(0x8010CB18 + 4 * r, 0x80172000 + r);
+    poke32(0x8010D108 + 4 * r, 2);
+    poke8(0x800C356D, 0);
+    expect_calls({{"func_80022FD4", {0x80170000u + r}},
+                  {"func_8002EA50", {0x80172000u + r, 0}},
+                  {"func_800371A0", {0x8010CF08 + 16, 0x8010CDA0u + 40 * r}},
+                  {"func_8005DC10", {0}},
+                  {"func_8001DEE4"},
+                  {"func_8001E4C4", {0x8010DAA0, 0x8010DAA8u + 8 * v}}});
+    expect_effect(kRoomWork, {{4, 4, 0}});
+    call(0x80100818);
+  }
   void flags(std::initializer_list<uint32_t> on, std::initializer_list<uint32_t> off) {
     for (uint32_t n : on) set_flag(n, true);
     for (uint32_t n : off) set_flag(n, false);
@@ -69,7 +85,7 @@ TEST_F(St1bRoomsTest, TravelPointAndWeaponsByRoomAndVariant) {
     poke8(kWeaponsAllowed, 5);
     poke8(kWeaponSelected, 7);
     poke32(0x800989FC, 0xFFFFFFFF);
-    call(0x80100818);
+    room_init(c.room, c.variant);
     EXPECT_EQ(bytes(kWarp, 4), c.warp);
     EXPECT_EQ(peek8(kWeaponsAllowed), c.allowed);
     EXPECT_EQ(peek8(kWeaponSelected), c.selected);
@@ -87,7 +103,7 @@ TEST_F(St1bRoomsTest, TheRoomStartUpSetsTheGridAndTheFlagPairs) {
   poke8(rec + 2, 10);
   poke8(rec + 3, 30);
   poke32(rec + 4, 0x80170000);
-  call(0x80100818);
+  room_init(2, 3);
   EXPECT_EQ(peek8(0x1F800040), 250u);
   EXPECT_EQ(peek8(0x1F800042), 4u);
   EXPECT_EQ(peek8(0x1F800043), 50u);
@@ -113,6 +129,13 @@ TEST_F(St1bRoomsTest, EntryAndPerFrameRoutineRunInOneFrame) {
     poke32(0x8010D950 + 4 * 4, variant == 11 ? 0x801E4000 : kEntry);
     poke32(0x8010D204 + 4 * variant, 0x801E5000);
     poke32(0x801E5000 + 4 * 4, 0x801E5100);
+    // Flag 511 tested again once the entry has run (or has been skipped).
+    if (variant == 11)
+      expect_calls({{"Sce_flag_test", {511}}, {"Sce_flag_on", {511}}, {"Sce_flag_test", {511}},
+                    {0x801E5100u, {kRoomWork}}});
+    else
+      expect_calls({{"Sce_flag_test", {511}}, {kEntry, {kRoomWork}}, {"Sce_flag_test", {511}},
+                    {0x801E5100u, {kRoomWork}}});
     call(0x80100A6C);
     EXPECT_TRUE(flag(511));
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E5100});
