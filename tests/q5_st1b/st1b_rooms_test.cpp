@@ -454,6 +454,16 @@ TEST_F(St1bRoomsTest, TheOneShotTriggersSpawnTheirDescriptorOnceAndTheEmptyRouti
     for (uint32_t state : {0u, 1u, 255u}) {
       poke8(kRoomStep, state);
       import_calls.clear();
+      if (state == 0) {
+        if (r.descriptor)
+          expect_calls({{"func_8001DF10", {r.descriptor}}});
+        else
+          expect_calls({});
+        expect_effect(kRoomWork, {{4, 1, r.done}});
+      } else {
+        expect_calls({});
+        expect_effect(kRoomWork, {});
+      }
       call(r.routine, kRoomWork);
       const std::vector<uint32_t> spawned = args_of("func_8001DF10");
       if (state == 0) {
