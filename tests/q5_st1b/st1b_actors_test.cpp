@@ -30,6 +30,13 @@ class St1bActorsTest : public St1bTest {
     import_calls.clear();
     address_calls.clear();
   }
+  // One call with the calls it makes and its whole effect on the work.
+  void frame(uint32_t routine, std::vector<port_test::expected_call> calls,
+             std::vector<field_value> effect) {
+    expect_calls(calls);
+    expect_effect(kWork, effect);
+    call(routine, kWork);
+  }
 };
 
 TEST_F(St1bActorsTest, TheDataSegmentIsInPlaceRightAfterInstantiation) {
@@ -83,16 +90,16 @@ TEST_F(St1bActorsTest, TheCyclingKindShowsItsRowsVariants) {
 
 // Animation 8 starts again on the frame after one with marker 18.
 TEST_F(St1bActorsTest, TheLoopRestartsAfterMarker18) {
-  call(0x801060F8, kWork);
+  frame(0x801060F8, {{"func_800322A8", {kWork, 8, 0}}}, {{10, 1, 1}});
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{8});
   EXPECT_EQ(peek8(kWork + 10), 1u);
   for (uint8_t m : {17, 19, 0}) {
     marker(m);
-    call(0x801060F8, kWork);
+    frame(0x801060F8, {}, {});
     EXPECT_EQ(peek8(kWork + 10), 1u);
   }
   marker(18);
-  call(0x801060F8, kWork);
+  frame(0x801060F8, {}, {{10, 1, 0}});
   EXPECT_EQ(peek8(kWork + 10), 0u);
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
 }
@@ -114,7 +121,12 @@ TEST_F(St1bActorsTest, TheStepBackMovesOnlyPastMarker48) {
     fresh();
     poke8(kWork + 10, c.step);
     marker(c.marker);
-    call(0x80106C2C, kWork);
+    std::vector<port_test::expected_call> calls;
+    if (c.moves) calls.push_back({"func_8002FEA4", {kWork, uint32_t(-64), 0, 0}});
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    frame(0x80106C2C, calls,
+          c.step_after != c.step ? std::vector<field_value>{{10, 1, c.step_after}}
+                                 : std::vector<field_value>{});
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
     EXPECT_EQ(args_of("func_800322A8", 1), c.anims);
     EXPECT_EQ(args_of("func_8002FEA4", 1),
@@ -124,8 +136,9 @@ TEST_F(St1bActorsTest, TheStepBackMovesOnlyPastMarker48) {
 
 // The walk starts animation 2 once and moves at 61 in every frame.
 TEST_F(St1bActorsTest, TheCastWalkMovesFromItsFirstFrame) {
-  call(0x80109844, kWork);
-  call(0x80109844, kWork);
+  frame(0x80109844, {{"func_800322A8", {kWork, 2, 0}}, {"func_8002FEA4", {kWork, 61, 0, 0}}},
+        {{10, 1, 1}});
+  frame(0x80109844, {{"func_8002FEA4", {kWork, 61, 0, 0}}}, {});
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{2});
   EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{61, 61}));
   EXPECT_EQ(peek8(kWork + 10), 1u);
