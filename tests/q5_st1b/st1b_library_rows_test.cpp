@@ -41,6 +41,8 @@ TEST_F(St1bLibraryRowsTest, TheRoomEventsStartSetsTheFlagPairsOfTheVariant) {
     import_calls.clear();
     poke8(0x800C1B62, variant);
     poke32(0x800989FC, 0xA5A5C3C3);
+    expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {0x8010DAA0, 0x8010DAA8u + 8u * variant}}});
+    expect_effect(port_test::kStageRoomWork, {{4, 4, 0}});
     call(0x80100A20);
     EXPECT_EQ(names(), (std::vector<std::string>{"func_8001DEE4", "func_8001E4C4"}));
     EXPECT_EQ(args_of("func_8001E4C4", 0), std::vector<uint32_t>{0x8010DAA0});
@@ -141,6 +143,8 @@ TEST_F(St1bLibraryRowsTest, TheTalkersIdleDispatcherRunsItsTablesRoutine) {
     address_calls.clear();
     poke8(kWork + 8, 2);
     poke8(kWork + 10, sub);
+    expect_calls({{0x801E3000u + 4u * sub, {kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(0x80109048, kWork), 0x77u);
     ASSERT_EQ(called(), std::vector<uint32_t>{0x801E3000u + 4u * sub});
     EXPECT_EQ(address_calls[0].args[0], kWork);
