@@ -72,6 +72,17 @@ TEST_F(St1bLibraryRowsTest, TheFloatRunsItsBehaviourThenMovesAndAnimates) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, 2);
     poke8(kWork + 13, c.held);
+    if (c.entry == 0x801052F8) {
+      // The frame routine runs the behaviour step by address.
+      expect_calls({{0x80105290u, {kWork}}});
+    } else if (c.held) {
+      expect_calls({{0x801E1008u, {kWork}}});
+    } else {
+      expect_calls({{0x801E1008u, {kWork}},
+                    {"func_80030150", {kWork + 28, kWork + 20}},
+                    {"func_80032488", {kWork}}});
+    }
+    expect_effect(kWork, {});
     call(c.entry, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{0x801E1008});
     EXPECT_EQ(address_calls[0].args[0], kWork);
