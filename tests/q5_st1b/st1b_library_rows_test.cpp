@@ -125,6 +125,15 @@ TEST_F(St1bLibraryRowsTest, TheQuestionNpcsFrameKeepsRunsShadowsAndAnimates) {
     put_words(kWork + 28, {0x11112222, 0x33334444});
     put_words(kWork + 36, {0x55556666, 0x77778888});
     put_words(kWork + 84, {0x0AB00CD0, 0x0EF00120});
+    std::vector<port_test::expected_call> calls{{0x801E2004u, {kWork}}};
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    if (c.stepped) calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    std::vector<field_value> fields{{44, 4, 0x01230456}, {48, 4, 0x00078009}, {52, 4, 0x11112222},
+                                    {56, 4, 0x33334444}, {60, 4, 0x55556666}, {64, 4, 0x77778888},
+                                    {92, 4, 0x0AB00CD0}, {96, 4, 0x0EF00120}};
+    if (c.tick_after != c.tick) fields.push_back({10, 1, c.tick_after});
+    expect_effect(kWork, fields);
     call(0x80106E14, kWork);
     EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x01230456, 0x00078009}));
     EXPECT_EQ(words(kWork + 52, 2), (std::vector<uint32_t>{0x11112222, 0x33334444}));
