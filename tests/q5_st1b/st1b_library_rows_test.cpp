@@ -187,6 +187,10 @@ TEST_F(St1bLibraryRowsTest, TheTalkCheckStartsTheTalkWhenAddressed) {
     SCOPED_TRACE(c.what);
     fill(kWork, 1444, 0x5A);
     poke32(kTalkTarget, c.target);
+    expect_calls({});
+    expect_effect(kWork, c.target == kWork
+                             ? std::vector<field_value>{{9, 1, 1}, {1251, 1, 0}, {1248, 2, 0x5A5C}}
+                             : std::vector<field_value>{});
     call(0x801093EC, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.mode);
     EXPECT_EQ(peek8(kWork + 1251), c.step);
