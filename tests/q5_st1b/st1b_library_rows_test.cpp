@@ -209,6 +209,9 @@ TEST_F(St1bLibraryRowsTest, TheTalkCheckStartsTheTalkWhenAddressed) {
 TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
   constexpr uint32_t kBehaviours = 0x8010E768, kCycle = 0x8010E724, kStill = 0x8010E764;
   fill(kWork, 1444, 0xA5);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, 0xA7}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                        {350, 2, 0x4210}, {8, 1, 0xA6}});
   call(0x80106228, kWork);
   EXPECT_EQ(peek8(kWork), 0xA7u);
   EXPECT_EQ(names(), std::vector<std::string>{"func_8002F9C4"});
@@ -242,6 +245,19 @@ TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
     poke8(kWork + 13, c.frozen);
     poke8(kWork + 14, c.row);
     poke8(kWork + 15, c.step);
+    // The set-up (first frame) and the main step run by address; then the
+    // shadow.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields{{15, 1, c.step_after}, {252, 1, c.variant}};
+    if (c.set_up) {
+      calls.push_back({0x80106228u, {kWork}});
+      fields.insert(fields.end(), {{0, 1, 0xA7}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                                   {350, 2, 0x4210}, {8, 1, 1}});
+    }
+    calls.push_back({0x801064E4u, {kWork}});
+    calls.push_back({"func_8002C8CC", {kWork, 50, 683, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(0x801065AC, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{0x801E5008});
     EXPECT_EQ(address_calls[0].args[0], kWork);
