@@ -287,6 +287,7 @@ TEST_F(St1bLibraryRowsTest, TheTalkersReleaseRowFreesItIntoThe1444BytePool) {
   poke32(0x80098B64, 0);
   poke8(kTalker, 3);
   expect_calls({{"func_8003187C", {kTalker}}});
+  expect_effect(kTalker, {{0, 1, 0}});  // the release clears the flags byte
   call(0x80109028, kTalker);
   EXPECT_EQ(peek32(0x80098B64), 0x20000000u);
   EXPECT_EQ(peek8(kTalker), 0u);
