@@ -30,22 +30,44 @@ class St12FlyerTest : public port_test::StageLibraryTest {
   }
 };
 
-// Above ground - 100 (greater y) the flyer is put back at the band's edge;
-// at the edge exactly it only gains the frame's wobble word.
+// Above ground - 100 (greater y) the flyer is put back at the band's edge
+// with vertical speed -16, below ground - 400 with 16; at an edge exactly it
+// only gains the frame's wobble word and keeps its speed. It first moves by
+// its forward speed +68 and vertical speed +70.
 TEST_F(St12FlyerTest, TheFlyerKeepsItsBandWithTheFramesWobble) {
   const struct {
     int16_t y;
     uint16_t frame;
-    int16_t after;
-  } cases[] = {{400, 5, 402}, {401, 5, 402}, {450, 0, 397}, {100, 7, 104}, {99, 7, 104},
-               {300, 3, 300}};
+    int16_t after, rise_after;
+  } cases[] = {{400, 5, 402, 5}, {401, 5, 402, -16}, {450, 0, 397, -16},
+               {100, 7, 104, 5},  {99, 7, 104, 16},   {300, 3, 300, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.y << " frame " << c.frame);
     poke16(kWork + 22, uint16_t(c.y));
+    poke16(kWork + 68, 0x30);
+    poke16(kWork + 70, 5);
     poke16(kFrameCounter, c.frame);
+    expect_calls({{"func_8002FEA4", {kWork, 0x30, 5, 0}},
+                  {"func_80048DAC", {kWork + 20}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{22, 2, uint16_t(c.after)}, {70, 2, uint16_t(c.rise_after)}});
     call(kMoveStep, kWork);
     EXPECT_EQ(int16_t(peek16(kWork + 22)), c.after);
   }
+}
+
+// A flyer outside the map grid is released and touches nothing else.
+TEST_F(St12FlyerTest, TheFlyerOutsideTheMapIsReleasedUntouched) {
+  answer_import("func_80048DAC", [](const port_test::import_call&) { return 1u; });
+  poke16(kWork + 22, 450);
+  poke16(kWork + 68, 0x30);
+  poke16(kWork + 70, 5);
+  poke16(kFrameCounter, 2);
+  expect_calls({{"func_8002FEA4", {kWork, 0x30, 5, 0}},
+                {"func_80048DAC", {kWork + 20}},
+                {"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
+  call(kMoveStep, kWork);
 }
 
 // Both 960-byte releases of the stage free the work given; the strollers'
@@ -54,11 +76,15 @@ TEST_F(St12FlyerTest, TheReleasesFreeTheWorkFromThe960Pool) {
   for (uint32_t entry : {kFree, 0x80105974u}) {
     SCOPED_TRACE(entry);
     import_calls.clear();
+    expect_calls({{"func_80031824", {kWork}}});
+    expect_effect(kWork, {});
     call(entry, kWork);
     ASSERT_EQ(calls_of("func_80031824").size(), 1u);
     EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
   }
   poke16(kWork + 8, 0x0504);
+  expect_calls({});
+  expect_effect(kWork, {{8, 2, 1}});
   call(0x80105F78, kWork);
   EXPECT_EQ(peek16(kWork + 8), 1u);
 }
@@ -92,6 +118,8 @@ TEST_F(St12FlyerRowsTest, TheRandomiserDrawsTimerRiseAndDriftInThatOrder) {
     fill(kWork, 960, 0x57);
     const std::vector<uint8_t> before = bytes(kWork, 960);
     draws = c.draws;
+    expect_calls({{"rand"}, {"rand"}, {"rand"}});
+    expect_effect(kWork, {{844, 2, c.timer}, {70, 2, c.rise}, {102, 2, c.drift}});
     call(0x8010563C, kWork);
     EXPECT_TRUE(draws.empty());
     EXPECT_EQ(peek16(kWork + 844), c.timer);

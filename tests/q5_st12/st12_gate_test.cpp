@@ -22,7 +22,7 @@ class St12GateTest : public port_test::StageLibraryTest {
   St12GateTest() : StageLibraryTest({&q5_st12::kModule}) {
     load(&q5_st12::kModule);
     answer_import("func_80031618", [this](const port_test::import_call&) { return next_work; });
-    for (const char* quiet : {"func_80031988", "func_8002F9C4", "RotMatrixYXZ", "MulMatrix"})
+    for (const char* quiet : {"func_80031988", "func_8002F9C4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     by_address = [](const port_test::address_call&) { return 0u; };
     fill(kWork, 72, 0);
@@ -33,6 +33,32 @@ class St12GateTest : public port_test::StageLibraryTest {
     declare_work(kSprite, 72);
   }
   uint32_t next_work = kSprite;
+
+  using fields = std::vector<port_test::GameTest::field_value>;
+  // The shutter's matrix +24 as its steps leave it: the identity 3 x 3 part
+  // and pad with the height scale at +32 (the translation kept), and `more`.
+  static fields identity_scaled(uint32_t scale, fields more) {
+    fields out{{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},    {32, 2, scale},
+               {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0}};
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  }
+  // A sprite thrown by the emitter of class 9 at (0x32, 0x64, -16): alive
+  // and shown, the emitter's subtype, life, colour-step row and texture
+  // word, black, the texture corner and size.
+  static fields sprite(uint32_t subtype, uint32_t life, uint32_t row, uint32_t texture) {
+    return {{0, 1, 3},         {2, 1, 9},       {3, 1, subtype},     {11, 1, life},
+            {12, 1, 9},        {13, 1, 1},      {14, 1, row},        {20, 4, texture},
+            {24, 4, 0x2E000000}, {28, 2, 0x0032}, {30, 2, 0x0064}, {32, 2, 0xFFF0},
+            {34, 4, 0x001060A0}};
+  }
+  // The 16 v bytes of the four 12-byte polygon entries, each `v`.
+  static fields v_bytes(uint32_t v) {
+    fields out;
+    for (uint32_t entry = 0; entry < 4; ++entry)
+      for (uint32_t i = 0; i < 4; ++i) out.push_back({12 * entry + 2 * i + 1, 1, v});
+    return out;
+  }
 };
 
 TEST_F(St12GateTest, TheDataSegmentHoldsTheScaleWordsAndTheShutterTextures) {
@@ -46,18 +72,25 @@ struct move_case {
   uint8_t step;
   uint32_t field;  // offset of the i16 moved
   int16_t from;
+  int16_t change;  // per frame
+  int16_t limit;   // the move ends when the new value passes it
+  bool upward;     // passes it upward (above or, for 22, at it) rather than below
   int frames;      // calls until the step is 2
   int16_t end;
 };
 
 // Each move changes its field by 2 until it passes its limit; its end
-// depends on the start.
+// depends on the start. Every frame writes the field alone, and the step
+// 2 of the last frame.
 TEST_F(St12GateTest, TheMoverMovesByTwoUntilItPassesItsLimit) {
   const move_case cases[] = {
-      {"tilt from 0", 1, 12, 0, 450, -900},   {"tilt from 1", 1, 12, 1, 451, -901},
-      {"tilt past", 1, 12, -950, 1, -952},    {"rise", 10, 58, 0, 440, 880},
-      {"sink", 20, 58, 880, 366, 148},        {"left", 21, 56, 0, 75, -150},
-      {"right", 22, 56, 0, 75, 150},
+      {"tilt from 0", 1, 12, 0, -2, -899, false, 450, -900},
+      {"tilt from 1", 1, 12, 1, -2, -899, false, 451, -901},
+      {"tilt past", 1, 12, -950, -2, -899, false, 1, -952},
+      {"rise", 10, 58, 0, 2, 880, true, 440, 880},
+      {"sink", 20, 58, 880, -2, 150, false, 366, 148},
+      {"left", 21, 56, 0, -2, -149, false, 75, -150},
+      {"right", 22, 56, 0, 2, 150, true, 75, 150},
   };
   for (const move_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,18 +98,29 @@ TEST_F(St12GateTest, TheMoverMovesByTwoUntilItPassesItsLimit) {
     poke8(kWork + 10, c.step);
     poke16(kWork + c.field, uint16_t(c.from));
     int n = 0;
+    int16_t v = c.from;
     while (peek8(kWork + 10) != 2 && n < 1000) {
+      v = int16_t(v + c.change);
+      const bool ends = c.upward ? v >= c.limit : v < c.limit;
+      std::vector<port_test::GameTest::field_value> fields{{c.field, 2, uint16_t(v)}};
+      if (ends) fields.push_back({10, 1, 2});
+      expect_calls({});
+      expect_effect(kWork, fields);
       call(kMoverMove, kWork);
       ++n;
     }
     EXPECT_EQ(n, c.frames);
     EXPECT_EQ(int16_t(peek16(kWork + c.field)), c.end);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(kMoverMove, kWork);
     EXPECT_EQ(int16_t(peek16(kWork + c.field)), c.end) << "step 2 stays";
   }
   // Step 0 resets the tilt; unknown steps touch nothing.
   poke16(kWork + 12, 77);
   poke8(kWork + 10, 0);
+  expect_calls({});
+  expect_effect(kWork, {{12, 2, 0}, {10, 1, 1}});
   call(kMoverMove, kWork);
   EXPECT_EQ(peek16(kWork + 12), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -84,6 +128,8 @@ TEST_F(St12GateTest, TheMoverMovesByTwoUntilItPassesItsLimit) {
     put_words(kWork + 56, {0x00050006});
     poke16(kWork + 12, 9);
     poke8(kWork + 10, s);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(kMoverMove, kWork);
     EXPECT_EQ(peek32(kWork + 56), 0x00050006u);
     EXPECT_EQ(peek16(kWork + 12), 9u);
@@ -91,10 +137,14 @@ TEST_F(St12GateTest, TheMoverMovesByTwoUntilItPassesItsLimit) {
 }
 
 // The set-up frame binds the model and sets the colour only; the running
-// state runs the sub-state routine.
+// state builds the matrix from the tilt and the subtype's heading and runs
+// the sub-state routine.
 TEST_F(St12GateTest, TheMoverSetsUpThenRunsItsSubState) {
   poke8(kWork + 3, 2);
   fill(kWork + 24, 32, 0xEE);
+  // The model bound with the address of a byte that holds the subtype.
+  expect_calls({{"func_8002F9C4", {kWork, port_test::any_word}}});
+  expect_effect(kWork, {{64, 4, 0x808080}, {8, 1, 1}});
   call(kMoverMain, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -102,7 +152,19 @@ TEST_F(St12GateTest, TheMoverSetsUpThenRunsItsSubState) {
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_TRUE(address_calls.empty());
   put_words(0x80108B94, {0, 0x801E0100});
+  // Subtype 2's heading a quarter turn, the tilt a quarter turn the other
+  // way: the matrix is Ry(1024) Rx(-1024).
+  put_words(0x80108BA0 + 8, {0x55550400});
+  poke16(kWork + 12, uint16_t(-1024));
   poke8(kWork + 9, 1);
+  expect_calls({{"RotMatrixYXZ", {port_test::any_word, port_test::any_word}},
+                {"MulMatrix", {kWork + 24, port_test::any_word}},
+                {0x801E0100u, {kWork}}});
+  expect_effect(kWork, {{24, 2, 0},     {26, 2, 0xF000}, {28, 2, 0},
+                        {30, 2, 0},     {32, 2, 0},      {34, 2, 0x1000},
+                        {36, 2, 0xF000}, {38, 2, 0},     {40, 2, 0},
+                        {42, 2, 0},  // the matrix's pad, cleared with the identity
+                        {44, 4, 0},     {48, 4, 0},      {52, 4, 0}});
   call(kMoverMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
 }
@@ -110,10 +172,14 @@ TEST_F(St12GateTest, TheMoverSetsUpThenRunsItsSubState) {
 // The emitter throws at counter 0 and 16 and releases itself at 16; a
 // full pool throws nothing and writes nothing.
 TEST_F(St12GateTest, TheEmitterThrowsTwoSpritesAndReleasesItself) {
+  fill(kSprite, 72, 0xA5);
   put_words(kWork + 28, {0x00640032});
   poke16(kWork + 32, 0xFFF0);
   poke8(kWork + 12, 9);
   poke8(kWork + 14, 7);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {{11, 1, 1}});
+  expect_effect(kSprite, sprite(0, 78, 7, 0x3D48000E));
   call(kEmitterStep, kWork);
   EXPECT_EQ(peek8(kSprite), 3u);
   EXPECT_EQ(peek8(kSprite + 2), 9u);
@@ -125,11 +191,19 @@ TEST_F(St12GateTest, TheEmitterThrowsTwoSpritesAndReleasesItself) {
   EXPECT_EQ(peek32(kSprite + 28), 0x00640032u);
   EXPECT_EQ(peek16(kSprite + 32), 0xFFF0u);
   EXPECT_EQ(peek32(kSprite + 34), 0x001060A0u);
-  for (int i = 1; i < 16; ++i) call(kEmitterStep, kWork);
+  for (int i = 1; i < 16; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {{11, 1, uint32_t(i + 1)}});
+    call(kEmitterStep, kWork);
+  }
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
   EXPECT_TRUE(calls_of("func_80031988").empty());
   poke8(kWork + 3, 1);
   poke8(kWork + 14, 2);
+  fill(kSprite, 72, 0xA5);
+  expect_calls({{"func_80031618"}, {"func_80031988", {kWork}}});
+  expect_effect(kWork, {{11, 1, 17}});
+  expect_effect(kSprite, sprite(1, 240, 2, 0x3D48002E));
   call(kEmitterStep, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
   EXPECT_EQ(calls_of("func_80031988").size(), 1u);
@@ -142,6 +216,8 @@ TEST_F(St12GateTest, AFullPoolThrowsNoSprite) {
   next_work = 0;
   poke8(kWork + 11, 16);
   fill(0, 48, 0x5A);  // where a sprite at 0 would be set up
+  expect_calls({{"func_80031618"}, {"func_80031988", {kWork}}});
+  expect_effect(kWork, {{11, 1, 17}});
   call(kEmitterStep, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
   EXPECT_EQ(bytes(0, 48), std::vector<uint8_t>(48, 0x5A));
@@ -165,11 +241,15 @@ TEST_F(St12GateTest, TheSpritesFadeByTheirLife) {
     poke8(kSprite + 11, c.life);
     poke8(kSprite + 14, 2);
     poke32(kSprite + 24, 0x2E000400);
+    expect_calls({});
+    expect_effect(kSprite, {{24, 4, uint32_t(0x2E000400 + c.change)}, {11, 1, c.life - 1u}});
     call(kFadeStep, kSprite);
     EXPECT_EQ(peek32(kSprite + 24), uint32_t(0x2E000400 + c.change));
     EXPECT_EQ(peek8(kSprite + 11), c.life - 1u);
   }
   poke8(kSprite + 11, 1);
+  expect_calls({});
+  expect_effect(kSprite, {{11, 1, 0}, {8, 1, 1}});
   call(kFadeStep, kSprite);
   EXPECT_EQ(peek8(kSprite + 8), 1u);
   // The class routine: a sprite by its state, an emitter by its subtype.
@@ -177,8 +257,12 @@ TEST_F(St12GateTest, TheSpritesFadeByTheirLife) {
   put_words(0x80108B40, {0, 0x801E0300});
   address_calls.clear();
   poke8(kSprite + 13, 1);
+  expect_calls({{0x801E0200u, {kSprite}}});
+  expect_effect(kSprite, {});
   call(kGlowMain, kSprite);
   poke8(kWork + 3, 1);
+  expect_calls({{0x801E0300u, {kWork}}});
+  expect_effect(kWork, {});
   call(kGlowMain, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E0200, 0x801E0300}));
 }
@@ -187,13 +271,22 @@ TEST_F(St12GateTest, TheSpritesFadeByTheirLife) {
 // shrinks; the shrink raises the v bytes by the stage's steps.
 TEST_F(St12GateTest, TheShutterShrinksOnceFlag1969IsSetInItsCell) {
   answer_import("func_80048C60", [](const port_test::import_call&) { return 0x80170000u; });
+  // The turn is recorded: it turns a scaled matrix, whose side of the
+  // product the library does not fix; the case checks the matrix handed to it.
   for (const char* quiet : {"RotMatrixY", "ScaleMatrix"})
     answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const std::vector<port_test::expected_call> trigger{{"func_80048C60", {kWork + 56}},
+                                                      {"func_80048C60", {0x800B51C4}},
+                                                      {"Sce_flag_test", {1969}}};
   set_flag(1969, false);
   poke8(kWork + 8, 1);
+  expect_calls(trigger);
+  expect_effect(kWork, {});
   call(0x801015AC, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   set_flag(1969, true);
+  expect_calls(trigger);
+  expect_effect(kWork, {{8, 1, 2}, {11, 1, 24}});
   call(0x801015AC, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kWork + 11), 24u);
@@ -202,6 +295,10 @@ TEST_F(St12GateTest, TheShutterShrinksOnceFlag1969IsSetInItsCell) {
   poke32(kWork + 68, polys);
   also_writes(polys, 48);  // the shutter's polygons, whose v bytes it raises
   fill(0x80108B84, 16, 1);
+  expect_calls({{"RotMatrixY", {0, kWork + 24}}});
+  // 23 x 4096 / 24 rounded down is 3925.
+  expect_effect(kWork, identity_scaled(3925, {{11, 1, 23}}));
+  expect_effect(polys, 48, v_bytes(0x11));
   call(0x80101618, kWork);
   EXPECT_EQ(peek8(kWork + 11), 23u);
   EXPECT_NE(bytes(polys, 48), std::vector<uint8_t>(48, 0x10)) << "v bytes raised";
@@ -215,16 +312,26 @@ TEST_F(St12GateTest, TheShutterWaitsForFlag1969ClearAndTheEmptyRoutinesDoNothing
   answer_import("func_80048C60", [&player_cell](const port_test::import_call& c) {
     return c.args[0] == 0x800B51C4 ? player_cell : 5u;
   });
+  const std::vector<port_test::expected_call> cells{{"func_80048C60", {kWork + 56}},
+                                                    {"func_80048C60", {0x800B51C4}}};
+  std::vector<port_test::expected_call> trigger = cells;
+  trigger.push_back({"Sce_flag_test", {1969}});
   fill(kWork, 72, 0x5A);
   poke8(kWork + 8, 3);
   set_flag(1969, true);
+  expect_calls(trigger);
+  expect_effect(kWork, {});
   call(0x80101740, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   set_flag(1969, false);
   player_cell = 6;
+  expect_calls(cells);
+  expect_effect(kWork, {});
   call(0x80101740, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "the player elsewhere";
   player_cell = 5;
+  expect_calls(trigger);
+  expect_effect(kWork, {{8, 1, 4}, {11, 1, 0}});
   call(0x80101740, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
@@ -233,6 +340,8 @@ TEST_F(St12GateTest, TheShutterWaitsForFlag1969ClearAndTheEmptyRoutinesDoNothing
     SCOPED_TRACE(testing::Message() << std::hex << nop);
     import_calls.clear();
     fill(kWork, 72, 0x5A);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(nop, kWork);
     EXPECT_EQ(bytes(kWork, 72), std::vector<uint8_t>(72, 0x5A));
     EXPECT_TRUE(import_calls.empty());
@@ -246,6 +355,9 @@ class St12ShutterTest : public St12GateTest {
   static constexpr uint32_t kEntry = 0x801E2000;
   static constexpr uint32_t kModelWork = 0x80160000;
   St12ShutterTest() {
+    // The turn is recorded: grow and shrink turn a scaled matrix, whose side
+    // of the product the library does not fix; the cases check the matrix
+    // each routine hands it.
     answer_import("RotMatrixY", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002D22C", [](const port_test::import_call&) { return kEntry; });
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
@@ -298,6 +410,15 @@ TEST_F(St12ShutterTest, TheSetUpBindsTurnsAndTexturesItsPolygonsBySubtype) {
     poke8(kWork + 12, 3);
     poke32(kWork + 20, kModelWork);
     import_calls.clear();
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                  {"RotMatrixY", {3 << 10, kWork + 24}},
+                  {"func_8002D22C", {kModelWork, 0x10000}}});
+    expect_effect(kWork, identity_scaled(4096, {{0, 1, 0x3F}, {8, 1, 1},
+                                                {64, 4, 0x808080}, {68, 4, kEntry}}));
+    fields texture;
+    if (c.subtype < 4)
+      for (uint32_t i = 0; i < 8; ++i) texture.push_back({offsets[i], 4, c.words[i]});
+    expect_effect(kEntry, 48, texture);
     call(0x801012F4, kWork);
     EXPECT_EQ(peek8(kWork + 0), 0x3Fu);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -338,6 +459,11 @@ TEST_F(St12ShutterTest, TheUnfoldingWaitsForThePlayerInItsCellWithTheFlagClear) 
     panel_cell = c.panel;
     player_cell = c.player;
     set_flag(1969, c.flag);
+    std::vector<port_test::expected_call> calls{{"func_80048C60", {kWork + 56}},
+                                                {"func_80048C60", {0x800B51C4}}};
+    if (c.panel == c.player) calls.push_back({"Sce_flag_test", {1969}});
+    expect_calls(calls);
+    expect_effect(kWork, c.state_after == 4 ? fields{{8, 1, 4}, {11, 1, 0}} : fields{});
     call(0x80101740, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
     EXPECT_EQ(peek8(kWork + 11), c.counter_after);
@@ -370,6 +496,16 @@ TEST_F(St12ShutterTest, TheUnfoldingGrowsTheHeightAndSlidesTheTextureBack) {
     poke8(kWork + 12, 1);
     poke32(kWork + 68, kEntry);
     import_calls.clear();
+    fields v;
+    if (c.steps) {
+      expect_calls({{"RotMatrixY", {1 << 10, kWork + 24}}});
+      expect_effect(kWork, identity_scaled(c.scale, {{11, 1, c.counter_after}}));
+      for (uint32_t i = 0; i < 16; ++i) v.push_back({v_offsets[i], 1, 0x40 - (i + 1)});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{8, 1, 1}});
+    }
+    expect_effect(kEntry, 48, v);
     call(0x801017AC, kWork);
     EXPECT_EQ(peek8(kWork + 11), c.counter_after);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);

@@ -56,6 +56,13 @@ TEST_F(St12RoomsTest, RoomStartSetsFlag799InRoom0AndClearsTheWeaponByte) {
     poke8(kRoomByte, uint8_t(room));
     poke8(kWeaponByte, 1);
     poke32(kRoomStep, 0xFFFFFFFF);
+    poke8(0x800C356D, 1);  // the request flag byte, handed to the placement
+    std::vector<port_test::expected_call> calls{{"func_80022FD4", {0x80180000 + room}}};
+    if (room == 0) calls.push_back({"Sce_flag_on", {799}});
+    calls.push_back({"func_8002EA50", {0x80190000 + room, 1}});
+    calls.push_back({"func_800371A0", {0x801082B0 + 8 * (room + 1), 0x801081E8 + 40 * room}});
+    calls.push_back({"func_8005DC10", {0}});
+    expect_calls(calls);
     call(0x8010023C);
     EXPECT_EQ(flag(799), room == 0);
     EXPECT_EQ(peek8(kWeaponByte), 0u);
@@ -73,6 +80,8 @@ TEST_F(St12RoomsTest, RoomStartSetsFlag799InRoom0AndClearsTheWeaponByte) {
   }
   // The room-event start of its own: only the step word.
   poke32(kRoomStep, 0xFFFFFFFF);
+  expect_calls({});
+  expect_effect(kRoomWork, {{4, 4, 0}});
   call(0x801003B8);
   EXPECT_EQ(peek32(kRoomStep), 0u);
 }
@@ -94,6 +103,21 @@ TEST_F(St12RoomsTest, Event51TriggerStepsByFlags33And106) {
     set_flag(33, c.f33);
     set_flag(106, c.f106);
     poke8(kRoomStep, c.step);
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 0) calls.push_back({"func_8001DF10", {0x801087A0}});
+    if (c.step == 1) {
+      calls.push_back({"Sce_flag_test", {33}});
+      if (c.f33) calls.push_back({"Sce_flag_test", {106}});
+    }
+    if (c.starts) {
+      calls.push_back({"func_8001E20C", {0}});
+      calls.push_back({"func_8001DDE4", {51}});
+      calls.push_back({"Sce_flag_on", {106}});
+    }
+    expect_calls(calls);
+    expect_effect(kRoomWork, c.step_after != c.step
+                                 ? std::vector<port_test::GameTest::field_value>{{4, 1, c.step_after}}
+                                 : std::vector<port_test::GameTest::field_value>{});
     call(0x80100510, kRoomWork);
     EXPECT_EQ(peek8(kRoomStep), c.step_after);
     EXPECT_EQ(args_of("func_8001DF10"), c.spawns ? std::vector<uint32_t>{0x801087A0}
@@ -117,7 +141,17 @@ TEST_F(St12RoomsTest, CellPatchersSwitchFourCellsThenSpawnTheirGroupOnce) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);
     import_calls.clear();
     poke8(kRoomStep, 0);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t k = 0; k < 4; ++k) {
+      calls.push_back({"func_80048C60", {0x801087C0 + 8 * k}});
+      calls.push_back({"func_8003AC9C", {0x802087C0 + 8 * k, 0x900 + k}});
+    }
+    calls.push_back({"func_8001DF10", {c.group}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, 1}});
     call(c.routine, kRoomWork);
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(c.routine, kRoomWork);
     EXPECT_EQ(args_of("func_80048C60"),
               (std::vector<uint32_t>{0x801087C0, 0x801087C8, 0x801087D0, 0x801087D8}));
@@ -148,6 +182,15 @@ TEST_F(St12RoomsTest, CastSetupByRoomEventAndFlag568) {
     set_flag(568, c.f568);
     poke8(kRoomEventByte, c.room_event);
     poke8(kRoomStep, 0);
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {33}}};
+    if (c.f33) calls.push_back({"Sce_flag_test", {106}});
+    if (!(c.f33 && !c.f106 && c.room_event == 7)) {
+      calls.push_back({"Sce_flag_test", {568}});
+      if (c.spawns) calls.push_back({"func_8001EB98", {0x801087F0}});
+    }
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {});
     EXPECT_EQ(call(0x801007B4, 0), 0u);
     EXPECT_EQ(args_of("func_8001EB98"), c.spawns ? std::vector<uint32_t>{0x801087F0}
                                                  : std::vector<uint32_t>{});
@@ -204,6 +247,11 @@ TEST_F(St12RoomsTest, TheRoomHookRunsTheEntryUntilFlag511ThenTheRoomsRoutine) {
       return 0u;
     };
     address_calls.clear();
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {511}}};
+    if (!c.flag_before) calls.push_back({kEntry, {kRoomWork}});
+    calls.push_back({"Sce_flag_test", {511}});
+    if (c.flag_before || c.entry_sets_flag) calls.push_back({kPerFrame, {kRoomWork}});
+    expect_calls(calls);
     call(0x801003C8);
     EXPECT_EQ(called(), c.called);
     for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);
@@ -217,6 +265,13 @@ TEST_F(St12RoomsTest, TheOneShotGroupAndTheRuinExitsScriptRunner) {
     SCOPED_TRACE(testing::Message() << "state " << state);
     poke8(kRoomStep, state);
     import_calls.clear();
+    if (state == 0) {
+      expect_calls({{"func_8001DF10", {0x801087A0}}});
+      expect_effect(kRoomWork, {{4, 1, 1}});
+    } else {
+      expect_calls({});
+      expect_effect(kRoomWork, {});
+    }
     call(0x801004BC, kRoomWork);
     EXPECT_EQ(args_of("func_8001DF10"),
               state == 0 ? std::vector<uint32_t>{0x801087A0} : std::vector<uint32_t>{});
@@ -228,6 +283,11 @@ TEST_F(St12RoomsTest, TheOneShotGroupAndTheRuinExitsScriptRunner) {
   for (uint32_t cut : {3u, 255u}) {
     poke8(st12_fixture::kEventState + 8, cut);
     address_calls.clear();
+    if (cut == 255)
+      expect_calls({});
+    else
+      expect_calls({{0x801E5500u, {st12_fixture::kEventState}}});
+    expect_effect(st12_fixture::kEventState, {});
     call(0x80100D48, st12_fixture::kEventState);
     EXPECT_EQ(called(), cut == 255 ? std::vector<uint32_t>{} : std::vector<uint32_t>{0x801E5500});
   }

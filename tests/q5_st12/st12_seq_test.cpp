@@ -36,11 +36,29 @@ class St12SeqTest : public st12_fixture::St12Test {
     for (uint32_t n = 0; n < 12; ++n) also_writes(work(n), 16);
   }
   static uint32_t work(uint32_t n) { return kCast + 0x400 * n; }
-  void at_frame(uint32_t routine, int32_t t) {
+  // The step on frame t, making the calls stated; the event state keeps
+  // every byte.
+  void at_frame(uint32_t routine, int32_t t, std::vector<port_test::expected_call> calls = {}) {
     poke8(kReq, 0);
     poke8(kReqRoom, 0xEE);
     poke32(kEventState + 16, uint32_t(t));
+    expect_calls(calls);
+    expect_effect(kEventState, {});
     call(routine, kEventState);
+  }
+  // Room 0's step on its first frame: the four cells of room 0 switched,
+  // each to the id at 0x80108AE0 + 4k (the stand-in answers the cell as the
+  // point + 0x100000).
+  static std::vector<port_test::expected_call> room0_cells(uint32_t first_id) {
+    std::vector<port_test::expected_call> out;
+    for (uint32_t k = 0; k < 4; ++k) {
+      out.push_back({"func_80048D08", {0x80108AC0 + 8 * k, 0}});
+      // (the ids another case seeds: any id where the case leaves them)
+      out.push_back({"func_8003AC9C", {0x80208AC0 + 8 * k,
+                                       first_id ? port_test::expected_word(first_id + k)
+                                                : port_test::any_word}});
+    }
+    return out;
   }
   // Flags, behaviour and sub-state bytes of the twelve slots.
   std::vector<uint32_t> casts() {
@@ -54,6 +72,10 @@ class St12SeqTest : public st12_fixture::St12Test {
 
 TEST_F(St12SeqTest, SetupPlacesCameraPathScriptAndTwelveCasts) {
   poke32(kEventState + 164, 0);
+  std::vector<port_test::expected_call> calls{{"func_8001E6C0", {0, 0, 0}}};
+  for (uint32_t i = 0; i < 12; ++i) calls.push_back({"func_8001EAE8", {0x80108804 + 20 * i}});
+  expect_calls(calls);
+  expect_effect(kEventState, {{164, 4, 0x80108AF0}});
   call(0x80100CC4, kEventState);
   EXPECT_EQ(args_of("func_8001E6C0"), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_8001E6C0", 1), std::vector<uint32_t>{0});
@@ -74,7 +96,9 @@ TEST_F(St12SeqTest, Room1RequestsOnFrame0AndMakesTheMarkOnFrame11) {
   at_frame(0x80100880, 5);
   EXPECT_EQ(peek8(kReq), 0u);
   EXPECT_TRUE(calls_of("func_80031618").empty());
-  at_frame(0x80100880, 11);
+  expect_effect(kFx, {{0, 1, 1}, {2, 1, 5}, {12, 2, 5}, {14, 1, 2},
+                      {28, 2, 0}, {30, 2, uint16_t(-333)}, {32, 2, uint16_t(-880)}});
+  at_frame(0x80100880, 11, {{"func_80031618"}});
   EXPECT_EQ(peek8(kReq), 0u);
   EXPECT_EQ(peek8(kFx), 1u);
   EXPECT_EQ(peek8(kFx + 2), 5u);
@@ -86,7 +110,7 @@ TEST_F(St12SeqTest, Room1RequestsOnFrame0AndMakesTheMarkOnFrame11) {
   EXPECT_EQ(casts(), before);
   // A full pool: no work, nothing written.
   fx_work = 0;
-  at_frame(0x80100880, 11);
+  at_frame(0x80100880, 11, {{"func_80031618"}});
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
 }
 
@@ -127,7 +151,9 @@ TEST_F(St12SeqTest, StepsActOnTheirCastSlotsOnTheirFrames) {
       fill(work(n), 16, 0);
       poke8(work(n), 0x01);
     }
-    at_frame(c.routine, c.t);
+    at_frame(c.routine, c.t,
+             c.routine == 0x80100B60 && c.t == 0 ? room0_cells(0)
+                                                 : std::vector<port_test::expected_call>{});
     EXPECT_EQ(casts(), c.after);
     if (c.request_room < 0) {
       EXPECT_EQ(peek8(kReq), 0u);
@@ -142,7 +168,7 @@ TEST_F(St12SeqTest, StepsActOnTheirCastSlotsOnTheirFrames) {
 
 TEST_F(St12SeqTest, Room0SwitchesRoom0CellsBeforeRequestingTheChange) {
   for (uint32_t k = 0; k < 4; ++k) poke32(0x80108AE0 + 4 * k, 0x700 + k);
-  at_frame(0x80100B60, 0);
+  at_frame(0x80100B60, 0, room0_cells(0x700));
   EXPECT_EQ(args_of("func_80048D08"),
             (std::vector<uint32_t>{0x80108AC0, 0x80108AC8, 0x80108AD0, 0x80108AD8}));
   EXPECT_EQ(args_of("func_80048D08", 1), (std::vector<uint32_t>{0, 0, 0, 0}));

@@ -162,7 +162,17 @@ TEST_F(St12RoamerTest, DistanceZonesPickTheState) {
     SCOPED_TRACE(testing::Message() << c.distance << " from state " << c.state);
     answer_import("func_80030254", [&](const port_test::import_call&) { return uint32_t(c.distance); });
     record({"func_800322A8"});
+    fill(kWork, 960, 0x5A);
     poke8(kWork + 8, c.state);
+    std::vector<port_test::expected_call> calls{{"func_80030254", {0x800B51B0, kWork}}};
+    std::vector<field_value> fields{{8, 1, c.after}};
+    if (c.after != 4) {
+      // The walk (animation 1) or the walk away (2) in the ground look.
+      calls.push_back({"func_800322A8", {kWork, c.after == 3 ? 2u : 1u, 0}});
+      fields.insert(fields.end(), {{255, 1, 0xFF}, {259, 1, 0xFF}, {263, 1, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(0x80104CE8, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.after);
   }
@@ -196,6 +206,13 @@ TEST_F(St12RouteLeaveTest, FadesFirstUnlessTheTextWindowIsOpen) {
     import_calls.clear();
     poke8(kTextFlags, c.text_flags);
     poke8(kWork + 9, 0);
+    if (c.fades) {
+      expect_calls({{"func_80017C30", {10}}});
+      expect_effect(kWork, {{9, 1, 1}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {});
+    }
     call(0x80106C1C, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     ASSERT_EQ(calls_of("func_80017C30").size(), c.fades);
@@ -208,6 +225,8 @@ TEST_F(St12RouteLeaveTest, FadesFirstUnlessTheTextWindowIsOpen) {
 // Sub-state 1 asks for stage 3, room 1 at (-3232, -1, 1536) facing 3072.
 TEST_F(St12RouteLeaveTest, AsksForStage3Room1) {
   poke8(kWork + 9, 1);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
   call(0x80106C1C, kWork);
   EXPECT_EQ(peek8(kRequest + 20), 1u);
   EXPECT_EQ(peek8(kRequest + 22), 3u);
@@ -241,6 +260,11 @@ TEST_F(St12RouteLeaveTest, ReleasesThePlayerAtRequest2AfterTheFade) {
     poke8(kWork + 9, c.sub);
     poke8(kRequest + 20, c.request);
     poke16(kapu::kFadeRunning, c.fading);
+    if (c.releases)
+      expect_calls({{"func_80042314", {0x800B51B0}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {});
     call(0x80106C1C, kWork);
     EXPECT_EQ(peek8(kRequest + 20), c.request_after);
     EXPECT_EQ(calls_of("func_80042314").size(), c.releases);
@@ -254,9 +278,16 @@ class St12RouteFrameTest : public St12Test {
 
   void SetUp() override {
     St12Test::SetUp();
-    record({"RotMatrixYXZ", "func_80051B68", "func_8002C8CC"});
+    declare_work(kWork, 268);  // the route actor's 268-byte work
+    record({"func_80051B68", "func_8002C8CC"});
+    // The scale factors read back; the matrix scaled column j by factor j.
     answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
       for (uint32_t i = 0; i < 3; ++i) scale.push_back(peek32(c.args[1] + 4 * i));
+      for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t j = 0; j < 3; ++j) {
+          const uint32_t a = c.args[0] + 6 * i + 2 * j;
+          poke16(a, uint16_t((int32_t(int16_t(peek16(a))) * int32_t(scale[j])) >> 12));
+        }
       return 0u;
     });
   }
@@ -288,8 +319,30 @@ TEST_F(St12RouteFrameTest, EachFormRunsItsTableAndEntersItsHitWord) {
     poke32(0x801093FC + 4 * 2, 0);
     poke32(0x80109420 + 4 * 2, 0);
     poke32(c.table + 4 * 2, kStateRoutine);
+    fill(kWork, 268, 0x5A);
     poke8(kWork, c.flags);
     poke8(kWork + 8, 2);
+    // The position, its 16.16 copy and the word after it, and the angles
+    // (a half turn about Y, a quarter about X).
+    put_words(kWork + 20, {0x00110012, 0x7E7D0013, 0x00120000, 0x00110000, 0x00130000,
+                           0x12345678});
+    put_halves(kWork + 84, {1024, 2048, 0, 0x77});
+    std::vector<port_test::expected_call> calls{
+        {kStateRoutine, {kWork}},
+        {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    if (c.hit_word) calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, c.hit_word}});
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 260, 512, 1}});
+    expect_calls(calls);
+    // The old position, 16.16 position, angles and 16.16 z with the word
+    // after it; the matrix Ry(2048) Rx(1024) scaled by 512 / 4096; the home.
+    expect_effect(kWork, {{44, 4, 0x00110012},  {48, 4, 0x7E7D0013},  {52, 4, 0x00120000},
+                          {56, 4, 0x00110000},  {92, 4, 0x08000400},  {96, 4, 0x00770000},
+                          {60, 4, 0x00130000},  {64, 4, 0x12345678},  {140, 2, 0xFE00},
+                          {142, 2, 0},          {144, 2, 0},          {146, 2, 0},
+                          {148, 2, 0},          {150, 2, 0xFE00},     {152, 2, 0},
+                          {154, 2, 0xFE00},     {156, 2, 0},          {172, 4, 0x00110012},
+                          {176, 4, 0x7E7D0013}});
     call(c.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kStateRoutine);
@@ -350,6 +403,8 @@ TEST_F(St12NpcIdleTest, PicksTheWaitByRowAndRand) {
     poke8(kWork + 10, 0);
     poke8(kWork + 172, 0x55);
     poke16(kWork + 848, 0xFFFF);
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{172, 1, c.anim}, {848, 2, c.wait}, {10, 1, 1}});
     call(0x80101F1C, kWork);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(peek16(kWork + 848), c.wait);

@@ -30,6 +30,13 @@ class St1bActorsTest : public St1bTest {
     import_calls.clear();
     address_calls.clear();
   }
+  // One call with the calls it makes and its whole effect on the work.
+  void frame(uint32_t routine, std::vector<port_test::expected_call> calls,
+             std::vector<field_value> effect) {
+    expect_calls(calls);
+    expect_effect(kWork, effect);
+    call(routine, kWork);
+  }
 };
 
 TEST_F(St1bActorsTest, TheDataSegmentIsInPlaceRightAfterInstantiation) {
@@ -73,7 +80,11 @@ TEST_F(St1bActorsTest, TheCyclingKindShowsItsRowsVariants) {
     poke8(kWork + 14, c.row);
     poke8(kWork + 15, c.step);
     poke8(kWork + 252, 77);
-    call(0x801064E4, kWork);
+    std::vector<port_test::expected_call> calls{{0x801E4800u, {kWork}}};
+    if (!c.frozen)
+      calls.insert(calls.end(), {{"func_80030150", {kWork + 28, kWork + 20}},
+                                 {"func_80032488", {kWork}}});
+    frame(0x801064E4, calls, {{252, 1, c.variant}, {15, 1, c.step_after}});
     EXPECT_EQ(peek8(kWork + 252), c.variant);
     EXPECT_EQ(peek8(kWork + 15), c.step_after);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E4800});
@@ -83,16 +94,16 @@ TEST_F(St1bActorsTest, TheCyclingKindShowsItsRowsVariants) {
 
 // Animation 8 starts again on the frame after one with marker 18.
 TEST_F(St1bActorsTest, TheLoopRestartsAfterMarker18) {
-  call(0x801060F8, kWork);
+  frame(0x801060F8, {{"func_800322A8", {kWork, 8, 0}}}, {{10, 1, 1}});
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{8});
   EXPECT_EQ(peek8(kWork + 10), 1u);
   for (uint8_t m : {17, 19, 0}) {
     marker(m);
-    call(0x801060F8, kWork);
+    frame(0x801060F8, {}, {});
     EXPECT_EQ(peek8(kWork + 10), 1u);
   }
   marker(18);
-  call(0x801060F8, kWork);
+  frame(0x801060F8, {}, {{10, 1, 0}});
   EXPECT_EQ(peek8(kWork + 10), 0u);
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
 }
@@ -114,7 +125,12 @@ TEST_F(St1bActorsTest, TheStepBackMovesOnlyPastMarker48) {
     fresh();
     poke8(kWork + 10, c.step);
     marker(c.marker);
-    call(0x80106C2C, kWork);
+    std::vector<port_test::expected_call> calls;
+    if (c.moves) calls.push_back({"func_8002FEA4", {kWork, uint32_t(-64), 0, 0}});
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    frame(0x80106C2C, calls,
+          c.step_after != c.step ? std::vector<field_value>{{10, 1, c.step_after}}
+                                 : std::vector<field_value>{});
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
     EXPECT_EQ(args_of("func_800322A8", 1), c.anims);
     EXPECT_EQ(args_of("func_8002FEA4", 1),
@@ -124,8 +140,9 @@ TEST_F(St1bActorsTest, TheStepBackMovesOnlyPastMarker48) {
 
 // The walk starts animation 2 once and moves at 61 in every frame.
 TEST_F(St1bActorsTest, TheCastWalkMovesFromItsFirstFrame) {
-  call(0x80109844, kWork);
-  call(0x80109844, kWork);
+  frame(0x80109844, {{"func_800322A8", {kWork, 2, 0}}, {"func_8002FEA4", {kWork, 61, 0, 0}}},
+        {{10, 1, 1}});
+  frame(0x80109844, {{"func_8002FEA4", {kWork, 61, 0, 0}}}, {});
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{2});
   EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{61, 61}));
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -134,37 +151,49 @@ TEST_F(St1bActorsTest, TheCastWalkMovesFromItsFirstFrame) {
 // The descent: 80 frames of slide, a quarter turn, from marker 17 22
 // frames of steps along z.
 TEST_F(St1bActorsTest, TheDescentSlidesTurnsAndSteps) {
-  call(0x80109988, kWork);
+  frame(0x80109988, {{"func_800322A8", {kWork, 7, 0}}}, {{12, 1, 80}, {10, 1, 1}});
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{7});
   EXPECT_EQ(peek8(kWork + 12), 80u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
-  call(0x80109988, kWork);
+  frame(0x80109988, {}, {});
   EXPECT_EQ(peek8(kWork + 10), 1u) << "held until the scene moves it on";
 
   poke8(kWork + 10, 2);
-  for (int i = 0; i < 79; ++i) call(0x80109988, kWork);
+  // Each sliding frame moves x and y and counts down; the 80th ends it.
+  const auto slide = [&](uint32_t n) {
+    std::vector<field_value> fields{{28, 4, n * 0x3AEE}, {32, 4, n * 0x39DCC}, {12, 1, 80 - n}};
+    if (n == 80) fields.push_back({10, 1, 3});
+    frame(0x80109988, {}, fields);
+  };
+  for (uint32_t n = 1; n < 80; ++n) slide(n);
   EXPECT_EQ(peek8(kWork + 10), 2u);
-  call(0x80109988, kWork);
+  slide(80);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek32(kWork + 28), 80u * 0x3AEE);
   EXPECT_EQ(peek32(kWork + 32), 80u * 0x39DCC);
 
   poke16(kWork + 86, 512);
-  call(0x80109988, kWork);
+  frame(0x80109988, {{"func_800322A8", {kWork, 8, 0}}}, {{86, 2, uint16_t(-512)}, {10, 1, 4}});
   EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{7, 8}));
   EXPECT_EQ(peek16(kWork + 86), uint16_t(-512));
   EXPECT_EQ(peek8(kWork + 10), 4u);
   marker(16);
-  call(0x80109988, kWork);
+  frame(0x80109988, {}, {});
   EXPECT_EQ(peek8(kWork + 10), 4u);
   marker(17);
-  call(0x80109988, kWork);
+  frame(0x80109988, {}, {{10, 1, 5}, {12, 1, 22}});
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(peek8(kWork + 12), 22u);
-  for (int i = 0; i < 22; ++i) call(0x80109988, kWork);
+  // Each stepping frame: z back by 3.125 units and the count down; the
+  // 22nd ends it.
+  for (uint32_t n = 1; n <= 22; ++n) {
+    std::vector<field_value> fields{{36, 4, uint32_t(-int32_t(n) * 0x32000)}, {12, 1, 22 - n}};
+    if (n == 22) fields.push_back({10, 1, 6});
+    frame(0x80109988, {}, fields);
+  }
   EXPECT_EQ(peek8(kWork + 10), 6u);
   EXPECT_EQ(peek32(kWork + 36), uint32_t(-22 * 0x32000));
-  call(0x80109988, kWork);
+  frame(0x80109988, {}, {});
   EXPECT_EQ(peek32(kWork + 36), uint32_t(-22 * 0x32000));
 }
 
@@ -173,7 +202,11 @@ TEST_F(St1bActorsTest, TheDescentSlidesTurnsAndSteps) {
 TEST_F(St1bActorsTest, TheThirdKindSetsUpMovesAndCastsAShadow) {
   poke8(kWork + 9, 2);
   poke32(0x8010E794 + 8, 0x801E4900);
-  call(0x80106DBC, kWork);
+  // The set-up and the move copy run by address (their writes: drawn, scale
+  // 512, colour, state 1), then the shadow of size 50, value 683.
+  frame(0x80106DBC,
+        {{0x80106A54u, {kWork}}, {0x80106D54u, {kWork}}, {"func_8002C8CC", {kWork, 50, 683, 0}}},
+        {{0, 1, 2}, {8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 0), 2u);
   EXPECT_EQ(peek16(kWork + 344), 512u);

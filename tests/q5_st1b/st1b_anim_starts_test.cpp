@@ -39,6 +39,8 @@ TEST_F(St1bAnimStartsTest, EachRoutineStartsItsAnimationOnceAtSubState0) {
     std::vector<uint8_t> expected = bytes(kWork, 1444);
     expected[10] = 1;
     import_calls.clear();
+    expect_calls({{"func_800322A8", {kWork, r.anim, 0}}});
+    expect_effect(kWork, {{10, 1, 1}});
     call(r.address, kWork);
     EXPECT_EQ(bytes(kWork, 1444), expected);
     ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
@@ -50,6 +52,8 @@ TEST_F(St1bAnimStartsTest, EachRoutineStartsItsAnimationOnceAtSubState0) {
       poke8(kWork + 10, sub);
       expected[10] = sub;
       import_calls.clear();
+      expect_calls({});
+      expect_effect(kWork, {});
       call(r.address, kWork);
       EXPECT_EQ(bytes(kWork, 1444), expected);
       EXPECT_TRUE(calls_of("func_800322A8").empty());

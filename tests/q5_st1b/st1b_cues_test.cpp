@@ -66,6 +66,8 @@ TEST_F(St1bCuesTest, Cue11MovesCast2BeforeItChangesItsRoutine) {
 TEST_F(St1bCuesTest, Cue13FadesAtFrame175AndTouchesNoActor) {
   at(175);
   const std::vector<uint8_t> before = bytes(kWorks, 0x1800);
+  expect_calls({{"func_80017C30", {10}}});
+  expect_effect(kEventState, {});
   call(0x80101FBC, kEventState);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(bytes(kWorks, 0x1800), before);
@@ -73,6 +75,12 @@ TEST_F(St1bCuesTest, Cue13FadesAtFrame175AndTouchesNoActor) {
 
 TEST_F(St1bCuesTest, Cue14FadesAndReleasesBeforeItSetsRoutines) {
   at(0);
+  expect_calls({{"func_80017C30", {2}},
+                {"func_8003187C", {work(1)}},
+                {"func_8003187C", {work(2)}},
+                {"func_80031824", {work(4)}},
+                {"func_80031824", {work(5)}}});
+  expect_effect(kEventState, {});
   call(0x8010208C, kEventState);
   EXPECT_EQ(import_order({"func_80017C30", "func_8003187C", "func_80031824"}),
             (std::vector<std::string>{"func_80017C30", "func_8003187C", "func_8003187C",
@@ -98,6 +106,10 @@ TEST_F(St1bCuesTest, AnEmptySlotIsLeftAlone) {
   call(0x801017B0, kEventState);
   EXPECT_EQ(bytes(0x80000000, 0x200), low);
   poke32(kCast + 4 * 5, 0);
+  // Slots 2 and 5 empty: released no more.
+  expect_calls({{"func_80017C30", {2}},
+                {"func_8003187C", {work(1)}},
+                {"func_80031824", {work(4)}}});
   call(0x8010208C, kEventState);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{work(4)});
 }
@@ -201,7 +213,8 @@ class St1bCueTable : public St1bCuesTest {
   // Runs the routine at frame t on works full of 0xC3 and returns the
   // (slot, offset) of every byte that differs from `expected`.
   std::vector<std::pair<uint32_t, uint32_t>> run(uint32_t routine, uint32_t t,
-                                                 const std::vector<store>& stores) {
+                                                 const std::vector<store>& stores,
+                                                 const std::vector<made_call>& calls = {}) {
     fill(kWorks, 0x1800, 0xC3);
     std::vector<uint8_t> expected = bytes(kWorks, 0x1800);
     for (const store& s : stores)
@@ -209,6 +222,12 @@ class St1bCueTable : public St1bCuesTest {
         expected[0x400 * s.slot + s.offset + i] = uint8_t(s.value >> (8 * i));
     import_calls.clear();
     at(t);
+    std::vector<port_test::expected_call> expected_calls;
+    for (const made_call& c : calls)
+      expected_calls.push_back(
+          {c.name, {c.name == std::string("func_80017C30") ? c.arg : work(c.arg)}});
+    expect_calls(expected_calls);
+    expect_effect(kEventState, {});
     call(routine, kEventState);
     const std::vector<uint8_t> after = bytes(kWorks, 0x1800);
     std::vector<std::pair<uint32_t, uint32_t>> wrong;
@@ -229,7 +248,8 @@ TEST_F(St1bCueTable, EachCueFrameWritesItsFieldsAndMakesItsCallsAndNothingElse) 
   for (const cue_frame& f : cue_frames()) {
     SCOPED_TRACE(testing::Message() << std::hex << f.routine << std::dec << " frame " << f.frame);
     using wrong_bytes = std::vector<std::pair<uint32_t, uint32_t>>;
-    EXPECT_EQ(run(f.routine, f.frame, f.stores), wrong_bytes{}) << "(cast slot, offset) differ";
+    EXPECT_EQ(run(f.routine, f.frame, f.stores, f.calls), wrong_bytes{})
+        << "(cast slot, offset) differ";
     std::vector<std::pair<std::string, uint32_t>> calls;
     for (const made_call& c : f.calls)
       calls.emplace_back(c.name, c.name == std::string("func_80017C30") ? c.arg : work(c.arg));

@@ -25,25 +25,36 @@ class St1bFloatsTest : public St1bTest {
     also_writes(0x800C3558, 28);
     record({"func_800322A8", "func_80032488", "func_80051B68", "func_8002F9C4", "func_80030150",
             "func_80017C30", "func_8001D854", "Close_EVE_WORK"});
-    // rsin of a quarter turn is 4096, of anything else 0.
-    answer_import("rsin", [](const port_test::import_call& c) {
-      return c.args[0] == 1024 ? 4096u : 0u;
-    });
     answer_import("Sce_flag_test", [this](const port_test::import_call&) { return flag; });
     fill(kWork, 960, 0);
   }
   uint32_t flag = 0;
+  // One call with the calls it makes and its whole effect on the work.
+  void frame(uint32_t routine, std::vector<port_test::expected_call> calls,
+             std::vector<field_value> effect) {
+    expect_calls(calls);
+    expect_effect(kWork, effect);
+    call(routine, kWork);
+  }
 };
 
 // Set up at y 300, the float bobs about it: 20 units up on step 16.
 TEST_F(St1bFloatsTest, TheFloatBobsAboutItsBaseHeight) {
   poke16(kWork + 22, 300);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, 0x42},  {172, 1, 0},   {173, 1, 0xFF},  {120, 4, 0},
+                        {344, 2, 512}, {346, 2, 512}, {348, 2, 512},   {350, 2, 0x4210},
+                        {72, 2, 0},    {12, 1, 0},    {68, 2, 0},      {70, 2, 0},
+                        {808, 2, 300}, {9, 1, 0},     {8, 1, 1}});
   call(0x80104FE4, kWork, kWork + 808);
   EXPECT_EQ(peek16(kWork + 808), 300u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 173), 0xFFu);
   EXPECT_EQ(peek8(kWork + 0), 0x42u);
   poke8(kWork + 12, 15);
+  // Step 16: the sine of a quarter turn (16 x 64).
+  expect_calls({{"rsin", {1024}}, {"func_80030150", {kWork + 28, kWork + 20}}});
+  expect_effect(kWork, {{12, 1, 16}, {32, 4, (300u << 16) + 4096u * 320u}});
   call(0x80105078, kWork, kWork + 808);
   EXPECT_EQ(peek8(kWork + 12), 16u);
   EXPECT_EQ(peek32(kWork + 32), (300u << 16) + 4096u * 320u);
@@ -55,31 +66,39 @@ TEST_F(St1bFloatsTest, TheFloatBobsAboutItsBaseHeight) {
 TEST_F(St1bFloatsTest, TheHoverWritesNoHeightOnItsFirstFrame) {
   poke32(kWork + 32, 0x12345678);
   poke8(kWork + 12, 9);
-  call(0x80105178, kWork);
+  frame(0x80105178, {}, {{10, 1, 1}, {12, 1, 0}});
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
   EXPECT_EQ(peek32(kWork + 32), 0x12345678u);
   poke8(kWork + 12, 15);
-  call(0x80105178, kWork);
+  frame(0x80105178, {{"rsin", {1024}}}, {{12, 1, 16}, {32, 4, 4096u * 320u - 0x03E80000u}});
   EXPECT_EQ(peek32(kWork + 32), 4096u * 320u - 0x03E80000u);
 }
 
 // QUIRK kept: the climb's 16-bit speed passes -32768 after 180 frames and
 // the actor then sinks.
 TEST_F(St1bFloatsTest, TheRiseWrapsAfter180FramesAndSinks) {
-  call(0x801051F4, kWork);
+  frame(0x801051F4, {}, {{32, 4, 0xFC180000}});
   EXPECT_EQ(peek32(kWork + 32), 0xFC180000u);
   poke8(kWork + 10, 1);
-  call(0x801051F4, kWork);
+  frame(0x801051F4, {}, {{32, 4, 0xFC170000}});
   EXPECT_EQ(peek32(kWork + 32), 0xFC170000u);
   poke8(kWork + 10, 2);
-  call(0x801051F4, kWork);
+  int16_t speed = -8328;
+  uint32_t height = 0xFC170000u + uint32_t(speed * 16);
+  frame(0x801051F4, {}, {{10, 1, 3}, {70, 2, uint16_t(speed)}, {32, 4, height}});
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(int16_t(peek16(kWork + 70)), -8328);
-  for (int i = 0; i < 179; ++i) call(0x801051F4, kWork);
+  // Each climbing frame: the speed 136 faster upward, y moved by it.
+  const auto climb = [&] {
+    speed = int16_t(speed - 136);
+    height += uint32_t(int32_t(speed) * 16);
+    frame(0x801051F4, {}, {{70, 2, uint16_t(speed)}, {32, 4, height}});
+  };
+  for (int i = 0; i < 179; ++i) climb();
   EXPECT_EQ(int16_t(peek16(kWork + 70)), -8328 - 179 * 136);
   const uint32_t y = peek32(kWork + 32);
-  call(0x801051F4, kWork);
+  climb();
   EXPECT_EQ(int16_t(peek16(kWork + 70)), 32728);
   EXPECT_GT(int32_t(peek32(kWork + 32)), int32_t(y));
 }
@@ -94,24 +113,24 @@ TEST_F(St1bFloatsTest, TheExitWaitsForBothFadesThenAsksForStage16) {
     poke32(0x80113E5C + 4 * subtype, 700);
     fill(kReq, 26, 0x55);
     flag = 0;
-    call(0x8010C3EC, kWork);
+    frame(0x8010C3EC, {{"Sce_flag_test", {700}}}, {});
     EXPECT_EQ(peek8(kWork + 8), 0u);
     flag = 1;
     poke8(0x800B526D, 0x21);
-    call(0x8010C3EC, kWork);
+    frame(0x8010C3EC, {{"Sce_flag_test", {700}}}, {{8, 1, 1}});
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(0x800B526D), 0x61u) << "the player's bit 6 set, the others kept";
-    call(0x8010C3EC, kWork);
+    frame(0x8010C3EC, {{"func_80017C30", {10}}, {"func_8001D854", {16}}}, {{8, 1, 2}});
     EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
     EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
     poke16(0x80098A72, 1);
-    call(0x8010C3EC, kWork);
+    frame(0x8010C3EC, {}, {});
     poke16(0x80098A72, 0);
     poke8(0x80098788, 1);
-    call(0x8010C3EC, kWork);
+    frame(0x8010C3EC, {}, {});
     EXPECT_EQ(peek8(kReq + 20), 0x55u);
     poke8(0x80098788, 0);
-    call(0x8010C3EC, kWork);
+    frame(0x8010C3EC, {{"Close_EVE_WORK", {kWork}}}, {});
     EXPECT_EQ(peek8(kReq + 20), 2u);
     EXPECT_EQ(peek8(kReq + 22), 0x16u);
     EXPECT_EQ(peek8(kReq + 23), subtype == 0 ? 2u : 0u);
@@ -149,7 +168,18 @@ TEST_F(St1bFloatsTest, TheFloatsFrameKeepsThePositionRunsItsStateAndAnimates) {
     };
     address_calls.clear();
     import_calls.clear();
-    call(0x80104EF4, kWork);
+    std::vector<port_test::expected_call> calls{{routines[c.state], {kWork, kWork + 808}}};
+    if (c.changes_anim)
+      calls.push_back({"func_800322A8", {kWork, 11, 0}});
+    else
+      calls.push_back({"func_80032488", {kWork}});
+    calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+    // Last frame's places and animation; the state routine's new animation.
+    std::vector<field_value> fields{{173, 1, 6}};
+    for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, 0x80 + i});
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({92 + i, 1, 0xC0 + i});
+    if (c.changes_anim) fields.push_back({172, 1, 11});
+    frame(0x80104EF4, calls, fields);
     for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x80 + i) << "+" << 44 + i;
     for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 92 + i), 0xC0 + i) << "+" << 92 + i;
     ASSERT_EQ(address_calls.size(), 1u);
@@ -195,7 +225,9 @@ TEST_F(St1bFloatsTest, BothCopiesOfTheSceneActorsSetUpWriteTheSameFields) {
     expected[350] = 0x10;
     expected[351] = 0x42;
     import_calls.clear();
-    call(routine, kWork);
+    frame(routine, {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}},
+          {{0, 1, 0xA7}, {8, 1, 4}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+           {350, 2, 0x4210}});
     EXPECT_EQ(bytes(kWork, 960), expected);
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);

@@ -41,6 +41,8 @@ TEST_F(St1bLibraryRowsTest, TheRoomEventsStartSetsTheFlagPairsOfTheVariant) {
     import_calls.clear();
     poke8(0x800C1B62, variant);
     poke32(0x800989FC, 0xA5A5C3C3);
+    expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {0x8010DAA0, 0x8010DAA8u + 8u * variant}}});
+    expect_effect(port_test::kStageRoomWork, {{4, 4, 0}});
     call(0x80100A20);
     EXPECT_EQ(names(), (std::vector<std::string>{"func_8001DEE4", "func_8001E4C4"}));
     EXPECT_EQ(args_of("func_8001E4C4", 0), std::vector<uint32_t>{0x8010DAA0});
@@ -70,6 +72,17 @@ TEST_F(St1bLibraryRowsTest, TheFloatRunsItsBehaviourThenMovesAndAnimates) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, 2);
     poke8(kWork + 13, c.held);
+    if (c.entry == 0x801052F8) {
+      // The frame routine runs the behaviour step by address.
+      expect_calls({{0x80105290u, {kWork}}});
+    } else if (c.held) {
+      expect_calls({{0x801E1008u, {kWork}}});
+    } else {
+      expect_calls({{0x801E1008u, {kWork}},
+                    {"func_80030150", {kWork + 28, kWork + 20}},
+                    {"func_80032488", {kWork}}});
+    }
+    expect_effect(kWork, {});
     call(c.entry, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{0x801E1008});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -112,6 +125,15 @@ TEST_F(St1bLibraryRowsTest, TheQuestionNpcsFrameKeepsRunsShadowsAndAnimates) {
     put_words(kWork + 28, {0x11112222, 0x33334444});
     put_words(kWork + 36, {0x55556666, 0x77778888});
     put_words(kWork + 84, {0x0AB00CD0, 0x0EF00120});
+    std::vector<port_test::expected_call> calls{{0x801E2004u, {kWork}}};
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    if (c.stepped) calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    std::vector<field_value> fields{{44, 4, 0x01230456}, {48, 4, 0x00078009}, {52, 4, 0x11112222},
+                                    {56, 4, 0x33334444}, {60, 4, 0x55556666}, {64, 4, 0x77778888},
+                                    {92, 4, 0x0AB00CD0}, {96, 4, 0x0EF00120}};
+    if (c.tick_after != c.tick) fields.push_back({10, 1, c.tick_after});
+    expect_effect(kWork, fields);
     call(0x80106E14, kWork);
     EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x01230456, 0x00078009}));
     EXPECT_EQ(words(kWork + 52, 2), (std::vector<uint32_t>{0x11112222, 0x33334444}));
@@ -141,6 +163,8 @@ TEST_F(St1bLibraryRowsTest, TheTalkersIdleDispatcherRunsItsTablesRoutine) {
     address_calls.clear();
     poke8(kWork + 8, 2);
     poke8(kWork + 10, sub);
+    expect_calls({{0x801E3000u + 4u * sub, {kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(0x80109048, kWork), 0x77u);
     ASSERT_EQ(called(), std::vector<uint32_t>{0x801E3000u + 4u * sub});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -163,6 +187,10 @@ TEST_F(St1bLibraryRowsTest, TheTalkCheckStartsTheTalkWhenAddressed) {
     SCOPED_TRACE(c.what);
     fill(kWork, 1444, 0x5A);
     poke32(kTalkTarget, c.target);
+    expect_calls({});
+    expect_effect(kWork, c.target == kWork
+                             ? std::vector<field_value>{{9, 1, 1}, {1251, 1, 0}, {1248, 2, 0x5A5C}}
+                             : std::vector<field_value>{});
     call(0x801093EC, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.mode);
     EXPECT_EQ(peek8(kWork + 1251), c.step);
@@ -181,6 +209,9 @@ TEST_F(St1bLibraryRowsTest, TheTalkCheckStartsTheTalkWhenAddressed) {
 TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
   constexpr uint32_t kBehaviours = 0x8010E768, kCycle = 0x8010E724, kStill = 0x8010E764;
   fill(kWork, 1444, 0xA5);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, 0xA7}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                        {350, 2, 0x4210}, {8, 1, 0xA6}});
   call(0x80106228, kWork);
   EXPECT_EQ(peek8(kWork), 0xA7u);
   EXPECT_EQ(names(), std::vector<std::string>{"func_8002F9C4"});
@@ -214,6 +245,19 @@ TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
     poke8(kWork + 13, c.frozen);
     poke8(kWork + 14, c.row);
     poke8(kWork + 15, c.step);
+    // The set-up (first frame) and the main step run by address; then the
+    // shadow.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields{{15, 1, c.step_after}, {252, 1, c.variant}};
+    if (c.set_up) {
+      calls.push_back({0x80106228u, {kWork}});
+      fields.insert(fields.end(), {{0, 1, 0xA7}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                                   {350, 2, 0x4210}, {8, 1, 1}});
+    }
+    calls.push_back({0x801064E4u, {kWork}});
+    calls.push_back({"func_8002C8CC", {kWork, 50, 683, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(0x801065AC, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{0x801E5008});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -243,6 +287,7 @@ TEST_F(St1bLibraryRowsTest, TheTalkersReleaseRowFreesItIntoThe1444BytePool) {
   poke32(0x80098B64, 0);
   poke8(kTalker, 3);
   expect_calls({{"func_8003187C", {kTalker}}});
+  expect_effect(kTalker, {{0, 1, 0}});  // the release clears the flags byte
   call(0x80109028, kTalker);
   EXPECT_EQ(peek32(0x80098B64), 0x20000000u);
   EXPECT_EQ(peek8(kTalker), 0u);

@@ -43,6 +43,30 @@ class St1bRoomsTest : public St1bTest {
     poke8(kRoomByte, uint8_t(room));
     poke8(kRoomEventByte, uint8_t(variant));
   }
+  // The room start-up in room r and variant v, the room's tables seeded:
+  // background, placement and light record 2; the request's flag byte 0.
+  void room_init(int8_t r, int8_t v) {
+    poke32(0x8010C8C4 + 4 * r, 0x80170000 + r);
+    poke32(0x8010CB18 + 4 * r, 0x80172000 + r);
+    poke32(0x8010D108 + 4 * r, 2);
+    poke8(0x800C356D, 0);
+    expect_calls({{"func_80022FD4", {0x80170000u + r}},
+                  {"func_8002EA50", {0x80172000u + r, 0}},
+                  {"func_800371A0", {0x8010CF08 + 16, 0x8010CDA0u + 40 * r}},
+                  {"func_8005DC10", {0}},
+                  {"func_8001DEE4"},
+                  {"func_8001E4C4", {0x8010DAA0, 0x8010DAA8u + 8 * v}}});
+    expect_effect(kRoomWork, {{4, 4, 0}});
+    call(0x80100818);
+  }
+  // A frame of a room routine (the events 72 and 73 unless named), its calls
+  // and its whole effect on the room work.
+  void frame(std::vector<port_test::expected_call> calls, std::vector<field_value> effect,
+             uint32_t routine = 0x80100B84) {
+    expect_calls(calls);
+    expect_effect(kRoomWork, effect);
+    call(routine, kRoomWork);
+  }
   void flags(std::initializer_list<uint32_t> on, std::initializer_list<uint32_t> off) {
     for (uint32_t n : on) set_flag(n, true);
     for (uint32_t n : off) set_flag(n, false);
@@ -69,7 +93,7 @@ TEST_F(St1bRoomsTest, TravelPointAndWeaponsByRoomAndVariant) {
     poke8(kWeaponsAllowed, 5);
     poke8(kWeaponSelected, 7);
     poke32(0x800989FC, 0xFFFFFFFF);
-    call(0x80100818);
+    room_init(c.room, c.variant);
     EXPECT_EQ(bytes(kWarp, 4), c.warp);
     EXPECT_EQ(peek8(kWeaponsAllowed), c.allowed);
     EXPECT_EQ(peek8(kWeaponSelected), c.selected);
@@ -87,7 +111,7 @@ TEST_F(St1bRoomsTest, TheRoomStartUpSetsTheGridAndTheFlagPairs) {
   poke8(rec + 2, 10);
   poke8(rec + 3, 30);
   poke32(rec + 4, 0x80170000);
-  call(0x80100818);
+  room_init(2, 3);
   EXPECT_EQ(peek8(0x1F800040), 250u);
   EXPECT_EQ(peek8(0x1F800042), 4u);
   EXPECT_EQ(peek8(0x1F800043), 50u);
@@ -113,6 +137,13 @@ TEST_F(St1bRoomsTest, EntryAndPerFrameRoutineRunInOneFrame) {
     poke32(0x8010D950 + 4 * 4, variant == 11 ? 0x801E4000 : kEntry);
     poke32(0x8010D204 + 4 * variant, 0x801E5000);
     poke32(0x801E5000 + 4 * 4, 0x801E5100);
+    // Flag 511 tested again once the entry has run (or has been skipped).
+    if (variant == 11)
+      expect_calls({{"Sce_flag_test", {511}}, {"Sce_flag_on", {511}}, {"Sce_flag_test", {511}},
+                    {0x801E5100u, {kRoomWork}}});
+    else
+      expect_calls({{"Sce_flag_test", {511}}, {kEntry, {kRoomWork}}, {"Sce_flag_test", {511}},
+                    {0x801E5100u, {kRoomWork}}});
     call(0x80100A6C);
     EXPECT_TRUE(flag(511));
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E5100});
@@ -128,6 +159,13 @@ TEST_F(St1bRoomsTest, Flag565TurnsOnThePairFlagsOnly) {
     import_calls.clear();
     flags({565, 556, 557}, {558, 2018, 2019, 2020, 2024, 511});
     poke8(kRoomStep, 0);
+    expect_calls({{"Sce_flag_test", {565}},
+                  {"Sce_flag_on", {2018}},
+                  {"Sce_flag_on", {2019}},
+                  {"Sce_flag_on", {2020}},
+                  {"Sce_flag_on", {2024}},
+                  {"Sce_flag_on", {511}}});
+    expect_effect(kRoomWork, {});
     call(entry, kRoomWork);
     for (uint32_t n : {2018u, 2019u, 2020u, 2024u, 511u}) EXPECT_TRUE(flag(n)) << n;
     EXPECT_EQ(calls_of("func_8001DDE4").size(), 0u);
@@ -155,6 +193,16 @@ TEST_F(St1bRoomsTest, TheEvent84FlagsChooseEventOrRecord) {
     set_flag(558, c.f558);
     set_flag(511, false);
     poke8(kRoomStep, 0);
+    // Flag 565 clear: flags 557 and 556 read, 558 only with 556 set.
+    std::vector<port_test::expected_call> calls{
+        {"Sce_flag_test", {565}}, {"Sce_flag_test", {557}}, {"Sce_flag_test", {556}}};
+    if (c.f556) calls.push_back({"Sce_flag_test", {558}});
+    for (uint32_t e : c.events) calls.push_back({"func_8001DDE4", {e}});
+    for (uint32_t r : c.records) calls.push_back({"func_8001EB98", {r}});
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, c.step ? std::vector<field_value>{{4, 1, c.step}}
+                                    : std::vector<field_value>{});
     call(0x80101250, kRoomWork);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
     EXPECT_EQ(args_of("func_8001EB98"), c.records);
@@ -195,6 +243,15 @@ TEST_F(St1bRoomsTest, ThePhasesMoveOnByTheStageLoads) {
     set_flag(570, c.low);
     set_flag(571, c.high);
     poke16(kLoads, c.loads);
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {571}},
+                                                {"Sce_flag_test", {570}}};
+    if (c.low_after != c.low || c.high_after != c.high) {
+      calls.push_back({c.low_after ? "Sce_flag_on" : "Sce_flag_off", {570}});
+      calls.push_back({c.high_after ? "Sce_flag_on" : "Sce_flag_off", {571}});
+    }
+    for (size_t i = 0; i < c.spawns; ++i)
+      calls.push_back({"func_8001EB98", {c.first + 20 * uint32_t(i)}});
+    expect_calls(calls);
     call(0x8010157C);
     EXPECT_EQ(flag(570), c.low_after);
     EXPECT_EQ(flag(571), c.high_after);
@@ -211,27 +268,33 @@ TEST_F(St1bRoomsTest, ThePhasesMoveOnByTheStageLoads) {
 TEST_F(St1bRoomsTest, Events72And73TakeTurnsBehindWindow0) {
   flags({}, {77, 78, 112});
   poke8(kRoomStep, 0);
-  call(0x80100B84, kRoomWork);
+  frame({{"Sce_flag_test", {77}}, {"Sce_flag_on", {77}}, {"func_8001DDE4", {72}}}, {});
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{72});
   EXPECT_EQ(peek8(kRoomStep), 0u);
-  call(0x80100B84, kRoomWork);
+  frame({{"Sce_flag_test", {77}},
+         {"func_8001DF10", {0x8010D940}},
+         {"Sce_flag_test", {112}},
+         {"Sce_flag_on", {112}},
+         {"func_80017C30", {2}}},
+        {{4, 1, 1}});
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010D940});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   EXPECT_EQ(peek8(kRoomStep), 1u);
-  call(0x80100B84, kRoomWork);
+  frame({{"Sce_flag_test", {78}}}, {});
   set_flag(78);
   poke32(0x80098A58, 0x08000000);
-  call(0x80100B84, kRoomWork);
+  frame({{"Sce_flag_test", {78}}}, {});
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{72});
   poke32(0x80098A58, 0);
-  call(0x80100B84, kRoomWork);
+  frame({{"Sce_flag_test", {78}}, {"func_8001DDE4", {73}}}, {{4, 1, 255}});
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{72, 73}));
   EXPECT_EQ(peek8(kRoomStep), 255u);
 
   // The second visit: the group again, no second fade.
   import_calls.clear();
   poke8(kRoomStep, 0);
-  call(0x80100B84, kRoomWork);
+  frame({{"Sce_flag_test", {77}}, {"func_8001DF10", {0x8010D940}}, {"Sce_flag_test", {112}}},
+        {{4, 1, 1}});
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010D940});
   EXPECT_EQ(calls_of("func_80017C30").size(), 0u);
 }
@@ -255,13 +318,16 @@ TEST_F(St1bRoomsTest, Event86RoutinesAreDoneOnTheirFirstCall) {
     set_flag(33, c.due);
     set_flag(51, false);
     poke8(kRoomStep, 0);
-    call(c.entry, kRoomWork);
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {51}}, {"Sce_flag_test", {33}}};
+    for (uint32_t e : c.events) calls.insert(calls.end(), {{"func_8001DDE4", {e}}, {"Sce_flag_on", {51}}});
+    for (uint32_t g : c.groups) calls.push_back({"func_8001DF10", {g}});
+    frame(calls, {{4, 1, 255}}, c.entry);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
     EXPECT_EQ(args_of("func_8001DF10"), c.groups);
     EXPECT_EQ(flag(51), c.due);
     EXPECT_EQ(peek8(kRoomStep), 255u);
     set_flag(33, true);
-    call(c.entry, kRoomWork);
+    frame({}, {}, c.entry);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
   }
 }
@@ -273,7 +339,11 @@ TEST_F(St1bRoomsTest, TheGroupReplaceEndsSlotsUnlessFlag111) {
     import_calls.clear();
     set_flag(111, keep);
     poke8(kRoomStep, 0);
-    call(0x80100C68, kRoomWork);
+    std::vector<port_test::expected_call> calls{{"func_8001DF10", {0x8010D948}},
+                                                {"Sce_flag_test", {111}}};
+    if (!keep)
+      calls.insert(calls.end(), {{"func_8001E20C", {0}}, {"func_8001E20C", {1}}, {"func_8001E20C", {2}}});
+    frame(calls, {{4, 1, 1}}, 0x80100C68);
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010D948});
     const std::vector<uint32_t> ended = keep ? std::vector<uint32_t>{} : std::vector<uint32_t>{0, 1, 2};
     EXPECT_EQ(args_of("func_8001E20C"), ended);
@@ -324,6 +394,36 @@ TEST_F(St1bRoomsTest, ThePhaseEntriesPlaceTheirRecordsByTheFlags) {
     for (uint32_t n : c.on) set_flag(n);
     poke16(kLoads, 5);
     poke8(kRoomStep, c.state);
+    // The calls by the flags as the routine tests them; the phase objects
+    // (phase 0, five loads: no advance) are its two records.
+    const auto on = [&](uint32_t n) { return std::find(c.on.begin(), c.on.end(), n) != c.on.end(); };
+    std::vector<port_test::expected_call> calls;
+    const auto test = [&](uint32_t n) {
+      calls.push_back({"Sce_flag_test", {n}});
+      return on(n);
+    };
+    const auto objects = [&] {
+      calls.insert(calls.end(), {{"Sce_flag_test", {571}}, {"Sce_flag_test", {570}},
+                                 {"func_8001EB98", {kObj0}}, {"func_8001EB98", {kObj1}}});
+    };
+    if (c.state == 0 && c.routine == kA) {
+      if (test(569)) objects();
+      if (test(42) && !test(585)) {
+        calls.insert(calls.end(), {{"func_8001EB98", {0x8010DA8C}}, {"Sce_flag_on", {585}}});
+      } else if (test(568) && !test(569)) {
+        calls.insert(calls.end(), {{"Sce_flag_on", {569}}, {"func_8001EB98", {0x8010D988}}});
+      }
+    } else if (c.state == 0) {
+      if (test(42) && !test(585))
+        calls.push_back({"Sce_flag_off", {557}});
+      else if (test(569))
+        objects();
+    }
+    if (c.state != 255) calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, c.state_after != c.state
+                                 ? std::vector<field_value>{{4, 1, c.state_after}}
+                                 : std::vector<field_value>{});
     call(c.routine, kRoomWork);
     EXPECT_EQ(args_of("func_8001EB98"), c.records);
     EXPECT_EQ(peek8(kRoomStep), c.state_after);
@@ -354,6 +454,16 @@ TEST_F(St1bRoomsTest, TheOneShotTriggersSpawnTheirDescriptorOnceAndTheEmptyRouti
     for (uint32_t state : {0u, 1u, 255u}) {
       poke8(kRoomStep, state);
       import_calls.clear();
+      if (state == 0) {
+        if (r.descriptor)
+          expect_calls({{"func_8001DF10", {r.descriptor}}});
+        else
+          expect_calls({});
+        expect_effect(kRoomWork, {{4, 1, r.done}});
+      } else {
+        expect_calls({});
+        expect_effect(kRoomWork, {});
+      }
       call(r.routine, kRoomWork);
       const std::vector<uint32_t> spawned = args_of("func_8001DF10");
       if (state == 0) {

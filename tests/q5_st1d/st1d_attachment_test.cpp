@@ -17,6 +17,17 @@ constexpr uint32_t kOwnerSlot = 0x41, kHolderSlot = 0x22, kWorkSlot = 0x23;
 constexpr uint32_t kClassTable = 0x80160000, kClassRec = 0x80160400;
 constexpr uint32_t kRoutine = 0x801E0100;
 
+// The act's four hit volumes in order: the move along the facing (speed,
+// side), the radius, the hit record and the last word.
+struct volume {
+  int32_t speed, side;
+  uint32_t radius, record, last;
+};
+constexpr volume kVolumes[] = {{-800, 0, 200, 800, 128},
+                               {-3840, 2080, 70, 816, 128},
+                               {-3840, -2080, 70, 824, 128},
+                               {-3840, 0, 70, 808, 0}};
+
 class St1dAttachmentTest : public st1d_fixture::St1dTest {
  protected:
   St1dAttachmentTest() {
@@ -54,7 +65,47 @@ class St1dAttachmentTest : public st1d_fixture::St1dTest {
     poke8(kClassRec + 9, 20);  // stagger threshold
   }
   std::vector<uint32_t> sounds() { return args_of("Sound_call2"); }
+  // The carrier's set-up with the slot ids its two attachments got (255:
+  // none): shown, model bound, animation 0, scale 512, colour, mode 1, the
+  // slot ids named to the owner too.
+  void holder_init(uint32_t first, uint32_t second) {
+    expect_calls({{"func_8002F9C4", {kHolder, 0}},
+                  {"func_800322A8", {kHolder, 0, 0}},
+                  {"func_80031418"},
+                  {"func_80031418"},
+                  {"func_80036294", {kOwnerSlot}}});
+    expect_effect(kHolder, {{0, 1, uint32_t(peek8(kHolder) | 2)}, {84, 2, 0}, {88, 2, 0},
+                            {172, 1, 0}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512},
+                            {348, 2, 512}, {350, 2, 0x4210}, {13, 1, first}, {14, 1, second},
+                            {8, 1, 1}});
+    expect_effect(kOwner, {{13, 1, first}, {14, 1, second}});
+    call(kHolderInit, kHolder);
+  }
   void hit(uint32_t record, uint32_t damage) { poke32(kWork + record, damage); }
+  // The act's calls in a frame of the first attachment that is not wrecked:
+  // its owner and carrier looked up, the sounds at its position, the
+  // sub-state routine, the animation tick and the part build on the
+  // carrier's part 1 matrix (twice at the owner's double rate), then the
+  // four hit volumes, each moved along the heading from the scratch vector.
+  std::vector<port_test::expected_call> act_calls(const std::vector<uint32_t>& sounds,
+                                                  bool twice = false, uint32_t heading = 0,
+                                                  uint32_t kind = 0x04080000) {
+    std::vector<port_test::expected_call> out{{"func_80036294", {kOwnerSlot}},
+                                              {"func_80036294", {kHolderSlot}}};
+    for (uint32_t id : sounds) out.push_back({"Sound_call2", {id, kWork + 20}});
+    out.push_back({kRoutine, {kWork}});
+    for (int i = 0; i < (twice ? 2 : 1); ++i) {
+      out.push_back({"func_80032538", {kWork}});
+      out.push_back({"func_80033598", {kWork, kHolder + 520}});
+    }
+    for (const auto& v : kVolumes) {
+      out.push_back({"func_8002FFC4", {kWork + 792, kWork + 776, heading, uint32_t(v.speed), 0,
+                                       uint32_t(v.side)}});
+      out.push_back({"func_800341BC", {kWork + 792, v.radius, 0, 0x8000, kWorkSlot,
+                                       kWork + v.record, kind, 0, v.last}});
+    }
+    return out;
+  }
 };
 
 TEST_F(St1dAttachmentTest, OnlyTheWeakPointHurtsAndOnlyUnguarded) {
@@ -76,6 +127,20 @@ TEST_F(St1dAttachmentTest, OnlyTheWeakPointHurtsAndOnlyUnguarded) {
     poke8(kOwner + 15, 0);
     poke8(kWork + 14, c.guarded ? 0x02 : 0x00);
     hit(c.record, 0x38000000 | 10);
+    expect_calls(act_calls(c.sounds));
+    // The scratch vector left with the last volume's: part 7 (at 0) raised
+    // by 120; sub-state 0 from command bit 6.
+    std::vector<field_value> own{{780, 4, 120u << 16}, {9, 1, 0}};
+    std::vector<field_value> owner{};
+    if (c.hp != 100) {
+      // The weak point's 10: the hit points shared, the stagger counted
+      // (below the threshold of 20), the flash, the owner's flash counter.
+      own.insert(own.end(), {{178, 2, 100}, {110, 2, 90}, {842, 2, 10}, {350, 2, 0x7FFF}});
+      owner = {{178, 2, 1000}, {110, 2, 990}, {15, 1, 1}};
+    }
+    expect_effect(kWork, own);
+    expect_effect(kOwner, owner);
+    expect_effect(kHolder, {});
     call(kAct, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp);
     EXPECT_EQ(peek_s16(kOwner + 110), 1000 - (100 - c.hp));
@@ -98,6 +163,14 @@ TEST_F(St1dAttachmentTest, AGuardedAttachmentFlashesForTheOwnerOrDeflectsEachHit
     poke8(kOwner + 15, c.flash);
     hit(800, 5);
     hit(824, 7);
+    expect_calls(act_calls(c.sounds));
+    if (c.flash)
+      expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}, {350, 2, 0x7FFF}});
+    else
+      expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}});
+    expect_effect(kOwner, c.flash ? std::vector<field_value>{{15, 1, c.flash_after}}
+                                  : std::vector<field_value>{});
+    expect_effect(kHolder, {});
     call(kAct, kWork);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek16(kWork + 350), c.colour);
@@ -111,7 +184,10 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
     uint32_t k, damage;
     int32_t hp;
     uint32_t sub_state, flash, slot;
-  } cases[] = {{0, 100, 0, 0, 1, kWorkSlot}, {0, 101, -1, 2, 1, 255}, {1, 101, -1, 2, 2, 255}};
+    int32_t owner_before;
+  } cases[] = {{0, 100, 0, 0, 1, kWorkSlot, 1000},
+               {0, 101, -1, 2, 1, 255, 900},
+               {1, 101, -1, 2, 2, 255, 799}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.k << " " << c.damage);
     poke8(kWork + 3, c.k);
@@ -120,6 +196,31 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
     poke8(kOwner + 13 + c.k, kWorkSlot);
     poke8(kHolder + 13 + c.k, kWorkSlot);
     hit(808, c.damage);
+    const uint32_t owner_after = uint16_t(c.owner_before - int32_t(c.damage));
+    std::vector<field_value> owner{{178, 2, uint16_t(c.owner_before)}, {110, 2, owner_after},
+                                   {15, 1, c.flash}};
+    if (c.sub_state == 2) {
+      // Wrecked: the wreck timer, sub-state 2, the slot gone from the owner
+      // and the carrier; the wreck routine runs, the last root matrix is
+      // kept and no volume is registered.
+      expect_calls({{"func_80036294", {kOwnerSlot}},
+                    {"func_80036294", {kHolderSlot}},
+                    {kRoutine, {kWork}},
+                    {"func_80032538", {kWork}},
+                    {"func_80033598", {kWork, kWork + 352}}});
+      expect_effect(kWork, {{178, 2, 100}, {110, 2, uint16_t(c.hp)}, {848, 1, 60}, {9, 1, 2},
+                            {350, 2, 0x7FFF}});
+      owner.push_back({13 + c.k, 1, 255});
+      expect_effect(kHolder, {{13 + c.k, 1, 255}});
+    } else {
+      // Exactly 0 stands; the 100 passes the stagger threshold of 20.
+      expect_calls(act_calls({162}));
+      expect_effect(kWork, {{178, 2, 100}, {110, 2, 0}, {842, 2, 0}, {350, 2, 0x7FFF},
+                            {9, 1, 0}, {780, 4, 120u << 16}});
+      owner.push_back({12, 1, 0x40});
+      expect_effect(kHolder, {});
+    }
+    expect_effect(kOwner, owner);
     call(kAct, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
@@ -135,12 +236,25 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
 
 TEST_F(St1dAttachmentTest, TheStaggerPilesUpAndDecays) {
   hit(808, 15);
+  expect_calls(act_calls({160}));
+  expect_effect(kWork, {{178, 2, 100}, {110, 2, 85}, {842, 2, 15}, {350, 2, 0x7FFF}, {9, 1, 0},
+                        {780, 4, 120u << 16}});
+  expect_effect(kOwner, {{178, 2, 1000}, {110, 2, 985}, {15, 1, 1}});
+  expect_effect(kHolder, {});
   call(kAct, kWork);
   EXPECT_EQ(peek16(kWork + 842), 15u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{160});
   hit(808, 0);
+  expect_calls(act_calls({}));
+  expect_effect(kWork, {{842, 2, 14}});
+  expect_effect(kOwner, {});
+  expect_effect(kHolder, {});
   call(kAct, kWork);  // 14
   hit(808, 15);
+  expect_calls(act_calls({162}));
+  expect_effect(kWork, {{842, 2, 0}, {178, 2, 85}, {110, 2, 70}, {350, 2, 0x7FFF}});
+  expect_effect(kOwner, {{178, 2, 985}, {110, 2, 970}, {15, 1, 1}, {12, 1, 0x40}});
+  expect_effect(kHolder, {});
   call(kAct, kWork);  // 13 + 15 = 28
   EXPECT_EQ(peek16(kWork + 842), 0u);
   EXPECT_EQ(peek8(kOwner + 12) & 0x40, 0x40u);
@@ -160,18 +274,19 @@ TEST_F(St1dAttachmentTest, TheActRegistersItsFourHitVolumesInOrder) {
   poke16(kWork + 86, 0x1A34);
   poke8(kWork + 115, 0x05);
   record({"func_800341BC"});
+  expect_calls(act_calls({}, false, 0xA34, 0x04080005));
+  expect_effect(kWork, {{776, 4, uint32_t(-0x0210) << 16},
+                        {780, 4, uint32_t(0x0031 + 120) << 16},
+                        {784, 4, uint32_t(0x0402) << 16},
+                        {9, 1, 0}});
+  expect_effect(kOwner, {});
+  expect_effect(kHolder, {});
   call(kAct, kWork);
   const auto moves = calls_of("func_8002FFC4");
   const auto volumes = calls_of("func_800341BC");
   ASSERT_EQ(moves.size(), 4u);
   ASSERT_EQ(volumes.size(), 4u);
-  const struct {
-    int32_t speed, side;
-    uint32_t radius, record, last;
-  } order[] = {{-800, 0, 200, 800, 128},
-               {-3840, 2080, 70, 816, 128},
-               {-3840, -2080, 70, 824, 128},
-               {-3840, 0, 70, 808, 0}};
+  const auto& order = kVolumes;
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(moves[i].args[0], kWork + 792);
@@ -199,6 +314,10 @@ TEST_F(St1dAttachmentTest, OwnerBit7AdvancesTheAnimationTwice) {
     SCOPED_TRACE(c.owner_flags);
     import_calls.clear();
     poke8(kOwner + 12, c.owner_flags);
+    expect_calls(act_calls({}, c.ticks == 2));
+    expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}});
+    expect_effect(kOwner, {});
+    expect_effect(kHolder, {});
     call(kAct, kWork);
     EXPECT_EQ(calls_of("func_80032538").size(), c.ticks);
     EXPECT_EQ(args_of("func_80033598", 1), std::vector<uint32_t>(c.builds, kHolder + 520));
@@ -219,6 +338,14 @@ TEST_F(St1dAttachmentTest, TheOwnersCommandPicksThePoseInOrder) {
     poke8(kWork + 14, c.command);
     poke8(kWork + 172, 9);
     poke8(kWork + 173, 9);
+    if (c.changes) {
+      expect_calls({{"func_80036294", {kOwnerSlot}}, {"func_80032304", {kWork, c.anim, 0}}});
+      expect_effect(kWork, {{172, 1, c.anim}, {173, 1, c.anim}});
+    } else {
+      expect_calls({{"func_80036294", {kOwnerSlot}}});
+      expect_effect(kWork, {});
+    }
+    expect_effect(kOwner, {});
     call(kPose, kWork);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(args_of("func_80032304", 1),
@@ -251,7 +378,7 @@ TEST_F(St1dAttachmentTest, TheHolderMakesItsAttachmentsAtItsParts) {
     poke8(kHolder + 12, kOwnerSlot);
     poke16(kHolder + 86, 0x0321);
     put_halves(kHolder + 392, {100, -200, 300, 0x4444, -400, 500, -600, 0x5555});
-    call(kHolderInit, kHolder);
+    holder_init(38, second_free ? 41 : 255);
     EXPECT_EQ(bytes(kHolder + 13, 2), (std::vector<uint8_t>{38, uint8_t(second_free ? 41 : 255)}));
     EXPECT_EQ(bytes(kOwner + 13, 2), (std::vector<uint8_t>{38, uint8_t(second_free ? 41 : 255)}));
     EXPECT_EQ(peek8(kHolder + 8), 1u);
@@ -290,7 +417,7 @@ TEST_F(St1dAttachmentTest, AnAttachmentThePoolCannotGiveIsSlot255) {
   answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
   poke8(kHolder + 1, kHolderSlot);
   poke8(kHolder + 12, kOwnerSlot);
-  call(kHolderInit, kHolder);
+  holder_init(255, 255);
   EXPECT_EQ(bytes(kHolder + 13, 2), (std::vector<uint8_t>{255, 255}));
   EXPECT_EQ(bytes(kOwner + 13, 2), (std::vector<uint8_t>{255, 255}));
   EXPECT_EQ(peek8(kHolder + 8), 1u);
@@ -310,6 +437,13 @@ TEST_F(St1dAttachmentTest, SubState1PlaysAnimation5OnceUnlessHeld) {
     poke8(kWork + 14, c.flags14);
     poke8(kWork + 172, 0x1E);
     poke8(kWork + 173, 0x1E);
+    if (c.started) {
+      expect_calls({{"func_80032304", {kWork, 5, 0}}});
+      expect_effect(kWork, {{172, 1, 5}, {173, 1, 5}, {10, 1, 1}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, 0}});
+    }
     call(kStart, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
@@ -330,6 +464,9 @@ TEST_F(St1dAttachmentTest, SubState1PlaysAnimation5OnceUnlessHeld) {
     SCOPED_TRACE(c.control);
     poke16(kWork + 9, 0x0101);
     poke8(kWork + 167, c.control);
+    expect_calls({});
+    expect_effect(kWork, c.halfword_after == 0 ? std::vector<field_value>{{9, 2, 0}}
+                                               : std::vector<field_value>{});
     call(kWait, kWork);
     EXPECT_EQ(peek16(kWork + 9), c.halfword_after);
   }
@@ -355,6 +492,20 @@ TEST_F(St1dAttachmentTest, TheWreckSparksEveryFourthFrameThenReleases) {
     poke8(kWork + 8, 1);
     poke8(kWork + 848, c.timer);
     poke16(kWork + 846, 0x0D);  // record 5, variant 1
+    if (c.spark) {
+      // Record 5's offset and last halfword copied; the spark at part 3
+      // moved by it, variant 1.
+      expect_calls({{"func_80031618"}});
+      expect_effect(kWork, {{832, 2, 40}, {834, 2, uint16_t(-60)}, {836, 2, 25},
+                            {838, 2, 0x1357}, {848, 1, c.timer_after}});
+      expect_effect(kSpark, {{0, 1, 5}, {2, 2, 0x4080}, {13, 1, 1}, {56, 2, 1040},
+                             {58, 2, uint16_t(-260)}, {60, 2, 3025}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, c.mode_after == 2
+                               ? std::vector<field_value>{{8, 1, 2}, {848, 1, c.timer_after}}
+                               : std::vector<field_value>{{848, 1, c.timer_after}});
+    }
     call(kWreck, kWork);
     EXPECT_EQ(peek8(kWork + 848), c.timer_after);
     EXPECT_EQ(peek8(kWork + 8), c.mode_after);
@@ -385,6 +536,16 @@ TEST_F(St1dAttachmentTest, TheFrameFacesTheOwnerRunsTheModeAndClearsTheHits) {
   for (uint32_t a : {800u, 808u, 816u, 824u}) poke32(kWork + a, 0x04000000 | a);
   poke16(kWork + 350, 0x7FFF);
   poke8(kWork + 8, 1);
+  expect_calls({{"rand"},
+                {"func_80036294", {kOwnerSlot}},
+                {"func_80031198", {kOwner + 20, kWork + 20}},
+                {0x801E0204u, {kWork}}});
+  std::vector<field_value> fields{{350, 2, 0x4210}, {846, 2, 0x2468}, {86, 2, 0xA34},
+                                  {800, 4, 0},      {808, 4, 0},      {816, 4, 0},
+                                  {824, 4, 0}};
+  for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, 0x21 + i});
+  expect_effect(kWork, fields);
+  expect_effect(kOwner, {});
   call(0x8010AD08, kWork);
   for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x21 + i) << "+" << 44 + i;
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
@@ -420,8 +581,10 @@ TEST_F(St1dAttachmentTest, TheSetUpPosesOnTheCarriersPartAndStartsGuarded) {
     poke8(kWork + 13, kHolderSlot);
     std::vector<uint8_t> want(960);
     for (uint32_t i = 0; i < 960; ++i) want[i] = uint8_t(peek8(kWork + i));
+    std::vector<field_value> fields;
     auto set = [&](uint32_t off, uint32_t size, uint32_t v) {
       for (uint32_t b = 0; b < size; ++b) want[off + b] = uint8_t(v >> (8 * b));
+      fields.push_back({off, size, v});
     };
     set(84, 2, 0);
     set(88, 2, 0);
@@ -440,6 +603,12 @@ TEST_F(St1dAttachmentTest, TheSetUpPosesOnTheCarriersPartAndStartsGuarded) {
     set(178, 2, 192);
     set(115, 1, 0x0B);
     set(14, 1, 0x5A | 0x02);
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_80032304", {kWork, 0, 0}},
+                  {"func_80036294", {kHolderSlot}},
+                  {"func_80033598", {kWork, kHolder + 520 + 32 * k}}});
+    expect_effect(kWork, fields);
+    expect_effect(kHolder, {});
     call(0x8010ADCC, kWork);
     for (uint32_t i = 0; i < 960; ++i) EXPECT_EQ(peek8(kWork + i), want[i]) << "work byte +" << i;
     const auto binds = calls_of("func_8002F9C4");
@@ -467,6 +636,10 @@ TEST_F(St1dAttachmentTest, TheHolderCarriesItsStandingAttachments) {
   for (uint32_t i = 0; i < 24; ++i) poke8(kHolder + 20 + i, 0x41 + i);
   poke16(kHolder + 350, 0x1111);
   poke8(kHolder + 8, 2);
+  expect_calls({{0x801E0308u, {kHolder}}});
+  std::vector<field_value> fields{{350, 2, 0x4210}};
+  for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, 0x41 + i});
+  expect_effect(kHolder, fields);
   call(0x8010CD64, kHolder);
   for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kHolder + 44 + i), 0x41 + i);
   EXPECT_EQ(peek16(kHolder + 350), 0x4210u);
@@ -500,6 +673,20 @@ TEST_F(St1dAttachmentTest, TheHolderCarriesItsStandingAttachments) {
     poke16(kWork + 110, uint32_t(c.piece_life));
     fill(kWork + 20, 8, 0x77);
     record({"func_80032488"});
+    // The first attachment looked up and carried on part 1's record while it
+    // stands; the second is missing (255).
+    std::vector<port_test::expected_call> calls{{"func_80036294", {kOwnerSlot}}};
+    if (c.animated) calls.push_back({"func_80032488", {kHolder}});
+    if (c.mode_after == 1) calls.push_back({"func_80036294", {kWorkSlot}});
+    expect_calls(calls);
+    expect_effect(kHolder, c.mode_after == 2 ? std::vector<field_value>{{8, 1, 2}}
+                                             : std::vector<field_value>{});
+    expect_effect(kOwner, {});
+    if (c.carried)
+      expect_effect(kWork, {{20, 2, 0x0111}, {22, 2, uint16_t(-0x0222)}, {24, 2, 0x0333},
+                            {26, 2, 0x0044}});
+    else if (c.mode_after == 1)
+      expect_effect(kWork, {});
     call(kAct, kHolder);
     EXPECT_EQ(peek8(kHolder + 8), c.mode_after);
     EXPECT_EQ(args_of("func_80032488"), c.animated ? std::vector<uint32_t>{kHolder}

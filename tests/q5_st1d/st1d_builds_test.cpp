@@ -112,6 +112,8 @@ TEST_F(St1dBuildsTest, EachDispatcherReadsItsOwnTable) {
     fill(kWork, 36, 0);
     put_words(c.table, {0, 0, kRoutine});
     poke8(kWork + c.byte, 2);
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     call(c.dispatcher, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }
@@ -136,6 +138,14 @@ class St1dEventTest : public St1dBuildsTest {
     poke32(kMoji, 0);
     fill(kWork, 36, 0);
   }
+  using fields = std::vector<field_value>;
+  // One frame of a script: the calls it makes and its whole effect on the
+  // event work.
+  void frame(uint32_t script, std::vector<port_test::expected_call> calls, fields effect) {
+    expect_calls(calls);
+    expect_effect(kWork, effect);
+    call(script, kWork);
+  }
   uint32_t step() { return peek8(kWork + 9); }
   uint32_t state() { return peek8(kWork + 8); }
   std::vector<uint32_t> messages() { return args_of("MojiTaskExec2", 1); }
@@ -143,27 +153,27 @@ class St1dEventTest : public St1dBuildsTest {
 
 TEST_F(St1dEventTest, TheWarningSpeaksOnceBelowTheLimitThenWhenTheRoomIsCleared) {
   poke16(0x800B51C8, uint16_t(-100));  // on the limit: no message
-  call(kWarn, kWork);
-  call(kWarn, kWork);
+  frame(kWarn, {{"Sce_flag_test", {100}}}, {{9, 1, 1}});
+  frame(kWarn, {}, {});
   EXPECT_EQ(step(), 1u);
   EXPECT_TRUE(messages().empty());
   poke16(0x800B51C8, uint16_t(-101));
-  call(kWarn, kWork);
+  frame(kWarn, {{"MojiTaskExec2", {4, 1}}, {"Sce_flag_on", {100}}}, {{9, 1, 2}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{1});
   EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{4});
   EXPECT_TRUE(flag(100));
   poke32(kMoji, kWindow4);
-  call(kWarn, kWork);
+  frame(kWarn, {}, {});
   EXPECT_EQ(step(), 2u) << "waits while window 4 is open";
   poke32(kMoji, 0);
-  call(kWarn, kWork);
-  call(kWarn, kWork);
+  frame(kWarn, {}, {{9, 1, 3}});
+  frame(kWarn, {{"Sce_flag_test", {kRoomFlag}}}, {});
   EXPECT_EQ(step(), 3u) << "waits for the room's flag";
   set_flag(kRoomFlag);
-  call(kWarn, kWork);
-  call(kWarn, kWork);
+  frame(kWarn, {{"Sce_flag_test", {kRoomFlag}}}, {{9, 1, 4}});
+  frame(kWarn, {{"MojiTaskExec2", {4, 3}}}, {{9, 1, 5}});
   EXPECT_EQ(messages(), (std::vector<uint32_t>{1, 3}));
-  call(kWarn, kWork);
+  frame(kWarn, {}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
 }
 
@@ -177,7 +187,8 @@ TEST_F(St1dEventTest, WithFlag100SetTheWarningSkipsItsFirstMessage) {
     fill(kWork, 36, 0);
     set_flag(100);
     set_flag(kRoomFlag, c.room_flag);
-    call(kWarn, kWork);
+    frame(kWarn, {{"Sce_flag_test", {100}}, {"Sce_flag_test", {kRoomFlag}}},
+          c.room_flag ? fields{{8, 1, 1}} : fields{{9, 1, 3}});
     EXPECT_EQ(step(), c.step);
     EXPECT_EQ(state(), c.state);
   }
@@ -198,44 +209,49 @@ TEST_F(St1dEventTest, TheTallyCountsTheThreeRoomsAfterWindow0Closes) {
     for (uint32_t n : {1210u, 1211u, 1212u, 43u}) set_flag(n, false);
     for (uint32_t n : c.set) set_flag(n);
     set_flag(kRoomFlag, false);
-    call(kTally, kWork);
+    frame(kTally, {{"Sce_flag_test", {kRoomFlag}}}, {{9, 1, 1}});
     set_flag(kRoomFlag);
-    call(kTally, kWork);
+    frame(kTally, {{"Sce_flag_test", {kRoomFlag}}}, {{9, 1, 2}});
     poke32(kMoji, kWindow0);
-    call(kTally, kWork);
-    call(kTally, kWork);
+    frame(kTally, {}, {});
+    frame(kTally, {}, {});
     EXPECT_EQ(step(), 2u) << "window 0 is open";
     EXPECT_TRUE(messages().empty());
     poke32(kMoji, 0);
-    call(kTally, kWork);
-    call(kTally, kWork);
+    frame(kTally, {}, {{9, 1, 3}});
+    std::vector<port_test::expected_call> count{{"Sce_flag_test", {1210}},
+                                                {"Sce_flag_test", {1211}},
+                                                {"Sce_flag_test", {1212}},
+                                                {"MojiTaskExec2", {4, c.message}}};
+    if (c.all) count.insert(count.end(), {{"Sce_flag_on", {43}}, {"func_8001D974"}});
+    frame(kTally, count, {{9, 1, 4}});
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.message});
     EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{4});
     EXPECT_EQ(flag(43), c.all);
     EXPECT_EQ(calls_of("func_8001D974").size(), c.all ? 1u : 0u);
-    call(kTally, kWork);
+    frame(kTally, {}, {{8, 1, 1}});
     EXPECT_EQ(state(), 1u);
   }
 }
 
 TEST_F(St1dEventTest, ATallyOfAClearedRoomEndsAtOnceWithoutAMessage) {
   set_flag(kRoomFlag);
-  call(kTally, kWork);
+  frame(kTally, {{"Sce_flag_test", {kRoomFlag}}}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(St1dEventTest, TheMusicFadesOnceTheRoomIsClearedAndEndsWhenNoFadeIsPending) {
-  call(kMusic, kWork);
+  frame(kMusic, {{"Sce_flag_test", {kMusicFlag}}}, {});
   EXPECT_TRUE(calls_of("func_8001D854").empty());
   set_flag(kMusicFlag);
   poke8(0x80098788, 0x10);  // another fade still running
-  call(kMusic, kWork);
+  frame(kMusic, {{"Sce_flag_test", {kMusicFlag}}, {"func_8001D854", {16}}}, {{9, 1, 1}});
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
-  call(kMusic, kWork);
+  frame(kMusic, {}, {});
   EXPECT_EQ(state(), 0u);
   poke8(0x80098788, 0);
-  call(kMusic, kWork);
+  frame(kMusic, {}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(calls_of("func_8001D854").size(), 1u);
 }
@@ -257,6 +273,14 @@ TEST_F(St1dBuildsTest, TheWalkerInRoom2WakesAtAnyDistance) {
     poke8(kWork + 8, 3);
     poke16(kStageRoom, c.stage_room);
     poke32(kWork + 128, c.distance);
+    if (c.wakes) {
+      // Mode 1, sub-state 5, step 0, animation 6 and bit 6 of +202.
+      expect_calls({{"func_800322A8", {kWork, 6, 0}}});
+      expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6}, {202, 1, 0x40}});
+    } else {
+      expect_calls({{"func_80032488", {kWork}}});
+      expect_effect(kWork, {});
+    }
     call(0x8010913C, kWork);
     if (c.wakes) {
       EXPECT_EQ(peek16(kWork + 8), 0x0501u) << "mode 1, sub-state 5";
@@ -284,9 +308,16 @@ TEST_F(St1dBuildsTest, TheMarksmanTurnsBackIn64StepsOf32) {
     poke16(kWork + 940, uint32_t(c.target));
     poke16(kWork + 472, 77);
     const int steps = c.side == 0 ? c.target / 32 : (4096 - c.target) / 32;
-    for (int i = 0; i < steps; ++i) call(0x8010C024, kWork);
+    for (int i = 0; i < steps; ++i) {
+      const int32_t heading = (c.side == 0 ? 32 * (i + 1) : 4096 - 32 * (i + 1)) & 0xFFF;
+      expect_calls({});
+      expect_effect(kWork, {{86, 2, uint32_t(heading)}});
+      call(0x8010C024, kWork);
+    }
     EXPECT_EQ(peek_s16(kWork + 86), c.target);
     EXPECT_EQ(peek8(kWork + 9), 1u) << "still turning on the step that arrives";
+    expect_calls({});
+    expect_effect(kWork, {{472, 2, 0}, {9, 1, 0}});
     call(0x8010C024, kWork);
     EXPECT_EQ(peek8(kWork + 9), 0u);
     EXPECT_EQ(peek16(kWork + 472), 0u);
@@ -305,6 +336,14 @@ TEST_F(St1dBuildsTest, TheMarksmansFirstChoiceWaitsForTheRunningPhase) {
     fill(kWork, 960, 0);
     poke8(kWork + 11, c.phase_before);
     poke16(kWork + 946, c.random);
+    if (c.phase_before != 0) {
+      expect_calls({});
+      expect_effect(kWork, {});
+    } else {
+      expect_calls({{"func_800322A8", {kWork, c.anim, 0}}});
+      expect_effect(kWork, {{14, 1, 0}, {476, 1, 0}, {11, 1, c.phase}, {172, 1, c.anim},
+                            {173, 1, c.anim}});
+    }
     call(0x8010C55C, kWork);
     EXPECT_EQ(peek8(kWork + 11), c.phase);
     if (c.phase_before != 0) {
@@ -367,6 +406,16 @@ TEST_F(St1dBaseTest, TheReleaseTakesWhatTheFlagsSayStillLives) {
     SCOPED_TRACE(c.flags);
     import_calls.clear();
     poke8(kWork + 15, c.flags);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t w : c.works960) {
+      calls.push_back({"func_80031824", {w}});
+      if (w == kWork)
+        for (size_t i = 0; i < c.works72.size() && i < 2; ++i)
+          calls.push_back({"func_80031988", {c.works72[i]}});
+    }
+    for (size_t i = 2; i < c.works72.size(); ++i) calls.push_back({"func_80031988", {c.works72[i]}});
+    expect_calls(calls);
+    expect_effect(kWork, {});
     call(0x80107F58, kWork);
     EXPECT_EQ(args_of("func_80031824"), c.works960);
     EXPECT_EQ(args_of("func_80031988"), c.works72);
@@ -374,8 +423,29 @@ TEST_F(St1dBaseTest, TheReleaseTakesWhatTheFlagsSayStillLives) {
 }
 
 TEST_F(St1dBaseTest, TheDeathRunsWithAFullPoolAndSendsTheChildOnAlone) {
-  // pool full: no effect work, the hop and the burst still happen
-  for (int frame = 0; frame < 11; ++frame) call(0x801081D0, kWork);
+  // pool full: no effect work, the hop and the burst still happen. The
+  // first frame: gravity 3, step 1, vertical speed -30 (then 3 added), the
+  // hit and draw bits off, the hop timer 9.
+  expect_calls({{"func_80031618"},
+                {"func_8002FEA4", {kWork, 0, uint32_t(-30 * 16), 0}},
+                {"func_8004B414", {kWork}}});
+  expect_effect(kWork, {{78, 2, 3},     {10, 1, 1},   {70, 2, uint16_t(-27)}, {251, 1, 255},
+                        {816, 2, 0},    {812, 2, 9},  {808, 2, 8}});
+  call(0x801081D0, kWork);
+  // Nine more moving frames: the timer counts down to 0, the speed up by 3.
+  for (int frame = 1; frame < 10; ++frame) {
+    const int32_t v = -30 + 3 * frame;
+    expect_calls({{"func_8002FEA4", {kWork, 0, uint32_t(v * 16), 0}},
+                  {"func_8004B414", {kWork}}});
+    expect_effect(kWork, {{812, 2, uint32_t(9 - frame)}, {70, 2, uint16_t(v + 3)}});
+    call(0x801081D0, kWork);
+  }
+  // The eleventh: step 2, shown no more, the second effect tried, the burst
+  // at +384 and the child's death mode; it then waits for the child.
+  expect_calls({{"func_80031618"}, {"func_80047148", {kWork, kWork + 384}}});
+  expect_effect(kWork, {{812, 2, 0xFFFF}, {10, 1, 2}, {15, 1, 0x04}});
+  expect_effect(kChild, 960, {{8, 1, 4}});
+  call(0x801081D0, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "one try for each effect";
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 10u) << "ten moving frames";
@@ -385,6 +455,10 @@ TEST_F(St1dBaseTest, TheDeathRunsWithAFullPoolAndSendsTheChildOnAlone) {
   EXPECT_EQ(peek8(kWork + 0) & 0x02, 0u);
   EXPECT_TRUE(calls_of("func_80031824").empty()) << "waits for the child";
   poke8(kWork + 15, peek8(kWork + 15) | 0x02);
+  expect_calls({{"func_80031824", {kWork}},
+                {"func_80031988", {0x800A3B40}},
+                {"func_80031988", {0x800A3B88}}});
+  expect_effect(kWork, {});
   call(0x801081D0, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(args_of("func_80031988"), (std::vector<uint32_t>{0x800A3B40, 0x800A3B88}));
@@ -406,6 +480,24 @@ TEST_F(St1dBuildsTest, TheProjectilesFramesComeFromTheTableItsKindNames) {
     SCOPED_TRACE(c.kind);
     fill(kWork, 268, 0);
     poke8(kWork + 15, c.kind);
+    put_halves(kWork + 20, {0x123, -0x45, 0x678});
+    // Its hit volume (size 32, class byte 4) and the map test, which finds
+    // no contact: the next state.
+    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x8000004, 0, 128}},
+                  {"func_80049C24", {kWork}}});
+    const bool lit = (c.kind & 0x01) != 0;
+    expect_effect(kWork, {{0, 1, 0x22},
+                          {8, 1, 1},
+                          {11, 1, 240},
+                          {14, 1, 4},
+                          {136, 4, lit ? 0x3D48000Eu : 0x3D08000Eu},
+                          {140, 4, 0x2C808080},
+                          {144, 2, 0x123},
+                          {146, 2, uint16_t(-0x45)},
+                          {148, 2, 0x678},
+                          {u, 1, c.u},
+                          {v, 1, c.v},
+                          {152, 1, 32}});
     call(0x8010F9B4, kWork);
     EXPECT_EQ(peek8(kWork + u), c.u);
     EXPECT_EQ(peek8(kWork + v), c.v);
@@ -430,16 +522,36 @@ class St1dPaletteTest : public St1dBuildsTest {
     put_words(0x801E4000, {0x00010200, 0x00010300, 0x007F0400, 0x81010500});
   }
   uint32_t entry() { return (peek32(kEveWork + 32) - 0x801E4000) / 4; }
+  // The set-up: the script's first entry (row 2, 1 frame), then at once the
+  // step to entry 1 (row 3, 1 frame), state 1.
+  void set_up() {
+    expect_calls({});
+    expect_effect(kEveWork, {{8, 1, 1},
+                             {12, 1, 1},
+                             {13, 1, 0},
+                             {20, 4, kClut + 512 * 2},
+                             {24, 4, kClut + 512 * 3},
+                             {28, 4, 0x801E4000},
+                             {32, 4, 0x801E4004}});
+    call(0x8011276C, kEveWork);
+    EXPECT_EQ(entry(), 1u) << "the set-up moves on at once";
+    EXPECT_EQ(peek8(kEveWork + 8), 1u);
+  }
 };
 
 // A copied slot takes whole blocks of 16 colours (40 gives 32) of the entry
 // that has just ended, only in the frame of the change.
 TEST_F(St1dPaletteTest, ACopiedSlotTakesWholeBlocksAtEachChange) {
-  call(0x8011276C, kEveWork);
-  EXPECT_EQ(entry(), 1u) << "the set-up moves on at once";
-  EXPECT_EQ(peek8(kEveWork + 8), 1u);
+  set_up();
+  expect_calls({});
+  expect_effect(kEveWork, {{13, 1, 1}});
   call(0x80112808, kEveWork);
   EXPECT_TRUE(calls_of("func_800176DC").empty());
+  // Entry 1 ends: entry 2 (row 4, 127 frames) begins and entry 1's colours
+  // are copied, 40 colours as two blocks of 16.
+  expect_calls({{"func_800176DC", {kClut + 512 * 3, kClut + 2 * 64, 2}}});
+  expect_effect(kEveWork, {{13, 1, 0}, {12, 1, 127}, {20, 4, kClut + 512 * 3},
+                           {24, 4, kClut + 512 * 4}, {32, 4, 0x801E4008}});
   call(0x80112808, kEveWork);
   EXPECT_EQ(entry(), 2u);
   ASSERT_EQ(calls_of("func_800176DC").size(), 1u);
@@ -451,19 +563,32 @@ TEST_F(St1dPaletteTest, ACopiedSlotTakesWholeBlocksAtEachChange) {
 // A duration of 127 never ends: the counter wraps to -128 and never exceeds
 // it; a jump counts from the script's first entry.
 TEST_F(St1dPaletteTest, Duration127CyclesAndAJumpCountsFromTheFirstEntry) {
-  call(0x8011276C, kEveWork);
+  set_up();
+  expect_calls({});
+  expect_effect(kEveWork, {{13, 1, 1}});
   call(0x80112808, kEveWork);
+  expect_calls({{"func_800176DC", {kClut + 512 * 3, kClut + 2 * 64, 2}}});
+  expect_effect(kEveWork, {{13, 1, 0}, {12, 1, 127}, {20, 4, kClut + 512 * 3},
+                           {24, 4, kClut + 512 * 4}, {32, 4, 0x801E4008}});
   call(0x80112808, kEveWork);
   ASSERT_EQ(entry(), 2u);
   poke8(kEveWork + 13, 127);
+  expect_calls({});
+  expect_effect(kEveWork, {{13, 1, 0x80}});
   call(0x80112808, kEveWork);
   EXPECT_EQ(peek8(kEveWork + 13), 0x80u);
   EXPECT_EQ(entry(), 2u);
   poke8(kEveWork + 12, 1);  // let entry 2 end, then entry 3's jump
   poke8(kEveWork + 13, 1);
+  expect_calls({{"func_800176DC", {kClut + 512 * 4, kClut + 2 * 64, 2}}});
+  expect_effect(kEveWork, {{13, 1, 0}, {12, 1, 1}, {20, 4, kClut + 512 * 4},
+                           {24, 4, kClut + 512 * 5}, {32, 4, 0x801E400C}});
   call(0x80112808, kEveWork);
   EXPECT_EQ(entry(), 3u);
   poke8(kEveWork + 13, 1);
+  expect_calls({{"func_800176DC", {kClut + 512 * 5, kClut + 2 * 64, 2}}});
+  expect_effect(kEveWork, {{13, 1, 0}, {12, 1, 1}, {20, 4, kClut + 512 * 5},
+                           {24, 4, kClut + 512 * 3}, {32, 4, 0x801E4004}});
   call(0x80112808, kEveWork);
   EXPECT_EQ(entry(), 1u);
   EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
@@ -475,6 +600,8 @@ TEST_F(St1dBuildsTest, AGunnersShotWithAFullPoolStoresNoWork) {
   record({"Sound_call2", "func_80031518", "func_8002F9C4"});
   fill(kWork, 960, 0);
   poke32(kWork + 884, 0x12345678);
+  expect_calls({{"func_80031518"}});
+  expect_effect(kWork, {{884, 4, 0}});
   call(0x8010738C, kWork);
   EXPECT_EQ(peek32(kWork + 884), 0u);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);

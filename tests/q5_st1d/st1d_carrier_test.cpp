@@ -77,8 +77,6 @@ class St1dCarrierTest : public st1d_fixture::St1dTest {
       return next_72;
     });
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
-    answer_import("rsin", [](const port_test::import_call&) { return 0u; });
-    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
     record({"func_8002F9C4", "func_800322A8", "func_8005D620", "func_8002FFC4", "func_800341BC",
             "func_80032488", "func_8002FEA4", "func_8003187C", "func_8005D6E8", "func_80017C30"});
   }

@@ -21,17 +21,14 @@ class St1dCarrierTurnStepsTest : public St1dTest {
   St1dCarrierTurnStepsTest() {
     declare_work(kWork, 1444);  // the carrier's 1444-byte work
     fill(kWork, 1444, 0x5A);
-    answer_import("rsin", [this](const port_test::import_call& c) {
-      angles.push_back(c.args[0]);
-      return uint32_t(sine);
-    });
-    answer_import("rcos", [this](const port_test::import_call& c) {
-      angles.push_back(c.args[0]);
-      return uint32_t(cosine);
-    });
   }
-  std::vector<uint32_t> angles;
-  int32_t sine = 0, cosine = 0;
+  // The angles the sine and cosine were asked for, in call order.
+  std::vector<uint32_t> angles() {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : import_calls)
+      if (c.name == "rsin" || c.name == "rcos") out.push_back(c.args[0]);
+    return out;
+  }
 };
 
 // The corner snap: x and z from the record of index +1080, the 16.16 x and
@@ -41,6 +38,13 @@ TEST_F(St1dCarrierTurnStepsTest, TheCornerSnapPutsTheCarrierOnItsRecord) {
   poke8(kWork + 1080, 3);
   put_halves(kRoute + 30, {1200, uint16_t(-3400), 150, uint16_t(-250)});
   poke16(kWork + 22, uint16_t(-77));
+  expect_calls({});
+  expect_effect(kWork, {{20, 2, 1200},
+                        {24, 2, uint16_t(-3400)},
+                        {28, 4, 1200u << 16},
+                        {32, 4, 0xFFB30000},
+                        {1056, 2, 1350},
+                        {1060, 2, uint16_t(-3650)}});
   call(0x80102D5C, kWork);
   EXPECT_EQ(peek_s16(kWork + 20), 1200);
   EXPECT_EQ(peek_s16(kWork + 24), -3400);
@@ -65,15 +69,24 @@ TEST_F(St1dCarrierTurnStepsTest, TheArcStepTurnsAndCirclesTheCentre) {
                {2048, 4, 0, 4096, 2052, 500, -400}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
-    angles.clear();
+    import_calls.clear();
     fill(kWork, 1444, 0x5A);
     poke16(kWork + 86, c.heading);
     poke16(kWork + 22, 240);
     put_halves(kWork + 1056, {500, 0x5A5A, uint16_t(-700), uint16_t(c.turn), 0x0ABC, 300});
-    sine = c.sine;
-    cosine = c.cosine;
+    // The sine table's values at the arc's angle (the cosine is the sine a
+    // quarter turn on).
+    geometry.sine(0x0ABC, c.sine);
+    geometry.sine(0x0ABC + 1024, c.cosine);
+    expect_calls({{"rsin", {0x0ABC}}, {"rcos", {0x0ABC}}});
+    expect_effect(kWork, {{86, 2, c.heading_after},
+                          {20, 2, uint16_t(c.x)},
+                          {24, 2, uint16_t(c.z)},
+                          {28, 4, uint32_t(uint16_t(c.x)) << 16},
+                          {32, 4, 240u << 16},
+                          {36, 4, uint32_t(uint16_t(c.z)) << 16}});
     call(0x80102E10, kWork);
-    EXPECT_EQ(angles, (std::vector<uint32_t>{0x0ABC, 0x0ABC}));
+    EXPECT_EQ(angles(), (std::vector<uint32_t>{0x0ABC, 0x0ABC}));
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     EXPECT_EQ(peek_s16(kWork + 20), c.x);
     EXPECT_EQ(peek_s16(kWork + 24), c.z);

@@ -42,6 +42,15 @@ class St1dDoorsTest : public st1d_fixture::St1dTest {
     poke8(kAction, 0);
   }
   uint32_t state() { return peek8(kWork + 8); }
+  // The set-up of a door whose room's door flag is `door_flag` (0 past room
+  // 5): shown, state 7, its state table word, and for subtype 0 the lock
+  // delay.
+  void init(uint32_t door_flag, uint32_t delay) {
+    expect_calls({{"Sce_flag_test", {door_flag}}});
+    expect_effect(kWork, {{0, 1, uint32_t(peek8(kWork) | 2)}, {8, 1, 7}, {14, 1, delay},
+                          {16, 4, 0x80115294}});
+    call(kInit, kWork);
+  }
 };
 
 TEST_F(St1dDoorsTest, TheLockDelayDependsOnTheRoomsDoorFlag) {
@@ -57,7 +66,7 @@ TEST_F(St1dDoorsTest, TheLockDelayDependsOnTheRoomsDoorFlag) {
     set_flag(c.flag, c.set);
     fill(kWork, 80, 0);
     poke8(kRoom, c.room);
-    call(kInit, kWork);
+    init(c.room <= 5 ? c.flag : 0, c.delay);
     EXPECT_EQ(peek8(kWork + 14), c.delay);
     EXPECT_EQ(state(), 7u);
     EXPECT_EQ(peek32(kWork + 16), 0x80115294u);
@@ -68,7 +77,11 @@ TEST_F(St1dDoorsTest, TheLockDelayDependsOnTheRoomsDoorFlag) {
 TEST_F(St1dDoorsTest, ASetFlagOpensOnTheFirstWaitingFrameDespiteActors) {
   set_flag(103);
   poke32(kMask960, 0x80000000);
-  call(kInit, kWork);
+  init(103, 0);
+  expect_calls({{"Sce_flag_test", {103}},
+                {"Sound_call2", {261, kWork + 56}},
+                {"Sce_flag_on", {103}}});
+  expect_effect(kWork, {{11, 1, 16}, {8, 1, 3}});
   call(kWait, kWork);
   EXPECT_EQ(state(), 3u);
   EXPECT_EQ(peek8(kWork + 11), 16u);
@@ -86,11 +99,21 @@ TEST_F(St1dDoorsTest, EmptyPoolsCountTenLockFramesThenOpenAndMarkTheRoom) {
     for (uint32_t n : {102u, 103u, 104u, 1558u, 1559u, 1560u, 1561u, 1562u}) set_flag(n, false);
     fill(kWork, 80, 0);
     poke8(kRoom, c.room);
-    call(kInit, kWork);
-    for (int i = 0; i < 10; ++i) call(kWait, kWork);
+    init(c.door_flag, 10);
+    for (uint32_t i = 0; i < 10; ++i) {
+      expect_calls({});
+      expect_effect(kWork, {{14, 1, 9 - i}});
+      call(kWait, kWork);
+    }
     EXPECT_EQ(state(), 7u);
     EXPECT_EQ(peek8(kWork + 14), 0u);
     EXPECT_FALSE(flag(1558 + c.room));
+    std::vector<port_test::expected_call> calls;
+    if (c.empty_flag) calls.push_back({"Sce_flag_on", {1558 + c.room}});
+    calls.push_back({"Sound_call2", {261, kWork + 56}});
+    calls.push_back({"Sce_flag_on", {c.door_flag}});
+    expect_calls(calls);
+    expect_effect(kWork, {{11, 1, 16}, {8, 1, 3}});
     call(kWait, kWork);
     EXPECT_EQ(state(), 3u);
     EXPECT_TRUE(flag(c.door_flag));
@@ -100,10 +123,18 @@ TEST_F(St1dDoorsTest, EmptyPoolsCountTenLockFramesThenOpenAndMarkTheRoom) {
 
 TEST_F(St1dDoorsTest, TheShutMessageIsToldOnce) {
   poke32(kMask1444, 1);
-  call(kInit, kWork);
+  init(103, 10);
   poke8(kWork + 14, 0);
   for (int i = 0; i < 2; ++i) {
     poke32(kTalkTarget, kWork);
+    if (i == 0)
+      expect_calls({{"Sce_flag_test", {103}},
+                    {"Sce_flag_test", {101}},
+                    {"MojiTaskExec2", {0, 2}},
+                    {"Sce_flag_on", {101}}});
+    else
+      expect_calls({{"Sce_flag_test", {103}}, {"Sce_flag_test", {101}}});
+    expect_effect(kWork, {});
     call(kWait, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(state(), 7u);
@@ -127,6 +158,14 @@ TEST_F(St1dDoorsTest, AnExitDoorFadesOutUnlessThePlayerIsHeld) {
     poke8(kWork + 8, 7);
     poke8(kAction, c.action);
     poke32(kTalkTarget, kWork);
+    // Room 1 with both pools empty: its flag 1559 first.
+    if (c.leaves) {
+      expect_calls({{"Sce_flag_on", {1559}}, {"func_80017C30", {10}}, {"Sce_flag_on", {95}}});
+      expect_effect(kWork, {{8, 2, 6}});
+    } else {
+      expect_calls({{"Sce_flag_on", {1559}}});
+      expect_effect(kWork, {});
+    }
     call(kWait, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(args_of("func_80017C30"), c.leaves ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
@@ -143,6 +182,8 @@ TEST_F(St1dDoorsTest, TheExitAsksForTheRoomsTargetAndAnswers3) {
   poke8(e + 8, 4);
   fill(kReq, 26, 0);
   poke8(kWork + 8, 6);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kExit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 1u);
   EXPECT_EQ(peek8(kReq + 22), 29u);
@@ -154,9 +195,13 @@ TEST_F(St1dDoorsTest, TheExitAsksForTheRoomsTargetAndAnswers3) {
   EXPECT_EQ(peek8(kReq + 21), 0u);
   EXPECT_EQ(bytes(kReq + 24, 2), (std::vector<uint8_t>{2, 0xFF}));
   EXPECT_EQ(peek8(kWork + 9), 1u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kExit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 1u) << "waits for the stage mode's 2";
   poke8(kReq + 20, 2);
+  expect_calls({{"func_80042314", {0x800B51B0}}});
+  expect_effect(kWork, {{8, 1, 2}});
   call(kExit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{0x800B51B0});
@@ -171,7 +216,21 @@ TEST_F(St1dDoorsTest, OpeningNarrowsTheLeafIn16FramesThenShowsTheOpenModel) {
   poke32(kWork + 48, 0x80170000);
   poke32(0x8015C000 + 12 * 5 + 8, 0x80160000);
   std::vector<int32_t> widths;
-  for (int i = 0; i < 16; ++i) {
+  // The turn is recorded: it turns a scaled matrix, whose side of the
+  // product the library does not fix; the case checks the matrix handed to it.
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t counter = 16 - i;
+    std::vector<port_test::expected_call> calls{{"RotMatrixY", {0, kWork + 24}}};
+    std::vector<field_value> fields{{24, 2, counter * 256}, {26, 2, 0}, {28, 2, 0},
+                                    {30, 2, 0},             {32, 2, 4096}, {34, 2, 0},
+                                    {36, 2, 0},             {38, 2, 0},    {40, 2, 4096},
+                                    {11, 1, counter - 1}};
+    if (counter == 1) {
+      calls.push_back({"Sound_key_off_voice", {16}});
+      fields.insert(fields.end(), {{8, 1, 4}, {0, 1, 5}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kOpen, kWork);
     widths.push_back(peek_s16(kWork + 24));
     if (i < 15) {
@@ -200,6 +259,9 @@ TEST_F(St1dDoorsTest, AnOpenDoorHoldsForTheExitFlagAndClosesOntoItsCell) {
     fill(kWork, 80, 0x5A);
     set_flag(95, c.exit_used);
     poke8(kWork + 8, 5);
+    expect_calls({{"Sce_flag_test", {95}}});
+    expect_effect(kWork, c.exit_used ? std::vector<field_value>{{8, 1, 6}}
+                                     : std::vector<field_value>{});
     call(kHold, kWork);
     EXPECT_EQ(state(), c.state_after);
     for (uint32_t i = 0; i < 80; ++i)
@@ -212,6 +274,8 @@ TEST_F(St1dDoorsTest, AnOpenDoorHoldsForTheExitFlagAndClosesOntoItsCell) {
   poke32(kWork + 44, 0x80171230);
   poke32(kWork + 48, 0x80174560);
   for (uint32_t cell : {6u, 7u, 8u}) poke32(0x8015C000 + 12 * cell + 8, 0x80160000 + cell);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 2}});
   call(kClose, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(0x8015C000 + 12 * 7 + 8), 0x80171230u);
@@ -241,6 +305,14 @@ TEST_F(St1dDoorsTest, DoorsAndModelsDimWhileThePlayerFacesThem) {
     poke8(kWork, 0x81);  // other flag bits stay
     poke8(kWork + 12, uint32_t(c.quarter));
     poke16(kHeading, c.heading);
+    const uint32_t colour = c.dim ? 0x02404040u : 0x00808080u;
+    if (c.entry == kCellObj) {
+      expect_calls({});
+      expect_effect(kWork, {{8, 1, 1}, {0, 1, 0x83}, {64, 4, colour}});
+    } else {
+      expect_calls({{0x801E0100u, {kWork}}});
+      expect_effect(kWork, {{64, 4, colour}});
+    }
     call(c.entry, kWork);
     EXPECT_EQ(peek32(kWork + 64), c.dim ? 0x02404040u : 0x00808080u);
     if (c.entry == kCellObj) {
@@ -276,6 +348,13 @@ TEST_F(St1dDoorsTest, ACellModelPairStandsOnEachMatchingCell) {
   poke32(0x80170010, 0);
   put_halves(0x80114FF0 + 4, {5, 7});
   poke8(0x800C1B8E, 4);
+  // The pair from bytes 0x21 (subtype 2, a quarter turn) and 0x30: the
+  // second work is refused.
+  expect_calls({{"func_80031734"},
+                {"func_8002F9C4", {kWork, kWork + 3}},
+                {"RotMatrixY", {0x400, kWork + 24}},
+                {"func_8003AC24", {0x99}},
+                {"func_80031734"}});
   call(kSpawnCells, kWork + 80);
   EXPECT_EQ(allocations, 2);
   EXPECT_EQ(peek8(0x800C1B8E), 5u);
@@ -342,6 +421,21 @@ TEST_F(St1dDoorsTest, DoorPairsTakeTheirFirstCellAndSwapAnOpenModel) {
     poke8(r + 15, 0x10 + i);
   }
   set_flag(95);
+  // Cell 1: R0's open model swapped for its closed one, R0's door, then the
+  // swap to R2's closed model and R2's door; cell 3: R1's and R3's doors.
+  std::vector<port_test::expected_call> calls{{"Sce_flag_off", {95}}, {"func_8003AC24", {0xA1}}};
+  const struct {
+    uint32_t work, turn, open, swap;
+  } doors[] = {{works[0], 0, 0xA0, 0xC1}, {works[1], 2, 0xC0, 0}, {works[2], 1, 0xB0, 0},
+               {works[3], 3, 0xD0, 0}};
+  for (const auto& d : doors) {
+    calls.push_back({"func_80031734"});
+    calls.push_back({"func_8002F9C4", {d.work, d.work + 13}});
+    calls.push_back({"RotMatrixY", {d.turn * 1024, d.work + 24}});
+    calls.push_back({"func_8003AC24", {d.open}});
+    if (d.swap) calls.push_back({"func_8003AC24", {d.swap}});
+  }
+  expect_calls(calls);
   call(kSpawnDoors, kWork + 400);
   EXPECT_FALSE(flag(95));
   ASSERT_EQ(next, 4u);

@@ -38,10 +38,17 @@ class St1dFxTest : public st1d_fixture::St1dTest {
     for (uint32_t i = 0; i < kWorkBytes; ++i) out[i] = uint8_t(peek8(kWork + i));
     return out;
   }
-  void run_and_expect(uint32_t address, const std::vector<write>& writes) {
+  // The call with its whole effect on the work and the calls it makes.
+  void run_and_expect(uint32_t address, const std::vector<write>& writes,
+                      std::vector<port_test::expected_call> calls = {}) {
     std::vector<uint8_t> want = snapshot();
-    for (const write& w : writes)
+    std::vector<field_value> fields;
+    for (const write& w : writes) {
       for (uint32_t b = 0; b < w.size; ++b) want[w.offset + b] = uint8_t(w.value >> (8 * b));
+      fields.push_back({w.offset, w.size, w.value});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(address, kWork);
     const std::vector<uint8_t> got = snapshot();
     for (uint32_t i = 0; i < kWorkBytes; ++i)
@@ -93,7 +100,7 @@ TEST_F(St1dFxTest, TheFlashShrinkAndFadingGrowthRunOutAndRelease) {
   run_and_expect(kFlash, {{11, 1, 2}, {kColour, 4, 0x2E606060}, {kSize, 2, 56}});
   EXPECT_TRUE(released().empty());
   poke8(kWork + 11, 1);
-  run_and_expect(kFlash, {{11, 1, 0}});
+  run_and_expect(kFlash, {{11, 1, 0}}, {{"func_80031988", {kWork}}});
   EXPECT_EQ(released(), std::vector<uint32_t>{kWork});
 
   // The shrink: 8 smaller and the extra off the colour; released at 0.
@@ -104,7 +111,7 @@ TEST_F(St1dFxTest, TheFlashShrinkAndFadingGrowthRunOutAndRelease) {
   run_and_expect(kShrink, {{kSize, 2, 32}, {kColour, 4, 0x2E000070}});
   EXPECT_TRUE(released().empty());
   poke16(kWork + kSize, 0);
-  run_and_expect(kShrink, {});
+  run_and_expect(kShrink, {}, {{"func_80031988", {kWork}}});
   EXPECT_EQ(released(), std::vector<uint32_t>{kWork});
 
   // The fading growth: by the signed byte +12, 0x0A0A0A darker; released
@@ -116,7 +123,7 @@ TEST_F(St1dFxTest, TheFlashShrinkAndFadingGrowthRunOutAndRelease) {
   run_and_expect(kFadeGrow, {{9, 1, 11}, {kColour, 4, 0x2E767676}, {kSize, 2, 30}});
   EXPECT_TRUE(released().empty());
   poke8(kWork + 9, 0);
-  run_and_expect(kFadeGrow, {});
+  run_and_expect(kFadeGrow, {}, {{"func_80031988", {kWork}}});
   EXPECT_EQ(released(), std::vector<uint32_t>{kWork});
 }
 

@@ -38,10 +38,17 @@ class St1dMarksmanTest : public st1d_fixture::St1dTest {
     for (uint32_t i = 0; i < kWorkBytes; ++i) out[i] = uint8_t(peek8(kWork + i));
     return out;
   }
-  void run_and_expect(uint32_t address, const std::vector<write>& writes) {
+  // The call with its whole effect on the work and the calls it makes.
+  void run_and_expect(uint32_t address, const std::vector<write>& writes,
+                      std::vector<port_test::expected_call> calls = {}) {
     std::vector<uint8_t> want = snapshot();
-    for (const write& w : writes)
+    std::vector<field_value> fields;
+    for (const write& w : writes) {
       for (uint32_t b = 0; b < w.size; ++b) want[w.offset + b] = uint8_t(w.value >> (8 * b));
+      fields.push_back({w.offset, w.size, w.value});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(address, kWork);
     const std::vector<uint8_t> got = snapshot();
     for (uint32_t i = 0; i < kWorkBytes; ++i)
@@ -68,7 +75,7 @@ TEST_F(St1dMarksmanTest, TheFrameKeepsLastFramesPlaceAndRunsTheMode) {
   std::vector<write> w{{350, 2, 0x4210}, {946, 2, 0x3C5A}, {848, 4, 0}};
   for (uint32_t i = 0; i < 24; ++i) w.push_back({44 + i, 1, 0x11 + i});
   for (uint32_t i = 0; i < 8; ++i) w.push_back({92 + i, 1, 0x71 + i});
-  run_and_expect(kFrame, w);
+  run_and_expect(kFrame, w, {{"rand"}, {0x801E0704u, {kWork}}});
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0704u);
   EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -101,8 +108,14 @@ TEST_F(St1dMarksmanTest, TheTurnBackTurnsBy32UntilTheReverseHeading) {
   poke16(kWork + 86, 0x0A40);
   poke16(kWork + 940, 0x0240);
   int frames = 0;
+  uint32_t heading = 0x0A40;
   while (peek8(kWork + 9) == 1 && frames < 100) {
-    call(kTurnBack, kWork);
+    if (heading == 0x0240) {
+      run_and_expect(kTurnBack, {{472, 2, 0}, {9, 1, 0}});
+    } else {
+      heading = (heading + 32) & 0xFFF;
+      run_and_expect(kTurnBack, {{86, 2, heading}});
+    }
     ++frames;
   }
   EXPECT_EQ(frames, 65);
@@ -134,7 +147,9 @@ TEST_F(St1dMarksmanTest, TheRecoveryLeadsIntoTheAttack) {
     poke8(kWork + 167, c.control);
     poke8(kWork + 173, c.playing);
     poke8(kWork + 948, 0x5C);
-    run_and_expect(kRecover, c.w);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    run_and_expect(kRecover, c.w, calls);
     EXPECT_EQ(animations(), c.anims);
   }
 }
@@ -151,8 +166,9 @@ TEST_F(St1dMarksmanTest, SubtypeZeroChoosesThePhaseByTheRandomWord) {
     fresh();
     poke8(kWork + 11, 0);
     poke16(kWork + 946, c.random);
-    run_and_expect(kChooseA, {{14, 1, 0}, {476, 1, 0}, {11, 1, c.phase}, {172, 1, c.anim},
-                              {173, 1, c.anim}});
+    run_and_expect(kChooseA,
+                   {{14, 1, 0}, {476, 1, 0}, {11, 1, c.phase}, {172, 1, c.anim}, {173, 1, c.anim}},
+                   {{"func_800322A8", {kWork, c.anim, 0}}});
     EXPECT_EQ(animations(), std::vector<uint32_t>{c.anim});
   }
   fresh();

@@ -39,6 +39,11 @@ TEST_F(St1dRoomsTest, RoomStartUpInstallsTheRoomsRecordsAndAllowsWeapons) {
   poke8(0x800C356D, 0xFF);
   poke8(0x800B55FE, 0);
   poke32(kRoomStep, 0xFFFFFFFF);
+  expect_calls({{"func_80022FD4", {0x80170000}},
+                {"func_8002EA50", {0x80172000, 0xFFFFFFFF}},
+                {"func_800371A0", {0x80114960 + 16, 0x80114870 + 40}},
+                {"func_8005DC10", {0}}});
+  expect_effect(kRoomWork, {{4, 4, 0}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -75,6 +80,8 @@ TEST_F(St1dRoomsTest, ARoomDoneBeforeGoesStraightToDoneWithoutThePair) {
     import_calls.clear();
     poke32(kRoomStep, 0);
     set_flag(c.done_flag);
+    expect_calls({{"Sce_flag_test", {c.done_flag}}});
+    expect_effect(kRoomWork, {{4, 1, 255}});
     call(c.entry, kRoomWork);
     EXPECT_EQ(peek8(kRoomStep), 255u) << c.entry;
     EXPECT_TRUE(calls_of("func_8001E460").empty()) << c.entry;
@@ -87,10 +94,16 @@ TEST_F(St1dRoomsTest, ClearedAtStartTurnsThePairOnThenOff) {
     import_calls.clear();
     poke32(kRoomStep, 0);
     set_flag(c.cleared_flag);
+    expect_calls({{"Sce_flag_test", {c.done_flag}}, {"func_8001E460", {0, 1, 0}}});
+    expect_effect(kRoomWork, {{4, 1, 1}});
     call(c.entry, kRoomWork);
     EXPECT_EQ(peek8(kRoomStep), 1u) << c.entry;
+    expect_calls({{"Sce_flag_test", {c.cleared_flag}}, {"func_8001E460", {0, 0, 0}}});
+    expect_effect(kRoomWork, {{4, 1, 255}});
     call(c.entry, kRoomWork);
     EXPECT_EQ(peek8(kRoomStep), 255u) << c.entry;
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(c.entry, kRoomWork);  // done: nothing more
     EXPECT_EQ(args_of("func_8001E460", 0), (std::vector<uint32_t>{0, 0})) << c.entry;
     EXPECT_EQ(args_of("func_8001E460", 1), (std::vector<uint32_t>{1, 0})) << c.entry;
@@ -103,7 +116,11 @@ TEST_F(St1dRoomsTest, ThePairStaysOnWhileTheRoomIsNotCleared) {
   poke32(kRoomStep, 0);
   set_flag(1559);  // another room's flag
   set_flag(103);   // another room's done flag
+  expect_calls({{"Sce_flag_test", {102}}, {"func_8001E460", {0, 1, 0}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(0x801004C4, kRoomWork);
+  expect_calls({{"Sce_flag_test", {1558}}});
+  expect_effect(kRoomWork, {});
   call(0x801004C4, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 1u);
   EXPECT_EQ(args_of("func_8001E460", 1), std::vector<uint32_t>{1});
