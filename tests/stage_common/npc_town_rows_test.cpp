@@ -125,12 +125,16 @@ TEST_P(NpcTownRowsTest, KindQueriesAndRelease) {
     EXPECT_EQ(call(cp.speed, kPerson, 0), c.run);
     EXPECT_EQ(call(cp.speed, kPerson, 2), c.run);
   }
+  // Kind 83 gestures with 8 or 9 by the low bit of rand.
   answer_import("rand", [](const port_test::import_call&) { return 0x5A36u; });
+  expect_calls({{"rand"}});
   EXPECT_EQ(call(cp.gesture, 83), 8u);
   answer_import("rand", [](const port_test::import_call&) { return 0x5A37u; });
+  expect_calls({{"rand"}});
   EXPECT_EQ(call(cp.gesture, 83), 9u);
   record({"func_80031824"});
   import_calls.clear();
+  expect_calls({{"func_80031824", {kPerson}}});
   call(cp.release, kPerson);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kPerson});
 }
@@ -167,7 +171,12 @@ TEST_P(NpcTownRowsTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
     poke16(kPerson + 86, c.heading);
     poke16(st0f_town_rows::kPlayerX, uint32_t(1000 + c.dx));
     poke16(st0f_town_rows::kPlayerZ, uint32_t(-2000 + c.dz));
+    // The point ahead: 16 times the distance along the facing, formed on
+    // the stack.
+    expect_calls({{"func_80030058", {port_test::any_word, c.heading, c.ahead * 16}}});
+    const std::vector<uint8_t> before = bytes(kPerson, 960);
     EXPECT_EQ(call(cp.near, kPerson, c.ahead, c.half), c.near);
+    EXPECT_TRUE(writes_only(kPerson, before, {})) << "a test, it writes nothing";
   }
 }
 
@@ -187,6 +196,7 @@ TEST_P(NpcTownRowsTest, EachSubStateDispatcherRunsItsTablesRoutine) {
     put_words(table, {0x801E0F00, 0x801E0F04, 0x801E0F08, 0x801E0F0C, 0x801E0F10});
     address_calls.clear();
     by_address = [](const port_test::address_call&) { return 0x77u; };
+    expect_calls({{step == 8 ? 0x801E0F04u : 0x801E0F0Cu, {kPerson}}});
     call(dispatcher, kPerson);
     ASSERT_EQ(called(), std::vector<uint32_t>{step == 8 ? 0x801E0F04u : 0x801E0F0Cu});
     EXPECT_EQ(address_calls[0].args[0], kPerson);
