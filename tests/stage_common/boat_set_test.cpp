@@ -92,6 +92,16 @@ TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
     poke16(kWork + 86, s.heading);
     key(kRoute, 0, 300, 0xFFF0, s.target, s.frames, -5);
     poke32(kExt + 44, kRoute);
+    // The block (the carrier's extension at +204): the record's frames,
+    // speeds, heading and link, and the three steps.
+    expect_effect(kWork, {{204 + 4, 2, s.frames},
+                          {204 + 6, 2, 300},
+                          {204 + 8, 2, 0xFFF0},
+                          {204 + 10, 2, s.target},
+                          {204 + 12, 2, 0xFFFB},
+                          {204 + 24, 4, uint32_t(44 * 65536 / s.frames)},
+                          {204 + 28, 4, uint32_t(-16 * 65536 / int32_t(s.frames))},
+                          {204 + 36, 4, uint32_t(s.step)}});
     call(kKeySetup, kWork, kExt);
     EXPECT_EQ(peek_s32(kExt + 36), s.step);
     EXPECT_EQ(peek_s32(kExt + 24), int32_t(44 * 65536 / s.frames));
