@@ -265,6 +265,13 @@ TEST_F(BoatSetTest, TheFloaterDepartsOnTheEventFrames) {
   poke16(kWave + 2 * 3, 4096);
   poke16(kExt, 67);
   poke16(kExt + 2, uint32_t(-300));
+  // Every frame ends with the move at the speed and the halfword position
+  // taken from the 16.16 one.
+  auto sails = [&](uint32_t speed) {
+    expect_calls({{"func_8002FEA4", {kWork, speed, 0u, 0u}}, {"func_80030150", {kWork + 28, kWork + 20}}});
+  };
+  sails(0);
+  expect_effect(kWork, {{22, 2, uint32_t(uint16_t(-295))}, {32, 4, uint32_t(-295) << 16}, {204, 2, 68}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -295) << "base + wave[67 & 63] x 5 >> 12";
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-295) << 16);
@@ -272,6 +279,9 @@ TEST_F(BoatSetTest, TheFloaterDepartsOnTheEventFrames) {
 
   poke8(kWork + 9, 1);
   poke32(kEventFrame, 19);
+  sails(8);
+  expect_effect(kWork, {{12, 1, 1}, {22, 2, uint32_t(uint16_t(-300))}, {32, 4, uint32_t(-300) << 16},
+                        {9, 1, 2}, {68, 2, 8}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 12), 1u);
   EXPECT_EQ(peek_s16(kWork + 22), -300);
@@ -287,14 +297,20 @@ TEST_F(BoatSetTest, TheFloaterDepartsOnTheEventFrames) {
   for (const frame_case& c : cases) {
     SCOPED_TRACE(c.frame);
     poke32(kEventFrame, c.frame);
+    sails(c.speed);
+    expect_effect(kWork, {{68, 2, c.speed}, {86, 2, c.heading_after}, {9, 1, c.step_after}});
     call(kDepart, kWork, kExt);
     EXPECT_EQ(peek16(kWork + 68), c.speed);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
   }
   poke16(kWork + 68, 760);
+  sails(776);
+  expect_effect(kWork, {{68, 2, 776}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 68), 776u);
+  sails(776);
+  expect_effect(kWork, {});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 68), 776u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 776u);
@@ -308,15 +324,20 @@ TEST_F(BoatSetTest, TheBobStepAndTheClassRoutine) {
   poke16(kWork + 24, 20);
   poke16(kExt, 1);
   poke16(kExt + 2, 100);
+  expect_effect(kWork, {{22, 2, 95}, {28, 4, 10u << 16}, {32, 4, 95u << 16}, {36, 4, 20u << 16},
+                        {204, 2, 2}});
   call(kBobStep, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{10u << 16, 95u << 16, 20u << 16}));
   poke8(kWork + 12, 1);
+  expect_effect(kWork, {{22, 2, 100}, {28, 4, 10u << 16}, {32, 4, 100u << 16}, {36, 4, 20u << 16}});
   call(kBobStep, kWork, kExt);
   EXPECT_EQ(peek32(kWork + 32), 100u << 16);
   EXPECT_EQ(peek16(kExt), 2u) << "no phase step while held";
 
   put_words(kMains, {0x801E0400, 0x801E0410, 0x801E0420});
   poke8(kWork + 3, 2);
+  expect_calls({{0x801E0420u, {kWork, kExt}}});
+  expect_effect(kWork, {});
   call(kClassMain, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0420u);
