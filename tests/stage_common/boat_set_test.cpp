@@ -228,6 +228,12 @@ TEST_F(BoatSetTest, HullDamageTakesTheLargerHit) {
     poke16(kHpMax, 100);
     poke32(kExt + 40, h.rows);
     poke8(kRows + 12, 0x80);
+    // Mid-record (20 frames left) at speed 256, past the switch (sub-state
+    // 1): the countdown and the move, then the hit.
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, 256u, 0u, 0u}}};
+    if (h.swing) calls.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
+    expect_calls(calls);
+    expect_effect(kWork, {{204 + 4, 2, 19}});
     call(kCarrierMove, kWork, kExt);
     EXPECT_EQ(peek_s16(kHp), h.after);
     const auto swings = calls_of("Swing_Camera2");
