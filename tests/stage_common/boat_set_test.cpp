@@ -5,6 +5,7 @@
 // the event's frames, and the bobbing step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -21,6 +22,7 @@ constexpr uint32_t kBobStep = 0x80112C18;
 constexpr uint32_t kGaugeLock = 0x80117DFC;
 constexpr uint32_t kMains = 0x8011BB84;
 constexpr uint32_t kJumps = 0x8011BB48;
+constexpr uint32_t kSwitchPoint = 0x8011BBB8;
 
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kExt = kWork + 204;
@@ -35,7 +37,18 @@ class BoatSetTest : public port_test::StageLibraryTest {
  protected:
   BoatSetTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
-    answer_import("func_80030374", [this](const port_test::import_call&) { return distance; });
+    // The horizontal distance of two points (the square root of dx² + dz²,
+    // rounded down).
+    answer_import("func_80030374", [this](const port_test::import_call& c) {
+      const int64_t dx = peek_s16(c.args[0]) - peek_s16(c.args[1]);
+      const int64_t dz = peek_s16(c.args[0] + 4) - peek_s16(c.args[1] + 4);
+      uint32_t r = uint32_t(std::sqrt(double(dx * dx + dz * dz)));
+      while (uint64_t(r) * r > uint64_t(dx * dx + dz * dz)) --r;
+      while (uint64_t(r + 1) * (r + 1) <= uint64_t(dx * dx + dz * dz)) ++r;
+      return r;
+    });
+    // The second route's switch point far from the carrier at the origin.
+    put_svector(kSwitchPoint, 3000, 0, -4000);
     for (const char* quiet : {"func_8002FEA4", "Swing_Camera2", "func_800341BC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 268, 0);
@@ -71,8 +84,6 @@ class BoatSetTest : public port_test::StageLibraryTest {
     }
     return out;
   }
-
-  uint32_t distance = 1000;
 };
 
 // The steps spread each change over the duration; the heading goes the
@@ -178,17 +189,27 @@ TEST_F(BoatSetTest, TheSecondRouteStartsNearTheSwitchPoint) {
   key(kRoute, 0, 256, 0, 0, 50, -1);
   key(kJumps, 2, 1, 2, 3, 9, 0);
   carrier(kRoute);
-  distance = 64;
+  put_svector(kWork + 20, 100, 0, -200);
+  put_svector(kSwitchPoint, 100, 0, -136);  // 64 away
+  // The record loaded (50 frames, speed 256, link -1), the move, the test.
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{204 + 4, 2, 50}, {204 + 6, 2, 256}, {204 + 12, 2, 0xFFFF}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
   EXPECT_EQ(peek8(kWork + 9), 0u);
-  distance = 63;
+  put_svector(kSwitchPoint, 163, 0, -200);  // 63 away
+  // The second route: its first record a warp, only its frames taken;
+  // sub-state 1.
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{204 + 4, 2, 9}, {204 + 44, 4, kJumps}, {9, 1, 1}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kJumps);
   EXPECT_EQ(peek16(kExt + 4), 9u);
   EXPECT_EQ(peek16(kExt + 6), 256u) << "the targets stay";
   EXPECT_EQ(peek8(kWork + 9), 1u);
   const size_t tests = calls_of("func_80030374").size();
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}});
+  expect_effect(kWork, {{204 + 4, 2, 8}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
 }
