@@ -148,10 +148,30 @@ TEST_F(BoatSetTest, LinksFollowTheRouteAndTheJumpList) {
   key(kRoute + 12, 0, 256, 0, 0, 1, int32_t(int16_t(0x8002)));
   key(kJumps + 24, 0, 500, 0, 0, 5, 0);
   carrier(kRoute);
+  // Each frame moves and tests the switch point (far away).
+  auto moves = [&](uint32_t speed) {
+    expect_calls({{"func_8002FEA4", {kWork, speed, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  };
+  // The first record loaded: 1 frame at 256.
+  moves(256);
+  expect_effect(kWork, {{204 + 4, 2, 1}, {204 + 6, 2, 256}, {204 + 12, 2, 0}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
+  // Its end: link 0, the next record (1 frame, link 0x8002).
+  moves(256);
+  expect_effect(kWork, {{204 + 4, 2, 1}, {204 + 12, 2, 0x8002}, {204 + 44, 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute + 12);
+  // Its end: record 2 of the jump list, 5 frames to 500; the speed's step
+  // (244 << 16) / 5 taken at once.
+  moves(304);
+  expect_effect(kWork, {{204 + 4, 2, 5},
+                        {204 + 6, 2, 500},
+                        {204 + 12, 2, 0},
+                        {204 + 16, 4, (256u << 16) + 0x30CCCC},
+                        {204 + 24, 4, 0x30CCCC},
+                        {204 + 44, 4, kJumps + 24},
+                        {68, 2, 304}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kJumps + 24);
   EXPECT_EQ(peek16(kExt + 4), 5u);
