@@ -189,6 +189,28 @@ TEST_F(BoatSetTest, AWarpCarriesThePlayerAlong) {
   poke16(kWork + 24, 300);
   put_words(kPlayer + 28, {5000u << 16, 40u << 16, 7000u << 16});
   put_words(kPlayer + 52, {4990u << 16, 40u << 16, 6990u << 16});
+  // The warp by (800, -800): the 16.16 places, then the halfword places from
+  // them, the carrier's and the player's; the next record loaded (4 frames
+  // at 256); the move and the switch test.
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80030150", {kWork + 52, kWork + 44}},
+                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+                {"func_80030150", {kPlayer + 52, kPlayer + 44}},
+                {"func_8002FEA4", {kWork, 256u, 0u, 0u}},
+                {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{20, 2, 1000},
+                        {22, 2, 7},
+                        {24, 2, uint32_t(uint16_t(-500))},
+                        {28, 4, 1000u << 16},
+                        {36, 4, uint32_t(-500) << 16},
+                        {44, 2, 990},
+                        {46, 2, 7},
+                        {48, 2, uint32_t(uint16_t(-510))},
+                        {52, 4, 990u << 16},
+                        {60, 4, uint32_t(-510) << 16},
+                        {204 + 4, 2, 4},
+                        {204 + 6, 2, 256},
+                        {204 + 44, 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{1000u << 16, 7u << 16, uint32_t(-500) << 16}));
   EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{990u << 16, 7u << 16, uint32_t(-510) << 16}));
