@@ -76,9 +76,19 @@ class BoatSetTest : public port_test::StageLibraryTest {
     poke32(kExt + 44, at);
     poke16(kExt + 4, 0);
   }
-  std::vector<uint32_t> frames(int n, uint32_t offset) {
+  // Frames of the carrier, each with its move at the speed it reached, the
+  // switch test (far away) and its whole effect; the halfword at `offset`
+  // after each.
+  std::vector<uint32_t> frames(const std::vector<std::vector<field_value>>& effects,
+                               uint32_t offset) {
     std::vector<uint32_t> out;
-    for (int i = 0; i < n; ++i) {
+    for (const std::vector<field_value>& effect : effects) {
+      uint32_t speed = peek16(kWork + 68);
+      for (const field_value& f : effect)
+        if (f.offset == 68) speed = f.value;
+      expect_calls({{"func_8002FEA4", {kWork, speed, 0u, 0u}},
+                    {"func_80030374", {kWork + 20, kSwitchPoint}}});
+      expect_effect(kWork, effect);
       call(kCarrierMove, kWork, kExt);
       out.push_back(peek16(kWork + offset));
     }
@@ -129,12 +139,24 @@ TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
 // again with the accumulators at the targets, so speed and heading hold.
 TEST_F(BoatSetTest, AHeldRecordKeepsSpeedAndHeading) {
   key(kRoute, 0, 300, 0, 100, 2, -1);
+  // The record loaded with its steps (44 and 100 over 2 frames), taken at
+  // once; reached on the second frame; on the third it is loaded again with
+  // steps of 0, and so on.
+  const std::vector<std::vector<field_value>> held = {
+      {{204 + 4, 2, 2}, {204 + 6, 2, 300}, {204 + 10, 2, 100}, {204 + 12, 2, 0xFFFF},
+       {204 + 16, 4, 278u << 16}, {204 + 24, 4, 22u << 16}, {204 + 32, 4, 50u << 16},
+       {204 + 36, 4, 50u << 16}, {68, 2, 278}, {86, 2, 50}},
+      {{204 + 4, 2, 1}, {204 + 16, 4, 300u << 16}, {204 + 32, 4, 100u << 16}, {68, 2, 300},
+       {86, 2, 100}},
+      {{204 + 4, 2, 2}, {204 + 24, 4, 0}, {204 + 36, 4, 0}},
+      {{204 + 4, 2, 1}},
+      {{204 + 4, 2, 2}}};
   carrier(kRoute);
-  EXPECT_EQ(frames(5, 68), (std::vector<uint32_t>{278, 300, 300, 300, 300}));
+  EXPECT_EQ(frames(held, 68), (std::vector<uint32_t>{278, 300, 300, 300, 300}));
   carrier(kRoute);
   poke32(kExt + 32, 0);
   poke16(kWork + 86, 0);
-  EXPECT_EQ(frames(5, 86), (std::vector<uint32_t>{50, 100, 100, 100, 100}));
+  EXPECT_EQ(frames(held, 86), (std::vector<uint32_t>{50, 100, 100, 100, 100}));
   EXPECT_EQ(peek32(kExt + 44), kRoute);
   const auto moves = calls_of("func_8002FEA4");
   ASSERT_FALSE(moves.empty());
