@@ -146,6 +146,9 @@ TEST_P(ForestCopiesTest, IdleTimeReadsTheRowOfByte14) {
     figure(5);
     poke8(kWork + 14, b14);
     rand_values = {0x105};
+    // Row 2 (byte +14 & 3), column 5: the wait; the next sub-state.
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{848, 2, 0x25}, {10, 1, 1}});
     call(GetParam().idle_start, kWork);
     EXPECT_EQ(peek16(kWork + 848), 0x25u);
   }
@@ -159,6 +162,8 @@ TEST_P(ForestCopiesTest, PacingChoiceReadsTheRowOfByte13) {
     figure(5);
     poke8(kWork + 13, b13);
     rand_values = {3, 7};
+    expect_calls({{"rand"}, {"rand"}});
+    expect_effect(kWork, {{10, 1, 3}, {848, 2, 0x47}});
     call(GetParam().pace_choose, kWork);
     EXPECT_TRUE(rand_values.empty());
     EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -174,6 +179,13 @@ TEST_P(ForestCopiesTest, KindFortyTwoReadsTheWanderTablesUpperHalf) {
     figure(kind);
     poke8(kWork + 10, 1);
     rand_values = {4, 9, 9};
+    // Kind 42: the stand, its time; another kind: the turn to the drawn
+    // heading 9, then the walk animation, its time.
+    expect_calls(kind == 42 ? std::vector<port_test::expected_call>{{"rand"}, {"rand"}}
+                            : std::vector<port_test::expected_call>{{"rand"}, {"rand"}, {"rand"}});
+    expect_effect(kWork, kind == 42 ? std::vector<field_value>{{10, 1, 3}, {848, 2, 0x69}}
+                                    : std::vector<field_value>{{10, 1, 11}, {848, 2, 0x69}, {100, 2, 9},
+                                                               {870, 2, 1}, {172, 1, 1}});
     call(GetParam().wander_choose, kWork);
     // Kind 42 stands (3); another kind draws action 9 (a turn: sub-state
     // 1 + 9 + 1), three draws.
@@ -188,6 +200,7 @@ TEST_P(ForestCopiesTest, ShortTalkSetStepThreeCallsTheWordAfterItsTable) {
   figure(5);
   poke32(GetParam().short_talk_steps + 12, 0x80123450);
   poke8(kWork + 843, 3);
+  expect_calls({{0x80123450u, {kWork}}});
   call(GetParam().short_talk, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls.at(0).address, 0x80123450u);
