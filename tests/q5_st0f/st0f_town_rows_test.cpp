@@ -18,32 +18,22 @@ constexpr town_rows kRows{0x801017F4, 0x80101870, 0x801018EC, 0x80101950, 0x8010
                           0x8010152C, 0x801016E8, 0x801017CC, 0x80101A38, 0x80101AF4,
                           0x80101F8C, 0x801020BC, 0x801020E4, 0x8010218C,
                           0x801024D8, 0x80102678, 0x801027AC,
-                          0x80105EFC};
+                          0x80105EFC, 0x801038DC};
 
 class St0fTownRowsTest : public st0f_town_rows::TownRowsTest {
  protected:
   St0fTownRowsTest() : TownRowsTest(&q5_st0f::kModule, kRows) {}
-  // The family's cases run in the shared town rows kit, which states the
-  // rows' calls and effects for every stage that carries the family; until
-  // it does, this stage's runs of them say so.
-  void shared_cases() {
-    calls_not_stated("the town rows' cases are stated by the shared kit tests/stage_common/town_rows.h");
-    effects_not_stated("the town rows' cases are stated by the shared kit tests/stage_common/town_rows.h");
-  }
 };
 
 TEST_F(St0fTownRowsTest, EachStepOnItsFrame) {
-  shared_cases();
   runs_every_case();
 }
 
 TEST_F(St0fTownRowsTest, TheFrameRoutine) {
-  shared_cases();
   runs_frame(0x80101170, 0x80105EC8, 0x80105960);
 }
 
 TEST_F(St0fTownRowsTest, FacingAfterATalkAndTheTalkCheck) {
-  shared_cases();
   runs_facing_and_talk_check(0x80102A9C, 0x80103734);
 }
 

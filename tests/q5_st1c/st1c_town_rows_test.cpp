@@ -18,7 +18,7 @@ constexpr town_rows kRows{0x80100C68, 0x80100CE4, 0x80100D60, 0x80100DC4, 0x8010
                           0x801009A0, 0x80100B5C, 0x80100C40, 0x80100EAC, 0x80100F68,
                           0x80101400, 0x80101530, 0x80101558, 0x80101600,
                           0x8010194C, 0x80101AEC, 0x80101C20,
-                          0x80104268};
+                          0x80104268, 0x80102D50};
 
 class St1cTownRowsTest : public st0f_town_rows::TownRowsTest {
  protected:

@@ -795,6 +795,21 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
     poke8(kWork + 14, 1);
     put_svector(kWork + 20, -310, 0, 450);
     ground = -60;
+    // The model bound, the ground, animation 1; every field the start-up
+    // sets (the 8 bytes +20 copied to the home point, +26 still the fill).
+    expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                  {"func_80048E6C", {kWork}},
+                  {"func_800322A8", {kWork, 1u, 0u}}});
+    expect_effect(kWork, {{0, 1, 0x03},          {8, 1, 1},           {9, 1, 0},
+                          {10, 2, 0},            {14, 2, 0},          {16, 4, c.zone},
+                          {22, 2, 0xFFC4},       {32, 4, 0xFFC40000}, {68, 4, 0},
+                          {72, 2, 0},            {84, 4, 0},          {88, 2, 0},
+                          {100, 2, 64},          {110, 2, 0},         {116, 1, 0},
+                          {120, 4, c.body},      {176, 4, 0},         {344, 2, 0x1A0},
+                          {346, 2, 0x1A0},       {348, 2, 0x1A0},     {350, 2, 0x4210},
+                          {840, 2, 0},           {848, 4, 0x7FFFFFFF}, {852, 4, 0},
+                          {856, 4, 0},           {876, 2, 0xFECA},    {878, 2, 0xFFC4},
+                          {880, 2, 450},         {882, 2, 0xA5A5}});
     call(c.init, kWork);
     EXPECT_EQ(peek32(kWork + 120), c.body);
     EXPECT_EQ(peek32(kWork + 16), c.zone);
@@ -807,6 +822,17 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
     put_words(c.states, {kRoutine, kRoutine + 0x100, kRoutine + 0x200});
     poke8(kWork + 8, 2);
     address_calls.clear();
+    // The state's routine; the first frame starts the animation's count
+    // (+11 = 1) without a tick; the shadow and the contact list; the
+    // previous values copied, the hit word cleared.
+    expect_calls({{kRoutine + 0x200, {kWork}},
+                  {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                  {"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}}});
+    expect_effect(kWork, {{11, 1, 1},           {44, 2, 0xFECA},     {46, 2, 0xFFC4},
+                          {48, 2, 450},         {50, 2, 0xA5A5},     {52, 4, 0xA5A5A5A5},
+                          {56, 4, 0xFFC40000},  {60, 4, 0xA5A5A5A5}, {64, 4, 0xA5A5A5A5},
+                          {92, 4, 0},           {96, 2, 0},          {98, 2, 0xA5A5},
+                          {173, 1, 0xA5},       {852, 4, 0}});
     call(c.main, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x200});
 
@@ -815,6 +841,8 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
     poke8(kWork + 9, 1);
     poke32(kWork + 852, 0x20000000);
     import_calls.clear();
+    expect_calls({{"func_8001E3F0", {2u}}});
+    expect_effect(kWork, {{8, 2, 6}});  // state 6, step 0
     call(c.walk, kWork);
     EXPECT_EQ(peek8(kWork + 8), 6u);
     EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -825,6 +853,8 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
     poke16(kWork + 86, 3000);
     poke16(kWork + 840, 60);
     rand_values = {0x1FF};
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{840, 2, 0}, {9, 1, 20}, {842, 2, (63 + 3000 + 2000) & 0xFFF}});
     call(c.timer, kWork, 0x0200);
     EXPECT_EQ(peek16(kWork + 840), 0u);
     EXPECT_EQ(peek8(kWork + 9), 20u);
@@ -858,6 +888,9 @@ TEST_F(AmblerCopiesTest, EachStagesStateRowsRunTheAmblersSteps) {
     poke8(kWork + 9, 0);
     poke8(kWork + 11, 1);
     import_calls.clear();
+    // The player 200 away, within 299: it rises (animation 4, step 1).
+    expect_calls({{"func_80030254", {0x800B51B0u, kWork}}, {"func_800322A8", {kWork, 4u, 0u}}});
+    expect_effect(kWork, {{848, 4, 200}, {11, 1, 0}, {9, 1, 1}});
     call(c.wait, kWork);
     EXPECT_EQ(peek8(kWork + 9), 1u);
     EXPECT_EQ(args_of_anim(), std::vector<uint32_t>{4});
@@ -867,6 +900,16 @@ TEST_F(AmblerCopiesTest, EachStagesStateRowsRunTheAmblersSteps) {
     poke8(kWork + 8, 6);
     poke16(0x800B5206, 0x345);
     import_calls.clear();
+    // Step 0 and step 1's slide in the same frame: 512 less the deceleration
+    // 24; no contact, home within 4096, and the fall lands on the ground 0.
+    expect_calls({{"func_800322A8", {kWork, 4u, 0u}},
+                  {"func_8002FEA4", {kWork, 512u, 0u, 0u}},
+                  {"func_8004B414", {kWork}},
+                  {"func_800302E4", {kWork + 20, kWork + 876}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{86, 2, 0x345}, {872, 2, 0},  {68, 2, 488}, {70, 2, 0},
+                          {868, 4, 24},   {11, 1, 0},   {9, 1, 1},    {22, 2, 0},
+                          {32, 4, 0}});
     call(c.knock, kWork);
     EXPECT_EQ(peek16(kWork + 86), 0x345u);
     EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -875,10 +918,12 @@ TEST_F(AmblerCopiesTest, EachStagesStateRowsRunTheAmblersSteps) {
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 512u);
 
     poke16(kWork + 8, 0x0507);
+    expect_effect(kWork, {{8, 2, 1}});  // state 1, step 0
     call(c.resume, kWork);
     EXPECT_EQ(peek16(kWork + 8), 1u);
 
     import_calls.clear();
+    expect_calls({{"func_80031824", {kWork}}});
     call(c.release, kWork);
     ASSERT_EQ(calls_of("func_80031824").size(), 1u);
     EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);

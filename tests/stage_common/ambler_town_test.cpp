@@ -78,6 +78,22 @@ TEST_F(AmblerTownTest, TheStartUpReadsTheCopysTablesAndPicksTheStartBySubtype) {
     poke16(kSizes + 4, 430);
     put_svector(kWork + 20, 11, 22, 33);
     ground = 70;
+    // The frame keeps the last frame's place (+20 to +44), runs the start-up
+    // by the table, starts the animation count, shadows a drawn work and
+    // lists it unless in state 7; in state 1 its talk point is its place
+    // 30 above the ground.
+    std::vector<port_test::expected_call> calls = {{kInit, {kWork}}};
+    if (c.flags & 0x02) calls.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
+    if (c.state != 7) calls.push_back({"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {
+        {0, 1, c.flags},          {8, 1, c.state},     {11, 1, 1},      {14, 2, 0},
+        {16, 4, 0x801093D4},      {22, 2, 70},         {32, 4, 70u << 16}, {44, 2, 11},
+        {46, 2, 22},              {48, 2, 33},         {100, 2, 64},    {120, 4, 0x801093E0},
+        {344, 2, 430},            {346, 2, 430},       {348, 2, 430},   {350, 2, 0x4210},
+        {848, 4, 0x7FFFFFFF},     {876, 2, 11},        {878, 2, 70},    {880, 2, 33}};
+    if (c.state == 1) fields.insert(fields.end(), {{860, 2, 11}, {862, 2, 40}, {864, 2, 33}});
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(kMain, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(started(), std::vector<uint32_t>{c.anim});
@@ -106,6 +122,15 @@ TEST_F(AmblerTownTest, ThePlayerCloseInFrontHoldsIt) {
     poke32(kWork + 848, c.distance);
     box = c.box;
     poke8(kWork + 172, 1);
+    // Within 99 the player's box test (the extents and the turned offset on
+    // the stack); held, the move undone (all 0 here) and animation 0 with
+    // its count restarted.
+    std::vector<port_test::expected_call> calls;
+    if (c.distance <= 99)
+      calls.push_back({"func_80030418", {kWork, 0x800B51B0u, port_test::any_word, port_test::any_word}});
+    if (c.held) calls.push_back({"func_800322A8", {kWork, 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, c.held ? std::vector<field_value>{{11, 1, 0}} : std::vector<field_value>{});
     EXPECT_EQ(call(kTalkZone, kWork), c.held ? 0u : 1u);
     EXPECT_EQ(started(), c.held ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
   }
@@ -121,6 +146,23 @@ TEST_F(AmblerTownTest, WalkTimeCountsOnTheGroundAndRadiusZeroNeverSendsItHome) {
     poke16(kWork + 22, vspeed ? 10 : 100);
     home_distance = 0x7FFFFFFF;  // radius 0: never home
     rand_values = {0};           // the turn step
+    // Far from the player: speed 64 and animation 1; the move, the contact
+    // and the fall toward the ground 100 (landing from 100, falling on from
+    // 10 at 8); the turn step -32; on the ground the walk time counts.
+    expect_calls({{"func_80030254", {0x800B51B0u, kWork}},
+                  {"func_800322A8", {kWork, 1u, 0u}},
+                  {"func_8002FEA4", {kWork, 64u, 0u, 0u}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}},
+                  {"rand"}});
+    expect_effect(kWork, {{848, 4, 1000},
+                          {68, 2, 64},
+                          {22, 2, vspeed ? 18u : 100u},
+                          {70, 2, vspeed ? 8u : 0u},
+                          {32, 4, (vspeed ? 18u : 100u) << 16},
+                          {102, 2, 0xFFE0},
+                          {86, 2, 0xFE0},
+                          {844, 2, vspeed ? 5u : 4u}});
     EXPECT_EQ(call(kWalk, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), 1u);
     EXPECT_EQ(peek16(kWork + 844), vspeed ? 5u : 4u);
@@ -129,6 +171,17 @@ TEST_F(AmblerTownTest, WalkTimeCountsOnTheGroundAndRadiusZeroNeverSendsItHome) {
   walker(1);
   poke8(kWork + 13, 2);
   home_distance = 384;
+  // 384 >> 7 = 3 beyond the radius: speed 128, animation 2, step 10 for
+  // 4 x 2 frames (still falling from 0 toward the ground 100).
+  expect_calls({{"func_80030254", {0x800B51B0u, kWork}},
+                {"func_800322A8", {kWork, 1u, 0u}},
+                {"func_8002FEA4", {kWork, 64u, 0u, 0u}},
+                {"func_8004B414", {kWork}},
+                {"func_80048E6C", {kWork}},
+                {"func_800302E4", {kWork + 20, kWork + 876}},
+                {"func_800322A8", {kWork, 2u, 0u}}});
+  expect_effect(kWork, {{848, 4, 1000}, {68, 2, 128}, {22, 2, 4},  {70, 2, 4},
+                        {32, 4, 4u << 16}, {9, 1, 10}, {844, 2, 8}});
   EXPECT_EQ(call(kWalk, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 9), 10u);
   EXPECT_EQ(peek16(kWork + 844), 8u);
@@ -140,11 +193,27 @@ TEST_F(AmblerTownTest, ThePoseRisesWithinThreeHundred) {
     walker(0);
     poke8(kWork + 8, 3);
     distance = d;
+    // The wait by the table; rising restarts the animation count, which the
+    // frame then starts without a tick.
+    std::vector<port_test::expected_call> calls = {{kPose, {kWork}}};
+    if (d >= 300) calls.push_back({"func_80032488", {kWork}});
+    calls.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
+    calls.push_back({"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, d < 300 ? std::vector<field_value>{{848, 4, d}, {9, 1, 1}, {11, 1, 1}}
+                                 : std::vector<field_value>{{848, 4, d}});
     EXPECT_EQ(call(kMain, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), d < 300 ? 1u : 0u);
     EXPECT_EQ(started(), d < 300 ? std::vector<uint32_t>{4} : std::vector<uint32_t>{});
   }
   poke8(kWork + 167, 0x80);
+  // Risen: walking from the next frame (state 1, step 0), its talk point
+  // its place 30 above.
+  expect_calls({{kPose, {kWork}},
+                {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                {"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}}});
+  expect_effect(kWork, {{8, 2, 1}, {11, 1, 1}, {860, 2, 0}, {862, 2, 0xFFE2}, {864, 2, 0},
+                        {866, 2, 0}});
   EXPECT_EQ(call(kMain, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -160,6 +229,14 @@ TEST_F(AmblerTownTest, APushPast4096FromHomeIsHeldBack) {
     poke16(kWork + 68, 300);
     poke16(kWork + 868, 24);
     home_distance = home;
+    // The slide at 300 less 24; past 4096 from home the place of the last
+    // frame again; the fall lands on the ground 0.
+    expect_calls({{"func_8002FEA4", {kWork, 300u, 0u, 0u}},
+                  {"func_8004B414", {kWork}},
+                  {"func_800302E4", {kWork + 20, kWork + 876}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{20, 2, home > 4096 ? 1u : 8u}, {22, 2, 0}, {24, 2, home > 4096 ? 3u : 8u},
+                          {26, 2, 0}, {68, 2, 276}, {70, 2, 0}, {32, 4, 0}});
     EXPECT_EQ(call(kPushed, kWork), 0u);
     EXPECT_EQ(peek_s16(kWork + 20), home > 4096 ? 1 : 8);
     EXPECT_EQ(peek16(kWork + 68), 276u);
@@ -177,12 +254,22 @@ TEST_F(AmblerTownTest, AtTheMainGateMessageZeroAnsweredZeroLeavesForGood) {
     poke8(kWork + 12, c.message);
     poke8(kStageByte, c.stage);
     poke32(kWindowWord, c.answer);
+    expect_effect(kWork, {{9, 1, c.step}});
     EXPECT_EQ(call(kTalk, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), c.step);
   }
   walker(20);
   poke8(kWork + 8, 4);
-  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(call(kTalk, kWork), 0u);
+  // Hidden (step 21), the camera back to the player (step 22), then the
+  // flag and the release once the camera has settled.
+  expect_effect(kWork, {{0, 1, 0x01}, {9, 1, 21}});
+  EXPECT_EQ(call(kTalk, kWork), 0u);
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kWork, {{9, 1, 22}});
+  EXPECT_EQ(call(kTalk, kWork), 0u);
+  expect_calls({{"func_8003A13C"}, {"Sce_flag_on", {568u}}, {"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
+  EXPECT_EQ(call(kTalk, kWork), 0u);
   EXPECT_TRUE(flag(568));
   EXPECT_EQ(peek8(kWork) & 2, 0u);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
@@ -194,10 +281,19 @@ TEST_F(AmblerTownTest, TheSceneStartIsUndrawnUntilItWalks) {
   poke8(kWork, 0x01);
   poke8(kWork + 8, 7);
   poke8(kTalkActive, 1);
+  // Undrawn: no shadow, no list entry, while the talk runs.
+  expect_calls({{kScene, {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kMain, kWork), 0u);
   EXPECT_TRUE(calls_of("func_80051B68").empty());
   EXPECT_FALSE(flag(569));
   poke8(kTalkActive, 0);
+  // The talk over: walking (state 1, step 0), listed, its talk point its
+  // place 30 above.
+  expect_calls({{kScene, {kWork}}, {"func_80032488", {kWork}},
+                {"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}}});
+  expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {860, 2, 0}, {862, 2, 0xFFE2}, {864, 2, 0},
+                        {866, 2, 0}});
   EXPECT_EQ(call(kMain, kWork), 0u);
   EXPECT_TRUE(flag(569));
   EXPECT_EQ(peek8(kWork + 8), 1u);

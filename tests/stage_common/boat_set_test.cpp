@@ -5,6 +5,7 @@
 // the event's frames, and the bobbing step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -21,6 +22,7 @@ constexpr uint32_t kBobStep = 0x80112C18;
 constexpr uint32_t kGaugeLock = 0x80117DFC;
 constexpr uint32_t kMains = 0x8011BB84;
 constexpr uint32_t kJumps = 0x8011BB48;
+constexpr uint32_t kSwitchPoint = 0x8011BBB8;
 
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kExt = kWork + 204;
@@ -35,7 +37,18 @@ class BoatSetTest : public port_test::StageLibraryTest {
  protected:
   BoatSetTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
-    answer_import("func_80030374", [this](const port_test::import_call&) { return distance; });
+    // The horizontal distance of two points (the square root of dx² + dz²,
+    // rounded down).
+    answer_import("func_80030374", [this](const port_test::import_call& c) {
+      const int64_t dx = peek_s16(c.args[0]) - peek_s16(c.args[1]);
+      const int64_t dz = peek_s16(c.args[0] + 4) - peek_s16(c.args[1] + 4);
+      uint32_t r = uint32_t(std::sqrt(double(dx * dx + dz * dz)));
+      while (uint64_t(r) * r > uint64_t(dx * dx + dz * dz)) --r;
+      while (uint64_t(r + 1) * (r + 1) <= uint64_t(dx * dx + dz * dz)) ++r;
+      return r;
+    });
+    // The second route's switch point far from the carrier at the origin.
+    put_svector(kSwitchPoint, 3000, 0, -4000);
     for (const char* quiet : {"func_8002FEA4", "Swing_Camera2", "func_800341BC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 268, 0);
@@ -63,16 +76,24 @@ class BoatSetTest : public port_test::StageLibraryTest {
     poke32(kExt + 44, at);
     poke16(kExt + 4, 0);
   }
-  std::vector<uint32_t> frames(int n, uint32_t offset) {
+  // Frames of the carrier, each with its move at the speed it reached, the
+  // switch test (far away) and its whole effect; the halfword at `offset`
+  // after each.
+  std::vector<uint32_t> frames(const std::vector<std::vector<field_value>>& effects,
+                               uint32_t offset) {
     std::vector<uint32_t> out;
-    for (int i = 0; i < n; ++i) {
+    for (const std::vector<field_value>& effect : effects) {
+      uint32_t speed = peek16(kWork + 68);
+      for (const field_value& f : effect)
+        if (f.offset == 68) speed = f.value;
+      expect_calls({{"func_8002FEA4", {kWork, speed, 0u, 0u}},
+                    {"func_80030374", {kWork + 20, kSwitchPoint}}});
+      expect_effect(kWork, effect);
       call(kCarrierMove, kWork, kExt);
       out.push_back(peek16(kWork + offset));
     }
     return out;
   }
-
-  uint32_t distance = 1000;
 };
 
 // The steps spread each change over the duration; the heading goes the
@@ -92,6 +113,16 @@ TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
     poke16(kWork + 86, s.heading);
     key(kRoute, 0, 300, 0xFFF0, s.target, s.frames, -5);
     poke32(kExt + 44, kRoute);
+    // The block (the carrier's extension at +204): the record's frames,
+    // speeds, heading and link, and the three steps.
+    expect_effect(kWork, {{204 + 4, 2, s.frames},
+                          {204 + 6, 2, 300},
+                          {204 + 8, 2, 0xFFF0},
+                          {204 + 10, 2, s.target},
+                          {204 + 12, 2, 0xFFFB},
+                          {204 + 24, 4, uint32_t(44 * 65536 / s.frames)},
+                          {204 + 28, 4, uint32_t(-16 * 65536 / int32_t(s.frames))},
+                          {204 + 36, 4, uint32_t(s.step)}});
     call(kKeySetup, kWork, kExt);
     EXPECT_EQ(peek_s32(kExt + 36), s.step);
     EXPECT_EQ(peek_s32(kExt + 24), int32_t(44 * 65536 / s.frames));
@@ -108,12 +139,24 @@ TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
 // again with the accumulators at the targets, so speed and heading hold.
 TEST_F(BoatSetTest, AHeldRecordKeepsSpeedAndHeading) {
   key(kRoute, 0, 300, 0, 100, 2, -1);
+  // The record loaded with its steps (44 and 100 over 2 frames), taken at
+  // once; reached on the second frame; on the third it is loaded again with
+  // steps of 0, and so on.
+  const std::vector<std::vector<field_value>> held = {
+      {{204 + 4, 2, 2}, {204 + 6, 2, 300}, {204 + 10, 2, 100}, {204 + 12, 2, 0xFFFF},
+       {204 + 16, 4, 278u << 16}, {204 + 24, 4, 22u << 16}, {204 + 32, 4, 50u << 16},
+       {204 + 36, 4, 50u << 16}, {68, 2, 278}, {86, 2, 50}},
+      {{204 + 4, 2, 1}, {204 + 16, 4, 300u << 16}, {204 + 32, 4, 100u << 16}, {68, 2, 300},
+       {86, 2, 100}},
+      {{204 + 4, 2, 2}, {204 + 24, 4, 0}, {204 + 36, 4, 0}},
+      {{204 + 4, 2, 1}},
+      {{204 + 4, 2, 2}}};
   carrier(kRoute);
-  EXPECT_EQ(frames(5, 68), (std::vector<uint32_t>{278, 300, 300, 300, 300}));
+  EXPECT_EQ(frames(held, 68), (std::vector<uint32_t>{278, 300, 300, 300, 300}));
   carrier(kRoute);
   poke32(kExt + 32, 0);
   poke16(kWork + 86, 0);
-  EXPECT_EQ(frames(5, 86), (std::vector<uint32_t>{50, 100, 100, 100, 100}));
+  EXPECT_EQ(frames(held, 86), (std::vector<uint32_t>{50, 100, 100, 100, 100}));
   EXPECT_EQ(peek32(kExt + 44), kRoute);
   const auto moves = calls_of("func_8002FEA4");
   ASSERT_FALSE(moves.empty());
@@ -127,10 +170,30 @@ TEST_F(BoatSetTest, LinksFollowTheRouteAndTheJumpList) {
   key(kRoute + 12, 0, 256, 0, 0, 1, int32_t(int16_t(0x8002)));
   key(kJumps + 24, 0, 500, 0, 0, 5, 0);
   carrier(kRoute);
+  // Each frame moves and tests the switch point (far away).
+  auto moves = [&](uint32_t speed) {
+    expect_calls({{"func_8002FEA4", {kWork, speed, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  };
+  // The first record loaded: 1 frame at 256.
+  moves(256);
+  expect_effect(kWork, {{204 + 4, 2, 1}, {204 + 6, 2, 256}, {204 + 12, 2, 0}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
+  // Its end: link 0, the next record (1 frame, link 0x8002).
+  moves(256);
+  expect_effect(kWork, {{204 + 4, 2, 1}, {204 + 12, 2, 0x8002}, {204 + 44, 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute + 12);
+  // Its end: record 2 of the jump list, 5 frames to 500; the speed's step
+  // (244 << 16) / 5 taken at once.
+  moves(304);
+  expect_effect(kWork, {{204 + 4, 2, 5},
+                        {204 + 6, 2, 500},
+                        {204 + 12, 2, 0},
+                        {204 + 16, 4, (256u << 16) + 0x30CCCC},
+                        {204 + 24, 4, 0x30CCCC},
+                        {204 + 44, 4, kJumps + 24},
+                        {68, 2, 304}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kJumps + 24);
   EXPECT_EQ(peek16(kExt + 4), 5u);
@@ -148,6 +211,28 @@ TEST_F(BoatSetTest, AWarpCarriesThePlayerAlong) {
   poke16(kWork + 24, 300);
   put_words(kPlayer + 28, {5000u << 16, 40u << 16, 7000u << 16});
   put_words(kPlayer + 52, {4990u << 16, 40u << 16, 6990u << 16});
+  // The warp by (800, -800): the 16.16 places, then the halfword places from
+  // them, the carrier's and the player's; the next record loaded (4 frames
+  // at 256); the move and the switch test.
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80030150", {kWork + 52, kWork + 44}},
+                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+                {"func_80030150", {kPlayer + 52, kPlayer + 44}},
+                {"func_8002FEA4", {kWork, 256u, 0u, 0u}},
+                {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{20, 2, 1000},
+                        {22, 2, 7},
+                        {24, 2, uint32_t(uint16_t(-500))},
+                        {28, 4, 1000u << 16},
+                        {36, 4, uint32_t(-500) << 16},
+                        {44, 2, 990},
+                        {46, 2, 7},
+                        {48, 2, uint32_t(uint16_t(-510))},
+                        {52, 4, 990u << 16},
+                        {60, 4, uint32_t(-510) << 16},
+                        {204 + 4, 2, 4},
+                        {204 + 6, 2, 256},
+                        {204 + 44, 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{1000u << 16, 7u << 16, uint32_t(-500) << 16}));
   EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{990u << 16, 7u << 16, uint32_t(-510) << 16}));
@@ -168,17 +253,27 @@ TEST_F(BoatSetTest, TheSecondRouteStartsNearTheSwitchPoint) {
   key(kRoute, 0, 256, 0, 0, 50, -1);
   key(kJumps, 2, 1, 2, 3, 9, 0);
   carrier(kRoute);
-  distance = 64;
+  put_svector(kWork + 20, 100, 0, -200);
+  put_svector(kSwitchPoint, 100, 0, -136);  // 64 away
+  // The record loaded (50 frames, speed 256, link -1), the move, the test.
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{204 + 4, 2, 50}, {204 + 6, 2, 256}, {204 + 12, 2, 0xFFFF}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
   EXPECT_EQ(peek8(kWork + 9), 0u);
-  distance = 63;
+  put_svector(kSwitchPoint, 163, 0, -200);  // 63 away
+  // The second route: its first record a warp, only its frames taken;
+  // sub-state 1.
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{204 + 4, 2, 9}, {204 + 44, 4, kJumps}, {9, 1, 1}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kJumps);
   EXPECT_EQ(peek16(kExt + 4), 9u);
   EXPECT_EQ(peek16(kExt + 6), 256u) << "the targets stay";
   EXPECT_EQ(peek8(kWork + 9), 1u);
   const size_t tests = calls_of("func_80030374").size();
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}});
+  expect_effect(kWork, {{204 + 4, 2, 8}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
 }
@@ -218,6 +313,12 @@ TEST_F(BoatSetTest, HullDamageTakesTheLargerHit) {
     poke16(kHpMax, 100);
     poke32(kExt + 40, h.rows);
     poke8(kRows + 12, 0x80);
+    // Mid-record (20 frames left) at speed 256, past the switch (sub-state
+    // 1): the countdown and the move, then the hit.
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, 256u, 0u, 0u}}};
+    if (h.swing) calls.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
+    expect_calls(calls);
+    expect_effect(kWork, {{204 + 4, 2, 19}});
     call(kCarrierMove, kWork, kExt);
     EXPECT_EQ(peek_s16(kHp), h.after);
     const auto swings = calls_of("Swing_Camera2");
@@ -255,6 +356,13 @@ TEST_F(BoatSetTest, TheFloaterDepartsOnTheEventFrames) {
   poke16(kWave + 2 * 3, 4096);
   poke16(kExt, 67);
   poke16(kExt + 2, uint32_t(-300));
+  // Every frame ends with the move at the speed and the halfword position
+  // taken from the 16.16 one.
+  auto sails = [&](uint32_t speed) {
+    expect_calls({{"func_8002FEA4", {kWork, speed, 0u, 0u}}, {"func_80030150", {kWork + 28, kWork + 20}}});
+  };
+  sails(0);
+  expect_effect(kWork, {{22, 2, uint32_t(uint16_t(-295))}, {32, 4, uint32_t(-295) << 16}, {204, 2, 68}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -295) << "base + wave[67 & 63] x 5 >> 12";
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-295) << 16);
@@ -262,6 +370,9 @@ TEST_F(BoatSetTest, TheFloaterDepartsOnTheEventFrames) {
 
   poke8(kWork + 9, 1);
   poke32(kEventFrame, 19);
+  sails(8);
+  expect_effect(kWork, {{12, 1, 1}, {22, 2, uint32_t(uint16_t(-300))}, {32, 4, uint32_t(-300) << 16},
+                        {9, 1, 2}, {68, 2, 8}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 12), 1u);
   EXPECT_EQ(peek_s16(kWork + 22), -300);
@@ -277,14 +388,20 @@ TEST_F(BoatSetTest, TheFloaterDepartsOnTheEventFrames) {
   for (const frame_case& c : cases) {
     SCOPED_TRACE(c.frame);
     poke32(kEventFrame, c.frame);
+    sails(c.speed);
+    expect_effect(kWork, {{68, 2, c.speed}, {86, 2, c.heading_after}, {9, 1, c.step_after}});
     call(kDepart, kWork, kExt);
     EXPECT_EQ(peek16(kWork + 68), c.speed);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
   }
   poke16(kWork + 68, 760);
+  sails(776);
+  expect_effect(kWork, {{68, 2, 776}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 68), 776u);
+  sails(776);
+  expect_effect(kWork, {});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 68), 776u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 776u);
@@ -298,15 +415,20 @@ TEST_F(BoatSetTest, TheBobStepAndTheClassRoutine) {
   poke16(kWork + 24, 20);
   poke16(kExt, 1);
   poke16(kExt + 2, 100);
+  expect_effect(kWork, {{22, 2, 95}, {28, 4, 10u << 16}, {32, 4, 95u << 16}, {36, 4, 20u << 16},
+                        {204, 2, 2}});
   call(kBobStep, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{10u << 16, 95u << 16, 20u << 16}));
   poke8(kWork + 12, 1);
+  expect_effect(kWork, {{22, 2, 100}, {28, 4, 10u << 16}, {32, 4, 100u << 16}, {36, 4, 20u << 16}});
   call(kBobStep, kWork, kExt);
   EXPECT_EQ(peek32(kWork + 32), 100u << 16);
   EXPECT_EQ(peek16(kExt), 2u) << "no phase step while held";
 
   put_words(kMains, {0x801E0400, 0x801E0410, 0x801E0420});
   poke8(kWork + 3, 2);
+  expect_calls({{0x801E0420u, {kWork, kExt}}});
+  expect_effect(kWork, {});
   call(kClassMain, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0420u);

@@ -146,6 +146,9 @@ TEST_P(ForestCopiesTest, IdleTimeReadsTheRowOfByte14) {
     figure(5);
     poke8(kWork + 14, b14);
     rand_values = {0x105};
+    // Row 2 (byte +14 & 3), column 5: the wait; the next sub-state.
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{848, 2, 0x25}, {10, 1, 1}});
     call(GetParam().idle_start, kWork);
     EXPECT_EQ(peek16(kWork + 848), 0x25u);
   }
@@ -159,6 +162,8 @@ TEST_P(ForestCopiesTest, PacingChoiceReadsTheRowOfByte13) {
     figure(5);
     poke8(kWork + 13, b13);
     rand_values = {3, 7};
+    expect_calls({{"rand"}, {"rand"}});
+    expect_effect(kWork, {{10, 1, 3}, {848, 2, 0x47}});
     call(GetParam().pace_choose, kWork);
     EXPECT_TRUE(rand_values.empty());
     EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -174,6 +179,13 @@ TEST_P(ForestCopiesTest, KindFortyTwoReadsTheWanderTablesUpperHalf) {
     figure(kind);
     poke8(kWork + 10, 1);
     rand_values = {4, 9, 9};
+    // Kind 42: the stand, its time; another kind: the turn to the drawn
+    // heading 9, then the walk animation, its time.
+    expect_calls(kind == 42 ? std::vector<port_test::expected_call>{{"rand"}, {"rand"}}
+                            : std::vector<port_test::expected_call>{{"rand"}, {"rand"}, {"rand"}});
+    expect_effect(kWork, kind == 42 ? std::vector<field_value>{{10, 1, 3}, {848, 2, 0x69}}
+                                    : std::vector<field_value>{{10, 1, 11}, {848, 2, 0x69}, {100, 2, 9},
+                                                               {870, 2, 1}, {172, 1, 1}});
     call(GetParam().wander_choose, kWork);
     // Kind 42 stands (3); another kind draws action 9 (a turn: sub-state
     // 1 + 9 + 1), three draws.
@@ -188,6 +200,7 @@ TEST_P(ForestCopiesTest, ShortTalkSetStepThreeCallsTheWordAfterItsTable) {
   figure(5);
   poke32(GetParam().short_talk_steps + 12, 0x80123450);
   poke8(kWork + 843, 3);
+  expect_calls({{0x80123450u, {kWork}}});
   call(GetParam().short_talk, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls.at(0).address, 0x80123450u);
@@ -198,6 +211,7 @@ TEST_P(ForestCopiesTest, TurretBurstStartsOnlyStrictlyBetweenItsDistanceBounds) 
   const struct {
     uint32_t d2, behaviour;
   } cases[] = {{0x8000, 0}, {0x8001, 1}, {0xA1FFFF, 1}, {0xA20000, 0}, {0xFFFFFFFF, 0}};
+  uint32_t turn = 0;  // the turret's own turn +802, 5 more each frame
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.d2);
     poke8(kWork + 9, 0);
@@ -206,6 +220,19 @@ TEST_P(ForestCopiesTest, TurretBurstStartsOnlyStrictlyBetweenItsDistanceBounds) 
     poke32(kWork + 840, c.d2);
     poke8(kWork + 876, 0);
     poke8(kWork + 877, 0);
+    // Seen: held in sight 180 frames; within the bounds the player's cone
+    // test and a burst of three; then the turn toward the player (the
+    // elevation's distance unchanged, nothing to aim).
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{875, 1, 180}, {802, 2, turn + 5}};
+    if (c.behaviour == 1) {
+      calls.push_back({"func_80030628", {kWork, 0x800B51B0u, kWork + 844, kWork + 852}});
+      fields.insert(fields.end(), {{9, 1, 1}, {877, 2, 3}});
+    }
+    calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, turn, 16u}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    turn += 5;
     call(GetParam().turret_watch, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 877), c.behaviour == 1 ? 3u : 0u);
@@ -219,10 +246,11 @@ TEST_P(ForestCopiesTest, TurretDamageByTheHitWordAndDeathAtExactlyZero) {
     int16_t life_after;
     uint32_t behaviour;
     uint16_t colour;
+    uint32_t sight;  // +874 after: seen (0x10), hit (0x04), no longer active (0x08 cleared)
   } cases[] = {
-      {0x01000000, 7, 0, 0x4210},  // no damage in the low 24 bits: nothing
-      {0x01000003, 4, 0, 0x7FFF},
-      {0x01000007, 0, 3, 0x7FFF},  // exactly 0 kills
+      {0x01000000, 7, 0, 0x4210, 0x18},  // no damage in the low 24 bits: nothing
+      {0x01000003, 4, 0, 0x7FFF, 0x1C},
+      {0x01000007, 0, 3, 0x7FFF, 0x14},  // exactly 0 kills
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hit);
@@ -231,6 +259,17 @@ TEST_P(ForestCopiesTest, TurretDamageByTheHitWordAndDeathAtExactlyZero) {
     poke16(kWork + 110, 7);
     poke16(kWork + 350, 0x4210);
     poke32(kWork + 816, c.hit);
+    // The sight along the turret (turned 0), the hit, then the behaviour.
+    const bool hit = (c.hit & 0xFFFFFF) != 0;
+    std::vector<port_test::expected_call> calls = {{"func_800364B0", {kWork + 824, kWork, 0u}}};
+    if (hit && c.life_after > 0) calls.push_back({"Sound_call2", {160u, kWork + 20}});
+    calls.push_back({kElsewhere + 4 * c.behaviour, {kWork}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{874, 1, c.sight}};
+    if (hit)
+      fields.insert(fields.end(), {{350, 2, 0x7FFF}, {178, 2, 7}, {110, 2, uint32_t(c.life_after)}});
+    if (c.behaviour == 3) fields.insert(fields.end(), {{9, 1, 3}, {10, 1, 0}});
+    expect_effect(kWork, fields);
     call(GetParam().turret_act, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.life_after);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);

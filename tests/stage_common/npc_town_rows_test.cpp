@@ -35,7 +35,8 @@ const people_copy kCopies[] = {
      {0x801029DC, 0x80102A58, 0x80102AD4, 0x80102B38, 0x80102D80, 0x80102E00, 0x80102FA0,
       0x8010343C, 0x80103888, 0x80103930, 0x8010C6C0, 0x80102570, 0x801025E0, 0x80102654,
       0x801026BC, 0x80102714, 0x801028D0, 0x801029B4, 0x80102C20, 0x80102CDC, 0x80103174,
-      0x801032A4, 0x801032CC, 0x80103374, 0x801036C0, 0x80103860, 0x80103994, 0x8010C77C},
+      0x801032A4, 0x801032CC, 0x80103374, 0x801036C0, 0x80103860, 0x80103994, 0x8010C77C,
+      0x80104AC4},
      0x80103C84, 0x8010491C, 0x80104984, 0x80104A24, 0x80104A34, 0x80104A74, 0x80104AC4,
      0x80102514,
      {{0x80102534, 0x8010C76C}, {0x801026D8, 0x8010C7BC}, {0x80102DC4, 0x8010C858},
@@ -45,7 +46,8 @@ const people_copy kCopies[] = {
      {0x80109BC8, 0x80109C44, 0x80109CC0, 0x80109D24, 0x80109F6C, 0x80109FEC, 0x8010A18C,
       0x8010A628, 0x8010AA74, 0x8010AB1C, 0x80124E7C, 0x8010975C, 0x801097CC, 0x80109840,
       0x801098A8, 0x80109900, 0x80109ABC, 0x80109BA0, 0x80109E0C, 0x80109EC8, 0x8010A360,
-      0x8010A490, 0x8010A4B8, 0x8010A560, 0x8010A8AC, 0x8010AA4C, 0x8010AB80, 0x80124F38},
+      0x8010A490, 0x8010A4B8, 0x8010A560, 0x8010A8AC, 0x8010AA4C, 0x8010AB80, 0x80124F38,
+      0x8010BCB0},
      0x8010AE70, 0x8010BB08, 0x8010BB70, 0x8010BC10, 0x8010BC20, 0x8010BC60, 0x8010BCB0,
      0x80109700,
      {{0x80109720, 0x80124F28}, {0x801098C4, 0x80124F78}, {0x80109FB0, 0x80125014},
@@ -55,7 +57,8 @@ const people_copy kCopies[] = {
      {0x80103414, 0x80103490, 0x8010350C, 0x80103570, 0x801037B8, 0x80103838, 0x801039D8,
       0x80103E74, 0x801042C0, 0x80104368, 0x801137F8, 0x80102FA8, 0x80103018, 0x8010308C,
       0x801030F4, 0x8010314C, 0x80103308, 0x801033EC, 0x80103658, 0x80103714, 0x80103BAC,
-      0x80103CDC, 0x80103D04, 0x80103DAC, 0x801040F8, 0x80104298, 0x801043CC, 0x801138B4},
+      0x80103CDC, 0x80103D04, 0x80103DAC, 0x801040F8, 0x80104298, 0x801043CC, 0x801138B4,
+      0},
      0x801046BC, 0x80105354, 0x801053BC, 0x8010545C, 0x8010546C, 0x801054AC, 0x801054FC,
      0x80102F4C,
      {{0x80102F6C, 0x801138A4}, {0x80103110, 0x801138F4}, {0x801037FC, 0x80113990},
@@ -65,7 +68,8 @@ const people_copy kCopies[] = {
      {0x801017F4, 0x80101870, 0x801018EC, 0x80101950, 0x80101B98, 0x80101C18, 0x80101DB8,
       0x80102254, 0x801026A0, 0x80102748, 0x80105E40, 0x80101388, 0x801013F8, 0x8010146C,
       0x801014D4, 0x8010152C, 0x801016E8, 0x801017CC, 0x80101A38, 0x80101AF4, 0x80101F8C,
-      0x801020BC, 0x801020E4, 0x8010218C, 0x801024D8, 0x80102678, 0x801027AC, 0x80105EFC},
+      0x801020BC, 0x801020E4, 0x8010218C, 0x801024D8, 0x80102678, 0x801027AC, 0x80105EFC,
+      0x801038DC},
      0x80102A9C, 0x80103734, 0x8010379C, 0x8010383C, 0x8010384C, 0x8010388C, 0x801038DC,
      0x8010132C,
      {{0x8010134C, 0x80105EEC}, {0x801014F0, 0x80105F3C}, {0x80101BDC, 0x80105FD8},
@@ -75,7 +79,8 @@ const people_copy kCopies[] = {
      {0x80102388, 0x80102404, 0x80102480, 0x801024E4, 0x8010272C, 0x801027AC, 0x8010294C,
       0x80102DE8, 0x80103234, 0x801032DC, 0x801090C4, 0x80101F1C, 0x80101F8C, 0x80102000,
       0x80102068, 0x801020C0, 0x8010227C, 0x80102360, 0x801025CC, 0x80102688, 0x80102B20,
-      0x80102C50, 0x80102C78, 0x80102D20, 0x8010306C, 0x8010320C, 0x80103340, 0x80109180},
+      0x80102C50, 0x80102C78, 0x80102D20, 0x8010306C, 0x8010320C, 0x80103340, 0x80109180,
+      0x80104470},
      0x80103630, 0x801042C8, 0x80104330, 0x801043D0, 0x801043E0, 0x80104420, 0x80104470,
      0x80101EC0,
      {{0x80101EE0, 0x80109170}, {0x80102084, 0x801091C0}, {0x80102770, 0x8010925C},
@@ -120,12 +125,16 @@ TEST_P(NpcTownRowsTest, KindQueriesAndRelease) {
     EXPECT_EQ(call(cp.speed, kPerson, 0), c.run);
     EXPECT_EQ(call(cp.speed, kPerson, 2), c.run);
   }
+  // Kind 83 gestures with 8 or 9 by the low bit of rand.
   answer_import("rand", [](const port_test::import_call&) { return 0x5A36u; });
+  expect_calls({{"rand"}});
   EXPECT_EQ(call(cp.gesture, 83), 8u);
   answer_import("rand", [](const port_test::import_call&) { return 0x5A37u; });
+  expect_calls({{"rand"}});
   EXPECT_EQ(call(cp.gesture, 83), 9u);
   record({"func_80031824"});
   import_calls.clear();
+  expect_calls({{"func_80031824", {kPerson}}});
   call(cp.release, kPerson);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kPerson});
 }
@@ -162,7 +171,12 @@ TEST_P(NpcTownRowsTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
     poke16(kPerson + 86, c.heading);
     poke16(st0f_town_rows::kPlayerX, uint32_t(1000 + c.dx));
     poke16(st0f_town_rows::kPlayerZ, uint32_t(-2000 + c.dz));
+    // The point ahead: 16 times the distance along the facing, formed on
+    // the stack.
+    expect_calls({{"func_80030058", {port_test::any_word, c.heading, c.ahead * 16}}});
+    const std::vector<uint8_t> before = bytes(kPerson, 960);
     EXPECT_EQ(call(cp.near, kPerson, c.ahead, c.half), c.near);
+    EXPECT_TRUE(writes_only(kPerson, before, {})) << "a test, it writes nothing";
   }
 }
 
@@ -182,6 +196,7 @@ TEST_P(NpcTownRowsTest, EachSubStateDispatcherRunsItsTablesRoutine) {
     put_words(table, {0x801E0F00, 0x801E0F04, 0x801E0F08, 0x801E0F0C, 0x801E0F10});
     address_calls.clear();
     by_address = [](const port_test::address_call&) { return 0x77u; };
+    expect_calls({{step == 8 ? 0x801E0F04u : 0x801E0F0Cu, {kPerson}}});
     call(dispatcher, kPerson);
     ASSERT_EQ(called(), std::vector<uint32_t>{step == 8 ? 0x801E0F04u : 0x801E0F0Cu});
     EXPECT_EQ(address_calls[0].args[0], kPerson);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct town_rows {
   uint32_t shuttle_uturn, shuttle_wait, shuttle_turn_about, shuttle_blocked;  // shuttle 3..6
   uint32_t wander_walk, wander_wait, wander_blocked;                 // wander 2, 3, 6
   uint32_t idle_waits;                                               // 4 rows of 16 bytes
+  uint32_t near;  // the nearness test (work, distance, half-size); 0 run in the step
 };
 
 constexpr uint32_t kPerson = 0x8009F108 + 960 * 7;  // a 960-byte pool slot
@@ -51,6 +53,10 @@ struct town_case {
   std::vector<fv> expect;
   std::vector<turn_call> turns;
   std::vector<int32_t> moves;  // forward speeds
+  // The order of the step's calls: t a turn, m a move, n the nearness test
+  // of the square ahead (work, 64, 100), r rand; by default its turns, then
+  // its moves.
+  const char* order = nullptr;
 };
 
 constexpr uint32_t u16(int32_t v) { return uint32_t(v) & 0xFFFF; }
@@ -87,7 +93,7 @@ inline const std::vector<town_case>& town_cases() {
       {"turn look done", &R::turn_look, 40, false, {{10, 1, 5}, {100, 2, 0x300}, {86, 2, 0x300}},
        {{86, 2, 0x300}, {10, 1, 6}, {848, 2, 20}, {172, 1, 0}}, {{0x300, 0x300, 64}}, {}},
       {"turn look done, class 17 stands with 1", &R::turn_look, 17, false,
-       {{10, 1, 5}, {100, 2, 0x300}, {86, 2, 0x300}}, {{10, 1, 6}, {172, 1, 1}}, {{0x300, 0x300, 64}},
+       {{10, 1, 5}, {100, 2, 0x300}, {86, 2, 0x300}}, {{10, 1, 6}, {172, 1, 1}, {848, 2, 20}}, {{0x300, 0x300, 64}},
        {}},
       // Pacing 6: 20 frames, then the class's gesture.
       {"look wait counts", &R::look_wait, 40, false, {{10, 1, 6}, {848, 2, 5}},
@@ -106,16 +112,16 @@ inline const std::vector<town_case>& town_cases() {
        {{172, 1, 0}, {848, 2, 4}, {10, 1, 7}, {100, 2, 0x5A5A}}, {}, {}},
       {"look end at home faces out", &R::look_end, 40, false,
        {{10, 1, 7}, {848, 2, 1}, {172, 1, 8}, {860, 2, 1}, {862, 2, 3}},
-       {{172, 1, 1}, {10, 1, 8}, {862, 2, 72}, {100, 2, 0x321}}, {}, {}},
+       {{172, 1, 1}, {10, 1, 8}, {862, 2, 72}, {100, 2, 0x321}, {848, 2, 0}}, {}, {}},
       {"look end far faces home", &R::look_end, 40, false,
        {{10, 1, 7}, {848, 2, 1}, {172, 1, 8}, {860, 2, 0}, {862, 2, 3}},
-       {{172, 1, 1}, {10, 1, 8}, {862, 2, 72}, {100, 2, 0xB21}}, {}, {}},
+       {{172, 1, 1}, {10, 1, 8}, {862, 2, 72}, {100, 2, 0xB21}, {848, 2, 0}}, {}, {}},
       {"look end, class 73 keeps its gesture", &R::look_end, 73, false,
        {{10, 1, 7}, {848, 2, 5}, {167, 1, 0x80}, {172, 1, 8}},
        {{172, 1, 8}, {848, 2, 4}, {10, 1, 7}}, {}, {}},
       {"look end, class 73 second gesture", &R::look_end, 73, false,
        {{10, 1, 7}, {848, 2, 1}, {172, 1, 8}, {860, 2, 1}},
-       {{172, 1, 9}, {10, 1, 10}, {862, 2, 72}, {100, 2, 0x321}}, {}, {}},
+       {{172, 1, 9}, {10, 1, 10}, {862, 2, 72}, {100, 2, 0x321}, {848, 2, 0}}, {}, {}},
       // Pacing 10: class 73's second gesture ends.
       {"gesture end waits", &R::gesture_end, 73, false, {{10, 1, 10}, {172, 1, 9}},
        {{10, 1, 10}, {172, 1, 9}}, {}, {}},
@@ -134,31 +140,31 @@ inline const std::vector<town_case>& town_cases() {
        {{86, 2, 0x321}, {20, 2, 1100}, {22, 2, 70}, {24, 2, u16(-2100)}, {26, 2, 0x6677},
         {28, 4, 1100u << 16}, {32, 4, 70u << 16}, {36, 4, uint32_t(-2100) << 16},
         {864, 2, 71}, {848, 2, 4}, {10, 1, 2}},
-       {}, {0x1A}},
+       {}, {0x1A}, "mn"},
       {"shuttle homebound leg ends at home", &R::shuttle_walk, 40, false,
        {{10, 1, 2}, {866, 2, 1}, {864, 2, 1}, {862, 2, 0}},
        {{86, 2, 0xB21}, {20, 2, 1100}, {24, 2, u16(-2100)}, {28, 4, 1100u << 16},
-        {864, 2, 0}, {862, 2, 1}, {100, 2, 0x321}, {10, 1, 1}, {848, 2, 10}},
+        {864, 2, 0}, {862, 2, 1}, {100, 2, 0x321}, {10, 1, 1}, {848, 2, 10}, {22, 2, 70}, {26, 2, 0x6677}, {32, 4, 70u << 16}, {36, 4, uint32_t(-2100) << 16}},
        {}, {0x1A}},
       {"shuttle mid-leg goes on", &R::shuttle_walk, 40, false, {{10, 1, 2}, {864, 2, 30}},
        {{86, 2, 512}, {20, 2, 1000}, {864, 2, 29}, {848, 2, 9}, {10, 1, 2}, {172, 1, 0x33}},
-       {}, {0x1A}},
+       {}, {0x1A}, "mn"},
       {"shuttle counter ends", &R::shuttle_walk, 40, true, {{10, 1, 2}, {864, 2, 30}, {848, 2, 1}},
        {{864, 2, 29}, {848, 2, 0}, {10, 1, 1}, {172, 1, 0x33}}, {}, {0x1A}},
       {"shuttle stopped by the player", &R::shuttle_walk, 17, true, {{10, 1, 2}, {864, 2, 30}},
-       {{864, 2, 29}, {848, 2, 60}, {10, 1, 6}, {172, 1, 1}}, {}, {0x1A}},
+       {{864, 2, 29}, {848, 2, 60}, {10, 1, 6}, {172, 1, 1}}, {}, {0x1A}, "mn"},
       // Wander 0, 4 and 5.
       {"wander start", &R::wander_start, 40, false,
        {{10, 1, 0}, {14, 1, 5}, {15, 1, 0x0C}, {70, 4, 0x12345678}, {68, 2, 0x77}},
        {{70, 4, 0}, {68, 2, 0x1B}, {860, 2, 80}, {862, 2, 192}, {10, 1, 1}}, {}, {}},
       {"wander circle runs", &R::wander_circle, 40, false, {{10, 1, 4}, {848, 2, 5}},
-       {{848, 2, 4}, {86, 2, 640}, {10, 1, 4}}, {}, {0x1A}},
+       {{848, 2, 4}, {86, 2, 640}, {10, 1, 4}}, {}, {0x1A}, "nm"},
       {"wander circle wraps", &R::wander_circle, 40, false, {{10, 1, 4}, {86, 2, 0xFC0}},
-       {{86, 2, 0x040}}, {}, {0x1A}},
+       {{86, 2, 0x040}, {848, 2, 9}}, {}, {0x1A}, "nm"},
       {"wander circle ends, the frame goes on", &R::wander_circle, 40, false,
-       {{10, 1, 4}, {848, 2, 1}}, {{848, 2, 0}, {86, 2, 640}, {10, 1, 1}}, {}, {0x1A}},
+       {{10, 1, 4}, {848, 2, 1}}, {{848, 2, 0}, {86, 2, 640}, {10, 1, 1}}, {}, {0x1A}, "nm"},
       {"wander circle meets the player", &R::wander_circle, 17, true, {{10, 1, 4}, {848, 2, 5}},
-       {{848, 2, 5}, {86, 2, 512}, {10, 1, 6}, {172, 1, 1}}, {}, {}},
+       {{848, 2, 5}, {86, 2, 512}, {10, 1, 6}, {172, 1, 1}, {864, 2, 4}, {866, 2, 0x33}}, {}, {}, "n"},
       {"wander turn turns", &R::wander_turn, 40, false,
        {{10, 1, 5}, {100, 2, 0x200}, {86, 2, 0x400}, {870, 2, 2}},
        {{86, 2, 0x3C0}, {10, 1, 5}}, {{0x200, 0x400, 64}}, {}},
@@ -170,7 +176,7 @@ inline const std::vector<town_case>& town_cases() {
        {{10, 1, 1}}, {{0x400, 0x400, 64}}, {}},
       // Idle 0 to 3.
       {"idle start", &R::idle_start, 40, false, {{10, 1, 0}, {14, 1, 0xFE}},
-       {{172, 1, 0}, {848, 2, 0x2D}, {10, 1, 1}}, {}, {}},
+       {{172, 1, 0}, {848, 2, 0x2D}, {10, 1, 1}}, {}, {}, "r"},
       {"idle wait counts", &R::idle_wait, 40, false, {{10, 1, 1}, {848, 2, 3}},
        {{848, 2, 2}, {10, 1, 1}, {172, 1, 0x33}}, {}, {}},
       {"idle wait gestures", &R::idle_wait, 40, false, {{10, 1, 1}, {848, 2, 1}},
@@ -195,7 +201,7 @@ inline const std::vector<town_case>& town_cases() {
        {{10, 1, 0}, {14, 1, 11}, {860, 2, 1}, {70, 4, 0x12345678}},
        {{860, 2, 0}, {870, 2, 88}, {862, 2, 88}, {70, 4, 0}, {68, 2, 0x1B}, {10, 1, 1}}, {}, {}},
       {"pace walks", &R::pace_walk, 40, false, {{10, 1, 2}, {862, 2, 10}, {848, 2, 5}},
-       {{862, 2, 9}, {848, 2, 4}, {10, 1, 2}, {172, 1, 0x33}}, {}, {0x1A}},
+       {{862, 2, 9}, {848, 2, 4}, {10, 1, 2}, {172, 1, 0x33}}, {}, {0x1A}, "mn"},
       {"pace walk's timer ends", &R::pace_walk, 40, true, {{10, 1, 2}, {862, 2, 10}, {848, 2, 1}},
        {{862, 2, 9}, {848, 2, 0}, {10, 1, 1}, {172, 1, 0x33}}, {}, {0x1A}},
       {"pace leg out done", &R::pace_walk, 40, true,
@@ -203,10 +209,10 @@ inline const std::vector<town_case>& town_cases() {
        {{862, 2, 0}, {100, 2, 0x300}, {10, 1, 5}, {848, 2, 5}}, {}, {0x1A}},
       {"pace leg home done", &R::pace_walk, 40, false,
        {{10, 1, 2}, {862, 2, 1}, {15, 1, 0x3C}, {860, 2, 1}},
-       {{100, 2, 0xC00}, {10, 1, 5}}, {}, {0x1A}},
+       {{100, 2, 0xC00}, {10, 1, 5}, {862, 2, 0}}, {}, {0x1A}},
       {"pace walk stopped by the player", &R::pace_walk, 17, true,
        {{10, 1, 2}, {862, 2, 10}, {848, 2, 5}},
-       {{862, 2, 9}, {848, 2, 60}, {10, 1, 9}, {172, 1, 1}}, {}, {0x1A}},
+       {{862, 2, 9}, {848, 2, 60}, {10, 1, 9}, {172, 1, 1}}, {}, {0x1A}, "mn"},
       {"pace wait counts", &R::pace_wait, 40, false, {{10, 1, 3}, {848, 2, 4}},
        {{848, 2, 3}, {10, 1, 3}}, {}, {}},
       {"pace wait ends", &R::pace_wait, 40, false, {{10, 1, 3}, {848, 2, 1}},
@@ -228,22 +234,22 @@ inline const std::vector<town_case>& town_cases() {
        {{848, 2, 2}, {10, 1, 9}}, {}, {}},
       {"pace blocked turns back", &R::pace_blocked, 40, true,
        {{10, 1, 9}, {848, 2, 1}, {862, 2, 66}},
-       {{10, 1, 4}, {172, 1, 1}, {100, 2, 0xA00}}, {}, {}},
+       {{10, 1, 4}, {172, 1, 1}, {100, 2, 0xA00}, {848, 2, 0}}, {}, {}, "n"},
       {"pace blocked early waits again", &R::pace_blocked, 40, true,
        {{10, 1, 9}, {848, 2, 1}, {862, 2, 67}}, {{10, 1, 9}, {848, 2, 60}, {172, 1, 0x33}}, {},
-       {}},
+       {}, "n"},
       {"pace blocked, the player gone", &R::pace_blocked, 40, false,
-       {{10, 1, 9}, {848, 2, 1}, {862, 2, 20}}, {{10, 1, 1}, {848, 2, 0}}, {}, {}},
+       {{10, 1, 9}, {848, 2, 1}, {862, 2, 20}}, {{10, 1, 1}, {848, 2, 0}}, {}, {}, "n"},
       // Shuttle 3 to 6.
       {"arc turns its way", &R::shuttle_uturn, 40, false,
        {{10, 1, 3}, {100, 2, 0x300}, {86, 2, 0x200}, {15, 1, 0x40}, {866, 2, 0}},
-       {{86, 2, 0x240}, {10, 1, 3}, {860, 2, 0}}, {{0x300, 0x200, 0x40}}, {0x1A}},
+       {{86, 2, 0x240}, {10, 1, 3}, {860, 2, 0}, {848, 2, 9}}, {{0x300, 0x200, 0x40}}, {0x1A}, "tnm"},
       {"arc turns the long way", &R::shuttle_uturn, 40, false,
        {{10, 1, 3}, {100, 2, 0x100}, {86, 2, 0x200}, {15, 1, 0x40}, {866, 2, 0}},
-       {{86, 2, 0x240}, {848, 2, 9}, {10, 1, 3}}, {{0x100, 0x200, 0x40}}, {0x1A}},
+       {{86, 2, 0x240}, {848, 2, 9}, {10, 1, 3}}, {{0x100, 0x200, 0x40}}, {0x1A}, "tnm"},
       {"arc shrinking the heading", &R::shuttle_uturn, 40, false,
        {{10, 1, 3}, {100, 2, 0x100}, {86, 2, 0x200}, {15, 1, 0x30}, {866, 2, 1}},
-       {{86, 2, 0x1D0}, {10, 1, 3}}, {{0x100, 0x200, 0x30}}, {0x1A}},
+       {{86, 2, 0x1D0}, {10, 1, 3}, {848, 2, 9}}, {{0x100, 0x200, 0x30}}, {0x1A}, "tnm"},
       {"arc done", &R::shuttle_uturn, 40, false,
        {{10, 1, 3}, {100, 2, 0x200}, {86, 2, 0x200}, {15, 1, 0x40}, {860, 2, 0}, {862, 2, 1},
         {864, 2, 5}},
@@ -251,7 +257,7 @@ inline const std::vector<town_case>& town_cases() {
        {{0x200, 0x200, 0x40}}, {0x1A}},
       {"arc blocked by the player", &R::shuttle_uturn, 17, true,
        {{10, 1, 3}, {100, 2, 0x100}, {86, 2, 512}, {15, 1, 0x40}, {866, 2, 0}},
-       {{86, 2, 512}, {848, 2, 60}, {172, 1, 1}, {10, 1, 6}}, {{0x100, 512, 0x40}}, {}},
+       {{86, 2, 512}, {848, 2, 60}, {172, 1, 1}, {10, 1, 6}}, {{0x100, 512, 0x40}}, {}, "tn"},
       {"shuttle wait ends", &R::shuttle_wait, 40, false, {{10, 1, 4}, {848, 2, 1}},
        {{848, 2, 0}, {10, 1, 1}}, {}, {}},
       {"turn about turns at its rate", &R::shuttle_turn_about, 40, false,
@@ -268,34 +274,34 @@ inline const std::vector<town_case>& town_cases() {
       {"shuttle blocked counts", &R::shuttle_blocked, 40, true, {{10, 1, 6}, {848, 2, 2}},
        {{848, 2, 1}, {10, 1, 6}}, {}, {}},
       {"shuttle blocked turns about", &R::shuttle_blocked, 40, true, {{10, 1, 6}, {848, 2, 1}},
-       {{848, 2, 100}, {172, 1, 1}, {10, 1, 5}, {868, 2, 0xA00}}, {}, {}},
+       {{848, 2, 100}, {172, 1, 1}, {10, 1, 5}, {868, 2, 0xA00}}, {}, {}, "n"},
       {"shuttle blocked, the player gone", &R::shuttle_blocked, 40, false,
-       {{10, 1, 6}, {848, 2, 1}}, {{10, 1, 1}, {172, 1, 0x33}}, {}, {}},
+       {{10, 1, 6}, {848, 2, 1}}, {{10, 1, 1}, {172, 1, 0x33}, {848, 2, 0}}, {}, {}, "n"},
       // Wander 2, 3 and 6.
       {"wander walks inside", &R::wander_walk, 40, false,
        {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 5}},
        {{10, 1, 2}, {848, 2, 4}, {20, 2, 1000}, {24, 2, u16(-2000)}, {28, 4, 1000u << 16},
         {32, 4, 50u << 16}, {36, 4, uint32_t(-2000) << 16}},
-       {}, {0x1A}},
+       {}, {0x1A}, "nm"},
       {"wander bounces off the x edge", &R::wander_walk, 40, false,
        {{10, 1, 2}, {860, 2, 50}, {862, 2, 200}, {848, 2, 5}},
        {{10, 1, 5}, {20, 2, 1050}, {870, 2, 2}, {100, 2, 3584}, {848, 2, 14},
-        {28, 4, 1050u << 16}, {24, 2, u16(-2000)}},
-       {}, {0x1A}},
+        {28, 4, 1050u << 16}, {24, 2, u16(-2000)}, {32, 4, 50u << 16}, {36, 4, uint32_t(-2000) << 16}},
+       {}, {0x1A}, "nm"},
       {"wander bounces off the z edge", &R::wander_walk, 40, false,
        {{10, 1, 2}, {860, 2, 200}, {862, 2, 50}, {848, 2, 5}},
        {{10, 1, 5}, {24, 2, u16(-2050)}, {870, 2, 2}, {100, 2, 1536}, {848, 2, 14},
-        {36, 4, uint32_t(-2050) << 16}, {20, 2, 1000}},
-       {}, {0x1A}},
+        {36, 4, uint32_t(-2050) << 16}, {20, 2, 1000}, {28, 4, 1000u << 16}, {32, 4, 50u << 16}},
+       {}, {0x1A}, "nm"},
       {"wander walk's timer ends", &R::wander_walk, 40, false,
-       {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 1}}, {{10, 1, 1}, {848, 2, 0}}, {},
-       {0x1A}},
+       {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 1}}, {{10, 1, 1}, {848, 2, 0}, {28, 4, 1000u << 16}, {32, 4, 50u << 16}, {36, 4, uint32_t(-2000) << 16}}, {},
+       {0x1A}, "nm"},
       {"wander meets the player", &R::wander_walk, 40, true,
        {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 5}}, {{10, 1, 1}, {848, 2, 5}}, {},
-       {}},
+       {}, "n"},
       {"wander meets the player, class 42", &R::wander_walk, 42, true,
-       {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 5}}, {{10, 1, 6}, {848, 2, 5}}, {},
-       {}},
+       {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 5}}, {{10, 1, 6}, {848, 2, 5}, {864, 2, 2}, {866, 2, 0x33}}, {},
+       {}, "n"},
       {"wander wait ends", &R::wander_wait, 40, false, {{10, 1, 3}, {848, 2, 1}},
        {{848, 2, 0}, {10, 1, 1}}, {}, {}},
       {"wander turns away", &R::wander_blocked, 57, false, {{10, 1, 6}, {86, 2, 0x1300}},
@@ -336,6 +342,19 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
     return peek32(kPerson + f.off);
   }
 
+  // The facing the step's nearness test finds: the one the step leaves, but
+  // for the circle's and the arc's, which turn after their test.
+  static uint32_t facing_at_test(const town_case& c) {
+    uint32_t facing = 512;
+    for (const fv& f : c.seed)
+      if (f.off == 86) facing = f.value;
+    if (c.routine == &town_rows::wander_circle || c.routine == &town_rows::shuttle_uturn)
+      return facing;
+    for (const fv& f : c.expect)
+      if (f.off == 86) facing = f.value;
+    return facing;
+  }
+
   void runs_every_case() {
     for (const town_case& c : town_cases()) {
       SCOPED_TRACE(c.name);
@@ -348,8 +367,34 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
       poke16(kPlayerX, c.ahead ? 954 : 1000);
       poke16(kPlayerZ, u16(c.ahead ? -2046 : -1800));
       import_calls.clear();
+      // The step's calls: its turns, then its moves forward, each with the
+      // work and no sideways or vertical speed.
+      std::vector<port_test::expected_call> calls;
+      size_t turn = 0, move = 0;
+      std::string order = c.order ? c.order : std::string(c.turns.size(), 't') + std::string(c.moves.size(), 'm');
+      for (const char what : order) {
+        if (what == 't') {
+          const turn_call& t = c.turns.at(turn++);
+          calls.push_back({"func_80031D5C", {uint32_t(t.target), uint32_t(t.heading), uint32_t(t.rate)}});
+        }
+        if (what == 'm') calls.push_back({"func_8002FEA4", {kPerson, c.moves.at(move++), 0u, 0u}});
+        if (what == 'n' && rows_.near)
+          calls.push_back({rows_.near, {kPerson, 64u, 100u}});
+        // A copy whose nearness test runs in the step itself: the point 1024
+        // ahead along the facing the test finds, formed on the stack.
+        if (what == 'n' && !rows_.near)
+          calls.push_back({"func_80030058", {port_test::any_word, facing_at_test(c), 1024u}});
+        if (what == 'r') calls.push_back({"rand"});
+      }
+      EXPECT_EQ(turn, c.turns.size());
+      EXPECT_EQ(move, c.moves.size());
+      expect_calls(calls);
+      const std::vector<uint8_t> before = bytes(kPerson, 960);
       call(rows_.*c.routine, kPerson);
       for (const fv& f : c.expect) EXPECT_EQ(get(f), f.value) << "+" << f.off;
+      std::vector<field_value> fields;
+      for (const fv& f : c.expect) fields.push_back({f.off, f.width, f.value});
+      EXPECT_TRUE(writes_only(kPerson, before, fields));
       std::vector<turn_call> turns;
       for (const port_test::import_call& t : calls_of("func_80031D5C"))
         turns.push_back({int32_t(t.args[0] & 0xFFFF), int32_t(t.args[1] & 0xFFFF),
@@ -380,7 +425,9 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
       fill(kPerson, 960, 0x5A);
       poke8(kPerson + 842, c.saved);
       poke8(kPerson + 10, c.step);
+      const std::vector<uint8_t> before = bytes(kPerson, 960);
       EXPECT_EQ(call(facing_substate, kPerson), c.result);
+      EXPECT_TRUE(writes_only(kPerson, before, {})) << "a test, it writes nothing";
     }
     constexpr uint32_t kTalkTarget = 0x800B5334;
     struct talk_case {
@@ -395,8 +442,15 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
       poke8(kPerson + 10, 3);
       poke8(kPerson + 840, 0xA3);
       poke32(kTalkTarget, c.target);
+      const std::vector<uint8_t> before = bytes(kPerson, 960);
       call(talk_check, kPerson);
       const bool talks_now = c.target == kPerson;
+      // The talk's start: the class's talk behaviour, its first talk step,
+      // and the talk flags' ready bit 1 traded for the talking bit 2.
+      EXPECT_TRUE(writes_only(kPerson, before,
+                              talks_now ? std::vector<field_value>{{9, 1, c.behaviour},
+                                                                   {843, 1, 0}, {840, 1, 0xA5}}
+                                        : std::vector<field_value>{}));
       EXPECT_EQ(peek8(kPerson + 9), c.behaviour);
       EXPECT_EQ(peek8(kPerson + 843), talks_now ? 0u : 0x5Au);
       EXPECT_EQ(peek8(kPerson + 840), talks_now ? 0xA5u : 0xA3u);
@@ -456,9 +510,21 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
       }
       import_calls.clear();
       address_calls.clear();
+      // The nearness test of its own square (+872 half-size 5000); near, the
+      // behaviour, the ground, the animation, the shadow and the draw entry.
+      std::vector<port_test::expected_call> calls = {{rows_.near, {kPerson, 0u, 5000u}}};
+      if (c.near) {
+        calls.push_back({kBehaviour, {kPerson}});
+        if ((c.flags13 & 0x20) == 0) calls.push_back({"func_80048E6C", {kPerson}});
+        calls.push_back({"func_80032488", {kPerson}});
+        if (c.drawn & 0x02) calls.push_back({"func_8002C8CC", {kPerson, 0x11u, 0x222u, 0x3333u}});
+        calls.push_back({"func_80051B68", {kPerson, (c.talk_flags & 0x02) ? 1u : 3u, 0xFFFFFFFFu, 0u}});
+      }
+      expect_calls(calls);
       call(main, kPerson);
       const std::vector<uint8_t> got = bytes(kPerson, 960);
       for (uint32_t i = 0; i < 960; ++i) EXPECT_EQ(got[i], want[i]) << "+" << i;
+      EXPECT_TRUE(writes_only(kPerson, want, {}));
       if (!c.near) {
         EXPECT_TRUE(address_calls.empty());
         EXPECT_TRUE(calls_of("func_80051B68").empty());

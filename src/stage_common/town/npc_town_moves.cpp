@@ -20,6 +20,8 @@ constexpr field<int16_t> kLegFrames{870};      // pacing, shuttle: leg length
 constexpr field<int16_t> kWanderHalfWidth{860};
 constexpr field<int16_t> kWanderHalfDepth{862};
 constexpr field<int16_t> kWanderNextStep{870};  // after the turn of step 5
+constexpr field<int16_t> kWanderStoppedStep{864};  // the step the player stopped it in
+constexpr field<int16_t> kWanderStoppedAnim{866};  // and its animation then
 constexpr field<int16_t> kHomeX{852};
 constexpr field<int16_t> kHomeY{854};
 constexpr field<uint8_t> kAnimControl = kapu::kObjAnimControl;
@@ -512,7 +514,14 @@ uint32_t Npc_town_wander_walk(module_instance* m, const npc_walk_tables& c, uint
   fn_frame f(m);
   guest_rec w{m, work};
   if (player_ahead(m, c, work)) {
-    go(w, w.get(kObjClass) == kClass42 ? 6 : kStepDecide);
+    if (w.get(kObjClass) == kClass42) {
+      // MENDED: class 42 keeps the step and animation it was stopped in.
+      w.set(kWanderStoppedStep, w.get(kNpcStep));
+      w.set(kWanderStoppedAnim, w.get(kObjAnimNumber));
+      go(w, 6);
+    } else {
+      go(w, kStepDecide);
+    }
     return 0;
   }
   move(m, w);
@@ -551,6 +560,9 @@ uint32_t Npc_town_wander_circle(module_instance* m, const npc_walk_tables& c, ui
   fn_frame f(m);
   guest_rec w{m, work};
   if (player_ahead(m, c, work)) {
+    // MENDED: the circle keeps the step and animation it was stopped in.
+    w.set(kWanderStoppedStep, w.get(kNpcStep));
+    w.set(kWanderStoppedAnim, w.get(kObjAnimNumber));
     go(w, 6);
     w.set(kObjAnimNumber, cls(w).stand_anim());
     return 0;
