@@ -138,6 +138,30 @@ TEST_F(PushResolverModesTest, CornersPushVerticallyWhileMovingInY) {
   }
 }
 
+TEST_F(PushResolverModesTest, ACornerNearerInZMovesByTheZDistance) {
+  // 10 from the corner's z, 50 from its x: the diagonal is 10 each way,
+  // toward the corner's x from either side of it.
+  struct {
+    uint32_t index;
+    std::vector<int32_t> pos;
+  } const cases[] = {
+      {0, {660, 0, 600}},  // x high, z low: +x
+      {1, {640, 0, 600}},  // x low, z low: -x
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    put3(kCarryK, 1, 2, 3);
+    push_box(600, 700, 600, 700, -100, 100);
+    body({650, 0, 610});
+    side(0);
+    EXPECT_EQ(call(kCornerAt, kCollX, c.index), 0u);
+    EXPECT_EQ(pos(), c.pos);
+    EXPECT_EQ(peek8(kSideFlags), 8u) << "the z side last";
+    EXPECT_EQ(vec3(kCarryK), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(vec3(kPushP), (std::vector<int32_t>{77, 78, 79}));
+  }
+}
+
 }  // namespace
 
 }  // namespace push_resolver_modes_test
