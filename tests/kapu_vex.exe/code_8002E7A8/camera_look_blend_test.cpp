@@ -1,6 +1,7 @@
 // The camera's frame in the look style (the yaw held behind the player's
 // facing, with and without a transition) and the blend view's yaw taken
-// round the shorter way from either side.
+// round the shorter way from either side; the sub-modes the second pad's
+// follow button leaves as they are.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,6 +27,7 @@ constexpr uint32_t kTarget = kCam + 72, kHeight = kCam + 92;
 constexpr uint32_t kStartTarget = kCam + 104, kBlendTarget = kCam + 120, kDestTarget = kCam + 136;
 
 constexpr uint32_t kFollowDist = 0x80097D2C, kFollowFrames = 0x80098668;
+constexpr uint32_t kPad2 = 0x800C0D92;
 constexpr uint32_t kLastTarget = 0x80098678, kLastDist = 0x80098688;
 
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -120,6 +122,22 @@ TEST_F(CameraLookBlendTest, TheBlendYawMixesTheShorterWayFromEitherSide) {
     call(kUpdateAt);
     EXPECT_EQ(words(kLastDist, 3), (std::vector<uint32_t>{750, uint32_t(c.mixed), 30}));
     EXPECT_EQ(vec(kLastTarget), (std::vector<int32_t>{200, 100, 100}));
+  }
+}
+
+// The second pad's follow button moves on only from sub-modes 1, 2, 3 and
+// 5; following (0), turning back (4) and the saved setting (6) stay.
+TEST_F(CameraLookBlendTest, TheFollowButtonLeavesSubModesZeroFourAndSix) {
+  struct {
+    uint32_t sub, after;
+  } const cases[] = {{0, 0}, {4, 4}, {6, 6}, {1, 2}, {5, 0}, {9, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    poke8(kSub, c.sub);
+    poke8(kPad2 + 1, 0x04);  // bit 0x0400 newly pressed
+    put_words(kDist, {600, 2348, 40});
+    call(kUpdateAt);
+    EXPECT_EQ(peek8(kSub), c.after);
   }
 }
 
