@@ -570,9 +570,21 @@ TEST_F(St04TownsfolkFramesTest, TheWanderKeepsItsHeadWhenItsTimeRunsOut) {
       call(0x80106F90, kWork);
       EXPECT_TRUE(writes_only(kWork, before, {{10, 1, 3}, {844, 2, 39}, {900, 2, 0},
                                               {172, 1, left ? 19u : 18u}}));
-      for (int f = 0; f < 39; ++f) call(0x80106F90, kWork);
+      // The head turns back by 11 a frame while the count runs down.
+      for (int f = 0; f < 39; ++f) {
+        expect_calls({});
+        expect_effect(kWork, {{844, 2, uint32_t(38 - f)},
+                              {902, 2, left ? uint32_t(3667 + 11 * (f + 1)) : uint32_t(429 - 11 * (f + 1))}});
+        call(0x80106F90, kWork);
+      }
       EXPECT_EQ(peek16(kWork + 902), left ? 4096u : 0u) << "back to straight ahead";
       EXPECT_EQ(peek8(kWork + 10), 3u);
+      // Below 0: animation 0, the head straight, done, a quarter turn (and a
+      // half more to the left).
+      const uint32_t heading = peek16(kWork + 86), flags = peek16(kWork + 840);
+      expect_calls({});
+      expect_effect(kWork, {{844, 2, 0xFFFF}, {172, 1, 0}, {902, 2, 0}, {840, 2, flags | 1},
+                            {86, 2, (heading + 1024 + (left ? 2048 : 0)) & 0xFFF}});
       call(0x80106F90, kWork);
       EXPECT_EQ(peek16(kWork + 902), 0u);
       EXPECT_EQ(peek16(kWork + 840) & 1u, 1u);
