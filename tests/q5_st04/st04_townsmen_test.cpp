@@ -293,6 +293,20 @@ TEST_F(St04TownsmenFramesTest, TheTownsmanTalksOnlyWhenAddressed) {
     fill_pattern(kWork, 960);
     poke8(kWork + 8, 1);
     poke32(st04_actor_fixture::kTalkTarget, addressed ? kWork : 0);
+    poke32(0x800A396C, 0x321);  // the camera word the aim passes on
+    std::vector<port_test::expected_call> calls;
+    if (addressed)
+      // The talk start: the turn step from the angle to the player (limit
+      // 2048), the heading from the player, the camera aimed at the talk
+      // point from the far side.
+      calls = {{"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(peek_s16(kWork + 86)), 2048}},
+               {"func_80031198", {0x800B51C4, kWork + 20}},
+               {"func_80039FAC", {0x80111D50, 256, 2048, 0x321}}};
+    calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}});
+    expect_calls(calls);
+    // The turn answered is 0 here: the step +100 is 0.
+    expect_effect(kWork, addressed ? std::vector<field_value>{{8, 1, 2}, {100, 2, 0}}
+                                   : std::vector<field_value>{});
     call(kTownsman, kWork);
     EXPECT_EQ(peek8(kWork + 8), addressed ? 2u : 1u);
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
