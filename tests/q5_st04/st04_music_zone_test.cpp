@@ -55,6 +55,17 @@ TEST_F(St04MusicZoneTest, OnlyATalkNamingAPieceStartsIt) {
     poke8(kWork + 8, 1);
     poke8(kTalkReq, c.active);
     poke8(kTalkReq + 5, c.message);
+    // A talk of message 15 or below takes its piece byte into +12; a piece
+    // starts the play from step 0 with +15 cleared.
+    std::vector<field_value> effect;
+    if (c.active && c.message <= 15) effect.push_back({12, 1, c.message == 3 ? 2u : 0u});
+    if (c.state == 2) {
+      effect.push_back({15, 1, 0});
+      effect.push_back({8, 1, 2});
+      effect.push_back({9, 1, 0});
+    }
+    expect_calls({});
+    expect_effect(kWork, effect);
     call(kPick, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
   }

@@ -251,6 +251,15 @@ TEST_F(St04TownsfolkTest, DamageNeedsDamageAndKindBits) {
     poke16(kWork + 840, 30);
     poke16(kWork + 350, 0x4210);
     poke32(kWork + 860, c.hit);
+    // A hit keeps the health before it in +178 and flashes the colour; at
+    // 0 or below the person is done (+840 bit 2, bits 1 and 2 cleared
+    // before).
+    std::vector<field_value> effect;
+    if (c.colour == 0x7FFF)
+      effect = {{178, 2, 10}, {110, 2, uint16_t(c.hp_after)}, {350, 2, 0x7FFF},
+                {840, 2, c.flags_after}};
+    expect_calls({});
+    expect_effect(kWork, effect);
     EXPECT_EQ(call(kDamage, kWork), 1u);
     EXPECT_EQ(int16_t(peek16(kWork + 110)), c.hp_after);
     EXPECT_EQ(peek16(kWork + 840), c.flags_after);
@@ -271,6 +280,9 @@ TEST_F(St04TownsfolkTest, TheTalkCheckTakesUpTheTalkOnlyForItsWork) {
     poke16(kWork + 840, 0x0035);
     poke8(kPlayerActions, 0x21);
     poke32(kTalkTarget, mine ? kWork : kWork + 960);
+    expect_calls({});
+    expect_effect(kWork, mine ? std::vector<field_value>{{9, 1, 1}, {10, 2, 0}, {840, 2, 0x0025}}
+                              : std::vector<field_value>{});
     EXPECT_EQ(call(0x80107850, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), mine ? 1u : 4u);
     EXPECT_EQ(peek16(kWork + 10), mine ? 0u : 0x0302u);
