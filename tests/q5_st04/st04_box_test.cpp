@@ -97,6 +97,15 @@ TEST_F(St04BoxTest, BothKindsHandOverTheirContentOnTheStagesTables) {
 TEST_F(St04BoxTest, TheOpenBoxWobblesByTheStagesAngles) {
   place(1, 0, 0, 0);
   poke8(kBox + 11, 10);  // angle 2: 120
+  // A matrix the frame before left turned: the reset makes it the identity
+  // with no translation. The turns are recorded (the matrix they are given
+  // is the reset one, whatever side the library multiplies from).
+  for (uint32_t i = 0; i < 9; ++i) poke16(kBox + 24 + 2 * i, 0x1111);
+  for (uint32_t i = 0; i < 3; ++i) poke32(kBox + 44 + 4 * i, 0x22222222);
+  expect_calls({{"RotMatrixZ", {30, kBox + 24}}, {"RotMatrixY", {640, kBox + 24}}});
+  expect_effect(kBox, {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+                       {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096},
+                       {44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
   call(kTurnPose, kBox);
   const auto z = calls_of("RotMatrixZ");
   ASSERT_EQ(z.size(), 1u);
@@ -110,10 +119,15 @@ TEST_F(St04BoxTest, ABreakingBoxRetriesAFullEffectPool) {
   poke8(kBox + 8, 3);
   poke32(kWork72Mask, 0xFFFFFFFF);
   poke32(kWork72Mask + 4, 0xFFFFFFFF);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kBox, {});
   call(kBox2Break, kBox);
   EXPECT_EQ(peek8(kBox), 1u);
   EXPECT_EQ(peek32(kWork80Pending), 0u);
   poke32(kWork72Mask + 4, 0xFFFFFFFE);
+  // The effect work set up, the box freed (its flags byte cleared).
+  expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
+  expect_effect(kBox, {{0, 1, 0}});
   call(kBox2Break, kBox);
   EXPECT_EQ(peek8(kBox), 0u);
   EXPECT_EQ(peek32(kWork80Pending), 0x20000000u);
