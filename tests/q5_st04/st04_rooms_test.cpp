@@ -274,6 +274,11 @@ TEST_F(St04RoomsTest, HandOverRoutinesSetFlag511) {
     for (uint32_t n = 2016; n < 2026; ++n) set_flag(n, false);
     flags({});
     set_flag(565, ready);
+    std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {565}}};
+    if (ready)
+      for (uint32_t n = 2018; n <= 2023; ++n) calls.push_back({"Sce_flag_on", {n}});
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
     EXPECT_EQ(call(kFlagsOn511, 0u), 0u);
     EXPECT_TRUE(flag(511));
     for (uint32_t n = 2018; n <= 2023; ++n) EXPECT_EQ(flag(n), ready) << n;
@@ -282,6 +287,7 @@ TEST_F(St04RoomsTest, HandOverRoutinesSetFlag511) {
   }
   flags({565});
   for (uint32_t n = 2016; n < 2026; ++n) set_flag(n, false);
+  expect_calls({{"Sce_flag_on", {511}}});
   EXPECT_EQ(call(kFlagOn511, 0u), 0u);
   EXPECT_TRUE(flag(511));
   EXPECT_FALSE(flag(2018));
@@ -291,6 +297,9 @@ TEST_F(St04RoomsTest, HandOverRoutinesSetFlag511) {
 // every frame (also the first) until a record with cut 0xFF.
 TEST_F(St04RoomsTest, ScriptEventRunsItsCurrentRecord) {
   put_words(0x8010BFCC, {0x00100000, kRoutine});
+  poke8(kEvent + 6, 0);
+  expect_calls({{"func_8001F1DC"}, {"func_8001E6C0", {0, 0, 0}}, {kRoutine, {kEvent}}});
+  expect_effect(kEvent, {{6, 1, 1}, {164, 4, 0x8010BFCC}});
   call(kScriptRun, kEvent);
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
   ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
@@ -301,10 +310,14 @@ TEST_F(St04RoomsTest, ScriptEventRunsItsCurrentRecord) {
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
   EXPECT_EQ(address_calls[0].args[0], kEvent);
+  expect_calls({{kRoutine, {kEvent}}});
+  expect_effect(kEvent, {});
   call(kScriptRun, kEvent);
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u) << "set up once";
   EXPECT_EQ(address_calls.size(), 2u);
   poke8(0x8010BFCC, 0xFF);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kScriptRun, kEvent);
   EXPECT_EQ(address_calls.size(), 2u) << "the end record calls nothing";
 }
@@ -318,6 +331,11 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   answer_import("rand", [&](const port_test::import_call&) { return random; });
   put_words(0x8010BFD8, {0x00100000, kRoutine});
   poke8(kEvent, 1);
+  poke8(kEvent + 6, 0);
+  poke8(kPlayer + 167, 0);
+  const port_test::expected_call hold{"func_80042238", {kPlayer}}, record{kRoutine, {kEvent}};
+  expect_calls({hold});
+  expect_effect(kEvent, {});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_TRUE(address_calls.empty());
@@ -326,6 +344,9 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   held = 1;
   poke32(0x80098A58, 0x80000000);  // a window open
   poke16(kPlayer + 1094, 0x5A5A);
+  expect_calls({hold, {"func_8001F1DC"}, {"func_8001E6C0", {0, 0, 0}},
+                {"func_80030150", {0x800B55D8, 0x800B55E8}}, {"MojiTaskExec2", {1, 0}}, record});
+  expect_effect(kEvent, {{6, 1, 1}, {164, 4, 0x8010BFD8}, {12, 4, 10}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraPath), 0x8010BFE8u);
@@ -346,16 +367,24 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   EXPECT_EQ(address_calls.size(), 1u) << "the record runs in the call that set step 1";
 
   for (int i = 1; i <= 10; ++i) {
+    expect_calls({record});
+    expect_effect(kEvent, {{12, 4, uint32_t(10 - i)}});
     call(kHeldPose, kEvent);
     ASSERT_EQ(peek8(kPlayer + 1096), 48u) << "call " << i;
   }
+  expect_calls({record});
+  expect_effect(kEvent, {{12, 4, 0xFFFFFFFF}, {6, 1, 2}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kPlayer + 1096), 50u) << "the 11th call";
   EXPECT_EQ(peek8(kEvent + 6), 2u);
+  expect_calls({record});
+  expect_effect(kEvent, {});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 2u) << "the motion has not ended";
   poke8(kPlayer + 167, 0x80);
   random = 0xFFFFFFE5;  // & 31 = 5
+  expect_calls({{"rand"}, record});
+  expect_effect(kEvent, {{12, 4, 21}, {6, 1, 1}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kEvent + 12), 21u);
@@ -364,6 +393,9 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
 
   poke32(0x80098A58, 0x7FFFFFFF);
   poke8(0x800A395C, 3);
+  // The windows closed: the event ends (its active byte), the player freed.
+  expect_calls({{"func_80042314", {kPlayer}}, record});
+  expect_effect(kEvent, {{12, 4, 20}, {0, 1, 0}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -373,6 +405,8 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
 
 // The camera step plays the path, then advances the timers and script.
 TEST_F(St04RoomsTest, CameraStepPlaysThePathThenAdvances) {
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEvent, {});
   call(kCameraStep, kEvent);
   ASSERT_EQ(import_calls.size(), 2u);
   EXPECT_EQ(import_calls[0].name, std::string("func_8001EC0C"));
