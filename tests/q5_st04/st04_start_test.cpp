@@ -64,6 +64,22 @@ class St04StartTest : public port_test::StageLibraryTest {
     put_words(kGroups + 8 * g, {count, list});
     for (uint32_t i = 0; i < count; ++i) poke8(list + 20 * i, first + i);
   }
+  // The event init's calls at progress step e: the step's flag-pair record,
+  // then at step 0 the record of flag 2, or else of flag 70.
+  std::vector<port_test::expected_call> event_init_calls(int8_t e, bool flag2, bool flag70) {
+    std::vector<port_test::expected_call> calls = {
+        {"func_8001E4C4", {0x8010AF44, uint32_t(0x8010AF4C + 8 * e)}}};
+    if (e == 0) {
+      calls.push_back({"Sce_flag_test", {2}});
+      if (flag2) {
+        calls.push_back({"func_8001E4C4", {0x8010AF44, 0x8010AFB4}});
+      } else {
+        calls.push_back({"Sce_flag_test", {70}});
+        if (flag70) calls.push_back({"func_8001E4C4", {0x8010AF44, 0x8010AFAC}});
+      }
+    }
+    return calls;
+  }
   std::vector<uint32_t> spawned_slots() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_8001EAE8"))
@@ -106,6 +122,22 @@ TEST_F(St04StartTest, TheRoomSetUpWritesRoomZerosBytesBeforeItsObjects) {
       a_at_placement = peek8(kByteA);
       return 0u;
     });
+    set_flag(2, false);
+    set_flag(70, false);
+    // The room's models, its objects (by the placement byte, signed) and
+    // its lights by its tables; room 0 asks flag 6 and then 44; the
+    // minimap number cleared; the event init.
+    const uint32_t r = c.room;
+    std::vector<port_test::expected_call> calls = {{"func_80022FD4", {peek32(0x8010A8C8 + 4 * r)}}};
+    if (r == 0) {
+      calls.push_back({"Sce_flag_test", {6}});
+      if (c.flag6) calls.push_back({"Sce_flag_test", {44}});
+    }
+    calls.push_back({"func_8002EA50", {peek32(0x8010AA84 + 4 * r), uint32_t(int8_t(peek8(0x800C356D)))}});
+    calls.push_back({"func_800371A0", {0x8010AD54 + 8 * peek32(0x8010AD9C + 4 * r), 0x8010AC64 + 40 * r}});
+    calls.push_back({"func_8005DC10", {0}});
+    for (const auto& e : event_init_calls(int8_t(c.progress), false, false)) calls.push_back(e);
+    expect_calls(calls);
     call(kRoomInit);
     EXPECT_EQ(peek8(kByteA), c.a);
     EXPECT_EQ(peek8(kByteB), c.b);
@@ -130,6 +162,7 @@ TEST_F(St04StartTest, TheRoomEventInitAppliesTheFlagPairRecords) {
     set_flag(2, c.flag2);
     set_flag(70, c.flag70);
     put_words(kRoomWork + 4, {0x12345678});
+    expect_calls(event_init_calls(int8_t(c.progress), c.flag2, c.flag70));
     call(kRoomEventInit);
     std::vector<uint32_t> records;
     for (const port_test::import_call& r : calls_of("func_8001E4C4")) {
@@ -158,6 +191,9 @@ TEST_F(St04StartTest, TheRoomHookRunsTheProgressRoutineInTheSameFrame) {
     }
     return 0u;
   };
+  expect_calls({{"Sce_flag_test", {511}}, {kRoutine, {port_test::kStageRoomWork}},
+                {"Sce_flag_test", {511}}, {kProgressRoutine, {port_test::kStageRoomWork}}});
+  expect_effect(port_test::kStageRoomWork, {});
   call(kRoomHook);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kProgressRoutine}));
 }
