@@ -92,6 +92,18 @@ class St04RoomsTest : public port_test::StageLibraryTest {
     for (uint32_t s = 0; s < 4; ++s) poke8(kWork + 960 * s + 8, 0);
   }
   uint32_t step() { return peek8(kRoomWork + 4); }
+  // The calls of a group activation (each record of group g spawned) and of
+  // a slot call of a marked slot s (its pool class by its slot id, then its
+  // class's routine).
+  static void activate(std::vector<port_test::expected_call>& calls, uint32_t g) {
+    for (uint32_t i = 0; i < 3; ++i) calls.push_back({"func_8001EAE8", {kRecords + 0x100 * g + 20 * i}});
+  }
+  static void slot_call(std::vector<port_test::expected_call>& calls, uint32_t s) {
+    calls.push_back({"func_8002FE74", {32}});  // the id byte the fixture gives every member
+    calls.push_back({kRoutine, {kWork + 960 * s}});
+  }
+  static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call on(uint32_t n) { return {"Sce_flag_on", {n}}; }
 };
 
 struct scene_start_case {
@@ -122,6 +134,37 @@ TEST_F(St04RoomsTest, SceneRoomPicksItsGroupByTheFirstFlagThatHolds) {
     flags({22});
     for (uint32_t n : c.flags) set_flag(n, true);
     poke32(kRoomWork + 4, 0);
+    const auto has = [&](uint32_t n) {
+      return std::find(c.flags.begin(), c.flags.end(), n) != c.flags.end();
+    };
+    std::vector<port_test::expected_call> calls = {on(13), {"Sce_flag_off", {22}}, test(12)};
+    if (has(12))
+      for (uint32_t n = 1545; n <= 1549; ++n) calls.push_back(on(n));
+    // The first flag that holds decides.
+    calls.push_back(test(9));
+    if (has(9)) {
+      activate(calls, 4);
+      slot_call(calls, 1);
+    } else if (calls.push_back(test(15)), has(15)) {
+      activate(calls, 4);
+    } else if (calls.push_back(test(6)), has(6)) {
+      activate(calls, 3);
+    } else if (calls.push_back(test(1)), has(1)) {
+      activate(calls, 33);
+    } else if (calls.push_back(test(32)), has(32)) {
+      activate(calls, 34);
+      slot_call(calls, 2);
+      slot_call(calls, 3);
+    } else if (calls.push_back(test(70)), has(70)) {
+      activate(calls, 2);
+      for (uint32_t r : {0x8010C9DCu, 0x8010C9F0u, 0x8010CA04u, 0x8010CA18u})
+        calls.push_back({"func_8001EB98", {r}});
+    } else {
+      calls.push_back(test(12));
+      activate(calls, has(12) ? 1 : 0);
+    }
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, c.step}});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(groups(), c.groups);
     EXPECT_EQ(slots_called(), c.slots);
@@ -151,6 +194,13 @@ TEST_F(St04RoomsTest, ApproachSceneSpawnsItsCastAndWaitsForThePlayer) {
   });
   put_words(w[0] + 20, {0x00640032, 0xFF9C00C8});
   flags({70});
+  std::vector<port_test::expected_call> calls = {on(13), {"Sce_flag_off", {22}}};
+  for (uint32_t n : {12u, 9u, 15u, 6u, 1u, 32u, 70u}) calls.push_back(test(n));
+  activate(calls, 2);
+  for (uint32_t r : {0x8010C9DCu, 0x8010C9F0u, 0x8010CA04u, 0x8010CA18u})
+    calls.push_back({"func_8001EB98", {r}});
+  expect_calls(calls);
+  expect_effect(kRoomWork, {{4, 1, 10}});
   call(kGroupsScene, kRoomWork);
   std::vector<uint32_t> recs;
   for (const port_test::import_call& c : calls_of("func_8001EB98")) recs.push_back(c.args[0]);
@@ -160,9 +210,14 @@ TEST_F(St04RoomsTest, ApproachSceneSpawnsItsCastAndWaitsForThePlayer) {
   EXPECT_EQ(words(w[3] + 196, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(step(), 10u);
   poke16(kPlayer + 24, 3584);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(step(), 10u) << "z 3584 is not over the line";
   poke16(kPlayer + 24, uint16_t(-200));
+  poke8(kPlayer + 9, 2);
+  expect_calls({});
+  expect_effect(kRoomWork, {{4, 1, 11}, {5, 1, 1}});  // not arrived by way 1
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(step(), 11u) << "a negative z is (signed)";
 }
@@ -181,6 +236,8 @@ TEST_F(St04RoomsTest, ApproachSceneHoldsThePlayerAndTellsHowItArrived) {
     poke8(kRoomWork + 4, 10);
     poke16(kPlayer + 24, 3583);
     poke8(kPlayer + 9, c.arrival);
+    expect_calls({});
+    expect_effect(kRoomWork, {{4, 1, 11}, {5, 1, c.arrival != 1 ? 1u : 0u}});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(step(), 11u);
     uint32_t held = 0;
@@ -188,11 +245,15 @@ TEST_F(St04RoomsTest, ApproachSceneHoldsThePlayerAndTellsHowItArrived) {
       EXPECT_EQ(h.args[0], kPlayer);
       return held;
     });
+    expect_calls({{"func_80042238", {kPlayer}}});
+    expect_effect(kRoomWork, {});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(step(), 11u) << "not held yet";
     EXPECT_FALSE(flag(1551) || flag(1552));
     held = 1;
     poke32(kPlayer + 12, 0x12345678);
+    expect_calls({{"func_80042238", {kPlayer}}, on(c.flag)});
+    expect_effect(kRoomWork, {{4, 1, 12}});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(step(), 12u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -211,18 +272,31 @@ TEST_F(St04RoomsTest, ApproachSceneEndsOnFlag32OrWaitsAgain) {
   flags({1551});
   poke32(kRoomWork + 4, 0x000C);
   poke8(kRoomWork + 5, 1);
+  expect_calls({test(1551), test(32)});
+  expect_effect(kRoomWork, {});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(step(), 12u);
   EXPECT_TRUE(groups().empty());
   flags({});
+  expect_calls({test(1551), test(1552)});
+  expect_effect(kRoomWork, {{4, 2, 10}});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(step(), 10u);
   EXPECT_EQ(peek8(kRoomWork + 5), 0u);
   // Group 28 activated after the slot calls: its slots 2 and 3 are marked.
   poke32(kRoomWork + 4, 0x000C);
+  std::vector<port_test::expected_call> marking;
+  activate(marking, 34);
+  expect_calls(marking);
   call(0x80101E68, 34u);  // the slots of group 34 marked as the start left them
   reset();
   flags({1552, 32});
+  std::vector<port_test::expected_call> calls = {test(1551), test(1552), test(32)};
+  slot_call(calls, 2);
+  slot_call(calls, 3);
+  activate(calls, 28);
+  expect_calls(calls);
+  expect_effect(kRoomWork, {{4, 1, 0xFF}});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(slots_called(), (std::vector<uint32_t>{2, 3}));
   EXPECT_EQ(groups(), std::vector<uint32_t>{28});
@@ -230,6 +304,8 @@ TEST_F(St04RoomsTest, ApproachSceneEndsOnFlag32OrWaitsAgain) {
   EXPECT_EQ(step(), 0xFFu);
   reset();
   poke8(kRoomWork + 4, 13);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kGroupsScene, kRoomWork);
   EXPECT_TRUE(groups().empty()) << "other states do nothing";
   EXPECT_EQ(step(), 13u);
@@ -257,7 +333,30 @@ TEST_F(St04RoomsTest, PickRoomActivatesItsGroupsOnce) {
     flags({});
     for (uint32_t n : c.flags) set_flag(n, true);
     poke32(kRoomWork + 4, 0);
+    const auto has = [&](uint32_t n) {
+      return std::find(c.flags.begin(), c.flags.end(), n) != c.flags.end();
+    };
+    std::vector<port_test::expected_call> calls = {test(1)};
+    if (has(1)) {
+      activate(calls, 7);
+      slot_call(calls, 1);
+      slot_call(calls, 2);
+    } else {
+      calls.push_back(test(70));
+      if (has(70)) {
+        activate(calls, 7);
+      } else {
+        calls.push_back(test(12));
+        activate(calls, has(12) ? 6 : 5);
+      }
+    }
+    calls.push_back(test(34));
+    if (has(34)) activate(calls, 54);
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, 0xFF}});
     call(kGroupsPick, kRoomWork);
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(kGroupsPick, kRoomWork);
     EXPECT_EQ(groups(), c.groups);
     EXPECT_EQ(slots_called(), c.slots);
