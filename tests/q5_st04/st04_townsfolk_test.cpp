@@ -320,7 +320,20 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     contact = 0;
     put_fields(kWork, {{10, 1, 0}, {840, 2, c.left ? 0x40u : 0u}, {86, 2, 0x123},
                        {902, 2, 100}, {842, 2, 0x5A02}, {900, 2, 3}, {848, 2, 0x77}});
-    call(0x80106F90, kWork);
+    // Each frame's calls (the walk frames move at +68 and ask the map) and
+    // whole effect, from the description of its sub-state.
+    const std::vector<port_test::expected_call> walking = {
+        {"func_8002FEA4", {kWork, 38, 0, 0}}, {"func_8004B414", {kWork}}};
+    const auto frame = [&](const std::vector<port_test::expected_call>& calls,
+                           std::vector<field_value> fields) {
+      expect_calls(calls);
+      expect_effect(kWork, std::move(fields));
+      call(0x80106F90, kWork);
+    };
+    const uint32_t look = uint32_t(c.look_step);
+    // Sub-state 0: the look to its side begins, the heading snapped.
+    frame({}, {{10, 1, 1}, {848, 2, 0}, {844, 2, 38}, {172, 1, c.left ? 18u : 19u},
+               {86, 2, 0x100}, {902, 2, 100 + look}});
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek16(kWork + 848), 0u);
     EXPECT_EQ(peek16(kWork + 844), 38u);
@@ -328,10 +341,17 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     EXPECT_EQ(peek16(kWork + 86), 0x100u);
     EXPECT_EQ(peek_s16(kWork + 902), 100 + c.look_step);
     int frames = 1;
-    while (peek8(kWork + 10) == 1 && frames < 100) {
-      call(0x80106F90, kWork);
+    // Sub-state 1: the look goes on while the count runs (38 frames)...
+    for (int t = 38; t > 0; --t) {
+      frame({}, {{844, 2, uint32_t(t - 1)}, {902, 2, uint32_t(peek_s16(kWork + 902)) + look & 0xFFFF}});
       ++frames;
     }
+    // ... then the walk starts at 38 for 96 frames (by the random word's
+    // low bits 2), a quarter turn on (and a half more to the right), and
+    // walks its first step in the same frame.
+    frame(walking, {{172, 1, 20}, {10, 1, 2}, {68, 2, 38}, {902, 2, c.head_walk},
+                    {86, 2, c.heading_walk}, {844, 2, 95}});
+    ++frames;
     EXPECT_EQ(frames, 40);
     EXPECT_EQ(anim_wanted(), 20u);
     EXPECT_EQ(peek16(kWork + 68), 38u);
@@ -344,8 +364,19 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
               (std::vector<uint32_t>{kWork, 38, 0, 0}));
     frames = 0;
     if (c.wall) contact = 0x400;
-    while (peek8(kWork + 10) == 2 && frames < 200) {
-      call(0x80106F90, kWork);
+    // Sub-state 2: the walk, to its count's end or a wall: the look back
+    // begins (39 frames), the weight row by the wall and the side.
+    const std::vector<field_value> walk_ends = {{10, 1, 3}, {844, 2, 39}, {900, 2, c.row_after},
+                                                {172, 1, c.back_anim}};
+    if (c.wall) {
+      frame(walking, walk_ends);
+      ++frames;
+    } else {
+      for (int t = 95; t > 0; --t) {
+        frame(walking, {{844, 2, uint32_t(t - 1)}});
+        ++frames;
+      }
+      frame(walking, walk_ends);
       ++frames;
     }
     EXPECT_EQ(frames, c.wall ? 1 : 96);
@@ -355,11 +386,19 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     contact = 0;
     const int32_t head = peek_s16(kWork + 902);
     frames = 0;
-    while (!(peek16(kWork + 840) & 1) && frames < 100) {
-      call(0x80106F90, kWork);
+    // Sub-state 3: the head turns back 39 frames; then the animation 0, the
+    // head straight, done, the heading a quarter turn on (and a half more
+    // to the left).
+    for (int t = 39; t > 0; --t) {
+      frame({}, {{844, 2, uint32_t(t - 1)}, {902, 2, uint32_t(peek_s16(kWork + 902)) - look & 0xFFFF}});
       ++frames;
       if (frames == 39) EXPECT_EQ(peek_s16(kWork + 902), head - 39 * c.look_step);
     }
+    const uint32_t flags = peek16(kWork + 840);
+    frame({}, {{844, 2, 0xFFFF}, {172, 1, 0}, {902, 2, 0}, {840, 2, flags | 1},
+               {86, 2, c.heading_done}});
+    ++frames;
+    EXPECT_TRUE(peek16(kWork + 840) & 1);
     EXPECT_EQ(frames, 40);
     EXPECT_EQ(anim_wanted(), 0u);
     EXPECT_EQ(peek16(kWork + 902), 0u);
