@@ -200,6 +200,10 @@ TEST_F(St04TownsfolkTest, ThePickFollowsTheWeightRow) {
     poke8(kWork + 9, 4);
     poke16(kWork + 840, 0x40);
     poke16(kWork + 842, c.random);
+    expect_calls({});
+    std::vector<field_value> effect = {{840, 2, c.left ? 0x40u : 0u}};
+    if (c.behaviour != 4) effect.push_back({9, 1, c.behaviour});
+    expect_effect(kWork, effect);
     call(kPick, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ((peek16(kWork + 840) & 0x40) != 0, c.left);
@@ -224,6 +228,15 @@ TEST_F(St04TownsfolkTest, AWalkerRefusesStepsOfMoreThan32) {
     poke16(kWork + 86, 0x100);
     poke16(kWork + 46, 0);
     poke32(kWork + 56, 0x1234);
+    // The turn toward the spot's centre (8 at most; none here), the move,
+    // the map and the ground under it.
+    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 892, 0x100, 8}},
+                  {"func_8002FEA4", {kWork, 0, 0, 0}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, c.refused ? std::vector<field_value>{{22, 2, 0}, {32, 4, 0x1234}, {86, 2, 0x900}}
+                                   : std::vector<field_value>{{22, 2, uint16_t(c.ground)},
+                                                              {32, 4, uint32_t(c.ground) << 16}});
     call(kWalk, kWork);
     EXPECT_EQ(int16_t(peek16(kWork + 22)), c.refused ? 0 : c.ground);
     EXPECT_EQ(peek32(kWork + 32), c.refused ? 0x1234u : uint32_t(c.ground) << 16);
