@@ -81,7 +81,54 @@ TEST_F(St04TownsfolkTest, TheSetUpChoosesStateAndBehaviourBySubtype) {
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 9, 0xEE);
     poke8(kWork + 12, 0xFB);  // facing 3
+    // The main's frame around the state routine: the draw, the animation
+    // (ticked, or started when the routine asked for another), the part
+    // matrices, the hit volume (+840 bit 3), the shadow and the body.
+    const auto frame = [&](uint32_t state, std::vector<port_test::expected_call> anim) {
+      std::vector<port_test::expected_call> calls = {{"rand"}, {state, {kWork}}};
+      calls.insert(calls.end(), anim.begin(), anim.end());
+      calls.push_back({"func_8003346C", {kWork}});
+      calls.push_back({"func_800341BC", {kWork + 852, 32, 0, 0x8000, 0, kWork + 860, 0x04880000,
+                                         0x800000, 128}});
+      calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+      calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}});
+      return calls;
+    };
+    const port_test::expected_call tick{"func_80032538", {kWork}};
+    // The set-up: facing 3 (1536), HP 7 of class 6, its tables, 30 in
+    // +840; a subtype below 3 picks its state and behaviour.
+    std::vector<field_value> setup = {
+        {0, 1, 2},        {84, 2, 0},        {86, 2, 1536},     {88, 2, 0},     {100, 4, 0},
+        {110, 2, 7},      {176, 2, 7},       {178, 2, 7},       {120, 4, 0x8010CA64},
+        {16, 4, 0x8010CA70}, {344, 2, 0x200}, {346, 2, 0x200},  {348, 2, 0x200},
+        {350, 2, 0x4210}, {840, 2, 30},      {844, 4, 0},       {848, 4, 0},    {860, 4, 0},
+        {900, 4, 0},      {842, 2, 0},       {173, 1, 0}};
+    if (c.subtype < 3)
+      setup.insert(setup.end(), {{8, 1, c.state}, {9, 1, c.behaviour}, {10, 2, 0}});
+    expect_calls(frame(kInit, {tick}));
+    expect_effect(kWork, setup);
     call(kMain, kWork);
+    // The second frame: the first frame of its behaviour (the heading kept
+    // in the previous angles now).
+    std::vector<field_value> second = {{94, 2, 1536}};
+    std::vector<port_test::expected_call> anim = {tick};
+    uint32_t state = kInit;
+    if (c.subtype == 0) {
+      // The walk to spot 0's centre (1100, 1050) at 49, on the ground (0).
+      state = kWalkerState;
+      second.insert(second.end(), {{172, 1, 1}, {10, 1, 1}, {68, 2, 49}, {892, 2, 1100},
+                                   {894, 2, 0}, {896, 2, 1050}, {848, 2, 0}});
+      anim = {{"func_80032304", {kWork, 1, 0}}};
+    } else if (c.subtype == 1) {
+      state = 0x80106B28;  // the stander waits 30 frames
+      second.insert(second.end(), {{172, 1, 0}, {10, 1, 1}, {848, 2, 0}, {844, 2, 29}});
+    } else if (c.subtype == 2) {
+      state = kLoiterState;  // the loiterer acts
+      second.insert(second.end(), {{172, 1, 16}, {10, 1, 1}, {848, 2, 0}, {844, 2, 19}});
+      anim = {{"func_80032304", {kWork, 16, 0}}};
+    }
+    expect_calls(frame(state, anim));
+    expect_effect(kWork, second);
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
