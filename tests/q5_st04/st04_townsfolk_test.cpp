@@ -199,6 +199,13 @@ TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
   poke32(kCamera + 20, 0x777);
   poke32(kCamera + 12, 0x555);
   poke8(kPlayer, 3);
+  const uint32_t heading = peek16(kWork + 86);
+  // The start: the talk animation, the step 0 (it faces the player), the
+  // head straight, the camera turned to the talk point from the heading
+  // to the player.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(int16_t(heading)), 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}}});
+  expect_effect(kWork, {{172, 1, 1}, {10, 1, 1}, {100, 2, 0}, {902, 2, 0}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kPlayer), 1u) << "the player is hidden";
   EXPECT_EQ(words(kCamera + 120, 3), (std::vector<uint32_t>{16, 32, 48}));
@@ -206,24 +213,45 @@ TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
   EXPECT_EQ(peek32(kCamera + 52), 2148u);
   EXPECT_EQ(peek32(kCamera + 56), 0x777u);
   EXPECT_EQ(peek8(kCamera + 3), 240u);
+  const port_test::expected_call turn{"func_80031BEC", {kWork + 20, 0x800B51C4, heading & 0xFFF, 0}};
   for (int i = 1; i < 15; ++i) {
+    // The turn by 0 keeps the heading to twelve bits.
+    expect_calls({i == 1 ? port_test::expected_call{"func_80031BEC",
+                                                    {kWork + 20, 0x800B51C4,
+                                                     uint32_t(int16_t(heading)), 0}}
+                         : turn});
+    expect_effect(kWork, {{86, 2, heading & 0xFFF}});
     call(kTalk, kWork);
     ASSERT_TRUE(calls_of("MojiTaskExec2").empty()) << "frame " << i;
   }
+  // The camera counter at 1: the line, the talk animation 8, 120 frames.
+  expect_calls({turn, {"MojiTaskExec2", {0, 42}}});
+  expect_effect(kWork, {{172, 1, 8}, {10, 1, 2}, {844, 2, 120}});
   call(kTalk, kWork);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 42u);
   EXPECT_EQ(anim_wanted(), 8u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke32(0x80098A58, 0x08000000);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 119}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u) << "window 0 still open";
   poke32(0x80098A58, 0);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 118}, {10, 1, 3}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
-  for (int i = 0; i < 15; ++i) call(kTalk, kWork);
+  for (int i = 0; i < 15; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {});  // the camera counter back up to 16
+    call(kTalk, kWork);
+  }
   EXPECT_EQ(peek8(kCamera + 2), 16u);
   EXPECT_FALSE(peek16(kWork + 840) & 1);
+  const uint32_t flags = peek16(kWork + 840);
+  expect_calls({});
+  expect_effect(kWork, {{840, 2, flags | 0x11}});  // done, addressable again
   call(kTalk, kWork);
   EXPECT_TRUE(peek16(kWork + 840) & 1);
   EXPECT_EQ(peek32(kCamera + 48), 0x555u);
