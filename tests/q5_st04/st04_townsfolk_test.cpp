@@ -161,6 +161,10 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
   poke16(kWork + 840, 30);
   poke32(kTalkTarget, kWork);
   poke8(kCamera + 2, 0x33);
+  // Addressed: the talk from its start in the same frame (no longer
+  // addressable: +840 bit 4 cleared).
+  expect_calls({{kTalk, {kWork}}});
+  expect_effect(kWork, {{9, 1, 1}, {10, 2, 1}, {100, 2, 0}, {172, 1, 1}, {840, 2, 14}, {902, 2, 0}});
   call(kWalkerState, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u) << "the talk's first frame ran";
@@ -172,6 +176,10 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
 
   poke8(kWork + 10, 3);
   poke8(kCamera + 2, 16);
+  // The talk's end (done, addressable) and the walker's next behaviour,
+  // the turn back, from its start.
+  expect_calls({{kTalk, {kWork}}});
+  expect_effect(kWork, {{9, 1, 4}, {10, 2, 0}, {840, 2, 0x1E}});
   call(kWalkerState, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u) << "the talk is followed by the turn back";
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -180,11 +188,24 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
   EXPECT_EQ(peek16(kWork + 840) & 0x11, 0x10u) << "addressable again, done cleared";
   EXPECT_EQ(peek8(kCamera + 2), 0x33u);
 
+  // The turn back toward spot 0's centre for seven frames (the turn of 0
+  // keeps the heading to twelve bits).
+  const uint32_t heading = peek16(kWork + 86);
+  expect_calls({{kTurnBack, {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, {86, 2, heading & 0xFFF}, {844, 2, 7}, {848, 2, 0},
+                        {892, 2, 1100}, {894, 2, 0}, {896, 2, 1050}, {172, 1, 1}, {100, 2, 0}});
   call(kWalkerState, kWork);
   EXPECT_EQ(peek16(kWork + 892), 1100u);
   EXPECT_EQ(peek16(kWork + 894), 0u);
   EXPECT_EQ(peek16(kWork + 896), 1050u);
-  for (int i = 0; i < 7; ++i) call(kWalkerState, kWork);
+  for (int i = 0; i < 7; ++i) {
+    expect_calls({{kTurnBack, {kWork}}});
+    if (i < 6)
+      expect_effect(kWork, {{844, 2, uint32_t(6 - i)}});
+    else  // done: the walk again from its start
+      expect_effect(kWork, {{844, 2, 0}, {9, 1, 2}, {10, 2, 0}, {840, 2, 0x1E}});
+    call(kWalkerState, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 9), 2u) << "seven frames later it walks on";
 }
 
