@@ -81,6 +81,8 @@ TEST_F(St03MembersTest, EveAnimWithoutItsSheetFreesItself) {
 TEST_F(St03MembersTest, EventCameraStepPlaysThePathThenTheTimers) {
   answer_import("func_8001EC0C", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(0x800C4C48, {});
   call(0x80103A88, 0x800C4C48);
   std::vector<std::string> names;
   for (const port_test::import_call& c : import_calls) names.push_back(c.name);
