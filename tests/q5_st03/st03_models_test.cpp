@@ -308,6 +308,17 @@ TEST_F(St03ModelsTest, ModelPartTurnsByItsParameter) {
   poke8(kWork, 0x01);
   poke8(kWork + 12, 3);
   poke8(kWork + 8, 0);
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                {"ScaleMatrix", {kWork + 24, port_test::any_word}},
+                {"RotMatrixY", {96, kWork + 24}}});
+  // Drawn with its shadow, the unit matrix without translation (scaled and
+  // turned by the recorders, which leave it), the speeds cleared, the
+  // colour, state 1.
+  std::vector<field_value> fields = {{0, 1, 0x07}, {8, 1, 1}, {64, 4, 0x00808080}, {72, 4, 0},
+                                     {76, 4, 0}};
+  for (uint32_t i = 0; i < 9; ++i) fields.push_back({24 + 2 * i, 2, i % 4 == 0 ? 4096u : 0u});
+  for (uint32_t i = 0; i < 3; ++i) fields.push_back({44 + 4 * i, 4, 0});
+  expect_effect(kWork, fields);
   call(kPartInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u) << "drawn with its shadow, the other flags kept";
   ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
