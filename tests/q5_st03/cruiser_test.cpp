@@ -175,12 +175,30 @@ TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
   poke8(kWork + 10, 2);  // puffs only
   free_works = {0x800B0000, 0x800B0048, 0x800B0090, 0x800B00D8};
   poke8(kFrameByte, 0x05);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kRoute, kWork);
   EXPECT_TRUE(calls_of("func_80031618").empty());
 
   poke8(kFrameByte, 0x04);
   poke16(kWork + 190, 0x0006);  // set 2
   put_words(kPuffSets + 64, {uint32_t(uint16_t(-30)) | 12u << 16, 0x0000FFF0});
+  // Four puffs, each placed by its offset of set 2 from the cruiser's
+  // position along its heading.
+  const auto puff = [&](uint32_t k) {
+    const uint32_t o = kPuffSets + 64 + 8 * k;
+    return port_test::expected_call{
+        "func_8002FFC4",
+        {0x8011CB20, 0x8011CB08, uint32_t(peek_s16(kWork + 86)), uint32_t(peek_s16(o)),
+         uint32_t(peek_s16(o + 2)), uint32_t(peek_s16(o + 4))}};
+  };
+  std::vector<port_test::expected_call> calls;
+  for (uint32_t k = 0; k < 4; ++k) {
+    calls.push_back({"func_80031618"});
+    calls.push_back(puff(k));
+  }
+  expect_calls(calls);
+  expect_effect(kWork, {});
   call(kRoute, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 4u);
   EXPECT_EQ(peek16(0x800B0000 + 2), 387u);
@@ -194,6 +212,8 @@ TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
 
   import_calls.clear();
   free_works = {0x800B0000};
+  expect_calls({{"func_80031618"}, puff(0), {"func_80031618"}});
+  expect_effect(kWork, {});
   call(kRoute, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "stops at the first refusal";
   EXPECT_EQ(calls_of("func_8002FFC4").size(), 1u);
