@@ -194,10 +194,16 @@ TEST_F(St03StartTest, TheRoomHookHandsTheRoomToItsProgressRoutineInTheSameFrame)
     }
     return 0u;
   };
+  expect_calls({{"Sce_flag_test", {511}}, {kRoomRoutine, {kRoomWork}},
+                {"Sce_flag_test", {511}}, {kProgressRoutine, {kRoomWork}}});
+  expect_effect(kRoomWork, {});
   call(kRoomHook);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoomRoutine, kProgressRoutine}));
   EXPECT_EQ(address_calls[1].args[0], kRoomWork);
   address_calls.clear();
+  expect_calls({{"Sce_flag_test", {511}}, {"Sce_flag_test", {511}},
+                {kProgressRoutine, {kRoomWork}}});
+  expect_effect(kRoomWork, {});
   call(kRoomHook);
   EXPECT_EQ(called(), std::vector<uint32_t>{kProgressRoutine});
 }
@@ -213,6 +219,15 @@ TEST_F(St03StartTest, ThePanelsStartUpReadsTheSegmentsUvColumn) {
   poke8(kWork80 + 3, 2);
   fill(kFaces, 48, 0xEE);
   declare_work(kFaces, 48);  // the panel's face entries, the lookup's answer
+  expect_calls({{"func_8002F9C4", {kWork80, kWork80 + 3}},
+                {"RotMatrixY", {0, kWork80 + 24}},
+                {"func_8002D22C", {0, 0x00010000}}});
+  // Drawn and solid, the identity, the colour, state 1, the face entry.
+  expect_effect(kWork80, {{0, 1, 6}, {8, 1, 1}, {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096},
+                          {64, 4, 0x00808080}, {68, 4, kFaces}});
+  expect_effect(kFaces, 48,
+                {{0, 4, 0xA7A0A7B7}, {4, 4, 0x90A090B7}, {12, 4, 0x90CF90B8}, {16, 4, 0xA7CFA7B8},
+                 {24, 4, 0xBFA0BFB7}, {28, 4, 0xA8A0A8B7}, {36, 4, 0xA8CFA8B8}, {40, 4, 0xBFCFBFB8}});
   call(0x80112CD0, kWork80);
   EXPECT_EQ(words(kFaces, 12),
             (std::vector<uint32_t>{0xA7A0A7B7, 0x90A090B7, 0xEEEEEEEE, 0x90CF90B8, 0xA7CFA7B8,
