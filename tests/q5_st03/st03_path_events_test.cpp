@@ -123,6 +123,9 @@ TEST_F(St03PathEventsTest, WalkOutAt80) {
 TEST_F(St03PathEventsTest, TheFirstSetUpPointsAtItsPathAndScript) {
   for (uint32_t a = 0; a < 1100; a += 4) poke32(kPlayer + a, 0x5A5A5A5A);
   poke32(0x800BC7F0, 0x11111111);
+  poke32(kEv + 164, 0x22222222);
+  expect_calls({{"func_8001E6C0", {0, 0, 0}}});
+  expect_effect(kEv, {{164, 4, 0x80116768}});  // the script
   call(0x80104AD4, kEv);
   const auto reset = calls_of("func_8001E6C0");
   ASSERT_EQ(reset.size(), 1u);
@@ -153,6 +156,10 @@ TEST_F(St03PathEventsTest, TheSecondSetUpSpawnsItsTwoWorks) {
     spawned.erase(spawned.begin());
     return w;
   });
+  poke32(kEv + 164, 0x22222222);
+  expect_calls({{"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x801167E8}},
+                {"func_8001EAE8", {0x801167FC}}});
+  expect_effect(kEv, {{164, 4, 0x80116810}});  // the script
   call(0x80104F1C, kEv);
   std::vector<std::string> names;
   for (const port_test::import_call& c : import_calls) names.push_back(c.name);
