@@ -29,6 +29,19 @@ class St03FiguresTest : public port_test::StageLibraryTest {
 
 // The watcher's place, scale and model, then state 1.
 TEST_F(St03FiguresTest, WatcherStartsAtItsPlace) {
+  fill_pattern(kWork, 960);  // every field it clears shows
+  const uint32_t flags = peek8(kWork), state = peek8(kWork + 8);
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{3, 1, 1},
+                        {84, 2, 0}, {86, 2, 2048}, {88, 4, 0}, {112, 4, 0}, {116, 4, 0},
+                        {100, 4, 0}, {68, 4, 0}, {72, 4, 0},
+                        {92, 2, 0}, {94, 2, 2048}, {96, 4, 0},
+                        {52, 4, 0xF6400000}, {56, 4, 0xFFFF0000},
+                        {20, 2, uint16_t(-2496)}, {22, 2, 0xFFFF},
+                        {28, 4, 0xF6400000}, {32, 4, 0xFFFF0000},
+                        {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+                        {24, 2, uint16_t(-21111)}, {60, 4, 0xAD890000}, {36, 4, 0xAD890000},
+                        {0, 1, flags | 2}, {8, 1, (state + 1) & 0xFF}});
   call(kWatcherInit, kWork);
   EXPECT_EQ(peek8(kWork + 3), 1u);
   EXPECT_EQ(int16_t(peek16(kWork + 20)), -2496);
@@ -40,7 +53,7 @@ TEST_F(St03FiguresTest, WatcherStartsAtItsPlace) {
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   EXPECT_EQ(peek16(kWork + 94), 2048u);
   EXPECT_EQ(peek16(kWork + 344), 512u);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 8), (state + 1) & 0xFF);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
 }
 
