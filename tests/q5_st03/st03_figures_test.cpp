@@ -64,8 +64,14 @@ TEST_F(St03FiguresTest, WatcherStartsEvent31WhenThePlayerIsNear) {
     import_calls.clear();
     poke8(kWork + 8, 1);
     poke16(kPlayerZ, uint16_t(z));
-    call(kWatcherWait, kWork);
     const bool near = z <= -20820;
+    std::vector<port_test::expected_call> calls;
+    if (near) calls.push_back({"func_8001DDE4", {31}});
+    calls.insert(calls.end(), {{"func_80032488", {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}},
+                               {"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}});
+    expect_calls(calls);
+    expect_effect(kWork, near ? std::vector<field_value>{{8, 1, 2}} : std::vector<field_value>{});
+    call(kWatcherWait, kWork);
     EXPECT_EQ(peek8(kWork + 8), near ? 2u : 1u);
     EXPECT_EQ(calls_of("func_8001DDE4").size(), near ? 1u : 0u);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u) << "shadow whether shown or not";
@@ -80,6 +86,14 @@ TEST_F(St03FiguresTest, SteeredFigureWalksAndAnimatesOnRequest) {
   poke8(kWork + 13, 1);
   poke8(kWork + 14, 6);
   poke16(kFrameCounter, 16);
+  const port_test::expected_call shadow{"func_8002C8CC", {kWork, 48, 512, 0}};
+  const port_test::expected_call move{"func_8002FEA4", {kWork, uint32_t(-24), 0, 0}};
+  const port_test::expected_call ground{"func_80048E6C", {kWork}};
+  // The 8th frame's step sound, the walk on the ground (-40), the requested
+  // animation 6 started and the request cleared, the shadow.
+  expect_calls({{"Sound_call2", {269, kWork + 20}}, move, ground, {"func_800322A8", {kWork, 6, 0}},
+                shadow});
+  expect_effect(kWork, {{22, 2, uint16_t(-40)}, {32, 4, 0xFFD80000}, {13, 1, 0}});
   call(kSteer, kWork);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 6u);
@@ -91,10 +105,14 @@ TEST_F(St03FiguresTest, SteeredFigureWalksAndAnimatesOnRequest) {
   EXPECT_EQ(peek32(kWork + 32), 0xFFD80000u);
   EXPECT_TRUE(calls_of("func_80051B68").empty());
   poke16(kFrameCounter, 17);
+  expect_calls({move, ground, {"func_80032488", {kWork}}, shadow});
+  expect_effect(kWork, {});
   call(kSteer, kWork);
   EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   poke16(kWork + 68, 0);
+  expect_calls({{"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}, {"func_80032488", {kWork}}, shadow});
+  expect_effect(kWork, {});
   call(kSteer, kWork);
   EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
 }
