@@ -122,6 +122,11 @@ TEST_F(St03FiguresTest, SteeredFigureWalksAndAnimatesOnRequest) {
 TEST_F(St03FiguresTest, SecondFigureStartsThenWalks) {
   poke8(kWork + 14, 3);
   poke8(kWork + 13, 1);
+  poke8(kWork, 0x01);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 3, 0}}});
+  expect_effect(kWork, {{0, 1, 0x03}, {120, 4, 0}, {344, 2, 538}, {346, 2, 538}, {348, 2, 538},
+                        {350, 2, 0x4210}, {80, 2, 0}, {76, 4, 0}, {72, 2, 0}, {68, 4, 0},
+                        {16, 4, 0}, {13, 1, 0}, {8, 1, 1}});
   call(kFigure2, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 344), 538u);
@@ -129,6 +134,11 @@ TEST_F(St03FiguresTest, SecondFigureStartsThenWalks) {
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 3u);
   poke16(kWork + 68, 30);
   poke16(kFrameCounter, 8);
+  // The 8th frame's step sound, the move (no ground snap), the tick, the
+  // shadow; no solid body.
+  expect_calls({{"Sound_call2", {267, kWork + 20}}, {"func_8002FEA4", {kWork, 30, 0, 0}},
+                {"func_80032488", {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}});
+  expect_effect(kWork, {});
   call(kFigure2, kWork);
   EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 267u);
   EXPECT_TRUE(calls_of("func_80048E6C").empty());
