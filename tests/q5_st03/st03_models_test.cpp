@@ -334,7 +334,12 @@ TEST_F(St03ModelsTest, ModelPartTurnsByItsParameter) {
 TEST_F(St03ModelsTest, HitPredicates) {
   for (uint32_t hit : {0u, 5u}) {
     answer_import("func_8003648C", [hit](const port_test::import_call&) { return hit; });
+    // The hit record +204 asked with the work, nothing written.
+    expect_calls({{"func_8003648C", {kWork + 204, kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(0x80112300, kWork), hit ? 1u : 0u);
+    expect_calls({{"func_8003648C", {kWork + 204, kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(0x80112324, kWork), hit ? 0u : 1u);
     EXPECT_EQ(calls_of("func_8003648C").back().args[0], kWork + 204);
   }
@@ -405,6 +410,11 @@ TEST_F(St03ModelsTest, TheHoverStepRunsItsBehaviourAndOffersItsVolume) {
     const std::vector<uint8_t> before = bytes(kWork, 268);
     import_calls.clear();
     address_calls.clear();
+    std::vector<port_test::expected_call> calls = {{kBehaviour, {kWork}}};
+    if (hit & 2)
+      calls.push_back({"func_800341BC", {kWork + 20, 0x30, 0, 0x8000, 0x44, kWork + 188, 0x0500000A, 0,
+                                         0x80}});
+    expect_calls(calls);
     call(0x8011006C, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{kBehaviour});
     EXPECT_EQ(address_calls[0].args[0], kWork);
