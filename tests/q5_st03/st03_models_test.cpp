@@ -287,19 +287,29 @@ TEST_F(St03ModelsTest, RiseLasts131Frames) {
 TEST_F(St03ModelsTest, TalkPropAnswersThenWaits) {
   poke8(kWork + 12, 9);
   poke32(0x800B5334, kWork + 4);
+  // Sub-state 0: the counter and speeds cleared (0 here already), then the
+  // wait for the talk target.
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {192, 2, 0}, {68, 4, 0}, {72, 4, 0}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   poke32(0x800B5334, kWork);
+  expect_calls({{"func_80063BC8", {kWork + 20, 0, 0, 9}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[0], kWork + 20);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 9u);
   poke8(0x800987B0, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(0x800987B0, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
 }
