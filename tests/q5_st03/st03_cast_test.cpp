@@ -126,6 +126,10 @@ TEST_F(CastTest, Type1DispatcherSelectsByStateByte) {
   fresh_work(0);
   poke8(kWork + 8, 1);
   poke8(kWork + 4, 0);
+  // State 1: the main's frame (its own calls are its case's): the colour
+  // and the random word.
+  expect_calls({{kMain1, {kWork}}});
+  expect_effect(kWork, {{350, 2, 0x4210}, {842, 2, 0x1234}});
   call(kDispatch1, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour});
   EXPECT_TRUE(calls_of("func_8002F9C4").empty()) << "no start-up";
@@ -133,6 +137,8 @@ TEST_F(CastTest, Type1DispatcherSelectsByStateByte) {
 
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   poke8(kWork + 8, 2);
+  expect_calls({{kRelease1, {kWork}}});
+  expect_effect(kWork, {});  // the release is scripted here
   call(kDispatch1, kWork);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
