@@ -147,6 +147,23 @@ TEST_F(St03StartTest, TheRoomEventInitStopsThePreviousVisitsEmitters) {
     poke8(kWork72 + 8, 1);
     put_words(kEmitters, {kWork72, 0, 0, 0});
     poke32(kMarker, marker);
+    // The spawn groups cleared, the step's flag-pair record; at step 0 the
+    // record of flag 2, 14 or 0, the first that is set.
+    const int8_t e = int8_t(peek8(kProgress));
+    std::vector<port_test::expected_call> calls = {
+        {"func_8001DEE4"}, {"func_8001E4C4", {0x801152E4, uint32_t(0x801152EC + 8 * e)}}};
+    if (e == 0) {
+      const struct { uint32_t flag, record; } more[] = {
+          {2, 0x8011535C}, {14, 0x80115354}, {0, 0x8011534C}};
+      for (const auto& m : more) {
+        calls.push_back({"Sce_flag_test", {m.flag}});
+        if (flag(m.flag)) {
+          calls.push_back({"func_8001E4C4", {0x801152E4, m.record}});
+          break;
+        }
+      }
+    }
+    expect_calls(calls);
     call(kRoomEventInit);
     EXPECT_EQ(peek8(kWork72 + 8), marker == 1 ? 2u : 1u);
     EXPECT_EQ(peek32(kEmitters), marker == 1 ? 0u : kWork72);
