@@ -104,12 +104,16 @@ TEST_F(St03PathEventsTest, SkipsByEvent) {
 // sub-step 5 on.
 TEST_F(St03PathEventsTest, WalkOutAt80) {
   poke8(kPlayer + 13, 5);
-  for (int f = 0; f < 3; ++f) call(kWalk, kPlayer);
+  for (int f = 0; f < 3; ++f) {
+    expect_calls({{"func_8002FF34", {kPlayer, 80}}});  // the walk at 80
+    call(kWalk, kPlayer);
+  }
   const auto moves = calls_of("func_8002FF34");
   ASSERT_EQ(moves.size(), 3u);
   EXPECT_EQ(moves[0].args[0], kPlayer);
   EXPECT_EQ(moves[0].args[1], 80u);
   poke8(kPlayer + 13, 0);
+  expect_calls({});
   call(kWalk, kPlayer);
   EXPECT_EQ(peek8(kPlayer + 13), 2u);
   EXPECT_EQ(peek16(kPlayer + 1090), 1316u);
