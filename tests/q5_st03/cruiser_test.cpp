@@ -73,6 +73,15 @@ TEST_F(CruiserTest, RouteStartsAndAcceleratesBy22) {
     poke8(kWork + 15, c.bits15);
     point(kPoints + (c.bits15 ? 48 : 0), 1, 5000, 5000, 100, 100);
     at(0, 0);
+    // The start (its speed 576 or 0), the steer toward point 1 (no turn
+    // here) and the move at that speed, then the speed up by 22 far from
+    // the point; no puff in this frame.
+    const uint32_t start = c.bits15 ? 0 : 576;
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}},
+                  {"func_8002FEA4", {kWork, start, 0, 0}}});
+    expect_effect(kWork, {{10, 1, 1}, {192, 2, 30}, {0, 1, peek8(kWork) | 2u},
+                          {68, 2, c.speed_after}, {196, 2, 1}, {72, 2, 0}, {76, 2, 22},
+                          {86, 2, 0}, {88, 2, 0}});
     call(kRoute, kWork);
     EXPECT_EQ(speed(), c.speed_after);
     EXPECT_EQ(peek8(kLastIndex), c.last);
