@@ -381,7 +381,22 @@ TEST_F(St03ModelsTest, TheHoversFrame) {
     scale.clear();
     import_calls.clear();
     address_calls.clear();
+    // The random word, the state routine, the matrix, the shadow while
+    // shown (bit 1), the solid body.
+    std::vector<port_test::expected_call> calls = {
+        {"rand"}, {kRoutine, {kWork}}, {"RotMatrix", {kWork + 84, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    if (flags & 2) calls.push_back({"func_8002C8CC", {kWork, 128, 512, 0}});
+    calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0x01000008}});
+    expect_calls(calls);
+    const std::vector<uint8_t> before = bytes(kWork, 268);
     EXPECT_EQ(call(0x8010FE24, kWork), 0x99u);
+    // Grey, the old position, 16.16 position and angles, the random word.
+    std::vector<field_value> fields = {{180, 4, 0x00808080}, {190, 2, 0x4321}};
+    const struct { uint32_t from, to; } copies[] = {{20, 44}, {28, 52}, {84, 92}, {36, 60}};
+    for (const auto& k : copies)
+      for (uint32_t i = 0; i < 8; ++i) fields.push_back({k.to + i, 1, before[k.from + i]});
+    EXPECT_TRUE(writes_only(kWork, before, fields));
     EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
