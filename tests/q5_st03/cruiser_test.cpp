@@ -154,6 +154,13 @@ TEST_F(CruiserTest, LastPointStopsAndStepResets) {
   poke16(kWork + 84, 9);
   turn = 8;
   at(300, 300);
+  // The route (its own calls) steers by 8 and stops at the last point;
+  // the step keeps the position as home and restarts behaviour 0.
+  expect_calls({{"Sce_flag_test", {4}}, {kRoute, {kWork}}});
+  expect_effect(kWork, {{0, 1, peek8(kWork) | (flag(4) ? 2u : 0u)}, {9, 1, 0}, {10, 2, 0},
+                        {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 8}, {88, 2, 0}, {196, 2, 6},
+                        {172, 2, 300}, {174, 2, peek16(kWork + 22)}, {176, 2, 300},
+                        {178, 2, peek16(kWork + 26)}});
   call(kStep, kWork);
   EXPECT_EQ(index(), 6u);
   EXPECT_EQ(peek32(kWork + 68), 0u) << "forward and vertical speed";
