@@ -40,6 +40,7 @@ class St0aBossFightTest : public BossTest {
 // run the foe's class routine at its arena start, with its popup.
 TEST_F(St0aBossFightTest, TheSpawnerPlacesTheFoeOrReportsAFullPool) {
   answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_80031498"}});
   EXPECT_EQ(call(kSpawn), 1u);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   EXPECT_TRUE(calls_of("func_80030150").empty());
@@ -48,6 +49,9 @@ TEST_F(St0aBossFightTest, TheSpawnerPlacesTheFoeOrReportsAFullPool) {
   fill(kBoss, 40, 0xEE);
   poke16(kBoss + 110, 99);
   poke16(kBoss + 176, 99);
+  expect_calls({{"func_80031498"},
+                {"func_80030150", {kBoss + 28, kBoss + 20}},
+                {"func_8005D620", {kBoss, 0, 0, 80, 0x208080}}});
   EXPECT_EQ(call(kSpawn), 0u);
   EXPECT_EQ(peek8(kBoss), 1u);
   EXPECT_EQ(peek16(kBoss + 2), 1u);
@@ -362,6 +366,16 @@ TEST_F(St0aBossFightTest, TheDefeatsFallAlternatesWhileTheMessageStays) {
     poke8(kBoss + 10, 3);
     poke8(kBoss + 172, 9);
     poke8(kBoss + 167, ended);
+    // The window stays open: only an ended animation goes back to step 2
+    // with animation 8; the tail counts +1334 on, normal colour below 8.
+    const uint32_t c = peek8(kBoss + 1334);
+    std::vector<field_value> fields = {{1334, 1, (c + 1) & 15}, {350, 2, 0x4210}};
+    if (ended) {
+      fields.push_back({10, 1, 2});
+      fields.push_back({172, 1, 8});
+    }
+    expect_calls({});
+    expect_effect(kBoss, fields);
     call(kDefeat, kBoss);
     EXPECT_EQ(peek8(kBoss + 10), ended ? 2u : 3u);
     EXPECT_EQ(peek8(kBoss + 172), ended ? 8u : 9u);
@@ -373,6 +387,7 @@ TEST_F(St0aBossFightTest, TheDefeatsFallAlternatesWhileTheMessageStays) {
 TEST_F(St0aBossFightTest, TheTeardownsSecondEntryReleasesTheFoe) {
   put_words(kBoss + 1216, {0, 0});
   put_words(kBoss + 1320, {0, 0});
+  expect_calls({{"func_8003187C", {kBoss}}});
   call(kTeardown, kBoss);
   ASSERT_EQ(calls_of("func_8003187C").size(), 1u);
   EXPECT_EQ(calls_of("func_8003187C")[0].args[0], kBoss);
@@ -566,6 +581,24 @@ TEST_F(St0aBossFightTest, LaterStepsDoNothing) {
   fighting(0x0800);
   poke8(kBoss + 10, 6);
   poke16(kBoss + 1152, 0);
+  {
+    // Every frame keeps to the circle: the centre record into the work point
+    // and the position (the bearing stand-in answers 0), the engine sound
+    // bit, the body turn along the circle.
+    constexpr uint32_t kCentre = 0x80116248;
+    const uint32_t speed = peek16(kBoss + 100), facing = peek16(kBoss + 102),
+                   heading = peek16(kBoss + 86);
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < 24; ++i) {
+      fields.push_back({20 + i, 1, peek8(kCentre + i)});
+      fields.push_back({1192 + i, 1, peek8(kCentre + i)});
+    }
+    fields.push_back({1330, 1, peek8(kBoss + 1330) | 1});
+    fields.push_back({1154, 2, (speed + facing - heading) & 0xFFF});
+    expect_calls({{"func_80031198", {kCentre, kBoss + 20}},
+                  {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, speed & 0xFFF, 20480, 0, 0}}});
+    expect_effect(kBoss, fields);
+  }
   call(kSwing, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 6u);
   EXPECT_EQ(peek16(kBoss + 1088), 0x0800u);

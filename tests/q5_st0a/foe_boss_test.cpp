@@ -28,6 +28,10 @@ TEST_F(St0aBossTest, TheFrameEntryRunsTheModeThenClearsTheHitWords) {
     for (uint32_t r : records) seen.push_back(peek32(kBoss + r));
     return 0u;
   };
+  std::vector<field_value> cleared;
+  for (uint32_t r : records) cleared.push_back({r, 4, 0});
+  expect_calls({{kBehaviour, {kBoss}}});
+  expect_effect(kBoss, cleared);
   call(kRun, kBoss);
   EXPECT_EQ(seen, std::vector<uint32_t>(9, 0x08000005u)) << "the mode sees the hits";
   for (uint32_t r : records) {
@@ -401,12 +405,18 @@ TEST_F(St0aBossTest, TheIdleAsksForItsAnimationAndTheMinionsReleaseFreesIt) {
   fill_pattern(kBoss, 1444);
   std::vector<uint8_t> expected = bytes(kBoss, 1444);
   expected[172] = 10;
+  expect_calls({});
+  expect_effect(kBoss, {{172, 1, 10}});
   call(0x8010E584, kBoss);
   EXPECT_EQ(bytes(kBoss, 1444), expected);
+  expect_calls({});
+  expect_effect(kBoss, {{172, 1, 10}});
   call(0x8010E584, kBoss);
   EXPECT_EQ(bytes(kBoss, 1444), expected);
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   constexpr uint32_t kMinion = 0x8009F108;
+  expect_calls({{"func_80031824", {kMinion}}});
+  expect_effect(kMinion, {});
   call(0x801043B8, kMinion);
   EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kMinion);
 }
@@ -495,6 +505,10 @@ TEST_F(St0aBossTest, TheAimCheckFlagsAPlayerOutsideTheConeAndTurnsTheBody) {
     const uint32_t inside = c.inside;
     answer_import("func_80031DCC", [inside](const port_test::import_call&) { return inside; });
     const std::vector<uint8_t> before = bytes(kBoss, 1444);
+    if (c.targeted)
+      expect_calls({});
+    else
+      expect_calls({{"func_80031DCC", {kBoss + 28, 0x0345, 1024, 0x800B51CC, 0x0678, 2048}}});
     call(0x8010E8A0, kBoss);
     EXPECT_TRUE(writes_only(kBoss, before, {{1088, 2, c.flags_after}, {1154, 2, c.turn_after}}));
     const auto cone = calls_of("func_80031DCC");

@@ -191,6 +191,8 @@ TEST_F(St0aFamiliesTest, AThrownObjectStruckBeforeItMovesIsReleasedWithItsEffect
   poke32(kThrown + 196, 0x01000000);
   free72 = kFx;
   fill(kFx, 72, 0);
+  // The flight routine by its state, then the contact list.
+  expect_calls({{kThrownFlight, {kThrown}}, {"func_80051BAC", {kThrown}}});
   call(kThrownMain, kThrown);
   ASSERT_EQ(calls_of("func_80031930").size(), 1u);
   EXPECT_EQ(calls_of("func_80031930")[0].args[0], kThrown);

@@ -75,6 +75,7 @@ TEST_F(St0aArenaTest, ThePrivateDataBlockHoldsTheEffectTablesAndTheScaleVector) 
 TEST_F(St0aArenaTest, TheRoomEventSetUpRearmsTheRoutineAndSetsTheProgressBytesParts) {
   poke8(kProgress, 4);
   poke32(kStep, 0x112233FF);
+  expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {0x80114EE8, 0x80114EF0 + 8 * 4}}});
   EXPECT_EQ(call(kEventInit), 0u);
   EXPECT_EQ(peek32(kStep), 0u);
   EXPECT_EQ(calls_of("func_8001DEE4").size(), 1u);
@@ -276,6 +277,9 @@ TEST_F(St0aArenaTest, TheExitWatchFreesItselfForAPlayerWithNegativeLife) {
   poke16(kPlayerX, uint16_t(-1000));
   poke16(kPlayerLife, uint16_t(-5));
   fill(kRequest, 28, 0xEE);
+  // Not held: the watch closes its own work.
+  expect_calls({{"func_80042208"}, {"Close_EVE_WORK", {kEve}}});
+  expect_effect(kEve, {{0, 1, 0}});
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve), 0u);
   EXPECT_EQ(peek8(kEve + 8), 0u);

@@ -172,6 +172,7 @@ TEST_F(St0aCueTest, TheHoldRestartsAnimation25UntilTheSubCut) {
 TEST_F(St0aCueTest, TheMainRunsTheTypesRoutineWithItsTimer) {
   poke8(kWork + 3, 2);
   poke32(kTypes + 8, 0x801E0900);
+  expect_calls({{0x801E0900u, {kWork, kEvent, kWork + 840}}, {"func_80032488", {kWork}}});
   call(kMain, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0900u);

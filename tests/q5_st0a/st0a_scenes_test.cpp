@@ -153,6 +153,7 @@ TEST_F(St0aScenesTest, TheSceneActorTurnsHalfAboutOnce) {
 TEST_F(St0aScenesTest, TheSceneRoutineRunsItsStep) {
   poke32(kSteps + 8, kRecordRoutine);
   poke8(kEv + 4, 2);
+  expect_calls({{kRecordRoutine, {kEv}}});
   call(kScene, kEv);
   ASSERT_EQ(called(), std::vector<uint32_t>{kRecordRoutine});
   EXPECT_EQ(address_calls[0].args[0], kEv);
