@@ -166,9 +166,11 @@ TEST_F(St0aFamiliesTest, TheBurstSpawnerMakesAnEmitter) {
   const uint32_t point = 0x80180000;
   put_svector(point, 10, -20, 30);
   free72 = 0;
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(kBurstSpawn, point, 5, 3, 0, 0x40, 0), 0u);
   free72 = kEmitter;
   fill(kEmitter, 72, 0xEE);
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(kBurstSpawn, point, 5, 3, 0, 0x40, 0), kEmitter);
   EXPECT_EQ(peek8(kEmitter + 14), 5u);
   EXPECT_EQ(peek8(kEmitter + 15), 3u);

@@ -529,6 +529,9 @@ class St0aCuePhasesTest : public St0aCueTest {
           calls.push_back({"func_8002FEA4", {kWork, uint32_t(mv[0]), uint32_t(mv[1]),
                                              uint32_t(mv[2])}});
         expect_calls(calls);
+        // The event state: the handshake byte where the row trades it.
+        expect_effect(kEvent, r.handshake < 0 ? std::vector<field_value>{}
+                                              : std::vector<field_value>{{7, 1, uint32_t(r.handshake)}});
         step(r.routine);
         std::vector<field_value> writes = r.writes;
         if (r.next_step) {

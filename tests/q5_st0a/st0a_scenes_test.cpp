@@ -395,6 +395,14 @@ TEST_F(St0aScenesTest, EachPlayStartsItsSceneOnceTheSoundIsRead) {
       if (r) calls.push_back({"func_8001F1DC"});
       calls.push_back({"func_8001F070"});
       expect_calls(calls);
+      // Once the sound is read: phase 1, the scene's script, and the
+      // opening lets skipping in.
+      std::vector<field_value> fields;
+      if (r) {
+        fields = {{5, 1, 1}, {164, 4, c.opening ? 0x80115470u : c.script}};
+        if (c.opening) fields.push_back({10, 1, 0x00});
+      }
+      expect_effect(kEv, fields);
       call(c.entry, kEv);
       EXPECT_EQ(peek8(kEv + 5), r);
       EXPECT_EQ(peek8(kEv + 10), r && c.opening ? 0u : 0x80u);
