@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -102,6 +103,24 @@ class St0aLaunchTest : public port_test::StageLibraryTest {
     return out;
   }
   size_t moves() const { return calls_of("func_8002FEA4").size(); }
+  // Fields byte by byte, a later one over an earlier: a frame's stores in
+  // their order.
+  static std::vector<field_value> in_order(const std::vector<field_value>& stores) {
+    std::map<uint32_t, uint32_t> out;
+    for (const field_value& f : stores)
+      for (uint32_t b = 0; b < f.width; ++b) out[f.offset + b] = (f.value >> (8 * b)) & 0xFF;
+    std::vector<field_value> fields;
+    for (const auto& [offset, value] : out) fields.push_back({offset, 1, value});
+    return fields;
+  }
+  // The minion main's kept values: +173 from +172, the position and angles
+  // (+44..+67 from +20..+43, +92..+99 from +84..+91).
+  std::vector<field_value> minion_kept(const std::vector<uint8_t>& at) {
+    std::vector<field_value> out = {{173, 1, at[172]}};
+    for (uint32_t i = 0; i < 24; ++i) out.push_back({44 + i, 1, at[20 + i]});
+    for (uint32_t i = 0; i < 8; ++i) out.push_back({92 + i, 1, at[84 + i]});
+    return out;
+  }
   int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
 
   uint32_t random = 0;
@@ -125,6 +144,41 @@ TEST_F(St0aLaunchTest, TheMinionsSetUpWritesItsFieldsThenRunsOneFrame) {
   put_svector(kMinion + 20, -1200, 340, 2500);
   poke32(kMinion + 232, 0);
   for (uint32_t i = 0; i < 3; ++i) poke32(kMinionSubStates + 4 * i, kElsewhere);
+  {
+    // The set-up's stores, then one frame of the main: colour, kept values,
+    // the random word, sub-state 2's routine, the animation running on, the
+    // shadow of a drawn work and the target volume at y - 40.
+    std::vector<uint8_t> at = bytes(kMinion, 960);
+    std::vector<field_value> stores = {
+        {0, 1, 3},           {100, 4, 0},         {88, 2, 0},          {84, 2, 0},
+        {344, 2, 512},       {346, 2, 512},       {348, 2, 512},       {350, 2, 0x4210},
+        {828, 4, 0},         {832, 4, 0},         {812, 2, 0},         {814, 2, 0},
+        {816, 2, 0},         {818, 2, 0},         {808, 2, 14},        {68, 4, 0},
+        {72, 4, 0},          {868, 4, 0},         {860, 4, peek32(kMinion + 20)},
+        {864, 4, peek32(kMinion + 24)},           {872, 4, kBoss},     {120, 4, 0x80115988},
+        {16, 4, 0},          {178, 2, 9},         {176, 2, 9},         {110, 2, 9},
+        {8, 4, 0x201}};
+    for (const field_value& f : stores)
+      for (uint32_t b = 0; b < f.width; ++b) at[f.offset + b] = uint8_t(f.value >> (8 * b));
+    const std::vector<field_value> kept = minion_kept(at);
+    stores.insert(stores.end(), kept.begin(), kept.end());
+    stores.push_back({810, 2, random});
+    stores.push_back({820, 4, peek32(kMinion + 20)});
+    stores.push_back({824, 4, peek32(kMinion + 24)});
+    stores.push_back({822, 2, 300});
+    expect_calls({{"func_8002F9C4", {kMinion, 0}},
+                  {"func_80036478", {kMinion + 844, 0, uint32_t(-96)}},
+                  {"func_80036294", {uint32_t(-3)}},
+                  {"func_800322A8", {kMinion, 0, 0}},
+                  {"rand"},
+                  {"func_8003648C", {kMinion + 844, kMinion}},
+                  {kElsewhere, {kMinion, 0, 0}},
+                  {"func_80032488", {kMinion}},
+                  {"func_8002C8CC", {kMinion, 48, 512, 0}},
+                  {"func_800341BC",
+                   {kMinion + 820, 40, 0, 0x8000, 0x5A, kMinion + 828, 0x4000000, 0x800000, 0}}});
+    expect_effect(kMinion, in_order(stores));
+  }
   call(kMinionInit, kMinion);
   EXPECT_EQ(peek8(kMinion) & 3, 3u);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -887,6 +941,19 @@ TEST_F(St0aLaunchTest, TheMinionsLaterSubStatesAndANewAnimation) {
     return 0u;
   };
   import_calls.clear();
+  {
+    // The sub-state's routine asks for animation 6 (its stand-in's store),
+    // which starts at frame 0.
+    std::vector<field_value> stores = minion_kept(bytes(kMinion, 960));
+    stores.insert(stores.begin(), {350, 2, 0x4210});
+    stores.push_back({810, 2, random});
+    stores.push_back({172, 1, 6});
+    expect_calls({{"rand"},
+                  {"func_8003648C", {kMinion + 844, kMinion}},
+                  {kElsewhere, {kMinion, 0, 0}},
+                  {"func_800322A8", {kMinion, 6, 0}}});
+    expect_effect(kMinion, in_order(stores));
+  }
   call(kMinionMain, kMinion);
   const auto starts = calls_of("func_800322A8");
   ASSERT_EQ(starts.size(), 1u);
