@@ -486,10 +486,29 @@ TEST_F(St0aLaunchTest, TheSeekerSkipsItsMoveStepInStateZero) {
   poke32(kSeekerStates + 4, kElsewhere);
   answer_import("func_80049C24", [](const port_test::import_call&) { return 1u; });
   free72 = kBurst;
+  put_svector(kSeeker + 20, 140, -260, 380);
+  poke8(kSeeker + 1, 0x21);
+  // The state's routine, the hit volume, the model of frame 0 (+204, 0
+  // here) and the shadow 800 below (a point on the routine's stack).
+  const port_test::expected_call volume = {
+      "func_800341BC", {kSeeker + 20, 32, 0, 0x8000, 0x21, kSeeker + 196, 0x04000005, 0, 0}};
+  const port_test::expected_call shadow = {"func_8002CA10", {port_test::any_word, 32, 512, 0}};
+  expect_calls({{kElsewhere, {kSeeker}}, volume, shadow});
+  expect_effect(kSeeker, {{136, 4, 0}});
   call(kSeekerMain, kSeeker);
   EXPECT_TRUE(calls_of("func_80049C24").empty());
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   poke8(kSeeker + 8, 1);
+  // The map step strikes: the burst at the seeker's position, the release;
+  // the frame's other steps still run.
+  expect_calls({{"func_80049C24", {kSeeker}},
+                {"func_80031618"},
+                {"func_800318D8", {kSeeker}},
+                {kElsewhere, {kSeeker}},
+                volume,
+                shadow});
+  expect_effect(kSeeker, {{136, 4, 0}});
+  expect_effect(kBurst, {{0, 1, 5}, {2, 2, 0x4280}, {56, 4, 0xFEFC008C}, {60, 4, 0x0000017C}});
   call(kSeekerMain, kSeeker);
   EXPECT_EQ(calls_of("func_80049C24").size(), 1u);
   EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
