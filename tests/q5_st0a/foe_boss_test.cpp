@@ -90,6 +90,10 @@ TEST_F(St0aBossTest, TheTeardownEndsTheEmittersAndReleasesTheHeldWorks) {
     put_words(kBoss + 1216, {c.held3, c.held8});
     put_words(kBoss + 1320, {c.emitter_a, c.emitter_b});
     fill(0x800A3B40, 144, 0);
+    std::vector<port_test::expected_call> calls;
+    for (const uint32_t held : c.released) calls.push_back({"func_800318D8", {held}});
+    calls.push_back({"func_8003187C", {kBoss}});
+    expect_calls(calls);
     call(kFree, kBoss);
     std::vector<uint32_t> released;
     for (const port_test::import_call& r : calls_of("func_800318D8")) released.push_back(r.args[0]);

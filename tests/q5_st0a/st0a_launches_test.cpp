@@ -682,6 +682,18 @@ TEST_F(St0aLaunchTest, TheRiseMovesByTheOldSpeedAndCyclesTheFrames) {
     put_words(kSeeker + 28, {0x01230000, 0xFFFB8000, 0x00400000});
     put_words(kSeeker + 68, {uint32_t(uint16_t(3)) | uint32_t(uint16_t(-7)) << 16, 5});
     put_words(kSeeker + 76, {uint32_t(uint16_t(1)) | uint32_t(uint16_t(-384)) << 16, 2});
+    // Moved by the old speeds, the speeds on by the accelerations, the
+    // short position and its copy, the timer, the next model frame.
+    std::vector<field_value> fields = {{28, 4, 0x01230300}, {32, 4, 0xFFFB7900}, {36, 4, 0x00400500},
+                                       {68, 2, 4},          {70, 2, uint32_t(-391) & 0xFFFF},
+                                       {72, 2, 7},          {10, 1, c.next},    {11, 1, 4}};
+    for (const uint32_t at : {20u, 172u}) {
+      fields.push_back({at, 2, 0x123});
+      fields.push_back({at + 2, 2, uint32_t(-5) & 0xFFFF});
+      fields.push_back({at + 4, 2, 0x40});
+    }
+    expect_calls({});
+    expect_effect(kSeeker, fields);
     call(kSeekerRise, kSeeker);
     EXPECT_EQ(words(kSeeker + 28, 3),
               (std::vector<uint32_t>{0x01230300, 0xFFFB7900, 0x00400500}));
@@ -747,12 +759,17 @@ TEST_F(St0aLaunchTest, AFullEffectPoolLeavesOutOnlyTheBurst) {
   poke8(kSeeker + 11, 1);
   free72 = 0;
   fill(kBurst, 72, 0xAA);
+  // The timer's last frame: no burst from a full pool, the release.
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kSeeker}}});
+  expect_effect(kSeeker, {{11, 1, 0}});
   call(kSeekerFall, kSeeker);
   EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
   EXPECT_EQ(peek32(kBurst), 0xAAAAAAAAu);
 
   free72 = kBurst;
   put_svector(kSeeker + 20, 100, -200, 300);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kSeeker, {});
   call(kSeekerBurst, kSeeker);
   EXPECT_EQ(peek8(kBurst), 5u);
   EXPECT_EQ(peek16(kBurst + 2), 0x4280u);
