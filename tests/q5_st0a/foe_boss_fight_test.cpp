@@ -528,6 +528,12 @@ TEST_F(St0aBossFightTest, TheFallsStartAndShakeOnTheirCueFrames) {
       poke8(kBoss + 10, 2);
       poke8(kBoss + 166, 1);
       poke8(kBoss + 167, 0x7F);
+      // The collapse shows the body white: the colour words of parts 0-14
+      // (+6 of each part's 8-byte record from +384); the stumble leaves them.
+      std::vector<field_value> white;
+      if (entry == kCollapse)
+        for (uint32_t i = 0; i < 15; ++i) white.push_back({384 + 8 * i + 6, 2, 0x7FFF});
+      expect_effect(kBoss, white);
       expect_calls({{"Sound_call2", {337, kBoss + 20}},
                     {"Swing_Camera2", {16, 1024, 8192, kBoss + 20}}});
       call(entry, kBoss);

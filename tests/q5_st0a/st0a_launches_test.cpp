@@ -536,6 +536,37 @@ TEST_F(St0aLaunchTest, TheSeekerSetUpBindsItsModelsAndShootsAwayFromItsHeading) 
     return c.args[0] == 1000 ? uint32_t(-1000) : 0u;
   });
   random = 13;
+  const port_test::expected_call volume = {
+      "func_800341BC", {kSeeker + 20, 32, 0, 0x8000, 0x5A, kSeeker + 196, 0x04000005, 0, 0}};
+  {
+    using port_test::any_word;
+    // Four model binds (a byte on the routine's stack holds the subtype),
+    // the draw matrix from the angles, the speeds by the heading, the two
+    // random words, the volume and the launch sound.
+    expect_calls({{"func_8002F9C4", {kSeeker, any_word}},
+                  {"func_8002F9C4", {kSeeker, any_word}},
+                  {"func_8002F9C4", {kSeeker, any_word}},
+                  {"func_8002F9C4", {kSeeker, any_word}},
+                  {"RotMatrixYXZ", {kSeeker + 84, kSeeker + 140}},
+                  {"ScaleMatrix", {kSeeker + 140, any_word}},
+                  {"rcos", {1000}},
+                  {"rsin", {1000}},
+                  {"rand"},
+                  {"rand"},
+                  volume,
+                  {"Sound_call2", {249, kSeeker + 20}}});
+    std::vector<field_value> fields = {
+        {196, 4, 0},           {200, 4, 0},           {120, 4, 0x801164E0},   {0, 1, 0x47},
+        {3, 1, 3},             {136, 4, 0x80190300},  {204, 4, 0x80190000},   {208, 4, 0x80190100},
+        {212, 4, 0x80190200},  {216, 4, 0x80190300},  {26, 2, 0},             {180, 4, 0x808080},
+        {28, 4, 300u << 16},   {32, 4, uint32_t(-120) << 16},                 {36, 4, uint32_t(-450) << 16},
+        {172, 2, 300},         {174, 2, uint32_t(-120) & 0xFFFF},             {176, 2, uint32_t(-450) & 0xFFFF},
+        {178, 2, 0},           {68, 2, uint32_t(-2500) & 0xFFFF},             {70, 2, 0},
+        {72, 2, 1250},         {76, 2, 0},            {78, 2, uint32_t(-384) & 0xFFFF},
+        {80, 2, 0},            {10, 1, 0},            {8, 1, 1},              {11, 1, 13 % 8 + 20},
+        {124, 2, 0},           {12, 1, 14 % 32 + 10}};
+    expect_effect(kSeeker, fields);
+  }
   call(0x80111118, kSeeker);
   EXPECT_EQ(bytes(kSeeker + 196, 8), std::vector<uint8_t>(8, 0));
   EXPECT_EQ(peek32(kSeeker + 120), 0x801164E0u);
@@ -570,6 +601,8 @@ TEST_F(St0aLaunchTest, TheSeekerSetUpBindsItsModelsAndShootsAwayFromItsHeading) 
   // The hit entry only registers the volume again.
   import_calls.clear();
   const std::vector<uint8_t> before = bytes(kSeeker, 268);
+  expect_calls({volume});
+  expect_effect(kSeeker, {});
   call(0x80111864, kSeeker);
   ASSERT_EQ(import_calls.size(), 1u);
   EXPECT_EQ(import_calls[0].name, "func_800341BC");
