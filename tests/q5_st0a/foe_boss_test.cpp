@@ -543,6 +543,18 @@ TEST_F(St0aBossTest, TheBayStepMovesEachModelsEdgesAndPolygonOneStep) {
   fill_pattern(kEntries, 0xC0);
   const std::vector<uint8_t> closed = bytes(kEntries, 0xC0);
   also_writes(kEntries, 0xC0);  // the three models' entries, compared whole below
+  // Each model's polygon and its two edges looked up; the last model's
+  // three entries kept in +1140, +1144 and +1148.
+  std::vector<port_test::expected_call> lookups;
+  for (uint32_t k = 0; k < 3; ++k) {
+    lookups.push_back({"func_8002D22C", {kResource, (k << 24) | 0x00010E01}});
+    lookups.push_back({"func_8002D2DC", {kResource, (k << 24) | 0x00010E04}});
+    lookups.push_back({"func_8002D2DC", {kResource, (k << 24) | 0x00010E05}});
+  }
+  const std::vector<port_test::GameTest::field_value> kept = {
+      {1140, 4, kEntries + 0x80}, {1144, 4, kEntries + 0x90}, {1148, 4, kEntries + 0xA0}};
+  expect_calls(lookups);
+  expect_effect(kBoss, kept);
   call(0x8010E9C8, kBoss, 0u);
   std::vector<port_test::GameTest::field_value> opened;
   for (uint32_t k = 0; k < 3; ++k) {
@@ -564,6 +576,8 @@ TEST_F(St0aBossTest, TheBayStepMovesEachModelsEdgesAndPolygonOneStep) {
                         {kResource, 0x00010E01}, {kResource, 0x00010E04}, {kResource, 0x00010E05},
                         {kResource, 0x01010E01}, {kResource, 0x01010E04}, {kResource, 0x01010E05},
                         {kResource, 0x02010E01}, {kResource, 0x02010E04}, {kResource, 0x02010E05}}));
+  expect_calls(lookups);
+  expect_effect(kBoss, kept);
   call(0x8010E9C8, kBoss, 1u);
   EXPECT_EQ(bytes(kEntries, 0xC0), closed);
 }

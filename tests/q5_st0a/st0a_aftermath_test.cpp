@@ -293,6 +293,14 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
   poke16(kPropB + 58, 40);
   poke8(kEv + 6, 0x5A);
   poke32(kEv + 16, 0);
+  expect_calls({{"func_8003187C", {kFigure}},
+                {"func_80031824", {kRiderA}},
+                {"func_80031824", {kRiderB}},
+                {"func_80031A4C", {kPlatform}},
+                {"func_8001EAE8", {0x80115508}},
+                {"func_8001EAE8", {0x80115530}},
+                {"func_8001EAE8", {0x80115544}}});
+  expect_effect(kEv, {{6, 1, 0}});  // the event state's cue byte +6 cleared
   call(0x801017F0, kEv);
   auto args = [this](const char* name) {
     std::vector<uint32_t> out;
@@ -309,6 +317,8 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
   import_calls.clear();
   poke8(kEv + 6, 0x5A);
   poke32(kEv + 16, 1);
+  expect_calls({});
+  expect_effect(kEv, {});
   call(0x801017F0, kEv);
   EXPECT_TRUE(import_calls.empty());
   EXPECT_EQ(peek8(kEv + 6), 0x5Au);
@@ -316,10 +326,12 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
   EXPECT_EQ(peek_s16(kPropB + 58), 30);
 
   poke8(kPlayer + 1096, 0x5A);
+  expect_effect(kEv, {});
   call(0x8010198C, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 0x5Au);
   EXPECT_EQ(peek8(kEv + 6), 0x5Au);
   poke32(kEv + 16, 0);
+  expect_effect(kEv, {{6, 1, 0}});
   call(0x8010198C, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kEv + 6), 0u);
