@@ -481,6 +481,9 @@ TEST_F(St0aCueTest, TheStepDispatchersRunTheirOwnTables) {
       poke8(kWork + 8, 2);
       poke32(r.table + 8, 0x801E0900);
       poke16(kWork + 842, shadow);
+      std::vector<port_test::expected_call> calls = {{0x801E0900u, {kWork, kEvent, kTimer}}};
+      if (shadow) calls.push_back({"func_8002C8CC", {kWork, 40, 512, 0}});
+      expect_calls(calls);
       step(r.entry);
       ASSERT_EQ(address_calls.size(), 1u);
       EXPECT_EQ(address_calls[0].address, 0x801E0900u);

@@ -454,6 +454,14 @@ TEST_F(St0aScenesTest, AfterASkipTheCameraIsCutBackBehindThePlayer) {
     poke8(kEv + 4, 2);
     poke8(kEv + 5, 1);
     poke8(kEv + 10, skip);
+    // The player released, the camera by the skip, the foe's spawn (its
+    // pool answers full here), cast slot 0 freed, message 10; phase 2.
+    expect_calls({{"func_80042314", {0x800B51B0}},
+                  {skip ? "func_80039820" : "func_8003A264"},
+                  {"func_80031498"},
+                  {"func_8003187C", {kActorWork}},
+                  {"MojiTaskExec2", {0, 10}}});
+    expect_effect(kEv, {{5, 1, 2}});
     call(kFinish, kEv);
     EXPECT_EQ(calls_of("func_80039820").size(), skip ? 1u : 0u);
     EXPECT_EQ(calls_of("func_8003A264").size(), skip ? 0u : 1u);
