@@ -377,15 +377,30 @@ TEST_F(St0aCueTest, TheWalkerWalksOnlyInSubCut5) {
 // over to the next step.
 TEST_F(St0aCueTest, TheAppearanceWaitsForCue4) {
   pattern();
+  // Comes into view with animation 16 (one frame), the shadow flag off.
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, 0x5A},
+                        {344, 2, 512},
+                        {346, 2, 512},
+                        {348, 2, 512},
+                        {350, 2, 0x4210},
+                        {172, 2, 0xFF10},
+                        {120, 4, 0},
+                        {842, 2, 0},
+                        {9, 1, 1}});
   step(0x80103098);
   expect_in_view(16);
   EXPECT_EQ(peek16(kWork + 842), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kEvent + 6, 3);
+  expect_calls({});
+  expect_effect(kWork, {});
   step(0x80103098);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kEvent + 6, 4);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 4}});
   step(0x80103098);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
