@@ -78,12 +78,15 @@ class St0aAftermathTest : public port_test::StageLibraryTest {
   int32_t height() { return int16_t(peek16(kHeight)); }
   // Frames of the shade in a mode from a count of 0: the grey of each frame
   // and whether it reported the ramp complete.
+  // Every frame's draw mode: subtractive, page 15, in the second primitive.
+  port_test::expected_call drawn_mode() const { return {"SetDrawMode", {kPrims + 40, 0, 0, 79, 0}}; }
   void ramp(uint32_t mode, uint32_t frames, std::vector<uint32_t>& greys, std::vector<uint32_t>& done) {
     poke8(kShadeCount, 0);
     greys.clear();
     done.clear();
     for (uint32_t frame = 0; frame < frames; ++frame) {
       poke32(kPrimNext, kPrims);
+      expect_calls({drawn_mode()});
       done.push_back(call(kShade, mode));
       greys.push_back(peek8(kPrims + 4));
     }
@@ -145,6 +148,7 @@ TEST_F(St0aAftermathTest, TheShadeDarkensTo50In25FramesAndLightensBack) {
   EXPECT_EQ(peek32(kPrims + 40) & 0xFFFFFF, kPrims & 0xFFFFFF);
 
   poke32(kPrimNext, kPrims);
+  expect_calls({drawn_mode()});
   EXPECT_EQ(call(kShade, 1), 0u);
   EXPECT_EQ(peek8(kPrims + 4), 50u);
   EXPECT_EQ(peek8(kShadeCount), 27u) << "the hold leaves the count";
