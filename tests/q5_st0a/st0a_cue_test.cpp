@@ -358,12 +358,27 @@ TEST_F(St0aCueTest, TheDashAndRiseRunTheirPhases) {
 TEST_F(St0aCueTest, TheWalkerWalksOnlyInSubCut5) {
   pattern();
   poke8(kWork + 8, 0);
+  const port_test::expected_call shadow = {"func_8002C8CC", {kWork, 40, 512, 0}};
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, shadow});
+  expect_effect(kWork, {{0, 1, 0x5A},
+                        {344, 2, 512},
+                        {346, 2, 512},
+                        {348, 2, 512},
+                        {350, 2, 0x4210},
+                        {172, 2, 0xFF09},
+                        {120, 4, 0},
+                        {8, 1, 1}});
   step(0x80102F58);
   expect_in_view(9);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(moves(), 0u);
   for (uint8_t sub : {4, 5, 6, 5}) {
     poke8(kEvent + 9, sub);
+    if (sub == 5)
+      expect_calls({{"func_8002FEA4", {kWork, 128, 0, 0}}, shadow});
+    else
+      expect_calls({shadow});
+    expect_effect(kWork, {});
     step(0x80102F58);
   }
   EXPECT_EQ(move_args(), (std::vector<std::vector<int32_t>>{{128, 0, 0}, {128, 0, 0}}));

@@ -630,6 +630,24 @@ TEST_F(St0aLaunchTest, TheSeekerMoveKeepsThePreviousPlaceOrBursts) {
     put_svector(kSeeker + 20, 300, -120, -450);
     free72 = kBurst;
     fill(kBurst, 72, 0);
+    // Live: the map step, the kept position (+44 from +20; +52 and +60
+    // hold the pattern already), the draw matrix from the angles. Else the
+    // burst at the position and the release.
+    using port_test::any_word;
+    std::vector<port_test::expected_call> calls;
+    if (r.kinds == 0) calls.push_back({"func_80049C24", {kSeeker}});
+    if (r.bursts) {
+      calls.push_back({"func_80031618"});
+      calls.push_back({"func_800318D8", {kSeeker}});
+      expect_effect(kSeeker, {});
+      expect_effect(kBurst, {{0, 1, 5}, {2, 2, 0x4280}, {56, 4, 0xFF88012C}, {60, 4, 0x5A5AFE3E}});
+    } else {
+      calls.push_back({"func_80049C24", {kSeeker}});
+      calls.push_back({"RotMatrixYXZ", {kSeeker + 84, kSeeker + 140}});
+      calls.push_back({"ScaleMatrix", {kSeeker + 140, any_word}});
+      expect_effect(kSeeker, {{44, 4, 0xFF88012C}, {48, 4, 0x5A5AFE3E}});
+    }
+    expect_calls(calls);
     call(0x80111788, kSeeker);
     EXPECT_EQ(calls_of("func_800318D8").size(), r.bursts ? 1u : 0u);
     EXPECT_EQ(peek16(kBurst + 2), r.bursts ? 0x4280u : 0u);
