@@ -86,17 +86,29 @@ class St0aScenesTest : public port_test::StageLibraryTest {
 // lets it run.
 TEST_F(St0aScenesTest, TheSceneActorHoldsARequestedAnimationUntilReleased) {
   fill(kActorWork, 1444, 0);
+  // The set-up: drawn flags, model, counter and request, scale and colour,
+  // state 1, animation 0 from its first frame.
+  expect_calls({{"func_8002F9C4", {kActorWork, 0}}, {"func_800322A8", {kActorWork, 0, 0}}});
+  expect_effect(kActorWork, {{0, 1, 0x42},     {1280, 2, 0},   {172, 1, 0},   {173, 1, 0xFF},
+                             {120, 4, 0},      {344, 2, 640},  {346, 2, 640}, {348, 2, 640},
+                             {350, 2, 0x4210}, {8, 1, 1}});
   call(kActor, kActorWork);
   EXPECT_EQ(peek8(kActorWork + 8), 1u);
   EXPECT_EQ(peek8(kActorWork) & 0x42, 0x42u);
   EXPECT_EQ(words(kActorWork + 344, 2), (std::vector<uint32_t>{0x02800280, 0x42100280}));
   import_calls.clear();
   poke8(kActorWork + 172, 5);
-  for (int i = 0; i < 3; ++i) call(kActor, kActorWork);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({{"func_800322A8", {kActorWork, 5, 0}}});
+    expect_effect(kActorWork, {{173, 1, 0xFF}});
+    call(kActor, kActorWork);
+  }
   ASSERT_EQ(calls_of("func_800322A8").size(), 3u);
   for (const port_test::import_call& c : calls_of("func_800322A8")) EXPECT_EQ(c.args[1], 5u);
   EXPECT_EQ(peek8(kActorWork + 173), 0xFFu);
   poke8(kActorWork + 172, 0xFF);
+  expect_calls({{"func_80032488", {kActorWork}}});
+  expect_effect(kActorWork, {{173, 1, 0xFF}});
   call(kActor, kActorWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
 }
