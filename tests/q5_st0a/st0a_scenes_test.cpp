@@ -4,6 +4,7 @@
 // foe's creation and the fight's music.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -145,19 +146,51 @@ TEST_F(St0aScenesTest, TheSceneActorsSetUpOnAPatternedWork) {
 // without a reset, or at a count of 64, it only animates.
 TEST_F(St0aScenesTest, TheSceneActorTurnsHalfAboutOnce) {
   fill(kActorWork, 1444, 0);
+  expect_calls({{"func_8002F9C4", {kActorWork, 0}}, {"func_800322A8", {kActorWork, 0, 0}}});
+  expect_effect(kActorWork, {{0, 1, 0x42},     {1280, 2, 0},   {172, 1, 0},   {173, 1, 0xFF},
+                             {120, 4, 0},      {344, 2, 640},  {346, 2, 640}, {348, 2, 640},
+                             {350, 2, 0x4210}, {8, 1, 1}});
   call(kActor, kActorWork);
+  // One frame of the turn or past it: the kept values first, then below
+  // 64 frames 32 more heading and 4 less x; the counter; the animation.
+  auto frame = [this] {
+    const std::vector<uint8_t> at = bytes(kActorWork, 1444);
+    std::map<uint32_t, uint32_t> out;
+    for (uint32_t i = 0; i < 24; ++i) out[44 + i] = at[20 + i];
+    for (uint32_t i = 0; i < 8; ++i) out[92 + i] = at[84 + i];
+    out[173] = at[172];
+    std::vector<field_value> stores;
+    const uint32_t counter = peek16(kActorWork + 1280);
+    if (peek8(kActorWork + 8) == 3) {
+      if (int16_t(counter) < 64) {
+        const uint32_t x = (peek16(kActorWork + 20) - 4) & 0xFFFF;
+        stores.push_back({86, 2, (peek16(kActorWork + 86) + 32) & 0xFFFF});
+        stores.push_back({20, 2, x});
+        stores.push_back({28, 4, x << 16});
+      }
+      stores.push_back({1280, 2, (counter + 1) & 0xFFFF});
+    }
+    for (const field_value& f : stores)
+      for (uint32_t b = 0; b < f.width; ++b) out[f.offset + b] = (f.value >> (8 * b)) & 0xFF;
+    std::vector<field_value> fields;
+    for (const auto& [offset, value] : out) fields.push_back({offset, 1, value});
+    expect_calls({{"func_80032488", {kActorWork}}});
+    expect_effect(kActorWork, fields);
+    call(kActor, kActorWork);
+  };
   poke8(kActorWork + 8, 3);
   poke16(kActorWork + 86, 100);
   poke16(kActorWork + 20, 1000);
-  for (int i = 0; i < 70; ++i) call(kActor, kActorWork);
+  poke8(kActorWork + 172, 0x17);
+  for (int i = 0; i < 70; ++i) frame();
   EXPECT_EQ(peek16(kActorWork + 86), 2148u);
   EXPECT_EQ(peek16(kActorWork + 20), 744u);
   EXPECT_EQ(peek32(kActorWork + 28), 744u << 16);
   EXPECT_EQ(peek16(kActorWork + 1280), 70u);
   poke8(kActorWork + 8, 2);
-  call(kActor, kActorWork);
+  frame();
   poke8(kActorWork + 8, 3);
-  call(kActor, kActorWork);
+  frame();
   EXPECT_EQ(peek16(kActorWork + 86), 2148u) << "no second turn";
 }
 
