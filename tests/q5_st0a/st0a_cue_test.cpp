@@ -129,12 +129,27 @@ TEST_F(St0aCueTest, ThePauseAfterTheRunSignalLastsTo57) {
   poke8(kWork + 8, 3);
   poke8(kWork + 9, 3);
   poke16(kTimer, 6);
+  // Handshake 1, the timer back to 0, the next step.
+  expect_calls({});
+  expect_effect(kWork, {{840, 2, 0}, {9, 1, 0}, {8, 1, 4}});
+  expect_effect(kEvent, {{7, 1, 1}});
   step(kRunSignal);
   EXPECT_EQ(peek8(kEvent + 7), 1u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   int frames = 0;
   while (peek8(kWork + 8) == 4 && frames < 100) {
+    // The entry (mark 8, animation 18) runs into the count in its frame;
+    // the timer goes on from 0 to 57, then the next step.
+    const uint32_t t = peek16(kTimer);
+    std::vector<field_value> fields;
+    if (frames == 0) fields = {{9, 1, 1}, {272, 1, 8}, {172, 1, 18}};
+    if (t < 57)
+      fields.push_back({840, 2, t + 1});
+    else
+      fields = {{9, 1, 0}, {8, 1, 5}};
+    expect_calls({});
+    expect_effect(kWork, fields);
     step(kPause);
     ++frames;
   }
@@ -197,6 +212,8 @@ TEST_F(St0aCueTest, TheSpinStopsAt3072) {
     SCOPED_TRACE(c.heading);
     poke8(kWork + 9, 2);
     poke16(kWork + 86, c.heading);
+    expect_calls({});
+    expect_effect(kWork, {{86, 2, c.after}, {9, 1, c.phase}});
     step(kSpin);
     EXPECT_EQ(peek16(kWork + 86), c.after);
     EXPECT_EQ(peek8(kWork + 9), c.phase);
@@ -204,15 +221,19 @@ TEST_F(St0aCueTest, TheSpinStopsAt3072) {
   // It waits for cue 3 before it heads for 3072, and for cue 4 to go on.
   poke8(kWork + 9, 1);
   poke8(kEvent + 6, 2);
+  expect_effect(kWork, {{86, 2, 3072 + 128}});
   step(kSpin);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kEvent + 6, 3);
+  expect_effect(kWork, {{86, 2, 3072 + 256}, {9, 1, 2}});
   step(kSpin);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   poke8(kWork + 9, 3);
+  expect_effect(kWork, {});
   step(kSpin);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   poke8(kEvent + 6, 4);
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 1}});
   step(kSpin);
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
