@@ -286,6 +286,24 @@ TEST_F(St0aBossFightTest, EachExplosionGoesOutAlongItsWavesRow) {
                   {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, c.counter << 9, 100 + 10 * c.wave,
                                      uint32_t(-(200 + 10 * int32_t(c.wave))), 0}},
                   {"func_80031618"}});
+    {
+      // The work point from the position (the stand-ins move it nowhere),
+      // the next explosion's timer, counter, wave, step, animation and
+      // flags; the tail's colour count.
+      std::vector<field_value> fields;
+      for (uint32_t i = 0; i < 24; ++i) fields.push_back({1192 + i, 1, peek8(kBoss + 20 + i)});
+      const uint32_t tint = peek8(kBoss + 1334);
+      fields.insert(fields.end(), {{1092, 2, 2},
+                                   {1094, 2, c.counter_after},
+                                   {11, 1, c.wave_after},
+                                   {10, 1, c.step_after},
+                                   {172, 1, c.anim_after},
+                                   {1088, 2, c.flags_after},
+                                   {1334, 1, (tint + 1) & 15},
+                                   {350, 2, tint < 8 ? 0x4210u : 0x7FFFu}});
+      expect_effect(kBoss, fields);
+      expect_effect(fx, {{0, 1, 5}, {2, 2, 0x4180}, {12, 2, 1}, {56, 4, 0x00C80064}, {60, 4, 0x5A5A012C}});
+    }
     call(kDefeat, kBoss);
     EXPECT_EQ(words(kBoss + 1192, 6), words(kBoss + 20, 6)) << "the work point from the position";
     EXPECT_EQ(peek32(kBoss + 1216), 0x13572468u) << "part 3's slot after the point";
