@@ -182,6 +182,19 @@ TEST_F(St0aCastTest, TheFirstActorsWaitsByCutAndFrame) {
     poke32(kBlock + 4, 0);
     poke8(kWork + 8, c.state);
     cue(c.cut, c.frame);
+    // Held in its animation; the state; a face started on both channels.
+    std::vector<field_value> fields = {{173, 1, 0xFF}, {8, 1, c.next_state}};
+    if (c.script_a != 0)
+      fields.insert(fields.end(), {{1156, 4, c.script_a},
+                                   {1160, 4, 0x5C000100 + (c.script_a & 0xFF)},
+                                   {1164, 1, 0},
+                                   {1165, 1, 0xFF},
+                                   {1166, 1, 0},
+                                   {1167, 1, 0},
+                                   {1168, 1, 0xFF},
+                                   {1169, 1, 0}});
+    expect_calls({});
+    expect_effect(kWork, fields);
     run(kScriptA);
     EXPECT_EQ(peek32(kBlock + 4), c.script_a);
     EXPECT_EQ(peek8(kWork + 8), c.next_state);
