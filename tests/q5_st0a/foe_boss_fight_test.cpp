@@ -158,15 +158,35 @@ TEST_F(St0aBossFightTest, TheCollapseWhitensTheBodyThroughItsMiddleAnimation) {
     poke16(kBoss + 1152, 0);
     poke8(kBoss + 10, 1);
     poke8(kBoss + 167, 0x80);
+    const bool collapse = entry == kCollapse;
+    // The first animation ended: animation 8, step 2; the collapse sounds
+    // 161 and 162 and sets the pending damage A.
+    if (collapse)
+      expect_calls({{"Sound_call2", {161, kBoss + 20}}, {"Sound_call2", {162, kBoss + 20}}});
+    else
+      expect_calls({});
+    expect_effect(kBoss, {{172, 1, 8}, {10, 1, 2}, {1088, 2, collapse ? 0x0400u : 0u}});
     call(entry, kBoss);
     EXPECT_EQ(peek8(kBoss + 10), 2u);
     EXPECT_EQ(peek16(kBoss + 1088) & 0x0400, entry == kCollapse ? 0x0400u : 0u);
     EXPECT_EQ(sounds(), entry == kCollapse ? (std::vector<uint32_t>{161, 162}) : std::vector<uint32_t>{});
     poke16(kBoss + 390, 0x4210);
+    {
+      std::vector<field_value> fields = {{172, 1, 11}, {10, 1, 3}};
+      if (collapse)
+        for (uint32_t i = 0; i < 15; ++i) fields.push_back({384 + 8 * i + 6, 2, 0x7FFF});
+      expect_calls({});
+      expect_effect(kBoss, fields);
+    }
     call(entry, kBoss);  // the animation has ended: the hand-over
     EXPECT_EQ(peek8(kBoss + 10), 3u);
     EXPECT_EQ(peek16(kBoss + 390), entry == kCollapse ? 0x7FFFu : 0x4210u);
     EXPECT_EQ(peek16(kBoss + 502), entry == kCollapse ? 0x7FFFu : 0u);
+    expect_calls({});
+    if (collapse)
+      expect_effect(kBoss, {{1152, 2, 120}, {1088, 2, 0x0401}});
+    else
+      expect_effect(kBoss, {{1088, 2, 0x0001}});
     call(entry, kBoss);
     EXPECT_EQ(peek16(kBoss + 1088) & 1, 1u);
     EXPECT_EQ(peek16(kBoss + 1152), entry == kCollapse ? 120u : 0u);
