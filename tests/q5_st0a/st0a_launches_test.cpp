@@ -706,8 +706,21 @@ TEST_F(St0aLaunchTest, TheDashStopsNearThePlayer) {
     poke8(kSeeker + 11, 50);
     poke8(kSeeker + 12, 10);
     poke32(kSeeker + 128, distance);
-    call(kSeekerDash, kSeeker);
     const bool stops = distance < 1600;
+    // Heading 0 and sines 0: no speed. The timer, then near the player the
+    // stop (falling acceleration, timer 240, state 4, sound 251); the next
+    // model frame; no buzz on clock 0.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kSeeker + 20, 0x800B5558, 0, 32}}, {"rcos", {0}}, {"rsin", {0}}};
+    std::vector<field_value> fields = {{86, 2, 0}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0},
+                                       {10, 1, 1}, {11, 1, 49}};
+    if (stops) {
+      calls.push_back({"Sound_call2", {251, kSeeker + 20}});
+      fields.insert(fields.end(), {{76, 2, 0}, {78, 2, 384}, {80, 2, 0}, {11, 1, 240}, {8, 1, 4}});
+    }
+    expect_calls(calls);
+    expect_effect(kSeeker, in_order(fields));
+    call(kSeekerDash, kSeeker);
     EXPECT_EQ(peek8(kSeeker + 8), stops ? 4u : 3u);
     if (stops) {
       EXPECT_EQ(peek8(kSeeker + 11), 240u);
@@ -771,6 +784,11 @@ TEST_F(St0aLaunchTest, TheHoverBuzzesOnAlternateClockBits) {
     poke8(kSeeker + 8, 2);
     poke8(kSeeker + 11, 5);
     poke8(kFrameClock, clock);
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kSeeker + 20, 0x800B5558, 0, 64}}};
+    if (clock == 0x02) calls.push_back({"Sound_call2", {250, kSeeker + 20}});
+    expect_calls(calls);
+    expect_effect(kSeeker, {{86, 2, 0}, {11, 1, 4}, {10, 1, 1}});
     call(kSeekerHover, kSeeker);
     const auto buzzes = calls_of("Sound_call2");
     ASSERT_EQ(buzzes.size(), clock == 0x02 ? 1u : 0u);
@@ -793,6 +811,26 @@ TEST_F(St0aLaunchTest, TheDashsStopClearsTheAimedSpeed) {
     poke8(kSeeker + 11, 50);
     poke8(kSeeker + 12, 10);
     poke32(kSeeker + 128, distance);
+    {
+      // Speeds -5120 and -2560 by the sines: the position moves by them
+      // (x -20, z -10, the copy at +172 too), then the stop clears them.
+      const bool stops = distance < 1600;
+      std::vector<port_test::expected_call> calls = {
+          {"func_80031BEC", {kSeeker + 20, 0x800B5558, 0, 32}}, {"rcos", {0}}, {"rsin", {0}}};
+      std::vector<field_value> fields = {
+          {86, 2, 0},   {68, 2, uint32_t(-5120) & 0xFFFF}, {70, 2, 0}, {72, 2, uint32_t(-2560) & 0xFFFF},
+          {11, 1, 49},  {28, 4, uint32_t(-5120 * 256)},    {32, 4, 0}, {36, 4, uint32_t(-2560 * 256)},
+          {20, 2, uint32_t(-20) & 0xFFFF},                 {22, 2, 0}, {24, 2, uint32_t(-10) & 0xFFFF},
+          {172, 2, uint32_t(-20) & 0xFFFF},                {174, 2, 0}, {176, 2, uint32_t(-10) & 0xFFFF}};
+      if (stops) {
+        calls.push_back({"Sound_call2", {251, kSeeker + 20}});
+        fields.insert(fields.end(), {{68, 2, 0}, {70, 2, 0}, {72, 2, 0}, {76, 2, 0}, {78, 2, 384},
+                                     {80, 2, 0}, {11, 1, 240}, {8, 1, 4}});
+      }
+      fields.push_back({10, 1, 1});
+      expect_calls(calls);
+      expect_effect(kSeeker, in_order(fields));
+    }
     call(kSeekerDash, kSeeker);
     if (distance < 1600) {
       EXPECT_EQ(bytes(kSeeker + 68, 6), std::vector<uint8_t>(6, 0));
