@@ -442,6 +442,18 @@ TEST_F(St0aLaunchTest, TheMinionsShadowFollowsItsDrawnFlag) {
     minion(2, 0);
     poke8(kMinion, drawn ? 0x02 : 0x01);
     poke32(kMinionSubStates + 8, kElsewhere);
+    // Colour, kept values, the random word, the sub-state's routine, the
+    // animation on, and the shadow only while drawn.
+    std::vector<port_test::expected_call> calls = {{"rand"},
+                                                   {"func_8003648C", {kMinion + 844, kMinion}},
+                                                   {kElsewhere, {kMinion, 0, 0}},
+                                                   {"func_80032488", {kMinion}}};
+    if (drawn) calls.push_back({"func_8002C8CC", {kMinion, 48, 512, 0}});
+    std::vector<field_value> stores = minion_kept(bytes(kMinion, 960));
+    stores.insert(stores.begin(), {350, 2, 0x4210});
+    stores.push_back({810, 2, random});
+    expect_calls(calls);
+    expect_effect(kMinion, in_order(stores));
     call(kMinionMain, kMinion);
     const auto shadows = calls_of("func_8002C8CC");
     ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
@@ -458,6 +470,8 @@ TEST_F(St0aLaunchTest, TheMinionTurnsHomeWrappedAndFliesHomeAt192) {
   poke8(kMinion + 10, 4);
   poke16(kMinion + 86, 4000);
   turn = 128;
+  expect_calls({{"func_80031BEC", {kMinion + 20, kMinion + 860, 4000, 128}}});
+  expect_effect(kMinion, {{86, 2, 32}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek16(kMinion + 86), 32u);
   EXPECT_EQ(peek8(kMinion + 10), 4u) << "still turning";
@@ -470,6 +484,9 @@ TEST_F(St0aLaunchTest, TheMinionTurnsHomeWrappedAndFliesHomeAt192) {
   import_calls.clear();
   poke8(kMinion + 10, 5);
   poke16(kMinion + 814, 5);
+  // Home: the counters down, the last one below 0 ends the step; the move.
+  expect_calls({{"func_8002FEA4", {kMinion, 192, 0, 0}}});
+  expect_effect(kMinion, {{814, 2, 4}, {812, 2, 0xFFFF}, {10, 1, 6}});
   call(kMinionThrow, kMinion);
   const auto flights = calls_of("func_8002FEA4");
   ASSERT_EQ(flights.size(), 1u);
