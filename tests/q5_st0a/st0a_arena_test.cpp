@@ -316,6 +316,17 @@ TEST_F(St0aArenaTest, ThePropModelSetsUpOnceAndScalesItsMatrixByAnEighth) {
     poke8(kProp, 1);
     poke8(kProp + 3, subtype);
     poke8(kProp + 8, 0);
+    // The set-up (flags 6, model by the subtype byte, colour, state 1),
+    // the identity matrix at +24 scaled by the private vector (a local on
+    // the stack), and the shadow of subtype 0.
+    std::vector<port_test::expected_call> calls = {{"func_8002F9EC", {kProp, kProp + 3}},
+                                                   {"ScaleMatrix", {kProp + 24, port_test::any_word}}};
+    if (subtype == 0) calls.push_back({"func_8002CA10", {kProp + 56, 320, 512, 0}});
+    std::vector<field_value> fields = {{0, 1, 7}, {8, 1, 1}, {64, 4, 0x808080}};
+    for (uint32_t i = 0; i < 10; ++i) fields.push_back({24 + 2 * i, 2, i % 4 == 0 && i < 9 ? 4096u : 0u});
+    for (uint32_t i = 0; i < 3; ++i) fields.push_back({44 + 4 * i, 4, 0});
+    expect_calls(calls);
+    expect_effect(kProp, fields);
     call(kPropModel, kProp);
     EXPECT_EQ(peek8(kProp), 7u);
     EXPECT_EQ(peek8(kProp + 8), 1u);
@@ -331,6 +342,9 @@ TEST_F(St0aArenaTest, ThePropModelSetsUpOnceAndScalesItsMatrixByAnEighth) {
       EXPECT_EQ(calls_of("func_8002CA10")[0].args[2], 512u);
     }
     poke32(kProp + 64, 0x1234);
+    calls.erase(calls.begin());
+    expect_calls(calls);
+    expect_effect(kProp, {});
     call(kPropModel, kProp);
     EXPECT_EQ(calls_of("func_8002F9EC").size(), 1u) << "set up once";
     EXPECT_EQ(peek32(kProp + 64), 0x1234u);
