@@ -159,6 +159,18 @@ TEST_F(St0aArenaTest, TheArenaWatchHoldsThePlayerAtTheArenasMouth) {
     poke16(kPlayerX, uint16_t(c.x));
     poke16(kPlayerLife, uint16_t(c.life));
     poke8(kPlayerControl, 0x81);
+    // Past x -2304 the watch asks for the player: held, it plays sound 16,
+    // sets flag 38 and moves to state 2; not held, it closes its work.
+    if (c.flag38) {
+      expect_calls({{"func_80042208"}, {"func_8001D854", {16}}, {"Sce_flag_on", {38}}});
+      expect_effect(kEve, {{8, 1, 2}});
+    } else if (c.closed) {
+      expect_calls({{"func_80042208"}, {"Close_EVE_WORK", {kEve}}});
+      expect_effect(kEve, {{0, 1, 0}});
+    } else {
+      expect_calls({});
+      expect_effect(kEve, {});
+    }
     EXPECT_EQ(call(kArenaWatch, kEve), 0u);
     EXPECT_EQ(flag(38), c.flag38);
     EXPECT_EQ(peek8(kEve + 8), c.state_after);
