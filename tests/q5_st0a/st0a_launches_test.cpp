@@ -977,9 +977,21 @@ TEST_F(St0aBayTest, AnUntargetedFoeTurnsItsBackFirst) {
   poke16(kBoss + 86, 0xFF0);
   poke16(kBoss + 1154, 0x010);
   turn = uint32_t(-100);
+  // Step 0: animation 0, timer 15, the weak-spot floor flag and the turn
+  // step 100 >> 4 from the turn away from the player.
+  expect_calls({{"func_80031BEC", {0x800B51C4, kBoss + 20, 0xFF0, 512}}});
+  expect_effect(kBoss, {{10, 1, 1},
+                        {172, 1, 0},
+                        {1092, 2, 15},
+                        {1088, 2, peek16(kBoss + 1088) | 0x2000},
+                        {1198, 2, 6}});
   call(kLaunchMinion, kBoss);
   EXPECT_EQ(s16(kBoss + 1198), 6);
   turn = 32;
+  // Step 1: the count, and the turn by its step (the stand-in answers 32),
+  // the turning part the other way.
+  expect_calls({{"func_80031BEC", {0x800B51C4, kBoss + 20, 0xFF0, 6}}});
+  expect_effect(kBoss, {{1092, 2, 14}, {86, 2, 0x010}, {1154, 2, 0xFF0}});
   call(kLaunchMinion, kBoss);
   EXPECT_EQ(peek16(kBoss + 86), 0x010u);
   EXPECT_EQ(peek16(kBoss + 1154), 0xFF0u);
@@ -1002,6 +1014,26 @@ TEST_F(St0aBayTest, TheScatterSendsFourWorksFromOnePoint) {
   random = 0x100;
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
+  // The count ends: four works from the point 208 along the heading and
+  // 800 up (the stand-in moves x by 1), each behind the foe by its random
+  // word; step 4 with the long wait (no targeting).
+  const port_test::expected_call point = {
+      "func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0x200, 3328, uint32_t(-12800), 0}};
+  const std::vector<field_value> launched = {{10, 1, 4},           {1092, 2, 105},       {1192, 2, 51},
+                                             {1194, 2, 60},        {1196, 2, 70},        {1198, 2, 0},
+                                             {1200, 4, 50u << 16}, {1204, 4, 60u << 16}, {1208, 4, 70u << 16}};
+  auto sent = [&](uint32_t w, uint32_t heading) {
+    expect_effect(w, {{0, 1, 1}, {2, 1, 3}, {20, 2, 51}, {22, 2, 60}, {24, 2, 70}, {26, 2, 0}, {86, 2, heading}});
+  };
+  {
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t i = 0; i < 4; ++i) {
+      calls.insert(calls.end(), {{"func_80031518"}, point, {"rand"}});
+      sent(kWorks[i], 0x900 + i);
+    }
+    expect_calls(calls);
+    expect_effect(kBoss, launched);
+  }
   call(kLaunchScatter, kBoss);
   std::set<uint32_t> headings;
   for (const uint32_t w : kWorks) {
@@ -1021,6 +1053,10 @@ TEST_F(St0aBayTest, TheScatterSendsFourWorksFromOnePoint) {
   fill(kWorks[1], 268, 0);
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
+  // Only the second try finds a work; the pool is empty after it.
+  expect_calls({{"func_80031518"}, {"func_80031518"}, point, {"rand"}, {"func_80031518"}, {"func_80031518"}});
+  expect_effect(kBoss, launched);
+  sent(kWorks[1], 0x904);
   call(kLaunchScatter, kBoss);
   EXPECT_EQ(peek8(kWorks[1] + 2), 3u);
 }
