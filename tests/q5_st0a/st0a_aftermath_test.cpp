@@ -203,11 +203,35 @@ TEST_F(St0aAftermathTest, SkippingWaitsForTheOpeningFade) {
   poke8(kEv + 10, 0x80);
   poke32(kEv + 164, script);
   poke16(kFadeRunning, 1);
+  // The record's routine, the skip request (blocked by bit 7), the camera
+  // step and the timer step; the timers each one on.
+  const std::vector<port_test::expected_call> calls = {
+      {kSkipUnlock, {kEv}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}};
+  auto timers_on = [this] {
+    return std::vector<field_value>{{16, 4, peek32(kEv + 16) + 1},
+                                    {20, 4, peek32(kEv + 20) + 1},
+                                    {24, 4, peek32(kEv + 24) + 1},
+                                    {28, 4, peek32(kEv + 28) + 1}};
+  };
+  {
+    std::vector<field_value> fields = timers_on();
+    fields.push_back({6, 1, 0});  // the record's first frame clears the cue byte
+    expect_calls(calls);
+    expect_effect(kEv, fields);
+  }
   call(kPlay, kEv);
   EXPECT_EQ(peek8(kEv + 4), 1u) << "blocked while the fade runs";
   EXPECT_EQ(peek8(kEv + 10), 0x80u);
   poke32(kEv + 16, 1);
   poke16(kFadeRunning, 0);
+  {
+    // Unblocked (+6 = 1, bit 7 of +10 cleared) and the skip taken: phase 0,
+    // the next step.
+    std::vector<field_value> fields = timers_on();
+    fields.insert(fields.end(), {{6, 1, 1}, {10, 1, 1}, {5, 1, 0}, {4, 1, 2}});
+    expect_calls(calls);
+    expect_effect(kEv, fields);
+  }
   call(kPlay, kEv);
   EXPECT_EQ(peek8(kEv + 6), 1u);
   EXPECT_EQ(peek8(kEv + 10), 1u) << "unblocked and taken";
