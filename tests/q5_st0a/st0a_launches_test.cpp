@@ -346,14 +346,39 @@ TEST_F(St0aLaunchTest, TheMinionSortsItsHits) {
 // below 20; a third hit of 2 reaches it.
 TEST_F(St0aLaunchTest, KnockBackNeedsTheSumWithinTheDecay) {
   minion(2);
-  for (const uint32_t hit : {0x0800000Au, 0x0800000Au}) {
-    poke32(kMinion + 828, hit);
+  // A frame of the alive, drawn minion: colour, kept values, the random
+  // word, the hit's sound and flash, the sub-state's routine, the
+  // animation on, the shadow and the target volume at y - 40.
+  auto frame = [this](uint32_t sound, std::vector<field_value> stores) {
+    std::vector<field_value> all = minion_kept(bytes(kMinion, 960));
+    all.insert(all.end(), {{810, 2, random},
+                           {820, 4, peek32(kMinion + 20)},
+                           {824, 4, peek32(kMinion + 24)},
+                           {822, 2, (peek16(kMinion + 22) - 40) & 0xFFFF},
+                           {350, 2, 0x7FFF}});
+    all.insert(all.end(), stores.begin(), stores.end());
+    expect_calls({{"rand"},
+                  {"func_8003648C", {kMinion + 844, kMinion}},
+                  {"Sound_call2", {sound, kMinion + 20}},
+                  {kElsewhere, {kMinion, 0, 0}},
+                  {"func_80032488", {kMinion}},
+                  {"func_8002C8CC", {kMinion, 48, 512, 0}},
+                  {"func_800341BC", {kMinion + 820, 40, 0, 0x8000, 0, kMinion + 828, 0x4000000, 0x800000, 0}}});
+    expect_effect(kMinion, in_order(all));
     call(kMinionMain, kMinion);
+  };
+  // Sums 10 and 19 stay below the class's 20: sound 160; the sum decays
+  // by 1 each frame.
+  for (const uint32_t sum : {10u, 19u}) {
+    poke32(kMinion + 828, 0x0800000A);
+    frame(160, {{818, 2, sum - 1}});
     EXPECT_EQ(peek8(kMinion + 9), 2u);
   }
   EXPECT_EQ(s16(kMinion + 818), 18);
   poke32(kMinion + 828, 0x08000002);
-  call(kMinionMain, kMinion);
+  // 18 + 2 reaches 20: the knock-back (sound 162, recoil, facing away from
+  // the foe's heading 0).
+  frame(162, {{818, 2, 0}, {10, 2, 0}, {9, 1, 1}, {86, 2, 0x800}});
   EXPECT_EQ(peek8(kMinion + 9), 1u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{160, 160, 162}));
 }
