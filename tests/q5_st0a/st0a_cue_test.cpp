@@ -164,7 +164,25 @@ TEST_F(St0aCueTest, ThePauseAfterTheRunSignalLastsTo57) {
 TEST_F(St0aCueTest, TheHoldRestartsAnimation25UntilTheSubCut) {
   poke8(kWork + 3, 1);
   poke32(kTypes + 4, kHold);
-  for (int frame = 0; frame < 3; ++frame) call(kMain, kWork);
+  // The type's routine (reached by its address), then the main's
+  // animation step: held at animation 25's first frame.
+  const port_test::expected_call hold = {kHold, {kWork, kEvent, kTimer}};
+  const port_test::expected_call restart = {"func_800322A8", {kWork, 25, 0}};
+  for (int frame = 0; frame < 3; ++frame) {
+    expect_calls({hold, restart});
+    if (frame == 0)
+      expect_effect(kWork, {{0, 1, 0x02},
+                            {8, 1, 1},
+                            {172, 2, 0xFF19},
+                            {344, 2, 512},
+                            {346, 2, 512},
+                            {348, 2, 512},
+                            {350, 2, 0x4210},
+                            {120, 4, 0}});
+    else
+      expect_effect(kWork, {});
+    call(kMain, kWork);
+  }
   EXPECT_EQ(peek8(kWork) & 2, 2u);
   EXPECT_EQ(peek16(kWork + 344), 512u);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
@@ -175,8 +193,12 @@ TEST_F(St0aCueTest, TheHoldRestartsAnimation25UntilTheSubCut) {
   EXPECT_TRUE(calls_of("func_80032488").empty());
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 3u);
   poke8(kEvent + 9, 5);
+  expect_calls({hold, restart});
+  expect_effect(kWork, {{8, 1, 2}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
+  expect_calls({hold, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{173, 1, 25}});
   call(kMain, kWork);
   EXPECT_EQ(calls_of("func_800322A8").size(), 4u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
