@@ -267,8 +267,18 @@ TEST_F(St0aCueTest, TheShadowShowsBetweenTheDropAndTheRise) {
   poke32(kStepTableA + 4, kDashRise);
   poke8(kWork + 9, 8);
   poke16(kTimer, 4);
+  // The step's routine by its address (its moves are its own), then the
+  // shadow while +842 is set: the drop sets it at timer 5, the rise clears
+  // it at pose 18.
+  const port_test::expected_call drop = {kDoubleDrop, {kWork, kEvent, kTimer}};
+  const port_test::expected_call rise = {kDashRise, {kWork, kEvent, kTimer}};
+  const port_test::expected_call shadow = {"func_8002C8CC", {kWork, 40, 512, 0}};
+  expect_calls({drop});
+  expect_effect(kWork, {{840, 2, 5}});
   step(kStepsA);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  expect_calls({drop, shadow});
+  expect_effect(kWork, {{840, 2, 6}, {842, 2, 1}});
   step(kStepsA);
   EXPECT_EQ(peek16(kWork + 842), 1u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
@@ -276,9 +286,13 @@ TEST_F(St0aCueTest, TheShadowShowsBetweenTheDropAndTheRise) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 5);
   poke8(kWork + 164, 17);
+  expect_calls({rise, shadow});
+  expect_effect(kWork, {});
   step(kStepsA);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
   poke8(kWork + 164, 18);
+  expect_calls({rise});
+  expect_effect(kWork, {{842, 2, 0}});
   step(kStepsA);
   EXPECT_EQ(peek16(kWork + 842), 0u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
