@@ -383,12 +383,24 @@ TEST_F(St0aBossFightTest, ThePairedThrowWithOnlyPart8sWorkWaitsForIt) {
   fighting(0);
   poke8(kBoss + 10, 1);
   poke8(kBoss + 167, 0x80);
+  // Every frame's turn (the stand-in answers 0 at heading 0); part 3's
+  // work is refused, part 8's work made on its (zero) part record; only
+  // part 8 holds one: step 4.
+  const port_test::expected_call aim = {"func_80031BEC", {kBoss + 20, 0x800B51C4, 0, 16}};
+  const std::vector<field_value> turned = {{86, 2, 0}, {1154, 2, 0}};
+  expect_calls({aim, {"func_80031518"}, {"func_80031518"}});
+  expect_effect(kBoss, {{86, 2, 0}, {1154, 2, 0}, {1216, 4, 0}, {1220, 4, kHeldB}, {10, 1, 4}});
+  expect_effect(kHeldB, {{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {13, 1, 0}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(words(kBoss + 1216, 2), (std::vector<uint32_t>{0, kHeldB}));
   EXPECT_EQ(peek8(kBoss + 10), 4u);
+  expect_calls({aim});
+  expect_effect(kBoss, turned);
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 4u) << "not ready";
   poke8(kHeldB + 12, 1);
+  expect_calls({aim});
+  expect_effect(kBoss, {{86, 2, 0}, {1154, 2, 0}, {172, 1, 14}, {10, 1, 5}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 5u);
   EXPECT_EQ(peek8(kBoss + 172), 14u);
