@@ -262,6 +262,20 @@ TEST_F(St0aLaunchTest, TheMinionCarriesItsLoadAndThrowsIt) {
   poke32(kMinion + 36, 0x00090000);
   poke16(kMinion + 86, 0x345);
   free268 = {kCarried};
+  // Step 0 takes a load (class 6, subtype 129, state 4) and runs step 1 in
+  // its frame: the counters, the move, the load carried 100 above.
+  expect_calls({{"func_80031518"},
+                {"func_8002FEA4", {kMinion, 192, 0, 0}},
+                {"func_80030150", {kCarried + 28, kCarried + 20}}});
+  expect_effect(kMinion, {{10, 1, 1}, {172, 1, 9}, {812, 2, 9}, {814, 2, 1}, {868, 4, kCarried}, {808, 2, 0x2E}});
+  expect_effect(kCarried, {{0, 1, 1},
+                           {2, 1, 6},
+                           {3, 1, 129},
+                           {8, 1, 4},
+                           {28, 4, 0x00070000},
+                           {32, 4, 200u << 16},
+                           {36, 4, 0x00090000},
+                           {40, 4, peek32(kMinion + 40)}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek32(kMinion + 868), kCarried);
   EXPECT_EQ(peek16(kMinion + 808) & 0x20, 0x20u);
@@ -275,6 +289,10 @@ TEST_F(St0aLaunchTest, TheMinionCarriesItsLoadAndThrowsIt) {
 
   poke8(kMinion + 10, 3);
   poke16(kMinion + 812, 1);
+  // The wind-up's last frame throws the load along the heading.
+  expect_calls({});
+  expect_effect(kMinion, {{812, 2, 0}, {808, 2, 0x0E}, {10, 1, 4}, {172, 1, 9}});
+  expect_effect(kCarried, {{3, 1, 128}, {8, 1, 0}, {100, 2, 0x345}, {156, 4, 32}, {160, 4, 12}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek8(kCarried + 3), 128u);
   EXPECT_EQ(peek8(kCarried + 8), 0u);
@@ -289,12 +307,16 @@ TEST_F(St0aLaunchTest, TheMinionCarriesItsLoadAndThrowsIt) {
   fill(kMinion + 800, 160, 0);
   minion(2);
   poke8(kMinion + 10, 0);
+  expect_calls({{"func_80031518"}, {"func_8002FEA4", {kMinion, 192, 0, 0}}});
+  expect_effect(kMinion, {{10, 1, 1}, {172, 1, 9}, {812, 2, 9}, {814, 2, 1}, {868, 4, 0}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek32(kMinion + 868), 0u);
   EXPECT_EQ(peek16(kMinion + 808) & 0x20, 0u);
   EXPECT_EQ(calls_of("func_80030150").size(), 1u);
   poke8(kMinion + 10, 3);
   poke16(kMinion + 812, 1);
+  expect_calls({});
+  expect_effect(kMinion, {{812, 2, 0}, {10, 1, 4}, {172, 1, 9}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek8(kMinion + 10), 4u);
   EXPECT_EQ(bytes(kCarried, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
