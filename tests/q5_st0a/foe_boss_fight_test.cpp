@@ -137,10 +137,17 @@ TEST_F(St0aBossFightTest, TheSideSwipeStrikesWithThePartOnThePlayersSide) {
     fighting(0x0160);
     poke8(kBoss + 10, 0);
     answer_import("func_80031DCC", [side](const port_test::import_call&) { return side; });
+    // The side test against heading + 1024, the animation and holding
+    // part's volume of that side, the swipe's sound.
+    expect_calls({{"func_80031DCC", {kBoss + 28, 1024, 1024, 0x800B51CC, peek16(0x800B5206), 2048}},
+                  {"Sound_call2", {252, kBoss + 20}}});
+    expect_effect(kBoss, {{10, 1, 1}, {172, 1, side ? 6u : 7u}, {1088, 2, side ? 0x0140u : 0x0120u}});
     call(kSideSwipe, kBoss);
     EXPECT_EQ(peek8(kBoss + 172), side ? 6u : 7u);
     EXPECT_EQ(peek16(kBoss + 1088) & 0x60, side ? 0x40u : 0x20u);
     poke8(kBoss + 167, 0x80);
+    expect_calls({});
+    expect_effect(kBoss, {{1088, 2, 0x0001}});
     call(kSideSwipe, kBoss);
     EXPECT_EQ(peek16(kBoss + 1088) & 0x0161, 0x0001u);
   }
