@@ -286,6 +286,10 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
 TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   poke8(kPlayer, 0x05);
   poke32(kEv + 16, 0);
+  // The first frame (slots 5 and 6 empty here) starts the lightening shade
+  // and moves the cue byte to 1 in the same frame.
+  expect_calls({drawn_mode()});
+  expect_effect(kEv, {{6, 1, 1}});
   call(kReveal, kEv);
   EXPECT_EQ(peek8(kPlayer), 0x07u);
   EXPECT_EQ(peek8(kPlayer + 1096), 128u);
@@ -293,8 +297,16 @@ TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   EXPECT_EQ(peek8(kShadeCount), 1u);
   EXPECT_EQ(peek8(kEv + 6), 1u);
 
+  // Frame 0 clears the cue byte (slot 3 empty), frame 30 shows message 40,
+  // frame 50 starts the arrival motion (cue 1).
   for (int32_t frame : {0, 30, 50}) {
     poke32(kEv + 16, uint32_t(frame));
+    if (frame == 30)
+      expect_calls({{"MojiTaskExec2", {0, 40}}});
+    else
+      expect_calls({});
+    expect_effect(kEv, frame == 30 ? std::vector<field_value>{}
+                                   : std::vector<field_value>{{6, 1, frame == 0 ? 0u : 1u}});
     call(kArrival, kEv);
   }
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
@@ -302,9 +314,11 @@ TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   EXPECT_EQ(peek8(kPlayer + 1096), 129u);
   EXPECT_EQ(peek16(kPlayer + 360), 0u);
   poke8(kPlayer + 167, 0x80);
+  expect_effect(kEv, {});
   call(kArrival, kEv);
   EXPECT_EQ(peek8(kEv + 6), 1u);
   poke8(kPlayer + 167, 0xFF);
+  expect_effect(kEv, {{6, 1, 2}});
   call(kArrival, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 0u);
   EXPECT_EQ(peek8(kEv + 6), 2u);
