@@ -324,6 +324,9 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   poke8(kEv + 6, 0);
   poke32(kEv + 16, 0);
   poke16(kPlayer + 24, 6656);
+  // The record's first frame frees cast slots 1 to 3 and marks +11.
+  expect_calls({{"func_8003187C", {kCast1}}, {"func_80031824", {kCast2}}, {"func_80031824", {kCast3}}});
+  expect_effect(kEv, {{11, 1, 1}});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0x1000u);
   EXPECT_EQ(peek8(kEv + 11), 1u);
@@ -332,6 +335,9 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   poke32(kEv + 16, 1);
   poke16(kPlayer + 24, 6655);
   poke8(kPlayer + 189, 0x20);
+  // Each snap and step moves the cue byte +6 on by one.
+  expect_calls({});
+  expect_effect(kEv, {{6, 1, 1}});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0u);
   EXPECT_EQ(peek8(kEv + 6), 1u);
@@ -339,21 +345,26 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   EXPECT_EQ(peek8(kPlayer + 189), 0x30u);
   EXPECT_EQ(freed("func_8003187C").size(), 1u) << "freed once";
   poke16(kPlayer + 86, 0x1000 + 1024);
+  expect_effect(kEv, {});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0x0020u) << "masked, 1024 still turns";
   poke16(kPlayer + 86, 1025);
+  expect_effect(kEv, {{6, 1, 2}});
   call(kWalkIn, kEv);
   expect_pose(-3328, -1, 6656, 1024);
   EXPECT_EQ(peek8(kEv + 6), 2u);
   poke8(kPlayer + 9, 1);
+  expect_effect(kEv, {{6, 1, 3}});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek8(kPlayer + 9), 2u);
   EXPECT_EQ(peek8(kEv + 6), 3u);
+  expect_effect(kEv, {});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek8(kEv + 6), 3u) << "the player's sub-state is not 0 yet";
   poke8(kPlayer + 9, 0);
   poke8(kPlayer + 189, 0xB1);
   poke32(kEv + 16, 50);
+  expect_effect(kEv, {{6, 1, 4}});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek8(kEv + 6), 4u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xD1u);
