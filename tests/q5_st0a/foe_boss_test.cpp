@@ -251,6 +251,23 @@ TEST_F(St0aBossTest, TheWeakSpotTakesTheSegmentsDamage) {
     for (uint32_t k = 0; k < 6; ++k) poke32(kBoss + 1232 + 16 * k, c.hits[k]);
     poke16(kBoss + 478, 0x4210);
     poke8(kBoss + 9, 1);
+    // The sound at the position; a hit flashes the weak spot and lowers its
+    // HP; the fall tries two bursts, shows message 7 and hands over.
+    std::vector<port_test::expected_call> calls;
+    if (c.fell) calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}, {"MojiTaskExec2", {4, 7}}});
+    for (const uint32_t s : c.sounds) calls.push_back({"Sound_call2", {s, kBoss + 20}});
+    std::vector<field_value> fields;
+    if (c.flash) fields = {{1158, 2, uint16_t(c.weak_after)}, {478, 2, 0x7FFF}};
+    if (c.fell)
+      fields.insert(fields.end(), {{1088, 2, 0xC000},
+                                   {100, 2, 6},
+                                   {1320, 4, 0},
+                                   {1324, 4, 0},
+                                   {10, 1, 0},
+                                   {9, 1, 10},
+                                   {1330, 1, peek8(kBoss + 1330) | 0x0Eu}});
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
     EXPECT_EQ(call(kWeakHit, kBoss), 1u);
     EXPECT_EQ(s16(kBoss + 1158), c.weak_after);
     EXPECT_EQ(sounds(), c.sounds);
