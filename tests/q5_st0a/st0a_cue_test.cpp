@@ -484,18 +484,35 @@ TEST_F(St0aCueTest, TheAppearanceWaitsForCue4) {
 TEST_F(St0aCueTest, TheBackOffSignalsAndWaitsForTheAnswer) {
   pattern();
   poke16(kWork + 86, 1000);
-  for (int i = 0; i < 3; ++i) step(0x80103530);
+  // The entry (timer 0, animation 19) runs into the back-off: three frames
+  // of 192 more heading and a step back.
+  const port_test::expected_call back = {"func_8002FEA4", {kWork, uint32_t(-48), 0, 0}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    std::vector<field_value> fields = {{840, 2, i + 1}, {86, 2, 1000 + 192 * (i + 1)}};
+    if (i == 0) fields.insert(fields.end(), {{9, 1, 1}, {172, 1, 19}});
+    expect_calls({back});
+    expect_effect(kWork, fields);
+    expect_effect(kEvent, {});
+    step(0x80103530);
+  }
   EXPECT_EQ(peek8(kWork + 172), 19u);
   EXPECT_EQ(peek16(kWork + 86), 1000u + 3 * 192);
   EXPECT_EQ(peek_s16(kTimer), 3);
   EXPECT_EQ(peek8(kEvent + 7), 0xA5u);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
+  expect_effect(kEvent, {{7, 1, 2}});
   step(0x80103530);
   EXPECT_EQ(peek8(kEvent + 7), 2u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 86), 1000u + 3 * 192);
+  expect_calls({{"func_8002FEA4", {kWork, uint32_t(-55), 0, 0}}});
+  expect_effect(kWork, {});
   step(0x80103530);
   EXPECT_EQ(move_args(), (std::vector<std::vector<int32_t>>{{-48, 0, 0}, {-48, 0, 0}, {-48, 0, 0}, {-55, 0, 0}}));
   poke8(kEvent + 7, 3);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 4}});
   step(0x80103530);
   EXPECT_EQ(moves(), 4u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
