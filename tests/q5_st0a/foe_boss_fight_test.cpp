@@ -217,18 +217,37 @@ TEST_F(St0aBossFightTest, ThePairedThrowWaitsForBothWorksAndFlipsTheirReadyBit) 
   poke8(kBoss + 167, 0x80);
   poke16(kBoss + 86, 100);
   turn = 16;
+  // Steps 1 to 4 turn by 16 toward the player first (the turning part the
+  // other way); step 1 makes both held works (on the zero part records).
+  auto aim = [](uint32_t heading) {
+    return port_test::expected_call{"func_80031BEC", {kBoss + 20, 0x800B51C4, heading, 16}};
+  };
+  const std::vector<field_value> made = {{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {13, 1, 0}};
+  expect_calls({aim(100), {"func_80031518"}, {"func_80031518"}});
+  expect_effect(kBoss, {{86, 2, 116}, {1154, 2, 0xFF0}, {1216, 4, kHeldA}, {1220, 4, kHeldB}, {10, 1, 2}});
+  expect_effect(kHeldA, made);
+  expect_effect(kHeldB, made);
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 2u);
   EXPECT_EQ(peek32(kBoss + 1216), kHeldA);
   EXPECT_EQ(peek32(kBoss + 1220), kHeldB);
   poke8(kHeldA + 12, 1);
+  expect_calls({aim(116)});
+  expect_effect(kBoss, {{86, 2, 132}, {1154, 2, 0xFE0}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 2u) << "part 8's work is not ready";
   EXPECT_EQ(peek16(kBoss + 86), 100u + 2 * 16) << "turning meanwhile";
   poke8(kHeldB + 12, 0x81);
+  expect_calls({aim(132)});
+  expect_effect(kBoss, {{86, 2, 148}, {1154, 2, 0xFD0}, {172, 1, 14}, {10, 1, 5}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 5u);
   EXPECT_EQ(peek8(kBoss + 172), 14u);
+  // The release: no turn in step 5; each held work's byte +12 + 128.
+  expect_calls({});
+  expect_effect(kBoss, {{10, 1, 6}, {172, 1, 15}, {1216, 4, 0}, {1220, 4, 0}});
+  expect_effect(kHeldA, {{12, 1, 0x81}});
+  expect_effect(kHeldB, {{12, 1, 0x01}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 6u);
   EXPECT_EQ(peek8(kHeldA + 12), 0x81u);
