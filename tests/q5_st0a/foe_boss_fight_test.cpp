@@ -545,6 +545,30 @@ TEST_F(St0aBossFightTest, ThePairedThrowStepByStep) {
         expect_calls(r.turns ? std::vector<port_test::expected_call>{
                                    {"func_80031BEC", {kBoss + 20, 0x800B51C4, 4090, 16}}}
                              : std::vector<port_test::expected_call>{});
+      if (r.step == 1 && r.ended) {
+        // The turn, then a held work asked for part 3 and for part 8; each
+        // one given is placed on its part's record (+384 + 8 x part).
+        expect_calls({{"func_80031BEC", {kBoss + 20, 0x800B51C4, 4090, 16}},
+                      {"func_80031518"},
+                      {"func_80031518"}});
+        const uint32_t a = r.spawns.size() > 0 ? r.spawns[0] : 0, b = r.spawns.size() > 1 ? r.spawns[1] : 0;
+        std::vector<field_value> fields = {{86, 2, 10}, {1154, 2, 4085}, {10, 1, r.next}, {1216, 4, a}, {1220, 4, b}};
+        if (r.anim >= 0) fields.push_back({172, 1, uint32_t(r.anim)});
+        expect_effect(kBoss, fields);
+        for (const auto& [held, part] : {std::pair<uint32_t, uint32_t>{a, 3}, {b, 8}}) {
+          if (held == 0) continue;
+          const uint32_t rec = kBoss + 384 + 8 * part;
+          expect_effect(held, {{0, 1, 1},
+                               {2, 2, 2},
+                               {4, 1, 0},
+                               {13, 1, 0},
+                               {20, 4, peek32(rec)},
+                               {24, 4, peek32(rec + 4)},
+                               {28, 4, peek16(rec) << 16},
+                               {32, 4, peek16(rec + 2) << 16},
+                               {36, 4, peek16(rec + 4) << 16}});
+        }
+      }
       call(kThrowPair, kBoss);
       if (r.step == 1 && r.ended) {
         EXPECT_EQ(peek8(kBoss + 10), r.next);
