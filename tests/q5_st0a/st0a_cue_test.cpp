@@ -524,7 +524,16 @@ TEST_F(St0aCueTest, TheBackOffSignalsAndWaitsForTheAnswer) {
 // animation 23.
 TEST_F(St0aCueTest, TheRiseSettlesFacing3072) {
   pattern();
-  step(0x80103E24);
+  // One frame: its calls (a move or none) and its whole effect.
+  auto frame = [this](std::vector<field_value> fields, std::vector<int32_t> move) {
+    if (move.empty())
+      expect_calls({});
+    else
+      expect_calls({{"func_8002FEA4", {kWork, uint32_t(move[0]), uint32_t(move[1]), uint32_t(move[2])}}});
+    expect_effect(kWork, fields);
+    step(0x80103E24);
+  };
+  frame({{840, 2, 0}, {172, 1, 21}, {9, 1, 1}}, {});
   EXPECT_EQ(peek8(kWork + 172), 21u);
   EXPECT_EQ(peek_s16(kTimer), 0);
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -538,7 +547,11 @@ TEST_F(St0aCueTest, TheRiseSettlesFacing3072) {
     poke16(kWork + 842, 1);
     poke8(kWork + 164, p.pose);
     poke8(kWork + 167, p.control);
-    step(0x80103E24);
+    // The rise by pose: the shadow flag off at 18, height -52 at 27.
+    std::vector<field_value> fields;
+    if (p.pose == 18) fields = {{842, 2, 0}};
+    if (p.pose == 27) fields = {{22, 2, uint32_t(-52) & 0xFFFF}, {32, 4, uint32_t(-52) << 16}};
+    frame(fields, p.moves.empty() ? std::vector<int32_t>{} : p.moves[0]);
     EXPECT_EQ(move_args(), p.moves);
     EXPECT_EQ(peek16(kWork + 842), p.pose == 18 ? 0u : 1u);
   }
@@ -547,24 +560,35 @@ TEST_F(St0aCueTest, TheRiseSettlesFacing3072) {
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kWork + 167, 0xFF);
   poke8(kWork + 164, 30);
-  step(0x80103E24);
+  frame({{9, 1, 2}}, {});
   EXPECT_EQ(peek8(kWork + 9), 2u);
 
   import_calls.clear();
   poke16(kWork + 86, 2000);
   poke16(kTimer, 0x5A5A);
-  for (int i = 0; i < 17; ++i) step(0x80103E24);
+  // The entry runs into the turning walk: 56 less heading a frame for 17
+  // frames, the timer to 16 and back to 0 with phase 4.
+  for (uint32_t i = 0; i < 17; ++i) {
+    std::vector<field_value> fields = {{840, 2, i < 16 ? i + 1 : 0}, {86, 2, 2000 - 56 * (i + 1)}};
+    if (i == 0) fields.insert(fields.end(), {{172, 1, 20}, {9, 1, 3}});
+    if (i == 16) fields.push_back({9, 1, 4});
+    frame(fields, {16, 0, 0});
+  }
   EXPECT_EQ(peek8(kWork + 172), 20u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek16(kWork + 86), uint32_t(2000 - 17 * 56));
   EXPECT_EQ(move_args(), std::vector<std::vector<int32_t>>(17, {16, 0, 0}));
   import_calls.clear();
-  for (int i = 0; i < 11; ++i) step(0x80103E24);
+  for (uint32_t i = 0; i < 11; ++i) {
+    std::vector<field_value> fields = {{840, 2, i < 10 ? i + 1 : 0}};
+    if (i == 10) fields.push_back({9, 1, 5});
+    frame(fields, {64, 0, 0});
+  }
   EXPECT_EQ(peek8(kWork + 9), 5u);
   EXPECT_EQ(move_args(), std::vector<std::vector<int32_t>>(11, {64, 0, 0}));
   import_calls.clear();
   poke16(kWork + 86, 100);
-  step(0x80103E24);
+  frame({{172, 1, 23}, {86, 2, 3072}}, {});
   EXPECT_EQ(peek8(kWork + 172), 23u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
   EXPECT_EQ(moves(), 0u);
