@@ -111,6 +111,29 @@ TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
   put_svector(kWork + 20, 100, 200, 300);
   for (uint32_t k = 0; k < 6; ++k) put_svector(kRibbonRows + 8 * k, int32_t(k), -int32_t(k), 10);
   poke8(kWork + 3, 1);
+  // The set-up: drawn, model, scale and colour, animation 16 restarted,
+  // face 1 of the second tables, the ribbon (its spawn's allocation) and
+  // its six anchors (the position plus the rows k, -k, 10), the counters,
+  // state 1; then the shadow.
+  auto set_up = [this](uint32_t ribbon) {
+    std::vector<field_value> fields = {{0, 1, 0x02},       {344, 2, 512},        {346, 2, 512},
+                                       {348, 2, 512},      {350, 2, 0x4210},     {172, 2, 0xFF10},
+                                       {120, 4, 0},        {1156, 4, 0x5C000201}, {1160, 4, 0x5C000301},
+                                       {1164, 1, 0},       {1165, 1, 0xFF},      {1166, 1, 0},
+                                       {1167, 1, 0},       {1168, 1, 0xFF},      {1169, 1, 0},
+                                       {1172, 4, ribbon},  {11, 1, 0},           {9, 1, 0},
+                                       {10, 1, 0},         {8, 1, 1}};
+    for (uint32_t k = 0; k < 6; ++k) {
+      const uint32_t a = 1176 + 8 * k;
+      fields.insert(fields.end(), {{a, 2, (peek16(kWork + 20) + k) & 0xFFFF},
+                                   {a + 2, 2, (peek16(kWork + 22) - k) & 0xFFFF},
+                                   {a + 4, 2, (peek16(kWork + 24) + 10) & 0xFFFF},
+                                   {a + 6, 2, peek16(kWork + 26)}});
+    }
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80031418"}, {"func_8002C8CC", {kWork, 64, 512, 0}}});
+    expect_effect(kWork, fields);
+  };
+  set_up(kRibbon);
   run(kScriptB);
   EXPECT_EQ(peek32(kBlock + 20), kRibbon);
   EXPECT_EQ(peek8(kRibbon + 12), 63u);
@@ -119,6 +142,9 @@ TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
   EXPECT_EQ(peek8(kWork + 172), 16u);
   EXPECT_EQ(peek8(kWork + 173), 0xFFu);
   poke8(kWork + 8, 7);
+  // State 7 releases the ribbon and moves on (no shadow from state 6 on).
+  expect_calls({{"func_80031824", {kRibbon}}});
+  expect_effect(kWork, {{8, 1, 8}});
   run(kScriptB);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kRibbon);
@@ -127,9 +153,12 @@ TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
   fill(kWork, 1444, 0);
   free960 = 0;
   poke8(kWork + 3, 1);
+  set_up(0);
   run(kScriptB);
   EXPECT_EQ(peek32(kBlock + 20), 0u);
   poke8(kWork + 8, 7);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 8}});
   run(kScriptB);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   EXPECT_EQ(peek8(kWork + 8), 8u);
