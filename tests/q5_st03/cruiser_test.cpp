@@ -73,6 +73,15 @@ TEST_F(CruiserTest, RouteStartsAndAcceleratesBy22) {
     poke8(kWork + 15, c.bits15);
     point(kPoints + (c.bits15 ? 48 : 0), 1, 5000, 5000, 100, 100);
     at(0, 0);
+    // The start (its speed 576 or 0), the steer toward point 1 (no turn
+    // here) and the move at that speed, then the speed up by 22 far from
+    // the point; no puff in this frame.
+    const uint32_t start = c.bits15 ? 0 : 576;
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}},
+                  {"func_8002FEA4", {kWork, start, 0, 0}}});
+    expect_effect(kWork, {{10, 1, 1}, {192, 2, 30}, {0, 1, peek8(kWork) | 2u},
+                          {68, 2, c.speed_after}, {196, 2, 1}, {72, 2, 0}, {76, 2, 22},
+                          {86, 2, 0}, {88, 2, 0}});
     call(kRoute, kWork);
     EXPECT_EQ(speed(), c.speed_after);
     EXPECT_EQ(peek8(kLastIndex), c.last);
@@ -145,6 +154,13 @@ TEST_F(CruiserTest, LastPointStopsAndStepResets) {
   poke16(kWork + 84, 9);
   turn = 8;
   at(300, 300);
+  // The route (its own calls) steers by 8 and stops at the last point;
+  // the step keeps the position as home and restarts behaviour 0.
+  expect_calls({{"Sce_flag_test", {4}}, {kRoute, {kWork}}});
+  expect_effect(kWork, {{0, 1, peek8(kWork) | (flag(4) ? 2u : 0u)}, {9, 1, 0}, {10, 2, 0},
+                        {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 8}, {88, 2, 0}, {196, 2, 6},
+                        {172, 2, 300}, {174, 2, peek16(kWork + 22)}, {176, 2, 300},
+                        {178, 2, peek16(kWork + 26)}});
   call(kStep, kWork);
   EXPECT_EQ(index(), 6u);
   EXPECT_EQ(peek32(kWork + 68), 0u) << "forward and vertical speed";
@@ -175,12 +191,30 @@ TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
   poke8(kWork + 10, 2);  // puffs only
   free_works = {0x800B0000, 0x800B0048, 0x800B0090, 0x800B00D8};
   poke8(kFrameByte, 0x05);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kRoute, kWork);
   EXPECT_TRUE(calls_of("func_80031618").empty());
 
   poke8(kFrameByte, 0x04);
   poke16(kWork + 190, 0x0006);  // set 2
   put_words(kPuffSets + 64, {uint32_t(uint16_t(-30)) | 12u << 16, 0x0000FFF0});
+  // Four puffs, each placed by its offset of set 2 from the cruiser's
+  // position along its heading.
+  const auto puff = [&](uint32_t k) {
+    const uint32_t o = kPuffSets + 64 + 8 * k;
+    return port_test::expected_call{
+        "func_8002FFC4",
+        {0x8011CB20, 0x8011CB08, uint32_t(peek_s16(kWork + 86)), uint32_t(peek_s16(o)),
+         uint32_t(peek_s16(o + 2)), uint32_t(peek_s16(o + 4))}};
+  };
+  std::vector<port_test::expected_call> calls;
+  for (uint32_t k = 0; k < 4; ++k) {
+    calls.push_back({"func_80031618"});
+    calls.push_back(puff(k));
+  }
+  expect_calls(calls);
+  expect_effect(kWork, {});
   call(kRoute, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 4u);
   EXPECT_EQ(peek16(0x800B0000 + 2), 387u);
@@ -194,6 +228,8 @@ TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
 
   import_calls.clear();
   free_works = {0x800B0000};
+  expect_calls({{"func_80031618"}, puff(0), {"func_80031618"}});
+  expect_effect(kWork, {});
   call(kRoute, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "stops at the first refusal";
   EXPECT_EQ(calls_of("func_8002FFC4").size(), 1u);

@@ -178,6 +178,14 @@ TEST_F(St03ArrivalsTest, TheDepartureEndPlacesThePlayerOnlyAfterASkip) {
     poke8(kEv + 4, 2);
     poke8(kEv + 5, c.sub);
     const std::vector<uint8_t> block_before = bytes(kPlayer + 1064, 32);
+    std::vector<port_test::expected_call> calls;
+    for (const std::string& n : c.calls) {
+      if (n == "func_80031824") calls.push_back({n.c_str(), {kWork}});
+      else if (n == "func_80042314") calls.push_back({n.c_str(), {kPlayer}});
+      else calls.push_back({n.c_str()});
+    }
+    expect_calls(calls);
+    expect_effect(kEv, {{5, 1, c.sub_after}, {0, 1, c.active_after}});
     call(0x80104778, kEv);
     std::vector<std::string> names;
     for (const port_test::import_call& i : import_calls) names.push_back(i.name);
@@ -286,6 +294,7 @@ TEST_F(St03ArrivalsTest, LaterSubStepsAndAMissingWork) {
   poke8(kEv + 5, 0);
   poke32(kCast0, 0);
   expect_calls({{"MojiTaskExec2", {0, 112}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001DE84"}});
+  expect_effect(kEv, {{5, 1, 1}});  // the next sub-step; no cast work to place
   call(0x801044A4, kEv);
   EXPECT_EQ(peek16(kPlayer + 1090), 1234u);
   EXPECT_EQ(peek8(kEv + 5), 1u);

@@ -116,6 +116,8 @@ TEST_F(St03AskerTest, TheSetUpByItsOwnEntry) {
   put_fields(kWork, {{0, 1, 0x41}, {20, 2, 900}, {22, 2, 77}, {24, 2, uint16_t(-1300)}});
   const std::vector<uint8_t> before = bytes(kWork, 960);
   import_calls.clear();
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 3, 0}}});
   call(0x8010E300, kWork);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{0, 1, 0x43}, {10, 1, 0}, {16, 4, 0x8011716C}, {22, 2, uint16_t(-7)},

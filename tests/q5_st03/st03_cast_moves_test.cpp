@@ -16,7 +16,7 @@ using st03_cast_fixture::kCueByte;
 using st03_cast_fixture::kTalkTarget;
 using st03_cast_fixture::kWork;
 
-constexpr uint32_t kOther = kWork + 0x400;  // a second figure
+constexpr uint32_t kOther = kWork + 960;  // a second figure, in the next slot
 constexpr uint32_t kLink1 = 0x800A0000, kLink2 = 0x800A0400;
 
 constexpr uint32_t kSubstateEnter = 0x8010D3E4;  // type 3's copies
@@ -108,6 +108,8 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
 // left alone; the addressed figure clears it.
 TEST_F(CastMovesTest, TalkTargetTakenOnce) {
   poke32(kTalkTarget, kOther);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kTalk, kWork);
   EXPECT_EQ(sub(), 0u);
   EXPECT_EQ(peek32(kTalkTarget), kOther);
@@ -118,6 +120,12 @@ TEST_F(CastMovesTest, TalkTargetTakenOnce) {
   poke16(kWork + 68, 7);
   poke16(kWork + 70, 7);
   poke16(kWork + 72, 7);
+  // Taken: flag 1540, the turn step 1/8 of the angle to the player, the
+  // speeds cleared.
+  expect_calls({{"Sce_flag_on", {1540}},
+                {"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(peek_s16(kWork + 86)), 2048}},
+                {"abs", {uint32_t(-2048)}}});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {100, 2, 256}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}});
   call(kTalk, kWork);
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -153,10 +161,15 @@ TEST_F(CastMovesTest, TalkListensTurningAndGestures) {
 TEST_F(CastMovesTest, CueWaitsForTheNextWaitingFigure) {
   poke8(kWork + 10, 2);  // already posed
   set_flag(1545, true);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kCuePose, kWork);
   EXPECT_TRUE(flag(1545));
 
   for (uint32_t a = 0; a < 960; a += 4) poke32(kOther + a, 0);
+  // From sub-state 0 on to 1 at once: the cue taken, pose 16.
+  expect_calls({{"Sce_flag_test", {1545}}, {"Sce_flag_off", {1545}}});
+  expect_effect(kOther, {{10, 1, 2}, {172, 1, 16}});
   call(kCuePose, kOther);
   EXPECT_FALSE(flag(1545));
   EXPECT_EQ(peek8(kOther + 10), 2u);

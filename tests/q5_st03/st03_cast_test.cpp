@@ -99,6 +99,18 @@ TEST_F(CastTest, EachKindStartsWithItsRecordsAndFirstBehaviour) {
 TEST_F(CastTest, Type1VariantAbove4StaysInStartUp) {
   fresh_work(5);
   poke32(0x8011706C, kBehaviour);
+  // The set-up (no model key, the target 256 ahead from the scratch
+  // vector), no state or animation, then the main's frame.
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_8002FFC4", {kWork + 852, 0x8011CA98, 0, 256, 0, 0}},
+                {"rand"},
+                {kBehaviour, {kWork}},
+                {"func_80032488", {kWork}},
+                {"func_8002C8CC", {kWork, 48, 512, 0}},
+                {"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}});
+  expect_effect(kWork, {{344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210},
+                        {176, 2, 128}, {178, 2, 128}, {110, 2, 128}, {120, 4, 0x80117084},
+                        {16, 4, 0x80117090}, {842, 2, 0x1234}});
   call(kInit1, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour});
@@ -114,6 +126,10 @@ TEST_F(CastTest, Type1DispatcherSelectsByStateByte) {
   fresh_work(0);
   poke8(kWork + 8, 1);
   poke8(kWork + 4, 0);
+  // State 1: the main's frame (its own calls are its case's): the colour
+  // and the random word.
+  expect_calls({{kMain1, {kWork}}});
+  expect_effect(kWork, {{350, 2, 0x4210}, {842, 2, 0x1234}});
   call(kDispatch1, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour});
   EXPECT_TRUE(calls_of("func_8002F9C4").empty()) << "no start-up";
@@ -121,6 +137,8 @@ TEST_F(CastTest, Type1DispatcherSelectsByStateByte) {
 
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   poke8(kWork + 8, 2);
+  expect_calls({{kRelease1, {kWork}}});
+  expect_effect(kWork, {});  // the release is scripted here
   call(kDispatch1, kWork);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
@@ -223,6 +241,16 @@ TEST_F(CastTest, FrameKeepsOldPositionAndRandomWord) {
   put_words(kWork + 28, {1, 2, 3, 4});
   put_words(kWork + 84, {0x05550666, 0x07770888});
   poke16(kWork + 350, 0);
+  expect_calls({{"rand"},
+                {kBehaviour, {kWork}},
+                {"func_80032488", {kWork}},
+                {"func_8002C8CC", {kWork, 48, 512, 0}},
+                {"func_80051B68", {kWork, 3, 0xFFFFFFFFu, 0}}});
+  // The previous position, 16.16 position and angles, the random word, the
+  // colour.
+  expect_effect(kWork, {{44, 4, 0x11112222}, {48, 4, 0x33334444}, {52, 4, 1}, {56, 4, 2},
+                        {60, 4, 3}, {64, 4, 4}, {92, 4, 0x05550666}, {96, 4, 0x07770888},
+                        {842, 2, 0x1234}, {350, 2, 0x4210}});
   call(0x8010D268, kWork);
   EXPECT_EQ(peek32(kWork + 44), 0x11112222u);
   EXPECT_EQ(peek32(kWork + 48), 0x33334444u);

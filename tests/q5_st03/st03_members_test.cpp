@@ -71,6 +71,10 @@ TEST_F(St03MembersTest, EveAnimWithoutItsSheetFreesItself) {
   answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
   poke8(kWork + 8, 0);
   poke8(kWork + 12, 0x77);
+  // The sheet of its kind looked up (none: 0 kept in +32), the work closed.
+  expect_calls({{"func_8003AC24", {peek32(0x8011C804 + 4 * peek8(kWork + 3))}},
+                {"Close_EVE_WORK", {kWork}}});
+  expect_effect(kWork, {{32, 4, 0}});
   call(0x801137E4, kWork);
   ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
   EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kWork);
@@ -81,6 +85,8 @@ TEST_F(St03MembersTest, EveAnimWithoutItsSheetFreesItself) {
 TEST_F(St03MembersTest, EventCameraStepPlaysThePathThenTheTimers) {
   answer_import("func_8001EC0C", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8001F070", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(0x800C4C48, {});
   call(0x80103A88, 0x800C4C48);
   std::vector<std::string> names;
   for (const port_test::import_call& c : import_calls) names.push_back(c.name);

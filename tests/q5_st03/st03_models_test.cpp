@@ -287,19 +287,29 @@ TEST_F(St03ModelsTest, RiseLasts131Frames) {
 TEST_F(St03ModelsTest, TalkPropAnswersThenWaits) {
   poke8(kWork + 12, 9);
   poke32(0x800B5334, kWork + 4);
+  // Sub-state 0: the counter and speeds cleared (0 here already), then the
+  // wait for the talk target.
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {192, 2, 0}, {68, 4, 0}, {72, 4, 0}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   poke32(0x800B5334, kWork);
+  expect_calls({{"func_80063BC8", {kWork + 20, 0, 0, 9}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[0], kWork + 20);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 9u);
   poke8(0x800987B0, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(0x800987B0, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
 }
@@ -308,6 +318,17 @@ TEST_F(St03ModelsTest, ModelPartTurnsByItsParameter) {
   poke8(kWork, 0x01);
   poke8(kWork + 12, 3);
   poke8(kWork + 8, 0);
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                {"ScaleMatrix", {kWork + 24, port_test::any_word}},
+                {"RotMatrixY", {96, kWork + 24}}});
+  // Drawn with its shadow, the unit matrix without translation (scaled and
+  // turned by the recorders, which leave it), the speeds cleared, the
+  // colour, state 1.
+  std::vector<field_value> fields = {{0, 1, 0x07}, {8, 1, 1}, {64, 4, 0x00808080}, {72, 4, 0},
+                                     {76, 4, 0}};
+  for (uint32_t i = 0; i < 9; ++i) fields.push_back({24 + 2 * i, 2, i % 4 == 0 ? 4096u : 0u});
+  for (uint32_t i = 0; i < 3; ++i) fields.push_back({44 + 4 * i, 4, 0});
+  expect_effect(kWork, fields);
   call(kPartInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u) << "drawn with its shadow, the other flags kept";
   ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
@@ -323,7 +344,12 @@ TEST_F(St03ModelsTest, ModelPartTurnsByItsParameter) {
 TEST_F(St03ModelsTest, HitPredicates) {
   for (uint32_t hit : {0u, 5u}) {
     answer_import("func_8003648C", [hit](const port_test::import_call&) { return hit; });
+    // The hit record +204 asked with the work, nothing written.
+    expect_calls({{"func_8003648C", {kWork + 204, kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(0x80112300, kWork), hit ? 1u : 0u);
+    expect_calls({{"func_8003648C", {kWork + 204, kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(0x80112324, kWork), hit ? 0u : 1u);
     EXPECT_EQ(calls_of("func_8003648C").back().args[0], kWork + 204);
   }
@@ -355,7 +381,22 @@ TEST_F(St03ModelsTest, TheHoversFrame) {
     scale.clear();
     import_calls.clear();
     address_calls.clear();
+    // The random word, the state routine, the matrix, the shadow while
+    // shown (bit 1), the solid body.
+    std::vector<port_test::expected_call> calls = {
+        {"rand"}, {kRoutine, {kWork}}, {"RotMatrix", {kWork + 84, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    if (flags & 2) calls.push_back({"func_8002C8CC", {kWork, 128, 512, 0}});
+    calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0x01000008}});
+    expect_calls(calls);
+    const std::vector<uint8_t> before = bytes(kWork, 268);
     EXPECT_EQ(call(0x8010FE24, kWork), 0x99u);
+    // Grey, the old position, 16.16 position and angles, the random word.
+    std::vector<field_value> fields = {{180, 4, 0x00808080}, {190, 2, 0x4321}};
+    const struct { uint32_t from, to; } copies[] = {{20, 44}, {28, 52}, {84, 92}, {36, 60}};
+    for (const auto& k : copies)
+      for (uint32_t i = 0; i < 8; ++i) fields.push_back({k.to + i, 1, before[k.from + i]});
+    EXPECT_TRUE(writes_only(kWork, before, fields));
     EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -394,6 +435,11 @@ TEST_F(St03ModelsTest, TheHoverStepRunsItsBehaviourAndOffersItsVolume) {
     const std::vector<uint8_t> before = bytes(kWork, 268);
     import_calls.clear();
     address_calls.clear();
+    std::vector<port_test::expected_call> calls = {{kBehaviour, {kWork}}};
+    if (hit & 2)
+      calls.push_back({"func_800341BC", {kWork + 20, 0x30, 0, 0x8000, 0x44, kWork + 188, 0x0500000A, 0,
+                                         0x80}});
+    expect_calls(calls);
     call(0x8011006C, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{kBehaviour});
     EXPECT_EQ(address_calls[0].args[0], kWork);

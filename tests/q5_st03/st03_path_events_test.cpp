@@ -104,12 +104,16 @@ TEST_F(St03PathEventsTest, SkipsByEvent) {
 // sub-step 5 on.
 TEST_F(St03PathEventsTest, WalkOutAt80) {
   poke8(kPlayer + 13, 5);
-  for (int f = 0; f < 3; ++f) call(kWalk, kPlayer);
+  for (int f = 0; f < 3; ++f) {
+    expect_calls({{"func_8002FF34", {kPlayer, 80}}});  // the walk at 80
+    call(kWalk, kPlayer);
+  }
   const auto moves = calls_of("func_8002FF34");
   ASSERT_EQ(moves.size(), 3u);
   EXPECT_EQ(moves[0].args[0], kPlayer);
   EXPECT_EQ(moves[0].args[1], 80u);
   poke8(kPlayer + 13, 0);
+  expect_calls({});
   call(kWalk, kPlayer);
   EXPECT_EQ(peek8(kPlayer + 13), 2u);
   EXPECT_EQ(peek16(kPlayer + 1090), 1316u);
@@ -123,6 +127,9 @@ TEST_F(St03PathEventsTest, WalkOutAt80) {
 TEST_F(St03PathEventsTest, TheFirstSetUpPointsAtItsPathAndScript) {
   for (uint32_t a = 0; a < 1100; a += 4) poke32(kPlayer + a, 0x5A5A5A5A);
   poke32(0x800BC7F0, 0x11111111);
+  poke32(kEv + 164, 0x22222222);
+  expect_calls({{"func_8001E6C0", {0, 0, 0}}});
+  expect_effect(kEv, {{164, 4, 0x80116768}});  // the script
   call(0x80104AD4, kEv);
   const auto reset = calls_of("func_8001E6C0");
   ASSERT_EQ(reset.size(), 1u);
@@ -153,6 +160,10 @@ TEST_F(St03PathEventsTest, TheSecondSetUpSpawnsItsTwoWorks) {
     spawned.erase(spawned.begin());
     return w;
   });
+  poke32(kEv + 164, 0x22222222);
+  expect_calls({{"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x801167E8}},
+                {"func_8001EAE8", {0x801167FC}}});
+  expect_effect(kEv, {{164, 4, 0x80116810}});  // the script
   call(0x80104F1C, kEv);
   std::vector<std::string> names;
   for (const port_test::import_call& c : import_calls) names.push_back(c.name);

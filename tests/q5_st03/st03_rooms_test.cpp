@@ -421,12 +421,15 @@ TEST_F(St03RoomsTest, TheEmittersAreStoredAsPlaced) {
   size_t next = 0;
   answer_import("func_80031618", [&](const port_test::import_call&) { return free[next++ % 4]; });
   put_words(0x8011CA70, {1, 1, 1, 1});
+  // One 72-byte work asked for each of the four emitters.
+  expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}});
   call(kEmittersSpawn, 1u);
   EXPECT_EQ(words(0x8011CA70, 4), free);
   EXPECT_EQ(peek32(0x801152E0), 1u);
   EXPECT_EQ(peek16(0x800A3B40 + 28), peek16(0x80115188));
   import_calls.clear();
   poke32(0x801152E0, 0);
+  expect_calls({});
   call(kEmittersSpawn, 2u);
   EXPECT_TRUE(calls_of("func_80031618").empty());
   EXPECT_EQ(peek32(0x801152E0), 1u);
@@ -482,6 +485,7 @@ TEST_F(St03RoomsTest, Event8bsStep3AndTheStepsThatDoNothing) {
   poke8(kWork + 1, 0x47);
   expect_calls({{"Sce_flag_test", {26}}, {"MojiTaskExec2", {0, 103}}, {"func_8002FE74", {0x47}},
                 {"func_8001EAE8", {0x80180000 + 20 * 10}}});
+  expect_effect(kRoomWork, {{4, 1, 0xFF}});
   call(kEvent8b, kRoomWork);
   EXPECT_EQ(step(), 0xFFu);
   for (const auto& [entry, idle] : {std::pair<uint32_t, uint8_t>{kEvent8b, 1}, {kEvent8b, 6},
@@ -489,6 +493,7 @@ TEST_F(St03RoomsTest, Event8bsStep3AndTheStepsThatDoNothing) {
     SCOPED_TRACE(int(idle));
     poke8(kRoomWork + 4, idle);
     expect_calls({});
+    expect_effect(kRoomWork, {});
     call(entry, kRoomWork);
     EXPECT_EQ(step(), idle);
   }

@@ -74,6 +74,11 @@ TEST_F(St03ScenesTest, Scene0SkipAtStep3EndsNextFrame) {
 // a chain, and the script's end then shows message 4.
 TEST_F(St03ScenesTest, Scene0ChainRunsThroughWithTextOff) {
   set_step(6);
+  // Steps 6 to 9 in one frame: each line and script step in turn, then the
+  // skip test of the last wait.
+  expect_calls({{"MojiTaskExec2", {0, 2}}, {"func_8001F158"}, {"MojiTaskExec2", {0, 3}},
+                {"func_8001F158"}, {"MojiTaskExec2", {0, 4}}, {"func_8001DE84"}});
+  expect_effect(kEv, {{6, 1, 10}});
   call(kScene0, kEv);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{2, 3, 4}));
   EXPECT_EQ(step(), 10u);
@@ -300,6 +305,10 @@ TEST_F(St03ScenesTest, EmptySlotsAreSkipped) {
   poke32(kSlots + 4 * 5, 0);
   const uint32_t low = peek32(0x8000000C);
   set_step(7);
+  // The window wait passes; slot 3's member is not there to direct; the
+  // timer T = 200.
+  expect_calls({{"func_8001DE84"}});
+  expect_effect(kEv, {{6, 1, 8}, {12, 4, 200}});
   call(kScene2, kEv);
   EXPECT_EQ(step(), 8u);
   EXPECT_EQ(peek32(0x8000000C), low);

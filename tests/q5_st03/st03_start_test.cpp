@@ -147,6 +147,23 @@ TEST_F(St03StartTest, TheRoomEventInitStopsThePreviousVisitsEmitters) {
     poke8(kWork72 + 8, 1);
     put_words(kEmitters, {kWork72, 0, 0, 0});
     poke32(kMarker, marker);
+    // The spawn groups cleared, the step's flag-pair record; at step 0 the
+    // record of flag 2, 14 or 0, the first that is set.
+    const int8_t e = int8_t(peek8(kProgress));
+    std::vector<port_test::expected_call> calls = {
+        {"func_8001DEE4"}, {"func_8001E4C4", {0x801152E4, uint32_t(0x801152EC + 8 * e)}}};
+    if (e == 0) {
+      const struct { uint32_t flag, record; } more[] = {
+          {2, 0x8011535C}, {14, 0x80115354}, {0, 0x8011534C}};
+      for (const auto& m : more) {
+        calls.push_back({"Sce_flag_test", {m.flag}});
+        if (flag(m.flag)) {
+          calls.push_back({"func_8001E4C4", {0x801152E4, m.record}});
+          break;
+        }
+      }
+    }
+    expect_calls(calls);
     call(kRoomEventInit);
     EXPECT_EQ(peek8(kWork72 + 8), marker == 1 ? 2u : 1u);
     EXPECT_EQ(peek32(kEmitters), marker == 1 ? 0u : kWork72);
@@ -194,10 +211,16 @@ TEST_F(St03StartTest, TheRoomHookHandsTheRoomToItsProgressRoutineInTheSameFrame)
     }
     return 0u;
   };
+  expect_calls({{"Sce_flag_test", {511}}, {kRoomRoutine, {kRoomWork}},
+                {"Sce_flag_test", {511}}, {kProgressRoutine, {kRoomWork}}});
+  expect_effect(kRoomWork, {});
   call(kRoomHook);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoomRoutine, kProgressRoutine}));
   EXPECT_EQ(address_calls[1].args[0], kRoomWork);
   address_calls.clear();
+  expect_calls({{"Sce_flag_test", {511}}, {"Sce_flag_test", {511}},
+                {kProgressRoutine, {kRoomWork}}});
+  expect_effect(kRoomWork, {});
   call(kRoomHook);
   EXPECT_EQ(called(), std::vector<uint32_t>{kProgressRoutine});
 }
@@ -213,6 +236,15 @@ TEST_F(St03StartTest, ThePanelsStartUpReadsTheSegmentsUvColumn) {
   poke8(kWork80 + 3, 2);
   fill(kFaces, 48, 0xEE);
   declare_work(kFaces, 48);  // the panel's face entries, the lookup's answer
+  expect_calls({{"func_8002F9C4", {kWork80, kWork80 + 3}},
+                {"RotMatrixY", {0, kWork80 + 24}},
+                {"func_8002D22C", {0, 0x00010000}}});
+  // Drawn and solid, the identity, the colour, state 1, the face entry.
+  expect_effect(kWork80, {{0, 1, 6}, {8, 1, 1}, {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096},
+                          {64, 4, 0x00808080}, {68, 4, kFaces}});
+  expect_effect(kFaces, 48,
+                {{0, 4, 0xA7A0A7B7}, {4, 4, 0x90A090B7}, {12, 4, 0x90CF90B8}, {16, 4, 0xA7CFA7B8},
+                 {24, 4, 0xBFA0BFB7}, {28, 4, 0xA8A0A8B7}, {36, 4, 0xA8CFA8B8}, {40, 4, 0xBFCFBFB8}});
   call(0x80112CD0, kWork80);
   EXPECT_EQ(words(kFaces, 12),
             (std::vector<uint32_t>{0xA7A0A7B7, 0x90A090B7, 0xEEEEEEEE, 0x90CF90B8, 0xA7CFA7B8,

@@ -158,6 +158,9 @@ TEST_F(St03TalkersTest, Talker3StepsOnFrames7And23) {
     SCOPED_TRACE(int(frame));
     import_calls.clear();
     poke8(kWork + 164, frame);
+    expect_calls(sounds ? std::vector<port_test::expected_call>{{"Sound_call2", {268, kWork + 20}}}
+                        : std::vector<port_test::expected_call>{});
+    expect_effect(kWork, {});
     call(0x8010D0B4, kWork);
     const auto calls = calls_of("Sound_call2");
     ASSERT_EQ(calls.size(), sounds ? 1u : 0u);
@@ -665,6 +668,8 @@ TEST_F(St03TalkerScriptTest, Talker2FacesCastSlot0AtItsStart) {
 TEST_F(St03TalkerScriptTest, Talker3StartsItsWalkIn) {
   poke8(kWork + 8, 0);
   poke8(kWork + 9, 7);
+  calls_not_stated("the set-up's calls are stated by St03TalkersTest.Talker3StartsItsWalkIn");
+  effects_not_stated("the set-up's writes are stated by St03TalkersTest.Talker3StartsItsWalkIn");
   call(0x8010CD68, kWork);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kWork + 10), 70u);

@@ -80,11 +80,39 @@ TEST_F(St04BoxTest, BothKindsHandOverTheirContentOnTheStagesTables) {
       set_flag(1029, false);
       place(0, c.gate, c.kind, c.value);
       const uint32_t entry = second ? kBox2Main : kBoxMain;
+      poke8(0x80098A5B, 0);  // text window 0 closed
+      // The main's calls around the routine it runs (the first kind's by
+      // its subtype, the state dispatcher; the second kind's by its state):
+      // the solid body, the hit volume at the point 45 above (on the stack)
+      // with radius 40 or 50.
+      const auto frame = [&](uint32_t routine) {
+        const port_test::expected_call body{"func_80051B68", {kBox, 7, 0, 0}};
+        const port_test::expected_call volume{
+            "func_800341BC",
+            {port_test::any_word, second ? 50u : 40u, 0, 0x8000, 0, kBox + 72, 0x4000000, 0, 128}};
+        return second ? std::vector<port_test::expected_call>{body, {routine, {kBox}}, volume}
+                      : std::vector<port_test::expected_call>{{routine, {kBox}}, body, volume};
+      };
+      // The set-up: drawn and solid, the gate flag kept in +68, the unit
+      // matrix, its tables, the colour, state 1.
+      expect_calls(frame(second ? 0x80109BE8 : 0x80108FE0));
+      expect_effect(kBox, {{0, 1, 0x07}, {8, 1, 1}, {16, 4, second ? 0x80111CD4u : 0x80111CA8u},
+                           {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096}, {62, 2, 0},
+                           {64, 4, 0x808080}, {68, 4, uint32_t(c.gate)}, {72, 4, 0}, {76, 4, 0}});
       call(entry, kBox);  // set-up
       EXPECT_EQ(peek32(kBox + 68), uint32_t(c.gate));
       EXPECT_EQ(peek32(kBox + 16), second ? 0x80111CD4u : 0x80111CA8u);
       poke32(kTalkTarget, kBox);
-      for (int i = 0; i < 4; ++i) call(entry, kBox);
+      // Addressed, the player held, the message, the player given back.
+      const std::vector<field_value> first_kind[] = {
+          {{9, 1, 1}}, {{10, 1, 1}}, {{10, 1, 2}}, {{9, 1, 0}, {10, 1, 0}}};
+      const std::vector<field_value> second_kind[] = {
+          {{8, 1, 2}}, {{9, 1, 1}}, {{9, 1, 2}}, {{8, 1, 1}, {9, 1, 0}}};
+      for (int i = 0; i < 4; ++i) {
+        expect_calls(frame(second ? (i == 0 ? 0x80109C8C : 0x80109CCC) : 0x80108FE0));
+        expect_effect(kBox, second ? second_kind[i] : first_kind[i]);
+        call(entry, kBox);
+      }
       ASSERT_EQ(message.size(), 4u);
       EXPECT_EQ(message[0], second ? 1u : 0u);
       EXPECT_EQ(std::vector<uint32_t>(message.begin() + 1, message.end()), c.message);
@@ -97,6 +125,15 @@ TEST_F(St04BoxTest, BothKindsHandOverTheirContentOnTheStagesTables) {
 TEST_F(St04BoxTest, TheOpenBoxWobblesByTheStagesAngles) {
   place(1, 0, 0, 0);
   poke8(kBox + 11, 10);  // angle 2: 120
+  // A matrix the frame before left turned: the reset makes it the identity
+  // with no translation. The turns are recorded (the matrix they are given
+  // is the reset one, whatever side the library multiplies from).
+  for (uint32_t i = 0; i < 9; ++i) poke16(kBox + 24 + 2 * i, 0x1111);
+  for (uint32_t i = 0; i < 3; ++i) poke32(kBox + 44 + 4 * i, 0x22222222);
+  expect_calls({{"RotMatrixZ", {30, kBox + 24}}, {"RotMatrixY", {640, kBox + 24}}});
+  expect_effect(kBox, {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+                       {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096},
+                       {44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
   call(kTurnPose, kBox);
   const auto z = calls_of("RotMatrixZ");
   ASSERT_EQ(z.size(), 1u);
@@ -110,10 +147,15 @@ TEST_F(St04BoxTest, ABreakingBoxRetriesAFullEffectPool) {
   poke8(kBox + 8, 3);
   poke32(kWork72Mask, 0xFFFFFFFF);
   poke32(kWork72Mask + 4, 0xFFFFFFFF);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kBox, {});
   call(kBox2Break, kBox);
   EXPECT_EQ(peek8(kBox), 1u);
   EXPECT_EQ(peek32(kWork80Pending), 0u);
   poke32(kWork72Mask + 4, 0xFFFFFFFE);
+  // The effect work set up, the box freed (its flags byte cleared).
+  expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
+  expect_effect(kBox, {{0, 1, 0}});
   call(kBox2Break, kBox);
   EXPECT_EQ(peek8(kBox), 0u);
   EXPECT_EQ(peek32(kWork80Pending), 0x20000000u);

@@ -26,8 +26,8 @@ class St04CruiserTest : public port_test::StageLibraryTest {
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_8002FEA4", "func_8002FFC4", "func_80031618"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
-    for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
+    // The turn: a quarter of the limit it is given (8 of 32).
+    answer_import("func_80031BEC", [](const port_test::import_call& c) { return c.args[3] / 4; });
     poke8(kFrameByte, 1);
     for (uint32_t n = 0; n < 12; ++n) put_words(kPoints + 8 * n, {0, 0});
   }
@@ -43,11 +43,18 @@ TEST_F(St04CruiserTest, TheRouteReadsTheStagesPointsAndLastIndex) {
   } cases[] = {{950, 2000, 3}, {1049, 2000, 3}, {1050, 2000, 2}, {1000, 2030, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x * 10000 + c.z);
+    for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
     poke8(kWork + 10, 1);
     poke8(kLastIndex, 5);
     poke16(kWork + 196, 2);
     poke16(kWork + 20, uint16_t(c.x));
     poke16(kWork + 24, uint16_t(c.z));
+    // Steering toward the point (target 0x80111D78) by the turn of 8: side
+    // speed 32, bank 4, heading 8, the move with the side speed; no puff in
+    // a frame whose scratch byte has a low bit set.
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x80111D78, 0, 32}},
+                  {"func_8002FEA4", {kWork, 0, 0, 32}}});
+    expect_effect(kWork, {{72, 2, 32}, {86, 2, 8}, {88, 2, 4}, {196, 2, c.index_after}});
     call(kRoute, kWork);
     EXPECT_EQ(peek16(kWork + 196), c.index_after);
   }

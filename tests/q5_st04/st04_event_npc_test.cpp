@@ -64,7 +64,27 @@ TEST_F(St04EventNpcTest, TheSetUpPlacesItsHomePointAndRunsTheMainAtOnce) {
     home.clear();
     import_calls.clear();
     address_calls.clear();
+    expect_calls({{"func_8002F9C4", {kWork, subtype ? kWork + 3 : 0u}},
+                  {"func_8002FFC4", {kWork + 852, kWork + 28, 0x0400, 256, 0, 0}},
+                  {"func_800322A8", {kWork, 0, 0}},
+                  {"rand"},
+                  {kBehaviour, {kWork}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork, 48, 512, 0}},
+                  {"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
     call(0x801054B0, kWork);
+    // The set-up's fields, then the main's frame: the colour, the animation
+    // of the frame before, the previous positions, the draw (0 here).
+    std::vector<field_value> fields = {
+        {0, 1, 0x03}, {8, 4, 1}, {16, 4, 0x8010C9C0}, {68, 4, 0}, {72, 2, 0}, {110, 2, 128},
+        {120, 4, 0}, {176, 4, 0x00800080}, {344, 2, 0x200}, {346, 2, 0x200}, {348, 2, 0x200},
+        {350, 2, 0x4210}, {840, 2, 2}, {842, 2, 0}, {844, 4, 0}, {848, 4, 0},
+        {173, 1, before[172]}};
+    const struct { uint32_t from, to; } copies[] = {{20, 44}, {28, 52}, {84, 92}, {36, 60}};
+    for (const auto& k : copies)
+      for (uint32_t i = 0; i < 8; ++i) fields.push_back({k.to + i, 1, before[k.from + i]});
+    EXPECT_TRUE(writes_only(kWork, before, fields));
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], subtype ? kWork + 3 : 0u);
@@ -107,6 +127,9 @@ TEST_F(St04EventNpcTest, TalkingStartsTheEventOfTheStage) {
     poke8(kWork + 9, 0);
     poke16(kWork + 840, 2);
     poke32(kTalkTarget, kWork);
+    expect_calls({{"func_8001DDE4", {c.event}}});
+    // Facing the player from sub-state 0, no longer talkable.
+    expect_effect(kWork, {{9, 1, 1}, {10, 2, 0}, {840, 2, 0}});
     EXPECT_EQ(call(kTalkCheck, kWork), 1u);
     ASSERT_EQ(calls_of("func_8001DDE4").size(), 1u);
     EXPECT_EQ(calls_of("func_8001DDE4")[0].args[0], c.event);
@@ -116,6 +139,8 @@ TEST_F(St04EventNpcTest, TalkingStartsTheEventOfTheStage) {
     EXPECT_EQ(peek32(kTalkTarget), 0u);
   }
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalkCheck, kWork), 1u);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "not addressed";
 }
@@ -128,28 +153,61 @@ TEST_F(St04EventNpcTest, HeIsTalkableOnlyAfterTurningHome) {
   poke16(kWork + 844, 50);
   poke8(0x800C4C48, 0);  // the event has ended
   poke16(kWork + 840, 0);
-  call(kMain, kWork);
+  // One frame of the main: the calls around the behaviour (the animation
+  // ticked or restarted, the shadow and the body by the flags byte) and
+  // the frame's own fields (the colour, the animation of the frame before,
+  // the previous positions, the draw, 0 here) with the behaviour's.
+  std::vector<uint8_t> before;
+  const auto frame = [&](uint32_t behaviour, std::vector<port_test::expected_call> first,
+                         bool restarts, std::vector<field_value> fields) {
+    before = bytes(kWork, 960);
+    std::vector<port_test::expected_call> calls = {{"rand"}};
+    calls.insert(calls.end(), first.begin(), first.end());
+    calls.push_back({behaviour, {kWork}});
+    if (restarts) calls.push_back({"func_800322A8", {kWork, 0, 0}});
+    else calls.push_back({"func_80032488", {kWork}});
+    if (before[0] & 2) calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    if (before[0] & 1) calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}});
+    expect_calls(calls);
+    call(kMain, kWork);
+    fields.insert(fields.end(), {{350, 2, 0x4210}, {173, 1, before[172]}, {842, 2, 0}});
+    const struct { uint32_t from, to; } copies[] = {{20, 44}, {28, 52}, {84, 92}, {36, 60}};
+    for (const auto& k : copies)
+      for (uint32_t i = 0; i < 8; ++i) fields.push_back({k.to + i, 1, before[k.from + i]});
+    EXPECT_TRUE(writes_only(kWork, before, fields));
+  };
+  // Facing the player, the event over: the end noted, back to behaviour 0;
+  // the turn (0 here) keeps the heading to twelve bits.
+  const uint32_t h0 = peek16(kWork + 86);
+  frame(0x801058CC, {}, false,
+        {{9, 1, 0}, {10, 2, 0}, {844, 2, 49}, {840, 2, 0}, {86, 2, h0 & 0xFFF}});
   EXPECT_EQ(peek8(kWork + 9), 0u) << "back to behaviour 0";
   EXPECT_EQ(peek8(kWork + 10), 0u);
   whole = uint32_t(-800);
   step = 100;
   turn_limits.clear();
   poke32(kTalkTarget, kWork);
-  call(kMain, kWork);
+  const uint32_t h1 = peek16(kWork + 86);
+  frame(0x801057B4, {}, peek8(kWork + 172) != 0,
+        {{172, 1, 0}, {10, 1, 1}, {844, 2, 30}, {100, 2, 100}, {86, 2, (h1 + 100) & 0xFFF}});
   EXPECT_EQ(turn_limits, (std::vector<uint32_t>{2048, 100}));
   EXPECT_EQ(peek16(kWork + 100), 100u);
   EXPECT_EQ(peek16(kWork + 844), 30u);
   EXPECT_EQ(peek16(kWork + 840) & 2, 0u) << "still turning";
   whole = 8;  // the angle shrinks, the step stays
-  call(kMain, kWork);
+  frame(0x801057B4, {}, false, {{86, 2, (h1 + 200) & 0xFFF}});
   EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "not talkable while turning";
   EXPECT_EQ(peek16(kWork + 100), 100u);
   step = 0;
-  call(kMain, kWork);
+  frame(0x801057B4, {}, false, {{840, 2, 2}, {10, 1, 2}});
   EXPECT_EQ(peek16(kWork + 840) & 2, 2u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
-  call(kMain, kWork);
+  // Talked to: the event by the stage, facing the player from its start
+  // (the step 1/8 of the angle 8, the first wait 8).
+  const uint32_t event = peek8(0x800C1B60) == 4 ? 9 : 29;
+  frame(0x801058CC, {{"func_8001DDE4", {event}}}, false,
+        {{9, 1, 1}, {10, 1, 1}, {11, 1, 0}, {840, 2, 0}, {100, 2, 1}, {844, 2, 8}, {172, 1, 0}});
   EXPECT_EQ(calls_of("func_8001DDE4").size(), 1u) << "talkable from the next frame";
 }
 

@@ -83,6 +83,15 @@ TEST_F(St04GroupTriggersTest, EachTriggerActivatesItsGroupsOnce) {
     poke32(kMask, 0xA5A5A5A5);
     spawned = 0;
     import_calls.clear();
+    // Each group's record spawned; triggers 29, 30 and 31 also ask flag 558
+    // (clear here).
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t g : c.groups) calls.push_back({"func_8001EAE8", {kRecords + 20 * g}});
+    if (c.address == 0x8010152C || c.address == 0x801016DC || c.address == 0x8010188C)
+      calls.push_back({"Sce_flag_test", {558}});
+    set_flag(558, false);
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, c.after}});
     call(c.address, kRoomWork);
     std::vector<uint32_t> records;
     for (uint32_t g : c.groups) records.push_back(kRecords + 20 * g);
@@ -100,6 +109,8 @@ TEST_F(St04GroupTriggersTest, EachTriggerActivatesItsGroupsOnce) {
     }
     // Done for this visit.
     import_calls.clear();
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(c.address, kRoomWork);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
     EXPECT_EQ(peek8(kRoomWork + 4), c.after);
@@ -128,6 +139,15 @@ TEST_F(St04GroupTriggersTest, FlagFiveFiftyEightWakesSlotThree) {
     poke8(w + 4, 2);
     poke32(0x801E2000 + 4 * 5, 0x801E2100);
     poke32(0x801E2100 + 4 * 2, kSlotRoutine);
+    const uint32_t g = c.address == 0x8010152C ? 29 : c.address == 0x801016DC ? 30 : 31;
+    std::vector<port_test::expected_call> calls = {{"func_8001EAE8", {kRecords + 20 * g}},
+                                                   {"Sce_flag_test", {558}}};
+    if (c.flag) {
+      calls.push_back({"func_8002FE74", {0x3C}});  // the work's slot id byte
+      calls.push_back({kSlotRoutine, {w}});
+    }
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, 0xFF}});
     call(c.address, kRoomWork);
     if (c.flag) {
       EXPECT_EQ(peek8(w + 8), 2u);

@@ -45,6 +45,8 @@ TEST_F(St04LibraryRowsTest, TheDispatchersReadTheirOwnTables) {
     fresh();
     poke8(kWork + 8, 2);
     put_words(c.table, {0x801E0700, 0x801E0800, kRoutine});
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(c.dispatcher, kWork), 0x4321u);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -65,6 +67,8 @@ TEST_F(St04LibraryRowsTest, TheReleasesFreeTheirPools) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);
     fresh();
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({{c.release, {kWork}}});
+    expect_effect(kWork, {});  // the release is scripted here
     EXPECT_EQ(call(c.routine, kWork), 0x77u);
     EXPECT_EQ(args_of(c.release), std::vector<uint32_t>{kWork});
     EXPECT_EQ(import_calls.size(), 1u);
@@ -77,6 +81,8 @@ TEST_F(St04LibraryRowsTest, TheEmptyRoutinesAndTheStateSet) {
   for (uint32_t nop : {0x80108FD0u, 0x80108FD8u}) {
     fresh();
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(nop, kWork);
     EXPECT_TRUE(bytes(kWork, 960) == before);
     EXPECT_TRUE(import_calls.empty());
@@ -84,6 +90,8 @@ TEST_F(St04LibraryRowsTest, TheEmptyRoutinesAndTheStateSet) {
   fresh();
   std::vector<uint8_t> want = bytes(kWork, 960);
   want[8] = 1;
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}});
   call(0x80109FDC, kWork);
   EXPECT_TRUE(bytes(kWork, 960) == want);
 }
@@ -108,6 +116,8 @@ TEST_F(St04LibraryRowsTest, TheKindRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " draw " << c.draw);
     draw = c.draw;
+    expect_calls(c.kind == 83 ? std::vector<port_test::expected_call>{{"rand"}}
+                              : std::vector<port_test::expected_call>{});
     EXPECT_EQ(call(0x80104984, c.kind), c.gesture);
   }
 }

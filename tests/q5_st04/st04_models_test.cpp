@@ -24,7 +24,7 @@ class St04ModelsTest : public port_test::StageLibraryTest {
     declare_work(kPolygons, 48);  // the model's polygon entries, the lookup's answer
     load(&q5_st04::kModule);
     for (const char* quiet : {"func_8004AC8C", "RotMatrixYXZ", "ScaleMatrix", "RotMatrixY",
-                              "func_8002F9C4", "rsin"})
+                              "func_8002F9C4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
     answer_import("Sound_call2", [this](const port_test::import_call& c) {
@@ -32,7 +32,17 @@ class St04ModelsTest : public port_test::StageLibraryTest {
       return 0u;
     });
     answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
-    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+    // The sine and cosine at the quarter turns, from their angle.
+    answer_import("rcos", [](const port_test::import_call& c) {
+      const uint32_t a = c.args[0] & 0xFFF;
+      EXPECT_EQ(a & 0x3FF, 0u) << "a cosine past the quarter turns";
+      return a == 0 ? 4096u : a == 2048 ? uint32_t(-4096) : 0u;
+    });
+    answer_import("rsin", [](const port_test::import_call& c) {
+      const uint32_t a = c.args[0] & 0xFFF;
+      EXPECT_EQ(a & 0x3FF, 0u) << "a sine past the quarter turns";
+      return a == 1024 ? 4096u : a == 3072 ? uint32_t(-4096) : 0u;
+    });
   }
   uint32_t contact = 0;
   std::vector<uint32_t> sounds;
@@ -69,6 +79,22 @@ TEST_F(St04ModelsTest, ThePropRestsOrBouncesByItsFallSpeed) {
     poke32(kProp + 76, 0x03000000);
     poke8(kProp + 10, 1);
     poke16(kProp + 84, 77);
+    std::vector<port_test::expected_call> calls = {{"func_8004B414", {kProp}}};
+    if (c.contact) {
+      calls.push_back({"Sound_call2", {c.sounds[0], kProp + 20}});
+      calls.push_back({"func_8004AC8C", {kProp + 68, c.contact}});
+    }
+    expect_calls(calls);
+    // At rest: the words +68 and +76 cleared, +72 and +80 too, upright
+    // (+84 1024), out of flight. A bounce halves the horizontal speeds and
+    // turns the fall into a rise of five eighths.
+    if (c.result)
+      expect_effect(kProp, {{68, 4, 0}, {72, 2, 0}, {76, 4, 0}, {80, 2, 0}, {84, 2, 1024},
+                            {10, 1, 0}});
+    else if (c.contact == 0x1000)
+      expect_effect(kProp, {{68, 2, uint16_t(-50)}, {70, 2, 1600}, {72, 2, 30}});
+    else
+      expect_effect(kProp, {});
     EXPECT_EQ(call(kBounce, kProp), c.result);
     EXPECT_EQ(sounds, c.sounds);
     EXPECT_EQ(int16_t(peek16(kProp + 68)), c.vx_after);
@@ -85,6 +111,12 @@ TEST_F(St04ModelsTest, VelocitiesStayWithinTheirLimit) {
   put_words(kProp + 68, {0xA1005F00, 0x00000010});  // x 0x5F00, y -0x5F00, z 16
   put_words(kProp + 76, {0xFE000200, 0x00000010});  // x +0x200, y -0x200, z 16
   put_words(kProp + 28, {0x00010000, 0, 0});
+  // The conversion of the 16.16 position into +20..+24 is the main
+  // module's; the whole work otherwise keeps its bytes.
+  expect_calls({{"func_80030150", {kProp + 28, kProp + 20}}});
+  expect_effect(kProp, {{20, 2, 0x61}, {22, 2, 0xFFA0}, {24, 2, 0}, {28, 4, 0x00610000},
+                        {32, 4, 0xFFA00000}, {36, 4, 0x2000}, {68, 2, 0x6000}, {70, 2, 0xA000},
+                        {72, 2, 32}});
   call(kMove, kProp);
   EXPECT_EQ(peek16(kProp + 68), 0x6000u);
   EXPECT_EQ(peek16(kProp + 70), 0xA000u);
@@ -108,6 +140,21 @@ TEST_F(St04ModelsTest, AKickSendsThePropAlongThePlayersFacing) {
     fill(kProp, 268, 0);
     poke16(0x800B5206, 0);
     poke8(kProp + 191, 0x20);
+    // The step at rest: the move (nothing), the pose, the bounce (no
+    // contact), then the kick with its two draws and the facing's sine and
+    // cosine, the sound and the conversion.
+    expect_calls({{"func_80030150", {kProp + 28, kProp + 20}},
+                  {"RotMatrixYXZ", {kProp + 84, kProp + 140}},
+                  {"ScaleMatrix", {kProp + 140, port_test::any_word}},
+                  {"func_8004B414", {kProp}},
+                  {"rand"},
+                  {"rand"},
+                  {"rsin", {0}},
+                  {"rcos", {0}},
+                  {"Sound_call2", {312, kProp + 20}},
+                  {"func_80030150", {kProp + 28, kProp + 20}}});
+    expect_effect(kProp, {{68, 2, 0}, {70, 2, uint16_t(c.vy)}, {72, 2, uint16_t(c.vz)},
+                          {78, 2, 768}, {10, 1, 1}});
     call(kStep, kProp);
     EXPECT_EQ(peek16(kProp + 68), 0u);
     EXPECT_EQ(int16_t(peek16(kProp + 72)), c.vz);
@@ -132,7 +179,27 @@ TEST_F(St04ModelsTest, ThePropTumblesOnlyInFlight) {
       put_halves(kProp + 100, {200, 1200});
       poke8(kProp + 191, 0);
       contact = 0;
+      expect_calls({{"func_80030150", {kProp + 28, kProp + 20}},
+                    {"RotMatrixYXZ", {kProp + 84, kProp + 140}},
+                    {"ScaleMatrix", {kProp + 140, port_test::any_word}},
+                    {"func_8004B414", {kProp}},
+                    {"func_80030150", {kProp + 28, kProp + 20}}});
+      const std::vector<uint8_t> before = bytes(kProp, 268);
       call(kStep, kProp);
+      // The old positions (+20, +28, +36 as the frame found them), the
+      // position converted from its 16.16 copy, the tumble, the flight byte.
+      std::vector<field_value> fields;
+      const struct { uint32_t from, to; } copies[] = {{20, 44}, {28, 52}, {36, 60}};
+      for (const auto& k : copies)
+        for (uint32_t i = 0; i < 8; ++i) fields.push_back({k.to + i, 1, before[k.from + i]});
+      for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t w = uint32_t(before[28 + 4 * i]) | before[29 + 4 * i] << 8 |
+                           before[30 + 4 * i] << 16 | uint32_t(before[31 + 4 * i]) << 24;
+        fields.push_back({20 + 2 * i, 2, ((w + 0x8000) >> 16) & 0xFFFF});  // rounded
+      }
+      if (flying) fields.insert(fields.end(), {{84, 2, 104}, {86, 2, 104}, {88, 2, 0}});
+      fields.push_back({116, 1, flying ? 1u : 0u});
+      EXPECT_TRUE(writes_only(kProp, before, fields));
       EXPECT_EQ(peek16(kProp + 84), flying ? 104u : 4000u);
       EXPECT_EQ(peek16(kProp + 86), flying ? 104u : 3000u);
       EXPECT_EQ(peek16(kProp + 88), flying ? 0u : 77u);
@@ -165,6 +232,20 @@ TEST_F(St04ModelsTest, ModelPartsTakeTheirChoicesTextureWords) {
     fill(kPolygons, 48, 0x11);
     poke8(kPart + 3, c.choice);
     poke8(kPart + 12, 3);
+    poke32(kPart + 20, 0x80150000);  // the model the lookup is handed
+    expect_calls({{"func_8002F9C4", {kPart, kPart + 3}},
+                  {"RotMatrixY", {3072, kPart + 24}},
+                  {"func_8002D22C", {0x80150000, 0x00010000}}});
+    // Drawn and solid, the identity (its other halfwords are 0 already),
+    // the colour, state 1, the polygon entry.
+    expect_effect(kPart, {{0, 1, 6}, {8, 1, 1}, {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096},
+                          {64, 4, 0x00808080}, {68, 4, kPolygons}});
+    std::vector<field_value> texture;
+    if (c.choice <= 3) {
+      const uint32_t offs[] = {0, 4, 12, 16, 24, 28, 36, 40};
+      for (size_t i = 0; i < 8; ++i) texture.push_back({offs[i], 4, c.words[i]});
+    }
+    expect_effect(kPolygons, 48, texture);
     call(kPartInit, kPart);
     std::vector<uint32_t> got;
     for (uint32_t off : {0u, 4u, 12u, 16u, 24u, 28u, 36u, 40u}) got.push_back(peek32(kPolygons + off));

@@ -55,6 +55,17 @@ TEST_F(St04MusicZoneTest, OnlyATalkNamingAPieceStartsIt) {
     poke8(kWork + 8, 1);
     poke8(kTalkReq, c.active);
     poke8(kTalkReq + 5, c.message);
+    // A talk of message 15 or below takes its piece byte into +12; a piece
+    // starts the play from step 0 with +15 cleared.
+    std::vector<field_value> effect;
+    if (c.active && c.message <= 15) effect.push_back({12, 1, c.message == 3 ? 2u : 0u});
+    if (c.state == 2) {
+      effect.push_back({15, 1, 0});
+      effect.push_back({8, 1, 2});
+      effect.push_back({9, 1, 0});
+    }
+    expect_calls({});
+    expect_effect(kWork, effect);
     call(kPick, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
   }
@@ -65,7 +76,17 @@ TEST_F(St04MusicZoneTest, AChoiceInTheMessageSkipsThePiece) {
   poke8(kWork + 8, 2);
   poke8(kWork + 12, 2);
   poke32(kMask, 0x00000001);
-  for (int i = 0; i < 4; ++i) call(kPlay, kWork);
+  // The hold, the pose, the choice (to step 10), the player given back.
+  const std::vector<port_test::expected_call> calls[] = {
+      {{"func_80042238", {0x800B51B0}}}, {}, {},
+      {{"func_8003A13C"}, {"func_80042314", {0x800B51B0}}}};
+  const std::vector<field_value> effects[] = {
+      {{9, 1, 1}}, {{9, 1, 2}}, {{9, 1, 10}}, {{8, 1, 1}, {9, 1, 0}}};
+  for (int i = 0; i < 4; ++i) {
+    expect_calls(calls[i]);
+    expect_effect(kWork, effects[i]);
+    call(kPlay, kWork);
+  }
   EXPECT_TRUE(calls_of("func_8001D854").empty());
   EXPECT_TRUE(calls_of("func_8001D58C").empty());
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
@@ -78,29 +99,37 @@ TEST_F(St04MusicZoneTest, AButtonEndsThePieceAndTheVolumeReturnsAfterTheFade) {
   poke8(kWork + 8, 2);
   poke8(kWork + 12, 2);
   poke32(kMask, 0);
-  for (int i = 0; i < 3; ++i) call(kPlay, kWork);  // hold, pose, fade out
+  // Each frame's calls and the step it leaves in +9.
+  const auto frame = [&](std::vector<port_test::expected_call> calls, uint32_t next) {
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, next}});
+    call(kPlay, kWork);
+  };
+  frame({{"func_80042238", {0x800B51B0}}}, 1);  // the hold
+  frame({}, 2);                                 // the pose
+  frame({{"func_8001D854", {16}}}, 3);           // the fade out
   poke8(kFade, 1);
-  call(kPlay, kWork);
+  frame({}, 3);
   EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "waits for the fade";
   poke8(kFade, 0);
-  call(kPlay, kWork);
+  frame({{"MojiTaskExec2", {0, 11}}, {"func_8001D58C", {0x20010005}}}, 4);
   EXPECT_EQ(peek16(kVolume), 90u);
   ASSERT_EQ(calls_of("func_8001D58C").size(), 1u);
   EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], 0x20010005u);
   reading = 1;
   poke32(kMask, 0x08000000);
-  call(kPlay, kWork);
-  call(kPlay, kWork);
+  frame({{"func_8001D878"}}, 5);
+  frame({{"func_8001D878"}}, 5);
   EXPECT_EQ(peek8(kWork + 9), 5u) << "playing";
   poke16(0x800C0C26, 0x0040);
-  call(kPlay, kWork);
+  frame({{"func_80053AA4", {0}}, {"func_8001D854", {64}}}, 6);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(calls_of("func_8001D854").back().args[0], 64u);
   poke8(kFade, 1);
-  call(kPlay, kWork);
+  frame({}, 6);
   EXPECT_EQ(peek16(kVolume), 90u);
   poke8(kFade, 0);
-  call(kPlay, kWork);
+  frame({}, 7);
   EXPECT_EQ(peek16(kVolume), 127u);
 }
 
@@ -121,14 +150,20 @@ TEST_F(St04MusicZoneTest, TheZoneWatchStartsItsSceneOnceTheCompanionIsInside) {
     poke8(kWork + 8, 1);
     put_svector(kCompanion + 20, c.x, c.y, c.z);
     poke8(kCompanion + 10, c.sub);
+    expect_calls({});
+    expect_effect(kWork, c.starts ? std::vector<field_value>{{8, 1, 2}} : std::vector<field_value>{});
     call(kWatch, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.starts ? 2u : 1u);
   }
   poke8(kWork + 9, 0);
   poke32(kMask, 0x04000000);  // window 1 open
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kScene, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   poke32(kMask, 0);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kScene, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
 }

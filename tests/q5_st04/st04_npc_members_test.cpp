@@ -31,6 +31,9 @@ TEST_F(St04NpcMembersTest, TheTalkPoseFollowsTheKind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " rand " << c.random);
     random = c.random;
+    // Only kind 83 draws (bit 0 of the draw picks 8 or 9).
+    expect_calls(c.kind == 83 ? std::vector<port_test::expected_call>{{"rand"}}
+                              : std::vector<port_test::expected_call>{});
     EXPECT_EQ(call(kTalkPose, c.kind), c.pose);
   }
 }
@@ -40,6 +43,9 @@ TEST_F(St04NpcMembersTest, TheReleaseFreesTheWork) {
   poke32(0x800987E8, 0x20000000);  // slot 2 in use
   const uint32_t w = 0x8009F108 + 960 * 2;
   poke8(w, 3);
+  // The release (the pool's) clears the flags byte; nothing else changes.
+  expect_calls({{"func_80031824", {w}}});
+  expect_effect(w, {{0, 1, 0}});
   call(kRelease, w);
   EXPECT_EQ(peek8(w), 0u);
 }

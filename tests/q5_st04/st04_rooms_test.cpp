@@ -92,6 +92,18 @@ class St04RoomsTest : public port_test::StageLibraryTest {
     for (uint32_t s = 0; s < 4; ++s) poke8(kWork + 960 * s + 8, 0);
   }
   uint32_t step() { return peek8(kRoomWork + 4); }
+  // The calls of a group activation (each record of group g spawned) and of
+  // a slot call of a marked slot s (its pool class by its slot id, then its
+  // class's routine).
+  static void activate(std::vector<port_test::expected_call>& calls, uint32_t g) {
+    for (uint32_t i = 0; i < 3; ++i) calls.push_back({"func_8001EAE8", {kRecords + 0x100 * g + 20 * i}});
+  }
+  static void slot_call(std::vector<port_test::expected_call>& calls, uint32_t s) {
+    calls.push_back({"func_8002FE74", {32}});  // the id byte the fixture gives every member
+    calls.push_back({kRoutine, {kWork + 960 * s}});
+  }
+  static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call on(uint32_t n) { return {"Sce_flag_on", {n}}; }
 };
 
 struct scene_start_case {
@@ -122,6 +134,37 @@ TEST_F(St04RoomsTest, SceneRoomPicksItsGroupByTheFirstFlagThatHolds) {
     flags({22});
     for (uint32_t n : c.flags) set_flag(n, true);
     poke32(kRoomWork + 4, 0);
+    const auto has = [&](uint32_t n) {
+      return std::find(c.flags.begin(), c.flags.end(), n) != c.flags.end();
+    };
+    std::vector<port_test::expected_call> calls = {on(13), {"Sce_flag_off", {22}}, test(12)};
+    if (has(12))
+      for (uint32_t n = 1545; n <= 1549; ++n) calls.push_back(on(n));
+    // The first flag that holds decides.
+    calls.push_back(test(9));
+    if (has(9)) {
+      activate(calls, 4);
+      slot_call(calls, 1);
+    } else if (calls.push_back(test(15)), has(15)) {
+      activate(calls, 4);
+    } else if (calls.push_back(test(6)), has(6)) {
+      activate(calls, 3);
+    } else if (calls.push_back(test(1)), has(1)) {
+      activate(calls, 33);
+    } else if (calls.push_back(test(32)), has(32)) {
+      activate(calls, 34);
+      slot_call(calls, 2);
+      slot_call(calls, 3);
+    } else if (calls.push_back(test(70)), has(70)) {
+      activate(calls, 2);
+      for (uint32_t r : {0x8010C9DCu, 0x8010C9F0u, 0x8010CA04u, 0x8010CA18u})
+        calls.push_back({"func_8001EB98", {r}});
+    } else {
+      calls.push_back(test(12));
+      activate(calls, has(12) ? 1 : 0);
+    }
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, c.step}});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(groups(), c.groups);
     EXPECT_EQ(slots_called(), c.slots);
@@ -151,6 +194,13 @@ TEST_F(St04RoomsTest, ApproachSceneSpawnsItsCastAndWaitsForThePlayer) {
   });
   put_words(w[0] + 20, {0x00640032, 0xFF9C00C8});
   flags({70});
+  std::vector<port_test::expected_call> calls = {on(13), {"Sce_flag_off", {22}}};
+  for (uint32_t n : {12u, 9u, 15u, 6u, 1u, 32u, 70u}) calls.push_back(test(n));
+  activate(calls, 2);
+  for (uint32_t r : {0x8010C9DCu, 0x8010C9F0u, 0x8010CA04u, 0x8010CA18u})
+    calls.push_back({"func_8001EB98", {r}});
+  expect_calls(calls);
+  expect_effect(kRoomWork, {{4, 1, 10}});
   call(kGroupsScene, kRoomWork);
   std::vector<uint32_t> recs;
   for (const port_test::import_call& c : calls_of("func_8001EB98")) recs.push_back(c.args[0]);
@@ -160,9 +210,14 @@ TEST_F(St04RoomsTest, ApproachSceneSpawnsItsCastAndWaitsForThePlayer) {
   EXPECT_EQ(words(w[3] + 196, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(step(), 10u);
   poke16(kPlayer + 24, 3584);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(step(), 10u) << "z 3584 is not over the line";
   poke16(kPlayer + 24, uint16_t(-200));
+  poke8(kPlayer + 9, 2);
+  expect_calls({});
+  expect_effect(kRoomWork, {{4, 1, 11}, {5, 1, 1}});  // not arrived by way 1
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(step(), 11u) << "a negative z is (signed)";
 }
@@ -181,6 +236,8 @@ TEST_F(St04RoomsTest, ApproachSceneHoldsThePlayerAndTellsHowItArrived) {
     poke8(kRoomWork + 4, 10);
     poke16(kPlayer + 24, 3583);
     poke8(kPlayer + 9, c.arrival);
+    expect_calls({});
+    expect_effect(kRoomWork, {{4, 1, 11}, {5, 1, c.arrival != 1 ? 1u : 0u}});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(step(), 11u);
     uint32_t held = 0;
@@ -188,11 +245,15 @@ TEST_F(St04RoomsTest, ApproachSceneHoldsThePlayerAndTellsHowItArrived) {
       EXPECT_EQ(h.args[0], kPlayer);
       return held;
     });
+    expect_calls({{"func_80042238", {kPlayer}}});
+    expect_effect(kRoomWork, {});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(step(), 11u) << "not held yet";
     EXPECT_FALSE(flag(1551) || flag(1552));
     held = 1;
     poke32(kPlayer + 12, 0x12345678);
+    expect_calls({{"func_80042238", {kPlayer}}, on(c.flag)});
+    expect_effect(kRoomWork, {{4, 1, 12}});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(step(), 12u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -211,18 +272,31 @@ TEST_F(St04RoomsTest, ApproachSceneEndsOnFlag32OrWaitsAgain) {
   flags({1551});
   poke32(kRoomWork + 4, 0x000C);
   poke8(kRoomWork + 5, 1);
+  expect_calls({test(1551), test(32)});
+  expect_effect(kRoomWork, {});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(step(), 12u);
   EXPECT_TRUE(groups().empty());
   flags({});
+  expect_calls({test(1551), test(1552)});
+  expect_effect(kRoomWork, {{4, 2, 10}});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(step(), 10u);
   EXPECT_EQ(peek8(kRoomWork + 5), 0u);
   // Group 28 activated after the slot calls: its slots 2 and 3 are marked.
   poke32(kRoomWork + 4, 0x000C);
+  std::vector<port_test::expected_call> marking;
+  activate(marking, 34);
+  expect_calls(marking);
   call(0x80101E68, 34u);  // the slots of group 34 marked as the start left them
   reset();
   flags({1552, 32});
+  std::vector<port_test::expected_call> calls = {test(1551), test(1552), test(32)};
+  slot_call(calls, 2);
+  slot_call(calls, 3);
+  activate(calls, 28);
+  expect_calls(calls);
+  expect_effect(kRoomWork, {{4, 1, 0xFF}});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(slots_called(), (std::vector<uint32_t>{2, 3}));
   EXPECT_EQ(groups(), std::vector<uint32_t>{28});
@@ -230,6 +304,8 @@ TEST_F(St04RoomsTest, ApproachSceneEndsOnFlag32OrWaitsAgain) {
   EXPECT_EQ(step(), 0xFFu);
   reset();
   poke8(kRoomWork + 4, 13);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kGroupsScene, kRoomWork);
   EXPECT_TRUE(groups().empty()) << "other states do nothing";
   EXPECT_EQ(step(), 13u);
@@ -257,7 +333,30 @@ TEST_F(St04RoomsTest, PickRoomActivatesItsGroupsOnce) {
     flags({});
     for (uint32_t n : c.flags) set_flag(n, true);
     poke32(kRoomWork + 4, 0);
+    const auto has = [&](uint32_t n) {
+      return std::find(c.flags.begin(), c.flags.end(), n) != c.flags.end();
+    };
+    std::vector<port_test::expected_call> calls = {test(1)};
+    if (has(1)) {
+      activate(calls, 7);
+      slot_call(calls, 1);
+      slot_call(calls, 2);
+    } else {
+      calls.push_back(test(70));
+      if (has(70)) {
+        activate(calls, 7);
+      } else {
+        calls.push_back(test(12));
+        activate(calls, has(12) ? 6 : 5);
+      }
+    }
+    calls.push_back(test(34));
+    if (has(34)) activate(calls, 54);
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, 0xFF}});
     call(kGroupsPick, kRoomWork);
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(kGroupsPick, kRoomWork);
     EXPECT_EQ(groups(), c.groups);
     EXPECT_EQ(slots_called(), c.slots);
@@ -274,6 +373,11 @@ TEST_F(St04RoomsTest, HandOverRoutinesSetFlag511) {
     for (uint32_t n = 2016; n < 2026; ++n) set_flag(n, false);
     flags({});
     set_flag(565, ready);
+    std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {565}}};
+    if (ready)
+      for (uint32_t n = 2018; n <= 2023; ++n) calls.push_back({"Sce_flag_on", {n}});
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
     EXPECT_EQ(call(kFlagsOn511, 0u), 0u);
     EXPECT_TRUE(flag(511));
     for (uint32_t n = 2018; n <= 2023; ++n) EXPECT_EQ(flag(n), ready) << n;
@@ -282,6 +386,7 @@ TEST_F(St04RoomsTest, HandOverRoutinesSetFlag511) {
   }
   flags({565});
   for (uint32_t n = 2016; n < 2026; ++n) set_flag(n, false);
+  expect_calls({{"Sce_flag_on", {511}}});
   EXPECT_EQ(call(kFlagOn511, 0u), 0u);
   EXPECT_TRUE(flag(511));
   EXPECT_FALSE(flag(2018));
@@ -291,6 +396,9 @@ TEST_F(St04RoomsTest, HandOverRoutinesSetFlag511) {
 // every frame (also the first) until a record with cut 0xFF.
 TEST_F(St04RoomsTest, ScriptEventRunsItsCurrentRecord) {
   put_words(0x8010BFCC, {0x00100000, kRoutine});
+  poke8(kEvent + 6, 0);
+  expect_calls({{"func_8001F1DC"}, {"func_8001E6C0", {0, 0, 0}}, {kRoutine, {kEvent}}});
+  expect_effect(kEvent, {{6, 1, 1}, {164, 4, 0x8010BFCC}});
   call(kScriptRun, kEvent);
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
   ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
@@ -301,10 +409,14 @@ TEST_F(St04RoomsTest, ScriptEventRunsItsCurrentRecord) {
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
   EXPECT_EQ(address_calls[0].args[0], kEvent);
+  expect_calls({{kRoutine, {kEvent}}});
+  expect_effect(kEvent, {});
   call(kScriptRun, kEvent);
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u) << "set up once";
   EXPECT_EQ(address_calls.size(), 2u);
   poke8(0x8010BFCC, 0xFF);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kScriptRun, kEvent);
   EXPECT_EQ(address_calls.size(), 2u) << "the end record calls nothing";
 }
@@ -318,6 +430,11 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   answer_import("rand", [&](const port_test::import_call&) { return random; });
   put_words(0x8010BFD8, {0x00100000, kRoutine});
   poke8(kEvent, 1);
+  poke8(kEvent + 6, 0);
+  poke8(kPlayer + 167, 0);
+  const port_test::expected_call hold{"func_80042238", {kPlayer}}, record{kRoutine, {kEvent}};
+  expect_calls({hold});
+  expect_effect(kEvent, {});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_TRUE(address_calls.empty());
@@ -326,6 +443,9 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   held = 1;
   poke32(0x80098A58, 0x80000000);  // a window open
   poke16(kPlayer + 1094, 0x5A5A);
+  expect_calls({hold, {"func_8001F1DC"}, {"func_8001E6C0", {0, 0, 0}},
+                {"func_80030150", {0x800B55D8, 0x800B55E8}}, {"MojiTaskExec2", {1, 0}}, record});
+  expect_effect(kEvent, {{6, 1, 1}, {164, 4, 0x8010BFD8}, {12, 4, 10}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraPath), 0x8010BFE8u);
@@ -346,16 +466,24 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   EXPECT_EQ(address_calls.size(), 1u) << "the record runs in the call that set step 1";
 
   for (int i = 1; i <= 10; ++i) {
+    expect_calls({record});
+    expect_effect(kEvent, {{12, 4, uint32_t(10 - i)}});
     call(kHeldPose, kEvent);
     ASSERT_EQ(peek8(kPlayer + 1096), 48u) << "call " << i;
   }
+  expect_calls({record});
+  expect_effect(kEvent, {{12, 4, 0xFFFFFFFF}, {6, 1, 2}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kPlayer + 1096), 50u) << "the 11th call";
   EXPECT_EQ(peek8(kEvent + 6), 2u);
+  expect_calls({record});
+  expect_effect(kEvent, {});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 2u) << "the motion has not ended";
   poke8(kPlayer + 167, 0x80);
   random = 0xFFFFFFE5;  // & 31 = 5
+  expect_calls({{"rand"}, record});
+  expect_effect(kEvent, {{12, 4, 21}, {6, 1, 1}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kEvent + 12), 21u);
@@ -364,6 +492,9 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
 
   poke32(0x80098A58, 0x7FFFFFFF);
   poke8(0x800A395C, 3);
+  // The windows closed: the event ends (its active byte), the player freed.
+  expect_calls({{"func_80042314", {kPlayer}}, record});
+  expect_effect(kEvent, {{12, 4, 20}, {0, 1, 0}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -373,6 +504,8 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
 
 // The camera step plays the path, then advances the timers and script.
 TEST_F(St04RoomsTest, CameraStepPlaysThePathThenAdvances) {
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEvent, {});
   call(kCameraStep, kEvent);
   ASSERT_EQ(import_calls.size(), 2u);
   EXPECT_EQ(import_calls[0].name, std::string("func_8001EC0C"));

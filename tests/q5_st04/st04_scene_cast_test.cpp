@@ -40,6 +40,10 @@ class St04SceneCastTest : public port_test::StageLibraryTest {
 // START is ignored up to step 20; from step 21 it sets 1560 and 32, closes
 // window 0 and ends the scene in the same frame; B is gone the next.
 TEST_F(St04SceneCastTest, StartSkipsTheSceneOnlyAfterStep20) {
+  calls_not_stated("each step's calls are stated by TheLeadPlaysStepByStep and "
+                   "ThePartnerPlaysStepByStep");
+  effects_not_stated("each step's writes are stated by TheLeadPlaysStepByStep and "
+                     "ThePartnerPlaysStepByStep");
   start = 1;
   poke8(kA + 8, 20);
   call(kLead, kA);
@@ -74,6 +78,8 @@ TEST_F(St04SceneCastTest, StartSkipsTheSceneOnlyAfterStep20) {
 // B's lines end before A leaves: B waits in step 24 until flag 32, then
 // turns to its exit and walks.
 TEST_F(St04SceneCastTest, ThePartnerWalksOnlyAfterTheLeadLeaves) {
+  calls_not_stated("each step's calls are stated by ThePartnerPlaysStepByStep");
+  effects_not_stated("each step's writes are stated by ThePartnerPlaysStepByStep");
   set_flag(1551, true);
   poke8(kB + 8, 1);
   call(kPartner, kB);

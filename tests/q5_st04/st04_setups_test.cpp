@@ -41,15 +41,9 @@ class St04SetupsTest : public port_test::StageLibraryTest {
     address_calls.clear();
   }
   void expect_work(const std::vector<uint8_t>& before, const Fs& after) {
-    std::vector<uint8_t> want = before;
-    for (const F& f : after)
-      for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
-    const std::vector<uint8_t> got = bytes(kWork, 960);
-    for (uint32_t i = 0; i < 960; ++i)
-      if (got[i] != want[i]) {
-        ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
-        return;
-      }
+    std::vector<field_value> fields;
+    for (const F& f : after) fields.push_back({f.off, f.size, f.v});
+    EXPECT_TRUE(writes_only(kWork, before, fields));
   }
 };
 
@@ -72,6 +66,9 @@ TEST_F(St04SetupsTest, TheActorsStandOnTheGround) {
     SCOPED_TRACE(c.what);
     fresh();
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    // Bound by kind, type and subtype; the ground under it; animation 0.
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}, {"func_80048E6C", {kWork}},
+                  {"func_800322A8", {kWork, 0, 0}}});
     call(c.init, kWork);
     Fs after{{100, 2, 128}, {0, 1, 0x43},        {120, 4, 0},          {344, 2, 0x200},
              {346, 2, 0x200}, {348, 2, 0x200},   {350, 2, 0x4210},     {110, 2, 0},
@@ -100,6 +97,7 @@ TEST_F(St04SetupsTest, TheZoneWatcherSpawnsItsCompanion) {
       return spawned ? kCompanion : 0u;
     });
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({{"func_8001EAE8", {0x80111D2C}}});
     call(0x8010A284, kWork);
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80111D2C});
     if (spawned) {
@@ -118,6 +116,10 @@ TEST_F(St04SetupsTest, TheKickedPropIsMadeReady) {
   poke8(kWork + 8, 0);
   poke8(kWork + 15, 0x2B);
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+                {"func_8004B414", {kWork}}});
   call(0x8010849C, kWork);
   Fs after{{0, 1, 0x47},      {88, 2, 0},     {84, 2, 1024},   {86, 2, 0x2B0},
            {80, 2, 0},        {76, 4, 0},     {72, 2, 0},      {68, 4, 0},
@@ -128,21 +130,14 @@ TEST_F(St04SetupsTest, TheKickedPropIsMadeReady) {
   const uint16_t id[9] = {4096, 0, 0, 0, 4096, 0, 0, 0, 4096};
   for (uint32_t i = 0; i < 9; ++i) after.push_back({140 + 2 * i, 2, id[i]});
   for (uint32_t i = 0; i < 3; ++i) after.push_back({160 + 4 * i, 4, 0});
+  after.push_back({158, 2, 0});  // the matrix record's pad, stored with the record
   // The old positions from the current ones.
   for (uint32_t i = 0; i < 8; ++i) {
     after.push_back({52 + i, 1, before[28 + i]});
     after.push_back({60 + i, 1, before[36 + i]});
     after.push_back({44 + i, 1, before[20 + i]});
   }
-  std::vector<uint8_t> want = before;
-  for (const F& f : after)
-    for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
-  const std::vector<uint8_t> got = bytes(kWork, 960);
-  for (uint32_t i = 0; i < 960; ++i)
-    if (i != 158 && i != 159 && got[i] != want[i]) {  // the matrix's pad
-      ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
-      break;
-    }
+  expect_work(before, after);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
   EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kWork + 84);
@@ -161,6 +156,12 @@ TEST_F(St04SetupsTest, TheKickedPropsFrameRegistersItsVolumeAndShadow) {
   poke8(kWork + 1, 0x17);
   poke8(kWork + 8, 2);
   poke32(0x8010CBB0 + 8, 0x801E0100);
+  expect_calls({{0x801E0100, {kWork}},
+                {"func_800341BC", {kWork + 20, 0x20, 0, 0x8000, 0x17, kWork + 188, 0x04000000, 0, 0x80}},
+                {"func_8002C8CC", {kWork, 20, 512, 0}}});
+  // The hit word cleared, the position kept as home.
+  expect_effect(kWork, {{188, 4, 0}, {172, 2, uint16_t(-1234)}, {174, 2, 56}, {176, 2, 789},
+                        {178, 2, 0x2468}});
   call(0x801083E4, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0100u);

@@ -28,7 +28,7 @@ constexpr uint32_t kSlots = 0x80111D98;
 constexpr uint32_t kGroups = 0x8010C010;
 constexpr uint32_t kRecords = 0x80180000;
 constexpr uint32_t kWork = 0x8009F108;  // 960-byte works, slot ids 32..
-constexpr uint32_t kClassTable = 0x80181000;
+constexpr uint32_t kClassTable = 0x80184000;  // past the groups' records
 constexpr uint32_t kRoutine = 0x801E0100;
 
 class St04StartTest : public port_test::StageLibraryTest {
@@ -63,6 +63,22 @@ class St04StartTest : public port_test::StageLibraryTest {
     const uint32_t list = kRecords + 0x100 * g;
     put_words(kGroups + 8 * g, {count, list});
     for (uint32_t i = 0; i < count; ++i) poke8(list + 20 * i, first + i);
+  }
+  // The event init's calls at progress step e: the step's flag-pair record,
+  // then at step 0 the record of flag 2, or else of flag 70.
+  std::vector<port_test::expected_call> event_init_calls(int8_t e, bool flag2, bool flag70) {
+    std::vector<port_test::expected_call> calls = {
+        {"func_8001E4C4", {0x8010AF44, uint32_t(0x8010AF4C + 8 * e)}}};
+    if (e == 0) {
+      calls.push_back({"Sce_flag_test", {2}});
+      if (flag2) {
+        calls.push_back({"func_8001E4C4", {0x8010AF44, 0x8010AFB4}});
+      } else {
+        calls.push_back({"Sce_flag_test", {70}});
+        if (flag70) calls.push_back({"func_8001E4C4", {0x8010AF44, 0x8010AFAC}});
+      }
+    }
+    return calls;
   }
   std::vector<uint32_t> spawned_slots() const {
     std::vector<uint32_t> out;
@@ -106,6 +122,22 @@ TEST_F(St04StartTest, TheRoomSetUpWritesRoomZerosBytesBeforeItsObjects) {
       a_at_placement = peek8(kByteA);
       return 0u;
     });
+    set_flag(2, false);
+    set_flag(70, false);
+    // The room's models, its objects (by the placement byte, signed) and
+    // its lights by its tables; room 0 asks flag 6 and then 44; the
+    // minimap number cleared; the event init.
+    const uint32_t r = c.room;
+    std::vector<port_test::expected_call> calls = {{"func_80022FD4", {peek32(0x8010A8C8 + 4 * r)}}};
+    if (r == 0) {
+      calls.push_back({"Sce_flag_test", {6}});
+      if (c.flag6) calls.push_back({"Sce_flag_test", {44}});
+    }
+    calls.push_back({"func_8002EA50", {peek32(0x8010AA84 + 4 * r), uint32_t(int8_t(peek8(0x800C356D)))}});
+    calls.push_back({"func_800371A0", {0x8010AD54 + 8 * peek32(0x8010AD9C + 4 * r), 0x8010AC64 + 40 * r}});
+    calls.push_back({"func_8005DC10", {0}});
+    for (const auto& e : event_init_calls(int8_t(c.progress), false, false)) calls.push_back(e);
+    expect_calls(calls);
     call(kRoomInit);
     EXPECT_EQ(peek8(kByteA), c.a);
     EXPECT_EQ(peek8(kByteB), c.b);
@@ -130,6 +162,7 @@ TEST_F(St04StartTest, TheRoomEventInitAppliesTheFlagPairRecords) {
     set_flag(2, c.flag2);
     set_flag(70, c.flag70);
     put_words(kRoomWork + 4, {0x12345678});
+    expect_calls(event_init_calls(int8_t(c.progress), c.flag2, c.flag70));
     call(kRoomEventInit);
     std::vector<uint32_t> records;
     for (const port_test::import_call& r : calls_of("func_8001E4C4")) {
@@ -158,6 +191,9 @@ TEST_F(St04StartTest, TheRoomHookRunsTheProgressRoutineInTheSameFrame) {
     }
     return 0u;
   };
+  expect_calls({{"Sce_flag_test", {511}}, {kRoutine, {port_test::kStageRoomWork}},
+                {"Sce_flag_test", {511}}, {kProgressRoutine, {port_test::kStageRoomWork}}});
+  expect_effect(port_test::kStageRoomWork, {});
   call(kRoomHook);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kProgressRoutine}));
 }
@@ -171,23 +207,31 @@ TEST_F(St04StartTest, GroupsRecordTheirSlotsAndReleaseMembers) {
   put_group(3, 2, 4);
   put_group(4, 0, 0);
   poke32(kMask, 0x00000001);
+  const std::vector<port_test::expected_call> spawn3 = {{"func_8001EAE8", {kRecords + 0x300}},
+                                                       {"func_8001EAE8", {kRecords + 0x314}}};
+  expect_calls(spawn3);
   call(kActivate, 3u);
   EXPECT_EQ(peek32(kMask), 0x0C000000u);
   EXPECT_EQ(peek32(kSlots + 16), kWork + 960 * 4);
   EXPECT_EQ(peek8(kWork + 960 * 4 + 6), 0x01u);
+  expect_calls({});
   call(kActivate, 4u);
   EXPECT_EQ(peek32(kMask), 0u) << "an empty group still clears the mask";
 
+  expect_calls(spawn3);
   call(kActivate, 3u);
   const uint32_t w = kWork + 960 * 5;
   poke8(w + 1, 37);
   poke8(w + 2, 2);
   poke8(w + 4, 1);
   poke32(0x1F800058, kClassTable);
-  poke32(kClassTable + 8, 0x80182000);
-  poke32(0x80182000 + 4, kRoutine);
+  poke32(kClassTable + 8, 0x80185000);
+  poke32(0x80185000 + 4, kRoutine);
+  expect_calls({});
   call(kSlotCall, 6u);
   EXPECT_TRUE(address_calls.empty()) << "slot 6 is not marked";
+  // The member's pool class by its slot id, then its class's routine 1.
+  expect_calls({{"func_8002FE74", {37}}, {kRoutine, {w}}});
   call(kSlotCall, 5u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(peek8(w + 8), 2u);
@@ -195,6 +239,7 @@ TEST_F(St04StartTest, GroupsRecordTheirSlotsAndReleaseMembers) {
   poke8(kWork + 960 * 4 + 1, 36);
   poke8(kWork + 960 * 4 + 2, 2);
   poke8(kWork + 960 * 4 + 4, 1);
+  expect_calls({{"func_8002FE74", {36}}, {kRoutine, {kWork + 960 * 4}}});
   EXPECT_EQ(call(kSlotsCallAll), 0u);
   EXPECT_EQ(peek32(kMask), 0u);
   EXPECT_EQ(address_calls.size(), 2u);
@@ -225,8 +270,11 @@ TEST_F(St04StartTest, TriggersSpawnTheirGroupsOncePerVisit) {
       {"the empty one", 0x80100AE0, {}, false, false, 0xFF},
   };
   poke32(0x1F800058, kClassTable);
-  poke32(kClassTable + 8, 0x80182000);
-  poke32(0x80182000 + 4, kRoutine);
+  poke32(kClassTable + 8, 0x80185000);
+  poke32(0x80185000 + 4, kRoutine);
+  // Class 0's routine 0 too: a spawned work comes with class +2 and +4 at 0.
+  poke32(kClassTable, 0x80185000);
+  poke32(0x80185000, kRoutine);
   for (const trigger_case& c : cases) {
     SCOPED_TRACE(c.what);
     for (uint32_t g = 0; g < 58; ++g) put_group(g, 1, 3);
@@ -240,7 +288,22 @@ TEST_F(St04StartTest, TriggersSpawnTheirGroupsOncePerVisit) {
       import_calls.clear();
       address_calls.clear();
       poke32(kRoomWork + 4, 0);  // the room start
+      // Each group's one record spawned; the 558 triggers then ask the flag
+      // and switch slot 3 (its pool class by slot id 35, its routine).
+      std::vector<port_test::expected_call> calls;
+      for (uint32_t g : c.groups) calls.push_back({"func_8001EAE8", {kRecords + 0x100 * g}});
+      if (c.entry == 0x8010152C || c.entry == 0x801016DC || c.entry == 0x8010188C) {
+        calls.push_back({"Sce_flag_test", {558}});
+        if (c.flag558) {
+          calls.push_back({"func_8002FE74", {35}});
+          calls.push_back({kRoutine, {kWork + 960 * 3}});
+        }
+      }
+      expect_calls(calls);
+      expect_effect(kRoomWork, {{4, 1, c.after}});
       call(c.entry, kRoomWork);
+      expect_calls({});
+      expect_effect(kRoomWork, {});
       call(c.entry, kRoomWork);
       EXPECT_EQ(peek8(kRoomWork + 4), c.after);
       std::vector<uint32_t> groups;

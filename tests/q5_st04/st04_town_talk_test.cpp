@@ -112,8 +112,22 @@ TEST_F(St04TownTalkTest, EachStepWritesWhatItsFrameCalls) {
     import_calls.clear();
     std::vector<uint8_t> want = bytes(kWork, 960);
     const uint32_t heading = peek16(kWork + 86);
-    for (const F& f : c.after)
+    std::vector<field_value> effect;
+    for (const F& f : c.after) {
       for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+      effect.push_back({f.off, f.size, f.v});
+    }
+    // The turns to the player with their limits, the turn back to the saved
+    // heading +844 at the rate +846, the message.
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t limit : c.turn_limits)
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(int16_t(heading)), limit}});
+    if (c.routine == 0x80103D08 || c.routine == 0x80103FC8 || c.routine == 0x8010487C)
+      calls.push_back({"func_80031D5C", {uint32_t(peek_s16(kWork + 844)), uint32_t(int16_t(heading)),
+                                          uint32_t(peek_s16(kWork + 846))}});
+    if (!c.message.empty()) calls.push_back({"func_80063BC8", {kWork + 20, c.message[0], 0, c.message[1]}});
+    expect_calls(calls);
+    expect_effect(kWork, effect);
     call(c.routine, kWork);
     const std::vector<uint8_t> got = bytes(kWork, 960);
     for (uint32_t i = 0; i < 960; ++i)

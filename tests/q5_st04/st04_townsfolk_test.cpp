@@ -81,7 +81,54 @@ TEST_F(St04TownsfolkTest, TheSetUpChoosesStateAndBehaviourBySubtype) {
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 9, 0xEE);
     poke8(kWork + 12, 0xFB);  // facing 3
+    // The main's frame around the state routine: the draw, the animation
+    // (ticked, or started when the routine asked for another), the part
+    // matrices, the hit volume (+840 bit 3), the shadow and the body.
+    const auto frame = [&](uint32_t state, std::vector<port_test::expected_call> anim) {
+      std::vector<port_test::expected_call> calls = {{"rand"}, {state, {kWork}}};
+      calls.insert(calls.end(), anim.begin(), anim.end());
+      calls.push_back({"func_8003346C", {kWork}});
+      calls.push_back({"func_800341BC", {kWork + 852, 32, 0, 0x8000, 0, kWork + 860, 0x04880000,
+                                         0x800000, 128}});
+      calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+      calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}});
+      return calls;
+    };
+    const port_test::expected_call tick{"func_80032538", {kWork}};
+    // The set-up: facing 3 (1536), HP 7 of class 6, its tables, 30 in
+    // +840; a subtype below 3 picks its state and behaviour.
+    std::vector<field_value> setup = {
+        {0, 1, 2},        {84, 2, 0},        {86, 2, 1536},     {88, 2, 0},     {100, 4, 0},
+        {110, 2, 7},      {176, 2, 7},       {178, 2, 7},       {120, 4, 0x8010CA64},
+        {16, 4, 0x8010CA70}, {344, 2, 0x200}, {346, 2, 0x200},  {348, 2, 0x200},
+        {350, 2, 0x4210}, {840, 2, 30},      {844, 4, 0},       {848, 4, 0},    {860, 4, 0},
+        {900, 4, 0},      {842, 2, 0},       {173, 1, 0}};
+    if (c.subtype < 3)
+      setup.insert(setup.end(), {{8, 1, c.state}, {9, 1, c.behaviour}, {10, 2, 0}});
+    expect_calls(frame(kInit, {tick}));
+    expect_effect(kWork, setup);
     call(kMain, kWork);
+    // The second frame: the first frame of its behaviour (the heading kept
+    // in the previous angles now).
+    std::vector<field_value> second = {{94, 2, 1536}};
+    std::vector<port_test::expected_call> anim = {tick};
+    uint32_t state = kInit;
+    if (c.subtype == 0) {
+      // The walk to spot 0's centre (1100, 1050) at 49, on the ground (0).
+      state = kWalkerState;
+      second.insert(second.end(), {{172, 1, 1}, {10, 1, 1}, {68, 2, 49}, {892, 2, 1100},
+                                   {894, 2, 0}, {896, 2, 1050}, {848, 2, 0}});
+      anim = {{"func_80032304", {kWork, 1, 0}}};
+    } else if (c.subtype == 1) {
+      state = 0x80106B28;  // the stander waits 30 frames
+      second.insert(second.end(), {{172, 1, 0}, {10, 1, 1}, {848, 2, 0}, {844, 2, 29}});
+    } else if (c.subtype == 2) {
+      state = kLoiterState;  // the loiterer acts
+      second.insert(second.end(), {{172, 1, 16}, {10, 1, 1}, {848, 2, 0}, {844, 2, 19}});
+      anim = {{"func_80032304", {kWork, 16, 0}}};
+    }
+    expect_calls(frame(state, anim));
+    expect_effect(kWork, second);
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
@@ -114,6 +161,10 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
   poke16(kWork + 840, 30);
   poke32(kTalkTarget, kWork);
   poke8(kCamera + 2, 0x33);
+  // Addressed: the talk from its start in the same frame (no longer
+  // addressable: +840 bit 4 cleared).
+  expect_calls({{kTalk, {kWork}}});
+  expect_effect(kWork, {{9, 1, 1}, {10, 2, 1}, {100, 2, 0}, {172, 1, 1}, {840, 2, 14}, {902, 2, 0}});
   call(kWalkerState, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u) << "the talk's first frame ran";
@@ -125,6 +176,10 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
 
   poke8(kWork + 10, 3);
   poke8(kCamera + 2, 16);
+  // The talk's end (done, addressable) and the walker's next behaviour,
+  // the turn back, from its start.
+  expect_calls({{kTalk, {kWork}}});
+  expect_effect(kWork, {{9, 1, 4}, {10, 2, 0}, {840, 2, 0x1E}});
   call(kWalkerState, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u) << "the talk is followed by the turn back";
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -133,11 +188,24 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
   EXPECT_EQ(peek16(kWork + 840) & 0x11, 0x10u) << "addressable again, done cleared";
   EXPECT_EQ(peek8(kCamera + 2), 0x33u);
 
+  // The turn back toward spot 0's centre for seven frames (the turn of 0
+  // keeps the heading to twelve bits).
+  const uint32_t heading = peek16(kWork + 86);
+  expect_calls({{kTurnBack, {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, {86, 2, heading & 0xFFF}, {844, 2, 7}, {848, 2, 0},
+                        {892, 2, 1100}, {894, 2, 0}, {896, 2, 1050}, {172, 1, 1}, {100, 2, 0}});
   call(kWalkerState, kWork);
   EXPECT_EQ(peek16(kWork + 892), 1100u);
   EXPECT_EQ(peek16(kWork + 894), 0u);
   EXPECT_EQ(peek16(kWork + 896), 1050u);
-  for (int i = 0; i < 7; ++i) call(kWalkerState, kWork);
+  for (int i = 0; i < 7; ++i) {
+    expect_calls({{kTurnBack, {kWork}}});
+    if (i < 6)
+      expect_effect(kWork, {{844, 2, uint32_t(6 - i)}});
+    else  // done: the walk again from its start
+      expect_effect(kWork, {{844, 2, 0}, {9, 1, 2}, {10, 2, 0}, {840, 2, 0x1E}});
+    call(kWalkerState, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 9), 2u) << "seven frames later it walks on";
 }
 
@@ -152,6 +220,13 @@ TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
   poke32(kCamera + 20, 0x777);
   poke32(kCamera + 12, 0x555);
   poke8(kPlayer, 3);
+  const uint32_t heading = peek16(kWork + 86);
+  // The start: the talk animation, the step 0 (it faces the player), the
+  // head straight, the camera turned to the talk point from the heading
+  // to the player.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(int16_t(heading)), 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}}});
+  expect_effect(kWork, {{172, 1, 1}, {10, 1, 1}, {100, 2, 0}, {902, 2, 0}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kPlayer), 1u) << "the player is hidden";
   EXPECT_EQ(words(kCamera + 120, 3), (std::vector<uint32_t>{16, 32, 48}));
@@ -159,24 +234,45 @@ TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
   EXPECT_EQ(peek32(kCamera + 52), 2148u);
   EXPECT_EQ(peek32(kCamera + 56), 0x777u);
   EXPECT_EQ(peek8(kCamera + 3), 240u);
+  const port_test::expected_call turn{"func_80031BEC", {kWork + 20, 0x800B51C4, heading & 0xFFF, 0}};
   for (int i = 1; i < 15; ++i) {
+    // The turn by 0 keeps the heading to twelve bits.
+    expect_calls({i == 1 ? port_test::expected_call{"func_80031BEC",
+                                                    {kWork + 20, 0x800B51C4,
+                                                     uint32_t(int16_t(heading)), 0}}
+                         : turn});
+    expect_effect(kWork, {{86, 2, heading & 0xFFF}});
     call(kTalk, kWork);
     ASSERT_TRUE(calls_of("MojiTaskExec2").empty()) << "frame " << i;
   }
+  // The camera counter at 1: the line, the talk animation 8, 120 frames.
+  expect_calls({turn, {"MojiTaskExec2", {0, 42}}});
+  expect_effect(kWork, {{172, 1, 8}, {10, 1, 2}, {844, 2, 120}});
   call(kTalk, kWork);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 42u);
   EXPECT_EQ(anim_wanted(), 8u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke32(0x80098A58, 0x08000000);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 119}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u) << "window 0 still open";
   poke32(0x80098A58, 0);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 118}, {10, 1, 3}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
-  for (int i = 0; i < 15; ++i) call(kTalk, kWork);
+  for (int i = 0; i < 15; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {});  // the camera counter back up to 16
+    call(kTalk, kWork);
+  }
   EXPECT_EQ(peek8(kCamera + 2), 16u);
   EXPECT_FALSE(peek16(kWork + 840) & 1);
+  const uint32_t flags = peek16(kWork + 840);
+  expect_calls({});
+  expect_effect(kWork, {{840, 2, flags | 0x11}});  // done, addressable again
   call(kTalk, kWork);
   EXPECT_TRUE(peek16(kWork + 840) & 1);
   EXPECT_EQ(peek32(kCamera + 48), 0x555u);
@@ -200,6 +296,10 @@ TEST_F(St04TownsfolkTest, ThePickFollowsTheWeightRow) {
     poke8(kWork + 9, 4);
     poke16(kWork + 840, 0x40);
     poke16(kWork + 842, c.random);
+    expect_calls({});
+    std::vector<field_value> effect = {{840, 2, c.left ? 0x40u : 0u}};
+    if (c.behaviour != 4) effect.push_back({9, 1, c.behaviour});
+    expect_effect(kWork, effect);
     call(kPick, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ((peek16(kWork + 840) & 0x40) != 0, c.left);
@@ -224,6 +324,15 @@ TEST_F(St04TownsfolkTest, AWalkerRefusesStepsOfMoreThan32) {
     poke16(kWork + 86, 0x100);
     poke16(kWork + 46, 0);
     poke32(kWork + 56, 0x1234);
+    // The turn toward the spot's centre (8 at most; none here), the move,
+    // the map and the ground under it.
+    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 892, 0x100, 8}},
+                  {"func_8002FEA4", {kWork, 0, 0, 0}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, c.refused ? std::vector<field_value>{{22, 2, 0}, {32, 4, 0x1234}, {86, 2, 0x900}}
+                                   : std::vector<field_value>{{22, 2, uint16_t(c.ground)},
+                                                              {32, 4, uint32_t(c.ground) << 16}});
     call(kWalk, kWork);
     EXPECT_EQ(int16_t(peek16(kWork + 22)), c.refused ? 0 : c.ground);
     EXPECT_EQ(peek32(kWork + 32), c.refused ? 0x1234u : uint32_t(c.ground) << 16);
@@ -251,6 +360,15 @@ TEST_F(St04TownsfolkTest, DamageNeedsDamageAndKindBits) {
     poke16(kWork + 840, 30);
     poke16(kWork + 350, 0x4210);
     poke32(kWork + 860, c.hit);
+    // A hit keeps the health before it in +178 and flashes the colour; at
+    // 0 or below the person is done (+840 bit 2, bits 1 and 2 cleared
+    // before).
+    std::vector<field_value> effect;
+    if (c.colour == 0x7FFF)
+      effect = {{178, 2, 10}, {110, 2, uint16_t(c.hp_after)}, {350, 2, 0x7FFF},
+                {840, 2, c.flags_after}};
+    expect_calls({});
+    expect_effect(kWork, effect);
     EXPECT_EQ(call(kDamage, kWork), 1u);
     EXPECT_EQ(int16_t(peek16(kWork + 110)), c.hp_after);
     EXPECT_EQ(peek16(kWork + 840), c.flags_after);
@@ -271,6 +389,9 @@ TEST_F(St04TownsfolkTest, TheTalkCheckTakesUpTheTalkOnlyForItsWork) {
     poke16(kWork + 840, 0x0035);
     poke8(kPlayerActions, 0x21);
     poke32(kTalkTarget, mine ? kWork : kWork + 960);
+    expect_calls({});
+    expect_effect(kWork, mine ? std::vector<field_value>{{9, 1, 1}, {10, 2, 0}, {840, 2, 0x0025}}
+                              : std::vector<field_value>{});
     EXPECT_EQ(call(0x80107850, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), mine ? 1u : 4u);
     EXPECT_EQ(peek16(kWork + 10), mine ? 0u : 0x0302u);
@@ -308,7 +429,20 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     contact = 0;
     put_fields(kWork, {{10, 1, 0}, {840, 2, c.left ? 0x40u : 0u}, {86, 2, 0x123},
                        {902, 2, 100}, {842, 2, 0x5A02}, {900, 2, 3}, {848, 2, 0x77}});
-    call(0x80106F90, kWork);
+    // Each frame's calls (the walk frames move at +68 and ask the map) and
+    // whole effect, from the description of its sub-state.
+    const std::vector<port_test::expected_call> walking = {
+        {"func_8002FEA4", {kWork, 38, 0, 0}}, {"func_8004B414", {kWork}}};
+    const auto frame = [&](const std::vector<port_test::expected_call>& calls,
+                           std::vector<field_value> fields) {
+      expect_calls(calls);
+      expect_effect(kWork, std::move(fields));
+      call(0x80106F90, kWork);
+    };
+    const uint32_t look = uint32_t(c.look_step);
+    // Sub-state 0: the look to its side begins, the heading snapped.
+    frame({}, {{10, 1, 1}, {848, 2, 0}, {844, 2, 38}, {172, 1, c.left ? 18u : 19u},
+               {86, 2, 0x100}, {902, 2, 100 + look}});
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek16(kWork + 848), 0u);
     EXPECT_EQ(peek16(kWork + 844), 38u);
@@ -316,10 +450,17 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     EXPECT_EQ(peek16(kWork + 86), 0x100u);
     EXPECT_EQ(peek_s16(kWork + 902), 100 + c.look_step);
     int frames = 1;
-    while (peek8(kWork + 10) == 1 && frames < 100) {
-      call(0x80106F90, kWork);
+    // Sub-state 1: the look goes on while the count runs (38 frames)...
+    for (int t = 38; t > 0; --t) {
+      frame({}, {{844, 2, uint32_t(t - 1)}, {902, 2, uint32_t(peek_s16(kWork + 902)) + look & 0xFFFF}});
       ++frames;
     }
+    // ... then the walk starts at 38 for 96 frames (by the random word's
+    // low bits 2), a quarter turn on (and a half more to the right), and
+    // walks its first step in the same frame.
+    frame(walking, {{172, 1, 20}, {10, 1, 2}, {68, 2, 38}, {902, 2, c.head_walk},
+                    {86, 2, c.heading_walk}, {844, 2, 95}});
+    ++frames;
     EXPECT_EQ(frames, 40);
     EXPECT_EQ(anim_wanted(), 20u);
     EXPECT_EQ(peek16(kWork + 68), 38u);
@@ -332,8 +473,19 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
               (std::vector<uint32_t>{kWork, 38, 0, 0}));
     frames = 0;
     if (c.wall) contact = 0x400;
-    while (peek8(kWork + 10) == 2 && frames < 200) {
-      call(0x80106F90, kWork);
+    // Sub-state 2: the walk, to its count's end or a wall: the look back
+    // begins (39 frames), the weight row by the wall and the side.
+    const std::vector<field_value> walk_ends = {{10, 1, 3}, {844, 2, 39}, {900, 2, c.row_after},
+                                                {172, 1, c.back_anim}};
+    if (c.wall) {
+      frame(walking, walk_ends);
+      ++frames;
+    } else {
+      for (int t = 95; t > 0; --t) {
+        frame(walking, {{844, 2, uint32_t(t - 1)}});
+        ++frames;
+      }
+      frame(walking, walk_ends);
       ++frames;
     }
     EXPECT_EQ(frames, c.wall ? 1 : 96);
@@ -343,11 +495,19 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     contact = 0;
     const int32_t head = peek_s16(kWork + 902);
     frames = 0;
-    while (!(peek16(kWork + 840) & 1) && frames < 100) {
-      call(0x80106F90, kWork);
+    // Sub-state 3: the head turns back 39 frames; then the animation 0, the
+    // head straight, done, the heading a quarter turn on (and a half more
+    // to the left).
+    for (int t = 39; t > 0; --t) {
+      frame({}, {{844, 2, uint32_t(t - 1)}, {902, 2, uint32_t(peek_s16(kWork + 902)) - look & 0xFFFF}});
       ++frames;
       if (frames == 39) EXPECT_EQ(peek_s16(kWork + 902), head - 39 * c.look_step);
     }
+    const uint32_t flags = peek16(kWork + 840);
+    frame({}, {{844, 2, 0xFFFF}, {172, 1, 0}, {902, 2, 0}, {840, 2, flags | 1},
+               {86, 2, c.heading_done}});
+    ++frames;
+    EXPECT_TRUE(peek16(kWork + 840) & 1);
     EXPECT_EQ(frames, 40);
     EXPECT_EQ(anim_wanted(), 0u);
     EXPECT_EQ(peek16(kWork + 902), 0u);
@@ -570,9 +730,21 @@ TEST_F(St04TownsfolkFramesTest, TheWanderKeepsItsHeadWhenItsTimeRunsOut) {
       call(0x80106F90, kWork);
       EXPECT_TRUE(writes_only(kWork, before, {{10, 1, 3}, {844, 2, 39}, {900, 2, 0},
                                               {172, 1, left ? 19u : 18u}}));
-      for (int f = 0; f < 39; ++f) call(0x80106F90, kWork);
+      // The head turns back by 11 a frame while the count runs down.
+      for (int f = 0; f < 39; ++f) {
+        expect_calls({});
+        expect_effect(kWork, {{844, 2, uint32_t(38 - f)},
+                              {902, 2, left ? uint32_t(3667 + 11 * (f + 1)) : uint32_t(429 - 11 * (f + 1))}});
+        call(0x80106F90, kWork);
+      }
       EXPECT_EQ(peek16(kWork + 902), left ? 4096u : 0u) << "back to straight ahead";
       EXPECT_EQ(peek8(kWork + 10), 3u);
+      // Below 0: animation 0, the head straight, done, a quarter turn (and a
+      // half more to the left).
+      const uint32_t heading = peek16(kWork + 86), flags = peek16(kWork + 840);
+      expect_calls({});
+      expect_effect(kWork, {{844, 2, 0xFFFF}, {172, 1, 0}, {902, 2, 0}, {840, 2, flags | 1},
+                            {86, 2, (heading + 1024 + (left ? 2048 : 0)) & 0xFFF}});
       call(0x80106F90, kWork);
       EXPECT_EQ(peek16(kWork + 902), 0u);
       EXPECT_EQ(peek16(kWork + 840) & 1u, 1u);

@@ -63,25 +63,62 @@ TEST_F(St04TownsmenTest, TheTownsmanAnswersByProgressAndFlags) {
     for (uint32_t n : {32u, 523u, 524u, 529u, 1550u}) set_flag(n, false);
     for (uint32_t n : c.flags) set_flag(n, true);
     poke8(kProgress, c.progress);
+    const auto has = [&](uint32_t n) {
+      for (uint32_t f : c.flags)
+        if (f == n) return true;
+      return false;
+    };
+    // Step 0 asks 32, then 1550; step 3 asks 529, then 523 (and turns 524
+    // on); any other step asks nothing.
+    std::vector<port_test::expected_call> calls;
+    if (c.progress == 0) {
+      calls.push_back({"Sce_flag_test", {32}});
+      if (!has(32)) calls.push_back({"Sce_flag_test", {1550}});
+    } else if (c.progress == 3) {
+      calls.push_back({"Sce_flag_test", {529}});
+      if (!has(529)) calls.push_back({"Sce_flag_test", {523}});
+      if (!has(529) && has(523)) calls.push_back({"Sce_flag_on", {524}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {});
     EXPECT_EQ(call(kMessage, kWork), c.message);
     EXPECT_EQ(flag(524), c.sets_524);
-    if (c.sets_524) { EXPECT_EQ(call(kMessage, kWork), 32u) << "again while 529 is clear"; }
+    if (c.sets_524) {
+      expect_calls(calls);
+      EXPECT_EQ(call(kMessage, kWork), 32u) << "again while 529 is clear";
+    }
   }
 }
 
 // State 2: no line while turning or while the camera moves; then the line
 // with flags 3 in window 0; the camera comes back after the request ends.
 TEST_F(St04TownsmenTest, TheTownsmanSpeaksOnlyAfterTurningAndTheCamera) {
+  fill_pattern(kWork, 960);
   poke8(kWork + 8, 2);
+  poke16(kWork + 86, 0x8033);  // a heading with bits above the twelve
+  poke16(kWork + 100, 40);
   poke8(kProgress, 0);
   turn = 16;
+  const port_test::expected_call body{"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}};
+  const auto turning = [&](uint32_t heading) {
+    return port_test::expected_call{"func_80031BEC", {kWork + 20, 0x800B51C4, heading, 40}};
+  };
+  expect_calls({turning(0xFFFF8033u), body});
+  expect_effect(kWork, {{86, 2, 0x0043}});
   call(kTownsman, kWork);
   turn = 0;
   camera_moving = 1;
+  expect_calls({turning(0x43), {"func_8003A13C"}, body});
+  expect_effect(kWork, {});
   call(kTownsman, kWork);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   EXPECT_EQ(peek8(kWork + 8), 2u);
   camera_moving = 0;
+  // The line of progress step 0 with flags 32 and 1550 clear: 62.
+  expect_calls({turning(0x43), {"func_8003A13C"}, {"Sce_flag_test", {32}},
+                {"Sce_flag_test", {1550}}, {"func_80063BC8", {kWork + 20, 3, 0, 62}},
+                {"func_800322A8", {kWork, 8, 0}}, body});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(kTownsman, kWork);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   const auto req = calls_of("func_80063BC8")[0];
@@ -90,13 +127,19 @@ TEST_F(St04TownsmenTest, TheTownsmanSpeaksOnlyAfterTurningAndTheCamera) {
   EXPECT_EQ(req.args[3], 62u);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kTalkReq, 1);
+  expect_calls({body});
+  expect_effect(kWork, {});
   call(kTownsman, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kTalkReq, 0);
+  expect_calls({{"func_80039E18"}, body});
+  expect_effect(kWork, {{8, 1, 4}});
   call(kTownsman, kWork);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   poke8(kPlayer + 189, 0xFF);
   poke8(kPlayer, 0);
+  expect_calls({{"func_8003A13C"}, body});
+  expect_effect(kWork, {{8, 1, 1}});
   call(kTownsman, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xBFu);
@@ -107,10 +150,18 @@ TEST_F(St04TownsmenTest, TheTownsmanSpeaksOnlyAfterTurningAndTheCamera) {
 // Flags 1551 and 1552 together take the flag-1552 path; 1551 alone sets
 // the goal and waits in state 20 for flag 1554.
 TEST_F(St04TownsmenTest, TheSceneTownsmanPicksItsPathByFlag) {
+  fill_pattern(kWork, 960);
   poke8(kWork + 8, 1);
   set_flag(1551, true);
   set_flag(1552, true);
   poke8(kPlayer, 3);
+  poke32(0x800A396C, 0x321);  // the camera word the aim passes on
+  // The heading from P (a point on the stack) to him is 0 here: the camera
+  // looks from 2048; P and the talk point T are the routine's own locals.
+  expect_calls({{"Sce_flag_test", {1560}}, {"Sce_flag_test", {1552}},
+                {"func_80031198", {port_test::any_word, kWork + 20}},
+                {"func_80039FAC", {port_test::any_word, 256, 2048, 0x321}}});
+  expect_effect(kWork, {{8, 1, 10}});
   call(kSceneActor, kWork);
   EXPECT_EQ(peek8(kWork + 8), 10u);
   EXPECT_EQ(calls_of("func_80039FAC").size(), 1u);
@@ -118,17 +169,27 @@ TEST_F(St04TownsmenTest, TheSceneTownsmanPicksItsPathByFlag) {
 
   set_flag(1552, false);
   poke8(kWork + 8, 1);
+  expect_calls({{"Sce_flag_test", {1560}}, {"Sce_flag_test", {1552}}, {"Sce_flag_test", {1551}}});
+  expect_effect(kWork, {{8, 1, 20}, {196, 4, uint32_t(-3712)}, {200, 2, 4381}});
   call(kSceneActor, kWork);
   EXPECT_EQ(peek8(kWork + 8), 20u);
   EXPECT_EQ(peek32(kWork + 196), uint32_t(-3712));
   EXPECT_EQ(peek16(kWork + 200), 4381u);
+  expect_calls({{"Sce_flag_test", {1560}}, {"Sce_flag_test", {1554}}});
+  expect_effect(kWork, {});
   call(kSceneActor, kWork);
   EXPECT_EQ(peek8(kWork + 8), 20u) << "waits for flag 1554";
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   set_flag(1554, true);
+  expect_calls({{"Sce_flag_test", {1560}}, {"Sce_flag_test", {1554}},
+                {"func_80063BC8", {kWork + 20, 2, 0, 74}}, {"func_800322A8", {kWork, 8, 0}}});
+  expect_effect(kWork, {{8, 1, 21}, {9, 1, 1}});
   call(kSceneActor, kWork);
   EXPECT_EQ(peek8(kWork + 8), 21u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 74u);
+  poke8(kTalkReq, 0);
+  expect_calls({{"Sce_flag_test", {1560}}, {"Sce_flag_on", {1555}}});
+  expect_effect(kWork, {{8, 1, 22}});
   call(kSceneActor, kWork);
   EXPECT_TRUE(flag(1555));
 }
@@ -141,7 +202,17 @@ TEST_F(St04TownsmenTest, TheSceneTownsmanWalksOffWithFootsteps) {
   const uint8_t frames[] = {3, 4, 10, 9};
   int moves = 0;
   for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
     poke8(kWork + 164, frames[i % 4]);
+    const uint8_t k = uint8_t(40 - i);
+    std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {1560}}};
+    if (k != 1) {
+      calls.push_back({"func_8002FEA4", {kWork, uint32_t(peek_s16(kWork + 68)), 0, 0}});
+      if (frames[i % 4] == 3 || frames[i % 4] == 10) calls.push_back({"Sound_call2", {268, kWork + 20}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, k == 1 ? std::vector<field_value>{{10, 1, 0}, {8, 1, 26}}
+                                : std::vector<field_value>{{10, 1, uint32_t(k - 1)}});
     call(kSceneActor, kWork);
     moves = int(calls_of("func_8002FEA4").size());
   }
@@ -150,12 +221,17 @@ TEST_F(St04TownsmenTest, TheSceneTownsmanWalksOffWithFootsteps) {
   for (uint32_t s : sounds) EXPECT_EQ(s, 268u);
   EXPECT_EQ(peek8(kWork + 8), 26u);
   EXPECT_TRUE(calls_of("func_80031824").empty());
+  // The release is scripted here: it leaves the work as it was.
+  expect_calls({{"Sce_flag_test", {1560}}, {"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(kSceneActor, kWork);
   EXPECT_EQ(calls_of("func_80031824").size(), 1u);
 
   poke8(kWork + 8, 25);
   poke8(kWork + 10, 20);
   set_flag(1560, true);
+  expect_calls({{"Sce_flag_test", {1560}}, {"func_80031824", {kWork}}});
+  expect_effect(kWork, {{8, 1, 26}});
   call(kSceneActor, kWork);
   EXPECT_EQ(peek8(kWork + 8), 26u);
   EXPECT_EQ(calls_of("func_80031824").size(), 2u);
@@ -293,6 +369,20 @@ TEST_F(St04TownsmenFramesTest, TheTownsmanTalksOnlyWhenAddressed) {
     fill_pattern(kWork, 960);
     poke8(kWork + 8, 1);
     poke32(st04_actor_fixture::kTalkTarget, addressed ? kWork : 0);
+    poke32(0x800A396C, 0x321);  // the camera word the aim passes on
+    std::vector<port_test::expected_call> calls;
+    if (addressed)
+      // The talk start: the turn step from the angle to the player (limit
+      // 2048), the heading from the player, the camera aimed at the talk
+      // point from the far side.
+      calls = {{"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(peek_s16(kWork + 86)), 2048}},
+               {"func_80031198", {0x800B51C4, kWork + 20}},
+               {"func_80039FAC", {0x80111D50, 256, 2048, 0x321}}};
+    calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}});
+    expect_calls(calls);
+    // The turn answered is 0 here: the step +100 is 0.
+    expect_effect(kWork, addressed ? std::vector<field_value>{{8, 1, 2}, {100, 2, 0}}
+                                   : std::vector<field_value>{});
     call(kTownsman, kWork);
     EXPECT_EQ(peek8(kWork + 8), addressed ? 2u : 1u);
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);

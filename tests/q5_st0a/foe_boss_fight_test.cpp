@@ -40,6 +40,7 @@ class St0aBossFightTest : public BossTest {
 // run the foe's class routine at its arena start, with its popup.
 TEST_F(St0aBossFightTest, TheSpawnerPlacesTheFoeOrReportsAFullPool) {
   answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_80031498"}});
   EXPECT_EQ(call(kSpawn), 1u);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   EXPECT_TRUE(calls_of("func_80030150").empty());
@@ -48,6 +49,9 @@ TEST_F(St0aBossFightTest, TheSpawnerPlacesTheFoeOrReportsAFullPool) {
   fill(kBoss, 40, 0xEE);
   poke16(kBoss + 110, 99);
   poke16(kBoss + 176, 99);
+  expect_calls({{"func_80031498"},
+                {"func_80030150", {kBoss + 28, kBoss + 20}},
+                {"func_8005D620", {kBoss, 0, 0, 80, 0x208080}}});
   EXPECT_EQ(call(kSpawn), 0u);
   EXPECT_EQ(peek8(kBoss), 1u);
   EXPECT_EQ(peek16(kBoss + 2), 1u);
@@ -133,10 +137,17 @@ TEST_F(St0aBossFightTest, TheSideSwipeStrikesWithThePartOnThePlayersSide) {
     fighting(0x0160);
     poke8(kBoss + 10, 0);
     answer_import("func_80031DCC", [side](const port_test::import_call&) { return side; });
+    // The side test against heading + 1024, the animation and holding
+    // part's volume of that side, the swipe's sound.
+    expect_calls({{"func_80031DCC", {kBoss + 28, 1024, 1024, 0x800B51CC, peek16(0x800B5206), 2048}},
+                  {"Sound_call2", {252, kBoss + 20}}});
+    expect_effect(kBoss, {{10, 1, 1}, {172, 1, side ? 6u : 7u}, {1088, 2, side ? 0x0140u : 0x0120u}});
     call(kSideSwipe, kBoss);
     EXPECT_EQ(peek8(kBoss + 172), side ? 6u : 7u);
     EXPECT_EQ(peek16(kBoss + 1088) & 0x60, side ? 0x40u : 0x20u);
     poke8(kBoss + 167, 0x80);
+    expect_calls({});
+    expect_effect(kBoss, {{1088, 2, 0x0001}});
     call(kSideSwipe, kBoss);
     EXPECT_EQ(peek16(kBoss + 1088) & 0x0161, 0x0001u);
   }
@@ -154,15 +165,35 @@ TEST_F(St0aBossFightTest, TheCollapseWhitensTheBodyThroughItsMiddleAnimation) {
     poke16(kBoss + 1152, 0);
     poke8(kBoss + 10, 1);
     poke8(kBoss + 167, 0x80);
+    const bool collapse = entry == kCollapse;
+    // The first animation ended: animation 8, step 2; the collapse sounds
+    // 161 and 162 and sets the pending damage A.
+    if (collapse)
+      expect_calls({{"Sound_call2", {161, kBoss + 20}}, {"Sound_call2", {162, kBoss + 20}}});
+    else
+      expect_calls({});
+    expect_effect(kBoss, {{172, 1, 8}, {10, 1, 2}, {1088, 2, collapse ? 0x0400u : 0u}});
     call(entry, kBoss);
     EXPECT_EQ(peek8(kBoss + 10), 2u);
     EXPECT_EQ(peek16(kBoss + 1088) & 0x0400, entry == kCollapse ? 0x0400u : 0u);
     EXPECT_EQ(sounds(), entry == kCollapse ? (std::vector<uint32_t>{161, 162}) : std::vector<uint32_t>{});
     poke16(kBoss + 390, 0x4210);
+    {
+      std::vector<field_value> fields = {{172, 1, 11}, {10, 1, 3}};
+      if (collapse)
+        for (uint32_t i = 0; i < 15; ++i) fields.push_back({384 + 8 * i + 6, 2, 0x7FFF});
+      expect_calls({});
+      expect_effect(kBoss, fields);
+    }
     call(entry, kBoss);  // the animation has ended: the hand-over
     EXPECT_EQ(peek8(kBoss + 10), 3u);
     EXPECT_EQ(peek16(kBoss + 390), entry == kCollapse ? 0x7FFFu : 0x4210u);
     EXPECT_EQ(peek16(kBoss + 502), entry == kCollapse ? 0x7FFFu : 0u);
+    expect_calls({});
+    if (collapse)
+      expect_effect(kBoss, {{1152, 2, 120}, {1088, 2, 0x0401}});
+    else
+      expect_effect(kBoss, {{1088, 2, 0x0001}});
     call(entry, kBoss);
     EXPECT_EQ(peek16(kBoss + 1088) & 1, 1u);
     EXPECT_EQ(peek16(kBoss + 1152), entry == kCollapse ? 120u : 0u);
@@ -186,18 +217,37 @@ TEST_F(St0aBossFightTest, ThePairedThrowWaitsForBothWorksAndFlipsTheirReadyBit) 
   poke8(kBoss + 167, 0x80);
   poke16(kBoss + 86, 100);
   turn = 16;
+  // Steps 1 to 4 turn by 16 toward the player first (the turning part the
+  // other way); step 1 makes both held works (on the zero part records).
+  auto aim = [](uint32_t heading) {
+    return port_test::expected_call{"func_80031BEC", {kBoss + 20, 0x800B51C4, heading, 16}};
+  };
+  const std::vector<field_value> made = {{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {13, 1, 0}};
+  expect_calls({aim(100), {"func_80031518"}, {"func_80031518"}});
+  expect_effect(kBoss, {{86, 2, 116}, {1154, 2, 0xFF0}, {1216, 4, kHeldA}, {1220, 4, kHeldB}, {10, 1, 2}});
+  expect_effect(kHeldA, made);
+  expect_effect(kHeldB, made);
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 2u);
   EXPECT_EQ(peek32(kBoss + 1216), kHeldA);
   EXPECT_EQ(peek32(kBoss + 1220), kHeldB);
   poke8(kHeldA + 12, 1);
+  expect_calls({aim(116)});
+  expect_effect(kBoss, {{86, 2, 132}, {1154, 2, 0xFE0}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 2u) << "part 8's work is not ready";
   EXPECT_EQ(peek16(kBoss + 86), 100u + 2 * 16) << "turning meanwhile";
   poke8(kHeldB + 12, 0x81);
+  expect_calls({aim(132)});
+  expect_effect(kBoss, {{86, 2, 148}, {1154, 2, 0xFD0}, {172, 1, 14}, {10, 1, 5}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 5u);
   EXPECT_EQ(peek8(kBoss + 172), 14u);
+  // The release: no turn in step 5; each held work's byte +12 + 128.
+  expect_calls({});
+  expect_effect(kBoss, {{10, 1, 6}, {172, 1, 15}, {1216, 4, 0}, {1220, 4, 0}});
+  expect_effect(kHeldA, {{12, 1, 0x81}});
+  expect_effect(kHeldB, {{12, 1, 0x01}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 6u);
   EXPECT_EQ(peek8(kHeldA + 12), 0x81u);
@@ -282,6 +332,24 @@ TEST_F(St0aBossFightTest, EachExplosionGoesOutAlongItsWavesRow) {
                   {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, c.counter << 9, 100 + 10 * c.wave,
                                      uint32_t(-(200 + 10 * int32_t(c.wave))), 0}},
                   {"func_80031618"}});
+    {
+      // The work point from the position (the stand-ins move it nowhere),
+      // the next explosion's timer, counter, wave, step, animation and
+      // flags; the tail's colour count.
+      std::vector<field_value> fields;
+      for (uint32_t i = 0; i < 24; ++i) fields.push_back({1192 + i, 1, peek8(kBoss + 20 + i)});
+      const uint32_t tint = peek8(kBoss + 1334);
+      fields.insert(fields.end(), {{1092, 2, 2},
+                                   {1094, 2, c.counter_after},
+                                   {11, 1, c.wave_after},
+                                   {10, 1, c.step_after},
+                                   {172, 1, c.anim_after},
+                                   {1088, 2, c.flags_after},
+                                   {1334, 1, (tint + 1) & 15},
+                                   {350, 2, tint < 8 ? 0x4210u : 0x7FFFu}});
+      expect_effect(kBoss, fields);
+      expect_effect(fx, {{0, 1, 5}, {2, 2, 0x4180}, {12, 2, 1}, {56, 4, 0x00C80064}, {60, 4, 0x5A5A012C}});
+    }
     call(kDefeat, kBoss);
     EXPECT_EQ(words(kBoss + 1192, 6), words(kBoss + 20, 6)) << "the work point from the position";
     EXPECT_EQ(peek32(kBoss + 1216), 0x13572468u) << "part 3's slot after the point";
@@ -341,12 +409,24 @@ TEST_F(St0aBossFightTest, ThePairedThrowWithOnlyPart8sWorkWaitsForIt) {
   fighting(0);
   poke8(kBoss + 10, 1);
   poke8(kBoss + 167, 0x80);
+  // Every frame's turn (the stand-in answers 0 at heading 0); part 3's
+  // work is refused, part 8's work made on its (zero) part record; only
+  // part 8 holds one: step 4.
+  const port_test::expected_call aim = {"func_80031BEC", {kBoss + 20, 0x800B51C4, 0, 16}};
+  const std::vector<field_value> turned = {{86, 2, 0}, {1154, 2, 0}};
+  expect_calls({aim, {"func_80031518"}, {"func_80031518"}});
+  expect_effect(kBoss, {{86, 2, 0}, {1154, 2, 0}, {1216, 4, 0}, {1220, 4, kHeldB}, {10, 1, 4}});
+  expect_effect(kHeldB, {{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {13, 1, 0}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(words(kBoss + 1216, 2), (std::vector<uint32_t>{0, kHeldB}));
   EXPECT_EQ(peek8(kBoss + 10), 4u);
+  expect_calls({aim});
+  expect_effect(kBoss, turned);
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 4u) << "not ready";
   poke8(kHeldB + 12, 1);
+  expect_calls({aim});
+  expect_effect(kBoss, {{86, 2, 0}, {1154, 2, 0}, {172, 1, 14}, {10, 1, 5}});
   call(kThrowPair, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 5u);
   EXPECT_EQ(peek8(kBoss + 172), 14u);
@@ -362,6 +442,16 @@ TEST_F(St0aBossFightTest, TheDefeatsFallAlternatesWhileTheMessageStays) {
     poke8(kBoss + 10, 3);
     poke8(kBoss + 172, 9);
     poke8(kBoss + 167, ended);
+    // The window stays open: only an ended animation goes back to step 2
+    // with animation 8; the tail counts +1334 on, normal colour below 8.
+    const uint32_t c = peek8(kBoss + 1334);
+    std::vector<field_value> fields = {{1334, 1, (c + 1) & 15}, {350, 2, 0x4210}};
+    if (ended) {
+      fields.push_back({10, 1, 2});
+      fields.push_back({172, 1, 8});
+    }
+    expect_calls({});
+    expect_effect(kBoss, fields);
     call(kDefeat, kBoss);
     EXPECT_EQ(peek8(kBoss + 10), ended ? 2u : 3u);
     EXPECT_EQ(peek8(kBoss + 172), ended ? 8u : 9u);
@@ -373,6 +463,7 @@ TEST_F(St0aBossFightTest, TheDefeatsFallAlternatesWhileTheMessageStays) {
 TEST_F(St0aBossFightTest, TheTeardownsSecondEntryReleasesTheFoe) {
   put_words(kBoss + 1216, {0, 0});
   put_words(kBoss + 1320, {0, 0});
+  expect_calls({{"func_8003187C", {kBoss}}});
   call(kTeardown, kBoss);
   ASSERT_EQ(calls_of("func_8003187C").size(), 1u);
   EXPECT_EQ(calls_of("func_8003187C")[0].args[0], kBoss);
@@ -454,6 +545,30 @@ TEST_F(St0aBossFightTest, ThePairedThrowStepByStep) {
         expect_calls(r.turns ? std::vector<port_test::expected_call>{
                                    {"func_80031BEC", {kBoss + 20, 0x800B51C4, 4090, 16}}}
                              : std::vector<port_test::expected_call>{});
+      if (r.step == 1 && r.ended) {
+        // The turn, then a held work asked for part 3 and for part 8; each
+        // one given is placed on its part's record (+384 + 8 x part).
+        expect_calls({{"func_80031BEC", {kBoss + 20, 0x800B51C4, 4090, 16}},
+                      {"func_80031518"},
+                      {"func_80031518"}});
+        const uint32_t a = r.spawns.size() > 0 ? r.spawns[0] : 0, b = r.spawns.size() > 1 ? r.spawns[1] : 0;
+        std::vector<field_value> fields = {{86, 2, 10}, {1154, 2, 4085}, {10, 1, r.next}, {1216, 4, a}, {1220, 4, b}};
+        if (r.anim >= 0) fields.push_back({172, 1, uint32_t(r.anim)});
+        expect_effect(kBoss, fields);
+        for (const auto& [held, part] : {std::pair<uint32_t, uint32_t>{a, 3}, {b, 8}}) {
+          if (held == 0) continue;
+          const uint32_t rec = kBoss + 384 + 8 * part;
+          expect_effect(held, {{0, 1, 1},
+                               {2, 2, 2},
+                               {4, 1, 0},
+                               {13, 1, 0},
+                               {20, 4, peek32(rec)},
+                               {24, 4, peek32(rec + 4)},
+                               {28, 4, peek16(rec) << 16},
+                               {32, 4, peek16(rec + 2) << 16},
+                               {36, 4, peek16(rec + 4) << 16}});
+        }
+      }
       call(kThrowPair, kBoss);
       if (r.step == 1 && r.ended) {
         EXPECT_EQ(peek8(kBoss + 10), r.next);
@@ -513,6 +628,12 @@ TEST_F(St0aBossFightTest, TheFallsStartAndShakeOnTheirCueFrames) {
       poke8(kBoss + 10, 2);
       poke8(kBoss + 166, 1);
       poke8(kBoss + 167, 0x7F);
+      // The collapse shows the body white: the colour words of parts 0-14
+      // (+6 of each part's 8-byte record from +384); the stumble leaves them.
+      std::vector<field_value> white;
+      if (entry == kCollapse)
+        for (uint32_t i = 0; i < 15; ++i) white.push_back({384 + 8 * i + 6, 2, 0x7FFF});
+      expect_effect(kBoss, white);
       expect_calls({{"Sound_call2", {337, kBoss + 20}},
                     {"Swing_Camera2", {16, 1024, 8192, kBoss + 20}}});
       call(entry, kBoss);
@@ -566,6 +687,24 @@ TEST_F(St0aBossFightTest, LaterStepsDoNothing) {
   fighting(0x0800);
   poke8(kBoss + 10, 6);
   poke16(kBoss + 1152, 0);
+  {
+    // Every frame keeps to the circle: the centre record into the work point
+    // and the position (the bearing stand-in answers 0), the engine sound
+    // bit, the body turn along the circle.
+    constexpr uint32_t kCentre = 0x80116248;
+    const uint32_t speed = peek16(kBoss + 100), facing = peek16(kBoss + 102),
+                   heading = peek16(kBoss + 86);
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < 24; ++i) {
+      fields.push_back({20 + i, 1, peek8(kCentre + i)});
+      fields.push_back({1192 + i, 1, peek8(kCentre + i)});
+    }
+    fields.push_back({1330, 1, peek8(kBoss + 1330) | 1});
+    fields.push_back({1154, 2, (speed + facing - heading) & 0xFFF});
+    expect_calls({{"func_80031198", {kCentre, kBoss + 20}},
+                  {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, speed & 0xFFF, 20480, 0, 0}}});
+    expect_effect(kBoss, fields);
+  }
   call(kSwing, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 6u);
   EXPECT_EQ(peek16(kBoss + 1088), 0x0800u);

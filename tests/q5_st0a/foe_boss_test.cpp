@@ -28,6 +28,10 @@ TEST_F(St0aBossTest, TheFrameEntryRunsTheModeThenClearsTheHitWords) {
     for (uint32_t r : records) seen.push_back(peek32(kBoss + r));
     return 0u;
   };
+  std::vector<field_value> cleared;
+  for (uint32_t r : records) cleared.push_back({r, 4, 0});
+  expect_calls({{kBehaviour, {kBoss}}});
+  expect_effect(kBoss, cleared);
   call(kRun, kBoss);
   EXPECT_EQ(seen, std::vector<uint32_t>(9, 0x08000005u)) << "the mode sees the hits";
   for (uint32_t r : records) {
@@ -86,6 +90,10 @@ TEST_F(St0aBossTest, TheTeardownEndsTheEmittersAndReleasesTheHeldWorks) {
     put_words(kBoss + 1216, {c.held3, c.held8});
     put_words(kBoss + 1320, {c.emitter_a, c.emitter_b});
     fill(0x800A3B40, 144, 0);
+    std::vector<port_test::expected_call> calls;
+    for (const uint32_t held : c.released) calls.push_back({"func_800318D8", {held}});
+    calls.push_back({"func_8003187C", {kBoss}});
+    expect_calls(calls);
     call(kFree, kBoss);
     std::vector<uint32_t> released;
     for (const port_test::import_call& r : calls_of("func_800318D8")) released.push_back(r.args[0]);
@@ -243,6 +251,23 @@ TEST_F(St0aBossTest, TheWeakSpotTakesTheSegmentsDamage) {
     for (uint32_t k = 0; k < 6; ++k) poke32(kBoss + 1232 + 16 * k, c.hits[k]);
     poke16(kBoss + 478, 0x4210);
     poke8(kBoss + 9, 1);
+    // The sound at the position; a hit flashes the weak spot and lowers its
+    // HP; the fall tries two bursts, shows message 7 and hands over.
+    std::vector<port_test::expected_call> calls;
+    if (c.fell) calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}, {"MojiTaskExec2", {4, 7}}});
+    for (const uint32_t s : c.sounds) calls.push_back({"Sound_call2", {s, kBoss + 20}});
+    std::vector<field_value> fields;
+    if (c.flash) fields = {{1158, 2, uint16_t(c.weak_after)}, {478, 2, 0x7FFF}};
+    if (c.fell)
+      fields.insert(fields.end(), {{1088, 2, 0xC000},
+                                   {100, 2, 6},
+                                   {1320, 4, 0},
+                                   {1324, 4, 0},
+                                   {10, 1, 0},
+                                   {9, 1, 10},
+                                   {1330, 1, peek8(kBoss + 1330) | 0x0Eu}});
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
     EXPECT_EQ(call(kWeakHit, kBoss), 1u);
     EXPECT_EQ(s16(kBoss + 1158), c.weak_after);
     EXPECT_EQ(sounds(), c.sounds);
@@ -401,12 +426,18 @@ TEST_F(St0aBossTest, TheIdleAsksForItsAnimationAndTheMinionsReleaseFreesIt) {
   fill_pattern(kBoss, 1444);
   std::vector<uint8_t> expected = bytes(kBoss, 1444);
   expected[172] = 10;
+  expect_calls({});
+  expect_effect(kBoss, {{172, 1, 10}});
   call(0x8010E584, kBoss);
   EXPECT_EQ(bytes(kBoss, 1444), expected);
+  expect_calls({});
+  expect_effect(kBoss, {{172, 1, 10}});
   call(0x8010E584, kBoss);
   EXPECT_EQ(bytes(kBoss, 1444), expected);
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   constexpr uint32_t kMinion = 0x8009F108;
+  expect_calls({{"func_80031824", {kMinion}}});
+  expect_effect(kMinion, {});
   call(0x801043B8, kMinion);
   EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kMinion);
 }
@@ -495,6 +526,10 @@ TEST_F(St0aBossTest, TheAimCheckFlagsAPlayerOutsideTheConeAndTurnsTheBody) {
     const uint32_t inside = c.inside;
     answer_import("func_80031DCC", [inside](const port_test::import_call&) { return inside; });
     const std::vector<uint8_t> before = bytes(kBoss, 1444);
+    if (c.targeted)
+      expect_calls({});
+    else
+      expect_calls({{"func_80031DCC", {kBoss + 28, 0x0345, 1024, 0x800B51CC, 0x0678, 2048}}});
     call(0x8010E8A0, kBoss);
     EXPECT_TRUE(writes_only(kBoss, before, {{1088, 2, c.flags_after}, {1154, 2, c.turn_after}}));
     const auto cone = calls_of("func_80031DCC");
@@ -525,6 +560,18 @@ TEST_F(St0aBossTest, TheBayStepMovesEachModelsEdgesAndPolygonOneStep) {
   fill_pattern(kEntries, 0xC0);
   const std::vector<uint8_t> closed = bytes(kEntries, 0xC0);
   also_writes(kEntries, 0xC0);  // the three models' entries, compared whole below
+  // Each model's polygon and its two edges looked up; the last model's
+  // three entries kept in +1140, +1144 and +1148.
+  std::vector<port_test::expected_call> lookups;
+  for (uint32_t k = 0; k < 3; ++k) {
+    lookups.push_back({"func_8002D22C", {kResource, (k << 24) | 0x00010E01}});
+    lookups.push_back({"func_8002D2DC", {kResource, (k << 24) | 0x00010E04}});
+    lookups.push_back({"func_8002D2DC", {kResource, (k << 24) | 0x00010E05}});
+  }
+  const std::vector<port_test::GameTest::field_value> kept = {
+      {1140, 4, kEntries + 0x80}, {1144, 4, kEntries + 0x90}, {1148, 4, kEntries + 0xA0}};
+  expect_calls(lookups);
+  expect_effect(kBoss, kept);
   call(0x8010E9C8, kBoss, 0u);
   std::vector<port_test::GameTest::field_value> opened;
   for (uint32_t k = 0; k < 3; ++k) {
@@ -546,6 +593,8 @@ TEST_F(St0aBossTest, TheBayStepMovesEachModelsEdgesAndPolygonOneStep) {
                         {kResource, 0x00010E01}, {kResource, 0x00010E04}, {kResource, 0x00010E05},
                         {kResource, 0x01010E01}, {kResource, 0x01010E04}, {kResource, 0x01010E05},
                         {kResource, 0x02010E01}, {kResource, 0x02010E04}, {kResource, 0x02010E05}}));
+  expect_calls(lookups);
+  expect_effect(kBoss, kept);
   call(0x8010E9C8, kBoss, 1u);
   EXPECT_EQ(bytes(kEntries, 0xC0), closed);
 }

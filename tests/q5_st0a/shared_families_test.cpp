@@ -44,8 +44,7 @@ class St0aFamiliesTest : public port_test::StageLibraryTest {
     for (const char* quiet : {"func_800341BC", "func_80051BAC", "func_8002C8CC", "Sound_call2",
                               "func_8004AC8C", "func_800318D8", "func_80031930", "func_80031988"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    answer_import("rsin", [](const port_test::import_call&) { return 0u; });
-    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+    // rsin and rcos: the geometry kit's table, from their angles.
     answer_import("func_80031618", [this](const port_test::import_call&) { return free72; });
     answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
     answer_import("func_80049C24", [](const port_test::import_call&) { return 0u; });
@@ -88,6 +87,18 @@ TEST_F(St0aFamiliesTest, TheFloorStopsAFallBelow2561) {
     poke16(kWork + 70, uint16_t(fall));
     poke16(kWork + 72, 64);
     const bool rest = fall == 2560;
+    // The map move, the bounce sound and flash (no 72-byte work free), the
+    // contact applied to the velocity; at rest every speed and the
+    // acceleration cleared, else the bounce halves x and z and keeps 5/8
+    // of the fall.
+    expect_calls({{"func_8004B414", {kWork}},
+                  {"Sound_call2", {179, kWork + 20}},
+                  {"func_80031618"},
+                  {"func_8004AC8C", {kWork + 68, 0x1000}}});
+    if (rest)
+      expect_effect(kWork, {{68, 4, 0}, {72, 2, 0}, {76, 4, 0}, {80, 2, 0}});
+    else
+      expect_effect(kWork, {{68, 2, 32}, {70, 2, 2561 * 5 / 8}, {72, 2, 32}});
     EXPECT_EQ(call(kKickFly, kWork), rest ? 1u : 0u);
     EXPECT_EQ(int16_t(peek16(kWork + 68)), rest ? 0 : 32);
     EXPECT_EQ(int16_t(peek16(kWork + 70)), rest ? 0 : 2561 * 160 / 256);
@@ -166,9 +177,11 @@ TEST_F(St0aFamiliesTest, TheBurstSpawnerMakesAnEmitter) {
   const uint32_t point = 0x80180000;
   put_svector(point, 10, -20, 30);
   free72 = 0;
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(kBurstSpawn, point, 5, 3, 0, 0x40, 0), 0u);
   free72 = kEmitter;
   fill(kEmitter, 72, 0xEE);
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(kBurstSpawn, point, 5, 3, 0, 0x40, 0), kEmitter);
   EXPECT_EQ(peek8(kEmitter + 14), 5u);
   EXPECT_EQ(peek8(kEmitter + 15), 3u);
@@ -191,6 +204,8 @@ TEST_F(St0aFamiliesTest, AThrownObjectStruckBeforeItMovesIsReleasedWithItsEffect
   poke32(kThrown + 196, 0x01000000);
   free72 = kFx;
   fill(kFx, 72, 0);
+  // The flight routine by its state, then the contact list.
+  expect_calls({{kThrownFlight, {kThrown}}, {"func_80051BAC", {kThrown}}});
   call(kThrownMain, kThrown);
   ASSERT_EQ(calls_of("func_80031930").size(), 1u);
   EXPECT_EQ(calls_of("func_80031930")[0].args[0], kThrown);

@@ -78,12 +78,15 @@ class St0aAftermathTest : public port_test::StageLibraryTest {
   int32_t height() { return int16_t(peek16(kHeight)); }
   // Frames of the shade in a mode from a count of 0: the grey of each frame
   // and whether it reported the ramp complete.
+  // Every frame's draw mode: subtractive, page 15, in the second primitive.
+  port_test::expected_call drawn_mode() const { return {"SetDrawMode", {kPrims + 40, 0, 0, 79, 0}}; }
   void ramp(uint32_t mode, uint32_t frames, std::vector<uint32_t>& greys, std::vector<uint32_t>& done) {
     poke8(kShadeCount, 0);
     greys.clear();
     done.clear();
     for (uint32_t frame = 0; frame < frames; ++frame) {
       poke32(kPrimNext, kPrims);
+      expect_calls({drawn_mode()});
       done.push_back(call(kShade, mode));
       greys.push_back(peek8(kPrims + 4));
     }
@@ -145,6 +148,7 @@ TEST_F(St0aAftermathTest, TheShadeDarkensTo50In25FramesAndLightensBack) {
   EXPECT_EQ(peek32(kPrims + 40) & 0xFFFFFF, kPrims & 0xFFFFFF);
 
   poke32(kPrimNext, kPrims);
+  expect_calls({drawn_mode()});
   EXPECT_EQ(call(kShade, 1), 0u);
   EXPECT_EQ(peek8(kPrims + 4), 50u);
   EXPECT_EQ(peek8(kShadeCount), 27u) << "the hold leaves the count";
@@ -199,11 +203,35 @@ TEST_F(St0aAftermathTest, SkippingWaitsForTheOpeningFade) {
   poke8(kEv + 10, 0x80);
   poke32(kEv + 164, script);
   poke16(kFadeRunning, 1);
+  // The record's routine, the skip request (blocked by bit 7), the camera
+  // step and the timer step; the timers each one on.
+  const std::vector<port_test::expected_call> calls = {
+      {kSkipUnlock, {kEv}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}};
+  auto timers_on = [this] {
+    return std::vector<field_value>{{16, 4, peek32(kEv + 16) + 1},
+                                    {20, 4, peek32(kEv + 20) + 1},
+                                    {24, 4, peek32(kEv + 24) + 1},
+                                    {28, 4, peek32(kEv + 28) + 1}};
+  };
+  {
+    std::vector<field_value> fields = timers_on();
+    fields.push_back({6, 1, 0});  // the record's first frame clears the cue byte
+    expect_calls(calls);
+    expect_effect(kEv, fields);
+  }
   call(kPlay, kEv);
   EXPECT_EQ(peek8(kEv + 4), 1u) << "blocked while the fade runs";
   EXPECT_EQ(peek8(kEv + 10), 0x80u);
   poke32(kEv + 16, 1);
   poke16(kFadeRunning, 0);
+  {
+    // Unblocked (+6 = 1, bit 7 of +10 cleared) and the skip taken: phase 0,
+    // the next step.
+    std::vector<field_value> fields = timers_on();
+    fields.insert(fields.end(), {{6, 1, 1}, {10, 1, 1}, {5, 1, 0}, {4, 1, 2}});
+    expect_calls(calls);
+    expect_effect(kEv, fields);
+  }
   call(kPlay, kEv);
   EXPECT_EQ(peek8(kEv + 6), 1u);
   EXPECT_EQ(peek8(kEv + 10), 1u) << "unblocked and taken";
@@ -258,6 +286,10 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
 TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   poke8(kPlayer, 0x05);
   poke32(kEv + 16, 0);
+  // The first frame (slots 5 and 6 empty here) starts the lightening shade
+  // and moves the cue byte to 1 in the same frame.
+  expect_calls({drawn_mode()});
+  expect_effect(kEv, {{6, 1, 1}});
   call(kReveal, kEv);
   EXPECT_EQ(peek8(kPlayer), 0x07u);
   EXPECT_EQ(peek8(kPlayer + 1096), 128u);
@@ -265,8 +297,16 @@ TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   EXPECT_EQ(peek8(kShadeCount), 1u);
   EXPECT_EQ(peek8(kEv + 6), 1u);
 
+  // Frame 0 clears the cue byte (slot 3 empty), frame 30 shows message 40,
+  // frame 50 starts the arrival motion (cue 1).
   for (int32_t frame : {0, 30, 50}) {
     poke32(kEv + 16, uint32_t(frame));
+    if (frame == 30)
+      expect_calls({{"MojiTaskExec2", {0, 40}}});
+    else
+      expect_calls({});
+    expect_effect(kEv, frame == 30 ? std::vector<field_value>{}
+                                   : std::vector<field_value>{{6, 1, frame == 0 ? 0u : 1u}});
     call(kArrival, kEv);
   }
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
@@ -274,9 +314,11 @@ TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   EXPECT_EQ(peek8(kPlayer + 1096), 129u);
   EXPECT_EQ(peek16(kPlayer + 360), 0u);
   poke8(kPlayer + 167, 0x80);
+  expect_effect(kEv, {});
   call(kArrival, kEv);
   EXPECT_EQ(peek8(kEv + 6), 1u);
   poke8(kPlayer + 167, 0xFF);
+  expect_effect(kEv, {{6, 1, 2}});
   call(kArrival, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 0u);
   EXPECT_EQ(peek8(kEv + 6), 2u);
@@ -293,6 +335,14 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
   poke16(kPropB + 58, 40);
   poke8(kEv + 6, 0x5A);
   poke32(kEv + 16, 0);
+  expect_calls({{"func_8003187C", {kFigure}},
+                {"func_80031824", {kRiderA}},
+                {"func_80031824", {kRiderB}},
+                {"func_80031A4C", {kPlatform}},
+                {"func_8001EAE8", {0x80115508}},
+                {"func_8001EAE8", {0x80115530}},
+                {"func_8001EAE8", {0x80115544}}});
+  expect_effect(kEv, {{6, 1, 0}});  // the event state's cue byte +6 cleared
   call(0x801017F0, kEv);
   auto args = [this](const char* name) {
     std::vector<uint32_t> out;
@@ -309,6 +359,8 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
   import_calls.clear();
   poke8(kEv + 6, 0x5A);
   poke32(kEv + 16, 1);
+  expect_calls({});
+  expect_effect(kEv, {});
   call(0x801017F0, kEv);
   EXPECT_TRUE(import_calls.empty());
   EXPECT_EQ(peek8(kEv + 6), 0x5Au);
@@ -316,10 +368,12 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
   EXPECT_EQ(peek_s16(kPropB + 58), 30);
 
   poke8(kPlayer + 1096, 0x5A);
+  expect_effect(kEv, {});
   call(0x8010198C, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 0x5Au);
   EXPECT_EQ(peek8(kEv + 6), 0x5Au);
   poke32(kEv + 16, 0);
+  expect_effect(kEv, {{6, 1, 0}});
   call(0x8010198C, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kEv + 6), 0u);

@@ -75,6 +75,7 @@ TEST_F(St0aArenaTest, ThePrivateDataBlockHoldsTheEffectTablesAndTheScaleVector) 
 TEST_F(St0aArenaTest, TheRoomEventSetUpRearmsTheRoutineAndSetsTheProgressBytesParts) {
   poke8(kProgress, 4);
   poke32(kStep, 0x112233FF);
+  expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {0x80114EE8, 0x80114EF0 + 8 * 4}}});
   EXPECT_EQ(call(kEventInit), 0u);
   EXPECT_EQ(peek32(kStep), 0u);
   EXPECT_EQ(calls_of("func_8001DEE4").size(), 1u);
@@ -158,6 +159,18 @@ TEST_F(St0aArenaTest, TheArenaWatchHoldsThePlayerAtTheArenasMouth) {
     poke16(kPlayerX, uint16_t(c.x));
     poke16(kPlayerLife, uint16_t(c.life));
     poke8(kPlayerControl, 0x81);
+    // Past x -2304 the watch asks for the player: held, it plays sound 16,
+    // sets flag 38 and moves to state 2; not held, it closes its work.
+    if (c.flag38) {
+      expect_calls({{"func_80042208"}, {"func_8001D854", {16}}, {"Sce_flag_on", {38}}});
+      expect_effect(kEve, {{8, 1, 2}});
+    } else if (c.closed) {
+      expect_calls({{"func_80042208"}, {"Close_EVE_WORK", {kEve}}});
+      expect_effect(kEve, {{0, 1, 0}});
+    } else {
+      expect_calls({});
+      expect_effect(kEve, {});
+    }
     EXPECT_EQ(call(kArenaWatch, kEve), 0u);
     EXPECT_EQ(flag(38), c.flag38);
     EXPECT_EQ(peek8(kEve + 8), c.state_after);
@@ -276,6 +289,9 @@ TEST_F(St0aArenaTest, TheExitWatchFreesItselfForAPlayerWithNegativeLife) {
   poke16(kPlayerX, uint16_t(-1000));
   poke16(kPlayerLife, uint16_t(-5));
   fill(kRequest, 28, 0xEE);
+  // Not held: the watch closes its own work.
+  expect_calls({{"func_80042208"}, {"Close_EVE_WORK", {kEve}}});
+  expect_effect(kEve, {{0, 1, 0}});
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve), 0u);
   EXPECT_EQ(peek8(kEve + 8), 0u);
@@ -312,6 +328,17 @@ TEST_F(St0aArenaTest, ThePropModelSetsUpOnceAndScalesItsMatrixByAnEighth) {
     poke8(kProp, 1);
     poke8(kProp + 3, subtype);
     poke8(kProp + 8, 0);
+    // The set-up (flags 6, model by the subtype byte, colour, state 1),
+    // the identity matrix at +24 scaled by the private vector (a local on
+    // the stack), and the shadow of subtype 0.
+    std::vector<port_test::expected_call> calls = {{"func_8002F9EC", {kProp, kProp + 3}},
+                                                   {"ScaleMatrix", {kProp + 24, port_test::any_word}}};
+    if (subtype == 0) calls.push_back({"func_8002CA10", {kProp + 56, 320, 512, 0}});
+    std::vector<field_value> fields = {{0, 1, 7}, {8, 1, 1}, {64, 4, 0x808080}};
+    for (uint32_t i = 0; i < 10; ++i) fields.push_back({24 + 2 * i, 2, i % 4 == 0 && i < 9 ? 4096u : 0u});
+    for (uint32_t i = 0; i < 3; ++i) fields.push_back({44 + 4 * i, 4, 0});
+    expect_calls(calls);
+    expect_effect(kProp, fields);
     call(kPropModel, kProp);
     EXPECT_EQ(peek8(kProp), 7u);
     EXPECT_EQ(peek8(kProp + 8), 1u);
@@ -327,6 +354,9 @@ TEST_F(St0aArenaTest, ThePropModelSetsUpOnceAndScalesItsMatrixByAnEighth) {
       EXPECT_EQ(calls_of("func_8002CA10")[0].args[2], 512u);
     }
     poke32(kProp + 64, 0x1234);
+    calls.erase(calls.begin());
+    expect_calls(calls);
+    expect_effect(kProp, {});
     call(kPropModel, kProp);
     EXPECT_EQ(calls_of("func_8002F9EC").size(), 1u) << "set up once";
     EXPECT_EQ(peek32(kProp + 64), 0x1234u);

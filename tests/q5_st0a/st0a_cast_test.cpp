@@ -53,6 +53,16 @@ class St0aCastTest : public port_test::StageLibraryTest {
     poke32(kEvent + 16, uint32_t(frame));
   }
   void run(uint32_t script) { call(script, kWork, kEvent, kBlock); }
+  // Face scripts whose cells are the shown ones (5 on channel A, 7 on B),
+  // both at index 0: the face step only moves both indexes to 1.
+  void steady_faces() {
+    constexpr uint32_t kScriptBytes = 0x80182000;
+    put_words(kScriptBytes, {0x05050505, 0, 0, 0, 0x07070707});
+    poke32(kBlock + 4, kScriptBytes);
+    poke32(kBlock + 8, kScriptBytes + 16);
+    const uint8_t cells[] = {5, 5, 0, 7, 7, 0};
+    for (uint32_t i = 0; i < 6; ++i) poke8(kBlock + 12 + i, cells[i]);
+  }
 
   uint32_t free960 = kRibbon;
 };
@@ -65,6 +75,11 @@ TEST_F(St0aCastTest, AFaceStartShowsBothFirstCellsAnew) {
     SCOPED_TRACE(subtype);
     poke8(kWork + 3, subtype);
     fill(kBlock + 12, 6, 0x33);
+    const uint32_t a = subtype == 0 ? 0x5C000002u : 0x5C000202u;
+    const uint32_t b = subtype == 0 ? 0x5C000102u : 0x5C000302u;
+    expect_calls({});
+    expect_effect(kWork, {{1156, 4, a}, {1160, 4, b}, {1164, 1, 0}, {1165, 1, 0xFF}, {1166, 1, 0},
+                          {1167, 1, 0}, {1168, 1, 0xFF}, {1169, 1, 0}});
     call(kUvStart, kWork, kBlock, 2);
     EXPECT_EQ(bytes(kBlock + 12, 6), (std::vector<uint8_t>{0, 0xFF, 0, 0, 0xFF, 0}));
     EXPECT_EQ(peek32(kBlock + 4), subtype == 0 ? 0x5C000002u : 0x5C000202u);
@@ -77,6 +92,11 @@ TEST_F(St0aCastTest, AFaceStartShowsBothFirstCellsAnew) {
 TEST_F(St0aCastTest, TheMainRunsTheScriptThenTheFaceStep) {
   poke8(kWork + 3, 1);
   poke32(kScripts + 4, kElsewhere);
+  steady_faces();
+  // The script with the event state and the face block, the face step,
+  // the running animation advanced.
+  expect_calls({{kElsewhere, {kWork, kEvent, kBlock}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{1166, 1, 1}, {1169, 1, 1}});
   call(kMain, kWork);
   ASSERT_GE(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kElsewhere);
@@ -91,6 +111,29 @@ TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
   put_svector(kWork + 20, 100, 200, 300);
   for (uint32_t k = 0; k < 6; ++k) put_svector(kRibbonRows + 8 * k, int32_t(k), -int32_t(k), 10);
   poke8(kWork + 3, 1);
+  // The set-up: drawn, model, scale and colour, animation 16 restarted,
+  // face 1 of the second tables, the ribbon (its spawn's allocation) and
+  // its six anchors (the position plus the rows k, -k, 10), the counters,
+  // state 1; then the shadow.
+  auto set_up = [this](uint32_t ribbon) {
+    std::vector<field_value> fields = {{0, 1, 0x02},       {344, 2, 512},        {346, 2, 512},
+                                       {348, 2, 512},      {350, 2, 0x4210},     {172, 2, 0xFF10},
+                                       {120, 4, 0},        {1156, 4, 0x5C000201}, {1160, 4, 0x5C000301},
+                                       {1164, 1, 0},       {1165, 1, 0xFF},      {1166, 1, 0},
+                                       {1167, 1, 0},       {1168, 1, 0xFF},      {1169, 1, 0},
+                                       {1172, 4, ribbon},  {11, 1, 0},           {9, 1, 0},
+                                       {10, 1, 0},         {8, 1, 1}};
+    for (uint32_t k = 0; k < 6; ++k) {
+      const uint32_t a = 1176 + 8 * k;
+      fields.insert(fields.end(), {{a, 2, (peek16(kWork + 20) + k) & 0xFFFF},
+                                   {a + 2, 2, (peek16(kWork + 22) - k) & 0xFFFF},
+                                   {a + 4, 2, (peek16(kWork + 24) + 10) & 0xFFFF},
+                                   {a + 6, 2, peek16(kWork + 26)}});
+    }
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80031418"}, {"func_8002C8CC", {kWork, 64, 512, 0}}});
+    expect_effect(kWork, fields);
+  };
+  set_up(kRibbon);
   run(kScriptB);
   EXPECT_EQ(peek32(kBlock + 20), kRibbon);
   EXPECT_EQ(peek8(kRibbon + 12), 63u);
@@ -99,6 +142,9 @@ TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
   EXPECT_EQ(peek8(kWork + 172), 16u);
   EXPECT_EQ(peek8(kWork + 173), 0xFFu);
   poke8(kWork + 8, 7);
+  // State 7 releases the ribbon and moves on (no shadow from state 6 on).
+  expect_calls({{"func_80031824", {kRibbon}}});
+  expect_effect(kWork, {{8, 1, 8}});
   run(kScriptB);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kRibbon);
@@ -107,9 +153,12 @@ TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
   fill(kWork, 1444, 0);
   free960 = 0;
   poke8(kWork + 3, 1);
+  set_up(0);
   run(kScriptB);
   EXPECT_EQ(peek32(kBlock + 20), 0u);
   poke8(kWork + 8, 7);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 8}});
   run(kScriptB);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   EXPECT_EQ(peek8(kWork + 8), 8u);
@@ -129,6 +178,7 @@ TEST_F(St0aCastTest, TheRibbonRowSetsTheRibbonAndItsSixAnchors) {
     for (uint32_t k = 0; k < 6; ++k)
       put_svector(kRibbonRows + 8 * k, 10 * int32_t(k) + 1, -3 * int32_t(k), 7 - int32_t(k));
     const std::vector<uint8_t> before = bytes(kBlock, 96);
+    expect_calls({{"func_80031418"}});
     call(0x8010FBD0, kWork, kBlock);
     std::vector<port_test::GameTest::field_value> fields{{20, 4, pool}};
     for (uint32_t k = 0; k < 6; ++k) {
@@ -161,6 +211,19 @@ TEST_F(St0aCastTest, TheFirstActorsWaitsByCutAndFrame) {
     poke32(kBlock + 4, 0);
     poke8(kWork + 8, c.state);
     cue(c.cut, c.frame);
+    // Held in its animation; the state; a face started on both channels.
+    std::vector<field_value> fields = {{173, 1, 0xFF}, {8, 1, c.next_state}};
+    if (c.script_a != 0)
+      fields.insert(fields.end(), {{1156, 4, c.script_a},
+                                   {1160, 4, 0x5C000100 + (c.script_a & 0xFF)},
+                                   {1164, 1, 0},
+                                   {1165, 1, 0xFF},
+                                   {1166, 1, 0},
+                                   {1167, 1, 0},
+                                   {1168, 1, 0xFF},
+                                   {1169, 1, 0}});
+    expect_calls({});
+    expect_effect(kWork, fields);
     run(kScriptA);
     EXPECT_EQ(peek32(kBlock + 4), c.script_a);
     EXPECT_EQ(peek8(kWork + 8), c.next_state);
@@ -328,6 +391,10 @@ TEST_F(St0aCastTest, TheSecondActorPastItsLastStateAndANewAnimation) {
     return 0u;
   };
   import_calls.clear();
+  steady_faces();
+  // The script's request (its stand-in's store) starts animation 9.
+  expect_calls({{kElsewhere, {kWork, kEvent, kBlock}}, {"func_800322A8", {kWork, 9, 0}}});
+  expect_effect(kWork, {{172, 1, 9}, {1166, 1, 1}, {1169, 1, 1}});
   call(kMain, kWork);
   const auto starts = calls_of("func_800322A8");
   ASSERT_EQ(starts.size(), 1u);

@@ -129,12 +129,27 @@ TEST_F(St0aCueTest, ThePauseAfterTheRunSignalLastsTo57) {
   poke8(kWork + 8, 3);
   poke8(kWork + 9, 3);
   poke16(kTimer, 6);
+  // Handshake 1, the timer back to 0, the next step.
+  expect_calls({});
+  expect_effect(kWork, {{840, 2, 0}, {9, 1, 0}, {8, 1, 4}});
+  expect_effect(kEvent, {{7, 1, 1}});
   step(kRunSignal);
   EXPECT_EQ(peek8(kEvent + 7), 1u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   int frames = 0;
   while (peek8(kWork + 8) == 4 && frames < 100) {
+    // The entry (mark 8, animation 18) runs into the count in its frame;
+    // the timer goes on from 0 to 57, then the next step.
+    const uint32_t t = peek16(kTimer);
+    std::vector<field_value> fields;
+    if (frames == 0) fields = {{9, 1, 1}, {272, 1, 8}, {172, 1, 18}};
+    if (t < 57)
+      fields.push_back({840, 2, t + 1});
+    else
+      fields = {{9, 1, 0}, {8, 1, 5}};
+    expect_calls({});
+    expect_effect(kWork, fields);
     step(kPause);
     ++frames;
   }
@@ -149,7 +164,25 @@ TEST_F(St0aCueTest, ThePauseAfterTheRunSignalLastsTo57) {
 TEST_F(St0aCueTest, TheHoldRestartsAnimation25UntilTheSubCut) {
   poke8(kWork + 3, 1);
   poke32(kTypes + 4, kHold);
-  for (int frame = 0; frame < 3; ++frame) call(kMain, kWork);
+  // The type's routine (reached by its address), then the main's
+  // animation step: held at animation 25's first frame.
+  const port_test::expected_call hold = {kHold, {kWork, kEvent, kTimer}};
+  const port_test::expected_call restart = {"func_800322A8", {kWork, 25, 0}};
+  for (int frame = 0; frame < 3; ++frame) {
+    expect_calls({hold, restart});
+    if (frame == 0)
+      expect_effect(kWork, {{0, 1, 0x02},
+                            {8, 1, 1},
+                            {172, 2, 0xFF19},
+                            {344, 2, 512},
+                            {346, 2, 512},
+                            {348, 2, 512},
+                            {350, 2, 0x4210},
+                            {120, 4, 0}});
+    else
+      expect_effect(kWork, {});
+    call(kMain, kWork);
+  }
   EXPECT_EQ(peek8(kWork) & 2, 2u);
   EXPECT_EQ(peek16(kWork + 344), 512u);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
@@ -160,8 +193,12 @@ TEST_F(St0aCueTest, TheHoldRestartsAnimation25UntilTheSubCut) {
   EXPECT_TRUE(calls_of("func_80032488").empty());
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 3u);
   poke8(kEvent + 9, 5);
+  expect_calls({hold, restart});
+  expect_effect(kWork, {{8, 1, 2}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
+  expect_calls({hold, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{173, 1, 25}});
   call(kMain, kWork);
   EXPECT_EQ(calls_of("func_800322A8").size(), 4u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
@@ -172,6 +209,7 @@ TEST_F(St0aCueTest, TheHoldRestartsAnimation25UntilTheSubCut) {
 TEST_F(St0aCueTest, TheMainRunsTheTypesRoutineWithItsTimer) {
   poke8(kWork + 3, 2);
   poke32(kTypes + 8, 0x801E0900);
+  expect_calls({{0x801E0900u, {kWork, kEvent, kWork + 840}}, {"func_80032488", {kWork}}});
   call(kMain, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0900u);
@@ -196,6 +234,8 @@ TEST_F(St0aCueTest, TheSpinStopsAt3072) {
     SCOPED_TRACE(c.heading);
     poke8(kWork + 9, 2);
     poke16(kWork + 86, c.heading);
+    expect_calls({});
+    expect_effect(kWork, {{86, 2, c.after}, {9, 1, c.phase}});
     step(kSpin);
     EXPECT_EQ(peek16(kWork + 86), c.after);
     EXPECT_EQ(peek8(kWork + 9), c.phase);
@@ -203,15 +243,19 @@ TEST_F(St0aCueTest, TheSpinStopsAt3072) {
   // It waits for cue 3 before it heads for 3072, and for cue 4 to go on.
   poke8(kWork + 9, 1);
   poke8(kEvent + 6, 2);
+  expect_effect(kWork, {{86, 2, 3072 + 128}});
   step(kSpin);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kEvent + 6, 3);
+  expect_effect(kWork, {{86, 2, 3072 + 256}, {9, 1, 2}});
   step(kSpin);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   poke8(kWork + 9, 3);
+  expect_effect(kWork, {});
   step(kSpin);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   poke8(kEvent + 6, 4);
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 1}});
   step(kSpin);
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
@@ -223,8 +267,18 @@ TEST_F(St0aCueTest, TheShadowShowsBetweenTheDropAndTheRise) {
   poke32(kStepTableA + 4, kDashRise);
   poke8(kWork + 9, 8);
   poke16(kTimer, 4);
+  // The step's routine by its address (its moves are its own), then the
+  // shadow while +842 is set: the drop sets it at timer 5, the rise clears
+  // it at pose 18.
+  const port_test::expected_call drop = {kDoubleDrop, {kWork, kEvent, kTimer}};
+  const port_test::expected_call rise = {kDashRise, {kWork, kEvent, kTimer}};
+  const port_test::expected_call shadow = {"func_8002C8CC", {kWork, 40, 512, 0}};
+  expect_calls({drop});
+  expect_effect(kWork, {{840, 2, 5}});
   step(kStepsA);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  expect_calls({drop, shadow});
+  expect_effect(kWork, {{840, 2, 6}, {842, 2, 1}});
   step(kStepsA);
   EXPECT_EQ(peek16(kWork + 842), 1u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
@@ -232,9 +286,13 @@ TEST_F(St0aCueTest, TheShadowShowsBetweenTheDropAndTheRise) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 5);
   poke8(kWork + 164, 17);
+  expect_calls({rise, shadow});
+  expect_effect(kWork, {});
   step(kStepsA);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
   poke8(kWork + 164, 18);
+  expect_calls({rise});
+  expect_effect(kWork, {{842, 2, 0}});
   step(kStepsA);
   EXPECT_EQ(peek16(kWork + 842), 0u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
@@ -357,12 +415,27 @@ TEST_F(St0aCueTest, TheDashAndRiseRunTheirPhases) {
 TEST_F(St0aCueTest, TheWalkerWalksOnlyInSubCut5) {
   pattern();
   poke8(kWork + 8, 0);
+  const port_test::expected_call shadow = {"func_8002C8CC", {kWork, 40, 512, 0}};
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, shadow});
+  expect_effect(kWork, {{0, 1, 0x5A},
+                        {344, 2, 512},
+                        {346, 2, 512},
+                        {348, 2, 512},
+                        {350, 2, 0x4210},
+                        {172, 2, 0xFF09},
+                        {120, 4, 0},
+                        {8, 1, 1}});
   step(0x80102F58);
   expect_in_view(9);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(moves(), 0u);
   for (uint8_t sub : {4, 5, 6, 5}) {
     poke8(kEvent + 9, sub);
+    if (sub == 5)
+      expect_calls({{"func_8002FEA4", {kWork, 128, 0, 0}}, shadow});
+    else
+      expect_calls({shadow});
+    expect_effect(kWork, {});
     step(0x80102F58);
   }
   EXPECT_EQ(move_args(), (std::vector<std::vector<int32_t>>{{128, 0, 0}, {128, 0, 0}}));
@@ -376,15 +449,30 @@ TEST_F(St0aCueTest, TheWalkerWalksOnlyInSubCut5) {
 // over to the next step.
 TEST_F(St0aCueTest, TheAppearanceWaitsForCue4) {
   pattern();
+  // Comes into view with animation 16 (one frame), the shadow flag off.
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, 0x5A},
+                        {344, 2, 512},
+                        {346, 2, 512},
+                        {348, 2, 512},
+                        {350, 2, 0x4210},
+                        {172, 2, 0xFF10},
+                        {120, 4, 0},
+                        {842, 2, 0},
+                        {9, 1, 1}});
   step(0x80103098);
   expect_in_view(16);
   EXPECT_EQ(peek16(kWork + 842), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kEvent + 6, 3);
+  expect_calls({});
+  expect_effect(kWork, {});
   step(0x80103098);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kEvent + 6, 4);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 4}});
   step(0x80103098);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
@@ -396,18 +484,35 @@ TEST_F(St0aCueTest, TheAppearanceWaitsForCue4) {
 TEST_F(St0aCueTest, TheBackOffSignalsAndWaitsForTheAnswer) {
   pattern();
   poke16(kWork + 86, 1000);
-  for (int i = 0; i < 3; ++i) step(0x80103530);
+  // The entry (timer 0, animation 19) runs into the back-off: three frames
+  // of 192 more heading and a step back.
+  const port_test::expected_call back = {"func_8002FEA4", {kWork, uint32_t(-48), 0, 0}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    std::vector<field_value> fields = {{840, 2, i + 1}, {86, 2, 1000 + 192 * (i + 1)}};
+    if (i == 0) fields.insert(fields.end(), {{9, 1, 1}, {172, 1, 19}});
+    expect_calls({back});
+    expect_effect(kWork, fields);
+    expect_effect(kEvent, {});
+    step(0x80103530);
+  }
   EXPECT_EQ(peek8(kWork + 172), 19u);
   EXPECT_EQ(peek16(kWork + 86), 1000u + 3 * 192);
   EXPECT_EQ(peek_s16(kTimer), 3);
   EXPECT_EQ(peek8(kEvent + 7), 0xA5u);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
+  expect_effect(kEvent, {{7, 1, 2}});
   step(0x80103530);
   EXPECT_EQ(peek8(kEvent + 7), 2u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 86), 1000u + 3 * 192);
+  expect_calls({{"func_8002FEA4", {kWork, uint32_t(-55), 0, 0}}});
+  expect_effect(kWork, {});
   step(0x80103530);
   EXPECT_EQ(move_args(), (std::vector<std::vector<int32_t>>{{-48, 0, 0}, {-48, 0, 0}, {-48, 0, 0}, {-55, 0, 0}}));
   poke8(kEvent + 7, 3);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 4}});
   step(0x80103530);
   EXPECT_EQ(moves(), 4u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -419,7 +524,16 @@ TEST_F(St0aCueTest, TheBackOffSignalsAndWaitsForTheAnswer) {
 // animation 23.
 TEST_F(St0aCueTest, TheRiseSettlesFacing3072) {
   pattern();
-  step(0x80103E24);
+  // One frame: its calls (a move or none) and its whole effect.
+  auto frame = [this](std::vector<field_value> fields, std::vector<int32_t> move) {
+    if (move.empty())
+      expect_calls({});
+    else
+      expect_calls({{"func_8002FEA4", {kWork, uint32_t(move[0]), uint32_t(move[1]), uint32_t(move[2])}}});
+    expect_effect(kWork, fields);
+    step(0x80103E24);
+  };
+  frame({{840, 2, 0}, {172, 1, 21}, {9, 1, 1}}, {});
   EXPECT_EQ(peek8(kWork + 172), 21u);
   EXPECT_EQ(peek_s16(kTimer), 0);
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -433,7 +547,11 @@ TEST_F(St0aCueTest, TheRiseSettlesFacing3072) {
     poke16(kWork + 842, 1);
     poke8(kWork + 164, p.pose);
     poke8(kWork + 167, p.control);
-    step(0x80103E24);
+    // The rise by pose: the shadow flag off at 18, height -52 at 27.
+    std::vector<field_value> fields;
+    if (p.pose == 18) fields = {{842, 2, 0}};
+    if (p.pose == 27) fields = {{22, 2, uint32_t(-52) & 0xFFFF}, {32, 4, uint32_t(-52) << 16}};
+    frame(fields, p.moves.empty() ? std::vector<int32_t>{} : p.moves[0]);
     EXPECT_EQ(move_args(), p.moves);
     EXPECT_EQ(peek16(kWork + 842), p.pose == 18 ? 0u : 1u);
   }
@@ -442,24 +560,35 @@ TEST_F(St0aCueTest, TheRiseSettlesFacing3072) {
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kWork + 167, 0xFF);
   poke8(kWork + 164, 30);
-  step(0x80103E24);
+  frame({{9, 1, 2}}, {});
   EXPECT_EQ(peek8(kWork + 9), 2u);
 
   import_calls.clear();
   poke16(kWork + 86, 2000);
   poke16(kTimer, 0x5A5A);
-  for (int i = 0; i < 17; ++i) step(0x80103E24);
+  // The entry runs into the turning walk: 56 less heading a frame for 17
+  // frames, the timer to 16 and back to 0 with phase 4.
+  for (uint32_t i = 0; i < 17; ++i) {
+    std::vector<field_value> fields = {{840, 2, i < 16 ? i + 1 : 0}, {86, 2, 2000 - 56 * (i + 1)}};
+    if (i == 0) fields.insert(fields.end(), {{172, 1, 20}, {9, 1, 3}});
+    if (i == 16) fields.push_back({9, 1, 4});
+    frame(fields, {16, 0, 0});
+  }
   EXPECT_EQ(peek8(kWork + 172), 20u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek16(kWork + 86), uint32_t(2000 - 17 * 56));
   EXPECT_EQ(move_args(), std::vector<std::vector<int32_t>>(17, {16, 0, 0}));
   import_calls.clear();
-  for (int i = 0; i < 11; ++i) step(0x80103E24);
+  for (uint32_t i = 0; i < 11; ++i) {
+    std::vector<field_value> fields = {{840, 2, i < 10 ? i + 1 : 0}};
+    if (i == 10) fields.push_back({9, 1, 5});
+    frame(fields, {64, 0, 0});
+  }
   EXPECT_EQ(peek8(kWork + 9), 5u);
   EXPECT_EQ(move_args(), std::vector<std::vector<int32_t>>(11, {64, 0, 0}));
   import_calls.clear();
   poke16(kWork + 86, 100);
-  step(0x80103E24);
+  frame({{172, 1, 23}, {86, 2, 3072}}, {});
   EXPECT_EQ(peek8(kWork + 172), 23u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
   EXPECT_EQ(moves(), 0u);
@@ -480,6 +609,9 @@ TEST_F(St0aCueTest, TheStepDispatchersRunTheirOwnTables) {
       poke8(kWork + 8, 2);
       poke32(r.table + 8, 0x801E0900);
       poke16(kWork + 842, shadow);
+      std::vector<port_test::expected_call> calls = {{0x801E0900u, {kWork, kEvent, kTimer}}};
+      if (shadow) calls.push_back({"func_8002C8CC", {kWork, 40, 512, 0}});
+      expect_calls(calls);
       step(r.entry);
       ASSERT_EQ(address_calls.size(), 1u);
       EXPECT_EQ(address_calls[0].address, 0x801E0900u);
@@ -528,6 +660,9 @@ class St0aCuePhasesTest : public St0aCueTest {
           calls.push_back({"func_8002FEA4", {kWork, uint32_t(mv[0]), uint32_t(mv[1]),
                                              uint32_t(mv[2])}});
         expect_calls(calls);
+        // The event state: the handshake byte where the row trades it.
+        expect_effect(kEvent, r.handshake < 0 ? std::vector<field_value>{}
+                                              : std::vector<field_value>{{7, 1, uint32_t(r.handshake)}});
         step(r.routine);
         std::vector<field_value> writes = r.writes;
         if (r.next_step) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
@@ -43,14 +44,35 @@ TEST_F(St0aFlyerShotTest, TheFlyersBobRepeatsEveryEightFrames) {
   for (uint32_t i = 0; i < 8; ++i) poke16(kBob + 2 * i, 10 * i);
   for (const uint32_t counter : {0x0005u, 0x000Du, 0x1235u, 0x0002u}) {
     SCOPED_TRACE(counter);
-    fill(kFlyer, 960, 0);
+    fill_pattern(kFlyer, 960);
     poke16(kFlyer + 22, 700);
+    poke16(kFlyer + 68, 48);
+    poke16(kFlyer + 70, 5);
     poke16(kFrameCounter, counter);
+    // The move by the speeds, the map check, the ground 1000 under it: 700
+    // lies in the band, so only the bob is added.
+    expect_calls({{"func_8002FEA4", {kFlyer, 48, 5, 0}},
+                  {"func_80048DAC", {kFlyer + 20}},
+                  {"func_80048E6C", {kFlyer}}});
+    expect_effect(kFlyer, {{22, 2, 700 + 10 * (counter & 7)}});
     call(kFlyerMoveStep, kFlyer);
     EXPECT_EQ(peek_s16(kFlyer + 22), 700 + 10 * int32_t(counter & 7));
   }
+  fill_pattern(kFlyer, 960);
+  poke8(kFlyer, 0x01);
   poke8(kFlyer + 8, 2);
+  poke8(kFlyer + 11, 0);
   poke32(kFlyerStates + 8, kElsewhere);
+  // The kept position (+44..+67 from +20..+43, +92..+99 from +84..+91), the
+  // mode's routine, no shadow while not drawn, and the first frame's +11.
+  {
+    const std::vector<uint8_t> before = bytes(kFlyer, 960);
+    std::vector<field_value> kept = {{11, 1, 1}};
+    for (uint32_t i = 0; i < 24; ++i) kept.push_back({44 + i, 1, before[20 + i]});
+    for (uint32_t i = 0; i < 8; ++i) kept.push_back({92 + i, 1, before[84 + i]});
+    expect_calls({{kElsewhere, {kFlyer}}});
+    expect_effect(kFlyer, kept);
+  }
   call(kFlyerMain, kFlyer);
   ASSERT_FALSE(address_calls.empty());
   EXPECT_EQ(address_calls[0].address, kElsewhere);
@@ -65,14 +87,44 @@ TEST_F(St0aFlyerShotTest, TheArcShotsSecondFrameTableByKindBit3) {
   }
   for (const uint32_t kind : {0x01u, 0x09u}) {
     SCOPED_TRACE(kind);
-    fill(kShot, 268, 0);
+    fill_pattern(kShot, 268);
     poke8(kShot, 1);
+    poke8(kShot + 1, 0x27);
+    poke8(kShot + 8, 0);
     poke8(kShot + 15, kind);
+    put_svector(kShot + 20, -310, 45, 620);
+    // A textured quad from the kind's frame table, at the position; the
+    // large size 32 with damage 4; life 240; its volume, one map step.
+    expect_calls({{"func_800341BC", {kShot + 20, 32, 0, 40960, 0x27, kShot + 188, 0x08000004, 0, 128}},
+                  {"func_80049C24", {kShot}}});
+    expect_effect(kShot, {{0, 1, 0x23},
+                          {154, 2, 0},
+                          {150, 2, kind == 0x09 ? 0xC080u : 0x1110u},
+                          {140, 4, 0x2C808080},
+                          {136, 4, 0x3D48000E},
+                          {144, 2, uint32_t(-310) & 0xFFFF},
+                          {146, 2, 45},
+                          {148, 2, 620},
+                          {152, 2, 32},
+                          {14, 1, 4},
+                          {188, 4, 0},
+                          {120, 4, 0},
+                          {16, 4, 0},
+                          {11, 1, 240},
+                          {8, 1, 1}});
     call(kArcShotInit, kShot);
     EXPECT_EQ(peek16(kShot + 150), kind == 0x09 ? 0xC080u : 0x1110u);
   }
   poke8(kShot + 8, 3);
   poke32(kArcShotStates + 12, kElsewhere);
+  {
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    std::vector<field_value> kept;
+    for (uint32_t i = 0; i < 24; ++i) kept.push_back({44 + i, 1, before[20 + i]});
+    for (uint32_t i = 0; i < 8; ++i) kept.push_back({92 + i, 1, before[84 + i]});
+    expect_calls({{kElsewhere, {kShot}}});
+    expect_effect(kShot, kept);
+  }
   call(kArcShotMain, kShot);
   ASSERT_FALSE(address_calls.empty());
   EXPECT_EQ(address_calls.back().address, kElsewhere);
@@ -95,9 +147,25 @@ TEST_F(St0aFlyerShotTest, TheShooterBindsItsModelByRoom) {
   for (const room_case& c : {room_case{0x0A, 0, "func_8002F9EC"}, room_case{0x0A, 1, "func_8002F9C4"}}) {
     SCOPED_TRACE(c.room);
     import_calls.clear();
-    fill(kFlyer, 960, 0);
+    fill_pattern(kFlyer, 960);
+    poke8(kFlyer, 0x01);
+    poke8(kFlyer + 2, 0);
+    poke8(kFlyer + 3, 0);
+    poke8(0x80181100 + 8, 3);
     poke8(kStageByte, c.stage);
     poke8(kStageByte + 1, c.room);
+    expect_calls({{c.binder, {kFlyer, 0}},
+                  {"func_80036478", {kFlyer + 768, 11, uint32_t(-96)}},
+                  {"func_80032304", {kFlyer, 0, 0}},
+                  {"func_8003346C", {kFlyer}}});
+    // Class 0's hit points 3 x 16 into +110, +176 and +178.
+    expect_effect(kFlyer, {{0, 1, 0x03},      {84, 2, 0},     {88, 2, 0},    {818, 1, 0x08},
+                           {344, 2, 768},     {346, 2, 768},  {348, 2, 768}, {350, 2, 0x4210},
+                           {812, 2, 0},       {784, 4, 0x00090002},          {788, 2, 4},
+                           {827, 2, 0},       {824, 1, 0},    {752, 4, 0},   {756, 4, 0},
+                           {822, 1, 0},       {816, 2, 0},    {808, 2, 0},   {810, 2, 0},
+                           {110, 2, 48},      {176, 2, 48},   {178, 2, 48},  {172, 2, 0},
+                           {120, 4, 0x80116188}, {116, 1, 0}, {8, 2, 1}});
     call(kShooterInit, kFlyer);
     EXPECT_EQ(calls_of("func_8002F9EC").size() + calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of(c.binder).size(), 1u);

@@ -37,9 +37,22 @@ TEST_F(St0aFxCommonTest, TheCopyReadsTheStagesPrivateBlock) {
   };
   for (const ring_case& c : {ring_case{0, 32, 8}, ring_case{1, 32, 8}, ring_case{2, 8, 2}}) {
     SCOPED_TRACE(c.n);
-    fill(kWork, 72, 0);
+    fill_pattern(kWork, 72);
+    poke8(kWork, 1);
     poke8(kWork + 3, 3);
     poke8(kWork + 12, c.n);
+    // Subtype 3: drawn and 0x22 over the entry flags, its sprite words,
+    // state 4 with sub-state 12 (the rest of the word +8 cleared), the
+    // growth and the start size from the private block.
+    expect_calls({});
+    expect_effect(kWork, {{0, 1, 0x23},
+                          {8, 4, 0x0C04},
+                          {12, 1, c.growth},
+                          {20, 4, 0x3D48002E},
+                          {24, 4, 0x2E808080},
+                          {34, 2, 0x60E0},
+                          {36, 2, c.size},
+                          {38, 2, 0}});
     call(kSetup, kWork);
     EXPECT_EQ(peek16(kWork + 36), c.size);
     EXPECT_EQ(peek8(kWork + 12), c.growth);
@@ -51,9 +64,15 @@ TEST_F(St0aFxCommonTest, TheCopyReadsTheStagesPrivateBlock) {
   for (const spot_case& c : {spot_case{0, 0x2E000080}, spot_case{1, 0x2E008000},
                              spot_case{2, 0x2E008080}}) {
     SCOPED_TRACE(c.n);
-    fill(kWork, 72, 0);
+    fill_pattern(kWork, 72);
     poke8(kWork, 1);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 36, 0);
     poke8(kWork + 12, c.n);
+    // The start, then its first brightening: size 6, the colour one step on.
+    const uint32_t step = c.n == 0 ? 8 : c.n == 1 ? 0x800 : 0x808;
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, 1}, {24, 4, c.colour + step}, {36, 2, 6}, {38, 2, step}});
     call(kBrighten, kWork);
     EXPECT_EQ(peek16(kWork + 36), 6u);
     EXPECT_EQ(peek32(kWork + 24) - c.colour, peek16(kWork + 38));
@@ -66,7 +85,11 @@ TEST_F(St0aFxCommonTest, TheDispatchersReadTheStagesTables) {
   poke8(kWork + 3, 4);
   poke32(kStates + 8, kElsewhere);
   poke32(kSubtypes + 16, kElsewhere + 4);
+  expect_calls({{kElsewhere, {kWork}}});
+  expect_effect(kWork, {});
   call(kDispatch, kWork);
+  expect_calls({{kElsewhere + 4, {kWork}}});
+  expect_effect(kWork, {});
   call(kBySubtype, kWork);
   ASSERT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(address_calls[0].address, kElsewhere);

@@ -25,7 +25,7 @@ class St0aGruntTest : public port_test::StageLibraryTest {
     load(&q5_st0a::kModule);
     for (const char* quiet : {"Sound_call2", "func_80031824", "func_80031618"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
   }
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
@@ -38,6 +38,8 @@ TEST_F(St0aGruntTest, TheEntriesReadTheStagesTables) {
   poke8(kWork + 8, 1);
   poke32(kStates + 4, kElsewhere);
   poke32(kWork + 860, 0x08000005);
+  expect_calls({{kElsewhere, {kWork}}});
+  expect_effect(kWork, {{860, 4, 0}});
   call(kTop, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kElsewhere);
@@ -45,15 +47,22 @@ TEST_F(St0aGruntTest, TheEntriesReadTheStagesTables) {
 
   poke8(kWork + 8, 2);
   poke32(kNpcStates + 8, kElsewhere + 4);
+  expect_calls({{kElsewhere + 4, {kWork}}});
+  expect_effect(kWork, {});
   call(kNpcTop, kWork);
   ASSERT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(address_calls[1].address, kElsewhere + 4);
 
-  // A hit without a kind only sounds 163; the entry reports 1.
+  // A hit without a kind only sounds 163 at the work's position; the entry
+  // reports 1.
   poke32(kWork + 860, 0x00000005);
+  expect_calls({{"Sound_call2", {163, kWork + 20}}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kHit, kWork), 1u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{163});
 
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(kFree, kWork);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);

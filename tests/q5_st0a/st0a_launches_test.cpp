@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -102,6 +103,24 @@ class St0aLaunchTest : public port_test::StageLibraryTest {
     return out;
   }
   size_t moves() const { return calls_of("func_8002FEA4").size(); }
+  // Fields byte by byte, a later one over an earlier: a frame's stores in
+  // their order.
+  static std::vector<field_value> in_order(const std::vector<field_value>& stores) {
+    std::map<uint32_t, uint32_t> out;
+    for (const field_value& f : stores)
+      for (uint32_t b = 0; b < f.width; ++b) out[f.offset + b] = (f.value >> (8 * b)) & 0xFF;
+    std::vector<field_value> fields;
+    for (const auto& [offset, value] : out) fields.push_back({offset, 1, value});
+    return fields;
+  }
+  // The minion main's kept values: +173 from +172, the position and angles
+  // (+44..+67 from +20..+43, +92..+99 from +84..+91).
+  std::vector<field_value> minion_kept(const std::vector<uint8_t>& at) {
+    std::vector<field_value> out = {{173, 1, at[172]}};
+    for (uint32_t i = 0; i < 24; ++i) out.push_back({44 + i, 1, at[20 + i]});
+    for (uint32_t i = 0; i < 8; ++i) out.push_back({92 + i, 1, at[84 + i]});
+    return out;
+  }
   int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
 
   uint32_t random = 0;
@@ -125,6 +144,41 @@ TEST_F(St0aLaunchTest, TheMinionsSetUpWritesItsFieldsThenRunsOneFrame) {
   put_svector(kMinion + 20, -1200, 340, 2500);
   poke32(kMinion + 232, 0);
   for (uint32_t i = 0; i < 3; ++i) poke32(kMinionSubStates + 4 * i, kElsewhere);
+  {
+    // The set-up's stores, then one frame of the main: colour, kept values,
+    // the random word, sub-state 2's routine, the animation running on, the
+    // shadow of a drawn work and the target volume at y - 40.
+    std::vector<uint8_t> at = bytes(kMinion, 960);
+    std::vector<field_value> stores = {
+        {0, 1, 3},           {100, 4, 0},         {88, 2, 0},          {84, 2, 0},
+        {344, 2, 512},       {346, 2, 512},       {348, 2, 512},       {350, 2, 0x4210},
+        {828, 4, 0},         {832, 4, 0},         {812, 2, 0},         {814, 2, 0},
+        {816, 2, 0},         {818, 2, 0},         {808, 2, 14},        {68, 4, 0},
+        {72, 4, 0},          {868, 4, 0},         {860, 4, peek32(kMinion + 20)},
+        {864, 4, peek32(kMinion + 24)},           {872, 4, kBoss},     {120, 4, 0x80115988},
+        {16, 4, 0},          {178, 2, 9},         {176, 2, 9},         {110, 2, 9},
+        {8, 4, 0x201}};
+    for (const field_value& f : stores)
+      for (uint32_t b = 0; b < f.width; ++b) at[f.offset + b] = uint8_t(f.value >> (8 * b));
+    const std::vector<field_value> kept = minion_kept(at);
+    stores.insert(stores.end(), kept.begin(), kept.end());
+    stores.push_back({810, 2, random});
+    stores.push_back({820, 4, peek32(kMinion + 20)});
+    stores.push_back({824, 4, peek32(kMinion + 24)});
+    stores.push_back({822, 2, 300});
+    expect_calls({{"func_8002F9C4", {kMinion, 0}},
+                  {"func_80036478", {kMinion + 844, 0, uint32_t(-96)}},
+                  {"func_80036294", {uint32_t(-3)}},
+                  {"func_800322A8", {kMinion, 0, 0}},
+                  {"rand"},
+                  {"func_8003648C", {kMinion + 844, kMinion}},
+                  {kElsewhere, {kMinion, 0, 0}},
+                  {"func_80032488", {kMinion}},
+                  {"func_8002C8CC", {kMinion, 48, 512, 0}},
+                  {"func_800341BC",
+                   {kMinion + 820, 40, 0, 0x8000, 0x5A, kMinion + 828, 0x4000000, 0x800000, 0}}});
+    expect_effect(kMinion, in_order(stores));
+  }
   call(kMinionInit, kMinion);
   EXPECT_EQ(peek8(kMinion) & 3, 3u);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -208,6 +262,20 @@ TEST_F(St0aLaunchTest, TheMinionCarriesItsLoadAndThrowsIt) {
   poke32(kMinion + 36, 0x00090000);
   poke16(kMinion + 86, 0x345);
   free268 = {kCarried};
+  // Step 0 takes a load (class 6, subtype 129, state 4) and runs step 1 in
+  // its frame: the counters, the move, the load carried 100 above.
+  expect_calls({{"func_80031518"},
+                {"func_8002FEA4", {kMinion, 192, 0, 0}},
+                {"func_80030150", {kCarried + 28, kCarried + 20}}});
+  expect_effect(kMinion, {{10, 1, 1}, {172, 1, 9}, {812, 2, 9}, {814, 2, 1}, {868, 4, kCarried}, {808, 2, 0x2E}});
+  expect_effect(kCarried, {{0, 1, 1},
+                           {2, 1, 6},
+                           {3, 1, 129},
+                           {8, 1, 4},
+                           {28, 4, 0x00070000},
+                           {32, 4, 200u << 16},
+                           {36, 4, 0x00090000},
+                           {40, 4, peek32(kMinion + 40)}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek32(kMinion + 868), kCarried);
   EXPECT_EQ(peek16(kMinion + 808) & 0x20, 0x20u);
@@ -221,6 +289,10 @@ TEST_F(St0aLaunchTest, TheMinionCarriesItsLoadAndThrowsIt) {
 
   poke8(kMinion + 10, 3);
   poke16(kMinion + 812, 1);
+  // The wind-up's last frame throws the load along the heading.
+  expect_calls({});
+  expect_effect(kMinion, {{812, 2, 0}, {808, 2, 0x0E}, {10, 1, 4}, {172, 1, 9}});
+  expect_effect(kCarried, {{3, 1, 128}, {8, 1, 0}, {100, 2, 0x345}, {156, 4, 32}, {160, 4, 12}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek8(kCarried + 3), 128u);
   EXPECT_EQ(peek8(kCarried + 8), 0u);
@@ -235,12 +307,16 @@ TEST_F(St0aLaunchTest, TheMinionCarriesItsLoadAndThrowsIt) {
   fill(kMinion + 800, 160, 0);
   minion(2);
   poke8(kMinion + 10, 0);
+  expect_calls({{"func_80031518"}, {"func_8002FEA4", {kMinion, 192, 0, 0}}});
+  expect_effect(kMinion, {{10, 1, 1}, {172, 1, 9}, {812, 2, 9}, {814, 2, 1}, {868, 4, 0}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek32(kMinion + 868), 0u);
   EXPECT_EQ(peek16(kMinion + 808) & 0x20, 0u);
   EXPECT_EQ(calls_of("func_80030150").size(), 1u);
   poke8(kMinion + 10, 3);
   poke16(kMinion + 812, 1);
+  expect_calls({});
+  expect_effect(kMinion, {{812, 2, 0}, {10, 1, 4}, {172, 1, 9}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek8(kMinion + 10), 4u);
   EXPECT_EQ(bytes(kCarried, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
@@ -292,14 +368,39 @@ TEST_F(St0aLaunchTest, TheMinionSortsItsHits) {
 // below 20; a third hit of 2 reaches it.
 TEST_F(St0aLaunchTest, KnockBackNeedsTheSumWithinTheDecay) {
   minion(2);
-  for (const uint32_t hit : {0x0800000Au, 0x0800000Au}) {
-    poke32(kMinion + 828, hit);
+  // A frame of the alive, drawn minion: colour, kept values, the random
+  // word, the hit's sound and flash, the sub-state's routine, the
+  // animation on, the shadow and the target volume at y - 40.
+  auto frame = [this](uint32_t sound, std::vector<field_value> stores) {
+    std::vector<field_value> all = minion_kept(bytes(kMinion, 960));
+    all.insert(all.end(), {{810, 2, random},
+                           {820, 4, peek32(kMinion + 20)},
+                           {824, 4, peek32(kMinion + 24)},
+                           {822, 2, (peek16(kMinion + 22) - 40) & 0xFFFF},
+                           {350, 2, 0x7FFF}});
+    all.insert(all.end(), stores.begin(), stores.end());
+    expect_calls({{"rand"},
+                  {"func_8003648C", {kMinion + 844, kMinion}},
+                  {"Sound_call2", {sound, kMinion + 20}},
+                  {kElsewhere, {kMinion, 0, 0}},
+                  {"func_80032488", {kMinion}},
+                  {"func_8002C8CC", {kMinion, 48, 512, 0}},
+                  {"func_800341BC", {kMinion + 820, 40, 0, 0x8000, 0, kMinion + 828, 0x4000000, 0x800000, 0}}});
+    expect_effect(kMinion, in_order(all));
     call(kMinionMain, kMinion);
+  };
+  // Sums 10 and 19 stay below the class's 20: sound 160; the sum decays
+  // by 1 each frame.
+  for (const uint32_t sum : {10u, 19u}) {
+    poke32(kMinion + 828, 0x0800000A);
+    frame(160, {{818, 2, sum - 1}});
     EXPECT_EQ(peek8(kMinion + 9), 2u);
   }
   EXPECT_EQ(s16(kMinion + 818), 18);
   poke32(kMinion + 828, 0x08000002);
-  call(kMinionMain, kMinion);
+  // 18 + 2 reaches 20: the knock-back (sound 162, recoil, facing away from
+  // the foe's heading 0).
+  frame(162, {{818, 2, 0}, {10, 2, 0}, {9, 1, 1}, {86, 2, 0x800}});
   EXPECT_EQ(peek8(kMinion + 9), 1u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{160, 160, 162}));
 }
@@ -388,6 +489,18 @@ TEST_F(St0aLaunchTest, TheMinionsShadowFollowsItsDrawnFlag) {
     minion(2, 0);
     poke8(kMinion, drawn ? 0x02 : 0x01);
     poke32(kMinionSubStates + 8, kElsewhere);
+    // Colour, kept values, the random word, the sub-state's routine, the
+    // animation on, and the shadow only while drawn.
+    std::vector<port_test::expected_call> calls = {{"rand"},
+                                                   {"func_8003648C", {kMinion + 844, kMinion}},
+                                                   {kElsewhere, {kMinion, 0, 0}},
+                                                   {"func_80032488", {kMinion}}};
+    if (drawn) calls.push_back({"func_8002C8CC", {kMinion, 48, 512, 0}});
+    std::vector<field_value> stores = minion_kept(bytes(kMinion, 960));
+    stores.insert(stores.begin(), {350, 2, 0x4210});
+    stores.push_back({810, 2, random});
+    expect_calls(calls);
+    expect_effect(kMinion, in_order(stores));
     call(kMinionMain, kMinion);
     const auto shadows = calls_of("func_8002C8CC");
     ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
@@ -404,6 +517,8 @@ TEST_F(St0aLaunchTest, TheMinionTurnsHomeWrappedAndFliesHomeAt192) {
   poke8(kMinion + 10, 4);
   poke16(kMinion + 86, 4000);
   turn = 128;
+  expect_calls({{"func_80031BEC", {kMinion + 20, kMinion + 860, 4000, 128}}});
+  expect_effect(kMinion, {{86, 2, 32}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek16(kMinion + 86), 32u);
   EXPECT_EQ(peek8(kMinion + 10), 4u) << "still turning";
@@ -416,6 +531,9 @@ TEST_F(St0aLaunchTest, TheMinionTurnsHomeWrappedAndFliesHomeAt192) {
   import_calls.clear();
   poke8(kMinion + 10, 5);
   poke16(kMinion + 814, 5);
+  // Home: the counters down, the last one below 0 ends the step; the move.
+  expect_calls({{"func_8002FEA4", {kMinion, 192, 0, 0}}});
+  expect_effect(kMinion, {{814, 2, 4}, {812, 2, 0xFFFF}, {10, 1, 6}});
   call(kMinionThrow, kMinion);
   const auto flights = calls_of("func_8002FEA4");
   ASSERT_EQ(flights.size(), 1u);
@@ -432,10 +550,29 @@ TEST_F(St0aLaunchTest, TheSeekerSkipsItsMoveStepInStateZero) {
   poke32(kSeekerStates + 4, kElsewhere);
   answer_import("func_80049C24", [](const port_test::import_call&) { return 1u; });
   free72 = kBurst;
+  put_svector(kSeeker + 20, 140, -260, 380);
+  poke8(kSeeker + 1, 0x21);
+  // The state's routine, the hit volume, the model of frame 0 (+204, 0
+  // here) and the shadow 800 below (a point on the routine's stack).
+  const port_test::expected_call volume = {
+      "func_800341BC", {kSeeker + 20, 32, 0, 0x8000, 0x21, kSeeker + 196, 0x04000005, 0, 0}};
+  const port_test::expected_call shadow = {"func_8002CA10", {port_test::any_word, 32, 512, 0}};
+  expect_calls({{kElsewhere, {kSeeker}}, volume, shadow});
+  expect_effect(kSeeker, {{136, 4, 0}});
   call(kSeekerMain, kSeeker);
   EXPECT_TRUE(calls_of("func_80049C24").empty());
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   poke8(kSeeker + 8, 1);
+  // The map step strikes: the burst at the seeker's position, the release;
+  // the frame's other steps still run.
+  expect_calls({{"func_80049C24", {kSeeker}},
+                {"func_80031618"},
+                {"func_800318D8", {kSeeker}},
+                {kElsewhere, {kSeeker}},
+                volume,
+                shadow});
+  expect_effect(kSeeker, {{136, 4, 0}});
+  expect_effect(kBurst, {{0, 1, 5}, {2, 2, 0x4280}, {56, 4, 0xFEFC008C}, {60, 4, 0x0000017C}});
   call(kSeekerMain, kSeeker);
   EXPECT_EQ(calls_of("func_80049C24").size(), 1u);
   EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
@@ -463,6 +600,37 @@ TEST_F(St0aLaunchTest, TheSeekerSetUpBindsItsModelsAndShootsAwayFromItsHeading) 
     return c.args[0] == 1000 ? uint32_t(-1000) : 0u;
   });
   random = 13;
+  const port_test::expected_call volume = {
+      "func_800341BC", {kSeeker + 20, 32, 0, 0x8000, 0x5A, kSeeker + 196, 0x04000005, 0, 0}};
+  {
+    using port_test::any_word;
+    // Four model binds (a byte on the routine's stack holds the subtype),
+    // the draw matrix from the angles, the speeds by the heading, the two
+    // random words, the volume and the launch sound.
+    expect_calls({{"func_8002F9C4", {kSeeker, any_word}},
+                  {"func_8002F9C4", {kSeeker, any_word}},
+                  {"func_8002F9C4", {kSeeker, any_word}},
+                  {"func_8002F9C4", {kSeeker, any_word}},
+                  {"RotMatrixYXZ", {kSeeker + 84, kSeeker + 140}},
+                  {"ScaleMatrix", {kSeeker + 140, any_word}},
+                  {"rcos", {1000}},
+                  {"rsin", {1000}},
+                  {"rand"},
+                  {"rand"},
+                  volume,
+                  {"Sound_call2", {249, kSeeker + 20}}});
+    std::vector<field_value> fields = {
+        {196, 4, 0},           {200, 4, 0},           {120, 4, 0x801164E0},   {0, 1, 0x47},
+        {3, 1, 3},             {136, 4, 0x80190300},  {204, 4, 0x80190000},   {208, 4, 0x80190100},
+        {212, 4, 0x80190200},  {216, 4, 0x80190300},  {26, 2, 0},             {180, 4, 0x808080},
+        {28, 4, 300u << 16},   {32, 4, uint32_t(-120) << 16},                 {36, 4, uint32_t(-450) << 16},
+        {172, 2, 300},         {174, 2, uint32_t(-120) & 0xFFFF},             {176, 2, uint32_t(-450) & 0xFFFF},
+        {178, 2, 0},           {68, 2, uint32_t(-2500) & 0xFFFF},             {70, 2, 0},
+        {72, 2, 1250},         {76, 2, 0},            {78, 2, uint32_t(-384) & 0xFFFF},
+        {80, 2, 0},            {10, 1, 0},            {8, 1, 1},              {11, 1, 13 % 8 + 20},
+        {124, 2, 0},           {12, 1, 14 % 32 + 10}};
+    expect_effect(kSeeker, fields);
+  }
   call(0x80111118, kSeeker);
   EXPECT_EQ(bytes(kSeeker + 196, 8), std::vector<uint8_t>(8, 0));
   EXPECT_EQ(peek32(kSeeker + 120), 0x801164E0u);
@@ -497,6 +665,8 @@ TEST_F(St0aLaunchTest, TheSeekerSetUpBindsItsModelsAndShootsAwayFromItsHeading) 
   // The hit entry only registers the volume again.
   import_calls.clear();
   const std::vector<uint8_t> before = bytes(kSeeker, 268);
+  expect_calls({volume});
+  expect_effect(kSeeker, {});
   call(0x80111864, kSeeker);
   ASSERT_EQ(import_calls.size(), 1u);
   EXPECT_EQ(import_calls[0].name, "func_800341BC");
@@ -524,6 +694,24 @@ TEST_F(St0aLaunchTest, TheSeekerMoveKeepsThePreviousPlaceOrBursts) {
     put_svector(kSeeker + 20, 300, -120, -450);
     free72 = kBurst;
     fill(kBurst, 72, 0);
+    // Live: the map step, the kept position (+44 from +20; +52 and +60
+    // hold the pattern already), the draw matrix from the angles. Else the
+    // burst at the position and the release.
+    using port_test::any_word;
+    std::vector<port_test::expected_call> calls;
+    if (r.kinds == 0) calls.push_back({"func_80049C24", {kSeeker}});
+    if (r.bursts) {
+      calls.push_back({"func_80031618"});
+      calls.push_back({"func_800318D8", {kSeeker}});
+      expect_effect(kSeeker, {});
+      expect_effect(kBurst, {{0, 1, 5}, {2, 2, 0x4280}, {56, 4, 0xFF88012C}, {60, 4, 0x5A5AFE3E}});
+    } else {
+      calls.push_back({"func_80049C24", {kSeeker}});
+      calls.push_back({"RotMatrixYXZ", {kSeeker + 84, kSeeker + 140}});
+      calls.push_back({"ScaleMatrix", {kSeeker + 140, any_word}});
+      expect_effect(kSeeker, {{44, 4, 0xFF88012C}, {48, 4, 0x5A5AFE3E}});
+    }
+    expect_calls(calls);
     call(0x80111788, kSeeker);
     EXPECT_EQ(calls_of("func_800318D8").size(), r.bursts ? 1u : 0u);
     EXPECT_EQ(peek16(kBurst + 2), r.bursts ? 0x4280u : 0u);
@@ -582,8 +770,21 @@ TEST_F(St0aLaunchTest, TheDashStopsNearThePlayer) {
     poke8(kSeeker + 11, 50);
     poke8(kSeeker + 12, 10);
     poke32(kSeeker + 128, distance);
-    call(kSeekerDash, kSeeker);
     const bool stops = distance < 1600;
+    // Heading 0 and sines 0: no speed. The timer, then near the player the
+    // stop (falling acceleration, timer 240, state 4, sound 251); the next
+    // model frame; no buzz on clock 0.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kSeeker + 20, 0x800B5558, 0, 32}}, {"rcos", {0}}, {"rsin", {0}}};
+    std::vector<field_value> fields = {{86, 2, 0}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0},
+                                       {10, 1, 1}, {11, 1, 49}};
+    if (stops) {
+      calls.push_back({"Sound_call2", {251, kSeeker + 20}});
+      fields.insert(fields.end(), {{76, 2, 0}, {78, 2, 384}, {80, 2, 0}, {11, 1, 240}, {8, 1, 4}});
+    }
+    expect_calls(calls);
+    expect_effect(kSeeker, in_order(fields));
+    call(kSeekerDash, kSeeker);
     EXPECT_EQ(peek8(kSeeker + 8), stops ? 4u : 3u);
     if (stops) {
       EXPECT_EQ(peek8(kSeeker + 11), 240u);
@@ -609,6 +810,18 @@ TEST_F(St0aLaunchTest, TheRiseMovesByTheOldSpeedAndCyclesTheFrames) {
     put_words(kSeeker + 28, {0x01230000, 0xFFFB8000, 0x00400000});
     put_words(kSeeker + 68, {uint32_t(uint16_t(3)) | uint32_t(uint16_t(-7)) << 16, 5});
     put_words(kSeeker + 76, {uint32_t(uint16_t(1)) | uint32_t(uint16_t(-384)) << 16, 2});
+    // Moved by the old speeds, the speeds on by the accelerations, the
+    // short position and its copy, the timer, the next model frame.
+    std::vector<field_value> fields = {{28, 4, 0x01230300}, {32, 4, 0xFFFB7900}, {36, 4, 0x00400500},
+                                       {68, 2, 4},          {70, 2, uint32_t(-391) & 0xFFFF},
+                                       {72, 2, 7},          {10, 1, c.next},    {11, 1, 4}};
+    for (const uint32_t at : {20u, 172u}) {
+      fields.push_back({at, 2, 0x123});
+      fields.push_back({at + 2, 2, uint32_t(-5) & 0xFFFF});
+      fields.push_back({at + 4, 2, 0x40});
+    }
+    expect_calls({});
+    expect_effect(kSeeker, fields);
     call(kSeekerRise, kSeeker);
     EXPECT_EQ(words(kSeeker + 28, 3),
               (std::vector<uint32_t>{0x01230300, 0xFFFB7900, 0x00400500}));
@@ -635,6 +848,11 @@ TEST_F(St0aLaunchTest, TheHoverBuzzesOnAlternateClockBits) {
     poke8(kSeeker + 8, 2);
     poke8(kSeeker + 11, 5);
     poke8(kFrameClock, clock);
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kSeeker + 20, 0x800B5558, 0, 64}}};
+    if (clock == 0x02) calls.push_back({"Sound_call2", {250, kSeeker + 20}});
+    expect_calls(calls);
+    expect_effect(kSeeker, {{86, 2, 0}, {11, 1, 4}, {10, 1, 1}});
     call(kSeekerHover, kSeeker);
     const auto buzzes = calls_of("Sound_call2");
     ASSERT_EQ(buzzes.size(), clock == 0x02 ? 1u : 0u);
@@ -657,6 +875,26 @@ TEST_F(St0aLaunchTest, TheDashsStopClearsTheAimedSpeed) {
     poke8(kSeeker + 11, 50);
     poke8(kSeeker + 12, 10);
     poke32(kSeeker + 128, distance);
+    {
+      // Speeds -5120 and -2560 by the sines: the position moves by them
+      // (x -20, z -10, the copy at +172 too), then the stop clears them.
+      const bool stops = distance < 1600;
+      std::vector<port_test::expected_call> calls = {
+          {"func_80031BEC", {kSeeker + 20, 0x800B5558, 0, 32}}, {"rcos", {0}}, {"rsin", {0}}};
+      std::vector<field_value> fields = {
+          {86, 2, 0},   {68, 2, uint32_t(-5120) & 0xFFFF}, {70, 2, 0}, {72, 2, uint32_t(-2560) & 0xFFFF},
+          {11, 1, 49},  {28, 4, uint32_t(-5120 * 256)},    {32, 4, 0}, {36, 4, uint32_t(-2560 * 256)},
+          {20, 2, uint32_t(-20) & 0xFFFF},                 {22, 2, 0}, {24, 2, uint32_t(-10) & 0xFFFF},
+          {172, 2, uint32_t(-20) & 0xFFFF},                {174, 2, 0}, {176, 2, uint32_t(-10) & 0xFFFF}};
+      if (stops) {
+        calls.push_back({"Sound_call2", {251, kSeeker + 20}});
+        fields.insert(fields.end(), {{68, 2, 0}, {70, 2, 0}, {72, 2, 0}, {76, 2, 0}, {78, 2, 384},
+                                     {80, 2, 0}, {11, 1, 240}, {8, 1, 4}});
+      }
+      fields.push_back({10, 1, 1});
+      expect_calls(calls);
+      expect_effect(kSeeker, in_order(fields));
+    }
     call(kSeekerDash, kSeeker);
     if (distance < 1600) {
       EXPECT_EQ(bytes(kSeeker + 68, 6), std::vector<uint8_t>(6, 0));
@@ -674,12 +912,17 @@ TEST_F(St0aLaunchTest, AFullEffectPoolLeavesOutOnlyTheBurst) {
   poke8(kSeeker + 11, 1);
   free72 = 0;
   fill(kBurst, 72, 0xAA);
+  // The timer's last frame: no burst from a full pool, the release.
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kSeeker}}});
+  expect_effect(kSeeker, {{11, 1, 0}});
   call(kSeekerFall, kSeeker);
   EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
   EXPECT_EQ(peek32(kBurst), 0xAAAAAAAAu);
 
   free72 = kBurst;
   put_svector(kSeeker + 20, 100, -200, 300);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kSeeker, {});
   call(kSeekerBurst, kSeeker);
   EXPECT_EQ(peek8(kBurst), 5u);
   EXPECT_EQ(peek16(kBurst + 2), 0x4280u);
@@ -781,9 +1024,21 @@ TEST_F(St0aBayTest, AnUntargetedFoeTurnsItsBackFirst) {
   poke16(kBoss + 86, 0xFF0);
   poke16(kBoss + 1154, 0x010);
   turn = uint32_t(-100);
+  // Step 0: animation 0, timer 15, the weak-spot floor flag and the turn
+  // step 100 >> 4 from the turn away from the player.
+  expect_calls({{"func_80031BEC", {0x800B51C4, kBoss + 20, 0xFF0, 512}}});
+  expect_effect(kBoss, {{10, 1, 1},
+                        {172, 1, 0},
+                        {1092, 2, 15},
+                        {1088, 2, peek16(kBoss + 1088) | 0x2000},
+                        {1198, 2, 6}});
   call(kLaunchMinion, kBoss);
   EXPECT_EQ(s16(kBoss + 1198), 6);
   turn = 32;
+  // Step 1: the count, and the turn by its step (the stand-in answers 32),
+  // the turning part the other way.
+  expect_calls({{"func_80031BEC", {0x800B51C4, kBoss + 20, 0xFF0, 6}}});
+  expect_effect(kBoss, {{1092, 2, 14}, {86, 2, 0x010}, {1154, 2, 0xFF0}});
   call(kLaunchMinion, kBoss);
   EXPECT_EQ(peek16(kBoss + 86), 0x010u);
   EXPECT_EQ(peek16(kBoss + 1154), 0xFF0u);
@@ -806,6 +1061,26 @@ TEST_F(St0aBayTest, TheScatterSendsFourWorksFromOnePoint) {
   random = 0x100;
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
+  // The count ends: four works from the point 208 along the heading and
+  // 800 up (the stand-in moves x by 1), each behind the foe by its random
+  // word; step 4 with the long wait (no targeting).
+  const port_test::expected_call point = {
+      "func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0x200, 3328, uint32_t(-12800), 0}};
+  const std::vector<field_value> launched = {{10, 1, 4},           {1092, 2, 105},       {1192, 2, 51},
+                                             {1194, 2, 60},        {1196, 2, 70},        {1198, 2, 0},
+                                             {1200, 4, 50u << 16}, {1204, 4, 60u << 16}, {1208, 4, 70u << 16}};
+  auto sent = [&](uint32_t w, uint32_t heading) {
+    expect_effect(w, {{0, 1, 1}, {2, 1, 3}, {20, 2, 51}, {22, 2, 60}, {24, 2, 70}, {26, 2, 0}, {86, 2, heading}});
+  };
+  {
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t i = 0; i < 4; ++i) {
+      calls.insert(calls.end(), {{"func_80031518"}, point, {"rand"}});
+      sent(kWorks[i], 0x900 + i);
+    }
+    expect_calls(calls);
+    expect_effect(kBoss, launched);
+  }
   call(kLaunchScatter, kBoss);
   std::set<uint32_t> headings;
   for (const uint32_t w : kWorks) {
@@ -825,6 +1100,10 @@ TEST_F(St0aBayTest, TheScatterSendsFourWorksFromOnePoint) {
   fill(kWorks[1], 268, 0);
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
+  // Only the second try finds a work; the pool is empty after it.
+  expect_calls({{"func_80031518"}, {"func_80031518"}, point, {"rand"}, {"func_80031518"}, {"func_80031518"}});
+  expect_effect(kBoss, launched);
+  sent(kWorks[1], 0x904);
   call(kLaunchScatter, kBoss);
   EXPECT_EQ(peek8(kWorks[1] + 2), 3u);
 }
@@ -887,6 +1166,19 @@ TEST_F(St0aLaunchTest, TheMinionsLaterSubStatesAndANewAnimation) {
     return 0u;
   };
   import_calls.clear();
+  {
+    // The sub-state's routine asks for animation 6 (its stand-in's store),
+    // which starts at frame 0.
+    std::vector<field_value> stores = minion_kept(bytes(kMinion, 960));
+    stores.insert(stores.begin(), {350, 2, 0x4210});
+    stores.push_back({810, 2, random});
+    stores.push_back({172, 1, 6});
+    expect_calls({{"rand"},
+                  {"func_8003648C", {kMinion + 844, kMinion}},
+                  {kElsewhere, {kMinion, 0, 0}},
+                  {"func_800322A8", {kMinion, 6, 0}}});
+    expect_effect(kMinion, in_order(stores));
+  }
   call(kMinionMain, kMinion);
   const auto starts = calls_of("func_800322A8");
   ASSERT_EQ(starts.size(), 1u);

@@ -4,6 +4,7 @@
 // foe's creation and the fight's music.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -86,17 +87,29 @@ class St0aScenesTest : public port_test::StageLibraryTest {
 // lets it run.
 TEST_F(St0aScenesTest, TheSceneActorHoldsARequestedAnimationUntilReleased) {
   fill(kActorWork, 1444, 0);
+  // The set-up: drawn flags, model, counter and request, scale and colour,
+  // state 1, animation 0 from its first frame.
+  expect_calls({{"func_8002F9C4", {kActorWork, 0}}, {"func_800322A8", {kActorWork, 0, 0}}});
+  expect_effect(kActorWork, {{0, 1, 0x42},     {1280, 2, 0},   {172, 1, 0},   {173, 1, 0xFF},
+                             {120, 4, 0},      {344, 2, 640},  {346, 2, 640}, {348, 2, 640},
+                             {350, 2, 0x4210}, {8, 1, 1}});
   call(kActor, kActorWork);
   EXPECT_EQ(peek8(kActorWork + 8), 1u);
   EXPECT_EQ(peek8(kActorWork) & 0x42, 0x42u);
   EXPECT_EQ(words(kActorWork + 344, 2), (std::vector<uint32_t>{0x02800280, 0x42100280}));
   import_calls.clear();
   poke8(kActorWork + 172, 5);
-  for (int i = 0; i < 3; ++i) call(kActor, kActorWork);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({{"func_800322A8", {kActorWork, 5, 0}}});
+    expect_effect(kActorWork, {{173, 1, 0xFF}});
+    call(kActor, kActorWork);
+  }
   ASSERT_EQ(calls_of("func_800322A8").size(), 3u);
   for (const port_test::import_call& c : calls_of("func_800322A8")) EXPECT_EQ(c.args[1], 5u);
   EXPECT_EQ(peek8(kActorWork + 173), 0xFFu);
   poke8(kActorWork + 172, 0xFF);
+  expect_calls({{"func_80032488", {kActorWork}}});
+  expect_effect(kActorWork, {{173, 1, 0xFF}});
   call(kActor, kActorWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
 }
@@ -133,19 +146,51 @@ TEST_F(St0aScenesTest, TheSceneActorsSetUpOnAPatternedWork) {
 // without a reset, or at a count of 64, it only animates.
 TEST_F(St0aScenesTest, TheSceneActorTurnsHalfAboutOnce) {
   fill(kActorWork, 1444, 0);
+  expect_calls({{"func_8002F9C4", {kActorWork, 0}}, {"func_800322A8", {kActorWork, 0, 0}}});
+  expect_effect(kActorWork, {{0, 1, 0x42},     {1280, 2, 0},   {172, 1, 0},   {173, 1, 0xFF},
+                             {120, 4, 0},      {344, 2, 640},  {346, 2, 640}, {348, 2, 640},
+                             {350, 2, 0x4210}, {8, 1, 1}});
   call(kActor, kActorWork);
+  // One frame of the turn or past it: the kept values first, then below
+  // 64 frames 32 more heading and 4 less x; the counter; the animation.
+  auto frame = [this] {
+    const std::vector<uint8_t> at = bytes(kActorWork, 1444);
+    std::map<uint32_t, uint32_t> out;
+    for (uint32_t i = 0; i < 24; ++i) out[44 + i] = at[20 + i];
+    for (uint32_t i = 0; i < 8; ++i) out[92 + i] = at[84 + i];
+    out[173] = at[172];
+    std::vector<field_value> stores;
+    const uint32_t counter = peek16(kActorWork + 1280);
+    if (peek8(kActorWork + 8) == 3) {
+      if (int16_t(counter) < 64) {
+        const uint32_t x = (peek16(kActorWork + 20) - 4) & 0xFFFF;
+        stores.push_back({86, 2, (peek16(kActorWork + 86) + 32) & 0xFFFF});
+        stores.push_back({20, 2, x});
+        stores.push_back({28, 4, x << 16});
+      }
+      stores.push_back({1280, 2, (counter + 1) & 0xFFFF});
+    }
+    for (const field_value& f : stores)
+      for (uint32_t b = 0; b < f.width; ++b) out[f.offset + b] = (f.value >> (8 * b)) & 0xFF;
+    std::vector<field_value> fields;
+    for (const auto& [offset, value] : out) fields.push_back({offset, 1, value});
+    expect_calls({{"func_80032488", {kActorWork}}});
+    expect_effect(kActorWork, fields);
+    call(kActor, kActorWork);
+  };
   poke8(kActorWork + 8, 3);
   poke16(kActorWork + 86, 100);
   poke16(kActorWork + 20, 1000);
-  for (int i = 0; i < 70; ++i) call(kActor, kActorWork);
+  poke8(kActorWork + 172, 0x17);
+  for (int i = 0; i < 70; ++i) frame();
   EXPECT_EQ(peek16(kActorWork + 86), 2148u);
   EXPECT_EQ(peek16(kActorWork + 20), 744u);
   EXPECT_EQ(peek32(kActorWork + 28), 744u << 16);
   EXPECT_EQ(peek16(kActorWork + 1280), 70u);
   poke8(kActorWork + 8, 2);
-  call(kActor, kActorWork);
+  frame();
   poke8(kActorWork + 8, 3);
-  call(kActor, kActorWork);
+  frame();
   EXPECT_EQ(peek16(kActorWork + 86), 2148u) << "no second turn";
 }
 
@@ -153,6 +198,7 @@ TEST_F(St0aScenesTest, TheSceneActorTurnsHalfAboutOnce) {
 TEST_F(St0aScenesTest, TheSceneRoutineRunsItsStep) {
   poke32(kSteps + 8, kRecordRoutine);
   poke8(kEv + 4, 2);
+  expect_calls({{kRecordRoutine, {kEv}}});
   call(kScene, kEv);
   ASSERT_EQ(called(), std::vector<uint32_t>{kRecordRoutine});
   EXPECT_EQ(address_calls[0].args[0], kEv);
@@ -278,6 +324,9 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   poke8(kEv + 6, 0);
   poke32(kEv + 16, 0);
   poke16(kPlayer + 24, 6656);
+  // The record's first frame frees cast slots 1 to 3 and marks +11.
+  expect_calls({{"func_8003187C", {kCast1}}, {"func_80031824", {kCast2}}, {"func_80031824", {kCast3}}});
+  expect_effect(kEv, {{11, 1, 1}});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0x1000u);
   EXPECT_EQ(peek8(kEv + 11), 1u);
@@ -286,6 +335,9 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   poke32(kEv + 16, 1);
   poke16(kPlayer + 24, 6655);
   poke8(kPlayer + 189, 0x20);
+  // Each snap and step moves the cue byte +6 on by one.
+  expect_calls({});
+  expect_effect(kEv, {{6, 1, 1}});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0u);
   EXPECT_EQ(peek8(kEv + 6), 1u);
@@ -293,21 +345,26 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   EXPECT_EQ(peek8(kPlayer + 189), 0x30u);
   EXPECT_EQ(freed("func_8003187C").size(), 1u) << "freed once";
   poke16(kPlayer + 86, 0x1000 + 1024);
+  expect_effect(kEv, {});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0x0020u) << "masked, 1024 still turns";
   poke16(kPlayer + 86, 1025);
+  expect_effect(kEv, {{6, 1, 2}});
   call(kWalkIn, kEv);
   expect_pose(-3328, -1, 6656, 1024);
   EXPECT_EQ(peek8(kEv + 6), 2u);
   poke8(kPlayer + 9, 1);
+  expect_effect(kEv, {{6, 1, 3}});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek8(kPlayer + 9), 2u);
   EXPECT_EQ(peek8(kEv + 6), 3u);
+  expect_effect(kEv, {});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek8(kEv + 6), 3u) << "the player's sub-state is not 0 yet";
   poke8(kPlayer + 9, 0);
   poke8(kPlayer + 189, 0xB1);
   poke32(kEv + 16, 50);
+  expect_effect(kEv, {{6, 1, 4}});
   call(kWalkIn, kEv);
   EXPECT_EQ(peek8(kEv + 6), 4u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xD1u);
@@ -394,6 +451,14 @@ TEST_F(St0aScenesTest, EachPlayStartsItsSceneOnceTheSoundIsRead) {
       if (r) calls.push_back({"func_8001F1DC"});
       calls.push_back({"func_8001F070"});
       expect_calls(calls);
+      // Once the sound is read: phase 1, the scene's script, and the
+      // opening lets skipping in.
+      std::vector<field_value> fields;
+      if (r) {
+        fields = {{5, 1, 1}, {164, 4, c.opening ? 0x80115470u : c.script}};
+        if (c.opening) fields.push_back({10, 1, 0x00});
+      }
+      expect_effect(kEv, fields);
       call(c.entry, kEv);
       EXPECT_EQ(peek8(kEv + 5), r);
       EXPECT_EQ(peek8(kEv + 10), r && c.opening ? 0u : 0x80u);
@@ -445,6 +510,14 @@ TEST_F(St0aScenesTest, AfterASkipTheCameraIsCutBackBehindThePlayer) {
     poke8(kEv + 4, 2);
     poke8(kEv + 5, 1);
     poke8(kEv + 10, skip);
+    // The player released, the camera by the skip, the foe's spawn (its
+    // pool answers full here), cast slot 0 freed, message 10; phase 2.
+    expect_calls({{"func_80042314", {0x800B51B0}},
+                  {skip ? "func_80039820" : "func_8003A264"},
+                  {"func_80031498"},
+                  {"func_8003187C", {kActorWork}},
+                  {"MojiTaskExec2", {0, 10}}});
+    expect_effect(kEv, {{5, 1, 2}});
     call(kFinish, kEv);
     EXPECT_EQ(calls_of("func_80039820").size(), skip ? 1u : 0u);
     EXPECT_EQ(calls_of("func_8003A264").size(), skip ? 0u : 1u);
