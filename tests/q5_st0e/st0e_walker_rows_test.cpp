@@ -354,6 +354,10 @@ TEST_F(WalkerRowsTest, SubStatesRunTheirStepTables) {
     poke8(kWalker + 903, 2);
     put_words(c.table, {0x801E0F00, 0x801E0F04, 0x801E0F08, 0x801E0F0C});
     address_calls.clear();
+    expect_calls({{0x801E0F08u, {kWalker}}});
+    std::vector<field_value> fields;
+    for (const fv& f : c.expect) fields.push_back({f.off, f.width, f.value});
+    expect_effect(kWalker, fields);
     call(c.routine, kWalker);
     ASSERT_EQ(called(), std::vector<uint32_t>{0x801E0F08});
     EXPECT_EQ(address_calls[0].args[0], kWalker);
@@ -402,6 +406,17 @@ TEST_F(WalkerRowsTest, JumpFrameLandsOnTheGround) {
     });
     import_calls.clear();
     address_calls.clear();
+    // The step, the animation tick, the ground record to +196, the ground
+    // height; a landing starts animation 7.
+    std::vector<port_test::expected_call> calls{{0x801E0F00u + 4 * c.step, {kWalker}},
+                                                {"func_80032488", {kWalker}},
+                                                {"func_8004B414", {kWalker}},
+                                                {"func_80048E6C", {kWalker}}};
+    for (uint32_t anim : c.anims) calls.push_back({"func_800322A8", {kWalker, anim, 0}});
+    expect_calls(calls);
+    std::vector<field_value> fields{{196, 4, 0x00C0FFEE}};
+    for (const fv& f : c.expect) fields.push_back({f.off, f.width, f.value});
+    expect_effect(kWalker, fields);
     call(0x801042EC, kWalker);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0F00u + 4 * c.step});
     for (const fv& f : c.expect) EXPECT_EQ(get(f), f.value) << "+" << f.off;
@@ -426,6 +441,11 @@ TEST_F(WalkerRowsTest, DeathBurstsAtTheRootPoint) {
     answer_import("func_80031618", [effect](const port_test::import_call&) { return effect; });
     record({"func_80047148"});
     import_calls.clear();
+    // A 72-byte work asked for; only with one the burst at the root point.
+    std::vector<port_test::expected_call> calls{{"func_80031618"}};
+    if (effect != 0) calls.push_back({"func_80047148", {kWalker, kWalker + 384}});
+    expect_calls(calls);
+    expect_effect(kWalker, {{0, 1, 0xA5}, {8, 1, 2}});
     call(0x801048F8, kWalker);
     EXPECT_EQ(peek8(kWalker + 8), 2u);
     EXPECT_EQ(peek8(kWalker), 0xA5u) << "no longer drawn";
