@@ -38,8 +38,21 @@ class St0eCrumbleTest : public st0e_fixture::St0eTest {
     poke8(kSlab + 3, 1);
     poke8(kSlab + 5, placement);
     put_svector(kSlab + 56, 300, -100, 600);
-    call(kDispatch, kSlab);
+    // Mode 0 through the table: drawn with its position, the identity
+    // matrix and zero angles, the colour word, mode 1 sub-state 0 (the
+    // wait it runs at once finds no rider).
+    dispatch(kSlab, 0x8010ACB0,
+             {{0, 1, 7},      {8, 1, 1},      {9, 1, 0},      {24, 4, 4096},
+              {28, 4, 0},     {32, 4, 4096},  {36, 4, 0},     {40, 4, 4096},
+              {44, 4, 0},     {48, 4, 0},     {52, 4, 0},     {64, 4, 0x2C808080}});
     return kSlab;
+  }
+  // One frame through the mode dispatcher: the routine its table names for
+  // the mode, and the whole effect on the slab.
+  void dispatch(uint32_t w, uint32_t routine, std::vector<field_value> fields) {
+    expect_calls({{routine, {w}}});
+    expect_effect(w, std::move(fields));
+    call(kDispatch, w);
   }
   std::vector<uint32_t> flag_calls;
 };
@@ -55,7 +68,11 @@ TEST_F(St0eCrumbleTest, OnlyThePlayerLinkedToThisSlabCracksIt) {
     const uint32_t w = slab(0);
     poke8(kRiding, c.riding);
     poke32(kLink, c.link);
-    call(kDispatch, w);
+    // Cracked: sub-id 2, sub-state 1, 30 frames on the counter.
+    if (c.sub_state)
+      dispatch(w, 0x8010AD48, {{3, 1, 2}, {9, 1, 1}, {13, 1, 30}});
+    else
+      dispatch(w, 0x8010AD48, {});
     EXPECT_EQ(peek8(w + 9), c.sub_state);
     EXPECT_EQ(peek8(w + 13), c.sub_state ? 30u : 0u);
   }
@@ -65,11 +82,11 @@ TEST_F(St0eCrumbleTest, CollapseFrameDrawsNothingAndUnlinksBeforeItsSound) {
   const uint32_t w = slab(0);
   poke8(kRiding, 1);
   poke32(kLink, w);
-  call(kDispatch, w);
-  for (int frame = 1; frame <= 30; ++frame) call(kDispatch, w);
+  dispatch(w, 0x8010AD48, {{3, 1, 2}, {9, 1, 1}, {13, 1, 30}});
+  for (uint32_t frame = 1; frame <= 30; ++frame) dispatch(w, 0x8010AD48, {{13, 1, 30 - frame}});
   EXPECT_EQ(peek8(w + 8), 1u) << "30 cracked frames, drawn";
   import_calls.clear();
-  call(kDispatch, w);
+  dispatch(w, 0x8010AD48, {{8, 1, 2}});
   EXPECT_EQ(peek8(w + 8), 2u);
   EXPECT_TRUE(calls_of("func_80051B68").empty());
   EXPECT_EQ(import_order({"func_80052528", "Sound_call2"}),
@@ -90,7 +107,7 @@ TEST_F(St0eCrumbleTest, Flag1548OnlyForASlabPlacedSo) {
     const uint32_t w = slab(c.placement);
     poke8(w + 9, 1);
     poke8(w + 13, 0);
-    call(kDispatch, w);
+    dispatch(w, 0x8010AD48, {{8, 1, 2}});
     EXPECT_EQ(flag_calls, c.set);
     EXPECT_EQ(flag(1548), c.already || c.placement != 0) << "+5 = 0 leaves 1548 as it was";
   }

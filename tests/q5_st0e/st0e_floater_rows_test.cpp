@@ -57,12 +57,17 @@ TEST_F(FloaterRowsTest, ContactWallAndHop) {
     poke16(kFloater + 72, 0x0021);
     std::vector<uint8_t> want = bytes(kFloater, kSpan);
     const std::vector<uint8_t> before = want;
-    auto put = [&want](const write& w) {
+    std::vector<field_value> fields;
+    auto put = [&want, &fields](const write& w) {
       for (uint32_t i = 0; i < w.bytes; ++i) want[w.off + i] = uint8_t(w.value >> (8 * i));
+      fields.push_back({w.off, w.bytes, w.value});
     };
     if (c.wall) {
       // Back to the previous block, turned about, into the turn back.
-      for (uint32_t i = 0; i < 24; ++i) want[20 + i] = before[44 + i];
+      for (uint32_t i = 0; i < 24; ++i) {
+        want[20 + i] = before[44 + i];
+        fields.push_back({20 + i, 1, before[44 + i]});
+      }
       put({9, 1, 1});
       put({10, 1, 0});
       put({214, 2, 0x0234});
@@ -78,6 +83,13 @@ TEST_F(FloaterRowsTest, ContactWallAndHop) {
       put({10, 1, 0});
     }
     import_calls.clear();
+    expect_effect(kFloater, fields);
+    // The hop's sound at the floater's position, then its move.
+    if (c.hop)
+      expect_calls({{"Sound_call2", {348, kFloater + 20}},
+                    {"func_8002FEA4", {kFloater, 384, uint32_t(-512), 0x21}}});
+    else
+      expect_calls({});
     EXPECT_EQ(call(c.routine, kFloater), c.result);
     const std::vector<uint8_t> got = bytes(kFloater, kSpan);
     for (uint32_t i = 0; i < kSpan; ++i) EXPECT_EQ(got[i], want[i]) << "+" << i;

@@ -61,14 +61,25 @@ TEST_F(St0eTest, EntriesLieInTheStagesCodeOnceAndAnswerOnlyAtTheirStarts) {
   // and the special-weapon byte.
   also_writes(0x1F800040, 20);
   also_writes(0x800B55FE, 1);
+  // Room 0: its placement list with the signed flag byte 0, its light
+  // block 0x8010FE9C + 8 x 0 and environment record 0x8010FE24, its
+  // minimap word.
+  expect_calls({{"func_8002EA50", {0, 0}},
+                {"func_800371A0", {0x8010FE9C, 0x8010FE24}},
+                {"func_8005DC10", {0}}});
   call(0x80100174);
   EXPECT_TRUE(address_calls.empty());
+  // No entry answers: the call goes out by address as it came.
+  expect_calls({{0x80100178u, {}}});
   call(0x80100178);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100178});
 }
 
 TEST_F(St0eTest, BurstSpawnerAnswersByAddressAsOtherStagesCallIt) {
   record({"rand", "func_80031618"});
+  // The start angle, one work asked of the 72-byte pool, the next angle's
+  // random part.
+  expect_calls({{"rand"}, {"func_80031618"}, {"rand"}});
   call(0x8010D9F8, 0, 0, 1, 0x80190000);  // one sprite, the pool full
   EXPECT_TRUE(address_calls.empty());
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
@@ -81,6 +92,7 @@ TEST_F(St0eTest, AnotherStagesCodeAtTheSlotReachesNoEntry) {
   for (uint32_t a : {0x8010030Cu, 0x80100370u}) {
     address_calls.clear();
     poke32(st0e_fixture::kRoomStep, 0x12345678);
+    expect_calls({{a, {st0e_fixture::kRoomWork}}});
     call(a, st0e_fixture::kRoomWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{a}) << std::hex << a;
     EXPECT_EQ(peek32(st0e_fixture::kRoomStep), 0x12345678u);

@@ -81,6 +81,23 @@ TEST_F(PropMainsTest, EachFrameRunsItsTableRoutineAndSavesWhatItShould) {
     import_calls.clear();
     address_calls.clear();
     scale.clear();
+    // The whole effect: the saved copies, the written words and the
+    // matrix's rotation part, byte by byte as `want` holds them.
+    std::vector<field_value> fields;
+    for (const copy& k : c.copies)
+      for (uint32_t i = 0; i < k.bytes; ++i) fields.push_back({k.to + i, 1, want[k.to + i]});
+    for (const write& w : c.writes)
+      for (uint32_t i = 0; i < w.bytes; ++i) fields.push_back({w.off + i, 1, want[w.off + i]});
+    if (c.matrix)
+      for (uint32_t i = 0; i < 18; ++i) fields.push_back({140 + i, 1, want[140 + i]});
+    expect_effect(kProp, fields);
+    // The table's routine, then for the slab its rotation into the matrix
+    // at +140 and the unit scale.
+    std::vector<port_test::expected_call> calls{{kRoutine, {kProp}}};
+    if (c.matrix)
+      calls.insert(calls.end(), {{"RotMatrixYXZ", {kProp + 84, kProp + 140}},
+                                 {"ScaleMatrix", {kProp + 140, port_test::any_word}}});
+    expect_calls(calls);
     call(c.routine, kProp);
 
     EXPECT_EQ(bytes(kProp, 268), want);

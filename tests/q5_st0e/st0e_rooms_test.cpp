@@ -43,6 +43,33 @@ class St0eRoomsTest : public st0e_fixture::St0eTest {
     });
   }
   uint32_t exits_seen = 0;
+
+  // The calls of one frame of the watch from state `state` (flag 1968
+  // clear): the exit scene's flag, then the state's own flag and action.
+  std::vector<port_test::expected_call> watch_calls(uint32_t state, bool flag67, bool flag30) {
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {1968}}};
+    if (state == 1) {
+      calls.push_back({"Sce_flag_test", {67}});
+      if (!flag67) calls.push_back({"func_8001E460", {3, 1, 0}});
+    } else if (state == 2) {
+      calls.push_back({"Sce_flag_test", {67}});
+      if (flag67) calls.push_back({"func_8001E460", {3, 0, 0}});
+    } else if (state == 3) {
+      calls.push_back({"Sce_flag_test", {30}});
+      if (flag30) calls.push_back({"func_8001DDE4", {25}});
+    }
+    return calls;
+  }
+  // Room 0's records from the synthetic image (all words 0): placements 0
+  // with the signed flag byte 0, light block 0, environment record 0, minimap 0.
+  void expect_room0_set_up(bool parked_test) {
+    std::vector<port_test::expected_call> calls;
+    if (parked_test) calls.push_back({"Sce_flag_test", {30}});
+    calls.insert(calls.end(), {{"func_8002EA50", {0, 0}},
+                               {"func_800371A0", {0x8010FE9C, 0x8010FE24}},
+                               {"func_8005DC10", {0}}});
+    expect_calls(calls);
+  }
 };
 
 TEST_F(St0eRoomsTest, RoomSetUpInstallsTheRoomsRecordsWithTheExitListFirst) {
@@ -55,6 +82,11 @@ TEST_F(St0eRoomsTest, RoomSetUpInstallsTheRoomsRecordsWithTheExitListFirst) {
   poke8(0x800C356D, 0xFE);
   poke8(0x800B55FE, 0);
   poke32(kRoomStep, 0xFFFFFFFF);
+  // Room 2: its placements with the signed byte -2, light block 3 (8 bytes
+  // each), its 40-byte environment record, minimap 7.
+  expect_calls({{"func_8002EA50", {0x80172000, 0xFFFFFFFE}},
+                {"func_800371A0", {0x8010FE9C + 24, 0x8010FE24 + 80}},
+                {"func_8005DC10", {7}}});
   call(kRoomInit);
 
   EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{200, 240, 210, 14}));  // z end wraps
@@ -90,6 +122,7 @@ TEST_F(St0eRoomsTest, ParkedObjectMovesToStage0CRoom0OnlyWhileAllowedAndFlag30Cl
     poke8(kParked + 1, 5);
     poke8(kParked + 2, 3);
     set_flag(30, c.flag30);
+    expect_room0_set_up(c.allowed != 0);
     call(kRoomInit);
     EXPECT_EQ(bytes(kParked, 3), c.after) << int(c.allowed) << " " << c.flag30;
   }
@@ -117,10 +150,14 @@ TEST_F(St0eRoomsTest, WatchWalksItsStatesOnceAndStartsEvent25) {
     poke32(kRoomStep, 0);
     poke16(kHoldHalf, 1);
     set_flag(1968, false);
+    uint32_t state = 0;
     for (const frame& fr : c.frames) {
       import_calls.clear();
       set_flag(67, fr.flag67);
       set_flag(30, fr.flag30);
+      expect_calls(watch_calls(state, fr.flag67, fr.flag30));
+      expect_effect(kRoomWork, {{4, 1, fr.state_after}});
+      state = fr.state_after;
       call(kWatch, kRoomWork);
       EXPECT_EQ(peek8(kRoomStep), fr.state_after) << c.name;
       EXPECT_EQ(args_of("func_8001E460", 1), fr.pair_calls) << c.name;
@@ -134,6 +171,8 @@ TEST_F(St0eRoomsTest, WatchWalksItsStatesOnceAndStartsEvent25) {
 TEST_F(St0eRoomsTest, FlagPairCallsNameFlagPair3) {
   poke32(kRoomStep, 1);
   set_flag(67, false);
+  expect_calls(watch_calls(1, false, false));
+  expect_effect(kRoomWork, {{4, 1, 2}});
   call(kWatch, kRoomWork);
   ASSERT_EQ(calls_of("func_8001E460").size(), 1u);
   EXPECT_EQ(calls_of("func_8001E460")[0].args[0], 3u);
@@ -147,8 +186,14 @@ TEST_F(St0eRoomsTest, ReEntryRestartsTheWatchAndEvent25StartsAgain) {
   set_flag(30);
   put_words(0x80164004, {0x01010000, 0});
   for (int visit = 0; visit < 2; ++visit) {
+    expect_room0_set_up(false);
     call(kRoomInit);
-    for (int i = 0; i < 3; ++i) call(kWatch, kRoomWork);
+    const uint32_t states[3][2] = {{0, 1}, {1, 3}, {3, 255}};
+    for (const auto& st : states) {
+      expect_calls(watch_calls(st[0], true, true));
+      expect_effect(kRoomWork, {{4, 1, st[1]}});
+      call(kWatch, kRoomWork);
+    }
     EXPECT_EQ(peek8(kRoomStep), 255u);
   }
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{25, 25}));
@@ -163,6 +208,8 @@ TEST_F(St0eRoomsTest, ExitSceneFlagStartsEvent0FirstInEveryStateAndEveryExitWatc
   for (uint32_t s : {0u, 1u, 2u, 3u, 255u}) {
     import_calls.clear();
     poke32(kRoomStep, s);
+    expect_calls({{"Sce_flag_test", {1968}}, {"func_8001DDE4", {0}}});
+    expect_effect(kRoomWork, {});
     call(kWatch, kRoomWork);
     EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{0}) << s;
     EXPECT_EQ(peek8(kRoomStep), s) << "nothing else this frame";
@@ -171,6 +218,10 @@ TEST_F(St0eRoomsTest, ExitSceneFlagStartsEvent0FirstInEveryStateAndEveryExitWatc
     for (bool on : {true, false}) {
       import_calls.clear();
       set_flag(1968, on);
+      std::vector<port_test::expected_call> calls{{"Sce_flag_test", {1968}}};
+      if (on) calls.push_back({"func_8001DDE4", {0}});
+      expect_calls(calls);
+      expect_effect(kRoomWork, {});
       call(a, kRoomWork);
       EXPECT_EQ(args_of("func_8001DDE4"), on ? std::vector<uint32_t>{0} : std::vector<uint32_t>{})
           << std::hex << a;
@@ -189,11 +240,13 @@ TEST_F(St0eRoomsTest, ReleaseStatesGiveTheWorkBackToItsPool) {
   };
   for (const auto& c : cases) {
     import_calls.clear();
+    expect_calls({{c.release, {0x80190000}}});
     call(c.entry, 0x80190000);
     EXPECT_EQ(args_of(c.release), std::vector<uint32_t>{0x80190000}) << std::hex << c.entry;
   }
   for (uint32_t a : {0x8010B49Cu, 0x8010B4C4u, 0x8010B6C8u, 0x80100AB8u}) {
     import_calls.clear();
+    expect_calls({});
     call(a, 0x80190000);
     EXPECT_TRUE(import_calls.empty()) << std::hex << a;
     EXPECT_TRUE(address_calls.empty()) << std::hex << a;

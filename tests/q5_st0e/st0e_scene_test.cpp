@@ -74,6 +74,9 @@ TEST_F(St0eSceneTest, CutEndsByScriptEndOrSkipWithItsFadeAndSlot1) {
     scene_flags(c.flags);
     poke8(kSlot1Work + 8, 1);
     skip_answer(c.skip);
+    // State 1 through the table; the play ends the cut into the close.
+    expect_calls({{kPlay, {kEventState}}});
+    expect_effect(kEventState, {{4, 1, 2}, {5, 1, 0}});
     call(kStateDispatch, kEventState);
     EXPECT_EQ(called().size(), c.step_calls) << c.name;
     EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{c.fade}) << c.name;
@@ -87,6 +90,9 @@ TEST_F(St0eSceneTest, CutEndsByScriptEndOrSkipWithItsFadeAndSlot1) {
 
 TEST_F(St0eSceneTest, CutWithoutSkipRunsTheStepAndStays) {
   scene_flags(2);
+  // The step, the skip test, then the camera path and the timers.
+  expect_calls({{kStepRoutine, {kEventState}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {});
   call(kPlay, kEventState);
   EXPECT_EQ(called(), std::vector<uint32_t>{kStepRoutine});
   EXPECT_EQ(address_calls[0].args[0], kEventState);
@@ -99,6 +105,9 @@ TEST_F(St0eSceneTest, SkipWithAnEmptySlotWritesNothing) {
   poke32(kEventState + 40, 0);
   fill(0, 16, 0x5A);
   scene_flags(3);
+  // The skip of the set-up: fade type 8 without asking, on to the close.
+  expect_calls({{kStepRoutine, {kEventState}}, {"func_80017C30", {8}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {{4, 1, 2}, {5, 1, 0}});
   call(kPlay, kEventState);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
   EXPECT_EQ(bytes(0, 16), std::vector<uint8_t>(16, 0x5A));
@@ -110,6 +119,8 @@ TEST_F(St0eSceneTest, CloseWaitsForTheFadeThenTakesOneStepAFrame) {
   scene_flags(2);
   poke8(kPlayer, 0x01);
   poke16(kFade, 1);
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {});
   call(kEnd, kEventState);
   EXPECT_EQ(peek8(kEventState + 5), 0u) << "waits while the fade runs";
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u) << "the camera runs while +10 is set";
@@ -117,16 +128,34 @@ TEST_F(St0eSceneTest, CloseWaitsForTheFadeThenTakesOneStepAFrame) {
   const std::vector<std::string> order = {
       "func_8003187C", "func_8001D494", "func_8003697C", "func_80039820", "func_80042314",
       "Obj_work_flag_change", "func_8001E3F0", "func_8001D974", "func_8001D854", "func_80017C30"};
+  expect_calls({{"func_8003187C", {kActor}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {{5, 1, 1}});
   call(kEnd, kEventState);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kActor});
   EXPECT_TRUE(calls_of("func_80042314").empty()) << "the actor goes a frame before the player";
   EXPECT_EQ(peek8(kEventState + 5), 1u);
+  expect_calls({{"func_8001D494", {0, 1, 0}},
+                {"func_8003697C"},
+                {"func_80039820"},
+                {"func_80042314", {kPlayer}},
+                {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEventState, {{5, 1, 2}});
   call(kEnd, kEventState);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
   EXPECT_EQ(peek8(kPlayer), 0x03u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(peek8(kEventState), 1u) << "the event ends a frame later";
   EXPECT_EQ(peek8(kEventState + 5), 2u);
+  expect_calls({{"Obj_work_flag_change", {0x56, 10}},
+                {"Sce_flag_on", {1320}},
+                {"func_8001E3F0", {13}},
+                {"func_8001D974"},
+                {"func_8001D854", {32}},
+                {"func_80017C30", {2}},
+                {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kEnd, kEventState);
   EXPECT_EQ(import_order(order), order);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{0x56});
@@ -161,6 +190,8 @@ TEST_F(St0eSceneTest, CloseWithAnEmptyActorSlotReleasesNothing) {
   poke32(kEventState + 36, 0);
   poke8(kEventState + 5, 0);
   scene_flags(0);
+  expect_calls({});
+  expect_effect(kEventState, {{5, 1, 1}});
   call(kEnd, kEventState);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_EQ(peek8(kEventState + 5), 1u);

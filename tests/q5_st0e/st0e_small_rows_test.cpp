@@ -39,6 +39,8 @@ TEST_F(SmallRowsTest, DispatchersReadTheirOwnTables) {
     put_words(c.table, {0x801E0F00, kRoutine});
     const std::vector<uint8_t> before = bytes(kWork, 256);
     address_calls.clear();
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     call(c.routine, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -59,6 +61,8 @@ TEST_F(SmallRowsTest, HitRecordTests) {
     ramp();
     answer_import("func_8003648C", [a = c.answer](const port_test::import_call&) { return a; });
     import_calls.clear();
+    expect_calls({{"func_8003648C", {kWork + 204, kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(c.routine, kWork), c.result);
     ASSERT_EQ(calls_of("func_8003648C").size(), 1u);
     EXPECT_EQ(calls_of("func_8003648C")[0].args[0], kWork + 204);
@@ -88,6 +92,10 @@ TEST_F(SmallRowsTest, VisibilityEmptyRoutineAndBandStart) {
     for (const auto& [off, value] : c.writes) want[off] = value;
     import_calls.clear();
     address_calls.clear();
+    std::vector<field_value> fields;
+    for (const auto& [off, value] : c.writes) fields.push_back({off, 1, value});
+    expect_effect(kWork, fields);
+    expect_calls({});
     call(c.routine, kWork);
     EXPECT_EQ(bytes(kWork, 256), want);
     EXPECT_TRUE(import_calls.empty());

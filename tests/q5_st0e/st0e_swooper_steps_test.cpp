@@ -82,24 +82,25 @@ const std::vector<swooper_case> kCases = {
      0x20, {{86, 2, 0x010}, {70, 2, 240}, {10, 1, 0}}, {{0x123, -240, 0x11}}, {}},
     {"attack glide on the floor", kAttack, {{9, 1, 3}, {10, 1, 1}, {86, 2, 0x100},
                                             {22, 2, s16(-400)}},
-     -0x40, {{86, 2, 0x0C0}, {22, 2, s16(-512)}, {70, 2, 0}, {888, 2, 9}, {9, 1, 3}},
+     -0x40, {{86, 2, 0x0C0}, {22, 2, s16(-512)}, {32, 4, s32(-512 * 65536)}, {70, 2, 0},
+             {888, 2, 9}, {9, 1, 3}},
      {{0x123, -240, 0x11}}, {}},
     {"attack glide ends", kAttackEnd, {{9, 1, 3}, {10, 1, 1}, {888, 2, 1}},
      0, {{888, 2, 0}, {880, 4, 0}, {9, 1, 0}, {10, 1, 0}, {68, 2, 256}, {70, 2, s16(-240)},
          {78, 2, 0}, {172, 1, 3}, {884, 2, 384}},
      {}, {}},
     {"attack glide struck", kAttackEnd, {{9, 1, 3}, {10, 1, 1}, {872, 4, 0x02000000}},
-     0, {{888, 2, 9}, {880, 4, 0}, {9, 1, 0}, {68, 2, 256}}, {}, {}},
+     0, {{888, 2, 9}, {880, 4, 0}, {78, 2, 0}, {68, 2, 256}, {70, 2, s16(-240)}, {172, 1, 3}, {884, 2, 384}, {9, 1, 0}, {10, 1, 0}}, {}, {}},
     {"attack glide at a wall", kAttackEnd, {{9, 1, 3}, {10, 1, 1}, {860, 4, 1}},
-     0, {{888, 2, 9}, {880, 4, 0}, {9, 1, 0}, {172, 1, 3}}, {}, {}},
+     0, {{888, 2, 9}, {880, 4, 0}, {78, 2, 0}, {68, 2, 256}, {70, 2, s16(-240)}, {172, 1, 3}, {884, 2, 384}, {9, 1, 0}, {10, 1, 0}}, {}, {}},
     {"attack glide goes on", kAttackEnd, {{9, 1, 3}, {10, 1, 1}, {860, 4, 2},
                                           {872, 4, 0xF9FFFFFF}},
      0, {{888, 2, 9}, {880, 4, 0x77}, {9, 1, 3}, {10, 1, 1}, {68, 2, 0x123}}, {}, {}},
     // The swoop's glide and its start.
     {"swoop glide at a wall", kSwoopEnd, {{860, 4, 3}, {10, 1, 1}},
-     0, {{888, 2, 10}, {9, 1, 0}, {10, 1, 0}, {68, 2, 256}, {172, 1, 3}}, {}, {}},
+     0, {{888, 2, 10}, {78, 2, 0}, {68, 2, 256}, {70, 2, s16(-240)}, {172, 1, 3}, {884, 2, 384}, {9, 1, 0}, {10, 1, 0}}, {}, {}},
     {"swoop glide ends", kSwoopEnd, {{10, 1, 1}, {888, 2, 1}},
-     0, {{888, 2, 0}, {9, 1, 0}, {68, 2, 256}, {884, 2, 384}}, {}, {}},
+     0, {{888, 2, 0}, {78, 2, 0}, {68, 2, 256}, {70, 2, s16(-240)}, {172, 1, 3}, {884, 2, 384}, {9, 1, 0}, {10, 1, 0}}, {}, {}},
     {"swoop glide, no attack", kSwoopEnd, {{10, 1, 1}, {888, 2, 3}},
      0, {{888, 2, 2}, {9, 1, 2}, {10, 1, 1}, {68, 2, 0x123}}, {}, {}},
     {"swoop glide attacks", kSwoopEnd, {{10, 1, 1}, {888, 2, 3}, {856, 4, 0x10}},
@@ -153,6 +154,22 @@ TEST_F(SwooperStepsTest, EachStepOnItsFrame) {
     const uint32_t heading = peek16(kCreature + 86);
     turn = c.turn;
     import_calls.clear();
+    // The case's fields are the frame's whole effect on the work.
+    std::vector<field_value> fields;
+    for (const fv& f : c.expect) fields.push_back({f.off, f.width, f.value});
+    expect_effect(kCreature, fields);
+    // Its calls: the homing turn at rate 96, the moves, the sounds.
+    std::vector<port_test::expected_call> calls;
+    // A rise start draws its swoop speed at random.
+    bool rises = false;
+    for (const fv& f : c.expect) rises = rises || (f.off == 884 && f.value == 384);
+    if (rises) calls.push_back({"rand"});
+    if (c.routine == kAttack)
+      calls.push_back({"func_80031BEC", {kCreature + 20, kPlayerPos16, uint32_t(int16_t(heading)), 96}});
+    for (const move& mv : c.moves)
+      calls.push_back({"func_8002FEA4", {kCreature, uint32_t(mv[0]), uint32_t(mv[1]), uint32_t(mv[2])}});
+    for (uint32_t sound : c.sounds) calls.push_back({"Sound_call2", {sound, kCreature + 20}});
+    expect_calls(calls);
     call(c.routine, kCreature);
     for (const fv& f : c.expect) EXPECT_EQ(get(f), f.value) << "+" << f.off;
     std::vector<move> moves;
@@ -205,6 +222,8 @@ TEST_F(SwooperStepsTest, ContactFlagsAndBodyVolume) {
     set({116, 1, c.airborne});
     collision = c.collision;
     import_calls.clear();
+    expect_calls({{"func_8004B414", {kCreature}}});
+    expect_effect(kCreature, {{860, 4, c.flags}});
     call(0x80105148, kCreature);
     EXPECT_EQ(peek32(kCreature + 860), c.flags);
     EXPECT_EQ(args_of("func_8004B414"), std::vector<uint32_t>{kCreature});
@@ -221,6 +240,12 @@ TEST_F(SwooperStepsTest, ContactFlagsAndBodyVolume) {
   for (const fv& f : kCommon) set(f);
   set({1, 1, 0x23});
   set({880, 4, 20});
+  // The body volume at the copied position, size 64, slot id 0x23, the hit
+  // word +872 cleared first, the owner value 20 | 0x4000000.
+  expect_calls({{"func_800341BC",
+                 {kCreature + 864, 64, 0, 0x8000, 0x23, kCreature + 872, 0x4000014, 0, 0}}});
+  expect_effect(kCreature, {{864, 2, 0x150}, {866, 2, s16(-700)}, {868, 2, 0x260},
+                            {870, 2, 0xA5A5}, {872, 4, 0}});
   call(0x801051B0, kCreature);
   EXPECT_EQ(peek32(kCreature + 872), 0u);
   EXPECT_EQ(bytes(kCreature + 864, 8), bytes(kCreature + 20, 8));

@@ -59,8 +59,40 @@ class St13EventsTest : public St13Test {
     put_words(kFightStates, {kFightInit, 0x80114CF0, kRelease});
     put_words(kFightSteps, {kWait, kStart, kWatch, kWon, kEnd});
   }
+  // The set-up's calls while flag 83 is clear: three guardians asked of
+  // the 1444-byte pool, then flags 2028 and 1996 on; it enters state 1.
+  void expect_set_up() {
+    expect_calls({{"Sce_flag_test", {83}},
+                  {"func_80031498"},
+                  {"func_80031498"},
+                  {"func_80031498"},
+                  {"func_8001E460", {12, 1, 3}}});
+    expect_effect(kEve, {{8, 2, 1}});
+  }
+  // The start's calls: the player let go, a gauge for each guardian made.
+  void expect_start(const std::vector<uint32_t>& fighters) {
+    std::vector<port_test::expected_call> calls{{"func_80042314", {kPlayer}}};
+    const uint32_t colours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    for (uint32_t k : fighters)
+      calls.push_back({"func_8005D620", {fighter_slot(k), 0, 20 * k, 81, colours[k]}});
+    expect_calls(calls);
+    expect_effect(kEve, {{9, 1, 2}});
+  }
+  // The victory's calls: the music fade, flags 1611 off and 83 on, HUD mode
+  // 0, message 21, flags 2028 and 1996 off, the gauges removed.
+  void expect_won() {
+    expect_calls({{"func_8001D854", {16}},
+                  {"Sce_flag_off", {1611}},
+                  {"Sce_flag_on", {83}},
+                  {"func_8005D4E8"},
+                  {"MojiTaskExec2", {0, 21}},
+                  {"func_8001E460", {12, 0, 3}},
+                  {"func_8005D7C0"}});
+    expect_effect(kEve, {{9, 1, 3}});
+  }
   // The fight set up and in sub-state `sub`.
   void fight_in(uint32_t sub) {
+    expect_set_up();
     call(kFightInit, kEve);
     poke8(kEve + 9, uint8_t(sub));
     import_calls.clear();
@@ -76,6 +108,7 @@ class St13EventsTest : public St13Test {
 };
 
 TEST_F(St13EventsTest, TheSetUpPlacesThreeGuardiansAndRaisesTheFightFlags) {
+  expect_set_up();
   call(kFightInit, kEve);
   const int16_t xz[3][2] = {{100, 200}, {-300, 400}, {500, -600}};
   for (uint32_t k = 0; k < 3; ++k) {
@@ -99,10 +132,15 @@ TEST_F(St13EventsTest, TheSetUpPlacesThreeGuardiansAndRaisesTheFightFlags) {
 // frame through its state table.
 TEST_F(St13EventsTest, AFightAlreadyWonClosesOnItsSecondFrame) {
   set_flag(83);
+  // State 0 through the table: only the flag's test, then state 2.
+  expect_calls({{kFightInit, {kEve}}});
+  expect_effect(kEve, {{8, 1, 2}});
   call(kFightClass, kEve);
   EXPECT_TRUE(calls_of("func_80031498").empty());
   EXPECT_EQ(peek8(kEve + 8), 2u);
   EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+  expect_calls({{kRelease, {kEve}}});
+  expect_effect(kEve, {});
   call(kFightClass, kEve);
   EXPECT_EQ(args_of("Close_EVE_WORK"), (std::vector<uint32_t>{kEve}));
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
@@ -135,6 +173,20 @@ TEST_F(St13EventsTest, ThePlayerOnTheArenasFloorStartsTheFight) {
     poke8(kPlayer + 8, 0);
     poke8(kMusicFade, c.fade);
     holds = c.holds;
+    // The hold is asked only past the other three conditions; the start
+    // sounds 50, raises 1611, sets HUD mode 2 and shows message 20.
+    std::vector<port_test::expected_call> calls;
+    if (c.y >= -40 && c.y < 0 && !c.busy && !c.fade) calls.push_back({"func_80042238", {kPlayer}});
+    if (c.starts)
+      calls.insert(calls.end(), {{"Sound_call", {50, 0, 0}},
+                                 {"Sce_flag_on", {1611}},
+                                 {"func_8005D4D4"},
+                                 {"MojiTaskExec2", {0, 20}}});
+    expect_calls(calls);
+    if (c.starts)
+      expect_effect(kEve, {{9, 1, 1}});
+    else
+      expect_effect(kEve, {});
     call(kWait, kEve);
     EXPECT_EQ(peek8(kEve + 9), c.starts ? 1u : 0u);
     EXPECT_EQ(flag(1611), c.starts);
@@ -156,10 +208,13 @@ TEST_F(St13EventsTest, ThePlayerOnTheArenasFloorStartsTheFight) {
 TEST_F(St13EventsTest, TheStartFreesThePlayerAndShowsThreeGauges) {
   fight_in(1);
   poke32(kWindows, 0x08000000);
+  expect_calls({});
+  expect_effect(kEve, {});
   call(kStart, kEve);
   EXPECT_EQ(peek8(kEve + 9), 1u);
   poke32(kWindows, 0);
   poke8(kPlayer + 189, 0xFF);
+  expect_start({0, 1, 2});
   call(kStart, kEve);
   EXPECT_EQ(peek8(kEve + 9), 2u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xBFu);
@@ -190,6 +245,12 @@ TEST_F(St13EventsTest, TheFightIsWonWhenAllThreeLivesAreExactlyZero) {
     set_flag(1611);
     lives(c.a, c.b, c.c);
     poke8(kMusicFade, c.fade);
+    if (c.won) {
+      expect_won();
+    } else {
+      expect_calls({});
+      expect_effect(kEve, {});
+    }
     call(kWatch, kEve);
     EXPECT_EQ(peek8(kEve + 9), c.won ? 3u : 2u);
     EXPECT_EQ(flag(83), c.won);
@@ -208,16 +269,19 @@ TEST_F(St13EventsTest, TheFightIsWonWhenAllThreeLivesAreExactlyZero) {
 // start mark and no gauge, and counts as beaten.
 TEST_F(St13EventsTest, AMissingGuardianIsSkippedAndCountsAsBeaten) {
   free_slots = {true, false, true};
+  expect_set_up();
   call(kFightInit, kEve);
   EXPECT_EQ(peek32(kFighterWords + 4), 0u);
   EXPECT_EQ(peek32(kFighterWords + 8), fighter_slot(2));
   EXPECT_EQ(peek8(kEve + 8), 1u);
   fill(0, 16, 0x5A);
   poke8(kEve + 9, 1);
+  expect_start({0, 2});
   call(kStart, kEve);
   EXPECT_EQ(args_of("func_8005D620", 2), (std::vector<uint32_t>{0, 40}));
   EXPECT_EQ(peek8(13), 0x5Au) << "nothing written through the word 0";
   lives(0, 7, 0);
+  expect_won();
   call(kWatch, kEve);
   EXPECT_EQ(peek8(kEve + 9), 3u);
 }
@@ -227,16 +291,24 @@ TEST_F(St13EventsTest, AMissingGuardianIsSkippedAndCountsAsBeaten) {
 TEST_F(St13EventsTest, TheWonSoundFollowsTheFadeAndTheEndTheMessage) {
   fight_in(3);
   poke8(kMusicFade, 4);
+  expect_calls({});
+  expect_effect(kEve, {});
   call(kWon, kEve);
   EXPECT_TRUE(queued_sound_ids().empty());
   poke8(kMusicFade, 0);
+  expect_calls({{"Sound_call", {49, 0, 0}}});
+  expect_effect(kEve, {{9, 1, 4}});
   call(kWon, kEve);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{49});
   EXPECT_EQ(peek8(kEve + 9), 4u);
   poke32(kWindows, 0x08000000);
+  expect_calls({});
+  expect_effect(kEve, {});
   call(kEnd, kEve);
   EXPECT_EQ(peek8(kEve + 8), 1u);
   poke32(kWindows, 0);
+  expect_calls({});
+  expect_effect(kEve, {{8, 1, 2}});
   call(kEnd, kEve);
   EXPECT_EQ(peek8(kEve + 8), 2u);
 }
@@ -257,27 +329,43 @@ TEST_F(St13EventsTest, TheExitRequestsStage16AfterItsFlagAndTheFades) {
     poke8(kEve + 3, c.variant);
     poke32(kExitFlags + 4 * c.variant, 1500 + c.variant);
     poke8(kPlayer + 189, 0);
+    expect_calls({{"Sce_flag_test", {1500u + c.variant}}});
+    expect_effect(kEve, {});
     call(kExit, kEve);
     EXPECT_EQ(peek8(kEve + 8), 0u);
     set_flag(1500 + c.variant);
+    expect_calls({{"Sce_flag_test", {1500u + c.variant}}});
+    expect_effect(kEve, {{8, 1, 1}});
     call(kExit, kEve);
     EXPECT_EQ(peek8(kEve + 8), 1u);
     EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
     poke32(kWindows, 0x08000000);
+    expect_calls({});
+    expect_effect(kEve, {});
     call(kExit, kEve);
     EXPECT_EQ(peek8(kEve + 8), 1u);
     poke32(kWindows, 0);
+    // Screen fade type 10 and the music fade-out at speed 16.
+    expect_calls({{"func_80017C30", {10}}, {"func_8001D854", {16}}});
+    expect_effect(kEve, {{8, 1, 2}});
     call(kExit, kEve);
     EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
     EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
     poke16(kScreenFade, 1);
+    expect_calls({});
+    expect_effect(kEve, {});
     call(kExit, kEve);
     EXPECT_EQ(peek8(kReq + 20), 0u) << "the screen fade delays the change";
     poke16(kScreenFade, 0);
     poke8(kMusicFade, 2);
+    expect_calls({});
+    expect_effect(kEve, {});
     call(kExit, kEve);
     EXPECT_EQ(peek8(kReq + 20), 0u) << "so does the music fade";
     poke8(kMusicFade, 0);
+    // The request filled, then the work closed.
+    expect_calls({{"Close_EVE_WORK", {kEve}}});
+    expect_effect(kEve, {});
     call(kExit, kEve);
     EXPECT_EQ(peek8(kReq + 20), 2u);
     EXPECT_EQ(peek8(kReq + 22), 0x16u);

@@ -59,11 +59,27 @@ TEST_F(St13ModuleTest, TheEffectReadsTheModulesSizesAndColours) {
     poke8(kWork + 1, 128);
     poke8(kWork + 3, 3);
     put_words(kWork + 8, {0, c.index});
+    // Kind 3: drawn and bit 5, texture and colour words, u/v 0xE0/0x60,
+    // size and next byte from the table, no extra, state 4 for 12 steps.
+    expect_effect(kWork, {{0, 1, 0x23},
+                          {8, 1, 4},
+                          {9, 1, 12},
+                          {10, 1, 0},
+                          {11, 1, 0},
+                          {12, 1, c.byte12},
+                          {20, 4, 0x3D48002E},
+                          {24, 4, 0x2E808080},
+                          {34, 2, 0x60E0},
+                          {36, 2, c.size},
+                          {38, 2, 0}});
     call(kFxInit, kWork);
     EXPECT_EQ(peek16(kWork + 36), c.size);
     EXPECT_EQ(peek8(kWork + 12), c.byte12);
     put_words(kWork + 8, {0, c.index});
     poke16(kWork + 36, 0);
+    // The first call: sub-state 1, the colour word and step by the index,
+    // then the first growth step (size 0 + 6, colour + step).
+    expect_effect(kWork, {{9, 1, 1}, {24, 4, c.colour + c.step}, {36, 2, 6}, {38, 2, c.step}});
     call(kFxFadeIn, kWork);
     EXPECT_EQ(peek32(kWork + 24), c.colour + c.step) << "the first step taken at once";
     EXPECT_EQ(peek16(kWork + 38), c.step);
@@ -91,6 +107,14 @@ TEST_F(St13ModuleTest, TheCastStartUpTakesItsSheetAndPathByKind) {
     fill(kEveWork, 36, 0);
     poke8(kEveWork + 3, c.kind);
     declare_work(kEveWork, 36);  // the cast's 36-byte event work
+    // The kind's data id looked up; a missing sheet closes the work.
+    std::vector<port_test::expected_call> calls{{"func_8003AC24", {0x130010u + 0x10u * c.kind}}};
+    if (c.closed) calls.push_back({"Close_EVE_WORK", {kEveWork}});
+    expect_calls(calls);
+    if (c.closed)
+      expect_effect(kEveWork, {{32, 4, 0}});
+    else
+      expect_effect(kEveWork, {{8, 1, 1}, {12, 1, c.path}, {13, 1, 0}, {14, 1, 40u + c.path}, {32, 4, c.sheet}});
     call(kCastInit, kEveWork);
     ASSERT_EQ(calls_of("func_8003AC24").size(), 1u);
     EXPECT_EQ(calls_of("func_8003AC24")[0].args[0], 0x130010u + 0x10u * c.kind);

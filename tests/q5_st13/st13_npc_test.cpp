@@ -126,6 +126,7 @@ TEST_F(St13NpcTest, TheShuttleTurnsBackAndTurnsToLook) {
     poke16(kWork + 862, 30);
     poke16(kWork + 870, 72);
     turn = uint32_t(c.d);
+    expect_calls({{"func_80031D5C", {0x6C0, 0x2C0, 64}}});
     run_and_expect(c.address, c.w);
     EXPECT_EQ(turns, (std::vector<turn_call>{{0x6C0, 0x2C0, 64}}));
   }
@@ -183,12 +184,14 @@ TEST_F(St13NpcTest, TheWanderTurnsAndTurnsAbout) {
   poke16(kWork + 100, 0x0A0);
   poke16(kWork + 870, 2);
   turn = uint32_t(-0x40);
+  expect_calls({{"func_80031D5C", {0x0A0, 0x2C0, 64}}});
   run_and_expect(kWanderTurn, {{86, 2, 0x280}});
   EXPECT_EQ(turns, (std::vector<turn_call>{{0x0A0, 0x2C0, 64}}));
   fresh();
   poke16(kWork + 100, 0x0A0);
   poke16(kWork + 870, 2);
   turn = 0;
+  expect_calls({{"func_80031D5C", {0x0A0, 0x2C0, 64}}});
   run_and_expect(kWanderTurn, {{10, 1, 2}});
 
   fresh();
@@ -205,9 +208,11 @@ TEST_F(St13NpcTest, TheStandingFigureWaitsAndGestures) {
   answer_import("rand", [](const port_test::import_call&) { return 0x1237u; });
   fresh();
   poke8(kWork + 14, 0x5E);
+  expect_calls({{"rand"}});
   run_and_expect(0x80109328, {{172, 1, 0}, {848, 2, 0x90 + 32 + 7}, {10, 1, 1}});
   fresh(17);
   poke8(kWork + 14, 0x5C);
+  expect_calls({{"rand"}});
   run_and_expect(0x80109328, {{172, 1, 1}, {848, 2, 0x90 + 7}, {10, 1, 1}});
 
   const struct {
@@ -274,6 +279,7 @@ TEST_F(St13NpcTest, TheShuttleStandsExactlyAtHomeAfterTheHomewardLeg) {
     poke16(kWork + 100, 0x150);
     poke16(kWork + 860, c.leg);
     turn = uint32_t(c.d);
+    expect_calls({{"func_80031D5C", {0x150, 0x2C0, 64}}});
     run_and_expect(0x801099D8, c.w);
     EXPECT_EQ(turns, (std::vector<turn_call>{{0x150, 0x2C0, 64}}));
   }
@@ -304,6 +310,7 @@ TEST_F(St13NpcTest, TheLoopTurnsAboutAndRunsTheOtherWay) {
     poke16(kWork + 866, 0);
     poke16(kWork + 870, 88);
     turn = uint32_t(c.d);
+    expect_calls({{"func_80031D5C", {0xAC0, 0x2C0, 100}}});
     run_and_expect(0x8010A084, c.w);
     EXPECT_EQ(turns, (std::vector<turn_call>{{0xAC0, 0x2C0, 100}}));
   }
@@ -345,6 +352,11 @@ TEST_F(St13NpcTest, TheStopsForThePlayerTurnAboutOrChooseAgain) {
     poke16(kWork + 848, c.timer);
     poke16(kWork + 870, 72);
     poke16(kWork + 862, 72 - c.walked);
+    // When the wait ends the square 64 ahead along heading 0x2C0 is tested.
+    if (c.timer == 1)
+      expect_calls({{"func_80030058", {port_test::any_word, 0x2C0, 64 * 16, 0}}});
+    else
+      expect_calls({});
     run_and_expect(c.address, c.w);
   }
 }

@@ -132,6 +132,7 @@ TEST_F(St13ShieldTest, TheCheckPicksTheTurningAnimationPast104) {
     turn = uint32_t(c.turn);
     std::vector<write> w{{9, 1, 2}};
     if (c.turning) w.push_back({172, 1, 16});
+    expect_calls({{"func_80031BEC", {kWork + 20, kPlayerPoint, 0x234, 1024}}});
     run_and_expect(kAttackCheck, w);
     const auto asks = calls_of("func_80031BEC");
     ASSERT_EQ(asks.size(), 1u);
@@ -169,6 +170,10 @@ TEST_F(St13ShieldTest, TheTurnFacesThePlayerWithStepSounds) {
       w.push_back({172, 1, 3});
       w.push_back({9, 1, 3});
     }
+    // The turn toward the player by at most 52; the step sound on its poses.
+    std::vector<port_test::expected_call> calls{{"func_80031BEC", {kWork + 20, kPlayerPoint, 0x234, 52}}};
+    if (c.sound) calls.push_back({"Sound_call2", {438, kWork + 20}});
+    expect_calls(calls);
     run_and_expect(kAttackTurn, w);
     const auto asks = calls_of("func_80031BEC");
     ASSERT_EQ(asks.size(), 1u);
@@ -218,6 +223,8 @@ TEST_F(St13ShieldTest, TheRecoveryStepsBackTowardTheBlow) {
     poke32(kWork + 852, 0x0C40);
     poke16(kWork + 844, c.count);
     const int32_t dx = (-2048 * c.step) >> 12, dz = (1024 * c.step) >> 12;
+    // The step is applied along the blow's direction every frame, zero or not.
+    expect_calls({{"rsin", {0x0C40}}, {"rcos", {0x0C40}}});
     run_and_expect(kKnockRecover, {{844, 2, c.count + 1},
                                    {20, 2, uint32_t(0x0321 + dx)},
                                    {24, 2, uint32_t(0x0654 + dz)}});
@@ -233,6 +240,7 @@ TEST_F(St13ShieldTest, TheRecoveryStepsBackTowardTheBlow) {
     poke8(kWork + 9, 3);
     poke32(kWork + 852, 0x0C40);
     poke16(kWork + 844, 20);
+    expect_calls({{"rsin", {0x0C40}}, {"rcos", {0x0C40}}});
     run_and_expect(kKnockRecover, {{844, 2, 21}, {9, 1, 0}, {8, 1, home ? 6u : 2u}});
   }
 }
@@ -248,6 +256,11 @@ TEST_F(St13ShieldTest, TheWalkStartsTowardHomeForAHomeGuard) {
     turn = uint32_t(-0x40);
     std::vector<write> w{{172, 1, 6}, {840, 2, 0x5A5A}, {9, 1, 1}};
     if (home) w.push_back({86, 2, 0x1F4});
+    // A home guard turns toward its home point by at most 256.
+    if (home)
+      expect_calls({{"func_80031BEC", {kWork + 20, kWork + 920, 0x234, 256}}});
+    else
+      expect_calls({});
     run_and_expect(kWalkStart, w);
     const auto asks = calls_of("func_80031BEC");
     ASSERT_EQ(asks.size(), home ? 1u : 0u);
@@ -286,6 +299,11 @@ TEST_F(St13ShieldTest, TheStartUpStandsTheShieldOnTheGroundAtHome) {
                        {876, 4, 0},       {888, 4, 0},          {892, 4, 0},
                        {920, 2, 0x0321},  {922, 2, 0x0123},     {924, 2, 0x0654},
                        {926, 2, 0x5A5A}};
+  // Model without subtype, the sight record, the ground, animation 5.
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_80036478", {kWork + 904, 3, uint32_t(-200)}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 5, 0}}});
   run_and_expect(kInit, w);
   const auto binds = calls_of("func_8002F9C4");
   ASSERT_EQ(binds.size(), 1u);
@@ -341,6 +359,17 @@ TEST_F(St13ShieldTest, TheGuardModeTakesTheGuardBlowFirst) {
     poke32(kWork + 888, c.guard_blow);
     poke32(kWork + 872, c.body_blow);
     address_calls.clear();
+    // The guard receiver's direction of the guard blow (+888 with its point
+    // +896), the body receiver's of the body blow (+872, +880); the push
+    // back along the blow; the sounds; the sub-state row 2 by address.
+    std::vector<port_test::expected_call> calls;
+    if (c.guard_blow & 0x7F000000) calls.push_back({"func_80031F84", {kWork + 20, kWork + 896, 0x234}});
+    if (c.body_blow) calls.push_back({"func_80031F84", {kWork + 20, kWork + 880, 0x234}});
+    if (c.row && !c.sounds.empty())
+      calls.insert(calls.end(), {{"rsin", {0x0B45}}, {"rcos", {0x0B45}}});
+    for (uint32_t sound : c.sounds) calls.push_back({"Sound_call2", {sound, kWork + 20}});
+    if (c.row) calls.push_back({0x801E0408u, {kWork}});
+    expect_calls(calls);
     run_and_expect(kGuard, c.w);
     EXPECT_EQ(args_of("Sound_call2"), c.sounds);
     if (c.row) {

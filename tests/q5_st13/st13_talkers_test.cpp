@@ -78,6 +78,22 @@ TEST_F(St13TalkersTest, ACharacterBeyondItsRangeIsFrozen) {
     poke16(kPlayerZ, 0);
     poke8(kWork + 172, 3);
     poke8(kWork + 173, 9);
+    // The nearness test turns a zero reach along heading 0 into the vector
+    // on the stack; in range the behaviour, the ground, one animation tick
+    // (+173 takes +172 first) and the contact entry of kind 3 (+840 = 0).
+    std::vector<port_test::expected_call> calls{{"func_80030058", {port_test::any_word, 0, 0, 0}}};
+    if (c.runs)
+      calls.insert(calls.end(), {{kHere, {kWork}},
+                                 {"func_80048E6C", {kWork}},
+                                 {"func_80032488", {kWork}},
+                                 {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}}});
+    expect_calls(calls);
+    if (c.runs)
+      expect_effect(kWork, {{22, 2, 0}, {32, 4, 0}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}, {56, 4, 0},
+                            {60, 4, 0}, {64, 4, 0}, {92, 4, 0}, {96, 4, 0}, {173, 1, 3},
+                            {350, 2, 0x4210}});
+    else
+      expect_effect(kWork, {});
     call(kNpcMain, kWork);
     EXPECT_EQ(called().size(), c.runs ? 1u : 0u);
     EXPECT_EQ(calls_of("func_80051B68").size(), c.runs ? 1u : 0u);
@@ -94,6 +110,37 @@ TEST_F(St13TalkersTest, TheSetUpRunsOneFrameAtOnce) {
   poke8(kWork + 2, 30);
   poke8(kWork + 13, 0x0E);
   poke16(kPlayerX, 10);
+  put_words(0x80117CAC + 12 * 30, {0x11, 0x22, 0x33});  // class 30's shadow row
+  // Model bound without subtype, animation 0 started, then one frame of
+  // the character: behaviour 6, ground, a tick, the shadow by its class row
+  // and the contact entry of kind 1 (addressable).
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_800322A8", {kWork, 0, 0}},
+                {"func_80030058", {port_test::any_word, 0, 0, 0}},
+                {kHere, {kWork}},
+                {"func_80048E6C", {kWork}},
+                {"func_80032488", {kWork}},
+                {"func_8002C8CC", {kWork, 0x11, 0x22, 0x33}},
+                {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}}});
+  // Drawn bit, states, the record word, class 30's sizes 512, the colour
+  // halfword, addressable, the home copy of the cleared position and 5000.
+  expect_effect(kWork, {{0, 1, 2},
+                        {8, 1, 1},
+                        {9, 1, 6},
+                        {10, 1, 0},
+                        {11, 1, 0},
+                        {16, 4, 0x801181FC},
+                        {173, 1, 0},
+                        {344, 2, 512},
+                        {346, 2, 512},
+                        {348, 2, 512},
+                        {350, 2, 0x4210},
+                        {840, 2, 2},
+                        {848, 2, 0},
+                        {850, 2, 0},
+                        {852, 4, 0},
+                        {856, 4, 0},
+                        {872, 2, 5000}});
   call(kNpcInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 6u);
@@ -112,6 +159,8 @@ TEST_F(St13TalkersTest, TheClassRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cls);
     random = c.random;
+    // Only class 83 draws a random number.
+    if (c.cls == 83) expect_calls({{"rand"}});
     EXPECT_EQ(call(0x8010B73C, c.cls), c.idle);
     EXPECT_EQ(call(0x8010B7DC, c.cls), c.is17);
     EXPECT_EQ(call(0x8010B7EC, c.cls), c.walks);
