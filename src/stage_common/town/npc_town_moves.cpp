@@ -515,7 +515,7 @@ uint32_t Npc_town_wander_walk(module_instance* m, const npc_walk_tables& c, uint
   guest_rec w{m, work};
   if (player_ahead(m, c, work)) {
     if (w.get(kObjClass) == kClass42) {
-      // MENDED: class 42 keeps the step and animation it was stopped in.
+      // Class 42 keeps the step and animation it was stopped in.
       w.set(kWanderStoppedStep, w.get(kNpcStep));
       w.set(kWanderStoppedAnim, w.get(kObjAnimNumber));
       go(w, 6);
@@ -560,7 +560,7 @@ uint32_t Npc_town_wander_circle(module_instance* m, const npc_walk_tables& c, ui
   fn_frame f(m);
   guest_rec w{m, work};
   if (player_ahead(m, c, work)) {
-    // MENDED: the circle keeps the step and animation it was stopped in.
+    // The circle keeps the step and animation it was stopped in.
     w.set(kWanderStoppedStep, w.get(kNpcStep));
     w.set(kWanderStoppedAnim, w.get(kObjAnimNumber));
     go(w, 6);
