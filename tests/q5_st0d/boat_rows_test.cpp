@@ -61,6 +61,7 @@ class St0dBoatRowsTest : public st0d_fixture::St0dTest {
 TEST_F(St0dBoatRowsTest, TheClassRoutineRunsTheMainOfThisStagesSubtypeTable) {
   put_words(kMains, {0x801E0300, 0x801E0310, 0x801E0320, 0x801E0330, kRoutine});
   poke8(kWork + 3, 4);
+  expect_calls({{kRoutine, {kWork, kExt}}});
   call(kClassMain, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);

@@ -482,6 +482,7 @@ TEST_F(St0dCastTest, Actor2asStateCallPassesWorkEventAndBlockOn) {
   pattern(kWork, 16, 0x10);
   poke8(kWork + 8, 2);
   address_calls.clear();
+  expect_calls({{0x80190400u, {kWork, 0x800C4000u, 0x80185000u}}});
   call(0x80102AD4, kWork, 0x800C4000, 0x80185000);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x80190400u);

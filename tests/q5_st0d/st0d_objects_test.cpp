@@ -171,8 +171,10 @@ TEST_F(St0dObjectsTest, ABoxContentNumberIsReadSigned) {
   poke8(kWork + 12, 0x90);
   poke8(kWork + 14, 5);
   set_flag(912, false);
+  expect_calls({{"Sce_flag_test", {912u}}});
   EXPECT_EQ(call(kBoxHasContent, kWork), 1u);
   set_flag(912);
+  expect_calls({{"Sce_flag_test", {912u}}});
   EXPECT_EQ(call(kBoxHasContent, kWork), 0u) << "flag 1024 - 112";
 }
 
