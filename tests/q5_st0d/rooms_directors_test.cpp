@@ -141,7 +141,13 @@ TEST_F(St0dRoomsTest, SpawnFlagsSetsOnlyThePairsTheProgressAllows) {
   set_flag(2017, false);
   set_flag(2019, false);
   poke16(kRoomStep, 0);
+  // Step byte B is the hook record's +5.
+  expect_calls({{"func_8001DF10", {0x8010C778u}}, {"Sce_flag_test", {49u}}, {"Sce_flag_test", {50u}},
+                {"Sce_flag_on", {2019u}}});
+  expect_effect(kRoomWork, {{5, 1, 1}});
   call(kSpawnFlags, kRoomWork);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kSpawnFlags, kRoomWork);
   EXPECT_FALSE(flag(2017));
   EXPECT_TRUE(flag(2019));

@@ -144,6 +144,9 @@ TEST_F(St0dRoomRoutinesTest, TheSwapObjectIsClass18Subtype3AtTheCarriersPlaceWit
 
 TEST_F(St0dRoomRoutinesTest, TheFirstVisitStartsEvent32AndSetsFlag746OnlyWhileFlag17IsClear) {
   set_flag(17, false);
+  expect_calls({{"Sce_flag_test", {17u}}, {"Sce_flag_on", {17u}}, {"func_8001DDE4", {32u}},
+                {"func_8001E390", {746u}}});
+  expect_effect(kRoomWork, {});
   call(0x801006EC, kRoomWork);
   EXPECT_TRUE(flag(17));
   EXPECT_EQ(names(), (std::vector<std::string>{"Sce_flag_test", "Sce_flag_on", "func_8001DDE4", "func_8001E390"}));
@@ -151,6 +154,8 @@ TEST_F(St0dRoomRoutinesTest, TheFirstVisitStartsEvent32AndSetsFlag746OnlyWhileFl
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{32});
   EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{746});
   import_calls.clear();
+  expect_calls({{"Sce_flag_test", {17u}}});
+  expect_effect(kRoomWork, {});
   call(0x801006EC, kRoomWork);
   EXPECT_EQ(names(), std::vector<std::string>{"Sce_flag_test"});
 }

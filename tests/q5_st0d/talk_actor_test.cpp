@@ -181,6 +181,7 @@ TEST_F(St0dTalkActorTest, TheTalkTurnsToThePlayerUnderTheTalkCamera) {
   expect_calls({{"func_80031BEC", {kWork + 20, kPlayerPos, 100u, 2048u}},
                 {"func_80031198", {kPlayerPos, kWork + 20}},
                 {"func_80039FAC", {port_test::any_word, 256u, 2548u, 0x12345678u}}});
+  expect_effect(kWork, {{9, 1, 1}, {100, 2, 12}});  // next step, turn step |-100| >> 3
   call(kTalk, kWork, kBlock);
   EXPECT_EQ(peek16(kWork + 100), 12u);
   EXPECT_EQ(point, (std::vector<uint32_t>{300, uint16_t(-82), 700}));
@@ -190,6 +191,7 @@ TEST_F(St0dTalkActorTest, TheTalkTurnsToThePlayerUnderTheTalkCamera) {
   poke16(kWork + 86, 4090);
   turn = 20;
   expect_calls({{"func_80031BEC", {kWork + 20, kPlayerPos, 4090u, 12u}}});
+  expect_effect(kWork, {{86, 2, 14}});  // (4090 + 20) & 0xFFF, still turning
   call(kTalk, kWork, kBlock);
   EXPECT_EQ(peek16(kWork + 86), 14u);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "still turning";
