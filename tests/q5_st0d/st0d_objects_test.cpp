@@ -193,14 +193,21 @@ TEST_F(St0dObjectsTest, Actor1WaitsForDirectorAToPlayThenFollowsItsCues) {
   fill(kWork, 1444, 0);
   poke8(kWork + 8, 1);
   poke16(kEventState + 4, 0x0001);  // state 1, step 0: director B's play
+  expect_calls({});
+  expect_effect(kWork, {{173, 1, 255}});  // animation 16 held at record 0
   call(kCast1Cut0, kWork, kEventState, kWork + 1248);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 173), 255u);
   poke16(kEventState + 4, 257);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 1}, {173, 1, 255}});
   call(kCast1Cut0, kWork, kEventState, kWork + 1248);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kEventState + 9, 1);
   poke32(kEventState + 16, 1);
+  // Up by 36; at sub-cut 1, clock 1 animation 17.
+  expect_calls({{"func_8002FEA4", {kWork, 0u, uint32_t(-36), 0u}}});
+  expect_effect(kWork, {{9, 1, 2}, {172, 1, 17}});
   call(kCast1Cut0, kWork, kEventState, kWork + 1248);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek8(kWork + 172), 17u);
