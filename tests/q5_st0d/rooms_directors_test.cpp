@@ -76,15 +76,25 @@ TEST_F(St0dRoomsTest, RoomStartUpPutsTheWeaponAwayAndAppliesTheVariantsFlagRecor
 TEST_F(St0dRoomsTest, TheExitWaitsForFlag1542AndTheClosedWindow) {
   also_writes(kStageChangeReq, kStageChangeReqBytes);
   poke16(kRoomStep, 0);
+  // Step byte A is the hook record's +4. The swap's point lies on the
+  // stack; the map cell under it is the 7 this fixture answers.
+  expect_calls({{"func_8001DF10", {0x8010C780u}},
+                {"func_80048C60", {port_test::any_word}},
+                {"func_8003AC9C", {7u, 0x1100u}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kExitWait, kRoomWork);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010C780});
   EXPECT_EQ(args_of("func_8003AC9C", 1), std::vector<uint32_t>{0x1100});
   set_flag(1542);
   poke32(kMojiMask, 0x08000000);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kExitWait, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 1u);
   EXPECT_TRUE(flag(1542));
   poke32(kMojiMask, 0);
+  expect_calls({{"Sce_flag_test", {1542u}}, {"Sce_flag_off", {1542u}}});
+  expect_effect(kRoomWork, {{4, 1, 2}});
   call(kExitWait, kRoomWork);
   EXPECT_FALSE(flag(1542));
   EXPECT_EQ(peek8(kRoomStep), 2u);
@@ -94,11 +104,24 @@ TEST_F(St0dRoomsTest, TheExitWaitsForFlag1542AndTheClosedWindow) {
 
 TEST_F(St0dRoomsTest, Event34StartsOncePerVisit) {
   poke16(kRoomStep, 0);
+  // The swap of kind 2 tests flag 18 for its byte +13; the model id 0x1200.
+  expect_calls({{"func_8001DF10", {0x8010C788u}},
+                {"func_80031518"},
+                {"Sce_flag_test", {18u}},
+                {"func_80048C60", {port_test::any_word}},
+                {"func_8003AC9C", {7u, 0x1200u}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kEventWait, kRoomWork);
+  expect_calls({{"Sce_flag_test", {1541u}}});
+  expect_effect(kRoomWork, {});
   call(kEventWait, kRoomWork);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
   set_flag(1541);
+  expect_calls({{"Sce_flag_test", {1541u}}, {"func_8001DDE4", {34u}}});
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kEventWait, kRoomWork);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kEventWait, kRoomWork);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{34});
   EXPECT_EQ(peek8(kRoomStep), 255u);
@@ -264,12 +287,19 @@ TEST_F(St0dRoomsTest, TheArrivalHoldsFadesPlacesThePlayerAndSetsTheCamera) {
   also_writes(kCamera, 0x3C);
   poke16(kRoomStep, 0);
   poke16(0x80098A72, 0);
+  // Step byte A is the hook record's +4.
+  expect_calls({{"func_80042238", {0x800B51B0u}}, {"func_80017C30", {9u}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(0x80101F14, kRoomWork);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
   poke16(0x80098A72, 1);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(0x80101F14, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 1u) << "the fade runs";
   poke16(0x80098A72, 0);
+  expect_calls({{"func_80031418"}, {"func_8001E6C0", {0u, 0u, 0u}}, {"func_80017C30", {1u}}});
+  expect_effect(kRoomWork, {{4, 1, 2}});
   call(0x80101F14, kRoomWork);
   EXPECT_EQ(bytes(0x80183000, 3), (std::vector<uint8_t>{1, 0, 85}));
   EXPECT_EQ(words(0x800BC740, 3), (std::vector<uint32_t>{uint32_t(-415) << 16, uint32_t(-279) << 16,
