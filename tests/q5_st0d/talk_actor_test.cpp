@@ -58,6 +58,11 @@ TEST_F(St0dTalkActorTest, TheSetUpReadsItsTalkTablesByTheSignedIndexAndBindsItsM
     poke8(kWork + 13, 0xFE);
     const std::vector<uint8_t> work = bytes(kWork, 960);
     import_calls.clear();
+    expect_calls({{c.binder, {kWork, kWork + 3}}, {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{0, 1, 0x83}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x8010E41C}, {22, 2, uint32_t(-321)},
+                          {32, 4, uint32_t(-321) << 16}, {110, 2, 0}, {120, 4, 0}, {172, 1, 0}, {173, 1, 255},
+                          {176, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
+    expect_effect(kBlock, 20, {{0, 4, 0x111}, {4, 4, 0x222}, {8, 4, 0x333}, {12, 4, 1}, {16, 4, kExitRec}});
     call(kInit, kWork, kBlock);
     EXPECT_EQ(bytes(kWork, 960), with(work, {{0, 1, 0x83},
                                              {8, 1, 1},
