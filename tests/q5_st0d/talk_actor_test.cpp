@@ -115,6 +115,19 @@ TEST_F(St0dTalkActorTest, TheLastSubStateSetsItsFlagThenTakesItsExitLeavesOrWait
     set_flag(1501, c.need_set);
     const std::vector<uint8_t> work = bytes(kWork, 960), request = bytes(kRequest, 28);
     import_calls.clear();
+    std::vector<port_test::expected_call> made;
+    if (c.set_flag != kNone && c.need_flag != kNone) made.push_back({"Sce_flag_test", {1501u}});
+    if (c.set_flag != kNone && (c.need_flag == kNone || c.need_set)) made.push_back({"Sce_flag_on", {1500u}});
+    if (c.armed == 1) made.push_back({"func_80031824", {kWork}});
+    expect_calls(made);
+    // Not armed: the exit re-armed and the actor waits to be addressed.
+    if (c.armed == 1) {
+      expect_effect(kWork, {});
+      expect_effect(kBlock, 20, {});
+    } else {
+      expect_effect(kWork, {{9, 1, 0}});
+      expect_effect(kBlock, 20, {{12, 4, 1}});
+    }
     call(kTalk, kWork, kBlock);
     EXPECT_EQ(flag(1500), c.flag_after);
     EXPECT_EQ(args_of("func_80031824"), c.released ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
