@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st0d/st0d_fixture.h"
@@ -236,6 +237,31 @@ TEST_F(St0dTalkActorTest, TheFrameShadowsWhenShownAndStartsANewAnimation) {
     poke8(kWork + 172, 3);
     put_words(kWork + 840, {40, uint32_t(kNone), uint32_t(kNone), 1, uint32_t(kNone)});
     import_calls.clear();
+    // The frame keeps last frame's position, rotation and z (8 bytes each)
+    // and the asked animation in +173; sub-state 1 turns by 0, shows the
+    // message and asks for animation 8, started from record 0.
+    std::vector<field_value> effect;
+    for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})
+      for (uint32_t k = 0; k < 8; k += 4) effect.push_back({to + k, 4, peek32(kWork + from + k)});
+    effect.push_back({173, 1, 3});
+    std::vector<port_test::expected_call> made;
+    if (c.sub == 1) {
+      made = {{"func_80031BEC", {kWork + 20, 0x800B51C4u, uint32_t(int32_t(int16_t(peek16(kWork + 86)))),
+                                 uint32_t(int32_t(int16_t(peek16(kWork + 100))))}},
+              {"func_8003A13C"},
+              {"MojiTaskExec2", {0u, 40u}}};
+      effect.push_back({9, 1, 2});
+      effect.push_back({86, 2, peek16(kWork + 86) & 0xFFF});
+      effect.push_back({172, 1, 8});
+    }
+    made.push_back({"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}});
+    if (c.shadow) made.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
+    if (c.started != 0)
+      made.push_back({"func_800322A8", {kWork, c.started, 0u}});
+    else
+      made.push_back({"func_80032488", {kWork}});
+    expect_calls(made);
+    expect_effect(kWork, effect);
     call(kMain, kWork);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), c.shadow ? 1u : 0u);
     EXPECT_EQ(args_of("func_800322A8", 1),
