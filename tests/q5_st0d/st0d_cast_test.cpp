@@ -502,6 +502,10 @@ TEST_F(St0dCastTest, EachChannelStarterCopyStartsItsOwnTable) {
   for (const auto& c : cases) {
     pattern(kWork, kWorkBytes, 0x6E);
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
+    std::vector<field_value> effect;
+    for (const port_test::put& f : c.channel_b ? B(c.table, 5) : A(c.table, 5))
+      effect.push_back({f.off, f.width, uint32_t(f.value)});
+    expect_effect(kWork, effect);  // the block lies at +1248 of the work
     call(c.entry, 0x80199990, kBlock, 5);
     EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, c.channel_b ? B(c.table, 5) : A(c.table, 5)))
         << std::hex << c.entry;
