@@ -182,6 +182,12 @@ TEST_F(St0dObjectsTest, FloatsReadTheirPlacementBytesSigned) {
   fill(kWork, 960, 0);
   put_words(kWork + 12, {0xF005FAF6});  // +12 -10, +13 -6, +14 5, +15 -16
   poke16(kWork + 22, uint16_t(-50));
+  // The block lies at +840 of the work: speed, amplitude, period, turn,
+  // phase and base height.
+  expect_calls({{"func_8002F9EC", {kWork, 0u}}});
+  expect_effect(kWork, {{0, 1, 2}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+                        {840, 2, uint32_t(-100)}, {842, 2, uint32_t(-60)}, {844, 2, 50},
+                        {846, 2, uint32_t(-16)}, {848, 2, 0}, {850, 2, uint32_t(-50)}});
   call(kFloatSetup, kWork, kWork + 840);
   std::vector<int16_t> block;
   for (uint32_t i = 0; i < 6; ++i) block.push_back(int16_t(peek16(kWork + 840 + 2 * i)));
