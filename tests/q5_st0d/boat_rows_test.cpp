@@ -224,9 +224,16 @@ TEST_F(St0dBoatRowsTest, TheBobStepBobsWhileByte12IsClearAndHoldsTheBaseOtherwis
   poke16(kWork + 24, 20);
   poke16(kExt, 1);
   poke16(kExt + 2, 100);
+  // y = 100 + (-4096 * 5 >> 12); the phase steps on. The extension lies at
+  // +204 of the work.
+  expect_calls({});
+  expect_effect(kWork, {{22, 2, 95}, {28, 4, 10u << 16}, {32, 4, 95u << 16}, {36, 4, 20u << 16},
+                        {kExt - kWork, 2, 2}});
   call(kBobStep, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{10u << 16, 95u << 16, 20u << 16}));
   poke8(kWork + 12, 1);
+  expect_calls({});
+  expect_effect(kWork, {{22, 2, 100}, {32, 4, 100u << 16}});
   call(kBobStep, kWork, kExt);
   EXPECT_EQ(peek32(kWork + 32), 100u << 16);
   EXPECT_EQ(peek16(kExt), 2u) << "no phase step while held";
