@@ -249,6 +249,10 @@ TEST_F(St0dBoatRowsTest, TheDepartingBoatsSetUpBindsFromTheHarboursModelTableInS
     fill(kWork, 268, 0);
     poke8(kStageByte, c.stage);
     import_calls.clear();
+    // No 72-byte work is free here: both effect works are skipped.
+    expect_calls({{c.binder, {kWork, 0u}}, {"func_80031618"}, {"func_80031618"}});
+    expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {16, 4, 0}, {68, 4, 0}, {72, 2, 0}, {180, 4, 0x808080},
+                          {kExt - kWork, 2, 0}, {kExt - kWork + 2, 2, 0}});  // the block's phase and base
     call(kDepartInit, kWork, kExt);
     EXPECT_EQ(calls_of(c.binder).size(), 1u);
     EXPECT_EQ(calls_of(c.stage == 0x0D ? "func_8002F9C4" : "func_8002F9EC").size(), 0u);
