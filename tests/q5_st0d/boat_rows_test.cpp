@@ -175,6 +175,12 @@ TEST_F(St0dBoatRowsTest, HullDamageTakesTheLargerHitOnTheSharedBoatLife) {
     // The boats share one life word; a hit also lights the smoke row.
     also_writes(kLife, 2);
     also_writes(kRows + 12, 1);
+    // Moved by speed 256; a hit while the lock is 0 swings the camera at
+    // the carrier's position; the frames left (block +4) count down.
+    std::vector<port_test::expected_call> made = {{"func_8002FEA4", {kWork, 256u, 0u, 0u}}};
+    if (h.swing) made.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
+    expect_calls(made);
+    expect_effect(kWork, {{kExt - kWork + 4, 2, 19}});
     call(kCarrierMove, kWork, kExt);
     EXPECT_EQ(peek_s16(kLife), h.after);
     const auto swings = calls_of("Swing_Camera2");
