@@ -321,6 +321,16 @@ TEST_F(St0dCastTest, Actor3StepsAsideAlongItsHeadingLess440WhileKeyIsAtMost16) {
     poke32(kEventState + 16, 9);
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
     import_calls.clear();
+    // The vectors lie in the routine's stack frame: their words are not stated.
+    if (c.steps) {
+      expect_calls({{"func_80030058", {port_test::any_word, uint32_t(c.heading - 440), 46u, 0u}},
+                    {"func_80030150", {port_test::any_word, port_test::any_word}}});
+      expect_effect(kWork, {{20, 2, uint32_t(1234 + 19)}, {24, 2, uint32_t(-2345 - 3)},
+                            {28, 4, 0x04D21111 + kLong}, {36, 4, 0xF6D72222 + kLongZ}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {});
+    }
     call(kCast3, kWork, kEventState, kBlock);
     if (!c.steps) {
       EXPECT_EQ(bytes(kWork, kWorkBytes), work) << int(c.key);
