@@ -375,6 +375,13 @@ TEST_F(St0dCastTest, Actor3sChannelStepsOnHoldsOnOrRestartsAndRedrawsANewCell) {
     poke8(kBlock + 14, c.index);
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
     import_calls.clear();
+    if (c.draws)
+      expect_calls({{"func_8002D404", {uint32_t(c.cell), 31u, 33u, 8u}},
+                    {"func_8002D320", {0x80177700u, 0x000C000Bu, 0x00AB0000u + c.cell}}});
+    else
+      expect_calls({});
+    // The block lies at +1248 of the work.
+    expect_effect(kWork, {{1260, 1, c.cell}, {1261, 1, c.cell}, {1262, 1, c.new_index}});
     call(0x80103CB8, kWork, kBlock);
     EXPECT_EQ(bytes(kWork, kWorkBytes),
               with(work, {{1260, 1, c.cell}, {1261, 1, c.cell}, {1262, 1, c.new_index}}))
