@@ -288,6 +288,10 @@ TEST_F(St0dCastTest, TheSetUpsShowBindAndStartTheirFirstPoseAndScripts) {
     poke32(kEventState + 16, 7);  // no clock cue of actor 2b
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
     import_calls.clear();
+    expect_calls({{"func_8002F9C4", {kWork, 0u}}});
+    std::vector<field_value> effect;
+    for (const port_test::put& f : c.writes) effect.push_back({f.off, f.width, uint32_t(f.value)});
+    expect_effect(kWork, effect);  // the block lies at +1248 of the work
     call(c.routine, kWork, kEventState, kBlock);
     EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, c.writes));
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
