@@ -251,6 +251,16 @@ TEST_F(St0dCastTest, EveryCueOfTheActorsFiresOnItsExactSubCutClockAndKey) {
     poke32(kEventState + 16, uint32_t(c.clock));
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes), event = bytes(kEventState, 168);
     import_calls.clear();
+    // The kit checks the same moves and the whole effects: the work's
+    // writes (its block at +1248), the event block untouched.
+    std::vector<port_test::expected_call> made;
+    for (const move& m : c.moves)
+      made.push_back({"func_8002FEA4", {kWork, uint32_t(m.f), uint32_t(m.v), uint32_t(m.s)}});
+    expect_calls(made);
+    std::vector<field_value> effect;
+    for (const port_test::put& f : c.writes) effect.push_back({f.off, f.width, uint32_t(f.value)});
+    expect_effect(kWork, effect);
+    expect_effect(kEventState, 168, {});
     call(c.routine, kWork, kEventState, kBlock);
     EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, c.writes));
     EXPECT_EQ(bytes(kEventState, 168), event);
