@@ -61,6 +61,7 @@ class St0dBoatRowsTest : public st0d_fixture::St0dTest {
 TEST_F(St0dBoatRowsTest, TheClassRoutineRunsTheMainOfThisStagesSubtypeTable) {
   put_words(kMains, {0x801E0300, 0x801E0310, 0x801E0320, 0x801E0330, kRoutine});
   poke8(kWork + 3, 4);
+  expect_calls({{kRoutine, {kWork, kExt}}});
   call(kClassMain, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -174,6 +175,12 @@ TEST_F(St0dBoatRowsTest, HullDamageTakesTheLargerHitOnTheSharedBoatLife) {
     // The boats share one life word; a hit also lights the smoke row.
     also_writes(kLife, 2);
     also_writes(kRows + 12, 1);
+    // Moved by speed 256; a hit while the lock is 0 swings the camera at
+    // the carrier's position; the frames left (block +4) count down.
+    std::vector<port_test::expected_call> made = {{"func_8002FEA4", {kWork, 256u, 0u, 0u}}};
+    if (h.swing) made.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
+    expect_calls(made);
+    expect_effect(kWork, {{kExt - kWork + 4, 2, 19}});
     call(kCarrierMove, kWork, kExt);
     EXPECT_EQ(peek_s16(kLife), h.after);
     const auto swings = calls_of("Swing_Camera2");
@@ -223,9 +230,16 @@ TEST_F(St0dBoatRowsTest, TheBobStepBobsWhileByte12IsClearAndHoldsTheBaseOtherwis
   poke16(kWork + 24, 20);
   poke16(kExt, 1);
   poke16(kExt + 2, 100);
+  // y = 100 + (-4096 * 5 >> 12); the phase steps on. The extension lies at
+  // +204 of the work.
+  expect_calls({});
+  expect_effect(kWork, {{22, 2, 95}, {28, 4, 10u << 16}, {32, 4, 95u << 16}, {36, 4, 20u << 16},
+                        {kExt - kWork, 2, 2}});
   call(kBobStep, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{10u << 16, 95u << 16, 20u << 16}));
   poke8(kWork + 12, 1);
+  expect_calls({});
+  expect_effect(kWork, {{22, 2, 100}, {32, 4, 100u << 16}});
   call(kBobStep, kWork, kExt);
   EXPECT_EQ(peek32(kWork + 32), 100u << 16);
   EXPECT_EQ(peek16(kExt), 2u) << "no phase step while held";
@@ -241,6 +255,10 @@ TEST_F(St0dBoatRowsTest, TheDepartingBoatsSetUpBindsFromTheHarboursModelTableInS
     fill(kWork, 268, 0);
     poke8(kStageByte, c.stage);
     import_calls.clear();
+    // No 72-byte work is free here: both effect works are skipped.
+    expect_calls({{c.binder, {kWork, 0u}}, {"func_80031618"}, {"func_80031618"}});
+    expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {16, 4, 0}, {68, 4, 0}, {72, 2, 0}, {180, 4, 0x808080},
+                          {kExt - kWork, 2, 0}, {kExt - kWork + 2, 2, 0}});  // the block's phase and base
     call(kDepartInit, kWork, kExt);
     EXPECT_EQ(calls_of(c.binder).size(), 1u);
     EXPECT_EQ(calls_of(c.stage == 0x0D ? "func_8002F9C4" : "func_8002F9EC").size(), 0u);

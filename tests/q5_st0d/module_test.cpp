@@ -36,11 +36,13 @@ TEST_F(St0dTest, EntriesLieInTheWindowOnceAndTheModuleEndsPastTheLast) {
 
 TEST_F(St0dTest, BelowTheFirstEntryOrUnderAnotherStagesImageTheInterpreterRuns) {
   address_calls.clear();
+  expect_calls({{0x80100000u}});  // the interpreter runs the guest code there
   call(0x80100000u);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100000u});
   const std::array<uint32_t, 16> other = image_words(0x0C0C);
   for (uint32_t i = 0; i < other.size(); ++i) poke32(0x80100000 + 4 * i, other[i]);
   address_calls.clear();
+  expect_calls({{0x801001ECu}});  // the interpreter runs the guest code there
   call(0x801001ECu);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801001ECu});
 }

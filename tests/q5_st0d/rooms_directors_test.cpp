@@ -66,6 +66,15 @@ TEST_F(St0dRoomsTest, RoomStartUpPutsTheWeaponAwayAndAppliesTheVariantsFlagRecor
   also_writes(kRoomStep, 4);
   also_writes(0x800B55FE, 1);
   also_writes(kCellTable, 4);
+  // Room 1's entries of the stage's tables: background models, placement
+  // list (with the arriving request's flag byte), light record and colours;
+  // then the variant's flag record, -2.
+  expect_calls({{"func_80022FD4", {peek32(0x8010BFA4 + 4)}},
+                {"func_8002EA50", {peek32(0x8010C0D4 + 4), uint32_t(int32_t(int8_t(peek8(0x800C356D))))}},
+                {"func_800371A0", {0x8010C2E4 + 8 * peek32(0x8010C2F4 + 4), 0x8010C1F4u + 40}},
+                {"func_8005DC10", {0u}},
+                {"func_8001DEE4"},
+                {"func_8001E4C4", {0x8010C7D8u, 0x8010C7E0u - 16}}});
   call(kRoomInit);
   EXPECT_EQ(peek8(0x800B55FE), 0u);
   EXPECT_EQ(peek32(kRoomStep), 0u);
@@ -76,15 +85,25 @@ TEST_F(St0dRoomsTest, RoomStartUpPutsTheWeaponAwayAndAppliesTheVariantsFlagRecor
 TEST_F(St0dRoomsTest, TheExitWaitsForFlag1542AndTheClosedWindow) {
   also_writes(kStageChangeReq, kStageChangeReqBytes);
   poke16(kRoomStep, 0);
+  // Step byte A is the hook record's +4. The swap's point lies on the
+  // stack; the map cell under it is the 7 this fixture answers.
+  expect_calls({{"func_8001DF10", {0x8010C780u}},
+                {"func_80048C60", {port_test::any_word}},
+                {"func_8003AC9C", {7u, 0x1100u}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kExitWait, kRoomWork);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010C780});
   EXPECT_EQ(args_of("func_8003AC9C", 1), std::vector<uint32_t>{0x1100});
   set_flag(1542);
   poke32(kMojiMask, 0x08000000);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kExitWait, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 1u);
   EXPECT_TRUE(flag(1542));
   poke32(kMojiMask, 0);
+  expect_calls({{"Sce_flag_test", {1542u}}, {"Sce_flag_off", {1542u}}});
+  expect_effect(kRoomWork, {{4, 1, 2}});
   call(kExitWait, kRoomWork);
   EXPECT_FALSE(flag(1542));
   EXPECT_EQ(peek8(kRoomStep), 2u);
@@ -94,11 +113,24 @@ TEST_F(St0dRoomsTest, TheExitWaitsForFlag1542AndTheClosedWindow) {
 
 TEST_F(St0dRoomsTest, Event34StartsOncePerVisit) {
   poke16(kRoomStep, 0);
+  // The swap of kind 2 tests flag 18 for its byte +13; the model id 0x1200.
+  expect_calls({{"func_8001DF10", {0x8010C788u}},
+                {"func_80031518"},
+                {"Sce_flag_test", {18u}},
+                {"func_80048C60", {port_test::any_word}},
+                {"func_8003AC9C", {7u, 0x1200u}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kEventWait, kRoomWork);
+  expect_calls({{"Sce_flag_test", {1541u}}});
+  expect_effect(kRoomWork, {});
   call(kEventWait, kRoomWork);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
   set_flag(1541);
+  expect_calls({{"Sce_flag_test", {1541u}}, {"func_8001DDE4", {34u}}});
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kEventWait, kRoomWork);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kEventWait, kRoomWork);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{34});
   EXPECT_EQ(peek8(kRoomStep), 255u);
@@ -117,6 +149,14 @@ TEST_F(St0dRoomsTest, TheSwapObjectByKindAndFlag18) {
   for (const auto& c : cases) {
     fill(kSwapWork, 64, 0xEE);
     set_flag(18, c.flag18);
+    // Kinds 2 and 3 take a 268-byte work, kind 2 tests flag 18 for its +13;
+    // the point lies on the stack, the cell under it is this fixture's 7.
+    std::vector<port_test::expected_call> made;
+    if (c.object) made.push_back({"func_80031518"});
+    if (c.kind == 2) made.push_back({"Sce_flag_test", {18u}});
+    made.push_back({"func_80048C60", {port_test::any_word}});
+    made.push_back({"func_8003AC9C", {7u, c.model}});
+    expect_calls(made);
     call(kSwap, c.kind);
     EXPECT_EQ(args_of("func_8003AC9C", 0).back(), 7u);
     EXPECT_EQ(args_of("func_8003AC9C", 1).back(), c.model) << c.kind;
@@ -131,6 +171,7 @@ TEST_F(St0dRoomsTest, TheSwapObjectByKindAndFlag18) {
   }
   // A full pool: no object, the swapped model all the same.
   pool_ = 0;
+  expect_calls({{"func_80031518"}, {"func_80048C60", {port_test::any_word}}, {"func_8003AC9C", {7u, 0x1200u}}});
   call(kSwap, 3);
   EXPECT_EQ(args_of("func_8003AC9C", 1).back(), 0x1200u);
 }
@@ -141,7 +182,13 @@ TEST_F(St0dRoomsTest, SpawnFlagsSetsOnlyThePairsTheProgressAllows) {
   set_flag(2017, false);
   set_flag(2019, false);
   poke16(kRoomStep, 0);
+  // Step byte B is the hook record's +5.
+  expect_calls({{"func_8001DF10", {0x8010C778u}}, {"Sce_flag_test", {49u}}, {"Sce_flag_test", {50u}},
+                {"Sce_flag_on", {2019u}}});
+  expect_effect(kRoomWork, {{5, 1, 1}});
   call(kSpawnFlags, kRoomWork);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(kSpawnFlags, kRoomWork);
   EXPECT_FALSE(flag(2017));
   EXPECT_TRUE(flag(2019));
@@ -178,10 +225,15 @@ TEST_F(St0dRoomsTest, DirectorASkipIsRefusedWhileBlockedAndThenRequestsFade8) {
   poke32(kEventState + 164, 0x80170000);
   poke8(kEventState + 10, 0x80);  // a fade-out cue blocks the skip
   skip_ = 1;
+  // The event routine calls its state's routine (play, then close).
+  expect_calls({{0x80100F00u, {kEventState}}});
+  expect_effect(kEventState, 168, {});
   call(kDirectorA, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
   EXPECT_EQ(peek8(kRequest), 0u);
   poke8(kEventState + 10, 0);
+  expect_calls({{0x80100F00u, {kEventState}}});
+  expect_effect(kEventState, 168, {{4, 1, 2}, {5, 1, 0}, {10, 1, 1}});  // skipped: on to close
   call(kDirectorA, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 2u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
@@ -189,10 +241,16 @@ TEST_F(St0dRoomsTest, DirectorASkipIsRefusedWhileBlockedAndThenRequestsFade8) {
   EXPECT_EQ(peek8(0x800C3571), 8u);
   // The close waits for the game loop's 2, then lets the change go.
   poke8(kEventState, 1);
+  expect_calls({{0x80101034u, {kEventState}}});
+  expect_effect(kEventState, 168, {{5, 1, 1}});
   call(kDirectorA, kEventState);
+  expect_calls({{0x80101034u, {kEventState}}});
+  expect_effect(kEventState, 168, {});
   call(kDirectorA, kEventState);
   EXPECT_EQ(peek8(kEventState), 1u);
   poke8(kRequest, 2);
+  expect_calls({{0x80101034u, {kEventState}}});
+  expect_effect(kEventState, 168, {{0, 1, 0}, {5, 1, 2}});
   call(kDirectorA, kEventState);
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(peek8(kEventState), 0u);
@@ -213,11 +271,18 @@ TEST_F(St0dRoomsTest, DirectorBOnARepeatTakesTheRepeatColumn) {
     poke32(kEventState + 36, 0x80181000);
     poke16(0x80098A72, 0);
     answer_import("Cd_read_sync2", [](const port_test::import_call&) { return 0u; });
+    // Each frame the event routine calls state 0's routine, the start.
+    expect_calls({{0x80101644u, {kEventState}}});
+    expect_effect(kEventState, 168, {{5, 1, 3}, {10, 1, 0x80}, {11, 1, c.seen ? 1u : 0u}});
     call(kDirectorB, kEventState);  // step 2
+    expect_calls({{0x80101644u, {kEventState}}});
+    expect_effect(kEventState, 168, {{5, 1, 4}, {12, 4, 0}, {164, 4, 0x8010D04C}});
     call(kDirectorB, kEventState);  // step 3: on board
     EXPECT_EQ(peek32(0x800BC7F0), c.camera);
     EXPECT_EQ(peek32(0x800B51B0 + 192), 0x80181000u);
     EXPECT_EQ(peek8(0x800B51B0 + 118), 1u);
+    expect_calls({{0x80101644u, {kEventState}}});
+    expect_effect(kEventState, 168, {{5, 1, 5}});
     call(kDirectorB, kEventState);  // step 4: the ride's file
     EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{c.file});
     EXPECT_EQ(calls_of("func_8001EAE8").size(), c.spawns);
@@ -258,12 +323,19 @@ TEST_F(St0dRoomsTest, TheArrivalHoldsFadesPlacesThePlayerAndSetsTheCamera) {
   also_writes(kCamera, 0x3C);
   poke16(kRoomStep, 0);
   poke16(0x80098A72, 0);
+  // Step byte A is the hook record's +4.
+  expect_calls({{"func_80042238", {0x800B51B0u}}, {"func_80017C30", {9u}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(0x80101F14, kRoomWork);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
   poke16(0x80098A72, 1);
+  expect_calls({});
+  expect_effect(kRoomWork, {});
   call(0x80101F14, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 1u) << "the fade runs";
   poke16(0x80098A72, 0);
+  expect_calls({{"func_80031418"}, {"func_8001E6C0", {0u, 0u, 0u}}, {"func_80017C30", {1u}}});
+  expect_effect(kRoomWork, {{4, 1, 2}});
   call(0x80101F14, kRoomWork);
   EXPECT_EQ(bytes(0x80183000, 3), (std::vector<uint8_t>{1, 0, 85}));
   EXPECT_EQ(words(0x800BC740, 3), (std::vector<uint32_t>{uint32_t(-415) << 16, uint32_t(-279) << 16,

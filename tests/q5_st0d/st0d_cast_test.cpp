@@ -251,6 +251,16 @@ TEST_F(St0dCastTest, EveryCueOfTheActorsFiresOnItsExactSubCutClockAndKey) {
     poke32(kEventState + 16, uint32_t(c.clock));
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes), event = bytes(kEventState, 168);
     import_calls.clear();
+    // The kit checks the same moves and the whole effects: the work's
+    // writes (its block at +1248), the event block untouched.
+    std::vector<port_test::expected_call> made;
+    for (const move& m : c.moves)
+      made.push_back({"func_8002FEA4", {kWork, uint32_t(m.f), uint32_t(m.v), uint32_t(m.s)}});
+    expect_calls(made);
+    std::vector<field_value> effect;
+    for (const port_test::put& f : c.writes) effect.push_back({f.off, f.width, uint32_t(f.value)});
+    expect_effect(kWork, effect);
+    expect_effect(kEventState, 168, {});
     call(c.routine, kWork, kEventState, kBlock);
     EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, c.writes));
     EXPECT_EQ(bytes(kEventState, 168), event);
@@ -288,6 +298,10 @@ TEST_F(St0dCastTest, TheSetUpsShowBindAndStartTheirFirstPoseAndScripts) {
     poke32(kEventState + 16, 7);  // no clock cue of actor 2b
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
     import_calls.clear();
+    expect_calls({{"func_8002F9C4", {kWork, 0u}}});
+    std::vector<field_value> effect;
+    for (const port_test::put& f : c.writes) effect.push_back({f.off, f.width, uint32_t(f.value)});
+    expect_effect(kWork, effect);  // the block lies at +1248 of the work
     call(c.routine, kWork, kEventState, kBlock);
     EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, c.writes));
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -321,6 +335,16 @@ TEST_F(St0dCastTest, Actor3StepsAsideAlongItsHeadingLess440WhileKeyIsAtMost16) {
     poke32(kEventState + 16, 9);
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
     import_calls.clear();
+    // The vectors lie in the routine's stack frame: their words are not stated.
+    if (c.steps) {
+      expect_calls({{"func_80030058", {port_test::any_word, uint32_t(c.heading - 440), 46u, 0u}},
+                    {"func_80030150", {port_test::any_word, port_test::any_word}}});
+      expect_effect(kWork, {{20, 2, uint32_t(1234 + 19)}, {24, 2, uint32_t(-2345 - 3)},
+                            {28, 4, 0x04D21111 + kLong}, {36, 4, 0xF6D72222 + kLongZ}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {});
+    }
     call(kCast3, kWork, kEventState, kBlock);
     if (!c.steps) {
       EXPECT_EQ(bytes(kWork, kWorkBytes), work) << int(c.key);
@@ -365,6 +389,13 @@ TEST_F(St0dCastTest, Actor3sChannelStepsOnHoldsOnOrRestartsAndRedrawsANewCell) {
     poke8(kBlock + 14, c.index);
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
     import_calls.clear();
+    if (c.draws)
+      expect_calls({{"func_8002D404", {uint32_t(c.cell), 31u, 33u, 8u}},
+                    {"func_8002D320", {0x80177700u, 0x000C000Bu, 0x00AB0000u + c.cell}}});
+    else
+      expect_calls({});
+    // The block lies at +1248 of the work.
+    expect_effect(kWork, {{1260, 1, c.cell}, {1261, 1, c.cell}, {1262, 1, c.new_index}});
     call(0x80103CB8, kWork, kBlock);
     EXPECT_EQ(bytes(kWork, kWorkBytes),
               with(work, {{1260, 1, c.cell}, {1261, 1, c.cell}, {1262, 1, c.new_index}}))
@@ -482,6 +513,7 @@ TEST_F(St0dCastTest, Actor2asStateCallPassesWorkEventAndBlockOn) {
   pattern(kWork, 16, 0x10);
   poke8(kWork + 8, 2);
   address_calls.clear();
+  expect_calls({{0x80190400u, {kWork, 0x800C4000u, 0x80185000u}}});
   call(0x80102AD4, kWork, 0x800C4000, 0x80185000);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x80190400u);
@@ -501,6 +533,10 @@ TEST_F(St0dCastTest, EachChannelStarterCopyStartsItsOwnTable) {
   for (const auto& c : cases) {
     pattern(kWork, kWorkBytes, 0x6E);
     const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
+    std::vector<field_value> effect;
+    for (const port_test::put& f : c.channel_b ? B(c.table, 5) : A(c.table, 5))
+      effect.push_back({f.off, f.width, uint32_t(f.value)});
+    expect_effect(kWork, effect);  // the block lies at +1248 of the work
     call(c.entry, 0x80199990, kBlock, 5);
     EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, c.channel_b ? B(c.table, 5) : A(c.table, 5)))
         << std::hex << c.entry;

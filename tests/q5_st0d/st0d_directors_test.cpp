@@ -134,6 +134,17 @@ class St0dDirectorsTest : public st0d_fixture::St0dTest {
     SCOPED_TRACE(what);
     const snapshot before = take();
     import_calls.clear();
+    // The director's event routine calls the routine of its state (+4)
+    // with the block; the calls above are that routine's own. The block's
+    // whole effect is the writes named.
+    const uint32_t state = peek8(kEventState + 4);
+    const std::vector<uint32_t> states = director == kDirectorA
+                                             ? std::vector<uint32_t>{0x80100DF0, 0x80100F00, 0x80101034}
+                                             : std::vector<uint32_t>{0x80101644, 0x801019B4, 0x80101A60};
+    if (state < states.size()) expect_calls({{states[state], {kEventState}}});
+    std::vector<field_value> fields;
+    for (const port_test::put& f : event) fields.push_back({f.off, f.width, uint32_t(f.value)});
+    expect_effect(kEventState, kEventBytes, fields);
     call(director, kEventState);
     EXPECT_EQ(calls(expected), expected);
     EXPECT_EQ(bytes(kEventState, kEventBytes), with(before.event, event));
@@ -401,6 +412,14 @@ TEST_F(St0dDirectorsTest, TheCuesPlaceHideFreeSpawnFadeAndRequestAtTheirFrames) 
     if (c.setup) c.setup();
     const snapshot before = take();
     import_calls.clear();
+    // The kit checks the same calls and the event block's whole effect.
+    std::vector<port_test::expected_call> stated;
+    for (const made& m : c.calls)
+      stated.push_back({m.name.c_str(), std::vector<port_test::expected_word>(m.args.begin(), m.args.end())});
+    expect_calls(stated);
+    std::vector<field_value> fields;
+    for (const port_test::put& f : c.event) fields.push_back({f.off, f.width, uint32_t(f.value)});
+    expect_effect(kEventState, kEventBytes, fields);
     call(c.routine, kEventState);
     EXPECT_EQ(calls(c.calls), c.calls);
     EXPECT_EQ(bytes(kEventState, kEventBytes), with(before.event, c.event));

@@ -171,8 +171,10 @@ TEST_F(St0dObjectsTest, ABoxContentNumberIsReadSigned) {
   poke8(kWork + 12, 0x90);
   poke8(kWork + 14, 5);
   set_flag(912, false);
+  expect_calls({{"Sce_flag_test", {912u}}});
   EXPECT_EQ(call(kBoxHasContent, kWork), 1u);
   set_flag(912);
+  expect_calls({{"Sce_flag_test", {912u}}});
   EXPECT_EQ(call(kBoxHasContent, kWork), 0u) << "flag 1024 - 112";
 }
 
@@ -180,6 +182,12 @@ TEST_F(St0dObjectsTest, FloatsReadTheirPlacementBytesSigned) {
   fill(kWork, 960, 0);
   put_words(kWork + 12, {0xF005FAF6});  // +12 -10, +13 -6, +14 5, +15 -16
   poke16(kWork + 22, uint16_t(-50));
+  // The block lies at +840 of the work: speed, amplitude, period, turn,
+  // phase and base height.
+  expect_calls({{"func_8002F9EC", {kWork, 0u}}});
+  expect_effect(kWork, {{0, 1, 2}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+                        {840, 2, uint32_t(-100)}, {842, 2, uint32_t(-60)}, {844, 2, 50},
+                        {846, 2, uint32_t(-16)}, {848, 2, 0}, {850, 2, uint32_t(-50)}});
   call(kFloatSetup, kWork, kWork + 840);
   std::vector<int16_t> block;
   for (uint32_t i = 0; i < 6; ++i) block.push_back(int16_t(peek16(kWork + 840 + 2 * i)));
@@ -191,14 +199,21 @@ TEST_F(St0dObjectsTest, Actor1WaitsForDirectorAToPlayThenFollowsItsCues) {
   fill(kWork, 1444, 0);
   poke8(kWork + 8, 1);
   poke16(kEventState + 4, 0x0001);  // state 1, step 0: director B's play
+  expect_calls({});
+  expect_effect(kWork, {{173, 1, 255}});  // animation 16 held at record 0
   call(kCast1Cut0, kWork, kEventState, kWork + 1248);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 173), 255u);
   poke16(kEventState + 4, 257);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 1}, {173, 1, 255}});
   call(kCast1Cut0, kWork, kEventState, kWork + 1248);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kEventState + 9, 1);
   poke32(kEventState + 16, 1);
+  // Up by 36; at sub-cut 1, clock 1 animation 17.
+  expect_calls({{"func_8002FEA4", {kWork, 0u, uint32_t(-36), 0u}}});
+  expect_effect(kWork, {{9, 1, 2}, {172, 1, 17}});
   call(kCast1Cut0, kWork, kEventState, kWork + 1248);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek8(kWork + 172), 17u);

@@ -67,6 +67,21 @@ TEST_F(St0dRoomRoutinesTest, EachRoomEntrySpawnsItsListOncePerVisitOnItsStepByte
     const std::vector<uint8_t> room = bytes(kRoomWork, 8), swap = bytes(kSwapWork, 268);
     import_calls.clear();
     points_.clear();
+    // The swap's point lies on the stack; 0x2B is the cell this fixture
+    // answers under it.
+    std::vector<port_test::expected_call> made = {{"func_8001DF10", {c.list}}};
+    if (c.what == kSwap3) made.push_back({"func_80031518"});
+    if (c.what == kSwap0 || c.what == kSwap3) {
+      made.push_back({"func_80048C60", {port_test::any_word}});
+      made.push_back({"func_8003AC9C", {0x2Bu, c.what == kSwap3 ? 0x1200u : 0x1100u}});
+    }
+    if (c.what == kFlags)
+      for (uint32_t f : {0u, 1u}) {
+        made.push_back({"Sce_flag_test", {49u + f}});
+        made.push_back({"Sce_flag_on", {2017u + 2 * f}});
+      }
+    expect_calls(made);
+    expect_effect(kRoomWork, 8, {{c.step, 1, 1}});
     call(c.entry, kRoomWork);
     EXPECT_EQ(bytes(kRoomWork, 8), with(room, {{c.step, 1, 1}}));
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{c.list});
@@ -96,6 +111,8 @@ TEST_F(St0dRoomRoutinesTest, EachRoomEntrySpawnsItsListOncePerVisitOnItsStepByte
     EXPECT_EQ(flag(2019), c.what == kFlags);
     // Acted: nothing more this visit.
     import_calls.clear();
+    expect_calls({});
+    expect_effect(kRoomWork, 8, {});
     call(c.entry, kRoomWork);
     EXPECT_TRUE(import_calls.empty());
     EXPECT_EQ(bytes(kRoomWork, 8), with(room, {{c.step, 1, 1}}));
@@ -116,6 +133,12 @@ TEST_F(St0dRoomRoutinesTest, TheSwapObjectIsClass18Subtype3AtTheCarriersPlaceWit
     set_flag(18, c.flag18);
     const std::vector<uint8_t> before = bytes(kSwapWork, 268);
     import_calls.clear();
+    std::vector<port_test::expected_call> made;
+    if (c.byte13 >= 0) made.push_back({"func_80031518"});
+    if (c.kind == 2) made.push_back({"Sce_flag_test", {18u}});
+    made.push_back({"func_80048C60", {port_test::any_word}});
+    made.push_back({"func_8003AC9C", {0x2Bu, c.model}});
+    expect_calls(made);
     call(0x80100BA4, c.kind);
     ASSERT_EQ(calls_of("func_8003AC9C").size(), 1u);
     EXPECT_EQ(calls_of("func_8003AC9C")[0].args[1], c.model);
@@ -144,6 +167,9 @@ TEST_F(St0dRoomRoutinesTest, TheSwapObjectIsClass18Subtype3AtTheCarriersPlaceWit
 
 TEST_F(St0dRoomRoutinesTest, TheFirstVisitStartsEvent32AndSetsFlag746OnlyWhileFlag17IsClear) {
   set_flag(17, false);
+  expect_calls({{"Sce_flag_test", {17u}}, {"Sce_flag_on", {17u}}, {"func_8001DDE4", {32u}},
+                {"func_8001E390", {746u}}});
+  expect_effect(kRoomWork, {});
   call(0x801006EC, kRoomWork);
   EXPECT_TRUE(flag(17));
   EXPECT_EQ(names(), (std::vector<std::string>{"Sce_flag_test", "Sce_flag_on", "func_8001DDE4", "func_8001E390"}));
@@ -151,6 +177,8 @@ TEST_F(St0dRoomRoutinesTest, TheFirstVisitStartsEvent32AndSetsFlag746OnlyWhileFl
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{32});
   EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{746});
   import_calls.clear();
+  expect_calls({{"Sce_flag_test", {17u}}});
+  expect_effect(kRoomWork, {});
   call(0x801006EC, kRoomWork);
   EXPECT_EQ(names(), std::vector<std::string>{"Sce_flag_test"});
 }

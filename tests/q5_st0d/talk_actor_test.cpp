@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st0d/st0d_fixture.h"
@@ -58,6 +59,11 @@ TEST_F(St0dTalkActorTest, TheSetUpReadsItsTalkTablesByTheSignedIndexAndBindsItsM
     poke8(kWork + 13, 0xFE);
     const std::vector<uint8_t> work = bytes(kWork, 960);
     import_calls.clear();
+    expect_calls({{c.binder, {kWork, kWork + 3}}, {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{0, 1, 0x83}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x8010E41C}, {22, 2, uint32_t(-321)},
+                          {32, 4, uint32_t(-321) << 16}, {110, 2, 0}, {120, 4, 0}, {172, 1, 0}, {173, 1, 255},
+                          {176, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
+    expect_effect(kBlock, 20, {{0, 4, 0x111}, {4, 4, 0x222}, {8, 4, 0x333}, {12, 4, 1}, {16, 4, kExitRec}});
     call(kInit, kWork, kBlock);
     EXPECT_EQ(bytes(kWork, 960), with(work, {{0, 1, 0x83},
                                              {8, 1, 1},
@@ -110,6 +116,19 @@ TEST_F(St0dTalkActorTest, TheLastSubStateSetsItsFlagThenTakesItsExitLeavesOrWait
     set_flag(1501, c.need_set);
     const std::vector<uint8_t> work = bytes(kWork, 960), request = bytes(kRequest, 28);
     import_calls.clear();
+    std::vector<port_test::expected_call> made;
+    if (c.set_flag != kNone && c.need_flag != kNone) made.push_back({"Sce_flag_test", {1501u}});
+    if (c.set_flag != kNone && (c.need_flag == kNone || c.need_set)) made.push_back({"Sce_flag_on", {1500u}});
+    if (c.armed == 1) made.push_back({"func_80031824", {kWork}});
+    expect_calls(made);
+    // Not armed: the exit re-armed and the actor waits to be addressed.
+    if (c.armed == 1) {
+      expect_effect(kWork, {});
+      expect_effect(kBlock, 20, {});
+    } else {
+      expect_effect(kWork, {{9, 1, 0}});
+      expect_effect(kBlock, 20, {{12, 4, 1}});
+    }
     call(kTalk, kWork, kBlock);
     EXPECT_EQ(flag(1500), c.flag_after);
     EXPECT_EQ(args_of("func_80031824"), c.released ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
@@ -181,6 +200,7 @@ TEST_F(St0dTalkActorTest, TheTalkTurnsToThePlayerUnderTheTalkCamera) {
   expect_calls({{"func_80031BEC", {kWork + 20, kPlayerPos, 100u, 2048u}},
                 {"func_80031198", {kPlayerPos, kWork + 20}},
                 {"func_80039FAC", {port_test::any_word, 256u, 2548u, 0x12345678u}}});
+  expect_effect(kWork, {{9, 1, 1}, {100, 2, 12}});  // next step, turn step |-100| >> 3
   call(kTalk, kWork, kBlock);
   EXPECT_EQ(peek16(kWork + 100), 12u);
   EXPECT_EQ(point, (std::vector<uint32_t>{300, uint16_t(-82), 700}));
@@ -190,6 +210,7 @@ TEST_F(St0dTalkActorTest, TheTalkTurnsToThePlayerUnderTheTalkCamera) {
   poke16(kWork + 86, 4090);
   turn = 20;
   expect_calls({{"func_80031BEC", {kWork + 20, kPlayerPos, 4090u, 12u}}});
+  expect_effect(kWork, {{86, 2, 14}});  // (4090 + 20) & 0xFFF, still turning
   call(kTalk, kWork, kBlock);
   EXPECT_EQ(peek16(kWork + 86), 14u);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "still turning";
@@ -216,6 +237,31 @@ TEST_F(St0dTalkActorTest, TheFrameShadowsWhenShownAndStartsANewAnimation) {
     poke8(kWork + 172, 3);
     put_words(kWork + 840, {40, uint32_t(kNone), uint32_t(kNone), 1, uint32_t(kNone)});
     import_calls.clear();
+    // The frame keeps last frame's position, rotation and z (8 bytes each)
+    // and the asked animation in +173; sub-state 1 turns by 0, shows the
+    // message and asks for animation 8, started from record 0.
+    std::vector<field_value> effect;
+    for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})
+      for (uint32_t k = 0; k < 8; k += 4) effect.push_back({to + k, 4, peek32(kWork + from + k)});
+    effect.push_back({173, 1, 3});
+    std::vector<port_test::expected_call> made;
+    if (c.sub == 1) {
+      made = {{"func_80031BEC", {kWork + 20, 0x800B51C4u, uint32_t(int32_t(int16_t(peek16(kWork + 86)))),
+                                 uint32_t(int32_t(int16_t(peek16(kWork + 100))))}},
+              {"func_8003A13C"},
+              {"MojiTaskExec2", {0u, 40u}}};
+      effect.push_back({9, 1, 2});
+      effect.push_back({86, 2, peek16(kWork + 86) & 0xFFF});
+      effect.push_back({172, 1, 8});
+    }
+    made.push_back({"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}});
+    if (c.shadow) made.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
+    if (c.started != 0)
+      made.push_back({"func_800322A8", {kWork, c.started, 0u}});
+    else
+      made.push_back({"func_80032488", {kWork}});
+    expect_calls(made);
+    expect_effect(kWork, effect);
     call(kMain, kWork);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), c.shadow ? 1u : 0u);
     EXPECT_EQ(args_of("func_800322A8", 1),

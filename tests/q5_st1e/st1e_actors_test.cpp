@@ -65,15 +65,27 @@ TEST_F(St1eActorsTest, ThePosedActorRebindsOnlyOnANewVariant) {
   poke8(kWork + 8, 0);
   poke8(kWork + 14, 2);
   poke8(kWork + 15, 2);
+  // The state-0 step sets scale and colour, steps the state and runs the
+  // running step itself; then the position and the ordinary tick.
+  expect_calls({{kVariantInit, {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   call(kPosedMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(count("func_8002F9C4"), 0u);
   poke8(kWork + 14, 3);
+  const std::vector<port_test::expected_call> running = {
+      {kVariantRun, {kWork}}, {"func_80030150", {kWork + 28, kWork + 20}}, {"func_80032488", {kWork}}};
+  expect_calls(running);
+  expect_effect(kWork, {{15, 1, 3}});
   call(kPosedMain, kWork);
   EXPECT_EQ(count("func_8002F9C4"), 1u);
   EXPECT_EQ(peek8(kWork + 15), 3u);
   poke8(kWork + 14, 3);
+  expect_calls(running);
+  expect_effect(kWork, {});
   call(kPosedMain, kWork);
   EXPECT_EQ(count("func_8002F9C4"), 1u);
 }
@@ -83,15 +95,26 @@ TEST_F(St1eActorsTest, ThePosedActorRebindsOnlyOnANewVariant) {
 TEST_F(St1eActorsTest, ThePosedActorsFreezeAndItsTwoTicks) {
   poke8(kWork + 8, 1);
   poke8(kWork + 13, 1);
+  expect_calls({{kVariantRun, {kWork}}});
+  expect_effect(kWork, {});
   call(kPosedMain, kWork);
   EXPECT_EQ(count("func_80030150") + count("func_80032488") + count("func_80032538"), 0u);
   poke8(kWork + 13, 0);
   poke8(kWork + 9, 4);
+  expect_calls({{kVariantRun, {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032538", {kWork}},
+                {"func_800334C4", {kWork}}});
+  expect_effect(kWork, {});
   call(kPosedMain, kWork);
   EXPECT_EQ(count("func_80032538"), 1u);
   EXPECT_EQ(count("func_800334C4"), 1u);
   EXPECT_EQ(count("func_80032488"), 0u);
   poke8(kWork + 9, 3);
+  expect_calls({{kVariantRun, {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   call(kPosedMain, kWork);
   EXPECT_EQ(count("func_80032488"), 1u);
   EXPECT_EQ(count("func_80030150"), 2u);
@@ -101,13 +124,19 @@ TEST_F(St1eActorsTest, ThePosedActorsFreezeAndItsTwoTicks) {
 // angle (16-bit), animation 2 at frame 59 once per behaviour.
 TEST_F(St1eActorsTest, TheMotionsAndTheLateAnimationStart) {
   poke32(kWork + 36, 0);
+  expect_effect(kWork, {{36, 4, 0xFFF36886}});
   call(kZStep, kWork);
   EXPECT_EQ(peek_s32(kWork + 36), -825210);
   poke16(kWork + 88, 32600);
+  expect_effect(kWork, {{88, 2, 0x8074}});  // 32884 in 16 bits
   call(kZSpin, kWork);
   EXPECT_EQ(peek_s16(kWork + 88), int16_t(32600 + 284));
   poke8(kWork + 10, 0);
+  expect_calls({{"func_800322A8", {kWork, 2, 59}}});
+  expect_effect(kWork, {{10, 1, 1}});
   call(kLateStart, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kLateStart, kWork);
   EXPECT_EQ(count("func_800322A8"), 1u);
   EXPECT_EQ(log.back(), "func_800322A8 " + std::to_string(kWork) + " 2 59 0");
@@ -118,11 +147,17 @@ TEST_F(St1eActorsTest, TheMotionsAndTheLateAnimationStart) {
 TEST_F(St1eActorsTest, ThePlainSceneActorSetsUpThenRuns) {
   poke8(kWork, 1);
   poke8(kWork + 8, 0);
+  // The first step (model, scale and colour, animation 0, state 1), then
+  // the running routine.
+  expect_calls({{0x80101AF0u, {kWork}}, {0x80101C0Cu, {kWork}}});
+  expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   call(kSceneRun, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork), 1u);
   EXPECT_EQ(count("func_800322A8"), 1u);
   EXPECT_EQ(count("func_80032488"), 1u);
+  expect_calls({{0x80101C0Cu, {kWork}}});
+  expect_effect(kWork, {});
   call(kSceneRun, kWork);
   EXPECT_EQ(count("func_800322A8"), 1u);
   EXPECT_EQ(count("func_80032488"), 2u);
@@ -137,6 +172,15 @@ TEST_F(St1eActorsTest, APropTakesItsPlaceOnceAndCastsItsShadowThere) {
   poke8(kProp + 3, 4);
   poke8(kProp + 8, 0);
   put_words(kPropPositions + 24, {0x00200010, 0x00000030});  // 16, 32, 48
+  // The scale vector lies on the stack: its word is not stated.
+  expect_calls({{"func_8002F9C4", {kProp, kProp + 3}},
+                {"ScaleMatrix", {kProp + 24, port_test::any_word}},
+                {"func_8002CA10", {kProp + 56, 50, 683, 0}}});
+  expect_effect(kProp, {{0, 1, 7}, {8, 1, 1},
+                        {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+                        {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096},
+                        {44, 4, 0}, {48, 4, 0}, {52, 4, 0},
+                        {56, 2, 16}, {58, 2, 32}, {60, 2, 48}, {64, 4, 0x00808080}});
   call(kPropMain, kProp);
   EXPECT_EQ(peek8(kProp), 7u);
   EXPECT_EQ(peek8(kProp + 8), 1u);
@@ -147,6 +191,9 @@ TEST_F(St1eActorsTest, APropTakesItsPlaceOnceAndCastsItsShadowThere) {
   EXPECT_EQ(log.back(), "func_8002CA10 " + std::to_string(kProp + 56) + " 50 683 0");
   poke16(kProp + 56, 99);
   poke16(kPropPositions + 24, 5);
+  expect_calls({{"ScaleMatrix", {kProp + 24, port_test::any_word}},
+                {"func_8002CA10", {kProp + 56, 50, 683, 0}}});
+  expect_effect(kProp, {});
   call(kPropMain, kProp);
   EXPECT_EQ(peek16(kProp + 56), 99u);
   EXPECT_EQ(count("func_8002F9C4"), 1u);

@@ -116,23 +116,49 @@ TEST_F(St1eEventTest, TheDirectSwitchRequestsTheRoomWithoutFades) {
 TEST_F(St1eEventTest, TheEventHoldsThePlayerStreamsWaitsAndSetsUpTheScene) {
   poke8(kPlayerFlags, 0xFF);
   hold = 0;
+  expect_calls({{"func_80042238", {kPlayerFlags}}});
+  expect_effect(kEvent, {});
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 0u);
   hold = 1;
+  expect_calls({{"func_80042238", {kPlayerFlags}}, {"func_8001D58C", {0x2000001Du}}});
+  expect_effect(kEvent, {{4, 1, 1}});
   call(kEventMain, kEvent);
   EXPECT_EQ(peek8(kPlayerFlags), 0xFCu);
   EXPECT_EQ(take_log(), std::vector<std::string>{"func_8001D58C " + std::to_string(0x2000001D)});
   reading = 0;
+  expect_calls({{"func_8001D878"}});
+  expect_effect(kEvent, {});
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 1u);
   reading = 1;
+  expect_calls({{"func_8001D878"}});
+  expect_effect(kEvent, {{4, 1, 2}, {12, 2, 30}});
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 2u);
-  for (int i = 0; i < 29; ++i) call(kEventMain, kEvent);
+  for (uint32_t i = 1; i <= 29; ++i) {
+    expect_calls({});
+    expect_effect(kEvent, {{12, 2, 30 - i}});
+    call(kEventMain, kEvent);
+  }
   EXPECT_TRUE(take_log().empty());
+  expect_calls({{"func_80017C30", {2u}}});
+  expect_effect(kEvent, {{4, 1, 3}, {12, 2, 0}});
   call(kEventMain, kEvent);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 2"});
   EXPECT_EQ(state(), 3u);
+  // The scene set-up: the camera point, the script with its camera list,
+  // the twelve spawn records, the scene-models work; then state 4 in the
+  // same call, whose fade still runs: the cut routine, camera, timers.
+  std::vector<port_test::expected_call> scene = {{"func_8001E6C0", {0u, 0u, 0u}},
+                                                 {"func_8001F20C", {0x8010496Cu, 0x8010444Cu}}};
+  for (uint32_t i = 0; i < 12; ++i) scene.push_back({"func_8001EAE8", {0x8010487Cu + 20 * i}});
+  scene.push_back({"func_800316BC"});
+  scene.push_back({kCutRoutine, {kEvent}});
+  scene.push_back({"func_8001EC0C"});
+  scene.push_back({"func_8001F070"});
+  expect_calls(scene);
+  expect_effect(kEvent, {{4, 1, 4}});
   call(kEventMain, kEvent);
   std::vector<std::string> expected = {"func_8001E6C0 0",
                                        "func_8001F20C " + std::to_string(0x8010496C)};
@@ -160,6 +186,10 @@ TEST_F(St1eEventTest, TheScriptsEndFadesInThenChangesToStage15) {
   poke8(kEvent + 8, 255);  // the end record's cut: no cut routine runs
   poke8(kPlayerFlags, 0);
   poke16(kFadeWord, 0);
+  // Fade 11 and state 5, and in the same call the cut step, the camera
+  // commands and the timers; the fade now runs, so no change yet.
+  expect_calls({{"func_80017C30", {11u}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEvent, {{4, 1, 5}});
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(peek8(kEvent), 1u) << "the fade runs";
@@ -169,6 +199,7 @@ TEST_F(St1eEventTest, TheScriptsEndFadesInThenChangesToStage15) {
                 {"func_8001F070"},
                 {"func_8001D494", {0u, 1u, 0u}},
                 {"func_80042314", {kPlayerFlags}}});
+  expect_effect(kEvent, {{0, 1, 0}});
   call(kEventMain, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(bytes(kRequest + 20, 4), (std::vector<uint8_t>{2, 0, 0x15, 0}));
@@ -184,6 +215,10 @@ TEST_F(St1eEventTest, TheEndingsLastStepLeadsToTheChangeInTheSameFrame) {
   poke8(kEvent + 5, 7);
   put_words(kScriptRecord, {0x00100103, kEnding});
   poke16(kFadeWord, 1);
+  // The fade runs: the script is not tested and the closing waits, but the
+  // cut step, the camera commands and the timers run.
+  expect_calls({{kEnding, {kEvent}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEvent, {});
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 4u);
   poke16(kFadeWord, 0);
@@ -192,6 +227,7 @@ TEST_F(St1eEventTest, TheEndingsLastStepLeadsToTheChangeInTheSameFrame) {
                 {"func_8001F070"},
                 {"func_8001D494", {0u, 1u, 0u}},
                 {"func_80042314", {kPlayerFlags}}});
+  expect_effect(kEvent, {{0, 1, 0}, {4, 1, 5}});
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(peek8(kEvent + 5), 7u);
@@ -207,38 +243,60 @@ TEST_F(St1eEventTest, TheClosingRunsItsStepsInOrder) {
   poke32(kEvent + 36, kCast0);
   poke8(kCast0, 0x07);
   poke8(kBgModel0, 0x07);
+  expect_calls({{"func_80017C30", {11u}}});
+  expect_effect(kEvent, {{5, 1, 1}});
   call(kEnding, kEvent);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 11"});
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kEvent + 5), 1u) << "waits for the fade";
   poke16(kFadeWord, 0);
+  expect_calls({{"Cd_read_comb", {203u}}});
+  expect_effect(kEvent, {{5, 1, 2}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kCast0), 0x05u);
   EXPECT_EQ(peek8(kBgModel0), 0x04u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"Cd_read_comb 203"});
   cd_busy = 1;
+  expect_calls({{"Cd_read_sync2"}});
+  expect_effect(kEvent, {});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kEvent + 5), 2u);
   cd_busy = 0;
+  expect_calls({{"Cd_read_sync2"}, {"func_8001D58C", {0x20010000u}}});
+  expect_effect(kEvent, {{5, 1, 3}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek16(kCdVolume), 100u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"func_8001D58C " + std::to_string(0x20010000)});
+  expect_calls({{"func_8001D878"}, {"func_80031618"}, {"func_80017C30", {2u}}});
+  expect_effect(kEvent, {{5, 1, 4}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek16(kCrawlWork + 2), 34u);
   EXPECT_EQ(peek8(kCrawlWork), 1u);
   EXPECT_EQ(peek8(kCrawlWork + 6) & 0x20, 0x20u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 2"});
-  for (int i = 0; i < 3; ++i) call(kEnding, kEvent);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({});
+    expect_effect(kEvent, {});
+    call(kEnding, kEvent);
+  }
   EXPECT_EQ(peek8(kEvent + 5), 4u) << "until the crawl moves it on";
   poke8(kEvent + 5, 5);
+  expect_calls({{"func_8001D854", {64u}}});
+  expect_effect(kEvent, {{5, 1, 6}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kVolumeStep), 1u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"func_8001D854 64"});
   poke8(kVolumeFade, 1);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kEvent + 5), 6u);
   poke8(kVolumeFade, 0);
   poke16(kFadeWord, 0);
+  expect_calls({{"func_80017C30", {11u}}});
+  expect_effect(kEvent, {{5, 1, 7}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kVolumeStep), 4u);
   EXPECT_EQ(peek16(kCdVolume), 127u);

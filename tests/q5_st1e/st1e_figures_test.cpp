@@ -161,6 +161,8 @@ TEST_F(St1eFiguresTest, TheSceneActorsSetUpStartsAnimationZero) {
 // the other side, and the radius wraps as a 16-bit value.
 TEST_F(St1eFiguresTest, TheRadialMoverFliesOutAlongItsAngle) {
   free_work = 0;
+  expect_calls({{"func_80031518"}});
+  expect_effect(kCentre, 8, {});  // the centre's x and z words stay
   EXPECT_EQ(call(kRadialSpawn, kCentre, 1024, 4, 7), 0u);
   free_work = kMover;
   const struct {
@@ -178,6 +180,8 @@ TEST_F(St1eFiguresTest, TheRadialMoverFliesOutAlongItsAngle) {
     SCOPED_TRACE(c.what);
     fill(kMover, 268, 0xEE);
     put_words(kCentre, {100, uint32_t(-50)});
+    expect_calls({{"func_80031518"}});
+    expect_effect(kCentre, 8, {});  // the centre's x and z words stay
     EXPECT_EQ(call(kRadialSpawn, kCentre, 1024, uint32_t(c.speed), 7), kMover);
     EXPECT_EQ(peek8(kMover + 2), 56u);
     EXPECT_EQ(peek8(kMover + 3), 7u);
@@ -186,6 +190,21 @@ TEST_F(St1eFiguresTest, TheRadialMoverFliesOutAlongItsAngle) {
     poke8(kMover + 8, 0);
     poke16(kMover + 220, uint32_t(c.radius_before));
     poke16(kMover + 208, 0xFFF0);  // height -16
+    // rsin(1024) = 4096 and rcos(1024) = 0 here; the scale vector lies on
+    // the stack, its word is not stated.
+    const uint32_t r = uint32_t(int32_t(int16_t(c.radius_before + c.speed)));
+    expect_calls({{"func_8002F9C4", {kMover, kMover + 3}},
+                  {"rsin", {1024u}},
+                  {"rcos", {1024u}},
+                  {"ScaleMatrix", {kMover + 140, port_test::any_word}}});
+    expect_effect(kMover, {{0, 1, 0xEF}, {9, 1, 0xEF},
+                           {20, 2, uint32_t(c.x_after)}, {22, 2, 0xFFF0}, {24, 2, 0xFFCE},
+                           {28, 4, 4096u * (r * 16u) + (100u << 16)}, {32, 4, 0xFFF00000}, {36, 4, 0xFFCE0000},
+                           {140, 2, 4096}, {142, 2, 0}, {144, 2, 0}, {146, 2, 0}, {148, 2, 4096},
+                           {150, 2, 0}, {152, 2, 0}, {154, 2, 0}, {156, 2, 4096}, {158, 2, 0},
+                           {160, 4, 0}, {164, 4, 0}, {168, 4, 0},
+                           {172, 2, uint32_t(c.x_after)}, {174, 2, 0xFFF0}, {176, 2, 0xFFCE},
+                           {180, 4, 0x808080}, {220, 2, r & 0xFFFF}});
     call(kRadialMain, kMover);
     EXPECT_EQ(peek_s16(kMover + 220), int16_t(c.radius_before + c.speed));
     EXPECT_EQ(peek_s16(kMover + 20), c.x_after);

@@ -74,6 +74,8 @@ class St1eTalkersTest : public port_test::StageLibraryTest {
 TEST_F(St1eTalkersTest, TheFirstFrameSetsUpAndRunsTheActor) {
   poke8(kWork + 8, 0);
   poke16(kEventCut, 0x0505);  // no cue of the lists matches
+  expect_calls({{0x8010227Cu, {kWork}}, {0x80102698u, {kWork}}, {"func_8002C8CC", {kWork, 50, 683, 0}}});
+  expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   call(kMain1, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kCueA1), kCuesA1);
@@ -111,10 +113,17 @@ TEST_F(St1eTalkersTest, FaceCuesMatchCutAndFrameAndRunWhileFrozen) {
   put_words(0x80155000, {0});  // channel B's record: held
   poke16(kEventCut, 0x0203);
   poke32(kEventFrame, 4);
+  // The running routine, then the shadow; a frozen actor's work stays.
+  const std::vector<port_test::expected_call> frame = {
+      {0x80102698u, {kWork}}, {"func_8002C8CC", {kWork, 50, 683, 0}}};
+  expect_calls(frame);
+  expect_effect(kWork, {});
   call(kMain1, kWork);
   EXPECT_EQ(peek32(kCueA1), kCuesA1) << "the frame does not match yet";
   EXPECT_EQ(count("func_80032488"), 0u) << "frozen";
   poke32(kEventFrame, 5);
+  expect_calls(frame);
+  expect_effect(kWork, {});
   call(kMain1, kWork);
   EXPECT_EQ(peek32(kCueA1), kCuesA1 + 6) << "one cue a frame, though the next matches too";
   EXPECT_EQ(peek32(kScriptA1), kScript);
@@ -137,6 +146,11 @@ TEST_F(St1eTalkersTest, TheSecondActorHasNoShadowInBehavioursZeroAndFive) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, b);
     log.clear();
+    if (b == 0 || b == 5)
+      expect_calls({{0x80102D70u, {kWork}}});
+    else
+      expect_calls({{0x80102D70u, {kWork}}, {"func_8002C8CC", {kWork, 50, 683, 0}}});
+    expect_effect(kWork, {});
     call(kMain2, kWork);
     EXPECT_EQ(count("func_8002C8CC"), (b == 0 || b == 5) ? 0u : 1u);
   }
@@ -145,17 +159,25 @@ TEST_F(St1eTalkersTest, TheSecondActorHasNoShadowInBehavioursZeroAndFive) {
 // A behaviour started frozen shows its first frame until a cut moves the
 // step on; then it runs to pose 9 and holds there.
 TEST_F(St1eTalkersTest, APoseHoldStartsFrozenAndHoldsOnPoseNine) {
+  expect_calls({{"func_800322A8", {kWork, 16, 0}}});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 1}});
   call(kPose9Hold, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(take("func_800322A8"), std::vector<std::string>{"func_800322A8 " + std::to_string(kWork) + " 16 0 0"});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPose9Hold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u) << "held";
   poke8(kWork + 10, 2);
   pose(8);
+  expect_calls({});
+  expect_effect(kWork, {{13, 1, 0}});
   call(kPose9Hold, kWork);
   EXPECT_EQ(peek8(kWork + 13), 0u);
   pose(9);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}, {13, 1, 1}});
   call(kPose9Hold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 13), 1u);
@@ -168,11 +190,15 @@ TEST_F(St1eTalkersTest, TheAngledWalkMovesBeforeTestingThePose) {
   poke32(kWork + 28, 0);
   poke32(kWork + 36, 0);
   pose(19);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {28, 4, 110850}, {36, 4, uint32_t(-40346)}});
   call(kWalk20, kWork);
   EXPECT_EQ(peek_s32(kWork + 28), 110850);
   EXPECT_EQ(peek_s32(kWork + 36), -40346);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   pose(20);
+  expect_calls({});
+  expect_effect(kWork, {{28, 4, 187829}, {36, 4, uint32_t(-68364)}});
   call(kWalk20, kWork);
   EXPECT_EQ(peek_s32(kWork + 28), 110850 + 76979);
   EXPECT_EQ(peek_s32(kWork + 36), -40346 - 28018);
@@ -181,11 +207,17 @@ TEST_F(St1eTalkersTest, TheAngledWalkMovesBeforeTestingThePose) {
 // Actor 2's animation 4 becomes animation 3 at frame 35, posed at once, on
 // pose 44.
 TEST_F(St1eTalkersTest, AnimationFourBecomesThreePosedAtOnce) {
+  expect_calls({{"func_800322A8", {kWork, 4, 0}}});
+  expect_effect(kWork, {{10, 1, 1}});
   call(kAnim4To3, kWork);
   pose(43);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kAnim4To3, kWork);
   EXPECT_EQ(count("func_80032304"), 0u);
   pose(44);
+  expect_calls({{"func_80032304", {kWork, 3, 35}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kAnim4To3, kWork);
   EXPECT_EQ(take("func_80032304"), std::vector<std::string>{"func_80032304 " + std::to_string(kWork) + " 3 35 0"});
   EXPECT_EQ(peek8(kWork + 10), 2u);
@@ -202,6 +234,8 @@ TEST_F(St1eTalkersTest, AChannelWithoutAScriptChangesNoCell) {
   poke32(kScriptA1, 0);
   poke32(0x801098F0, 0);
   poke16(0x80000002, 0xFFFF);  // a record at address 0 would step back
+  expect_calls({{0x80102698u, {kWork}}, {"func_8002C8CC", {kWork, 50, 683, 0}}});
+  expect_effect(kWork, {});
   call(kMain1, kWork);
   EXPECT_EQ(count("func_8002D320"), 0u);
   EXPECT_EQ(peek32(kScriptA1), 0u);
