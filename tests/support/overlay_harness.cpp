@@ -107,7 +107,6 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st1a", false, true, true, kNotYetStated},
     {"test_q5_st1b", false, true, true, kNotYetStated},
     {"test_q5_st1d", false, true, true, kNotYetStated},
-    {"test_q5_st1e", false, true, true, kNotYetStated},
     {"test_stage_common", false, true, true, kNotYetStated},
 };
 
