@@ -795,6 +795,98 @@ TEST_F(CameraTest, TheNopsChangeNothing) {
   EXPECT_TRUE(g.intact());
 }
 
+// ---- the look style, the blend's yaw and the follow button ------------------------
+
+// The camera's frame in the look style (the yaw held behind the player's
+// facing, with and without a transition) and the blend view's yaw taken
+// round the shorter way from either side; the sub-modes the second pad's
+// follow button leaves as they are.
+class CameraLookBlendTest : public CameraTest {
+ protected:
+  // Follow mode past its first frame, no transition, sub-mode 0, the
+  // player standing still facing 300.
+  CameraLookBlendTest() {
+    following();
+    poke16(kPlFacing, 300);
+  }
+};
+
+TEST_F(CameraLookBlendTest, TheLookStyleOnlyTurnsTheYawBehindThePlayer) {
+  poke8(kStyle, 3);
+  put_words(kDist, {999, 5, 40});
+  put_vector(kTarget, 1, 2, 3);
+  call(kUpdateAt);
+  EXPECT_EQ(peek_s32(kYaw), 300 + 2048);
+  EXPECT_EQ(peek_s32(kDist), 999) << "the follow distance is not stepped";
+  EXPECT_EQ(peek32(kFollowDist), 600u);
+  EXPECT_EQ(vec(kTarget), (std::vector<int32_t>{1, 2, 3})) << "the target is not placed";
+}
+
+TEST_F(CameraLookBlendTest, ALookTransitionBlendsAllButTheYaw) {
+  poke8(kStyle, 3);
+  poke8(kCounter, 32);
+  poke8(kStep, 0xF8);  // -8
+  put_words(kStartDist, {600, 5000, 30});
+  put_words(kDestDist, {400, 77, 200});
+  put_vector(kStartTarget, 0, 0, 0);
+  put_vector(kDestTarget, 64, 128, -64);
+  call(kUpdateAt);
+  // 24 of 64 from the start: (dest * 40 + start * 24) >> 6.
+  EXPECT_EQ(peek8(kCounter), 24u);
+  EXPECT_EQ(peek_s32(kDist), 475);
+  EXPECT_EQ(peek_s32(kYaw), 2348) << "facing + 2048, not the blend of 77 and 5000";
+  EXPECT_EQ(peek_s32(kCam + 20), 136);
+  EXPECT_EQ(vec(kTarget), (std::vector<int32_t>{40, 80, -40}));
+  // At 0 the destination is taken, the yaw again behind the player.
+  poke8(kCounter, 0);
+  poke16(kPlFacing, 1000);
+  call(kUpdateAt);
+  EXPECT_EQ(peek8(kCounter), 255u);
+  EXPECT_EQ(peek_s32(kDist), 400);
+  EXPECT_EQ(peek_s32(kYaw), 3048);
+  EXPECT_EQ(vec(kTarget), (std::vector<int32_t>{64, 128, -64}));
+}
+
+TEST_F(CameraLookBlendTest, TheBlendYawMixesTheShorterWayFromEitherSide) {
+  struct {
+    int32_t yaw, blend_yaw, mixed;
+  } const cases[] = {
+      {4000, 100, 2},     // 4000 taken as -96
+      {100, 4000, 4098},  // 100 taken as 4196
+      {1000, 1200, 1100},
+      {1200, 1000, 1100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    poke8(kSub, 1);
+    poke8(kBlendW, 128);
+    poke8(kBlendC, 0);
+    put_words(kDist, {1000, uint32_t(c.yaw), 40});
+    put_words(kBlendDist, {500, uint32_t(c.blend_yaw), 20});
+    put_vector(kTarget, 100, 200, 300);
+    put_vector(kBlendTarget, 300, 0, -100);
+    call(kUpdateAt);
+    EXPECT_EQ(words(kLastDist, 3), (std::vector<uint32_t>{750, uint32_t(c.mixed), 30}));
+    EXPECT_EQ(vec(kLastTarget), (std::vector<int32_t>{200, 100, 100}));
+  }
+}
+
+// The second pad's follow button moves on only from sub-modes 1, 2, 3 and
+// 5; following (0), turning back (4) and the saved setting (6) stay.
+TEST_F(CameraLookBlendTest, TheFollowButtonLeavesSubModesZeroFourAndSix) {
+  struct {
+    uint32_t sub, after;
+  } const cases[] = {{0, 0}, {4, 4}, {6, 6}, {1, 2}, {5, 0}, {9, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    poke8(kSub, c.sub);
+    poke8(kPad2 + 1, 0x04);  // bit 0x0400 newly pressed
+    put_words(kDist, {600, 2348, 40});
+    call(kUpdateAt);
+    EXPECT_EQ(peek8(kSub), c.after);
+  }
+}
+
 }  // namespace
 
 }  // namespace camera_test
