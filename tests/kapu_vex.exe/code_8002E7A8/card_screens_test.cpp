@@ -280,6 +280,29 @@ TEST_F(CardScreensTest, CardPulledDuringTheQuestionAndTheList) {
   EXPECT_EQ(handler(), 2u);
 }
 
+// While the confirmation question waits, the card of slot 1 is asked for
+// by the library's card-info call every 31st frame; a card taken out ends
+// the list in the no-card state.
+TEST_F(CardScreensTest, CardPulledWhileTheConfirmationWaits) {
+  insert_ready(1);
+  to_list(1, 1);
+  frame(1, kAnswered | 0);
+  ASSERT_EQ(step(), 2u);
+  ASSERT_TRUE(shows(3, kConfirmSave));
+  pull(1);
+  import_calls.clear();
+  for (int i = 0; i < 30; ++i) frame(1);
+  EXPECT_EQ(handler(), 5u);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_TRUE(calls_of("_card_info").empty()) << "no poll before the 31st frame";
+  frame(1);
+  EXPECT_EQ(handler(), 2u) << "noticed on the 31st frame";
+  EXPECT_EQ(step(), 0u);
+  auto info = calls_of("_card_info");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0].args[0], 0x10u);
+}
+
 TEST_F(CardScreensTest, ScanOfACardWithSavesAndAFullCard) {
   insert_ready(0);
   put_save(1, 4, "01:23:45");
@@ -406,6 +429,26 @@ TEST_F(CardScreensTest, ListChoicesAndBack) {
   frame(0, kCancelled | 5);
   EXPECT_EQ(handler(), 0u);
   EXPECT_EQ(queued_sound_ids().back(), 131u);
+}
+
+// The list has steps 0-4, 10 and 11; on any other step it returns 1 and
+// leaves everything as it is, whatever the answer bits say.
+TEST_F(CardScreensTest, TheListOnAStepItDoesNotHave) {
+  constexpr uint32_t kList = 0x80067174;
+  for (uint32_t step : {5u, 9u, 12u, 255u}) {
+    for (uint32_t i = 0; i < 20; ++i) poke8(kWork + i, uint8_t(0xA5 ^ (13 * i)));
+    poke8(kWork + 6, step);
+    poke32(kMask, kAnswered | kCancelled | kPageDone | kAnyOpen | 2);
+    poke8(kGs + 0x82, 0x40);
+    const std::vector<uint8_t> before = bytes(kWork, 20);
+    import_calls.clear();
+    empty_sound_queue();
+    EXPECT_EQ(call(kList, kWork), 1u) << step;
+    EXPECT_EQ(bytes(kWork, 20), before) << step;
+    EXPECT_EQ(peek8(kGs + 0x82), 0x40u) << step;
+    EXPECT_TRUE(import_calls.empty()) << step;
+    EXPECT_TRUE(queued_sound_ids().empty()) << step;
+  }
 }
 
 TEST_F(CardScreensTest, SaveAndLoadRoundTrip) {

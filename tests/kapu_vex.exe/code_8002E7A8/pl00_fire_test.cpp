@@ -215,6 +215,35 @@ TEST_F(Pl00ExamineTest, DistanceZeroAndTheReachAreNotHits) {
   EXPECT_EQ(peek_s16(kPl0 + 386), 207);
 }
 
+// Facing +z the probes stand at z 80, 128 and 176 with margins 12, 24 and
+// 36: a box of half size 20 reaches x up to 20 + 36 = 56 from the last
+// probe only, and the height difference must stay within the box's bounds.
+TEST_F(Pl00ExamineTest, AnObjectBesideTheProbesOrOutOfHeightIsMissed) {
+  struct test_case {
+    const char* what;
+    int32_t x, y, z;
+    uint32_t found;
+    int32_t distance;
+  };
+  const test_case cases[] = {
+      {"at the last probe's margin", 56, 0, 150, 1, 160},
+      {"one unit past every probe's margin", 57, 0, 150, 0, 0},
+      {"past the side of the first probe", -33, 0, 80, 0, 0},
+      {"too high above the player", 0, 101, 100, 0, 0},
+      {"too far below the player", 0, -101, 100, 0, 0},
+      {"at the height bounds", 0, 100, 100, 1, 100},
+  };
+  for (const test_case& c : cases) {
+    object(0x8009F108 + 960, c.z, kBox);
+    put_pos(0x8009F108 + 960 + 20, c.x, c.y, c.z);
+    pl().set(kPl00ExamineTarget, 0x1234);
+    pl().set(kPl00ExamineDist, 0x5A5A);
+    EXPECT_EQ(call(kExamineAt, kPl0), c.found) << c.what;
+    EXPECT_EQ(peek32(kPl0 + 388), c.found ? 0x8009F108u + 960 : 0u) << c.what;
+    EXPECT_EQ(peek_s16(kPl0 + 386), c.found ? c.distance : 0x5A5A) << c.what;
+  }
+}
+
 TEST_F(Pl00ExamineTest, WhenTheSearchDoesNotRun) {
   object(0x8009F108, 100, kBox);
   struct test_case {
