@@ -423,6 +423,50 @@ TEST_F(St05StreetFigureTest, TheSpeakingWatcherTalksWhileTheTextCues) {
   }
 }
 
+// The main routine poses the animation the behaviour left: a new request
+// (the speaking watcher's 8 over the running 5) starts it at frame 0, the
+// running one only advances. The frame's copies, colour and random word are
+// its whole effect beside the request.
+TEST_F(St05StreetFigureTest, TheWatchersFrameStartsANewAnimationOrAdvancesTheRunningOne) {
+  struct pose_case {
+    uint32_t cue;
+    uint32_t anim;
+    bool starts;
+  };
+  const pose_case cases[] = {{0x20, 8, true}, {0, 5, false}};
+  for (const pose_case& c : cases) {
+    SCOPED_TRACE(c.cue);
+    fill(kWork, 960, 0);
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, uint8_t(0x31 + 7 * i));
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, uint8_t(0x91 + 5 * i));
+    poke8(kWork + 9, 1);    // behaviour 1: the tracking
+    poke8(kWork + 10, 2);   // past the head turn
+    poke8(kWork + 15, 2);   // the speaker
+    poke8(kWork + 172, 5);
+    poke8(kWork + 173, 3);
+    poke16(kWork + 850, 0x2C4);
+    poke8(kTextCue, c.cue);
+    random = 0x1234;
+    std::vector<port_test::expected_call> calls = {{"rand"}, {kTrack, {kWork}}};
+    if (c.starts) calls.push_back({"func_80032304", {kWork, 8, 0}});
+    else calls.push_back({"func_80032538", {kWork}});
+    calls.push_back({"func_8003346C", {kWork}});
+    calls.push_back({"func_80051B68", {kWork, 3, 0xFFFFFFFFu, 0}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{172, 1, c.anim}, {173, 1, 5}, {350, 2, 0x4210},
+                                       {842, 2, 0x1234}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      fields.push_back({44 + i, 1, uint32_t(0x31 + 7 * i) & 0xFF});
+      fields.push_back({52 + i, 1, uint32_t(0x31 + 7 * (8 + i)) & 0xFF});
+      fields.push_back({60 + i, 1, uint32_t(0x31 + 7 * (16 + i)) & 0xFF});
+      fields.push_back({92 + i, 1, uint32_t(0x91 + 5 * i) & 0xFF});
+    }
+    expect_effect(kWork, fields);
+    expect_effect(0x1F800132, 2, {{0, 2, 0x2C4}});  // the head angle for the pose
+    EXPECT_EQ(call(kWatcherMain, kWork), 0u);
+  }
+}
+
 // The talker's set-up at its own entry: turn step 128, shown, bound, scale
 // 471 and colour 0x4210, on the ground (also in 16.16), its type record,
 // animation 0 held this tick; the rest of the work kept.
