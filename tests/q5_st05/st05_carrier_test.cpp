@@ -203,6 +203,47 @@ TEST_F(St05CarrierTest, AFollowingGunnerTurnsByTheCarriersTurn) {
   EXPECT_EQ(calls_of("func_80030150")[0].args[0], kCrew + 28);
 }
 
+// A hit flash (bit 1 of +15) shows one frame in colour 0x7FFF and is
+// taken; an alive gunner with bit 3 of +808 registers its hit volume 56
+// units above the root under its slot id (+1), and the hit word is cleared
+// after it.
+TEST_F(St05CarrierTest, TheFlashIsTakenAndTheHitVolumeStandsAboveTheRoot) {
+  poke8(kGunner + 0, 3);
+  poke8(kGunner + 8, 1);
+  poke8(kGunner + 15, 0x86);
+  poke16(kGunner + 808, 0x0048);  // the volume, not drawn
+  poke16(kGunner + 816, 0x0013);
+  poke32(kGunner + 828, 0x5A5A5A5A);
+  poke16(kGunner + 350, 0x4210);
+  put_words(kGunner + 384, {0x00C80064, 0x0007012C});  // root 100, 200, 300, 7
+  call(kGunnerMain, kGunner);
+  EXPECT_EQ(peek8(kGunner + 15), 0x84u);
+  EXPECT_EQ(peek16(kGunner + 350), 0x7FFFu);
+  EXPECT_EQ(words(kGunner + 820, 2), (std::vector<uint32_t>{0x01000064, 0x0007012C}));
+  const auto volumes = calls_of("func_800341BC");
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>(volumes[0].args.w, volumes[0].args.w + 9)),
+            (std::vector<uint32_t>{kGunner + 820, 256, 0, 0x8000, 33, kGunner + 828, 0x4880013,
+                                   0x800000, 0}));
+  EXPECT_EQ(peek32(kGunner + 828), 0u);
+  EXPECT_TRUE(calls_of("func_80051B68").empty()) << "bit 6: not drawn";
+
+  // The next frame: no flash, colour 0x4210; dead (bit 0 clear) or without
+  // bit 3 no volume, and the hit word is still cleared.
+  for (uint32_t flags0 : {2u, 3u}) {
+    SCOPED_TRACE(flags0);
+    import_calls.clear();
+    poke8(kGunner + 0, flags0);
+    poke16(kGunner + 808, flags0 == 2 ? 0x0048 : 0x0040);
+    poke32(kGunner + 828, 0x5A5A5A5A);
+    call(kGunnerMain, kGunner);
+    EXPECT_EQ(peek8(kGunner + 15), 0x84u);
+    EXPECT_EQ(peek16(kGunner + 350), 0x4210u);
+    EXPECT_TRUE(calls_of("func_800341BC").empty());
+    EXPECT_EQ(peek32(kGunner + 828), 0u);
+  }
+}
+
 // Joints 3 and 5 are pitched only with bit 2 of +808; a new animation
 // request starts at frame 0, an unchanged one advances.
 TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
