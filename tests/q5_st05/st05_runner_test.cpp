@@ -497,6 +497,44 @@ TEST_F(RunnerStopTest, AFailedSpawnIsSkipped) {
   EXPECT_EQ(peek32(0), 0u);  // nothing written through the failed spawn
 }
 
+// Without a free effect work for the explosion the crash puffs and waits:
+// the runner keeps its speed, link, drawing and stop step, and the next
+// frame runs the whole step again, pieces and all.
+TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
+  poke8(kLead + 11, 3);
+  poke8(kLead, 7);
+  poke8(kLead + 13, 5);  // the puff's cooldown: the puff only counts it down
+  poke16(kLead + 68, 16);
+  put_svector(kLead + 20, 100, -30, 200);
+  poke16(kLead + 86, 0x4C0);
+  poke16(0x1F800002, 0x0234);
+  fx.clear();
+  expect_calls({{"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132368}},
+                {"func_8001EB98", {0x8013237C}},
+                {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
+                {"func_80031618"}});
+  call(kCrash, kLead);
+  EXPECT_EQ(peek8(kLead + 11), 3u);
+  EXPECT_EQ(peek16(kLead + 68), 16u);
+  EXPECT_EQ(peek32(kLead + 184), kPartner);
+  EXPECT_EQ(peek8(kLead), 7u);
+  EXPECT_EQ(peek8(kLead + 13), 4u);
+  EXPECT_EQ(peek16(kPiece + 86), 0x4C0u + 0x34);
+
+  pieces = {kPiece, kPiece + 960, kPiece + 1920, kPiece + 2880};
+  fx = {kFx};
+  import_calls.clear();
+  call(kCrash, kLead);
+  EXPECT_EQ(calls_of("func_8001EB98").size(), 4u);
+  EXPECT_EQ(peek32(kLead + 184), kFx);
+  EXPECT_EQ(peek16(kFx + 2), 0x4180u);
+  EXPECT_EQ(peek16(kLead + 68), 0u);
+  EXPECT_EQ(peek8(kLead), 5u);
+  EXPECT_EQ(peek8(kLead + 11), 4u);
+}
+
 // The wreck wait and the player's chain: hold, dodge (two frames of
 // buttons away from the runner, done ten frames later), the camera only
 // from stop step 4, the release once the camera has arrived.
