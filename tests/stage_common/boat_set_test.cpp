@@ -278,6 +278,35 @@ TEST_F(BoatSetTest, TheSecondRouteStartsNearTheSwitchPoint) {
   EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
 }
 
+// A second route that starts with a move record is loaded as a record
+// is: its frames, targets and link, and the steps from the carrier's
+// present speed, drift and heading over its duration; sub-state 1.
+TEST_F(BoatSetTest, TheSecondRouteLoadsAFirstMoveRecord) {
+  key(kJumps, 0, 400, 0xFFF0, 1024, 8, 3);
+  poke16(kWork + 68, 256);
+  poke32(kExt + 16, 256u << 16);
+  poke32(kExt + 44, kRoute);
+  poke16(kExt + 4, 20);  // mid-record: nothing loaded before the switch
+  put_words(kExt + 6, {0x22221111, 0x00054444});
+  put_svector(kWork + 20, 100, 0, -200);
+  put_svector(kSwitchPoint, 163, 0, -200);  // 63 away
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{204 + 4, 2, 8},
+                        {204 + 6, 2, 400},
+                        {204 + 8, 2, 0xFFF0},
+                        {204 + 10, 2, 1024},
+                        {204 + 12, 2, 3},
+                        {204 + 24, 4, 144 * 65536 / 8},
+                        {204 + 28, 4, uint32_t(-16 * 65536 / 8)},
+                        {204 + 36, 4, 1024 * 65536 / 8},
+                        {204 + 44, 4, kJumps},
+                        {9, 1, 1}});
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kJumps);
+  EXPECT_EQ(peek16(kExt + 4), 8u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+}
+
 // Damage is the larger of the two hits (counted only with a kind bit of
 // 0x1C000000); the gauge stops at 0; at half or below the effect's row 0
 // is switched on; the lock stops everything.

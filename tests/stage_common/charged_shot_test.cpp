@@ -226,6 +226,28 @@ TEST_P(ChargedShotTest, AFullChargeAimsAtThePlayer) {
   EXPECT_EQ(peek_s16(kWork + 148), 3000);
 }
 
+// While rows run, the charge keeps the core on the shot (+144 x, the word
+// +146 y and z), ages a frame and draws the ring: at age 16 row 0 (start
+// 0) counts down and grows the core by 8, row 1 (start 5) shows its spark
+// 11 frames in; the shot stays charging.
+TEST_P(ChargedShotTest, AChargeWithRowsLeftDrawsTheRing) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 11, 24);
+  poke8(kWork + 12, 0x44);
+  fill(kWork + 144, 6, 0x5A);
+  poke16(kWork + 152, 8);
+  poke32(kWork + 204, 15);
+  fill(kSprites, 40, 0xEE);
+  expect_calls({{"func_8002D464", {}}, {"rsin", {168}}, {"rcos", {168}}});
+  expect_effect(kWork, {{144, 2, 1000}, {146, 4, 200u | 3000u << 16}, {204, 4, 16},
+                        {11, 1, 23}, {152, 2, 16}});
+  call(kCharge, kWork);
+  ASSERT_EQ(given, 1u);
+  EXPECT_EQ(spark(0), (std::vector<int32_t>{1025, 210, 2950, 0x2E60E060, 64}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 12), 0x44u);
+}
+
 // Held (bit 7 of +12 clear): the trail and core sit on the shot, nothing
 // moves or registers. Released with +11 = 1: gone in its first flight
 // frame without moving; with 0 the count wraps to 255 and it flies,

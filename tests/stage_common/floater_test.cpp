@@ -228,6 +228,35 @@ TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
   EXPECT_TRUE(calls_of("func_80031F84").empty());
 }
 
+// The wander turns in three draws of eight ((rand & 14) >= 10): by 64
+// toward its side (+205 non-zero) or by -64 (12-bit wrap); then it moves
+// by its three speeds and, unseen, keeps wandering with a frame less.
+TEST_P(FloaterTest, TheWanderTurnsOnThreeDrawsInEightTowardItsSide) {
+  const struct {
+    uint32_t draw, side, heading, heading_after;
+  } cases[] = {{10, 1, 0x7C0, 0x800}, {0x1E, 0x80, 0xFF0, 0x030}, {14, 0, 0x020, 0xFE0},
+               {0x3A, 0, 0x700, 0x6C0}, {9, 1, 0x700, 0x700},  {0xF5, 0, 0x700, 0x700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draw);
+    floater(0, 1);
+    poke32(work + kContact, 0);
+    poke32(work + kSeen, 0);
+    poke16(work + kWanderTimer, 50);
+    poke8(work + 205, c.side);
+    poke16(work + kHeading, c.heading);
+    poke16(work + kForward, 96);
+    poke16(work + kVertical, uint32_t(-12));
+    poke16(work + 72, 5);
+    rand_values = {c.draw};
+    forget_calls();
+    expect_calls({{"rand", {}}, {"func_8002FEA4", {work, 96, uint32_t(-12), 5}}});
+    expect_effect(work, {{kWanderTimer, 2, 49}, {kHeading, 2, c.heading_after}});
+    call(kWander, work);
+    EXPECT_EQ(peek16(work + kHeading), c.heading_after);
+    EXPECT_EQ(peek8(work + kSub), 0u);
+  }
+}
+
 // A floor-height change during a wander starts a hop: seven rising moves,
 // the class's power on the body; touching the player turns it about once;
 // a wall drops it straight; landing rests 30 frames.

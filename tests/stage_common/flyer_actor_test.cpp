@@ -196,6 +196,36 @@ TEST_P(FlyerTest, AReturningFlyerTurnsHomeUntilNear) {
   }
 }
 
+// Any sub-state but deciding (0) and returning (1) only keeps the home
+// distance >> 7 and moves: no turn, no leash test, no new drift, the mode
+// kept; in the band the height takes the bob (7 in every entry here).
+TEST_P(FlyerTest, AnyOtherSubStateOnlyMoves) {
+  uint32_t bob = 0;
+  for (const flight_copy& f : kFlights)
+    if (std::string(f.name) == cp.name) bob = f.bob;
+  ASSERT_NE(bob, 0u);
+  for (uint32_t k = 0; k < 8; ++k) poke16(bob + 2 * k, 7);
+  for (uint32_t sub : {2u, 0x80u, 255u}) {
+    SCOPED_TRACE(sub);
+    fill(kWork, 960, 0x5C);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 9, sub);
+    poke8(kWork + 13, 2);
+    put_svector(kWork + 20, -1500, 700, 2700);
+    poke16(kWork + 68, 40);
+    poke16(kWork + 70, 12);
+    distance = 100000;
+    expect_calls({{"func_800302E4", {kWork + 20, kWork + 868}},
+                  {"func_8002FEA4", {kWork, 40, 12, 0}},
+                  {"func_80048DAC", {kWork + 20}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{848, 4, 100000 >> 7}, {22, 2, 707}});
+    call(cp.home_check, kWork);
+    EXPECT_EQ(peek8(kWork + 9), sub);
+    EXPECT_EQ(peek_s16(kWork + 22), 707);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStage, FlyerTest, testing::ValuesIn(kCopies),
                          [](const testing::TestParamInfo<flyer_copy>& i) {
                            return std::string(i.param.name);

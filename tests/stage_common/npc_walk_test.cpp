@@ -2,6 +2,8 @@
 // walk, loop walk, area wander) and stage 08's second forms of the two
 // choices: timers, leg ends, stops for the player, the home point, the
 // loop's sense and the wander rectangle.
+#include <deque>
+
 #include "tests/stage_common/npc_copies.h"
 #include "tests/support/walker_fixture.h"
 
@@ -450,6 +452,42 @@ TEST_F(NpcWalkTest, NoCircleRunInTheOuterHalf) {
       EXPECT_EQ(peek8(kWork + 172), c.circle ? 2u : 1u);
       EXPECT_EQ(peek16(kWork + 68), c.circle ? 70u : 0x1357u);
       EXPECT_EQ(peek16(kWork + 848), 33u);
+    }
+  }
+}
+
+// Going on (choice 0) the wanderer runs under placement bit 3 (the
+// walk-or-run table not drawn) or when that table's byte is non-zero:
+// animation 2 at the class's running speed (64 for class 42, which reads
+// the tables' second rows, 320 for class 5, else 384), sub-state 2, and
+// the timer from the time table.
+TEST_F(NpcWalkTest, GoingOnTheWandererRunsByPlacementOrByItsTable) {
+  const struct {
+    uint32_t cls;
+    uint8_t placement;
+    std::deque<uint32_t> draws;
+    uint32_t row, speed;
+  } cases[] = {{7, 0x08, {0x35, 0xF3}, 0, 384},
+               {5, 0xFF, {0x35, 0xF3}, 0, 320},
+               {7, 0x37, {0x35, 0x2A, 0xF3}, 0, 384},
+               {42, 0x07, {0x35, 0x2A, 0xF3}, 16, 64}};
+  for (const npc_copy& n : kNpcCopies) {
+    SCOPED_TRACE(n.module->name);
+    use(n);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.cls << " " << int(c.placement));
+      seed_figure(c.cls, 1);
+      poke8(kWork + 13, c.placement);
+      poke8(copy->roam_choice + c.row + 5, 0);
+      poke8(copy->roam_choice + 32 + c.row + 10, 0x80);
+      poke8(copy->roam_choice + 64 + 3, 77);
+      rand_values = c.draws;
+      std::vector<port_test::expected_call> draws(c.draws.size(), {"rand", {}});
+      expect_calls(draws);
+      expect_effect(kWork, {{10, 1, 2}, {172, 1, 2}, {68, 2, c.speed}, {848, 2, 77}});
+      call(wander_choose_at, kWork);
+      EXPECT_EQ(peek16(kWork + 68), c.speed);
+      EXPECT_EQ(peek8(kWork + 172), 2u);
     }
   }
 }

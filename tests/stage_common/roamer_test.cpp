@@ -197,6 +197,47 @@ TEST_P(RoamerTest, TakesOffOnAFrameByteOfZero) {
   }
 }
 
+// The take-off ends when its animation does (bit 7 of the frame control
+// byte +167): animation 3, flight pose (parts 1 and 2 shown, part 3
+// hidden), mode 6; until then the animation advances. Either way the bird
+// moves and follows a wall it touches (flags 0x1000: turn step 16), but is
+// not put on the ground.
+TEST_P(RoamerTest, TheTakeOffEndsWithItsAnimationInFlight) {
+  const struct {
+    uint8_t control;
+    bool ends;
+  } cases[] = {{0x7F, false}, {0x80, true}, {0xC1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    import_calls.clear();
+    fill(kWork, 960, 0x5A);
+    poke8(kWork + 8, 5);
+    poke8(kWork + 167, c.control);
+    poke16(kWork + 68, 0x0123);
+    poke16(kWork + 70, uint16_t(-256));
+    poke16(kWork + 22, 900);
+    contact = 0x1000;
+    std::vector<field_value> fields = {{840, 4, 0}, {864, 2, 0}, {866, 2, 16}, {868, 2, 0}};
+    const std::vector<port_test::expected_call> moves = {
+        {"func_8002FEA4", {kWork, 0x0123, uint32_t(-256), 0}},
+        {"func_80048DAC", {kWork + 20}},
+        {"func_8004B414", {kWork}}};
+    std::vector<port_test::expected_call> calls;
+    if (c.ends) {
+      calls.push_back({"func_800322A8", {kWork, 3, 0}});
+      fields.insert(fields.end(), {{8, 1, 6}, {255, 1, 0}, {259, 1, 0}, {263, 1, 255}});
+    } else {
+      calls.push_back({"func_80032488", {kWork}});
+    }
+    calls.insert(calls.end(), moves.begin(), moves.end());
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(cp.main, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.ends ? 6u : 5u);
+    EXPECT_EQ(peek_s16(kWork + 22), 900);
+  }
+}
+
 // In flight the bird climbs (-256) below 600 above the ground, sinks (64)
 // above it and holds (0) at it; its heading turns by its step.
 TEST_P(RoamerTest, FliesInItsBand) {
