@@ -363,6 +363,23 @@ TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   call(cp.chest, kWork);
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
+
+  // The closed gun box waiting for the player (sub-state 1) does the same
+  // and keeps waiting.
+  import_calls.clear();
+  box(0, 3, 2, 9);
+  poke8(kWork + 9, 1);
+  poke8(kWork + 10, 7);
+  poke32(kExamine, kWork);
+  call(cp.msg_run, kWork);
+  EXPECT_EQ(peek32(kExamine), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 10), 7u);
+  const auto tests = calls_of("func_80030418");
+  ASSERT_EQ(tests.size(), 1u);
+  EXPECT_EQ(tests[0].args[0], kWork);
+  EXPECT_TRUE(calls_of("MojiTaskExec").empty());
 }
 
 // The box gun: its message, arming in the next frame, 45 frames of rest,
