@@ -371,15 +371,12 @@ TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   poke8(kWork + 9, 1);
   poke8(kWork + 10, 7);
   poke32(kExamine, kWork);
+  // The front test's reference point: the box's offset point +384.
+  put_words(kWork + 384, {0x00300140, 0x0000FFB0});
+  expect_calls({{"func_80030418", {kWork, 0x800B51B0u, port_test::any_word, port_test::any_word}}});
+  expect_effect(kWork, {{196, 4, 0x00300140}, {200, 4, 0x0000FFB0}});
   call(cp.msg_run, kWork);
   EXPECT_EQ(peek32(kExamine), 0u);
-  EXPECT_EQ(peek8(kWork + 8), 0u);
-  EXPECT_EQ(peek8(kWork + 9), 1u);
-  EXPECT_EQ(peek8(kWork + 10), 7u);
-  const auto tests = calls_of("func_80030418");
-  ASSERT_EQ(tests.size(), 1u);
-  EXPECT_EQ(tests[0].args[0], kWork);
-  EXPECT_TRUE(calls_of("MojiTaskExec").empty());
 }
 
 // The box gun: its message, arming in the next frame, 45 frames of rest,
