@@ -123,25 +123,37 @@ TEST_P(GridGroupControlTest, APairBlocksWithinTheBrakingDistance) {
       EXPECT_EQ(peek16(kA + 220), blocked && c.v > 150 ? 150u : 400u);
     }
   }
-  // Within 960: stopped behind it; behind a or on another column: nothing.
+  // Running along z (next direction 2): within 960 stopped behind it;
+  // behind a or on another column nothing. Along x (next direction 1
+  // toward -x, 3 toward +x) on row 3: b ahead on the same row blocks,
+  // behind or on the next row not.
   const struct {
-    int32_t bx, dz;
+    uint32_t l;
+    int32_t ax, az, bx, bz;
     uint32_t flags, target;
-  } near[] = {{1020, 959, 0x06, 0}, {1020, 960, 0x02, 150}, {1020, -1, 0, 400}, {1600, 500, 0, 400}};
-  for (const auto& c : near) {
-    SCOPED_TRACE(c.dz);
+    int32_t gap;
+  } lines[] = {
+      {2, 1000, 0, 1020, 959, 0x06, 0, 959},          {2, 1000, 0, 1020, 960, 0x02, 150, 960},
+      {2, 1000, 0, 1020, -1, 0, 400, 0x7FFF},         {2, 1000, 0, 1600, 500, 0, 400, 0x7FFF},
+      {1, 3000, 2000, 2500, 1800, 0x06, 0, 500},      {1, 3000, 2000, 1800, 1800, 0x02, 150, 1200},
+      {1, 3000, 2000, 3500, 1800, 0, 400, 0x7FFF},    {1, 3000, 2000, 2500, 2600, 0, 400, 0x7FFF},
+      {3, 3000, 2000, 3500, 1800, 0x06, 0, 500},      {3, 3000, 2000, 2500, 1800, 0, 400, 0x7FFF}};
+  for (const auto& c : lines) {
+    SCOPED_TRACE(testing::Message() << c.l << " " << c.bx << " " << c.bz);
     member(kA, 0);
     member(kB, 1);
-    poke8(kA + 217, 2);
-    poke16(kA + 20, 1000);
+    poke8(kA + 217, c.l);
+    poke16(kA + 20, uint32_t(c.ax));
+    poke16(kA + 24, uint32_t(c.az));
     poke16(kB + 20, uint32_t(c.bx));
-    poke16(kB + 24, uint32_t(c.dz));
+    poke16(kB + 24, uint32_t(c.bz));
     poke16(kA + 68, 400);
     poke16(kA + 220, 400);
     poke16(kB + 220, 150);
     call(kPairBlock, kA, kB);
     EXPECT_EQ(peek8(kA + 219), c.flags);
     EXPECT_EQ(peek16(kA + 220), c.target);
+    EXPECT_EQ(peek_s16(kA + 224), c.gap);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -143,6 +144,9 @@ TEST_P(GridRouteTest, TheSpeedRampsTowardTheTarget) {
       {195, 200, 2, 0x01, 200, 0},   {300, 200, 0, 0x01, 299, -1}, {300, 200, -8, 0x01, 292, -8},
       {300, 200, -8, 0x05, 291, -9}, {210, 200, -5, 0x01, 207, -3}, {210, 200, 3, 0x01, 200, 0},
       {200, 200, 5, 0x01, 200, 5},   {187, 200, 5, 0x01, 190, 3},  {186, 200, 5, 0x01, 192, 6},
+      // Slowing with a rising step: it restarts at -1, or lands on the
+      // target within 13; a step that overshoots lands on the target.
+      {300, 200, 4, 0x01, 299, -1},  {213, 200, 4, 0x01, 200, 0},  {214, 200, -20, 0x05, 200, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.v << " -> " << c.t << " step " << c.r);
@@ -230,6 +234,21 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
   poke8(kNodes + 8 * 3 + 1, 64);
   poke16(kMember + 86, 0);
   poke16(kMember + 20, 600);
+  poke16(kMember + 24, uint32_t(-100));
+  // Just after a timed stop the member picks its next node (candidate 10,
+  // weight 0) and goes on straight, even on the node's line.
+  poke8(kMember + 216, 3);
+  poke8(kMember + 219, 0x41);
+  rands = {0x5};
+  EXPECT_EQ(call(kCellEnter, kMember), 0u);
+  EXPECT_EQ(peek8(kMember + 218), 10u);
+  EXPECT_EQ(peek8(kMember + 219), 0x01u);
+  EXPECT_EQ(peek8(kMember + 216), 3u);
+  EXPECT_TRUE(rands.empty());
+  poke8(kMember + 218, 3);
+  poke8(kMember + 219, 0);
+  poke8(kMember + 216, 0);
+
   poke16(kMember + 24, uint32_t(-600));
   EXPECT_EQ(call(kCellEnter, kMember), 0u);
   poke16(kMember + 24, uint32_t(-100));
@@ -239,12 +258,22 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
   EXPECT_EQ(peek_s16(kMember + 226), 0);
   EXPECT_EQ(peek_s16(kMember + 228), 0);
 
-  for (uint32_t bit : {0u, 0x10u}) {
-    SCOPED_TRACE(bit);
-    weight(3, bit);
+  // Each direction from the pivot (1024, 2048), 6 past the quarter.
+  const struct {
+    uint32_t dir, bit;
+    int32_t x, z;
+    uint32_t facing;
+  } ends[] = {{0, 0, 1018, 1536},    {0, 0x10, 1030, 1536}, {1, 0, 512, 2054},
+              {1, 0x10, 512, 2042},  {2, 0, 1030, 2560},    {2, 0x10, 1018, 2560},
+              {3, 0, 1536, 2042},    {3, 0x10, 1536, 2054}};
+  const uint32_t facings[] = {1024, 3072, 2048, 0, 3072, 1024, 0, 2048};
+  for (size_t i = 0; i < std::size(ends); ++i) {
+    const auto& c = ends[i];
+    SCOPED_TRACE(testing::Message() << "dir " << c.dir << " bit " << c.bit);
+    weight(3, c.bit);
     poke8(kMember + 218, 3);
     poke8(kMember + 9, 2);
-    poke8(kMember + 216, 0);
+    poke8(kMember + 216, c.dir);
     poke8(kMember + 219, 0x01);
     poke16(kMember + 222, 1000);
     poke16(kMember + 68, 320);
@@ -253,13 +282,39 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
     poke16(kMember + 228, 2048);
     rands = {};
     call(kTurn, kMember);
-    EXPECT_EQ(peek_s16(kMember + 20), bit ? 1030 : 1018);
-    EXPECT_EQ(peek_s16(kMember + 24), 1536);
-    EXPECT_EQ(peek16(kMember + 86), bit ? 3072u : 1024u);
+    EXPECT_EQ(peek_s16(kMember + 20), c.x);
+    EXPECT_EQ(peek_s16(kMember + 24), c.z);
+    EXPECT_EQ(peek32(kMember + 28), uint32_t(c.x) << 16);
+    EXPECT_EQ(peek32(kMember + 36), uint32_t(c.z) << 16);
+    EXPECT_EQ(peek16(kMember + 86), facings[i]);
     EXPECT_EQ(peek_s16(kMember + 222), 0);
     EXPECT_EQ(peek8(kMember + 9), 1u);
     EXPECT_EQ(peek8(kMember + 219) & 0x01, 0u);
   }
+
+  // Short of the quarter the turn runs on along the arc: 30 more at speed
+  // 320, the point at that angle, the free distance unknown again.
+  answer_import("rcos", [](const port_test::import_call&) { return 3000u; });
+  answer_import("rsin", [](const port_test::import_call&) { return 2000u; });
+  weight(3, 0);
+  poke8(kMember + 218, 3);
+  poke8(kMember + 9, 2);
+  poke8(kMember + 216, 1);
+  poke8(kMember + 219, 0x01);
+  poke16(kMember + 222, 500);
+  poke16(kMember + 224, 700);
+  import_calls.clear();
+  call(kTurn, kMember);
+  EXPECT_EQ(peek_s16(kMember + 222), 530);
+  EXPECT_EQ(peek8(kMember + 9), 2u);
+  EXPECT_EQ(peek16(kMember + 224), 0x7FFFu);
+  EXPECT_EQ(peek8(kMember + 219), 0x01u);
+  EXPECT_EQ(peek16(kMember + 86), 1024u + 530);
+  EXPECT_EQ(peek32(kMember + 28), uint32_t((1024 << 16) - 2000 * 8192));
+  EXPECT_EQ(peek32(kMember + 36), uint32_t((2048 << 16) - 3000 * 8192));
+  const auto cosines = calls_of("rcos");
+  ASSERT_EQ(cosines.size(), 1u);
+  EXPECT_EQ(cosines[0].args[0], 530u);
 }
 
 // The frame routine: the previous place, angles and 16.16 place kept, the

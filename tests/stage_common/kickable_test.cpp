@@ -250,6 +250,52 @@ TEST_P(KickableTest, ALandedFrameKeepsItsStartAsThePreviousPlace) {
             (std::vector<int32_t>{100, -64, 200, 0x1234}));
 }
 
+// A kick while landed sends it flying again along the player's facing
+// (the landed frame still moves it and counts); another attack shatters it
+// where it lies, by the kinds its kicked flag gives.
+TEST_P(KickableTest, ALandedKickableIsKickedAgainOrShattered) {
+  poke16(kPlayerFacing, 1024);
+  poke8(kKick + 8, 3);
+  poke8(kKick + 10, 0);
+  poke8(kKick + 13, 7);
+  poke32(kKick + 156, 0x20000000);
+  put_svector(kKick + 68, 0, 0, 0);
+  put_words(kKick + 76, {0, 0x1234});
+  call(cp.landed, kKick);
+  EXPECT_EQ(peek8(kKick + 8), 1u);
+  EXPECT_EQ(peek8(kKick + 10), 1u);
+  EXPECT_EQ(peek_s16(kKick + 68), -8192);
+  EXPECT_EQ(peek_s16(kKick + 70), -4096 + 512) << "and gravity's first step";
+  EXPECT_EQ(peek_s16(kKick + 72), 0);
+  EXPECT_EQ(peek32(kKick + 76), 0x02000000u);
+  EXPECT_EQ(peek32(kKick + 80), 0u);
+  EXPECT_EQ(peek32(kKick + 156), 0u);
+  EXPECT_EQ(peek8(kKick + 13), 8u);
+
+  const struct {
+    uint32_t kicked, hit;
+    bool shatters;
+    uint32_t spark_subtype;
+  } cases[] = {{0, 0x08000000, true, 66}, {0, 0x04000000, false, 0}, {1, 0x04000000, true, 2},
+               {1, 0x02000000, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.hit << " kicked " << c.kicked);
+    poke32(kMask72, 0);
+    fill(kWork72, 72, 0);
+    poke8(kKick, 1);
+    poke8(kKick + 8, 3);
+    poke8(kKick + 10, c.kicked);
+    poke8(kKick + 13, 7);
+    poke32(kKick + 156, c.hit);
+    call(cp.landed, kKick);
+    EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
+    EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
+    EXPECT_EQ(peek8(kKick + 8), 3u);
+    EXPECT_EQ(peek8(kKick + 13), c.shatters ? 7u : 8u) << "a shattered one counts no frame";
+    EXPECT_EQ(peek32(kKick + 156), 0u);
+  }
+}
+
 // A kick in flight replaces the velocity along the player's facing and
 // stays in flight; other attacks (by the kick state) and solid works
 // shatter it; a still one ignores solid works.
@@ -326,6 +372,25 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 3u);
   EXPECT_EQ(peek8(kKick + 12), 150u);
+
+  // Coming to rest on the floor lands it at once, its velocity and
+  // acceleration cleared, the flight frames still counted.
+  poke8(kKick + 8, 1);
+  poke8(kKick + 12, 5);
+  poke8(kKick + 13, 9);
+  put_svector(kKick + 68, 256, 0, 768);
+  put_words(kKick + 76, {0x02000000, 0x5});
+  import_calls.clear();
+  contacts = {0x1000};
+  call(cp.flight, kKick);
+  EXPECT_EQ(peek8(kKick + 8), 3u);
+  EXPECT_EQ(peek8(kKick + 13), 0u);
+  EXPECT_EQ(peek8(kKick + 12), 6u);
+  EXPECT_EQ(peek32(kKick + 68), 0u);
+  EXPECT_EQ(peek16(kKick + 72), 0u);
+  EXPECT_EQ(peek32(kKick + 76), 0u);
+  EXPECT_EQ(peek16(kKick + 80), 0u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{179});
 }
 
 // The frame routine: the state's routine, frames 0..5 (of the second set

@@ -363,6 +363,20 @@ TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   call(cp.chest, kWork);
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
+
+  // The closed gun box waiting for the player (sub-state 1) does the same
+  // and keeps waiting.
+  import_calls.clear();
+  box(0, 3, 2, 9);
+  poke8(kWork + 9, 1);
+  poke8(kWork + 10, 7);
+  poke32(kExamine, kWork);
+  // The front test's reference point: the box's offset point +384.
+  put_words(kWork + 384, {0x00300140, 0x0000FFB0});
+  expect_calls({{"func_80030418", {kWork, 0x800B51B0u, port_test::any_word, port_test::any_word}}});
+  expect_effect(kWork, {{196, 4, 0x00300140}, {200, 4, 0x0000FFB0}});
+  call(cp.msg_run, kWork);
+  EXPECT_EQ(peek32(kExamine), 0u);
 }
 
 // The box gun: its message, arming in the next frame, 45 frames of rest,

@@ -542,6 +542,43 @@ TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   expect_svector(kWork + 820, 1, 2, 3);
 }
 
+// An animation the mode routine changed is started afresh (animation 5,
+// from the first frame), not advanced: the frame's start copies, the random
+// word and the hit word cleared as every frame.
+TEST_P(RuinGunnerTest, AChangedAnimationStartsAfresh) {
+  put_words(cp.modes, {kStubState, kStubState});
+  gunner(0, 0, 40);
+  poke8(kWork, 1);  // alive, not drawn; no body volume
+  poke16(kColour, 0x1234);
+  poke8(kWork + 172, 2);
+  poke8(kWork + 173, 9);
+  poke32(kHitWord, 0x01020304);
+  put_words(kWork + 20, {0x11112222, 0x33334444});
+  put_words(kWork + 28, {0x55556666, 0x77778888});
+  put_words(kWork + 36, {0x9999AAAA, 0xBBBBCCCC});
+  put_words(kWork + 84, {0x0123DDDD, 0x0456EEEE});
+  random_word = 0x5A5A;
+  by_address = [this](const port_test::address_call&) {
+    poke8(kWork + 172, 5);
+    return 0u;
+  };
+  expect_calls({{"rand"}, {kStubState, {kWork}}, {"func_800322A8", {kWork, 5u, 0u}}});
+  expect_effect(kWork, {{350, 2, 0x4210},
+                        {173, 1, 2},
+                        {172, 1, 5},
+                        {44, 4, 0x11112222},
+                        {48, 4, 0x33334444},
+                        {52, 4, 0x55556666},
+                        {56, 4, 0x77778888},
+                        {60, 4, 0x9999AAAA},
+                        {64, 4, 0xBBBBCCCC},
+                        {92, 4, 0x0123DDDD},
+                        {96, 4, 0x0456EEEE},
+                        {810, 2, 0x5A5A},
+                        {828, 4, 0}});
+  call(cp.main, kWork);
+}
+
 // The fire routine called by its own address: a shot work from the pool
 // placed above the gunner (60 units for variant 0, 80 for variant 1), its
 // class and subtype, the facing, variant 0's power, lift and sound, and

@@ -784,6 +784,17 @@ TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
        {{86, 2, 0x0600}, {896, 2, 0x0600}, {202, 1, 0x8B}},
        {{15, 1, 0}, {9, 1, 0}, {10, 1, 0}, {68, 2, 80}, {172, 1, 1}, {900, 1, 0}, {202, 1, 0x8A}},
        {1}, 0, {}},
+      {"walk counting down", &walker_copy::walk, 1, 0, {{197, 1, 0x30}, {901, 1, 3}}, {{901, 1, 2}},
+       {}, 1, {}},
+      {"lunge on event 0", &walker_copy::lunge, 1, 7,
+       {{166, 1, 0}, {167, 1, 3}, {86, 2, 0x0100}, {898, 2, 40}, {68, 2, 480}},
+       {{898, 2, 32}, {86, 2, 0x0107}}, {}, 1, {32}},
+      // The fading kind fades in (as the strike's appearance does) and, its
+      // animation ended, withdraws.
+      {"lunge ended, fading", &walker_copy::lunge, 2, 0,
+       {{166, 1, 3}, {167, 1, 0xFF}, {100, 1, 8}, {101, 1, 8}, {102, 1, 15}},
+       {{9, 1, 8}, {10, 1, 0}, {102, 1, 16}, {350, 2, 0x3D08}, {100, 1, 12}, {101, 1, 12}}, {}, 0,
+       {}},
       {"look wait counting", &walker_copy::look_wait, 1, 0, {{901, 1, 3}}, {{901, 1, 2}}, {}, 0,
        {}},
       {"look wait over", &walker_copy::look_wait, 1, 0, {{901, 1, 0}}, {{10, 1, 1}}, {}, 0, {}},
