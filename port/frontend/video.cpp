@@ -104,13 +104,14 @@ uint64_t now_ms() { return g_services.now_ms ? g_services.now_ms() : sdl_ticks_m
 // The window library falls back to a driver without a screen (offscreen,
 // dummy) when no display answers, and a window there is never seen. Only
 // a driver asked for by name (SDL_VIDEODRIVER: tests, CI) may be one.
-bool screenless_fallback() {
+bool screenless_driver() {
   const char* driver = sdl_video_driver();
-  if (!driver) return false;
-  const bool screenless = strcasecmp(driver, "offscreen") == 0 ||
-                          strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "evdev") == 0;
+  return driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0 ||
+                    strcasecmp(driver, "evdev") == 0);
+}
+bool screenless_fallback() {
   const char* asked = getenv("SDL_VIDEODRIVER");
-  return screenless && !(asked && *asked);
+  return screenless_driver() && !(asked && *asked);
 }
 
 void destroy_texture(SDL_Texture** t) {
@@ -373,7 +374,9 @@ int video_start(const char* title, int default_scale) {
   if (!v.renderer) {
     return start_failed(std::string("SDL_CreateRenderer: ") + sdl_error());
   }
-  sdl_set_render_vsync(v.renderer, 1);
+  // A driver without a screen has no blank to wait for: asked to, the
+  // window library would sleep out a display's refresh on every present.
+  if (!screenless_driver()) sdl_set_render_vsync(v.renderer, 1);
   v.accelerated = sdl_renderer_accelerated(v.renderer);
   // Both pictures are converted to 32-bit pixels here, so no renderer
   // converts them again.

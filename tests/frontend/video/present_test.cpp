@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -450,6 +451,22 @@ TEST_F(PresentTest, AFrameThatShowsTheSamePictureIsNotDrawnAgain) {
   video_present();
   video_present();
   EXPECT_EQ(start_draws, 2);
+}
+
+TEST_F(PresentTest, OnADriverWithoutAScreenPresentsWaitForNoBlank) {
+  // 120 changed frames: waiting for a 60 Hz blank each, they would take
+  // two seconds at the least; drawn at once, a small fraction of one.
+  g_display = {0, 0, 320, 240, 0};
+  start("scale = 1\n");
+  const uint64_t drawn = video_frames_drawn();
+  const auto begin = std::chrono::steady_clock::now();
+  for (int f = 0; f < 120; ++f) {
+    g_vram[size_t(f % 240) * 1024 + 5] ^= 0x1F;
+    video_present();
+  }
+  const auto took = std::chrono::steady_clock::now() - begin;
+  EXPECT_EQ(video_frames_drawn() - drawn, 120u);
+  EXPECT_LT(took, std::chrono::milliseconds(1000));
 }
 
 }  // namespace
