@@ -116,6 +116,22 @@ TEST_F(St1dSerpentTest, GroundStepComparesTheHeightAs16Bits) {
     serpent(11, 0, 0);
     poke16(kWork + 22, 50);
     ground = c.ground;
+    // The entry (animation 19, step 1, no bite, 12 frames) and the move
+    // back at 240: the height taken, or on a ledge the old one back with
+    // the fall (sub-state 10, step 0).
+    expect_calls({{"func_8002FEA4", {kWork, uint32_t(-240), 0u, 0u}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    std::vector<field_value> fields{{172, 1, 19}, {816, 2, 0}, {812, 2, 12},
+                                    {22, 2, uint32_t(c.y)}, {32, 4, uint32_t(c.y) << 16}};
+    if (c.falls) {
+      fields.push_back({9, 1, 10});
+      fields.push_back({10, 1, 0});
+      fields.push_back({11, 1, 0});
+    } else {
+      fields.push_back({10, 1, 1});
+    }
+    expect_effect(kWork, fields);
     call(kBackAway, kWork);
     EXPECT_EQ(peek8(kWork + kSub), c.falls ? 10u : 11u) << std::hex << c.ground;
     EXPECT_EQ(peek_s16(kWork + 22), c.y) << std::hex << c.ground;
@@ -133,7 +149,22 @@ TEST_F(St1dSerpentTest, HeadYawStopsAt1279And1280Back) {
   for (const auto& c : cases) {
     serpent(0, 0, 0);
     poke16(kWork + kYaw, uint32_t(c.yaw));
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + 860, 5);
+    poke16(kWork + 818, 7);
+    poke16(kWork + 862, 0);
     turn = c.step;
+    // The reach test and the head's turn toward the player both look along
+    // the heading plus the head's yaw; the sub-state's routine; the three
+    // counters down by one where not 0.
+    const uint32_t look = (0x100 + uint32_t(c.yaw)) & 0xFFF;
+    expect_calls({{"func_800364B0", {kWork + 844, kWork, look}},
+                  {"func_80031BEC", {kWork + 20, 0x800B51C4u, look, 64u}},
+                  {kStubRoutine, {kWork}}});
+    expect_effect(kWork, {{100, 2, uint32_t(c.step) & 0xFFFF},
+                          {868, 2, uint32_t(c.after) & 0xFFFF},
+                          {860, 2, 4},
+                          {818, 2, 6}});
     call(kAct, kWork);
     EXPECT_EQ(peek_s16(kWork + kYaw), c.after) << c.yaw << " " << c.step;
   }
@@ -145,6 +176,14 @@ TEST_F(St1dSerpentTest, KillingHitKnocksBackAndStartsTheDeath) {
   poke16(kWork + 110, 10);
   poke32(kWork + kHitWord, 0x0800000A);  // exactly the hit points left
   poke8(kWork + 842, 1);
+  poke16(kWork + 86, 0x100);
+  // The heading 100 to the source (the stand-in's answer) lies within a
+  // quarter turn of 0x100: the hop forward, sub-state 6, facing it. The
+  // threshold 20 counted and the blows cleared again; dying; the flash.
+  expect_calls({{"Sound_call2", {162u, kWork + 20}}, {"func_80031198", {kWork + 20, kWork + 836}}});
+  expect_effect(kWork, {{808, 2, 0x0824}, {884, 4, 20}, {178, 2, 10}, {110, 2, 0}, {9, 1, 6},
+                        {10, 1, 0}, {11, 1, 0}, {86, 2, 100}, {100, 2, 100}, {818, 2, 0},
+                        {350, 2, 0x7FFF}});
   EXPECT_EQ(call(kDamage, kWork), 1u);
   EXPECT_EQ(peek_s16(kWork + 110), 0);
   EXPECT_EQ(peek16(kWork + kStateFlags) & 0x0802, 0x0800u) << "dying, no more damage";
@@ -162,6 +201,39 @@ TEST_F(St1dSerpentTest, BiteSphereOnlyWhileDrawnButTheHitWordIsAlwaysCleared) {
     put_halves(kWork + 384, {10, -40, 30});
     poke16(kWork + kBite, 7);
     poke32(kWork + kHitWord, 0x12345678);
+    put_halves(kWork + 384, {10, -40, 30, 0x1357});
+    put_words(kWork + 20, {0x00320064, 0x123400C8, 100u << 16, 50u << 16, 200u << 16, 0x0A0B0C0D});
+    put_halves(kWork + 84, {0x11, 0x345, 0x22, 0x33});
+    put_halves(0x80114BF8, {-30, 30});
+    poke8(kWork + kAnim, 5);
+    poke8(kWork + 173, 9);
+    // The frame: the random word, the mode's routine, the animation's tick,
+    // the part matrices, the shadow while drawn, the two glows moved 512 up
+    // and to their sides, and the bite while drawn (slot id 38).
+    std::vector<port_test::expected_call> calls{{"rand", {}},
+                                                {kStubRoutine, {kWork}},
+                                                {"func_80032538", {kWork}},
+                                                {"func_8003346C", {kWork}}};
+    if (flags0 & 0x02) calls.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
+    calls.push_back({"func_8002FEA4", {kWork, 0u, uint32_t(-512), uint32_t(-30)}});
+    calls.push_back({"func_8002FEA4", {kWork, 0u, uint32_t(-512), 30u}});
+    if (flags0 & 0x02)
+      calls.push_back({"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 38u, kWork + kHitWord,
+                                         0x04880007u, 0x00800000u, 0u}});
+    expect_calls(calls);
+    // Last frame's position and angles, the colour, the random word, the
+    // glow count, the heading kept while the glows were placed, the hit
+    // word cleared; while drawn the bite's centre 30 above the body.
+    std::vector<field_value> fields{
+        {44, 4, 0x00320064}, {48, 4, 0x123400C8}, {52, 4, 100u << 16}, {56, 4, 50u << 16},
+        {60, 4, 200u << 16}, {64, 4, 0x0A0B0C0D}, {92, 2, 0x11},       {94, 2, 0x345},
+        {96, 2, 0x22},       {98, 2, 0x33},       {173, 1, 5},         {350, 2, 0x4210},
+        {810, 2, 0x55},      {884, 4, 2},         {100, 2, 0x345},     {kHitWord, 4, 0}};
+    if (flags0 & 0x02)
+      for (const field_value& f : std::vector<field_value>{
+               {820, 2, 10}, {822, 2, uint32_t(-10) & 0xFFFF}, {824, 2, 30}, {826, 2, 0x1357}})
+        fields.push_back(f);
+    expect_effect(kWork, fields);
     call(kMain, kWork);
     EXPECT_EQ(peek32(kWork + kHitWord), 0u);
     if (flags0 & 0x02) {
@@ -224,6 +296,11 @@ TEST_F(St1dSerpentTest, RunEndsOutOfReachAndTurnsAwayOnContact) {
   // Out of reach in the entry frame: finished without a move, the contact
   // damage already taken from the class.
   serpent(2, 0, 0x0004);
+  poke8(kWork + kEvent, 0);
+  poke32(kWork + kHitWord, 0);
+  expect_calls({});
+  expect_effect(kWork, {{896, 4, 0x800B51B0}, {172, 1, 2}, {10, 1, 1}, {kBite, 2, 9},
+                        {kStateFlags, 2, 0x0005}});
   call(kRun, kWork);
   EXPECT_EQ(peek16(kWork + kStateFlags), 0x0005u);
   EXPECT_EQ(peek16(kWork + kBite), 9u);
@@ -234,6 +311,15 @@ TEST_F(St1dSerpentTest, RunEndsOutOfReachAndTurnsAwayOnContact) {
   poke16(kWork + kBite, 9);
   poke32(kWork + kHitWord, 0x02000000);
   ground = 50;
+  put_words(kWork + 44, {0x00320064, 0x000000C8, 100u << 16, 50u << 16, 200u << 16, 0});
+  expect_calls({{"func_8002FEA4", {kWork, 512u, 0u, 0u}},
+                {"func_8004B414", {kWork}},
+                {"func_80048E6C", {kWork}}});
+  // Put back on last frame's position, in sub-state 11.
+  expect_effect(kWork, {{896, 4, 0x800B51B0}, {kBite, 2, 0}, {900, 4, 0}, {9, 1, 11},
+                        {10, 1, 0}, {11, 1, 0}, {20, 4, 0x00320064}, {24, 4, 0x000000C8},
+                        {28, 4, 100u << 16}, {32, 4, 50u << 16}, {36, 4, 200u << 16},
+                        {40, 4, 0}});
   call(kRun, kWork);
   EXPECT_EQ(peek16(kWork + kBite), 0u);
   EXPECT_EQ(peek8(kWork + kSub), 11u);
@@ -265,7 +351,14 @@ TEST_F(St1dSerpentTest, DashTurnsOnlyAfterSixMovesAndAFourFrameStop) {
 TEST_F(St1dSerpentTest, DashTurnOfMinus2KeepsTheHeading) {
   serpent(13, 2, 0);
   poke16(kWork + kTimer, 0);  // the stop's last frame
+  poke16(kWork + 86, 0x100);
   turn = -2;
+  // The limit is the turn of 2048 at most, -2, over 3: 0; the stand-in
+  // still answers -2 for the turn itself.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 2048u}},
+                {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 0u}}});
+  expect_effect(kWork, {{896, 4, 0x800B51B0}, {10, 1, 3}, {102, 2, 0}, {kTimer, 2, 2},
+                        {86, 2, 0x0FE}});
   call(kDash, kWork);
   EXPECT_EQ(peek8(kWork + kStep), 3u);
   EXPECT_EQ(peek_s16(kWork + 102), 0);
@@ -287,6 +380,11 @@ TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {
     poke8(kWork + kAnim, 0x1D);
     poke16(kWork + kBite, 0x5A5A);
     poke16(kWork + 86, 0x345);
+    expect_calls({});
+    if (c.step == 0)
+      expect_effect(kWork, {{kAnim, 1, 0}, {kBite, 2, 0}, {kStep, 1, 1}});
+    else
+      expect_effect(kWork, {});
     call(kStill, kWork);
     EXPECT_EQ(peek8(kWork + kAnim), c.anim);
     EXPECT_EQ(peek16(kWork + kBite), c.bite);
@@ -295,6 +393,8 @@ TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {
   }
   record({"func_80031824", "func_80031988"});
   import_calls.clear();
+  expect_calls({{"func_80031824", {kWork}}, {"func_80031988", {kGlowA}}, {"func_80031988", {kGlowB}}});
+  expect_effect(kWork, {});
   call(kFree, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   const std::vector<uint32_t> glows = args_of("func_80031988");
