@@ -147,6 +147,33 @@ TEST_F(St1dGunnerTest, DamageRulesOfTheStage) {
     poke32(kHitWord, c.hit);
     poke16(kHitKind, 1);  // the source is the attacker's point
     heading_to = 100;     // ahead
+    poke8(kWork + 3, 0x41);
+    // The damage taken and the hit points before it; a knock-back (sound
+    // 162 outside sub-state 5) faces the attacker at 100, within a quarter
+    // turn of the facing 0: sub-state 7, the blows cleared, the heading
+    // kept in +876. Every hit with a kind flashes and clears bit 0x40 of
+    // the placement byte.
+    const bool knocked = c.sound == 162;
+    std::vector<port_test::expected_call> calls{{"Sound_call2", {c.sound, kWork + 20}}};
+    if (knocked) calls.push_back({"func_80031198", {kWork + 20, kWork + 836}});
+    expect_calls(calls);
+    std::vector<field_value> fields;
+    if (c.sound != 163) {
+      fields = {{178, 2, uint32_t(c.hp)}, {110, 2, uint32_t(c.hp_after)}, {9, 1, c.sub_after},
+                {808, 2, c.flags_after}, {350, 2, 0x7FFF}, {3, 1, 0x01}};
+      if (knocked) {
+        for (const field_value& f : std::vector<field_value>{
+                 {86, 2, 100}, {876, 2, 100}, {818, 2, 0}, {10, 1, 0}, {11, 1, 0}})
+          fields.push_back(f);
+      } else {
+        fields.push_back({818, 2, uint32_t(c.accumulator + 5)});
+        if (c.sub_after == 6) {
+          fields.push_back({10, 1, 0});
+          fields.push_back({11, 1, 0});
+        }
+      }
+    }
+    expect_effect(kWork, fields);
     call(kDamage, kWork);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{c.sound});
     EXPECT_EQ(peek8(kSub), c.sub_after);
@@ -161,6 +188,13 @@ TEST_F(St1dGunnerTest, KnockBackFromADirectionIsMeasuredFromTheStagesPoint) {
   poke32(kHitWord, 0x28000001);
   poke16(kHitKind, 0);
   heading_to = 3000;  // behind
+  poke8(kWork + 3, 0x41);
+  // From the stage's point the blow's direction 3000 lies behind the
+  // facing 0: sub-state 7, turned about to 0x3B8.
+  expect_calls({{"Sound_call2", {162u, kWork + 20}}, {"func_80031198", {kHitOrigin, kWork + 836}}});
+  expect_effect(kWork, {{178, 2, 100}, {110, 2, 99}, {818, 2, 0}, {9, 1, 7}, {86, 2, 0x3B8},
+                        {876, 2, 3000}, {10, 1, 0}, {11, 1, 0}, {350, 2, 0x7FFF},
+                        {3, 1, 0x01}});
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kSub), 7u);
   EXPECT_EQ(args_of("func_80031198", 0), std::vector<uint32_t>{kHitOrigin});
@@ -182,6 +216,10 @@ TEST_F(St1dGunnerTest, ChoiceWeightsNeedNotSumTo16) {
     poke16(kWork + 102, 0x5555);
     put_words(kWeights, {uint32_t(c.w0 | c.w1 << 8 | c.w2 << 16)});
     poke16(kRandomW, c.random | 0x70);
+    expect_calls({});
+    std::vector<field_value> fields{{9, 1, c.sub}, {10, 1, 0}, {11, 1, 0}};
+    if (c.sub == 2) fields.push_back({102, 2, uint32_t(c.turn) & 0xFFFF});
+    expect_effect(kWork, fields);
     call(kChoose, kWork);
     EXPECT_EQ(peek8(kSub), c.sub) << c.random;
     if (c.sub == 2) {
