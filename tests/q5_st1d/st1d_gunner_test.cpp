@@ -72,6 +72,47 @@ class St1dGunnerTest : public st1d_fixture::St1dTest {
     poke16(kColour, 0x4210);
     poke16(kFacing, 0);
   }
+  // A frame's sources: the position (x 300, y 100, z -400, the spare
+  // halfword 0x0321 that the flag number comes from), its 16.16 words, the
+  // angles, the body point, the animation 9.
+  void frame_seeds() {
+    put_halves(kWork + 20, {300, 100, -400, 0x0321});
+    put_words(kWork + 28, {300u << 16, 100u << 16, uint32_t(-400) << 16, 0x01020304});
+    put_halves(kWork + 84, {5, 6, 7, 8});
+    put_halves(kWork + 384, {11, 22, 33, 44});
+    poke8(kWork + 172, 9);
+  }
+  // The main routine's stores of a first frame over frame_seeds(): last
+  // frame's position and angles, the animation kept, the colour, the
+  // random word 0, the hit word cleared; with the volume its centre.
+  static std::vector<field_value> main_fields(bool volume) {
+    std::vector<field_value> out{
+        {44, 2, 300},        {46, 2, 100},       {48, 2, uint32_t(-400) & 0xFFFF},
+        {50, 2, 0x0321},     {52, 4, 300u << 16}, {56, 4, 100u << 16},
+        {60, 4, uint32_t(-400) << 16}, {64, 4, 0x01020304}, {92, 2, 5}, {94, 2, 6},
+        {96, 2, 7},          {98, 2, 8},         {173, 1, 9},        {350, 2, 0x4210},
+        {810, 2, 0},         {828, 4, 0}};
+    if (volume)
+      for (const field_value& f :
+           std::vector<field_value>{{820, 2, 11}, {822, 2, 22}, {824, 2, 33}, {826, 2, 44}})
+        out.push_back(f);
+    return out;
+  }
+  // The set-up's stores: cleared speeds, angles and records, drawn, the
+  // scales, the variant, the flags, the death delay 4, the flag number
+  // from +26, this stage's collision record, the hit points, mode 1 with
+  // its sub-state and the height with its 16.16 word.
+  static std::vector<field_value> init_fields(uint32_t variant, uint32_t flags, uint32_t hp,
+                                              uint32_t states, int32_t y) {
+    return {{100, 4, 0},   {84, 2, 0},      {88, 2, 0},        {68, 4, 0},
+            {72, 4, 0},    {0, 1, 0x03},    {344, 2, 512},     {346, 2, 512},
+            {348, 2, 512}, {812, 2, 0},     {814, 2, variant}, {808, 2, flags},
+            {832, 4, 0},   {816, 2, 0},     {818, 2, 0},       {880, 4, 0},
+            {872, 4, 0},   {860, 4, 0},     {876, 4, 0},       {864, 2, 4},
+            {866, 2, 0x0321}, {120, 4, 0x80114C40}, {16, 4, 0},  {110, 2, hp},
+            {176, 2, hp},  {178, 2, hp},    {8, 4, states},    {22, 2, uint32_t(y) & 0xFFFF},
+            {32, 4, uint32_t(y) << 16}};
+  }
   uint32_t random_word = 0;
   uint32_t heading_to = 0;
 };
@@ -98,7 +139,24 @@ TEST_F(St1dGunnerTest, StartUpTakesTheRowOfItsVariantAndTheLevelsLowBits) {
     poke32(kWork + 8, 0);
     poke8(kWork + 12, c.param);
     poke8(kWork + 15, c.level);
+    frame_seeds();
     poke16(kWork + 22, 100);
+    // The main routine's own calls: the random word, the set-up by the mode
+    // table, the animation's tick, the shadow and, unless scripted, the
+    // body volume (slot id 32, contact power 0).
+    std::vector<port_test::expected_call> calls{{"rand", {}},
+                                                {kInit, {kWork}},
+                                                {"func_80032488", {kWork}},
+                                                {"func_8002C8CC", {kWork, 48u, 512u, 0u}}};
+    if (c.flags != 0)
+      calls.push_back({"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 32u, kWork + 828,
+                                         0x04880000u, 0x800000u, 0u}});
+    expect_calls(calls);
+    std::vector<field_value> fields = main_fields(c.flags != 0);
+    for (const field_value& f :
+         init_fields(c.variant, c.flags, c.hp, c.sub == 8 ? 0x0801u : 0x0001u, c.y))
+      fields.push_back(f);
+    expect_effect(kWork, fields);
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kSub), c.sub);
@@ -118,7 +176,23 @@ TEST_F(St1dGunnerTest, ScriptedGunnerRegistersNoAttackVolume) {
   poke32(0x80114C14, kStubState);
   poke8(kWork + 3, 0x20);
   poke32(kWork + 8, 0);
+  poke8(kWork + 12, 0);
+  poke8(kWork + 15, 0);
+  frame_seeds();
+  const std::vector<port_test::expected_call> frame{{"func_80032488", {kWork}},
+                                                    {"func_8002C8CC", {kWork, 48u, 512u, 0u}}};
+  // The set-up: a scripted gunner takes no damage and has no volume; on
+  // the ground at -12, row 0's 4 x 16 hit points.
+  expect_calls({{"rand", {}}, {kInit, {kWork}}, frame[0], frame[1]});
+  std::vector<field_value> fields = main_fields(false);
+  for (const field_value& f : init_fields(0, 0, 64, 0x0001, -12)) fields.push_back(f);
+  expect_effect(kWork, fields);
   call(kMain, kWork);
+  // The act: no target check, the sub-state's routine; the main routine
+  // keeps the set-up's height and the cleared angles as last frame's.
+  expect_calls({{"rand", {}}, {kAct, {kWork}}, frame[0], frame[1]});
+  expect_effect(kWork, {{46, 2, uint32_t(-12) & 0xFFFF}, {56, 4, uint32_t(-12) << 16},
+                        {92, 2, 0}, {96, 2, 0}});
   call(kMain, kWork);
   EXPECT_TRUE(calls_of("func_800341BC").empty());
 }
