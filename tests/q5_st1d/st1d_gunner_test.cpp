@@ -319,6 +319,9 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
     poke8(kWork + 3, c.placed);
     poke8(kWork + 172, 7);
     poke16(kWork + 816, 9);
+    expect_calls({});
+    expect_effect(kWork, {{172, 1, 0}, {816, 2, 0}, {812, 2, 29}, {10, 1, c.step_after},
+                          {3, 1, c.placed_after}});
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 172), 0u);
     EXPECT_EQ(peek16(kWork + 816), 0u);
@@ -330,6 +333,13 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
   poke16(kFlagsW, 0x0100);
   int frames = 0;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 40) {
+    // The timer from 29 down; past 0 the idle is done.
+    expect_calls({});
+    const int32_t left = 28 - frames;
+    if (left < 0)
+      expect_effect(kWork, {{812, 2, uint32_t(left) & 0xFFFF}, {808, 2, 0x0101}});
+    else
+      expect_effect(kWork, {{812, 2, uint32_t(left)}});
     call(kIdle, kWork);
     ++frames;
   }
@@ -356,6 +366,17 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
     poke32(kWork + 128, c.distance);
     poke32(kHitWord, c.hit);
     poke16(kFlagsW, 0x0100);
+    // Woken (bit 0x20); a scripted gunner asks for its scenario flag 700.
+    if (c.placed & 0x20)
+      expect_calls({{"Sce_flag_test", {700u}}});
+    else
+      expect_calls({});
+    std::vector<field_value> fields{{808, 2, 0x0120}};
+    if (c.wakes) {
+      fields.push_back({9, 1, 3});
+      fields.push_back({10, 2, 0});
+    }
+    expect_effect(kWork, fields);
     call(kIdle, kWork);
     EXPECT_EQ(peek16(kFlagsW), 0x0120u) << "woken";
     EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
@@ -376,6 +397,10 @@ TEST_F(St1dGunnerTest, TheTurnSpreadsTheAngleOverEightFrames) {
   poke16(kStep, 0);
   poke16(kFacing, 0x0100);
   poke16(kWork + 816, 9);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 2048u}},
+                {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 0x60u}}});
+  expect_effect(kWork, {{172, 1, 1}, {10, 1, 1}, {816, 2, 0}, {812, 2, 7}, {102, 2, 0x60},
+                        {876, 2, uint32_t(-0x60) & 0xFFFF}, {86, 2, 0x0A0}});
   call(kTurn, kWork);
   EXPECT_EQ(peek8(kWork + 172), 1u);
   EXPECT_EQ(peek8(kStep), 1u);
@@ -389,6 +414,15 @@ TEST_F(St1dGunnerTest, TheTurnSpreadsTheAngleOverEightFrames) {
   poke16(kFlagsW, 0x0100);
   int frames = 1;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 20) {
+    // Each frame 0x60 more toward the player and the timer from 7 down;
+    // past 0 the turn is done.
+    const uint32_t heading = (0x0A0u - 0x60u * uint32_t(frames - 1)) & 0xFFF;
+    const int32_t left = 7 - frames;
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, heading, 0x60u}}});
+    std::vector<field_value> fields{{86, 2, (heading - 0x60) & 0xFFF},
+                                    {812, 2, uint32_t(left) & 0xFFFF}};
+    if (left < 0) fields.push_back({808, 2, 0x0101});
+    expect_effect(kWork, fields);
     call(kTurn, kWork);
     ++frames;
   }
@@ -407,14 +441,32 @@ TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
   poke16(kFlagsW, 0x0100);
   poke16(kWork + 816, 9);
   import_calls.clear();
+  // Each frame: pressed down by +70 x 128 sixteenths, then the collision.
+  auto press = [&](uint32_t speed) {
+    expect_calls({{"func_8002FEA4", {kWork, 0u, speed * 128, 0u}}, {"func_8004B414", {kWork}}});
+  };
+  press(1);
+  expect_effect(kWork, {{172, 1, 6}, {10, 1, 1}, {816, 2, 0}, {812, 2, 9}, {70, 2, 1}});
   call(kFlinch, kWork);
   EXPECT_EQ(peek8(kWork + 172), 6u);
   EXPECT_EQ(peek8(kStep), 1u);
   EXPECT_EQ(peek16(kWork + 816), 0u);
   EXPECT_EQ(peek_s16(kWork + 812), 9);
   EXPECT_EQ(peek_s16(kWork + 70), 1);
-  // In the air it keeps falling after its timer ran out.
-  for (int i = 0; i < 12; ++i) call(kFlinch, kWork);
+  // In the air it keeps falling after its timer ran out: the timer from 8
+  // down with the speed from 2 up to 10, then step 2 at that speed.
+  for (int i = 0; i < 12; ++i) {
+    const int32_t left = 8 - i;
+    const uint32_t speed = left >= 0 ? uint32_t(2 + i) : 10u;
+    press(speed);
+    if (i < 9)
+      expect_effect(kWork, {{812, 2, uint32_t(left)}, {70, 2, speed}});
+    else if (i == 9)
+      expect_effect(kWork, {{812, 2, 0xFFFF}, {10, 1, 2}});
+    else
+      expect_effect(kWork, {});
+    call(kFlinch, kWork);
+  }
   EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "not landed";
   EXPECT_EQ(peek8(kStep), 2u);
   std::vector<int32_t> presses;
@@ -432,6 +484,22 @@ TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
   poke16(kFlagsW, 0x0100);
   int frames = 0;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 20) {
+    // The entry (timer 9, speed 1), nine frames counting the timer down
+    // while the speed grows, and on the frame the timer runs out the floor
+    // ends it.
+    std::vector<field_value> fields;
+    uint32_t speed = 10;
+    if (frames == 0) {
+      speed = 1;
+      fields = {{10, 1, 1}, {816, 2, 0}, {812, 2, 9}, {70, 2, 1}};
+    } else if (frames < 10) {
+      speed = uint32_t(1 + frames);
+      fields = {{812, 2, uint32_t(9 - frames)}, {70, 2, speed}};
+    } else {
+      fields = {{812, 2, 0xFFFF}, {10, 1, 2}, {808, 2, 0x0101}};
+    }
+    press(speed);
+    expect_effect(kWork, fields);
     call(kFlinch, kWork);
     ++frames;
   }
