@@ -280,8 +280,48 @@ TEST_F(St1dSerpentTest, ChaseAttacksBySubtypeWeightsAndDistance) {
     poke16(kWork + kDelay, 0);
     poke16(kWork + 810, 0);  // draws d = 0
     poke8(kWork + kPose, c.pose);
+    poke32(kWork + kHitWord, 0);
+    poke8(kWork + kEvent, 0);
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + kYaw, 0x20);
+    poke16(0x800B5206, 0x0456);  // the player's heading
     attack_cone = c.attack_cone;
     aim_cone = c.aim_cone;
+    // Every frame the turn toward the player (the stand-in's 0) and the
+    // ground step at 256; then, far off, the choice by the facing test at
+    // +-256 (subtype 0) or the spit by the head's at +-24 (subtype 1).
+    std::vector<port_test::expected_call> calls{
+        {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 16u}},
+        {"func_8002FEA4", {kWork, 256u, 0u, 0u}},
+        {"func_8004B414", {kWork}},
+        {"func_80048E6C", {kWork}}};
+    std::vector<field_value> fields{{896, 4, 0x800B51B0}, {100, 2, 0}, {900, 4, 0},
+                                    {22, 2, 50},          {32, 4, 50u << 16}};
+    const bool chooses = c.subtype == 0 && c.limit != 0 && !c.close;
+    if (chooses) {
+      calls.push_back({"func_80031DCC", {kWork + 28, 0x100u, 256u, 0x800B51CCu, 0x0456u, 256u}});
+      // The draw d = 0 against the weights: the last sum compared stays in
+      // +100, the choice in +884.
+      const uint32_t choice = 0 < c.w0 ? 0u : (0 < c.w0 + c.w1 ? 1u : 2u);
+      fields[1] = {100, 2, choice == 0 ? c.w0 : uint32_t(c.w0 + c.w1)};
+      fields.push_back({884, 4, choice});
+    }
+    if (c.subtype == 1 && !c.close && c.limit == 0)
+      calls.push_back({"func_80031DCC", {kWork + 28, 0x120u, 24u, 0x800B51CCu, 0x0456u, 768u}});
+    if (c.spit) {
+      calls.push_back({"func_80031518", {}});
+      calls.push_back({"func_8002FFC4", {kShot + 20, kShot + 28, 0x120u, 1760u, uint32_t(-3328), 0u}});
+      fields.push_back({892, 4, kShot});
+      fields.push_back({kLimit, 2, 60});
+    }
+    if (c.sub != 1) {
+      fields.push_back({9, 1, c.sub});
+      fields.push_back({10, 1, 0});
+      fields.push_back({11, 1, 0});
+    }
+    fields.push_back({kStateFlags, 2, c.flags_after});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kChase, kWork);
     EXPECT_EQ(peek8(kWork + kSub), c.sub);
     EXPECT_EQ(peek16(kWork + kStateFlags), c.flags_after);
@@ -334,6 +374,43 @@ TEST_F(St1dSerpentTest, DashTurnsOnlyAfterSixMovesAndAFourFrameStop) {
   std::vector<size_t> moves_by_frame;
   std::vector<int16_t> heading_by_frame;
   for (int i = 0; i < 20 && (peek16(kWork + kStateFlags) & 1) == 0; ++i) {
+    // Frames 0 to 5 the dash move at 384 (the timer 5 set, then counted to
+    // 0); 6 the stop (timer 3); 7 to 9 counted; 10 the limit 30 / 3 and the
+    // first turn; 11 to 13 turning, the last finishing.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields{{896, 4, 0x800B51B0}};
+    if (i <= 5) {
+      calls = {{"func_8002FEA4", {kWork, 384u, 0u, 0u}},
+               {"func_8004B414", {kWork}},
+               {"func_80048E6C", {kWork}}};
+      for (const field_value& f : std::vector<field_value>{
+               {812, 2, uint32_t(5 - i)}, {900, 4, 0}, {22, 2, 50}, {32, 4, 50u << 16}})
+        fields.push_back(f);
+      if (i == 0) {
+        fields.push_back({10, 1, 1});
+        fields.push_back({kBite, 2, 0});
+        fields.push_back({kAnim, 1, 27});
+      }
+    } else if (i == 6) {
+      fields.push_back({10, 1, 2});
+      fields.push_back({812, 2, 3});
+    } else if (i <= 9) {
+      fields.push_back({812, 2, uint32_t(9 - i)});
+    } else {
+      const uint32_t heading = 1000 + 30 * uint32_t(i - 10);
+      if (i == 10)
+        calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, heading, 2048u}});
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, heading, 10u}});
+      fields.push_back({86, 2, heading + 30});
+      fields.push_back({812, 2, uint32_t(12 - i) & 0xFFFF});
+      if (i == 10) {
+        fields.push_back({10, 1, 3});
+        fields.push_back({102, 2, 10});
+      }
+      if (i == 13) fields.push_back({kStateFlags, 2, 0x0009});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kDash, kWork);
     moves_by_frame.push_back(moves());
     heading_by_frame.push_back(int16_t(peek16(kWork + 86)));
@@ -413,6 +490,8 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   serpent(2, 0, 0x0100);
   poke8(kWork + kAnim, 7);
   poke16(kWork + kBite, 9);
+  expect_calls({});
+  expect_effect(kWork, {{kAnim, 1, 0}, {kBite, 2, 0}, {kTimer, 2, 29}, {kStep, 1, 1}});
   call(kRest, kWork);
   EXPECT_EQ(peek8(kWork + kAnim), 0u);
   EXPECT_EQ(peek16(kWork + kBite), 0u);
@@ -420,6 +499,13 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   EXPECT_EQ(peek8(kWork + kStep), 1u);
   int frames = 1;
   while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
+    // The timer from 28 down; below 0 the end request.
+    const int32_t left = 29 - frames;
+    expect_calls({});
+    if (left < 0)
+      expect_effect(kWork, {{kTimer, 2, 0xFFFF}, {kStateFlags, 2, 0x0101}});
+    else
+      expect_effect(kWork, {{kTimer, 2, uint32_t(left)}});
     call(kRest, kWork);
     ++frames;
   }
@@ -438,6 +524,12 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
     asks.push_back({c.args[0], c.args[1], c.args[2] & 0xFFFF, c.args[3] & 0xFFFF});
     return asks.size() == 1 ? 0x100u : 0x40u;
   });
+  // The whole turn 0x100 a quarter at a time: the limit 0x40, the first
+  // step at once (timer 4 less 1).
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0xF80u, 2048u}},
+                {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0xF80u, 0x40u}}});
+  expect_effect(kWork, {{896, 4, 0x800B51B0}, {kAnim, 1, 5}, {kBite, 2, 0}, {kTimer, 2, 3},
+                        {102, 2, 0x40}, {86, 2, 0xFC0}, {kStep, 1, 1}});
   call(kFace, kWork);
   EXPECT_EQ(peek32(kWork + 896), 0x800B51B0u);
   EXPECT_EQ(peek8(kWork + kAnim), 5u);
@@ -453,6 +545,12 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   EXPECT_EQ(asks[1], (std::vector<uint32_t>{kWork + 20, kPlayer + 20, 0xF80, 0x40}));
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(peek16(kWork + kStateFlags) & 1, 0u) << i;
+    const uint32_t heading = (0xFC0u + 0x40u * uint32_t(i)) & 0xFFF;
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, heading, 0x40u}}});
+    std::vector<field_value> fields{{kTimer, 2, uint32_t(2 - i) & 0xFFFF},
+                                    {86, 2, (heading + 0x40) & 0xFFF}};
+    if (i == 3) fields.push_back({kStateFlags, 2, 0x0001});
+    expect_effect(kWork, fields);
     call(kFace, kWork);
   }
   EXPECT_EQ(peek16(kWork + kStateFlags) & 1, 1u) << "ends in the fifth frame";
@@ -462,6 +560,17 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   poke16(kWork + kBite, 9);
   frames = 0;
   while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
+    // 128 more each frame; the timer 15 set, then counted to 0.
+    expect_calls({});
+    std::vector<field_value> fields{{86, 2, 0x0F00u + 128u * uint32_t(frames + 1)},
+                                    {kTimer, 2, uint32_t(15 - frames)}};
+    if (frames == 0) {
+      fields.push_back({kAnim, 1, 5});
+      fields.push_back({kBite, 2, 0});
+      fields.push_back({kStep, 1, 1});
+    }
+    if (frames == 15) fields.push_back({kStateFlags, 2, 0x0001});
+    expect_effect(kWork, fields);
     call(kTurnAbout, kWork);
     ++frames;
   }
@@ -491,24 +600,46 @@ TEST_F(St1dSerpentTest, TheKnockBackHopsPushHopFallAndLand) {
     poke16(kWork + 86, 0x3A80);
     poke16(kWork + kBite, 9);
     collisions = {0, 0, 0x0200, 0x1000};
+    const uint32_t s = uint32_t(h.sign);
+    auto moves_and_collides = [&](uint32_t speed, uint32_t vertical) {
+      expect_calls({{"func_8002FEA4", {kWork, speed, vertical, 0u}}, {"func_8004B414", {kWork}}});
+    };
+    // The push: the flight's animation, no bite, no more knock-back
+    // counting and, the hit points gone, no bite sphere; the facing in 12
+    // bits.
+    moves_and_collides(1120 * s, 0);
+    expect_effect(kWork, {{kAnim, 1, h.fly}, {kStep, 1, 1}, {kBite, 2, 0},
+                          {kStateFlags, 2, 0x0100}, {86, 2, 0x0A80}});
     call(h.address, kWork);
     EXPECT_EQ(peek8(kWork + kAnim), h.fly);
     EXPECT_EQ(peek8(kWork + kStep), 1u);
     EXPECT_EQ(peek16(kWork + kBite), 0u);
     EXPECT_EQ(peek16(kWork + kStateFlags), 0x0100u);
     EXPECT_EQ(peek16(kWork + 86), 0x0A80u);
+    moves_and_collides(400 * s, uint32_t(-2400));
+    expect_effect(kWork, {{68, 2, (400 * s) & 0xFFFF}, {70, 2, 0}, {kStep, 1, 2}, {kTimer, 2, 3}});
     call(h.address, kWork);
     EXPECT_EQ(peek_s16(kWork + 68), 400 * h.sign);
     EXPECT_EQ(peek_s16(kWork + 70), 0);
     EXPECT_EQ(peek8(kWork + kStep), 2u);
     EXPECT_EQ(peek_s16(kWork + kTimer), 3);
-    for (int i = 0; i < 3; ++i) call(h.address, kWork);
+    for (int i = 0; i < 3; ++i) {
+      expect_calls({});
+      expect_effect(kWork, {{kTimer, 2, uint32_t(2 - i)}});
+      call(h.address, kWork);
+    }
     EXPECT_EQ(peek8(kWork + kStep), 2u) << "three frames aloft";
+    moves_and_collides(400 * s, 344);
+    expect_effect(kWork, {{kTimer, 2, 0xFFFF}, {kStep, 1, 3}, {70, 2, 344}, {900, 4, 0x0200},
+                          {68, 2, 0}});
     call(h.address, kWork);  // the fall starts and meets a wall
     EXPECT_EQ(peek8(kWork + kStep), 3u);
     EXPECT_EQ(peek_s16(kWork + 70), 344);
     EXPECT_EQ(peek_s16(kWork + 68), 0);
     EXPECT_EQ(peek32(kWork + 900), 0x0200u);
+    moves_and_collides(0, 344);
+    expect_effect(kWork, {{900, 4, 0x1000}, {68, 2, (160 * s) & 0xFFFF}, {70, 2, 0},
+                          {kStep, 1, 4}, {kAnim, 1, h.land}, {kTimer, 2, 6}});
     call(h.address, kWork);  // the floor
     EXPECT_EQ(peek_s16(kWork + 68), 160 * h.sign);
     EXPECT_EQ(peek_s16(kWork + 70), 0);
