@@ -362,6 +362,7 @@ TEST_F(St1dBuildsTest, AMarksmanOfSubtype16OrMoreStartsWithoutWandering) {
   record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_8004B414"});
   poke32(0x80098844, 0x80160000);
   poke32(0x80160000 + 4 * 0x50, 0x80160400);
+  put_words(0x80160400, {0, 0, 0x00070002});  // hit points 2 x 32, hit kind 7
   const struct {
     uint32_t subtype, flags;
   } cases[] = {{0, 0x28}, {15, 0x28}, {16, 0x08}, {0x21, 0x08}};
@@ -370,6 +371,17 @@ TEST_F(St1dBuildsTest, AMarksmanOfSubtype16OrMoreStartsWithoutWandering) {
     fill(kWork, 960, 0);
     poke8(kWork + 2, 0x50);
     poke8(kWork + 3, c.subtype);
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 15}},
+                  {"func_80036478", {kWork + 864, 7u, uint32_t(-96)}},
+                  {"func_800322A8", {kWork, 0u, 0u}},
+                  {"func_8004B414", {kWork}}});
+    // Drawn, the sub-model of the subtype's low bits, the scales, the state
+    // bits, the hit kind, the colour, mode 1, this stage's collision
+    // record, speed 320, the hit points and the heading turned about.
+    expect_effect(kWork, {{0, 1, 0x02}, {15, 1, c.subtype & 15}, {344, 2, 512}, {346, 2, 512},
+                          {348, 2, 512}, {948, 1, c.flags}, {115, 1, 7}, {350, 2, 0x4210},
+                          {8, 1, 1}, {120, 4, 0x80114E20}, {68, 2, 320}, {110, 2, 64},
+                          {176, 2, 64}, {178, 2, 64}, {940, 2, 0x800}});
     call(0x8010B988, kWork);
     EXPECT_EQ(peek8(kWork + 948) & 0x28, c.flags);
     EXPECT_EQ(peek32(kWork + 120), 0x80114E20u);
@@ -613,6 +625,10 @@ TEST_F(St1dBuildsTest, Bit6OfTheSubtypePicksTheSecondHopTable) {
   const struct {
     uint32_t subtype, table;
   } cases[] = {{0x00, 0x80114C58}, {0x3F, 0x80114C58}, {0x40, 0x80114C64}, {0xC1, 0x80114C64}};
+  // The hop's moves, collision and stores are the gunner family's cases' to
+  // state on this stage's copy; this case checks which table it keeps.
+  calls_not_stated("the gunner family's cases state the hop's calls");
+  effects_not_stated("the gunner family's cases state the hop's stores");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
     fill(kWork, 960, 0);
@@ -651,6 +667,24 @@ TEST_F(St1dBaseTest, TheFramesFlagsDecideGlowsResetsAndVolume) {
       fill(glow, 72, 0);
       poke8(glow + 9, 7);
     }
+    // The frame: the random word, the mode's routine, the block handed on,
+    // the part matrices, the shadow; while bit 0 holds the volume (slot id
+    // 0 of this declared work, power 0) and, unless bit 6 says there are
+    // none, the two glows placed 2208 up at their distances.
+    std::vector<port_test::expected_call> calls{{"rand", {}},
+                                                {kRoutine, {kWork}},
+                                                {"func_80017684", {kWork + 860, 0x1F800120u, 6u}},
+                                                {"func_8003346C", {kWork}},
+                                                {"func_8002C8CC", {kWork, 48u, 512u, 0u}}};
+    if (c.volume)
+      calls.push_back({"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 0u, kWork + 828,
+                                         0x04880000u, 0x00800000u, 0u}});
+    if (c.moves) {
+      calls.push_back({"func_8002FEA4", {kWork, 300u, uint32_t(-2208), 0u}});
+      calls.push_back({"func_8002FEA4", {kWork, 600u, uint32_t(-2208), 0u}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {{350, 2, 0x4210}, {828, 4, 0}, {15, 1, c.flags15_after}});
     call(0x80107788, kWork);
     EXPECT_EQ(args_of("func_8002FEA4", 1),
               c.moves ? (std::vector<uint32_t>{300, 600}) : std::vector<uint32_t>{});

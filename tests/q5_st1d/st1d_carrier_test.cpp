@@ -102,6 +102,62 @@ class St1dCarrierTest : public st1d_fixture::St1dTest {
     for (uint32_t i = 0; i < a; ++i, ++n) { poke8(w960(n), 1); poke8(w960(n) + 2, 3); }
     for (uint32_t i = 0; i < b; ++i, ++n) { poke8(w960(n), 1); poke8(w960(n) + 2, 55); }
   }
+  // The running mode's four hit volumes as the calls they make, in order:
+  // each moved from the work point along the facing (`facing`, 12 bits) and
+  // registered with its radius, slot id 64, hit word and last word; the
+  // attack byte is the 0x12 that act_seeds() sets.
+  static std::vector<port_test::expected_call> volume_calls(uint32_t facing) {
+    const struct {
+      int32_t distance, side;
+      uint32_t radius, word, last;
+    } v[] = {{-800, 0, 200, 1016, 128},
+             {-2880, 2080, 70, 1032, 128},
+             {-2880, -2080, 70, 1040, 128},
+             {-2880, 0, 70, 1024, 0}};
+    std::vector<port_test::expected_call> out;
+    for (const auto& e : v) {
+      out.push_back({"func_8002FFC4", {kCar + 1008, kCar + 992, facing, e.distance, 0u, e.side}});
+      out.push_back({"func_800341BC", {kCar + 1008, e.radius, 0u, 0x8000u, 64u, kCar + e.word,
+                                       0x04080012u, 0u, e.last}});
+    }
+    return out;
+  }
+  // What the running mode's frame needs seeded beyond running(): the facing
+  // 0x1234, the body and rear points, the attack byte 0x12, the frame flags.
+  void act_seeds(uint32_t frame_flags) {
+    poke16(kCar + 86, 0x1234);
+    put_halves(kCar + 384, {-111, 22, 333});
+    put_halves(kCar + 480, {300, -40, 700});
+    poke8(kCar + 115, 0x12);
+    poke8(kCar + 166, frame_flags);
+  }
+  // The work point the volumes leave (the rear point's, y raised by 120)
+  // and the four hit words cleared: the running mode's stores every frame
+  // that registers its volumes.
+  static std::vector<field_value> act_fields() {
+    return {{1008, 2, 300}, {1010, 2, 80}, {1012, 2, 700}, {992, 4, 300u << 16},
+            {996, 4, 80u << 16}, {1000, 4, 700u << 16}, {1016, 4, 0}, {1024, 4, 0},
+            {1032, 4, 0}, {1040, 4, 0}};
+  }
+  // The start-up's calls and its stores in the carrier (hit points
+  // 128 x 3 + 64 x 5 = 704; the flags byte +12 seeded 0x10), without the
+  // companion's slot.
+  static std::vector<port_test::expected_call> init_calls() {
+    return {{"func_8002F9C4", {kCar, 0u}},
+            {"func_800322A8", {kCar, 0u, 0u}},
+            {"func_80031418", {}},
+            {"func_8005D620", {kCar, 0u, 0u, 81u, 0x2C580048u}}};
+  }
+  static std::vector<field_value> init_fields() {
+    return {{84, 2, 0},      {88, 2, 0},        {0, 1, 0x03},    {172, 1, 0},
+            {8, 1, 1},       {344, 2, 512},     {346, 2, 512},   {348, 2, 512},
+            {350, 2, 0x4210}, {120, 4, 0},      {178, 2, 704},   {176, 2, 704},
+            {110, 2, 704},   {1066, 2, 2560},   {1068, 2, 0},    {1082, 1, 0xFF},
+            {1083, 1, 0},    {13, 1, 0xFF},     {14, 1, 0xFF},   {12, 1, 0x12},
+            {1084, 1, 7},    {1070, 2, 60},     {68, 2, 12},     {1080, 1, 0},
+            {1058, 2, 0},    {100, 2, 0},       {115, 1, 0xFE},  {1040, 4, 0},
+            {1032, 4, 0},    {1024, 4, 0},      {1016, 4, 0}};
+  }
   uint32_t next_960 = 0, next_72 = 0;
 };
 
@@ -109,6 +165,11 @@ TEST_F(St1dCarrierTest, StartUpMakesTheCompanionAndTheGauge) {
   next_960 = w960(kCompanionSlot);
   put_halves(kCar + 20, {1000, -50, 3000});
   poke16(kCar + 86, 1024);
+  poke8(kCar + 12, 0x10);
+  std::vector<field_value> fields = init_fields();
+  fields.push_back({1081, 1, 32 + kCompanionSlot});
+  expect_calls(init_calls());
+  expect_effect(kCar, fields);
   call(kInit, kCar);
   EXPECT_EQ(peek16(kCar + 110), 128u * 3 + 64 * 5);
   EXPECT_EQ(peek16(kCar + 176), 128u * 3 + 64 * 5);
@@ -133,15 +194,30 @@ TEST_F(St1dCarrierTest, NoCompanionWhenThePoolIsFull) {
   next_960 = 0;
   poke8(w960(0), 1);
   put_halves(w960(0) + 20, {7, 8, 9, 10});
+  poke8(kCar + 12, 0x10);
+  std::vector<field_value> fields = init_fields();
+  fields.push_back({1081, 1, 0xFF});
+  expect_calls(init_calls());
+  expect_effect(kCar, fields);
   call(kInit, kCar);
   EXPECT_EQ(peek8(kCar + 1081), 0xFFu);
   // Running and turning leave every 960-byte work alone.
   poke32(kPhases, kStub);
   put_halves(kCar + 20, {500, 0, 500});
+  act_seeds(0);
+  poke8(kCar + 15, 0);
+  std::vector<port_test::expected_call> calls{{kStub, {kCar}}};
+  for (const auto& v : volume_calls(0x234)) calls.push_back(v);
+  calls.push_back({"func_80032488", {kCar}});
+  expect_calls(calls);
+  expect_effect(kCar, act_fields());
   call(kAct, kCar);
   EXPECT_EQ(words(w960(0) + 20, 2), (std::vector<uint32_t>{0x00080007, 0x000A0009}));
   poke32(kCar + 1068, 63);
+  poke16(kCar + 1064, 100);
   poke8(kRoute + 8, 9);  // no kind: the turn only counts
+  expect_calls({});
+  expect_effect(kCar, {{1062, 2, 4}, {1068, 2, 64}, {1064, 2, 104}});
   call(kTurn, kCar);
   EXPECT_TRUE(calls_of("func_800322A8").size() == 1) << "only the carrier's own start";
 }
@@ -180,6 +256,33 @@ TEST_F(St1dCarrierTest, HitsHurtOnlyAtTheOpenRear) {
     poke32(kCar + 1040, c.left);
     poke16(kCar + 110, uint32_t(c.hp));
     poke16(kCar + 1076, uint32_t(c.sum));
+    act_seeds(0x02);
+    // The calls: the hit sounds at the position, the phase's routine, and
+    // unless dying the companion, the volumes and the engine's sound 451;
+    // then the animation's tick.
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kCar + 20}});
+    calls.push_back({kStub, {kCar}});
+    std::vector<field_value> fields{{350, 2, c.flashed ? 0x7FFFu : 0x4210u},
+                                    {110, 2, uint32_t(c.hp_after) & 0xFFFF},
+                                    {1076, 2, uint32_t(c.sum_after)},
+                                    {1083, 1, c.phase_after},
+                                    {15, 1, c.flash == 0 ? 0u : c.flash - 1}};
+    if (c.rear != 0 && c.state == 0) fields.push_back({178, 2, uint32_t(c.hp)});
+    if (c.phase_after == 1) fields.push_back({12, 1, 0x40});
+    if (c.phase_after == 2) {
+      fields.push_back({1068, 2, 60});
+      fields.push_back({10, 1, 0});
+      for (uint32_t at : {1016u, 1024u, 1032u, 1040u}) fields.push_back({at, 4, 0});
+    } else {
+      calls.push_back({"func_80036294", {32 + kCompanionSlot}});
+      for (const auto& v : volume_calls(0x234)) calls.push_back(v);
+      calls.push_back({"Sound_call2", {451, kCar + 20}});
+      for (const field_value& f : act_fields()) fields.push_back(f);
+    }
+    calls.push_back({"func_80032488", {kCar}});
+    expect_calls(calls);
+    expect_effect(kCar, fields);
     call(kAct, kCar);
     std::vector<uint32_t> heard = queued_sound_ids();
     std::erase(heard, 451u);
@@ -204,12 +307,25 @@ TEST_F(St1dCarrierTest, HitsHurtOnlyAtTheOpenRear) {
 TEST_F(St1dCarrierTest, DyingRegistersNoVolumes) {
   put_words(kPhases, {kStub, kStub, kStub});
   running(0xFF, 0xFF);
+  act_seeds(0);
+  poke8(kCar + 12, 0x02);
+  poke8(kCar + 15, 0);
+  poke8(kCar + 1083, 0);
+  for (uint32_t at : {1016u, 1024u, 1032u, 1040u}) poke32(kCar + at, 0);
+  std::vector<port_test::expected_call> calls{{kStub, {kCar}},
+                                              {"func_80036294", {32 + kCompanionSlot}}};
+  for (const auto& v : volume_calls(0x234)) calls.push_back(v);
+  calls.push_back({"func_80032488", {kCar}});
+  expect_calls(calls);
+  expect_effect(kCar, act_fields());
   call(kAct, kCar);
   EXPECT_EQ(args_of("func_800341BC", 1), (std::vector<uint32_t>{200, 70, 70, 70}));
   EXPECT_EQ(args_of("func_800341BC", 5),
             (std::vector<uint32_t>{kCar + 1016, kCar + 1032, kCar + 1040, kCar + 1024}));
   import_calls.clear();
   poke8(kCar + 1083, 2);
+  expect_calls({{kStub, {kCar}}, {"func_80032488", {kCar}}});
+  expect_effect(kCar, {});
   call(kAct, kCar);
   EXPECT_TRUE(calls_of("func_800341BC").empty());
 }
@@ -221,10 +337,28 @@ TEST_F(St1dCarrierTest, CompanionAnimationsFollowTheTurnTimer) {
     int16_t timer;
     std::vector<uint32_t> anims;
   } cases[] = {{63, {2}}, {255, {3}}, {64, {}}, {300, {}}};
+  // The arc at angle 104: sine 2048, cosine -1024 (a radius of 300 puts the
+  // carrier 150 along x and -75 along z from the centre (400, -500)).
+  geometry.sine(104, 2048);
+  geometry.sine(104 + 1024, -1024);
+  poke8(kCar + 12, 0);
+  poke16(kCar + 1066, 300);
+  poke16(kCar + 1056, 400);
+  poke16(kCar + 1060, uint32_t(-500));
   for (const auto& c : cases) {
     import_calls.clear();
     poke16(kCar + 1068, uint32_t(c.timer));
     poke16(kCar + 1064, 100);
+    poke16(kCar + 86, 0x777);
+    put_halves(kCar + 20, {-50, 60, -70});
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t n : c.anims) calls.push_back({"func_800322A8", {w960(kCompanionSlot), n, 0u}});
+    calls.push_back({"rsin", {104u}});
+    calls.push_back({"rcos", {104u}});
+    expect_calls(calls, {"func_80036294"});
+    expect_effect(kCar, {{1062, 2, 4}, {1068, 2, uint32_t(c.timer + 1)}, {1064, 2, 104},
+                         {86, 2, 0x77B}, {20, 2, 550}, {28, 4, 550u << 16}, {32, 4, 60u << 16},
+                         {24, 2, uint32_t(-575) & 0xFFFF}, {36, 4, uint32_t(-575) << 16}});
     call(kTurn, kCar);
     EXPECT_EQ(anims_of(w960(kCompanionSlot)), c.anims) << c.timer;
     EXPECT_EQ(peek16(kCar + 1068), uint32_t(c.timer + 1));
@@ -235,6 +369,10 @@ TEST_F(St1dCarrierTest, CompanionAnimationsFollowTheTurnTimer) {
     import_calls.clear();
     poke8(kRoute + 8, 9);
     poke16(kCar + 1068, uint32_t(c.first));
+    std::vector<port_test::expected_call> calls{{"func_8002FEA4", {kCar, 12u * 16, 0u, 0u}}};
+    if (c.first == 320) calls.push_back({"func_800322A8", {w960(kCompanionSlot), 0u, 0u}});
+    expect_calls(calls, {"func_80036294"});
+    expect_effect(kCar, {{1068, 2, uint32_t(c.second)}});
     call(kDrive, kCar);
     EXPECT_EQ(peek16(kCar + 1068), uint32_t(c.second)) << c.first;
     EXPECT_EQ(anims_of(w960(kCompanionSlot)),
@@ -276,6 +414,25 @@ TEST_F(St1dCarrierTest, WaypointsTurnJumpOrChangeOver) {
       put_halves(kRoute + 10 * r, {1000, 2000, -2560, 0});
       poke8(kRoute + 10 * r + 8, c.kind);
     }
+    // The move at 16 x the speed 12; a turn snaps on the corner (1000, 2000),
+    // centre x 1000 - 2560, y's 16.16 word from +22 = 0, and starts the
+    // companion's animation 1 (4 once the direction is 1).
+    std::vector<port_test::expected_call> calls{{"func_8002FEA4", {kCar, 12u * 16, 0u, 0u}}};
+    std::vector<field_value> fields{{1080, 1, c.index}, {9, 1, c.route_step},
+                                    {100, 2, c.dir_after}, {1064, 2, uint32_t(c.angle)}};
+    if (c.dir != 0) fields.push_back({1062, 2, uint32_t(-15) & 0xFFFF});
+    if (c.route_step == 1) {
+      for (const field_value& f : std::vector<field_value>{{20, 2, 1000},
+                                                           {24, 2, 2000},
+                                                           {28, 4, 1000u << 16},
+                                                           {32, 4, 0},
+                                                           {1056, 2, uint32_t(1000 - 2560) & 0xFFFF},
+                                                           {1060, 2, 2000}})
+        fields.push_back(f);
+      calls.push_back({"func_800322A8", {w960(kCompanionSlot), c.dir_after ? 4u : 1u, 0u}});
+    }
+    expect_calls(calls, {"func_80036294"});
+    expect_effect(kCar, fields);
     call(kDrive, kCar);
     EXPECT_EQ(peek8(kCar + 9), c.route_step);
     EXPECT_EQ(peek8(kCar + 1080), c.index);
@@ -301,6 +458,9 @@ TEST_F(St1dCarrierTest, LimitNineStopsTheDropTimer) {
     running(c.p0, c.p1);
     poke8(kCar + 1084, 7);
     poke16(kCar + 1070, 10);
+    poke8(kCar + 9, 0);
+    expect_calls({{kStub, {kCar}}});
+    expect_effect(kCar, {{1084, 1, c.limit}, {1070, 2, uint32_t(c.timer_after)}});
     call(kCruise, kCar);
     EXPECT_EQ(peek8(kCar + 1084), c.limit);
     EXPECT_EQ(peek_s16(kCar + 1070), c.timer_after) << c.alive;
@@ -317,6 +477,7 @@ TEST_F(St1dCarrierTest, ADueDropHaltsTheCarrierAndRunsTheDropsStep) {
   poke8(kCar + 10, 2);
   poke8(kCar + 12, 0x00);
   expect_calls({{kStub + 0x30, {kCar}}});
+  expect_effect(kCar, {{12, 1, 0x01}});
   call(kCruise, kCar);
   EXPECT_EQ(peek8(kCar + 12), 0x01u);
   EXPECT_EQ(peek16(kCar + 1070), 60u);
@@ -339,17 +500,26 @@ TEST_F(St1dCarrierTest, DropWithoutPartnersComesOutOfTheRearFacingBack) {
   poke8(kCar + 12, 0x03);
   poke16(kCar + 86, 100);
   put_halves(kCar + 480, {300, -40, 700});
+  expect_calls({{"func_800322A8", {kCar, 5u, 0u}}});
+  expect_effect(kCar, {{1082, 1, 0xFF}, {172, 1, 5}, {10, 1, 1}});
   call(kPick, kCar);
   EXPECT_EQ(peek8(kCar + 1082), 0xFFu);
   EXPECT_EQ(anims_of(kCar), std::vector<uint32_t>{5});
   poke8(kCar + 166, 0x05);
+  poke8(kCar + 167, 0x00);
+  expect_calls({{"Sound_call2", {452u, kCar + 20}}});
+  expect_effect(kCar, {{12, 1, 0x01}});
   call(kOpen, kCar);
   EXPECT_EQ(peek8(kCar + 12), 0x01u) << "armour off";
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{452});
   poke8(kCar + 167, 0xFF);
+  expect_calls({{"Sound_call2", {452u, kCar + 20}}, {"func_800322A8", {kCar, 6u, 0u}}});
+  expect_effect(kCar, {{172, 1, 6}, {10, 1, 2}});
   call(kOpen, kCar);
   EXPECT_EQ(anims_of(kCar), (std::vector<uint32_t>{5, 6}));
   next_960 = w960(12);
+  expect_calls({{"func_80031418", {}}});
+  expect_effect(kCar, {{10, 1, 3}, {1072, 2, 0}});
   call(kSpawn, kCar);
   EXPECT_EQ(peek8(kCar + 10), 3u);
   EXPECT_EQ(bytes(w960(12), 4), (std::vector<uint8_t>{1, 44, 3, 0x41}));
@@ -374,6 +544,8 @@ TEST_F(St1dCarrierTest, DropThroughPartnersMarksChosenAndNotChosen) {
     poke8(w960(kPartnerB) + 14, 0);
     running(c.p0, c.p1);
     poke8(kCar + 10, 0);
+    expect_calls({{"func_800322A8", {kCar, 0u, 0u}}}, {"func_80036294"});
+    expect_effect(kCar, {{172, 1, 0}, {1082, 1, c.chosen}, {10, 1, 1}});
     call(kPick, kCar);
     EXPECT_EQ(peek8(kCar + 1082), c.chosen);
     EXPECT_EQ(peek8(w960(kPartnerA) + 14), c.flags0);
@@ -443,6 +615,13 @@ TEST_F(St1dCarrierTest, TheDropsOpeningClosingAndEndStepByStep) {
     poke8(pa + 166, r.partner_frame);
     poke8(pa + 167, r.partner_end);
     expect_calls(r.calls, {"func_80036294"});
+    std::vector<field_value> fields{{10, 1, r.step_after},
+                                    {12, 1, r.car_flags_after},
+                                    {1072, 2, r.wait_after}};
+    if (r.anim >= 0) fields.push_back({172, 1, uint32_t(r.anim)});
+    // A drop that ends sets the cruise's drop timer back to 0.
+    if (r.routine == kEnd && r.step_after == 0) fields.push_back({1070, 2, 0});
+    expect_effect(kCar, fields);
     call(r.routine, kCar);
     EXPECT_EQ(peek8(kCar + 10), r.step_after);
     EXPECT_EQ(peek8(pa + 14), r.partner_flags_after);
@@ -487,6 +666,34 @@ TEST_F(St1dCarrierTest, TheTurnEndsPastItsLimitByKindAndDirection) {
       poke16(kCar + 1064, uint16_t((after - (r.dir ? -4 : 4)) & 0xFFF));
       poke16(kCar + 86, 0x0777);
       poke16(kCar + 1066, 300);
+      poke16(kCar + 1056, 400);
+      poke16(kCar + 1060, uint32_t(-500));
+      put_halves(kCar + 20, {-50, 60, -70});
+      const uint32_t step = r.dir ? 0xFFFC : 4;
+      std::vector<field_value> fields{
+          {1064, 2, uint32_t(after)}, {1062, 2, step}, {1068, 2, 11}};
+      std::vector<port_test::expected_call> calls;
+      if (ends) {
+        // On the record (1234, -2345) with the end facing and index.
+        for (const field_value& f : std::vector<field_value>{
+                 {9, 1, 0}, {1080, 1, uint32_t(r.index_after)}, {86, 2, r.facing},
+                 {20, 2, 1234}, {24, 2, uint32_t(-2345) & 0xFFFF}, {28, 4, 1234u << 16},
+                 {36, 4, uint32_t(-2345) << 16}})
+          fields.push_back(f);
+      } else {
+        // One step along the arc: sine 2048 and cosine -1024 at this angle
+        // put the carrier 150 along x and -75 along z from (400, -500).
+        geometry.sine(after, 2048);
+        geometry.sine(after + 1024, -1024);
+        calls = {{"rsin", {uint32_t(after)}}, {"rcos", {uint32_t(after)}}};
+        for (const field_value& f : std::vector<field_value>{
+                 {86, 2, (0x0777u + step) & 0xFFF}, {20, 2, 550}, {28, 4, 550u << 16},
+                 {32, 4, 60u << 16}, {24, 2, uint32_t(-575) & 0xFFFF},
+                 {36, 4, uint32_t(-575) << 16}})
+          fields.push_back(f);
+      }
+      expect_calls(calls, {"func_80036294"});
+      expect_effect(kCar, fields);
       call(kTurn, kCar);
       EXPECT_EQ(peek16(kCar + 1064), uint32_t(after));
       EXPECT_EQ(peek_s16(kCar + 1062), r.dir ? -4 : 4);
@@ -523,6 +730,10 @@ TEST_F(St1dCarrierTest, TheTurnEndsPastItsLimitByKindAndDirection) {
         poke16(kCar + 1066, 300);
         poke16(kCar + 1068, 10);
         put_halves(kCar + 20, {-50, 60, -70});
+        expect_calls({}, {"func_80036294"});
+        expect_effect(kCar, {{1064, 2, uint32_t(after)},
+                             {1062, 2, dir ? 0xFFFCu : 4u},
+                             {1068, 2, 11}});
         call(kTurn, kCar);
         EXPECT_EQ(peek16(kCar + 1064), uint32_t(after));
         EXPECT_EQ(peek16(kCar + 1068), 11u);
@@ -541,6 +752,7 @@ TEST_F(St1dCarrierTest, TheTurnEndsPastItsLimitByKindAndDirection) {
   poke16(kCar + 1064, 100);
   poke16(kCar + 1068, 10);
   expect_calls({});
+  expect_effect(kCar, {});
   call(kTurn, kCar);
   EXPECT_EQ(peek16(kCar + 1064), 100u);
   EXPECT_EQ(peek16(kCar + 1068), 10u);
@@ -564,6 +776,8 @@ TEST_F(St1dCarrierTest, SoldierKindWithFewerAliveAndTheRandomBitOnATie) {
     put_halves(w960(kPartnerA) + 440, {10, 20, 30});
     next_960 = w960(12);
     poke8(w960(12) + 2, 0);
+    expect_calls({{"func_80031418", {}}}, {"func_80036294"});
+    expect_effect(kCar, {{10, 1, 3}, {1072, 2, 0}});
     call(kSpawn, kCar);
     EXPECT_EQ(peek8(w960(12) + 2), c.cls) << c.a << c.b << c.random;
     EXPECT_EQ(peek_s16(w960(12) + 22), 20 + c.height);
@@ -577,13 +791,19 @@ TEST_F(St1dCarrierTest, DestroyedPartnerYieldsNoSoldierAndAStagger) {
   poke8(kCar + 10, 2);
   poke8(kCar + 12, 0x01);
   next_960 = w960(12);
+  expect_calls({});
+  expect_effect(kCar, {{1072, 2, 60}, {10, 1, 3}});
   call(kSpawn, kCar);
   EXPECT_TRUE(calls_of("func_80031418").empty());
   EXPECT_EQ(peek8(kCar + 10), 3u);
   EXPECT_EQ(peek16(kCar + 1072), 60u);
+  expect_calls({});
+  expect_effect(kCar, {{1072, 2, 0}, {10, 1, 4}});
   call(kClose, kCar);  // no wait left
   EXPECT_EQ(peek8(kCar + 10), 4u);
   poke8(w960(kPartnerA) + 14, 0x0C);
+  expect_calls({}, {"func_80036294"});
+  expect_effect(kCar, {{1070, 2, 0}, {10, 1, 0}, {12, 1, 0x40}});
   call(kEnd, kCar);
   EXPECT_EQ(peek8(kCar + 10), 0u);
   EXPECT_EQ(peek8(kCar + 12), 0x40u) << "stagger due, not halted";
@@ -599,6 +819,10 @@ TEST_F(St1dCarrierTest, DropThroughPartner1WithoutPartner0TouchesNoOtherWork) {
   poke8(w960(kPartnerB) + 14, 0x22);
   const uint32_t last80 = 0x800BF118 + 80 * 31;
   poke8(last80 + 14, 0xFF);
+  poke8(w960(kPartnerB) + 166, 0);
+  poke8(kCar + 12, 0x01);
+  expect_calls({{"func_800322A8", {kCar, 1u, 0u}}}, {"func_80036294"});
+  expect_effect(kCar, {{1070, 2, 0}, {10, 1, 0}, {172, 1, 1}, {12, 1, 0x00}});
   call(kEnd, kCar);
   EXPECT_EQ(peek8(w960(kPartnerB) + 14), 0x02u);
   EXPECT_EQ(peek8(last80 + 14), 0xFFu);
@@ -612,12 +836,17 @@ TEST_F(St1dCarrierTest, StaggerWithoutAPartnerSkipsTheRun) {
   poke8(kCar + 11, 1);
   poke8(kCar + 12, 0x40);
   poke16(kCar + 1062, uint32_t(-15));
+  expect_calls({{"func_800322A8", {kCar, 7u, 0u}}});
+  expect_effect(kCar, {{172, 1, 7}, {12, 1, 0x42}, {11, 1, 4}});
   call(kStaggerOpen, kCar);
   EXPECT_EQ(peek8(kCar + 11), 4u);
   EXPECT_EQ(peek8(kCar + 12), 0x42u);
   EXPECT_EQ(anims_of(kCar), std::vector<uint32_t>{7});
   poke8(kCar + 167, 0xFF);
   poke8(kCar + 1083, 1);
+  expect_calls({{"func_800322A8", {kCar, 1u, 0u}}});
+  expect_effect(kCar, {{172, 1, 1}, {1083, 1, 0}, {10, 1, 0}, {11, 1, 0}, {68, 2, 12},
+                       {1070, 2, 0}, {12, 1, 0x02}, {1062, 2, uint32_t(-7) & 0xFFFF}});
   call(kStaggerEnd, kCar);
   EXPECT_EQ(peek8(kCar + 1083), 0u);
   EXPECT_EQ(peek16(kCar + 68), 12u);
@@ -630,14 +859,25 @@ TEST_F(St1dCarrierTest, StaggerWithAPartnerRunsAtDoubleSpeed) {
   poke8(kCar + 1082, 32 + kPartnerB);
   poke8(kCar + 11, 1);
   poke16(kCar + 1062, 4);
+  poke8(kCar + 12, 0x03);
+  poke8(kCar + 166, 0);
+  poke8(w960(kPartnerB) + 166, 0);
+  poke8(w960(kPartnerB) + 167, 0);
+  expect_calls({{"func_800322A8", {kCar, 2u, 0u}}}, {"func_80036294"});
+  expect_effect(kCar, {{172, 1, 2}, {11, 1, 2}});
   call(kStaggerOpen, kCar);
   EXPECT_EQ(peek8(w960(kPartnerB) + 14), 0x42u);
   EXPECT_EQ(peek8(kCar + 11), 2u);
   poke8(w960(kPartnerA) + 14, 0x04);
   poke8(kCar + 167, 0xFF);
+  expect_calls({}, {"func_80036294"});
+  expect_effect(kCar, {{12, 1, 0x02}});
   call(kSpeedUp, kCar);
   EXPECT_EQ(peek8(kCar + 11), 2u) << "waits for the partner";
   poke8(w960(kPartnerB) + 167, 0xFF);
+  expect_calls({{"func_800322A8", {kCar, 3u, 0u}}}, {"func_80036294"});
+  expect_effect(kCar, {{12, 1, 0x82}, {172, 1, 3}, {1072, 2, 0}, {68, 2, 24}, {1062, 2, 8},
+                       {11, 1, 3}});
   call(kSpeedUp, kCar);
   EXPECT_EQ(peek8(kCar + 11), 3u);
   EXPECT_EQ(peek8(kCar + 172), 3u) << "the run's animation";
@@ -662,6 +902,19 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
     poke8(kCar + 10, 0);
     next_72 = fx;
     const size_t before = calls_of("func_80031618").size();
+    // Record 2's offset (5, -6, 7) and its spare 9 kept at +1048 with each
+    // explosion.
+    std::vector<field_value> fields{{1068, 2, uint32_t(g - 1) & 0xFFFF}};
+    if (g == 0) fields.push_back({10, 1, 1});
+    if (g > 0 && g % 4 == 0) {
+      expect_calls({{"func_80031618", {}}});
+      for (const field_value& f : std::vector<field_value>{
+               {1048, 2, 5}, {1050, 2, uint32_t(-6) & 0xFFFF}, {1052, 2, 7}, {1054, 2, 9}})
+        fields.push_back(f);
+    } else {
+      expect_calls({});
+    }
+    expect_effect(kCar, fields);
     call(kDeath, kCar);
     if (calls_of("func_80031618").size() > before) blasts.push_back(g);
     EXPECT_EQ(peek_s16(kCar + 1068), g - 1);
@@ -677,6 +930,9 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
   // +1048; nothing past it.
   poke32(kCar + 1056, 0x5A5A5A5A);
   poke16(kCar + 1068, 4);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kCar, {{1068, 2, 3}, {1048, 2, 5}, {1050, 2, uint32_t(-6) & 0xFFFF},
+                       {1052, 2, 7}, {1054, 2, 9}});
   call(kDeath, kCar);
   EXPECT_EQ(peek_s16(kCar + 1048), 5);
   EXPECT_EQ(peek_s16(kCar + 1050), -6);
@@ -686,6 +942,9 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
   // A full pool skips the explosion but not the count.
   next_72 = 0;
   poke16(kCar + 1068, 4);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kCar, {{1068, 2, 3}, {1048, 2, 5}, {1050, 2, uint32_t(-6) & 0xFFFF},
+                       {1052, 2, 7}, {1054, 2, 9}});
   call(kDeath, kCar);
   EXPECT_EQ(peek16(kCar + 1068), 3u);
 }
@@ -694,15 +953,25 @@ TEST_F(St1dCarrierTest, DeathFadesOutHidesFadesInAndFrees) {
   running(0xFF, 0xFF);
   poke8(kCar, 0x03);
   poke8(kCar + 10, 1);
+  expect_calls({{"func_8005D6E8", {kCar}}, {"func_80017C30", {14u}}});
+  expect_effect(kCar, {{10, 1, 2}});
   call(kDeath, kCar);
   EXPECT_EQ(args_of("func_8005D6E8"), std::vector<uint32_t>{kCar});
   poke16(kFade, 1);
+  expect_calls({});
+  expect_effect(kCar, {});
   call(kDeath, kCar);
   EXPECT_EQ(peek8(kCar + 10), 2u) << "waits for the fade";
   poke16(kFade, 0);
+  expect_calls({});
+  expect_effect(kCar, {{10, 1, 3}, {0, 1, 0x01}});
   call(kDeath, kCar);
   EXPECT_EQ(peek8(kCar), 0x01u);
+  expect_calls({{"func_80017C30", {6u}}});
+  expect_effect(kCar, {{10, 1, 4}});
   call(kDeath, kCar);
+  expect_calls({});
+  expect_effect(kCar, {{8, 1, 2}});
   call(kDeath, kCar);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{14, 6}));
   EXPECT_EQ(peek8(kCar + 8), 2u);
@@ -725,6 +994,10 @@ TEST_F(St1dCarrierTest, TheMainRoutineKeepsThePositionAndRunsTheModeByAddress) {
     SCOPED_TRACE(c.mode);
     address_calls.clear();
     poke8(kCar + 8, c.mode);
+    expect_calls({{"rand", {}}, {c.routine, {kCar}}});
+    expect_effect(kCar, {{44, 4, 0x14131211}, {48, 4, 0x18171615}, {52, 4, 0x1C1B1A19},
+                         {56, 4, 0x201F1E1D}, {60, 4, 0x24232221}, {64, 4, 0x28272625},
+                         {350, 2, 0x4210}, {1074, 2, 0x1234}});
     call(kMain, kCar);
     for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kCar + 44 + i), 0x11 + i) << "+" << 44 + i;
     EXPECT_EQ(peek16(kCar + 350), 0x4210u);
@@ -733,6 +1006,8 @@ TEST_F(St1dCarrierTest, TheMainRoutineKeepsThePositionAndRunsTheModeByAddress) {
     EXPECT_EQ(address_calls[0].address, c.routine);
     EXPECT_EQ(address_calls[0].args[0], kCar);
   }
+  expect_calls({{"func_8003187C", {kCar}}});
+  expect_effect(kCar, {});
   call(0x80100E38, kCar);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kCar});
 }
@@ -742,10 +1017,14 @@ TEST_F(St1dCarrierTest, TheStaggerStartsOnTheAnimationsEndAndRuns90Frames) {
   poke8(kCar + 11, 0);
   poke8(kCar + 172, 9);
   poke8(kCar + 167, 0x03);
+  expect_calls({});
+  expect_effect(kCar, {});
   call(kStaggerStart, kCar);
   EXPECT_EQ(peek8(kCar + 11), 0u);
   EXPECT_EQ(peek8(kCar + 172), 9u);
   poke8(kCar + 167, 0xFF);
+  expect_calls({{"func_800322A8", {kCar, 2u, 0u}}});
+  expect_effect(kCar, {{172, 1, 2}, {11, 1, 1}});
   call(kStaggerStart, kCar);
   EXPECT_EQ(peek8(kCar + 11), 1u);
   EXPECT_EQ(peek8(kCar + 172), 2u);
@@ -764,6 +1043,13 @@ TEST_F(St1dCarrierTest, TheStaggerStartsOnTheAnimationsEndAndRuns90Frames) {
     poke8(kCar + 11, 3);
     poke16(kCar + 1072, c.timer);
     poke8(kCar + 172, 2);
+    if (c.routine != 0) {
+      expect_calls({{c.routine, {kCar}}});
+      expect_effect(kCar, {{1072, 2, c.timer_after}});
+    } else {
+      expect_calls({{"func_800322A8", {kCar, 4u, 0u}}});
+      expect_effect(kCar, {{172, 1, 4}, {11, 1, 4}});
+    }
     call(kStaggerRun, kCar);
     EXPECT_EQ(peek16(kCar + 1072), c.timer_after);
     EXPECT_EQ(peek8(kCar + 11), c.step_after);
@@ -789,6 +1075,9 @@ TEST_F(St1dCarrierTest, TheNodeSnapPutsTheCarrierOnItsWaypoint) {
   poke16(kCar + 1056, 0x5555);
   poke16(kCar + 1060, 0x6666);
   poke8(kCar + 1080, 3);
+  expect_calls({});
+  expect_effect(kCar, {{20, 2, 1234}, {24, 2, uint32_t(-2345) & 0xFFFF}, {28, 4, 1234u << 16},
+                       {36, 4, uint32_t(-2345) << 16}});
   call(0x80102EC0, kCar);
   EXPECT_EQ(peek_s16(kCar + 20), 1234);
   EXPECT_EQ(peek_s16(kCar + 24), -2345);

@@ -72,6 +72,47 @@ class St1dGunnerTest : public st1d_fixture::St1dTest {
     poke16(kColour, 0x4210);
     poke16(kFacing, 0);
   }
+  // A frame's sources: the position (x 300, y 100, z -400, the spare
+  // halfword 0x0321 that the flag number comes from), its 16.16 words, the
+  // angles, the body point, the animation 9.
+  void frame_seeds() {
+    put_halves(kWork + 20, {300, 100, -400, 0x0321});
+    put_words(kWork + 28, {300u << 16, 100u << 16, uint32_t(-400) << 16, 0x01020304});
+    put_halves(kWork + 84, {5, 6, 7, 8});
+    put_halves(kWork + 384, {11, 22, 33, 44});
+    poke8(kWork + 172, 9);
+  }
+  // The main routine's stores of a first frame over frame_seeds(): last
+  // frame's position and angles, the animation kept, the colour, the
+  // random word 0, the hit word cleared; with the volume its centre.
+  static std::vector<field_value> main_fields(bool volume) {
+    std::vector<field_value> out{
+        {44, 2, 300},        {46, 2, 100},       {48, 2, uint32_t(-400) & 0xFFFF},
+        {50, 2, 0x0321},     {52, 4, 300u << 16}, {56, 4, 100u << 16},
+        {60, 4, uint32_t(-400) << 16}, {64, 4, 0x01020304}, {92, 2, 5}, {94, 2, 6},
+        {96, 2, 7},          {98, 2, 8},         {173, 1, 9},        {350, 2, 0x4210},
+        {810, 2, 0},         {828, 4, 0}};
+    if (volume)
+      for (const field_value& f :
+           std::vector<field_value>{{820, 2, 11}, {822, 2, 22}, {824, 2, 33}, {826, 2, 44}})
+        out.push_back(f);
+    return out;
+  }
+  // The set-up's stores: cleared speeds, angles and records, drawn, the
+  // scales, the variant, the flags, the death delay 4, the flag number
+  // from +26, this stage's collision record, the hit points, mode 1 with
+  // its sub-state and the height with its 16.16 word.
+  static std::vector<field_value> init_fields(uint32_t variant, uint32_t flags, uint32_t hp,
+                                              uint32_t states, int32_t y) {
+    return {{100, 4, 0},   {84, 2, 0},      {88, 2, 0},        {68, 4, 0},
+            {72, 4, 0},    {0, 1, 0x03},    {344, 2, 512},     {346, 2, 512},
+            {348, 2, 512}, {812, 2, 0},     {814, 2, variant}, {808, 2, flags},
+            {832, 4, 0},   {816, 2, 0},     {818, 2, 0},       {880, 4, 0},
+            {872, 4, 0},   {860, 4, 0},     {876, 4, 0},       {864, 2, 4},
+            {866, 2, 0x0321}, {120, 4, 0x80114C40}, {16, 4, 0},  {110, 2, hp},
+            {176, 2, hp},  {178, 2, hp},    {8, 4, states},    {22, 2, uint32_t(y) & 0xFFFF},
+            {32, 4, uint32_t(y) << 16}};
+  }
   uint32_t random_word = 0;
   uint32_t heading_to = 0;
 };
@@ -98,7 +139,24 @@ TEST_F(St1dGunnerTest, StartUpTakesTheRowOfItsVariantAndTheLevelsLowBits) {
     poke32(kWork + 8, 0);
     poke8(kWork + 12, c.param);
     poke8(kWork + 15, c.level);
+    frame_seeds();
     poke16(kWork + 22, 100);
+    // The main routine's own calls: the random word, the set-up by the mode
+    // table, the animation's tick, the shadow and, unless scripted, the
+    // body volume (slot id 32, contact power 0).
+    std::vector<port_test::expected_call> calls{{"rand", {}},
+                                                {kInit, {kWork}},
+                                                {"func_80032488", {kWork}},
+                                                {"func_8002C8CC", {kWork, 48u, 512u, 0u}}};
+    if (c.flags != 0)
+      calls.push_back({"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 32u, kWork + 828,
+                                         0x04880000u, 0x800000u, 0u}});
+    expect_calls(calls);
+    std::vector<field_value> fields = main_fields(c.flags != 0);
+    for (const field_value& f :
+         init_fields(c.variant, c.flags, c.hp, c.sub == 8 ? 0x0801u : 0x0001u, c.y))
+      fields.push_back(f);
+    expect_effect(kWork, fields);
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kSub), c.sub);
@@ -118,7 +176,23 @@ TEST_F(St1dGunnerTest, ScriptedGunnerRegistersNoAttackVolume) {
   poke32(0x80114C14, kStubState);
   poke8(kWork + 3, 0x20);
   poke32(kWork + 8, 0);
+  poke8(kWork + 12, 0);
+  poke8(kWork + 15, 0);
+  frame_seeds();
+  const std::vector<port_test::expected_call> frame{{"func_80032488", {kWork}},
+                                                    {"func_8002C8CC", {kWork, 48u, 512u, 0u}}};
+  // The set-up: a scripted gunner takes no damage and has no volume; on
+  // the ground at -12, row 0's 4 x 16 hit points.
+  expect_calls({{"rand", {}}, {kInit, {kWork}}, frame[0], frame[1]});
+  std::vector<field_value> fields = main_fields(false);
+  for (const field_value& f : init_fields(0, 0, 64, 0x0001, -12)) fields.push_back(f);
+  expect_effect(kWork, fields);
   call(kMain, kWork);
+  // The act: no target check, the sub-state's routine; the main routine
+  // keeps the set-up's height and the cleared angles as last frame's.
+  expect_calls({{"rand", {}}, {kAct, {kWork}}, frame[0], frame[1]});
+  expect_effect(kWork, {{46, 2, uint32_t(-12) & 0xFFFF}, {56, 4, uint32_t(-12) << 16},
+                        {92, 2, 0}, {96, 2, 0}});
   call(kMain, kWork);
   EXPECT_TRUE(calls_of("func_800341BC").empty());
 }
@@ -147,6 +221,33 @@ TEST_F(St1dGunnerTest, DamageRulesOfTheStage) {
     poke32(kHitWord, c.hit);
     poke16(kHitKind, 1);  // the source is the attacker's point
     heading_to = 100;     // ahead
+    poke8(kWork + 3, 0x41);
+    // The damage taken and the hit points before it; a knock-back (sound
+    // 162 outside sub-state 5) faces the attacker at 100, within a quarter
+    // turn of the facing 0: sub-state 7, the blows cleared, the heading
+    // kept in +876. Every hit with a kind flashes and clears bit 0x40 of
+    // the placement byte.
+    const bool knocked = c.sound == 162;
+    std::vector<port_test::expected_call> calls{{"Sound_call2", {c.sound, kWork + 20}}};
+    if (knocked) calls.push_back({"func_80031198", {kWork + 20, kWork + 836}});
+    expect_calls(calls);
+    std::vector<field_value> fields;
+    if (c.sound != 163) {
+      fields = {{178, 2, uint32_t(c.hp)}, {110, 2, uint32_t(c.hp_after)}, {9, 1, c.sub_after},
+                {808, 2, c.flags_after}, {350, 2, 0x7FFF}, {3, 1, 0x01}};
+      if (knocked) {
+        for (const field_value& f : std::vector<field_value>{
+                 {86, 2, 100}, {876, 2, 100}, {818, 2, 0}, {10, 1, 0}, {11, 1, 0}})
+          fields.push_back(f);
+      } else {
+        fields.push_back({818, 2, uint32_t(c.accumulator + 5)});
+        if (c.sub_after == 6) {
+          fields.push_back({10, 1, 0});
+          fields.push_back({11, 1, 0});
+        }
+      }
+    }
+    expect_effect(kWork, fields);
     call(kDamage, kWork);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{c.sound});
     EXPECT_EQ(peek8(kSub), c.sub_after);
@@ -161,6 +262,13 @@ TEST_F(St1dGunnerTest, KnockBackFromADirectionIsMeasuredFromTheStagesPoint) {
   poke32(kHitWord, 0x28000001);
   poke16(kHitKind, 0);
   heading_to = 3000;  // behind
+  poke8(kWork + 3, 0x41);
+  // From the stage's point the blow's direction 3000 lies behind the
+  // facing 0: sub-state 7, turned about to 0x3B8.
+  expect_calls({{"Sound_call2", {162u, kWork + 20}}, {"func_80031198", {kHitOrigin, kWork + 836}}});
+  expect_effect(kWork, {{178, 2, 100}, {110, 2, 99}, {818, 2, 0}, {9, 1, 7}, {86, 2, 0x3B8},
+                        {876, 2, 3000}, {10, 1, 0}, {11, 1, 0}, {350, 2, 0x7FFF},
+                        {3, 1, 0x01}});
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kSub), 7u);
   EXPECT_EQ(args_of("func_80031198", 0), std::vector<uint32_t>{kHitOrigin});
@@ -182,6 +290,10 @@ TEST_F(St1dGunnerTest, ChoiceWeightsNeedNotSumTo16) {
     poke16(kWork + 102, 0x5555);
     put_words(kWeights, {uint32_t(c.w0 | c.w1 << 8 | c.w2 << 16)});
     poke16(kRandomW, c.random | 0x70);
+    expect_calls({});
+    std::vector<field_value> fields{{9, 1, c.sub}, {10, 1, 0}, {11, 1, 0}};
+    if (c.sub == 2) fields.push_back({102, 2, uint32_t(c.turn) & 0xFFFF});
+    expect_effect(kWork, fields);
     call(kChoose, kWork);
     EXPECT_EQ(peek8(kSub), c.sub) << c.random;
     if (c.sub == 2) {
@@ -207,6 +319,9 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
     poke8(kWork + 3, c.placed);
     poke8(kWork + 172, 7);
     poke16(kWork + 816, 9);
+    expect_calls({});
+    expect_effect(kWork, {{172, 1, 0}, {816, 2, 0}, {812, 2, 29}, {10, 1, c.step_after},
+                          {3, 1, c.placed_after}});
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 172), 0u);
     EXPECT_EQ(peek16(kWork + 816), 0u);
@@ -218,6 +333,13 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
   poke16(kFlagsW, 0x0100);
   int frames = 0;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 40) {
+    // The timer from 29 down; past 0 the idle is done.
+    expect_calls({});
+    const int32_t left = 28 - frames;
+    if (left < 0)
+      expect_effect(kWork, {{812, 2, uint32_t(left) & 0xFFFF}, {808, 2, 0x0101}});
+    else
+      expect_effect(kWork, {{812, 2, uint32_t(left)}});
     call(kIdle, kWork);
     ++frames;
   }
@@ -244,6 +366,17 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
     poke32(kWork + 128, c.distance);
     poke32(kHitWord, c.hit);
     poke16(kFlagsW, 0x0100);
+    // Woken (bit 0x20); a scripted gunner asks for its scenario flag 700.
+    if (c.placed & 0x20)
+      expect_calls({{"Sce_flag_test", {700u}}});
+    else
+      expect_calls({});
+    std::vector<field_value> fields{{808, 2, 0x0120}};
+    if (c.wakes) {
+      fields.push_back({9, 1, 3});
+      fields.push_back({10, 2, 0});
+    }
+    expect_effect(kWork, fields);
     call(kIdle, kWork);
     EXPECT_EQ(peek16(kFlagsW), 0x0120u) << "woken";
     EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
@@ -264,6 +397,10 @@ TEST_F(St1dGunnerTest, TheTurnSpreadsTheAngleOverEightFrames) {
   poke16(kStep, 0);
   poke16(kFacing, 0x0100);
   poke16(kWork + 816, 9);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 2048u}},
+                {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 0x60u}}});
+  expect_effect(kWork, {{172, 1, 1}, {10, 1, 1}, {816, 2, 0}, {812, 2, 7}, {102, 2, 0x60},
+                        {876, 2, uint32_t(-0x60) & 0xFFFF}, {86, 2, 0x0A0}});
   call(kTurn, kWork);
   EXPECT_EQ(peek8(kWork + 172), 1u);
   EXPECT_EQ(peek8(kStep), 1u);
@@ -277,6 +414,15 @@ TEST_F(St1dGunnerTest, TheTurnSpreadsTheAngleOverEightFrames) {
   poke16(kFlagsW, 0x0100);
   int frames = 1;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 20) {
+    // Each frame 0x60 more toward the player and the timer from 7 down;
+    // past 0 the turn is done.
+    const uint32_t heading = (0x0A0u - 0x60u * uint32_t(frames - 1)) & 0xFFF;
+    const int32_t left = 7 - frames;
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, heading, 0x60u}}});
+    std::vector<field_value> fields{{86, 2, (heading - 0x60) & 0xFFF},
+                                    {812, 2, uint32_t(left) & 0xFFFF}};
+    if (left < 0) fields.push_back({808, 2, 0x0101});
+    expect_effect(kWork, fields);
     call(kTurn, kWork);
     ++frames;
   }
@@ -295,14 +441,32 @@ TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
   poke16(kFlagsW, 0x0100);
   poke16(kWork + 816, 9);
   import_calls.clear();
+  // Each frame: pressed down by +70 x 128 sixteenths, then the collision.
+  auto press = [&](uint32_t speed) {
+    expect_calls({{"func_8002FEA4", {kWork, 0u, speed * 128, 0u}}, {"func_8004B414", {kWork}}});
+  };
+  press(1);
+  expect_effect(kWork, {{172, 1, 6}, {10, 1, 1}, {816, 2, 0}, {812, 2, 9}, {70, 2, 1}});
   call(kFlinch, kWork);
   EXPECT_EQ(peek8(kWork + 172), 6u);
   EXPECT_EQ(peek8(kStep), 1u);
   EXPECT_EQ(peek16(kWork + 816), 0u);
   EXPECT_EQ(peek_s16(kWork + 812), 9);
   EXPECT_EQ(peek_s16(kWork + 70), 1);
-  // In the air it keeps falling after its timer ran out.
-  for (int i = 0; i < 12; ++i) call(kFlinch, kWork);
+  // In the air it keeps falling after its timer ran out: the timer from 8
+  // down with the speed from 2 up to 10, then step 2 at that speed.
+  for (int i = 0; i < 12; ++i) {
+    const int32_t left = 8 - i;
+    const uint32_t speed = left >= 0 ? uint32_t(2 + i) : 10u;
+    press(speed);
+    if (i < 9)
+      expect_effect(kWork, {{812, 2, uint32_t(left)}, {70, 2, speed}});
+    else if (i == 9)
+      expect_effect(kWork, {{812, 2, 0xFFFF}, {10, 1, 2}});
+    else
+      expect_effect(kWork, {});
+    call(kFlinch, kWork);
+  }
   EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "not landed";
   EXPECT_EQ(peek8(kStep), 2u);
   std::vector<int32_t> presses;
@@ -320,6 +484,22 @@ TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
   poke16(kFlagsW, 0x0100);
   int frames = 0;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 20) {
+    // The entry (timer 9, speed 1), nine frames counting the timer down
+    // while the speed grows, and on the frame the timer runs out the floor
+    // ends it.
+    std::vector<field_value> fields;
+    uint32_t speed = 10;
+    if (frames == 0) {
+      speed = 1;
+      fields = {{10, 1, 1}, {816, 2, 0}, {812, 2, 9}, {70, 2, 1}};
+    } else if (frames < 10) {
+      speed = uint32_t(1 + frames);
+      fields = {{812, 2, uint32_t(9 - frames)}, {70, 2, speed}};
+    } else {
+      fields = {{812, 2, 0xFFFF}, {10, 1, 2}, {808, 2, 0x0101}};
+    }
+    press(speed);
+    expect_effect(kWork, fields);
     call(kFlinch, kWork);
     ++frames;
   }

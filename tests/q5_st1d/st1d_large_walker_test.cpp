@@ -12,6 +12,8 @@ namespace st1d_large_walker_test {
 constexpr uint32_t kWork = 0x8009F108;  // slot 0 of the 960-byte pool
 constexpr uint32_t kInit = 0x8010D27C, kWake = 0x8010DD58, kChoice = 0x8010E5AC;
 constexpr uint32_t kWalkOn = 0x8010F738, kJumpStart = 0x8010F02C;
+// This build's sub-state table, and a routine no loaded overlay holds.
+constexpr uint32_t kSubStates = 0x80114E54, kStub = 0x801E0100;
 
 class St1dLargeWalkerTest : public st1d_fixture::St1dTest {
  protected:
@@ -34,6 +36,9 @@ TEST_F(St1dLargeWalkerTest, SetUpBindsClass55sModelThenBecomesClass103) {
   poke32(0x80098844, 0x80160000);
   poke32(0x80160000 + 4 * 103, 0x80160400);
   poke8(0x80160400 + 8, 5);  // life 5 x 16
+  poke8(0x80160400 + 10, 0x12);  // the body value
+  poke8(0x80160400 + 11, 0x34);  // the strike power
+  for (uint32_t i = 0; i < 9; ++i) poke32(kSubStates + 4 * i, kStub);
   const struct {
     uint32_t subtype, mode, speed, anim;
   } cases[] = {{0, 1, 128, 1}, {1, 3, 720, 0}, {2, 3, 720, 0}};
@@ -45,6 +50,31 @@ TEST_F(St1dLargeWalkerTest, SetUpBindsClass55sModelThenBecomesClass103) {
     poke8(kWork + 2, 0x30);  // the placement's class
     poke8(kWork + 3, c.subtype);
     poke32(kWork + 128, 0xFFFFFFFF);
+    // The set-up's calls, then the main routine's of the same frame: the
+    // sight test, the sub-state's routine, the step (animation, collision,
+    // ground), the body volume of radius 120 and, but for the fading kind,
+    // the shadow.
+    std::vector<port_test::expected_call> calls{
+        {"func_8003354C", {kWork}},
+        {"func_8002F9C4", {kWork, 0u}},
+        {"func_80036478", {kWork + 872, 5u, uint32_t(-96)}},
+        {"func_800322A8", {kWork, c.anim, 0u}},
+        {"func_8003648C", {kWork + 872, kWork}},
+        {kStub, {kWork}},
+        {"func_80032488", {kWork}},
+        {"func_8004B414", {kWork}},
+        {"func_80048E6C", {kWork}},
+        {"func_800341BC", {kWork + 840, 120u, 0u, 0x8000u, 0u, kWork + 848, 0x04080012u,
+                           0x800000u, 0u}}};
+    if (c.subtype != 2) calls.push_back({"func_8002C8CC", {kWork, 160u, 512u, 0u}});
+    expect_calls(calls);
+    // The set-up's stores (the quick-hit window 30 already counted down by
+    // the main routine to 29).
+    expect_effect(kWork, {{0, 1, 0x02}, {2, 1, 103}, {344, 2, 384}, {346, 2, 384},
+                          {348, 2, 384}, {350, 2, 0x4210}, {120, 4, 0x80114E38}, {115, 1, 0x12},
+                          {200, 2, 0x34}, {476, 1, 0}, {477, 1, 29}, {8, 1, c.mode},
+                          {110, 2, 80}, {176, 2, 80}, {178, 2, 80}, {68, 2, c.speed},
+                          {172, 1, c.anim}, {900, 2, 0x7800}, {78, 2, 96}});
     call(kInit, kWork);
     EXPECT_EQ(bound_class, std::vector<uint32_t>{55});
     EXPECT_EQ(peek8(kWork + 2), 103u);
@@ -71,6 +101,15 @@ TEST_F(St1dLargeWalkerTest, AWaitingWalkerWakesWithin0x120000OrInRoom2) {
     poke8(kWork + 8, 3);
     poke16(0x800C1B60, c.stage_room);
     poke32(kWork + 128, c.distance);
+    // Awake: animation 6 started, step 0, mode 1 and sub-state 5 in one
+    // halfword, bit 6 of +202; else the animation only ticks.
+    if (c.wakes) {
+      expect_calls({{"func_800322A8", {kWork, 6u, 0u}}});
+      expect_effect(kWork, {{172, 1, 6}, {10, 1, 0}, {8, 2, 0x0501}, {202, 1, 0x40}});
+    } else {
+      expect_calls({{"func_80032488", {kWork}}});
+      expect_effect(kWork, {});
+    }
     call(kWake, kWork);
     EXPECT_EQ(peek16(kWork + 8), c.wakes ? 0x0501u : 3u);
   }
@@ -80,6 +119,8 @@ TEST_F(St1dLargeWalkerTest, TheChoiceChasesAbove179999AndStrikesWithoutASound) {
   answer_import("func_80031DCC", [](const port_test::import_call&) { return 1u; });
   poke32(0x80098844, 0x80160000);
   poke32(0x80160000 + 4 * 103, 0x80160400);
+  poke8(0x80160400 + 12, 0x21);  // the arms' attack kind
+  poke16(0x800B5206, 0x0123);    // the player's facing
   const struct {
     uint32_t distance, sub_state;
   } cases[] = {{180000, 0}, {179999, 2}};
@@ -91,6 +132,25 @@ TEST_F(St1dLargeWalkerTest, TheChoiceChasesAbove179999AndStrikesWithoutASound) {
     poke8(kWork + 9, 1);
     poke8(kWork + 478, 10);
     poke32(kWork + 128, c.distance);
+    // Both face each other (the stand-in's 1): the charge timer drops; far
+    // off the chase turns at +898 and moves at +68, close the attack starts
+    // with animation 4 and the arms on and runs its first frame at once
+    // (turn rate 32).
+    std::vector<port_test::expected_call> calls{
+        {"func_80031DCC", {kWork + 28, 0u, 1024u, 0x800B51CCu, 0x0123u, 1024u}}};
+    std::vector<field_value> fields{{478, 1, 9}};
+    if (c.sub_state == 2) {
+      calls.push_back({"func_800322A8", {kWork, 4u, 0u}});
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, 0u, 32u}});
+      for (const field_value& f : std::vector<field_value>{
+               {9, 1, 2}, {172, 1, 4}, {202, 1, 0x02}, {200, 2, 0x21}, {898, 2, 32}})
+        fields.push_back(f);
+    } else {
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, 0u, 0u}});
+    }
+    calls.push_back({"func_8002FEA4", {kWork, 0u, 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kChoice, kWork);
     if (c.sub_state == 2) {
       EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -113,6 +173,15 @@ TEST_F(St1dLargeWalkerTest, TheWalkOnLastsTo0x480000) {
     fill(kWork, 960, 0);
     poke8(kWork + 10, 3);
     poke32(kWork + 128, c.distance);
+    // On at +68, or the turn about: heading 0x800, not below the facing 0,
+    // so animation 13, step 4.
+    if (c.walks) {
+      expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}}});
+      expect_effect(kWork, {});
+    } else {
+      expect_calls({{"func_800322A8", {kWork, 13u, 0u}}});
+      expect_effect(kWork, {{896, 2, 0x800}, {172, 1, 13}, {10, 1, 4}});
+    }
     call(kWalkOn, kWork);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), c.walks ? 1u : 0u);
     EXPECT_EQ(peek8(kWork + 10), c.walks ? 3u : 4u);
@@ -121,6 +190,8 @@ TEST_F(St1dLargeWalkerTest, TheWalkOnLastsTo0x480000) {
 
 TEST_F(St1dLargeWalkerTest, TheJumpLeavesAt768Up) {
   poke8(kWork + 166, 1);
+  expect_calls({{"Sound_call2", {351u, kWork + 20}}});
+  expect_effect(kWork, {{116, 1, 1}, {10, 1, 1}, {70, 2, uint32_t(-768) & 0xFFFF}});
   call(kJumpStart, kWork);
   EXPECT_EQ(peek_s16(kWork + 70), -768);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{351});
@@ -142,6 +213,20 @@ TEST_F(St1dLargeWalkerTest, TheMainRoutineThrowsAndReachesHalfAsFarAgain) {
   poke16(kWork + 110, 500);
   poke32(kWork + 848, 0x20000000 | 10);  // a heavy blow of 10
   poke8(kWork + 202, 0x02);               // arms out
+  for (uint32_t i = 0; i < 9; ++i) poke32(kSubStates + 4 * i, kStub);
+  // The heavy blow: sound 162, the throw away from the blow's direction
+  // (the stand-in's 0: heading 0x800) with animation 8; the thrown walker
+  // takes no step and registers only its body.
+  expect_calls({{"func_8003648C", {kWork + 872, kWork}},
+                {"Sound_call2", {162u, kWork + 20}},
+                {"func_80031F84", {kWork + 20, kWork + 856, 0u, 0u}},
+                {"func_800322A8", {kWork, 8u, 0u}},
+                {kStub, {kWork}},
+                {"func_800341BC", {kWork + 840, 120u, 0u, 0x8000u, 0u, kWork + 848, 0x04080000u,
+                                   0x800000u, 0u}}});
+  expect_effect(kWork, {{178, 2, 500}, {110, 2, 490}, {350, 2, 0x7FFF}, {476, 2, 0x1E00},
+                        {472, 2, 0}, {9, 1, 6}, {202, 1, 0x10}, {68, 4, 0xFEE00120},
+                        {86, 2, 0x800}, {172, 1, 8}, {10, 1, 0}});
   call(0x8010D424, kWork);
   EXPECT_EQ(peek8(kWork + 9), 6u) << "thrown";
   EXPECT_EQ(peek_s16(kWork + 68), 288);
@@ -156,6 +241,22 @@ TEST_F(St1dLargeWalkerTest, TheMainRoutineThrowsAndReachesHalfAsFarAgain) {
   poke8(kWork + 2, 103);
   poke16(kWork + 110, 500);
   poke8(kWork + 202, 0x02);
+  // The body, then each arm's reach turned by its part's matrix and
+  // registered with radius 60 and the power +200 (0).
+  const port_test::expected_call arm{"func_800341BC", {kWork + 840, 60u, 0u, 0x8000u, 0u,
+                                                       kWork + 864, 0x05080000u, 0u, 128u}};
+  expect_calls({{"func_8003648C", {kWork + 872, kWork}},
+                {kStub, {kWork}},
+                {"func_80032488", {kWork}},
+                {"func_8004B414", {kWork}},
+                {"func_80048E6C", {kWork}},
+                {"func_800341BC", {kWork + 840, 120u, 0u, 0x8000u, 0u, kWork + 848, 0x04080000u,
+                                   0x800000u, 0u}},
+                {"ApplyMatrix", {kWork + 552}},
+                arm,
+                {"ApplyMatrix", {kWork + 616}},
+                arm});
+  expect_effect(kWork, {});
   call(0x8010D424, kWork);
   EXPECT_EQ(args_of("func_800341BC", 1), (std::vector<uint32_t>{120, 60, 60}));
   EXPECT_EQ(reaches, (std::vector<std::vector<int32_t>>{{0, 1848, -48}, {0, 1848, -48}}));

@@ -116,6 +116,22 @@ TEST_F(St1dSerpentTest, GroundStepComparesTheHeightAs16Bits) {
     serpent(11, 0, 0);
     poke16(kWork + 22, 50);
     ground = c.ground;
+    // The entry (animation 19, step 1, no bite, 12 frames) and the move
+    // back at 240: the height taken, or on a ledge the old one back with
+    // the fall (sub-state 10, step 0).
+    expect_calls({{"func_8002FEA4", {kWork, uint32_t(-240), 0u, 0u}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    std::vector<field_value> fields{{172, 1, 19}, {816, 2, 0}, {812, 2, 12},
+                                    {22, 2, uint32_t(c.y)}, {32, 4, uint32_t(c.y) << 16}};
+    if (c.falls) {
+      fields.push_back({9, 1, 10});
+      fields.push_back({10, 1, 0});
+      fields.push_back({11, 1, 0});
+    } else {
+      fields.push_back({10, 1, 1});
+    }
+    expect_effect(kWork, fields);
     call(kBackAway, kWork);
     EXPECT_EQ(peek8(kWork + kSub), c.falls ? 10u : 11u) << std::hex << c.ground;
     EXPECT_EQ(peek_s16(kWork + 22), c.y) << std::hex << c.ground;
@@ -133,7 +149,22 @@ TEST_F(St1dSerpentTest, HeadYawStopsAt1279And1280Back) {
   for (const auto& c : cases) {
     serpent(0, 0, 0);
     poke16(kWork + kYaw, uint32_t(c.yaw));
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + 860, 5);
+    poke16(kWork + 818, 7);
+    poke16(kWork + 862, 0);
     turn = c.step;
+    // The reach test and the head's turn toward the player both look along
+    // the heading plus the head's yaw; the sub-state's routine; the three
+    // counters down by one where not 0.
+    const uint32_t look = (0x100 + uint32_t(c.yaw)) & 0xFFF;
+    expect_calls({{"func_800364B0", {kWork + 844, kWork, look}},
+                  {"func_80031BEC", {kWork + 20, 0x800B51C4u, look, 64u}},
+                  {kStubRoutine, {kWork}}});
+    expect_effect(kWork, {{100, 2, uint32_t(c.step) & 0xFFFF},
+                          {868, 2, uint32_t(c.after) & 0xFFFF},
+                          {860, 2, 4},
+                          {818, 2, 6}});
     call(kAct, kWork);
     EXPECT_EQ(peek_s16(kWork + kYaw), c.after) << c.yaw << " " << c.step;
   }
@@ -145,6 +176,14 @@ TEST_F(St1dSerpentTest, KillingHitKnocksBackAndStartsTheDeath) {
   poke16(kWork + 110, 10);
   poke32(kWork + kHitWord, 0x0800000A);  // exactly the hit points left
   poke8(kWork + 842, 1);
+  poke16(kWork + 86, 0x100);
+  // The heading 100 to the source (the stand-in's answer) lies within a
+  // quarter turn of 0x100: the hop forward, sub-state 6, facing it. The
+  // threshold 20 counted and the blows cleared again; dying; the flash.
+  expect_calls({{"Sound_call2", {162u, kWork + 20}}, {"func_80031198", {kWork + 20, kWork + 836}}});
+  expect_effect(kWork, {{808, 2, 0x0824}, {884, 4, 20}, {178, 2, 10}, {110, 2, 0}, {9, 1, 6},
+                        {10, 1, 0}, {11, 1, 0}, {86, 2, 100}, {100, 2, 100}, {818, 2, 0},
+                        {350, 2, 0x7FFF}});
   EXPECT_EQ(call(kDamage, kWork), 1u);
   EXPECT_EQ(peek_s16(kWork + 110), 0);
   EXPECT_EQ(peek16(kWork + kStateFlags) & 0x0802, 0x0800u) << "dying, no more damage";
@@ -162,6 +201,39 @@ TEST_F(St1dSerpentTest, BiteSphereOnlyWhileDrawnButTheHitWordIsAlwaysCleared) {
     put_halves(kWork + 384, {10, -40, 30});
     poke16(kWork + kBite, 7);
     poke32(kWork + kHitWord, 0x12345678);
+    put_halves(kWork + 384, {10, -40, 30, 0x1357});
+    put_words(kWork + 20, {0x00320064, 0x123400C8, 100u << 16, 50u << 16, 200u << 16, 0x0A0B0C0D});
+    put_halves(kWork + 84, {0x11, 0x345, 0x22, 0x33});
+    put_halves(0x80114BF8, {-30, 30});
+    poke8(kWork + kAnim, 5);
+    poke8(kWork + 173, 9);
+    // The frame: the random word, the mode's routine, the animation's tick,
+    // the part matrices, the shadow while drawn, the two glows moved 512 up
+    // and to their sides, and the bite while drawn (slot id 38).
+    std::vector<port_test::expected_call> calls{{"rand", {}},
+                                                {kStubRoutine, {kWork}},
+                                                {"func_80032538", {kWork}},
+                                                {"func_8003346C", {kWork}}};
+    if (flags0 & 0x02) calls.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
+    calls.push_back({"func_8002FEA4", {kWork, 0u, uint32_t(-512), uint32_t(-30)}});
+    calls.push_back({"func_8002FEA4", {kWork, 0u, uint32_t(-512), 30u}});
+    if (flags0 & 0x02)
+      calls.push_back({"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 38u, kWork + kHitWord,
+                                         0x04880007u, 0x00800000u, 0u}});
+    expect_calls(calls);
+    // Last frame's position and angles, the colour, the random word, the
+    // glow count, the heading kept while the glows were placed, the hit
+    // word cleared; while drawn the bite's centre 30 above the body.
+    std::vector<field_value> fields{
+        {44, 4, 0x00320064}, {48, 4, 0x123400C8}, {52, 4, 100u << 16}, {56, 4, 50u << 16},
+        {60, 4, 200u << 16}, {64, 4, 0x0A0B0C0D}, {92, 2, 0x11},       {94, 2, 0x345},
+        {96, 2, 0x22},       {98, 2, 0x33},       {173, 1, 5},         {350, 2, 0x4210},
+        {810, 2, 0x55},      {884, 4, 2},         {100, 2, 0x345},     {kHitWord, 4, 0}};
+    if (flags0 & 0x02)
+      for (const field_value& f : std::vector<field_value>{
+               {820, 2, 10}, {822, 2, uint32_t(-10) & 0xFFFF}, {824, 2, 30}, {826, 2, 0x1357}})
+        fields.push_back(f);
+    expect_effect(kWork, fields);
     call(kMain, kWork);
     EXPECT_EQ(peek32(kWork + kHitWord), 0u);
     if (flags0 & 0x02) {
@@ -208,8 +280,48 @@ TEST_F(St1dSerpentTest, ChaseAttacksBySubtypeWeightsAndDistance) {
     poke16(kWork + kDelay, 0);
     poke16(kWork + 810, 0);  // draws d = 0
     poke8(kWork + kPose, c.pose);
+    poke32(kWork + kHitWord, 0);
+    poke8(kWork + kEvent, 0);
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + kYaw, 0x20);
+    poke16(0x800B5206, 0x0456);  // the player's heading
     attack_cone = c.attack_cone;
     aim_cone = c.aim_cone;
+    // Every frame the turn toward the player (the stand-in's 0) and the
+    // ground step at 256; then, far off, the choice by the facing test at
+    // +-256 (subtype 0) or the spit by the head's at +-24 (subtype 1).
+    std::vector<port_test::expected_call> calls{
+        {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 16u}},
+        {"func_8002FEA4", {kWork, 256u, 0u, 0u}},
+        {"func_8004B414", {kWork}},
+        {"func_80048E6C", {kWork}}};
+    std::vector<field_value> fields{{896, 4, 0x800B51B0}, {100, 2, 0}, {900, 4, 0},
+                                    {22, 2, 50},          {32, 4, 50u << 16}};
+    const bool chooses = c.subtype == 0 && c.limit != 0 && !c.close;
+    if (chooses) {
+      calls.push_back({"func_80031DCC", {kWork + 28, 0x100u, 256u, 0x800B51CCu, 0x0456u, 256u}});
+      // The draw d = 0 against the weights: the last sum compared stays in
+      // +100, the choice in +884.
+      const uint32_t choice = 0 < c.w0 ? 0u : (0 < c.w0 + c.w1 ? 1u : 2u);
+      fields[1] = {100, 2, choice == 0 ? c.w0 : uint32_t(c.w0 + c.w1)};
+      fields.push_back({884, 4, choice});
+    }
+    if (c.subtype == 1 && !c.close && c.limit == 0)
+      calls.push_back({"func_80031DCC", {kWork + 28, 0x120u, 24u, 0x800B51CCu, 0x0456u, 768u}});
+    if (c.spit) {
+      calls.push_back({"func_80031518", {}});
+      calls.push_back({"func_8002FFC4", {kShot + 20, kShot + 28, 0x120u, 1760u, uint32_t(-3328), 0u}});
+      fields.push_back({892, 4, kShot});
+      fields.push_back({kLimit, 2, 60});
+    }
+    if (c.sub != 1) {
+      fields.push_back({9, 1, c.sub});
+      fields.push_back({10, 1, 0});
+      fields.push_back({11, 1, 0});
+    }
+    fields.push_back({kStateFlags, 2, c.flags_after});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kChase, kWork);
     EXPECT_EQ(peek8(kWork + kSub), c.sub);
     EXPECT_EQ(peek16(kWork + kStateFlags), c.flags_after);
@@ -224,6 +336,11 @@ TEST_F(St1dSerpentTest, RunEndsOutOfReachAndTurnsAwayOnContact) {
   // Out of reach in the entry frame: finished without a move, the contact
   // damage already taken from the class.
   serpent(2, 0, 0x0004);
+  poke8(kWork + kEvent, 0);
+  poke32(kWork + kHitWord, 0);
+  expect_calls({});
+  expect_effect(kWork, {{896, 4, 0x800B51B0}, {172, 1, 2}, {10, 1, 1}, {kBite, 2, 9},
+                        {kStateFlags, 2, 0x0005}});
   call(kRun, kWork);
   EXPECT_EQ(peek16(kWork + kStateFlags), 0x0005u);
   EXPECT_EQ(peek16(kWork + kBite), 9u);
@@ -234,6 +351,15 @@ TEST_F(St1dSerpentTest, RunEndsOutOfReachAndTurnsAwayOnContact) {
   poke16(kWork + kBite, 9);
   poke32(kWork + kHitWord, 0x02000000);
   ground = 50;
+  put_words(kWork + 44, {0x00320064, 0x000000C8, 100u << 16, 50u << 16, 200u << 16, 0});
+  expect_calls({{"func_8002FEA4", {kWork, 512u, 0u, 0u}},
+                {"func_8004B414", {kWork}},
+                {"func_80048E6C", {kWork}}});
+  // Put back on last frame's position, in sub-state 11.
+  expect_effect(kWork, {{896, 4, 0x800B51B0}, {kBite, 2, 0}, {900, 4, 0}, {9, 1, 11},
+                        {10, 1, 0}, {11, 1, 0}, {20, 4, 0x00320064}, {24, 4, 0x000000C8},
+                        {28, 4, 100u << 16}, {32, 4, 50u << 16}, {36, 4, 200u << 16},
+                        {40, 4, 0}});
   call(kRun, kWork);
   EXPECT_EQ(peek16(kWork + kBite), 0u);
   EXPECT_EQ(peek8(kWork + kSub), 11u);
@@ -248,6 +374,43 @@ TEST_F(St1dSerpentTest, DashTurnsOnlyAfterSixMovesAndAFourFrameStop) {
   std::vector<size_t> moves_by_frame;
   std::vector<int16_t> heading_by_frame;
   for (int i = 0; i < 20 && (peek16(kWork + kStateFlags) & 1) == 0; ++i) {
+    // Frames 0 to 5 the dash move at 384 (the timer 5 set, then counted to
+    // 0); 6 the stop (timer 3); 7 to 9 counted; 10 the limit 30 / 3 and the
+    // first turn; 11 to 13 turning, the last finishing.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields{{896, 4, 0x800B51B0}};
+    if (i <= 5) {
+      calls = {{"func_8002FEA4", {kWork, 384u, 0u, 0u}},
+               {"func_8004B414", {kWork}},
+               {"func_80048E6C", {kWork}}};
+      for (const field_value& f : std::vector<field_value>{
+               {812, 2, uint32_t(5 - i)}, {900, 4, 0}, {22, 2, 50}, {32, 4, 50u << 16}})
+        fields.push_back(f);
+      if (i == 0) {
+        fields.push_back({10, 1, 1});
+        fields.push_back({kBite, 2, 0});
+        fields.push_back({kAnim, 1, 27});
+      }
+    } else if (i == 6) {
+      fields.push_back({10, 1, 2});
+      fields.push_back({812, 2, 3});
+    } else if (i <= 9) {
+      fields.push_back({812, 2, uint32_t(9 - i)});
+    } else {
+      const uint32_t heading = 1000 + 30 * uint32_t(i - 10);
+      if (i == 10)
+        calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, heading, 2048u}});
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, heading, 10u}});
+      fields.push_back({86, 2, heading + 30});
+      fields.push_back({812, 2, uint32_t(12 - i) & 0xFFFF});
+      if (i == 10) {
+        fields.push_back({10, 1, 3});
+        fields.push_back({102, 2, 10});
+      }
+      if (i == 13) fields.push_back({kStateFlags, 2, 0x0009});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kDash, kWork);
     moves_by_frame.push_back(moves());
     heading_by_frame.push_back(int16_t(peek16(kWork + 86)));
@@ -265,7 +428,14 @@ TEST_F(St1dSerpentTest, DashTurnsOnlyAfterSixMovesAndAFourFrameStop) {
 TEST_F(St1dSerpentTest, DashTurnOfMinus2KeepsTheHeading) {
   serpent(13, 2, 0);
   poke16(kWork + kTimer, 0);  // the stop's last frame
+  poke16(kWork + 86, 0x100);
   turn = -2;
+  // The limit is the turn of 2048 at most, -2, over 3: 0; the stand-in
+  // still answers -2 for the turn itself.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 2048u}},
+                {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 0u}}});
+  expect_effect(kWork, {{896, 4, 0x800B51B0}, {10, 1, 3}, {102, 2, 0}, {kTimer, 2, 2},
+                        {86, 2, 0x0FE}});
   call(kDash, kWork);
   EXPECT_EQ(peek8(kWork + kStep), 3u);
   EXPECT_EQ(peek_s16(kWork + 102), 0);
@@ -287,6 +457,11 @@ TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {
     poke8(kWork + kAnim, 0x1D);
     poke16(kWork + kBite, 0x5A5A);
     poke16(kWork + 86, 0x345);
+    expect_calls({});
+    if (c.step == 0)
+      expect_effect(kWork, {{kAnim, 1, 0}, {kBite, 2, 0}, {kStep, 1, 1}});
+    else
+      expect_effect(kWork, {});
     call(kStill, kWork);
     EXPECT_EQ(peek8(kWork + kAnim), c.anim);
     EXPECT_EQ(peek16(kWork + kBite), c.bite);
@@ -295,6 +470,8 @@ TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {
   }
   record({"func_80031824", "func_80031988"});
   import_calls.clear();
+  expect_calls({{"func_80031824", {kWork}}, {"func_80031988", {kGlowA}}, {"func_80031988", {kGlowB}}});
+  expect_effect(kWork, {});
   call(kFree, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   const std::vector<uint32_t> glows = args_of("func_80031988");
@@ -313,6 +490,8 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   serpent(2, 0, 0x0100);
   poke8(kWork + kAnim, 7);
   poke16(kWork + kBite, 9);
+  expect_calls({});
+  expect_effect(kWork, {{kAnim, 1, 0}, {kBite, 2, 0}, {kTimer, 2, 29}, {kStep, 1, 1}});
   call(kRest, kWork);
   EXPECT_EQ(peek8(kWork + kAnim), 0u);
   EXPECT_EQ(peek16(kWork + kBite), 0u);
@@ -320,6 +499,13 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   EXPECT_EQ(peek8(kWork + kStep), 1u);
   int frames = 1;
   while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
+    // The timer from 28 down; below 0 the end request.
+    const int32_t left = 29 - frames;
+    expect_calls({});
+    if (left < 0)
+      expect_effect(kWork, {{kTimer, 2, 0xFFFF}, {kStateFlags, 2, 0x0101}});
+    else
+      expect_effect(kWork, {{kTimer, 2, uint32_t(left)}});
     call(kRest, kWork);
     ++frames;
   }
@@ -338,6 +524,12 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
     asks.push_back({c.args[0], c.args[1], c.args[2] & 0xFFFF, c.args[3] & 0xFFFF});
     return asks.size() == 1 ? 0x100u : 0x40u;
   });
+  // The whole turn 0x100 a quarter at a time: the limit 0x40, the first
+  // step at once (timer 4 less 1).
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0xF80u, 2048u}},
+                {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0xF80u, 0x40u}}});
+  expect_effect(kWork, {{896, 4, 0x800B51B0}, {kAnim, 1, 5}, {kBite, 2, 0}, {kTimer, 2, 3},
+                        {102, 2, 0x40}, {86, 2, 0xFC0}, {kStep, 1, 1}});
   call(kFace, kWork);
   EXPECT_EQ(peek32(kWork + 896), 0x800B51B0u);
   EXPECT_EQ(peek8(kWork + kAnim), 5u);
@@ -353,6 +545,12 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   EXPECT_EQ(asks[1], (std::vector<uint32_t>{kWork + 20, kPlayer + 20, 0xF80, 0x40}));
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(peek16(kWork + kStateFlags) & 1, 0u) << i;
+    const uint32_t heading = (0xFC0u + 0x40u * uint32_t(i)) & 0xFFF;
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, heading, 0x40u}}});
+    std::vector<field_value> fields{{kTimer, 2, uint32_t(2 - i) & 0xFFFF},
+                                    {86, 2, (heading + 0x40) & 0xFFF}};
+    if (i == 3) fields.push_back({kStateFlags, 2, 0x0001});
+    expect_effect(kWork, fields);
     call(kFace, kWork);
   }
   EXPECT_EQ(peek16(kWork + kStateFlags) & 1, 1u) << "ends in the fifth frame";
@@ -362,6 +560,17 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   poke16(kWork + kBite, 9);
   frames = 0;
   while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
+    // 128 more each frame; the timer 15 set, then counted to 0.
+    expect_calls({});
+    std::vector<field_value> fields{{86, 2, 0x0F00u + 128u * uint32_t(frames + 1)},
+                                    {kTimer, 2, uint32_t(15 - frames)}};
+    if (frames == 0) {
+      fields.push_back({kAnim, 1, 5});
+      fields.push_back({kBite, 2, 0});
+      fields.push_back({kStep, 1, 1});
+    }
+    if (frames == 15) fields.push_back({kStateFlags, 2, 0x0001});
+    expect_effect(kWork, fields);
     call(kTurnAbout, kWork);
     ++frames;
   }
@@ -391,24 +600,46 @@ TEST_F(St1dSerpentTest, TheKnockBackHopsPushHopFallAndLand) {
     poke16(kWork + 86, 0x3A80);
     poke16(kWork + kBite, 9);
     collisions = {0, 0, 0x0200, 0x1000};
+    const uint32_t s = uint32_t(h.sign);
+    auto moves_and_collides = [&](uint32_t speed, uint32_t vertical) {
+      expect_calls({{"func_8002FEA4", {kWork, speed, vertical, 0u}}, {"func_8004B414", {kWork}}});
+    };
+    // The push: the flight's animation, no bite, no more knock-back
+    // counting and, the hit points gone, no bite sphere; the facing in 12
+    // bits.
+    moves_and_collides(1120 * s, 0);
+    expect_effect(kWork, {{kAnim, 1, h.fly}, {kStep, 1, 1}, {kBite, 2, 0},
+                          {kStateFlags, 2, 0x0100}, {86, 2, 0x0A80}});
     call(h.address, kWork);
     EXPECT_EQ(peek8(kWork + kAnim), h.fly);
     EXPECT_EQ(peek8(kWork + kStep), 1u);
     EXPECT_EQ(peek16(kWork + kBite), 0u);
     EXPECT_EQ(peek16(kWork + kStateFlags), 0x0100u);
     EXPECT_EQ(peek16(kWork + 86), 0x0A80u);
+    moves_and_collides(400 * s, uint32_t(-2400));
+    expect_effect(kWork, {{68, 2, (400 * s) & 0xFFFF}, {70, 2, 0}, {kStep, 1, 2}, {kTimer, 2, 3}});
     call(h.address, kWork);
     EXPECT_EQ(peek_s16(kWork + 68), 400 * h.sign);
     EXPECT_EQ(peek_s16(kWork + 70), 0);
     EXPECT_EQ(peek8(kWork + kStep), 2u);
     EXPECT_EQ(peek_s16(kWork + kTimer), 3);
-    for (int i = 0; i < 3; ++i) call(h.address, kWork);
+    for (int i = 0; i < 3; ++i) {
+      expect_calls({});
+      expect_effect(kWork, {{kTimer, 2, uint32_t(2 - i)}});
+      call(h.address, kWork);
+    }
     EXPECT_EQ(peek8(kWork + kStep), 2u) << "three frames aloft";
+    moves_and_collides(400 * s, 344);
+    expect_effect(kWork, {{kTimer, 2, 0xFFFF}, {kStep, 1, 3}, {70, 2, 344}, {900, 4, 0x0200},
+                          {68, 2, 0}});
     call(h.address, kWork);  // the fall starts and meets a wall
     EXPECT_EQ(peek8(kWork + kStep), 3u);
     EXPECT_EQ(peek_s16(kWork + 70), 344);
     EXPECT_EQ(peek_s16(kWork + 68), 0);
     EXPECT_EQ(peek32(kWork + 900), 0x0200u);
+    moves_and_collides(0, 344);
+    expect_effect(kWork, {{900, 4, 0x1000}, {68, 2, (160 * s) & 0xFFFF}, {70, 2, 0},
+                          {kStep, 1, 4}, {kAnim, 1, h.land}, {kTimer, 2, 6}});
     call(h.address, kWork);  // the floor
     EXPECT_EQ(peek_s16(kWork + 68), 160 * h.sign);
     EXPECT_EQ(peek_s16(kWork + 70), 0);

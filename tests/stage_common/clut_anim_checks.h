@@ -60,6 +60,17 @@ class ClutAnimTest : public Base {
       this->poke8(kWork + 13, t.elapsed);
       this->poke32(kWork + 20, 0x80195678);
       this->poke32(kWork + 24, 0x80191234);
+      // The whole effect on the work: the last source always, and on a
+      // step the entry pointer, the duration, the cleared frame count and
+      // the new source; the last entry's end keeps all but the last source.
+      if (t.result == 0)
+        this->expect_effect(kWork, {{20, 4, 0x80191234},
+                                    {32, 4, t.next},
+                                    {12, 1, t.duration},
+                                    {13, 1, 0},
+                                    {24, 4, t.source}});
+      else
+        this->expect_effect(kWork, {{20, 4, 0x80191234}});
       EXPECT_EQ(int32_t(this->call(c.step, kWork)), t.result);
       EXPECT_EQ(this->peek32(kWork + 20), 0x80191234u) << "the current source became the last";
       EXPECT_EQ(this->peek32(kWork + 32), t.next);
@@ -83,6 +94,9 @@ class ClutAnimTest : public Base {
     this->poke8(kWork + 3, 2);
     this->poke8(kWork + 12, 3);
     this->poke8(kWork + 13, 1);
+    // The blend calls nothing and leaves its work as it was.
+    this->expect_calls({});
+    this->expect_effect(kWork, {});
     this->call(c.apply, kWork);
     // A third of the way: 4 + 16/3 = 9, 8 - 8/3 = 6, 12 + 19/3 = 18; and
     // 31/3 = 10 on every channel.
@@ -96,6 +110,12 @@ class ClutAnimTest : public Base {
       SCOPED_TRACE(t);
       this->import_calls.clear();
       this->poke8(kWork + 13, t);
+      // Only an entry's first frame copies: 0x20 colours are two blocks.
+      if (t == 0)
+        this->expect_calls({{"func_800176DC", {kPrev, kClut + 2 * 0x10, 2}}});
+      else
+        this->expect_calls({});
+      this->expect_effect(kWork, {});
       this->call(c.apply, kWork);
       const auto copies = this->calls_of("func_800176DC");
       ASSERT_EQ(copies.size(), t == 0 ? 1u : 0u);

@@ -84,15 +84,34 @@ class WalkerStepsTest : public Base {
   }
 
   // Runs `address` on the work and compares every byte of the work with the
-  // state before the call plus `writes` (little-endian fields).
-  void run_and_expect(uint32_t address, const std::vector<write>& writes) {
+  // state before the call plus `writes` (little-endian fields); the step
+  // makes exactly `calls` (none unless stated).
+  void run_and_expect(uint32_t address, const std::vector<write>& writes,
+                      std::vector<port_test::expected_call> calls = {}) {
     std::vector<uint8_t> want = snapshot();
-    for (const write& w : writes)
+    std::vector<port_test::GameTest::field_value> fields;
+    for (const write& w : writes) {
       for (uint32_t b = 0; b < w.size; ++b) want[w.offset + b] = uint8_t(w.value >> (8 * b));
+      fields.push_back({w.offset, w.size, w.value});
+    }
+    this->expect_calls(std::move(calls));
+    this->expect_effect(kWork, fields);
     this->call(address, kWork);
     const std::vector<uint8_t> got = snapshot();
     for (uint32_t i = 0; i < kWorkBytes; ++i)
       EXPECT_EQ(int(got[i]), int(want[i])) << "work byte +" << i;
+  }
+
+  // The calls the steps make, with their words: an animation started
+  // (work, animation, 0), a turn toward the player's point (work + 20, the
+  // point, heading, rate), a move along the heading (work, speed, vertical
+  // speed, 0).
+  static port_test::expected_call animation(uint32_t n) { return {"func_800322A8", {kWork, n, 0u}}; }
+  static port_test::expected_call turn(uint32_t heading, uint32_t rate) {
+    return {"func_80031BEC", {kWork + 20, kPlayerPoint, heading, rate}};
+  }
+  static port_test::expected_call move(int32_t speed, int32_t vertical = 0) {
+    return {"func_8002FEA4", {kWork, speed, vertical, 0u}};
   }
 
   // The animations started, each (work, animation, 0).
@@ -136,7 +155,8 @@ class WalkerStepsTest : public Base {
     SCOPED_TRACE(c.name);
     fresh();
     run_and_expect(c.charge_start,
-                   {{172, 1, 0}, {478, 1, 90}, {901, 1, 10}, {903, 1, 1}, {10, 1, 1}});
+                   {{172, 1, 0}, {478, 1, 90}, {901, 1, 10}, {903, 1, 1}, {10, 1, 1}},
+                   {animation(0)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{0});
   }
 
@@ -149,21 +169,23 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 86, 0xFF0);
     this->poke8(kWork + 901, 3);
     turn_answer = 0x30;
-    run_and_expect(c.charge_aim, {{903, 1, 1}, {901, 1, 2}, {86, 2, 0x020}});
+    run_and_expect(c.charge_aim, {{903, 1, 1}, {901, 1, 2}, {86, 2, 0x020}}, {turn(0xFF0, 128)});
     EXPECT_EQ(turn_rates(0xFF0), std::vector<uint32_t>{128});
     EXPECT_TRUE(animations().empty());
 
     fresh();
     this->poke8(kWork + 901, 0);
     run_and_expect(c.charge_aim, {{903, 1, 1}, {172, 1, 2}, {10, 1, 2},
-                                  {68, 2, uint32_t(c.run)}, {898, 2, 16}});
+                                  {68, 2, uint32_t(c.run)}, {898, 2, 16}},
+                   {animation(2)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{2});
     EXPECT_TRUE(this->calls_of("func_80031BEC").empty());
 
     fresh(2);
     this->poke8(kWork + 901, 0);
     run_and_expect(c.charge_aim, {{172, 1, 2}, {10, 1, 2}, {68, 2, uint32_t(c.run)}, {898, 2, 16},
-                                  {100, 1, 0}, {101, 1, 0}, {102, 1, 0}, {903, 1, 7}});
+                                  {100, 1, 0}, {101, 1, 0}, {102, 1, 0}, {903, 1, 7}},
+                   {animation(2)});
   }
 
   // Charge step 3, the run-out: a wall starts the patrol's half-turn at
@@ -178,7 +200,8 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 86, 0x900);
     this->poke8(kWork + 10, 3);
     run_and_expect(c.turn_back, {{68, 2, uint32_t(c.walk)}, {9, 1, 0}, {10, 1, 5},
-                                 {896, 2, 0x100}, {172, 1, 14}, {86, 2, 0x880}});
+                                 {896, 2, 0x100}, {172, 1, 14}, {86, 2, 0x880}},
+                   {animation(14)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{14});
     EXPECT_TRUE(moves().empty());
 
@@ -186,7 +209,7 @@ class WalkerStepsTest : public Base {
     this->poke8(kWork + 10, 3);
     this->poke16(kWork + 68, 0x01F0);
     this->poke8(kWork + 901, 5);
-    run_and_expect(c.turn_back, {{901, 1, 4}});
+    run_and_expect(c.turn_back, {{901, 1, 4}}, {move(0x1F0)});
     EXPECT_EQ(moves(), std::vector<int32_t>{0x1F0});
 
     fresh();
@@ -201,7 +224,7 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 68, 0x0150);
     this->poke8(kWork + 901, 0);
     this->poke8(kWork + 166, 2);
-    run_and_expect(c.turn_back, {});
+    run_and_expect(c.turn_back, {}, {move(0x150)});
     EXPECT_EQ(moves(), std::vector<int32_t>{0x150});
   }
 
@@ -224,7 +247,7 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 86, 0x7C0);
     this->poke16(kWork + 898, 0x60);
     turn_answer = uint32_t(-0x40);
-    run_and_expect(c.strike_aim, {{86, 2, 0x780}});
+    run_and_expect(c.strike_aim, {{86, 2, 0x780}}, {turn(0x7C0, 0x60)});
     EXPECT_EQ(turn_rates(0x7C0), std::vector<uint32_t>{0x60});
     EXPECT_TRUE(animations().empty());
 
@@ -233,7 +256,8 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 898, 0x60);
     this->poke8(kWork + 202, 0x81);
     turn_answer = 0;
-    run_and_expect(c.strike_aim, {{172, 1, 3}, {202, 1, 0x83}, {200, 2, 0x3B}, {10, 1, 1}});
+    run_and_expect(c.strike_aim, {{172, 1, 3}, {202, 1, 0x83}, {200, 2, 0x3B}, {10, 1, 1}},
+                   {turn(0x7C0, 0x60), animation(3)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{3});
   }
 
@@ -271,7 +295,7 @@ class WalkerStepsTest : public Base {
     fresh(2);
     dim();
     this->poke8(kWork + 10, 5);
-    run_and_expect(c.strike_appear, with_fade({{172, 1, 5}, {10, 1, 6}}));
+    run_and_expect(c.strike_appear, with_fade({{172, 1, 5}, {10, 1, 6}}), {animation(5)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{5});
 
     fresh(2);
@@ -281,16 +305,17 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 898, 0x50);
     this->poke8(kWork + 167, 0x04);
     turn_answer = 0x10;
-    run_and_expect(c.strike_face, with_fade({{86, 2, 0x133}}));
+    run_and_expect(c.strike_face, with_fade({{86, 2, 0x133}}), {turn(0x123, 0x50)});
     EXPECT_EQ(turn_rates(0x123), std::vector<uint32_t>{0x50});
 
     fresh(2);
     dim();
     this->poke8(kWork + 10, 6);
     this->poke16(kWork + 86, 0x123);
+    this->poke16(kWork + 898, 0x50);
     this->poke8(kWork + 167, 0xFF);
     turn_answer = 0;
-    run_and_expect(c.strike_face, with_fade({{10, 1, 0}}));
+    run_and_expect(c.strike_face, with_fade({{10, 1, 0}}), {turn(0x123, 0x50)});
   }
 
   // The wind-up: turns at +898; when the animation has ended, the charge
@@ -302,7 +327,7 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 898, 16);
     this->poke8(kWork + 167, 0x02);
     turn_answer = 0x10;
-    run_and_expect(c.windup, {{86, 2, 0x008}});
+    run_and_expect(c.windup, {{86, 2, 0x008}}, {turn(0xFF8, 16)});
     EXPECT_EQ(turn_rates(0xFF8), std::vector<uint32_t>{16});
 
     fresh();
@@ -310,7 +335,7 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 898, 16);
     this->poke8(kWork + 167, 0xFF);
     turn_answer = 0;
-    run_and_expect(c.windup, {{9, 2, 1}});
+    run_and_expect(c.windup, {{9, 2, 1}}, {turn(0xFF8, 16)});
   }
 
   // Jump step 2: when the animation has ended, the patrol at walking speed.
@@ -328,7 +353,8 @@ class WalkerStepsTest : public Base {
     this->poke8(kWork + 167, 0xFF);
     this->poke8(kWork + 202, 0xF7);
     run_and_expect(c.jump_land, {{172, 1, 1}, {15, 1, 0}, {9, 2, 0}, {68, 2, uint32_t(c.walk)},
-                                 {900, 2, 0x7800}, {202, 1, 0xF4}});
+                                 {900, 2, 0x7800}, {202, 1, 0xF4}},
+                   {animation(1)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{1});
   }
 
@@ -353,7 +379,8 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 896, 0x480);
     this->poke8(kWork + 202, 0x83);
     run_and_expect(c.turn_to, {{15, 1, 0}, {10, 1, 0}, {68, 2, uint32_t(c.walk)}, {172, 1, 1},
-                               {900, 1, 0}, {202, 1, 0x82}});
+                               {900, 1, 0}, {202, 1, 0x82}},
+                   {animation(1)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{1});
   }
 
@@ -369,7 +396,8 @@ class WalkerStepsTest : public Base {
       this->poke16(kWork + 86, 0x3C4);
       run_and_expect(c.withdraw_start, {{172, 1, k.animation}, {14, 1, k.side}, {903, 1, 1},
                                         {10, 1, 1}, {102, 1, 16}, {100, 2, 0x1010},
-                                        {896, 2, 0x3C4}});
+                                        {896, 2, 0x3C4}},
+                     {animation(k.animation)});
       EXPECT_EQ(animations(), std::vector<uint32_t>{k.animation});
     }
   }
@@ -408,7 +436,8 @@ class WalkerStepsTest : public Base {
     this->poke8(kWork + 10, 2);
     run_and_expect(c.withdraw_go, {{172, 1, 2}, {903, 1, 15}, {898, 2, 16},
                                    {68, 2, uint32_t(c.run)}, {10, 1, 3}, {102, 1, 16},
-                                   {100, 2, 0x1010}});
+                                   {100, 2, 0x1010}},
+                   {animation(2)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{2});
   }
 
@@ -430,7 +459,8 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 896, 0x900);
     this->poke8(kWork + 202, 0x41);
     run_and_expect(c.withdraw_return, {{15, 1, 0}, {9, 2, 0}, {68, 2, uint32_t(c.walk)},
-                                       {172, 1, 1}, {900, 1, 0}, {202, 1, 0x40}});
+                                       {172, 1, 1}, {900, 1, 0}, {202, 1, 0x40}},
+                   {animation(1)});
     EXPECT_EQ(animations(), std::vector<uint32_t>{1});
   }
 
@@ -470,7 +500,9 @@ class WalkerStepsTest : public Base {
       this->poke8(kWork + 10, 2);
       this->poke8(kWork + 901, p.timer);
       this->poke8(kWork + 202, 0xC3);
-      run_and_expect(c.pause, p.w);
+      run_and_expect(c.pause, p.w,
+                     p.timer == 1 ? std::vector<port_test::expected_call>{animation(1)}
+                                  : std::vector<port_test::expected_call>{});
       EXPECT_EQ(animations(), p.timer == 1 ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
     }
     for (uint32_t coin : {0u, 1u}) {
@@ -478,7 +510,8 @@ class WalkerStepsTest : public Base {
       fresh();
       this->poke8(kWork + 10, 3);
       this->poke16(kWork + 474, 0x7A30 | coin);
-      run_and_expect(c.look_start, {{10, 1, 1}, {901, 1, 10}, {172, 1, 14 - coin}, {14, 1, coin ^ 1}});
+      run_and_expect(c.look_start, {{10, 1, 1}, {901, 1, 10}, {172, 1, 14 - coin}, {14, 1, coin ^ 1}},
+                     {animation(14 - coin)});
       EXPECT_EQ(animations(), std::vector<uint32_t>{14 - coin});
     }
     SCOPED_TRACE(c.name);
@@ -503,7 +536,7 @@ class WalkerStepsTest : public Base {
     this->poke16(kWork + 898, 24);
     this->poke16(kWork + 68, 0x01E0);
     turn_answer = 0x30;
-    run_and_expect(c.chase, {{86, 2, 0x010}});
+    run_and_expect(c.chase, {{86, 2, 0x010}}, {turn(0xFE0, 24), move(0x1E0)});
     EXPECT_EQ(turn_rates(0xFE0), std::vector<uint32_t>{24});
     EXPECT_EQ(moves(), std::vector<int32_t>{0x1E0});
   }
@@ -552,7 +585,7 @@ class WalkerStepsTest : public Base {
       this->poke8(kWork + 11, 0);  // the family never reads +11; the end may clear it
       this->poke8(kWork + 167, 0xFF);
       this->poke8(kWork + 202, e.flags);
-      run_and_expect(c.strike_end, e.w);
+      run_and_expect(c.strike_end, e.w, {animation(1)});
       EXPECT_EQ(animations(), std::vector<uint32_t>{1});
     }
   }
@@ -571,7 +604,8 @@ class WalkerStepsTest : public Base {
     fresh();
     this->poke8(kWork + 10, 0);
     this->poke8(kWork + 166, 1);
-    run_and_expect(c.jump_start, {{116, 1, 1}, {10, 1, 1}, {70, 2, uint32_t(c.jump_speed)}});
+    run_and_expect(c.jump_start, {{116, 1, 1}, {10, 1, 1}, {70, 2, uint32_t(c.jump_speed)}},
+                   {{"Sound_call2", {351u, kWork + 20}}});
     EXPECT_EQ(this->args_of("Sound_call2"), std::vector<uint32_t>{351});
     EXPECT_EQ(this->args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 20});
 
@@ -596,7 +630,9 @@ class WalkerStepsTest : public Base {
       this->poke8(kWork + 202, 0xC3);
       this->poke16(kWork + 86, 0x180);
       turn_answer = 0x20;
-      run_and_expect(c.jump_fly, f.w);
+      std::vector<port_test::expected_call> calls{move(0x90, f.vspeed)};
+      if (f.turns) calls.push_back(turn(0x180, 16));
+      run_and_expect(c.jump_fly, f.w, calls);
       const auto m = this->calls_of("func_8002FEA4");
       ASSERT_EQ(m.size(), 1u);
       EXPECT_EQ(m[0].args[0], kWork);
@@ -621,7 +657,9 @@ class WalkerStepsTest : public Base {
         return free_work ? kEffect : 0u;
       });
       this->record({"func_80047148"});
-      run_and_expect(c.die, {{8, 1, 2}, {0, 1, 0x05}});
+      std::vector<port_test::expected_call> calls{{"func_80031618", {}}};
+      if (free_work) calls.push_back({"func_80047148", {kWork, kWork + 384}});
+      run_and_expect(c.die, {{8, 1, 2}, {0, 1, 0x05}}, calls);
       const auto bursts = this->calls_of("func_80047148");
       ASSERT_EQ(bursts.size(), free_work ? 1u : 0u);
       if (free_work) {
@@ -654,10 +692,11 @@ class WalkerStepsTest : public Base {
       this->poke16(kWork + 68, 0x2D0);
       this->poke16(kWork + 86, 0x1A00);  // heading 0xA00: target 0x200, lower
       if (t.runs) {
-        run_and_expect(c.withdraw_run, {});
+        run_and_expect(c.withdraw_run, {}, {move(0x2D0)});
         EXPECT_EQ(moves(), std::vector<int32_t>{0x2D0});
       } else {
-        run_and_expect(c.withdraw_run, {{896, 2, 0x200}, {172, 1, 14}, {10, 1, 4}});
+        run_and_expect(c.withdraw_run, {{896, 2, 0x200}, {172, 1, 14}, {10, 1, 4}},
+                       {animation(14)});
         EXPECT_EQ(animations(), std::vector<uint32_t>{14});
         EXPECT_TRUE(moves().empty());
       }
@@ -685,7 +724,7 @@ class WalkerStepsTest : public Base {
       this->poke8(kWork + 10, t.step);
       this->poke8(kWork + 903, 3);
       this->address_calls.clear();
-      run_and_expect(t.address, t.w);
+      run_and_expect(t.address, t.w, {{0x801E0600 + 4 * t.step, {kWork}}});
       ASSERT_EQ(this->address_calls.size(), 1u);
       EXPECT_EQ(this->address_calls[0].address, 0x801E0600 + 4 * t.step);
       EXPECT_EQ(this->address_calls[0].args[0], kWork);
