@@ -196,9 +196,8 @@ TEST_F(St02CastRowsTest, MainsSetUpThenRunTheirBehaviour) {
     expect_effect(kWork, effect);
     call(c.main, kWork);
     EXPECT_EQ(animation_calls(), c.animations);
-    const bool set_up = c.state == 0 && (c.main != kCast3MainFirst || c.subtype == 0);
-    EXPECT_EQ(calls_of("func_8002F9C4").size(), set_up ? 1u : 0u);
-    EXPECT_EQ(peek8(kWork + 8), set_up ? 1u : c.state);
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), sets_up ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 8), sets_up ? 1u : c.state);
     EXPECT_EQ(args_of("func_80032488"), c.ticks ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("func_80030150", 0), c.ticks ? std::vector<uint32_t>{kWork + 28} : std::vector<uint32_t>{});
   }

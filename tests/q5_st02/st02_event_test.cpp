@@ -95,9 +95,6 @@ class St02EventTest : public st02_fixture::St02Test {
   // The z offsets of the class-7 effects spawned at a work.
   std::vector<uint32_t> spawns() const { return spawned_z; }
   uint32_t step() { return peek8(kEvent + 4); }
-  void run(uint32_t frames = 1) {
-    for (uint32_t i = 0; i < frames; ++i) call(kEventMain, kEvent);
-  }
   // One frame of the event making exactly `calls`.
   void frame(std::vector<port_test::expected_call> calls) {
     expect_calls(std::move(calls));
