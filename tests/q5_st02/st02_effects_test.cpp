@@ -353,8 +353,8 @@ TEST_F(St02EffectsTest, TheFallingModelRisesThenFalls) {
                                     {60, 2, uint32_t(-52 * int32_t(k)) & 0xFFFF},
                                     {58, 2, uint32_t(height) & 0xFFFF}};
   };
-  // The first frame also turns it on and copies the matrix: the identity at
-  // one eighth scale (the scaling's stand-in leaves it whole).
+  // The first frame also turns it on and copies the matrix: the identity,
+  // as the turns' and the scaling's stand-ins leave it.
   std::vector<field_value> set_up = moved(1);
   for (const field_value& f : std::vector<field_value>{{0, 1, 7},
                                                        {8, 1, 1},
