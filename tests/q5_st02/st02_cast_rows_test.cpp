@@ -68,6 +68,16 @@ TEST_F(St02CastRowsTest, TheSetUpsPrepareEachActor) {
     poke8(kWork + 8, 0x40);
     import_calls.clear();
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<port_test::expected_call> calls{{"func_8002F9C4", {kWork, 0}}};
+    for (uint32_t a : c.animations) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    expect_calls(calls);
+    std::vector<field_value> effect{{8, 1, 0x41}, {344, 4, 0x02000200}, {348, 4, 0x42100200}};
+    if (c.heading >= 0) effect.push_back({86, 2, uint32_t(c.heading)});
+    if (c.marks) {
+      effect.push_back({323, 1, 255});
+      effect.push_back({327, 1, 255});
+    }
+    expect_effect(kWork, effect);
     call(c.init, kWork);
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
@@ -113,6 +123,8 @@ TEST_F(St02CastRowsTest, TheSecondChannelStartsOnItsScript) {
     put_halves(script, {0x5A0D, 9, 0x5A02, 0});  // cell 13 for 9 frames, then cell 2
     poke32(kWork + 136, 0x801E0400);
     poke16(c.counter, 0x7777);
+    expect_calls({{"func_8002D404", {13, c.width, c.height, c.columns}},
+                  {"func_8002D320", {0x801E0400, 0x00130012, 0x3344}}});
     call(c.start, kWork, 3u);
     EXPECT_EQ(peek32(c.pointer), script);
     EXPECT_EQ(peek16(c.counter), 0u);
@@ -161,11 +173,31 @@ TEST_F(St02CastRowsTest, MainsSetUpThenRunTheirBehaviour) {
     poke8(kWork + 10, 0);
     poke8(kWork + 13, c.hold13);
     if (c.table) poke32(c.table + 8, 0x80102FA4);  // animation 19 on its first call
+    // The set-up binds the model (cast 1's also starts animation 16); a
+    // behaviour is reached by address (its animation start sets sub-state
+    // 1), then cast 1's position conversion and tick unless held.
+    const bool sets_up = c.state == 0 && (c.main != kCast3MainFirst || c.subtype == 0);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> effect;
+    if (sets_up) {
+      calls.push_back({"func_8002F9C4", {kWork, 0}});
+      if (c.main == kCast1Main) calls.push_back({"func_800322A8", {kWork, 16, 0}});
+      effect = {{8, 1, 1}, {344, 4, 0x02000200}, {348, 4, 0x42100200}};
+      if (c.main == kCast1Main) effect.push_back({86, 2, 2048});
+    } else if (c.table && (c.main != kCast3MainFirst || c.subtype == 0)) {
+      calls.push_back({0x80102FA4u, {kWork}});
+      if (c.ticks) {
+        calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+        calls.push_back({"func_80032488", {kWork}});
+      }
+      effect = {{10, 1, 1}};
+    }
+    expect_calls(calls);
+    expect_effect(kWork, effect);
     call(c.main, kWork);
     EXPECT_EQ(animation_calls(), c.animations);
-    const bool set_up = c.state == 0 && (c.main != kCast3MainFirst || c.subtype == 0);
-    EXPECT_EQ(calls_of("func_8002F9C4").size(), set_up ? 1u : 0u);
-    EXPECT_EQ(peek8(kWork + 8), set_up ? 1u : c.state);
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), sets_up ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 8), sets_up ? 1u : c.state);
     EXPECT_EQ(args_of("func_80032488"), c.ticks ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("func_80030150", 0), c.ticks ? std::vector<uint32_t>{kWork + 28} : std::vector<uint32_t>{});
   }
@@ -176,6 +208,8 @@ TEST_F(St02CastRowsTest, MainsSetUpThenRunTheirBehaviour) {
 TEST_F(St02CastRowsTest, CastThreeStartsAnimationThreeOnce) {
   poke8(kWork + 10, 0);
   poke8(kWork + 12, 0x66);
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}, {"func_800322A8", {kWork, 3, 0}}});
+  expect_effect(kWork, {{12, 1, 0}, {10, 1, 1}});
   call(kCast3Anim3, kWork);
   EXPECT_EQ(animation_calls(), std::vector<uint32_t>{3});
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -183,6 +217,8 @@ TEST_F(St02CastRowsTest, CastThreeStartsAnimationThreeOnce) {
   EXPECT_TRUE(calls_of("func_80032488").empty());
   EXPECT_EQ(args_of("func_80030150", 1), std::vector<uint32_t>{kWork + 20});
   import_calls.clear();
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   call(kCast3Anim3, kWork);
   EXPECT_TRUE(animation_calls().empty());
   EXPECT_EQ(import_order({"func_80030150", "func_80032488"}),
@@ -216,6 +252,22 @@ TEST_F(St02CastRowsTest, CastTwoMainRunsEveryPart) {
     put_halves(0x801E0300, {0x0101, 0});  // a held record
     poke32(kCastSlot4, kProp);
     also_writes_work(kProp);  // the prop of cast slot 4, which it carries
+    // The set-up, behaviour 1 by address (animation 20 from sub-state 0),
+    // the position and tick unless held; no cue matches and the held
+    // channels apply no cell.
+    std::vector<port_test::expected_call> calls{{"func_8002F9C4", {kWork, 0}},
+                                                {0x80102FF0u, {kWork}}};
+    if (!hold) {
+      calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+      calls.push_back({"func_80032488", {kWork}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, 1},
+                          {10, 1, 1},
+                          {323, 1, 255},
+                          {327, 1, 255},
+                          {344, 4, 0x02000200},
+                          {348, 4, 0x42100200}});
     call(kCast2Main, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek32(0x8010A620), 0x80107868u) << "the cue list as set up, unmoved";

@@ -99,6 +99,12 @@ TEST_F(St02CastStepsTest, EachStepWritesWhatItsFrameCalls) {
     std::vector<uint8_t> want = bytes(kWork, 960);
     for (const F& f : c.after)
       for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    std::vector<field_value> fields;
+    for (const F& f : c.after) fields.push_back({f.off, f.size, f.v});
+    expect_effect(kWork, fields);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    expect_calls(calls);
     call(c.routine, kWork);
     const std::vector<uint8_t> got = bytes(kWork, 960);
     for (uint32_t i = 0; i < 960; ++i)
@@ -125,13 +131,16 @@ TEST_F(St02CastStepsTest, ThePartnerCueMovesThePartnerOn) {
   poke8(kPartner + 8, 4);
   poke8(kWork + 10, 0x42);
   poke8(kWork + 12, 2);
+  expect_effect(kWork, {{12, 1, 1}});
   call(0x80103850, kWork);
   EXPECT_EQ(peek8(kWork + 12), 1u);
   EXPECT_EQ(peek8(kPartner + 8), 4u);
+  expect_effect(kWork, {{12, 1, 0}});
   call(0x80103850, kWork);
   EXPECT_EQ(peek8(kWork + 12), 0u);
   EXPECT_EQ(peek8(kPartner + 8), 5u);
   EXPECT_EQ(peek8(kWork + 10), 0x42u) << "its own sub-state stays";
+  expect_effect(kWork, {{12, 1, 255}});
   call(0x80103850, kWork);
   EXPECT_EQ(peek8(kWork + 12), 255u);
   EXPECT_EQ(peek8(kPartner + 8), 5u);

@@ -76,6 +76,17 @@ class St02CastTest : public st02_fixture::St02Test {
                 (std::vector<uint32_t>{ch.cell_w, ch.cell_h, ch.columns}));
     return out;
   }
+  // The calls that show `cells` on channel A: each cell's offset in the
+  // cast's grid, then part 16 of the model from part 17 by it.
+  std::vector<port_test::expected_call> showing(const channels& ch,
+                                                const std::vector<uint32_t>& cells) const {
+    std::vector<port_test::expected_call> out;
+    for (uint32_t cell : cells) {
+      out.push_back({"func_8002D404", {cell, ch.cell_w, ch.cell_h, ch.columns}});
+      out.push_back({"func_8002D320", {kModel, 0x00110010, cell}});
+    }
+    return out;
+  }
   std::vector<uint32_t> anims() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
@@ -100,7 +111,12 @@ class St02CastTest : public st02_fixture::St02Test {
     poke32(ch.cue_a, kCues + 0x50);
     poke32(ch.cue_b, kCues + 0x50);
     poke8(kCues + 0x50, 255);
-    for (int i = 0; i < frames; ++i) call(entry, kWork);
+    // The cells a frame shows are the case's, stated over all its frames
+    // by cells_a with their arguments; each frame makes no other call.
+    for (int i = 0; i < frames; ++i) {
+      expect_calls({}, {"func_8002D404", "func_8002D320"});
+      call(entry, kWork);
+    }
     return cells_a(ch);
   }
 };
@@ -133,6 +149,7 @@ TEST_F(St02CastTest, ChannelsShowCellsForTheirFramesHoldAndJumpBack) {
         put_script(ch, 2, c.script);
         poke16(ch.count_a, 0x5A5A);
         import_calls.clear();
+        expect_calls(showing(ch, c.started));
         call(ch.start_a, kWork, 2u);
         EXPECT_EQ(cells_a(ch), c.started);
         EXPECT_EQ(peek16(ch.count_a), 0u);
@@ -163,6 +180,7 @@ TEST_F(St02CastTest, CuesStartScriptsOnTheirExactFrame) {
           std::tuple{10u, std::vector<uint32_t>{}, kCues + 12}}) {
       import_calls.clear();
       poke32(0x800C4C64, frame);
+      expect_calls(showing(ch, cells));
       call(ch.sync, kWork);
       EXPECT_EQ(cells_a(ch), cells) << frame;
       EXPECT_EQ(peek32(ch.cue_a), next_cue);
@@ -177,8 +195,17 @@ TEST_F(St02CastTest, TheRiseCountsFramesOnKey27) {
   poke8(kWork + 11, 0);
   const uint32_t keys[] = {26, 27, 27, 27, 28, 27};
   int i = 0;
+  uint32_t count = 0;
   for (uint32_t k : keys) {
     key(k);
+    // Each frame rises 2.2; a frame on key 27 counts; the 4th ends the step.
+    std::vector<field_value> effect{{32, 4, uint32_t(i + 1) * 144179u}};
+    if (k == 27) effect.push_back({11, 1, ++count});
+    if (count == 4) {
+      effect.push_back({10, 1, 2});
+      expect_calls({{"func_800322A8", {kWork, 17, 0}}});
+    }
+    expect_effect(kWork, effect);
     call(kRiseCount27, kWork);
     ++i;
   }
@@ -195,12 +222,18 @@ TEST_F(St02CastTest, ThePartnerCueBumpsThePartnerAtZeroAndAgainAfterTheWrap) {
   poke8(kPartner + 8, 3);
   poke8(kWork + 12, 2);
   poke8(kWork + 10, 4);
+  expect_effect(kWork, {{12, 1, 1}});
   call(kPartnerCue, kWork);
   EXPECT_EQ(peek8(kPartner + 8), 3u);
+  expect_effect(kWork, {{12, 1, 0}});
   call(kPartnerCue, kWork);
   EXPECT_EQ(peek8(kPartner + 8), 4u);
-  for (int i = 0; i < 255; ++i) call(kPartnerCue, kWork);
+  for (int i = 0; i < 255; ++i) {
+    expect_effect(kWork, {{12, 1, uint32_t(255 - i)}});
+    call(kPartnerCue, kWork);
+  }
   EXPECT_EQ(peek8(kPartner + 8), 4u);
+  expect_effect(kWork, {{12, 1, 0}});
   call(kPartnerCue, kWork);
   EXPECT_EQ(peek8(kPartner + 8), 5u);
   EXPECT_EQ(peek8(kWork + 10), 4u) << "its own step never ends";
@@ -233,6 +266,10 @@ TEST_F(St02CastTest, StepsEndOnTheirKeyFrames) {
     poke8(kWork + 12, 10);
     poke32(kWork + 36, 0);
     key(c.key);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{10, 1, c.sub_after}, {12, 1, c.count12}, {36, 4, c.z}});
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.sub_after);
     EXPECT_EQ(anims(), c.anims);
@@ -244,20 +281,36 @@ TEST_F(St02CastTest, StepsEndOnTheirKeyFrames) {
 // Cast 3 idles 30 frames after starting animation 1, then acts until key
 // 71 and idles again.
 TEST_F(St02CastTest, Cast3AlternatesIdleAndAct) {
+  const port_test::expected_call place{"func_80030150", {kWork + 28, kWork + 20}};
+  const port_test::expected_call tick{"func_80032488", {kWork}};
   poke8(kWork + 9, 0);
   poke8(kWork + 10, 0);
+  expect_calls({{"func_800322A8", {kWork, 1, 0}}, place});
+  expect_effect(kWork, {{12, 1, 0}, {10, 1, 1}});
   call(kCast3Idle, kWork);
   EXPECT_EQ(anims(), std::vector<uint32_t>{1});
-  for (int i = 1; i < 30; ++i) call(kCast3Idle, kWork);
+  for (int i = 1; i < 30; ++i) {
+    expect_calls({tick, place});
+    expect_effect(kWork, {{12, 1, uint32_t(i)}});
+    call(kCast3Idle, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 9), 0u);
+  expect_calls({tick, place});
+  expect_effect(kWork, {{12, 1, 30}, {9, 1, 1}, {10, 1, 0}});
   call(kCast3Idle, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   key(70);
+  expect_calls({{"func_800322A8", {kWork, 2, 0}}, place});
+  expect_effect(kWork, {{10, 1, 1}});
   call(kCast3Act, kWork);
+  expect_calls({tick, place});
+  expect_effect(kWork, {});
   call(kCast3Act, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   key(71);
+  expect_calls({tick, place});
+  expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}});
   call(kCast3Act, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(anims(), (std::vector<uint32_t>{1, 2}));

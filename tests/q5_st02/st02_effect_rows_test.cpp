@@ -44,6 +44,12 @@ class St02EffectRowsTest : public port_test::StageLibraryTest {
       for (uint32_t b = 0; b < f.size; ++b) w[f.off + b] = uint8_t(f.v >> (8 * b));
     return w;
   }
+  // The whole effect of the next call on the work: these fields, nothing else.
+  void effect(const Fs& after) {
+    std::vector<field_value> fields;
+    for (const F& f : after) fields.push_back({f.off, f.size, f.v});
+    expect_effect(kFx, fields);
+  }
   std::vector<uint32_t> draws;
   size_t next_draw = 0;
   uint32_t free_work = 0;
@@ -53,15 +59,18 @@ class St02EffectRowsTest : public port_test::StageLibraryTest {
 TEST_F(St02EffectRowsTest, TheAttachedSpawnerFillsItsWork) {
   fresh();
   free_work = kFx;
-  const std::vector<uint8_t> w =
-      want({{48, 2, uint32_t(-300)}, {44, 2, 1200}, {40, 4, kTarget}, {13, 1, 0}, {3, 1, 9},
-            {2, 1, 6}, {0, 1, 1}, {46, 2, uint32_t(-45)}});
+  const Fs filled{{48, 2, uint32_t(-300)}, {44, 2, 1200}, {40, 4, kTarget}, {13, 1, 0},
+                  {3, 1, 9},          {2, 1, 6},     {0, 1, 1},        {46, 2, uint32_t(-45)}};
+  const std::vector<uint8_t> w = want(filled);
+  effect(filled);
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x801052F4, kTarget, 1200u, uint32_t(-45), uint32_t(-300), 9u), kFx);
   EXPECT_TRUE(bytes(kFx, 72) == w);
 
   fresh();
   free_work = 0;
   const std::vector<uint8_t> untouched = bytes(kFx, 72);
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x801052F4, kTarget, 1200u, 0u, 0u, 9u), 0u);
   EXPECT_TRUE(bytes(kFx, 72) == untouched);
 }
@@ -73,19 +82,26 @@ TEST_F(St02EffectRowsTest, ThePuffRisesAndFades) {
   poke8(kFx + 8, 0);
   put_halves(kFx + 30, {-20});
   draws = {0x13, 0x27};
-  const std::vector<uint8_t> first =
-      want({{20, 4, 0x3D48004E}, {0, 1, 0x43}, {36, 2, 24}, {35, 1, 0}, {34, 1, 128},
-            {8, 1, 1}, {38, 2, 0x2680}, {30, 2, uint32_t(-28)}, {24, 4, 0x2E262626}});
+  const Fs set_up{{20, 4, 0x3D48004E}, {0, 1, 0x43},  {36, 2, 24},
+                  {35, 1, 0},          {34, 1, 128},  {8, 1, 1},
+                  {38, 2, 0x2680},     {30, 2, uint32_t(-28)}, {24, 4, 0x2E262626}};
+  const std::vector<uint8_t> first = want(set_up);
+  effect(set_up);
+  expect_calls({{"rand"}, {"rand"}});
   call(0x80105464, kFx);
   EXPECT_TRUE(bytes(kFx, 72) == first);
   EXPECT_TRUE(calls_of("func_80031988").empty());
 
-  const std::vector<uint8_t> second =
-      want({{36, 2, 32}, {30, 2, uint32_t(-36)}, {38, 2, 0x2600}, {24, 4, 0x2E262626}});
+  const Fs risen{{36, 2, 32}, {30, 2, uint32_t(-36)}, {38, 2, 0x2600}, {24, 4, 0x2E262626}};
+  const std::vector<uint8_t> second = want(risen);
+  effect(risen);
   call(0x80105464, kFx);
   EXPECT_TRUE(bytes(kFx, 72) == second);
 
+  // The last frame still rises and grows before the release.
   poke16(kFx + 38, 0x80);
+  effect({{36, 2, 40}, {30, 2, uint32_t(-44)}});
+  expect_calls({{"func_80031988", {kFx}}});
   call(0x80105464, kFx);
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kFx});
   EXPECT_EQ(peek16(kFx + 38), 0x80u) << "the level is left as it was";
@@ -118,6 +134,9 @@ TEST_F(St02EffectRowsTest, TheFollowerSitsOnItsTarget) {
     poke32(kFx + 48, uint32_t(-7));
     poke32(kFx + 52, uint32_t(-500));
     const std::vector<uint8_t> w = want(c.after);
+    effect(c.after);
+    if (c.released)
+      expect_calls({{"func_80031988", {kFx}}});
     call(0x8010554C, kFx);
     EXPECT_TRUE(bytes(kFx, 72) == w);
     EXPECT_EQ(args_of("func_80031988"), c.released ? std::vector<uint32_t>{kFx} : std::vector<uint32_t>{});
@@ -128,6 +147,7 @@ TEST_F(St02EffectRowsTest, TheFollowerSitsOnItsTarget) {
 // release returned.
 TEST_F(St02EffectRowsTest, ThePuffsReleaseStateFreesTheWork) {
   fresh();
+  expect_calls({{"func_80031988", {kFx}}});
   EXPECT_EQ(call(0x80104244, kFx), 0x5Au);
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kFx});
 }

@@ -57,6 +57,7 @@ class St02EffectsTest : public st02_fixture::St02Test {
 // centred on the screen centre, f 100 on the light.
 TEST_F(St02EffectsTest, FlareElementsLieOnTheLineThroughTheCentre) {
   poke8(kFx + 13, 1);
+  expect_effect(kFx, {{8, 1, 1}});
   call(kFlareMain, kFx);
   EXPECT_EQ(quads(), 0u) << "the set-up draws nothing";
   EXPECT_EQ(words(kRecords, 2), (std::vector<uint32_t>{0x00500201, 0x20204028}));
@@ -97,6 +98,7 @@ TEST_F(St02EffectsTest, TheFlareSetUpWritesItsEightElementsAndTurnsTheLastTwoOff
   const std::vector<uint8_t> before = bytes(kRecords, 80);
   poke8(kFx + 8, 0);
   poke8(kFx + 13, 1);
+  expect_effect(kFx, {{8, 1, 1}});
   call(kFlareInit, kFx);
   EXPECT_EQ(peek8(kFx + 8), 1u);
   EXPECT_EQ(quads(), 0u);
@@ -167,14 +169,64 @@ TEST_F(St02EffectsTest, TheGlowGrowsTo145In101Frames) {
   poke32(kFx + 56, 0x000A0000);
   poke32(kFx + 60, 0xFFFF0000);
   poke8(kFx + 14, 0);
+  // The parent unturned at (500, -60, 2000), the glow 30 ahead, 20 up and
+  // 10 aside; the frame cells (u, v) = (0x10 + k, 0x20 + k).
+  poke16(kParent + 86, 0);
+  poke32(kParent + 28, (500u << 16) | 0x7777);
+  poke32(kParent + 32, (uint32_t(-60) << 16) | 0x7777);
+  poke32(kParent + 36, (2000u << 16) | 0x7777);
+  poke16(kFx + 44, 30);
+  poke16(kFx + 46, uint16_t(-20));
+  poke16(kFx + 48, 10);
+  for (uint32_t k = 0; k < 4; ++k) put_words(0x80107AC4 + 4 * k, {0x2010u + 0x101u * k});
+  // The heading 0 leaves the identity; the product of a matrix with a
+  // short vector.
+  answer_import("ApplyMatrixSV", [this](const port_test::import_call& r) {
+    for (uint32_t i = 0; i < 3; ++i) {
+      int32_t sum = 0;
+      for (uint32_t j = 0; j < 3; ++j)
+        sum += peek_s16(r.args[0] + 6 * i + 2 * j) * peek_s16(r.args[1] + 2 * j);
+      poke16(r.args[2] + 2 * i, uint16_t(sum >> 12));
+    }
+    return 0u;
+  });
+  // Each frame: placed at the parent plus the offset, grown while the size
+  // word is at most 0x8FFFFF, the next of four cells, and on every fourth
+  // frame a spark asked for (none free) and the count restarted.
+  uint32_t size = 0, spin_word = 0x000A0000, fall = 0xFFFF0000, cell = 0, count = 0;
+  auto frame = [&] {
+    if (int32_t(size) <= 0x8FFFFF) {
+      size += 94371;
+      spin_word += 0x8000;
+      fall -= 5242;
+    }
+    cell = (cell + 1) & 3;
+    count = (count + 1) & 3;
+    std::vector<port_test::expected_call> calls{{"RotMatrixY", {0, port_test::any_word}},
+                                                {"ApplyMatrixSV", {port_test::any_word, kFx + 44}}};
+    if (count == 0) calls.push_back({"func_80031618"});
+    expect_calls(calls);
+    expect_effect(kFx, {{28, 2, 530},
+                        {30, 2, uint32_t(-80)},
+                        {32, 2, 2010},
+                        {52, 4, size},
+                        {56, 4, spin_word},
+                        {60, 4, fall},
+                        {36, 2, size >> 16},
+                        {38, 2, cell},
+                        {34, 1, 0x10 + cell},
+                        {35, 1, 0x20 + cell},
+                        {14, 1, count}});
+    call(kGlowStep, kFx);
+  };
   int frames = 0;
   while (peek16(kFx + 36) != 145 && frames < 300) {
-    call(kGlowStep, kFx);
+    frame();
     ++frames;
   }
   EXPECT_EQ(frames, 101);
   const uint32_t spin = peek32(kFx + 56);
-  for (int i = 0; i < 10; ++i) call(kGlowStep, kFx);
+  for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(peek16(kFx + 36), 145u);
   EXPECT_EQ(peek32(kFx + 56), spin);
   EXPECT_EQ(calls_of("func_80031618").size(), 27u);
@@ -185,9 +237,18 @@ TEST_F(St02EffectsTest, TheGlowGrowsTo145In101Frames) {
 TEST_F(St02EffectsTest, ThePuffGrowsTo288AndLivesEightSteps) {
   poke16(kFx + 36, 260);
   poke8(kFx + 15, 0);
-  for (int i = 0; i < 7; ++i) call(kPuffStep, kFx);
+  // The colours by age: entries 1 to 7.
+  for (uint32_t a = 1; a <= 7; ++a) put_words(0x80107AE4 + 4 * a, {0x2E101010u * a});
+  uint32_t grown = 260;
+  for (int i = 0; i < 7; ++i) {
+    grown = grown + 16 < 288 ? grown + 16 : 288;
+    expect_effect(kFx, {{15, 1, uint32_t(i + 1)}, {24, 4, 0x2E101010u * uint32_t(i + 1)}, {36, 2, grown}});
+    call(kPuffStep, kFx);
+  }
   EXPECT_EQ(peek16(kFx + 36), 288u);
   EXPECT_TRUE(calls_of("func_80031988").empty());
+  expect_calls({{"func_80031988", {kFx}}});
+  expect_effect(kFx, {{15, 1, 8}});
   call(kPuffStep, kFx);
   EXPECT_EQ(calls_of("func_80031988").size(), 1u);
 }
@@ -196,12 +257,35 @@ TEST_F(St02EffectsTest, ThePuffGrowsTo288AndLivesEightSteps) {
 // frames.
 TEST_F(St02EffectsTest, TheSmokeStartsAtHeightZeroAndFades) {
   poke16(kFx + 30, 500);
+  // rand gives 0x1235: the level starts at 0x3500.
+  expect_calls({{"rand"}});
+  // Size 64 from the set-up's word +34, grown 6 in the same frame.
+  expect_effect(kFx, {{34, 4, 0x00400040},
+                      {20, 4, 0x3D08002E},
+                      {0, 1, 3},
+                      {8, 1, 1},
+                      {30, 2, 0xFFFF},
+                      {36, 2, 64 + 6},
+                      {38, 2, 0x3500 - 128},
+                      {24, 4, 0x2E343434}});
   call(kSmokeRise, kFx);
   EXPECT_EQ(peek_s16(kFx + 30), -1);
   EXPECT_EQ(peek16(kFx + 38), 0x3500u - 128u);
   EXPECT_EQ(peek32(kFx + 24), 0x2E343434u);
   int frames = 1;
   while (calls_of("func_80031988").empty() && frames < 300) {
+    // Each frame the level drops 128 (the work goes when it reaches 0),
+    // the smoke rises one and grows 6, grey by the level's high byte.
+    const uint32_t level = 0x3500 - 128 * uint32_t(frames + 1);
+    if (level == 0) {
+      expect_calls({{"func_80031988", {kFx}}});
+      expect_effect(kFx, {});
+    } else {
+      expect_effect(kFx, {{38, 2, level},
+                          {30, 2, uint32_t(-(frames + 1)) & 0xFFFF},
+                          {36, 2, 64 + 6 * uint32_t(frames + 1)},
+                          {24, 4, 0x2E000000u | (level >> 8) * 0x010101u}});
+    }
     call(kSmokeRise, kFx);
     ++frames;
   }
@@ -219,6 +303,8 @@ TEST_F(St02EffectsTest, TheSparklesClimbAndEndAtTheTop) {
     poke32(kPrimNext, kPrims);
     poke16(kFx + 28, 50);
     poke16(kFx + 30, uint16_t(y));
+    if (!drawn) expect_calls({{"func_80031988", {kFx}}});
+    expect_effect(kFx, {{30, 2, uint32_t(y - 1) & 0xFFFF}});
     call(kSparkles, kFx);
     EXPECT_EQ(quads(), drawn) << y;
     EXPECT_EQ(calls_of("func_80031988").size(), drawn ? 0u : 1u) << y;
@@ -229,6 +315,8 @@ TEST_F(St02EffectsTest, TheSparklesClimbAndEndAtTheTop) {
     }
   }
   answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  expect_calls({{"func_80031618"}});
+  expect_effect(kFx, {{38, 2, 30}, {30, 2, 20}, {28, 2, 10}, {12, 1, 7}, {2, 2, 0x0307}, {0, 1, 1}});
   call(kSparklesSpawn, 10u, 20u, 30u);
   EXPECT_EQ(bytes(kFx, 4), (std::vector<uint8_t>{1, 0, 7, 3}));
   EXPECT_EQ(peek8(kFx + 12), 7u);
@@ -240,6 +328,46 @@ TEST_F(St02EffectsTest, TheFallingModelRisesThenFalls) {
   fill(kModel, 80, 0);
   poke8(kModel, 1);
   poke16(kModel + 58, 1000);
+  // The set-up binds the model; every frame the matrix turned by the tilt
+  // and heading before the frame's turn, scaled, and the shadow.
+  auto frame_calls = [](uint32_t k) {
+    return std::vector<port_test::expected_call>{
+        {"RotMatrixZ", {uint32_t(-40 * int32_t(k - 1)), port_test::any_word}},
+        {"RotMatrixY", {2048 + 64 * (k - 1), port_test::any_word}},
+        {"ScaleMatrix"},
+        {"func_8002CA10", {kModel + 56, 500, 512, 0}}};
+  };
+  std::vector<port_test::expected_call> first{{"func_8002F9C4", {kModel, port_test::any_word}}};
+  for (const port_test::expected_call& c : frame_calls(1)) first.push_back(c);
+  expect_calls(first);
+  // The fields of the frame's move after k frames: the speed, heading,
+  // tilt, drift and height.
+  int32_t height = 1000;
+  auto moved = [&height](uint32_t k) {
+    const uint32_t speed = 0xFFF00000u + 0x53A0u * k;
+    height += int16_t(speed >> 16);
+    return std::vector<field_value>{{68, 4, speed},
+                                    {14, 2, 2048 + 64 * k},
+                                    {16, 2, uint32_t(-40 * int32_t(k)) & 0xFFFF},
+                                    {56, 2, uint32_t(-23 * int32_t(k)) & 0xFFFF},
+                                    {60, 2, uint32_t(-52 * int32_t(k)) & 0xFFFF},
+                                    {58, 2, uint32_t(height) & 0xFFFF}};
+  };
+  // The first frame also turns it on and copies the matrix: the identity,
+  // as the turns' and the scaling's stand-ins leave it.
+  std::vector<field_value> set_up = moved(1);
+  for (const field_value& f : std::vector<field_value>{{0, 1, 7},
+                                                       {8, 1, 1},
+                                                       {24, 4, 4096},
+                                                       {28, 4, 0},
+                                                       {32, 4, 4096},
+                                                       {36, 4, 0},
+                                                       {40, 2, 4096},
+                                                       {44, 4, 0},
+                                                       {48, 4, 0},
+                                                       {52, 4, 0}})
+    set_up.push_back(f);
+  expect_effect(kModel, set_up);
   call(kFallingModel, kModel);
   EXPECT_EQ(peek8(kModel), 7u);
   EXPECT_EQ(peek16(kModel + 14), 2048u + 64u);
@@ -249,6 +377,8 @@ TEST_F(St02EffectsTest, TheFallingModelRisesThenFalls) {
   EXPECT_EQ(peek_s16(kModel + 58), 1000 - 16);
   int lowest = 1000, lowest_frame = 0;
   for (int i = 2; i <= 60; ++i) {
+    expect_calls(frame_calls(uint32_t(i)));
+    expect_effect(kModel, moved(uint32_t(i)));
     call(kFallingModel, kModel);
     if (peek_s16(kModel + 58) < lowest) {
       lowest = peek_s16(kModel + 58);

@@ -95,8 +95,26 @@ class St02EventTest : public st02_fixture::St02Test {
   // The z offsets of the class-7 effects spawned at a work.
   std::vector<uint32_t> spawns() const { return spawned_z; }
   uint32_t step() { return peek8(kEvent + 4); }
-  void run(uint32_t frames = 1) {
-    for (uint32_t i = 0; i < frames; ++i) call(kEventMain, kEvent);
+  // One frame of the event making exactly `calls`.
+  void frame(std::vector<port_test::expected_call> calls) {
+    expect_calls(std::move(calls));
+    call(kEventMain, kEvent);
+  }
+  // The event's timers (the main executable's func_8001F070, tested where
+  // it lies) count in e+16..e+31 every frame it plays: the event state's
+  // whole effect is not these cases' to state; their asserts check the
+  // step byte, the counter and the request.
+  void timers_run() {
+    effects_not_stated("the main executable's event timers write the event state every frame");
+  }
+  // One effect of the class-7 trail: a work, the jitter's two draws, the
+  // offset turned by the heading.
+  static void trail(std::vector<port_test::expected_call>& calls, uint32_t heading) {
+    calls.insert(calls.end(), {{"func_80031618"},
+                               {"rand"},
+                               {"rand"},
+                               {"RotMatrixY", {heading, port_test::any_word}},
+                               {"ApplyMatrixSV"}});
   }
 
   std::deque<uint32_t> works72, eve_works, works80;
@@ -112,19 +130,30 @@ TEST_F(St02EventTest, TheEventRunsFromTheHoldToThePlay) {
   poke8(kEvent, 1);
   poke8(kPlayer, 0x87);
   put_words(kScript, {0x00640000, kStep, 0x0000FFFF, 0});
-  run(2);
+  timers_run();
+  frame({{"func_80042238", {kPlayer}}});
+  frame({{"func_8001D58C", {0x20000004}}});
   EXPECT_EQ(peek8(kPlayer), 0x84u);
   EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], 0x20000004u);
-  run(1);
+  frame({{"func_8001D878"}});
   EXPECT_EQ(peek32(kEvent + 12), 20u);
-  run(19);
+  for (int i = 0; i < 19; ++i) frame({});
   EXPECT_EQ(step(), 3u);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
-  run(1);
+  frame({{"func_80017C30", {2}}});
   EXPECT_EQ(step(), 4u);
   ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 2u);
-  run(1);
+  // The set-up (the camera, the five cast records, the screen effect, the
+  // spawner and four event works; none free), then the play in the same
+  // frame: the end test waits for the fade-in.
+  std::vector<port_test::expected_call> set_up{{"func_8001E6C0", {0, 0, 0}}};
+  for (uint32_t r : {0x80107328u, 0x8010733Cu, 0x80107350u, 0x80107364u, 0x80107378u})
+    set_up.push_back({"func_8001EAE8", {r}});
+  set_up.push_back({"func_80031618"});
+  for (int k = 0; k < 5; ++k) set_up.push_back({"func_800316BC"});
+  set_up.insert(set_up.end(), {{kStep, {kEvent}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  frame(set_up);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(peek32(kEvent + 164), kScript);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 5u);
@@ -147,18 +176,28 @@ TEST_F(St02EventTest, ASkipFadesOutThenRequestsStage03) {
   set_flag(0, true);
   poke8(kPlayer, 0x84);
   fill(kRequest, 28, 0xEE);
-  run(1);
+  timers_run();
+  const std::vector<port_test::expected_call> play{
+      {kStep, {kEvent}}, {"func_8001EC0C"}, {"func_8001F070"}};
+  std::vector<port_test::expected_call> skipped{{"func_8001DE84"}, {"func_80017C30", {10}}};
+  skipped.insert(skipped.end(), play.begin(), play.end());
+  frame(skipped);
   EXPECT_EQ(step(), 6u);
   ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kStep});
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   EXPECT_EQ(peek32(kEvent + 16), 1u) << "the timers ran";
-  run(3);
+  for (int i = 0; i < 3; ++i) frame(play);
   EXPECT_EQ(peek8(kEvent), 1u);
   EXPECT_EQ(peek8(kRequest + 20), 0xEEu);
   poke16(kFadeWord, 0);
-  run(1);
+  std::vector<port_test::expected_call> ending = play;
+  ending.insert(ending.end(), {{"Sce_flag_off", {1536}},
+                               {"Sce_flag_off", {0}},
+                               {"func_8001D494", {0, 1}},
+                               {"func_80042314", {kPlayer}}});
+  frame(ending);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(bytes(kRequest + 8, 18),
             (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0, 0, 2, 0, 3, 1, 2,
@@ -198,7 +237,14 @@ TEST_F(St02EventTest, TheShakeAndTintFollowTheirGlobals) {
     poke32(kCameraPointY, 0xBBBB);
     poke8(kTintOn, c.mode == 1 ? 1 : 0);
     import_calls.clear();
-    run(1);
+    timers_run();
+    // No script record to run (e+8 255); the tint's draw mode (blend mode
+    // byte 0) after the camera path, its primitive 40 bytes into the frame's.
+    std::vector<port_test::expected_call> calls{{"func_8001EC0C"}};
+    if (c.mode == 1) calls.push_back({"SetDrawMode", {peek32(0x1F800070) + 40, 0, 0, 15, 0}});
+    calls.push_back({"func_8001F070"});
+    poke8(0x8010A5F4, 0);
+    frame(calls);
     EXPECT_EQ(peek32(kCameraPointX), c.x);
     EXPECT_EQ(peek32(kCameraPointY), c.y);
     EXPECT_EQ(calls_of("SetDrawMode").size(), c.mode == 1 ? 1u : 0u);
@@ -213,6 +259,13 @@ TEST_F(St02EventTest, TheSetUpMakesItsWorksAndSkipsMissingOnes) {
   fill(kEve, 108, 0);
   poke32(kScreenFx, 0x12345678);
   poke8(kShakeMode, 2);
+  std::vector<port_test::expected_call> calls{{"func_8001E6C0", {0, 0, 0}}};
+  for (uint32_t r : {0x80107328u, 0x8010733Cu, 0x80107350u, 0x80107364u, 0x80107378u})
+    calls.push_back({"func_8001EAE8", {r}});
+  calls.push_back({"func_80031618"});
+  for (int k = 0; k < 5; ++k) calls.push_back({"func_800316BC"});
+  expect_calls(calls);
+  expect_effect(kEvent, {{164, 4, kScript}});
   call(kEventSetup, kEvent);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80106C30u);
   std::vector<uint32_t> recs;
@@ -231,6 +284,8 @@ TEST_F(St02EventTest, TheSetUpMakesItsWorksAndSkipsMissingOnes) {
 
   // No 72-byte work: the screen-effect word keeps what it held.
   poke32(kScreenFx, 0x12345678);
+  expect_calls(calls);
+  expect_effect(kEvent, {{164, 4, kScript}});
   call(kEventSetup, kEvent);
   EXPECT_EQ(peek32(kScreenFx), 0x12345678u);
 }
@@ -254,6 +309,12 @@ TEST_F(St02EventTest, TheSlideSumsTruncateTowardZero) {
     put_words(kWork + 68, {0, 0, 0});
     poke8(kWork + 12, 9);
     poke32(kWork + c.offset, uint32_t(c.before));
+    // The other three sums from 0, truncated toward zero; the counter down.
+    std::vector<field_value> effect{{12, 1, 8}};
+    for (const auto& [offset, from_zero] : {std::pair{28u, -233016}, std::pair{68u, 36408},
+                                            std::pair{72u, 279620}, std::pair{76u, -93206}})
+      effect.push_back({offset, 4, uint32_t(offset == c.offset ? c.after : from_zero)});
+    expect_effect(kWork, effect);
     call(kSlideTurnStep, kWork);
     EXPECT_EQ(peek_s32(kWork + c.offset), c.after);
   }
@@ -268,10 +329,27 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
   poke8(kWork + 10, 1);
   poke8(kWork + 12, 0);
   put_words(kWork + 28, {0, 0, 0});
+  poke16(kWork + 86, 256);  // the heading the trails and the drop turn by
   int frames = 0;
   std::vector<int> trail_frames;
   while (peek8(kWork + 10) == 1 && frames < 200) {
     const size_t before = spawns().size();
+    // Count old -> new: three trails from 70 on when old is even, the drop
+    // at 90, 50 and the run at 100; every frame 160 on in z and 10 in y.
+    const uint32_t old_count = uint32_t(frames), count = old_count + 1;
+    std::vector<port_test::expected_call> calls;
+    if (count >= 70 && old_count % 2 == 0)
+      for (int k = 0; k < 3; ++k) trail(calls, 256);
+    if (count == 90)
+      calls.insert(calls.end(), {{"func_80031734"},
+                                 {"RotMatrixY", {256, port_test::any_word}},
+                                 {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, kDrop + 56}}});
+    expect_calls(calls);
+    std::vector<field_value> effect{{12, 1, count == 100 ? 50 : count},
+                                    {36, 4, count * 0x00A00000u},
+                                    {32, 4, count * 0x000A0000u}};
+    if (count == 100) effect.push_back({10, 1, 2});
+    expect_effect(kWork, effect);
     call(kDiveDrop, kWork);
     ++frames;
     if (spawns().size() != before) trail_frames.push_back(int(peek8(kWork + 12)));
@@ -292,6 +370,17 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
   spawned_z.clear();
   frames = 0;
   while (peek8(kWork + 10) == 2 && frames < 200) {
+    // Count old -> old - 1; 160 on in z every frame; three trails when old
+    // is even; after 1 the run ends.
+    const uint32_t old_count = 50u - uint32_t(frames);
+    std::vector<port_test::expected_call> calls;
+    if (old_count != 1 && old_count % 2 == 0)
+      for (int k = 0; k < 3; ++k) trail(calls, 256);
+    expect_calls(calls);
+    std::vector<field_value> effect{{12, 1, old_count - 1},
+                                    {36, 4, (100u + uint32_t(frames) + 1) * 0x00A00000u}};
+    if (old_count == 1) effect.push_back({10, 1, 3});
+    expect_effect(kWork, effect);
     call(kDiveRun, kWork);
     ++frames;
   }
@@ -312,8 +401,18 @@ TEST_F(St02EventTest, TheDiveMainTrailsOnEveryFourthFrame) {
     address_calls.clear();
     spawned_z.clear();
     poke16(kFrameCounter, frame);
-    call(kDiveMain, kWork);
+    // The angle accumulators' integer halves (100, 300, -50); the heading
+    // the trail turns by is the one before the copy.
+    put_halves(kWork + 70, {100, 0, 300, 0, -50});
+    poke16(kWork + 86, 300);
     const bool trails = (frame & 3) == 3;
+    std::vector<port_test::expected_call> calls{{kNop, {kWork}}};
+    if (trails)
+      for (int k = 0; k < 2; ++k) trail(calls, 300);
+    calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+    expect_calls(calls);
+    expect_effect(kWork, {{84, 2, 100}, {86, 2, 300}, {88, 2, 0xFFCE}});
+    call(kDiveMain, kWork);
     EXPECT_EQ(spawns(), trails ? (std::vector<uint32_t>{0, 200}) : std::vector<uint32_t>{}) << frame;
     EXPECT_EQ(address_calls[0].address, kNop);
   }
@@ -325,6 +424,9 @@ TEST_F(St02EventTest, TheVariantModelBindsOnlyAChangedVariant) {
     import_calls.clear();
     poke8(kWork + 12, want);
     poke8(kWork + 13, bound);
+    if (binds)
+      expect_calls({{"func_8002F9C4", {kWork, kWork + 12}}, {"func_800322A8", {kWork, 0, 0}}});
+    expect_effect(kWork, {{13, 1, uint32_t(want)}});
     call(kVariantStep, kWork);
     EXPECT_EQ(calls_of("func_8002F9C4").size(), binds);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(want));
@@ -356,6 +458,10 @@ TEST_F(St02EventTest, TheDropLiesAtTheTurnedOffset) {
     poke16(c.args[2] + 4, 0);
     return 0u;
   });
+  expect_calls({{"func_80031734"},
+                {"RotMatrixY", {1024, port_test::any_word}},
+                {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, kDrop + 56}}});
+  expect_effect(kWork, {});
   call(kObj80Spawn, kWork, 0u, 500u, 600u);
   EXPECT_EQ(matrix, (std::vector<uint16_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096}));
   EXPECT_EQ(bytes(kDrop, 4), (std::vector<uint8_t>{1, 0, 13, 0}));
@@ -364,6 +470,7 @@ TEST_F(St02EventTest, TheDropLiesAtTheTurnedOffset) {
   EXPECT_EQ(peek_s16(kDrop + 60), 256);
   EXPECT_EQ(peek32(kDrop + 64), 0x00808080u);
   EXPECT_EQ(calls_of("ApplyMatrixSV").size(), 1u);
+  expect_calls({{"func_80031734"}});
   call(kObj80Spawn, kWork, 0u, 500u, 600u);
   EXPECT_EQ(calls_of("ApplyMatrixSV").size(), 1u) << "no free work";
 }
@@ -394,6 +501,11 @@ TEST_F(St02EventTest, ThePuffFadesUntilItsCountOrEmitterEnds) {
     poke16(kPuff + 40, uint16_t(-2));
     poke32(kPuff + 44, kEmitter);
     poke8(kEmitter + 8, c.emitter_state);
+    expect_effect(kPuff, {{13, 1, c.count_after},
+                          {8, 1, c.state_after},
+                          {24, 4, c.colour},
+                          {36, 2, 13},
+                          {30, 2, 98}});
     call(kPuffFade, kPuff);
     EXPECT_EQ(peek8(kPuff + 13), c.count_after);
     EXPECT_EQ(peek8(kPuff + 8), c.state_after);
@@ -420,6 +532,9 @@ TEST_F(St02EventTest, ThePuffClassRoutineTellsPuffsFromEmitters) {
     poke8(kPuff + 3, c.subtype);
     poke8(kPuff + 8, c.state);
     poke8(kPuff + 11, 3);
+    if (c.runs_state) expect_calls({{kStateRoutine, {kPuff}}});
+    if (c.released) expect_calls({{"func_80031988", {kPuff}}});
+    expect_effect(kPuff, {{11, 1, c.counter_after}});
     call(kPuffMain, kPuff);
     EXPECT_EQ(called(), c.runs_state ? std::vector<uint32_t>{kStateRoutine} : std::vector<uint32_t>{});
     EXPECT_EQ(calls_of("func_80031988").size(), c.released ? 1u : 0u);

@@ -48,6 +48,7 @@ TEST_F(St02LibraryRowsTest, TheEmptyRoutinesDoNothing) {
 // result; the state step adds one to the state and writes nothing else.
 TEST_F(St02LibraryRowsTest, TheReleaseAndTheStateStep) {
   fresh();
+  expect_calls({{"func_80031824", {kWork}}});
   EXPECT_EQ(call(0x80102970, kWork), 0x77u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
 
@@ -55,6 +56,7 @@ TEST_F(St02LibraryRowsTest, TheReleaseAndTheStateStep) {
   poke8(kWork + 8, 0xFE);
   std::vector<uint8_t> want = bytes(kWork, 960);
   want[8] = 0xFF;
+  expect_effect(kWork, {{8, 1, 0xFF}});
   call(0x80104FE4, kWork);
   EXPECT_TRUE(bytes(kWork, 960) == want);
 }
@@ -69,6 +71,7 @@ TEST_F(St02LibraryRowsTest, TheDispatchersReadTheirOwnTables) {
     fresh();
     poke8(kWork + 8, 1);
     put_words(c.table, {0x801E0700, kRoutine, 0x801E0800});
+    expect_calls({{kRoutine, {kWork}}});
     EXPECT_EQ(call(c.dispatcher, kWork), 0x4321u);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);

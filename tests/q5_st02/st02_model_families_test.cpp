@@ -68,6 +68,16 @@ class St02ModelFamiliesTest : public port_test::StageLibraryTest {
   static void apply(std::vector<uint8_t>& img, const W& w) {
     for (uint32_t b = 0; b < w.size; ++b) img[w.off + b] = uint8_t(w.v >> (8 * b));
   }
+  // The whole effect of the next call on the work: these writes only.
+  void effect(const std::vector<W>& writes) {
+    std::vector<field_value> fields;
+    for (const W& w : writes) fields.push_back({w.off, w.size, w.v});
+    expect_effect(kWork, fields);
+  }
+  // The position conversion of the work's 16.16 position.
+  static port_test::expected_call converts() {
+    return {"func_80030150", {kWork + 28, kWork + 20}};
+  }
   static uint32_t u32(const std::vector<uint8_t>& img, uint32_t off) {
     return img[off] | img[off + 1] << 8 | img[off + 2] << 16 | uint32_t(img[off + 3]) << 24;
   }
@@ -93,6 +103,7 @@ TEST_F(St02ModelFamiliesTest, SubStateRoutinesWriteTheirFields) {
     uint32_t routine;
     std::vector<W> before;  // set on the pattern work first
     std::function<std::vector<W>(const std::vector<uint8_t>&)> writes;
+    std::vector<port_test::expected_call> calls = {};
   };
   const Case cases[] = {
       {"slide init", kSlideInit, {{10, 1, 0x42}},
@@ -161,7 +172,8 @@ TEST_F(St02ModelFamiliesTest, SubStateRoutinesWriteTheirFields) {
                                {10, 1, 0x43}};
        }},
       {"bob start", kBobStep, {{10, 1, 0}, {12, 1, 0x55}},
-       [](const std::vector<uint8_t>&) { return std::vector<W>{{10, 1, 1}, {12, 1, 0}}; }},
+       [](const std::vector<uint8_t>&) { return std::vector<W>{{10, 1, 1}, {12, 1, 0}}; },
+       {converts()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,7 +184,10 @@ TEST_F(St02ModelFamiliesTest, SubStateRoutinesWriteTheirFields) {
       for (uint32_t b = 0; b < w.size; ++b) poke8(kWork + w.off + b, img[w.off + b]);
     }
     std::vector<uint8_t> want = work();
-    for (const W& w : c.writes(want)) apply(want, w);
+    const std::vector<W> writes = c.writes(want);
+    for (const W& w : writes) apply(want, w);
+    effect(writes);
+    expect_calls(c.calls);
     call(c.routine, kWork);
     const std::vector<uint8_t> got = work();
     EXPECT_TRUE(got == want) << first_difference(got, want);
@@ -200,6 +215,8 @@ TEST_F(St02ModelFamiliesTest, TheBobFollowsTheSine) {
     fresh();
     poke8(kWork + 10, 2);
     poke8(kWork + 12, c.counter);
+    expect_calls({{"rsin", {c.angle}}, converts()});
+    effect({{12, 1, uint8_t(c.counter + 1)}, {32, 4, uint32_t(c.y)}});
     call(kBobStep, kWork);
     EXPECT_EQ(peek8(kWork + 12), uint8_t(c.counter + 1));
     EXPECT_EQ(peek8(kWork + 10), 2u);
@@ -215,6 +232,8 @@ TEST_F(St02ModelFamiliesTest, TheBobFollowsTheSine) {
 // and poses, returning what the pose returns.
 TEST_F(St02ModelFamiliesTest, TheSharedSetUpAndPoseCallTheMainExecutable) {
   poke8(kWork + 8, 0x31);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  effect({{120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x21080200}, {8, 1, 0x32}});
   call(kModelInit, kWork);
   EXPECT_EQ(import_order({"func_8002F9C4", "func_800322A8"}),
             (std::vector<std::string>{"func_8002F9C4", "func_800322A8"}));
@@ -230,6 +249,8 @@ TEST_F(St02ModelFamiliesTest, TheSharedSetUpAndPoseCallTheMainExecutable) {
   EXPECT_EQ(peek8(kWork + 8), 0x32u);
 
   fresh();
+  expect_calls({converts(), {"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+  effect({});
   EXPECT_EQ(call(kPoseStep, kWork), 0x77u);
   EXPECT_EQ(import_order({"func_80030150", "func_80032538", "func_800334C4"}),
             (std::vector<std::string>{"func_80030150", "func_80032538", "func_800334C4"}));
@@ -245,6 +266,9 @@ TEST_F(St02ModelFamiliesTest, TheVariantModelRebindsOnlyOnAChange) {
   poke8(kWork + 8, 0x20);
   poke8(kWork + 12, 3);
   poke8(kWork + 13, 9);
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 12}}, {"func_800322A8", {kWork, 0, 0}}});
+  effect({{84, 4, 0}, {88, 2, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200}, {8, 1, 0x21},
+          {13, 1, 3}});
   call(kVariantInit, kWork);
   EXPECT_EQ(peek32(kWork + 84), 0u);
   EXPECT_EQ(peek16(kWork + 88), 0u);
@@ -259,11 +283,17 @@ TEST_F(St02ModelFamiliesTest, TheVariantModelRebindsOnlyOnAChange) {
   import_calls.clear();
   poke8(kWork + 8, 1);
   poke32(kVariantTable + 4, 0x80102914);
+  const std::vector<port_test::expected_call> main_calls{
+      {0x80102914u, {kWork}}, converts(), {"func_80032538", {kWork}}, {"func_800334C4", {kWork}}};
+  expect_calls(main_calls);
+  effect({});
   call(kVariantMain, kWork);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
   EXPECT_EQ(import_order({"func_80030150", "func_80032538", "func_800334C4"}),
             (std::vector<std::string>{"func_80030150", "func_80032538", "func_800334C4"}));
   poke8(kWork + 12, 5);
+  expect_calls(main_calls);
+  effect({{13, 1, 5}});  // the step it reaches rebinds
   call(kVariantMain, kWork);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kWork + 12});
   EXPECT_EQ(peek8(kWork + 13), 5u);
@@ -298,6 +328,24 @@ TEST_F(St02ModelFamiliesTest, MainRoutinesRunTheirTables) {
     const int32_t z = peek_s32(kWork + 36);
     const uint32_t angles[3] = {peek16(kWork + 70), peek16(kWork + 74), peek16(kWork + 78)};
     const uint32_t posed[3] = {peek16(kWork + 84), peek16(kWork + 86), peek16(kWork + 88)};
+    // The sub-state routine by address; the angle copy; the conversion (the
+    // forward family moves along its heading instead); on a 4th frame two
+    // trail effects asked for (none free), the dive's before its
+    // conversion, the bank's after.
+    std::vector<port_test::expected_call> calls{{c.routine, {kWork}}};
+    const bool trail = c.trail_effects != 0;
+    if (c.main == kDiveMain && trail) calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}});
+    calls.push_back(c.main == kForwardMain
+                        ? port_test::expected_call{"func_8002FEA4", {kWork, 256, 0, 0}}
+                        : converts());
+    if (c.main == kBankMain && trail) calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}});
+    expect_calls(calls);
+    std::vector<W> writes;
+    if (c.routine == kAdvance) writes.push_back({10, 1, 3});
+    if (c.routine == kDrift) writes.push_back({36, 4, uint32_t(z - 825210)});
+    if (c.copies_angles)
+      for (uint32_t i = 0; i < 3; ++i) writes.push_back({84 + 2 * i, 2, angles[i]});
+    effect(writes);
     call(c.main, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.routine == kAdvance ? 3u : 2u);
     if (c.routine == kDrift) {
@@ -343,6 +391,24 @@ TEST_F(St02ModelFamiliesTest, TheTrailsLeaveFromBothWings) {
       for (uint32_t i = 0; i < 3; ++i) poke16(r.args[2] + 2 * i, peek16(r.args[1] + 2 * i));
       return 0u;
     });
+    // The empty sub-state by address; each wing's effect: a work, the two
+    // jitter draws, the turn by the heading and the product; the conversion
+    // before (bank) or after (dive) them. The angle copy is the work's only
+    // change.
+    // The bank turns its offsets by the heading its angle copy has just
+    // written (+74's integer half), the dive by its heading 0.
+    const uint32_t heading = main == kBankMain ? uint32_t(peek_s16(kWork + 74)) : 0u;
+    const port_test::expected_call wing[] = {{"func_80031618"},
+                                             {"rand"},
+                                             {"rand"},
+                                             {"RotMatrixY", {heading, port_test::any_word}},
+                                             {"ApplyMatrixSV"}};
+    std::vector<port_test::expected_call> calls{{kNop, {kWork}}};
+    if (main == kBankMain) calls.push_back(converts());
+    for (int k = 0; k < 2; ++k) calls.insert(calls.end(), std::begin(wing), std::end(wing));
+    if (main == kDiveMain) calls.push_back(converts());
+    expect_calls(calls);
+    effect({{84, 2, peek16(kWork + 70)}, {86, 2, peek16(kWork + 74)}, {88, 2, peek16(kWork + 78)}});
     call(main, kWork);
     ASSERT_EQ(next, 2u);
     EXPECT_EQ(peek_s16(kPool + 28), 291 + 400);
@@ -364,6 +430,8 @@ TEST_F(St02ModelFamiliesTest, TheTrailsLeaveFromBothWings) {
 // table names for byte +9, animates and poses.
 TEST_F(St02ModelFamiliesTest, TheBobMainSetsUpThenRunsItsBehaviour) {
   poke8(kWork + 8, 0);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  effect({{120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x21080200}, {8, 1, 1}});
   call(kBobMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -374,6 +442,9 @@ TEST_F(St02ModelFamiliesTest, TheBobMainSetsUpThenRunsItsBehaviour) {
   poke8(kWork + 9, 2);
   poke8(kWork + 10, 0);
   poke32(kBobTable + 8, kBobStep);
+  // The bob step by address starts the bob (its conversion runs beneath).
+  expect_calls({{kBobStep, {kWork}}, {"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+  effect({{10, 1, 1}, {12, 1, 0}});
   call(kBobMain, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u) << "the bob started";
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -381,6 +452,10 @@ TEST_F(St02ModelFamiliesTest, TheBobMainSetsUpThenRunsItsBehaviour) {
             (std::vector<std::string>{"func_80030150", "func_80032538", "func_800334C4"}));
   EXPECT_EQ(args_of("func_800334C4"), std::vector<uint32_t>{kWork});
   fresh();
+  poke8(kWork + 9, 2);
+  poke32(kBobTable + 8, kNop);
+  expect_calls({{kNop, {kWork}}, {"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+  effect({});
   call(kBobBehaviour, kWork);
   EXPECT_EQ(args_of("func_80032538"), std::vector<uint32_t>{kWork});
 }

@@ -47,6 +47,8 @@ TEST_F(St02SceneModelsTest, TheSpawnerMakesFiveAnimatorsByTheStageByte) {
     import_calls.clear();
     poke8(kStageByte, stage);
     for (uint32_t k = 1; k <= 5; ++k) free_works.push_back(kEve + 36 * k);
+    // The spawn is reached by address; its own calls run beneath it.
+    expect_calls({{kSpawn, {kEve}}});
     EXPECT_EQ(call(kEveMain, kEve), 0u);
     for (uint32_t k = 0; k < 5; ++k) {
       const uint32_t e = kEve + 36 * (k + 1);
@@ -67,6 +69,15 @@ TEST_F(St02SceneModelsTest, AFullPoolStillReleasesTheSpawner) {
   poke8(kEve + 6, 0);
   poke8(kEve + 36 + 6, 0);
   free_works = {0, kEve + 36};
+  // Stage byte 0: the other id list, its second id for the one model made.
+  poke8(kStageByte, 0);
+  expect_calls({{"func_800316BC"},
+                {"func_800316BC"},
+                {"func_8003AC24", {0x80191001}},
+                {"func_800316BC"},
+                {"func_800316BC"},
+                {"func_800316BC"},
+                {"Close_EVE_WORK", {kEve}}});
   EXPECT_EQ(call(kSpawn, kEve), 0x77u);
   EXPECT_EQ(peek8(kEve + 36 + 15), 1u) << "the second model made";
   EXPECT_EQ(peek8(kEve + 36 + 6), 0u) << "not kept: the spawner was not";

@@ -286,6 +286,12 @@ TEST_F(St02ScriptStepsTest, EachStepWritesWhatItsFrameCalls) {
       import_calls.clear();
       std::vector<uint8_t> want = snapshot();
       for (const W& w : c.writes) apply(want, w);
+      // The releases come before the works asked for in every row (the
+      // pool has none to give: no smoke steps its emitter).
+      std::vector<port_test::expected_call> calls;
+      for (size_t r = 0; r < c.releases; ++r) calls.push_back({"Obj_work_flag_change", {0x40, 0x80}});
+      for (size_t k = 0; k < c.asks; ++k) calls.push_back({"func_80031618"});
+      expect_calls(calls);
       call(c.step, kEvent);
       const std::vector<uint8_t> got = snapshot();
       EXPECT_TRUE(got == want) << first_difference(got, want);
@@ -351,6 +357,18 @@ TEST_F(St02ScriptStepsTest, CastThreeLeavesATrailEveryEighthFrame) {
       return 0u;
     });
     import_calls.clear();
+    // At t = 0 (step 14) the release and the attach come first; the trail
+    // takes a work, draws the jitter for x and z and turns its vector.
+    std::vector<port_test::expected_call> calls;
+    if (c.t == 0) calls = {{"Obj_work_flag_change", {0x40, 0x80}}, {"func_80031618"}};
+    if (c.spawned) {
+      calls.push_back({"func_80031618"});
+      calls.push_back({"rand"});
+      calls.push_back({"rand"});
+      calls.push_back({"RotMatrixY", {2048, port_test::any_word}});
+      calls.push_back({"ApplyMatrixSV"});
+    }
+    expect_calls(calls);
     call(c.step, kEvent);
     const uint32_t fx = kPool + 72 * (c.t == 0 ? 1 : 0);
     const auto rotations = calls_of("RotMatrixY");
@@ -383,6 +401,11 @@ TEST_F(St02ScriptStepsTest, TheAttachedEffectFollowsCastThree) {
     pool_left = 1;
     pattern(kPool, 72, 71);
     poke8(kPool + 6, 0x45);
+    // Steps 12 and 14 release the stage's effects first; step 03 does not.
+    if (step == 0x80100694u)
+      expect_calls({{"func_80031618"}});
+    else
+      expect_calls({{"Obj_work_flag_change", {0x40, 0x80}}, {"func_80031618"}});
     call(step, kEvent);
     EXPECT_EQ(peek8(kPool), 1u);
     EXPECT_EQ(peek16(kPool + 2), 0x0207u);
@@ -406,12 +429,15 @@ TEST_F(St02ScriptStepsTest, TheSmokeColumnsStandWhereTheScriptPutsThem) {
   struct {
     uint32_t step;
     std::vector<Emitter> emitters;
+    bool released;  // the step's release comes before its smoke
   } cases[] = {
       {0x801012E8,
-       {{-2010, -23, 2090, 24, 0, -3}, {-1980, -100, 2190, 24, 0, -3}, {-1940, -20, 2100, 24, 0, -3}}},
-      {0x801018DC, {{300, -500, 6400, 48, 1, -3}, {-300, -400, 6400, 48, 1, -2}}},
+       {{-2010, -23, 2090, 24, 0, -3}, {-1980, -100, 2190, 24, 0, -3}, {-1940, -20, 2100, 24, 0, -3}},
+       true},
+      {0x801018DC, {{300, -500, 6400, 48, 1, -3}, {-300, -400, 6400, 48, 1, -2}}, false},
       {0x801019DC,
-       {{-2030, -23, 2050, 16, 0, -2}, {-1900, -10, 2030, 16, 0, -2}, {-1990, 0, 2150, 16, 0, -2}}},
+       {{-2030, -23, 2050, 16, 0, -2}, {-1900, -10, 2030, 16, 0, -2}, {-1990, 0, 2150, 16, 0, -2}},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.step);
@@ -419,8 +445,26 @@ TEST_F(St02ScriptStepsTest, TheSmokeColumnsStandWhereTheScriptPutsThem) {
     next72 = 0;
     pool_left = 40;
     pattern(kPool, 40 * 72, 83);
-    for (uint32_t i = 0; i < 40; ++i) poke8(kPool + 72 * i + 11, 0);  // counters as allocated
+    // The allocator clears word +8 of what it hands out: the state and the
+    // emitter's release counter start at 0.
+    for (uint32_t i = 0; i < 40; ++i) poke32(kPool + 72 * i + 8, 0);
     rand_value = 1;  // each emitter restarts its count at 1
+    // Each column: its emitter, then four puffs over the thirty steps, each
+    // with its four draws and the restart's draw, the first aged by thirty
+    // runs of its state routine. The works are handed out in turn.
+    std::vector<port_test::expected_call> calls;
+    if (c.released) calls.push_back({"Obj_work_flag_change", {0x40, 0x80}});
+    for (size_t i = 0; i < c.emitters.size(); ++i) {
+      calls.push_back({"func_80031618"});
+      for (uint32_t k = 1; k <= 4; ++k) {
+        calls.push_back({"func_80031618"});
+        for (int d = 0; d < 4; ++d) calls.push_back({"rand"});
+        if (k == 1)
+          for (int n = 0; n < 30; ++n) calls.push_back({0x801E0100u, {uint32_t(kPool + 72 * (5 * i + 1))}});
+        calls.push_back({"rand"});
+      }
+    }
+    expect_calls(calls);
     call(c.step, kEvent);
     // The emitters are the works of class 0 and subtype 0, in order.
     std::vector<uint32_t> emitters;

@@ -94,6 +94,7 @@ TEST_F(St02StartTest, TheFlagSetterCountsTheOnceByteUpAndWraps) {
   for (const auto& [before, after] : {std::pair{0u, 1u}, std::pair{7u, 8u}, std::pair{255u, 0u}}) {
     set_flag(1536, false);
     poke8(kOnceByte, before);
+    expect_calls({{"Sce_flag_on", {1536}}});
     call(kFlagSet);
     EXPECT_TRUE(flag(1536));
     EXPECT_EQ(peek8(kOnceByte), after);
@@ -106,6 +107,7 @@ struct starter_case {
   std::vector<uint32_t> set;  // flags set before the call
   std::vector<uint32_t> started;
   bool flag_1536_after;
+  std::vector<port_test::expected_call> calls;
 };
 
 // The first frame flags 1536 (once) and starts the event of the table's
@@ -114,11 +116,42 @@ TEST_F(St02StartTest, TheStarterFlagsOnceAndStartsTheFirstFlaggedEvent) {
   // Flags 1600, 1536, 1601 for events 5, 6, 7; then the end.
   put_words(kEventTable, {0xEE050640, 0xEE060600, 0xEE070641, 0xEE08FFFF, 0xEE090602});
   const starter_case cases[] = {
-      {"the first frame", 0, {}, {6}, true},
-      {"an earlier entry's flag wins", 0, {1600}, {5}, true},
-      {"once byte set: no flag of its own", 1, {}, {}, false},
-      {"once byte set, a later flag", 1, {1601}, {7}, false},
-      {"nothing past the end", 1, {1538}, {}, false},
+      {"the first frame",
+       0,
+       {},
+       {6},
+       true,
+       {{"Sce_flag_on", {1536}},
+        {"Sce_flag_test", {1600}},
+        {"Sce_flag_test", {1536}},
+        {"func_8001DDE4", {6}}}},
+      {"an earlier entry's flag wins",
+       0,
+       {1600},
+       {5},
+       true,
+       {{"Sce_flag_on", {1536}}, {"Sce_flag_test", {1600}}, {"func_8001DDE4", {5}}}},
+      {"once byte set: no flag of its own",
+       1,
+       {},
+       {},
+       false,
+       {{"Sce_flag_test", {1600}}, {"Sce_flag_test", {1536}}, {"Sce_flag_test", {1601}}}},
+      {"once byte set, a later flag",
+       1,
+       {1601},
+       {7},
+       false,
+       {{"Sce_flag_test", {1600}},
+        {"Sce_flag_test", {1536}},
+        {"Sce_flag_test", {1601}},
+        {"func_8001DDE4", {7}}}},
+      {"nothing past the end",
+       1,
+       {1538},
+       {},
+       false,
+       {{"Sce_flag_test", {1600}}, {"Sce_flag_test", {1536}}, {"Sce_flag_test", {1601}}}},
   };
   for (const starter_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,6 +159,7 @@ TEST_F(St02StartTest, TheStarterFlagsOnceAndStartsTheFirstFlaggedEvent) {
     for (uint32_t n : {1536u, 1538u, 1600u, 1601u}) set_flag(n, false);
     for (uint32_t n : c.set) set_flag(n, true);
     poke8(kOnceByte, c.once);
+    expect_calls(c.calls);
     call(kStarter);
     EXPECT_EQ(started(), c.started);
     EXPECT_EQ(flag(1536), c.flag_1536_after);
@@ -158,6 +192,7 @@ TEST_F(St02StartTest, TheTintIsAFullScreenTileAfterItsDrawMode) {
   poke32(kEnvRec + 116, 0x07654321);
   poke32(kPrimNext, kPrims);
   fill(kPrims, 88, 0xEE);
+  expect_calls({{"SetDrawMode", {kPrims + 40, 0, 0, 79, 0}}});
   call(kTint, 0x10u, 0x20u, 0x30u, 2u);
   EXPECT_EQ(peek32(kPrimNext), kPrims + 80);
   ASSERT_EQ(calls_of("SetDrawMode").size(), 1u);

@@ -144,7 +144,12 @@ TEST_F(St02StepsTest, Step02RisesForHundredEightyFrames) {
 // Step 21 sets record 6's steps to (-1024, 0) and changes them only from
 // frame 115 on.
 TEST_F(St02StepsTest, Step21TurnsRecordSixFromFrame115) {
-  for (int32_t t = 0; t <= 114; ++t) at(kStep21, t);
+  for (int32_t t = 0; t <= 114; ++t) {
+    // Its first frame releases the stage's 72-byte effects; no trail falls
+    // on the fixture's frame counter.
+    if (t == 0) expect_calls({{"Obj_work_flag_change", {0x40, 0x80}}});
+    at(kStep21, t);
+  }
   EXPECT_EQ(step_x(6), -1024);
   EXPECT_EQ(step_y(6), 0);
   for (int32_t t = 115; t <= 120; ++t) at(kStep21, t);
@@ -175,6 +180,22 @@ TEST_F(St02StepsTest, Step29SlidesTheSideRecords) {
 // once: with the restart at 0 three puffs, the first aged 30 state steps.
 TEST_F(St02StepsTest, TheSmokeBurstsThirtySteps) {
   poke32(0x80107AB8, kPuffState);
+  // The release, then each smoke: its emitter, and thirty emitter steps that
+  // release a puff on the 8th, 16th and 24th (rand gives 0: every restart
+  // at 0), each puff with its four draws and the restart's draw; the first
+  // puff aged by 30 runs of its state routine.
+  std::vector<port_test::expected_call> calls{{"Obj_work_flag_change", {0x40, 0x80}}};
+  for (uint32_t emitter : {kFx + 72, kFx + 360}) {
+    calls.push_back({"func_80031618"});
+    for (uint32_t k = 1; k <= 3; ++k) {
+      calls.push_back({"func_80031618"});
+      for (int d = 0; d < 4; ++d) calls.push_back({"rand"});
+      if (k == 1)
+        for (int n = 0; n < 30; ++n) calls.push_back({kPuffState, {emitter + 72 * k}});
+      calls.push_back({"rand"});
+    }
+  }
+  expect_calls(calls);
   at(kStep13, 0);
   EXPECT_EQ(next72, 8u) << "two emitters and three puffs each";
   const uint32_t emitter = kFx + 72;
@@ -190,6 +211,7 @@ TEST_F(St02StepsTest, TheSmokeBurstsThirtySteps) {
 // Without a work the effect lies at the given point and no rand is drawn;
 // the attached effect keeps its signed offsets and the keep bit.
 TEST_F(St02StepsTest, TheSpawnersPlaceTheirEffects) {
+  expect_calls({{"func_80031618"}});
   call(kEffectSpawn, 0u, 100u, uint32_t(-20), 300u, 4u);
   const uint32_t e = kFx + 72;
   EXPECT_EQ(bytes(e, 4), (std::vector<uint8_t>{1, 129, 7, 4}));  // +1: the slot id
@@ -198,6 +220,7 @@ TEST_F(St02StepsTest, TheSpawnersPlaceTheirEffects) {
   EXPECT_EQ(peek_s16(e + 30), -20);
   EXPECT_EQ(peek_s16(e + 32), 300);
   EXPECT_TRUE(calls_of("rand").empty());
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(kEffectAttach, kCast, 1000u, 0u, 0xFE0Cu), kFx + 144);
   EXPECT_EQ(peek16(kFx + 144 + 2), 0x0207u);
   EXPECT_EQ(peek32(kFx + 144 + 40), kCast);
@@ -212,6 +235,7 @@ TEST_F(St02StepsTest, CastWritesSkipEmptySlots) {
   poke32(kEvent + 36, 0);           // slot 0 empty
   poke8(kCast + 960, 0);            // slot 1's work released
   fill(0x80000000, 64, 0x5A);
+  expect_calls({{"Obj_work_flag_change", {0x40, 0x80}}});
   at(kStep04, 0);
   EXPECT_EQ(peek8(kCast + 960), 0u);
   EXPECT_EQ(peek8(kCast + 2 * 960), 3u) << "slot 2 shown";
@@ -238,6 +262,7 @@ TEST_F(St02StepsTest, TheScreenEffectIsWrittenOnlyWhileAlive) {
     at(kStep02, 0);
     EXPECT_EQ(peek8(kFx + 13), c.written ? 1u : 7u);
     EXPECT_EQ(peek16(kFx + 30), c.written ? uint16_t(int16_t((-250 * 65536 + 87381) >> 16)) : 0u);
+    expect_calls({{"func_80031618"}});  // the attached effect on cast 3
     at(kStep03, 0);
     EXPECT_EQ(peek8(kFx + 13), c.written ? 0u : 7u);
     EXPECT_EQ(bytes(0x80000000, 64), std::vector<uint8_t>(64, 0x5A));
