@@ -1076,9 +1076,21 @@ TEST_P(TownPeopleSteps, TheFrameRunsTheBehaviourGroundAnimationShadowAndDrawEntr
     const std::vector<uint8_t> before = bytes(kWork, 960);
     import_calls.clear();
     address_calls.clear();
+    std::vector<expected_call> calls = {near_call(0, 5000)};
+    if (c.in_range) {
+      calls.push_back({0x801A8000 + 0x100 * c.behaviour_called, {kWork}});
+      if (c.ground) calls.push_back({"func_80048E6C", {kWork}});
+      if (c.behaviour_changes_anim)
+        calls.push_back({"func_800322A8", {kWork, 11, 0}});
+      else
+        calls.push_back({"func_80032488", {kWork}});
+      if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 0x11, 0x22, 0x33}});
+      calls.push_back({"func_80051B68", {kWork, c.draw_mode, 0xFFFFFFFFu, 0}});
+    }
+    expect_calls(calls);
     call(copy.main, kWork);
     if (!c.in_range) {
-      EXPECT_EQ(bytes(kWork, 960), before);
+      EXPECT_TRUE(writes_only(kWork, before, {}));
       EXPECT_TRUE(address_calls.empty());
       EXPECT_TRUE(calls_of("func_80051B68").empty());
       EXPECT_TRUE(calls_of("func_80032488").empty());
@@ -1127,6 +1139,27 @@ TEST_P(TownPeopleSteps, TheFrameRunsTheBehaviourGroundAnimationShadowAndDrawEntr
     EXPECT_EQ(draws[0].args[2], 0xFFFFFFFFu);
     EXPECT_EQ(draws[0].args[3], 0u);
     EXPECT_EQ(import_calls.back().name, "func_80051B68") << "the draw entry comes last";
+    // The whole frame: the colour, the animation kept, the previous
+    // position and angles, the ground, the talk check's switch.
+    std::vector<field_value> fields = {
+        {350, 2, 0x4210},         {173, 1, 6},
+        {172, 1, c.behaviour_changes_anim ? 11u : 6u},
+        {44, 2, 1000},            {46, 2, 50},
+        {48, 2, uint32_t(-2000) & 0xFFFF}, {50, 2, 0x2726},
+        {52, 4, 0x2B2A2928},      {56, 4, 0x2F2E2D2C},
+        {60, 4, 0x33323130},      {64, 4, 0x37363534},
+        {92, 2, 0x7170},          {94, 2, 512},
+        {96, 2, 0x7574},          {98, 2, 0x7776}};
+    if (c.ground) {
+      fields.push_back({22, 2, 0xFED4});
+      fields.push_back({32, 4, 0xFED40000u});
+    }
+    if (c.addressed) {
+      fields.push_back({9, 1, 4});
+      fields.push_back({843, 1, 0});
+      fields.push_back({840, 2, 4});
+    }
+    EXPECT_TRUE(writes_only(kWork, before, fields));
   }
 }
 
