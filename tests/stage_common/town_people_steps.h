@@ -139,6 +139,13 @@ class TownPeopleSteps : public matrix_standins::WithMatrices<port_test::StageLib
   static expected_call near_call(uint32_t ahead = 64, uint32_t half = 100) {
     return {near_routine(), {kWork, ahead, half}};
   }
+  // A blocked step asks for the player only when its wait is over.
+  void expect_nearness_only(bool asked) {
+    if (asked)
+      expect_calls({near_call()});
+    else
+      expect_calls({});
+  }
   // The snap to the home point (1000, 50, -2000): the halfword position and
   // the 16.16 one.
   static std::vector<field_value> home_fields() {
@@ -705,10 +712,7 @@ TEST_P(TownPeopleSteps, ABlockedPacerWaitsThenTurnsBackOnlyPastTheLegsFirstFiveF
     poke16(kWork + 870, 40);
     player_ahead(c.ahead);
     at_step(9);
-    if (c.frames == 1)
-      expect_calls({near_call()});
-    else
-      expect_calls({});
+    expect_nearness_only(c.frames == 1);
     expect_effect(kWork, {{10, 1, c.step_after},
                           {848, 2, c.frames_after},
                           {172, 1, c.anim_after},
@@ -842,10 +846,7 @@ TEST_P(TownPeopleSteps, ABlockedShuttleTurnsAboutIfThePlayerStaysElseChoosesAgai
     poke16(kWork + 848, c.frames);
     player_ahead(c.ahead);
     at_step(6);
-    if (c.frames == 1)
-      expect_calls({near_call()});
-    else
-      expect_calls({});
+    expect_nearness_only(c.frames == 1);
     expect_effect(kWork, {{10, 1, c.step_after},
                           {848, 2, c.frames_after},
                           {172, 1, c.anim_after},

@@ -255,18 +255,7 @@ TEST_P(TownRoamerRows, AFlyerStartedInTheAirSetsUpAboveTheGround) {
   poke8(kWork + 8, 0);
   put_svector(kWork + 20, 1500, 0x6C6C, -2500);
   draw = 0x1236;
-  std::vector<uint8_t> expected = set_up_expected();
-  auto put = [&](uint32_t off, uint32_t v, uint32_t width) {
-    for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
-  };
-  put(8, 1, 1);
-  put(22, 0xFE84, 2);
-  put(32, 0xFE840000u, 4);
-  put(70, 0xFFF0, 2);
-  put(116, 1, 1);
-  put(255, 0, 1);
-  put(259, 0, 1);
-  put(263, 0xFF, 1);
+  const std::vector<uint8_t> set_up = set_up_expected();
   import_calls.clear();
   expect_calls({{"func_8002F9C4", {kWork, 0}},
                 {"func_80048E6C", {kWork}},
@@ -274,7 +263,16 @@ TEST_P(TownRoamerRows, AFlyerStartedInTheAirSetsUpAboveTheGround) {
                 {"func_800322A8", {kWork, 3, 2}},
                 {"Sound_call2", {265, kWork + 20}}});
   call(copy.flight_start, kWork);
-  EXPECT_TRUE(writes_only(kWork, expected, {}));
+  // The set-up's fields, then the flight's over them.
+  EXPECT_TRUE(writes_only(kWork, set_up,
+                          {{8, 1, 1},
+                           {22, 2, 0xFE84},
+                           {32, 4, 0xFE840000u},
+                           {70, 2, 0xFFF0},
+                           {116, 1, 1},
+                           {255, 1, 0},
+                           {259, 1, 0},
+                           {263, 1, 0xFF}}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
   expect_svector(kWork + 20, 1500, -380, -2500);
   EXPECT_EQ(peek32(kWork + 32), 0xFE840000u);
