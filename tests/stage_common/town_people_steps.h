@@ -28,6 +28,8 @@ constexpr uint32_t kPlayerZ = 0x800B51C8;
 constexpr uint8_t kPattern = 0x5A;
 constexpr uint32_t kUntouched16 = 0x5A5A;
 
+using port_test::expected_call;
+
 // One stage's copies of the steps.
 struct people_copy {
   const char* stage;
@@ -123,6 +125,34 @@ class TownPeopleSteps : public matrix_standins::WithMatrices<port_test::StageLib
     EXPECT_EQ(calls[0].args[2], rate);
   }
 
+  // The calls the steps make, with their words: the move at the speed, the
+  // turn toward a target, and the nearness test (the player within 100 of
+  // the point 64 ahead; in each copy it lies right after the class speed
+  // routine).
+  static expected_call move_call(uint32_t speed = 24) {
+    return {"func_8002FEA4", {kWork, speed, 0, 0}};
+  }
+  static expected_call turn_call(uint32_t target, uint32_t heading, uint32_t rate) {
+    return {"func_80031D5C", {target, heading, rate}};
+  }
+  static uint32_t near_routine() { return GetParam().class_speed + 0x50; }
+  static expected_call near_call(uint32_t ahead = 64, uint32_t half = 100) {
+    return {near_routine(), {kWork, ahead, half}};
+  }
+  // A blocked step asks for the player only when its wait is over.
+  void expect_nearness_only(bool asked) {
+    if (asked)
+      expect_calls({near_call()});
+    else
+      expect_calls({});
+  }
+  // The snap to the home point (1000, 50, -2000): the halfword position and
+  // the 16.16 one.
+  static std::vector<field_value> home_fields() {
+    return {{20, 2, 1000}, {22, 2, 50},         {24, 2, uint32_t(-2000) & 0xFFFF},
+            {28, 4, 1000u << 16}, {32, 4, 50u << 16}, {36, 4, uint32_t(-2000 * 65536)}};
+  }
+
   int32_t step_x = 0, step_z = 0;
 };
 
@@ -154,6 +184,15 @@ TEST_P(TownPeopleSteps, APacerWalksItsLegThenLooksStopsForThePlayerOrChoosesAgai
       poke16(kWork + 848, uint32_t(c.frames));
       at_step(2);
       player_ahead(c.ahead);
+      std::vector<expected_call> calls = {move_call()};
+      if (c.left != 1 && c.frames != 1) calls.push_back(near_call());
+      expect_calls(calls);
+      expect_effect(kWork, {{10, 1, c.step_after},
+                            {172, 1, c.anim_after},
+                            {848, 2, c.frames_after},
+                            {862, 2, c.left_after},
+                            {100, 2, c.target_after},
+                            {860, 2, uint32_t(c.direction)}});
       call(copy.pace_walk, kWork);
       EXPECT_EQ(moves(), 1u);
       EXPECT_EQ(step(), c.step_after);
@@ -192,6 +231,11 @@ TEST_P(TownPeopleSteps, TheTurnStepsTurnAtSixtyFourAndMoveOnOnlyWhenFacingTheTar
       poke16(kWork + 862, 15);
       poke16(kWork + 870, 40);
       at_step(4);
+      expect_calls({turn_call(c.target, c.heading, 64)});
+      expect_effect(kWork, {{86, 2, c.heading_after},
+                            {10, 1, c.done ? 1u : 4u},
+                            {860, 2, c.done ? 0u : 1u},
+                            {862, 2, c.done ? 25u : 15u}});
       call(copy.pace_turn_back, kWork);
       ASSERT_EQ(calls_of("func_80031D5C").size(), 1u);
       EXPECT_EQ(calls_of("func_80031D5C")[0].args[0], c.target);
@@ -208,6 +252,11 @@ TEST_P(TownPeopleSteps, TheTurnStepsTurnAtSixtyFourAndMoveOnOnlyWhenFacingTheTar
       poke16(kWork + 86, c.heading);
       poke16(kWork + 100, c.target);
       at_step(5);
+      expect_calls({turn_call(c.target, c.heading, 64)});
+      expect_effect(kWork, {{86, 2, c.heading_after},
+                            {10, 1, c.done ? 6u : 5u},
+                            {848, 2, c.done ? 20u : kUntouched16},
+                            {172, 1, c.done ? 0u : kPattern}});
       call(copy.pace_turn_look, kWork);
       ASSERT_EQ(calls_of("func_80031D5C").size(), 1u);
       EXPECT_EQ(calls_of("func_80031D5C")[0].args[2], 64u);
@@ -222,6 +271,8 @@ TEST_P(TownPeopleSteps, TheTurnStepsTurnAtSixtyFourAndMoveOnOnlyWhenFacingTheTar
       poke16(kWork + 100, c.target);
       poke16(kWork + 870, 2);
       at_step(5);
+      expect_calls({turn_call(c.target, c.heading, 64)});
+      expect_effect(kWork, {{86, 2, c.heading_after}, {10, 1, c.done ? 2u : 5u}});
       call(copy.wander_turn, kWork);
       ASSERT_EQ(calls_of("func_80031D5C").size(), 1u);
       EXPECT_EQ(calls_of("func_80031D5C")[0].args[2], 64u);
@@ -250,6 +301,8 @@ TEST_P(TownPeopleSteps, TheLookStandsTwentyFramesThenGesturesSeventyByClass) {
       place(copy, c.cls);
       poke16(kWork + 848, c.frames);
       at_step(6);
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, c.step_after}, {172, 1, c.anim_after}, {848, 2, c.frames_after}});
       call(copy.pace_look_wait, kWork);
       EXPECT_EQ(step(), c.step_after);
       EXPECT_EQ(anim(), c.anim_after);
@@ -286,6 +339,13 @@ TEST_P(TownPeopleSteps, AfterTheGestureALegIsSetUpFacingHomeOrOutwardClass73Gest
       poke16(kWork + 862, 7);
       poke16(kWork + 870, 40);
       at_step(7);
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, c.step_after},
+                            {172, 1, c.anim_after},
+                            {848, 2, c.frames - 1},
+                            {862, 2, c.left_after},
+                            {100, 2, c.target_after},
+                            {86, 2, 512}});
       call(copy.pace_look_end, kWork);
       EXPECT_EQ(step(), c.step_after);
       EXPECT_EQ(anim(), c.anim_after);
@@ -305,6 +365,8 @@ TEST_P(TownPeopleSteps, Class73sSecondGestureEndsIntoTheTurnForTheNextLeg) {
       place(copy, 73);
       anim_ends(ended);
       at_step(10);
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, ended ? 8u : 10u}, {172, 1, ended ? 1u : kPattern}});
       call(copy.pace_gesture_end, kWork);
       EXPECT_EQ(step(), ended ? 8u : 10u);
       EXPECT_EQ(anim(), ended ? 1u : kPattern);
@@ -321,6 +383,15 @@ TEST_P(TownPeopleSteps, AShuttleStartsOutboundWithAFullLegAndNoUTurnDue) {
     place(copy, 40);
     poke8(kWork + 14, 6);
     at_step(0);
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, 1},
+                          {866, 2, 0},
+                          {860, 2, 0},
+                          {862, 2, 0},
+                          {70, 4, 0},
+                          {870, 2, 48},
+                          {864, 2, 48},
+                          {68, 2, 24}});
     call(copy.shuttle_start, kWork);
     EXPECT_EQ(step(), 1u);
     EXPECT_EQ(peek16(kWork + 866), 0u);
@@ -375,6 +446,20 @@ TEST_P(TownPeopleSteps, AShuttleSnapsHomeAtALegsStartWalksAndEndsTheLegOrStops) 
       poke16(kWork + 862, uint32_t(c.due));
       poke16(kWork + 848, uint32_t(c.frames));
       at_step(2);
+      std::vector<expected_call> calls = {move_call()};
+      if (c.leg_left != 1 && c.frames != 1) calls.push_back(near_call());
+      expect_calls(calls);
+      std::vector<field_value> fields = {{86, 2, c.heading_after},
+                                         {10, 1, c.step_after},
+                                         {864, 2, c.leg_left_after},
+                                         {862, 2, c.due_after},
+                                         {848, 2, c.frames_after},
+                                         {100, 2, c.target_after},
+                                         {172, 1, c.anim_after},
+                                         {860, 2, uint32_t(c.direction)}};
+      if (c.snaps)
+        for (const field_value& f : home_fields()) fields.push_back(f);
+      expect_effect(kWork, fields);
       call(copy.shuttle_walk, kWork);
       EXPECT_EQ(moves(), 1u);
       EXPECT_EQ(peek16(kWork + 86), c.heading_after);
@@ -410,6 +495,8 @@ TEST_P(TownPeopleSteps, AWandererStartsWithItsClassesWalkSpeedAndItsRectangle) {
     poke8(kWork + 14, 5);
     poke8(kWork + 15, 3);
     at_step(0);
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, 1}, {70, 4, 0}, {68, 2, 28}, {860, 2, 80}, {862, 2, 48}});
     call(copy.wander_start, kWork);
     EXPECT_EQ(step(), 1u);
     EXPECT_EQ(peek32(kWork + 70), 0u);
@@ -443,6 +530,19 @@ TEST_P(TownPeopleSteps, ACircleTurnsAnEighthOfASixteenthAFrameUntilTheCounterOrT
       poke16(kWork + 848, c.frames);
       player_ahead(c.ahead);
       at_step(4);
+      std::vector<field_value> fields = {{86, 2, c.heading_after},
+                                         {848, 2, c.frames_after},
+                                         {10, 1, c.step_after},
+                                         {172, 1, c.anim_after}};
+      if (c.moves) {
+        expect_calls({near_call(), move_call()});
+      } else {
+        expect_calls({near_call()});
+        // Stopped, it keeps the step and animation the player stopped it in.
+        fields.push_back({864, 2, 4});
+        fields.push_back({866, 2, kPattern});
+      }
+      expect_effect(kWork, fields);
       call(copy.wander_circle, kWork);
       EXPECT_EQ(moves(), c.moves);
       EXPECT_EQ(peek16(kWork + 86), c.heading_after);
@@ -483,6 +583,8 @@ TEST_P(TownPeopleSteps, IdleWaitsThenGesturesAndClass73GesturesTwice) {
     at_step(c.step);
     poke16(kWork + 848, c.frames);
     anim_ends(c.ended);
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, c.step_after}, {172, 1, c.anim_after}, {848, 2, c.frames_after}});
     call(routines[c.routine_index], kWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(anim(), c.anim_after);
@@ -499,14 +601,20 @@ TEST_P(TownPeopleSteps, EachPlainWaitCountsDownToTheChoiceAndAZeroWraps) {
       place(copy, 40);
       at_step(s);
       poke16(kWork + 848, 3);
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, s}, {848, 2, 2}});
       call(wait, kWork);
       EXPECT_EQ(step(), s);
       EXPECT_EQ(peek16(kWork + 848), 2u);
       poke16(kWork + 848, 0);
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, s}, {848, 2, 0xFFFF}});
       call(wait, kWork);
       EXPECT_EQ(step(), s);
       EXPECT_EQ(peek16(kWork + 848), 0xFFFFu) << "65535 frames to go";
       poke16(kWork + 848, 1);
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, 1}, {848, 2, 0}});
       call(wait, kWork);
       EXPECT_EQ(step(), 1u);
       EXPECT_EQ(peek16(kWork + 848), 0u);
@@ -524,6 +632,9 @@ TEST_P(TownPeopleSteps, APacerStartsOutboundWithItsLegAndWalkSpeed) {
   poke8(copy.walk_speeds + 41, 99);
   poke8(kWork + 14, 5);
   at_step(0);
+  expect_calls({});
+  expect_effect(kWork,
+                {{10, 1, 1}, {860, 2, 0}, {870, 2, 40}, {862, 2, 40}, {70, 4, 0}, {68, 2, 28}});
   call(copy.pace_start, kWork);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek16(kWork + 860), 0u);
@@ -556,6 +667,13 @@ TEST_P(TownPeopleSteps, TheTurnForTheNextLegSnapsHomeOnlyAfterTheHomeboundLeg) {
     poke16(kWork + 100, c.target);
     poke16(kWork + 860, uint32_t(c.direction));
     at_step(8);
+    expect_calls({turn_call(c.target, c.heading, 64)});
+    std::vector<field_value> fields = {{86, 2, c.heading_after},
+                                       {10, 1, c.step_after},
+                                       {860, 2, uint32_t(c.direction_after)}};
+    if (c.snaps)
+      for (const field_value& f : home_fields()) fields.push_back(f);
+    expect_effect(kWork, fields);
     call(copy.pace_turn_leg, kWork);
     expect_turn_call(c.target, c.heading, 64);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
@@ -594,6 +712,11 @@ TEST_P(TownPeopleSteps, ABlockedPacerWaitsThenTurnsBackOnlyPastTheLegsFirstFiveF
     poke16(kWork + 870, 40);
     player_ahead(c.ahead);
     at_step(9);
+    expect_nearness_only(c.frames == 1);
+    expect_effect(kWork, {{10, 1, c.step_after},
+                          {848, 2, c.frames_after},
+                          {172, 1, c.anim_after},
+                          {100, 2, c.target_after}});
     call(copy.pace_blocked, kWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(peek16(kWork + 848), c.frames_after);
@@ -638,6 +761,17 @@ TEST_P(TownPeopleSteps, TheUTurnArcKeepsItsSenseEndsANewLegOrFreezesForThePlayer
     poke16(kWork + 870, 48);
     player_ahead(c.ahead);
     at_step(3);
+    std::vector<expected_call> calls = {turn_call(c.target, 512, 100)};
+    if (!c.arc_done && c.frames != 1) calls.push_back(near_call());
+    if (c.moves) calls.push_back(move_call());
+    expect_calls(calls);
+    expect_effect(kWork, {{86, 2, c.heading_after},
+                          {10, 1, c.step_after},
+                          {848, 2, c.frames_after},
+                          {172, 1, c.anim_after},
+                          {864, 2, c.arc_done ? 48u : 0u},
+                          {860, 2, c.arc_done ? 0u : 1u},
+                          {862, 2, c.arc_done ? 0u : 1u}});
     call(copy.shuttle_uturn, kWork);
     expect_turn_call(c.target, 512, 100);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
@@ -676,6 +810,13 @@ TEST_P(TownPeopleSteps, ATurnAboutFlipsTheSenseAndGivesTheRestOfTheLeg) {
     poke16(kWork + 870, 48);
     poke16(kWork + 864, 20);
     at_step(5);
+    expect_calls({turn_call(c.target, 512, 30)});
+    expect_effect(kWork, {{86, 2, c.heading_after},
+                          {10, 1, c.step_after},
+                          {860, 2, uint32_t(c.direction_after)},
+                          {866, 2, uint32_t(c.sense_after)},
+                          {864, 2, c.leg_after},
+                          {848, 2, 30}});
     call(copy.shuttle_turn_about, kWork);
     expect_turn_call(c.target, 512, 30);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
@@ -705,6 +846,11 @@ TEST_P(TownPeopleSteps, ABlockedShuttleTurnsAboutIfThePlayerStaysElseChoosesAgai
     poke16(kWork + 848, c.frames);
     player_ahead(c.ahead);
     at_step(6);
+    expect_nearness_only(c.frames == 1);
+    expect_effect(kWork, {{10, 1, c.step_after},
+                          {848, 2, c.frames_after},
+                          {172, 1, c.anim_after},
+                          {868, 2, c.about_after}});
     call(copy.shuttle_blocked, kWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(peek16(kWork + 848), c.frames_after);
@@ -749,6 +895,27 @@ TEST_P(TownPeopleSteps, AWandererBouncesOffItsRectangleAndStopsForThePlayer) {
     step_x = c.dx;
     step_z = c.dz;
     at_step(2);
+    if (c.moves)
+      expect_calls({near_call(), move_call()});
+    else
+      expect_calls({near_call()});
+    std::vector<field_value> fields = {{20, 2, uint32_t(c.x) & 0xFFFF},
+                                       {24, 2, uint32_t(c.z) & 0xFFFF},
+                                       {100, 2, c.target},
+                                       {848, 2, c.frames_after},
+                                       {10, 1, c.step_after},
+                                       {870, 2, c.next_after}};
+    if (c.step_after == 6) {
+      // Class 42 keeps the step and animation the player stopped it in.
+      fields.push_back({864, 2, 2});
+      fields.push_back({866, 2, kPattern});
+    }
+    if (c.moves) {
+      fields.push_back({28, 4, uint32_t(c.x * 65536)});
+      fields.push_back({32, 4, 50u << 16});
+      fields.push_back({36, 4, uint32_t(c.z * 65536)});
+    }
+    expect_effect(kWork, fields);
     call(copy.wander_walk, kWork);
     EXPECT_EQ(moves(), c.moves);
     expect_svector(kWork + 20, c.x, 50, c.z);
@@ -771,6 +938,8 @@ TEST_P(TownPeopleSteps, ABlockedWandererTurnsAwayWalking) {
   place(copy, 40);
   poke16(kWork + 86, 0x1700);  // 1792 with a stray high bit
   at_step(6);
+  expect_calls({});
+  expect_effect(kWork, {{100, 2, 3840}, {870, 2, 1}, {172, 1, 1}, {10, 1, 5}});
   call(copy.wander_blocked, kWork);
   EXPECT_EQ(peek16(kWork + 100), 3840u) << "(1792 & 0xFFF) ^ 0x800";
   EXPECT_EQ(peek16(kWork + 870), 1u);
@@ -834,8 +1003,12 @@ TEST_P(TownPeopleSteps, TheStartUpWritesItsFieldsByClassAndFlags) {
     for (uint32_t i = 0; i < 8; ++i) expected[852 + i] = expected[20 + i];
     put(872, c.activation, 2);
     import_calls.clear();
+    // The closing run of the frame asks for the activation square.
+    expect_calls({{"func_8002F9C4", {kWork, c.subtype ? kWork + 3 : 0u}},
+                  {"func_800322A8", {kWork, 0, 0}},
+                  near_call(0, c.activation)});
     call(copy.init, kWork);
-    EXPECT_EQ(bytes(kWork, 960), expected);
+    EXPECT_TRUE(writes_only(kWork, expected, {}));
     const std::vector<port_test::import_call> bind = calls_of("func_8002F9C4");
     ASSERT_EQ(bind.size(), 1u);
     EXPECT_EQ(bind[0].args[0], kWork);
@@ -904,9 +1077,21 @@ TEST_P(TownPeopleSteps, TheFrameRunsTheBehaviourGroundAnimationShadowAndDrawEntr
     const std::vector<uint8_t> before = bytes(kWork, 960);
     import_calls.clear();
     address_calls.clear();
+    std::vector<expected_call> calls = {near_call(0, 5000)};
+    if (c.in_range) {
+      calls.push_back({0x801A8000 + 0x100 * c.behaviour_called, {kWork}});
+      if (c.ground) calls.push_back({"func_80048E6C", {kWork}});
+      if (c.behaviour_changes_anim)
+        calls.push_back({"func_800322A8", {kWork, 11, 0}});
+      else
+        calls.push_back({"func_80032488", {kWork}});
+      if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 0x11, 0x22, 0x33}});
+      calls.push_back({"func_80051B68", {kWork, c.draw_mode, 0xFFFFFFFFu, 0}});
+    }
+    expect_calls(calls);
     call(copy.main, kWork);
     if (!c.in_range) {
-      EXPECT_EQ(bytes(kWork, 960), before);
+      EXPECT_TRUE(writes_only(kWork, before, {}));
       EXPECT_TRUE(address_calls.empty());
       EXPECT_TRUE(calls_of("func_80051B68").empty());
       EXPECT_TRUE(calls_of("func_80032488").empty());
@@ -955,6 +1140,27 @@ TEST_P(TownPeopleSteps, TheFrameRunsTheBehaviourGroundAnimationShadowAndDrawEntr
     EXPECT_EQ(draws[0].args[2], 0xFFFFFFFFu);
     EXPECT_EQ(draws[0].args[3], 0u);
     EXPECT_EQ(import_calls.back().name, "func_80051B68") << "the draw entry comes last";
+    // The whole frame: the colour, the animation kept, the previous
+    // position and angles, the ground, the talk check's switch.
+    std::vector<field_value> fields = {
+        {350, 2, 0x4210},         {173, 1, 6},
+        {172, 1, c.behaviour_changes_anim ? 11u : 6u},
+        {44, 2, 1000},            {46, 2, 50},
+        {48, 2, uint32_t(-2000) & 0xFFFF}, {50, 2, 0x2726},
+        {52, 4, 0x2B2A2928},      {56, 4, 0x2F2E2D2C},
+        {60, 4, 0x33323130},      {64, 4, 0x37363534},
+        {92, 2, 0x7170},          {94, 2, 512},
+        {96, 2, 0x7574},          {98, 2, 0x7776}};
+    if (c.ground) {
+      fields.push_back({22, 2, 0xFED4});
+      fields.push_back({32, 4, 0xFED40000u});
+    }
+    if (c.addressed) {
+      fields.push_back({9, 1, 4});
+      fields.push_back({843, 1, 0});
+      fields.push_back({840, 2, 4});
+    }
+    EXPECT_TRUE(writes_only(kWork, before, fields));
   }
 }
 
@@ -980,6 +1186,7 @@ TEST_P(TownPeopleSteps, TheClassRulesGiveEachClassItsAnimations) {
   std::vector<uint32_t> gestures;
   for (uint32_t r : {0x1234u, 0x1235u, 0x7FFEu, 0x0001u}) {
     draw = r;
+    expect_calls({{"rand"}});
     gestures.push_back(call(copy.gesture_anim, 83));
   }
   EXPECT_EQ(gestures[0], gestures[2]);
@@ -992,6 +1199,7 @@ TEST_P(TownPeopleSteps, TheReleaseHandsTheWorkBackToThe960BytePool) {
   const people_copy& copy = GetParam();
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   place(copy, 40);
+  expect_calls({{"func_80031824", {kWork}}});
   call(copy.release, kWork);
   const std::vector<port_test::import_call> freed = calls_of("func_80031824");
   ASSERT_EQ(freed.size(), 1u);
@@ -1014,6 +1222,8 @@ TEST_P(TownPeopleSteps, TheDispatchesCallTheRoutineOfTheirByteFromTheirOwnTable)
       poke8(kWork + 8, t < 4 ? 1 : index);
       at_step(t < 4 ? index : 1);
       address_calls.clear();
+      expect_calls({{0x801A0000 + 0x1000 * t + 0x10 * index, {kWork}}});
+      expect_effect(kWork, {});
       call(t < 4 ? copy.step_dispatches[t] : copy.state_dispatch, kWork);
       ASSERT_EQ(address_calls.size(), 1u);
       EXPECT_EQ(address_calls[0].address, 0x801A0000 + 0x1000 * t + 0x10 * index);
@@ -1041,6 +1251,11 @@ TEST_P(TownPeopleSteps, TheTalkCheckSwitchesToTheClassesTalkWhenAddressed) {
     poke8(kWork + 9, 1);
     at_step(5);
     poke32(kTalkTarget, c.addressed ? kWork : kWork + 960);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.behaviour_after},
+                          {840, 2, c.flags_after},
+                          {843, 1, c.talk_step_after},
+                          {10, 1, 5}});
     call(copy.talk_check, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour_after);
     EXPECT_EQ(peek16(kWork + 840), c.flags_after);

@@ -21,7 +21,10 @@
 
 namespace town_people_talk {
 
+using port_test::any_word;
+
 constexpr uint32_t kWork = 0x8009F4C8;  // 960-byte pool, slot 1
+constexpr uint32_t kPlayerPosition = 0x800B51C4;
 constexpr uint32_t kTalkActive = 0x800987B0;
 constexpr uint32_t kCueByte = 0x80098A5A;
 constexpr uint8_t kPattern = 0x5A;
@@ -65,6 +68,14 @@ class TownPeopleTalk : public port_test::StageLibraryTest,
     poke8(kWork + 9, 4);
     import_calls.clear();
   }
+  // The turn toward the player by `rate` from heading 3000, and the talk
+  // request for message 0x21 with `flags`.
+  static port_test::expected_call turn_call(uint32_t rate) {
+    return {"func_80031BEC", {kWork + 20, kPlayerPosition, 3000, rate}};
+  }
+  static port_test::expected_call message_call(uint32_t flags) {
+    return {"func_80063BC8", {kWork + 20, flags, 0, 0x21}};
+  }
   uint32_t step() { return peek8(kWork + 843); }
   uint32_t anim() { return peek8(kWork + 172); }
   void expect_turns(size_t n, uint32_t rate) {
@@ -104,6 +115,8 @@ TEST_P(TownPeopleTalk, EachTalkDispatchCallsTheRoutineOfTheTalkStepFromItsOwnTab
       place();
       poke8(kWork + 843, s);
       address_calls.clear();
+      expect_calls({{0x801A9000 + 0x100 * t + 0x10 * s, {kWork}}});
+      expect_effect(kWork, {});
       call(copy.dispatches[t], kWork);
       ASSERT_EQ(address_calls.size(), 1u);
       EXPECT_EQ(address_calls[0].address, 0x801A9000 + 0x100 * t + 0x10 * s);
@@ -118,6 +131,8 @@ TEST_P(TownPeopleTalk, APlainTalkSavesTheAnimationAndHeadingStandsAndAsksForItsM
     SCOPED_TRACE(testing::Message() << std::hex << start);
     place();
     poke8(kWork + 843, 0);
+    expect_calls({turn_call(2048), message_call(0)});
+    expect_effect(kWork, {{842, 1, 6}, {844, 2, 3000}, {843, 1, 1}, {172, 1, 0}, {846, 2, 100}});
     call(start, kWork);
     EXPECT_EQ(peek8(kWork + 842), 6u);
     EXPECT_EQ(peek16(kWork + 844), 3000u);
@@ -157,6 +172,14 @@ TEST_P(TownPeopleTalk, ListeningTurnsGesturesOnTheCueAndEndsWithTheTalk) {
       poke8(kWork + 843, 1);
       poke8(kCueByte, c.cue ? 0x20 : 0xDF);
       poke8(kTalkActive, c.talking ? 1 : 0);
+      if (c.turns)
+        expect_calls({turn_call(77)});
+      else
+        expect_calls({});
+      expect_effect(kWork, {{86, 2, c.heading_after},
+                            {843, 1, c.step_after},
+                            {172, 1, c.anim_after},
+                            {840, 2, c.talk_flags_after}});
       call(listen, kWork);
       EXPECT_EQ(peek16(kWork + 86), c.heading_after);
       EXPECT_EQ(step(), c.step_after);
@@ -184,6 +207,11 @@ TEST_P(TownPeopleTalk, TheGestureEndsBackToListeningOrWithTheTalk) {
     poke8(kWork + 843, 2);
     poke8(kWork + 167, c.ended ? 0x80 : 0x7F);
     poke8(kTalkActive, c.talking ? 1 : 0);
+    expect_calls({turn_call(77)});
+    expect_effect(kWork, {{86, 2, 3040},
+                          {843, 1, c.step_after},
+                          {172, 1, c.anim_after},
+                          {840, 2, c.talk_flags_after}});
     call(copy.gesture, kWork);
     EXPECT_EQ(peek16(kWork + 86), 3040u);
     expect_turns(1, 77);
@@ -220,6 +248,11 @@ TEST_P(TownPeopleTalk, TheTurnBackRestoresTheSavedStateWhenFacedOrExcused) {
       poke8(kWork + 10, c.interrupted);
       poke8(kWork + 843, 3);
       back = c.back;
+      expect_calls({{"func_80031D5C", {1000, 3000, 90}}});
+      if (c.restored)
+        expect_effect(kWork, {{86, 2, 3000}, {172, 1, c.saved}, {840, 2, 0x5A5A}, {9, 1, c.flags & 7}});
+      else
+        expect_effect(kWork, {{86, 2, 3050}, {172, 1, 6}, {840, 2, 0x5A58}, {9, 1, 4}});
       call(turn_back, kWork);
       const std::vector<port_test::import_call> e = calls_of("func_80031D5C");
       ASSERT_EQ(e.size(), 1u);
@@ -245,6 +278,8 @@ TEST_P(TownPeopleTalk, TheTurnBackRestoresTheSavedStateWhenFacedOrExcused) {
 TEST_P(TownPeopleTalk, TheBowTalkBowsStraightensAndRestores) {
   const talk_copy& copy = GetParam();
   place();
+  expect_calls({turn_call(2048), message_call(0)});
+  expect_effect(kWork, {{842, 1, 6}, {172, 1, 8}, {844, 2, 3000}, {843, 1, 1}, {846, 2, 100}});
   call(copy.bow_start, kWork);
   EXPECT_EQ(peek8(kWork + 842), 6u);
   EXPECT_EQ(anim(), 8u);
@@ -261,6 +296,11 @@ TEST_P(TownPeopleTalk, TheBowTalkBowsStraightensAndRestores) {
     poke16(kWork + 840, 0x5A5E);
     poke8(kWork + 843, 1);
     poke8(kTalkActive, talking ? 1 : 0);
+    expect_calls({turn_call(77)});
+    expect_effect(kWork, {{86, 2, 3040},
+                          {172, 1, talking ? 8u : 9u},
+                          {843, 1, talking ? 1u : 2u},
+                          {840, 2, talking ? 0x5A5Eu : 0x5A5Au}});
     call(copy.bow_wait, kWork);
     EXPECT_EQ(peek16(kWork + 86), 3040u);
     expect_turns(1, 77);
@@ -284,6 +324,12 @@ TEST_P(TownPeopleTalk, TheBowTalkBowsStraightensAndRestores) {
     poke8(kWork + 843, 2);
     poke8(kWork + 167, c.ended ? 0x80 : 0);
     back = c.back;
+    // The saved heading and the rate are the pattern's.
+    expect_calls({{"func_80031D5C", {0x5A5A, 3000, 0x5A5A}}});
+    if (c.restored)
+      expect_effect(kWork, {{86, 2, c.heading_after}, {172, 1, 2}, {840, 2, 0x5A5A}, {9, 1, 3}});
+    else
+      expect_effect(kWork, {{86, 2, c.heading_after}, {172, 1, 9}, {840, 2, 0x5A58}, {9, 1, 4}});
     call(copy.bow_end, kWork);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     if (c.restored) {
@@ -312,6 +358,8 @@ TEST_P(TownPeopleTalk, TheSideTalkTurnsTheHeadBackThenRestores) {
     poke16(kWork + 840, 0x5A5E);
     poke8(kWork + 843, 4);
     poke8(kTalkActive, c.talking ? 1 : 0);
+    expect_calls({});
+    expect_effect(kWork, {{843, 1, c.step_after}, {172, 1, c.anim_after}, {840, 2, c.talk_flags_after}});
     call(copy.side_wait, kWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(anim(), c.anim_after);
@@ -325,6 +373,11 @@ TEST_P(TownPeopleTalk, TheSideTalkTurnsTheHeadBackThenRestores) {
     poke16(kWork + 840, 0x5A58);
     poke8(kWork + 843, 5);
     poke8(kWork + 167, ended ? 0x80 : 0);
+    expect_calls({});
+    if (ended)
+      expect_effect(kWork, {{172, 1, 2}, {840, 2, 0x5A5A}, {9, 1, 3}});
+    else
+      expect_effect(kWork, {{172, 1, 5}, {840, 2, 0x5A58}, {9, 1, 4}});
     call(copy.side_end, kWork);
     if (ended) {
       expect_restored(2, 0x5A58, 3);
@@ -370,6 +423,11 @@ TEST_P(TownPeopleCameraTalk, TheStartHoldsThePlayerAndPutsTheCameraOnThePerson) 
   poke8(kPlayer + 0, 0xFF);
   poke8(kPlayer + 9, 7);
   poke8(kPlayer + 10, 7);
+  // The camera point lies on the routine's stack.
+  expect_calls({{"func_80031198", {kWork + 20, kPlayerPosition}},
+                {"func_80039FAC", {any_word, 256, 1234, kCameraWork + 108}},
+                turn_call(2048)});
+  expect_effect(kWork, {{842, 1, 6}, {844, 2, 3000}, {172, 1, 0}, {846, 2, 100}, {843, 1, 1}});
   call(copy.cam_start, kWork);
   EXPECT_EQ(peek8(kWork + 842), 6u);
   EXPECT_EQ(peek16(kWork + 844), 3000u);
@@ -401,6 +459,11 @@ TEST_P(TownPeopleCameraTalk, TheMessageWaitsForTheCameraAndTheReplyForPlayAgain)
     poke16(kWork + 846, 77);
     poke8(kWork + 843, 1);
     moving = still_moving;
+    if (still_moving)
+      expect_calls({{"func_8003A13C"}, turn_call(77)});
+    else
+      expect_calls({{"func_8003A13C"}, message_call(13), turn_call(77)});
+    expect_effect(kWork, {{86, 2, 3040}, {843, 1, still_moving ? 1u : 2u}});
     call(copy.cam_open, kWork);
     EXPECT_EQ(peek16(kWork + 86), 3040u);
     expect_turns(1, 77);
@@ -431,6 +494,14 @@ TEST_P(TownPeopleCameraTalk, TheMessageWaitsForTheCameraAndTheReplyForPlayAgain)
     poke8(kWork + 843, 2);
     poke8(kTalkActive, c.talking ? 1 : 0);
     poke8(kSubMode, c.sub_mode);
+    if (c.camera_back)
+      expect_calls({turn_call(77), {"func_80039E18"}});
+    else
+      expect_calls({turn_call(77)});
+    expect_effect(kWork, {{86, 2, 3040},
+                          {843, 1, c.step_after},
+                          {172, 1, c.anim_after},
+                          {840, 2, c.talk_flags_after}});
     call(copy.cam_wait, kWork);
     EXPECT_EQ(peek16(kWork + 86), 3040u);
     EXPECT_EQ(step(), c.step_after);
@@ -444,6 +515,11 @@ TEST_P(TownPeopleCameraTalk, TheMessageWaitsForTheCameraAndTheReplyForPlayAgain)
     place();
     poke8(kWork + 843, 3);
     poke8(kSubMode, sub_mode);
+    if (sub_mode == 3)
+      expect_calls({{"MojiTaskKill"}, {"MojiTaskExec2", {0, 220}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {{843, 1, sub_mode == 3 ? 2u : 3u}});
     call(copy.cam_reply, kWork);
     std::vector<std::string> order;
     for (const port_test::import_call& c : import_calls)
@@ -486,6 +562,15 @@ TEST_P(TownPeopleCameraTalk, TheEndReleasesThePlayerOnlyOnceTheCameraIsBack) {
     poke8(kPlayer + 10, 5);
     back = c.back;
     moving = c.camera_moving;
+    // The saved heading and the rate are the pattern's; the camera is asked
+    // only once the turn back is over or excused.
+    std::vector<port_test::expected_call> calls = {{"func_80031D5C", {0x5A5A, 3000, 0x5A5A}}};
+    if (c.back == 0 || (c.flags & 0x80)) calls.push_back({"func_8003A13C"});
+    expect_calls(calls);
+    if (c.released)
+      expect_effect(kWork, {{86, 2, c.heading_after}, {172, 1, 2}, {840, 2, 0x5A5A}, {9, 1, c.flags & 7}});
+    else
+      expect_effect(kWork, {{86, 2, c.heading_after}, {172, 1, 6}, {840, 2, 0x5A58}, {9, 1, 4}});
     call(copy.cam_end, kWork);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     if (c.released) {

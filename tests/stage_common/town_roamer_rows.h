@@ -63,6 +63,48 @@ class TownRoamerRows : public port_test::StageLibraryTest,
     for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x10 + i) << "byte " << i;
     for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 92 + i), 0x40 + i) << "byte " << i;
   }
+  // The same copies as the fields of the frame's whole effect.
+  std::vector<field_value> previous_fields() const {
+    std::vector<field_value> out;
+    auto bytes_from = [](uint32_t first) {
+      return first | (first + 1) << 8 | (first + 2) << 16 | (first + 3) << 24;
+    };
+    for (uint32_t i = 0; i < 24; i += 4) out.push_back({44 + i, 4, bytes_from(0x10 + i)});
+    for (uint32_t i = 0; i < 8; i += 4) out.push_back({92 + i, 4, bytes_from(0x40 + i)});
+    return out;
+  }
+  // The work as the set-up leaves it: what it held, with every field the
+  // set-up names and the ground height (-300) as its y.
+  std::vector<uint8_t> set_up_expected() {
+    std::vector<uint8_t> expected = bytes(kWork, 960);
+    auto put = [&](uint32_t off, uint64_t v, uint32_t width) {
+      for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
+    };
+    put(0, expected[0] | 0x02, 1);
+    put(9, 0, 1);
+    put(12, 0, 1);
+    put(16, 0, 4);
+    put(22, 0xFED4, 2);
+    put(32, 0xFED40000u, 4);
+    put(68, 128, 2);
+    put(70, 0, 2);
+    put(72, 0, 2);
+    put(84, 0, 2);
+    put(88, 0, 2);
+    put(100, 64, 2);
+    put(110, 0, 2);
+    put(116, 0, 1);
+    put(120, GetParam().animations, 4);
+    put(176, 0, 4);
+    put(344, 0x4210020002000200ull, 8);
+    put(840, 0, 8);
+    put(848, 0, 4);
+    put(852, 128, 4);
+    put(864, 10, 2);
+    put(866, 0, 2);
+    put(868, 0, 2);
+    return expected;
+  }
   std::vector<uint32_t> routines_called() {
     std::vector<uint32_t> out;
     for (const port_test::address_call& c : address_calls) {
@@ -100,6 +142,10 @@ TEST_P(TownRoamerRows, TheClassRoutinesKeepThePositionRunTheirTablesRowAndTheSha
     fill(kWork + 92, 8, kPattern);
     address_calls.clear();
     import_calls.clear();
+    std::vector<port_test::expected_call> calls = {{c.routine, {kWork}}};
+    if (c.shadows) calls.push_back({"func_8002C8CC", {kWork, 12, 512, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, previous_fields());
     call(c.by_state ? copy.main2 : copy.main, kWork);
     expect_previous_kept();
     EXPECT_EQ(routines_called(), std::vector<uint32_t>{c.routine});
@@ -128,6 +174,10 @@ TEST_P(TownRoamerRows, TheLookSettersShowOrHideTheirOwnPartBytes) {
       SCOPED_TRACE(testing::Message() << (ground ? "ground" : "flight") << " flag " << std::hex
                                       << f.flag);
       fill(kWork + 248, 24, kPattern);
+      if (ground)
+        expect_effect(kWork, {{255, 1, f.value}, {259, 1, f.value}});
+      else
+        expect_effect(kWork, {{263, 1, f.value}});
       call(ground ? copy.ground_parts : copy.flight_part, kWork, f.flag);
       for (uint32_t off = 248; off < 272; ++off) {
         const bool written = ground ? (off == 255 || off == 259) : off == 263;
@@ -143,36 +193,12 @@ TEST_P(TownRoamerRows, TheSetUpWritesItsFieldsAndStandsOnTheGround) {
   const roamer_copy& copy = GetParam();
   fill(kWork, 960, 0x6C);
   poke8(kWork + 8, 5);
-  std::vector<uint8_t> expected = bytes(kWork, 960);
-  auto put = [&](uint32_t off, uint64_t v, uint32_t width) {
-    for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
-  };
-  put(0, 0x6E, 1);
-  put(9, 0, 1);
-  put(12, 0, 1);
-  put(16, 0, 4);
-  put(22, 0xFED4, 2);
-  put(32, 0xFED40000u, 4);
-  put(68, 128, 2);
-  put(70, 0, 2);
-  put(72, 0, 2);
-  put(84, 0, 2);
-  put(88, 0, 2);
-  put(100, 64, 2);
-  put(110, 0, 2);
-  put(116, 0, 1);
-  put(120, copy.animations, 4);
-  put(176, 0, 4);
-  put(344, 0x4210020002000200ull, 8);
-  put(840, 0, 8);
-  put(848, 0, 4);
-  put(852, 128, 4);
-  put(864, 10, 2);
-  put(866, 0, 2);
-  put(868, 0, 2);
+  const std::vector<uint8_t> expected = set_up_expected();
+  EXPECT_EQ(expected[0], 0x6Eu) << "the drawn bit";
   import_calls.clear();
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}});
   call(copy.init, kWork);
-  EXPECT_EQ(bytes(kWork, 960), expected);
+  EXPECT_TRUE(writes_only(kWork, expected, {}));
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
@@ -203,6 +229,16 @@ TEST_P(TownRoamerRows, SixtyOneFramesOfWallContactTurnTheFlyerAbout) {
     poke8(kWork + 12, c.frames);
     poke16(kWork + 86, 3000);
     draw = 0x1234;  // 52 of 63
+    std::vector<field_value> fields;
+    if (c.contact) fields.push_back({12, 1, c.frames_after});
+    if (c.state_after == 8) {
+      fields.push_back({8, 1, 8});
+      fields.push_back({102, 2, c.target_after});
+      expect_calls({{"rand"}});
+    } else {
+      expect_calls({});
+    }
+    expect_effect(kWork, fields);
     call(copy.rand_turn, kWork, c.contact);
     EXPECT_EQ(peek8(kWork + 12), c.frames_after);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
@@ -219,8 +255,24 @@ TEST_P(TownRoamerRows, AFlyerStartedInTheAirSetsUpAboveTheGround) {
   poke8(kWork + 8, 0);
   put_svector(kWork + 20, 1500, 0x6C6C, -2500);
   draw = 0x1236;
+  const std::vector<uint8_t> set_up = set_up_expected();
   import_calls.clear();
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_80048E6C", {kWork}},
+                {"rand"},
+                {"func_800322A8", {kWork, 3, 2}},
+                {"Sound_call2", {265, kWork + 20}}});
   call(copy.flight_start, kWork);
+  // The set-up's fields, then the flight's over them.
+  EXPECT_TRUE(writes_only(kWork, set_up,
+                          {{8, 1, 1},
+                           {22, 2, 0xFE84},
+                           {32, 4, 0xFE840000u},
+                           {70, 2, 0xFFF0},
+                           {116, 1, 1},
+                           {255, 1, 0},
+                           {259, 1, 0},
+                           {263, 1, 0xFF}}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
   expect_svector(kWork + 20, 1500, -380, -2500);
   EXPECT_EQ(peek32(kWork + 32), 0xFE840000u);

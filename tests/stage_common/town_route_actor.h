@@ -20,6 +20,8 @@
 
 namespace town_route_actor {
 
+using port_test::any_word;
+
 constexpr uint32_t kWork = 0x8009D094;  // a 268-byte work (slot 1 of its pool)
 constexpr uint8_t kPattern = 0x4E;
 
@@ -86,8 +88,11 @@ TEST_P(TownRouteActor, TheSetUpWritesItsFieldsAndTheModelMatrix) {
   put(238, 15, 1);
   put(239, 0, 3);
   put(242, 0, 1);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                {"ScaleMatrix", {kWork + 140, any_word}}});
   call(copy.init, kWork);
-  EXPECT_EQ(bytes(kWork, 268), expected);
+  EXPECT_TRUE(writes_only(kWork, expected, {}));
   const std::vector<port_test::import_call> bind = calls_of("func_8002F9C4");
   ASSERT_EQ(bind.size(), 1u);
   EXPECT_EQ(bind[0].args[0], kWork);
@@ -110,6 +115,9 @@ TEST_P(TownRouteActor, TheAimHeadsForTheWaypointAndTakesTheLegsLength) {
     poke8(kWork + 236, n);
     poke8(kWork + 9, 0);
     import_calls.clear();
+    expect_calls({{"func_80031198", {kWork + 20, waypoint(n)}},
+                  {"func_800302E4", {waypoint(n - 1), waypoint(n)}}});
+    expect_effect(kWork, {{9, 1, 1}, {86, 2, 0x234}, {220, 4, 777}, {224, 4, 777}});
     call(GetParam().aim, kWork);
     EXPECT_EQ(peek16(kWork + 86), 0x234u) << "the heading, modulo 4096";
     EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -136,6 +144,7 @@ TEST_P(TownRouteActor, TheLinkMaskDropsTheLinksThatAreGone) {
     poke32(kWork + 204 + 4 * n, kLinks + 0x100 * n);
   }
   poke8(kWork + 238, 0xFB);
+  expect_effect(kWork, {{238, 1, 0xF1}});
   call(GetParam().link_mask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0xF1u);
 }
@@ -168,6 +177,25 @@ TEST_P(TownRouteActor, TheDriveMovesUntilItPassesTheWaypoint) {
     distance = c.distance;
     heading = 200;
     import_calls.clear();
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002FEA4", {kWork, c.speed_after, 0, 0}},
+        {"func_80049C24", {kWork}},
+        {"func_800302E4", {kWork + 20, waypoint(c.target)}}};
+    std::vector<field_value> fields = {
+        {68, 2, c.speed_after}, {220, 4, c.distance}, {224, 4, 600}};
+    if (c.behaviour_after == 2) {
+      calls.push_back({"func_80031198", {kWork + 20, waypoint(c.target + 1)}});
+      fields.insert(fields.end(), {{236, 1, c.waypoint_after},
+                                   {9, 1, 2},
+                                   {228, 2, 200},
+                                   {230, 2, 396},
+                                   {232, 2, 198}});
+    } else if (c.behaviour_after == 3) {
+      calls.push_back({"Sound_call2", {384, kWork + 20}});
+      fields.insert(fields.end(), {{236, 1, c.waypoint_after}, {9, 1, 3}, {76, 2, 512}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(copy.drive, kWork);
     EXPECT_EQ(peek16(kWork + 68), c.speed_after);
     const std::vector<port_test::import_call> moves = calls_of("func_8002FEA4");
@@ -205,6 +233,15 @@ TEST_P(TownRouteActor, AMapContactDamagesTheCellSetsTheFlagsAndPlaysTheSound) {
     SCOPED_TRACE(testing::Message() << std::hex << contact);
     hit = contact;
     import_calls.clear();
+    if (contact)
+      expect_calls({{"func_80049C24", {kWork}},
+                    {"func_80037738", {contact, 0x8000}},
+                    {"Sce_flag_on", {48}},
+                    {"Sce_flag_on", {796}},
+                    {"Sound_call2", {383, kWork + 20}}});
+    else
+      expect_calls({{"func_80049C24", {kWork}}});
+    expect_effect(kWork, {});
     call(GetParam().collide, kWork);
     ASSERT_EQ(calls_of("func_80049C24").size(), 1u);
     EXPECT_EQ(calls_of("func_80049C24")[0].args[0], kWork);
@@ -233,6 +270,7 @@ TEST_P(TownRouteActor, TheKindDispatchAndBothReleases) {
   for (uint32_t kind : {0u, 1u}) {
     poke8(kWork + 3, kind);
     address_calls.clear();
+    expect_calls({{kind ? 0x801AA100u : 0x801AA000u, {kWork}}});
     call(copy.kinds_dispatch, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kind ? 0x801AA100u : 0x801AA000u);
@@ -240,6 +278,7 @@ TEST_P(TownRouteActor, TheKindDispatchAndBothReleases) {
   }
   for (uint32_t release : copy.releases) {
     import_calls.clear();
+    expect_calls({{"func_800318D8", {kWork}}});
     call(release, kWork);
     ASSERT_EQ(calls_of("func_800318D8").size(), 1u);
     EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kWork);
