@@ -196,7 +196,7 @@ void leave(module_instance* m, guest_rec& e) {
   store_u32(m, kapu::kStageChangeReq + kapu::kScrTarget, 0);
   req.set(kapu::kScrTargetZ, 0);
   req.set(kapu::kScrFacingAfter, 0);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, kLeaveFades);
   Sce_flag_off(m, kFlagStageEvent);
   Sce_flag_off(m, kFlag0);

@@ -132,7 +132,7 @@ void request_exit(module_instance* m, const exit_request& r) {
   req.set(kapu::kScrTargetY, uint32_t(r.y));
   req.set(kapu::kScrTargetZ, uint32_t(r.z));
   req.set(kapu::kScrFacingAfter, uint32_t(r.facing));
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kScrFadeOut, r.fade_out);
   req.set(kScrFadeIn, r.fade_in);
 }

@@ -301,7 +301,7 @@ uint32_t St05_room_change_req(module_instance* m, uint32_t room) {
   req.set(kapu::kScrTargetZ, uint32_t(kChangeZ));
   req.set(kapu::kScrFacingAfter, uint32_t(kChangeFacing));
   req.set(kapu::kScrRoom, room);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, kNoFade | (kNoFade << 8));
   return 0;
 }

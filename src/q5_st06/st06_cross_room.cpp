@@ -121,7 +121,7 @@ void skip_request(module_instance* m) {
   r.set(kapu::kScrRequest, kReqHandshake);
   r.set(kapu::kScrStage, kStage06);
   r.set(kapu::kScrRoom, Sce_flag_test(m, kFlagSecondScript) ? kSkipRoomSecond : kSkipRoomFirst);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kReqArrivalFade, kNoFade);
   r.set(kReqDepartureFade, kSkipDepartureFade);
 }

@@ -172,7 +172,7 @@ void stage_change_request(module_instance* m, const stage_change_args& a) {
   req.set(kapu::kScrTargetY, uint32_t(a.y));
   req.set(kapu::kScrTargetZ, uint32_t(a.z));
   req.set(kapu::kScrFacingAfter, a.facing);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, a.fades);
 }
 

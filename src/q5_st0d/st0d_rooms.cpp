@@ -221,7 +221,7 @@ uint32_t St0d_change_req(module_instance* m, uint32_t stage, uint32_t room) {
   q.set(kapu::kScrTargetY, 0);
   q.set(kapu::kScrTargetZ, 0);
   q.set(kapu::kScrFacingAfter, 0);
-  q.set(kapu::kScrFlag21, 0);
+  q.set(kapu::kScrKeepPlace, 0);
   q.set(kapu::kScrArrivalFade, kArrivalFade);
   q.set(kapu::kScrDepartureFade, kDepartureFade);
   return 0;

@@ -118,7 +118,7 @@ uint32_t St17_seq2_room_change_here(module_instance* m, uint32_t, uint32_t n) {
   fn_frame f(m);
   guest_rec r{m, kapu::kStageChangeReq};
   r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrStage, kStage17);
   r.set(kapu::kScrRoom, n);
   r.set(kapu::kScrFades, kNoFades);

@@ -117,7 +117,7 @@ void finish(module_instance* m, guest_rec& e) {
   r.set(kReqTargetXY, 0);
   r.set(kapu::kScrTargetZ, 0);
   r.set(kapu::kScrFacingAfter, 0);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, kFadesOutIn);
   e.set(kapu::kEvActive, 0);
   pose_words(m, kEndX);

@@ -93,7 +93,7 @@ uint32_t St19_room_switch(module_instance* m, uint32_t n, uint32_t room) {
   r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
   r.set(kapu::kScrStage, kThisStage);
   r.set(kapu::kScrRoom, room);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, kNoFades);
   r.set(kapu::kScrTargetX, uint32_t(place.get(kSwitchX)));
   r.set(kapu::kScrTargetZ, uint32_t(place.get(kSwitchZ)));
