@@ -84,9 +84,10 @@ constexpr uint32_t kPartEntrySize = 20;
 // A work that carries one detached model part.
 constexpr port::field<uint8_t> kDetPartByte{11};
 constexpr uint32_t kDetMatrix = 140;  // the part's MATRIX
-constexpr port::field<int16_t> kDetPosX{172};
-constexpr port::field<int16_t> kDetPosY{174};
-constexpr port::field<int16_t> kDetPosZ{176};
+constexpr uint32_t kDetPos = 172;  // where the model is drawn: x, y, z and a fourth halfword
+constexpr port::field<int16_t> kDetPosX = kSvX.within(kDetPos);
+constexpr port::field<int16_t> kDetPosY = kSvY.within(kDetPos);
+constexpr port::field<int16_t> kDetPosZ = kSvZ.within(kDetPos);
 constexpr port::field<uint32_t> kDetColour{180};
 constexpr port::field<uint32_t> kDetParent{184};
 constexpr uint32_t kDetNeutralColour = 0x00808080;
