@@ -15,7 +15,7 @@ constexpr uint32_t kFlagSecondScript = 1577;
 constexpr uint32_t kFlagSceneStarted = 1324;
 constexpr uint32_t kFlagDone = 44;
 constexpr uint32_t kFlagGate0Open = 2016;
-constexpr uint32_t kGroupFlag737 = 737;
+constexpr uint32_t kGroupFlag737 = 737;  // on with the second script (its group's others off)
 
 // Camera paths and scripts: the first while flag 1577 is clear.
 constexpr uint32_t kPath1 = 0x80123F74, kScript1 = 0x801242C4;
