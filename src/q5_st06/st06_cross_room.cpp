@@ -76,8 +76,8 @@ void cast3_moved(module_instance* m) {
 void stay_states(module_instance* m) {
   guest_rec{m, cast(m, 3)}.set(kapu::kObjState, 0);
   guest_rec{m, cast(m, 0)}.set(kapu::kObjState, 0);
-  guest_rec{m, cast(m, 0)}.set(kCastByte12, kCast0Mark);
-  guest_rec{m, cast(m, 3)}.set(kCastByte12, kCast3Mark);
+  guest_rec{m, cast(m, 0)}.set(kapu::kObjParamByte0, kCast0Mark);
+  guest_rec{m, cast(m, 3)}.set(kapu::kObjParamByte0, kCast3Mark);
 }
 void stand(module_instance* m, uint32_t n, int16_t facing) {
   guest_rec c{m, cast(m, n)};

@@ -123,11 +123,7 @@ constexpr uint32_t kSightBytes = 16;
 // the work is allocated: each family's counter (a fold or open count, a hold,
 // a lift's slot, a sound-played mark).
 constexpr field<uint8_t> kW80Counter = kapu::kObjSubStep;
-// The four bytes of the placement parameter word, low byte first.
-constexpr field<uint8_t> kW80ParamByte0{kapu::kObjParam.offset};
-constexpr field<uint8_t> kW80ParamByte1{kapu::kObjParam.offset + 1};
-constexpr field<int8_t> kW80ParamByte2{kapu::kObjParam.offset + 2};
-constexpr field<int8_t> kW80ParamByte3{kapu::kObjParam.offset + 3};
+// The parameter word's bytes are the work record's kObjParamByte0..3.
 constexpr field<int32_t> kW80Examine = kapu::kObjExamineBox;
 constexpr uint32_t kW80Matrix = 24;  // nine i16, 4096 = 1.0
 // The model matrix's x translation: the drawers do not read it, so each

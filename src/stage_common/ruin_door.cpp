@@ -95,8 +95,8 @@ uint32_t Ruin_door_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kW80Colour, kW80ColourPlain);
   w.set(kObjStateBehaviour, 1);
-  w.set(kW80ParamByte1, kParamByte1AtSetup);
-  w.set(kW80ParamByte2, kParamByte2AtSetup);
+  w.set(kapu::kObjParamByte1, kParamByte1AtSetup);
+  w.set(kapu::kObjParamByte2, kParamByte2AtSetup);
   const door_cell& d = door_of(m, work);
   door_cell_data(m, d, f.local(kInitPoint), d.closed);
   return 0;

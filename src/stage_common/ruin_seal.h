@@ -20,7 +20,7 @@ namespace stage_common {
 // sub-id outside stage 0E, +44 the vertical scale, +48 its hit volume's
 // receiver, +72 the companion (0: none).
 constexpr field<uint8_t> kSealSoundPlayed = kW80Counter;
-constexpr field<uint8_t> kSealModelId = kW80ParamByte0;
+constexpr field<uint8_t> kSealModelId = kapu::kObjParamByte0;
 constexpr field<int32_t> kSealScale = kW80MatrixTx;
 constexpr uint32_t kSealReceiver = 48;
 constexpr field<uint32_t> kSealCompanion = kW80HitWord;

@@ -29,6 +29,12 @@ constexpr port::field<uint8_t> kObjSubStep{11};
 constexpr port::field<uint16_t> kObjSubStateStep{10};  // +10 and +11 in one store
 constexpr port::field<uint32_t> kObjStateWord{8};  // state bytes +8..+11 as one word
 constexpr port::field<int32_t> kObjParam{12};
+// The parameter word's bytes, low first (a placement copies its record's
+// +8..+11 there; the families read them one by one).
+constexpr port::field<uint8_t> kObjParamByte0{kObjParam.offset};
+constexpr port::field<uint8_t> kObjParamByte1{kObjParam.offset + 1};
+constexpr port::field<uint8_t> kObjParamByte2{kObjParam.offset + 2};
+constexpr port::field<uint8_t> kObjParamByte3{kObjParam.offset + 3};
 constexpr port::field<int32_t> kObjExamineBox{16};  // address of the examine box, 0: none
 // Airborne (+116), its previous value (+117) and riding (+118, standing on
 // the work at +192) as one word.
