@@ -40,7 +40,7 @@ constexpr field<uint32_t> kSpinWord{100};
 constexpr uint32_t kSpinAtInit = 0x00800200;  // 512 about x, 128 about y
 constexpr field<uint8_t> kAirborne = kapu::kObjAirborne;
 constexpr field<uint32_t> kCollisionRec = kapu::kObjGroundRec;
-constexpr uint32_t kMatrix = 140;
+constexpr uint32_t kMatrix = kapu::kDetMatrix;
 constexpr uint32_t kDrawPos = kapu::kDetPos;
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kHitWord = 188;

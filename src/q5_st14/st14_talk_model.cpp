@@ -29,7 +29,7 @@ constexpr field<uint32_t> kRecordWord{16};
 constexpr field<uint32_t> kAnglesWord{kapu::kObjAngles};  // x and y in one store
 constexpr uint32_t kHalfTurnY = 0x08000000;
 constexpr uint32_t kDrawPos = kapu::kDetPos;
-constexpr uint32_t kMatrix = 140;
+constexpr uint32_t kMatrix = kapu::kDetMatrix;
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kStartColour = 0x808080;
 constexpr int32_t kSize = 512;  // of 4096, every axis
