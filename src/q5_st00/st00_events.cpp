@@ -73,7 +73,7 @@ void leave(module_instance* m, const st00_scene& c, guest_rec& e) {
   req.set(kapu::kScrTargetY, c.y);
   req.set(kapu::kScrTargetZ, c.z);
   req.set(kapu::kScrFacingAfter, 0);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, uint16_t(c.arrival_fade | kNoFade << 8));
   Sce_flag_off(m, c.flag);
   if (c.release == scene_release::shown_first) {

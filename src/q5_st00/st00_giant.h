@@ -25,9 +25,8 @@ struct st00_giant_tables {
 };
 
 // The parts' fields as the set-up writes them (268-byte works).
-constexpr field<uint8_t> kPartParentSlot{12};
-constexpr field<uint8_t> kPartStartFlags{14};
-constexpr field<uint8_t> kPartByte15{15};
+constexpr field<uint8_t> kPartParentSlot = kapu::kObjParamByte0;
+constexpr field<uint8_t> kPartStartFlags = kapu::kObjParamByte2;
 constexpr uint32_t kPartStartHidden = 0x01;
 
 constexpr field<int16_t> kGiantPathPoints = kGiantRouteIndex;  // +1310

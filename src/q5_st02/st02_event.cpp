@@ -58,7 +58,7 @@ constexpr uint32_t kFadeIn = 2, kFadeOut = 10;
 constexpr uint8_t kShownAndRunning = 0x03;
 constexpr uint8_t kRunning = 0x01;
 constexpr uint32_t kFlagStageEvent = 1536;
-constexpr uint32_t kFlag0 = 0;
+constexpr uint32_t kFlag0 = 0;  // cleared as the event leaves; stage 03's second scene sets it
 constexpr uint32_t kCdMode = 0, kCdCommand = 1;
 // The request: stage 03, room 01, departure fade 2, no arrival fade.
 constexpr uint8_t kNextStage = 3, kNextRoom = 1;
@@ -196,7 +196,7 @@ void leave(module_instance* m, guest_rec& e) {
   store_u32(m, kapu::kStageChangeReq + kapu::kScrTarget, 0);
   req.set(kapu::kScrTargetZ, 0);
   req.set(kapu::kScrFacingAfter, 0);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, kLeaveFades);
   Sce_flag_off(m, kFlagStageEvent);
   Sce_flag_off(m, kFlag0);

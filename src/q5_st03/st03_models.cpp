@@ -19,7 +19,8 @@ using kapu::kObjHeading;
 using kapu::kObjPos;
 using kapu::kObjSubState;
 
-constexpr uint32_t kAngles = 84, kMatrix = 140, kHome = 172, kTarget = 202;
+constexpr uint32_t kAngles = kapu::kObjAngles, kMatrix = kapu::kDetMatrix, kDrawPos = kapu::kDetPos;
+constexpr uint32_t kTarget = 202;
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kVSpeed = kapu::kObjVelY;
 constexpr field<int16_t> kVAccel = kapu::kObjAccelY;
@@ -139,7 +140,7 @@ uint32_t St03_hover_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kAngleX, 0);
   clear8(m, work + kapu::kObjVel);
-  copy8(m, work + kObjPos, work + kHome);
+  copy8(m, work + kObjPos, work + kDrawPos);
   w.set(kBank, 0);
   w.set(kObjFlags, uint8_t(w.get(kObjFlags) | kFlagsModel));
   const uint32_t no_subtype = f.local(0);
@@ -165,7 +166,7 @@ uint32_t St03_hover_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   run_state(m, kHoverBehaviours, work, kapu::kObjBehaviour.offset);
-  copy8(m, work + kObjPos, work + kHome);
+  copy8(m, work + kObjPos, work + kDrawPos);
   if (w.get(kBehaviourFlags) & kHitThisFrame)
     func_800341BC(m, work + kObjPos, kHitSize, 0, kHitPower, w.get(kapu::kObjSlotId),
                   work + kBehaviourFlags.offset, kHitKind, 0, kHitBits);
@@ -286,7 +287,7 @@ uint32_t St03_talk_prop_init(module_instance* m, uint32_t work) {
   clear8(m, work + 112);
   w.set(kWorkFamilyWord, 0);
   clear8(m, work + kapu::kObjVel);
-  copy8(m, work + kObjPos, work + kHome);
+  copy8(m, work + kObjPos, work + kDrawPos);
   w.set(kBank, 0);
   w.set(kObjFlags, uint8_t(w.get(kObjFlags) | kFlagsModel));
   func_8002F9C4(m, work, 0);

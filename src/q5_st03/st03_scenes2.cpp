@@ -52,7 +52,8 @@ constexpr scene3_set kScene3Sets[2] = {
     {0x8011639C, 7388, 20544, 1436, 10, 3000, 2048, 7130, 20733, 789},
 };
 constexpr uint32_t kScene3Script = 0x801162EC;
-constexpr uint32_t kFlag22 = 22, kFlagScene3Done = 23;
+constexpr uint32_t kFlag22 = 22;  // chooses scene 3's second set of positions
+constexpr uint32_t kFlagScene3Done = 23;
 constexpr int32_t kCueFrame = 5;
 
 const scene3_set& f22(module_instance* m) { return kScene3Sets[Sce_flag_test(m, kFlag22) != 0]; }

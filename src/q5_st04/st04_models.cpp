@@ -40,8 +40,8 @@ constexpr field<uint32_t> kSpinWord{100};
 constexpr uint32_t kSpinAtInit = 0x00800200;  // 512 about x, 128 about y
 constexpr field<uint8_t> kAirborne = kapu::kObjAirborne;
 constexpr field<uint32_t> kCollisionRec = kapu::kObjGroundRec;
-constexpr uint32_t kMatrix = 140;
-constexpr uint32_t kHome = 172;
+constexpr uint32_t kMatrix = kapu::kDetMatrix;
+constexpr uint32_t kDrawPos = kapu::kDetPos;
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kHitWord = 188;
 constexpr field<uint8_t> kHitKinds{191};
@@ -107,7 +107,7 @@ uint32_t St04_kick_prop_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   run_state(m, kPropStates, work, kapu::kObjState.offset);
   store_u32(m, work + kHitWord, 0);
-  copy8(m, work + kObjPos, work + kHome);
+  copy8(m, work + kObjPos, work + kDrawPos);
   func_800341BC(m, work + kObjPos, kVolumeSize, 0, kVolumeSide, guest_rec{m, work}.get(kapu::kObjSlotId),
                 work + kHitWord, kVolumeKind, 0, kVolumeWeight);
   func_8002C8CC(m, work, kShadowSize, kShadowDepth, 0);

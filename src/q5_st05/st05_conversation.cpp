@@ -73,7 +73,6 @@ constexpr uint32_t kIdle = 0, kGesture19 = 1, kGesture17 = 2, kGesture18 = 3, kF
 constexpr uint32_t kParams32 = 0x00200000, kParams8 = 0x08000000;
 constexpr field<uint16_t> kStepsLow = kapu::kObjSubStateStep;  // +10, +11
 constexpr field<uint16_t> kParamsLow{12};
-constexpr field<uint8_t> kSpeakerByte15{15};
 constexpr uint32_t kSpeakerBit = 0x02;
 constexpr uint32_t kSpeaker0Heading = 3592;
 
@@ -92,8 +91,8 @@ void speaker_gesture17(module_instance* m, uint32_t slot, uint32_t params, bool 
   w.set(kStepsLow, params & 0xFFFF);
   w.set(kParamsLow, params >> 16);
   w.set(kapu::kObjBehaviour, kGesture17);
-  const uint32_t bits = w.get(kSpeakerByte15);
-  w.set(kSpeakerByte15, bit_on ? (bits | kSpeakerBit) : (bits & ~kSpeakerBit));
+  const uint32_t bits = w.get(kapu::kObjParamByte3);
+  w.set(kapu::kObjParamByte3, bit_on ? (bits | kSpeakerBit) : (bits & ~kSpeakerBit));
 }
 
 }  // namespace

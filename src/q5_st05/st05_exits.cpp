@@ -83,8 +83,6 @@ constexpr int32_t kStepPlaceX = -256;
 constexpr int32_t kStepPlaceY = -1;
 constexpr int32_t kStepPlaceZ = 2816;
 constexpr uint32_t kStepPlaceHeading = 512;
-constexpr field<uint8_t> kActorByte13{13};
-constexpr field<uint8_t> kActorByte14{14};
 constexpr int32_t kWindowWaitFrames = 181;
 
 bool fading(module_instance* m) { return port::load_u16(m, kapu::kFadeRunning) != 0; }
@@ -132,7 +130,7 @@ void request_exit(module_instance* m, const exit_request& r) {
   req.set(kapu::kScrTargetY, uint32_t(r.y));
   req.set(kapu::kScrTargetZ, uint32_t(r.z));
   req.set(kapu::kScrFacingAfter, uint32_t(r.facing));
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kScrFadeOut, r.fade_out);
   req.set(kScrFadeIn, r.fade_in);
 }
@@ -356,8 +354,8 @@ uint32_t St05_step_msg121(module_instance* m, uint32_t ev) {
   if (q == 1) {
     MojiTaskExec2(m, 0, 121);
     guest_rec c{m, guest_rec{m, ev}.get(kEvCast0)};
-    c.set(kActorByte14, 8);
-    c.set(kActorByte13, 1);
+    c.set(kapu::kObjParamByte2, 8);
+    c.set(kapu::kObjParamByte1, 1);
   }
   if (q == 61) func_8001F158(m);
   return 0;

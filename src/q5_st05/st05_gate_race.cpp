@@ -396,7 +396,7 @@ uint32_t St05_gate_race_leave(module_instance* m, uint32_t work) {
       req.set(kapu::kScrTargetY, uint32_t(kLeaveY));
       req.set(kapu::kScrTargetZ, uint32_t(kLeaveZ));
       req.set(kapu::kScrFacingAfter, uint32_t(kLeaveFacing));
-      req.set(kapu::kScrFlag21, 0);
+      req.set(kapu::kScrKeepPlace, 0);
       req.set(kapu::kReqFadeIn, kArrivalFade);
       req.set(kapu::kReqFadeOut, kDepartureFade);
       step(w, kPhase);

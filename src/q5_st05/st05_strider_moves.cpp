@@ -41,7 +41,7 @@ constexpr int32_t kDustY = -20;
 constexpr uint32_t kFeet[] = {3, 6, 9, 12};
 constexpr uint32_t kFlashFlags = 1;
 constexpr uint32_t kFlashClass = 131, kFlashSubtype = 3;
-constexpr uint32_t kBlastClass = 132, kBlastSubtype = 1, kBlastByte12 = 32;
+constexpr uint32_t kBlastClass = 132, kBlastSubtype = 1, kBlastScale = 32;  // the spark's size in sixteenths
 
 // The shell (268-byte pool, stage class 1).
 constexpr field<uint8_t> kShellKind{15};
@@ -152,7 +152,7 @@ uint32_t St05_strider_shell_flash(module_instance* m, uint32_t shell, uint32_t f
   guest_rec s{m, shell};
   uint32_t cls = kFlashClass, subtype = kFlashSubtype;
   if (flag == 0) {
-    e.set(kapu::kFxParam0, kBlastByte12);
+    e.set(kapu::kFxParam0, kBlastScale);
     cls = kBlastClass;
     subtype = kBlastSubtype;
   }

@@ -89,9 +89,6 @@ constexpr uint8_t kAlive = 1;
 // Steps' values.
 constexpr uint32_t kSoundStep = 273;
 constexpr field<uint8_t> kAnimEvent = kapu::kObjAnimEvent;
-constexpr field<uint8_t> kActorByte13{13};
-constexpr field<uint8_t> kActorByte14{14};
-constexpr field<uint8_t> kActorByte15{15};
 
 // Shorthands.
 guest_rec scene(module_instance* m, uint32_t ev) { return guest_rec{m, ev}; }
@@ -334,8 +331,8 @@ uint32_t St05_talk_step_turn(module_instance* m, uint32_t ev) {
     p.set(kapu::kPl00HoldAnim, kHoldAnim);
     guest_rec c{m, cast0(m, ev)};
     c.set(kapu::kObjState, 2);
-    c.set(kActorByte13, 9);
-    c.set(kActorByte14, 15);
+    c.set(kapu::kObjParamByte1, 9);
+    c.set(kapu::kObjParamByte2, 15);
   }
   if (t == 172) faces(m, ev, kCellsTurn);
   return 0;
@@ -410,8 +407,8 @@ uint32_t St05_talk_step_face_player(module_instance* m, uint32_t ev) {
   if (t == 10) {
     c.set(kapu::kObjHeading, 1800);
     c.set(kapu::kObjState, 3);
-    c.set(kActorByte13, 0);
-    c.set(kActorByte15, 0);
+    c.set(kapu::kObjParamByte1, 0);
+    c.set(kapu::kObjParamByte3, 0);
   }
   p.set(kapu::kPlCarryHeading, func_80031198(m, p.addr + kapu::kPl00Pos, c.addr + kapu::kObjPos));
   return 0;
@@ -439,7 +436,7 @@ uint32_t St05_talk_step_cast1_msg(module_instance* m, uint32_t ev) {
   MojiTaskExec2(m, 0, 14);
   guest_rec c{m, cast1(m, ev)};
   c.set(kapu::kObjState, 8);
-  c.set(kActorByte15, 0);
+  c.set(kapu::kObjParamByte3, 0);
   return 0;
 }
 
@@ -450,7 +447,7 @@ uint32_t St05_talk_step_cast0_msg(module_instance* m, uint32_t ev) {
   faces(m, ev, kCellsMsg);
   MojiTaskExec2(m, 0, 8);
   guest_rec c{m, cast0(m, ev)};
-  c.set(kActorByte15, 0);
+  c.set(kapu::kObjParamByte3, 0);
   c.set(kapu::kObjState, 4);
   return 0;
 }

@@ -106,8 +106,8 @@ uint32_t St05_timed_charge_init(module_instance* m, uint32_t work) {
   ScaleMatrix(m, work + kW80Matrix, v);
   w.set(kW80PosY, func_80048EA4(m, w.at(kW80Pos), 0, 0, w.get(kapu::kObjSlotId)) - kLift);
   w.set(kW80Colour, kColour);
-  w.set(kW80Word72, 0);
-  w.set(kW80Word76, 0);
+  w.set(kW80HitWord, 0);
+  w.set(kW80HitMask, 0);
   w.set(kW80Examine, kRecord);
   w.set(kStep, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
@@ -138,7 +138,7 @@ uint32_t St05_timed_charge_wait(module_instance* m, uint32_t work) {
     Sce_flag_on(m, kBusyFlag);
     return 0;
   }
-  func_800341BC(m, w.at(kW80Pos), kVolumeSize, 0, kVolumeMask, w.get(kapu::kObjSlotId), w.at(kW80Word72),
+  func_800341BC(m, w.at(kW80Pos), kVolumeSize, 0, kVolumeMask, w.get(kapu::kObjSlotId), w.at(kW80HitWord),
                 kVolumeKind, 0, kVolumeMode);
   return 0;
 }

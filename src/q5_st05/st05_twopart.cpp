@@ -26,7 +26,7 @@ using kapu::kPl00Work;
 constexpr field<uint8_t> kStep{4};
 constexpr field<uint8_t> kFirstEnds{5};  // first-script ends; 0 when it was skipped
 constexpr field<uint8_t> kSubStep{6};    // the end's sub-step, the launch's countdown
-constexpr field<uint8_t> kFlag7{7};      // the end's fades started, the launch flag
+constexpr field<uint8_t> kStarted{7};    // the end's fades started, the launch running
 constexpr field<uint16_t> kSubStepWord{6};
 constexpr field<uint32_t> kStepWord{4};  // the step and the three bytes after it
 constexpr field<uint8_t> kSavedBlendB{10};
@@ -225,8 +225,8 @@ void scene_end(module_instance* m, uint32_t ev) {
       St05_room_change_req(m, 1);
       func_8001D494(m, 0, 1, 0);
     } else {
-      if (e.get(kFlag7) == 0) {
-        e.set(kFlag7, 1);
+      if (e.get(kStarted) == 0) {
+        e.set(kStarted, 1);
         func_80017C30(m, kFadeLong);
         func_8001D854(m, kMusicFadeFast);
       }
@@ -301,7 +301,7 @@ uint32_t St05_room_change_req(module_instance* m, uint32_t room) {
   req.set(kapu::kScrTargetZ, uint32_t(kChangeZ));
   req.set(kapu::kScrFacingAfter, uint32_t(kChangeFacing));
   req.set(kapu::kScrRoom, room);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, kNoFade | (kNoFade << 8));
   return 0;
 }
@@ -600,8 +600,8 @@ uint32_t St05_twopart_step_launch(module_instance* m, uint32_t ev) {
     c0.set(kapu::kObjBehaviour, 6);
     c0.set(kapu::kObjSubState, 0);
     p.set(kapu::kPlCarryHeading, 2048);
-    e.set(kFlag7, 0);
-  } else if (e.get(kFlag7) != 0) {
+    e.set(kStarted, 0);
+  } else if (e.get(kStarted) != 0) {
     if (e.get(kSubStep) != 0)
       e.set(kSubStep, e.get(kSubStep) - 1);
     else
@@ -617,7 +617,7 @@ uint32_t St05_twopart_step_launch(module_instance* m, uint32_t ev) {
     return 0;
   }
   if (c0.get(kapu::kObjPosY) == -1) {
-    e.set(kFlag7, 1);
+    e.set(kStarted, 1);
     port::store_u16(m, kLaunchSpeed, uint32_t(-352));
     p.set(kapu::kPl00HoldAnim, 34);
     p.set(kapu::kPl00Airborne, 1);

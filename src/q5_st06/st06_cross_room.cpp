@@ -15,7 +15,7 @@ constexpr uint32_t kFlagSecondScript = 1577;
 constexpr uint32_t kFlagSceneStarted = 1324;
 constexpr uint32_t kFlagDone = 44;
 constexpr uint32_t kFlagGate0Open = 2016;
-constexpr uint32_t kGroupFlag737 = 737;
+constexpr uint32_t kGroupFlag737 = 737;  // on with the second script (its group's others off)
 
 // Camera paths and scripts: the first while flag 1577 is clear.
 constexpr uint32_t kPath1 = 0x80123F74, kScript1 = 0x801242C4;
@@ -76,8 +76,8 @@ void cast3_moved(module_instance* m) {
 void stay_states(module_instance* m) {
   guest_rec{m, cast(m, 3)}.set(kapu::kObjState, 0);
   guest_rec{m, cast(m, 0)}.set(kapu::kObjState, 0);
-  guest_rec{m, cast(m, 0)}.set(kCastByte12, kCast0Mark);
-  guest_rec{m, cast(m, 3)}.set(kCastByte12, kCast3Mark);
+  guest_rec{m, cast(m, 0)}.set(kapu::kObjParamByte0, kCast0Mark);
+  guest_rec{m, cast(m, 3)}.set(kapu::kObjParamByte0, kCast3Mark);
 }
 void stand(module_instance* m, uint32_t n, int16_t facing) {
   guest_rec c{m, cast(m, n)};
@@ -121,7 +121,7 @@ void skip_request(module_instance* m) {
   r.set(kapu::kScrRequest, kReqHandshake);
   r.set(kapu::kScrStage, kStage06);
   r.set(kapu::kScrRoom, Sce_flag_test(m, kFlagSecondScript) ? kSkipRoomSecond : kSkipRoomFirst);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kReqArrivalFade, kNoFade);
   r.set(kReqDepartureFade, kSkipDepartureFade);
 }

@@ -155,7 +155,7 @@ uint32_t walk_away(module_instance* m, uint8_t room) {
     r.set(kapu::kScrRequest, kReqHandshake);
     r.set(kapu::kScrStage, kStage06);
     r.set(kapu::kScrRoom, room);
-    r.set(kapu::kScrFlag21, 0);
+    r.set(kapu::kScrKeepPlace, 0);
     r.set(kapu::kScrFades, kWalkOffFades);
     guest_rec e{m, kEventState};
     e.set(kEvSkipAllowed, 0);

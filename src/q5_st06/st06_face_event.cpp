@@ -260,7 +260,7 @@ uint32_t St06_stage_change_to(module_instance* m, uint32_t room) {
   r.set(field<uint32_t>{kapu::kScrTarget}, 0);
   r.set(kapu::kScrTargetZ, int16_t(0));
   r.set(kapu::kScrFacingAfter, int16_t(0));
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, uint16_t(0xFFFF));
   return 0;
 }

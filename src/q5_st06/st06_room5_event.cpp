@@ -113,7 +113,7 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
       r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
       r.set(kapu::kScrStage, kStage06);
       r.set(kapu::kScrRoom, kRoom05);
-      r.set(kapu::kScrFlag21, 0);
+      r.set(kapu::kScrKeepPlace, 0);
       r.set(kapu::kScrFades, kFades);
       clear_bits(p, kPlFlags, 0x01 | kDrawn);
       p.set(kapu::kPl00Riding, 0);

@@ -34,10 +34,10 @@ constexpr uint32_t kMinimapNone = 0;
 constexpr uint32_t kGateList = 0x801226A4;
 constexpr uint32_t kGateStates = 0x801226AC;
 constexpr uint32_t kGateStateBytes = 8;
-constexpr uint32_t kGateStatesFlag1 = 0x80122714;
-constexpr uint32_t kGateStatesFlag2 = 0x8012270C;
-constexpr uint32_t kFlag1 = 1;
-constexpr uint32_t kFlag2 = 2;
+constexpr uint32_t kGateStatesVariant13 = 0x80122714;
+constexpr uint32_t kGateStatesVariant12 = 0x8012270C;
+constexpr uint32_t kFlag1 = 1;  // in variant 0 the gates take variant 13's states
+constexpr uint32_t kFlag2 = 2;  // without flag 1, variant 0's gates take variant 12's states
 
 int32_t variant(module_instance* m) { return port::load_s8(m, kapu::kRoomSubIndex); }
 
@@ -64,8 +64,8 @@ uint32_t St06_room_event_init(module_instance* m) {
   // QUIRK: the signed variant indexes the state records unchecked.
   func_8001E4C4(m, kGateList, kGateStates + kGateStateBytes * uint32_t(v));
   if (v == kOrdinaryVariant) {
-    if (Sce_flag_test(m, kFlag1)) func_8001E4C4(m, kGateList, kGateStatesFlag1);
-    else if (Sce_flag_test(m, kFlag2)) func_8001E4C4(m, kGateList, kGateStatesFlag2);
+    if (Sce_flag_test(m, kFlag1)) func_8001E4C4(m, kGateList, kGateStatesVariant13);
+    else if (Sce_flag_test(m, kFlag2)) func_8001E4C4(m, kGateList, kGateStatesVariant12);
   }
   guest_rec{m, kapu::kRoomHookWork}.set(kapu::kRoomHookStepWord, 0);
   return 0;

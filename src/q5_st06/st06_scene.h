@@ -70,7 +70,6 @@ constexpr uint8_t kDrawn = kapu::kObjFlagDrawn;
 constexpr field<uint8_t> kCastAnimStart{13};  // not 0: start animation +14 at frame 0
 constexpr field<uint8_t> kCastAnim{14};
 constexpr field<int16_t> kCastSpeed = kapu::kObjVelX;
-constexpr field<uint8_t> kCastByte12{12};
 
 inline void set_bits(guest_rec r, field<uint8_t> f, uint8_t bits) { r.set(f, r.get(f) | bits); }
 inline void clear_bits(guest_rec r, field<uint8_t> f, uint8_t bits) { r.set(f, r.get(f) & ~bits); }

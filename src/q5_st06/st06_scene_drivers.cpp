@@ -24,7 +24,7 @@ uint32_t St06_room00_request(module_instance* m, uint32_t x, uint32_t y, uint32_
   r.set(kapu::kScrTargetY, int16_t(y));
   r.set(kapu::kScrTargetZ, int16_t(z));
   r.set(kapu::kScrFacingAfter, int16_t(facing));
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kReqArrivalFade, kArrivalFade);
   r.set(kReqDepartureFade, kDepartureFade);
   return 0;

@@ -122,7 +122,7 @@ void leave(module_instance* m, const st07_cast_set& c, uint32_t ev) {
   req.set(kapu::kScrTargetY, c.y);
   req.set(kapu::kScrTargetZ, c.z);
   req.set(kapu::kScrFacingAfter, c.facing);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, kExitFades);
   guest_rec{m, ev}.set(kapu::kEvActive, 0);
   func_8001D494(m, 0, 1, 0);

@@ -20,7 +20,6 @@ namespace {
 
 // The director (80-byte work).
 constexpr field<uint8_t> kSubState = kapu::kObjBehaviour;  // +9
-constexpr field<uint8_t> kDirByte12{12};
 constexpr field<uint32_t> kTime{72};
 
 // The record table (lower time ranks higher) and the level in entry 0.
@@ -47,15 +46,14 @@ constexpr uint32_t kWaveRecBytes = 6;
 constexpr field<int16_t> kRecX{0};
 constexpr field<int16_t> kRecZ{2};
 constexpr field<uint8_t> kRecKind{4};
-constexpr field<uint8_t> kRecByte5{5};
+constexpr field<uint8_t> kRecSize{5};
 
 // A target (268-byte work of class 38).
 constexpr uint32_t kTargetClass = 38;
 constexpr uint32_t kRunning = 1;
-constexpr field<uint8_t> kTgtKind{12};
-constexpr field<uint8_t> kTgtByte13{13};
-constexpr field<uint8_t> kTgtByte14{14};
-constexpr field<uint8_t> kTgtDirector{15};
+constexpr field<uint8_t> kTgtKind = kapu::kObjParamByte0;
+constexpr field<uint8_t> kTgtSize = kapu::kObjParamByte1;
+constexpr field<uint8_t> kTgtDirector = kapu::kObjParamByte3;
 constexpr field<int16_t> kTgtDriftX{68};
 constexpr field<int16_t> kTgtDriftZ{72};
 constexpr field<int32_t> kTgtSpeed{204};
@@ -155,8 +153,8 @@ uint32_t St08_game2_wave_spawn(module_instance* m, uint32_t director) {
     w.set(kapu::kObjClass, kTargetClass);
     w.set(kapu::kObjFlags, kRunning);
     w.set(kTgtKind, kind);
-    w.set(kTgtByte13, rec.get(kRecByte5));
-    w.set(kTgtByte14, 0);
+    w.set(kTgtSize, rec.get(kRecSize));
+    w.set(kapu::kObjParamByte2, 0);
     w.set(kTgtDirector, guest_rec{m, director}.get(kapu::kObjSlotId));
     w.set(kapu::kObjPosX, uint32_t(rec.get(kRecX)));
     w.set(kapu::kObjPosZ, uint32_t(rec.get(kRecZ)));
@@ -305,7 +303,7 @@ uint32_t St08_game2_run(module_instance* m, uint32_t director) {
         Sound_call2(m, kWhistle, kapu::kPl0Pos);
         store_u16(m, kapu::kSoundCdVolume, kGameVolume);
         func_8001D58C(m, kGameTrack);
-        w.set(kDirByte12, 0);
+        w.set(kapu::kObjParamByte0, 0);
         w.set(kTime, 0);
         message(m, kWindow2, 26);
         message(m, kWindow3, level(m) + 40);

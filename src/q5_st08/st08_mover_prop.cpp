@@ -15,14 +15,14 @@ constexpr uint32_t kStates = 0x80113FE0;
 constexpr uint32_t kCollisionRecord = 0x80113FEC;
 constexpr uint32_t kMoverClass = 4, kPropClass = 47;
 constexpr field<uint8_t> kHeadingIndex{12};
-constexpr uint32_t kModelMatrix = 140;
-constexpr uint32_t kDrawPos = 172;
+constexpr uint32_t kModelMatrix = kapu::kDetMatrix;
+constexpr uint32_t kDrawPos = kapu::kDetPos;
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kGrey = 0x808080;
 constexpr uint32_t kShown = 0x06;
 constexpr uint32_t kHeadings = 7, kHeadingShift = 9;
 constexpr int32_t kScale = 512;
-constexpr uint32_t kHalf110Value = 1024;
+constexpr uint32_t kPropHitPoints = 1024;  // the hit-point halfword +110, never lowered here
 constexpr uint32_t kDrawKind = 1, kDrawFlags = 0x1000008;
 
 void pose(module_instance* m, uint32_t work) {
@@ -65,7 +65,7 @@ uint32_t St08_mover_prop_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjClass, kPropClass);
   pose(m, work);
   w.set(kapu::kObjGroundRec, kCollisionRecord);
-  w.set(stage_common::kWorkHitPoints, kHalf110Value);
+  w.set(stage_common::kWorkHitPoints, kPropHitPoints);
   w.set(kColour, kGrey);
   w.set(kapu::kObjExamineBox, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);

@@ -75,10 +75,13 @@ constexpr uint32_t kMarkerClass = 51;
 constexpr uint32_t kMarkerFlags = 1;
 
 // The entry routines' flags and cast records.
-constexpr uint32_t kFlag557 = 557, kFlag558 = 558, kFlag559 = 559;
-constexpr uint32_t kFlag563 = 563, kFlag564 = 564;
+constexpr uint32_t kFlag557 = 557;  // set by stage 1B's exit to here; starts event 85 before 558
+constexpr uint32_t kFlagSceneDone = 558;  // set as the stage's scene sends the player to room 1
+constexpr uint32_t kFlag559 = 559;  // follows 558 at a room entry; with it the cast 0x80113190 stands
+constexpr uint32_t kFlagFixedPaymentMade = 563;  // the fund collector's fixed payment
+constexpr uint32_t kFlagMeetingDone = 564;  // set as the meeting actor hands control back
 constexpr uint32_t kFlagEvent85Done = 85;
-constexpr uint32_t kFlag2022 = 2022;
+constexpr uint32_t kFlag2022 = 2022;  // turned on at the event 85 room's entry; read by no routine here
 constexpr int32_t kLastEarlyPhase = 7;
 constexpr uint32_t kEvent85 = 85;
 constexpr uint32_t kCastBoth = 0x80113190;
@@ -172,7 +175,7 @@ void stage_change_request(module_instance* m, const stage_change_args& a) {
   req.set(kapu::kScrTargetY, uint32_t(a.y));
   req.set(kapu::kScrTargetZ, uint32_t(a.z));
   req.set(kapu::kScrFacingAfter, a.facing);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, a.fades);
 }
 
@@ -251,7 +254,7 @@ uint32_t St08_event_table_start2(module_instance* m, uint32_t room_work) {
 // Room entry: flag 559 follows flag 558 on the first frame.
 uint32_t St08_room_flag559(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
-  if (room_step(m, room_work) == kStepFirst && flag_set(m, kFlag558) && !flag_set(m, kFlag559))
+  if (room_step(m, room_work) == kStepFirst && flag_set(m, kFlagSceneDone) && !flag_set(m, kFlag559))
     Sce_flag_on(m, kFlag559);
   Sce_flag_on(m, kapu::kFlagRoomEntryDone);
   return 0;
@@ -264,9 +267,9 @@ uint32_t St08_room_event85_setup(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (room_step(m, room_work) == kStepFirst) {
     if (phase_byte(m) <= kLastEarlyPhase) Sce_flag_off(m, kFlag557);
-    if (flag_set(m, kFlag557) && !flag_set(m, kFlag558)) func_8001DDE4(m, kEvent85);
-    if (flag_set(m, kFlag558) && flag_set(m, kFlag559)) func_8001EB98(m, kCastBoth);
-    if (flag_set(m, kFlagEvent85Done) && !flag_set(m, kFlag563)) func_8001EB98(m, kCastAfter85);
+    if (flag_set(m, kFlag557) && !flag_set(m, kFlagSceneDone)) func_8001DDE4(m, kEvent85);
+    if (flag_set(m, kFlagSceneDone) && flag_set(m, kFlag559)) func_8001EB98(m, kCastBoth);
+    if (flag_set(m, kFlagEvent85Done) && !flag_set(m, kFlagFixedPaymentMade)) func_8001EB98(m, kCastAfter85);
     Sce_flag_on(m, kFlag2022);
   }
   Sce_flag_on(m, kapu::kFlagRoomEntryDone);
@@ -278,8 +281,8 @@ uint32_t St08_room_event85_setup(module_instance* m, uint32_t room_work) {
 // two more members.
 uint32_t St08_room_cast_setup(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
-  if (room_step(m, room_work) == kStepFirst && flag_set(m, kFlag563)) {
-    if (flag_set(m, kFlag564)) {
+  if (room_step(m, room_work) == kStepFirst && flag_set(m, kFlagFixedPaymentMade)) {
+    if (flag_set(m, kFlagMeetingDone)) {
       func_8001EB98(m, kCastAgain);
     } else {
       func_8001EB98(m, kCastFirst);

@@ -13,11 +13,10 @@ namespace {
 // A part work as the giant leaves it.
 constexpr uint32_t kPartStartFlags = 0x25;
 constexpr uint32_t kPartClass = 10;
-constexpr field<uint8_t> kPartParentSlot{12};
-constexpr field<uint8_t> kPartFirstByte15{15};
+constexpr field<uint8_t> kPartParentSlot = kapu::kObjParamByte0;
 constexpr uint32_t kFirstJoint = 2, kSecondJoint = 4;
 constexpr uint32_t kFirstPartFlags = 0x40;
-constexpr uint32_t kFirstPartByte15 = 1;
+constexpr uint32_t kFirstPartParamByte3 = 1;
 
 constexpr int32_t kModelScale = 512;
 constexpr uint32_t kStartFlags = 30;  // damage, knock-back, body volume, animation by request
@@ -66,7 +65,7 @@ uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_
     guest_rec p{m, first};
     part_setup(p, w, 0, kFirstJoint);
     p.set(kPartFlags, kFirstPartFlags);
-    p.set(kPartFirstByte15, kFirstPartByte15);
+    p.set(kapu::kObjParamByte3, kFirstPartParamByte3);
   } else {
     func_8003187C(m, work);
   }

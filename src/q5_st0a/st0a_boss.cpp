@@ -35,7 +35,6 @@ constexpr int16_t kHeldReach = 2000;
 constexpr uint32_t kHeldClass = 2;
 constexpr uint32_t kHeldRun = 1;
 constexpr field<uint8_t> kHeldReady{12};
-constexpr field<uint8_t> kHeldByte13{13};
 
 void clear_bytes(module_instance* m, uint32_t a, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) store_u8(m, a + i, 0);
@@ -172,7 +171,7 @@ uint32_t Foe_boss_held_spawn(module_instance* m, uint32_t work, uint32_t part) {
   guest_rec h{m, held};
   h.set(kapu::kObjRoutine, 0);
   h.set(kapu::kObjFlags, kHeldRun);
-  h.set(kHeldByte13, 0);
+  h.set(kapu::kObjParamByte1, 0);
   h.set(kapu::kObjClassSubtype, kHeldClass);
   kapu::fx_copy8(m, work + boss_part(part), held + kapu::kObjPos);
   guest_rec p{m, work + boss_part(part)};

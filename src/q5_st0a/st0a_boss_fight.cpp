@@ -13,14 +13,13 @@ constexpr uint32_t kAnimEnded = 0x80;
 
 // The spawn: the foe's class row (class 1, routine 1), its start in the
 // arena (-5376, -1, 6656) as 16.16 words, and its HUD popup.
-constexpr uint32_t kSpawnByte12 = 1;
+constexpr uint32_t kSpawnParamByte0 = 1;
 constexpr uint32_t kSpawnRoutine = 1;
 constexpr uint32_t kSpawnRun = 1;
 constexpr uint32_t kSpawnClass = 1;
 constexpr uint32_t kSpawnLink = 1;
 constexpr uint32_t kSpawnX = 0xEB000000, kSpawnY = 0xFFFF0000, kSpawnZ = 0x1A000000;
-constexpr field<uint8_t> kBossByte12{12};
-constexpr field<uint16_t> kBossNextPair{13};
+constexpr field<uint16_t> kBossNextPair{kapu::kObjParamByte1.offset};  // +13 and +14
 constexpr uint32_t kPopupStyle = 80;
 constexpr uint32_t kPopupColour = 0x208080;
 constexpr uint32_t kPoolFull = 1;
@@ -54,7 +53,7 @@ uint32_t Foe_boss_spawn(module_instance* m) {
   const uint32_t work = func_80031498(m);
   if (work == 0) return kPoolFull;
   guest_rec w{m, work};
-  w.set(kBossByte12, kSpawnByte12);
+  w.set(kapu::kObjParamByte0, kSpawnParamByte0);
   w.set(kapu::kObjRoutine, kSpawnRoutine);
   w.set(kapu::kObjFlags, kSpawnRun);
   w.set(kapu::kObjPos16X, int32_t(kSpawnX));

@@ -35,7 +35,11 @@ constexpr port::field<int16_t> kWobble{818};
 constexpr port::field<uint32_t> kMoveResult{820};
 constexpr port::field<uint32_t> kOnGround{824};
 constexpr port::field<uint32_t> kGroundBelow{828};
-constexpr port::field<uint32_t> kHitWord{832};
+// The target's receiver block: the hit word, then the mask word the
+// registration writes.
+constexpr uint32_t kReceiver = 832;
+constexpr port::field<uint32_t> kHitWord = kRecvHitWord.within(kReceiver);
+constexpr port::field<uint32_t> kTargetMask = kRecvMask.within(kReceiver);
 constexpr uint32_t kDetection = 840;
 constexpr port::field<int16_t> kPitch = kapu::kObjAngleX;
 constexpr port::field<int16_t> kBank = kapu::kObjAngleZ;
@@ -215,10 +219,10 @@ uint32_t Gunship_init(module_instance* m, uint32_t work, uint32_t ext) {
   w.set(kClimb, kStepStart);
   w.set(kDescend, kStepStart);
   w.set(kGroundBelow, 0);
-  store_u32(m, work + 820, 0);
-  store_u32(m, work + 824, 0);
-  store_u32(m, work + 832, 0);
-  store_u32(m, work + 836, 0);
+  w.set(kMoveResult, 0);
+  w.set(kOnGround, 0);
+  w.set(kHitWord, 0);
+  w.set(kTargetMask, 0);
   w.set(kWobble, 0xFFFF);
   w.set(kCruiseHeight, uint32_t(w.get(kHeightByte) * kHeightUnit + kHeightBase));
   func_80036478(m, work + kDetection, kDetectionKind, 0);

@@ -313,7 +313,7 @@ uint32_t St0c_route_return(module_instance* m, uint32_t event) {
         q.set(kapu::kScrTargetZ, kReturnZ);
         q.set(kapu::kScrFacingAfter, kReturnFacing);
         q.set(kapu::kScrRoom, kReturnRoom);
-        q.set(kapu::kScrFlag21, 0);
+        q.set(kapu::kScrKeepPlace, 0);
         q.set(kScrArrivalFade, kArrivalFade);
         q.set(kScrDepartureFade, kNoFade);
         port::store_u8(m, kapu::kWarpStage, kReturnStage);

@@ -131,7 +131,7 @@ void set_request(module_instance* m, uint8_t request, uint32_t stage, uint32_t r
   q.set(kapu::kScrTargetY, at[1]);
   q.set(kapu::kScrTargetZ, at[2]);
   q.set(kapu::kScrFacingAfter, facing);
-  q.set(kapu::kScrFlag21, 0);
+  q.set(kapu::kScrKeepPlace, 0);
   q.set(kapu::kScrArrivalFade, arrival);
   q.set(kapu::kScrDepartureFade, departure);
 }
@@ -353,7 +353,7 @@ uint32_t St0d_change_req_kind(module_instance* m, uint32_t kind, uint32_t room) 
   q.set(kapu::kScrTargetZ, kHarbourTarget[2]);
   q.set(kapu::kScrRoom, uint8_t(room));
   q.set(kapu::kScrFacingAfter, 0);
-  q.set(kapu::kScrFlag21, 0);
+  q.set(kapu::kScrKeepPlace, 0);
   return 0;
 }
 

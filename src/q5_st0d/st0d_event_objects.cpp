@@ -267,7 +267,7 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
         q.set(kapu::kScrTargetY, x.get(kExitY));
         q.set(kapu::kScrTargetZ, x.get(kExitZ));
         q.set(kapu::kScrFacingAfter, x.get(kExitFacing));
-        q.set(kapu::kScrFlag21, 0);
+        q.set(kapu::kScrKeepPlace, 0);
         q.set(kapu::kScrArrivalFade, 2);
         q.set(kapu::kScrDepartureFade, 255);
       }

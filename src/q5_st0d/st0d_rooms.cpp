@@ -39,7 +39,10 @@ constexpr room_spawn kList770{0x8010C770, 0}, kList778{0x8010C778, 0}, kList790{
 constexpr uint32_t kExitList = 0x8010C780, kEventList = 0x8010C788;
 
 constexpr uint32_t kFlagFirstVisit = 17, kFlagSceneB = 18, kFlagKeep2017 = 49, kFlagKeep2019 = 50;
-constexpr uint32_t kRoomFlag2017 = 2017, kRoomFlag2019 = 2019;
+// Room flags of the range the room's event set-up sets by the room variant;
+// the room's spawn step sets them unless 49 and 50 keep them off.
+constexpr uint32_t kRoomFlag2017 = 2017;
+constexpr uint32_t kRoomFlag2019 = 2019;
 constexpr uint32_t kFlagGroupMember = 746;
 constexpr uint32_t kFlagEvent34 = 1541, kFlagExit = 1542;
 constexpr uint32_t kEvent32 = 32, kEvent34 = 34;
@@ -221,7 +224,7 @@ uint32_t St0d_change_req(module_instance* m, uint32_t stage, uint32_t room) {
   q.set(kapu::kScrTargetY, 0);
   q.set(kapu::kScrTargetZ, 0);
   q.set(kapu::kScrFacingAfter, 0);
-  q.set(kapu::kScrFlag21, 0);
+  q.set(kapu::kScrKeepPlace, 0);
   q.set(kapu::kScrArrivalFade, kArrivalFade);
   q.set(kapu::kScrDepartureFade, kDepartureFade);
   return 0;

@@ -53,8 +53,11 @@ constexpr uint32_t kFlagProgress = 30, kFlagEntrance = 39;
 constexpr uint32_t kFlagGreeted = 516, kFlagStep517 = 517, kFlagStep518 = 518,
                    kFlagStep519 = 519, kFlagStep521 = 521, kFlagToldTalker = 522,
                    kFlagStep529 = 529, kFlagCallDone = 532, kFlagFirstTalk = 546,
-                   kFlagJustTold = 547, kFlag566 = 566, kFlag587 = 587, kFlag588 = 588,
-                   kFlagStory = 1349, kFlag1384 = 1384;
+                   kFlagJustTold = 547, kFlagStory = 1349;
+constexpr uint32_t kFlag566 = 566;    // set by the first greeting; opens stage 06's gates 1, 3, 4 and 5
+constexpr uint32_t kFlag587 = 587;    // set with message 3; nothing here reads it
+constexpr uint32_t kFlag588 = 588;    // set as the call ends; nothing here reads it
+constexpr uint32_t kFlag1384 = 1384;  // set as the story is told; nothing here reads it
 constexpr uint32_t kGroupCall = 739, kGroupStory = 743;
 constexpr uint32_t kStepCall = 10, kStepStory = 9;
 constexpr uint32_t kMapStateOpen = 3;

@@ -35,8 +35,8 @@ constexpr uint32_t kFlagExitTaken = 1968;
 constexpr uint32_t kExitEvent = 0;
 
 constexpr uint32_t kFlagExitDone = 33;
-constexpr uint32_t kFlag68 = 68;
-constexpr uint32_t kFlag76 = 76;
+constexpr uint32_t kFlag68 = 68;  // starts event 56 from the flag steps; ends the room control object
+constexpr uint32_t kFlag76 = 76;  // clears pair 2, and keeps pair 3 from being set
 constexpr uint32_t kPair2 = 2, kPair3 = 3;
 constexpr uint32_t kEvent56 = 56;
 

@@ -5,6 +5,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st14/st14_boss.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_blast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace q5_st14 {
@@ -49,7 +50,7 @@ constexpr uint32_t kSpinVolume = 5;
 // The death's effect work: class 128, subtype 0, flags 5, byte +13 = 2.
 constexpr uint32_t kFxClassDeath = 128;
 constexpr uint32_t kFxFlags = 5;
-constexpr uint32_t kFxDeathByte13 = 2;
+constexpr uint32_t kFxDeathColumn = 2;  // the blast's size column
 constexpr uint32_t kFxPos = kapu::kSmallPos2;  // +56
 constexpr uint32_t kStateEnd = 2;
 
@@ -306,7 +307,7 @@ uint32_t St14_boss_die(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (!anim_ended(w)) return 0;
   const uint32_t fx = spawn_fx(m, work, kFxClassDeath);
-  if (fx != 0) guest_rec{m, fx}.set(kapu::kFxParam1, kFxDeathByte13);
+  if (fx != 0) guest_rec{m, fx}.set(kapu::kBlastColumn, kFxDeathColumn);
   func_80047148(m, work, work + kObjPos);
   func_8005D4E8(m);
   func_8005D6E8(m, work);

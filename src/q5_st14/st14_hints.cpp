@@ -32,8 +32,11 @@ constexpr uint32_t kHeldHints = 0x48;  // hints 3 and 6 hold the player
 
 constexpr uint32_t kFlagEnd = 94;
 constexpr uint32_t kFlagsDone01[] = {1329, 1330, 1331};
-constexpr uint32_t kFlag93 = 93, kFlag110 = 110, kFlag65 = 65, kFlag1313 = 1313,
-                   kFlag1321 = 1321;
+constexpr uint32_t kFlag93 = 93;      // set by its area test; counts hints 3 and 4 as done
+constexpr uint32_t kFlag110 = 110;    // set by its area test; counts hint 2 as done
+constexpr uint32_t kFlag65 = 65;      // set by the room's progress (event 40); counts hint 6 as done
+constexpr uint32_t kFlag1313 = 1313;  // its area test answers only while it is clear
+constexpr uint32_t kFlag1321 = 1321;  // its test answers only while it is set
 constexpr uint32_t kDone01 = 0x03, kDone34 = 0x18, kDone2 = 0x04, kDone6 = 0x40;
 
 constexpr uint32_t kWindow0Open = 1u << 27, kWindow4Open = 1u << 23;

@@ -28,8 +28,8 @@ constexpr uint8_t kHoldAnim = 48;
 constexpr field<uint32_t> kRecordWord{16};
 constexpr field<uint32_t> kAnglesWord{kapu::kObjAngles};  // x and y in one store
 constexpr uint32_t kHalfTurnY = 0x08000000;
-constexpr uint32_t kHome = 172;
-constexpr uint32_t kMatrix = 140;
+constexpr uint32_t kDrawPos = kapu::kDetPos;
+constexpr uint32_t kMatrix = kapu::kDetMatrix;
 constexpr field<uint32_t> kColour{180};
 constexpr uint32_t kStartColour = 0x808080;
 constexpr int32_t kSize = 512;  // of 4096, every axis
@@ -65,7 +65,7 @@ uint32_t St14_talk_model_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work}, scale{m, f.local(0)};
   w.set(kAnglesWord, kHalfTurnY);
   w.set(kapu::kObjAngleZ, 0);
-  copy8(m, work + kapu::kObjPos, work + kHome);
+  copy8(m, work + kapu::kObjPos, work + kDrawPos);
   w.set(kapu::kObjFlags, uint8_t(w.get(kapu::kObjFlags) | kStartFlags));
   RotMatrix(m, work + kapu::kObjAngles, work + kMatrix);
   scale.set(kapu::kVecX, kSize);

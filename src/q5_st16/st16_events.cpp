@@ -149,7 +149,7 @@ void room_request(module_instance* m, uint32_t room) {
   r.set(kapu::kScrTargetZ, 0);
   r.set(field<uint32_t>{kapu::kScrTarget}, 0);
   r.set(kapu::kScrFacingAfter, 0);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, kNoFades);
 }
 
@@ -177,7 +177,7 @@ uint32_t St16_event_a(module_instance* m, const st16_event& c, uint32_t ev) {
     r.set(field<uint32_t>{kapu::kScrTarget}, kExitXY);
     r.set(kapu::kScrTargetZ, kExitZ);
     r.set(kapu::kScrFacingAfter, kExitFacing);
-    r.set(kapu::kScrFlag21, 0);
+    r.set(kapu::kScrKeepPlace, 0);
     r.set(kapu::kScrFades, kExitFades);
     e.set(kapu::kEvActive, 0);
     store_u8(m, kLiftToStage13, 1);

@@ -43,7 +43,6 @@ constexpr uint32_t kBobShift = 6;
 constexpr uint32_t kPodOffset = 0x8011BEC8;  // i16 x, y, z
 constexpr uint16_t kPodClass = 2;
 constexpr field<uint8_t> kPodStatus{12};
-constexpr field<uint8_t> kPodByte13{13};
 constexpr uint8_t kPodRelease = 0x80;
 
 uint32_t pod(module_instance* m, uint32_t ext, uint32_t i) {
@@ -184,7 +183,7 @@ uint32_t St17_boss_pods_spawn(module_instance* m, uint32_t work, uint32_t ext) {
     guest_rec pr{m, p};
     pr.set(kapu::kObjRoutine, 0);
     pr.set(kapu::kObjFlags, 1);
-    pr.set(kPodByte13, 0);
+    pr.set(kapu::kObjParamByte1, 0);
     pr.set(kapu::kObjClassSubtype, kPodClass);
     pr.set(kapu::kObjPosX,
            int16_t(w.get(kapu::kObjPosX) + sides[i] * port::load_s16(m, kPodOffset)));

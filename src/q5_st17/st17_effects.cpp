@@ -42,7 +42,6 @@ constexpr uint32_t kScaleCutBit = 0x80000;
 
 // The path model's work (a small model work).
 constexpr field<uint8_t> kPathIndex{12};
-constexpr field<uint8_t> kPathByte13{13};
 constexpr field<int16_t> kPathFrame{14};
 constexpr uint32_t kPathMatrix = 24;
 constexpr uint32_t kPathWorkPos = 56;
@@ -119,7 +118,7 @@ uint32_t St17_path_model_run(module_instance* m, uint32_t work) {
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kPathSetupFlags);
     w.set(kapu::kObjSubtype, guest_rec{m, rec}.get(kPathSubtype));
     func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-    w.set(kPathByte13, 0);
+    w.set(kapu::kObjParamByte1, 0);
     w.set(kPathColour, kPathColourNeutral);
   }
   const uint32_t v = next_frame(w, uint32_t(w.get(kPathFrame)));

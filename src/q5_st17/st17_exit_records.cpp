@@ -109,7 +109,7 @@ uint32_t St17_seq4_room_change(module_instance* m, uint32_t room) {
   store_u32(m, r.addr + kapu::kScrTarget, 0);
   r.set(kapu::kScrTargetZ, 0);
   r.set(kapu::kScrFacingAfter, 0);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, kNoFades << 8 | kNoFades);
   return 0;
 }

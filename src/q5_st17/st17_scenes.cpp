@@ -340,7 +340,7 @@ uint32_t St17_seq1_close(module_instance* m, uint32_t ev) {
       r.set(kapu::kScrFacingAfter, uint32_t(kStandFacing));
       store_u32(m, r.addr + kapu::kScrTarget, uint32_t(kStandY) << 16);
       r.set(kapu::kScrTargetZ, 0);
-      r.set(kapu::kScrFlag21, 0);
+      r.set(kapu::kScrKeepPlace, 0);
       r.set(kapu::kScrFades, kNoFades);
       e.set(kapu::kEvActive, 0);
       break;
@@ -483,7 +483,7 @@ uint32_t St17_seq2_close(module_instance* m, uint32_t ev) {
       r.set(kapu::kScrFacingAfter, uint32_t(kStandFacing));
       store_u32(m, r.addr + kapu::kScrTarget, uint32_t(kStandY) << 16);
       r.set(kapu::kScrTargetZ, 0);
-      r.set(kapu::kScrFlag21, 0);
+      r.set(kapu::kScrKeepPlace, 0);
       r.set(kapu::kScrFades, kNoFades);
       player_action_set(m, kActionPadIgnored);
       e.set(kapu::kEvActive, 0);
@@ -521,7 +521,7 @@ void request_room3(module_instance* m) {
   r.set(kapu::kScrFacingAfter, uint32_t(kStandFacing));
   store_u32(m, r.addr + kapu::kScrTarget, uint32_t(kStandY) << 16);
   r.set(kapu::kScrTargetZ, 0);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, kNoFades);
 }
 
@@ -753,7 +753,7 @@ uint32_t St17_seq4_leave(module_instance* m, uint32_t ev) {
       store_u32(m, r.addr + kapu::kScrTarget, kExitTargetXY);
       r.set(kapu::kScrTargetZ, uint32_t(kExitZ));
       r.set(kapu::kScrFacingAfter, uint32_t(kExitFacing));
-      r.set(kapu::kScrFlag21, 0);
+      r.set(kapu::kScrKeepPlace, 0);
       r.set(kapu::kScrFades, kExitFades);
       r.set(kapu::kScrRequest, kRequestExit);
       e.set(kEvStep, 2);

@@ -113,7 +113,7 @@ uint32_t St17_seq1_room_change(module_instance* m, uint32_t, uint32_t n) {
   r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
   r.set(kapu::kScrStage, kStage17);
   r.set(kapu::kScrRoom, n);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, kNoFades);
   store_u32(m, r.addr + kapu::kScrTarget, 0);
   r.set(kapu::kScrTargetZ, 0);

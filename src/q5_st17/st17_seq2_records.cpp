@@ -33,7 +33,6 @@ constexpr uint32_t kNoFades = 0xFFFF;
 constexpr uint32_t kFile176 = 176;
 constexpr uint32_t kStream4 = 0x20010004;
 constexpr uint32_t kEventClass = 6;
-constexpr field<uint8_t> kEveByte15{15};
 
 // The room-hopping scene's spawns, file and stream.
 constexpr uint32_t kSeq3SpawnRoom1A = 0x80122010, kSeq3SpawnRoom1B = 0x80122024,
@@ -118,7 +117,7 @@ uint32_t St17_seq2_room_change_here(module_instance* m, uint32_t, uint32_t n) {
   fn_frame f(m);
   guest_rec r{m, kapu::kStageChangeReq};
   r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrStage, kStage17);
   r.set(kapu::kScrRoom, n);
   r.set(kapu::kScrFades, kNoFades);
@@ -226,7 +225,7 @@ uint32_t St17_seq2_rec_room1_spawning(module_instance* m, uint32_t ev, uint32_t 
     const uint32_t w = func_800316BC(m);
     if (w == 0) return 0;
     guest_rec r{m, w};
-    r.set(kEveByte15, 0);
+    r.set(kapu::kObjParamByte3, 0);
     r.set(kapu::kObjClass, kEventClass);
     r.set(kapu::kObjFlags, 1);
   }

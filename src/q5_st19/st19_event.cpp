@@ -222,7 +222,7 @@ uint32_t St19_event_finish(module_instance* m, uint32_t ev) {
       r.set(kapu::kScrTargetZ, uint32_t(kFinishZ));
       r.set(kapu::kScrFacingAfter, uint32_t(kFinishFacing));
       r.set(kapu::kScrRoom, 0);
-      r.set(kapu::kScrFlag21, 0);
+      r.set(kapu::kScrKeepPlace, 0);
       r.set(kapu::kScrFades, kNoFades);
       next_step(e);
       break;

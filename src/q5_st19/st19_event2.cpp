@@ -117,7 +117,7 @@ void finish(module_instance* m, guest_rec& e) {
   r.set(kReqTargetXY, 0);
   r.set(kapu::kScrTargetZ, 0);
   r.set(kapu::kScrFacingAfter, 0);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, kFadesOutIn);
   e.set(kapu::kEvActive, 0);
   pose_words(m, kEndX);
@@ -287,9 +287,9 @@ constexpr st19_cue pose_x(int16_t t, int16_t x) { return {t, 0, op::pose_x, 0, x
 constexpr st19_cue face_a(int16_t t, int16_t n) { return {t, 0, op::face_a, 0, n}; }
 constexpr st19_cue face_b(int16_t t, int16_t n) { return {t, 0, op::face_b, 0, n}; }
 
-// Cast slot 1's two bytes +280 and +268.
-constexpr int16_t kByte280 = 280;
-constexpr int16_t kByte268 = 268;
+// Cast slot 1's polygon groups of model parts 8 and 5 (bytes +280, +268).
+constexpr int16_t kPart8Group = int16_t(kapu::obj_part_group(8).offset);
+constexpr int16_t kPart5Group = int16_t(kapu::obj_part_group(5).offset);
 
 constexpr st19_cue kAlternate[] = {
     behaviour(0, 1, 0), show(0, 1), behaviour(0, 2, 0), show(0, 2), behaviour(0, 3, 0),
@@ -307,17 +307,17 @@ constexpr st19_cue kCast1B4[] = {state(0, 1, 4)};
 constexpr st19_cue kFaces2[] = {face_a(10, 2), face_b(25, 2), motion(25, 131)};
 constexpr st19_cue kCast1B8[] = {
     face_a(10, 1), face_b(10, 0), state(25, 1, 8), state(170, 1, 0x0208),
-    byte(182, 1, kByte280, 21), byte(182, 1, kByte268, 20),
-    byte(220, 1, kByte280, 8), byte(220, 1, kByte268, 5),
+    byte(182, 1, kPart8Group, 21), byte(182, 1, kPart5Group, 20),
+    byte(220, 1, kPart8Group, 8), byte(220, 1, kPart5Group, 5),
     state(350, 1, 0x0308), state(440, 1, 0x0408)};
 constexpr st19_cue kCastB10_2[] = {state(0, 2, 2), show(0, 2), state(0, 1, 10), step(5, 1, 2),
                                    step(5, 2, 2)};
 constexpr st19_cue kCast1B11[] = {state(0, 1, 11), step(10, 1, 2)};
 constexpr st19_cue kCastB12_14[] = {
     state(0, 1, 12), state(0, 2, 3), state(0, 3, 1), show(0, 3),
-    byte(8, 1, kByte280, 21), byte(8, 1, kByte268, 20),
+    byte(8, 1, kPart8Group, 21), byte(8, 1, kPart5Group, 20),
     state(80, 1, 13), state(85, 2, 4), step(85, 3, 2),
-    byte(88, 1, kByte280, 8), byte(88, 1, kByte268, 5),
+    byte(88, 1, kPart8Group, 8), byte(88, 1, kPart5Group, 5),
     state(98, 2, 5), state(109, 1, 14), state(130, 2, 6), state(152, 3, 2)};
 constexpr st19_cue kFaces3_4[] = {motion(0, 128), face_a(1, 3), face_b(1, 0), face_a(10, 4),
                                   face_b(40, 4), motion(40, 132), state(400, 1, 15),

@@ -1,6 +1,7 @@
 // Stage 19's room steps: the room-switch table, the pair that the shake
 // starts with its sparks, and the entrance's placement of the player.
 #include "src/q5_st19/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
@@ -29,15 +30,12 @@ constexpr uint32_t kNoFades = 0xFFFF;
 // The pair slots and the pair's works.
 constexpr uint32_t kPairSlots = 0x8011F4A8;
 constexpr uint32_t kPairClass = 31;
-constexpr field<uint8_t> kFx12{12};
-constexpr field<uint8_t> kFx13{13};
-constexpr field<uint8_t> kFx14{14};
-constexpr field<uint8_t> kFx15{15};
 
 // The sparks of the shake's start.
 constexpr uint32_t kSparkClass = 5;
-constexpr uint32_t kSparkByte12 = 5;
-constexpr uint32_t kSparkByte14 = 2;
+// Their class's own bytes +12 and +14 (+13 cleared).
+constexpr uint32_t kSparkParam0 = 5;
+constexpr uint32_t kSparkParam2 = 2;
 constexpr int32_t kSparkX = 450;
 constexpr int32_t kSparkY = -622;
 constexpr int32_t kSparkZ[] = {29, -32};
@@ -72,9 +70,9 @@ void spark(module_instance* m, int32_t z) {
   guest_rec e{m, fx};
   e.set(kapu::kObjFlags, 1);
   e.set(kapu::kObjClass, kSparkClass);
-  e.set(kFx12, kSparkByte12);
-  e.set(kFx13, 0);
-  e.set(kFx14, kSparkByte14);
+  e.set(kapu::kFxParam0, kSparkParam0);
+  e.set(kapu::kFxParam1, 0);
+  e.set(kapu::kFxParam2, kSparkParam2);
   guest_rec pos = e.sub(kapu::kSmallPos);
   pos.set(kapu::kSvX, uint32_t(kSparkX));
   pos.set(kapu::kSvY, uint32_t(kSparkY));
@@ -93,7 +91,7 @@ uint32_t St19_room_switch(module_instance* m, uint32_t n, uint32_t room) {
   r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
   r.set(kapu::kScrStage, kThisStage);
   r.set(kapu::kScrRoom, room);
-  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrKeepPlace, 0);
   r.set(kapu::kScrFades, kNoFades);
   r.set(kapu::kScrTargetX, uint32_t(place.get(kSwitchX)));
   r.set(kapu::kScrTargetZ, uint32_t(place.get(kSwitchZ)));
@@ -111,10 +109,10 @@ uint32_t St19_pair_spawn(module_instance* m, uint32_t a) {
     store_u32(m, kPairSlots + 4 * k, fx);
     if (fx == 0) continue;
     guest_rec e{m, fx};
-    e.set(kFx12, k);
-    e.set(kFx13, 0);
-    e.set(kFx14, 0);
-    e.set(kFx15, 1);
+    e.set(kapu::kFxParam0, k);
+    e.set(kapu::kFxParam1, 0);
+    e.set(kapu::kFxParam2, 0);
+    e.set(kapu::kFxParam3, 1);
     e.set(kapu::kObjSubtype, a);
     e.set(kapu::kObjClass, kPairClass);
     e.set(kapu::kObjFlags, 1);

@@ -288,7 +288,7 @@ uint32_t St1a_gate_event_end(module_instance* m, uint32_t ev) {
       q.set(kapu::kScrTargetY, 0);
       q.set(kapu::kScrTargetZ, 0);
       q.set(kapu::kScrFacingAfter, 0);
-      q.set(kapu::kScrFlag21, 0);
+      q.set(kapu::kScrKeepPlace, 0);
       q.set(kapu::kScrFades, 0xFFFF);
       func_8001D974(m);
       e.set(kapu::kEvActive, 0);
@@ -307,7 +307,7 @@ uint32_t St1a_event_room_change(module_instance* m, uint32_t room) {
   guest_rec q{m, kapu::kStageChangeReq};
   q.set(kapu::kScrRoom, room);
   q.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
-  q.set(kapu::kScrFlag21, 0);
+  q.set(kapu::kScrKeepPlace, 0);
   q.set(kapu::kScrStage, kSceneStage);
   q.set(kapu::kScrFades, 0xFFFF);
   q.set(kapu::kScrTargetX, p.get(field<int16_t>{kapu::kPl00PlacePos}));

@@ -393,7 +393,7 @@ uint32_t St1d_door_exit(module_instance* m, uint32_t work) {
     req.set(kapu::kScrTargetZ, uint32_t(e.get(kExitZ)));
     req.set(kapu::kScrFacingAfter, uint32_t(e.get(kExitFacing)));
     req.set(kapu::kScrRoom, e.get(kExitRoom));
-    req.set(kapu::kScrFlag21, 0);
+    req.set(kapu::kScrKeepPlace, 0);
     req.set(kapu::kScrFades, kArrivalFadeNoDeparture);
     w.set(kStep, 1);
     return 0;

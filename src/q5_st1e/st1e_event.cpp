@@ -85,7 +85,7 @@ void request(module_instance* m, uint32_t kind, uint32_t stage, uint32_t room) {
   req.set(field<uint32_t>{kapu::kScrTarget}, 0);  // x and y
   req.set(kapu::kScrTargetZ, 0);
   req.set(kapu::kScrFacingAfter, 0);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, kNoFades);
 }
 

@@ -17,7 +17,9 @@ using kapu::kObjPos;
 using kapu::kObjPos16;
 using kapu::kObjSubState;
 
-constexpr uint32_t kAngles = kapu::kObjAngles, kMatrix = kapu::kDetMatrix, kHome = 172;
+constexpr uint32_t kAngles = kapu::kObjAngles, kMatrix = kapu::kDetMatrix;
+// Where the model is drawn: a copy of the position, refreshed every frame.
+constexpr uint32_t kDrawPos = kapu::kDetPos;
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<uint32_t> kSpeeds{68};      // forward and vertical speed
 constexpr field<int16_t> kSideSpeed = kapu::kObjVelZ;
@@ -123,7 +125,7 @@ uint32_t Cruiser_init(module_instance* m, const cruiser_tables& c, uint32_t work
   clear8(m, work + 112);
   w.set(kWorkFamilyWord, 0);
   clear8(m, work + kapu::kObjVel);
-  copy8(m, work + kObjPos, work + kHome);
+  copy8(m, work + kObjPos, work + kDrawPos);
   w.set(kObjFlags, uint8_t(w.get(kObjFlags) | kFlagModel));
   w.set(kObjHeading, int16_t((w.get(kStartHeading) & 7) << 9));
   func_8002F9C4(m, work, 0);
@@ -145,7 +147,7 @@ uint32_t Cruiser_step(module_instance* m, const cruiser_tables& c, uint32_t work
   guest_rec w{m, work};
   if (Sce_flag_test(m, kFlagShowShadow) != 0) w.set(kObjFlags, uint8_t(w.get(kObjFlags) | kFlagShadow));
   run_state(m, c.behaviours, work, kapu::kObjBehaviour.offset);
-  copy8(m, work + kObjPos, work + kHome);
+  copy8(m, work + kObjPos, work + kDrawPos);
   if (w.get(kCruiserFlags) & kFinished) {
     w.set(kapu::kObjSubStateStep, 0);
     w.set(kapu::kObjBehaviour, 0);

@@ -75,7 +75,7 @@ void work80_scaled_top(module_instance* m, uint32_t scratch, uint32_t modes, uin
   rot.set(kapu::kSvZ, 0);
   RotMatrixYXZ(m, rot.addr, work + kW80Matrix);
   scale.set(kapu::kVecX, kOne);
-  scale.set(kapu::kVecY, guest_rec{m, work}.get(kW80Word44));
+  scale.set(kapu::kVecY, guest_rec{m, work}.get(kW80MatrixTx));
   scale.set(kapu::kVecZ, kOne);
   ScaleMatrix(m, work + kW80Matrix, scale.addr);
 }

@@ -111,21 +111,24 @@ constexpr field<int8_t> kSightHeight{15};  // height offset / 16
 constexpr uint32_t kSightBytes = 16;
 
 // ---- the 80-byte gimmick work (Obj_work80) -------------------------------------
-// The header bytes +0..+10 as above, then: +11..+15 the family's bytes (the
-// placement record's +8..+11 land in +12..+15), +16 an examine record (a
-// target of the player's target search while non-zero), +20 the model block,
-// +24 the model matrix, +44 a family word, +48 the rotation vector (+50 the
-// facing), +56 the position, +64 the colour word, +72/+76 a family pair (a
-// receiver block, or a linked work).
+// The header bytes +0..+10 as above, then: +11 the family's counter, +12..+15
+// the placement parameter word (the placement record's +8..+11), +16 an
+// examine record (a target of the player's target search while non-zero),
+// +20 the model block, +24 the model matrix (its x translation +44, which the
+// drawers do not read, is a family word), +48 the rotation vector (+50 the
+// facing), +56 the position, +64 the colour word, +72/+76 the hit and mask
+// words of the work's receiver block (or a linked work).
 
-constexpr field<uint8_t> kW80Byte11{11};
-constexpr field<uint8_t> kW80Byte12{12};
-constexpr field<uint8_t> kW80Byte13{13};
-constexpr field<int8_t> kW80Byte14{14};
-constexpr field<int8_t> kW80Byte15{15};
+// The byte after the state bytes (the work record's step byte), cleared when
+// the work is allocated: each family's counter (a fold or open count, a hold,
+// a lift's slot, a sound-played mark).
+constexpr field<uint8_t> kW80Counter = kapu::kObjSubStep;
+// The parameter word's bytes are the work record's kObjParamByte0..3.
 constexpr field<int32_t> kW80Examine = kapu::kObjExamineBox;
 constexpr uint32_t kW80Matrix = 24;  // nine i16, 4096 = 1.0
-constexpr field<int32_t> kW80Word44{44};
+// The model matrix's x translation: the drawers do not read it, so each
+// family keeps a word of its own there (a scale, a base height).
+constexpr field<int32_t> kW80MatrixTx = kapu::kMatTx.within(kW80Matrix);
 constexpr uint32_t kW80Rot = 48;  // x, y (facing), z i16
 constexpr field<int16_t> kW80RotX = kapu::kSvX.within(kW80Rot);
 constexpr field<int16_t> kW80Facing = kapu::kSvY.within(kW80Rot);
@@ -135,8 +138,12 @@ constexpr field<int16_t> kW80PosX = kapu::kSvX.within(kW80Pos);
 constexpr field<int16_t> kW80PosY = kapu::kSvY.within(kW80Pos);
 constexpr field<int16_t> kW80PosZ = kapu::kSvZ.within(kW80Pos);
 constexpr field<uint32_t> kW80Colour{64};
-constexpr field<uint32_t> kW80Word72{72};
-constexpr field<uint32_t> kW80Word76{76};
+// The first two words of a receiver block (a volume registered without
+// kVolumeSource writes no more): the hit word and the mask word. Families
+// without a volume keep a linked work's address in the hit word.
+constexpr uint32_t kW80Receiver = 72;
+constexpr field<uint32_t> kW80HitWord = kRecvHitWord.within(kW80Receiver);
+constexpr field<uint32_t> kW80HitMask = kRecvMask.within(kW80Receiver);
 
 // What a gimmick's set-up ors into byte +0: drawn, and the position is the
 // triple at +56 (the player's target search reads it there).

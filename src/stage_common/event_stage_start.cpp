@@ -94,7 +94,7 @@ uint32_t Event_stage_room_switch(module_instance* m, uint32_t room) {
   store_u32(m, kapu::kStageChangeReq + kapu::kScrTarget, 0);  // x and y in one store
   req.set(kapu::kScrTargetZ, 0);
   req.set(kapu::kScrFacingAfter, 0);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, kNoFades);
   return 0;
 }

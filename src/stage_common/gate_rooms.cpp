@@ -106,7 +106,7 @@ void room_change(module_instance* m, uint32_t room) {
   req.set(field<uint32_t>{kapu::kScrTarget}, 0);  // x and y
   req.set(kapu::kScrTargetZ, 0);
   req.set(kapu::kScrFacingAfter, 0);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
 }
 
 // Switches the four map cells under the points to the loaded data of their

@@ -128,7 +128,7 @@ inline void request_change(module_instance* m, const change_request& r) {
   q.set(kapu::kScrTargetY, uint32_t(r.target.y));
   q.set(kapu::kScrTargetZ, uint32_t(r.target.z));
   q.set(kapu::kScrFacingAfter, uint32_t(r.facing));
-  q.set(kapu::kScrFlag21, 0);
+  q.set(kapu::kScrKeepPlace, 0);
   q.set(kapu::kScrFades, (r.fade_in << 8) | r.fade_out);
 }
 

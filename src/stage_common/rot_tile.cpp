@@ -1,5 +1,6 @@
 #include "src/stage_common/rot_tile.h"
 
+#include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -36,26 +37,17 @@ constexpr uint32_t kGlowPhases = 15;  // mask
 constexpr uint32_t kDataIdKeepBit = 0x1000;  // cleared from the cell's data id
 
 
-// The glow: a 40-byte primitive of the frame, its words as the tile writes
-// them (the red level added to the code word).
-constexpr field<uint32_t> kGlowCode{4};
-constexpr field<uint32_t> kGlowWord8{8};
-constexpr field<uint32_t> kGlowWord12{12};
-constexpr field<uint32_t> kGlowWord16{16};
-constexpr field<uint32_t> kGlowWord20{20};
-constexpr field<uint32_t> kGlowWord24{24};
-constexpr field<uint32_t> kGlowWord28{28};
-constexpr field<uint32_t> kGlowWord32{32};
-constexpr field<uint32_t> kGlowWord36{36};
-constexpr uint32_t kGlowCodeBase = 0x2E000000;
-constexpr uint32_t kGlow8 = 0xFDEA4F80;
-constexpr uint32_t kGlow12 = 0x3EC0E0E0;
-constexpr uint32_t kGlow16 = 0x00002BF0;
-constexpr uint32_t kGlow20 = 0x0025E0FF;
-constexpr uint32_t kGlow24 = 0x00000020;
-constexpr uint32_t kGlow28 = 0x0000FFE0;
-constexpr uint32_t kGlow32 = 0;
-constexpr uint32_t kGlow36 = 0x0000FFFF;
+// The glow: a listed sprite of the frame, filled word by word (the red
+// level added to the colour word).
+constexpr uint32_t kGlowColourBase = 0x2E000000;  // semi-transparent quad; red added
+constexpr uint32_t kGlowXY = 0xFDEA4F80;          // x 20352, y -534
+constexpr uint32_t kGlowUv0Clut = 0x3EC0E0E0;
+constexpr uint32_t kGlowZWord = 0x00002BF0;       // z 11248
+constexpr uint32_t kGlowUv1Tpage = 0x0025E0FF;
+constexpr uint32_t kGlowHalfSize = 0x00000020;
+constexpr uint32_t kGlowUv2 = 0x0000FFE0;
+constexpr uint32_t kGlowFlagWord = 0;             // depth-cued
+constexpr uint32_t kGlowUv3 = 0x0000FFFF;
 
 // The see-through test: a point this far from the tile's centre along its
 // turned x axis, half a turn further for odd subtypes.
@@ -126,15 +118,15 @@ void add_glow(module_instance* m, const rot_tile_tables& c, uint32_t work) {
   const uint32_t level = port::load_u8(m, c.glow + phase);
   w.set(kTileGlowPhase, (phase + 1) & kGlowPhases);
   guest_rec p{m, prim};
-  p.set(kGlowWord16, kGlow16);
-  p.set(kGlowCode, kGlowCodeBase + level);
-  p.set(kGlowWord36, kGlow36);
-  p.set(kGlowWord8, kGlow8);
-  p.set(kGlowWord12, kGlow12);
-  p.set(kGlowWord28, kGlow28);
-  p.set(kGlowWord32, kGlow32);
-  p.set(kGlowWord20, kGlow20);
-  p.set(kGlowWord24, kGlow24);
+  p.set(kapu::kSpriteZWord, kGlowZWord);
+  p.set(kapu::kSpriteColour, kGlowColourBase + level);
+  p.set(kapu::kSpriteUv3, kGlowUv3);
+  p.set(kapu::kSpriteXY, kGlowXY);
+  p.set(kapu::kSpriteUv0Clut, kGlowUv0Clut);
+  p.set(kapu::kSpriteUv2, kGlowUv2);
+  p.set(kapu::kSpriteFlagWord, kGlowFlagWord);
+  p.set(kapu::kSpriteUv1Tpage, kGlowUv1Tpage);
+  p.set(kapu::kSpriteHalfSize, kGlowHalfSize);
 }
 
 void run_site(module_instance* m, uint32_t sites, uint32_t frame, uint32_t k, uint32_t operand) {

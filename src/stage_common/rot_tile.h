@@ -28,9 +28,9 @@ struct rot_tile_tables {
 // orientation in quarter turns, +13 the tile number, +44 the cell's first
 // data, +48 its other data, +68 the cell's index.
 constexpr field<uint8_t> kTileGlowPhase = kObjBehaviour;
-constexpr field<uint8_t> kTileFold = kW80Byte11;
-constexpr field<uint8_t> kTileQuarters = kW80Byte12;
-constexpr field<uint8_t> kTileNumber = kW80Byte13;
+constexpr field<uint8_t> kTileFold = kW80Counter;
+constexpr field<uint8_t> kTileQuarters = kapu::kObjParamByte0;
+constexpr field<uint8_t> kTileNumber = kapu::kObjParamByte1;
 constexpr field<uint32_t> kTileFirstData{44};
 constexpr field<uint32_t> kTileOtherData{48};
 constexpr field<int32_t> kTileCell{68};

@@ -23,7 +23,7 @@ struct breakable_tables {
 // The block's fields: +12 the breaking counter, +44 behaviour bits, +46 a
 // random word, +48 the hit word of this frame, +62 the flag of the
 // placement, +68 hit points, +70 the flag set when it breaks.
-constexpr field<uint8_t> kBlockCounter = kW80Byte12;
+constexpr field<uint8_t> kBlockCounter = kapu::kObjParamByte0;
 constexpr field<uint16_t> kBlockBits{44};
 constexpr field<int16_t> kBlockRandom{46};
 constexpr field<uint32_t> kBlockHitWord{48};

@@ -72,7 +72,7 @@ uint32_t Ruin_crumble_wait(module_instance* m, uint32_t work) {
     w.set(kObjBehaviour, kSubStateCracked);
     Sound_call2(m, kSoundCrack, work + kW80Pos);
     func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-    w.set(kW80Byte13, kCrackFrames);
+    w.set(kapu::kObjParamByte1, kCrackFrames);
   }
   work80_draw(m, work);
   return 0;
@@ -84,8 +84,8 @@ uint32_t Ruin_crumble_wait(module_instance* m, uint32_t work) {
 uint32_t Ruin_crumble_break(module_instance* m, const ruin_crumble_burst& c, uint32_t work) {
   fn_frame f(m, kBreakFrameBytes);
   guest_rec w{m, work};
-  if (const uint32_t left = w.get(kW80Byte13)) {
-    w.set(kW80Byte13, left - 1);
+  if (const uint32_t left = w.get(kapu::kObjParamByte1)) {
+    w.set(kapu::kObjParamByte1, left - 1);
     work80_draw(m, work);
     return 0;
   }

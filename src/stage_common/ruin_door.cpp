@@ -17,8 +17,8 @@ constexpr door_cell kSecondDoor{-5888, -683, -8960, 0x61402, 0x60402};
 constexpr uint32_t kDoorGrid = 2;
 constexpr uint32_t kNoCell = 0;
 
-constexpr uint32_t kSetupByte13 = 40;
-constexpr uint32_t kSetupByte14 = 120;
+constexpr uint32_t kParamByte1AtSetup = 40;
+constexpr uint32_t kParamByte2AtSetup = 120;
 
 // Opening: the player nearer than 900, and the heading from the door to the
 // player within 256 of its facing + 1024 (the player's own facing is let
@@ -95,8 +95,8 @@ uint32_t Ruin_door_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kW80Colour, kW80ColourPlain);
   w.set(kObjStateBehaviour, 1);
-  w.set(kW80Byte13, kSetupByte13);
-  w.set(kW80Byte14, kSetupByte14);
+  w.set(kapu::kObjParamByte1, kParamByte1AtSetup);
+  w.set(kapu::kObjParamByte2, kParamByte2AtSetup);
   const door_cell& d = door_of(m, work);
   door_cell_data(m, d, f.local(kInitPoint), d.closed);
   return 0;

@@ -15,7 +15,7 @@
 
 namespace stage_common {
 
-constexpr field<uint8_t> kDoorWhich = kW80Byte12;  // 0 the first door, else the second
+constexpr field<uint8_t> kDoorWhich = kapu::kObjParamByte0;  // 0 the first door, else the second
 constexpr field<int16_t> kDoorSwing = kW80RotZ;    // 0 closed .. 3072 open
 
 uint32_t Ruin_door_top(module_instance* m, const state_table& modes, uint32_t work);

@@ -111,7 +111,7 @@ void request(module_instance* m, uint32_t stage, uint32_t room, int32_t x, int32
   req.set(kapu::kScrTargetY, y);
   req.set(kapu::kScrTargetZ, z);
   req.set(kapu::kScrFacingAfter, facing);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, fades);
 }
 

@@ -454,7 +454,7 @@ uint32_t Ruin_lift_exit_request(module_instance* m, uint32_t work) {
   req.set(kapu::kScrTargetY, uint32_t(t.y));
   req.set(kapu::kScrTargetZ, uint32_t(t.z));
   req.set(kapu::kScrFacingAfter, uint32_t(t.facing));
-  req.set(kapu::kScrFlag21, kRequestTakesTarget);
+  req.set(kapu::kScrKeepPlace, kRequestTakesTarget);
   req.set(kArrivalFade, kArrivalFadeType);
   req.set(kDepartureFade, kNoFade);
   w.set(kObjBehaviour, w.get(kObjBehaviour) + 1);

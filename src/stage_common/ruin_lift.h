@@ -38,12 +38,12 @@ constexpr uint32_t kLiftDownHeight = 0x800C1CAA;      // the kind-1 lift; 0: not
 
 // The lift's fields.
 constexpr field<uint8_t> kLiftState = kWorkPlaceParam;  // low nibble 0 placed, 1 down, 2 up; high: kind 1
-constexpr field<uint8_t> kLiftIndex = kW80Byte11;       // which up-height slot
-constexpr field<uint8_t> kLiftModelId = kW80Byte12;     // model sub-id outside stage 0E
-constexpr field<uint8_t> kLiftCounter = kW80Byte13;     // as placed: the lift index
-constexpr field<int8_t> kLiftSpeed = kW80Byte14;        // added to y each moving frame
-constexpr field<int8_t> kLiftFacing16 = kW80Byte15;     // as placed: facing / 16
-constexpr field<int32_t> kLiftBase = kW80Word44;        // placed y, or the ground under an exit lift
+constexpr field<uint8_t> kLiftIndex = kW80Counter;  // which up-height slot
+constexpr field<uint8_t> kLiftModelId = kapu::kObjParamByte0;  // model sub-id outside stage 0E
+constexpr field<uint8_t> kLiftCounter = kapu::kObjParamByte1;  // as placed: the lift index
+constexpr field<int8_t> kLiftSpeed{kapu::kObjParamByte2.offset};  // added to y each moving frame
+constexpr field<int8_t> kLiftFacing16{kapu::kObjParamByte3.offset};  // as placed: facing / 16
+constexpr field<int32_t> kLiftBase = kW80MatrixTx;  // placed y, or the ground under an exit lift
 
 // True in the rooms where the lift is the exit lift.
 bool lift_is_exit(module_instance* m);

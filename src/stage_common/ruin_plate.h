@@ -18,8 +18,8 @@ namespace stage_common {
 // The plate's fields: +11 the hold counter, +44 the vertical scale, +72 the
 // receiver of its hit volume (the contact word, cleared after each frame's
 // check; +76 its mask word).
-constexpr field<uint8_t> kPlateHold = kW80Byte11;
-constexpr field<int32_t> kPlateScale = kW80Word44;
+constexpr field<uint8_t> kPlateHold = kW80Counter;
+constexpr field<int32_t> kPlateScale = kW80MatrixTx;
 constexpr uint32_t kPlateReceiver = 72;
 
 uint32_t Ruin_plate_top(module_instance* m, const state_table& modes, uint32_t work);

@@ -19,11 +19,11 @@ namespace stage_common {
 // The seal's fields: +11 set once the opening sound played, +12 the model
 // sub-id outside stage 0E, +44 the vertical scale, +48 its hit volume's
 // receiver, +72 the companion (0: none).
-constexpr field<uint8_t> kSealSoundPlayed = kW80Byte11;
-constexpr field<uint8_t> kSealModelId = kW80Byte12;
-constexpr field<int32_t> kSealScale = kW80Word44;
+constexpr field<uint8_t> kSealSoundPlayed = kW80Counter;
+constexpr field<uint8_t> kSealModelId = kapu::kObjParamByte0;
+constexpr field<int32_t> kSealScale = kW80MatrixTx;
 constexpr uint32_t kSealReceiver = 48;
-constexpr field<uint32_t> kSealCompanion = kW80Word72;
+constexpr field<uint32_t> kSealCompanion = kW80HitWord;
 
 uint32_t Ruin_seal_top(module_instance* m, const state_table& modes, uint32_t work);
 uint32_t Ruin_seal_init(module_instance* m, uint32_t work);

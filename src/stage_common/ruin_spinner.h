@@ -22,8 +22,8 @@ struct ruin_spinner_copy {
   uint32_t effects;
 };
 
-constexpr field<uint8_t> kSpinnerParts = kW80Byte13;  // 1 when the part was placed
-constexpr field<uint32_t> kSpinnerPart = kW80Word72;
+constexpr field<uint8_t> kSpinnerParts = kapu::kObjParamByte1;  // 1 when the part was placed
+constexpr field<uint32_t> kSpinnerPart = kW80HitWord;
 constexpr field<int32_t> kSpinnerAngle{76};  // grows without limit; its low 12 bits count
 
 uint32_t Ruin_spinner_init(module_instance* m, const ruin_spinner_copy& c, uint32_t work);

@@ -182,7 +182,7 @@ uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uin
       g.set(kapu::kObjFlags, kGlowFlags);
       g.set(kapu::kObjClass, kGlowClass);
       g.set(kapu::kObjSubtype, kGlowSubtype);
-      g.set(kW80Byte12, w.get(kapu::kObjSubtype) >> 4);
+      g.set(kapu::kObjParamByte0, w.get(kapu::kObjSubtype) >> 4);
     }
     w.set(kBaseEyeSlotA, port::load_u8(m, glows[2] + kapu::kObjSlotId.offset));
     w.set(kBaseEyeSlotB, port::load_u8(m, glows[3] + kapu::kObjSlotId.offset));

@@ -124,7 +124,7 @@ void room_objects_setup(module_instance* m, const room_init_tables& c, uint32_t 
   const int32_t r = room_byte(m);
   guest_rec{m, kapu::kGridBlock}.set(kapu::kGridExits, word_at(m, c.exits, r));
   guest_rec req{m, kapu::kStageChangeReq};
-  func_8002EA50(m, word_at(m, c.placements, r), uint32_t(sext8(req.get(kapu::kScrFlag21))));
+  func_8002EA50(m, word_at(m, c.placements, r), uint32_t(sext8(req.get(kapu::kScrKeepPlace))));
   func_800371A0(m, c.lights + kLightRecBytes * word_at(m, c.light_index, r),
                 c.environments + kEnvRecBytes * uint32_t(r));
   func_8005DC10(m, minimap);
@@ -197,7 +197,7 @@ void stage_change_request(module_instance* m, uint32_t request, uint32_t stage, 
   req.set(field<uint32_t>{kapu::kScrTarget}, 0);  // x and y
   req.set(kapu::kScrTargetZ, 0);
   req.set(kapu::kScrFacingAfter, 0);
-  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrKeepPlace, 0);
   req.set(kapu::kScrFades, kNoFades);
 }
 

@@ -21,6 +21,14 @@ constexpr port::field<int16_t> kSpriteZPad{18};
 constexpr port::field<int32_t> kSpriteHalfSize{24};
 constexpr port::field<uint8_t> kSpriteFlags{32};  // bit 3: keep colour and CLUT
 constexpr uint32_t kSpriteKeepColour = 0x08;
+constexpr port::field<uint32_t> kSpriteUv1Tpage{20};
+constexpr port::field<uint32_t> kSpriteUv2{28};
+constexpr port::field<uint32_t> kSpriteUv3{36};
+// The centre's x and y as one word, z with the halfword behind it, and the
+// flag byte as a whole word, as producers store them.
+constexpr port::field<uint32_t> kSpriteXY{kSpriteX.offset};
+constexpr port::field<uint32_t> kSpriteZWord{kSpriteZ.offset};
+constexpr port::field<uint32_t> kSpriteFlagWord{kSpriteFlags.offset};
 
 uint32_t func_8002D464(module_instance* m);
 uint32_t func_8002D4B8(module_instance* m);

@@ -162,7 +162,7 @@ void request_target(module_instance* m, guest_rec r) {
   req.set(kScrFacingAfter, uint32_t(r.get(kExitFacingAfter)));
   req.set(kScrStage, r.get(kExitStage));
   req.set(kScrRoom, r.get(kExitRoom));
-  req.set(kScrFlag21, 0);
+  req.set(kScrKeepPlace, 0);
 }
 
 void exit_request(module_instance* m, guest_rec r) {
@@ -335,7 +335,7 @@ uint32_t func_80050C2C(module_instance* m, uint32_t w) {
         req.set(kScrFacingAfter, uint32_t(wk.get(kObjHeading)));
         req.set(kScrStage, r.get(kExitStage));
         req.set(kScrRoom, r.get(kExitRoom));
-        req.set(kScrFlag21, 0);
+        req.set(kScrKeepPlace, 0);
       }
       return 1;
     }

@@ -29,6 +29,12 @@ constexpr port::field<uint8_t> kObjSubStep{11};
 constexpr port::field<uint16_t> kObjSubStateStep{10};  // +10 and +11 in one store
 constexpr port::field<uint32_t> kObjStateWord{8};  // state bytes +8..+11 as one word
 constexpr port::field<int32_t> kObjParam{12};
+// The parameter word's bytes, low first (a placement copies its record's
+// +8..+11 there; the families read them one by one).
+constexpr port::field<uint8_t> kObjParamByte0{kObjParam.offset};
+constexpr port::field<uint8_t> kObjParamByte1{kObjParam.offset + 1};
+constexpr port::field<uint8_t> kObjParamByte2{kObjParam.offset + 2};
+constexpr port::field<uint8_t> kObjParamByte3{kObjParam.offset + 3};
 constexpr port::field<int32_t> kObjExamineBox{16};  // address of the examine box, 0: none
 // Airborne (+116), its previous value (+117) and riding (+118, standing on
 // the work at +192) as one word.
@@ -84,9 +90,10 @@ constexpr uint32_t kPartEntrySize = 20;
 // A work that carries one detached model part.
 constexpr port::field<uint8_t> kDetPartByte{11};
 constexpr uint32_t kDetMatrix = 140;  // the part's MATRIX
-constexpr port::field<int16_t> kDetPosX{172};
-constexpr port::field<int16_t> kDetPosY{174};
-constexpr port::field<int16_t> kDetPosZ{176};
+constexpr uint32_t kDetPos = 172;  // where the model is drawn: x, y, z and a fourth halfword
+constexpr port::field<int16_t> kDetPosX = kSvX.within(kDetPos);
+constexpr port::field<int16_t> kDetPosY = kSvY.within(kDetPos);
+constexpr port::field<int16_t> kDetPosZ = kSvZ.within(kDetPos);
 constexpr port::field<uint32_t> kDetColour{180};
 constexpr port::field<uint32_t> kDetParent{184};
 constexpr uint32_t kDetNeutralColour = 0x00808080;

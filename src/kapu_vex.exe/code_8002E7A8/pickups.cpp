@@ -50,14 +50,6 @@ constexpr uint32_t kGlintSizes = 0x80097EE8;
 constexpr uint32_t kGlintColour = 0x2C808080;  // textured quad, neutral colour
 constexpr uint32_t kGlintClut = 0x3D080000;
 constexpr uint32_t kGlintTpage = 0x000E0000;
-// The listed sprite's centre x and y as one word, z with the halfword
-// behind it, and its flag byte as a whole word.
-constexpr port::field<uint32_t> kSpriteXY{kSpriteX.offset};
-constexpr port::field<uint32_t> kSpriteZWord{kSpriteZ.offset};
-constexpr port::field<uint32_t> kSpriteFlagWord{kSpriteFlags.offset};
-constexpr port::field<uint32_t> kSpriteUv1Tpage{20};
-constexpr port::field<uint32_t> kSpriteUv2{28};
-constexpr port::field<uint32_t> kSpriteUv3{36};
 
 // Timers.
 constexpr uint32_t kBounceBudget = 255;

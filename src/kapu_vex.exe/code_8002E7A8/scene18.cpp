@@ -153,7 +153,7 @@ void scene_end(module_instance* m, guest_rec ev) {
   store_u32(m, kStageChangeReq + kScrTargetX.offset, kEndTargetXY);
   req.set(kScrTargetZ, kEndTargetZ);
   req.set(kScrFacingAfter, kEndFacing);
-  req.set(kScrFlag21, 0);
+  req.set(kScrKeepPlace, 0);
   req.set(kScrFades, kEndFades);
   ev.set(kEvActive, 0);
   func_8001D494(m, kCdSub, kCdSubStop, 0);
@@ -245,7 +245,7 @@ uint32_t Scene18_room_change(module_instance* m, uint32_t n) {
   req.set(kScrTargetY, 0);
   req.set(kScrTargetZ, 0);
   req.set(kScrFacingAfter, 0);
-  req.set(kScrFlag21, 0);
+  req.set(kScrKeepPlace, 0);
   req.set(kScrFades, kNoFades);
   return 0;
 }

@@ -95,11 +95,29 @@ const char* file_name_of(module_instance* m, uint32_t file, char* out, size_t si
 constexpr port::field<int32_t> kChunkType{0};
 constexpr port::field<int32_t> kChunkSize{4};     // payload bytes (types 0, 7, 8)
 constexpr port::field<int32_t> kChunkSectors{8};  // header sector included (types 0, 5)
-constexpr uint32_t kChunkWords = 12;              // the type's own words from here
-constexpr port::field<int32_t> kChunkWord0{kChunkWords + 0};
-constexpr port::field<int32_t> kChunkWord1{kChunkWords + 4};
-constexpr port::field<int32_t> kChunkWord2{kChunkWords + 8};
-constexpr port::field<int32_t> kChunkWord3{kChunkWords + 12};
+// The type's own words, word k at +12 + 4 k.
+constexpr port::field<int32_t> kChunkTypeWord{12};
+constexpr uint32_t kWordBytes = 4;
+// Type 0: where the data goes.
+constexpr auto kChunkRawDest = kChunkTypeWord.nth(0, kWordBytes);
+// Types 1 (its palette), 3 (in tiles: columns and rows), 4, 9 and 10.
+constexpr auto kChunkX = kChunkTypeWord.nth(0, kWordBytes);
+constexpr auto kChunkY = kChunkTypeWord.nth(1, kWordBytes);
+constexpr auto kChunkWidth = kChunkTypeWord.nth(2, kWordBytes);
+constexpr auto kChunkHeight = kChunkTypeWord.nth(3, kWordBytes);
+// Type 5.
+constexpr auto kChunkBankRecord = kChunkTypeWord.nth(0, kWordBytes);
+constexpr auto kChunkBankNumber = kChunkTypeWord.nth(1, kWordBytes);
+constexpr auto kChunkBankSpuAddr = kChunkTypeWord.nth(2, kWordBytes);
+constexpr auto kChunkBankHeaderBytes = kChunkTypeWord.nth(3, kWordBytes);
+// Types 7 and 8: the sequence record and number; the data's offset from
+// the sequence area (type 7 its third word, type 8 its fourth, after the
+// package's count of sequences).
+constexpr auto kChunkSeqRecord = kChunkTypeWord.nth(0, kWordBytes);
+constexpr auto kChunkSeqNumber = kChunkTypeWord.nth(1, kWordBytes);
+constexpr auto kChunkSeqOffset = kChunkTypeWord.nth(2, kWordBytes);
+constexpr auto kChunkPackageCount = kChunkTypeWord.nth(2, kWordBytes);
+constexpr auto kChunkPackageOffset = kChunkTypeWord.nth(3, kWordBytes);
 constexpr uint32_t kChunkPixels = 256;  // pixel data inside the header sector
 constexpr uint32_t kChunkImageWords = 8;  // type 1: palette x, y, w, h, image x, y, w, h
 
@@ -129,41 +147,35 @@ constexpr uint32_t kChunkTypeNow = 0x80098A54;
 constexpr uint32_t kChunkRec = 0x800C5604;
 constexpr port::field<int32_t> kRecBytesLeft{0};
 constexpr port::field<int32_t> kRecSectorsLeft{4};
-constexpr port::field<int32_t> kRecWord0{8};
-constexpr port::field<int32_t> kRecWord1{12};
-constexpr port::field<int32_t> kRecWord2{16};
-constexpr port::field<int32_t> kRecWord3{20};
-constexpr port::field<int32_t> kRecWord4{24};
-constexpr port::field<int32_t> kRecWord5{28};
-constexpr port::field<int32_t> kRecWord6{32};
-constexpr port::field<int32_t> kRecWord7{36};
+// The chunk type's own words, word k at +8 + 4 k.
+constexpr port::field<int32_t> kRecTypeWord{8};
 constexpr port::field<int32_t> kRecColumn{48};
 constexpr port::field<int32_t> kRecRow{52};
 // Type 0.
-constexpr auto kRecRawDest = kRecWord0;
+constexpr auto kRecRawDest = kRecTypeWord.nth(0, kWordBytes);
 // Type 1: palette x, y, width, height, image x, y, width, height.
-constexpr auto kRecImageX = kRecWord4;
-constexpr auto kRecImageY = kRecWord5;
-constexpr auto kRecImageWidth = kRecWord6;
-constexpr auto kRecImageHeight = kRecWord7;
+constexpr auto kRecImageX = kRecTypeWord.nth(4, kWordBytes);
+constexpr auto kRecImageY = kRecTypeWord.nth(5, kWordBytes);
+constexpr auto kRecImageWidth = kRecTypeWord.nth(6, kWordBytes);
+constexpr auto kRecImageHeight = kRecTypeWord.nth(7, kWordBytes);
 // Type 3: x, y, columns, rows.
-constexpr auto kRecTilesX = kRecWord0;
-constexpr auto kRecTilesY = kRecWord1;
-constexpr auto kRecColumns = kRecWord2;
-constexpr auto kRecRows = kRecWord3;
+constexpr auto kRecTilesX = kRecTypeWord.nth(0, kWordBytes);
+constexpr auto kRecTilesY = kRecTypeWord.nth(1, kWordBytes);
+constexpr auto kRecColumns = kRecTypeWord.nth(2, kWordBytes);
+constexpr auto kRecRows = kRecTypeWord.nth(3, kWordBytes);
 // Type 5.
-constexpr auto kRecBankRecord = kRecWord0;
-constexpr auto kRecBankNumber = kRecWord1;
-constexpr auto kRecBankSpuAddr = kRecWord2;
-constexpr auto kRecBankHeaderLeft = kRecWord3;
-constexpr auto kRecBankHeaderBuffer = kRecWord4;
-constexpr port::field<uint8_t> kRecBankLoad{kRecWord5.offset};
+constexpr auto kRecBankRecord = kRecTypeWord.nth(0, kWordBytes);
+constexpr auto kRecBankNumber = kRecTypeWord.nth(1, kWordBytes);
+constexpr auto kRecBankSpuAddr = kRecTypeWord.nth(2, kWordBytes);
+constexpr auto kRecBankHeaderLeft = kRecTypeWord.nth(3, kWordBytes);
+constexpr auto kRecBankHeaderBuffer = kRecTypeWord.nth(4, kWordBytes);
+constexpr port::field<uint8_t> kRecBankLoad{kRecTypeWord.nth(5, kWordBytes).offset};
 // Type 7.
-constexpr auto kRecSeqDest = kRecWord2;
-constexpr port::field<uint8_t> kRecSeqLoad{kRecWord3.offset};
+constexpr auto kRecSeqDest = kRecTypeWord.nth(2, kWordBytes);
+constexpr port::field<uint8_t> kRecSeqLoad{kRecTypeWord.nth(3, kWordBytes).offset};
 // Type 8.
-constexpr auto kRecPackageDest = kRecWord3;
-constexpr port::field<uint8_t> kRecPackageLoad{kRecWord4.offset};
+constexpr auto kRecPackageDest = kRecTypeWord.nth(3, kWordBytes);
+constexpr port::field<uint8_t> kRecPackageLoad{kRecTypeWord.nth(4, kWordBytes).offset};
 
 // Image transfers.
 constexpr uint32_t kImageRect = 0x8009BE48;
@@ -253,12 +265,12 @@ void check_header(module_instance* m, guest_rec h) {
   uint32_t size = uint32_t(h.get(kChunkSize));
   switch (type) {
     case kChunkRaw:
-      if (!in_ram(uint32_t(h.get(kChunkWord0)), size)) damaged(m, "raw data reaches outside main memory");
+      if (!in_ram(uint32_t(h.get(kChunkRawDest)), size)) damaged(m, "raw data reaches outside main memory");
       return;
     case kChunkTiledPalette: {
-      int32_t x = h.get(kChunkWord0);
+      int32_t x = h.get(kChunkX);
       if (x != -1 && uint32_t(x) < kPaletteVramColumns)
-        check_clut_copy(m, x, h.get(kChunkWord1), h.get(kChunkWord2), h.get(kChunkWord3));
+        check_clut_copy(m, x, h.get(kChunkY), h.get(kChunkWidth), h.get(kChunkHeight));
       return;
     }
     case kChunkTiled:
@@ -266,20 +278,20 @@ void check_header(module_instance* m, guest_rec h) {
     case kChunkSmall:
     case kChunkSmall2:
     case kChunkSmall64: {
-      int32_t x = h.get(kChunkWord0);
+      int32_t x = h.get(kChunkX);
       if (uint32_t(x) < kSmallVramColumns)
-        check_clut_copy(m, x, h.get(kChunkWord1), h.get(kChunkWord2), h.get(kChunkWord3));
+        check_clut_copy(m, x, h.get(kChunkY), h.get(kChunkWidth), h.get(kChunkHeight));
       return;
     }
     case kChunkBank:
-      if (uint32_t(h.get(kChunkWord0)) >= kSoundBankCount) damaged(m, "a sound bank record past the fifth");
-      if (uint32_t(h.get(kChunkWord3)) > kSoundBankHeaderBytes)
+      if (uint32_t(h.get(kChunkBankRecord)) >= kSoundBankCount) damaged(m, "a sound bank record past the fifth");
+      if (uint32_t(h.get(kChunkBankHeaderBytes)) > kSoundBankHeaderBytes)
         damaged(m, "a sound bank header longer than its buffer");
       return;
     case kChunkSeq:
     case kChunkSeqPackage: {
-      if (uint32_t(h.get(kChunkWord0)) >= kSoundSeqCount) damaged(m, "a sequence record past the fourth");
-      int32_t offset = type == kChunkSeq ? h.get(kChunkWord2) : h.get(kChunkWord3);
+      if (uint32_t(h.get(kChunkSeqRecord)) >= kSoundSeqCount) damaged(m, "a sequence record past the fourth");
+      int32_t offset = type == kChunkSeq ? h.get(kChunkSeqOffset) : h.get(kChunkPackageOffset);
       if (!in_ram(kSoundSeqArea + uint32_t(offset), size)) damaged(m, "sequence data reaches outside main memory");
       return;
     }
@@ -306,16 +318,16 @@ bool unpack_header(module_instance* m, uint32_t s) {
   uint32_t sub = uint32_t(type) + 1;
   switch (type) {
     case kChunkRaw:
-      rec.set(kRecRawDest, uint32_t(h.get(kChunkWord0)));
+      rec.set(kRecRawDest, uint32_t(h.get(kChunkRawDest)));
       rec.set(kRecSectorsLeft, uint32_t(rec.get(kRecSectorsLeft) - 1));
       break;
     case kChunkTiledPalette: {
       for (uint32_t i = 0; i < kChunkImageWords; ++i)
-        rec.set(kRecWord0.nth(i, 4), load_u32(m, h.at(kChunkWord0.nth(i, 4))));
+        rec.set(kRecTypeWord.nth(i, kWordBytes), load_u32(m, h.at(kChunkTypeWord.nth(i, kWordBytes))));
       rec.set(kRecColumn, 0);
       rec.set(kRecRow, 0);
-      int32_t x = h.get(kChunkWord0), y = h.get(kChunkWord1);
-      int32_t w = h.get(kChunkWord2), ht = h.get(kChunkWord3);
+      int32_t x = h.get(kChunkX), y = h.get(kChunkY);
+      int32_t w = h.get(kChunkWidth), ht = h.get(kChunkHeight);
       if (x != -1) {
         if (uint32_t(x) < kPaletteVramColumns) {
           clut_copy(m, s, x, y, w, ht);
@@ -329,10 +341,10 @@ bool unpack_header(module_instance* m, uint32_t s) {
       break;
     }
     case kChunkTiled:
-      rec.set(kRecTilesX, uint32_t(h.get(kChunkWord0)));
-      rec.set(kRecTilesY, uint32_t(h.get(kChunkWord1)));
-      rec.set(kRecColumns, uint32_t(h.get(kChunkWord2)));
-      rec.set(kRecRows, uint32_t(h.get(kChunkWord3)));
+      rec.set(kRecTilesX, uint32_t(h.get(kChunkX)));
+      rec.set(kRecTilesY, uint32_t(h.get(kChunkY)));
+      rec.set(kRecColumns, uint32_t(h.get(kChunkWidth)));
+      rec.set(kRecRows, uint32_t(h.get(kChunkHeight)));
       rec.set(kRecColumn, 0);
       rec.set(kRecRow, 0);
       set_rect_tile(m);
@@ -340,8 +352,8 @@ bool unpack_header(module_instance* m, uint32_t s) {
     case kChunkSmall:
     case kChunkSmall2:
     case kChunkSmall64: {
-      int32_t x = h.get(kChunkWord0), y = h.get(kChunkWord1);
-      int32_t w = h.get(kChunkWord2), ht = h.get(kChunkWord3);
+      int32_t x = h.get(kChunkX), y = h.get(kChunkY);
+      int32_t w = h.get(kChunkWidth), ht = h.get(kChunkHeight);
       if (uint32_t(x) < kSmallVramColumns) {
         clut_copy(m, s, x, y, w, ht);
       } else if (type == kChunkSmall64) {
@@ -355,12 +367,12 @@ bool unpack_header(module_instance* m, uint32_t s) {
       break;
     }
     case kChunkBank: {
-      uint32_t b = uint32_t(h.get(kChunkWord0));
-      uint32_t number = uint32_t(h.get(kChunkWord1));
+      uint32_t b = uint32_t(h.get(kChunkBankRecord));
+      uint32_t number = uint32_t(h.get(kChunkBankNumber));
       rec.set(kRecBankRecord, b);
       rec.set(kRecBankNumber, number);
-      rec.set(kRecBankSpuAddr, uint32_t(h.get(kChunkWord2)));
-      rec.set(kRecBankHeaderLeft, uint32_t(h.get(kChunkWord3)));
+      rec.set(kRecBankSpuAddr, uint32_t(h.get(kChunkBankSpuAddr)));
+      rec.set(kRecBankHeaderLeft, uint32_t(h.get(kChunkBankHeaderBytes)));
       rec.set(kRecBankHeaderBuffer, kSoundBankHeaders + kSoundBankHeaderBytes * b);
       uint32_t load = 1;
       // The music's bank is skipped when it is loaded already, unless a
@@ -378,7 +390,7 @@ bool unpack_header(module_instance* m, uint32_t s) {
       if (load) {
         guest_rec bank{m, sound_bank(b)};
         bank.set(kSoundBankNumber, number);
-        bank.set(kSoundBankSpuAddr, uint32_t(h.get(kChunkWord2)));
+        bank.set(kSoundBankSpuAddr, uint32_t(h.get(kChunkBankSpuAddr)));
         int32_t handle = bank.get(kSoundBankHandle);
         if (handle != kSoundNoBank) SsVabClose(m, uint32_t(handle));
       }
@@ -390,17 +402,17 @@ bool unpack_header(module_instance* m, uint32_t s) {
       // QUIRK: a sequence whose number is recorded already is not copied
       // again, also on a retry after a failure during its data; its address
       // is updated all the same.
-      guest_rec seq{m, sound_seq(uint32_t(h.get(kChunkWord0)))};
-      uint32_t number = uint32_t(h.get(kChunkWord1));
+      guest_rec seq{m, sound_seq(uint32_t(h.get(kChunkSeqRecord)))};
+      uint32_t number = uint32_t(h.get(kChunkSeqNumber));
       bool package = type == kChunkSeqPackage;
-      uint32_t d = kSoundSeqArea + uint32_t(package ? h.get(kChunkWord3) : h.get(kChunkWord2));
+      uint32_t d = kSoundSeqArea + uint32_t(package ? h.get(kChunkPackageOffset) : h.get(kChunkSeqOffset));
       rec.set(package ? kRecPackageDest : kRecSeqDest, d);
       seq.set(kSoundSeqData, d);
       auto load = package ? kRecPackageLoad : kRecSeqLoad;
       rec.set(load, 0);
       if (seq.get(kSoundSeqNumber) != number) {
         seq.set(kSoundSeqNumber, number);
-        if (package) seq.set(kSoundSeqCountInPackage, uint32_t(h.get(kChunkWord2)));
+        if (package) seq.set(kSoundSeqCountInPackage, uint32_t(h.get(kChunkPackageCount)));
         rec.set(load, 1);
       }
       break;

@@ -58,7 +58,11 @@ constexpr port::field<int16_t> kScrTargetZ{12};
 constexpr port::field<int16_t> kScrDoorFacing{16};
 constexpr port::field<int16_t> kScrFacingAfter{18};
 constexpr port::field<uint8_t> kScrRequest{20};
-constexpr port::field<uint8_t> kScrFlag21{21};
+// 0: the stage and room entries take the stage, room and position from this
+// block and place the player there; non-zero: they keep the status
+// record's stage and room, leave the player where it is and the object
+// spawner places the room's player records. Every change request stores 0.
+constexpr port::field<uint8_t> kScrKeepPlace{21};
 constexpr port::field<uint8_t> kScrStage{22};
 constexpr port::field<uint8_t> kScrRoom{23};
 constexpr port::field<uint16_t> kScrFades{24};       // arrival fade, departure fade

@@ -22,13 +22,14 @@ constexpr uint32_t kFlagSwitchDown = 1543;
 constexpr uint32_t kFlagGenerator1 = 1544, kFlagGenerator2 = 1545;
 constexpr uint32_t kFlagWeaponChosen = 1544;
 constexpr uint32_t kFlagBlockSunk = 1546;
-constexpr uint32_t kFlag1547 = 1547;
+constexpr uint32_t kFlag1547 = 1547;  // set with the ledge message; no zone reads it
 constexpr uint32_t kFlagExamined = 1550;
 constexpr uint32_t kFlagSeek1557 = 1557;
 constexpr uint32_t kFlagLedge = 1560;
-constexpr uint32_t kFlag1561 = 1561;
+constexpr uint32_t kFlagLedgeMessageShown = 1561;
 constexpr uint32_t kFlagLanding = 1562;
-constexpr uint32_t kFlag1563 = 1563;
+// Shown while a generator still runs; later messages change with it.
+constexpr uint32_t kFlagGeneratorsUpMessageShown = 1563;
 constexpr uint32_t kFlagExamineDone = 1565;
 constexpr uint32_t kFlagRoomCleared = 1567;
 constexpr uint32_t kFlagDelayedAsk = 1568;
@@ -159,7 +160,7 @@ uint32_t St00_zone_msg(module_instance* m, const zone_msg& c, uint32_t runner, u
     if (c.text == zone_msg_text::by_facing) {
       constexpr uint32_t kQuarterTurn = 3584, kQuarterBits = 0xC00;
       if ((port::load_u16(m, kapu::kPl0Facing) + kQuarterTurn) & kQuarterBits) ++message;
-    } else if (c.text == zone_msg_text::before_1563 && !flag(m, kFlag1563)) {
+    } else if (c.text == zone_msg_text::before_1563 && !flag(m, kFlagGeneratorsUpMessageShown)) {
       ++message;
     }
     show(m, message);
@@ -194,7 +195,7 @@ uint32_t St00_zone_seek(module_instance* m, const zone_seek& c, uint32_t runner,
 // 1561.
 uint32_t St00_zone_msg_1561(module_instance* m, uint32_t runner, uint32_t record) {
   fn_frame f(m);
-  if (flag(m, kFlagMessagesOff) || flag(m, kFlag1561)) return 0;
+  if (flag(m, kFlagMessagesOff) || flag(m, kFlagLedgeMessageShown)) return 0;
   const uint32_t s = state(m, record);
   if (s == 0 && inside(m, runner, record)) {
     set_state(m, record, 1);
@@ -203,7 +204,7 @@ uint32_t St00_zone_msg_1561(module_instance* m, uint32_t runner, uint32_t record
     Sce_flag_on(m, kFlag1547);
     hold(m, true);
   } else if (s == 1 && !window_open(m)) {
-    Sce_flag_on(m, kFlag1561);
+    Sce_flag_on(m, kFlagLedgeMessageShown);
     hold(m, false);
   }
   return 0;

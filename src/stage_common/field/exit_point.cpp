@@ -148,7 +148,7 @@ uint32_t Exit_point_run(module_instance* m, const exit_point_tables& c, uint32_t
     r.set(kapu::kScrTargetY, uint32_t(d.get(kDestY)));
     r.set(kapu::kScrTargetZ, uint32_t(d.get(kDestZ)));
     r.set(kapu::kScrFacingAfter, uint32_t(d.get(kDestFacing)));
-    r.set(kapu::kScrFlag21, 0);
+    r.set(kapu::kScrKeepPlace, 0);
     const uint32_t arrival = w.get(kExitIndex) == kUnfadedExit ? kNoFade : kArrivalFade;
     r.set(kapu::kScrFades, arrival | kNoFade << 8);
   }

@@ -493,7 +493,7 @@ uint32_t Route_actor_exit(module_instance* m, uint32_t work) {
       req.set(kapu::kScrTargetZ, uint32_t(kExitZ));
       req.set(kapu::kScrFacingAfter, uint32_t(kExitFacing));
       req.set(kapu::kScrRequest, kRequestAsked);
-      req.set(kapu::kScrFlag21, 0);
+      req.set(kapu::kScrKeepPlace, 0);
       req.set(kapu::kScrStage, kExitStage);
       req.set(kapu::kScrRoom, kExitRoom);
       req.set(kapu::kScrFades, kExitArrivalFade | (kExitDepartureFade << 8));

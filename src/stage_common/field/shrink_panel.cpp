@@ -10,8 +10,8 @@ namespace stage_common {
 namespace {
 
 constexpr field<uint8_t> kVariant = kapu::kObjSubtype;  // layout 0-3, also the model's sub-id
-constexpr field<uint8_t> kCounter = kW80Byte11;         // 24 down while opening, up while closing
-constexpr field<uint8_t> kFacing = kW80Byte12;          // quarter turns
+constexpr field<uint8_t> kCounter = kW80Counter;  // 24 down while opening, up while closing
+constexpr field<uint8_t> kFacing = kapu::kObjParamByte0;  // quarter turns
 constexpr field<uint32_t> kModelBlock = kapu::kSmallData;
 constexpr field<uint32_t> kFaces{68};                   // model part 1's first polygon entry
 constexpr uint32_t kAxes = 3;

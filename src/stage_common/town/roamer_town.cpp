@@ -31,8 +31,10 @@ constexpr field<uint8_t> kRoamPartGround2{259};
 constexpr field<uint8_t> kRoamPartFlight{263};
 constexpr uint32_t kRoamTalkWords = 840;  // 8 bytes
 constexpr field<uint32_t> kRoamFrameWord{840};
-constexpr field<uint32_t> kRoamWord848{848};
-constexpr field<uint32_t> kRoamWord852{852};
+// Two words only the set-up writes (0 and 128); no routine of the family
+// reads them.
+constexpr field<uint32_t> kRoamClearedWord{848};
+constexpr field<uint32_t> kRoamPresetWord{852};
 constexpr field<int16_t> kRoamTiltStep{864};
 constexpr field<int16_t> kRoamTurnStep{866};
 constexpr field<int16_t> kRoamRollStep{868};
@@ -44,7 +46,7 @@ constexpr uint32_t kColour = 0x4210;
 constexpr uint32_t kTurnSpeed = 64;
 constexpr uint32_t kTiltStep = 10;
 constexpr uint32_t kWalkSpeed = 128;
-constexpr uint32_t kWordStart852 = 128;
+constexpr uint32_t kRoamPresetValue = 128;
 constexpr uint32_t kShadowSize = 12;
 constexpr uint32_t kShadowDepth = 512;
 
@@ -154,8 +156,8 @@ uint32_t Roamer_town_init(module_instance* m, const roamer_town_tables& c, uint3
   w.set(kapu::kObjExamineBox, 0);
   port::clear_bytes(m, work + kRoamTalkWords, 8);
   w.set(kapu::kObjAirborne, 0);
-  w.set(kRoamWord848, 0);
-  w.set(kRoamWord852, kWordStart852);
+  w.set(kRoamClearedWord, 0);
+  w.set(kRoamPresetWord, kRoamPresetValue);
   w.set(kRoamRise, 0);
   w.set(kRoamSide, 0);
   w.set(kRoamWallFrames, 0);
