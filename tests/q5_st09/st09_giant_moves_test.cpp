@@ -50,8 +50,8 @@ class St09GiantMovesTest : public RuinTest {
 
   // The facing test toward player 0 within +-c (its second test always
   // passes with 2048), the giant's heading +86 0.
-  port_test::expected_call facing_test(uint32_t c) const {
-    return {"func_80031DCC", {g + 28, 0, c, 0x800B51CC, port_test::any_word, 2048}};
+  port_test::expected_call facing_test(uint32_t c, uint32_t heading = 0) const {
+    return {"func_80031DCC", {g + 28, heading, c, 0x800B51CC, port_test::any_word, 2048}};
   }
   // Whether the giant ran past the player.
   port_test::expected_call passed_test() const {
@@ -210,6 +210,19 @@ TEST_F(St09GiantMovesTest, TheChargeStampsDustShakesAndSounds) {
     if (grounds.size() > 1) grounds.pop_front();
     return uint32_t(v);
   });
+  // The move step (on the ground 120), then the three puffs: each work
+  // asked for, a free one placed by the move ahead and the ground there;
+  // the position put back from the previous frame's copy; the shake and
+  // the sound.
+  expect_calls(then(move_step(512),
+                    {passed_test(),
+                     {"func_80031618"}, {"func_8002FEA4", {g, 100, 0, 0}}, {"func_80048E6C", {g}},
+                     {"func_80031618"},
+                     {"func_80031618"}, {"func_8002FEA4", {g, 300, 0, 0}}, {"func_80048E6C", {g}},
+                     {"Swing_Camera2", {30, 2000, 5000, g + 20}},
+                     {"Sound_call2", {194, g + 20}}}));
+  expect_effect(g, {{20, 2, 400}, {22, 2, 100}, {24, 4, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0},
+                    {40, 4, 0}, {1252, 2, 19}});
   call(kCharge, g);
   EXPECT_EQ(peek16(a + 2), 0x4280u);
   EXPECT_EQ(peek8(a), 5u);
@@ -246,6 +259,21 @@ TEST_F(St09GiantMovesTest, TheWalksTimerTurnAndFootsteps) {
     poke16(g + 86, 4000);
     poke8(g + 164, c.pose);
     ground = 90;
+    // The timer below 0 chooses the charge (facing the player) with the
+    // charge time 60; the turn by 200; the move step on the ground 90.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields{{10, 2, c.sub == 2 ? 0u : 1u}, {22, 2, 90}, {32, 4, 90u << 16},
+                                    {86, 2, 104}, {1252, 2, uint32_t(uint16_t(c.timer - 1))}};
+    if (c.sub == 2) {
+      calls.push_back(facing_test(128, 4000));
+      fields.push_back({9, 1, 2});
+      fields.push_back({1254, 2, 60});
+    }
+    calls.push_back({"func_80031BEC", {g + 20, 0x800B51C4, 4000, 32}});
+    calls = then(calls, move_step(256));
+    if (c.footstep) calls.push_back({"Sound_call2", {200, g + 20}});
+    expect_calls(calls);
+    expect_effect(g, fields);
     call(kWalk, g);
     EXPECT_EQ(peek8(g + kSub), c.sub);
     EXPECT_EQ(peek16(g + 86), 104u) << "4000 + 200 in 12 bits";
@@ -276,6 +304,18 @@ TEST_F(St09GiantMovesTest, TheChargeOnALedgeIsPutBack) {
     poke16(g + 44, 400);
     ground = c.ground;
     wall = c.wall;
+    // Turn, then charge again, the animation kept (+173 is 0), the time
+    // left kept; on the ledge the position put back from the previous
+    // frame's copy (x 400, y 100, the rest 0).
+    expect_calls(move_step(512));
+    std::vector<field_value> fields{{9, 1, 3}, {10, 2, 0}, {13, 1, 2}, {172, 1, 0},
+                                    {1252, 2, 19}, {1254, 2, 19}};
+    if (c.restored)
+      fields.insert(fields.end(), {{20, 2, 400}, {22, 2, 100}, {24, 4, 0}, {28, 4, 0},
+                                   {32, 4, 0}, {36, 4, 0}, {40, 4, 0}});
+    else
+      fields.insert(fields.end(), {{20, 2, 500}, {22, 2, 100}, {32, 4, 100u << 16}});
+    expect_effect(g, fields);
     call(kCharge, g);
     EXPECT_EQ(peek8(g + kSub), 3u);
     EXPECT_EQ(peek8(g + kPlanned), 2u);
