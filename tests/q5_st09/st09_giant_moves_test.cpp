@@ -352,6 +352,24 @@ TEST_F(St09GiantMovesTest, TheArenaWalkReadsItsRectangles) {
     poke16(g + 1308, uint32_t(c.cooldown));
     poke16(g + 20, 5000);
     poke16(g + 24, 5000);
+    // The first frame's animation 1 and +1256; a choice hands over (the
+    // route's through the turn); outside the arena and near it keeps the
+    // animation (+173 is 0), the route's and the far attack do not; else the straight walk's move step on the ground
+    // 100 with its footstep.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields{{1256, 2, 0}};
+    if (c.sub == 8) {
+      calls = then(move_step(256), {{"Sound_call2", {200, g + 20}}});
+      fields.insert(fields.end(),
+                    {{10, 2, 1}, {22, 2, 100}, {32, 4, 100u << 16}, {172, 1, 1}});
+    } else {
+      if (c.sub == 13) calls.push_back(facing_test(128));
+      if (c.sub == 12) calls.push_back(facing_test(1024));
+      fields.insert(fields.end(), {{9, 1, c.sub}, {10, 2, 0}, {13, 1, c.planned},
+                                   {172, 1, c.sub == 10 || c.sub == 12 ? 1u : 0u}});
+    }
+    expect_calls(calls);
+    expect_effect(g, fields);
     call(kArenaWalk, g);
     EXPECT_EQ(peek8(g + kSub), c.sub);
     EXPECT_EQ(peek8(g + kPlanned), c.planned);
@@ -366,6 +384,17 @@ TEST_F(St09GiantMovesTest, TheKnockBackLasts28Frames) {
   poke16(g + 68, 9);
   int frames = 0;
   for (; frames < 40 && (peek16(g + kFlags) & 1) == 0; ++frames) {
+    // Every frame the move step with speed +68 x 8 = 0 on the ground 100;
+    // the first sets the knock-back up (+68 cleared, 27 frames to come, no
+    // new knock-back), the later count down, the 27th finishes.
+    expect_calls(move_step(0));
+    if (frames == 0)
+      expect_effect(g, {{10, 2, 1}, {22, 2, 100}, {32, 4, 100u << 16}, {68, 2, 0}, {172, 1, 4},
+                        {kFlags, 2, 0}, {kTimer, 2, 27}, {1256, 2, 0}});
+    else if (frames < 27)
+      expect_effect(g, {{kTimer, 2, uint32_t(27 - frames)}});
+    else
+      expect_effect(g, {{kTimer, 2, 0}, {kFlags, 2, 5}});
     call(kKnockback, g);
     if (frames == 0) { EXPECT_EQ(peek16(g + kFlags) & 4, 0u); }
   }
@@ -390,6 +419,11 @@ TEST_F(St09GiantMovesTest, LeavingTheWalkAreaOrALedgePutsTheGiantBack) {
   poke16(g + 24, 5000);
   poke16(g + 44, 9000);
   poke16(g + 48, 5000);
+  // The straight walk (move step, footstep) leaves the walk rectangle:
+  // sub-state 11, the position put back from the previous frame's copy.
+  expect_calls(then(move_step(256), {{"Sound_call2", {200, g + 20}}}));
+  expect_effect(g, {{9, 1, 11}, {10, 2, 0}, {20, 2, 9000}, {22, 2, 100}, {24, 2, 5000},
+                    {26, 2, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}});
   call(kArenaWalk, g);
   EXPECT_EQ(peek8(g + kSub), 11u);
   EXPECT_EQ(peek16(g + kStep), 0u);
@@ -400,6 +434,11 @@ TEST_F(St09GiantMovesTest, LeavingTheWalkAreaOrALedgePutsTheGiantBack) {
   poke16(g + 20, 500);
   poke16(g + 44, 400);
   ground = 133;
+  // A later frame: counted down; the move step (+68 is 0) meets a ledge
+  // 33 below and the position is put back.
+  expect_calls(move_step(0));
+  expect_effect(g, {{kTimer, 2, 9}, {20, 2, 400}, {22, 2, 100}, {24, 2, 5000}, {26, 2, 0},
+                    {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}});
   call(kKnockback, g);
   EXPECT_EQ(peek16(g + 20), 400u);
   EXPECT_EQ(peek16(g + kTimer), 9u);
