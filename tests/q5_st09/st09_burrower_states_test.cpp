@@ -84,18 +84,48 @@ class BurrowerStatesTest : public RuinTest {
 // of 17 down (the first in the frame the table ends); it ends flat 50 under
 // the ground, the shadow kept on the floor.
 TEST_F(BurrowerStatesTest, TheSinkGoesFlatUnderTheFloor) {
-  calls_not_stated("the sink's 19 frames run its steps in turn; this case follows the heights,"
-                   " the drawing offset and the two sounds over them");
-  effects_not_stated("the sink's 19 frames run its steps in turn; this case follows the heights,"
-                     " the drawing offset and the two sounds over them");
   put_words(0x8011DEF8, {0x04030201});
   put_words(0x8011DEF0, {0x0C000D00, 0x0E000F00});
   poke16(w + 22, 100);
   poke16(w + 908, 0);
   poke16(w + kFlags, 0x000A);
+  // Each frame's calls and fields: the start (animation 11, 11 frames,
+  // not exposed, the sound 188), the count, the four table frames (y by
+  // the byte, the offset against it, the y scale by the halfword), the
+  // sound 187 and three steps of 17 down (the scale down by 1365), then
+  // flat 50 under the ground and finished.
+  const auto y_at = [](int32_t y, int32_t offset, uint32_t scale) {
+    return std::vector<field_value>{{22, 2, uint32_t(uint16_t(y))},
+                                    {32, 4, uint32_t(uint16_t(y)) << 16},
+                                    {908, 2, uint32_t(uint16_t(offset))},
+                                    {896, 4, scale}};
+  };
+  std::vector<std::pair<std::vector<port_test::expected_call>, std::vector<field_value>>> frames_of;
+  frames_of.push_back({{{"Sound_call2", {188, w + 20}}},
+                       {{kStep, 1, 1}, {172, 1, 11}, {848, 2, 0}, {kTimer, 2, 10}, {kFlags, 2, 0x0002}}});
+  for (uint32_t f = 1; f <= 10; ++f) frames_of.push_back({{}, {{kTimer, 2, 10 - f}}});
+  auto with = [](std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  frames_of.push_back({{}, with({{kStep, 1, 2}, {kTimer, 2, 3}, {kFlags, 2, 0x0022}}, y_at(104, -4, 0x0E00))});
+  frames_of.push_back({{}, with({{kTimer, 2, 2}}, y_at(107, -7, 0x0F00))});
+  frames_of.push_back({{}, with({{kTimer, 2, 1}}, y_at(109, -9, 0x0C00))});
+  frames_of.push_back({{}, with({{kTimer, 2, 0}}, y_at(110, -10, 0x0D00))});
+  frames_of.push_back({{{"Sound_call2", {187, w + 20}}},
+                       with({{kStep, 1, 3}, {kTimer, 2, 2}}, y_at(127, -27, 0x0D00 - 1365))});
+  frames_of.push_back({{}, with({{kTimer, 2, 1}}, y_at(144, -44, 0x0D00 - 2 * 1365))});
+  frames_of.push_back({{}, with({{kTimer, 2, 0}}, y_at(161, -61, uint32_t(0x0D00 - 3 * 1365)))});
+  frames_of.push_back({{{"func_80048E6C", {w}}},
+                       with({{kStep, 1, 4}, {kTimer, 2, 0xFFFF}, {264, 1, 4}, {kFlags, 2, 0x0023}},
+                            y_at(150, -50, 1))});
   std::vector<int> heights;
   int frames = 0;
   while (frames < 40 && (peek16(w + kFlags) & 1) == 0) {
+    if (size_t(frames) < frames_of.size()) {
+      expect_calls(frames_of[frames].first);
+      expect_effect(w, frames_of[frames].second);
+    }
     call(kSink, w);
     heights.push_back(int16_t(peek16(w + 22)));
     // The drawing offset keeps the shadow on the floor at 100.
@@ -155,8 +185,6 @@ TEST_F(BurrowerStatesTest, AHiddenBurrowerWaitsUntilThePlayerComesOrTheAlarm) {
 // The rise from leaving the floor: seen on the frame it stands, it ends
 // there; otherwise it stands up to 60 frames waiting to see the player.
 TEST_F(BurrowerStatesTest, TheRiseEndsAtOnceWhenThePlayerIsSeenOnLanding) {
-  calls_not_stated("the rise's first frame is AHiddenBurrowerWaitsUntilThePlayerComesOrTheAlarm's;"
-                   " this case follows its 24 to 84 frames to their end");
   effects_not_stated("the rise's first frame is AHiddenBurrowerWaitsUntilThePlayerComesOrTheAlarm's;"
                      " this case follows its 24 to 84 frames to their end");
   for (bool seen_on_landing : {true, false}) {
@@ -171,6 +199,15 @@ TEST_F(BurrowerStatesTest, TheRiseEndsAtOnceWhenThePlayerIsSeenOnLanding) {
     while (frames < 200 && (peek16(w + kFlags) & 1) == 0) {
       if (frames == upto_ground - 1 && seen_on_landing)
         poke16(w + kFlags, peek16(w + kFlags) | 0x10);
+      // The start's record reset and sound; the stand-up's sound and the
+      // eleven frames turning toward the player (limit 128, facing 0); the
+      // ground once it stands.
+      std::vector<port_test::expected_call> calls;
+      if (frames == 0) calls = {{"func_80036470", {w + 876}}, {"Sound_call2", {187, w + 20}}};
+      if (frames == 12) calls.push_back({"Sound_call2", {188, w + 20}});
+      if (frames >= 12 && frames <= 22) calls.push_back({"func_80031BEC", {w + 20, 0x800B51C4, 0, 128}});
+      if (frames == upto_ground - 1) calls.push_back({"func_80048E6C", {w}});
+      expect_calls(calls);
       call(kRise, w);
       ++frames;
     }
