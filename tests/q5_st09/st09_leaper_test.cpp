@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -48,9 +49,13 @@ class St09LeaperTest : public RuinTest {
     for (const char* quiet : {"func_8002FEA4", "func_80031BEC", "func_80036470"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
-  int run_until_done(uint32_t entry, int limit = 200) {
+  // The frames until the sub-state finishes or hands over; `calls` gives
+  // each frame's calls where the case states them.
+  int run_until_done(uint32_t entry, int limit = 200,
+                     std::function<std::vector<port_test::expected_call>(int)> calls = {}) {
     int frames = 0;
     while (frames < limit && (peek16(w + kFlags) & 1) == 0 && peek8(w + kSub) == sub) {
+      if (calls) expect_calls(calls(frames));
       call(entry, w);
       ++frames;
     }
@@ -94,8 +99,6 @@ class St09LeaperTest : public RuinTest {
 // The walk: 51 frames, speed 48 growing by 4 and back to 48 on the 26th
 // frame and every 26 after; a wall turns it about and keeps the timer.
 TEST_F(St09LeaperTest, TheWalkBurstsAndTurnsAboutAtAWall) {
-  calls_not_stated("the walk's frames are TheWalkStartsTurningByItsTurnStep's and"
-                   " LedgesOfTheWalkAndTheChase's; this case follows the speeds over 51 frames");
   effects_not_stated("the walk's frames are TheWalkStartsTurningByItsTurnStep's and"
                      " LedgesOfTheWalkAndTheChase's; this case follows the speeds over 51 frames");
   sub = 1;
@@ -103,7 +106,15 @@ TEST_F(St09LeaperTest, TheWalkBurstsAndTurnsAboutAtAWall) {
   poke16(w + kFlags, 0x0020);
   collisions = {0, 0, 0, 0x0200};
   poke16(w + 86, 0);
-  EXPECT_EQ(run_until_done(kWalk), 51);
+  // Every frame one move step (its speed is the case's to follow below).
+  EXPECT_EQ(run_until_done(kWalk, 200,
+                           [&](int) {
+                             return std::vector<port_test::expected_call>{
+                                 {"func_8002FEA4", {w, port_test::any_word, 0, 0}},
+                                 {"func_8004B414", {w}},
+                                 {"func_80048E6C", {w}}};
+                           }),
+            51);
   const std::vector<int32_t> s = speeds();
   ASSERT_EQ(s.size(), 51u);
   EXPECT_EQ(s[0], 48);
@@ -263,15 +274,27 @@ TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
 // class's strength, landing on its first airborne frame still slides ten
 // frames; touching the player in the air knocks it back turned about.
 TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
-  calls_not_stated("the leap's steps are TheLeapsStrengthContactAndArc's and"
-                   " TheWatchAndTheLeapStayOffEdges's; this case follows them over 32 frames");
   effects_not_stated("the leap's steps are TheLeapsStrengthContactAndArc's and"
                      " TheWatchAndTheLeapStayOffEdges's; this case follows them over 32 frames");
   sub = 5;
   poke8(w + kSub, 5);
   poke16(w + 86, 300);
   collisions = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1000};  // 9 backing frames, the jump, landing
-  EXPECT_EQ(run_until_done(kLeap), 9 + 11 + 1 + 1 + 10);
+  // Nine frames backing, eleven crouching, the jump with its sound, one
+  // frame in the air, ten frames of the landing slide.
+  const auto leap_calls = [&](int f) {
+    if (f <= 8) return move_step(uint32_t(-80));
+    if (f <= 19) return std::vector<port_test::expected_call>{};
+    if (f == 20)
+      return std::vector<port_test::expected_call>{{"func_8002FEA4", {w, 1600, uint32_t(-1440), 0}},
+                                                   {"func_8004B414", {w}},
+                                                   {"Sound_call2", {186, w + 20}}};
+    if (f == 21)
+      return std::vector<port_test::expected_call>{{"func_8002FEA4", {w, 880, 0, 0}},
+                                                   {"func_8004B414", {w}}};
+    return move_step(160);
+  };
+  EXPECT_EQ(run_until_done(kLeap, 200, leap_calls), 9 + 11 + 1 + 1 + 10);
   EXPECT_EQ(peek16(w + kFlags) & 1, 1u);
   const std::vector<int32_t> s = speeds();
   ASSERT_EQ(s.size(), 9u + 1 + 1 + 10);
@@ -288,6 +311,7 @@ TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
   poke16(w + kPower, 0x27);
   poke16(w + kFlags, 0);
   poke8(w + 863, 0x02);
+  expect_calls({{"func_8002FEA4", {w, 880, 0, 0}}, {"func_8004B414", {w}}});
   // In the air: t = -2 lifts y 16 above the ground 100 of the slide, the
   // move at 880 and the collision; the body contact knocks it back turned
   // about, without strength.
