@@ -242,8 +242,6 @@ TEST_F(St09LeaperTest, TheChasesCountRestartsAtTwelveWithTheSpeedReset) {
 // then sways; a detection during a sway wait leaves only the current sway,
 // and the step in at 51 for 14 frames ends it.
 TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
-  calls_not_stated("the watch's steps are TheWatchsSwaysFollowTheRandomWord's and"
-                   " TheWatchAndTheLeapStayOffEdges's; this case follows them over 47 frames");
   effects_not_stated("the watch's steps are TheWatchsSwaysFollowTheRandomWord's and"
                      " TheWatchAndTheLeapStayOffEdges's; this case follows them over 47 frames");
   sub = 3;
@@ -255,6 +253,16 @@ TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
   int frames = 0;
   for (; frames < 60; ++frames) {
     if (frames == 25) poke16(w + kFlags, peek16(w + kFlags) | 0x10);  // seen
+    // The detection record reset on the first frame; backing at -80 while
+    // the count is 3 or more; the front-half test as the sways begin; the
+    // step in at 51.
+    std::vector<port_test::expected_call> calls;
+    if (frames == 0) calls.push_back({"func_80036470", {w + 876}});
+    if (frames <= 8) calls = then(calls, move_step(uint32_t(-80)));
+    if (frames == 18)
+      calls.push_back({"func_80031DCC", {w + 28, 0, 1024, 0x800B51CC, port_test::any_word, 2048}});
+    if (frames == 33) calls = move_step(51);
+    expect_calls(calls);
     call(kWatch, w);
     if (peek8(w + kStep) == 4) break;
   }
@@ -265,7 +273,7 @@ TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
   EXPECT_EQ(frames, 33) << "cut short by the detection";
   EXPECT_EQ(peek16(w + kFlags) & 0x20, 0x20u);
   forget_calls();
-  frames = run_until_done(kWatch);
+  frames = run_until_done(kWatch, 200, [&](int) { return move_step(51); });
   EXPECT_EQ(frames, 13);
   EXPECT_EQ(speeds(), std::vector<int32_t>(13, 51)) << "with the step's first: 14 in all";
 }
