@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -57,9 +58,13 @@ class BurrowerStatesTest : public RuinTest {
     for (const char* quiet : {"func_8002FEA4", "func_80036470", "func_8005D4C0", "func_80047148"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
-  int run_until_done(uint32_t entry, int limit = 200) {
+  // The frames until the sub-state finishes; `calls` gives each frame's
+  // calls where the case states them.
+  int run_until_done(uint32_t entry, int limit = 200,
+                     std::function<std::vector<port_test::expected_call>(int)> calls = {}) {
     int frames = 0;
     while (frames < limit && (peek16(w + kFlags) & 1) == 0) {
+      if (calls) expect_calls(calls(frames));
       call(entry, w);
       ++frames;
     }
@@ -437,11 +442,18 @@ TEST_F(BurrowerStatesTest, ARushTouchingThePlayerEndsItsRunAtOnce) {
   EXPECT_EQ(peek16(w + kFlags) & 0x200, 0x200u) << "blinking";
   poke8(w + 863, 0);
   effects = {take(kPool72, 30, 0x9E)};
-  calls_not_stated("the end motion's frames repeat the first frame's last two calls; this case"
-                   " counts them to the effect");
   effects_not_stated("the end motion's frames count the timer down; this case counts them to"
                      " the end");
-  EXPECT_EQ(run_until_done(kRush), 10);
+  // Nine frames of the end motion, then its effect's work asked for.
+  EXPECT_EQ(run_until_done(kRush, 200,
+                           [&](int f) {
+                             return f < 9 ? std::vector<port_test::expected_call>{
+                                                {"func_8002FEA4", {w, 0, 512, 0}},
+                                                {"func_8004B414", {w}}}
+                                          : std::vector<port_test::expected_call>{
+                                                {"func_80031618"}};
+                           }),
+            10);
   const auto moves = args_of("func_8002FEA4", 3);
   ASSERT_EQ(moves.size(), 1u + 1u + 9u);
   EXPECT_EQ(moves[1], (std::vector<uint32_t>{w, 0, 512}));
@@ -452,13 +464,18 @@ TEST_F(BurrowerStatesTest, ARushTouchingThePlayerEndsItsRunAtOnce) {
 // keeps its timer. The leap: up and down until the floor, five frames of
 // landing.
 TEST_F(BurrowerStatesTest, TheWalkAndTheLeap) {
-  calls_not_stated("the walk's 64 and the leap's 9 frames repeat one move and ground step each;"
-                   " this case follows the moves, the turn and the landing");
   effects_not_stated("the walk's 64 and the leap's 9 frames repeat one move and ground step each;"
                      " this case follows the moves, the turn and the landing");
   poke16(w + 102, 16);
   collisions = {0, 0, 0x0100};
-  EXPECT_EQ(run_until_done(kWalk), 64);
+  // Every walk frame the move at 72 and the ground step.
+  EXPECT_EQ(run_until_done(kWalk, 200,
+                           [&](int) {
+                             return std::vector<port_test::expected_call>{
+                                 {"func_8002FEA4", {w, 72, 0, 0}}, {"func_8004B414", {w}},
+                                 {"func_80048E6C", {w}}};
+                           }),
+            64);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 64u);
   EXPECT_EQ(peek16(w + 86), (64u * 16 + 0x800) & 0xFFF) << "turned about once";
 
@@ -466,7 +483,15 @@ TEST_F(BurrowerStatesTest, TheWalkAndTheLeap) {
   poke16(w + kStep, 0);
   poke16(w + kFlags, 0x0008);
   collisions = {0, 0, 0, 0x1000};
-  EXPECT_EQ(run_until_done(kLeap), 4 + 5);
+  // The arc from t = 12 at 256 until the floor, then five landing frames.
+  EXPECT_EQ(run_until_done(kLeap, 200,
+                           [&](int f) {
+                             return f < 4 ? std::vector<port_test::expected_call>{
+                                                {"func_8002FEA4", {w, 256, uint32_t(512 - 64 * (12 - f)), 0}},
+                                                {"func_8004B414", {w}}}
+                                          : std::vector<port_test::expected_call>{};
+                           }),
+            4 + 5);
   std::vector<int32_t> rises;
   for (const auto& c : args_of("func_8002FEA4", 3)) rises.push_back(int32_t(c[2]));
   EXPECT_EQ(rises, (std::vector<int32_t>{-256, -192, -128, -64}));
