@@ -164,8 +164,6 @@ TEST_F(RescueNpcTest, TheWaitAnswersCallsOutAndAsksForTheRescue) {
 // From the first frame: the first call after 60 frames, then every 450
 // while the player stays out; a visit of the area is greeted once.
 TEST_F(RescueNpcTest, CallsComeEvery450FramesAndTheGreetingOncePerVisit) {
-  calls_not_stated("one waiting frame's calls are TheWaitAnswersCallsOutAndAsksForTheRescue's;"
-                   " this case counts the frames between the messages");
   effects_not_stated("one waiting frame's fields are TheWaitAnswersCallsOutAndAsksForTheRescue's;"
                      " this case counts the frames between the messages");
   std::vector<int> called_on;
@@ -173,6 +171,12 @@ TEST_F(RescueNpcTest, CallsComeEvery450FramesAndTheGreetingOncePerVisit) {
     const bool inside = frame >= 100 && frame < 130;
     place(kPlayer, 22000, inside ? 6000 : 7000);
     const size_t before = messages().size();
+    // The calls on frames 59 and 509, the greeting (the two flags cleared)
+    // as the player comes in on frame 100.
+    std::vector<port_test::expected_call> calls;
+    if (frame == 100) calls = {{"Sce_flag_off", {1546}}, {"Sce_flag_off", {1547}}};
+    if (frame == 59 || frame == 100 || frame == 509) calls.push_back({"MojiTaskExec2", {4, 40}});
+    expect_calls(calls);
     call(kWait, npc);
     if (messages().size() != before) called_on.push_back(frame);
   }
