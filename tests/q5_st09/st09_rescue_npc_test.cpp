@@ -313,8 +313,6 @@ TEST_F(RescueNpcTest, TheTalkWaitsForItsMarkerFrameThenForTheWindow) {
 // skips that frame's only), footsteps on marker frames, the landing sound
 // once it had been falling, and the end within sqrt(2048) of its goal.
 TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
-  calls_not_stated("a walk-off frame's move is TheWalkOffsRiseBendsWhileItsHeightChanges's; this"
-                   " case follows the puffs, the sounds and the end over twelve frames");
   effects_not_stated("a walk-off frame's move is TheWalkOffsRiseBendsWhileItsHeightChanges's;"
                      " this case follows the puffs, the sounds and the end over twelve frames");
   put_words(kDust, {0x0000'0100, 0x0000'0020, 0x0000'0200, 0x0000'0040, 0x0000'0300, 0x0000'0060,
@@ -328,10 +326,33 @@ TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
   effects = {puffs[0], 0, puffs[1], puffs[2]};
   put_words(npc + 28, {0x11112222, 0x33334444, 0x55556666, 0x77778888});
   poke16(npc + 26, 0x0BAD);
+  // Each frame: the turn toward the goal (by 0, from facing 0), the move
+  // at 384 with the rise +70, the collision; a puff's work asked for from
+  // the eighth frame on and, when one is free, the random rise and the
+  // placement behind it (dust record 0x25 & 3 = 1); the footstep on a
+  // marker frame.
+  const auto leave_calls = [&](uint32_t rise, bool puff_asked, bool puff_free, bool landing,
+                               bool footstep) {
+    std::vector<port_test::expected_call> calls{{"func_80031BEC", {npc + 20, npc + 892, 0, 96}},
+                                                {"func_8002FEA4", {npc, 384, rise, 0}},
+                                                {"func_8004B414", {npc}}};
+    if (landing) calls.push_back({"Sound_call", {279, 0, 0}});
+    if (puff_asked) calls.push_back({"func_80031618"});
+    if (puff_free) {
+      calls.push_back({"rand"});
+      calls.push_back({"func_8002FFC4", {0x8011E968, 0x8011E970, 0x800, 0x200, uint32_t(-80), 0x40}});
+    }
+    if (footstep) calls.push_back({"Sound_call", {278, 0, 0}});
+    return calls;
+  };
   std::vector<int> dust_on;
   for (int frame = 0; frame < 10; ++frame) {
     const size_t before = calls_of("func_8002FFC4").size();
     poke8(npc + 166, frame == 3 ? 1 : 0);
+    std::vector<port_test::expected_call> calls =
+        leave_calls(384, frame >= 7, frame == 7 || frame == 9, false, frame == 3);
+    if (frame == 0) calls.insert(calls.begin(), port_test::expected_call{"Sce_flag_on", {1549}});
+    expect_calls(calls);
     call(kLeave, npc);
     if (calls_of("func_8002FFC4").size() != before) dust_on.push_back(frame);
   }
@@ -354,12 +375,16 @@ TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
 
   // Off the floor its rise stays as it is.
   poke16(npc + 70, 999);
+  expect_calls(leave_calls(999, true, true, false, false));
   call(kLeave, npc);
   EXPECT_EQ(peek16(npc + 70), 999u);
 
   collision = 0x1000;
   poke16(npc + 70, 999);
   place(npc, 22789 - 45, 9890);
+  // Landing with a rise other than 384 sounds; the pool has no more
+  // puffs.
+  expect_calls(leave_calls(999, true, false, true, false));
   call(kLeave, npc);
   EXPECT_EQ(peek16(npc + kFlags) & 1, 1u) << "45 from the goal";
   EXPECT_EQ(peek16(npc + 70), 384u);

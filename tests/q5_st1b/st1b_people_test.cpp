@@ -299,7 +299,9 @@ TEST_F(St1bPeopleTest, BothSetUpsWriteTheirFieldsOverAPatternedWork) {
     const std::vector<uint8_t> was = bytes(kWork, 960);
     std::vector<port_test::expected_call> calls{{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
                                                 {"func_800322A8", {kWork, c.anim, 0}}};
-    if (c.greeter) calls.insert(calls.begin(), {"func_80031BEC", {kWork + 20, 0x800B51C4, 3000, 2048}});
+    if (c.greeter)
+      calls.insert(calls.begin(),
+                   port_test::expected_call{"func_80031BEC", {kWork + 20, 0x800B51C4, 3000, 2048}});
     expect_calls(calls);
     call(c.routine, kWork);
     {
