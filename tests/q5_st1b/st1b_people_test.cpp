@@ -385,7 +385,9 @@ TEST_F(St1bPeopleTest, TheGreetersFrameRunsItsStateShadowAndAnimation) {
       EXPECT_EQ(shadows[0].args[3], 0u);
     }
     ASSERT_EQ(calls_of("func_80032488").size(), c.advances);
-    if (c.advances) EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    if (c.advances) {
+      EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    }
     EXPECT_EQ(peek8(kWork + 9), c.gate_after);
   }
 }
