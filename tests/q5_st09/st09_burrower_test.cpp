@@ -69,19 +69,26 @@ TEST_F(BurrowerTest, TheGroupsAlarmFallsOnceAFrame) {
   poke8(kGroups + 4, 7);
   poke8(kGroups + 5, 3);
   for (uint32_t w : {a, b}) poke8(w + kSub, 2);
+  // A walking member without detection, damage, rush or alarm bits: only
+  // its sub-state's routine, nothing of its own work changed.
+  auto act = [&](uint32_t w) {
+    expect_calls({{kRoutineA, {w}}});
+    expect_effect(w, {});
+    call(kAct, w);
+  };
   poke8(kBuffer, 1);
-  call(kAct, a);
-  call(kAct, b);
+  act(a);
+  act(b);
   EXPECT_EQ(alarm(), 2u);
   EXPECT_EQ(peek8(kGroups + 4), 1u);
   poke8(kBuffer, 0);
-  call(kAct, a);
-  call(kAct, b);
+  act(a);
+  act(b);
   EXPECT_EQ(alarm(), 1u);
   poke8(kBuffer, 1);
-  call(kAct, a);
+  act(a);
   poke8(kBuffer, 0);
-  call(kAct, a);
+  act(a);
   EXPECT_EQ(alarm(), 0u);
   EXPECT_EQ(peek8(kGroups + 4), 1u) << "no countdown at 0, the stamp stays";
 }
@@ -107,6 +114,11 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
     poke16(a + kFlags, c.flags);
     poke8(kGroups + 5, 0);
     poke8(kBuffer, peek8(kBuffer) ^ 1);
+    // A rush hands over at once (step cleared, bits 6 and 7 off); the
+    // sub-state's routine runs in any case.
+    expect_calls({{kRoutineA, {a}}});
+    expect_effect(a, {{kSub, 1, c.sub_after}, {kStep, 2, c.sub_after != c.sub ? 0u : 0x0101u},
+                      {kFlags, 2, c.flags_after}});
     call(kAct, a);
     EXPECT_EQ(peek8(a + kSub), c.sub_after);
     EXPECT_EQ(alarm(), c.alarm_after) << "150, one counted in this frame";
@@ -120,6 +132,8 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
     poke8(b + kSub, c.sub);
     poke16(b + kFlags, 0x0080);
     poke8(kGroups + 5, 100);
+    expect_calls({{kRoutineA, {b}}});
+    expect_effect(b, {{kSub, 1, c.sub_after}, {kStep, 2, 0}, {kFlags, 2, 0}});
     call(kAct, b);
     EXPECT_EQ(peek8(b + kSub), c.sub_after);
     EXPECT_EQ(peek16(b + kFlags), 0u);
@@ -155,6 +169,24 @@ TEST_F(BurrowerTest, TheNextSubStateWhenOneEnds) {
     poke16(a + kFlags, c.seen ? 0x0100 : 0);
     seen = c.seen;
     poke8(kGroups + 5, c.alarmed ? 9 : 0);
+    // The detection test while its bit is on, the sub-state's routine
+    // (which finishes it); the burst at the attack point and the release
+    // for the ends. The choice draws the walk turning by 16 (the random
+    // word is 0).
+    std::vector<port_test::expected_call> calls;
+    if (c.seen) calls.push_back({"func_8003648C", {a + 876, a}});
+    // (Sub-state 12 lies past the ten routines: the word after them.)
+    calls.push_back({peek32(kSubs + 4 * c.sub), {a}});
+    if (c.released) {
+      calls.push_back({"func_80047148", {a, a + 384}});
+      calls.push_back({"func_80031824", {a}});
+    }
+    std::vector<field_value> fields{{kSub, 1, c.next}, {kStep, 2, 0},
+                                    {kFlags, 2, c.seen ? 0x0110u : 0u}};
+    if (c.released) fields.push_back({0, 1, 0});
+    if (c.next == 2) fields.push_back({102, 2, 16});
+    expect_calls(calls);
+    expect_effect(a, fields);
     call(kAct, a);
     EXPECT_EQ(peek8(a + kSub), c.next);
     EXPECT_EQ(peek16(a + kStep), 0u);
@@ -198,6 +230,28 @@ TEST_F(BurrowerTest, TheDamageByExposureMeterAndKind) {
     poke8(a + kSub, c.sub);
     poke16(a + kStep, 0x0102);
     poke16(a + 350, 0x4210);
+    poke16(a + 86, 0);
+    // The sounds at the position; a knock-back turns against the blow's
+    // direction (from heading 0, the blow's 0: 0x800). A hit that costs
+    // points keeps the points it found in +178 and flashes.
+    const bool flashed = c.sounds == std::vector<uint32_t>{160} || c.sounds == std::vector<uint32_t>{162};
+    const bool knocked = c.sub_after == 4 && c.sub != 4;
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, a + 20}});
+    if (knocked) calls.push_back({"func_80031198", {port_test::any_word, a + 868}});
+    std::vector<field_value> fields{{kHp, 2, uint32_t(uint16_t(c.hp_after))},
+                                    {kMeter, 2, uint32_t(uint16_t(c.meter_after))},
+                                    {kSub, 1, c.sub_after},
+                                    {kStep, 2, c.sub_after != c.sub ? 0u : 0x0102u},
+                                    {kFlags, 2, c.flags_after},
+                                    {350, 2, flashed ? 0x7FFFu : 0x4210u}};
+    if (flashed) {
+      fields.push_back({178, 2, uint32_t(uint16_t(c.hp))});
+      fields.push_back({264, 1, 6});
+    }
+    if (knocked) fields.push_back({86, 2, 0x800});
+    expect_calls(calls);
+    expect_effect(a, fields);
     call(kDamage, a);
     EXPECT_EQ(int16_t(peek16(a + kHp)), c.hp_after);
     EXPECT_EQ(int16_t(peek16(a + kMeter)), c.meter_after);
@@ -205,7 +259,6 @@ TEST_F(BurrowerTest, TheDamageByExposureMeterAndKind) {
     EXPECT_EQ(peek16(a + kFlags), c.flags_after);
     EXPECT_EQ(sound_ids(), c.sounds);
     EXPECT_EQ(peek16(a + kStep), c.sub_after != c.sub ? 0u : 0x0102u);
-    const bool flashed = c.sounds == std::vector<uint32_t>{160} || c.sounds == std::vector<uint32_t>{162};
     EXPECT_EQ(peek16(a + 350), flashed ? 0x7FFFu : 0x4210u);
   }
 }
@@ -227,6 +280,12 @@ TEST_F(BurrowerTest, TheKnockBackFacesTheBlow) {
     poke16(a + 86, c.heading);
     towards = c.towards;
     forget_calls();
+    // The heavy hit's sound, the heading of the blow; one point off, the
+    // meter back to 0, the flash.
+    expect_calls({{"Sound_call2", {162, a + 20}},
+                  {"func_80031198", {c.point_flag ? a + 20 : port_test::any_word, a + 868}}});
+    expect_effect(a, {{kSub, 1, 4}, {kStep, 2, 0}, {86, 2, c.after}, {kHp, 2, 9}, {178, 2, 10},
+                      {kMeter, 2, 0}, {264, 1, 6}, {350, 2, 0x7FFF}});
     call(kDamage, a);
     EXPECT_EQ(peek8(a + kSub), 4u);
     EXPECT_EQ(peek16(a + 86), c.after);
@@ -249,6 +308,8 @@ TEST_F(BurrowerTest, TheChoiceSinksOrWalksTurning) {
     poke16(a + 842, 0x30 | c.r);
     poke16(a + 102, 7);
     poke8(a + kSub, 9);
+    expect_calls({});
+    expect_effect(a, {{kSub, 1, c.sub}, {102, 2, uint32_t(uint16_t(c.turn))}});
     call(kChoose, a);
     EXPECT_EQ(peek8(a + kSub), c.sub);
     EXPECT_EQ(int16_t(peek16(a + 102)), c.turn);
@@ -264,6 +325,22 @@ TEST_F(BurrowerTest, TheSetUpBuriesItFlattened) {
   poke8(kGroups + 5, 44);
   put_words(a + 844, {0x5A5A5A5A, 0xA5A5A5A5});
   put_words(a + 860, {0x5A5A5A5A, 0xA5A5A5A5});
+  // The model, the detection record of the class's kind, the ground, the
+  // rise's animation 12.
+  expect_calls({{"func_8002F9C4", {a, 0}},
+                {"func_80036478", {a + 876, 0x21, uint32_t(-96)}},
+                {"func_80048E6C", {a}},
+                {"func_800322A8", {a, 12, 0}}});
+  expect_effect(a, {{8, 4, 0x101},      {16, 4, 0},           {22, 2, 0xFFCE},
+                    {32, 4, 0xFFCE0000}, {84, 2, 0},          {88, 2, 0},
+                    {100, 4, 0},        {kHp, 2, 20},         {120, 4, 0x8011DEE4},
+                    {176, 2, 20},       {178, 2, 20},         {344, 2, 512},
+                    {346, 2, 512},      {348, 2, 512},        {350, 2, 0x4210},
+                    {kFlags, 2, 0xEE},  {844, 4, 0},          {848, 4, 0},
+                    {kHitWord, 4, 0},   {864, 4, 0},          {892, 4, 4096},
+                    {896, 4, 1},        {900, 4, 4096},       {908, 2, 0xFFCE},
+                    // the detection record: its kind, idle, the height -96 >> 4
+                    {882, 1, 0x21},     {883, 1, 0},          {891, 1, 0xFA}});
   call(kInit, a);
   EXPECT_EQ(peek8(kGroups + 4), 1u);
   EXPECT_EQ(peek8(kGroups + 5), 0u);
@@ -299,6 +376,9 @@ TEST_F(BurrowerTest, TheBlinkTintsThreeFramesOutOfFour) {
     poke16(a + 846, c.count);
     poke16(a + 350, 0x4210);
     poke8(a + 264, 0x99);
+    expect_calls({{kRoutineA, {a}}});
+    expect_effect(a, {{846, 2, c.count + 1}, {350, 2, c.tinted ? 0x001Fu : 0x4210u},
+                      {264, 1, c.tinted ? 5u : 6u}});
     call(kAct, a);
     EXPECT_EQ(peek16(a + 846), c.count + 1);
     EXPECT_EQ(peek16(a + 350), c.tinted ? 0x001Fu : 0x4210u);
@@ -324,6 +404,20 @@ TEST_F(BurrowerTest, TheFrameScalesShadowsAndCarriesItsVolume) {
     EXPECT_EQ(peek32(a + 32), 50u << 16);
     return 0u;
   });
+  // The random word, the mode's routine, the running animation's tick, the
+  // three scaled part matrices, the shadow, the attack volume at part 0.
+  expect_calls({{"rand"},
+                {kRoutineC, {a}},
+                {"func_80032488", {a}},
+                {"ScaleMatrix", {a + 520, a + 892}},
+                {"ScaleMatrix", {a + 552, a + 892}},
+                {"ScaleMatrix", {a + 584, a + 892}},
+                {"func_8002C8CC", {a, 48, 512}},
+                {"func_800341BC", {a + 852, 48, 0, 0x8000, 0x23, a + 860, 0x04880000, 0x800000, 0}}});
+  // The previous y 100, the 16.16 y set from y after the shadow, the
+  // colour, the random word, part 0's position, the hit word cleared.
+  expect_effect(a, {{32, 4, 100u << 16}, {46, 2, 100}, {350, 2, 0x4210}, {842, 2, 0x77}, {852, 2, 0x0135},
+                    {854, 2, 0xFDBA}, {856, 2, 0x0357}, {858, 2, 0x0468}, {kHitWord, 4, 0}});
   call(kMain, a);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineC});
   // The volume stands at part 0's position.
@@ -354,6 +448,10 @@ TEST_F(BurrowerTest, TheFrameStartsANewlyAskedAnimation) {
     poke8(a + 172, 11);
     return 0u;
   };
+  expect_calls({{"rand"}, {kRoutineC, {a}}, {"func_800322A8", {a, 11, 0}},
+                {"func_8002C8CC", {a, 48, 512}}});
+  // The mode's routine asks for 11 (its store is the case's stand-in's).
+  expect_effect(a, {{172, 1, 11}, {173, 1, 3}, {350, 2, 0x4210}});
   call(kMain, a);
   EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{a, 11, 0}}));
   EXPECT_TRUE(calls_of("func_80032488").empty());

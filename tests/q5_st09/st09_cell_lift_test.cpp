@@ -30,6 +30,17 @@ class St09CellLiftTest : public RuinTest {
     declare_work(kWork, 32);
     also_writes(kCells + 12 * 5, 3 * 12);
   }
+  // The set-up: the three cells looked up by their positions, in order;
+  // the delays 0, 64, 128, all rising, the cell numbers, the three 128s,
+  // the routine byte on to the wait.
+  void set_up() {
+    expect_calls({{"func_80048C60", {kPositions}},
+                  {"func_80048C60", {kPositions + 8}},
+                  {"func_80048C60", {kPositions + 16}}});
+    expect_effect(kWork, {{4, 1, 1}, {5, 1, 0}, {6, 1, 64}, {7, 1, 128}, {8, 4, 0}, {12, 2, 5},
+                          {14, 2, 6}, {16, 2, 7}, {20, 2, 128}, {22, 2, 128}, {24, 2, 128}});
+    call(kInit, kWork);
+  }
   std::vector<int32_t> heights() {
     return {peek_s16(kCells + 12 * 5 + 2), peek_s16(kCells + 12 * 6 + 2),
             peek_s16(kCells + 12 * 7 + 2)};
@@ -39,7 +50,7 @@ class St09CellLiftTest : public RuinTest {
 };
 
 TEST_F(St09CellLiftTest, TheSetUpPutsTheThreeCellsAtTheBottom) {
-  call(kInit, kWork);
+  set_up();
   EXPECT_EQ(heights(), (std::vector<int32_t>{-384, -384, -384}));
   EXPECT_EQ(peek32(kWork + 4), 0x80400001u) << "routine 1, delays 0, 64, 128";
   EXPECT_EQ(peek32(kWork + 8), 0u);
@@ -51,13 +62,17 @@ TEST_F(St09CellLiftTest, TheSetUpPutsTheThreeCellsAtTheBottom) {
 
 // Only cell 1 under the player starts the wave, and the wait moves nothing.
 TEST_F(St09CellLiftTest, OnlyTheFirstCellStartsTheWave) {
-  call(kInit, kWork);
+  set_up();
   for (uint32_t cell : {6u, 7u, 0u}) {
     player_cell = cell;
+    expect_calls({{"func_80048C60", {kPlayer + 20}}});
+    expect_effect(kWork, {});
     call(kWait, kWork);
     EXPECT_EQ(peek8(kWork + 4), 1u) << cell;
   }
   player_cell = 5;
+  expect_calls({{"func_80048C60", {kPlayer + 20}}});
+  expect_effect(kWork, {{4, 1, 2}});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 4), 2u);
   EXPECT_EQ(heights(), (std::vector<int32_t>{-384, -384, -384}));
@@ -66,7 +81,13 @@ TEST_F(St09CellLiftTest, OnlyTheFirstCellStartsTheWave) {
 // 3 units a frame: at 64 frames cell 1 is at -576 as cell 2 starts; at 128
 // cell 1 turns at -768 as cell 3 starts; it is back at -384 at 256.
 TEST_F(St09CellLiftTest, TheCellsRiseAndSinkInAStaggeredWave) {
-  call(kInit, kWork);
+  set_up();
+  // The first frame: cell 1 moves, the other two count their delays down.
+  expect_effect(kWork, {{6, 1, 63}, {7, 1, 127}});
+  call(kRun, kWork);
+  EXPECT_EQ(heights(), (std::vector<int32_t>{-387, -384, -384}));
+  effects_not_stated("the later frames' delays and directions follow from the first frame's"
+                     " and ACellOfAnotherDirectionStaysPut's; this case follows the heights");
   const struct {
     int frames;
     std::vector<int32_t> heights;
@@ -75,7 +96,7 @@ TEST_F(St09CellLiftTest, TheCellsRiseAndSinkInAStaggeredWave) {
                {128, {-768, -576, -384}},
                {129, {-765, -579, -387}},
                {256, {-384, -576, -768}}};
-  int done = 0;
+  int done = 1;
   for (const auto& mark : marks) {
     for (; done < mark.frames; ++done) call(kRun, kWork);
     EXPECT_EQ(heights(), mark.heights) << mark.frames;
@@ -86,8 +107,10 @@ TEST_F(St09CellLiftTest, TheCellsRiseAndSinkInAStaggeredWave) {
 // is; the others move in the same frame, a sinking cell at -384 or above
 // turning to rise.
 TEST_F(St09CellLiftTest, ACellOfAnotherDirectionStaysPut) {
-  call(kInit, kWork);
+  set_up();
   put_fields(kWork, {{5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {8, 1, 0}, {9, 1, 7}, {10, 1, 1}});
+  // Cell 3 sinks to -381, at -384 or above: it turns to rise.
+  expect_effect(kWork, {{10, 1, 0}});
   call(kRun, kWork);
   EXPECT_EQ(heights(), (std::vector<int32_t>{-387, -384, -381}));
   EXPECT_EQ(bytes(kWork + 8, 3), (std::vector<uint8_t>{0, 7, 0}));

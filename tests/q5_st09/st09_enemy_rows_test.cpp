@@ -74,7 +74,12 @@ TEST_F(St09EnemyRowsTest, EachRoutineWritesWhatItsStepCalls) {
     std::vector<uint8_t> want = bytes(kWork, kBytes);
     for (const F& f : c.after)
       for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    const std::vector<uint8_t> was = bytes(kWork, kBytes);
+    std::vector<field_value> fields;
+    for (const F& f : c.after) fields.push_back({f.off, f.size, f.v});
+    expect_calls({});
     call(c.routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, was, fields));
     const std::vector<uint8_t> got = bytes(kWork, kBytes);
     for (uint32_t i = 0; i < kBytes; ++i)
       if (got[i] != want[i]) {
@@ -89,7 +94,13 @@ TEST_F(St09EnemyRowsTest, EachRoutineWritesWhatItsStepCalls) {
   for (uint32_t i = 0; i < 24; ++i) want[20 + i] = want[44 + i];
   for (const F& f : wall_after)
     for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+  const std::vector<uint8_t> was = bytes(kWork, kBytes);
+  std::vector<field_value> fields;
+  for (const F& f : wall_after) fields.push_back({f.off, f.size, f.v});
+  for (uint32_t i = 0; i < 24; ++i) fields.push_back({20 + i, 1, was[44 + i]});
+  expect_calls({});
   call(0x8011650C, kWork);
+  EXPECT_TRUE(writes_only(kWork, was, fields));
   EXPECT_TRUE(bytes(kWork, kBytes) == want);
   EXPECT_EQ(peek16(kWork + 214), 0x0234u);
 }
@@ -100,6 +111,10 @@ TEST_F(St09EnemyRowsTest, ReleasesFreeEveryWorkInOrder) {
   fresh();
   poke32(kWork + 876, 0x800A3B40 + 72 * 3);
   poke32(kWork + 880, 0x800A3B40 + 72 * 7);
+  expect_calls({{"func_80031824", {kWork}},
+                {"func_80031988", {0x800A3B40 + 72 * 3}},
+                {"func_80031988", {0x800A3B40 + 72 * 7}}});
+  expect_effect(kWork, {});
   call(0x80101740, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(args_of("func_80031988"),
@@ -110,6 +125,10 @@ TEST_F(St09EnemyRowsTest, ReleasesFreeEveryWorkInOrder) {
   fresh();
   poke32(kWork + 1300, 0x8009CF88 + 268 * 4);
   poke32(kWork + 1304, 0x8009CF88 + 268 * 5);
+  expect_calls({{"func_8003187C", {kWork}},
+                {"func_800318D8", {0x8009CF88 + 268 * 4}},
+                {"func_800318D8", {0x8009CF88 + 268 * 5}}});
+  expect_effect(kWork, {});
   call(0x801103D0, kWork);
   EXPECT_EQ(import_order({"func_8003187C", "func_800318D8"}),
             (std::vector<std::string>{"func_8003187C", "func_800318D8", "func_800318D8"}));

@@ -83,7 +83,19 @@ TEST_F(St09FloaterRowsTest, EachRoutineWritesWhatItsFrameCalls) {
     std::vector<uint8_t> want = bytes(kWork, 268);
     for (const F& f : c.after)
       for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    const std::vector<uint8_t> was = bytes(kWork, 268);
+    std::vector<field_value> fields;
+    for (const F& f : c.after) fields.push_back({f.off, f.size, f.v});
+    // A blow turns the heading away from the contact point (the heading
+    // the routine hands over is the pattern's), then the sounds, the move.
+    std::vector<port_test::expected_call> calls;
+    if (c.routine == 0x80116104 && !c.moves.empty())
+      calls.push_back({"func_80031F84", {kWork + 20, kWork + 256, port_test::any_word, 0}});
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 20}});
+    for (const auto& mv : c.moves) calls.push_back({"func_8002FEA4", {kWork, mv[0], mv[1], mv[2]}});
+    expect_calls(calls);
     const uint32_t result = call(c.routine, kWork);
+    EXPECT_TRUE(writes_only(kWork, was, fields));
     if (c.result != 0xFFFF) {
       EXPECT_EQ(result, c.result);
     }

@@ -67,7 +67,14 @@ TEST_F(St09FxCommonTest, EachStateWritesWhatItsFrameCalls) {
     std::vector<uint8_t> want = bytes(kFx, 72);
     for (const F& f : c.after)
       for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    const std::vector<uint8_t> was = bytes(kFx, 72);
+    std::vector<field_value> fields;
+    for (const F& f : c.after) fields.push_back({f.off, f.size, f.v});
+    // A release frees the work with the 72-byte pool's service.
+    if (c.released) expect_calls({{"func_80031988", {kFx}}});
+    else expect_calls({});
     call(c.routine, kFx);
+    EXPECT_TRUE(writes_only(kFx, was, fields));
     const std::vector<uint8_t> got = bytes(kFx, 72);
     for (uint32_t i = 0; i < 72; ++i)
       if (got[i] != want[i]) {

@@ -72,7 +72,20 @@ TEST_F(St09GiantEntranceTest, TheTriggerStartsTheWalkFromEitherRectangle) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.z);
     waiting(0);
     player_at(c.x, c.z);
-    for (int frame = 0; frame < 3 && peek8(g + kSub) == 5; ++frame) call(kAreaWait, g);
+    // Step 0 (animation 0, step 1, +1256 cleared) goes on to step 1 in the
+    // same frame; a start sets the walk and clears bit 2 of the flags; the
+    // later frames of a wait change nothing.
+    std::vector<field_value> first{{10, 1, 1}, {172, 1, 0}, {kPower, 2, 0}};
+    if (c.route != 0)
+      first = {{kSub, 1, 9},        {kStep, 1, 1},          {172, 1, 2},
+               {kPower, 2, 0},      {kPoint, 2, c.point},   {kTimer, 2, 32},
+               {kRoute, 4, c.route}, {86, 2, c.heading},    {kFlags, 2, 0x0003},
+               {24, 2, c.z_after},  {36, 4, c.z_after << 16}};
+    for (int frame = 0; frame < 3 && peek8(g + kSub) == 5; ++frame) {
+      expect_calls({});
+      expect_effect(g, frame == 0 ? first : std::vector<field_value>{});
+      call(kAreaWait, g);
+    }
     EXPECT_EQ(peek16(g + kPower), 0u);
     EXPECT_EQ(peek16(g + 24), c.z_after);
     EXPECT_EQ(peek32(g + 36), c.z_after << 16);
@@ -97,6 +110,8 @@ TEST_F(St09GiantEntranceTest, TheTriggerStartsTheWalkFromEitherRectangle) {
   // Another step does nothing.
   waiting(2);
   player_at(1200, 2100);
+  expect_calls({});
+  expect_effect(g, {});
   call(kAreaWait, g);
   EXPECT_EQ(peek8(g + kSub), 5u);
   EXPECT_EQ(peek8(g + 172), 7u);
@@ -125,6 +140,10 @@ TEST_F(St09GiantEntranceTest, APartsHitCostsHitPointsByItsKinds) {
     poke16(part + kHitPoints, c.points);
     poke32(part + kColour, 0x808080);
     poke32(part + kHitWord, c.hit);
+    if (c.sound == 0) expect_calls({});
+    else expect_calls({{"Sound_call2", {c.sound, part + 20}}});
+    expect_effect(part, {{kSub, 1, c.sub}, {kStep, 1, c.sub == 1 ? 0u : 4u},
+                         {kHitPoints, 2, c.points_after}, {kColour, 4, c.colour}});
     EXPECT_EQ(call(kPartDamage, part), c.result);
     EXPECT_EQ(peek16(part + kHitPoints), c.points_after);
     EXPECT_EQ(peek8(part + kSub), c.sub);
@@ -146,6 +165,8 @@ TEST_F(St09GiantEntranceTest, ThePartsTopClearsItsHitWordAfterEachRun) {
     forget_calls();
     poke8(part + 8, mode);
     poke32(part + kHitWord, 0x08000010);
+    expect_calls({{mode == 1 ? kRoutineB : kRoutineC, {part}}});
+    expect_effect(part, {{kHitWord, 4, 0}});
     call(kPartTop, part);
     EXPECT_EQ(called(), (std::vector<uint32_t>{mode == 1 ? kRoutineB : kRoutineC}));
     EXPECT_EQ(address_calls[0].args[0], part);
@@ -169,6 +190,19 @@ TEST_F(St09GiantEntranceTest, APartsSetUpStartsHiddenOnlyWhenAsked) {
     poke8(part + 13, 2);
     poke8(part + 14, flags);
     poke32(part + kHitWord, 0x08000010);
+    // The parent by its slot id, the part's own hit record disabled, then
+    // the first frame of the run: the random word and the sub-state 0
+    // routine.
+    expect_calls({{"func_80036294", {0x40}},
+                  {"func_80036470", {part + 224}},
+                  {"rand"},
+                  {kRoutineA, {part}}});
+    expect_effect(part, {{0, 1, (flags & 1) ? 1u : 3u}, {8, 4, 1}, {84, 4, 0}, {88, 4, 0},
+                         {100, 4, 0}, {kHitPoints, 2, 1024}, {112, 4, 0}, {116, 4, 0},
+                         {120, 4, 0x8011E2F8}, {136, 4, 0x80170000}, {178, 2, 2},
+                         {kColour, 4, 0x808080}, {188, 2, 16}, {192, 4, 0}, {196, 4, 0},
+                         {kHitWord, 4, 0}, {240, 4, g}, {244, 4, 4096}, {248, 4, 4096},
+                         {252, 4, 4096}});
     call(kPartInit, part);
     EXPECT_EQ(peek8(part) & 2, (flags & 1) ? 0u : 2u);
     EXPECT_EQ(peek32(part + 240), g);

@@ -48,6 +48,25 @@ class St09GiantMovesTest : public RuinTest {
     poke8(g + kPlanned, 0);
   }
 
+  // The facing test toward player 0 within +-c (its second test always
+  // passes with 2048), the giant's heading +86 0.
+  port_test::expected_call facing_test(uint32_t c, uint32_t heading = 0) const {
+    return {"func_80031DCC", {g + 28, heading, c, 0x800B51CC, port_test::any_word, 2048}};
+  }
+  // Whether the giant ran past the player.
+  port_test::expected_call passed_test() const {
+    return {"func_80031E60", {0x800B51CC, port_test::any_word, 2048, g + 28, 0, 1024}};
+  }
+  // The move step with speed v: the move, the map collision, the ground.
+  std::vector<port_test::expected_call> move_step(uint32_t v) const {
+    return {{"func_8002FEA4", {g, v, 0, 0}}, {"func_8004B414", {g}}, {"func_80048E6C", {g}}};
+  }
+  static std::vector<port_test::expected_call> then(std::vector<port_test::expected_call> a,
+                                                    const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   uint32_t g = 0, wall = 0, facing = 1, passed = 0;
   int32_t ground = 100;
   std::deque<uint32_t> effects;
@@ -68,6 +87,19 @@ TEST_F(St09GiantMovesTest, TheWalkAttacksNearAndALedgeWinsOverTheCharge) {
     poke8(g + 173, 7);
     poke32(g + 128, c.dist);
     facing = c.facing;
+    if (c.sub == 1) {
+      // Not near: the timer counted, the turn (by 0), the move step with
+      // speed 256 on the ground 100, the footstep on pose 0.
+      expect_calls(then({{"func_80031BEC", {g + 20, 0x800B51C4, 0, 32}}},
+                        then(move_step(256), {{"Sound_call2", {200, g + 20}}})));
+      expect_effect(g, {{10, 2, 1}, {22, 2, 100}, {32, 4, 100u << 16}, {172, 1, 1},
+                        {1252, 2, 79}, {1256, 2, 0}});
+    } else {
+      // Near: the animation kept, the attack at once or after the turn.
+      expect_calls({facing_test(128)});
+      expect_effect(g, {{9, 1, c.sub}, {10, 2, 0}, {13, 1, c.planned}, {172, 1, 7},
+                        {1252, 2, 80}, {1256, 2, 0}});
+    }
     call(kWalk, g);
     EXPECT_EQ(peek8(g + kSub), c.sub);
     EXPECT_EQ(peek8(g + kPlanned), c.planned);
@@ -80,6 +112,14 @@ TEST_F(St09GiantMovesTest, TheWalkAttacksNearAndALedgeWinsOverTheCharge) {
   poke16(g + 20, 500);
   poke16(g + 44, 400);
   ground = 133;
+  // The charge chosen facing the player, then the ledge 33 below: turn,
+  // then walk, the animation kept (7), the position put back from the
+  // previous frame's copy (x 400, y 100, the rest 0).
+  expect_calls(then({facing_test(128), {"func_80031BEC", {g + 20, 0x800B51C4, 0, 32}}},
+                    then(move_step(256), {{"Sound_call2", {200, g + 20}}})));
+  expect_effect(g, {{9, 1, 3},    {10, 2, 0},    {13, 1, 1},    {20, 2, 400},  {22, 2, 100},
+                    {24, 4, 0},   {28, 4, 0},    {32, 4, 0},    {36, 4, 0},    {40, 4, 0},
+                    {172, 1, 7},  {1252, 2, 0xFFFF}, {1254, 2, 60}});
   call(kWalk, g);
   EXPECT_EQ(peek8(g + kSub), 3u);
   EXPECT_EQ(peek8(g + kPlanned), 1u) << "the ledge: turn, then walk";
@@ -109,6 +149,16 @@ TEST_F(St09GiantMovesTest, TheChargeEndsOrTurnsKeepingItsTime) {
     poke16(g + kTimer, uint32_t(c.timer));
     poke8(g + 1271, c.touch);
     poke32(g + 128, c.dist);
+    // The first frame starts the timer from the charge time; a finished
+    // charge ends the frame; else the move step with speed 512 and the
+    // passed test.
+    std::vector<field_value> fields{{1248, 2, c.finished ? 1u : 0u},
+                                    {1252, 2, uint32_t(uint16_t(c.step == 0 ? c.reload - 1 : c.timer - 1))}};
+    if (c.step == 0) fields.insert(fields.end(), {{10, 2, 1}, {172, 1, 2}, {1256, 2, 0}});
+    if (!c.finished) fields.insert(fields.end(), {{22, 2, 100}, {32, 4, 100u << 16}});
+    expect_calls(c.finished ? std::vector<port_test::expected_call>{}
+                            : then(move_step(512), {passed_test()}));
+    expect_effect(g, fields);
     call(kCharge, g);
     EXPECT_EQ(peek16(g + kFlags) & 1, c.finished ? 1u : 0u);
   }
@@ -117,15 +167,26 @@ TEST_F(St09GiantMovesTest, TheChargeEndsOrTurnsKeepingItsTime) {
   poke32(g + 128, 0x7FFFFFFF);
   poke16(g + kTimer, 26);
   wall = 0x100;
+  // A wall: turn, then charge again; the animation kept (+173 is 0), the
+  // time left kept.
+  expect_calls(move_step(512));
+  expect_effect(g, {{9, 1, 3}, {10, 2, 0}, {13, 1, 2}, {22, 2, 100}, {32, 4, 100u << 16},
+                    {172, 1, 0}, {1252, 2, 25}, {1254, 2, 25}});
   call(kCharge, g);
   EXPECT_EQ(peek8(g + kSub), 3u);
   EXPECT_EQ(peek8(g + kPlanned), 2u);
   EXPECT_EQ(peek16(g + kReload), 25u);
   start(2);
   wall = 0;
+  expect_calls(then(move_step(512), {passed_test()}));
+  expect_effect(g, {{10, 2, 1}, {172, 1, 2}, {1252, 2, 24}, {1256, 2, 0}});
   call(kCharge, g);
   EXPECT_EQ(peek16(g + kTimer), 24u) << "the resumed charge";
   passed = 1;
+  // Past the player: turn, then walk; the time left kept.
+  expect_calls(then(move_step(512), {passed_test()}));
+  expect_effect(g, {{9, 1, 3}, {10, 2, 0}, {13, 1, 1}, {172, 1, 0}, {1252, 2, 23},
+                    {1254, 2, 23}});
   call(kCharge, g);
   EXPECT_EQ(peek8(g + kPlanned), 1u) << "past the player: turn, then walk";
 }
@@ -149,6 +210,19 @@ TEST_F(St09GiantMovesTest, TheChargeStampsDustShakesAndSounds) {
     if (grounds.size() > 1) grounds.pop_front();
     return uint32_t(v);
   });
+  // The move step (on the ground 120), then the three puffs: each work
+  // asked for, a free one placed by the move ahead and the ground there;
+  // the position put back from the previous frame's copy; the shake and
+  // the sound.
+  expect_calls(then(move_step(512),
+                    {passed_test(),
+                     {"func_80031618"}, {"func_8002FEA4", {g, 100, 0, 0}}, {"func_80048E6C", {g}},
+                     {"func_80031618"},
+                     {"func_80031618"}, {"func_8002FEA4", {g, 300, 0, 0}}, {"func_80048E6C", {g}},
+                     {"Swing_Camera2", {30, 2000, 5000, g + 20}},
+                     {"Sound_call2", {194, g + 20}}}));
+  expect_effect(g, {{20, 2, 400}, {22, 2, 100}, {24, 4, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0},
+                    {40, 4, 0}, {1252, 2, 19}});
   call(kCharge, g);
   EXPECT_EQ(peek16(a + 2), 0x4280u);
   EXPECT_EQ(peek8(a), 5u);
@@ -185,6 +259,21 @@ TEST_F(St09GiantMovesTest, TheWalksTimerTurnAndFootsteps) {
     poke16(g + 86, 4000);
     poke8(g + 164, c.pose);
     ground = 90;
+    // The timer below 0 chooses the charge (facing the player) with the
+    // charge time 60; the turn by 200; the move step on the ground 90.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields{{10, 2, c.sub == 2 ? 0u : 1u}, {22, 2, 90}, {32, 4, 90u << 16},
+                                    {86, 2, 104}, {1252, 2, uint32_t(uint16_t(c.timer - 1))}};
+    if (c.sub == 2) {
+      calls.push_back(facing_test(128, 4000));
+      fields.push_back({9, 1, 2});
+      fields.push_back({1254, 2, 60});
+    }
+    calls.push_back({"func_80031BEC", {g + 20, 0x800B51C4, 4000, 32}});
+    calls = then(calls, move_step(256));
+    if (c.footstep) calls.push_back({"Sound_call2", {200, g + 20}});
+    expect_calls(calls);
+    expect_effect(g, fields);
     call(kWalk, g);
     EXPECT_EQ(peek8(g + kSub), c.sub);
     EXPECT_EQ(peek16(g + 86), 104u) << "4000 + 200 in 12 bits";
@@ -215,6 +304,18 @@ TEST_F(St09GiantMovesTest, TheChargeOnALedgeIsPutBack) {
     poke16(g + 44, 400);
     ground = c.ground;
     wall = c.wall;
+    // Turn, then charge again, the animation kept (+173 is 0), the time
+    // left kept; on the ledge the position put back from the previous
+    // frame's copy (x 400, y 100, the rest 0).
+    expect_calls(move_step(512));
+    std::vector<field_value> fields{{9, 1, 3}, {10, 2, 0}, {13, 1, 2}, {172, 1, 0},
+                                    {1252, 2, 19}, {1254, 2, 19}};
+    if (c.restored)
+      fields.insert(fields.end(), {{20, 2, 400}, {22, 2, 100}, {24, 4, 0}, {28, 4, 0},
+                                   {32, 4, 0}, {36, 4, 0}, {40, 4, 0}});
+    else
+      fields.insert(fields.end(), {{20, 2, 500}, {22, 2, 100}, {32, 4, 100u << 16}});
+    expect_effect(g, fields);
     call(kCharge, g);
     EXPECT_EQ(peek8(g + kSub), 3u);
     EXPECT_EQ(peek8(g + kPlanned), 2u);
@@ -251,6 +352,24 @@ TEST_F(St09GiantMovesTest, TheArenaWalkReadsItsRectangles) {
     poke16(g + 1308, uint32_t(c.cooldown));
     poke16(g + 20, 5000);
     poke16(g + 24, 5000);
+    // The first frame's animation 1 and +1256; a choice hands over (the
+    // route's through the turn); outside the arena and near it keeps the
+    // animation (+173 is 0), the route's and the far attack do not; else the straight walk's move step on the ground
+    // 100 with its footstep.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields{{1256, 2, 0}};
+    if (c.sub == 8) {
+      calls = then(move_step(256), {{"Sound_call2", {200, g + 20}}});
+      fields.insert(fields.end(),
+                    {{10, 2, 1}, {22, 2, 100}, {32, 4, 100u << 16}, {172, 1, 1}});
+    } else {
+      if (c.sub == 13) calls.push_back(facing_test(128));
+      if (c.sub == 12) calls.push_back(facing_test(1024));
+      fields.insert(fields.end(), {{9, 1, c.sub}, {10, 2, 0}, {13, 1, c.planned},
+                                   {172, 1, c.sub == 10 || c.sub == 12 ? 1u : 0u}});
+    }
+    expect_calls(calls);
+    expect_effect(g, fields);
     call(kArenaWalk, g);
     EXPECT_EQ(peek8(g + kSub), c.sub);
     EXPECT_EQ(peek8(g + kPlanned), c.planned);
@@ -265,6 +384,17 @@ TEST_F(St09GiantMovesTest, TheKnockBackLasts28Frames) {
   poke16(g + 68, 9);
   int frames = 0;
   for (; frames < 40 && (peek16(g + kFlags) & 1) == 0; ++frames) {
+    // Every frame the move step with speed +68 x 8 = 0 on the ground 100;
+    // the first sets the knock-back up (+68 cleared, 27 frames to come, no
+    // new knock-back), the later count down, the 27th finishes.
+    expect_calls(move_step(0));
+    if (frames == 0)
+      expect_effect(g, {{10, 2, 1}, {22, 2, 100}, {32, 4, 100u << 16}, {68, 2, 0}, {172, 1, 4},
+                        {kFlags, 2, 0}, {kTimer, 2, 27}, {1256, 2, 0}});
+    else if (frames < 27)
+      expect_effect(g, {{kTimer, 2, uint32_t(27 - frames)}});
+    else
+      expect_effect(g, {{kTimer, 2, 0}, {kFlags, 2, 5}});
     call(kKnockback, g);
     if (frames == 0) { EXPECT_EQ(peek16(g + kFlags) & 4, 0u); }
   }
@@ -289,6 +419,11 @@ TEST_F(St09GiantMovesTest, LeavingTheWalkAreaOrALedgePutsTheGiantBack) {
   poke16(g + 24, 5000);
   poke16(g + 44, 9000);
   poke16(g + 48, 5000);
+  // The straight walk (move step, footstep) leaves the walk rectangle:
+  // sub-state 11, the position put back from the previous frame's copy.
+  expect_calls(then(move_step(256), {{"Sound_call2", {200, g + 20}}}));
+  expect_effect(g, {{9, 1, 11}, {10, 2, 0}, {20, 2, 9000}, {22, 2, 100}, {24, 2, 5000},
+                    {26, 2, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}});
   call(kArenaWalk, g);
   EXPECT_EQ(peek8(g + kSub), 11u);
   EXPECT_EQ(peek16(g + kStep), 0u);
@@ -299,6 +434,11 @@ TEST_F(St09GiantMovesTest, LeavingTheWalkAreaOrALedgePutsTheGiantBack) {
   poke16(g + 20, 500);
   poke16(g + 44, 400);
   ground = 133;
+  // A later frame: counted down; the move step (+68 is 0) meets a ledge
+  // 33 below and the position is put back.
+  expect_calls(move_step(0));
+  expect_effect(g, {{kTimer, 2, 9}, {20, 2, 400}, {22, 2, 100}, {24, 2, 5000}, {26, 2, 0},
+                    {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}});
   call(kKnockback, g);
   EXPECT_EQ(peek16(g + 20), 400u);
   EXPECT_EQ(peek16(g + kTimer), 9u);

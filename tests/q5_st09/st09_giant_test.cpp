@@ -44,6 +44,20 @@ class St09GiantTest : public RuinTest {
     for (const char* quiet : {"func_800322A8", "func_8005D620", "func_80036478"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
+  // The set-up's whole effect on the giant: its flags byte, the word +8,
+  // the ground -20, hit points 32 x the class's, the two part words, the
+  // cleared fields, sizes and colour.
+  void expect_set_up(uint32_t flags, uint32_t word8, uint32_t hp, uint32_t gauge, uint32_t a,
+                     uint32_t b) {
+    expect_effect(giant, {{0, 1, flags},         {8, 4, word8},        {16, 4, 0},
+                          {22, 2, 0xFFEC},       {32, 4, 0xFFEC0000},  {84, 2, 0},
+                          {88, 2, 0},            {100, 4, 0},          {110, 2, hp},
+                          {120, 4, 0x8011E1A4},  {176, 2, hp},         {178, 2, hp},
+                          {263, 1, gauge},       {344, 2, 512},        {346, 2, 512},
+                          {348, 2, 512},         {350, 2, 0x4210},     {1248, 2, 30},
+                          {1252, 4, 0},          {1256, 4, 0},         {1268, 4, 0},
+                          {1272, 4, 0},          {1300, 4, a},         {1304, 4, b}});
+  }
   uint32_t giant = 0;
   std::deque<uint32_t> parts;
 };
@@ -59,6 +73,13 @@ TEST_F(St09GiantTest, TheSetUpStartsByItsSubtype) {
     parts = {a, b};
     poke8(giant + 3, subtype);
     poke8(giant + 263, 0);
+    std::vector<port_test::expected_call> calls{
+        {"func_80031518"}, {"func_80031518"}, {"func_8002F9C4", {giant, 0}},
+        {"func_80036478", {giant + 1284, 0x30, uint32_t(-96)}}, {"func_80048E6C", {giant}},
+        {"func_800322A8", {giant, subtype == 0 ? 1u : 0u, 0}}};
+    if (subtype != 0) calls.push_back({"func_8005D620", {giant, 0, 0, 81, 0x203050}});
+    expect_calls(calls);
+    expect_set_up(3, subtype == 0 ? 0x0E04 : 1, (5 + subtype) * 32, subtype == 0 ? 0 : 255, a, b);
     call(kInit, giant);
     EXPECT_EQ(words(giant + 1300, 2), (std::vector<uint32_t>{a, b}));
     EXPECT_EQ(bytes(a, 4), (std::vector<uint8_t>{0x25, 0x64, 10, 0}));
@@ -92,6 +113,16 @@ TEST_F(St09GiantTest, TheSetUpStartsByItsSubtype) {
 TEST_F(St09GiantTest, AFullPartPoolGivesTheGiantUp) {
   const uint32_t a = take(kPool268, 4, 0x64);
   parts = {a};
+  // The common part of the set-up's calls, after the allocations.
+  const std::vector<port_test::expected_call> rest{
+      {"func_8002F9C4", {giant, 0}}, {"func_80036478", {giant + 1284, 0x30, uint32_t(-96)}},
+      {"func_80048E6C", {giant}}, {"func_800322A8", {giant, 1, 0}}};
+  std::vector<port_test::expected_call> calls{
+      {"func_80031518"}, {"func_80031518"}, {"func_8003187C", {giant}}, {"func_800318D8", {a}}};
+  calls.insert(calls.end(), rest.begin(), rest.end());
+  expect_calls(calls);
+  // The release clears the flags byte; the set-up goes on and sets bit 1.
+  expect_set_up(2, 0x0E04, 160, 0, a, 0);
   call(kInit, giant);
   EXPECT_EQ(peek32(kPool1444.pending), slot_bit(1));
   EXPECT_TRUE(released(kPool268, 4));
@@ -100,6 +131,11 @@ TEST_F(St09GiantTest, AFullPartPoolGivesTheGiantUp) {
   poke32(kPool1444.pending, 0);
   poke8(giant, 1);
   parts = {};
+  calls = {{"func_80031518"}, {"func_8003187C", {giant}}, {"func_80031518"},
+           {"func_8003187C", {giant}}};
+  calls.insert(calls.end(), rest.begin(), rest.end());
+  expect_calls(calls);
+  expect_set_up(2, 0x0E04, 160, 0, 0, 0);
   call(kInit, giant);
   EXPECT_EQ(peek32(kPool1444.pending), slot_bit(1));
   EXPECT_EQ(words(giant + 1300, 2), (std::vector<uint32_t>{0, 0}));
@@ -112,6 +148,11 @@ TEST_F(St09GiantTest, TheRowsReadThisStagesTables) {
     answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   poke8(giant + 8, 3);
   poke32(kModes + 12, kRoutineB);
+  // The random word, the mode's routine, the model posed and its part
+  // matrices built; the colour word set.
+  expect_calls({{"rand"}, {kRoutineB, {giant}}, {"func_80033A28", {giant}},
+                {"func_8003346C", {giant}}});
+  expect_effect(giant, {{350, 2, 0x4210}});
   call(kMain, giant);
   ASSERT_FALSE(address_calls.empty());
   EXPECT_EQ(address_calls[0].address, kRoutineB);
@@ -120,6 +161,8 @@ TEST_F(St09GiantTest, TheRowsReadThisStagesTables) {
   poke8(giant + 8, 1);
   poke8(giant + 9, 5);
   poke32(kSubs + 20, kRoutineC);
+  expect_calls({{"func_8003648C", {giant + 1284, giant}}, {kRoutineC, {giant}}});
+  expect_effect(giant, {});
   call(kAct, giant);
   ASSERT_FALSE(address_calls.empty());
   EXPECT_EQ(address_calls[0].address, kRoutineC);

@@ -40,6 +40,13 @@ class St09KickableRowsTest : public port_test::StageLibraryTest {
     poke32(kWork + 36, (900u << 16) | 0x3333);
     import_calls.clear();
   }
+  // The whole effect of the call: `want` over what the work held before.
+  void stated(const std::vector<uint8_t>& was, const std::vector<uint8_t>& want) {
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < 268; ++i)
+      if (want[i] != was[i]) fields.push_back({i, 1, want[i]});
+    EXPECT_TRUE(writes_only(kWork, was, fields));
+  }
   void expect_work(const std::vector<uint8_t>& want) {
     const std::vector<uint8_t> got = bytes(kWork, 268);
     for (uint32_t i = 0; i < 268; ++i)
@@ -80,7 +87,11 @@ TEST_F(St09KickableRowsTest, AtRestTheSpriteIsRefreshed) {
     put(151, 1, c.v);
     put(152, 2, 32);
     put(0, 1, 0x23);
+    const std::vector<uint8_t> was = bytes(kWork, 268);
+    // The whole position converted to the sprite's.
+    expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}});
     call(kRest, kWork);
+    stated(was, want);
     expect_work(want);
     EXPECT_EQ(args_of("func_80030150", 0), std::vector<uint32_t>{kWork + 28});
     EXPECT_EQ(args_of("func_80030150", 1), std::vector<uint32_t>{kWork + 20});
@@ -108,7 +119,11 @@ TEST_F(St09KickableRowsTest, VanishingShowsTheLastPositionAndReleases) {
   put(151, 1, 0x10 + 42);
   put(152, 2, 32);
   put(0, 1, 0);
+  const std::vector<uint8_t> was = bytes(kWork, 268);
+  // The spark's work asked for (none free), then the release.
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kWork}}});
   call(kVanish, kWork);
+  stated(was, want);
   expect_work(want);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -48,9 +49,13 @@ class St09LeaperTest : public RuinTest {
     for (const char* quiet : {"func_8002FEA4", "func_80031BEC", "func_80036470"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
-  int run_until_done(uint32_t entry, int limit = 200) {
+  // The frames until the sub-state finishes or hands over; `calls` gives
+  // each frame's calls where the case states them.
+  int run_until_done(uint32_t entry, int limit = 200,
+                     std::function<std::vector<port_test::expected_call>(int)> calls = {}) {
     int frames = 0;
     while (frames < limit && (peek16(w + kFlags) & 1) == 0 && peek8(w + kSub) == sub) {
+      if (calls) expect_calls(calls(frames));
       call(entry, w);
       ++frames;
     }
@@ -62,6 +67,30 @@ class St09LeaperTest : public RuinTest {
     return out;
   }
 
+  // The move step with speed v: the move, the map collision, the ground.
+  std::vector<port_test::expected_call> move_step(uint32_t v) const {
+    return {{"func_8002FEA4", {w, v, 0, 0}}, {"func_8004B414", {w}}, {"func_80048E6C", {w}}};
+  }
+  // The turn toward the player by at most 48 from the heading h.
+  port_test::expected_call turn(uint32_t h) const {
+    return {"func_80031BEC", {w + 20, 0x800B51C4, h, 48}};
+  }
+  // The previous frame's copy put back: x 400, y 100 (+46), the rest 0.
+  static std::vector<field_value> restored() {
+    return {{20, 2, 400}, {22, 2, 100}, {24, 4, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}};
+  }
+  // The ground g under the work, as y and 16.16 y.
+  static std::vector<field_value> on_ground(uint32_t g) { return {{22, 2, g}, {32, 4, g << 16}}; }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static std::vector<port_test::expected_call> then(std::vector<port_test::expected_call> a,
+                                                    const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   uint32_t w = 0, ahead = 0, sub = 0;
   int32_t ground = 100;
   std::deque<uint32_t> collisions;
@@ -70,12 +99,22 @@ class St09LeaperTest : public RuinTest {
 // The walk: 51 frames, speed 48 growing by 4 and back to 48 on the 26th
 // frame and every 26 after; a wall turns it about and keeps the timer.
 TEST_F(St09LeaperTest, TheWalkBurstsAndTurnsAboutAtAWall) {
+  effects_not_stated("the walk's frames are TheWalkStartsTurningByItsTurnStep's and"
+                     " LedgesOfTheWalkAndTheChase's; this case follows the speeds over 51 frames");
   sub = 1;
   poke8(w + kSub, 1);
   poke16(w + kFlags, 0x0020);
   collisions = {0, 0, 0, 0x0200};
   poke16(w + 86, 0);
-  EXPECT_EQ(run_until_done(kWalk), 51);
+  // Every frame one move step (its speed is the case's to follow below).
+  EXPECT_EQ(run_until_done(kWalk, 200,
+                           [&](int) {
+                             return std::vector<port_test::expected_call>{
+                                 {"func_8002FEA4", {w, port_test::any_word, 0, 0}},
+                                 {"func_8004B414", {w}},
+                                 {"func_80048E6C", {w}}};
+                           }),
+            51);
   const std::vector<int32_t> s = speeds();
   ASSERT_EQ(s.size(), 51u);
   EXPECT_EQ(s[0], 48);
@@ -112,6 +151,22 @@ TEST_F(St09LeaperTest, LedgesOfTheWalkAndTheChase) {
     poke16(w + kFlags, 0x0010);
     poke32(w + 128, 0x7FFFFFFF);
     ground = c.ground;
+    // The walk counts +846 and moves at +68 (0 here); the chase counts
+    // +844, turns (by 0) and moves at the frame's speed byte (0); a far
+    // player takes no leap test. A drop of 33 puts it back and ends the
+    // frame in the knock-back; a step up of 33 puts it back turned about.
+    const bool walk = c.entry == kWalk;
+    std::vector<port_test::expected_call> calls = move_step(0);
+    if (!walk) calls.insert(calls.begin(), turn(100));
+    std::vector<field_value> fields{{walk ? kCount : kTimer, 2, 19}};
+    if (c.sub_after == 4)
+      fields = with(with(fields, restored()), {{kSub, 1, 4}, {kStep, 2, 0}, {172, 1, c.withdrawn ? 4u : 9u}});
+    else if (c.turned)
+      fields = with(with(fields, restored()), {{86, 2, 100 ^ 0x800}, {kTimer, 2, 19}});
+    else
+      fields = with(with(fields, on_ground(uint32_t(c.ground))), {{kTimer, 2, 19}});
+    expect_calls(calls);
+    expect_effect(w, fields);
     call(c.entry, w);
     EXPECT_EQ(peek8(w + kSub), c.sub_after);
     EXPECT_EQ(peek16(w + 20), c.sub_after == 4 || c.turned ? 400u : 500u);
@@ -137,8 +192,18 @@ TEST_F(St09LeaperTest, TheChaseLeapsWhenCloseAndEndsWhenThePlayerIsLost) {
     poke32(w + 128, c.dist);
     poke16(w + kFlags, c.detected ? 0x0030 : 0x0020);
     ahead = c.ahead;
-    for (int frame = 0; frame < 3 && peek8(w + kSub) == 2 && (peek16(w + kFlags) & 1) == 0; ++frame)
+    effects_not_stated("the chase's frames are TheChaseStartsTurningTowardThePlayer's,"
+                       " TheChasesCountRestartsAtTwelveWithTheSpeedReset's and"
+                       " LedgesOfTheWalkAndTheChase's; this case follows where it ends");
+    // Each frame: the turn (by 0), the move at the speed byte (0), and
+    // close to the player the leap test (within 64, the player facing it).
+    for (int frame = 0; frame < 3 && peek8(w + kSub) == 2 && (peek16(w + kFlags) & 1) == 0; ++frame) {
+      std::vector<port_test::expected_call> calls = then({turn(0)}, move_step(0));
+      if (c.dist < 125000)
+        calls.push_back({"func_80031DCC", {w + 28, 0, 64, 0x800B51CC, port_test::any_word, 1024}});
+      expect_calls(calls);
       call(kChase, w);
+    }
     EXPECT_EQ(peek8(w + kSub), c.sub_after);
     EXPECT_EQ(peek16(w + kFlags), c.flags_after);
   }
@@ -160,6 +225,11 @@ TEST_F(St09LeaperTest, TheChasesCountRestartsAtTwelveWithTheSpeedReset) {
     poke16(w + 76, 16);
     poke32(w + 128, 0x7FFFFFFF);
     poke16(w + kFlags, 0x0030);
+    // The turn (by 0), the move at the speed byte (0) on the ground 100,
+    // the speed step added; a far detected player: nothing more.
+    expect_calls(then({turn(0)}, move_step(0)));
+    expect_effect(w, with(on_ground(100), {{68, 2, uint32_t(c.speed_after)},
+                                          {kTimer, 2, uint32_t(c.timer_after)}}));
     call(kChase, w);
     EXPECT_EQ(peek_s16(w + kTimer), c.timer_after);
     EXPECT_EQ(peek_s16(w + 68), c.speed_after);
@@ -172,6 +242,8 @@ TEST_F(St09LeaperTest, TheChasesCountRestartsAtTwelveWithTheSpeedReset) {
 // then sways; a detection during a sway wait leaves only the current sway,
 // and the step in at 51 for 14 frames ends it.
 TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
+  effects_not_stated("the watch's steps are TheWatchsSwaysFollowTheRandomWord's and"
+                     " TheWatchAndTheLeapStayOffEdges's; this case follows them over 47 frames");
   sub = 3;
   poke8(w + kSub, 3);
   poke16(w + 842, 0x0007);  // sways 3 + 7 when the player is not in front
@@ -181,6 +253,16 @@ TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
   int frames = 0;
   for (; frames < 60; ++frames) {
     if (frames == 25) poke16(w + kFlags, peek16(w + kFlags) | 0x10);  // seen
+    // The detection record reset on the first frame; backing at -80 while
+    // the count is 3 or more; the front-half test as the sways begin; the
+    // step in at 51.
+    std::vector<port_test::expected_call> calls;
+    if (frames == 0) calls.push_back({"func_80036470", {w + 876}});
+    if (frames <= 8) calls = then(calls, move_step(uint32_t(-80)));
+    if (frames == 18)
+      calls.push_back({"func_80031DCC", {w + 28, 0, 1024, 0x800B51CC, port_test::any_word, 2048}});
+    if (frames == 33) calls = move_step(51);
+    expect_calls(calls);
     call(kWatch, w);
     if (peek8(w + kStep) == 4) break;
   }
@@ -191,7 +273,7 @@ TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
   EXPECT_EQ(frames, 33) << "cut short by the detection";
   EXPECT_EQ(peek16(w + kFlags) & 0x20, 0x20u);
   forget_calls();
-  frames = run_until_done(kWatch);
+  frames = run_until_done(kWatch, 200, [&](int) { return move_step(51); });
   EXPECT_EQ(frames, 13);
   EXPECT_EQ(speeds(), std::vector<int32_t>(13, 51)) << "with the step's first: 14 in all";
 }
@@ -200,11 +282,27 @@ TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
 // class's strength, landing on its first airborne frame still slides ten
 // frames; touching the player in the air knocks it back turned about.
 TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
+  effects_not_stated("the leap's steps are TheLeapsStrengthContactAndArc's and"
+                     " TheWatchAndTheLeapStayOffEdges's; this case follows them over 32 frames");
   sub = 5;
   poke8(w + kSub, 5);
   poke16(w + 86, 300);
   collisions = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1000};  // 9 backing frames, the jump, landing
-  EXPECT_EQ(run_until_done(kLeap), 9 + 11 + 1 + 1 + 10);
+  // Nine frames backing, eleven crouching, the jump with its sound, one
+  // frame in the air, ten frames of the landing slide.
+  const auto leap_calls = [&](int f) {
+    if (f <= 8) return move_step(uint32_t(-80));
+    if (f <= 19) return std::vector<port_test::expected_call>{};
+    if (f == 20)
+      return std::vector<port_test::expected_call>{{"func_8002FEA4", {w, 1600, uint32_t(-1440), 0}},
+                                                   {"func_8004B414", {w}},
+                                                   {"Sound_call2", {186, w + 20}}};
+    if (f == 21)
+      return std::vector<port_test::expected_call>{{"func_8002FEA4", {w, 880, 0, 0}},
+                                                   {"func_8004B414", {w}}};
+    return move_step(160);
+  };
+  EXPECT_EQ(run_until_done(kLeap, 200, leap_calls), 9 + 11 + 1 + 1 + 10);
   EXPECT_EQ(peek16(w + kFlags) & 1, 1u);
   const std::vector<int32_t> s = speeds();
   ASSERT_EQ(s.size(), 9u + 1 + 1 + 10);
@@ -221,6 +319,12 @@ TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
   poke16(w + kPower, 0x27);
   poke16(w + kFlags, 0);
   poke8(w + 863, 0x02);
+  expect_calls({{"func_8002FEA4", {w, 880, 0, 0}}, {"func_8004B414", {w}}});
+  // In the air: t = -2 lifts y 16 above the ground 100 of the slide, the
+  // move at 880 and the collision; the body contact knocks it back turned
+  // about, without strength.
+  expect_effect(w, {{kSub, 1, 4}, {kStep, 2, 0}, {22, 2, 84}, {32, 4, 84u << 16},
+                    {86, 2, 300 ^ 0x800}, {kTimer, 2, 0xFFFE}, {kPower, 2, 0}});
   call(kLeap, w);
   EXPECT_EQ(peek8(w + kSub), 4u);
   EXPECT_EQ(peek16(w + kStep), 0u);
@@ -238,6 +342,10 @@ TEST_F(St09LeaperTest, TheWalkStartsTurningByItsTurnStep) {
   poke16(w + 102, uint16_t(-16));
   poke16(w + kFlags, 0x0030);
   poke16(w + kPower, 0x27);
+  expect_calls(move_step(48));
+  expect_effect(w, with(on_ground(100), {{kStep, 1, 1}, {68, 2, 52}, {76, 2, 4}, {86, 2, 0xFF8},
+                                        {172, 1, 1}, {kFlags, 2, 0x10}, {kTimer, 2, 49},
+                                        {kCount, 2, 24}, {kPower, 2, 0}}));
   call(kWalk, w);
   EXPECT_EQ(peek8(w + 172), 1u);
   EXPECT_EQ(peek8(w + kStep), 1u);
@@ -263,6 +371,9 @@ TEST_F(St09LeaperTest, TheChaseStartsTurningTowardThePlayer) {
   poke16(w + kPower, 0x27);
   poke16(w + kFlags, 0x0030);
   poke32(w + 128, 0x7FFFFFFF);
+  expect_calls(then({turn(20)}, move_step(77)));
+  expect_effect(w, with(on_ground(100), {{kStep, 1, 1}, {68, 2, 272}, {76, 2, 16}, {86, 2, 0xFEC},
+                                        {172, 1, 2}, {kTimer, 2, 11}, {kPower, 2, 0}}));
   call(kChase, w);
   EXPECT_EQ(peek8(w + 172), 2u);
   EXPECT_EQ(peek8(w + kStep), 1u);
@@ -311,6 +422,19 @@ TEST_F(St09LeaperTest, TheWatchsSwaysFollowTheRandomWord) {
     poke16(w + 842, 0x00F5);
     poke8(w + 172, c.anim);
     ahead = c.ahead;
+    // The sways' start asks whether the player lies in the front half; the
+    // step in moves at 51 on the ground 100.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 2)
+      calls.push_back({"func_80031DCC", {w + 28, 0, 1024, 0x800B51CC, port_test::any_word, 2048}});
+    if (c.moves) calls = then(calls, move_step(51));
+    std::vector<field_value> fields{{kStep, 1, c.step_after},
+                                    {172, 1, c.anim_after},
+                                    {kTimer, 2, uint32_t(uint16_t(c.timer_after))},
+                                    {kCount, 2, uint32_t(uint16_t(c.count_after))}};
+    if (c.moves) fields = with(fields, on_ground(100));
+    expect_calls(calls);
+    expect_effect(w, fields);
     call(kWatch, w);
     EXPECT_EQ(peek8(w + kStep), c.step_after);
     EXPECT_EQ(peek_s16(w + kTimer), c.timer_after);
@@ -339,6 +463,10 @@ TEST_F(St09LeaperTest, TheWatchAndTheLeapStayOffEdges) {
     poke16(w + 44, 400);
     poke16(w + 86, 100);
     ground = c.ground;
+    // Backing at -80 (the watch's back-off, the leap's crouch) or the
+    // slide at 160, each counting its timer.
+    expect_calls(move_step(c.step == 4 ? 160u : uint32_t(-80)));
+    expect_effect(w, with(c.restored ? restored() : on_ground(uint32_t(c.ground)), {{kTimer, 2, 9}}));
     call(c.entry, w);
     EXPECT_EQ(peek16(w + 20), c.restored ? 400u : 500u);
     EXPECT_EQ(peek16(w + 86), 100u);
@@ -354,6 +482,11 @@ TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
   poke8(w + kSub, 5);
   poke16(w + kStep, 0);
   poke16(w + kFlags, 0x0030);
+  // Animation 7, the class's strength, the detection test off, 8 frames,
+  // then the first backing move.
+  expect_calls(move_step(uint32_t(-80)));
+  expect_effect(w, with(on_ground(100), {{kStep, 1, 1}, {172, 1, 7}, {kFlags, 2, 0x10},
+                                        {kTimer, 2, 8}, {kPower, 2, 0x27}}));
   call(kLeap, w);
   EXPECT_EQ(peek16(w + kFlags), 0x0010u);
   EXPECT_EQ(peek16(w + kPower), 0x27u);
@@ -364,6 +497,8 @@ TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
     poke16(w + kTimer, 5);
     poke16(w + kPower, 0x27);
     poke8(w + 863, contact);
+    expect_calls({});
+    expect_effect(w, {{kTimer, 2, 4}, {kPower, 2, contact ? 0u : 0x27u}});
     call(kLeap, w);
     EXPECT_EQ(peek16(w + kPower), contact ? 0u : 0x27u);
     EXPECT_EQ(peek16(w + kTimer), 4u);
@@ -374,7 +509,13 @@ TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
   poke16(w + kTimer, uint16_t(-3));
   poke16(w + 22, 100);
   std::vector<int32_t> ys;
+  const int32_t y_after[] = {84, 80, 80, 84, 100};
   for (int frame = 0; frame < 5; ++frame) {
+    // t counted up from -2, y moved by 4 t squared, the move at 880 and
+    // the collision (nothing met).
+    expect_calls({{"func_8002FEA4", {w, 880, 0, 0}}, {"func_8004B414", {w}}});
+    expect_effect(w, {{22, 2, uint32_t(y_after[frame])}, {32, 4, uint32_t(y_after[frame]) << 16},
+                      {kTimer, 2, uint32_t(uint16_t(frame - 2))}});
     call(kLeap, w);
     ys.push_back(peek_s16(w + 22));
   }

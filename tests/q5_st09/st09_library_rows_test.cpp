@@ -42,6 +42,7 @@ TEST_F(St09LibraryRowsTest, TheReleasesFreeTheirOwnPools) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);
     fresh();
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({{c.release, {kWork}}});
     EXPECT_EQ(call(c.routine, kWork), 0x66u);
     EXPECT_EQ(args_of(c.release), std::vector<uint32_t>{kWork});
     EXPECT_EQ(import_calls.size(), 1u);

@@ -71,11 +71,19 @@ TEST_F(St09ModuleTest, TheFadingRingsSizeAndGrowthByVariant) {
     poke8(kWork + 1, 128);
     poke8(kWork + 3, 3);
     put_words(kWork + 8, {0, c.variant});
+    // Drawn and bit 5, state 4 with twelve frames, the growth over the
+    // variant, the ring's texture and colour words, u, v, size and no step.
+    expect_effect(kWork, {{0, 1, 0x23}, {8, 4, 0x0C04}, {12, 1, c.growth}, {20, 4, 0x3D48002E},
+                          {24, 4, 0x2E808080}, {34, 1, 0xE0}, {35, 1, 0x60}, {36, 2, c.size},
+                          {38, 2, 0}});
     call(kFxInit, kWork);
     EXPECT_EQ(peek16(kWork + 36), c.size);
     EXPECT_EQ(peek8(kWork + 12), c.growth);
+    // A frame: one frame fewer, the colour word down by 0x0A0A0A, grown.
+    expect_effect(kWork, {{9, 1, 11}, {24, 4, 0x2E767676}, {36, 2, c.size + c.growth}});
     call(kFxFadeGrow, kWork);
     EXPECT_EQ(peek16(kWork + 36), c.size + c.growth);
+    expect_effect(kWork, {{9, 1, 10}, {24, 4, 0x2E6C6C6C}, {36, 2, c.size + 2 * c.growth}});
     call(kFxFadeGrow, kWork);
     EXPECT_EQ(peek16(kWork + 36), c.size + 2 * c.growth);
   }
@@ -93,6 +101,8 @@ TEST_F(St09ModuleTest, EachDispatcherReadsItsOwnTable) {
     address_calls.clear();
     put_words(c.table, {0, 0, kRoutine});
     poke8(kWork + 8, 2);
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     call(c.dispatcher, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);

@@ -108,6 +108,19 @@ TEST_F(RescueEventTest, TheRoomRoutineSpawnsTheCharacterThenStartsTheScene) {
     poke8(kRoomWork + 4, c.step_before);
     poke8(kEvent + 4, 9);
     poke32(kMask, 0x1234);
+    // The tiles' lock asks for event 0 and ends the frame; step 0 asks
+    // flag 12, then spawns; step 1 asks flag 1548, then starts event 23.
+    std::vector<port_test::expected_call> calls{{"Sce_flag_test", {1968}}};
+    if (c.lock) calls.push_back({"func_8001DDE4", {0}});
+    else if (c.step_before == 0) {
+      calls.push_back({"Sce_flag_test", {12}});
+      if (c.spawn) calls.push_back({"func_8001EAE8", {kSpawnRecord}});
+    } else if (c.step_before == 1) {
+      calls.push_back({"Sce_flag_test", {1548}});
+      if (c.asked) calls.push_back({"func_8001DDE4", {23}});
+    }
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, c.step_after}});
     call(kRoomHook, kRoomWork);
     EXPECT_EQ(events(), c.events);
     EXPECT_EQ(peek8(kRoomWork + 4), c.step_after);
@@ -128,6 +141,7 @@ TEST_F(RescueEventTest, AFullPoolLeavesTheGroupEmpty) {
   poke32(kCast, npc);  // a stale cast entry
   poke32(kMask, 0xFFFF0000);
   spawned = 0;
+  expect_calls({{"func_8001EAE8", {kSpawnRecord}}});
   call(kGroupSpawn, 0);
   EXPECT_EQ(peek32(kMask), 0u);
   EXPECT_EQ(peek32(kSlots), 0u);
@@ -135,6 +149,7 @@ TEST_F(RescueEventTest, AFullPoolLeavesTheGroupEmpty) {
 
   spawned = npc;
   forget_calls();
+  expect_calls({});
   call(kGroupSpawn, 1);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   EXPECT_EQ(peek32(kMask), 0u);
@@ -147,14 +162,26 @@ TEST_F(RescueEventTest, AFullPoolLeavesTheGroupEmpty) {
 TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
   poke32(kSlots, npc);
   held = 0;
-  call(kScene, kEvent);
-  call(kScene, kEvent);
+  for (int frame = 0; frame < 2; ++frame) {
+    expect_calls({{"func_80042238", {kPlayer}}});
+    expect_effect(kEvent, {});
+    call(kScene, kEvent);
+  }
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(calls_of("func_80042238").size(), 2u);
   EXPECT_TRUE(calls_of("func_8001F1DC").empty());
 
   held = 1;
   poke8(kEvent, 1);
+  // Held: the timers, the camera point, the player's hold and place, the
+  // other works stopped; then step 1's skip test.
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001F1DC"},
+                {"func_8001E6C0", {0, 0, 0}},
+                {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"Obj_work_flag_change", {1022, 5}},
+                {"func_8001DE84"}});
+  expect_effect(kEvent, {{6, 1, 1}, {12, 4, 30}, {164, 4, kScript}});
   call(kScene, kEvent);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek32(kCameraList), kCameraPath);
@@ -172,17 +199,37 @@ TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
 
   poke16(npc + 10, 0x0505);
   int frames = 0;
-  for (; frames < 40 && step() == 1; ++frames) call(kScene, kEvent);
+  for (; frames < 40 && step() == 1; ++frames) {
+    // The timer counts down; at 0 step 2 with 36, the character talks.
+    expect_calls({{"func_8001DE84"}});
+    if (frames < 29) expect_effect(kEvent, {{12, 4, uint32_t(29 - frames)}});
+    else expect_effect(kEvent, {{6, 1, 2}, {12, 4, 36}});
+    call(kScene, kEvent);
+  }
   EXPECT_EQ(frames, 30);
   EXPECT_EQ(peek8(npc + 9), 1u);
   EXPECT_EQ(peek16(npc + 10), 0u);
   EXPECT_EQ(peek32(kEvent + 12), 36u);
 
+  // Step 2 asks flag 1549, then (the step 3 test) flag 12.
+  expect_calls({{"Sce_flag_test", {1549}}, {"Sce_flag_test", {12}}, {"func_8001DE84"}});
+  expect_effect(kEvent, {});
   call(kScene, kEvent);  // no turning before flag 1549
   EXPECT_EQ(peek16(kPlHoldFacing), 3540u);
   set_flag(1549);
   forget_calls();
   for (frames = 0; frames < 40 && step() == 2; ++frames) {
+    // 35 frames of turning by 32, then step 3.
+    if (frames < 35) {
+      expect_calls({{"Sce_flag_test", {1549}},
+                    {"func_80031BEC", {kPlX, npc + 20, (3540u + 32 * frames) & 0xFFF, 32}},
+                    {"Sce_flag_test", {12}},
+                    {"func_8001DE84"}});
+      expect_effect(kEvent, {{12, 4, uint32_t(35 - frames)}});
+    } else {
+      expect_calls({{"Sce_flag_test", {1549}}, {"Sce_flag_test", {12}}});
+      expect_effect(kEvent, {{6, 1, 3}, {12, 4, 0}});
+    }
     call(kScene, kEvent);
     if (frames == 0) { EXPECT_EQ(peek8(kPlHold1096), 13u); }
   }
@@ -200,6 +247,12 @@ TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
   forget_calls();
   poke8(npc, 0);
   set_flag(12);
+  // The character gone: the player released, the event over, the works
+  // running again.
+  expect_calls({{"Sce_flag_test", {12}},
+                {"func_80042314", {kPlayer}},
+                {"Obj_work_flag_change", {1022, 10}}});
+  expect_effect(kEvent, {{0, 1, 0}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(peek8(kCameraMode), 1u);
@@ -222,6 +275,21 @@ TEST_F(RescueEventTest, SkippingSendsTheCharacterAwayAndEndsTheScene) {
   poke8(kScript, 0);
   poke32(kScript + 4, kRoutineA);
   skip = 1;
+  // Step 1 counts its timer; the script's routine, the skip test, the
+  // group's slots (the character's pool by its slot id, its class
+  // routine), the texts, the talk request, the CD command, the voices,
+  // flag 12, the player placed.
+  expect_calls({{kRoutineA, {kEvent}},
+                {"func_8001DE84"},
+                {"func_8002FE74", {0x22}},
+                {kRoutineB, {npc}},
+                {"MojiTaskKill"},
+                {"func_80063BA8"},
+                {"func_8001D494", {0, 1, 0}},
+                {"func_8001B314"},
+                {"Sce_flag_on", {12}},
+                {"func_80030150", {kPlayer + 1064, kPlayer + 1080}}});
+  expect_effect(kEvent, {{6, 1, 3}, {12, 4, 19}});
   call(kScene, kEvent);
   ASSERT_EQ(called(), (std::vector<uint32_t>{kRoutineA, kRoutineB}));
   EXPECT_EQ(address_calls[0].args[0], kEvent);
@@ -236,6 +304,10 @@ TEST_F(RescueEventTest, SkippingSendsTheCharacterAwayAndEndsTheScene) {
   EXPECT_EQ(args_of("func_8001D494", 3), (std::vector<std::vector<uint32_t>>{{0, 1, 0}}));
   EXPECT_EQ(calls_of("func_8001B314").size(), 1u);
   EXPECT_EQ(peek8(kEvent), 1u);
+  expect_calls({{"Sce_flag_test", {12}},
+                {"func_80042314", {kPlayer}},
+                {"Obj_work_flag_change", {1022, 10}}});
+  expect_effect(kEvent, {{0, 1, 0}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
 
@@ -249,6 +321,9 @@ TEST_F(RescueEventTest, SkippingSendsTheCharacterAwayAndEndsTheScene) {
     return 0u;
   };
   forget_calls();
+  // The script's routine (its stand-in moves the step on) ends the frame.
+  expect_calls({{"Sce_flag_test", {1549}}, {"Sce_flag_test", {12}}, {kRoutineA, {kEvent}}});
+  expect_effect(kEvent, {{6, 1, 3}});
   call(kScene, kEvent);
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
 }
@@ -276,6 +351,12 @@ TEST_F(RescueEventTest, ASlotCallWakesA960ByteMemberAndClearsItsBit) {
     poke32(kSlots, c.work);
     poke32(kMask, c.mask);
     poke8(c.work + 8, 7);
+    // A set bit looks the member's pool up by its slot id; a 960- or
+    // 268-byte member's class routine runs.
+    std::vector<port_test::expected_call> calls;
+    if (c.mask & 0x80000000) calls.push_back({"func_8002FE74", {peek8(c.work + 1)}});
+    if (c.runs) calls.push_back({kRoutineB, {c.work}});
+    expect_calls(calls);
     call(kSlotCall, 0);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{kRoutineB} : std::vector<uint32_t>{});
     EXPECT_EQ(peek8(c.work + 8), c.runs ? 2u : 7u);
@@ -286,6 +367,8 @@ TEST_F(RescueEventTest, ASlotCallWakesA960ByteMemberAndClearsItsBit) {
 // The routine of the table by +4 of the work.
 TEST_F(RescueEventTest, TheRoutineDispatchFollowsByteFour) {
   poke32(kRoutines4 + 4, kRoutineC);
+  expect_calls({{kRoutineC, {npc}}});
+  expect_effect(npc, {});
   call(kDispatch4, npc);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineC});
   EXPECT_EQ(address_calls[0].args[0], npc);

@@ -61,6 +61,26 @@ class RescueNpcTest : public RuinTest {
   }
   void window(bool open) { poke32(kMojiMask, open ? 0x80800000 : 0); }
 
+  // The frame's own calls around its sub-state routine: the random word,
+  // the routine, the animation (a start or a tick), the shadow, the draw
+  // list entry and, with bit 1 of +840, the target point 80 above it.
+  std::vector<port_test::expected_call> frame_calls(uint32_t routine,
+                                                    std::vector<port_test::expected_call> after,
+                                                    port_test::expected_call animation,
+                                                    bool target) {
+    std::vector<port_test::expected_call> calls{{"rand"}, {routine, {npc}}};
+    calls.insert(calls.end(), after.begin(), after.end());
+    calls.push_back(animation);
+    if (peek8(npc) & 2) calls.push_back({"func_8002C8CC", {npc, 48, 512, 0}});
+    if (peek8(npc) & 1) {
+      calls.push_back({"func_80051B68", {npc, 3, uint32_t(-1), 0}});
+      if (target)
+        calls.push_back({"func_800341BC", {npc + 852, 80, 0, 0x8000, 0x22, npc + 860, 0x04000000,
+                                           0x800000, 128}});
+    }
+    return calls;
+  }
+
   uint32_t npc = 0, enemy = 0;
   uint32_t collision = 0;
   std::deque<uint32_t> effects;
@@ -114,6 +134,21 @@ TEST_F(RescueNpcTest, TheWaitAnswersCallsOutAndAsksForTheRescue) {
     poke16(npc + 86, 5);
     set_flag(1546);
     set_flag(1548, false);
+    // The rescue asked for (facing 1492), the greeting's two flags
+    // cleared, the messages in window 4; the timer, the greeting bit and
+    // the area's bit 3.
+    std::vector<port_test::expected_call> calls;
+    if (c.rescue) calls.push_back({"Sce_flag_on", {1548}});
+    if (c.player_inside && !c.greeted) {
+      calls.push_back({"Sce_flag_off", {1546}});
+      calls.push_back({"Sce_flag_off", {1547}});
+    }
+    for (const auto& m : c.messages) calls.push_back({"MojiTaskExec2", {m[0], m[1]}});
+    expect_calls(calls);
+    const bool clear = !c.enemy_inside || c.enemy_of_class_19;
+    expect_effect(npc, {{86, 2, c.rescue ? 1492u : 5u},
+                        {kTimer, 2, uint32_t(uint16_t(c.timer_after))},
+                        {kFlags, 2, 0x0002u | (c.greeted_after ? 4u : 0u) | (clear ? 8u : 0u)}});
     call(kWait, npc);
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(int16_t(peek16(npc + kTimer)), c.timer_after);
@@ -129,11 +164,19 @@ TEST_F(RescueNpcTest, TheWaitAnswersCallsOutAndAsksForTheRescue) {
 // From the first frame: the first call after 60 frames, then every 450
 // while the player stays out; a visit of the area is greeted once.
 TEST_F(RescueNpcTest, CallsComeEvery450FramesAndTheGreetingOncePerVisit) {
+  effects_not_stated("one waiting frame's fields are TheWaitAnswersCallsOutAndAsksForTheRescue's;"
+                     " this case counts the frames between the messages");
   std::vector<int> called_on;
   for (int frame = 0; frame < 520; ++frame) {
     const bool inside = frame >= 100 && frame < 130;
     place(kPlayer, 22000, inside ? 6000 : 7000);
     const size_t before = messages().size();
+    // The calls on frames 59 and 509, the greeting (the two flags cleared)
+    // as the player comes in on frame 100.
+    std::vector<port_test::expected_call> calls;
+    if (frame == 100) calls = {{"Sce_flag_off", {1546}}, {"Sce_flag_off", {1547}}};
+    if (frame == 59 || frame == 100 || frame == 509) calls.push_back({"MojiTaskExec2", {4, 40}});
+    expect_calls(calls);
     call(kWait, npc);
     if (messages().size() != before) called_on.push_back(frame);
   }
@@ -157,6 +200,22 @@ TEST_F(RescueNpcTest, TheFrameRunsTheSubStateMovesOnAndCarriesTheTargetPoint) {
     forget_calls();
     poke8(npc + kSub, sub);
     poke16(npc + kStep, 0x0103);
+    // The finished sub-state moves on, the leave's end releases the work
+    // and sets flag 12 (nothing is drawn after the release).
+    std::vector<port_test::expected_call> after;
+    if (sub == 2) after = {{"func_80031824", {npc}}, {"Sce_flag_on", {12}}};
+    const std::vector<port_test::expected_call> calls =
+        sub == 2 ? std::vector<port_test::expected_call>{{"rand"}, {kRoutineA + 0x20, {npc}},
+                                                        after[0], after[1],
+                                                        {"func_80032488", {npc}}}
+                 : frame_calls(kRoutineA + 0x10 * sub, {}, {"func_80032488", {npc}}, true);
+    expect_calls(calls);
+    std::vector<field_value> fields{{44, 2, 100}, {46, 2, 0xFFEC}, {350, 2, 0x4210},
+                                    {842, 2, 0x25}, {kSub, 1, sub == 2 ? 2u : sub + 1},
+                                    {kStep, 2, 0}, {kFlags, 2, 2}};
+    if (sub == 2) fields.push_back({0, 1, 0});
+    else fields.insert(fields.end(), {{852, 2, 100}, {854, 2, uint32_t(uint16_t(-100))}, {856, 4, 0}});
+    expect_effect(npc, fields);
     call(kMain, npc);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA + 0x10 * sub});
     EXPECT_EQ(peek16(npc + kStep), 0u);
@@ -204,6 +263,13 @@ TEST_F(RescueNpcTest, TheFrameStartsANewAnimationOrAdvancesTheOldOne) {
     poke16(npc + kStep, 0x0102);
     poke16(npc + kFlags, 0);
     poke8(npc + 172, 6);
+    // The routine's stand-in asks for the animation (and finishes).
+    expect_calls(frame_calls(kRoutineA, {},
+                             c.started.empty() ? port_test::expected_call{"func_80032488", {npc}}
+                                               : port_test::expected_call{"func_800322A8", {npc, 9, 0}},
+                             false));
+    expect_effect(npc, {{172, 1, c.anim_asked}, {173, 1, 6}, {350, 2, 0x4210}, {842, 2, 0x25},
+                        {kStep, 2, c.finish ? 0u : 0x0102u}, {kFlags, 2, 0}});
     call(kMain, npc);
     EXPECT_EQ(args_of("func_800322A8", 3), c.started);
     EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
@@ -218,19 +284,27 @@ TEST_F(RescueNpcTest, TheFrameStartsANewAnimationOrAdvancesTheOldOne) {
 TEST_F(RescueNpcTest, TheTalkWaitsForItsMarkerFrameThenForTheWindow) {
   for (uint32_t key : {0u, 34u, 16u}) {
     poke8(npc + 164, key);
+    expect_calls({});
+    expect_effect(npc, {});
     call(kTalk, npc);
   }
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   EXPECT_EQ(peek8(npc + kStep), 0u);
   poke8(npc + 164, 15);
+  expect_calls({{"func_80063BC8", {npc + 20, 2, 0, kMessageBase + 6}}});
+  expect_effect(npc, {{kStep, 1, 1}, {172, 1, 21}});
   call(kTalk, npc);
   EXPECT_EQ(args_of("func_80063BC8", 4),
             (std::vector<std::vector<uint32_t>>{{npc + 20, 2, 0, kMessageBase + 6}}));
   EXPECT_EQ(peek8(npc + 172), 21u);
   window(true);
+  expect_calls({});
+  expect_effect(npc, {});
   call(kTalk, npc);
   EXPECT_EQ(peek16(npc + kFlags) & 1, 0u);
   window(false);
+  expect_calls({});
+  expect_effect(npc, {{kFlags, 2, 1}});
   call(kTalk, npc);
   EXPECT_EQ(peek16(npc + kFlags) & 1, 1u);
 }
@@ -239,6 +313,8 @@ TEST_F(RescueNpcTest, TheTalkWaitsForItsMarkerFrameThenForTheWindow) {
 // skips that frame's only), footsteps on marker frames, the landing sound
 // once it had been falling, and the end within sqrt(2048) of its goal.
 TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
+  effects_not_stated("a walk-off frame's move is TheWalkOffsRiseBendsWhileItsHeightChanges's;"
+                     " this case follows the puffs, the sounds and the end over twelve frames");
   put_words(kDust, {0x0000'0100, 0x0000'0020, 0x0000'0200, 0x0000'0040, 0x0000'0300, 0x0000'0060,
                     0x0000'0400, 0x0000'0080});
   poke16(npc + 892, 22789);
@@ -250,10 +326,33 @@ TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
   effects = {puffs[0], 0, puffs[1], puffs[2]};
   put_words(npc + 28, {0x11112222, 0x33334444, 0x55556666, 0x77778888});
   poke16(npc + 26, 0x0BAD);
+  // Each frame: the turn toward the goal (by 0, from facing 0), the move
+  // at 384 with the rise +70, the collision; a puff's work asked for from
+  // the eighth frame on and, when one is free, the random rise and the
+  // placement behind it (dust record 0x25 & 3 = 1); the footstep on a
+  // marker frame.
+  const auto leave_calls = [&](uint32_t rise, bool puff_asked, bool puff_free, bool landing,
+                               bool footstep) {
+    std::vector<port_test::expected_call> calls{{"func_80031BEC", {npc + 20, npc + 892, 0, 96}},
+                                                {"func_8002FEA4", {npc, 384, rise, 0}},
+                                                {"func_8004B414", {npc}}};
+    if (landing) calls.push_back({"Sound_call", {279, 0, 0}});
+    if (puff_asked) calls.push_back({"func_80031618"});
+    if (puff_free) {
+      calls.push_back({"rand"});
+      calls.push_back({"func_8002FFC4", {0x8011E968, 0x8011E970, 0x800, 0x200, uint32_t(-80), 0x40}});
+    }
+    if (footstep) calls.push_back({"Sound_call", {278, 0, 0}});
+    return calls;
+  };
   std::vector<int> dust_on;
   for (int frame = 0; frame < 10; ++frame) {
     const size_t before = calls_of("func_8002FFC4").size();
     poke8(npc + 166, frame == 3 ? 1 : 0);
+    std::vector<port_test::expected_call> calls =
+        leave_calls(384, frame >= 7, frame == 7 || frame == 9, false, frame == 3);
+    if (frame == 0) calls.insert(calls.begin(), port_test::expected_call{"Sce_flag_on", {1549}});
+    expect_calls(calls);
     call(kLeave, npc);
     if (calls_of("func_8002FFC4").size() != before) dust_on.push_back(frame);
   }
@@ -276,12 +375,16 @@ TEST_F(RescueNpcTest, TheWalkOffRaisesDustAndEndsAtItsGoal) {
 
   // Off the floor its rise stays as it is.
   poke16(npc + 70, 999);
+  expect_calls(leave_calls(999, true, true, false, false));
   call(kLeave, npc);
   EXPECT_EQ(peek16(npc + 70), 999u);
 
   collision = 0x1000;
   poke16(npc + 70, 999);
   place(npc, 22789 - 45, 9890);
+  // Landing with a rise other than 384 sounds; the pool has no more
+  // puffs.
+  expect_calls(leave_calls(999, true, false, true, false));
   call(kLeave, npc);
   EXPECT_EQ(peek16(npc + kFlags) & 1, 1u) << "45 from the goal";
   EXPECT_EQ(peek16(npc + 70), 384u);
@@ -312,6 +415,12 @@ TEST_F(RescueNpcTest, TheWalkOffsRiseBendsWhileItsHeightChanges) {
   poke16(npc + 22, uint16_t(-40));
   poke16(npc + 46, uint16_t(-30));
   poke8(npc + 166, 0);
+  // The turn toward the goal (by 0), the move, the collision; the height
+  // changed: the rise bends by 192; the dust counts down.
+  expect_calls({{"func_80031BEC", {npc + 20, npc + 892, 0, 96}},
+                {"func_8002FEA4", {npc, 0, 200, 0}},
+                {"func_8004B414", {npc}}});
+  expect_effect(npc, {{70, 2, 392}, {844, 2, 4}});
   call(kLeave, npc);
   EXPECT_EQ(peek16(npc + 70), 392u);
   for (uint16_t step : {2, 7}) {
@@ -321,6 +430,7 @@ TEST_F(RescueNpcTest, TheWalkOffsRiseBendsWhileItsHeightChanges) {
     poke8(npc + 166, 1);
     const std::vector<uint8_t> before = bytes(npc, 960);
     expect_calls({{"Sound_call", {278u, 0u, 0u}}});
+    expect_effect(npc, {});
     call(kLeave, npc);
     EXPECT_EQ(bytes(npc, 960), before);
   }
@@ -335,6 +445,27 @@ TEST_F(RescueNpcTest, TheSetUpPreparesTheWorkAndRunsItsFirstFrame) {
   poke8(npc + 8, 0);
   put_words(npc + 860, {7, 7});
   put_words(npc + 844, {7, 7});
+  // The set-up's fields, then its first frame (sub-state 0's routine, the
+  // animation ticked, drawn, the target point 80 above). The animation's
+  // start is the case's stand-in and writes nothing.
+  const std::vector<field_value> set_up{
+      {0, 1, 3},           {8, 4, 1},          {16, 4, 0x8011DF58}, {68, 4, 0},
+      {72, 2, 0},          {110, 2, 128},      {120, 4, 0x8011DF4C},
+      {176, 2, 128},      {178, 2, 128},       {344, 2, 512},
+      {346, 2, 512},       {348, 2, 512},      {350, 2, 0x4210},    {kFlags, 2, 2},
+      {842, 2, 0x25},      {844, 4, 0},        {848, 4, 0},         {852, 2, 0},
+      {854, 2, uint32_t(uint16_t(-80))},        {856, 4, 0},         {860, 4, 0},
+      {864, 4, 0},         {892, 4, 22789},    {896, 2, 9890}};
+  poke8(npc, 1);
+  expect_calls([&] {
+    std::vector<port_test::expected_call> calls{{"func_8002F9C4", {npc, npc + 3}},
+                                                {"func_800322A8", {npc, 20, 0}}};
+    poke8(npc, 3);  // the frame's calls as the set-up leaves the flags
+    for (const auto& c : frame_calls(kRoutineA, {}, {"func_80032488", {npc}}, true)) calls.push_back(c);
+    poke8(npc, 1);
+    return calls;
+  }());
+  expect_effect(npc, set_up);
   call(kInit, npc);
   EXPECT_EQ(peek8(npc) & 2, 2u);
   EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{npc, npc + 3}}));
@@ -351,6 +482,13 @@ TEST_F(RescueNpcTest, TheSetUpPreparesTheWorkAndRunsItsFirstFrame) {
   forget_calls();
   poke8(npc + 3, 0);
   poke8(npc + 8, 0);
+  {
+    std::vector<port_test::expected_call> calls{{"func_8002F9C4", {npc, 0}},
+                                                {"func_800322A8", {npc, 20, 0}}};
+    for (const auto& c : frame_calls(kRoutineA, {}, {"func_80032488", {npc}}, true)) calls.push_back(c);
+    expect_calls(calls);
+  }
+  expect_effect(npc, set_up);
   call(kInit, npc);
   EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{npc, 0}}));
 }

@@ -27,16 +27,28 @@ class St09RuinRowsTest : public RuinTest {
 // The frame routines run the mode (+8) of this stage's mode table, the act
 // routines the sub-state (+9) of its sub-state table.
 TEST_F(St09RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
+  // Around the routine of the table: the frames' random word and
+  // animation, the hit tests (into +844, +808) and the box gun's attack
+  // volume; the frames' colour +350 is 0x4210 (the work starts cleared).
+  const port_test::expected_call kRoutine{kRoutineB, {work}};
   const struct {
     const char* what;
     uint32_t entry, table, byte;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
   } cases[] = {
-      {"gunner frame", 0x80103450, 0x8011DE3C, 8},
-      {"gunner act", 0x801037E4, 0x8011DE48, 9},
-      {"leaper frame", 0x8010870C, 0x8011DF88, 8},
-      {"leaper act", 0x80108A8C, 0x8011DF94, 9},
-      {"box kinds", 0x80109ED4, 0x8011DFBC, 3},
-      {"box gun", 0x8010A574, 0x8011DFC4, 8},
+      {"gunner frame", 0x80103450, 0x8011DE3C, 8,
+       {{"rand"}, kRoutine, {"func_80032488", {work}}}, {{350, 2, 0x4210}}},
+      {"gunner act", 0x801037E4, 0x8011DE48, 9,
+       {{"func_8003648C", {work + 844, work}}, kRoutine}, {}},
+      {"leaper frame", 0x8010870C, 0x8011DF88, 8,
+       {{"rand"}, kRoutine, {"func_80032488", {work}}}, {{350, 2, 0x4210}}},
+      {"leaper act", 0x80108A8C, 0x8011DF94, 9, {kRoutine}, {}},
+      {"box kinds", 0x80109ED4, 0x8011DFBC, 3, {kRoutine}, {}},
+      {"box gun", 0x8010A574, 0x8011DFC4, 8,
+       {{"func_8003648C", {work + 808, work}}, kRoutine, {"func_800341BC"},
+        {"func_80032488", {work}}},
+       {{350, 2, 0x4210}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -44,6 +56,10 @@ TEST_F(St09RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
     poke32(work + 8, 0);
     poke8(work + c.byte, 2);
     poke32(c.table + 8, kRoutineB);
+    std::vector<field_value> fields = c.fields;
+    fields.push_back({8, 4, c.byte == 3 ? 0u : 2u << (8 * (c.byte - 8))});
+    expect_calls(c.calls);
+    expect_effect(work, fields);
     call(c.entry, work);
     ASSERT_FALSE(address_calls.empty());
     EXPECT_EQ(address_calls[0].address, kRoutineB);
@@ -57,12 +73,17 @@ TEST_F(St09RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
 TEST_F(St09RuinRowsTest, TheChoicesWeighThisStagesBytes) {
   put_words(0x8011DEA4, {0x00030202});
   poke16(work + 810, 0x0006);
+  // A walk (sub-state 2) turning by -16, its step halfword cleared.
+  expect_calls({});
+  expect_effect(work, {{9, 1, 2}, {10, 2, 0}, {102, 2, 0xFFF0}});
   call(0x80105190, work);
   EXPECT_EQ(int16_t(peek16(work + 102)), -16);
 
   put_words(0x8011DFB8, {0x01010104});
   poke16(work + 842, 0x0003);
   poke8(work + 9, 0);
+  expect_calls({});
+  expect_effect(work, {{9, 1, 3}});
   call(0x80109BB8, work);
   EXPECT_EQ(peek8(work + 9), 3u);
 }
@@ -74,6 +95,15 @@ TEST_F(St09RuinRowsTest, TheBoxSetUpKeepsThisStagesRecords) {
     answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   poke32(0x80098844, 0x801E8000);
   poke32(0x801E8000, 0x801E8100);
+  effects_not_stated("the box set-up's whole effect is the ruin box family's case on every"
+                     " copy; this one checks this stage's two records");
+  // The model, the ground height, the hit receiver at +808 and the turn of
+  // the interaction point by the heading.
+  expect_calls({{"func_8002F9C4", {work}},
+                {"func_80048E6C", {work}},
+                {"func_80036478", {work + 808, 0, uint32_t(-96)}},
+                {"RotMatrixY"},
+                {"ApplyMatrixSV"}});
   call(0x80109FA0, work);
   EXPECT_EQ(peek32(work + 120), 0x8011DFE4u);
   EXPECT_EQ(peek32(work + 16), 0x8011DFD8u);

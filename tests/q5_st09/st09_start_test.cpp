@@ -108,6 +108,17 @@ TEST_F(St09StartTest, EachRoomSetsUpItsGridPatchObjectsAndMarks) {
     also_writes(kWeaponByte, 1);
     also_writes(kRoomWork + 4, 4);
 
+    // Room 2 asks flag 6, and flag 44 only when 6 is set.
+    std::vector<port_test::expected_call> calls;
+    if (c.room == 2) {
+      calls.push_back({"Sce_flag_test", {6}});
+      if (c.flag6) calls.push_back({"Sce_flag_test", {44}});
+    }
+    calls.push_back({"func_8002EA50", {0x80191000 + c.room, 0xFFFFFFFF}});
+    calls.push_back({"func_800371A0", {kLights + 8 * (c.room + 2), kEnvironments + 40 * c.room}});
+    calls.push_back({"func_8005DC10", {c.room == 1 ? 0u : 0x40 + c.room}});
+    calls.push_back({"Sce_flag_on", {22}});
+    expect_calls(calls);
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{uint8_t(10 + c.room), 20, uint8_t(4), 50}))
         << "x0 + width as a byte";
@@ -142,6 +153,7 @@ TEST_F(St09StartTest, TheEventInitOnlyMarksTheRoomEntered) {
   poke32(kRoomWork + 4, 0x000000FF);
   poke32(kRoomWork + 8, 0x55667788);
   also_writes(kRoomWork + 4, 4);  // the room routine's step word, compared below
+  expect_calls({{"Sce_flag_on", {22}}});
   EXPECT_EQ(call(kRoomEventInit), 0u);
   EXPECT_TRUE(flag(22));
   EXPECT_EQ(words(kRoomWork, 3), (std::vector<uint32_t>{0x11223344, 0, 0x55667788}));
@@ -151,16 +163,26 @@ TEST_F(St09StartTest, TheEventInitOnlyMarksTheRoomEntered) {
 // While flag 1968 is set every frame of the hook asks for event 0; without
 // it nothing happens.
 TEST_F(St09StartTest, TheRotatingTileHookRequestsEventZeroWhileLocked) {
-  for (int frame = 0; frame < 3; ++frame) call(kRotTileHook, kRoomWork);
+  poke32(kRoomWork + 4, 0x01020304);
+  for (int frame = 0; frame < 3; ++frame) {
+    expect_calls({{"Sce_flag_test", {1968}}});
+    expect_effect(kRoomWork, {});
+    call(kRotTileHook, kRoomWork);
+  }
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
   set_flag(1968, true);
-  for (int frame = 0; frame < 3; ++frame) call(kRotTileHook, kRoomWork);
+  for (int frame = 0; frame < 3; ++frame) {
+    expect_calls({{"Sce_flag_test", {1968}}, {"func_8001DDE4", {0}}});
+    expect_effect(kRoomWork, {});
+    call(kRotTileHook, kRoomWork);
+  }
   ASSERT_EQ(calls_of("func_8001DDE4").size(), 3u);
   for (const port_test::import_call& c : calls_of("func_8001DDE4")) EXPECT_EQ(c.args[0], 0u);
 }
 
 // The camera path's frame, then the timers.
 TEST_F(St09StartTest, TheCutStepPlaysThePathThenTheTimers) {
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
   EXPECT_EQ(call(kCutStep), 0u);
   EXPECT_EQ(names_but_flag_tests(), (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
 }

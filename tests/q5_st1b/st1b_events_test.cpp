@@ -51,6 +51,14 @@ class St1bEventsTest : public St1bTest {
     fill(kEventState, 168, 0);
     poke8(kEventState, 1);
   }
+  // One frame of an event routine: its calls and its whole effect on the
+  // event state.
+  void frame(uint32_t routine, std::vector<port_test::expected_call> calls,
+             std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kEventState, std::move(fields));
+    call(routine, kEventState);
+  }
   uint8_t step() { return peek8(kEventState + 4); }
   uint8_t sub() { return peek8(kEventState + 5); }
   uint32_t skip = 0;
@@ -61,7 +69,7 @@ class St1bEventsTest : public St1bTest {
 // Request 3 only when the byte reads exactly 2; message 45 only at 0.
 TEST_F(St1bEventsTest, TheCarryWaitsForTheRequestByte) {
   poke8(kEventState + 5, 3);
-  call(0x801004B4, kEventState);
+  frame(0x801004B4, {}, {{5, 1, 4}});  // the request to room 7
   EXPECT_EQ(peek8(kReq + 20), 1u);
   EXPECT_EQ(peek8(kReq + 22), 0x1Bu);
   EXPECT_EQ(peek8(kReq + 23), 7u);
@@ -71,18 +79,18 @@ TEST_F(St1bEventsTest, TheCarryWaitsForTheRequestByte) {
   EXPECT_EQ(sub(), 4u);
   for (uint8_t byte : {1, 3, 0}) {
     poke8(kReq + 20, byte);
-    call(0x801004B4, kEventState);
+    frame(0x801004B4, {}, {});
     EXPECT_EQ(sub(), 4u) << int(byte);
   }
   poke8(kReq + 20, 2);
-  call(0x801004B4, kEventState);
+  frame(0x801004B4, {{"func_80039820"}}, {{5, 1, 5}});
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(sub(), 5u);
-  call(0x801004B4, kEventState);
+  frame(0x801004B4, {}, {});
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{});
   poke8(kReq + 20, 0);
-  call(0x801004B4, kEventState);
+  frame(0x801004B4, {{"MojiTaskExec2", {0, 45}}}, {{5, 1, 6}});
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{45});
   EXPECT_EQ(sub(), 6u);
 }
@@ -92,16 +100,22 @@ TEST_F(St1bEventsTest, TheCarryWaitsForTheRequestByte) {
 TEST_F(St1bEventsTest, WithTextOffTheCarryRunsThrough) {
   poke32(kMojiMask, 0);
   poke8(kEventState + 4, 1);
-  for (int i = 0; i < 2 + 8; ++i) call(0x801004B4, kEventState);
+  // Message 10, the player posed and 8 steps of the view, message 11.
+  frame(0x801004B4, {{"MojiTaskExec2", {0, 10}}}, {{5, 1, 1}});
+  frame(0x801004B4, {}, {{5, 1, 2}, {16, 4, 8}});
+  for (uint32_t i = 1; i < 8; ++i) frame(0x801004B4, {}, {{16, 4, 8 - i}});
+  frame(0x801004B4, {{"MojiTaskExec2", {0, 11}}}, {{5, 1, 3}, {16, 4, 0}});
   EXPECT_EQ(sub(), 3u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{10, 11}));
   EXPECT_EQ(peek32(0x800BC740), 0xFF280000u);
   EXPECT_EQ(peek32(0x800BC770), 0x0B2C0000u);
-  call(0x801004B4, kEventState);
+  frame(0x801004B4, {}, {{5, 1, 4}});
   poke8(kReq + 20, 2);
-  call(0x801004B4, kEventState);
+  frame(0x801004B4, {{"func_80039820"}}, {{5, 1, 5}});
   poke8(kReq + 20, 0);
-  for (int i = 0; i < 3; ++i) call(0x801004B4, kEventState);
+  frame(0x801004B4, {{"MojiTaskExec2", {0, 45}}}, {{5, 1, 6}});
+  frame(0x801004B4, {}, {{5, 1, 7}});
+  frame(0x801004B4, {}, {{4, 1, 2}, {5, 1, 0}});
   EXPECT_EQ(sub(), 0u);
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{10, 11, 45}));
@@ -125,6 +139,13 @@ TEST_F(St1bEventsTest, TheFinalSceneRecordsTheCompletion) {
     poke8(kStatus + 0x5B, c.mode);
     poke16(kStatus + 0x18, c.count);
     poke16(kStatus + 0x1A, 7);
+    // The spawn groups once, the camera point, the script and its camera
+    // path, the six spawn records.
+    std::vector<port_test::expected_call> calls{{"func_8001E068"},
+                                                {"func_8001E6C0", {0, 0, 0}},
+                                                {"func_8001F20C", {0x8010DF28, 0x8010DDC8}}};
+    for (uint32_t i = 0; i < 6; ++i) calls.push_back({"func_8001EAE8", {0x8010DEB0 + 20 * i}});
+    expect_calls(calls);
     call(0x801021BC);
     EXPECT_EQ(peek16(kStatus + 0x18), c.count_after);
     EXPECT_EQ(peek32(kStatus + 0x14), c.time);
@@ -147,45 +168,63 @@ TEST_F(St1bEventsTest, Scene1FadesOutOnlyAfterItsFadeIn) {
   poke8(kScript, 0);
   poke32(kScript + 4, 0x801E4000);  // the cut routine
   poke8(kPlayer, 0x83);
-  call(0x80101CB0, kEventState);
+  constexpr uint32_t kDirector = 0x80101CB0;
+  // Held: placed, hidden, the scene's file queued.
+  frame(kDirector, {{"func_80042238", {kPlayer}}, {"func_8001D58C", {0x20010009}}}, {{4, 1, 1}});
   EXPECT_EQ(peek8(kPlayer), 0x81u) << "hidden for the scene";
-  call(0x80101CB0, kEventState);
-  for (int i = 0; i < 49; ++i) call(0x80101CB0, kEventState);
+  frame(kDirector, {}, {{4, 1, 2}, {12, 4, 50}});
+  for (uint32_t i = 1; i < 50; ++i) frame(kDirector, {}, {{12, 4, 50 - i}});
   EXPECT_EQ(step(), 2u);
-  call(0x80101CB0, kEventState);
+  frame(kDirector, {{"func_80017C30", {2}}}, {{4, 1, 3}, {12, 4, 0}});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   EXPECT_EQ(step(), 3u);
   poke16(kFade, 1);  // fade 2 runs
   skip = 1;
-  call(0x80101CB0, kEventState);
+  // The set-up: camera point, script and path, the seven records (the
+  // seventh begins at the script), then the script's cut, the camera path
+  // and the timers; the fade runs, so no skip test.
+  {
+    std::vector<port_test::expected_call> calls{{"func_8001E6C0", {0, 0, 0}},
+                                                {"func_8001F20C", {0x8010DD68, 0x8010DB10}}};
+    for (uint32_t i = 0; i < 7; ++i) calls.push_back({"func_8001EAE8", {0x8010DCF0 + 20 * i}});
+    calls.insert(calls.end(), {{0x801E4000u, {kEventState}}, {"func_8001EC0C"}, {"func_8001F070"}});
+    frame(kDirector, calls, {{4, 1, 4}});
+  }
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   poke16(kFade, 0);
-  call(0x80101CB0, kEventState);
+  // The skip: fade 10, the frame's cut, then the end: the voice, the
+  // camera, the player shown and released, its life, the gauges, the
+  // stage's works freed.
+  frame(kDirector,
+        {{"func_8001DE84"}, {"func_80017C30", {10}}, {0x801E4000u, {kEventState}},
+         {"func_8001EC0C"}, {"func_8001F070"}, {"func_8001D494", {0, 1, 0}}, {"func_80039820"},
+         {"func_80042314", {kPlayer}}, {"func_8005D9C4"}, {"Obj_work_flag_change", {86, 128}}},
+        {{4, 1, 6}});
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{2, 10}));
   // The answered fade leaves the fade halfword at 0, so the scene ends in
   // the same call.
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
   EXPECT_EQ(peek8(kPlayer), 0x83u) << "shown again";
-  call(0x80101CB0, kEventState);
+  frame(kDirector, {}, {{0, 1, 0}});
   EXPECT_EQ(peek8(kEventState), 0u);
 }
 
 // Flag 557 once the fade-out is over; the request a frame later.
 TEST_F(St1bEventsTest, TheExitTo08SetsItsFlagThenRequests) {
   set_flag(557, false);
-  call(0x8010026C, kEventState);
+  frame(0x8010026C, {{"func_80017C30", {10}}}, {{4, 1, 1}});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   poke16(kFade, 1);
-  call(0x8010026C, kEventState);
+  frame(0x8010026C, {}, {});
   EXPECT_FALSE(flag(557));
   poke16(kFade, 0);
   poke8(kReq + 20, 0);
-  call(0x8010026C, kEventState);
+  frame(0x8010026C, {{"Sce_flag_on", {557}}}, {{4, 1, 2}});
   EXPECT_TRUE(flag(557));
   EXPECT_EQ(peek8(kReq + 20), 0u);
-  call(0x8010026C, kEventState);
+  frame(0x8010026C, {}, {{0, 1, 0}});
   EXPECT_EQ(peek8(kReq + 20), 2u);
   EXPECT_EQ(peek8(kReq + 22), 0x08u);
   EXPECT_EQ(peek8(kReq + 23), 1u);
@@ -207,13 +246,14 @@ TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
   poke8(kEventState + 4, 0);
   held = 0;
   const std::vector<uint8_t> before = bytes(kPlayer, 1100);
-  call(0x80100378, kEventState);
+  frame(0x80100378, {{"func_80042238", {kPlayer}}}, {});
   EXPECT_EQ(bytes(kPlayer, 1100), before) << "not held yet: nothing changes";
   EXPECT_EQ(step(), 0u);
   EXPECT_TRUE(calls_of("func_8001E6C0").empty());
 
   held = 1;
-  call(0x80100378, kEventState);
+  frame(0x80100378, {{"func_80042238", {kPlayer}}, {"func_8001E6C0", {0, 0, 0}}},
+        {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
   EXPECT_EQ(peek8(kPlayer + 189), 0x7Bu);
@@ -245,7 +285,7 @@ TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
 
 TEST_F(St1bEventsTest, TheReleaseStepFreesThePlayerStopsTheVoiceAndEndsTheEvent) {
   poke8(kEventState + 4, 2);
-  call(0x80100724, kEventState);
+  frame(0x80100724, {{"func_80042314", {kPlayer}}, {"func_8001D494", {0, 1, 0}}}, {{0, 1, 0}});
   EXPECT_EQ(import_order({"func_80042314", "func_8001D494"}),
             (std::vector<std::string>{"func_80042314", "func_8001D494"}));
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
@@ -267,32 +307,36 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
   poke32(kScript + 4, kCut);
   poke8(kPlayer, 0xFF);
   fill(kReq, 28, 0x6B);
-  auto director = [&] { call(0x801022D4, kEventState); };
+  auto director = [&](std::vector<port_test::expected_call> calls, std::vector<field_value> fields) {
+    frame(0x801022D4, std::move(calls), std::move(fields));
+  };
 
-  director();
+  director({{"func_80017C30", {10}}}, {{4, 1, 1}});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(step(), 1u);
   held = 0;
-  director();
+  director({{"func_80042238", {kPlayer}}}, {});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kPlayer), 0xFFu);
   held = 1;
-  director();
+  director({{"func_80042238", {kPlayer}}, {"Obj_work_flag_change", {86, 128}},
+            {"func_8001D58C", {0x20000020}}},
+           {{4, 1, 2}});
   EXPECT_EQ(peek8(kPlayer), 0xFCu) << "neither alive nor drawn";
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{86});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000020});
   EXPECT_EQ(step(), 2u);
-  director();
+  director({{"func_8001D878"}}, {});
   EXPECT_EQ(step(), 2u) << "the drive is not reading yet";
   reading = 1;
-  director();
+  director({{"func_8001D878"}}, {{4, 1, 3}, {12, 4, 20}});
   EXPECT_EQ(peek32(kEventState + 12), 20u);
   EXPECT_EQ(step(), 3u);
-  for (int frame = 1; frame < 20; ++frame) director();
+  for (uint32_t f = 1; f < 20; ++f) director({}, {{12, 4, 20 - f}});
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
-  director();
+  director({{"func_80017C30", {2}}}, {{4, 1, 4}, {12, 4, 0}});
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10, 2}));
   EXPECT_EQ(step(), 4u);
 
@@ -300,7 +344,14 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
   poke16(kFade, 1);
   address_calls.clear();
   import_calls.clear();
-  director();
+  {
+    std::vector<port_test::expected_call> calls{{"func_8001E068"},
+                                                {"func_8001E6C0", {0, 0, 0}},
+                                                {"func_8001F20C", {0x8010DF28, 0x8010DDC8}}};
+    for (uint32_t i = 0; i < 6; ++i) calls.push_back({"func_8001EAE8", {0x8010DEB0 + 20 * i}});
+    calls.insert(calls.end(), {{kCut, {kEventState}}, {"func_8001EC0C"}, {"func_8001F070"}});
+    director(calls, {{4, 1, 5}});
+  }
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(args_of("func_8001F20C", 0), std::vector<uint32_t>{0x8010DF28});
   EXPECT_EQ(args_of("func_8001F20C", 1), std::vector<uint32_t>{0x8010DDC8});
@@ -317,13 +368,15 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
   // The script ends while the fade runs: no fade 11 yet.
   poke8(kScript, 255);
   poke8(kEventState + 8, 255);
-  director();
+  director({{"func_8001EC0C"}, {"func_8001F070"}}, {});
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{});
   poke16(kFade, 0);
   address_calls.clear();
   import_calls.clear();
-  director();
+  director({{"func_80017C30", {11}}, {"func_8001EC0C"}, {"func_8001F070"},
+            {"func_8001D494", {0, 1, 0}}, {"func_80042314", {kPlayer}}},
+           {{0, 1, 0}, {4, 1, 6}});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{11});
   EXPECT_TRUE(address_calls.empty()) << "the ended script calls no cut";
   EXPECT_EQ(step(), 6u);
@@ -357,7 +410,10 @@ TEST_F(St1bEventsTest, TheScriptRunnersAndTheCarrysDispatcherCallTheirRoutines) 
       SCOPED_TRACE(testing::Message() << std::hex << runner << " cut " << std::dec << cut);
       poke8(kEventState + 8, cut);
       address_calls.clear();
-      call(runner, kEventState);
+      frame(runner,
+            cut == 255 ? std::vector<port_test::expected_call>{}
+                       : std::vector<port_test::expected_call>{{0x801E5500u, {kEventState}}},
+            {});
       if (cut == 255) {
         EXPECT_TRUE(address_calls.empty());
       } else {
@@ -371,7 +427,7 @@ TEST_F(St1bEventsTest, TheScriptRunnersAndTheCarrysDispatcherCallTheirRoutines) 
   for (uint32_t s : {0u, 1u, 2u}) {
     poke8(kEventState + 4, s);
     address_calls.clear();
-    call(0x8010076C, kEventState);
+    frame(0x8010076C, {{0x801E5600 + 0x10 * s, {kEventState}}}, {});
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E5600 + 0x10 * s);
     EXPECT_EQ(address_calls[0].args[0], kEventState);

@@ -46,17 +46,28 @@ class St1bPeopleTest : public St1bTest {
 
 TEST_F(St1bPeopleTest, TheGreeterWaitsForTheHoldAndTheFade) {
   poke8(kPlayer + 0, 2);
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kWork, {});
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   hold = 1;
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kWork, {{10, 1, 1}});
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   poke16(kFade, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(calls_of("func_80039FAC").size(), 0u);
   poke16(kFade, 0);
+  // The heading from the player to the work (0 here), the camera aimed at
+  // the talk point (in the routine's frame) at 256, that heading + 2048.
+  expect_calls({{"func_80031198", {kPlayer + 20, kWork + 20}},
+                {"func_80039FAC", {port_test::any_word, 256, 2048}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(0x800B55F8), 48u);
@@ -83,6 +94,18 @@ TEST_F(St1bPeopleTest, TheGreeterSpeaksWhenTheTurnsAddUpToZero) {
     own_turn = uint32_t(int32_t(c.own));
     player_turn = uint32_t(int32_t(c.player));
     moving = c.moving;
+    // The two turns by the turn speed +100 (0 here); the camera asked
+    // only when they add up to 0; the message and animation 8.
+    std::vector<port_test::expected_call> calls{{"func_80031BEC", {kWork + 20, 0x800B51C4, 100, 0}},
+                                                {"func_80031BEC", {0x800B51C4, kWork + 20, port_test::any_word, 0}}};
+    if (c.own + c.player == 0) calls.push_back({"func_8003A13C"});
+    if (c.speaks) {
+      calls.push_back({"MojiTaskExec2", {0, 53}});
+      calls.push_back({"func_800322A8", {kWork, 8, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, c.speaks ? 0u : 1u}, {10, 1, c.speaks ? 3u : 2u},
+                          {86, 2, uint32_t(100 + c.own) & 0xFFF}});
     call(0x80106810, kWork);
     EXPECT_EQ(peek16(kWork + 86), uint32_t(100 + c.own) & 0xFFF);
     EXPECT_EQ(peek16(kPlaceFacing), uint32_t(4090 + c.player) & 0xFFF);
@@ -97,18 +120,26 @@ TEST_F(St1bPeopleTest, TheGreeterSpeaksWhenTheTurnsAddUpToZero) {
 TEST_F(St1bPeopleTest, TheGreeterHandsItsWorkOver) {
   poke8(kWork + 10, 3);
   poke32(kMojiMask, 0x08000000);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   poke32(kMojiMask, 0);
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kWork, {{10, 1, 4}});
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   moving = 1;
+  expect_calls({{"func_8003A13C"}});
+  expect_effect(kWork, {});
   call(0x80106810, kWork);
   EXPECT_EQ(calls_of("func_80042314").size(), 0u);
   moving = 0;
   for (uint32_t i = 8; i < 16; ++i) poke8(kWork + i, 0x11);
   poke8(kWork + 10, 4);
+  expect_calls({{"func_8003A13C"}, {"func_80042314", {kPlayer}}});
+  expect_effect(kWork, {{4, 1, 1}, {8, 4, 0}, {12, 4, 0}});
   call(0x80106810, kWork);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
   EXPECT_EQ(bytes(kWork + 8, 8), std::vector<uint8_t>(8, 0));
@@ -132,6 +163,11 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsAnswerDecidesItsEnd) {
     poke8(0x800B526D, 0x41);
     poke8(0x800989FC, 7);
     set_flag(511);
+    std::vector<port_test::expected_call> calls{{"func_8003A13C"}};
+    if (c.entry_again) calls.push_back({"Sce_flag_off", {511}});
+    calls.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, c.step_after}});
     call(0x80106F04, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(peek8(0x800B526D), c.entry_again ? 0x41u : 0x01u);
@@ -151,6 +187,11 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsStepsAroundItsTalk) {
   constexpr uint32_t kExamineTarget = 0x800B5334;
   const port_test::expected_call draw = {"func_80051B68", {kWork, 1, uint32_t(-1), 0}};
   poke8(kWork + 9, 0);
+  // The set-up (model, ground 0, animation 3) then the draw entry.
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 3, 0}}, draw});
+  expect_effect(kWork, {{0, 1, 2}, {9, 1, 1}, {16, 4, 0x8010E7B4}, {100, 2, 128},
+                        {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   call(0x80106F04, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 100), 128u) << "the set-up ran";
@@ -158,9 +199,17 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsStepsAroundItsTalk) {
 
   poke32(kExamineTarget, 0);
   expect_calls({draw});
+  expect_effect(kWork, {});
   call(0x80106F04, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke32(kExamineTarget, kWork);
+  // Addressed: the turn that faces the player (0, so the turn speed 0),
+  // the heading from the player, the camera at the talk point.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x80113E74, 256, 2048}},
+                draw});
+  expect_effect(kWork, {{9, 1, 2}, {100, 2, 0}});
   call(0x80106F04, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek32(kExamineTarget), 0u);
@@ -179,6 +228,7 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsStepsAroundItsTalk) {
     poke8(kWork + 9, r.step);
     poke32(kMojiMask, r.windows);
     expect_calls(r.calls);
+    expect_effect(kWork, {{9, 1, r.step_after}});
     call(0x80106F04, kWork);
     EXPECT_EQ(peek8(kWork + 9), r.step_after);
   }
@@ -189,9 +239,14 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsMessageIsASignedByte) {
   poke8(kWork + 9, 2);
   poke8(kWork + 12, 0xF0);
   moving = 1;
+  const port_test::expected_call draw = {"func_80051B68", {kWork, 1, uint32_t(-1), 0}};
+  expect_calls({{"func_8003A13C"}, draw});
+  expect_effect(kWork, {});
   call(0x80106F04, kWork);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 0u);
   moving = 0;
+  expect_calls({{"func_8003A13C"}, {"func_80063BC8", {kWork + 20, 5, 0, 0xFFFFFFF0}}, draw});
+  expect_effect(kWork, {{9, 1, 3}});
   call(0x80106F04, kWork);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[0], kWork + 20);
@@ -241,7 +296,20 @@ TEST_F(St1bPeopleTest, BothSetUpsWriteTheirFieldsOverAPatternedWork) {
       put(10, 0, 1);
     }
     import_calls.clear();
+    const std::vector<uint8_t> was = bytes(kWork, 960);
+    std::vector<port_test::expected_call> calls{{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+                                                {"func_800322A8", {kWork, c.anim, 0}}};
+    if (c.greeter)
+      calls.insert(calls.begin(),
+                   port_test::expected_call{"func_80031BEC", {kWork + 20, 0x800B51C4, 3000, 2048}});
+    expect_calls(calls);
     call(c.routine, kWork);
+    {
+      std::vector<field_value> fields;
+      for (uint32_t i = 0; i < 960; ++i)
+        if (expected[i] != was[i]) fields.push_back({i, 1, expected[i]});
+      EXPECT_TRUE(writes_only(kWork, was, fields));
+    }
     EXPECT_EQ(bytes(kWork, 960), expected);
     std::vector<std::string> order;
     for (const port_test::import_call& i : import_calls) order.push_back(i.name);
@@ -292,6 +360,16 @@ TEST_F(St1bPeopleTest, TheGreetersFrameRunsItsStateShadowAndAnimation) {
     poke8(kWork + 9, c.gate);
     import_calls.clear();
     address_calls.clear();
+    // The previous position and angles, the state's routine, the shadow
+    // while drawn, the animation's tick from the second frame on.
+    std::vector<port_test::expected_call> calls{{routines[c.state], {kWork}}};
+    if (c.shadows) calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    if (c.advances) calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    std::vector<field_value> fields{{9, 1, c.gate_after}};
+    for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, 0x90 + i});
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({92 + i, 1, 0x50 + i});
+    expect_effect(kWork, fields);
     call(0x80106604, kWork);
     for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x90 + i) << "+" << 44 + i;
     for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 92 + i), 0x50 + i) << "+" << 92 + i;
@@ -307,7 +385,9 @@ TEST_F(St1bPeopleTest, TheGreetersFrameRunsItsStateShadowAndAnimation) {
       EXPECT_EQ(shadows[0].args[3], 0u);
     }
     ASSERT_EQ(calls_of("func_80032488").size(), c.advances);
-    if (c.advances) EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    if (c.advances) {
+      EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    }
     EXPECT_EQ(peek8(kWork + 9), c.gate_after);
   }
 }

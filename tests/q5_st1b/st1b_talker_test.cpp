@@ -51,6 +51,14 @@ TEST_F(St1bTalkerTest, TheTalkCheckStartsTheTalkAndHidesTheDrawEntry) {
     poke8(kWork + 9, 0);
     poke16(kWork + 1248, 2);
     poke32(kTalkTarget, addressed ? kWork : 0);
+    // The talk check takes talk mode; the mode's routine, the animation's
+    // tick, the shadow, and the draw entry unless a talk runs.
+    std::vector<port_test::expected_call> calls{{addressed ? 0x801E4100u : 0x801E4000u, {kWork}},
+                                                {"func_80032488", {kWork}},
+                                                {"func_8002C8CC", {kWork, 50, 683, 0}}};
+    if (!addressed) calls.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, addressed ? 1u : 0u}, {1248, 2, addressed ? 4u : 2u}, {1251, 1, 0}});
     call(0x80108EDC, kWork);
     EXPECT_EQ(peek8(kWork + 9), addressed ? 1u : 0u);
     EXPECT_EQ(peek16(kWork + 1248), addressed ? 4u : 2u);
@@ -74,6 +82,13 @@ TEST_F(St1bTalkerTest, TheRunStartsTheAnimationItsModeAsksFor) {
     poke8(kWork + 9, 0);
     poke8(kWork + 172, 2);
     poke32(kTalkTarget, 0);
+    expect_calls({{0x801E4000u, {kWork}},
+                  asked ? port_test::expected_call{"func_800322A8", {kWork, 6, 0}}
+                        : port_test::expected_call{"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork, 50, 683, 0}},
+                  {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+    // The mode's routine (the case's stand-in) asks for the animation.
+    expect_effect(kWork, {{172, 1, asked ? 6u : 2u}, {173, 1, 2}});
     call(0x80108EDC, kWork);
     EXPECT_EQ(peek8(kWork + 173), 2u);
     if (asked) {
@@ -103,6 +118,11 @@ TEST_F(St1bTalkerTest, TheTurnStepIsAnEighthOfTheAngle) {
     poke8(kWork + 12, 33);
     poke16(kWork + 86, 300);
     turn = uint32_t(c.angle);
+    // The angle to the player within 2048, the talk request with the
+    // message number +12.
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 300, 2048}},
+                  {"func_80063BC8", {kWork + 20, 0, 0, 33}}});
+    expect_effect(kWork, {{172, 1, 0}, {1250, 1, 9}, {1251, 1, 1}, {1252, 2, 300}, {1254, 2, c.step}});
     call(0x8010915C, kWork);
     EXPECT_EQ(peek16(kWork + 1254), c.step);
     EXPECT_EQ(peek8(kWork + 1250), 9u);
@@ -127,6 +147,9 @@ TEST_F(St1bTalkerTest, TheTalksEndWinsOverTheGestureCue) {
     poke16(kWork + 1248, 4);
     poke8(kCueByte, c.cue);
     poke8(kTalkActive, c.active);
+    // The turn toward the player by the talk's step (0 here).
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}}});
+    expect_effect(kWork, {{172, 1, c.anim}, {1248, 2, c.flags}, {1251, 1, c.step}});
     call(0x80109228, kWork);
     EXPECT_EQ(peek8(kWork + 1251), c.step);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
@@ -152,6 +175,15 @@ TEST_F(St1bTalkerTest, Flag78HoldsTheTalkerFacingThePlayer) {
     poke16(kWork + 86, 10);
     back = uint32_t(c.back);
     flag78 = c.flag78;
+    // The angle back to the saved facing (0) within the step (0); flag 78
+    // asked only while there is a turn left.
+    std::vector<port_test::expected_call> calls{{"func_80031D5C", {0, 10, 0}}};
+    if (c.back != 0) calls.push_back({"Sce_flag_test", {78}});
+    expect_calls(calls);
+    std::vector<field_value> fields{{86, 2, c.heading}, {172, 1, c.ends ? 6u : 0u},
+                                    {1248, 2, c.ends ? 2u : 0u}};
+    if (c.ends) fields.push_back({9, 1, 1});
+    expect_effect(kWork, fields);
     call(0x80109358, kWork);
     EXPECT_EQ(peek16(kWork + 86), c.heading);
     EXPECT_EQ(peek8(kWork + 172), c.ends ? 6u : 0u);
@@ -162,13 +194,20 @@ TEST_F(St1bTalkerTest, Flag78HoldsTheTalkerFacingThePlayer) {
 // QUIRK kept: a wait of 0 lasts 65536 frames.
 TEST_F(St1bTalkerTest, AWaitOf0LastsTheWholeRange) {
   poke8(0x8010E91C + 5, 0);
+  // The wait by the random number's low bits (5).
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {1256, 2, 0}});
   call(0x80109084, kWork);
   EXPECT_EQ(peek16(kWork + 1256), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{1256, 2, 0xFFFF}});
   call(0x801090D0, kWork);
   EXPECT_EQ(peek16(kWork + 1256), 0xFFFFu);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke16(kWork + 1256, 1);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 9}, {1256, 2, 0}});
   call(0x801090D0, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(kWork + 172), 9u);
@@ -178,6 +217,13 @@ TEST_F(St1bTalkerTest, AWaitOf0LastsTheWholeRange) {
 TEST_F(St1bTalkerTest, TheFaceStaysOnCell0) {
   poke32(0x8010E8FC + 4, 0x801E4200);
   poke32(kWork + 136, 0x801E5000);
+  // The state's routine, then cell 0's offset written into both pairs.
+  expect_calls({{0x801E4200u, {kWork}},
+                {"func_8002D404", {0, 51, 55, 5}},
+                {"func_8002D320", {0x801E5000, 0x00110010, 0}},
+                {"func_8002D404", {0, 51, 55, 5}},
+                {"func_8002D320", {0x801E5000, 0x00130012, 0}}});
+  expect_effect(kWork, {});
   call(0x80108D94, kWork);
   EXPECT_EQ(args_of("func_8002D404", 0), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(args_of("func_8002D404", 1), (std::vector<uint32_t>{51, 51}));
@@ -210,7 +256,15 @@ TEST_F(St1bTalkerTest, TheSetUpWritesItsFieldsAndBindsBeforeItAnimates) {
   put(1258, 1234, 2);
   record({"func_8002F9C4"});
   import_calls.clear();
+  const std::vector<uint8_t> was = bytes(kWork, 1444);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
   call(0x80108E2C, kWork);
+  {
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (expected[i] != was[i]) fields.push_back({i, 1, expected[i]});
+    EXPECT_TRUE(writes_only(kWork, was, fields));
+  }
   EXPECT_EQ(bytes(kWork, 1444), expected);
   ASSERT_EQ(import_calls.size(), 2u);
   EXPECT_EQ(import_calls[0].name, "func_8002F9C4");
@@ -231,6 +285,8 @@ TEST_F(St1bTalkerTest, TheTalkDispatchCallsTheRoutineOfTheSubState) {
     poke8(kWork + 1251, sub);
     poke8(kWork + 10, 2);
     address_calls.clear();
+    expect_calls({{routines[sub], {kWork}}});
+    expect_effect(kWork, {});
     call(0x80109120, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, routines[sub]);
@@ -263,6 +319,9 @@ TEST_F(St1bTalkerTest, TheGestureStepTurnsThenEndsTheGestureOrTheTalk) {
     poke8(kTalkActive, c.talking ? 1 : 0);
     turn = 40;
     import_calls.clear();
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 4090, 77}}});
+    expect_effect(kWork, {{86, 2, 34}, {172, 1, c.anim_after}, {1248, 2, c.flags_after},
+                          {1251, 1, c.sub_after}});
     call(0x801092C8, kWork);
     const std::vector<port_test::import_call> turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), 1u);

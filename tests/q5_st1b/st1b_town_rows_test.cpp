@@ -73,6 +73,22 @@ TEST_F(St1bTownRowsTest, TheTownspeopleWakeInsideTheirSquare) {
     poke16(kPlayerX, uint16_t(c.px));
     poke16(kPlayerZ, 0);
     address_calls.clear();
+    // The model, animation 0, then the frame: the activation test by
+    // address and, inside the square, behaviour 0, the ground, the tick,
+    // the shadow (the class's words, 0 here) and the draw entry.
+    const uint32_t range = c.flags ? 10000u : 5000u;
+    std::vector<port_test::expected_call> calls{{"func_8002F9C4", {kWork, 0}},
+                                                {"func_800322A8", {kWork, 0, 0}},
+                                                {0x80104E4Cu, {kWork, 0, range}}};
+    if (c.runs)
+      calls.insert(calls.end(), {{0x801E4000u, {kWork}}, {"func_80048E6C", {kWork}},
+                                 {"func_80032488", {kWork}}, {"func_8002C8CC", {kWork, 0, 0, 0}},
+                                 {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+    expect_calls(calls);
+    // Shown, state 1 with behaviour +13 & 7, the record, scale 512 each
+    // way and the colour, ready to talk, the activation range.
+    expect_effect(kWork, {{0, 1, 2}, {8, 2, 1}, {16, 4, 0x8010E4A8}, {344, 2, 512}, {346, 2, 512},
+                          {348, 2, 512}, {350, 2, 0x4210}, {840, 2, 2}, {872, 2, range}});
     call(0x80102520, kWork);
     EXPECT_EQ(peek16(kWork + 872), c.flags ? 10000u : 5000u);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{0x801E4000} : std::vector<uint32_t>{});
@@ -86,6 +102,9 @@ TEST_F(St1bTownRowsTest, EachKindTalksInItsBehaviour) {
     poke8(kWork + 2, kind);
     poke16(kWork + 840, 2);
     poke32(kTalkTarget, kWork);
+    const uint32_t behaviour = kind == 73 ? 8u : kind == 52 ? 6u : kind == 17 ? 7u : 4u;
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, behaviour}, {840, 2, 4}, {843, 1, 0}});
     call(0x80104CA4, kWork);
     EXPECT_EQ(peek8(kWork + 9), kind == 73 ? 8u : kind == 52 ? 6u : kind == 17 ? 7u : 4u);
     EXPECT_EQ(peek16(kWork + 840), 4u);
@@ -105,6 +124,12 @@ TEST_F(St1bTownRowsTest, ThePatrolTurnsBackOnlyPastFiveFrames) {
     poke16(kWork + 848, 1);
     poke16(kWork + 870, 40);
     poke16(kWork + 862, uint16_t(c.left));
+    // The count runs out: the player still ahead (by address); more than 5
+    // frames walked turn back with the walk animation (1) facing about,
+    // else 60 frames more.
+    expect_calls({{0x80104E4Cu, {kWork, 64, 100}}});
+    if (c.step == 4) expect_effect(kWork, {{10, 1, 4}, {100, 2, 0x800}, {172, 1, 1}, {848, 2, 0}});
+    else expect_effect(kWork, {{10, 1, 9}, {848, 2, 60}});
     call(0x80103064, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.step);
     EXPECT_EQ(peek16(kWork + 848), c.step == 9 ? 60u : 0u);
@@ -122,6 +147,17 @@ TEST_F(St1bTownRowsTest, TheRoamerTakesOffFromAPlayerWhoCameFromAfar) {
     SCOPED_TRACE(testing::Message() << int(c.state) << " " << c.distance);
     poke8(kWork + 8, c.state);
     distance = c.distance;
+    // A new walk or walk-away starts its animation (1, 2) with the ground
+    // look (parts +255, +259 0xFF, +263 0).
+    const bool starts = c.state_after != c.state && c.state_after != 4;
+    std::vector<port_test::expected_call> calls{{"func_80030254", {kPlayer, kWork}}};
+    std::vector<field_value> fields{{8, 1, c.state_after}};
+    if (starts) {
+      calls.push_back({"func_800322A8", {kWork, c.state_after == 3 ? 2u : 1u, 0}});
+      fields.insert(fields.end(), {{255, 1, 0xFF}, {259, 1, 0xFF}, {263, 1, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(0x80105B0C, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
   }
@@ -132,10 +168,19 @@ TEST_F(St1bTownRowsTest, TheRoamerTakesOffFromAPlayerWhoCameFromAfar) {
 TEST_F(St1bTownRowsTest, TheRoamerTurnsAboutOnThe61stFrameOfContact) {
   poke8(kWork + 8, 6);
   poke16(kWork + 86, 100);
-  for (int i = 0; i < 60; ++i) call(0x80105D4C, kWork, 0x500);
+  for (uint32_t i = 0; i < 60; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {{12, 1, i + 1}});
+    call(0x80105D4C, kWork, 0x500);
+  }
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x80105D4C, kWork, 0);
   EXPECT_EQ(peek8(kWork + 8), 6u);
   EXPECT_EQ(peek8(kWork + 12), 60u);
+  // The 61st: turn about toward (rand & 63) + 100 + 2000.
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{8, 1, 8}, {12, 1, 0}, {102, 2, 2100}});
   call(0x80105D4C, kWork, 0x500);
   EXPECT_EQ(peek8(kWork + 8), 8u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -147,12 +192,21 @@ TEST_F(St1bTownRowsTest, TheHiddenStrollerIsNotDrawn) {
   poke32(0x8010E7E0 + 4 * 7, 0x801E4100);
   poke8(kWork + 0, 3);
   poke8(kWork + 3, 2);
+  // The model, the ground, animation 2; turn speed 64, the colour, the
+  // two records, the far distance, state 7 with the drawn bit cleared.
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 2, 0}}});
+  expect_effect(kWork, {{0, 1, 1}, {8, 4, 7}, {16, 4, 0x8010E800}, {100, 2, 64},
+                        {120, 4, 0x8010E80C}, {350, 2, 0x4210}, {848, 4, 0x7FFFFFFF}});
   call(0x80107820, kWork);
   EXPECT_EQ(peek8(kWork + 8), 7u);
   EXPECT_EQ(peek8(kWork + 0) & 2u, 0u);
   EXPECT_EQ(peek32(kWork + 16), 0x8010E800u);
   EXPECT_EQ(peek32(kWork + 120), 0x8010E80Cu);
   import_calls.clear();
+  // State 7's routine only; the first frame sets +11 instead of a tick.
+  expect_calls({{0x801E4100u, {kWork}}});
+  expect_effect(kWork, {{11, 1, 1}});
   call(0x801076BC, kWork);
   EXPECT_EQ(calls_of("func_80051B68").size(), 0u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
@@ -171,6 +225,15 @@ TEST_F(St1bTownRowsTest, AFlyerWithoutRadiusNeverTurnsHome) {
     poke8(kWork + 9, 0);
     poke8(kWork + 13, c.radius);
     distance = c.distance;
+    // The distance home, then (by address) the random set unless it turns
+    // home, and the move step.
+    std::vector<port_test::expected_call> calls{{"func_800302E4", {kWork + 20, kWork + 868}}};
+    if (!c.returning) calls.push_back({0x80107668u, {kWork}});
+    calls.push_back({0x8010758Cu, {kWork}});
+    expect_calls(calls);
+    effects_not_stated("the random set's and the move step's stores are the town flyer family's"
+                       " (tests/stage_common/flyer_actor_test.cpp, on this copy); this case"
+                       " checks the home test");
     call(0x8010748C, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.returning);
     EXPECT_EQ(peek8(kWork + 8), c.state);
@@ -181,14 +244,30 @@ TEST_F(St1bTownRowsTest, AFlyerWithoutRadiusNeverTurnsHome) {
 TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
   for (uint32_t i = 0; i < 16; ++i) poke8(0x8010EB40 + i, uint8_t(i + 1));
   poke8(kWork + 3, 1);
+  // Shown and run, the model by its subtype, the identity matrix turned by
+  // +12 quarter turns, the colour, state 1, the polygon entry.
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}, {"RotMatrixY", {0, kWork + 24}},
+                {"func_8002D22C", {0, 0x10000}}});
+  expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096},
+                        {64, 4, 0x808080}, {68, 4, kPolygons}});
   call(0x8010B2B4, kWork);
   EXPECT_EQ(bytes(kPolygons, 4), (std::vector<uint8_t>{0xE7, 0xE7, 0xD0, 0xE7}));
   const std::vector<uint8_t> start = bytes(kPolygons, 48);
   flag_set = 1;
+  // The panel's cell against the player's, with flag 1969 set.
+  const std::vector<port_test::expected_call> cells{{"func_80048C60", {kWork + 56}},
+                                                    {"func_80048C60", {0x800B51C4}},
+                                                    {"Sce_flag_test", {1969}}};
+  expect_calls(cells);
+  expect_effect(kWork, {{8, 1, 2}, {11, 1, 24}});
   call(0x8010B56C, kWork);
   EXPECT_EQ(peek8(kWork + 11), 24u);
   int frames = 0;
   while (peek8(kWork + 11) != 0 && frames < 30) {
+    // One frame down: the vertical element k x 4096 / 24, turned.
+    const uint32_t k = peek8(kWork + 11) - 1u;
+    expect_calls({{"RotMatrixY", {0, kWork + 24}}});
+    expect_effect(kWork, {{11, 1, k}, {32, 2, uint32_t((uint64_t(k) * 178956971u) >> 20)}});
     call(0x8010B5D8, kWork);
     ++frames;
   }
@@ -196,9 +275,14 @@ TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
   EXPECT_NE(bytes(kPolygons, 48), start);
   flag_set = 0;
   poke8(kWork + 8, 3);
+  expect_calls(cells);
+  expect_effect(kWork, {{8, 1, 4}, {11, 1, 0}});
   call(0x8010B700, kWork);
   frames = 0;
   while (peek8(kWork + 11) != 24 && frames < 30) {
+    const uint32_t k = peek8(kWork + 11) + 1u;
+    expect_calls({{"RotMatrixY", {0, kWork + 24}}});
+    expect_effect(kWork, {{11, 1, k}, {32, 2, uint32_t((uint64_t(k) * 733007753216ull) >> 32)}});
     call(0x8010B76C, kWork);
     ++frames;
   }
@@ -210,33 +294,48 @@ TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
 // second text has closed.
 TEST_F(St1bTownRowsTest, TheRecoverySpotRefillsAfterThePose) {
   poke8(kWork + 8, 2);
-  for (int i = 0; i < 3; ++i) call(0x8010C244, kWork);
+  auto step = [&](std::vector<port_test::expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kWork, std::move(fields));
+    call(0x8010C244, kWork);
+  };
+  // Window 0 on the message data the main module's word names, option -1.
+  const port_test::expected_call text{"MojiTaskExec", {0, port_test::any_word, uint32_t(-1)}};
+  step({{"func_80042238", {kPlayer}}}, {{9, 1, 1}});  // the hold
+  step({}, {{9, 1, 2}});                                // the pose
+  step({text, {"Sound_call", {319, 0, 0}}}, {{9, 1, 3}});
   EXPECT_EQ(peek8(kWork + 9), 3u);
-  call(0x8010C244, kWork);
+  step({}, {});  // the pose not at its end yet
   EXPECT_EQ(calls_of("func_80043340").size(), 0u);
   poke8(0x800B5257, 0x80);
-  call(0x8010C244, kWork);
+  step({{"func_80043340"}}, {{9, 1, 4}});  // the life filled up
   EXPECT_EQ(calls_of("func_80043340").size(), 1u);
   poke32(0x80098A58, 0x08000000);
-  call(0x8010C244, kWork);
+  step({}, {});  // window 0 open
   EXPECT_EQ(peek8(kWork + 9), 4u);
   poke32(0x80098A58, 0);
-  call(0x8010C244, kWork);
+  step({text}, {{9, 1, 5}});
   EXPECT_EQ(calls_of("MojiTaskExec").size(), 2u);
   poke32(0x80098A58, 0x08000000);
-  call(0x8010C244, kWork);
+  step({}, {});
   EXPECT_EQ(peek8(kWork + 9), 5u);
   poke32(0x80098A58, 0);
-  call(0x8010C244, kWork);
-  call(0x8010C244, kWork);
+  step({}, {{9, 1, 6}});
+  // The camera still: the player let go, the spot back to state 1.
+  step({{"func_8003A13C"}, {"func_80042314", {kPlayer}}, {"Sce_flag_off", {1548}}},
+       {{8, 2, 1}});
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
 
 // The ride: fade 10, then the request to stage 03 room 1.
 TEST_F(St1bTownRowsTest, TheRouteActorTakesThePlayerToStage03) {
+  expect_calls({{"func_80017C30", {10}}});
+  expect_effect(kWork, {{9, 1, 1}});
   call(0x8010A074, kWork);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
   call(0x8010A074, kWork);
   EXPECT_EQ(peek8(kReq + 22), 0x03u);
   EXPECT_EQ(peek8(kReq + 23), 1u);
