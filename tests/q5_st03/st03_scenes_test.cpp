@@ -112,20 +112,39 @@ TEST_F(St03ScenesTest, Scene1SkipsByStep) {
     poke8(kWindowByte, 0x08);
     set_step(c.at);
     skip = true;
+    // The skipped frame: step 2 counts N down (5 to 4), step 3 waits for
+    // the window, step 4 finds the script at its end and shows message 32,
+    // step 5 waits; then the skip sequence, the skip's step and the place.
+    std::vector<port_test::expected_call> skipped;
+    if (c.at == 4) skipped.push_back(show_call(32));
+    skipped = calls({skipped, {skip_test()}, skip_sequence_calls(), {place_call()}});
+    expect_calls(skipped);
+    std::vector<field_value> ev;
+    if (c.then != c.at) ev.push_back({6, 1, c.then});
+    if (c.at == 2) ev.push_back({7, 1, 4});
+    expect_effect(kEv, ev);
     call(kScene1, kEv);
     EXPECT_EQ(step(), c.then);
     EXPECT_EQ(placed_x(), -2496);
     EXPECT_EQ(placed_z(), 5065);
     skip = false;
-    call(kScene1, kEv);
+    // The end of the scene: flag 4, the members' routines, group 1.
+    const std::vector<port_test::expected_call> ends = {flag_call("Sce_flag_on", 4), activate_call(1)};
     if (c.then == 5) {
+      expect_calls({skip_test()});
+      expect_effect(kEv, {});
+      call(kScene1, kEv);
       EXPECT_EQ(step(), 5u) << "window 0 open";
       poke8(kWindowByte, 0);
-      call(kScene1, kEv);
     }
+    expect_calls(ends);
+    expect_effect(kEv, {{6, 1, 7}});
+    call(kScene1, kEv);
     EXPECT_EQ(step(), 7u);
     EXPECT_EQ(peek8(kCameraMode), c.then == 5 ? 1u : 7u);
     EXPECT_TRUE(flag(4));
+    expect_calls({release_call()});
+    expect_effect(kEv, {{0, 1, 0}});  // the end
     call(kScene1, kEv);
     EXPECT_EQ(peek8(kEv), 0u);
   }
