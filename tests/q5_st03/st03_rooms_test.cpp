@@ -332,11 +332,14 @@ TEST_F(St03RoomsTest, TheHandOverRoutinesSetFlag511) {
     for (uint32_t n : {511u, 2018u, 2019u, 2020u, 2024u}) set_flag(n, false);
     set_flag(565, c.f565);
     poke8(kRoomWork + 4, c.step);
+    // At step 0 the pairs' flag 565 is read; the four pairs when it is set;
+    // then the hand-over's flag 511.
     std::vector<expected_call> calls;
+    if (c.entry != kFlagOn511 && c.step == 0) calls.push_back({"Sce_flag_test", {565}});
     if (c.pairs)
       for (uint32_t f : {2018u, 2019u, 2020u, 2024u}) calls.push_back({"Sce_flag_on", {f}});
     if (c.f511) calls.push_back({"Sce_flag_on", {511}});
-    expect_calls(calls, {"Sce_flag_test"});
+    expect_calls(calls);
     expect_effect(kRoomWork, {});
     EXPECT_EQ(call(c.entry, kRoomWork), 0u);
     EXPECT_EQ(flag(511), c.f511);
