@@ -84,20 +84,21 @@ class St03RoomsTest : public port_test::StageLibraryTest {
     for (uint32_t g = 0; g < 40; ++g) put_words(kGroups + 8 * g, {1, 0x80180000 + 20 * g});
   }
   // One call of a room routine on the room work: the calls it makes (the
-  // story flags it reads left unchecked where `reads` says so: the case's
-  // outcome shows which way each went) and the room work after it.
-  void room(uint32_t entry, std::vector<port_test::expected_call> calls, std::vector<field_value> fields,
-            bool reads = true) {
-    if (reads)
-      expect_calls(std::move(calls), {"Sce_flag_test"});
-    else
-      expect_calls(std::move(calls));
+  // story flags it reads among them) and the room work after it.
+  void room(uint32_t entry, std::vector<port_test::expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
     expect_effect(kRoomWork, std::move(fields));
     call(entry, kRoomWork);
   }
   // The spawn of group g's one record.
   static port_test::expected_call group(uint32_t g) { return {"func_8001EAE8", {0x80180000 + 20 * g}}; }
   static port_test::expected_call starts(uint32_t event) { return {"func_8001DDE4", {event}}; }
+  static std::vector<port_test::expected_call> calls(
+      std::initializer_list<std::vector<port_test::expected_call>> parts) {
+    std::vector<port_test::expected_call> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
 };
 
 using port_test::expected_call;
@@ -143,7 +144,7 @@ TEST_F(St03RoomsTest, Event8aSetsTheRoomUpByTheStorysFlags) {
     for (uint32_t e : c.events) calls.push_back(starts(e));
     if (c.emitter_set >= 0)
       for (int k = 0; k < 4; ++k) calls.push_back({"func_80031618"});
-    room(kEvent8a, calls, {{4, 1, c.step}}, false);
+    room(kEvent8a, calls, {{4, 1, c.step}});
     EXPECT_EQ(groups(), std::vector<uint32_t>{c.group});
     EXPECT_EQ(step(), c.step);
     EXPECT_EQ(events(), c.events);
@@ -175,30 +176,32 @@ TEST_F(St03RoomsTest, Event8aStartsVariant1InsideTheBox) {
     poke8(kRoomWork + 4, 1);
     poke16(kPlayerX, uint16_t(c.x));
     poke16(kPlayerZ, uint16_t(c.z));
-    room(kEvent8a, c.inside ? std::vector<expected_call>{starts(8), {"Sce_flag_on", {1541}}}
-                            : std::vector<expected_call>{},
-         {});
+    // Flag 3 set, 4 and 1541 clear: the box.
+    const std::vector<expected_call> reads = {{"Sce_flag_test", {3}}, {"Sce_flag_test", {4}},
+                                              {"Sce_flag_test", {1541}}};
+    room(kEvent8a, c.inside ? calls({reads, {starts(8), {"Sce_flag_on", {1541}}}}) : reads, {});
     EXPECT_EQ(events(), c.inside ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
     EXPECT_EQ(flag(1541), c.inside);
     EXPECT_EQ(step(), 1u);
     if (c.inside) {
       EXPECT_EQ(peek8(kVariant), 1u);
       import_calls.clear();
-      room(kEvent8a, {}, {});
+      room(kEvent8a, reads, {});
       EXPECT_TRUE(events().empty()) << "once";
     }
   }
   flags({3, 4});
-  room(kEvent8a, {}, {{4, 1, 2}});
+  room(kEvent8a, {{"Sce_flag_test", {3}}, {"Sce_flag_test", {4}}}, {{4, 1, 2}});
   EXPECT_EQ(step(), 2u);
   flags({1540});
   import_calls.clear();
-  room(kEvent8a, {{"Sce_flag_off", {1540}}, starts(8)}, {});
+  room(kEvent8a,
+       {{"Sce_flag_test", {0}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)}, {});
   EXPECT_EQ(events(), std::vector<uint32_t>{8});
   EXPECT_EQ(peek8(kVariant), 2u);
   EXPECT_FALSE(flag(1540));
   flags({0});
-  room(kEvent8a, {}, {{4, 1, 3}});
+  room(kEvent8a, {{"Sce_flag_test", {0}}}, {{4, 1, 3}});
   EXPECT_EQ(step(), 3u);
 }
 
@@ -209,19 +212,20 @@ struct event8b_case {
   uint8_t step;
   std::vector<uint32_t> events;
   bool flag1546;
+  std::vector<uint32_t> reads;  // the flags read up to the row that acts, in order
 };
 
 TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
   give_groups_records();
   const event8b_case cases[] = {
-      {"6", {6, 23}, {16}, 0xFF, {}, false},
-      {"23", {23, 1, 2}, {12}, 2, {}, false},
-      {"1 and 2: variant 3", {1, 2, 26}, {}, 2, {8}, false},
-      {"26", {26, 12}, {10}, 0xFF, {}, false},
-      {"12", {12}, {9}, 0xFF, {}, false},
-      {"14", {14}, {8}, 0xFF, {}, false},
-      {"13", {13}, {7}, 0xFF, {}, true},
-      {"none", {}, {6}, 0xFF, {}, true},
+      {"6", {6, 23}, {16}, 0xFF, {}, false, {6}},
+      {"23", {23, 1, 2}, {12}, 2, {}, false, {6, 23}},
+      {"1 and 2: variant 3", {1, 2, 26}, {}, 2, {8}, false, {6, 23, 1, 2}},
+      {"26", {26, 12}, {10}, 0xFF, {}, false, {6, 23, 1, 26}},
+      {"12", {12}, {9}, 0xFF, {}, false, {6, 23, 1, 26, 12}},
+      {"14", {14}, {8}, 0xFF, {}, false, {6, 23, 1, 26, 12, 14}},
+      {"13", {13}, {7}, 0xFF, {}, true, {6, 23, 1, 26, 12, 14, 13}},
+      {"none", {}, {6}, 0xFF, {}, true, {6, 23, 1, 26, 12, 14, 13}},
   };
   for (const event8b_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,7 +234,9 @@ TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
     for (uint32_t n : c.flags) set_flag(n, true);
     poke32(kRoomWork + 4, 0);
     std::vector<expected_call> calls;
+    for (uint32_t f : c.reads) calls.push_back({"Sce_flag_test", {f}});
     for (uint32_t g : c.groups) calls.push_back(group(g));
+    if (c.groups == std::vector<uint32_t>{9}) calls.push_back({"Sce_flag_test", {34}});
     for (uint32_t e : c.events) calls.push_back(starts(e));
     if (c.flag1546) calls.push_back({"Sce_flag_on", {1546}});
     room(kEvent8b, calls, {{4, 1, c.step}});
@@ -243,12 +249,13 @@ TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
   flags({1540});
   poke8(kRoomWork + 4, 2);
   import_calls.clear();
-  room(kEvent8b, {{"Sce_flag_off", {1540}}, starts(8)}, {});
-  room(kEvent8b, {}, {});
+  room(kEvent8b,
+       {{"Sce_flag_test", {6}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)}, {});
+  room(kEvent8b, {{"Sce_flag_test", {6}}, {"Sce_flag_test", {1540}}}, {});
   EXPECT_EQ(events(), std::vector<uint32_t>{8});
   EXPECT_EQ(peek8(kVariant), 4u);
   flags({6});
-  room(kEvent8b, {}, {{4, 1, 0xFF}});
+  room(kEvent8b, {{"Sce_flag_test", {6}}}, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu);
 }
 
@@ -261,12 +268,12 @@ TEST_F(St03RoomsTest, Event8bCarriesTheCastIntoEvents96And97) {
   });
   poke8(kRoomWork + 4, 4);
   poke32(kCast0, kWork);
-  room(kEvent8b, {starts(96)}, {{4, 1, 5}}, false);
+  room(kEvent8b, {starts(96)}, {{4, 1, 5}});
   EXPECT_EQ(peek32(kCast0), kWork);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(events(), std::vector<uint32_t>{96});
   flags({});
-  room(kEvent8b, {{"Sce_flag_test", {69}}}, {}, false);
+  room(kEvent8b, {{"Sce_flag_test", {69}}}, {});
   EXPECT_EQ(step(), 5u);
   for (const auto& [slot, alive, releases] :
        {std::tuple{kWork, 1u, 1u}, std::tuple{kWork, 0u, 0u}, std::tuple{0u, 0u, 0u}}) {
@@ -279,7 +286,7 @@ TEST_F(St03RoomsTest, Event8bCarriesTheCastIntoEvents96And97) {
     if (releases) calls.push_back({"func_80031824", {kWork}});
     calls.push_back(starts(97));
     calls.push_back({"Sce_flag_on", {70}});
-    room(kEvent8b, calls, {{4, 1, 0xFF}}, false);
+    room(kEvent8b, calls, {{4, 1, 0xFF}});
     EXPECT_EQ(calls_of("func_80031824").size(), releases);
     EXPECT_EQ(events(), std::vector<uint32_t>{97});
     EXPECT_TRUE(flag(70));
@@ -295,20 +302,23 @@ TEST_F(St03RoomsTest, TheWatchStartsEvent28InItsBox) {
   set_flag(44, true);
   poke16(kPlayerX, 5 * 256 + 10);
   poke16(kPlayerZ, uint16_t(-200));
-  room(kEvent28Watch, {starts(28), {"Sce_flag_on", {46}}}, {{4, 1, 1}});
+  // The watch's flags: 44 set, 45 and 38 clear, then 46 not yet set.
+  const std::vector<expected_call> watch = {{"Sce_flag_test", {44}}, {"Sce_flag_test", {45}},
+                                            {"Sce_flag_test", {38}}, {"Sce_flag_test", {46}}};
+  room(kEvent28Watch, calls({watch, {starts(28), {"Sce_flag_on", {46}}}}), {{4, 1, 1}});
   EXPECT_EQ(events(), std::vector<uint32_t>{28});
   EXPECT_TRUE(flag(46));
   EXPECT_EQ(step(), 1u);
-  room(kEvent28Watch, {}, {{4, 1, 0xFF}});
+  room(kEvent28Watch, watch, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu) << "flag 46 ends it";
   import_calls.clear();
   set_flag(46, false);
   poke8(kRoomWork + 4, 1);
   poke16(kPlayerX, 6 * 256);
-  room(kEvent28Watch, {}, {});
+  room(kEvent28Watch, watch, {});
   EXPECT_TRUE(events().empty());
   set_flag(45, true);
-  room(kEvent28Watch, {}, {{4, 1, 0xFF}});
+  room(kEvent28Watch, {{"Sce_flag_test", {44}}, {"Sce_flag_test", {45}}}, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu);
 }
 
@@ -400,10 +410,10 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   });
   for (uint32_t g = 0; g < 40; ++g) poke8(0x80180000 + 20 * g, g % 32);
   set_flag(2, true);
-  room(kGroup17, {{"Sce_flag_test", {2}}}, {}, false);
+  room(kGroup17, {{"Sce_flag_test", {2}}}, {});
   EXPECT_EQ(step(), 0u);
   set_flag(2, false);
-  room(kGroup17, {{"Sce_flag_test", {2}}, group(17)}, {{4, 1, 0xFF}}, false);
+  room(kGroup17, {{"Sce_flag_test", {2}}, group(17)}, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu);
   EXPECT_EQ(groups(), std::vector<uint32_t>{17});
 
@@ -412,7 +422,7 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
     poke32(kRoomWork + 4, 0);
     poke32(kMask, 0);
     import_calls.clear();
-    room(entry, {group(19), group(37)}, {{4, 1, 0xFF}}, false);
+    room(entry, {group(19), group(37)}, {{4, 1, 0xFF}});
     EXPECT_EQ(groups(), (std::vector<uint32_t>{19, 37}));
     EXPECT_EQ(peek32(kMask), 0x80000000u >> 5);
   }
@@ -420,8 +430,8 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   poke32(kRoomWork + 4, 0);
   fill(kWork, 16, 0);
   answer_import("func_80031418", [](const port_test::import_call&) { return kWork; });
-  room(kClass9Spawn, {{"func_80031418"}}, {{4, 1, 0xFF}}, false);
-  room(kClass9Spawn, {}, {}, false);
+  room(kClass9Spawn, {{"func_80031418"}}, {{4, 1, 0xFF}});
+  room(kClass9Spawn, {}, {});
   EXPECT_EQ(calls_of("func_80031418").size(), 1u);
   EXPECT_EQ(bytes(kWork, 5), (std::vector<uint8_t>{1, 0, 9, 0, 2}));
   EXPECT_EQ(step(), 0xFFu);
@@ -444,13 +454,13 @@ TEST_F(St03RoomsTest, EachOneGroupTriggerActivatesItsOwnGroup) {
     for (const uint32_t done : {1u, 0x80u, 0xFFu}) {
       import_calls.clear();
       poke8(kRoomWork + 4, done);
-      room(entry, {}, {}, false);
+      room(entry, {}, {});
       EXPECT_TRUE(groups().empty());
       EXPECT_EQ(step(), done);
     }
     import_calls.clear();
     poke8(kRoomWork + 4, 0);
-    room(entry, {St03RoomsTest::group(group)}, {{4, 1, 0xFF}}, false);
+    room(entry, {St03RoomsTest::group(group)}, {{4, 1, 0xFF}});
     EXPECT_EQ(groups(), std::vector<uint32_t>{group});
     EXPECT_EQ(step(), 0xFFu);
   }
@@ -460,7 +470,7 @@ TEST_F(St03RoomsTest, EachOneGroupTriggerActivatesItsOwnGroup) {
     poke8(kRoomWork + 4, 0);
     const std::vector<uint8_t> before = bytes(kRoomWork, 16);
     import_calls.clear();
-    room(nop, {}, {}, false);
+    room(nop, {}, {});
     EXPECT_EQ(bytes(kRoomWork, 16), before);
     EXPECT_TRUE(import_calls.empty());
   }
@@ -509,7 +519,11 @@ TEST_F(St03RoomsTest, Event8bSpawnsTheExtraWorkUntilEvent96HasRun) {
     poke8(kWork + 1, 0x47);
     fill(kExtra, 960, 0xFF);
     // Group 9 (its member ended at once), and before event 96 the extra work.
-    std::vector<expected_call> calls = {{"func_8001EAE8", {kGroup9Record}}};
+    std::vector<expected_call> calls;
+    for (uint32_t f : {6u, 23u, 1u, 26u, 12u}) calls.push_back({"Sce_flag_test", {f}});
+    calls.push_back({"func_8001EAE8", {kGroup9Record}});
+    calls.push_back({"Sce_flag_test", {34}});
+    calls.push_back({"Sce_flag_test", {69}});
     if (!after96) {
       calls.push_back({"func_8002FE74", {0x47}});
       calls.push_back({"func_8001EAE8", {0x80116754}});
