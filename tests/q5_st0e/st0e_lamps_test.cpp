@@ -168,32 +168,53 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     call(kCurtainInit, kWork);
     return kWork;
   }
-  // One alive frame of the curtain (its own flag `flag` clear): the hum
+  // The puzzle's three flags read in turn up to the first clear one (the
+  // variant-2 curtain's test of all three).
+  std::vector<expected_call> puzzle_reads() {
+    std::vector<expected_call> out;
+    for (uint32_t f : {1540u, 1541u, 1542u}) {
+      out.push_back({"Sce_flag_test", {f}});
+      if (!flag(f)) break;
+    }
+    return out;
+  }
+  static void append(std::vector<expected_call>& to, const std::vector<expected_call>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  // One alive frame of the curtain (its own flag `flag` clear; the
+  // variant-2 curtain, flag 1542, first reads the puzzle's flags): the hum
   // when the counter reaches 24, the sixteen slid quads from a buffer on the
-  // stack, one rand per vertex, then the facing into the matrix +24. The
-  // flag reads are left unchecked (the variant-2 curtain reads the puzzle's
-  // three as well); the frame's effect shows which way each went.
+  // stack, one rand per vertex, then the facing into the matrix +24.
   void alive_frame(uint32_t flag, uint32_t phase, uint32_t hum_count, uint32_t hum = 0) {
     EXPECT_FALSE(this->flag(flag));
     std::vector<expected_call> calls;
+    if (flag == 1542) append(calls, puzzle_reads());
+    calls.push_back({"Sce_flag_test", {flag}});
     if (hum) calls.push_back({"Sound_call2", {hum, kWork + 56}});
     for (uint32_t i = 0; i < 16; ++i) calls.push_back({"func_8002D27C", {kModelRecord, 0x10000 + i, any_word}});
     for (uint32_t k = 0; k < 25; ++k) calls.push_back({"rand"});
     calls.push_back({"RotMatrixYXZ", {any_word, kWork + 24}});
-    expect_calls(calls, {"Sce_flag_test"});
+    expect_calls(calls);
     expect_effect(kWork, {{10, 1, phase}, {11, 1, hum_count}, {64, 4, 0x02808080}});
     call(kCurtainMain, kWork);
   }
-  // One dark frame: the colour 0, the hum counter reset, and (variant 2)
-  // the map record switched; `map` the data block it gets, or 0.
-  void dark_frame(std::vector<field> fields, uint32_t map = 0) {
+  // One dark frame (its own flag `flag` set): the colour 0, the hum
+  // counter reset, and for the variant-2 curtain (flag 1542) the puzzle's
+  // flags read before its own and again in the dark step, the map record
+  // switched back (0x71202) before or switched (0x70202) after them; `map`
+  // the data block it gets, or 0.
+  void dark_frame(uint32_t flag, std::vector<field> fields, uint32_t map = 0) {
+    EXPECT_TRUE(this->flag(flag));
+    const std::vector<expected_call> switched = {{"func_80048D08", {0, any_word}},
+                                                 {"func_8003AC9C", {91, map}}};
     std::vector<expected_call> calls;
-    if (map) {
-      calls.push_back({"func_80048D08", {0, any_word}});
-      calls.push_back({"func_8003AC9C", {91, map}});
-    }
+    if (flag == 1542) append(calls, puzzle_reads());
+    if (map == 0x71202) append(calls, switched);
+    calls.push_back({"Sce_flag_test", {flag}});
+    if (flag == 1542) append(calls, puzzle_reads());
+    if (map == 0x70202) append(calls, switched);
     calls.push_back({"RotMatrixYXZ", {any_word, kWork + 24}});
-    expect_calls(calls, {"Sce_flag_test"});
+    expect_calls(calls);
     fields.push_back({64, 4, 0x02000000});
     fields.push_back({11, 1, 0});
     expect_effect(kWork, fields);
@@ -327,7 +348,7 @@ TEST_F(St0eLampsTest, CurtainHumsEvery24AliveFramesAndGoesDarkUnderItsFlag) {
   for (uint32_t frame = 1; frame <= 10; ++frame) alive_frame(1541, next(), frame);
   set_flag(1541);
   EXPECT_EQ(peek8(w + 10), phase);
-  dark_frame({});
+  dark_frame(1541, {});
   EXPECT_EQ(peek32(w + 64), 0x02000000u);
   EXPECT_EQ(peek8(w + 11), 0u);
   EXPECT_EQ(peek8(w + 10), phase) << "still while dark";
@@ -342,17 +363,17 @@ TEST_F(St0eLampsTest, CurtainHumsEvery24AliveFramesAndGoesDarkUnderItsFlag) {
 TEST_F(St0eLampsTest, Variant2SwitchesTheMapOnlyWhileAllThreeFlagsAreSet) {
   const uint32_t w = curtain(2);
   set_flag(1542);
-  dark_frame({});
+  dark_frame(1542, {});
   EXPECT_TRUE(switches.empty()) << "only its own flag";
   set_flag(1540);
   set_flag(1541);
-  dark_frame({{52, 4, 1}}, 0x70202);
-  dark_frame({{52, 4, 1}});
+  dark_frame(1542, {{52, 4, 1}}, 0x70202);
+  dark_frame(1542, {{52, 4, 1}});
   EXPECT_EQ(switches, (std::vector<switch_call>{{-8448, -3201, 5376, 0, 0x70202}}));
   EXPECT_EQ(peek32(w + 52), 1u);
   set_flag(1540, false);
   // Switched back first, then dark by its own flag 1542.
-  dark_frame({{52, 4, 0}}, 0x71202);
+  dark_frame(1542, {{52, 4, 0}}, 0x71202);
   EXPECT_EQ(switches.back(), (switch_call{-8448, -3201, 5376, 0, 0x71202}));
   EXPECT_EQ(peek32(w + 52), 0u);
   EXPECT_EQ(switches.size(), 2u);
@@ -361,7 +382,7 @@ TEST_F(St0eLampsTest, Variant2SwitchesTheMapOnlyWhileAllThreeFlagsAreSet) {
   set_flag(1540);
   const uint32_t v3 = curtain(3);
   EXPECT_EQ(v3, kWork);
-  dark_frame({});  // its flag 1541 set, the three set: still no switch
+  dark_frame(1541, {});  // its flag 1541 set, the three set: still no switch
   EXPECT_TRUE(switches.empty());
 }
 
