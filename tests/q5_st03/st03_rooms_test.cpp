@@ -386,11 +386,15 @@ TEST_F(St03RoomsTest, ThePhaseObjectsFollowTheStageLoads) {
     set_flag(571, c.f571);
     poke16(kStageLoads, c.loads);
     poke8(kRoomByte, c.room);
-    // The phase's flags (read and moved on: the case checks them after) and
-    // the spawns of its records.
-    std::vector<expected_call> calls;
+    // The phase's two flags read; an advance sets both anew (570 first);
+    // then the spawns of the phase's records.
+    std::vector<expected_call> calls = {{"Sce_flag_test", {571}}, {"Sce_flag_test", {570}}};
+    if (c.loads_after != c.loads) {
+      calls.push_back({c.f570_after ? "Sce_flag_on" : "Sce_flag_off", {570}});
+      calls.push_back({c.f571_after ? "Sce_flag_on" : "Sce_flag_off", {571}});
+    }
     for (uint32_t i = 0; i < c.count; ++i) calls.push_back({"func_8001EB98", {c.spawned_from + 20 * i}});
-    expect_calls(calls, {"Sce_flag_test", "Sce_flag_on", "Sce_flag_off"});
+    expect_calls(calls);
     call(kPhaseSet);
     EXPECT_EQ(flag(570), c.f570_after);
     EXPECT_EQ(flag(571), c.f571_after);
