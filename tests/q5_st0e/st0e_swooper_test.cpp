@@ -142,14 +142,16 @@ class SwooperTest : public st0e_fixture::St0eTest {
             {10, 1, 0}};
   }
   // The nest's burst: sound 160, the effect work and the kind's burst,
-  // the creatures `spawns` released, the two rounds of sparks (six works,
-  // their draws unchecked: the spawner's own), then sound 343.
+  // the creatures `spawns` released, the two rounds of six sparks (each:
+  // three scatter draws, then the spawner's start angle, its work, none
+  // free once the effect took the one, and its jitter), then sound 343.
   static std::vector<expected_call> burst_calls(uint32_t n, int spawns) {
     std::vector<expected_call> out = {{"Sound_call2", {160, n + 20}},
                                       {"func_80031618"},
                                       {"func_80047148", {n, n + 20}}};
     for (int k = 0; k < spawns; ++k) out.push_back({"func_80031418"});
-    for (int k = 0; k < 12; ++k) out.push_back({"func_80031618"});
+    for (int k = 0; k < 12; ++k)
+      for (const char* c : {"rand", "rand", "rand", "rand", "func_80031618", "rand"}) out.push_back({c});
     out.push_back({"Sound_call2", {343, n + 20}});
     return out;
   }
@@ -472,7 +474,7 @@ TEST_F(SwooperTest, TheNestsDamageRowSumsFlashesAndBursts) {
     effect = kEffect;
     const std::vector<uint8_t> before = bytes(kNestA, 268);
     if (c.bursts)
-      expect_calls(burst_calls(kNestA, 0), {"rand", "rsin", "rcos"});
+      expect_calls(burst_calls(kNestA, 0));
     else if (!c.sounds.empty())
       expect_calls({{"Sound_call2", {160, kNestA + 20}}});
     else
@@ -516,7 +518,7 @@ TEST_F(SwooperTest, NestBurstsWhenTheSumReachesItsThresholdExactly) {
     poke32(n + 232, c.hit);
     const uint32_t sum = (c.sum + c.hit) & 0xFFFF;
     if (c.mode == 2) {
-      expect_calls(burst_calls(n, 0), {"rand", "rsin", "rcos"});
+      expect_calls(burst_calls(n, 0));
       expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, sum}}));
     } else {
       // Below the threshold (a sum past 0x7FFF is negative); the spawn
@@ -542,7 +544,7 @@ TEST_F(SwooperTest, NestBurstReleasesUntilEightAreCountedAndRegistersNothing) {
     poke16(kLiveCount, c.count);
     poke32(n + 128, 0);
     poke32(n + 232, 0x08000000 | 40);
-    expect_calls(burst_calls(n, int(c.creatures)), {"rand", "rsin", "rcos"});
+    expect_calls(burst_calls(n, int(c.creatures)));
     expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
@@ -589,7 +591,7 @@ TEST_F(SwooperTest, NestBurstWithoutAFreeEffectWorkStillCompletes) {
     const uint32_t n = nest(kNestA);
     poke16(kLiveCount, 8);
     poke32(n + 232, 0x08000000 | 40);
-    expect_calls(burst_calls(n, 0), {"rand", "rsin", "rcos"});
+    expect_calls(burst_calls(n, 0));
     expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
