@@ -315,7 +315,20 @@ TEST_F(St0ePiecesTest, BreakWithFullPoolsStillReleasesTheBlock) {
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   answer_import("func_80031518", [](const port_test::import_call&) { return 0u; });
   const uint32_t w = block(40);
-  expect_calls(break_calls(), {"rand", "rsin", "rcos"});
+  // Nothing free: the effect refused, each ring's start angle then its
+  // refused works with their jitters (2, 2 and 4), the piece refused.
+  std::vector<port_test::expected_call> calls = set_up_calls();
+  calls.push_back({"func_80031618"});
+  for (int count : {2, 2, 4}) {
+    calls.push_back({"rand"});
+    for (int k = 0; k < count; ++k) {
+      calls.push_back({"func_80031618"});
+      calls.push_back({"rand"});
+    }
+  }
+  calls.push_back({"func_80031518"});
+  calls.push_back({"func_80052528", {kBlock}});
+  expect_calls(calls);
   expect_effect(w, with(set_up(), {{8, 1, 2}}));
   call(kBlockInit, w);
   EXPECT_EQ(peek8(w + 8), 2u);
