@@ -186,10 +186,12 @@ TEST_F(St03TalkersTest, Talker3StepsOnFrames7And23) {
 // Talker 1 answers only in step 1, pauses five frames, then turns.
 TEST_F(St03TalkersTest, Talker1PausesThenTurns) {
   // A run of frames through the class routine: each step's calls and
-  // writes are stated one by one in Talker1SpeaksItsMessagesThenWalksOff, the frame's own in
-  // ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
-  calls_not_stated("the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
-  effects_not_stated("the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  // writes are stated one by one in Talker1SpeaksItsMessagesThenWalksOff, the
+  // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
+  calls_not_stated("the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by "
+                   "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated("the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by "
+                     "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   for (uint32_t entry : {kTalker1, 0x8010AFC0u}) {
     SCOPED_TRACE(entry);
@@ -220,10 +222,12 @@ TEST_F(St03TalkersTest, Talker1PausesThenTurns) {
 // Talker 2's turns are single full turns summed in 16 bits.
 TEST_F(St03TalkersTest, Talker2TurnsWithoutWrap) {
   // A run of frames through the class routine: each step's calls and
-  // writes are stated one by one in Talker2FollowsTheSubCuts, the frame's own in
-  // ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
-  calls_not_stated("the steps are stated by Talker2FollowsTheSubCuts, the frame by ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
-  effects_not_stated("the steps are stated by Talker2FollowsTheSubCuts, the frame by ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  // writes are stated one by one in Talker2FollowsTheSubCuts, the
+  // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
+  calls_not_stated("the steps are stated by Talker2FollowsTheSubCuts, the frame by "
+                   "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated("the steps are stated by Talker2FollowsTheSubCuts, the frame by "
+                     "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   const uint32_t sub_cut = peek8(kSubCut), event = peek8(0x800C4C48);
   for (uint32_t entry : {kTalker2, 0x8010B444u}) {
@@ -258,10 +262,12 @@ TEST_F(St03TalkersTest, Talker2TurnsWithoutWrap) {
 // as it walks.
 TEST_F(St03TalkersTest, Talker3WalkOffIncludesTheTurn) {
   // A run of frames through the class routine: each step's calls and
-  // writes are stated one by one in Talker3WalksInSpeaksAndLeaves, the frame's own in
-  // ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
-  calls_not_stated("the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
-  effects_not_stated("the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  // writes are stated one by one in Talker3WalksInSpeaksAndLeaves, the
+  // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
+  calls_not_stated("the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by "
+                   "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated("the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by "
+                     "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   for (uint32_t entry : {kTalker3, 0x8010CD68u}) {
     SCOPED_TRACE(entry);
