@@ -140,8 +140,8 @@ TEST_F(CruiserTest, ArrivalBoxIsHalfOpen) {
     at(c.x, c.z);
     // Standing (speed 0, below the window's floor): the steer and the move;
     // inside the box the index moves on.
-    expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}},
-                  {"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_calls(
+        {{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}}, {"func_8002FEA4", {kWork, 0, 0, 0}}});
     expect_effect(kWork, {{196, 2, c.inside ? 3u : 2u}});
     call(kRoute, kWork);
     EXPECT_EQ(index(), c.inside ? 3u : 2u);

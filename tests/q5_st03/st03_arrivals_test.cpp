@@ -126,10 +126,10 @@ TEST_F(St03ArrivalsTest, FullPoolStillPlacesThePlayer) {
   const struct {
     uint32_t routine;
     std::vector<field_value> fields;
-  } frames[] = {{kArrivalInit, started(0)},         {kArrivalMain, {{5, 1, 1}}},
-                {kArrivalMain, {{5, 1, 2}}},        {kArrivalMain, {{5, 1, 3}}},
-                {kArrivalMain, {{5, 1, 4}}},        {kArrivalMain, {{4, 1, 2}, {5, 1, 0}}},
-                {kArrivalEnd, {{5, 1, 1}}},         {kArrivalEnd, {{0, 1, 0}}}};
+  } frames[] = {{kArrivalInit, started(0)},  {kArrivalMain, {{5, 1, 1}}},
+                {kArrivalMain, {{5, 1, 2}}}, {kArrivalMain, {{5, 1, 3}}},
+                {kArrivalMain, {{5, 1, 4}}}, {kArrivalMain, {{4, 1, 2}, {5, 1, 0}}},
+                {kArrivalEnd, {{5, 1, 1}}},  {kArrivalEnd, {{0, 1, 0}}}};
   for (const auto& f : frames) {
     frame(kArrival, f.routine, f.fields);
     poke16(kPlayer + 86, 2048);

@@ -55,7 +55,8 @@ class CastMovesTest : public CastTest {
   }
   int32_t turn = 0;  // func_80031BEC's answer
   // One frame of a behaviour: the calls it makes and the whole work after it.
-  void step(uint32_t entry, std::vector<port_test::expected_call> calls, std::vector<field> fields) {
+  void step(uint32_t entry, std::vector<port_test::expected_call> calls,
+            std::vector<field> fields) {
     expect_calls(std::move(calls));
     expect_effect(kWork, std::move(fields));
     call(entry, kWork);
@@ -80,8 +81,8 @@ struct talk_case {
 // speed 0 >> 3) and the speeds cleared.
 const std::vector<expected_call> kTalkStart = {
     {"Sce_flag_on", {1540}}, {"func_80031BEC", {kWork + 20, kPlayerPos, 0, 2048}}, {"abs", {0}}};
-const std::vector<field> kTalkStartFields = {{10, 1, 3}, {172, 1, 0}, {68, 4, 0}, {72, 2, 0},
-                                             {100, 2, 0}};
+const std::vector<field> kTalkStartFields = {
+    {10, 1, 3}, {172, 1, 0}, {68, 4, 0}, {72, 2, 0}, {100, 2, 0}};
 // Listening turns toward the player by at most the turn speed (0).
 const std::vector<expected_call> kListen = {{"func_80031BEC", {kWork + 20, kPlayerPos, 0, 0}}};
 
@@ -95,8 +96,23 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
       {"gesture played, addressed: talk start at once", 1, false, true, 3, 0, true, kTalkStart,
        kTalkStartFields},
       {"talk start", 2, false, false, 3, 0, true, kTalkStart, kTalkStartFields},
-      {"listening, cue", 3, true, false, 4, 8, false, kListen, {{10, 1, 4}, {172, 1, 8}, {86, 2, 0}}},
-      {"gesture played, listening again", 4, false, false, 3, 0, false, kListen,
+      {"listening, cue",
+       3,
+       true,
+       false,
+       4,
+       8,
+       false,
+       kListen,
+       {{10, 1, 4}, {172, 1, 8}, {86, 2, 0}}},
+      {"gesture played, listening again",
+       4,
+       false,
+       false,
+       3,
+       0,
+       false,
+       kListen,
        {{10, 1, 3}, {172, 1, 0}, {86, 2, 0}}},
   };
   for (const talk_case& c : cases) {
@@ -121,7 +137,8 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
     poke8(kWork + 167, played ? 0x80 : 0x7F);
     poke8(kCueByte, 0);
     poke32(kTalkTarget, 0);
-    step(kTalkIdle, {}, played ? std::vector<field>{{10, 1, 0}, {172, 1, 0}} : std::vector<field>{});
+    step(kTalkIdle, {},
+         played ? std::vector<field>{{10, 1, 0}, {172, 1, 0}} : std::vector<field>{});
     EXPECT_EQ(sub(), played ? 0u : 1u);
     EXPECT_EQ(anim(), played ? 0u : 5u);
   }
@@ -204,7 +221,8 @@ TEST_F(CastMovesTest, CueWaitsForTheNextWaitingFigure) {
 // The three cues of the turning figure, then the turn to the stage's point
 // and flag 1543.
 TEST_F(CastMovesTest, CueTurnRunsItsCuesInOrder) {
-  const std::vector<expected_call> cue_taken = {{"Sce_flag_test", {1545}}, {"Sce_flag_off", {1545}}};
+  const std::vector<expected_call> cue_taken = {{"Sce_flag_test", {1545}},
+                                                {"Sce_flag_off", {1545}}};
   step(kCueTurn, {{"Sce_flag_test", {1545}}}, {{10, 1, 1}});
   EXPECT_EQ(sub(), 1u) << "waiting";
   set_flag(1545, true);
@@ -265,10 +283,19 @@ TEST_F(CastMovesTest, WalkToLinkStopsAtTheLinksFirstPlace) {
     // The link's place (1000, 2000, with its y and pad as they lie) as the
     // target, the walk, a footstep on the marked frame.
     step(c.entry,
-         {{"func_80036294", {1}}, {"func_80031BEC", {kWork + 20, kWork + 852, 0, 32}}, walk,
+         {{"func_80036294", {1}},
+          {"func_80031BEC", {kWork + 20, kWork + 852, 0, 32}},
+          walk,
           {"Sound_call", {c.sound, 0, 0}}},
-         {{10, 1, 1}, {172, 1, 1}, {100, 2, 32}, {68, 2, speed}, {86, 2, 0}, {852, 2, 1000},
-          {854, 2, peek16(kLink1 + 22)}, {856, 2, 2000}, {858, 2, peek16(kLink1 + 26)}});
+         {{10, 1, 1},
+          {172, 1, 1},
+          {100, 2, 32},
+          {68, 2, speed},
+          {86, 2, 0},
+          {852, 2, 1000},
+          {854, 2, peek16(kLink1 + 22)},
+          {856, 2, 2000},
+          {858, 2, peek16(kLink1 + 26)}});
     EXPECT_EQ(sub(), 1u);
     EXPECT_EQ(anim(), 1u);
     EXPECT_EQ(int16_t(peek16(kWork + 68)), c.speed);
@@ -308,8 +335,15 @@ TEST_F(CastMovesTest, FaceWalkLinkRaisesFlag1542Twice) {
   at(kLink2, -500, 700);
   turn = 16;
   step(kFaceWalkLink, {{"func_80036294", {1}}, {"func_80031BEC", {kWork + 20, kWork + 852, 0, 32}}},
-       {{10, 1, 1}, {68, 2, 60}, {86, 2, 16}, {100, 2, 32}, {172, 1, 1}, {852, 2, 100},
-        {854, 2, peek16(kLink1 + 22)}, {856, 2, 100}, {858, 2, peek16(kLink1 + 26)}});
+       {{10, 1, 1},
+        {68, 2, 60},
+        {86, 2, 16},
+        {100, 2, 32},
+        {172, 1, 1},
+        {852, 2, 100},
+        {854, 2, peek16(kLink1 + 22)},
+        {856, 2, 100},
+        {858, 2, peek16(kLink1 + 26)}});
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(peek16(kWork + 68), 60u);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "turns on the spot";
@@ -321,7 +355,10 @@ TEST_F(CastMovesTest, FaceWalkLinkRaisesFlag1542Twice) {
   set_flag(1542, false);
   const expected_call walk{"func_8002FEA4", {kWork, 60, 0, 0}};
   step(kFaceWalkLink, {{"func_80036294", {2}}, steer, walk},
-       {{10, 1, 3}, {852, 2, 0xFE0C}, {854, 2, peek16(kLink2 + 22)}, {856, 2, 700},
+       {{10, 1, 3},
+        {852, 2, 0xFE0C},
+        {854, 2, peek16(kLink2 + 22)},
+        {856, 2, 700},
         {858, 2, peek16(kLink2 + 26)}});
   EXPECT_EQ(sub(), 3u);
   EXPECT_EQ(int16_t(peek16(kWork + 852)), -500);
@@ -439,7 +476,9 @@ TEST_F(CastMovesTest, CueRunRunsToTheStagePointOnTheCue) {
   const expected_call run{"func_8002FEA4", {kWork, 320, 0, 0}};
   const expected_call collide{"func_8004B414", {kWork}};
   step(kCueRun,
-       {{"func_80031BEC", {kWork + 20, 0x801170A4, 0x0FF0, 80}}, run, collide,
+       {{"func_80031BEC", {kWork + 20, 0x801170A4, 0x0FF0, 80}},
+        run,
+        collide,
         {"Sound_call", {267, 0, 0}}},
        {{86, 2, 0x0040}});
   EXPECT_EQ(sub(), 2u);
@@ -456,7 +495,9 @@ TEST_F(CastMovesTest, CueRunRunsToTheStagePointOnTheCue) {
   poke8(kWork + 166, 0);
   at(kWork, -700 + 31, 1300 - 32);  // 31² + 32² = 1985
   step(kCueRun,
-       {{"func_80031BEC", {kWork + 20, 0x801170A4, 0x0040, 80}}, run, collide,
+       {{"func_80031BEC", {kWork + 20, 0x801170A4, 0x0040, 80}},
+        run,
+        collide,
         {"Sce_flag_on", {1543}}},
        {{10, 1, 3}});
   EXPECT_EQ(sub(), 3u);
@@ -477,7 +518,11 @@ TEST_F(CastMovesTest, FaceLinkFollowsTheLinkEveryFrame) {
   turn = -16;
   poke16(kWork + 86, 8);
   step(kFaceLink, {{"func_80036294", {1}}, {"func_80031BEC", {kWork + 20, kWork + 852, 8, 32}}},
-       {{10, 1, 1}, {86, 2, 0x0FF8}, {100, 2, 32}, {172, 1, 0}, {852, 4, 0x00640050},
+       {{10, 1, 1},
+        {86, 2, 0x0FF8},
+        {100, 2, 32},
+        {172, 1, 0},
+        {852, 4, 0x00640050},
         {856, 4, 0x7777FF38}});
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(anim(), 0u);
@@ -487,7 +532,8 @@ TEST_F(CastMovesTest, FaceLinkFollowsTheLinkEveryFrame) {
   EXPECT_EQ(peek16(kWork + 86), 0x0FF8u);
   put_words(kLink1 + 20, {0x00010002, 0x00000003});  // the link moves: followed
   poke16(kWork + 100, 12);
-  step(kFaceLink, {{"func_80036294", {1}}, {"func_80031BEC", {kWork + 20, kWork + 852, 0x0FF8, 12}}},
+  step(kFaceLink,
+       {{"func_80036294", {1}}, {"func_80031BEC", {kWork + 20, kWork + 852, 0x0FF8, 12}}},
        {{86, 2, 0x0FE8}, {852, 4, 0x00010002}, {856, 4, 3}});
   EXPECT_EQ(words(kWork + 852, 2), (std::vector<uint32_t>{0x00010002, 0x00000003}));
   EXPECT_TRUE(args_are(calls_of("func_80031BEC").back(), {kWork + 20, kWork + 852, 0x0FF8, 12}));

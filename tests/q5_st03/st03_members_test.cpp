@@ -58,8 +58,9 @@ TEST_F(St03MembersTest, EveAnimStartsOnTheKindsFrameList) {
     poke8(kWork + 8, 0);
     // The sheet of its kind, the list and its first frame count, running.
     expect_calls({{"func_8003AC24", {0x50u + c.kind}}});
-    expect_effect(kWork, {{8, 1, 1}, {12, 1, c.list}, {13, 1, 0}, {14, 1, 10u + c.list},
-                          {32, 4, 0x1050u + c.kind}});
+    expect_effect(
+        kWork,
+        {{8, 1, 1}, {12, 1, c.list}, {13, 1, 0}, {14, 1, 10u + c.list}, {32, 4, 0x1050u + c.kind}});
     call(0x801137E4, kWork);
     EXPECT_EQ(peek32(kWork + 32), 0x1050u + c.kind);
     EXPECT_EQ(peek8(kWork + 12), c.list);

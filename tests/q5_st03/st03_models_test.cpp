@@ -45,7 +45,8 @@ class St03ModelsTest : public port_test::StageLibraryTest {
     }
     return out;
   }
-  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
@@ -156,14 +157,15 @@ TEST_F(St03ModelsTest, TheTalkPropsMainAndSetUp) {
     scale.clear();
     import_calls.clear();
     address_calls.clear();
-    std::vector<port_test::expected_call> calls = {{"rand"},
-                                                   {kRoutine, {kWork}},
-                                                   {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
-                                                   {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    std::vector<port_test::expected_call> calls = {
+        {"rand"},
+        {kRoutine, {kWork}},
+        {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
     if (solid) calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
     expect_calls(calls);
-    expect_effect(kWork, with(kept([](uint32_t i) { return uint8_t(0x2B + 5 * i); }),
-                              {{190, 2, 0x1234}}));
+    expect_effect(kWork,
+                  with(kept([](uint32_t i) { return uint8_t(0x2B + 5 * i); }), {{190, 2, 0x1234}}));
     call(0x80111F98, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -204,11 +206,11 @@ TEST_F(St03ModelsTest, TheTalkPropsMainAndSetUp) {
                 {kRoutine + 0x40, {kWork}}});
   // The clears, the home (the position, kept again by the prop main), the
   // flags 0x06, the words +188/+192 cleared, the records, state 1.
-  std::vector<field_value> fields = {{0, 1, 0x07},     {8, 4, 1},        {16, 4, 0x80117430},
-                                     {68, 4, 0},       {72, 4, 0},       {84, 2, 0},
-                                     {88, 2, 0},       {100, 4, 0},      {110, 2, 1024},
-                                     {112, 4, 0},      {116, 4, 0},      {120, 4, 0x80117424},
-                                     {180, 4, 0x00808080}, {188, 2, 0},  {192, 4, 0}};
+  std::vector<field_value> fields = {{0, 1, 0x07},         {8, 4, 1},   {16, 4, 0x80117430},
+                                     {68, 4, 0},           {72, 4, 0},  {84, 2, 0},
+                                     {88, 2, 0},           {100, 4, 0}, {110, 2, 1024},
+                                     {112, 4, 0},          {116, 4, 0}, {120, 4, 0x80117424},
+                                     {180, 4, 0x00808080}, {188, 2, 0}, {192, 4, 0}};
   for (uint32_t k = 0; k < 8; ++k) fields.push_back({172 + k, 1, pos[k]});
   expect_effect(kWork, fields);
   call(0x80112098, kWork);
@@ -257,9 +259,9 @@ TEST_F(St03ModelsTest, HoverVariantAbove2StaysInStartUp) {
                     {"RotMatrix", {kWork + 84, kWork + 140}},
                     {"ScaleMatrix", {kWork + 140, port_test::any_word}},
                     {kBehaviour, {kWork}}});
-      std::vector<field_value> fields = {{0, 1, 6},   {68, 4, 0},  {72, 4, 0},   {84, 2, 0},
-                                         {88, 2, 0},  {110, 2, 1024}, {120, 4, 0}, {172, 4, 0},
-                                         {176, 4, 0}, {180, 4, 0x00808080}, {188, 4, 0}};
+      std::vector<field_value> fields = {
+          {0, 1, 6},   {68, 4, 0},  {72, 4, 0},  {84, 2, 0},           {88, 2, 0}, {110, 2, 1024},
+          {120, 4, 0}, {172, 4, 0}, {176, 4, 0}, {180, 4, 0x00808080}, {188, 4, 0}};
       if (c.state == 1) fields = with(fields, {{8, 1, 1}, {9, 1, c.behaviour}, {10, 2, 0}});
       expect_effect(kWork, fields);
       call(kHoverInit, kWork);
@@ -287,15 +289,17 @@ TEST_F(St03ModelsTest, BobFirstStepAndPhaseChange) {
     return std::vector<field_value>{{32, 4, y}, {22, 2, uint16_t((y + 0x8000) >> 16)}};
   };
   expect_calls({convert});
-  expect_effect(kWork, with(height(-63), {{10, 1, 1}, {192, 2, 64}, {194, 2, 0}, {78, 2, 1},
-                                          {70, 2, uint16_t(-63)}}));
+  expect_effect(kWork,
+                with(height(-63),
+                     {{10, 1, 1}, {192, 2, 64}, {194, 2, 0}, {78, 2, 1}, {70, 2, uint16_t(-63)}}));
   call(kBob, kWork);
   EXPECT_EQ(vspeed(), -63);
   EXPECT_EQ(peek32(kWork + 32), 0x00100000u - (63u << 12));
   EXPECT_EQ(peek16(kWork + 192), 64u);
   poke16(kWork + 70, 0);
   expect_calls({convert});
-  expect_effect(kWork, with(height(2), {{10, 1, 2}, {192, 2, 31}, {194, 2, 1}, {78, 2, 2}, {70, 2, 2}}));
+  expect_effect(kWork,
+                with(height(2), {{10, 1, 2}, {192, 2, 31}, {194, 2, 1}, {78, 2, 2}, {70, 2, 2}}));
   call(kBob, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek16(kWork + 194), 1u);
@@ -305,12 +309,14 @@ TEST_F(St03ModelsTest, BobFirstStepAndPhaseChange) {
   for (int32_t f = 1; f <= 31; ++f) {
     SCOPED_TRACE(f);
     expect_calls({convert});
-    expect_effect(kWork, with(height(2 + 2 * f), {{192, 2, uint32_t(31 - f)}, {70, 2, uint32_t(2 + 2 * f)}}));
+    expect_effect(
+        kWork, with(height(2 + 2 * f), {{192, 2, uint32_t(31 - f)}, {70, 2, uint32_t(2 + 2 * f)}}));
     call(kBob, kWork);
   }
   EXPECT_EQ(peek16(kWork + 194), 1u);
   expect_calls({convert});
-  expect_effect(kWork, with(height(61), {{192, 2, 31}, {194, 2, 2}, {78, 2, uint16_t(-3)}, {70, 2, 61}}));
+  expect_effect(kWork,
+                with(height(61), {{192, 2, 31}, {194, 2, 2}, {78, 2, uint16_t(-3)}, {70, 2, 61}}));
   call(kBob, kWork);
   EXPECT_EQ(peek16(kWork + 194), 2u) << "32 frames a phase";
   EXPECT_EQ(int16_t(peek16(kWork + 78)), -3);
@@ -329,8 +335,8 @@ TEST_F(St03ModelsTest, TravelToARecordsPoint) {
   // takes the heading from 4094 to 2, then the move.
   expect_calls({{"func_80031BEC", {kWork + 20, kWork + 202, 4094, 48}},
                 {"func_8002FEA4", {kWork, 7, 0, 0}}});
-  expect_effect(kWork, {{10, 1, 1}, {68, 2, 7}, {86, 2, 2}, {202, 2, 500}, {204, 2, 0xFFF6},
-                        {206, 2, 800}});
+  expect_effect(
+      kWork, {{10, 1, 1}, {68, 2, 7}, {86, 2, 2}, {202, 2, 500}, {204, 2, 0xFFF6}, {206, 2, 800}});
   call(kTravel, kWork);
   EXPECT_EQ(peek16(kWork + 68), 7u);
   EXPECT_EQ(peek16(kWork + 202), 500u);
@@ -375,8 +381,10 @@ TEST_F(St03ModelsTest, RiseLasts131Frames) {
     if (frames == 1) calls.push_back({"Sound_call", {342, 0, 0}});
     calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
     expect_calls(calls);
-    std::vector<field_value> fields = {{70, 2, uint16_t(speed)}, {192, 2, uint16_t(130 - frames)},
-                                       {32, 4, y}, {22, 2, uint16_t((y + 0x8000) >> 16)}};
+    std::vector<field_value> fields = {{70, 2, uint16_t(speed)},
+                                       {192, 2, uint16_t(130 - frames)},
+                                       {32, 4, y},
+                                       {22, 2, uint16_t((y + 0x8000) >> 16)}};
     if (frames == 1) fields = with(fields, {{10, 1, 1}, {78, 2, uint16_t(-4)}});
     if (frames == 131) fields.push_back({10, 1, 2});
     expect_effect(kWork, fields);

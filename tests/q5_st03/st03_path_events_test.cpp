@@ -126,10 +126,8 @@ TEST_F(St03PathEventsTest, SkipsByEvent) {
   expect_effect(kEv, {{4, 1, 10}});
   call(kEvent1, kEv);
   skip = 0;
-  expect_calls({{"func_80053AA4", {0}},
-                {"func_8001D494", {0, 1, 0}},
-                {"func_8003697C"},
-                {"func_80039820"}});
+  expect_calls(
+      {{"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, {"func_8003697C"}, {"func_80039820"}});
   expect_effect(kEv, {{4, 1, 11}});
   call(kEvent1, kEv);
   EXPECT_EQ(peek8(kWork0 + 6) & 1u, 0u);
@@ -259,7 +257,8 @@ TEST_F(St03PathEventsTest, TheSecondEventsPlayerTurnsAndTalks) {
     std::vector<port_test::expected_call> expected;
     for (const std::string& n : c.calls) {
       if (n == "func_80031BEC")
-        expected.push_back(port_test::expected_call(n.c_str(), {kPlayer + 20, c.turned_to, 0x321, 2048}));
+        expected.push_back(
+            port_test::expected_call(n.c_str(), {kPlayer + 20, c.turned_to, 0x321, 2048}));
       else if (n == "MojiTaskExec2")
         expected.push_back(port_test::expected_call(n.c_str(), {0, c.message}));
       else

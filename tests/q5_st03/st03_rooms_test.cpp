@@ -85,13 +85,16 @@ class St03RoomsTest : public port_test::StageLibraryTest {
   }
   // One call of a room routine on the room work: the calls it makes (the
   // story flags it reads among them) and the room work after it.
-  void room(uint32_t entry, std::vector<port_test::expected_call> calls, std::vector<field_value> fields) {
+  void room(uint32_t entry, std::vector<port_test::expected_call> calls,
+            std::vector<field_value> fields) {
     expect_calls(std::move(calls));
     expect_effect(kRoomWork, std::move(fields));
     call(entry, kRoomWork);
   }
   // The spawn of group g's one record.
-  static port_test::expected_call group(uint32_t g) { return {"func_8001EAE8", {0x80180000 + 20 * g}}; }
+  static port_test::expected_call group(uint32_t g) {
+    return {"func_8001EAE8", {0x80180000 + 20 * g}};
+  }
   static port_test::expected_call starts(uint32_t event) { return {"func_8001DDE4", {event}}; }
   static std::vector<port_test::expected_call> calls(
       std::initializer_list<std::vector<port_test::expected_call>> parts) {
@@ -177,8 +180,8 @@ TEST_F(St03RoomsTest, Event8aStartsVariant1InsideTheBox) {
     poke16(kPlayerX, uint16_t(c.x));
     poke16(kPlayerZ, uint16_t(c.z));
     // Flag 3 set, 4 and 1541 clear: the box.
-    const std::vector<expected_call> reads = {{"Sce_flag_test", {3}}, {"Sce_flag_test", {4}},
-                                              {"Sce_flag_test", {1541}}};
+    const std::vector<expected_call> reads = {
+        {"Sce_flag_test", {3}}, {"Sce_flag_test", {4}}, {"Sce_flag_test", {1541}}};
     room(kEvent8a, c.inside ? calls({reads, {starts(8), {"Sce_flag_on", {1541}}}}) : reads, {});
     EXPECT_EQ(events(), c.inside ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
     EXPECT_EQ(flag(1541), c.inside);
@@ -196,7 +199,8 @@ TEST_F(St03RoomsTest, Event8aStartsVariant1InsideTheBox) {
   flags({1540});
   import_calls.clear();
   room(kEvent8a,
-       {{"Sce_flag_test", {0}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)}, {});
+       {{"Sce_flag_test", {0}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)},
+       {});
   EXPECT_EQ(events(), std::vector<uint32_t>{8});
   EXPECT_EQ(peek8(kVariant), 2u);
   EXPECT_FALSE(flag(1540));
@@ -250,7 +254,8 @@ TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
   poke8(kRoomWork + 4, 2);
   import_calls.clear();
   room(kEvent8b,
-       {{"Sce_flag_test", {6}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)}, {});
+       {{"Sce_flag_test", {6}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)},
+       {});
   room(kEvent8b, {{"Sce_flag_test", {6}}, {"Sce_flag_test", {1540}}}, {});
   EXPECT_EQ(events(), std::vector<uint32_t>{8});
   EXPECT_EQ(peek8(kVariant), 4u);
@@ -303,8 +308,10 @@ TEST_F(St03RoomsTest, TheWatchStartsEvent28InItsBox) {
   poke16(kPlayerX, 5 * 256 + 10);
   poke16(kPlayerZ, uint16_t(-200));
   // The watch's flags: 44 set, 45 and 38 clear, then 46 not yet set.
-  const std::vector<expected_call> watch = {{"Sce_flag_test", {44}}, {"Sce_flag_test", {45}},
-                                            {"Sce_flag_test", {38}}, {"Sce_flag_test", {46}}};
+  const std::vector<expected_call> watch = {{"Sce_flag_test", {44}},
+                                            {"Sce_flag_test", {45}},
+                                            {"Sce_flag_test", {38}},
+                                            {"Sce_flag_test", {46}}};
   room(kEvent28Watch, calls({watch, {starts(28), {"Sce_flag_on", {46}}}}), {{4, 1, 1}});
   EXPECT_EQ(events(), std::vector<uint32_t>{28});
   EXPECT_TRUE(flag(46));
@@ -393,7 +400,8 @@ TEST_F(St03RoomsTest, ThePhaseObjectsFollowTheStageLoads) {
       calls.push_back({c.f570_after ? "Sce_flag_on" : "Sce_flag_off", {570}});
       calls.push_back({c.f571_after ? "Sce_flag_on" : "Sce_flag_off", {571}});
     }
-    for (uint32_t i = 0; i < c.count; ++i) calls.push_back({"func_8001EB98", {c.spawned_from + 20 * i}});
+    for (uint32_t i = 0; i < c.count; ++i)
+      calls.push_back({"func_8001EB98", {c.spawned_from + 20 * i}});
     expect_calls(calls);
     call(kPhaseSet);
     EXPECT_EQ(flag(570), c.f570_after);

@@ -57,8 +57,10 @@ TEST_F(St03ScenesTest, RefusedHoldWaits) {
 TEST_F(St03ScenesTest, Scene0SkipAtStep3EndsNextFrame) {
   // A run of frames: each frame's calls and whole effect are stated row
   // by row in Scene0SkipsFromSteps3To10 and Scene0PlaysStepByStep.
-  calls_not_stated("a run of frames stated row by row in Scene0SkipsFromSteps3To10 and Scene0PlaysStepByStep");
-  effects_not_stated("a run of frames stated row by row in Scene0SkipsFromSteps3To10 and Scene0PlaysStepByStep");
+  calls_not_stated(
+      "a run of frames stated row by row in Scene0SkipsFromSteps3To10 and Scene0PlaysStepByStep");
+  effects_not_stated(
+      "a run of frames stated row by row in Scene0SkipsFromSteps3To10 and Scene0PlaysStepByStep");
   set_step(3);
   skip = true;
   call(kScene0, kEv);
@@ -129,7 +131,8 @@ TEST_F(St03ScenesTest, Scene1SkipsByStep) {
     EXPECT_EQ(placed_z(), 5065);
     skip = false;
     // The end of the scene: flag 4, the members' routines, group 1.
-    const std::vector<port_test::expected_call> ends = {flag_call("Sce_flag_on", 4), activate_call(1)};
+    const std::vector<port_test::expected_call> ends = {flag_call("Sce_flag_on", 4),
+                                                        activate_call(1)};
     if (c.then == 5) {
       expect_calls({skip_test()});
       expect_effect(kEv, {});
@@ -180,8 +183,12 @@ TEST_F(St03ScenesTest, Scene1TurnsTheScriptedHeading) {
 TEST_F(St03ScenesTest, Scene2SkipDuringCloseUp) {
   // A run of frames: each frame's calls and whole effect are stated row
   // by row in Scene2SkipEndsItsMembersFirst and Scene2PlaysStepByStep.
-  calls_not_stated("a run of frames stated row by row in Scene2SkipEndsItsMembersFirst and Scene2PlaysStepByStep");
-  effects_not_stated("a run of frames stated row by row in Scene2SkipEndsItsMembersFirst and Scene2PlaysStepByStep");
+  calls_not_stated(
+      "a run of frames stated row by row in Scene2SkipEndsItsMembersFirst and "
+      "Scene2PlaysStepByStep");
+  effects_not_stated(
+      "a run of frames stated row by row in Scene2SkipEndsItsMembersFirst and "
+      "Scene2PlaysStepByStep");
   for (uint8_t at : {0, 1}) {
     SCOPED_TRACE(int(at));
     poke8(kEv, 1);

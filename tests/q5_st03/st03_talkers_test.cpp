@@ -123,12 +123,20 @@ TEST_F(St03TalkersTest, EachTalkerSetUpTakesItsOwnSpeedAndScale) {
     poke8(kWork, 0x41);
     std::vector<uint8_t> expect = bytes(kWork, 960);
     import_calls.clear();
-    expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}, {"func_80048E6C", {kWork}},
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                  {"func_80048E6C", {kWork}},
                   {"func_800322A8", {kWork, 0, 0}}});
-    std::vector<field_value> fields = {{0, 1, 0x43},       {9, 1, 0},       {22, 2, uint16_t(-300)},
-                                       {32, 4, uint32_t(-300) << 16}, {100, 2, c.speed},
-                                       {110, 2, 0},        {120, 4, 0},     {176, 4, 0},
-                                       {344, 2, c.scale},  {346, 2, c.scale}, {348, 2, c.scale},
+    std::vector<field_value> fields = {{0, 1, 0x43},
+                                       {9, 1, 0},
+                                       {22, 2, uint16_t(-300)},
+                                       {32, 4, uint32_t(-300) << 16},
+                                       {100, 2, c.speed},
+                                       {110, 2, 0},
+                                       {120, 4, 0},
+                                       {176, 4, 0},
+                                       {344, 2, c.scale},
+                                       {346, 2, c.scale},
+                                       {348, 2, c.scale},
                                        {350, 2, 0x4210}};
     if (c.first) {
       fields.push_back({10, 1, 0});
@@ -188,10 +196,12 @@ TEST_F(St03TalkersTest, Talker1PausesThenTurns) {
   // A run of frames through the class routine: each step's calls and
   // writes are stated one by one in Talker1SpeaksItsMessagesThenWalksOff, the
   // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
-  calls_not_stated("the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by "
-                   "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
-  effects_not_stated("the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by "
-                     "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  calls_not_stated(
+      "the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated(
+      "the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   for (uint32_t entry : {kTalker1, 0x8010AFC0u}) {
     SCOPED_TRACE(entry);
@@ -224,10 +234,12 @@ TEST_F(St03TalkersTest, Talker2TurnsWithoutWrap) {
   // A run of frames through the class routine: each step's calls and
   // writes are stated one by one in Talker2FollowsTheSubCuts, the
   // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
-  calls_not_stated("the steps are stated by Talker2FollowsTheSubCuts, the frame by "
-                   "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
-  effects_not_stated("the steps are stated by Talker2FollowsTheSubCuts, the frame by "
-                     "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  calls_not_stated(
+      "the steps are stated by Talker2FollowsTheSubCuts, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated(
+      "the steps are stated by Talker2FollowsTheSubCuts, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   const uint32_t sub_cut = peek8(kSubCut), event = peek8(0x800C4C48);
   for (uint32_t entry : {kTalker2, 0x8010B444u}) {
@@ -264,10 +276,12 @@ TEST_F(St03TalkersTest, Talker3WalkOffIncludesTheTurn) {
   // A run of frames through the class routine: each step's calls and
   // writes are stated one by one in Talker3WalksInSpeaksAndLeaves, the
   // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
-  calls_not_stated("the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by "
-                   "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
-  effects_not_stated("the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by "
-                     "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  calls_not_stated(
+      "the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated(
+      "the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   for (uint32_t entry : {kTalker3, 0x8010CD68u}) {
     SCOPED_TRACE(entry);
@@ -563,8 +577,8 @@ class St03TalkerScriptTest : public St03TalkersTest {
       if (flag26_test) calls.push_back({"Sce_flag_test", {26}});
       calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
       expect_calls(calls);
-      std::vector<field_value> fields = {{8, 1, r.step_after}, {10, 1, r.count_after},
-                                         {86, 2, r.heading_after}};
+      std::vector<field_value> fields = {
+          {8, 1, r.step_after}, {10, 1, r.count_after}, {86, 2, r.heading_after}};
       if (r.advance_after >= 0) fields.push_back({9, 1, uint32_t(r.advance_after)});
       expect_effect(kWork, fields);
       call(entry, kWork);
@@ -683,7 +697,9 @@ TEST_F(St03TalkerScriptTest, Talker1TurnsToItsExitAndGoesWithFlag26) {
   set_flag(26, true);
   poke8(kWork + 8, 5);
   import_calls.clear();
-  expect_calls({{"MojiTaskExec2", {0, 14}}, {"Sce_flag_test", {26}}, {"func_80031824", {kWork}},
+  expect_calls({{"MojiTaskExec2", {0, 14}},
+                {"Sce_flag_test", {26}},
+                {"func_80031824", {kWork}},
                 {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}}});
   expect_effect(kWork, {{8, 1, 6}});
   call(0x8010AFC0, kWork);
@@ -730,9 +746,19 @@ TEST_F(St03TalkerScriptTest, Talker2FacesCastSlot0AtItsStart) {
                                                    {"func_800322A8", {kWork, 0, 0}}};
     if (slot) calls.push_back({"func_80031BEC", {kWork + 20, slot + 20, 100, 2048}});
     expect_calls(then_body(calls));
-    expect_effect(kWork, {{0, 1, 2},    {8, 1, 1},    {9, 1, 0},     {22, 2, 0},    {32, 4, 0},
-                          {86, 2, slot ? 400u : 100u}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0},
-                          {176, 4, 0},  {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+    expect_effect(kWork, {{0, 1, 2},
+                          {8, 1, 1},
+                          {9, 1, 0},
+                          {22, 2, 0},
+                          {32, 4, 0},
+                          {86, 2, slot ? 400u : 100u},
+                          {100, 2, 128},
+                          {110, 2, 0},
+                          {120, 4, 0},
+                          {176, 4, 0},
+                          {344, 2, 512},
+                          {346, 2, 512},
+                          {348, 2, 512},
                           {350, 2, 0x4210}});
     call(0x8010B444, kWork);
     EXPECT_EQ(args_of("func_80031BEC", 1),

@@ -210,8 +210,8 @@ TEST_F(St0eAreaMsgTest, CellsOfNegativePositionsKeepTheirSign) {
     if (c.area == 255)
       frame(kCheck, {}, checked(255, uint16_t(c.cell), 0));
     else
-      frame(kCheck, asks(kCondTrue, 1700 + c.area), checked(c.area, uint16_t(c.cell), 0,
-                                                           c.area == 3 ? 2 : 1));
+      frame(kCheck, asks(kCondTrue, 1700 + c.area),
+            checked(c.area, uint16_t(c.cell), 0, c.area == 3 ? 2 : 1));
     EXPECT_EQ(peek_s16(kWork + 20), c.cell);
     poke16(kWork + 24, 0);
     expect_calls({});

@@ -110,10 +110,10 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}};
     for (const auto& c : lamp_calls(kLampBlink)) calls.push_back(c);
     expect_calls(calls);
-    std::vector<field> fields = {{0, 1, 7},         {8, 1, 1},          {24, 2, 4096}, {26, 4, 0},
-                                 {30, 2, 0},        {32, 2, 4096},      {34, 4, 0},    {38, 2, 0},
-                                 {40, 2, 4096},     {42, 2, 0},         {44, 4, 0},    {48, 4, 0},
-                                 {52, 2, flag},     {64, 4, lit_colour}};
+    std::vector<field> fields = {{0, 1, 7},     {8, 1, 1},          {24, 2, 4096}, {26, 4, 0},
+                                 {30, 2, 0},    {32, 2, 4096},      {34, 4, 0},    {38, 2, 0},
+                                 {40, 2, 4096}, {42, 2, 0},         {44, 4, 0},    {48, 4, 0},
+                                 {52, 2, flag}, {64, 4, lit_colour}};
     if (this->flag(flag)) {
       fields.push_back({9, 1, 1});  // lit from the next frame
       fields.push_back({10, 2, 0});
@@ -147,9 +147,11 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
                                         {"Sce_flag_test", {1581}}};
     if (flag(1581))
       for (uint32_t i = 0; i < 16; ++i)
-        calls.push_back({"func_8002D27C", {kModelRecord, 0x10000 + i, kUvSave + 128 * variant + 8 * i}});
+        calls.push_back(
+            {"func_8002D27C", {kModelRecord, 0x10000 + i, kUvSave + 128 * variant + 8 * i}});
     if (variant == 3) calls.push_back({"Sce_flag_on", {1581}});
-    for (uint32_t i = 0; i < 16; ++i) calls.push_back({"func_8002D22C", {kModelRecord, 0x10000 + i}});
+    for (uint32_t i = 0; i < 16; ++i)
+      calls.push_back({"func_8002D22C", {kModelRecord, 0x10000 + i}});
     calls.push_back({"func_80048C60", {kWork + 56}});
     calls.push_back({"func_8003AC24", {kDataId}});
     expect_calls(calls);
@@ -191,7 +193,8 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     if (flag == 1542) append(calls, puzzle_reads());
     calls.push_back({"Sce_flag_test", {flag}});
     if (hum) calls.push_back({"Sound_call2", {hum, kWork + 56}});
-    for (uint32_t i = 0; i < 16; ++i) calls.push_back({"func_8002D27C", {kModelRecord, 0x10000 + i, any_word}});
+    for (uint32_t i = 0; i < 16; ++i)
+      calls.push_back({"func_8002D27C", {kModelRecord, 0x10000 + i, any_word}});
     for (uint32_t k = 0; k < 25; ++k) calls.push_back({"rand"});
     calls.push_back({"RotMatrixYXZ", {any_word, kWork + 24}});
     expect_calls(calls);

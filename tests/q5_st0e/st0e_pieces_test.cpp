@@ -61,14 +61,30 @@ class St0ePiecesTest : public st0e_fixture::St0eTest {
     expect_calls({});
     // Drawn, running, at rest by the start kind, the leap's velocity and
     // gravity, the sprite fields at the position, the hit word cleared.
-    expect_effect(kPiece, {{0, 1, 3},          {8, 1, 1},         {9, 1, start_kind == 0 ? 1u : 0u},
-                           {68, 2, 0xFFD8},    {70, 2, 0xFFB0},   {72, 2, 0xFFD8},
-                           {74, 2, 0},         {78, 2, 12},       {84, 2, 0},
-                           {86, 2, 0},         {88, 2, 0},        {100, 4, 0},
-                           {110, 2, 1},        {112, 4, 0},       {116, 4, 0},
-                           {120, 4, 0},        {136, 2, 0x000B},  {138, 2, 0x3DC8},
-                           {140, 4, 0x2C808080}, {144, 2, 500},   {146, 2, uint16_t(y)},
-                           {148, 2, 700},      {150, 2, 0xC0A0},  {152, 2, 0x0018},
+    expect_effect(kPiece, {{0, 1, 3},
+                           {8, 1, 1},
+                           {9, 1, start_kind == 0 ? 1u : 0u},
+                           {68, 2, 0xFFD8},
+                           {70, 2, 0xFFB0},
+                           {72, 2, 0xFFD8},
+                           {74, 2, 0},
+                           {78, 2, 12},
+                           {84, 2, 0},
+                           {86, 2, 0},
+                           {88, 2, 0},
+                           {100, 4, 0},
+                           {110, 2, 1},
+                           {112, 4, 0},
+                           {116, 4, 0},
+                           {120, 4, 0},
+                           {136, 2, 0x000B},
+                           {138, 2, 0x3DC8},
+                           {140, 4, 0x2C808080},
+                           {144, 2, 500},
+                           {146, 2, uint16_t(y)},
+                           {148, 2, 700},
+                           {150, 2, 0xC0A0},
+                           {152, 2, 0x0018},
                            {212, 4, 0}});
     call(kPieceInit, kPiece);
     import_calls.clear();
@@ -85,10 +101,10 @@ class St0ePiecesTest : public st0e_fixture::St0eTest {
   }
   // The block's set-up fields (the class record's hit points 7).
   static std::vector<field> set_up() {
-    return {{0, 1, 3},    {8, 1, 1},      {16, 4, kShape}, {68, 2, 0},     {70, 2, 0},
-            {72, 2, 0},   {78, 2, 48},    {84, 2, 0},      {88, 2, 0},     {110, 2, 7},
-            {116, 1, 1},  {120, 4, kShape}, {172, 1, 0},   {176, 2, 7},    {178, 2, 7},
-            {344, 2, 512}, {346, 2, 512}, {348, 2, 512},   {350, 2, 0x4210}};
+    return {{0, 1, 3},     {8, 1, 1},        {16, 4, kShape}, {68, 2, 0},      {70, 2, 0},
+            {72, 2, 0},    {78, 2, 48},      {84, 2, 0},      {88, 2, 0},      {110, 2, 7},
+            {116, 1, 1},   {120, 4, kShape}, {172, 1, 0},     {176, 2, 7},     {178, 2, 7},
+            {344, 2, 512}, {346, 2, 512},    {348, 2, 512},   {350, 2, 0x4210}};
   }
   static std::vector<field> with(std::vector<field> a, const std::vector<field>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -139,7 +155,8 @@ class St0ePiecesTest : public st0e_fixture::St0eTest {
   // One frame of a piece at rest or in flight, not touched: the touch
   // volume at its point +204 (the position, 32 higher) into the hit word.
   void piece_frame(int32_t x, int32_t y, int32_t z, std::vector<field> fields) {
-    expect_calls({{"func_800341BC", {kPiece + 204, 32, 0, 0xA000, 0, kPiece + 212, 0x4080000, 0, 128}}});
+    expect_calls(
+        {{"func_800341BC", {kPiece + 204, 32, 0, 0xA000, 0, kPiece + 212, 0x4080000, 0, 128}}});
     fields.push_back({204, 2, uint16_t(x)});
     fields.push_back({206, 2, uint16_t(y - 32)});
     fields.push_back({208, 2, uint16_t(z)});
@@ -187,15 +204,36 @@ TEST_F(St0ePiecesTest, OrderFlagFollowsTheOrderOfFindingNotTheId) {
     uint32_t message;
     std::vector<expected_call> calls;
   } cases[] = {
-      {"piece 1 found second", 1, {1545}, {1327, 1546}, 12,
-       {{"Sce_flag_on", {1327}}, {"Sce_flag_test", {1545}}, {"Sce_flag_test", {1546}},
+      {"piece 1 found second",
+       1,
+       {1545},
+       {1327, 1546},
+       12,
+       {{"Sce_flag_on", {1327}},
+        {"Sce_flag_test", {1545}},
+        {"Sce_flag_test", {1546}},
         {"Sce_flag_on", {1546}}}},
-      {"piece 3 found third", 3, {1545, 1546}, {1328, 1547}, 13,
-       {{"Sce_flag_on", {1328}}, {"Sce_flag_test", {1545}}, {"Sce_flag_test", {1546}},
-        {"Sce_flag_test", {1547}}, {"Sce_flag_on", {1547}}}},
-      {"id 0 sets no id flag", 0, {}, {1545}, 11,
+      {"piece 3 found third",
+       3,
+       {1545, 1546},
+       {1328, 1547},
+       13,
+       {{"Sce_flag_on", {1328}},
+        {"Sce_flag_test", {1545}},
+        {"Sce_flag_test", {1546}},
+        {"Sce_flag_test", {1547}},
+        {"Sce_flag_on", {1547}}}},
+      {"id 0 sets no id flag",
+       0,
+       {},
+       {1545},
+       11,
        {{"Sce_flag_test", {1545}}, {"Sce_flag_on", {1545}}}},
-      {"id 4 sets no id flag", 4, {1545}, {1546}, 12,
+      {"id 4 sets no id flag",
+       4,
+       {1545},
+       {1546},
+       12,
        {{"Sce_flag_test", {1545}}, {"Sce_flag_test", {1546}}, {"Sce_flag_on", {1546}}}},
   };
   for (const auto& c : cases) {
@@ -217,7 +255,9 @@ TEST_F(St0ePiecesTest, WithAllOrderFlagsSetATouchedPieceStays) {
   const uint32_t w = piece(3, 0);
   poke32(w + 212, 1);
   for (int frame = 0; frame < 2; ++frame) {
-    expect_calls({{"Sce_flag_on", {1328}}, {"Sce_flag_test", {1545}}, {"Sce_flag_test", {1546}},
+    expect_calls({{"Sce_flag_on", {1328}},
+                  {"Sce_flag_test", {1545}},
+                  {"Sce_flag_test", {1546}},
                   {"Sce_flag_test", {1547}}});
     expect_effect(w, {});
     call(kPieceRun, w);
@@ -249,9 +289,14 @@ TEST_F(St0ePiecesTest, LeapingPieceRises308InSevenFramesAndLandsAtYZeroOrMore) {
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     const int32_t x = 460 - 40 * i, z = 660 - 40 * i;
-    piece_frame(x, ys[i], z, {{20, 2, uint16_t(x)}, {22, 2, uint16_t(ys[i])}, {24, 2, uint16_t(z)},
-                              {28, 4, uint32_t(x) << 16}, {32, 4, uint32_t(ys[i]) << 16},
-                              {36, 4, uint32_t(z) << 16}, {70, 2, uint16_t(-68 + 12 * i)}});
+    piece_frame(x, ys[i], z,
+                {{20, 2, uint16_t(x)},
+                 {22, 2, uint16_t(ys[i])},
+                 {24, 2, uint16_t(z)},
+                 {28, 4, uint32_t(x) << 16},
+                 {32, 4, uint32_t(ys[i]) << 16},
+                 {36, 4, uint32_t(z) << 16},
+                 {70, 2, uint16_t(-68 + 12 * i)}});
   }
   expect_svector(w + 20, 500 - 280, -1308, 700 - 280);
   EXPECT_EQ(peek_s32(w + 32), -1308 * 65536);
@@ -265,9 +310,13 @@ TEST_F(St0ePiecesTest, LeapingPieceRises308InSevenFramesAndLandsAtYZeroOrMore) {
     SCOPED_TRACE(c.y);
     const uint32_t p = piece(1, 1, c.y);
     poke16(p + 70, uint32_t(c.vy));
-    std::vector<field> fields = {{20, 2, 460}, {22, 2, uint16_t(c.y_after)}, {24, 2, 660},
-                                 {28, 4, 460u << 16}, {32, 4, uint32_t(c.y + c.vy) << 16},
-                                 {36, 4, 660u << 16}, {70, 2, uint32_t(c.vy + 12)}};
+    std::vector<field> fields = {{20, 2, 460},
+                                 {22, 2, uint16_t(c.y_after)},
+                                 {24, 2, 660},
+                                 {28, 4, 460u << 16},
+                                 {32, 4, uint32_t(c.y + c.vy) << 16},
+                                 {36, 4, 660u << 16},
+                                 {70, 2, uint32_t(c.vy + 12)}};
     if (c.at_rest) fields.push_back({9, 1, 1});
     piece_frame(460, c.y_after, 660, fields);
     EXPECT_EQ(peek8(p + 9), c.at_rest);
@@ -386,9 +435,8 @@ TEST_F(St0ePiecesTest, BlockCarriedOverAnEdgeSettlesBy12AFrameAndThudsOnce) {
   // Landed: the move and the collision, no acceleration; the settle's
   // ground test after the tail.
   auto frame = [&](uint32_t speed, std::vector<expected_call> settle, std::vector<field> fields) {
-    std::vector<expected_call> calls = tail({{"Sce_flag_test", {1548}},
-                                             {"func_8002FEA4", {w, 0, speed, 0}},
-                                             {"func_8004B414", {w}}});
+    std::vector<expected_call> calls = tail(
+        {{"Sce_flag_test", {1548}}, {"func_8002FEA4", {w, 0, speed, 0}}, {"func_8004B414", {w}}});
     calls.push_back({"func_80048E6C", {w}});
     for (const auto& e : settle) calls.push_back(e);
     run(calls, fields);
@@ -409,8 +457,15 @@ TEST_F(St0ePiecesTest, BlockColourIs4210OnItsFirstFrameAnd4200After) {
   // The previous position (x -200, y -300, z 100) and angles copied, then
   // the set-up by address, standing until flag 1548.
   expect_calls({{kBlockInit, {w}}});
-  expect_effect(w, with(set_up(), {{44, 2, 0xFF38}, {46, 2, 0xFED4}, {48, 2, 100}, {50, 2, 0},
-                                   {52, 4, 0}, {56, 4, 0}, {60, 4, 0}, {64, 4, 0}, {92, 4, 0},
+  expect_effect(w, with(set_up(), {{44, 2, 0xFF38},
+                                   {46, 2, 0xFED4},
+                                   {48, 2, 100},
+                                   {50, 2, 0},
+                                   {52, 4, 0},
+                                   {56, 4, 0},
+                                   {60, 4, 0},
+                                   {64, 4, 0},
+                                   {92, 4, 0},
                                    {96, 4, 0}}));
   call(kBlockMain, w);
   EXPECT_EQ(peek16(w + 350), 0x4210u);

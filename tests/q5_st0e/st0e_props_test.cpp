@@ -98,15 +98,17 @@ class St0ePropsTest : public st0e_fixture::St0eTest {
   // The prop set-up's clears and the copy of the position (1000, -200,
   // 3000) into +172, the flags 0x06.
   static std::vector<field> set_up_clears() {
-    return {{0, 1, 7},   {68, 4, 0},   {72, 4, 0},      {84, 2, 0},     {88, 2, 0},
-            {100, 4, 0}, {112, 4, 0},  {116, 4, 0},     {172, 2, 1000}, {174, 2, 0xFF38},
-            {176, 2, 3000}, {178, 2, 0}};
+    return {{0, 1, 7},      {68, 4, 0},       {72, 4, 0},     {84, 2, 0},
+            {88, 2, 0},     {100, 4, 0},      {112, 4, 0},    {116, 4, 0},
+            {172, 2, 1000}, {174, 2, 0xFF38}, {176, 2, 3000}, {178, 2, 0}};
   }
   void init_pillar(uint32_t w, int32_t facing) {
     expect_calls(calls_then(calls_then({{"func_8002F9C4", {w, w + 3}}}, matrix()),
                             exchange(1, facing == 0 ? 0x31802 : 0x31702)));
-    expect_effect(w, with(set_up_clears(), {{8, 1, 1}, {110, 2, 1}, {120, 4, 0}, {180, 4, 0x808080},
-                                            {212, 4, 0}, {251, 1, 1}}));
+    expect_effect(
+        w,
+        with(set_up_clears(),
+             {{8, 1, 1}, {110, 2, 1}, {120, 4, 0}, {180, 4, 0x808080}, {212, 4, 0}, {251, 1, 1}}));
     call(kPillarInit, w);
   }
   // The pillar's frame after its hit step: the sub-state routine, the
@@ -136,7 +138,8 @@ class St0ePropsTest : public st0e_fixture::St0eTest {
   // sub-state 0, the colour, +13 = 40 and +14 = 120.
   void init_slab(uint32_t w) {
     expect_calls({{"func_8002F9C4", {w, w + 3}}});
-    expect_effect(w, with(set_up_clears(), {{8, 2, 1}, {13, 1, 40}, {14, 1, 120}, {180, 4, 0x2C808080}}));
+    expect_effect(
+        w, with(set_up_clears(), {{8, 2, 1}, {13, 1, 40}, {14, 1, 120}, {180, 4, 0x2C808080}}));
     call(kSlabInit, w);
   }
   std::vector<uint32_t> sound_ids() { return args_of("Sound_call2", 0); }
@@ -181,11 +184,29 @@ TEST_F(St0ePropsTest, PillarAnswersBlowsFromItsFrontHalf) {
   } cases[] = {
       {"felling blow", 0x20000000, 0x400, 1, 1, {}, true, {{9, 1, 1}}},
       {"felling blow from behind", 0x20000000, 0x10400, 0, 1, {}, true, {}},
-      {"blow empties life", 0x08000001, 0x400, 1, 0, {160}, true,
+      {"blow empties life",
+       0x08000001,
+       0x400,
+       1,
+       0,
+       {160},
+       true,
        {{9, 1, 1}, {76, 2, 0}, {110, 2, 0}}},
       {"blow from behind", 0x08000005, 0x10400, 0, 1, {160}, true, {}},
-      {"damage only above 16 bits", 0x08010000, 0x400, 2, 1, {160}, true,
-       {{9, 1, 2}, {10, 1, 0}, {76, 2, 5}, {84, 2, 0}, {92, 2, 0}, {244, 2, 0}, {250, 1, 0},
+      {"damage only above 16 bits",
+       0x08010000,
+       0x400,
+       2,
+       1,
+       {160},
+       true,
+       {{9, 1, 2},
+        {10, 1, 0},
+        {76, 2, 5},
+        {84, 2, 0},
+        {92, 2, 0},
+        {244, 2, 0},
+        {250, 1, 0},
         {110, 2, 1}}},
       {"no damage", 0x08000000, 0x400, 0, 1, {}, false, {}},
   };
@@ -253,8 +274,8 @@ TEST_F(St0ePropsTest, FellingBlowDuringTheShudderLiesDownOnTheFirstFallFrame) {
   poke16(w + 76, 5);
   poke32(w + 212, 0x20000000);
   // Speed 5 - 10 takes the angle to 95: it lies down at once.
-  expect_calls(calls_then({{"func_80031F84", {w + 20, w + 220, 0, 0}}},
-                          pillar_frame(kPillarFall, false)));
+  expect_calls(
+      calls_then({{"func_80031F84", {w + 20, w + 220, 0, 0}}}, pillar_frame(kPillarFall, false)));
   expect_effect(w, {{3, 1, 8}, {9, 1, 0}, {76, 2, 0xFFFB}, {84, 2, 0}, {212, 4, 0}, {251, 1, 0}});
   call(kPillarRun, w);
   EXPECT_EQ(peek8(w + 9), 0u);
@@ -387,8 +408,12 @@ TEST_F(St0ePropsTest, SpinnerVolumesStayOnTheZAxisWhileStillOrTurning) {
     poke8(w + 2, kSpinnerClass);
     poke8(kSpinnerRec + 8, 3);
     expect_calls(calls_then({{"func_8002F9C4", {w, 0}}}, matrix()));
-    expect_effect(w, with(set_up_clears(), {{8, 1, 1}, {110, 2, 3}, {115, 1, c.damage}, {120, 4, 0},
-                                            {180, 4, 0x808080}, {212, 4, 0}}));
+    expect_effect(w, with(set_up_clears(), {{8, 1, 1},
+                                            {110, 2, 3},
+                                            {115, 1, c.damage},
+                                            {120, 4, 0},
+                                            {180, 4, 0x808080},
+                                            {212, 4, 0}}));
     call(kSpinnerInit, w);
     poke16(w + 84, 4080);
     poke32(w + 212, 0x12345);
@@ -398,8 +423,12 @@ TEST_F(St0ePropsTest, SpinnerVolumesStayOnTheZAxisWhileStillOrTurning) {
     for (int n = 0; n < 3; ++n)
       calls.push_back({"func_800341BC", {w + 204, 120, 0, 0x8000, 0x67, w + 212, c.owner, 0, 128}});
     expect_calls(calls);
-    expect_effect(w, {{84, 2, uint32_t(c.angle)}, {204, 2, 1000}, {206, 2, 0xFF38}, {208, 2, 2820},
-                      {210, 2, 0}, {212, 4, 0}});
+    expect_effect(w, {{84, 2, uint32_t(c.angle)},
+                      {204, 2, 1000},
+                      {206, 2, 0xFF38},
+                      {208, 2, 2820},
+                      {210, 2, 0},
+                      {212, 4, 0}});
     call(kSpinnerRun, w);
     EXPECT_EQ(peek_s16(w + 84), c.angle);
     EXPECT_EQ(volumes, (std::vector<volume>{{1000, -200, 3000, c.owner},

@@ -88,9 +88,20 @@ class SwooperTest : public st0e_fixture::St0eTest {
     put_svector(at + 20, -300, 40, 900);
     // The clears, the flags 0x06, the model of its class, mode 1.
     expect_calls({{"func_8002F9C4", {at, 0}}});
-    expect_effect(at, {{0, 1, 7},   {8, 4, 1},    {68, 4, 0},   {72, 2, 0},   {76, 4, 0},
-                       {80, 2, 0},  {84, 2, 0},   {88, 2, 0},   {110, 2, 0},  {116, 1, 0},
-                       {120, 4, 0}, {232, 4, 0},  {236, 4, 0},  {240, 2, 0}});
+    expect_effect(at, {{0, 1, 7},
+                       {8, 4, 1},
+                       {68, 4, 0},
+                       {72, 2, 0},
+                       {76, 4, 0},
+                       {80, 2, 0},
+                       {84, 2, 0},
+                       {88, 2, 0},
+                       {110, 2, 0},
+                       {116, 1, 0},
+                       {120, 4, 0},
+                       {232, 4, 0},
+                       {236, 4, 0},
+                       {240, 2, 0}});
     call(kNestInit, at);
     return at;
   }
@@ -106,9 +117,9 @@ class SwooperTest : public st0e_fixture::St0eTest {
   // The act frame's start on the creature at (100, -600, 200): the
   // colour and the previous position and animation copied.
   static std::vector<field> act_start() {
-    return {{350, 2, 0x4210}, {44, 2, 100}, {46, 2, 0xFDA8}, {48, 2, 200}, {50, 2, 0},
-            {52, 4, 0},       {56, 4, 0xFDA80000}, {60, 4, 0}, {64, 4, 0}, {92, 4, 0},
-            {96, 4, 0},       {173, 1, 0}};
+    return {{350, 2, 0x4210}, {44, 2, 100}, {46, 2, 0xFDA8},     {48, 2, 200},
+            {50, 2, 0},       {52, 4, 0},   {56, 4, 0xFDA80000}, {60, 4, 0},
+            {64, 4, 0},       {92, 4, 0},   {96, 4, 0},          {173, 1, 0}};
   }
   // An act frame past the damage step: the attack test into +856, the
   // sub-state routine, the animation (`anim`), the collision (no wall, not
@@ -121,8 +132,8 @@ class SwooperTest : public st0e_fixture::St0eTest {
                                       anim,
                                       {"func_8004B414", {kCreature}}};
     if (alive)
-      out.push_back({"func_800341BC", {kCreature + 864, 64, 0, 0x8000, 0x23, kCreature + 872,
-                                       0x4000000, 0, 0}});
+      out.push_back({"func_800341BC",
+                     {kCreature + 864, 64, 0, 0x8000, 0x23, kCreature + 872, 0x4000000, 0, 0}});
     if (drawn) out.push_back({"func_8002C8CC", {kCreature, 64, 512, 0}});
     return out;
   }
@@ -138,20 +149,20 @@ class SwooperTest : public st0e_fixture::St0eTest {
   // The rise's start: no gravity, speeds 256 and -240, animation 3, the
   // swoop speed by rand & 3 (5 gives 320), sub-state 0 step 0.
   static std::vector<field> rise_start() {
-    return {{68, 2, 256}, {70, 2, 0xFF10}, {78, 2, 0}, {172, 1, 3}, {884, 2, 320}, {9, 1, 0},
-            {10, 1, 0}};
+    return {{68, 2, 256},  {70, 2, 0xFF10}, {78, 2, 0}, {172, 1, 3},
+            {884, 2, 320}, {9, 1, 0},       {10, 1, 0}};
   }
   // The nest's burst: sound 160, the effect work and the kind's burst,
   // the creatures `spawns` released, the two rounds of six sparks (each:
   // three scatter draws, then the spawner's start angle, its work, none
   // free once the effect took the one, and its jitter), then sound 343.
   static std::vector<expected_call> burst_calls(uint32_t n, int spawns) {
-    std::vector<expected_call> out = {{"Sound_call2", {160, n + 20}},
-                                      {"func_80031618"},
-                                      {"func_80047148", {n, n + 20}}};
+    std::vector<expected_call> out = {
+        {"Sound_call2", {160, n + 20}}, {"func_80031618"}, {"func_80047148", {n, n + 20}}};
     for (int k = 0; k < spawns; ++k) out.push_back({"func_80031418"});
     for (int k = 0; k < 12; ++k)
-      for (const char* c : {"rand", "rand", "rand", "rand", "func_80031618", "rand"}) out.push_back({c});
+      for (const char* c : {"rand", "rand", "rand", "rand", "func_80031618", "rand"})
+        out.push_back({c});
     out.push_back({"Sound_call2", {343, n + 20}});
     return out;
   }
@@ -192,13 +203,14 @@ TEST_F(SwooperTest, InitStartsAtTheBandsFloorAndRises) {
                 {"func_80036478", {w + 840, 9, uint32_t(-96)}},
                 {"func_800322A8", {w, 3, 0}},
                 {"rand"}});
-  expect_effect(w, with(rise_start(),
-                        {{8, 1, 1},     {22, 2, 0xFE00}, {32, 4, 0xFE000000}, {72, 2, 0},
-                         {76, 2, 0},    {80, 2, 0},      {84, 2, 0},          {86, 2, 640},
-                         {88, 2, 0},    {110, 2, 48},    {116, 1, 1},         {120, 4, 0x801103A4},
-                         {176, 2, 48},  {344, 2, 512},   {346, 2, 512},       {348, 2, 512},
-                         {350, 2, 0x4210}, {856, 4, 0},  {860, 4, 0},         {872, 4, 0},
-                         {876, 4, 0},   {880, 2, 0}}));
+  expect_effect(
+      w,
+      with(rise_start(),
+           {{8, 1, 1},     {22, 2, 0xFE00},      {32, 4, 0xFE000000}, {72, 2, 0},    {76, 2, 0},
+            {80, 2, 0},    {84, 2, 0},           {86, 2, 640},        {88, 2, 0},    {110, 2, 48},
+            {116, 1, 1},   {120, 4, 0x801103A4}, {176, 2, 48},        {344, 2, 512}, {346, 2, 512},
+            {348, 2, 512}, {350, 2, 0x4210},     {856, 4, 0},         {860, 4, 0},   {872, 4, 0},
+            {876, 4, 0},   {880, 2, 0}}));
   call(kInit, w);
 
   EXPECT_EQ(peek_s16(w + 22), -512);
@@ -259,13 +271,23 @@ TEST_F(SwooperTest, HoverSkipsTheAttackTestInItsFirst63FramesAndItsLast) {
     poke16(w + 86, 4080);
     std::vector<field> fields = {{886, 2, uint32_t(c.count - 1)}};
     if (c.sub_state == 2)  // the swoop: speed -240 and the swoop speed (0), 60 frames
-      fields = with(fields, {{9, 1, 2}, {10, 1, 0}, {68, 2, 0}, {70, 2, 0xFF10}, {78, 2, 0},
-                             {172, 1, 1}, {888, 2, 60}});
+      fields = with(fields, {{9, 1, 2},
+                             {10, 1, 0},
+                             {68, 2, 0},
+                             {70, 2, 0xFF10},
+                             {78, 2, 0},
+                             {172, 1, 1},
+                             {888, 2, 60}});
     else
       fields.push_back({86, 2, 16});
     if (c.sub_state == 3)  // the attack from the hover: 384 and -240, sound 344
-      fields = with(fields, {{9, 1, 3}, {10, 1, 0}, {68, 2, 384}, {70, 2, 0xFF10}, {78, 2, 0},
-                             {172, 1, 1}, {888, 2, 60}});
+      fields = with(fields, {{9, 1, 3},
+                             {10, 1, 0},
+                             {68, 2, 384},
+                             {70, 2, 0xFF10},
+                             {78, 2, 0},
+                             {172, 1, 1},
+                             {888, 2, 60}});
     if (c.sub_state == 3)
       expect_calls({{"Sound_call2", {344, w + 20}}});
     else
@@ -328,8 +350,13 @@ TEST_F(SwooperTest, BlowsTakeLow16BitsAndAKillSetsExactlyZero) {
     std::vector<field> fields;
     if (hit) fields = {{110, 2, uint32_t(c.left)}, {350, 2, 0x7FFF}};
     if (c.sub_state == 4)  // the death fall: animation 4, airborne, -640 with 64
-      fields = with(fields, {{9, 1, 4}, {10, 1, 0}, {68, 2, 0}, {70, 2, 0xFD80}, {78, 2, 64},
-                             {116, 1, 1}, {172, 1, 4}});
+      fields = with(fields, {{9, 1, 4},
+                             {10, 1, 0},
+                             {68, 2, 0},
+                             {70, 2, 0xFD80},
+                             {78, 2, 64},
+                             {116, 1, 1},
+                             {172, 1, 4}});
     expect_effect(w, fields);
     call(kDamage, w);
     EXPECT_EQ(peek_s16(w + 110), c.left);
@@ -372,9 +399,8 @@ TEST_F(SwooperTest, ANewAnimationStartsAtItsFirstKeyFrame) {
       poke8(w + 172, asked);
       return 0u;
     };
-    expect_calls(act_calls(kRoutine,
-                           asked != 5 ? expected_call{"func_800322A8", {w, 9, 0}} : advance(),
-                           true, true));
+    expect_calls(act_calls(
+        kRoutine, asked != 5 ? expected_call{"func_800322A8", {w, 9, 0}} : advance(), true, true));
     // The scripted sub-state's store of the animation is stated with the
     // frame's.
     expect_effect(w, with(with(act_start(), act_end(true)), {{172, 1, asked}, {173, 1, 5}}));
@@ -632,7 +658,8 @@ TEST_F(SwooperTest, NestReleaseThrowsSixSparksThroughTheStagesSpawner) {
     // first sounds 343 and finds no creature work. Its delay, the table's
     // entry 0 (not seeded here, 0), leaves the timer at 0.
     std::vector<expected_call> calls;
-    if (entry == kNestTimer) calls = release_calls(n);
+    if (entry == kNestTimer)
+      calls = release_calls(n);
     else
       for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618"});
     expect_calls(calls, {"rand", "rsin", "rcos"});
