@@ -54,24 +54,12 @@ class St03AskerTest : public port_test::StageLibraryTest {
 // has turned, the camera back after the window, the answer after that.
 TEST_F(St03AskerTest, AsksInCameraOrder) {
   // The init: shown, the model, on the ground (-7), animation 3.
-  frame(
-      {{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"func_800322A8", {kWork, 3, 0}}},
-      {{0, 1, 2},
-       {9, 1, 1},
-       {10, 1, 0},
-       {16, 4, 0x8011716C},
-       {22, 2, 0xFFF9},
-       {32, 4, 0xFFF90000},
-       {84, 2, 0},
-       {88, 2, 0},
-       {100, 2, 128},
-       {110, 2, 0},
-       {120, 4, 0},
-       {176, 4, 0},
-       {344, 2, 512},
-       {346, 2, 512},
-       {348, 2, 512},
-       {350, 2, 0x4210}});
+  const std::vector<port_test::expected_call> init = {
+      {"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"func_800322A8", {kWork, 3, 0}}};
+  frame(init, {{0, 1, 2},   {9, 1, 1},   {10, 1, 0},    {16, 4, 0x8011716C}, {22, 2, 0xFFF9},
+               {32, 4, 0xFFF90000}, {84, 2, 0}, {88, 2, 0}, {100, 2, 128}, {110, 2, 0},
+               {120, 4, 0}, {176, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+               {350, 2, 0x4210}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(int16_t(peek16(kWork + 22)), -7);
   EXPECT_EQ(peek32(kWork + 16), 0x8011716Cu);

@@ -746,19 +746,9 @@ TEST_F(St03TalkerScriptTest, Talker2FacesCastSlot0AtItsStart) {
                                                    {"func_800322A8", {kWork, 0, 0}}};
     if (slot) calls.push_back({"func_80031BEC", {kWork + 20, slot + 20, 100, 2048}});
     expect_calls(then_body(calls));
-    expect_effect(kWork, {{0, 1, 2},
-                          {8, 1, 1},
-                          {9, 1, 0},
-                          {22, 2, 0},
-                          {32, 4, 0},
-                          {86, 2, slot ? 400u : 100u},
-                          {100, 2, 128},
-                          {110, 2, 0},
-                          {120, 4, 0},
-                          {176, 4, 0},
-                          {344, 2, 512},
-                          {346, 2, 512},
-                          {348, 2, 512},
+    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {9, 1, 0}, {22, 2, 0}, {32, 4, 0},
+                          {86, 2, slot ? 400u : 100u}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0},
+                          {176, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
                           {350, 2, 0x4210}});
     call(0x8010B444, kWork);
     EXPECT_EQ(args_of("func_80031BEC", 1),
