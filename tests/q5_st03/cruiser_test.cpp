@@ -114,6 +114,11 @@ TEST_F(CruiserTest, SpeedWindow) {
     poke16(kWork + 196, 1);
     poke16(kWork + 68, uint16_t(c.before));
     at(c.x, 0);
+    // The steer toward point 1 (no turn) and the move at the frame's
+    // starting speed; then the speed's change.
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}},
+                  {"func_8002FEA4", {kWork, uint32_t(c.before), 0, 0}}});
+    expect_effect(kWork, {{68, 2, uint32_t(c.after)}});
     call(kRoute, kWork);
     EXPECT_EQ(speed(), c.after);
   }
@@ -133,6 +138,11 @@ TEST_F(CruiserTest, ArrivalBoxIsHalfOpen) {
     poke8(kLastIndex, 5);
     poke16(kWork + 196, 2);
     at(c.x, c.z);
+    // Standing (speed 0, below the window's floor): the steer and the move;
+    // inside the box the index moves on.
+    expect_calls(
+        {{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}}, {"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_effect(kWork, {{196, 2, c.inside ? 3u : 2u}});
     call(kRoute, kWork);
     EXPECT_EQ(index(), c.inside ? 3u : 2u);
   }
@@ -175,12 +185,22 @@ TEST_F(CruiserTest, LastPointStopsAndStepResets) {
 // The halt stops the cruiser and reports finished after 30 frames.
 TEST_F(CruiserTest, HaltReportsAfter30Frames) {
   poke32(kWork + 68, 0x00050100);
+  poke16(kWork + 72, 7);
+  // Stopped, sub-state 1, the timer 29.
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 4, 0}, {72, 2, 0}, {192, 2, 29}});
   call(kHalt, kWork);
   EXPECT_EQ(peek32(kWork + 68), 0u);
   int frames = 0;
   while ((peek16(kWork + 188) & 1) == 0 && frames < 100) {
-    call(kHalt, kWork);
     ++frames;
+    // The timer counts down; below 0 the finished bit is set.
+    expect_calls({});
+    if (frames < 30)
+      expect_effect(kWork, {{192, 2, uint32_t(29 - frames)}});
+    else
+      expect_effect(kWork, {{192, 2, uint16_t(29 - frames)}, {188, 2, 1}});
+    call(kHalt, kWork);
   }
   EXPECT_EQ(frames, 30);
 }

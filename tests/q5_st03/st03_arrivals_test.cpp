@@ -48,30 +48,45 @@ class St03ArrivalsTest : public port_test::StageLibraryTest {
   }
   uint32_t skip = 0, pool = kWork;
   int16_t block(uint32_t i) { return int16_t(peek16(kPlayer + 1080 + 2 * i)); }
+  // One frame of an event: its dispatcher runs the routine of step +4 (its
+  // own calls are that routine's), and the event state's fields after it.
+  void frame(uint32_t dispatcher, uint32_t routine, std::vector<field_value> fields) {
+    expect_calls({{routine, {kEv}}});
+    expect_effect(kEv, std::move(fields));
+    call(dispatcher, kEv);
+  }
+  // The routines' start: step 1, sub-step and step byte +7 cleared, the
+  // work in cast slot 0.
+  static std::vector<field_value> started(uint32_t work) {
+    return {{4, 1, 1}, {5, 2, 0}, {7, 1, 0}, {36, 4, work}};
+  }
 };
+
+constexpr uint32_t kArrivalInit = 0x80103DC4, kArrivalMain = 0x80103EBC, kArrivalEnd = 0x801041C8;
+constexpr uint32_t kDepartureInit = 0x80104364, kDepartureMain = 0x801044A4;
 
 // A player already facing 2048: the pad bits are +296's, cleared in the
 // first frame of the turn; the step still waits for the work to stop.
 TEST_F(St03ArrivalsTest, ArrivalWithThePlayerFacing2048) {
   poke16(kPlayer + 86, 2048);
-  call(kArrival, kEv);
+  frame(kArrival, kArrivalInit, started(kWork));
   EXPECT_EQ(peek32(kCast0), kWork);
   EXPECT_EQ(peek16(kWork + 2), 36u);
   EXPECT_EQ(int16_t(peek16(kWork + 24)), 23775);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x60u, 0x20u);
-  call(kArrival, kEv);  // message 109
-  call(kArrival, kEv);
+  frame(kArrival, kArrivalMain, {{5, 1, 1}});  // message 109
+  frame(kArrival, kArrivalMain, {{5, 1, 2}});
   EXPECT_EQ(peek16(kPad), 0x2000u);
   EXPECT_EQ(peek16(kWork + 68), 800u);
-  call(kArrival, kEv);
+  frame(kArrival, kArrivalMain, {});
   EXPECT_EQ(peek16(kPad), 0u);
   EXPECT_EQ(peek8(kEv + 5), 2u) << "the work still walks";
   poke16(kWork + 24, 17799);
-  call(kArrival, kEv);
+  frame(kArrival, kArrivalMain, {{5, 1, 3}});
   EXPECT_EQ(peek8(kEv + 5), 3u);
   fill(0x800BC73C, 16, 0xA5);
   fill(0x800BC76C, 16, 0xA5);
-  call(kArrival, kEv);
+  frame(kArrival, kArrivalMain, {{5, 1, 4}});
   // The camera's eye (6561, -140, 16818) and angles (2702, 64, 0), 16.16.
   EXPECT_EQ(words(0x800BC73C, 4), (std::vector<uint32_t>{0xA5A5A5A5, 6561u << 16,
                                                          uint32_t(-140) << 16, 16818u << 16}));
@@ -84,13 +99,14 @@ TEST_F(St03ArrivalsTest, ArrivalWithThePlayerFacing2048) {
 
 // A skip in sub-step 0 or 1 ends the arrival with the meeting places.
 TEST_F(St03ArrivalsTest, ArrivalSkipPlacesAsAFullRun) {
-  call(kArrival, kEv);
+  frame(kArrival, kArrivalInit, started(kWork));
   skip = 1;
-  call(kArrival, kEv);
+  // Message 109 shown, then the skip: sub-step 0 again, the end's step.
+  frame(kArrival, kArrivalMain, {{4, 1, 2}, {5, 1, 0}});
   EXPECT_EQ(peek8(kEv + 4), 2u);
   skip = 0;
-  call(kArrival, kEv);
-  call(kArrival, kEv);
+  frame(kArrival, kArrivalEnd, {{5, 1, 1}});
+  frame(kArrival, kArrivalEnd, {{0, 1, 0}});  // the end
   EXPECT_EQ(block(0), 6276);
   EXPECT_EQ(block(2), 16510);
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
@@ -106,8 +122,16 @@ TEST_F(St03ArrivalsTest, FullPoolStillPlacesThePlayer) {
   pool = 0;
   poke16(kPlayer + 86, 1000);
   const uint32_t low = peek32(0x80000044);
-  for (int f = 0; f < 12 && peek8(kEv) != 0; ++f) {
-    call(kArrival, kEv);
+  // The routines' frames through to the end, no work in cast slot 0.
+  const struct {
+    uint32_t routine;
+    std::vector<field_value> fields;
+  } frames[] = {{kArrivalInit, started(0)},  {kArrivalMain, {{5, 1, 1}}},
+                {kArrivalMain, {{5, 1, 2}}}, {kArrivalMain, {{5, 1, 3}}},
+                {kArrivalMain, {{5, 1, 4}}}, {kArrivalMain, {{4, 1, 2}, {5, 1, 0}}},
+                {kArrivalEnd, {{5, 1, 1}}},  {kArrivalEnd, {{0, 1, 0}}}};
+  for (const auto& f : frames) {
+    frame(kArrival, f.routine, f.fields);
     poke16(kPlayer + 86, 2048);
   }
   EXPECT_EQ(peek32(kCast0), 0u);
@@ -124,25 +148,25 @@ TEST_F(St03ArrivalsTest, DepartureTurnsThenReleases) {
   poke8(kWork + 4, 2);
   poke16(kWork + 86, 2048);
   poke16(kWork + 24, uint16_t(-16000));
-  call(kDeparture, kEv);
+  frame(kDeparture, kDepartureInit, started(kWork));
   EXPECT_EQ(peek32(kCast0), kWork);
-  call(kDeparture, kEv);
-  call(kDeparture, kEv);
+  frame(kDeparture, kDepartureMain, {{5, 1, 1}});  // message 112
+  frame(kDeparture, kDepartureMain, {{5, 1, 2}});  // the window closed
   EXPECT_EQ(peek8(kEv + 5), 2u);
   EXPECT_EQ(peek16(kWork + 68), 800u);
-  call(kDeparture, kEv);
+  frame(kDeparture, kDepartureMain, {});
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   poke16(kWork + 24, uint16_t(-15139));
-  call(kDeparture, kEv);
+  frame(kDeparture, kDepartureMain, {});
   EXPECT_EQ(peek16(kWork + 86), 3072u);
   poke16(kWork + 20, 300);
-  call(kDeparture, kEv);
+  frame(kDeparture, kDepartureMain, {});
   EXPECT_TRUE(calls_of("func_80031824").empty()) << "x 300 is not past";
   poke16(kWork + 20, 301);
-  call(kDeparture, kEv);
+  frame(kDeparture, kDepartureMain, {});
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   poke8(kWork, 0);
-  call(kDeparture, kEv);
+  frame(kDeparture, kDepartureMain, {{4, 1, 2}, {5, 1, 0}});
   EXPECT_EQ(peek8(kEv + 4), 2u);
 }
 

@@ -40,37 +40,56 @@ class St03AskerTest : public port_test::StageLibraryTest {
     set_flag(511, true);
   }
   uint32_t step() { return peek8(kWork + 9); }
+  // One step of the figure: its own calls, then the solid body's entry.
+  void frame(std::vector<port_test::expected_call> calls, std::vector<field_value> fields) {
+    calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(kStep, kWork);
+  }
   uint32_t turning = 0;
 };
 
 // The start-up, the wait for the talk start, the question after the camera
 // has turned, the camera back after the window, the answer after that.
 TEST_F(St03AskerTest, AsksInCameraOrder) {
-  call(kStep, kWork);
+  // The init: shown, the model, on the ground (-7), animation 3.
+  const std::vector<port_test::expected_call> init = {
+      {"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"func_800322A8", {kWork, 3, 0}}};
+  frame(init, {{0, 1, 2},   {9, 1, 1},   {10, 1, 0},    {16, 4, 0x8011716C}, {22, 2, 0xFFF9},
+               {32, 4, 0xFFF90000}, {84, 2, 0}, {88, 2, 0}, {100, 2, 128}, {110, 2, 0},
+               {120, 4, 0}, {176, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+               {350, 2, 0x4210}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(int16_t(peek16(kWork + 22)), -7);
   EXPECT_EQ(peek32(kWork + 16), 0x8011716Cu);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 3u);
-  call(kStep, kWork);
+  frame({}, {});
   EXPECT_EQ(step(), 1u) << "not addressed";
   poke32(kTalkTarget, kWork);
-  call(kStep, kWork);
+  // The talk start: the angle to the player (0 here: turn step 0), the
+  // heading from the player, the camera to the talk point at that heading
+  // + 2048.
+  frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0x800}},
+         {"func_80031198", {0x800B51C4, kWork + 20}},
+         {"func_80039FAC", {0x8011CAE8, 256, 0x800, 0}}},
+        {{9, 1, 2}, {100, 2, 0}});
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek32(kTalkTarget), 0u) << "the talk start took it";
   turning = 1;
-  call(kStep, kWork);
+  frame({{"func_8003A13C"}}, {});
   EXPECT_TRUE(calls_of("func_80063BC8").empty()) << "camera still turning";
   turning = 0;
-  call(kStep, kWork);
+  frame({{"func_8003A13C"}, {"func_80063BC8", {kWork + 20, 5, 0, 33}}}, {{9, 1, 3}});
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[0], kWork + 20);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[1], 5u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 33u);
   poke8(kWindowByte, 0x08);
-  call(kStep, kWork);
+  frame({}, {});
   EXPECT_EQ(step(), 3u);
   poke8(kWindowByte, 0);
-  call(kStep, kWork);
+  frame({{"func_80039E18"}}, {{9, 1, 4}});
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   EXPECT_EQ(calls_of("func_80051B68").size(), 7u) << "a solid body every frame";
@@ -95,10 +114,12 @@ TEST_F(St03AskerTest, TheAnswerDecides) {
     poke8(kWork + 9, 4);
     poke8(kAnswer, c.answer);
     turning = 1;
-    call(kStep, kWork);
+    frame({{"func_8003A13C"}}, {});
     EXPECT_EQ(step(), 4u) << "camera coming back";
     turning = 0;
-    call(kStep, kWork);
+    std::vector<port_test::expected_call> calls = {{"func_8003A13C"}};
+    if (c.answer == 0) calls.push_back({"Sce_flag_off", {511}});
+    frame(calls, {{9, 1, c.step_after}});
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(flag(511), c.flag511);
     EXPECT_EQ(peek8(kRoomStep), c.flag511 ? 9u : 0u);

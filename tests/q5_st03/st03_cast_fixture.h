@@ -21,6 +21,10 @@ constexpr uint32_t kCueByte = 0x80098A5A;
 constexpr uint32_t kPlayerPos = 0x800B51C4;
 
 class CastTest : public port_test::StageLibraryTest {
+ public:
+  // A field of a record's whole effect, for the helpers of the cases.
+  using field = field_value;
+
  protected:
   CastTest() : StageLibraryTest({&q5_st03::kModule}) {
     // The kinds' 16-byte scratch vectors in the stage data (type 1's, then

@@ -54,7 +54,18 @@ class CastMovesTest : public CastTest {
     poke16(work + 24, uint16_t(z));
   }
   int32_t turn = 0;  // func_80031BEC's answer
+  // One frame of a behaviour: the calls it makes and the whole work after it.
+  void step(uint32_t entry, std::vector<port_test::expected_call> calls,
+            std::vector<field> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kWork, std::move(fields));
+    call(entry, kWork);
+  }
 };
+
+using port_test::expected_call;
+using field = CastTest::field;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
 
 struct talk_case {
   const char* what;
@@ -62,19 +73,47 @@ struct talk_case {
   bool cue, addressed;
   uint8_t sub_after, anim_after;
   bool flag_1540;
+  std::vector<expected_call> calls;
+  std::vector<field> fields;
 };
+
+// The talk start: flag 1540, the angle to the player (0 here: the turn
+// speed 0 >> 3) and the speeds cleared.
+const std::vector<expected_call> kTalkStart = {
+    {"Sce_flag_on", {1540}}, {"func_80031BEC", {kWork + 20, kPlayerPos, 0, 2048}}, {"abs", {0}}};
+const std::vector<field> kTalkStartFields = {
+    {10, 1, 3}, {172, 1, 0}, {68, 4, 0}, {72, 2, 0}, {100, 2, 0}};
+// Listening turns toward the player by at most the turn speed (0).
+const std::vector<expected_call> kListen = {{"func_80031BEC", {kWork + 20, kPlayerPos, 0, 0}}};
 
 // The idle talker answers from its idle and its gesture sub-state, taking
 // the talk target only when it holds its own work.
 TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
   const talk_case cases[] = {
-      {"idle, nobody", 0, false, false, 0, 5, false},
-      {"idle, cue", 0, true, false, 1, 8, false},
-      {"idle, addressed", 0, false, true, 2, 5, false},
-      {"gesture played, addressed: talk start at once", 1, false, true, 3, 0, true},
-      {"talk start", 2, false, false, 3, 0, true},
-      {"listening, cue", 3, true, false, 4, 8, false},
-      {"gesture played, listening again", 4, false, false, 3, 0, false},
+      {"idle, nobody", 0, false, false, 0, 5, false, {}, {}},
+      {"idle, cue", 0, true, false, 1, 8, false, {}, {{10, 1, 1}, {172, 1, 8}}},
+      {"idle, addressed", 0, false, true, 2, 5, false, {}, {{10, 1, 2}}},
+      {"gesture played, addressed: talk start at once", 1, false, true, 3, 0, true, kTalkStart,
+       kTalkStartFields},
+      {"talk start", 2, false, false, 3, 0, true, kTalkStart, kTalkStartFields},
+      {"listening, cue",
+       3,
+       true,
+       false,
+       4,
+       8,
+       false,
+       kListen,
+       {{10, 1, 4}, {172, 1, 8}, {86, 2, 0}}},
+      {"gesture played, listening again",
+       4,
+       false,
+       false,
+       3,
+       0,
+       false,
+       kListen,
+       {{10, 1, 3}, {172, 1, 0}, {86, 2, 0}}},
   };
   for (const talk_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -84,7 +123,7 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
     poke8(kWork + 167, 0x80);
     poke8(kCueByte, c.cue ? 0x20 : 0);
     poke32(kTalkTarget, c.addressed ? kWork : 0);
-    call(kTalkIdle, kWork);
+    step(kTalkIdle, c.calls, c.fields);
     EXPECT_EQ(sub(), c.sub_after);
     EXPECT_EQ(anim(), c.anim_after);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -98,7 +137,8 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
     poke8(kWork + 167, played ? 0x80 : 0x7F);
     poke8(kCueByte, 0);
     poke32(kTalkTarget, 0);
-    call(kTalkIdle, kWork);
+    step(kTalkIdle, {},
+         played ? std::vector<field>{{10, 1, 0}, {172, 1, 0}} : std::vector<field>{});
     EXPECT_EQ(sub(), played ? 0u : 1u);
     EXPECT_EQ(anim(), played ? 0u : 5u);
   }
@@ -142,7 +182,8 @@ TEST_F(CastMovesTest, TalkListensTurningAndGestures) {
   poke16(kWork + 100, 256);
   turn = 30;
   poke8(kCueByte, 0x20);
-  call(kTalk, kWork);
+  step(kTalk, {{"func_80031BEC", {kWork + 20, kPlayerPos, 4090, 256}}},
+       {{86, 2, 24}, {10, 1, 2}, {172, 1, 8}});
   EXPECT_EQ(peek16(kWork + 86), 24u);
   EXPECT_EQ(sub(), 2u);
   EXPECT_EQ(anim(), 8u);
@@ -151,7 +192,8 @@ TEST_F(CastMovesTest, TalkListensTurningAndGestures) {
 
   poke8(kCueByte, 0);
   poke8(kWork + 167, 0x80);
-  call(kTalk, kWork);
+  step(kTalk, {{"func_80031BEC", {kWork + 20, kPlayerPos, 24, 256}}},
+       {{86, 2, 54}, {10, 1, 1}, {172, 1, 0}});
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(anim(), 0u);
 }
@@ -179,33 +221,36 @@ TEST_F(CastMovesTest, CueWaitsForTheNextWaitingFigure) {
 // The three cues of the turning figure, then the turn to the stage's point
 // and flag 1543.
 TEST_F(CastMovesTest, CueTurnRunsItsCuesInOrder) {
-  call(kCueTurn, kWork);
+  const std::vector<expected_call> cue_taken = {{"Sce_flag_test", {1545}},
+                                                {"Sce_flag_off", {1545}}};
+  step(kCueTurn, {{"Sce_flag_test", {1545}}}, {{10, 1, 1}});
   EXPECT_EQ(sub(), 1u) << "waiting";
   set_flag(1545, true);
-  call(kCueTurn, kWork);
+  step(kCueTurn, cue_taken, {{10, 1, 2}, {172, 1, 20}});
   EXPECT_EQ(sub(), 2u);
   EXPECT_EQ(anim(), 20u);
-  call(kCueTurn, kWork);
+  step(kCueTurn, {}, {});
   EXPECT_EQ(sub(), 2u) << "pose 20 still playing";
   poke8(kWork + 167, 0x80);
-  call(kCueTurn, kWork);
+  step(kCueTurn, {}, {{10, 1, 3}, {172, 1, 21}});
   EXPECT_EQ(sub(), 3u);
   EXPECT_EQ(anim(), 21u);
   set_flag(1545, true);
-  call(kCueTurn, kWork);
+  step(kCueTurn, cue_taken, {{10, 1, 4}, {86, 2, 2048}, {172, 1, 17}});
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   EXPECT_EQ(anim(), 17u);
   set_flag(1545, true);
-  call(kCueTurn, kWork);
+  step(kCueTurn, cue_taken, {{10, 1, 5}, {172, 1, 1}});
   EXPECT_EQ(sub(), 5u);
   EXPECT_EQ(anim(), 1u);
   turn = 64;
-  call(kCueTurn, kWork);
+  step(kCueTurn, {{"func_80031BEC", {kWork + 20, 0x8011709C, 2048, 64}}}, {{86, 2, 2112}});
   EXPECT_EQ(sub(), 5u);
   EXPECT_EQ(peek16(kWork + 86), 2112u);
   EXPECT_TRUE(args_are(calls_of("func_80031BEC").back(), {kWork + 20, 0x8011709C, 2048, 64}));
   turn = 0;
-  call(kCueTurn, kWork);
+  step(kCueTurn, {{"func_80031BEC", {kWork + 20, 0x8011709C, 2112, 64}}, {"Sce_flag_on", {1543}}},
+       {{10, 1, 6}, {172, 1, 17}});
   EXPECT_EQ(sub(), 6u);
   EXPECT_EQ(anim(), 17u);
   EXPECT_TRUE(flag(1543));
@@ -233,7 +278,24 @@ TEST_F(CastMovesTest, WalkToLinkStopsAtTheLinksFirstPlace) {
     at(kLink1, 1000, 2000);
     at(kWork, 0, 0);
     poke8(kWork + 166, 1);
-    call(c.entry, kWork);
+    const uint32_t speed = uint32_t(c.speed);
+    const expected_call walk{"func_8002FEA4", {kWork, speed, 0, 0}};
+    // The link's place (1000, 2000, with its y and pad as they lie) as the
+    // target, the walk, a footstep on the marked frame.
+    step(c.entry,
+         {{"func_80036294", {1}},
+          {"func_80031BEC", {kWork + 20, kWork + 852, 0, 32}},
+          walk,
+          {"Sound_call", {c.sound, 0, 0}}},
+         {{10, 1, 1},
+          {172, 1, 1},
+          {100, 2, 32},
+          {68, 2, speed},
+          {86, 2, 0},
+          {852, 2, 1000},
+          {854, 2, peek16(kLink1 + 22)},
+          {856, 2, 2000},
+          {858, 2, peek16(kLink1 + 26)}});
     EXPECT_EQ(sub(), 1u);
     EXPECT_EQ(anim(), 1u);
     EXPECT_EQ(int16_t(peek16(kWork + 68)), c.speed);
@@ -248,11 +310,13 @@ TEST_F(CastMovesTest, WalkToLinkStopsAtTheLinksFirstPlace) {
     at(kLink1, 5000, 5000);  // the link moves on: not followed
     at(kWork, 1032, 2032);   // 32² + 32² = 2048: not yet
     poke8(kWork + 166, 0);
-    call(c.entry, kWork);
+    const expected_call steer{"func_80031BEC", {kWork + 20, kWork + 852, 0, 32}};
+    step(c.entry, {steer, walk}, {});
     EXPECT_EQ(sub(), 1u);
     EXPECT_FALSE(flag(1542));
     at(kWork, 1031, 2032);  // 31² + 32² = 1985
-    call(c.entry, kWork);
+    step(c.entry, {steer, walk, {"Sce_flag_on", {1542}}},
+         {{10, 1, 2}, {172, 1, 0}, {68, 2, 0}, {100, 2, 0}});
     EXPECT_EQ(sub(), 2u);
     EXPECT_TRUE(flag(1542));
     EXPECT_EQ(anim(), 0u);
@@ -270,21 +334,38 @@ TEST_F(CastMovesTest, FaceWalkLinkRaisesFlag1542Twice) {
   at(kLink1, 100, 100);
   at(kLink2, -500, 700);
   turn = 16;
-  call(kFaceWalkLink, kWork);
+  step(kFaceWalkLink, {{"func_80036294", {1}}, {"func_80031BEC", {kWork + 20, kWork + 852, 0, 32}}},
+       {{10, 1, 1},
+        {68, 2, 60},
+        {86, 2, 16},
+        {100, 2, 32},
+        {172, 1, 1},
+        {852, 2, 100},
+        {854, 2, peek16(kLink1 + 22)},
+        {856, 2, 100},
+        {858, 2, peek16(kLink1 + 26)}});
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(peek16(kWork + 68), 60u);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "turns on the spot";
   turn = 0;
-  call(kFaceWalkLink, kWork);
+  const expected_call steer{"func_80031BEC", {kWork + 20, kWork + 852, 16, 32}};
+  step(kFaceWalkLink, {steer, {"Sce_flag_on", {1542}}}, {{10, 1, 2}});
   EXPECT_EQ(sub(), 2u);
   EXPECT_TRUE(flag(1542));
   set_flag(1542, false);
-  call(kFaceWalkLink, kWork);
+  const expected_call walk{"func_8002FEA4", {kWork, 60, 0, 0}};
+  step(kFaceWalkLink, {{"func_80036294", {2}}, steer, walk},
+       {{10, 1, 3},
+        {852, 2, 0xFE0C},
+        {854, 2, peek16(kLink2 + 22)},
+        {856, 2, 700},
+        {858, 2, peek16(kLink2 + 26)}});
   EXPECT_EQ(sub(), 3u);
   EXPECT_EQ(int16_t(peek16(kWork + 852)), -500);
   EXPECT_FALSE(flag(1542));
   at(kWork, -500, 690);
-  call(kFaceWalkLink, kWork);
+  step(kFaceWalkLink, {steer, walk, {"Sce_flag_on", {1542}}},
+       {{10, 1, 4}, {68, 2, 0}, {100, 2, 0}, {172, 1, 0}});
   EXPECT_EQ(sub(), 4u);
   EXPECT_TRUE(flag(1542));
   EXPECT_EQ(anim(), 0u);
@@ -294,7 +375,10 @@ TEST_F(CastMovesTest, FaceWalkLinkRaisesFlag1542Twice) {
 // there.
 TEST_F(CastMovesTest, WalkToSpotThenGestures) {
   at(kWork, -3003, 1290);
-  call(kWalkToSpot, kWork);
+  const expected_call steer{"func_80031BEC", {kWork + 20, kWork + 852, 0, 32}};
+  const expected_call walk{"func_8002FEA4", {kWork, 60, 0, 0}};
+  step(kWalkToSpot, {steer, walk},
+       {{10, 1, 1}, {68, 2, 60}, {100, 2, 32}, {172, 1, 1}, {852, 4, 0xFFFFF445}, {856, 2, 1339}});
   EXPECT_EQ(peek32(kWork + 852), 0xFFFFF445u);
   EXPECT_EQ(peek16(kWork + 856), 1339u);
   EXPECT_EQ(sub(), 1u) << "49 units away";
@@ -302,11 +386,12 @@ TEST_F(CastMovesTest, WalkToSpotThenGestures) {
   EXPECT_EQ(calls_of("func_80031BEC")[0].args[0], kWork + 20);
   EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], kWork + 852) << "turning toward the spot";
   at(kWork, -3003, 1300);  // 39 units away
-  call(kWalkToSpot, kWork);
+  step(kWalkToSpot, {steer, walk, {"Sce_flag_on", {1542}}},
+       {{10, 1, 2}, {68, 2, 0}, {100, 2, 0}, {172, 1, 0}});
   EXPECT_EQ(sub(), 2u);
   EXPECT_TRUE(flag(1542));
   poke8(kCueByte, 0x20);
-  call(kWalkToSpot, kWork);
+  step(kWalkToSpot, {}, {{10, 1, 3}, {172, 1, 8}});
   EXPECT_EQ(sub(), 3u);
   EXPECT_EQ(anim(), 8u);
 }
@@ -316,13 +401,15 @@ TEST_F(CastMovesTest, WalkToSpotThenGestures) {
 TEST_F(CastMovesTest, FacePlayerTurnsThenGestures) {
   put_words(0x800B51C4, {0x00200010, 0x00000040});
   turn = 32;
-  call(kFacePlayer, kWork);
+  step(kFacePlayer, {{"func_80031BEC", {kWork + 20, kWork + 852, 0, 32}}},
+       {{10, 1, 1}, {86, 2, 32}, {100, 2, 32}, {172, 1, 0}, {852, 4, 0x00200010}, {856, 4, 0x40}});
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(peek32(kWork + 852), 0x00200010u);
   EXPECT_EQ(peek16(kWork + 100), 32u);
   turn = 0;
   poke8(kCueByte, 0x20);
-  call(kFacePlayer, kWork);
+  step(kFacePlayer, {{"func_80031BEC", {kWork + 20, kWork + 852, 32, 32}}},
+       {{10, 1, 3}, {172, 1, 8}});
   EXPECT_EQ(sub(), 3u) << "facing, then the cue at once";
   EXPECT_EQ(anim(), 8u);
 }
@@ -358,7 +445,7 @@ TEST_F(CastMovesTest, StandingStepsByCueAndAnimationEnd) {
       poke8(kWork + 172, 5);
       poke8(kWork + 167, c.last ? 0x80 : 0);
       poke8(kCueByte, c.cue ? 0x20 : 0);
-      call(c.wait ? wait : enter, kWork);
+      step(c.wait ? wait : enter, {}, {{10, 1, c.sub_after}, {172, 1, c.anim_after}});
       EXPECT_EQ(sub(), c.sub_after);
       EXPECT_EQ(anim(), c.anim_after);
     }
@@ -374,11 +461,11 @@ TEST_F(CastMovesTest, CueRunRunsToTheStagePointOnTheCue) {
   poke16(0x801170A8, 1300);
   at(kWork, 200, -400);
   poke16(kWork + 86, 0x0FF0);
-  call(kCueRun, kWork);
+  step(kCueRun, {{"Sce_flag_test", {1545}}}, {{10, 1, 1}});
   EXPECT_EQ(sub(), 1u) << "waiting for the cue";
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   set_flag(1545, true);
-  call(kCueRun, kWork);
+  step(kCueRun, {{"Sce_flag_test", {1545}}, {"Sce_flag_off", {1545}}}, {{10, 1, 2}, {172, 1, 2}});
   EXPECT_FALSE(flag(1545)) << "the cue is taken";
   EXPECT_EQ(sub(), 2u);
   EXPECT_EQ(anim(), 2u);
@@ -386,7 +473,14 @@ TEST_F(CastMovesTest, CueRunRunsToTheStagePointOnTheCue) {
 
   turn = 80;
   poke8(kWork + 166, 1);
-  call(kCueRun, kWork);
+  const expected_call run{"func_8002FEA4", {kWork, 320, 0, 0}};
+  const expected_call collide{"func_8004B414", {kWork}};
+  step(kCueRun,
+       {{"func_80031BEC", {kWork + 20, 0x801170A4, 0x0FF0, 80}},
+        run,
+        collide,
+        {"Sound_call", {267, 0, 0}}},
+       {{86, 2, 0x0040}});
   EXPECT_EQ(sub(), 2u);
   EXPECT_EQ(peek16(kWork + 86), 0x0040u) << "the heading wraps at 4096";
   EXPECT_TRUE(args_are(calls_of("func_80031BEC").back(), {kWork + 20, 0x801170A4, 0x0FF0, 80}));
@@ -400,12 +494,17 @@ TEST_F(CastMovesTest, CueRunRunsToTheStagePointOnTheCue) {
   turn = 0;
   poke8(kWork + 166, 0);
   at(kWork, -700 + 31, 1300 - 32);  // 31² + 32² = 1985
-  call(kCueRun, kWork);
+  step(kCueRun,
+       {{"func_80031BEC", {kWork + 20, 0x801170A4, 0x0040, 80}},
+        run,
+        collide,
+        {"Sce_flag_on", {1543}}},
+       {{10, 1, 3}});
   EXPECT_EQ(sub(), 3u);
   EXPECT_TRUE(flag(1543));
   EXPECT_EQ(calls_of("Sound_call").size(), 1u);
   import_calls.clear();
-  call(kCueRun, kWork);
+  step(kCueRun, {}, {});
   EXPECT_TRUE(import_calls.empty()) << "nothing once arrived";
   EXPECT_EQ(anim(), 2u) << "the run animation keeps playing";
 }
@@ -418,7 +517,13 @@ TEST_F(CastMovesTest, FaceLinkFollowsTheLinkEveryFrame) {
   put_words(kLink1 + 20, {0x00640050, 0x7777FF38});  // (80, 100, -200)
   turn = -16;
   poke16(kWork + 86, 8);
-  call(kFaceLink, kWork);
+  step(kFaceLink, {{"func_80036294", {1}}, {"func_80031BEC", {kWork + 20, kWork + 852, 8, 32}}},
+       {{10, 1, 1},
+        {86, 2, 0x0FF8},
+        {100, 2, 32},
+        {172, 1, 0},
+        {852, 4, 0x00640050},
+        {856, 4, 0x7777FF38}});
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(anim(), 0u);
   EXPECT_EQ(peek16(kWork + 100), 32u);
@@ -427,13 +532,15 @@ TEST_F(CastMovesTest, FaceLinkFollowsTheLinkEveryFrame) {
   EXPECT_EQ(peek16(kWork + 86), 0x0FF8u);
   put_words(kLink1 + 20, {0x00010002, 0x00000003});  // the link moves: followed
   poke16(kWork + 100, 12);
-  call(kFaceLink, kWork);
+  step(kFaceLink,
+       {{"func_80036294", {1}}, {"func_80031BEC", {kWork + 20, kWork + 852, 0x0FF8, 12}}},
+       {{86, 2, 0x0FE8}, {852, 4, 0x00010002}, {856, 4, 3}});
   EXPECT_EQ(words(kWork + 852, 2), (std::vector<uint32_t>{0x00010002, 0x00000003}));
   EXPECT_TRUE(args_are(calls_of("func_80031BEC").back(), {kWork + 20, kWork + 852, 0x0FF8, 12}));
   EXPECT_EQ(args_of("func_80036294"), (std::vector<uint32_t>{1, 1}));
   poke8(kWork + 10, 2);
   import_calls.clear();
-  call(kFaceLink, kWork);
+  step(kFaceLink, {}, {});
   EXPECT_TRUE(import_calls.empty());
 }
 

@@ -18,6 +18,28 @@ constexpr uint32_t kDispatch1 = 0x8010A594;
 constexpr uint32_t kStates1 = 0x80117060;
 constexpr uint32_t kInit1 = 0x8010A5D0, kMain1 = 0x8010A788, kRelease1 = 0x8010A8D4;
 
+using field = CastTest::field;
+using port_test::expected_call;
+
+// A shown figure's frame after its start-up or behaviour: the random word,
+// the behaviour, the animation's tick or start (`anim`), the shadow while
+// shown, the solid body of its kind while running or shown.
+std::vector<expected_call> frame_calls(expected_call anim, uint32_t solid_kind, bool shadow = true,
+                                       bool solid = true) {
+  std::vector<expected_call> out = {{"rand"}, {kBehaviour, {kWork}}, anim};
+  if (shadow) out.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+  if (solid) out.push_back({"func_80051B68", {kWork, solid_kind, 0xFFFFFFFFu, 0}});
+  return out;
+}
+const expected_call kTick{"func_80032488", {kWork}};
+// The frame's colour and random word (the kept position and angles of a
+// cleared work are 0).
+std::vector<field> frame_fields(std::vector<field> more = {}) {
+  more.push_back({350, 2, 0x4210});
+  more.push_back({842, 2, 0x1234});
+  return more;
+}
+
 struct kind_case {
   const char* what;
   uint32_t init;
@@ -58,6 +80,43 @@ TEST_F(CastTest, EachKindStartsWithItsRecordsAndFirstBehaviour) {
     poke16(kWork + 840, 0xFFFF);
     for (uint32_t b = 0; b < 8; ++b) poke8(kWork + 68 + b, 0x55);
     poke32(c.behaviours + 4 * c.behaviour, kBehaviour);
+    // The model, the target 256 ahead, the first animation, then the frame.
+    std::vector<expected_call> calls = {
+        {"func_8002F9C4", {kWork, c.model_key}},
+        {"func_8002FFC4", {kWork + 852, c.scratch, 1000, 256, 0, 0}},
+        {"func_800322A8", {kWork, c.anim, c.frame}}};
+    for (const auto& e : frame_calls(kTick, c.solid_kind)) calls.push_back(e);
+    expect_calls(calls);
+    // The scale, colour, records and hit points, the angles and speeds
+    // cleared, the target point, state 1 with the first behaviour and the
+    // animation; the frame keeps the old position (-10, 10, 20), the 16.16
+    // one and the angles (heading 1000).
+    expect_effect(kWork, frame_fields({{8, 1, 1},
+                                       {9, 1, c.behaviour},
+                                       {10, 2, 0},
+                                       {16, 4, c.data},
+                                       {68, 4, 0},
+                                       {72, 4, 0},
+                                       {84, 2, 0},
+                                       {88, 2, 0},
+                                       {110, 2, 128},
+                                       {120, 4, c.collision},
+                                       {176, 2, 128},
+                                       {178, 2, 128},
+                                       {344, 2, uint16_t(c.scale)},
+                                       {346, 2, uint16_t(c.scale)},
+                                       {348, 2, uint16_t(c.scale)},
+                                       {840, 2, 0},
+                                       {852, 4, 0x000AFFF6},
+                                       {856, 4, 0x00070014},
+                                       {44, 4, 0x000AFFF6},
+                                       {48, 4, 0x00070014},
+                                       {52, 4, 0x00640000},
+                                       {56, 4, 0xFFF60000},
+                                       {60, 4, 0x00C80000},
+                                       {64, 4, 0x12345678},
+                                       {92, 4, 1000u << 16},
+                                       {96, 4, 0}}));
     call(c.init, kWork);
 
     EXPECT_EQ(peek8(kWork) & 2u, 2u) << "shown";
@@ -165,6 +224,10 @@ TEST_F(CastTest, AnimationRestartsOnlyOnANewNumber) {
     poke8(kWork + 8, 1);
     poke8(kWork + 172, c.before);
     behaviour = [&] { poke8(kWork + 172, c.wanted); };
+    expect_calls(
+        frame_calls(c.restarted ? expected_call{"func_800322A8", {kWork, c.wanted, 0}} : kTick, 3));
+    // The behaviour's animation (the stand-in's store) and the one before.
+    expect_effect(kWork, frame_fields({{172, 1, c.wanted}, {173, 1, c.before}}));
     call(0x8010C7E8, kWork);
     EXPECT_EQ(peek8(kWork + 173), c.before);
     if (c.restarted) {
@@ -205,6 +268,9 @@ TEST_F(CastTest, ResetRequestAfterTheBehaviour) {
       poke8(kWork + 10, 4);
       poke8(kWork + 11, 9);
     };
+    expect_calls(frame_calls(kTick, c.main == 0x8010A788 ? 1 : 3));
+    expect_effect(
+        kWork, frame_fields({{9, 1, c.behaviour_after}, {10, 1, 0}, {11, 1, 0}, {840, 2, 0x0002}}));
     call(c.main, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour_after);
     EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -222,6 +288,10 @@ TEST_F(CastTest, ShadowAndSolidOnlyWhileShownOrRunning) {
     fresh_work(0);
     poke8(kWork, flags);
     poke8(kWork + 8, 1);
+    // The entry is always asked for; the solid-body list takes none for a
+    // figure neither running nor shown.
+    expect_calls(frame_calls(kTick, 3, flags == 0x02));
+    expect_effect(kWork, frame_fields());
     call(0x8010DAE8, kWork);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), flags == 0x02 ? 1u : 0u);
     if (flags == 0x02) {

@@ -56,6 +56,11 @@ TEST_F(St03MembersTest, EveAnimStartsOnTheKindsFrameList) {
     for (uint32_t a = 0; a < 36; a += 4) poke32(kWork + a, 0xFFFFFFFF);
     poke8(kWork + 3, c.kind);
     poke8(kWork + 8, 0);
+    // The sheet of its kind, the list and its first frame count, running.
+    expect_calls({{"func_8003AC24", {0x50u + c.kind}}});
+    expect_effect(
+        kWork,
+        {{8, 1, 1}, {12, 1, c.list}, {13, 1, 0}, {14, 1, 10u + c.list}, {32, 4, 0x1050u + c.kind}});
     call(0x801137E4, kWork);
     EXPECT_EQ(peek32(kWork + 32), 0x1050u + c.kind);
     EXPECT_EQ(peek8(kWork + 12), c.list);
@@ -112,6 +117,8 @@ TEST_F(St03MembersTest, DispatchersReadThisStagesTables) {
     for (uint32_t a = 0; a < 16; a += 4) poke32(kWork + a, 0);
     poke8(kWork + c.byte, 2);
     poke32(c.table + 8, kRoutine);
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(c.entry, kWork), 0x600Du);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }
@@ -132,6 +139,8 @@ TEST_F(St03MembersTest, ReleasesFreeTheirPools) {
     SCOPED_TRACE(c.entry);
     import_calls.clear();
     answer_import(c.pool_release, [](const port_test::import_call&) { return 0u; });
+    expect_calls({{c.pool_release, {kWork}}});
+    expect_effect(kWork, {});
     call(c.entry, kWork);
     ASSERT_EQ(calls_of(c.pool_release).size(), 1u);
     EXPECT_EQ(calls_of(c.pool_release)[0].args[0], kWork);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,23 @@ class St03ModelsTest : public port_test::StageLibraryTest {
   }
   int32_t vspeed() { return int16_t(peek16(kWork + 70)); }
   uint32_t turn = 0;
+  // The frame's copies of the position, its 16.16 form and the angles
+  // into the previous ones (+44, +52, +60, +92), byte by byte from `at`.
+  std::vector<field_value> kept(const std::function<uint32_t(uint32_t)>& at) const {
+    std::vector<field_value> out;
+    for (uint32_t k = 0; k < 8; ++k) {
+      out.push_back({44 + k, 1, at(20 + k)});
+      out.push_back({52 + k, 1, at(28 + k)});
+      out.push_back({60 + k, 1, at(36 + k)});
+      out.push_back({92 + k, 1, at(84 + k)});
+    }
+    return out;
+  }
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
 };
 
 // Each dispatcher copy of the stage calls the routine its own table names
@@ -53,6 +71,8 @@ TEST_F(St03ModelsTest, EachDispatcherCopyReadsItsOwnTable) {
     poke32(table + 8, kRoutine);
     const std::vector<uint8_t> before = bytes(kWork, 268);
     address_calls.clear();
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -72,6 +92,10 @@ TEST_F(St03ModelsTest, EachDispatcherCopyReadsItsOwnTable) {
                                angles = bytes(kWork + 84, 8);
     address_calls.clear();
     import_calls.clear();
+    std::vector<port_test::expected_call> calls = {{kRoutine, {kWork}}};
+    if (drawn) calls.push_back({"func_8002C8CC", {kWork, 12, 512, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, kept([](uint32_t i) { return uint8_t(0x2B + 5 * i); }));
     call(0x8010B96C, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -95,6 +119,8 @@ TEST_F(St03ModelsTest, EachDispatcherCopyReadsItsOwnTable) {
     const std::vector<uint8_t> before = bytes(kWork, 268);
     import_calls.clear();
     address_calls.clear();
+    expect_calls({});
+    expect_effect(kWork, {});
     call(nop, kWork);
     EXPECT_EQ(bytes(kWork, 268), before);
     EXPECT_TRUE(import_calls.empty());
@@ -131,6 +157,15 @@ TEST_F(St03ModelsTest, TheTalkPropsMainAndSetUp) {
     scale.clear();
     import_calls.clear();
     address_calls.clear();
+    std::vector<port_test::expected_call> calls = {
+        {"rand"},
+        {kRoutine, {kWork}},
+        {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    if (solid) calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+    expect_calls(calls);
+    expect_effect(kWork,
+                  with(kept([](uint32_t i) { return uint8_t(0x2B + 5 * i); }), {{190, 2, 0x1234}}));
     call(0x80111F98, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -165,6 +200,19 @@ TEST_F(St03ModelsTest, TheTalkPropsMainAndSetUp) {
   scale.clear();
   import_calls.clear();
   address_calls.clear();
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+                {kRoutine + 0x40, {kWork}}});
+  // The clears, the home (the position, kept again by the prop main), the
+  // flags 0x06, the words +188/+192 cleared, the records, state 1.
+  std::vector<field_value> fields = {{0, 1, 0x07},         {8, 4, 1},   {16, 4, 0x80117430},
+                                     {68, 4, 0},           {72, 4, 0},  {84, 2, 0},
+                                     {88, 2, 0},           {100, 4, 0}, {110, 2, 1024},
+                                     {112, 4, 0},          {116, 4, 0}, {120, 4, 0x80117424},
+                                     {180, 4, 0x00808080}, {188, 2, 0}, {192, 4, 0}};
+  for (uint32_t k = 0; k < 8; ++k) fields.push_back({172 + k, 1, pos[k]});
+  expect_effect(kWork, fields);
   call(0x80112098, kWork);
   EXPECT_EQ(home_seen, pos) << "the behaviour runs with the home already taken";
   EXPECT_EQ(peek16(kWork + 84), 0u);
@@ -204,8 +252,20 @@ TEST_F(St03ModelsTest, HoverVariantAbove2StaysInStartUp) {
     poke8(kWork + 3, c.variant);
     poke8(kWork + 8, 0);
     poke8(kWork + 9, 7);
-    call(kHoverInit, kWork);
-    call(kHoverInit, kWork);
+    // The model of subtype 0 (a zero byte on the stack), the matrix, the
+    // behaviour of +9 through the step (no volume: +188 bit 1 clear).
+    for (int frame = 0; frame < 2; ++frame) {
+      expect_calls({{"func_8002F9C4", {kWork, port_test::any_word}},
+                    {"RotMatrix", {kWork + 84, kWork + 140}},
+                    {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+                    {kBehaviour, {kWork}}});
+      std::vector<field_value> fields = {
+          {0, 1, 6},   {68, 4, 0},  {72, 4, 0},  {84, 2, 0},           {88, 2, 0}, {110, 2, 1024},
+          {120, 4, 0}, {172, 4, 0}, {176, 4, 0}, {180, 4, 0x00808080}, {188, 4, 0}};
+      if (c.state == 1) fields = with(fields, {{8, 1, 1}, {9, 1, c.behaviour}, {10, 2, 0}});
+      expect_effect(kWork, fields);
+      call(kHoverInit, kWork);
+    }
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(calls_of("func_8002F9C4").size(), 2u);
@@ -220,19 +280,43 @@ TEST_F(St03ModelsTest, HoverVariantAbove2StaysInStartUp) {
 TEST_F(St03ModelsTest, BobFirstStepAndPhaseChange) {
   put_words(0x80117200, {0x04FD02FEu});  // -2, 2, -3, 4
   poke32(kWork + 32, 0x00100000);
+  // Each frame the 16.16 height moves by the speed << 12 and the position
+  // is taken from it (rounded to the nearest whole unit).
+  uint32_t y = 0x00100000;
+  const port_test::expected_call convert{"func_80030150", {kWork + 28, kWork + 20}};
+  auto height = [&](int32_t speed) {
+    y += uint32_t(speed) << 12;
+    return std::vector<field_value>{{32, 4, y}, {22, 2, uint16_t((y + 0x8000) >> 16)}};
+  };
+  expect_calls({convert});
+  expect_effect(kWork,
+                with(height(-63),
+                     {{10, 1, 1}, {192, 2, 64}, {194, 2, 0}, {78, 2, 1}, {70, 2, uint16_t(-63)}}));
   call(kBob, kWork);
   EXPECT_EQ(vspeed(), -63);
   EXPECT_EQ(peek32(kWork + 32), 0x00100000u - (63u << 12));
   EXPECT_EQ(peek16(kWork + 192), 64u);
   poke16(kWork + 70, 0);
+  expect_calls({convert});
+  expect_effect(kWork,
+                with(height(2), {{10, 1, 2}, {192, 2, 31}, {194, 2, 1}, {78, 2, 2}, {70, 2, 2}}));
   call(kBob, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek16(kWork + 194), 1u);
   EXPECT_EQ(int16_t(peek16(kWork + 78)), 2);
   EXPECT_EQ(vspeed(), 2);
   EXPECT_EQ(peek16(kWork + 192), 31u);
-  for (int f = 0; f < 31; ++f) call(kBob, kWork);
+  for (int32_t f = 1; f <= 31; ++f) {
+    SCOPED_TRACE(f);
+    expect_calls({convert});
+    expect_effect(
+        kWork, with(height(2 + 2 * f), {{192, 2, uint32_t(31 - f)}, {70, 2, uint32_t(2 + 2 * f)}}));
+    call(kBob, kWork);
+  }
   EXPECT_EQ(peek16(kWork + 194), 1u);
+  expect_calls({convert});
+  expect_effect(kWork,
+                with(height(61), {{192, 2, 31}, {194, 2, 2}, {78, 2, uint16_t(-3)}, {70, 2, 61}}));
   call(kBob, kWork);
   EXPECT_EQ(peek16(kWork + 194), 2u) << "32 frames a phase";
   EXPECT_EQ(int16_t(peek16(kWork + 78)), -3);
@@ -247,6 +331,12 @@ TEST_F(St03ModelsTest, TravelToARecordsPoint) {
   poke8(kWork + 13, 1);
   turn = 4;
   poke16(kWork + 86, 4094);
+  // Speed 7 of record 1, the target of record 2; the turn by its limit 48
+  // takes the heading from 4094 to 2, then the move.
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 202, 4094, 48}},
+                {"func_8002FEA4", {kWork, 7, 0, 0}}});
+  expect_effect(
+      kWork, {{10, 1, 1}, {68, 2, 7}, {86, 2, 2}, {202, 2, 500}, {204, 2, 0xFFF6}, {206, 2, 800}});
   call(kTravel, kWork);
   EXPECT_EQ(peek16(kWork + 68), 7u);
   EXPECT_EQ(peek16(kWork + 202), 500u);
@@ -259,11 +349,18 @@ TEST_F(St03ModelsTest, TravelToARecordsPoint) {
     int16_t x, z;
     uint8_t sub;
   } cases[] = {{491, 800, 1}, {500, 809, 1}, {492, 800, 2}};
+  uint32_t heading = 2;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x * 10000 + c.z);
     poke8(kWork + 10, 1);
     poke16(kWork + 20, uint16_t(c.x));
     poke16(kWork + 24, uint16_t(c.z));
+    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 202, heading, 48}},
+                  {"func_8002FEA4", {kWork, 7, 0, 0}}});
+    heading += 4;
+    std::vector<field_value> fields = {{86, 2, heading}};
+    if (c.sub == 2) fields.push_back({10, 1, 2});  // inside the radius: 64 below 81
+    expect_effect(kWork, fields);
     call(kTravel, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.sub);
   }
@@ -272,9 +369,26 @@ TEST_F(St03ModelsTest, TravelToARecordsPoint) {
 // The rise lasts 131 frames with sound 342.
 TEST_F(St03ModelsTest, RiseLasts131Frames) {
   int frames = 0;
+  uint32_t y = 0;
   while (peek8(kWork + 10) < 2 && frames < 200) {
-    call(kRise, kWork);
     ++frames;
+    SCOPED_TRACE(frames);
+    // The speed from -16 by -4 a frame, the height by it << 12, the timer
+    // from 130 down; below 0 the rise ends.
+    const int32_t speed = -16 - 4 * frames;
+    y += uint32_t(speed) << 12;
+    std::vector<port_test::expected_call> calls;
+    if (frames == 1) calls.push_back({"Sound_call", {342, 0, 0}});
+    calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{70, 2, uint16_t(speed)},
+                                       {192, 2, uint16_t(130 - frames)},
+                                       {32, 4, y},
+                                       {22, 2, uint16_t((y + 0x8000) >> 16)}};
+    if (frames == 1) fields = with(fields, {{10, 1, 1}, {78, 2, uint16_t(-4)}});
+    if (frames == 131) fields.push_back({10, 1, 2});
+    expect_effect(kWork, fields);
+    call(kRise, kWork);
   }
   EXPECT_EQ(frames, 131);
   ASSERT_EQ(calls_of("Sound_call").size(), 1u);

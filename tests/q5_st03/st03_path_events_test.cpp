@@ -48,6 +48,16 @@ class St03PathEventsTest : public port_test::StageLibraryTest {
     poke8(0x800C1B91, 0);
   }
   uint32_t skip = 0;
+  // Step 1's calls: the skip test, then the run: the cut routine, the
+  // player's position from its scripted block, the event camera and timers.
+  static std::vector<port_test::expected_call> step1(uint32_t entry) {
+    const bool first = entry == kEvent1;
+    return {{"func_8001DE84"},
+            {first ? 0x80104B40u : 0x80104FB4u, {kEv}},
+            {first ? 0x80104A74u : 0x80104EBCu, {kPlayer}},
+            {"func_8001EC0C"},
+            {"func_8001F070"}};
+  }
 };
 
 // The script's end: the first event ends without touching the camera mode
@@ -60,11 +70,20 @@ TEST_F(St03PathEventsTest, ScriptEndEndsEachEventItsWay) {
     poke8(kEv + 4, 1);
     poke8(kCameraMode, 7);
     poke8(kScript, 0xFF);
+    const bool first = entry == kEvent1;
+    expect_calls(step1(entry));
+    expect_effect(kEv, {{4, 1, 11}});
     call(entry, kEv);
     EXPECT_EQ(peek8(kEv + 4), 11u);
+    // The release of the player, then the end: the first event's flag 69,
+    // the second's stored camera.
+    if (first)
+      expect_calls({{"func_80042314", {kPlayer}}, {"Sce_flag_on", {69}}});
+    else
+      expect_calls({{"func_80042314", {kPlayer}}, {"func_8003A264"}});
+    expect_effect(kEv, {{0, 1, 0}});
     call(entry, kEv);
     EXPECT_EQ(peek8(kEv), 0u);
-    const bool first = entry == kEvent1;
     EXPECT_EQ(peek8(kCameraMode), first ? 7u : 1u);
     EXPECT_EQ(calls_of("func_8003A264").size(), first ? 0u : 1u);
     if (first) {
@@ -81,9 +100,19 @@ TEST_F(St03PathEventsTest, SkipsByEvent) {
   also_writes_work(kWork0);
   also_writes_work(kWork1);
   skip = 1;
+  expect_calls(step1(kEvent2));
+  expect_effect(kEv, {{4, 1, 10}});
   call(kEvent2, kEv);
   EXPECT_EQ(peek8(kEv + 4), 10u);
   skip = 0;
+  // The window closed, the camera path stopped, slot 1's work released,
+  // flag 1322.
+  expect_calls({{"func_80053AA4", {0}},
+                {"func_8001D494", {0, 1, 0}},
+                {"func_80039820"},
+                {"func_80031824", {kWork1}},
+                {"Sce_flag_on", {1322}}});
+  expect_effect(kEv, {{4, 1, 11}});
   call(kEvent2, kEv);
   EXPECT_EQ(peek8(kEv + 4), 11u);
   EXPECT_TRUE(flag(1322));
@@ -93,8 +122,13 @@ TEST_F(St03PathEventsTest, SkipsByEvent) {
 
   poke8(kEv + 4, 1);
   skip = 1;
+  expect_calls(step1(kEvent1));
+  expect_effect(kEv, {{4, 1, 10}});
   call(kEvent1, kEv);
   skip = 0;
+  expect_calls(
+      {{"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, {"func_8003697C"}, {"func_80039820"}});
+  expect_effect(kEv, {{4, 1, 11}});
   call(kEvent1, kEv);
   EXPECT_EQ(peek8(kWork0 + 6) & 1u, 0u);
   EXPECT_EQ(peek8(kCameraMode), 1u);
@@ -218,6 +252,19 @@ TEST_F(St03PathEventsTest, TheSecondEventsPlayerTurnsAndTalks) {
     poke8(0x80098A5B, c.window_open ? 0x08 : 0xF7);
     poke16(kPlayer + 86, 0x321);
     poke16(kPlayer + 1090, 0xF80);
+    // The turn toward the target work in one frame, the message in window
+    // 0, the script's advance.
+    std::vector<port_test::expected_call> expected;
+    for (const std::string& n : c.calls) {
+      if (n == "func_80031BEC")
+        expected.push_back(
+            port_test::expected_call(n.c_str(), {kPlayer + 20, c.turned_to, 0x321, 2048}));
+      else if (n == "MojiTaskExec2")
+        expected.push_back(port_test::expected_call(n.c_str(), {0, c.message}));
+      else
+        expected.push_back(port_test::expected_call(n.c_str()));
+    }
+    expect_calls(expected);
     call(0x80104D04, kPlayer);
     EXPECT_EQ(peek8(kPlayer + 13), c.sub_after);
     std::vector<std::string> names;

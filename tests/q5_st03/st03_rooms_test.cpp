@@ -83,7 +83,28 @@ class St03RoomsTest : public port_test::StageLibraryTest {
   void give_groups_records() {
     for (uint32_t g = 0; g < 40; ++g) put_words(kGroups + 8 * g, {1, 0x80180000 + 20 * g});
   }
+  // One call of a room routine on the room work: the calls it makes (the
+  // story flags it reads among them) and the room work after it.
+  void room(uint32_t entry, std::vector<port_test::expected_call> calls,
+            std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kRoomWork, std::move(fields));
+    call(entry, kRoomWork);
+  }
+  // The spawn of group g's one record.
+  static port_test::expected_call group(uint32_t g) {
+    return {"func_8001EAE8", {0x80180000 + 20 * g}};
+  }
+  static port_test::expected_call starts(uint32_t event) { return {"func_8001DDE4", {event}}; }
+  static std::vector<port_test::expected_call> calls(
+      std::initializer_list<std::vector<port_test::expected_call>> parts) {
+    std::vector<port_test::expected_call> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
 };
+
+using port_test::expected_call;
 
 struct event8a_case {
   const char* what;
@@ -115,7 +136,18 @@ TEST_F(St03RoomsTest, Event8aSetsTheRoomUpByTheStorysFlags) {
     poke32(kRoomWork + 4, 0);
     poke32(0x801152E0, 0);
     poke8(kVariant, 0x77);
-    call(kEvent8a, kRoomWork);
+    // The flags in the order 12, 14, 13, 0, 4, 3 up to the first set one.
+    std::vector<expected_call> calls;
+    for (uint32_t f : {12u, 14u, 13u, 0u, 4u, 3u}) {
+      calls.push_back({"Sce_flag_test", {f}});
+      if (flag(f)) break;
+    }
+    // The row's group and event, then its emitters.
+    calls.push_back(group(c.group));
+    for (uint32_t e : c.events) calls.push_back(starts(e));
+    if (c.emitter_set >= 0)
+      for (int k = 0; k < 4; ++k) calls.push_back({"func_80031618"});
+    room(kEvent8a, calls, {{4, 1, c.step}});
     EXPECT_EQ(groups(), std::vector<uint32_t>{c.group});
     EXPECT_EQ(step(), c.step);
     EXPECT_EQ(events(), c.events);
@@ -147,28 +179,33 @@ TEST_F(St03RoomsTest, Event8aStartsVariant1InsideTheBox) {
     poke8(kRoomWork + 4, 1);
     poke16(kPlayerX, uint16_t(c.x));
     poke16(kPlayerZ, uint16_t(c.z));
-    call(kEvent8a, kRoomWork);
+    // Flag 3 set, 4 and 1541 clear: the box.
+    const std::vector<expected_call> reads = {
+        {"Sce_flag_test", {3}}, {"Sce_flag_test", {4}}, {"Sce_flag_test", {1541}}};
+    room(kEvent8a, c.inside ? calls({reads, {starts(8), {"Sce_flag_on", {1541}}}}) : reads, {});
     EXPECT_EQ(events(), c.inside ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
     EXPECT_EQ(flag(1541), c.inside);
     EXPECT_EQ(step(), 1u);
     if (c.inside) {
       EXPECT_EQ(peek8(kVariant), 1u);
       import_calls.clear();
-      call(kEvent8a, kRoomWork);
+      room(kEvent8a, reads, {});
       EXPECT_TRUE(events().empty()) << "once";
     }
   }
   flags({3, 4});
-  call(kEvent8a, kRoomWork);
+  room(kEvent8a, {{"Sce_flag_test", {3}}, {"Sce_flag_test", {4}}}, {{4, 1, 2}});
   EXPECT_EQ(step(), 2u);
   flags({1540});
   import_calls.clear();
-  call(kEvent8a, kRoomWork);
+  room(kEvent8a,
+       {{"Sce_flag_test", {0}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)},
+       {});
   EXPECT_EQ(events(), std::vector<uint32_t>{8});
   EXPECT_EQ(peek8(kVariant), 2u);
   EXPECT_FALSE(flag(1540));
   flags({0});
-  call(kEvent8a, kRoomWork);
+  room(kEvent8a, {{"Sce_flag_test", {0}}}, {{4, 1, 3}});
   EXPECT_EQ(step(), 3u);
 }
 
@@ -179,19 +216,20 @@ struct event8b_case {
   uint8_t step;
   std::vector<uint32_t> events;
   bool flag1546;
+  std::vector<uint32_t> reads;  // the flags read up to the row that acts, in order
 };
 
 TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
   give_groups_records();
   const event8b_case cases[] = {
-      {"6", {6, 23}, {16}, 0xFF, {}, false},
-      {"23", {23, 1, 2}, {12}, 2, {}, false},
-      {"1 and 2: variant 3", {1, 2, 26}, {}, 2, {8}, false},
-      {"26", {26, 12}, {10}, 0xFF, {}, false},
-      {"12", {12}, {9}, 0xFF, {}, false},
-      {"14", {14}, {8}, 0xFF, {}, false},
-      {"13", {13}, {7}, 0xFF, {}, true},
-      {"none", {}, {6}, 0xFF, {}, true},
+      {"6", {6, 23}, {16}, 0xFF, {}, false, {6}},
+      {"23", {23, 1, 2}, {12}, 2, {}, false, {6, 23}},
+      {"1 and 2: variant 3", {1, 2, 26}, {}, 2, {8}, false, {6, 23, 1, 2}},
+      {"26", {26, 12}, {10}, 0xFF, {}, false, {6, 23, 1, 26}},
+      {"12", {12}, {9}, 0xFF, {}, false, {6, 23, 1, 26, 12}},
+      {"14", {14}, {8}, 0xFF, {}, false, {6, 23, 1, 26, 12, 14}},
+      {"13", {13}, {7}, 0xFF, {}, true, {6, 23, 1, 26, 12, 14, 13}},
+      {"none", {}, {6}, 0xFF, {}, true, {6, 23, 1, 26, 12, 14, 13}},
   };
   for (const event8b_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,7 +237,13 @@ TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
     flags({});
     for (uint32_t n : c.flags) set_flag(n, true);
     poke32(kRoomWork + 4, 0);
-    call(kEvent8b, kRoomWork);
+    std::vector<expected_call> calls;
+    for (uint32_t f : c.reads) calls.push_back({"Sce_flag_test", {f}});
+    for (uint32_t g : c.groups) calls.push_back(group(g));
+    if (c.groups == std::vector<uint32_t>{9}) calls.push_back({"Sce_flag_test", {34}});
+    for (uint32_t e : c.events) calls.push_back(starts(e));
+    if (c.flag1546) calls.push_back({"Sce_flag_on", {1546}});
+    room(kEvent8b, calls, {{4, 1, c.step}});
     EXPECT_EQ(groups(), c.groups);
     EXPECT_EQ(step(), c.step);
     EXPECT_EQ(events(), c.events);
@@ -209,12 +253,14 @@ TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
   flags({1540});
   poke8(kRoomWork + 4, 2);
   import_calls.clear();
-  call(kEvent8b, kRoomWork);
-  call(kEvent8b, kRoomWork);
+  room(kEvent8b,
+       {{"Sce_flag_test", {6}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)},
+       {});
+  room(kEvent8b, {{"Sce_flag_test", {6}}, {"Sce_flag_test", {1540}}}, {});
   EXPECT_EQ(events(), std::vector<uint32_t>{8});
   EXPECT_EQ(peek8(kVariant), 4u);
   flags({6});
-  call(kEvent8b, kRoomWork);
+  room(kEvent8b, {{"Sce_flag_test", {6}}}, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu);
 }
 
@@ -227,12 +273,12 @@ TEST_F(St03RoomsTest, Event8bCarriesTheCastIntoEvents96And97) {
   });
   poke8(kRoomWork + 4, 4);
   poke32(kCast0, kWork);
-  call(kEvent8b, kRoomWork);
+  room(kEvent8b, {starts(96)}, {{4, 1, 5}});
   EXPECT_EQ(peek32(kCast0), kWork);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(events(), std::vector<uint32_t>{96});
   flags({});
-  call(kEvent8b, kRoomWork);
+  room(kEvent8b, {{"Sce_flag_test", {69}}}, {});
   EXPECT_EQ(step(), 5u);
   for (const auto& [slot, alive, releases] :
        {std::tuple{kWork, 1u, 1u}, std::tuple{kWork, 0u, 0u}, std::tuple{0u, 0u, 0u}}) {
@@ -241,7 +287,11 @@ TEST_F(St03RoomsTest, Event8bCarriesTheCastIntoEvents96And97) {
     poke8(kRoomWork + 4, 5);
     poke32(kCast0, slot);
     poke8(kWork, alive);
-    call(kEvent8b, kRoomWork);
+    std::vector<expected_call> calls = {{"Sce_flag_test", {69}}};
+    if (releases) calls.push_back({"func_80031824", {kWork}});
+    calls.push_back(starts(97));
+    calls.push_back({"Sce_flag_on", {70}});
+    room(kEvent8b, calls, {{4, 1, 0xFF}});
     EXPECT_EQ(calls_of("func_80031824").size(), releases);
     EXPECT_EQ(events(), std::vector<uint32_t>{97});
     EXPECT_TRUE(flag(70));
@@ -257,20 +307,25 @@ TEST_F(St03RoomsTest, TheWatchStartsEvent28InItsBox) {
   set_flag(44, true);
   poke16(kPlayerX, 5 * 256 + 10);
   poke16(kPlayerZ, uint16_t(-200));
-  call(kEvent28Watch, kRoomWork);
+  // The watch's flags: 44 set, 45 and 38 clear, then 46 not yet set.
+  const std::vector<expected_call> watch = {{"Sce_flag_test", {44}},
+                                            {"Sce_flag_test", {45}},
+                                            {"Sce_flag_test", {38}},
+                                            {"Sce_flag_test", {46}}};
+  room(kEvent28Watch, calls({watch, {starts(28), {"Sce_flag_on", {46}}}}), {{4, 1, 1}});
   EXPECT_EQ(events(), std::vector<uint32_t>{28});
   EXPECT_TRUE(flag(46));
   EXPECT_EQ(step(), 1u);
-  call(kEvent28Watch, kRoomWork);
+  room(kEvent28Watch, watch, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu) << "flag 46 ends it";
   import_calls.clear();
   set_flag(46, false);
   poke8(kRoomWork + 4, 1);
   poke16(kPlayerX, 6 * 256);
-  call(kEvent28Watch, kRoomWork);
+  room(kEvent28Watch, watch, {});
   EXPECT_TRUE(events().empty());
   set_flag(45, true);
-  call(kEvent28Watch, kRoomWork);
+  room(kEvent28Watch, {{"Sce_flag_test", {44}}, {"Sce_flag_test", {45}}}, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu);
 }
 
@@ -294,6 +349,15 @@ TEST_F(St03RoomsTest, TheHandOverRoutinesSetFlag511) {
     for (uint32_t n : {511u, 2018u, 2019u, 2020u, 2024u}) set_flag(n, false);
     set_flag(565, c.f565);
     poke8(kRoomWork + 4, c.step);
+    // At step 0 the pairs' flag 565 is read; the four pairs when it is set;
+    // then the hand-over's flag 511.
+    std::vector<expected_call> calls;
+    if (c.entry != kFlagOn511 && c.step == 0) calls.push_back({"Sce_flag_test", {565}});
+    if (c.pairs)
+      for (uint32_t f : {2018u, 2019u, 2020u, 2024u}) calls.push_back({"Sce_flag_on", {f}});
+    if (c.f511) calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {});
     EXPECT_EQ(call(c.entry, kRoomWork), 0u);
     EXPECT_EQ(flag(511), c.f511);
     EXPECT_EQ(flag(2018) && flag(2019) && flag(2020) && flag(2024), c.pairs);
@@ -329,6 +393,16 @@ TEST_F(St03RoomsTest, ThePhaseObjectsFollowTheStageLoads) {
     set_flag(571, c.f571);
     poke16(kStageLoads, c.loads);
     poke8(kRoomByte, c.room);
+    // The phase's two flags read; an advance sets both anew (570 first);
+    // then the spawns of the phase's records.
+    std::vector<expected_call> calls = {{"Sce_flag_test", {571}}, {"Sce_flag_test", {570}}};
+    if (c.loads_after != c.loads) {
+      calls.push_back({c.f570_after ? "Sce_flag_on" : "Sce_flag_off", {570}});
+      calls.push_back({c.f571_after ? "Sce_flag_on" : "Sce_flag_off", {571}});
+    }
+    for (uint32_t i = 0; i < c.count; ++i)
+      calls.push_back({"func_8001EB98", {c.spawned_from + 20 * i}});
+    expect_calls(calls);
     call(kPhaseSet);
     EXPECT_EQ(flag(570), c.f570_after);
     EXPECT_EQ(flag(571), c.f571_after);
@@ -348,10 +422,10 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   });
   for (uint32_t g = 0; g < 40; ++g) poke8(0x80180000 + 20 * g, g % 32);
   set_flag(2, true);
-  call(kGroup17, kRoomWork);
+  room(kGroup17, {{"Sce_flag_test", {2}}}, {});
   EXPECT_EQ(step(), 0u);
   set_flag(2, false);
-  call(kGroup17, kRoomWork);
+  room(kGroup17, {{"Sce_flag_test", {2}}, group(17)}, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu);
   EXPECT_EQ(groups(), std::vector<uint32_t>{17});
 
@@ -360,7 +434,7 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
     poke32(kRoomWork + 4, 0);
     poke32(kMask, 0);
     import_calls.clear();
-    call(entry, kRoomWork);
+    room(entry, {group(19), group(37)}, {{4, 1, 0xFF}});
     EXPECT_EQ(groups(), (std::vector<uint32_t>{19, 37}));
     EXPECT_EQ(peek32(kMask), 0x80000000u >> 5);
   }
@@ -368,8 +442,8 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   poke32(kRoomWork + 4, 0);
   fill(kWork, 16, 0);
   answer_import("func_80031418", [](const port_test::import_call&) { return kWork; });
-  call(kClass9Spawn, kRoomWork);
-  call(kClass9Spawn, kRoomWork);
+  room(kClass9Spawn, {{"func_80031418"}}, {{4, 1, 0xFF}});
+  room(kClass9Spawn, {}, {});
   EXPECT_EQ(calls_of("func_80031418").size(), 1u);
   EXPECT_EQ(bytes(kWork, 5), (std::vector<uint8_t>{1, 0, 9, 0, 2}));
   EXPECT_EQ(step(), 0xFFu);
@@ -392,13 +466,13 @@ TEST_F(St03RoomsTest, EachOneGroupTriggerActivatesItsOwnGroup) {
     for (const uint32_t done : {1u, 0x80u, 0xFFu}) {
       import_calls.clear();
       poke8(kRoomWork + 4, done);
-      call(entry, kRoomWork);
+      room(entry, {}, {});
       EXPECT_TRUE(groups().empty());
       EXPECT_EQ(step(), done);
     }
     import_calls.clear();
     poke8(kRoomWork + 4, 0);
-    call(entry, kRoomWork);
+    room(entry, {St03RoomsTest::group(group)}, {{4, 1, 0xFF}});
     EXPECT_EQ(groups(), std::vector<uint32_t>{group});
     EXPECT_EQ(step(), 0xFFu);
   }
@@ -408,7 +482,7 @@ TEST_F(St03RoomsTest, EachOneGroupTriggerActivatesItsOwnGroup) {
     poke8(kRoomWork + 4, 0);
     const std::vector<uint8_t> before = bytes(kRoomWork, 16);
     import_calls.clear();
-    call(nop, kRoomWork);
+    room(nop, {}, {});
     EXPECT_EQ(bytes(kRoomWork, 16), before);
     EXPECT_TRUE(import_calls.empty());
   }
@@ -456,7 +530,17 @@ TEST_F(St03RoomsTest, Event8bSpawnsTheExtraWorkUntilEvent96HasRun) {
     poke32(kRoomWork + 4, 0);
     poke8(kWork + 1, 0x47);
     fill(kExtra, 960, 0xFF);
-    call(kEvent8b, kRoomWork);
+    // Group 9 (its member ended at once), and before event 96 the extra work.
+    std::vector<expected_call> calls;
+    for (uint32_t f : {6u, 23u, 1u, 26u, 12u}) calls.push_back({"Sce_flag_test", {f}});
+    calls.push_back({"func_8001EAE8", {kGroup9Record}});
+    calls.push_back({"Sce_flag_test", {34}});
+    calls.push_back({"Sce_flag_test", {69}});
+    if (!after96) {
+      calls.push_back({"func_8002FE74", {0x47}});
+      calls.push_back({"func_8001EAE8", {0x80116754}});
+    }
+    room(kEvent8b, calls, {{4, 1, 0xFF}});
     EXPECT_EQ(step(), 0xFFu);
     const std::vector<uint32_t> spawned =
         after96 ? std::vector<uint32_t>{kGroup9Record}

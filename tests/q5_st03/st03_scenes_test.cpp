@@ -28,6 +28,10 @@ class St03ScenesTest : public SceneTest {
 
 // A refused hold keeps scene 0 on its first step, doing nothing else.
 TEST_F(St03ScenesTest, RefusedHoldWaits) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in Scene0PlaysStepByStep.
+  calls_not_stated("a run of frames stated row by row in Scene0PlaysStepByStep");
+  effects_not_stated("a run of frames stated row by row in Scene0PlaysStepByStep");
   hold = false;
   call(kScene0, kEv);
   call(kScene0, kEv);
@@ -51,6 +55,12 @@ TEST_F(St03ScenesTest, RefusedHoldWaits) {
 // Skipping scene 0 at step 3 ends it on the next frame: flags 10 and 3, the
 // player placed facing 1255, group 0 activated again.
 TEST_F(St03ScenesTest, Scene0SkipAtStep3EndsNextFrame) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in Scene0SkipsFromSteps3To10 and Scene0PlaysStepByStep.
+  calls_not_stated(
+      "a run of frames stated row by row in Scene0SkipsFromSteps3To10 and Scene0PlaysStepByStep");
+  effects_not_stated(
+      "a run of frames stated row by row in Scene0SkipsFromSteps3To10 and Scene0PlaysStepByStep");
   set_step(3);
   skip = true;
   call(kScene0, kEv);
@@ -104,20 +114,40 @@ TEST_F(St03ScenesTest, Scene1SkipsByStep) {
     poke8(kWindowByte, 0x08);
     set_step(c.at);
     skip = true;
+    // The skipped frame: step 2 counts N down (5 to 4), step 3 waits for
+    // the window, step 4 finds the script at its end and shows message 32,
+    // step 5 waits; then the skip sequence, the skip's step and the place.
+    std::vector<port_test::expected_call> skipped;
+    if (c.at == 4) skipped.push_back(show_call(32));
+    skipped = calls({skipped, {skip_test()}, skip_sequence_calls(), {place_call()}});
+    expect_calls(skipped);
+    std::vector<field_value> ev;
+    if (c.then != c.at) ev.push_back({6, 1, c.then});
+    if (c.at == 2) ev.push_back({7, 1, 4});
+    expect_effect(kEv, ev);
     call(kScene1, kEv);
     EXPECT_EQ(step(), c.then);
     EXPECT_EQ(placed_x(), -2496);
     EXPECT_EQ(placed_z(), 5065);
     skip = false;
-    call(kScene1, kEv);
+    // The end of the scene: flag 4, the members' routines, group 1.
+    const std::vector<port_test::expected_call> ends = {flag_call("Sce_flag_on", 4),
+                                                        activate_call(1)};
     if (c.then == 5) {
+      expect_calls({skip_test()});
+      expect_effect(kEv, {});
+      call(kScene1, kEv);
       EXPECT_EQ(step(), 5u) << "window 0 open";
       poke8(kWindowByte, 0);
-      call(kScene1, kEv);
     }
+    expect_calls(ends);
+    expect_effect(kEv, {{6, 1, 7}});
+    call(kScene1, kEv);
     EXPECT_EQ(step(), 7u);
     EXPECT_EQ(peek8(kCameraMode), c.then == 5 ? 1u : 7u);
     EXPECT_TRUE(flag(4));
+    expect_calls({release_call()});
+    expect_effect(kEv, {{0, 1, 0}});  // the end
     call(kScene1, kEv);
     EXPECT_EQ(peek8(kEv), 0u);
   }
@@ -126,6 +156,10 @@ TEST_F(St03ScenesTest, Scene1SkipsByStep) {
 // Scene 1's turn toward the point: the scripted heading moves by the turn
 // step until it is 0, then message 31.
 TEST_F(St03ScenesTest, Scene1TurnsTheScriptedHeading) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in Scene1PlaysStepByStep.
+  calls_not_stated("a run of frames stated row by row in Scene1PlaysStepByStep");
+  effects_not_stated("a run of frames stated row by row in Scene1PlaysStepByStep");
   set_step(2);
   poke16(kPlayer + 1090, 4090);
   poke16(kPlayer + 22, 0xFFF0);
@@ -147,6 +181,14 @@ TEST_F(St03ScenesTest, Scene1TurnsTheScriptedHeading) {
 // Scene 2 skipped during the close-up ends through step 12, which returns
 // the camera and shows the player again.
 TEST_F(St03ScenesTest, Scene2SkipDuringCloseUp) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in Scene2SkipEndsItsMembersFirst and Scene2PlaysStepByStep.
+  calls_not_stated(
+      "a run of frames stated row by row in Scene2SkipEndsItsMembersFirst and "
+      "Scene2PlaysStepByStep");
+  effects_not_stated(
+      "a run of frames stated row by row in Scene2SkipEndsItsMembersFirst and "
+      "Scene2PlaysStepByStep");
   for (uint8_t at : {0, 1}) {
     SCOPED_TRACE(int(at));
     poke8(kEv, 1);
@@ -169,6 +211,10 @@ TEST_F(St03ScenesTest, Scene2SkipDuringCloseUp) {
 // Scene 2's turns: slot 1 after 60 frames (T 140), slot 4 after 120 (T 80),
 // the effect 81 frames later.
 TEST_F(St03ScenesTest, Scene2TurnTimings) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in Scene2PlaysStepByStep.
+  calls_not_stated("a run of frames stated row by row in Scene2PlaysStepByStep");
+  effects_not_stated("a run of frames stated row by row in Scene2PlaysStepByStep");
   set_step(7);
   call(kScene2, kEv);
   ASSERT_EQ(timer(), 200);
@@ -203,6 +249,10 @@ struct walk_case {
 // Scene 3 walks the player 12 frames (flag 22 clear) or 10 (set) from its
 // start by flag 22, with the member's cue when T reaches 5.
 TEST_F(St03ScenesTest, Scene3WalkLengthByFlag22) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in St03Scenes2Test.Scene3PlaysStepByStep.
+  calls_not_stated("a run of frames stated row by row in St03Scenes2Test.Scene3PlaysStepByStep");
+  effects_not_stated("a run of frames stated row by row in St03Scenes2Test.Scene3PlaysStepByStep");
   const walk_case cases[] = {{false, 12, 5899, 24223, 465}, {true, 10, 7388, 20544, 1436}};
   for (const walk_case& c : cases) {
     SCOPED_TRACE(c.flag22);
@@ -229,6 +279,10 @@ TEST_F(St03ScenesTest, Scene3WalkLengthByFlag22) {
 // Scene 3 skipped after step 4 activates group 12 again and turns both
 // members by flag 22; window 0 closed, it ends on the next frame.
 TEST_F(St03ScenesTest, Scene3SkipAfterStep4) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in St03Scenes2Test.Scene3SkipsByFlag22.
+  calls_not_stated("a run of frames stated row by row in St03Scenes2Test.Scene3SkipsByFlag22");
+  effects_not_stated("a run of frames stated row by row in St03Scenes2Test.Scene3SkipsByFlag22");
   set_flag(22, true);
   set_step(5);
   poke32(kEv + 12, 20);
@@ -250,6 +304,10 @@ TEST_F(St03ScenesTest, Scene3SkipAfterStep4) {
 // Scene 4's sequence: message 54 210 frames after T was set to 360, one
 // cue a frame, and the step ends once T is 90 or below with window 0 closed.
 TEST_F(St03ScenesTest, Scene4SequenceCuesAndMessage) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in St03Scenes2Test.Scene4PlaysStepByStep.
+  calls_not_stated("a run of frames stated row by row in St03Scenes2Test.Scene4PlaysStepByStep");
+  effects_not_stated("a run of frames stated row by row in St03Scenes2Test.Scene4PlaysStepByStep");
   put_words(0x801164E4, {uint32_t(350) | uint32_t(400) << 16, uint32_t(349) | uint32_t(401) << 16,
                          uint32_t(100) | uint32_t(402) << 16, 0xFFFFu});  // last: T -1, never
   set_step(9);
@@ -277,6 +335,10 @@ TEST_F(St03ScenesTest, Scene4SequenceCuesAndMessage) {
 // Skipping scene 4 at any step up to 15 ends it on the next frame: the skip
 // raises flag 1543 itself.
 TEST_F(St03ScenesTest, Scene4SkipEndsNextFrame) {
+  // A run of frames: each frame's calls and whole effect are stated row
+  // by row in St03Scenes2Test.Scene4SkipsToItsEnd.
+  calls_not_stated("a run of frames stated row by row in St03Scenes2Test.Scene4SkipsToItsEnd");
+  effects_not_stated("a run of frames stated row by row in St03Scenes2Test.Scene4SkipsToItsEnd");
   for (uint8_t at : {0, 1, 2, 10, 15}) {
     SCOPED_TRACE(int(at));
     import_calls.clear();

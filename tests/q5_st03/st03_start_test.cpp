@@ -71,23 +71,27 @@ struct room_case {
   uint8_t weapon;        // 0xEE: unchanged
   bool type17;           // 3, 1, 0 written
   uint8_t player_flags;  // from 0x84
+  std::vector<uint32_t> weapon_flags;  // the flags the weapon's choice reads, in order
 };
 
 // The weapon permission and room 1's settings by progress and flags 26
 // and 3.
 TEST_F(St03StartTest, TheRoomSetUpGivesTheWeaponByProgressAndFlags) {
   const room_case cases[] = {
-      {"started, room 0", 0, 2, false, false, 1, false, 0x84},
-      {"started, room 1", 1, 2, false, false, 1, true, 0x84},
-      {"started, room 2", 2, 5, false, true, 1, false, 0x84},
-      {"progress 0, room 0 without 26", 0, 0, false, false, 0, false, 0x84},
-      {"progress 0, room 2 with 26", 2, 0, true, false, 1, false, 0x84},
-      {"progress 0, room 1 with 26", 1, 0, true, true, 1, true, 0x84},
-      {"progress 0, room 1, 26 and 3 clear", 1, 0, false, false, 0, false, 0x87},
-      {"progress 0, room 1, only 3 set", 1, 0, false, true, 0xEE, false, 0x84},
-      {"another room", 3, 2, true, true, 0, false, 0x84},
-      {"room byte 0xFF", 0xFF, 2, true, true, 0, false, 0x84},
+      {"started, room 0", 0, 2, false, false, 1, false, 0x84, {}},
+      {"started, room 1", 1, 2, false, false, 1, true, 0x84, {}},
+      {"started, room 2", 2, 5, false, true, 1, false, 0x84, {}},
+      {"progress 0, room 0 without 26", 0, 0, false, false, 0, false, 0x84, {26}},
+      {"progress 0, room 2 with 26", 2, 0, true, false, 1, false, 0x84, {26}},
+      {"progress 0, room 1 with 26", 1, 0, true, true, 1, true, 0x84, {26}},
+      {"progress 0, room 1, 26 and 3 clear", 1, 0, false, false, 0, false, 0x87, {26, 3}},
+      {"progress 0, room 1, only 3 set", 1, 0, false, true, 0xEE, false, 0x84, {26, 3}},
+      {"another room", 3, 2, true, true, 0, false, 0x84, {}},
+      {"room byte 0xFF", 0xFF, 2, true, true, 0, false, 0x84, {}},
   };
+  // The room's background-model and placed-object words, by the signed room
+  // byte, and the stage-change request's entry byte (signed: -2).
+  poke8(0x800C356D, 0xFE);
   for (const room_case& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
@@ -98,6 +102,24 @@ TEST_F(St03StartTest, TheRoomSetUpGivesTheWeaponByProgressAndFlags) {
     poke8(kWeaponByte, 0xEE);
     put_words(kType17 - 1, {0xEEEEEEEE});
     poke8(kPlayer, 0x84);
+    const int32_t r = int8_t(c.room), e = int8_t(c.progress);
+    const uint32_t models = 0x80170000 + 16 * c.room, objects = 0x80171000 + 16 * c.room;
+    poke32(0x801146C4 + 4 * r, models);
+    poke32(0x80114918 + 4 * r, objects);
+    // The background, the weapon's flags, the placed objects, the light
+    // record 0 with the room's environment, the minimap off; then the room
+    // routines' start: the spawn groups cleared, the step's flag pairs, and
+    // at progress 0 the extra records' flags 2, 14 and 0 (all clear here).
+    std::vector<port_test::expected_call> calls = {{"func_80022FD4", {models}}};
+    for (uint32_t f : c.weapon_flags) calls.push_back({"Sce_flag_test", {f}});
+    calls.push_back({"func_8002EA50", {objects, 0xFFFFFFFE}});
+    calls.push_back({"func_800371A0", {0x80114D08, uint32_t(0x80114BA0 + 40 * r)}});
+    calls.push_back({"func_8005DC10", {0}});
+    calls.push_back({"func_8001DEE4"});
+    calls.push_back({"func_8001E4C4", {0x801152E4, uint32_t(0x801152EC + 8 * e)}});
+    if (e == 0)
+      for (uint32_t f : {2u, 14u, 0u}) calls.push_back({"Sce_flag_test", {f}});
+    expect_calls(calls);
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(peek8(kWeaponByte), c.weapon);
     EXPECT_EQ(bytes(kType17, 3), c.type17 ? (std::vector<uint8_t>{3, 1, 0})
@@ -115,13 +137,14 @@ TEST_F(St03StartTest, TheRoomEventInitAppliesTheFlagPairRecords) {
     uint8_t progress;
     std::vector<uint32_t> flags;
     std::vector<uint32_t> records;
+    std::vector<uint32_t> tested;  // the extra records' flags read, in order
   } cases[] = {
-      {0, {}, {0x801152EC}},
-      {0, {2, 14, 0}, {0x801152EC, 0x8011535C}},
-      {0, {14, 0}, {0x801152EC, 0x80115354}},
-      {0, {0}, {0x801152EC, 0x8011534C}},
-      {3, {2, 14, 0}, {0x801152EC + 24}},
-      {0xFF, {}, {0x801152EC - 8}},
+      {0, {}, {0x801152EC}, {2, 14, 0}},
+      {0, {2, 14, 0}, {0x801152EC, 0x8011535C}, {2}},
+      {0, {14, 0}, {0x801152EC, 0x80115354}, {2, 14}},
+      {0, {0}, {0x801152EC, 0x8011534C}, {2, 14, 0}},
+      {3, {2, 14, 0}, {0x801152EC + 24}, {}},
+      {0xFF, {}, {0x801152EC - 8}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.progress));
@@ -130,6 +153,11 @@ TEST_F(St03StartTest, TheRoomEventInitAppliesTheFlagPairRecords) {
     for (uint32_t n : c.flags) set_flag(n, true);
     poke8(kProgress, c.progress);
     put_words(kRoomWork, {0x11111111, 0x22222222, 0x33333333});
+    std::vector<port_test::expected_call> calls = {{"func_8001DEE4"},
+                                                   {"func_8001E4C4", {0x801152E4, c.records[0]}}};
+    for (uint32_t f : c.tested) calls.push_back({"Sce_flag_test", {f}});
+    if (c.records.size() > 1) calls.push_back({"func_8001E4C4", {0x801152E4, c.records[1]}});
+    expect_calls(calls);
     call(kRoomEventInit);
     EXPECT_EQ(pair_records(), c.records);
     EXPECT_EQ(words(kRoomWork, 3), (std::vector<uint32_t>{0x11111111, 0, 0x33333333}));

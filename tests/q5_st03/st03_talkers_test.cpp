@@ -123,6 +123,26 @@ TEST_F(St03TalkersTest, EachTalkerSetUpTakesItsOwnSpeedAndScale) {
     poke8(kWork, 0x41);
     std::vector<uint8_t> expect = bytes(kWork, 960);
     import_calls.clear();
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                  {"func_80048E6C", {kWork}},
+                  {"func_800322A8", {kWork, 0, 0}}});
+    std::vector<field_value> fields = {{0, 1, 0x43},
+                                       {9, 1, 0},
+                                       {22, 2, uint16_t(-300)},
+                                       {32, 4, uint32_t(-300) << 16},
+                                       {100, 2, c.speed},
+                                       {110, 2, 0},
+                                       {120, 4, 0},
+                                       {176, 4, 0},
+                                       {344, 2, c.scale},
+                                       {346, 2, c.scale},
+                                       {348, 2, c.scale},
+                                       {350, 2, 0x4210}};
+    if (c.first) {
+      fields.push_back({10, 1, 0});
+      fields.push_back({16, 4, 0x801170AC});
+    }
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     auto put = [&](uint32_t off, uint32_t v, uint32_t n) {
       for (uint32_t k = 0; k < n; ++k) expect[off + k] = uint8_t(v >> (8 * k));
@@ -173,6 +193,15 @@ TEST_F(St03TalkersTest, Talker3StepsOnFrames7And23) {
 
 // Talker 1 answers only in step 1, pauses five frames, then turns.
 TEST_F(St03TalkersTest, Talker1PausesThenTurns) {
+  // A run of frames through the class routine: each step's calls and
+  // writes are stated one by one in Talker1SpeaksItsMessagesThenWalksOff, the
+  // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
+  calls_not_stated(
+      "the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated(
+      "the steps are stated by Talker1SpeaksItsMessagesThenWalksOff, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   for (uint32_t entry : {kTalker1, 0x8010AFC0u}) {
     SCOPED_TRACE(entry);
@@ -202,6 +231,15 @@ TEST_F(St03TalkersTest, Talker1PausesThenTurns) {
 
 // Talker 2's turns are single full turns summed in 16 bits.
 TEST_F(St03TalkersTest, Talker2TurnsWithoutWrap) {
+  // A run of frames through the class routine: each step's calls and
+  // writes are stated one by one in Talker2FollowsTheSubCuts, the
+  // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
+  calls_not_stated(
+      "the steps are stated by Talker2FollowsTheSubCuts, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated(
+      "the steps are stated by Talker2FollowsTheSubCuts, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   const uint32_t sub_cut = peek8(kSubCut), event = peek8(0x800C4C48);
   for (uint32_t entry : {kTalker2, 0x8010B444u}) {
@@ -235,6 +273,15 @@ TEST_F(St03TalkersTest, Talker2TurnsWithoutWrap) {
 // Talker 3's walk-off lasts 60 frames from the end of message 182, turning
 // as it walks.
 TEST_F(St03TalkersTest, Talker3WalkOffIncludesTheTurn) {
+  // A run of frames through the class routine: each step's calls and
+  // writes are stated one by one in Talker3WalksInSpeaksAndLeaves, the
+  // frame's own in ATalkersFrameKeepsItsPlaceShadowsAndAnimates.
+  calls_not_stated(
+      "the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
+  effects_not_stated(
+      "the steps are stated by Talker3WalksInSpeaksAndLeaves, the frame by "
+      "ATalkersFrameKeepsItsPlaceShadowsAndAnimates");
   // The class routine, and the talker's own step at its entry.
   for (uint32_t entry : {kTalker3, 0x8010CD68u}) {
     SCOPED_TRACE(entry);
@@ -530,6 +577,10 @@ class St03TalkerScriptTest : public St03TalkersTest {
       if (flag26_test) calls.push_back({"Sce_flag_test", {26}});
       calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
       expect_calls(calls);
+      std::vector<field_value> fields = {
+          {8, 1, r.step_after}, {10, 1, r.count_after}, {86, 2, r.heading_after}};
+      if (r.advance_after >= 0) fields.push_back({9, 1, uint32_t(r.advance_after)});
+      expect_effect(kWork, fields);
       call(entry, kWork);
       EXPECT_EQ(step(), r.step_after);
       EXPECT_EQ(peek8(kWork + 10), r.count_after);
@@ -593,6 +644,18 @@ TEST_F(St03TalkerScriptTest, Talker1TurnsToItsExitAndGoesWithFlag26) {
     poke16(kWork + 86, 1000);
     poke16(kWork + 100, 128);
     turn = uint32_t(t);
+    // The turn toward the exit point on the stack; facing it, the walk
+    // animation.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kWork + 20, port_test::any_word, 1000, 128}}};
+    if (t == 0) calls.push_back({"func_800322A8", {kWork, 1, 0}});
+    expect_calls(then_body(calls, true));
+    std::vector<field_value> fields = {{86, 2, uint32_t(1000 + t)}};
+    if (t == 0) {
+      fields.push_back({8, 1, 14});
+      fields.push_back({9, 1, 0});
+    }
+    expect_effect(kWork, fields);
     call(0x8010AFC0, kWork);
     EXPECT_EQ(point, (std::vector<int32_t>{5687, -1, 20026}));
     EXPECT_EQ(args_of("func_80031BEC", 0), std::vector<uint32_t>{kWork + 20});
@@ -610,6 +673,20 @@ TEST_F(St03TalkerScriptTest, Talker1TurnsToItsExitAndGoesWithFlag26) {
       poke8(kWork + 8, 14);
       poke8(kWork + 166, marked ? 1 : 0);
       set_flag(26, gone);
+      // Walking: the flag, the move at 80, the footstep on a marked frame;
+      // gone: the release.
+      std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {26}}};
+      if (gone) {
+        calls.push_back({"Sce_flag_test", {26}});
+        calls.push_back({"func_80031824", {kWork}});
+        calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+      } else {
+        calls.push_back({"func_8002FEA4", {kWork, 80, 0, 0}});
+        if (marked) calls.push_back({"Sound_call2", {273, kWork + 20}});
+        calls = then_body(calls, true);
+      }
+      expect_calls(calls);
+      expect_effect(kWork, {});
       call(0x8010AFC0, kWork);
       EXPECT_EQ(calls_of("func_8002FEA4").size(), gone ? 0u : 1u);
       EXPECT_EQ(calls_of("Sound_call2").size(), !gone && marked ? 1u : 0u);
@@ -620,6 +697,11 @@ TEST_F(St03TalkerScriptTest, Talker1TurnsToItsExitAndGoesWithFlag26) {
   set_flag(26, true);
   poke8(kWork + 8, 5);
   import_calls.clear();
+  expect_calls({{"MojiTaskExec2", {0, 14}},
+                {"Sce_flag_test", {26}},
+                {"func_80031824", {kWork}},
+                {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}}});
+  expect_effect(kWork, {{8, 1, 6}});
   call(0x8010AFC0, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork}) << "in any step";
 }
@@ -656,6 +738,18 @@ TEST_F(St03TalkerScriptTest, Talker2FacesCastSlot0AtItsStart) {
     poke32(0x800C4C6C, slot);
     poke16(kWork + 86, 100);
     turn = 300;
+    // The set-up (drawn, the model of its subtype, on the ground, the turn
+    // speed, scale and colour, animation 0), the turn to slot 0's figure
+    // at once, the solid body.
+    std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kWork, kWork + 3}},
+                                                   {"func_80048E6C", {kWork}},
+                                                   {"func_800322A8", {kWork, 0, 0}}};
+    if (slot) calls.push_back({"func_80031BEC", {kWork + 20, slot + 20, 100, 2048}});
+    expect_calls(then_body(calls));
+    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {9, 1, 0}, {22, 2, 0}, {32, 4, 0},
+                          {86, 2, slot ? 400u : 100u}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0},
+                          {176, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                          {350, 2, 0x4210}});
     call(0x8010B444, kWork);
     EXPECT_EQ(args_of("func_80031BEC", 1),
               slot ? std::vector<uint32_t>{slot + 20} : std::vector<uint32_t>{});
@@ -726,6 +820,12 @@ TEST_F(St03TalkersTest, ATalkersFrameKeepsItsPlaceShadowsAndAnimates) {
       set_flag(26, false);
       import_calls.clear();
       const std::vector<uint8_t> before = bytes(kWork, 960);
+      // The step past the last (its solid body, and talker 1's flag 26
+      // test), the shadow while shown, the tick unless one was started.
+      std::vector<port_test::expected_call> calls = then_body({}, entry == kTalker1);
+      if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+      if (c.advanced) calls.push_back({"func_80032488", {kWork}});
+      expect_calls(calls);
       call(entry, kWork);
       EXPECT_EQ(args_of("func_8002C8CC", 0),
                 c.shadow ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});

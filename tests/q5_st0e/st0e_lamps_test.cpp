@@ -21,6 +21,15 @@ constexpr uint32_t kModelRecord = 0x801F2000, kModel = 0x801F2100, kVertices = 0
 constexpr uint32_t kQuads = 0x801F2400;
 constexpr uint32_t kUvSave = 0x80110CF4, kHeightSave = 0x80110F42;
 constexpr uint32_t kPlayerX = 0x800B51C4;
+constexpr uint32_t kLampBlink = 0x8010BE24, kLampLit = 0x8010BF34;
+constexpr uint32_t kDataIdWord = 0x80110698;
+// What the curtain's set-up reads: the id of its stage data block, the
+// block's address, the map record under it and that record's data word.
+constexpr uint32_t kDataId = 0x00A70011, kDataBlock = 0x801F3000;
+constexpr uint32_t kMapRecord = 5, kMapRecords = 0x8015C000, kMapData = 0x00C0FFEE;
+
+using port_test::any_word;
+using port_test::expected_call;
 
 struct switch_call {
   int32_t x, y, z;
@@ -30,8 +39,13 @@ struct switch_call {
 
 class St0eLampsTest : public st0e_fixture::St0eTest {
  protected:
+  using field = field_value;
   St0eLampsTest() {
-    record({"func_8002F9C4", "ScaleMatrix", "Sound_call2", "func_80048C60", "func_8003AC24"});
+    record({"func_8002F9C4", "ScaleMatrix", "Sound_call2"});
+    record({"func_80048C60"}, kMapRecord);
+    record({"func_8003AC24"}, kDataBlock);
+    poke32(kDataIdWord, kDataId);
+    poke32(kMapRecords + 12 * kMapRecord + 8, kMapData);
     answer_import("Sce_flag_test", [this](const port_test::import_call& c) {
       return flag(c.args[0]) ? 1u : 0u;
     });
@@ -73,10 +87,42 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     poke32(kModelRecord + 112, kModel);
     poke32(kModel + 36, kVertices);
   }
-  uint32_t lamp(uint32_t number) {
+  // The frame's calls: the sub-state routine, then the matrix from the
+  // angles +44 into +24 and its scale by the vector (512, 512, 512) on the
+  // stack.
+  static std::vector<expected_call> lamp_calls(uint32_t sub_state_routine) {
+    return {{sub_state_routine, {kWork}},
+            {"RotMatrixYXZ", {kWork + 44, kWork + 24}},
+            {"ScaleMatrix", {kWork + 24, any_word}}};
+  }
+  void lamp_frame(uint32_t sub_state_routine, std::vector<field> fields) {
+    expect_calls(lamp_calls(sub_state_routine));
+    expect_effect(kWork, std::move(fields));
+    call(kLampMain, kWork);
+  }
+  // A lamp set up with its flag `flag` (set or clear) and lit colour: the
+  // identity matrix, the flags 0x06, the model bound without a variant, then
+  // the same frame's blink step (lit at once, or the first lit phase).
+  uint32_t lamp(uint32_t number, uint32_t flag, uint32_t lit_colour) {
     fill(kWork, 80, 0);
     poke8(kWork, 1);
     poke8(kWork + 5, number);
+    std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}};
+    for (const auto& c : lamp_calls(kLampBlink)) calls.push_back(c);
+    expect_calls(calls);
+    std::vector<field> fields = {{0, 1, 7},     {8, 1, 1},          {24, 2, 4096}, {26, 4, 0},
+                                 {30, 2, 0},    {32, 2, 4096},      {34, 4, 0},    {38, 2, 0},
+                                 {40, 2, 4096}, {42, 2, 0},         {44, 4, 0},    {48, 4, 0},
+                                 {52, 2, flag}, {64, 4, lit_colour}};
+    if (this->flag(flag)) {
+      fields.push_back({9, 1, 1});  // lit from the next frame
+      fields.push_back({10, 2, 0});
+    } else {
+      fields.push_back({9, 1, 0});
+      fields.push_back({10, 1, 1});  // the lit phase of 3 frames
+      fields.push_back({11, 1, 2});
+    }
+    expect_effect(kWork, fields);
     call(kLampInit, kWork);
     return kWork;
   }
@@ -93,8 +139,89 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     for (uint32_t i = 0; i < 16; ++i)
       for (uint32_t b = 0; b < 8; ++b) poke8(kQuads + 12 * i + b, (b & 1) ? 100 + i : 10 + i);
     for (uint32_t k = 0; k < 25; ++k) poke16(kVertices + 8 * k + 2, uint32_t(-50 - int32_t(k)));
+    // The model of the variant; flag 1581 read, and when set the row of
+    // saved (u, v) restored onto the sixteen quads; the variant-3 curtain
+    // sets 1581; the quads saved; the map record under the position and the
+    // data block by its id.
+    std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, kWork + 3}},
+                                        {"Sce_flag_test", {1581}}};
+    if (flag(1581))
+      for (uint32_t i = 0; i < 16; ++i)
+        calls.push_back(
+            {"func_8002D27C", {kModelRecord, 0x10000 + i, kUvSave + 128 * variant + 8 * i}});
+    if (variant == 3) calls.push_back({"Sce_flag_on", {1581}});
+    for (uint32_t i = 0; i < 16; ++i)
+      calls.push_back({"func_8002D22C", {kModelRecord, 0x10000 + i}});
+    calls.push_back({"func_80048C60", {kWork + 56}});
+    calls.push_back({"func_8003AC24", {kDataId}});
+    expect_calls(calls);
+    expect_effect(kWork, {{0, 1, 7},
+                          {8, 2, 1},  // state 1, +9 = 0
+                          {10, 1, variant * 16 - 16},
+                          {11, 1, 0},
+                          {12, 4, kMapData},
+                          {20, 4, kModelRecord},  // the binding stand-in's
+                          {44, 4, kDataBlock},
+                          {48, 2, 1024},
+                          {50, 2, 0},
+                          {52, 4, 0},
+                          {64, 4, 0x02808080},
+                          {68, 4, kMapRecord}});
     call(kCurtainInit, kWork);
     return kWork;
+  }
+  // The puzzle's three flags read in turn up to the first clear one (the
+  // variant-2 curtain's test of all three).
+  std::vector<expected_call> puzzle_reads() {
+    std::vector<expected_call> out;
+    for (uint32_t f : {1540u, 1541u, 1542u}) {
+      out.push_back({"Sce_flag_test", {f}});
+      if (!flag(f)) break;
+    }
+    return out;
+  }
+  static void append(std::vector<expected_call>& to, const std::vector<expected_call>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  // One alive frame of the curtain (its own flag `flag` clear; the
+  // variant-2 curtain, flag 1542, first reads the puzzle's flags): the hum
+  // when the counter reaches 24, the sixteen slid quads from a buffer on the
+  // stack, one rand per vertex, then the facing into the matrix +24.
+  void alive_frame(uint32_t flag, uint32_t phase, uint32_t hum_count, uint32_t hum = 0) {
+    EXPECT_FALSE(this->flag(flag));
+    std::vector<expected_call> calls;
+    if (flag == 1542) append(calls, puzzle_reads());
+    calls.push_back({"Sce_flag_test", {flag}});
+    if (hum) calls.push_back({"Sound_call2", {hum, kWork + 56}});
+    for (uint32_t i = 0; i < 16; ++i)
+      calls.push_back({"func_8002D27C", {kModelRecord, 0x10000 + i, any_word}});
+    for (uint32_t k = 0; k < 25; ++k) calls.push_back({"rand"});
+    calls.push_back({"RotMatrixYXZ", {any_word, kWork + 24}});
+    expect_calls(calls);
+    expect_effect(kWork, {{10, 1, phase}, {11, 1, hum_count}, {64, 4, 0x02808080}});
+    call(kCurtainMain, kWork);
+  }
+  // One dark frame (its own flag `flag` set): the colour 0, the hum
+  // counter reset, and for the variant-2 curtain (flag 1542) the puzzle's
+  // flags read before its own and again in the dark step, the map record
+  // switched back (0x71202) before or switched (0x70202) after them; `map`
+  // the data block it gets, or 0.
+  void dark_frame(uint32_t flag, std::vector<field> fields, uint32_t map = 0) {
+    EXPECT_TRUE(this->flag(flag));
+    const std::vector<expected_call> switched = {{"func_80048D08", {0, any_word}},
+                                                 {"func_8003AC9C", {91, map}}};
+    std::vector<expected_call> calls;
+    if (flag == 1542) append(calls, puzzle_reads());
+    if (map == 0x71202) append(calls, switched);
+    calls.push_back({"Sce_flag_test", {flag}});
+    if (flag == 1542) append(calls, puzzle_reads());
+    if (map == 0x70202) append(calls, switched);
+    calls.push_back({"RotMatrixYXZ", {any_word, kWork + 24}});
+    expect_calls(calls);
+    fields.push_back({64, 4, 0x02000000});
+    fields.push_back({11, 1, 0});
+    expect_effect(kWork, fields);
+    call(kCurtainMain, kWork);
   }
   std::vector<int32_t> facings;
   std::vector<switch_call> switches;
@@ -102,7 +229,7 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
 
 TEST_F(St0eLampsTest, LampWhoseFlagIsSetAtSetUpGlowsAtOnce) {
   set_flag(1541);
-  const uint32_t w = lamp(0);
+  const uint32_t w = lamp(0, 1541, 0x2C108010);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek32(w + 64), 0x2C108010u);
   EXPECT_EQ(peek16(w + 52), 1541u);
@@ -118,17 +245,27 @@ TEST_F(St0eLampsTest, LampNumbersSelectFlagAndColourAndAbove1ActAs2) {
                {255, 1540, 0x2C101080}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
-    const uint32_t w = lamp(c.number);
+    const uint32_t w = lamp(c.number, c.flag, c.lit);
     EXPECT_EQ(peek16(w + 52), c.flag);
     EXPECT_EQ(peek32(w + 64), c.lit) << "the set-up frame starts a lit phase";
   }
 }
 
 TEST_F(St0eLampsTest, LampBlinksLitFor3FramesAndDarkFor129) {
-  const uint32_t w = lamp(1);
+  const uint32_t w = lamp(1, 1542, 0x2C108080);
   std::vector<bool> lit{peek32(w + 64) == 0x2C108080u};
   for (int frame = 1; frame <= 132; ++frame) {
-    call(kLampMain, w);
+    SCOPED_TRACE(frame);
+    // The timer counts 2, 1, 0 down in the lit phase, then 128 to 0 dark,
+    // then the next lit phase.
+    if (frame < 3)
+      lamp_frame(kLampBlink, {{11, 1, uint32_t(2 - frame)}});
+    else if (frame == 3)
+      lamp_frame(kLampBlink, {{10, 1, 0}, {11, 1, 128}, {64, 4, 0x2C808080}});
+    else if (frame < 132)
+      lamp_frame(kLampBlink, {{11, 1, uint32_t(131 - frame)}});
+    else
+      lamp_frame(kLampBlink, {{10, 1, 1}, {11, 1, 2}, {64, 4, 0x2C108080}});
     lit.push_back(peek32(w + 64) == 0x2C108080u);
   }
   for (int frame = 0; frame <= 132; ++frame) {
@@ -140,15 +277,17 @@ TEST_F(St0eLampsTest, LampBlinksLitFor3FramesAndDarkFor129) {
 
 TEST_F(St0eLampsTest, LampLeavingTheLitStateKeepsItsColourForThatFrame) {
   set_flag(1540);
-  const uint32_t w = lamp(2);
-  call(kLampMain, w);
+  const uint32_t w = lamp(2, 1540, 0x2C101080);
+  lamp_frame(kLampLit, {});
   set_flag(1540, false);
-  call(kLampMain, w);
+  lamp_frame(kLampLit, {{9, 1, 0}, {10, 1, 0}, {11, 1, 0}});
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek32(w + 64), 0x2C101080u);
-  for (int frame = 1; frame <= 3; ++frame) call(kLampMain, w);
+  lamp_frame(kLampBlink, {{10, 1, 1}, {11, 1, 2}, {64, 4, 0x2C101080}});
+  lamp_frame(kLampBlink, {{11, 1, 1}});
+  lamp_frame(kLampBlink, {{11, 1, 0}});
   EXPECT_EQ(peek32(w + 64), 0x2C101080u) << "a lit phase of 3 frames";
-  call(kLampMain, w);
+  lamp_frame(kLampBlink, {{10, 1, 0}, {11, 1, 128}, {64, 4, 0x2C808080}});
   EXPECT_EQ(peek32(w + 64), 0x2C808080u);
 }
 
@@ -184,7 +323,7 @@ TEST_F(St0eLampsTest, CurtainSlidesFromItsVariantsPhaseAndWrapsAt64) {
     set_flag(1541, false);
     set_flag(1542, false);
     const uint32_t w = curtain(c.variant);
-    call(kCurtainMain, w);
+    alive_frame(c.variant == 1 ? 1540 : c.variant == 2 ? 1542 : 1541, c.first_phase, 1);
     EXPECT_EQ(peek8(w + 10), c.first_phase);
     EXPECT_EQ(peek32(w + 64), 0x02808080u);
     EXPECT_EQ(peek8(kQuads + 12 * 3 + 2), 13 + c.first_phase) << "u + phase";
@@ -193,47 +332,51 @@ TEST_F(St0eLampsTest, CurtainSlidesFromItsVariantsPhaseAndWrapsAt64) {
   }
   const uint32_t w = curtain(1);
   poke8(w + 10, 60);
-  call(kCurtainMain, w);
+  alive_frame(1540, 62, 1);
   EXPECT_EQ(peek8(w + 10), 62u);
-  call(kCurtainMain, w);
+  alive_frame(1540, 0, 2);
   EXPECT_EQ(peek8(w + 10), 0u);
 }
 
 TEST_F(St0eLampsTest, CurtainHumsEvery24AliveFramesAndGoesDarkUnderItsFlag) {
   const uint32_t w = curtain(3);
-  for (int frame = 1; frame <= 23; ++frame) call(kCurtainMain, w);
+  // The phase steps by 2 from 32 and wraps at 64.
+  uint32_t phase = 32;
+  auto next = [&phase] { return phase = (phase + 2) & 63; };
+  for (uint32_t frame = 1; frame <= 23; ++frame) alive_frame(1541, next(), frame);
   EXPECT_TRUE(calls_of("Sound_call2").empty());
-  call(kCurtainMain, w);
+  alive_frame(1541, next(), 0, 282);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{282});
   EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{w + 56});
-  for (int frame = 1; frame <= 10; ++frame) call(kCurtainMain, w);
+  for (uint32_t frame = 1; frame <= 10; ++frame) alive_frame(1541, next(), frame);
   set_flag(1541);
-  const uint32_t phase = peek8(w + 10);
-  call(kCurtainMain, w);
+  EXPECT_EQ(peek8(w + 10), phase);
+  dark_frame(1541, {});
   EXPECT_EQ(peek32(w + 64), 0x02000000u);
   EXPECT_EQ(peek8(w + 11), 0u);
   EXPECT_EQ(peek8(w + 10), phase) << "still while dark";
   set_flag(1541, false);
   import_calls.clear();
-  for (int frame = 1; frame <= 23; ++frame) call(kCurtainMain, w);
+  for (uint32_t frame = 1; frame <= 23; ++frame) alive_frame(1541, next(), frame);
   EXPECT_TRUE(calls_of("Sound_call2").empty()) << "the counter restarted";
-  call(kCurtainMain, w);
+  alive_frame(1541, next(), 0, 282);
   EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
 }
 
 TEST_F(St0eLampsTest, Variant2SwitchesTheMapOnlyWhileAllThreeFlagsAreSet) {
   const uint32_t w = curtain(2);
   set_flag(1542);
-  call(kCurtainMain, w);
+  dark_frame(1542, {});
   EXPECT_TRUE(switches.empty()) << "only its own flag";
   set_flag(1540);
   set_flag(1541);
-  call(kCurtainMain, w);
-  call(kCurtainMain, w);
+  dark_frame(1542, {{52, 4, 1}}, 0x70202);
+  dark_frame(1542, {{52, 4, 1}});
   EXPECT_EQ(switches, (std::vector<switch_call>{{-8448, -3201, 5376, 0, 0x70202}}));
   EXPECT_EQ(peek32(w + 52), 1u);
   set_flag(1540, false);
-  call(kCurtainMain, w);
+  // Switched back first, then dark by its own flag 1542.
+  dark_frame(1542, {{52, 4, 0}}, 0x71202);
   EXPECT_EQ(switches.back(), (switch_call{-8448, -3201, 5376, 0, 0x71202}));
   EXPECT_EQ(peek32(w + 52), 0u);
   EXPECT_EQ(switches.size(), 2u);
@@ -241,7 +384,8 @@ TEST_F(St0eLampsTest, Variant2SwitchesTheMapOnlyWhileAllThreeFlagsAreSet) {
   switches.clear();
   set_flag(1540);
   const uint32_t v3 = curtain(3);
-  call(kCurtainMain, v3);
+  EXPECT_EQ(v3, kWork);
+  dark_frame(1541, {});  // its flag 1541 set, the three set: still no switch
   EXPECT_TRUE(switches.empty());
 }
 
@@ -249,12 +393,14 @@ TEST_F(St0eLampsTest, CurtainFacesHalfRoundFromPlayerXMinus8479) {
   const struct {
     int32_t x, facing;
   } cases[] = {{-8479, 2048}, {-8480, 0}, {0, 2048}};
-  const uint32_t w = curtain(1);
+  curtain(1);
+  uint32_t frame = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
     facings.clear();
     poke16(kPlayerX, uint32_t(c.x));
-    call(kCurtainMain, w);
+    ++frame;
+    alive_frame(1540, 2 * frame, frame);
     EXPECT_EQ(facings, std::vector<int32_t>{c.facing});
   }
 }

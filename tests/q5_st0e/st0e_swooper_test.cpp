@@ -31,9 +31,14 @@ constexpr uint32_t kEffect = 0x800A3B40 + 72 * 4;
 constexpr uint32_t kRecords960 = 0x801F0000, kRecords268 = 0x801F0800;
 constexpr uint32_t kCreatureRec = 0x801F1000, kNestRec = 0x801F1100;
 constexpr uint32_t kNestClass = 20;
+constexpr uint32_t kHoverStep = 0x80105344, kDeathStep = 0x801055F8;
+
+using port_test::any_word;
+using port_test::expected_call;
 
 class SwooperTest : public st0e_fixture::St0eTest {
  protected:
+  using field = field_value;
   SwooperTest() {
     also_writes(kLiveCount, 2);  // the stage's count of living creatures
     record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032488", "func_8004B414",
@@ -81,8 +86,107 @@ class SwooperTest : public st0e_fixture::St0eTest {
     poke8(at + 1, 0x62);
     poke8(at + 2, kNestClass);
     put_svector(at + 20, -300, 40, 900);
+    // The clears, the flags 0x06, the model of its class, mode 1.
+    expect_calls({{"func_8002F9C4", {at, 0}}});
+    expect_effect(at, {{0, 1, 7},
+                       {8, 4, 1},
+                       {68, 4, 0},
+                       {72, 2, 0},
+                       {76, 4, 0},
+                       {80, 2, 0},
+                       {84, 2, 0},
+                       {88, 2, 0},
+                       {110, 2, 0},
+                       {116, 1, 0},
+                       {120, 4, 0},
+                       {232, 4, 0},
+                       {236, 4, 0},
+                       {240, 2, 0}});
     call(kNestInit, at);
     return at;
+  }
+  static std::vector<field> with(std::vector<field> a, const std::vector<field>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static std::vector<expected_call> calls_then(std::vector<expected_call> a,
+                                               const std::vector<expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The act frame's start on the creature at (100, -600, 200): the
+  // colour and the previous position and animation copied.
+  static std::vector<field> act_start() {
+    return {{350, 2, 0x4210}, {44, 2, 100}, {46, 2, 0xFDA8},     {48, 2, 200},
+            {50, 2, 0},       {52, 4, 0},   {56, 4, 0xFDA80000}, {60, 4, 0},
+            {64, 4, 0},       {92, 4, 0},   {96, 4, 0},          {173, 1, 0}};
+  }
+  // An act frame past the damage step: the attack test into +856, the
+  // sub-state routine, the animation (`anim`), the collision (no wall, not
+  // airborne: +860 = 2), the hit volume at the position while alive, the
+  // shadow while drawn.
+  static std::vector<expected_call> act_calls(uint32_t sub_state_routine, expected_call anim,
+                                              bool alive, bool drawn) {
+    std::vector<expected_call> out = {{"func_8003648C", {kCreature + 840, kCreature}},
+                                      {sub_state_routine, {kCreature}},
+                                      anim,
+                                      {"func_8004B414", {kCreature}}};
+    if (alive)
+      out.push_back({"func_800341BC",
+                     {kCreature + 864, 64, 0, 0x8000, 0x23, kCreature + 872, 0x4000000, 0, 0}});
+    if (drawn) out.push_back({"func_8002C8CC", {kCreature, 64, 512, 0}});
+    return out;
+  }
+  static std::vector<field> act_end(bool alive) {
+    std::vector<field> out = {{856, 4, 0}, {860, 4, 2}};
+    if (alive)
+      for (const field& f : std::vector<field>{
+               {864, 2, 100}, {866, 2, 0xFDA8}, {868, 2, 200}, {870, 2, 0}, {872, 4, 0}})
+        out.push_back(f);
+    return out;
+  }
+  static expected_call advance() { return {"func_80032488", {kCreature}}; }
+  // The rise's start: no gravity, speeds 256 and -240, animation 3, the
+  // swoop speed by rand & 3 (5 gives 320), sub-state 0 step 0.
+  static std::vector<field> rise_start() {
+    return {{68, 2, 256},  {70, 2, 0xFF10}, {78, 2, 0}, {172, 1, 3},
+            {884, 2, 320}, {9, 1, 0},       {10, 1, 0}};
+  }
+  // The nest's burst: sound 160, the effect work and the kind's burst,
+  // the creatures `spawns` released, the two rounds of six sparks (each:
+  // three scatter draws, then the spawner's start angle, its work, none
+  // free once the effect took the one, and its jitter), then sound 343.
+  static std::vector<expected_call> burst_calls(uint32_t n, int spawns) {
+    std::vector<expected_call> out = {
+        {"Sound_call2", {160, n + 20}}, {"func_80031618"}, {"func_80047148", {n, n + 20}}};
+    for (int k = 0; k < spawns; ++k) out.push_back({"func_80031418"});
+    for (int k = 0; k < 12; ++k)
+      for (const char* c : {"rand", "rand", "rand", "rand", "func_80031618", "rand"})
+        out.push_back({c});
+    out.push_back({"Sound_call2", {343, n + 20}});
+    return out;
+  }
+  // The nest frame's start at (-300, 40, 900): the colour, the previous
+  // position copied.
+  static std::vector<field> nest_start(uint32_t colour) {
+    return {{180, 4, colour}, {44, 2, 0xFED4}, {46, 2, 40}, {48, 2, 900}, {50, 2, 0}};
+  }
+  // The nest frame's end: the volume 128 above it, the matrix and the shadow.
+  static std::vector<expected_call> nest_end(uint32_t n) {
+    return {{"func_800341BC", {n + 224, 128, 0, 0x8000, 0x62, n + 232, 0x4080000, 0, 0}},
+            {"RotMatrix", {n + 84, n + 140}},
+            {"ScaleMatrix", {n + 140, any_word}},
+            {"func_8002C8CC", {n, 128, 512, 0}}};
+  }
+  static std::vector<field> nest_end_fields() {
+    return {{224, 2, 0xFED4}, {226, 2, 0xFFA8}, {228, 2, 900}, {230, 2, 0}, {232, 4, 0},
+            {172, 2, 0xFED4}, {174, 2, 40},     {176, 2, 900}, {178, 2, 0}};
+  }
+  // A timed release: sound 343, the creature's work, six sparks.
+  static std::vector<expected_call> release_calls(uint32_t n) {
+    std::vector<expected_call> out = {{"Sound_call2", {343, n + 20}}, {"func_80031418"}};
+    for (int k = 0; k < 6; ++k) out.push_back({"func_80031618"});
+    return out;
   }
   uint32_t random = 5;
   uint32_t effect = kEffect;
@@ -94,6 +198,19 @@ TEST_F(SwooperTest, InitStartsAtTheBandsFloorAndRises) {
   poke8(w + 8, 0);
   put_svector(w + 20, 100, -1500, 200);
   poke32(w + 32, uint32_t(-1500) << 16);
+  expect_calls({{"rand"},
+                {"func_8002F9C4", {w, 0}},
+                {"func_80036478", {w + 840, 9, uint32_t(-96)}},
+                {"func_800322A8", {w, 3, 0}},
+                {"rand"}});
+  expect_effect(
+      w,
+      with(rise_start(),
+           {{8, 1, 1},     {22, 2, 0xFE00},      {32, 4, 0xFE000000}, {72, 2, 0},    {76, 2, 0},
+            {80, 2, 0},    {84, 2, 0},           {86, 2, 640},        {88, 2, 0},    {110, 2, 48},
+            {116, 1, 1},   {120, 4, 0x801103A4}, {176, 2, 48},        {344, 2, 512}, {346, 2, 512},
+            {348, 2, 512}, {350, 2, 0x4210},     {856, 4, 0},         {860, 4, 0},   {872, 4, 0},
+            {876, 4, 0},   {880, 2, 0}}));
   call(kInit, w);
 
   EXPECT_EQ(peek_s16(w + 22), -512);
@@ -126,6 +243,14 @@ TEST_F(SwooperTest, FarCreatureIsReleasedUnlessItsRunFlagKeepsIt) {
     poke16(w + 886, 100);
     poke32(w + 128, c.dist);
     poke8(w + 6, c.run_flags);
+    if (c.mode == 2) {
+      expect_calls({});
+      expect_effect(w, with(act_start(), {{8, 1, 2}, {9, 1, 0}}));
+    } else {
+      // Hovering: its count down by 1, the heading turned by 32.
+      expect_calls(act_calls(kHoverStep, advance(), true, true));
+      expect_effect(w, with(with(act_start(), act_end(true)), {{86, 2, 32}, {886, 2, 99}}));
+    }
     call(kAct, w);
     EXPECT_EQ(peek8(w + 8), c.mode);
     EXPECT_EQ(calls_of("func_8003648C").size(), c.mode == 2 ? 0u : 1u)
@@ -144,6 +269,30 @@ TEST_F(SwooperTest, HoverSkipsTheAttackTestInItsFirst63FramesAndItsLast) {
     poke16(w + 886, c.count);
     poke32(w + 856, 1);  // the attack test has reached the player
     poke16(w + 86, 4080);
+    std::vector<field> fields = {{886, 2, uint32_t(c.count - 1)}};
+    if (c.sub_state == 2)  // the swoop: speed -240 and the swoop speed (0), 60 frames
+      fields = with(fields, {{9, 1, 2},
+                             {10, 1, 0},
+                             {68, 2, 0},
+                             {70, 2, 0xFF10},
+                             {78, 2, 0},
+                             {172, 1, 1},
+                             {888, 2, 60}});
+    else
+      fields.push_back({86, 2, 16});
+    if (c.sub_state == 3)  // the attack from the hover: 384 and -240, sound 344
+      fields = with(fields, {{9, 1, 3},
+                             {10, 1, 0},
+                             {68, 2, 384},
+                             {70, 2, 0xFF10},
+                             {78, 2, 0},
+                             {172, 1, 1},
+                             {888, 2, 60}});
+    if (c.sub_state == 3)
+      expect_calls({{"Sound_call2", {344, w + 20}}});
+    else
+      expect_calls({});
+    expect_effect(w, fields);
     call(kHover, w);
     EXPECT_EQ(peek8(w + 9), c.sub_state);
     if (c.sub_state == 1) { EXPECT_EQ(peek_s16(w + 86), 16) << "turns by 32"; }
@@ -160,6 +309,12 @@ TEST_F(SwooperTest, WallContactEndsTheGlideOfTheSwoop) {
     const uint32_t w = creature(2, 1);
     poke16(w + 888, 30);
     poke32(w + 860, c.contact);
+    // The move by the speeds (0, 0, 0) at y -600 (above the floor); a wall
+    // rises again, else the glide counts down (no attack: +856 is 0).
+    std::vector<expected_call> calls = {{"func_8002FEA4", {w, 0, 0, 0}}};
+    if (c.sub_state == 0) calls.push_back({"rand"});
+    expect_calls(calls);
+    expect_effect(w, c.sub_state == 0 ? rise_start() : std::vector<field>{{888, 2, 29}});
     call(kSwoop, w);
     EXPECT_EQ(peek8(w + 9), c.sub_state);
     if (c.sub_state == 0) { EXPECT_EQ(peek_s16(w + 70), -240); }
@@ -187,6 +342,22 @@ TEST_F(SwooperTest, BlowsTakeLow16BitsAndAKillSetsExactlyZero) {
     const uint32_t w = creature(1);
     poke16(w + 110, uint32_t(c.hp));
     poke32(w + 872, c.hit);
+    const bool hit = c.left != c.hp;
+    if (hit)
+      expect_calls({{"Sound_call2", {160, w + 20}}});
+    else
+      expect_calls({});
+    std::vector<field> fields;
+    if (hit) fields = {{110, 2, uint32_t(c.left)}, {350, 2, 0x7FFF}};
+    if (c.sub_state == 4)  // the death fall: animation 4, airborne, -640 with 64
+      fields = with(fields, {{9, 1, 4},
+                             {10, 1, 0},
+                             {68, 2, 0},
+                             {70, 2, 0xFD80},
+                             {78, 2, 64},
+                             {116, 1, 1},
+                             {172, 1, 4}});
+    expect_effect(w, fields);
     call(kDamage, w);
     EXPECT_EQ(peek_s16(w + 110), c.left);
     EXPECT_EQ(peek8(w + 9), c.sub_state);
@@ -205,6 +376,9 @@ TEST_F(SwooperTest, DyingCreatureRegistersNoHitVolume) {
     const uint32_t w = creature(4);
     poke16(w + 110, uint32_t(hp));
     poke32(w + 860, 0);
+    // Falling: the move by (0, 0, 0) inside the death step.
+    expect_calls(act_calls(kDeathStep, advance(), hp != 0, true));
+    expect_effect(w, with(act_start(), act_end(hp != 0)));
     call(kAct, w);
     EXPECT_EQ(calls_of("func_800341BC").size(), hp == 0 ? 0u : 1u);
   }
@@ -225,6 +399,11 @@ TEST_F(SwooperTest, ANewAnimationStartsAtItsFirstKeyFrame) {
       poke8(w + 172, asked);
       return 0u;
     };
+    expect_calls(act_calls(
+        kRoutine, asked != 5 ? expected_call{"func_800322A8", {w, 9, 0}} : advance(), true, true));
+    // The scripted sub-state's store of the animation is stated with the
+    // frame's.
+    expect_effect(w, with(with(act_start(), act_end(true)), {{172, 1, asked}, {173, 1, 5}}));
     call(kAct, w);
     if (asked != 5) {
       ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
@@ -247,6 +426,8 @@ TEST_F(SwooperTest, OnlyADrawnCreatureCastsItsShadow) {
     const uint32_t w = creature(4);
     poke8(w, drawn ? 0x03 : 0x01);
     poke32(w + 860, 0);
+    expect_calls(act_calls(kDeathStep, advance(), true, drawn));
+    expect_effect(w, with(act_start(), act_end(true)));
     call(kAct, w);
     const auto shadows = calls_of("func_8002C8CC");
     ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
@@ -263,6 +444,8 @@ TEST_F(SwooperTest, DeathFallEndsAtTheFirstContactWithOrWithoutAnEffectWork) {
   poke16(w + 110, 0);
   poke16(w + 70, uint32_t(-640));
   poke16(w + 78, 64);
+  expect_calls({{"func_8002FEA4", {w, 0, uint32_t(-640), 0}}});
+  expect_effect(w, {{70, 2, 0xFDC0}});
   call(kDeath, w);
   EXPECT_EQ(peek_s16(w + 70), -576) << "still falling";
   EXPECT_EQ(peek8(w + 8), 1u);
@@ -275,6 +458,8 @@ TEST_F(SwooperTest, DeathFallEndsAtTheFirstContactWithOrWithoutAnEffectWork) {
     fill(kEffect, 72, 0);
     poke32(w + 860, 2);
     poke8(w + 8, 1);
+    expect_calls({{"func_80031618"}, {"func_80047148", {w, w + 20}}});
+    expect_effect(w, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
     call(kDeath, w);
     EXPECT_EQ(peek8(w + 8), 2u);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
@@ -314,6 +499,13 @@ TEST_F(SwooperTest, TheNestsDamageRowSumsFlashesAndBursts) {
     poke16(kLiveCount, 8);
     effect = kEffect;
     const std::vector<uint8_t> before = bytes(kNestA, 268);
+    if (c.bursts)
+      expect_calls(burst_calls(kNestA, 0));
+    else if (!c.sounds.empty())
+      expect_calls({{"Sound_call2", {160, kNestA + 20}}});
+    else
+      expect_calls({});
+    if (c.bursts) expect_effect(kNestA, {{8, 2, 2}, {10, 1, 0}, {110, 2, 32}, {180, 4, 0xFFFFFF}});
     call(0x80108820, kNestA);
     std::vector<uint32_t> sounds;
     for (const auto& snd : calls_of("Sound_call2")) {
@@ -350,6 +542,16 @@ TEST_F(SwooperTest, NestBurstsWhenTheSumReachesItsThresholdExactly) {
     poke16(kLiveCount, 8);
     poke16(n + 110, c.sum);
     poke32(n + 232, c.hit);
+    const uint32_t sum = (c.sum + c.hit) & 0xFFFF;
+    if (c.mode == 2) {
+      expect_calls(burst_calls(n, 0));
+      expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, sum}}));
+    } else {
+      // Below the threshold (a sum past 0x7FFF is negative); the spawn
+      // timer stops at the count 8.
+      expect_calls(calls_then({{"Sound_call2", {160, n + 20}}}, nest_end(n)));
+      expect_effect(n, with(with(nest_start(0xFFFFFF), nest_end_fields()), {{110, 2, sum}}));
+    }
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), c.mode);
   }
@@ -368,6 +570,8 @@ TEST_F(SwooperTest, NestBurstReleasesUntilEightAreCountedAndRegistersNothing) {
     poke16(kLiveCount, c.count);
     poke32(n + 128, 0);
     poke32(n + 232, 0x08000000 | 40);
+    expect_calls(burst_calls(n, int(c.creatures)));
+    expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
     EXPECT_EQ(peek16(kLiveCount), c.count > 8 ? c.count : 8u);
@@ -386,12 +590,19 @@ TEST_F(SwooperTest, NestsShareOneCountThatCreaturesLower) {
   poke16(kLiveCount, 0);
   put_words(kDelays, {0x00030002, 0, 0, 0});
   random = 0;
-  call(kNestTimer, a);
-  call(kNestTimer, b);
+  // Each: the delay of the table's entry rand & 7 (0: 2 frames), then a
+  // release (the timer's and the sparks' draws unchecked).
+  for (const uint32_t n : {a, b}) {
+    expect_calls(release_calls(n), {"rand", "rsin", "rcos"});
+    expect_effect(n, {{240, 2, 2}});
+    call(kNestTimer, n);
+  }
   EXPECT_EQ(peek16(kLiveCount), 2u);
   EXPECT_EQ(peek_s16(a + 240), 2);
   EXPECT_EQ(peek8(kCreature + 2), 62u);
   expect_svector(kCreature + 20, -300, 40, 900);
+  expect_calls({{"func_80031824", {kCreature}}});
+  expect_effect(kCreature, {});
   call(kFree, kCreature);
   EXPECT_EQ(peek16(kLiveCount), 1u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCreature});
@@ -406,6 +617,8 @@ TEST_F(SwooperTest, NestBurstWithoutAFreeEffectWorkStillCompletes) {
     const uint32_t n = nest(kNestA);
     poke16(kLiveCount, 8);
     poke32(n + 232, 0x08000000 | 40);
+    expect_calls(burst_calls(n, 0));
+    expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
     EXPECT_EQ(args_of("func_80047148"), std::vector<uint32_t>{n});
@@ -441,6 +654,16 @@ TEST_F(SwooperTest, NestReleaseThrowsSixSparksThroughTheStagesSpawner) {
       sparks.push_back(0);
       return w;
     });
+    // The sparks' six works (the draws counted below); the timer's release
+    // first sounds 343 and finds no creature work. Its delay, the table's
+    // entry 0 (not seeded here, 0), leaves the timer at 0.
+    std::vector<expected_call> calls;
+    if (entry == kNestTimer)
+      calls = release_calls(n);
+    else
+      for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618"});
+    expect_calls(calls, {"rand", "rsin", "rcos"});
+    expect_effect(n, {{240, 2, 0}});
     call(entry, n);
     EXPECT_EQ(draws, 1u + 6 * 5);
     EXPECT_TRUE(called().empty());
@@ -471,6 +694,8 @@ TEST_F(SwooperTest, TheSpawnMakesOneCreatureAtTheNestOrNone) {
     poke16(kLiveCount, 3);
     fill(kCreature, 960, 0xA5);
     free960 = free_work ? std::vector<uint32_t>{kCreature} : std::vector<uint32_t>{};
+    expect_calls({{"func_80031418"}});
+    expect_effect(n, {});
     call(kNestSpawn, n);
     EXPECT_EQ(calls_of("func_80031418").size(), 1u);
     EXPECT_EQ(peek16(kLiveCount), 3u);
@@ -488,6 +713,9 @@ TEST_F(SwooperTest, NestReleaseWithAFullPoolCountsWithoutACreature) {
   const uint32_t n = nest(kNestA);
   poke16(kLiveCount, 2);
   free960.clear();
+  put_words(kDelays, {0, 0, 0x002A0000, 0});  // delay 5 (rand 5 & 7): 42 frames
+  expect_calls(release_calls(n), {"rand", "rsin", "rcos"});
+  expect_effect(n, {{240, 2, 42}});
   call(kNestTimer, n);
   EXPECT_EQ(peek16(kLiveCount), 3u);
   EXPECT_EQ(calls_of("func_80031418").size(), 1u);
@@ -505,6 +733,8 @@ TEST_F(SwooperTest, NestTimerRunsOnlyNearWithFewerThanEight) {
     poke16(kLiveCount, c.count);
     poke32(n + 128, c.dist);
     poke16(n + 240, 10);
+    expect_calls({});
+    expect_effect(n, {{240, 2, uint32_t(c.timer_after)}});
     call(kNestTimer, n);
     EXPECT_EQ(peek_s16(n + 240), c.timer_after);
     EXPECT_EQ(peek16(kLiveCount), c.count_after);
