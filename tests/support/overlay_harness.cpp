@@ -90,13 +90,11 @@ constexpr const char* kNotYetStated = "cases not yet stated";
 // effects are still off for it.
 constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st00", false, true, true, kNotYetStated},
-    {"test_q5_st03", false, true, true, kNotYetStated},
     {"test_q5_st05", false, true, true, kNotYetStated},
     {"test_q5_st06", false, true, true, kNotYetStated},
     {"test_q5_st0a", false, true, true, kNotYetStated},
     {"test_q5_st0b", false, true, true, kNotYetStated},
     {"test_q5_st0d", false, true, true, kNotYetStated},
-    {"test_q5_st0e", false, true, true, kNotYetStated},
     {"test_q5_st14", false, true, true, kNotYetStated},
     {"test_q5_st17", false, true, true, kNotYetStated},
     {"test_q5_st19", false, true, true, kNotYetStated},
