@@ -49,6 +49,7 @@ struct people_copy {
   uint32_t state_dispatch, states;
   uint32_t step_dispatches[4], step_tables[4];
   uint32_t facing_substate, talk_check, class_speed;
+  uint32_t player_near;  // the player-ahead box test the blocked steps ask
   uint32_t init, talk_block;  // the start-up and the talk data stored at +16
   uint32_t main, behaviours, shadows;  // the frame, its behaviour and shadow tables
   uint32_t gesture_anim, stand_anim, walk_anim, release;  // the class rules; the 960 release
@@ -127,15 +128,14 @@ class TownPeopleSteps : public matrix_standins::WithMatrices<port_test::StageLib
 
   // The calls the steps make, with their words: the move at the speed, the
   // turn toward a target, and the nearness test (the player within 100 of
-  // the point 64 ahead; in each copy it lies right after the class speed
-  // routine).
+  // the point 64 ahead).
   static expected_call move_call(uint32_t speed = 24) {
     return {"func_8002FEA4", {kWork, speed, 0, 0}};
   }
   static expected_call turn_call(uint32_t target, uint32_t heading, uint32_t rate) {
     return {"func_80031D5C", {target, heading, rate}};
   }
-  static uint32_t near_routine() { return GetParam().class_speed + 0x50; }
+  static uint32_t near_routine() { return GetParam().player_near; }
   static expected_call near_call(uint32_t ahead = 64, uint32_t half = 100) {
     return {near_routine(), {kWork, ahead, half}};
   }
