@@ -217,7 +217,44 @@ TEST_F(St0dOrbitTest, EachFrameBuildsTheScaledTurnOfItsAngles) {
                        {212, 2, 1000},
                        {216, 4, 1270}});
     const std::vector<uint8_t> before = bytes(kWork + 158, 14);
+    const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
+    expect_calls({{"rsin", {1016u}},
+                  {"rcos", {1016u}},
+                  {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                  {"ScaleMatrix", {kWork + 140, port_test::any_word}}});
     call(kOrbit, kWork);
+    // The frame's history, angle 1016 and heading 1024, the point (1970,
+    // -885) with the y it had, and the matrix's nine entries.
+    const uint32_t y = half(work, 22), x = 1970, z = uint16_t(-885);
+    EXPECT_TRUE(writes_only(kWork, work,
+                            {{44, 4, word(work, 20)},
+                             {48, 4, word(work, 24)},
+                             {52, 4, word(work, 28)},
+                             {56, 4, word(work, 32)},
+                             {60, 4, word(work, 36)},
+                             {64, 4, word(work, 40)},
+                             {92, 4, word(work, 84)},
+                             {96, 4, word(work, 88)},
+                             {212, 2, 1016},
+                             {86, 2, 1024},
+                             {20, 2, x},
+                             {24, 2, z},
+                             {28, 4, x << 16},
+                             {32, 4, y << 16},
+                             {36, 4, z << 16},
+                             {140, 2, 0},
+                             {142, 2, 0},
+                             {144, 2, 8192},
+                             {146, 2, 0},
+                             {148, 2, 2048},
+                             {150, 2, 0},
+                             {152, 2, uint16_t(-4096)},
+                             {154, 2, 0},
+                             {156, 2, 0},
+                             {172, 2, x},
+                             {174, 2, y},
+                             {176, 2, z},
+                             {178, 2, half(work, 26)}}));
     std::vector<int> matrix;
     for (uint32_t i = 0; i < 9; ++i) matrix.push_back(peek_s16(kWork + 140 + 2 * i));
     EXPECT_EQ(matrix, (std::vector<int>{0, 0, 8192, 0, 2048, 0, -4096, 0, 0}));
