@@ -79,6 +79,20 @@ TEST_F(St0aBossFightTest, ATargetedFoeCirclesFor121FramesThenLaunches) {
   poke16(kBoss + 1090, 0x0004);
   int frames = 0;
   while ((peek16(kBoss + 1088) & 1) == 0 && frames < 200) {
+    // Every frame the same four calls (no turn, the centre at the origin);
+    // the timer runs from 120 down, and past 0 the launch is chosen:
+    // random word 4 while targeted gives 4.
+    expect_calls({{"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 2048u, 0u, 0u}},
+                  {"func_80031BEC", {kBoss + 20, kBoss + 1192, 0u, 32u}},
+                  {"func_80031198", {kCircle, kBoss + 20}},
+                  {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 20480u, 0u, 0u}}});
+    const uint32_t timer = uint32_t(119 - frames) & 0xFFFF;
+    if (frames == 0)
+      expect_effect(kBoss, {{10, 1, 1}, {172, 1, 1}, {1092, 2, timer}, {1330, 2, 1}});
+    else if (frames < 120)
+      expect_effect(kBoss, {{1092, 2, timer}});
+    else
+      expect_effect(kBoss, {{13, 1, 4}, {1088, 2, 1}, {1092, 2, timer}, {1156, 2, 0}});
     call(kCircleRoutine, kBoss);
     ++frames;
   }
@@ -107,7 +121,27 @@ TEST_F(St0aBossFightTest, TheCirclingChoosesFromWhereThePlayerStands) {
     poke16(kBoss + 1152, uint16_t(c.cooldown));
     poke32(kBoss + 128, c.distance);
     poke16(kPlayerY, 0);
+    poke16(kBoss + 86, 0);
+    poke16(kBoss + 1154, 0);
     turn = c.turn;
+    // Both turns answer c.turn: the body turns by it toward the point ahead
+    // (the centre at the origin, no circling speed); off the cooldown, the
+    // front sector's test at the player.
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 2048u, 0u, 0u}},
+        {"func_80031BEC", {kBoss + 20, kBoss + 1192, 0u, 32u}},
+        {"func_80031198", {kCircle, kBoss + 20}},
+        {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 20480u, 0u, 0u}}};
+    if (c.cooldown == 0) calls.push_back({"func_80031BEC", {kBoss + 20, 0x800B51C4, c.turn, 128u}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{10, 1, 1}, {86, 2, c.turn}, {172, 1, 1}, {1092, 2, 119},
+                                       {1154, 2, (0x1000 - c.turn) & 0xFFF}, {1330, 2, 1}};
+    if (c.choice != 0) {
+      fields.push_back({13, 1, c.choice});
+      fields.push_back({1088, 2, 1});
+      fields.push_back({1156, 2, 0});  // the body turn and heading cancel
+    }
+    expect_effect(kBoss, fields);
     call(kCircleRoutine, kBoss);
     EXPECT_EQ(peek8(kBoss + 13), c.choice == 0 ? 0xEEu : c.choice);
     EXPECT_EQ(peek16(kBoss + 1088) & 1, c.choice == 0 ? 0u : 1u);
@@ -120,8 +154,33 @@ TEST_F(St0aBossFightTest, StartingTheCirclingTwiceReversesItTwice) {
   poke16(kBoss + 100, 12);
   poke16(kBoss + 102, 1024);
   poke16(kBoss + 1152, 5);
+  // The circle's centre (300, -40, 500), as a short and a 16.16 vector.
+  put_halves(kCircle, {300, -40, 500, 0});
+  put_words(kCircle + 8, {300u << 16, uint32_t(-40) << 16, 500u << 16, 0x12345678});
+  uint32_t body_turn = 0;
   for (int16_t speed : {-12, 12}) {
     poke8(kBoss + 10, 0);
+    // The point 128 ahead where the body wants to face, the turn toward
+    // it, the direction from the centre, and the point on the circle
+    // `speed` further on; no choice while the cooldown runs.
+    const uint32_t along = uint32_t(speed) & 0xFFF;
+    expect_calls({{"func_8002FFC4", {kBoss + 1192, kBoss + 1200, body_turn, 2048u, 0u, 0u}},
+                  {"func_80031BEC", {kBoss + 20, kBoss + 1192, 0u, 32u}},
+                  {"func_80031198", {kCircle, kBoss + 20}},
+                  {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, along, 20480u, 0u, 0u}}});
+    const uint32_t offset = uint32_t(speed * 1024 / 12) & 0xFFFF;
+    body_turn = (offset + along) & 0xFFF;
+    // Step 1, animation 1, the speed and offset reversed, the timer 120 - 1,
+    // the foe on the centre (the stand-ins leave the point there), the
+    // engine sound's bit.
+    expect_effect(kBoss, {{10, 1, 1}, {20, 2, 300}, {22, 2, uint32_t(-40) & 0xFFFF},
+                          {24, 2, 500}, {26, 2, 0}, {28, 4, 300u << 16},
+                          {32, 4, uint32_t(-40) << 16}, {36, 4, 500u << 16}, {40, 4, 0x12345678},
+                          {100, 2, uint32_t(speed) & 0xFFFF}, {102, 2, offset}, {172, 1, 1},
+                          {1092, 2, 119}, {1154, 2, body_turn}, {1192, 2, 300},
+                          {1194, 2, uint32_t(-40) & 0xFFFF}, {1196, 2, 500}, {1198, 2, 0},
+                          {1200, 4, 300u << 16}, {1204, 4, uint32_t(-40) << 16},
+                          {1208, 4, 500u << 16}, {1212, 4, 0x12345678}, {1330, 2, 1}});
     call(kCircleRoutine, kBoss);
     EXPECT_EQ(s16(kBoss + 100), speed);
     EXPECT_EQ(s16(kBoss + 102), speed * 1024 / 12);
