@@ -325,9 +325,50 @@ TEST_F(St0aBossFightTest, TheDefeatWithTextOffEndsInTheFirstFrameOfStep3) {
   free72 = 0x800A3B40;
   const uint32_t flag_byte = 0x800BE378 + 1540 / 8, flag_bit = 0x80u >> (1540 & 7);
   poke8(flag_byte, 0);
+  // The explosion rows by wave: speed 100 + r, vertical -10 - r.
+  for (uint32_t r = 0; r < 4; ++r) put_halves(0x80116290 + 8 * r, {int(100 + r), -int(10 + r)});
   std::vector<uint32_t> colours;
   int frames = 0;
+  // The tail's flash on every frame: 8 frames normal, 8 white.
+  const auto tail = [](int f) {
+    return std::vector<field_value>{{350, 2, (f & 15) < 8 ? 0x4210u : 0x7FFFu},
+                                    {1334, 2, uint32_t(f + 1) & 15}};
+  };
   while (peek8(kBoss + 10) < 2 && frames < 200) {
+    std::vector<field_value> fields = tail(frames);
+    std::vector<port_test::expected_call> calls;
+    if (frames == 0) {
+      // Animation 12, step 1 of wave 0, timer 5, message 8, messages 1-6
+      // marked shown.
+      calls.push_back({"MojiTaskExec2", {0u, 8u}});
+      for (const field_value& v : std::vector<field_value>{
+               {10, 1, 1}, {11, 1, 0}, {172, 1, 12}, {1092, 2, 5}, {1094, 2, 0}, {1330, 2, 0x7E}})
+        fields.push_back(v);
+    } else if (frames < 6 || (frames - 6) % 3 != 0) {
+      const int timer = frames < 6 ? 5 - frames : 2 - (frames - 6) % 3;
+      fields.push_back({1092, 2, uint32_t(timer)});
+    } else {
+      // Explosion e: 208 ahead and 32 x counter up, then out along the
+      // direction counter x 512 by the wave's row; one 72-byte work.
+      const uint32_t e = uint32_t(frames - 6) / 3, counter = e % 8, wave = e / 8;
+      calls.push_back({"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 3328u,
+                                         uint32_t(-512 * int32_t(counter)), 0u}});
+      calls.push_back({"func_8002FFC4", {kBoss + 1192, kBoss + 1200, counter << 9, 100 + wave,
+                                         uint32_t(-int32_t(10 + wave)), 0u}});
+      calls.push_back({"func_80031618"});
+      fields.push_back({1092, 2, 2});
+      fields.push_back({1094, 2, (counter + 1) & 7});
+      if (counter == 7) fields.push_back({11, 1, wave + 1});
+      if (e == 31) {
+        // The last wave: animation 8, step 2, the body's and segments'
+        // volumes off.
+        fields.push_back({10, 1, 2});
+        fields.push_back({172, 1, 8});
+        fields.push_back({1088, 2, 0x0004});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
     call(kDefeat, kBoss);
     colours.push_back(peek16(kBoss + 350));
     ++frames;
@@ -342,9 +383,22 @@ TEST_F(St0aBossFightTest, TheDefeatWithTextOffEndsInTheFirstFrameOfStep3) {
   EXPECT_EQ(colours[7], 0x4210u);
   EXPECT_EQ(colours[8], 0x7FFFu);
   poke8(kBoss + 167, 0x80);
+  // The animation's end: animation 9, step 3.
+  expect_calls({});
+  std::vector<field_value> end = tail(100);
+  end.push_back({10, 1, 3});
+  end.push_back({172, 1, 9});
+  expect_effect(kBoss, end);
   call(kDefeat, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 3u);
   EXPECT_EQ(peek8(flag_byte) & flag_bit, 0u);
+  // The window closed: behaviour 9, flag 1540, the links dropped, hidden,
+  // the popup removed.
+  expect_calls({{"Sce_flag_on", {1540u}}, {"func_80052528", {kBoss}}, {"func_8005D6E8", {kBoss}}});
+  std::vector<field_value> gone = tail(101);
+  gone.push_back({9, 1, 9});
+  gone.push_back({1088, 2, 0x0200});
+  expect_effect(kBoss, gone);
   call(kDefeat, kBoss);
   EXPECT_EQ(peek8(flag_byte) & flag_bit, flag_bit);
   EXPECT_EQ(peek8(kBoss + 9), 9u);
@@ -429,6 +483,7 @@ TEST_F(St0aBossFightTest, EachExplosionGoesOutAlongItsWavesRow) {
 // sounds 337 at the foe and swings the camera 16 from 1024 to 8192; the
 // collapse's toll and knock sound at the foe.
 TEST_F(St0aBossFightTest, CueFramesSoundAndSwingTheCamera) {
+  uint32_t flash = 0;  // the defeat's flash counter, from 0
   for (const uint32_t entry : {kCollapse, kStumble, kDefeat}) {
     for (const uint32_t cue : {0u, 1u}) {
       SCOPED_TRACE(testing::Message() << std::hex << entry << " cue " << cue);
@@ -437,6 +492,21 @@ TEST_F(St0aBossFightTest, CueFramesSoundAndSwingTheCamera) {
       poke8(kBoss + 10, 2);
       poke8(kBoss + 166, cue);
       poke8(kBoss + 167, 0);
+      if (cue)
+        expect_calls({{"Sound_call2", {337u, kBoss + 20}},
+                      {"Swing_Camera2", {16u, 1024u, 8192u, kBoss + 20}}});
+      else
+        expect_calls({});
+      std::vector<field_value> fields;
+      // The collapse shows the 15 parts white; the defeat's tail counts its
+      // flash (8 frames of the normal colour first).
+      if (entry == kCollapse)
+        for (uint32_t n = 0; n < 15; ++n) fields.push_back({390 + 8 * n, 2, 0x7FFF});
+      if (entry == kDefeat) {
+        fields.push_back({350, 2, flash < 8 ? 0x4210u : 0x7FFFu});
+        fields.push_back({1334, 2, ++flash});
+      }
+      expect_effect(kBoss, fields);
       call(entry, kBoss);
       EXPECT_EQ(args_of("Sound_call2"), cue ? std::vector<uint32_t>{337} : std::vector<uint32_t>{});
       EXPECT_EQ(args_of("Sound_call2", 1),
@@ -452,6 +522,9 @@ TEST_F(St0aBossFightTest, CueFramesSoundAndSwingTheCamera) {
   import_calls.clear();
   poke8(kBoss + 10, 1);
   poke8(kBoss + 167, 0x80);
+  // Step 1's end: animation 8, step 2, the two sounds, pending damage A.
+  expect_calls({{"Sound_call2", {161u, kBoss + 20}}, {"Sound_call2", {162u, kBoss + 20}}});
+  expect_effect(kBoss, {{10, 1, 2}, {172, 1, 8}, {1088, 2, 0x0400}});
   call(kCollapse, kBoss);
   EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kBoss + 20, kBoss + 20}));
 }
