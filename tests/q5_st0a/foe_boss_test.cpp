@@ -114,9 +114,57 @@ TEST_F(St0aBossTest, TheHeightIsReplacedByMinus2OrMinus1) {
     poke16(kBoss + 22, 500);
     return 0u;
   };
+  // The segments' offsets: row k (10 + k forward, -20 - k up, 5 + k aside).
+  for (uint32_t k = 0; k < 6; ++k)
+    put_halves(0x80116260 + 8 * k, {int(10 + k), -int(20 + k), int(5 + k), 0});
+  random = 0x2345;
+  int16_t previous_y = 0;
   for (uint32_t clock : {6u, 7u}) {
     poke16(kFrameClock, clock);
+    const int16_t h = clock == 6 ? -2 : -1;
+    const std::vector<uint8_t> before = bytes(kBoss, 1444);
+    // The frame whole: the random word, the HUD mode, the behaviour, the
+    // animation's tick and the pose, the shadow and the draw entry with
+    // class byte +12 (9), the six segments' volumes (size 64, records
+    // +1232 + 16k, attack class byte +13 (11) | 0x4080000), each centre
+    // moved from the position by its row x 16.
+    std::vector<port_test::expected_call> calls = {{"rand"},
+                                                   {"func_8005D4C0"},
+                                                   {kBehaviour, {kBoss}},
+                                                   {"func_80032538", {kBoss}},
+                                                   {"func_8003346C", {kBoss}},
+                                                   {"func_8002C8CC", {kBoss, 512u, 512u, 1u}},
+                                                   {"func_80051B68", {kBoss, 1u, 0u, 0x1000009u}}};
+    for (uint32_t k = 0; k < 6; ++k) {
+      calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, 0u, (10 + k) * 16,
+                                         uint32_t(-int32_t(20 + k) * 16), (5 + k) * 16}});
+      calls.push_back({"func_800341BC", {kBoss + 1100, 64u, 0u, 0x8000u, 64u, kBoss + 1232 + 16 * k,
+                                         0x4080000u | 11u, 0u, 128u}});
+    }
+    expect_calls(calls);
+    // The history (y as it was), the parts' colours, the random word, the
+    // height and its vertical speed (y - previous y) x 16, the centre's
+    // 16.16 vector taken from the position (its short point is the move's
+    // to write, and the stand-in leaves it).
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < 8; i += 2) {
+      fields.push_back({44 + i, 2, uint32_t(before[20 + i] | before[21 + i] << 8)});
+      fields.push_back({92 + i, 2, uint32_t(before[84 + i] | before[85 + i] << 8)});
+    }
+    for (uint32_t i = 0; i < 8; ++i) {
+      fields.push_back({52 + i, 1, before[28 + i]});
+      fields.push_back({60 + i, 1, before[36 + i]});
+    }
+    for (uint32_t n = 0; n < 15; ++n) fields.push_back({390 + 8 * n, 2, 0x4210});
+    for (const field_value& v : std::vector<field_value>{
+             {22, 2, uint32_t(h) & 0xFFFF}, {32, 4, uint32_t(h) << 16},
+             {68, 2, 0}, {70, 2, uint32_t((h - previous_y) * 16) & 0xFFFF}, {72, 2, 0},
+             {1090, 2, 0x2345},
+             {1200, 4, 0}, {1204, 4, uint32_t(h) << 16}, {1208, 4, 0}, {1328, 2, 0}, {1330, 2, 0}})
+      fields.push_back(v);
+    expect_effect(kBoss, fields);
     call(kMain, kBoss);
+    previous_y = h;
     EXPECT_EQ(s16(kBoss + 22), clock == 6 ? -2 : -1);
     EXPECT_EQ(int32_t(peek32(kBoss + 32)), (clock == 6 ? -2 : -1) * 65536);
   }
