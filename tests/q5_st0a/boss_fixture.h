@@ -94,6 +94,86 @@ class BossTest : public port_test::StageLibraryTest {
   }
   int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
 
+  // One frame of the main routine on a foe that the behaviour recorder
+  // leaves where it stands, with the animation running on: the random word
+  // and the HUD mode, `hits` (the damage routines' calls), the behaviour,
+  // `changed` (the behaviour change's calls), the tick and the pose, the shadow and draw entry while shown (class
+  // byte +12 = 9), the body's volume (flag 0x0002: 208 ahead and 800 up,
+  // size 32) and the six segments' (flag 0x0800: each row of the offset
+  // table x 16, size 64, attack class byte +13 = 11 | 0x4080000), then
+  // `tail` (the messages). The fields: the history, the parts' colours
+  // 0x4210, the random word, the height -2 or -1 by the frame clock and its
+  // vertical speed, the engine's counter and bit cleared, the volumes'
+  // 16.16 centre from the position; `fields` add to them or replace one
+  // at the same offset.
+  void expect_main_frame(std::vector<port_test::expected_call> hits,
+                         std::vector<port_test::expected_call> changed,
+                         std::vector<port_test::expected_call> tail,
+                         std::vector<field_value> fields) {
+    const uint32_t flags = peek16(kBoss + 1088);
+    const int32_t h = int32_t(int16_t(peek16(kFrameClock) | 0xFFFE));
+    std::vector<port_test::expected_call> calls = {{"rand"}, {"func_8005D4C0"}};
+    calls.insert(calls.end(), hits.begin(), hits.end());
+    calls.push_back({kBehaviour, {kBoss}});
+    calls.insert(calls.end(), changed.begin(), changed.end());
+    calls.push_back({"func_80032538", {kBoss}});
+    calls.push_back({"func_8003346C", {kBoss}});
+    const bool volumes = (flags & 0x0200) == 0 && (peek8(kBoss) & 1) != 0;
+    if ((flags & 0x0200) == 0 && (peek8(kBoss) & 2) != 0) {
+      calls.push_back({"func_8002C8CC", {kBoss, 512u, 512u, 1u}});
+      calls.push_back({"func_80051B68", {kBoss, 1u, 0u, 0x1000009u}});
+    }
+    if (volumes && (flags & 0x0002) != 0) {
+      calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, peek16(kBoss + 86), 3328u,
+                                         uint32_t(-12800), 0u}});
+      calls.push_back({"func_800341BC", {kBoss + 1100, 32u, 0u, 0x8000u, 64u, kBoss + 1108,
+                                         0x4080000u, 0u, 128u}});
+    }
+    if (volumes && (flags & 0x0800) != 0) {
+      const uint32_t angle = (peek16(kBoss + 86) + peek16(kBoss + 1154)) & 0xFFF;
+      for (uint32_t k = 0; k < 6; ++k) {
+        const uint32_t row = 0x80116260 + 8 * k;
+        calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, angle,
+                                           uint32_t(int32_t(int16_t(peek16(row))) * 16),
+                                           uint32_t(int32_t(int16_t(peek16(row + 2))) * 16),
+                                           uint32_t(int32_t(int16_t(peek16(row + 4))) * 16)}});
+        calls.push_back({"func_800341BC", {kBoss + 1100, 64u, 0u, 0x8000u, 64u,
+                                           kBoss + 1232 + 16 * k, 0x4080000u | 11u, 0u, 128u}});
+      }
+    }
+    calls.insert(calls.end(), tail.begin(), tail.end());
+    expect_calls(calls);
+    const std::vector<uint8_t> b = bytes(kBoss, 1444);
+    std::vector<field_value> all;
+    for (uint32_t i = 0; i < 8; ++i) {
+      all.push_back({44 + i, 1, b[20 + i]});
+      all.push_back({52 + i, 1, b[28 + i]});
+      all.push_back({60 + i, 1, b[36 + i]});
+      all.push_back({92 + i, 1, b[84 + i]});
+    }
+    all.push_back({173, 1, b[172]});
+    for (uint32_t n = 0; n < 15; ++n) all.push_back({390 + 8 * n, 2, 0x4210});
+    const int32_t y = int16_t(b[22] | b[23] << 8);
+    for (const field_value& v : std::vector<field_value>{
+             {22, 2, uint32_t(h) & 0xFFFF}, {32, 4, uint32_t(h) << 16}, {68, 2, 0},
+             {70, 2, uint32_t((h - y) * 16) & 0xFFFF}, {72, 2, 0}, {1090, 2, random & 0xFFFF},
+             {1328, 2, 0}, {1330, 2, peek16(kBoss + 1330) & ~1u}})
+      all.push_back(v);
+    if (volumes && (flags & 0x0802) != 0) {
+      all.push_back({1200, 4, peek32(kBoss + 28)});
+      all.push_back({1204, 4, uint32_t(h) << 16});
+      all.push_back({1208, 4, peek32(kBoss + 36)});
+    }
+    for (const field_value& f : fields) {
+      std::vector<field_value> kept;
+      for (const field_value& a : all)
+        if (a.offset + a.width <= f.offset || f.offset + f.width <= a.offset) kept.push_back(a);
+      kept.push_back(f);
+      all = kept;
+    }
+    expect_effect(kBoss, all);
+  }
+
   uint32_t random = 0;
   uint32_t holds = 1;
   uint32_t free72 = 0;

@@ -190,6 +190,13 @@ TEST_F(St0aBossTest, PendingDamageAtOrAboveTheBodyHpBecomesAHitWord) {
     poke16(kBoss + 110, uint16_t(c.hp));
     poke16(kBoss + 1336, uint16_t(c.hp));
     poke32(kBoss + 1108, 0);
+    // The first case's HP of 1 left shows message 6 (below a quarter); the
+    // later ones find its group's bits set.
+    const bool first = c.hp == 31;
+    expect_main_frame({}, {}, first ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {4u, 6u}}}
+                                : std::vector<port_test::expected_call>{},
+                      {{110, 2, uint32_t(c.hp_after) & 0xFFFF}, {1088, 2, c.flags_after},
+                       {1108, 4, c.hit_after}, {1330, 2, 0x70}});
     call(kMain, kBoss);
     EXPECT_EQ(s16(kBoss + 110), c.hp_after);
     EXPECT_EQ(peek16(kBoss + 1088) & 0x4400, c.flags_after);
@@ -224,6 +231,9 @@ TEST_F(St0aBossTest, TheDamageMessagesShowTheMostSevereOnceEach) {
     poke16(kBoss + 1158, uint16_t(c.weak));
     poke16(kBoss + 1330, c.notes);
     poke32(kMojiMask, c.mask);
+    std::vector<port_test::expected_call> shown;
+    for (const uint32_t n : c.shown) shown.push_back({"MojiTaskExec2", {4u, n}});
+    expect_main_frame({}, {}, shown, {{1330, 2, c.notes_after}});
     call(kMain, kBoss);
     EXPECT_EQ(messages(), c.shown);
     EXPECT_EQ(peek16(kBoss + 1330), c.notes_after);
@@ -231,6 +241,7 @@ TEST_F(St0aBossTest, TheDamageMessagesShowTheMostSevereOnceEach) {
   }
   poke32(kMojiMask, 0);
   import_calls.clear();
+  expect_main_frame({}, {}, {{"MojiTaskExec2", {4u, 6u}}}, {{1330, 2, 0x70}});
   call(kMain, kBoss);
   EXPECT_EQ(messages(), std::vector<uint32_t>{6}) << "shown once the window is free";
 }
@@ -263,6 +274,16 @@ TEST_F(St0aBossTest, TheBehaviourChangePicksTheNext) {
     poke8(kBoss + 15, c.link);
     poke8(kLockOn, c.targeted ? 1 : 0);
     poke32(kLockWork, kBoss);
+    // The face check's cone test (not while targeted) answers 0: outside,
+    // so the circling reverses (0x0080) and the body turns half a turn.
+    const bool cone = c.face_check && !c.targeted;
+    std::vector<port_test::expected_call> changed;
+    if (cone)
+      changed.push_back({"func_80031DCC", {kBoss + 28, 0u, 1024u, 0x800B51CC, peek16(0x800B5206), 2048u}});
+    std::vector<field_value> fields = {{9, 1, c.next}, {10, 1, 0}, {15, 1, c.link_after},
+                                       {1088, 2, c.follow_after | (cone ? 0x0080u : 0u)}};
+    if (cone) fields.push_back({1154, 2, 0x800});
+    expect_main_frame({}, changed, {}, fields);
     call(kMain, kBoss);
     EXPECT_EQ(peek8(kBoss + 9), c.next);
     EXPECT_EQ(peek8(kBoss + 10), 0u);
