@@ -383,11 +383,34 @@ TEST_F(St0aBossTest, TheBodyTakesItsHits) {
     poke16(kBoss + 1098, uint16_t(c.knock));
     poke32(kBoss + 1108, c.hit);
     holds = c.holds;
+    const bool hit = c.hp_after != c.hp;
+    const bool taken = (c.hit & 0x20000000) == 0 && (c.hit & 0x18000000) != 0;
+    std::vector<port_test::expected_call> calls;
+    if (taken && int32_t(c.hp) - 16 <= 0) calls.push_back({"func_80042208"});
+    for (const uint32_t s : c.sounds) calls.push_back({"Sound_call2", {s, kBoss + 20}});
+    expect_calls(calls);
+    // A hit: the HP before at +178, the damage 16 off, both pending damages
+    // settled and the follow-up allowed, the knock-back sum (flag 0x0008)
+    // by 16 or back to 0 at the threshold 20, the model white, +1336 = HP.
+    std::vector<field_value> fields;
+    if (taken) {
+      const uint32_t flags = (c.flags & 0xBAFF) | 0x0100;
+      fields = {{110, 2, uint32_t(c.hp_after) & 0xFFFF}, {178, 2, uint32_t(c.hp)},
+                {1088, 2, c.behaviour == 8 ? flags & 0xFFF3 : flags},
+                {1336, 2, uint32_t(c.hp_after) & 0xFFFF}};
+      if ((c.flags & 0x0008) != 0 && c.behaviour != 8)
+        fields.push_back({1098, 2, c.knock + 16 >= 20 ? 0u : uint32_t(c.knock + 16)});
+      for (uint32_t n = 0; n < 15; ++n) fields.push_back({390 + 8 * n, 2, 0x7FFF});
+      if (c.behaviour == 8) {
+        fields.push_back({9, 1, 8});
+        fields.push_back({10, 1, 0});
+      }
+    }
+    expect_effect(kBoss, fields);
     EXPECT_EQ(call(kBodyHit, kBoss), 1u);
     EXPECT_EQ(s16(kBoss + 110), c.hp_after);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek8(kBoss + 9), c.behaviour);
-    const bool hit = c.hp_after != c.hp;
     EXPECT_EQ(peek16(kBoss + 390), hit ? 0x7FFFu : 0u);
     if (hit) {
       EXPECT_EQ(s16(kBoss + 1336), c.hp_after);
