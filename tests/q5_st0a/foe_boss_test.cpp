@@ -458,6 +458,20 @@ TEST_F(St0aBossTest, TheWatchChoosesFromWhereThePlayerStands) {
     turn = c.turn;
     random = 0;
     poke16(kBoss + 1090, 0);
+    // Off the cooldown, the turn toward the player within 1536 (600 above)
+    // or 128 (level); the timer out picks the launch by the random word.
+    std::vector<port_test::expected_call> calls;
+    if (c.cooldown == 0)
+      calls.push_back({"func_80031BEC", {kBoss + 20, 0x800B51C4, 1000u, c.player_y == 0 ? 128u : 1536u}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{10, 1, 1}, {1092, 2, uint32_t(c.step == 0 ? 59 : c.timer - 1) & 0xFFFF}};
+    if (c.step == 0) fields.push_back({172, 1, 0});
+    if (c.choice != 0) {
+      fields.push_back({13, 1, c.choice});
+      fields.push_back({1088, 2, 1});
+      fields.push_back({1156, 2, 4000});
+    }
+    expect_effect(kBoss, fields);
     call(kWatch, kBoss);
     EXPECT_EQ(peek8(kBoss + 10), 1u);
     EXPECT_EQ(peek8(kBoss + 13), c.choice == 0 ? 0xEEu : c.choice);
