@@ -760,6 +760,7 @@ TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
       if (c.new_anim) poke8(kBoss + 172, c.new_anim);
       return 0u;
     };
+    expect_main_frame({}, {}, {}, {}, c.new_anim);
     call(kMain, kBoss);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(s16(kBoss + 1328), c.engine_after);
@@ -795,6 +796,7 @@ TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
   free72 = kSpark;
   also_writes_work(kEmitter);  // the emitter the segment moves
   by_address = [](const port_test::address_call&) { return 0u; };
+  expect_main_frame({}, {}, {}, {});
   call(kMain, kBoss);
   ASSERT_EQ(volumes.size(), 6u);
   EXPECT_EQ(volumes[0], volume(kBoss + 1100, 64, kBoss + 1232, 11 | 0x4080000));
@@ -813,6 +815,11 @@ TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
   import_calls.clear();
   fighting(0x0004);
   poke32(kBoss + 1108, 0x08000010);
+  // The body's hit: sound 160 (no knock-back sum), the HP 16 off, the
+  // follow-up allowed, the model white.
+  std::vector<field_value> hit = {{110, 2, 304}, {178, 2, 320}, {1088, 2, 0x0104}, {1336, 2, 304}};
+  for (uint32_t n = 0; n < 15; ++n) hit.push_back({390 + 8 * n, 2, 0x7FFF});
+  expect_main_frame({{"Sound_call2", {160u, kBoss + 20}}}, {}, {}, hit);
   call(kMain, kBoss);
   EXPECT_EQ(s16(kBoss + 110), 320 - 16);
 }
