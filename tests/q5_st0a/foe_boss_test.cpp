@@ -576,6 +576,9 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
     put_words(slot, {0xDEADBEEF});
     put_words(record, {uint32_t(uint16_t(-1200)) | 340u << 16, 2100u | 0xAABBu << 16});
     std::vector<uint8_t> expected = bytes(kHeld, 268);
+    // The 268-byte work asked for and kept in the part's slot.
+    expect_calls({{"func_80031518"}});
+    expect_effect(kBoss, {{slot - kBoss, 4, kHeld}});
     EXPECT_EQ(call(0x8010EE60, kBoss, part), 1u);
     EXPECT_EQ(peek32(slot), kHeld);
     expected[0] = 1;
@@ -589,6 +592,10 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
       for (uint32_t k = 0; k < 4; ++k) expected[at + k] = uint8_t(uint32_t(v << 16) >> (8 * k));
     EXPECT_EQ(bytes(kHeld, 268), expected);
 
+    // The point 2000 along the part's y axis turned by its matrix; the foe
+    // itself keeps every byte.
+    expect_calls({{"ApplyMatrix", {kBoss + 576 + 32 * part, kHeld + 20, kHeld + 28}}});
+    expect_effect(kBoss, {});
     call(0x8010ED90, kBoss, part);
     EXPECT_EQ(point_at_apply, (std::vector<int32_t>{0, 2000, 0}));
     const port_test::call_words a = calls_of("ApplyMatrix").at(0).args;
@@ -603,6 +610,8 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
   }
   pool = 0;
   put_words(kBoss + 1216, {0xDEADBEEF});
+  expect_calls({{"func_80031518"}});
+  expect_effect(kBoss, {{1216, 4, 0}});
   EXPECT_EQ(call(0x8010EE60, kBoss, 3), 0u);
   EXPECT_EQ(peek32(kBoss + 1216), 0u);
 }
