@@ -46,6 +46,46 @@ TEST_F(St0aBossTest, TheSetUpRunsTheMainRoutineInTheSameFrame) {
   fill(kBoss + 1088, 250, 0xEE);
   poke8(kBoss + 8, 0);
   random = 0x1234;
+  // The set-up's binding, the point record, animation 0; then the main's
+  // frame at heading 3072 with the body turned 3072: the segments along
+  // 2048.
+  std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kBoss, 0u}},
+                                                 {"func_80036478", {kBoss + 1124, 0u, uint32_t(-800)}},
+                                                 {"func_800322A8", {kBoss, 0u, 0u}},
+                                                 {"rand"},
+                                                 {"func_8005D4C0"},
+                                                 {kBehaviour, {kBoss}},
+                                                 {"func_80032538", {kBoss}},
+                                                 {"func_8003346C", {kBoss}},
+                                                 {"func_8002C8CC", {kBoss, 512u, 512u, 1u}},
+                                                 {"func_80051B68", {kBoss, 1u, 0u, 0x1000009u}}};
+  for (uint32_t k = 0; k < 6; ++k) {
+    calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, 2048u, 0u, 0u, 0u}});
+    calls.push_back({"func_800341BC", {kBoss + 1100, 64u, 0u, 0x8000u, 64u, kBoss + 1232 + 16 * k,
+                                       0x4080000u | 11u, 0u, 128u}});
+  }
+  expect_calls(calls);
+  // The set-up's fields (HPs 10 x 32 and 5 x 32 from the class record),
+  // then the frame's: the angles' history, the random word, the height -2
+  // with its speed, the
+  // segments' 16.16 centre.
+  std::vector<field_value> fields = {
+      {0, 1, 0x43},     {8, 4, 1},         {16, 4, 0},       {22, 2, 0xFFFE},  {32, 4, 0xFFFE0000},
+      {68, 4, 0},       {70, 2, uint32_t(-32) & 0xFFFF},     {72, 4, 0},       {84, 2, 0},
+      {86, 2, 3072},    {88, 2, 0},        {92, 2, 0},       {94, 2, 3072},    {100, 2, 12},     {102, 2, 1024},   {110, 2, 320},
+      {120, 4, 0},      {176, 2, 320},     {178, 2, 320},    {344, 2, 640},    {346, 2, 640},
+      {348, 2, 640},    {350, 2, 0},       {1088, 2, 0x180C}, {1090, 2, 0x1234}, {1092, 4, 0},
+      {1096, 4, 0},     {1108, 4, 0},      {1112, 4, 0},     {1152, 2, 0},     {1154, 2, 3072},
+      {1156, 2, 2048},  {1158, 2, 160},    {1168, 4, 0},     {1172, 4, 0},     {1184, 4, 0},
+      {1188, 4, 0},     {1200, 4, 0},      {1204, 4, 0xFFFE0000}, {1208, 4, 0},  {1216, 4, 0},
+      {1220, 4, 0},     {1320, 4, 0},      {1324, 4, 0},     {1328, 2, 0},     {1330, 2, 0},
+      {1332, 2, 160},   {1334, 2, 0},      {1336, 2, 320}};
+  for (uint32_t n = 0; n < 15; ++n) fields.push_back({390 + 8 * n, 2, 0x4210});
+  for (uint32_t k = 0; k < 6; ++k) {
+    fields.push_back({1232 + 16 * k, 4, 0});
+    fields.push_back({1236 + 16 * k, 4, 0});
+  }
+  expect_effect(kBoss, fields);
   call(kInit, kBoss);
   EXPECT_EQ(peek8(kBoss) & 0x42, 0x42u);
   EXPECT_EQ(peek16(kBoss + 344), 640u);
