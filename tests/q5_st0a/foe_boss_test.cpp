@@ -67,8 +67,7 @@ TEST_F(St0aBossTest, TheSetUpRunsTheMainRoutineInTheSameFrame) {
   expect_calls(calls);
   // The set-up's fields (HPs 10 x 32 and 5 x 32 from the class record),
   // then the frame's: the angles' history, the random word, the height -2
-  // with its speed, the
-  // segments' 16.16 centre.
+  // with its speed, the segments' 16.16 centre.
   std::vector<field_value> fields = {
       {0, 1, 0x43},     {8, 4, 1},         {16, 4, 0},       {22, 2, 0xFFFE},  {32, 4, 0xFFFE0000},
       {68, 4, 0},       {70, 2, uint32_t(-32) & 0xFFFF},     {72, 4, 0},       {84, 2, 0},
