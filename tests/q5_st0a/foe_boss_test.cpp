@@ -548,7 +548,50 @@ TEST_F(St0aBossTest, TheSwingLeavesTheHeadingWhereItBegan) {
   poke8(kBoss + 167, 0);
   std::vector<uint32_t> part_flags;
   int frames = 0;
+  // Every frame: the bearing from the centre (0 here), the point on the
+  // circle 12 further on, the foe on the centre's record (the stand-in
+  // leaves the point), the engine's bit and the base body turn q = 12 +
+  // 1024 - heading; then the steps' turns of the body and the heading.
+  uint32_t heading = 500, step = 0, timer = 0, flags = 0x0800;
   while (peek8(kBoss + 10) < 5 && frames < 60) {
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031198", {kCircle, kBoss + 20}},
+        {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 12u, 20480u, 0u, 0u}}};
+    const uint32_t q = (12 + 1024 - heading) & 0xFFF;
+    uint32_t body = q;
+    const bool last = timer == 1;
+    std::vector<field_value> fields = {{20, 2, 100}, {24, 2, 200}, {1192, 2, 100}, {1196, 2, 200},
+                                       {1330, 2, 1}};
+    if (step == 0) {
+      calls.push_back({"Sound_call2", {252u, kBoss + 20}});
+      step = 1, timer = 7, flags = 0x0820;
+      fields.push_back({172, 1, 5});
+    } else if (step == 1) {
+      timer = last ? 14 : timer - 1;
+      if (last) step = 2;
+    } else if (step == 2) {
+      body = (q - 30) & 0xFFF, heading = (heading + 30) & 0xFFF;
+      timer = last ? 16 : timer - 1;
+      if (last) {
+        step = 3, flags = 0x0840;
+        calls.push_back({"Sound_call2", {252u, kBoss + 20}});
+      }
+    } else if (step == 3) {
+      // Its last frame turns by 2 more, the body with the heading (the
+      // turning part keeps along the circle).
+      body = (q + (last ? 55 : 53)) & 0xFFF, heading = (heading - (last ? 55 : 53)) & 0xFFF;
+      timer = last ? 10 : timer - 1;
+      if (last) step = 4;
+    } else {
+      body = (q - 43) & 0xFFF, heading = (heading + 43) & 0xFFF;
+      timer = timer - 1;
+      if (last) step = 5;
+    }
+    for (const field_value& v : std::vector<field_value>{
+             {10, 1, step}, {86, 2, heading}, {1088, 2, flags}, {1092, 2, timer}, {1154, 2, body}})
+      fields.push_back(v);
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
     call(kSwing, kBoss);
     part_flags.push_back(peek16(kBoss + 1088) & 0x60);
     ++frames;
@@ -559,6 +602,10 @@ TEST_F(St0aBossTest, TheSwingLeavesTheHeadingWhereItBegan) {
   EXPECT_EQ(part_flags.back(), 0x40u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{252, 252}));
   poke8(kBoss + 167, 0x80);
+  // The animation's end: cooldown 90, both volumes off, the request.
+  expect_calls({{"func_80031198", {kCircle, kBoss + 20}},
+                {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 12u, 20480u, 0u, 0u}}});
+  expect_effect(kBoss, {{1088, 2, 0x0801}, {1152, 2, 90}, {1154, 2, 536}, {1330, 2, 1}});
   call(kSwing, kBoss);
   EXPECT_EQ(peek16(kBoss + 1088) & 0x61, 0x01u);
   EXPECT_EQ(peek16(kBoss + 1152), 90u);
