@@ -122,6 +122,19 @@ TEST_F(St0aArenaTest, TheArenaRoutineOpensAndClosesTheArenaByFlag) {
     set_flag(2017, gate);
     set_flag(1985, gate);
     poke8(kStep, c.step);
+    // Steps 0 and 1 test flag 38, step 2 flag 16; the entry spawns its
+    // group and asks for the watch's work, as step 3 does for the exit's;
+    // the events start with map-part pair 1 on (alternate on) or off.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 0 || c.step == 1) calls.push_back({"Sce_flag_test", {38u}});
+    if (c.step == 2) calls.push_back({"Sce_flag_test", {16u}});
+    for (const uint32_t g : c.groups) calls.push_back({"func_8001DF10", {g}});
+    if ((c.step == 0 && !c.flag38) || c.step == 3) calls.push_back({"func_800316BC"});
+    for (const uint32_t e : c.events) calls.push_back({"func_8001DDE4", {e}});
+    if (c.gate_on) calls.push_back({"func_8001E460", {1u, 1u, 1u}});
+    if (c.gate_off) calls.push_back({"func_8001E460", {1u, 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, c.step_after}});
     EXPECT_EQ(call(kArenaEvents, kRoomWork), 0u);
     EXPECT_EQ(peek8(kStep), c.step_after);
     EXPECT_EQ(args_of("func_8001DF10"), c.groups);
