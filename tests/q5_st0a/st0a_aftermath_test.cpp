@@ -275,10 +275,27 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
   poke16(kSpeed, 8);
   poke8(kShadeCount, 0x37);
   int32_t frame = 0;
+  // The cue byte by record frame: 1 at frame 20, 2 once the shade has
+  // darkened (25 frames on, at 46), 3 when the descent's 120 steps arrive
+  // (at 166), 4 at frame 180, 5 at frame 520.
+  const auto cue = [](int32_t f) {
+    return f < 20 ? 0u : f < 46 ? 1u : f < 166 ? 2u : f < 180 ? 3u : f < 520 ? 4u : 5u;
+  };
   auto run = [&](int32_t until) {
     for (; frame <= until; ++frame) {
       poke32(kEv + 16, uint32_t(frame));
       poke32(kPrimNext, kPrims);
+      // The first frame spawns the platform and the riders; from frame 21
+      // every frame draws the shade.
+      if (frame == 0)
+        expect_calls({{"func_8001EAE8", {0x8011551C}},
+                      {"func_8001EAE8", {0x801154E0}},
+                      {"func_8001EAE8", {0x801154F4}}});
+      else if (frame <= 20)
+        expect_calls({});
+      else
+        expect_calls({drawn_mode()});
+      expect_effect(kEv, {{6, 1, cue(frame)}});
       call(kRide, kEv);
     }
   };
