@@ -102,14 +102,23 @@ TEST_F(St0aCueTest, ExitTestFirstPhasesDoNotMoveOnTheirLastFrame) {
     int32_t timer;
     size_t moves;
     uint32_t next_phase;
+    uint32_t speed, vertical;  // of the move
+    std::vector<field_value> writes;
   };
+  // The turning run's frame turns by 32 (from heading 0); the others count
+  // the timer on or change the phase.
   const phase_case cases[] = {
-      {kDoubleDrop, 1, 5, 1, 1},  {kDoubleDrop, 1, 6, 1, 2},   // move last
-      {kDoubleDrop, 3, 7, 1, 3},  {kDoubleDrop, 3, 8, 0, 4},   // test first
-      {kDoubleDrop, 8, 12, 1, 8}, {kDoubleDrop, 8, 13, 0, 9},  // test first
-      {kRunSignal, 1, 11, 1, 1},  {kRunSignal, 1, 12, 0, 2},   // test first
-      {kDoubleDrop2, 3, 7, 1, 3}, {kDoubleDrop2, 3, 8, 0, 4},  // test first
-      {kDoubleDrop2, 6, 24, 1, 7},                             // move last
+      {kDoubleDrop, 1, 5, 1, 1, 128, 0, {{840, 2, 6}, {86, 2, 32}}},
+      {kDoubleDrop, 1, 6, 1, 2, 128, 0, {{9, 1, 2}}},  // move last
+      {kDoubleDrop, 3, 7, 1, 3, 48, 64, {{840, 2, 8}}},
+      {kDoubleDrop, 3, 8, 0, 4, 0, 0, {{9, 1, 4}}},  // test first
+      {kDoubleDrop, 8, 12, 1, 8, 48, 64, {{840, 2, 13}}},
+      {kDoubleDrop, 8, 13, 0, 9, 0, 0, {{9, 1, 9}}},  // test first
+      {kRunSignal, 1, 11, 1, 1, 128, 0, {{840, 2, 12}}},
+      {kRunSignal, 1, 12, 0, 2, 0, 0, {{9, 1, 2}}},  // test first
+      {kDoubleDrop2, 3, 7, 1, 3, 48, 64, {{840, 2, 8}}},
+      {kDoubleDrop2, 3, 8, 0, 4, 0, 0, {{9, 1, 4}}},  // test first
+      {kDoubleDrop2, 6, 24, 1, 7, 128, 0, {{9, 1, 7}}},  // move last
   };
   for (const phase_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << " phase " << c.phase << " timer "
@@ -117,6 +126,11 @@ TEST_F(St0aCueTest, ExitTestFirstPhasesDoNotMoveOnTheirLastFrame) {
     import_calls.clear();
     poke8(kWork + 9, c.phase);
     poke16(kTimer, uint32_t(c.timer));
+    if (c.moves != 0)
+      expect_calls({{"func_8002FEA4", {kWork, c.speed, c.vertical, 0u}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, c.writes);  // the timer lies at +840 of the work
     step(c.routine);
     EXPECT_EQ(moves(), c.moves);
     EXPECT_EQ(peek8(kWork + 9), c.next_phase);
