@@ -350,6 +350,13 @@ TEST_F(St0aCueTest, TheWandererRunsWalksPausesSpinsAndWalksOn) {
     SCOPED_TRACE(testing::Message() << "phase " << r.phase << " timer " << r.timer);
     phase_row(2, r.phase, r.timer, r.held);
     put_svector(kWork + 20, -700, -52, 930);
+    // The row's moves (forward only), and its fields whole: the step, the
+    // phase, the timer, the request, the mark and the heading.
+    std::vector<port_test::expected_call> calls;
+    for (const uint32_t m : r.moves) calls.push_back({"func_8002FEA4", {kWork, m, 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, r.step_after}, {9, 1, r.phase_after}, {86, 2, uint32_t(r.heading) & 0xFFFF},
+                          {172, 1, r.anim}, {272, 1, r.mark}, {840, 2, uint32_t(r.timer_after)}});
     step(kWander);
     expect_phase(r.phase_after, r.timer_after, r.anim, r.mark, r.heading);
     EXPECT_EQ(peek8(kWork + 8), r.step_after);
@@ -414,6 +421,13 @@ TEST_F(St0aCueTest, TheDashAndRiseRunTheirPhases) {
     poke32(kWork + 32, kNone << 16);
     poke8(kWork + 164, r.pose);
     poke16(kWork + 842, 0x11);
+    std::vector<port_test::expected_call> calls;
+    for (const auto& m : r.moves)
+      calls.push_back({"func_8002FEA4", {kWork, uint32_t(m[0]), uint32_t(m[1]), uint32_t(m[2])}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, r.phase_after}, {22, 2, r.y}, {32, 4, r.y << 16},
+                          {86, 2, uint32_t(r.heading) & 0xFFFF}, {172, 1, r.anim}, {272, 1, r.mark},
+                          {840, 2, uint32_t(r.timer_after)}, {842, 2, r.shadow}});
     step(kDashRise);
     expect_phase(r.phase_after, r.timer_after, r.anim, r.mark, r.heading);
     EXPECT_EQ(move_args(), r.moves);
