@@ -351,6 +351,17 @@ TEST_F(St0aLaunchTest, TheMinionSortsItsHits) {
     poke16(kBoss + 86, 0x1234);
     poke16(kMinion + 86, 7);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    for (const uint32_t snd : c.sounds) calls.push_back({"Sound_call2", {snd, kMinion + 20}});
+    expect_calls(calls);
+    // The sum, the flash and, knocked back, the recoil facing away from the
+    // foe's heading 0x1234 with its step 0.
+    std::vector<field_value> fields = {{350, 2, c.colour}, {818, 2, c.sum_after}, {9, 1, c.sub}};
+    if (c.sub == 1) {
+      fields.push_back({10, 2, 0});
+      fields.push_back({86, 2, 0xA34});
+    }
+    expect_effect(kMinion, fields);
     EXPECT_EQ(call(kMinionHitCall, kMinion), 1u);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek16(kMinion + 350), c.colour);
@@ -454,6 +465,9 @@ TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
   minion(2);
   poke32(kMinionModes + 4, kElsewhere);
   poke32(kMinion + 828, 0x08000001);
+  // Mode 1's routine, then the hit word cleared.
+  expect_calls({{kElsewhere, {kMinion, 0u, 0u}}});
+  expect_effect(kMinion, {{828, 4, 0}});
   call(kMinionRun, kMinion);
   EXPECT_EQ(peek32(kMinion + 828), 0u);
   ASSERT_FALSE(address_calls.empty());
@@ -464,6 +478,21 @@ TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
     import_calls.clear();
     minion(sub, 0x01);
     poke16(kMinion + 10, 0x0505);
+    // The finish bit: in sub-states 1 and 2 the work is freed; the step
+    // halfword and the bit are cleared in every sub-state.
+    std::vector<port_test::expected_call> calls = {{"rand"},
+                                                   {"func_8003648C", {kMinion + 844, kMinion}},
+                                                   {kElsewhere, {kMinion, 0u, 0u}}};
+    if (sub != 0) calls.push_back({"func_80031824", {kMinion}});
+    calls.push_back({"func_80032488", {kMinion}});
+    calls.push_back({"func_8002C8CC", {kMinion, 48u, 512u, 0u}});
+    expect_calls(calls);
+    std::vector<field_value> stores = minion_kept(bytes(kMinion, 960));
+    stores.insert(stores.begin(), {350, 2, 0x4210});
+    stores.push_back({810, 2, random});
+    stores.push_back({808, 2, 0});
+    stores.push_back({10, 2, 0});
+    expect_effect(kMinion, in_order(stores));
     call(kMinionMain, kMinion);
     EXPECT_EQ(calls_of("func_80031824").size(), sub == 0 ? 0u : 1u);
     EXPECT_EQ(peek16(kMinion + 10), 0u);
@@ -472,10 +501,14 @@ TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
 
   poke8(kMinion + 10, 0);
   poke8(kMinion + 172, 5);
+  expect_calls({});
+  expect_effect(kMinion, {{10, 1, 1}, {172, 1, 0}});
   call(kIdle, kMinion);
   EXPECT_EQ(peek8(kMinion + 172), 0u);
   EXPECT_EQ(peek8(kMinion + 10), 1u);
   poke8(kMinion + 172, 5);
+  expect_calls({});
+  expect_effect(kMinion, {});
   call(kIdle, kMinion);
   EXPECT_EQ(peek8(kMinion + 172), 5u);
 }
