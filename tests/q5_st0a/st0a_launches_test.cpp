@@ -425,6 +425,11 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   poke16(kMinion + 814, 3);
   poke32(kMinion + 868, kCarried);
   poke16(kMinion + 808, 0x2E);
+  // Step 0: animation 37, mark 7, no further knock-back, 4 frames, away
+  // from the foe's heading, sound 218.
+  expect_calls({{"Sound_call2", {218u, kMinion + 20}}});
+  expect_effect(kMinion, {{10, 1, 1}, {86, 2, 0x900}, {172, 1, 37}, {272, 1, 7}, {808, 2, 0x26},
+                          {812, 2, 4}});
   call(kMinionRecoil, kMinion);
   EXPECT_EQ(peek8(kMinion + 172), 37u);
   EXPECT_EQ(peek8(kMinion + 272), 7u);
@@ -434,11 +439,22 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
 
   poke32(kMinion + 828, 0x28000001);
   poke16(kMinion + 350, 0x4210);
+  // No knock-back any more: sound 160 and the flash.
+  expect_calls({{"Sound_call2", {160u, kMinion + 20}}});
+  expect_effect(kMinion, {{350, 2, 0x7FFF}});
   call(kMinionHitCall, kMinion);
   EXPECT_EQ(peek8(kMinion + 9), 1u);
   EXPECT_EQ(peek16(kMinion + 350), 0x7FFFu);
 
-  for (int i = 0; i < 5; ++i) call(kMinionRecoil, kMinion);
+  // The count runs from 4 below 0: step 2, animation 38, the load dropped.
+  for (uint32_t i = 0; i < 5; ++i) {
+    expect_calls({});
+    if (i < 4)
+      expect_effect(kMinion, {{812, 2, 3 - i}});
+    else
+      expect_effect(kMinion, {{10, 1, 2}, {172, 1, 38}, {812, 2, 0xFFFF}});
+    call(kMinionRecoil, kMinion);
+  }
   EXPECT_EQ(peek8(kMinion + 10), 2u);
   EXPECT_EQ(peek8(kMinion + 172), 38u);
   EXPECT_EQ(peek8(kCarried + 8), 0u);
@@ -446,6 +462,16 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   EXPECT_EQ(peek32(kCarried + 160), 4u);
   int frames = 0;
   while (peek8(kMinion + 10) == 2 && frames < 20) {
+    // Backing away from 3 below 0: then step 3, the carried work freed.
+    const uint32_t left = uint32_t(2 - frames) & 0xFFFF;
+    std::vector<port_test::expected_call> calls;
+    if (frames == 3) calls.push_back({"func_800318D8", {kCarried}});
+    calls.push_back({"func_8002FEA4", {kMinion, uint32_t(-176), 0u, 0u}});
+    expect_calls(calls);
+    if (frames < 3)
+      expect_effect(kMinion, {{814, 2, left}});
+    else
+      expect_effect(kMinion, {{10, 1, 3}, {808, 2, 0x06}, {814, 2, 0xFFFF}});
     call(kMinionRecoil, kMinion);
     ++frames;
   }
@@ -453,6 +479,8 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   EXPECT_EQ(peek8(kBoss + 15), 4u);
   ASSERT_EQ(calls_of("func_800318D8").size(), 1u);
   EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kCarried);
+  expect_calls({});
+  expect_effect(kMinion, {{808, 2, 0x0F}});
   call(kMinionRecoil, kMinion);
   EXPECT_EQ(peek8(kBoss + 15), 6u);
   EXPECT_EQ(peek16(kMinion + 808) & 9, 9u);
