@@ -805,6 +805,43 @@ TEST_F(St0aLaunchTest, ASeekersTimerOfOneEndsTheStateThatFrame) {
       poke8(kSeeker + 8, c.state);
       poke8(kSeeker + 11, timer);
       poke32(kSeeker + 128, 0xFFFFFF);
+      // At rest at the origin, heading 0 and no turn (clock 0: no buzz):
+      // each state turns toward the player's point, the dash takes its
+      // velocity from the heading; the model frame goes 0 to 1. A timer of 1
+      // ends the state: the next one's timer from rand, or the dash's stop.
+      const bool ends = timer == 1;
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields = {{10, 1, 1}, {11, 1, timer - 1}};
+      if (c.state != 1) calls.push_back({"func_80031BEC", {kSeeker + 20, 0x800B5558, 0u, c.state == 2 ? 64u : 32u}});
+      if (c.state == 3) {
+        calls.push_back({"rcos", {0u}});
+        calls.push_back({"rsin", {0u}});
+      }
+      if (ends) {
+        fields.push_back({8, 1, c.next});
+        if (c.state == 1) {
+          calls.push_back({"rand"});
+          fields.push_back({11, 1, (random & 15) + 40});
+        } else if (c.state == 2) {
+          calls.push_back({"rand"});
+          calls.push_back({"func_80031BEC", {kSeeker + 20, 0x800B5558, 0u, 2048u}});
+          fields.push_back({11, 1, (random & 31) + 100});
+        } else {
+          calls.push_back({"Sound_call2", {251u, kSeeker + 20}});
+          fields.push_back({11, 1, 240});
+          fields.push_back({78, 2, 384});
+        }
+      }
+      expect_calls(calls);
+      std::vector<field_value> last;
+      for (const field_value& f : fields) {
+        std::vector<field_value> kept;
+        for (const field_value& k : last)
+          if (k.offset != f.offset) kept.push_back(k);
+        kept.push_back(f);
+        last = kept;
+      }
+      expect_effect(kSeeker, last);
       call(c.routine, kSeeker);
       EXPECT_EQ(peek8(kSeeker + 8), timer == 1 ? c.next : c.state);
     }
@@ -812,10 +849,16 @@ TEST_F(St0aLaunchTest, ASeekersTimerOfOneEndsTheStateThatFrame) {
   fill(kSeeker, 268, 0);
   poke8(kSeeker + 8, 4);
   poke8(kSeeker + 11, 2);
+  // Falling on: the fall model and the draw list; a timer of 1 bursts (no
+  // 72-byte work free) and releases the work.
+  expect_calls({{"func_80051BAC", {kSeeker}}});
+  expect_effect(kSeeker, {{10, 1, 3}, {11, 1, 1}});
   call(kSeekerFall, kSeeker);
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   EXPECT_EQ(peek8(kSeeker + 10), 3u);
   poke8(kSeeker + 11, 1);
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kSeeker}}});
+  expect_effect(kSeeker, {{11, 1, 0}});
   call(kSeekerFall, kSeeker);
   EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
 }
