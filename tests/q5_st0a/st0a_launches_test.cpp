@@ -222,8 +222,21 @@ TEST_F(St0aLaunchTest, TheMinionsSetUpWritesItsFieldsThenRunsOneFrame) {
 // and flies back 11 frames; then it reports to the foe and asks to end.
 TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
   minion(2);
+  const port_test::expected_call fly = {"func_8002FEA4", {kMinion, 192u, 0u, 0u}};
   int frames = 0;
   while (peek8(kMinion + 10) != 2 && frames < 50) {
+    // Step 0 asks for a load (none free) and flies in its frame; the count
+    // from 10 runs below 0 on the eleventh frame out.
+    const uint32_t k = uint32_t(frames);
+    if (k == 0) {
+      expect_calls({{"func_80031518"}, fly});
+      expect_effect(kMinion, {{10, 1, 1}, {172, 1, 9}, {812, 2, 9}, {814, 2, 1}});
+    } else {
+      expect_calls({fly});
+      std::vector<field_value> f = {{812, 2, (9 - k) & 0xFFFF}, {814, 2, k + 1}};
+      if (k == 10) f.push_back({10, 1, 2});
+      expect_effect(kMinion, f);
+    }
     call(kMinionThrow, kMinion);
     ++frames;
   }
@@ -231,15 +244,34 @@ TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
   EXPECT_EQ(moves(), 11u);
   EXPECT_EQ(s16(kMinion + 814), 11);
   EXPECT_EQ(peek8(kMinion + 172), 9u);
+  // Aimed at once (no turn): animation 48, the wind-up's 15 frames.
+  expect_calls({{"func_80031BEC", {kMinion + 20, 0x800B51C4, 0u, 128u}}});
+  expect_effect(kMinion, {{10, 1, 3}, {172, 1, 48}, {812, 2, 15}});
   call(kMinionThrow, kMinion);  // aimed at once: wind-up
   EXPECT_EQ(peek8(kMinion + 10), 3u);
   EXPECT_EQ(peek8(kMinion + 172), 48u);
-  for (int i = 0; i < 15; ++i) call(kMinionThrow, kMinion);
+  for (uint32_t i = 0; i < 15; ++i) {
+    // No load to throw: at 0, step 4 and animation 9.
+    expect_calls({});
+    if (i < 14)
+      expect_effect(kMinion, {{812, 2, 14 - i}});
+    else
+      expect_effect(kMinion, {{10, 1, 4}, {172, 1, 9}, {812, 2, 0}});
+    call(kMinionThrow, kMinion);
+  }
   EXPECT_EQ(peek8(kMinion + 10), 4u);
+  expect_calls({{"func_80031BEC", {kMinion + 20, kMinion + 860, 0u, 128u}}});
+  expect_effect(kMinion, {{10, 1, 5}, {812, 2, 10}});
   call(kMinionThrow, kMinion);  // facing home already
   EXPECT_EQ(peek8(kMinion + 10), 5u);
   frames = 0;
   while (peek8(kMinion + 10) == 5 && frames < 50) {
+    // Home: both counts down, the count from 10 below 0 on the eleventh.
+    const uint32_t k = uint32_t(frames);
+    expect_calls({fly});
+    std::vector<field_value> f = {{812, 2, (9 - k) & 0xFFFF}, {814, 2, 10 - k}};
+    if (k == 10) f.push_back({10, 1, 6});
+    expect_effect(kMinion, f);
     call(kMinionThrow, kMinion);
     ++frames;
   }
@@ -247,6 +279,9 @@ TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
   EXPECT_EQ(moves(), 22u);
   EXPECT_EQ(s16(kMinion + 814), 0);
   EXPECT_EQ(peek8(kBoss + 15), 0u);
+  // The report: the finish bit, and bit 1 of the foe's byte +15.
+  expect_calls({});
+  expect_effect(kMinion, {{808, 2, 0x0F}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek8(kBoss + 15), 2u);
   EXPECT_EQ(peek16(kMinion + 808) & 1, 1u);
