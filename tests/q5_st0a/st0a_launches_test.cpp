@@ -1095,11 +1095,115 @@ class St0aBayTest : public St0aLaunchTest {
     const uint32_t e = kEntries + 0x40 * k;
     return {int32_t(peek8(e + 5)), int32_t(peek8(e + 7)), s16(e + 0x12), s16(e + 0x1A)};
   }
+  // One frame of a launch with its calls and its whole effect on the foe,
+  // step by step as the launch runs: the turn away from the player (step
+  // 0, then step 1 unless the player targets the foe), the counts, the
+  // bay's steps (three models' entries, the last model's addresses kept),
+  // the sending out (the minion 208 ahead and 738 up; four scatter tries
+  // from the point 208 ahead and 800 up) and the sounds 247 and 248.
+  void launch_frame(uint32_t routine) {
+    const bool minion = routine == kLaunchMinion;
+    uint32_t step = peek8(kBoss + 10), flags = peek16(kBoss + 1088);
+    int32_t timer = s16(kBoss + 1092);
+    uint32_t heading = peek16(kBoss + 86), body = peek16(kBoss + 1154), link = peek8(kBoss + 15);
+    const bool targeted = peek8(kLockOn) != 0 && peek32(kLockWork) == kBoss;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    const auto bay_step = [&] {
+      const uint32_t model = peek32(kBoss + 136);
+      for (uint32_t k = 0; k < 3; ++k) {
+        calls.push_back({"func_8002D22C", {model, k << 24 | 0x010E01}});
+        calls.push_back({"func_8002D2DC", {model, k << 24 | 0x010E04}});
+        calls.push_back({"func_8002D2DC", {model, k << 24 | 0x010E05}});
+      }
+      fields.push_back({1140, 4, kEntries + 0x80});
+      fields.push_back({1144, 4, kEntries + 0x90});
+      fields.push_back({1148, 4, kEntries + 0x98});
+    };
+    const auto sound = [&](uint32_t n) { calls.push_back({"Sound_call2", {n, kBoss + 20}}); };
+    bool ended = false;
+    if (step != 0) ended = --timer < 0;
+    switch (step) {
+      case 0:
+        step = 1, timer = 15, flags |= 0x2000;
+        calls.push_back({"func_80031BEC", {0x800B51C4, kBoss + 20, heading, 512u}});
+        fields.push_back({172, 1, 0});
+        fields.push_back({1198, 2, (int32_t(turn) < 0 ? -int32_t(turn) : int32_t(turn)) >> 4});
+        break;
+      case 1:
+        if (targeted) {
+          timer = 11, step = 2, flags |= 0x0002;
+          sound(247);
+          break;
+        }
+        if (ended) timer = 11, step = 2, flags |= 0x0002;
+        calls.push_back({"func_80031BEC", {0x800B51C4, kBoss + 20, heading, peek16(kBoss + 1198)}});
+        heading = (heading + turn) & 0xFFF, body = (body - turn) & 0xFFF;
+        break;
+      case 2:
+        if (ended) timer = 10, step = 3;
+        bay_step();
+        break;
+      case 3:
+        if (!ended) break;
+        if (minion) {
+          calls.push_back({"func_80031418"});
+          if (free960 != 0)
+            calls.push_back({"func_8002FFC4", {free960 + 20, free960 + 28, heading, 3328u,
+                                               uint32_t(-11808), 0u}});
+          else
+            link |= 2;  // no minion to wait for
+        } else {
+          std::vector<uint32_t> left = free268;
+          for (int i = 0; i < 4; ++i) {
+            calls.push_back({"func_80031518"});
+            const uint32_t w = left.empty() ? 0 : left.front();
+            if (!left.empty()) left.erase(left.begin());
+            if (w == 0) continue;
+            calls.push_back({"func_8002FFC4", {kBoss + 1192, kBoss + 1200, heading, 3328u,
+                                               uint32_t(-12800), 0u}});
+            calls.push_back({"rand"});
+            for (uint32_t b = 0; b < 8; b += 2) fields.push_back({1192 + b, 2, peek16(kBoss + 20 + b)});
+            for (uint32_t a = 0; a < 3; ++a)
+              fields.push_back({1200 + 4 * a, 4, peek16(kBoss + 20 + 2 * a) << 16});
+          }
+        }
+        step = 4, timer = peek8(kLockOn) != 0 ? 45 : 105;
+        break;
+      case 4:
+        if (minion && (link & 2) == 0) {
+          ++timer;  // no count while the minion is out
+          break;
+        }
+        if (ended) {
+          timer = 11, step = 5;
+          sound(248);
+        }
+        break;
+      case 5:
+        if (ended) {
+          step = 6, timer = 15, flags &= ~0x0002u;
+          if (minion) link &= ~2u;
+        }
+        bay_step();
+        break;
+      case 6:
+        if (ended) flags = (flags & 0xDFFE) | 0x0001;
+        break;
+    }
+    for (const field_value& v : std::vector<field_value>{
+             {10, 1, step}, {15, 1, link}, {86, 2, heading}, {1088, 2, flags},
+             {1092, 2, uint32_t(timer) & 0xFFFF}, {1154, 2, body}})
+      fields.push_back(v);
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
+    call(routine, kBoss);
+  }
   // Runs the launch until it asks for the next behaviour.
   int run(uint32_t routine) {
     int frames = 0;
     while ((peek16(kBoss + 1088) & 1) == 0 && frames < 400) {
-      call(routine, kBoss);
+      launch_frame(routine);
       ++frames;
     }
     return frames;
@@ -1113,7 +1217,7 @@ TEST_F(St0aBayTest, AfterALaunchTheBayIsBackWhereItStarted) {
   for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(bay(k), (std::array<int32_t, 4>{10, 20, 2000, 3000}));
   int frames = 0;
   while (peek8(kBoss + 10) != 3 && frames < 100) {
-    call(kLaunchScatter, kBoss);
+    launch_frame(kLaunchScatter);
     ++frames;
   }
   EXPECT_EQ(peek16(kBoss + 1088) & 0x2002, 0x2002u);
@@ -1135,10 +1239,10 @@ TEST_F(St0aBayTest, ATargetedFoeOpensAtOnceAndWaitsShort) {
   poke32(kLockWork, kBoss);
   poke16(kBoss + 86, 0x100);
   turn = 300;
-  call(kLaunchScatter, kBoss);
+  launch_frame(kLaunchScatter);
   EXPECT_EQ(s16(kBoss + 1198), 18);
   EXPECT_TRUE(sounds().empty());
-  call(kLaunchScatter, kBoss);
+  launch_frame(kLaunchScatter);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{247}));
   EXPECT_EQ(peek16(kBoss + 86), 0x100u);
   EXPECT_EQ(peek8(kBoss + 10), 2u);
@@ -1147,13 +1251,13 @@ TEST_F(St0aBayTest, ATargetedFoeOpensAtOnceAndWaitsShort) {
   poke32(kLockWork, kSeeker);  // another target
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
-  call(kLaunchScatter, kBoss);
+  launch_frame(kLaunchScatter);
   EXPECT_EQ(peek8(kBoss + 10), 4u);
   EXPECT_EQ(s16(kBoss + 1092), 45);
   poke8(kLockOn, 0);
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
-  call(kLaunchScatter, kBoss);
+  launch_frame(kLaunchScatter);
   EXPECT_EQ(s16(kBoss + 1092), 105);
 }
 
@@ -1256,7 +1360,7 @@ TEST_F(St0aBayTest, TheMinionLaunchWaitsForTheMinion) {
   poke16(kBoss + 86, 0x123);
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
-  call(kLaunchMinion, kBoss);
+  launch_frame(kLaunchMinion);
   EXPECT_EQ(bytes(kMinion, 5), (std::vector<uint8_t>{1, 0xEE, 0, 0, 6}));
   EXPECT_EQ(peek8(kMinion + 12), 64u);
   EXPECT_EQ(peek8(kMinion + 15), 1u);
@@ -1265,7 +1369,7 @@ TEST_F(St0aBayTest, TheMinionLaunchWaitsForTheMinion) {
   const auto place = calls_of("func_8002FFC4");
   ASSERT_EQ(place.size(), 1u);
   EXPECT_EQ(place[0].args[4], uint32_t(-11808));
-  for (int i = 0; i < 200; ++i) call(kLaunchMinion, kBoss);
+  for (int i = 0; i < 200; ++i) launch_frame(kLaunchMinion);
   EXPECT_EQ(peek8(kBoss + 10), 4u);
   poke8(kBoss + 15, 3);
   const int frames = run(kLaunchMinion);
