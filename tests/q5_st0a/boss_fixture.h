@@ -95,6 +95,18 @@ class BossTest : public port_test::StageLibraryTest {
   }
   int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
 
+  // The main frame's calls from the random word to the draw entry of a
+  // shown foe whose animation runs on (class byte +12 = 9).
+  static std::vector<port_test::expected_call> main_frame_calls() {
+    return {{"rand"},
+            {"func_8005D4C0"},
+            {kBehaviour, {kBoss}},
+            {"func_80032538", {kBoss}},
+            {"func_8003346C", {kBoss}},
+            {"func_8002C8CC", {kBoss, 512u, 512u, 1u}},
+            {"func_80051B68", {kBoss, 1u, 0u, 0x1000009u}}};
+  }
+
   // One frame of the main routine on a foe that the behaviour recorder
   // leaves where it stands, with the animation running on: the random word
   // and the HUD mode, `hits` (the damage routines' calls), the behaviour,

@@ -51,14 +51,8 @@ TEST_F(St0aBossTest, TheSetUpRunsTheMainRoutineInTheSameFrame) {
   // 2048.
   std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kBoss, 0u}},
                                                  {"func_80036478", {kBoss + 1124, 0u, uint32_t(-800)}},
-                                                 {"func_800322A8", {kBoss, 0u, 0u}},
-                                                 {"rand"},
-                                                 {"func_8005D4C0"},
-                                                 {kBehaviour, {kBoss}},
-                                                 {"func_80032538", {kBoss}},
-                                                 {"func_8003346C", {kBoss}},
-                                                 {"func_8002C8CC", {kBoss, 512u, 512u, 1u}},
-                                                 {"func_80051B68", {kBoss, 1u, 0u, 0x1000009u}}};
+                                                 {"func_800322A8", {kBoss, 0u, 0u}}};
+  for (const port_test::expected_call& c : main_frame_calls()) calls.push_back(c);
   for (uint32_t k = 0; k < 6; ++k) {
     calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, 2048u, 0u, 0u, 0u}});
     calls.push_back({"func_800341BC", {kBoss + 1100, 64u, 0u, 0x8000u, 64u, kBoss + 1232 + 16 * k,
@@ -167,13 +161,7 @@ TEST_F(St0aBossTest, TheHeightIsReplacedByMinus2OrMinus1) {
     // class byte +12 (9), the six segments' volumes (size 64, records
     // +1232 + 16k, attack class byte +13 (11) | 0x4080000), each centre
     // moved from the position by its row x 16.
-    std::vector<port_test::expected_call> calls = {{"rand"},
-                                                   {"func_8005D4C0"},
-                                                   {kBehaviour, {kBoss}},
-                                                   {"func_80032538", {kBoss}},
-                                                   {"func_8003346C", {kBoss}},
-                                                   {"func_8002C8CC", {kBoss, 512u, 512u, 1u}},
-                                                   {"func_80051B68", {kBoss, 1u, 0u, 0x1000009u}}};
+    std::vector<port_test::expected_call> calls = main_frame_calls();
     for (uint32_t k = 0; k < 6; ++k) {
       calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, 0u, (10 + k) * 16,
                                          uint32_t(-int32_t(20 + k) * 16), (5 + k) * 16}});

@@ -122,6 +122,17 @@ class St0aLaunchTest : public port_test::StageLibraryTest {
     return out;
   }
   int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
+  // `frames` frames of the minion's count +812 from `from` that make no
+  // calls; the last one writes `last` besides the count.
+  void count_frames(uint32_t routine, uint32_t from, uint32_t frames, std::vector<field_value> last) {
+    for (uint32_t i = 0; i < frames; ++i) {
+      expect_calls({});
+      std::vector<field_value> f = {{812, 2, (from - 1 - i) & 0xFFFF}};
+      if (i + 1 == frames) f.insert(f.end(), last.begin(), last.end());
+      expect_effect(kMinion, f);
+      call(routine, kMinion);
+    }
+  }
 
   uint32_t random = 0;
   uint32_t turn = 0;
@@ -250,15 +261,8 @@ TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
   call(kMinionThrow, kMinion);  // aimed at once: wind-up
   EXPECT_EQ(peek8(kMinion + 10), 3u);
   EXPECT_EQ(peek8(kMinion + 172), 48u);
-  for (uint32_t i = 0; i < 15; ++i) {
-    // No load to throw: at 0, step 4 and animation 9.
-    expect_calls({});
-    if (i < 14)
-      expect_effect(kMinion, {{812, 2, 14 - i}});
-    else
-      expect_effect(kMinion, {{10, 1, 4}, {172, 1, 9}, {812, 2, 0}});
-    call(kMinionThrow, kMinion);
-  }
+  // No load to throw: at 0, step 4 and animation 9.
+  count_frames(kMinionThrow, 15, 15, {{10, 1, 4}, {172, 1, 9}});
   EXPECT_EQ(peek8(kMinion + 10), 4u);
   expect_calls({{"func_80031BEC", {kMinion + 20, kMinion + 860, 0u, 128u}}});
   expect_effect(kMinion, {{10, 1, 5}, {812, 2, 10}});
@@ -482,14 +486,7 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   EXPECT_EQ(peek16(kMinion + 350), 0x7FFFu);
 
   // The count runs from 4 below 0: step 2, animation 38, the load dropped.
-  for (uint32_t i = 0; i < 5; ++i) {
-    expect_calls({});
-    if (i < 4)
-      expect_effect(kMinion, {{812, 2, 3 - i}});
-    else
-      expect_effect(kMinion, {{10, 1, 2}, {172, 1, 38}, {812, 2, 0xFFFF}});
-    call(kMinionRecoil, kMinion);
-  }
+  count_frames(kMinionRecoil, 4, 5, {{10, 1, 2}, {172, 1, 38}});
   EXPECT_EQ(peek8(kMinion + 10), 2u);
   EXPECT_EQ(peek8(kMinion + 172), 38u);
   EXPECT_EQ(peek8(kCarried + 8), 0u);
