@@ -525,7 +525,7 @@ TEST_F(St0dCastTest, Actor3sClassRoutineRunsItsOwnRoutineAndStartsNewAnimationsF
                            uint32_t(work[138]) << 16 | uint32_t(work[139]) << 24;
     // State 1 moves 46 forward; the channel step goes on to index 1 and
     // shows its cell (5 of script 5 after state 9's start, 2 of the seeded
-    // script) on part 11; then the tick, or animation 2 from record 0.
+    // script) on model part 11; then the tick, or animation 2 from record 0.
     const uint32_t cell = c.starts ? 2 : 5;
     std::vector<port_test::expected_call> calls;
     if (c.starts) calls.push_back({"func_8002FEA4", {kWork, 46u, 0u, 0u}});
