@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -93,6 +94,133 @@ class BossTest : public port_test::StageLibraryTest {
     return out;
   }
   int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
+
+  // The main frame's calls from the random word to the draw entry of a
+  // shown foe whose animation runs on (class byte +12 = 9).
+  static std::vector<port_test::expected_call> main_frame_calls() {
+    return {{"rand"},
+            {"func_8005D4C0"},
+            {kBehaviour, {kBoss}},
+            {"func_80032538", {kBoss}},
+            {"func_8003346C", {kBoss}},
+            {"func_8002C8CC", {kBoss, 512u, 512u, 1u}},
+            {"func_80051B68", {kBoss, 1u, 0u, 0x1000009u}}};
+  }
+
+  // One frame of the main routine on a foe that the behaviour recorder
+  // leaves where it stands, with the animation running on: the random word
+  // and the HUD mode, `hits` (the damage routines' calls), the behaviour,
+  // `changed` (the behaviour change's calls), the tick and the pose (or the
+  // start of `new_anim`, which the behaviour asks for), the engine's sounds
+  // (243 when it starts, 244 past 30 frames), the shadow and draw entry while shown (class
+  // byte +12 = 9), the body's volume (flag 0x0002: 208 ahead and 800 up,
+  // size 32) and the six segments' (flag 0x0800: each row of the offset
+  // table x 16, size 64, attack class byte +13 = 11 | 0x4080000), then
+  // the holding parts' (flags 0x0020, 0x0040: their positions, size 256,
+  // attack class byte +10 = 7 | 0x4000000); after segment 0's volume, while
+  // the weak spot is fallen (0x1000 clear) and its spark due (0x8000), the
+  // spark's work is asked for; then `tail` (the messages). The fields: the history, the parts' colours
+  // 0x4210, the random word, the height -2 or -1 by the frame clock and its
+  // vertical speed, the engine's counter and bit cleared, the volumes'
+  // 16.16 centre from the position; `fields` add to them or replace one
+  // at the same offset.
+  void expect_main_frame(std::vector<port_test::expected_call> hits,
+                         std::vector<port_test::expected_call> changed,
+                         std::vector<port_test::expected_call> tail,
+                         std::vector<field_value> fields, uint32_t new_anim = 0) {
+    const uint32_t flags = peek16(kBoss + 1088);
+    const uint32_t notes = peek16(kBoss + 1330), engine = peek16(kBoss + 1328);
+    std::vector<field_value> own;
+    const int32_t h = int32_t(int16_t(peek16(kFrameClock) | 0xFFFE));
+    std::vector<port_test::expected_call> calls = {{"rand"}, {"func_8005D4C0"}};
+    calls.insert(calls.end(), hits.begin(), hits.end());
+    calls.push_back({kBehaviour, {kBoss}});
+    calls.insert(calls.end(), changed.begin(), changed.end());
+    if (new_anim != 0) {
+      calls.push_back({"func_80032304", {kBoss, new_anim, 0u}});
+      own.push_back({172, 1, new_anim});
+    } else {
+      calls.push_back({"func_80032538", {kBoss}});
+    }
+    calls.push_back({"func_8003346C", {kBoss}});
+    uint32_t count = 0;
+    if ((notes & 1) != 0) {
+      if (engine == 0) calls.push_back({"Sound_call2", {243u, kBoss + 20}});
+      count = engine + 1;
+      if (count > 30) {
+        count = 1;
+        calls.push_back({"Sound_call2", {244u, kBoss + 20}});
+      }
+    }
+    const bool volumes = (flags & 0x0200) == 0 && (peek8(kBoss) & 1) != 0;
+    if ((flags & 0x0200) == 0 && (peek8(kBoss) & 2) != 0) {
+      calls.push_back({"func_8002C8CC", {kBoss, 512u, 512u, 1u}});
+      calls.push_back({"func_80051B68", {kBoss, 1u, 0u, 0x1000009u}});
+    }
+    if (volumes && (flags & 0x0002) != 0) {
+      calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, peek16(kBoss + 86), 3328u,
+                                         uint32_t(-12800), 0u}});
+      calls.push_back({"func_800341BC", {kBoss + 1100, 32u, 0u, 0x8000u, 64u, kBoss + 1108,
+                                         0x4080000u, 0u, 128u}});
+    }
+    if (volumes && (flags & 0x0800) != 0) {
+      const uint32_t angle = (peek16(kBoss + 86) + peek16(kBoss + 1154)) & 0xFFF;
+      for (uint32_t k = 0; k < 6; ++k) {
+        const uint32_t row = 0x80116260 + 8 * k;
+        calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, angle,
+                                           uint32_t(int32_t(int16_t(peek16(row))) * 16),
+                                           uint32_t(int32_t(int16_t(peek16(row + 2))) * 16),
+                                           uint32_t(int32_t(int16_t(peek16(row + 4))) * 16)}});
+        calls.push_back({"func_800341BC", {kBoss + 1100, 64u, 0u, 0x8000u, 64u,
+                                           kBoss + 1232 + 16 * k, 0x4080000u | 11u, 0u, 128u}});
+        if (k == 0 && (flags & 0x9000) == 0x8000) {
+          calls.push_back({"func_80031618"});
+          own.push_back({1088, 2, flags & 0x6FFF});
+        }
+      }
+    }
+    // The holding parts' centres take their positions (with the colour
+    // words the frame's start set).
+    for (auto [bit, part, centre] : {std::tuple{0x0020u, 8u, 1176u}, {0x0040u, 3u, 1160u}}) {
+      if (!volumes || (flags & bit) == 0) continue;
+      calls.push_back({"func_800341BC", {kBoss + centre, 256u, 0u, 0x8000u, 64u, kBoss + centre + 8,
+                                         7u | 0x4000000u, 0u, 128u}});
+      for (uint32_t i = 0; i < 6; i += 2) own.push_back({centre + i, 2, peek16(kBoss + 384 + 8 * part + i)});
+      own.push_back({centre + 6, 2, 0x4210});
+    }
+    calls.insert(calls.end(), tail.begin(), tail.end());
+    expect_calls(calls);
+    const std::vector<uint8_t> b = bytes(kBoss, 1444);
+    std::vector<field_value> all;
+    for (uint32_t i = 0; i < 8; ++i) {
+      all.push_back({44 + i, 1, b[20 + i]});
+      all.push_back({52 + i, 1, b[28 + i]});
+      all.push_back({60 + i, 1, b[36 + i]});
+      all.push_back({92 + i, 1, b[84 + i]});
+    }
+    all.push_back({173, 1, b[172]});
+    for (uint32_t n = 0; n < 15; ++n) all.push_back({390 + 8 * n, 2, 0x4210});
+    const int32_t y = int16_t(b[22] | b[23] << 8);
+    for (const field_value& v : std::vector<field_value>{
+             {22, 2, uint32_t(h) & 0xFFFF}, {32, 4, uint32_t(h) << 16}, {68, 2, 0},
+             {70, 2, uint32_t((h - y) * 16) & 0xFFFF}, {72, 2, 0}, {1090, 2, random & 0xFFFF},
+             {1328, 2, count}, {1330, 2, notes & ~1u}})
+      all.push_back(v);
+    all.insert(all.end(), own.begin(), own.end());
+    if (volumes && (flags & 0x0802) != 0) {
+      all.push_back({1200, 4, peek32(kBoss + 28)});
+      all.push_back({1204, 4, uint32_t(h) << 16});
+      all.push_back({1208, 4, peek32(kBoss + 36)});
+    }
+    for (const field_value& f : fields) {
+      std::vector<field_value> kept;
+      for (const field_value& a : all)
+        if (a.offset + a.width <= f.offset || f.offset + f.width <= a.offset) kept.push_back(a);
+      kept.push_back(f);
+      all = kept;
+    }
+    expect_effect(kBoss, all);
+  }
 
   uint32_t random = 0;
   uint32_t holds = 1;

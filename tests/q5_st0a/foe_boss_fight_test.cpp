@@ -79,6 +79,20 @@ TEST_F(St0aBossFightTest, ATargetedFoeCirclesFor121FramesThenLaunches) {
   poke16(kBoss + 1090, 0x0004);
   int frames = 0;
   while ((peek16(kBoss + 1088) & 1) == 0 && frames < 200) {
+    // Every frame the same four calls (no turn, the centre at the origin);
+    // the timer runs from 120 down, and past 0 the launch is chosen:
+    // random word 4 while targeted gives 4.
+    expect_calls({{"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 2048u, 0u, 0u}},
+                  {"func_80031BEC", {kBoss + 20, kBoss + 1192, 0u, 32u}},
+                  {"func_80031198", {kCircle, kBoss + 20}},
+                  {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 20480u, 0u, 0u}}});
+    const uint32_t timer = uint32_t(119 - frames) & 0xFFFF;
+    if (frames == 0)
+      expect_effect(kBoss, {{10, 1, 1}, {172, 1, 1}, {1092, 2, timer}, {1330, 2, 1}});
+    else if (frames < 120)
+      expect_effect(kBoss, {{1092, 2, timer}});
+    else
+      expect_effect(kBoss, {{13, 1, 4}, {1088, 2, 1}, {1092, 2, timer}, {1156, 2, 0}});
     call(kCircleRoutine, kBoss);
     ++frames;
   }
@@ -107,7 +121,27 @@ TEST_F(St0aBossFightTest, TheCirclingChoosesFromWhereThePlayerStands) {
     poke16(kBoss + 1152, uint16_t(c.cooldown));
     poke32(kBoss + 128, c.distance);
     poke16(kPlayerY, 0);
+    poke16(kBoss + 86, 0);
+    poke16(kBoss + 1154, 0);
     turn = c.turn;
+    // Both turns answer c.turn: the body turns by it toward the point ahead
+    // (the centre at the origin, no circling speed); off the cooldown, the
+    // front sector's test at the player.
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 2048u, 0u, 0u}},
+        {"func_80031BEC", {kBoss + 20, kBoss + 1192, 0u, 32u}},
+        {"func_80031198", {kCircle, kBoss + 20}},
+        {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 20480u, 0u, 0u}}};
+    if (c.cooldown == 0) calls.push_back({"func_80031BEC", {kBoss + 20, 0x800B51C4, c.turn, 128u}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{10, 1, 1}, {86, 2, c.turn}, {172, 1, 1}, {1092, 2, 119},
+                                       {1154, 2, (0x1000 - c.turn) & 0xFFF}, {1330, 2, 1}};
+    if (c.choice != 0) {
+      fields.push_back({13, 1, c.choice});
+      fields.push_back({1088, 2, 1});
+      fields.push_back({1156, 2, 0});  // the body turn and heading cancel
+    }
+    expect_effect(kBoss, fields);
     call(kCircleRoutine, kBoss);
     EXPECT_EQ(peek8(kBoss + 13), c.choice == 0 ? 0xEEu : c.choice);
     EXPECT_EQ(peek16(kBoss + 1088) & 1, c.choice == 0 ? 0u : 1u);
@@ -120,8 +154,33 @@ TEST_F(St0aBossFightTest, StartingTheCirclingTwiceReversesItTwice) {
   poke16(kBoss + 100, 12);
   poke16(kBoss + 102, 1024);
   poke16(kBoss + 1152, 5);
+  // The circle's centre (300, -40, 500), as a short and a 16.16 vector.
+  put_halves(kCircle, {300, -40, 500, 0});
+  put_words(kCircle + 8, {300u << 16, uint32_t(-40) << 16, 500u << 16, 0x12345678});
+  uint32_t body_turn = 0;
   for (int16_t speed : {-12, 12}) {
     poke8(kBoss + 10, 0);
+    // The point 128 ahead where the body wants to face, the turn toward
+    // it, the direction from the centre, and the point on the circle
+    // `speed` further on; no choice while the cooldown runs.
+    const uint32_t along = uint32_t(speed) & 0xFFF;
+    expect_calls({{"func_8002FFC4", {kBoss + 1192, kBoss + 1200, body_turn, 2048u, 0u, 0u}},
+                  {"func_80031BEC", {kBoss + 20, kBoss + 1192, 0u, 32u}},
+                  {"func_80031198", {kCircle, kBoss + 20}},
+                  {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, along, 20480u, 0u, 0u}}});
+    const uint32_t offset = uint32_t(speed * 1024 / 12) & 0xFFFF;
+    body_turn = (offset + along) & 0xFFF;
+    // Step 1, animation 1, the speed and offset reversed, the timer 120 - 1,
+    // the foe on the centre (the stand-ins leave the point there), the
+    // engine sound's bit.
+    expect_effect(kBoss, {{10, 1, 1}, {20, 2, 300}, {22, 2, uint32_t(-40) & 0xFFFF},
+                          {24, 2, 500}, {26, 2, 0}, {28, 4, 300u << 16},
+                          {32, 4, uint32_t(-40) << 16}, {36, 4, 500u << 16}, {40, 4, 0x12345678},
+                          {100, 2, uint32_t(speed) & 0xFFFF}, {102, 2, offset}, {172, 1, 1},
+                          {1092, 2, 119}, {1154, 2, body_turn}, {1192, 2, 300},
+                          {1194, 2, uint32_t(-40) & 0xFFFF}, {1196, 2, 500}, {1198, 2, 0},
+                          {1200, 4, 300u << 16}, {1204, 4, uint32_t(-40) << 16},
+                          {1208, 4, 500u << 16}, {1212, 4, 0x12345678}, {1330, 2, 1}});
     call(kCircleRoutine, kBoss);
     EXPECT_EQ(s16(kBoss + 100), speed);
     EXPECT_EQ(s16(kBoss + 102), speed * 1024 / 12);
@@ -266,9 +325,50 @@ TEST_F(St0aBossFightTest, TheDefeatWithTextOffEndsInTheFirstFrameOfStep3) {
   free72 = 0x800A3B40;
   const uint32_t flag_byte = 0x800BE378 + 1540 / 8, flag_bit = 0x80u >> (1540 & 7);
   poke8(flag_byte, 0);
+  // The explosion rows by wave: speed 100 + r, vertical -10 - r.
+  for (uint32_t r = 0; r < 4; ++r) put_halves(0x80116290 + 8 * r, {int(100 + r), -int(10 + r)});
   std::vector<uint32_t> colours;
   int frames = 0;
+  // The tail's flash on every frame: 8 frames normal, 8 white.
+  const auto tail = [](int f) {
+    return std::vector<field_value>{{350, 2, (f & 15) < 8 ? 0x4210u : 0x7FFFu},
+                                    {1334, 2, uint32_t(f + 1) & 15}};
+  };
   while (peek8(kBoss + 10) < 2 && frames < 200) {
+    std::vector<field_value> fields = tail(frames);
+    std::vector<port_test::expected_call> calls;
+    if (frames == 0) {
+      // Animation 12, step 1 of wave 0, timer 5, message 8, messages 1-6
+      // marked shown.
+      calls.push_back({"MojiTaskExec2", {0u, 8u}});
+      for (const field_value& v : std::vector<field_value>{
+               {10, 1, 1}, {11, 1, 0}, {172, 1, 12}, {1092, 2, 5}, {1094, 2, 0}, {1330, 2, 0x7E}})
+        fields.push_back(v);
+    } else if (frames < 6 || (frames - 6) % 3 != 0) {
+      const int timer = frames < 6 ? 5 - frames : 2 - (frames - 6) % 3;
+      fields.push_back({1092, 2, uint32_t(timer)});
+    } else {
+      // Explosion e: 208 ahead and 32 x counter up, then out along the
+      // direction counter x 512 by the wave's row; one 72-byte work.
+      const uint32_t e = uint32_t(frames - 6) / 3, counter = e % 8, wave = e / 8;
+      calls.push_back({"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 0u, 3328u,
+                                         uint32_t(-512 * int32_t(counter)), 0u}});
+      calls.push_back({"func_8002FFC4", {kBoss + 1192, kBoss + 1200, counter << 9, 100 + wave,
+                                         uint32_t(-int32_t(10 + wave)), 0u}});
+      calls.push_back({"func_80031618"});
+      fields.push_back({1092, 2, 2});
+      fields.push_back({1094, 2, (counter + 1) & 7});
+      if (counter == 7) fields.push_back({11, 1, wave + 1});
+      if (e == 31) {
+        // The last wave: animation 8, step 2, the body's and segments'
+        // volumes off.
+        fields.push_back({10, 1, 2});
+        fields.push_back({172, 1, 8});
+        fields.push_back({1088, 2, 0x0004});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
     call(kDefeat, kBoss);
     colours.push_back(peek16(kBoss + 350));
     ++frames;
@@ -283,9 +383,22 @@ TEST_F(St0aBossFightTest, TheDefeatWithTextOffEndsInTheFirstFrameOfStep3) {
   EXPECT_EQ(colours[7], 0x4210u);
   EXPECT_EQ(colours[8], 0x7FFFu);
   poke8(kBoss + 167, 0x80);
+  // The animation's end: animation 9, step 3.
+  expect_calls({});
+  std::vector<field_value> end = tail(100);
+  end.push_back({10, 1, 3});
+  end.push_back({172, 1, 9});
+  expect_effect(kBoss, end);
   call(kDefeat, kBoss);
   EXPECT_EQ(peek8(kBoss + 10), 3u);
   EXPECT_EQ(peek8(flag_byte) & flag_bit, 0u);
+  // The window closed: behaviour 9, flag 1540, the links dropped, hidden,
+  // the popup removed.
+  expect_calls({{"Sce_flag_on", {1540u}}, {"func_80052528", {kBoss}}, {"func_8005D6E8", {kBoss}}});
+  std::vector<field_value> gone = tail(101);
+  gone.push_back({9, 1, 9});
+  gone.push_back({1088, 2, 0x0200});
+  expect_effect(kBoss, gone);
   call(kDefeat, kBoss);
   EXPECT_EQ(peek8(flag_byte) & flag_bit, flag_bit);
   EXPECT_EQ(peek8(kBoss + 9), 9u);
@@ -370,6 +483,7 @@ TEST_F(St0aBossFightTest, EachExplosionGoesOutAlongItsWavesRow) {
 // sounds 337 at the foe and swings the camera 16 from 1024 to 8192; the
 // collapse's toll and knock sound at the foe.
 TEST_F(St0aBossFightTest, CueFramesSoundAndSwingTheCamera) {
+  uint32_t flash = 0;  // the defeat's flash counter, from 0
   for (const uint32_t entry : {kCollapse, kStumble, kDefeat}) {
     for (const uint32_t cue : {0u, 1u}) {
       SCOPED_TRACE(testing::Message() << std::hex << entry << " cue " << cue);
@@ -378,6 +492,21 @@ TEST_F(St0aBossFightTest, CueFramesSoundAndSwingTheCamera) {
       poke8(kBoss + 10, 2);
       poke8(kBoss + 166, cue);
       poke8(kBoss + 167, 0);
+      if (cue)
+        expect_calls({{"Sound_call2", {337u, kBoss + 20}},
+                      {"Swing_Camera2", {16u, 1024u, 8192u, kBoss + 20}}});
+      else
+        expect_calls({});
+      std::vector<field_value> fields;
+      // The collapse shows the 15 parts white; the defeat's tail counts its
+      // flash (8 frames of the normal colour first).
+      if (entry == kCollapse)
+        for (uint32_t n = 0; n < 15; ++n) fields.push_back({390 + 8 * n, 2, 0x7FFF});
+      if (entry == kDefeat) {
+        fields.push_back({350, 2, flash < 8 ? 0x4210u : 0x7FFFu});
+        fields.push_back({1334, 2, ++flash});
+      }
+      expect_effect(kBoss, fields);
       call(entry, kBoss);
       EXPECT_EQ(args_of("Sound_call2"), cue ? std::vector<uint32_t>{337} : std::vector<uint32_t>{});
       EXPECT_EQ(args_of("Sound_call2", 1),
@@ -393,6 +522,9 @@ TEST_F(St0aBossFightTest, CueFramesSoundAndSwingTheCamera) {
   import_calls.clear();
   poke8(kBoss + 10, 1);
   poke8(kBoss + 167, 0x80);
+  // Step 1's end: animation 8, step 2, the two sounds, pending damage A.
+  expect_calls({{"Sound_call2", {161u, kBoss + 20}}, {"Sound_call2", {162u, kBoss + 20}}});
+  expect_effect(kBoss, {{10, 1, 2}, {172, 1, 8}, {1088, 2, 0x0400}});
   call(kCollapse, kBoss);
   EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kBoss + 20, kBoss + 20}));
 }

@@ -46,6 +46,39 @@ TEST_F(St0aBossTest, TheSetUpRunsTheMainRoutineInTheSameFrame) {
   fill(kBoss + 1088, 250, 0xEE);
   poke8(kBoss + 8, 0);
   random = 0x1234;
+  // The set-up's binding, the point record, animation 0; then the main's
+  // frame at heading 3072 with the body turned 3072: the segments along
+  // 2048.
+  std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kBoss, 0u}},
+                                                 {"func_80036478", {kBoss + 1124, 0u, uint32_t(-800)}},
+                                                 {"func_800322A8", {kBoss, 0u, 0u}}};
+  for (const port_test::expected_call& c : main_frame_calls()) calls.push_back(c);
+  for (uint32_t k = 0; k < 6; ++k) {
+    calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, 2048u, 0u, 0u, 0u}});
+    calls.push_back({"func_800341BC", {kBoss + 1100, 64u, 0u, 0x8000u, 64u, kBoss + 1232 + 16 * k,
+                                       0x4080000u | 11u, 0u, 128u}});
+  }
+  expect_calls(calls);
+  // The set-up's fields (HPs 10 x 32 and 5 x 32 from the class record),
+  // then the frame's: the angles' history, the random word, the height -2
+  // with its speed, the segments' 16.16 centre.
+  std::vector<field_value> fields = {
+      {0, 1, 0x43},     {8, 4, 1},         {16, 4, 0},       {22, 2, 0xFFFE},  {32, 4, 0xFFFE0000},
+      {68, 4, 0},       {70, 2, uint32_t(-32) & 0xFFFF},     {72, 4, 0},       {84, 2, 0},
+      {86, 2, 3072},    {88, 2, 0},        {92, 2, 0},       {94, 2, 3072},    {100, 2, 12},     {102, 2, 1024},   {110, 2, 320},
+      {120, 4, 0},      {176, 2, 320},     {178, 2, 320},    {344, 2, 640},    {346, 2, 640},
+      {348, 2, 640},    {350, 2, 0},       {1088, 2, 0x180C}, {1090, 2, 0x1234}, {1092, 4, 0},
+      {1096, 4, 0},     {1108, 4, 0},      {1112, 4, 0},     {1152, 2, 0},     {1154, 2, 3072},
+      {1156, 2, 2048},  {1158, 2, 160},    {1168, 4, 0},     {1172, 4, 0},     {1184, 4, 0},
+      {1188, 4, 0},     {1200, 4, 0},      {1204, 4, 0xFFFE0000}, {1208, 4, 0},  {1216, 4, 0},
+      {1220, 4, 0},     {1320, 4, 0},      {1324, 4, 0},     {1328, 2, 0},     {1330, 2, 0},
+      {1332, 2, 160},   {1334, 2, 0},      {1336, 2, 320}};
+  for (uint32_t n = 0; n < 15; ++n) fields.push_back({390 + 8 * n, 2, 0x4210});
+  for (uint32_t k = 0; k < 6; ++k) {
+    fields.push_back({1232 + 16 * k, 4, 0});
+    fields.push_back({1236 + 16 * k, 4, 0});
+  }
+  expect_effect(kBoss, fields);
   call(kInit, kBoss);
   EXPECT_EQ(peek8(kBoss) & 0x42, 0x42u);
   EXPECT_EQ(peek16(kBoss + 344), 640u);
@@ -114,9 +147,51 @@ TEST_F(St0aBossTest, TheHeightIsReplacedByMinus2OrMinus1) {
     poke16(kBoss + 22, 500);
     return 0u;
   };
+  // The segments' offsets: row k (10 + k forward, -20 - k up, 5 + k aside).
+  for (uint32_t k = 0; k < 6; ++k)
+    put_halves(0x80116260 + 8 * k, {int(10 + k), -int(20 + k), int(5 + k), 0});
+  random = 0x2345;
+  int16_t previous_y = 0;
   for (uint32_t clock : {6u, 7u}) {
     poke16(kFrameClock, clock);
+    const int16_t h = clock == 6 ? -2 : -1;
+    const std::vector<uint8_t> before = bytes(kBoss, 1444);
+    // The frame whole: the random word, the HUD mode, the behaviour, the
+    // animation's tick and the pose, the shadow and the draw entry with
+    // class byte +12 (9), the six segments' volumes (size 64, records
+    // +1232 + 16k, attack class byte +13 (11) | 0x4080000), each centre
+    // moved from the position by its row x 16.
+    std::vector<port_test::expected_call> calls = main_frame_calls();
+    for (uint32_t k = 0; k < 6; ++k) {
+      calls.push_back({"func_8002FFC4", {kBoss + 1100, kBoss + 1200, 0u, (10 + k) * 16,
+                                         uint32_t(-int32_t(20 + k) * 16), (5 + k) * 16}});
+      calls.push_back({"func_800341BC", {kBoss + 1100, 64u, 0u, 0x8000u, 64u, kBoss + 1232 + 16 * k,
+                                         0x4080000u | 11u, 0u, 128u}});
+    }
+    expect_calls(calls);
+    // The history (y as it was), the parts' colours, the random word, the
+    // height and its vertical speed (y - previous y) x 16, the centre's
+    // 16.16 vector taken from the position (its short point is the move's
+    // to write, and the stand-in leaves it).
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < 8; i += 2) {
+      fields.push_back({44 + i, 2, uint32_t(before[20 + i] | before[21 + i] << 8)});
+      fields.push_back({92 + i, 2, uint32_t(before[84 + i] | before[85 + i] << 8)});
+    }
+    for (uint32_t i = 0; i < 8; ++i) {
+      fields.push_back({52 + i, 1, before[28 + i]});
+      fields.push_back({60 + i, 1, before[36 + i]});
+    }
+    for (uint32_t n = 0; n < 15; ++n) fields.push_back({390 + 8 * n, 2, 0x4210});
+    for (const field_value& v : std::vector<field_value>{
+             {22, 2, uint32_t(h) & 0xFFFF}, {32, 4, uint32_t(h) << 16},
+             {68, 2, 0}, {70, 2, uint32_t((h - previous_y) * 16) & 0xFFFF}, {72, 2, 0},
+             {1090, 2, 0x2345},
+             {1200, 4, 0}, {1204, 4, uint32_t(h) << 16}, {1208, 4, 0}, {1328, 2, 0}, {1330, 2, 0}})
+      fields.push_back(v);
+    expect_effect(kBoss, fields);
     call(kMain, kBoss);
+    previous_y = h;
     EXPECT_EQ(s16(kBoss + 22), clock == 6 ? -2 : -1);
     EXPECT_EQ(int32_t(peek32(kBoss + 32)), (clock == 6 ? -2 : -1) * 65536);
   }
@@ -142,6 +217,13 @@ TEST_F(St0aBossTest, PendingDamageAtOrAboveTheBodyHpBecomesAHitWord) {
     poke16(kBoss + 110, uint16_t(c.hp));
     poke16(kBoss + 1336, uint16_t(c.hp));
     poke32(kBoss + 1108, 0);
+    // The first case's HP of 1 left shows message 6 (below a quarter); the
+    // later ones find its group's bits set.
+    const bool first = c.hp == 31;
+    expect_main_frame({}, {}, first ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {4u, 6u}}}
+                                : std::vector<port_test::expected_call>{},
+                      {{110, 2, uint32_t(c.hp_after) & 0xFFFF}, {1088, 2, c.flags_after},
+                       {1108, 4, c.hit_after}, {1330, 2, 0x70}});
     call(kMain, kBoss);
     EXPECT_EQ(s16(kBoss + 110), c.hp_after);
     EXPECT_EQ(peek16(kBoss + 1088) & 0x4400, c.flags_after);
@@ -176,6 +258,9 @@ TEST_F(St0aBossTest, TheDamageMessagesShowTheMostSevereOnceEach) {
     poke16(kBoss + 1158, uint16_t(c.weak));
     poke16(kBoss + 1330, c.notes);
     poke32(kMojiMask, c.mask);
+    std::vector<port_test::expected_call> shown;
+    for (const uint32_t n : c.shown) shown.push_back({"MojiTaskExec2", {4u, n}});
+    expect_main_frame({}, {}, shown, {{1330, 2, c.notes_after}});
     call(kMain, kBoss);
     EXPECT_EQ(messages(), c.shown);
     EXPECT_EQ(peek16(kBoss + 1330), c.notes_after);
@@ -183,6 +268,7 @@ TEST_F(St0aBossTest, TheDamageMessagesShowTheMostSevereOnceEach) {
   }
   poke32(kMojiMask, 0);
   import_calls.clear();
+  expect_main_frame({}, {}, {{"MojiTaskExec2", {4u, 6u}}}, {{1330, 2, 0x70}});
   call(kMain, kBoss);
   EXPECT_EQ(messages(), std::vector<uint32_t>{6}) << "shown once the window is free";
 }
@@ -215,6 +301,16 @@ TEST_F(St0aBossTest, TheBehaviourChangePicksTheNext) {
     poke8(kBoss + 15, c.link);
     poke8(kLockOn, c.targeted ? 1 : 0);
     poke32(kLockWork, kBoss);
+    // The face check's cone test (not while targeted) answers 0: outside,
+    // so the circling reverses (0x0080) and the body turns half a turn.
+    const bool cone = c.face_check && !c.targeted;
+    std::vector<port_test::expected_call> changed;
+    if (cone)
+      changed.push_back({"func_80031DCC", {kBoss + 28, 0u, 1024u, 0x800B51CC, peek16(0x800B5206), 2048u}});
+    std::vector<field_value> fields = {{9, 1, c.next}, {10, 1, 0}, {15, 1, c.link_after},
+                                       {1088, 2, c.follow_after | (cone ? 0x0080u : 0u)}};
+    if (cone) fields.push_back({1154, 2, 0x800});
+    expect_main_frame({}, changed, {}, fields);
     call(kMain, kBoss);
     EXPECT_EQ(peek8(kBoss + 9), c.next);
     EXPECT_EQ(peek8(kBoss + 10), 0u);
@@ -314,11 +410,34 @@ TEST_F(St0aBossTest, TheBodyTakesItsHits) {
     poke16(kBoss + 1098, uint16_t(c.knock));
     poke32(kBoss + 1108, c.hit);
     holds = c.holds;
+    const bool hit = c.hp_after != c.hp;
+    const bool taken = (c.hit & 0x20000000) == 0 && (c.hit & 0x18000000) != 0;
+    std::vector<port_test::expected_call> calls;
+    if (taken && int32_t(c.hp) - 16 <= 0) calls.push_back({"func_80042208"});
+    for (const uint32_t s : c.sounds) calls.push_back({"Sound_call2", {s, kBoss + 20}});
+    expect_calls(calls);
+    // A hit: the HP before at +178, the damage 16 off, both pending damages
+    // settled and the follow-up allowed, the knock-back sum (flag 0x0008)
+    // by 16 or back to 0 at the threshold 20, the model white, +1336 = HP.
+    std::vector<field_value> fields;
+    if (taken) {
+      const uint32_t flags = (c.flags & 0xBAFF) | 0x0100;
+      fields = {{110, 2, uint32_t(c.hp_after) & 0xFFFF}, {178, 2, uint32_t(c.hp)},
+                {1088, 2, c.behaviour == 8 ? flags & 0xFFF3 : flags},
+                {1336, 2, uint32_t(c.hp_after) & 0xFFFF}};
+      if ((c.flags & 0x0008) != 0 && c.behaviour != 8)
+        fields.push_back({1098, 2, c.knock + 16 >= 20 ? 0u : uint32_t(c.knock + 16)});
+      for (uint32_t n = 0; n < 15; ++n) fields.push_back({390 + 8 * n, 2, 0x7FFF});
+      if (c.behaviour == 8) {
+        fields.push_back({9, 1, 8});
+        fields.push_back({10, 1, 0});
+      }
+    }
+    expect_effect(kBoss, fields);
     EXPECT_EQ(call(kBodyHit, kBoss), 1u);
     EXPECT_EQ(s16(kBoss + 110), c.hp_after);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek8(kBoss + 9), c.behaviour);
-    const bool hit = c.hp_after != c.hp;
     EXPECT_EQ(peek16(kBoss + 390), hit ? 0x7FFFu : 0u);
     if (hit) {
       EXPECT_EQ(s16(kBoss + 1336), c.hp_after);
@@ -366,6 +485,20 @@ TEST_F(St0aBossTest, TheWatchChoosesFromWhereThePlayerStands) {
     turn = c.turn;
     random = 0;
     poke16(kBoss + 1090, 0);
+    // Off the cooldown, the turn toward the player within 1536 (600 above)
+    // or 128 (level); the timer out picks the launch by the random word.
+    std::vector<port_test::expected_call> calls;
+    if (c.cooldown == 0)
+      calls.push_back({"func_80031BEC", {kBoss + 20, 0x800B51C4, 1000u, c.player_y == 0 ? 128u : 1536u}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{10, 1, 1}, {1092, 2, uint32_t(c.step == 0 ? 59 : c.timer - 1) & 0xFFFF}};
+    if (c.step == 0) fields.push_back({172, 1, 0});
+    if (c.choice != 0) {
+      fields.push_back({13, 1, c.choice});
+      fields.push_back({1088, 2, 1});
+      fields.push_back({1156, 2, 4000});
+    }
+    expect_effect(kBoss, fields);
     call(kWatch, kBoss);
     EXPECT_EQ(peek8(kBoss + 10), 1u);
     EXPECT_EQ(peek8(kBoss + 13), c.choice == 0 ? 0xEEu : c.choice);
@@ -403,7 +536,50 @@ TEST_F(St0aBossTest, TheSwingLeavesTheHeadingWhereItBegan) {
   poke8(kBoss + 167, 0);
   std::vector<uint32_t> part_flags;
   int frames = 0;
+  // Every frame: the bearing from the centre (0 here), the point on the
+  // circle 12 further on, the foe on the centre's record (the stand-in
+  // leaves the point), the engine's bit and the base body turn q = 12 +
+  // 1024 - heading; then the steps' turns of the body and the heading.
+  uint32_t heading = 500, step = 0, timer = 0, flags = 0x0800;
   while (peek8(kBoss + 10) < 5 && frames < 60) {
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031198", {kCircle, kBoss + 20}},
+        {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 12u, 20480u, 0u, 0u}}};
+    const uint32_t q = (12 + 1024 - heading) & 0xFFF;
+    uint32_t body = q;
+    const bool last = timer == 1;
+    std::vector<field_value> fields = {{20, 2, 100}, {24, 2, 200}, {1192, 2, 100}, {1196, 2, 200},
+                                       {1330, 2, 1}};
+    if (step == 0) {
+      calls.push_back({"Sound_call2", {252u, kBoss + 20}});
+      step = 1, timer = 7, flags = 0x0820;
+      fields.push_back({172, 1, 5});
+    } else if (step == 1) {
+      timer = last ? 14 : timer - 1;
+      if (last) step = 2;
+    } else if (step == 2) {
+      body = (q - 30) & 0xFFF, heading = (heading + 30) & 0xFFF;
+      timer = last ? 16 : timer - 1;
+      if (last) {
+        step = 3, flags = 0x0840;
+        calls.push_back({"Sound_call2", {252u, kBoss + 20}});
+      }
+    } else if (step == 3) {
+      // Its last frame turns by 2 more, the body with the heading (the
+      // turning part keeps along the circle).
+      body = (q + (last ? 55 : 53)) & 0xFFF, heading = (heading - (last ? 55 : 53)) & 0xFFF;
+      timer = last ? 10 : timer - 1;
+      if (last) step = 4;
+    } else {
+      body = (q - 43) & 0xFFF, heading = (heading + 43) & 0xFFF;
+      timer = timer - 1;
+      if (last) step = 5;
+    }
+    for (const field_value& v : std::vector<field_value>{
+             {10, 1, step}, {86, 2, heading}, {1088, 2, flags}, {1092, 2, timer}, {1154, 2, body}})
+      fields.push_back(v);
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
     call(kSwing, kBoss);
     part_flags.push_back(peek16(kBoss + 1088) & 0x60);
     ++frames;
@@ -414,6 +590,10 @@ TEST_F(St0aBossTest, TheSwingLeavesTheHeadingWhereItBegan) {
   EXPECT_EQ(part_flags.back(), 0x40u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{252, 252}));
   poke8(kBoss + 167, 0x80);
+  // The animation's end: cooldown 90, both volumes off, the request.
+  expect_calls({{"func_80031198", {kCircle, kBoss + 20}},
+                {"func_8002FFC4", {kBoss + 1192, kBoss + 1200, 12u, 20480u, 0u, 0u}}});
+  expect_effect(kBoss, {{1088, 2, 0x0801}, {1152, 2, 90}, {1154, 2, 536}, {1330, 2, 1}});
   call(kSwing, kBoss);
   EXPECT_EQ(peek16(kBoss + 1088) & 0x61, 0x01u);
   EXPECT_EQ(peek16(kBoss + 1152), 90u);
@@ -470,6 +650,9 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
     put_words(slot, {0xDEADBEEF});
     put_words(record, {uint32_t(uint16_t(-1200)) | 340u << 16, 2100u | 0xAABBu << 16});
     std::vector<uint8_t> expected = bytes(kHeld, 268);
+    // The 268-byte work asked for and kept in the part's slot.
+    expect_calls({{"func_80031518"}});
+    expect_effect(kBoss, {{slot - kBoss, 4, kHeld}});
     EXPECT_EQ(call(0x8010EE60, kBoss, part), 1u);
     EXPECT_EQ(peek32(slot), kHeld);
     expected[0] = 1;
@@ -483,6 +666,10 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
       for (uint32_t k = 0; k < 4; ++k) expected[at + k] = uint8_t(uint32_t(v << 16) >> (8 * k));
     EXPECT_EQ(bytes(kHeld, 268), expected);
 
+    // The point 2000 along the part's y axis turned by its matrix; the foe
+    // itself keeps every byte.
+    expect_calls({{"ApplyMatrix", {kBoss + 576 + 32 * part, kHeld + 20, kHeld + 28}}});
+    expect_effect(kBoss, {});
     call(0x8010ED90, kBoss, part);
     EXPECT_EQ(point_at_apply, (std::vector<int32_t>{0, 2000, 0}));
     const port_test::call_words a = calls_of("ApplyMatrix").at(0).args;
@@ -497,6 +684,8 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
   }
   pool = 0;
   put_words(kBoss + 1216, {0xDEADBEEF});
+  expect_calls({{"func_80031518"}});
+  expect_effect(kBoss, {{1216, 4, 0}});
   EXPECT_EQ(call(0x8010EE60, kBoss, 3), 0u);
   EXPECT_EQ(peek32(kBoss + 1216), 0u);
 }
@@ -654,6 +843,7 @@ TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
       if (c.new_anim) poke8(kBoss + 172, c.new_anim);
       return 0u;
     };
+    expect_main_frame({}, {}, {}, {}, c.new_anim);
     call(kMain, kBoss);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(s16(kBoss + 1328), c.engine_after);
@@ -689,6 +879,7 @@ TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
   free72 = kSpark;
   also_writes_work(kEmitter);  // the emitter the segment moves
   by_address = [](const port_test::address_call&) { return 0u; };
+  expect_main_frame({}, {}, {}, {});
   call(kMain, kBoss);
   ASSERT_EQ(volumes.size(), 6u);
   EXPECT_EQ(volumes[0], volume(kBoss + 1100, 64, kBoss + 1232, 11 | 0x4080000));
@@ -707,6 +898,11 @@ TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
   import_calls.clear();
   fighting(0x0004);
   poke32(kBoss + 1108, 0x08000010);
+  // The body's hit: sound 160 (no knock-back sum), the HP 16 off, the
+  // follow-up allowed, the model white.
+  std::vector<field_value> hit = {{110, 2, 304}, {178, 2, 320}, {1088, 2, 0x0104}, {1336, 2, 304}};
+  for (uint32_t n = 0; n < 15; ++n) hit.push_back({390 + 8 * n, 2, 0x7FFF});
+  expect_main_frame({{"Sound_call2", {160u, kBoss + 20}}}, {}, {}, hit);
   call(kMain, kBoss);
   EXPECT_EQ(s16(kBoss + 110), 320 - 16);
 }

@@ -70,6 +70,22 @@ TEST_F(St0aFamiliesTest, AKickableLaunchedSlowlyOntoTheFloorRestsInTheLaunchFram
   poke32(kWork + 156, 0);
   poke32(kWork + 160, uint32_t(-10));
   contact = 0x1000;
+  // The launch by address, then the attack volume at the sprite's position
+  // (a record on the stack: size 32, side 0x8000 before the kick, slot id
+  // 96, hit word +156), the solid-object entry and the shadow of size 60.
+  expect_calls({{kKickLaunch, {kWork}},
+                {"func_800341BC", {port_test::any_word, 32u, 0u, 0x8000u, 96u, kWork + 156,
+                                   0x08000000u, 0u, 128u}},
+                {"func_80051BAC", {kWork}},
+                {"func_8002C8CC", {kWork, 60u, 512u, 0u}}});
+  // Shown, at rest in state 4 (every speed 0), the sprite's words, its
+  // position 16 above the ground, frame 0's cell, size 32; the frame then
+  // counts on to 1.
+  expect_effect(kWork, {{0, 1, 3}, {8, 1, 4}, {10, 2, 0}, {12, 2, 0}, {14, 2, 0x0100},
+                        {68, 4, 0}, {72, 2, 0}, {76, 4, 0}, {80, 2, 0}, {116, 1, 1},
+                        {120, 4, 0}, {124, 2, 0}, {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+                        {144, 2, 0}, {146, 2, 0xFFF0}, {148, 2, 0}, {150, 1, 0x10},
+                        {151, 1, 0x20}, {152, 1, 32}, {156, 4, 0}});
   call(kKickMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kWork + 150), 0x10u);
@@ -109,9 +125,22 @@ TEST_F(St0aFamiliesTest, TheFloorStopsAFallBelow2561) {
 TEST_F(St0aFamiliesTest, AKickableStillFlyingAfter150FramesLands) {
   poke8(kWork + 8, 1);
   poke8(kWork + 12, 149);
+  // History, both positions to whole units, the map move (no contact).
+  const std::vector<port_test::expected_call> frame = {
+      {"func_80030150", {kWork + 52, kWork + 44}},
+      {"func_80030150", {kWork + 28, kWork + 20}},
+      {"func_8004B414", {kWork}}};
+  // The flight colour, frame 0's cell, the sprite 16 above the ground,
+  // flight frame 150.
+  expect_calls(frame);
+  expect_effect(kWork, {{12, 1, 150}, {118, 1, 0}, {140, 4, 0x2C808080}, {144, 2, 0},
+                        {146, 2, 0xFFF0}, {148, 2, 0}, {150, 1, 0x10}, {151, 1, 0x20},
+                        {156, 4, 0}});
   call(kKickFlight, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 12), 150u);
+  expect_calls(frame);
+  expect_effect(kWork, {{8, 1, 3}, {12, 1, 150}, {13, 1, 0}});
   call(kKickFlight, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
 }
@@ -128,6 +157,37 @@ TEST_F(St0aFamiliesTest, ALandedKickableKickedAt29FliesAndAt30Shatters) {
     poke8(kWork + 8, 3);
     poke8(kWork + 13, count);
     poke32(kWork + 156, 0x20000000);
+    // The kick along the player's facing 0 (sine 0, cosine 4096), the
+    // frame's move (no contact); at 30 the spark and the release.
+    std::vector<port_test::expected_call> made = {{"rsin", {0u}},
+                                                  {"rcos", {0u}},
+                                                  {"func_80030150", {kWork + 52, kWork + 44}},
+                                                  {"func_80030150", {kWork + 28, kWork + 20}},
+                                                  {"func_8004B414", {kWork}}};
+    if (count == 30) {
+      made.push_back({"func_80031618"});
+      made.push_back({"func_800318D8", {kWork}});
+    }
+    expect_calls(made);
+    // Kicked: up 4096 and -8192 along z, the acceleration's 512 down; one
+    // frame's velocity step moves it by (0, -3584, -8192) x 256.
+    if (count == 29)
+      expect_effect(kWork, {{8, 1, 1}, {10, 2, 1}, {13, 1, 30}, {20, 2, 0}, {22, 2, 0xFFF2},
+                            {24, 2, 0xFFE0}, {28, 4, 0}, {32, 4, 0xFFF20000}, {36, 4, 0xFFE00000},
+                            {68, 2, 0}, {70, 2, uint32_t(-3584) & 0xFFFF}, {72, 2, 0xE000},
+                            {76, 4, 0x02000000}, {80, 2, 0}, {140, 4, 0x2CFFFFFF}, {144, 2, 0},
+                            {146, 2, uint32_t(-30) & 0xFFFF}, {148, 2, 0xFFE0}, {150, 1, 0x10},
+                            {151, 1, 0x20}, {156, 4, 0}});
+    else
+      expect_effect(kWork, {{0, 1, 0}, {8, 1, 1}, {10, 2, 1}, {13, 1, 30}, {20, 2, 0},
+                            {22, 2, uint32_t(-28) & 0xFFFF}, {24, 2, uint32_t(-64) & 0xFFFF},
+                            {32, 4, 0xFFE40000}, {36, 4, 0xFFC00000}, {44, 2, 0},
+                            {46, 2, uint32_t(-14) & 0xFFFF}, {48, 2, 0xFFE0}, {50, 2, 0},
+                            {52, 4, 0}, {56, 4, 0xFFF20000}, {60, 4, 0xFFE00000}, {64, 4, 0},
+                            {68, 2, 0}, {70, 2, uint32_t(-3584) & 0xFFFF}, {72, 2, 0xE000},
+                            {76, 4, 0x02000000}, {80, 2, 0}, {144, 2, 0},
+                            {146, 2, uint32_t(-44) & 0xFFFF}, {148, 2, uint32_t(-64) & 0xFFFF},
+                            {150, 1, 0x10}, {151, 1, 0x20}, {156, 4, 0}});
     call(kKickLanded, kWork);
     EXPECT_EQ(peek8(kWork), count == 29 ? 1u : 0u);
     EXPECT_EQ(peek8(kWork + 8), 1u) << "the kick comes first";
@@ -143,6 +203,19 @@ TEST_F(St0aFamiliesTest, AnAimedBoltAtDistance0TakesTheWholeHeightAtOnce) {
   poke8(kWork + 3, 0);
   put_words(kWork + 28, {0x00100000, 0x00200000, 0x00300000});
   poke16(kPlayerY, uint16_t(-300));
+  expect_calls({{kBoltInit, {kWork}}});
+  // At (16, 32, 48) with its history, shown, the sprite's words, place and
+  // sizes, attack 20; kind 0: state 1 for 120 frames, 36 a frame along
+  // -z (angle 0) and the whole climb to -300 at once.
+  expect_effect(kWork, {{0, 1, 0x23}, {8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, 120},
+                        {13, 1, 20}, {14, 1, 0}, {16, 4, 0}, {20, 2, 16}, {22, 2, 32},
+                        {24, 2, 48}, {44, 2, 16}, {46, 2, 32}, {48, 2, 48},
+                        {52, 4, 0x00100000}, {56, 4, 0x00200000}, {60, 4, 0x00300000},
+                        {68, 2, 0}, {70, 2, uint32_t(-332) & 0xFFFF},
+                        {72, 2, uint32_t(-36) & 0xFFFF}, {76, 4, 0}, {80, 2, 0}, {120, 4, 0},
+                        {136, 4, 0x3D08000E}, {140, 4, 0x2C808080}, {144, 2, 16},
+                        {146, 2, 32}, {148, 2, 48}, {150, 1, 0xE0}, {151, 1, 32}, {152, 1, 32},
+                        {154, 1, 0}, {156, 4, 0}});
   call(kBoltMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 11), 120u);
@@ -157,6 +230,8 @@ TEST_F(St0aFamiliesTest, AnEmitterWithAFullPoolEmitsWhenItsCounterWrapsTo7) {
   poke8(kEmitter + 3, 0);
   poke8(kEmitter + 11, 7);
   free72 = 0;
+  expect_calls({{"func_80031618"}});
+  expect_effect(kEmitter, {{11, 1, 8}});
   call(kEmitterMain, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 11), 8u);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
@@ -164,7 +239,20 @@ TEST_F(St0aFamiliesTest, AnEmitterWithAFullPoolEmitsWhenItsCounterWrapsTo7) {
   answer_import("rand", [](const port_test::import_call&) { return 0u; });
   fill(kFx, 72, 0);
   free72 = kFx;
-  for (int i = 0; i < 9; ++i) call(kEmitterMain, kEmitter);
+  // 255 wraps to 0 and counts on, asking for nothing, until it reads 7: a
+  // particle (life, x, z and u from rand), then the counter from rand.
+  for (uint32_t i = 0; i < 9; ++i) {
+    const uint32_t counter = (255 + i) & 0xFF;
+    SCOPED_TRACE(counter);
+    if (counter == 7) {
+      expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
+      expect_effect(kEmitter, {{11, 1, 0}, {38, 1, 0}});
+    } else {
+      expect_calls({});
+      expect_effect(kEmitter, {{11, 1, (counter + 1) & 0xFF}});
+    }
+    call(kEmitterMain, kEmitter);
+  }
   EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "one more, at the count of 7";
   EXPECT_EQ(peek8(kFx + 3), 1u) << "a particle";
   EXPECT_EQ(peek32(kFx + 44), kEmitter);

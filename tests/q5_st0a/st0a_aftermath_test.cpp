@@ -91,6 +91,12 @@ class St0aAftermathTest : public port_test::StageLibraryTest {
       greys.push_back(peek8(kPrims + 4));
     }
   }
+  // The script timers' frame: the record's frame +16 and the three frame
+  // counters +20, +24, +28 each count one on (no record ends here).
+  std::vector<field_value> timers(std::vector<field_value> fields) {
+    for (const uint32_t at : {16u, 20u, 24u, 28u}) fields.push_back({at, 4, peek32(kEv + at) + 1});
+    return fields;
+  }
 };
 
 // Down from -601 at speed 8: 8 a frame to -353, 6 to -179, 4 to -59, 2 to
@@ -167,6 +173,15 @@ TEST_F(St0aAftermathTest, TheSetUpHidesThePlayerAndPauses) {
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
   poke8(kPlayer, 0x07);
   poke8(kPlayer + 189, 0);
+  // Phase 0 frees the works and sets the scene's camera and script, and
+  // phase 1 takes the player in the same frame; every frame ends with the
+  // camera path and the timers.
+  expect_calls({{"Obj_work_flag_change", {94u, 128u}},
+                {"func_8001E6C0", {0u, 0u, 0u}},
+                {"func_80042238", {kPlayer}},
+                {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEv, timers({{5, 1, 2}, {10, 1, 0x80}, {11, 1, 0}, {12, 4, 0}, {164, 4, 0x801155A4}}));
   call(kSetup, kEv);
   EXPECT_EQ(height(), -601);
   EXPECT_EQ(peek16(kSpeed), 8u);
@@ -181,6 +196,19 @@ TEST_F(St0aAftermathTest, TheSetUpHidesThePlayerAndPauses) {
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   int frames = 0;
   while (peek8(kEv + 4) == 0 && frames < 100) {
+    // 45 frames counted in +11, then the spawn, fade 7 and the stream;
+    // step 1.
+    if (frames < 45) {
+      expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+      expect_effect(kEv, timers({{11, 1, uint32_t(frames + 1)}}));
+    } else {
+      expect_calls({{"func_8001EAE8", {0x801154CC}},
+                    {"func_80017C30", {7u}},
+                    {"func_8001D58C", {0x20000009u}},
+                    {"func_8001EC0C"},
+                    {"func_8001F070"}});
+      expect_effect(kEv, timers({{4, 1, 1}, {5, 1, 0}, {11, 1, 0}}));
+    }
     call(kSetup, kEv);
     ++frames;
   }
@@ -247,10 +275,27 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
   poke16(kSpeed, 8);
   poke8(kShadeCount, 0x37);
   int32_t frame = 0;
+  // The cue byte by record frame: 1 at frame 20, 2 once the shade has
+  // darkened (25 frames on, at 46), 3 when the descent's 120 steps arrive
+  // (at 166), 4 at frame 180, 5 at frame 520.
+  const auto cue = [](int32_t f) {
+    return f < 20 ? 0u : f < 46 ? 1u : f < 166 ? 2u : f < 180 ? 3u : f < 520 ? 4u : 5u;
+  };
   auto run = [&](int32_t until) {
     for (; frame <= until; ++frame) {
       poke32(kEv + 16, uint32_t(frame));
       poke32(kPrimNext, kPrims);
+      // The first frame spawns the platform and the riders; from frame 21
+      // every frame draws the shade.
+      if (frame == 0)
+        expect_calls({{"func_8001EAE8", {0x8011551C}},
+                      {"func_8001EAE8", {0x801154E0}},
+                      {"func_8001EAE8", {0x801154F4}}});
+      else if (frame <= 20)
+        expect_calls({});
+      else
+        expect_calls({drawn_mode()});
+      expect_effect(kEv, {{6, 1, cue(frame)}});
       call(kRide, kEv);
     }
   };
@@ -395,7 +440,25 @@ TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {
     poke8(kEv + 10, c.skip);
     poke32(kMojiMask, c.mask);
     poke8(kMusicFade, 1);
-    for (int i = 0; i < 3; ++i) call(kFinish, kEv);
+    // Phase 0: the works freed, view distance 0, the stream stopped, an open
+    // window closed with the logos; phase 1: the player released, the
+    // camera by how the scene ended; phase 2 waits for the music fade.
+    std::vector<port_test::expected_call> first = {{"Obj_work_flag_change", {342u, 128u}},
+                                                   {"func_8003697C"},
+                                                   {"func_8001D494", {0u, 1u, 0u}}};
+    if (c.closes) {
+      first.push_back({"func_80053AA4", {0u}});
+      first.push_back({"Game_logo_kill", {0xFFFFFFFFu}});
+    }
+    expect_calls(first);
+    expect_effect(kEv, {{5, 1, 1}});
+    call(kFinish, kEv);
+    expect_calls({{"func_80042314", {kPlayer}}, {c.camera}});
+    expect_effect(kEv, {{5, 1, 2}});
+    call(kFinish, kEv);
+    expect_calls({});
+    expect_effect(kEv, {});
+    call(kFinish, kEv);
     EXPECT_EQ(calls_of(c.camera).size(), 1u);
     EXPECT_EQ(calls_of("func_80039820").size() + calls_of("func_8003A264").size(), 1u);
     EXPECT_EQ(calls_of("Game_logo_kill").size(), c.closes ? 1u : 0u);
@@ -403,6 +466,8 @@ TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {
     EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 342u);
     EXPECT_EQ(peek8(kEv), 1u) << "a music fade runs";
     poke8(kMusicFade, 0);
+    expect_calls({});
+    expect_effect(kEv, {{0, 1, 0}});
     call(kFinish, kEv);
     EXPECT_EQ(peek8(kEv), 0u);
   }
@@ -410,6 +475,8 @@ TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {
   poke8(kEv, 1);
   poke8(kEv + 5, 1);
   poke8(kMusicFade, 0);
+  expect_calls({{"func_80042314", {kPlayer}}, {"func_8003A264"}});
+  expect_effect(kEv, {{5, 1, 2}});
   call(kFinish, kEv);
   EXPECT_EQ(peek8(kEv), 1u);
   EXPECT_EQ(peek8(kEv + 5), 2u);

@@ -122,6 +122,19 @@ TEST_F(St0aArenaTest, TheArenaRoutineOpensAndClosesTheArenaByFlag) {
     set_flag(2017, gate);
     set_flag(1985, gate);
     poke8(kStep, c.step);
+    // Steps 0 and 1 test flag 38, step 2 flag 16; the entry spawns its
+    // group and asks for the watch's work, as step 3 does for the exit's;
+    // the events start with map-part pair 1 on (alternate on) or off.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 0 || c.step == 1) calls.push_back({"Sce_flag_test", {38u}});
+    if (c.step == 2) calls.push_back({"Sce_flag_test", {16u}});
+    for (const uint32_t g : c.groups) calls.push_back({"func_8001DF10", {g}});
+    if ((c.step == 0 && !c.flag38) || c.step == 3) calls.push_back({"func_800316BC"});
+    for (const uint32_t e : c.events) calls.push_back({"func_8001DDE4", {e}});
+    if (c.gate_on) calls.push_back({"func_8001E460", {1u, 1u, 1u}});
+    if (c.gate_off) calls.push_back({"func_8001E460", {1u, 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, c.step_after}});
     EXPECT_EQ(call(kArenaEvents, kRoomWork), 0u);
     EXPECT_EQ(peek8(kStep), c.step_after);
     EXPECT_EQ(args_of("func_8001DF10"), c.groups);
@@ -184,16 +197,23 @@ TEST_F(St0aArenaTest, TheArenaWatchHoldsThePlayerAtTheArenasMouth) {
 // fade, sound 161 at counts 0, 5, ..., 45, then both fades awaited.
 TEST_F(St0aArenaTest, TheArenaWatchTollsTenTimesAndWaitsForBothFadesAfterTheWin) {
   watch_at(0);
+  poke32(kEve + 28, 0x12345678);
+  expect_calls({});
+  expect_effect(kEve, {{8, 1, 1}, {28, 4, 0}});
   call(kArenaWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 1u);
   EXPECT_EQ(peek32(kEve + 28), 0u);
 
   poke8(kEve + 8, 2);
   set_flag(1540, false);
+  expect_calls({{"Sce_flag_test", {1540u}}});
+  expect_effect(kEve, {});
   call(kArenaWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 2u) << "the fight runs";
   set_flag(1540, true);
   poke8(kPlayerControl, 0);
+  expect_calls({{"Sce_flag_test", {1540u}}, {"MojiTaskKill"}});
+  expect_effect(kEve, {{8, 1, 3}});
   call(kArenaWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 3u);
   EXPECT_EQ(peek8(kPlayerControl), 0x40u);
@@ -203,6 +223,18 @@ TEST_F(St0aArenaTest, TheArenaWatchTollsTenTimesAndWaitsForBothFadesAfterTheWin)
   std::vector<uint32_t> toll_counts;
   for (uint32_t frame = 0; frame < 46; ++frame) {
     const size_t before = queued_sound_ids().size();
+    // The first frame starts fade 14 and the music fade and counts at once;
+    // sound 161 at every count that is a multiple of 5; state 5 after 45.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{28, 4, frame + 1}};
+    if (frame == 0) {
+      calls = {{"func_80017C30", {14u}}, {"func_8001D854", {16u}}};
+      fields.push_back({8, 1, 4});
+    }
+    if (frame % 5 == 0) calls.push_back({"Sound_call", {161u, 0u, 0u}});
+    if (frame == 45) fields.push_back({8, 1, 5});
+    expect_calls(calls);
+    expect_effect(kEve, fields);
     call(kArenaWatch, kEve);
     if (queued_sound_ids().size() > before) toll_counts.push_back(frame);
     if (frame < 45) {
@@ -217,13 +249,19 @@ TEST_F(St0aArenaTest, TheArenaWatchTollsTenTimesAndWaitsForBothFadesAfterTheWin)
 
   set_flag(16, false);
   poke16(kFadeRunning, 1);
+  expect_calls({});
+  expect_effect(kEve, {});
   call(kArenaWatch, kEve);
   poke16(kFadeRunning, 0);
   poke8(kMusicFade, 4);
+  expect_calls({});
+  expect_effect(kEve, {});
   call(kArenaWatch, kEve);
   EXPECT_FALSE(flag(16)) << "a fade still runs";
   EXPECT_EQ(peek8(kEve), 1u);
   poke8(kMusicFade, 0);
+  expect_calls({{"Sce_flag_on", {16u}}, {"Close_EVE_WORK", {kEve}}});
+  expect_effect(kEve, {{0, 1, 0}});
   call(kArenaWatch, kEve);
   EXPECT_TRUE(flag(16));
   EXPECT_EQ(peek8(kEve), 0u) << "freed";
@@ -234,46 +272,67 @@ TEST_F(St0aArenaTest, TheArenaWatchTollsTenTimesAndWaitsForBothFadesAfterTheWin)
 TEST_F(St0aArenaTest, TheExitWatchLeadsToStage07Room05AfterFade10) {
   watch_at(0);
   poke16(kPlayerX, uint16_t(-2000));
+  expect_calls({});
+  expect_effect(kEve, {});
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 0u);
   poke16(kPlayerX, uint16_t(-1999));
   poke8(kPlayerControl, 0);
+  expect_calls({{"func_80042208"}});
+  expect_effect(kEve, {{8, 1, 1}});
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 1u);
   EXPECT_EQ(peek8(kPlayerControl), 0x40u);
 
   uint32_t takes = 0;
   answer_import("func_80042238", [&takes](const port_test::import_call&) { return takes++ > 0 ? 1u : 0u; });
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEve, {});
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 1u) << "the player is not quiet yet";
   poke16(kPlayer + 8, 0xEEEE);
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEve, {{8, 1, 2}});
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 2u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
 
+  expect_calls({{"MojiTaskExec2", {0u, 11u}}});
+  expect_effect(kEve, {{8, 1, 3}});
   call(kExitWatch, kEve);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 11u);
   poke32(kMojiMask, 0x88000000);
+  expect_calls({});
+  expect_effect(kEve, {});
   call(kExitWatch, kEve);
   EXPECT_TRUE(calls_of("func_80017C30").empty()) << "the window is open";
   poke32(kMojiMask, 0x80000000);
+  expect_calls({{"func_80017C30", {10u}}});
+  expect_effect(kEve, {{8, 1, 4}});
   call(kExitWatch, kEve);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(peek8(kEve + 8), 4u);
 
   fill(kRequest, 28, 0xEE);
   poke16(kFadeRunning, 1);
-  call(kExitWatch, kEve);
-  call(kExitWatch, kEve);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({});
+    expect_effect(kEve, {});
+    call(kExitWatch, kEve);
+  }
   EXPECT_EQ(peek8(kRequest + 20), 0xEEu) << "no change while the fade runs";
   poke16(kFadeRunning, 0);
+  expect_calls({});
+  expect_effect(kEve, {{8, 1, 5}});
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 5u);
   EXPECT_EQ(peek8(kRequest + 20), 0xEEu);
   answer_import("func_80042314", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_80042314", {kPlayer}}, {"Close_EVE_WORK", {kEve}}});
+  expect_effect(kEve, {{0, 1, 0}});
   call(kExitWatch, kEve);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
   EXPECT_EQ(bytes(kRequest + 20, 6), (std::vector<uint8_t>{2, 0, 7, 5, 0xFF, 0xFF}));

@@ -239,28 +239,54 @@ TEST_F(St0aCastTest, TheSecondActorTradesTheHandshake) {
   poke8(kWork + 8, 1);
   cue(1, 0);
   poke8(kEvent + 7, 0);
-  run(kScriptB);
+  // A frame of states 0 to 5: `walks` (-55), the state's fields, the shadow.
+  const auto frame = [this](bool walks, std::vector<field_value> fields) {
+    std::vector<port_test::expected_call> calls;
+    if (walks) calls.push_back({"func_8002FEA4", {kWork, uint32_t(-55), 0u, 0u}});
+    calls.push_back({"func_8002C8CC", {kWork, 64u, 512u, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    run(kScriptB);
+  };
+  // Face n of the second subtype's tables, both cells shown anew; the block
+  // lies at +1152.
+  const auto face = [](uint32_t n) {
+    return std::vector<field_value>{{1156, 4, 0x5C000200 + n}, {1160, 4, 0x5C000300 + n},
+                                    {1164, 1, 0}, {1165, 1, 0xFF}, {1166, 1, 0},
+                                    {1167, 1, 0}, {1168, 1, 0xFF}, {1169, 1, 0}};
+  };
+  const auto with = [](std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  frame(false, {});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke8(kEvent + 7, 1);
-  run(kScriptB);
+  frame(false, with(face(0), {{8, 1, 2}, {1152, 2, 0}}));
   EXPECT_EQ(peek8(kWork + 8), 2u);
-  run(kScriptB);
+  frame(false, {{8, 1, 3}, {172, 1, 17}});
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kWork + 172), 17u);
   poke8(kEvent + 7, 2);
-  run(kScriptB);
-  run(kScriptB);
+  frame(false, {{8, 1, 4}});
+  frame(false, {{8, 1, 5}, {172, 1, 18}, {1152, 2, 0}});
   EXPECT_EQ(peek8(kWork + 8), 5u);
   poke8(kWork + 164, 16);
-  for (int i = 0; i < 31; ++i) run(kScriptB);
+  for (uint32_t i = 0; i < 31; ++i) frame(true, {{1152, 2, i + 1}});
   EXPECT_EQ(peek8(kEvent + 7), 2u);
-  run(kScriptB);
+  // Above 30 the handshake byte becomes 3.
+  expect_effect(kEvent, {{7, 1, 3}});
+  frame(true, {{1152, 2, 32}});
   EXPECT_EQ(peek8(kEvent + 7), 3u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 32u);
   const size_t shadows = calls_of("func_8002C8CC").size();
   poke8(kWork + 167, 0xFF);
-  run(kScriptB);
+  expect_effect(kEvent, {{7, 1, 3}});
+  frame(true, {{8, 1, 6}, {1152, 2, 33}});
   EXPECT_EQ(peek8(kWork + 8), 6u);
+  // Animation 19 and face 2, no shadow from here on.
+  expect_calls({});
+  expect_effect(kWork, with(face(2), {{8, 1, 7}, {172, 1, 19}}));
   run(kScriptB);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), shadows + 1);
 }

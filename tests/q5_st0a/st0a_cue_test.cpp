@@ -102,14 +102,23 @@ TEST_F(St0aCueTest, ExitTestFirstPhasesDoNotMoveOnTheirLastFrame) {
     int32_t timer;
     size_t moves;
     uint32_t next_phase;
+    uint32_t speed, vertical;  // of the move
+    std::vector<field_value> writes;
   };
+  // The turning run's frame turns by 32 (from heading 0); the others count
+  // the timer on or change the phase.
   const phase_case cases[] = {
-      {kDoubleDrop, 1, 5, 1, 1},  {kDoubleDrop, 1, 6, 1, 2},   // move last
-      {kDoubleDrop, 3, 7, 1, 3},  {kDoubleDrop, 3, 8, 0, 4},   // test first
-      {kDoubleDrop, 8, 12, 1, 8}, {kDoubleDrop, 8, 13, 0, 9},  // test first
-      {kRunSignal, 1, 11, 1, 1},  {kRunSignal, 1, 12, 0, 2},   // test first
-      {kDoubleDrop2, 3, 7, 1, 3}, {kDoubleDrop2, 3, 8, 0, 4},  // test first
-      {kDoubleDrop2, 6, 24, 1, 7},                             // move last
+      {kDoubleDrop, 1, 5, 1, 1, 128, 0, {{840, 2, 6}, {86, 2, 32}}},
+      {kDoubleDrop, 1, 6, 1, 2, 128, 0, {{9, 1, 2}}},  // move last
+      {kDoubleDrop, 3, 7, 1, 3, 48, 64, {{840, 2, 8}}},
+      {kDoubleDrop, 3, 8, 0, 4, 0, 0, {{9, 1, 4}}},  // test first
+      {kDoubleDrop, 8, 12, 1, 8, 48, 64, {{840, 2, 13}}},
+      {kDoubleDrop, 8, 13, 0, 9, 0, 0, {{9, 1, 9}}},  // test first
+      {kRunSignal, 1, 11, 1, 1, 128, 0, {{840, 2, 12}}},
+      {kRunSignal, 1, 12, 0, 2, 0, 0, {{9, 1, 2}}},  // test first
+      {kDoubleDrop2, 3, 7, 1, 3, 48, 64, {{840, 2, 8}}},
+      {kDoubleDrop2, 3, 8, 0, 4, 0, 0, {{9, 1, 4}}},  // test first
+      {kDoubleDrop2, 6, 24, 1, 7, 128, 0, {{9, 1, 7}}},  // move last
   };
   for (const phase_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << " phase " << c.phase << " timer "
@@ -117,6 +126,11 @@ TEST_F(St0aCueTest, ExitTestFirstPhasesDoNotMoveOnTheirLastFrame) {
     import_calls.clear();
     poke8(kWork + 9, c.phase);
     poke16(kTimer, uint32_t(c.timer));
+    if (c.moves != 0)
+      expect_calls({{"func_8002FEA4", {kWork, c.speed, c.vertical, 0u}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, c.writes);  // the timer lies at +840 of the work
     step(c.routine);
     EXPECT_EQ(moves(), c.moves);
     EXPECT_EQ(peek8(kWork + 9), c.next_phase);
@@ -336,6 +350,13 @@ TEST_F(St0aCueTest, TheWandererRunsWalksPausesSpinsAndWalksOn) {
     SCOPED_TRACE(testing::Message() << "phase " << r.phase << " timer " << r.timer);
     phase_row(2, r.phase, r.timer, r.held);
     put_svector(kWork + 20, -700, -52, 930);
+    // The row's moves (forward only), and its fields whole: the step, the
+    // phase, the timer, the request, the mark and the heading.
+    std::vector<port_test::expected_call> calls;
+    for (const uint32_t m : r.moves) calls.push_back({"func_8002FEA4", {kWork, m, 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, r.step_after}, {9, 1, r.phase_after}, {86, 2, uint32_t(r.heading) & 0xFFFF},
+                          {172, 1, r.anim}, {272, 1, r.mark}, {840, 2, uint32_t(r.timer_after)}});
     step(kWander);
     expect_phase(r.phase_after, r.timer_after, r.anim, r.mark, r.heading);
     EXPECT_EQ(peek8(kWork + 8), r.step_after);
@@ -400,6 +421,13 @@ TEST_F(St0aCueTest, TheDashAndRiseRunTheirPhases) {
     poke32(kWork + 32, kNone << 16);
     poke8(kWork + 164, r.pose);
     poke16(kWork + 842, 0x11);
+    std::vector<port_test::expected_call> calls;
+    for (const auto& m : r.moves)
+      calls.push_back({"func_8002FEA4", {kWork, uint32_t(m[0]), uint32_t(m[1]), uint32_t(m[2])}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, r.phase_after}, {22, 2, r.y}, {32, 4, r.y << 16},
+                          {86, 2, uint32_t(r.heading) & 0xFFFF}, {172, 1, r.anim}, {272, 1, r.mark},
+                          {840, 2, uint32_t(r.timer_after)}, {842, 2, r.shadow}});
     step(kDashRise);
     expect_phase(r.phase_after, r.timer_after, r.anim, r.mark, r.heading);
     EXPECT_EQ(move_args(), r.moves);

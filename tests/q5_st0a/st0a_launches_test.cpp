@@ -122,6 +122,17 @@ class St0aLaunchTest : public port_test::StageLibraryTest {
     return out;
   }
   int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
+  // `frames` frames of the minion's count +812 from `from` that make no
+  // calls; the last one writes `last` besides the count.
+  void count_frames(uint32_t routine, uint32_t from, uint32_t frames, std::vector<field_value> last) {
+    for (uint32_t i = 0; i < frames; ++i) {
+      expect_calls({});
+      std::vector<field_value> f = {{812, 2, (from - 1 - i) & 0xFFFF}};
+      if (i + 1 == frames) f.insert(f.end(), last.begin(), last.end());
+      expect_effect(kMinion, f);
+      call(routine, kMinion);
+    }
+  }
 
   uint32_t random = 0;
   uint32_t turn = 0;
@@ -222,8 +233,21 @@ TEST_F(St0aLaunchTest, TheMinionsSetUpWritesItsFieldsThenRunsOneFrame) {
 // and flies back 11 frames; then it reports to the foe and asks to end.
 TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
   minion(2);
+  const port_test::expected_call fly = {"func_8002FEA4", {kMinion, 192u, 0u, 0u}};
   int frames = 0;
   while (peek8(kMinion + 10) != 2 && frames < 50) {
+    // Step 0 asks for a load (none free) and flies in its frame; the count
+    // from 10 runs below 0 on the eleventh frame out.
+    const uint32_t k = uint32_t(frames);
+    if (k == 0) {
+      expect_calls({{"func_80031518"}, fly});
+      expect_effect(kMinion, {{10, 1, 1}, {172, 1, 9}, {812, 2, 9}, {814, 2, 1}});
+    } else {
+      expect_calls({fly});
+      std::vector<field_value> f = {{812, 2, (9 - k) & 0xFFFF}, {814, 2, k + 1}};
+      if (k == 10) f.push_back({10, 1, 2});
+      expect_effect(kMinion, f);
+    }
     call(kMinionThrow, kMinion);
     ++frames;
   }
@@ -231,15 +255,27 @@ TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
   EXPECT_EQ(moves(), 11u);
   EXPECT_EQ(s16(kMinion + 814), 11);
   EXPECT_EQ(peek8(kMinion + 172), 9u);
+  // Aimed at once (no turn): animation 48, the wind-up's 15 frames.
+  expect_calls({{"func_80031BEC", {kMinion + 20, 0x800B51C4, 0u, 128u}}});
+  expect_effect(kMinion, {{10, 1, 3}, {172, 1, 48}, {812, 2, 15}});
   call(kMinionThrow, kMinion);  // aimed at once: wind-up
   EXPECT_EQ(peek8(kMinion + 10), 3u);
   EXPECT_EQ(peek8(kMinion + 172), 48u);
-  for (int i = 0; i < 15; ++i) call(kMinionThrow, kMinion);
+  // No load to throw: at 0, step 4 and animation 9.
+  count_frames(kMinionThrow, 15, 15, {{10, 1, 4}, {172, 1, 9}});
   EXPECT_EQ(peek8(kMinion + 10), 4u);
+  expect_calls({{"func_80031BEC", {kMinion + 20, kMinion + 860, 0u, 128u}}});
+  expect_effect(kMinion, {{10, 1, 5}, {812, 2, 10}});
   call(kMinionThrow, kMinion);  // facing home already
   EXPECT_EQ(peek8(kMinion + 10), 5u);
   frames = 0;
   while (peek8(kMinion + 10) == 5 && frames < 50) {
+    // Home: both counts down, the count from 10 below 0 on the eleventh.
+    const uint32_t k = uint32_t(frames);
+    expect_calls({fly});
+    std::vector<field_value> f = {{812, 2, (9 - k) & 0xFFFF}, {814, 2, 10 - k}};
+    if (k == 10) f.push_back({10, 1, 6});
+    expect_effect(kMinion, f);
     call(kMinionThrow, kMinion);
     ++frames;
   }
@@ -247,6 +283,9 @@ TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
   EXPECT_EQ(moves(), 22u);
   EXPECT_EQ(s16(kMinion + 814), 0);
   EXPECT_EQ(peek8(kBoss + 15), 0u);
+  // The report: the finish bit, and bit 1 of the foe's byte +15.
+  expect_calls({});
+  expect_effect(kMinion, {{808, 2, 0x0F}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek8(kBoss + 15), 2u);
   EXPECT_EQ(peek16(kMinion + 808) & 1, 1u);
@@ -351,6 +390,17 @@ TEST_F(St0aLaunchTest, TheMinionSortsItsHits) {
     poke16(kBoss + 86, 0x1234);
     poke16(kMinion + 86, 7);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    for (const uint32_t snd : c.sounds) calls.push_back({"Sound_call2", {snd, kMinion + 20}});
+    expect_calls(calls);
+    // The sum, the flash and, knocked back, the recoil facing away from the
+    // foe's heading 0x1234 with its step 0.
+    std::vector<field_value> fields = {{350, 2, c.colour}, {818, 2, c.sum_after}, {9, 1, c.sub}};
+    if (c.sub == 1) {
+      fields.push_back({10, 2, 0});
+      fields.push_back({86, 2, 0xA34});
+    }
+    expect_effect(kMinion, fields);
     EXPECT_EQ(call(kMinionHitCall, kMinion), 1u);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek16(kMinion + 350), c.colour);
@@ -414,6 +464,11 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   poke16(kMinion + 814, 3);
   poke32(kMinion + 868, kCarried);
   poke16(kMinion + 808, 0x2E);
+  // Step 0: animation 37, mark 7, no further knock-back, 4 frames, away
+  // from the foe's heading, sound 218.
+  expect_calls({{"Sound_call2", {218u, kMinion + 20}}});
+  expect_effect(kMinion, {{10, 1, 1}, {86, 2, 0x900}, {172, 1, 37}, {272, 1, 7}, {808, 2, 0x26},
+                          {812, 2, 4}});
   call(kMinionRecoil, kMinion);
   EXPECT_EQ(peek8(kMinion + 172), 37u);
   EXPECT_EQ(peek8(kMinion + 272), 7u);
@@ -423,11 +478,15 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
 
   poke32(kMinion + 828, 0x28000001);
   poke16(kMinion + 350, 0x4210);
+  // No knock-back any more: sound 160 and the flash.
+  expect_calls({{"Sound_call2", {160u, kMinion + 20}}});
+  expect_effect(kMinion, {{350, 2, 0x7FFF}});
   call(kMinionHitCall, kMinion);
   EXPECT_EQ(peek8(kMinion + 9), 1u);
   EXPECT_EQ(peek16(kMinion + 350), 0x7FFFu);
 
-  for (int i = 0; i < 5; ++i) call(kMinionRecoil, kMinion);
+  // The count runs from 4 below 0: step 2, animation 38, the load dropped.
+  count_frames(kMinionRecoil, 4, 5, {{10, 1, 2}, {172, 1, 38}});
   EXPECT_EQ(peek8(kMinion + 10), 2u);
   EXPECT_EQ(peek8(kMinion + 172), 38u);
   EXPECT_EQ(peek8(kCarried + 8), 0u);
@@ -435,6 +494,16 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   EXPECT_EQ(peek32(kCarried + 160), 4u);
   int frames = 0;
   while (peek8(kMinion + 10) == 2 && frames < 20) {
+    // Backing away from 3 below 0: then step 3, the carried work freed.
+    const uint32_t left = uint32_t(2 - frames) & 0xFFFF;
+    std::vector<port_test::expected_call> calls;
+    if (frames == 3) calls.push_back({"func_800318D8", {kCarried}});
+    calls.push_back({"func_8002FEA4", {kMinion, uint32_t(-176), 0u, 0u}});
+    expect_calls(calls);
+    if (frames < 3)
+      expect_effect(kMinion, {{814, 2, left}});
+    else
+      expect_effect(kMinion, {{10, 1, 3}, {808, 2, 0x06}, {814, 2, 0xFFFF}});
     call(kMinionRecoil, kMinion);
     ++frames;
   }
@@ -442,6 +511,8 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   EXPECT_EQ(peek8(kBoss + 15), 4u);
   ASSERT_EQ(calls_of("func_800318D8").size(), 1u);
   EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kCarried);
+  expect_calls({});
+  expect_effect(kMinion, {{808, 2, 0x0F}});
   call(kMinionRecoil, kMinion);
   EXPECT_EQ(peek8(kBoss + 15), 6u);
   EXPECT_EQ(peek16(kMinion + 808) & 9, 9u);
@@ -454,6 +525,9 @@ TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
   minion(2);
   poke32(kMinionModes + 4, kElsewhere);
   poke32(kMinion + 828, 0x08000001);
+  // Mode 1's routine, then the hit word cleared.
+  expect_calls({{kElsewhere, {kMinion, 0u, 0u}}});
+  expect_effect(kMinion, {{828, 4, 0}});
   call(kMinionRun, kMinion);
   EXPECT_EQ(peek32(kMinion + 828), 0u);
   ASSERT_FALSE(address_calls.empty());
@@ -464,6 +538,21 @@ TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
     import_calls.clear();
     minion(sub, 0x01);
     poke16(kMinion + 10, 0x0505);
+    // The finish bit: in sub-states 1 and 2 the work is freed; the step
+    // halfword and the bit are cleared in every sub-state.
+    std::vector<port_test::expected_call> calls = {{"rand"},
+                                                   {"func_8003648C", {kMinion + 844, kMinion}},
+                                                   {kElsewhere, {kMinion, 0u, 0u}}};
+    if (sub != 0) calls.push_back({"func_80031824", {kMinion}});
+    calls.push_back({"func_80032488", {kMinion}});
+    calls.push_back({"func_8002C8CC", {kMinion, 48u, 512u, 0u}});
+    expect_calls(calls);
+    std::vector<field_value> stores = minion_kept(bytes(kMinion, 960));
+    stores.insert(stores.begin(), {350, 2, 0x4210});
+    stores.push_back({810, 2, random});
+    stores.push_back({808, 2, 0});
+    stores.push_back({10, 2, 0});
+    expect_effect(kMinion, in_order(stores));
     call(kMinionMain, kMinion);
     EXPECT_EQ(calls_of("func_80031824").size(), sub == 0 ? 0u : 1u);
     EXPECT_EQ(peek16(kMinion + 10), 0u);
@@ -472,10 +561,14 @@ TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
 
   poke8(kMinion + 10, 0);
   poke8(kMinion + 172, 5);
+  expect_calls({});
+  expect_effect(kMinion, {{10, 1, 1}, {172, 1, 0}});
   call(kIdle, kMinion);
   EXPECT_EQ(peek8(kMinion + 172), 0u);
   EXPECT_EQ(peek8(kMinion + 10), 1u);
   poke8(kMinion + 172, 5);
+  expect_calls({});
+  expect_effect(kMinion, {});
   call(kIdle, kMinion);
   EXPECT_EQ(peek8(kMinion + 172), 5u);
 }
@@ -744,6 +837,43 @@ TEST_F(St0aLaunchTest, ASeekersTimerOfOneEndsTheStateThatFrame) {
       poke8(kSeeker + 8, c.state);
       poke8(kSeeker + 11, timer);
       poke32(kSeeker + 128, 0xFFFFFF);
+      // At rest at the origin, heading 0 and no turn (clock 0: no buzz):
+      // each state turns toward the player's point, the dash takes its
+      // velocity from the heading; the model frame goes 0 to 1. A timer of 1
+      // ends the state: the next one's timer from rand, or the dash's stop.
+      const bool ends = timer == 1;
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields = {{10, 1, 1}, {11, 1, timer - 1}};
+      if (c.state != 1) calls.push_back({"func_80031BEC", {kSeeker + 20, 0x800B5558, 0u, c.state == 2 ? 64u : 32u}});
+      if (c.state == 3) {
+        calls.push_back({"rcos", {0u}});
+        calls.push_back({"rsin", {0u}});
+      }
+      if (ends) {
+        fields.push_back({8, 1, c.next});
+        if (c.state == 1) {
+          calls.push_back({"rand"});
+          fields.push_back({11, 1, (random & 15) + 40});
+        } else if (c.state == 2) {
+          calls.push_back({"rand"});
+          calls.push_back({"func_80031BEC", {kSeeker + 20, 0x800B5558, 0u, 2048u}});
+          fields.push_back({11, 1, (random & 31) + 100});
+        } else {
+          calls.push_back({"Sound_call2", {251u, kSeeker + 20}});
+          fields.push_back({11, 1, 240});
+          fields.push_back({78, 2, 384});
+        }
+      }
+      expect_calls(calls);
+      std::vector<field_value> last;
+      for (const field_value& f : fields) {
+        std::vector<field_value> kept;
+        for (const field_value& k : last)
+          if (k.offset != f.offset) kept.push_back(k);
+        kept.push_back(f);
+        last = kept;
+      }
+      expect_effect(kSeeker, last);
       call(c.routine, kSeeker);
       EXPECT_EQ(peek8(kSeeker + 8), timer == 1 ? c.next : c.state);
     }
@@ -751,10 +881,16 @@ TEST_F(St0aLaunchTest, ASeekersTimerOfOneEndsTheStateThatFrame) {
   fill(kSeeker, 268, 0);
   poke8(kSeeker + 8, 4);
   poke8(kSeeker + 11, 2);
+  // Falling on: the fall model and the draw list; a timer of 1 bursts (no
+  // 72-byte work free) and releases the work.
+  expect_calls({{"func_80051BAC", {kSeeker}}});
+  expect_effect(kSeeker, {{10, 1, 3}, {11, 1, 1}});
   call(kSeekerFall, kSeeker);
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   EXPECT_EQ(peek8(kSeeker + 10), 3u);
   poke8(kSeeker + 11, 1);
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kSeeker}}});
+  expect_effect(kSeeker, {{11, 1, 0}});
   call(kSeekerFall, kSeeker);
   EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
 }
@@ -956,11 +1092,115 @@ class St0aBayTest : public St0aLaunchTest {
     const uint32_t e = kEntries + 0x40 * k;
     return {int32_t(peek8(e + 5)), int32_t(peek8(e + 7)), s16(e + 0x12), s16(e + 0x1A)};
   }
+  // One frame of a launch with its calls and its whole effect on the foe,
+  // step by step as the launch runs: the turn away from the player (step
+  // 0, then step 1 unless the player targets the foe), the counts, the
+  // bay's steps (three models' entries, the last model's addresses kept),
+  // the sending out (the minion 208 ahead and 738 up; four scatter tries
+  // from the point 208 ahead and 800 up) and the sounds 247 and 248.
+  void launch_frame(uint32_t routine) {
+    const bool minion = routine == kLaunchMinion;
+    uint32_t step = peek8(kBoss + 10), flags = peek16(kBoss + 1088);
+    int32_t timer = s16(kBoss + 1092);
+    uint32_t heading = peek16(kBoss + 86), body = peek16(kBoss + 1154), link = peek8(kBoss + 15);
+    const bool targeted = peek8(kLockOn) != 0 && peek32(kLockWork) == kBoss;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    const auto bay_step = [&] {
+      const uint32_t model = peek32(kBoss + 136);
+      for (uint32_t k = 0; k < 3; ++k) {
+        calls.push_back({"func_8002D22C", {model, k << 24 | 0x010E01}});
+        calls.push_back({"func_8002D2DC", {model, k << 24 | 0x010E04}});
+        calls.push_back({"func_8002D2DC", {model, k << 24 | 0x010E05}});
+      }
+      fields.push_back({1140, 4, kEntries + 0x80});
+      fields.push_back({1144, 4, kEntries + 0x90});
+      fields.push_back({1148, 4, kEntries + 0x98});
+    };
+    const auto sound = [&](uint32_t n) { calls.push_back({"Sound_call2", {n, kBoss + 20}}); };
+    bool ended = false;
+    if (step != 0) ended = --timer < 0;
+    switch (step) {
+      case 0:
+        step = 1, timer = 15, flags |= 0x2000;
+        calls.push_back({"func_80031BEC", {0x800B51C4, kBoss + 20, heading, 512u}});
+        fields.push_back({172, 1, 0});
+        fields.push_back({1198, 2, (int32_t(turn) < 0 ? -int32_t(turn) : int32_t(turn)) >> 4});
+        break;
+      case 1:
+        if (targeted) {
+          timer = 11, step = 2, flags |= 0x0002;
+          sound(247);
+          break;
+        }
+        if (ended) timer = 11, step = 2, flags |= 0x0002;
+        calls.push_back({"func_80031BEC", {0x800B51C4, kBoss + 20, heading, peek16(kBoss + 1198)}});
+        heading = (heading + turn) & 0xFFF, body = (body - turn) & 0xFFF;
+        break;
+      case 2:
+        if (ended) timer = 10, step = 3;
+        bay_step();
+        break;
+      case 3:
+        if (!ended) break;
+        if (minion) {
+          calls.push_back({"func_80031418"});
+          if (free960 != 0)
+            calls.push_back({"func_8002FFC4", {free960 + 20, free960 + 28, heading, 3328u,
+                                               uint32_t(-11808), 0u}});
+          else
+            link |= 2;  // no minion to wait for
+        } else {
+          std::vector<uint32_t> left = free268;
+          for (int i = 0; i < 4; ++i) {
+            calls.push_back({"func_80031518"});
+            const uint32_t w = left.empty() ? 0 : left.front();
+            if (!left.empty()) left.erase(left.begin());
+            if (w == 0) continue;
+            calls.push_back({"func_8002FFC4", {kBoss + 1192, kBoss + 1200, heading, 3328u,
+                                               uint32_t(-12800), 0u}});
+            calls.push_back({"rand"});
+            for (uint32_t b = 0; b < 8; b += 2) fields.push_back({1192 + b, 2, peek16(kBoss + 20 + b)});
+            for (uint32_t a = 0; a < 3; ++a)
+              fields.push_back({1200 + 4 * a, 4, peek16(kBoss + 20 + 2 * a) << 16});
+          }
+        }
+        step = 4, timer = peek8(kLockOn) != 0 ? 45 : 105;
+        break;
+      case 4:
+        if (minion && (link & 2) == 0) {
+          ++timer;  // no count while the minion is out
+          break;
+        }
+        if (ended) {
+          timer = 11, step = 5;
+          sound(248);
+        }
+        break;
+      case 5:
+        if (ended) {
+          step = 6, timer = 15, flags &= ~0x0002u;
+          if (minion) link &= ~2u;
+        }
+        bay_step();
+        break;
+      case 6:
+        if (ended) flags = (flags & 0xDFFE) | 0x0001;
+        break;
+    }
+    for (const field_value& v : std::vector<field_value>{
+             {10, 1, step}, {15, 1, link}, {86, 2, heading}, {1088, 2, flags},
+             {1092, 2, uint32_t(timer) & 0xFFFF}, {1154, 2, body}})
+      fields.push_back(v);
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
+    call(routine, kBoss);
+  }
   // Runs the launch until it asks for the next behaviour.
   int run(uint32_t routine) {
     int frames = 0;
     while ((peek16(kBoss + 1088) & 1) == 0 && frames < 400) {
-      call(routine, kBoss);
+      launch_frame(routine);
       ++frames;
     }
     return frames;
@@ -974,7 +1214,7 @@ TEST_F(St0aBayTest, AfterALaunchTheBayIsBackWhereItStarted) {
   for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(bay(k), (std::array<int32_t, 4>{10, 20, 2000, 3000}));
   int frames = 0;
   while (peek8(kBoss + 10) != 3 && frames < 100) {
-    call(kLaunchScatter, kBoss);
+    launch_frame(kLaunchScatter);
     ++frames;
   }
   EXPECT_EQ(peek16(kBoss + 1088) & 0x2002, 0x2002u);
@@ -996,10 +1236,10 @@ TEST_F(St0aBayTest, ATargetedFoeOpensAtOnceAndWaitsShort) {
   poke32(kLockWork, kBoss);
   poke16(kBoss + 86, 0x100);
   turn = 300;
-  call(kLaunchScatter, kBoss);
+  launch_frame(kLaunchScatter);
   EXPECT_EQ(s16(kBoss + 1198), 18);
   EXPECT_TRUE(sounds().empty());
-  call(kLaunchScatter, kBoss);
+  launch_frame(kLaunchScatter);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{247}));
   EXPECT_EQ(peek16(kBoss + 86), 0x100u);
   EXPECT_EQ(peek8(kBoss + 10), 2u);
@@ -1008,13 +1248,13 @@ TEST_F(St0aBayTest, ATargetedFoeOpensAtOnceAndWaitsShort) {
   poke32(kLockWork, kSeeker);  // another target
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
-  call(kLaunchScatter, kBoss);
+  launch_frame(kLaunchScatter);
   EXPECT_EQ(peek8(kBoss + 10), 4u);
   EXPECT_EQ(s16(kBoss + 1092), 45);
   poke8(kLockOn, 0);
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
-  call(kLaunchScatter, kBoss);
+  launch_frame(kLaunchScatter);
   EXPECT_EQ(s16(kBoss + 1092), 105);
 }
 
@@ -1117,7 +1357,7 @@ TEST_F(St0aBayTest, TheMinionLaunchWaitsForTheMinion) {
   poke16(kBoss + 86, 0x123);
   poke8(kBoss + 10, 3);
   poke16(kBoss + 1092, 0);
-  call(kLaunchMinion, kBoss);
+  launch_frame(kLaunchMinion);
   EXPECT_EQ(bytes(kMinion, 5), (std::vector<uint8_t>{1, 0xEE, 0, 0, 6}));
   EXPECT_EQ(peek8(kMinion + 12), 64u);
   EXPECT_EQ(peek8(kMinion + 15), 1u);
@@ -1126,7 +1366,7 @@ TEST_F(St0aBayTest, TheMinionLaunchWaitsForTheMinion) {
   const auto place = calls_of("func_8002FFC4");
   ASSERT_EQ(place.size(), 1u);
   EXPECT_EQ(place[0].args[4], uint32_t(-11808));
-  for (int i = 0; i < 200; ++i) call(kLaunchMinion, kBoss);
+  for (int i = 0; i < 200; ++i) launch_frame(kLaunchMinion);
   EXPECT_EQ(peek8(kBoss + 10), 4u);
   poke8(kBoss + 15, 3);
   const int frames = run(kLaunchMinion);

@@ -65,6 +65,12 @@ class St0aScenesTest : public port_test::StageLibraryTest {
     poke32(kMojiMask, 0);
     poke8(kMusicFade, 0);
   }
+  // The script timers' frame: the record's frame +16 and the three frame
+  // counters +20, +24, +28 each count one on (no record ends here).
+  std::vector<field_value> timers(std::vector<field_value> fields) {
+    for (const uint32_t at : {16u, 20u, 24u, 28u}) fields.push_back({at, 4, peek32(kEv + at) + 1});
+    return fields;
+  }
   std::vector<uint32_t> freed(const char* name) const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[0]);
@@ -208,22 +214,47 @@ TEST_F(St0aScenesTest, TheSceneRoutineRunsItsStep) {
 TEST_F(St0aScenesTest, TheSetUpHoldsThePlayerAtTheStart) {
   uint32_t quiet = 0;
   answer_import("func_80042238", [&quiet](const port_test::import_call&) { return quiet; });
+  const std::vector<port_test::expected_call> tail = {{"func_8001EC0C"}, {"func_8001F070"}};
+  const auto with_tail = [&tail](std::vector<port_test::expected_call> calls) {
+    calls.insert(calls.end(), tail.begin(), tail.end());
+    return calls;
+  };
+  // Phase 0: the event camera at the origin, the set-up's script, the
+  // 960-byte and 268-byte works freed, the first two spawns; phase 1 finds
+  // the player busy.
+  expect_calls(with_tail({{"func_8001E6C0", {0u, 0u, 0u}},
+                          {"Obj_work_flag_change", {10u, 128u}},
+                          {"func_8001EAE8", {0x80114F5C}},
+                          {"func_8001EAE8", {0x80114F70}},
+                          {"func_80042238", {0x800B51B0}}}));
+  expect_effect(kEv, timers({{5, 1, 1}, {12, 4, 0}, {164, 4, 0x80115034}}));
   call(kSetup, kEv);
   EXPECT_EQ(peek8(kEv + 5), 1u) << "the player is busy";
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 2u);
   EXPECT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
   quiet = 1;
   poke8(kPlayer + 189, 0);
+  expect_calls(with_tail({{"func_80042238", {0x800B51B0}}}));
+  expect_effect(kEv, timers({{5, 1, 2}}));
   call(kSetup, kEv);
   EXPECT_EQ(peek8(kEv + 5), 2u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
   expect_pose(-3328, -1537, 9728, 0);
   EXPECT_EQ(peek8(kPlayer + 189), 0x10u);
+  expect_calls(with_tail({{"func_8001EAE8", {0x80114F84}},
+                          {"func_8001EAE8", {0x80114F98}},
+                          {"func_8001EAE8", {0x80114FAC}},
+                          {"func_8001EAE8", {0x80114FC0}},
+                          {"func_8001EAE8", {0x80114FD4}}}));
+  expect_effect(kEv, timers({{5, 1, 3}}));
   call(kSetup, kEv);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 7u);
   EXPECT_EQ(peek8(kPlayer + 9), 2u);
   poke16(kScriptedPad, 0x1234);
+  // Phase 3: cue 0, skipping blocked, the scene's streamed sound; step 1.
+  expect_calls(with_tail({{"func_8001D58C", {0x2000000Au}}}));
+  expect_effect(kEv, timers({{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {10, 1, 0x80}, {11, 1, 0}}));
   call(kSetup, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0u);
   EXPECT_EQ(peek8(kPlayer + 189), 0x30u);
@@ -259,6 +290,14 @@ TEST_F(St0aScenesTest, AFirstViewingIsNotSkippableUnlessEveryEventIs) {
     poke8(kEv + 8, 1);
     poke8(kEv + 10, 0);
     poke32(kEv + 164, kScript);
+    // The skip test, the record's routine, the camera path, the timers; a
+    // skip taken ends the step.
+    expect_calls({{"func_8001DE84"},
+                  {kRecordRoutine, {kEv}},
+                  {"func_8001EC0C"},
+                  {"func_8001F070"}});
+    expect_effect(kEv, timers(c.skipped ? std::vector<field_value>{{4, 1, 2}, {5, 1, 0}, {10, 1, 1}}
+                                        : std::vector<field_value>{{4, 1, 1}, {5, 1, 1}, {10, 1, 0}}));
     call(kPlay, kEv);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRecordRoutine});
     EXPECT_EQ(peek8(kEv + 10), c.skipped ? 1u : 0u);
@@ -282,6 +321,15 @@ TEST_F(St0aScenesTest, TheFinishFreesTheCastOnceAndStartsTheFight) {
     poke8(kEv + 5, 0);
     poke8(kEv + 10, c.skip);
     poke8(kEv + 11, c.own);
+    // Slots 1-3 freed after an early skip; view distance 0, the stream
+    // stopped; phase 1.
+    std::vector<port_test::expected_call> calls;
+    if (c.frees)
+      calls = {{"func_8003187C", {kCast1}}, {"func_80031824", {kCast2}}, {"func_80031824", {kCast3}}};
+    calls.push_back({"func_8003697C"});
+    calls.push_back({"func_8001D494", {0u, 1u, 0u}});
+    expect_calls(calls);
+    expect_effect(kEv, {{5, 1, 1}});
     call(kFinish, kEv);
     EXPECT_EQ(freed("func_8003187C"), c.frees ? std::vector<uint32_t>{kCast1} : std::vector<uint32_t>{});
     EXPECT_EQ(freed("func_80031824"),
@@ -290,6 +338,14 @@ TEST_F(St0aScenesTest, TheFinishFreesTheCastOnceAndStartsTheFight) {
     EXPECT_EQ(peek8(kEv + 5), 1u);
   }
   import_calls.clear();
+  // The player released, the stored camera (no skip), the foe asked for
+  // (the pool full), slot 0 freed, message 10; phase 2.
+  expect_calls({{"func_80042314", {0x800B51B0}},
+                {"func_8003A264"},
+                {"func_80031498"},
+                {"func_8003187C", {kActorWork}},
+                {"MojiTaskExec2", {0u, 10u}}});
+  expect_effect(kEv, {{5, 1, 2}});
   call(kFinish, kEv);
   EXPECT_EQ(calls_of("func_80031498").size(), 1u) << "the foe asked for";
   EXPECT_TRUE(calls_of("func_8005D620").empty()) << "a full pool: no foe";
@@ -298,15 +354,24 @@ TEST_F(St0aScenesTest, TheFinishFreesTheCastOnceAndStartsTheFight) {
   EXPECT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(peek8(kEv + 5), 2u);
   poke32(kMojiMask, 0x88000000);
+  expect_calls({});
+  expect_effect(kEv, {});
   call(kFinish, kEv);
   EXPECT_EQ(peek8(kEv + 5), 2u);
   poke32(kMojiMask, 0);
+  expect_calls({});
+  expect_effect(kEv, {{5, 1, 3}});
   call(kFinish, kEv);
   poke8(kMusicFade, 1);
   empty_sound_queue();
+  expect_calls({});
+  expect_effect(kEv, {});
   call(kFinish, kEv);
   EXPECT_EQ(peek8(kEv), 1u) << "a music fade runs";
   poke8(kMusicFade, 0);
+  // The fight's music 12 at volume 115; the event ends.
+  expect_calls({{"Sound_call", {12u, 0u, 0u}}});
+  expect_effect(kEv, {{0, 1, 0}});
   call(kFinish, kEv);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{12});
   EXPECT_EQ(peek16(kCdVolume), 115u);

@@ -58,6 +58,10 @@ class St0dBoatRowsTest : public st0d_fixture::St0dTest {
   uint32_t distance = 1000;
 };
 
+// The offset in the work of carrier block field `off` (the block lies at
+// +204).
+constexpr uint32_t blk(uint32_t off) { return 204 + off; }
+
 TEST_F(St0dBoatRowsTest, TheClassRoutineRunsTheMainOfThisStagesSubtypeTable) {
   put_words(kMains, {0x801E0300, 0x801E0310, 0x801E0320, 0x801E0330, kRoutine});
   poke8(kWork + 3, 4);
@@ -81,6 +85,14 @@ TEST_F(St0dBoatRowsTest, TheKeySetUpSpreadsEachChangeAndTurnsTheShorterWay) {
     poke16(kWork + 86, s.heading);
     key(kRoute, 0, 300, 0xFFF0, s.target, s.frames, -5);
     poke32(kExt + 44, kRoute);
+    // The record's frames, targets and link latched in the block, and the
+    // three per-frame steps; nothing called.
+    expect_calls({});
+    expect_effect(kWork, {{blk(4), 2, s.frames}, {blk(6), 2, 300}, {blk(8), 2, 0xFFF0},
+                          {blk(10), 2, s.target}, {blk(12), 2, 0xFFFB},
+                          {blk(24), 4, uint32_t(44 * 65536 / int32_t(s.frames))},
+                          {blk(28), 4, uint32_t(-16 * 65536 / int32_t(s.frames))},
+                          {blk(36), 4, uint32_t(s.step)}});
     call(kKeySetup, kWork, kExt);
     EXPECT_EQ(peek_s32(kExt + 36), s.step);
     EXPECT_EQ(peek_s32(kExt + 24), int32_t(44 * 65536 / s.frames));
@@ -96,10 +108,33 @@ TEST_F(St0dBoatRowsTest, LinksFollowTheRouteAndThisStagesKeyTable) {
   key(kRoute + 12, 0, 256, 0, 0, 1, int32_t(int16_t(0x8002)));
   key(kKeys + 24, 0, 500, 0, 0, 5, 0);
   carrier(kRoute);
+  // Each frame moves the carrier by its speed and measures its distance to
+  // the switch point (1000 here: no switch).
+  const auto frame_calls = [](uint32_t speed) {
+    return std::vector<port_test::expected_call>{{"func_8002FEA4", {kWork, speed, 0u, 0u}},
+                                                 {"func_80030374", {kWork + 20, 0x8010DC00}}};
+  };
+  // The countdown runs out (0 - 1): the first record is loaded, its one
+  // frame and no change to reach; the speed stays 256.
+  expect_calls(frame_calls(256));
+  expect_effect(kWork, {{68, 2, 256}, {72, 2, 0}, {86, 2, 0}, {blk(4), 2, 1}, {blk(6), 2, 256},
+                        {blk(8), 2, 0}, {blk(10), 2, 0}, {blk(12), 2, 0}, {blk(16), 4, 256u << 16},
+                        {blk(20), 4, 0}, {blk(24), 4, 0}, {blk(28), 4, 0}, {blk(32), 4, 0},
+                        {blk(36), 4, 0}, {blk(44), 4, kRoute}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
+  // Link 0: the next record, whose link 0x8002 is latched.
+  expect_calls(frame_calls(256));
+  expect_effect(kWork, {{blk(4), 2, 1}, {blk(12), 2, 0x8002}, {blk(16), 4, 256u << 16},
+                        {blk(44), 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute + 12);
+  // Link 0x8002: record 2 of the key table, speed 500 over 5 frames; the
+  // first step (244 << 16) / 5 = 3198156 is taken at once, speed 304.
+  expect_calls(frame_calls(304));
+  expect_effect(kWork, {{68, 2, 304}, {blk(4), 2, 5}, {blk(6), 2, 500}, {blk(12), 2, 0},
+                        {blk(16), 4, 0x1000000 + 3198156}, {blk(24), 4, 3198156},
+                        {blk(44), 4, kKeys + 24}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kKeys + 24);
   EXPECT_EQ(peek16(kExt + 4), 5u);
@@ -117,6 +152,23 @@ TEST_F(St0dBoatRowsTest, AJumpCarriesThePlayerAlong) {
   also_writes(kPlayer + 28, 36);
   put_words(kPlayer + 28, {5000u << 16, 40u << 16, 7000u << 16});
   put_words(kPlayer + 52, {4990u << 16, 40u << 16, 6990u << 16});
+  // The jump: the four 16-bit positions refreshed, then the next record
+  // (speed 256 over 4 frames) and the frame's move.
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80030150", {kWork + 52, kWork + 44}},
+                {"func_80030150", {0x800B51CC, 0x800B51C4}},
+                {"func_80030150", {0x800B51E4, 0x800B51DC}},
+                {"func_8002FEA4", {kWork, 256u, 0u, 0u}},
+                {"func_80030374", {kWork + 20, 0x8010DC00}}});
+  // x 200 -> 1000 and z 300 -> -500: both moved by 800 and -800.
+  expect_effect(kWork, {{20, 2, 1000}, {22, 2, 7}, {24, 2, uint32_t(-500) & 0xFFFF},
+                        {28, 4, 1000u << 16}, {32, 4, 7u << 16}, {36, 4, uint32_t(-500) << 16},
+                        {44, 2, 990}, {46, 2, 7}, {48, 2, uint32_t(-510) & 0xFFFF},
+                        {52, 4, 990u << 16}, {56, 4, 7u << 16}, {60, 4, uint32_t(-510) << 16},
+                        {68, 2, 256}, {72, 2, 0}, {86, 2, 0}, {blk(4), 2, 4}, {blk(6), 2, 256},
+                        {blk(8), 2, 0}, {blk(10), 2, 0}, {blk(12), 2, 0}, {blk(16), 4, 256u << 16},
+                        {blk(20), 4, 0}, {blk(24), 4, 0}, {blk(28), 4, 0}, {blk(32), 4, 0},
+                        {blk(36), 4, 0}, {blk(44), 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{1000u << 16, 7u << 16, uint32_t(-500) << 16}));
   EXPECT_EQ(words(kPlayer + 28, 3), (std::vector<uint32_t>{5800u << 16, 40u << 16, 6200u << 16}));
@@ -132,9 +184,19 @@ TEST_F(St0dBoatRowsTest, BelowDistance64OfTheSwitchPointTheRouteContinuesFromThe
   poke16(kWork + 20, 700);
   poke16(kWork + 24, -800);
   distance = 64;
+  const std::vector<port_test::expected_call> frame = {
+      {"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, 0x8010DC00}}};
+  // The first record loaded: 50 frames, speed 256, link -1.
+  expect_calls(frame);
+  expect_effect(kWork, {{68, 2, 256}, {blk(4), 2, 50}, {blk(6), 2, 256}, {blk(12), 2, 0xFFFF},
+                        {blk(16), 4, 256u << 16}, {blk(44), 4, kRoute}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
   distance = 63;
+  // Below 64: the key table's first record, a jump, takes its 9 frames
+  // alone; sub-state 1.
+  expect_calls(frame);
+  expect_effect(kWork, {{9, 1, 1}, {blk(4), 2, 9}, {blk(44), 4, kKeys}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kKeys);
   EXPECT_EQ(peek16(kExt + 4), 9u);
@@ -144,6 +206,8 @@ TEST_F(St0dBoatRowsTest, BelowDistance64OfTheSwitchPointTheRouteContinuesFromThe
   ASSERT_FALSE(d.empty());
   EXPECT_TRUE(d[0].args[0] == 0x8010DC00 || d[0].args[1] == 0x8010DC00) << std::hex << d[0].args[0];
   const size_t tests = d.size();
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}});
+  expect_effect(kWork, {{blk(4), 2, 8}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
 }
@@ -197,11 +261,23 @@ TEST_F(St0dBoatRowsTest, TheDepartingBoatBobsThenLeavesOnTheEventTimer) {
   poke16(kWave + 2 * 3, 4096);
   poke16(kExt, 67);
   poke16(kExt + 2, uint32_t(-300));
+  // Every frame ends moving by the speed and refreshing the halfwords.
+  const auto frame = [](uint32_t speed) {
+    return std::vector<port_test::expected_call>{{"func_8002FEA4", {kWork, speed, 0u, 0u}},
+                                                 {"func_80030150", {kWork + 28, kWork + 20}}};
+  };
+  expect_calls(frame(0));
+  expect_effect(kWork, {{22, 2, uint32_t(-295) & 0xFFFF}, {32, 4, uint32_t(-295) << 16},
+                        {blk(0), 2, 68}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -295) << "base + wave[67 & 63] x 5 >> 12";
   EXPECT_EQ(peek16(kExt), 68u);
   poke8(kWork + 9, 1);
   poke32(kEventFrame, 19);
+  // Leaving: byte +12 set, y at the base -300, sub-state 2 at once (speed 8).
+  expect_calls(frame(8));
+  expect_effect(kWork, {{9, 1, 2}, {12, 1, 1}, {22, 2, uint32_t(-300) & 0xFFFF},
+                        {32, 4, uint32_t(-300) << 16}, {68, 2, 8}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 12), 1u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -213,12 +289,16 @@ TEST_F(St0dBoatRowsTest, TheDepartingBoatBobsThenLeavesOnTheEventTimer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
     poke32(kEventFrame, c.frame);
+    expect_calls(frame(c.speed));
+    expect_effect(kWork, {{9, 1, c.step_after}, {68, 2, c.speed}, {86, 2, c.heading_after}});
     call(kDepart, kWork, kExt);
     EXPECT_EQ(peek16(kWork + 68), c.speed);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
   }
   poke16(kWork + 68, 760);
+  expect_calls(frame(776));
+  expect_effect(kWork, {{68, 2, 776}});
   call(kDepart, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 68), 776u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 776u);
@@ -296,7 +376,44 @@ TEST_F(St0dBoatRowsTest, TheMainsRunTheirOwnStateTablesAndScaleTheModelByThisSta
     put_words(mn.table, {0x801E0000, kRoutine});
     poke32(kWork + 188, 0x12345678);
     poke32(kWork + 196, 0x9ABCDEF0);
+    // The bobbing main's phase 2 and base 100 (block at +268): wave[2] =
+    // 2048 lifts it by 2048 * 5 >> 12 = 2.
+    put_halves(kExt + 64, {2, 100});
+    poke16(kWave + 4, 2048);
+    const bool bobs = mn.entry == 0x80104A48;
+    const uint32_t y = bobs ? 102 : 30;
     const std::vector<uint8_t> pos = bytes(kWork + 20, 24);
+    std::vector<port_test::expected_call> made = {
+        {kRoutine, {kWork, mn.block}},
+        {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    if (mn.draws) made.push_back({"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}});
+    // The two hit volumes: the position, radius 256, and 640 above it,
+    // radius 96, slot id 0x3B, hit records +188 and +196.
+    if (mn.targets) {
+      made.push_back({"func_800341BC", {kExt + 48, 256u, 0u, 0u, 0x3Bu, kWork + 188, 0x2000000u, 0u, 0u}});
+      made.push_back({"func_800341BC", {kExt + 56, 96u, 0u, 0u, 0x3Bu, kWork + 196, 0x2000000u, 0u, 0u}});
+    }
+    expect_calls(made);
+    // The previous position (+20.. to +44..) and the 8 bytes of the
+    // position at +172.
+    std::vector<field_value> fx = {{44, 2, uint32_t(-400) & 0xFFFF}, {46, 2, 30}, {48, 2, 900},
+                                   {50, 2, 0x7777}, {172, 2, uint32_t(-400) & 0xFFFF},
+                                   {174, 2, y}, {176, 2, 900}, {178, 2, 0x7777}};
+    if (bobs) {
+      for (const field_value& v : std::vector<field_value>{{22, 2, 102}, {28, 4, uint32_t(-400) << 16},
+                                                           {32, 4, 102u << 16}, {36, 4, 900u << 16},
+                                                           {blk(64), 2, 3}})
+        fx.push_back(v);
+    }
+    if (mn.targets) {
+      for (const field_value& v : std::vector<field_value>{
+               {188, 4, 0}, {196, 4, 0}, {blk(48), 2, uint32_t(-400) & 0xFFFF}, {blk(50), 2, 30},
+               {blk(52), 2, 900}, {blk(54), 2, 0x7777}, {blk(56), 2, uint32_t(-400) & 0xFFFF},
+               {blk(58), 2, uint32_t(30 - 640) & 0xFFFF}, {blk(60), 2, 900}, {blk(62), 2, 0x7777}})
+        fx.push_back(v);
+    }
+    expect_effect(kWork, fx);
     address_calls.clear();
     import_calls.clear();
     scaled.clear();
@@ -343,6 +460,21 @@ TEST_F(St0dBoatRowsTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWo
     poke8(kWork + 8, 0);
     poke16(kWork + 86, 1000);
     import_calls.clear();
+    // Bound without subtype, two effect works asked for (none free), the
+    // two-row smoke work spawned.
+    expect_calls({{"func_8002F9C4", {kWork, 0u}}, {"func_80031618"}, {"func_80031618"},
+                  {"func_80031418"}});
+    // Shown (+0 |= 6), state 1, speed 256 (16.16 0x1000000), grey, heading
+    // 1000 << 16; the record's 300 reached over its frames, the heading
+    // turned -1000 the shorter way.
+    const int32_t frames = int32_t(c.frames);
+    expect_effect(kWork, {{0, 1, 7}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0}, {68, 2, 256}, {72, 2, 0},
+                          {180, 4, 0x808080}, {188, 4, 0}, {192, 4, 0}, {196, 4, 0}, {200, 4, 0},
+                          {blk(4), 2, c.frames}, {blk(6), 2, 300}, {blk(8), 2, 0}, {blk(10), 2, 0},
+                          {blk(12), 2, 0}, {blk(16), 4, 0x1000000}, {blk(20), 4, 0},
+                          {blk(24), 4, uint32_t(44 * 65536 / frames)}, {blk(28), 4, 0},
+                          {blk(32), 4, 1000u << 16}, {blk(36), 4, uint32_t(-1000 * 65536 / frames)},
+                          {blk(40), 4, kRowsWork}, {blk(44), 4, c.route}});
     call(0x801042D0, kWork, kExt);
     EXPECT_EQ(peek32(kExt + 44), c.route);
     EXPECT_EQ(peek16(kExt + 4), c.frames);

@@ -73,6 +73,18 @@ class St0dCastTest : public st0d_fixture::St0dTest {
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 29 * i));
   }
+  // The class routines' history: the 8 bytes at +20, +28, +36 and +84 of
+  // the work as it was, at +44, +52, +60 and +92.
+  static std::vector<field_value> history(const std::vector<uint8_t>& before) {
+    std::vector<field_value> out;
+    for (auto [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {36u, 60u}, {84u, 92u}})
+      for (uint32_t i = 0; i < 8; i += 4)
+        out.push_back({to + i, 4,
+                       uint32_t(before[from + i]) | uint32_t(before[from + i + 1]) << 8 |
+                           uint32_t(before[from + i + 2]) << 16 |
+                           uint32_t(before[from + i + 3]) << 24});
+    return out;
+  }
   std::vector<move> moves() const {
     std::vector<move> out;
     for (const auto& c : calls_of("func_8002FEA4")) {
@@ -420,7 +432,9 @@ TEST_F(St0dCastTest, TheClassRoutinesKeepHistoryRunTheirStateAndStartOrTickTheAn
   const struct {
     const char* what;
     uint32_t entry, table, selector_off;
-  } cases[] = {{"actor 1", 0x80102068, 0x8010D440, 8}, {"actors 2a/2b", 0x801029D4, 0x8010D5D8, 3}};
+    uint32_t script, cell;  // a script that holds on `cell` after its first byte
+  } cases[] = {{"actor 1", 0x80102068, 0x8010D440, 8, 0x7E3F7E3F, 0x3F},  // holds on 126
+               {"actors 2a/2b", 0x801029D4, 0x8010D5D8, 3, 0x3F7E3F7E, 0x7E}};  // holds on 63
   for (const auto& c : cases) {
     for (bool new_anim : {false, true}) {
       SCOPED_TRACE(c.what);
@@ -433,17 +447,33 @@ TEST_F(St0dCastTest, TheClassRoutinesKeepHistoryRunTheirStateAndStartOrTickTheAn
       // Scripts that hold on their cell, already shown: the step draws nothing.
       poke32(kBlock + 4, 0x80176100);
       poke32(kBlock + 8, 0x80176100);
-      put_words(0x80176100, {0x7E3F7E3Fu});
+      put_words(0x80176100, {c.script});
+      poke8(kBlock + 13, c.cell);
       poke8(kBlock + 14, 0);
+      poke8(kBlock + 16, c.cell);
       poke8(kBlock + 17, 0);
+      // The state routine stands for one that asks for animation 11.
       by_address = [this, new_anim](const port_test::address_call&) {
         if (new_anim) poke8(kWork + 172, 11);
         return 0u;
       };
       const std::vector<uint8_t> before = bytes(kWork, 96);
+      const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
       address_calls.clear();
       import_calls.clear();
+      expect_calls({{kState, {kWork, kEventState, kBlock}},
+                    new_anim ? port_test::expected_call{"func_800322A8", {kWork, 11u, 6u}}
+                             : port_test::expected_call{"func_80032488", {kWork}}});
       call(c.entry, kWork);
+      // The history, the request remembered, and both channels held on
+      // their first cell, at index 0.
+      std::vector<field_value> fields = history(work);
+      for (const field_value& v : std::vector<field_value>{
+               {173, 1, 9}, {1260, 1, c.cell}, {1261, 1, c.cell}, {1262, 1, 0},
+               {1263, 1, c.cell}, {1264, 1, c.cell}, {1265, 1, 0}})
+        fields.push_back(v);
+      if (new_anim) fields.push_back({172, 1, 11});
+      EXPECT_TRUE(writes_only(kWork, work, fields));
       ASSERT_EQ(address_calls.size(), 1u);
       EXPECT_EQ(address_calls[0].address, kState);
       EXPECT_EQ((std::vector<uint32_t>{address_calls[0].args[0], address_calls[0].args[1], address_calls[0].args[2]}),
@@ -487,9 +517,38 @@ TEST_F(St0dCastTest, Actor3sClassRoutineRunsItsOwnRoutineAndStartsNewAnimationsF
     poke32(kBlock + 4, 0x80176200);
     put_words(0x80176200, {0x00030201});
     poke32(kEventState + 16, uint32_t(c.clock));
+    // Script 5 of its table (which state 9 starts): cells 4, 5.
+    put_words(script(kT3A, 5), {0x00000504});
     const std::vector<uint8_t> before = bytes(kWork, 96);
+    const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
+    const uint32_t model = uint32_t(work[136]) | uint32_t(work[137]) << 8 |
+                           uint32_t(work[138]) << 16 | uint32_t(work[139]) << 24;
+    // State 1 moves 46 forward; the channel step goes on to index 1 and
+    // shows its cell (5 of script 5 after state 9's start, 2 of the seeded
+    // script) on model part 11; then the tick, or animation 2 from record 0.
+    const uint32_t cell = c.starts ? 2 : 5;
+    std::vector<port_test::expected_call> calls;
+    if (c.starts) calls.push_back({"func_8002FEA4", {kWork, 46u, 0u, 0u}});
+    calls.push_back({"func_8002D404", {cell, 31u, 33u, 8u}});
+    calls.push_back({"func_8002D320", {model, 0x000C000Bu, 0x00AB0000u + cell}});
+    calls.push_back(c.starts ? port_test::expected_call{"func_800322A8", {kWork, 2u, 0u}}
+                             : port_test::expected_call{"func_80032488", {kWork}});
+    expect_calls(calls);
     import_calls.clear();
     call(0x80103828, kWork);
+    std::vector<field_value> fields = history(work);
+    for (const field_value& v : std::vector<field_value>{
+             {8, 1, c.new_state}, {173, 1, 3}, {1260, 1, cell}, {1261, 1, cell}, {1262, 1, 1}})
+      fields.push_back(v);
+    if (c.starts) {
+      // From clock 13 on the heading turns by -22.
+      const uint32_t heading = uint32_t(work[86]) | uint32_t(work[87]) << 8;
+      fields.push_back({86, 2, (heading - 22) & 0xFFFF});
+      fields.push_back({172, 1, 2});
+    } else {
+      fields.push_back({1252, 4, script(kT3A, 5)});  // A 5
+    }
+    EXPECT_TRUE(writes_only(kWork, work, fields));
     EXPECT_EQ(peek8(kWork + 8), c.new_state);
     EXPECT_EQ(peek8(kWork + 173), 3u) << "the request remembered before the routine";
     EXPECT_EQ(bytes(kWork + 44, 8), std::vector<uint8_t>(before.begin() + 20, before.begin() + 28));

@@ -56,6 +56,23 @@ TEST_F(St0dObjectsTest, TheOrbitModelStartsOnItsCircleAndStepsByItsPlacementByte
     poke8(kWork + 13, c.radius);
     poke8(kWork + 14, c.step);
     poke8(kWork + 15, c.reverse);
+    // The set-up's point at angle 2048, the model bound without subtype,
+    // then the tail's turn and scale (the scale vector is a local).
+    expect_calls({{"rsin", {2048u}},
+                  {"rcos", {2048u}},
+                  {"func_8002F9C4", {kWork, 0u}},
+                  {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                  {"ScaleMatrix", {kWork + 140, port_test::any_word}}});
+    // Centre (10, 20, 100) at +204; radius byte x 10; the point radius
+    // units along -z (rcos 2048 = -4096); shown, grey, state 1.
+    const uint32_t z = uint32_t(c.z) & 0xFFFF;
+    expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {20, 2, 10}, {22, 2, 20}, {24, 2, z},
+                          {28, 4, 10u << 16}, {32, 4, 20u << 16}, {36, 4, z << 16},
+                          {84, 4, 0}, {86, 2, uint32_t(c.heading)}, {88, 4, 0},
+                          {172, 2, 10}, {174, 2, 20}, {176, 2, z}, {178, 2, 0},
+                          {180, 4, 0x808080}, {204, 2, 10}, {206, 2, 20}, {208, 2, 100},
+                          {210, 2, uint32_t(uint16_t(c.step_word))}, {212, 2, 2048},
+                          {216, 2, c.radius * 10u}});
     call(kOrbit, kWork);
     EXPECT_EQ(int16_t(peek16(kWork + 24)), c.z) << int(c.radius);
     EXPECT_EQ(int16_t(peek16(kWork + 86)), c.heading);
@@ -86,9 +103,36 @@ class St0dTalkTest : public St0dObjectsTest {
     poke32(kTalkTarget, kWork);
     poke32(kMojiMask, 0);
     poke16(0x80098A72, 0);
+    poke32(0x800A396C, 0x1234);  // the talk camera's word
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) call(kTalkMain, kWork);
+  // One frame of the talk: the sub-state's calls, then the draw-list entry
+  // and the animation's tick (or the start of animation 8), and the
+  // sub-state's fields.
+  void frame(std::vector<port_test::expected_call> calls, bool starts,
+             std::vector<field_value> fields) {
+    calls.push_back({"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}});
+    if (starts)
+      calls.push_back({"func_800322A8", {kWork, 8u, 0u}});
+    else
+      calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(kTalkMain, kWork);
+    ++frames_run;
+  }
+  int frames_run = 0;
+  // The talk's first two frames: addressed, it turns to the player under
+  // the talk camera; then (no turn left, no camera transition) message 40
+  // opens with the talking animation 8.
+  void talk_opens() {
+    frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 2048u}},
+           {"func_80031198", {0x800B51C4, kWork + 20}},
+           {"func_80039FAC", {port_test::any_word, 256u, 2048u, 0x1234u}}},
+          false, {{9, 1, 1}, {100, 2, 0}});
+    frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0u}},
+           {"func_8003A13C"},
+           {"MojiTaskExec2", {0u, 40u}}},
+          true, {{9, 1, 2}, {172, 1, 8}});
   }
 };
 
@@ -113,7 +157,33 @@ TEST_F(St0dTalkTest, ModesDecideFadeFlagAndExit) {
     poke8(0x80181008, 2);
     poke8(0x80181009, 0x0B);
     poke8(0x8018100A, 2);
-    frames(c.frames);
+    frames_run = 0;
+    talk_opens();
+    // Sub-state 2 by the mode: a fade (mode 1, or mode 2 with its flag)
+    // waits for its end in sub-state 3 before the camera goes back.
+    const bool fades = c.fades != 0;
+    std::vector<port_test::expected_call> mode;
+    if (c.mode == 2) mode.push_back({"Sce_flag_test", {1501u}});
+    if (fades) {
+      mode.push_back({"func_80017C30", {10u}});
+      frame(mode, false, {{9, 1, 3}, {173, 1, 8}});
+      frame({{"func_80039E18"}}, false, {{9, 1, 4}});
+    } else {
+      mode.push_back({"func_80039E18"});
+      std::vector<field_value> f = {{9, 1, 4}, {173, 1, 8}};
+      if (c.again) f.push_back({852, 4, 0});  // the exit disarmed
+      frame(mode, false, f);
+    }
+    frame({{"func_8003A13C"}}, false, {{9, 1, 5}});
+    // Sub-state 5: the flag (mode 2 only with its flag set), then the stage
+    // change and the release, or the exit re-armed for the next talk.
+    std::vector<port_test::expected_call> last;
+    if (c.mode == 2) last.push_back({"Sce_flag_test", {1501u}});
+    if (c.flag_set) last.push_back({"Sce_flag_on", {1500u}});
+    if (c.released) last.push_back({"func_80031824", {kWork}});
+    frame(last, false, c.again ? std::vector<field_value>{{9, 1, 0}, {852, 4, 1}}
+                                : std::vector<field_value>{});
+    EXPECT_EQ(frames_run, c.frames) << int(c.mode);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{40}) << int(c.mode);
     EXPECT_EQ(calls_of("func_80017C30").size(), c.fades) << int(c.mode);
     EXPECT_EQ(flag(1500), c.flag_set) << int(c.mode);
@@ -132,17 +202,36 @@ TEST_F(St0dTalkTest, ModesDecideFadeFlagAndExit) {
 TEST_F(St0dTalkTest, NoMessageOpensNoWindowAndAnotherTargetLeavesItIdle) {
   actor(0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF);
   poke32(kTalkTarget, kWork + 4);
-  frames(2);
+  for (int i = 0; i < 2; ++i) frame({}, false, {});
   EXPECT_EQ(peek8(kWork + 9), 0u);
   poke32(kTalkTarget, kWork);
   poke32(kMojiMask, 0x08000000);  // a window open elsewhere does not hold it
-  frames(3);
+  frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 2048u}},
+         {"func_80031198", {0x800B51C4, kWork + 20}},
+         {"func_80039FAC", {port_test::any_word, 256u, 2048u, 0x1234u}}},
+        false, {{9, 1, 1}, {100, 2, 0}});
+  frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0u}}, {"func_8003A13C"}}, false,
+        {{9, 1, 2}});
+  frame({{"func_80039E18"}}, false, {{9, 1, 4}});
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   EXPECT_EQ(peek8(kWork + 9), 4u);
 }
 
 TEST_F(St0dObjectsTest, ThePadModelMovesByHeldButtonsAndCyclesItsAnimations) {
   fill(kWork, 960, 0);
+  // Bound without subtype, set on the ground (0 here), animation 0.
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0u, 0u}}});
+  // Shown, at (-1200, 0, -237) facing 3072, the 16.16 position and its
+  // copy, the scales and colour, state 1.
+  expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {20, 2, uint32_t(-1200) & 0xFFFF}, {22, 2, 0},
+                        {24, 2, uint32_t(-237) & 0xFFFF}, {28, 4, uint32_t(-1200) << 16},
+                        {32, 4, 0}, {36, 4, uint32_t(-237) << 16}, {52, 4, uint32_t(-1200) << 16},
+                        {56, 4, 0}, {60, 4, uint32_t(-237) << 16}, {68, 4, 0}, {72, 4, 0},
+                        {84, 2, 0}, {86, 2, 3072}, {88, 4, 0}, {100, 4, 0}, {112, 4, 0},
+                        {116, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                        {350, 2, 0x4210}, {848, 4, 0}, {864, 1, 0}});
   call(kPadInit, kWork);
   EXPECT_EQ(int16_t(peek16(kWork + 20)), -1200);
   EXPECT_EQ(int16_t(peek16(kWork + 24)), -237);
@@ -151,6 +240,10 @@ TEST_F(St0dObjectsTest, ThePadModelMovesByHeldButtonsAndCyclesItsAnimations) {
   // Opposite buttons cancel; x and up.
   poke16(0x800C0C2A, 0);
   poke16(0x800C0C26, 0x10 | 0x40 | 0x400);
+  expect_calls({{"func_80032488", {kWork}}});
+  expect_effect(kWork, {{20, 2, uint32_t(-1200) & 0xFFFF}, {22, 2, uint32_t(-10) & 0xFFFF},
+                        {28, 4, uint32_t(-1200) << 16}, {32, 4, uint32_t(-10) << 16},
+                        {36, 4, uint32_t(-237) << 16}});
   call(kPadMain, kWork);
   EXPECT_EQ(int16_t(peek16(kWork + 20)), -1200);
   EXPECT_EQ(int16_t(peek16(kWork + 22)), -10);
@@ -158,7 +251,9 @@ TEST_F(St0dObjectsTest, ThePadModelMovesByHeldButtonsAndCyclesItsAnimations) {
   // A press of 0x2000 cycles 0, 1, 2, 3, 0 and moves nothing.
   poke16(0x800C0C2A, 0x2000);
   std::vector<uint32_t> seen;
-  for (int i = 0; i < 4; ++i) {
+  for (uint32_t i = 0; i < 4; ++i) {
+    expect_calls({{"func_800322A8", {kWork, (i + 1) & 3, 0u}}});
+    expect_effect(kWork, {{864, 1, (i + 1) & 3}});
     call(kPadMain, kWork);
     seen.push_back(peek8(kWork + 864));
   }

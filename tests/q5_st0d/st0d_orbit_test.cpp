@@ -62,6 +62,20 @@ class St0dOrbitTest : public st0d_fixture::St0dTest {
     return uint32_t(b[off]) | uint32_t(b[off + 1]) << 8;
   }
 
+  // A running frame's fields: the history copied from the work as it was,
+  // the angle and heading, the point, its 16.16 words and the copy at +172.
+  static std::vector<field_value> running_fields(const std::vector<uint8_t>& before, uint32_t angle,
+                                                 uint32_t heading, uint32_t x, uint32_t y,
+                                                 uint32_t z) {
+    return {{44, 4, word(before, 20)}, {48, 4, word(before, 24)}, {52, 4, word(before, 28)},
+            {56, 4, word(before, 32)}, {60, 4, word(before, 36)}, {64, 4, word(before, 40)},
+            {92, 4, word(before, 84)}, {96, 4, word(before, 88)}, {212, 2, angle},
+            {86, 2, heading},          {20, 2, x},                {24, 2, z},
+            {28, 4, x << 16},          {32, 4, y << 16},          {36, 4, z << 16},
+            {172, 2, x},               {174, 2, y},               {176, 2, z},
+            {178, 2, half(before, 26)}};
+  }
+
   // A running frame: the history copied from the work as it was, the angle
   // and heading stepped, the point, its 16.16 words and the copy at +172.
   void run_frame(const frame& f, int16_t y) {
@@ -72,27 +86,9 @@ class St0dOrbitTest : public st0d_fixture::St0dTest {
                   {"ScaleMatrix", {kWork + 140, port_test::any_word}}});
     scale_seen.clear();
     call(kOrbit, kWork);
-    const uint32_t x = uint16_t(f.x), z = uint16_t(f.z), yy = uint16_t(y);
     EXPECT_TRUE(writes_only(kWork, before,
-                            {{44, 4, word(before, 20)},
-                             {48, 4, word(before, 24)},
-                             {52, 4, word(before, 28)},
-                             {56, 4, word(before, 32)},
-                             {60, 4, word(before, 36)},
-                             {64, 4, word(before, 40)},
-                             {92, 4, word(before, 84)},
-                             {96, 4, word(before, 88)},
-                             {212, 2, uint16_t(f.angle)},
-                             {86, 2, uint16_t(f.heading)},
-                             {20, 2, x},
-                             {24, 2, z},
-                             {28, 4, x << 16},
-                             {32, 4, yy << 16},
-                             {36, 4, z << 16},
-                             {172, 2, x},
-                             {174, 2, yy},
-                             {176, 2, z},
-                             {178, 2, half(before, 26)}}))
+                            running_fields(before, uint16_t(f.angle), uint16_t(f.heading),
+                                           uint16_t(f.x), uint16_t(y), uint16_t(f.z))))
         << "frame at angle " << f.angle;
     EXPECT_EQ(scale_seen, (std::vector<uint32_t>{4096, 2048, 8192, 0x13572468}));
   }
@@ -217,7 +213,19 @@ TEST_F(St0dOrbitTest, EachFrameBuildsTheScaledTurnOfItsAngles) {
                        {212, 2, 1000},
                        {216, 4, 1270}});
     const std::vector<uint8_t> before = bytes(kWork + 158, 14);
+    const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
+    expect_calls({{"rsin", {1016u}},
+                  {"rcos", {1016u}},
+                  {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                  {"ScaleMatrix", {kWork + 140, port_test::any_word}}});
     call(kOrbit, kWork);
+    // The frame's history, angle 1016 and heading 1024, the point (1970,
+    // -885) with the y it had, and the matrix's nine entries.
+    std::vector<field_value> fields =
+        running_fields(work, 1016, 1024, 1970, half(work, 22), uint16_t(-885));
+    const int entries[] = {0, 0, 8192, 0, 2048, 0, -4096, 0, 0};
+    for (uint32_t i = 0; i < 9; ++i) fields.push_back({140 + 2 * i, 2, uint16_t(entries[i])});
+    EXPECT_TRUE(writes_only(kWork, work, fields));
     std::vector<int> matrix;
     for (uint32_t i = 0; i < 9; ++i) matrix.push_back(peek_s16(kWork + 140 + 2 * i));
     EXPECT_EQ(matrix, (std::vector<int>{0, 0, 8192, 0, 2048, 0, -4096, 0, 0}));
