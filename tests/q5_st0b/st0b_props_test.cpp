@@ -22,6 +22,14 @@ class St0bPropsTest : public port_test::StageLibraryTest {
     put_words(0x8011C40C, {0x801183FC, 0x80118404, 0x80118448, 0x80118450});
     put_words(0x8011C41C, {0x801184B8, 0x801184C0, 0x80118504, 0x8011850C});
   }
+  // One frame through `entry` (a dispatcher reaching `routine` by address,
+  // or the routine itself): the value, the counter and the sub-state after.
+  void ramp(uint32_t entry, uint32_t routine, int value, int count, uint32_t sub) {
+    expect_calls(entry == routine ? std::vector<port_test::expected_call>{}
+                                  : std::vector<port_test::expected_call>{{routine, {kWork}}});
+    expect_effect(kWork, {{56, 2, uint32_t(value)}, {58, 2, uint32_t(count)}, {9, 1, sub}});
+    call(entry, kWork);
+  }
   int16_t value() { return int16_t(peek16(kWork + 56)); }
   int16_t counter() { return int16_t(peek16(kWork + 58)); }
 };
@@ -30,19 +38,19 @@ class St0bPropsTest : public port_test::StageLibraryTest {
 // counter 0 and sub-state 0; rests do nothing.
 TEST_F(St0bPropsTest, KindARampsOutAndBackInAHundredFramesEach) {
   poke16(kWork + 56, 30);
-  call(0x8011847C, kWork);
+  ramp(0x8011847C, 0x801183FC, 30, 0, 0);
   EXPECT_EQ(value(), 30) << "sub-state 0 rests";
   poke8(kWork + 9, 1);
-  for (int i = 0; i < 99; ++i) call(0x8011847C, kWork);
+  for (int i = 1; i <= 99; ++i) ramp(0x8011847C, 0x80118404, 30 + 2 * i, -i, 1);
   EXPECT_EQ(peek8(kWork + 9), 1u);
-  call(0x8011847C, kWork);
+  ramp(0x8011847C, 0x80118404, 230, -100, 2);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(value(), 230);
   EXPECT_EQ(counter(), -100);
-  call(0x8011847C, kWork);
+  ramp(0x8011847C, 0x80118448, 230, -100, 2);
   EXPECT_EQ(value(), 230) << "sub-state 2 rests";
   poke8(kWork + 9, 3);
-  for (int i = 0; i < 100; ++i) call(0x8011847C, kWork);
+  for (int i = 1; i <= 100; ++i) ramp(0x8011847C, 0x80118450, 230 - 2 * i, -100 + i, i == 100 ? 0 : 3);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(value(), 30);
   EXPECT_EQ(counter(), 0);
@@ -69,7 +77,7 @@ TEST_F(St0bPropsTest, RampsEndOnTheirCountersNotTheirValues) {
     poke8(kWork + 9, c.entry == 0x80118450 ? 3 : 1);
     poke16(kWork + 56, uint16_t(c.value));
     poke16(kWork + 58, uint16_t(c.counter));
-    call(c.entry, kWork);
+    ramp(c.entry, c.entry, c.value_after, c.counter_after, c.sub_after);
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     EXPECT_EQ(value(), c.value_after);
     EXPECT_EQ(counter(), c.counter_after);
@@ -78,7 +86,7 @@ TEST_F(St0bPropsTest, RampsEndOnTheirCountersNotTheirValues) {
 
 TEST_F(St0bPropsTest, KindBRampsDownByTwoAFrame) {
   poke8(kWork + 9, 1);
-  for (int i = 0; i < 100; ++i) call(0x8011853C, kWork);
+  for (int i = 1; i <= 100; ++i) ramp(0x8011853C, 0x801184C0, -2 * i, i, i == 100 ? 2 : 1);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(value(), -200);
   EXPECT_EQ(counter(), 100);
