@@ -107,6 +107,22 @@ class St0bAnimPropTest : public St0bPropsTest {
     // Behaviour 0: the module's animation-0 step start.
     poke32(0x8011B438, 0x8010CEC0);
   }
+  // The frame's previous copies of the place, the 16.16 place and the
+  // angles, from the bytes the work held before the call.
+  static std::vector<field_value> copies(const std::vector<uint8_t>& before) {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 8; ++i) {
+      out.push_back({44 + i, 1, before[20 + i]});
+      out.push_back({52 + i, 1, before[28 + i]});
+      out.push_back({60 + i, 1, before[36 + i]});
+      out.push_back({92 + i, 1, before[84 + i]});
+    }
+    return out;
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
 };
 
 // Start-up: the look, the point ahead, mode 1, animation 0 started and
@@ -120,7 +136,23 @@ TEST_F(St0bAnimPropTest, StartUpStartsAnimationZeroAndTicksItOnce) {
   poke32(kWork + 16, 6);
   poke16(kWork + 840, 0xFFFF);
   poke8(kWork + 172, 9);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_8002FFC4", {kWork + 852, 0x80120350, 0x321, 256}},
+                {"func_800322A8", {kWork, 0, 0}},
+                {"rand"},
+                {0x8010CEC0, {kWork}},
+                {"func_80032488", {kWork}}});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
   call(0x8010CC94, kWork);
+  // Mode 1 at behaviour 0 (its step 1), the look, the point ahead (the
+  // recorded mover leaves the place), the cleared words, the random word,
+  // animation 0, and the frame's copies.
+  EXPECT_TRUE(writes_only(kWork, before,
+                          with(copies(before), {{8, 4, 0x00010001}, {16, 4, 0}, {68, 4, 0}, {72, 4, 0},
+                                                {120, 4, 0}, {172, 1, 0}, {344, 4, 0x02000200},
+                                                {348, 4, 0x42100200}, {840, 2, 0}, {842, 2, 0x1234},
+                                                {844, 4, 0}, {852, 2, 10}, {854, 2, 20}, {856, 2, 30},
+                                                {858, 2, 0}})));
   EXPECT_EQ(words(0x80120350, 4), (std::vector<uint32_t>{0x000A0000, 0x00140000, 0x001E0000, 7}));
   ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
   const auto ahead = calls_of("func_8002FFC4")[0];
@@ -154,12 +186,25 @@ TEST_F(St0bAnimPropTest, TheRestartFlagRunsStepZeroAgain) {
     poke16(kWork + 840, 0x0003);
     put_words(kWork + 20, {0x00220011, 0x00440033, 0x11110000, 0x22220000, 0x33330000, 0x4444});
     put_words(kWork + 84, {0x06660555, 0x00000777});
+    expect_calls({{"rand"}, {0x8010CEC0, {kWork}}, {"func_80032488", {kWork}}});
+    std::vector<uint8_t> before = bytes(kWork, 960);
     call(0x8010CD90, kWork);
+    // The restart: behaviour 0 from step 0, the flag cleared.
+    EXPECT_TRUE(writes_only(kWork, before,
+                            with(copies(before), {{9, 1, 0}, {10, 2, 0}, {173, 1, anim}, {840, 2, 2},
+                                                  {842, 2, 0x1234}})));
     EXPECT_EQ(words(kWork + 44, 6), words(kWork + 20, 6)) << "the previous place and 16.16 place";
     EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x06660555, 0x00000777}));
     EXPECT_EQ(peek16(kWork + 840), 0x0002u);
     EXPECT_EQ(peek8(kWork + 10), 0u);
+    if (anim == 0)
+      expect_calls({{"rand"}, {0x8010CEC0, {kWork}}, {"func_80032488", {kWork}}});
+    else
+      expect_calls({{"rand"}, {0x8010CEC0, {kWork}}, {"func_800322A8", {kWork, 0, 0}}});
+    before = bytes(kWork, 960);
     call(0x8010CD90, kWork);
+    // Step 0 again: animation 0 and step 1.
+    EXPECT_TRUE(writes_only(kWork, before, with(copies(before), {{10, 1, 1}, {172, 1, 0}})));
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek8(kWork + 172), 0u);
     const size_t restarts = calls_of("func_800322A8").size();
