@@ -233,6 +233,11 @@ TEST_F(St0bExitSetupTest, TheSetUpClearsTheRoomSpawnsTheTenObjectsAndScriptsTheP
     import_calls.clear();
     poke8(0x800C1B60, stage);
     fill(0x800B51B8, 8, 0x5A);
+    std::vector<port_test::expected_call> calls = {{"func_8001E6C0", {0, 0, 0}},
+                                                   {"Obj_work_flag_change", {0x56, 0x80}}};
+    for (uint32_t k = 0; k < 10; ++k) calls.push_back({"func_8001EAE8", {0x801200D8 + 20 * k}});
+    expect_calls(calls);
+    expect_effect(kWork, {{164, 4, 0x80120324}});  // the cutscene's step list
     call(0x80118C34, kWork);
     const auto camera = calls_of("func_8001E6C0");
     ASSERT_EQ(camera.size(), 1u);
