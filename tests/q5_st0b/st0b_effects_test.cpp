@@ -50,6 +50,21 @@ class St0bEffectsTest : public port_test::StageLibraryTest {
     return {int16_t(peek16(r + 8)), int16_t(peek16(r + 10)), int16_t(peek16(r + 16)),
             peek32(r + 24)};
   }
+  // The pair's calls at heading h: each sprite takes the drift along the
+  // heading and its side (a quarter turn one way, then the other) before
+  // its record; the single ripple only the drift.
+  static std::vector<port_test::expected_call> pair_calls(uint32_t h, bool second = true) {
+    std::vector<port_test::expected_call> calls = {{"rsin", {h}}, {"rcos", {h}}, {"rsin", {h + 1024}},
+                                                   {"rcos", {h + 1024}}, {"func_8002D464"}};
+    if (second)
+      for (port_test::expected_call c : std::vector<port_test::expected_call>{
+               {"rsin", {h}}, {"rcos", {h}}, {"rsin", {h + 3072}}, {"rcos", {h + 3072}}, {"func_8002D464"}})
+        calls.push_back(c);
+    return calls;
+  }
+  static std::vector<port_test::expected_call> single_calls(uint32_t h) {
+    return {{"rsin", {h}}, {"rcos", {h}}, {"func_8002D464"}};
+  }
   uint32_t taken = 0;
   bool full = false;
 };
@@ -70,6 +85,7 @@ TEST_F(St0bEffectsTest, ThePairDriftsSinksAndShrinksWithAge) {
   for (const ripple_case& c : cases) {
     SCOPED_TRACE(c.age);
     taken = 0;
+    expect_calls(pair_calls(0));
     call(0x80115BCC, kWork, 0, c.age);
     ASSERT_EQ(taken, 2u);
     const sprite a = sprite_at(0), b = sprite_at(1);
@@ -96,6 +112,7 @@ TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
   for (const ripple_case& c : cases) {
     SCOPED_TRACE(c.age);
     taken = 0;
+    expect_calls(single_calls(0));
     call(0x8011602C, kWork, 0, c.age);
     ASSERT_EQ(taken, 1u);
     EXPECT_EQ(sprite_at(0).x, c.x1);
@@ -105,6 +122,7 @@ TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
   }
   // Heading 1024 runs along +x.
   taken = 0;
+  expect_calls(single_calls(1024));
   call(0x8011602C, kWork, 1024, 10);
   EXPECT_EQ(sprite_at(0).x, 1300);
   EXPECT_EQ(sprite_at(0).z, 2000);
@@ -114,7 +132,9 @@ TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
 TEST_F(St0bEffectsTest, AFullSpriteListSkipsTheSprites) {
   full = true;
   fill(0, 64, 0x77);
+  expect_calls(pair_calls(0));
   call(0x80115BCC, kWork, 0, 3);
+  expect_calls(single_calls(0));
   call(0x8011602C, kWork, 0, 3);
   EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
 }
