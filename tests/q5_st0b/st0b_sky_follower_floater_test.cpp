@@ -169,11 +169,29 @@ class St0bFollowerTest : public St0bSkyTest {
     put_words(kActor + 28, {1, 2, 3, 4});
     poke32(kSlot0, kActor);
   }
+  // The actor's place (x, y, z and the halfword after them) copied into +20
+  // and the model's place +172, its 16.16 place into +28..+43.
+  static std::vector<field_value> on_actor(int16_t x, int16_t y, int16_t z, int16_t model_x) {
+    return {{20, 2, uint16_t(x)},  {22, 2, uint16_t(y)}, {24, 2, uint16_t(z)}, {26, 2, 0x77},
+            {28, 4, 1},            {32, 4, 2},           {36, 4, 3},           {40, 4, 4},
+            {172, 2, uint16_t(model_x)}, {174, 2, uint16_t(y)}, {176, 2, uint16_t(z)}, {178, 2, 0x77}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
 };
 
 TEST_F(St0bFollowerTest, InitPlacesTheModelOnTheActorOnAScaledIdentity) {
   fill(kWork + 140, 32, 0x33);
   poke32(kWork + 120, 0x5A5A5A5A);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"ScaleMatrix", {kWork + 140, 0x8011B778}}});
+  // Drawn and shown, state 1, on the actor, the unit matrix (the recorded
+  // scale leaves it), no ground record, grey.
+  expect_effect(kWork, with(on_actor(300, -40, 500, 300),
+                            {{0, 1, 6}, {8, 1, 1}, {120, 4, 0}, {140, 4, 0x1000}, {144, 4, 0},
+                             {148, 4, 0x1000}, {152, 4, 0}, {156, 4, 0x1000}, {160, 4, 0},
+                             {164, 4, 0}, {168, 4, 0}, {180, 4, 0x808080}}));
   call(0x8011171C, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0u) << "no ground record";
   expect_svector(kWork + 20, 300, -40, 500);
@@ -192,6 +210,8 @@ TEST_F(St0bFollowerTest, InitPlacesTheModelOnTheActorOnAScaledIdentity) {
 TEST_F(St0bFollowerTest, ShakeMovesOnlyTheModelEightRightThenEightLeft) {
   std::vector<int16_t> xs;
   for (int i = 0; i < 4; ++i) {
+    expect_calls({});
+    expect_effect(kWork, with(on_actor(300, -40, 500, i % 2 ? 292 : 308), {{12, 1, uint32_t(1 - i % 2)}}));
     call(0x80111884, kWork);
     xs.push_back(int16_t(peek16(kWork + 172)));
     expect_svector(kWork + 20, 300, -40, 500);
@@ -202,6 +222,8 @@ TEST_F(St0bFollowerTest, ShakeMovesOnlyTheModelEightRightThenEightLeft) {
 TEST_F(St0bFollowerTest, TrackKeepsTheModelOnTheActorAndLevel) {
   poke16(kWork + 88, 99);
   put_svector(kActor + 20, -5, 6, -7);
+  expect_calls({});
+  expect_effect(kWork, with(on_actor(-5, 6, -7, -5), {{88, 2, 0}}));
   call(0x8011180C, kWork);
   expect_svector(kWork + 20, -5, 6, -7);
   expect_svector(kWork + 172, -5, 6, -7);
