@@ -76,6 +76,11 @@ TEST_F(St0bFaceCastTest, EachMembersStartTakesItsOwnTables) {
     SCOPED_TRACE(testing::Message() << std::hex << st.entry);
     seed_scripts(st.table_a, st.table_b, st.pairs);
     fill(kBlock, 24, 0x5A);
+    expect_calls({});
+    // The two channels' halfwords as a start leaves them (0, -1, 0 and
+    // 0, -1, 0), the pair's two scripts; the word after them kept.
+    expect_effect(kWork, {{1248, 4, 0xFFFF0000}, {1252, 4, 0}, {1256, 4, 0x0000FFFF},
+                          {1260, 4, kScriptA(st.pairs - 1)}, {1264, 4, kScriptA(st.pairs - 1) + 0x800}});
     call(st.entry, 0x80123456, kBlock, st.pairs - 1);
     EXPECT_EQ(words(kBlock, 3), (std::vector<uint32_t>{0xFFFF0000, 0x00000000, 0x0000FFFF}));
     EXPECT_EQ(peek32(kBlock + 12), kScriptA(st.pairs - 1));
