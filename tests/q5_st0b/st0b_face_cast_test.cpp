@@ -192,6 +192,22 @@ TEST_F(St0bFaceCastTest, SetUpsPickThePoseOfTheCutAndFreezeIt) {
     seed_scripts(0x8011AA90, 0x8011AAC0, 12);
     import_calls.clear();
     cue(c.cut, 0, 0);
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002F9C4", {kWork, c.entry == 0x8010295C ? kWork + 3 : 0u}}, {"func_800322A8", {kWork, c.pose}}};
+    if (c.ticks) calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    // Drawn, the look, the place, the next state at step 0, frozen, and
+    // the pair started (its two scripts) when there is one.
+    std::vector<field_value> fields = {{0, 1, 2}, {9, 1, c.next}, {10, 1, 0}, {13, 1, 1},
+                                       {20, 2, uint16_t(c.place[0])}, {22, 2, uint16_t(c.place[1])},
+                                       {24, 2, uint16_t(c.place[2])}, {344, 4, 0x02000200},
+                                       {348, 4, 0x42100200}};
+    if (c.script_a) {
+      for (field_value f : std::vector<field_value>{{1248, 4, 0xFFFF0000}, {1252, 4, 0}, {1256, 4, 0x0000FFFF},
+                                                    {1260, 4, c.script_a}, {1264, 4, c.script_a + 0x800}})
+        fields.push_back(f);
+    }
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     expect_svector(kWork + 20, c.place[0], c.place[1], c.place[2]);
     EXPECT_EQ(poses(), std::vector<uint32_t>{c.pose});
@@ -216,8 +232,12 @@ TEST_F(St0bFaceCastTest, ASetUpInAnotherCutStaysAndRaisesTheHoldEachFrame) {
     fill(kWork, 1444, 0);
     import_calls.clear();
     cue(2, 0, 0);
-    call(entry, kWork);
-    call(entry, kWork);
+    for (uint32_t hold = 1; hold <= 2; ++hold) {
+      // Drawn and bound again, the look, the step cleared, the hold raised.
+      expect_calls({{"func_8002F9C4", {kWork, entry == 0x8010295C ? kWork + 3 : 0u}}});
+      expect_effect(kWork, {{0, 1, 2}, {10, 1, 0}, {13, 1, hold}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
+      call(entry, kWork);
+    }
     EXPECT_EQ(peek8(kWork + 9), 0u);
     EXPECT_EQ(peek8(kWork + 13), 2u);
     EXPECT_TRUE(poses().empty());
