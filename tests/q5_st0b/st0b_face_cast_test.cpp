@@ -59,6 +59,45 @@ class St0bFaceCastTest : public port_test::StageLibraryTest {
     for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
     return out;
   }
+  // A channel step at `entry` by the channels' rules: for channel A, then
+  // B (current cell, shown cell, index at +0/+2/+4 and +6/+8/+10 of the
+  // block, scripts at +12 and +16), look one entry ahead (0x3FFF keeps the
+  // index, 0x7FFF restarts it), and rebuild the channel's parts on the
+  // member's grid when the cell shown changes.
+  void channel_step(uint32_t entry, uint32_t part_a, uint32_t part_b, uint32_t columns, uint32_t rows,
+                    uint32_t per_row) {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    const uint32_t parts[] = {part_a, part_b};
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+      const uint32_t at = kBlock + 6 * ch, script = peek32(kBlock + 12 + 4 * ch);
+      uint32_t index = peek16(at + 4);
+      const uint32_t ahead = peek16(script + 2 * (index + 1));
+      if (ahead == 0x7FFF)
+        index = 0;
+      else if (ahead != 0x3FFF)
+        ++index;
+      const uint32_t cell = peek16(script + 2 * index);
+      if (cell != peek16(at + 2)) {
+        calls.push_back({"func_8002D404", {cell, columns, rows, per_row}});
+        calls.push_back({"func_8002D320", {kModel, parts[ch], cell * 0x101}});
+      }
+      fields.push_back({1248 + 6 * ch, 2, cell});
+      fields.push_back({1250 + 6 * ch, 2, cell});
+      fields.push_back({1252 + 6 * ch, 2, index});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(entry, kWork, kBlock);
+  }
+  // A pair start: both channels at cell 0, shown -1, index 0; the pair's
+  // two scripts.
+  void pair_start(uint32_t entry, uint32_t p, uint32_t script_a, uint32_t script_b) {
+    expect_calls({});
+    expect_effect(kWork, {{1248, 4, 0xFFFF0000}, {1252, 4, 0}, {1256, 4, 0x0000FFFF}, {1260, 4, script_a},
+                          {1264, 4, script_b}});
+    call(entry, kWork, kBlock, p);
+  }
   int16_t cell_a() { return int16_t(peek16(kBlock + 0)); }
   uint32_t rebuilds() const { return uint32_t(calls_of("func_8002D320").size()); }
 };
@@ -93,11 +132,11 @@ TEST_F(St0bFaceCastTest, EachMembersStartTakesItsOwnTables) {
 // its 42 x 64 step (0x80103C10).
 TEST_F(St0bFaceCastTest, AStartThenAStepShowsEntryOneOfEachScript) {
   seed_scripts(0x8011A8D0, 0x8011A904, 13);
-  call(0x80103BC8, kWork, kBlock, 12);
+  pair_start(0x80103BC8, 12, kScriptA(12), kScriptA(12) + 0x800);
   EXPECT_EQ(peek32(kBlock + 12), kScriptA(12));
   EXPECT_EQ(peek32(kBlock + 16), kScriptA(12) + 0x800);
   EXPECT_EQ(int16_t(peek16(kBlock + 2)), -1);
-  call(0x80103C10, kWork, kBlock);
+  channel_step(0x80103C10, 0x00110010, 0x00130012, 42, 64, 6);
   EXPECT_EQ(cell_a(), 121);
   EXPECT_EQ(int16_t(peek16(kBlock + 6)), 221);
   const auto rebuilt = calls_of("func_8002D320");
@@ -116,8 +155,8 @@ TEST_F(St0bFaceCastTest, AStartThenAStepShowsEntryOneOfEachScript) {
 // Cast 2's 51 x 55 step (0x80103410): parts 15/16 and 17/18, 5 columns.
 TEST_F(St0bFaceCastTest, CastTwosStepRebuildsItsOwnPartsOnItsGrid) {
   seed_scripts(0x8011A6E4, 0x8011A720, 15);
-  call(0x801033C8, kWork, kBlock, 2);
-  call(0x80103410, kWork, kBlock);
+  pair_start(0x801033C8, 2, kScriptA(2), kScriptA(2) + 0x800);
+  channel_step(0x80103410, 0x0010000F, 0x00120011, 51, 55, 5);
   EXPECT_EQ(cell_a(), 21);
   const auto rebuilt = calls_of("func_8002D320");
   ASSERT_EQ(rebuilt.size(), 2u);
@@ -146,10 +185,10 @@ TEST_F(St0bFaceCastTest, MarkersHoldOrRestartAndAKeptCellIsRebuiltOnce) {
     put_script(kScriptArea + 0x100, {9, 0x3FFF});
     poke32(0x8011A8D0, kScriptArea);
     poke32(0x8011A904, kScriptArea + 0x100);
-    call(0x80103BC8, kWork, kBlock, 0);
+    pair_start(0x80103BC8, 0, kScriptArea, kScriptArea + 0x100);
     std::vector<int16_t> shown;
     for (size_t i = 0; i < c.shown.size(); ++i) {
-      call(0x80103C10, kWork, kBlock);
+      channel_step(0x80103C10, 0x00110010, 0x00130012, 42, 64, 6);
       shown.push_back(cell_a());
     }
     EXPECT_EQ(shown, c.shown);
