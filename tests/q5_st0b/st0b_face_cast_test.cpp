@@ -98,6 +98,13 @@ class St0bFaceCastTest : public port_test::StageLibraryTest {
                           {1264, 4, script_b}});
     call(entry, kWork, kBlock, p);
   }
+  // The block as a start of pair p of a member's tables seeded by
+  // seed_scripts leaves it.
+  static std::vector<field_value> started(int32_t p) {
+    if (p < 0) return {};
+    return {{1248, 4, 0xFFFF0000}, {1252, 4, 0}, {1256, 4, 0x0000FFFF}, {1260, 4, kScriptA(uint32_t(p))},
+            {1264, 4, kScriptA(uint32_t(p)) + 0x800}};
+  }
   int16_t cell_a() { return int16_t(peek16(kBlock + 0)); }
   uint32_t rebuilds() const { return uint32_t(calls_of("func_8002D320").size()); }
 };
@@ -338,6 +345,10 @@ TEST_F(St0bFaceCastTest, StatesActOnTheirKeyFramesOnly) {
     poke8(kWork + 13, c.hold_before);
     poke32(kBlock + 12, 0);
     cue(0, c.sub_cut, c.frame);
+    expect_calls({});
+    std::vector<field_value> fields = started(c.pair);
+    fields.push_back({13, 1, c.hold_after});
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 13), c.hold_after);
     EXPECT_EQ(peek32(kBlock + 12), c.pair < 0 ? 0u : kScriptA(uint32_t(c.pair)));
@@ -381,7 +392,14 @@ TEST_F(St0bFaceCastTest, AStateEntryStartsPoseAndPairAndReleasesWhereItSays) {
     import_calls.clear();
     poke8(kWork + 13, 1);
     cue(0, 0, 999);
+    expect_calls({{"func_800322A8", {kWork, c.pose, 0}}});
+    std::vector<field_value> fields = started(c.pair);
+    fields.push_back({10, 1, 1});
+    fields.push_back({13, 1, c.hold_after});
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(c.entry, kWork);
     EXPECT_EQ(poses(), std::vector<uint32_t>{c.pose});
     EXPECT_EQ(peek32(kBlock + 12), c.pair < 0 ? 0u : kScriptA(uint32_t(c.pair)));
@@ -393,7 +411,17 @@ TEST_F(St0bFaceCastTest, AStateEntryStartsPoseAndPairAndReleasesWhereItSays) {
 TEST_F(St0bFaceCastTest, CastFoursThirdSetUpBindsTheSecondModelOnce) {
   seed_scripts(0x8011AA90, 0x8011AAC0, 12);
   poke8(kWork + 9, 9);
+  // The entry: the second model bound, drawn, the look, pose 0 and pair 0,
+  // counted and frozen; later frames do nothing.
+  expect_calls({{"func_8002F9EC", {kWork}}, {"func_800322A8", {kWork, 0, 0}}});
+  std::vector<field_value> fields = started(0);
+  for (field_value f : std::vector<field_value>{{0, 1, 2}, {10, 1, 1}, {13, 1, 1}, {344, 4, 0x02000200},
+                                                {348, 4, 0x42100200}})
+    fields.push_back(f);
+  expect_effect(kWork, fields);
   call(0x80104364, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x80104364, kWork);
   EXPECT_EQ(calls_of("func_8002F9EC").size(), 1u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
@@ -437,6 +465,22 @@ TEST_F(St0bFaceCastTest, FramesRunTheStateTickAndStepTheChannels) {
     poke8(kEvent + 7, c.still);
     import_calls.clear();
     address_calls.clear();
+    // The state, the tick unless held, then the member's channel step: both
+    // channels move to entry 1 (cell 2) and are rebuilt on its grid.
+    std::vector<port_test::expected_call> calls = {{kState, {kWork}}};
+    if (c.ticks) calls.push_back({"func_80032488", {kWork}});
+    const bool small = c.entry == 0x80102F24;  // cast 2: 51 x 55, parts 15 to 18
+    if (c.stepped) {
+      for (uint32_t part : small ? std::vector<uint32_t>{0x0010000F, 0x00120011}
+                                 : std::vector<uint32_t>{0x00110010, 0x00130012}) {
+        calls.push_back({"func_8002D404", {2, small ? 51u : 42u, small ? 55u : 64u, small ? 5u : 6u}});
+        calls.push_back({"func_8002D320", {kModel, part, 0x202}});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, c.stepped ? std::vector<field_value>{{1248, 2, 2}, {1250, 2, 2}, {1252, 2, 1},
+                                                              {1254, 2, 2}, {1256, 2, 2}, {1258, 2, 1}}
+                                   : std::vector<field_value>{});
     call(c.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kState);
