@@ -176,6 +176,8 @@ TEST_F(SeekerOrbTest, EndTestAndLifeInOneFrameBurstTwice) {
 // position, radius 100, its slot id, its hit word and the kind word of its
 // class record (class 32 -> record 0x80170100, byte +9 = 6).
 TEST_F(SeekerOrbTest, TheRegistrationRowPassesTheOrbsSlotHitWordAndKind) {
+  expect_calls({{"func_800341BC", {kOrb + 20, 100, 0, 0x8000, 0x63, kOrb + 196, 0x04000006, 0, 0}}});
+  expect_effect(kOrb, {});
   call(0x801131F0, kOrb);
   const auto reg = calls_of("func_800341BC");
   ASSERT_EQ(reg.size(), 1u);
@@ -191,14 +193,26 @@ TEST_F(SeekerOrbTest, TheBurstRowPlacesTwoEffectsAndEightSprites) {
   put_halves(kOrb + 20, {-1234, 567, 2345, 0x7ABC});
   fill_pattern(kFx0, 72);
   fill_pattern(kFx1, 72);
-  const std::vector<uint8_t> before1 = bytes(kFx1, 72);
+  const std::vector<uint8_t> before0 = bytes(kFx0, 72), before1 = bytes(kFx1, 72);
   size_t asked = 0;
   answer_import("func_80031618", [&asked](const port_test::import_call&) {
     ++asked;
     return asked == 1 ? kFx0 : asked == 2 ? kFx1 : 0u;
   });
+  // The two water works, then the ring of eight sprites from a random
+  // start, each asked for a work (none is handed out here) and its jitter.
+  std::vector<port_test::expected_call> calls = {{"func_80031618"}, {"func_80031618"}, {"rand"}};
+  for (int i = 0; i < 8; ++i) {
+    calls.push_back({"func_80031618"});
+    calls.push_back({"rand"});
+  }
+  expect_calls(calls);
+  expect_effect(kOrb, {});
   call(0x8011325C, kOrb);
   EXPECT_EQ(asked, kPerBurst);
+  EXPECT_TRUE(writes_only(kFx0, before0,
+                          {{0, 1, 5}, {2, 2, 0x0010}, {12, 1, 0}, {56, 4, peek32(kOrb + 20)},
+                           {60, 4, peek32(kOrb + 24)}}));
   for (const auto& [work, subtype] : {std::pair{kFx0, 0u}, std::pair{kFx1, 1u}}) {
     SCOPED_TRACE(subtype);
     EXPECT_EQ(peek8(work), 5u);
@@ -227,6 +241,8 @@ TEST_F(SeekerOrbTest, TheTrailRowDrawsOneSpritePerSlot) {
     return p;
   });
   fill_pattern(kPrims, 40 * 5);
+  expect_calls(std::vector<port_test::expected_call>(5, {"func_8002D464"}));
+  expect_effect(kOrb, {});
   call(0x80113324, kOrb);
   EXPECT_EQ(n, 5u);
   for (uint32_t k : {0u, 1u, 3u, 4u}) {
