@@ -59,6 +59,16 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
   uint32_t turn = 0;
   uint32_t ground = 0;
   uint32_t next_prim = kPrims;
+  // The burst's calls with no 72-byte work to be had: the two water works,
+  // the ring's random start, each sprite's work and jitter.
+  static std::vector<port_test::expected_call> burst_calls() {
+    std::vector<port_test::expected_call> calls = {{"func_80031618"}, {"func_80031618"}, {"rand"}};
+    for (int i = 0; i < 8; ++i) {
+      calls.push_back({"func_80031618"});
+      calls.push_back({"rand"});
+    }
+    return calls;
+  }
 };
 
 TEST_F(SeekerOrbTest, StartsAt40UnitsAFrameWith180FramesOfLife) {
@@ -140,6 +150,18 @@ TEST_F(SeekerOrbTest, EndTests) {
     ground = uint32_t(c.ground);
     poke16(kOrb + 124, c.ended);
     poke32(kOrb + 128, c.distance);
+    // Struck ends it before the ground is looked up; an end bursts and
+    // releases the work, else the previous place is kept.
+    std::vector<port_test::expected_call> calls;
+    if ((c.struck & 0x1A) == 0) calls.push_back({"func_80048EA4", {kOrb + 20, 0, 0, 0xFFFF}});
+    if (c.bursts) {
+      for (const auto& b : burst_calls()) calls.push_back(b);
+      calls.push_back({"func_800318D8", {kOrb}});
+      expect_effect(kOrb, {{0, 1, 0}});
+    } else {
+      expect_effect(kOrb, {{44, 2, 1000}, {46, 2, uint16_t(-1)}, {48, 2, 2000}, {50, 2, 0}});
+    }
+    expect_calls(calls);
     call(kEndTest, kOrb);
     EXPECT_EQ(calls_of("func_80031618").size(), c.bursts ? kPerBurst : 0u)
         << c.struck << " " << c.ground << " " << c.ended << " " << c.distance;
