@@ -144,6 +144,13 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
     calls.push_back({"rcos", {uint32_t(orb.heading)}});
     orb.aim();
     orb.life -= 1;
+    if (orb.life == 0) {
+      // Its life is out: the burst, the release, nothing more.
+      for (const auto& b : burst_calls()) calls.push_back(b);
+      calls.push_back({"func_800318D8", {kOrb}});
+      *fields = orb.place();
+      return calls;
+    }
     if (orb.life <= 156 && ++orb.hum == 10) {
       orb.hum = 0;
       calls.push_back({"Sound_call2", {331, kOrb + 20}});
@@ -274,8 +281,22 @@ TEST_F(SeekerOrbTest, EndTests) {
 
 TEST_F(SeekerOrbTest, BurstsOnTheSecondFrameNearThePlayer) {
   poke32(kOrb + 128, 0x100);
+  expect_calls({{kInit, {kOrb}}, registration()});
+  expect_effect(kOrb, init_fields(0));
   call(kMain, kOrb);
   EXPECT_TRUE(calls_of("func_80031618").empty()) << "no end test on the first frame";
+  // The end test bursts and releases it; the flight and the registration
+  // still run in that frame.
+  std::vector<port_test::expected_call> calls = {{"func_80048EA4", {kOrb + 20, 0, 0, 0xFFFF}}};
+  for (const auto& b : burst_calls()) calls.push_back(b);
+  calls.push_back({"func_800318D8", {kOrb}});
+  calls.push_back({kFly, {kOrb}});
+  calls.push_back(registration());
+  expect_calls(calls);
+  std::vector<field_value> fields;
+  (void)fly(&fields);
+  fields.push_back({0, 1, 0});
+  expect_effect(kOrb, fields);
   call(kMain, kOrb);
   EXPECT_EQ(calls_of("func_80031618").size(), kPerBurst);
   EXPECT_EQ(calls_of("func_800341BC").size(), 3u) << "registered once more after the burst";
@@ -283,12 +304,26 @@ TEST_F(SeekerOrbTest, BurstsOnTheSecondFrameNearThePlayer) {
 
 // The end test and the life end in one frame: two bursts, one pending bit.
 TEST_F(SeekerOrbTest, EndTestAndLifeInOneFrameBurstTwice) {
+  expect_calls({{kInit, {kOrb}}, registration()});
+  expect_effect(kOrb, init_fields(0));
   call(kMain, kOrb);
   poke8(kOrb + 11, 1);
+  orb.life = 1;
   poke8(kOrb + 199, 0x10);
   poke32(kPending, 0);
   poke32(kAllocated, kSlotBit | 0x1);
   import_calls.clear();
+  // Struck: the end test's burst and release; then the flight's last frame
+  // (its own burst and release) and the registration.
+  std::vector<port_test::expected_call> calls = burst_calls();
+  calls.push_back({"func_800318D8", {kOrb}});
+  calls.push_back({kFly, {kOrb}});
+  calls.push_back(registration());
+  expect_calls(calls);
+  std::vector<field_value> fields;
+  (void)fly(&fields);
+  fields.push_back({0, 1, 0});
+  expect_effect(kOrb, fields);
   call(kMain, kOrb);
   EXPECT_EQ(calls_of("func_80031618").size(), 2 * kPerBurst) << "two bursts";
   EXPECT_EQ(calls_of("func_800318D8").size(), 2u);
