@@ -84,6 +84,8 @@ TEST_F(LakeFoeTest, AFull960PoolReleasesTheBody) {
 TEST_F(LakeFoeTest, ClassRoutineClearsTheSixReceivedHitWords) {
   poke8(kBody + 8, 2);
   for (uint32_t at : {0x418u, 0x464u, 0x404u, 0x3F0u, 0x3ACu, 0x398u}) poke32(kBody + at, 0x08000010);
+  expect_calls({{kTables + 8, {kBody}}});
+  expect_effect(kBody, {{0x418, 4, 0}, {0x464, 4, 0}, {0x404, 4, 0}, {0x3F0, 4, 0}, {0x3AC, 4, 0}, {0x398, 4, 0}});
   call(kClassMain, kBody);
   EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 8});
   for (uint32_t at : {0x418u, 0x464u, 0x404u, 0x3F0u, 0x3ACu, 0x398u})
@@ -94,6 +96,8 @@ TEST_F(LakeFoeTest, RemovesReleaseBodyThenCore) {
   for (uint32_t entry : {kRemove, kRemove2}) {
     import_calls.clear();
     poke32(kBody + 0x450, kCore);
+    expect_calls({{"func_8003187C", {kBody}}, {"func_80031824", {kCore}}});
+    expect_effect(kBody, {});
     call(entry, kBody);
     EXPECT_EQ(import_order({"func_8003187C", "func_80031824"}),
               (std::vector<std::string>{"func_8003187C", "func_80031824"}));
@@ -104,9 +108,13 @@ TEST_F(LakeFoeTest, RemovesReleaseBodyThenCore) {
 TEST_F(LakeFoeTest, Anim0StepStartOnlyOnStep0) {
   poke8(kBody + 0xAC, 5);
   poke8(kBody + 0x0A, 2);
+  expect_calls({});
+  expect_effect(kBody, {});
   call(kAnim0Start, kBody);
   EXPECT_EQ(peek8(kBody + 0xAC), 5u);
   poke8(kBody + 0x0A, 0);
+  expect_calls({});
+  expect_effect(kBody, {{0xAC, 1, 0}, {0x0A, 1, 1}});
   call(kAnim0Start, kBody);
   EXPECT_EQ(peek8(kBody + 0xAC), 0u);
   EXPECT_EQ(peek8(kBody + 0x0A), 1u);
