@@ -366,11 +366,20 @@ TEST_F(St0bScenesTest, TheFirstFinishPlaysThePathOnlyAfterASkip) {
 // run finds it at 0.
 TEST_F(St0bScenesTest, TheTintCountsDownAndIsNotRaisedAgain) {
   poke8(0x80119D04, 2);
-  for (int f = 0; f < 4; ++f) step(0x80100C34, f);
+  for (int f = 0; f < 4; ++f) {
+    // Levels 2 and 1 draw the subtractive tint (blend mode 2: draw mode
+    // 2 x 32 + 15); at 0 nothing.
+    expect_calls(f < 2 ? std::vector<port_test::expected_call>{{"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}}
+                       : std::vector<port_test::expected_call>{});
+    expect_effect(kEvent, {});
+    step(0x80100C34, f);
+  }
   EXPECT_EQ(peek8(0x80119D04), 0u);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 2u) << "two darkened frames";
   poke8(cast(0) + 13, 1);
   put_slot(0);
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x80100C34, 100);
   EXPECT_EQ(peek8(cast(0) + 13), 0u);
 }
@@ -605,10 +614,21 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
 // Past their last steps the set-ups, finishes and the second part's step
 // keep their step and start nothing.
 TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
+  using calls = std::vector<port_test::expected_call>;
+  const port_test::expected_call skip_test = {"func_8001DE84"}, camera = {"func_8001EC0C"},
+                                 timers = {"func_8001F070"};
+  // What each still does on every call past its steps: the first set-up
+  // draws its tint (level 0 here) before the skip test, camera and timers.
   const struct {
     uint32_t entry, step;
-  } cases[] = {{0x80100844, 5}, {0x80100AF8, 4}, {0x80101270, 6}, {0x80101524, 3},
-               {0x801019B0, 4}, {0x80102270, 4}, {0x8010255C, 3}};
+    calls every_frame;
+  } cases[] = {{0x80100844, 5, {{"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}, skip_test, camera, timers}},
+               {0x80100AF8, 4, {}},
+               {0x80101270, 6, {skip_test, camera, timers}},
+               {0x80101524, 3, {}},
+               {0x801019B0, 4, {skip_test}},
+               {0x80102270, 4, {}},
+               {0x8010255C, 3, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
@@ -618,6 +638,8 @@ TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
     poke8(kEvent + 10, 0);
     poke8(0x80119D04, 0);
     fill(kRequest, 32, 0);
+    expect_calls(c.every_frame);
+    expect_effect(kEvent, {});
     call(c.entry, kEvent);
     EXPECT_EQ(peek8(kEvent), 1u);
     EXPECT_EQ(state(), 7u);
