@@ -546,6 +546,10 @@ TEST_F(St0bScenesTest, SparksTakeTheirPointsByFrameAndByRand) {
     fill(kFx, 0x90, 0);
     rand_values = {0x23, 0x45, 0x0A, 0x0B, 0x0C};
     rand_at = 0;
+    // The first kind's work and its two random offsets, then the second
+    // kind's work and its three picks.
+    expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"func_80031618"}, {"rand"}, {"rand"}, {"rand"}});
+    expect_effect(kEvent, {});
     step(0x80101FB4, c.frame);
     ASSERT_EQ(fx_taken, 2u);
     EXPECT_EQ(bytes(kFx, 5), (std::vector<uint8_t>{5, 0, 0x80, 0x41, 0}));
@@ -558,8 +562,12 @@ TEST_F(St0bScenesTest, SparksTakeTheirPointsByFrameAndByRand) {
   fx_taken = 0;
   rand_values = {1, 2, 3};
   rand_at = 0;
+  expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}});
+  expect_effect(kEvent, {});
   step(0x80101FB4, 10);
   EXPECT_EQ(fx_taken, 1u) << "frame 10: the second kind alone";
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x80101FB4, 11);
   EXPECT_EQ(fx_taken, 1u);
 }
