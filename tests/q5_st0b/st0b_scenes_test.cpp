@@ -576,45 +576,73 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
   put_words(0x8011A2C0, {0x00020001, 0x00040003});
   put_slot(0);
   poke16(0x1F800002, 6);
+  // Each frame: the shake count +6 and the flash mark +7 by the frame; the
+  // grey tint (draw mode 2 x 32 + 15) while the mark is set.
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x801016A4, 29);
   EXPECT_EQ(peek32(kCameraY), 0u);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 1}});
   step(0x801016A4, 30);
   EXPECT_EQ(peek32(kCameraY), 3u << 16);
   EXPECT_TRUE(calls_of("SetDrawMode").empty());
+  expect_calls({{"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}});
+  expect_effect(kEvent, {{7, 1, 1}});
   step(0x801016A4, 35);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
+  expect_calls({});
+  expect_effect(kEvent, {{7, 1, 0}});
   step(0x801016A4, 55);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
   // The flash mark: raised at 35, 58 and 62, cleared at 55, 59 and 63.
   for (const auto& [t, mark] : {std::pair{58, 1u}, std::pair{59, 0u}, std::pair{62, 1u},
                                 std::pair{63, 0u}}) {
     SCOPED_TRACE(t);
+    std::vector<port_test::expected_call> tint;
+    if (mark) tint.push_back({"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}});
+    expect_calls(tint);
+    expect_effect(kEvent, {{7, 1, mark}});
     step(0x801016A4, t);
     EXPECT_EQ(peek8(kEvent + 7), mark);
   }
   // The quake step levels the camera on its frame 0 and starts cast 0.
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 0}});
   step(0x8010179C, 0);
   EXPECT_EQ(peek32(kCameraY), 0u);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{2, 0}));
   // It shakes from its frame 180 by its own table, and levels at 250.
   put_words(0x8011A2C8, {0x00060005, 0x00080007});
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x8010179C, 179);
   EXPECT_EQ(peek32(kCameraY), 0u);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 1}});
   step(0x8010179C, 180);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraY), 7u << 16);
   poke16(0x1F800002, 5);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 1}});
   step(0x8010179C, 200);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraY), 6u << 16);
   poke8(kEvent + 6, 2);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 3}});
   step(0x8010179C, 180);
   EXPECT_EQ(peek8(kEvent + 6), 3u) << "a count, not a switch";
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 0}});
   step(0x8010179C, 250);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_EQ(peek32(kCameraY), 0u);
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x8010179C, 251);
   EXPECT_EQ(peek32(kCameraY), 0u);
 }
