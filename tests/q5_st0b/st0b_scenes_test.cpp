@@ -389,6 +389,16 @@ TEST_F(St0bScenesTest, TheCastResetStepRespawnsOnlyWhenItsMarkIsClear) {
   poke8(0x801198C0, 1);
   poke8(0x801198D4, 2);
   for (uint32_t k = 1; k <= 5; ++k) put_slot(k);
+  const std::vector<port_test::expected_call> respawn = {
+      {"func_8001EAE8", {0x801198AC}}, {"func_8001EAE8", {0x801198C0}}, {"func_8001EAE8", {0x801198D4}}};
+  // Frame 0: slot 1 and slots 2 to 5 freed, then the three respawned; the
+  // mark counted.
+  std::vector<port_test::expected_call> calls = {{"func_8003187C", {cast(1)}}};
+  for (uint32_t k = 2; k <= 5; ++k) calls.push_back({"func_80031824", {cast(k)}});
+  for (const auto& c : respawn) calls.push_back(c);
+  expect_calls(calls);
+  // The spawns fill their slots (slot 0's the one not set before).
+  expect_effect(kEvent, {{6, 1, 1}, {36, 4, cast(0)}});
   step(0x80100E8C, 0);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(1)});
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{cast(2), cast(3), cast(4), cast(5)}));
@@ -396,18 +406,26 @@ TEST_F(St0bScenesTest, TheCastResetStepRespawnsOnlyWhenItsMarkIsClear) {
   EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{3, 0}));
   EXPECT_EQ(bytes(cast(1) + 9, 2), (std::vector<uint8_t>{2, 0}));
   EXPECT_EQ(peek8(kEvent + 6), 1u);
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x80100E8C, 5);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 3u);
   poke8(kEvent + 6, 0);
+  expect_calls(respawn);
+  expect_effect(kEvent, {{6, 1, 1}, {36, 4, cast(0)}});
   step(0x80100E8C, 6);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 6u);
   EXPECT_EQ(args_of("func_8003187C").size(), 1u) << "frees only on frame 0";
 }
 
 TEST_F(St0bScenesTest, TheEffectsStepSetsUpTwoEffectsAtTheCliffOrSkipsThem) {
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x80100D74, 29);
   EXPECT_EQ(fx_taken, 0u);
   fill(kFx, 0x90, 0);
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kEvent, {});
   step(0x80100D74, 30);
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t e = kFx + 0x48 * i;
@@ -418,6 +436,8 @@ TEST_F(St0bScenesTest, TheEffectsStepSetsUpTwoEffectsAtTheCliffOrSkipsThem) {
     expect_svector(e + 28, -4200, -463, i == 0 ? -5615 : -5680);
   }
   pool_full = true;
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kEvent, {});
   step(0x80100D74, 30);
   EXPECT_EQ(fx_taken, 2u);
 }
