@@ -309,6 +309,22 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
     for (uint32_t i = 0; i < 10; ++i) poke8(0x80119D14 + 20 * i, i);
     for (uint32_t i = 0; i < 5; ++i) poke8(0x801198FC + 20 * i, i);
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
+    // The frees of the row's slots, then its spawns.
+    std::vector<port_test::expected_call> calls;
+    for (const std::string& f : r.frees) {
+      const std::string name = f.substr(0, f.find(' '));
+      calls.push_back({name.c_str(), {cast(uint32_t(std::stoul(f.substr(f.find(' ') + 1))))}});
+    }
+    for (uint32_t record : r.spawns) calls.push_back({"func_8001EAE8", {record}});
+    expect_calls(calls);
+    // A spawn fills the cast slot its record names; the slots past the
+    // eight set here change.
+    std::vector<field_value> slots;
+    for (uint32_t record : r.spawns) {
+      const uint32_t k = peek8(record);
+      if (k >= 8) slots.push_back({36 + 4 * k, 4, cast(k)});
+    }
+    expect_effect(kEvent, slots);
     step(r.entry, r.frame);
     std::vector<uint8_t> expected = bytes(kCastWorks, kCastStride * 8);
     std::fill(expected.begin(), expected.end(), 0x5A);
@@ -330,6 +346,8 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
     import_calls.clear();
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
     const std::vector<uint8_t> after = bytes(kCastWorks, kCastStride * 8);
+    expect_calls({});
+    expect_effect(kEvent, {});
     step(r.entry, r.frame + 1);
     EXPECT_EQ(bytes(kCastWorks, kCastStride * 8), after);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
