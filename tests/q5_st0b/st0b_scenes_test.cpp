@@ -365,10 +365,29 @@ TEST_F(St0bScenesTest, TheFirstFinishPlaysThePathOnlyAfterASkip) {
     poke8(kEvent + 5, 0);
     poke8(kEvent + 10, skipped);
     poke16(kFadeRunning, 1);
+    // After a skip the camera path plays and the timers count on every call.
+    const auto then_camera = [skipped](std::vector<port_test::expected_call> c) {
+      if (skipped) {
+        c.push_back({"func_8001EC0C"});
+        c.push_back({"func_8001F070"});
+      }
+      return c;
+    };
+    expect_calls(then_camera({}));
+    expect_effect(kEvent, {});
     call(0x80100AF8, kEvent);
     EXPECT_TRUE(calls_of("func_8001D494").empty()) << "nothing during a fade";
     poke16(kFadeRunning, 0);
-    for (int i = 0; i < 4; ++i) call(0x80100AF8, kEvent);
+    const std::vector<port_test::expected_call> steps[] = {
+        {{"func_8001D494", {0, 1, 0}}, {"Obj_work_flag_change", {126, 128}}, {"Cd_read_comb", {126}}},
+        {{"Cd_read_sync2"}, {"func_8003697C"}},
+        {{"func_80039820"}, {"func_80042314", {kPlayer}}},
+        {}};
+    for (uint32_t i = 0; i < 4; ++i) {
+      expect_calls(then_camera(steps[i]));
+      expect_effect(kEvent, i < 3 ? std::vector<field_value>{{5, 1, i + 1}} : std::vector<field_value>{{0, 1, 0}});
+      call(0x80100AF8, kEvent);
+    }
     EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{126});
     EXPECT_EQ(calls_of("func_8003697C").size(), 1u);
     EXPECT_EQ(peek8(0x800A395C), 1u);
