@@ -747,7 +747,16 @@ TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
 }
 
 TEST_F(St0bScenesTest, TheSecondFinishReloadsRoomTwoWithFadeTwo) {
-  for (int i = 0; i < 3; ++i) call(0x80101524, kEvent);
+  const std::vector<port_test::expected_call> steps[] = {
+      {{"func_8001D494", {0, 1, 0}}, {"Obj_work_flag_change", {126, 128}}},
+      {{"func_8003697C"}, {"func_80039820"}, {"func_80042314", {kPlayer}}},
+      {{"func_8001D974"}}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    // Steps 0 and 1 move on; step 2 requests room 2 and ends the event.
+    expect_calls(steps[i]);
+    expect_effect(kEvent, i < 2 ? std::vector<field_value>{{5, 1, i + 1}} : std::vector<field_value>{{0, 1, 0}});
+    call(0x80101524, kEvent);
+  }
   EXPECT_EQ(request(), (std::vector<int32_t>{2, 0, 0x0B, 2, 2, 255, -512, -257, -768, 2048}));
   EXPECT_EQ(calls_of("func_8001D974").size(), 1u);
   EXPECT_EQ(peek8(kEvent), 0u);
