@@ -778,12 +778,36 @@ TEST_F(St0bScenesTest, TheThirdSceneEndsStraightToTheExitOrFadesOnASkip) {
     poke32(kEvent + 0xA4, kRecord);
     poke8(kEvent + 8, skipped ? 3 : 0xFF);
     skip = skipped;
+    // The end of the script goes straight to the exit (+2); a skip runs the
+    // record's step, marks the skip, fades (10) and goes to the fade wait.
+    if (skipped) {
+      expect_calls({{0x801E0100, {kEvent}}, {"func_8001DE84"}, {"func_80017C30", {10}}, {"func_8001EC0C"},
+                    {"func_8001F070"}});
+      expect_effect(kEvent, {{4, 1, 2}, {5, 1, 0}, {10, 1, 1}});
+    } else {
+      expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+      expect_effect(kEvent, {{4, 1, 3}, {5, 1, 0}});
+    }
     call(0x80102430, kEvent);
     skip = 0;
     EXPECT_EQ(state(), skipped ? 2u : 3u);
     EXPECT_EQ(args_of("func_80017C30"), skipped ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
     EXPECT_EQ(flags(), skipped ? 1u : 0u);
-    for (int i = 0; i < 3; ++i) call(0x8010255C, kEvent);
+    expect_calls({});
+    expect_effect(kEvent, {{5, 1, 1}});
+    call(0x8010255C, kEvent);
+    std::vector<port_test::expected_call> restore = {{"Obj_work_flag_change", {86, 128}}};
+    if (skipped) restore.push_back({"func_8003697C"});
+    for (port_test::expected_call c : std::vector<port_test::expected_call>{
+             {"func_8001F158"}, {"func_80042314", {kPlayer}}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}})
+      restore.push_back(c);
+    expect_calls(restore);
+    expect_effect(kEvent, {{5, 1, 2}});
+    call(0x8010255C, kEvent);
+    // The request for stage 0x0D and the event's end.
+    expect_calls({{"Sce_flag_off", {31}}});
+    expect_effect(kEvent, {{0, 1, 0}});
+    call(0x8010255C, kEvent);
     EXPECT_EQ(request(), (std::vector<int32_t>{2, 0, 0x0D, 0, 2, 255, 1800, -129, -40, 0}));
     EXPECT_EQ(args_of("Sce_flag_off"), std::vector<uint32_t>{31});
     EXPECT_EQ(calls_of("func_8003697C").size(), skipped ? 1u : 0u);
