@@ -515,6 +515,16 @@ TEST_F(St0bScenesTest, TheSecondRunEndsByFadeTenOrEightAndNotInCutTwo) {
     poke8(kEvent + 10, c.flags);
     poke32(kEvent + 0xA4, kRecord);
     skip = c.skip;
+    // The record's step unless the script is over; the skip test outside
+    // cut 2; an end fades, moves on and plays camera and timers.
+    std::vector<port_test::expected_call> calls;
+    if (c.cut != 0xFF) calls.push_back({0x801E0100, {kEvent}});
+    if (c.cut != 0xFF && c.cut != 2) calls.push_back({"func_8001DE84"});
+    if (c.fade >= 0) calls.push_back({"func_80017C30", {uint32_t(c.fade)}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    expect_calls(calls);
+    expect_effect(kEvent, c.fade < 0 ? std::vector<field_value>{} : std::vector<field_value>{{4, 1, 2}, {5, 1, 0}});
     call(0x80101480, kEvent);
     EXPECT_EQ(address_calls.size(), c.cut == 0xFF ? 0u : 1u);
     if (c.fade < 0) {
@@ -569,8 +579,20 @@ TEST_F(St0bScenesTest, TheSecondPartEndsOnFrameFiveHundredInRoomOne) {
   for (const uint32_t k : {0u, 1u, 2u, 3u, 5u, 6u}) put_slot(k);
   poke8(0x80119D14, 0);
   poke8(kEvent + 5, 3);
+  expect_calls({{"func_8001DE84"}});
+  expect_effect(kEvent, {});
   step(0x801019B0, 499);
   EXPECT_TRUE(calls_of("func_8001F158").empty());
+  // Frame 500: the next record, slots 0 to 3 and 6 freed to the 960-byte
+  // pool and slot 5 to the 268-byte pool, the spawn into slot 0, room 1;
+  // the skip test after the step.
+  std::vector<port_test::expected_call> calls = {{"func_8001F158"}};
+  for (uint32_t k : {0u, 1u, 2u, 3u, 6u}) calls.push_back({"func_80031824", {cast(k)}});
+  calls.push_back({"func_800318D8", {cast(5)}});
+  calls.push_back({"func_8001EAE8", {0x80119D14}});
+  calls.push_back({"func_8001DE84"});
+  expect_calls(calls);
+  expect_effect(kEvent, {{5, 1, 0}});
   step(0x801019B0, 500);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(args_of("func_80031824"),
