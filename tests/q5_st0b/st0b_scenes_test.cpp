@@ -548,28 +548,36 @@ TEST_F(St0bScenesTest, TheSecondPartWaitsOnTheDriveAndHoldsASkipInCutTwo) {
   poke8(kEvent + 4, 1);
   poke8(kEvent + 8, 2);
   put_slot(0);
-  auto frame = [&](int32_t f) {
+  // A run frame in cut 2: the record's step (the second part's), no skip
+  // test; a skip asked for while loading (+0x0A 1) ends it with fade 8.
+  auto frame = [&](int32_t f, std::vector<field_value> fields, bool ends = false) {
     poke32(kEvent + 16, uint32_t(f));
+    std::vector<port_test::expected_call> calls = {{0x801019B0, {kEvent}}};
+    if (ends) calls.push_back({"func_80017C30", {8}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    expect_calls(calls);
+    expect_effect(kEvent, std::move(fields));
     call(0x80101480, kEvent);
   };
-  frame(0);
+  frame(0, {{5, 1, 1}, {10, 1, 0x80}});
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{128});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{7});
   EXPECT_EQ(flags(), 0x80u);
   skip = 1;
-  frame(1);
+  frame(1, {{5, 1, 2}, {10, 1, 0x81}, {16, 4, 0}});
   skip = 0;
   EXPECT_EQ(flags(), 0x81u);
   EXPECT_EQ(state(), 1u) << "cut 2 holds the skip";
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000010});
   EXPECT_EQ(peek32(kEvent + 16), 0u);
   reading = 0;
-  frame(15);
+  frame(15, {{16, 4, 0}});
   EXPECT_EQ(peek32(kEvent + 16), 0u) << "the wait restarts";
   reading = 1;
-  frame(19);
+  frame(19, {});
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
-  frame(20);
+  frame(20, {{4, 1, 2}, {5, 1, 0}, {10, 1, 1}}, true);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 6u);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{7, 8}));
   EXPECT_EQ(state(), 2u);
@@ -841,27 +849,41 @@ TEST_F(St0bScenesTest, TheThirdSceneEndsStraightToTheExitOrFadesOnASkip) {
 TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   poke8(0x8011A2F8, 0);
   held = 0;
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEvent, {});
   call(0x80102270, kEvent);
   EXPECT_EQ(step_byte(), 0u);
   held = 1;
   poke8(kPlayer, 0x07);
   poke8(kPlayer + 8, 1);
   poke8(kPlayer + 9, 0x40);
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEvent, {{5, 1, 1}});
   call(0x80102270, kEvent);
   EXPECT_EQ(peek16(0x8012034C), 400u);
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0})) << "scripted, sub-state 0";
   EXPECT_EQ(peek8(kPlayer), 0x05u) << "hidden, the other flags kept";
   poke8(cast(0) + 6, 0xFF);
+  // The spawn fills slot 0.
+  expect_calls({{"Obj_work_flag_change", {86, 128}}, {"func_8001EAE8", {0x8011A2F8}}, {"func_8001D58C", {0x20010008}}});
+  expect_effect(kEvent, {{5, 1, 2}, {36, 4, cast(0)}});
   call(0x80102270, kEvent);
   EXPECT_EQ(peek8(cast(0) + 6), 0xDFu);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010008});
   EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "steps 0 and 1 play nothing";
   poke16(kFadeRunning, 1);
+  // Step 2, then step 3 in the same call, each playing camera and timers;
+  // the fade still runs.
+  expect_calls({{"func_8001E6C0", {0, 0, 0}}, {"func_80017C30", {2}}, {"func_8001EC0C"}, {"func_8001F070"},
+                {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEvent, {{5, 1, 3}, {12, 4, 0}, {164, 4, 0x8011A410}});
   call(0x80102270, kEvent);
   EXPECT_EQ(calls_of("func_8001F070").size(), 2u);
   EXPECT_EQ(step_byte(), 3u);
   EXPECT_EQ(peek32(kCameraList), 0x8011A3C4u);
   poke16(kFadeRunning, 0);
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEvent, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {164, 4, 0x8011A394}});
   call(0x80102270, kEvent);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(kCameraList), 0x8011A30Cu);
