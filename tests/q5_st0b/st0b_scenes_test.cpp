@@ -118,6 +118,18 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   poke8(0x801198AC, 0);
   poke8(0x801198C0, 1);
   poke8(0x801198D4, 2);
+  // Every call ends with the tint (at the data's level), the skip test,
+  // the camera and the timers.
+  const auto then_tail = [](std::vector<port_test::expected_call> c) {
+    for (port_test::expected_call t : std::vector<port_test::expected_call>{
+             {"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}, {"func_8001DE84"}, {"func_8001EC0C"},
+             {"func_8001F070"}})
+      c.push_back(t);
+    return c;
+  };
+  expect_calls(then_tail({{"Obj_work_flag_change", {126, 128}}, {"func_8001E6C0", {0, 0, 0}},
+                          {"func_8001EAE8", {0x801198AC}}}));
+  expect_effect(kEvent, {{5, 1, 1}, {10, 1, 0x80}, {12, 4, 0}, {36, 4, cast(0)}, {164, 4, 0x80119C9C}});
   call(0x80100844, kEvent);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{126});
   EXPECT_EQ(flags(), 0x80u);
@@ -126,32 +138,48 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   EXPECT_EQ(peek8(cast(0) + 9), 9u);
   EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 0, 255, 255, 0, 0, 0, 0}));
   held = 0;
+  expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
+  expect_effect(kEvent, {});
   call(0x80100844, kEvent);
   EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
   held = 1;
   poke8(kPlayer, 0x40);
   poke8(kPlayer + 9, 0x22);
+  expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
+  expect_effect(kEvent, {{5, 1, 2}});
   call(0x80100844, kEvent);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x41u) << "flag bit 0 added, the others kept";
   EXPECT_EQ(peek8(kPlayer + 0xBD) & 0x10, 0x10u);
   skip = 1;
+  expect_calls(then_tail({{"func_80017C30", {2}}, {"Cd_read_comb", {125}}}));
+  expect_effect(kEvent, {{5, 1, 3}, {10, 1, 0x81}});
   call(0x80100844, kEvent);
   skip = 0;
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{125});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   EXPECT_EQ(flags(), 0x81u);
   queued = 1;
+  expect_calls(then_tail({{"Cd_read_sync2"}}));
+  expect_effect(kEvent, {});
   call(0x80100844, kEvent);
   EXPECT_EQ(step_byte(), 3u) << "waits for the queue";
   queued = 0;
+  expect_calls(then_tail({{"Cd_read_sync2"}, {"func_8001D58C", {0x2000000D}}, {"func_8003187C", {cast(0)}},
+                          {"func_8001EAE8", {0x801198AC}}, {"func_8001EAE8", {0x801198C0}},
+                          {"func_8001EAE8", {0x801198D4}}}));
+  expect_effect(kEvent, {{5, 1, 4}, {36, 4, cast(0)}, {40, 4, cast(1)}, {44, 4, cast(2)}});
   call(0x80100844, kEvent);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000D});
   reading = 0;
+  expect_calls(then_tail({{"func_8001D878"}}));
+  expect_effect(kEvent, {});
   call(0x80100844, kEvent);
   EXPECT_EQ(state(), 0u) << "waits for the drive";
   reading = 1;
+  expect_calls(then_tail({{"func_8001D878"}, {"func_8001F1DC"}}));
+  expect_effect(kEvent, {{4, 1, 1}, {5, 1, 0}, {10, 1, 1}, {164, 4, 0x80119CAC}});
   call(0x80100844, kEvent);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(flags(), 1u);
@@ -163,6 +191,9 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   poke32(kEvent + 0xA4, kRecord);
   poke8(kEvent + 8, 3);
   import_calls.clear();
+  expect_calls({{0x801E0100, {kEvent}}, {"func_8001DE84"}, {"func_80017C30", {8}}, {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEvent, {{4, 1, 2}, {5, 1, 0}});
   call(0x80100A64, kEvent);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
   EXPECT_EQ(state(), 2u);
