@@ -215,6 +215,17 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   poke8(kPlayer, 0x07);
   poke8(kPlayer + 9, 0x40);
   poke8(kPlayer + 0xBD, 0x21);
+  // Every call ends with the skip test, the camera and the timers.
+  const auto then_tail = [](std::vector<port_test::expected_call> c) {
+    c.push_back({"func_8001DE84"});
+    c.push_back({"func_8001EC0C"});
+    c.push_back({"func_8001F070"});
+    return c;
+  };
+  expect_calls(then_tail({{"Obj_work_flag_change", {126, 128}}, {"func_8001E6C0", {0, 0, 0}},
+                          {"Cd_read_comb", {127}}}));
+  // The bits of +0x0A other than 0x80 go.
+  expect_effect(kEvent, {{5, 1, 1}, {10, 1, 0x80}, {12, 4, 0}, {164, 4, 0x8011A238}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{126});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
@@ -232,10 +243,14 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
 
   held = 0;
+  expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
+  expect_effect(kEvent, {});
   call(kSetUp, kEvent);
   EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
   EXPECT_EQ(peek8(kPlayer + 8), 0u);
   held = 1;
+  expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
+  expect_effect(kEvent, {{5, 1, 2}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{kPlayer, kPlayer}));
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -244,6 +259,8 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   EXPECT_EQ(peek8(kPlayer + 0xBD), 0x31u);
   EXPECT_EQ(step_byte(), 2u);
   skip = 1;
+  expect_calls(then_tail({}));
+  expect_effect(kEvent, {{5, 1, 3}, {10, 1, 0x81}});
   call(kSetUp, kEvent);
   skip = 0;
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
@@ -251,20 +268,30 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   EXPECT_EQ(flags(), 0x81u);
 
   queued = 1;
+  expect_calls(then_tail({{"Cd_read_sync2"}}));
+  expect_effect(kEvent, {});
   call(kSetUp, kEvent);
   EXPECT_EQ(step_byte(), 3u) << "waits for the queue";
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   queued = 0;
+  expect_calls(then_tail({{"Cd_read_sync2"}, {"func_8001EAE8", {0x80119D14}}, {"func_8001EAE8", {0x80119D28}},
+                          {"func_8001EAE8", {0x80119D3C}}, {"func_8001D58C", {0x2000000C}}}));
+  // The spawns fill slots 0, 1 and 2.
+  expect_effect(kEvent, {{5, 1, 4}, {36, 4, cast(0)}, {40, 4, cast(1)}, {44, 4, cast(2)}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80119D14, 0x80119D28, 0x80119D3C}));
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000C});
   EXPECT_EQ(step_byte(), 4u);
 
   reading = 0;
+  expect_calls(then_tail({{"func_8001D878"}}));
+  expect_effect(kEvent, {});
   call(kSetUp, kEvent);
   EXPECT_EQ(step_byte(), 4u) << "waits for the drive";
   EXPECT_TRUE(calls_of("func_80017C30").empty());
   reading = 1;
+  expect_calls(then_tail({{"func_8001D878"}, {"func_80017C30", {2}}, {"func_8001F1DC"}}));
+  expect_effect(kEvent, {{5, 1, 5}, {164, 4, 0x8011A248}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
@@ -273,9 +300,13 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   EXPECT_EQ(step_byte(), 5u);
 
   poke16(kFadeRunning, 1);
+  expect_calls(then_tail({}));
+  expect_effect(kEvent, {});
   call(kSetUp, kEvent);
   EXPECT_EQ(state(), 0u) << "waits for the fade";
   poke16(kFadeRunning, 0);
+  expect_calls(then_tail({}));
+  expect_effect(kEvent, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 1}});
   call(kSetUp, kEvent);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(step_byte(), 0u);
