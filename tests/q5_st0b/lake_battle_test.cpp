@@ -103,11 +103,15 @@ TEST_F(LakeBattleTest, WithoutTheBattleEventOrWithFlag29TheEventEndsAtOnce) {
     poke8(0x800C1B62, c.room_event);
     set_flag(29, c.flag29);
     import_calls.clear();
+    expect_calls({{"Sce_flag_test", {29}}});
+    expect_effect(kEvent, {{8, 1, 2}});
     call(kStart, kEvent);
     EXPECT_EQ(peek8(kEvent + 8), 2u);
     EXPECT_TRUE(calls_of("func_80031518").empty());
     EXPECT_TRUE(calls_of("Sound_call").empty());
   }
+  expect_calls({{"Close_EVE_WORK", {kEvent}}});
+  expect_effect(kEvent, {});
   call(kRelease, kEvent);
   EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kEvent});
 }
@@ -115,7 +119,11 @@ TEST_F(LakeBattleTest, WithoutTheBattleEventOrWithFlag29TheEventEndsAtOnce) {
 TEST_F(LakeBattleTest, StartWaitsWhileAnEventSceneRuns) {
   poke8(0x800C4C48, 1);
   poke16(kGaugeLock, 0xFFFF);
-  for (int i = 0; i < 3; ++i) call(kStart, kEvent);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({{"Sce_flag_test", {29}}});
+    expect_effect(kEvent, {});
+    call(kStart, kEvent);
+  }
   EXPECT_EQ(peek8(kEvent + 8), 0u);
   EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
   EXPECT_TRUE(calls_of("Sound_call").empty());
