@@ -801,13 +801,17 @@ TEST_F(LakeBattleTest, TheLossClosesWindow0First) {
                 {"func_80053AA4", {0}},
                 {"func_8001D494", {0, 1, 0}},
                 {"MojiTaskExec2", {0, 18}}});
+  expect_effect(kEvent, {{10, 1, 1}});
   call(kLost, kEvent);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(0x800B5325), 0u);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kLost, kEvent);
   EXPECT_EQ(step(), 1u) << "window 0 still open";
   at(5, 2);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kLost, kEvent);
   EXPECT_EQ(step(), 2u);
 }
@@ -815,14 +819,25 @@ TEST_F(LakeBattleTest, TheLossClosesWindow0First) {
 TEST_F(LakeBattleTest, MusicSwitchAfter60Frames) {
   poke32(kEvent + 0x1C, 0);
   poke8(kEvent + 11, 0);
-  for (int i = 0; i < 60; ++i) call(kMusicSwitch, kEvent);
+  for (uint32_t i = 0; i < 60; ++i) {
+    expect_calls({});
+    expect_effect(kEvent, {{0x1C, 4, i + 1}});
+    call(kMusicSwitch, kEvent);
+  }
   EXPECT_TRUE(calls_of("func_8001D854").empty());
+  // At 60: the fade-out, the timer back to 0, sub-step 1.
+  expect_calls({{"func_8001D854", {16}}});
+  expect_effect(kEvent, {{0x1C, 4, 0}, {11, 1, 1}});
   call(kMusicSwitch, kEvent);
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   poke8(0x80098788, 1);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kMusicSwitch, kEvent);
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(0x80098788, 0);
+  expect_calls({{"Sound_call", {42, 0, 0}}});
+  expect_effect(kEvent, {{11, 1, 2}});
   call(kMusicSwitch, kEvent);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{42});
   EXPECT_EQ(peek8(kEvent + 11), 2u);
