@@ -362,15 +362,34 @@ TEST_F(LakeBattleTest, EncounterTogglesTheRunBitsThenSetsThem) {
     set_flag(1540, c.flag1540);
     poke16(kGauge, 50);
     at(3, 0);
+    expect_calls({});
+    expect_effect(kEvent, {{10, 1, 1}});
     call(kEncounter, kEvent);
     EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
+    // The player idle: the world stopped, message 4 in window 0, sound 257.
+    expect_calls({{"func_8004324C", {kPlayer}},
+                  {"Obj_work_flag_change", {127, 1}},
+                  {"MojiTaskExec2", {0, 4}},
+                  {"Sound_call", {257, 0, 0}}});
+    expect_effect(kEvent, {{10, 1, 2}});
     call(kEncounter, kEvent);
+    // Window 0 closed: the world runs again; flag 1540 picks message 5 (to
+    // step 4) or message 6 and sound 256 (to step 3).
+    std::vector<port_test::expected_call> calls = {{"Obj_work_flag_change", {127, 2}},
+                                                   {"Sce_flag_test", {1540}},
+                                                   {"MojiTaskExec2", {4, c.message}}};
+    if (!c.flag1540) calls.push_back({"Sound_call", {256, 0, 0}});
+    expect_calls(calls);
+    expect_effect(kEvent, {{10, 1, c.step_after}});
     call(kEncounter, kEvent);
     EXPECT_EQ(args_of("Obj_work_flag_change", 1), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(args_of("Obj_work_flag_change", 0), (std::vector<uint32_t>{127, 127}));
     EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{4, c.message}));
     EXPECT_EQ(step(), c.step_after);
   }
+  expect_calls({});
+  // The foe fight from its step 0.
+  expect_effect(kEvent, {{9, 1, 4}, {10, 1, 0}});
   call(kEncounter, kEvent);
   EXPECT_EQ(sub_state(), 4u) << "without flag 1540 the foe fight follows";
   EXPECT_EQ(peek16(kGaugeLock), 0u);
