@@ -867,6 +867,8 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   put_halves(0x8011C204 + 8 * 3, {100, -1, 200, 512});
   put_words(0x8011C334 + 8 * 3, {0x00000007, 0x04030201});
   fill(kEnemy, 960, 0);
+  expect_calls({{"func_80031418"}});
+  expect_effect(kEvent, {});
   call(kEnemySpawn, kEvent, 44, 3, 0x8011C204 + 8 * 3);
   EXPECT_EQ(peek32(0x8012036C + 12), kEnemy);
   EXPECT_EQ(bytes(kEnemy, 5), (std::vector<uint8_t>{1, 0, 44, 7, 0}));
@@ -877,6 +879,8 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   put_halves(0x8011C2D4 + 8 * 5, {1, 2, 3, 4});
   put_words(0x8011C314 + 4 * 5, {0x00090807});
   fill(kEnemy, 960, 0);
+  expect_calls({{"func_80031418"}});
+  expect_effect(kEvent, {});
   call(kEnemySpawn, kEvent, 50, 5, 0x8011C2D4 + 8 * 5);
   EXPECT_EQ(peek32(0x801203D4 + 20), kEnemy);
   EXPECT_EQ(bytes(kEnemy, 5), (std::vector<uint8_t>{1, 0, 50, 0, 2}));
@@ -884,10 +888,15 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   // A full pool: nothing recorded.
   enemy_answer = 0;
   poke32(0x8012036C, 0x12345678);
+  expect_calls({{"func_80031418"}});
+  expect_effect(kEvent, {});
   call(kEnemySpawn, kEvent, 44, 0, 0x8011C204);
   EXPECT_EQ(peek32(0x8012036C), 0x12345678u);
   poke16(kGauge, 0);
   at(2, 1);
+  // An empty gauge: the loss from its step 0.
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kGaugeCheck, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   EXPECT_EQ(step(), 0u);
