@@ -931,6 +931,8 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
     poke32(0x80120364, 0x5A5A5A5A);
     poke8(kEvent + 3, c.variant);
     const std::vector<uint8_t> before = bytes(kCarrier, 268);
+    expect_calls({{"func_80031518"}});
+    expect_effect(kEvent, {});
     call(0x80117938, kEvent);
     const uint32_t x = uint32_t(c.x) & 0xFFFF, z = uint32_t(c.z) & 0xFFFF;
     EXPECT_TRUE(writes_only(
@@ -947,6 +949,8 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
   as_allocated(kFoe, 1444);
   poke32(0x80120368, 0x5A5A5A5A);
   const std::vector<uint8_t> before = bytes(kFoe, 1444);
+  expect_calls({{"func_80031498"}});
+  expect_effect(kEvent, {});
   call(0x80117A74, kEvent);
   EXPECT_TRUE(writes_only(kFoe, before,
                           {{0, 1, 1}, {2, 1, 12}, {3, 1, 0}, {4, 1, 1}, {12, 1, 0x61}, {15, 1, 1},
@@ -960,7 +964,11 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
   answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
   poke32(0x80120364, 0x5A5A5A5A);
   poke32(0x80120368, 0x5A5A5A5A);
+  expect_calls({{"func_80031518"}});
+  expect_effect(kEvent, {});
   call(0x80117938, kEvent);
+  expect_calls({{"func_80031498"}});
+  expect_effect(kEvent, {});
   call(0x80117A74, kEvent);
   EXPECT_EQ(peek32(0x80120364), 0x5A5A5A5Au);
   EXPECT_EQ(peek32(0x80120368), 0x5A5A5A5Au);
