@@ -401,9 +401,15 @@ TEST_F(LakeBattleTest, FoeFightWaitsOutsideRoom3WithTheGaugeChecked) {
   poke8(0x800C1B61, 2);
   poke16(kGauge, 10);
   at(4, 0);
-  for (int i = 0; i < 3; ++i) call(kFoeFight, kEvent);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({});
+    expect_effect(kEvent, {});
+    call(kFoeFight, kEvent);
+  }
   EXPECT_EQ(step(), 0u);
   poke16(kGauge, 0);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   // In room 3 the marks lead to the popup and the foe's text.
@@ -413,7 +419,17 @@ TEST_F(LakeBattleTest, FoeFightWaitsOutsideRoom3WithTheGaugeChecked) {
   mark(0x8011C1F0, 1, 1, 3, 0, -100);
   player_at(0, 0);
   at(4, 0);
-  for (int i = 0; i < 3; ++i) call(kFoeFight, kEvent);
+  // The counter cleared; message 7 at the first mark; at the second
+  // message 9 and the foe's popup, the sub-step and timer cleared.
+  expect_calls({});
+  expect_effect(kEvent, {{10, 1, 1}, {12, 1, 0}});
+  call(kFoeFight, kEvent);
+  expect_calls({{"MojiTaskExec2", {4, 7}}});
+  expect_effect(kEvent, {{10, 1, 2}, {12, 1, 1}});
+  call(kFoeFight, kEvent);
+  expect_calls({{"MojiTaskExec2", {4, 9}}, {"func_8005D620", {kFoe, 0, 0, 80, 0x2C400040}}});
+  expect_effect(kEvent, {{10, 1, 3}, {11, 1, 0}, {12, 1, 2}, {0x1C, 4, 0}});
+  call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{7, 9}));
   EXPECT_EQ(args_of("func_8005D620", 3), std::vector<uint32_t>{80});
