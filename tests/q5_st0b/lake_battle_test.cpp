@@ -475,6 +475,18 @@ TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
     poke16(kGauge, 100);
     poke32(kEvent + 0x1C, 77);
     at(0, c.step);
+    // Step 7 releases the live gunships, step 14 only marks them; then the
+    // wave's swimmers and its message; the counter, the timer and the step
+    // move on.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 7) {
+      calls.push_back({"func_80031824", {g[0]}});
+      calls.push_back({"func_80031824", {g[3]}});
+    }
+    for (size_t i = 0; i < c.swimmers.size(); ++i) calls.push_back({"func_80031418"});
+    for (uint32_t m : c.messages) calls.push_back({"MojiTaskExec2", {4, m}});
+    expect_calls(calls);
+    expect_effect(kEvent, {{10, 1, c.step + 1}, {12, 1, c.step - 2}, {0x1C, 4, 0}});
     call(kWaves, kEvent);
     if (c.step == 7) {
       EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{g[0], g[3]}));
@@ -499,11 +511,15 @@ TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
   mark(0x8011C190, 0, 0, 0, -20000, 0);
   poke8(kEvent + 12, 0);
   at(0, 16);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kWaves, kEvent);
   EXPECT_TRUE(import_calls.empty());
   EXPECT_EQ(step(), 16u);
   EXPECT_EQ(peek8(kEvent + 12), 0u);
   poke16(kGauge, 0);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kWaves, kEvent);
   EXPECT_EQ(sub_state(), 5u);
 }
