@@ -289,15 +289,25 @@ TEST_F(LakeBattleTest, EmptyGaugeSendsEveryScriptToTheLoss) {
   mark(0x8011C190, 0, 255, 0, 0, 0);
   at(0, 4);
   poke32(kWindows, 0x08000000);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kWaves, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   at(1, 0);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kWon, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   EXPECT_NE(peek16(kGaugeLock), 0xFFFFu);
   poke32(kWindows, 0);
   at(5, 0);
+  // Window 0 is closed here: nothing to close before message 18.
+  expect_calls({{"Pl00_shot_enable_off", {0x800B51B0}}, {"func_8001D854", {16}}, {"MojiTaskExec2", {0, 18}}});
+  expect_effect(kEvent, {{10, 1, 1}});
   call(kLost, kEvent);
+  // The finish: state 2 with the sub-state and step cleared.
+  expect_calls({{"Sound_call", {257, 0, 0}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kLost, kEvent);
   EXPECT_EQ(calls_of("Pl00_shot_enable_off").size(), 1u);
   EXPECT_EQ(peek8(0x800B55F9), 1u);
