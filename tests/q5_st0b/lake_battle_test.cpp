@@ -103,11 +103,15 @@ TEST_F(LakeBattleTest, WithoutTheBattleEventOrWithFlag29TheEventEndsAtOnce) {
     poke8(0x800C1B62, c.room_event);
     set_flag(29, c.flag29);
     import_calls.clear();
+    expect_calls({{"Sce_flag_test", {29}}});
+    expect_effect(kEvent, {{8, 1, 2}});
     call(kStart, kEvent);
     EXPECT_EQ(peek8(kEvent + 8), 2u);
     EXPECT_TRUE(calls_of("func_80031518").empty());
     EXPECT_TRUE(calls_of("Sound_call").empty());
   }
+  expect_calls({{"Close_EVE_WORK", {kEvent}}});
+  expect_effect(kEvent, {});
   call(kRelease, kEvent);
   EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kEvent});
 }
@@ -115,7 +119,11 @@ TEST_F(LakeBattleTest, WithoutTheBattleEventOrWithFlag29TheEventEndsAtOnce) {
 TEST_F(LakeBattleTest, StartWaitsWhileAnEventSceneRuns) {
   poke8(0x800C4C48, 1);
   poke16(kGaugeLock, 0xFFFF);
-  for (int i = 0; i < 3; ++i) call(kStart, kEvent);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({{"Sce_flag_test", {29}}});
+    expect_effect(kEvent, {});
+    call(kStart, kEvent);
+  }
   EXPECT_EQ(peek8(kEvent + 8), 0u);
   EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
   EXPECT_TRUE(calls_of("Sound_call").empty());
@@ -281,15 +289,25 @@ TEST_F(LakeBattleTest, EmptyGaugeSendsEveryScriptToTheLoss) {
   mark(0x8011C190, 0, 255, 0, 0, 0);
   at(0, 4);
   poke32(kWindows, 0x08000000);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kWaves, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   at(1, 0);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kWon, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   EXPECT_NE(peek16(kGaugeLock), 0xFFFFu);
   poke32(kWindows, 0);
   at(5, 0);
+  // Window 0 is closed here: nothing to close before message 18.
+  expect_calls({{"Pl00_shot_enable_off", {0x800B51B0}}, {"func_8001D854", {16}}, {"MojiTaskExec2", {0, 18}}});
+  expect_effect(kEvent, {{10, 1, 1}});
   call(kLost, kEvent);
+  // The finish: state 2 with the sub-state and step cleared.
+  expect_calls({{"Sound_call", {257, 0, 0}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kLost, kEvent);
   EXPECT_EQ(calls_of("Pl00_shot_enable_off").size(), 1u);
   EXPECT_EQ(peek8(0x800B55F9), 1u);
@@ -354,15 +372,34 @@ TEST_F(LakeBattleTest, EncounterTogglesTheRunBitsThenSetsThem) {
     set_flag(1540, c.flag1540);
     poke16(kGauge, 50);
     at(3, 0);
+    expect_calls({});
+    expect_effect(kEvent, {{10, 1, 1}});
     call(kEncounter, kEvent);
     EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
+    // The player idle: the world stopped, message 4 in window 0, sound 257.
+    expect_calls({{"func_8004324C", {kPlayer}},
+                  {"Obj_work_flag_change", {127, 1}},
+                  {"MojiTaskExec2", {0, 4}},
+                  {"Sound_call", {257, 0, 0}}});
+    expect_effect(kEvent, {{10, 1, 2}});
     call(kEncounter, kEvent);
+    // Window 0 closed: the world runs again; flag 1540 picks message 5 (to
+    // step 4) or message 6 and sound 256 (to step 3).
+    std::vector<port_test::expected_call> calls = {{"Obj_work_flag_change", {127, 2}},
+                                                   {"Sce_flag_test", {1540}},
+                                                   {"MojiTaskExec2", {4, c.message}}};
+    if (!c.flag1540) calls.push_back({"Sound_call", {256, 0, 0}});
+    expect_calls(calls);
+    expect_effect(kEvent, {{10, 1, c.step_after}});
     call(kEncounter, kEvent);
     EXPECT_EQ(args_of("Obj_work_flag_change", 1), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(args_of("Obj_work_flag_change", 0), (std::vector<uint32_t>{127, 127}));
     EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{4, c.message}));
     EXPECT_EQ(step(), c.step_after);
   }
+  expect_calls({});
+  // The foe fight from its step 0.
+  expect_effect(kEvent, {{9, 1, 4}, {10, 1, 0}});
   call(kEncounter, kEvent);
   EXPECT_EQ(sub_state(), 4u) << "without flag 1540 the foe fight follows";
   EXPECT_EQ(peek16(kGaugeLock), 0u);
@@ -374,9 +411,15 @@ TEST_F(LakeBattleTest, FoeFightWaitsOutsideRoom3WithTheGaugeChecked) {
   poke8(0x800C1B61, 2);
   poke16(kGauge, 10);
   at(4, 0);
-  for (int i = 0; i < 3; ++i) call(kFoeFight, kEvent);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({});
+    expect_effect(kEvent, {});
+    call(kFoeFight, kEvent);
+  }
   EXPECT_EQ(step(), 0u);
   poke16(kGauge, 0);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   // In room 3 the marks lead to the popup and the foe's text.
@@ -386,7 +429,17 @@ TEST_F(LakeBattleTest, FoeFightWaitsOutsideRoom3WithTheGaugeChecked) {
   mark(0x8011C1F0, 1, 1, 3, 0, -100);
   player_at(0, 0);
   at(4, 0);
-  for (int i = 0; i < 3; ++i) call(kFoeFight, kEvent);
+  // The counter cleared; message 7 at the first mark; at the second
+  // message 9 and the foe's popup, the sub-step and timer cleared.
+  expect_calls({});
+  expect_effect(kEvent, {{10, 1, 1}, {12, 1, 0}});
+  call(kFoeFight, kEvent);
+  expect_calls({{"MojiTaskExec2", {4, 7}}});
+  expect_effect(kEvent, {{10, 1, 2}, {12, 1, 1}});
+  call(kFoeFight, kEvent);
+  expect_calls({{"MojiTaskExec2", {4, 9}}, {"func_8005D620", {kFoe, 0, 0, 80, 0x2C400040}}});
+  expect_effect(kEvent, {{10, 1, 3}, {11, 1, 0}, {12, 1, 2}, {0x1C, 4, 0}});
+  call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{7, 9}));
   EXPECT_EQ(args_of("func_8005D620", 3), std::vector<uint32_t>{80});
@@ -432,6 +485,18 @@ TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
     poke16(kGauge, 100);
     poke32(kEvent + 0x1C, 77);
     at(0, c.step);
+    // Step 7 releases the live gunships, step 14 only marks them; then the
+    // wave's swimmers and its message; the counter, the timer and the step
+    // move on.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 7) {
+      calls.push_back({"func_80031824", {g[0]}});
+      calls.push_back({"func_80031824", {g[3]}});
+    }
+    for (size_t i = 0; i < c.swimmers.size(); ++i) calls.push_back({"func_80031418"});
+    for (uint32_t m : c.messages) calls.push_back({"MojiTaskExec2", {4, m}});
+    expect_calls(calls);
+    expect_effect(kEvent, {{10, 1, c.step + 1}, {12, 1, c.step - 2}, {0x1C, 4, 0}});
     call(kWaves, kEvent);
     if (c.step == 7) {
       EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{g[0], g[3]}));
@@ -456,11 +521,15 @@ TEST_F(LakeBattleTest, TheWavesTouchOnlyLiveGunships) {
   mark(0x8011C190, 0, 0, 0, -20000, 0);
   poke8(kEvent + 12, 0);
   at(0, 16);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kWaves, kEvent);
   EXPECT_TRUE(import_calls.empty());
   EXPECT_EQ(step(), 16u);
   EXPECT_EQ(peek8(kEvent + 12), 0u);
   poke16(kGauge, 0);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kWaves, kEvent);
   EXPECT_EQ(sub_state(), 5u);
 }
@@ -793,13 +862,17 @@ TEST_F(LakeBattleTest, TheLossClosesWindow0First) {
                 {"func_80053AA4", {0}},
                 {"func_8001D494", {0, 1, 0}},
                 {"MojiTaskExec2", {0, 18}}});
+  expect_effect(kEvent, {{10, 1, 1}});
   call(kLost, kEvent);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(0x800B5325), 0u);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kLost, kEvent);
   EXPECT_EQ(step(), 1u) << "window 0 still open";
   at(5, 2);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kLost, kEvent);
   EXPECT_EQ(step(), 2u);
 }
@@ -807,14 +880,25 @@ TEST_F(LakeBattleTest, TheLossClosesWindow0First) {
 TEST_F(LakeBattleTest, MusicSwitchAfter60Frames) {
   poke32(kEvent + 0x1C, 0);
   poke8(kEvent + 11, 0);
-  for (int i = 0; i < 60; ++i) call(kMusicSwitch, kEvent);
+  for (uint32_t i = 0; i < 60; ++i) {
+    expect_calls({});
+    expect_effect(kEvent, {{0x1C, 4, i + 1}});
+    call(kMusicSwitch, kEvent);
+  }
   EXPECT_TRUE(calls_of("func_8001D854").empty());
+  // At 60: the fade-out, the timer back to 0, sub-step 1.
+  expect_calls({{"func_8001D854", {16}}});
+  expect_effect(kEvent, {{0x1C, 4, 0}, {11, 1, 1}});
   call(kMusicSwitch, kEvent);
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   poke8(0x80098788, 1);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kMusicSwitch, kEvent);
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(0x80098788, 0);
+  expect_calls({{"Sound_call", {42, 0, 0}}});
+  expect_effect(kEvent, {{11, 1, 2}});
   call(kMusicSwitch, kEvent);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{42});
   EXPECT_EQ(peek8(kEvent + 11), 2u);
@@ -825,6 +909,8 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   put_halves(0x8011C204 + 8 * 3, {100, -1, 200, 512});
   put_words(0x8011C334 + 8 * 3, {0x00000007, 0x04030201});
   fill(kEnemy, 960, 0);
+  expect_calls({{"func_80031418"}});
+  expect_effect(kEvent, {});
   call(kEnemySpawn, kEvent, 44, 3, 0x8011C204 + 8 * 3);
   EXPECT_EQ(peek32(0x8012036C + 12), kEnemy);
   EXPECT_EQ(bytes(kEnemy, 5), (std::vector<uint8_t>{1, 0, 44, 7, 0}));
@@ -835,6 +921,8 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   put_halves(0x8011C2D4 + 8 * 5, {1, 2, 3, 4});
   put_words(0x8011C314 + 4 * 5, {0x00090807});
   fill(kEnemy, 960, 0);
+  expect_calls({{"func_80031418"}});
+  expect_effect(kEvent, {});
   call(kEnemySpawn, kEvent, 50, 5, 0x8011C2D4 + 8 * 5);
   EXPECT_EQ(peek32(0x801203D4 + 20), kEnemy);
   EXPECT_EQ(bytes(kEnemy, 5), (std::vector<uint8_t>{1, 0, 50, 0, 2}));
@@ -842,10 +930,15 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   // A full pool: nothing recorded.
   enemy_answer = 0;
   poke32(0x8012036C, 0x12345678);
+  expect_calls({{"func_80031418"}});
+  expect_effect(kEvent, {});
   call(kEnemySpawn, kEvent, 44, 0, 0x8011C204);
   EXPECT_EQ(peek32(0x8012036C), 0x12345678u);
   poke16(kGauge, 0);
   at(2, 1);
+  // An empty gauge: the loss from its step 0.
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kGaugeCheck, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   EXPECT_EQ(step(), 0u);
@@ -880,6 +973,8 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
     poke32(0x80120364, 0x5A5A5A5A);
     poke8(kEvent + 3, c.variant);
     const std::vector<uint8_t> before = bytes(kCarrier, 268);
+    expect_calls({{"func_80031518"}});
+    expect_effect(kEvent, {});
     call(0x80117938, kEvent);
     const uint32_t x = uint32_t(c.x) & 0xFFFF, z = uint32_t(c.z) & 0xFFFF;
     EXPECT_TRUE(writes_only(
@@ -896,6 +991,8 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
   as_allocated(kFoe, 1444);
   poke32(0x80120368, 0x5A5A5A5A);
   const std::vector<uint8_t> before = bytes(kFoe, 1444);
+  expect_calls({{"func_80031498"}});
+  expect_effect(kEvent, {});
   call(0x80117A74, kEvent);
   EXPECT_TRUE(writes_only(kFoe, before,
                           {{0, 1, 1}, {2, 1, 12}, {3, 1, 0}, {4, 1, 1}, {12, 1, 0x61}, {15, 1, 1},
@@ -909,7 +1006,11 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
   answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
   poke32(0x80120364, 0x5A5A5A5A);
   poke32(0x80120368, 0x5A5A5A5A);
+  expect_calls({{"func_80031518"}});
+  expect_effect(kEvent, {});
   call(0x80117938, kEvent);
+  expect_calls({{"func_80031498"}});
+  expect_effect(kEvent, {});
   call(0x80117A74, kEvent);
   EXPECT_EQ(peek32(0x80120364), 0x5A5A5A5Au);
   EXPECT_EQ(peek32(0x80120368), 0x5A5A5A5Au);

@@ -84,6 +84,8 @@ TEST_F(LakeFoeTest, AFull960PoolReleasesTheBody) {
 TEST_F(LakeFoeTest, ClassRoutineClearsTheSixReceivedHitWords) {
   poke8(kBody + 8, 2);
   for (uint32_t at : {0x418u, 0x464u, 0x404u, 0x3F0u, 0x3ACu, 0x398u}) poke32(kBody + at, 0x08000010);
+  expect_calls({{kTables + 8, {kBody}}});
+  expect_effect(kBody, {{0x418, 4, 0}, {0x464, 4, 0}, {0x404, 4, 0}, {0x3F0, 4, 0}, {0x3AC, 4, 0}, {0x398, 4, 0}});
   call(kClassMain, kBody);
   EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 8});
   for (uint32_t at : {0x418u, 0x464u, 0x404u, 0x3F0u, 0x3ACu, 0x398u})
@@ -94,6 +96,8 @@ TEST_F(LakeFoeTest, RemovesReleaseBodyThenCore) {
   for (uint32_t entry : {kRemove, kRemove2}) {
     import_calls.clear();
     poke32(kBody + 0x450, kCore);
+    expect_calls({{"func_8003187C", {kBody}}, {"func_80031824", {kCore}}});
+    expect_effect(kBody, {});
     call(entry, kBody);
     EXPECT_EQ(import_order({"func_8003187C", "func_80031824"}),
               (std::vector<std::string>{"func_8003187C", "func_80031824"}));
@@ -104,9 +108,13 @@ TEST_F(LakeFoeTest, RemovesReleaseBodyThenCore) {
 TEST_F(LakeFoeTest, Anim0StepStartOnlyOnStep0) {
   poke8(kBody + 0xAC, 5);
   poke8(kBody + 0x0A, 2);
+  expect_calls({});
+  expect_effect(kBody, {});
   call(kAnim0Start, kBody);
   EXPECT_EQ(peek8(kBody + 0xAC), 5u);
   poke8(kBody + 0x0A, 0);
+  expect_calls({});
+  expect_effect(kBody, {{0xAC, 1, 0}, {0x0A, 1, 1}});
   call(kAnim0Start, kBody);
   EXPECT_EQ(peek8(kBody + 0xAC), 0u);
   EXPECT_EQ(peek8(kBody + 0x0A), 1u);
@@ -300,9 +308,16 @@ TEST_F(LakeFoeTest, WakeEvery16FramesKindByDepth) {
     poke16(kBody + 0x45A, uint32_t(c.depth));
     poke16(kBody + 0x45C, 15);
     put_halves(kBody + 0x14, {10, 20, 30, 40});
+    expect_calls({});
+    expect_effect(kBody, {{0x45C, 2, 0}});
     call(kWakeTick, kBody);
     EXPECT_EQ(peek16(kBody + 0x45C), 0u);
     EXPECT_EQ(peek8(kFx), 0u) << "no wake on count 15";
+    // The wake at the body's x and z on the surface (y -1), of the depth's
+    // kind.
+    expect_calls({{"func_80031618"}});
+    expect_effect(kBody, {{0x45C, 2, 1}});
+    expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x110}, {12, 1, c.kind}, {0x38, 4, 0xFFFF000A}, {0x3C, 4, 0x0028001E}});
     call(kWakeTick, kBody);
     EXPECT_EQ(peek16(kFx + 2), 0x110u);
     EXPECT_EQ(peek8(kFx), 5u);
@@ -313,6 +328,8 @@ TEST_F(LakeFoeTest, WakeEvery16FramesKindByDepth) {
   }
   fx_answer = 0;  // a full pool skips the wake; the count goes on
   poke16(kBody + 0x45C, 0);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kBody, {{0x45C, 2, 1}});
   call(kWakeTick, kBody);
   EXPECT_EQ(peek16(kBody + 0x45C), 1u);
 }
@@ -411,6 +428,12 @@ TEST_F(LakeFoeTest, PartLostHandlersHideTheirPartsAndCount) {
     fx_answer = kFx;
     fill(kFx, 72, 0);
     put_halves(kBody + 0x180 + 8 * c.part, {100, 200, 300, 0});
+    // The parts hidden, one more lost; the explosion at the part.
+    std::vector<field_value> hidden = {{0x0D, 1, 2}};
+    for (uint32_t j : c.hidden) hidden.push_back({0xFB + 4 * j, 1, 255});
+    expect_calls({{"func_80031618"}});
+    expect_effect(kBody, hidden);
+    expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4280}, {12, 1, 1}, {13, 1, 2}, {0x38, 4, 0x00C80064}, {0x3C, 4, 0x0000012C}});
     call(c.entry, kBody);
     for (uint32_t j = 0; j < 9; ++j) {
       const bool hide = std::find(c.hidden.begin(), c.hidden.end(), j) != c.hidden.end();
@@ -425,11 +448,17 @@ TEST_F(LakeFoeTest, PartLostHandlersHideTheirPartsAndCount) {
   // A full pool drops only the explosion.
   fx_answer = 0;
   poke8(kBody + 0x0D, 0);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kBody, {{0x0D, 1, 1}, {0xFB + 4 * 8, 1, 255}});
   call(0x80106958, kBody);
   EXPECT_EQ(peek8(kBody + 0x0D), 1u);
   // The core lost: no longer drawn; the count stays.
   poke32(kBody + 0x450, kCore);
   poke8(kCore, 3);
+  // An explosion asked for at the core (the pool is full here).
+  expect_calls({{"func_80031618"}});
+  expect_effect(kBody, {});
+  expect_effect(kCore, {{0, 1, 1}});
   call(0x80106A70, kBody);
   EXPECT_EQ(peek8(kCore), 1u);
   EXPECT_EQ(peek8(kBody + 0x0D), 1u);

@@ -53,6 +53,7 @@ TEST_F(St0bTest, EntriesLieInTheCodeRangeOnceEach) {
 TEST_F(St0bTest, CallsNoEntryBindsGoOnToTheInterpreter) {
   for (uint32_t a : {0x80100000u, 0x80100378u}) {
     address_calls.clear();
+    expect_calls({{a, {}}});
     call(a);
     EXPECT_EQ(called(), std::vector<uint32_t>{a}) << std::hex << a;
   }
@@ -62,6 +63,7 @@ TEST_F(St0bTest, CallsNoEntryBindsGoOnToTheInterpreter) {
   for (uint32_t i = 0; i < 16; ++i) poke32(0x80100000 + 4 * i, other[i]);
   address_calls.clear();
   fill(0x1F800058, 24, 0);
+  expect_calls({{0x8010037C, {}}});
   call(0x8010037C);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x8010037C});
   EXPECT_EQ(peek32(0x1F800058), 0u);
@@ -91,6 +93,8 @@ TEST_F(St0bTest, NestedFramesRestoreTheStackPointer) {
     return 0u;
   });
   const uint32_t sp = m()->globals[0];
+  calls_not_stated("a test of the frames: the swimmer's and the spit's calls are their own cases'");
+  effects_not_stated("a test of the frames: the swimmer's and the spit's fields are their own cases'");
   call(0x8010B4BC, kSwimmer);
   EXPECT_LT(outer, sp);
   EXPECT_EQ(inner, outer - 32) << "the spit's 32 bytes below the swimmer's frame";

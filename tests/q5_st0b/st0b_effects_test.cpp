@@ -12,7 +12,7 @@
 
 namespace st0b_effects_test {
 
-constexpr uint32_t kWork = 0x800A4028;  // slot 17 of the 72-byte pool
+constexpr uint32_t kWork = 0x800A4008;  // slot 17 of the 72-byte pool (72 x 17 past 0x800A3B40)
 constexpr uint32_t kSprites = 0x800A6000;  // where the sprite list hands out records
 
 class St0bEffectsTest : public port_test::StageLibraryTest {
@@ -50,6 +50,21 @@ class St0bEffectsTest : public port_test::StageLibraryTest {
     return {int16_t(peek16(r + 8)), int16_t(peek16(r + 10)), int16_t(peek16(r + 16)),
             peek32(r + 24)};
   }
+  // The pair's calls at heading h: each sprite takes the drift along the
+  // heading and its side (a quarter turn one way, then the other) before
+  // its record; the single ripple only the drift.
+  static std::vector<port_test::expected_call> pair_calls(uint32_t h, bool second = true) {
+    std::vector<port_test::expected_call> calls = {{"rsin", {h}}, {"rcos", {h}}, {"rsin", {h + 1024}},
+                                                   {"rcos", {h + 1024}}, {"func_8002D464"}};
+    if (second)
+      for (port_test::expected_call c : std::vector<port_test::expected_call>{
+               {"rsin", {h}}, {"rcos", {h}}, {"rsin", {h + 3072}}, {"rcos", {h + 3072}}, {"func_8002D464"}})
+        calls.push_back(c);
+    return calls;
+  }
+  static std::vector<port_test::expected_call> single_calls(uint32_t h) {
+    return {{"rsin", {h}}, {"rcos", {h}}, {"func_8002D464"}};
+  }
   uint32_t taken = 0;
   bool full = false;
 };
@@ -70,6 +85,7 @@ TEST_F(St0bEffectsTest, ThePairDriftsSinksAndShrinksWithAge) {
   for (const ripple_case& c : cases) {
     SCOPED_TRACE(c.age);
     taken = 0;
+    expect_calls(pair_calls(0));
     call(0x80115BCC, kWork, 0, c.age);
     ASSERT_EQ(taken, 2u);
     const sprite a = sprite_at(0), b = sprite_at(1);
@@ -96,6 +112,7 @@ TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
   for (const ripple_case& c : cases) {
     SCOPED_TRACE(c.age);
     taken = 0;
+    expect_calls(single_calls(0));
     call(0x8011602C, kWork, 0, c.age);
     ASSERT_EQ(taken, 1u);
     EXPECT_EQ(sprite_at(0).x, c.x1);
@@ -105,6 +122,7 @@ TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
   }
   // Heading 1024 runs along +x.
   taken = 0;
+  expect_calls(single_calls(1024));
   call(0x8011602C, kWork, 1024, 10);
   EXPECT_EQ(sprite_at(0).x, 1300);
   EXPECT_EQ(sprite_at(0).z, 2000);
@@ -114,7 +132,9 @@ TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
 TEST_F(St0bEffectsTest, AFullSpriteListSkipsTheSprites) {
   full = true;
   fill(0, 64, 0x77);
+  expect_calls(pair_calls(0));
   call(0x80115BCC, kWork, 0, 3);
+  expect_calls(single_calls(0));
   call(0x8011602C, kWork, 0, 3);
   EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
 }
@@ -132,7 +152,45 @@ class St0bSprite6Test : public St0bEffectsTest {
   }
   void lengths(std::vector<uint8_t> l) {
     for (uint32_t p = 0; p < 6; ++p) poke8(0x8011BE84 + p, l[p]);
+    length = l;
   }
+  // The set-up's whole effect: drawn, state 1 in phase 0 (cell 0, 1, size
+  // 10, its length), the sprite words, the base height's byte.
+  void init(uint32_t sounds, uint32_t y) {
+    expect_calls(sounds ? std::vector<port_test::expected_call>{{"Sound_call2", {155, kWork + 28}}}
+                        : std::vector<port_test::expected_call>{});
+    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, length[0]},
+                          {13, 1, y & 0xFF}, {20, 4, 0x3DC8000A}, {24, 4, 0x2E808080}, {34, 1, 0},
+                          {35, 1, 1}, {36, 2, 10}});
+    call(0x80116170, kWork);
+  }
+  // One step as the sprite's rules give it from the work's counters: the
+  // frame counted, the phase's frames counted down, at a phase's end the
+  // next phase's cell, size by the frame counter and height, or the release
+  // after phase 5.
+  void step() {
+    const uint32_t b = (peek8(kWork + 9) + 1) & 0xFF, left = peek8(kWork + 11);
+    std::vector<field_value> fields = {{9, 1, b}, {11, 1, (left - 1) & 0xFF}};
+    std::vector<port_test::expected_call> calls;
+    if (left == 1) {
+      const uint32_t e = peek8(kWork + 10) + 1;
+      fields.push_back({10, 1, e});
+      if (e > 5) {
+        calls.push_back({"func_80031988", {kWork}});
+      } else {
+        const uint32_t size = 10 + 2 * b;
+        fields.push_back({11, 1, length[e]});
+        fields.push_back({34, 1, 16 * e});
+        fields.push_back({35, 1, 16 * e + 1});
+        fields.push_back({36, 2, size});
+        fields.push_back({30, 2, uint32_t(int8_t(peek8(kWork + 13)) - int32_t(size / 2))});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(0x80116228, kWork);
+  }
+  std::vector<uint8_t> length;
 };
 
 TEST_F(St0bSprite6Test, InitShowsPhaseZeroDrawnAndSoundsWhenAsked) {
@@ -143,7 +201,7 @@ TEST_F(St0bSprite6Test, InitShowsPhaseZeroDrawnAndSoundsWhenAsked) {
     import_calls.clear();
     poke8(kWork + 12, sounds);
     poke16(kWork + 30, uint16_t(-20));
-    call(0x80116170, kWork);
+    init(sounds, uint16_t(-20));
     EXPECT_EQ(peek32(kWork + 20), 0x3DC8000Au);
     EXPECT_EQ(peek32(kWork + 24), 0x2E808080u);
     EXPECT_EQ(peek8(kWork) & 2, 2u);
@@ -175,12 +233,12 @@ TEST_F(St0bSprite6Test, SizesFollowTheFrameCounterAndTheSixthPhaseFreesTheWork) 
     import_calls.clear();
     lengths(c.lengths);
     poke16(kWork + 30, 40);
-    call(0x80116170, kWork);
+    init(0, 40);
     std::vector<uint32_t> seen;
     uint32_t frames = 0;
     while (calls_of("func_80031988").empty() && frames < 40) {
       const uint32_t phase = peek8(kWork + 10);
-      call(0x80116228, kWork);
+      step();
       ++frames;
       if (peek8(kWork + 10) != phase && peek8(kWork + 10) <= 5) {
         const uint32_t size = peek16(kWork + 36);
@@ -224,6 +282,8 @@ TEST_F(St0bSprite6Test, AStepWritesItsFieldsAndTheLastOnlyFreesTheWork) {
     put_fields(kWork, {{8, 1, 1}, {9, 1, c.frames}, {10, 1, c.phase}, {11, 1, c.left},
                        {13, 1, 40}});
     const std::vector<uint8_t> before = bytes(kWork, 72);
+    expect_calls(c.freed ? std::vector<port_test::expected_call>{{"func_80031988", {kWork}}}
+                         : std::vector<port_test::expected_call>{});
     call(0x80116228, kWork);
     EXPECT_TRUE(writes_only(kWork, before, c.written));
     EXPECT_EQ(calls_of("func_80031988").size(), c.freed ? 1u : 0u);
@@ -234,7 +294,10 @@ TEST_F(St0bSprite6Test, AStepWritesItsFieldsAndTheLastOnlyFreesTheWork) {
 TEST_F(St0bSprite6Test, TheBaseHeightKeepsOnlyItsLowByte) {
   lengths({1, 1, 1, 1, 1, 1});
   poke16(kWork + 30, 300);  // 0x12C: low byte 44
-  call(0x80116170, kWork);
+  init(0, 300);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 1}, {11, 1, 1}, {30, 2, 44 - 12 / 2}, {34, 1, 16},
+                        {35, 1, 17}, {36, 2, 12}});
   call(0x80116228, kWork);
   EXPECT_EQ(int16_t(peek16(kWork + 30)), int16_t(44 - 12 / 2));
 }
@@ -261,6 +324,40 @@ class St0bStripTest : public St0bEffectsTest {
       return 0u;
     });
   }
+  // One step's moves by the strips' rules from their offsets (+10..+13):
+  // the source's lower part to the destination's top, and with an offset
+  // its first rows to the destination's bottom, the offset stepping down by
+  // 2 (strips 1, 3) or 1 (2, 4), back to 62 or 31 at 0; each move takes the
+  // next 24 bytes from kPrims.
+  void step() {
+    struct strip {
+      int32_t sx, sy, w, h, dx, dy, step, top;
+    };
+    const strip strips[] = {{720, 320, 16, 64, 720, 256, 2, 62},
+                            {712, 288, 8, 32, 712, 256, 1, 31},
+                            {880, 320, 16, 64, 880, 256, 2, 62},
+                            {872, 352, 8, 32, 872, 320, 1, 31}};
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    uint32_t prim = peek32(0x1F800070);
+    for (uint32_t k = 0; k < 4; ++k) {
+      const strip& t = strips[k];
+      int32_t o = peek8(kWork + 10 + k);
+      calls.push_back({"SetDrawMove", {prim, port_test::any_word, uint32_t(t.dx), uint32_t(t.dy)}});
+      prim += 24;
+      if (o != 0) {
+        calls.push_back({"SetDrawMove", {prim, port_test::any_word, uint32_t(t.dx), uint32_t(t.sy - o)}});
+        prim += 24;
+        o -= t.step;
+      } else {
+        o = t.top;
+      }
+      fields.push_back({10 + k, 1, uint32_t(o)});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(0x80117F30, kWork);
+  }
   struct move {
     uint32_t prim;
     int16_t x, y, w, h;
@@ -272,10 +369,12 @@ class St0bStripTest : public St0bEffectsTest {
 
 TEST_F(St0bStripTest, OffsetZeroQueuesOneMoveAStripAndRestartsAtTheTop) {
   fill(kWork + 9, 5, 0x5A);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}, {9, 4, 0}, {13, 1, 0}});
   call(0x80117F0C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(bytes(kWork + 9, 5), (std::vector<uint8_t>{0, 0, 0, 0, 0})) << "all four offsets 0";
-  call(0x80117F30, kWork);
+  step();
   const std::vector<move> want = {
       {kPrims, 720, 320, 16, 64, 720, 256},
       {kPrims + 24, 712, 288, 8, 32, 712, 256},
@@ -296,7 +395,7 @@ TEST_F(St0bStripTest, AnOffsetSplitsTheStripIntoTwoMovesAndStepsDown) {
   poke8(kWork + 11, 5);
   poke8(kWork + 12, 62);
   poke8(kWork + 13, 1);
-  call(0x80117F30, kWork);
+  step();
   ASSERT_EQ(moves.size(), 8u);
   EXPECT_EQ(moves[0], (move{kPrims, 720, 322, 16, 62, 720, 256}));
   EXPECT_EQ(moves[1], (move{kPrims + 24, 720, 320, 16, 2, 720, 318}));
@@ -308,10 +407,12 @@ TEST_F(St0bStripTest, AnOffsetSplitsTheStripIntoTwoMovesAndStepsDown) {
 }
 
 TEST_F(St0bStripTest, EveryStripRepeatsAfterThirtyTwoFrames) {
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}, {9, 4, 0}, {13, 1, 0}});
   call(0x80117F0C, kWork);
   for (int i = 0; i < 32; ++i) {
     poke32(0x1F800070, kPrims);
-    call(0x80117F30, kWork);
+    step();
   }
   EXPECT_EQ(bytes(kWork + 10, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
 }

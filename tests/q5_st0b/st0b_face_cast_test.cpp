@@ -59,6 +59,52 @@ class St0bFaceCastTest : public port_test::StageLibraryTest {
     for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
     return out;
   }
+  // A channel step at `entry` by the channels' rules: for channel A, then
+  // B (current cell, shown cell, index at +0/+2/+4 and +6/+8/+10 of the
+  // block, scripts at +12 and +16), look one entry ahead (0x3FFF keeps the
+  // index, 0x7FFF restarts it), and rebuild the channel's parts on the
+  // member's grid when the cell shown changes.
+  void channel_step(uint32_t entry, uint32_t part_a, uint32_t part_b, uint32_t columns, uint32_t rows,
+                    uint32_t per_row) {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    const uint32_t parts[] = {part_a, part_b};
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+      const uint32_t at = kBlock + 6 * ch, script = peek32(kBlock + 12 + 4 * ch);
+      uint32_t index = peek16(at + 4);
+      const uint32_t ahead = peek16(script + 2 * (index + 1));
+      if (ahead == 0x7FFF)
+        index = 0;
+      else if (ahead != 0x3FFF)
+        ++index;
+      const uint32_t cell = peek16(script + 2 * index);
+      if (cell != peek16(at + 2)) {
+        calls.push_back({"func_8002D404", {cell, columns, rows, per_row}});
+        calls.push_back({"func_8002D320", {kModel, parts[ch], cell * 0x101}});
+      }
+      fields.push_back({1248 + 6 * ch, 2, cell});
+      fields.push_back({1250 + 6 * ch, 2, cell});
+      fields.push_back({1252 + 6 * ch, 2, index});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(entry, kWork, kBlock);
+  }
+  // A pair start: both channels at cell 0, shown -1, index 0; the pair's
+  // two scripts.
+  void pair_start(uint32_t entry, uint32_t p, uint32_t script_a, uint32_t script_b) {
+    expect_calls({});
+    expect_effect(kWork, {{1248, 4, 0xFFFF0000}, {1252, 4, 0}, {1256, 4, 0x0000FFFF}, {1260, 4, script_a},
+                          {1264, 4, script_b}});
+    call(entry, kWork, kBlock, p);
+  }
+  // The block as a start of pair p of a member's tables seeded by
+  // seed_scripts leaves it.
+  static std::vector<field_value> started(int32_t p) {
+    if (p < 0) return {};
+    return {{1248, 4, 0xFFFF0000}, {1252, 4, 0}, {1256, 4, 0x0000FFFF}, {1260, 4, kScriptA(uint32_t(p))},
+            {1264, 4, kScriptA(uint32_t(p)) + 0x800}};
+  }
   int16_t cell_a() { return int16_t(peek16(kBlock + 0)); }
   uint32_t rebuilds() const { return uint32_t(calls_of("func_8002D320").size()); }
 };
@@ -76,6 +122,11 @@ TEST_F(St0bFaceCastTest, EachMembersStartTakesItsOwnTables) {
     SCOPED_TRACE(testing::Message() << std::hex << st.entry);
     seed_scripts(st.table_a, st.table_b, st.pairs);
     fill(kBlock, 24, 0x5A);
+    expect_calls({});
+    // The two channels' halfwords as a start leaves them (0, -1, 0 and
+    // 0, -1, 0), the pair's two scripts; the word after them kept.
+    expect_effect(kWork, {{1248, 4, 0xFFFF0000}, {1252, 4, 0}, {1256, 4, 0x0000FFFF},
+                          {1260, 4, kScriptA(st.pairs - 1)}, {1264, 4, kScriptA(st.pairs - 1) + 0x800}});
     call(st.entry, 0x80123456, kBlock, st.pairs - 1);
     EXPECT_EQ(words(kBlock, 3), (std::vector<uint32_t>{0xFFFF0000, 0x00000000, 0x0000FFFF}));
     EXPECT_EQ(peek32(kBlock + 12), kScriptA(st.pairs - 1));
@@ -88,11 +139,11 @@ TEST_F(St0bFaceCastTest, EachMembersStartTakesItsOwnTables) {
 // its 42 x 64 step (0x80103C10).
 TEST_F(St0bFaceCastTest, AStartThenAStepShowsEntryOneOfEachScript) {
   seed_scripts(0x8011A8D0, 0x8011A904, 13);
-  call(0x80103BC8, kWork, kBlock, 12);
+  pair_start(0x80103BC8, 12, kScriptA(12), kScriptA(12) + 0x800);
   EXPECT_EQ(peek32(kBlock + 12), kScriptA(12));
   EXPECT_EQ(peek32(kBlock + 16), kScriptA(12) + 0x800);
   EXPECT_EQ(int16_t(peek16(kBlock + 2)), -1);
-  call(0x80103C10, kWork, kBlock);
+  channel_step(0x80103C10, 0x00110010, 0x00130012, 42, 64, 6);
   EXPECT_EQ(cell_a(), 121);
   EXPECT_EQ(int16_t(peek16(kBlock + 6)), 221);
   const auto rebuilt = calls_of("func_8002D320");
@@ -111,8 +162,8 @@ TEST_F(St0bFaceCastTest, AStartThenAStepShowsEntryOneOfEachScript) {
 // Cast 2's 51 x 55 step (0x80103410): parts 15/16 and 17/18, 5 columns.
 TEST_F(St0bFaceCastTest, CastTwosStepRebuildsItsOwnPartsOnItsGrid) {
   seed_scripts(0x8011A6E4, 0x8011A720, 15);
-  call(0x801033C8, kWork, kBlock, 2);
-  call(0x80103410, kWork, kBlock);
+  pair_start(0x801033C8, 2, kScriptA(2), kScriptA(2) + 0x800);
+  channel_step(0x80103410, 0x0010000F, 0x00120011, 51, 55, 5);
   EXPECT_EQ(cell_a(), 21);
   const auto rebuilt = calls_of("func_8002D320");
   ASSERT_EQ(rebuilt.size(), 2u);
@@ -141,10 +192,10 @@ TEST_F(St0bFaceCastTest, MarkersHoldOrRestartAndAKeptCellIsRebuiltOnce) {
     put_script(kScriptArea + 0x100, {9, 0x3FFF});
     poke32(0x8011A8D0, kScriptArea);
     poke32(0x8011A904, kScriptArea + 0x100);
-    call(0x80103BC8, kWork, kBlock, 0);
+    pair_start(0x80103BC8, 0, kScriptArea, kScriptArea + 0x100);
     std::vector<int16_t> shown;
     for (size_t i = 0; i < c.shown.size(); ++i) {
-      call(0x80103C10, kWork, kBlock);
+      channel_step(0x80103C10, 0x00110010, 0x00130012, 42, 64, 6);
       shown.push_back(cell_a());
     }
     EXPECT_EQ(shown, c.shown);
@@ -187,6 +238,22 @@ TEST_F(St0bFaceCastTest, SetUpsPickThePoseOfTheCutAndFreezeIt) {
     seed_scripts(0x8011AA90, 0x8011AAC0, 12);
     import_calls.clear();
     cue(c.cut, 0, 0);
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002F9C4", {kWork, c.entry == 0x8010295C ? kWork + 3 : 0u}}, {"func_800322A8", {kWork, c.pose}}};
+    if (c.ticks) calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    // Drawn, the look, the place, the next state at step 0, frozen, and
+    // the pair started (its two scripts) when there is one.
+    std::vector<field_value> fields = {{0, 1, 2}, {9, 1, c.next}, {10, 1, 0}, {13, 1, 1},
+                                       {20, 2, uint16_t(c.place[0])}, {22, 2, uint16_t(c.place[1])},
+                                       {24, 2, uint16_t(c.place[2])}, {344, 4, 0x02000200},
+                                       {348, 4, 0x42100200}};
+    if (c.script_a) {
+      for (field_value f : std::vector<field_value>{{1248, 4, 0xFFFF0000}, {1252, 4, 0}, {1256, 4, 0x0000FFFF},
+                                                    {1260, 4, c.script_a}, {1264, 4, c.script_a + 0x800}})
+        fields.push_back(f);
+    }
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     expect_svector(kWork + 20, c.place[0], c.place[1], c.place[2]);
     EXPECT_EQ(poses(), std::vector<uint32_t>{c.pose});
@@ -211,8 +278,12 @@ TEST_F(St0bFaceCastTest, ASetUpInAnotherCutStaysAndRaisesTheHoldEachFrame) {
     fill(kWork, 1444, 0);
     import_calls.clear();
     cue(2, 0, 0);
-    call(entry, kWork);
-    call(entry, kWork);
+    for (uint32_t hold = 1; hold <= 2; ++hold) {
+      // Drawn and bound again, the look, the step cleared, the hold raised.
+      expect_calls({{"func_8002F9C4", {kWork, entry == 0x8010295C ? kWork + 3 : 0u}}});
+      expect_effect(kWork, {{0, 1, 2}, {10, 1, 0}, {13, 1, hold}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
+      call(entry, kWork);
+    }
     EXPECT_EQ(peek8(kWork + 9), 0u);
     EXPECT_EQ(peek8(kWork + 13), 2u);
     EXPECT_TRUE(poses().empty());
@@ -274,6 +345,10 @@ TEST_F(St0bFaceCastTest, StatesActOnTheirKeyFramesOnly) {
     poke8(kWork + 13, c.hold_before);
     poke32(kBlock + 12, 0);
     cue(0, c.sub_cut, c.frame);
+    expect_calls({});
+    std::vector<field_value> fields = started(c.pair);
+    fields.push_back({13, 1, c.hold_after});
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 13), c.hold_after);
     EXPECT_EQ(peek32(kBlock + 12), c.pair < 0 ? 0u : kScriptA(uint32_t(c.pair)));
@@ -317,7 +392,14 @@ TEST_F(St0bFaceCastTest, AStateEntryStartsPoseAndPairAndReleasesWhereItSays) {
     import_calls.clear();
     poke8(kWork + 13, 1);
     cue(0, 0, 999);
+    expect_calls({{"func_800322A8", {kWork, c.pose, 0}}});
+    std::vector<field_value> fields = started(c.pair);
+    fields.push_back({10, 1, 1});
+    fields.push_back({13, 1, c.hold_after});
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(c.entry, kWork);
     EXPECT_EQ(poses(), std::vector<uint32_t>{c.pose});
     EXPECT_EQ(peek32(kBlock + 12), c.pair < 0 ? 0u : kScriptA(uint32_t(c.pair)));
@@ -329,7 +411,17 @@ TEST_F(St0bFaceCastTest, AStateEntryStartsPoseAndPairAndReleasesWhereItSays) {
 TEST_F(St0bFaceCastTest, CastFoursThirdSetUpBindsTheSecondModelOnce) {
   seed_scripts(0x8011AA90, 0x8011AAC0, 12);
   poke8(kWork + 9, 9);
+  // The entry: the second model bound, drawn, the look, pose 0 and pair 0,
+  // counted and frozen; later frames do nothing.
+  expect_calls({{"func_8002F9EC", {kWork}}, {"func_800322A8", {kWork, 0, 0}}});
+  std::vector<field_value> fields = started(0);
+  for (field_value f : std::vector<field_value>{{0, 1, 2}, {10, 1, 1}, {13, 1, 1}, {344, 4, 0x02000200},
+                                                {348, 4, 0x42100200}})
+    fields.push_back(f);
+  expect_effect(kWork, fields);
   call(0x80104364, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x80104364, kWork);
   EXPECT_EQ(calls_of("func_8002F9EC").size(), 1u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
@@ -373,6 +465,22 @@ TEST_F(St0bFaceCastTest, FramesRunTheStateTickAndStepTheChannels) {
     poke8(kEvent + 7, c.still);
     import_calls.clear();
     address_calls.clear();
+    // The state, the tick unless held, then the member's channel step: both
+    // channels move to entry 1 (cell 2) and are rebuilt on its grid.
+    std::vector<port_test::expected_call> calls = {{kState, {kWork}}};
+    if (c.ticks) calls.push_back({"func_80032488", {kWork}});
+    const bool small = c.entry == 0x80102F24;  // cast 2: 51 x 55, parts 15 to 18
+    if (c.stepped) {
+      for (uint32_t part : small ? std::vector<uint32_t>{0x0010000F, 0x00120011}
+                                 : std::vector<uint32_t>{0x00110010, 0x00130012}) {
+        calls.push_back({"func_8002D404", {2, small ? 51u : 42u, small ? 55u : 64u, small ? 5u : 6u}});
+        calls.push_back({"func_8002D320", {kModel, part, 0x202}});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, c.stepped ? std::vector<field_value>{{1248, 2, 2}, {1250, 2, 2}, {1252, 2, 1},
+                                                              {1254, 2, 2}, {1256, 2, 2}, {1258, 2, 1}}
+                                   : std::vector<field_value>{});
     call(c.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kState);

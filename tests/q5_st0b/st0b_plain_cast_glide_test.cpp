@@ -38,6 +38,19 @@ class St0bPlainCastTest : public port_test::StageLibraryTest {
     for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
     return out;
   }
+  // The place 922 below the followed actor, in both forms.
+  static std::vector<field_value> follows() {
+    return {{20, 2, 100}, {22, 2, uint16_t(-300 + 922)}, {24, 2, 50}, {26, 2, 0x1234},
+            {28, 4, 0x00640000}, {32, 4, 0xFED40000 + (922u << 16)}, {36, 4, 0x00320000}, {40, 4, 0xABCD}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The pose of a cut: the scale, grey.
+  static std::vector<field_value> look(uint32_t scale) {
+    return {{344, 2, scale}, {346, 2, scale}, {348, 2, scale}, {350, 2, 0x4210}};
+  }
   void expect_follows() {
     expect_svector(kWork + 20, 100, -300 + 922, 50);
     EXPECT_EQ(peek16(kWork + 26), 0x1234u);
@@ -65,6 +78,14 @@ TEST_F(St0bPlainCastTest, CastFiveStandsInCutZeroAndFollowsInTwoFourSix) {
     fill(kWork, 1444, 0);
     import_calls.clear();
     poke8(kEvent + 8, c.cut);
+    std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kWork, kWork + 3}},
+                                                   {"func_800322A8", {kWork, c.anim}}};
+    if (c.ticks) calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    std::vector<field_value> fields =
+        with(look(c.scale), {{0, 1, 2}, {9, 1, c.state}, {10, 1, 0}, {13, 1, 1}});
+    if (c.follows) fields = with(fields, follows());
+    expect_effect(kWork, fields);
     call(0x8010B118, kWork);
     EXPECT_EQ(peek16(kWork + 344), c.scale);
     EXPECT_EQ(peek16(kWork + 348), c.scale);
@@ -84,8 +105,11 @@ TEST_F(St0bPlainCastTest, CastFiveStandsInCutZeroAndFollowsInTwoFourSix) {
 // QUIRK kept: another cut leaves the set-up in place, raising the hold.
 TEST_F(St0bPlainCastTest, CastFiveInAnotherCutStaysInItsSetUp) {
   poke8(kEvent + 8, 3);
-  call(0x8010B118, kWork);
-  call(0x8010B118, kWork);
+  for (uint32_t hold = 1; hold <= 2; ++hold) {
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
+    expect_effect(kWork, {{0, 1, 2}, {10, 1, 0}, {13, 1, hold}});
+    call(0x8010B118, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 13), 2u);
   EXPECT_TRUE(anims().empty());
@@ -98,6 +122,8 @@ TEST_F(St0bPlainCastTest, CastFiveFollowsTheMovedActorInTheSameFrame) {
   poke32(0x8011B3EC + 12, 0x8010B320);
   poke8(kWork + 9, 3);
   poke8(kWork + 13, 1);
+  expect_calls({{0x8010B320, {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, with(follows(), {{13, 1, 0}}));
   call(0x8010B0B8, kWork);
   expect_follows();
   EXPECT_EQ(peek8(kWork + 13), 0u);
@@ -106,7 +132,11 @@ TEST_F(St0bPlainCastTest, CastFiveFollowsTheMovedActorInTheSameFrame) {
 
 TEST_F(St0bPlainCastTest, CastFivesSecondPoseStartsAnimationThreeReleasedOnce) {
   poke8(kWork + 13, 1);
+  expect_calls({{"func_800322A8", {kWork, 3}}});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 0}});
   call(0x8010B2D4, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010B2D4, kWork);
   EXPECT_EQ(anims(), std::vector<uint32_t>{3});
   EXPECT_EQ(peek8(kWork + 13), 0u);
@@ -120,7 +150,11 @@ TEST_F(St0bPlainCastTest, WithSlotZeroEmptyCastFiveWritesNoPosition) {
   fill(0, 64, 0x77);
   poke8(kEvent + 8, 4);
   fill(kWork + 20, 24, 0x55);
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}, {"func_800322A8", {kWork, 0}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, with(look(1024), {{0, 1, 2}, {9, 1, 3}, {10, 1, 0}, {13, 1, 1}}));
   call(0x8010B118, kWork);
+  expect_calls({});
+  expect_effect(kWork, {{13, 1, 0}});
   call(0x8010B320, kWork);
   EXPECT_EQ(bytes(kWork + 20, 24), std::vector<uint8_t>(24, 0x55));
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -130,13 +164,21 @@ TEST_F(St0bPlainCastTest, WithSlotZeroEmptyCastFiveWritesNoPosition) {
 // Cast 6: frozen in the first tick of animation 1, restarted once by
 // state 1, never advanced by itself.
 TEST_F(St0bPlainCastTest, CastSixRestartsAnimationOneOnceAndStaysFrozen) {
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 1}}});
+  expect_effect(kWork, with(look(512), {{0, 1, 2}, {9, 1, 1}, {10, 1, 0}, {13, 1, 1}}));
   call(0x8010B3F4, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(peek16(kWork + 344), 512u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
   poke32(0x8011B3FC + 4, 0x8010B470);
-  for (int i = 0; i < 3; ++i) call(0x8010B394, kWork);
+  for (int i = 0; i < 3; ++i) {
+    // State 1's entry restarts animation 1 on its step 0 only; the hold
+    // byte keeps the tick off.
+    expect_calls({{0x8010B470, {kWork}}});
+    expect_effect(kWork, i == 0 ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
+    call(0x8010B394, kWork);
+  }
   EXPECT_EQ(anims(), (std::vector<uint32_t>{1, 1}));
   EXPECT_TRUE(calls_of("func_80032488").empty());
 }
@@ -168,6 +210,31 @@ class St0bGlideTest : public St0bPlainCastTest {
   }
   int32_t speed() { return int16_t(peek16(kSpeed)); }
   uint32_t mode() { return peek8(kEvent + 6); }
+  // The glide move's calls at a speed, for slot 0's actor facing 0.
+  static std::vector<port_test::expected_call> move(uint32_t speed, uint32_t facing = 0,
+                                                    std::vector<port_test::expected_call> first = {}) {
+    first.push_back({"func_80030058", {port_test::any_word, facing, speed}});
+    first.push_back({"func_80030150", {port_test::any_word, port_test::any_word}});
+    return first;
+  }
+  // A glide step from the speed and mode it finds at record frame `frame`:
+  // the mode's change of speed, its calls and its effect on the mode.
+  void glide(int32_t frame) {
+    int32_t s = speed();
+    uint32_t m = mode();
+    if (m == 1) {
+      if (s < 960) s += 16;
+    } else if (m == 0) {
+      if (s > 200)
+        s -= 8;
+      else if (frame >= 116)
+        m = 1;
+    }
+    poke32(kEvent + 16, uint32_t(frame));
+    expect_calls(move(uint32_t(s)));
+    expect_effect(kEvent, {{6, 1, m}});
+    call(0x80102704, kEvent);
+  }
 };
 
 struct glide_case {
@@ -188,8 +255,7 @@ TEST_F(St0bGlideTest, EachFrameChangesTheSpeedByItsMode) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.speed << " " << c.frame);
     poke8(kEvent + 6, c.mode);
     poke16(kSpeed, uint32_t(c.speed));
-    poke32(kEvent + 16, uint32_t(c.frame));
-    call(0x80102704, kEvent);
+    glide(c.frame);
     EXPECT_EQ(speed(), c.speed_after);
     EXPECT_EQ(mode(), c.mode_after);
   }
@@ -199,10 +265,7 @@ TEST_F(St0bGlideTest, EachFrameChangesTheSpeedByItsMode) {
 // after 48 frames of speeding up, and no more.
 TEST_F(St0bGlideTest, AFullGlideSlowsWaitsAndSpeedsAway) {
   int32_t frame = 0;
-  auto step = [&] {
-    poke32(kEvent + 16, uint32_t(frame++));
-    call(0x80102704, kEvent);
-  };
+  auto step = [&] { glide(frame++); };
   for (int i = 0; i < 25; ++i) step();
   EXPECT_EQ(speed(), 200);
   while (frame <= 116) step();
@@ -218,6 +281,8 @@ TEST_F(St0bGlideTest, AFullGlideSlowsWaitsAndSpeedsAway) {
 TEST_F(St0bGlideTest, TheMoveCarriesSlotZerosActorAlongItsFacing) {
   poke16(kActor + 86, 0x400);
   poke16(kSpeed, 408);
+  expect_calls(move(400, 0x400));
+  expect_effect(kEvent, {});
   call(0x80102704, kEvent);
   expect_svector(kActor + 20, 100 + 25, -300, 50 - 50);
   ASSERT_EQ(calls_of("func_80030058").size(), 1u);
@@ -235,16 +300,24 @@ TEST_F(St0bGlideTest, TheFadeStepWaitsFadesThenAdvancesTheScript) {
     poke8(kEvent + 6, start);
     const uint32_t fade_frame = start == 0 ? 3 : 2;
     for (uint32_t frame = 1; frame <= fade_frame; ++frame) {
+      const uint32_t m = mode();
+      expect_calls(m == 2 ? move(400, 0, {{"func_80017C30", {10}}}) : move(400));
+      expect_effect(kEvent, {{6, 1, m + 1}});
       call(0x801027F4, kEvent);
       EXPECT_EQ(calls_of("func_80017C30").size(), frame == fade_frame ? 1u : 0u) << frame;
     }
     EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
     poke16(kFadeRunning, 1);
+    expect_calls(move(400));
+    expect_effect(kEvent, {});
     call(0x801027F4, kEvent);
     EXPECT_TRUE(calls_of("func_8001F158").empty());
     poke16(kFadeRunning, 0);
-    call(0x801027F4, kEvent);
-    call(0x801027F4, kEvent);
+    for (int i = 0; i < 2; ++i) {
+      expect_calls(move(400, 0, {{"func_8001F158"}}));
+      expect_effect(kEvent, {});
+      call(0x801027F4, kEvent);
+    }
     EXPECT_EQ(calls_of("func_8001F158").size(), 2u);
     EXPECT_EQ(calls_of("func_80017C30").size(), 1u);
     EXPECT_EQ(speed(), 400) << "the fade keeps the speed";
@@ -258,7 +331,11 @@ TEST_F(St0bGlideTest, TheFadeStepWaitsFadesThenAdvancesTheScript) {
 TEST_F(St0bGlideTest, WithSlotZeroEmptyTheGlidesWriteNothing) {
   poke32(kSlot0, 0);
   fill(0, 64, 0x77);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(0x80102704, kEvent);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 1}});
   call(0x801027F4, kEvent);
   EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
   EXPECT_TRUE(calls_of("func_80030058").empty());

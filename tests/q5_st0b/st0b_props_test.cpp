@@ -22,6 +22,14 @@ class St0bPropsTest : public port_test::StageLibraryTest {
     put_words(0x8011C40C, {0x801183FC, 0x80118404, 0x80118448, 0x80118450});
     put_words(0x8011C41C, {0x801184B8, 0x801184C0, 0x80118504, 0x8011850C});
   }
+  // One frame through `entry` (a dispatcher reaching `routine` by address,
+  // or the routine itself): the value, the counter and the sub-state after.
+  void ramp(uint32_t entry, uint32_t routine, int value, int count, uint32_t sub) {
+    expect_calls(entry == routine ? std::vector<port_test::expected_call>{}
+                                  : std::vector<port_test::expected_call>{{routine, {kWork}}});
+    expect_effect(kWork, {{56, 2, uint32_t(value)}, {58, 2, uint32_t(count)}, {9, 1, sub}});
+    call(entry, kWork);
+  }
   int16_t value() { return int16_t(peek16(kWork + 56)); }
   int16_t counter() { return int16_t(peek16(kWork + 58)); }
 };
@@ -30,19 +38,19 @@ class St0bPropsTest : public port_test::StageLibraryTest {
 // counter 0 and sub-state 0; rests do nothing.
 TEST_F(St0bPropsTest, KindARampsOutAndBackInAHundredFramesEach) {
   poke16(kWork + 56, 30);
-  call(0x8011847C, kWork);
+  ramp(0x8011847C, 0x801183FC, 30, 0, 0);
   EXPECT_EQ(value(), 30) << "sub-state 0 rests";
   poke8(kWork + 9, 1);
-  for (int i = 0; i < 99; ++i) call(0x8011847C, kWork);
+  for (int i = 1; i <= 99; ++i) ramp(0x8011847C, 0x80118404, 30 + 2 * i, -i, 1);
   EXPECT_EQ(peek8(kWork + 9), 1u);
-  call(0x8011847C, kWork);
+  ramp(0x8011847C, 0x80118404, 230, -100, 2);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(value(), 230);
   EXPECT_EQ(counter(), -100);
-  call(0x8011847C, kWork);
+  ramp(0x8011847C, 0x80118448, 230, -100, 2);
   EXPECT_EQ(value(), 230) << "sub-state 2 rests";
   poke8(kWork + 9, 3);
-  for (int i = 0; i < 100; ++i) call(0x8011847C, kWork);
+  for (int i = 1; i <= 100; ++i) ramp(0x8011847C, 0x80118450, 230 - 2 * i, -100 + i, i == 100 ? 0 : 3);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(value(), 30);
   EXPECT_EQ(counter(), 0);
@@ -69,7 +77,7 @@ TEST_F(St0bPropsTest, RampsEndOnTheirCountersNotTheirValues) {
     poke8(kWork + 9, c.entry == 0x80118450 ? 3 : 1);
     poke16(kWork + 56, uint16_t(c.value));
     poke16(kWork + 58, uint16_t(c.counter));
-    call(c.entry, kWork);
+    ramp(c.entry, c.entry, c.value_after, c.counter_after, c.sub_after);
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     EXPECT_EQ(value(), c.value_after);
     EXPECT_EQ(counter(), c.counter_after);
@@ -78,7 +86,7 @@ TEST_F(St0bPropsTest, RampsEndOnTheirCountersNotTheirValues) {
 
 TEST_F(St0bPropsTest, KindBRampsDownByTwoAFrame) {
   poke8(kWork + 9, 1);
-  for (int i = 0; i < 100; ++i) call(0x8011853C, kWork);
+  for (int i = 1; i <= 100; ++i) ramp(0x8011853C, 0x801184C0, -2 * i, i, i == 100 ? 2 : 1);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(value(), -200);
   EXPECT_EQ(counter(), 100);
@@ -99,6 +107,22 @@ class St0bAnimPropTest : public St0bPropsTest {
     // Behaviour 0: the module's animation-0 step start.
     poke32(0x8011B438, 0x8010CEC0);
   }
+  // The frame's previous copies of the place, the 16.16 place and the
+  // angles, from the bytes the work held before the call.
+  static std::vector<field_value> copies(const std::vector<uint8_t>& before) {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 8; ++i) {
+      out.push_back({44 + i, 1, before[20 + i]});
+      out.push_back({52 + i, 1, before[28 + i]});
+      out.push_back({60 + i, 1, before[36 + i]});
+      out.push_back({92 + i, 1, before[84 + i]});
+    }
+    return out;
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
 };
 
 // Start-up: the look, the point ahead, mode 1, animation 0 started and
@@ -112,7 +136,23 @@ TEST_F(St0bAnimPropTest, StartUpStartsAnimationZeroAndTicksItOnce) {
   poke32(kWork + 16, 6);
   poke16(kWork + 840, 0xFFFF);
   poke8(kWork + 172, 9);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_8002FFC4", {kWork + 852, 0x80120350, 0x321, 256}},
+                {"func_800322A8", {kWork, 0, 0}},
+                {"rand"},
+                {0x8010CEC0, {kWork}},
+                {"func_80032488", {kWork}}});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
   call(0x8010CC94, kWork);
+  // Mode 1 at behaviour 0 (its step 1), the look, the point ahead (the
+  // recorded mover leaves the place), the cleared words, the random word,
+  // animation 0, and the frame's copies.
+  EXPECT_TRUE(writes_only(kWork, before,
+                          with(copies(before), {{8, 4, 0x00010001}, {16, 4, 0}, {68, 4, 0}, {72, 4, 0},
+                                                {120, 4, 0}, {172, 1, 0}, {344, 4, 0x02000200},
+                                                {348, 4, 0x42100200}, {840, 2, 0}, {842, 2, 0x1234},
+                                                {844, 4, 0}, {852, 2, 10}, {854, 2, 20}, {856, 2, 30},
+                                                {858, 2, 0}})));
   EXPECT_EQ(words(0x80120350, 4), (std::vector<uint32_t>{0x000A0000, 0x00140000, 0x001E0000, 7}));
   ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
   const auto ahead = calls_of("func_8002FFC4")[0];
@@ -146,12 +186,25 @@ TEST_F(St0bAnimPropTest, TheRestartFlagRunsStepZeroAgain) {
     poke16(kWork + 840, 0x0003);
     put_words(kWork + 20, {0x00220011, 0x00440033, 0x11110000, 0x22220000, 0x33330000, 0x4444});
     put_words(kWork + 84, {0x06660555, 0x00000777});
+    expect_calls({{"rand"}, {0x8010CEC0, {kWork}}, {"func_80032488", {kWork}}});
+    std::vector<uint8_t> before = bytes(kWork, 960);
     call(0x8010CD90, kWork);
+    // The restart: behaviour 0 from step 0, the flag cleared.
+    EXPECT_TRUE(writes_only(kWork, before,
+                            with(copies(before), {{9, 1, 0}, {10, 2, 0}, {173, 1, anim}, {840, 2, 2},
+                                                  {842, 2, 0x1234}})));
     EXPECT_EQ(words(kWork + 44, 6), words(kWork + 20, 6)) << "the previous place and 16.16 place";
     EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x06660555, 0x00000777}));
     EXPECT_EQ(peek16(kWork + 840), 0x0002u);
     EXPECT_EQ(peek8(kWork + 10), 0u);
+    if (anim == 0)
+      expect_calls({{"rand"}, {0x8010CEC0, {kWork}}, {"func_80032488", {kWork}}});
+    else
+      expect_calls({{"rand"}, {0x8010CEC0, {kWork}}, {"func_800322A8", {kWork, 0, 0}}});
+    before = bytes(kWork, 960);
     call(0x8010CD90, kWork);
+    // Step 0 again: animation 0 and step 1.
+    EXPECT_TRUE(writes_only(kWork, before, with(copies(before), {{10, 1, 1}, {172, 1, 0}})));
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek8(kWork + 172), 0u);
     const size_t restarts = calls_of("func_800322A8").size();
@@ -180,6 +233,11 @@ TEST_F(St0bExitSetupTest, TheSetUpClearsTheRoomSpawnsTheTenObjectsAndScriptsTheP
     import_calls.clear();
     poke8(0x800C1B60, stage);
     fill(0x800B51B8, 8, 0x5A);
+    std::vector<port_test::expected_call> calls = {{"func_8001E6C0", {0, 0, 0}},
+                                                   {"Obj_work_flag_change", {0x56, 0x80}}};
+    for (uint32_t k = 0; k < 10; ++k) calls.push_back({"func_8001EAE8", {0x801200D8 + 20 * k}});
+    expect_calls(calls);
+    expect_effect(kWork, {{164, 4, 0x80120324}});  // the cutscene's step list
     call(0x80118C34, kWork);
     const auto camera = calls_of("func_8001E6C0");
     ASSERT_EQ(camera.size(), 1u);

@@ -43,10 +43,32 @@ class St0bRoomsTest : public st0b_fixture::St0bTest {
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
             "func_8001DDE4", "func_8001DF10"});
   }
+  using calls = std::vector<port_test::expected_call>;
+  static port_test::expected_call tested(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call event(uint32_t n) { return {"func_8001DDE4", {n}}; }
+  static port_test::expected_call group(uint32_t g) { return {"func_8001DF10", {g}}; }
+  // A room routine's frame: its calls and its step byte after (+4, or +5
+  // for the second routine's).
+  void step(uint32_t routine, calls made, uint32_t after, uint32_t offset = 4) {
+    expect_calls(std::move(made));
+    expect_effect(kRoomWork, {{offset, 1, after}});
+    call(routine, kRoomWork);
+  }
+  // The room set-up's calls: background, placements, the room's exits and
+  // lights, the light colour, the event groups cleared.
+  static calls room_init(port_test::expected_word background, port_test::expected_word placements,
+                         port_test::expected_word lights, port_test::expected_word exits) {
+    return {{"func_80022FD4", {background}},
+            {"func_8002EA50", {placements}},
+            {"func_800371A0", {lights, exits}},
+            {"func_8005DC10"},
+            {"func_8001DEE4"}};
+  }
 };
 
 TEST_F(St0bRoomsTest, StartUpPublishesTheSixClassTables) {
   fill(0x1F800058, 24, 0);
+  expect_calls({});
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x801190DC, 0x801191A8, 0x801191DC,
                                                          0x80119260, 0x801192C8, 0x801192FC}));
@@ -66,6 +88,7 @@ TEST_F(St0bRoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
   put_words(0x800C1B88, {0x00070300});  // warp not allowed: stage 3, room 7 kept
   fill(kGrid, 20, 0xAA);
   poke32(kRoomStep, 0xFFFFFFFF);
+  expect_calls(room_init(0x80170000, 0x80172000, 0x8011974C + 40, 0x8011960C + 80));
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -90,6 +113,7 @@ TEST_F(St0bRoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
 TEST_F(St0bRoomsTest, AnAllowedWarpPointsAtStage8Room0) {
   poke8(kRoomByte, 0);
   put_words(0x800C1B88, {0x00070301});
+  expect_calls(room_init(port_test::any_word, port_test::any_word, 0x8011974C, 0x8011960C));
   call(kRoomInit);
   EXPECT_EQ(bytes(0x800C1B88, 3), (std::vector<uint8_t>{1, 8, 0}));
 }
@@ -100,6 +124,7 @@ TEST_F(St0bRoomsTest, TheRoomByteIsSigned) {
   poke32(0x80119554 - 4, 0x80172400);
   poke32(0x801195EC - 4, 0x80173400);
   poke32(0x80119774 - 4, 2);
+  expect_calls(room_init(0x80170400, 0x80172400, 0x8011974C + 16, 0x8011960C - 40));
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170400});
   EXPECT_EQ(args_of("func_8002EA50", 0), std::vector<uint32_t>{0x80172400});
@@ -110,6 +135,7 @@ TEST_F(St0bRoomsTest, TheRoomByteIsSigned) {
 
 TEST_F(St0bRoomsTest, EventResetClearsTheGroupsAndTheStateWord) {
   poke32(kRoomStep, 0x01020304);
+  expect_calls({{"func_8001DEE4"}});
   call(kEventReset);
   EXPECT_EQ(calls_of("func_8001DEE4").size(), 1u);
   EXPECT_EQ(peek32(kRoomStep), 0u);
@@ -121,6 +147,7 @@ TEST_F(St0bRoomsTest, HookRunsTheRoutineOfThePhaseAndRoom) {
   poke32(0x80119814 + 4, 0x80170000);
   poke32(0x80170000 + 12, kEvent35);
   set_flag(29);
+  expect_calls({{kEvent35, {kRoomWork}}});
   call(kRoomHook);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{35});
   EXPECT_EQ(peek8(kRoomStep2), 0xFFu);
@@ -144,10 +171,17 @@ TEST_F(St0bRoomsTest, Events33And38FollowFlag28) {
     set_flag(28, c.f28);
     set_flag(27, c.f27);
     set_flag(31, c.f31);
-    call(kEvents33And38, kRoomWork);
+    step(kEvents33And38, {tested(28)}, c.state_after_first);
     EXPECT_EQ(peek8(kRoomStep), c.state_after_first);
     EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "the first call only chooses";
-    for (int i = 0; i < 3; ++i) call(kEvents33And38, kRoomWork);
+    // Flag 27 starts event 33, flag 31 event 38; once started, nothing.
+    const uint32_t waits_for = c.f28 ? 31 : 27, starts = c.f28 ? 38 : 33;
+    if (c.events.empty()) {
+      for (int i = 0; i < 3; ++i) step(kEvents33And38, {tested(waits_for)}, c.state_after_first);
+    } else {
+      step(kEvents33And38, {tested(waits_for), event(starts)}, 0xFF);
+      for (int i = 0; i < 2; ++i) step(kEvents33And38, {}, 0xFF);
+    }
     EXPECT_EQ(args_of("func_8001DDE4"), c.events) << c.f28 << c.f27 << c.f31;
     EXPECT_EQ(peek8(kRoomStep), c.events.empty() ? c.state_after_first : 0xFFu);
   }
@@ -155,11 +189,11 @@ TEST_F(St0bRoomsTest, Events33And38FollowFlag28) {
 
 TEST_F(St0bRoomsTest, Event35StartsOnceFlag29IsSet) {
   poke32(kRoomStep, 0);
-  call(kEvent35, kRoomWork);
+  step(kEvent35, {tested(29)}, 0, 5);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
   set_flag(29);
-  call(kEvent35, kRoomWork);
-  call(kEvent35, kRoomWork);
+  step(kEvent35, {tested(29), event(35)}, 0xFF, 5);
+  step(kEvent35, {}, 0xFF, 5);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{35});
   EXPECT_EQ(peek8(kRoomStep2), 0xFFu);
   EXPECT_EQ(peek8(kRoomStep), 0u) << "byte +4 is another routine's";
@@ -183,10 +217,26 @@ TEST_F(St0bRoomsTest, Event39SpawnsTheGroupsByFlagsAndStartsOnlyBeforeTheCrossin
     set_flag(39, c.f39);
     set_flag(84, c.f84);
     set_flag(41, c.f41_first);
-    call(kEvent39, kRoomWork);
+    // Flag 39 spawns by flag 84's group and ends; else the first group,
+    // and event 39 waits for flag 41 unless it is set already.
+    if (c.f39) {
+      step(kEvent39, {tested(39), tested(84), group(c.groups[0])}, 0xFF);
+    } else {
+      step(kEvent39, {tested(39), group(c.groups[0]), tested(41)}, c.f41_first ? 0xFF : 1);
+    }
     set_flag(41, c.f41_later);
-    call(kEvent39, kRoomWork);
-    call(kEvent39, kRoomWork);
+    if (peek8(kRoomStep) == 1) {
+      if (c.events.empty()) {
+        step(kEvent39, {tested(41)}, 1);
+        step(kEvent39, {tested(41)}, 1);
+      } else {
+        step(kEvent39, {tested(41), event(39)}, 0xFF);
+        step(kEvent39, {}, 0xFF);
+      }
+    } else {
+      step(kEvent39, {}, 0xFF);
+      step(kEvent39, {}, 0xFF);
+    }
     EXPECT_EQ(args_of("func_8001DF10"), c.groups);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
     EXPECT_EQ(peek8(kRoomStep), c.state);
@@ -200,15 +250,19 @@ TEST_F(St0bRoomsTest, ReenteringTheRoomStartsItsEventsAgain) {
   set_flag(28, false);
   set_flag(27);
   for (int visit = 0; visit < 2; ++visit) {
+    expect_calls(room_init(port_test::any_word, port_test::any_word, 0x8011974C, 0x8011960C));
     call(kRoomInit);
-    for (int i = 0; i < 3; ++i) call(kEvents33And38, kRoomWork);
+    step(kEvents33And38, {tested(28)}, 1);
+    step(kEvents33And38, {tested(27), event(33)}, 0xFF);
+    step(kEvents33And38, {}, 0xFF);
   }
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{33, 33}));
   import_calls.clear();
   for (int visit = 0; visit < 2; ++visit) {
+    expect_calls(room_init(port_test::any_word, port_test::any_word, 0x8011974C, 0x8011960C));
     call(kRoomInit);
-    call(kPartTrigger, kRoomWork);
-    call(kPartTrigger, kRoomWork);
+    step(kPartTrigger, {group(0x80119890)}, 0xFF);
+    step(kPartTrigger, {}, 0xFF);
   }
   EXPECT_EQ(args_of("func_8001DF10"), (std::vector<uint32_t>{0x80119890, 0x80119890}));
 }

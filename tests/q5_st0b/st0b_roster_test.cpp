@@ -231,6 +231,8 @@ TEST_F(St0bRosterTest, EachDispatcherRunsTheRoutineOfItsOwnTable) {
     poke8(work + c.byte, 3);
     poke32(c.table + 4 * 3, kRoutine);
     address_calls.clear();
+    expect_calls({{kRoutine, {work}}});
+    expect_effect(work, {});
     call(c.entry, work);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], work);
@@ -254,6 +256,7 @@ TEST_F(St0bRosterTest, EachReleaseFreesItsWorkToItsOwnPool) {
   for (const release_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
+    expect_calls({{c.pool_release, {kWork}}});
     call(c.entry, kWork);
     ASSERT_EQ(import_calls.size(), 1u);
     EXPECT_EQ(import_calls[0].name, c.pool_release);
@@ -275,6 +278,8 @@ TEST_F(St0bRosterTest, EmptyRoutinesDoNothing) {
 
 TEST_F(St0bRosterTest, TheSoundAdapterPlays324AtTheWork) {
   answer_import("Sound_call2", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"Sound_call2", {324, kWork + 20}}});
+  expect_effect(kWork, {});
   call(0x8010F104, kWork);
   ASSERT_EQ(calls_of("Sound_call2").size(), 1u);
   EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 324u);
@@ -291,6 +296,10 @@ TEST_F(St0bRosterTest, BothBlastAdaptersSpawnTheBlastAtTheWork) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     fill(kEffect, 72, 0);
     put_svector(kWork + 20, 100, -200, 300);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kWork, {});
+    // Class 0x80 of subtype 0x42, shown, at the work's place.
+    expect_effect(kEffect, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, uint16_t(-200)}, {60, 2, 300}});
     call(entry, kWork);
     EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
     EXPECT_EQ(peek8(kEffect + 0), 5u);
@@ -302,6 +311,8 @@ TEST_F(St0bRosterTest, BothBlastAdaptersSpawnTheBlastAtTheWork) {
 
 TEST_F(St0bRosterTest, TheNextCutStepOnlyAdvancesTheScript) {
   answer_import("func_8001F158", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_8001F158"}});
+  expect_effect(kEvent, {});
   call(0x801026E4, kEvent);
   ASSERT_EQ(import_calls.size(), 1u);
   EXPECT_EQ(import_calls[0].name, "func_8001F158");
@@ -318,6 +329,10 @@ TEST_F(St0bRosterTest, TheCharactersStartUpNamesThisModulesTable) {
     answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   fill(kWork, 960, 0);
   put_svector(0x800B51B0 + 20, 20000, 0, 20000);  // player 0 far away
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_800322A8", {kWork, 0}},
+                {"func_80030058", {port_test::any_word, 0, 0}}});
+  effects_not_stated("the character's other set-up fields are the talking townsfolk family's cases', run on this copy too");
   call(0x801072DC, kWork);
   EXPECT_EQ(peek32(kWork + 16), 0x8011B164u);
   EXPECT_EQ(peek8(kWork + 8), 1u);

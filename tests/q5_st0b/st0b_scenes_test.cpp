@@ -118,6 +118,18 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   poke8(0x801198AC, 0);
   poke8(0x801198C0, 1);
   poke8(0x801198D4, 2);
+  // Every call ends with the tint (at the data's level), the skip test,
+  // the camera and the timers.
+  const auto then_tail = [](std::vector<port_test::expected_call> c) {
+    for (port_test::expected_call t : std::vector<port_test::expected_call>{
+             {"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}, {"func_8001DE84"}, {"func_8001EC0C"},
+             {"func_8001F070"}})
+      c.push_back(t);
+    return c;
+  };
+  expect_calls(then_tail({{"Obj_work_flag_change", {126, 128}}, {"func_8001E6C0", {0, 0, 0}},
+                          {"func_8001EAE8", {0x801198AC}}}));
+  expect_effect(kEvent, {{5, 1, 1}, {10, 1, 0x80}, {12, 4, 0}, {36, 4, cast(0)}, {164, 4, 0x80119C9C}});
   call(0x80100844, kEvent);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{126});
   EXPECT_EQ(flags(), 0x80u);
@@ -126,32 +138,48 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   EXPECT_EQ(peek8(cast(0) + 9), 9u);
   EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 0, 255, 255, 0, 0, 0, 0}));
   held = 0;
+  expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
+  expect_effect(kEvent, {});
   call(0x80100844, kEvent);
   EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
   held = 1;
   poke8(kPlayer, 0x40);
   poke8(kPlayer + 9, 0x22);
+  expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
+  expect_effect(kEvent, {{5, 1, 2}});
   call(0x80100844, kEvent);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x41u) << "flag bit 0 added, the others kept";
   EXPECT_EQ(peek8(kPlayer + 0xBD) & 0x10, 0x10u);
   skip = 1;
+  expect_calls(then_tail({{"func_80017C30", {2}}, {"Cd_read_comb", {125}}}));
+  expect_effect(kEvent, {{5, 1, 3}, {10, 1, 0x81}});
   call(0x80100844, kEvent);
   skip = 0;
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{125});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   EXPECT_EQ(flags(), 0x81u);
   queued = 1;
+  expect_calls(then_tail({{"Cd_read_sync2"}}));
+  expect_effect(kEvent, {});
   call(0x80100844, kEvent);
   EXPECT_EQ(step_byte(), 3u) << "waits for the queue";
   queued = 0;
+  expect_calls(then_tail({{"Cd_read_sync2"}, {"func_8001D58C", {0x2000000D}}, {"func_8003187C", {cast(0)}},
+                          {"func_8001EAE8", {0x801198AC}}, {"func_8001EAE8", {0x801198C0}},
+                          {"func_8001EAE8", {0x801198D4}}}));
+  expect_effect(kEvent, {{5, 1, 4}, {36, 4, cast(0)}, {40, 4, cast(1)}, {44, 4, cast(2)}});
   call(0x80100844, kEvent);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000D});
   reading = 0;
+  expect_calls(then_tail({{"func_8001D878"}}));
+  expect_effect(kEvent, {});
   call(0x80100844, kEvent);
   EXPECT_EQ(state(), 0u) << "waits for the drive";
   reading = 1;
+  expect_calls(then_tail({{"func_8001D878"}, {"func_8001F1DC"}}));
+  expect_effect(kEvent, {{4, 1, 1}, {5, 1, 0}, {10, 1, 1}, {164, 4, 0x80119CAC}});
   call(0x80100844, kEvent);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(flags(), 1u);
@@ -163,6 +191,9 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   poke32(kEvent + 0xA4, kRecord);
   poke8(kEvent + 8, 3);
   import_calls.clear();
+  expect_calls({{0x801E0100, {kEvent}}, {"func_8001DE84"}, {"func_80017C30", {8}}, {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEvent, {{4, 1, 2}, {5, 1, 0}});
   call(0x80100A64, kEvent);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
   EXPECT_EQ(state(), 2u);
@@ -184,6 +215,17 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   poke8(kPlayer, 0x07);
   poke8(kPlayer + 9, 0x40);
   poke8(kPlayer + 0xBD, 0x21);
+  // Every call ends with the skip test, the camera and the timers.
+  const auto then_tail = [](std::vector<port_test::expected_call> c) {
+    c.push_back({"func_8001DE84"});
+    c.push_back({"func_8001EC0C"});
+    c.push_back({"func_8001F070"});
+    return c;
+  };
+  expect_calls(then_tail({{"Obj_work_flag_change", {126, 128}}, {"func_8001E6C0", {0, 0, 0}},
+                          {"Cd_read_comb", {127}}}));
+  // The bits of +0x0A other than 0x80 go.
+  expect_effect(kEvent, {{5, 1, 1}, {10, 1, 0x80}, {12, 4, 0}, {164, 4, 0x8011A238}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{126});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
@@ -201,10 +243,14 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
 
   held = 0;
+  expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
+  expect_effect(kEvent, {});
   call(kSetUp, kEvent);
   EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
   EXPECT_EQ(peek8(kPlayer + 8), 0u);
   held = 1;
+  expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
+  expect_effect(kEvent, {{5, 1, 2}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{kPlayer, kPlayer}));
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -213,6 +259,8 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   EXPECT_EQ(peek8(kPlayer + 0xBD), 0x31u);
   EXPECT_EQ(step_byte(), 2u);
   skip = 1;
+  expect_calls(then_tail({}));
+  expect_effect(kEvent, {{5, 1, 3}, {10, 1, 0x81}});
   call(kSetUp, kEvent);
   skip = 0;
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
@@ -220,20 +268,30 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   EXPECT_EQ(flags(), 0x81u);
 
   queued = 1;
+  expect_calls(then_tail({{"Cd_read_sync2"}}));
+  expect_effect(kEvent, {});
   call(kSetUp, kEvent);
   EXPECT_EQ(step_byte(), 3u) << "waits for the queue";
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   queued = 0;
+  expect_calls(then_tail({{"Cd_read_sync2"}, {"func_8001EAE8", {0x80119D14}}, {"func_8001EAE8", {0x80119D28}},
+                          {"func_8001EAE8", {0x80119D3C}}, {"func_8001D58C", {0x2000000C}}}));
+  // The spawns fill slots 0, 1 and 2.
+  expect_effect(kEvent, {{5, 1, 4}, {36, 4, cast(0)}, {40, 4, cast(1)}, {44, 4, cast(2)}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80119D14, 0x80119D28, 0x80119D3C}));
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000C});
   EXPECT_EQ(step_byte(), 4u);
 
   reading = 0;
+  expect_calls(then_tail({{"func_8001D878"}}));
+  expect_effect(kEvent, {});
   call(kSetUp, kEvent);
   EXPECT_EQ(step_byte(), 4u) << "waits for the drive";
   EXPECT_TRUE(calls_of("func_80017C30").empty());
   reading = 1;
+  expect_calls(then_tail({{"func_8001D878"}, {"func_80017C30", {2}}, {"func_8001F1DC"}}));
+  expect_effect(kEvent, {{5, 1, 5}, {164, 4, 0x8011A248}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
@@ -242,9 +300,13 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   EXPECT_EQ(step_byte(), 5u);
 
   poke16(kFadeRunning, 1);
+  expect_calls(then_tail({}));
+  expect_effect(kEvent, {});
   call(kSetUp, kEvent);
   EXPECT_EQ(state(), 0u) << "waits for the fade";
   poke16(kFadeRunning, 0);
+  expect_calls(then_tail({}));
+  expect_effect(kEvent, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 1}});
   call(kSetUp, kEvent);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(step_byte(), 0u);
@@ -309,6 +371,22 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
     for (uint32_t i = 0; i < 10; ++i) poke8(0x80119D14 + 20 * i, i);
     for (uint32_t i = 0; i < 5; ++i) poke8(0x801198FC + 20 * i, i);
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
+    // The frees of the row's slots, then its spawns.
+    std::vector<port_test::expected_call> calls;
+    for (const std::string& f : r.frees) {
+      const std::string name = f.substr(0, f.find(' '));
+      calls.push_back({name.c_str(), {cast(uint32_t(std::stoul(f.substr(f.find(' ') + 1))))}});
+    }
+    for (uint32_t record : r.spawns) calls.push_back({"func_8001EAE8", {record}});
+    expect_calls(calls);
+    // A spawn fills the cast slot its record names; the slots past the
+    // eight set here change.
+    std::vector<field_value> slots;
+    for (uint32_t record : r.spawns) {
+      const uint32_t k = peek8(record);
+      if (k >= 8) slots.push_back({36 + 4 * k, 4, cast(k)});
+    }
+    expect_effect(kEvent, slots);
     step(r.entry, r.frame);
     std::vector<uint8_t> expected = bytes(kCastWorks, kCastStride * 8);
     std::fill(expected.begin(), expected.end(), 0x5A);
@@ -330,6 +408,8 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
     import_calls.clear();
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
     const std::vector<uint8_t> after = bytes(kCastWorks, kCastStride * 8);
+    expect_calls({});
+    expect_effect(kEvent, {});
     step(r.entry, r.frame + 1);
     EXPECT_EQ(bytes(kCastWorks, kCastStride * 8), after);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
@@ -347,10 +427,29 @@ TEST_F(St0bScenesTest, TheFirstFinishPlaysThePathOnlyAfterASkip) {
     poke8(kEvent + 5, 0);
     poke8(kEvent + 10, skipped);
     poke16(kFadeRunning, 1);
+    // After a skip the camera path plays and the timers count on every call.
+    const auto then_camera = [skipped](std::vector<port_test::expected_call> c) {
+      if (skipped) {
+        c.push_back({"func_8001EC0C"});
+        c.push_back({"func_8001F070"});
+      }
+      return c;
+    };
+    expect_calls(then_camera({}));
+    expect_effect(kEvent, {});
     call(0x80100AF8, kEvent);
     EXPECT_TRUE(calls_of("func_8001D494").empty()) << "nothing during a fade";
     poke16(kFadeRunning, 0);
-    for (int i = 0; i < 4; ++i) call(0x80100AF8, kEvent);
+    const std::vector<port_test::expected_call> steps[] = {
+        {{"func_8001D494", {0, 1, 0}}, {"Obj_work_flag_change", {126, 128}}, {"Cd_read_comb", {126}}},
+        {{"Cd_read_sync2"}, {"func_8003697C"}},
+        {{"func_80039820"}, {"func_80042314", {kPlayer}}},
+        {}};
+    for (uint32_t i = 0; i < 4; ++i) {
+      expect_calls(then_camera(steps[i]));
+      expect_effect(kEvent, i < 3 ? std::vector<field_value>{{5, 1, i + 1}} : std::vector<field_value>{{0, 1, 0}});
+      call(0x80100AF8, kEvent);
+    }
     EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{126});
     EXPECT_EQ(calls_of("func_8003697C").size(), 1u);
     EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -366,11 +465,20 @@ TEST_F(St0bScenesTest, TheFirstFinishPlaysThePathOnlyAfterASkip) {
 // run finds it at 0.
 TEST_F(St0bScenesTest, TheTintCountsDownAndIsNotRaisedAgain) {
   poke8(0x80119D04, 2);
-  for (int f = 0; f < 4; ++f) step(0x80100C34, f);
+  for (int f = 0; f < 4; ++f) {
+    // Levels 2 and 1 draw the subtractive tint (blend mode 2: draw mode
+    // 2 x 32 + 15); at 0 nothing.
+    expect_calls(f < 2 ? std::vector<port_test::expected_call>{{"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}}
+                       : std::vector<port_test::expected_call>{});
+    expect_effect(kEvent, {});
+    step(0x80100C34, f);
+  }
   EXPECT_EQ(peek8(0x80119D04), 0u);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 2u) << "two darkened frames";
   poke8(cast(0) + 13, 1);
   put_slot(0);
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x80100C34, 100);
   EXPECT_EQ(peek8(cast(0) + 13), 0u);
 }
@@ -380,6 +488,16 @@ TEST_F(St0bScenesTest, TheCastResetStepRespawnsOnlyWhenItsMarkIsClear) {
   poke8(0x801198C0, 1);
   poke8(0x801198D4, 2);
   for (uint32_t k = 1; k <= 5; ++k) put_slot(k);
+  const std::vector<port_test::expected_call> respawn = {
+      {"func_8001EAE8", {0x801198AC}}, {"func_8001EAE8", {0x801198C0}}, {"func_8001EAE8", {0x801198D4}}};
+  // Frame 0: slot 1 and slots 2 to 5 freed, then the three respawned; the
+  // mark counted.
+  std::vector<port_test::expected_call> calls = {{"func_8003187C", {cast(1)}}};
+  for (uint32_t k = 2; k <= 5; ++k) calls.push_back({"func_80031824", {cast(k)}});
+  for (const auto& c : respawn) calls.push_back(c);
+  expect_calls(calls);
+  // The spawns fill their slots (slot 0's the one not set before).
+  expect_effect(kEvent, {{6, 1, 1}, {36, 4, cast(0)}});
   step(0x80100E8C, 0);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(1)});
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{cast(2), cast(3), cast(4), cast(5)}));
@@ -387,18 +505,26 @@ TEST_F(St0bScenesTest, TheCastResetStepRespawnsOnlyWhenItsMarkIsClear) {
   EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{3, 0}));
   EXPECT_EQ(bytes(cast(1) + 9, 2), (std::vector<uint8_t>{2, 0}));
   EXPECT_EQ(peek8(kEvent + 6), 1u);
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x80100E8C, 5);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 3u);
   poke8(kEvent + 6, 0);
+  expect_calls(respawn);
+  expect_effect(kEvent, {{6, 1, 1}, {36, 4, cast(0)}});
   step(0x80100E8C, 6);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 6u);
   EXPECT_EQ(args_of("func_8003187C").size(), 1u) << "frees only on frame 0";
 }
 
 TEST_F(St0bScenesTest, TheEffectsStepSetsUpTwoEffectsAtTheCliffOrSkipsThem) {
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x80100D74, 29);
   EXPECT_EQ(fx_taken, 0u);
   fill(kFx, 0x90, 0);
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kEvent, {});
   step(0x80100D74, 30);
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t e = kFx + 0x48 * i;
@@ -409,6 +535,8 @@ TEST_F(St0bScenesTest, TheEffectsStepSetsUpTwoEffectsAtTheCliffOrSkipsThem) {
     expect_svector(e + 28, -4200, -463, i == 0 ? -5615 : -5680);
   }
   pool_full = true;
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kEvent, {});
   step(0x80100D74, 30);
   EXPECT_EQ(fx_taken, 2u);
 }
@@ -449,6 +577,16 @@ TEST_F(St0bScenesTest, TheSecondRunEndsByFadeTenOrEightAndNotInCutTwo) {
     poke8(kEvent + 10, c.flags);
     poke32(kEvent + 0xA4, kRecord);
     skip = c.skip;
+    // The record's step unless the script is over; the skip test outside
+    // cut 2; an end fades, moves on and plays camera and timers.
+    std::vector<port_test::expected_call> calls;
+    if (c.cut != 0xFF) calls.push_back({0x801E0100, {kEvent}});
+    if (c.cut != 0xFF && c.cut != 2) calls.push_back({"func_8001DE84"});
+    if (c.fade >= 0) calls.push_back({"func_80017C30", {uint32_t(c.fade)}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    expect_calls(calls);
+    expect_effect(kEvent, c.fade < 0 ? std::vector<field_value>{} : std::vector<field_value>{{4, 1, 2}, {5, 1, 0}});
     call(0x80101480, kEvent);
     EXPECT_EQ(address_calls.size(), c.cut == 0xFF ? 0u : 1u);
     if (c.fade < 0) {
@@ -472,28 +610,36 @@ TEST_F(St0bScenesTest, TheSecondPartWaitsOnTheDriveAndHoldsASkipInCutTwo) {
   poke8(kEvent + 4, 1);
   poke8(kEvent + 8, 2);
   put_slot(0);
-  auto frame = [&](int32_t f) {
+  // A run frame in cut 2: the record's step (the second part's), no skip
+  // test; a skip asked for while loading (+0x0A 1) ends it with fade 8.
+  auto frame = [&](int32_t f, std::vector<field_value> fields, bool ends = false) {
     poke32(kEvent + 16, uint32_t(f));
+    std::vector<port_test::expected_call> calls = {{0x801019B0, {kEvent}}};
+    if (ends) calls.push_back({"func_80017C30", {8}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    expect_calls(calls);
+    expect_effect(kEvent, std::move(fields));
     call(0x80101480, kEvent);
   };
-  frame(0);
+  frame(0, {{5, 1, 1}, {10, 1, 0x80}});
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{128});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{7});
   EXPECT_EQ(flags(), 0x80u);
   skip = 1;
-  frame(1);
+  frame(1, {{5, 1, 2}, {10, 1, 0x81}, {16, 4, 0}});
   skip = 0;
   EXPECT_EQ(flags(), 0x81u);
   EXPECT_EQ(state(), 1u) << "cut 2 holds the skip";
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000010});
   EXPECT_EQ(peek32(kEvent + 16), 0u);
   reading = 0;
-  frame(15);
+  frame(15, {{16, 4, 0}});
   EXPECT_EQ(peek32(kEvent + 16), 0u) << "the wait restarts";
   reading = 1;
-  frame(19);
+  frame(19, {});
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
-  frame(20);
+  frame(20, {{4, 1, 2}, {5, 1, 0}, {10, 1, 1}}, true);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 6u);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{7, 8}));
   EXPECT_EQ(state(), 2u);
@@ -503,8 +649,20 @@ TEST_F(St0bScenesTest, TheSecondPartEndsOnFrameFiveHundredInRoomOne) {
   for (const uint32_t k : {0u, 1u, 2u, 3u, 5u, 6u}) put_slot(k);
   poke8(0x80119D14, 0);
   poke8(kEvent + 5, 3);
+  expect_calls({{"func_8001DE84"}});
+  expect_effect(kEvent, {});
   step(0x801019B0, 499);
   EXPECT_TRUE(calls_of("func_8001F158").empty());
+  // Frame 500: the next record, slots 0 to 3 and 6 freed to the 960-byte
+  // pool and slot 5 to the 268-byte pool, the spawn into slot 0, room 1;
+  // the skip test after the step.
+  std::vector<port_test::expected_call> calls = {{"func_8001F158"}};
+  for (uint32_t k : {0u, 1u, 2u, 3u, 6u}) calls.push_back({"func_80031824", {cast(k)}});
+  calls.push_back({"func_800318D8", {cast(5)}});
+  calls.push_back({"func_8001EAE8", {0x80119D14}});
+  calls.push_back({"func_8001DE84"});
+  expect_calls(calls);
+  expect_effect(kEvent, {{5, 1, 0}});
   step(0x801019B0, 500);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(args_of("func_80031824"),
@@ -537,6 +695,10 @@ TEST_F(St0bScenesTest, SparksTakeTheirPointsByFrameAndByRand) {
     fill(kFx, 0x90, 0);
     rand_values = {0x23, 0x45, 0x0A, 0x0B, 0x0C};
     rand_at = 0;
+    // The first kind's work and its two random offsets, then the second
+    // kind's work and its three picks.
+    expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"func_80031618"}, {"rand"}, {"rand"}, {"rand"}});
+    expect_effect(kEvent, {});
     step(0x80101FB4, c.frame);
     ASSERT_EQ(fx_taken, 2u);
     EXPECT_EQ(bytes(kFx, 5), (std::vector<uint8_t>{5, 0, 0x80, 0x41, 0}));
@@ -549,8 +711,12 @@ TEST_F(St0bScenesTest, SparksTakeTheirPointsByFrameAndByRand) {
   fx_taken = 0;
   rand_values = {1, 2, 3};
   rand_at = 0;
+  expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}});
+  expect_effect(kEvent, {});
   step(0x80101FB4, 10);
   EXPECT_EQ(fx_taken, 1u) << "frame 10: the second kind alone";
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x80101FB4, 11);
   EXPECT_EQ(fx_taken, 1u);
 }
@@ -559,45 +725,73 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
   put_words(0x8011A2C0, {0x00020001, 0x00040003});
   put_slot(0);
   poke16(0x1F800002, 6);
+  // Each frame: the shake count +6 and the flash mark +7 by the frame; the
+  // grey tint (draw mode 2 x 32 + 15) while the mark is set.
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x801016A4, 29);
   EXPECT_EQ(peek32(kCameraY), 0u);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 1}});
   step(0x801016A4, 30);
   EXPECT_EQ(peek32(kCameraY), 3u << 16);
   EXPECT_TRUE(calls_of("SetDrawMode").empty());
+  expect_calls({{"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}});
+  expect_effect(kEvent, {{7, 1, 1}});
   step(0x801016A4, 35);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
+  expect_calls({});
+  expect_effect(kEvent, {{7, 1, 0}});
   step(0x801016A4, 55);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
   // The flash mark: raised at 35, 58 and 62, cleared at 55, 59 and 63.
   for (const auto& [t, mark] : {std::pair{58, 1u}, std::pair{59, 0u}, std::pair{62, 1u},
                                 std::pair{63, 0u}}) {
     SCOPED_TRACE(t);
+    std::vector<port_test::expected_call> tint;
+    if (mark) tint.push_back({"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}});
+    expect_calls(tint);
+    expect_effect(kEvent, {{7, 1, mark}});
     step(0x801016A4, t);
     EXPECT_EQ(peek8(kEvent + 7), mark);
   }
   // The quake step levels the camera on its frame 0 and starts cast 0.
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 0}});
   step(0x8010179C, 0);
   EXPECT_EQ(peek32(kCameraY), 0u);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{2, 0}));
   // It shakes from its frame 180 by its own table, and levels at 250.
   put_words(0x8011A2C8, {0x00060005, 0x00080007});
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x8010179C, 179);
   EXPECT_EQ(peek32(kCameraY), 0u);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 1}});
   step(0x8010179C, 180);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraY), 7u << 16);
   poke16(0x1F800002, 5);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 1}});
   step(0x8010179C, 200);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraY), 6u << 16);
   poke8(kEvent + 6, 2);
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 3}});
   step(0x8010179C, 180);
   EXPECT_EQ(peek8(kEvent + 6), 3u) << "a count, not a switch";
+  expect_calls({});
+  expect_effect(kEvent, {{6, 1, 0}});
   step(0x8010179C, 250);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_EQ(peek32(kCameraY), 0u);
+  expect_calls({});
+  expect_effect(kEvent, {});
   step(0x8010179C, 251);
   EXPECT_EQ(peek32(kCameraY), 0u);
 }
@@ -605,10 +799,21 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
 // Past their last steps the set-ups, finishes and the second part's step
 // keep their step and start nothing.
 TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
+  using calls = std::vector<port_test::expected_call>;
+  const port_test::expected_call skip_test = {"func_8001DE84"}, camera = {"func_8001EC0C"},
+                                 timers = {"func_8001F070"};
+  // What each still does on every call past its steps: the first set-up
+  // draws its tint (level 0 here) before the skip test, camera and timers.
   const struct {
     uint32_t entry, step;
-  } cases[] = {{0x80100844, 5}, {0x80100AF8, 4}, {0x80101270, 6}, {0x80101524, 3},
-               {0x801019B0, 4}, {0x80102270, 4}, {0x8010255C, 3}};
+    calls every_frame;
+  } cases[] = {{0x80100844, 5, {{"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}, skip_test, camera, timers}},
+               {0x80100AF8, 4, {}},
+               {0x80101270, 6, {skip_test, camera, timers}},
+               {0x80101524, 3, {}},
+               {0x801019B0, 4, {skip_test}},
+               {0x80102270, 4, {}},
+               {0x8010255C, 3, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
@@ -618,6 +823,8 @@ TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
     poke8(kEvent + 10, 0);
     poke8(0x80119D04, 0);
     fill(kRequest, 32, 0);
+    expect_calls(c.every_frame);
+    expect_effect(kEvent, {});
     call(c.entry, kEvent);
     EXPECT_EQ(peek8(kEvent), 1u);
     EXPECT_EQ(state(), 7u);
@@ -632,7 +839,16 @@ TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
 }
 
 TEST_F(St0bScenesTest, TheSecondFinishReloadsRoomTwoWithFadeTwo) {
-  for (int i = 0; i < 3; ++i) call(0x80101524, kEvent);
+  const std::vector<port_test::expected_call> steps[] = {
+      {{"func_8001D494", {0, 1, 0}}, {"Obj_work_flag_change", {126, 128}}},
+      {{"func_8003697C"}, {"func_80039820"}, {"func_80042314", {kPlayer}}},
+      {{"func_8001D974"}}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    // Steps 0 and 1 move on; step 2 requests room 2 and ends the event.
+    expect_calls(steps[i]);
+    expect_effect(kEvent, i < 2 ? std::vector<field_value>{{5, 1, i + 1}} : std::vector<field_value>{{0, 1, 0}});
+    call(0x80101524, kEvent);
+  }
   EXPECT_EQ(request(), (std::vector<int32_t>{2, 0, 0x0B, 2, 2, 255, -512, -257, -768, 2048}));
   EXPECT_EQ(calls_of("func_8001D974").size(), 1u);
   EXPECT_EQ(peek8(kEvent), 0u);
@@ -654,12 +870,36 @@ TEST_F(St0bScenesTest, TheThirdSceneEndsStraightToTheExitOrFadesOnASkip) {
     poke32(kEvent + 0xA4, kRecord);
     poke8(kEvent + 8, skipped ? 3 : 0xFF);
     skip = skipped;
+    // The end of the script goes straight to the exit (+2); a skip runs the
+    // record's step, marks the skip, fades (10) and goes to the fade wait.
+    if (skipped) {
+      expect_calls({{0x801E0100, {kEvent}}, {"func_8001DE84"}, {"func_80017C30", {10}}, {"func_8001EC0C"},
+                    {"func_8001F070"}});
+      expect_effect(kEvent, {{4, 1, 2}, {5, 1, 0}, {10, 1, 1}});
+    } else {
+      expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+      expect_effect(kEvent, {{4, 1, 3}, {5, 1, 0}});
+    }
     call(0x80102430, kEvent);
     skip = 0;
     EXPECT_EQ(state(), skipped ? 2u : 3u);
     EXPECT_EQ(args_of("func_80017C30"), skipped ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
     EXPECT_EQ(flags(), skipped ? 1u : 0u);
-    for (int i = 0; i < 3; ++i) call(0x8010255C, kEvent);
+    expect_calls({});
+    expect_effect(kEvent, {{5, 1, 1}});
+    call(0x8010255C, kEvent);
+    std::vector<port_test::expected_call> restore = {{"Obj_work_flag_change", {86, 128}}};
+    if (skipped) restore.push_back({"func_8003697C"});
+    for (port_test::expected_call c : std::vector<port_test::expected_call>{
+             {"func_8001F158"}, {"func_80042314", {kPlayer}}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}})
+      restore.push_back(c);
+    expect_calls(restore);
+    expect_effect(kEvent, {{5, 1, 2}});
+    call(0x8010255C, kEvent);
+    // The request for stage 0x0D and the event's end.
+    expect_calls({{"Sce_flag_off", {31}}});
+    expect_effect(kEvent, {{0, 1, 0}});
+    call(0x8010255C, kEvent);
     EXPECT_EQ(request(), (std::vector<int32_t>{2, 0, 0x0D, 0, 2, 255, 1800, -129, -40, 0}));
     EXPECT_EQ(args_of("Sce_flag_off"), std::vector<uint32_t>{31});
     EXPECT_EQ(calls_of("func_8003697C").size(), skipped ? 1u : 0u);
@@ -671,27 +911,41 @@ TEST_F(St0bScenesTest, TheThirdSceneEndsStraightToTheExitOrFadesOnASkip) {
 TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   poke8(0x8011A2F8, 0);
   held = 0;
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEvent, {});
   call(0x80102270, kEvent);
   EXPECT_EQ(step_byte(), 0u);
   held = 1;
   poke8(kPlayer, 0x07);
   poke8(kPlayer + 8, 1);
   poke8(kPlayer + 9, 0x40);
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEvent, {{5, 1, 1}});
   call(0x80102270, kEvent);
   EXPECT_EQ(peek16(0x8012034C), 400u);
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0})) << "scripted, sub-state 0";
   EXPECT_EQ(peek8(kPlayer), 0x05u) << "hidden, the other flags kept";
   poke8(cast(0) + 6, 0xFF);
+  // The spawn fills slot 0.
+  expect_calls({{"Obj_work_flag_change", {86, 128}}, {"func_8001EAE8", {0x8011A2F8}}, {"func_8001D58C", {0x20010008}}});
+  expect_effect(kEvent, {{5, 1, 2}, {36, 4, cast(0)}});
   call(0x80102270, kEvent);
   EXPECT_EQ(peek8(cast(0) + 6), 0xDFu);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010008});
   EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "steps 0 and 1 play nothing";
   poke16(kFadeRunning, 1);
+  // Step 2, then step 3 in the same call, each playing camera and timers;
+  // the fade still runs.
+  expect_calls({{"func_8001E6C0", {0, 0, 0}}, {"func_80017C30", {2}}, {"func_8001EC0C"}, {"func_8001F070"},
+                {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEvent, {{5, 1, 3}, {12, 4, 0}, {164, 4, 0x8011A410}});
   call(0x80102270, kEvent);
   EXPECT_EQ(calls_of("func_8001F070").size(), 2u);
   EXPECT_EQ(step_byte(), 3u);
   EXPECT_EQ(peek32(kCameraList), 0x8011A3C4u);
   poke16(kFadeRunning, 0);
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEvent, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {164, 4, 0x8011A394}});
   call(0x80102270, kEvent);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(kCameraList), 0x8011A30Cu);

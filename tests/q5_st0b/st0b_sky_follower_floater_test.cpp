@@ -39,6 +39,26 @@ class St0bSkyTest : public port_test::StageLibraryTest {
   }
   int16_t y() { return int16_t(peek16(kWork + 22)); }
   int16_t z() { return int16_t(peek16(kWork + 24)); }
+  // A frame of the class routine on a set-up actor: its cue (a routine no
+  // module holds), the tick; the place after the bob or drift, the phase,
+  // the previous place copied from the new one (the 16.16 place and angles
+  // here all 0).
+  void frame(int16_t x, int16_t y, int16_t z, uint32_t phase_after, std::vector<field_value> more = {}) {
+    std::vector<port_test::expected_call> calls;
+    if (peek8(kWork + 9) == 0) {
+      calls.push_back({"func_8002F9C4", {kWork, kWork + 3}});
+      calls.push_back({"func_800322A8", {kWork, 0, 0}});
+    }
+    calls.push_back({0x801E0100, {kWork}});
+    calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{11, 1, phase_after}, {22, 2, uint16_t(y)}, {24, 2, uint16_t(z)},
+                                       {44, 2, uint16_t(x)}, {46, 2, uint16_t(y)}, {48, 2, uint16_t(z)},
+                                       {50, 2, 0}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    expect_effect(kWork, fields);
+    call(kMain, kWork);
+  }
   void cue_frame(uint32_t cut, int32_t timer) {
     poke8(kEvent + 8, cut);
     poke32(kEvent + 16, uint32_t(timer));
@@ -73,7 +93,7 @@ TEST_F(St0bSkyTest, EachStateBobsAtItsAltitudeSevenFramesAheadOfTheLast) {
     poke8(kWork + 14, uint8_t(-3));
     poke8(kWork + 15, 6);
     put_svector(kWork + 20, 7, 40, 100);
-    call(kMain, kWork);
+    frame(7, c.y, c.z, uint8_t(c.phase + 1));
     EXPECT_EQ(y(), c.y);
     EXPECT_EQ(z(), c.z);
     EXPECT_EQ(peek8(kWork + 11), uint8_t(c.phase + 1));
@@ -87,22 +107,25 @@ TEST_F(St0bSkyTest, AStateZeroActorSnapsBackToTheBobWhenItStops) {
   poke8(kWork + 9, 1);
   poke8(kWork + 14, 10);
   poke8(kWork + 11, 3);
-  call(kMain, kWork);
+  frame(0, -2197 + 3, 0, 4);
   EXPECT_EQ(y(), -2197 + 3);
   poke8(kWork + 13, 1);
-  call(kMain, kWork);
-  call(kMain, kWork);
+  frame(0, -2197 + 3 - 10, 0, 5);
+  frame(0, -2197 + 3 - 20, 0, 6);
   EXPECT_EQ(y(), -2197 + 3 - 20);
   poke8(kWork + 13, 0);
-  call(kMain, kWork);
+  frame(0, -2197 + 6, 0, 7);
   EXPECT_EQ(y(), -2197 + 6);
 }
 
 TEST_F(St0bSkyTest, TheFirstFrameSetsUpOnceRunsTheStatesCueAndTicks) {
   poke8(kWork + 12, 3);
   poke8(kWork + 11, 255);
-  call(kMain, kWork);
-  call(kMain, kWork);
+  // The set-up: the look, drawn, step and phase cleared, standing, set up;
+  // then state 3's bob 21 frames ahead.
+  frame(0, -2800 + 21, 0, 1,
+        {{0, 1, 2}, {9, 1, 1}, {10, 1, 0}, {13, 1, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
+  frame(0, -2800 + 22, 0, 2);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
@@ -136,6 +159,8 @@ TEST_F(St0bSkyTest, CuesStartAndStopOnTheirFramesOfCutTwoOnly) {
     poke8(kWork + 10, 1);  // past the first frame
     poke8(kWork + 13, c.moving_before);
     cue_frame(c.cut, c.timer);
+    expect_calls({});
+    expect_effect(kWork, {{13, 1, c.moving_after}});
     call(c.cue, kWork);
     EXPECT_EQ(peek8(kWork + 13), c.moving_after);
   }
@@ -145,15 +170,21 @@ TEST_F(St0bSkyTest, CuesStartAndStopOnTheirFramesOfCutTwoOnly) {
 // another cut it never starts later.
 TEST_F(St0bSkyTest, TheTwoTwoTwoCueMovesOnlyFromAFirstFrameInCutTwo) {
   cue_frame(2, 0);
+  expect_calls({{"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 1}});
   call(kCue222, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   fill(kWork, 960, 0);
   import_calls.clear();
   cue_frame(0, 0);
+  expect_calls({{"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 0}});
   call(kCue222, kWork);
   for (const int32_t t : {0, 30, 100, 222, 300}) {
     cue_frame(2, t);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(kCue222, kWork);
   }
   EXPECT_EQ(peek8(kWork + 13), 0u);
@@ -169,11 +200,29 @@ class St0bFollowerTest : public St0bSkyTest {
     put_words(kActor + 28, {1, 2, 3, 4});
     poke32(kSlot0, kActor);
   }
+  // The actor's place (x, y, z and the halfword after them) copied into +20
+  // and the model's place +172, its 16.16 place into +28..+43.
+  static std::vector<field_value> on_actor(int16_t x, int16_t y, int16_t z, int16_t model_x) {
+    return {{20, 2, uint16_t(x)},  {22, 2, uint16_t(y)}, {24, 2, uint16_t(z)}, {26, 2, 0x77},
+            {28, 4, 1},            {32, 4, 2},           {36, 4, 3},           {40, 4, 4},
+            {172, 2, uint16_t(model_x)}, {174, 2, uint16_t(y)}, {176, 2, uint16_t(z)}, {178, 2, 0x77}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
 };
 
 TEST_F(St0bFollowerTest, InitPlacesTheModelOnTheActorOnAScaledIdentity) {
   fill(kWork + 140, 32, 0x33);
   poke32(kWork + 120, 0x5A5A5A5A);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"ScaleMatrix", {kWork + 140, 0x8011B778}}});
+  // Drawn and shown, state 1, on the actor, the unit matrix (the recorded
+  // scale leaves it), no ground record, grey.
+  expect_effect(kWork, with(on_actor(300, -40, 500, 300),
+                            {{0, 1, 6}, {8, 1, 1}, {120, 4, 0}, {140, 4, 0x1000}, {144, 4, 0},
+                             {148, 4, 0x1000}, {152, 4, 0}, {156, 4, 0x1000}, {160, 4, 0},
+                             {164, 4, 0}, {168, 4, 0}, {180, 4, 0x808080}}));
   call(0x8011171C, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0u) << "no ground record";
   expect_svector(kWork + 20, 300, -40, 500);
@@ -192,6 +241,8 @@ TEST_F(St0bFollowerTest, InitPlacesTheModelOnTheActorOnAScaledIdentity) {
 TEST_F(St0bFollowerTest, ShakeMovesOnlyTheModelEightRightThenEightLeft) {
   std::vector<int16_t> xs;
   for (int i = 0; i < 4; ++i) {
+    expect_calls({});
+    expect_effect(kWork, with(on_actor(300, -40, 500, i % 2 ? 292 : 308), {{12, 1, uint32_t(1 - i % 2)}}));
     call(0x80111884, kWork);
     xs.push_back(int16_t(peek16(kWork + 172)));
     expect_svector(kWork + 20, 300, -40, 500);
@@ -202,6 +253,8 @@ TEST_F(St0bFollowerTest, ShakeMovesOnlyTheModelEightRightThenEightLeft) {
 TEST_F(St0bFollowerTest, TrackKeepsTheModelOnTheActorAndLevel) {
   poke16(kWork + 88, 99);
   put_svector(kActor + 20, -5, 6, -7);
+  expect_calls({});
+  expect_effect(kWork, with(on_actor(-5, 6, -7, -5), {{88, 2, 0}}));
   call(0x8011180C, kWork);
   expect_svector(kWork + 20, -5, 6, -7);
   expect_svector(kWork + 172, -5, 6, -7);
@@ -227,6 +280,13 @@ TEST_F(St0bSkyTest, FloatersOfEachVariantCircleAndBobAboutTheirPlacedHeight) {
     put_svector(kWork + 20, 1, -40, 3);
     poke32(kWork + 120, 0xDEAD);
     fill(kBlock, 12, 0x66);
+    expect_calls({{"func_8002F9C4", {kWork, 0}}});
+    // Drawn, no ground record, half scale and grey, the variant's bytes;
+    // the block: speed, amplitude 50, period 200, turn, phase 0, base -40.
+    expect_effect(kWork, {{0, 1, 2}, {12, 1, c.speed_byte}, {13, 1, 5}, {14, 1, 20},
+                          {15, 1, c.turn_byte}, {120, 4, 0}, {344, 4, 0x01000100}, {348, 4, 0x42100100},
+                          {840, 2, uint16_t(c.speed)}, {842, 2, 50}, {844, 2, 200},
+                          {846, 2, uint16_t(c.turn)}, {848, 2, 0}, {850, 2, uint16_t(-40)}});
     call(0x8010AE94, kWork, kBlock);
     EXPECT_EQ(bytes(kWork + 12, 4), (std::vector<uint8_t>{c.speed_byte, 5, 20, c.turn_byte}));
     EXPECT_EQ(int16_t(peek16(kBlock + 0)), c.speed);

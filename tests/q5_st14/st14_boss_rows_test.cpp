@@ -96,6 +96,16 @@ TEST_F(St14BossRowsTest, EachRoutineWritesItsFieldsAndLeavesTheRestOfTheWork) {
     for (uint32_t i = 0; i < kSize; ++i) poke8(kBoss + i, expect[i]);
     for (const poke& p : c.writes) put(expect, p);
     import_calls.clear();
+    const bool turns = c.routine == kCrouch || c.routine == kRise || c.routine == 0x8010F9AC;
+    vector<port_test::expected_call> calls;
+    if (turns) calls.push_back({"func_80031BEC", {kBoss + 20, kBoss + 1252, 4050, 128}});
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kBoss + 20}});
+    for (size_t i = 0; i < c.moves; ++i)
+      calls.push_back({"func_8002FEA4", {kBoss, port_test::any_word, port_test::any_word, port_test::any_word}});
+    expect_calls(calls);
+    vector<field_value> fields;
+    for (const poke& p : c.writes) fields.push_back({p.offset, p.bytes, p.value});
+    expect_effect(kBoss, fields);
     EXPECT_EQ(call(c.routine, kBoss), c.result);
     const vector<uint8_t> got = bytes(kBoss, kSize);
     for (uint32_t i = 0; i < kSize; ++i) EXPECT_EQ(got[i], expect[i]) << "byte +" << i;
@@ -140,6 +150,10 @@ TEST_F(St14BossRowsTest, GroundStepFollowsTheFloorOrUndoesAMoveOffALedge) {
     answer_import("func_8004B414", [&c](const port_test::import_call&) { return c.wall; });
     answer_import("func_80048E6C", [&c](const port_test::import_call&) { return uint32_t(int32_t(c.floor)); });
     const vector<uint8_t> before = bytes(kBoss, kSize);
+    if (c.airborne)
+      expect_calls({{"func_8004B414", {kBoss}}});
+    else
+      expect_calls({{"func_8004B414", {kBoss}}, {"func_80048E6C", {kBoss}}});
     call(0x8010EFF8, kBoss);
     EXPECT_EQ(peek32(kBoss + 1248), c.flags);
     vector<uint8_t> expect = before;
@@ -152,6 +166,7 @@ TEST_F(St14BossRowsTest, GroundStepFollowsTheFloorOrUndoesAMoveOffALedge) {
       for (uint32_t b = 0; b < 24; ++b) expect[20 + b] = before[44 + b];
     const vector<uint8_t> got = bytes(kBoss, kSize);
     for (uint32_t i = 0; i < kSize; ++i) EXPECT_EQ(got[i], expect[i]) << "byte +" << i;
+    EXPECT_TRUE(writes_only(kBoss, expect, {}));
   }
 }
 

@@ -48,6 +48,25 @@ class St14BossTest : public St14Test {
   void set16(uint32_t off, int v) { poke16(kBoss + off, uint16_t(v)); }
   int get16(uint32_t off) { return peek_s16(kBoss + off); }
   std::vector<uint32_t> sounds() const { return args_of("Sound_call2"); }
+  // The walk's start (the lunge's end, the spin's, the landing's): speed
+  // 104, animation 1, sub-state 1 at step 0, no guard, the timer 114.
+  static std::vector<field_value> walk_start() {
+    return {{68, 4, 104}, {172, 1, 1}, {9, 2, 1}, {1392, 2, 0}, {1384, 2, 114}, {78, 2, 0}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The body's frame after the behaviour (6 hit volumes at parts the stage
+  // table names, here all 0, the sixth radius 72) and the shadow.
+  std::vector<port_test::expected_call> body_calls(port_test::expected_call animation) {
+    std::vector<port_test::expected_call> calls = {animation, {"func_8004B414", {kBoss}}, {"func_80048E6C", {kBoss}}};
+    for (uint32_t i = 0; i < 6; ++i)
+      calls.push_back({"func_800341BC", {kBoss + 1260 + 8 * i, i == 5 ? 72u : 0u, 0, 0x8000, 0x40,
+                                         kBoss + 1308 + 8 * i, 0x04080000, 0, i == 0 ? 0u : 128u}});
+    calls.push_back({"func_8002C8CC", {kBoss, 312, 512, 0}});
+    return calls;
+  }
   void answer_fx(uint32_t fx) {
     answer_import("func_80031618", [fx](const port_test::import_call&) { return fx; });
   }
@@ -89,6 +108,12 @@ TEST_F(St14BossTest, DamageStepCountsOnlyTheMainVolumeAndDecidesStaggerOrDeath) 
     set16(1390, 7);
     set16(350, 0x4210);
     poke16(0x1F800002, c.frame);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.want_sounds) calls.push_back({"Sound_call2", {id, kBoss + 20}});
+    expect_calls(calls);
+    const bool hurt = c.want_sounds == std::vector<uint32_t>{160};
+    expect_effect(kBoss, {{110, 2, uint32_t(c.want_hp)}, {178, 2, uint32_t(c.want_meter)},
+                          {1390, 2, uint32_t(c.want_hurt)}, {350, 2, hurt ? 0x7FFFu : 0x4210u}});
     call(kDamage, kBoss);
     EXPECT_EQ(get16(110), c.want_hp);
     EXPECT_EQ(get16(178), c.want_meter);
@@ -105,15 +130,21 @@ TEST_F(St14BossTest, ThreeQuarterMessageOpensOnce) {
   set16(176, 202);  // 202 / 4 x 3 = 150
   set16(110, 200);
   poke32(kBoss + 1308, 49);
+  expect_calls({{"Sound_call2", {160, kBoss + 20}}});
+  expect_effect(kBoss, {{110, 2, 151}, {178, 2, 49}, {350, 2, 0x7FFF}, {1390, 2, 0}});
   call(kDamage, kBoss);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty()) << "151 left";
   poke32(kBoss + 1308, 1);
+  expect_calls({{"Sound_call2", {160, kBoss + 20}}, {"MojiTaskExec2", {0, 15}}});
+  expect_effect(kBoss, {{110, 2, 150}, {178, 2, 50}, {1394, 2, 1}});
   call(kDamage, kBoss);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 15u);
   EXPECT_EQ(get16(1394), 1);
   poke32(kBoss + 1308, 1);
+  expect_calls({{"Sound_call2", {160, kBoss + 20}}});
+  expect_effect(kBoss, {{110, 2, 149}, {178, 2, 51}});
   call(kDamage, kBoss);
   EXPECT_EQ(calls_of("MojiTaskExec2").size(), 1u);
 }
@@ -134,6 +165,13 @@ TEST_F(St14BossTest, RunCountsTheDistanceLevelAndRunsTheBehaviour) {
     poke8(kBoss + 8, 1);
     poke8(kBoss + 9, 3);
     poke32(kBoss + 128, c.dist);
+    std::vector<port_test::expected_call> calls = {{"func_800302E4", {kBoss + 20, kBoss + 1252}},
+                                                   {0x80190400, {kBoss}}};
+    for (const auto& b : body_calls({"func_80032488", {kBoss}})) calls.push_back(b);
+    expect_calls(calls);
+    // The level, the distance from home (the recorded answer 0), on the
+    // same ground, grey.
+    expect_effect(kBoss, {{1388, 2, uint32_t(c.level)}, {1380, 4, 0}, {1248, 4, 2}, {350, 2, 0x4210}});
     call(kRun, kBoss);
     EXPECT_EQ(get16(1388), c.level);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x80190400});
@@ -153,6 +191,13 @@ TEST_F(St14BossTest, RunStartsTheAnimationABehaviourAsksFor) {
   poke8(kBoss + 8, 1);
   poke8(kBoss + 9, 3);
   poke8(kBoss + 172, 1);
+  std::vector<port_test::expected_call> calls = {{"func_800302E4", {kBoss + 20, kBoss + 1252}},
+                                                 {0x80190400, {kBoss}}};
+  for (const auto& b : body_calls({"func_800322A8", {kBoss, 3, 0}})) calls.push_back(b);
+  expect_calls(calls);
+  // The index at the frame's start and the one the behaviour asked for.
+  // The thresholds are left 0 here: every one is reached, level 6.
+  expect_effect(kBoss, {{172, 1, 3}, {173, 1, 1}, {1248, 4, 2}, {350, 2, 0x4210}, {1388, 2, 6}});
   call(kRun, kBoss);
   EXPECT_EQ(peek8(kBoss + 173), 1u);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
@@ -170,6 +215,10 @@ TEST_F(St14BossTest, FrameTheDeathEndsSkipsTheBodySteps) {
   poke8(kBoss + 9, 5);
   poke8(kBoss + 167, 0xFF);
   answer_fx(0);
+  expect_calls({{"func_800302E4", {kBoss + 20, kBoss + 1252}}, {kDie, {kBoss}}});
+  // The death's end: state 2 at sub-state 0, step 0, undrawn.
+  // (The thresholds are left 0 here: every one is reached, level 6.)
+  expect_effect(kBoss, {{0, 1, 1}, {8, 1, 2}, {9, 1, 0}, {10, 1, 0}, {350, 2, 0x4210}, {1380, 4, 0}, {1388, 2, 6}});
   call(kRun, kBoss);
   EXPECT_EQ(peek8(kBoss + 8), 2u);
   EXPECT_EQ(peek8(kBoss + 9), 0u);
@@ -194,6 +243,19 @@ TEST_F(St14BossTest, HitVolumesWidenTheSixthWhileTheSpinIsArmed) {
     import_calls.clear();
     poke32(kBoss + 1376, spin);
     poke32(kBoss + 1308 + 16, 0x33);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < 6; ++i) {
+      const uint32_t radius = i < 5 ? 100 + i : (spin ? 192u : 72u);
+      calls.push_back({"func_800341BC", {kBoss + 1260 + 8 * i, radius, 0, 0x8000, 0x40, kBoss + 1308 + 8 * i,
+                                         (i == 5 ? spin : 0u) | 0x04080000u, 0, i == 0 ? 0u : 128u}});
+      // Part i + 2's point, the received word cleared.
+      fields.push_back({1260 + 8 * i, 4, 0x00010000 + i});
+      fields.push_back({1264 + 8 * i, 4, 0x20 + i});
+      fields.push_back({1308 + 8 * i, 4, 0});
+    }
+    expect_calls(calls);
+    expect_effect(kBoss, fields);
     call(kHitVolumes, kBoss);
     EXPECT_EQ(peek16(0x80115E0E), spin ? 192u : 72u);
     ASSERT_EQ(calls_of("func_800341BC").size(), 6u);
@@ -226,16 +288,24 @@ TEST_F(St14BossTest, EndWaitsForTheMusicFadeTwice) {
   set_flag(80, false);
   poke8(kBoss + 8, 2);
   poke8(0x80098788, 1);
+  expect_calls({});
+  expect_effect(kBoss, {});
   call(kEnd, kBoss);
   EXPECT_TRUE(calls_of("func_8001D854").empty()) << "a fade started elsewhere";
   poke8(0x80098788, 0);
+  expect_calls({{"func_8001D854", {16}}});
+  expect_effect(kBoss, {{9, 1, 1}});
   call(kEnd, kBoss);
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   EXPECT_EQ(peek8(kBoss + 9), 1u);
   poke8(0x80098788, 1);
+  expect_calls({});
+  expect_effect(kBoss, {});
   call(kEnd, kBoss);
   EXPECT_FALSE(flag(80));
   poke8(0x80098788, 0);
+  expect_calls({{"Sce_flag_on", {80}}, {"Sound_call", {39, 0, 0}}, {"func_8003187C", {kBoss}}});
+  expect_effect(kBoss, {});
   call(kEnd, kBoss);
   EXPECT_TRUE(flag(80));
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{39});
@@ -246,6 +316,17 @@ TEST_F(St14BossTest, InitTakesItsHitPointsAndHomeAndRuns) {
   answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-300); });
   poke32(kBoss + 1308, 5);
   poke32(kBoss + 1376, 9);
+  expect_calls({{"func_80048E6C", {kBoss}},
+                {"func_8002F9C4", {kBoss, 0}},
+                {"func_8005D4D4"},
+                {"func_800322A8", {kBoss, 0, 0}}});
+  // Facing 2048, scale 512 and grey, on the ground at -300, the collision
+  // record, the hit records and attack words cleared, the timer 114, 256
+  // hit points twice, home at (-256, -1, -5888), state 1.
+  expect_effect(kBoss, {{8, 4, 1}, {22, 2, uint32_t(-300)}, {32, 4, uint32_t(-300) << 16},
+                        {84, 4, 0x08000000}, {110, 2, 256}, {120, 4, 0x80115DBC}, {176, 2, 256},
+                        {344, 4, 0x02000200}, {348, 4, 0x42100200}, {1252, 4, 0xFFFFFF00},
+                        {1256, 2, uint32_t(-5888)}, {1308, 4, 0}, {1376, 4, 0}, {1384, 2, 114}});
   call(kInit, kBoss);
   EXPECT_EQ(get16(110), 256);
   EXPECT_EQ(get16(176), 256);
@@ -299,6 +380,31 @@ TEST_F(St14BossTest, WalkChecksHurtHomeSpinAndLungeInOrder) {
     set16(1384, c.timer);
     set16(110, c.hp);
     poke32(kBoss + 1356, 0x01000005);
+    const port_test::expected_call turn = {"func_80031BEC", {kBoss + 20, 0x800B51C4, 0, 16}};
+    const std::vector<field_value> lunge = {{172, 1, 2}, {68, 4, 0}, {76, 4, 0}, {9, 2, 2}, {72, 2, 0}, {80, 2, 0}};
+    const auto disarmed = [&](uint32_t anim, uint32_t sub) {
+      return std::vector<field_value>{{178, 2, 0}, {10, 1, 0}, {1392, 2, 1}, {1356, 4, 0},
+                                      {172, 1, anim}, {9, 1, sub}};
+    };
+    if (c.hurt > 0) {
+      expect_calls({});
+      expect_effect(kBoss, disarmed(5, 4));
+    } else if (c.hurt < 0) {
+      expect_calls({});
+      expect_effect(kBoss, disarmed(4, 5));
+    } else if (c.want_behaviour == 6) {
+      expect_calls({turn});
+      expect_effect(kBoss, {{172, 1, 6}, {68, 4, 0}, {76, 4, 0}, {9, 2, 6}, {1392, 2, 1}, {72, 2, 0}, {80, 2, 0}});
+    } else if (c.want_behaviour == 3) {
+      expect_calls({turn});
+      expect_effect(kBoss, {{172, 1, 3}, {9, 2, 3}, {1386, 2, 57}});
+    } else if (c.want_behaviour == 2) {
+      expect_calls({turn});
+      expect_effect(kBoss, with(lunge, {{1386, 2, uint32_t(c.want_spin_wait)}}));
+    } else {
+      expect_calls({turn, {"func_8002FEA4", {kBoss, 0, 0, 0}}});
+      expect_effect(kBoss, {{1384, 2, uint32_t(c.want_timer)}});
+    }
     call(kWalk, kBoss);
     EXPECT_EQ(peek8(kBoss + 9), uint32_t(c.want_behaviour));
     EXPECT_EQ(peek8(kBoss + 172), uint32_t(c.want_anim));
@@ -324,12 +430,20 @@ TEST_F(St14BossTest, LungeSpeedGrowsWithTheDistanceLevel) {
     poke8(kBoss + 164, 21);
     poke8(kBoss + 167, 0);
     set16(1388, level);
+    const uint32_t speed = level == 0 ? 320 : 2240;
+    expect_calls({{"Sound_call2", {412, kBoss + 20}},
+                  {"func_80031BEC", {kBoss + 20, 0x800B51C4, 0, 48}},
+                  {"func_8002FEA4", {kBoss, speed, 0, 0}}});
+    // Volumes 0 and 1 armed with the record's lunge byte 10.
+    expect_effect(kBoss, {{68, 2, speed}, {1356, 4, 0x0100000A}, {1360, 4, 0x0100000A}});
     call(kLunge, kBoss);
     EXPECT_EQ(get16(68), level == 0 ? 320 : 2240);
     EXPECT_EQ(words(kBoss + 1356, 2), (std::vector<uint32_t>{0x0100000A, 0x0100000A}));
   }
   poke8(kBoss + 167, 0xFF);
   set16(1384, 0);
+  expect_calls({});
+  expect_effect(kBoss, walk_start());
   call(kLunge, kBoss);
   EXPECT_EQ(peek8(kBoss + 9), 1u);
   EXPECT_EQ(get16(1384), 114);
@@ -421,6 +535,8 @@ TEST_F(St14BossTest, LungeStopsAtKey40OrOnAStoppingHit) {
     set16(68, 1024);
     put_words(kBoss + 1356, {0x0100000A, 0x0100000A});
     poke32(kBoss + 1308 + 32, c.hit);
+    expect_calls({});
+    expect_effect(kBoss, {{68, 2, 0}, {1356, 4, 0}, {1360, 4, 0}});
     call(kLunge, kBoss);
     EXPECT_EQ(get16(68), 0);
     EXPECT_EQ(words(kBoss + 1356, 2), (std::vector<uint32_t>{0, 0}));
@@ -433,6 +549,9 @@ TEST_F(St14BossTest, SpinArmsItsVolumeUntilTheAnimationEnds) {
   poke8(kBoss + 9, 3);
   set16(86, 4092);
   poke8(kBoss + 164, 13);
+  expect_calls({{"Sound_call2", {409, kBoss + 20}}});
+  // Turned by 8 past the wrap; volume 5 armed with the record's spin byte 11.
+  expect_effect(kBoss, {{86, 2, 4}, {1376, 4, 0x0100000B}});
   call(kSpin, kBoss);
   EXPECT_EQ(get16(86), 4);
   EXPECT_EQ(peek32(kBoss + 1376), 0x0100000Bu);
@@ -440,6 +559,8 @@ TEST_F(St14BossTest, SpinArmsItsVolumeUntilTheAnimationEnds) {
   EXPECT_EQ(calls_of("Sound_call2").at(0).args[1], kBoss + 20) << "at the boss";
   poke8(kBoss + 164, 14);
   poke8(kBoss + 167, 1);
+  expect_calls({});
+  expect_effect(kBoss, with(walk_start(), {{86, 2, 12}, {1376, 4, 0}}));
   call(kSpin, kBoss);
   EXPECT_EQ(peek32(kBoss + 1376), 0u);
   EXPECT_EQ(peek8(kBoss + 9), 1u);
@@ -456,6 +577,14 @@ TEST_F(St14BossTest, LandingShakesThreeTimesThenWaitsForEffectAndAnimation) {
   poke8(kBoss + 9, 6);
   poke8(kBoss + 10, 2);
   poke8(kBoss + 116, 0);
+  const std::vector<port_test::expected_call> landing = {{"func_80031BEC", {kBoss + 20, kBoss + 1252, 0, 128}},
+                                                         {"Sound_call2", {411, kBoss + 20}},
+                                                         {"func_80031618"}};
+  expect_calls(landing);
+  // Animation 9, the effect kept, timer 0 and three shakes to come, step 3;
+  // the effect (class 128, subtype 6) shown at the boss's place.
+  expect_effect(kBoss, {{10, 1, 3}, {172, 1, 9}, {1384, 2, 0}, {1386, 2, 3}, {1396, 4, kFx}});
+  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x0680}, {12, 4, 0x01000000}, {56, 4, 0}, {60, 4, 0}});
   call(kLeapFall, kBoss);
   EXPECT_EQ(peek8(kBoss + 172), 9u);
   EXPECT_EQ(peek32(kBoss + 1396), kFx);
@@ -464,7 +593,24 @@ TEST_F(St14BossTest, LandingShakesThreeTimesThenWaitsForEffectAndAnimation) {
   EXPECT_EQ(peek32(kFx + 12), 0x01000000u);
   EXPECT_EQ(peek8(kBoss + 10), 3u);
   std::vector<uint32_t> shakes_at;
+  // The landing's frames: the timer counts down; at 0 a shake with the
+  // reach of the dropped counter and that entry's interval, or interval 0
+  // once the counter is out.
+  const uint32_t reaches[] = {1000, 2000, 3000}, intervals[] = {7, 5, 3};
+  uint32_t timer = 0, counter = 3;
   for (int frame = 0; frame < 20; ++frame) {
+    std::vector<port_test::expected_call> shake;
+    if (timer != 0) {
+      --timer;
+    } else if (counter != 0) {
+      --counter;
+      shake.push_back({"Swing_Camera2", {30, 100, reaches[counter], kBoss + 20}});
+      timer = intervals[counter];
+    } else {
+      timer = intervals[0];
+    }
+    expect_calls(shake);
+    expect_effect(kBoss, {{1384, 2, timer}, {1386, 2, counter}});
     const size_t before = calls_of("Swing_Camera2").size();
     call(kLeapLand, kBoss);
     if (calls_of("Swing_Camera2").size() > before) shakes_at.push_back(uint32_t(frame));
@@ -473,9 +619,13 @@ TEST_F(St14BossTest, LandingShakesThreeTimesThenWaitsForEffectAndAnimation) {
   EXPECT_EQ(args_of("Swing_Camera2", 2), (std::vector<uint32_t>{3000, 2000, 1000}));
   EXPECT_EQ(peek8(kBoss + 9), 6u) << "the effect still runs";
   poke8(kFx, 0);
+  expect_calls({});
+  expect_effect(kBoss, {{1384, 2, timer - 1}});
   call(kLeapLand, kBoss);
   EXPECT_EQ(peek8(kBoss + 9), 6u) << "the animation still runs";
   poke8(kBoss + 167, 1);
+  expect_calls({});
+  expect_effect(kBoss, walk_start());
   call(kLeapLand, kBoss);
   EXPECT_EQ(peek8(kBoss + 9), 1u);
 }
@@ -487,9 +637,16 @@ TEST_F(St14BossTest, LandingWithoutAnEffectWorkEndsOnTheAnimation) {
   poke8(0x80000000, 1);
   poke8(kBoss + 9, 6);
   poke8(kBoss + 10, 2);
+  expect_calls({{"func_80031BEC", {kBoss + 20, kBoss + 1252, 0, 128}},
+                {"Sound_call2", {411, kBoss + 20}},
+                {"func_80031618"}});
+  expect_effect(kBoss, {{10, 1, 3}, {172, 1, 9}, {1384, 2, 0}, {1386, 2, 3}, {1396, 4, 0}});
   call(kLeapFall, kBoss);
   EXPECT_EQ(peek32(kBoss + 1396), 0u);
   poke8(kBoss + 167, 1);
+  // The first shake (the reach table's entry 2, stage data), then the walk.
+  expect_calls({{"Swing_Camera2", {30, 100, port_test::any_word, kBoss + 20}}});
+  expect_effect(kBoss, with(walk_start(), {{1386, 2, 2}}));
   call(kLeapLand, kBoss);
   EXPECT_EQ(peek8(kBoss + 9), 1u);
   EXPECT_EQ(peek8(kBoss + 172), 1u);

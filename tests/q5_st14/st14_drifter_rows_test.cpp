@@ -30,6 +30,12 @@ class St14DrifterRowsTest : public St14Test {
 
 TEST_F(St14DrifterRowsTest, SetUpTakesStage14sCollisionRecord) {
   poke16(kWork + 22, 500);
+  expect_calls({{"func_8002F9C4", {kWork}},
+                {"rand", {}},
+                {"func_80036478", {kWork + 204, 1, uint32_t(-96)}},
+                {"rand", {}},
+                {"func_80048E6C", {kWork}}});
+  effects_not_stated("the set-up's fields are the drifter family's cases', run on this copy too");
   call(0x80111330, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0x80115E90u);
   EXPECT_EQ(peek_s16(kWork + 22), 500);
@@ -43,11 +49,17 @@ TEST_F(St14DrifterRowsTest, RunAndFrameReadStage14sTables) {
   put_words(kWork + 232, {0, 0});  // no hit
   poke32(0x80115E9C + 8, kRoutine);
   poke32(0x80115EA8 + 4, kRoutine + 0x10);
+  effects_not_stated("the run's and the frame's fields are the drifter family's cases', run on this copy too");
+  expect_calls({{kRoutine, {kWork}}, {"func_800341BC", {kWork + 20, 32, 0, 0x8000}}});
   call(0x801119D0, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
   EXPECT_EQ(address_calls[0].args[0], kWork);
   address_calls.clear();
+  expect_calls({{kRoutine + 0x10, {kWork}},
+                {"ScaleMatrix", {kWork + 140, kWork + 248}},
+                {"RotMatrix", {kWork + 84, port_test::any_word}},
+                {"MulMatrix", {kWork + 140, port_test::any_word}}});
   call(0x80111B00, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine + 0x10);

@@ -50,10 +50,27 @@ class St14EdgeBurstTest : public St14Test {
     poke16(kBurst + 2, 23 + 256 * s);
     poke8(kBurst + 12, options);
     put_halves(kBurst + 56, {-1024, 300, 700, 0x55});
+    expect_calls(init_calls());
+    expect_effect(kBurst, {{0, 1, 7}, {8, 1, 1}, {9, 1, 0}, {10, 1, 128}, {11, 1, fade},
+                           {44, 2, uint32_t(options & 1 ? ring1 : ring0)}, {46, 2, uint32_t(ring_accel)},
+                           {48, 2, 0}, {50, 2, uint32_t(col_speed)}, {52, 2, uint32_t(col_accel)},
+                           {54, 2, 0}, {64, 4, 0x02808080}});
     call(kInit, kBurst);
     turns.clear();
     scales.clear();
   }
+  // The set-up binds the model by the subtype byte and builds the matrix.
+  static std::vector<port_test::expected_call> init_calls() {
+    return {{"func_8002F9C4", {kBurst, kBurst + 3}}, {"RotMatrixYXZ", {port_test::any_word, kBurst + 24}},
+            {"ScaleMatrix", {kBurst + 24, port_test::any_word}}};
+  }
+  // A running frame that builds the matrix, after `first` calls.
+  static std::vector<port_test::expected_call> shaped(std::vector<port_test::expected_call> first = {}) {
+    first.push_back({"RotMatrixYXZ", {port_test::any_word, kBurst + 24}});
+    first.push_back({"ScaleMatrix", {kBurst + 24, port_test::any_word}});
+    return first;
+  }
+  static std::vector<port_test::expected_call> release() { return {{"func_80031988", {kBurst}}}; }
   bool released() { return !calls_of("func_80031988").empty(); }
 
   uint32_t free_work = kRing;
@@ -81,6 +98,10 @@ TEST_F(St14EdgeBurstTest, TheSetUpTakesItsRowsAndStartsUnseen) {
     poke16(kBurst + 54, 99);
     turns.clear();
     scales.clear();
+    expect_calls(init_calls());
+    expect_effect(kBurst, {{0, 1, 7}, {8, 1, 1}, {9, 1, 0}, {10, 1, 128}, {11, 1, 77},
+                           {44, 2, uint32_t(c.speed)}, {46, 2, uint32_t(-3)}, {48, 2, 0},
+                           {50, 2, 40}, {52, 2, uint32_t(-5)}, {54, 2, 0}, {64, 4, 0x02808080}});
     call(kInit, kBurst);
     EXPECT_EQ(peek_s16(kBurst + 44), c.speed);
     EXPECT_EQ(peek_s16(kBurst + 46), -3);
@@ -112,9 +133,15 @@ TEST_F(St14EdgeBurstTest, TheColumnStretchesTurnsWithOneRingAndCollapses) {
     fill(kBurst, 144, 0);
     import_calls.clear();
     set_up(0, c.options, 0, 0, 0, 100, -50, 0);
+    expect_calls(shaped());
+    expect_effect(kBurst, {{50, 2, 50}, {54, 2, 50}});
     call(kRun, kBurst);
     EXPECT_EQ(scales.back(), (std::array<int32_t, 3>{c.stretch_width, c.stretch_width, 100}));
     EXPECT_TRUE(calls_of("func_80031618").empty());
+    expect_calls(shaped({{"func_80031618", {}}}));
+    expect_effect(kBurst, {{46, 2, uint32_t(c.turn_width + 20)}, {50, 2, 0}, {54, 2, 0}, {10, 1, 112}});
+    expect_effect(kRing, {{0, 1, 5}, {2, 2, 279}, {12, 1, c.options},
+                          {56, 2, uint32_t(-1024)}, {58, 2, 300}, {60, 2, 700}, {62, 2, 0x55}});
     call(kRun, kBurst);
     ASSERT_EQ(calls_of("func_80031618").size(), 1u);
     EXPECT_EQ(peek16(kRing + 2), 279u);
@@ -125,6 +152,10 @@ TEST_F(St14EdgeBurstTest, TheColumnStretchesTurnsWithOneRingAndCollapses) {
     EXPECT_EQ(peek32(kBurst + 64), 0x02808080u);
     EXPECT_EQ(scales.back(), (std::array<int32_t, 3>{c.turn_width + 20, c.turn_width + 20, 0}));
     EXPECT_FALSE(released());
+    expect_calls(release());
+    const uint32_t width = uint32_t(c.turn_width + 20);
+    expect_effect(kBurst, {{44, 2, width}, {48, 2, width}, {46, 2, width + 20}, {54, 2, uint32_t(-50)},
+                           {10, 1, 96}, {64, 4, 0x02707070}});
     call(kRun, kBurst);
     EXPECT_EQ(peek32(kBurst + 64), 0x02707070u);
     EXPECT_EQ(peek_s16(kBurst + 54), -50);
@@ -137,8 +168,12 @@ TEST_F(St14EdgeBurstTest, TheColumnStretchesTurnsWithOneRingAndCollapses) {
 // of 0 or below starts collapsing on the first running frame.
 TEST_F(St14EdgeBurstTest, AColumnMissingZeroOrStartingAtZeroSendsNoRing) {
   set_up(0, 0, 0, 0, 0, 100, -60, 0);
+  expect_calls(shaped());
+  expect_effect(kBurst, {{50, 2, 40}, {54, 2, 40}});
   call(kRun, kBurst);
   EXPECT_EQ(scales.back(), (std::array<int32_t, 3>{20, 20, 80}));
+  expect_calls(release());
+  expect_effect(kBurst, {{50, 2, uint32_t(-20)}, {54, 2, uint32_t(-30)}, {46, 2, 20}, {10, 1, 112}});
   call(kRun, kBurst);
   EXPECT_TRUE(calls_of("func_80031618").empty());
   EXPECT_EQ(peek8(kBurst + 10), 112u);
@@ -149,6 +184,8 @@ TEST_F(St14EdgeBurstTest, AColumnMissingZeroOrStartingAtZeroSendsNoRing) {
     fill(kBurst, 144, 0);
     import_calls.clear();
     set_up(0, 0, 0, 0, 7, speed, 0, 0);
+    expect_calls(release());
+    expect_effect(kBurst, {{44, 2, 7}, {48, 2, 7}, {10, 1, 112}, {54, 2, uint32_t(-50)}, {46, 2, 27}});
     call(kRun, kBurst);
     EXPECT_EQ(peek8(kBurst + 10), 112u);
     EXPECT_EQ(peek_s16(kBurst + 46), 27);
@@ -162,7 +199,11 @@ TEST_F(St14EdgeBurstTest, AColumnMissingZeroOrStartingAtZeroSendsNoRing) {
 TEST_F(St14EdgeBurstTest, AFullPoolMakesNoRing) {
   free_work = 0;
   set_up(0, 0, 0, 0, 0, 100, -50, 0);
+  expect_calls(shaped());
+  expect_effect(kBurst, {{50, 2, 50}, {54, 2, 50}});
   call(kRun, kBurst);
+  expect_calls(shaped({{"func_80031618", {}}}));
+  expect_effect(kBurst, {{46, 2, 45}, {50, 2, 0}, {54, 2, 0}, {10, 1, 112}});
   call(kRun, kBurst);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
   EXPECT_EQ(peek16(kRing + 2), 0u);
@@ -185,13 +226,19 @@ TEST_F(St14EdgeBurstTest, TheRingsColourIsOredAndItEndsOnANegativeSpeed) {
     fill(kBurst, 144, 0);
     import_calls.clear();
     set_up(1, 0, 10, 0, -4, 0, 0, c.fade);
+    expect_calls(shaped());
+    expect_effect(kBurst, {{44, 2, 6}, {48, 2, 6}, {11, 1, c.after}, {64, 4, c.colour}});
     call(kRun, kBurst);
     EXPECT_EQ(peek32(kBurst + 64), c.colour);
     EXPECT_EQ(peek8(kBurst + 11), c.after);
     EXPECT_EQ(scales.back(), (std::array<int32_t, 3>{6, 6, 6}));
   }
+  expect_calls(shaped());
+  expect_effect(kBurst, {{44, 2, 2}, {48, 2, 8}, {11, 1, 253}, {64, 4, 0x03FBFBF8}});
   call(kRun, kBurst);  // speed 2, size 8
   EXPECT_FALSE(released());
+  expect_calls(release());
+  expect_effect(kBurst, {{44, 2, uint32_t(-2)}, {48, 2, 6}, {11, 1, 252}, {64, 4, 0x03F7F7F4}});
   call(kRun, kBurst);  // speed -2
   EXPECT_TRUE(released());
   EXPECT_EQ(peek_s16(kBurst + 48), 6);

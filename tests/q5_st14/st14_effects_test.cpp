@@ -70,6 +70,8 @@ TEST_F(St14EffectsTest, CommonEffectColourFromTheModuleData) {
     poke8(kWork72 + 12, c.index);
     poke32(kWork72 + 24, 0x11111111);
     poke16(kWork72 + 38, 3);
+    effects_not_stated("the common effect's other fields are its family's cases', run on this copy too");
+    expect_calls({});
     call(kFxGrow, kWork72);
     EXPECT_EQ(peek16(kWork72 + 38), c.step);
     EXPECT_EQ(peek32(kWork72 + 24), c.colour) << "the first frame adds its step";
@@ -80,7 +82,10 @@ TEST_F(St14EffectsTest, CommonEffectColourFromTheModuleData) {
 TEST_F(St14EffectsTest, SevenSparksDraw28LinesAFrame) {
   put_words(kSparkModes, {kSparkInit, kSparkRun});
   for (uint32_t n = 0; n < 7; ++n) spark_running(n, 100, 0);
-  for (uint32_t n = 0; n < 7; ++n) call(kSparkClass, spark(n));
+  for (uint32_t n = 0; n < 7; ++n) {
+    expect_calls({{kSparkRun, {spark(n)}}});
+    call(kSparkClass, spark(n));
+  }
   EXPECT_EQ(lines(), 28u);
 }
 
@@ -88,8 +93,16 @@ TEST_F(St14EffectsTest, SevenSparksDraw28LinesAFrame) {
 TEST_F(St14EffectsTest, ASparksDelayHidesItForThatManyFrames) {
   spark_running(0, 100, 200);
   poke8(spark(0) + 42, 3);
-  for (int i = 0; i < 3; ++i) call(kSparkRun, spark(0));
+  for (int i = 0; i < 3; ++i) {
+    // The anchor looked up by its slot id 0; each streak's wait counts down.
+    expect_calls({{"func_80036294", {0}}});
+    expect_effect(spark(0), {{42, 1, uint32_t(2 - i)}, {50, 1, uint32_t(199 - i)},
+                             {58, 1, uint32_t(199 - i)}, {66, 1, uint32_t(199 - i)}});
+    call(kSparkRun, spark(0));
+  }
   EXPECT_EQ(lines(), 0u);
+  calls_not_stated("the drawn streak's calls are the converging effect family's cases', run on this copy too");
+  effects_not_stated("the drawn streak's fields are the converging effect family's cases', run on this copy too");
   call(kSparkRun, spark(0));
   EXPECT_EQ(lines(), 1u);
 }
@@ -102,6 +115,8 @@ TEST_F(St14EffectsTest, BrightnessWrapsBelowRadius8) {
   } cases[] = {{24, 0x52606060}, {8, 0x52000000}, {7, 0x52FAFAFA}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.r);
+    calls_not_stated("the streak's calls are the converging effect family's cases', run on this copy too");
+    effects_not_stated("the streak's fields are the converging effect family's cases', run on this copy too");
     spark_running(0, c.r, 200);
     poke8(spark(0) + 42, 0);
     fill(kPrim, 32, 0);
@@ -125,10 +140,19 @@ TEST_F(St14EffectsTest, DeviceReleaseSkipsSparksThatWereNeverAllocated) {
   poke8(device, 1);
   poke8(device + 1, 226);
   poke8(device + 2, 30);
+  std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {device}}};
+  for (int i = 0; i < 7; ++i) calls.push_back({"func_80031618", {}});
+  calls.push_back({"func_80031734", {}});
+  expect_calls(calls);
+  effects_not_stated("the device's own fields are the spinning device family's cases', run on this copy too");
   call(kDeviceInit, device);
   EXPECT_EQ(words(kSparkTable, 7), (std::vector<uint32_t>{spark(0), spark(1), 0, spark(3), 0, 0, 0}));
   EXPECT_EQ(peek8(spark(1) + 12), 226u);
   EXPECT_EQ(peek16(spark(3) + 2), 24u);
+  expect_calls({{"func_80031A4C", {device}},
+                {"func_80031988", {spark(0)}},
+                {"func_80031988", {spark(1)}},
+                {"func_80031988", {spark(3)}}});
   call(kDeviceFree, device);
   EXPECT_EQ(args_of("func_80031988"), (std::vector<uint32_t>{spark(0), spark(1), spark(3)}));
 }

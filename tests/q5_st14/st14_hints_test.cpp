@@ -66,20 +66,39 @@ class St14HintsTest : public St14Test {
     poke8(kHint + 9, 0);
     poke8(kHint + 10, 0);
   }
-  void frame() { call(kDispatch, kHint); }
-  // One hint's showing: scan, window check, open, window closed.
+  // One frame: the dispatcher runs the state's routine (set-up, the
+  // sub-state dispatcher, the release) with the work, whose whole effect on
+  // it is `fields`.
+  void frame(std::vector<field_value> fields) {
+    const uint32_t routines[] = {kInit, kActive, kFree};
+    expect_calls({{routines[peek8(kHint + 8)], {kHint}}});
+    expect_effect(kHint, std::move(fields));
+    call(kDispatch, kHint);
+  }
+  // A scan that finds hint i (the player in cell 3, 5 unless said).
+  static std::vector<field_value> found(uint32_t i, uint32_t x = 3) {
+    return {{9, 1, 1}, {10, 1, 0}, {12, 1, i}, {20, 2, x}, {24, 2, 5}};
+  }
+  // A scan that finds nothing new: the index ends at 6.
+  static std::vector<field_value> nothing_new(uint32_t x = 3) {
+    return {{9, 1, 0}, {12, 1, 6}, {20, 2, x}, {24, 2, 5}};
+  }
+  // One hint's showing after its scan: the place checked, the message
+  // opened, the window closed.
   void show_one() {
-    for (int i = 0; i < 4; ++i) frame();
+    frame({{10, 1, 1}});
+    frame({{10, 1, 2}});
+    frame({{9, 1, 0}, {10, 1, 0}});
   }
   std::vector<uint32_t> messages() { return args_of("MojiTaskExec2", 1); }
 };
 
 TEST_F(St14HintsTest, Flag94EndsTheHintsInTheFirstFrame) {
   set_flag(94);
-  frame();
+  frame({{8, 1, 2}});
   EXPECT_EQ(peek16(kMask), 0x6Fu);
   EXPECT_EQ(peek8(kHint + 8), 2u);
-  frame();
+  frame({});
   EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kHint});
   EXPECT_TRUE(messages().empty());
 }
@@ -89,16 +108,17 @@ TEST_F(St14HintsTest, Flag94EndsTheHintsInTheFirstFrame) {
 TEST_F(St14HintsTest, StoryFlagsMarkPlacesAndTheMaskCanPassComplete) {
   for (uint32_t n : {93u, 110u, 65u, 1330u}) set_flag(n);
   poke8(kHint + 11, 9);
-  frame();
+  frame({{8, 4, 1}, {13, 1, 0}});
   EXPECT_EQ(peek16(kMask), 0x5Fu);
   EXPECT_EQ(peek32(kHint + 8), 1u);
   poke32(kTests + 4 * 5, kTestTrue);
   place(5, 3, 5, 1, 1, 255);
+  frame(found(5));
   show_one();
   EXPECT_EQ(messages(), std::vector<uint32_t>{25});
   EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{4});
   EXPECT_EQ(peek16(kMask), 0x7Fu);
-  for (int i = 0; i < 3; ++i) frame();
+  for (int i = 0; i < 3; ++i) frame(nothing_new());
   EXPECT_EQ(peek8(kHint + 8), 1u);
   EXPECT_EQ(messages().size(), 1u);
   EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
@@ -110,6 +130,14 @@ TEST_F(St14HintsTest, StoryFlagsMarkPlacesAndTheMaskCanPassComplete) {
 TEST_F(St14HintsTest, ACompleteMaskEndsTheHintsAtTheSetUpOrTheScan) {
   poke16(kMask, 0x2F);
   set_flag(65);
+  expect_calls({{"Sce_flag_test", {94}},
+                {"Sce_flag_test", {1329}},
+                {"Sce_flag_test", {1330}},
+                {"Sce_flag_test", {1331}},
+                {"Sce_flag_test", {93}},
+                {"Sce_flag_test", {110}},
+                {"Sce_flag_test", {65}}});
+  expect_effect(kHint, {{8, 1, 2}});
   call(kInit, kHint);
   EXPECT_EQ(peek16(kMask), 0x6Fu);
   EXPECT_EQ(peek8(kHint + 8), 2u);
@@ -135,14 +163,15 @@ TEST_F(St14HintsTest, TheLowerIndexShowsFirstThenTheOther) {
   place(2, 0, 0, 10, 10, 255);
   place(4, 3, 5, 1, 1, 255);
   active();
-  frame();
+  frame(found(2));
   EXPECT_EQ(peek8(kHint + 12), 2u);
   EXPECT_EQ(peek8(kHint + 9), 1u);
-  for (int i = 0; i < 3; ++i) frame();
+  show_one();
+  frame(found(4));
   show_one();
   EXPECT_EQ(messages(), (std::vector<uint32_t>{22, 24}));
   EXPECT_EQ(peek16(kMask), 0x14u);
-  frame();
+  frame(nothing_new());
   EXPECT_EQ(peek8(kHint + 9), 0u);
   EXPECT_EQ(peek8(kHint + 12), 6u);
 }
@@ -154,27 +183,29 @@ TEST_F(St14HintsTest, AHintWaitsForWindow0AndNeedsThePlayerStillThere) {
   place(1, 3, 5, 1, 1, 255);
   active();
   poke32(kWindows, 1u << 27);
-  frame();
-  frame();
-  frame();
+  frame(found(1));
+  frame({});
+  frame({});
   EXPECT_EQ(peek8(kHint + 9), 1u);
   EXPECT_EQ(peek8(kHint + 10), 0u);
   stand_at(4, 5);
   poke32(kWindows, 0);
-  frame();
+  frame({{9, 1, 0}, {10, 1, 0}, {20, 2, 4}});
   EXPECT_EQ(peek8(kHint + 9), 0u);
   EXPECT_EQ(peek16(kMask), 0u);
   EXPECT_TRUE(messages().empty());
   poke32(kTests + 4 * 0, kTestFlags1329);
   set_flag(1331);
-  frame();
+  auto flagged = found(0, 4);
+  flagged.push_back({13, 1, 1});
+  frame(flagged);
   EXPECT_EQ(peek8(kHint + 13), 1u);
   poke32(kWindows, 1u << 27);
-  frame();
+  frame({});
   EXPECT_EQ(peek8(kHint + 10), 0u);
   poke32(kWindows, 0);
-  frame();
-  frame();
+  frame({{10, 1, 1}, {13, 1, 0}});
+  frame({{10, 1, 2}});
   EXPECT_EQ(peek8(kHint + 13), 0u);
   EXPECT_EQ(messages(), std::vector<uint32_t>{20});
   EXPECT_EQ(peek16(kMask), 1u);
@@ -191,18 +222,18 @@ TEST_F(St14HintsTest, Hints3And6HoldThePlayerUntilWindow4Closes) {
     for (uint32_t k = 0; k < 7; ++k) place(k, 0, 0, 0, 0, 255);
     place(i, 3, 5, 1, 1, 255);
     active();
-    frame();
-    frame();
-    frame();
+    frame(found(i));
+    frame({{10, 1, 1}});
+    frame({{10, 1, 2}});
     const bool held = i != 2;
     EXPECT_EQ(peek8(kPlayerHeld), held ? 0x41u : 0x01u);
     poke32(kWindows, 1u << 23);
-    frame();
-    frame();
+    frame({});
+    frame({});
     EXPECT_EQ(peek8(kPlayerHeld), held ? 0x41u : 0x01u);
     EXPECT_EQ(peek8(kHint + 10), 2u);
     poke32(kWindows, 0);
-    frame();
+    frame({{9, 1, 0}, {10, 1, 0}});
     EXPECT_EQ(peek8(kPlayerHeld), 0x01u);
     EXPECT_EQ(peek8(kHint + 9), 0u);
   }
@@ -228,6 +259,8 @@ TEST_F(St14HintsTest, ThePlaceTestCoversItsCellsAndRoom) {
     poke8(rec + 2, 4);
     poke8(rec + 3, 2);
     poke8(rec + 4, uint32_t(c.room));
+    expect_calls({});
+    expect_effect(kHint, {});
     EXPECT_EQ(call(kAreaTest, kHint, rec), c.inside);
   }
 }
@@ -240,34 +273,44 @@ TEST_F(St14HintsTest, TheSevenTestsAnswerByPlaceAndFlags) {
   poke16(kHint + 20, 3);
   poke16(kHint + 24, 5);
   poke16(kMask, 0x7F);
-  EXPECT_EQ(call(kTestArea, kHint), 1u);
-  EXPECT_EQ(call(kTestSet94, kHint), 0u);
+  // A test's calls, and its whole effect on the work (none but +13).
+  const auto test = [this](uint32_t t, std::vector<port_test::expected_call> calls,
+                           std::vector<field_value> fields = {}) {
+    expect_calls(std::move(calls));
+    expect_effect(kHint, std::move(fields));
+    return call(t, kHint);
+  };
+  using flag_call = port_test::expected_call;
+  const auto tested = [](uint32_t n) { return flag_call{"Sce_flag_test", {n}}; };
+  const auto set = [](uint32_t n) { return flag_call{"Sce_flag_on", {n}}; };
+  EXPECT_EQ(test(kTestArea, {}), 1u);
+  EXPECT_EQ(test(kTestSet94, {tested(65)}), 0u);
   EXPECT_FALSE(flag(94));
   set_flag(65);
-  EXPECT_EQ(call(kTestSet94, kHint), 1u);
+  EXPECT_EQ(test(kTestSet94, {tested(65), set(94)}), 1u);
   EXPECT_TRUE(flag(94));
-  EXPECT_EQ(call(kTestSet93, kHint), 1u);
+  EXPECT_EQ(test(kTestSet93, {set(93)}), 1u);
   EXPECT_TRUE(flag(93));
-  EXPECT_EQ(call(kTestSet110, kHint), 1u);
+  EXPECT_EQ(test(kTestSet110, {set(110)}), 1u);
   EXPECT_TRUE(flag(110));
-  EXPECT_EQ(call(kTestNo1313, kHint), 1u);
+  EXPECT_EQ(test(kTestNo1313, {tested(1313)}), 1u);
   set_flag(1313);
-  EXPECT_EQ(call(kTestNo1313, kHint), 0u);
-  EXPECT_EQ(call(kTestFlags1329, kHint), 0u);
+  EXPECT_EQ(test(kTestNo1313, {tested(1313)}), 0u);
+  EXPECT_EQ(test(kTestFlags1329, {tested(1329), tested(1330), tested(1331)}), 0u);
   EXPECT_EQ(peek8(kHint + 13), 0u);
   set_flag(1329);
-  EXPECT_EQ(call(kTestFlags1329, kHint), 1u);
+  EXPECT_EQ(test(kTestFlags1329, {tested(1329)}, {{13, 1, 1}}), 1u);
   EXPECT_EQ(peek8(kHint + 13), 1u);
-  EXPECT_EQ(call(kTestFlag1321, kHint), 0u);
+  EXPECT_EQ(test(kTestFlag1321, {tested(1321)}), 0u);
   set_flag(1321);
-  EXPECT_EQ(call(kTestFlag1321, kHint), 1u);
+  EXPECT_EQ(test(kTestFlag1321, {tested(1321)}), 1u);
   poke8(kEventByte, 1);
-  EXPECT_EQ(call(kTestFlag1321, kHint), 0u);
+  EXPECT_EQ(test(kTestFlag1321, {tested(1321)}), 0u);
   // Outside the place none of the place tests answers or sets a flag.
   set_flag(93, false);
   poke16(kHint + 20, 4);
   for (uint32_t t : {kTestArea, kTestSet94, kTestSet93, kTestSet110})
-    EXPECT_EQ(call(t, kHint), 0u) << std::hex << t;
+    EXPECT_EQ(test(t, {}), 0u) << std::hex << t;
   EXPECT_FALSE(flag(93));
 }
 

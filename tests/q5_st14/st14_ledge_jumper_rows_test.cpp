@@ -87,6 +87,19 @@ TEST_F(St14LedgeJumperRowsTest, EachStepWritesItsFieldsMovesAndSounds) {
     for (uint32_t i = 0; i < kSize; ++i) poke8(kWork + i, expect[i]);
     for (const poke& p : c.writes) put(expect, p);
     import_calls.clear();
+    vector<port_test::expected_call> calls;
+    for (const auto& mv : c.moves) calls.push_back({"func_8002FEA4", {kWork, mv[0], mv[1], mv[2]}});
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 20}});
+    if (c.burst) {
+      for (int i = 0; i < 4; ++i) calls.push_back({"func_80031618"});
+      calls.push_back({"func_80047148", {kWork, kWork + 384}});
+      calls.push_back({"func_80031824", {kWork}});
+    }
+    if (c.idle) calls.push_back({"func_80036470", {kWork + 848}});
+    expect_calls(calls);
+    vector<field_value> fields;
+    for (const poke& p : c.writes) fields.push_back({p.offset, p.bytes, p.value});
+    expect_effect(kWork, fields);
     call(c.routine, kWork);
     const vector<uint8_t> got = bytes(kWork, kSize);
     for (uint32_t i = 0; i < kSize; ++i) EXPECT_EQ(got[i], expect[i]) << "byte +" << i;
@@ -110,6 +123,9 @@ TEST_F(St14LedgeJumperRowsTest, PuffAtAPointTakesItsCoordinates) {
   fill_pattern(kFx, 72, 0x11);
   put_words(kPoint, {0xFF380064, 0x0000012C});  // 100, -200, 300
   answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  expect_calls({{"func_80031618"}});
+  // Class 0x80 of subtype 0x42, shown, at the point.
+  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, uint32_t(-200)}, {60, 2, 300}});
   call(0x8010D890, kPoint);
   EXPECT_EQ(peek16(kFx + 2), 0x4280u);
   EXPECT_EQ(peek8(kFx), 5u);
@@ -120,6 +136,8 @@ TEST_F(St14LedgeJumperRowsTest, PuffAtAPointTakesItsCoordinates) {
   // No free work: nothing written anywhere.
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   fill_pattern(kFx, 72, 0x11);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kFx, {});
   call(0x8010D890, kPoint);
   EXPECT_EQ(peek16(kFx + 2), uint32_t(uint8_t(0x11 + 26) | uint8_t(0x11 + 39) << 8));
 }
@@ -132,6 +150,10 @@ TEST_F(St14LedgeJumperRowsTest, EdgeEffectTakesItsEdgeFromTheCode) {
     poke16(kWork + 24, 777);
     fill_pattern(kFx, 72, 0x22);
     answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+    expect_calls({{"func_80031618"}});
+    expect_effect(kWork, {});
+    expect_effect(kFx, {{0, 1, 5}, {2, 2, 23}, {12, 1, code}, {56, 2, (code & 2) ? 0 : uint32_t(-1024)},
+                        {58, 2, uint32_t(-428)}, {60, 2, 777}});
     call(0x8010D984, kWork, code);
     EXPECT_EQ(peek8(kFx + 12), code);
     EXPECT_EQ(peek16(kFx + 2), 23u);
@@ -149,6 +171,10 @@ TEST_F(St14LedgeJumperRowsTest, ShotLeavesFromPart1WithTheJumpersAngles) {
   poke16(kWork + 84, 12);
   poke16(kWork + 86, 3000);
   answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
+  expect_calls({{"func_80031518"}, {"Sound_call2", {403, kWork + 20}}});
+  expect_effect(kWork, {});
+  expect_effect(kShot, {{0, 1, 5}, {2, 2, 40}, {20, 4, 0x00C8FF9C}, {24, 4, 0x7777FE0C},
+                        {100, 2, 12}, {102, 2, 3000}});
   call(0x8010D8FC, kWork);
   EXPECT_EQ(peek16(kShot + 2), 40u);
   EXPECT_EQ(peek8(kShot), 5u);
@@ -161,6 +187,8 @@ TEST_F(St14LedgeJumperRowsTest, ShotLeavesFromPart1WithTheJumpersAngles) {
   // None free: the sound only.
   answer_import("func_80031518", [](const port_test::import_call&) { return 0u; });
   import_calls.clear();
+  expect_calls({{"func_80031518"}, {"Sound_call2", {403, kWork + 20}}});
+  expect_effect(kWork, {});
   call(0x8010D8FC, kWork);
   EXPECT_EQ(args_of("Sound_call2"), vector<uint32_t>{403});
 }

@@ -55,6 +55,18 @@ class St14LedgeJumperTest : public St14Test {
   }
   uint16_t flags() { return uint16_t(peek16(kWork + 812)); }
   // The vertical speeds of the frame's moves.
+  // The frame's copies of the position, the 16.16 position and the angles
+  // taken at its start, from the bytes the work held before the call.
+  static std::vector<field_value> frame_copies(const std::vector<uint8_t>& before) {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 8; ++i) {
+      out.push_back({44 + i, 1, before[20 + i]});
+      out.push_back({52 + i, 1, before[28 + i]});
+      out.push_back({60 + i, 1, before[36 + i]});
+      out.push_back({92 + i, 1, before[84 + i]});
+    }
+    return out;
+  }
   std::vector<int32_t> vertical_moves() {
     std::vector<int32_t> out;
     for (const auto& c : calls_of("func_8002FEA4")) out.push_back(int32_t(c.args[2]));
@@ -89,6 +101,9 @@ TEST_F(St14LedgeJumperTest, FacingThePlayerTurnsByTheStepUnlessAhead) {
       record = {peek16(call.args[2]), peek16(call.args[2] + 2), peek16(call.args[2] + 4)};
       return c.flags;
     });
+    expect_calls({{"func_80030418", {kWork, 0x800B51B0, port_test::any_word, port_test::any_word}}});
+    // The heading and the aim point (part 0's).
+    expect_effect(kWork, {{86, 2, c.heading_after}, {196, 4, 0x11223344}, {200, 4, 0x55667788}});
     EXPECT_EQ(call(0x8010DA30, kWork, c.cone, c.step), c.flags);
     ASSERT_EQ(args.size(), 4u);
     EXPECT_EQ(args[0], kWork);
@@ -102,6 +117,14 @@ TEST_F(St14LedgeJumperTest, FacingThePlayerTurnsByTheStepUnlessAhead) {
 
 TEST_F(St14LedgeJumperTest, TheSetUpStartsPatrollingWithItsClasssHitPoints) {
   poke8(kRecord + 15, 7);  // the sight's target kind
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                {"func_80036478", {kWork + 848, 7, uint32_t(-96)}},
+                {"func_800322A8", {kWork, 1, 0}}});
+  // Drawn, +15 set, patrolling (mode 1, sub-state 1), 160 HP three times,
+  // the collision record, speed 384, scale 512, grey, the flags 0x5A.
+  expect_effect(kWork, {{0, 1, 2}, {8, 4, 0x101}, {15, 1, 1}, {68, 4, 384}, {110, 2, 160},
+                        {120, 4, 0x80115C4C}, {176, 2, 160}, {178, 2, 160}, {344, 2, 512},
+                        {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}, {812, 2, 0x5A}});
   call(kInit, kWork);
   ASSERT_EQ(calls_of("func_80036478").size(), 1u);
   EXPECT_EQ((std::vector<uint32_t>{calls_of("func_80036478")[0].args[0],
@@ -151,6 +174,19 @@ TEST_F(St14LedgeJumperTest, TheDamageStepByHitWordAndPlace) {
     poke16(kWork + 350, 0x4210);
     poke16(kWork + 812, 0x006);
     poke32(kWork + 832, c.hit);
+    std::vector<port_test::expected_call> calls;
+    if (c.flash) calls.push_back({"Sound_call2", {160, kWork + 20}});
+    if (c.mode == 2) calls.push_back({"func_80031618"});
+    expect_calls(calls);
+    // The HP before the hit kept; the flash; the HP; the death (mode 2 at
+    // step 0) or the damage added toward a recoil.
+    std::vector<field_value> fields = {{178, 2, 100}, {110, 2, uint32_t(c.hp)}, {812, 2, c.flags_after}};
+    if (c.flash) fields.push_back({350, 2, 0x7FFF});
+    if (c.mode == 2) fields.push_back({8, 4, 2});
+    if (c.hit == 0x08000014) fields.push_back({822, 2, 20});
+    expect_effect(kWork, fields);
+    if (c.mode == 2)
+      expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, uint32_t(c.x)}, {58, 2, uint32_t(-300)}, {60, 2, 77}});
     EXPECT_EQ(call(kDamage, kWork), 1u);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp);
     EXPECT_EQ(peek16(kWork + 350), c.flash ? 0x7FFFu : 0x4210u);
@@ -182,6 +218,14 @@ TEST_F(St14LedgeJumperTest, OneEdgeBurstWhereAnEdgeLineIsCrossed) {
     poke8(kWork + 9, 3);
     poke16(kWork + 812, 0x001);
     poke32(kWork + 832, 0x5);
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {kWork + 848, kWork}}, {kNop, {kWork}}};
+    if (c.code >= 0) calls.push_back({"func_80031618"});
+    expect_calls(calls);
+    // The climb's end chose the patrol at step 0; the hit word cleared.
+    expect_effect(kWork, {{9, 1, 1}, {10, 2, 0}, {812, 2, 0}, {832, 4, 0}});
+    if (c.code >= 0)
+      expect_effect(kFx, {{0, 1, 5}, {2, 2, 23}, {12, 1, uint32_t(c.code)},
+                          {56, 2, (c.code & 2) ? 0 : uint32_t(-1024)}, {58, 2, uint32_t(-428)}, {60, 2, 77}});
     call(kAct, kWork);
     EXPECT_EQ(calls_of("func_80031618").size(), c.code < 0 ? 0u : 1u);
     if (c.code >= 0) {
@@ -233,6 +277,8 @@ TEST_F(St14LedgeJumperTest, TheNextActionByCounterAndDistance) {
     poke16(kWork + 870, uint16_t(c.count));
     poke32(kWork + 128, c.dist);
     poke16(kWork + 814, uint16_t(c.random));
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.to}, {812, 2, c.flags_after}, {870, 2, uint32_t(c.count_after)}});
     call(kPick, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.to);
     EXPECT_EQ(peek_s16(kWork + 870), c.count_after);
@@ -259,7 +305,21 @@ TEST_F(St14LedgeJumperTest, TheHitVolumeInDeathAndInAStrike) {
     poke8(kWork + 8, c.mode);
     poke8(kWork + 9, c.sub);
     poke8(kWork + 11, c.step);
+    const bool head = c.sub == 6 && c.step == 1;
+    expect_calls({{"rand"},
+                  {kNop, {kWork}},
+                  {"func_80032488", {kWork}},
+                  {"func_800341BC", {kWork + 824, 128, 0, 0x8000, 0x20, kWork + 832, c.kind, 0x800000, 0}}});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
     call(kMain, kWork);
+    // The frame's copies, the animation index kept, the random word, grey;
+    // the volume's power byte and point.
+    std::vector<field_value> fields = frame_copies(before);
+    for (field_value f : std::vector<field_value>{
+             {173, 1, before[172]}, {350, 2, 0x4210}, {814, 2, 0}, {820, 2, head ? 0x42u : 0x21u},
+             {824, 2, uint32_t(c.x)}, {826, 2, head ? 8u : 2u}, {828, 2, head ? 9u : 3u}, {830, 2, 0}})
+      fields.push_back(f);
+    EXPECT_TRUE(writes_only(kWork, before, fields));
     ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
     const auto v = calls_of("func_800341BC")[0];
     EXPECT_EQ(v.args[0], kWork + 824);
@@ -286,6 +346,9 @@ TEST_F(St14LedgeJumperTest, TheHitVolumeInDeathAndInAStrike) {
     fill(kWork + 820, 12, 0x6B);
     poke8(kWork + 9, c.sub);
     poke8(kWork + 11, c.step);
+    expect_calls({{"func_800341BC", {kWork + 824, 128, 0, 0x8000, 0x20, kWork + 832, c.kind, 0x800000, 0}}});
+    expect_effect(kWork, {{820, 2, c.c}, {824, 2, uint32_t(c.point[0])}, {826, 2, uint32_t(c.point[1])},
+                          {828, 2, uint32_t(c.point[2])}, {830, 2, uint32_t(c.point[3])}});
     EXPECT_EQ(call(0x8010DDD0, kWork), 1u);
     EXPECT_EQ(peek8(kWork + 820), c.c);
     EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 824), peek_s16(kWork + 826),
@@ -556,7 +619,16 @@ TEST_F(St14JumperStepTest, TheFramesAnimationAndDeathsLastStep) {
     fill_pattern(kWork, 960);
     put_fields(kWork, {{8, 1, 1}, {164, 1, 9}, {172, 1, 5}, {812, 2, r.flags}});
     expect_calls({{"rand"}, {kNop, {kWork}}, r.anim});
+    const std::vector<uint8_t> before = bytes(kWork, 960);
     call(kMain, kWork);
+    // The frame's copies, the index at its start, the random word, grey,
+    // and the index the state routine asked for.
+    std::vector<field_value> fields = frame_copies(before);
+    fields.push_back({173, 1, 5});
+    fields.push_back({350, 2, 0x4210});
+    fields.push_back({814, 2, uint16_t(random)});
+    if (r.asked) fields.push_back({172, 1, r.asked});
+    EXPECT_TRUE(writes_only(kWork, before, fields));
     EXPECT_EQ(peek8(kWork + 173), 5u);
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
     EXPECT_EQ(peek16(kWork + 814), uint16_t(random));
@@ -567,6 +639,8 @@ TEST_F(St14JumperStepTest, TheFramesAnimationAndDeathsLastStep) {
 // The patrol: a leg of 65535 % 60 + 30 = 45 frames; k = 15 stops it with
 // speed 0, and it does not move while it turns about.
 TEST_F(St14LedgeJumperTest, ThePatrolsTimerAndStop) {
+  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
+  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
   put_halves(kWork + 20, {-2000, -512, 0});
   poke16(kWork + 814, 65535);
   poke16(kWork + 68, 384);
@@ -589,6 +663,8 @@ TEST_F(St14LedgeJumperTest, ThePatrolsTimerAndStop) {
 // The drop: near the floor it first runs up away from it; at the ledges'
 // far ends it turns toward the floor at once.
 TEST_F(St14LedgeJumperTest, TheDropsRunUpByTheLedgesEnds) {
+  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
+  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
   const struct {
     int16_t x;
     uint32_t step;
@@ -608,6 +684,8 @@ TEST_F(St14LedgeJumperTest, TheDropsRunUpByTheLedgesEnds) {
 
 // The fall ends on the floor's middle at (-512, -1) whatever its path.
 TEST_F(St14LedgeJumperTest, TheDropLandsOnTheFloorsMiddle) {
+  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
+  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
   poke8(kWork + 11, 9);
   put_halves(kWork + 20, {-700, -2, 40});
   call(kDrop, kWork);
@@ -625,6 +703,8 @@ TEST_F(St14LedgeJumperTest, TheDropLandsOnTheFloorsMiddle) {
 // The hop to the middle: 30 frames rising from -1024 + 64 by 64 a frame,
 // x stepping from its start to -512, the start's height and z at the end.
 TEST_F(St14LedgeJumperTest, TheHopToTheMiddleTakes30Frames) {
+  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
+  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
   put_halves(kWork + 20, {-200, -1, 55});
   poke16(kWork + 86, 1000);
   poke16(kWork + 814, 1);
@@ -655,6 +735,8 @@ TEST_F(St14LedgeJumperTest, TheHopToTheMiddleTakes30Frames) {
 // The volley fires three shots over its 60 frames, each with sound 403,
 // also when no 268-byte work is free.
 TEST_F(St14LedgeJumperTest, TheVolleyFiresThree) {
+  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
+  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
   facing = 2;
   poke8(kWork + 11, 1);
   poke8(kWork + 167, 0xFF);
@@ -669,6 +751,8 @@ TEST_F(St14LedgeJumperTest, TheVolleyFiresThree) {
 
 // The watch ends on its 32nd frame, noting the player seen and faced.
 TEST_F(St14LedgeJumperTest, TheWatchLasts32Frames) {
+  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
+  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
   facing = 2;
   poke16(kWork + 812, 0x020);
   int frames = 0;
@@ -699,6 +783,9 @@ TEST_F(St14LedgeJumperTest, TheBlockedTest) {
     poke16(kWork + 86, uint16_t(c.heading));
     probe_z = c.probe_z;
     probe_height = c.height;
+    expect_calls({{"func_80048EA4", {port_test::any_word, 0, 0, 0x20}},
+                  {"func_80048EA4", {kWork + 20, 0, 0, 0x20}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(kBlocked, kWork), c.blocked);
   }
 }

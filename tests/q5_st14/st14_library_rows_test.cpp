@@ -46,6 +46,7 @@ TEST_F(St14LibraryRowsTest, TheEffectReleaseRowsFreeTheirWorkToThe72BytePool) {
     put_words(0x800988C8, {0, 0});
     poke8(work, 3);
     expect_calls({{"func_80031988", {work}}});
+    expect_effect(work, {{0, 1, 0}});
     call(c.row, work);
     EXPECT_EQ(peek32(0x800988C8 + 4 * bank), bit);
     EXPECT_EQ(peek32(0x800988C8 + 4 * (1 - bank)), 0u);
@@ -64,9 +65,9 @@ TEST_F(St14LibraryRowsTest, EachDispatcherReadsStage14sTable) {
       {"walker patrol steps", 0x80109BC8, 0x80115B68, 0x8011E030, 10},
       {"walker charge steps", 0x8010A138, 0x80115B84, 0x8011E04C, 10},
       {"walker strike steps", 0x8010A74C, 0x80115B98, 0x8011C440, 10},
+      {"edge burst states", 0x801053B4, 0x80115A58, 0x800D90EC, 8},
       {"walker jump steps", 0x8010AC08, 0x80115BB4, 0x8011E07C, 10},
       {"walker withdrawal steps", 0x8010B29C, 0x80115BC0, 0x8011E088, 10},
-      {"edge burst states", 0x801053B4, 0x80115A58, 0x800D90EC, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,6 +76,20 @@ TEST_F(St14LibraryRowsTest, EachDispatcherReadsStage14sTable) {
     poke8(kWork + c.byte, 1);
     put_words(c.here, {0, kHere});
     put_words(c.first, {0, kThere});
+    if (c.row == 0x8010AC08) {
+      // The jump's step, then its fall against the map: the animation moves
+      // on, the wall and the floor are looked up, and the drop's animation 6
+      // starts.
+      expect_calls({{kHere, {kWork}},
+                    {"func_80032488", {kWork}},
+                    {"func_8004B414", {kWork}},
+                    {"func_80048E6C", {kWork}},
+                    {"func_800322A8", {kWork, 6}}});
+      effects_not_stated("the jump's and the withdrawal's fields are the walker family's cases', run on this copy too");
+    } else {
+      expect_calls({{kHere, {kWork}}});
+      if (c.row != 0x8010B29C) expect_effect(kWork, {});
+    }
     call(c.row, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kHere});
   }
@@ -94,6 +109,14 @@ TEST_F(St14LibraryRowsTest, TheWalkersDropInWaitsOnTheDistanceAlone) {
     fill(kWork, 960, 0);
     poke32(kWork + 128, c.distance);
     poke16(0x800C1B60, c.stage_room);
+    if (c.drops) {
+      // Mode 1, sub-state 5 at step 0, animation 6 started, jumping in.
+      expect_calls({{"func_800322A8", {kWork, 6}}});
+      expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6}, {202, 1, 0x40}});
+    } else {
+      expect_calls({{"func_80032488", {kWork}}});
+      expect_effect(kWork, {});
+    }
     call(0x80109B0C, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.drops ? 5u : 0u);
     EXPECT_EQ(peek8(kWork + 172), c.drops ? 6u : 0u);
@@ -124,6 +147,18 @@ TEST_F(St14LibraryRowsTest, TheHoppersWalkOnItsContactsAndTimer) {
     poke16(kWork + 86, 0x123);
     poke32(kWork + 860, c.contact);
     poke16(kWork + 894, uint16_t(c.timer));
+    if (c.sub_state == 2) {
+      // Turned: animation 1, sub-state 2 at step 0, the opposite heading.
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, 2}, {10, 1, 0}, {172, 1, 1}, {900, 2, 0x923}});
+    } else if (c.sub_state == 0) {
+      // Idle: animation 0, sub-state 0 at step 0, idle timer 256.
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}, {172, 1, 0}, {892, 2, 256}, {894, 2, 0}});
+    } else {
+      expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+      expect_effect(kWork, {{894, 2, uint32_t(c.timer_after)}});
+    }
     call(0x8010BE54, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
     EXPECT_EQ(peek_s16(kWork + 894), c.timer_after);
@@ -148,6 +183,8 @@ TEST_F(St14LibraryRowsTest, TheTilesFlipDownAndUpAndRestoreTheirCell) {
   poke8(kTile, 3);
   poke8(kTile + 8, 2);
   poke8(kTile + 11, 16);
+  calls_not_stated("a loop of the flip's frames: the turning tile family's cases state each, on this copy too");
+  effects_not_stated("a loop of the flip's frames: the turning tile family's cases state each, on this copy too");
   std::vector<int32_t> down;
   for (int i = 0; i < 16; ++i) {
     call(0x8010487C, kTile);
@@ -200,6 +237,13 @@ TEST_F(St14LibraryRowsTest, TheGunnersSetUpBySubtype) {
     poke8(kWork + 2, 30);
     poke8(kWork + 3, c.subtype);
     put_halves(kWork + 20, {10, -300, 20});
+    // A leap-in starts above its placed y and looks up no floor.
+    std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kWork}},
+                                                   {"func_80036478", {kWork + 844, 0, uint32_t(-96)}}};
+    if (c.subtype != 0x40) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back({"func_800322A8", {kWork, c.anim}});
+    expect_calls(calls);
+    effects_not_stated("the set-up's other fields are the gunner family's cases', run on this copy too");
     call(0x80105FC4, kWork);
     EXPECT_EQ(peek16(kWork + 808), c.flags);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
@@ -224,6 +268,9 @@ TEST_F(St14LibraryRowsTest, TheChestsContentTest) {
     poke8(kWork + 12, c.number);
     poke8(kWork + 13, 2);
     poke8(kWork + 14, c.content);
+    // Byte +12 taken signed: 200 is -56, flag 1024 - 56 = 968; 5 names 1029.
+    expect_calls({{"Sce_flag_test", {c.number == 200 ? 968u : 1029u}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(0x80108B24, kWork), c.has);
   }
 }
@@ -236,6 +283,8 @@ TEST_F(St14LibraryRowsTest, TheBoxGunFiresThree) {
   record({"func_800341BC"});
   poke8(kWork + 8, 3);
   poke16(kWork + 776, 1);
+  calls_not_stated("a loop of the gun's frames: the box family's cases state each, on this copy too");
+  effects_not_stated("a loop of the gun's frames: the box family's cases state each, on this copy too");
   std::vector<int> shots;
   for (int frame = 1; frame <= 20 && peek8(kWork + 8) == 3; ++frame) {
     free_shots = frame == 7 ? 0 : 0x8009CF88;

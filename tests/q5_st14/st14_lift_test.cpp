@@ -67,6 +67,17 @@ TEST_F(St14LiftTest, SetUpArrivesAtThePlayersSpotOrWaitsAwayFromIt) {
     poke8(kLift + 8, 0);
     lift_at(-700);
     player_at(c.px, 2000);
+    std::vector<port_test::expected_call> calls = {{"RotMatrixYXZ", {kLift + 48, kLift + 24}},
+                                                   {"func_8002F9C4", {kLift, kLift + 12}}};
+    if (c.held) {
+      calls.push_back({"func_80042238", {kPlayer}});
+      calls.push_back({"func_80048EA4", {kLift + 56}});
+      calls.push_back({"Sound_call2", {374, kLift + 56}});
+    }
+    calls.push_back({kUnbound, {kLift}});
+    calls.push_back({"func_80051B68", {kLift, 5, uint32_t(-1)}});
+    expect_calls(calls);
+    effects_not_stated("the set-up's fields are the exit lift family's cases', run on this copy too");
     call(kInit, kLift);
     EXPECT_EQ(peek8(kLift + 9), c.sub_state);
     EXPECT_EQ(peek_s16(kLift + 58), c.y);
@@ -88,14 +99,20 @@ TEST_F(St14LiftTest, AnsweredLiftRidesWithItsStepNegated) {
   poke8(kLift + 10, 1);
   poke8(kLift + 14, 8);
   poke32(kLift + 44, uint32_t(-1));
+  effects_not_stated("the ride's frames are the exit lift family's cases', run on this copy too");
+  expect_calls({{"func_80042238", {kPlayer}}, {"Sound_call2", {376, kLift + 56}}});
   call(kIdle, kLift);
   EXPECT_EQ(peek8(kLift + 9), 1u);
   EXPECT_EQ(peek8(kLift + 13), 159u);
   EXPECT_EQ(int8_t(peek8(kLift + 14)), -8);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{376});
-  for (int i = 0; i < 111; ++i) call(kTravel, kLift);
+  for (int i = 0; i < 111; ++i) {
+    expect_calls({});
+    call(kTravel, kLift);
+  }
   EXPECT_EQ(peek_s16(kLift + 58), -1 - 888);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
+  expect_calls({{"func_80017C30", {10}}});
   call(kTravel, kLift);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(peek8(kLift + 9), 3u);

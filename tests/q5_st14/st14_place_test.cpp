@@ -52,6 +52,10 @@ TEST_F(St14PlaceTest, StartTakesStage20sWordAndClearsFlag1545) {
   poke32(kStageTable, 0x80190000);  // stage 0's word: never read
   poke32(kStageTable + 80, kRooms);
   set_flag(1545, true);
+  expect_calls({{"Sce_flag_off", {1545}}});
+  // Flags 1, no area current, the rooms' area list, and the first watch
+  // step enters area 7: spawn next, with its record.
+  expect_effect(kCtrlWork, {{0, 1, 1}, {8, 1, 2}, {20, 4, kAreas}, {24, 4, kAreas}, {28, 2, 0xFFFF}});
   call(kCtrl, kCtrlWork);
   EXPECT_EQ(peek32(kCtrlWork + 20), kAreas);
   EXPECT_FALSE(flag(1545));
@@ -64,7 +68,14 @@ TEST_F(St14PlaceTest, AListStartingWith255PlacesNothing) {
   poke32(kStageTable + 80, kRooms);
   poke8(kAreaList, 255);
   put_words(kModes, {kCtrl, 0x801012CC, kList});
+  expect_calls({{kCtrl, {kCtrlWork}}});
+  // Flags 1, no area current, the rooms' area list, and the first watch
+  // step enters area 7: spawn next, with its record.
+  expect_effect(kCtrlWork, {{0, 1, 1}, {8, 1, 2}, {20, 4, kAreas}, {24, 4, kAreas}, {28, 2, 0xFFFF}});
   call(kDispatch, kCtrlWork);
+  expect_calls({{kList, {kCtrlWork}}});
+  // Back to watching with area 7 current (the record's low byte 0x70).
+  expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 7}, {29, 1, 0x70}});
   call(kDispatch, kCtrlWork);
   EXPECT_EQ(peek8(kActive + 1), 255u);
   EXPECT_EQ(peek32(0x800987E8), 0u);
@@ -82,6 +93,11 @@ TEST_F(St14PlaceTest, APlacedAreasListEndsInsideItsSpace) {
   poke32(kCtrlWork + 24, kAreas);
   poke16(kCtrlWork + 28, 0xFFFF);
   poke8(kCtrlWork + 8, 2);
+  // Each record's flag is tested and a 960-byte work taken for it.
+  expect_calls({{"Sce_flag_test", {1700}}, {"func_80031418", {}},
+                {"Sce_flag_test", {1701}}, {"func_80031418", {}},
+                {"Sce_flag_test", {1702}}, {"func_80031418", {}}});
+  expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 7}, {29, 1, 0x70}});
   call(kList, kCtrlWork);
   EXPECT_EQ(bytes(kActive, 8), (std::vector<uint8_t>{0, 32, 1, 33, 2, 34, 0xFF, 0xFF}));
   EXPECT_EQ(peek8(kActiveEnd), 0xAAu);

@@ -71,6 +71,10 @@ TEST_F(St14RoomsTest, RoomSetUpReadsItsTablesByTheSignedRoomByte) {
     poke32(0x80113F94 + r4, 0x77);
     poke8(kWeaponByte, 0);
     poke32(kRoomWork + 4, 0xFFFFFFFF);
+    expect_calls({{"func_8002EA50", {0x80190000, 0xFFFFFFFE}},
+                  {"func_800371A0", {0x80114F4C + 24, 0x80114E84 + uint32_t(40 * c.index)}},
+                  {"func_8005DC10", {0x77}},
+                  {"func_8001E4C4", {kEventIds, kEventRecords + uint32_t(8 * c.set_index)}}});
     call(kRoomInit);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{200, 10, 44, 30})) << "200 + 100 wraps";
     EXPECT_EQ(peek16(kGrid + 4), 100u);
@@ -107,6 +111,11 @@ TEST_F(St14RoomsTest, RoomEventsStopAtTheFirstZeroIdAndSkip255) {
   set_flag(3 + 1984, false);
   set_flag(6 + 2016, true);
   set_flag(6 + 1984, true);
+  expect_calls({{"func_8002EA50", {port_test::any_word, port_test::any_word}},
+                {"func_800371A0", {port_test::any_word, 0x80114E84}},
+                {"func_8005DC10", {port_test::any_word}},
+                {"func_8001E4C4", {kEventIds, kEventRecords + 8}}},
+               {});
   call(kRoomInit);
   EXPECT_TRUE(flag(3 + 2016)) << "255: untouched";
   EXPECT_FALSE(flag(3 + 1984));
@@ -126,17 +135,25 @@ TEST_F(St14RoomsTest, LiftRoomClearsTheRideFlagThenWatchesForExits) {
     poke8(kRoomStep, 0);
     poke16(kRideFlag, 1);
     set_flag(1968, true);
+    expect_calls({});
+    expect_effect(kRoomWork, {{4, 1, 1}});
     call(routine, kRoomWork);
     EXPECT_EQ(peek16(kRideFlag), 0u);
     EXPECT_EQ(peek8(kRoomStep), 1u);
     EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "step 0 does not watch";
     set_flag(1968, false);
+    expect_calls({{"Sce_flag_test", {1968}}});
+    expect_effect(kRoomWork, {});
     call(routine, kRoomWork);
     EXPECT_TRUE(calls_of("func_8001DDE4").empty());
     set_flag(1968, true);
+    expect_calls({{"Sce_flag_test", {1968}}, {"func_8001DDE4", {0}}});
+    expect_effect(kRoomWork, {});
     call(routine, kRoomWork);
     EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{0});
     poke8(kRoomStep, 2);
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     call(routine, kRoomWork);
     EXPECT_EQ(calls_of("func_8001DDE4").size(), 1u) << "other steps do nothing";
   }
@@ -152,13 +169,18 @@ TEST_F(St14RoomsTest, AnExitStartsEventZeroOnEveryCallAndHoldsTheProgress) {
     SCOPED_TRACE(routine);
     import_calls.clear();
     poke8(kRoomStep, 1);
-    call(routine, kRoomWork);
-    call(routine, kRoomWork);
+    for (int i = 0; i < 2; ++i) {
+      expect_calls({{"Sce_flag_test", {1968}}, {"func_8001DDE4", {0}}});
+      expect_effect(kRoomWork, {});
+      call(routine, kRoomWork);
+    }
     EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{0, 0}));
     EXPECT_EQ(peek8(kRoomStep), 1u);
   }
   set_flag(1968, false);
   import_calls.clear();
+  expect_calls({{"Sce_flag_test", {1968}}});
+  expect_effect(kRoomWork, {});
   call(kExitWatchA, kRoomWork);
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
 }
@@ -168,8 +190,12 @@ TEST_F(St14RoomsTest, AnExitStartsEventZeroOnEveryCallAndHoldsTheProgress) {
 TEST_F(St14RoomsTest, ProgressRoomWithTheBossBeatenEndsAtOnce) {
   set_flag(80, true);
   set_flag(39, true);
+  expect_calls({{"Sce_flag_test", {1968}}, {"Sce_flag_test", {80}}});
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kProgress, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 255u);
+  expect_calls({{"Sce_flag_test", {1968}}});
+  expect_effect(kRoomWork, {});
   call(kProgress, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 255u);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
@@ -192,24 +218,42 @@ TEST_F(St14RoomsTest, ProgressRoomRunsFromTheSwitchToTheClosingMessage) {
   poke8(0x80114FFB, 2);
   poke16(kPlayerX, 1024);  // cell 2: outside
   poke16(kPlayerZ, 1536);
+  expect_calls({{"Sce_flag_test", {1968}}, {"Sce_flag_test", {80}}, {"func_8001EAE8", {0x80115074}}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(kProgress, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 1u);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80115074});
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
+  expect_calls({{"Sce_flag_test", {1968}}, {"Sce_flag_test", {39}}, {"func_8001DDE4", {37}}});
+  expect_effect(kRoomWork, {{4, 1, 2}});
   call(kProgress, kRoomWork);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{37}) << "on the second frame";
   EXPECT_EQ(peek8(kRoomStep), 2u);
+  expect_calls({{"Sce_flag_test", {1968}}});
+  expect_effect(kRoomWork, {});
   call(kProgress, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 2u) << "the player is outside the area";
   poke16(kPlayerX, uint16_t(-1024));  // cell -2
+  expect_calls({{"Sce_flag_test", {1968}},
+                {"Sce_flag_on", {65}},
+                {"func_8001DDE4", {40}},
+                {"func_8001E4C4", {kEventIds, 0x80115064}}});
+  expect_effect(kRoomWork, {{4, 1, 3}});
   call(kProgress, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 3u);
   EXPECT_TRUE(flag(65));
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{37, 40}));
   EXPECT_EQ(args_of("func_8001E4C4", 1), std::vector<uint32_t>{0x80115064});
+  expect_calls({{"Sce_flag_test", {1968}}, {"Sce_flag_test", {80}}});
+  expect_effect(kRoomWork, {});
   call(kProgress, kRoomWork);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   set_flag(80, true);
+  expect_calls({{"Sce_flag_test", {1968}},
+                {"Sce_flag_test", {80}},
+                {"MojiTaskExec2", {4, 16}},
+                {"func_8001E4C4", {kEventIds, 0x8011506C}}});
+  expect_effect(kRoomWork, {{4, 1, 255}});
   call(kProgress, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 255u);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);

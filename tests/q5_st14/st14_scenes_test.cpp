@@ -17,6 +17,7 @@ using st14_fixture::St14Test;
 constexpr uint32_t kEv = 0x800C4C48;
 constexpr uint32_t kActor = 0x800C3580;   // a 1444-byte work
 constexpr uint32_t kMember = 0x800C3B24;  // the next one
+constexpr uint32_t kBossSlot = 0x800C40C8;  // the one after
 constexpr uint32_t kFacePlay = 0x8010098C, kFaceEnd = 0x80100A54;
 constexpr uint32_t kDirector = 0x80100D00, kIntroPlay = 0x80100EF0, kIntroEnd = 0x80100F7C;
 constexpr uint32_t kCueB = 0x80101024, kEmpty = 0x801010A0, kCueA = 0x801010A8;
@@ -48,6 +49,62 @@ class St14ScenesTest : public St14Test {
     poke16(kFade, 0);
     poke8(0x80098788, 0);
   }
+  // The director's calls at each step (with no screen fade running):
+  // hold and music, pause and spawn, the file, the disc, the timers; each
+  // with the camera and timers past the first, and the skip test last.
+  static std::vector<port_test::expected_call> director_calls(int step) {
+    const port_test::expected_call camera = {"func_8001EC0C"}, timers = {"func_8001F070"},
+                                   skip_test = {"func_8001DE84"};
+    switch (step) {
+      case 0:
+        return {{"func_80042238", {0x800B51B0}}, {"func_8001D854", {16}}, skip_test};
+      case 1:
+        return {{"Obj_work_flag_change", {16, 128}}, {"Obj_work_flag_change", {86, 5}},
+                {"Obj_work_flag_change", {40, 128}}, {"func_8001E6C0", {0, 0, 0}},
+                {"func_8001EAE8", {0x80115250}},     camera, timers, skip_test};
+      case 2:
+        return {{"func_8001D58C", {0x2000001B}}, camera, timers, skip_test};
+      case 3:
+        return {{"func_8001D878"}, camera, timers, skip_test};
+      default:
+        return {{"func_8001F1DC"}, camera, timers, skip_test};
+    }
+  }
+  // The director's five steps; `skip_at` asks for a skip in that step.
+  void direct(int skip_at = -1) {
+    effects_not_stated("the director's steps run the event core's timer count (func_8001F070) on the event state");
+    for (int step = 0; step < 5; ++step) {
+      SCOPED_TRACE(step);
+      skip = step == skip_at ? 1 : 0;
+      expect_calls(director_calls(step));
+      call(kDirector, kEv);
+    }
+    skip = 0;
+  }
+  // A play frame: the record's cue, the skip test, then the camera and
+  // timers (an end or a skip advances first).
+  static std::vector<port_test::expected_call> with_camera(std::vector<port_test::expected_call> calls) {
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    return calls;
+  }
+  // The intro's end: play restored, the actor (when there is one) replaced
+  // by the boss with its popup (when a work is free), the sound request.
+  std::vector<port_test::expected_call> intro_end_calls(bool actor) {
+    std::vector<port_test::expected_call> calls = {{"func_8001D494", {0, 1, 0}},
+                                                   {"Obj_work_flag_change", {86, 10}}};
+    if (actor) calls.push_back({"func_8003187C", {kActor}});
+    calls.push_back({"func_80031498"});
+    if (boss) calls.push_back({"func_8005D620", {boss, 0, 0, 81, 28800}});
+    for (port_test::expected_call c : std::vector<port_test::expected_call>{
+             {"func_80042314", {0x800B51B0}}, {"func_8003697C", {0}}, {"func_80039820"}, {"Sound_call", {40, 0, 0}}})
+      calls.push_back(c);
+    return calls;
+  }
+  void play(uint32_t cue) {
+    expect_calls({{cue, {kEv}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}});
+    call(kIntroPlay, kEv);
+  }
   uint32_t skip = 0;
   uint32_t boss = 0;
   // A script record: cut 1, sub-cut 0, its length, its cue.
@@ -59,11 +116,7 @@ class St14ScenesTest : public St14Test {
 TEST_F(St14ScenesTest, SkipDuringTheDirectorEndsThePlayAtOnce) {
   put_record(kScript, 500, kEmpty);
   poke8(0x800B51B0, 0x5F);
-  for (int step = 0; step < 5; ++step) {
-    SCOPED_TRACE(step);
-    skip = step == 2 ? 1 : 0;
-    call(kDirector, kEv);
-  }
+  direct(2);
   EXPECT_EQ(peek8(kEv + 4), 1u);
   EXPECT_EQ(peek8(kEv + 5), 0u);
   EXPECT_EQ(peek8(kEv + 10), 1u);
@@ -75,7 +128,7 @@ TEST_F(St14ScenesTest, SkipDuringTheDirectorEndsThePlayAtOnce) {
   EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{16, 86, 40}));
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), (std::vector<uint32_t>{128, 5, 128}));
   skip = 0;
-  call(kIntroPlay, kEv);
+  play(kEmpty);
   EXPECT_EQ(peek8(kEv + 4), 2u);
   EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no screen fade";
 }
@@ -84,13 +137,13 @@ TEST_F(St14ScenesTest, SkipDuringTheDirectorEndsThePlayAtOnce) {
 // a last record of length -1 never ends by itself.
 TEST_F(St14ScenesTest, EndlessLastRecordHoldsThePlay) {
   put_record(kScript, -1, kEmpty);
-  for (int step = 0; step < 5; ++step) call(kDirector, kEv);
+  direct();
   EXPECT_EQ(peek8(kEv + 10), 0u);
-  for (int frame = 0; frame < 40; ++frame) call(kIntroPlay, kEv);
+  for (int frame = 0; frame < 40; ++frame) play(kEmpty);
   EXPECT_EQ(peek8(kEv + 4), 1u);
   EXPECT_EQ(peek32(kEv + 164), kScript);
   skip = 1;
-  call(kIntroPlay, kEv);
+  play(kEmpty);
   EXPECT_EQ(peek8(kEv + 4), 2u);
 }
 
@@ -110,10 +163,10 @@ TEST_F(St14ScenesTest, CueAtFrameZeroActsOnlyInALaterRecord) {
       put_record(kScript, 2, kEmpty);
       put_record(kScript + 8, 50, kCueA);
     }
-    for (int step = 0; step < 5; ++step) call(kDirector, kEv);
+    direct();
     EXPECT_EQ(peek_s32(kEv + 16), 1);
-    call(kIntroPlay, kEv);
-    call(kIntroPlay, kEv);
+    play(first ? kCueA : kEmpty);
+    play(kCueA);
     EXPECT_EQ(peek8(kActor + 9), first ? 0u : 3u);
   }
 }
@@ -148,6 +201,8 @@ TEST_F(St14ScenesTest, EmptyCastSlotsAreSkipped) {
   for (uint32_t cue : {kCueA, kCueB}) {
     for (int32_t t : {0, 100, 235, 335, 355}) {
       poke32(kEv + 16, uint32_t(t));
+      expect_calls({});
+      expect_effect(kEv, {});
       call(cue, kEv);
     }
   }
@@ -155,11 +210,15 @@ TEST_F(St14ScenesTest, EmptyCastSlotsAreSkipped) {
   poke8(kEv + 8, 1);
   poke32(kEv + 164, kScript);
   put_record(kScript, 50, kEmpty);
+  effects_not_stated("the face scene's frames run the event core's timer count (func_8001F070) on the event state");
+  expect_calls(with_camera({{kEmpty, {kEv}}, {"func_80017C30", {8}}}));
   call(kFacePlay, kEv);
+  expect_calls(with_camera({}));
   call(kFaceEnd, kEv);
   EXPECT_EQ(bytes(0x80000000, 16), std::vector<uint8_t>(16, 0x5A));
-  boss = 0x800C4AEC;
+  boss = kBossSlot;
   poke8(kEv, 1);
+  expect_calls(intro_end_calls(false));
   call(kIntroEnd, kEv);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_EQ(peek8(boss + 2), 23u);
@@ -169,8 +228,12 @@ TEST_F(St14ScenesTest, EmptyCastSlotsAreSkipped) {
 // The boss at x -260, y 0, z -5600, class 23, state 0, with its popup; no
 // free work leaves it out and the event ends all the same.
 TEST_F(St14ScenesTest, BossSpawnPlacesItOrFindsNoWork) {
-  boss = 0x800C4AEC;
+  boss = kBossSlot;
   fill(boss, 64, 0xEE);
+  expect_calls({{"func_80031498"}, {"func_8005D620", {boss, 0, 0, 81, 28800}}});
+  expect_effect(boss, {{0, 1, 1}, {2, 1, 23}, {3, 1, 0}, {4, 1, 0}, {8, 1, 0}, {12, 4, 0},
+                       {20, 2, uint32_t(-260)}, {22, 2, 0}, {24, 2, uint32_t(-5600)},
+                       {28, 4, 0xFEFC0000}, {32, 4, 0}, {36, 4, 0xEA200000}});
   call(kSpawn);
   EXPECT_EQ(peek8(boss), 1u);
   EXPECT_EQ(peek16(boss + 2), 23u);
@@ -189,6 +252,8 @@ TEST_F(St14ScenesTest, BossSpawnPlacesItOrFindsNoWork) {
   import_calls.clear();
   poke8(kEv, 1);
   poke32(kEv + 36, kActor);
+  expect_calls(intro_end_calls(true));
+  expect_effect(kEv, {{0, 1, 0}});
   call(kIntroEnd, kEv);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kActor});
@@ -229,6 +294,12 @@ TEST_F(St14ScenesTest, FaceScenePlayFadesByHowItEnds) {
     poke32(kEv + 40, kMember);
     poke8(kMember + 8, 1);
     skip = c.skip;
+    std::vector<port_test::expected_call> calls;
+    if (c.cut != 255) calls.push_back({kEmpty, {kEv}});
+    if (c.cut != 255 && c.flags != 3) calls.push_back({"func_8001DE84"});
+    for (uint32_t f : c.fades) calls.push_back({"func_80017C30", {f}});
+    expect_calls(with_camera(calls));
+    effects_not_stated("the face scene's frames run the event core's timer count (func_8001F070) on the event state");
     call(kFacePlay, kEv);
     EXPECT_EQ(args_of("func_80017C30"), c.fades);
     EXPECT_EQ(peek8(kMember + 8), c.member_leaves ? 2u : 1u);
@@ -245,11 +316,25 @@ TEST_F(St14ScenesTest, FaceSceneEndWaitsForTheFadeAndEndsWithFlag1321) {
   poke8(kEv, 1);
   poke8(kEv + 10, 2);
   poke16(kFade, 1);
+  effects_not_stated("the face scene's frames run the event core's timer count (func_8001F070) on the event state");
+  expect_calls(with_camera({}));
   call(kFaceEnd, kEv);
   EXPECT_EQ(peek8(kEv + 5), 0u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   poke16(kFade, 0);
-  for (int i = 0; i < 3; ++i) call(kFaceEnd, kEv);
+  expect_calls(with_camera({{"func_8003187C", {kActor}}}));
+  call(kFaceEnd, kEv);
+  expect_calls(with_camera({{"func_8001D494", {0, 1, 0}},
+                            {"func_8003697C", {0}},
+                            {"func_80039820"},
+                            {"func_80042314", {0x800B51B0}}}));
+  call(kFaceEnd, kEv);
+  expect_calls(with_camera({{"Obj_work_flag_change", {86, 10}},
+                            {"Sce_flag_on", {1321}},
+                            {"func_8001E3F0", {14}},
+                            {"func_8001D854", {32}},
+                            {"func_80017C30", {2}}}));
+  call(kFaceEnd, kEv);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kActor});
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(peek8(0x800B51B0) & 3, 3u);
@@ -288,7 +373,13 @@ TEST_F(St14ScenesTest, TheScenesStepsPastTheirLastDoNothing) {
 // ---- the intro actor ----
 
 TEST_F(St14ScenesTest, IntroActorPosesOnceFrozenAndHeld) {
+  expect_calls({{"func_8002F9C4", {kActor, kActor + 3}}, {"func_800322A8", {kActor, 0, 0}}});
+  // Drawn, facing 2048, scale 512 and colour 0x4210, frozen and held, step 1.
+  expect_effect(kActor, {{0, 1, 2}, {10, 1, 1}, {13, 1, 1}, {14, 1, 1}, {86, 2, 2048},
+                         {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   call(kPose, kActor);
+  expect_calls({});
+  expect_effect(kActor, {});
   call(kPose, kActor);
   EXPECT_EQ(peek8(kActor) & 2, 2u);
   EXPECT_EQ(peek_s16(kActor + 86), 2048);
@@ -312,6 +403,8 @@ TEST_F(St14ScenesTest, IntroActorRisesAndSinksOnlyUnheld) {
     poke16(kActor + 22, 100);
     poke8(kActor + 13, 4);
     poke8(kActor + 14, c.held);
+    expect_calls({});
+    expect_effect(kActor, {{22, 2, uint32_t(c.want_y)}});
     call(c.routine, kActor);
     EXPECT_EQ(peek_s16(kActor + 22), c.want_y);
     EXPECT_EQ(peek8(kActor + 13), 4u);
@@ -323,14 +416,24 @@ TEST_F(St14ScenesTest, IntroActorRisesAndSinksOnlyUnheld) {
 TEST_F(St14ScenesTest, IntroActorFreezeWrapsAt256) {
   poke8(kActor + 164, 86);
   poke8(kActor + 13, 9);
+  expect_calls({{"func_800322A8", {kActor, 1, 0}}});
+  expect_effect(kActor, {{10, 1, 1}, {13, 1, 1}});
   call(kAnim1, kActor);
   EXPECT_EQ(peek8(kActor + 13), 1u) << "cleared, then key 86 on the first frame";
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{1});
-  for (int i = 0; i < 254; ++i) call(kAnim1, kActor);
+  for (int i = 0; i < 254; ++i) {
+    expect_calls({});
+    expect_effect(kActor, {{13, 1, uint32_t(i + 2)}});
+    call(kAnim1, kActor);
+  }
   EXPECT_EQ(peek8(kActor + 13), 255u);
+  expect_calls({});
+  expect_effect(kActor, {{13, 1, 0}});
   call(kAnim1, kActor);
   EXPECT_EQ(peek8(kActor + 13), 0u);
   poke8(kActor + 164, 87);
+  expect_calls({});
+  expect_effect(kActor, {});
   call(kAnim1, kActor);
   EXPECT_EQ(peek8(kActor + 13), 0u);
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
@@ -348,6 +451,8 @@ TEST_F(St14ScenesTest, IntroActorPathFollowsTheKey) {
     poke16(kActor + 24, 200);
     poke8(kActor + 164, c.key);
     poke8(kActor + 13, 1);
+    expect_calls({});
+    expect_effect(kActor, {{22, 2, uint32_t(100 + c.dy)}, {24, 2, uint32_t(200 + c.dz)}});
     call(kPath, kActor);
     EXPECT_EQ(peek_s16(kActor + 22), 100 + c.dy);
     EXPECT_EQ(peek_s16(kActor + 24), 200 + c.dz);

@@ -43,6 +43,14 @@ TEST_F(St14TalkModelTest, TheSetUpFacesHalfATurnAndNamesTheStagesRecord) {
   put_halves(kModel + 20, {10, -20, 30});
   put_halves(kModel + 84, {5, 6, 7});
   poke32(kModel + 120, 0x1234);
+  expect_calls({{"RotMatrix", {kModel + 84, kModel + 140}},
+                {"ScaleMatrix", {kModel + 140, port_test::any_word}},
+                {"func_8002F9C4", {kModel, kModel + 3}}});
+  // Shown and placed, state 1, the stage's record, facing half a turn, no
+  // collision record, home at its place, grey 128.
+  expect_effect(kModel, {{0, 1, 6}, {8, 1, 1}, {16, 4, 0x80115EB4}, {84, 2, 0}, {86, 2, 0x800},
+                         {88, 2, 0}, {120, 4, 0}, {172, 2, 10}, {174, 2, uint32_t(-20)},
+                         {176, 2, 30}, {178, 2, 0}, {180, 4, 0x808080}});
   call(kInit, kModel);
   expect_svector(kModel + 84, 0, 0x800, 0);
   expect_svector(kModel + 172, 10, -20, 30);
@@ -68,6 +76,15 @@ TEST_F(St14TalkModelTest, TheFirstAddressSetsTheFlagAndStartsTheTalkOnce) {
     poke8(kModel + 9, 7);
     poke32(kTalkTarget, c.target);
     set_flag(1589, c.flag_before);
+    std::vector<port_test::expected_call> calls;
+    if (c.target == kModel) calls.push_back({"Sce_flag_test", {1589}});
+    if (c.state == 2) calls.push_back({"Sce_flag_on", {1589}});
+    calls.push_back({"func_80051B68", {kModel, 1, uint32_t(-1), 0}});
+    expect_calls(calls);
+    if (c.state == 2)
+      expect_effect(kModel, {{8, 1, 2}, {9, 1, 0}});
+    else
+      expect_effect(kModel, {});
     call(kWait, kModel);
     EXPECT_EQ(peek8(kModel + 8), c.state);
     EXPECT_EQ(peek8(kModel + 9), c.state == 2 ? 0u : 7u);
@@ -89,11 +106,15 @@ TEST_F(St14TalkModelTest, TheTalkWaitsForTheHoldAndAsksForMessage10) {
   poke8(kPlayer + 9, 4);
   poke32(kPlayer + 12, 99);
   hold = 0;
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kModel, {});
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kModel + 9), 0u);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   EXPECT_EQ(peek32(kTalkTarget), kModel);
   hold = 1;
+  expect_calls({{"func_80042238", {kPlayer}}, {"func_80063BC8", {kModel + 20, 2, 0, 10}}});
+  expect_effect(kModel, {{9, 1, 1}});
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kModel + 9), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -104,6 +125,8 @@ TEST_F(St14TalkModelTest, TheTalkWaitsForTheHoldAndAsksForMessage10) {
   ASSERT_EQ(asks.size(), 1u);
   EXPECT_EQ(std::vector<uint32_t>(asks[0].args.w, asks[0].args.w + 4),
             (std::vector<uint32_t>{kModel + 20, 2, 0, 10}));
+  expect_calls({});
+  expect_effect(kModel, {{9, 1, 2}});
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kModel + 9), 2u);
@@ -116,19 +139,27 @@ TEST_F(St14TalkModelTest, WithoutARequestItRunsOnToTheCameraReturn) {
   poke8(kModel + 8, 2);
   poke8(kModel + 9, 2);
   poke8(kTalkReq, 1);
+  expect_calls({});
+  expect_effect(kModel, {});
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kModel + 9), 2u);
   EXPECT_TRUE(calls_of("func_80039E18").empty());
   poke8(kTalkReq, 0);
+  expect_calls({{"func_80039E18", {}}});
+  expect_effect(kModel, {{9, 1, 3}});
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kModel + 9), 3u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   moving = 1;
+  expect_calls({{"func_8003A13C", {}}});
+  expect_effect(kModel, {});
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kModel + 9), 3u);
   EXPECT_TRUE(calls_of("func_80042314").empty());
   moving = 0;
   poke8(kPlayer, 1);
+  expect_calls({{"func_8003A13C", {}}, {"func_80042314", {kPlayer}}});
+  expect_effect(kModel, {{8, 1, 1}, {9, 1, 0}});
   call(kTalk, kModel);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
   EXPECT_EQ(peek8(kPlayer), 3u);
@@ -159,6 +190,12 @@ TEST_F(St14TalkModelTest, TheShadowFollowsBit1InEveryState) {
       poke8(kModel, flags);
       poke8(kModel + 8, state);
       put_halves(kModel + 20, {1, 2, 3});
+      if (flags & 2)
+        expect_calls({{kStub, {kModel}}, {"func_8002C8CC", {kModel, 48, 512, 0}}});
+      else
+        expect_calls({{kStub, {kModel}}});
+      // The previous place; the other copies hold the zeros they copy.
+      expect_effect(kModel, {{44, 2, 1}, {46, 2, 2}, {48, 2, 3}, {50, 2, 0}});
       call(kMain, kModel);
       EXPECT_EQ(called(), std::vector<uint32_t>{kStub});
       expect_svector(kModel + 44, 1, 2, 3);

@@ -26,6 +26,8 @@ class St14TileRowsTest : public St14Test {
 TEST_F(St14TileRowsTest, ShowDrawsTheTileAndMovesToMode1) {
   poke8(kTile, 0x41);
   poke8(kTile + 8, 0);
+  expect_calls({});
+  expect_effect(kTile, {{0, 1, 0x43}, {8, 1, 1}});
   call(0x801047EC, kTile);
   EXPECT_EQ(peek8(kTile), 0x43u);
   EXPECT_EQ(peek8(kTile + 8), 1u);
@@ -39,12 +41,23 @@ TEST_F(St14TileRowsTest, AwayTileComesBackOnceFlag1969Clears) {
   poke8(kTile, 0x41);
   poke8(kTile + 8, 3);
   poke8(kTile + 12, 3);
+  expect_calls({{"Sce_flag_test", {1968}}, {"Sce_flag_test", {1969}}});
+  expect_effect(kTile, {});
   call(0x80104940, kTile);  // waiting
   EXPECT_EQ(peek8(kTile + 8), 3u);
   EXPECT_EQ(peek8(kTile), 0x41u);
   EXPECT_TRUE(calls_of("RotMatrixY").empty());
 
   set_flag(1969, false);
+  expect_calls({{"Sce_flag_test", {1968}},
+                {"Sce_flag_test", {1969}},
+                {"RotMatrixY", {3u << 10, kTile + 24}},
+                {"Sce_flag_on", {1970}},
+                {"Sound_call2", {262, kTile + 56}}});
+  // Count 16, the next state, shown; the matrix the unit one with x scale 0.
+  expect_effect(kTile, {{0, 1, 0x43}, {8, 1, 4}, {11, 1, 16},
+                        {24, 2, 0}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+                        {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}});
   call(0x80104940, kTile);
   EXPECT_EQ(peek8(kTile + 11), 16u);
   EXPECT_EQ(peek8(kTile + 8), 4u);

@@ -46,6 +46,8 @@ TEST_F(St14UpperRowsTest, EachDispatcherReadsStage14sTable) {
     poke8(kWork + c.byte, 1);
     put_words(c.here, {0, kHere});
     put_words(c.first, {0, kThere});
+    expect_calls({{kHere, {kWork}}});
+    expect_effect(kWork, {});
     call(c.row, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kHere});
   }
@@ -67,6 +69,18 @@ TEST_F(St14UpperRowsTest, TheKickableTakesTheSecondFrameSetWithBit7) {
     fill(kShot, 268, 0);
     poke8(kShot + 3, c.subtype);
     poke8(kShot + 15, 2);
+    expect_calls({{"func_80030150", {kShot + 28, kShot + 20}}});
+    // Cleared hit and riding words, the draw data, the previous positions
+    // (all zero here), the display point y - 16, the cell, size 32, drawn.
+    expect_effect(kShot, {{0, 1, 2},
+                          {136, 4, 0x3D48000E},
+                          {140, 4, 0x2C808080},
+                          {144, 2, 0},
+                          {146, 2, 0xFFF0},
+                          {148, 2, 0},
+                          {150, 1, c.u},
+                          {151, 1, c.v},
+                          {152, 2, 32}});
     call(0x801103C4, kShot);
     EXPECT_EQ(peek8(kShot + 150), c.u);
     EXPECT_EQ(peek8(kShot + 151), c.v);
@@ -90,6 +104,24 @@ TEST_F(St14UpperRowsTest, BothHeadingEntriesFlyAlike) {
     put_words(kShot + 28, {100u << 16, uint32_t(-50) << 16, 300u << 16});
     poke16(kShot + 100, 1024);
     poke8(kShot + 10, 2);
+    // Moved along its heading by the recorded mover; no trail work is
+    // handed out, so the map test and the hit volume follow.
+    expect_calls({{"func_8002FEA4", {kShot}},
+                  {"func_80031618", {}},
+                  {"func_80049C24", {kShot}},
+                  {"func_800341BC", {kShot + 20, 16, 0, 0xA000}}});
+    // Frame byte 2 steps to 4 (cell 0xE4, 0x25), the life counts down from
+    // 0, the trail count restarts at 2, the previous 16.16 position is the
+    // old one, the spin steps by 8.
+    expect_effect(kShot, {{10, 1, 4},
+                          {11, 1, 0xFF},
+                          {14, 1, 2},
+                          {52, 4, 100u << 16},
+                          {56, 4, uint32_t(-50) << 16},
+                          {60, 4, 300u << 16},
+                          {150, 1, 0xE4},
+                          {151, 1, 0x25},
+                          {154, 1, 8}});
     call(row, kShot);
     after.push_back(bytes(kShot, 268));
     volumes.push_back(calls_of("func_800341BC").size());
@@ -112,12 +144,14 @@ TEST_F(St14UpperRowsTest, ReleasesGoToTheirPoolsAndTheTrueTestAnswers1) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.release);
     import_calls.clear();
+    expect_calls({{c.release, {kWork}}});
     call(c.row, kWork);
     EXPECT_EQ(args_of(c.release), std::vector<uint32_t>{kWork});
     EXPECT_EQ(import_calls.size(), 1u);
   }
   import_calls.clear();
   auto g = guard({{kWork, 960}});
+  expect_calls({});
   call(0x8010C504, kWork);
   EXPECT_TRUE(import_calls.empty());
   EXPECT_TRUE(g.intact());
@@ -130,6 +164,7 @@ TEST_F(St14UpperRowsTest, ReleasesGoToTheirPoolsAndTheTrueTestAnswers1) {
 TEST_F(St14UpperRowsTest, TheIdleAndTurnSettersAnswerAtTheirAddresses) {
   poke8(kWork + 172, 3);
   poke16(kWork + 9, 0x0101);
+  expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}, {172, 1, 0}, {892, 2, 256}});
   call(0x8010C50C, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek16(kWork + 9), 0u);
@@ -137,6 +172,7 @@ TEST_F(St14UpperRowsTest, TheIdleAndTurnSettersAnswerAtTheirAddresses) {
   fill(kWork, 960, 0);
   poke16(kWork + 86, 0x1300);
   poke16(kWork + 9, 0x0101);
+  expect_effect(kWork, {{9, 1, 2}, {10, 1, 0}, {172, 1, 1}, {900, 2, 0xB00}});
   call(0x8010C550, kWork);
   EXPECT_EQ(peek8(kWork + 172), 1u);
   EXPECT_EQ(peek16(kWork + 9), 2u);

@@ -42,6 +42,21 @@ class St14WaveTest : public St14Test {
     put_halves(kWave + 20, {100, -40, 300});
     poke16(kWave + 102, uint32_t(heading));
   }
+  // The set-up's whole effect on a wave fired by fire() with the velocity
+  // (vx, 0, vz): shown, its collision record, one step, the copies of the
+  // new position, grey 128, state 1, the hit record cleared.
+  std::vector<field_value> init_fields(int vx, int vz) {
+    const uint32_t x = uint32_t(100 + vx), z = uint32_t(300 + vz);
+    return {{0, 1, 7},          {8, 1, 1},           {15, 1, 0},
+            {20, 2, x},         {22, 2, uint32_t(-40)}, {24, 2, z},
+            {28, 4, x << 16},   {32, 4, uint32_t(-40) << 16}, {36, 4, z << 16},
+            {44, 2, x},         {46, 2, uint32_t(-40)}, {48, 2, z}, {50, 2, 0},
+            {52, 4, x << 16},   {56, 4, uint32_t(-40) << 16}, {60, 4, z << 16}, {64, 4, 0},
+            {68, 2, uint32_t(vx)}, {70, 2, 0},        {72, 2, uint32_t(vz)},
+            {76, 4, 0},         {80, 2, 0},          {120, 4, 0x80115ECC},
+            {172, 2, x},        {174, 2, uint32_t(-40)}, {176, 2, z},
+            {180, 4, 0x02808080}, {188, 4, 0}, {192, 4, 0}, {196, 4, 0}, {200, 4, 0}};
+  }
   std::vector<uint32_t> volume_sizes() { return args_of("func_800341BC", 1); }
   uint32_t contact = 0;
   std::vector<std::vector<int32_t>> scales;
@@ -55,6 +70,13 @@ TEST_F(St14WaveTest, TheHeadingGivesAVelocityOf50AndTheFirstStep) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
     fire(c.heading);
+    expect_calls({{"RotMatrixYXZ", {port_test::any_word, kWave + 140}},
+                  {"ScaleMatrix", {kWave + 140, port_test::any_word}},
+                  {"rsin", {uint32_t(c.heading)}},
+                  {"rcos", {uint32_t(c.heading)}},
+                  {"func_8002F9C4", {kWave, 0}},
+                  {"func_800341BC", {kWave + 20, 64, 0, 0xA000, 96, kWave + 188, 0x08000020, 0, 128}}});
+    expect_effect(kWave, init_fields(c.vx, c.vz));
     call(kInit, kWave);
     EXPECT_EQ(peek_s16(kWave + 68), c.vx);
     EXPECT_EQ(peek_s16(kWave + 70), 0);
@@ -70,6 +92,8 @@ TEST_F(St14WaveTest, TheHeadingGivesAVelocityOf50AndTheFirstStep) {
 
 TEST_F(St14WaveTest, TheSetUpShapesBindsAndRegistersItsFirstVolume) {
   fire(0);
+  expect_calls({{kInit, {kWave}}});
+  expect_effect(kWave, init_fields(0, -50));
   call(kDispatch, kWave);
   EXPECT_EQ(peek32(kWave + 120), 0x80115ECCu);
   EXPECT_EQ(peek8(kWave), 7u);
@@ -107,6 +131,8 @@ TEST_F(St14WaveTest, TheVolumeGrowsWithTheSignedFrameCounter) {
     put_halves(kWave + 20, {1234, -56, 789});
     std::vector<uint32_t> after = words(kWave, 67);
     for (uint32_t i = 188 / 4; i < 204 / 4; ++i) after[i] = 0;
+    expect_calls({{"func_800341BC", {kWave + 20, c.size, 0, 0xA000, 0x6B, kWave + 188, 0x08000020, 0, 128}}});
+    expect_effect(kWave, {{188, 4, 0}, {192, 4, 0}, {196, 4, 0}, {200, 4, 0}});
     call(0x801123AC, kWave);
     const auto volumes = calls_of("func_800341BC");
     ASSERT_EQ(volumes.size(), 1u);
@@ -122,11 +148,28 @@ TEST_F(St14WaveTest, TheVolumeGrowsWithTheSignedFrameCounter) {
 // width 512 + 32n.
 TEST_F(St14WaveTest, ItLives63FramesFadingFrom48WithItsVolumeTo59) {
   fire(0);
+  calls_not_stated("the set-up's calls are the first case's");
+  expect_effect(kWave, init_fields(0, -50));
   call(kInit, kWave);
   import_calls.clear();
   scales.clear();
   std::vector<uint32_t> grey;
   for (int n = 1; n <= 63; ++n) {
+    // One frame: the map test, the turn and the width, the volume up to 59;
+    // the counter, the colour, a step of -50 on z and the previous copies.
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kWave, 0}},
+                                                   {"RotMatrixYXZ", {port_test::any_word, kWave + 140}},
+                                                   {"ScaleMatrix", {kWave + 140, port_test::any_word}}};
+    if (n <= 59) calls.push_back({"func_800341BC", {kWave + 20, uint32_t(64 + 3 * n)}});
+    const uint32_t level = n < 48 ? 0x80u : uint32_t(8 * (64 - n));
+    const uint32_t z_was = uint32_t(300 - 50 * n), z = uint32_t(300 - 50 * (n + 1));
+    expect_effect(kWave, {{15, 1, uint32_t(n)},
+                          {180, 4, 0x02000000u | level * 0x010101u},
+                          {24, 2, z},
+                          {36, 4, z << 16},
+                          {176, 2, z},
+                          {48, 2, z_was},
+                          {60, 4, z_was << 16}});
     call(kRun, kWave);
     grey.push_back(peek32(kWave + 180));
   }
@@ -143,15 +186,20 @@ TEST_F(St14WaveTest, ItLives63FramesFadingFrom48WithItsVolumeTo59) {
   EXPECT_EQ(scales[0], (std::vector<int32_t>{544, 512, 544}));
   EXPECT_EQ(scales[62], (std::vector<int32_t>{2528, 512, 2528}));
   expect_svector(kWave + 20, 100, -40, 300 - 50 * 64);
+  expect_calls({{"func_80037694", {kWave, 0}}, {"func_800318D8", {kWave}}});
+  expect_effect(kWave, {{15, 1, 64}});
   call(kRun, kWave);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWave});
 }
 
 TEST_F(St14WaveTest, AHitOrAContactReleasesItBeforeItMoves) {
   fire(0);
+  calls_not_stated("the set-up's calls are the first case's");
+  expect_effect(kWave, init_fields(0, -50));
   call(kInit, kWave);
   import_calls.clear();
   contact = 1;
+  expect_effect(kWave, {});
   call(kRun, kWave);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWave});
   EXPECT_EQ(peek8(kWave + 15), 0u);
