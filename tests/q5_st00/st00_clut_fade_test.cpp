@@ -79,7 +79,17 @@ TEST_F(St00ClutFadeTest, CopySlotWritesOnStepFrames) {
   script({{0, 1, 2, 0}, {16, 1, 2, 0x80}});
   call(kSetUp, kWork);
   import_calls.clear();
-  for (int t = 0; t < 6; ++t) call(kRun, kWork);
+  for (int t = 0; t < 6; ++t) {
+    // The steps come on frames 3 and 6 (the counter past 2): entry 1 jumps
+    // back to entry 0, so the colours faded from are B then A.
+    if (t == 2)
+      expect_calls({{"func_800176DC", {kRowB, kDest, 1}}});
+    else if (t == 5)
+      expect_calls({{"func_800176DC", {kRowA, kDest, 1}}});
+    else
+      expect_calls({});
+    call(kRun, kWork);
+  }
   const auto copies = calls_of("func_800176DC");
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0].args[1], kDest);
@@ -142,6 +152,7 @@ TEST_F(St00ClutFadeTest, ZeroStepFadeShowsItsStart) {
 // taken again and again and its colours hold without a release.
 TEST_F(St00ClutFadeTest, ReleasesOnlyAtSetUp) {
   script({{0, 1, 0, 0xFF}});
+  expect_calls({{"func_80031988", {kWork}}});
   call(kSetUp, kWork);
   EXPECT_EQ(calls_of("func_80031988").size(), 1u);
 
@@ -165,10 +176,13 @@ TEST_F(St00ClutFadeTest, EventWorkFormUsesItsTables) {
   poke32(0x8011D21C + 4, 0x801198D8);
   script({{0, 1, 2, 0}, {16, 1, 2, 0xFF}});
   answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{0x8011983Cu, {kWork}}});
   call(0x80119800, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  call(0x80119800, kWork);
-  call(0x80119800, kWork);
+  for (int t = 0; t < 2; ++t) {
+    expect_calls({{0x801198D8u, {kWork}}});
+    call(0x80119800, kWork);
+  }
   EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1}));
 }
 
@@ -217,6 +231,8 @@ TEST_F(St00ClutFadeTest, TheFadeWorksDispatcherRunsItsState) {
   poke8(kWork + 8, 2);
   poke32(0x8011CF48 + 8, 0x801F0040);
   by_address = [](const port_test::address_call&) { return 0x5Au; };
+  expect_calls({{0x801F0040u, {kWork}}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(0x80119398, kWork), 0x5Au);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801F0040u);
