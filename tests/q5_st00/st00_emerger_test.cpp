@@ -11,6 +11,8 @@
 
 namespace st00_emerger_test {
 
+using port_test::any_word;
+
 constexpr uint32_t kMain = 0x801062EC, kInit = 0x8010648C, kAct = 0x80106584,
                    kRelease = 0x801066B8, kWait = 0x801066D8, kGrow = 0x8010673C,
                    kDamage = 0x80106800;
@@ -43,12 +45,35 @@ class St00EmergerTest : public st00_stage::St00Test {
     });
   }
   uint32_t flags() { return peek16(kWork + 840); }
+  // The set-up's calls: the model bound with no key, the sensor's zone
+  // record (kind 0, aim -96), animation 0 started.
+  void init() {
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_80036478", {kWork + 876, 0, uint32_t(-96)}},
+                  {"func_800322A8", {kWork, 0, 0}}});
+    call(kInit, kWork);
+  }
+  // A frame's own calls: the random word, the mode's routine, the
+  // animation ticked (or animation `start` started), the depth scale, the
+  // shadow and the harmless body volume.
+  static std::vector<port_test::expected_call> frame_calls(int start = -1) {
+    std::vector<port_test::expected_call> out{{"rand", {}}, {kAct, {kWork}}};
+    if (start < 0)
+      out.push_back({"func_80032488", {kWork}});
+    else
+      out.push_back({"func_800322A8", {kWork, uint32_t(start), 0}});
+    out.push_back({"ScaleMatrix", {kWork + 520, kWork + 892}});
+    out.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    out.push_back({"func_800341BC", {kWork + 852, 80, 0, 0x8000, 36, kWork + 860, 0x4880000,
+                                     0x800000, 128}});
+    return out;
+  }
   int32_t forward = 0;
 };
 
 TEST_F(St00EmergerTest, TheSetUpLaysItFlatAndWaits) {
   fill(kWork + 840, 64, 0xAA);
-  call(kInit, kWork);
+  init();
   EXPECT_EQ(peek32(kWork + 8), 1u);
   EXPECT_EQ(words(kWork + 892, 3), (std::vector<uint32_t>{4096, 4096, 0}));
   EXPECT_EQ(flags(), 44u);
@@ -68,12 +93,13 @@ TEST_F(St00EmergerTest, TheSetUpLaysItFlatAndWaits) {
 }
 
 TEST_F(St00EmergerTest, TheFrameScalesTheDepthAndRegistersAHarmlessVolume) {
-  call(kInit, kWork);
+  init();
   import_calls.clear();
   put_svector(kWork + 384, 7, 8, 9);
   poke32(kWork + 860, 0x10000005);
   poke8(kWork + 9, 0);
   poke32(kWork + 128, 999999);
+  expect_calls(frame_calls());
   call(kMain, kWork);
   EXPECT_EQ(peek16(kWork + 842), 0x4321u);
   const auto scales = calls_of("ScaleMatrix");
@@ -107,12 +133,13 @@ TEST_F(St00EmergerTest, TheFrameRunsOnOrStartsItsAnimation) {
   } cases[] = {{1, 3, 1, {}}, {0, 0, 0, {kWork, 0, 0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    call(kInit, kWork);
+    init();
     poke32(kWork + 128, 999999);
     poke8(kWork + 9, 0);
     poke8(kWork + 10, c.step);
     poke8(kWork + 172, 3);
     import_calls.clear();
+    expect_calls(frame_calls(c.ticks ? -1 : 0));
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
@@ -130,17 +157,20 @@ TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
   } cases[] = {{320000, 1}, {320001, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dist);
-    call(kInit, kWork);
+    init();
     poke32(kWork + 128, c.dist);
+    expect_calls(frame_calls());
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
   }
   // Growing: 9 frames to full depth, 64 units (1024 sixteenths) ahead.
-  call(kInit, kWork);
+  init();
   poke32(kWork + 128, 320000);
+  expect_calls(frame_calls());
   call(kMain, kWork);
   int frames = 0;
   while (peek8(kWork + 8) == 1 && frames < 20) {
+    expect_calls(frame_calls());
     call(kMain, kWork);
     ++frames;
     if (frames == 1) {
@@ -169,10 +199,13 @@ TEST_F(St00EmergerTest, ItsDamageStepSoundsEveryHitAndCountsOnlyHurtingKinds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    call(kInit, kWork);
+    init();
     import_calls.clear();
     poke16(kWork + 840, 0x002E);
     poke32(kWork + 860, c.hit);
+    std::vector<port_test::expected_call> calls;
+    if (c.sounds) calls.push_back({"Sound_call2", {163, any_word}});
+    expect_calls(calls);
     call(kDamage, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.hit_points);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
@@ -184,6 +217,7 @@ TEST_F(St00EmergerTest, ItsDamageStepSoundsEveryHitAndCountsOnlyHurtingKinds) {
 
 TEST_F(St00EmergerTest, TheReleaseRowHandsTheWorkBack) {
   poke32(0x800987E8, 0x08000000);
+  expect_calls({{"func_80031824", {kWork}}});
   call(kRelease, kWork);
   EXPECT_EQ(peek32(0x8009880C) & 0x08000000, 0x08000000u);
   EXPECT_EQ(peek8(kWork), 0u);
