@@ -14,6 +14,20 @@
 
 namespace st00_gimmicks_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+using calls = std::vector<expected_call>;
+
+calls operator+(calls a, const calls& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+calls times(int n, const calls& c) {
+  calls out;
+  for (int i = 0; i < n; ++i) out = out + c;
+  return out;
+}
+
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kFx = 0x801E9000;
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -82,6 +96,26 @@ class St00GimmicksTest : public st00_stage::St00Test {
   }
   uint32_t releases() const { return uint32_t(calls_of("func_80031A4C").size()); }
 
+  // A sound of the work at its position +56.
+  static expected_call sound(uint32_t n) { return {"Sound_call2", {n, kWork + 56}}; }
+  static expected_call test(uint32_t flag) { return {"Sce_flag_test", {flag}}; }
+  static expected_call flag_on(uint32_t flag) { return {"Sce_flag_on", {flag}}; }
+  static expected_call release() { return {"func_80031A4C", {kWork}}; }
+  // The block's set-up past its flag test: the model bound by the subtype
+  // byte, the cell under it, the raised record 0x40500.
+  static calls block_init() {
+    return {test(1543),
+            {"func_8002F9C4", {kWork, kWork + 3}},
+            {"func_80048C60", {kWork + 56}},
+            {"func_8003AC24", {0x40500}}};
+  }
+  // The end of a generator's frame: its hit volume (a copy of its position
+  // in its frame, 40 up), hit record 0, then the draw list.
+  static calls generator_tail() {
+    return {{"func_800341BC", {any_word, 80, 0, 0x8000, 0, kHitRecord0, 0x4000000, 0x800000, 0}},
+            {"func_80051B68", {kWork, 5, uint32_t(-1), 0}}};
+  }
+
   std::set<uint32_t> flags;
   std::deque<uint32_t> rands;
   std::deque<uint32_t> pool;
@@ -100,6 +134,7 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
   flags = {1543};
   for (uint32_t sub : {0u, 1u}) {
     poke8(kWork + 3, sub);
+    expect_calls({test(1543), release()});
     call(kBlockInit, kWork);
   }
   EXPECT_EQ(releases(), 2u);
@@ -107,6 +142,7 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
 
   flags.clear();
   poke8(kWork + 3, 0);
+  expect_calls(block_init());
   call(kBlockInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x06u);
   EXPECT_EQ(calls_of("func_8002F9C4").back().args[1], kWork + 3);
@@ -118,6 +154,7 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
   EXPECT_EQ(peek32(kWork + 44), kOwnRecord);
   EXPECT_EQ(peek32(kWork + 48), kNewRecord);
   poke8(kWork + 3, 2);
+  expect_calls({test(1543), {"func_8002F9C4", {kWork, kWork + 3}}});
   call(kBlockInit, kWork);
   EXPECT_EQ(state(), 5u);
 }
@@ -145,6 +182,7 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
     poke16(kPlayer + 20, uint16_t(1000 + c.dx));
     poke16(kPlayer + 22, uint16_t(-200 + c.dy));
     poke16(kPlayer + 24, uint16_t(-3000 + c.dz));
+    expect_calls(c.pressed ? calls{flag_on(1543), sound(286)} : calls{});
     call(kSwitchWait, kWork);
     EXPECT_EQ(flags.count(1543), c.pressed ? 1u : 0u);
     EXPECT_EQ(state(), c.pressed ? 6u : 5u);
@@ -156,6 +194,7 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
   poke8(kWork + 11, 16);
   std::vector<int32_t> scales;
   for (int t = 0; t < 16; ++t) {
+    expect_calls({});
     call(kSwitchPress, kWork);
     scales.push_back(height_scale());
   }
@@ -168,15 +207,20 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
 // the first; it sinks over 64, its cell's own record back with 16 frames
 // left, and its removal keys off voice 15.
 TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
+  expect_calls(block_init());
   call(kBlockInit, kWork);
+  expect_calls({test(1543)});
   call(kWaitRise, kWork);
   EXPECT_EQ(state(), 1u);
   flags.insert(1543);
+  expect_calls({test(1543), sound(281)});
   call(kWaitRise, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   std::vector<int32_t> scales;
   for (int t = 0; t < 8; ++t) {
+    // The last frame swings the camera (strength 30) and sounds 280.
+    expect_calls(t == 7 ? calls{{"func_800398E0", {30}}, sound(280)} : calls{});
     call(kRise, kWork);
     scales.push_back(height_scale());
   }
@@ -185,21 +229,31 @@ TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
   EXPECT_EQ(calls_of("func_800398E0").at(0).args[0], 30u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{281, 280}));
 
+  expect_calls({test(1567)});
   call(kWaitSink, kWork);
   EXPECT_EQ(state(), 3u);
   flags.insert(1567);
+  expect_calls({test(1567), flag_on(1546), sound(281)});
   call(kWaitSink, kWork);
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(flags.count(1546), 1u);
-  for (int t = 0; t < 47; ++t) call(kSink, kWork);
+  for (int t = 0; t < 47; ++t) {
+    expect_calls({});
+    call(kSink, kWork);
+  }
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   EXPECT_EQ(height_scale(), 17 * 64);
+  expect_calls({});
   call(kSink, kWork);  // 17 frames were left: the cell's own record
   EXPECT_EQ(peek32(kCellWord), kOwnRecord);
-  for (int t = 0; t < 15; ++t) call(kSink, kWork);
+  for (int t = 0; t < 15; ++t) {
+    expect_calls({});
+    call(kSink, kWork);
+  }
   EXPECT_EQ(height_scale(), 64);
   EXPECT_TRUE(calls_of("Sound_key_off_voice").empty());
   EXPECT_EQ(releases(), 0u);
+  expect_calls({{"Sound_key_off_voice", {15}}, release()});
   call(kSink, kWork);
   EXPECT_EQ(height_scale(), 64);
   ASSERT_EQ(calls_of("Sound_key_off_voice").size(), 1u);
@@ -235,10 +289,19 @@ TEST_F(St00GimmicksTest, BarrierAndGeneratorSetUp) {
     flags = c.flags;
     put_words(kHitRecord0 + 16 * (c.sub & 1), {1, 2, 3, 4});
     rands = {5};
+    const bool barrier = c.sub & 0x80;
+    // The flag tests (the barrier's second only when 1544 is set), then the
+    // release, or the model bound by a key in its frame, the turn by the
+    // facing and the hum counter's random start.
+    calls made = barrier ? calls{test(1544), test(1545)} : calls{test(c.sub & 0x1F ? 1545 : 1544)};
+    made = made + (c.released ? calls{release()}
+                              : calls{{"func_8002F9C4", {kWork, any_word}},
+                                      {"RotMatrixY", {(c.sub & 0x60) << 5, kWork + 24}},
+                                      {"rand", {}}});
+    expect_calls(made);
     call(kBarrierInit, kWork);
     EXPECT_EQ(releases(), c.released ? 1u : 0u);
     if (c.released) continue;
-    const bool barrier = c.sub & 0x80;
     EXPECT_EQ(state(), barrier ? 5u : 1u);
     EXPECT_EQ(peek32(kWork + 72), 15u);
     EXPECT_EQ(peek32(kWork + 16), barrier ? 0x8011CD20u : 0x8011CD14u);
@@ -268,6 +331,7 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
   poke32(kHitRecord0, 100);
   poke16(kHitRecord0 + 8, 30);
   poke16(kHitRecord0 + 12, uint16_t(-40));
+  expect_calls(calls{test(1565), sound(160)} + generator_tail());
   call(kGenRun, kWork);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -275,6 +339,10 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
   EXPECT_EQ(peek32(kWork + 64), 0xFFFFFFu);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{160});
   poke32(kHitRecord0, 1);
+  // The fall away from the hit: ratan2(x, -z) of the record.
+  const calls topples = calls{test(1565), {"ratan2", {30, 40}}, sound(162), flag_on(1544)} +
+                        generator_tail();
+  expect_calls(topples);
   call(kGenRun, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kWork + 48), uint32_t(-700));
@@ -295,6 +363,8 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
     poke32(kWork + 48, 0x1234);
     poke32(kHitRecord0, c.hit);
     poke16(kHitRecord0 + 14, c.undirected);
+    expect_calls(c.undirected ? calls{test(1565), sound(162), flag_on(1544)} + generator_tail()
+                              : topples);
     call(kGenRun, kWork);
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(peek32(kWork + 48), c.fall);
@@ -310,22 +380,30 @@ TEST_F(St00GimmicksTest, GeneratorSparksAndIsExaminedOnce) {
   poke8(kWork + 8, 1);
   poke8(kWork + 10, 100);
   poke32(kWork + 16, 0x8011CD14);
-  for (int t = 0; t < 255; ++t) call(kGenRun, kWork);
+  const calls quiet = calls{test(1565)} + generator_tail();
+  for (int t = 0; t < 255; ++t) {
+    expect_calls(quiet);
+    call(kGenRun, kWork);
+  }
   EXPECT_TRUE(sounds().empty());
   rands = {8};
+  expect_calls(calls{{"rand", {}}, sound(284)} + quiet);
   call(kGenRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{284});
   EXPECT_EQ(peek32(kWork + 64), 0xFFC080u);
   EXPECT_EQ(peek8(kWork + 9), 18u);
+  expect_calls(quiet);
   call(kGenRun, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
 
   poke32(kTalkTarget, kWork);
+  expect_calls(calls{flag_on(1550)} + quiet);
   call(kGenRun, kWork);
   EXPECT_EQ(flags.count(1550), 1u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek32(kWork + 16), 0u);
   flags.erase(1550);
+  expect_calls(quiet);
   call(kGenRun, kWork);
   EXPECT_EQ(flags.count(1550), 0u);
 }
@@ -338,12 +416,33 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 16);
   put_words(kWork + 56, {0x00C80064, 0x0000012C});  // (100, 200, 300)
+  // Frame k: the facing and the fall (both 0 here) turned in, the tilt from
+  // c = 4096 - 16 k^2 (the root's stand-in answers its argument, ratan2's
+  // 0), the fall turned back and the eighth size.
+  const auto tilt = [](int32_t k) {
+    const int32_t c = 4096 - 16 * k * k;
+    return calls{{"RotMatrixY", {0, kWork + 24}},
+                 {"RotMatrixY", {0, kWork + 24}},
+                 {"SquareRoot0", {uint32_t(0x1000000 - c * c)}},
+                 {"ratan2", {uint32_t(0x1000000 - c * c), uint32_t(c)}},
+                 {"RotMatrixX", {0, kWork + 24}},
+                 {"RotMatrixY", {0, kWork + 24}},
+                 {"ScaleMatrix", {kWork + 24, any_word}}};
+  };
+  expect_calls(tilt(0));
   call(kTopple, kWork);
   EXPECT_EQ(calls_of("SquareRoot0")[0].args[0], 0u);  // no tilt on the first frame
-  for (int t = 0; t < 14; ++t) call(kTopple, kWork);
+  for (int t = 0; t < 14; ++t) {
+    expect_calls(tilt(t + 1));
+    call(kTopple, kWork);
+  }
   EXPECT_EQ(state(), 2u);
   pool = {kFx, 0, kFx + 0x48};
   fill(kFx, 0x90, 0);
+  // The three effects' works; the second is missing, the third's place is
+  // 128 along the fall.
+  const expected_call alloc{"func_80031618", {}};
+  expect_calls(tilt(15) + calls{alloc, alloc, alloc, {"rsin", {0}}, {"rcos", {0}}});
   call(kTopple, kWork);
   const int32_t c = 4096 - 16 * 15 * 15;
   EXPECT_EQ(calls_of("SquareRoot0").back().args[0], uint32_t(0x1000000 - c * c));
@@ -357,9 +456,13 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kFx + 0x48 + 28), peek_s16(kFx + 0x48 + 30),
                                   peek_s16(kFx + 0x48 + 32)}),
             (std::vector<int32_t>{36, 184, 332}));
-  for (int t = 0; t < 8; ++t) call(kPause, kWork);
+  for (int t = 0; t < 8; ++t) {
+    expect_calls({});
+    call(kPause, kWork);
+  }
   EXPECT_EQ(state(), 4u);
   pool = {kFx};
+  expect_calls({alloc, {"rsin", {0}}, {"rcos", {0}}});
   call(kBlast, kWork);
   EXPECT_EQ(peek16(kFx + 2), 0x8280u);
   EXPECT_EQ(peek8(kFx), 5u);
@@ -367,6 +470,7 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
             (std::vector<int32_t>{50, 200, 325}));
   EXPECT_EQ(state(), 9u);
   poke8(kWork + 8, 4);
+  expect_calls({alloc});
   call(kBlast, kWork);  // a full pool: released all the same
   EXPECT_EQ(state(), 9u);
 }
@@ -381,9 +485,15 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   poke32(kWork + 68, kCell);
   poke32(kWork + 44, kNewRecord);
   rands = {63};
-  for (int t = 0; t < 24; ++t) call(kFieldRun, kWork);
+  // Neither generator down: both flags tested, the bright colour's rand.
+  const calls up{test(1544), test(1545), {"rand", {}}};
+  for (int t = 0; t < 24; ++t) {
+    expect_calls(up);
+    call(kFieldRun, kWork);
+  }
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek32(kWork + 64), 0x2404040u);
+  expect_calls(up + calls{sound(282)});
   call(kFieldRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{282});
   EXPECT_EQ(sound_places(), std::vector<uint32_t>{kWork + 56});
@@ -392,21 +502,30 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   flags = {1545};
   import_calls.clear();
   rands = {31};
+  // One down: 1545 found set, then whether both are (1544 is not).
+  const calls one_down{test(1544), test(1545), test(1544), {"rand", {}}};
+  expect_calls(one_down);
   call(kFieldRun, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x2000000u + 31 * 0x10101 + 0x101010);
-  for (int t = 1; t < 30; ++t) call(kFieldRun, kWork);
+  for (int t = 1; t < 30; ++t) {
+    expect_calls(one_down);
+    call(kFieldRun, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 64), 0x2101010u);
   EXPECT_TRUE(sounds().empty());
+  expect_calls(one_down + calls{sound(283)});
   call(kFieldRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{283});
   EXPECT_EQ(state(), 5u);
 
   flags = {1544, 1545};
+  expect_calls({test(1544), test(1544), test(1545), {"rand", {}}});
   call(kFieldRun, kWork);
   EXPECT_EQ(state(), 6u);
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   std::vector<uint32_t> colours;
   for (int t = 0; t < 8; ++t) {
+    expect_calls({});
     call(kFieldFade, kWork);
     colours.push_back(peek32(kWork + 64));
   }
@@ -441,6 +560,12 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
 
   fill(0x8012256C, 16 * 8 + 50, 0xAB);
   poke8(kWork + 3, 0xA0);
+  // The shimmer: the 16 entries written back into the model, the 25
+  // heights' jitter, then the glow of a barrier without the hum.
+  calls shimmer;
+  for (uint32_t i = 0; i < 16; ++i) shimmer.push_back({"func_8002D27C", {kHolder, 0x10000 + i, any_word}});
+  shimmer = shimmer + times(25, {{"rand", {}}}) + calls{test(1544), test(1545), {"rand", {}}};
+  expect_calls(shimmer);
   call(kFieldRun, kWork);  // nothing saved yet: the areas' bytes
   ASSERT_EQ(writes.size(), 16u);
   EXPECT_EQ(writes[0], (std::vector<uint32_t>{0x10000, 0xAD, 0xAB, 0xAD, 0xAB, 0xAD, 0xAB,
@@ -449,6 +574,13 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   EXPECT_EQ(peek16(kVerts + 2), 0xABABu + 4);
   for (uint32_t i = 0; i < 25; ++i) poke16(kVerts + 8 * i + 2, 100 + i);
   poke8(kWork + 3, 0x81);
+  // The 0x81 barrier's set-up: not both flags; the model, the turn, the 16
+  // entries saved, its cell and its replacement record (the id from its
+  // table), the hum's start.
+  calls saves{test(1544), {"func_8002F9C4", {kWork, any_word}}, {"RotMatrixY", {0, kWork + 24}}};
+  for (uint32_t i = 0; i < 16; ++i) saves.push_back({"func_8002D22C", {kHolder, 0x10000 + i}});
+  saves = saves + calls{{"func_80048C60", {kWork + 56}}, {"func_8003AC24", {any_word}}, {"rand", {}}};
+  expect_calls(saves);
   call(kBarrierInit, kWork);
   EXPECT_EQ(peek8(0x8012256C + 8 * 3 + 1), 31u);
   EXPECT_EQ(peek16(0x801225EC + 2 * 24), 124u);
@@ -458,7 +590,9 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   poke8(kWork + 8, 5);
   poke8(kWork + 10, 60);
   rands = std::deque<uint32_t>(25, 7);
+  expect_calls(shimmer);
   call(kFieldRun, kWork);  // 62
+  expect_calls(shimmer);
   call(kFieldRun, kWork);  // wraps to 0
   ASSERT_EQ(writes.size(), 32u);
   EXPECT_EQ(writes[2], (std::vector<uint32_t>{0x10002, 82, 21, 84, 23, 86, 25, 88, 27}));
