@@ -12,6 +12,15 @@
 
 namespace st00_giant_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+using calls = std::vector<expected_call>;
+
+calls operator+(calls a, const calls& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 constexpr uint32_t kInit = 0x801078B8, kApproach = 0x80107FAC, kPatrol = 0x80108220,
                    kRush = 0x801084D4, kStagger = 0x80109038, kWait = 0x8010A2D4;
 constexpr uint32_t kGiant = 0x800C3580 + 1444;  // slot 1 of the 1444-byte pool
@@ -98,6 +107,35 @@ class St00GiantTest : public st00_stage::St00Test {
 
   uint32_t ahead = 1, behind = 0, walls = 0, ground = 0;
   std::vector<uint32_t> effects, parts;
+
+  // The player ahead within c of the giant's heading (from its 16.16
+  // place), the player's view 2048.
+  static expected_call ahead_within(uint32_t heading, uint32_t c) {
+    return {"func_80031DCC", {kGiant + 28, heading, c, 0x800B51CC, any_word, 2048}};
+  }
+  // The giant within 1024 of the player's view, seen from behind.
+  static expected_call behind_test(uint32_t heading) {
+    return {"func_80031E60", {0x800B51CC, any_word, 2048, kGiant + 28, heading, 1024}};
+  }
+  static expected_call move(int32_t forward) {
+    return {"func_8002FEA4", {kGiant, uint32_t(forward), 0}};
+  }
+  static expected_call collide() { return {"func_8004B414", {kGiant}}; }
+  static expected_call ground_read() { return {"func_80048E6C", {kGiant}}; }
+  static expected_call footstep() { return {"Sound_call2", {200, kGiant + 20}}; }
+  // An approach frame's walk: the turn toward the player (step 32), 256
+  // forward, the collision step, the footstep (frame byte 0), the ground.
+  static calls approach_walk(uint32_t heading) {
+    return {{"func_80031BEC", {kGiant + 20, 0x800B51C4, heading, 32}}, move(256), collide(),
+            footstep(), ground_read()};
+  }
+  // A rush frame's run: 512 forward, the collision step, the ground, and
+  // (no obstacle) whether the player is behind.
+  static calls rush_run(bool obstacle) {
+    calls out{move(512), collide(), ground_read()};
+    if (!obstacle) out.push_back(behind_test(0));
+    return out;
+  }
 };
 
 // ---- set-up ----------------------------------------------------------------
@@ -132,6 +170,16 @@ TEST_F(St00GiantInitTest, BothPartsAreSetUpAndTheVariantPicksTheStart) {
     fill(kPart1, 268, 0);
     poke8(kGiant + 3, c.variant);
     poke8(kGiant + 263, 0);
+    // Both parts, the model with no key, the sensor's zone of the class's
+    // kind, the ground, the start's animation and, active, the gauge.
+    calls made{{"func_80031518", {}},
+               {"func_80031518", {}},
+               {"func_8002F9C4", {kGiant, 0}},
+               {"func_80036478", {kGiant + 1284, c.zone_kind, uint32_t(-96)}},
+               ground_read(),
+               {"func_800322A8", {kGiant, c.anim}}};
+    if (c.popups) made.push_back({"func_8005D620", {kGiant, 0, 0, 81, 0x203050}});
+    expect_calls(made);
     call(kInit, kGiant);
     EXPECT_EQ(peek32(kGiant + 1300), kPart0);
     EXPECT_EQ(peek32(kGiant + 1304), kPart1);
@@ -186,6 +234,17 @@ TEST_F(St00GiantInitTest, AMissingPartReleasesTheGiantAndTheSetUpGoesOn) {
     poke8(kGiant, 1);
     parts = c.free_parts;
     poke8(kGiant + 3, 1);
+    // Each missing part releases the giant's work; the second's also the
+    // first part, when there is one.
+    const expected_call part{"func_80031518", {}}, release{"func_8003187C", {kGiant}};
+    calls made = c.first ? calls{part, part, release, {"func_800318D8", {kPart0}}}
+                         : calls{part, release, part, release};
+    made = made + calls{{"func_8002F9C4", {kGiant, 0}},
+                        {"func_80036478", {kGiant + 1284, 3, uint32_t(-96)}},
+                        ground_read(),
+                        {"func_800322A8", {kGiant, 0}},
+                        {"func_8005D620", {kGiant, 0, 0, 81, 0x203050}}};
+    expect_calls(made);
     call(kInit, kGiant);
     EXPECT_EQ(peek32(kGiant + 1300), c.first);
     EXPECT_EQ(peek32(kGiant + 1304), c.second);
@@ -214,6 +273,7 @@ TEST_F(St00GiantTest, TheApproachTurnsToANearPlayerThroughTheTurnUnlessAhead) {
     poke32(kGiant + 128, 819199);
     poke16(kGiant + 86, 0x123);
     import_calls.clear();
+    expect_calls({ahead_within(0x123, 128)});
     call(kApproach, kGiant);
     const auto cones = calls_of("func_80031DCC");
     ASSERT_EQ(cones.size(), 1u);
@@ -235,6 +295,9 @@ TEST_F(St00GiantTest, EightyFramesOfApproachStartARushOfSixty) {
   int frames = 0;
   while (peek8(kGiant + 9) == 1 && frames < 200) {
     frame_start();
+    // The 81st frame's timer runs out: the player ahead (rush), and the
+    // frame still walks.
+    expect_calls(frames == 80 ? calls{ahead_within(0, 128)} + approach_walk(0) : approach_walk(0));
     call(kApproach, kGiant);
     ++frames;
   }
@@ -264,6 +327,7 @@ TEST_F(St00GiantTest, TheApproachTurnsByTheAnswerTowardThePlayer) {
                   [&](const port_test::import_call&) { return uint32_t(c.turn); });
     import_calls.clear();
     frame_start();
+    expect_calls(approach_walk(c.heading));
     call(kApproach, kGiant);
     const auto turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), 1u);
@@ -294,6 +358,7 @@ TEST_F(St00GiantTest, TheApproachStopsAtAStepOfMoreThan32OrAWall) {
     sub_state(1, 0);
     poke8(kGiant + 13, 0);
     poke8(kGiant + 173, 5);
+    expect_calls(approach_walk(0));
     call(kApproach, kGiant);
     EXPECT_EQ(peek8(kGiant + 9), c.turned ? 3u : 1u);
     EXPECT_EQ(peek8(kGiant + 13), c.turned);
@@ -326,6 +391,7 @@ TEST_F(St00GiantTest, TheRushEndsOnItsTimeAHitOnThePlayerOrAPlayerInReach) {
     poke16(kGiant + 1252, uint32_t(c.time));
     poke32(kGiant + 1268, c.hit);
     poke32(kGiant + 128, c.dist);
+    expect_calls(c.finished ? calls{} : rush_run(false));
     call(kRush, kGiant);
     EXPECT_EQ(peek16(kGiant + 1248) & 1, c.finished ? 1u : 0u);
     EXPECT_EQ(peek_s16(kGiant + 1252), c.time - 1);
@@ -340,11 +406,13 @@ TEST_F(St00GiantTest, ARushTurnedByAWallResumesWithTheTimeLeft) {
   sub_state(2, 0);
   for (int i = 0; i < 10; ++i) {
     frame_start();
+    expect_calls(rush_run(false));
     call(kRush, kGiant);
   }
   EXPECT_EQ(peek_s16(kGiant + 1252), 50);
   walls = 0x100;
   frame_start();
+  expect_calls(rush_run(true));
   call(kRush, kGiant);
   EXPECT_EQ(peek8(kGiant + 9), 3u);
   EXPECT_EQ(peek8(kGiant + 13), 2u);
@@ -353,6 +421,7 @@ TEST_F(St00GiantTest, ARushTurnedByAWallResumesWithTheTimeLeft) {
   walls = 0;
   sub_state(2, 0);
   frame_start();
+  expect_calls(rush_run(false));
   call(kRush, kGiant);
   EXPECT_EQ(peek_s16(kGiant + 1252), 48);
 }
@@ -364,6 +433,7 @@ TEST_F(St00GiantTest, ARushWithThePlayerBehindTurnsBackToTheApproach) {
   sub_state(2, 1);
   poke16(kGiant + 1252, 20);
   poke8(kGiant + 166, 1);
+  expect_calls(rush_run(false));
   call(kRush, kGiant);
   EXPECT_EQ(peek8(kGiant + 9), 3u);
   EXPECT_EQ(peek8(kGiant + 13), 1u);
@@ -385,6 +455,13 @@ TEST_F(St00GiantTest, AFootfallLeavesThreePuffsOnTheGroundAndTheGiantAtItsStart)
   });
   effects = {kFx0, kFx1, kFx2};
   for (uint32_t e : {kFx0, kFx1, kFx2}) fill(e, 72, 0);
+  // Each puff: its work, the move by its offset (128, -256, 256), the
+  // ground there; then the camera's shake and the footfall's sound.
+  const expected_call alloc{"func_80031618", {}};
+  calls made = rush_run(false);
+  for (int32_t offset : {128, -256, 256}) made = made + calls{alloc, move(offset), ground_read()};
+  made = made + calls{{"Swing_Camera2", {30, 2000, 5000, kGiant + 20}}, {"Sound_call2", {194, kGiant + 20}}};
+  expect_calls(made);
   call(kRush, kGiant);
   // The rush's step of 32 first, then 8, -16 and 16 ahead of where each
   // puff's move began: the first from the advanced position.
@@ -417,6 +494,10 @@ TEST_F(St00GiantTest, AFootfallWithAFullPoolSkipsThePuffAndItsMove) {
   sub_state(2, 1);
   poke16(kGiant + 1252, 20);
   poke8(kGiant + 166, 1);
+  const expected_call alloc{"func_80031618", {}};
+  expect_calls(rush_run(false) + calls{alloc, alloc, alloc,
+                                       {"Swing_Camera2", {30, 2000, 5000, kGiant + 20}},
+                                       {"Sound_call2", {194, kGiant + 20}}});
   call(kRush, kGiant);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);  // the rush's own step
   EXPECT_EQ(peek_s16(kGiant + 24), 1032);           // not put back
@@ -431,6 +512,7 @@ TEST_F(St00GiantTest, AStaggerLasts28FramesAndThenCountsBlowsAgain) {
   poke16(kGiant + 1248, 0x0006);
   poke16(kGiant + 68, 7);
   sub_state(4, 0);
+  expect_calls({move(0), collide(), ground_read()});  // 8 x the speed cleared
   call(kStagger, kGiant);
   EXPECT_EQ(peek16(kGiant + 1248), 0x0002u);
   EXPECT_EQ(peek16(kGiant + 68), 0u);
@@ -439,6 +521,7 @@ TEST_F(St00GiantTest, AStaggerLasts28FramesAndThenCountsBlowsAgain) {
   while (!(peek16(kGiant + 1248) & 1) && frames < 100) {
     poke16(kGiant + 68, uint32_t(-2));
     frame_start();
+    expect_calls({move(-16), collide(), ground_read()});
     call(kStagger, kGiant);
     ++frames;
   }
@@ -459,10 +542,14 @@ class St00GiantPatrolTest : public St00GiantTest {
     poke32(kGiant + 128, 0x200000);
     sub_state(8, 0);
   }
-  void run(int32_t px, int32_t pz) {
+  void run(int32_t px, int32_t pz, const calls& made) {
     player_at(px, pz);
+    expect_calls(made);
     call(kPatrol, kGiant);
   }
+  // The patrol's walk: 256 forward, the collision step, the footstep, the
+  // ground.
+  static calls patrol_walk() { return {move(256), collide(), footstep(), ground_read()}; }
 };
 
 TEST_F(St00GiantPatrolTest, ThePlayersPlaceInTheBoxesDecides) {
@@ -483,7 +570,7 @@ TEST_F(St00GiantPatrolTest, ThePlayersPlaceInTheBoxesDecides) {
     poke8(kGiant + 13, 0);
     poke8(kGiant + 173, 6);
     poke32(kGiant + 128, 0x100000);
-    run(c.px, c.pz);
+    run(c.px, c.pz, c.sub_state == 8 ? patrol_walk() : calls{});
     EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
     EXPECT_EQ(peek8(kGiant + 13), c.planned);
     EXPECT_EQ(peek8(kGiant + 172), c.anim);
@@ -516,7 +603,12 @@ TEST_F(St00GiantPatrolTest, ItWalksInsideItsBoxWhileThePlayerIsNotFar) {
     poke8(kGiant + 13, 0);
     poke32(kGiant + 128, c.dist);
     poke16(kGiant + 1308, uint32_t(c.counter));
-    run(2000, 2000);
+    // Near: the player ahead within 128; in range or the counter running:
+    // a walk; far: ahead within 1024.
+    const bool near = c.dist < 819200, walks = c.dist < 0x200001 || c.counter != 0;
+    run(2000, 2000, near    ? calls{ahead_within(0, 128)}
+                    : walks ? patrol_walk()
+                            : calls{ahead_within(0, 1024)});
     EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
     EXPECT_EQ(peek8(kGiant + 13), c.planned);
     EXPECT_EQ(peek_s16(kGiant + 24), c.z);
@@ -552,6 +644,7 @@ TEST_F(St00GiantTest, TheDormantGiantWakesInATriggerBoxAndWalksItsPath) {
     poke16(kGiant + 1252, 0);
     sub_state(14, 0);
     player_at(c.px, c.pz);
+    expect_calls({});
     call(kWait, kGiant);
     EXPECT_EQ(peek8(kGiant + 9), c.woken ? 9u : 14u);
     EXPECT_EQ(peek8(kGiant + 10), 1u);
