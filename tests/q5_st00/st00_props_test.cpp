@@ -13,6 +13,13 @@
 
 namespace st00_props_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+using calls = std::vector<expected_call>;
+
+const expected_call kAlloc{"func_80031618", {}};
+const expected_call kRand{"rand", {}};
+
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kLead = 0x801E8400;
 constexpr uint32_t kSlot10 = 0x801E8800;
@@ -77,6 +84,8 @@ TEST_F(St00PropsTest, SetUpBySubtype) {
     poke8(kWork, 0x01);
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 8, 0);
+    // Only the static model binds, with no subtype match.
+    expect_calls(c.binds ? calls{{"func_8002F9C4", {kWork, 0}}} : calls{});
     call(0x80112B9C, kWork);
     EXPECT_EQ(peek8(kWork), c.flags);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -91,10 +100,15 @@ TEST_F(St00PropsTest, SpinTurnsByItsAngle) {
   poke32(0x8011CA08, 0x80112C70);
   poke32(0x8011CA08 + 4, 0x80112C84);
   poke32(kWork + 68, 0xDEAD);
+  // The step (start, then the turn step), then the turn by the angle's
+  // integer half.
+  expect_calls({{0x80112C70u, {kWork}}, {"RotMatrixY", {0, kWork + 24}}});
   call(0x80112C9C, kWork);
   EXPECT_EQ(peek32(kWork + 68), 0u);
-  call(0x80112C9C, kWork);
-  call(0x80112C9C, kWork);
+  for (uint32_t n = 1; n <= 2; ++n) {
+    expect_calls({{0x80112C84u, {kWork}}, {"RotMatrixY", {(n * 596523) >> 16, kWork + 24}}});
+    call(0x80112C9C, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 68), 2u * 596523);
   const auto turns = calls_of("RotMatrixY");
   ASSERT_EQ(turns.size(), 3u);
@@ -117,6 +131,13 @@ TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
     return 0u;
   });
   poke8(kWork + 12, 1);
+  // The release, the quarter turn about x (its angles and matrix in the
+  // frame), the lead's matrix times it, the scale of 8, the offset turned.
+  expect_calls({{"func_80031988", {kWork}},
+                {"RotMatrix", {any_word, any_word}},
+                {"MulMatrix0", {kLead + 672, any_word, any_word}},
+                {"ScaleMatrix", {kWork + 24, any_word}},
+                {"ApplyMatrixSV", {any_word, any_word, any_word}}});
   call(0x80112D14, kWork);
   ASSERT_EQ(calls_of("func_80031988").size(), 1u);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
@@ -136,11 +157,15 @@ TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
     poke16(kLead + 416 + 2 * k, uint16_t(a[k]));
     poke16(kLead + 440 + 2 * k, uint16_t(b[k]));
   }
+  expect_calls({{"RotMatrix", {any_word, any_word}},
+                {"MulMatrix0", {kLead + 672, any_word, kWork + 24}},
+                {"ScaleMatrix", {kWork + 24, any_word}}});
   call(0x80112E80, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{-1, 3, -7}));
 
   put_words(kLead + 384, {0x00090064, 0x0000000A});  // joint 0 (100, 9, 10)
+  expect_calls({{"RotMatrix", {any_word, kWork + 24}}});
   call(0x80112F70, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{80, 9, 10}));
@@ -152,18 +177,24 @@ TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
 TEST_F(St00PropsTest, VibrateAndSinkByFrameParity) {
   poke16(kWork + 58, 10);
   frame(7);
+  expect_calls({});
   call(0x80113054, kWork);
   EXPECT_EQ(y(), 12);
   frame(8);
+  expect_calls({});
   call(0x80113054, kWork);
   EXPECT_EQ(y(), 10);
 
   poke32(0x8011CA20, 0x8011308C);
   poke32(0x8011CA20 + 4, 0x801130A8);
   frame(2);
+  expect_calls({{0x8011308Cu, {kWork}}});  // the sink's start step
   call(0x801130C0, kWork);  // start at 10
   EXPECT_EQ(y(), 8);
-  for (int t = 0; t < 10; ++t) call(0x801130C0, kWork);
+  for (int t = 0; t < 10; ++t) {
+    expect_calls({{0x801130A8u, {kWork}}});
+    call(0x801130C0, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 68), (10u << 16) + 10 * 0x1999Au);
   EXPECT_EQ(y(), 26 - 2);
 }
@@ -178,14 +209,18 @@ TEST_F(St00PropsTest, RiseFollowNeverGoesDown) {
   poke8(kMarkedFrame, 3);
   poke32(kLead + 152, kMarkedFrame);
   poke16(kLead + 442, 100);
+  expect_calls({});
   call(0x80113194, kWork);
   EXPECT_EQ(y(), 100);
   EXPECT_EQ(step(), 1u);
   rands = {12};
+  // Moved up: the dust's rand (12, a multiple of 6), the dust with its x.
+  expect_calls({kRand, kAlloc, kRand});
   call(0x801131D8, kWork);
   EXPECT_EQ(y(), 70);
   EXPECT_EQ(peek8(kFx + 2), 3u);  // dust
   poke16(kLead + 442, 120);
+  expect_calls({});
   call(0x801131D8, kWork);
   EXPECT_EQ(y(), 70);
   EXPECT_TRUE(rands.empty());
@@ -196,13 +231,18 @@ TEST_F(St00PropsTest, RiseFollowNeverGoesDown) {
 TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
   poke8(kSlot10 + 9, 5);
   poke8(kSlot10 + 10, 3);
+  expect_calls({});
   call(0x801132BC, kWork);
   EXPECT_EQ(peek8(kSlot10 + 9), 1u);
   EXPECT_EQ(peek8(kSlot10 + 10), 0u);
   poke8(kSlot10 + 10, 4);
-  for (int t = 0; t < 39; ++t) call(0x801132EC, kWork);
+  for (int t = 0; t < 39; ++t) {
+    expect_calls({});
+    call(0x801132EC, kWork);
+  }
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kSlot10 + 9), 1u);
+  expect_calls({});
   call(0x801132EC, kWork);
   EXPECT_EQ(y(), -50);
   EXPECT_EQ(step(), 2u);
@@ -211,6 +251,7 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
 
   poke32(kCastTable + 4 * 10, 0);
   poke32(0x80000008, 0x12345678);
+  expect_calls({});
   call(0x801132BC, kWork);
   EXPECT_EQ(peek32(0x80000008), 0x12345678u);
 }
@@ -220,9 +261,11 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
 // 1 (18 from the start; 256 calls from 0).
 TEST_F(St00PropsTest, LowerAndSettle) {
   poke16(kWork + 58, 5);
+  expect_calls({});
   call(0x80113390, kWork);
   EXPECT_EQ(peek8(kWork + 12), 18u);
   rands = {1};
+  expect_calls({kRand});  // 1: no dust
   call(0x801133B4, kWork);
   EXPECT_EQ(y(), 6);
   EXPECT_EQ(step(), 2u);
@@ -230,6 +273,7 @@ TEST_F(St00PropsTest, LowerAndSettle) {
   std::vector<int32_t> ys;
   for (uint32_t t = 0; t < 18; ++t) {
     frame(t);
+    expect_calls({});
     call(0x8011344C, kWork);
     ys.push_back(y());
   }
@@ -238,11 +282,16 @@ TEST_F(St00PropsTest, LowerAndSettle) {
   EXPECT_EQ(step(), 3u);
 
   poke8(kWork + 12, 1);
+  expect_calls({});
   call(0x801136D0, kWork);
   EXPECT_EQ(step(), 4u);
   poke8(kWork + 12, 0);
-  for (int t = 0; t < 255; ++t) call(0x8011344C, kWork);
+  for (int t = 0; t < 255; ++t) {
+    expect_calls({});
+    call(0x8011344C, kWork);
+  }
   EXPECT_EQ(step(), 4u);
+  expect_calls({});
   call(0x8011344C, kWork);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(y(), 0);
@@ -253,23 +302,30 @@ TEST_F(St00PropsTest, LowerAndSettle) {
 TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   poke32(kCameraY, 0x00500000);
   poke16(kWork + 58, uint16_t(-3));
+  expect_calls({});
   call(0x801135E4, kWork);
   rands = {4};
+  // Falling: the debris' rand (4 AND 3 is 0), the debris with its discarded
+  // draw and its x, y and z.
+  expect_calls({kRand, kAlloc, kRand, kRand, kRand, kRand});
   call(0x80113600, kWork);  // speed 1.31: y -2
   EXPECT_EQ(y(), -2);
   EXPECT_EQ(peek8(kFx + 2), 3u);  // debris
   pool = 0;
   rands = {1};
+  expect_calls({kRand});
   call(0x80113600, kWork);  // 2.61: y 0
   EXPECT_EQ(y(), 0);
   EXPECT_EQ(step(), 1u);
   pool = kFx;
+  expect_calls({kAlloc});  // the impact
   call(0x80113600, kWork);  // 3.92: lands
   EXPECT_EQ(y(), 3);
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek8(kFx + 2), 4u);
   EXPECT_EQ(peek_s16(kFx + 30), 0);
   EXPECT_EQ(peek32(kCameraY), 0x00600000u);
+  expect_calls({});
   call(0x801136A4, kWork);
   EXPECT_EQ(peek32(kCameraY), 0x00500000u);
   EXPECT_EQ(step(), 3u);
@@ -280,19 +336,28 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
 TEST_F(St00PropsTest, PushSevenTimesThenBackTwo) {
   poke32(kCameraY, 0);
   poke16(kWork + 60, 1000);
+  expect_calls({});
   call(0x80113804, kWork);
   poke8(kWork + 10, 2);
-  for (int t = 0; t < 6; ++t) call(0x80113A6C, kWork);
+  // Each move asks for its dust (rand 1: none).
+  for (int t = 0; t < 6; ++t) {
+    expect_calls({kRand});
+    call(0x80113A6C, kWork);
+  }
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek32(kCameraY), 0u);
+  expect_calls({kRand});
   call(0x80113A6C, kWork);
   EXPECT_EQ(z(), 1000 - 7 * 73);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(peek32(kCameraY), 0x00100000u);
+  expect_calls({});
   call(0x80113B00, kWork);
   EXPECT_EQ(peek32(kCameraY), 0u);
+  expect_calls({});
   call(0x80113B2C, kWork);
   EXPECT_EQ(step(), 4u);
+  expect_calls({});
   call(0x80113B2C, kWork);
   EXPECT_EQ(z(), 1000 - 7 * 73 + 64);
   EXPECT_EQ(step(), 5u);
@@ -312,11 +377,16 @@ TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
     EXPECT_EQ(c.args[0], kModel);
     return c.args[1] == 0x00010001 ? kPolys : kPolys + 12;
   });
+  expect_calls({});
   call(0x80113804, kWork);
   EXPECT_EQ(step(), 1u);
   uint32_t tiles = 0;
   for (int t = 1; t <= 18; ++t) {
     import_calls.clear();
+    // Every third call: polygon entries A (0x00010001) and B (0x00010000).
+    expect_calls(t % 3 == 0 ? calls{{"func_8002D22C", {kModel, 0x00010001}},
+                                    {"func_8002D22C", {kModel, 0x00010000}}}
+                            : calls{});
     call(0x8011381C, kWork);
     if (!calls_of("func_8002D22C").empty()) {
       ++tiles;
@@ -339,9 +409,11 @@ TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
 // The look reset acts once on request; the follower takes slot 7's place
 // moved by its signed +12.
 TEST_F(St00PropsTest, LookResetAndFollowSlot) {
+  expect_calls({});
   call(0x801137A4, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   poke8(kWork + 12, 3);
+  expect_calls({});
   call(0x801137A4, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -350,6 +422,7 @@ TEST_F(St00PropsTest, LookResetAndFollowSlot) {
 
   put_words(kSlot7 + 56, {0x00200010, 0x00000030});
   poke8(kWork + 12, 0xFE);
+  expect_calls({});
   call(0x80113BF0, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{14, 30, 46}));
@@ -365,6 +438,9 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
     uint32_t cls, variant;
     int32_t x, y, z;
   };
+  // Each spawner's work, then its random words: the dust's x; none for the
+  // impact; the debris' discarded one, x, y, z; the second dust's discarded
+  // one and x.
   const spawn_case cases[] = {
       {0x80113E10, {0x1FF}, 3, 1, 228, 200, 300},
       {0x80113C30, {}, 4, 0xEE, 100, 0, 300},
@@ -377,6 +453,11 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
     SCOPED_TRACE(c.entry);
     fill(kFx, 72, 0xEE);
     rands = c.rands;
+    calls made{kAlloc};
+    const size_t draws = c.entry == 0x80113E10 ? 1 : c.entry == 0x80113C30 ? 0
+                         : c.entry == 0x80113C98 ? 4 : 2;
+    for (size_t i = 0; i < draws; ++i) made.push_back(kRand);
+    expect_calls(made);
     call(c.entry, kWork);
     EXPECT_TRUE(rands.empty());
     EXPECT_EQ(peek16(kFx + 2), c.cls);
@@ -389,7 +470,10 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
   }
   pool = 0;
   import_calls.clear();
-  for (uint32_t entry : {0x80113E10u, 0x80113C30u, 0x80113C98u, 0x80113D64u}) call(entry, kWork);
+  for (uint32_t entry : {0x80113E10u, 0x80113C30u, 0x80113C98u, 0x80113D64u}) {
+    expect_calls({kAlloc});
+    call(entry, kWork);
+  }
   EXPECT_TRUE(calls_of("rand").empty());
 }
 
@@ -404,6 +488,7 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   poke16(0x8011C940 + 8, 20);
   poke16(0x8011C940 + 10, 30);
   poke8(kWork + 3, 1);
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork) & 0x06, 0x06u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
@@ -413,23 +498,33 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   EXPECT_EQ(peek32(kWork + 64), 0x2C808080u);
 
   poke8(kWork + 12, 1);
+  const expected_call idle{0x80112AB4u, {kWork}}, shrink{0x80112AC0u, {kWork}},
+      grow{0x80112AF4u, {kWork}};
+  expect_calls({idle});
   call(kMain, kWork);  // idle takes the request
   EXPECT_EQ(peek_s16(kWork + 24), 4096);
-  for (int t = 0; t < 90; ++t) call(kMain, kWork);
+  for (int t = 0; t < 90; ++t) {
+    expect_calls({shrink});
+    call(kMain, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 10u);
   EXPECT_EQ(peek_s16(kWork + 24), 409);
   EXPECT_EQ(peek_s16(kWork + 40), 409);
   EXPECT_EQ(peek_s16(kWork + 32), 4096);
   poke8(kWork + 12, 2);  // written during the run: lost
+  expect_calls({shrink});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
+  expect_calls({idle});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 13), 10u);
 
   poke8(kWork + 13, 100);
   poke8(kWork + 12, 2);
+  expect_calls({idle});
   call(kMain, kWork);
+  expect_calls({grow});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 13), 100u);
@@ -445,6 +540,7 @@ TEST_F(St00PropsTest, NarrowingPropSetUpAndBodyAtTheirEntries) {
   poke8(kWork + 3, 2);
   poke8(kWork + 8, 0);
   put_halves(0x8011C940 + 12, {-70, 80, 900});  // subtype 2's row
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
   call(0x801129D4, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -462,6 +558,7 @@ TEST_F(St00PropsTest, NarrowingPropSetUpAndBodyAtTheirEntries) {
   poke8(kWork + 13, 25);
   poke16(kWork + 32, 0x1234);
   address_calls.clear();
+  expect_calls({{kRoutine, {kWork}}});
   call(0x80112B28, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -496,6 +593,7 @@ TEST_F(St00PropsTest, EachDispatcherRunsItsOwnTableAndTheEmptyStepsDoNothing) {
     poke32(c.table + 4, kRoutine);
     const std::vector<uint8_t> before = bytes(kWork, 72);
     address_calls.clear();
+    expect_calls({{kRoutine, {kWork}}});
     call(c.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -512,6 +610,7 @@ TEST_F(St00PropsTest, EachDispatcherRunsItsOwnTableAndTheEmptyStepsDoNothing) {
     const std::vector<uint8_t> before = bytes(kWork, 72);
     import_calls.clear();
     address_calls.clear();
+    expect_calls({});
     call(nop, kWork);
     EXPECT_EQ(bytes(kWork, 72), before);
     EXPECT_TRUE(import_calls.empty());
@@ -525,6 +624,7 @@ TEST_F(St00PropsTest, MatrixResetAndSetUpLeaveTheRestOfTheWork) {
   for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
   poke8(kWork + 3, 2);
   std::vector<uint8_t> expect = bytes(kWork, 72);
+  expect_calls({});
   call(0x8011316C, kWork);
   EXPECT_TRUE(identity());
   std::vector<uint8_t> after = bytes(kWork, 72);
@@ -536,6 +636,7 @@ TEST_F(St00PropsTest, MatrixResetAndSetUpLeaveTheRestOfTheWork) {
   poke8(kWork + 3, 3);
   poke8(kWork + 8, 0x20);
   expect = bytes(kWork, 72);
+  expect_calls({});
   call(0x80112BDC, kWork);
   EXPECT_TRUE(identity());
   EXPECT_EQ(peek8(kWork), 0x47u);
@@ -553,12 +654,14 @@ TEST_F(St00PropsTest, TheSliderMovesBackTwoAndAHalfUnitsAFrame) {
   for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
   poke16(kWork + 60, uint16_t(-300));
   poke8(kWork + 10, 0);
+  expect_calls({});
   call(0x80113528, kWork);
   EXPECT_EQ(peek32(kWork + 68), 0xFED40000u);
   EXPECT_EQ(step(), 1u);
   const uint16_t y0 = peek16(kWork + 58), x0 = peek16(kWork + 56);
   const int32_t expect_z[] = {-303, -305, -308, -310};
   for (const int32_t want : expect_z) {
+    expect_calls({});
     call(0x80113544, kWork);
     EXPECT_EQ(z(), want);
     EXPECT_EQ(step(), 1u);
