@@ -133,6 +133,16 @@ TEST_F(St00RuinMembersTest, APartsHitCostsSixteenBitHitPointsOnlyWithItsKinds) {
     calls sounds;
     for (uint32_t n : c.sounds) sounds.push_back({"Sound_call2", {n, p + 20}});
     expect_calls(sounds);
+    // The points and the flash of a counted blow; the last one also enters
+    // sub-state 1 at step 0.
+    std::vector<field_value> fields;
+    if (c.left != c.hit_points) fields.push_back({110, 2, uint32_t(uint16_t(c.left))});
+    if (c.colour != 0x808080) fields.push_back({180, 4, c.colour});
+    if (c.sub_state == 1) {
+      fields.push_back({9, 1, 1});
+      fields.push_back({10, 2, 0});
+    }
+    expect_effect(p, fields);
     call(kPartDamage, p);
     EXPECT_EQ(peek_s16(p + 110), c.left);
     EXPECT_EQ(peek8(p + 9), c.sub_state);
@@ -149,14 +159,19 @@ TEST_F(St00RuinMembersTest, ReleaseRowsHandTheirWorkBackAndTheEmptyRowsTouchNoth
   const uint32_t climber = take(kPool1444, 2, 66);
   // Each row hands its work to its own pool's release.
   expect_calls({{"func_800318D8", {part}}});
+  expect_effect(part, {{0, 1, 0}});  // the release clears its flags byte
   call(kPartRelease, part);
   expect_calls({{"func_80031A4C", {block}}});
+  expect_effect(block, {{0, 1, 0}});  // the release clears its flags byte
   call(kBlockRelease, block);
   expect_calls({{"func_80031824", {leaper}}});
+  expect_effect(leaper, {{0, 1, 0}});  // the release clears its flags byte
   call(0x80104DC8, leaper);
   expect_calls({{"func_80031824", {box}}});
+  expect_effect(box, {{0, 1, 0}});  // the release clears its flags byte
   call(0x80107384, box);
   expect_calls({{"func_8003187C", {climber}}});
+  expect_effect(climber, {{0, 1, 0}});  // the release clears its flags byte
   call(0x8010ACE8, climber);
   EXPECT_TRUE(released(kPool268, 5));
   EXPECT_TRUE(released(kPool80, 6));
@@ -178,6 +193,8 @@ TEST_F(St00RuinMembersTest, ATilesRestorePutsItsCellsDataBackAndRunsItsSetUpAgai
   also_writes(0x8015C000 + 12 * 37, 12);  // the map cell's 12-byte record
   poke32(0x8015C000 + 12 * 37 + 8, 0x80170999);
   poke32(0x8015C000 + 12 * 38 + 8, 0x12345678);
+  expect_calls({});
+  expect_effect(tile, {{8, 1, 0}});  // back to its set-up state
   call(kTileRestore, tile);
   EXPECT_EQ(peek32(0x8015C000 + 12 * 37 + 8), 0x80170040u);
   EXPECT_EQ(peek32(0x8015C000 + 12 * 38 + 8), 0x12345678u);
@@ -219,6 +236,7 @@ TEST_F(St00BlockFrameTest, AFrameDrawsTheBlockAndRegistersItsVolume128Higher) {
     return 1u;
   });
   expect_calls(frame(false, kRoutine, true, true));
+  expect_effect(block, {{46, 2, 0x1234}});  // the frame's random word
   call(kBlockMain, block);
   EXPECT_EQ(peek_s16(block + 46), 0x1234);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
@@ -241,11 +259,14 @@ TEST_F(St00BlockFrameTest, AFrameDrawsTheBlockAndRegistersItsVolume128Higher) {
 TEST_F(St00BlockFrameTest, TheHitFlashLastsOneFrame) {
   poke32(block + 48, 0x10000005);
   expect_calls(frame(true, kRoutine, true, true));
+  // The flash and the blow's 5 points off the 160 (the hit word stays).
+  expect_effect(block, {{46, 2, 0x1234}, {64, 4, 0xFFFFFF}, {68, 2, 155}});
   call(kBlockMain, block);
   EXPECT_EQ(peek32(block + 64), 0xFFFFFFu);
   EXPECT_EQ(peek_s16(block + 68), 155);
   poke32(block + 48, 0);
   expect_calls(frame(false, kRoutine, true, true));
+  expect_effect(block, {{46, 2, 0x1234}, {64, 4, 0x808080}});
   call(kBlockMain, block);
   EXPECT_EQ(peek32(block + 64), 0x808080u);
 }
@@ -253,6 +274,7 @@ TEST_F(St00BlockFrameTest, TheHitFlashLastsOneFrame) {
 TEST_F(St00BlockFrameTest, ABreakingBlockRegistersWithoutDrawingAndAReleasedOneDoesNeither) {
   poke8(block + 9, 1);
   expect_calls(frame(false, 0x801E0200, false, true));
+  expect_effect(block, {{46, 2, 0x1234}});
   call(kBlockMain, block);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0200});
   EXPECT_TRUE(calls_of("func_80051B68").empty());
@@ -265,6 +287,7 @@ TEST_F(St00BlockFrameTest, ABreakingBlockRegistersWithoutDrawingAndAReleasedOneD
     return 0u;
   };
   expect_calls(frame(false, kRoutine, false, false));
+  expect_effect(block, {{0, 1, 0}, {46, 2, 0x1234}});  // the stand-in's release
   call(kBlockMain, block);
   EXPECT_TRUE(calls_of("func_80051B68").empty());
   EXPECT_TRUE(calls_of("func_800341BC").empty());
@@ -273,6 +296,7 @@ TEST_F(St00BlockFrameTest, ABreakingBlockRegistersWithoutDrawingAndAReleasedOneD
 TEST_F(St00BlockFrameTest, NoVolumeWithoutItsBit) {
   poke16(block + 44, 0x0A);
   expect_calls(frame(false, kRoutine, true, false));
+  expect_effect(block, {{46, 2, 0x1234}});
   call(kBlockMain, block);
   EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
   EXPECT_TRUE(calls_of("func_800341BC").empty());
