@@ -218,6 +218,7 @@ TEST_F(St00EmergerTest, ItsDamageStepSoundsEveryHitAndCountsOnlyHurtingKinds) {
 TEST_F(St00EmergerTest, TheReleaseRowHandsTheWorkBack) {
   poke32(0x800987E8, 0x08000000);
   expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0}});  // the release clears the flags byte
   call(kRelease, kWork);
   EXPECT_EQ(peek32(0x8009880C) & 0x08000000, 0x08000000u);
   EXPECT_EQ(peek8(kWork), 0u);

@@ -117,6 +117,8 @@ TEST_F(St00ScenesTest, OpeningSetUpSpawnsTheCastAndTheGlow) {
   }
   made.push_back(kAlloc72);
   expect_calls(made);
+  // The event state: the glow as cast slot 16 (+100) and the script.
+  expect_effect(kEvent, {{100, 4, glow}, {164, 4, 0x8011B2E8}});
   call(0x80100EFC, kEvent);
   EXPECT_EQ(args_of("func_8001E6C0", 0), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_8001E6C0", 2), std::vector<uint32_t>{0});
@@ -153,6 +155,7 @@ TEST_F(St00ScenesTest, OpeningSetUpWithoutAGlowLeavesSlot16Empty) {
   for (uint32_t i = 0; i < 15; ++i) made.push_back({"func_8001EAE8", {0x8011AE20 + 20 * i}});
   made.push_back(kAlloc72);
   expect_calls(made);
+  expect_effect(kEvent, {{100, 4, 0}, {164, 4, 0x8011B2E8}});
   call(0x80100EFC, kEvent);
   EXPECT_EQ(peek32(kCastTable + 4 * 16), 0u);
 }
@@ -412,6 +415,8 @@ TEST_F(St00ScenesTest, DefeatSetUp) {
   poke8(0x800B51B0, 0x87);
   put_words(kEvent + 8, {0xFFFFFFFF, 77});
   expect_calls({kCameraAtOrigin, {"func_8001EAE8", {0x8011BB14}}, {"func_8001EAE8", {0x8011BB28}}});
+  // The halfword +10 and the countdown cleared, the script.
+  expect_effect(kEvent, {{10, 2, 0}, {12, 4, 0}, {164, 4, 0x8011BE44}});
   call(0x80101F7C, kEvent);
   EXPECT_EQ(peek8(0x800B51B0), 0x84u);
   EXPECT_EQ(peek32(kCameraList), 0x8011BB3Cu);
@@ -500,6 +505,7 @@ TEST_F(St00ScenesTest, ClosingSetUpAndPuffStreams) {
   calls spawned{kCameraAtOrigin};
   for (uint32_t i = 0; i < 14; ++i) spawned.push_back({"func_8001EAE8", {0x8011B388 + 20 * i}});
   expect_calls(spawned);
+  expect_effect(kEvent, {{164, 4, 0x8011BA4C}});
   call(0x80101888, kEvent);
   std::vector<uint32_t> records;
   for (uint32_t i = 0; i < 14; ++i) records.push_back(0x8011B388 + 20 * i);
