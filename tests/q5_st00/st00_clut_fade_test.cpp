@@ -47,6 +47,13 @@ class St00ClutFadeTest : public st00_stage::St00Test {
       at += 4;
     }
   }
+  // A work as the set-up or a script step leaves it: state 1, the fade of
+  // `steps` from colours `from` to `to`, counter 0, the script's current
+  // entry.
+  void fade_effect(uint32_t steps, uint32_t from, uint32_t to, uint32_t entry) {
+    expect_effect(kWork, {{8, 1, 1}, {12, 1, steps}, {13, 1, 0}, {20, 4, from}, {24, 4, to},
+                          {28, 4, kScript}, {32, 4, entry}});
+  }
   std::vector<uint32_t> rgb(uint32_t at) {
     const uint32_t c = peek16(at);
     return {c & 31, (c >> 5) & 31, (c >> 10) & 31, c >> 15};
@@ -58,10 +65,16 @@ class St00ClutFadeTest : public st00_stage::St00Test {
 // and writes the target again as the next fade's start.
 TEST_F(St00ClutFadeTest, FadeStepsTruncateTowardZero) {
   script({{0, 1, 1, 0}, {16, 1, 4, 0}, {16, 1, 4, 0xFF}});
+  fade_effect(4, kRowA, kRowB, kScript + 4);  // the first step taken: A to B
   call(kSetUp, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   std::vector<std::vector<uint32_t>> seen;
-  for (int t = 0; t < 6; ++t) {
+  for (uint32_t t = 0; t < 6; ++t) {
+    // Frames 1 to 4 count; the fifth steps on to the held last entry.
+    if (t == 4)
+      fade_effect(4, kRowB, kRowB, kScript + 8);
+    else
+      expect_effect(kWork, {{13, 1, t < 4 ? t + 1 : 1}});
     call(kRun, kWork);
     seen.push_back(rgb(kDest + 30));
   }
@@ -77,9 +90,18 @@ TEST_F(St00ClutFadeTest, FadeStepsTruncateTowardZero) {
 TEST_F(St00ClutFadeTest, CopySlotWritesOnStepFrames) {
   put_words(kSlots, {0x00000300});
   script({{0, 1, 2, 0}, {16, 1, 2, 0x80}});
+  fade_effect(2, kRowA, kRowB, kScript + 4);
   call(kSetUp, kWork);
   import_calls.clear();
-  for (int t = 0; t < 6; ++t) {
+  for (uint32_t t = 0; t < 6; ++t) {
+    // The third frame jumps back to entry 0 (B to A), the sixth goes on to
+    // entry 1 (A to B); the others count.
+    if (t == 2)
+      fade_effect(2, kRowB, kRowA, kScript);
+    else if (t == 5)
+      fade_effect(2, kRowA, kRowB, kScript + 4);
+    else
+      expect_effect(kWork, {{13, 1, t % 3 + 1}});
     // The steps come on frames 3 and 6 (the counter past 2): entry 1 jumps
     // back to entry 0, so the colours faded from are B then A.
     if (t == 2)
@@ -125,7 +147,9 @@ TEST_F(St00ClutFadeTest, EachSubtypeFadesItsOwnSlot) {
     poke8(kWork + 3, sub);
     const uint32_t dest = kClut + 2 * (0x310 + 0x10 * sub);
     poke16(dest, 0);
+    fade_effect(4, kRowA, kRowB, kScript + 4);
     call(kSetUp, kWork);
+    expect_effect(kWork, {{13, 1, 1}});
     call(kRun, kWork);
     EXPECT_EQ(rgb(dest), (std::vector<uint32_t>{24, 7, 24, 1}));
   }
