@@ -68,6 +68,17 @@ class St00PropsTest : public st00_stage::St00Test {
 
   std::deque<uint32_t> rands;
   uint32_t pool = kFx;
+
+  // The identity matrix: 4096 on the diagonal, 0 elsewhere, the pad and
+  // the translation included; then the fields given.
+  static std::vector<field_value> identity_and(std::vector<field_value> more) {
+    std::vector<field_value> out{{24, 2, 4096}, {26, 2, 0}, {28, 2, 0},    {30, 2, 0},
+                                 {32, 2, 4096}, {34, 2, 0}, {36, 2, 0},    {38, 2, 0},
+                                 {40, 2, 4096}, {42, 2, 0}, {44, 4, 0},    {48, 4, 0},
+                                 {52, 4, 0}};
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  }
 };
 
 // The set-up draws every prop (the riders with kind 3), binds only the
@@ -86,6 +97,7 @@ TEST_F(St00PropsTest, SetUpBySubtype) {
     poke8(kWork + 8, 0);
     // Only the static model binds, with no subtype match.
     expect_calls(c.binds ? calls{{"func_8002F9C4", {kWork, 0}}} : calls{});
+    expect_effect(kWork, identity_and({{0, 1, c.flags}, {8, 1, 1}}));
     call(0x80112B9C, kWork);
     EXPECT_EQ(peek8(kWork), c.flags);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -103,10 +115,12 @@ TEST_F(St00PropsTest, SpinTurnsByItsAngle) {
   // The step (start, then the turn step), then the turn by the angle's
   // integer half.
   expect_calls({{0x80112C70u, {kWork}}, {"RotMatrixY", {0, kWork + 24}}});
+  expect_effect(kWork, identity_and({{10, 1, 1}, {68, 4, 0}}));  // the start's step
   call(0x80112C9C, kWork);
   EXPECT_EQ(peek32(kWork + 68), 0u);
   for (uint32_t n = 1; n <= 2; ++n) {
     expect_calls({{0x80112C84u, {kWork}}, {"RotMatrixY", {(n * 596523) >> 16, kWork + 24}}});
+    expect_effect(kWork, identity_and({{68, 4, n * 596523}}));
     call(0x80112C9C, kWork);
   }
   EXPECT_EQ(peek32(kWork + 68), 2u * 596523);
@@ -410,10 +424,12 @@ TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
 // moved by its signed +12.
 TEST_F(St00PropsTest, LookResetAndFollowSlot) {
   expect_calls({});
+  expect_effect(kWork, {});  // no request: nothing
   call(0x801137A4, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   poke8(kWork + 12, 3);
   expect_calls({});
+  expect_effect(kWork, identity_and({{0, 1, 0x06}, {12, 1, 0}, {64, 4, 0x808080}}));
   call(0x801137A4, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -423,6 +439,7 @@ TEST_F(St00PropsTest, LookResetAndFollowSlot) {
   put_words(kSlot7 + 56, {0x00200010, 0x00000030});
   poke8(kWork + 12, 0xFE);
   expect_calls({});
+  expect_effect(kWork, {{56, 2, 14}, {58, 2, 30}, {60, 2, 46}});  // slot 7's place - 2
   call(0x80113BF0, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{14, 30, 46}));
@@ -655,13 +672,17 @@ TEST_F(St00PropsTest, TheSliderMovesBackTwoAndAHalfUnitsAFrame) {
   poke16(kWork + 60, uint16_t(-300));
   poke8(kWork + 10, 0);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 4, 0xFED40000}});  // z -300 in 16.16
   call(0x80113528, kWork);
   EXPECT_EQ(peek32(kWork + 68), 0xFED40000u);
   EXPECT_EQ(step(), 1u);
   const uint16_t y0 = peek16(kWork + 58), x0 = peek16(kWork + 56);
   const int32_t expect_z[] = {-303, -305, -308, -310};
+  uint32_t depth = 0xFED40000;
   for (const int32_t want : expect_z) {
     expect_calls({});
+    depth -= 0x28000;  // 2.5 a frame
+    expect_effect(kWork, {{60, 2, uint32_t(uint16_t(int16_t(int32_t(depth) >> 16)))}, {68, 4, depth}});
     call(0x80113544, kWork);
     EXPECT_EQ(z(), want);
     EXPECT_EQ(step(), 1u);
