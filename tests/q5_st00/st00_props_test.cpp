@@ -152,6 +152,12 @@ TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
                 {"MulMatrix0", {kLead + 672, any_word, any_word}},
                 {"ScaleMatrix", {kWork + 24, any_word}},
                 {"ApplyMatrixSV", {any_word, any_word, any_word}}});
+  // The product the stand-ins leave (0) copied into the matrix; joint 3
+  // plus the turned offset (1, 2, 3); the rider's colour.
+  std::vector<field_value> rider{{56, 2, 17}, {58, 2, 22}, {60, 2, uint32_t(uint16_t(-13))},
+                                 {64, 4, 0x02808080}};
+  for (uint32_t k = 0; k < 32; k += 4) rider.push_back({24 + k, 4, 0});
+  expect_effect(kWork, rider);
   call(0x80112D14, kWork);
   ASSERT_EQ(calls_of("func_80031988").size(), 1u);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
@@ -174,12 +180,15 @@ TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
   expect_calls({{"RotMatrix", {any_word, any_word}},
                 {"MulMatrix0", {kLead + 672, any_word, kWork + 24}},
                 {"ScaleMatrix", {kWork + 24, any_word}}});
+  expect_effect(kWork, {{56, 2, uint32_t(uint16_t(-1))}, {58, 2, 3}, {60, 2, uint32_t(uint16_t(-7))},
+                        {64, 4, 0x02808080}});
   call(0x80112E80, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{-1, 3, -7}));
 
   put_words(kLead + 384, {0x00090064, 0x0000000A});  // joint 0 (100, 9, 10)
   expect_calls({{"RotMatrix", {any_word, kWork + 24}}});
+  expect_effect(kWork, identity_and({{56, 2, 80}, {58, 2, 9}, {60, 2, 10}, {64, 4, 0x02808080}}));
   call(0x80112F70, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{80, 9, 10}));
@@ -192,10 +201,12 @@ TEST_F(St00PropsTest, VibrateAndSinkByFrameParity) {
   poke16(kWork + 58, 10);
   frame(7);
   expect_calls({});
+  expect_effect(kWork, {{58, 2, 12}});
   call(0x80113054, kWork);
   EXPECT_EQ(y(), 12);
   frame(8);
   expect_calls({});
+  expect_effect(kWork, {{58, 2, 10}});
   call(0x80113054, kWork);
   EXPECT_EQ(y(), 10);
 
@@ -203,10 +214,14 @@ TEST_F(St00PropsTest, VibrateAndSinkByFrameParity) {
   poke32(0x8011CA20 + 4, 0x801130A8);
   frame(2);
   expect_calls({{0x8011308Cu, {kWork}}});  // the sink's start step
+  expect_effect(kWork, {{10, 1, 1}, {58, 2, 8}, {68, 4, 10u << 16}});
   call(0x801130C0, kWork);  // start at 10
   EXPECT_EQ(y(), 8);
-  for (int t = 0; t < 10; ++t) {
+  for (uint32_t k = 1; k <= 10; ++k) {
     expect_calls({{0x801130A8u, {kWork}}});
+    // Down 1.6 a frame from 10, the frame counter even: 2 up.
+    const uint32_t depth = (10u << 16) + k * 0x1999A;
+    expect_effect(kWork, {{58, 2, (depth >> 16) - 2}, {68, 4, depth}});
     call(0x801130C0, kWork);
   }
   EXPECT_EQ(peek32(kWork + 68), (10u << 16) + 10 * 0x1999Au);
@@ -224,17 +239,20 @@ TEST_F(St00PropsTest, RiseFollowNeverGoesDown) {
   poke32(kLead + 152, kMarkedFrame);
   poke16(kLead + 442, 100);
   expect_calls({});
+  expect_effect(kWork, identity_and({{10, 1, 1}, {58, 2, 100}}));
   call(0x80113194, kWork);
   EXPECT_EQ(y(), 100);
   EXPECT_EQ(step(), 1u);
   rands = {12};
   // Moved up: the dust's rand (12, a multiple of 6), the dust with its x.
   expect_calls({kRand, kAlloc, kRand});
+  expect_effect(kWork, {{58, 2, 70}});  // joint 7 at 100 less the height 30
   call(0x801131D8, kWork);
   EXPECT_EQ(y(), 70);
   EXPECT_EQ(peek8(kFx + 2), 3u);  // dust
   poke16(kLead + 442, 120);
   expect_calls({});
+  expect_effect(kWork, {});
   call(0x801131D8, kWork);
   EXPECT_EQ(y(), 70);
   EXPECT_TRUE(rands.empty());
@@ -246,17 +264,28 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
   poke8(kSlot10 + 9, 5);
   poke8(kSlot10 + 10, 3);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {12, 4, 0}});
   call(0x801132BC, kWork);
   EXPECT_EQ(peek8(kSlot10 + 9), 1u);
   EXPECT_EQ(peek8(kSlot10 + 10), 0u);
   poke8(kSlot10 + 10, 4);
-  for (int t = 0; t < 39; ++t) {
+  // Up 1.25 a frame: the 16.16 height in +12, its integer part in y; the
+  // 40th frame at -50 steps on.
+  const auto lift = [](int32_t k) {
+    const int32_t d = -81920 * k;
+    std::vector<field_value> out{{12, 4, uint32_t(d)}, {58, 2, uint32_t(uint16_t(d >> 16))}};
+    if (k == 40) out.push_back({10, 1, 2});
+    return out;
+  };
+  for (int t = 1; t <= 39; ++t) {
     expect_calls({});
+    expect_effect(kWork, lift(t));
     call(0x801132EC, kWork);
   }
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kSlot10 + 9), 1u);
   expect_calls({});
+  expect_effect(kWork, lift(40));
   call(0x801132EC, kWork);
   EXPECT_EQ(y(), -50);
   EXPECT_EQ(step(), 2u);
@@ -266,6 +295,7 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
   poke32(kCastTable + 4 * 10, 0);
   poke32(0x80000008, 0x12345678);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}, {12, 4, 0}});
   call(0x801132BC, kWork);
   EXPECT_EQ(peek32(0x80000008), 0x12345678u);
 }
@@ -276,10 +306,12 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
 TEST_F(St00PropsTest, LowerAndSettle) {
   poke16(kWork + 58, 5);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {12, 1, 18}, {68, 4, 5u << 16}});
   call(0x80113390, kWork);
   EXPECT_EQ(peek8(kWork + 12), 18u);
   rands = {1};
   expect_calls({kRand});  // 1: no dust
+  expect_effect(kWork, {{10, 1, 2}, {58, 2, 6}, {68, 4, (5u << 16) + 81920}});
   call(0x801133B4, kWork);
   EXPECT_EQ(y(), 6);
   EXPECT_EQ(step(), 2u);
@@ -288,6 +320,11 @@ TEST_F(St00PropsTest, LowerAndSettle) {
   for (uint32_t t = 0; t < 18; ++t) {
     frame(t);
     expect_calls({});
+    // The count from 18 down; -2 on odd frames, 2 on even; level on the last.
+    std::vector<field_value> settle{{12, 1, 17 - t},
+                                    {58, 2, t == 17 ? 0u : t % 2 ? 0xFFFEu : 2u}};
+    if (t == 17) settle.push_back({10, 1, 3});
+    expect_effect(kWork, settle);
     call(0x8011344C, kWork);
     ys.push_back(y());
   }
@@ -297,15 +334,18 @@ TEST_F(St00PropsTest, LowerAndSettle) {
 
   poke8(kWork + 12, 1);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 4}, {12, 1, 0}, {58, 2, 0}});
   call(0x801136D0, kWork);
   EXPECT_EQ(step(), 4u);
   poke8(kWork + 12, 0);
-  for (int t = 0; t < 255; ++t) {
+  for (uint32_t t = 0; t < 255; ++t) {
     expect_calls({});
+    expect_effect(kWork, {{12, 1, 255 - t}, {58, 2, 0xFFFE}});  // the frame counter is odd
     call(0x8011344C, kWork);
   }
   EXPECT_EQ(step(), 4u);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 5}, {12, 1, 0}, {58, 2, 0}});
   call(0x8011344C, kWork);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(y(), 0);
@@ -317,22 +357,26 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   poke32(kCameraY, 0x00500000);
   poke16(kWork + 58, uint16_t(-3));
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {12, 1, 18}, {68, 4, 0}});
   call(0x801135E4, kWork);
   rands = {4};
   // Falling: the debris' rand (4 AND 3 is 0), the debris with its discarded
   // draw and its x, y and z.
   expect_calls({kRand, kAlloc, kRand, kRand, kRand, kRand});
+  expect_effect(kWork, {{58, 2, 0xFFFE}, {68, 4, 85632}});
   call(0x80113600, kWork);  // speed 1.31: y -2
   EXPECT_EQ(y(), -2);
   EXPECT_EQ(peek8(kFx + 2), 3u);  // debris
   pool = 0;
   rands = {1};
   expect_calls({kRand});
+  expect_effect(kWork, {{58, 2, 0}, {68, 4, 2 * 85632}});
   call(0x80113600, kWork);  // 2.61: y 0
   EXPECT_EQ(y(), 0);
   EXPECT_EQ(step(), 1u);
   pool = kFx;
   expect_calls({kAlloc});  // the impact
+  expect_effect(kWork, {{10, 1, 2}, {58, 2, 3}, {68, 4, 3 * 85632}});
   call(0x80113600, kWork);  // 3.92: lands
   EXPECT_EQ(y(), 3);
   EXPECT_EQ(step(), 2u);
@@ -340,6 +384,7 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   EXPECT_EQ(peek_s16(kFx + 30), 0);
   EXPECT_EQ(peek32(kCameraY), 0x00600000u);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}});
   call(0x801136A4, kWork);
   EXPECT_EQ(peek32(kCameraY), 0x00500000u);
   EXPECT_EQ(step(), 3u);
@@ -351,27 +396,33 @@ TEST_F(St00PropsTest, PushSevenTimesThenBackTwo) {
   poke32(kCameraY, 0);
   poke16(kWork + 60, 1000);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 0}, {14, 1, 0}});
   call(0x80113804, kWork);
   poke8(kWork + 10, 2);
-  // Each move asks for its dust (rand 1: none).
-  for (int t = 0; t < 6; ++t) {
+  // Each move asks for its dust (rand 1: none); 73 back a frame.
+  for (uint32_t k = 1; k <= 6; ++k) {
     expect_calls({kRand});
+    expect_effect(kWork, {{13, 1, k}, {60, 2, 1000 - 73 * k}});
     call(0x80113A6C, kWork);
   }
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek32(kCameraY), 0u);
   expect_calls({kRand});
+  expect_effect(kWork, {{10, 1, 3}, {13, 1, 0}, {60, 2, 1000 - 7 * 73}});
   call(0x80113A6C, kWork);
   EXPECT_EQ(z(), 1000 - 7 * 73);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(peek32(kCameraY), 0x00100000u);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 4}});
   call(0x80113B00, kWork);
   EXPECT_EQ(peek32(kCameraY), 0u);
   expect_calls({});
+  expect_effect(kWork, {{13, 1, 1}, {60, 2, 1000 - 7 * 73 + 32}});
   call(0x80113B2C, kWork);
   EXPECT_EQ(step(), 4u);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 5}, {13, 1, 2}, {60, 2, 1000 - 7 * 73 + 64}});
   call(0x80113B2C, kWork);
   EXPECT_EQ(z(), 1000 - 7 * 73 + 64);
   EXPECT_EQ(step(), 5u);
@@ -392,6 +443,7 @@ TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
     return c.args[1] == 0x00010001 ? kPolys : kPolys + 12;
   });
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 0}, {14, 1, 0}});
   call(0x80113804, kWork);
   EXPECT_EQ(step(), 1u);
   uint32_t tiles = 0;
@@ -401,6 +453,12 @@ TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
     expect_calls(t % 3 == 0 ? calls{{"func_8002D22C", {kModel, 0x00010001}},
                                     {"func_8002D22C", {kModel, 0x00010000}}}
                             : calls{});
+    // The frame count, and on every third call the next tile; after the
+    // sixth the step ends.
+    std::vector<field_value> fields{{13, 1, uint32_t(t % 3)}};
+    if (t % 3 == 0) fields.push_back({14, 1, uint32_t(t / 3)});
+    if (t == 18) fields.push_back({10, 1, 2});
+    expect_effect(kWork, fields);
     call(0x8011381C, kWork);
     if (!calls_of("func_8002D22C").empty()) {
       ++tiles;
@@ -506,6 +564,8 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   poke16(0x8011C940 + 10, 30);
   poke8(kWork + 3, 1);
   expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
+  expect_effect(kWork, identity_and({{0, 1, 0x06}, {8, 1, 1}, {13, 1, 100}, {56, 2, 10},
+                                     {58, 2, 20}, {60, 2, 30}, {64, 4, 0x2C808080}}));
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork) & 0x06, 0x06u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
@@ -518,10 +578,14 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   const expected_call idle{0x80112AB4u, {kWork}}, shrink{0x80112AC0u, {kWork}},
       grow{0x80112AF4u, {kWork}};
   expect_calls({idle});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kMain, kWork);  // idle takes the request
   EXPECT_EQ(peek_s16(kWork + 24), 4096);
-  for (int t = 0; t < 90; ++t) {
+  for (uint32_t k = 1; k <= 90; ++k) {
     expect_calls({shrink});
+    // One percent a frame; width and depth scaled by 4096 x percent / 100.
+    const uint32_t scale = (100 - k) * 4096 / 100;
+    expect_effect(kWork, {{13, 1, 100 - k}, {24, 2, scale}, {40, 2, scale}});
     call(kMain, kWork);
   }
   EXPECT_EQ(peek8(kWork + 13), 10u);
@@ -530,18 +594,22 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   EXPECT_EQ(peek_s16(kWork + 32), 4096);
   poke8(kWork + 12, 2);  // written during the run: lost
   expect_calls({shrink});
+  expect_effect(kWork, {{9, 1, 0}, {12, 1, 0}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
   expect_calls({idle});
+  expect_effect(kWork, {});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 13), 10u);
 
   poke8(kWork + 13, 100);
   poke8(kWork + 12, 2);
   expect_calls({idle});
+  expect_effect(kWork, {{9, 1, 2}, {24, 2, 4096}, {40, 2, 4096}});
   call(kMain, kWork);
   expect_calls({grow});
+  expect_effect(kWork, {{9, 1, 0}, {12, 1, 0}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 13), 100u);
@@ -558,6 +626,9 @@ TEST_F(St00PropsTest, NarrowingPropSetUpAndBodyAtTheirEntries) {
   poke8(kWork + 8, 0);
   put_halves(0x8011C940 + 12, {-70, 80, 900});  // subtype 2's row
   expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
+  expect_effect(kWork, identity_and({{0, 1, 0x07}, {8, 1, 1}, {13, 1, 100},
+                                     {56, 2, uint32_t(uint16_t(-70))}, {58, 2, 80}, {60, 2, 900},
+                                     {64, 4, 0x2C808080}}));
   call(0x801129D4, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -576,6 +647,7 @@ TEST_F(St00PropsTest, NarrowingPropSetUpAndBodyAtTheirEntries) {
   poke16(kWork + 32, 0x1234);
   address_calls.clear();
   expect_calls({{kRoutine, {kWork}}});
+  expect_effect(kWork, {{24, 2, 1024}, {40, 2, 1024}});  // 25 percent
   call(0x80112B28, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -642,6 +714,7 @@ TEST_F(St00PropsTest, MatrixResetAndSetUpLeaveTheRestOfTheWork) {
   poke8(kWork + 3, 2);
   std::vector<uint8_t> expect = bytes(kWork, 72);
   expect_calls({});
+  expect_effect(kWork, identity_and({}));
   call(0x8011316C, kWork);
   EXPECT_TRUE(identity());
   std::vector<uint8_t> after = bytes(kWork, 72);
@@ -654,6 +727,7 @@ TEST_F(St00PropsTest, MatrixResetAndSetUpLeaveTheRestOfTheWork) {
   poke8(kWork + 8, 0x20);
   expect = bytes(kWork, 72);
   expect_calls({});
+  expect_effect(kWork, identity_and({{0, 1, 0x47}, {8, 1, 0x21}}));
   call(0x80112BDC, kWork);
   EXPECT_TRUE(identity());
   EXPECT_EQ(peek8(kWork), 0x47u);
