@@ -76,8 +76,12 @@ class St00ZonesTest : public st00_stage::St00Test {
   // A frame of a script whose calls are stated, "name(word,word)" each in
   // order. The scripts' flag tests are their gates: the gate cases check
   // which flags they read by what the scripts do.
-  uint32_t run(uint32_t script, const std::vector<std::string>& made) {
+  // The record's fields the frame writes (its state +8, its counter +12)
+  // are stated with it; no field: the record is left as it was.
+  uint32_t run(uint32_t script, const std::vector<std::string>& made,
+               std::vector<field_value> record = {}) {
     expect_calls(stated(made), {"Sce_flag_test"});
+    expect_effect(kRecord, record);
     return call(script, kRunner, kRecord);
   }
   static std::vector<port_test::expected_call> stated(const std::vector<std::string>& made) {
@@ -131,6 +135,7 @@ TEST_F(St00ZonesTest, TheRunnersStartClearsEveryRecordOfEveryListedRoom) {
   poke8(past + 16, 0xFF);
   put_words(kRooms, {a, 0, b, 0xFFFFFFFF, past});
   poke32(kRunner + 8, 0x09090900);
+  expect_effect(kRunner, {{8, 4, 1}});  // the runner's state word: running
   call(kRunnerInit, kRunner);
   EXPECT_EQ(peek32(kRunner + 8), 1u);
   EXPECT_EQ(peek32(a + 8), 0u);
@@ -152,6 +157,7 @@ TEST_F(St00ZonesTest, TheRunnersFrameFindsThePlayersCellAndRunsTheRoomsScriptsIn
   put_words(kRunnerStates, {kRunnerInit, kRunnerRun, kRunnerRelease});
   poke8(kRunner + 8, 1);
   expect_calls({{kRunnerRun, {kRunner}}});
+  expect_effect(kRunner, {{56, 2, 0xFFFF}, {58, 2, 1}});  // the player's cell (-1, 1)
   call(kRunnerMain, kRunner);
   EXPECT_EQ(peek_s16(kRunner + 56), -1);
   EXPECT_EQ(peek_s16(kRunner + 58), 1);
@@ -223,7 +229,7 @@ TEST_F(St00ZonesTest, EachMessageScriptShowsItsMessageAndOnCloseSetsItsFlags) {
     // Inside: the message (and the freeze with the hold).
     inside();
     window(true);
-    run(c.script, c.start);
+    run(c.script, c.start, {{8, 1, 1}});
     EXPECT_EQ(effects(), c.start);
     EXPECT_EQ(state(), 1u);
     EXPECT_EQ(held(), freezes);
@@ -251,15 +257,16 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
     std::vector<uint32_t> flags;
     bool starts;
     strings made;
+    std::vector<field_value> record;
   } cases[] = {
       {"1570 stops a message", kMsg1552, {1570}, false, {}},
       {"1570 stops the ledge", kLedge, {1570}, false, {}},
       {"both generators stop 1563", kMsg1563, {1544, 1545}, false, {}},
       {"one generator does not", kMsg1563, {1545}, true,
-       {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}},
+       {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}, {{8, 1, 1}}},
       {"both generators stop 1564 from starting", kMsg1564, {1544, 1545}, false, {}},
       {"1570 does not stop the delayed message", kDelayed, {1570, 1568}, true,
-       {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}},
+       {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}, {{8, 1, 1}, {12, 2, 60}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -269,7 +276,7 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
     poke16(kRecord + 12, 90);
     poke16(kPlayer + 22, 0xFF3F);
     inside();
-    run(c.script, c.made);
+    run(c.script, c.made, c.record);
     EXPECT_EQ(state() != 0, c.starts);
   }
 }
@@ -277,7 +284,7 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
 TEST_F(St00ZonesTest, TheScriptForTheSecondGeneratorClosesEvenAfterBothAreDown) {
   inside();
   window(true);
-  run(kMsg1564, {"MojiTaskExec2(0,10)", "Obj_work_flag_change(638,1)"});
+  run(kMsg1564, {"MojiTaskExec2(0,10)", "Obj_work_flag_change(638,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   set_flag(1544);
   set_flag(1545);
@@ -307,7 +314,8 @@ TEST_F(St00ZonesTest, TheMessageNumberFollowsHeadingOrFlag1563) {
     poke8(kRecord + 8, 0);
     inside();
     import_calls.clear();
-    run(c.script, {"MojiTaskExec2(0," + std::to_string(c.message) + ")", "Obj_work_flag_change(638,1)"});
+    run(c.script, {"MojiTaskExec2(0," + std::to_string(c.message) + ")", "Obj_work_flag_change(638,1)"},
+        {{8, 1, 1}});
     const auto shown = calls_of("MojiTaskExec2");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(int32_t(shown[0].args[1]), c.message);
@@ -319,7 +327,7 @@ TEST_F(St00ZonesTest, TheMessageNumberFollowsHeadingOrFlag1563) {
 TEST_F(St00ZonesTest, TheLedgeHintHoldsWithoutFreezingAndSetsItsFlagsAtOnce) {
   inside();
   window(true);
-  run(kMsg1561, {"MojiTaskExec2(0,9)", "Sce_flag_on(1560)", "Sce_flag_on(1547)"});
+  run(kMsg1561, {"MojiTaskExec2(0,9)", "Sce_flag_on(1560)", "Sce_flag_on(1547)"}, {{8, 1, 1}});
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Sce_flag_on(1560)", "Sce_flag_on(1547)"}));
   EXPECT_TRUE(held());
   window(false);
@@ -335,7 +343,8 @@ TEST_F(St00ZonesTest, TheExamineMessageStartsOnFlag1550WhereverThePlayerIs) {
   EXPECT_EQ(state(), 0u);
   set_flag(1550);
   window(true);
-  run(kExamine, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)", "Sce_flag_off(1550)"});
+  run(kExamine, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)", "Sce_flag_off(1550)"},
+      {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_FALSE(flag(1550));
   EXPECT_TRUE(held());
@@ -359,7 +368,7 @@ TEST_F(St00ZonesTest, TheSeeksAreQueuedEveryFrameThePlayerStaysInside) {
     import_calls.clear();
     const std::string seek = "func_8001D648(" + std::to_string(c.file) + ")";
     inside();
-    run(c.script, {seek});
+    run(c.script, {seek}, {{8, 1, 1}});
     run(c.script, {seek});
     outside();
     run(c.script, {});
@@ -376,21 +385,22 @@ TEST_F(St00ZonesTest, TheSeeksAreQueuedEveryFrameThePlayerStaysInside) {
 TEST_F(St00ZonesTest, TheLedgeMessageComesOnThe91stFrameInARowAtItsHeight) {
   inside();
   poke16(kPlayer + 22, 0xFF3F);  // y -193
-  for (int i = 0; i < 50; ++i) run(kLedge, {});
+  // Each frame at the height inside counts; any other frame resets.
+  for (uint32_t i = 1; i <= 50; ++i) run(kLedge, {}, {{12, 2, i}});
   poke16(kPlayer + 22, 0xFF40);  // one frame off the height: back to 0
-  run(kLedge, {});
+  run(kLedge, {}, {{12, 2, 0}});
   EXPECT_EQ(peek_s16(kRecord + 12), 0);
   poke16(kPlayer + 22, 0xFF3F);
-  for (int i = 0; i < 90; ++i) run(kLedge, {});
+  for (uint32_t i = 1; i <= 90; ++i) run(kLedge, {}, {{12, 2, i}});
   EXPECT_EQ(state(), 0u);
   EXPECT_EQ(peek_s16(kRecord + 12), 90);
   outside();  // leaving the zone also resets it
-  run(kLedge, {});
+  run(kLedge, {}, {{12, 2, 0}});
   EXPECT_EQ(peek_s16(kRecord + 12), 0);
   inside();
-  for (int i = 0; i < 90; ++i) run(kLedge, {});
+  for (uint32_t i = 1; i <= 90; ++i) run(kLedge, {}, {{12, 2, i}});
   import_calls.clear();
-  run(kLedge, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"});
+  run(kLedge, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}));
   EXPECT_TRUE(held());
@@ -403,7 +413,7 @@ TEST_F(St00ZonesTest, TheLedgeMessageComesOnThe91stFrameInARowAtItsHeight) {
 
 TEST_F(St00ZonesTest, TheLandingMessageWaitsForThePlayerOnTheGround) {
   inside();
-  run(kLanding, {"Obj_work_flag_change(598,1)"});
+  run(kLanding, {"Obj_work_flag_change(598,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_TRUE(held());
   EXPECT_EQ(effects(), strings{"Obj_work_flag_change(598,1)"});
@@ -417,7 +427,7 @@ TEST_F(St00ZonesTest, TheLandingMessageWaitsForThePlayerOnTheGround) {
   EXPECT_EQ(calls_of("func_80048E6C")[0].args[0], kPlayer);
   ground = uint32_t(-300);
   window(true);
-  run(kLanding, {ground_read, "MojiTaskExec2(0,9)"});
+  run(kLanding, {ground_read, "MojiTaskExec2(0,9)"}, {{8, 1, 2}});
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(effects(), strings{"MojiTaskExec2(0,9)"});
   run(kLanding, {});
@@ -439,7 +449,7 @@ TEST_F(St00ZonesTest, TheDelayedMessageDropsARequestWhileIdleAndShowsOn61stFrame
   EXPECT_EQ(state(), 0u);
   // Asked while inside: started, and the request cleared.
   set_flag(1568);
-  run(kDelayed, {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"});
+  run(kDelayed, {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}, {{8, 1, 1}, {12, 2, 60}});
   EXPECT_EQ(state(), 1u);
   EXPECT_FALSE(flag(1568));
   EXPECT_TRUE(held());
@@ -447,8 +457,11 @@ TEST_F(St00ZonesTest, TheDelayedMessageDropsARequestWhileIdleAndShowsOn61stFrame
   while (state() == 1 && frames < 100) {
     window(true);
     // The 61st frame stops the common effects and shows the message.
+    // The count from 60 down; below 0 on the 61st frame: state 2.
     run(kDelayed, frames == 60 ? strings{"Obj_work_flag_change(32,1)", "MojiTaskExec2(0,9)"}
-                               : strings{});
+                               : strings{},
+        frames == 60 ? std::vector<field_value>{{8, 1, 2}, {12, 2, 0xFFFF}}
+                     : std::vector<field_value>{{12, 2, uint32_t(59 - frames)}});
     ++frames;
   }
   EXPECT_EQ(frames, 61);
@@ -465,9 +478,9 @@ TEST_F(St00ZonesTest, TheDelayedMessageFreezesTheWorldThenStopsTheCommonEffects)
   inside();
   set_flag(1568);
   poke8(kRecord + 8, 0);
-  run(kDelayed, {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"});
+  run(kDelayed, {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}, {{8, 1, 1}, {12, 2, 60}});
   poke16(kRecord + 12, 0);
-  run(kDelayed, {"Obj_work_flag_change(32,1)", "MojiTaskExec2(0,9)"});
+  run(kDelayed, {"Obj_work_flag_change(32,1)", "MojiTaskExec2(0,9)"}, {{8, 1, 2}, {12, 2, 0xFFFF}});
   EXPECT_EQ(effects(), (strings{"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)",
                                 "Obj_work_flag_change(32,1)", "MojiTaskExec2(0,9)"}));
 }
@@ -486,7 +499,7 @@ class St00ClearRoomTest : public St00ZonesTest {
 
 TEST_F(St00ClearRoomTest, TheRoomIsClearWhenNoLivingEnemyStandsInTheZone) {
   window(true);
-  run(kClearRoom, {"Sce_flag_on(1557)", "MojiTaskExec2(0,9)"});
+  run(kClearRoom, {"Sce_flag_on(1557)", "MojiTaskExec2(0,9)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1557)", "MojiTaskExec2(0,9)"}));
   window(false);
@@ -494,14 +507,14 @@ TEST_F(St00ClearRoomTest, TheRoomIsClearWhenNoLivingEnemyStandsInTheZone) {
   EXPECT_EQ(state(), 1u);  // the enemy is inside
   put_svector(kEnemy + 20, 5 * 512, 0, 9 * 512);  // z cell 9 is past the depth of 3
   import_calls.clear();
-  run(kClearRoom, {"MojiTaskExec2(0,10)", "Sce_flag_on(1567)"});
+  run(kClearRoom, {"MojiTaskExec2(0,10)", "Sce_flag_on(1567)"}, {{8, 1, 2}});
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,10)", "Sce_flag_on(1567)"}));
   window(true);
   run(kClearRoom, {});
   EXPECT_EQ(state(), 2u);
   window(false);
-  run(kClearRoom, {});
+  run(kClearRoom, {}, {{8, 1, 3}});
   EXPECT_EQ(state(), 3u);
 }
 
@@ -509,9 +522,9 @@ TEST_F(St00ClearRoomTest, WithMessagesOffItShowsNothingAndWaitsForNoWindow) {
   set_flag(1570);
   poke8(kEnemy, 0);  // a dead enemy does not count
   window(true);
-  run(kClearRoom, {"Sce_flag_on(1557)"});
-  run(kClearRoom, {"Sce_flag_on(1567)"});
-  run(kClearRoom, {});
+  run(kClearRoom, {"Sce_flag_on(1557)"}, {{8, 1, 1}});
+  run(kClearRoom, {"Sce_flag_on(1567)"}, {{8, 1, 2}});
+  run(kClearRoom, {}, {{8, 1, 3}});
   EXPECT_EQ(state(), 3u);
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1557)", "Sce_flag_on(1567)"}));
 }
@@ -530,7 +543,7 @@ TEST_F(St00ZonesTest, TheWeaponChoiceLoadsTheChosenModuleBetweenTwoFades) {
   put_words(kFiles, {0x100, 0x201, 0x302});
   poke32(kDelay, 59);
   outside();
-  run(kWeapon, {});  // the delay counts while the player is anywhere
+  run(kWeapon, {}, {{8, 1, 1}});  // the delay counts while the player is anywhere
   EXPECT_TRUE(held());
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(kDelay), 60u);
@@ -539,7 +552,7 @@ TEST_F(St00ZonesTest, TheWeaponChoiceLoadsTheChosenModuleBetweenTwoFades) {
   run(kWeapon, {});
   EXPECT_EQ(state(), 1u);  // delay done, the player not inside
   inside();
-  run(kWeapon, {"func_80017C30(10)"});
+  run(kWeapon, {"func_80017C30(10)"}, {{8, 1, 2}});
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kDelay), 61u);
   poke16(kFade, 1);
@@ -547,14 +560,15 @@ TEST_F(St00ZonesTest, TheWeaponChoiceLoadsTheChosenModuleBetweenTwoFades) {
   EXPECT_EQ(state(), 2u);
   poke16(kFade, 0);
   window(true);
-  run(kWeapon, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(767,5)"});
+  run(kWeapon, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(767,5)"}, {{8, 1, 3}});
   EXPECT_EQ(state(), 3u);
   run(kWeapon, {});
   window(false);
   poke32(kMoji, 0x00000000);  // answer 0
   // The chosen module's file read between the stops of the world.
   run(kWeapon, {"Cd_read_comb(513)", "Cd_read_sync()",
-                "Obj_work_flag_change(767,10)", "func_80017C30(2)"});
+                "Obj_work_flag_change(767,10)", "func_80017C30(2)"},
+      {{8, 1, 4}});
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(peek8(kWeaponInUse), 1u);
   poke16(kFade, 1);
