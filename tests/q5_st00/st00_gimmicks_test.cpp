@@ -109,6 +109,29 @@ class St00GimmicksTest : public st00_stage::St00Test {
             {"func_80048C60", {kWork + 56}},
             {"func_8003AC24", {0x40500}}};
   }
+  // The identity matrix (nine halfwords) and the fields given.
+  static std::vector<port_test::GameTest::field_value> identity_and(
+      std::vector<port_test::GameTest::field_value> more) {
+    std::vector<port_test::GameTest::field_value> out{
+        {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+        {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+    for (const auto& f : more) {
+      bool replaced = false;
+      for (auto& o : out)
+        if (o.offset == f.offset) {
+          o = f;
+          replaced = true;
+        }
+      if (!replaced) out.push_back(f);
+    }
+    return out;
+  }
+  // The block as its set-up leaves it: shown, the neutral colour, flat
+  // (vertical scale 0), waiting in state 1 with its cell and both records.
+  static std::vector<port_test::GameTest::field_value> block_set_up() {
+    return identity_and({{0, 1, 0x06}, {8, 1, 1}, {32, 2, 0}, {44, 4, kOwnRecord},
+                         {48, 4, kNewRecord}, {64, 4, 0x808080}, {68, 4, kCell}});
+  }
   // The end of a generator's frame: its hit volume (a copy of its position
   // in its frame, 40 up), hit record 0, then the draw list.
   static calls generator_tail() {
@@ -135,6 +158,7 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
   for (uint32_t sub : {0u, 1u}) {
     poke8(kWork + 3, sub);
     expect_calls({test(1543), release()});
+    expect_effect(kWork, {});  // the release's stand-in leaves the work
     call(kBlockInit, kWork);
   }
   EXPECT_EQ(releases(), 2u);
@@ -143,6 +167,7 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
   flags.clear();
   poke8(kWork + 3, 0);
   expect_calls(block_init());
+  expect_effect(kWork, block_set_up());
   call(kBlockInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x06u);
   EXPECT_EQ(calls_of("func_8002F9C4").back().args[1], kWork + 3);
@@ -155,8 +180,13 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
   EXPECT_EQ(peek32(kWork + 48), kNewRecord);
   poke8(kWork + 3, 2);
   expect_calls({test(1543), {"func_8002F9C4", {kWork, kWork + 3}}});
+  // The switch: the rotation reset alone; the words after it (+44, +48,
+  // still the block's records here) are left.
+  expect_effect(kWork, identity_and({{0, 1, 0x06}, {8, 1, 5}, {64, 4, 0x808080}}));
   call(kBlockInit, kWork);
   EXPECT_EQ(state(), 5u);
+  EXPECT_EQ(peek32(kWork + 44), kOwnRecord);
+  EXPECT_EQ(peek32(kWork + 48), kNewRecord);
 }
 
 // The switch's reach: within 60 in x and z and -10..160 in y, bounds
@@ -183,6 +213,8 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
     poke16(kPlayer + 22, uint16_t(-200 + c.dy));
     poke16(kPlayer + 24, uint16_t(-3000 + c.dz));
     expect_calls(c.pressed ? calls{flag_on(1543), sound(286)} : calls{});
+    expect_effect(kWork, c.pressed ? std::vector<field_value>{{8, 1, 6}, {11, 1, 16}}
+                                   : std::vector<field_value>{});
     call(kSwitchWait, kWork);
     EXPECT_EQ(flags.count(1543), c.pressed ? 1u : 0u);
     EXPECT_EQ(state(), c.pressed ? 6u : 5u);
@@ -193,8 +225,12 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
   poke8(kWork + 8, 6);
   poke8(kWork + 11, 16);
   std::vector<int32_t> scales;
-  for (int t = 0; t < 16; ++t) {
+  for (uint32_t k = 1; k <= 16; ++k) {
     expect_calls({});
+    // Pressed flat over 16 frames: 256 x the count before, less 256.
+    std::vector<field_value> press{{11, 1, 16 - k}, {32, 2, 256 * (17 - k) - 256}};
+    if (k == 16) press.push_back({8, 1, 7});
+    expect_effect(kWork, press);
     call(kSwitchPress, kWork);
     scales.push_back(height_scale());
   }
@@ -208,19 +244,25 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
 // left, and its removal keys off voice 15.
 TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
   expect_calls(block_init());
+  expect_effect(kWork, block_set_up());
   call(kBlockInit, kWork);
   expect_calls({test(1543)});
+  expect_effect(kWork, {});
   call(kWaitRise, kWork);
   EXPECT_EQ(state(), 1u);
   flags.insert(1543);
   expect_calls({test(1543), sound(281)});
+  expect_effect(kWork, {{8, 1, 2}, {11, 1, 8}});
   call(kWaitRise, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   std::vector<int32_t> scales;
-  for (int t = 0; t < 8; ++t) {
+  for (uint32_t t = 0; t < 8; ++t) {
     // The last frame swings the camera (strength 30) and sounds 280.
     expect_calls(t == 7 ? calls{{"func_800398E0", {30}}, sound(280)} : calls{});
+    std::vector<field_value> rise{{11, 1, 7 - t}, {32, 2, 4096 - 512 * (7 - t)}};
+    if (t == 7) rise.push_back({8, 1, 3});
+    expect_effect(kWork, rise);
     call(kRise, kWork);
     scales.push_back(height_scale());
   }
@@ -230,30 +272,40 @@ TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{281, 280}));
 
   expect_calls({test(1567)});
+  expect_effect(kWork, {});
   call(kWaitSink, kWork);
   EXPECT_EQ(state(), 3u);
   flags.insert(1567);
   expect_calls({test(1567), flag_on(1546), sound(281)});
+  expect_effect(kWork, {{8, 1, 4}, {11, 1, 64}});
   call(kWaitSink, kWork);
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(flags.count(1546), 1u);
-  for (int t = 0; t < 47; ++t) {
+  // Down from 64: the scale is 64 x the count left.
+  const auto sink = [](uint32_t left) {
+    return std::vector<field_value>{{11, 1, left}, {32, 2, left * 64}};
+  };
+  for (uint32_t t = 0; t < 47; ++t) {
     expect_calls({});
+    expect_effect(kWork, sink(63 - t));
     call(kSink, kWork);
   }
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   EXPECT_EQ(height_scale(), 17 * 64);
   expect_calls({});
+  expect_effect(kWork, sink(16));
   call(kSink, kWork);  // 17 frames were left: the cell's own record
   EXPECT_EQ(peek32(kCellWord), kOwnRecord);
-  for (int t = 0; t < 15; ++t) {
+  for (uint32_t t = 0; t < 15; ++t) {
     expect_calls({});
+    expect_effect(kWork, sink(15 - t));
     call(kSink, kWork);
   }
   EXPECT_EQ(height_scale(), 64);
   EXPECT_TRUE(calls_of("Sound_key_off_voice").empty());
   EXPECT_EQ(releases(), 0u);
   expect_calls({{"Sound_key_off_voice", {15}}, release()});
+  expect_effect(kWork, {{11, 1, 0}});  // removed: no scale written
   call(kSink, kWork);
   EXPECT_EQ(height_scale(), 64);
   ASSERT_EQ(calls_of("Sound_key_off_voice").size(), 1u);
