@@ -132,6 +132,17 @@ class St00GimmicksTest : public st00_stage::St00Test {
     return identity_and({{0, 1, 0x06}, {8, 1, 1}, {32, 2, 0}, {44, 4, kOwnRecord},
                          {48, 4, kNewRecord}, {64, 4, 0x808080}, {68, 4, kCell}});
   }
+  // The barrier's and generators' matrix reset: the diagonal `d`, 0
+  // elsewhere, the pad and the three words after it included; then the
+  // fields given.
+  static std::vector<port_test::GameTest::field_value> reset_matrix_and(
+      uint32_t d, std::vector<port_test::GameTest::field_value> more) {
+    std::vector<port_test::GameTest::field_value> out{
+        {24, 2, d}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, d}, {34, 2, 0}, {36, 2, 0},
+        {38, 2, 0}, {40, 2, d}, {42, 2, 0}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}};
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  }
   // The end of a generator's frame: its hit volume (a copy of its position
   // in its frame, 40 up), hit record 0, then the draw list.
   static calls generator_tail() {
@@ -351,6 +362,19 @@ TEST_F(St00GimmicksTest, BarrierAndGeneratorSetUp) {
                                       {"RotMatrixY", {(c.sub & 0x60) << 5, kWork + 24}},
                                       {"rand", {}}});
     expect_calls(made);
+    // Released: the shown bits only. A generator: an eighth size, 32 up,
+    // 100 points, its examine record; the barrier: drawn translucent, its
+    // record, state 5. The hum counter from rand 5: 15.
+    if (c.released)
+      expect_effect(kWork, {{0, 1, 0x06}});
+    else if (barrier)
+      expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x46}, {8, 1, 5}, {10, 1, 0},
+                                                   {16, 4, 0x8011CD20}, {64, 4, 0x02808080},
+                                                   {72, 4, 15}}));
+    else
+      expect_effect(kWork, reset_matrix_and(512, {{0, 1, 0x06}, {8, 1, 1}, {9, 1, 0}, {10, 1, 100},
+                                                  {16, 4, 0x8011CD14}, {58, 2, 68},
+                                                  {64, 4, 0x808080}, {72, 4, 15}}));
     call(kBarrierInit, kWork);
     EXPECT_EQ(releases(), c.released ? 1u : 0u);
     if (c.released) continue;
@@ -384,6 +408,7 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
   poke16(kHitRecord0 + 8, 30);
   poke16(kHitRecord0 + 12, uint16_t(-40));
   expect_calls(calls{test(1565), sound(160)} + generator_tail());
+  expect_effect(kWork, {{10, 1, 0}, {64, 4, 0xFFFFFF}});  // all 100 points off, the flash
   call(kGenRun, kWork);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -395,6 +420,7 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
   const calls topples = calls{test(1565), {"ratan2", {30, 40}}, sound(162), flag_on(1544)} +
                         generator_tail();
   expect_calls(topples);
+  expect_effect(kWork, {{8, 1, 2}, {11, 1, 16}, {48, 4, uint32_t(-700)}, {64, 4, 0x808080}});
   call(kGenRun, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kWork + 48), uint32_t(-700));
@@ -417,6 +443,10 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
     poke16(kHitRecord0 + 14, c.undirected);
     expect_calls(c.undirected ? calls{test(1565), sound(162), flag_on(1544)} + generator_tail()
                               : topples);
+    // A hit of no damage counts the spark down (50 to 49).
+    std::vector<field_value> fields{{8, 1, 2}, {11, 1, 16}, {48, 4, c.fall}, {64, 4, 0x808080}};
+    if ((c.hit & 0xFFFFFF) == 0) fields.push_back({9, 1, 49});
+    expect_effect(kWork, fields);
     call(kGenRun, kWork);
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(peek32(kWork + 48), c.fall);
@@ -433,29 +463,34 @@ TEST_F(St00GimmicksTest, GeneratorSparksAndIsExaminedOnce) {
   poke8(kWork + 10, 100);
   poke32(kWork + 16, 0x8011CD14);
   const calls quiet = calls{test(1565)} + generator_tail();
-  for (int t = 0; t < 255; ++t) {
+  for (uint32_t t = 0; t < 255; ++t) {
     expect_calls(quiet);
+    expect_effect(kWork, {{9, 1, 255 - t}, {64, 4, 0x808080}});  // from 0, wrapping
     call(kGenRun, kWork);
   }
   EXPECT_TRUE(sounds().empty());
   rands = {8};
   expect_calls(calls{{"rand", {}}, sound(284)} + quiet);
+  expect_effect(kWork, {{9, 1, 18}, {64, 4, 0xFFC080}});  // rand 8: 18 frames to the next
   call(kGenRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{284});
   EXPECT_EQ(peek32(kWork + 64), 0xFFC080u);
   EXPECT_EQ(peek8(kWork + 9), 18u);
   expect_calls(quiet);
+  expect_effect(kWork, {{9, 1, 17}, {64, 4, 0x808080}});
   call(kGenRun, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
 
   poke32(kTalkTarget, kWork);
   expect_calls(calls{flag_on(1550)} + quiet);
+  expect_effect(kWork, {{9, 1, 16}, {16, 4, 0}});  // the examine record cleared
   call(kGenRun, kWork);
   EXPECT_EQ(flags.count(1550), 1u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek32(kWork + 16), 0u);
   flags.erase(1550);
   expect_calls(quiet);
+  expect_effect(kWork, {{9, 1, 15}});
   call(kGenRun, kWork);
   EXPECT_EQ(flags.count(1550), 0u);
 }
