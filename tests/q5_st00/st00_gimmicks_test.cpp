@@ -516,11 +516,19 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
                  {"RotMatrixY", {0, kWork + 24}},
                  {"ScaleMatrix", {kWork + 24, any_word}}};
   };
+  // Each frame resets the matrix (the turns are stand-ins) and counts +11
+  // down from 16; the last sets the pause's 8 and state 3.
+  const auto topple = [](uint32_t t) {
+    return reset_matrix_and(4096, t == 15 ? std::vector<field_value>{{8, 1, 3}, {11, 1, 8}}
+                                          : std::vector<field_value>{{11, 1, 15 - t}});
+  };
   expect_calls(tilt(0));
+  expect_effect(kWork, topple(0));
   call(kTopple, kWork);
   EXPECT_EQ(calls_of("SquareRoot0")[0].args[0], 0u);  // no tilt on the first frame
   for (int t = 0; t < 14; ++t) {
     expect_calls(tilt(t + 1));
+    expect_effect(kWork, topple(uint32_t(t + 1)));
     call(kTopple, kWork);
   }
   EXPECT_EQ(state(), 2u);
@@ -530,6 +538,7 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   // 128 along the fall.
   const expected_call alloc{"func_80031618", {}};
   expect_calls(tilt(15) + calls{alloc, alloc, alloc, {"rsin", {0}}, {"rcos", {0}}});
+  expect_effect(kWork, topple(15));
   call(kTopple, kWork);
   const int32_t c = 4096 - 16 * 15 * 15;
   EXPECT_EQ(calls_of("SquareRoot0").back().args[0], uint32_t(0x1000000 - c * c));
@@ -543,13 +552,16 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kFx + 0x48 + 28), peek_s16(kFx + 0x48 + 30),
                                   peek_s16(kFx + 0x48 + 32)}),
             (std::vector<int32_t>{36, 184, 332}));
-  for (int t = 0; t < 8; ++t) {
+  for (uint32_t k = 1; k <= 8; ++k) {
     expect_calls({});
+    expect_effect(kWork, k == 8 ? std::vector<field_value>{{8, 1, 4}, {11, 1, 0}}
+                                : std::vector<field_value>{{11, 1, 8 - k}});
     call(kPause, kWork);
   }
   EXPECT_EQ(state(), 4u);
   pool = {kFx};
   expect_calls({alloc, {"rsin", {0}}, {"rcos", {0}}});
+  expect_effect(kWork, {{8, 1, 9}});
   call(kBlast, kWork);
   EXPECT_EQ(peek16(kFx + 2), 0x8280u);
   EXPECT_EQ(peek8(kFx), 5u);
@@ -558,6 +570,7 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   EXPECT_EQ(state(), 9u);
   poke8(kWork + 8, 4);
   expect_calls({alloc});
+  expect_effect(kWork, {{8, 1, 9}});
   call(kBlast, kWork);  // a full pool: released all the same
   EXPECT_EQ(state(), 9u);
 }
@@ -574,13 +587,16 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   rands = {63};
   // Neither generator down: both flags tested, the bright colour's rand.
   const calls up{test(1544), test(1545), {"rand", {}}};
-  for (int t = 0; t < 24; ++t) {
+  // The hum counter counts on; the bright colour from rand 63, then 0.
+  for (uint32_t t = 0; t < 24; ++t) {
     expect_calls(up);
+    expect_effect(kWork, {{64, 4, t == 0 ? 63 * 0x10101 + 0x2404040u : 0x2404040u}, {72, 4, t + 1}});
     call(kFieldRun, kWork);
   }
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek32(kWork + 64), 0x2404040u);
   expect_calls(up + calls{sound(282)});
+  expect_effect(kWork, {{64, 4, 0x2404040}, {72, 4, 0}});
   call(kFieldRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{282});
   EXPECT_EQ(sound_places(), std::vector<uint32_t>{kWork + 56});
@@ -592,27 +608,34 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   // One down: 1545 found set, then whether both are (1544 is not).
   const calls one_down{test(1544), test(1545), test(1544), {"rand", {}}};
   expect_calls(one_down);
+  expect_effect(kWork, {{64, 4, 0x2000000u + 31 * 0x10101 + 0x101010}, {72, 4, 1}});
   call(kFieldRun, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x2000000u + 31 * 0x10101 + 0x101010);
-  for (int t = 1; t < 30; ++t) {
+  for (uint32_t t = 1; t < 30; ++t) {
     expect_calls(one_down);
+    expect_effect(kWork, {{64, 4, 0x2101010}, {72, 4, t + 1}});
     call(kFieldRun, kWork);
   }
   EXPECT_EQ(peek32(kWork + 64), 0x2101010u);
   EXPECT_TRUE(sounds().empty());
   expect_calls(one_down + calls{sound(283)});
+  expect_effect(kWork, {{64, 4, 0x2101010}, {72, 4, 0}});
   call(kFieldRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{283});
   EXPECT_EQ(state(), 5u);
 
   flags = {1544, 1545};
   expect_calls({test(1544), test(1544), test(1545), {"rand", {}}});
+  expect_effect(kWork, {{8, 1, 6}, {11, 1, 8}, {64, 4, 0x2101010}, {72, 4, 1}});
   call(kFieldRun, kWork);
   EXPECT_EQ(state(), 6u);
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   std::vector<uint32_t> colours;
-  for (int t = 0; t < 8; ++t) {
+  for (uint32_t t = 0; t < 8; ++t) {
     expect_calls({});
+    std::vector<field_value> fade{{11, 1, 7 - t}, {64, 4, (8 - t) * 0x80808 | 0x2000000}};
+    if (t == 7) fade.push_back({8, 1, 9});
+    expect_effect(kWork, fade);
     call(kFieldFade, kWork);
     colours.push_back(peek32(kWork + 64));
   }
@@ -653,6 +676,8 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   for (uint32_t i = 0; i < 16; ++i) shimmer.push_back({"func_8002D27C", {kHolder, 0x10000 + i, any_word}});
   shimmer = shimmer + times(25, {{"rand", {}}}) + calls{test(1544), test(1545), {"rand", {}}};
   expect_calls(shimmer);
+  // The shift by 2, the bright colour of rand 0, the hum counter.
+  expect_effect(kWork, {{10, 1, 2}, {64, 4, 0x2404040}, {72, 4, 1}});
   call(kFieldRun, kWork);  // nothing saved yet: the areas' bytes
   ASSERT_EQ(writes.size(), 16u);
   EXPECT_EQ(writes[0], (std::vector<uint32_t>{0x10000, 0xAD, 0xAB, 0xAD, 0xAB, 0xAD, 0xAB,
@@ -668,6 +693,12 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   for (uint32_t i = 0; i < 16; ++i) saves.push_back({"func_8002D22C", {kHolder, 0x10000 + i}});
   saves = saves + calls{{"func_80048C60", {kWork + 56}}, {"func_8003AC24", {any_word}}, {"rand", {}}};
   expect_calls(saves);
+  // The barrier's set-up with its cell: the cell's own word and the
+  // replacement record; the hum counter from rand 0.
+  expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x46}, {8, 1, 5}, {10, 1, 0},
+                                               {12, 4, kOwnRecord}, {16, 4, 0x8011CD20},
+                                               {44, 4, kNewRecord}, {64, 4, 0x02808080},
+                                               {68, 4, kCell}, {72, 4, 0}}));
   call(kBarrierInit, kWork);
   EXPECT_EQ(peek8(0x8012256C + 8 * 3 + 1), 31u);
   EXPECT_EQ(peek16(0x801225EC + 2 * 24), 124u);
@@ -678,8 +709,10 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   poke8(kWork + 10, 60);
   rands = std::deque<uint32_t>(25, 7);
   expect_calls(shimmer);
+  expect_effect(kWork, {{10, 1, 62}, {64, 4, 0x2404040}, {72, 4, 1}});
   call(kFieldRun, kWork);  // 62
   expect_calls(shimmer);
+  expect_effect(kWork, {{10, 1, 0}, {64, 4, 0x2404040}, {72, 4, 2}});
   call(kFieldRun, kWork);  // wraps to 0
   ASSERT_EQ(writes.size(), 32u);
   EXPECT_EQ(writes[2], (std::vector<uint32_t>{0x10002, 82, 21, 84, 23, 86, 25, 88, 27}));
