@@ -88,6 +88,7 @@ TEST_F(St00FxTest, FlickerEmitterAndItsColour) {
   poke32(kTints + 8, 0x010203);
   rands = {25, 37 << 8, 19 << 4};
   expect_calls(calls{kAlloc} + times(3, {kRand}));  // the jitter x, y, z
+  expect_effect(kEmitter, {{11, 1, 1}});  // the frame counted
   call(0x80116ED4, kEmitter);
   ASSERT_EQ(made, 1u);
   const uint32_t p = particle(0);
@@ -98,19 +99,27 @@ TEST_F(St00FxTest, FlickerEmitterAndItsColour) {
             (std::vector<int32_t>{95, 218, 309}));
   EXPECT_EQ(peek32(p + 20), 0x3D48002Eu);
   EXPECT_EQ(peek32(p + 24), 0x2E000000u);
-  for (int t = 0; t < 3; ++t) {
+  for (uint32_t t = 0; t < 3; ++t) {
     expect_calls({});
+    expect_effect(kEmitter, {{11, 1, t + 2}});
     call(0x80116ED4, kEmitter);
   }
   EXPECT_EQ(made, 1u);
   free_works = 0;
   expect_calls({kAlloc});
+  expect_effect(kEmitter, {{11, 1, 5}});  // counted with the pool full
   call(0x80116ED4, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 11), 5u);
 
   std::vector<uint32_t> colours;
-  for (int t = 0; t < 24; ++t) {
+  for (uint32_t t = 0; t < 24; ++t) {
     expect_calls({});
+    // 16 frames up by 8 tints of 0x010203, 8 down by 16; the life counted
+    // down from 24, the state on at its end.
+    const uint32_t up = t < 16 ? t + 1 : 16, down = t < 16 ? 0 : t - 15;
+    std::vector<field_value> life{{11, 1, 23 - t}, {24, 4, 0x2E000000u + 0x010203u * (8 * up - 16 * down)}};
+    if (t == 23) life.push_back({8, 1, 1});
+    expect_effect(p, life);
     call(0x801171CC, p);
     colours.push_back(peek32(p + 24));
   }
@@ -157,12 +166,16 @@ TEST_F(St00FxTest, FallEmitterRetriesOnAFullPool) {
   poke8(kEmitter + 15, 1);
   free_works = 0;
   expect_calls({kAlloc});
+  expect_effect(kEmitter, {});  // a retry: the frame is not counted
   call(0x80117368, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 9), 0u);
   free_works = 64;
-  for (int t = 0; t < 5; ++t) {
-    // A particle on frames 0 and 4, its x and z jitter.
+  for (uint32_t t = 0; t < 5; ++t) {
+    // A particle on frames 0 and 4, its x and z jitter; after the fifth
+    // frame the emitter leaves its kind table.
     expect_calls(t % 4 == 0 ? calls{kAlloc, kRand, kRand} : calls{});
+    expect_effect(kEmitter, t < 4 ? std::vector<field_value>{{9, 1, t + 1}}
+                                  : std::vector<field_value>{{8, 1, 1}, {9, 1, 5}, {13, 1, 1}});
     call(0x80117368, kEmitter);
   }
   EXPECT_EQ(made, 2u);
@@ -172,11 +185,13 @@ TEST_F(St00FxTest, FallEmitterRetriesOnAFullPool) {
   EXPECT_EQ(peek_s16(p + 36), 24);
   EXPECT_EQ(peek8(p + 34), 0x11u);
   expect_calls({});
+  expect_effect(p, {{10, 1, 2}, {30, 2, 30}, {34, 1, 0x22}});  // down 6, the next frame
   call(0x801174CC, p);
   EXPECT_EQ(peek8(p + 34), 0x22u);
   EXPECT_EQ(peek8(p + 8), 0u);
   EXPECT_EQ(peek_s16(p + 30), 24 + 6);
   expect_calls({});
+  expect_effect(p, {{8, 1, 1}, {10, 1, 3}, {30, 2, 36}, {34, 1, 0x33}});
   call(0x801174CC, p);  // entry 2 is the last before the end
   EXPECT_EQ(peek8(p + 34), 0x33u);
   EXPECT_EQ(peek8(p + 8), 1u);
