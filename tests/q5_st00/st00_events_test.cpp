@@ -93,10 +93,14 @@ class St00EventsTest : public st00_stage::St00Test {
   }
   void run(const scene& s) { call(s.entry, kEvent); }
   // A frame whose calls are stated.
-  void run(const scene& s, const calls& made) {
+  // The event state's fields the frame writes are stated with it (none:
+  // the state is left as it was).
+  void run(const scene& s, const calls& made, std::vector<field_value> state = {}) {
     expect_calls(made);
+    expect_effect(kEvent, state);
     call(s.entry, kEvent);
   }
+  static field_value step_is(uint32_t n) { return {4, 1, n}; }
   // The play step: the script step call, the camera path, the timers.
   static calls play(const scene& s) {
     return {{s.step_call, {kEvent}}, {"func_8001EC0C", {}}, {"func_8001F070", {}}};
@@ -148,7 +152,7 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
       run(s, {});
       EXPECT_EQ(step(), 0u) << "a fade runs";
       poke16(kFade, 0);
-      run(s, {});
+      run(s, {}, {step_is(1)});
       EXPECT_EQ(step(), 1u);
     }
     poke16(kFade, 0);
@@ -163,25 +167,26 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
     EXPECT_EQ(calls_of("func_8005D7C0").size(), s.clears_popups ? 2u : 0u);
     EXPECT_EQ(peek8(kPlayer), 0xFFu);
     hold = 1;
-    run(s, hold_try);
+    run(s, hold_try, {step_is(s.first_step + 1)});
     EXPECT_EQ(step(), s.first_step + 1);
     EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{kPlayer, kPlayer, kPlayer}));
     EXPECT_EQ(peek8(kPlayer), s.hides ? 0xFCu : 0xFFu);
     EXPECT_TRUE(calls_of("func_8001D58C").empty());
-    run(s, {{"func_8001B33C", {}}, {"func_8001D58C", {s.file}}});
+    run(s, {{"func_8001B33C", {}}, {"func_8001D58C", {s.file}}}, {step_is(s.first_step + 2)});
     EXPECT_EQ(calls_of("func_8001B33C").size(), 1u);
     EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{s.file});
     read_done = 0;
     run(s, {{"func_8001D878", {}}});
     EXPECT_EQ(step(), s.first_step + 2) << "the CD has not reported";
     read_done = 1;
-    run(s, {{"func_8001D878", {}}});
+    run(s, {{"func_8001D878", {}}}, {step_is(s.first_step + 3), {12, 4, s.countdown}});
     EXPECT_EQ(step(), s.first_step + 3);
     EXPECT_EQ(peek32(kEvent + 12), s.countdown);
-    for (uint32_t n = 1; n < s.countdown; ++n) run(s, {});
+    for (uint32_t n = 1; n < s.countdown; ++n) run(s, {}, {{12, 4, s.countdown - n}});
     EXPECT_EQ(step(), s.first_step + 3);
     EXPECT_TRUE(calls_of("func_80017C30").empty());
-    run(s, s.fades_in ? calls{{"func_80017C30", {2}}} : calls{});
+    run(s, s.fades_in ? calls{{"func_80017C30", {2}}} : calls{},
+        {step_is(s.first_step + 4), {12, 4, 0}});
     EXPECT_EQ(step(), s.first_step + 4);
     EXPECT_EQ(peek32(kEvent + 12), 0u);
     EXPECT_EQ(args_of("func_80017C30"), s.fades_in ? std::vector<uint32_t>{2} : std::vector<uint32_t>{});
@@ -192,9 +197,10 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
     // The defeat goes on in the same call to its end test (no fade, cut 0:
     // the skip asked) and its first play step.
     if (s.entry == kDefeat)
-      run(s, operator_plus({{s.setup, {kEvent}}, {"func_8001DE84", {}}}, play(s)));
+      run(s, operator_plus({{s.setup, {kEvent}}, {"func_8001DE84", {}}}, play(s)),
+          {step_is(5), {10, 2, 0}, {12, 4, 0}, {164, 4, s.script}});
     else
-      run(s, {{s.setup, {kEvent}}});
+      run(s, {{s.setup, {kEvent}}}, {step_is(6), {164, 4, s.script}});
     EXPECT_EQ(peek32(kEvent + 164), s.script) << "the set-up's script";
     if (s.entry == kDefeat) {
       EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep}));
@@ -263,7 +269,8 @@ TEST_F(St00EventsTest, TheEndTestsStartTheFadeOut) {
         if (asks) test.push_back({"func_8001DE84", {}});
       }
       if (c.ends) test.push_back({"func_80017C30", {10}});
-      run(s, s.entry == kOpening ? operator_plus(play(s), test) : operator_plus(test, play(s)));
+      run(s, s.entry == kOpening ? operator_plus(play(s), test) : operator_plus(test, play(s)),
+          c.ends ? std::vector<field_value>{step_is(s.leave_step)} : std::vector<field_value>{});
       EXPECT_EQ(step(), c.ends ? s.leave_step : s.leave_step - 1);
       EXPECT_EQ(args_of("func_80017C30"), c.ends ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
       EXPECT_EQ(peek8(kRequest + 20), 0xAAu) << "no request while the fade runs";
@@ -285,7 +292,7 @@ TEST_F(St00EventsTest, TheClosingAsksForASkipBeforeTestingTheCut) {
     calls test;
     if (s.entry == kClosing) test.push_back({"func_8001DE84", {}});
     test.push_back({"func_80017C30", {10}});
-    run(s, operator_plus(test, play(s)));
+    run(s, operator_plus(test, play(s)), {step_is(s.leave_step)});
     EXPECT_EQ(step(), s.leave_step);
     EXPECT_EQ(calls_of("func_8001DE84").size(), s.entry == kClosing ? 1u : 0u);
   }
@@ -340,7 +347,7 @@ TEST_F(St00EventsTest, TheRequestFollowsTheFadeOut) {
     EXPECT_EQ(called(), std::vector<uint32_t>{kScriptStep}) << "played in the fade";
     EXPECT_EQ(peek8(kRequest + 20), 0xAAu);
     poke16(kFade, 0);
-    run(s, operator_plus(play(s), c.end_calls));
+    run(s, operator_plus(play(s), c.end_calls), {{0, 1, 0}});  // the event ended
     EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep, kScriptStep})) << "played once more";
     EXPECT_EQ(bytes(kRequest + 8, 18), c.request);
     EXPECT_EQ(peek8(kRequest + 20), 2u);
@@ -379,7 +386,7 @@ TEST_F(St00EventsTest, TheOpeningDrawsItsTintInItsPlaySteps) {
     // (its draw mode: texture page mode 2 x 32 + 15; where in the frame's
     // primitives it lies is the drawing's).
     if (at == 5)
-      run(kScenes[0], {{0x80100EFCu, {kEvent}}});
+      run(kScenes[0], {{0x80100EFCu, {kEvent}}}, {step_is(6), {164, 4, 0x8011B2E8}});
     else
       run(kScenes[0], operator_plus(play(kScenes[0]),
                                     {{"SetDrawMode", {port_test::any_word, 0, 0, 2 * 32 + 15}}}));
