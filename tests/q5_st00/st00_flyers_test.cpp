@@ -151,12 +151,28 @@ TEST_F(St00FlyersTest, CirclerEdgeRecords) {
     put_record(0, c.rec);
     poke8(kWork + 8, 0);
     expect_calls(circler_init_calls());
+    // The record's start at (0, -100, 0), heading 512, speed 64, and its
+    // turn, amplitude and period.
+    const uint32_t turn = uint32_t(c.rec[5]), amp = uint32_t(c.rec[6]), period = uint32_t(c.rec[7]);
+    expect_effect(kWork, {{0, 1, 3},         {8, 1, 1},          {20, 2, 0},
+                          {22, 2, 0xFF9C},   {24, 2, 0},         {28, 4, 0},
+                          {32, 4, uint32_t(-100 * 65536)},       {36, 4, 0},
+                          {68, 2, 64},       {70, 4, 0},         {86, 2, 512},
+                          {344, 2, 512},     {346, 2, 512},      {348, 2, 512},
+                          {350, 2, 0x4210},  {472, 2, turn},     {474, 2, 0xFF9C},
+                          {480, 2, 0},       {482, 2, period},   {484, 2, uint32_t(c.step)},
+                          {486, 2, amp}});
     call(kCirclerMain, kWork);
     EXPECT_EQ(peek_s16(kWork + 484), c.step);
     sine = 2048;
     std::vector<int32_t> phases;
     for (int i = 0; i < 2; ++i) {
       expect_calls(circler_step_calls(64, uint32_t(i * c.step)));
+      // Turned by the record's turn; the height half the amplitude above
+      // the base (the sine a half); the phase on (kept at 0 for period 0).
+      expect_effect(kWork, {{22, 2, uint32_t(uint16_t(c.y))},
+                            {86, 2, (512 + turn * uint32_t(i + 1)) & 0xFFF},
+                            {480, 2, uint32_t(c.phases[size_t(i)])}});
       call(kCirclerStep, kWork);
       phases.push_back(peek_s16(kWork + 480));
     }
