@@ -51,6 +51,19 @@ class St00EmergerTest : public st00_stage::St00Test {
     expect_calls({{"func_8002F9C4", {kWork, 0}},
                   {"func_80036478", {kWork + 876, 0, uint32_t(-96)}},
                   {"func_800322A8", {kWork, 0, 0}}});
+    // Flat (depth 0) at full width and height, drawn, waiting in mode 1
+    // with the class record's 20 points, flags 44, the counters and hit
+    // word cleared, the animation table, 255 in +255.
+    std::vector<field_value> set_up{
+        {0, 1, uint32_t(peek8(kWork) | 2)}, {8, 4, 1},          {16, 4, 0},
+        {84, 2, 0},                         {88, 2, 0},         {100, 4, 0},
+        {110, 2, 20},                       {120, 4, 0x8011C014}, {176, 2, 20},
+        {178, 2, 20},                       {255, 1, 255},      {344, 2, 512},
+        {346, 2, 512},                      {348, 2, 512},      {350, 2, 0x4210},
+        {840, 2, 44},                       {844, 4, 0},        {848, 4, 0},
+        {860, 4, 0},                        {864, 4, 0},        {892, 4, 4096},
+        {896, 4, 4096},                     {900, 4, 0}};
+    expect_effect(kWork, set_up);
     call(kInit, kWork);
   }
   // A frame's own calls: the random word, the mode's routine, the
@@ -100,6 +113,10 @@ TEST_F(St00EmergerTest, TheFrameScalesTheDepthAndRegistersAHarmlessVolume) {
   poke8(kWork + 9, 0);
   poke32(kWork + 128, 999999);
   expect_calls(frame_calls());
+  // The wait's first step, the random word, the volume's place (the
+  // joint's copy), the hit word cleared.
+  expect_effect(kWork, {{10, 1, 1}, {842, 2, 0x4321}, {852, 2, 7}, {854, 2, 8}, {856, 2, 9},
+                        {858, 2, 0}, {860, 4, 0}});
   call(kMain, kWork);
   EXPECT_EQ(peek16(kWork + 842), 0x4321u);
   const auto scales = calls_of("ScaleMatrix");
@@ -140,6 +157,11 @@ TEST_F(St00EmergerTest, TheFrameRunsOnOrStartsItsAnimation) {
     poke8(kWork + 172, 3);
     import_calls.clear();
     expect_calls(frame_calls(c.ticks ? -1 : 0));
+    // The animation number kept as the previous; the wait's first step
+    // lays it flat (animation 0).
+    expect_effect(kWork, c.step == 0 ? std::vector<field_value>{{10, 1, 1}, {172, 1, 0}, {173, 1, 3},
+                                                                {842, 2, 0x4321}}
+                                     : std::vector<field_value>{{173, 1, 3}, {842, 2, 0x4321}});
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
@@ -206,6 +228,17 @@ TEST_F(St00EmergerTest, ItsDamageStepSoundsEveryHitAndCountsOnlyHurtingKinds) {
     std::vector<port_test::expected_call> calls;
     if (c.sounds) calls.push_back({"Sound_call2", {163, any_word}});
     expect_calls(calls);
+    // A hurting kind: the points before the hit kept, the points, the
+    // flash; the last one enters sub-state 1 with the hits off.
+    std::vector<field_value> hit;
+    if (c.colour == 0x7FFF)
+      hit = {{110, 2, uint32_t(c.hit_points)}, {178, 2, 20}, {350, 2, 0x7FFF}};
+    if (c.sub_state == 1) {
+      hit.push_back({9, 1, 1});
+      hit.push_back({10, 2, 0});
+      hit.push_back({840, 2, c.flags});
+    }
+    expect_effect(kWork, hit);
     call(kDamage, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.hit_points);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
