@@ -124,6 +124,8 @@ class St00CastTest : public st00_stage::St00Test {
     }
     poke16(at, 0x00FF);
   }
+  // The frame record the start's stand-in shows for animation n.
+  static field_value shows_anim(uint32_t n) { return {152, 4, kAnimFrames + 8 * n}; }
   // Animation n started at frame 0.
   static expected_call start(uint32_t n) { return {"func_800322A8", {kWork, n, 0}}; }
   // Cell n shown on a channel's parts: its offset in the grid of 42 x 51
@@ -205,6 +207,11 @@ TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
     calls made;
     for (uint32_t n : c.anims) made.push_back(start(n));
     expect_calls(made);
+    // The step, the started animation's first frame, the byte set.
+    std::vector<field_value> fields{{10, 1, c.step_after}};
+    if (!c.anims.empty()) fields.push_back(shows_anim(c.anims.back()));
+    if (c.byte != 0) fields.push_back({c.byte, 1, c.value});
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(anims(), c.anims);
@@ -247,6 +254,10 @@ TEST_F(St00CastTest, SlidesMoveAndStepOnTheirMarker) {
     poke8(kWork + 10, 0);
     mark(c.marker);
     expect_calls({});
+    expect_effect(kWork, {{10, 1, c.steps ? 1u : 0u},
+                          {28, 4, uint32_t(0x01000000 + c.dx)},
+                          {32, 4, uint32_t(0x02000000 + c.dy)},
+                          {36, 4, uint32_t(0x03000000 + c.dz)}});
     call(c.entry, kWork);
     EXPECT_EQ(peek_s32(kWork + 28), 0x01000000 + c.dx);
     EXPECT_EQ(peek_s32(kWork + 32), 0x02000000 + c.dy);
@@ -307,8 +318,10 @@ TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
 // the x slide moves on its last call too.
 TEST_F(St00CastTest, CountdownsEndOnTheCallThatSeesOne) {
   poke8(kWork + 12, 2);
-  for (int t = 0; t < 3; ++t) {
+  for (uint32_t t = 0; t < 3; ++t) {
     expect_calls({});
+    // 2, 1, then from 0 the wrap to 255; the step on the call that saw 1.
+    expect_effect(kWork, {{10, 1, t == 0 ? 0u : 1u}, {12, 1, t == 2 ? 255u : 1 - t}});
     call(0x8010CB7C, kWork);
     if (t == 0) EXPECT_EQ(step(), 0u);
     if (t == 1) {
@@ -323,6 +336,7 @@ TEST_F(St00CastTest, CountdownsEndOnTheCallThatSeesOne) {
   poke8(kSlot3 + 9, 4);
   poke8(kSlot3 + 10, 3);
   expect_calls({start(19)});
+  expect_effect(kWork, {{10, 1, 2}, {13, 1, 0}, shows_anim(19)});
   call(0x8010CC88, kWork);
   EXPECT_EQ(peek8(kSlot3 + 9), 0u);
   EXPECT_EQ(peek8(kSlot3 + 10), 0u);
@@ -331,8 +345,12 @@ TEST_F(St00CastTest, CountdownsEndOnTheCallThatSeesOne) {
 
   poke32(kWork + 28, 0);
   poke8(kWork + 13, 2);
-  for (int t = 0; t < 2; ++t) {
+  for (uint32_t t = 0; t < 2; ++t) {
     expect_calls({});
+    // The x slide on each call, the last one's step too.
+    std::vector<field_value> fields{{13, 1, 1 - t}, {28, 4, uint32_t(-int32_t(t + 1) * 0x1B3BE)}};
+    if (t == 1) fields.push_back({10, 1, 3});
+    expect_effect(kWork, fields);
     call(0x8010D144, kWork);
   }
   EXPECT_EQ(peek_s32(kWork + 28), -2 * 0x1B3BE);
@@ -346,12 +364,14 @@ TEST_F(St00CastTest, Slot3CueOnFiftyThenStepOnSixtyOne) {
   poke8(kSlot3 + 10, 5);
   mark(50);
   expect_calls({});
+  expect_effect(kWork, {});  // only slot 3's work
   call(0x8010CA64, kWork);
   EXPECT_EQ(peek8(kSlot3 + 9), 1u);
   EXPECT_EQ(peek8(kSlot3 + 10), 0u);
   EXPECT_EQ(step(), 0u);
   mark(61);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}});
   call(0x8010CA64, kWork);
   EXPECT_EQ(step(), 1u);
 }
@@ -362,6 +382,7 @@ TEST_F(St00CastTest, Slot3CueOnFiftyThenStepOnSixtyOne) {
 TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
   // The pair's dispatcher: the start at step 0, the wait at step 1.
   expect_calls({{0x8010CF0Cu, {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, shows_anim(23), {264, 1, 20}, {276, 1, 21}});
   call(0x8010CFF8, kWork);
   EXPECT_EQ(anims(), std::vector<uint32_t>{23});
   EXPECT_EQ(peek8(kWork + 276), 21u);
@@ -372,10 +393,11 @@ TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
   poke8(kSlot1 + 10, 6);
   poke8(kSlot15 + 10, 6);
   mark(120);
-  expect_calls({{0x8010CF60u, {kWork}}});
-  call(0x8010CFF8, kWork);
-  expect_calls({{0x8010CF60u, {kWork}}});
-  call(0x8010CFF8, kWork);  // the marker lasts two ticks
+  for (int t = 0; t < 2; ++t) {  // the marker lasts two ticks
+    expect_calls({{0x8010CF60u, {kWork}}});
+    expect_effect(kWork, {});  // the cues and the glow's release act on other works
+    call(0x8010CFF8, kWork);
+  }
   EXPECT_EQ(peek8(kSlot1 + 9), 1u);
   EXPECT_EQ(peek8(kSlot15 + 9), 1u);
   EXPECT_EQ(peek8(kSlot1 + 10), 6u);
@@ -384,12 +406,12 @@ TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
   EXPECT_EQ(calls_of("func_80031988")[0].args[0], kGlow);
   EXPECT_EQ(peek32(kCastTable + 4 * 16), 0u);
 
-  mark(127);
-  expect_calls({start(24)});
-  call(0x8010CF60, kWork);
-  mark(127);
-  expect_calls({start(24)});
-  call(0x8010CF60, kWork);
+  for (int t = 0; t < 2; ++t) {
+    mark(127);
+    expect_calls({start(24)});
+    expect_effect(kWork, {shows_anim(24)});  // restarted, no step
+    call(0x8010CF60, kWork);
+  }
   EXPECT_EQ(anims(), (std::vector<uint32_t>{24, 24}));
   EXPECT_EQ(step(), 1u);
 }
@@ -399,13 +421,16 @@ TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
 TEST_F(St00CastTest, StartsThatCueSlot1) {
   poke8(kSlot1 + 10, 4);
   expect_calls({start(25)});
+  expect_effect(kWork, {{10, 1, 1}, shows_anim(25)});
   call(0x8010D038, kWork);
   expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010D038, kWork);
   EXPECT_EQ(anims(), std::vector<uint32_t>{25});
   EXPECT_EQ(peek8(kSlot1 + 9), 2u);
   EXPECT_EQ(step(), 1u);
   expect_calls({start(30)});
+  expect_effect(kWork, {{10, 1, 2}, shows_anim(30)});
   call(0x8010D538, kWork);
   EXPECT_EQ(anims(), (std::vector<uint32_t>{25, 30}));
   EXPECT_EQ(peek8(kSlot1 + 9), 3u);
@@ -420,11 +445,14 @@ TEST_F(St00CastTest, EmptySlotsAreSkipped) {
   poke32(kCastTable + 4 * 16, 0);
   mark(50);
   expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010CA64, kWork);
   mark(120);
   expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010CF60, kWork);
   expect_calls({start(30)});
+  expect_effect(kWork, {{10, 1, 1}, shows_anim(30)});
   call(0x8010D538, kWork);
   EXPECT_TRUE(calls_of("func_80031988").empty());
 }
@@ -441,6 +469,7 @@ TEST_F(St00CastTest, DispatchSoundTestsTheMarkerAfterTheStep) {
   const expected_call nothing{0x8010D184u, {kWork}};
   const expected_call sound144{"Sound_call", {144, 0, 100}}, sound145{"Sound_call", {145, 0, 100}};
   expect_calls({{0x8010CDE4u, {kWork}}, sound144});
+  expect_effect(kWork, {{10, 1, 1}, shows_anim(21)});
   call(0x8010CE40, kWork);  // starts 21, whose first frame is marked 22
   mark(2);
   expect_calls({nothing, sound144});
@@ -683,6 +712,10 @@ TEST_F(St00CastTest, SetUpFrameTakesNoCue) {
   poke16(kWork + 22, 200);
   poke16(kWork + 24, 300);
   expect_calls({{"func_8002F9C4", {kWork, 0}}, start(0)});
+  // Drawn, mode 1, facing 2213, scale 512 (the colour left), +120 cleared,
+  // animation 0's first frame.
+  expect_effect(kWork, {{0, 1, 0x03}, {8, 1, 1}, {86, 2, 2213}, {120, 4, 0}, shows_anim(0),
+                        {344, 2, 512}, {346, 2, 512}, {348, 2, 512}});
   call(kCast1Main, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -734,6 +767,8 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
     made.push_back({"func_8002C8CC", {kWork, 50, 683, 0}});
     if (hold == 0) made = made + show(kPartsA, 3);
     expect_calls(made);
+    // The position from 16.16 by the conversion's stand-in.
+    expect_effect(kWork, {{20, 2, 11}, {22, 2, 21}, {24, 2, 31}});
     call(kCast1Main, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kStateRoutine);
@@ -759,6 +794,7 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
                 {"func_80030150", {kWork + 28, kWork + 20}},
                 {"func_80032488", {kWork}},
                 {"func_8002C8CC", {kWork, 50, 683, 0}}});
+  expect_effect(kWork, {{20, 2, 0x21}, {22, 2, 0x22}, {24, 2, 0x23}});
   call(0x8010D7A4, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kStateRoutine);
