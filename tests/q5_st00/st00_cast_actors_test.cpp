@@ -62,6 +62,13 @@ class St00CastActorsTest : public st00_stage::St00Test {
   static expected_call shadow400() { return {"func_8002C8CC", {kWork, 400, 512, 0}}; }
   static expected_call walk(int32_t s) { return {"func_8002FEA4", {kWork, uint32_t(s), 0, 0}}; }
   static expected_call sound(uint32_t id) { return {"Sound_call", {id, 0, 100}}; }
+  static field_value shows_anim(uint32_t n) { return {152, 4, kAnimFrames + 8 * n}; }
+  // A set-up's common fields: drawn (`flags`), mode 1, scale 512 and the
+  // colour, +120 cleared, animation 0's first frame.
+  static std::vector<field_value> set_up(uint32_t flags, uint32_t colour) {
+    return {{0, 1, flags},  {8, 1, 1},     {120, 4, 0},   shows_anim(0),
+            {344, 2, 512},  {346, 2, 512}, {348, 2, 512}, {350, 2, colour}};
+  }
   void mark(uint32_t v) {
     poke8(kMarkedFrame, v);
     poke32(kWork + 152, kMarkedFrame);
@@ -102,6 +109,7 @@ class St00CastActorsTest : public st00_stage::St00Test {
 // there; a fade begun at 0x4210 steps on past it.
 TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   expect_calls({bind(), start(0)});
+  expect_effect(kWork, set_up(0x02, 0x2108));  // the drawn bit on a clear flags byte
   call(kCast2Main, kWork);  // the set-up dims it
   EXPECT_EQ(peek16(kWork + 350), 0x2108u);
   running(kCast2States, kEmpty2);
@@ -144,6 +152,7 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   poke32(kWork + 120, 0x55);
   poke16(kWork + 20, 7);
   expect_calls({bind(), start(0)});
+  expect_effect(kWork, set_up(0x03, 0x2108));
   call(kCast2Main, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -165,6 +174,7 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   poke16(kPlayer + 20, 0x4444);
   import_calls.clear();
   expect_calls({bind(), start(0)});
+  expect_effect(kWork, set_up(0x03, 0x2108));
   call(0x8010DBF0, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -265,6 +275,19 @@ TEST_F(St00CastActorsTest, MovingRoutinesOnAndOffTheirMarkers) {
     if (!pos_first && c.conversions) made.push_back(pos());
     for (uint32_t n : c.sounds) made.push_back(sound(n));
     expect_calls(made);
+    // The 16.16 moves, the step, the started animation, the halfword
+    // position where the routine converts it (the walks are stand-ins).
+    std::vector<field_value> fields{{10, 1, c.step_after},
+                                    {28, 4, uint32_t(0x01000000 + c.dx)},
+                                    {32, 4, uint32_t(0x02000000 + c.dy)},
+                                    {36, 4, uint32_t(0x03000000 + c.dz)}};
+    if (!c.anims.empty()) fields.push_back(shows_anim(c.anims.back()));
+    if (c.conversions) {
+      fields.push_back({20, 2, uint32_t((0x01000000 + c.dx) >> 16)});
+      fields.push_back({22, 2, uint32_t((0x02000000 + c.dy) >> 16)});
+      fields.push_back({24, 2, uint32_t((0x03000000 + c.dz) >> 16)});
+    }
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     EXPECT_EQ(peek_s32(kWork + 28), 0x01000000 + c.dx);
     EXPECT_EQ(peek_s32(kWork + 32), 0x02000000 + c.dy);
@@ -481,6 +504,7 @@ TEST_F(St00CastActorsTest, Cast3SetUpAtItsOwnEntry) {
   poke32(0x801224A0, 0x80120F00);
   poke32(0x801224A4, 0x80120F40);
   expect_calls({bind(), start(0)});
+  expect_effect(kWork, set_up(0x03, 0x4210));
   call(0x8010E928, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -516,6 +540,14 @@ TEST_F(St00CastActorsTest, Casts4And5SetUp) {
     poke32(kWork + 136, kModel);
     position16(0x0ABC0000, 0x0DEF0000, 0x01230000);
     expect_calls({bind(), start(0)});
+    // Cast 4 on its spot (512.0, -7169.0, 768.0), bound but not drawn.
+    std::vector<field_value> fields = set_up(c.flags, c.colour);
+    for (const field_value f : std::vector<field_value>{{259, 1, 0}, {263, 1, 255}, {267, 1, 255}, {296, 1, 13}})
+      fields.push_back(f);
+    if (c.x == 0x02000000)
+      for (const field_value f : std::vector<field_value>{{28, 4, 0x02000000}, {32, 4, 0xE3FF0000}, {36, 4, 0x03000000}})
+        fields.push_back(f);
+    expect_effect(kWork, fields);
     call(c.main, kWork);
     EXPECT_EQ(peek8(kWork), c.flags);
     EXPECT_EQ(peek8(kWork + 8), 1u);
