@@ -14,12 +14,9 @@
 namespace st00_cast_test {
 
 using port_test::expected_call;
-using calls = std::vector<expected_call>;
+using st00_stage::calls;
 
-calls operator+(calls a, const calls& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using st00_stage::operator+;
 
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kAnimFrames = 0x801E9000;  // animation n's first frame record at + 8 n

@@ -13,21 +13,14 @@ namespace st00_fx_test {
 
 using port_test::any_word;
 using port_test::expected_call;
-using calls = std::vector<expected_call>;
+using st00_stage::calls;
 
 // The 72-byte pool's allocation and the random words, as the effects call
 // them.
 const expected_call kAlloc{"func_80031618", {}};
 const expected_call kRand{"rand", {}};
-calls operator+(calls a, const calls& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-calls times(int n, const calls& c) {
-  calls out;
-  for (int i = 0; i < n; ++i) out = out + c;
-  return out;
-}
+using st00_stage::operator+;
+using st00_stage::times;
 // A burst of 24 row particles with `free` works to hand out: each made one
 // takes five random words, a missing one none.
 calls burst(int free) {

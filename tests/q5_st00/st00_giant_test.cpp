@@ -14,12 +14,9 @@ namespace st00_giant_test {
 
 using port_test::any_word;
 using port_test::expected_call;
-using calls = std::vector<expected_call>;
+using st00_stage::calls;
 
-calls operator+(calls a, const calls& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using st00_stage::operator+;
 
 constexpr uint32_t kInit = 0x801078B8, kApproach = 0x80107FAC, kPatrol = 0x80108220,
                    kRush = 0x801084D4, kStagger = 0x80109038, kWait = 0x8010A2D4;

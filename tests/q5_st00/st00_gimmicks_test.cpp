@@ -16,17 +16,10 @@ namespace st00_gimmicks_test {
 
 using port_test::any_word;
 using port_test::expected_call;
-using calls = std::vector<expected_call>;
+using st00_stage::calls;
 
-calls operator+(calls a, const calls& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-calls times(int n, const calls& c) {
-  calls out;
-  for (int i = 0; i < n; ++i) out = out + c;
-  return out;
-}
+using st00_stage::operator+;
+using st00_stage::times;
 
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kFx = 0x801E9000;

@@ -15,16 +15,13 @@
 namespace st00_scenes_test {
 
 using port_test::expected_call;
-using calls = std::vector<expected_call>;
+using st00_stage::calls;
 
 const expected_call kAlloc72{"func_80031618", {}};
 const expected_call kRand{"rand", {}};
 // The event camera at the origin and on.
 const expected_call kCameraAtOrigin{"func_8001E6C0", {0, 0, 0}};
-calls operator+(calls a, const calls& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using st00_stage::operator+;
 
 constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kCastTable = 0x800C4C6C;
