@@ -389,6 +389,13 @@ TEST_F(St00GiantTest, TheRushEndsOnItsTimeAHitOnThePlayerOrAPlayerInReach) {
     poke32(kGiant + 1268, c.hit);
     poke32(kGiant + 128, c.dist);
     expect_calls(c.finished ? calls{} : rush_run(false));
+    // The timer counted; finished: the flag; else 512 forward (32 units,
+    // by the move's stand-in) on the ground at 0.
+    if (c.finished)
+      expect_effect(kGiant, {{1248, 2, 1}, {1252, 2, uint32_t(uint16_t(c.time - 1))}});
+    else
+      expect_effect(kGiant, {{22, 2, 0}, {24, 2, 32}, {32, 4, 0}, {36, 4, 32u << 16},
+                             {1252, 2, uint32_t(uint16_t(c.time - 1))}});
     call(kRush, kGiant);
     EXPECT_EQ(peek16(kGiant + 1248) & 1, c.finished ? 1u : 0u);
     EXPECT_EQ(peek_s16(kGiant + 1252), c.time - 1);
@@ -642,6 +649,19 @@ TEST_F(St00GiantTest, TheDormantGiantWakesInATriggerBoxAndWalksItsPath) {
     sub_state(14, 0);
     player_at(c.px, c.pz);
     expect_calls({});
+    // Step 0: animation 0, step 1, no attack power; woken: animation 2,
+    // sub-state 9 at step 1 on its path, the walk's timer, no stagger.
+    expect_effect(kGiant, {{9, 1, c.woken ? 9u : 14u},
+                           {10, 1, 1},
+                           {24, 2, uint32_t(c.z)},
+                           {36, 4, uint32_t(c.z) << 16},
+                           {86, 2, uint32_t(uint16_t(c.heading))},
+                           {172, 1, c.woken ? 2u : 0u},
+                           {1248, 2, c.woken ? 0x1Au : 0x1Eu},
+                           {1252, 2, c.woken ? 32u : 0u},
+                           {1256, 2, 0},
+                           {1310, 2, uint32_t(c.points)},
+                           {1312, 4, c.path}});
     call(kWait, kGiant);
     EXPECT_EQ(peek8(kGiant + 9), c.woken ? 9u : 14u);
     EXPECT_EQ(peek8(kGiant + 10), 1u);
