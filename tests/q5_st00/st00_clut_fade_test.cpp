@@ -128,9 +128,14 @@ TEST_F(St00ClutFadeTest, SubtypeOneRewindsAtColumn0x70) {
     poke8(kWork + 3, sub);
     poke32(kScripts + 4 * sub, kOther);
     put_words(kOther, {0x00020170, 0x00020100});
+    // From entry 0 (column 0x70) on to entry 1 (column 0), 2 steps.
+    expect_effect(kWork, {{8, 1, 1}, {12, 1, 2}, {13, 1, 0}, {20, 4, kClut + 512 + 2 * 0x70},
+                          {24, 4, kRowA}, {28, 4, kOther}, {32, 4, kOther + 4}});
     call(kSetUp, kWork);
     poke32(kWork + 32, kOther);
     poke32(kWork + 28, kScript);  // the rewind puts the first entry back
+    expect_effect(kWork, sub == 1 ? std::vector<field_value>{{8, 1, 2}, {13, 1, 1}, {28, 4, kOther}}
+                                  : std::vector<field_value>{{13, 1, 1}});
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 8), sub == 1 ? 2u : 1u);
     EXPECT_EQ(peek32(kWork + 28), sub == 1 ? kOther : kScript);
@@ -159,14 +164,18 @@ TEST_F(St00ClutFadeTest, EachSubtypeFadesItsOwnSlot) {
 // their first frame.
 TEST_F(St00ClutFadeTest, ZeroStepFadeShowsItsStart) {
   script({{0, 1, 0, 0}, {16, 1, 0, 0}, {0, 1, 200, 0}, {16, 1, 3, 0xFF}});
+  fade_effect(0, kRowA, kRowB, kScript + 4);
   call(kSetUp, kWork);  // 0 steps: steps on to entry 1 at once
   poke8(kWork + 13, 0);
   poke8(kWork + 12, 0);
+  expect_effect(kWork, {});  // the slot's colours only
   call(0x80119580, kWork);
   EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{31, 0, 31, 1}));
   fill(kWork + 12, 2, 0);
   poke32(kWork + 32, kScript + 8);  // 200 steps: -56
   poke8(kWork + 12, 200);
+  // -56 steps: the step at once, on to entry 3 (B to B, 3 steps).
+  expect_effect(kWork, {{12, 1, 3}, {13, 1, 0}, {20, 4, kRowB}, {24, 4, kRowB}, {32, 4, kScript + 12}});
   call(kRun, kWork);
   EXPECT_EQ(peek32(kWork + 32), kScript + 12);
 }
@@ -177,15 +186,21 @@ TEST_F(St00ClutFadeTest, ZeroStepFadeShowsItsStart) {
 TEST_F(St00ClutFadeTest, ReleasesOnlyAtSetUp) {
   script({{0, 1, 0, 0xFF}});
   expect_calls({{"func_80031988", {kWork}}});
+  // The first entry's step ends the script (the release is a stand-in).
+  expect_effect(kWork, {{8, 1, 1}, {12, 1, 0}, {13, 1, 0}, {20, 4, kRowA}, {24, 4, kRowA},
+                        {28, 4, kScript}, {32, 4, kScript}});
   call(kSetUp, kWork);
   EXPECT_EQ(calls_of("func_80031988").size(), 1u);
 
   import_calls.clear();
   fill(kWork, 72, 0);
   script({{0, 1, 1, 0}, {16, 1, 0, 0xFF}});
+  fade_effect(0, kRowA, kRowB, kScript + 4);
   call(kSetUp, kWork);
   for (int t = 0; t < 5; ++t) {
     poke16(kDest, 0);
+    // The held entry taken again: B to B, the counter back to 0.
+    expect_effect(kWork, {{12, 1, 0}, {13, 1, 0}, {20, 4, kRowB}, {24, 4, kRowB}, {32, 4, kScript + 4}});
     call(kFrame, kWork);
     EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1})) << t;
   }
@@ -201,10 +216,12 @@ TEST_F(St00ClutFadeTest, EventWorkFormUsesItsTables) {
   script({{0, 1, 2, 0}, {16, 1, 2, 0xFF}});
   answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
   expect_calls({{0x8011983Cu, {kWork}}});
+  fade_effect(2, kRowA, kRowB, kScript + 4);
   call(0x80119800, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  for (int t = 0; t < 2; ++t) {
+  for (uint32_t t = 0; t < 2; ++t) {
     expect_calls({{0x801198D8u, {kWork}}});
+    expect_effect(kWork, {{13, 1, t + 1}});
     call(0x80119800, kWork);
   }
   EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1}));
@@ -238,6 +255,11 @@ TEST_F(St00ClutFadeTest, TheScriptStepAtBothEntries) {
       poke32(kWork + 24, 0x11111111);
       poke32(kWork + 28, kScript);
       poke32(kWork + 32, kScript + 4 * c.entry_no);
+      expect_effect(kWork, {{12, 1, c.m_after},
+                            {13, 1, c.result ? uint32_t(uint8_t(c.t)) : 0u},
+                            {20, 4, 0x11111111},
+                            {24, 4, c.source_after},
+                            {32, 4, c.entry_after}});
       EXPECT_EQ(call(entry, kWork), c.result);
       EXPECT_EQ(peek32(kWork + 20), 0x11111111u) << "the old source is the previous one";
       EXPECT_EQ(peek32(kWork + 32), c.entry_after);
