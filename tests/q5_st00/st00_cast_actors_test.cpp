@@ -119,8 +119,20 @@ TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   // A running frame: the empty state, the tick, the shadow; the quiet
   // channels show nothing.
   const calls frame{{kEmpty2, {kWork}}, tick(), shadow50()};
-  for (int t = 1; t <= 36; ++t) {
+  // The fade: +13 counts to 4, each fourth frame a step of 0x0421 until
+  // 0x4210, where +11 ends it.
+  const auto fade = [](uint32_t t, uint32_t from, bool ends_at_4210) {
+    std::vector<field_value> out{{13, 1, t % 4}};
+    if (t % 4 == 0) {
+      const uint32_t colour = from + 0x421 * (t / 4);
+      out.push_back({350, 2, colour});
+      if (ends_at_4210 && colour == 0x4210) out.push_back({11, 1, 0});
+    }
+    return out;
+  };
+  for (uint32_t t = 1; t <= 36; ++t) {
     expect_calls(frame);
+    expect_effect(kWork, t <= 32 ? fade(t, 0x2108, true) : std::vector<field_value>{});
     call(kCast2Main, kWork);
     if (t % 4 == 0) colours.push_back(peek16(kWork + 350));
   }
@@ -130,8 +142,9 @@ TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
 
   poke8(kWork + 11, 1);
   poke8(kWork + 13, 0);
-  for (int t = 0; t < 8; ++t) {
+  for (uint32_t t = 1; t <= 8; ++t) {
     expect_calls(frame);
+    expect_effect(kWork, fade(t, 0x4210, false));
     call(kCast2Main, kWork);
   }
   EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
@@ -140,6 +153,7 @@ TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   poke8(kWork + 11, 2);  // only 1 fades
   for (int t = 0; t < 4; ++t) {
     expect_calls(frame);
+    expect_effect(kWork, {});
     call(kCast2Main, kWork);
   }
   EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
@@ -342,6 +356,8 @@ TEST_F(St00CastActorsTest, Cast2DispatchersConvertOrSound) {
     if (c.conversions) made.push_back(pos());
     for (uint32_t n : c.sounds) made.push_back(sound(n));
     expect_calls(made);
+    expect_effect(kWork, c.conversions ? std::vector<field_value>{{20, 2, 0x12}, {22, 2, 0x34}, {24, 2, 0x56}}
+                                       : std::vector<field_value>{});
     call(c.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -367,6 +383,9 @@ TEST_F(St00CastActorsTest, Cast2DispatchersConvertOrSound) {
 // only convert the position.
 TEST_F(St00CastActorsTest, Cast2PlacesItselfOnlyAtStepZero) {
   expect_calls({start(27), pos()});
+  expect_effect(kWork, {{10, 1, 1},          {20, 2, 500},        {22, 2, 0xE5EA},
+                        {24, 2, 0xFB2C},     {28, 4, 0x01F40000}, {32, 4, 0xE5EA0000},
+                        {36, 4, 0xFB2C0000}, shows_anim(27)});
   call(0x8010E3FC, kWork);
   EXPECT_EQ((std::vector<uint32_t>{peek32(kWork + 28), peek32(kWork + 32), peek32(kWork + 36)}),
             (std::vector<uint32_t>{0x01F40000, 0xE5EA0000, 0xFB2C0000}));
@@ -376,6 +395,7 @@ TEST_F(St00CastActorsTest, Cast2PlacesItselfOnlyAtStepZero) {
   position16(0x000A0000, 0, 0);
   import_calls.clear();
   expect_calls({pos()});
+  expect_effect(kWork, {{20, 2, 10}, {22, 2, 0}, {24, 2, 0}});
   call(0x8010E3FC, kWork);
   EXPECT_EQ(peek32(kWork + 28), 0x000A0000u);
   EXPECT_EQ(peek16(kWork + 20), 10u);
@@ -388,25 +408,30 @@ TEST_F(St00CastActorsTest, Cast2PlacesItselfOnlyAtStepZero) {
 TEST_F(St00CastActorsTest, Cast2MarkedStartsAndHold) {
   mark(88);
   expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010DEEC, kWork);
   EXPECT_EQ(step(), 0u);
   mark(89);
   expect_calls({start(20)});
+  expect_effect(kWork, {{10, 1, 1}, {14, 2, 0x0509}, shows_anim(20)});
   call(0x8010DEEC, kWork);
   EXPECT_EQ(peek16(kWork + 14), 0x0509u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{20});
   EXPECT_EQ(step(), 1u);
 
   expect_calls({start(26)});  // animation 26 with the hold
+  expect_effect(kWork, {{10, 1, 2}, {12, 1, 44}, shows_anim(26)});
   call(0x8010E29C, kWork);
   EXPECT_EQ(peek8(kWork + 12), 44u);
   EXPECT_EQ(step(), 2u);
-  for (int t = 0; t < 43; ++t) {
+  for (uint32_t t = 1; t <= 43; ++t) {
     expect_calls({});
+    expect_effect(kWork, {{12, 1, 44 - t}});
     call(0x8010E2E8, kWork);
   }
   EXPECT_EQ(step(), 2u);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}, {12, 1, 0}});
   call(0x8010E2E8, kWork);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -419,11 +444,13 @@ TEST_F(St00CastActorsTest, Cast3SlidesThenTurnsUnreduced) {
   position16(0, 0, 0);
   mark(53);
   expect_calls({});
+  expect_effect(kWork, {{36, 4, 0x50000}});  // the slide on every call
   call(0x8010EA34, kWork);
   EXPECT_EQ(peek16(kWork + 86), 3000u);
   EXPECT_EQ(step(), 0u);
   mark(54);
   expect_calls({start(17)});
+  expect_effect(kWork, {{10, 1, 1}, {36, 4, 2 * 0x50000}, {86, 2, 5048}, shows_anim(17)});
   call(0x8010EA34, kWork);
   EXPECT_EQ(peek_s32(kWork + 36), 2 * 0x50000);
   EXPECT_EQ(peek16(kWork + 86), 5048u);
@@ -431,6 +458,7 @@ TEST_F(St00CastActorsTest, Cast3SlidesThenTurnsUnreduced) {
   EXPECT_EQ(step(), 1u);
   poke8(kAnimFrames + 8 * 17, 54);  // the new animation's first frame is marked too
   expect_calls({start(17)});
+  expect_effect(kWork, {{10, 1, 2}, {36, 4, 3 * 0x50000}, {86, 2, 7096}, shows_anim(17)});
   call(0x8010EA34, kWork);
   EXPECT_EQ(peek16(kWork + 86), 7096u);
 }
@@ -458,6 +486,7 @@ TEST_F(St00CastActorsTest, Cast3SyncsAndStepsOnTheSetUpFrame) {
   for (uint32_t cell : {5u, 9u})
     for (const expected_call& c : show(cell)) made.push_back(c);
   expect_calls(made);
+  expect_effect(kWork, set_up(0x02, 0x4210));  // the cells are the channels' and the model's
   call(kCast3Main, kWork);
   EXPECT_EQ(peek8(kWork) & 2, 2u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -624,6 +653,9 @@ TEST_F(St00CastActorsTest, Cast5StandsStillUnlessPlaying) {
   running(kCast5States, 0x8010F260);
   for (int t = 0; t < 2; ++t) {
     expect_calls({pos(), {0x8010F260u, {kWork}}, shadow400()});
+    // The start-once: animation 0 and the step on the first frame only.
+    expect_effect(kWork, t == 0 ? std::vector<field_value>{{10, 1, 1}, shows_anim(0)}
+                                : std::vector<field_value>{});
     call(kCast5Main, kWork);
   }
   EXPECT_EQ(anims(), std::vector<uint32_t>{0});
@@ -637,9 +669,11 @@ TEST_F(St00CastActorsTest, Cast5StandsStillUnlessPlaying) {
     import_calls.clear();
     poke8(kWork + 10, 0);
     expect_calls({start(anim)});
+    expect_effect(kWork, {{10, 1, 1}, shows_anim(anim)});
     call(entry, kWork);
     // Then the tick with its pose, and the part matrices in Y, X, Z order.
     expect_calls({{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+    expect_effect(kWork, {});  // the tick and the pose are stand-ins
     call(entry, kWork);
     EXPECT_EQ(anims(), std::vector<uint32_t>{anim});
     EXPECT_EQ(step(), 1u);
