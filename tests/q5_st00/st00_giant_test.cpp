@@ -271,6 +271,10 @@ TEST_F(St00GiantTest, TheApproachTurnsToANearPlayerThroughTheTurnUnlessAhead) {
     poke16(kGiant + 86, 0x123);
     import_calls.clear();
     expect_calls({ahead_within(0x123, 128)});
+    // Step 0's animation 1 taken back for the previous (9), its timer and
+    // no attack power; then the next sub-state (through 3 with 6 planned).
+    expect_effect(kGiant, {{9, 1, c.sub_state}, {10, 1, 0}, {13, 1, c.planned}, {172, 1, 9},
+                           {1252, 2, 80}, {1256, 2, 0}});
     call(kApproach, kGiant);
     const auto cones = calls_of("func_80031DCC");
     ASSERT_EQ(cones.size(), 1u);
@@ -295,6 +299,18 @@ TEST_F(St00GiantTest, EightyFramesOfApproachStartARushOfSixty) {
     // The 81st frame's timer runs out: the player ahead (rush), and the
     // frame still walks.
     expect_calls(frames == 80 ? calls{ahead_within(0, 128)} + approach_walk(0) : approach_walk(0));
+    // 16 units a frame (the move's stand-in) on the ground at 0; the timer
+    // of 80 counted; below 0 the rush of 60 is entered.
+    const uint32_t k = uint32_t(frames), z = 16 * (k + 1);
+    std::vector<field_value> walk{{22, 2, 0}, {24, 2, z}, {32, 4, 0}, {36, 4, z << 16},
+                                  {1252, 2, k < 80 ? 79 - k : 0xFFFF}};
+    if (k == 0)
+      for (const field_value f : std::vector<field_value>{{10, 1, 1}, {172, 1, 1}, {1256, 2, 0}})
+        walk.push_back(f);
+    if (k == 80)
+      for (const field_value f : std::vector<field_value>{{9, 1, 2}, {10, 1, 0}, {1254, 2, 60}})
+        walk.push_back(f);
+    expect_effect(kGiant, walk);
     call(kApproach, kGiant);
     ++frames;
   }
