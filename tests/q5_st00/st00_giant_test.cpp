@@ -333,6 +333,7 @@ TEST_F(St00GiantTest, TheApproachTurnsByTheAnswerTowardThePlayer) {
     int32_t turn;
     uint32_t after;
   } cases[] = {{0x0FF0, 32, 0x0010}, {0x0010, -32, 0x0FF0}, {0x0800, 7, 0x0807}};
+  uint32_t frame = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
     poke16(kGiant + 86, c.heading);
@@ -341,6 +342,12 @@ TEST_F(St00GiantTest, TheApproachTurnsByTheAnswerTowardThePlayer) {
     import_calls.clear();
     frame_start();
     expect_calls(approach_walk(c.heading));
+    // The turn; 16 units on (the move's stand-in) on the ground at 0; the
+    // timer from 40 counted.
+    ++frame;
+    expect_effect(kGiant, {{22, 2, 0}, {24, 2, 500 + 16 * frame}, {32, 4, 0},
+                           {36, 4, (500 + 16 * frame) << 16}, {86, 2, c.after},
+                           {1252, 2, 40 - frame}});
     call(kApproach, kGiant);
     const auto turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), 1u);
