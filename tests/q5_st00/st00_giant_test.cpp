@@ -540,6 +540,10 @@ TEST_F(St00GiantTest, AStaggerLasts28FramesAndThenCountsBlowsAgain) {
   poke16(kGiant + 68, 7);
   sub_state(4, 0);
   expect_calls({move(0), collide(), ground_read()});  // 8 x the speed cleared
+  // Animation 4, step 1, speed and attack power 0, 27 frames, the stagger
+  // accumulation off.
+  expect_effect(kGiant, {{10, 1, 1}, {22, 2, 0}, {32, 4, 0}, {68, 2, 0}, {172, 1, 4},
+                         {1248, 2, 0x0002}, {1252, 2, 27}, {1256, 2, 0}});
   call(kStagger, kGiant);
   EXPECT_EQ(peek16(kGiant + 1248), 0x0002u);
   EXPECT_EQ(peek16(kGiant + 68), 0u);
@@ -549,6 +553,16 @@ TEST_F(St00GiantTest, AStaggerLasts28FramesAndThenCountsBlowsAgain) {
     poke16(kGiant + 68, uint32_t(-2));
     frame_start();
     expect_calls({move(-16), collide(), ground_read()});
+    // A unit back a frame (the move's stand-in); the count; finished with
+    // the accumulation back on at its end.
+    const uint32_t k = uint32_t(frames);
+    std::vector<field_value> back{{22, 2, 0},
+                                  {24, 2, uint32_t(uint16_t(-int32_t(k)))},
+                                  {32, 4, 0},
+                                  {36, 4, uint32_t(-int32_t(k) * 65536)},
+                                  {1252, 2, 27 - k}};
+    if (k == 27) back.push_back({1248, 2, 0x0007});
+    expect_effect(kGiant, back);
     call(kStagger, kGiant);
     ++frames;
   }
