@@ -611,6 +611,20 @@ TEST_F(St00GiantPatrolTest, ThePlayersPlaceInTheBoxesDecides) {
     poke8(kGiant + 13, 0);
     poke8(kGiant + 173, 6);
     poke32(kGiant + 128, 0x100000);
+    // Step 0 (animation 1, step 1, no attack power), then: the start box's
+    // turn to 10 with 9 planned; outside the arena sub-state 0 with the
+    // previous animation; inside a walk of 16 units (the move's stand-in).
+    std::vector<field_value> fields{{1256, 2, 0}, {172, 1, c.anim}};
+    if (c.sub_state == 8) {
+      for (const field_value f : std::vector<field_value>{
+               {10, 1, 1}, {22, 2, 0}, {24, 2, 2016}, {32, 4, 0}, {36, 4, 2016u << 16}})
+        fields.push_back(f);
+    } else {
+      fields.push_back({9, 1, c.sub_state});
+      fields.push_back({10, 1, 0});
+      fields.push_back({13, 1, c.planned});
+    }
+    expect_effect(kGiant, fields);
     run(c.px, c.pz, c.sub_state == 8 ? patrol_walk() : calls{});
     EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
     EXPECT_EQ(peek8(kGiant + 13), c.planned);
