@@ -431,15 +431,32 @@ TEST_F(St00GiantTest, ARushTurnedByAWallResumesWithTheTimeLeft) {
   poke32(kGiant + 128, 0x100000);
   poke16(kGiant + 1254, 60);
   sub_state(2, 0);
-  for (int i = 0; i < 10; ++i) {
+  // 32 units a frame (the move's stand-in) on the ground at 0, the time
+  // from 60 counted; the first frame is step 0's (animation 2, step 1, no
+  // attack power).
+  const auto ran = [](uint32_t k) {
+    std::vector<field_value> out{{22, 2, 0}, {24, 2, 32 * (k + 1)}, {32, 4, 0},
+                                 {36, 4, (32 * (k + 1)) << 16}, {1252, 2, 59 - k}};
+    if (k == 0)
+      for (const field_value f : std::vector<field_value>{{10, 1, 1}, {172, 1, 2}, {1256, 2, 0}})
+        out.push_back(f);
+    return out;
+  };
+  for (uint32_t i = 0; i < 10; ++i) {
     frame_start();
     expect_calls(rush_run(false));
+    expect_effect(kGiant, ran(i));
     call(kRush, kGiant);
   }
   EXPECT_EQ(peek_s16(kGiant + 1252), 50);
   walls = 0x100;
   frame_start();
   expect_calls(rush_run(true));
+  // The wall: sub-state 3 with the rush planned, the time left kept.
+  std::vector<field_value> turned = ran(10);
+  for (const field_value f : std::vector<field_value>{{9, 1, 3}, {10, 1, 0}, {13, 1, 2}, {1254, 2, 49}})
+    turned.push_back(f);
+  expect_effect(kGiant, turned);
   call(kRush, kGiant);
   EXPECT_EQ(peek8(kGiant + 9), 3u);
   EXPECT_EQ(peek8(kGiant + 13), 2u);
@@ -449,6 +466,8 @@ TEST_F(St00GiantTest, ARushTurnedByAWallResumesWithTheTimeLeft) {
   sub_state(2, 0);
   frame_start();
   expect_calls(rush_run(false));
+  expect_effect(kGiant, {{10, 1, 1}, {22, 2, 0}, {24, 2, 384}, {32, 4, 0}, {36, 4, 384u << 16},
+                         {172, 1, 2}, {1252, 2, 48}, {1256, 2, 0}});
   call(kRush, kGiant);
   EXPECT_EQ(peek_s16(kGiant + 1252), 48);
 }
@@ -461,6 +480,9 @@ TEST_F(St00GiantTest, ARushWithThePlayerBehindTurnsBackToTheApproach) {
   poke16(kGiant + 1252, 20);
   poke8(kGiant + 166, 1);
   expect_calls(rush_run(false));
+  // Turned back to the approach through sub-state 3, the time left kept.
+  expect_effect(kGiant, {{9, 1, 3}, {10, 1, 0}, {13, 1, 1}, {22, 2, 0}, {24, 2, 32}, {32, 4, 0},
+                         {36, 4, 32u << 16}, {172, 1, 0}, {1252, 2, 19}, {1254, 2, 19}});
   call(kRush, kGiant);
   EXPECT_EQ(peek8(kGiant + 9), 3u);
   EXPECT_EQ(peek8(kGiant + 13), 1u);
