@@ -379,6 +379,19 @@ TEST_F(St00GiantTest, TheApproachStopsAtAStepOfMoreThan32OrAWall) {
     poke8(kGiant + 13, 0);
     poke8(kGiant + 173, 5);
     expect_calls(approach_walk(0));
+    // Step 0 and the timer counted; 16 units on (the move's stand-in) onto
+    // the ground; a step of more than 32 puts the position back, a wall
+    // keeps it; both turn through sub-state 3 with the previous animation.
+    const int32_t y = int32_t(c.ground), back = c.turned && c.z == 0;
+    std::vector<field_value> fields{{1252, 2, 79}, {1256, 2, 0},
+                                    {22, 2, back ? 0u : uint32_t(uint16_t(y))},
+                                    {24, 2, uint32_t(c.z)},
+                                    {32, 4, back ? 0u : uint32_t(y * 65536)},
+                                    {36, 4, uint32_t(c.z) << 16}};
+    for (const field_value f : c.turned ? std::vector<field_value>{{9, 1, 3}, {10, 1, 0}, {13, 1, 1}, {172, 1, 5}}
+                                        : std::vector<field_value>{{10, 1, 1}, {172, 1, 1}})
+      fields.push_back(f);
+    expect_effect(kGiant, fields);
     call(kApproach, kGiant);
     EXPECT_EQ(peek8(kGiant + 9), c.turned ? 3u : 1u);
     EXPECT_EQ(peek8(kGiant + 13), c.turned);
@@ -683,6 +696,16 @@ TEST_F(St00GiantPatrolTest, ItWalksInsideItsBoxWhileThePlayerIsNotFar) {
     // Near: the player ahead within 128; in range or the counter running:
     // a walk; far: ahead within 1024.
     const bool near = c.dist < 819200, walks = c.dist < 0x200001 || c.counter != 0;
+    // The sub-state the frame leaves (the planned one through 3); a walk of
+    // 16 units on the ground at 0, put back past the walk box.
+    std::vector<field_value> fields{{9, 1, c.sub_state}, {13, 1, c.planned}, {24, 2, uint32_t(c.z)},
+                                    {36, 4, uint32_t(c.z) << 16}};
+    if (c.sub_state != 8) fields.push_back({10, 1, 0});
+    if (!near && walks) {
+      fields.push_back({22, 2, 0});
+      fields.push_back({32, 4, 0});
+    }
+    expect_effect(kGiant, fields);
     run(2000, 2000, near    ? calls{ahead_within(0, 128)}
                     : walks ? patrol_walk()
                             : calls{ahead_within(0, 1024)});
