@@ -91,10 +91,31 @@ TEST_F(St00LeaperTest, TheWanderPulsesItsSpeedAndLasts51Frames) {
   poke16(kWork + 102, 16);
   poke16(kWork + 840, 0x0022);
   int frames = 0;
+  int32_t z16 = 0;
   while (!(flags() & 1) && frames < 100) {
     frame_start();
     // The speed pulse: 48 up by 4 a frame, back to 48 on the 26th.
-    expect_calls(walk(48 + 4 * (frames < 25 ? frames : frames - 25)));
+    const int32_t k = frames, speed = 48 + 4 * (k < 25 ? k : k - 25);
+    expect_calls(walk(speed));
+    // The turn by 16, the move (the stand-in's, along z) onto the ground at
+    // 0, the speed on by 4, the pulse's and the wander's counters; the
+    // first frame's set-up; the last one finished.
+    z16 += speed * 4096;
+    const int32_t pulse = k == 0 ? 24 : k <= 24 ? 24 - k : k == 25 ? 25 : 50 - k;
+    std::vector<field_value> fields{{22, 2, 0},
+                                    {24, 2, uint32_t(uint16_t(z16 >> 16))},
+                                    {32, 4, 0},
+                                    {36, 4, uint32_t(z16)},
+                                    {68, 2, uint32_t(speed + 4)},
+                                    {86, 2, uint32_t(16 * (k + 1))},
+                                    {844, 2, uint32_t(uint16_t(49 - k))},
+                                    {846, 2, uint32_t(pulse)}};
+    if (k == 0)
+      for (const field_value f : std::vector<field_value>{
+               {10, 1, 1}, {76, 2, 4}, {172, 1, 1}, {840, 2, 0x0002}, {848, 2, 0}})
+        fields.push_back(f);
+    if (k == 50) fields.push_back({840, 2, 0x0003});
+    expect_effect(kWork, fields);
     call(kWander, kWork);
     if (frames == 0) EXPECT_EQ(peek8(kWork + 172), 1u) << "animation 1";
     ++frames;
@@ -322,6 +343,12 @@ TEST_F(St00LeaperTest, ABodyHitOnThePlayerInFlightBouncesItBack) {
   poke16(kWork + 86, 0x123);
   poke32(kWork + 860, 0x02000000);
   expect_calls({move(880), collide()});
+  // In flight one frame on (n = -1: 4 up), 55 units on (the move's
+  // stand-in); the body hit: no attack power, sub-state 4, turned about.
+  expect_effect(kWork, {{9, 1, 4},           {10, 1, 0},          {22, 2, 0xFFFC},
+                        {24, 2, 55},         {32, 4, uint32_t(-4 * 65536)},
+                        {36, 4, 880 * 4096}, {86, 2, 0x923},      {844, 2, 0xFFFF},
+                        {848, 2, 0}});
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
