@@ -167,6 +167,26 @@ TEST_F(St00LeaperTest, DropsHopOffFromTheLedgeAndRisesTurnItAbout) {
       expect_calls(walk(48));
     else
       expect_calls(plus(calls{{"func_80031BEC", {kWork + 20, 0x800B51C4, 100, 48}}}, walk(48)));
+    // The first step's set-up (the wander's pulse, the chase's 256 with
+    // its rise of 16 a frame), 3 units on (the stand-in's move) where the
+    // step stands; a drop enters sub-state 4 from the ledge (the chase
+    // keeping its previous animation), without counting the wander down.
+    const bool wander = c.routine == kWander, drops = c.sub_state == 4;
+    const uint32_t previous = peek8(kWork + 173);  // the animation the frame began with
+    std::vector<field_value> fields{{9, 1, c.sub_state},
+                                    {10, 1, drops ? 0u : 1u},
+                                    {22, 2, uint32_t(uint16_t(c.y))},
+                                    {24, 2, uint32_t(c.z)},
+                                    {32, 4, uint32_t(c.y * 65536)},
+                                    {36, 4, uint32_t(c.z) << 16},
+                                    {68, 2, wander ? 52u : 272u},
+                                    {76, 2, wander ? 4u : 16u},
+                                    {86, 2, c.heading},
+                                    {172, 1, wander ? 1u : drops ? previous : 2u},
+                                    {844, 2, wander ? (drops ? 50u : 49u) : 11u},
+                                    {848, 2, 0}};
+    if (wander) fields.push_back({846, 2, 24});
+    expect_effect(kWork, fields);
     call(c.routine, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
     EXPECT_EQ(peek16(kWork + 86), c.heading);
