@@ -207,6 +207,7 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
       {"close and seen: leap", 0x0032, 124999, 1, 5, 0x0032},
       {"close, not in the cone", 0x0032, 124999, 0, 2, 0x0032},
   };
+  uint32_t count = 12;  // the step's counter: from 0 it goes below and restarts at 12
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
@@ -225,6 +226,13 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
     if (c.dist <= 124999)
       made.push_back({"func_80031DCC", {kWork + 28, 3, 64, 0x800B51CC, any_word, 1024}});
     expect_calls(made);
+    // Turned by 5; the counter; a leap keeps the previous animation; a
+    // clear sensor finishes the chase.
+    std::vector<field_value> fields{{9, 1, c.sub_state},      {10, 1, c.sub_state == 5 ? 0u : 1u},
+                                    {68, 2, 256},             {86, 2, 3},
+                                    {840, 2, c.flags_after},  {844, 2, count--}};
+    if (c.sub_state == 5) fields.push_back({172, 1, 9});
+    expect_effect(kWork, fields);
     call(kChase, kWork);
     EXPECT_EQ(peek16(kWork + 86), 0x003u) << "turned by 5, within 12 bits";
     const auto turns = calls_of("func_80031BEC");
