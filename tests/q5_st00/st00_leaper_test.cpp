@@ -300,12 +300,18 @@ TEST_F(St00LeaperTest, ASensorReportEndsTheGlancesAndTheLeaperWalksOn) {
   poke16(kWork + 846, 6);
   poke16(kWork + 840, 0x0030);
   expect_calls({});
+  expect_effect(kWork, {{844, 2, 1}, {846, 2, 0}});  // the report ends the glances
   call(kWary, kWork);
   EXPECT_EQ(peek_s16(kWork + 846), 0);
   expect_calls({});
+  expect_effect(kWork, {{844, 2, 0}});
   call(kWary, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   expect_calls(walk(51));
+  // Step 4 at once: animation 16, 13 frames (one counted), 51 forward (3
+  // units by the move's stand-in) on the ground at 0.
+  expect_effect(kWork, {{10, 1, 4},  {22, 2, 0},         {24, 2, 3},       {32, 4, 0},
+                        {36, 4, 51 * 4096}, {172, 1, 16}, {844, 2, 12}, {846, 2, 0xFFFF}});
   call(kWary, kWork);  // the timer runs out: no glances left
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek8(kWork + 172), 16u);
