@@ -177,6 +177,17 @@ TEST_F(St00GiantInitTest, BothPartsAreSetUpAndTheVariantPicksTheStart) {
                {"func_800322A8", {kGiant, c.anim}}};
     if (c.popups) made.push_back({"func_8005D620", {kGiant, 0, 0, 81, 0x203050}});
     expect_calls(made);
+    // Drawn on the ground (-300), the start's state word, the class's
+    // points (x 32), flags 30, the cleared words, the parts kept.
+    expect_effect(kGiant, {{0, 1, 0x03},        {8, 4, c.state_word}, {16, 4, 0},
+                           {22, 2, 0xFED4},     {32, 4, uint32_t(-300) << 16},
+                           {84, 2, 0},          {88, 2, 0},          {100, 4, 0},
+                           {110, 2, c.hit_points}, {120, 4, 0x8011C0A4},
+                           {176, 2, c.hit_points}, {178, 2, c.hit_points},
+                           {263, 1, c.active},  {344, 2, 512},       {346, 2, 512},
+                           {348, 2, 512},       {350, 2, 0x4210},    {1248, 2, 30},
+                           {1252, 4, 0},        {1256, 4, 0},        {1268, 4, 0},
+                           {1272, 4, 0},        {1300, 4, kPart0},   {1304, 4, kPart1}});
     call(kInit, kGiant);
     EXPECT_EQ(peek32(kGiant + 1300), kPart0);
     EXPECT_EQ(peek32(kGiant + 1304), kPart1);
@@ -242,6 +253,17 @@ TEST_F(St00GiantInitTest, AMissingPartReleasesTheGiantAndTheSetUpGoesOn) {
                         {"func_800322A8", {kGiant, 0}},
                         {"func_8005D620", {kGiant, 0, 0, 81, 0x203050}}};
     expect_calls(made);
+    // The set-up goes on as with both parts (active start, 1280 points);
+    // the release cleared the flags byte before the drawn bit was set.
+    expect_effect(kGiant, {{0, 1, 0x02},        {8, 4, 1},           {16, 4, 0},
+                           {22, 2, 0xFED4},     {32, 4, uint32_t(-300) << 16},
+                           {84, 2, 0},          {88, 2, 0},          {100, 4, 0},
+                           {110, 2, 1280},      {120, 4, 0x8011C0A4}, {176, 2, 1280},
+                           {178, 2, 1280},      {263, 1, 255},       {344, 2, 512},
+                           {346, 2, 512},       {348, 2, 512},       {350, 2, 0x4210},
+                           {1248, 2, 30},       {1252, 4, 0},        {1256, 4, 0},
+                           {1268, 4, 0},        {1272, 4, 0},        {1300, 4, c.first},
+                           {1304, 4, c.second}});
     call(kInit, kGiant);
     EXPECT_EQ(peek32(kGiant + 1300), c.first);
     EXPECT_EQ(peek32(kGiant + 1304), c.second);
