@@ -12,6 +12,9 @@
 
 namespace st00_cast_actors_test {
 
+using port_test::expected_call;
+using calls = std::vector<expected_call>;
+
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kAnimFrames = 0x801E9000;  // animation n's first frame record at + 8 n
 constexpr uint32_t kMarkedFrame = 0x801EA000;
@@ -51,6 +54,21 @@ class St00CastActorsTest : public st00_stage::St00Test {
     });
   }
 
+  static expected_call start(uint32_t n) { return {"func_800322A8", {kWork, n, 0}}; }
+  static expected_call bind() { return {"func_8002F9C4", {kWork, 0}}; }
+  static expected_call tick() { return {"func_80032488", {kWork}}; }
+  static expected_call pos() { return {"func_80030150", {kWork + 28, kWork + 20}}; }
+  static expected_call shadow50() { return {"func_8002C8CC", {kWork, 50, 683, 0}}; }
+  static expected_call shadow400() { return {"func_8002C8CC", {kWork, 400, 512, 0}}; }
+  static expected_call walk(int32_t s) { return {"func_8002FEA4", {kWork, uint32_t(s), 0, 0}}; }
+  static expected_call sound(uint32_t id) { return {"Sound_call", {id, 0, 100}}; }
+  static field_value shows_anim(uint32_t n) { return {152, 4, kAnimFrames + 8 * n}; }
+  // A set-up's common fields: drawn (`flags`), mode 1, scale 512 and the
+  // colour, +120 cleared, animation 0's first frame.
+  static std::vector<field_value> set_up(uint32_t flags, uint32_t colour) {
+    return {{0, 1, flags},  {8, 1, 1},     {120, 4, 0},   shows_anim(0),
+            {344, 2, 512},  {346, 2, 512}, {348, 2, 512}, {350, 2, colour}};
+  }
   void mark(uint32_t v) {
     poke8(kMarkedFrame, v);
     poke32(kWork + 152, kMarkedFrame);
@@ -90,13 +108,31 @@ class St00CastActorsTest : public st00_stage::St00Test {
 // +11 is set: 0x2108 reaches 0x4210 after 8 steps (32 frames) and stops
 // there; a fade begun at 0x4210 steps on past it.
 TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
+  expect_calls({bind(), start(0)});
+  expect_effect(kWork, set_up(0x02, 0x2108));  // the drawn bit on a clear flags byte
   call(kCast2Main, kWork);  // the set-up dims it
   EXPECT_EQ(peek16(kWork + 350), 0x2108u);
   running(kCast2States, kEmpty2);
   quiet_channels(0x80122478);
   poke8(kWork + 11, 1);
   std::vector<uint32_t> colours;
-  for (int t = 1; t <= 36; ++t) {
+  // A running frame: the empty state, the tick, the shadow; the quiet
+  // channels show nothing.
+  const calls frame{{kEmpty2, {kWork}}, tick(), shadow50()};
+  // The fade: +13 counts to 4, each fourth frame a step of 0x0421 until
+  // 0x4210, where +11 ends it.
+  const auto fade = [](uint32_t t, uint32_t from, bool ends_at_4210) {
+    std::vector<field_value> out{{13, 1, t % 4}};
+    if (t % 4 == 0) {
+      const uint32_t colour = from + 0x421 * (t / 4);
+      out.push_back({350, 2, colour});
+      if (ends_at_4210 && colour == 0x4210) out.push_back({11, 1, 0});
+    }
+    return out;
+  };
+  for (uint32_t t = 1; t <= 36; ++t) {
+    expect_calls(frame);
+    expect_effect(kWork, t <= 32 ? fade(t, 0x2108, true) : std::vector<field_value>{});
     call(kCast2Main, kWork);
     if (t % 4 == 0) colours.push_back(peek16(kWork + 350));
   }
@@ -106,12 +142,20 @@ TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
 
   poke8(kWork + 11, 1);
   poke8(kWork + 13, 0);
-  for (int t = 0; t < 8; ++t) call(kCast2Main, kWork);
+  for (uint32_t t = 1; t <= 8; ++t) {
+    expect_calls(frame);
+    expect_effect(kWork, fade(t, 0x4210, false));
+    call(kCast2Main, kWork);
+  }
   EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
 
   poke8(kWork + 11, 2);  // only 1 fades
-  for (int t = 0; t < 4; ++t) call(kCast2Main, kWork);
+  for (int t = 0; t < 4; ++t) {
+    expect_calls(frame);
+    expect_effect(kWork, {});
+    call(kCast2Main, kWork);
+  }
   EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
 }
 
@@ -121,6 +165,8 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   poke8(kWork, 0x01);
   poke32(kWork + 120, 0x55);
   poke16(kWork + 20, 7);
+  expect_calls({bind(), start(0)});
+  expect_effect(kWork, set_up(0x03, 0x2108));
   call(kCast2Main, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -141,6 +187,8 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   poke32(0x8012248C, 0);
   poke16(kPlayer + 20, 0x4444);
   import_calls.clear();
+  expect_calls({bind(), start(0)});
+  expect_effect(kWork, set_up(0x03, 0x2108));
   call(0x8010DBF0, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -166,6 +214,10 @@ TEST_F(St00CastActorsTest, Cast2HoldReposesWithoutAdvancing) {
     import_calls.clear();
     address_calls.clear();
     poke8(kWork + 12, hold);
+    // Held: posed again from the frame and its part matrices built.
+    expect_calls(hold == 0 ? calls{{kRoutine, {kWork}}, tick(), shadow50()}
+                           : calls{{kRoutine, {kWork}}, {"func_80033A28", {kWork}},
+                                   {"func_8003346C", {kWork}}, shadow50()});
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -227,6 +279,29 @@ TEST_F(St00CastActorsTest, MovingRoutinesOnAndOffTheirMarkers) {
     for (uint32_t k = 0; k < 3; ++k) poke16(kWork + 20 + 2 * k, 0x1111);
     poke8(kWork + 10, c.step_before);
     mark(c.marker);
+    // The pos-update first for the two starts that begin with it; else the
+    // start, the walk, the pos-update, the footstep.
+    const bool pos_first = c.entry == 0x8010DCAC || c.entry == 0x8010DDA4;
+    calls made;
+    if (pos_first && c.conversions) made.push_back(pos());
+    for (uint32_t n : c.anims) made.push_back(start(n));
+    for (int32_t w : c.walks) made.push_back(walk(w));
+    if (!pos_first && c.conversions) made.push_back(pos());
+    for (uint32_t n : c.sounds) made.push_back(sound(n));
+    expect_calls(made);
+    // The 16.16 moves, the step, the started animation, the halfword
+    // position where the routine converts it (the walks are stand-ins).
+    std::vector<field_value> fields{{10, 1, c.step_after},
+                                    {28, 4, uint32_t(0x01000000 + c.dx)},
+                                    {32, 4, uint32_t(0x02000000 + c.dy)},
+                                    {36, 4, uint32_t(0x03000000 + c.dz)}};
+    if (!c.anims.empty()) fields.push_back(shows_anim(c.anims.back()));
+    if (c.conversions) {
+      fields.push_back({20, 2, uint32_t((0x01000000 + c.dx) >> 16)});
+      fields.push_back({22, 2, uint32_t((0x02000000 + c.dy) >> 16)});
+      fields.push_back({24, 2, uint32_t((0x03000000 + c.dz) >> 16)});
+    }
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     EXPECT_EQ(peek_s32(kWork + 28), 0x01000000 + c.dx);
     EXPECT_EQ(peek_s32(kWork + 32), 0x02000000 + c.dy);
@@ -277,6 +352,12 @@ TEST_F(St00CastActorsTest, Cast2DispatchersConvertOrSound) {
     poke8(kWork + 10, 2);
     poke32(c.table + 8, kRoutine);
     mark(c.marker);
+    calls made{{kRoutine, {kWork}}};
+    if (c.conversions) made.push_back(pos());
+    for (uint32_t n : c.sounds) made.push_back(sound(n));
+    expect_calls(made);
+    expect_effect(kWork, c.conversions ? std::vector<field_value>{{20, 2, 0x12}, {22, 2, 0x34}, {24, 2, 0x56}}
+                                       : std::vector<field_value>{});
     call(c.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -301,6 +382,10 @@ TEST_F(St00CastActorsTest, Cast2DispatchersConvertOrSound) {
 // Cast 2 is put on its spot only on the step's first call; later calls
 // only convert the position.
 TEST_F(St00CastActorsTest, Cast2PlacesItselfOnlyAtStepZero) {
+  expect_calls({start(27), pos()});
+  expect_effect(kWork, {{10, 1, 1},          {20, 2, 500},        {22, 2, 0xE5EA},
+                        {24, 2, 0xFB2C},     {28, 4, 0x01F40000}, {32, 4, 0xE5EA0000},
+                        {36, 4, 0xFB2C0000}, shows_anim(27)});
   call(0x8010E3FC, kWork);
   EXPECT_EQ((std::vector<uint32_t>{peek32(kWork + 28), peek32(kWork + 32), peek32(kWork + 36)}),
             (std::vector<uint32_t>{0x01F40000, 0xE5EA0000, 0xFB2C0000}));
@@ -309,6 +394,8 @@ TEST_F(St00CastActorsTest, Cast2PlacesItselfOnlyAtStepZero) {
   EXPECT_EQ(step(), 1u);
   position16(0x000A0000, 0, 0);
   import_calls.clear();
+  expect_calls({pos()});
+  expect_effect(kWork, {{20, 2, 10}, {22, 2, 0}, {24, 2, 0}});
   call(0x8010E3FC, kWork);
   EXPECT_EQ(peek32(kWork + 28), 0x000A0000u);
   EXPECT_EQ(peek16(kWork + 20), 10u);
@@ -320,19 +407,31 @@ TEST_F(St00CastActorsTest, Cast2PlacesItselfOnlyAtStepZero) {
 // the hold start sets 44 frames; the countdown of +12.
 TEST_F(St00CastActorsTest, Cast2MarkedStartsAndHold) {
   mark(88);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010DEEC, kWork);
   EXPECT_EQ(step(), 0u);
   mark(89);
+  expect_calls({start(20)});
+  expect_effect(kWork, {{10, 1, 1}, {14, 2, 0x0509}, shows_anim(20)});
   call(0x8010DEEC, kWork);
   EXPECT_EQ(peek16(kWork + 14), 0x0509u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{20});
   EXPECT_EQ(step(), 1u);
 
+  expect_calls({start(26)});  // animation 26 with the hold
+  expect_effect(kWork, {{10, 1, 2}, {12, 1, 44}, shows_anim(26)});
   call(0x8010E29C, kWork);
   EXPECT_EQ(peek8(kWork + 12), 44u);
   EXPECT_EQ(step(), 2u);
-  for (int t = 0; t < 43; ++t) call(0x8010E2E8, kWork);
+  for (uint32_t t = 1; t <= 43; ++t) {
+    expect_calls({});
+    expect_effect(kWork, {{12, 1, 44 - t}});
+    call(0x8010E2E8, kWork);
+  }
   EXPECT_EQ(step(), 2u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}, {12, 1, 0}});
   call(0x8010E2E8, kWork);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -344,16 +443,22 @@ TEST_F(St00CastActorsTest, Cast3SlidesThenTurnsUnreduced) {
   poke16(kWork + 86, 3000);
   position16(0, 0, 0);
   mark(53);
+  expect_calls({});
+  expect_effect(kWork, {{36, 4, 0x50000}});  // the slide on every call
   call(0x8010EA34, kWork);
   EXPECT_EQ(peek16(kWork + 86), 3000u);
   EXPECT_EQ(step(), 0u);
   mark(54);
+  expect_calls({start(17)});
+  expect_effect(kWork, {{10, 1, 1}, {36, 4, 2 * 0x50000}, {86, 2, 5048}, shows_anim(17)});
   call(0x8010EA34, kWork);
   EXPECT_EQ(peek_s32(kWork + 36), 2 * 0x50000);
   EXPECT_EQ(peek16(kWork + 86), 5048u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{17});
   EXPECT_EQ(step(), 1u);
   poke8(kAnimFrames + 8 * 17, 54);  // the new animation's first frame is marked too
+  expect_calls({start(17)});
+  expect_effect(kWork, {{10, 1, 2}, {36, 4, 3 * 0x50000}, {86, 2, 7096}, shows_anim(17)});
   call(0x8010EA34, kWork);
   EXPECT_EQ(peek16(kWork + 86), 7096u);
 }
@@ -373,6 +478,15 @@ TEST_F(St00CastActorsTest, Cast3SyncsAndStepsOnTheSetUpFrame) {
   poke16(kTimelineCuts, 0x0102);
   poke32(kTimelineFrame, 6);
   poke16(kWork + 22, 9);
+  // The set-up, then the sync: the cue's cell 5 and, stepped at once, 9.
+  const auto show = [](uint32_t cell) {
+    return calls{{"func_8002D404", {cell, 42, 51, 6}}, {"func_8002D320", {kModel, 0x00110010, port_test::any_word}}};
+  };
+  calls made{bind(), start(0)};
+  for (uint32_t cell : {5u, 9u})
+    for (const expected_call& c : show(cell)) made.push_back(c);
+  expect_calls(made);
+  expect_effect(kWork, set_up(0x02, 0x4210));  // the cells are the channels' and the model's
   call(kCast3Main, kWork);
   EXPECT_EQ(peek8(kWork) & 2, 2u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -398,6 +512,7 @@ TEST_F(St00CastActorsTest, Cast3RunningFrame) {
     SCOPED_TRACE(entry);
     import_calls.clear();
     address_calls.clear();
+    expect_calls({{kRoutine, {kWork}}, pos(), tick(), shadow50()});
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -417,6 +532,8 @@ TEST_F(St00CastActorsTest, Cast3SetUpAtItsOwnEntry) {
   poke32(kWork + 136, kModel);
   poke32(0x801224A0, 0x80120F00);
   poke32(0x801224A4, 0x80120F40);
+  expect_calls({bind(), start(0)});
+  expect_effect(kWork, set_up(0x03, 0x4210));
   call(0x8010E928, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -451,6 +568,15 @@ TEST_F(St00CastActorsTest, Casts4And5SetUp) {
     poke8(kWork + 8, 0);
     poke32(kWork + 136, kModel);
     position16(0x0ABC0000, 0x0DEF0000, 0x01230000);
+    expect_calls({bind(), start(0)});
+    // Cast 4 on its spot (512.0, -7169.0, 768.0), bound but not drawn.
+    std::vector<field_value> fields = set_up(c.flags, c.colour);
+    for (const field_value f : std::vector<field_value>{{259, 1, 0}, {263, 1, 255}, {267, 1, 255}, {296, 1, 13}})
+      fields.push_back(f);
+    if (c.x == 0x02000000)
+      for (const field_value f : std::vector<field_value>{{28, 4, 0x02000000}, {32, 4, 0xE3FF0000}, {36, 4, 0x03000000}})
+        fields.push_back(f);
+    expect_effect(kWork, fields);
     call(c.main, kWork);
     EXPECT_EQ(peek8(kWork), c.flags);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -506,6 +632,13 @@ TEST_F(St00CastActorsTest, Casts4And5ConvertAroundTheirStateRoutine) {
       order.push_back("func_80032488");
       return 0u;
     });
+    calls made;
+    for (const std::string& n : c.calls)
+      made.push_back(n == "state" ? expected_call{kRoutine, {kWork}}
+                     : n == "func_80030150" ? pos()
+                     : n == "func_8002C8CC" ? shadow400()
+                                            : tick());
+    expect_calls(made);
     call(c.main, kWork);
     EXPECT_EQ(order, c.calls);
     EXPECT_EQ(address_calls.back().address, kRoutine);
@@ -518,8 +651,13 @@ TEST_F(St00CastActorsTest, Casts4And5ConvertAroundTheirStateRoutine) {
 // order.
 TEST_F(St00CastActorsTest, Cast5StandsStillUnlessPlaying) {
   running(kCast5States, 0x8010F260);
-  call(kCast5Main, kWork);
-  call(kCast5Main, kWork);
+  for (int t = 0; t < 2; ++t) {
+    expect_calls({pos(), {0x8010F260u, {kWork}}, shadow400()});
+    // The start-once: animation 0 and the step on the first frame only.
+    expect_effect(kWork, t == 0 ? std::vector<field_value>{{10, 1, 1}, shows_anim(0)}
+                                : std::vector<field_value>{});
+    call(kCast5Main, kWork);
+  }
   EXPECT_EQ(anims(), std::vector<uint32_t>{0});
   EXPECT_TRUE(calls_of("func_80032488").empty());
   EXPECT_TRUE(calls_of("func_80032538").empty());
@@ -530,7 +668,12 @@ TEST_F(St00CastActorsTest, Cast5StandsStillUnlessPlaying) {
     SCOPED_TRACE(entry);
     import_calls.clear();
     poke8(kWork + 10, 0);
+    expect_calls({start(anim)});
+    expect_effect(kWork, {{10, 1, 1}, shows_anim(anim)});
     call(entry, kWork);
+    // Then the tick with its pose, and the part matrices in Y, X, Z order.
+    expect_calls({{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+    expect_effect(kWork, {});  // the tick and the pose are stand-ins
     call(entry, kWork);
     EXPECT_EQ(anims(), std::vector<uint32_t>{anim});
     EXPECT_EQ(step(), 1u);

@@ -13,6 +13,11 @@
 
 namespace st00_cast_test {
 
+using port_test::expected_call;
+using st00_stage::calls;
+
+using st00_stage::operator+;
+
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kAnimFrames = 0x801E9000;  // animation n's first frame record at + 8 n
 constexpr uint32_t kMarkedFrame = 0x801EA000;
@@ -116,6 +121,15 @@ class St00CastTest : public st00_stage::St00Test {
     }
     poke16(at, 0x00FF);
   }
+  // The frame record the start's stand-in shows for animation n.
+  static field_value shows_anim(uint32_t n) { return {152, 4, kAnimFrames + 8 * n}; }
+  // Animation n started at frame 0.
+  static expected_call start(uint32_t n) { return {"func_800322A8", {kWork, n, 0}}; }
+  // Cell n shown on a channel's parts: its offset in the grid of 42 x 51
+  // cells, 6 a row, then the parts switched on the model.
+  static calls show(uint32_t parts, uint32_t cell) {
+    return {{"func_8002D404", {cell, 42, 51, 6}}, {"func_8002D320", {kModel, parts, 0x1000 + cell}}};
+  }
   void timeline(uint32_t cuts, uint32_t frame) {
     poke16(kTimelineCuts, cuts);
     poke32(kTimelineFrame, frame);
@@ -187,6 +201,14 @@ TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
     poke8(kWork + 13, 0xAA);
     poke8(kWork + 14, 0xAA);
     mark(c.marker);
+    calls made;
+    for (uint32_t n : c.anims) made.push_back(start(n));
+    expect_calls(made);
+    // The step, the started animation's first frame, the byte set.
+    std::vector<field_value> fields{{10, 1, c.step_after}};
+    if (!c.anims.empty()) fields.push_back(shows_anim(c.anims.back()));
+    if (c.byte != 0) fields.push_back({c.byte, 1, c.value});
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(anims(), c.anims);
@@ -228,6 +250,11 @@ TEST_F(St00CastTest, SlidesMoveAndStepOnTheirMarker) {
     put_words(kWork + 28, {0x01000000, 0x02000000, 0x03000000});
     poke8(kWork + 10, 0);
     mark(c.marker);
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, c.steps ? 1u : 0u},
+                          {28, 4, uint32_t(0x01000000 + c.dx)},
+                          {32, 4, uint32_t(0x02000000 + c.dy)},
+                          {36, 4, uint32_t(0x03000000 + c.dz)}});
     call(c.entry, kWork);
     EXPECT_EQ(peek_s32(kWork + 28), 0x01000000 + c.dx);
     EXPECT_EQ(peek_s32(kWork + 32), 0x02000000 + c.dy);
@@ -260,6 +287,7 @@ TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
     poke32(table + 8, kRoutine);
     const std::vector<uint8_t> before = bytes(kWork, 400);
     address_calls.clear();
+    expect_calls({{kRoutine, {kWork}}});
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -274,6 +302,7 @@ TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
     const std::vector<uint8_t> before = bytes(kWork, 400);
     import_calls.clear();
     address_calls.clear();
+    expect_calls({});
     call(nop, kWork);
     EXPECT_EQ(bytes(kWork, 400), before);
     EXPECT_TRUE(import_calls.empty());
@@ -286,18 +315,25 @@ TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
 // the x slide moves on its last call too.
 TEST_F(St00CastTest, CountdownsEndOnTheCallThatSeesOne) {
   poke8(kWork + 12, 2);
-  call(0x8010CB7C, kWork);
-  EXPECT_EQ(step(), 0u);
-  call(0x8010CB7C, kWork);
-  EXPECT_EQ(peek8(kWork + 12), 0u);
-  EXPECT_EQ(step(), 1u);
-  call(0x8010CB7C, kWork);
+  for (uint32_t t = 0; t < 3; ++t) {
+    expect_calls({});
+    // 2, 1, then from 0 the wrap to 255; the step on the call that saw 1.
+    expect_effect(kWork, {{10, 1, t == 0 ? 0u : 1u}, {12, 1, t == 2 ? 255u : 1 - t}});
+    call(0x8010CB7C, kWork);
+    if (t == 0) EXPECT_EQ(step(), 0u);
+    if (t == 1) {
+      EXPECT_EQ(peek8(kWork + 12), 0u);
+      EXPECT_EQ(step(), 1u);
+    }
+  }
   EXPECT_EQ(peek8(kWork + 12), 255u);
   EXPECT_EQ(step(), 1u);
 
   poke8(kWork + 13, 1);
   poke8(kSlot3 + 9, 4);
   poke8(kSlot3 + 10, 3);
+  expect_calls({start(19)});
+  expect_effect(kWork, {{10, 1, 2}, {13, 1, 0}, shows_anim(19)});
   call(0x8010CC88, kWork);
   EXPECT_EQ(peek8(kSlot3 + 9), 0u);
   EXPECT_EQ(peek8(kSlot3 + 10), 0u);
@@ -306,8 +342,14 @@ TEST_F(St00CastTest, CountdownsEndOnTheCallThatSeesOne) {
 
   poke32(kWork + 28, 0);
   poke8(kWork + 13, 2);
-  call(0x8010D144, kWork);
-  call(0x8010D144, kWork);
+  for (uint32_t t = 0; t < 2; ++t) {
+    expect_calls({});
+    // The x slide on each call, the last one's step too.
+    std::vector<field_value> fields{{13, 1, 1 - t}, {28, 4, uint32_t(-int32_t(t + 1) * 0x1B3BE)}};
+    if (t == 1) fields.push_back({10, 1, 3});
+    expect_effect(kWork, fields);
+    call(0x8010D144, kWork);
+  }
   EXPECT_EQ(peek_s32(kWork + 28), -2 * 0x1B3BE);
   EXPECT_EQ(step(), 3u);
 }
@@ -318,11 +360,15 @@ TEST_F(St00CastTest, Slot3CueOnFiftyThenStepOnSixtyOne) {
   poke8(kSlot3 + 9, 7);
   poke8(kSlot3 + 10, 5);
   mark(50);
+  expect_calls({});
+  expect_effect(kWork, {});  // only slot 3's work
   call(0x8010CA64, kWork);
   EXPECT_EQ(peek8(kSlot3 + 9), 1u);
   EXPECT_EQ(peek8(kSlot3 + 10), 0u);
   EXPECT_EQ(step(), 0u);
   mark(61);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}});
   call(0x8010CA64, kWork);
   EXPECT_EQ(step(), 1u);
 }
@@ -331,6 +377,9 @@ TEST_F(St00CastTest, Slot3CueOnFiftyThenStepOnSixtyOne) {
 // the wait never steps, cues slots 1 and 15 on marker 120 and releases the
 // slot-16 work once, and restarts animation 24 on every marker-127 call.
 TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
+  // The pair's dispatcher: the start at step 0, the wait at step 1.
+  expect_calls({{0x8010CF0Cu, {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, shows_anim(23), {264, 1, 20}, {276, 1, 21}});
   call(0x8010CFF8, kWork);
   EXPECT_EQ(anims(), std::vector<uint32_t>{23});
   EXPECT_EQ(peek8(kWork + 276), 21u);
@@ -341,8 +390,11 @@ TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
   poke8(kSlot1 + 10, 6);
   poke8(kSlot15 + 10, 6);
   mark(120);
-  call(0x8010CFF8, kWork);
-  call(0x8010CFF8, kWork);  // the marker lasts two ticks
+  for (int t = 0; t < 2; ++t) {  // the marker lasts two ticks
+    expect_calls({{0x8010CF60u, {kWork}}});
+    expect_effect(kWork, {});  // the cues and the glow's release act on other works
+    call(0x8010CFF8, kWork);
+  }
   EXPECT_EQ(peek8(kSlot1 + 9), 1u);
   EXPECT_EQ(peek8(kSlot15 + 9), 1u);
   EXPECT_EQ(peek8(kSlot1 + 10), 6u);
@@ -351,10 +403,12 @@ TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
   EXPECT_EQ(calls_of("func_80031988")[0].args[0], kGlow);
   EXPECT_EQ(peek32(kCastTable + 4 * 16), 0u);
 
-  mark(127);
-  call(0x8010CF60, kWork);
-  mark(127);
-  call(0x8010CF60, kWork);
+  for (int t = 0; t < 2; ++t) {
+    mark(127);
+    expect_calls({start(24)});
+    expect_effect(kWork, {shows_anim(24)});  // restarted, no step
+    call(0x8010CF60, kWork);
+  }
   EXPECT_EQ(anims(), (std::vector<uint32_t>{24, 24}));
   EXPECT_EQ(step(), 1u);
 }
@@ -363,11 +417,17 @@ TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
 // state 3 (slot 1's step left).
 TEST_F(St00CastTest, StartsThatCueSlot1) {
   poke8(kSlot1 + 10, 4);
+  expect_calls({start(25)});
+  expect_effect(kWork, {{10, 1, 1}, shows_anim(25)});
   call(0x8010D038, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010D038, kWork);
   EXPECT_EQ(anims(), std::vector<uint32_t>{25});
   EXPECT_EQ(peek8(kSlot1 + 9), 2u);
   EXPECT_EQ(step(), 1u);
+  expect_calls({start(30)});
+  expect_effect(kWork, {{10, 1, 2}, shows_anim(30)});
   call(0x8010D538, kWork);
   EXPECT_EQ(anims(), (std::vector<uint32_t>{25, 30}));
   EXPECT_EQ(peek8(kSlot1 + 9), 3u);
@@ -381,9 +441,15 @@ TEST_F(St00CastTest, EmptySlotsAreSkipped) {
   poke32(kCastTable + 4 * 3, 0);
   poke32(kCastTable + 4 * 16, 0);
   mark(50);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010CA64, kWork);
   mark(120);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x8010CF60, kWork);
+  expect_calls({start(30)});
+  expect_effect(kWork, {{10, 1, 1}, shows_anim(30)});
   call(0x8010D538, kWork);
   EXPECT_TRUE(calls_of("func_80031988").empty());
 }
@@ -397,15 +463,23 @@ TEST_F(St00CastTest, DispatchSoundTestsTheMarkerAfterTheStep) {
   poke32(kSteps145, 0x8010D184);
   poke8(kAnimFrames + 8 * 21, 22);
   mark(5);
+  const expected_call nothing{0x8010D184u, {kWork}};
+  const expected_call sound144{"Sound_call", {144, 0, 100}}, sound145{"Sound_call", {145, 0, 100}};
+  expect_calls({{0x8010CDE4u, {kWork}}, sound144});
+  expect_effect(kWork, {{10, 1, 1}, shows_anim(21)});
   call(0x8010CE40, kWork);  // starts 21, whose first frame is marked 22
   mark(2);
+  expect_calls({nothing, sound144});
   call(0x8010CE40, kWork);
   mark(6);
+  expect_calls({nothing});
   call(0x8010CE40, kWork);
   mark(11);
   poke8(kWork + 10, 0);
+  expect_calls({nothing, sound145});
   call(0x8010D5A4, kWork);
   mark(3);
+  expect_calls({nothing, sound145});
   call(0x8010D5A4, kWork);
   std::vector<std::vector<uint32_t>> sounds;
   for (const auto& c : calls_of("Sound_call")) sounds.push_back({c.args[0], c.args[1], c.args[2]});
@@ -440,6 +514,9 @@ TEST_F(St00CastTest, CuesMatchTheTimelineExactlyAndOneAtATime) {
   for (const frame& f : frames) {
     import_calls.clear();
     timeline(f.cuts, f.count);
+    calls made;
+    for (const auto& [parts, cell] : f.shown) made = made + show(parts, cell);
+    expect_calls(made);
     call(kCast1Sync, kWork);
     EXPECT_EQ(shown(), f.shown) << f.cuts << " " << f.count;
     EXPECT_EQ(peek32(kCast1A.cue), f.cue);
@@ -470,6 +547,7 @@ TEST_F(St00CastTest, EachCastsSyncTakesItsOwnCues) {
     put_cues(r.b.cue, kCueLists + 0x100, {});
     timeline(0x0302, 17);
     import_calls.clear();
+    expect_calls(show(kPartsA, 11));
     call(r.sync, kWork);
     EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsA, 11}}));
     EXPECT_EQ(peek32(r.a.script), kScripts);
@@ -488,6 +566,7 @@ TEST_F(St00CastTest, Cast1SetUpByItsOwnEntry) {
   poke32(kCast1A.cue, 0x5A5A5A5A);
   poke32(kCast1B.cue, 0x5A5A5A5A);
   import_calls.clear();
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, start(0)});
   call(0x8010C930, kWork);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{0, 1, 0x43}, {8, 1, 1}, {86, 2, 2213}, {120, 4, 0}, {152, 4, kAnimFrames},
@@ -510,10 +589,12 @@ TEST_F(St00CastTest, FrameZeroCueNeedsTheCounterAtZero) {
   poke32(kCast1A.script, kScripts);
   poke32(kCast1B.script, kScripts);
   timeline(0, 1);
+  expect_calls({});
   call(kCast1Sync, kWork);
   EXPECT_EQ(peek32(kCast1B.cue), kCueLists);
   timeline(0, 0);
   import_calls.clear();
+  expect_calls(show(kPartsB, 4));
   call(kCast1Sync, kWork);
   EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsB, 4}}));
   const auto d404 = calls_of("func_8002D404");
@@ -535,6 +616,9 @@ TEST_F(St00CastTest, FirstRecordIsShownOneFrameShort) {
   for (uint32_t t = 10; t < 17; ++t) {
     import_calls.clear();
     timeline(0x0100, t);
+    // The cue's frame shows cell 7; records of 3 and 2 frames follow.
+    expect_calls(t == 10 ? show(kPartsA, 7) : t == 12 ? show(kPartsA, 12)
+                 : t == 14 ? show(kPartsA, 9) : calls{});
     call(kCast1Sync, kWork);
     for (const auto& [parts, c] : shown())
       if (parts == kPartsA) cell = c;
@@ -560,10 +644,14 @@ TEST_F(St00CastTest, JumpRecordsByForm) {
     poke32(f.ch.script + 8, kScripts + 0x40);  // channel B holds
     put_script(f.ch, 0, kScripts + 0x40, {{8, 0}});
     import_calls.clear();
+    expect_calls(show(kPartsA, 1));
     call(f.start, kWork, 5);
     std::vector<uint32_t> cells{shown().back().second};
     for (int t = 0; t < 7; ++t) {
       import_calls.clear();
+      // A change on every second step: form 1 shows records 2 and 3, then
+      // the jump back to 2 shows 3 again; form 2 shows 2 each time.
+      expect_calls(t % 2 == 1 ? show(kPartsA, f.cells[t + 1]) : calls{});
       call(f.step, kWork);
       const auto s = shown();
       cells.push_back(s.empty() ? cells.back() : s.back().second);
@@ -577,21 +665,28 @@ TEST_F(St00CastTest, JumpRecordsByForm) {
 TEST_F(St00CastTest, HeldRecordsByForm) {
   put_script(kCast1A, 0, kScripts, {{5, 0}, {6, 4}});
   poke32(kCast1B.script, kScripts);
+  expect_calls(show(kPartsA, 5));
   call(kCast1StartA, kWork, 0);
   poke16(kCast1A.counter, 0xFFFF);
   import_calls.clear();
-  for (int t = 0; t < 3; ++t) call(kCast1Step, kWork);
+  for (int t = 0; t < 3; ++t) {
+    expect_calls({});
+    call(kCast1Step, kWork);
+  }
   EXPECT_TRUE(shown().empty());
   EXPECT_EQ(peek32(kCast1A.script), kScripts);
   EXPECT_EQ(peek16(kCast1A.counter), 1u);
 
   put_script(kCast2A, 0, kScripts, {{5, 0}, {6, 4}});
   poke32(kCast2A.script + 8, kScripts);
+  expect_calls(show(kPartsA, 5));
   call(kCast2StartA, kWork, 0);
   poke16(kCast2A.counter, 0xFFFE);
   import_calls.clear();
+  expect_calls({});
   call(kCast2Step, kWork);
   EXPECT_TRUE(shown().empty());
+  expect_calls(show(kPartsA, 6));
   call(kCast2Step, kWork);  // 0xFFFF + 1 wraps to 0, the held duration
   EXPECT_EQ(peek32(kCast2A.script), kScripts + 4);
   EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsA, 6}}));
@@ -613,6 +708,11 @@ TEST_F(St00CastTest, SetUpFrameTakesNoCue) {
   poke16(kWork + 20, 100);
   poke16(kWork + 22, 200);
   poke16(kWork + 24, 300);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, start(0)});
+  // Drawn, mode 1, facing 2213, scale 512 (the colour left), +120 cleared,
+  // animation 0's first frame.
+  expect_effect(kWork, {{0, 1, 0x03}, {8, 1, 1}, {86, 2, 2213}, {120, 4, 0}, shows_anim(0),
+                        {344, 2, 512}, {346, 2, 512}, {348, 2, 512}});
   call(kCast1Main, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -656,6 +756,16 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
     import_calls.clear();
     address_calls.clear();
     poke8(kWork + 12, hold);
+    // The state's routine, the position, the tick (not while +12 holds),
+    // the shadow, then the sync: the cue at frame 0 taken on the first
+    // frame only.
+    calls made{{kStateRoutine, {kWork}}, {"func_80030150", {kWork + 28, kWork + 20}}};
+    if (hold == 0) made.push_back({"func_80032488", {kWork}});
+    made.push_back({"func_8002C8CC", {kWork, 50, 683, 0}});
+    if (hold == 0) made = made + show(kPartsA, 3);
+    expect_calls(made);
+    // The position from 16.16 by the conversion's stand-in.
+    expect_effect(kWork, {{20, 2, 11}, {22, 2, 21}, {24, 2, 31}});
     call(kCast1Main, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kStateRoutine);
@@ -677,6 +787,11 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
   poke16(kPlayer + 20, 0x7777);
   import_calls.clear();
   address_calls.clear();
+  expect_calls({{kStateRoutine, {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                {"func_80032488", {kWork}},
+                {"func_8002C8CC", {kWork, 50, 683, 0}}});
+  expect_effect(kWork, {{20, 2, 0x21}, {22, 2, 0x22}, {24, 2, 0x23}});
   call(0x8010D7A4, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kStateRoutine);
@@ -711,6 +826,7 @@ TEST_F(St00CastTest, ChannelBStartsFromItsOwnTable) {
     poke8(kScripts, 0x5A);
     poke32(c.a.script, 0x80120F00);
     poke16(c.b.counter, 0x1234);
+    expect_calls(show(kPartsB, 14));
     call(c.entry, kWork, 3);
     EXPECT_EQ(peek32(c.b.script), kScripts + 0x80);
     EXPECT_EQ(peek16(c.b.counter), 0u);
@@ -731,11 +847,13 @@ TEST_F(St00CastTest, Cast2SyncTakesItsCueOnItsFrame) {
   poke32(kCast2A.script, kScripts + 0x40);
   poke32(0x80122480, kScripts + 0x40);
   timeline(0x0100, 9);
+  expect_calls({});
   call(kCast2Sync, kWork);
   EXPECT_EQ(peek32(kCast2A.cue), kCueLists);
   EXPECT_EQ(peek32(kCast2A.script), kScripts + 0x40);
   import_calls.clear();
   timeline(0x0100, 10);
+  expect_calls(show(kPartsA, 7));
   call(kCast2Sync, kWork);
   EXPECT_EQ(peek32(kCast2A.cue), kCueLists + 6);
   EXPECT_EQ(peek32(kCast2A.script), kScripts);

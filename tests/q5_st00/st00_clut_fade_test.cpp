@@ -47,6 +47,13 @@ class St00ClutFadeTest : public st00_stage::St00Test {
       at += 4;
     }
   }
+  // A work as the set-up or a script step leaves it: state 1, the fade of
+  // `steps` from colours `from` to `to`, counter 0, the script's current
+  // entry.
+  void fade_effect(uint32_t steps, uint32_t from, uint32_t to, uint32_t entry) {
+    expect_effect(kWork, {{8, 1, 1}, {12, 1, steps}, {13, 1, 0}, {20, 4, from}, {24, 4, to},
+                          {28, 4, kScript}, {32, 4, entry}});
+  }
   std::vector<uint32_t> rgb(uint32_t at) {
     const uint32_t c = peek16(at);
     return {c & 31, (c >> 5) & 31, (c >> 10) & 31, c >> 15};
@@ -58,10 +65,16 @@ class St00ClutFadeTest : public st00_stage::St00Test {
 // and writes the target again as the next fade's start.
 TEST_F(St00ClutFadeTest, FadeStepsTruncateTowardZero) {
   script({{0, 1, 1, 0}, {16, 1, 4, 0}, {16, 1, 4, 0xFF}});
+  fade_effect(4, kRowA, kRowB, kScript + 4);  // the first step taken: A to B
   call(kSetUp, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   std::vector<std::vector<uint32_t>> seen;
-  for (int t = 0; t < 6; ++t) {
+  for (uint32_t t = 0; t < 6; ++t) {
+    // Frames 1 to 4 count; the fifth steps on to the held last entry.
+    if (t == 4)
+      fade_effect(4, kRowB, kRowB, kScript + 8);
+    else
+      expect_effect(kWork, {{13, 1, t < 4 ? t + 1 : 1}});
     call(kRun, kWork);
     seen.push_back(rgb(kDest + 30));
   }
@@ -77,9 +90,28 @@ TEST_F(St00ClutFadeTest, FadeStepsTruncateTowardZero) {
 TEST_F(St00ClutFadeTest, CopySlotWritesOnStepFrames) {
   put_words(kSlots, {0x00000300});
   script({{0, 1, 2, 0}, {16, 1, 2, 0x80}});
+  fade_effect(2, kRowA, kRowB, kScript + 4);
   call(kSetUp, kWork);
   import_calls.clear();
-  for (int t = 0; t < 6; ++t) call(kRun, kWork);
+  for (uint32_t t = 0; t < 6; ++t) {
+    // The third frame jumps back to entry 0 (B to A), the sixth goes on to
+    // entry 1 (A to B); the others count.
+    if (t == 2)
+      fade_effect(2, kRowB, kRowA, kScript);
+    else if (t == 5)
+      fade_effect(2, kRowA, kRowB, kScript + 4);
+    else
+      expect_effect(kWork, {{13, 1, t % 3 + 1}});
+    // The steps come on frames 3 and 6 (the counter past 2): entry 1 jumps
+    // back to entry 0, so the colours faded from are B then A.
+    if (t == 2)
+      expect_calls({{"func_800176DC", {kRowB, kDest, 1}}});
+    else if (t == 5)
+      expect_calls({{"func_800176DC", {kRowA, kDest, 1}}});
+    else
+      expect_calls({});
+    call(kRun, kWork);
+  }
   const auto copies = calls_of("func_800176DC");
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0].args[1], kDest);
@@ -96,9 +128,14 @@ TEST_F(St00ClutFadeTest, SubtypeOneRewindsAtColumn0x70) {
     poke8(kWork + 3, sub);
     poke32(kScripts + 4 * sub, kOther);
     put_words(kOther, {0x00020170, 0x00020100});
+    // From entry 0 (column 0x70) on to entry 1 (column 0), 2 steps.
+    expect_effect(kWork, {{8, 1, 1}, {12, 1, 2}, {13, 1, 0}, {20, 4, kClut + 512 + 2 * 0x70},
+                          {24, 4, kRowA}, {28, 4, kOther}, {32, 4, kOther + 4}});
     call(kSetUp, kWork);
     poke32(kWork + 32, kOther);
     poke32(kWork + 28, kScript);  // the rewind puts the first entry back
+    expect_effect(kWork, sub == 1 ? std::vector<field_value>{{8, 1, 2}, {13, 1, 1}, {28, 4, kOther}}
+                                  : std::vector<field_value>{{13, 1, 1}});
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 8), sub == 1 ? 2u : 1u);
     EXPECT_EQ(peek32(kWork + 28), sub == 1 ? kOther : kScript);
@@ -115,7 +152,9 @@ TEST_F(St00ClutFadeTest, EachSubtypeFadesItsOwnSlot) {
     poke8(kWork + 3, sub);
     const uint32_t dest = kClut + 2 * (0x310 + 0x10 * sub);
     poke16(dest, 0);
+    fade_effect(4, kRowA, kRowB, kScript + 4);
     call(kSetUp, kWork);
+    expect_effect(kWork, {{13, 1, 1}});
     call(kRun, kWork);
     EXPECT_EQ(rgb(dest), (std::vector<uint32_t>{24, 7, 24, 1}));
   }
@@ -125,14 +164,18 @@ TEST_F(St00ClutFadeTest, EachSubtypeFadesItsOwnSlot) {
 // their first frame.
 TEST_F(St00ClutFadeTest, ZeroStepFadeShowsItsStart) {
   script({{0, 1, 0, 0}, {16, 1, 0, 0}, {0, 1, 200, 0}, {16, 1, 3, 0xFF}});
+  fade_effect(0, kRowA, kRowB, kScript + 4);
   call(kSetUp, kWork);  // 0 steps: steps on to entry 1 at once
   poke8(kWork + 13, 0);
   poke8(kWork + 12, 0);
+  expect_effect(kWork, {});  // the slot's colours only
   call(0x80119580, kWork);
   EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{31, 0, 31, 1}));
   fill(kWork + 12, 2, 0);
   poke32(kWork + 32, kScript + 8);  // 200 steps: -56
   poke8(kWork + 12, 200);
+  // -56 steps: the step at once, on to entry 3 (B to B, 3 steps).
+  expect_effect(kWork, {{12, 1, 3}, {13, 1, 0}, {20, 4, kRowB}, {24, 4, kRowB}, {32, 4, kScript + 12}});
   call(kRun, kWork);
   EXPECT_EQ(peek32(kWork + 32), kScript + 12);
 }
@@ -142,15 +185,22 @@ TEST_F(St00ClutFadeTest, ZeroStepFadeShowsItsStart) {
 // taken again and again and its colours hold without a release.
 TEST_F(St00ClutFadeTest, ReleasesOnlyAtSetUp) {
   script({{0, 1, 0, 0xFF}});
+  expect_calls({{"func_80031988", {kWork}}});
+  // The first entry's step ends the script (the release is a stand-in).
+  expect_effect(kWork, {{8, 1, 1}, {12, 1, 0}, {13, 1, 0}, {20, 4, kRowA}, {24, 4, kRowA},
+                        {28, 4, kScript}, {32, 4, kScript}});
   call(kSetUp, kWork);
   EXPECT_EQ(calls_of("func_80031988").size(), 1u);
 
   import_calls.clear();
   fill(kWork, 72, 0);
   script({{0, 1, 1, 0}, {16, 1, 0, 0xFF}});
+  fade_effect(0, kRowA, kRowB, kScript + 4);
   call(kSetUp, kWork);
   for (int t = 0; t < 5; ++t) {
     poke16(kDest, 0);
+    // The held entry taken again: B to B, the counter back to 0.
+    expect_effect(kWork, {{12, 1, 0}, {13, 1, 0}, {20, 4, kRowB}, {24, 4, kRowB}, {32, 4, kScript + 4}});
     call(kFrame, kWork);
     EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1})) << t;
   }
@@ -165,10 +215,15 @@ TEST_F(St00ClutFadeTest, EventWorkFormUsesItsTables) {
   poke32(0x8011D21C + 4, 0x801198D8);
   script({{0, 1, 2, 0}, {16, 1, 2, 0xFF}});
   answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{0x8011983Cu, {kWork}}});
+  fade_effect(2, kRowA, kRowB, kScript + 4);
   call(0x80119800, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  call(0x80119800, kWork);
-  call(0x80119800, kWork);
+  for (uint32_t t = 0; t < 2; ++t) {
+    expect_calls({{0x801198D8u, {kWork}}});
+    expect_effect(kWork, {{13, 1, t + 1}});
+    call(0x80119800, kWork);
+  }
   EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1}));
 }
 
@@ -200,6 +255,11 @@ TEST_F(St00ClutFadeTest, TheScriptStepAtBothEntries) {
       poke32(kWork + 24, 0x11111111);
       poke32(kWork + 28, kScript);
       poke32(kWork + 32, kScript + 4 * c.entry_no);
+      expect_effect(kWork, {{12, 1, c.m_after},
+                            {13, 1, c.result ? uint32_t(uint8_t(c.t)) : 0u},
+                            {20, 4, 0x11111111},
+                            {24, 4, c.source_after},
+                            {32, 4, c.entry_after}});
       EXPECT_EQ(call(entry, kWork), c.result);
       EXPECT_EQ(peek32(kWork + 20), 0x11111111u) << "the old source is the previous one";
       EXPECT_EQ(peek32(kWork + 32), c.entry_after);
@@ -217,6 +277,8 @@ TEST_F(St00ClutFadeTest, TheFadeWorksDispatcherRunsItsState) {
   poke8(kWork + 8, 2);
   poke32(0x8011CF48 + 8, 0x801F0040);
   by_address = [](const port_test::address_call&) { return 0x5Au; };
+  expect_calls({{0x801F0040u, {kWork}}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(0x80119398, kWork), 0x5Au);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801F0040u);

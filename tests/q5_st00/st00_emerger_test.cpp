@@ -11,6 +11,8 @@
 
 namespace st00_emerger_test {
 
+using port_test::any_word;
+
 constexpr uint32_t kMain = 0x801062EC, kInit = 0x8010648C, kAct = 0x80106584,
                    kRelease = 0x801066B8, kWait = 0x801066D8, kGrow = 0x8010673C,
                    kDamage = 0x80106800;
@@ -43,12 +45,48 @@ class St00EmergerTest : public st00_stage::St00Test {
     });
   }
   uint32_t flags() { return peek16(kWork + 840); }
+  // The set-up's calls: the model bound with no key, the sensor's zone
+  // record (kind 0, aim -96), animation 0 started.
+  void init() {
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_80036478", {kWork + 876, 0, uint32_t(-96)}},
+                  {"func_800322A8", {kWork, 0, 0}}});
+    // Flat (depth 0) at full width and height, drawn, waiting in mode 1
+    // with the class record's 20 points, flags 44, the counters and hit
+    // word cleared, the animation table, 255 in +255.
+    std::vector<field_value> set_up{
+        {0, 1, uint32_t(peek8(kWork) | 2)}, {8, 4, 1},          {16, 4, 0},
+        {84, 2, 0},                         {88, 2, 0},         {100, 4, 0},
+        {110, 2, 20},                       {120, 4, 0x8011C014}, {176, 2, 20},
+        {178, 2, 20},                       {255, 1, 255},      {344, 2, 512},
+        {346, 2, 512},                      {348, 2, 512},      {350, 2, 0x4210},
+        {840, 2, 44},                       {844, 4, 0},        {848, 4, 0},
+        {860, 4, 0},                        {864, 4, 0},        {892, 4, 4096},
+        {896, 4, 4096},                     {900, 4, 0}};
+    expect_effect(kWork, set_up);
+    call(kInit, kWork);
+  }
+  // A frame's own calls: the random word, the mode's routine, the
+  // animation ticked (or animation `start` started), the depth scale, the
+  // shadow and the harmless body volume.
+  static std::vector<port_test::expected_call> frame_calls(int start = -1) {
+    std::vector<port_test::expected_call> out{{"rand", {}}, {kAct, {kWork}}};
+    if (start < 0)
+      out.push_back({"func_80032488", {kWork}});
+    else
+      out.push_back({"func_800322A8", {kWork, uint32_t(start), 0}});
+    out.push_back({"ScaleMatrix", {kWork + 520, kWork + 892}});
+    out.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    out.push_back({"func_800341BC", {kWork + 852, 80, 0, 0x8000, 36, kWork + 860, 0x4880000,
+                                     0x800000, 128}});
+    return out;
+  }
   int32_t forward = 0;
 };
 
 TEST_F(St00EmergerTest, TheSetUpLaysItFlatAndWaits) {
   fill(kWork + 840, 64, 0xAA);
-  call(kInit, kWork);
+  init();
   EXPECT_EQ(peek32(kWork + 8), 1u);
   EXPECT_EQ(words(kWork + 892, 3), (std::vector<uint32_t>{4096, 4096, 0}));
   EXPECT_EQ(flags(), 44u);
@@ -68,12 +106,17 @@ TEST_F(St00EmergerTest, TheSetUpLaysItFlatAndWaits) {
 }
 
 TEST_F(St00EmergerTest, TheFrameScalesTheDepthAndRegistersAHarmlessVolume) {
-  call(kInit, kWork);
+  init();
   import_calls.clear();
   put_svector(kWork + 384, 7, 8, 9);
   poke32(kWork + 860, 0x10000005);
   poke8(kWork + 9, 0);
   poke32(kWork + 128, 999999);
+  expect_calls(frame_calls());
+  // The wait's first step, the random word, the volume's place (the
+  // joint's copy), the hit word cleared.
+  expect_effect(kWork, {{10, 1, 1}, {842, 2, 0x4321}, {852, 2, 7}, {854, 2, 8}, {856, 2, 9},
+                        {858, 2, 0}, {860, 4, 0}});
   call(kMain, kWork);
   EXPECT_EQ(peek16(kWork + 842), 0x4321u);
   const auto scales = calls_of("ScaleMatrix");
@@ -107,12 +150,18 @@ TEST_F(St00EmergerTest, TheFrameRunsOnOrStartsItsAnimation) {
   } cases[] = {{1, 3, 1, {}}, {0, 0, 0, {kWork, 0, 0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    call(kInit, kWork);
+    init();
     poke32(kWork + 128, 999999);
     poke8(kWork + 9, 0);
     poke8(kWork + 10, c.step);
     poke8(kWork + 172, 3);
     import_calls.clear();
+    expect_calls(frame_calls(c.ticks ? -1 : 0));
+    // The animation number kept as the previous; the wait's first step
+    // lays it flat (animation 0).
+    expect_effect(kWork, c.step == 0 ? std::vector<field_value>{{10, 1, 1}, {172, 1, 0}, {173, 1, 3},
+                                                                {842, 2, 0x4321}}
+                                     : std::vector<field_value>{{173, 1, 3}, {842, 2, 0x4321}});
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
@@ -130,17 +179,20 @@ TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
   } cases[] = {{320000, 1}, {320001, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dist);
-    call(kInit, kWork);
+    init();
     poke32(kWork + 128, c.dist);
+    expect_calls(frame_calls());
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
   }
   // Growing: 9 frames to full depth, 64 units (1024 sixteenths) ahead.
-  call(kInit, kWork);
+  init();
   poke32(kWork + 128, 320000);
+  expect_calls(frame_calls());
   call(kMain, kWork);
   int frames = 0;
   while (peek8(kWork + 8) == 1 && frames < 20) {
+    expect_calls(frame_calls());
     call(kMain, kWork);
     ++frames;
     if (frames == 1) {
@@ -169,10 +221,24 @@ TEST_F(St00EmergerTest, ItsDamageStepSoundsEveryHitAndCountsOnlyHurtingKinds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    call(kInit, kWork);
+    init();
     import_calls.clear();
     poke16(kWork + 840, 0x002E);
     poke32(kWork + 860, c.hit);
+    std::vector<port_test::expected_call> calls;
+    if (c.sounds) calls.push_back({"Sound_call2", {163, any_word}});
+    expect_calls(calls);
+    // A hurting kind: the points before the hit kept, the points, the
+    // flash; the last one enters sub-state 1 with the hits off.
+    std::vector<field_value> hit;
+    if (c.colour == 0x7FFF)
+      hit = {{110, 2, uint32_t(c.hit_points)}, {178, 2, 20}, {350, 2, 0x7FFF}};
+    if (c.sub_state == 1) {
+      hit.push_back({9, 1, 1});
+      hit.push_back({10, 2, 0});
+      hit.push_back({840, 2, c.flags});
+    }
+    expect_effect(kWork, hit);
     call(kDamage, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.hit_points);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
@@ -184,6 +250,8 @@ TEST_F(St00EmergerTest, ItsDamageStepSoundsEveryHitAndCountsOnlyHurtingKinds) {
 
 TEST_F(St00EmergerTest, TheReleaseRowHandsTheWorkBack) {
   poke32(0x800987E8, 0x08000000);
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0}});  // the release clears the flags byte
   call(kRelease, kWork);
   EXPECT_EQ(peek32(0x8009880C) & 0x08000000, 0x08000000u);
   EXPECT_EQ(peek8(kWork), 0u);

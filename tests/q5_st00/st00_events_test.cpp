@@ -14,6 +14,9 @@
 
 namespace st00_events_test {
 
+using port_test::expected_call;
+using calls = std::vector<expected_call>;
+
 constexpr uint32_t kOpening = 0x801010C4;
 constexpr uint32_t kDefeat = 0x80102058;
 constexpr uint32_t kClosing = 0x8010194C;
@@ -46,12 +49,13 @@ struct scene {
   uint32_t setup;
   uint32_t script;  // where the set-up points the script
   uint32_t leave_step;
+  uint32_t step_call;  // the play step's script step call
 };
 
 const scene kScenes[] = {
-    {"opening", kOpening, 1, true, false, 0x20000003, 55, true, 0x80100EFC, 0x8011B2E8, 7},
-    {"defeat", kDefeat, 0, false, true, 0x20000001, 30, false, 0x80101F7C, 0x8011BE44, 6},
-    {"closing", kClosing, 1, true, false, 0x20000002, 30, true, 0x80101888, 0x8011BA4C, 7},
+    {"opening", kOpening, 1, true, false, 0x20000003, 55, true, 0x80100EFC, 0x8011B2E8, 7, 0x8010102C},
+    {"defeat", kDefeat, 0, false, true, 0x20000001, 30, false, 0x80101F7C, 0x8011BE44, 6, 0x80102018},
+    {"closing", kClosing, 1, true, false, 0x20000002, 30, true, 0x80101888, 0x8011BA4C, 7, 0x8010190C},
 };
 
 class St00EventsTest : public st00_stage::St00Test {
@@ -88,6 +92,23 @@ class St00EventsTest : public st00_stage::St00Test {
     poke32(kTint, 0);
   }
   void run(const scene& s) { call(s.entry, kEvent); }
+  // A frame whose calls are stated.
+  // The event state's fields the frame writes are stated with it (none:
+  // the state is left as it was).
+  void run(const scene& s, const calls& made, std::vector<field_value> state = {}) {
+    expect_calls(made);
+    expect_effect(kEvent, state);
+    call(s.entry, kEvent);
+  }
+  static field_value step_is(uint32_t n) { return {4, 1, n}; }
+  // The play step: the script step call, the camera path, the timers.
+  static calls play(const scene& s) {
+    return {{s.step_call, {kEvent}}, {"func_8001EC0C", {}}, {"func_8001F070", {}}};
+  }
+  static calls operator_plus(calls a, const calls& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
   // What the scenes write beside the event state.
   void event_outputs() {
     // The cast, seeded outside the pools 0x100 apart, directed through the
@@ -128,39 +149,44 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
     poke16(kFade, 1);
     poke8(kPlayer, 0xFF);
     if (s.first_step == 1) {
-      run(s);
+      run(s, {});
       EXPECT_EQ(step(), 0u) << "a fade runs";
       poke16(kFade, 0);
-      run(s);
+      run(s, {}, {step_is(1)});
       EXPECT_EQ(step(), 1u);
     }
     poke16(kFade, 0);
     hold = 0;
-    run(s);
-    run(s);
+    // The defeat clears the popups on every try of the hold.
+    const calls hold_try = s.clears_popups
+                               ? calls{{"func_8005D7C0", {}}, {"func_80042238", {kPlayer}}}
+                               : calls{{"func_80042238", {kPlayer}}};
+    run(s, hold_try);
+    run(s, hold_try);
     EXPECT_EQ(step(), s.first_step) << "the hold refused";
     EXPECT_EQ(calls_of("func_8005D7C0").size(), s.clears_popups ? 2u : 0u);
     EXPECT_EQ(peek8(kPlayer), 0xFFu);
     hold = 1;
-    run(s);
+    run(s, hold_try, {step_is(s.first_step + 1)});
     EXPECT_EQ(step(), s.first_step + 1);
     EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{kPlayer, kPlayer, kPlayer}));
     EXPECT_EQ(peek8(kPlayer), s.hides ? 0xFCu : 0xFFu);
     EXPECT_TRUE(calls_of("func_8001D58C").empty());
-    run(s);
+    run(s, {{"func_8001B33C", {}}, {"func_8001D58C", {s.file}}}, {step_is(s.first_step + 2)});
     EXPECT_EQ(calls_of("func_8001B33C").size(), 1u);
     EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{s.file});
     read_done = 0;
-    run(s);
+    run(s, {{"func_8001D878", {}}});
     EXPECT_EQ(step(), s.first_step + 2) << "the CD has not reported";
     read_done = 1;
-    run(s);
+    run(s, {{"func_8001D878", {}}}, {step_is(s.first_step + 3), {12, 4, s.countdown}});
     EXPECT_EQ(step(), s.first_step + 3);
     EXPECT_EQ(peek32(kEvent + 12), s.countdown);
-    for (uint32_t n = 1; n < s.countdown; ++n) run(s);
+    for (uint32_t n = 1; n < s.countdown; ++n) run(s, {}, {{12, 4, s.countdown - n}});
     EXPECT_EQ(step(), s.first_step + 3);
     EXPECT_TRUE(calls_of("func_80017C30").empty());
-    run(s);
+    run(s, s.fades_in ? calls{{"func_80017C30", {2}}} : calls{},
+        {step_is(s.first_step + 4), {12, 4, 0}});
     EXPECT_EQ(step(), s.first_step + 4);
     EXPECT_EQ(peek32(kEvent + 12), 0u);
     EXPECT_EQ(args_of("func_80017C30"), s.fades_in ? std::vector<uint32_t>{2} : std::vector<uint32_t>{});
@@ -168,7 +194,13 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
     EXPECT_TRUE(address_calls.empty());
     put_words(s.script, {0x00100000, kScriptStep});
     poke32(kEvent + 164, 0);
-    run(s);
+    // The defeat goes on in the same call to its end test (no fade, cut 0:
+    // the skip asked) and its first play step.
+    if (s.entry == kDefeat)
+      run(s, operator_plus({{s.setup, {kEvent}}, {"func_8001DE84", {}}}, play(s)),
+          {step_is(5), {10, 2, 0}, {12, 4, 0}, {164, 4, s.script}});
+    else
+      run(s, {{s.setup, {kEvent}}}, {step_is(6), {164, 4, s.script}});
     EXPECT_EQ(peek32(kEvent + 164), s.script) << "the set-up's script";
     if (s.entry == kDefeat) {
       EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep}));
@@ -177,7 +209,12 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
     } else {
       EXPECT_TRUE(address_calls.empty());
       EXPECT_EQ(step(), 6u);
-      run(s);
+      // The opening plays, then tests its end (not met: the skip asked);
+      // the closing asks for the skip, then plays.
+      if (s.entry == kOpening)
+        run(s, operator_plus(play(s), {{"func_8001DE84", {}}}));
+      else
+        run(s, operator_plus({{"func_8001DE84", {}}}, play(s)));
       EXPECT_EQ(called(), std::vector<uint32_t>{kScriptStep}) << "the first play step";
     }
     EXPECT_EQ(address_calls[0].args[0], kEvent);
@@ -221,7 +258,19 @@ TEST_F(St00EventsTest, TheEndTestsStartTheFadeOut) {
       poke32(kEvent + 16, c.frame);
       poke16(kFade, c.fade);
       skip = c.skip;
-      run(s);
+      // The skip is asked only with no fade running: the opening after its
+      // play step and only when its sub-cut and frame do not end it, the
+      // defeat only when the cut is not 255, the closing always first.
+      calls test;
+      if (c.fade == 0) {
+        const bool asks = s.entry == kOpening   ? !(c.sub_cut == 19 && c.frame == 44)
+                          : s.entry == kDefeat ? c.cut != 255
+                                               : true;
+        if (asks) test.push_back({"func_8001DE84", {}});
+      }
+      if (c.ends) test.push_back({"func_80017C30", {10}});
+      run(s, s.entry == kOpening ? operator_plus(play(s), test) : operator_plus(test, play(s)),
+          c.ends ? std::vector<field_value>{step_is(s.leave_step)} : std::vector<field_value>{});
       EXPECT_EQ(step(), c.ends ? s.leave_step : s.leave_step - 1);
       EXPECT_EQ(args_of("func_80017C30"), c.ends ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
       EXPECT_EQ(peek8(kRequest + 20), 0xAAu) << "no request while the fade runs";
@@ -240,7 +289,10 @@ TEST_F(St00EventsTest, TheClosingAsksForASkipBeforeTestingTheCut) {
     poke8(kEvent + 4, s.leave_step - 1);
     poke8(kEvent + 8, 255);
     poke16(kFade, 0);
-    run(s);
+    calls test;
+    if (s.entry == kClosing) test.push_back({"func_8001DE84", {}});
+    test.push_back({"func_80017C30", {10}});
+    run(s, operator_plus(test, play(s)), {step_is(s.leave_step)});
     EXPECT_EQ(step(), s.leave_step);
     EXPECT_EQ(calls_of("func_8001DE84").size(), s.entry == kClosing ? 1u : 0u);
   }
@@ -256,6 +308,7 @@ struct leave_case {
   // func_8001D494 and func_80042314 see them, in call order.
   std::vector<uint32_t> active_seen, player_seen;
   uint8_t player;
+  calls end_calls;  // the end's calls with their words
 };
 
 // Once the fade-out has ended: the request for the scene's destination,
@@ -265,13 +318,17 @@ TEST_F(St00EventsTest, TheRequestFollowsTheFadeOut) {
   const leave_case cases[] = {
       {"opening", kOpening, 7,
        {0x06, 0x0B, 0xFF, 0xFF, 0x1F, 0xED, 0xAA, 0xAA, 0xAA, 0xAA, 0, 0, 2, 0, 0, 1, 2, 0xFF},
-       1540, {"Sce_flag_off", "func_80042314", "func_8001D494"}, {1, 0}, {1, 1}, 0x01},
+       1540, {"Sce_flag_off", "func_80042314", "func_8001D494"}, {1, 0}, {1, 1}, 0x01,
+       {{"Sce_flag_off", {1540}}, {"func_80042314", {kPlayer}}, {"func_8001D494", {0, 1, 0}}}},
       {"defeat", kDefeat, 6,
        {0, 0, 0, 0, 0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0, 0, 2, 0, 0, 4, 0xFF, 0xFF},
-       1542, {"func_8005D9EC", "Sce_flag_off", "func_8001D494", "func_80042314"}, {0, 0}, {0, 1}, 0x01},
+       1542, {"func_8005D9EC", "Sce_flag_off", "func_8001D494", "func_80042314"}, {0, 0}, {0, 1}, 0x01,
+       {{"func_8005D9EC", {}}, {"Sce_flag_off", {1542}}, {"func_8001D494", {0, 1, 0}},
+        {"func_80042314", {kPlayer}}}},
       {"closing", kClosing, 7,
        {0, 0, 0, 0, 0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0, 0, 2, 0, 2, 0, 0xFF, 0xFF},
-       1541, {"Sce_flag_off", "func_8001D494", "func_80042314"}, {0, 0}, {0, 0}, 0x00},
+       1541, {"Sce_flag_off", "func_8001D494", "func_80042314"}, {0, 0}, {0, 0}, 0x00,
+       {{"Sce_flag_off", {1541}}, {"func_8001D494", {0, 1, 0}}, {"func_80042314", {kPlayer}}}},
   };
   for (const leave_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,11 +343,11 @@ TEST_F(St00EventsTest, TheRequestFollowsTheFadeOut) {
     poke8(kEvent + 4, c.leave_step);
     poke8(kPlayer, 0x00);
     poke16(kFade, 1);
-    run(s);
+    run(s, play(s));
     EXPECT_EQ(called(), std::vector<uint32_t>{kScriptStep}) << "played in the fade";
     EXPECT_EQ(peek8(kRequest + 20), 0xAAu);
     poke16(kFade, 0);
-    run(s);
+    run(s, operator_plus(play(s), c.end_calls), {{0, 1, 0}});  // the event ended
     EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep, kScriptStep})) << "played once more";
     EXPECT_EQ(bytes(kRequest + 8, 18), c.request);
     EXPECT_EQ(peek8(kRequest + 20), 2u);
@@ -325,7 +382,14 @@ TEST_F(St00EventsTest, TheOpeningDrawsItsTintInItsPlaySteps) {
     poke8(kEvent, 1);
     poke8(kEvent + 4, at);
     poke16(kFade, 1);
-    run(kScenes[0]);
+    // The set-up frame, then the play steps with the tint drawn after them
+    // (its draw mode: texture page mode 2 x 32 + 15; where in the frame's
+    // primitives it lies is the drawing's).
+    if (at == 5)
+      run(kScenes[0], {{0x80100EFCu, {kEvent}}}, {step_is(6), {164, 4, 0x8011B2E8}});
+    else
+      run(kScenes[0], operator_plus(play(kScenes[0]),
+                                    {{"SetDrawMode", {port_test::any_word, 0, 0, 2 * 32 + 15}}}));
     if (at == 5) {
       EXPECT_TRUE(calls_of("SetDrawMode").empty()) << "the set-up frame";
       EXPECT_EQ(peek32(kTint), 0u) << "the set-up switches the tint off";
@@ -340,7 +404,7 @@ TEST_F(St00EventsTest, TheOpeningDrawsItsTintInItsPlaySteps) {
   poke32(kTint, 0);
   import_calls.clear();
   poke8(kEvent + 4, 7);
-  run(kScenes[0]);
+  run(kScenes[0], play(kScenes[0]));
   EXPECT_TRUE(calls_of("SetDrawMode").empty()) << "the tint off";
 }
 

@@ -48,6 +48,30 @@ class St00FlyersTest : public st00_stage::St00Test {
     for (uint32_t i = 0; i < v.size(); ++i) poke16(kRecords + 16 * variant + 2 * i, uint32_t(v[i]));
   }
   static uint32_t fx(uint32_t n) { return kFx + 72 * n; }
+  // The circler's set-up: the model bound with no key, the 16.16 start
+  // turned into the halfword position, animation 0 started.
+  static std::vector<port_test::expected_call> circler_init_calls() {
+    return {{"func_8002F9C4", {kWork, 0}},
+            {"func_80030150", {kWork + 28, kWork + 20}},
+            {"func_800322A8", {kWork, 0}}};
+  }
+  // A circler's step: forward by its speed, the sine of phase x step, the
+  // animation's tick.
+  static std::vector<port_test::expected_call> circler_step_calls(uint32_t speed, uint32_t angle) {
+    return {{"func_8002FEA4", {kWork, speed, 0, 0}},
+            {"rsin", {angle}},
+            {"func_80032488", {kWork}}};
+  }
+  // The craft as its set-up leaves it: scale 512, the neutral colour,
+  // facing 3072, mode 1.
+  void craft_set_up_effect() {
+    expect_effect(kWork, {{8, 1, 1}, {86, 2, 3072}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                          {350, 2, 0x4210}});
+  }
+  // The craft's set-up: the model bound with no key, animation 0 started.
+  static std::vector<port_test::expected_call> craft_init_calls() {
+    return {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0}}};
+  }
 
   uint32_t sine = 0;
   std::vector<int32_t> angles;
@@ -64,6 +88,17 @@ TEST_F(St00FlyersTest, ACirclerStartsFromItsRecordAndSwingsItsWholeUnitHeight) {
     poke8(kWork + 3, 2);
     poke32(kWork + 68, 0xFFFFFFFF);
     poke32(kWork + 72, 0xFFFFFFFF);
+    expect_calls(circler_init_calls());
+    // Record 2's start, speed, heading, period 3 (step 1365), amplitude
+    // and turn; drawn, mode 1; the words +70 and +72 cleared.
+    expect_effect(kWork, {{0, 1, 3},           {8, 1, 1},           {20, 2, 100},
+                          {22, 2, uint32_t(uint16_t(-400))},       {24, 2, 300},
+                          {28, 4, 100u << 16}, {32, 4, uint32_t(-400 * 65536)},
+                          {36, 4, 300u << 16}, {68, 2, 64},         {70, 4, 0},
+                          {86, 2, 1024},       {344, 2, 512},       {346, 2, 512},
+                          {348, 2, 512},       {350, 2, 0x4210},    {472, 2, 8},
+                          {474, 2, uint32_t(uint16_t(-400))},      {480, 2, 0},
+                          {482, 2, 3},         {484, 2, 1365},      {486, 2, 40}});
     call(entry, kWork);
     expect_vector(kWork + 28, 100 << 16, -400 * 65536, 300 << 16);
     expect_svector(kWork + 20, 100, -400, 300);
@@ -80,7 +115,13 @@ TEST_F(St00FlyersTest, ACirclerStartsFromItsRecordAndSwingsItsWholeUnitHeight) {
   }
   sine = 2048;  // one half
   std::vector<int32_t> phases;
-  for (int i = 0; i < 4; ++i) {
+  const uint32_t sines[] = {0, 1365, 2730, 0};
+  for (uint32_t i = 0; i < 4; ++i) {
+    expect_calls(circler_step_calls(64, sines[i]));
+    // The height 20 above the base (a half of 40), the turn by 8, the
+    // phase on by one of 3.
+    expect_effect(kWork, {{22, 2, uint32_t(uint16_t(-380))}, {86, 2, 1024 + 8 * (i + 1)},
+                          {480, 2, (i + 1) % 3}});
     call(kCirclerMain, kWork);
     phases.push_back(peek_s16(kWork + 480));
   }
@@ -109,11 +150,29 @@ TEST_F(St00FlyersTest, CirclerEdgeRecords) {
     SCOPED_TRACE(c.what);
     put_record(0, c.rec);
     poke8(kWork + 8, 0);
+    expect_calls(circler_init_calls());
+    // The record's start at (0, -100, 0), heading 512, speed 64, and its
+    // turn, amplitude and period.
+    const uint32_t turn = uint32_t(c.rec[5]), amp = uint32_t(c.rec[6]), period = uint32_t(c.rec[7]);
+    expect_effect(kWork, {{0, 1, 3},         {8, 1, 1},          {20, 2, 0},
+                          {22, 2, 0xFF9C},   {24, 2, 0},         {28, 4, 0},
+                          {32, 4, uint32_t(-100 * 65536)},       {36, 4, 0},
+                          {68, 2, 64},       {70, 4, 0},         {86, 2, 512},
+                          {344, 2, 512},     {346, 2, 512},      {348, 2, 512},
+                          {350, 2, 0x4210},  {472, 2, turn},     {474, 2, 0xFF9C},
+                          {480, 2, 0},       {482, 2, period},   {484, 2, uint32_t(c.step)},
+                          {486, 2, amp}});
     call(kCirclerMain, kWork);
     EXPECT_EQ(peek_s16(kWork + 484), c.step);
     sine = 2048;
     std::vector<int32_t> phases;
     for (int i = 0; i < 2; ++i) {
+      expect_calls(circler_step_calls(64, uint32_t(i * c.step)));
+      // Turned by the record's turn; the height half the amplitude above
+      // the base (the sine a half); the phase on (kept at 0 for period 0).
+      expect_effect(kWork, {{22, 2, uint32_t(uint16_t(c.y))},
+                            {86, 2, (512 + turn * uint32_t(i + 1)) & 0xFFF},
+                            {480, 2, uint32_t(c.phases[size_t(i)])}});
       call(kCirclerStep, kWork);
       phases.push_back(peek_s16(kWork + 480));
     }
@@ -127,6 +186,8 @@ TEST_F(St00FlyersTest, CirclerEdgeRecords) {
 
 TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   // The set-up at its own entry, then through the frame.
+  expect_calls(craft_init_calls());
+  craft_set_up_effect();
   call(0x801044B4, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
@@ -134,6 +195,8 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   poke8(kWork + 8, 0);
   poke16(kWork + 86, 0);
   poke32(kWork + 344, 0);
+  expect_calls(craft_init_calls());
+  craft_set_up_effect();
   call(kCraftMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
@@ -145,6 +208,17 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   put_svector(kWork + 84, 1, 2, 3);
   poke32(kCast0, 0x8009F108);
   import_calls.clear();
+  // The sub-state's routine, then the position turned into halfwords and
+  // the animation's tick.
+  const std::vector<port_test::expected_call> frame{
+      {kCarry, {kWork}}, {"func_80030150", {kWork + 28, kWork + 20}}, {"func_80032488", {kWork}}};
+  expect_calls(frame);
+  // The previous frame kept (+52.., +92..), the halfword position.
+  const std::vector<field_value> kept{{20, 2, 1},       {22, 2, 2},       {24, 2, 3},
+                                      {52, 4, 0x10000}, {56, 4, 0x20000}, {60, 4, 0x30000},
+                                      {92, 2, 1},       {94, 2, 2},       {96, 2, 3},
+                                      {98, 2, 0}};
+  expect_effect(kWork, kept);
   call(kCraftMain, kWork);
   EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{0x10000, 0x20000, 0x30000}));
   expect_svector(kWork + 92, 1, 2, 3);
@@ -157,6 +231,11 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   poke8(kWork + 10, 1);
   poke32(kCast0, 0);  // an empty slot is skipped
   import_calls.clear();
+  expect_calls(frame);
+  std::vector<field_value> wait_set = kept;
+  wait_set.push_back({10, 1, 2});
+  wait_set.push_back({12, 2, 500});
+  expect_effect(kWork, wait_set);
   call(kCraftMain, kWork);
   EXPECT_TRUE(calls_of("func_80053158").empty());
   EXPECT_EQ(peek_s16(kWork + 12), 500);
@@ -168,9 +247,13 @@ TEST_F(St00FlyersTest, TheRiseLightsTheJetsOnItsLastFrameAndStillClimbs) {
   poke16(kWork + 12, 2);
   put_vector(kWork + 28, 0, 0, 0);
   free_fx = {fx(3), fx(7)};
+  expect_calls({});
+  expect_effect(kWork, {{12, 2, 1}, {32, 4, uint32_t(-198480)}});
   call(kRise, kWork);
   EXPECT_EQ(peek32(kJets), 0u);
   EXPECT_EQ(peek_s32(kWork + 32), -198480);
+  expect_calls({{"func_80031618", {}}, {"func_80031618", {}}});  // the two jets
+  expect_effect(kWork, {{10, 1, 3}, {12, 2, 128}, {32, 4, uint32_t(-2 * 198480)}});
   call(kRise, kWork);
   EXPECT_EQ(peek_s32(kWork + 32), -2 * 198480);
   EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -196,20 +279,33 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   fill(fx(1), 72, 0);
   free_fx = {fx(2), fx(3), fx(4), fx(5)};
   for (uint32_t k = 1; k <= 5; ++k) also_writes_work(fx(k));  // the jets of its table
-  for (int i = 0; i < 99; ++i) call(kHover, kWork);
+  const std::vector<port_test::expected_call> two_effects{{"func_80031618", {}},
+                                                          {"func_80031618", {}}};
+  for (int i = 0; i < 99; ++i) {
+    expect_calls({});
+    call(kHover, kWork);
+  }
   EXPECT_EQ(peek8(fx(1) + 8), 0u);
+  expect_calls(two_effects);
   call(kHover, kWork);  // 28
   EXPECT_EQ(peek8(fx(1) + 8), 2u);
   EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(2), fx(3)}));
   EXPECT_EQ(peek8(fx(2) + 3), 1u);
   expect_svector(fx(3) + 44, -330, 10, 580);
-  for (int i = 0; i < 24; ++i) call(kHover, kWork);  // 4
+  for (int i = 0; i < 24; ++i) {
+    expect_calls(i == 23 ? two_effects : std::vector<port_test::expected_call>{});
+    call(kHover, kWork);  // 4
+  }
   EXPECT_EQ(peek8(fx(4) + 3), 2u);
   expect_svector(fx(4) + 44, 330, 10, 520);
   expect_svector(fx(5) + 44, -330, 10, 520);
   EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(2), fx(3)}));
-  for (int i = 0; i < 3; ++i) call(kHover, kWork);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({});
+    call(kHover, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 10), 3u);
+  expect_calls({});
   call(kHover, kWork);  // 0
   EXPECT_EQ(peek8(fx(2) + 8), 2u);
   EXPECT_EQ(peek8(fx(3) + 8), 2u);
@@ -221,8 +317,11 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
 
 TEST_F(St00FlyersTest, TheFlyOffTurnsAndClimbsAwayAndThePositionSyncRounds) {
   poke16(kWork + 86, 100);
-  call(kFlyOff, kWork);
-  call(kFlyOff, kWork);
+  for (uint32_t i = 0; i < 2; ++i) {
+    expect_calls({{"func_8002FEA4", {kWork, 2304, uint32_t(-250), 0}}});
+    expect_effect(kWork, {{86, 2, 100 + 12 * (i + 1)}});  // the move is a stand-in
+    call(kFlyOff, kWork);
+  }
   EXPECT_EQ(peek16(kWork + 86), 124u);
   const auto moves = calls_of("func_8002FEA4");
   ASSERT_EQ(moves.size(), 2u);
@@ -230,13 +329,17 @@ TEST_F(St00FlyersTest, TheFlyOffTurnsAndClimbsAwayAndThePositionSyncRounds) {
                                    moves[0].args[3]}),
             (std::vector<uint32_t>{kWork, 2304, uint32_t(-250), 0}));
   put_vector(kWork + 28, 0x18000, -0x18000, 0x7FFF);
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}});
+  expect_effect(kWork, {{20, 2, 2}, {22, 2, 0xFFFF}, {24, 2, 0}});  // rounded
   call(kPosSync, kWork);
   expect_svector(kWork + 20, 2, -1, 0);
 }
 
 TEST_F(St00FlyersTest, TheSpawnerAnswers0WhenThePoolIsFull) {
+  expect_calls({{"func_80031618", {}}});
   EXPECT_EQ(call(kSpawn, kWork, 1, 2, 3, 1), 0u);
   free_fx = {fx(9)};
+  expect_calls({{"func_80031618", {}}});
   EXPECT_EQ(call(kSpawn, kWork, uint32_t(-5), 2, 3, 1), fx(9));
   expect_svector(fx(9) + 44, -5, 2, 3);
   EXPECT_EQ(peek8(fx(9) + 3), 1u);

@@ -11,6 +11,24 @@
 
 namespace st00_fx_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+using st00_stage::calls;
+
+// The 72-byte pool's allocation and the random words, as the effects call
+// them.
+const expected_call kAlloc{"func_80031618", {}};
+const expected_call kRand{"rand", {}};
+using st00_stage::operator+;
+using st00_stage::times;
+// A burst of 24 row particles with `free` works to hand out: each made one
+// takes five random words, a missing one none.
+calls burst(int free) {
+  calls out;
+  for (int i = 0; i < 24; ++i) out = out + (i < free ? calls{kAlloc} + times(5, {kRand}) : calls{kAlloc});
+  return out;
+}
+
 constexpr uint32_t kEmitter = 0x801E8000;
 constexpr uint32_t kPool = 0x801E9000;  // particles 0x48 apart
 constexpr uint32_t kTints = 0x8011CD74;
@@ -62,6 +80,8 @@ TEST_F(St00FxTest, FlickerEmitterAndItsColour) {
   put_words(kEmitter + 28, {0x00C80064, 0x0000012C});  // (100, 200, 300)
   poke32(kTints + 8, 0x010203);
   rands = {25, 37 << 8, 19 << 4};
+  expect_calls(calls{kAlloc} + times(3, {kRand}));  // the jitter x, y, z
+  expect_effect(kEmitter, {{11, 1, 1}});  // the frame counted
   call(0x80116ED4, kEmitter);
   ASSERT_EQ(made, 1u);
   const uint32_t p = particle(0);
@@ -72,14 +92,27 @@ TEST_F(St00FxTest, FlickerEmitterAndItsColour) {
             (std::vector<int32_t>{95, 218, 309}));
   EXPECT_EQ(peek32(p + 20), 0x3D48002Eu);
   EXPECT_EQ(peek32(p + 24), 0x2E000000u);
-  for (int t = 0; t < 3; ++t) call(0x80116ED4, kEmitter);
+  for (uint32_t t = 0; t < 3; ++t) {
+    expect_calls({});
+    expect_effect(kEmitter, {{11, 1, t + 2}});
+    call(0x80116ED4, kEmitter);
+  }
   EXPECT_EQ(made, 1u);
   free_works = 0;
+  expect_calls({kAlloc});
+  expect_effect(kEmitter, {{11, 1, 5}});  // counted with the pool full
   call(0x80116ED4, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 11), 5u);
 
   std::vector<uint32_t> colours;
-  for (int t = 0; t < 24; ++t) {
+  for (uint32_t t = 0; t < 24; ++t) {
+    expect_calls({});
+    // 16 frames up by 8 tints of 0x010203, 8 down by 16; the life counted
+    // down from 24, the state on at its end.
+    const uint32_t up = t < 16 ? t + 1 : 16, down = t < 16 ? 0 : t - 15;
+    std::vector<field_value> life{{11, 1, 23 - t}, {24, 4, 0x2E000000u + 0x010203u * (8 * up - 16 * down)}};
+    if (t == 23) life.push_back({8, 1, 1});
+    expect_effect(p, life);
     call(0x801171CC, p);
     colours.push_back(peek32(p + 24));
   }
@@ -97,6 +130,10 @@ TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
   for (int t = 0; t < 17; ++t) {
     if (t == 8) free_works = 0;
     if (t == 9) free_works = 64;
+    calls made_calls;
+    if (t % 8 == 0) made_calls.push_back(kAlloc);
+    if (t == 16) made_calls.push_back({"func_80031988", {kEmitter}});
+    expect_calls(made_calls);
     call(0x80117094, kEmitter);
     EXPECT_EQ(released.size(), t == 16 ? 1u : 0u) << t;
   }
@@ -105,7 +142,10 @@ TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
   EXPECT_EQ(peek32(p + 20), 0x3C880006u);
   EXPECT_EQ(peek32(p + 24), 0x2E000000u | (0x000101u << 7));
   EXPECT_EQ(peek8(p + 3), 1u);
-  for (int t = 0; t < 32; ++t) call(0x801171CC, p);
+  for (int t = 0; t < 32; ++t) {
+    expect_calls({});
+    call(0x801171CC, p);
+  }
   EXPECT_EQ(peek32(p + 24), 0x2E000000u);
   EXPECT_EQ(peek_s16(p + 36), 17);
   EXPECT_EQ(peek8(p + 8), 1u);
@@ -118,20 +158,33 @@ TEST_F(St00FxTest, FallEmitterRetriesOnAFullPool) {
   put_words(kFrames, {0x00220011, 0xFFFF0033});  // 0x11, 0x22, 0x33, end
   poke8(kEmitter + 15, 1);
   free_works = 0;
+  expect_calls({kAlloc});
+  expect_effect(kEmitter, {});  // a retry: the frame is not counted
   call(0x80117368, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 9), 0u);
   free_works = 64;
-  for (int t = 0; t < 5; ++t) call(0x80117368, kEmitter);
+  for (uint32_t t = 0; t < 5; ++t) {
+    // A particle on frames 0 and 4, its x and z jitter; after the fifth
+    // frame the emitter leaves its kind table.
+    expect_calls(t % 4 == 0 ? calls{kAlloc, kRand, kRand} : calls{});
+    expect_effect(kEmitter, t < 4 ? std::vector<field_value>{{9, 1, t + 1}}
+                                  : std::vector<field_value>{{8, 1, 1}, {9, 1, 5}, {13, 1, 1}});
+    call(0x80117368, kEmitter);
+  }
   EXPECT_EQ(made, 2u);
   EXPECT_EQ(peek8(kEmitter + 8), 1u);
   EXPECT_EQ(peek8(kEmitter + 13), 1u);
   const uint32_t p = particle(0);
   EXPECT_EQ(peek_s16(p + 36), 24);
   EXPECT_EQ(peek8(p + 34), 0x11u);
+  expect_calls({});
+  expect_effect(p, {{10, 1, 2}, {30, 2, 30}, {34, 1, 0x22}});  // down 6, the next frame
   call(0x801174CC, p);
   EXPECT_EQ(peek8(p + 34), 0x22u);
   EXPECT_EQ(peek8(p + 8), 0u);
   EXPECT_EQ(peek_s16(p + 30), 24 + 6);
+  expect_calls({});
+  expect_effect(p, {{8, 1, 1}, {10, 1, 3}, {30, 2, 36}, {34, 1, 0x33}});
   call(0x801174CC, p);  // entry 2 is the last before the end
   EXPECT_EQ(peek8(p + 34), 0x33u);
   EXPECT_EQ(peek8(p + 8), 1u);
@@ -147,6 +200,7 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   put_words(kEmitter + 28, {0, 1000});
   free_works = 23;
   rands = {15, 15, 63, 7, 3};  // first particle: z +15, speed -8, x +63, size 36, frames 5
+  expect_calls(burst(23));
   call(0x80117740, kEmitter);
   EXPECT_EQ(made, 23u);
   const uint32_t p = particle(0);
@@ -169,15 +223,21 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   EXPECT_EQ(peek_s16(particle(22) + 28), 64 * 22 - 1119);
 
   poke8(p + 9, 2);
-  call(0x80117640, p);
-  call(0x80117640, p);
+  for (int t = 0; t < 2; ++t) {
+    expect_calls({});
+    call(0x80117640, p);
+  }
   EXPECT_EQ(peek8(p + 10), 1u);
   EXPECT_EQ(peek_s16(p + 36), 40);
   EXPECT_EQ(peek_s16(p + 30), 2);
   EXPECT_EQ(peek_s16(p + 32), 1000 + 15 - 71 - 16);
-  for (int t = 0; t < 2; ++t) call(0x80117640, p);
+  for (int t = 0; t < 2; ++t) {
+    expect_calls({});
+    call(0x80117640, p);
+  }
   EXPECT_EQ(peek8(p + 34), 0x50u);
   EXPECT_EQ(peek8(p + 8), 0u);
+  expect_calls({});
   call(0x80117640, p);  // keyframe 2 ends the list
   EXPECT_EQ(peek_s16(p + 30), 2 - 6);
   EXPECT_EQ(peek8(p + 8), 1u);
@@ -192,6 +252,7 @@ TEST_F(St00FxTest, RowsEmitterBurstsOnItsFramesZeroAndFour) {
   poke8(kEmitter + 13, 0x20);
   std::vector<uint32_t> made_by_frame, state, count13;
   for (int f = 0; f < 6; ++f) {
+    expect_calls(f % 4 == 0 ? burst(24) : calls{});
     call(0x801175C4, kEmitter);
     made_by_frame.push_back(made);
     state.push_back(peek8(kEmitter + 8));
@@ -222,6 +283,9 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
     put_words(kEmitter + 40, {0x00640000, 0x00C80000, 0x012C0000});  // (100, 200, 300)
     poke8(kEmitter + 2, 9);
     rands = {1, 1, 2, 3};
+    // A puff: its u, then the jitter of x, y and z.
+    const calls puff = calls{kAlloc} + times(4, {kRand});
+    expect_calls(puff);
     call(entry, kEmitter);
     EXPECT_EQ(peek32(kEmitter + 52), 0x10000u);
     const uint32_t p = particle(0);
@@ -229,11 +293,21 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
     EXPECT_EQ((std::vector<uint32_t>{peek32(p + 40), peek32(p + 44), peek32(p + 48)}),
               (std::vector<uint32_t>{101u << 16, 202u << 16, 303u << 16}));
     EXPECT_EQ(peek32(p + 60), kEmitter);
-    for (int t = 2; t <= 15; ++t) call(entry, kEmitter);
+    for (int t = 2; t <= 15; ++t) {
+      expect_calls(puff);
+      call(entry, kEmitter);
+    }
     EXPECT_EQ(made, 15u);
     EXPECT_EQ(peek8(kEmitter + 9), 1u);
     free_works = 10;
-    for (int t = 16; t <= 30; ++t) call(entry, kEmitter);
+    for (int t = 16, k = 0; t <= 30; ++t, k += 2) {
+      // Two puffs a frame while the pool lasts (ten more), the release on
+      // frame 30.
+      calls frame = (k < 10 ? puff : calls{kAlloc}) + (k + 1 < 10 ? puff : calls{kAlloc});
+      if (t == 30) frame.push_back({"func_80031988", {kEmitter}});
+      expect_calls(frame);
+      call(entry, kEmitter);
+    }
     EXPECT_EQ(made, 25u);
     EXPECT_EQ(peek32(kEmitter + 52), 16u << 16);
     EXPECT_EQ(released, std::vector<uint32_t>{kEmitter});
@@ -257,24 +331,37 @@ TEST_F(St00FxTest, MovingPuffsOutliveTheirEmitter) {
     poke32(kEmitter + 52, 0x30000);
     const uint32_t p = particle(0);
     poke16(kPool, 0);
+    expect_calls(calls{kAlloc} + times(4, {kRand}));
     call(0x80118648, kPool + 0x800, 0, 0, kEmitter, 1);  // the vector at a scratch address
     ASSERT_EQ(made, 1u);
     poke32(p + 48, 0);
+    // A moving puff's frame: the turn by pitch 0 and yaw 0 (on a matrix in
+    // its frame) applied to its emitter's speed.
+    const calls moving{{"RotMatrixX", {0, any_word}},
+                       {"RotMatrixY", {0, any_word}},
+                       {"ApplyMatrixLV", {any_word, any_word, any_word}}};
+    expect_calls(moving);
     call(entry, p);
     EXPECT_EQ(peek8(p) & 2, 2u);
     EXPECT_EQ(peek32(p + 48), 0x30000u);
     poke8(kEmitter, 0);  // released
+    expect_calls(moving);
     call(entry, p);
     EXPECT_EQ(peek32(p + 48), 0x130000u);
     EXPECT_EQ(peek_s16(p + 32), 0x13);
     poke8(kEmitter, 1);
     poke8(kEmitter + 13, 1);  // reused as a puff
+    expect_calls(moving);
     call(entry, p);
     EXPECT_EQ(peek32(p + 48), 0x230000u);
-    for (int t = 3; t < 29; ++t) call(entry, p);
+    for (int t = 3; t < 29; ++t) {
+      expect_calls(moving);
+      call(entry, p);
+    }
     EXPECT_EQ(peek32(p + 24) & 0xFFFFFF, 0x030303u);
     EXPECT_EQ(peek_s16(p + 36), 35);
     EXPECT_TRUE(released.empty());
+    expect_calls({{"func_80031988", {p}}});
     call(entry, p);
     EXPECT_EQ(released, std::vector<uint32_t>{p});
     EXPECT_EQ(peek_s16(p + 36), 35);
@@ -289,11 +376,14 @@ TEST_F(St00FxTest, EffectAreaRows) {
   poke8(kEmitter + 8, 3);
   poke32(0x8011CE60 + 12, kRoutine);
   by_address = [](const port_test::address_call&) { return 0x600Du; };
+  expect_calls({{kRoutine, {kEmitter}}});
   EXPECT_EQ(call(0x80118AE0, kEmitter), 0x600Du);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
-  for (uint32_t release : {0x80116B5Cu, 0x80117B68u, 0x801172DCu, 0x80117538u, 0x80117720u})
+  for (uint32_t release : {0x80116B5Cu, 0x80117B68u, 0x801172DCu, 0x80117538u, 0x80117720u}) {
+    expect_calls({{"func_80031988", {kEmitter}}});
     call(release, kEmitter);
+  }
   EXPECT_EQ(released, std::vector<uint32_t>(5, kEmitter));
   for (uint32_t empty : {0x80118518u, 0x801174BCu, 0x801171C4u, 0x801174C4u}) {
     import_calls.clear();
@@ -325,6 +415,7 @@ TEST_F(St00FxTest, SpawnerDispatchersByKindOrState) {
     for (uint32_t child : {0u, 1u}) {
       poke8(kEmitter + 13, child);
       address_calls.clear();
+      expect_calls({{child ? 0x801F0022u : 0x801F0011u, {kEmitter}}});
       EXPECT_EQ(call(c.entry, kEmitter), child ? 0x22u : 0x11u);
       ASSERT_EQ(address_calls.size(), 1u);
       EXPECT_EQ(address_calls[0].address, child ? 0x801F0022u : 0x801F0011u);
@@ -341,6 +432,7 @@ TEST_F(St00FxTest, PuffStreamEmitterAtAPoint) {
   constexpr uint32_t kVec = 0x801EF000;
   put_halves(kVec, {-300, 45, 1234});
   fill(kPool, 72, 0x77);
+  expect_calls({kAlloc});
   call(0x8011877C, kVec, 592, 2272);
   ASSERT_EQ(made, 1u);
   const uint32_t w = particle(0);
@@ -354,6 +446,7 @@ TEST_F(St00FxTest, PuffStreamEmitterAtAPoint) {
   EXPECT_EQ(peek16(w + 58), 2272u);
   EXPECT_EQ(peek8(w + 1), 0x77u) << "the rest of the work untouched";
   free_works = 0;
+  expect_calls({kAlloc});
   call(0x8011877C, kVec, 592, 80);
   EXPECT_EQ(made, 1u);
 }

@@ -12,6 +12,12 @@
 
 namespace st00_giant_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+using st00_stage::calls;
+
+using st00_stage::operator+;
+
 constexpr uint32_t kInit = 0x801078B8, kApproach = 0x80107FAC, kPatrol = 0x80108220,
                    kRush = 0x801084D4, kStagger = 0x80109038, kWait = 0x8010A2D4;
 constexpr uint32_t kGiant = 0x800C3580 + 1444;  // slot 1 of the 1444-byte pool
@@ -98,6 +104,35 @@ class St00GiantTest : public st00_stage::St00Test {
 
   uint32_t ahead = 1, behind = 0, walls = 0, ground = 0;
   std::vector<uint32_t> effects, parts;
+
+  // The player ahead within c of the giant's heading (from its 16.16
+  // place), the player's view 2048.
+  static expected_call ahead_within(uint32_t heading, uint32_t c) {
+    return {"func_80031DCC", {kGiant + 28, heading, c, 0x800B51CC, any_word, 2048}};
+  }
+  // The giant within 1024 of the player's view, seen from behind.
+  static expected_call behind_test(uint32_t heading) {
+    return {"func_80031E60", {0x800B51CC, any_word, 2048, kGiant + 28, heading, 1024}};
+  }
+  static expected_call move(int32_t forward) {
+    return {"func_8002FEA4", {kGiant, uint32_t(forward), 0}};
+  }
+  static expected_call collide() { return {"func_8004B414", {kGiant}}; }
+  static expected_call ground_read() { return {"func_80048E6C", {kGiant}}; }
+  static expected_call footstep() { return {"Sound_call2", {200, kGiant + 20}}; }
+  // An approach frame's walk: the turn toward the player (step 32), 256
+  // forward, the collision step, the footstep (frame byte 0), the ground.
+  static calls approach_walk(uint32_t heading) {
+    return {{"func_80031BEC", {kGiant + 20, 0x800B51C4, heading, 32}}, move(256), collide(),
+            footstep(), ground_read()};
+  }
+  // A rush frame's run: 512 forward, the collision step, the ground, and
+  // (no obstacle) whether the player is behind.
+  static calls rush_run(bool obstacle) {
+    calls out{move(512), collide(), ground_read()};
+    if (!obstacle) out.push_back(behind_test(0));
+    return out;
+  }
 };
 
 // ---- set-up ----------------------------------------------------------------
@@ -132,6 +167,27 @@ TEST_F(St00GiantInitTest, BothPartsAreSetUpAndTheVariantPicksTheStart) {
     fill(kPart1, 268, 0);
     poke8(kGiant + 3, c.variant);
     poke8(kGiant + 263, 0);
+    // Both parts, the model with no key, the sensor's zone of the class's
+    // kind, the ground, the start's animation and, active, the gauge.
+    calls made{{"func_80031518", {}},
+               {"func_80031518", {}},
+               {"func_8002F9C4", {kGiant, 0}},
+               {"func_80036478", {kGiant + 1284, c.zone_kind, uint32_t(-96)}},
+               ground_read(),
+               {"func_800322A8", {kGiant, c.anim}}};
+    if (c.popups) made.push_back({"func_8005D620", {kGiant, 0, 0, 81, 0x203050}});
+    expect_calls(made);
+    // Drawn on the ground (-300), the start's state word, the class's
+    // points (x 32), flags 30, the cleared words, the parts kept.
+    expect_effect(kGiant, {{0, 1, 0x03},        {8, 4, c.state_word}, {16, 4, 0},
+                           {22, 2, 0xFED4},     {32, 4, uint32_t(-300) << 16},
+                           {84, 2, 0},          {88, 2, 0},          {100, 4, 0},
+                           {110, 2, c.hit_points}, {120, 4, 0x8011C0A4},
+                           {176, 2, c.hit_points}, {178, 2, c.hit_points},
+                           {263, 1, c.active},  {344, 2, 512},       {346, 2, 512},
+                           {348, 2, 512},       {350, 2, 0x4210},    {1248, 2, 30},
+                           {1252, 4, 0},        {1256, 4, 0},        {1268, 4, 0},
+                           {1272, 4, 0},        {1300, 4, kPart0},   {1304, 4, kPart1}});
     call(kInit, kGiant);
     EXPECT_EQ(peek32(kGiant + 1300), kPart0);
     EXPECT_EQ(peek32(kGiant + 1304), kPart1);
@@ -186,6 +242,28 @@ TEST_F(St00GiantInitTest, AMissingPartReleasesTheGiantAndTheSetUpGoesOn) {
     poke8(kGiant, 1);
     parts = c.free_parts;
     poke8(kGiant + 3, 1);
+    // Each missing part releases the giant's work; the second's also the
+    // first part, when there is one.
+    const expected_call part{"func_80031518", {}}, release{"func_8003187C", {kGiant}};
+    calls made = c.first ? calls{part, part, release, {"func_800318D8", {kPart0}}}
+                         : calls{part, release, part, release};
+    made = made + calls{{"func_8002F9C4", {kGiant, 0}},
+                        {"func_80036478", {kGiant + 1284, 3, uint32_t(-96)}},
+                        ground_read(),
+                        {"func_800322A8", {kGiant, 0}},
+                        {"func_8005D620", {kGiant, 0, 0, 81, 0x203050}}};
+    expect_calls(made);
+    // The set-up goes on as with both parts (active start, 1280 points);
+    // the release cleared the flags byte before the drawn bit was set.
+    expect_effect(kGiant, {{0, 1, 0x02},        {8, 4, 1},           {16, 4, 0},
+                           {22, 2, 0xFED4},     {32, 4, uint32_t(-300) << 16},
+                           {84, 2, 0},          {88, 2, 0},          {100, 4, 0},
+                           {110, 2, 1280},      {120, 4, 0x8011C0A4}, {176, 2, 1280},
+                           {178, 2, 1280},      {263, 1, 255},       {344, 2, 512},
+                           {346, 2, 512},       {348, 2, 512},       {350, 2, 0x4210},
+                           {1248, 2, 30},       {1252, 4, 0},        {1256, 4, 0},
+                           {1268, 4, 0},        {1272, 4, 0},        {1300, 4, c.first},
+                           {1304, 4, c.second}});
     call(kInit, kGiant);
     EXPECT_EQ(peek32(kGiant + 1300), c.first);
     EXPECT_EQ(peek32(kGiant + 1304), c.second);
@@ -214,6 +292,11 @@ TEST_F(St00GiantTest, TheApproachTurnsToANearPlayerThroughTheTurnUnlessAhead) {
     poke32(kGiant + 128, 819199);
     poke16(kGiant + 86, 0x123);
     import_calls.clear();
+    expect_calls({ahead_within(0x123, 128)});
+    // Step 0's animation 1 taken back for the previous (9), its timer and
+    // no attack power; then the next sub-state (through 3 with 6 planned).
+    expect_effect(kGiant, {{9, 1, c.sub_state}, {10, 1, 0}, {13, 1, c.planned}, {172, 1, 9},
+                           {1252, 2, 80}, {1256, 2, 0}});
     call(kApproach, kGiant);
     const auto cones = calls_of("func_80031DCC");
     ASSERT_EQ(cones.size(), 1u);
@@ -235,6 +318,21 @@ TEST_F(St00GiantTest, EightyFramesOfApproachStartARushOfSixty) {
   int frames = 0;
   while (peek8(kGiant + 9) == 1 && frames < 200) {
     frame_start();
+    // The 81st frame's timer runs out: the player ahead (rush), and the
+    // frame still walks.
+    expect_calls(frames == 80 ? calls{ahead_within(0, 128)} + approach_walk(0) : approach_walk(0));
+    // 16 units a frame (the move's stand-in) on the ground at 0; the timer
+    // of 80 counted; below 0 the rush of 60 is entered.
+    const uint32_t k = uint32_t(frames), z = 16 * (k + 1);
+    std::vector<field_value> walk{{22, 2, 0}, {24, 2, z}, {32, 4, 0}, {36, 4, z << 16},
+                                  {1252, 2, k < 80 ? 79 - k : 0xFFFF}};
+    if (k == 0)
+      for (const field_value f : std::vector<field_value>{{10, 1, 1}, {172, 1, 1}, {1256, 2, 0}})
+        walk.push_back(f);
+    if (k == 80)
+      for (const field_value f : std::vector<field_value>{{9, 1, 2}, {10, 1, 0}, {1254, 2, 60}})
+        walk.push_back(f);
+    expect_effect(kGiant, walk);
     call(kApproach, kGiant);
     ++frames;
   }
@@ -257,6 +355,7 @@ TEST_F(St00GiantTest, TheApproachTurnsByTheAnswerTowardThePlayer) {
     int32_t turn;
     uint32_t after;
   } cases[] = {{0x0FF0, 32, 0x0010}, {0x0010, -32, 0x0FF0}, {0x0800, 7, 0x0807}};
+  uint32_t frame = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
     poke16(kGiant + 86, c.heading);
@@ -264,6 +363,13 @@ TEST_F(St00GiantTest, TheApproachTurnsByTheAnswerTowardThePlayer) {
                   [&](const port_test::import_call&) { return uint32_t(c.turn); });
     import_calls.clear();
     frame_start();
+    expect_calls(approach_walk(c.heading));
+    // The turn; 16 units on (the move's stand-in) on the ground at 0; the
+    // timer from 40 counted.
+    ++frame;
+    expect_effect(kGiant, {{22, 2, 0}, {24, 2, 500 + 16 * frame}, {32, 4, 0},
+                           {36, 4, (500 + 16 * frame) << 16}, {86, 2, c.after},
+                           {1252, 2, 40 - frame}});
     call(kApproach, kGiant);
     const auto turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), 1u);
@@ -294,6 +400,20 @@ TEST_F(St00GiantTest, TheApproachStopsAtAStepOfMoreThan32OrAWall) {
     sub_state(1, 0);
     poke8(kGiant + 13, 0);
     poke8(kGiant + 173, 5);
+    expect_calls(approach_walk(0));
+    // Step 0 and the timer counted; 16 units on (the move's stand-in) onto
+    // the ground; a step of more than 32 puts the position back, a wall
+    // keeps it; both turn through sub-state 3 with the previous animation.
+    const int32_t y = int32_t(c.ground), back = c.turned && c.z == 0;
+    std::vector<field_value> fields{{1252, 2, 79}, {1256, 2, 0},
+                                    {22, 2, back ? 0u : uint32_t(uint16_t(y))},
+                                    {24, 2, uint32_t(c.z)},
+                                    {32, 4, back ? 0u : uint32_t(y * 65536)},
+                                    {36, 4, uint32_t(c.z) << 16}};
+    for (const field_value f : c.turned ? std::vector<field_value>{{9, 1, 3}, {10, 1, 0}, {13, 1, 1}, {172, 1, 5}}
+                                        : std::vector<field_value>{{10, 1, 1}, {172, 1, 1}})
+      fields.push_back(f);
+    expect_effect(kGiant, fields);
     call(kApproach, kGiant);
     EXPECT_EQ(peek8(kGiant + 9), c.turned ? 3u : 1u);
     EXPECT_EQ(peek8(kGiant + 13), c.turned);
@@ -326,6 +446,14 @@ TEST_F(St00GiantTest, TheRushEndsOnItsTimeAHitOnThePlayerOrAPlayerInReach) {
     poke16(kGiant + 1252, uint32_t(c.time));
     poke32(kGiant + 1268, c.hit);
     poke32(kGiant + 128, c.dist);
+    expect_calls(c.finished ? calls{} : rush_run(false));
+    // The timer counted; finished: the flag; else 512 forward (32 units,
+    // by the move's stand-in) on the ground at 0.
+    if (c.finished)
+      expect_effect(kGiant, {{1248, 2, 1}, {1252, 2, uint32_t(uint16_t(c.time - 1))}});
+    else
+      expect_effect(kGiant, {{22, 2, 0}, {24, 2, 32}, {32, 4, 0}, {36, 4, 32u << 16},
+                             {1252, 2, uint32_t(uint16_t(c.time - 1))}});
     call(kRush, kGiant);
     EXPECT_EQ(peek16(kGiant + 1248) & 1, c.finished ? 1u : 0u);
     EXPECT_EQ(peek_s16(kGiant + 1252), c.time - 1);
@@ -338,13 +466,32 @@ TEST_F(St00GiantTest, ARushTurnedByAWallResumesWithTheTimeLeft) {
   poke32(kGiant + 128, 0x100000);
   poke16(kGiant + 1254, 60);
   sub_state(2, 0);
-  for (int i = 0; i < 10; ++i) {
+  // 32 units a frame (the move's stand-in) on the ground at 0, the time
+  // from 60 counted; the first frame is step 0's (animation 2, step 1, no
+  // attack power).
+  const auto ran = [](uint32_t k) {
+    std::vector<field_value> out{{22, 2, 0}, {24, 2, 32 * (k + 1)}, {32, 4, 0},
+                                 {36, 4, (32 * (k + 1)) << 16}, {1252, 2, 59 - k}};
+    if (k == 0)
+      for (const field_value f : std::vector<field_value>{{10, 1, 1}, {172, 1, 2}, {1256, 2, 0}})
+        out.push_back(f);
+    return out;
+  };
+  for (uint32_t i = 0; i < 10; ++i) {
     frame_start();
+    expect_calls(rush_run(false));
+    expect_effect(kGiant, ran(i));
     call(kRush, kGiant);
   }
   EXPECT_EQ(peek_s16(kGiant + 1252), 50);
   walls = 0x100;
   frame_start();
+  expect_calls(rush_run(true));
+  // The wall: sub-state 3 with the rush planned, the time left kept.
+  std::vector<field_value> turned = ran(10);
+  for (const field_value f : std::vector<field_value>{{9, 1, 3}, {10, 1, 0}, {13, 1, 2}, {1254, 2, 49}})
+    turned.push_back(f);
+  expect_effect(kGiant, turned);
   call(kRush, kGiant);
   EXPECT_EQ(peek8(kGiant + 9), 3u);
   EXPECT_EQ(peek8(kGiant + 13), 2u);
@@ -353,6 +500,9 @@ TEST_F(St00GiantTest, ARushTurnedByAWallResumesWithTheTimeLeft) {
   walls = 0;
   sub_state(2, 0);
   frame_start();
+  expect_calls(rush_run(false));
+  expect_effect(kGiant, {{10, 1, 1}, {22, 2, 0}, {24, 2, 384}, {32, 4, 0}, {36, 4, 384u << 16},
+                         {172, 1, 2}, {1252, 2, 48}, {1256, 2, 0}});
   call(kRush, kGiant);
   EXPECT_EQ(peek_s16(kGiant + 1252), 48);
 }
@@ -364,6 +514,10 @@ TEST_F(St00GiantTest, ARushWithThePlayerBehindTurnsBackToTheApproach) {
   sub_state(2, 1);
   poke16(kGiant + 1252, 20);
   poke8(kGiant + 166, 1);
+  expect_calls(rush_run(false));
+  // Turned back to the approach through sub-state 3, the time left kept.
+  expect_effect(kGiant, {{9, 1, 3}, {10, 1, 0}, {13, 1, 1}, {22, 2, 0}, {24, 2, 32}, {32, 4, 0},
+                         {36, 4, 32u << 16}, {172, 1, 0}, {1252, 2, 19}, {1254, 2, 19}});
   call(kRush, kGiant);
   EXPECT_EQ(peek8(kGiant + 9), 3u);
   EXPECT_EQ(peek8(kGiant + 13), 1u);
@@ -385,6 +539,13 @@ TEST_F(St00GiantTest, AFootfallLeavesThreePuffsOnTheGroundAndTheGiantAtItsStart)
   });
   effects = {kFx0, kFx1, kFx2};
   for (uint32_t e : {kFx0, kFx1, kFx2}) fill(e, 72, 0);
+  // Each puff: its work, the move by its offset (128, -256, 256), the
+  // ground there; then the camera's shake and the footfall's sound.
+  const expected_call alloc{"func_80031618", {}};
+  calls made = rush_run(false);
+  for (int32_t offset : {128, -256, 256}) made = made + calls{alloc, move(offset), ground_read()};
+  made = made + calls{{"Swing_Camera2", {30, 2000, 5000, kGiant + 20}}, {"Sound_call2", {194, kGiant + 20}}};
+  expect_calls(made);
   call(kRush, kGiant);
   // The rush's step of 32 first, then 8, -16 and 16 ahead of where each
   // puff's move began: the first from the advanced position.
@@ -417,6 +578,10 @@ TEST_F(St00GiantTest, AFootfallWithAFullPoolSkipsThePuffAndItsMove) {
   sub_state(2, 1);
   poke16(kGiant + 1252, 20);
   poke8(kGiant + 166, 1);
+  const expected_call alloc{"func_80031618", {}};
+  expect_calls(rush_run(false) + calls{alloc, alloc, alloc,
+                                       {"Swing_Camera2", {30, 2000, 5000, kGiant + 20}},
+                                       {"Sound_call2", {194, kGiant + 20}}});
   call(kRush, kGiant);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);  // the rush's own step
   EXPECT_EQ(peek_s16(kGiant + 24), 1032);           // not put back
@@ -431,6 +596,11 @@ TEST_F(St00GiantTest, AStaggerLasts28FramesAndThenCountsBlowsAgain) {
   poke16(kGiant + 1248, 0x0006);
   poke16(kGiant + 68, 7);
   sub_state(4, 0);
+  expect_calls({move(0), collide(), ground_read()});  // 8 x the speed cleared
+  // Animation 4, step 1, speed and attack power 0, 27 frames, the stagger
+  // accumulation off.
+  expect_effect(kGiant, {{10, 1, 1}, {22, 2, 0}, {32, 4, 0}, {68, 2, 0}, {172, 1, 4},
+                         {1248, 2, 0x0002}, {1252, 2, 27}, {1256, 2, 0}});
   call(kStagger, kGiant);
   EXPECT_EQ(peek16(kGiant + 1248), 0x0002u);
   EXPECT_EQ(peek16(kGiant + 68), 0u);
@@ -439,6 +609,17 @@ TEST_F(St00GiantTest, AStaggerLasts28FramesAndThenCountsBlowsAgain) {
   while (!(peek16(kGiant + 1248) & 1) && frames < 100) {
     poke16(kGiant + 68, uint32_t(-2));
     frame_start();
+    expect_calls({move(-16), collide(), ground_read()});
+    // A unit back a frame (the move's stand-in); the count; finished with
+    // the accumulation back on at its end.
+    const uint32_t k = uint32_t(frames);
+    std::vector<field_value> back{{22, 2, 0},
+                                  {24, 2, uint32_t(uint16_t(-int32_t(k)))},
+                                  {32, 4, 0},
+                                  {36, 4, uint32_t(-int32_t(k) * 65536)},
+                                  {1252, 2, 27 - k}};
+    if (k == 27) back.push_back({1248, 2, 0x0007});
+    expect_effect(kGiant, back);
     call(kStagger, kGiant);
     ++frames;
   }
@@ -459,10 +640,14 @@ class St00GiantPatrolTest : public St00GiantTest {
     poke32(kGiant + 128, 0x200000);
     sub_state(8, 0);
   }
-  void run(int32_t px, int32_t pz) {
+  void run(int32_t px, int32_t pz, const calls& made) {
     player_at(px, pz);
+    expect_calls(made);
     call(kPatrol, kGiant);
   }
+  // The patrol's walk: 256 forward, the collision step, the footstep, the
+  // ground.
+  static calls patrol_walk() { return {move(256), collide(), footstep(), ground_read()}; }
 };
 
 TEST_F(St00GiantPatrolTest, ThePlayersPlaceInTheBoxesDecides) {
@@ -483,7 +668,21 @@ TEST_F(St00GiantPatrolTest, ThePlayersPlaceInTheBoxesDecides) {
     poke8(kGiant + 13, 0);
     poke8(kGiant + 173, 6);
     poke32(kGiant + 128, 0x100000);
-    run(c.px, c.pz);
+    // Step 0 (animation 1, step 1, no attack power), then: the start box's
+    // turn to 10 with 9 planned; outside the arena sub-state 0 with the
+    // previous animation; inside a walk of 16 units (the move's stand-in).
+    std::vector<field_value> fields{{1256, 2, 0}, {172, 1, c.anim}};
+    if (c.sub_state == 8) {
+      for (const field_value f : std::vector<field_value>{
+               {10, 1, 1}, {22, 2, 0}, {24, 2, 2016}, {32, 4, 0}, {36, 4, 2016u << 16}})
+        fields.push_back(f);
+    } else {
+      fields.push_back({9, 1, c.sub_state});
+      fields.push_back({10, 1, 0});
+      fields.push_back({13, 1, c.planned});
+    }
+    expect_effect(kGiant, fields);
+    run(c.px, c.pz, c.sub_state == 8 ? patrol_walk() : calls{});
     EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
     EXPECT_EQ(peek8(kGiant + 13), c.planned);
     EXPECT_EQ(peek8(kGiant + 172), c.anim);
@@ -516,7 +715,22 @@ TEST_F(St00GiantPatrolTest, ItWalksInsideItsBoxWhileThePlayerIsNotFar) {
     poke8(kGiant + 13, 0);
     poke32(kGiant + 128, c.dist);
     poke16(kGiant + 1308, uint32_t(c.counter));
-    run(2000, 2000);
+    // Near: the player ahead within 128; in range or the counter running:
+    // a walk; far: ahead within 1024.
+    const bool near = c.dist < 819200, walks = c.dist < 0x200001 || c.counter != 0;
+    // The sub-state the frame leaves (the planned one through 3); a walk of
+    // 16 units on the ground at 0, put back past the walk box.
+    std::vector<field_value> fields{{9, 1, c.sub_state}, {13, 1, c.planned}, {24, 2, uint32_t(c.z)},
+                                    {36, 4, uint32_t(c.z) << 16}};
+    if (c.sub_state != 8) fields.push_back({10, 1, 0});
+    if (!near && walks) {
+      fields.push_back({22, 2, 0});
+      fields.push_back({32, 4, 0});
+    }
+    expect_effect(kGiant, fields);
+    run(2000, 2000, near    ? calls{ahead_within(0, 128)}
+                    : walks ? patrol_walk()
+                            : calls{ahead_within(0, 1024)});
     EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
     EXPECT_EQ(peek8(kGiant + 13), c.planned);
     EXPECT_EQ(peek_s16(kGiant + 24), c.z);
@@ -552,6 +766,20 @@ TEST_F(St00GiantTest, TheDormantGiantWakesInATriggerBoxAndWalksItsPath) {
     poke16(kGiant + 1252, 0);
     sub_state(14, 0);
     player_at(c.px, c.pz);
+    expect_calls({});
+    // Step 0: animation 0, step 1, no attack power; woken: animation 2,
+    // sub-state 9 at step 1 on its path, the walk's timer, no stagger.
+    expect_effect(kGiant, {{9, 1, c.woken ? 9u : 14u},
+                           {10, 1, 1},
+                           {24, 2, uint32_t(c.z)},
+                           {36, 4, uint32_t(c.z) << 16},
+                           {86, 2, uint32_t(uint16_t(c.heading))},
+                           {172, 1, c.woken ? 2u : 0u},
+                           {1248, 2, c.woken ? 0x1Au : 0x1Eu},
+                           {1252, 2, c.woken ? 32u : 0u},
+                           {1256, 2, 0},
+                           {1310, 2, uint32_t(c.points)},
+                           {1312, 4, c.path}});
     call(kWait, kGiant);
     EXPECT_EQ(peek8(kGiant + 9), c.woken ? 9u : 14u);
     EXPECT_EQ(peek8(kGiant + 10), 1u);

@@ -14,6 +14,13 @@
 
 namespace st00_gimmicks_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+using st00_stage::calls;
+
+using st00_stage::operator+;
+using st00_stage::times;
+
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kFx = 0x801E9000;
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -82,6 +89,60 @@ class St00GimmicksTest : public st00_stage::St00Test {
   }
   uint32_t releases() const { return uint32_t(calls_of("func_80031A4C").size()); }
 
+  // A sound of the work at its position +56.
+  static expected_call sound(uint32_t n) { return {"Sound_call2", {n, kWork + 56}}; }
+  static expected_call test(uint32_t flag) { return {"Sce_flag_test", {flag}}; }
+  static expected_call flag_on(uint32_t flag) { return {"Sce_flag_on", {flag}}; }
+  static expected_call release() { return {"func_80031A4C", {kWork}}; }
+  // The block's set-up past its flag test: the model bound by the subtype
+  // byte, the cell under it, the raised record 0x40500.
+  static calls block_init() {
+    return {test(1543),
+            {"func_8002F9C4", {kWork, kWork + 3}},
+            {"func_80048C60", {kWork + 56}},
+            {"func_8003AC24", {0x40500}}};
+  }
+  // The identity matrix (nine halfwords) and the fields given.
+  static std::vector<port_test::GameTest::field_value> identity_and(
+      std::vector<port_test::GameTest::field_value> more) {
+    std::vector<port_test::GameTest::field_value> out{
+        {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+        {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+    for (const auto& f : more) {
+      bool replaced = false;
+      for (auto& o : out)
+        if (o.offset == f.offset) {
+          o = f;
+          replaced = true;
+        }
+      if (!replaced) out.push_back(f);
+    }
+    return out;
+  }
+  // The block as its set-up leaves it: shown, the neutral colour, flat
+  // (vertical scale 0), waiting in state 1 with its cell and both records.
+  static std::vector<port_test::GameTest::field_value> block_set_up() {
+    return identity_and({{0, 1, 0x06}, {8, 1, 1}, {32, 2, 0}, {44, 4, kOwnRecord},
+                         {48, 4, kNewRecord}, {64, 4, 0x808080}, {68, 4, kCell}});
+  }
+  // The barrier's and generators' matrix reset: the diagonal `d`, 0
+  // elsewhere, the pad and the three words after it included; then the
+  // fields given.
+  static std::vector<port_test::GameTest::field_value> reset_matrix_and(
+      uint32_t d, std::vector<port_test::GameTest::field_value> more) {
+    std::vector<port_test::GameTest::field_value> out{
+        {24, 2, d}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, d}, {34, 2, 0}, {36, 2, 0},
+        {38, 2, 0}, {40, 2, d}, {42, 2, 0}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}};
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  }
+  // The end of a generator's frame: its hit volume (a copy of its position
+  // in its frame, 40 up), hit record 0, then the draw list.
+  static calls generator_tail() {
+    return {{"func_800341BC", {any_word, 80, 0, 0x8000, 0, kHitRecord0, 0x4000000, 0x800000, 0}},
+            {"func_80051B68", {kWork, 5, uint32_t(-1), 0}}};
+  }
+
   std::set<uint32_t> flags;
   std::deque<uint32_t> rands;
   std::deque<uint32_t> pool;
@@ -100,6 +161,8 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
   flags = {1543};
   for (uint32_t sub : {0u, 1u}) {
     poke8(kWork + 3, sub);
+    expect_calls({test(1543), release()});
+    expect_effect(kWork, {});  // the release's stand-in leaves the work
     call(kBlockInit, kWork);
   }
   EXPECT_EQ(releases(), 2u);
@@ -107,6 +170,8 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
 
   flags.clear();
   poke8(kWork + 3, 0);
+  expect_calls(block_init());
+  expect_effect(kWork, block_set_up());
   call(kBlockInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x06u);
   EXPECT_EQ(calls_of("func_8002F9C4").back().args[1], kWork + 3);
@@ -118,8 +183,14 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
   EXPECT_EQ(peek32(kWork + 44), kOwnRecord);
   EXPECT_EQ(peek32(kWork + 48), kNewRecord);
   poke8(kWork + 3, 2);
+  expect_calls({test(1543), {"func_8002F9C4", {kWork, kWork + 3}}});
+  // The switch: the rotation reset alone; the words after it (+44, +48,
+  // still the block's records here) are left.
+  expect_effect(kWork, identity_and({{0, 1, 0x06}, {8, 1, 5}, {64, 4, 0x808080}}));
   call(kBlockInit, kWork);
   EXPECT_EQ(state(), 5u);
+  EXPECT_EQ(peek32(kWork + 44), kOwnRecord);
+  EXPECT_EQ(peek32(kWork + 48), kNewRecord);
 }
 
 // The switch's reach: within 60 in x and z and -10..160 in y, bounds
@@ -145,6 +216,9 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
     poke16(kPlayer + 20, uint16_t(1000 + c.dx));
     poke16(kPlayer + 22, uint16_t(-200 + c.dy));
     poke16(kPlayer + 24, uint16_t(-3000 + c.dz));
+    expect_calls(c.pressed ? calls{flag_on(1543), sound(286)} : calls{});
+    expect_effect(kWork, c.pressed ? std::vector<field_value>{{8, 1, 6}, {11, 1, 16}}
+                                   : std::vector<field_value>{});
     call(kSwitchWait, kWork);
     EXPECT_EQ(flags.count(1543), c.pressed ? 1u : 0u);
     EXPECT_EQ(state(), c.pressed ? 6u : 5u);
@@ -155,7 +229,12 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
   poke8(kWork + 8, 6);
   poke8(kWork + 11, 16);
   std::vector<int32_t> scales;
-  for (int t = 0; t < 16; ++t) {
+  for (uint32_t k = 1; k <= 16; ++k) {
+    expect_calls({});
+    // Pressed flat over 16 frames: 256 x the count before, less 256.
+    std::vector<field_value> press{{11, 1, 16 - k}, {32, 2, 256 * (17 - k) - 256}};
+    if (k == 16) press.push_back({8, 1, 7});
+    expect_effect(kWork, press);
     call(kSwitchPress, kWork);
     scales.push_back(height_scale());
   }
@@ -168,15 +247,26 @@ TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
 // the first; it sinks over 64, its cell's own record back with 16 frames
 // left, and its removal keys off voice 15.
 TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
+  expect_calls(block_init());
+  expect_effect(kWork, block_set_up());
   call(kBlockInit, kWork);
+  expect_calls({test(1543)});
+  expect_effect(kWork, {});
   call(kWaitRise, kWork);
   EXPECT_EQ(state(), 1u);
   flags.insert(1543);
+  expect_calls({test(1543), sound(281)});
+  expect_effect(kWork, {{8, 1, 2}, {11, 1, 8}});
   call(kWaitRise, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   std::vector<int32_t> scales;
-  for (int t = 0; t < 8; ++t) {
+  for (uint32_t t = 0; t < 8; ++t) {
+    // The last frame swings the camera (strength 30) and sounds 280.
+    expect_calls(t == 7 ? calls{{"func_800398E0", {30}}, sound(280)} : calls{});
+    std::vector<field_value> rise{{11, 1, 7 - t}, {32, 2, 4096 - 512 * (7 - t)}};
+    if (t == 7) rise.push_back({8, 1, 3});
+    expect_effect(kWork, rise);
     call(kRise, kWork);
     scales.push_back(height_scale());
   }
@@ -185,21 +275,41 @@ TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
   EXPECT_EQ(calls_of("func_800398E0").at(0).args[0], 30u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{281, 280}));
 
+  expect_calls({test(1567)});
+  expect_effect(kWork, {});
   call(kWaitSink, kWork);
   EXPECT_EQ(state(), 3u);
   flags.insert(1567);
+  expect_calls({test(1567), flag_on(1546), sound(281)});
+  expect_effect(kWork, {{8, 1, 4}, {11, 1, 64}});
   call(kWaitSink, kWork);
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(flags.count(1546), 1u);
-  for (int t = 0; t < 47; ++t) call(kSink, kWork);
+  // Down from 64: the scale is 64 x the count left.
+  const auto sink = [](uint32_t left) {
+    return std::vector<field_value>{{11, 1, left}, {32, 2, left * 64}};
+  };
+  for (uint32_t t = 0; t < 47; ++t) {
+    expect_calls({});
+    expect_effect(kWork, sink(63 - t));
+    call(kSink, kWork);
+  }
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   EXPECT_EQ(height_scale(), 17 * 64);
+  expect_calls({});
+  expect_effect(kWork, sink(16));
   call(kSink, kWork);  // 17 frames were left: the cell's own record
   EXPECT_EQ(peek32(kCellWord), kOwnRecord);
-  for (int t = 0; t < 15; ++t) call(kSink, kWork);
+  for (uint32_t t = 0; t < 15; ++t) {
+    expect_calls({});
+    expect_effect(kWork, sink(15 - t));
+    call(kSink, kWork);
+  }
   EXPECT_EQ(height_scale(), 64);
   EXPECT_TRUE(calls_of("Sound_key_off_voice").empty());
   EXPECT_EQ(releases(), 0u);
+  expect_calls({{"Sound_key_off_voice", {15}}, release()});
+  expect_effect(kWork, {{11, 1, 0}});  // removed: no scale written
   call(kSink, kWork);
   EXPECT_EQ(height_scale(), 64);
   ASSERT_EQ(calls_of("Sound_key_off_voice").size(), 1u);
@@ -235,10 +345,32 @@ TEST_F(St00GimmicksTest, BarrierAndGeneratorSetUp) {
     flags = c.flags;
     put_words(kHitRecord0 + 16 * (c.sub & 1), {1, 2, 3, 4});
     rands = {5};
+    const bool barrier = c.sub & 0x80;
+    // The flag tests (the barrier's second only when 1544 is set), then the
+    // release, or the model bound by a key in its frame, the turn by the
+    // facing and the hum counter's random start.
+    calls made = barrier ? calls{test(1544), test(1545)} : calls{test(c.sub & 0x1F ? 1545 : 1544)};
+    made = made + (c.released ? calls{release()}
+                              : calls{{"func_8002F9C4", {kWork, any_word}},
+                                      {"RotMatrixY", {(c.sub & 0x60) << 5, kWork + 24}},
+                                      {"rand", {}}});
+    expect_calls(made);
+    // Released: the shown bits only. A generator: an eighth size, 32 up,
+    // 100 points, its examine record; the barrier: drawn translucent, its
+    // record, state 5. The hum counter from rand 5: 15.
+    if (c.released)
+      expect_effect(kWork, {{0, 1, 0x06}});
+    else if (barrier)
+      expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x46}, {8, 1, 5}, {10, 1, 0},
+                                                   {16, 4, 0x8011CD20}, {64, 4, 0x02808080},
+                                                   {72, 4, 15}}));
+    else
+      expect_effect(kWork, reset_matrix_and(512, {{0, 1, 0x06}, {8, 1, 1}, {9, 1, 0}, {10, 1, 100},
+                                                  {16, 4, 0x8011CD14}, {58, 2, 68},
+                                                  {64, 4, 0x808080}, {72, 4, 15}}));
     call(kBarrierInit, kWork);
     EXPECT_EQ(releases(), c.released ? 1u : 0u);
     if (c.released) continue;
-    const bool barrier = c.sub & 0x80;
     EXPECT_EQ(state(), barrier ? 5u : 1u);
     EXPECT_EQ(peek32(kWork + 72), 15u);
     EXPECT_EQ(peek32(kWork + 16), barrier ? 0x8011CD20u : 0x8011CD14u);
@@ -268,6 +400,8 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
   poke32(kHitRecord0, 100);
   poke16(kHitRecord0 + 8, 30);
   poke16(kHitRecord0 + 12, uint16_t(-40));
+  expect_calls(calls{test(1565), sound(160)} + generator_tail());
+  expect_effect(kWork, {{10, 1, 0}, {64, 4, 0xFFFFFF}});  // all 100 points off, the flash
   call(kGenRun, kWork);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -275,6 +409,11 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
   EXPECT_EQ(peek32(kWork + 64), 0xFFFFFFu);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{160});
   poke32(kHitRecord0, 1);
+  // The fall away from the hit: ratan2(x, -z) of the record.
+  const calls topples = calls{test(1565), {"ratan2", {30, 40}}, sound(162), flag_on(1544)} +
+                        generator_tail();
+  expect_calls(topples);
+  expect_effect(kWork, {{8, 1, 2}, {11, 1, 16}, {48, 4, uint32_t(-700)}, {64, 4, 0x808080}});
   call(kGenRun, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kWork + 48), uint32_t(-700));
@@ -295,6 +434,12 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
     poke32(kWork + 48, 0x1234);
     poke32(kHitRecord0, c.hit);
     poke16(kHitRecord0 + 14, c.undirected);
+    expect_calls(c.undirected ? calls{test(1565), sound(162), flag_on(1544)} + generator_tail()
+                              : topples);
+    // A hit of no damage counts the spark down (50 to 49).
+    std::vector<field_value> fields{{8, 1, 2}, {11, 1, 16}, {48, 4, c.fall}, {64, 4, 0x808080}};
+    if ((c.hit & 0xFFFFFF) == 0) fields.push_back({9, 1, 49});
+    expect_effect(kWork, fields);
     call(kGenRun, kWork);
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(peek32(kWork + 48), c.fall);
@@ -310,22 +455,35 @@ TEST_F(St00GimmicksTest, GeneratorSparksAndIsExaminedOnce) {
   poke8(kWork + 8, 1);
   poke8(kWork + 10, 100);
   poke32(kWork + 16, 0x8011CD14);
-  for (int t = 0; t < 255; ++t) call(kGenRun, kWork);
+  const calls quiet = calls{test(1565)} + generator_tail();
+  for (uint32_t t = 0; t < 255; ++t) {
+    expect_calls(quiet);
+    expect_effect(kWork, {{9, 1, 255 - t}, {64, 4, 0x808080}});  // from 0, wrapping
+    call(kGenRun, kWork);
+  }
   EXPECT_TRUE(sounds().empty());
   rands = {8};
+  expect_calls(calls{{"rand", {}}, sound(284)} + quiet);
+  expect_effect(kWork, {{9, 1, 18}, {64, 4, 0xFFC080}});  // rand 8: 18 frames to the next
   call(kGenRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{284});
   EXPECT_EQ(peek32(kWork + 64), 0xFFC080u);
   EXPECT_EQ(peek8(kWork + 9), 18u);
+  expect_calls(quiet);
+  expect_effect(kWork, {{9, 1, 17}, {64, 4, 0x808080}});
   call(kGenRun, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
 
   poke32(kTalkTarget, kWork);
+  expect_calls(calls{flag_on(1550)} + quiet);
+  expect_effect(kWork, {{9, 1, 16}, {16, 4, 0}});  // the examine record cleared
   call(kGenRun, kWork);
   EXPECT_EQ(flags.count(1550), 1u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek32(kWork + 16), 0u);
   flags.erase(1550);
+  expect_calls(quiet);
+  expect_effect(kWork, {{9, 1, 15}});
   call(kGenRun, kWork);
   EXPECT_EQ(flags.count(1550), 0u);
 }
@@ -338,12 +496,42 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 16);
   put_words(kWork + 56, {0x00C80064, 0x0000012C});  // (100, 200, 300)
+  // Frame k: the facing and the fall (both 0 here) turned in, the tilt from
+  // c = 4096 - 16 k^2 (the root's stand-in answers its argument, ratan2's
+  // 0), the fall turned back and the eighth size.
+  const auto tilt = [](int32_t k) {
+    const int32_t c = 4096 - 16 * k * k;
+    return calls{{"RotMatrixY", {0, kWork + 24}},
+                 {"RotMatrixY", {0, kWork + 24}},
+                 {"SquareRoot0", {uint32_t(0x1000000 - c * c)}},
+                 {"ratan2", {uint32_t(0x1000000 - c * c), uint32_t(c)}},
+                 {"RotMatrixX", {0, kWork + 24}},
+                 {"RotMatrixY", {0, kWork + 24}},
+                 {"ScaleMatrix", {kWork + 24, any_word}}};
+  };
+  // Each frame resets the matrix (the turns are stand-ins) and counts +11
+  // down from 16; the last sets the pause's 8 and state 3.
+  const auto topple = [](uint32_t t) {
+    return reset_matrix_and(4096, t == 15 ? std::vector<field_value>{{8, 1, 3}, {11, 1, 8}}
+                                          : std::vector<field_value>{{11, 1, 15 - t}});
+  };
+  expect_calls(tilt(0));
+  expect_effect(kWork, topple(0));
   call(kTopple, kWork);
   EXPECT_EQ(calls_of("SquareRoot0")[0].args[0], 0u);  // no tilt on the first frame
-  for (int t = 0; t < 14; ++t) call(kTopple, kWork);
+  for (int t = 0; t < 14; ++t) {
+    expect_calls(tilt(t + 1));
+    expect_effect(kWork, topple(uint32_t(t + 1)));
+    call(kTopple, kWork);
+  }
   EXPECT_EQ(state(), 2u);
   pool = {kFx, 0, kFx + 0x48};
   fill(kFx, 0x90, 0);
+  // The three effects' works; the second is missing, the third's place is
+  // 128 along the fall.
+  const expected_call alloc{"func_80031618", {}};
+  expect_calls(tilt(15) + calls{alloc, alloc, alloc, {"rsin", {0}}, {"rcos", {0}}});
+  expect_effect(kWork, topple(15));
   call(kTopple, kWork);
   const int32_t c = 4096 - 16 * 15 * 15;
   EXPECT_EQ(calls_of("SquareRoot0").back().args[0], uint32_t(0x1000000 - c * c));
@@ -357,9 +545,16 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kFx + 0x48 + 28), peek_s16(kFx + 0x48 + 30),
                                   peek_s16(kFx + 0x48 + 32)}),
             (std::vector<int32_t>{36, 184, 332}));
-  for (int t = 0; t < 8; ++t) call(kPause, kWork);
+  for (uint32_t k = 1; k <= 8; ++k) {
+    expect_calls({});
+    expect_effect(kWork, k == 8 ? std::vector<field_value>{{8, 1, 4}, {11, 1, 0}}
+                                : std::vector<field_value>{{11, 1, 8 - k}});
+    call(kPause, kWork);
+  }
   EXPECT_EQ(state(), 4u);
   pool = {kFx};
+  expect_calls({alloc, {"rsin", {0}}, {"rcos", {0}}});
+  expect_effect(kWork, {{8, 1, 9}});
   call(kBlast, kWork);
   EXPECT_EQ(peek16(kFx + 2), 0x8280u);
   EXPECT_EQ(peek8(kFx), 5u);
@@ -367,6 +562,8 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
             (std::vector<int32_t>{50, 200, 325}));
   EXPECT_EQ(state(), 9u);
   poke8(kWork + 8, 4);
+  expect_calls({alloc});
+  expect_effect(kWork, {{8, 1, 9}});
   call(kBlast, kWork);  // a full pool: released all the same
   EXPECT_EQ(state(), 9u);
 }
@@ -381,9 +578,18 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   poke32(kWork + 68, kCell);
   poke32(kWork + 44, kNewRecord);
   rands = {63};
-  for (int t = 0; t < 24; ++t) call(kFieldRun, kWork);
+  // Neither generator down: both flags tested, the bright colour's rand.
+  const calls up{test(1544), test(1545), {"rand", {}}};
+  // The hum counter counts on; the bright colour from rand 63, then 0.
+  for (uint32_t t = 0; t < 24; ++t) {
+    expect_calls(up);
+    expect_effect(kWork, {{64, 4, t == 0 ? 63 * 0x10101 + 0x2404040u : 0x2404040u}, {72, 4, t + 1}});
+    call(kFieldRun, kWork);
+  }
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek32(kWork + 64), 0x2404040u);
+  expect_calls(up + calls{sound(282)});
+  expect_effect(kWork, {{64, 4, 0x2404040}, {72, 4, 0}});
   call(kFieldRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{282});
   EXPECT_EQ(sound_places(), std::vector<uint32_t>{kWork + 56});
@@ -392,21 +598,37 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   flags = {1545};
   import_calls.clear();
   rands = {31};
+  // One down: 1545 found set, then whether both are (1544 is not).
+  const calls one_down{test(1544), test(1545), test(1544), {"rand", {}}};
+  expect_calls(one_down);
+  expect_effect(kWork, {{64, 4, 0x2000000u + 31 * 0x10101 + 0x101010}, {72, 4, 1}});
   call(kFieldRun, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x2000000u + 31 * 0x10101 + 0x101010);
-  for (int t = 1; t < 30; ++t) call(kFieldRun, kWork);
+  for (uint32_t t = 1; t < 30; ++t) {
+    expect_calls(one_down);
+    expect_effect(kWork, {{64, 4, 0x2101010}, {72, 4, t + 1}});
+    call(kFieldRun, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 64), 0x2101010u);
   EXPECT_TRUE(sounds().empty());
+  expect_calls(one_down + calls{sound(283)});
+  expect_effect(kWork, {{64, 4, 0x2101010}, {72, 4, 0}});
   call(kFieldRun, kWork);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{283});
   EXPECT_EQ(state(), 5u);
 
   flags = {1544, 1545};
+  expect_calls({test(1544), test(1544), test(1545), {"rand", {}}});
+  expect_effect(kWork, {{8, 1, 6}, {11, 1, 8}, {64, 4, 0x2101010}, {72, 4, 1}});
   call(kFieldRun, kWork);
   EXPECT_EQ(state(), 6u);
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
   std::vector<uint32_t> colours;
-  for (int t = 0; t < 8; ++t) {
+  for (uint32_t t = 0; t < 8; ++t) {
+    expect_calls({});
+    std::vector<field_value> fade{{11, 1, 7 - t}, {64, 4, (8 - t) * 0x80808 | 0x2000000}};
+    if (t == 7) fade.push_back({8, 1, 9});
+    expect_effect(kWork, fade);
     call(kFieldFade, kWork);
     colours.push_back(peek32(kWork + 64));
   }
@@ -441,6 +663,14 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
 
   fill(0x8012256C, 16 * 8 + 50, 0xAB);
   poke8(kWork + 3, 0xA0);
+  // The shimmer: the 16 entries written back into the model, the 25
+  // heights' jitter, then the glow of a barrier without the hum.
+  calls shimmer;
+  for (uint32_t i = 0; i < 16; ++i) shimmer.push_back({"func_8002D27C", {kHolder, 0x10000 + i, any_word}});
+  shimmer = shimmer + times(25, {{"rand", {}}}) + calls{test(1544), test(1545), {"rand", {}}};
+  expect_calls(shimmer);
+  // The shift by 2, the bright colour of rand 0, the hum counter.
+  expect_effect(kWork, {{10, 1, 2}, {64, 4, 0x2404040}, {72, 4, 1}});
   call(kFieldRun, kWork);  // nothing saved yet: the areas' bytes
   ASSERT_EQ(writes.size(), 16u);
   EXPECT_EQ(writes[0], (std::vector<uint32_t>{0x10000, 0xAD, 0xAB, 0xAD, 0xAB, 0xAD, 0xAB,
@@ -449,6 +679,19 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   EXPECT_EQ(peek16(kVerts + 2), 0xABABu + 4);
   for (uint32_t i = 0; i < 25; ++i) poke16(kVerts + 8 * i + 2, 100 + i);
   poke8(kWork + 3, 0x81);
+  // The 0x81 barrier's set-up: not both flags; the model, the turn, the 16
+  // entries saved, its cell and its replacement record (the id from its
+  // table), the hum's start.
+  calls saves{test(1544), {"func_8002F9C4", {kWork, any_word}}, {"RotMatrixY", {0, kWork + 24}}};
+  for (uint32_t i = 0; i < 16; ++i) saves.push_back({"func_8002D22C", {kHolder, 0x10000 + i}});
+  saves = saves + calls{{"func_80048C60", {kWork + 56}}, {"func_8003AC24", {any_word}}, {"rand", {}}};
+  expect_calls(saves);
+  // The barrier's set-up with its cell: the cell's own word and the
+  // replacement record; the hum counter from rand 0.
+  expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x46}, {8, 1, 5}, {10, 1, 0},
+                                               {12, 4, kOwnRecord}, {16, 4, 0x8011CD20},
+                                               {44, 4, kNewRecord}, {64, 4, 0x02808080},
+                                               {68, 4, kCell}, {72, 4, 0}}));
   call(kBarrierInit, kWork);
   EXPECT_EQ(peek8(0x8012256C + 8 * 3 + 1), 31u);
   EXPECT_EQ(peek16(0x801225EC + 2 * 24), 124u);
@@ -458,7 +701,11 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   poke8(kWork + 8, 5);
   poke8(kWork + 10, 60);
   rands = std::deque<uint32_t>(25, 7);
+  expect_calls(shimmer);
+  expect_effect(kWork, {{10, 1, 62}, {64, 4, 0x2404040}, {72, 4, 1}});
   call(kFieldRun, kWork);  // 62
+  expect_calls(shimmer);
+  expect_effect(kWork, {{10, 1, 0}, {64, 4, 0x2404040}, {72, 4, 2}});
   call(kFieldRun, kWork);  // wraps to 0
   ASSERT_EQ(writes.size(), 32u);
   EXPECT_EQ(writes[2], (std::vector<uint32_t>{0x10002, 82, 21, 84, 23, 86, 25, 88, 27}));

@@ -12,6 +12,15 @@
 
 namespace st00_leaper_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+using calls = std::vector<expected_call>;
+
+calls plus(calls a, const calls& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 constexpr uint32_t kWander = 0x80104E64, kChase = 0x801050E8, kWary = 0x801053B8,
                    kLeap = 0x80105974;
 constexpr uint32_t kWork = 0x8009F108 + 960 * 2;
@@ -61,6 +70,16 @@ class St00LeaperTest : public st00_stage::St00Test {
     poke8(kWork + 10, step);
   }
   uint32_t flags() { return peek16(kWork + 840); }
+  // A move of the work by forward and vertical speeds.
+  static expected_call move(int32_t forward, int32_t vertical = 0) {
+    return {"func_8002FEA4", {kWork, uint32_t(forward), uint32_t(vertical)}};
+  }
+  static expected_call collide() { return {"func_8004B414", {kWork}}; }
+  // A move that follows the ground: the move, the collision step, the
+  // ground's height under the work.
+  static calls walk(int32_t forward) {
+    return {move(forward), collide(), {"func_80048E6C", {kWork}}};
+  }
 
   uint32_t ahead = 0, contacts = 0, ground = 0;
   std::vector<int32_t> forwards;
@@ -72,8 +91,31 @@ TEST_F(St00LeaperTest, TheWanderPulsesItsSpeedAndLasts51Frames) {
   poke16(kWork + 102, 16);
   poke16(kWork + 840, 0x0022);
   int frames = 0;
+  int32_t z16 = 0;
   while (!(flags() & 1) && frames < 100) {
     frame_start();
+    // The speed pulse: 48 up by 4 a frame, back to 48 on the 26th.
+    const int32_t k = frames, speed = 48 + 4 * (k < 25 ? k : k - 25);
+    expect_calls(walk(speed));
+    // The turn by 16, the move (the stand-in's, along z) onto the ground at
+    // 0, the speed on by 4, the pulse's and the wander's counters; the
+    // first frame's set-up; the last one finished.
+    z16 += speed * 4096;
+    const int32_t pulse = k == 0 ? 24 : k <= 24 ? 24 - k : k == 25 ? 25 : 50 - k;
+    std::vector<field_value> fields{{22, 2, 0},
+                                    {24, 2, uint32_t(uint16_t(z16 >> 16))},
+                                    {32, 4, 0},
+                                    {36, 4, uint32_t(z16)},
+                                    {68, 2, uint32_t(speed + 4)},
+                                    {86, 2, uint32_t(16 * (k + 1))},
+                                    {844, 2, uint32_t(uint16_t(49 - k))},
+                                    {846, 2, uint32_t(pulse)}};
+    if (k == 0)
+      for (const field_value f : std::vector<field_value>{
+               {10, 1, 1}, {76, 2, 4}, {172, 1, 1}, {840, 2, 0x0002}, {848, 2, 0}})
+        fields.push_back(f);
+    if (k == 50) fields.push_back({840, 2, 0x0003});
+    expect_effect(kWork, fields);
     call(kWander, kWork);
     if (frames == 0) EXPECT_EQ(peek8(kWork + 172), 1u) << "animation 1";
     ++frames;
@@ -118,6 +160,33 @@ TEST_F(St00LeaperTest, DropsHopOffFromTheLedgeAndRisesTurnItAbout) {
     poke32(kWork + 128, 200000);
     ground = uint32_t(c.ground);
     contacts = c.contacts;
+    // The wander's first step at speed 48; the chase turns toward the
+    // player (step 48) and moves by the frame's parameter byte, 48; the
+    // player is too far for the leap.
+    if (c.routine == kWander)
+      expect_calls(walk(48));
+    else
+      expect_calls(plus(calls{{"func_80031BEC", {kWork + 20, 0x800B51C4, 100, 48}}}, walk(48)));
+    // The first step's set-up (the wander's pulse, the chase's 256 with
+    // its rise of 16 a frame), 3 units on (the stand-in's move) where the
+    // step stands; a drop enters sub-state 4 from the ledge (the chase
+    // keeping its previous animation), without counting the wander down.
+    const bool wander = c.routine == kWander, drops = c.sub_state == 4;
+    const uint32_t previous = peek8(kWork + 173);  // the animation the frame began with
+    std::vector<field_value> fields{{9, 1, c.sub_state},
+                                    {10, 1, drops ? 0u : 1u},
+                                    {22, 2, uint32_t(uint16_t(c.y))},
+                                    {24, 2, uint32_t(c.z)},
+                                    {32, 4, uint32_t(c.y * 65536)},
+                                    {36, 4, uint32_t(c.z) << 16},
+                                    {68, 2, wander ? 52u : 272u},
+                                    {76, 2, wander ? 4u : 16u},
+                                    {86, 2, c.heading},
+                                    {172, 1, wander ? 1u : drops ? previous : 2u},
+                                    {844, 2, wander ? (drops ? 50u : 49u) : 11u},
+                                    {848, 2, 0}};
+    if (wander) fields.push_back({846, 2, 24});
+    expect_effect(kWork, fields);
     call(c.routine, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
     EXPECT_EQ(peek16(kWork + 86), c.heading);
@@ -138,6 +207,7 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
       {"close and seen: leap", 0x0032, 124999, 1, 5, 0x0032},
       {"close, not in the cone", 0x0032, 124999, 0, 2, 0x0032},
   };
+  uint32_t count = 12;  // the step's counter: from 0 it goes below and restarts at 12
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
@@ -149,6 +219,20 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
     poke16(kWork + 86, 0xFFE);
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });
     ahead = c.ahead;
+    // The turn, the move by the parameter byte (0 here), the ground; the
+    // cone test only for a close player (the leaper's new heading 3, the
+    // player's within 1024 of the view).
+    calls made = plus(calls{{"func_80031BEC", {kWork + 20, 0x800B51C4, 0xFFE, 48}}}, walk(0));
+    if (c.dist <= 124999)
+      made.push_back({"func_80031DCC", {kWork + 28, 3, 64, 0x800B51CC, any_word, 1024}});
+    expect_calls(made);
+    // Turned by 5; the counter; a leap keeps the previous animation; a
+    // clear sensor finishes the chase.
+    std::vector<field_value> fields{{9, 1, c.sub_state},      {10, 1, c.sub_state == 5 ? 0u : 1u},
+                                    {68, 2, 256},             {86, 2, 3},
+                                    {840, 2, c.flags_after},  {844, 2, count--}};
+    if (c.sub_state == 5) fields.push_back({172, 1, 9});
+    expect_effect(kWork, fields);
     call(kChase, kWork);
     EXPECT_EQ(peek16(kWork + 86), 0x003u) << "turned by 5, within 12 bits";
     const auto turns = calls_of("func_80031BEC");
@@ -187,6 +271,14 @@ TEST_F(St00LeaperTest, TheWaryLeaperGlancesFewerTimesWithThePlayerAhead) {
     int frames = 0;
     while (peek8(kWork + 10) < 3 && frames < 100) {
       frame_start();
+      // The zone record reset on the first frame; 9 frames backing off, 8
+      // standing or looking, the glances counted on the last (the cone of
+      // 1024 about the heading, the view of 2048).
+      calls made;
+      if (frames == 0) made.push_back({"func_80036470", {kWork + 876}});
+      if (frames < 9) made = plus(made, walk(-80));
+      if (frames == 17) made.push_back({"func_80031DCC", {kWork + 28, 0, 1024, 0x800B51CC, any_word, 2048}});
+      expect_calls(made);
       call(kWary, kWork);
       ++frames;
     }
@@ -207,10 +299,19 @@ TEST_F(St00LeaperTest, ASensorReportEndsTheGlancesAndTheLeaperWalksOn) {
   poke16(kWork + 844, 2);
   poke16(kWork + 846, 6);
   poke16(kWork + 840, 0x0030);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 1}, {846, 2, 0}});  // the report ends the glances
   call(kWary, kWork);
   EXPECT_EQ(peek_s16(kWork + 846), 0);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 0}});
   call(kWary, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
+  expect_calls(walk(51));
+  // Step 4 at once: animation 16, 13 frames (one counted), 51 forward (3
+  // units by the move's stand-in) on the ground at 0.
+  expect_effect(kWork, {{10, 1, 4},  {22, 2, 0},         {24, 2, 3},       {32, 4, 0},
+                        {36, 4, 51 * 4096}, {172, 1, 16}, {844, 2, 12}, {846, 2, 0xFFFF}});
   call(kWary, kWork);  // the timer runs out: no glances left
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek8(kWork + 172), 16u);
@@ -221,25 +322,37 @@ TEST_F(St00LeaperTest, ASensorReportEndsTheGlancesAndTheLeaperWalksOn) {
 TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
   place(-100, 0);
   sub_state(5, 0);
+  expect_calls(walk(-80));
   call(kLeap, kWork);
   EXPECT_EQ(peek16(kWork + 848), 12u);  // the class's attack power
-  for (int i = 0; i < 8; ++i) call(kLeap, kWork);
+  for (int i = 0; i < 8; ++i) {
+    expect_calls(walk(-80));
+    call(kLeap, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
-  for (int i = 0; i < 11; ++i) call(kLeap, kWork);
+  for (int i = 0; i < 11; ++i) {
+    // The crouch, then the jump: forward 1600 and up 1440 at once, the
+    // collision step, sound 186 at the work.
+    expect_calls(i < 10 ? calls{} : calls{move(1600, -1440), collide(), {"Sound_call2", {186, kWork + 20}}});
+    call(kLeap, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(forwards.back(), 1600);
   EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
   std::vector<int32_t> rises;
   for (int i = 0; i < 6; ++i) {
     const int32_t y = peek_s16(kWork + 22);
+    expect_calls({move(880), collide()});
     call(kLeap, kWork);
     rises.push_back(peek_s16(kWork + 22) - y);
   }
   EXPECT_EQ(rises, (std::vector<int32_t>{-16, -4, 0, 4, 16, 36}));
   EXPECT_EQ(peek16(kWork + 848), 12u);
   contacts = 0x1000;
+  expect_calls({move(880), collide()});
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek16(kWork + 848), 0u);
@@ -248,6 +361,7 @@ TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
   forwards.clear();
   int frames = 0;
   while (!(flags() & 1) && frames < 50) {
+    expect_calls(walk(160));
     call(kLeap, kWork);
     ++frames;
   }
@@ -262,6 +376,13 @@ TEST_F(St00LeaperTest, ABodyHitOnThePlayerInFlightBouncesItBack) {
   poke16(kWork + 848, 12);
   poke16(kWork + 86, 0x123);
   poke32(kWork + 860, 0x02000000);
+  expect_calls({move(880), collide()});
+  // In flight one frame on (n = -1: 4 up), 55 units on (the move's
+  // stand-in); the body hit: no attack power, sub-state 4, turned about.
+  expect_effect(kWork, {{9, 1, 4},           {10, 1, 0},          {22, 2, 0xFFFC},
+                        {24, 2, 55},         {32, 4, uint32_t(-4 * 65536)},
+                        {36, 4, 880 * 4096}, {86, 2, 0x923},      {844, 2, 0xFFFF},
+                        {848, 2, 0}});
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek8(kWork + 10), 0u);

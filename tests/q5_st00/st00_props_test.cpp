@@ -13,6 +13,13 @@
 
 namespace st00_props_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+using calls = std::vector<expected_call>;
+
+const expected_call kAlloc{"func_80031618", {}};
+const expected_call kRand{"rand", {}};
+
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kLead = 0x801E8400;
 constexpr uint32_t kSlot10 = 0x801E8800;
@@ -61,6 +68,17 @@ class St00PropsTest : public st00_stage::St00Test {
 
   std::deque<uint32_t> rands;
   uint32_t pool = kFx;
+
+  // The identity matrix: 4096 on the diagonal, 0 elsewhere, the pad and
+  // the translation included; then the fields given.
+  static std::vector<field_value> identity_and(std::vector<field_value> more) {
+    std::vector<field_value> out{{24, 2, 4096}, {26, 2, 0}, {28, 2, 0},    {30, 2, 0},
+                                 {32, 2, 4096}, {34, 2, 0}, {36, 2, 0},    {38, 2, 0},
+                                 {40, 2, 4096}, {42, 2, 0}, {44, 4, 0},    {48, 4, 0},
+                                 {52, 4, 0}};
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  }
 };
 
 // The set-up draws every prop (the riders with kind 3), binds only the
@@ -77,6 +95,9 @@ TEST_F(St00PropsTest, SetUpBySubtype) {
     poke8(kWork, 0x01);
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 8, 0);
+    // Only the static model binds, with no subtype match.
+    expect_calls(c.binds ? calls{{"func_8002F9C4", {kWork, 0}}} : calls{});
+    expect_effect(kWork, identity_and({{0, 1, c.flags}, {8, 1, 1}}));
     call(0x80112B9C, kWork);
     EXPECT_EQ(peek8(kWork), c.flags);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -91,10 +112,17 @@ TEST_F(St00PropsTest, SpinTurnsByItsAngle) {
   poke32(0x8011CA08, 0x80112C70);
   poke32(0x8011CA08 + 4, 0x80112C84);
   poke32(kWork + 68, 0xDEAD);
+  // The step (start, then the turn step), then the turn by the angle's
+  // integer half.
+  expect_calls({{0x80112C70u, {kWork}}, {"RotMatrixY", {0, kWork + 24}}});
+  expect_effect(kWork, identity_and({{10, 1, 1}, {68, 4, 0}}));  // the start's step
   call(0x80112C9C, kWork);
   EXPECT_EQ(peek32(kWork + 68), 0u);
-  call(0x80112C9C, kWork);
-  call(0x80112C9C, kWork);
+  for (uint32_t n = 1; n <= 2; ++n) {
+    expect_calls({{0x80112C84u, {kWork}}, {"RotMatrixY", {(n * 596523) >> 16, kWork + 24}}});
+    expect_effect(kWork, identity_and({{68, 4, n * 596523}}));
+    call(0x80112C9C, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 68), 2u * 596523);
   const auto turns = calls_of("RotMatrixY");
   ASSERT_EQ(turns.size(), 3u);
@@ -117,6 +145,19 @@ TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
     return 0u;
   });
   poke8(kWork + 12, 1);
+  // The release, the quarter turn about x (its angles and matrix in the
+  // frame), the lead's matrix times it, the scale of 8, the offset turned.
+  expect_calls({{"func_80031988", {kWork}},
+                {"RotMatrix", {any_word, any_word}},
+                {"MulMatrix0", {kLead + 672, any_word, any_word}},
+                {"ScaleMatrix", {kWork + 24, any_word}},
+                {"ApplyMatrixSV", {any_word, any_word, any_word}}});
+  // The product the stand-ins leave (0) copied into the matrix; joint 3
+  // plus the turned offset (1, 2, 3); the rider's colour.
+  std::vector<field_value> rider{{56, 2, 17}, {58, 2, 22}, {60, 2, uint32_t(uint16_t(-13))},
+                                 {64, 4, 0x02808080}};
+  for (uint32_t k = 0; k < 32; k += 4) rider.push_back({24 + k, 4, 0});
+  expect_effect(kWork, rider);
   call(0x80112D14, kWork);
   ASSERT_EQ(calls_of("func_80031988").size(), 1u);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
@@ -136,11 +177,18 @@ TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
     poke16(kLead + 416 + 2 * k, uint16_t(a[k]));
     poke16(kLead + 440 + 2 * k, uint16_t(b[k]));
   }
+  expect_calls({{"RotMatrix", {any_word, any_word}},
+                {"MulMatrix0", {kLead + 672, any_word, kWork + 24}},
+                {"ScaleMatrix", {kWork + 24, any_word}}});
+  expect_effect(kWork, {{56, 2, uint32_t(uint16_t(-1))}, {58, 2, 3}, {60, 2, uint32_t(uint16_t(-7))},
+                        {64, 4, 0x02808080}});
   call(0x80112E80, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{-1, 3, -7}));
 
   put_words(kLead + 384, {0x00090064, 0x0000000A});  // joint 0 (100, 9, 10)
+  expect_calls({{"RotMatrix", {any_word, kWork + 24}}});
+  expect_effect(kWork, identity_and({{56, 2, 80}, {58, 2, 9}, {60, 2, 10}, {64, 4, 0x02808080}}));
   call(0x80112F70, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{80, 9, 10}));
@@ -152,18 +200,30 @@ TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
 TEST_F(St00PropsTest, VibrateAndSinkByFrameParity) {
   poke16(kWork + 58, 10);
   frame(7);
+  expect_calls({});
+  expect_effect(kWork, {{58, 2, 12}});
   call(0x80113054, kWork);
   EXPECT_EQ(y(), 12);
   frame(8);
+  expect_calls({});
+  expect_effect(kWork, {{58, 2, 10}});
   call(0x80113054, kWork);
   EXPECT_EQ(y(), 10);
 
   poke32(0x8011CA20, 0x8011308C);
   poke32(0x8011CA20 + 4, 0x801130A8);
   frame(2);
+  expect_calls({{0x8011308Cu, {kWork}}});  // the sink's start step
+  expect_effect(kWork, {{10, 1, 1}, {58, 2, 8}, {68, 4, 10u << 16}});
   call(0x801130C0, kWork);  // start at 10
   EXPECT_EQ(y(), 8);
-  for (int t = 0; t < 10; ++t) call(0x801130C0, kWork);
+  for (uint32_t k = 1; k <= 10; ++k) {
+    expect_calls({{0x801130A8u, {kWork}}});
+    // Down 1.6 a frame from 10, the frame counter even: 2 up.
+    const uint32_t depth = (10u << 16) + k * 0x1999A;
+    expect_effect(kWork, {{58, 2, (depth >> 16) - 2}, {68, 4, depth}});
+    call(0x801130C0, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 68), (10u << 16) + 10 * 0x1999Au);
   EXPECT_EQ(y(), 26 - 2);
 }
@@ -178,14 +238,21 @@ TEST_F(St00PropsTest, RiseFollowNeverGoesDown) {
   poke8(kMarkedFrame, 3);
   poke32(kLead + 152, kMarkedFrame);
   poke16(kLead + 442, 100);
+  expect_calls({});
+  expect_effect(kWork, identity_and({{10, 1, 1}, {58, 2, 100}}));
   call(0x80113194, kWork);
   EXPECT_EQ(y(), 100);
   EXPECT_EQ(step(), 1u);
   rands = {12};
+  // Moved up: the dust's rand (12, a multiple of 6), the dust with its x.
+  expect_calls({kRand, kAlloc, kRand});
+  expect_effect(kWork, {{58, 2, 70}});  // joint 7 at 100 less the height 30
   call(0x801131D8, kWork);
   EXPECT_EQ(y(), 70);
   EXPECT_EQ(peek8(kFx + 2), 3u);  // dust
   poke16(kLead + 442, 120);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x801131D8, kWork);
   EXPECT_EQ(y(), 70);
   EXPECT_TRUE(rands.empty());
@@ -196,13 +263,29 @@ TEST_F(St00PropsTest, RiseFollowNeverGoesDown) {
 TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
   poke8(kSlot10 + 9, 5);
   poke8(kSlot10 + 10, 3);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {12, 4, 0}});
   call(0x801132BC, kWork);
   EXPECT_EQ(peek8(kSlot10 + 9), 1u);
   EXPECT_EQ(peek8(kSlot10 + 10), 0u);
   poke8(kSlot10 + 10, 4);
-  for (int t = 0; t < 39; ++t) call(0x801132EC, kWork);
+  // Up 1.25 a frame: the 16.16 height in +12, its integer part in y; the
+  // 40th frame at -50 steps on.
+  const auto lift = [](int32_t k) {
+    const int32_t d = -81920 * k;
+    std::vector<field_value> out{{12, 4, uint32_t(d)}, {58, 2, uint32_t(uint16_t(d >> 16))}};
+    if (k == 40) out.push_back({10, 1, 2});
+    return out;
+  };
+  for (int t = 1; t <= 39; ++t) {
+    expect_calls({});
+    expect_effect(kWork, lift(t));
+    call(0x801132EC, kWork);
+  }
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kSlot10 + 9), 1u);
+  expect_calls({});
+  expect_effect(kWork, lift(40));
   call(0x801132EC, kWork);
   EXPECT_EQ(y(), -50);
   EXPECT_EQ(step(), 2u);
@@ -211,6 +294,8 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
 
   poke32(kCastTable + 4 * 10, 0);
   poke32(0x80000008, 0x12345678);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}, {12, 4, 0}});
   call(0x801132BC, kWork);
   EXPECT_EQ(peek32(0x80000008), 0x12345678u);
 }
@@ -220,9 +305,13 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
 // 1 (18 from the start; 256 calls from 0).
 TEST_F(St00PropsTest, LowerAndSettle) {
   poke16(kWork + 58, 5);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {12, 1, 18}, {68, 4, 5u << 16}});
   call(0x80113390, kWork);
   EXPECT_EQ(peek8(kWork + 12), 18u);
   rands = {1};
+  expect_calls({kRand});  // 1: no dust
+  expect_effect(kWork, {{10, 1, 2}, {58, 2, 6}, {68, 4, (5u << 16) + 81920}});
   call(0x801133B4, kWork);
   EXPECT_EQ(y(), 6);
   EXPECT_EQ(step(), 2u);
@@ -230,6 +319,12 @@ TEST_F(St00PropsTest, LowerAndSettle) {
   std::vector<int32_t> ys;
   for (uint32_t t = 0; t < 18; ++t) {
     frame(t);
+    expect_calls({});
+    // The count from 18 down; -2 on odd frames, 2 on even; level on the last.
+    std::vector<field_value> settle{{12, 1, 17 - t},
+                                    {58, 2, t == 17 ? 0u : t % 2 ? 0xFFFEu : 2u}};
+    if (t == 17) settle.push_back({10, 1, 3});
+    expect_effect(kWork, settle);
     call(0x8011344C, kWork);
     ys.push_back(y());
   }
@@ -238,11 +333,19 @@ TEST_F(St00PropsTest, LowerAndSettle) {
   EXPECT_EQ(step(), 3u);
 
   poke8(kWork + 12, 1);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 4}, {12, 1, 0}, {58, 2, 0}});
   call(0x801136D0, kWork);
   EXPECT_EQ(step(), 4u);
   poke8(kWork + 12, 0);
-  for (int t = 0; t < 255; ++t) call(0x8011344C, kWork);
+  for (uint32_t t = 0; t < 255; ++t) {
+    expect_calls({});
+    expect_effect(kWork, {{12, 1, 255 - t}, {58, 2, 0xFFFE}});  // the frame counter is odd
+    call(0x8011344C, kWork);
+  }
   EXPECT_EQ(step(), 4u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 5}, {12, 1, 0}, {58, 2, 0}});
   call(0x8011344C, kWork);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(y(), 0);
@@ -253,23 +356,35 @@ TEST_F(St00PropsTest, LowerAndSettle) {
 TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   poke32(kCameraY, 0x00500000);
   poke16(kWork + 58, uint16_t(-3));
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {12, 1, 18}, {68, 4, 0}});
   call(0x801135E4, kWork);
   rands = {4};
+  // Falling: the debris' rand (4 AND 3 is 0), the debris with its discarded
+  // draw and its x, y and z.
+  expect_calls({kRand, kAlloc, kRand, kRand, kRand, kRand});
+  expect_effect(kWork, {{58, 2, 0xFFFE}, {68, 4, 85632}});
   call(0x80113600, kWork);  // speed 1.31: y -2
   EXPECT_EQ(y(), -2);
   EXPECT_EQ(peek8(kFx + 2), 3u);  // debris
   pool = 0;
   rands = {1};
+  expect_calls({kRand});
+  expect_effect(kWork, {{58, 2, 0}, {68, 4, 2 * 85632}});
   call(0x80113600, kWork);  // 2.61: y 0
   EXPECT_EQ(y(), 0);
   EXPECT_EQ(step(), 1u);
   pool = kFx;
+  expect_calls({kAlloc});  // the impact
+  expect_effect(kWork, {{10, 1, 2}, {58, 2, 3}, {68, 4, 3 * 85632}});
   call(0x80113600, kWork);  // 3.92: lands
   EXPECT_EQ(y(), 3);
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek8(kFx + 2), 4u);
   EXPECT_EQ(peek_s16(kFx + 30), 0);
   EXPECT_EQ(peek32(kCameraY), 0x00600000u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}});
   call(0x801136A4, kWork);
   EXPECT_EQ(peek32(kCameraY), 0x00500000u);
   EXPECT_EQ(step(), 3u);
@@ -280,19 +395,34 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
 TEST_F(St00PropsTest, PushSevenTimesThenBackTwo) {
   poke32(kCameraY, 0);
   poke16(kWork + 60, 1000);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 0}, {14, 1, 0}});
   call(0x80113804, kWork);
   poke8(kWork + 10, 2);
-  for (int t = 0; t < 6; ++t) call(0x80113A6C, kWork);
+  // Each move asks for its dust (rand 1: none); 73 back a frame.
+  for (uint32_t k = 1; k <= 6; ++k) {
+    expect_calls({kRand});
+    expect_effect(kWork, {{13, 1, k}, {60, 2, 1000 - 73 * k}});
+    call(0x80113A6C, kWork);
+  }
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek32(kCameraY), 0u);
+  expect_calls({kRand});
+  expect_effect(kWork, {{10, 1, 3}, {13, 1, 0}, {60, 2, 1000 - 7 * 73}});
   call(0x80113A6C, kWork);
   EXPECT_EQ(z(), 1000 - 7 * 73);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(peek32(kCameraY), 0x00100000u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 4}});
   call(0x80113B00, kWork);
   EXPECT_EQ(peek32(kCameraY), 0u);
+  expect_calls({});
+  expect_effect(kWork, {{13, 1, 1}, {60, 2, 1000 - 7 * 73 + 32}});
   call(0x80113B2C, kWork);
   EXPECT_EQ(step(), 4u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 5}, {13, 1, 2}, {60, 2, 1000 - 7 * 73 + 64}});
   call(0x80113B2C, kWork);
   EXPECT_EQ(z(), 1000 - 7 * 73 + 64);
   EXPECT_EQ(step(), 5u);
@@ -312,11 +442,23 @@ TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
     EXPECT_EQ(c.args[0], kModel);
     return c.args[1] == 0x00010001 ? kPolys : kPolys + 12;
   });
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 0}, {14, 1, 0}});
   call(0x80113804, kWork);
   EXPECT_EQ(step(), 1u);
   uint32_t tiles = 0;
   for (int t = 1; t <= 18; ++t) {
     import_calls.clear();
+    // Every third call: polygon entries A (0x00010001) and B (0x00010000).
+    expect_calls(t % 3 == 0 ? calls{{"func_8002D22C", {kModel, 0x00010001}},
+                                    {"func_8002D22C", {kModel, 0x00010000}}}
+                            : calls{});
+    // The frame count, and on every third call the next tile; after the
+    // sixth the step ends.
+    std::vector<field_value> fields{{13, 1, uint32_t(t % 3)}};
+    if (t % 3 == 0) fields.push_back({14, 1, uint32_t(t / 3)});
+    if (t == 18) fields.push_back({10, 1, 2});
+    expect_effect(kWork, fields);
     call(0x8011381C, kWork);
     if (!calls_of("func_8002D22C").empty()) {
       ++tiles;
@@ -339,9 +481,13 @@ TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
 // The look reset acts once on request; the follower takes slot 7's place
 // moved by its signed +12.
 TEST_F(St00PropsTest, LookResetAndFollowSlot) {
+  expect_calls({});
+  expect_effect(kWork, {});  // no request: nothing
   call(0x801137A4, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   poke8(kWork + 12, 3);
+  expect_calls({});
+  expect_effect(kWork, identity_and({{0, 1, 0x06}, {12, 1, 0}, {64, 4, 0x808080}}));
   call(0x801137A4, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -350,6 +496,8 @@ TEST_F(St00PropsTest, LookResetAndFollowSlot) {
 
   put_words(kSlot7 + 56, {0x00200010, 0x00000030});
   poke8(kWork + 12, 0xFE);
+  expect_calls({});
+  expect_effect(kWork, {{56, 2, 14}, {58, 2, 30}, {60, 2, 46}});  // slot 7's place - 2
   call(0x80113BF0, kWork);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
             (std::vector<int32_t>{14, 30, 46}));
@@ -365,6 +513,9 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
     uint32_t cls, variant;
     int32_t x, y, z;
   };
+  // Each spawner's work, then its random words: the dust's x; none for the
+  // impact; the debris' discarded one, x, y, z; the second dust's discarded
+  // one and x.
   const spawn_case cases[] = {
       {0x80113E10, {0x1FF}, 3, 1, 228, 200, 300},
       {0x80113C30, {}, 4, 0xEE, 100, 0, 300},
@@ -377,6 +528,11 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
     SCOPED_TRACE(c.entry);
     fill(kFx, 72, 0xEE);
     rands = c.rands;
+    calls made{kAlloc};
+    const size_t draws = c.entry == 0x80113E10 ? 1 : c.entry == 0x80113C30 ? 0
+                         : c.entry == 0x80113C98 ? 4 : 2;
+    for (size_t i = 0; i < draws; ++i) made.push_back(kRand);
+    expect_calls(made);
     call(c.entry, kWork);
     EXPECT_TRUE(rands.empty());
     EXPECT_EQ(peek16(kFx + 2), c.cls);
@@ -389,7 +545,10 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
   }
   pool = 0;
   import_calls.clear();
-  for (uint32_t entry : {0x80113E10u, 0x80113C30u, 0x80113C98u, 0x80113D64u}) call(entry, kWork);
+  for (uint32_t entry : {0x80113E10u, 0x80113C30u, 0x80113C98u, 0x80113D64u}) {
+    expect_calls({kAlloc});
+    call(entry, kWork);
+  }
   EXPECT_TRUE(calls_of("rand").empty());
 }
 
@@ -404,6 +563,9 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   poke16(0x8011C940 + 8, 20);
   poke16(0x8011C940 + 10, 30);
   poke8(kWork + 3, 1);
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
+  expect_effect(kWork, identity_and({{0, 1, 0x06}, {8, 1, 1}, {13, 1, 100}, {56, 2, 10},
+                                     {58, 2, 20}, {60, 2, 30}, {64, 4, 0x2C808080}}));
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork) & 0x06, 0x06u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
@@ -413,23 +575,41 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   EXPECT_EQ(peek32(kWork + 64), 0x2C808080u);
 
   poke8(kWork + 12, 1);
+  const expected_call idle{0x80112AB4u, {kWork}}, shrink{0x80112AC0u, {kWork}},
+      grow{0x80112AF4u, {kWork}};
+  expect_calls({idle});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kMain, kWork);  // idle takes the request
   EXPECT_EQ(peek_s16(kWork + 24), 4096);
-  for (int t = 0; t < 90; ++t) call(kMain, kWork);
+  for (uint32_t k = 1; k <= 90; ++k) {
+    expect_calls({shrink});
+    // One percent a frame; width and depth scaled by 4096 x percent / 100.
+    const uint32_t scale = (100 - k) * 4096 / 100;
+    expect_effect(kWork, {{13, 1, 100 - k}, {24, 2, scale}, {40, 2, scale}});
+    call(kMain, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 10u);
   EXPECT_EQ(peek_s16(kWork + 24), 409);
   EXPECT_EQ(peek_s16(kWork + 40), 409);
   EXPECT_EQ(peek_s16(kWork + 32), 4096);
   poke8(kWork + 12, 2);  // written during the run: lost
+  expect_calls({shrink});
+  expect_effect(kWork, {{9, 1, 0}, {12, 1, 0}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
+  expect_calls({idle});
+  expect_effect(kWork, {});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 13), 10u);
 
   poke8(kWork + 13, 100);
   poke8(kWork + 12, 2);
+  expect_calls({idle});
+  expect_effect(kWork, {{9, 1, 2}, {24, 2, 4096}, {40, 2, 4096}});
   call(kMain, kWork);
+  expect_calls({grow});
+  expect_effect(kWork, {{9, 1, 0}, {12, 1, 0}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 13), 100u);
@@ -445,6 +625,10 @@ TEST_F(St00PropsTest, NarrowingPropSetUpAndBodyAtTheirEntries) {
   poke8(kWork + 3, 2);
   poke8(kWork + 8, 0);
   put_halves(0x8011C940 + 12, {-70, 80, 900});  // subtype 2's row
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
+  expect_effect(kWork, identity_and({{0, 1, 0x07}, {8, 1, 1}, {13, 1, 100},
+                                     {56, 2, uint32_t(uint16_t(-70))}, {58, 2, 80}, {60, 2, 900},
+                                     {64, 4, 0x2C808080}}));
   call(0x801129D4, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -462,6 +646,8 @@ TEST_F(St00PropsTest, NarrowingPropSetUpAndBodyAtTheirEntries) {
   poke8(kWork + 13, 25);
   poke16(kWork + 32, 0x1234);
   address_calls.clear();
+  expect_calls({{kRoutine, {kWork}}});
+  expect_effect(kWork, {{24, 2, 1024}, {40, 2, 1024}});  // 25 percent
   call(0x80112B28, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -496,6 +682,7 @@ TEST_F(St00PropsTest, EachDispatcherRunsItsOwnTableAndTheEmptyStepsDoNothing) {
     poke32(c.table + 4, kRoutine);
     const std::vector<uint8_t> before = bytes(kWork, 72);
     address_calls.clear();
+    expect_calls({{kRoutine, {kWork}}});
     call(c.entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -512,6 +699,7 @@ TEST_F(St00PropsTest, EachDispatcherRunsItsOwnTableAndTheEmptyStepsDoNothing) {
     const std::vector<uint8_t> before = bytes(kWork, 72);
     import_calls.clear();
     address_calls.clear();
+    expect_calls({});
     call(nop, kWork);
     EXPECT_EQ(bytes(kWork, 72), before);
     EXPECT_TRUE(import_calls.empty());
@@ -525,6 +713,8 @@ TEST_F(St00PropsTest, MatrixResetAndSetUpLeaveTheRestOfTheWork) {
   for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
   poke8(kWork + 3, 2);
   std::vector<uint8_t> expect = bytes(kWork, 72);
+  expect_calls({});
+  expect_effect(kWork, identity_and({}));
   call(0x8011316C, kWork);
   EXPECT_TRUE(identity());
   std::vector<uint8_t> after = bytes(kWork, 72);
@@ -536,6 +726,8 @@ TEST_F(St00PropsTest, MatrixResetAndSetUpLeaveTheRestOfTheWork) {
   poke8(kWork + 3, 3);
   poke8(kWork + 8, 0x20);
   expect = bytes(kWork, 72);
+  expect_calls({});
+  expect_effect(kWork, identity_and({{0, 1, 0x47}, {8, 1, 0x21}}));
   call(0x80112BDC, kWork);
   EXPECT_TRUE(identity());
   EXPECT_EQ(peek8(kWork), 0x47u);
@@ -553,12 +745,18 @@ TEST_F(St00PropsTest, TheSliderMovesBackTwoAndAHalfUnitsAFrame) {
   for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
   poke16(kWork + 60, uint16_t(-300));
   poke8(kWork + 10, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 4, 0xFED40000}});  // z -300 in 16.16
   call(0x80113528, kWork);
   EXPECT_EQ(peek32(kWork + 68), 0xFED40000u);
   EXPECT_EQ(step(), 1u);
   const uint16_t y0 = peek16(kWork + 58), x0 = peek16(kWork + 56);
   const int32_t expect_z[] = {-303, -305, -308, -310};
+  uint32_t depth = 0xFED40000;
   for (const int32_t want : expect_z) {
+    expect_calls({});
+    depth -= 0x28000;  // 2.5 a frame
+    expect_effect(kWork, {{60, 2, uint32_t(uint16_t(int16_t(int32_t(depth) >> 16)))}, {68, 4, depth}});
     call(0x80113544, kWork);
     EXPECT_EQ(z(), want);
     EXPECT_EQ(step(), 1u);

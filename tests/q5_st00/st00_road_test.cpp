@@ -59,6 +59,11 @@ class St00RoadTest : public st00_stage::St00Test {
 };
 
 TEST_F(St00RoadTest, ANewGameReachesTheOpeningsRequestForRoom1) {
+  // The road runs the start, the trigger and the opening's frames end to
+  // end; their calls and their effects on the event state are stated frame
+  // by frame in the start, events and scenes cases.
+  calls_not_stated("the start, trigger and opening frames are stated in their own cases");
+  effects_not_stated("the start, trigger and opening frames are stated in their own cases");
   call(kTableSet);
   EXPECT_EQ(peek32(0x1F800058), 0x8011A4D0u);
 

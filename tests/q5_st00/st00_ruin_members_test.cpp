@@ -12,6 +12,9 @@
 
 namespace st00_ruin_members_test {
 
+using port_test::expected_call;
+using calls = std::vector<expected_call>;
+
 constexpr uint32_t kPartInit = 0x80110244, kPartRelease = 0x80110834, kPartRest = 0x80110854,
                    kPartDamage = 0x80111634;
 constexpr uint32_t kTileRestore = 0x80112968;
@@ -78,6 +81,10 @@ TEST_F(St00RuinMembersTest, APartsSetUpFindsItsGiantAndRunsItsMainInTheSameFrame
     poke8(p + 13, 0xFE);  // joint -2
     poke8(p + 14, c.start_flags);
     poke8(p + 224 + 7, 2);
+    // The giant by the part's parent slot id, the hit record switched off,
+    // then the part's main in the same frame: its random word and its
+    // sub-state 0 routine.
+    expect_calls({{"func_80036294", {65}}, {"func_80036470", {p + 224}}, {"rand", {}}, {kRoutine, {p}}});
     call(kPartInit, p);
     EXPECT_EQ(peek32(p + 240), giant);
     EXPECT_EQ(peek8(p) & 0x02, c.drawn);
@@ -123,6 +130,19 @@ TEST_F(St00RuinMembersTest, APartsHitCostsSixteenBitHitPointsOnlyWithItsKinds) {
     poke16(p + 10, 0x0303);
     poke32(p + 180, 0x808080);
     poke32(p + 208, c.hit);
+    calls sounds;
+    for (uint32_t n : c.sounds) sounds.push_back({"Sound_call2", {n, p + 20}});
+    expect_calls(sounds);
+    // The points and the flash of a counted blow; the last one also enters
+    // sub-state 1 at step 0.
+    std::vector<field_value> fields;
+    if (c.left != c.hit_points) fields.push_back({110, 2, uint32_t(uint16_t(c.left))});
+    if (c.colour != 0x808080) fields.push_back({180, 4, c.colour});
+    if (c.sub_state == 1) {
+      fields.push_back({9, 1, 1});
+      fields.push_back({10, 2, 0});
+    }
+    expect_effect(p, fields);
     call(kPartDamage, p);
     EXPECT_EQ(peek_s16(p + 110), c.left);
     EXPECT_EQ(peek8(p + 9), c.sub_state);
@@ -137,10 +157,21 @@ TEST_F(St00RuinMembersTest, ReleaseRowsHandTheirWorkBackAndTheEmptyRowsTouchNoth
   const uint32_t part = take(kPool268, 5, 101), block = take(kPool80, 6, 230);
   const uint32_t leaper = take(kPool960, 2, 34), box = take(kPool960, 3, 35);
   const uint32_t climber = take(kPool1444, 2, 66);
+  // Each row hands its work to its own pool's release.
+  expect_calls({{"func_800318D8", {part}}});
+  expect_effect(part, {{0, 1, 0}});  // the release clears its flags byte
   call(kPartRelease, part);
+  expect_calls({{"func_80031A4C", {block}}});
+  expect_effect(block, {{0, 1, 0}});  // the release clears its flags byte
   call(kBlockRelease, block);
+  expect_calls({{"func_80031824", {leaper}}});
+  expect_effect(leaper, {{0, 1, 0}});  // the release clears its flags byte
   call(0x80104DC8, leaper);
+  expect_calls({{"func_80031824", {box}}});
+  expect_effect(box, {{0, 1, 0}});  // the release clears its flags byte
   call(0x80107384, box);
+  expect_calls({{"func_8003187C", {climber}}});
+  expect_effect(climber, {{0, 1, 0}});  // the release clears its flags byte
   call(0x8010ACE8, climber);
   EXPECT_TRUE(released(kPool268, 5));
   EXPECT_TRUE(released(kPool80, 6));
@@ -162,6 +193,8 @@ TEST_F(St00RuinMembersTest, ATilesRestorePutsItsCellsDataBackAndRunsItsSetUpAgai
   also_writes(0x8015C000 + 12 * 37, 12);  // the map cell's 12-byte record
   poke32(0x8015C000 + 12 * 37 + 8, 0x80170999);
   poke32(0x8015C000 + 12 * 38 + 8, 0x12345678);
+  expect_calls({});
+  expect_effect(tile, {{8, 1, 0}});  // back to its set-up state
   call(kTileRestore, tile);
   EXPECT_EQ(peek32(0x8015C000 + 12 * 37 + 8), 0x80170040u);
   EXPECT_EQ(peek32(0x8015C000 + 12 * 38 + 8), 0x12345678u);
@@ -182,6 +215,18 @@ class St00BlockFrameTest : public St00RuinMembersTest {
     poke16(block + 68, 160);
   }
   uint32_t block = 0;
+  // A frame's calls: the random word, [the hit's sound], the sub-state's
+  // routine, [the draw-list entry of kind 5], [the hit volume of size 160
+  // at the block, group and attack words of its subtype >> 4 = 1].
+  calls frame(bool hit, uint32_t routine, bool draws, bool volume) const {
+    calls out{{"rand", {}}};
+    if (hit) out.push_back({"Sound_call2", {160, block + 56}});
+    out.push_back({routine, {block}});
+    if (draws) out.push_back({"func_80051B68", {block, 5, 0xFFFFFFFF, 0}});
+    if (volume)
+      out.push_back({"func_800341BC", {block + 56, 160, 0, 0x4000, 233, block + 48, 0x04000022, 0, 128}});
+    return out;
+  }
 };
 
 TEST_F(St00BlockFrameTest, AFrameDrawsTheBlockAndRegistersItsVolume128Higher) {
@@ -190,6 +235,8 @@ TEST_F(St00BlockFrameTest, AFrameDrawsTheBlockAndRegistersItsVolume128Higher) {
     heights.push_back(peek_s16(c.args[0] + 2));
     return 1u;
   });
+  expect_calls(frame(false, kRoutine, true, true));
+  expect_effect(block, {{46, 2, 0x1234}});  // the frame's random word
   call(kBlockMain, block);
   EXPECT_EQ(peek_s16(block + 46), 0x1234);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
@@ -211,16 +258,23 @@ TEST_F(St00BlockFrameTest, AFrameDrawsTheBlockAndRegistersItsVolume128Higher) {
 
 TEST_F(St00BlockFrameTest, TheHitFlashLastsOneFrame) {
   poke32(block + 48, 0x10000005);
+  expect_calls(frame(true, kRoutine, true, true));
+  // The flash and the blow's 5 points off the 160 (the hit word stays).
+  expect_effect(block, {{46, 2, 0x1234}, {64, 4, 0xFFFFFF}, {68, 2, 155}});
   call(kBlockMain, block);
   EXPECT_EQ(peek32(block + 64), 0xFFFFFFu);
   EXPECT_EQ(peek_s16(block + 68), 155);
   poke32(block + 48, 0);
+  expect_calls(frame(false, kRoutine, true, true));
+  expect_effect(block, {{46, 2, 0x1234}, {64, 4, 0x808080}});
   call(kBlockMain, block);
   EXPECT_EQ(peek32(block + 64), 0x808080u);
 }
 
 TEST_F(St00BlockFrameTest, ABreakingBlockRegistersWithoutDrawingAndAReleasedOneDoesNeither) {
   poke8(block + 9, 1);
+  expect_calls(frame(false, 0x801E0200, false, true));
+  expect_effect(block, {{46, 2, 0x1234}});
   call(kBlockMain, block);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0200});
   EXPECT_TRUE(calls_of("func_80051B68").empty());
@@ -232,6 +286,8 @@ TEST_F(St00BlockFrameTest, ABreakingBlockRegistersWithoutDrawingAndAReleasedOneD
     poke8(block, 0);
     return 0u;
   };
+  expect_calls(frame(false, kRoutine, false, false));
+  expect_effect(block, {{0, 1, 0}, {46, 2, 0x1234}});  // the stand-in's release
   call(kBlockMain, block);
   EXPECT_TRUE(calls_of("func_80051B68").empty());
   EXPECT_TRUE(calls_of("func_800341BC").empty());
@@ -239,6 +295,8 @@ TEST_F(St00BlockFrameTest, ABreakingBlockRegistersWithoutDrawingAndAReleasedOneD
 
 TEST_F(St00BlockFrameTest, NoVolumeWithoutItsBit) {
   poke16(block + 44, 0x0A);
+  expect_calls(frame(false, kRoutine, true, false));
+  expect_effect(block, {{46, 2, 0x1234}});
   call(kBlockMain, block);
   EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
   EXPECT_TRUE(calls_of("func_800341BC").empty());

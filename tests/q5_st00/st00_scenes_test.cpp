@@ -14,6 +14,15 @@
 
 namespace st00_scenes_test {
 
+using port_test::expected_call;
+using st00_stage::calls;
+
+const expected_call kAlloc72{"func_80031618", {}};
+const expected_call kRand{"rand", {}};
+// The event camera at the origin and on.
+const expected_call kCameraAtOrigin{"func_8001E6C0", {0, 0, 0}};
+using st00_stage::operator+;
+
 constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kCastTable = 0x800C4C6C;
 constexpr uint32_t kCastWorks = 0x801E0000;  // slot n's work at + 0x400 n
@@ -96,6 +105,17 @@ TEST_F(St00ScenesTest, OpeningSetUpSpawnsTheCastAndTheGlow) {
   allocs72 = fresh(1, 20);
   const uint32_t glow = allocs72.front();
   poke8(kTintOn, 1);
+  // The camera, the first record unbound, fifteen records each bound to its
+  // subtype byte (the missing fifth one not), the glow's work.
+  calls made{kCameraAtOrigin, {"func_8001EAE8", {0x8011AE0C}}};
+  for (uint32_t i = 0; i < 15; ++i) {
+    made.push_back({"func_8001EAE8", {0x8011AE20 + 20 * i}});
+    if (i != 4) made.push_back({"func_8002F9C4", {kNewWorks + 0x100 * (i + 1), 0x8011B378 + i}});
+  }
+  made.push_back(kAlloc72);
+  expect_calls(made);
+  // The event state: the glow as cast slot 16 (+100) and the script.
+  expect_effect(kEvent, {{100, 4, glow}, {164, 4, 0x8011B2E8}});
   call(0x80100EFC, kEvent);
   EXPECT_EQ(args_of("func_8001E6C0", 0), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_8001E6C0", 2), std::vector<uint32_t>{0});
@@ -127,6 +147,12 @@ TEST_F(St00ScenesTest, OpeningSetUpSpawnsTheCastAndTheGlow) {
 
 // No 72-byte work: cast slot 16 holds 0.
 TEST_F(St00ScenesTest, OpeningSetUpWithoutAGlowLeavesSlot16Empty) {
+  // No spawn finds a work: nothing is bound.
+  calls made{kCameraAtOrigin, {"func_8001EAE8", {0x8011AE0C}}};
+  for (uint32_t i = 0; i < 15; ++i) made.push_back({"func_8001EAE8", {0x8011AE20 + 20 * i}});
+  made.push_back(kAlloc72);
+  expect_calls(made);
+  expect_effect(kEvent, {{100, 4, 0}, {164, 4, 0x8011B2E8}});
   call(0x80100EFC, kEvent);
   EXPECT_EQ(peek32(kCastTable + 4 * 16), 0u);
 }
@@ -143,6 +169,7 @@ TEST_F(St00ScenesTest, StepCallShakesTheEyeThenRunsTheStep) {
   std::vector<int32_t> eye;
   for (uint32_t counter : {2u, 3u, 4u, 5u}) {
     poke16(kFrameCounter, counter);
+    expect_calls({{kStep, {kEvent}}});
     EXPECT_EQ(call(0x8010102C, kEvent), 0x1234u);
     eye.push_back(peek_s32(kEyeY));
   }
@@ -153,6 +180,7 @@ TEST_F(St00ScenesTest, StepCallShakesTheEyeThenRunsTheStep) {
 
   poke8(kShake, 0);
   poke8(kEvent + 8, 255);
+  expect_calls({});
   EXPECT_EQ(call(0x8010102C, kEvent), 0x80000000u);
   EXPECT_EQ(peek_s32(kEyeY), 0x100000);
   EXPECT_EQ(address_calls.size(), 4u);
@@ -170,6 +198,9 @@ TEST_F(St00ScenesTest, OpeningStepOPuffsForThirtyOneFrames) {
   for (int32_t f = 0; f <= 32; ++f) {
     allocs72 = fresh(2);
     at_frame(f);
+    // Up to frame 30: two puffs, each with its x, y and z random words.
+    expect_calls(f <= 30 ? calls{kAlloc72, kRand, kRand, kRand, kAlloc72, kRand, kRand, kRand}
+                         : calls{});
     call(0x80100D6C, kEvent);
     made += 2 - uint32_t(allocs72.size());
     EXPECT_EQ(peek8(kShake), f < 6 ? 1u : 0u) << f;
@@ -181,6 +212,7 @@ TEST_F(St00ScenesTest, OpeningStepOPuffsForThirtyOneFrames) {
   fill(kNewWorks, 0x200, 0);
   randoms = {63, 0, 31, 0, 31, 63};
   at_frame(30);
+  expect_calls({kAlloc72, kRand, kRand, kRand, kAlloc72, kRand, kRand, kRand});
   call(0x80100D6C, kEvent);
   EXPECT_EQ(bytes(kNewWorks, 4), (std::vector<uint8_t>{1, 0, 0x83, 0}));
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kNewWorks + 28), peek_s16(kNewWorks + 30),
@@ -197,6 +229,8 @@ TEST_F(St00ScenesTest, OpeningStepOPuffsForThirtyOneFrames) {
                                            std::deque<uint32_t>{kNewWorks, 0}}) {
     import_calls.clear();
     allocs72 = pool;
+    expect_calls(pool[0] == 0 ? calls{kAlloc72, kAlloc72, kRand, kRand, kRand}
+                              : calls{kAlloc72, kRand, kRand, kRand, kAlloc72});
     call(0x80100D6C, kEvent);
     EXPECT_EQ(calls_of("func_80031618").size(), 2u);
     EXPECT_EQ(calls_of("rand").size(), 3u);
@@ -252,9 +286,11 @@ TEST_F(St00ScenesTest, StepsWriteTheirSlotsOnTheirFrames) {
     for (uint32_t n = 0; n < 17; ++n) fill(slot_work(n), kWorkBytes, 0x5A);
     at_frame(c.frame - 1);
     const std::vector<uint8_t> before = cast_bytes();
+    expect_calls({});
     call(c.entry, kEvent);
     EXPECT_EQ(cast_bytes(), before);  // the frame before does nothing
     at_frame(c.frame);
+    expect_calls({});
     call(c.entry, kEvent);
     const uint32_t a = slot_work(c.slot) + c.offset;
     EXPECT_EQ(c.size == 1 ? peek8(a) : c.size == 2 ? peek16(a) : peek32(a), c.value);
@@ -265,6 +301,7 @@ TEST_F(St00ScenesTest, StepsWriteTheirSlotsOnTheirFrames) {
 TEST_F(St00ScenesTest, CuesSkipEmptySlots) {
   poke32(kCastTable + 4 * 2, 0);
   at_frame(0);
+  expect_calls({});
   call(0x80100BE8, kEvent);  // slot 2's flag, then slot 0's state
   EXPECT_EQ(peek8(slot_work(0) + 9), 10u);
   EXPECT_EQ(peek8(slot_work(2)), 0x5Au);
@@ -276,6 +313,7 @@ TEST_F(St00ScenesTest, ClosingStepAActsOnSixFrames) {
   std::vector<uint8_t> last = cast_bytes();
   for (int32_t f = 0; f <= 540; ++f) {
     at_frame(f);
+    expect_calls({});
     call(0x80101364, kEvent);
     std::vector<uint8_t> now = cast_bytes();
     if (now != last) acted.push_back(f);
@@ -295,15 +333,18 @@ TEST_F(St00ScenesTest, ClosingStepsNAndQChangeOneByteOfSlot4) {
   poke8(slot_work(4), 0x01);
   poke8(slot_work(1), 0x01);
   at_frame(0);
+  expect_calls({});
   call(0x8010141C, kEvent);
   EXPECT_EQ(peek8(slot_work(1)), 0x03u);
   EXPECT_EQ(bytes(slot_work(0) + 9, 2), (std::vector<uint8_t>{3, 0}));
   at_frame(60);
+  expect_calls({});
   call(0x80101794, kEvent);
   EXPECT_EQ(bytes(slot_work(4) + 8, 3), (std::vector<uint8_t>{0x5A, 1, 0x5A}));
   EXPECT_EQ(peek8(slot_work(4)), 0x03u);
   EXPECT_EQ(bytes(slot_work(0) + 9, 2), (std::vector<uint8_t>{11, 0}));
   at_frame(0);
+  expect_calls({});
   call(0x80101844, kEvent);
   EXPECT_EQ(bytes(slot_work(4) + 8, 3), (std::vector<uint8_t>{0x5A, 1, 2}));
   EXPECT_EQ(bytes(slot_work(1) + 9, 2), (std::vector<uint8_t>{0, 0}));
@@ -315,6 +356,7 @@ TEST_F(St00ScenesTest, OpeningEventWorks) {
   also_writes(0x800A2D0B, 1);  // the first event work's subtype, set by the opening
   poke8(0x800A2D0B, 9);
   at_frame(120);
+  expect_calls({});
   call(0x801009B0, kEvent);
   EXPECT_EQ(peek8(0x800A2D0B), 1u);
 
@@ -322,11 +364,14 @@ TEST_F(St00ScenesTest, OpeningEventWorks) {
   allocs_eve[1] = 0;
   for (uint32_t w : {kNewWorks, kNewWorks + 0x200}) fill(w, 8, 0x77);
   at_frame(0);
+  const expected_call eve{"func_800316BC", {}};
+  expect_calls({eve, eve, eve});
   call(0x80100A94, kEvent);
   EXPECT_EQ(bytes(kNewWorks, 6), (std::vector<uint8_t>{1, 0x77, 3, 2, 0, 0}));
   EXPECT_EQ(bytes(kNewWorks + 0x200, 6), (std::vector<uint8_t>{1, 0x77, 4, 0, 0, 0}));
   for (auto [f, slot, state] : {std::tuple{26, 8u, 1u}, {33, 9u, 1u}, {40, 7u, 1u}, {49, 0u, 9u}}) {
     at_frame(f);
+    expect_calls({});
     call(0x80100A94, kEvent);
     EXPECT_EQ(bytes(slot_work(slot) + 9, 2), (std::vector<uint8_t>{uint8_t(state), 0})) << f;
   }
@@ -348,12 +393,14 @@ TEST_F(St00ScenesTest, WorksMadeByCues) {
     fill(kNewWorks, 0x100, 0x5A);
     allocs72 = {kNewWorks};
     at_frame(c.frame);
+    expect_calls({kAlloc72});
     call(c.entry, kEvent);
     EXPECT_EQ(bytes(kNewWorks, 4), c.head);
     EXPECT_EQ((std::vector<int32_t>{peek_s16(kNewWorks + 28), peek_s16(kNewWorks + 30),
                                      peek_s16(kNewWorks + 32)}),
               c.pos);
     EXPECT_EQ(bytes(kNewWorks + 12, 3), c.bytes12);
+    expect_calls({kAlloc72});
     call(c.entry, kEvent);  // no work: nothing
   }
 }
@@ -364,6 +411,9 @@ TEST_F(St00ScenesTest, DefeatSetUp) {
   also_writes(0x800C3588, 1);  // the giant's mode (the first work of the 1444-byte pool)
   poke8(0x800B51B0, 0x87);
   put_words(kEvent + 8, {0xFFFFFFFF, 77});
+  expect_calls({kCameraAtOrigin, {"func_8001EAE8", {0x8011BB14}}, {"func_8001EAE8", {0x8011BB28}}});
+  // The halfword +10 and the countdown cleared, the script.
+  expect_effect(kEvent, {{10, 2, 0}, {12, 4, 0}, {164, 4, 0x8011BE44}});
   call(0x80101F7C, kEvent);
   EXPECT_EQ(peek8(0x800B51B0), 0x84u);
   EXPECT_EQ(peek32(kCameraList), 0x8011BB3Cu);
@@ -389,20 +439,27 @@ TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
   };
   place(1000, -100, 500);
   at_frame(0);
+  expect_calls({});
   call(0x80101B9C, kEvent);
   EXPECT_EQ(bytes(giant + 9, 2), (std::vector<uint8_t>{3, 0}));
   allocs72 = fresh(5);
   at_frame(230);
+  // A burst: the library's spawn at a point in the routine's frame, bytes
+  // +14 and +15 = 1, no pre-run, word +40 = -2, bit 0x20 of +6 clear.
+  const expected_call burst{0x80116D60u, {port_test::any_word, 1, 1, 0, uint32_t(-2), 0}};
+  expect_calls({burst, burst});
   call(0x80101B9C, kEvent);
   EXPECT_EQ(peek32(kBurstWords), kNewWorks);
   EXPECT_EQ(peek32(kBurstWords + 16), kNewWorks + 0x100);
   place(2000, -200, 600);
   for (int32_t f : {240, 245}) {
     at_frame(f);
+    expect_calls({burst});
     call(0x80101B9C, kEvent);
   }
   allocs72.clear();
   at_frame(260);
+  expect_calls({burst});
   call(0x80101B9C, kEvent);
   EXPECT_EQ(words(kBurstWords, 5),
             (std::vector<uint32_t>{kNewWorks, kNewWorks + 0x200, kNewWorks + 0x300, 0,
@@ -418,6 +475,11 @@ TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
   EXPECT_EQ(peek_s32(kNewWorks + 40), -2);
 
   at_frame(0);
+  // The bursts released in their order, the empty fourth word skipped.
+  expect_calls({{"func_80031988", {kNewWorks}},
+                {"func_80031988", {kNewWorks + 0x200}},
+                {"func_80031988", {kNewWorks + 0x300}},
+                {"func_80031988", {kNewWorks + 0x100}}});
   call(0x80101DE4, kEvent);
   EXPECT_EQ(args_of("func_80031988", 0),
             (std::vector<uint32_t>{kNewWorks, kNewWorks + 0x200, kNewWorks + 0x300,
@@ -425,6 +487,7 @@ TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
   EXPECT_EQ(bytes(slot_work(0) + 9, 2), (std::vector<uint8_t>{0, 0}));
   EXPECT_EQ(bytes(giant + 9, 2), (std::vector<uint8_t>{0, 0}));
 
+  expect_calls({{"Obj_work_flag_change", {64, 128}}});
   call(0x80101EF0, kEvent);
   EXPECT_EQ(bytes(giant + 9, 2), (std::vector<uint8_t>{2, 0}));
   EXPECT_EQ(peek8(giant + 296), 13u);
@@ -436,6 +499,10 @@ TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
 // The closing's set-up spawns its fourteen records; step l makes two puff
 // streams at pitch 592 with yaws 80 and 2272, their points as 16.16 words.
 TEST_F(St00ScenesTest, ClosingSetUpAndPuffStreams) {
+  calls spawned{kCameraAtOrigin};
+  for (uint32_t i = 0; i < 14; ++i) spawned.push_back({"func_8001EAE8", {0x8011B388 + 20 * i}});
+  expect_calls(spawned);
+  expect_effect(kEvent, {{164, 4, 0x8011BA4C}});
   call(0x80101888, kEvent);
   std::vector<uint32_t> records;
   for (uint32_t i = 0; i < 14; ++i) records.push_back(0x8011B388 + 20 * i);
@@ -447,6 +514,7 @@ TEST_F(St00ScenesTest, ClosingSetUpAndPuffStreams) {
   allocs72 = fresh(2);
   fill(kNewWorks, 0x200, 0x5A);
   at_frame(0);
+  expect_calls({kAlloc72, kAlloc72});
   call(0x801016EC, kEvent);
   struct stream { uint32_t w; std::vector<int32_t> pos; int32_t yaw; };
   for (const stream& s : {stream{kNewWorks, {608, -7536, -240}, 80},
@@ -459,6 +527,7 @@ TEST_F(St00ScenesTest, ClosingSetUpAndPuffStreams) {
     EXPECT_EQ(peek_s16(s.w + 58), s.yaw);
   }
   at_frame(1);
+  expect_calls({});
   call(0x801016EC, kEvent);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
 }

@@ -5,11 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
 
 namespace st00_stage {
+
+// Lists of stated calls (expect_calls): one after the other, and one
+// repeated n times.
+using calls = std::vector<port_test::expected_call>;
+inline calls operator+(calls a, const calls& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+inline calls times(int n, const calls& c) {
+  calls out;
+  for (int i = 0; i < n; ++i) out = out + c;
+  return out;
+}
 
 class St00Test : public port_test::StageLibraryTest {
  protected:

@@ -93,6 +93,12 @@ TEST_F(St00StartTest, EveryRoomSetsUpItsGridPlayerObjectsAndMinimap) {
     poke8(kWeaponByte, 7);
     set_flag(1540, false);
     set_flag(1541, false);
+    std::vector<port_test::expected_call> calls{{"func_80022FD4", {0x80190000 + c.room}}};
+    if (c.scene_flag >= 0) calls.push_back({"Sce_flag_on", {uint32_t(c.scene_flag)}});
+    calls.push_back({"func_8002EA50", {0x80191000 + c.room, 0xFFFFFFFFu}});
+    calls.push_back({"func_800371A0", {0x8011AD1C + 8 * (c.room + 2), 0x8011AC54 + 40 * c.room}});
+    calls.push_back({"func_8005DC10", {0x40 + c.room}});
+    expect_calls(calls);
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(bytes(kGrid, 4),
               (std::vector<uint8_t>{uint8_t(10 + c.room), 20, uint8_t(4), 50}))
@@ -160,6 +166,13 @@ TEST_F(St00StartTest, TheTriggerStartsTheFirstSetFlagsEvent) {
       poke8(kTriggers + 4 * uint32_t(i) + 2, uint8_t(3 + i));
       poke8(kTriggers + 4 * uint32_t(i) + 3, 0xEE);
     }
+    // Each listed flag tested in turn up to the first set one, whose event
+    // starts.
+    std::vector<port_test::expected_call> calls;
+    for (size_t i = 0; i < c.tests; ++i)
+      calls.push_back({"Sce_flag_test", {uint32_t(uint16_t(c.list[i]))}});
+    for (uint32_t e : c.started) calls.push_back({"func_8001DDE4", {e}});
+    expect_calls(calls);
     EXPECT_EQ(call(kTrigger), 0u);
     std::vector<uint32_t> started;
     for (const port_test::import_call& s : calls_of("func_8001DDE4")) started.push_back(s.args[0]);
@@ -172,6 +185,8 @@ TEST_F(St00StartTest, TheTriggerStartsTheFirstSetFlagsEvent) {
 // returns its result.
 TEST_F(St00StartTest, TheSelfReleaseReturnsTheReleasesResult) {
   answer_import("func_80031824", [](const port_test::import_call&) { return 0x5A5Au; });
+  expect_calls({{"func_80031824", {0x8009F108u}}});
+  expect_effect(0x8009F108u, {});
   EXPECT_EQ(call(kReleaseSelf, 0x8009F108u), 0x5A5Au);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], 0x8009F108u);

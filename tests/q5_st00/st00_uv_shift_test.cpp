@@ -11,6 +11,9 @@
 
 namespace st00_uv_shift_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kData = 0x80130000;     // blocks, their records and textures
 constexpr uint32_t kFrames = 0x80138000;   // one frame table per sheet, 0x100 apart
@@ -66,12 +69,55 @@ class St00UvShiftTest : public st00_stage::St00Test {
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
   }
   uint32_t missing = 0;
+
+  // The set-up's calls with all three blocks found: the three lookups, then
+  // the six record saves (record & 0xFFFFFF, slot, one block).
+  static std::vector<expected_call> init_calls() {
+    return {{"func_8003AC24", {10}},
+            {"func_8003AC24", {11}},
+            {"func_8003AC24", {12}},
+            {"func_800176DC", {0x00130080, 0x80122640, 1}},
+            {"func_800176DC", {0x001300A0, 0x80122660, 1}},
+            {"func_800176DC", {0x00130180, 0x80122680, 1}},
+            {"func_800176DC", {0x001301A0, 0x801226A0, 1}},
+            {"func_800176DC", {0x00130280, 0x801226C0, 1}},
+            {"func_800176DC", {0x001302A0, 0x801226E0, 1}}};
+  }
+  // The running work as the set-up leaves it: state 1, the counters and
+  // +20 cleared, the three blocks' addresses masked to 24 bits.
+  void init_effect() {
+    expect_effect(kWork, {{8, 1, 1},
+                          {11, 1, 0},
+                          {12, 4, 0},
+                          {20, 4, 0},
+                          {24, 4, 0x00130000},
+                          {28, 4, 0x00130100},
+                          {32, 4, 0x00130200}});
+  }
+  // A step's calls: each sheet's record set up from its looked-up sheet
+  // (entry, frame), then each of its `count` frames read and written back.
+  static std::vector<expected_call> step_calls() {
+    std::vector<expected_call> out;
+    const uint32_t counts[] = {2, 0, 1, 1};
+    for (uint32_t s = 0; s < 4; ++s) {
+      out.push_back({"func_8003AC24", {20 + s}});
+      out.push_back({"func_8002DC84", {any_word, 0x80140000 + 0x100 * s, s, 0}});
+      for (uint32_t j = 0; j < counts[s]; ++j) {
+        out.push_back({"func_8002DD1C", {any_word, 0x80138000 + 0x100 * s, j}});
+        out.push_back({"func_8002DE04", {0x80138000 + 0x100 * s, j, any_word}});
+      }
+    }
+    return out;
+  }
 };
 
 // A missing block ends the set-up with the work released; found blocks
 // are kept masked to 24 bits and their records saved.
 TEST_F(St00UvShiftTest, SetUpFindsBlocksAndSavesRecords) {
   missing = 11;
+  // Block 10 was found and kept before block 11 was missed.
+  expect_effect(kWork, {{24, 4, 0x00130000}});
+  expect_calls({{"func_8003AC24", {10}}, {"func_8003AC24", {11}}, {"Close_EVE_WORK", {kWork}}});
   call(0x80118FF4, kWork);
   EXPECT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -79,6 +125,8 @@ TEST_F(St00UvShiftTest, SetUpFindsBlocksAndSavesRecords) {
 
   missing = 0;
   poke32(kWork + 12, 77);
+  init_effect();
+  expect_calls(init_calls());
   call(0x80118FF4, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kWork + 12), 0u);
@@ -92,11 +140,16 @@ TEST_F(St00UvShiftTest, SetUpFindsBlocksAndSavesRecords) {
 // 0; the second records are untouched; sheet frames move one a step and
 // back 63 on the wrap, cumulatively; a count-0 sheet is left alone.
 TEST_F(St00UvShiftTest, StepsCycleThroughSixtyFour) {
+  init_effect();
+  expect_calls(init_calls());
   call(0x80118FF4, kWork);
   put_words(kFrames, {0x11001000, 0x13001200, 0x21002000, 0x23002200});
   put_words(kFrames + 0x100, {0x31003000, 0x33003200});
   std::vector<uint32_t> ks;
-  for (int t = 1; t <= 65; ++t) {
+  for (uint32_t t = 1; t <= 65; ++t) {
+    // The phase one step on (back to 0 on the wrap), the counter mod 16.
+    expect_effect(kWork, {{11, 1, t % 16}, {12, 4, (t % 64) * 0x1000}});
+    expect_calls(step_calls());
     call(0x8011917C, kWork);
     if (t == 1 || t == 63 || t == 64 || t == 65)
       ks.push_back((peek32(kData + 0x80) - 0x00100020) & 0xFFFF);

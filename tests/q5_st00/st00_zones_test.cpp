@@ -73,6 +73,32 @@ class St00ZonesTest : public st00_stage::St00Test {
   uint32_t state() { return peek8(kRecord + 8); }
   bool held() { return (peek8(kHoldByte) & 0x40) != 0; }
   uint32_t run(uint32_t script) { return call(script, kRunner, kRecord); }
+  // A frame of a script whose calls are stated, "name(word,word)" each in
+  // order. The scripts' flag tests are their gates: the gate cases check
+  // which flags they read by what the scripts do.
+  // The record's fields the frame writes (its state +8, its counter +12)
+  // are stated with it; no field: the record is left as it was.
+  uint32_t run(uint32_t script, const std::vector<std::string>& made,
+               std::vector<field_value> record = {}) {
+    expect_calls(stated(made), {"Sce_flag_test"});
+    expect_effect(kRecord, record);
+    return call(script, kRunner, kRecord);
+  }
+  static std::vector<port_test::expected_call> stated(const std::vector<std::string>& made) {
+    std::vector<port_test::expected_call> out;
+    for (const std::string& m : made) {
+      const size_t open = m.find('(');
+      std::vector<port_test::expected_word> words;
+      size_t at = open + 1;
+      while (at < m.size() && m[at] != ')') {
+        const size_t end = m.find_first_of(",)", at);
+        words.push_back(uint32_t(std::stol(m.substr(at, end - at))));
+        at = m[end] == ',' ? end + 1 : end;
+      }
+      out.push_back(port_test::expected_call(m.substr(0, open).c_str(), words));
+    }
+    return out;
+  }
 
   // The calls with effects, in order: "name(arg, arg)".
   std::vector<std::string> effects() const {
@@ -109,6 +135,7 @@ TEST_F(St00ZonesTest, TheRunnersStartClearsEveryRecordOfEveryListedRoom) {
   poke8(past + 16, 0xFF);
   put_words(kRooms, {a, 0, b, 0xFFFFFFFF, past});
   poke32(kRunner + 8, 0x09090900);
+  expect_effect(kRunner, {{8, 4, 1}});  // the runner's state word: running
   call(kRunnerInit, kRunner);
   EXPECT_EQ(peek32(kRunner + 8), 1u);
   EXPECT_EQ(peek32(a + 8), 0u);
@@ -129,6 +156,8 @@ TEST_F(St00ZonesTest, TheRunnersFrameFindsThePlayersCellAndRunsTheRoomsScriptsIn
   // The main row runs the state routine of +8: state 1 is the run.
   put_words(kRunnerStates, {kRunnerInit, kRunnerRun, kRunnerRelease});
   poke8(kRunner + 8, 1);
+  expect_calls({{kRunnerRun, {kRunner}}});
+  expect_effect(kRunner, {{56, 2, 0xFFFF}, {58, 2, 1}});  // the player's cell (-1, 1)
   call(kRunnerMain, kRunner);
   EXPECT_EQ(peek_s16(kRunner + 56), -1);
   EXPECT_EQ(peek_s16(kRunner + 58), 1);
@@ -195,28 +224,28 @@ TEST_F(St00ZonesTest, EachMessageScriptShowsItsMessageAndOnCloseSetsItsFlags) {
     // Outside: nothing.
     outside();
     import_calls.clear();
-    run(c.script);
+    run(c.script, {});
     EXPECT_EQ(effects(), strings{});
     // Inside: the message (and the freeze with the hold).
     inside();
     window(true);
-    run(c.script);
+    run(c.script, c.start, {{8, 1, 1}});
     EXPECT_EQ(effects(), c.start);
     EXPECT_EQ(state(), 1u);
     EXPECT_EQ(held(), freezes);
     // Open window: waits.
     import_calls.clear();
-    run(c.script);
+    run(c.script, {});
     EXPECT_EQ(effects(), strings{});
     // Closed: the close effects in order, the hold released.
     window(false);
-    run(c.script);
+    run(c.script, c.close);
     EXPECT_EQ(effects(), c.close);
     EXPECT_FALSE(held());
     EXPECT_TRUE(flag(c.done));
     // Its own flag turns it off.
     import_calls.clear();
-    run(c.script);
+    run(c.script, {});
     EXPECT_EQ(effects(), strings{});
   }
 }
@@ -227,13 +256,17 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
     uint32_t script;
     std::vector<uint32_t> flags;
     bool starts;
+    strings made;
+    std::vector<field_value> record;
   } cases[] = {
-      {"1570 stops a message", kMsg1552, {1570}, false},
-      {"1570 stops the ledge", kLedge, {1570}, false},
-      {"both generators stop 1563", kMsg1563, {1544, 1545}, false},
-      {"one generator does not", kMsg1563, {1545}, true},
-      {"both generators stop 1564 from starting", kMsg1564, {1544, 1545}, false},
-      {"1570 does not stop the delayed message", kDelayed, {1570, 1568}, true},
+      {"1570 stops a message", kMsg1552, {1570}, false, {}},
+      {"1570 stops the ledge", kLedge, {1570}, false, {}},
+      {"both generators stop 1563", kMsg1563, {1544, 1545}, false, {}},
+      {"one generator does not", kMsg1563, {1545}, true,
+       {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}, {{8, 1, 1}}},
+      {"both generators stop 1564 from starting", kMsg1564, {1544, 1545}, false, {}},
+      {"1570 does not stop the delayed message", kDelayed, {1570, 1568}, true,
+       {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}, {{8, 1, 1}, {12, 2, 60}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,7 +276,7 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
     poke16(kRecord + 12, 90);
     poke16(kPlayer + 22, 0xFF3F);
     inside();
-    run(c.script);
+    run(c.script, c.made, c.record);
     EXPECT_EQ(state() != 0, c.starts);
   }
 }
@@ -251,13 +284,13 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
 TEST_F(St00ZonesTest, TheScriptForTheSecondGeneratorClosesEvenAfterBothAreDown) {
   inside();
   window(true);
-  run(kMsg1564);
+  run(kMsg1564, {"MojiTaskExec2(0,10)", "Obj_work_flag_change(638,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   set_flag(1544);
   set_flag(1545);
   window(false);
   import_calls.clear();
-  run(kMsg1564);
+  run(kMsg1564, {"Sce_flag_on(1564)", "Obj_work_flag_change(638,2)"});
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1564)", "Obj_work_flag_change(638,2)"}));
 }
 
@@ -281,7 +314,8 @@ TEST_F(St00ZonesTest, TheMessageNumberFollowsHeadingOrFlag1563) {
     poke8(kRecord + 8, 0);
     inside();
     import_calls.clear();
-    run(c.script);
+    run(c.script, {"MojiTaskExec2(0," + std::to_string(c.message) + ")", "Obj_work_flag_change(638,1)"},
+        {{8, 1, 1}});
     const auto shown = calls_of("MojiTaskExec2");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(int32_t(shown[0].args[1]), c.message);
@@ -293,28 +327,29 @@ TEST_F(St00ZonesTest, TheMessageNumberFollowsHeadingOrFlag1563) {
 TEST_F(St00ZonesTest, TheLedgeHintHoldsWithoutFreezingAndSetsItsFlagsAtOnce) {
   inside();
   window(true);
-  run(kMsg1561);
+  run(kMsg1561, {"MojiTaskExec2(0,9)", "Sce_flag_on(1560)", "Sce_flag_on(1547)"}, {{8, 1, 1}});
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Sce_flag_on(1560)", "Sce_flag_on(1547)"}));
   EXPECT_TRUE(held());
   window(false);
   import_calls.clear();
-  run(kMsg1561);
+  run(kMsg1561, {"Sce_flag_on(1561)"});
   EXPECT_EQ(effects(), strings{"Sce_flag_on(1561)"});
   EXPECT_FALSE(held());
 }
 
 TEST_F(St00ZonesTest, TheExamineMessageStartsOnFlag1550WhereverThePlayerIs) {
   outside();
-  run(kExamine);
+  run(kExamine, {});
   EXPECT_EQ(state(), 0u);
   set_flag(1550);
   window(true);
-  run(kExamine);
+  run(kExamine, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)", "Sce_flag_off(1550)"},
+      {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_FALSE(flag(1550));
   EXPECT_TRUE(held());
   window(false);
-  run(kExamine);
+  run(kExamine, {"Sce_flag_on(1565)", "Obj_work_flag_change(638,2)"});
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)",
                                 "Sce_flag_off(1550)", "Sce_flag_on(1565)",
                                 "Obj_work_flag_change(638,2)"}));
@@ -331,18 +366,18 @@ TEST_F(St00ZonesTest, TheSeeksAreQueuedEveryFrameThePlayerStaysInside) {
     fill(kFlagBytes + 1536 / 8, 8, 0);
     poke8(kRecord + 8, 0);
     import_calls.clear();
-    inside();
-    run(c.script);
-    run(c.script);
-    outside();
-    run(c.script);
     const std::string seek = "func_8001D648(" + std::to_string(c.file) + ")";
+    inside();
+    run(c.script, {seek}, {{8, 1, 1}});
+    run(c.script, {seek});
+    outside();
+    run(c.script, {});
     EXPECT_EQ(effects(), (strings{seek, seek}));
     EXPECT_EQ(state(), 1u);
     set_flag(c.gate);
     inside();
     import_calls.clear();
-    run(c.script);
+    run(c.script, {});
     EXPECT_EQ(effects(), strings{});
   }
 }
@@ -350,26 +385,27 @@ TEST_F(St00ZonesTest, TheSeeksAreQueuedEveryFrameThePlayerStaysInside) {
 TEST_F(St00ZonesTest, TheLedgeMessageComesOnThe91stFrameInARowAtItsHeight) {
   inside();
   poke16(kPlayer + 22, 0xFF3F);  // y -193
-  for (int i = 0; i < 50; ++i) run(kLedge);
+  // Each frame at the height inside counts; any other frame resets.
+  for (uint32_t i = 1; i <= 50; ++i) run(kLedge, {}, {{12, 2, i}});
   poke16(kPlayer + 22, 0xFF40);  // one frame off the height: back to 0
-  run(kLedge);
+  run(kLedge, {}, {{12, 2, 0}});
   EXPECT_EQ(peek_s16(kRecord + 12), 0);
   poke16(kPlayer + 22, 0xFF3F);
-  for (int i = 0; i < 90; ++i) run(kLedge);
+  for (uint32_t i = 1; i <= 90; ++i) run(kLedge, {}, {{12, 2, i}});
   EXPECT_EQ(state(), 0u);
   EXPECT_EQ(peek_s16(kRecord + 12), 90);
   outside();  // leaving the zone also resets it
-  run(kLedge);
+  run(kLedge, {}, {{12, 2, 0}});
   EXPECT_EQ(peek_s16(kRecord + 12), 0);
   inside();
-  for (int i = 0; i < 90; ++i) run(kLedge);
+  for (uint32_t i = 1; i <= 90; ++i) run(kLedge, {}, {{12, 2, i}});
   import_calls.clear();
-  run(kLedge);
+  run(kLedge, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}));
   EXPECT_TRUE(held());
   import_calls.clear();
-  run(kLedge);
+  run(kLedge, {"func_8001D648(21)", "Sce_flag_on(1560)", "Obj_work_flag_change(638,2)"});
   EXPECT_EQ(effects(), (strings{"func_8001D648(21)", "Sce_flag_on(1560)",
                                 "Obj_work_flag_change(638,2)"}));
   EXPECT_FALSE(held());
@@ -377,25 +413,27 @@ TEST_F(St00ZonesTest, TheLedgeMessageComesOnThe91stFrameInARowAtItsHeight) {
 
 TEST_F(St00ZonesTest, TheLandingMessageWaitsForThePlayerOnTheGround) {
   inside();
-  run(kLanding);
+  run(kLanding, {"Obj_work_flag_change(598,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_TRUE(held());
   EXPECT_EQ(effects(), strings{"Obj_work_flag_change(598,1)"});
   poke16(kPlayer + 22, uint32_t(-300));
   ground = uint32_t(-200);
   import_calls.clear();
-  run(kLanding);
+  // The ground under the player, not yet reached.
+  const std::string ground_read = "func_80048E6C(" + std::to_string(kPlayer) + ")";
+  run(kLanding, {ground_read});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(calls_of("func_80048E6C")[0].args[0], kPlayer);
   ground = uint32_t(-300);
   window(true);
-  run(kLanding);
+  run(kLanding, {ground_read, "MojiTaskExec2(0,9)"}, {{8, 1, 2}});
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(effects(), strings{"MojiTaskExec2(0,9)"});
-  run(kLanding);
+  run(kLanding, {});
   window(false);
   import_calls.clear();
-  run(kLanding);
+  run(kLanding, {"Sce_flag_on(1562)", "Obj_work_flag_change(598,2)"});
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1562)", "Obj_work_flag_change(598,2)"}));
   EXPECT_FALSE(held());
 }
@@ -404,29 +442,34 @@ TEST_F(St00ZonesTest, TheDelayedMessageDropsARequestWhileIdleAndShowsOn61stFrame
   // A request while the player is outside is lost.
   outside();
   set_flag(1568);
-  run(kDelayed);
+  run(kDelayed, {"Sce_flag_off(1568)"});
   EXPECT_FALSE(flag(1568));
   inside();
-  run(kDelayed);
+  run(kDelayed, {"Sce_flag_off(1568)"});  // cleared on every idle frame
   EXPECT_EQ(state(), 0u);
   // Asked while inside: started, and the request cleared.
   set_flag(1568);
-  run(kDelayed);
+  run(kDelayed, {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}, {{8, 1, 1}, {12, 2, 60}});
   EXPECT_EQ(state(), 1u);
   EXPECT_FALSE(flag(1568));
   EXPECT_TRUE(held());
   int frames = 0;
   while (state() == 1 && frames < 100) {
     window(true);
-    run(kDelayed);
+    // The 61st frame stops the common effects and shows the message.
+    // The count from 60 down; below 0 on the 61st frame: state 2.
+    run(kDelayed, frames == 60 ? strings{"Obj_work_flag_change(32,1)", "MojiTaskExec2(0,9)"}
+                               : strings{},
+        frames == 60 ? std::vector<field_value>{{8, 1, 2}, {12, 2, 0xFFFF}}
+                     : std::vector<field_value>{{12, 2, uint32_t(59 - frames)}});
     ++frames;
   }
   EXPECT_EQ(frames, 61);
   import_calls.clear();
-  run(kDelayed);
+  run(kDelayed, {});
   EXPECT_EQ(effects(), strings{});
   window(false);
-  run(kDelayed);
+  run(kDelayed, {"Sce_flag_on(1569)", "Obj_work_flag_change(630,2)"});
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1569)", "Obj_work_flag_change(630,2)"}));
   EXPECT_FALSE(held());
 }
@@ -435,9 +478,9 @@ TEST_F(St00ZonesTest, TheDelayedMessageFreezesTheWorldThenStopsTheCommonEffects)
   inside();
   set_flag(1568);
   poke8(kRecord + 8, 0);
-  run(kDelayed);
+  run(kDelayed, {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}, {{8, 1, 1}, {12, 2, 60}});
   poke16(kRecord + 12, 0);
-  run(kDelayed);
+  run(kDelayed, {"Obj_work_flag_change(32,1)", "MojiTaskExec2(0,9)"}, {{8, 1, 2}, {12, 2, 0xFFFF}});
   EXPECT_EQ(effects(), (strings{"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)",
                                 "Obj_work_flag_change(32,1)", "MojiTaskExec2(0,9)"}));
 }
@@ -456,22 +499,22 @@ class St00ClearRoomTest : public St00ZonesTest {
 
 TEST_F(St00ClearRoomTest, TheRoomIsClearWhenNoLivingEnemyStandsInTheZone) {
   window(true);
-  run(kClearRoom);
+  run(kClearRoom, {"Sce_flag_on(1557)", "MojiTaskExec2(0,9)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1557)", "MojiTaskExec2(0,9)"}));
   window(false);
-  run(kClearRoom);
+  run(kClearRoom, {});
   EXPECT_EQ(state(), 1u);  // the enemy is inside
   put_svector(kEnemy + 20, 5 * 512, 0, 9 * 512);  // z cell 9 is past the depth of 3
   import_calls.clear();
-  run(kClearRoom);
+  run(kClearRoom, {"MojiTaskExec2(0,10)", "Sce_flag_on(1567)"}, {{8, 1, 2}});
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,10)", "Sce_flag_on(1567)"}));
   window(true);
-  run(kClearRoom);
+  run(kClearRoom, {});
   EXPECT_EQ(state(), 2u);
   window(false);
-  run(kClearRoom);
+  run(kClearRoom, {}, {{8, 1, 3}});
   EXPECT_EQ(state(), 3u);
 }
 
@@ -479,20 +522,20 @@ TEST_F(St00ClearRoomTest, WithMessagesOffItShowsNothingAndWaitsForNoWindow) {
   set_flag(1570);
   poke8(kEnemy, 0);  // a dead enemy does not count
   window(true);
-  run(kClearRoom);
-  run(kClearRoom);
-  run(kClearRoom);
+  run(kClearRoom, {"Sce_flag_on(1557)"}, {{8, 1, 1}});
+  run(kClearRoom, {"Sce_flag_on(1567)"}, {{8, 1, 2}});
+  run(kClearRoom, {}, {{8, 1, 3}});
   EXPECT_EQ(state(), 3u);
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1557)", "Sce_flag_on(1567)"}));
 }
 
 TEST_F(St00ClearRoomTest, ItWaitsForTheSwitchAndStopsOnceTheBlockSank) {
   set_flag(1543, false);
-  run(kClearRoom);
+  run(kClearRoom, {});
   EXPECT_EQ(state(), 0u);
   set_flag(1543);
   set_flag(1546);
-  run(kClearRoom);
+  run(kClearRoom, {});
   EXPECT_EQ(state(), 0u);
 }
 
@@ -500,36 +543,39 @@ TEST_F(St00ZonesTest, TheWeaponChoiceLoadsTheChosenModuleBetweenTwoFades) {
   put_words(kFiles, {0x100, 0x201, 0x302});
   poke32(kDelay, 59);
   outside();
-  run(kWeapon);  // the delay counts while the player is anywhere
+  run(kWeapon, {}, {{8, 1, 1}});  // the delay counts while the player is anywhere
   EXPECT_TRUE(held());
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(kDelay), 60u);
-  run(kWeapon);
+  run(kWeapon, {});
   EXPECT_EQ(peek32(kDelay), 61u);
-  run(kWeapon);
+  run(kWeapon, {});
   EXPECT_EQ(state(), 1u);  // delay done, the player not inside
   inside();
-  run(kWeapon);
+  run(kWeapon, {"func_80017C30(10)"}, {{8, 1, 2}});
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kDelay), 61u);
   poke16(kFade, 1);
-  run(kWeapon);
+  run(kWeapon, {});
   EXPECT_EQ(state(), 2u);
   poke16(kFade, 0);
   window(true);
-  run(kWeapon);
+  run(kWeapon, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(767,5)"}, {{8, 1, 3}});
   EXPECT_EQ(state(), 3u);
-  run(kWeapon);
+  run(kWeapon, {});
   window(false);
   poke32(kMoji, 0x00000000);  // answer 0
-  run(kWeapon);
+  // The chosen module's file read between the stops of the world.
+  run(kWeapon, {"Cd_read_comb(513)", "Cd_read_sync()",
+                "Obj_work_flag_change(767,10)", "func_80017C30(2)"},
+      {{8, 1, 4}});
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(peek8(kWeaponInUse), 1u);
   poke16(kFade, 1);
-  run(kWeapon);
+  run(kWeapon, {});
   EXPECT_FALSE(flag(1544));
   poke16(kFade, 0);
-  run(kWeapon);
+  run(kWeapon, {"Sce_flag_on(1544)"});
   EXPECT_TRUE(flag(1544));
   EXPECT_FALSE(held());
   EXPECT_EQ(effects(), (strings{"func_80017C30(10)", "MojiTaskExec2(0,9)",
