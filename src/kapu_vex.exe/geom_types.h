@@ -1,5 +1,5 @@
 // The geometry library's value types as the game keeps them in guest memory
-// (little-endian): SVECTOR, VECTOR and MATRIX.
+// (little-endian): SVECTOR, VECTOR, RECT and MATRIX.
 #pragma once
 
 #include <stdint.h>
@@ -22,6 +22,13 @@ constexpr port::field<int32_t> kVecY{4};
 constexpr port::field<int32_t> kVecZ{8};
 constexpr port::field<int32_t> kVecPad{12};
 constexpr uint32_t kVectorSize = 16;
+
+// RECT: a frame-buffer rectangle, i16 x, y, width and height.
+constexpr port::field<int16_t> kRectX{0};
+constexpr port::field<int16_t> kRectY{2};
+constexpr port::field<int16_t> kRectW{4};
+constexpr port::field<int16_t> kRectH{6};
+constexpr uint32_t kRectSize = 8;
 
 // MATRIX: 3 x 3 i16 in 4.12 fixed point (row i, column j at 2 (3i + j)), a
 // pad halfword, then three i32 translation words.

@@ -2,6 +2,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -41,11 +42,11 @@ constexpr uint32_t kPhaseMask = 63;
 constexpr uint32_t kMovePrimBytes = 24;
 constexpr uint32_t kMoveOtEntry = kapu::kBufferEnvOt + 6 * kapu::kOtEntryBytes;  // +136
 
-// The rotator's frame: the rectangle (x, y, w, h i16).
-constexpr field<int16_t> kRectX{0};
-constexpr field<int16_t> kRectY{2};
-constexpr field<int16_t> kRectW{4};
-constexpr field<int16_t> kRectH{6};
+// The rotator's frame holds the moved rectangle (a RECT).
+using kapu::kRectH;
+using kapu::kRectW;
+using kapu::kRectX;
+using kapu::kRectY;
 constexpr uint32_t kMoveFrameBytes = 16;
 
 void slide(module_instance* m, uint32_t block) {

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_driver.h"
 #include "src/kapu_vex.exe/main/cd_files.h"
@@ -49,7 +50,6 @@ constexpr uint32_t kModePrimBytes = 12;
 constexpr uint32_t kFontPageX = 960;
 constexpr uint32_t kFontPageY = 256;
 constexpr uint32_t kFontPageOt = 3;  // the windows' default entry
-constexpr uint32_t kRectBytes = 8;   // {i16 x, y, w, h}
 constexpr uint32_t kBufferRows = 256;
 
 // Bounds on a window's work in one frame (a script or handler that never
@@ -173,7 +173,7 @@ void window_draw(module_instance* m, guest_rec w, uint32_t rect) {
   uint32_t entry = ot_entry(m, w.get(kMwOtSlot));
   uint32_t buffer = load_u8(m, kCurBufferNumber);
   uint32_t area = prim_take(m, kAreaPrimBytes);
-  SetDrawArea(m, area, kMojiScreenAreas + kRectBytes * buffer);
+  SetDrawArea(m, area, kMojiScreenAreas + kRectSize * buffer);
   ot_link(m, entry, area);
 
   w.set(kMwBrightness, 128);
@@ -220,10 +220,10 @@ void window_draw(module_instance* m, guest_rec w, uint32_t rect) {
   }
 
   guest_rec r{m, rect};
-  r.set(port::field<int16_t>{0}, uint32_t(w.get(kMwX)));
-  r.set(port::field<int16_t>{2}, uint32_t(w.get(kMwY)) + kBufferRows * buffer);
-  r.set(port::field<int16_t>{4}, kGlyphCell * w.get(kMwCols));
-  r.set(port::field<int16_t>{6}, kGlyphCell * w.get(kMwRows));
+  r.set(kRectX, uint32_t(w.get(kMwX)));
+  r.set(kRectY, uint32_t(w.get(kMwY)) + kBufferRows * buffer);
+  r.set(kRectW, kGlyphCell * w.get(kMwCols));
+  r.set(kRectH, kGlyphCell * w.get(kMwRows));
   uint32_t clip = prim_take(m, kAreaPrimBytes);
   SetDrawArea(m, clip, rect);
   ot_link(m, entry, clip);
@@ -453,7 +453,7 @@ uint32_t func_80053AA4(module_instance* m, uint32_t n) {
 // speed allows, draws its shown page, publishes the windows' answers and
 // sets the font page for the windows' ordering-table entry.
 uint32_t Moji_window_update(module_instance* m) {
-  fn_frame f(m, kRectBytes);
+  fn_frame f(m, kRectSize);
   if (moji_text_off(m)) return 0;
   store_u32(m, kMojiMask, load_u32(m, kMojiMask) & kMaskKeptAtFrameStart);
   store_u32(m, kMojiAnswers, 0);

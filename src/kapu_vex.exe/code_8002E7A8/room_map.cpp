@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/ingame.h"
@@ -97,7 +98,6 @@ constexpr tile_uv kMapTileTable[20] = {
 // Argument records of Map_cells_draw.
 constexpr port::field<int16_t> kPairA{0};
 constexpr port::field<int16_t> kPairB{2};
-constexpr port::field<int16_t> kRectX{0}, kRectY{2}, kRectW{4}, kRectH{6};
 constexpr uint32_t kCellsDrawFrame = 32;  // pos, size, start (4 bytes each), rect (8)
 constexpr uint32_t kFramePos = 0, kFrameSize = 4, kFrameStart = 8, kFrameRect = 16;
 constexpr uint32_t kAreaFrame = 8;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
+#include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_driver.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -179,10 +180,6 @@ constexpr port::field<uint8_t> kRecPackageLoad{kRecTypeWord.nth(4, kWordBytes).o
 
 // Image transfers.
 constexpr uint32_t kImageRect = 0x8009BE48;
-constexpr port::field<int16_t> kRectX{0};
-constexpr port::field<int16_t> kRectY{2};
-constexpr port::field<int16_t> kRectW{4};
-constexpr port::field<int16_t> kRectH{6};
 constexpr uint32_t kTileSide = 32;
 constexpr uint32_t kTileShift = 5;
 constexpr uint32_t kWideImageWidth = 64;
