@@ -57,8 +57,8 @@ uint32_t Save_point_restore(module_instance* m) {
   guest_rec scr{m, kStageChangeReq};
   store_u32(m, gs(kGsWord10), load_u32(m, blk(kBlkWord10)));
   store_u32(m, gs(kGsSecondTime), load_u32(m, blk(kBlkSecondTime)));
-  store_u16(m, gs(kGsHalf18), load_u16(m, blk(kBlkHalf18)));
-  store_u16(m, gs(kGsHalf1A), load_u16(m, blk(kBlkHalf1A)));
+  store_u16(m, gs(kGsCompletions), load_u16(m, blk(kBlkCompletions)));
+  store_u16(m, gs(kGsFastFinish), load_u16(m, blk(kBlkFastFinish)));
   store_u32(m, gs(kGsPlayTime), load_u32(m, blk(kBlkPlayTime)));
   store_u32(m, gs(kGsMoney), load_u32(m, blk(kBlkMoney)));
   store_u32(m, gs(kGsSpentFirst), load_u32(m, blk(kBlkSpentFirst)));

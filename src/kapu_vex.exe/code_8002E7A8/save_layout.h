@@ -23,8 +23,8 @@ namespace kapu {
 constexpr uint32_t kGsPlayTime = 0x0C;
 constexpr uint32_t kGsWord10 = 0x10;
 constexpr uint32_t kGsSecondTime = 0x14;
-constexpr uint32_t kGsHalf18 = 0x18;
-constexpr uint32_t kGsHalf1A = 0x1A;
+constexpr uint32_t kGsCompletions = 0x18;  // i16 games completed
+constexpr uint32_t kGsFastFinish = 0x1A;  // i16 fast-finish mark
 constexpr uint32_t kGsMoney = 0x1C;
 constexpr uint32_t kGsSpentFirst = 0x20;   // money spent, first total
 constexpr uint32_t kGsSpentSecond = 0x24;  // money spent, second total
@@ -77,8 +77,8 @@ constexpr uint32_t kBlkListStage = 0x100;
 constexpr uint32_t kBlkListTime = 0x101;
 constexpr uint32_t kBlkWord10 = 0x128;
 constexpr uint32_t kBlkSecondTime = 0x12C;
-constexpr uint32_t kBlkHalf18 = 0x130;
-constexpr uint32_t kBlkHalf1A = 0x132;
+constexpr uint32_t kBlkCompletions = 0x130;
+constexpr uint32_t kBlkFastFinish = 0x132;
 constexpr uint32_t kBlkPlayTime = 0x180;
 constexpr uint32_t kBlkMoney = 0x184;
 constexpr uint32_t kBlkSpentFirst = 0x188;
@@ -129,8 +129,8 @@ struct save_part {
 constexpr save_part kSaveParts[] = {
     {kBlkWord10, kGameStatus + kGsWord10, 4, false},
     {kBlkSecondTime, kGameStatus + kGsSecondTime, 4, false},
-    {kBlkHalf18, kGameStatus + kGsHalf18, 2, false},
-    {kBlkHalf1A, kGameStatus + kGsHalf1A, 2, false},
+    {kBlkCompletions, kGameStatus + kGsCompletions, 2, false},
+    {kBlkFastFinish, kGameStatus + kGsFastFinish, 2, false},
     {kBlkPlayTime, kGameStatus + kGsPlayTime, 4, false},
     {kBlkMoney, kGameStatus + kGsMoney, 4, false},
     {kBlkSpentFirst, kGameStatus + kGsSpentFirst, 4, false},
