@@ -60,12 +60,12 @@ class St19RouteActorTest : public St19Test {
   void text_busy(bool busy) { poke8(kTextByte, busy ? 0x08 : 0xF7); }
 
   std::map<uint32_t, uint32_t> distances;
-  // The route actor's family table runs this stage's copy routine by routine
-  // and states each frame's calls and stores; these cases follow the
-  // stage's own tables across frames.
+  // The route actor's family table runs this stage's copy routine by
+  // routine, with its calls and stores; these cases follow the stage's own
+  // tables across several frames of several routines.
   void frames_stated_by_the_family() {
-    calls_not_stated("the route actor family's cases state this copy's calls frame by frame");
-    effects_not_stated("the route actor family's cases state this copy's stores frame by frame");
+    calls_not_stated("the route actor family's table runs this copy routine by routine with its calls");
+    effects_not_stated("the route actor family's table runs this copy routine by routine with its stores");
   }
 };
 
