@@ -119,6 +119,8 @@ TEST_F(St19LibraryEffectsTest, AnEndedEmitterBlacksOutItsParticles) {
   poke8(p + 8, 1);
   poke8(p + 13, 50);
   poke32(p + 44, e);
+  expect_calls({});
+  expect_effect(p, {{8, 1, 2}, {13, 1, 0}, {24, 4, 0x2E000000}});  // state 2, life 0, black
   call(kParticleStep, p);
   EXPECT_EQ(peek8(p + 13), 0u);
   EXPECT_EQ(peek8(p + 8), 2u);
@@ -167,6 +169,8 @@ TEST_F(St19LibraryEffectsTest, APuffWithLife0OrAbove127IsFreedAtOnce) {
       poke8(p + 13, 1);
       poke8(p + 14, life);
       import_calls.clear();
+      expect_calls({{"func_80031988", {p}}});
+      expect_effect(p, {});
       call(kPuffPart[kind], p);
       EXPECT_TRUE(released(p));
     }
