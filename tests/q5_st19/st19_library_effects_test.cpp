@@ -258,6 +258,14 @@ TEST_F(St19LibraryEffectsTest, ThePanelsCornersComeFromTheModulesData) {
     fill(kEntries, 48, 0xEE);
     fill(kPanel, 80, 0);
     poke8(kPanel + 3, subtype);
+    expect_calls({{"func_8002F9C4", {kPanel, kPanel + 3}},
+                  {"RotMatrixY", {0, kPanel + 24}},
+                  {"func_8002D22C", {0, 0x00010000}}});
+    // Shown (flags 6), state 1, the identity turned by 0, grey 0x808080 and
+    // the polygon entries' address.
+    expect_effect(kPanel, {{0, 1, 6},       {8, 1, 1},       {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
+                           {30, 2, 0},      {32, 2, 4096},   {34, 2, 0},    {36, 2, 0}, {38, 2, 0},
+                           {40, 4, 4096},   {64, 4, 0x808080}, {68, 4, kEntries}});
     call(kPanelInit, kPanel);
     EXPECT_EQ(peek32(kPanel + 68), kEntries);
     EXPECT_EQ(peek8(kPanel + 8), 1u);
