@@ -214,9 +214,18 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
     SCOPED_TRACE(countdown);
     fill(w, 72, 0);
     poke8(w + 11, countdown);
+    poke32(w + 24, 0x2E808080);
     import_calls.clear();
     uint32_t calls = 0;
+    const uint32_t colours[] = {0x2E606060, 0x2E404040};
     while (!released(w) && calls < 5) {
+      if (calls + 1 < countdown) {  // darker by 0x20 and 8 larger
+        expect_calls({});
+        expect_effect(w, {{11, 1, countdown - 1 - calls}, {24, 4, colours[calls]}, {36, 2, 8 * (calls + 1)}});
+      } else {
+        expect_calls({{"func_80031988", {w}}});
+        expect_effect(w, {{11, 1, 0}});
+      }
       call(kFxFade, w);
       ++calls;
     }
@@ -233,9 +242,14 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
     poke32(w + 24, 0x11111111);
     poke16(w + 38, 0x2222);
     if (g.index < 3) {
+      expect_calls({});
+      expect_effect(w, {{0, 1, 2},         {8, 1, 2},       {9, 1, 1},          {20, 4, 0x3D48000E},
+                        {24, 4, g.colour}, {34, 2, 0x2040}, {36, 2, 1},         {38, 2, g.step}});
       call(kFxInit, w);
       EXPECT_EQ(peek32(w + 24), g.colour);
     } else {
+      expect_calls({});
+      expect_effect(w, {{9, 1, 1}, {24, 4, 0x11113333}, {36, 2, 6}});  // no colour of its own: swells only
       call(kFxGlow, w);
     }
     EXPECT_EQ(peek16(w + 38), g.step);
@@ -243,9 +257,13 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
   fill(w, 72, 0);
   poke16(w + 36, 8);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(w, {{36, 2, 0}});
   call(kFxShrink, w);
   EXPECT_EQ(peek16(w + 36), 0u);
   EXPECT_FALSE(released(w));
+  expect_calls({{"func_80031988", {w}}});
+  expect_effect(w, {});
   call(kFxShrink, w);
   EXPECT_TRUE(released(w));
 }
