@@ -379,6 +379,11 @@ TEST_F(St19SentrySenseTest, SentryInAnimation0NoticesOnlySomePlayerStates) {
     poke32(kWork + 856, kScript);
     poke8(kWork + 172, c.anim);
     poke8(kPlayerState, c.state);
+    expect_calls({});
+    expect_effect(kWork, {{8, 1, c.notices ? 1u : 2u},
+                          {852, 4, c.notices ? rec(1) + 16 : 0xDEAD0000u},
+                          {856, 4, c.notices ? 0x80117C54u : kScript},
+                          {860, 1, c.notices ? 1u : 0u}});
     call(kSense, kWork);
     EXPECT_EQ(peek8(kWork + 860), c.notices ? 1u : 0u);
     EXPECT_EQ(peek32(kWork + 856), c.notices ? 0x80117C54u : kScript);
@@ -390,6 +395,8 @@ TEST_F(St19SentrySenseTest, SentryInAnimation0NoticesOnlySomePlayerStates) {
 TEST_F(St19SentrySenseTest, WithAttackLevel0TheSentryNoticesButKeepsItsScript) {
   poke8(kWork + 861, 0);
   poke8(kWork + 172, 1);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 2}, {856, 4, kScript}, {860, 1, 1}});
   call(kSense, kWork);
   EXPECT_EQ(peek8(kWork + 860), 1u);
   EXPECT_EQ(peek32(kWork + 856), kScript);
@@ -397,15 +404,21 @@ TEST_F(St19SentrySenseTest, WithAttackLevel0TheSentryNoticesButKeepsItsScript) {
   // Outside the notice box but in the home box: not noticed.
   poke8(kWork + 860, 0);
   place_player(500, 0);
+  expect_calls({});
+  expect_effect(kWork, {{860, 1, 0}});
   call(kSense, kWork);
   EXPECT_EQ(peek8(kWork + 860), 0u);
 }
 
 TEST_F(St19SentrySenseTest, LeavingTheHomeBoxForgetsThePlayerAndBringsBackTheIdleTable) {
   poke8(kWork + 860, 0x03);
+  expect_calls({});
+  expect_effect(kWork, {{860, 1, 0x03}});
   call(kSense, kWork);
   EXPECT_EQ(peek8(kWork + 860), 0x03u) << "still in the home box";
   place_player(1000, 0);
+  expect_calls({});
+  expect_effect(kWork, {{852, 4, rec(1)}, {856, 4, kScript}, {860, 1, 0x02}});
   call(kSense, kWork);
   EXPECT_EQ(peek8(kWork + 860), 0x02u);
   EXPECT_EQ(peek32(kWork + 852), rec(1));
@@ -434,6 +447,8 @@ TEST_F(St19SentrySenseTest, HurtByKindBit27RestartsTheHurtScript) {
     poke32(kWork + 856, kScript);
     poke32(kWork + 904, c.hit);
     poke8(kWork + 861, c.level);
+    expect_calls({});
+    expect_effect(kWork, {{8, 1, c.hurt ? 1u : 2u}, {852, 4, c.table}, {856, 4, c.hurt ? 0x80117C74u : kScript}});
     call(kSense, kWork);
     EXPECT_EQ(peek32(kWork + 856), c.hurt ? 0x80117C74u : kScript);
     EXPECT_EQ(peek8(kWork + 8), c.hurt ? 1u : 2u);
