@@ -202,6 +202,8 @@ TEST_F(St19SentryTest, PickJumpsToTheTablesEntryByRandom) {
   poke32(kWork + 852, kPicks);
   poke32(kWork + 856, kScript);
   put_script(kScript, {0x91});
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{8, 1, 2}, {856, 4, scripts[2] + 1}});
   call(kScriptRun, kWork);
   EXPECT_EQ(peek32(kWork + 856), scripts[2] + 1);
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -273,8 +275,10 @@ TEST_F(St19SentryTest, SetUpFillsTheWorkAndSwitchesTheBlockingBoxOnlyForItsRoom)
 
 TEST_F(St19SentryTest, DispatcherRunsTheModeAndFreeReleasesTheWork) {
   poke8(kWork + 8, 2);
+  expect_calls({{kFakeRoutines + 0x100 + 32, {kWork}}});
   call(kDispatch, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines + 0x100 + 32});
+  expect_calls({{"func_80031824", {kWork}}});
   call(kFree, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
 }
@@ -480,6 +484,11 @@ TEST_F(St19SentryTest, BlockingBoxUndoesTheAxesThatLeadIntoIt) {
     put_halves(kWork + 44, {c.px, 0, c.pz, 0});
     poke32(kWork + 52, uint32_t(c.px) << 16);
     poke32(kWork + 60, uint32_t(c.pz) << 16);
+    expect_calls({});
+    expect_effect(kWork, {{20, 2, uint32_t(uint16_t(c.ex))},
+                          {24, 2, uint32_t(uint16_t(c.ez))},
+                          {28, 4, uint32_t(c.ex) << 16},
+                          {36, 4, uint32_t(c.ez) << 16}});
     EXPECT_EQ(call(kBlockBox, kWork), c.result);
     EXPECT_EQ(int16_t(peek16(kWork + 20)), c.ex);
     EXPECT_EQ(int16_t(peek16(kWork + 24)), c.ez);
