@@ -103,7 +103,7 @@ TEST_F(St19SentryTest, ScriptCommandsSetTheirActionUpToTheWaitMarker) {
        [this] { poke8(kWork + 172, 2); poke16(kWork + 862, 9); }, 2, 4,
        {{172, 1, 2}, {888, 2, 1}, {862, 2, 0}, {884, 4, 0x80117E94}}},
       {"0x02 animation 3 taken from animation 0", {0x02, 3, 0, 0x40}, nullptr, 2, 4,
-       {{172, 1, 3}, {884, 4, 0x80117E8C}}},
+       {{172, 1, 3}, {888, 2, 1}, {884, 4, 0x80117E8C}}},
       {"0x03 move to home plus offset", {0x03, 4, 0xFE, 3, 0xFF, 0x40}, nullptr, 3, 6,
        {{172, 1, 4}, {68, 2, 0xFFE0}, {868, 2, 1048}, {870, 2, 1984}}},
       {"0x04 timed move", {0x04, 7, 0xFC, 10, 0x40}, nullptr, 4, 5,
@@ -134,7 +134,7 @@ TEST_F(St19SentryTest, ScriptCommandsSetTheirActionUpToTheWaitMarker) {
        0xAA, 2, {{86, 2, 0x0A34}}},
       {"an unknown opcode only sets +9", {0x20, 0x40}, nullptr, 0x20, 2, {}},
       {"a marker byte read as an opcode only sets +9", {0x45, 0x92, 0x40}, nullptr, 0x45, 3,
-       {{892, 4, 0x04800001}}},
+       {{892, 4, 0x04800001}, {860, 1, 0x03}}},
       {"commands run on until a marker", {0x07, 1, 2, 0x01, 3, 4, 0x40}, nullptr, 1, 7,
        {{172, 1, 3}, {100, 2, 2}, {862, 2, 64}}},
   };
@@ -152,6 +152,17 @@ TEST_F(St19SentryTest, ScriptCommandsSetTheirActionUpToTheWaitMarker) {
     poke32(kWork + 856, kScript);
     put_script(kScript, c.script);
     if (c.before) c.before();
+    if (c.script[0] == 0x05) {
+      expect_calls({{"Sound_call2", {429, kWork + 20}}, {"Sound_call2", {430, kWork + 20}}});
+    } else if (c.script[0] == 0x08) {
+      expect_calls({{"rand"}, {"rand"}});
+    } else {
+      expect_calls({});
+    }
+    // The mode, the action, the resume point and the command's fields.
+    std::vector<field_value> effect = {{8, 1, 2}, {9, 1, c.action}, {856, 4, kScript + c.resumes}};
+    for (const expect& e : c.fields) effect.push_back({e.field, e.bytes, e.value});
+    expect_effect(kWork, effect);
     call(kScriptRun, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.action);
     EXPECT_EQ(peek32(kWork + 856), kScript + c.resumes);
