@@ -190,6 +190,10 @@ TEST_F(St19SentryTest, MoveCommandIsDroppedWhileThePlayerIsNear) {
   poke8(kWork + 8, 1);
   poke32(kWork + 856, kScript);
   put_script(kScript, {0x03, 4, 2, 3, 1, 0x40, 0x92, 0x40});
+  // The marker runs the frame step once: action 3, the animation tick and
+  // the attack volume.
+  expect_calls({{kFakeRoutines + 3 * 16, {kWork}}, {"func_80032488", {kWork}}, {"func_8004B414", {kWork}}});
+  effects_not_stated("the frame step's stores are the awake step case's to state; this case checks the dropped move");
   call(kScriptRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 172), 0u) << "the move's animation is not taken";
@@ -228,15 +232,22 @@ TEST_F(St19SentryTest, JumpToSelfReturnsAfter256Commands) {
   poke32(kWork + 852, kPicks);
   poke32(kWork + 856, kScript);
   put_script(kScript, {0x91});
+  const std::vector<port_test::expected_call> picks(256, port_test::expected_call("rand"));
+  expect_calls(picks);
+  expect_effect(kWork, {{8, 1, 1}, {856, 4, kScript}});  // still mode 1 at its own byte
   call(kScriptRun, kWork);
   EXPECT_EQ(rand_calls, 256u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kWork + 856), kScript);
+  expect_calls(picks);
+  expect_effect(kWork, {{8, 1, 1}, {856, 4, kScript}});
   call(kScriptRun, kWork);
   EXPECT_EQ(rand_calls, 512u) << "goes on in the next frame";
 
   // A relative jump to its own operand's byte behaves the same.
   put_script(kScript, {0x90, 0xFF});
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}, {856, 4, kScript}});
   call(kScriptRun, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_TRUE(called().empty());
