@@ -271,6 +271,15 @@ TEST_F(St19SentryTest, SetUpFillsTheWorkAndSwitchesTheBlockingBoxOnlyForItsRoom)
     poke8(0x800C1B88, r.a);
     poke8(0x800C1B89, r.b);
     poke8(0x800C1B8A, r.c);
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+    expect_effect(kWork, {{0, 1, 0x03},        {8, 1, 1},          {9, 2, 0},          {68, 2, 0},
+                          {72, 2, 0},          {110, 2, 0},        {120, 4, 0x80117EB0}, {172, 1, 0},
+                          {344, 4, 0x02000200}, {348, 4, 0x42100200}, {840, 2, 100},     {842, 2, 5},
+                          {844, 2, 200},       {846, 2, 7},        {848, 2, 300},      {852, 4, rec(2)},
+                          {856, 4, 0x80117BF6}, {860, 1, 0},       {861, 1, 1},        {892, 4, 0x04800000},
+                          {904, 4, 0},         {908, 4, 0},        {11, 1, 0},         {16, 4, 0},
+                          {84, 2, 0},          {88, 2, 0},         {176, 4, 0},        {862, 2, 0},
+                          {864, 4, 0}});
     call(kInit, kWork);
     EXPECT_EQ(peek8(kBlockOn), r.on);
     EXPECT_EQ(peek8(kWork + 0), 0x03u);
