@@ -320,12 +320,22 @@ TEST_F(St19SentryTest, SentryIsFrozenOutsideTheWakeRange) {
   poke8(kWork + 0, 0x02);
   poke8(kWork + 861, 1);
   poke16(kWork + 20 + 2, 0x55);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kStep, kWork);
   EXPECT_TRUE(called().empty());
   EXPECT_TRUE(import_calls.empty());
   EXPECT_EQ(peek16(kWork + 46), 0u) << "no previous-position copy";
 
   place_player(-8000, 7999);
+  expect_calls({{kFakeRoutines, {kWork}},
+                {"func_80032488", {kWork}},
+                {"func_800341BC", {kWork + 896, 60, 0, 0x8000, 0, kWork + 904, 0, 0, 0}},
+                {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}},
+                {"func_8004B414", {kWork}},
+                {"func_8002C8CC", {kWork, 48, 512, 0}}});
+  // The colour, the kept y, the map's result.
+  expect_effect(kWork, {{350, 2, 0x4210}, {44, 4, 0x00550000}, {864, 4, 0x21}, {904, 4, 0}});
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines}) << "awake at -8000";
   EXPECT_EQ(peek16(kWork + 46), 0x55u);
@@ -347,6 +357,16 @@ TEST_F(St19SentryTest, AwakeStepRunsTheActionAnimatesOffersItsAttackAndCollides)
   // The blocking box is on but far away: its result (0) joins the map's.
   poke8(kBlockOn, 1);
   put_halves(kBlockCentre, {3000, 0, 3000, 0});
+  expect_calls({{kFakeRoutines + 4 * 16, {kWork}},
+                {"func_800322A8", {kWork, 6, 0}},
+                {"func_800341BC", {kWork + 896, 60, 0, 0x8000, 9, kWork + 904, 0x04800001, 0, 0}},
+                {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}},
+                {"func_8004B414", {kWork}},
+                {"func_8002C8CC", {kWork, 48, 512, 0}}});
+  // The colour, the kept position (zero), the animation, the attack point,
+  // the hit word cleared and the map's result.
+  expect_effect(kWork, {{350, 2, 0x4210}, {173, 1, 6}, {896, 4, 0x0016000B}, {900, 4, 0x002C0021},
+                        {904, 4, 0}, {864, 4, 0x21}});
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines + 4 * 16});
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
@@ -374,6 +394,8 @@ TEST_F(St19SentryTest, AwakeStepRunsTheActionAnimatesOffersItsAttackAndCollides)
   poke8(kWork + 0, 0x01);
   poke8(kWork + 860, 0x02);
   poke8(kWork + 861, 0);
+  expect_calls({{kFakeRoutines + 4 * 16, {kWork}}, {"func_80032488", {kWork}}, {"func_8004B414", {kWork}}});
+  expect_effect(kWork, {{864, 4, 0x21}});
   call(kStep, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   EXPECT_TRUE(calls_of("func_800322A8").empty());
