@@ -320,6 +320,8 @@ TEST_F(St19ServiceBoxTest, TheWobbleAndTheLidsLandingFollowTheTurn) {
 TEST_F(St19ServiceBoxTest, FullPoolsLeaveTheBoxAsItIs) {
   box(0, 1, 16);
   poke32(kWork80Mask, 0xFFFFFFFF);
+  expect_calls({{"func_80031734"}});  // the lid's 80-byte work: none
+  expect_effect(kPoint, {});
   call(kBoxInitWithLid, kPoint);
   EXPECT_EQ(peek8(kPoint + 3), 0u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
@@ -328,6 +330,8 @@ TEST_F(St19ServiceBoxTest, FullPoolsLeaveTheBoxAsItIs) {
     SCOPED_TRACE(entry);
     box(0, 2, 7);
     poke8(kPoint + 8, 2);
+    expect_calls({{"func_80031618"}});  // the break's effect work: none
+    expect_effect(kPoint, {});
     call(entry, kPoint);
     EXPECT_EQ(peek8(kPoint + 0), 7u);
     EXPECT_TRUE(calls_of("func_80031A4C").empty());
