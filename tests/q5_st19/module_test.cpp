@@ -75,6 +75,7 @@ TEST_F(St19Test, EntriesLieInTheStagesRunsAndTheModuleEndsPastTheLast) {
 TEST_F(St19Test, AnAddressNoEntryBindsGoesOnToTheInterpreter) {
   for (uint32_t a : {0x80100000u, 0x80100560u, 0x8011608Cu}) {
     address_calls.clear();
+    expect_calls({{a, {}}});  // the interpreter's stand-in, at the address itself
     call(a);
     EXPECT_EQ(called(), std::vector<uint32_t>{a}) << std::hex << a;
   }

@@ -34,6 +34,19 @@ class St19ActorTest : public st19_fixture::St19Test {
     poke8(kCutByte, 0);
     poke32(kStepFrames, 0);
   }
+  // The set-up's stores: flags, behaviour and step, pose switch, heading
+  // 1024, scale 0x200 three times and colour 0x4210.
+  static std::vector<field_value> set_up(uint32_t flags, uint32_t behaviour, uint32_t step, uint32_t pose) {
+    return {{0, 1, flags},      {9, 1, behaviour}, {10, 1, step},     {13, 1, pose},
+            {86, 2, 1024},      {344, 2, 0x200},   {346, 2, 0x200},   {348, 2, 0x200},
+            {350, 2, 0x4210}};
+  }
+  static std::vector<port_test::expected_call> set_up_calls() {
+    return {{"func_8002F9C4", {kWork, kWork + 3}},
+            {"func_800322A8", {kWork, 8, 0}},
+            {"func_80032538", {kWork}},
+            {"func_800334C4", {kWork}}};
+  }
 };
 
 TEST_F(St19ActorTest, SetUpBindsAndPosesTheModelAndHandsOverToBehaviour4InCut5) {
@@ -49,6 +62,8 @@ TEST_F(St19ActorTest, SetUpBindsAndPosesTheModelAndHandsOverToBehaviour4InCut5) 
     poke8(kWork + 3, 6);
     poke8(kWork + 9, 2);
     poke8(kCutByte, c.cut);
+    expect_calls(set_up_calls());
+    expect_effect(kWork, set_up(0x03, c.behaviour, c.step, 1));
     call(kSetup, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), c.step);
@@ -66,11 +81,17 @@ TEST_F(St19ActorTest, SetUpBindsAndPosesTheModelAndHandsOverToBehaviour4InCut5) 
 // Entered twice without a clearing behaviour, +13 counts to 2 (still pose);
 // with its step set it does nothing.
 TEST_F(St19ActorTest, DoubleSetUpLeavesThePoseSwitchAt2) {
+  expect_calls(set_up_calls());
+  expect_effect(kWork, set_up(0x02, 0, 1, 1));
   call(kSetup, kWork);
   poke8(kWork + 10, 0);
+  expect_calls(set_up_calls());
+  expect_effect(kWork, set_up(0x02, 0, 1, 2));
   call(kSetup, kWork);
   EXPECT_EQ(peek8(kWork + 13), 2u);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSetup, kWork);
   EXPECT_TRUE(import_calls.empty());
   EXPECT_EQ(peek8(kWork + 13), 2u);
@@ -82,21 +103,28 @@ TEST_F(St19ActorTest, BehavioursDoTheirOneTimeWorkOncePerEntry) {
     uint32_t routine;
     int y;
     std::vector<std::string> imports;
+    std::vector<field_value> effect;
   } cases[] = {
-      {"pose high", kPoseHigh, -80, {"func_80032538", "func_800334C4"}},
-      {"pose low", kPoseLow, 0, {"func_80032538", "func_800334C4"}},
-      {"place", kPlace, 0, {}},
+      {"pose high", kPoseHigh, -80, {"func_80032538", "func_800334C4"}, {{10, 1, 1}, {22, 2, 0xFFB0}}},
+      {"pose low", kPoseLow, 0, {"func_80032538", "func_800334C4"}, {{10, 1, 1}, {22, 2, 0}}},
+      {"place", kPlace, 0, {}, {{10, 1, 1}, {20, 2, 0xF95C}, {22, 2, 0}, {24, 2, 0xF60A}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fill(kWork, 360, 0);
     poke16(kWork + 22, 0x1111);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    for (const std::string& name : c.imports) calls.push_back({name.c_str(), {kWork}});
+    expect_calls(calls);
+    expect_effect(kWork, c.effect);
     call(c.routine, kWork);
     EXPECT_EQ(int16_t(peek16(kWork + 22)), c.y);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(import_order({"func_80032538", "func_800334C4"}), c.imports);
     poke16(kWork + 22, 0x1111);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(c.routine, kWork);
     EXPECT_EQ(peek16(kWork + 22), 0x1111u) << "nothing on the second frame";
     EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -106,6 +134,8 @@ TEST_F(St19ActorTest, BehavioursDoTheirOneTimeWorkOncePerEntry) {
 
   poke8(kWork + 10, 0);
   poke8(kWork + 13, 3);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 0}});
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 13), 0u);
@@ -117,25 +147,48 @@ TEST_F(St19ActorTest, ActorsAAndBPoseAndPlaceAtTheirOwnHeights) {
     const char* what;
     uint32_t routine;
     int y;
+    bool place;  // a placement (x, z and no pose) rather than a pose
   } cases[] = {
-      {"A high", 0x801052E8, -130}, {"A low", 0x8010533C, 70}, {"A place", 0x801053B8, -20},
-      {"B high", kPoseHigh, -80},   {"B low", kPoseLow, 0},    {"B place", kPlace, 0},
+      {"A high", 0x801052E8, -130, false}, {"A low", 0x8010533C, 70, false}, {"A place", 0x801053B8, -20, true},
+      {"B high", kPoseHigh, -80, false},   {"B low", kPoseLow, 0, false},    {"B place", kPlace, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fill(kWork, 360, 0);
     poke16(kWork + 22, 0x1111);
+    if (c.place) {
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, 1}, {20, 2, 0xF95C}, {22, 2, uint32_t(uint16_t(c.y))}, {24, 2, 0xF60A}});
+    } else {
+      expect_calls({{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+      expect_effect(kWork, {{10, 1, 1}, {22, 2, uint32_t(uint16_t(c.y))}});
+    }
     call(c.routine, kWork);
     EXPECT_EQ(int16_t(peek16(kWork + 22)), c.y);
   }
-  for (uint32_t k : {0x8010522Cu, 0x80105390u, 0x80105408u}) {
+  const struct {
+    uint32_t routine;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> effect;
+  } once[] = {
+      {0x8010522C, set_up_calls(), set_up(0x02, 0, 1, 1)},
+      {0x80105390, {}, {{10, 1, 1}, {13, 1, 0}}},
+      {0x80105408, {{"func_800322A8", {kWork, 9, 0}}}, {{10, 1, 1}, {13, 1, 1}}},
+  };
+  for (const auto& o : once) {
+    const uint32_t k = o.routine;
     fill(kWork, 360, 0);
+    expect_calls(o.calls);
+    expect_effect(kWork, o.effect);
     call(k, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u) << std::hex << k;
   }
   poke32(0x80117AB4 + 4 * 2, kFakeRoutine);
   poke8(kWork + 9, 2);
   address_calls.clear();
+  // Posed (+13 = 1 from the animation above); the kept fields copy a zero work.
+  expect_calls({{kFakeRoutine, {kWork}}, {"func_80033A28", {kWork}}, {"func_8003346C", {kWork}}});
+  expect_effect(kWork, {});
   call(0x80105154u, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutine});
 }
@@ -156,6 +209,8 @@ TEST_F(St19ActorTest, PlaceAndAnim9StopPosingAtTheirFrameOnly) {
     poke8(kWork + 10, 1);  // one-time work done
     poke8(kWork + 13, 1);
     poke32(kStepFrames, c.frames);
+    expect_calls({});
+    expect_effect(kWork, {{13, 1, c.pose_after}});
     call(c.routine, kWork);
     EXPECT_EQ(peek8(kWork + 13), c.pose_after);
   }
@@ -163,6 +218,8 @@ TEST_F(St19ActorTest, PlaceAndAnim9StopPosingAtTheirFrameOnly) {
 
 TEST_F(St19ActorTest, Anim9StartsAnimation9AndCountsThePoseSwitchUp) {
   poke8(kWork + 13, 1);
+  expect_calls({{"func_800322A8", {kWork, 9, 0}}});
+  expect_effect(kWork, {{10, 1, 1}, {13, 1, 2}});
   call(kAnim9, kWork);
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{9});
   EXPECT_EQ(args_of("func_800322A8", 2), std::vector<uint32_t>{0});
@@ -179,6 +236,12 @@ TEST_F(St19ActorTest, FrameRoutineRunsTheBehaviourThenPosesOrAdvances) {
     import_calls.clear();
     address_calls.clear();
     poke8(kWork + 13, pose);
+    if (pose) {
+      expect_calls({{kFakeRoutine, {kWork}}, {"func_80033A28", {kWork}}, {"func_8003346C", {kWork}}});
+    } else {
+      expect_calls({{kFakeRoutine, {kWork}}, {"func_80032488", {kWork}}});
+    }
+    expect_effect(kWork, {{44, 4, 0x00020001}, {48, 4, 0x00040003}});  // the kept x, y, z, 4
     call(kFrame, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutine});
     EXPECT_EQ(words(kWork + 44, 2), words(kWork + 20, 2));

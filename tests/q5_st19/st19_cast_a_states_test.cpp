@@ -112,6 +112,32 @@ TEST_F(St19CastAStatesTest, EachStateStartsItsAnimationAndFacePairsOnItsStepAndF
     poke8(kWork + 14, 0);  // not walking
     import_calls.clear();
     poke32(kT, uint32_t(c.t));
+    if (c.start == kKeep) {
+      expect_calls({});
+    } else {
+      expect_calls({{"func_800322A8", {kWork, uint32_t(c.start), 0}}});
+    }
+    // The step, the release, each placement the case names and a started
+    // pair's whole block (cells 0, shown cells -1, indexes 0, both scripts).
+    vector<field_value> effect = {{10, 1, c.step_after}};
+    if (c.released) effect.push_back({13, 1, 0});
+    if (c.x != kKeep) effect.push_back({20, 2, uint32_t(uint16_t(c.x))});
+    if (c.z != kKeep) effect.push_back({24, 2, uint32_t(uint16_t(c.z))});
+    if (c.heading != kKeep) effect.push_back({86, 2, uint32_t(uint16_t(c.heading))});
+    if (c.b264 != kKeep) effect.push_back({264, 1, uint32_t(c.b264)});
+    if (c.b276 != kKeep) effect.push_back({276, 1, uint32_t(c.b276)});
+    if (c.pair != kKeep) {
+      for (const field_value& f : vector<field_value>{{1248, 2, 0},
+                                                      {1250, 2, 0xFFFF},
+                                                      {1252, 2, 0},
+                                                      {1254, 2, 0},
+                                                      {1256, 2, 0xFFFF},
+                                                      {1258, 2, 0},
+                                                      {1260, 4, script_a(uint32_t(c.pair))},
+                                                      {1264, 4, script_b(uint32_t(c.pair))}})
+        effect.push_back(f);
+    }
+    expect_effect(kWork, effect);
     call(c.routine, kWork);
     vector<vector<uint32_t>> starts;
     for (const auto& s : calls_of("func_800322A8")) starts.push_back({s.args[0], s.args[1], s.args[2]});

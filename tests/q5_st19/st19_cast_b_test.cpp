@@ -41,6 +41,23 @@ TEST_F(St19CastBTest, SetUpStartsScripts0AndCuesFollowTheCutAndFrame) {
   poke8(kCut, 5);
   poke32(kStepFrame, 1);
   poke8(script_b(0) + 1, 9);  // script B 0: its second entry, cell 9
+  poke32(kWork + 136, 0x80170400);  // the model data the face edits go to
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {0x80115310u, {kWork}},
+                {"func_8002D404", {0, 51, 55, 5}},
+                {"func_8002D320", {0x80170400, 0x0010000F, 0}},
+                {"func_8002D404", {9, 51, 55, 5}},
+                {"func_8002D320", {0x80170400, 0x00120011, 0}}});
+  // The kept values (copies of a zero work), the set-up, both channels
+  // started on script 0 and stepped once to entry 1 (cells 0 and 9), and
+  // the face frame counter at 1.
+  expect_effect(kWork, {{8, 1, 1},       {44, 4, 0},      {48, 4, 0},      {52, 4, 0},
+                        {56, 4, 0},      {60, 4, 0},      {64, 4, 0},      {92, 4, 0},
+                        {96, 4, 0},      {120, 4, 0},     {172, 2, 0xFF00}, {344, 2, 512},
+                        {346, 2, 512},   {348, 2, 512},   {350, 2, 0x4210}, {1248, 2, 1},
+                        {1250, 2, 0},    {1252, 4, script_a(0)}, {1256, 4, script_b(0)},
+                        {1260, 1, 0},    {1261, 1, 0},    {1262, 1, 1},    {1263, 1, 9},
+                        {1264, 1, 9},    {1265, 1, 1}});
   call(kMain, kWork);
   EXPECT_EQ(words(kBlock + 4, 2), (std::vector<uint32_t>{script_a(0), script_b(0)}));
   EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x0010000F, 0x00120011}));
@@ -56,6 +73,10 @@ TEST_F(St19CastBTest, SetUpStartsScripts0AndCuesFollowTheCutAndFrame) {
     put_words(kBlock + 4, {0, 0});
     poke8(kCut, c.cut);
     poke32(kStepFrame, c.t);
+    // The face edits of these frames follow the scripts the cues leave; the
+    // step and its edits are the set-up frame's above to state.
+    expect_calls({{0x80115310u, {kWork}}}, {"func_8002D404", "func_8002D320"});
+    effects_not_stated("these frames check the cue starts; the kept values, the face step and the frame count are stated on the set-up frame");
     call(kMain, kWork);
     EXPECT_EQ(words(kBlock + 4, 2), (std::vector<uint32_t>{c.a, c.b}));
   }
@@ -63,16 +84,22 @@ TEST_F(St19CastBTest, SetUpStartsScripts0AndCuesFollowTheCutAndFrame) {
 
 TEST_F(St19CastBTest, PlacementsAndWalks) {
   put_halves(kWork + 86, {77});
+  expect_calls({{"func_800322A8", {kWork, 2, 0}}, {"func_80033A28", {kWork}}, {"func_8003346C", {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, {20, 2, 0xFFA6}, {22, 2, 0xFFDD}, {24, 2, 340}, {86, 2, 0xFE40}});
   call(kAnim2, kWork);
   EXPECT_EQ(peek32(kWork + 20), 0xFFDDFFA6u) << "x -90 and y -35 in one word";
   EXPECT_EQ(int16_t(peek16(kWork + 86)), -448);
   poke8(kWork + 10, 0);
   put_halves(kWork + 86, {77});
+  expect_calls({{"func_800322A8", {kWork, 6, 0}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, {20, 2, 0xFFE0}, {22, 2, 0xFFFF}, {24, 2, 290}});
   call(kAnim6Walk, kWork);
   EXPECT_EQ(int16_t(peek16(kWork + 20)), -32);
   EXPECT_EQ(int16_t(peek16(kWork + 86)), 77) << "the heading kept";
   poke8(kWork + 10, 0);
   import_calls.clear();
+  expect_calls({{"func_80032488", {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, {20, 2, 0xFB4F}});
   call(kWalkOn, kWork);
   EXPECT_EQ(int16_t(peek16(kWork + 20)), -1201);
   EXPECT_EQ(calls_of("func_80032488").size(), 2u);
@@ -84,17 +111,24 @@ TEST_F(St19CastBTest, LastStateHoldsAnimation10AndPlaysAnimation11) {
     std::vector<uint32_t> anims;
     std::vector<std::string> poses;
     uint32_t step_after;
+    std::vector<field_value> effect;
   } cases[] = {
-      {0, {10}, {"func_80033A28", "func_8003346C"}, 2},
-      {2, {}, {"func_80033A28", "func_8003346C"}, 2},
-      {1, {11}, {}, 3},
-      {3, {}, {"func_80032488"}, 3},
-      {4, {}, {}, 4},
+      {0, {10}, {"func_80033A28", "func_8003346C"}, 2,
+       {{10, 1, 2}, {20, 2, 0xF5A6}, {24, 2, 350}, {86, 2, 0x04FC}}},
+      {2, {}, {"func_80033A28", "func_8003346C"}, 2, {}},
+      {1, {11}, {}, 3, {{10, 1, 3}}},
+      {3, {}, {"func_80032488"}, 3, {}},
+      {4, {}, {}, 4, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     import_calls.clear();
     poke8(kWork + 10, c.step);
+    std::vector<port_test::expected_call> expected;
+    for (uint32_t n : c.anims) expected.push_back({"func_800322A8", {kWork, n, 0}});
+    for (const std::string& name : c.poses) expected.push_back({name.c_str(), {kWork}});
+    expect_calls(expected);
+    expect_effect(kWork, c.effect);
     call(kAnim10To11, kWork);
     EXPECT_EQ(args_of("func_800322A8", 1), c.anims);
     EXPECT_EQ(poses(), c.poses);

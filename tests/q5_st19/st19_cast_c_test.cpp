@@ -32,10 +32,19 @@ TEST_F(St19CastCTest, MainSetsUpOnceBeforeItsState) {
   poke8(kWork + 9, 5);
   poke32(0x80119D50 + 20, 0x801E0000);
   poke8(kWork + 172, 7);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {0x801E0000u, {kWork}}});
+  // The kept values (+44, +52, +92, +60: copies of a zero work) and the
+  // set-up: animation 0 over previous 255, the table pointer, scale and colour.
+  expect_effect(kWork, {{8, 1, 1},      {44, 4, 0},     {48, 4, 0},     {52, 4, 0},
+                        {56, 4, 0},     {60, 4, 0},     {64, 4, 0},     {92, 4, 0},
+                        {96, 4, 0},     {120, 4, 0},    {172, 2, 0xFF00}, {344, 2, 512},
+                        {346, 2, 512},  {348, 2, 512},  {350, 2, 0x4210}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 172), 0xFF00u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  expect_calls({{0x801E0000u, {kWork}}});
+  expect_effect(kWork, {{8, 1, 1}, {172, 1, 0}, {173, 1, 0}});
   call(kMain, kWork);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(peek8(kWork + 173), 0u) << "the animation number kept as the previous one";
@@ -48,10 +57,14 @@ TEST_F(St19CastCTest, PlacementsKeepWhatTheyDoNotWrite) {
     uint32_t entry;
     std::vector<int> place;
     uint32_t anim;
+    std::vector<field_value> effect;  // the step, then the placement's stores
   } cases[] = {
-      {"anim 2", kAnim2, {-80, -1, 600, -768}, 2},
-      {"anim 4 keeps the heading", kAnim4, {-1650, -10, 650, 33}, 4},
-      {"anim 5 keeps y", kAnim5, {-2550, 44, 390, 512}, 5},
+      {"anim 2", kAnim2, {-80, -1, 600, -768}, 2,
+       {{10, 1, 1}, {20, 2, 0xFFB0}, {22, 2, 0xFFFF}, {24, 2, 600}, {86, 2, 0xFD00}}},
+      {"anim 4 keeps the heading", kAnim4, {-1650, -10, 650, 33}, 4,
+       {{10, 1, 1}, {20, 2, 0xF98E}, {22, 2, 0xFFF6}, {24, 2, 650}}},
+      {"anim 5 keeps y", kAnim5, {-2550, 44, 390, 512}, 5,
+       {{10, 1, 1}, {20, 2, 0xF60A}, {24, 2, 390}, {86, 2, 512}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -59,6 +72,8 @@ TEST_F(St19CastCTest, PlacementsKeepWhatTheyDoNotWrite) {
     put_halves(kWork + 20, {11, 44, 22});
     put_halves(kWork + 86, {33});
     poke8(kWork + 10, 0);
+    expect_calls({{"func_800322A8", {kWork, c.anim, 0}}, {"func_80033A28", {kWork}}, {"func_8003346C", {kWork}}});
+    expect_effect(kWork, c.effect);
     call(c.entry, kWork);
     EXPECT_EQ(place(), c.place);
     EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{c.anim});
@@ -67,14 +82,20 @@ TEST_F(St19CastCTest, PlacementsKeepWhatTheyDoNotWrite) {
 }
 
 TEST_F(St19CastCTest, WalksMoveXOnlyInSteps0And1) {
+  expect_calls({{"func_80032488", {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, {20, 2, 0xFAEB}});
   call(kWalkOn, kWork);
   EXPECT_EQ(int16_t(peek16(kWork + 20)), -1301);
   EXPECT_EQ(calls_of("func_80032488").size(), 2u);
   import_calls.clear();
   poke8(kWork + 10, 0);
+  expect_calls({{"func_800322A8", {kWork, 3, 0}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{10, 1, 1}, {20, 2, 0xFFAE}, {22, 2, 0xFFFF}, {24, 2, 600}, {86, 2, 1152}});
   call(kAnim3Walk, kWork);
   EXPECT_EQ(place(), (std::vector<int>{-82, -1, 600, 1152}));
   poke8(kWork + 10, 2);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kAnim3Walk, kWork);
   EXPECT_EQ(int16_t(peek16(kWork + 20)), -82);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u) << "no branch at step 2";

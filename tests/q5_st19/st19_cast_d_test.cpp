@@ -28,13 +28,27 @@ class St19CastDTest : public st19_fixture::St19Test {
   }
   std::vector<uint32_t> scripts() { return words(kBlock + 12, 2); }
   std::vector<uint32_t> anims() { return args_of("func_800322A8", 1); }
+  // The face block after script `s` started on both channels: cells 0,
+  // shown cells -1, indexes 0, both script words s.
+  static std::vector<field_value> started(uint32_t s) {
+    return {{1248, 2, 0}, {1250, 2, 0xFFFF}, {1252, 2, 0}, {1254, 2, 0},
+            {1256, 2, 0xFFFF}, {1258, 2, 0}, {1260, 4, s}, {1264, 4, s}};
+  }
 };
 
 TEST_F(St19CastDTest, SetUpOnceAtStep0StartsAnimation1AndScript1OnBothChannels) {
   poke8(kWork + 10, 2);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSetup, kWork);
   EXPECT_TRUE(import_calls.empty());
   poke8(kWork + 10, 0);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 1, 0}}});
+  std::vector<field_value> effect = {{0, 1, 2},      {9, 1, 1},      {10, 1, 1},     {13, 1, 0},
+                                     {84, 4, 0x04000000}, {88, 2, 0},  {344, 2, 512},  {346, 2, 512},
+                                     {348, 2, 512},  {350, 2, 0x4210}};
+  for (const auto& f : started(0x8011D010)) effect.push_back(f);
+  expect_effect(kWork, effect);
   call(kSetup, kWork);
   EXPECT_EQ(peek32(kWork + 84), 0x04000000u);
   EXPECT_EQ(peek8(kWork + 0), 0x02u);
@@ -56,6 +70,10 @@ TEST_F(St19CastDTest, CuesFireOnTheirExactFrames) {
     import_calls.clear();
     put_words(kBlock + 12, {0, 0});
     poke32(kStepFrame, c.t);
+    std::vector<port_test::expected_call> expected;
+    for (uint32_t n : c.anims) expected.push_back({"func_800322A8", {kWork, n, 0}});
+    expect_calls(expected);
+    expect_effect(kWork, c.script ? started(0x8011D000 + 16 * c.script) : std::vector<field_value>{});
     call(kCues, kWork);
     EXPECT_EQ(anims(), c.anims);
     const uint32_t s = c.script ? 0x8011D000 + 16 * c.script : 0;
@@ -70,6 +88,16 @@ TEST_F(St19CastDTest, MainCallsTheStateThenStepsTheFaceOnThe42x64Grid) {
   put_halves(kBlock, {0, -1, 0, 0, -1, 0});
   put_words(kBlock + 12, {0x8011D100, 0x8011D100});
   poke8(kWork + 13, 1);
+  poke32(kWork + 136, 0x80170400);  // the model data the face edits go to
+  expect_calls({{0x801E0000u, {kWork, 0, 0}},
+                {"func_80033A28", {kWork}},
+                {"func_8003346C", {kWork}},
+                {"func_8002D404", {3, 42, 64, 6}},
+                {"func_8002D320", {0x80170400, 0x00110010, 0}},
+                {"func_8002D404", {3, 42, 64, 6}},
+                {"func_8002D320", {0x80170400, 0x00130012, 0}}});
+  // Both channels hold on cell 3 (index 0) and show it.
+  expect_effect(kWork, {{1248, 2, 3}, {1250, 2, 3}, {1252, 2, 0}, {1254, 2, 3}, {1256, 2, 3}, {1258, 2, 0}});
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0000});
   EXPECT_EQ(address_calls[0].args[1], 0u);

@@ -123,6 +123,21 @@ TEST_F(St19CastStatesTest, EachStateRoutinePlacesStartsStepsAndPlaysOrHolds) {
     poke8(kWork + 9, 4);
     poke8(kWork + 10, c.step);
     import_calls.clear();
+    std::vector<port_test::expected_call> expected;
+    if (c.start != kKeep) expected.push_back({"func_800322A8", {kWork, uint32_t(c.start), 0}});
+    for (size_t k = 0; k < c.ticks; ++k) expected.push_back({"func_80032488", {kWork}});
+    if (c.posed) {
+      expected.push_back({"func_80033A28", {kWork}});
+      expected.push_back({"func_8003346C", {kWork}});
+    }
+    expect_calls(expected);
+    // The step, and each placement field the case names; nothing else.
+    vector<field_value> effect = {{10, 1, c.step_after}};
+    if (c.x != kKeep) effect.push_back({20, 2, uint32_t(uint16_t(c.x))});
+    if (c.y != kKeep) effect.push_back({22, 2, uint32_t(uint16_t(c.y))});
+    if (c.z != kKeep) effect.push_back({24, 2, uint32_t(uint16_t(c.z))});
+    if (c.heading != kKeep) effect.push_back({86, 2, uint32_t(uint16_t(c.heading))});
+    expect_effect(kWork, effect);
     call(c.routine, kWork);
     EXPECT_EQ(peek_s16(kWork + 20), c.x == kKeep ? kX : c.x);
     EXPECT_EQ(peek_s16(kWork + 22), c.y == kKeep ? kY : c.y);
@@ -190,7 +205,9 @@ TEST_F(St19CastFacesTest, ByteFaceEntriesStartFromTheirTablesAndShowOnTheirParts
     poke32(c.table_b + 4 * 6, kScriptB);
     put_words(kScriptA, {0x007E0B09});  // 9, 11, 126: shows 11 and holds
     put_words(kScriptB, {0x00007F05});  // 5, 127: shows 5 again and again
+    expect_effect(kWork, {{1252, 4, kScriptA}, {1260, 1, 0}, {1261, 1, 0xFF}, {1262, 1, 0}});
     call(c.start_a, 0x12345678, kBlock, 4);  // the work word is not read
+    expect_effect(kWork, {{1256, 4, kScriptB}, {1263, 1, 0}, {1264, 1, 0xFF}, {1265, 1, 0}});
     call(c.start_b, 0x12345678, kBlock, 6);
     EXPECT_EQ(peek32(kBlock + 4), kScriptA);
     EXPECT_EQ(peek32(kBlock + 8), kScriptB);
@@ -199,7 +216,15 @@ TEST_F(St19CastFacesTest, ByteFaceEntriesStartFromTheirTablesAndShowOnTheirParts
     EXPECT_EQ(peek8(kBlock + 15), 0u);
     EXPECT_EQ(peek8(kBlock + 16), 0xFFu);
     EXPECT_EQ(peek8(kBlock + 17), 0u);
+    expect_calls({{"func_8002D404", {11, c.width, c.height, c.columns}},
+                  {"func_8002D320", {kModel, c.part_a, 11 + 0x100}},
+                  {"func_8002D404", {5, c.width, c.height, c.columns}},
+                  {"func_8002D320", {kModel, c.part_b, 5 + 0x100}}});
+    // A on entry 1 (cell 11), B restarted on entry 0 (cell 5), both shown.
+    expect_effect(kWork, {{1260, 1, 11}, {1261, 1, 11}, {1262, 1, 1}, {1263, 1, 5}, {1264, 1, 5}, {1265, 1, 0}});
     call(c.step, kWork, kBlock);
+    expect_calls({});  // A holds, B restarts on the shown cell: no edit
+    expect_effect(kWork, {{1260, 1, 11}, {1261, 1, 11}, {1262, 1, 1}, {1263, 1, 5}, {1264, 1, 5}, {1265, 1, 0}});
     call(c.step, kWork, kBlock);
     EXPECT_EQ(shown(), (vector<vector<uint32_t>>{{kModel, c.part_a, 11}, {kModel, c.part_b, 5}}));
     EXPECT_EQ(grids(), (vector<vector<uint32_t>>(2, {c.width, c.height, c.columns})));
@@ -227,6 +252,8 @@ TEST_F(St19CastFacesTest, HalfwordFaceStartsSetBothChannelsAndTheStepShowsTheSec
     const uint32_t script_b = c.table_b != c.table_a ? kScriptB : kScriptA;
     put_halves(kScriptA, {30, 31, 0x3FFF});
     put_halves(kScriptB, {40, 41, 42, 0x3FFF});
+    expect_effect(kWork, {{1248, 2, 0}, {1250, 2, 0xFFFF}, {1252, 2, 0}, {1254, 2, 0}, {1256, 2, 0xFFFF},
+                          {1258, 2, 0}, {1260, 4, kScriptA}, {1264, 4, script_b}});
     call(c.start, 0x12345678, kBlock, 3);
     EXPECT_EQ(peek16(kBlock + 0), 0u);
     EXPECT_EQ(peek16(kBlock + 2), 0xFFFFu);
@@ -236,8 +263,14 @@ TEST_F(St19CastFacesTest, HalfwordFaceStartsSetBothChannelsAndTheStepShowsTheSec
     EXPECT_EQ(peek16(kBlock + 10), 0u);
     EXPECT_EQ(peek32(kBlock + 12), kScriptA);
     EXPECT_EQ(peek32(kBlock + 16), script_b);
-    call(c.step, kWork, kBlock);
     const uint32_t second_b = script_b == kScriptB ? 41 : 31;
+    expect_calls({{"func_8002D404", {31, c.width, c.height, c.columns}},
+                  {"func_8002D320", {kModel, c.part_a, 31 + 0x100}},
+                  {"func_8002D404", {second_b, c.width, c.height, c.columns}},
+                  {"func_8002D320", {kModel, c.part_b, second_b + 0x100}}});
+    expect_effect(kWork, {{1248, 2, 31}, {1250, 2, 31}, {1252, 2, 1}, {1254, 2, second_b}, {1256, 2, second_b},
+                          {1258, 2, 1}});
+    call(c.step, kWork, kBlock);
     EXPECT_EQ(shown(), (vector<vector<uint32_t>>{{kModel, c.part_a, 31}, {kModel, c.part_b, second_b}}));
     EXPECT_EQ(grids(), (vector<vector<uint32_t>>(2, {c.width, c.height, c.columns})));
   }

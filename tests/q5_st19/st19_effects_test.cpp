@@ -41,6 +41,17 @@ class St19EffectsTest : public st19_fixture::St19Test {
   }
   uint32_t next_prim = kPrims;
   uint32_t spawn = kParticle;
+  // A draw's calls: per puff the sway sine at `sway`, the puff's sine at
+  // its new age times 8, and its sprite.
+  static std::vector<port_test::expected_call> draw_calls(uint32_t sway, const std::vector<uint32_t>& ages) {
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t a : ages) {
+      calls.push_back({"rsin", {sway}});
+      calls.push_back({"rsin", {a * 8}});
+      calls.push_back({"func_8002D464"});
+    }
+    return calls;
+  }
 };
 
 TEST_F(St19EffectsTest, PlumesAndPropsShowFromTheirStartCutUntilTheirEndCut) {
@@ -48,6 +59,11 @@ TEST_F(St19EffectsTest, PlumesAndPropsShowFromTheirStartCutUntilTheirEndCut) {
   put_halves(0x8011835C + 2, {0x0905});      // plume 1: cuts 5 to 9
   put_halves(0x80118370 + 2, {0x0C07});      // prop 1: cuts 7 to 12
   put_halves(0x80118388 + 6, {100, -20, 300});
+  std::vector<field_value> init = {{8, 4, 1},  {13, 1, 1},     {14, 1, 4},   {15, 1, 0},
+                                   {28, 2, 100}, {30, 2, 0xFFEC}, {32, 2, 300}, {36, 2, 8}};
+  for (uint32_t i = 0; i < 16; ++i) init.push_back({40 + 2 * i, 2, 8 * i});  // ages 0, 8, ..., 120
+  expect_calls({});
+  expect_effect(kWork, init);
   call(kPlumeInit, kWork);
   EXPECT_EQ(bytes(kWork + 8, 8), (std::vector<uint8_t>{1, 0, 0, 0, 1, 1, 4, 0}));
   EXPECT_EQ(int16_t(peek16(kWork + 30)), -20);
@@ -61,15 +77,31 @@ TEST_F(St19EffectsTest, PlumesAndPropsShowFromTheirStartCutUntilTheirEndCut) {
     poke8(kCut, c.cut);
     poke8(kWork + 8, 1);
     poke8(kWork + 0, 0);
+    expect_calls({});
+    expect_effect(kWork, {{8, 1, c.plume_state}});
     call(kPlumeWait, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.plume_state);
+    expect_calls({});
+    if (c.prop == 0x06) {
+      expect_effect(kWork, {{0, 1, 6}, {8, 1, 2}});  // shown (bit values 2 and 4), state 2
+    } else {
+      expect_effect(kWork, {});
+    }
     EXPECT_EQ(call(kPropWait, kWork), c.prop);
   }
   for (uint32_t c : {8u, 10u, 9u}) {
     poke8(kCut, c);
+    // The puffs' draw is the draw cases' to state; here the release on the end cut.
+    if (c == 9) {
+      expect_calls({{"func_80031988", {kWork}}}, {"rsin", "func_8002D464"});
+    } else {
+      expect_calls({}, {"rsin", "func_8002D464"});
+    }
+    effects_not_stated("the show frames' puffs are the draw cases' to state");
     call(kPlumeShow, kWork);
   }
   poke8(kCut, 12);
+  expect_calls({{"func_80031988", {kWork}}});
   call(kPropEnd, kWork);
   EXPECT_EQ(calls_of("func_80031988").size(), 2u) << "on cuts 9 and 12 only";
 }
@@ -77,6 +109,13 @@ TEST_F(St19EffectsTest, PlumesAndPropsShowFromTheirStartCutUntilTheirEndCut) {
 TEST_F(St19EffectsTest, PuffsAgeTo128ThenRestartAndAreDrawnAsFadingRisingSprites) {
   put_halves(kWork + 28, {100, -20, 300});
   for (uint32_t i = 0; i < 16; ++i) poke8(kWork + 40 + 2 * i, i == 0 ? 127 : i == 1 ? 128 : 0);
+  std::vector<uint32_t> ages(16, 1);
+  ages[0] = 128;
+  ages[1] = 0;
+  expect_calls(draw_calls(0, ages));
+  std::vector<field_value> aged;
+  for (uint32_t i = 0; i < 16; ++i) aged.push_back({40 + 2 * i, 1, ages[i]});
+  expect_effect(kWork, aged);
   call(kPlumeDraw, kWork);
   EXPECT_EQ(peek8(kWork + 40), 128u);
   EXPECT_EQ(peek8(kWork + 42), 0u);
@@ -92,6 +131,10 @@ TEST_F(St19EffectsTest, PuffsAgeTo128ThenRestartAndAreDrawnAsFadingRisingSprites
 TEST_F(St19EffectsTest, PlumeSkipsAPuffWithoutAPrimitive) {
   next_prim = 0;
   fill(0x80000000, 64, 0x5A);
+  expect_calls(draw_calls(0, std::vector<uint32_t>(16, 1)));
+  std::vector<field_value> aged;
+  for (uint32_t i = 0; i < 16; ++i) aged.push_back({40 + 2 * i, 1, 1});
+  expect_effect(kWork, aged);
   call(kPlumeDraw, kWork);
   EXPECT_EQ(calls_of("func_8002D464").size(), 16u);
   EXPECT_EQ(bytes(0x80000000, 4), (std::vector<uint8_t>{0x5A, 0x5A, 0x5A, 0x5A}));
@@ -105,11 +148,21 @@ TEST_F(St19EffectsTest, EmitterSpawnsOnAges0And8And16WhileSwitchedOn) {
   const uint32_t rec = 0x801184B0 + 16 * 3;
   put_halves(rec, {1000, -50, 2000, 0});
   put_words(rec + 8, {0x02FE0106, 0x0F0703F1});  // size 6, speeds 1, -2, 2, growth -15
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDriftEmit, kWork);
   EXPECT_TRUE(calls_of("func_80031618").empty()) << "switched off: not even the age moves";
   EXPECT_EQ(peek8(kWork + 9), 0u);
   poke8(kWork + 15, 1);
-  for (int i = 0; i < 17; ++i) call(kDriftEmit, kWork);
+  for (uint32_t i = 0; i < 17; ++i) {
+    if (i % 8 == 0) {
+      expect_calls({{"func_80031618"}, {"rand"}, {"rand"}});
+    } else {
+      expect_calls({});
+    }
+    expect_effect(kWork, {{9, 1, i + 1}});
+    call(kDriftEmit, kWork);
+  }
   EXPECT_EQ(calls_of("func_80031618").size(), 3u);
   EXPECT_EQ(bytes(kParticle, 4), (std::vector<uint8_t>{3, 0, 40, 1}));
   EXPECT_EQ(bytes(kParticle + 12, 4), (std::vector<uint8_t>{1, 1, 64, 1}));
@@ -120,6 +173,9 @@ TEST_F(St19EffectsTest, EmitterSpawnsOnAges0And8And16WhileSwitchedOn) {
   EXPECT_EQ(int16_t(peek16(kParticle + 36)), 6);
 
   // A particle's step: x + 1 + (3 & rand), y - (-2 + (7 & rand)), z + 2 + (15 & rand).
+  expect_calls({{"rand"}, {"rand"}, {"rand"}});
+  expect_effect(kParticle, {{14, 1, 63}, {24, 4, 0x2E7F7F7F}, {28, 2, 877}, {30, 2, 0xFFC9}, {32, 2, 1890},
+                            {36, 2, 0xFFF7}});
   call(kDriftPart, kParticle);
   EXPECT_EQ(int16_t(peek16(kParticle + 28)), 1000 - 127 + 4);
   EXPECT_EQ(int16_t(peek16(kParticle + 30)), -55);
@@ -128,6 +184,8 @@ TEST_F(St19EffectsTest, EmitterSpawnsOnAges0And8And16WhileSwitchedOn) {
   EXPECT_EQ(peek8(kParticle + 14), 63u);
   EXPECT_EQ(int16_t(peek16(kParticle + 36)), -9);
   poke8(kParticle + 14, 0);
+  expect_calls({{"func_80031988", {kParticle}}});
+  expect_effect(kParticle, {});
   call(kDriftPart, kParticle);
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kParticle});
 }

@@ -125,6 +125,8 @@ TEST_F(St19Event2StepsTest, EachStepCuesTheCastThePlayerAndTheFacesOnItsFrames) 
     const uint8_t motion_before = peek8(kMotion);
     import_calls.clear();
     poke32(kT, uint32_t(c.t));
+    // A pose placement fills the 16.16 words from the pose halfwords.
+    if (c.x != kKeep) expect_calls({{"func_80030150", {0x800B55D8, 0x800B55E8}}});
     call(c.routine, kEventState);
     for (uint32_t k = 1; k <= 3; ++k) {
       SCOPED_TRACE(testing::Message() << "cast slot " << k);

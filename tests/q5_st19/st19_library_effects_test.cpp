@@ -119,6 +119,8 @@ TEST_F(St19LibraryEffectsTest, AnEndedEmitterBlacksOutItsParticles) {
   poke8(p + 8, 1);
   poke8(p + 13, 50);
   poke32(p + 44, e);
+  expect_calls({});
+  expect_effect(p, {{8, 1, 2}, {13, 1, 0}, {24, 4, 0x2E000000}});  // state 2, life 0, black
   call(kParticleStep, p);
   EXPECT_EQ(peek8(p + 13), 0u);
   EXPECT_EQ(peek8(p + 8), 2u);
@@ -167,6 +169,8 @@ TEST_F(St19LibraryEffectsTest, APuffWithLife0OrAbove127IsFreedAtOnce) {
       poke8(p + 13, 1);
       poke8(p + 14, life);
       import_calls.clear();
+      expect_calls({{"func_80031988", {p}}});
+      expect_effect(p, {});
       call(kPuffPart[kind], p);
       EXPECT_TRUE(released(p));
     }
@@ -210,9 +214,18 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
     SCOPED_TRACE(countdown);
     fill(w, 72, 0);
     poke8(w + 11, countdown);
+    poke32(w + 24, 0x2E808080);
     import_calls.clear();
     uint32_t calls = 0;
+    const uint32_t colours[] = {0x2E606060, 0x2E404040};
     while (!released(w) && calls < 5) {
+      if (calls + 1 < countdown) {  // darker by 0x20 and 8 larger
+        expect_calls({});
+        expect_effect(w, {{11, 1, countdown - 1 - calls}, {24, 4, colours[calls]}, {36, 2, 8 * (calls + 1)}});
+      } else {
+        expect_calls({{"func_80031988", {w}}});
+        expect_effect(w, {{11, 1, 0}});
+      }
       call(kFxFade, w);
       ++calls;
     }
@@ -229,9 +242,14 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
     poke32(w + 24, 0x11111111);
     poke16(w + 38, 0x2222);
     if (g.index < 3) {
+      expect_calls({});
+      expect_effect(w, {{0, 1, 2},         {8, 1, 2},       {9, 1, 1},          {20, 4, 0x3D48000E},
+                        {24, 4, g.colour}, {34, 2, 0x2040}, {36, 2, 1},         {38, 2, g.step}});
       call(kFxInit, w);
       EXPECT_EQ(peek32(w + 24), g.colour);
     } else {
+      expect_calls({});
+      expect_effect(w, {{9, 1, 1}, {24, 4, 0x11113333}, {36, 2, 6}});  // no colour of its own: swells only
       call(kFxGlow, w);
     }
     EXPECT_EQ(peek16(w + 38), g.step);
@@ -239,9 +257,13 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
   fill(w, 72, 0);
   poke16(w + 36, 8);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(w, {{36, 2, 0}});
   call(kFxShrink, w);
   EXPECT_EQ(peek16(w + 36), 0u);
   EXPECT_FALSE(released(w));
+  expect_calls({{"func_80031988", {w}}});
+  expect_effect(w, {});
   call(kFxShrink, w);
   EXPECT_TRUE(released(w));
 }
@@ -254,6 +276,14 @@ TEST_F(St19LibraryEffectsTest, ThePanelsCornersComeFromTheModulesData) {
     fill(kEntries, 48, 0xEE);
     fill(kPanel, 80, 0);
     poke8(kPanel + 3, subtype);
+    expect_calls({{"func_8002F9C4", {kPanel, kPanel + 3}},
+                  {"RotMatrixY", {0, kPanel + 24}},
+                  {"func_8002D22C", {0, 0x00010000}}});
+    // Shown (flags 6), state 1, the identity turned by 0, grey 0x808080 and
+    // the polygon entries' address.
+    expect_effect(kPanel, {{0, 1, 6},       {8, 1, 1},       {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
+                           {30, 2, 0},      {32, 2, 4096},   {34, 2, 0},    {36, 2, 0}, {38, 2, 0},
+                           {40, 4, 4096},   {64, 4, 0x808080}, {68, 4, kEntries}});
     call(kPanelInit, kPanel);
     EXPECT_EQ(peek32(kPanel + 68), kEntries);
     EXPECT_EQ(peek8(kPanel + 8), 1u);

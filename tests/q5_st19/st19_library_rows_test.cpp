@@ -150,6 +150,7 @@ TEST_F(St19LibraryRowsTest, EachDispatcherReadsItsStageTable) {
     poke8(kWork + c.byte, 2);
     poke32(c.table + 8, kRoutine);
     address_calls.clear();
+    expect_calls({{kRoutine, {kWork}}});
     call(c.entry, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }
@@ -163,8 +164,9 @@ TEST_F(St19LibraryRowsTest, EachFrameRoutineReadsItsStageTable) {
   const struct {
     uint32_t entry, byte, value, table;
     uint32_t other_byte, other_value;
+    std::vector<field_value> effect;  // what the frame writes to a zero work beside the call
   } cases[] = {
-      {0x80101070, 9, 2, 0x801177A0, 872, 100},  // the player within 100 of the figure
+      {0x80101070, 9, 2, 0x801177A0, 872, 100, {{350, 2, 0x4210}}},  // the player within 100 of the figure; its colour
       {0x8010AEF8, 8, 3, 0x8011816C, 0, 0},
       {0x8010BE34, 8, 3, 0x80118190, 0, 0},
       {0x8010B158, 9, 4, 0x8011817C, 0, 0},
@@ -187,6 +189,11 @@ TEST_F(St19LibraryRowsTest, EachFrameRoutineReadsItsStageTable) {
     }
     poke32(c.table + 4 * c.value, kRoutine);
     address_calls.clear();
+    // The frames' ground, animation, turn and draw calls are stated by their
+    // families' cases; here only the routine of the table.
+    expect_calls({{kRoutine, {kWork}}}, {"func_80030058", "func_80048E6C", "func_80032488", "func_80051B68",
+                                         "RotMatrixYXZ", "ScaleMatrix", "func_800341BC"});
+    expect_effect(kWork, c.effect);
     call(c.entry, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }

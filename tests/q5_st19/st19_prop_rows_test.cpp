@@ -43,6 +43,12 @@ TEST_F(St19PropRowsTest, PropSetUpPlacesTurnsScalesAndBindsFromItsVariantsRecord
   for (uint32_t i = 0; i < 16; ++i) poke8(kPropRecords + 16 * 2 + i, 0xEE);  // the record before
   put_words(r, {0x0190FED4, 0xF000FE0C, 0x04000200, 0x09000C00});  // -300 400 -500, scale -4096, angles
   poke8(kFx + 12, kVariant);
+  expect_calls({{"RotMatrixYXZ", {r + 8, kFx + 24}},
+                {"ScaleMatrix", {kFx + 24, port_test::any_word}},
+                {"func_8002F9C4", {kFx, r + 14}}});
+  // The matrix +24 is the stand-ins' to fill; the rest of the work is its own.
+  expect_effect(kFx, {{2, 1, 27}, {8, 4, 1}, {13, 1, 0}, {14, 1, 0}, {15, 1, 0},
+                      {56, 2, 0xFED4}, {58, 2, 0x0190}, {60, 2, 0xFE0C}, {64, 4, 0x808080}});
   call(0x8010FEC4, kFx);
   EXPECT_EQ(peek8(kFx + 15), 0u);
   EXPECT_EQ(peek8(kFx + 13), 0u);
@@ -68,6 +74,7 @@ TEST_F(St19PropRowsTest, DriftRunnerPicksTheEmitterOrParticleTableByRole) {
     put_words(0x801184A8, {0x801E0020, 0x801E0030});
     address_calls.clear();
     by_address = [](const port_test::address_call&) { return 0x4321u; };
+    expect_calls({{role ? 0x801E0030u : 0x801E0010u, {kFx, 0, 0}}});
     EXPECT_EQ(call(0x80110040, kFx), 0x4321u);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, peek32(table + 4));
@@ -80,6 +87,7 @@ TEST_F(St19PropRowsTest, TurretAndWalkerReleaseTheirWork) {
   for (uint32_t entry : {0x80104104u, 0x80105E10u}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     import_calls.clear();
+    expect_calls({{"func_80031824", {0x8009F108u}}});
     call(entry, 0x8009F108u);
     ASSERT_EQ(calls_of("func_80031824").size(), 1u);
     EXPECT_EQ(calls_of("func_80031824")[0].args[0], 0x8009F108u);
@@ -90,12 +98,14 @@ TEST_F(St19PropRowsTest, EffectWorksRunTheirStateAndReleaseThemselves) {
   for (uint32_t entry : {0x80110200u, 0x80110380u}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     import_calls.clear();
+    expect_calls({{"func_80031988", {kFx}}});
     call(entry, kFx);
     ASSERT_EQ(calls_of("func_80031988").size(), 1u);
     EXPECT_EQ(calls_of("func_80031988")[0].args[0], kFx);
   }
   poke8(kFx + 8, 2);
   put_words(0x80118494, {0x801E0000, 0x801E0010, 0x801E0020});
+  expect_calls({{0x801E0020u, {kFx}}});
   call(0x8010FE88, kFx);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0020u);

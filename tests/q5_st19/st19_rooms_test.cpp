@@ -53,6 +53,13 @@ TEST_F(St19RoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
   poke8(0x800C356D, 0xFF);              // the change request's byte, signed
   fill(kGrid, 20, 0xAA);
   poke32(kRoomStep, 0xFFFFFFFF);
+  expect_calls({{"func_80022FD4", {0x80170000}},
+                {"Sce_flag_on", {797}},
+                {"func_8002EA50", {0x80172000, 0xFFFFFFFF}},
+                {"func_800371A0", {0x80116B38 + 40, 0x80116A98 + 120}},
+                {"func_8005DC10", {0}},
+                {"func_8001DEE4"},
+                {"func_8001E4C4", {kPairList, kPairSettings + 8}}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -86,6 +93,18 @@ TEST_F(St19RoomsTest, OnlyRoom0AllowsTheWeaponAndRoom3SetsFlag797OnEveryEntry) {
     set_flag(797, false);
     poke8(kRoomByte, uint32_t(c.room));
     poke8(kWeaponPermission, 0x55);
+    // The room's table words are the first case's to state; here the order
+    // and the room's own light record.
+    std::vector<port_test::expected_call> calls = {{"func_80022FD4", {port_test::any_word}}};
+    if (c.flag797) calls.push_back({"Sce_flag_on", {797}});
+    for (const port_test::expected_call& e : std::vector<port_test::expected_call>{
+             {"func_8002EA50", {port_test::any_word, port_test::any_word}},
+             {"func_800371A0", {port_test::any_word, 0x80116A98 + 40 * uint32_t(c.room)}},
+             {"func_8005DC10", {0}},
+             {"func_8001DEE4"},
+             {"func_8001E4C4", {kPairList, port_test::any_word}}})
+      calls.push_back(e);
+    expect_calls(calls);
     call(kRoomInit);
     EXPECT_EQ(peek8(kWeaponPermission), c.permission);
     EXPECT_EQ(flag(797), c.flag797);
@@ -113,6 +132,7 @@ TEST_F(St19RoomsTest, TheRoomEventsPairsAreSetUpToTheListsEnd) {
     poke32(kPairList, c.list);
     put_words(kPairSettings + 16, {0x0303FF03, 0});
     poke8(kRoomEventByte, 2);
+    expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {kPairList, kPairSettings + 16}}});
     call(kRoomEventInit);
     EXPECT_EQ(flag(2016 + 5), c.f5);
     EXPECT_EQ(flag(1984 + 5), c.s5);
@@ -128,9 +148,10 @@ TEST_F(St19RoomsTest, FadeRoutineStartsEvent66FromTheThirdCallOnceNoFadeRuns) {
     const char* what;
     std::vector<uint16_t> fade;  // the fade halfword at each call
     size_t event_call;           // the call (1-based) that starts event 66; 0 none
+    std::vector<uint32_t> steps;  // the step byte after each call
   } cases[] = {
-      {"no fade running", {0, 0, 0, 0, 0}, 3},
-      {"a fade still running", {0, 0, 1, 1, 0, 0}, 5},
+      {"no fade running", {0, 0, 0, 0, 0}, 3, {1, 2, 3, 3, 3}},
+      {"a fade still running", {0, 0, 1, 1, 0, 0}, 5, {1, 2, 2, 2, 3, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,6 +159,8 @@ TEST_F(St19RoomsTest, FadeRoutineStartsEvent66FromTheThirdCallOnceNoFadeRuns) {
     poke32(kRoomStep, 0);
     poke8(kPlayerActionFlags, 0x01);
     set_flag(82, false);
+    expect_calls({{"Sce_flag_test", {82}}});
+    expect_effect(kRoomWork, {{4, 1, 0}});
     call(kFadeEvent66, kRoomWork);
     EXPECT_EQ(peek8(kRoomStep), 0u) << "nothing before flag 82";
     EXPECT_EQ(peek8(kPlayerActionFlags), 0x01u);
@@ -145,6 +168,17 @@ TEST_F(St19RoomsTest, FadeRoutineStartsEvent66FromTheThirdCallOnceNoFadeRuns) {
     size_t event_at = 0;
     for (size_t i = 0; i < c.fade.size(); ++i) {
       poke16(kFadeRunning, c.fade[i]);
+      const uint32_t before = i == 0 ? 0 : c.steps[i - 1];
+      if (before == 0) {
+        expect_calls({{"Sce_flag_test", {82}}});
+      } else if (before == 1) {
+        expect_calls({{"func_8001D854", {16}}, {"func_80017C30", {13}}});
+      } else if (c.steps[i] == 3 && before == 2) {
+        expect_calls({{"func_8001DDE4", {66}}});
+      } else {
+        expect_calls({});
+      }
+      expect_effect(kRoomWork, {{4, 1, c.steps[i]}});
       call(kFadeEvent66, kRoomWork);
       if (event_at == 0 && !calls_of("func_8001DDE4").empty()) event_at = i + 1;
       if (i == 0) {
@@ -164,16 +198,39 @@ TEST_F(St19RoomsTest, FadeRoutineStartsEvent66FromTheThirdCallOnceNoFadeRuns) {
 TEST_F(St19RoomsTest, OnceARoomEntryRoutinesRunAgainAfterTheRoomEventInit) {
   set_flag(52);
   poke32(kPairList, 0);
+  const std::vector<port_test::expected_call> init = {{"func_8001DEE4"},
+                                                       {"func_8001E4C4", {kPairList, port_test::any_word}}};
   for (int entry = 0; entry < 2; ++entry) {
+    expect_calls(init);
     call(kRoomEventInit);
-    for (int frame = 0; frame < 3; ++frame) call(kFlagEvent65, kRoomWork);
+    for (int frame = 0; frame < 3; ++frame) {
+      if (frame == 0) {
+        expect_calls({{"Sce_flag_test", {52}}, {"func_8001DDE4", {65}}});
+      } else {
+        expect_calls({});
+      }
+      expect_effect(kRoomWork, {{4, 1, 1}});
+      call(kFlagEvent65, kRoomWork);
+    }
+    expect_calls(init);
     call(kRoomEventInit);
-    for (int frame = 0; frame < 3; ++frame) call(kPartTrigger, kRoomWork);
+    for (int frame = 0; frame < 3; ++frame) {
+      if (frame == 0) {
+        expect_calls({{"func_8001DF10", {0x801171A8}}});
+      } else {
+        expect_calls({});
+      }
+      expect_effect(kRoomWork, {{4, 1, 255}});
+      call(kPartTrigger, kRoomWork);
+    }
   }
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{65, 65}));
   EXPECT_EQ(args_of("func_8001DF10"), (std::vector<uint32_t>{0x801171A8, 0x801171A8}));
   set_flag(52, false);
+  expect_calls(init);
   call(kRoomEventInit);
+  expect_calls({{"Sce_flag_test", {52}}});
+  expect_effect(kRoomWork, {{4, 1, 0}});
   call(kFlagEvent65, kRoomWork);
   EXPECT_EQ(peek8(kRoomStep), 0u) << "without flag 52 nothing starts";
 }

@@ -60,12 +60,20 @@ class St19RouteActorTest : public St19Test {
   void text_busy(bool busy) { poke8(kTextByte, busy ? 0x08 : 0xF7); }
 
   std::map<uint32_t, uint32_t> distances;
+  // The route actor's family table runs this stage's copy routine by
+  // routine, with its calls and stores; these cases follow the stage's own
+  // tables across several frames of several routines.
+  void frames_stated_by_the_family() {
+    calls_not_stated("the route actor family's table runs this copy routine by routine with its calls");
+    effects_not_stated("the route actor family's table runs this copy routine by routine with its stores");
+  }
 };
 
 // The set-ups keep the stage's collision record in +120 and its talk box
 // in +16; the first one starts the route at waypoint 1 with all four links
 // held.
 TEST_F(St19RouteActorTest, TheSetUpsStoreTheStagesRecords) {
+  frames_stated_by_the_family();
   for (uint32_t entry : {kInit, kInit2}) {
     SCOPED_TRACE(entry);
     fill(kWork, 268, 0);
@@ -86,9 +94,13 @@ TEST_F(St19RouteActorTest, TheSetUpsStoreTheStagesRecords) {
 TEST_F(St19RouteActorTest, TheLinkMaskIsOnlyCleared) {
   poke32(kWork + 208, kLinked + 960);
   poke8(kLinked + 960, 0x31);
+  expect_calls({});
+  expect_effect(kWork, {{238, 1, 0x0D}});
   call(kLinkMask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0x0Du);
   poke8(kLinked + 960, 0x33);
+  expect_calls({});
+  expect_effect(kWork, {{238, 1, 0x0D}});
   call(kLinkMask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0x0Du);
 }
@@ -97,6 +109,7 @@ TEST_F(St19RouteActorTest, TheLinkMaskIsOnlyCleared) {
 // hit messages of 0x80118210 in order, the third one repeating; an
 // address while the text is busy is used up unanswered.
 TEST_F(St19RouteActorTest, TheRunWarnsOnceAndRepeatsTheThirdHitMessage) {
+  frames_stated_by_the_family();
   put_words(kHitMessages, {0x00302010});
   text_busy(false);
   poke16(kPlayer + 176, 100);
@@ -135,6 +148,7 @@ TEST_F(St19RouteActorTest, TheRunWarnsOnceAndRepeatsTheThirdHitMessage) {
 // off; message 22 comes regardless. Waypoint 12 plays sound 381 once while
 // the text is busy and shows message 24 once it is free.
 TEST_F(St19RouteActorTest, WaypointsTwoAndTwelveWaitForFreeText) {
+  frames_stated_by_the_family();
   poke8(kWork + 236, 2);
   poke8(kWork + 9, 3);
   poke16(kWork + 68, 200);
@@ -178,6 +192,7 @@ TEST_F(St19RouteActorTest, WaypointsTwoAndTwelveWaitForFreeText) {
 // fades 2 and 255, and lets the player go once the request reads 2 and no
 // fade runs.
 TEST_F(St19RouteActorTest, TheExitRequestsStage3Room1) {
+  frames_stated_by_the_family();
   text_busy(false);
   call(kExit, kWork);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});

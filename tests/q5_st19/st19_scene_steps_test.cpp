@@ -129,6 +129,7 @@ TEST_F(St19SceneStepsTest, EachStepPlacesMovesStartsPairsAndCuesTheCastOnItsFram
     const uint8_t motion_before = peek8(kMotion);
     const uint32_t word_y = peek32(kPoseWordY);
     empty_sound_queue();
+    if (c.footstep) expect_calls({{"Sound_call2", {144, kPoseX}}});  // at the player's pose halfwords
     step(c.routine, c.t);
     EXPECT_EQ(peek_s16(kPoseX), c.x == kKeep ? -1000 : c.x);
     EXPECT_EQ(peek_s16(kPoseY), c.y == kKeep ? 20 : c.y);
@@ -224,6 +225,7 @@ TEST_F(St19SceneStepsTest, PairStepSpawnsThePairOfSubtype1AtFrame1) {
   step(0x801119DC, 0);
   EXPECT_EQ(n, 0u);
   EXPECT_EQ(peek32(kCameraY), uint32_t(-9 * 131072));
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
   step(0x801119DC, 1);
   EXPECT_EQ(n, 2u);
   EXPECT_EQ(peek32(0x8011F4A8), kFx1);

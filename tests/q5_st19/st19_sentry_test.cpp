@@ -103,7 +103,7 @@ TEST_F(St19SentryTest, ScriptCommandsSetTheirActionUpToTheWaitMarker) {
        [this] { poke8(kWork + 172, 2); poke16(kWork + 862, 9); }, 2, 4,
        {{172, 1, 2}, {888, 2, 1}, {862, 2, 0}, {884, 4, 0x80117E94}}},
       {"0x02 animation 3 taken from animation 0", {0x02, 3, 0, 0x40}, nullptr, 2, 4,
-       {{172, 1, 3}, {884, 4, 0x80117E8C}}},
+       {{172, 1, 3}, {888, 2, 1}, {884, 4, 0x80117E8C}}},
       {"0x03 move to home plus offset", {0x03, 4, 0xFE, 3, 0xFF, 0x40}, nullptr, 3, 6,
        {{172, 1, 4}, {68, 2, 0xFFE0}, {868, 2, 1048}, {870, 2, 1984}}},
       {"0x04 timed move", {0x04, 7, 0xFC, 10, 0x40}, nullptr, 4, 5,
@@ -134,7 +134,7 @@ TEST_F(St19SentryTest, ScriptCommandsSetTheirActionUpToTheWaitMarker) {
        0xAA, 2, {{86, 2, 0x0A34}}},
       {"an unknown opcode only sets +9", {0x20, 0x40}, nullptr, 0x20, 2, {}},
       {"a marker byte read as an opcode only sets +9", {0x45, 0x92, 0x40}, nullptr, 0x45, 3,
-       {{892, 4, 0x04800001}}},
+       {{892, 4, 0x04800001}, {860, 1, 0x03}}},
       {"commands run on until a marker", {0x07, 1, 2, 0x01, 3, 4, 0x40}, nullptr, 1, 7,
        {{172, 1, 3}, {100, 2, 2}, {862, 2, 64}}},
   };
@@ -152,6 +152,17 @@ TEST_F(St19SentryTest, ScriptCommandsSetTheirActionUpToTheWaitMarker) {
     poke32(kWork + 856, kScript);
     put_script(kScript, c.script);
     if (c.before) c.before();
+    if (c.script[0] == 0x05) {
+      expect_calls({{"Sound_call2", {429, kWork + 20}}, {"Sound_call2", {430, kWork + 20}}});
+    } else if (c.script[0] == 0x08) {
+      expect_calls({{"rand"}, {"rand"}});
+    } else {
+      expect_calls({});
+    }
+    // The mode, the action, the resume point and the command's fields.
+    std::vector<field_value> effect = {{8, 1, 2}, {9, 1, c.action}, {856, 4, kScript + c.resumes}};
+    for (const expect& e : c.fields) effect.push_back({e.field, e.bytes, e.value});
+    expect_effect(kWork, effect);
     call(kScriptRun, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.action);
     EXPECT_EQ(peek32(kWork + 856), kScript + c.resumes);
@@ -179,6 +190,10 @@ TEST_F(St19SentryTest, MoveCommandIsDroppedWhileThePlayerIsNear) {
   poke8(kWork + 8, 1);
   poke32(kWork + 856, kScript);
   put_script(kScript, {0x03, 4, 2, 3, 1, 0x40, 0x92, 0x40});
+  // The marker runs the frame step once: action 3, the animation tick and
+  // the attack volume.
+  expect_calls({{kFakeRoutines + 3 * 16, {kWork}}, {"func_80032488", {kWork}}, {"func_8004B414", {kWork}}});
+  effects_not_stated("the frame step's stores are the awake step case's to state; this case checks the dropped move");
   call(kScriptRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 172), 0u) << "the move's animation is not taken";
@@ -202,6 +217,8 @@ TEST_F(St19SentryTest, PickJumpsToTheTablesEntryByRandom) {
   poke32(kWork + 852, kPicks);
   poke32(kWork + 856, kScript);
   put_script(kScript, {0x91});
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{8, 1, 2}, {856, 4, scripts[2] + 1}});
   call(kScriptRun, kWork);
   EXPECT_EQ(peek32(kWork + 856), scripts[2] + 1);
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -215,15 +232,22 @@ TEST_F(St19SentryTest, JumpToSelfReturnsAfter256Commands) {
   poke32(kWork + 852, kPicks);
   poke32(kWork + 856, kScript);
   put_script(kScript, {0x91});
+  const std::vector<port_test::expected_call> picks(256, port_test::expected_call("rand"));
+  expect_calls(picks);
+  expect_effect(kWork, {{8, 1, 1}, {856, 4, kScript}});  // still mode 1 at its own byte
   call(kScriptRun, kWork);
   EXPECT_EQ(rand_calls, 256u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kWork + 856), kScript);
+  expect_calls(picks);
+  expect_effect(kWork, {{8, 1, 1}, {856, 4, kScript}});
   call(kScriptRun, kWork);
   EXPECT_EQ(rand_calls, 512u) << "goes on in the next frame";
 
   // A relative jump to its own operand's byte behaves the same.
   put_script(kScript, {0x90, 0xFF});
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}, {856, 4, kScript}});
   call(kScriptRun, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_TRUE(called().empty());
@@ -247,6 +271,15 @@ TEST_F(St19SentryTest, SetUpFillsTheWorkAndSwitchesTheBlockingBoxOnlyForItsRoom)
     poke8(0x800C1B88, r.a);
     poke8(0x800C1B89, r.b);
     poke8(0x800C1B8A, r.c);
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+    expect_effect(kWork, {{0, 1, 0x03},        {8, 1, 1},          {9, 2, 0},          {68, 2, 0},
+                          {72, 2, 0},          {110, 2, 0},        {120, 4, 0x80117EB0}, {172, 1, 0},
+                          {344, 4, 0x02000200}, {348, 4, 0x42100200}, {840, 2, 100},     {842, 2, 5},
+                          {844, 2, 200},       {846, 2, 7},        {848, 2, 300},      {852, 4, rec(2)},
+                          {856, 4, 0x80117BF6}, {860, 1, 0},       {861, 1, 1},        {892, 4, 0x04800000},
+                          {904, 4, 0},         {908, 4, 0},        {11, 1, 0},         {16, 4, 0},
+                          {84, 2, 0},          {88, 2, 0},         {176, 4, 0},        {862, 2, 0},
+                          {864, 4, 0}});
     call(kInit, kWork);
     EXPECT_EQ(peek8(kBlockOn), r.on);
     EXPECT_EQ(peek8(kWork + 0), 0x03u);
@@ -273,8 +306,10 @@ TEST_F(St19SentryTest, SetUpFillsTheWorkAndSwitchesTheBlockingBoxOnlyForItsRoom)
 
 TEST_F(St19SentryTest, DispatcherRunsTheModeAndFreeReleasesTheWork) {
   poke8(kWork + 8, 2);
+  expect_calls({{kFakeRoutines + 0x100 + 32, {kWork}}});
   call(kDispatch, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines + 0x100 + 32});
+  expect_calls({{"func_80031824", {kWork}}});
   call(kFree, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
 }
@@ -285,12 +320,22 @@ TEST_F(St19SentryTest, SentryIsFrozenOutsideTheWakeRange) {
   poke8(kWork + 0, 0x02);
   poke8(kWork + 861, 1);
   poke16(kWork + 20 + 2, 0x55);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kStep, kWork);
   EXPECT_TRUE(called().empty());
   EXPECT_TRUE(import_calls.empty());
   EXPECT_EQ(peek16(kWork + 46), 0u) << "no previous-position copy";
 
   place_player(-8000, 7999);
+  expect_calls({{kFakeRoutines, {kWork}},
+                {"func_80032488", {kWork}},
+                {"func_800341BC", {kWork + 896, 60, 0, 0x8000, 0, kWork + 904, 0, 0, 0}},
+                {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}},
+                {"func_8004B414", {kWork}},
+                {"func_8002C8CC", {kWork, 48, 512, 0}}});
+  // The colour, the kept y, the map's result.
+  expect_effect(kWork, {{350, 2, 0x4210}, {44, 4, 0x00550000}, {864, 4, 0x21}, {904, 4, 0}});
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines}) << "awake at -8000";
   EXPECT_EQ(peek16(kWork + 46), 0x55u);
@@ -312,6 +357,16 @@ TEST_F(St19SentryTest, AwakeStepRunsTheActionAnimatesOffersItsAttackAndCollides)
   // The blocking box is on but far away: its result (0) joins the map's.
   poke8(kBlockOn, 1);
   put_halves(kBlockCentre, {3000, 0, 3000, 0});
+  expect_calls({{kFakeRoutines + 4 * 16, {kWork}},
+                {"func_800322A8", {kWork, 6, 0}},
+                {"func_800341BC", {kWork + 896, 60, 0, 0x8000, 9, kWork + 904, 0x04800001, 0, 0}},
+                {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}},
+                {"func_8004B414", {kWork}},
+                {"func_8002C8CC", {kWork, 48, 512, 0}}});
+  // The colour, the kept position (zero), the animation, the attack point,
+  // the hit word cleared and the map's result.
+  expect_effect(kWork, {{350, 2, 0x4210}, {173, 1, 6}, {896, 4, 0x0016000B}, {900, 4, 0x002C0021},
+                        {904, 4, 0}, {864, 4, 0x21}});
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines + 4 * 16});
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
@@ -339,6 +394,8 @@ TEST_F(St19SentryTest, AwakeStepRunsTheActionAnimatesOffersItsAttackAndCollides)
   poke8(kWork + 0, 0x01);
   poke8(kWork + 860, 0x02);
   poke8(kWork + 861, 0);
+  expect_calls({{kFakeRoutines + 4 * 16, {kWork}}, {"func_80032488", {kWork}}, {"func_8004B414", {kWork}}});
+  expect_effect(kWork, {{864, 4, 0x21}});
   call(kStep, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   EXPECT_TRUE(calls_of("func_800322A8").empty());
@@ -379,6 +436,11 @@ TEST_F(St19SentrySenseTest, SentryInAnimation0NoticesOnlySomePlayerStates) {
     poke32(kWork + 856, kScript);
     poke8(kWork + 172, c.anim);
     poke8(kPlayerState, c.state);
+    expect_calls({});
+    expect_effect(kWork, {{8, 1, c.notices ? 1u : 2u},
+                          {852, 4, c.notices ? rec(1) + 16 : 0xDEAD0000u},
+                          {856, 4, c.notices ? 0x80117C54u : kScript},
+                          {860, 1, c.notices ? 1u : 0u}});
     call(kSense, kWork);
     EXPECT_EQ(peek8(kWork + 860), c.notices ? 1u : 0u);
     EXPECT_EQ(peek32(kWork + 856), c.notices ? 0x80117C54u : kScript);
@@ -390,6 +452,8 @@ TEST_F(St19SentrySenseTest, SentryInAnimation0NoticesOnlySomePlayerStates) {
 TEST_F(St19SentrySenseTest, WithAttackLevel0TheSentryNoticesButKeepsItsScript) {
   poke8(kWork + 861, 0);
   poke8(kWork + 172, 1);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 2}, {856, 4, kScript}, {860, 1, 1}});
   call(kSense, kWork);
   EXPECT_EQ(peek8(kWork + 860), 1u);
   EXPECT_EQ(peek32(kWork + 856), kScript);
@@ -397,15 +461,21 @@ TEST_F(St19SentrySenseTest, WithAttackLevel0TheSentryNoticesButKeepsItsScript) {
   // Outside the notice box but in the home box: not noticed.
   poke8(kWork + 860, 0);
   place_player(500, 0);
+  expect_calls({});
+  expect_effect(kWork, {{860, 1, 0}});
   call(kSense, kWork);
   EXPECT_EQ(peek8(kWork + 860), 0u);
 }
 
 TEST_F(St19SentrySenseTest, LeavingTheHomeBoxForgetsThePlayerAndBringsBackTheIdleTable) {
   poke8(kWork + 860, 0x03);
+  expect_calls({});
+  expect_effect(kWork, {{860, 1, 0x03}});
   call(kSense, kWork);
   EXPECT_EQ(peek8(kWork + 860), 0x03u) << "still in the home box";
   place_player(1000, 0);
+  expect_calls({});
+  expect_effect(kWork, {{852, 4, rec(1)}, {856, 4, kScript}, {860, 1, 0x02}});
   call(kSense, kWork);
   EXPECT_EQ(peek8(kWork + 860), 0x02u);
   EXPECT_EQ(peek32(kWork + 852), rec(1));
@@ -434,6 +504,8 @@ TEST_F(St19SentrySenseTest, HurtByKindBit27RestartsTheHurtScript) {
     poke32(kWork + 856, kScript);
     poke32(kWork + 904, c.hit);
     poke8(kWork + 861, c.level);
+    expect_calls({});
+    expect_effect(kWork, {{8, 1, c.hurt ? 1u : 2u}, {852, 4, c.table}, {856, 4, c.hurt ? 0x80117C74u : kScript}});
     call(kSense, kWork);
     EXPECT_EQ(peek32(kWork + 856), c.hurt ? 0x80117C74u : kScript);
     EXPECT_EQ(peek8(kWork + 8), c.hurt ? 1u : 2u);
@@ -465,6 +537,11 @@ TEST_F(St19SentryTest, BlockingBoxUndoesTheAxesThatLeadIntoIt) {
     put_halves(kWork + 44, {c.px, 0, c.pz, 0});
     poke32(kWork + 52, uint32_t(c.px) << 16);
     poke32(kWork + 60, uint32_t(c.pz) << 16);
+    expect_calls({});
+    expect_effect(kWork, {{20, 2, uint32_t(uint16_t(c.ex))},
+                          {24, 2, uint32_t(uint16_t(c.ez))},
+                          {28, 4, uint32_t(c.ex) << 16},
+                          {36, 4, uint32_t(c.ez) << 16}});
     EXPECT_EQ(call(kBlockBox, kWork), c.result);
     EXPECT_EQ(int16_t(peek16(kWork + 20)), c.ex);
     EXPECT_EQ(int16_t(peek16(kWork + 24)), c.ez);

@@ -120,6 +120,13 @@ TEST_F(St19ServiceBoxTest, APointStartsFreshInStage19) {
   for (uint32_t f = 1673; f <= 1675; ++f) set_flag(f);
   point(0x55);
   poke8(kPoint + 8, 0);
+  // Outside stage 05's room 01 no flag is read: turned by type 1 (1024),
+  // the record, colour, counter 40 and a clean history.
+  expect_calls({{"func_8002F9C4", {kPoint, kPoint + 3}}, {"RotMatrixY", {1024, kPoint + 24}}});
+  expect_effect(kPoint, {{8, 1, 1},   {9, 1, 0},   {10, 1, 0},  {12, 1, 0},   {15, 1, 40},
+                         {16, 4, 0x80118274},      {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
+                         {30, 2, 0},  {32, 2, 4096}, {34, 2, 0}, {36, 2, 0},  {38, 2, 0},
+                         {40, 4, 4096}, {64, 4, 0x808080}, {72, 4, 0}, {76, 4, 0}});
   call(kPointInit, kPoint);
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
   EXPECT_EQ(peek8(kPoint + 12), 0u);
@@ -224,6 +231,11 @@ TEST_F(St19ServiceBoxTest, TheFourthBreakSetsFlag736) {
 TEST_F(St19ServiceBoxTest, TheBoxSetUpsStoreTheStagesRecords) {
   for (const auto& c : {std::pair{kBoxInit, 0x801182B4u}, std::pair{kBox2Init, 0x801182E0u}}) {
     box(0, 2, 7);
+    expect_calls({{"func_8002F9C4", {kPoint, kPoint + 3}}, {"RotMatrixY", {0, kPoint + 24}}});
+    expect_effect(kPoint, {{8, 1, 2},    {16, 4, c.second}, {24, 2, 4096}, {26, 2, 0},  {28, 2, 0},
+                           {30, 2, 0},   {32, 2, 4096},     {34, 2, 0},    {36, 2, 0},  {38, 2, 0},
+                           {40, 4, 4096}, {62, 2, 0},       {64, 4, 0x808080}, {68, 4, 0}, {72, 4, 0},
+                           {76, 4, 0}});
     call(c.first, kPoint);
     EXPECT_EQ(peek32(kPoint + 16), c.second);
   }
@@ -308,6 +320,8 @@ TEST_F(St19ServiceBoxTest, TheWobbleAndTheLidsLandingFollowTheTurn) {
 TEST_F(St19ServiceBoxTest, FullPoolsLeaveTheBoxAsItIs) {
   box(0, 1, 16);
   poke32(kWork80Mask, 0xFFFFFFFF);
+  expect_calls({{"func_80031734"}});  // the lid's 80-byte work: none
+  expect_effect(kPoint, {});
   call(kBoxInitWithLid, kPoint);
   EXPECT_EQ(peek8(kPoint + 3), 0u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
@@ -316,6 +330,8 @@ TEST_F(St19ServiceBoxTest, FullPoolsLeaveTheBoxAsItIs) {
     SCOPED_TRACE(entry);
     box(0, 2, 7);
     poke8(kPoint + 8, 2);
+    expect_calls({{"func_80031618"}});  // the break's effect work: none
+    expect_effect(kPoint, {});
     call(entry, kPoint);
     EXPECT_EQ(peek8(kPoint + 0), 7u);
     EXPECT_TRUE(calls_of("func_80031A4C").empty());

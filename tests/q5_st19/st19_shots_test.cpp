@@ -296,6 +296,16 @@ TEST_F(St19ShotsTest, OptionTwentyLivesSeventyFiveFrames) {
     poke8(kWork, 3);
     poke8(kWork + 15, option);
     put_svector(kWork + 20, 100, -50, 300);
+    // A plain drop (not animated, not small): its attack volume of size 32
+    // and power 4, then the map test (no contact: state 1).
+    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x08000004, 0, 128}},
+                  {"func_80049C24", {kWork}}});
+    expect_effect(kWork, {{0, 1, 0x23},       {8, 1, 1},          {11, 1, option ? 75u : 240u},
+                          {14, 1, 4},         {16, 4, 0},         {120, 4, 0},
+                          {136, 4, 0x3D08000E}, {140, 4, 0x2C808080}, {144, 2, 100},
+                          {146, 2, 0xFFCE},   {148, 2, 300},      {150, 1, 0x40},
+                          {151, 1, 0x80},     {152, 2, 32},       {154, 2, 0},
+                          {188, 4, 0}});
     call(kDropInit, kWork);
     EXPECT_EQ(peek8(kWork + 11), option ? 75u : 240u);
   }
