@@ -214,7 +214,7 @@ TEST_F(St17TrailTest, RunnersCountTheirRowsUpTo64) {
   // The kind mask: 0 moves and counts nothing; bit 1 runs rows 1, 4, 7.
   seed();
   poke8(kWork + 12, 0);
-  expect_rows({}, 4);
+  expect_rows({}, 4, {{136, 1, 2}});  // each row still names its kind
   call(kRun3, kWork, kBlock);
   EXPECT_TRUE(address_calls.empty());
   for (uint32_t r = 0; r < 9; ++r) EXPECT_EQ(peek8(kBlock + 3 + r), start[r]);
@@ -267,6 +267,10 @@ TEST_F(St17TrailTest, KindARestartsAndRisesOnlyWhileYoung) {
   put_halves(kPoints, {100, -50, 200});
   poke32(p, kPoints);
   q = 0x00000035;  // q & 7 = 5, q >> 2 & 7 = 5, q >> 4 & 3 = 3, q >> 6 & 7 = 0
+  const uint32_t at = p - kWork;
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{at + 4, 2, 1}, {at + 6, 2, 59}, {at + 8, 2, 251},
+                        {at + 10, 2, 100}, {at + 12, 2, 0xFFCE}, {at + 14, 2, 200}});
   call(kMoveA, kBlock, p);
   EXPECT_EQ(peek16(p + 4), 1u);
   EXPECT_EQ(peek_s16(p + 6), 59);
@@ -282,6 +286,9 @@ TEST_F(St17TrailTest, KindARestartsAndRisesOnlyWhileYoung) {
     put_halves(p + 10, {0, 0, 0});
     poke8(p + 5, 3);
     poke16(p + 8, 100);
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{at + 5, 1, 4}, {at + 6, 2, uint32_t(c.life_before - 1)}, {at + 8, 2, 103},
+                          {at + 10, 2, 0}, {at + 12, 2, uint32_t(c.dy)}, {at + 14, 2, 16}});
     call(kMoveA, kBlock, p);
     EXPECT_EQ(peek8(p + 5), 4u);
     EXPECT_EQ(peek_s16(p + 8), 103);
@@ -305,6 +312,11 @@ TEST_F(St17TrailTest, KindESpendsItsParticlesAfterFrame180) {
     poke8(p + 4, 1);
     poke8(p + 5, 10);
     poke16(p + 6, 1);
+    // q = 0: y steps -2, z steps 24; size grows by 2 (e) or 4 (f).
+    const uint32_t at = p - kWork;
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{at + 4, 1, c.state}, {at + 5, 1, 12}, {at + 6, 2, 0},
+                          {at + 8, 2, c.move == kMoveE ? 2u : 4u}, {at + 12, 2, 0xFFFE}, {at + 14, 2, 24}});
     call(c.move, kBlock, p);
     EXPECT_EQ(peek8(p + 4), c.state);
     EXPECT_EQ(peek8(p + 5), 12u);
@@ -312,6 +324,8 @@ TEST_F(St17TrailTest, KindESpendsItsParticlesAfterFrame180) {
   }
   poke8(p + 4, 2);
   put_halves(p + 10, {1, 2, 3});
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {});
   call(kMoveE, kBlock, p);
   EXPECT_EQ(peek8(p + 4), 2u);
   expect_svector(p + 10, 1, 2, 3);
@@ -329,6 +343,9 @@ TEST_F(St17TrailTest, TheEnergyQuartersChooseTheRowsRun) {
     SCOPED_TRACE(c.energy);
     fill(kWork, 960, 0);
     poke16(0x800C1B6C, c.energy);
+    std::vector<field_value> fields;
+    for (uint32_t r = 0; r < 6; ++r) fields.push_back({140 + r, 1, r < c.rows ? 1u : 0u});
+    expect_effect(kWork, fields);
     call(0x80101D4C, kWork, kWork + 136);
     for (uint32_t r = 0; r < 6; ++r) EXPECT_EQ(peek8(kWork + 140 + r), r < c.rows ? 1u : 0u) << r;
   }
@@ -353,11 +370,13 @@ TEST_F(St17TrailTest, TheLiveDrawIsSubtractiveAndSkipsSpentParticles) {
     fill(kPrim, 40, 0);
     poke8(p + 4, c.state);
     poke16(p + 6, c.life);
+    expect_calls({{"func_8002D464"}});
     call(c.row, p, 0x2E808080u);
     EXPECT_EQ(peek32(kPrim + 20), c.uv1);
   }
   import_calls.clear();
   poke8(p + 4, 2);
+  expect_calls({});
   call(0x801069BC, p, 0x2E808080u);
   EXPECT_TRUE(calls_of("func_8002D464").empty());
 }
