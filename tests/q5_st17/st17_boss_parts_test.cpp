@@ -75,6 +75,14 @@ TEST_F(St17BossPartsTest, DamageNeedsAHitKindAndAnIntactPart) {
     poke16(kWork + 390 + 8 * (c.part + 1), 0x4210);
     hit(c.part, c.word);
     import_calls.clear();
+    expect_calls({{"Sound_call2", {c.sound, point(c.part)}}});
+    // The part's hit points, state and colour word; +178 keeps the old
+    // total and +110 is HP0 + HP9 + HP1 + HP2 (64 + 48 + 80 + HP2).
+    expect_effect(kWork, {{960 + 160 + 2 * c.part, 2, uint32_t(c.hp_after)},
+                          {960 + 304 + c.part, 1, c.state_after},
+                          {390 + 8 * (c.part + 1), 2, c.sound == 160 ? 0x7FFFu : 0x4210u},
+                          {178, 2, 288},
+                          {110, 2, c.part == 2 ? 192u : 288u}});
     call(kDamage, kWork, kExt);
     hit(c.part, 0);
     EXPECT_EQ(hp(c.part), c.hp_after);
@@ -94,6 +102,8 @@ TEST_F(St17BossPartsTest, DamageNeedsAHitKindAndAnIntactPart) {
 // 11 and the part's colour word turns white.
 TEST_F(St17BossPartsTest, PointsTenAndElevenShareTheMainParts) {
   hit(10, 0x08000005);
+  expect_calls({{"Sound_call2", {160, point(10)}}});
+  expect_effect(kWork, {{1120, 2, 59}, {1140, 2, 59}, {398, 2, 0x7FFF}, {178, 2, 288}, {110, 2, 283}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(0), 59);
   EXPECT_EQ(hp(10), 59);
@@ -104,12 +114,17 @@ TEST_F(St17BossPartsTest, PointsTenAndElevenShareTheMainParts) {
 
   hit(0, 0x08000003);
   hit(10, 0x08000007);
+  expect_calls({{"Sound_call2", {160, point(10)}}});
+  expect_effect(kWork, {{1120, 2, 52}, {1140, 2, 52}, {398, 2, 0x7FFF}, {178, 2, 283}, {110, 2, 276}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(0), 52) << "the hit on point 10 counts";
 
   hit(0, 0);
   hit(10, 0);
   hit(11, 0x10000100);
+  expect_calls({{"Sound_call2", {160, point(11)}}});
+  expect_effect(kWork, {{1122, 2, 0}, {1142, 2, 0}, {1265, 1, 0}, {1275, 1, 0},
+                        {406, 2, 0x7FFF}, {178, 2, 276}, {110, 2, 196}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(1), 0);
   EXPECT_EQ(hp(11), 0);
