@@ -138,12 +138,21 @@ TEST_F(St17BossPartsTest, PointsTenAndElevenShareTheMainParts) {
 // announcements 4..6 shown and flashes the whole model.
 TEST_F(St17BossPartsTest, PartNineOnlyOnceOpened) {
   hit(9, 0x08000100);
+  expect_calls({{"Sound_call2", {155, point(9)}}});
+  expect_effect(kWork, {{178, 2, 288}, {110, 2, 288}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(9), 48);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{155});
   EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{point(9)});
   poke16(kExt + 20, 0x0082);
   import_calls.clear();
+  expect_calls({{"Sound_call2", {160, point(9)}}});
+  {
+    std::vector<field_value> fields = {{960 + 160 + 18, 2, 0}, {960 + 304 + 9, 1, 0}, {960 + 20, 2, 0x0182},
+                                       {960 + 321, 1, 0x70},   {178, 2, 288},        {110, 2, 240}};
+    for (uint32_t k = 0; k < 12; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
+    expect_effect(kWork, fields);
+  }
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(9), 0);
   EXPECT_EQ(state(9), 0u);
@@ -161,17 +170,28 @@ TEST_F(St17BossPartsTest, TotalsAnnouncementOneAndTheDefeat) {
   const struct {
     uint32_t shown_before, shown_after, requests;
   } cases[] = {{0x01, 0x05, 0x02}, {0x03, 0x03, 0x00}, {0x00, 0x00, 0x00}};
+  uint32_t i = 0;  // each row takes one more point off parts 4 and 2
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown_before);
     poke8(kExt + 321, uint8_t(c.shown_before));
     poke8(kExt + 320, 0);
     hit(4, 0x08000001);
+    expect_calls({{"Sound_call2", {160, point(4)}}});
+    expect_effect(kWork, {{960 + 160 + 8, 2, 31 - i}, {390 + 40, 2, 0x7FFF}, {178, 2, 288 - i}, {110, 2, 288 - i}});
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek8(kExt + 321), c.shown_before) << "part 4 is no main part: the total stays";
     EXPECT_EQ(peek8(kExt + 320), 0u);
     hit(4, 0);
     hit(2, 0x08000001);
+    expect_calls({{"Sound_call2", {160, point(2)}}});
+    expect_effect(kWork, {{960 + 160 + 4, 2, 95 - i},
+                          {390 + 24, 2, 0x7FFF},
+                          {178, 2, 288 - i},
+                          {110, 2, 287 - i},
+                          {960 + 320, 1, c.requests},
+                          {960 + 321, 1, c.shown_after}});
     call(kDamage, kWork, kExt);
+    ++i;
     hit(2, 0);
     EXPECT_EQ(peek8(kExt + 321), c.shown_after);
     EXPECT_EQ(peek8(kExt + 320), c.requests);
@@ -180,9 +200,14 @@ TEST_F(St17BossPartsTest, TotalsAnnouncementOneAndTheDefeat) {
   poke8(kExt + 305, 1);
   poke8(kExt + 306, 0);
   poke8(kExt + 321, 0);
+  // No hit: the totals only (64 + 48 + 80 + 93).
+  expect_calls({});
+  expect_effect(kWork, {{178, 2, 285}, {110, 2, 285}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(peek16(kExt + 20) & 0x40, 0u) << "part 2 not yet handled";
   poke8(kExt + 306, 1);
+  expect_calls({});
+  expect_effect(kWork, {{178, 2, 285}, {110, 2, 285}, {960 + 20, 2, 0x40}, {960 + 321, 1, 0x0F}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(peek16(kExt + 20) & 0x40, 0x40u);
   EXPECT_EQ(peek8(kExt + 321), 0x0Fu);
