@@ -278,10 +278,16 @@ TEST_F(St17BossPartsTest, OuterPartsRegrowOnOddFrames) {
   poke8(kWork + 255 + 24, 0xFF);
   poke8(kRibbon6 + 13, 0x07);
   poke16(kExt + 322, 10);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(6), 0xFEu);
   EXPECT_EQ(state(7), 0x02u);
   poke16(kExt + 322, 11);
+  expect_calls({});
+  // Part 6 regrows: state 0xFF, its mark byte +279 cleared, its starting
+  // hit points back; part 7 counts on.
+  expect_effect(kWork, {{960 + 304 + 6, 1, 0xFF}, {960 + 304 + 7, 1, 0x03}, {255 + 24, 1, 0}, {960 + 160 + 12, 2, 32}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(6), 0xFFu);
   EXPECT_EQ(state(7), 0x03u);
@@ -290,6 +296,8 @@ TEST_F(St17BossPartsTest, OuterPartsRegrowOnOddFrames) {
   EXPECT_EQ(peek8(kRibbon6 + 13), 0x06u);
   poke32(kExt + 16, 0);
   poke8(kExt + 304 + 8, 0xFE);
+  expect_calls({});
+  expect_effect(kWork, {{960 + 304 + 7, 1, 0x04}, {960 + 304 + 8, 1, 0xFF}, {255 + 32, 1, 0}, {960 + 160 + 16, 2, 32}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(8), 0xFFu) << "no ribbon: nothing written through 0";
 }
@@ -307,13 +315,22 @@ TEST_F(St17BossPartsTest, PartColoursGlowOnLostMainParts) {
     poke16(kWork + 110, uint16_t(c.total));
     poke16(kExt + 160, uint16_t(c.hp0));
     poke8(kExt + 31, uint8_t(c.glow));
+    std::vector<field_value> words;  // part 0's word (k = 1) glows or not; parts 1 and 2 live
+    for (uint32_t k = 0; k < 12; ++k) words.push_back({390 + 8 * k, 2, k == 1 ? c.word1 : 0x1234u});
+    expect_effect(kWork, words);
     call(kColours, kWork, kExt, 12, 0x1234);
     EXPECT_EQ(peek16(kWork + 398), c.word1);
     EXPECT_EQ(peek16(kWork + 390), 0x1234u);
     EXPECT_EQ(peek16(kWork + 406), 0x1234u);
   }
+  {
+    std::vector<field_value> words;
+    for (uint32_t k = 0; k < 12; ++k) words.push_back({390 + 8 * k, 2, 0x0101});
+    expect_effect(kWork, words);
+  }
   call(kColours, kWork, kExt, 9, 0x0101);
   for (uint32_t k = 0; k < 12; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x0101u) << k;
+  expect_effect(kWork, {{438, 2, 0x7FFF}});  // +398 + 8 * 5
   call(kColours, kWork, kExt, 5, 0x7FFF);
   EXPECT_EQ(peek16(kWork + 438), 0x7FFFu);
   EXPECT_EQ(peek16(kWork + 430), 0x0101u);
