@@ -232,6 +232,14 @@ TEST_F(St17BossPartsTest, DestroyedPartsEffectsAndLossAnnouncements) {
     poke8(kExt + 304 + c.part, 0);
     pool = kFx;
     import_calls.clear();
+    std::vector<port_test::expected_call> calls = {{"func_80031618"}};
+    std::vector<field_value> fields = {{960 + 304 + c.part, 1, 1}};
+    if (c.part == 4) {
+      calls.push_back({"Sound_call2", {161, point(4)}});
+      fields.push_back({255 + 16, 1, 0xFF});  // the outer part's mark byte
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kPartsUpdate, kWork, kExt);
     EXPECT_EQ(state(c.part), 1u);
     EXPECT_EQ(peek8(kFx), c.flags);
@@ -251,20 +259,30 @@ TEST_F(St17BossPartsTest, DestroyedPartsEffectsAndLossAnnouncements) {
   pool = 0;
   fill(kExt + 304, 12, 0xFF);
   poke8(kExt + 304, 0);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {{960 + 304, 1, 1}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(0), 1u);
   EXPECT_EQ(peek8(kExt + 320), 0u) << "lost this frame: counted from the next";
+  expect_calls({});
+  expect_effect(kWork, {{960 + 320, 1, 0x08}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 320), 0x08u);
   poke8(kExt + 305, 1);
   poke8(kExt + 320, 0);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 320), 0u) << "two lost";
   poke8(kExt + 306, 1);
+  expect_calls({});
+  expect_effect(kWork, {{960 + 320, 1, 0x10}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 320), 0x10u);
   poke8(kExt + 320, 0);
   poke8(kExt + 321, 0x10);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 320), 0u) << "already shown";
 }
@@ -342,20 +360,30 @@ TEST_F(St17BossPartsTest, PartColoursGlowOnLostMainParts) {
 TEST_F(St17BossPartsTest, AnnouncementsInOrderOnceEach) {
   for (uint32_t n = 0; n < 7; ++n) poke8(kMessages + n, uint8_t(n == 3 ? -5 : 40 + n));
   poke8(kExt + 320, 0x18);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 1}, {960 + 319, 1, 3}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(peek8(kExt + 319), 3u);
   poke32(kMojiMask, 0x00800000);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 1u) << "waits for the window";
   poke32(kMojiMask, 0);
+  expect_calls({{"MojiTaskExec2", {4, uint32_t(-5)}}});
+  expect_effect(kWork, {{11, 1, 2}, {960 + 321, 1, 0x08}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(args_of("MojiTaskExec2"), std::vector<uint32_t>{4});
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{uint32_t(-5)});
   EXPECT_EQ(peek8(kExt + 321), 0x08u);
   EXPECT_EQ(peek8(kWork + 11), 2u);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 0}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 0u);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 1}, {960 + 319, 1, 4}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 319), 4u);
 
@@ -363,6 +391,8 @@ TEST_F(St17BossPartsTest, AnnouncementsInOrderOnceEach) {
   poke32(kMojiMask, 0x00800000);
   poke8(kExt + 321, 0x18);
   import_calls.clear();
+  expect_calls({{"func_80053AA4", {4}}, {"func_8001D494", {port_test::any_word, 1}}});
+  expect_effect(kWork, {{11, 1, 0}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{4});
   EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
@@ -372,10 +402,14 @@ TEST_F(St17BossPartsTest, AnnouncementsInOrderOnceEach) {
   // The defeat's marks leave a pending 3 unshown.
   poke8(kExt + 320, 0x08);
   poke8(kExt + 321, 0x0F);
+  expect_calls({});
+  expect_effect(kWork, {{960 + 319, 1, 7}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 319), 7u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
   poke8(kExt + 321, 127);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 3}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 3u);
 }
